@@ -1,0 +1,127 @@
+# Build conventions shared by every target of the project.
+#
+#   build/bin/   the driver folder: the eight modules, the partner stand-ins and the data files
+#   build/lib/   the platform stand-in's shared libraries (found through RPATH)
+#   build/tests/ test and benchmark programs
+
+set(ZEDQ_BIN_DIR ${CMAKE_BINARY_DIR}/bin)
+set(ZEDQ_LIB_DIR ${CMAKE_BINARY_DIR}/lib)
+set(ZEDQ_TEST_DIR ${CMAKE_BINARY_DIR}/tests)
+file(MAKE_DIRECTORY ${ZEDQ_BIN_DIR} ${ZEDQ_LIB_DIR} ${ZEDQ_TEST_DIR})
+
+set(ZEDQ_WARNINGS -Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers)
+add_compile_options(${ZEDQ_WARNINGS})
+
+if(ZEDQ_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+set(ZEDQ_PLATFORM_INCLUDE ${CMAKE_SOURCE_DIR}/platform/include)
+set(ZEDQ_DRIVER_INCLUDE ${CMAKE_SOURCE_DIR}/driver/include)
+
+# Flags of code that ends up inside a driver module: no exceptions, no RTTI, nothing visible but
+# the exports marked with ZEDQ_EXPORT.
+set(ZEDQ_MODULE_FLAGS -fno-exceptions -fno-rtti -fvisibility=hidden -fvisibility-inlines-hidden)
+
+# A shared library of the platform stand-in (one per family, linked dynamically by everyone).
+function(zedq_platform_library name)
+  cmake_parse_arguments(A "" "" "SOURCES;LIBS;PRIVATE_LIBS" ${ARGN})
+  add_library(${name} SHARED ${A_SOURCES})
+  target_include_directories(${name} PUBLIC ${ZEDQ_PLATFORM_INCLUDE})
+  target_link_libraries(${name} PUBLIC ${A_LIBS} PRIVATE ${A_PRIVATE_LIBS})
+  set_target_properties(${name} PROPERTIES
+    LIBRARY_OUTPUT_DIRECTORY ${ZEDQ_LIB_DIR}
+    BUILD_RPATH "$ORIGIN")
+endfunction()
+
+# A static library of a driver subsystem, linked into each module that uses it.
+function(zedq_static_library name)
+  cmake_parse_arguments(A "" "" "SOURCES;LIBS;INCLUDES" ${ARGN})
+  add_library(${name} STATIC ${A_SOURCES})
+  target_compile_options(${name} PRIVATE ${ZEDQ_MODULE_FLAGS})
+  target_include_directories(${name} PUBLIC ${ZEDQ_DRIVER_INCLUDE} ${A_INCLUDES})
+  target_link_libraries(${name} PUBLIC ${A_LIBS})
+endfunction()
+
+# A driver module: a shared object named exactly like the Windows module (ZEDQ_PRC.DLL ...),
+# written to the driver folder build/bin/.
+function(zedq_module target)
+  cmake_parse_arguments(A "" "FILE_NAME" "SOURCES;LIBS;INCLUDES" ${ARGN})
+  add_library(${target} SHARED ${A_SOURCES})
+  target_compile_options(${target} PRIVATE ${ZEDQ_MODULE_FLAGS})
+  target_include_directories(${target} PRIVATE ${ZEDQ_DRIVER_INCLUDE} ${A_INCLUDES})
+  target_link_libraries(${target} PRIVATE ${A_LIBS})
+  # -Bsymbolic: a module always calls its own copy of a shared static library, never another
+  # module's; --no-undefined: every symbol is resolved at link time.
+  target_link_options(${target} PRIVATE -Wl,-Bsymbolic -Wl,--no-undefined)
+  set_target_properties(${target} PROPERTIES
+    PREFIX "" SUFFIX "" OUTPUT_NAME ${A_FILE_NAME}
+    LIBRARY_OUTPUT_DIRECTORY ${ZEDQ_BIN_DIR}
+    BUILD_RPATH "$ORIGIN/../lib"
+    NO_SONAME ON)
+endfunction()
+
+# A GoogleTest program; every test is registered with CTest.
+find_package(GTest REQUIRED)
+include(GoogleTest)
+function(zedq_test name)
+  cmake_parse_arguments(A "" "" "SOURCES;LIBS;DEPENDS" ${ARGN})
+  add_executable(${name} ${A_SOURCES})
+  target_link_libraries(${name} PRIVATE GTest::gtest GTest::gtest_main ${A_LIBS})
+  target_include_directories(${name} PRIVATE ${ZEDQ_PLATFORM_INCLUDE} ${ZEDQ_DRIVER_INCLUDE} ${CMAKE_SOURCE_DIR}/tests)
+  target_compile_definitions(${name} PRIVATE
+    ZEDQ_BIN_DIR="${ZEDQ_BIN_DIR}" ZEDQ_SOURCE_DIR="${CMAKE_SOURCE_DIR}" ZEDQ_TEST_DIR="${ZEDQ_TEST_DIR}")
+  set_target_properties(${name} PROPERTIES
+    RUNTIME_OUTPUT_DIRECTORY ${ZEDQ_TEST_DIR}
+    BUILD_RPATH "${ZEDQ_LIB_DIR}")
+  if(A_DEPENDS)
+    add_dependencies(${name} ${A_DEPENDS})
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+endfunction()
+
+# A Google Benchmark program (built, not run by the test command).
+if(ZEDQ_BENCHMARKS)
+  find_package(benchmark REQUIRED)
+endif()
+function(zedq_benchmark name)
+  if(NOT ZEDQ_BENCHMARKS)
+    return()
+  endif()
+  cmake_parse_arguments(A "" "" "SOURCES;LIBS;DEPENDS" ${ARGN})
+  add_executable(${name} ${A_SOURCES})
+  target_link_libraries(${name} PRIVATE benchmark::benchmark ${A_LIBS})
+  target_include_directories(${name} PRIVATE ${ZEDQ_PLATFORM_INCLUDE} ${ZEDQ_DRIVER_INCLUDE} ${CMAKE_SOURCE_DIR}/tests)
+  target_compile_definitions(${name} PRIVATE ZEDQ_BIN_DIR="${ZEDQ_BIN_DIR}" ZEDQ_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${ZEDQ_TEST_DIR} BUILD_RPATH "${ZEDQ_LIB_DIR}")
+  if(A_DEPENDS)
+    add_dependencies(${name} ${A_DEPENDS})
+  endif()
+endfunction()
+
+# A libFuzzer target (only with ZEDQ_FUZZ and clang).
+function(zedq_fuzzer name)
+  if(NOT ZEDQ_FUZZ)
+    return()
+  endif()
+  cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${A_SOURCES})
+  target_compile_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+  target_link_libraries(${name} PRIVATE ${A_LIBS})
+  target_include_directories(${name} PRIVATE ${ZEDQ_PLATFORM_INCLUDE} ${ZEDQ_DRIVER_INCLUDE} ${CMAKE_SOURCE_DIR}/tests)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz BUILD_RPATH "${ZEDQ_LIB_DIR}")
+  set_property(GLOBAL APPEND PROPERTY ZEDQ_FUZZERS ${name})
+endfunction()
+
+# Adds every immediate subfolder that has a CMakeLists.txt, so that a new area is a new folder.
+function(zedq_add_subfolders)
+  file(GLOB children LIST_DIRECTORIES true RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  list(SORT children)
+  foreach(child ${children})
+    if(IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${child} AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${child}/CMakeLists.txt)
+      add_subdirectory(${child})
+    endif()
+  endforeach()
+endfunction()

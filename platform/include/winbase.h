@@ -1,0 +1,14 @@
+// Kernel family (platform/kernel): memory, strings and code pages, files, modules, threads, time and system information.
+#pragma once
+
+#include "windef.h"
+#include "winerror.h"
+
+// Reasons of a module's DllMain.
+#define DLL_PROCESS_DETACH 0
+#define DLL_PROCESS_ATTACH 1
+#define DLL_THREAD_ATTACH 2
+#define DLL_THREAD_DETACH 3
+
+ZPLAT_API DWORD WINAPI GetLastError(void);
+ZPLAT_API void WINAPI SetLastError(DWORD dwErrCode);

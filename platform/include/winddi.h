@@ -1,0 +1,5 @@
+// Graphics-driver interface: DDI records, engine objects and Eng* services (platform/engine).
+#pragma once
+
+#include "windef.h"
+#include "winerror.h"

@@ -1,0 +1,5 @@
+// Registry, security tokens and SIDs, profile (INI) files (platform/advapi).
+#pragma once
+
+#include "windef.h"
+#include "winerror.h"

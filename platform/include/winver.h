@@ -1,0 +1,5 @@
+// File-version information (platform/kernel).
+#pragma once
+
+#include "windef.h"
+#include "winerror.h"
