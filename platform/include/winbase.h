@@ -12,3 +12,9 @@
 
 ZPLAT_API DWORD WINAPI GetLastError(void);
 ZPLAT_API void WINAPI SetLastError(DWORD dwErrCode);
+#include "heapapi.h"
+#include "stringapiset.h"
+#include "sysinfoapi.h"
+#include "fileapi.h"
+#include "libloaderapi.h"
+#include "synchapi.h"

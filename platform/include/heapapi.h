@@ -1,0 +1,5 @@
+// Memory: Global*, Local*, Heap*, VirtualQuery (platform/kernel).
+#pragma once
+
+#include "windef.h"
+#include "winerror.h"
