@@ -112,8 +112,11 @@ function(zedq_fuzzer name)
   target_link_libraries(${name} PRIVATE ${A_LIBS})
   target_include_directories(${name} PRIVATE ${ZEDQ_PLATFORM_INCLUDE} ${ZEDQ_DRIVER_INCLUDE} ${CMAKE_SOURCE_DIR}/tests)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz BUILD_RPATH "${ZEDQ_LIB_DIR}")
-  set_property(GLOBAL APPEND PROPERTY ZEDQ_FUZZERS ${name})
+  add_dependencies(fuzzers ${name})
 endfunction()
+if(ZEDQ_FUZZ)
+  add_custom_target(fuzzers)
+endif()
 
 # Adds every immediate subfolder that has a CMakeLists.txt, so that a new area is a new folder.
 function(zedq_add_subfolders)

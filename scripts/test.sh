@@ -24,7 +24,7 @@ case "$mode" in
   --fuzz)
     cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZEDQ_FUZZ=ON -DZEDQ_BENCHMARKS=OFF \
       -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
-    cmake --build build-fuzz -j "$jobs"
+    cmake --build build-fuzz -j "$jobs" --target fuzzers
     seconds=${ZEDQ_FUZZ_SECONDS:-20}
     for f in build-fuzz/fuzz/*; do
       [ -x "$f" ] || continue
