@@ -1,0 +1,446 @@
+// Global, local and heap memory, and VirtualQuery.
+//
+// Every block is registered in a table, so that a stale or foreign handle or pointer is refused
+// with an error instead of corrupting memory, and so that destroying a private heap can free all
+// the blocks it still holds.
+#include <windows.h>
+
+#include <malloc.h>
+
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace {
+
+// ---- Global and local memory ----------------------------------------------------------------
+
+struct GlobalBlock {
+  void* handle;
+  void* data;  // NULL for a discarded (zero-sized) moveable block
+  SIZE_T size;
+  DWORD locks;
+  bool moveable;
+};
+
+// A moveable block's handle is the address of a cell holding the block's address, as on Windows.
+struct HandleCell {
+  void* data;
+};
+
+std::mutex gGlobalLock;
+std::unordered_map<const void*, GlobalBlock*> gByHandle;  // handle -> block
+std::unordered_map<const void*, GlobalBlock*> gByData;    // address -> block
+
+void* AllocateBytes(SIZE_T bytes, bool zero) {
+  if (bytes == 0) bytes = 1;
+  return zero ? calloc(1, bytes) : malloc(bytes);
+}
+
+// Resizes a block's memory. In place only when it must not move (growth then succeeds only within
+// the bytes malloc already reserved for it).
+void* ResizeBytes(void* data, SIZE_T oldSize, SIZE_T newSize, bool mayMove, bool zero) {
+  if (!mayMove) {
+    if (newSize > malloc_usable_size(data)) return nullptr;
+    if (zero && newSize > oldSize) memset(static_cast<BYTE*>(data) + oldSize, 0, newSize - oldSize);
+    return data;
+  }
+  void* moved = realloc(data, newSize == 0 ? 1 : newSize);
+  if (moved && zero && newSize > oldSize) memset(static_cast<BYTE*>(moved) + oldSize, 0, newSize - oldSize);
+  return moved;
+}
+
+GlobalBlock* FindByHandle(HGLOBAL h) {
+  auto it = gByHandle.find(h);
+  return it == gByHandle.end() ? nullptr : it->second;
+}
+
+HGLOBAL DoGlobalAlloc(UINT flags, SIZE_T bytes) {
+  if (bytes > (SIZE_T)INT64_MAX) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return nullptr;
+  }
+  bool moveable = (flags & GMEM_MOVEABLE) != 0;
+  bool zero = (flags & GMEM_ZEROINIT) != 0;
+  void* data = nullptr;
+  if (!moveable || bytes > 0) {
+    data = AllocateBytes(bytes, zero);
+    if (!data) {
+      SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+      return nullptr;
+    }
+  }
+  HGLOBAL handle = moveable ? new HandleCell{data} : data;
+  auto* block = new GlobalBlock{handle, data, bytes, 0, moveable};
+  std::lock_guard<std::mutex> lock(gGlobalLock);
+  gByHandle[handle] = block;
+  if (data) gByData[data] = block;
+  return handle;
+}
+
+LPVOID DoGlobalLock(HGLOBAL h) {
+  std::lock_guard<std::mutex> lock(gGlobalLock);
+  GlobalBlock* block = FindByHandle(h);
+  if (!block) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return nullptr;
+  }
+  if (!block->moveable) return block->data;
+  if (!block->data) {
+    SetLastError(ERROR_DISCARDED);
+    return nullptr;
+  }
+  if (block->locks < GMEM_LOCKCOUNT) ++block->locks;
+  return block->data;
+}
+
+// TRUE while the block stays locked; FALSE with NO_ERROR when the last lock went away, FALSE with
+// ERROR_NOT_LOCKED when it was not locked (always so for fixed blocks).
+BOOL DoGlobalUnlock(HGLOBAL h) {
+  std::lock_guard<std::mutex> lock(gGlobalLock);
+  GlobalBlock* block = FindByHandle(h);
+  if (!block) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
+  }
+  if (!block->moveable || block->locks == 0) {
+    SetLastError(ERROR_NOT_LOCKED);
+    return FALSE;
+  }
+  if (--block->locks == 0) {
+    SetLastError(NO_ERROR);
+    return FALSE;
+  }
+  return TRUE;
+}
+
+HGLOBAL DoGlobalHandle(LPCVOID p) {
+  std::lock_guard<std::mutex> lock(gGlobalLock);
+  auto it = gByData.find(p);
+  if (it != gByData.end()) return it->second->handle;
+  if (FindByHandle(const_cast<void*>(p))) return const_cast<void*>(p);  // already a handle
+  SetLastError(ERROR_INVALID_HANDLE);
+  return nullptr;
+}
+
+SIZE_T DoGlobalSize(HGLOBAL h) {
+  std::lock_guard<std::mutex> lock(gGlobalLock);
+  GlobalBlock* block = FindByHandle(h);
+  if (!block) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return 0;
+  }
+  return block->size;
+}
+
+UINT DoGlobalFlags(HGLOBAL h) {
+  std::lock_guard<std::mutex> lock(gGlobalLock);
+  GlobalBlock* block = FindByHandle(h);
+  if (!block) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return GMEM_INVALID_HANDLE;
+  }
+  return block->locks | (block->moveable && !block->data ? GMEM_DISCARDED : 0);
+}
+
+HGLOBAL DoGlobalFree(HGLOBAL h) {
+  if (!h) return nullptr;
+  std::lock_guard<std::mutex> lock(gGlobalLock);
+  GlobalBlock* block = FindByHandle(h);
+  if (!block) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return h;
+  }
+  gByHandle.erase(h);
+  if (block->data) gByData.erase(block->data);
+  if (block->moveable) delete static_cast<HandleCell*>(h);
+  free(block->data);
+  delete block;
+  return nullptr;
+}
+
+HGLOBAL DoGlobalReAlloc(HGLOBAL h, SIZE_T bytes, UINT flags) {
+  std::lock_guard<std::mutex> lock(gGlobalLock);
+  GlobalBlock* block = FindByHandle(h);
+  if (!block) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return nullptr;
+  }
+  if (flags & GMEM_MODIFY) return h;  // only attributes change; nothing of them is kept
+  bool zero = (flags & GMEM_ZEROINIT) != 0;
+  if (block->moveable) {
+    if (bytes == 0) {  // discard: the handle stays valid, the memory goes
+      if (block->locks > 0) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
+      }
+      if (block->data) gByData.erase(block->data);
+      free(block->data);
+      block->data = nullptr;
+      block->size = 0;
+      static_cast<HandleCell*>(h)->data = nullptr;
+      return h;
+    }
+    void* data = block->data ? ResizeBytes(block->data, block->size, bytes, block->locks == 0 || (flags & GMEM_MOVEABLE), zero)
+                             : AllocateBytes(bytes, zero);
+    if (!data) {
+      SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+      return nullptr;
+    }
+    if (block->data) gByData.erase(block->data);
+    gByData[data] = block;
+    block->data = data;
+    block->size = bytes;
+    static_cast<HandleCell*>(h)->data = data;
+    return h;
+  }
+  // A fixed block moves only when the caller allows it with GMEM_MOVEABLE.
+  void* data = ResizeBytes(block->data, block->size, bytes, (flags & GMEM_MOVEABLE) != 0, zero);
+  if (!data) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return nullptr;
+  }
+  gByHandle.erase(block->data);
+  gByData.erase(block->data);
+  block->handle = data;
+  block->data = data;
+  block->size = bytes;
+  gByHandle[data] = block;
+  gByData[data] = block;
+  return data;
+}
+
+// ---- Heaps ------------------------------------------------------------------------------------
+
+constexpr uint32_t kHeapMagic = 0x5A484550;  // "ZHEP"
+
+struct Heap {
+  uint32_t magic;
+  bool isProcessHeap;
+  SIZE_T maximum;  // 0: growable
+  SIZE_T total;
+  std::unordered_map<void*, SIZE_T> blocks;  // address -> requested size
+};
+
+std::mutex gHeapLock;
+std::unordered_set<Heap*> gHeaps;
+
+Heap* ProcessHeap() {
+  // Created on first use and never destroyed (HeapDestroy refuses it).
+  static Heap* heap = [] {
+    auto* h = new Heap{kHeapMagic, true, 0, 0, {}};
+    std::lock_guard<std::mutex> lock(gHeapLock);
+    gHeaps.insert(h);
+    return h;
+  }();
+  return heap;
+}
+
+// Looks the heap up under gHeapLock (held by the caller).
+Heap* FindHeap(HANDLE h) {
+  auto* heap = static_cast<Heap*>(h);
+  if (!heap || !gHeaps.count(heap)) return nullptr;
+  return heap;
+}
+
+}  // namespace
+
+ZPLAT_API HGLOBAL WINAPI GlobalAlloc(UINT uFlags, SIZE_T dwBytes) { return DoGlobalAlloc(uFlags, dwBytes); }
+ZPLAT_API HGLOBAL WINAPI GlobalReAlloc(HGLOBAL hMem, SIZE_T dwBytes, UINT uFlags) {
+  return DoGlobalReAlloc(hMem, dwBytes, uFlags);
+}
+ZPLAT_API LPVOID WINAPI GlobalLock(HGLOBAL hMem) { return DoGlobalLock(hMem); }
+ZPLAT_API BOOL WINAPI GlobalUnlock(HGLOBAL hMem) { return DoGlobalUnlock(hMem); }
+ZPLAT_API HGLOBAL WINAPI GlobalHandle(LPCVOID pMem) { return DoGlobalHandle(pMem); }
+ZPLAT_API SIZE_T WINAPI GlobalSize(HGLOBAL hMem) { return DoGlobalSize(hMem); }
+ZPLAT_API UINT WINAPI GlobalFlags(HGLOBAL hMem) { return DoGlobalFlags(hMem); }
+ZPLAT_API HGLOBAL WINAPI GlobalFree(HGLOBAL hMem) { return DoGlobalFree(hMem); }
+
+ZPLAT_API HLOCAL WINAPI LocalAlloc(UINT uFlags, SIZE_T uBytes) { return DoGlobalAlloc(uFlags, uBytes); }
+ZPLAT_API HLOCAL WINAPI LocalReAlloc(HLOCAL hMem, SIZE_T uBytes, UINT uFlags) {
+  return DoGlobalReAlloc(hMem, uBytes, uFlags);
+}
+ZPLAT_API LPVOID WINAPI LocalLock(HLOCAL hMem) { return DoGlobalLock(hMem); }
+ZPLAT_API BOOL WINAPI LocalUnlock(HLOCAL hMem) { return DoGlobalUnlock(hMem); }
+ZPLAT_API HLOCAL WINAPI LocalHandle(LPCVOID pMem) { return DoGlobalHandle(pMem); }
+ZPLAT_API SIZE_T WINAPI LocalSize(HLOCAL hMem) { return DoGlobalSize(hMem); }
+ZPLAT_API UINT WINAPI LocalFlags(HLOCAL hMem) { return DoGlobalFlags(hMem); }
+ZPLAT_API HLOCAL WINAPI LocalFree(HLOCAL hMem) { return DoGlobalFree(hMem); }
+
+ZPLAT_API HANDLE WINAPI GetProcessHeap(void) { return ProcessHeap(); }
+
+ZPLAT_API HANDLE WINAPI HeapCreate(DWORD flOptions, SIZE_T dwInitialSize, SIZE_T dwMaximumSize) {
+  if (dwMaximumSize != 0 && dwInitialSize > dwMaximumSize) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  auto* heap = new Heap{kHeapMagic, false, dwMaximumSize, 0, {}};
+  std::lock_guard<std::mutex> lock(gHeapLock);
+  gHeaps.insert(heap);
+  return heap;
+}
+
+ZPLAT_API BOOL WINAPI HeapDestroy(HANDLE hHeap) {
+  std::lock_guard<std::mutex> lock(gHeapLock);
+  Heap* heap = FindHeap(hHeap);
+  if (!heap || heap->isProcessHeap) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
+  }
+  for (auto& [p, size] : heap->blocks) free(p);
+  gHeaps.erase(heap);
+  delete heap;
+  return TRUE;
+}
+
+ZPLAT_API LPVOID WINAPI HeapAlloc(HANDLE hHeap, DWORD dwFlags, SIZE_T dwBytes) {
+  std::lock_guard<std::mutex> lock(gHeapLock);
+  Heap* heap = FindHeap(hHeap);
+  if (!heap) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return nullptr;
+  }
+  if (dwBytes > (SIZE_T)INT64_MAX || (heap->maximum != 0 && heap->total + dwBytes > heap->maximum)) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return nullptr;
+  }
+  void* p = AllocateBytes(dwBytes, (dwFlags & HEAP_ZERO_MEMORY) != 0);
+  if (!p) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return nullptr;
+  }
+  heap->blocks[p] = dwBytes;
+  heap->total += dwBytes;
+  return p;
+}
+
+ZPLAT_API LPVOID WINAPI HeapReAlloc(HANDLE hHeap, DWORD dwFlags, LPVOID lpMem, SIZE_T dwBytes) {
+  std::lock_guard<std::mutex> lock(gHeapLock);
+  Heap* heap = FindHeap(hHeap);
+  if (!heap) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return nullptr;
+  }
+  auto it = heap->blocks.find(lpMem);
+  if (it == heap->blocks.end()) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  SIZE_T oldSize = it->second;
+  if (dwBytes > (SIZE_T)INT64_MAX ||
+      (heap->maximum != 0 && dwBytes > oldSize && heap->total + (dwBytes - oldSize) > heap->maximum)) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return nullptr;
+  }
+  void* p = ResizeBytes(lpMem, oldSize, dwBytes, (dwFlags & HEAP_REALLOC_IN_PLACE_ONLY) == 0,
+                        (dwFlags & HEAP_ZERO_MEMORY) != 0);
+  if (!p) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return nullptr;
+  }
+  heap->blocks.erase(it);
+  heap->blocks[p] = dwBytes;
+  heap->total = heap->total - oldSize + dwBytes;
+  return p;
+}
+
+ZPLAT_API BOOL WINAPI HeapFree(HANDLE hHeap, DWORD dwFlags, LPVOID lpMem) {
+  std::lock_guard<std::mutex> lock(gHeapLock);
+  Heap* heap = FindHeap(hHeap);
+  if (!heap) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
+  }
+  if (!lpMem) return TRUE;
+  auto it = heap->blocks.find(lpMem);
+  if (it == heap->blocks.end()) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  heap->total -= it->second;
+  heap->blocks.erase(it);
+  free(lpMem);
+  return TRUE;
+}
+
+ZPLAT_API SIZE_T WINAPI HeapSize(HANDLE hHeap, DWORD dwFlags, LPCVOID lpMem) {
+  std::lock_guard<std::mutex> lock(gHeapLock);
+  Heap* heap = FindHeap(hHeap);
+  auto it = heap ? heap->blocks.find(const_cast<void*>(lpMem)) : decltype(heap->blocks)::iterator{};
+  if (!heap || it == heap->blocks.end()) {
+    SetLastError(heap ? ERROR_INVALID_PARAMETER : ERROR_INVALID_HANDLE);
+    return (SIZE_T)-1;
+  }
+  return it->second;
+}
+
+// ---- VirtualQuery -----------------------------------------------------------------------------
+
+namespace {
+
+DWORD ProtectionOf(const char* perms) {
+  bool r = perms[0] == 'r', w = perms[1] == 'w', x = perms[2] == 'x';
+  if (x) return w ? PAGE_EXECUTE_READWRITE : r ? PAGE_EXECUTE_READ : PAGE_EXECUTE;
+  if (w) return PAGE_READWRITE;
+  return r ? PAGE_READONLY : PAGE_NOACCESS;
+}
+
+}  // namespace
+
+// Reads /proc/self/maps: a mapped range is committed memory with its protection; a gap is free
+// memory up to the next mapping.
+ZPLAT_API SIZE_T WINAPI VirtualQuery(LPCVOID lpAddress, PMEMORY_BASIC_INFORMATION lpBuffer, SIZE_T dwLength) {
+  if (!lpBuffer || dwLength < sizeof(MEMORY_BASIC_INFORMATION)) {
+    SetLastError(ERROR_BAD_LENGTH);
+    return 0;
+  }
+  const uintptr_t kPage = 4096;
+  const uintptr_t kUserEnd = 0x800000000000ULL;
+  uintptr_t address = reinterpret_cast<uintptr_t>(lpAddress);
+  if (address >= kUserEnd) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  uintptr_t page = address & ~(kPage - 1);
+  MEMORY_BASIC_INFORMATION info = {};
+  info.BaseAddress = reinterpret_cast<PVOID>(page);
+  info.State = MEM_FREE;
+  info.Protect = PAGE_NOACCESS;
+  uintptr_t gapStart = 0, gapEnd = kUserEnd;
+  bool found = false;
+  if (FILE* maps = fopen("/proc/self/maps", "r")) {
+    char line[512];
+    while (fgets(line, sizeof line, maps)) {
+      uintptr_t start = 0, end = 0;
+      char perms[8] = {};
+      unsigned long long offset = 0;
+      char dev[16] = {};
+      unsigned long long inode = 0;
+      if (sscanf(line, "%" SCNxPTR "-%" SCNxPTR " %7s %llx %15s %llu", &start, &end, perms, &offset, dev, &inode) < 3)
+        continue;
+      if (address >= start && address < end) {
+        info.AllocationBase = reinterpret_cast<PVOID>(start);
+        info.AllocationProtect = ProtectionOf(perms);
+        info.RegionSize = end - page;
+        info.State = MEM_COMMIT;
+        info.Protect = info.AllocationProtect;
+        info.Type = inode != 0 ? (perms[2] == 'x' ? MEM_IMAGE : MEM_MAPPED) : MEM_PRIVATE;
+        found = true;
+        break;
+      }
+      if (end <= address && end > gapStart) gapStart = end;
+      if (start > address && start < gapEnd) gapEnd = start;
+    }
+    fclose(maps);
+  }
+  if (!found) {
+    (void)gapStart;
+    info.RegionSize = gapEnd - page;
+  }
+  memcpy(lpBuffer, &info, sizeof info);
+  return sizeof info;
+}
