@@ -1039,4 +1039,3 @@ ZPLAT_API BOOL WINAPI DrawFocusRect(HDC hDC, const RECT* lprc);
 ZPLAT_API INT WINAPI DrawTextW(HDC hdc, LPCWSTR lpchText, INT cchText, LPRECT lprc, UINT format);
 ZPLAT_API BOOL WINAPI DrawIconEx(HDC hdc, INT xLeft, INT yTop, HICON hIcon, INT cxWidth, INT cyWidth,
                                  UINT istepIfAniCur, HBRUSH hbrFlickerFreeDraw, UINT diFlags);
-ZPLAT_API BOOL WINAPI DestroyIcon(HICON hIcon);

@@ -36,8 +36,18 @@ ZPLAT_API COLORREF ZPlatGdiSysColor(INT index);
 
 // An icon or cursor from a monochrome AND mask and an optional colour bitmap (both copied; the
 // caller keeps its bitmaps). Without a colour bitmap the mask is twice as high: AND mask on top,
-// XOR mask below. DrawIconEx draws it, DestroyIcon frees it.
+// XOR mask below. A 32-bit colour bitmap with alpha values is drawn blended. DrawIconEx draws it.
+// The window system's LoadIconW, LoadImageW and CreateIconIndirect make their icons with this, and
+// its DestroyIcon and DestroyCursor free them with ZPlatGdiDestroyIcon.
 ZPLAT_API HICON ZPlatGdiCreateIcon(HBITMAP hbmMask, HBITMAP hbmColor, BOOL fIcon, DWORD xHotspot, DWORD yHotspot);
+
+// Frees an icon made by ZPlatGdiCreateIcon. FALSE for an invalid handle.
+ZPLAT_API BOOL ZPlatGdiDestroyIcon(HICON hIcon);
+
+// Copies of an icon's bitmaps and its hot spot, as GetIconInfo gives them (the caller deletes the
+// bitmaps; hbmColor is NULL for a monochrome icon). FALSE for an invalid handle.
+ZPLAT_API BOOL ZPlatGdiGetIconBitmaps(HICON hIcon, HBITMAP* hbmMask, HBITMAP* hbmColor, BOOL* fIcon,
+                                      DWORD* xHotspot, DWORD* yHotspot);
 
 // The icon's size in pixels; FALSE for an invalid handle.
 ZPLAT_API BOOL ZPlatGdiGetIconSize(HICON hIcon, LONG* width, LONG* height);
