@@ -260,6 +260,13 @@ typedef struct tagSIZE {
 typedef SIZE SIZEL;
 typedef SIZE* PSIZEL;
 
+// Security descriptors are not modelled: functions that take SECURITY_ATTRIBUTES accept and ignore them.
+typedef struct _SECURITY_ATTRIBUTES {
+  DWORD nLength;
+  LPVOID lpSecurityDescriptor;
+  BOOL bInheritHandle;
+} SECURITY_ATTRIBUTES, *PSECURITY_ATTRIBUTES, *LPSECURITY_ATTRIBUTES;
+
 typedef struct _FILETIME {
   DWORD dwLowDateTime;
   DWORD dwHighDateTime;

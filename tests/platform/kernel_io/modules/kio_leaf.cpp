@@ -1,0 +1,12 @@
+// KIO_LEAF.DLL: records its attach and detach.
+#include <winbase.h>
+
+#include "log.h"
+
+extern "C" __attribute__((visibility("default"))) BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID) {
+  if (reason == DLL_PROCESS_ATTACH) KioLog("leaf+");
+  if (reason == DLL_PROCESS_DETACH) KioLog("leaf-");
+  return TRUE;
+}
+
+extern "C" __attribute__((visibility("default"))) int LeafValue() { return 42; }
