@@ -1,0 +1,153 @@
+// Forward DCT (integer LLM factorisation, 13 fractional bits, 2 extra bits between the passes),
+// quantisation and the DQT segment with quality-scaled tables.
+#include <cstring>
+
+#include "jpeg_encoder.h"
+
+namespace ljpeg {
+
+const uint8_t kZigZag[64] = {
+    0,  1,  8,  16, 9,  2,  3,  10, 17, 24, 32, 25, 18, 11, 4,  5,  12, 19, 26, 33, 40, 48,
+    41, 34, 27, 20, 13, 6,  7,  14, 21, 28, 35, 42, 49, 56, 57, 50, 43, 36, 29, 22, 15, 23,
+    30, 37, 44, 51, 58, 59, 52, 45, 38, 31, 39, 46, 53, 60, 61, 54, 47, 55, 62, 63};
+
+// Example tables of the baseline process (luminance, chrominance) in natural order, each after
+// its Pq/Tq byte.
+const uint8_t kQuantBase[2][65] = {
+    {0x00, 16, 11, 10, 16, 24,  40,  51,  61,  12, 12, 14, 19, 26,  58,  60,  55,
+     14,   13, 16, 24, 40, 57,  69,  56,  14,  17, 22, 29, 51, 87,  80,  62,  18,
+     22,   37, 56, 68, 109, 103, 77, 24, 35, 55, 64, 81, 104, 113, 92, 49, 64,
+     78,   87, 103, 121, 120, 101, 72, 92, 95, 98, 112, 100, 103, 99},
+    {0x01, 17, 18, 24, 47, 99, 99, 99, 99, 18, 21, 26, 66, 99, 99, 99, 99, 24, 26, 56, 99, 99,
+     99,   99, 99, 47, 66, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99,
+     99,   99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99}};
+
+namespace {
+
+// Eight independent one-dimensional transforms at once, one per lane.
+typedef int32_t Lanes __attribute__((vector_size(32)));
+typedef float FloatLanes __attribute__((vector_size(32)));
+typedef int16_t ShortLanes __attribute__((vector_size(16)));
+
+constexpr int32_t c1 = 2446, c2 = 3196, c3 = 4433, c4 = 6270, c5 = 7373, c6 = 9633, c7 = 12299,
+                  c8 = 15137, c9 = 16069, c10 = 16819, c11 = 20995, c12 = 25172;
+
+// kFirst: the row pass (even outputs scaled up by 4, others descaled by 11 bits);
+// otherwise the column pass (descaled by 2 and 15 bits).
+template <bool kFirst>
+inline void Transform(Lanes* d) {
+  Lanes t0 = d[0] + d[7], t7 = d[0] - d[7];
+  Lanes t1 = d[1] + d[6], t6 = d[1] - d[6];
+  Lanes t2 = d[2] + d[5], t5 = d[2] - d[5];
+  Lanes t3 = d[3] + d[4], t4 = d[3] - d[4];
+
+  Lanes t10 = t0 + t3, t13 = t0 - t3, t11 = t1 + t2, t12 = t1 - t2;
+  constexpr int kShift = kFirst ? 11 : 15;
+  constexpr int32_t kRound = 1 << (kShift - 1);
+  if constexpr (kFirst) {
+    d[0] = (t10 + t11) << 2;
+    d[4] = (t10 - t11) << 2;
+  } else {
+    d[0] = (t10 + t11 + 2) >> 2;
+    d[4] = (t10 - t11 + 2) >> 2;
+  }
+  Lanes z1 = (t12 + t13) * c3;
+  d[2] = (z1 + t13 * c4 + kRound) >> kShift;
+  d[6] = (z1 - t12 * c8 + kRound) >> kShift;
+
+  z1 = t4 + t7;
+  Lanes z2 = t5 + t6, z3 = t4 + t6, z4 = t5 + t7;
+  Lanes z5 = (z3 + z4) * c6;
+  t4 *= c1;
+  t5 *= c10;
+  t6 *= c12;
+  t7 *= c7;
+  z1 *= -c5;
+  z2 *= -c11;
+  z3 = z3 * -c9 + z5;
+  z4 = z4 * -c2 + z5;
+  d[7] = (t4 + z1 + z3 + kRound) >> kShift;
+  d[5] = (t5 + z2 + z4 + kRound) >> kShift;
+  d[3] = (t6 + z2 + z3 + kRound) >> kShift;
+  d[1] = (t7 + z1 + z4 + kRound) >> kShift;
+}
+
+}  // namespace
+
+void ForwardDct8x8(const uint8_t* samples, int32_t* coefficients) {
+  // Row pass: lane r carries row r, so the input is transposed on loading.
+  alignas(32) int32_t work[64];
+  for (int r = 0; r < 8; ++r) {
+    for (int k = 0; k < 8; ++k) work[k * 8 + r] = samples[r * 8 + k] - 128;
+  }
+  Lanes d[8];
+  for (int k = 0; k < 8; ++k) std::memcpy(&d[k], work + k * 8, sizeof(Lanes));
+  Transform<true>(d);
+  // Column pass: lane k carries column k; transpose back.
+  alignas(32) int32_t rows[64];
+  for (int k = 0; k < 8; ++k) std::memcpy(work + k * 8, &d[k], sizeof(Lanes));
+  for (int i = 0; i < 8; ++i) {
+    for (int k = 0; k < 8; ++k) rows[i * 8 + k] = work[k * 8 + i];
+  }
+  for (int i = 0; i < 8; ++i) std::memcpy(&d[i], rows + i * 8, sizeof(Lanes));
+  Transform<false>(d);
+  for (int i = 0; i < 8; ++i) std::memcpy(coefficients + i * 8, &d[i], sizeof(Lanes));
+}
+
+void QuantizeBlock(const QuantTable* table, const int32_t* coefficients, int16_t* quantised) {
+  // Rounds |c| / D to the nearest integer, halves away from zero: floor((|c| + D/2) / D).
+  // |c| + D/2 stays below 2^16, so (n + 0.5) times the float reciprocal is off by far less than
+  // the 0.5 / D that separates it from the next integer: the truncation is exact.
+  for (int i = 0; i < 64; i += 8) {
+    Lanes c, divisor;
+    std::memcpy(&c, coefficients + i, sizeof c);
+    for (int k = 0; k < 8; ++k) divisor[k] = table->divisor[i + k];
+    FloatLanes reciprocal;
+    std::memcpy(&reciprocal, table->reciprocal + i, sizeof reciprocal);
+    Lanes sign = c >> 31;
+    Lanes n = ((c ^ sign) - sign) + (divisor >> 1);
+    FloatLanes f = (__builtin_convertvector(n, FloatLanes) + 0.5f) * reciprocal;
+    Lanes q = __builtin_convertvector(f, Lanes);
+    q = (q ^ sign) - sign;
+    ShortLanes out = __builtin_convertvector(q, ShortLanes);
+    std::memcpy(quantised + i, &out, sizeof out);
+  }
+}
+
+uint16_t ScaleQuantValue(uint32_t base, uint32_t quality) {
+  uint32_t scale = quality < 50 ? 5000 / quality : 200 - 2 * quality;
+  uint32_t v = (base * scale + 50) / 100;
+  if (v > 255) v = 255;
+  if (v == 0) v = 1;
+  return static_cast<uint16_t>(v);
+}
+
+bool WriteQuantTables(JpegEncoder* e, QuantTable* tables) {
+  ByteStream* out = e->output;
+  const int count = e->componentCount == 1 ? 1 : 2;
+  if (!out->Write16(out, 0xFFDB) || !out->Write16(out, static_cast<uint16_t>(65 * count + 2))) return false;
+  for (int t = 0; t < count; ++t) {
+    const uint8_t* base = kQuantBase[t];
+    QuantTable* table = &tables[t];
+    table->pq = base[0] >> 4;
+    table->tq = base[0] & 0x0F;
+    if (!out->WriteByte(out, base[0])) return false;
+    uint8_t values[64];
+    for (int i = 0; i < 64; ++i) {
+      values[i] = static_cast<uint8_t>(ScaleQuantValue(base[1 + i], e->quality));
+      table->divisor[i] = static_cast<uint16_t>(values[i] * 8);
+      table->reciprocal[i] = 1.0f / static_cast<float>(table->divisor[i]);
+    }
+    for (int k = 0; k < 64; ++k) {
+      if (!out->WriteByte(out, values[kZigZag[k]])) return false;
+    }
+  }
+  e->components[0].quantTable = &tables[0];
+  if (count == 2) {
+    e->components[1].quantTable = &tables[1];
+    e->components[2].quantTable = &tables[1];
+  }
+  return true;
+}
+
+}  // namespace ljpeg
