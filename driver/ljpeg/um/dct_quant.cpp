@@ -28,6 +28,7 @@ namespace {
 typedef int32_t Lanes __attribute__((vector_size(32)));
 typedef float FloatLanes __attribute__((vector_size(32)));
 typedef int16_t ShortLanes __attribute__((vector_size(16)));
+typedef uint8_t SampleRow __attribute__((vector_size(8)));
 
 constexpr int32_t c1 = 2446, c2 = 3196, c3 = 4433, c4 = 6270, c5 = 7373, c6 = 9633, c7 = 12299,
                   c8 = 15137, c9 = 16069, c10 = 16819, c11 = 20995, c12 = 25172;
@@ -72,29 +73,51 @@ inline void Transform(Lanes* d) {
   d[1] = (t7 + z1 + z4 + kRound) >> kShift;
 }
 
+// Transposes the 8 x 8 matrix held as eight row vectors, by interleaving 32-bit, 64-bit and
+// 128-bit halves.
+inline void Transpose(Lanes* r) {
+  const Lanes lo32 = {0, 8, 1, 9, 4, 12, 5, 13}, hi32 = {2, 10, 3, 11, 6, 14, 7, 15};
+  const Lanes lo64 = {0, 1, 8, 9, 4, 5, 12, 13}, hi64 = {2, 3, 10, 11, 6, 7, 14, 15};
+  const Lanes lo128 = {0, 1, 2, 3, 8, 9, 10, 11}, hi128 = {4, 5, 6, 7, 12, 13, 14, 15};
+  Lanes a[8], b[8];
+  for (int i = 0; i < 8; i += 2) {
+    a[i] = __builtin_shuffle(r[i], r[i + 1], lo32);
+    a[i + 1] = __builtin_shuffle(r[i], r[i + 1], hi32);
+  }
+  for (int i = 0; i < 8; i += 4) {
+    b[i] = __builtin_shuffle(a[i], a[i + 2], lo64);      // columns 0 and 4
+    b[i + 1] = __builtin_shuffle(a[i], a[i + 2], hi64);  // columns 1 and 5
+    b[i + 2] = __builtin_shuffle(a[i + 1], a[i + 3], lo64);  // columns 2 and 6
+    b[i + 3] = __builtin_shuffle(a[i + 1], a[i + 3], hi64);  // columns 3 and 7
+  }
+  for (int c = 0; c < 4; ++c) {
+    r[c] = __builtin_shuffle(b[c], b[c + 4], lo128);
+    r[c + 4] = __builtin_shuffle(b[c], b[c + 4], hi128);
+  }
+}
+
 }  // namespace
 
-void ForwardDct8x8(const uint8_t* samples, int32_t* coefficients) {
-  // Row pass: lane r carries row r, so the input is transposed on loading.
-  alignas(32) int32_t work[64];
-  for (int r = 0; r < 8; ++r) {
-    for (int k = 0; k < 8; ++k) work[k * 8 + r] = samples[r * 8 + k] - 128;
-  }
+// Built twice, for AVX2 (one register per eight lanes, native 32-bit multiplies) and for the
+// baseline instruction set; the loader picks the one the processor runs.
+__attribute__((target_clones("avx2", "default"))) void ForwardDct8x8(const uint8_t* samples,
+                                                                    int32_t* coefficients) {
+  // Row pass: lane r carries row r, so the rows are loaded, level-shifted and transposed.
   Lanes d[8];
-  for (int k = 0; k < 8; ++k) std::memcpy(&d[k], work + k * 8, sizeof(Lanes));
-  Transform<true>(d);
-  // Column pass: lane k carries column k; transpose back.
-  alignas(32) int32_t rows[64];
-  for (int k = 0; k < 8; ++k) std::memcpy(work + k * 8, &d[k], sizeof(Lanes));
-  for (int i = 0; i < 8; ++i) {
-    for (int k = 0; k < 8; ++k) rows[i * 8 + k] = work[k * 8 + i];
+  for (int r = 0; r < 8; ++r) {
+    SampleRow row;
+    std::memcpy(&row, samples + r * 8, sizeof row);
+    d[r] = __builtin_convertvector(row, Lanes) - 128;
   }
-  for (int i = 0; i < 8; ++i) std::memcpy(&d[i], rows + i * 8, sizeof(Lanes));
+  Transpose(d);
+  Transform<true>(d);
+  // Column pass: lane k carries column k.
+  Transpose(d);
   Transform<false>(d);
   for (int i = 0; i < 8; ++i) std::memcpy(coefficients + i * 8, &d[i], sizeof(Lanes));
 }
 
-void QuantizeBlock(const QuantTable* table, const int32_t* coefficients, int16_t* quantised) {
+__attribute__((target_clones("avx2", "default"))) void QuantizeBlock(const QuantTable* table, const int32_t* coefficients, int16_t* quantised) {
   // Rounds |c| / D to the nearest integer, halves away from zero: floor((|c| + D/2) / D).
   // |c| + D/2 stays below 2^16, so (n + 0.5) times the float reciprocal is off by far less than
   // the 0.5 / D that separates it from the next integer: the truncation is exact.

@@ -30,29 +30,59 @@ uint64_t PixelOffset(const JpegEncoder* e, uint32_t r, uint32_t c, uint32_t byte
          uint64_t{c} * bytesPerPixel;
 }
 
-inline uint8_t Clamp255(int32_t v) { return static_cast<uint8_t>(v < 0 ? 0 : (v > 255 ? 255 : v)); }
-
 // Converts N pixels of one row into the three planes (fixed count so the loop vectorises).
+// The arithmetic runs in 16-bit lanes: every sum below stays within 0..65535, and a 16-bit
+// product equals the low half of the full one, so the results are those of the 32-bit formulas
+//   Y  = (77 R + 150 G + 29 B + 128) >> 8
+//   Cb = ((-43 R - 85 G + 128 B + 128) >> 8) + 128 = ((128 B - 43 R - 85 G + 32640) >> 8) + 1
+//   Cr = ((128 R - 107 G - 21 B + 128) >> 8) + 128 = ((128 R - 107 G - 21 B + 32640) >> 8) + 1
+// (the chroma sums lie in 0..65280 and give 1..256 before the clamp to 255).
+typedef uint16_t Wide16 __attribute__((vector_size(32)));
+typedef uint8_t Narrow16 __attribute__((vector_size(16)));
+typedef uint16_t Wide8 __attribute__((vector_size(16)));
+typedef uint8_t Narrow8 __attribute__((vector_size(8)));
 template <int N>
-void ConvertRow(const int32_t* r, const int32_t* g, const int32_t* b, uint8_t* y, uint8_t* cb,
+struct RowLanes;
+template <>
+struct RowLanes<16> {
+  typedef Wide16 Wide;
+  typedef Narrow16 Narrow;
+};
+template <>
+struct RowLanes<8> {
+  typedef Wide8 Wide;
+  typedef Narrow8 Narrow;
+};
+
+template <int N>
+void ConvertRow(const uint16_t* r, const uint16_t* g, const uint16_t* b, uint8_t* y, uint8_t* cb,
                 uint8_t* cr) {
-  for (int x = 0; x < N; ++x) {
-    int32_t yy = (77 * r[x] + 150 * g[x] + 29 * b[x] + 128) >> 8;
-    int32_t u = ((-43 * r[x] - 85 * g[x] + 128 * b[x] + 128) >> 8) + 128;
-    int32_t v = ((128 * r[x] - 107 * g[x] - 21 * b[x] + 128) >> 8) + 128;
-    y[x] = static_cast<uint8_t>(yy > 255 ? 255 : yy);
-    cb[x] = Clamp255(u);
-    cr[x] = Clamp255(v);
-  }
+  typedef typename RowLanes<N>::Wide Wide;
+  typedef typename RowLanes<N>::Narrow Narrow;
+  Wide R, G, B;
+  std::memcpy(&R, r, sizeof R);
+  std::memcpy(&G, g, sizeof G);
+  std::memcpy(&B, b, sizeof B);
+  Wide Y = (R * 77 + G * 150 + B * 29 + 128) >> 8;
+  Wide U = ((B * 128 - R * 43 - G * 85 + 32640) >> 8) + 1;
+  Wide V = ((R * 128 - G * 107 - B * 21 + 32640) >> 8) + 1;
+  const Wide top = U - U + 255;
+  U = U > top ? top : U;
+  V = V > top ? top : V;
+  Narrow y8 = __builtin_convertvector(Y, Narrow), u8 = __builtin_convertvector(U, Narrow),
+         v8 = __builtin_convertvector(V, Narrow);
+  std::memcpy(y, &y8, N);
+  std::memcpy(cb, &u8, N);
+  std::memcpy(cr, &v8, N);
 }
 
 template <int kBytes, bool kBlueFirst>
-inline void DecodePixel(const uint8_t* p, int32_t* r, int32_t* g, int32_t* b) {
+inline void DecodePixel(const uint8_t* p, uint16_t* r, uint16_t* g, uint16_t* b) {
   if constexpr (kBytes == 2) {
     uint32_t w = uint32_t{p[0]} | uint32_t{p[1]} << 8;
-    int32_t lo = static_cast<int32_t>(w & 0x1F) << 3;
-    int32_t mid = static_cast<int32_t>((w >> 5) & 0x1F) << 3;
-    int32_t hi = static_cast<int32_t>((w >> 10) & 0x1F) << 3;
+    uint16_t lo = static_cast<uint16_t>((w & 0x1F) << 3);
+    uint16_t mid = static_cast<uint16_t>(((w >> 5) & 0x1F) << 3);
+    uint16_t hi = static_cast<uint16_t>(((w >> 10) & 0x1F) << 3);
     *r = kBlueFirst ? hi : lo;
     *g = mid;
     *b = kBlueFirst ? lo : hi;
@@ -61,6 +91,56 @@ inline void DecodePixel(const uint8_t* p, int32_t* r, int32_t* g, int32_t* b) {
     *g = p[1];
     *b = p[kBlueFirst ? 0 : 2];
   }
+}
+
+// One channel of 16 whole pixels, widened to 16 bits: byte kOffset of each 3- or 4-byte pixel.
+template <int kBytes, int kOffset>
+inline Wide16 Channel16(const uint8_t* p) {
+  Narrow16 a, b, c, d;
+  std::memcpy(&a, p, 16);
+  std::memcpy(&b, p + 16, 16);
+  std::memcpy(&c, p + 32, 16);
+  Narrow16 lanes;
+  if constexpr (kBytes == 3) {
+    // Pixels whose byte lies in the first 32 bytes come from (a, b), the others from c.
+    constexpr auto first = [](int k) { return 3 * k + kOffset < 32 ? 3 * k + kOffset : 0; };
+    constexpr auto second = [](int k) { return 3 * k + kOffset < 32 ? k : 16 + 3 * k + kOffset - 32; };
+    const Narrow16 m1 = {first(0), first(1), first(2),  first(3),  first(4),  first(5),  first(6),  first(7),
+                         first(8), first(9), first(10), first(11), first(12), first(13), first(14), first(15)};
+    const Narrow16 m2 = {second(0),  second(1),  second(2),  second(3),  second(4),  second(5),
+                         second(6),  second(7),  second(8),  second(9),  second(10), second(11),
+                         second(12), second(13), second(14), second(15)};
+    lanes = __builtin_shuffle(__builtin_shuffle(a, b, m1), c, m2);
+  } else {
+    std::memcpy(&d, p + 48, 16);
+    constexpr int o = kOffset;
+    const Narrow16 pick = {o, o + 4, o + 8, o + 12, o + 16, o + 20, o + 24, o + 28, 0, 0, 0, 0, 0, 0, 0, 0};
+    Narrow16 lo = __builtin_shuffle(a, b, pick), hi = __builtin_shuffle(c, d, pick);
+    const Narrow16 join = {0, 1, 2, 3, 4, 5, 6, 7, 16, 17, 18, 19, 20, 21, 22, 23};
+    lanes = __builtin_shuffle(lo, hi, join);
+  }
+  return __builtin_convertvector(lanes, Wide16);
+}
+
+// A whole row of 16 pixels: channels pulled out with byte shuffles instead of pixel by pixel.
+template <int kBytes, bool kBlueFirst>
+inline void DecodeRow16(const uint8_t* p, uint16_t* r, uint16_t* g, uint16_t* b) {
+  Wide16 R, G, B;
+  if constexpr (kBytes == 2) {
+    Wide16 w;
+    std::memcpy(&w, p, sizeof w);
+    Wide16 lo = (w & 0x1F) << 3, mid = ((w >> 5) & 0x1F) << 3, hi = ((w >> 10) & 0x1F) << 3;
+    R = kBlueFirst ? hi : lo;
+    G = mid;
+    B = kBlueFirst ? lo : hi;
+  } else {
+    R = Channel16<kBytes, kBlueFirst ? 2 : 0>(p);
+    G = Channel16<kBytes, 1>(p);
+    B = Channel16<kBytes, kBlueFirst ? 0 : 2>(p);
+  }
+  std::memcpy(r, &R, sizeof R);
+  std::memcpy(g, &G, sizeof G);
+  std::memcpy(b, &B, sizeof B);
 }
 
 template <int kBytes, bool kBlueFirst, int kMcuWidth>
@@ -85,8 +165,12 @@ bool FetchColourRows(JpegEncoder* e, uint8_t* mcu) {
       return false;
     }
     const uint8_t* p = in->data + start;
-    alignas(16) int32_t r[kMcuWidth], g[kMcuWidth], b[kMcuWidth];
+    alignas(16) uint16_t r[kMcuWidth] = {}, g[kMcuWidth] = {}, b[kMcuWidth] = {};
     uint32_t col = 0;
+    if (kMcuWidth == 16 && x.cols == 16) {
+      DecodeRow16<kBytes, kBlueFirst>(p, r, g, b);
+      col = 16;
+    }
     for (; col < x.cols; ++col, p += kBytes) DecodePixel<kBytes, kBlueFirst>(p, &r[col], &g[col], &b[col]);
     for (; col < kMcuWidth; ++col) {
       r[col] = r[x.cols - 1];
@@ -107,9 +191,17 @@ bool FetchColour(JpegEncoder* e, uint8_t* mcu) {
 
 }  // namespace
 
+// The colour fetches are built for AVX2 (byte shuffles, one register per 16 lanes) and for the
+// baseline instruction set; the loader picks the one the processor runs.
+#define CLONED __attribute__((target_clones("avx2", "default"), flatten))
+
 void RgbToYcc(int r, int g, int b, uint8_t* y, uint8_t* cb, uint8_t* cr) {
-  int32_t rr[1] = {r}, gg[1] = {g}, bb[1] = {b};
-  ConvertRow<1>(rr, gg, bb, y, cb, cr);
+  uint16_t rr[8] = {static_cast<uint16_t>(r)}, gg[8] = {static_cast<uint16_t>(g)}, bb[8] = {static_cast<uint16_t>(b)};
+  uint8_t y8[8], cb8[8], cr8[8];
+  ConvertRow<8>(rr, gg, bb, y8, cb8, cr8);
+  *y = y8[0];
+  *cb = cb8[0];
+  *cr = cr8[0];
 }
 
 bool FetchGray8(JpegEncoder* e, uint8_t* mcu) {
@@ -133,12 +225,12 @@ bool FetchGray8(JpegEncoder* e, uint8_t* mcu) {
   return true;
 }
 
-bool FetchRgb16(JpegEncoder* e, uint8_t* mcu) { return FetchColour<2, false>(e, mcu); }
-bool FetchBgr16(JpegEncoder* e, uint8_t* mcu) { return FetchColour<2, true>(e, mcu); }
-bool FetchRgb24(JpegEncoder* e, uint8_t* mcu) { return FetchColour<3, false>(e, mcu); }
-bool FetchBgr24(JpegEncoder* e, uint8_t* mcu) { return FetchColour<3, true>(e, mcu); }
-bool FetchRgb32(JpegEncoder* e, uint8_t* mcu) { return FetchColour<4, false>(e, mcu); }
-bool FetchBgr32(JpegEncoder* e, uint8_t* mcu) { return FetchColour<4, true>(e, mcu); }
+CLONED bool FetchRgb16(JpegEncoder* e, uint8_t* mcu) { return FetchColour<2, false>(e, mcu); }
+CLONED bool FetchBgr16(JpegEncoder* e, uint8_t* mcu) { return FetchColour<2, true>(e, mcu); }
+CLONED bool FetchRgb24(JpegEncoder* e, uint8_t* mcu) { return FetchColour<3, false>(e, mcu); }
+CLONED bool FetchBgr24(JpegEncoder* e, uint8_t* mcu) { return FetchColour<3, true>(e, mcu); }
+CLONED bool FetchRgb32(JpegEncoder* e, uint8_t* mcu) { return FetchColour<4, false>(e, mcu); }
+CLONED bool FetchBgr32(JpegEncoder* e, uint8_t* mcu) { return FetchColour<4, true>(e, mcu); }
 
 void Subsample2x2(uint8_t* mcu, const uint8_t* y, const uint8_t* cb, const uint8_t* cr) {
   for (int block = 0; block < 4; ++block) {
