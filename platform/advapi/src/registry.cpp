@@ -1,0 +1,777 @@
+// The registry: HKEY_LOCAL_MACHINE and one hive per user under HKEY_USERS, each kept as a file of
+// the host state (registry/machine.hive, registry/users/<SID>.hive). Every call reads the hive
+// again when another process has replaced its file; every change is made under the hive's lock
+// file on a fresh copy and written back atomically, so that processes sharing a host state see
+// each other's changes and never lose one.
+#include <winbase.h>
+#include <winreg.h>
+#include <zplat/host.h>
+#include <zplat/registry.h>
+#include <zplat/statefile.h>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <unordered_set>
+#include <vector>
+
+#include "advapi_internal.h"
+#include "u16.h"
+
+namespace zplat {
+namespace {
+
+constexpr size_t kMaxKeyNameLength = 255;
+constexpr size_t kMaxValueNameLength = 16383;
+constexpr int kMaxDepth = 512;
+
+struct Value {
+  std::u16string name;
+  DWORD type = REG_NONE;
+  std::string data;
+};
+
+struct Key {
+  std::u16string name;
+  uint64_t lastWrite = 0;
+  std::vector<Value> values;                  // in the order they were first set
+  std::vector<std::unique_ptr<Key>> subkeys;  // sorted by name without regard to case
+
+  Key* Find(std::u16string_view n) {
+    for (auto& k : subkeys)
+      if (U16IEqual(k->name, n)) return k.get();
+    return nullptr;
+  }
+  Value* FindValue(std::u16string_view n) {
+    for (auto& v : values)
+      if (U16IEqual(v.name, n)) return &v;
+    return nullptr;
+  }
+  Key* Add(std::u16string_view n, uint64_t now) {
+    auto key = std::make_unique<Key>();
+    key->name = std::u16string(n);
+    key->lastWrite = now;
+    auto pos = std::find_if(subkeys.begin(), subkeys.end(),
+                            [&](const std::unique_ptr<Key>& k) { return U16ICompare(k->name, n) > 0; });
+    return subkeys.insert(pos, std::move(key))->get();
+  }
+};
+
+// ---- Hive files ----
+
+const char kMagic[8] = {'Z', 'Q', 'R', 'E', 'G', 'H', 'V', '1'};
+
+void PutU32(std::string& out, uint32_t v) {
+  out.append(reinterpret_cast<const char*>(&v), 4);
+}
+void PutU64(std::string& out, uint64_t v) {
+  out.append(reinterpret_cast<const char*>(&v), 8);
+}
+void PutName(std::string& out, const std::u16string& s) {
+  PutU32(out, uint32_t(s.size()));
+  out.append(reinterpret_cast<const char*>(s.data()), s.size() * 2);
+}
+
+void SerializeKey(std::string& out, const Key& key) {
+  PutName(out, key.name);
+  PutU64(out, key.lastWrite);
+  PutU32(out, uint32_t(key.values.size()));
+  for (const auto& v : key.values) {
+    PutName(out, v.name);
+    PutU32(out, v.type);
+    PutU32(out, uint32_t(v.data.size()));
+    out += v.data;
+  }
+  PutU32(out, uint32_t(key.subkeys.size()));
+  for (const auto& k : key.subkeys) SerializeKey(out, *k);
+}
+
+struct Reader {
+  const std::string& data;
+  size_t pos;
+  bool U32(uint32_t* v) {
+    if (data.size() - pos < 4) return false;
+    std::memcpy(v, data.data() + pos, 4);
+    pos += 4;
+    return true;
+  }
+  bool U64(uint64_t* v) {
+    if (data.size() - pos < 8) return false;
+    std::memcpy(v, data.data() + pos, 8);
+    pos += 8;
+    return true;
+  }
+  bool Bytes(size_t n, std::string* out) {
+    if (data.size() - pos < n) return false;
+    out->assign(data, pos, n);
+    pos += n;
+    return true;
+  }
+  bool Name(std::u16string* s) {
+    uint32_t n;
+    if (!U32(&n) || n > kMaxValueNameLength || (data.size() - pos) / 2 < n) return false;
+    s->resize(n);
+    std::memcpy(s->data(), data.data() + pos, size_t(n) * 2);
+    pos += size_t(n) * 2;
+    return true;
+  }
+};
+
+bool ParseKey(Reader& r, Key* key, int depth) {
+  if (depth > kMaxDepth) return false;
+  uint32_t count;
+  if (!r.Name(&key->name) || !r.U64(&key->lastWrite) || !r.U32(&count)) return false;
+  for (uint32_t i = 0; i < count; ++i) {
+    Value v;
+    uint32_t size;
+    if (!r.Name(&v.name) || !r.U32(&v.type) || !r.U32(&size) || !r.Bytes(size, &v.data)) return false;
+    key->values.push_back(std::move(v));
+  }
+  if (!r.U32(&count)) return false;
+  for (uint32_t i = 0; i < count; ++i) {
+    auto sub = std::make_unique<Key>();
+    if (!ParseKey(r, sub.get(), depth + 1)) return false;
+    key->subkeys.push_back(std::move(sub));
+  }
+  std::sort(key->subkeys.begin(), key->subkeys.end(),
+            [](const std::unique_ptr<Key>& a, const std::unique_ptr<Key>& b) {
+              return U16ICompare(a->name, b->name) < 0;
+            });
+  return true;
+}
+
+std::string SerializeHive(const Key& root) {
+  std::string payload;
+  SerializeKey(payload, root);
+  std::string out(kMagic, 8);
+  PutU32(out, StateCrc32(payload.data(), payload.size()));
+  PutU32(out, 0);
+  PutU64(out, payload.size());
+  return out + payload;
+}
+
+// Parses a hive file; a reason is returned when the file is damaged.
+const char* ParseHive(const std::string& data, Key* root) {
+  if (data.size() < 24 || std::memcmp(data.data(), kMagic, 8) != 0) return "not a hive file";
+  uint32_t crc;
+  uint64_t size;
+  std::memcpy(&crc, data.data() + 8, 4);
+  std::memcpy(&size, data.data() + 16, 8);
+  if (size != data.size() - 24) return "truncated";
+  if (StateCrc32(data.data() + 24, data.size() - 24) != crc) return "checksum mismatch";
+  Reader r{data, 24};
+  if (!ParseKey(r, root, 0) || r.pos != data.size()) return "malformed key record";
+  return nullptr;
+}
+
+struct Hive {
+  std::unique_ptr<Key> root = std::make_unique<Key>();
+  bool cached = false;
+  dev_t dev = 0;
+  ino_t ino = 0;
+  timespec mtime{};
+  off_t size = -1;
+};
+
+std::recursive_mutex gLock;
+std::map<std::string, Hive> gHives;  // by file path
+
+bool SameFile(const Hive& h, const struct stat& st) {
+  return h.cached && h.dev == st.st_dev && h.ino == st.st_ino && h.size == st.st_size &&
+         h.mtime.tv_sec == st.st_mtim.tv_sec && h.mtime.tv_nsec == st.st_mtim.tv_nsec;
+}
+
+// The hive of a file as it is now on disk (read again only when the file changed).
+Hive& LoadHive(const std::string& file) {
+  Hive& hive = gHives[file];
+  int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    hive.root = std::make_unique<Key>();
+    hive.cached = false;
+    return hive;
+  }
+  struct stat st;
+  if (fstat(fd, &st) == 0 && SameFile(hive, st)) {
+    close(fd);
+    return hive;
+  }
+  std::string data;
+  char buf[65536];
+  ssize_t n;
+  while ((n = read(fd, buf, sizeof buf)) > 0) data.append(buf, size_t(n));
+  close(fd);
+  auto root = std::make_unique<Key>();
+  if (const char* why = ParseHive(data, root.get())) {
+    SetAsideDamagedFile(file, why);
+    hive.root = std::make_unique<Key>();
+    hive.cached = false;
+    return hive;
+  }
+  hive.root = std::move(root);
+  hive.cached = true;
+  hive.dev = st.st_dev;
+  hive.ino = st.st_ino;
+  hive.mtime = st.st_mtim;
+  hive.size = st.st_size;
+  return hive;
+}
+
+// Runs a change on the current contents of a hive and writes the result back.
+LONG ModifyHive(const std::string& file, const std::function<LONG(Key&, bool*)>& change) {
+  StateLock lock(file + ".lock");
+  if (!lock.Held()) return ERROR_CANTWRITE;
+  Hive& hive = LoadHive(file);
+  bool changed = false;
+  LONG rc = change(*hive.root, &changed);
+  if (rc != ERROR_SUCCESS || !changed) return rc;
+  if (!WriteStateFile(file, SerializeHive(*hive.root))) {
+    hive.cached = false;
+    LoadHive(file);  // drop the change that could not be stored
+    return ERROR_CANTWRITE;
+  }
+  struct stat st;
+  if (stat(file.c_str(), &st) == 0) {
+    hive.cached = true;
+    hive.dev = st.st_dev;
+    hive.ino = st.st_ino;
+    hive.mtime = st.st_mtim;
+    hive.size = st.st_size;
+  }
+  return ERROR_SUCCESS;
+}
+
+// ---- Key handles ----
+
+constexpr uint32_t kKeyMagic = 0x59454B52;  // "RKEY"
+
+struct KeyHandle {
+  uint32_t magic = kKeyMagic;
+  bool usersRoot = false;    // HKEY_USERS itself: its subkeys are the user hives
+  std::string file;          // hive file
+  std::u16string hiveOwner;  // SID of a user hive, empty for the machine hive
+  std::vector<std::u16string> path;
+  REGSAM access = KEY_ALL_ACCESS;
+};
+
+std::unordered_set<KeyHandle*> gHandles;
+thread_local int tlsSystemScope = 0;
+
+std::string MachineHiveFile() {
+  return RegistryFolder() + "/machine.hive";
+}
+
+std::string UsersFolder() {
+  return RegistryFolder() + "/users";
+}
+
+bool IsHiveName(std::u16string_view name) {
+  if (name.empty() || name.size() > 184) return false;
+  for (char16_t c : name)
+    if (!((c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u'-' ||
+          c == u'.' || c == u'_'))
+      return false;
+  return true;
+}
+
+std::string UserHiveFile(std::u16string_view sid) {
+  return UsersFolder() + "/" + ToUtf8(U16Upper(sid)) + ".hive";
+}
+
+// The user hives that exist: those of known accounts and those with a file.
+std::vector<std::u16string> UserHives() {
+  std::vector<std::u16string> names;
+  for (const auto& a : AllAccounts()) names.push_back(U16Upper(a.sid));
+  if (DIR* dir = opendir(UsersFolder().c_str())) {
+    while (dirent* e = readdir(dir)) {
+      std::string n = e->d_name;
+      if (n.size() > 5 && n.compare(n.size() - 5, 5, ".hive") == 0)
+        names.push_back(FromUtf8(n.substr(0, n.size() - 5)));
+    }
+    closedir(dir);
+  }
+  std::sort(names.begin(), names.end(), [](const auto& a, const auto& b) { return U16ICompare(a, b) < 0; });
+  names.erase(
+      std::unique(names.begin(), names.end(), [](const auto& a, const auto& b) { return U16IEqual(a, b); }),
+      names.end());
+  return names;
+}
+
+bool UserHiveExists(std::u16string_view sid) {
+  for (const auto& n : UserHives())
+    if (U16IEqual(n, sid)) return true;
+  return false;
+}
+
+KeyHandle UserHiveKey(const std::u16string& sid) {
+  KeyHandle k;
+  k.file = UserHiveFile(sid);
+  k.hiveOwner = U16Upper(sid);
+  return k;
+}
+
+// The key a handle stands for; predefined handles are resolved at each call.
+LONG Resolve(HKEY hKey, KeyHandle* out) {
+  if (hKey == HKEY_LOCAL_MACHINE) {
+    *out = KeyHandle();
+    out->file = MachineHiveFile();
+    return ERROR_SUCCESS;
+  }
+  if (hKey == HKEY_CLASSES_ROOT) {
+    *out = KeyHandle();
+    out->file = MachineHiveFile();
+    out->path = {u"SOFTWARE", u"Classes"};
+    return ERROR_SUCCESS;
+  }
+  if (hKey == HKEY_USERS) {
+    *out = KeyHandle();
+    out->usersRoot = true;
+    return ERROR_SUCCESS;
+  }
+  if (hKey == HKEY_CURRENT_USER) {
+    *out = UserHiveKey(ProcessAccount().sid);
+    return ERROR_SUCCESS;
+  }
+  auto* h = reinterpret_cast<KeyHandle*>(hKey);
+  if (!h || !gHandles.count(h)) return ERROR_INVALID_HANDLE;
+  *out = *h;
+  return ERROR_SUCCESS;
+}
+
+REGSAM MapAccess(REGSAM sam) {
+  REGSAM r = sam & ~(GENERIC_READ | GENERIC_WRITE | GENERIC_EXECUTE | GENERIC_ALL | MAXIMUM_ALLOWED);
+  if (sam & (GENERIC_READ | GENERIC_EXECUTE)) r |= KEY_READ;
+  if (sam & GENERIC_WRITE) r |= KEY_WRITE;
+  if (sam & (GENERIC_ALL | MAXIMUM_ALLOWED)) r |= KEY_ALL_ACCESS;
+  return r & ~(KEY_WOW64_32KEY | KEY_WOW64_64KEY);
+}
+
+// Writes to the machine hive and to other users' hives need an administrator (or the system).
+bool MayWrite(const KeyHandle& k) {
+  if (tlsSystemScope > 0 || k.usersRoot) return true;
+  Account acting = ActingAccount();
+  if (acting.administrator) return true;
+  return !k.hiveOwner.empty() && U16IEqual(k.hiveOwner, acting.sid);
+}
+
+bool MayRead(const KeyHandle& k) {
+  if (tlsSystemScope > 0 || k.usersRoot || k.hiveOwner.empty()) return true;
+  Account acting = ActingAccount();
+  return acting.administrator || U16IEqual(k.hiveOwner, acting.sid) || U16IEqual(k.hiveOwner, u".DEFAULT");
+}
+
+// Splits a subkey path at backslashes; a leading backslash or an empty or too long component
+// is a bad path.
+LONG SplitPath(const WCHAR* subKey, std::vector<std::u16string>* parts) {
+  parts->clear();
+  std::u16string s = U16(subKey);
+  if (s.empty()) return ERROR_SUCCESS;
+  if (s[0] == u'\\') return ERROR_BAD_PATHNAME;
+  while (!s.empty() && s.back() == u'\\') s.pop_back();
+  size_t start = 0;
+  for (;;) {
+    size_t end = s.find(u'\\', start);
+    std::u16string part = s.substr(start, end == std::u16string::npos ? std::u16string::npos : end - start);
+    if (part.empty()) return ERROR_BAD_PATHNAME;
+    if (part.size() > kMaxKeyNameLength) return ERROR_INVALID_PARAMETER;
+    parts->push_back(part);
+    if (end == std::u16string::npos) break;
+    start = end + 1;
+  }
+  return ERROR_SUCCESS;
+}
+
+// The key below a base key by a split path; HKEY_USERS' first component selects a user hive.
+LONG Descend(const KeyHandle& base, const std::vector<std::u16string>& parts, bool creating, KeyHandle* out) {
+  *out = base;
+  size_t i = 0;
+  if (base.usersRoot && !parts.empty()) {
+    if (!IsHiveName(parts[0]) || (!creating && !UserHiveExists(parts[0])))
+      return creating ? ERROR_ACCESS_DENIED : ERROR_FILE_NOT_FOUND;
+    *out = UserHiveKey(parts[0]);
+    i = 1;
+  }
+  for (; i < parts.size(); ++i) out->path.push_back(parts[i]);
+  return ERROR_SUCCESS;
+}
+
+Key* Walk(Key& root, const std::vector<std::u16string>& path) {
+  Key* k = &root;
+  for (const auto& p : path) {
+    k = k->Find(p);
+    if (!k) return nullptr;
+  }
+  return k;
+}
+
+// Runs a read-only look at the key of a handle.
+template <typename F>
+LONG ReadKey(const KeyHandle& k, F&& look) {
+  Hive& hive = LoadHive(k.file);
+  Key* key = Walk(*hive.root, k.path);
+  if (!key) return ERROR_KEY_DELETED;
+  return look(*key);
+}
+
+HKEY NewHandle(const KeyHandle& k, REGSAM access) {
+  auto* h = new KeyHandle(k);
+  h->access = access;
+  gHandles.insert(h);
+  return reinterpret_cast<HKEY>(h);
+}
+
+LONG CopyName(const std::u16string& name, WCHAR* out, DWORD* cch) {
+  if (name.size() >= *cch) return ERROR_MORE_DATA;
+  std::memcpy(out, name.data(), name.size() * 2);
+  out[name.size()] = 0;
+  *cch = DWORD(name.size());
+  return ERROR_SUCCESS;
+}
+
+void SetFileTime(FILETIME* ft, uint64_t t) {
+  if (!ft) return;
+  ft->dwLowDateTime = DWORD(t);
+  ft->dwHighDateTime = DWORD(t >> 32);
+}
+
+}  // namespace
+
+SystemRegistryScope::SystemRegistryScope() {
+  ++tlsSystemScope;
+}
+SystemRegistryScope::~SystemRegistryScope() {
+  --tlsSystemScope;
+}
+
+std::string RegistryFolder() {
+  return HostPath("registry");
+}
+
+}  // namespace zplat
+
+using namespace zplat;
+
+ZPLAT_API LONG WINAPI RegCreateKeyExW(HKEY hKey, LPCWSTR lpSubKey, DWORD Reserved, LPWSTR lpClass,
+                                      DWORD dwOptions, REGSAM samDesired,
+                                      const SECURITY_ATTRIBUTES* lpSecurityAttributes, PHKEY phkResult,
+                                      LPDWORD lpdwDisposition) {
+  if (!phkResult || !lpSubKey) return ERROR_INVALID_PARAMETER;
+  std::lock_guard<std::recursive_mutex> guard(gLock);
+  *phkResult = nullptr;
+  KeyHandle base, target;
+  LONG rc = Resolve(hKey, &base);
+  if (rc != ERROR_SUCCESS) return rc;
+  std::vector<std::u16string> parts;
+  if ((rc = SplitPath(lpSubKey, &parts)) != ERROR_SUCCESS) return rc;
+  if ((rc = Descend(base, parts, true, &target)) != ERROR_SUCCESS) return rc;
+  REGSAM access = MapAccess(samDesired);
+  if (target.usersRoot) {
+    if (lpdwDisposition) *lpdwDisposition = REG_OPENED_EXISTING_KEY;
+    *phkResult = NewHandle(target, access);
+    return ERROR_SUCCESS;
+  }
+  if (!MayRead(target)) return ERROR_ACCESS_DENIED;
+  bool writes = (access & (KEY_SET_VALUE | KEY_CREATE_SUB_KEY | DELETE | WRITE_DAC | WRITE_OWNER)) != 0;
+  DWORD disposition = REG_OPENED_EXISTING_KEY;
+  {
+    Hive& hive = LoadHive(target.file);
+    Key* existing = Walk(*hive.root, target.path);
+    if (!existing || writes) {
+      if (!MayWrite(target)) return ERROR_ACCESS_DENIED;
+    }
+    if (!existing) {
+      if (base.file == target.file && Walk(*hive.root, base.path) == nullptr && !base.usersRoot)
+        return ERROR_KEY_DELETED;
+      if (!(base.access & KEY_CREATE_SUB_KEY) && !base.usersRoot) return ERROR_ACCESS_DENIED;
+    }
+  }
+  rc = ModifyHive(target.file, [&](Key& root, bool* changed) -> LONG {
+    Key* k = &root;
+    uint64_t now = FileTimeNow();
+    for (const auto& p : target.path) {
+      Key* next = k->Find(p);
+      if (!next) {
+        next = k->Add(p, now);
+        k->lastWrite = now;
+        disposition = REG_CREATED_NEW_KEY;
+        *changed = true;
+      }
+      k = next;
+    }
+    return ERROR_SUCCESS;
+  });
+  if (rc != ERROR_SUCCESS) return rc;
+  if (lpdwDisposition) *lpdwDisposition = disposition;
+  *phkResult = NewHandle(target, access);
+  return ERROR_SUCCESS;
+}
+
+ZPLAT_API LONG WINAPI RegOpenKeyExW(HKEY hKey, LPCWSTR lpSubKey, DWORD ulOptions, REGSAM samDesired,
+                                    PHKEY phkResult) {
+  if (!phkResult) return ERROR_INVALID_PARAMETER;
+  std::lock_guard<std::recursive_mutex> guard(gLock);
+  *phkResult = nullptr;
+  KeyHandle base, target;
+  LONG rc = Resolve(hKey, &base);
+  if (rc != ERROR_SUCCESS) return rc;
+  std::vector<std::u16string> parts;
+  if ((rc = SplitPath(lpSubKey, &parts)) != ERROR_SUCCESS)
+    return rc == ERROR_BAD_PATHNAME ? ERROR_FILE_NOT_FOUND : rc;
+  if ((rc = Descend(base, parts, false, &target)) != ERROR_SUCCESS) return rc;
+  REGSAM access = MapAccess(samDesired);
+  if (!target.usersRoot) {
+    if (!MayRead(target)) return ERROR_ACCESS_DENIED;
+    if (access & (KEY_SET_VALUE | KEY_CREATE_SUB_KEY | DELETE | WRITE_DAC | WRITE_OWNER)) {
+      if (!MayWrite(target)) {
+        if (!(samDesired & MAXIMUM_ALLOWED)) return ERROR_ACCESS_DENIED;
+        access &= KEY_READ;
+      }
+    }
+    Hive& hive = LoadHive(target.file);
+    if (!Walk(*hive.root, target.path)) {
+      if (base.file == target.file && !base.usersRoot && !Walk(*hive.root, base.path))
+        return ERROR_KEY_DELETED;
+      return ERROR_FILE_NOT_FOUND;
+    }
+  }
+  *phkResult = NewHandle(target, access);
+  return ERROR_SUCCESS;
+}
+
+ZPLAT_API LONG WINAPI RegOpenKeyW(HKEY hKey, LPCWSTR lpSubKey, PHKEY phkResult) {
+  if (!phkResult) return ERROR_INVALID_PARAMETER;
+  if (!lpSubKey || !*lpSubKey) {
+    std::lock_guard<std::recursive_mutex> guard(gLock);
+    KeyHandle k;
+    LONG rc = Resolve(hKey, &k);
+    if (rc == ERROR_SUCCESS) *phkResult = hKey;
+    return rc;
+  }
+  return RegOpenKeyExW(hKey, lpSubKey, 0, MAXIMUM_ALLOWED, phkResult);
+}
+
+ZPLAT_API LONG WINAPI RegOpenCurrentUser(REGSAM samDesired, PHKEY phkResult) {
+  if (!phkResult) return ERROR_INVALID_PARAMETER;
+  std::lock_guard<std::recursive_mutex> guard(gLock);
+  *phkResult = NewHandle(UserHiveKey(ActingAccount().sid), MapAccess(samDesired));
+  return ERROR_SUCCESS;
+}
+
+ZPLAT_API LONG WINAPI RegCloseKey(HKEY hKey) {
+  std::lock_guard<std::recursive_mutex> guard(gLock);
+  if (hKey == HKEY_LOCAL_MACHINE || hKey == HKEY_USERS || hKey == HKEY_CURRENT_USER ||
+      hKey == HKEY_CLASSES_ROOT)
+    return ERROR_SUCCESS;
+  auto* h = reinterpret_cast<KeyHandle*>(hKey);
+  if (!h || !gHandles.erase(h)) return ERROR_INVALID_HANDLE;
+  h->magic = 0;
+  delete h;
+  return ERROR_SUCCESS;
+}
+
+ZPLAT_API LONG WINAPI RegQueryValueExW(HKEY hKey, LPCWSTR lpValueName, LPDWORD lpReserved, LPDWORD lpType,
+                                       LPBYTE lpData, LPDWORD lpcbData) {
+  if (lpReserved || (lpData && !lpcbData)) return ERROR_INVALID_PARAMETER;
+  std::lock_guard<std::recursive_mutex> guard(gLock);
+  KeyHandle k;
+  LONG rc = Resolve(hKey, &k);
+  if (rc != ERROR_SUCCESS) return rc;
+  if (!(k.access & KEY_QUERY_VALUE)) return ERROR_ACCESS_DENIED;
+  if (k.usersRoot) return ERROR_FILE_NOT_FOUND;
+  std::u16string name = U16(lpValueName);
+  return ReadKey(k, [&](Key& key) -> LONG {
+    Value* v = key.FindValue(name);
+    if (!v) return ERROR_FILE_NOT_FOUND;
+    if (lpType) *lpType = v->type;
+    DWORD size = DWORD(v->data.size());
+    if (lpData) {
+      if (*lpcbData < size) {
+        *lpcbData = size;
+        return ERROR_MORE_DATA;
+      }
+      std::memcpy(lpData, v->data.data(), size);
+    }
+    if (lpcbData) *lpcbData = size;
+    return ERROR_SUCCESS;
+  });
+}
+
+ZPLAT_API LONG WINAPI RegSetValueExW(HKEY hKey, LPCWSTR lpValueName, DWORD Reserved, DWORD dwType,
+                                     const BYTE* lpData, DWORD cbData) {
+  if (!lpData && cbData) return ERROR_NOACCESS;
+  std::u16string name = U16(lpValueName);
+  if (name.size() > kMaxValueNameLength) return ERROR_INVALID_PARAMETER;
+  std::lock_guard<std::recursive_mutex> guard(gLock);
+  KeyHandle k;
+  LONG rc = Resolve(hKey, &k);
+  if (rc != ERROR_SUCCESS) return rc;
+  if (k.usersRoot || !(k.access & KEY_SET_VALUE) || !MayWrite(k)) return ERROR_ACCESS_DENIED;
+  std::string data(reinterpret_cast<const char*>(lpData), lpData ? cbData : 0);
+  return ModifyHive(k.file, [&](Key& root, bool* changed) -> LONG {
+    Key* key = Walk(root, k.path);
+    if (!key) return ERROR_KEY_DELETED;
+    Value* v = key->FindValue(name);
+    if (!v) {
+      key->values.push_back(Value{name, dwType, data});
+    } else {
+      v->type = dwType;
+      v->data = data;
+    }
+    key->lastWrite = FileTimeNow();
+    *changed = true;
+    return ERROR_SUCCESS;
+  });
+}
+
+ZPLAT_API LONG WINAPI RegDeleteValueW(HKEY hKey, LPCWSTR lpValueName) {
+  std::lock_guard<std::recursive_mutex> guard(gLock);
+  KeyHandle k;
+  LONG rc = Resolve(hKey, &k);
+  if (rc != ERROR_SUCCESS) return rc;
+  if (k.usersRoot || !(k.access & KEY_SET_VALUE) || !MayWrite(k)) return ERROR_ACCESS_DENIED;
+  std::u16string name = U16(lpValueName);
+  return ModifyHive(k.file, [&](Key& root, bool* changed) -> LONG {
+    Key* key = Walk(root, k.path);
+    if (!key) return ERROR_KEY_DELETED;
+    auto it = std::find_if(key->values.begin(), key->values.end(),
+                           [&](const Value& v) { return U16IEqual(v.name, name); });
+    if (it == key->values.end()) return ERROR_FILE_NOT_FOUND;
+    key->values.erase(it);
+    key->lastWrite = FileTimeNow();
+    *changed = true;
+    return ERROR_SUCCESS;
+  });
+}
+
+ZPLAT_API LONG WINAPI RegDeleteKeyW(HKEY hKey, LPCWSTR lpSubKey) {
+  if (!lpSubKey) return ERROR_INVALID_PARAMETER;
+  std::lock_guard<std::recursive_mutex> guard(gLock);
+  KeyHandle base, target;
+  LONG rc = Resolve(hKey, &base);
+  if (rc != ERROR_SUCCESS) return rc;
+  std::vector<std::u16string> parts;
+  if ((rc = SplitPath(lpSubKey, &parts)) != ERROR_SUCCESS)
+    return rc == ERROR_BAD_PATHNAME ? ERROR_FILE_NOT_FOUND : rc;
+  if ((rc = Descend(base, parts, false, &target)) != ERROR_SUCCESS) return rc;
+  if (target.usersRoot || target.path.empty() || !MayWrite(target)) return ERROR_ACCESS_DENIED;
+  return ModifyHive(target.file, [&](Key& root, bool* changed) -> LONG {
+    std::vector<std::u16string> parentPath(target.path.begin(), target.path.end() - 1);
+    Key* parent = Walk(root, parentPath);
+    Key* key = parent ? parent->Find(target.path.back()) : nullptr;
+    if (!key) return ERROR_FILE_NOT_FOUND;
+    if (!key->subkeys.empty()) return ERROR_ACCESS_DENIED;
+    parent->subkeys.erase(std::find_if(parent->subkeys.begin(), parent->subkeys.end(),
+                                       [&](const std::unique_ptr<Key>& p) { return p.get() == key; }));
+    parent->lastWrite = FileTimeNow();
+    *changed = true;
+    return ERROR_SUCCESS;
+  });
+}
+
+ZPLAT_API LONG WINAPI RegEnumKeyExW(HKEY hKey, DWORD dwIndex, LPWSTR lpName, LPDWORD lpcchName,
+                                    LPDWORD lpReserved, LPWSTR lpClass, LPDWORD lpcchClass,
+                                    PFILETIME lpftLastWriteTime) {
+  if (!lpName || !lpcchName || lpReserved || (lpClass && !lpcchClass)) return ERROR_INVALID_PARAMETER;
+  std::lock_guard<std::recursive_mutex> guard(gLock);
+  KeyHandle k;
+  LONG rc = Resolve(hKey, &k);
+  if (rc != ERROR_SUCCESS) return rc;
+  if (!(k.access & KEY_ENUMERATE_SUB_KEYS)) return ERROR_ACCESS_DENIED;
+  auto finish = [&](const std::u16string& name, uint64_t time) -> LONG {
+    if (lpClass && lpcchClass && *lpcchClass == 0) return ERROR_MORE_DATA;
+    LONG r = CopyName(name, lpName, lpcchName);
+    if (r != ERROR_SUCCESS) return r;
+    if (lpClass) {
+      lpClass[0] = 0;
+      *lpcchClass = 0;
+    }
+    SetFileTime(lpftLastWriteTime, time);
+    return ERROR_SUCCESS;
+  };
+  if (k.usersRoot) {
+    auto hives = UserHives();
+    if (dwIndex >= hives.size()) return ERROR_NO_MORE_ITEMS;
+    return finish(hives[dwIndex], 0);
+  }
+  return ReadKey(k, [&](Key& key) -> LONG {
+    if (dwIndex >= key.subkeys.size()) return ERROR_NO_MORE_ITEMS;
+    return finish(key.subkeys[dwIndex]->name, key.subkeys[dwIndex]->lastWrite);
+  });
+}
+
+ZPLAT_API LONG WINAPI RegEnumValueW(HKEY hKey, DWORD dwIndex, LPWSTR lpValueName, LPDWORD lpcchValueName,
+                                    LPDWORD lpReserved, LPDWORD lpType, LPBYTE lpData, LPDWORD lpcbData) {
+  if (!lpValueName || !lpcchValueName || lpReserved || (lpData && !lpcbData)) return ERROR_INVALID_PARAMETER;
+  std::lock_guard<std::recursive_mutex> guard(gLock);
+  KeyHandle k;
+  LONG rc = Resolve(hKey, &k);
+  if (rc != ERROR_SUCCESS) return rc;
+  if (!(k.access & KEY_QUERY_VALUE)) return ERROR_ACCESS_DENIED;
+  if (k.usersRoot) return ERROR_NO_MORE_ITEMS;
+  return ReadKey(k, [&](Key& key) -> LONG {
+    if (dwIndex >= key.values.size()) return ERROR_NO_MORE_ITEMS;
+    const Value& v = key.values[dwIndex];
+    DWORD size = DWORD(v.data.size());
+    if (v.name.size() >= *lpcchValueName) return ERROR_MORE_DATA;
+    if (lpData && *lpcbData < size) {
+      *lpcbData = size;
+      return ERROR_MORE_DATA;
+    }
+    CopyName(v.name, lpValueName, lpcchValueName);
+    if (lpType) *lpType = v.type;
+    if (lpData) std::memcpy(lpData, v.data.data(), size);
+    if (lpcbData) *lpcbData = size;
+    return ERROR_SUCCESS;
+  });
+}
+
+ZPLAT_API LONG WINAPI RegQueryInfoKeyW(HKEY hKey, LPWSTR lpClass, LPDWORD lpcchClass, LPDWORD lpReserved,
+                                       LPDWORD lpcSubKeys, LPDWORD lpcbMaxSubKeyLen, LPDWORD lpcbMaxClassLen,
+                                       LPDWORD lpcValues, LPDWORD lpcbMaxValueNameLen,
+                                       LPDWORD lpcbMaxValueLen, LPDWORD lpcbSecurityDescriptor,
+                                       PFILETIME lpftLastWriteTime) {
+  if (lpReserved || (lpClass && !lpcchClass)) return ERROR_INVALID_PARAMETER;
+  std::lock_guard<std::recursive_mutex> guard(gLock);
+  KeyHandle k;
+  LONG rc = Resolve(hKey, &k);
+  if (rc != ERROR_SUCCESS) return rc;
+  if (!(k.access & KEY_QUERY_VALUE)) return ERROR_ACCESS_DENIED;
+  auto fill = [&](DWORD subkeys, DWORD maxSub, DWORD values, DWORD maxName, DWORD maxData, uint64_t time) {
+    if (lpClass) {
+      if (*lpcchClass == 0) return LONG(ERROR_MORE_DATA);
+      lpClass[0] = 0;
+    }
+    if (lpcchClass) *lpcchClass = 0;
+    if (lpcSubKeys) *lpcSubKeys = subkeys;
+    if (lpcbMaxSubKeyLen) *lpcbMaxSubKeyLen = maxSub;
+    if (lpcbMaxClassLen) *lpcbMaxClassLen = 0;
+    if (lpcValues) *lpcValues = values;
+    if (lpcbMaxValueNameLen) *lpcbMaxValueNameLen = maxName;
+    if (lpcbMaxValueLen) *lpcbMaxValueLen = maxData;
+    if (lpcbSecurityDescriptor) *lpcbSecurityDescriptor = 0;
+    SetFileTime(lpftLastWriteTime, time);
+    return LONG(ERROR_SUCCESS);
+  };
+  if (k.usersRoot) {
+    auto hives = UserHives();
+    DWORD maxSub = 0;
+    for (const auto& h : hives) maxSub = std::max(maxSub, DWORD(h.size()));
+    return fill(DWORD(hives.size()), maxSub, 0, 0, 0, 0);
+  }
+  return ReadKey(k, [&](Key& key) -> LONG {
+    DWORD maxSub = 0, maxName = 0, maxData = 0;
+    for (const auto& s : key.subkeys) maxSub = std::max(maxSub, DWORD(s->name.size()));
+    for (const auto& v : key.values) {
+      maxName = std::max(maxName, DWORD(v.name.size()));
+      maxData = std::max(maxData, DWORD(v.data.size()));
+    }
+    return fill(DWORD(key.subkeys.size()), maxSub, DWORD(key.values.size()), maxName, maxData, key.lastWrite);
+  });
+}

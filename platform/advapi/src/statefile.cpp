@@ -1,0 +1,115 @@
+// Locked, atomic state files (see zplat/statefile.h).
+#include <zplat/statefile.h>
+
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <string>
+
+namespace zplat {
+
+StateLock::StateLock(const std::string& lockPath, bool exclusive) {
+  size_t slash = lockPath.rfind('/');
+  if (slash != std::string::npos) MakeStateDirs(lockPath.substr(0, slash));
+  fd_ = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (fd_ < 0) return;
+  while (flock(fd_, exclusive ? LOCK_EX : LOCK_SH) != 0) {
+    if (errno != EINTR) {
+      close(fd_);
+      fd_ = -1;
+      return;
+    }
+  }
+}
+
+StateLock::~StateLock() {
+  if (fd_ >= 0) {
+    flock(fd_, LOCK_UN);
+    close(fd_);
+  }
+}
+
+bool ReadStateFile(const std::string& path, std::string* data) {
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  data->clear();
+  char buf[65536];
+  for (;;) {
+    ssize_t n = read(fd, buf, sizeof buf);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      close(fd);
+      return false;
+    }
+    if (n == 0) break;
+    data->append(buf, size_t(n));
+  }
+  close(fd);
+  return true;
+}
+
+bool WriteStateFile(const std::string& path, const std::string& data) {
+  static std::atomic<unsigned> counter{0};
+  size_t slash = path.rfind('/');
+  if (slash != std::string::npos) MakeStateDirs(path.substr(0, slash));
+  std::string tmp = path + ".new." + std::to_string(getpid()) + "." + std::to_string(counter++);
+  int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  size_t done = 0;
+  while (done < data.size()) {
+    ssize_t n = write(fd, data.data() + done, data.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      close(fd);
+      unlink(tmp.c_str());
+      return false;
+    }
+    done += size_t(n);
+  }
+  if (fsync(fd) != 0 || close(fd) != 0) {
+    unlink(tmp.c_str());
+    return false;
+  }
+  if (rename(tmp.c_str(), path.c_str()) != 0) {
+    unlink(tmp.c_str());
+    return false;
+  }
+  return true;
+}
+
+void MakeStateDirs(const std::string& path) {
+  std::string partial;
+  for (size_t i = 0; i <= path.size(); ++i) {
+    if ((i == path.size() || path[i] == '/') && !partial.empty()) mkdir(partial.c_str(), 0755);
+    if (i < path.size()) partial += path[i];
+  }
+}
+
+void SetAsideDamagedFile(const std::string& path, const char* reason) {
+  std::fprintf(stderr, "zplat: state file %s cannot be read (%s); it is kept as %s.damaged and replaced\n",
+               path.c_str(), reason, path.c_str());
+  rename(path.c_str(), (path + ".damaged").c_str());
+}
+
+unsigned int StateCrc32(const void* data, size_t size) {
+  static unsigned int table[256];
+  static bool ready = [] {
+    for (unsigned int i = 0; i < 256; ++i) {
+      unsigned int c = i;
+      for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+      table[i] = c;
+    }
+    return true;
+  }();
+  (void)ready;
+  unsigned int crc = 0xFFFFFFFFu;
+  const unsigned char* p = static_cast<const unsigned char*>(data);
+  for (size_t i = 0; i < size; ++i) crc = table[(crc ^ p[i]) & 0xFF] ^ (crc >> 8);
+  return crc ^ 0xFFFFFFFFu;
+}
+
+}  // namespace zplat

@@ -1,0 +1,42 @@
+// Files of the host state (platform/advapi): locked, atomic writes that are safe when several
+// processes share one host state folder. Internal to the platform; driver code never calls these.
+#pragma once
+
+#include <string>
+
+namespace zplat {
+
+// Holds an advisory lock (flock) on a lock file for the lifetime of the object; the lock file is
+// created when missing. Exclusive locks serialise writers of one state file across processes.
+class StateLock {
+ public:
+  explicit StateLock(const std::string& lockPath, bool exclusive = true);
+  ~StateLock();
+  StateLock(const StateLock&) = delete;
+  StateLock& operator=(const StateLock&) = delete;
+  bool Held() const { return fd_ >= 0; }
+
+ private:
+  int fd_ = -1;
+};
+
+// Reads a whole file; false when it does not exist or cannot be read.
+bool ReadStateFile(const std::string& path, std::string* data);
+
+// Writes a file atomically: a new file beside it, flushed, then renamed over the old one.
+bool WriteStateFile(const std::string& path, const std::string& data);
+
+// Creates a folder and its parents.
+void MakeStateDirs(const std::string& path);
+
+// Reports a state file that cannot be read at all and moves it aside (to "<path>.damaged") so
+// that a fresh one can take its place; the report goes to standard error.
+void SetAsideDamagedFile(const std::string& path, const char* reason);
+
+// The current time as a FILETIME count (100 ns units since 1601).
+unsigned long long FileTimeNow();
+
+// CRC-32 (IEEE) of a byte range, used to detect damaged state files.
+unsigned int StateCrc32(const void* data, size_t size);
+
+}  // namespace zplat
