@@ -3,7 +3,9 @@
 // Every block is registered in a table, so that a stale or foreign handle or pointer is refused
 // with an error instead of corrupting memory, and so that destroying a private heap can free all
 // the blocks it still holds.
-#include <windows.h>
+#include <winbase.h>
+#include <winnls.h>
+#include <winver.h>
 
 #include <malloc.h>
 

@@ -1,6 +1,6 @@
 // Global, local and heap memory and VirtualQuery.
 #include <gtest/gtest.h>
-#include <windows.h>
+#include <winbase.h>
 
 #include <vector>
 
