@@ -1,9 +1,11 @@
 // Encodes a colour band of an A4 page at 600 dpi (4960 x 256 pixels, 24-bit blue-first rows,
 // bottom-up as the rendering core hands them over) with ZEDQ_JPG's two calls and with
-// libjpeg-turbo at the same quality and subsampling, then prints the time and size ratios.
+// libjpeg-turbo at the same quality and subsampling, then prints the time and size ratios of the
+// fastest runs.
 // libjpeg-turbo runs its SIMD path by default; run with JSIMD_FORCENONE=1 for its scalar path.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -24,8 +26,9 @@ const jpegtest::Bitmap& Band() {
   return band;
 }
 
+// Fastest run of each: the least disturbed by other work on the machine.
 struct Result {
-  double seconds = 0;
+  double seconds = 1e9;
   int64_t runs = 0;
   size_t bytes = 0;
 };
@@ -50,7 +53,7 @@ void BM_ZedqJpg(benchmark::State& state) {
     p.output = out.data();
     if (ljpeg::EncodeJpegImage(&p, 1) != 0) state.SkipWithError("encode pass failed");
     benchmark::DoNotOptimize(out.data());
-    r.seconds += Now() - t0;
+    r.seconds = std::min(r.seconds, Now() - t0);
     r.runs++;
     r.bytes = p.outputSize;
   }
@@ -90,7 +93,7 @@ void BM_LibjpegTurbo(benchmark::State& state) {
     jpeg_finish_compress(&cinfo);
     jpeg_destroy_compress(&cinfo);
     benchmark::DoNotOptimize(mem);
-    r.seconds += Now() - t0;
+    r.seconds = std::min(r.seconds, Now() - t0);
     r.runs++;
     r.bytes = size;
     std::free(mem);
@@ -116,8 +119,8 @@ int main(int argc, char** argv) {
               path);
   for (int s = 0; s < 3; ++s) {
     if (gZedq[s].runs == 0 || gTurbo[s].runs == 0) continue;
-    double tz = gZedq[s].seconds / gZedq[s].runs, tt = gTurbo[s].seconds / gTurbo[s].runs;
-    std::printf("  sampling %-4s  ZEDQ_JPG %7.2f ms (both passes)  libjpeg-turbo %7.2f ms  time ratio %.2f  "
+    double tz = gZedq[s].seconds, tt = gTurbo[s].seconds;
+    std::printf("  sampling %-4s  ZEDQ_JPG %7.2f ms (both calls)  libjpeg-turbo %7.2f ms  time ratio %.2f  "
                 "size ratio %.3f\n",
                 names[s], tz * 1e3, tt * 1e3, tz / tt, double(gZedq[s].bytes) / double(gTurbo[s].bytes));
   }

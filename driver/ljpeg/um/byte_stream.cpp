@@ -60,7 +60,7 @@ bool MemReadBit(ByteStream* s, uint8_t* bit) {
 
 bool MemRead16(ByteStream* s, uint16_t* value) {
   s->bitCount = 0;
-  if (s->size - s->position < 2 || s->position > s->size) return Fail(s);
+  if (s->position > s->size || s->size - s->position < 2) return Fail(s);
   const uint8_t* p = s->data + s->position;
   *value = s->readOrder == STREAM_LITTLE_ENDIAN ? static_cast<uint16_t>(p[0] | p[1] << 8)
                                                 : static_cast<uint16_t>(p[0] << 8 | p[1]);

@@ -95,7 +95,7 @@ inline void DecodePixel(const uint8_t* p, uint16_t* r, uint16_t* g, uint16_t* b)
 
 // One channel of 16 whole pixels, widened to 16 bits: byte kOffset of each 3- or 4-byte pixel.
 template <int kBytes, int kOffset>
-inline Wide16 Channel16(const uint8_t* p) {
+inline void Channel16(const uint8_t* p, Wide16* out) {
   Narrow16 a, b, c, d;
   std::memcpy(&a, p, 16);
   std::memcpy(&b, p + 16, 16);
@@ -119,7 +119,42 @@ inline Wide16 Channel16(const uint8_t* p) {
     const Narrow16 join = {0, 1, 2, 3, 4, 5, 6, 7, 16, 17, 18, 19, 20, 21, 22, 23};
     lanes = __builtin_shuffle(lo, hi, join);
   }
-  return __builtin_convertvector(lanes, Wide16);
+  *out = __builtin_convertvector(lanes, Wide16);
+}
+
+// The same for a row of 8 pixels (24 or 32 bytes, nothing read past them).
+template <int kBytes, int kOffset>
+inline void Channel8(const uint8_t* p, Wide8* out) {
+  Narrow16 a, b = {};
+  std::memcpy(&a, p, 16);
+  std::memcpy(&b, p + 16, kBytes * 8 - 16);
+  constexpr auto at = [](int k) { return k < 8 ? kBytes * k + kOffset : 0; };
+  const Narrow16 pick = {at(0), at(1), at(2),  at(3),  at(4),  at(5),  at(6),  at(7),
+                         at(8), at(9), at(10), at(11), at(12), at(13), at(14), at(15)};
+  Narrow16 lanes = __builtin_shuffle(a, b, pick);
+  Narrow8 low;
+  std::memcpy(&low, &lanes, sizeof low);
+  *out = __builtin_convertvector(low, Wide8);
+}
+
+template <int kBytes, bool kBlueFirst>
+inline void DecodeRow8(const uint8_t* p, uint16_t* r, uint16_t* g, uint16_t* b) {
+  Wide8 R, G, B;
+  if constexpr (kBytes == 2) {
+    Wide8 w;
+    std::memcpy(&w, p, sizeof w);
+    Wide8 lo = (w & 0x1F) << 3, mid = ((w >> 5) & 0x1F) << 3, hi = ((w >> 10) & 0x1F) << 3;
+    R = kBlueFirst ? hi : lo;
+    G = mid;
+    B = kBlueFirst ? lo : hi;
+  } else {
+    Channel8<kBytes, kBlueFirst ? 2 : 0>(p, &R);
+    Channel8<kBytes, 1>(p, &G);
+    Channel8<kBytes, kBlueFirst ? 0 : 2>(p, &B);
+  }
+  std::memcpy(r, &R, sizeof R);
+  std::memcpy(g, &G, sizeof G);
+  std::memcpy(b, &B, sizeof B);
 }
 
 // A whole row of 16 pixels: channels pulled out with byte shuffles instead of pixel by pixel.
@@ -134,9 +169,9 @@ inline void DecodeRow16(const uint8_t* p, uint16_t* r, uint16_t* g, uint16_t* b)
     G = mid;
     B = kBlueFirst ? lo : hi;
   } else {
-    R = Channel16<kBytes, kBlueFirst ? 2 : 0>(p);
-    G = Channel16<kBytes, 1>(p);
-    B = Channel16<kBytes, kBlueFirst ? 0 : 2>(p);
+    Channel16<kBytes, kBlueFirst ? 2 : 0>(p, &R);
+    Channel16<kBytes, 1>(p, &G);
+    Channel16<kBytes, kBlueFirst ? 0 : 2>(p, &B);
   }
   std::memcpy(r, &R, sizeof R);
   std::memcpy(g, &G, sizeof G);
@@ -149,6 +184,8 @@ bool FetchColourRows(JpegEncoder* e, uint8_t* mcu) {
   const uint32_t mcuHeight = e->mcuHeight;
   const ByteStream* in = e->input;
   alignas(16) uint8_t planes[3][16 * 16];
+  constexpr uint32_t kAhead = 2 * kMcuWidth * kBytes;
+  const bool prefetch = uint64_t{x.c0} + 3 * kMcuWidth <= e->sourceWidth;
   for (uint32_t row = 0; row < mcuHeight; ++row) {
     uint8_t* py = planes[0] + row * kMcuWidth;
     uint8_t* pcb = planes[1] + row * kMcuWidth;
@@ -165,11 +202,21 @@ bool FetchColourRows(JpegEncoder* e, uint8_t* mcu) {
       return false;
     }
     const uint8_t* p = in->data + start;
+    if (prefetch) {
+      // The rows of one MCU lie a pitch apart: fetch the same rows of the MCU after next early,
+      // since the hardware does not follow sixteen descending streams by itself.
+      __builtin_prefetch(p + kAhead);
+      __builtin_prefetch(p + kAhead + kMcuWidth * kBytes - 1);
+    }
     alignas(16) uint16_t r[kMcuWidth] = {}, g[kMcuWidth] = {}, b[kMcuWidth] = {};
     uint32_t col = 0;
-    if (kMcuWidth == 16 && x.cols == 16) {
-      DecodeRow16<kBytes, kBlueFirst>(p, r, g, b);
-      col = 16;
+    if (x.cols == kMcuWidth) {
+      if constexpr (kMcuWidth == 16) {
+        DecodeRow16<kBytes, kBlueFirst>(p, r, g, b);
+      } else {
+        DecodeRow8<kBytes, kBlueFirst>(p, r, g, b);
+      }
+      col = kMcuWidth;
     }
     for (; col < x.cols; ++col, p += kBytes) DecodePixel<kBytes, kBlueFirst>(p, &r[col], &g[col], &b[col]);
     for (; col < kMcuWidth; ++col) {
