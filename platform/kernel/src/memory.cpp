@@ -61,6 +61,19 @@ GlobalBlock* FindByHandle(HGLOBAL h) {
   return it == gByHandle.end() ? nullptr : it->second;
 }
 
+// Runs f on the block of handle h under the table's lock; an unknown handle gives failure and
+// ERROR_INVALID_HANDLE.
+template <typename R, typename F>
+R WithBlock(HGLOBAL h, R failure, F f) {
+  std::lock_guard<std::mutex> lock(gGlobalLock);
+  GlobalBlock* block = FindByHandle(h);
+  if (!block) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return failure;
+  }
+  return f(block);
+}
+
 HGLOBAL DoGlobalAlloc(UINT flags, SIZE_T bytes) {
   if (bytes > (SIZE_T)INT64_MAX) {
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
@@ -85,39 +98,31 @@ HGLOBAL DoGlobalAlloc(UINT flags, SIZE_T bytes) {
 }
 
 LPVOID DoGlobalLock(HGLOBAL h) {
-  std::lock_guard<std::mutex> lock(gGlobalLock);
-  GlobalBlock* block = FindByHandle(h);
-  if (!block) {
-    SetLastError(ERROR_INVALID_HANDLE);
-    return nullptr;
-  }
-  if (!block->moveable) return block->data;
-  if (!block->data) {
-    SetLastError(ERROR_DISCARDED);
-    return nullptr;
-  }
-  if (block->locks < GMEM_LOCKCOUNT) ++block->locks;
-  return block->data;
+  return WithBlock<LPVOID>(h, nullptr, [&](GlobalBlock* block) -> LPVOID {
+    if (!block->moveable) return block->data;
+    if (!block->data) {
+      SetLastError(ERROR_DISCARDED);
+      return nullptr;
+    }
+    if (block->locks < GMEM_LOCKCOUNT) ++block->locks;
+    return block->data;
+  });
 }
 
 // TRUE while the block stays locked; FALSE with NO_ERROR when the last lock went away, FALSE with
 // ERROR_NOT_LOCKED when it was not locked (always so for fixed blocks).
 BOOL DoGlobalUnlock(HGLOBAL h) {
-  std::lock_guard<std::mutex> lock(gGlobalLock);
-  GlobalBlock* block = FindByHandle(h);
-  if (!block) {
-    SetLastError(ERROR_INVALID_HANDLE);
-    return FALSE;
-  }
-  if (!block->moveable || block->locks == 0) {
-    SetLastError(ERROR_NOT_LOCKED);
-    return FALSE;
-  }
-  if (--block->locks == 0) {
-    SetLastError(NO_ERROR);
-    return FALSE;
-  }
-  return TRUE;
+  return WithBlock<BOOL>(h, FALSE, [&](GlobalBlock* block) -> BOOL {
+    if (!block->moveable || block->locks == 0) {
+      SetLastError(ERROR_NOT_LOCKED);
+      return FALSE;
+    }
+    if (--block->locks == 0) {
+      SetLastError(NO_ERROR);
+      return FALSE;
+    }
+    return TRUE;
+  });
 }
 
 HGLOBAL DoGlobalHandle(LPCVOID p) {
@@ -130,90 +135,74 @@ HGLOBAL DoGlobalHandle(LPCVOID p) {
 }
 
 SIZE_T DoGlobalSize(HGLOBAL h) {
-  std::lock_guard<std::mutex> lock(gGlobalLock);
-  GlobalBlock* block = FindByHandle(h);
-  if (!block) {
-    SetLastError(ERROR_INVALID_HANDLE);
-    return 0;
-  }
-  return block->size;
+  return WithBlock<SIZE_T>(h, 0, [&](GlobalBlock* block) -> SIZE_T {
+    return block->size;
+  });
 }
 
 UINT DoGlobalFlags(HGLOBAL h) {
-  std::lock_guard<std::mutex> lock(gGlobalLock);
-  GlobalBlock* block = FindByHandle(h);
-  if (!block) {
-    SetLastError(ERROR_INVALID_HANDLE);
-    return GMEM_INVALID_HANDLE;
-  }
-  return block->locks | (block->moveable && !block->data ? GMEM_DISCARDED : 0);
+  return WithBlock<UINT>(h, GMEM_INVALID_HANDLE, [&](GlobalBlock* block) -> UINT {
+    return block->locks | (block->moveable && !block->data ? GMEM_DISCARDED : 0);
+  });
 }
 
 HGLOBAL DoGlobalFree(HGLOBAL h) {
   if (!h) return nullptr;
-  std::lock_guard<std::mutex> lock(gGlobalLock);
-  GlobalBlock* block = FindByHandle(h);
-  if (!block) {
-    SetLastError(ERROR_INVALID_HANDLE);
-    return h;
-  }
-  gByHandle.erase(h);
-  if (block->data) gByData.erase(block->data);
-  if (block->moveable) delete static_cast<HandleCell*>(h);
-  free(block->data);
-  delete block;
-  return nullptr;
+  return WithBlock<HGLOBAL>(h, h, [&](GlobalBlock* block) -> HGLOBAL {
+    gByHandle.erase(h);
+    if (block->data) gByData.erase(block->data);
+    if (block->moveable) delete static_cast<HandleCell*>(h);
+    free(block->data);
+    delete block;
+    return nullptr;
+  });
 }
 
 HGLOBAL DoGlobalReAlloc(HGLOBAL h, SIZE_T bytes, UINT flags) {
-  std::lock_guard<std::mutex> lock(gGlobalLock);
-  GlobalBlock* block = FindByHandle(h);
-  if (!block) {
-    SetLastError(ERROR_INVALID_HANDLE);
-    return nullptr;
-  }
-  if (flags & GMEM_MODIFY) return h;  // only attributes change; nothing of them is kept
-  bool zero = (flags & GMEM_ZEROINIT) != 0;
-  if (block->moveable) {
-    if (bytes == 0) {  // discard: the handle stays valid, the memory goes
-      if (block->locks > 0) {
+  return WithBlock<HGLOBAL>(h, nullptr, [&](GlobalBlock* block) -> HGLOBAL {
+    if (flags & GMEM_MODIFY) return h;  // only attributes change; nothing of them is kept
+    bool zero = (flags & GMEM_ZEROINIT) != 0;
+    if (block->moveable) {
+      if (bytes == 0) {  // discard: the handle stays valid, the memory goes
+        if (block->locks > 0) {
+          SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+          return nullptr;
+        }
+        if (block->data) gByData.erase(block->data);
+        free(block->data);
+        block->data = nullptr;
+        block->size = 0;
+        static_cast<HandleCell*>(h)->data = nullptr;
+        return h;
+      }
+      void* data = block->data ? ResizeBytes(block->data, block->size, bytes, block->locks == 0 || (flags & GMEM_MOVEABLE), zero)
+                               : AllocateBytes(bytes, zero);
+      if (!data) {
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;
       }
       if (block->data) gByData.erase(block->data);
-      free(block->data);
-      block->data = nullptr;
-      block->size = 0;
-      static_cast<HandleCell*>(h)->data = nullptr;
+      gByData[data] = block;
+      block->data = data;
+      block->size = bytes;
+      static_cast<HandleCell*>(h)->data = data;
       return h;
     }
-    void* data = block->data ? ResizeBytes(block->data, block->size, bytes, block->locks == 0 || (flags & GMEM_MOVEABLE), zero)
-                             : AllocateBytes(bytes, zero);
+    // A fixed block moves only when the caller allows it with GMEM_MOVEABLE.
+    void* data = ResizeBytes(block->data, block->size, bytes, (flags & GMEM_MOVEABLE) != 0, zero);
     if (!data) {
       SetLastError(ERROR_NOT_ENOUGH_MEMORY);
       return nullptr;
     }
-    if (block->data) gByData.erase(block->data);
-    gByData[data] = block;
+    gByHandle.erase(block->data);
+    gByData.erase(block->data);
+    block->handle = data;
     block->data = data;
     block->size = bytes;
-    static_cast<HandleCell*>(h)->data = data;
-    return h;
-  }
-  // A fixed block moves only when the caller allows it with GMEM_MOVEABLE.
-  void* data = ResizeBytes(block->data, block->size, bytes, (flags & GMEM_MOVEABLE) != 0, zero);
-  if (!data) {
-    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-    return nullptr;
-  }
-  gByHandle.erase(block->data);
-  gByData.erase(block->data);
-  block->handle = data;
-  block->data = data;
-  block->size = bytes;
-  gByHandle[data] = block;
-  gByData[data] = block;
-  return data;
+    gByHandle[data] = block;
+    gByData[data] = block;
+    return data;
+  });
 }
 
 // ---- Heaps ------------------------------------------------------------------------------------

@@ -255,11 +255,7 @@ int SnprintfCore(C* buffer, size_t count, const C* fmt, va_list args) {
 }  // namespace
 
 ZPLAT_API int WINAPI wvsprintfW(LPWSTR lpOut, LPCWSTR lpFmt, va_list arglist) {
-  va_list copy;
-  va_copy(copy, arglist);
-  int n = WsprintfCore(lpOut, lpFmt, copy);
-  va_end(copy);
-  return n;
+  return WsprintfCore(lpOut, lpFmt, arglist);
 }
 
 ZPLAT_API int WINAPIV wsprintfW(LPWSTR lpOut, LPCWSTR lpFmt, ...) {
@@ -271,11 +267,7 @@ ZPLAT_API int WINAPIV wsprintfW(LPWSTR lpOut, LPCWSTR lpFmt, ...) {
 }
 
 ZPLAT_API int WINAPI wvsprintfA(LPSTR lpOut, LPCSTR lpFmt, va_list arglist) {
-  va_list copy;
-  va_copy(copy, arglist);
-  int n = WsprintfCore(lpOut, lpFmt, copy);
-  va_end(copy);
-  return n;
+  return WsprintfCore(lpOut, lpFmt, arglist);
 }
 
 ZPLAT_API int WINAPIV wsprintfA(LPSTR lpOut, LPCSTR lpFmt, ...) {
@@ -287,11 +279,7 @@ ZPLAT_API int WINAPIV wsprintfA(LPSTR lpOut, LPCSTR lpFmt, ...) {
 }
 
 ZPLAT_API int _vsnwprintf(WCHAR* buffer, size_t count, const WCHAR* format, va_list argptr) {
-  va_list copy;
-  va_copy(copy, argptr);
-  int n = SnprintfCore(buffer, count, format, copy);
-  va_end(copy);
-  return n;
+  return SnprintfCore(buffer, count, format, argptr);
 }
 
 ZPLAT_API int _snwprintf(WCHAR* buffer, size_t count, const WCHAR* format, ...) {
@@ -303,11 +291,7 @@ ZPLAT_API int _snwprintf(WCHAR* buffer, size_t count, const WCHAR* format, ...) 
 }
 
 ZPLAT_API int _vsnprintf(char* buffer, size_t count, const char* format, va_list argptr) {
-  va_list copy;
-  va_copy(copy, argptr);
-  int n = SnprintfCore(buffer, count, format, copy);
-  va_end(copy);
-  return n;
+  return SnprintfCore(buffer, count, format, argptr);
 }
 
 ZPLAT_API int _snprintf(char* buffer, size_t count, const char* format, ...) {

@@ -124,36 +124,68 @@ void MapAnsi(LPSTR s, size_t n, WCHAR (*map)(WCHAR)) {
   }
 }
 
-}  // namespace
+// CharUpper / CharLower: a string is mapped in place, a single character (a "pointer" whose high
+// bits are zero) comes back mapped in the low word.
+LPWSTR MapWide(LPWSTR s, WCHAR (*map)(WCHAR)) {
+  if (IsSingleCharacter(s)) return reinterpret_cast<LPWSTR>(ULONG_PTR(map(WCHAR(ULONG_PTR(s)))));
+  for (WCHAR* p = s; *p; ++p) *p = map(*p);
+  return s;
+}
 
-ZPLAT_API int WINAPI lstrlenW(LPCWSTR lpString) {
-  if (!lpString) return 0;
-  int n = 0;
-  while (lpString[n]) ++n;
+LPSTR MapAnsiArgument(LPSTR s, WCHAR (*map)(WCHAR)) {
+  if (IsSingleCharacter(s)) {
+    char c = char(ULONG_PTR(s));
+    MapAnsi(&c, 1, map);
+    return reinterpret_cast<LPSTR>(ULONG_PTR(BYTE(c)));
+  }
+  MapAnsi(s, strlen(s), map);
+  return s;
+}
+
+template <typename C>
+size_t Length(const C* s) {
+  size_t n = 0;
+  while (s[n]) ++n;
   return n;
 }
 
-ZPLAT_API LPWSTR WINAPI lstrcpyW(LPWSTR lpString1, LPCWSTR lpString2) {
-  if (!lpString1 || !lpString2) return nullptr;
-  memmove(lpString1, lpString2, (size_t(lstrlenW(lpString2)) + 1) * sizeof(WCHAR));
-  return lpString1;
+// lstrcpy, lstrcpyn and lstrcat for both widths. lstrcpyn copies at most max - 1 characters and
+// always terminates (when max > 0).
+template <typename C>
+C* Copy(C* to, const C* from) {
+  if (!to || !from) return nullptr;
+  memmove(to, from, (Length(from) + 1) * sizeof(C));
+  return to;
 }
 
-// Copies at most iMaxLength - 1 characters and always terminates (when iMaxLength > 0).
-ZPLAT_API LPWSTR WINAPI lstrcpynW(LPWSTR lpString1, LPCWSTR lpString2, int iMaxLength) {
-  if (!lpString1 || !lpString2) return nullptr;
-  if (iMaxLength <= 0) return lpString1;
+template <typename C>
+C* CopyN(C* to, const C* from, int max) {
+  if (!to || !from) return nullptr;
+  if (max <= 0) return to;
   int i = 0;
-  for (; i < iMaxLength - 1 && lpString2[i]; ++i) lpString1[i] = lpString2[i];
-  lpString1[i] = 0;
-  return lpString1;
+  for (; i < max - 1 && from[i]; ++i) to[i] = from[i];
+  to[i] = 0;
+  return to;
 }
 
-ZPLAT_API LPWSTR WINAPI lstrcatW(LPWSTR lpString1, LPCWSTR lpString2) {
-  if (!lpString1 || !lpString2) return nullptr;
-  lstrcpyW(lpString1 + lstrlenW(lpString1), lpString2);
-  return lpString1;
+template <typename C>
+C* Concatenate(C* to, const C* from) {
+  if (!to || !from) return nullptr;
+  Copy(to + Length(to), from);
+  return to;
 }
+
+}  // namespace
+
+ZPLAT_API int WINAPI lstrlenW(LPCWSTR lpString) { return lpString ? int(Length(lpString)) : 0; }
+
+ZPLAT_API LPWSTR WINAPI lstrcpyW(LPWSTR lpString1, LPCWSTR lpString2) { return Copy(lpString1, lpString2); }
+
+ZPLAT_API LPWSTR WINAPI lstrcpynW(LPWSTR lpString1, LPCWSTR lpString2, int iMaxLength) {
+  return CopyN(lpString1, lpString2, iMaxLength);
+}
+
+ZPLAT_API LPWSTR WINAPI lstrcatW(LPWSTR lpString1, LPCWSTR lpString2) { return Concatenate(lpString1, lpString2); }
 
 ZPLAT_API int WINAPI lstrcmpW(LPCWSTR lpString1, LPCWSTR lpString2) { return CompareWords(lpString1, lpString2, false); }
 
@@ -161,26 +193,13 @@ ZPLAT_API int WINAPI lstrcmpiW(LPCWSTR lpString1, LPCWSTR lpString2) { return Co
 
 ZPLAT_API int WINAPI lstrlenA(LPCSTR lpString) { return lpString ? int(strlen(lpString)) : 0; }
 
-ZPLAT_API LPSTR WINAPI lstrcpyA(LPSTR lpString1, LPCSTR lpString2) {
-  if (!lpString1 || !lpString2) return nullptr;
-  memmove(lpString1, lpString2, strlen(lpString2) + 1);
-  return lpString1;
-}
+ZPLAT_API LPSTR WINAPI lstrcpyA(LPSTR lpString1, LPCSTR lpString2) { return Copy(lpString1, lpString2); }
 
 ZPLAT_API LPSTR WINAPI lstrcpynA(LPSTR lpString1, LPCSTR lpString2, int iMaxLength) {
-  if (!lpString1 || !lpString2) return nullptr;
-  if (iMaxLength <= 0) return lpString1;
-  int i = 0;
-  for (; i < iMaxLength - 1 && lpString2[i]; ++i) lpString1[i] = lpString2[i];
-  lpString1[i] = 0;
-  return lpString1;
+  return CopyN(lpString1, lpString2, iMaxLength);
 }
 
-ZPLAT_API LPSTR WINAPI lstrcatA(LPSTR lpString1, LPCSTR lpString2) {
-  if (!lpString1 || !lpString2) return nullptr;
-  lstrcpyA(lpString1 + strlen(lpString1), lpString2);
-  return lpString1;
-}
+ZPLAT_API LPSTR WINAPI lstrcatA(LPSTR lpString1, LPCSTR lpString2) { return Concatenate(lpString1, lpString2); }
 
 ZPLAT_API int WINAPI lstrcmpA(LPCSTR lpString1, LPCSTR lpString2) {
   return CompareWords(WidenAnsi(lpString1).c_str(), WidenAnsi(lpString2).c_str(), false);
@@ -190,17 +209,9 @@ ZPLAT_API int WINAPI lstrcmpiA(LPCSTR lpString1, LPCSTR lpString2) {
   return CompareWords(WidenAnsi(lpString1).c_str(), WidenAnsi(lpString2).c_str(), true);
 }
 
-ZPLAT_API LPWSTR WINAPI CharUpperW(LPWSTR lpsz) {
-  if (IsSingleCharacter(lpsz)) return reinterpret_cast<LPWSTR>(ULONG_PTR(ToUpper(WCHAR(ULONG_PTR(lpsz)))));
-  for (WCHAR* p = lpsz; *p; ++p) *p = ToUpper(*p);
-  return lpsz;
-}
+ZPLAT_API LPWSTR WINAPI CharUpperW(LPWSTR lpsz) { return MapWide(lpsz, ToUpper); }
 
-ZPLAT_API LPWSTR WINAPI CharLowerW(LPWSTR lpsz) {
-  if (IsSingleCharacter(lpsz)) return reinterpret_cast<LPWSTR>(ULONG_PTR(ToLower(WCHAR(ULONG_PTR(lpsz)))));
-  for (WCHAR* p = lpsz; *p; ++p) *p = ToLower(*p);
-  return lpsz;
-}
+ZPLAT_API LPWSTR WINAPI CharLowerW(LPWSTR lpsz) { return MapWide(lpsz, ToLower); }
 
 ZPLAT_API DWORD WINAPI CharUpperBuffW(LPWSTR lpsz, DWORD cchLength) {
   if (!lpsz) return 0;
@@ -214,25 +225,9 @@ ZPLAT_API DWORD WINAPI CharLowerBuffW(LPWSTR lpsz, DWORD cchLength) {
   return cchLength;
 }
 
-ZPLAT_API LPSTR WINAPI CharUpperA(LPSTR lpsz) {
-  if (IsSingleCharacter(lpsz)) {
-    char c = char(ULONG_PTR(lpsz));
-    MapAnsi(&c, 1, ToUpper);
-    return reinterpret_cast<LPSTR>(ULONG_PTR(BYTE(c)));
-  }
-  MapAnsi(lpsz, strlen(lpsz), ToUpper);
-  return lpsz;
-}
+ZPLAT_API LPSTR WINAPI CharUpperA(LPSTR lpsz) { return MapAnsiArgument(lpsz, ToUpper); }
 
-ZPLAT_API LPSTR WINAPI CharLowerA(LPSTR lpsz) {
-  if (IsSingleCharacter(lpsz)) {
-    char c = char(ULONG_PTR(lpsz));
-    MapAnsi(&c, 1, ToLower);
-    return reinterpret_cast<LPSTR>(ULONG_PTR(BYTE(c)));
-  }
-  MapAnsi(lpsz, strlen(lpsz), ToLower);
-  return lpsz;
-}
+ZPLAT_API LPSTR WINAPI CharLowerA(LPSTR lpsz) { return MapAnsiArgument(lpsz, ToLower); }
 
 namespace {
 bool IsCombining(WCHAR c) { return c >= 0x300 && c <= 0x36F; }
