@@ -6,6 +6,7 @@
 #include <zplat/host.h>
 #include <zplat/identity.h>
 #include <zplat/statefile.h>
+#include <zplat/system.h>
 
 #include <pwd.h>
 #include <sys/stat.h>
@@ -101,7 +102,7 @@ bool Parse(const std::string& text, Identity* id) {
 }
 
 // The identity as the file holds it now; a missing file is set up with the default user.
-Identity& Load() {
+Identity& Load(bool lockHeld = false) {
   std::string file = UsersFile();
   struct stat st;
   if (stat(file.c_str(), &st) == 0 && file == gLoadedFile && st.st_ino == gLoadedStat.st_ino &&
@@ -116,7 +117,8 @@ Identity& Load() {
     if (!ok) SetAsideDamagedFile(file, "not a list of users");
   }
   if (!ok) {
-    StateLock lock(file + ".lock");
+    std::unique_ptr<StateLock> lock;
+    if (!lockHeld) lock = std::make_unique<StateLock>(file + ".lock");
     if (ReadStateFile(file, &text) && Parse(text, &id)) {
       ok = true;
     } else {
@@ -126,6 +128,7 @@ Identity& Load() {
   }
   gIdentity = id;
   gLoadedFile = file;
+  ZPlatSetUserName(id.current.c_str());  // GetUserNameW answers the current user
   if (stat(file.c_str(), &gLoadedStat) != 0) gLoadedFile.clear();
   return gIdentity;
 }
@@ -137,14 +140,12 @@ bool Modify(F&& change) {
   Load();
   StateLock lock(file + ".lock");
   gLoadedFile.clear();
-  Identity& id = Load();
+  Identity& id = Load(true);
   if (!change(id)) return false;
-  if (!WriteStateFile(file, Serialize(id))) {
-    gLoadedFile.clear();
-    return false;
-  }
+  bool written = WriteStateFile(file, Serialize(id));
   gLoadedFile.clear();
-  return true;
+  Load(true);
+  return written;
 }
 
 const Account* FindByName(const Identity& id, std::u16string_view name) {
@@ -278,13 +279,10 @@ Account ActingAccount() {
 }
 
 std::u16string AccountDomain() {
-  char host[256] = {0};
-  if (gethostname(host, sizeof host - 1) != 0 || !host[0]) std::strcpy(host, "localhost");
-  std::u16string name = U16Upper(FromUtf8(host));
-  size_t dot = name.find(u'.');
-  if (dot != std::u16string::npos) name.resize(dot);
-  if (name.size() > 15) name.resize(15);
-  return name;
+  WCHAR name[MAX_PATH];
+  DWORD size = MAX_PATH;
+  if (!GetComputerNameW(name, &size)) return u"LOCALHOST";
+  return std::u16string(name, size);
 }
 
 unsigned long long FileTimeNow() {

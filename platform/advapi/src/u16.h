@@ -1,6 +1,7 @@
 // Small UTF-16 and code-page helpers shared by the advapi and spooler families.
 #pragma once
 
+#include <stringapiset.h>
 #include <windef.h>
 
 #include <string>
@@ -124,35 +125,20 @@ inline std::u16string FromUtf8(std::string_view s) {
   return out;
 }
 
-// The ANSI code page of the stand-in (1252) for the A forms.
-inline const char16_t* Cp1252High() {
-  static const char16_t table[32] = {0x20AC, 0x81,   0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                     0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x8D,   0x017D, 0x8F,
-                                     0x90,   0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x9D,   0x017E, 0x0178};
-  return table;
-}
-
+// The A forms convert through the system's ANSI code page (CP_ACP).
 inline std::u16string AnsiToU16(std::string_view s) {
-  std::u16string out;
-  out.reserve(s.size());
-  for (unsigned char c : s) out += (c >= 0x80 && c < 0xA0) ? Cp1252High()[c - 0x80] : char16_t(c);
+  if (s.empty()) return std::u16string();
+  int n = MultiByteToWideChar(CP_ACP, 0, s.data(), int(s.size()), nullptr, 0);
+  std::u16string out(size_t(n > 0 ? n : 0), u'\0');
+  if (n > 0) MultiByteToWideChar(CP_ACP, 0, s.data(), int(s.size()), out.data(), n);
   return out;
 }
 
 inline std::string U16ToAnsi(std::u16string_view s) {
-  std::string out;
-  out.reserve(s.size());
-  for (char16_t c : s) {
-    if (c < 0x80 || (c >= 0xA0 && c < 0x100)) {
-      out += char(c);
-      continue;
-    }
-    char r = '?';
-    for (int i = 0; i < 32; ++i)
-      if (Cp1252High()[i] == c) r = char(0x80 + i);
-    out += r;
-  }
+  if (s.empty()) return std::string();
+  int n = WideCharToMultiByte(CP_ACP, 0, s.data(), int(s.size()), nullptr, 0, nullptr, nullptr);
+  std::string out(size_t(n > 0 ? n : 0), '\0');
+  if (n > 0) WideCharToMultiByte(CP_ACP, 0, s.data(), int(s.size()), out.data(), n, nullptr, nullptr);
   return out;
 }
 
