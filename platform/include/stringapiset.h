@@ -1,4 +1,5 @@
-// Strings and code pages: lstr*, Char*, wsprintf*, MultiByteToWideChar, WideCharToMultiByte (platform/kernel).
+// Strings and code pages: lstr*, Char*, wsprintf*, MultiByteToWideChar, WideCharToMultiByte
+// (platform/kernel).
 #pragma once
 
 #include <cstdarg>

@@ -61,7 +61,8 @@ typedef struct _OSVERSIONINFOEXA {
 
 static_assert(sizeof(OSVERSIONINFOW) == 276 && sizeof(OSVERSIONINFOEXW) == 284);
 static_assert(sizeof(OSVERSIONINFOA) == 148 && sizeof(OSVERSIONINFOEXA) == 156);
-static_assert(offsetof(OSVERSIONINFOEXW, wServicePackMajor) == 276 && offsetof(OSVERSIONINFOEXW, wProductType) == 282);
+static_assert(offsetof(OSVERSIONINFOEXW, wServicePackMajor) == 276 &&
+              offsetof(OSVERSIONINFOEXW, wProductType) == 282);
 
 // GetSystemInfo.
 #define PROCESSOR_ARCHITECTURE_INTEL 0

@@ -9,7 +9,8 @@
 
 // GetVersionEx: 10.0 build 19045, VER_PLATFORM_WIN32_NT, no service pack by default. csdVersion may
 // be NULL (empty).
-ZPLAT_API void ZPlatSetWindowsVersion(DWORD major, DWORD minor, DWORD build, DWORD platformId, const WCHAR* csdVersion);
+ZPLAT_API void ZPlatSetWindowsVersion(DWORD major, DWORD minor, DWORD build, DWORD platformId,
+                                      const WCHAR* csdVersion);
 
 // Locale: 0x0409 (en-US) by default. ZPlatSetLocale sets the user and system default locales
 // (and the thread locale) and both user-interface languages; ZPlatSetUserLocale only the user's

@@ -40,13 +40,20 @@ CodePageInfo Resolve(UINT codePage) {
   if (codePage == CP_ACP || codePage == CP_THREAD_ACP) codePage = zplat::core::AnsiCodePage();
   if (codePage == CP_OEMCP) codePage = GetOEMCP();
   switch (codePage) {
-    case 1252: return {Kind::Single, 1252, nullptr};  // see SingleToWide
-    case 437: return {Kind::Single, 437, zplat::cp::kCp437High};
-    case 850: return {Kind::Single, 850, zplat::cp::kCp850High};
-    case 932: return {Kind::Cp932, 932, nullptr};
-    case CP_SYMBOL: return {Kind::Symbol, CP_SYMBOL, nullptr};
-    case CP_UTF8: return {Kind::Utf8, CP_UTF8, nullptr};
-    default: return {Kind::Invalid, codePage, nullptr};
+    case 1252:
+      return {Kind::Single, 1252, nullptr};  // see SingleToWide
+    case 437:
+      return {Kind::Single, 437, zplat::cp::kCp437High};
+    case 850:
+      return {Kind::Single, 850, zplat::cp::kCp850High};
+    case 932:
+      return {Kind::Cp932, 932, nullptr};
+    case CP_SYMBOL:
+      return {Kind::Symbol, CP_SYMBOL, nullptr};
+    case CP_UTF8:
+      return {Kind::Utf8, CP_UTF8, nullptr};
+    default:
+      return {Kind::Invalid, codePage, nullptr};
   }
 }
 
@@ -70,8 +77,12 @@ int WideToSingle(const CodePageInfo& cp, WCHAR c) {
   return -1;
 }
 
-bool Is932Lead(BYTE b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
-bool Is932Trail(BYTE b) { return b >= 0x40 && b <= 0xFC && b != 0x7F; }
+bool Is932Lead(BYTE b) {
+  return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+}
+bool Is932Trail(BYTE b) {
+  return b >= 0x40 && b <= 0xFC && b != 0x7F;
+}
 
 WCHAR Cp932Pair(BYTE lead, BYTE trail) {
   int leadIndex = lead <= 0x9F ? lead - 0x81 : lead - 0xE0 + 31;
@@ -81,7 +92,8 @@ WCHAR Cp932Pair(BYTE lead, BYTE trail) {
 // The code of a character in code page 932 (one byte, or lead * 256 + trail), or -1.
 int WideTo932(WCHAR c, bool bestFit) {
   const auto* end = kCp932Encode + kCp932EncodeCount;
-  const auto* it = std::lower_bound(kCp932Encode, end, c, [](const zplat::cp::Cp932Encoding& e, WCHAR v) { return e.unicode < v; });
+  const auto* it = std::lower_bound(kCp932Encode, end, c,
+                                    [](const zplat::cp::Cp932Encoding& e, WCHAR v) { return e.unicode < v; });
   if (it == end || it->unicode != c || (it->bestFit && !bestFit)) return -1;
   return it->code;
 }
@@ -130,13 +142,20 @@ bool Decode(const CodePageInfo& cp, const BYTE* s, size_t n, bool strict, std::u
         size_t len = 0;
         BYTE lo = 0x80, hi = 0xBF;
         uint32_t cpv = 0;
-        if (b >= 0xC2 && b <= 0xDF) len = 2, cpv = b & 0x1F;
-        else if (b == 0xE0) len = 3, lo = 0xA0, cpv = 0;
-        else if (b == 0xED) len = 3, hi = 0x9F, cpv = 0xD;
-        else if (b >= 0xE1 && b <= 0xEF) len = 3, cpv = b & 0x0F;
-        else if (b == 0xF0) len = 4, lo = 0x90, cpv = 0;
-        else if (b >= 0xF1 && b <= 0xF3) len = 4, cpv = b & 0x07;
-        else if (b == 0xF4) len = 4, hi = 0x8F, cpv = 4;
+        if (b >= 0xC2 && b <= 0xDF)
+          len = 2, cpv = b & 0x1F;
+        else if (b == 0xE0)
+          len = 3, lo = 0xA0, cpv = 0;
+        else if (b == 0xED)
+          len = 3, hi = 0x9F, cpv = 0xD;
+        else if (b >= 0xE1 && b <= 0xEF)
+          len = 3, cpv = b & 0x0F;
+        else if (b == 0xF0)
+          len = 4, lo = 0x90, cpv = 0;
+        else if (b >= 0xF1 && b <= 0xF3)
+          len = 4, cpv = b & 0x07;
+        else if (b == 0xF4)
+          len = 4, hi = 0x8F, cpv = 4;
         size_t used = 1;
         bool ok = len != 0;
         for (size_t k = 1; ok && k < len; ++k) {
@@ -170,15 +189,16 @@ bool Decode(const CodePageInfo& cp, const BYTE* s, size_t n, bool strict, std::u
         i += len;
         break;
       }
-      case Kind::Invalid: return false;
+      case Kind::Invalid:
+        return false;
     }
   }
   return true;
 }
 
 struct EncodeOptions {
-  bool strict = false;       // UTF-8: fail on an unpaired surrogate
-  bool bestFit = true;       // 932: allow best-fit mappings
+  bool strict = false;  // UTF-8: fail on an unpaired surrogate
+  bool bestFit = true;  // 932: allow best-fit mappings
   const char* defaultChar = nullptr;
   bool usedDefault = false;  // out
 };
@@ -187,7 +207,8 @@ void AppendDefault(const CodePageInfo& cp, EncodeOptions& o, std::string& out) {
   o.usedDefault = true;
   if (o.defaultChar && o.defaultChar[0]) {
     out += o.defaultChar[0];
-    if (cp.kind == Kind::Cp932 && Is932Lead(BYTE(o.defaultChar[0])) && o.defaultChar[1]) out += o.defaultChar[1];
+    if (cp.kind == Kind::Cp932 && Is932Lead(BYTE(o.defaultChar[0])) && o.defaultChar[1])
+      out += o.defaultChar[1];
   } else {
     out += '?';
   }
@@ -202,21 +223,29 @@ bool Encode(const CodePageInfo& cp, const WCHAR* s, size_t n, EncodeOptions& o, 
     switch (cp.kind) {
       case Kind::Single: {
         int b = WideToSingle(cp, c);
-        if (b < 0) AppendDefault(cp, o, out);
-        else out += char(b);
+        if (b < 0)
+          AppendDefault(cp, o, out);
+        else
+          out += char(b);
         break;
       }
       case Kind::Cp932: {
         int code = WideTo932(c, o.bestFit);
-        if (code < 0) AppendDefault(cp, o, out);
-        else if (code < 0x100) out += char(code);
-        else out += char(code >> 8), out += char(code & 0xFF);
+        if (code < 0)
+          AppendDefault(cp, o, out);
+        else if (code < 0x100)
+          out += char(code);
+        else
+          out += char(code >> 8), out += char(code & 0xFF);
         break;
       }
       case Kind::Symbol:
-        if (c < 0x20) out += char(c);
-        else if (c >= 0xF020 && c <= 0xF0FF) out += char(c - 0xF000);
-        else return false;
+        if (c < 0x20)
+          out += char(c);
+        else if (c >= 0xF020 && c <= 0xF0FF)
+          out += char(c - 0xF000);
+        else
+          return false;
         break;
       case Kind::Utf8: {
         uint32_t v = c;
@@ -244,7 +273,8 @@ bool Encode(const CodePageInfo& cp, const WCHAR* s, size_t n, EncodeOptions& o, 
         }
         break;
       }
-      case Kind::Invalid: return false;
+      case Kind::Invalid:
+        return false;
     }
   }
   return true;
@@ -259,7 +289,9 @@ UINT AnsiCodePage() {
   return cp ? cp : 1252;
 }
 
-bool IsLeadByte(UINT codePage, BYTE b) { return Resolve(codePage).kind == Kind::Cp932 && Is932Lead(b); }
+bool IsLeadByte(UINT codePage, BYTE b) {
+  return Resolve(codePage).kind == Kind::Cp932 && Is932Lead(b);
+}
 
 std::u16string Widen(std::string_view text, UINT codePage) {
   std::u16string out;
@@ -277,7 +309,9 @@ std::string Narrow(std::u16string_view text, UINT codePage) {
 
 }  // namespace zplat::core
 
-ZPLAT_API UINT WINAPI GetACP(void) { return zplat::core::AnsiCodePage(); }
+ZPLAT_API UINT WINAPI GetACP(void) {
+  return zplat::core::AnsiCodePage();
+}
 
 ZPLAT_API UINT WINAPI GetOEMCP(void) {
   UINT cp = zplat::core::LocaleOemCodePage(zplat::core::SystemLocale());
@@ -309,26 +343,30 @@ ZPLAT_API BOOL WINAPI IsDBCSLeadByteEx(UINT CodePage, BYTE TestChar) {
   return cp.kind == Kind::Cp932 && Is932Lead(TestChar);
 }
 
-ZPLAT_API BOOL WINAPI IsDBCSLeadByte(BYTE TestChar) { return IsDBCSLeadByteEx(CP_ACP, TestChar); }
+ZPLAT_API BOOL WINAPI IsDBCSLeadByte(BYTE TestChar) {
+  return IsDBCSLeadByteEx(CP_ACP, TestChar);
+}
 
 ZPLAT_API int WINAPI MultiByteToWideChar(UINT CodePage, DWORD dwFlags, LPCCH lpMultiByteStr, int cbMultiByte,
                                          LPWSTR lpWideCharStr, int cchWideChar) {
   CodePageInfo cp = Resolve(CodePage);
-  if (cp.kind == Kind::Invalid || !lpMultiByteStr || cbMultiByte == 0 || cbMultiByte < -1 || cchWideChar < 0 ||
-      (!lpWideCharStr && cchWideChar != 0)) {
+  if (cp.kind == Kind::Invalid || !lpMultiByteStr || cbMultiByte == 0 || cbMultiByte < -1 ||
+      cchWideChar < 0 || (!lpWideCharStr && cchWideChar != 0)) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
   }
-  DWORD allowed = cp.kind == Kind::Utf8     ? MB_ERR_INVALID_CHARS
-                  : cp.kind == Kind::Symbol ? 0
-                                            : (MB_PRECOMPOSED | MB_COMPOSITE | MB_USEGLYPHCHARS | MB_ERR_INVALID_CHARS);
+  DWORD allowed = cp.kind == Kind::Utf8 ? MB_ERR_INVALID_CHARS
+                  : cp.kind == Kind::Symbol
+                      ? 0
+                      : (MB_PRECOMPOSED | MB_COMPOSITE | MB_USEGLYPHCHARS | MB_ERR_INVALID_CHARS);
   if ((dwFlags & ~allowed) || ((dwFlags & MB_PRECOMPOSED) && (dwFlags & MB_COMPOSITE))) {
     SetLastError(ERROR_INVALID_FLAGS);
     return 0;
   }
   size_t n = cbMultiByte == -1 ? strlen(lpMultiByteStr) + 1 : size_t(cbMultiByte);
   std::u16string out;
-  if (!Decode(cp, reinterpret_cast<const BYTE*>(lpMultiByteStr), n, (dwFlags & MB_ERR_INVALID_CHARS) != 0, out)) {
+  if (!Decode(cp, reinterpret_cast<const BYTE*>(lpMultiByteStr), n, (dwFlags & MB_ERR_INVALID_CHARS) != 0,
+              out)) {
     SetLastError(ERROR_NO_UNICODE_TRANSLATION);
     return 0;
   }
@@ -352,10 +390,11 @@ ZPLAT_API int WINAPI WideCharToMultiByte(UINT CodePage, DWORD dwFlags, LPCWCH lp
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
   }
-  DWORD allowed = cp.kind == Kind::Utf8     ? WC_ERR_INVALID_CHARS
-                  : cp.kind == Kind::Symbol ? 0
-                                            : (WC_COMPOSITECHECK | WC_DISCARDNS | WC_SEPCHARS | WC_DEFAULTCHAR |
-                                               WC_NO_BEST_FIT_CHARS);
+  DWORD allowed =
+      cp.kind == Kind::Utf8 ? WC_ERR_INVALID_CHARS
+      : cp.kind == Kind::Symbol
+          ? 0
+          : (WC_COMPOSITECHECK | WC_DISCARDNS | WC_SEPCHARS | WC_DEFAULTCHAR | WC_NO_BEST_FIT_CHARS);
   if (dwFlags & ~allowed) {
     SetLastError(ERROR_INVALID_FLAGS);
     return 0;

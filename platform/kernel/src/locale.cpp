@@ -25,24 +25,24 @@ struct LocaleData {
   const char16_t* decimal;
   const char16_t* thousand;
   const char16_t* list;
-  const char* abbreviation;                // LOCALE_SABBREVLANGNAME
-  const char* displayName;                 // LOCALE_SLANGUAGE (in the English user interface)
-  const char* englishLanguage;             // LOCALE_SENGLANGUAGE
-  const char* englishCountry;              // LOCALE_SENGCOUNTRY
-  const char16_t* nativeLanguage;          // LOCALE_SNATIVELANGNAME
+  const char* abbreviation;        // LOCALE_SABBREVLANGNAME
+  const char* displayName;         // LOCALE_SLANGUAGE (in the English user interface)
+  const char* englishLanguage;     // LOCALE_SENGLANGUAGE
+  const char* englishCountry;      // LOCALE_SENGCOUNTRY
+  const char16_t* nativeLanguage;  // LOCALE_SNATIVELANGNAME
 };
 
 const LocaleData kLocales[] = {
-    {0x0409, "en-US", "en", "US", 1252, 437, 1, 1, 1, u".", u",", u",", "ENU", "English (United States)", "English",
-     "United States", u"English"},
-    {0x0809, "en-GB", "en", "GB", 1252, 850, 0, 44, 9, u".", u",", u",", "ENG", "English (United Kingdom)", "English",
-     "United Kingdom", u"English"},
-    {0x0407, "de-DE", "de", "DE", 1252, 850, 0, 49, 9, u",", u".", u";", "DEU", "German (Germany)", "German", "Germany",
-     u"Deutsch"},
-    {0x040C, "fr-FR", "fr", "FR", 1252, 850, 0, 33, 9, u",", u"\u00A0", u";", "FRA", "French (France)", "French",
-     "France", u"fran\u00E7ais"},
-    {0x0411, "ja-JP", "ja", "JP", 932, 932, 0, 81, 9, u".", u",", u",", "JPN", "Japanese (Japan)", "Japanese", "Japan",
-     u"\u65E5\u672C\u8A9E"},
+    {0x0409, "en-US", "en", "US", 1252, 437, 1, 1, 1, u".", u",", u",", "ENU", "English (United States)",
+     "English", "United States", u"English"},
+    {0x0809, "en-GB", "en", "GB", 1252, 850, 0, 44, 9, u".", u",", u",", "ENG", "English (United Kingdom)",
+     "English", "United Kingdom", u"English"},
+    {0x0407, "de-DE", "de", "DE", 1252, 850, 0, 49, 9, u",", u".", u";", "DEU", "German (Germany)", "German",
+     "Germany", u"Deutsch"},
+    {0x040C, "fr-FR", "fr", "FR", 1252, 850, 0, 33, 9, u",", u"\u00A0", u";", "FRA", "French (France)",
+     "French", "France", u"fran\u00E7ais"},
+    {0x0411, "ja-JP", "ja", "JP", 932, 932, 0, 81, 9, u".", u",", u",", "JPN", "Japanese (Japan)", "Japanese",
+     "Japan", u"\u65E5\u672C\u8A9E"},
 };
 
 constexpr LCID kDefaultLocale = 0x0409;
@@ -53,9 +53,12 @@ std::atomic<LANGID> gUserUILanguage{kDefaultLocale};
 std::atomic<LANGID> gSystemUILanguage{kDefaultLocale};
 
 const LocaleData* FindLocale(LCID lcid) {
-  if (lcid == LOCALE_USER_DEFAULT || lcid == LOCALE_NEUTRAL) lcid = gUserLocale;
-  else if (lcid == LOCALE_SYSTEM_DEFAULT) lcid = gSystemLocale;
-  else if (lcid == LOCALE_INVARIANT) lcid = 0x0409;  // the invariant locale answers like en-US here
+  if (lcid == LOCALE_USER_DEFAULT || lcid == LOCALE_NEUTRAL)
+    lcid = gUserLocale;
+  else if (lcid == LOCALE_SYSTEM_DEFAULT)
+    lcid = gSystemLocale;
+  else if (lcid == LOCALE_INVARIANT)
+    lcid = 0x0409;  // the invariant locale answers like en-US here
   LANGID lang = LANGIDFROMLCID(lcid);
   if (SUBLANGID(lang) == SUBLANG_DEFAULT || SUBLANGID(lang) == SUBLANG_NEUTRAL) {
     // A primary language alone stands for its default country.
@@ -67,9 +70,13 @@ const LocaleData* FindLocale(LCID lcid) {
   return nullptr;
 }
 
-std::u16string Ascii(const char* s) { return std::u16string(s, s + strlen(s)); }
+std::u16string Ascii(const char* s) {
+  return std::u16string(s, s + strlen(s));
+}
 
-std::u16string Number(int v) { return Ascii(std::to_string(v).c_str()); }
+std::u16string Number(int v) {
+  return Ascii(std::to_string(v).c_str());
+}
 
 // The text of a locale item, or false when the type is unknown. number receives the value of a
 // numeric item (for LOCALE_RETURN_NUMBER), -1 otherwise.
@@ -82,24 +89,57 @@ bool LocaleItem(const LocaleData& l, LCTYPE type, std::u16string* text, long lon
       *text = Ascii(hex);
       *number = l.langid;
       return true;
-    case LOCALE_SLANGUAGE: *text = Ascii(l.displayName); return true;
-    case LOCALE_SENGLANGUAGE: *text = Ascii(l.englishLanguage); return true;
-    case LOCALE_SABBREVLANGNAME: *text = Ascii(l.abbreviation); return true;
-    case LOCALE_SNATIVELANGNAME: *text = l.nativeLanguage; return true;
+    case LOCALE_SLANGUAGE:
+      *text = Ascii(l.displayName);
+      return true;
+    case LOCALE_SENGLANGUAGE:
+      *text = Ascii(l.englishLanguage);
+      return true;
+    case LOCALE_SABBREVLANGNAME:
+      *text = Ascii(l.abbreviation);
+      return true;
+    case LOCALE_SNATIVELANGNAME:
+      *text = l.nativeLanguage;
+      return true;
     case LOCALE_SCOUNTRY:
-    case LOCALE_SENGCOUNTRY: *text = Ascii(l.englishCountry); return true;
-    case LOCALE_SISO639LANGNAME: *text = Ascii(l.iso639); return true;
-    case LOCALE_SISO3166CTRYNAME: *text = Ascii(l.iso3166); return true;
-    case LOCALE_SNAME: *text = Ascii(l.name); return true;
-    case LOCALE_SDECIMAL: *text = l.decimal; return true;
-    case LOCALE_STHOUSAND: *text = l.thousand; return true;
-    case LOCALE_SLIST: *text = l.list; return true;
-    case LOCALE_ICOUNTRY: *number = l.country; break;
-    case LOCALE_IMEASURE: *number = l.measure; break;
-    case LOCALE_IPAPERSIZE: *number = l.paperSize; break;
-    case LOCALE_IDEFAULTANSICODEPAGE: *number = l.ansiCodePage; break;
-    case LOCALE_IDEFAULTCODEPAGE: *number = l.oemCodePage; break;
-    default: return false;
+    case LOCALE_SENGCOUNTRY:
+      *text = Ascii(l.englishCountry);
+      return true;
+    case LOCALE_SISO639LANGNAME:
+      *text = Ascii(l.iso639);
+      return true;
+    case LOCALE_SISO3166CTRYNAME:
+      *text = Ascii(l.iso3166);
+      return true;
+    case LOCALE_SNAME:
+      *text = Ascii(l.name);
+      return true;
+    case LOCALE_SDECIMAL:
+      *text = l.decimal;
+      return true;
+    case LOCALE_STHOUSAND:
+      *text = l.thousand;
+      return true;
+    case LOCALE_SLIST:
+      *text = l.list;
+      return true;
+    case LOCALE_ICOUNTRY:
+      *number = l.country;
+      break;
+    case LOCALE_IMEASURE:
+      *number = l.measure;
+      break;
+    case LOCALE_IPAPERSIZE:
+      *number = l.paperSize;
+      break;
+    case LOCALE_IDEFAULTANSICODEPAGE:
+      *number = l.ansiCodePage;
+      break;
+    case LOCALE_IDEFAULTCODEPAGE:
+      *number = l.oemCodePage;
+      break;
+    default:
+      return false;
   }
   *text = Number(int(*number));
   return true;
@@ -109,8 +149,12 @@ bool LocaleItem(const LocaleData& l, LCTYPE type, std::u16string* text, long lon
 
 namespace zplat::core {
 
-LCID SystemLocale() { return gSystemLocale; }
-LCID UserLocale() { return gUserLocale; }
+LCID SystemLocale() {
+  return gSystemLocale;
+}
+LCID UserLocale() {
+  return gUserLocale;
+}
 
 UINT LocaleAnsiCodePage(LCID lcid) {
   const LocaleData* l = FindLocale(lcid);
@@ -153,13 +197,27 @@ ZPLAT_API void ZPlatSetUILanguage(LANGID langid) {
   gSystemUILanguage = langid;
 }
 
-ZPLAT_API LCID WINAPI GetUserDefaultLCID(void) { return gUserLocale; }
-ZPLAT_API LCID WINAPI GetSystemDefaultLCID(void) { return gSystemLocale; }
-ZPLAT_API LANGID WINAPI GetUserDefaultLangID(void) { return LANGIDFROMLCID(gUserLocale.load()); }
-ZPLAT_API LANGID WINAPI GetSystemDefaultLangID(void) { return LANGIDFROMLCID(gSystemLocale.load()); }
-ZPLAT_API LANGID WINAPI GetUserDefaultUILanguage(void) { return gUserUILanguage; }
-ZPLAT_API LANGID WINAPI GetSystemDefaultUILanguage(void) { return gSystemUILanguage; }
-ZPLAT_API LCID WINAPI GetThreadLocale(void) { return gUserLocale; }
+ZPLAT_API LCID WINAPI GetUserDefaultLCID(void) {
+  return gUserLocale;
+}
+ZPLAT_API LCID WINAPI GetSystemDefaultLCID(void) {
+  return gSystemLocale;
+}
+ZPLAT_API LANGID WINAPI GetUserDefaultLangID(void) {
+  return LANGIDFROMLCID(gUserLocale.load());
+}
+ZPLAT_API LANGID WINAPI GetSystemDefaultLangID(void) {
+  return LANGIDFROMLCID(gSystemLocale.load());
+}
+ZPLAT_API LANGID WINAPI GetUserDefaultUILanguage(void) {
+  return gUserUILanguage;
+}
+ZPLAT_API LANGID WINAPI GetSystemDefaultUILanguage(void) {
+  return gSystemUILanguage;
+}
+ZPLAT_API LCID WINAPI GetThreadLocale(void) {
+  return gUserLocale;
+}
 
 // cchData 0 asks for the size (characters, terminator included). With LOCALE_RETURN_NUMBER a
 // numeric item is written as a DWORD and the result is 2 (its size in characters).

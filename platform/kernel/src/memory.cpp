@@ -135,9 +135,7 @@ HGLOBAL DoGlobalHandle(LPCVOID p) {
 }
 
 SIZE_T DoGlobalSize(HGLOBAL h) {
-  return WithBlock<SIZE_T>(h, 0, [&](GlobalBlock* block) -> SIZE_T {
-    return block->size;
-  });
+  return WithBlock<SIZE_T>(h, 0, [&](GlobalBlock* block) -> SIZE_T { return block->size; });
 }
 
 UINT DoGlobalFlags(HGLOBAL h) {
@@ -175,7 +173,8 @@ HGLOBAL DoGlobalReAlloc(HGLOBAL h, SIZE_T bytes, UINT flags) {
         static_cast<HandleCell*>(h)->data = nullptr;
         return h;
       }
-      void* data = block->data ? ResizeBytes(block->data, block->size, bytes, block->locks == 0 || (flags & GMEM_MOVEABLE), zero)
+      void* data = block->data ? ResizeBytes(block->data, block->size, bytes,
+                                             block->locks == 0 || (flags & GMEM_MOVEABLE), zero)
                                : AllocateBytes(bytes, zero);
       if (!data) {
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
@@ -240,29 +239,59 @@ Heap* FindHeap(HANDLE h) {
 
 }  // namespace
 
-ZPLAT_API HGLOBAL WINAPI GlobalAlloc(UINT uFlags, SIZE_T dwBytes) { return DoGlobalAlloc(uFlags, dwBytes); }
+ZPLAT_API HGLOBAL WINAPI GlobalAlloc(UINT uFlags, SIZE_T dwBytes) {
+  return DoGlobalAlloc(uFlags, dwBytes);
+}
 ZPLAT_API HGLOBAL WINAPI GlobalReAlloc(HGLOBAL hMem, SIZE_T dwBytes, UINT uFlags) {
   return DoGlobalReAlloc(hMem, dwBytes, uFlags);
 }
-ZPLAT_API LPVOID WINAPI GlobalLock(HGLOBAL hMem) { return DoGlobalLock(hMem); }
-ZPLAT_API BOOL WINAPI GlobalUnlock(HGLOBAL hMem) { return DoGlobalUnlock(hMem); }
-ZPLAT_API HGLOBAL WINAPI GlobalHandle(LPCVOID pMem) { return DoGlobalHandle(pMem); }
-ZPLAT_API SIZE_T WINAPI GlobalSize(HGLOBAL hMem) { return DoGlobalSize(hMem); }
-ZPLAT_API UINT WINAPI GlobalFlags(HGLOBAL hMem) { return DoGlobalFlags(hMem); }
-ZPLAT_API HGLOBAL WINAPI GlobalFree(HGLOBAL hMem) { return DoGlobalFree(hMem); }
+ZPLAT_API LPVOID WINAPI GlobalLock(HGLOBAL hMem) {
+  return DoGlobalLock(hMem);
+}
+ZPLAT_API BOOL WINAPI GlobalUnlock(HGLOBAL hMem) {
+  return DoGlobalUnlock(hMem);
+}
+ZPLAT_API HGLOBAL WINAPI GlobalHandle(LPCVOID pMem) {
+  return DoGlobalHandle(pMem);
+}
+ZPLAT_API SIZE_T WINAPI GlobalSize(HGLOBAL hMem) {
+  return DoGlobalSize(hMem);
+}
+ZPLAT_API UINT WINAPI GlobalFlags(HGLOBAL hMem) {
+  return DoGlobalFlags(hMem);
+}
+ZPLAT_API HGLOBAL WINAPI GlobalFree(HGLOBAL hMem) {
+  return DoGlobalFree(hMem);
+}
 
-ZPLAT_API HLOCAL WINAPI LocalAlloc(UINT uFlags, SIZE_T uBytes) { return DoGlobalAlloc(uFlags, uBytes); }
+ZPLAT_API HLOCAL WINAPI LocalAlloc(UINT uFlags, SIZE_T uBytes) {
+  return DoGlobalAlloc(uFlags, uBytes);
+}
 ZPLAT_API HLOCAL WINAPI LocalReAlloc(HLOCAL hMem, SIZE_T uBytes, UINT uFlags) {
   return DoGlobalReAlloc(hMem, uBytes, uFlags);
 }
-ZPLAT_API LPVOID WINAPI LocalLock(HLOCAL hMem) { return DoGlobalLock(hMem); }
-ZPLAT_API BOOL WINAPI LocalUnlock(HLOCAL hMem) { return DoGlobalUnlock(hMem); }
-ZPLAT_API HLOCAL WINAPI LocalHandle(LPCVOID pMem) { return DoGlobalHandle(pMem); }
-ZPLAT_API SIZE_T WINAPI LocalSize(HLOCAL hMem) { return DoGlobalSize(hMem); }
-ZPLAT_API UINT WINAPI LocalFlags(HLOCAL hMem) { return DoGlobalFlags(hMem); }
-ZPLAT_API HLOCAL WINAPI LocalFree(HLOCAL hMem) { return DoGlobalFree(hMem); }
+ZPLAT_API LPVOID WINAPI LocalLock(HLOCAL hMem) {
+  return DoGlobalLock(hMem);
+}
+ZPLAT_API BOOL WINAPI LocalUnlock(HLOCAL hMem) {
+  return DoGlobalUnlock(hMem);
+}
+ZPLAT_API HLOCAL WINAPI LocalHandle(LPCVOID pMem) {
+  return DoGlobalHandle(pMem);
+}
+ZPLAT_API SIZE_T WINAPI LocalSize(HLOCAL hMem) {
+  return DoGlobalSize(hMem);
+}
+ZPLAT_API UINT WINAPI LocalFlags(HLOCAL hMem) {
+  return DoGlobalFlags(hMem);
+}
+ZPLAT_API HLOCAL WINAPI LocalFree(HLOCAL hMem) {
+  return DoGlobalFree(hMem);
+}
 
-ZPLAT_API HANDLE WINAPI GetProcessHeap(void) { return ProcessHeap(); }
+ZPLAT_API HANDLE WINAPI GetProcessHeap(void) {
+  return ProcessHeap();
+}
 
 ZPLAT_API HANDLE WINAPI HeapCreate(DWORD flOptions, SIZE_T dwInitialSize, SIZE_T dwMaximumSize) {
   if (dwMaximumSize != 0 && dwInitialSize > dwMaximumSize) {
@@ -411,7 +440,8 @@ ZPLAT_API SIZE_T WINAPI VirtualQuery(LPCVOID lpAddress, PMEMORY_BASIC_INFORMATIO
       unsigned long long offset = 0;
       char dev[16] = {};
       unsigned long long inode = 0;
-      if (sscanf(line, "%" SCNxPTR "-%" SCNxPTR " %7s %llx %15s %llu", &start, &end, perms, &offset, dev, &inode) < 3)
+      if (sscanf(line, "%" SCNxPTR "-%" SCNxPTR " %7s %llx %15s %llu", &start, &end, perms, &offset, dev,
+                 &inode) < 3)
         continue;
       if (address >= start && address < end) {
         info.AllocationBase = reinterpret_cast<PVOID>(start);

@@ -63,9 +63,12 @@ void PutInteger(Sink<C>& out, const Spec& spec, C type, uint64_t magnitude, bool
   int minDigits = spec.precision >= 0 ? spec.precision : 1;
   if (type == 'p') minDigits = 16;
   std::basic_string<C> body;
-  if (negative) body += C('-');
-  else if ((type == 'd' || type == 'i') && spec.plus) body += C('+');
-  else if ((type == 'd' || type == 'i') && spec.space) body += C(' ');
+  if (negative)
+    body += C('-');
+  else if ((type == 'd' || type == 'i') && spec.plus)
+    body += C('+');
+  else if ((type == 'd' || type == 'i') && spec.space)
+    body += C(' ');
   if (spec.alt && magnitude && base == 16 && type != 'p') body += C('0'), body += C(type);
   if (spec.alt && base == 8 && minDigits <= n) minDigits = n + 1;
   size_t prefix = body.size();
@@ -90,8 +93,12 @@ size_t BoundedLength(const WCHAR* s, int precision) {
 
 // Text of the other width (ANSI for wide output, wide for ANSI output), converted with the ANSI
 // code page.
-std::u16string Convert(const char* s, size_t n, WCHAR) { return zplat::core::Widen(std::string_view(s, n), CP_ACP); }
-std::string Convert(const WCHAR* s, size_t n, char) { return zplat::core::Narrow(std::u16string_view(s, n), CP_ACP); }
+std::u16string Convert(const char* s, size_t n, WCHAR) {
+  return zplat::core::Widen(std::string_view(s, n), CP_ACP);
+}
+std::string Convert(const WCHAR* s, size_t n, char) {
+  return zplat::core::Narrow(std::u16string_view(s, n), CP_ACP);
+}
 
 template <typename C>
 using Other = std::conditional_t<sizeof(C) == 2, char, WCHAR>;
@@ -148,12 +155,18 @@ void Format(Sink<C>& out, const C* fmt, va_list args) {
     ++p;
     Spec spec;
     for (;; ++p) {
-      if (*p == '-') spec.left = true;
-      else if (*p == '+') spec.plus = true;
-      else if (*p == ' ') spec.space = true;
-      else if (*p == '#') spec.alt = true;
-      else if (*p == '0') spec.zero = true;
-      else break;
+      if (*p == '-')
+        spec.left = true;
+      else if (*p == '+')
+        spec.plus = true;
+      else if (*p == ' ')
+        spec.space = true;
+      else if (*p == '#')
+        spec.alt = true;
+      else if (*p == '0')
+        spec.zero = true;
+      else
+        break;
     }
     if (*p == '*') {
       int w = va_arg(args, int);
@@ -173,12 +186,18 @@ void Format(Sink<C>& out, const C* fmt, va_list args) {
         spec.precision = ReadNumber(p);
       }
     }
-    if (*p == 'h') spec.size = Spec::Short, ++p;
-    else if (*p == 'l' && p[1] == 'l') spec.size = Spec::LongLong, p += 2;
-    else if (*p == 'l' || *p == 'w') spec.size = Spec::Long, ++p;
-    else if (*p == 'I' && p[1] == '6' && p[2] == '4') spec.size = Spec::LongLong, p += 3;
-    else if (*p == 'I' && p[1] == '3' && p[2] == '2') spec.size = Spec::Long, p += 3;
-    else if (*p == 'I') spec.size = Spec::LongLong, ++p;  // pointer-sized
+    if (*p == 'h')
+      spec.size = Spec::Short, ++p;
+    else if (*p == 'l' && p[1] == 'l')
+      spec.size = Spec::LongLong, p += 2;
+    else if (*p == 'l' || *p == 'w')
+      spec.size = Spec::Long, ++p;
+    else if (*p == 'I' && p[1] == '6' && p[2] == '4')
+      spec.size = Spec::LongLong, p += 3;
+    else if (*p == 'I' && p[1] == '3' && p[2] == '2')
+      spec.size = Spec::Long, p += 3;
+    else if (*p == 'I')
+      spec.size = Spec::LongLong, ++p;  // pointer-sized
     C type = *p;
     if (!type) break;
     ++p;

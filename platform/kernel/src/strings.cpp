@@ -27,7 +27,8 @@ WCHAR ToUpper(WCHAR c) {
   if (c == 0x3CD || c == 0x3CE) return WCHAR(c - 63);
   if (c >= 0x430 && c <= 0x44F) return WCHAR(c - 32);
   if (c >= 0x450 && c <= 0x45F) return WCHAR(c - 80);
-  if ((c >= 0x460 && c <= 0x481) || (c >= 0x48A && c <= 0x4BF) || (c >= 0x4D0 && c <= 0x4FF)) return c & 1 ? WCHAR(c - 1) : c;
+  if ((c >= 0x460 && c <= 0x481) || (c >= 0x48A && c <= 0x4BF) || (c >= 0x4D0 && c <= 0x4FF))
+    return c & 1 ? WCHAR(c - 1) : c;
   if (c >= 0xFF41 && c <= 0xFF5A) return WCHAR(c - 32);
   return c;
 }
@@ -47,7 +48,8 @@ WCHAR ToLower(WCHAR c) {
   if (c == 0x38E || c == 0x38F) return WCHAR(c + 63);
   if (c >= 0x410 && c <= 0x42F) return WCHAR(c + 32);
   if (c >= 0x400 && c <= 0x40F) return WCHAR(c + 80);
-  if ((c >= 0x460 && c <= 0x481) || (c >= 0x48A && c <= 0x4BF) || (c >= 0x4D0 && c <= 0x4FF)) return c & 1 ? c : WCHAR(c + 1);
+  if ((c >= 0x460 && c <= 0x481) || (c >= 0x48A && c <= 0x4BF) || (c >= 0x4D0 && c <= 0x4FF))
+    return c & 1 ? c : WCHAR(c + 1);
   if (c >= 0xFF21 && c <= 0xFF3A) return WCHAR(c + 32);
   return c;
 }
@@ -59,7 +61,9 @@ namespace {
 using zplat::core::ToLower;
 using zplat::core::ToUpper;
 
-bool IsSingleCharacter(const void* p) { return (reinterpret_cast<ULONG_PTR>(p) >> 16) == 0; }
+bool IsSingleCharacter(const void* p) {
+  return (reinterpret_cast<ULONG_PTR>(p) >> 16) == 0;
+}
 
 // The base letter of the accented Latin-1 letters (0xC0 to 0xFF), 0 for the signs among them.
 const char kLatin1Base[] = "aaaaaaaceeeeiiiidnooooo\0ouuuuytsaaaaaaaceeeeiiiidnooooo\0ouuuuyty";
@@ -79,12 +83,15 @@ SortKey KeyOf(WCHAR c) {
   uint32_t tertiary = lower != c ? 1 : 0;
   if (c >= '0' && c <= '9') return {0x20000u + c, 0, 0};
   if (lower >= 'a' && lower <= 'z') return {0x30000u + lower, lower, tertiary};
-  if (lower >= 0xC0 && lower <= 0xFF && kLatin1Base[lower - 0xC0]) return {0x30000u + BYTE(kLatin1Base[lower - 0xC0]), lower, tertiary};
+  if (lower >= 0xC0 && lower <= 0xFF && kLatin1Base[lower - 0xC0])
+    return {0x30000u + BYTE(kLatin1Base[lower - 0xC0]), lower, tertiary};
   if (lower < 0xC0) return {0x10000u + c, 0, 0};  // spaces, punctuation and signs
   return {0x40000 + uint32_t(lower), lower, tertiary};
 }
 
-int Sign(int64_t v) { return v < 0 ? -1 : v > 0 ? 1 : 0; }
+int Sign(int64_t v) {
+  return v < 0 ? -1 : v > 0 ? 1 : 0;
+}
 
 int CompareLevel(const WCHAR* a, const WCHAR* b, uint32_t SortKey::*level) {
   for (;; ++a, ++b) {
@@ -104,7 +111,9 @@ int CompareWords(LPCWSTR a, LPCWSTR b, bool ignoreCase) {
   return CompareLevel(a, b, &SortKey::tertiary);
 }
 
-std::u16string WidenAnsi(LPCSTR s) { return s ? zplat::core::Widen(s, CP_ACP) : std::u16string(); }
+std::u16string WidenAnsi(LPCSTR s) {
+  return s ? zplat::core::Widen(s, CP_ACP) : std::u16string();
+}
 
 // Maps the ANSI characters of s in place through map, leaving double-byte characters and
 // characters whose mapping has no single-byte form as they are.
@@ -177,29 +186,45 @@ C* Concatenate(C* to, const C* from) {
 
 }  // namespace
 
-ZPLAT_API int WINAPI lstrlenW(LPCWSTR lpString) { return lpString ? int(Length(lpString)) : 0; }
+ZPLAT_API int WINAPI lstrlenW(LPCWSTR lpString) {
+  return lpString ? int(Length(lpString)) : 0;
+}
 
-ZPLAT_API LPWSTR WINAPI lstrcpyW(LPWSTR lpString1, LPCWSTR lpString2) { return Copy(lpString1, lpString2); }
+ZPLAT_API LPWSTR WINAPI lstrcpyW(LPWSTR lpString1, LPCWSTR lpString2) {
+  return Copy(lpString1, lpString2);
+}
 
 ZPLAT_API LPWSTR WINAPI lstrcpynW(LPWSTR lpString1, LPCWSTR lpString2, int iMaxLength) {
   return CopyN(lpString1, lpString2, iMaxLength);
 }
 
-ZPLAT_API LPWSTR WINAPI lstrcatW(LPWSTR lpString1, LPCWSTR lpString2) { return Concatenate(lpString1, lpString2); }
+ZPLAT_API LPWSTR WINAPI lstrcatW(LPWSTR lpString1, LPCWSTR lpString2) {
+  return Concatenate(lpString1, lpString2);
+}
 
-ZPLAT_API int WINAPI lstrcmpW(LPCWSTR lpString1, LPCWSTR lpString2) { return CompareWords(lpString1, lpString2, false); }
+ZPLAT_API int WINAPI lstrcmpW(LPCWSTR lpString1, LPCWSTR lpString2) {
+  return CompareWords(lpString1, lpString2, false);
+}
 
-ZPLAT_API int WINAPI lstrcmpiW(LPCWSTR lpString1, LPCWSTR lpString2) { return CompareWords(lpString1, lpString2, true); }
+ZPLAT_API int WINAPI lstrcmpiW(LPCWSTR lpString1, LPCWSTR lpString2) {
+  return CompareWords(lpString1, lpString2, true);
+}
 
-ZPLAT_API int WINAPI lstrlenA(LPCSTR lpString) { return lpString ? int(strlen(lpString)) : 0; }
+ZPLAT_API int WINAPI lstrlenA(LPCSTR lpString) {
+  return lpString ? int(strlen(lpString)) : 0;
+}
 
-ZPLAT_API LPSTR WINAPI lstrcpyA(LPSTR lpString1, LPCSTR lpString2) { return Copy(lpString1, lpString2); }
+ZPLAT_API LPSTR WINAPI lstrcpyA(LPSTR lpString1, LPCSTR lpString2) {
+  return Copy(lpString1, lpString2);
+}
 
 ZPLAT_API LPSTR WINAPI lstrcpynA(LPSTR lpString1, LPCSTR lpString2, int iMaxLength) {
   return CopyN(lpString1, lpString2, iMaxLength);
 }
 
-ZPLAT_API LPSTR WINAPI lstrcatA(LPSTR lpString1, LPCSTR lpString2) { return Concatenate(lpString1, lpString2); }
+ZPLAT_API LPSTR WINAPI lstrcatA(LPSTR lpString1, LPCSTR lpString2) {
+  return Concatenate(lpString1, lpString2);
+}
 
 ZPLAT_API int WINAPI lstrcmpA(LPCSTR lpString1, LPCSTR lpString2) {
   return CompareWords(WidenAnsi(lpString1).c_str(), WidenAnsi(lpString2).c_str(), false);
@@ -209,9 +234,13 @@ ZPLAT_API int WINAPI lstrcmpiA(LPCSTR lpString1, LPCSTR lpString2) {
   return CompareWords(WidenAnsi(lpString1).c_str(), WidenAnsi(lpString2).c_str(), true);
 }
 
-ZPLAT_API LPWSTR WINAPI CharUpperW(LPWSTR lpsz) { return MapWide(lpsz, ToUpper); }
+ZPLAT_API LPWSTR WINAPI CharUpperW(LPWSTR lpsz) {
+  return MapWide(lpsz, ToUpper);
+}
 
-ZPLAT_API LPWSTR WINAPI CharLowerW(LPWSTR lpsz) { return MapWide(lpsz, ToLower); }
+ZPLAT_API LPWSTR WINAPI CharLowerW(LPWSTR lpsz) {
+  return MapWide(lpsz, ToLower);
+}
 
 ZPLAT_API DWORD WINAPI CharUpperBuffW(LPWSTR lpsz, DWORD cchLength) {
   if (!lpsz) return 0;
@@ -225,12 +254,18 @@ ZPLAT_API DWORD WINAPI CharLowerBuffW(LPWSTR lpsz, DWORD cchLength) {
   return cchLength;
 }
 
-ZPLAT_API LPSTR WINAPI CharUpperA(LPSTR lpsz) { return MapAnsiArgument(lpsz, ToUpper); }
+ZPLAT_API LPSTR WINAPI CharUpperA(LPSTR lpsz) {
+  return MapAnsiArgument(lpsz, ToUpper);
+}
 
-ZPLAT_API LPSTR WINAPI CharLowerA(LPSTR lpsz) { return MapAnsiArgument(lpsz, ToLower); }
+ZPLAT_API LPSTR WINAPI CharLowerA(LPSTR lpsz) {
+  return MapAnsiArgument(lpsz, ToLower);
+}
 
 namespace {
-bool IsCombining(WCHAR c) { return c >= 0x300 && c <= 0x36F; }
+bool IsCombining(WCHAR c) {
+  return c >= 0x300 && c <= 0x36F;
+}
 }  // namespace
 
 // The next character, stepping over the combining marks that belong to the current one; the

@@ -22,8 +22,8 @@ namespace {
 
 // ---- Time -------------------------------------------------------------------------------------
 
-constexpr int64_t kTicksPerSecond = 10000000;                      // FILETIME units
-constexpr int64_t kUnixEpochAsFileTime = 116444736000000000LL;     // 1970-01-01 in FILETIME
+constexpr int64_t kTicksPerSecond = 10000000;                   // FILETIME units
+constexpr int64_t kUnixEpochAsFileTime = 116444736000000000LL;  // 1970-01-01 in FILETIME
 constexpr int64_t kMaxFileTime = 0x7FFFFFFFFFFFFFFFLL;
 
 // Days since 1970-01-01 of a civil date and back (proleptic Gregorian calendar).
@@ -48,7 +48,9 @@ void CivilFromDays(int64_t z, int64_t* y, unsigned* m, unsigned* d) {
   *y = int64_t(yoe) + era * 400 + (*m <= 2);
 }
 
-int64_t ToInt(const FILETIME& ft) { return int64_t((uint64_t(ft.dwHighDateTime) << 32) | ft.dwLowDateTime); }
+int64_t ToInt(const FILETIME& ft) {
+  return int64_t((uint64_t(ft.dwHighDateTime) << 32) | ft.dwLowDateTime);
+}
 
 FILETIME ToFileTime(int64_t v) {
   return FILETIME{DWORD(uint64_t(v) & 0xFFFFFFFF), DWORD(uint64_t(v) >> 32)};
@@ -186,7 +188,8 @@ bool FindVariable(const std::u16string& name, std::u16string* value) {
 
 // ---- Setters ----------------------------------------------------------------------------------
 
-ZPLAT_API void ZPlatSetWindowsVersion(DWORD major, DWORD minor, DWORD build, DWORD platformId, const WCHAR* csdVersion) {
+ZPLAT_API void ZPlatSetWindowsVersion(DWORD major, DWORD minor, DWORD build, DWORD platformId,
+                                      const WCHAR* csdVersion) {
   std::lock_guard<std::mutex> lock(gStateLock);
   gState.major = major;
   gState.minor = minor;
@@ -222,7 +225,9 @@ ZPLAT_API void WINAPI GetSystemTimeAsFileTime(LPFILETIME lpSystemTimeAsFileTime)
   *lpSystemTimeAsFileTime = ToFileTime(NowAsFileTime());
 }
 
-ZPLAT_API void WINAPI GetSystemTime(LPSYSTEMTIME lpSystemTime) { SystemTimeFromTicks(NowAsFileTime(), lpSystemTime); }
+ZPLAT_API void WINAPI GetSystemTime(LPSYSTEMTIME lpSystemTime) {
+  SystemTimeFromTicks(NowAsFileTime(), lpSystemTime);
+}
 
 ZPLAT_API void WINAPI GetLocalTime(LPSYSTEMTIME lpSystemTime) {
   SystemTimeFromTicks(NowAsFileTime() + LocalBias(), lpSystemTime);
@@ -292,7 +297,9 @@ ZPLAT_API ULONGLONG WINAPI GetTickCount64(void) {
   return ULONGLONG(ts.tv_sec) * 1000 + ULONGLONG(ts.tv_nsec) / 1000000;
 }
 
-ZPLAT_API DWORD WINAPI GetTickCount(void) { return DWORD(GetTickCount64()); }
+ZPLAT_API DWORD WINAPI GetTickCount(void) {
+  return DWORD(GetTickCount64());
+}
 
 // 10 MHz, as on current Windows.
 ZPLAT_API BOOL WINAPI QueryPerformanceFrequency(LARGE_INTEGER* lpFrequency) {
@@ -394,7 +401,9 @@ ZPLAT_API BOOL WINAPI GetComputerNameA(LPSTR lpBuffer, LPDWORD nSize) {
   return ReturnComputerName(zplat::core::Narrow(ComputerName(), CP_ACP), lpBuffer, nSize);
 }
 
-ZPLAT_API BOOL WINAPI GetUserNameW(LPWSTR lpBuffer, LPDWORD pcbBuffer) { return ReturnUserName(UserName(), lpBuffer, pcbBuffer); }
+ZPLAT_API BOOL WINAPI GetUserNameW(LPWSTR lpBuffer, LPDWORD pcbBuffer) {
+  return ReturnUserName(UserName(), lpBuffer, pcbBuffer);
+}
 
 ZPLAT_API BOOL WINAPI GetUserNameA(LPSTR lpBuffer, LPDWORD pcbBuffer) {
   return ReturnUserName(zplat::core::Narrow(UserName(), CP_ACP), lpBuffer, pcbBuffer);

@@ -60,7 +60,8 @@ std::string FileNameOf(const std::string& path) {
 bool IsDriverModuleName(const std::string& name) {
   std::string upper;
   for (char c : name) upper += char(c >= 'a' && c <= 'z' ? c - 32 : c);
-  return upper.size() > 9 && upper.compare(0, 5, "ZEDQ_") == 0 && upper.compare(upper.size() - 4, 4, ".DLL") == 0;
+  return upper.size() > 9 && upper.compare(0, 5, "ZEDQ_") == 0 &&
+         upper.compare(upper.size() - 4, 4, ".DLL") == 0;
 }
 
 struct FileVersion {
@@ -85,7 +86,8 @@ DWORD LookUp(LPCWSTR windowsPath, FileVersion* version) {
     version->ls = it->second.second;
     std::string upper = version->fileName;
     for (char& c : upper) c = char(c >= 'a' && c <= 'z' ? c - 32 : c);
-    version->fileType = upper.size() > 4 && upper.compare(upper.size() - 4, 4, ".EXE") == 0 ? VFT_APP : VFT_DLL;
+    version->fileType =
+        upper.size() > 4 && upper.compare(upper.size() - 4, 4, ".EXE") == 0 ? VFT_APP : VFT_DLL;
     return ERROR_SUCCESS;
   }
   if (real.empty()) return ERROR_FILE_NOT_FOUND;
@@ -123,8 +125,8 @@ void AppendText(std::vector<BYTE>& out, std::u16string_view text) {
 // One node: wLength, wValueLength (characters for text, bytes for binary), wType (1 text, 0
 // binary), the key, the value and the children, each part on a 4-byte boundary.
 template <typename Children>
-void AppendNode(std::vector<BYTE>& out, std::u16string_view key, WORD type, const void* value, size_t valueBytes,
-                Children children) {
+void AppendNode(std::vector<BYTE>& out, std::u16string_view key, WORD type, const void* value,
+                size_t valueBytes, Children children) {
   Align4(out);
   size_t start = out.size();
   out.resize(start + 6);
@@ -143,8 +145,8 @@ void AppendString(std::vector<BYTE>& out, std::u16string_view key, const std::u1
 }
 
 std::u16string VersionText(DWORD ms, DWORD ls) {
-  std::string text = std::to_string(HIWORD(ms)) + "." + std::to_string(LOWORD(ms)) + "." + std::to_string(HIWORD(ls)) +
-                     "." + std::to_string(LOWORD(ls));
+  std::string text = std::to_string(HIWORD(ms)) + "." + std::to_string(LOWORD(ms)) + "." +
+                     std::to_string(HIWORD(ls)) + "." + std::to_string(LOWORD(ls));
   return zplat::Utf16FromUtf8(text);
 }
 
@@ -190,7 +192,9 @@ struct Node {
   size_t childrenOffset;
 };
 
-WORD ReadWord(const BYTE* p) { return WORD(p[0] | (p[1] << 8)); }
+WORD ReadWord(const BYTE* p) {
+  return WORD(p[0] | (p[1] << 8));
+}
 
 // Reads the node at base, which must lie within limit bytes; false when it is malformed.
 bool ReadNode(const BYTE* base, size_t limit, Node* node) {
@@ -216,7 +220,8 @@ bool ReadNode(const BYTE* base, size_t limit, Node* node) {
 bool FindChild(const Node& parent, std::u16string_view key, Node* child) {
   for (size_t at = parent.childrenOffset; at + 6 <= parent.length;) {
     if (!ReadNode(parent.base + at, parent.length - at, child)) return false;
-    if (zplat::EqualNoCase(std::u16string_view(reinterpret_cast<const char16_t*>(child->key), child->keyLength), key))
+    if (zplat::EqualNoCase(
+            std::u16string_view(reinterpret_cast<const char16_t*>(child->key), child->keyLength), key))
       return true;
     at = (at + child->length + 3) & ~size_t(3);
   }
@@ -239,8 +244,10 @@ ZPLAT_API void ZPlatSetFileVersion(const char* path, DWORD ms, DWORD ls) {
   std::string linuxPath = HostPath(zplat::Utf16FromUtf8(path));
   if (linuxPath.empty()) return;
   std::lock_guard<std::mutex> lock(gVersionLock);
-  if (ms == 0 && ls == 0) gVersions.files.erase(linuxPath);
-  else gVersions.files[linuxPath] = {ms, ls};
+  if (ms == 0 && ls == 0)
+    gVersions.files.erase(linuxPath);
+  else
+    gVersions.files[linuxPath] = {ms, ls};
 }
 
 ZPLAT_API void ZPlatSetProgramVersion(DWORD ms, DWORD ls) {
@@ -261,7 +268,8 @@ ZPLAT_API DWORD WINAPI GetFileVersionInfoSizeW(LPCWSTR lptstrFilename, LPDWORD l
 
 // A buffer smaller than the block fails with ERROR_INSUFFICIENT_BUFFER and is left alone, so
 // that VerQueryValueW never walks a cut block.
-ZPLAT_API BOOL WINAPI GetFileVersionInfoW(LPCWSTR lptstrFilename, DWORD dwHandle, DWORD dwLen, LPVOID lpData) {
+ZPLAT_API BOOL WINAPI GetFileVersionInfoW(LPCWSTR lptstrFilename, DWORD dwHandle, DWORD dwLen,
+                                          LPVOID lpData) {
   FileVersion version;
   if (DWORD error = LookUp(lptstrFilename, &version)) {
     SetLastError(error);

@@ -22,7 +22,9 @@ std::string ToBytes(UINT cp, const std::u16string& text, BOOL* usedDefault = nul
   int n = WideCharToMultiByte(cp, flags, text.data(), int(text.size()), nullptr, 0, defaultChar, usedDefault);
   std::string out(size_t(n), '\0');
   if (n) {
-    EXPECT_EQ(WideCharToMultiByte(cp, flags, text.data(), int(text.size()), out.data(), n, defaultChar, usedDefault), n);
+    EXPECT_EQ(WideCharToMultiByte(cp, flags, text.data(), int(text.size()), out.data(), n, defaultChar,
+                                  usedDefault),
+              n);
   }
   return out;
 }
@@ -57,13 +59,13 @@ TEST_F(CodePages, Cp932DoubleBytePairsBothWays) {
     const char* bytes;
     const char16_t* text;
   } cases[] = {
-      {"\x82\xA0", u"\u3042"},          // hiragana a
-      {"\x88\x9F", u"\u4E9C"},          // first kanji of level 1
-      {"\x81\x60", u"\uFF5E"},          // wave dash as Windows maps it
-      {"\x81\x5C", u"\u2015"},          // horizontal bar
-      {"\x87\x40", u"\u2460"},          // NEC row 13: circled one
-      {"\xB1\x5C\x7E", u"\uFF71\\~"},   // half-width katakana; 0x5C and 0x7E stay ASCII
-      {"\xF0\x40", u"\uE000"},          // user-defined area
+      {"\x82\xA0", u"\u3042"},         // hiragana a
+      {"\x88\x9F", u"\u4E9C"},         // first kanji of level 1
+      {"\x81\x60", u"\uFF5E"},         // wave dash as Windows maps it
+      {"\x81\x5C", u"\u2015"},         // horizontal bar
+      {"\x87\x40", u"\u2460"},         // NEC row 13: circled one
+      {"\xB1\x5C\x7E", u"\uFF71\\~"},  // half-width katakana; 0x5C and 0x7E stay ASCII
+      {"\xF0\x40", u"\uE000"},         // user-defined area
   };
   for (const auto& c : cases) {
     EXPECT_EQ(ToWide(932, c.bytes), c.text) << c.bytes;
@@ -87,7 +89,10 @@ TEST_F(CodePages, Cp932LeadByteWithoutTrail) {
   // A byte that cannot trail stays its own character.
   EXPECT_EQ(ToWide(932, "\x82 "), u"\u30FB ");
   // An undefined pair is one character.
-  EXPECT_EQ(ToWide(932, "\x82" "A"), u"\u30FB");
+  EXPECT_EQ(ToWide(932,
+                   "\x82"
+                   "A"),
+            u"\u30FB");
   SetLastError(0);
   EXPECT_EQ(MultiByteToWideChar(932, MB_ERR_INVALID_CHARS, "a\x82", 2, out, 4), 0);
   EXPECT_EQ(GetLastError(), (DWORD)ERROR_NO_UNICODE_TRANSLATION);
@@ -121,10 +126,12 @@ TEST_F(CodePages, Utf8InvalidSequencesBecomeReplacementCharacters) {
       {"\xC3\xA9", u"\u00E9"},
       {"\xE2\x82\xAC", u"\u20AC"},
       {"\xF0\x9F\x98\x80", u"\xD83D\xDE00"},
-      {"\x80", u"\uFFFD"},                     // stray continuation byte
-      {"\xC0\xAF", u"\uFFFD\uFFFD"},           // overlong
-      {"a\xE2\x82" "b", u"a\uFFFDb"},          // cut sequence: one replacement
-      {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"}, // encoded surrogate
+      {"\x80", u"\uFFFD"},            // stray continuation byte
+      {"\xC0\xAF", u"\uFFFD\uFFFD"},  // overlong
+      {"a\xE2\x82"
+       "b",
+       u"a\uFFFDb"},                                      // cut sequence: one replacement
+      {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},            // encoded surrogate
       {"\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"},  // above U+10FFFF
       {"\xFF", u"\uFFFD"},
   };
@@ -158,7 +165,8 @@ TEST_F(CodePages, SymbolCodePage) {
   EXPECT_EQ(ToWide(CP_SYMBOL, "A\xB7"), u"\uF041\uF0B7");
   EXPECT_EQ(ToBytes(CP_SYMBOL, u"\uF041\uF0B7"), "A\xB7");
   char buf[4];
-  EXPECT_EQ(WideCharToMultiByte(CP_SYMBOL, 0, u"A", 1, buf, 4, nullptr, nullptr), 0);  // plain A is not a symbol
+  EXPECT_EQ(WideCharToMultiByte(CP_SYMBOL, 0, u"A", 1, buf, 4, nullptr, nullptr),
+            0);  // plain A is not a symbol
   EXPECT_EQ(GetLastError(), (DWORD)ERROR_NO_UNICODE_TRANSLATION);
   WCHAR out[3];
   EXPECT_EQ(MultiByteToWideChar(CP_SYMBOL, 0, "A", -1, out, 3), 2);
@@ -168,7 +176,11 @@ TEST_F(CodePages, SymbolCodePage) {
 TEST_F(CodePages, SizeQueriesTerminatorsAndShortBuffers) {
   EXPECT_EQ(MultiByteToWideChar(CP_ACP, 0, "abc", -1, nullptr, 0), 4);
   EXPECT_EQ(MultiByteToWideChar(CP_ACP, 0, "abc", 3, nullptr, 0), 3);
-  EXPECT_EQ(MultiByteToWideChar(932, 0, "\x82\xA0" "a", -1, nullptr, 0), 3);
+  EXPECT_EQ(MultiByteToWideChar(932, 0,
+                                "\x82\xA0"
+                                "a",
+                                -1, nullptr, 0),
+            3);
   EXPECT_EQ(WideCharToMultiByte(932, 0, u"\u3042a", -1, nullptr, 0, nullptr, nullptr), 4);
   EXPECT_EQ(WideCharToMultiByte(CP_UTF8, 0, u"\u20AC", 1, nullptr, 0, nullptr, nullptr), 3);
   WCHAR w[3];

@@ -109,7 +109,8 @@ TEST(Heap, PrivateHeapDestroyedWholeFreesEverything) {
   HANDLE heap = HeapCreate(0, 0, 0);
   ASSERT_NE(heap, nullptr);
   std::vector<BYTE*> blocks;
-  for (int i = 1; i <= 200; ++i) blocks.push_back(static_cast<BYTE*>(HeapAlloc(heap, HEAP_ZERO_MEMORY, i * 13)));
+  for (int i = 1; i <= 200; ++i)
+    blocks.push_back(static_cast<BYTE*>(HeapAlloc(heap, HEAP_ZERO_MEMORY, i * 13)));
   for (BYTE* b : blocks) ASSERT_NE(b, nullptr);
   EXPECT_EQ(blocks[199][200 * 13 - 1], 0);
   EXPECT_EQ(HeapSize(heap, 0, blocks[9]), 130u);
@@ -150,7 +151,8 @@ TEST(VirtualQuery, DescribesStackHeapCodeAndFreeMemory) {
   EXPECT_EQ(mbi.State, (DWORD)MEM_COMMIT);
   EXPECT_EQ(mbi.Protect, (DWORD)PAGE_READWRITE);
   EXPECT_LE(reinterpret_cast<uintptr_t>(mbi.BaseAddress), reinterpret_cast<uintptr_t>(&onStack));
-  EXPECT_GT(reinterpret_cast<uintptr_t>(mbi.BaseAddress) + mbi.RegionSize, reinterpret_cast<uintptr_t>(&onStack));
+  EXPECT_GT(reinterpret_cast<uintptr_t>(mbi.BaseAddress) + mbi.RegionSize,
+            reinterpret_cast<uintptr_t>(&onStack));
 
   ASSERT_EQ(VirtualQuery(reinterpret_cast<LPCVOID>(&GlobalAlloc), &mbi, sizeof mbi), sizeof mbi);
   EXPECT_EQ(mbi.Protect, (DWORD)PAGE_EXECUTE_READ);

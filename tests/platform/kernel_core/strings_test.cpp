@@ -8,8 +8,12 @@
 
 namespace {
 
-WCHAR UpperChar(WCHAR c) { return WCHAR(reinterpret_cast<ULONG_PTR>(CharUpperW(reinterpret_cast<LPWSTR>(ULONG_PTR(c))))); }
-WCHAR LowerChar(WCHAR c) { return WCHAR(reinterpret_cast<ULONG_PTR>(CharLowerW(reinterpret_cast<LPWSTR>(ULONG_PTR(c))))); }
+WCHAR UpperChar(WCHAR c) {
+  return WCHAR(reinterpret_cast<ULONG_PTR>(CharUpperW(reinterpret_cast<LPWSTR>(ULONG_PTR(c)))));
+}
+WCHAR LowerChar(WCHAR c) {
+  return WCHAR(reinterpret_cast<ULONG_PTR>(CharLowerW(reinterpret_cast<LPWSTR>(ULONG_PTR(c)))));
+}
 
 }  // namespace
 
@@ -45,17 +49,14 @@ TEST(Lstr, CompareByWordSort) {
     int cmp;   // lstrcmpW
     int cmpi;  // lstrcmpiW
   } cases[] = {
-      {u"abc", u"abc", 0, 0},
-      {u"a", u"B", -1, -1},            // letters alphabetically, not by code
-      {u"a", u"A", -1, 0},             // lower case first
-      {u"ABC", u"abd", -1, -1},
-      {u"ab", u"abc", -1, -1},
-      {u"_x", u"a", -1, -1},           // punctuation before letters
-      {u"9", u"a", -1, -1},            // digits before letters
-      {u"\u00E9", u"f", -1, -1},       // e-acute between e and f
-      {u"e", u"\u00E9", -1, -1},
-      {u"\u00C9T\u00C9", u"\u00E9t\u00E9", 1, 0},
-      {u"", nullptr, 0, 0},            // NULL is empty
+      {u"abc", u"abc", 0, 0},    {u"a", u"B", -1, -1},  // letters alphabetically, not by code
+      {u"a", u"A", -1, 0},                              // lower case first
+      {u"ABC", u"abd", -1, -1},  {u"ab", u"abc", -1, -1},
+      {u"_x", u"a", -1, -1},      // punctuation before letters
+      {u"9", u"a", -1, -1},       // digits before letters
+      {u"\u00E9", u"f", -1, -1},  // e-acute between e and f
+      {u"e", u"\u00E9", -1, -1}, {u"\u00C9T\u00C9", u"\u00E9t\u00E9", 1, 0},
+      {u"", nullptr, 0, 0},  // NULL is empty
   };
   for (const auto& c : cases) {
     EXPECT_EQ(lstrcmpW(c.a, c.b), c.cmp);
@@ -77,11 +78,17 @@ TEST(CharCase, StringsAndSingleCharacters) {
   EXPECT_EQ(LowerChar(u'Q'), u'q');
   EXPECT_EQ(UpperChar(u'\u3042'), u'\u3042');
 
-  char ansi[] = "\xE0""bc\xFF";  // in code page 1252
+  char ansi[] =
+      "\xE0"
+      "bc\xFF";  // in code page 1252
   CharUpperA(ansi);
-  EXPECT_STREQ(ansi, "\xC0""BC\x9F");
+  EXPECT_STREQ(ansi,
+               "\xC0"
+               "BC\x9F");
   CharLowerA(ansi);
-  EXPECT_STREQ(ansi, "\xE0""bc\xFF");
+  EXPECT_STREQ(ansi,
+               "\xE0"
+               "bc\xFF");
   EXPECT_EQ(reinterpret_cast<ULONG_PTR>(CharUpperA(reinterpret_cast<LPSTR>(ULONG_PTR(0xE9)))), 0xC9u);
 }
 
@@ -98,13 +105,19 @@ TEST(CharStep, WideAndAnsi) {
 
   // With a Japanese system the ANSI functions step over double-byte characters.
   ZPlatSetLocale(0x0411);
-  const char sjis[] = "\x82\xA0" "a\x82";
+  const char sjis[] =
+      "\x82\xA0"
+      "a\x82";
   EXPECT_EQ(CharNextA(sjis), sjis + 2);
   EXPECT_EQ(CharNextA(sjis + 3), sjis + 4);  // a lead byte before the terminator is one byte
   EXPECT_EQ(CharPrevA(sjis, sjis + 2), sjis);
   EXPECT_EQ(CharPrevA(sjis, sjis + 3), sjis + 2);
-  char upper[] = "\x82\x61" "a";  // the trail byte 0x61 is not a letter
+  char upper[] =
+      "\x82\x61"
+      "a";  // the trail byte 0x61 is not a letter
   CharUpperA(upper);
-  EXPECT_STREQ(upper, "\x82\x61" "A");
+  EXPECT_STREQ(upper,
+               "\x82\x61"
+               "A");
   ZPlatResetSystemState();
 }

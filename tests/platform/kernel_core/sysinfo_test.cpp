@@ -17,7 +17,9 @@ class SystemState : public ::testing::Test {
   void TearDown() override { ZPlatResetSystemState(); }
 };
 
-uint64_t Ticks(const FILETIME& ft) { return (uint64_t(ft.dwHighDateTime) << 32) | ft.dwLowDateTime; }
+uint64_t Ticks(const FILETIME& ft) {
+  return (uint64_t(ft.dwHighDateTime) << 32) | ft.dwLowDateTime;
+}
 
 std::u16string LocaleText(LCID lcid, LCTYPE type) {
   WCHAR buf[64];
@@ -124,23 +126,38 @@ TEST_F(SystemState, LocaleInformationByLocale) {
     LCTYPE type;
     const char16_t* expected;
   } cases[] = {
-      {0x0409, LOCALE_SISO639LANGNAME, u"en"},         {0x0409, LOCALE_SISO3166CTRYNAME, u"US"},
-      {0x0409, LOCALE_IDEFAULTANSICODEPAGE, u"1252"},  {0x0409, LOCALE_IMEASURE, u"1"},
-      {0x0409, LOCALE_ICOUNTRY, u"1"},                 {0x0409, LOCALE_IPAPERSIZE, u"1"},
-      {0x0409, LOCALE_SDECIMAL, u"."},                 {0x0409, LOCALE_SLANGUAGE, u"English (United States)"},
-      {0x0409, LOCALE_SENGLANGUAGE, u"English"},       {0x0809, LOCALE_IMEASURE, u"0"},
-      {0x0809, LOCALE_IPAPERSIZE, u"9"},               {0x0809, LOCALE_ICOUNTRY, u"44"},
-      {0x0407, LOCALE_SDECIMAL, u","},                 {0x0407, LOCALE_ICOUNTRY, u"49"},
-      {0x040C, LOCALE_SISO639LANGNAME, u"fr"},         {0x040C, LOCALE_SENGLANGUAGE, u"French"},
-      {0x0411, LOCALE_ICOUNTRY, u"81"},                {0x0411, LOCALE_IDEFAULTANSICODEPAGE, u"932"},
-      {0x0411, LOCALE_SISO3166CTRYNAME, u"JP"},        {0x0007, LOCALE_SISO3166CTRYNAME, u"DE"},
+      {0x0409, LOCALE_SISO639LANGNAME, u"en"},
+      {0x0409, LOCALE_SISO3166CTRYNAME, u"US"},
+      {0x0409, LOCALE_IDEFAULTANSICODEPAGE, u"1252"},
+      {0x0409, LOCALE_IMEASURE, u"1"},
+      {0x0409, LOCALE_ICOUNTRY, u"1"},
+      {0x0409, LOCALE_IPAPERSIZE, u"1"},
+      {0x0409, LOCALE_SDECIMAL, u"."},
+      {0x0409, LOCALE_SLANGUAGE, u"English (United States)"},
+      {0x0409, LOCALE_SENGLANGUAGE, u"English"},
+      {0x0809, LOCALE_IMEASURE, u"0"},
+      {0x0809, LOCALE_IPAPERSIZE, u"9"},
+      {0x0809, LOCALE_ICOUNTRY, u"44"},
+      {0x0407, LOCALE_SDECIMAL, u","},
+      {0x0407, LOCALE_ICOUNTRY, u"49"},
+      {0x040C, LOCALE_SISO639LANGNAME, u"fr"},
+      {0x040C, LOCALE_SENGLANGUAGE, u"French"},
+      {0x0411, LOCALE_ICOUNTRY, u"81"},
+      {0x0411, LOCALE_IDEFAULTANSICODEPAGE, u"932"},
+      {0x0411, LOCALE_SISO3166CTRYNAME, u"JP"},
+      {0x0007, LOCALE_SISO3166CTRYNAME, u"DE"},
   };
-  for (const auto& c : cases) EXPECT_EQ(LocaleText(c.lcid, c.type), c.expected) << std::hex << c.lcid << " " << c.type;
+  for (const auto& c : cases)
+    EXPECT_EQ(LocaleText(c.lcid, c.type), c.expected) << std::hex << c.lcid << " " << c.type;
 
   DWORD number = 0;
-  EXPECT_EQ(GetLocaleInfoW(0x0411, LOCALE_ICOUNTRY | LOCALE_RETURN_NUMBER, reinterpret_cast<LPWSTR>(&number), 2), 2);
+  EXPECT_EQ(
+      GetLocaleInfoW(0x0411, LOCALE_ICOUNTRY | LOCALE_RETURN_NUMBER, reinterpret_cast<LPWSTR>(&number), 2),
+      2);
   EXPECT_EQ(number, 81u);
-  EXPECT_EQ(GetLocaleInfoW(0x0409, LOCALE_SDECIMAL | LOCALE_RETURN_NUMBER, reinterpret_cast<LPWSTR>(&number), 2), 0);
+  EXPECT_EQ(
+      GetLocaleInfoW(0x0409, LOCALE_SDECIMAL | LOCALE_RETURN_NUMBER, reinterpret_cast<LPWSTR>(&number), 2),
+      0);
   EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_FLAGS);
 
   // Size query, short buffer, unknown locale.
@@ -229,7 +246,7 @@ TEST(Environment, VariablesAndExpansion) {
   EXPECT_EQ(GetEnvironmentVariableW(u"ZEDQ_TEST_VAR", buf, 64), 5u);
   EXPECT_EQ(std::u16string(buf), u"value");
   EXPECT_EQ(GetEnvironmentVariableW(u"zedq_test_var", buf, 64), 5u);  // names ignore case
-  EXPECT_EQ(GetEnvironmentVariableW(u"ZEDQ_TEST_VAR", buf, 3), 6u);    // size needed
+  EXPECT_EQ(GetEnvironmentVariableW(u"ZEDQ_TEST_VAR", buf, 3), 6u);   // size needed
   EXPECT_EQ(GetEnvironmentVariableW(u"ZEDQ_NO_SUCH_VAR", buf, 64), 0u);
   EXPECT_EQ(GetLastError(), (DWORD)ERROR_ENVVAR_NOT_FOUND);
 

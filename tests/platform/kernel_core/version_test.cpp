@@ -44,7 +44,8 @@ class FileVersions : public ::testing::Test {
   static const VS_FIXEDFILEINFO* Fixed(const std::vector<BYTE>& block) {
     LPVOID value = nullptr;
     UINT length = 0;
-    if (!VerQueryValueW(block.data(), u"\\", &value, &length) || length != sizeof(VS_FIXEDFILEINFO)) return nullptr;
+    if (!VerQueryValueW(block.data(), u"\\", &value, &length) || length != sizeof(VS_FIXEDFILEINFO))
+      return nullptr;
     return static_cast<const VS_FIXEDFILEINFO*>(value);
   }
   std::string dir_;
