@@ -103,6 +103,51 @@ struct BlockBits {
   }
 };
 
+// Bit k of the row tables' entries: zig-zag position k of a non-zero coefficient. Table r maps
+// the eight natural-order flags of block row r to their zig-zag positions.
+struct ZigZagBitTables {
+  uint64_t rows[8][256];
+};
+
+constexpr ZigZagBitTables MakeZigZagBitTables() {
+  ZigZagBitTables t{};
+  int position[64] = {};
+  for (int k = 0; k < 64; ++k) position[kZigZag[k]] = k;
+  for (int r = 0; r < 8; ++r) {
+    for (int flags = 0; flags < 256; ++flags) {
+      uint64_t bits = 0;
+      for (int c = 0; c < 8; ++c) {
+        if (flags & (1 << c)) bits |= uint64_t{1} << position[r * 8 + c];
+      }
+      t.rows[r][flags] = bits;
+    }
+  }
+  return t;
+}
+
+constexpr ZigZagBitTables kZigZagBits = MakeZigZagBitTables();
+
+typedef int16_t BlockRowPair __attribute__((vector_size(32)));
+typedef int8_t FlagBytes __attribute__((vector_size(16)));
+
+// The zig-zag positions of the non-zero coefficients of a natural-order block, as a bit mask.
+inline uint64_t ZigZagNonZeroMask(const int16_t* block) {
+  uint64_t mask = 0;
+  for (int pair = 0; pair < 4; ++pair) {
+    BlockRowPair v;
+    std::memcpy(&v, block + 16 * pair, sizeof v);
+    FlagBytes flags = __builtin_convertvector(v != 0, FlagBytes);
+    uint64_t rows[2];
+    std::memcpy(rows, &flags, sizeof rows);
+    for (int half = 0; half < 2; ++half) {
+      // One byte 0x00/0x01 per column gathered into eight bits, column c in bit c.
+      uint64_t bits = ((rows[half] & 0x0101010101010101u) * 0x0102040810204080u) >> 56;
+      mask |= kZigZagBits.rows[2 * pair + half][bits];
+    }
+  }
+  return mask;
+}
+
 template <bool kMeasure>
 bool EncodeBlockPass(JpegEncoder* e, JpegComponent* c, const int16_t* block) {
   ByteStream* out = e->output;
@@ -130,15 +175,10 @@ bool EncodeBlockPass(JpegEncoder* e, JpegComponent* c, const int16_t* block) {
   uint32_t value = static_cast<uint32_t>(diff < 0 ? diff - 1 : diff) & ((1u << ssss) - 1);
   bits.Put(uint32_t{dc->code[ssss]} << ssss | value, dc->size[ssss] + ssss);
 
-  // AC: zig-zag order, runs of zeros folded into the symbols.
+  // AC: zig-zag order, runs of zeros folded into the symbols. Only the non-zero coefficients
+  // are visited, found through the mask of their zig-zag positions.
   const HuffmanCodeTable* ac = c->acTable;
-  int16_t zz[64];
-  uint64_t nonzero = 0;
-  for (int k = 1; k < 64; ++k) {
-    int16_t v = block[kZigZag[k]];
-    zz[k] = v;
-    nonzero |= uint64_t{v != 0} << k;
-  }
+  uint64_t nonzero = ZigZagNonZeroMask(block) & ~uint64_t{1};
   int last = 0;
   while (nonzero != 0) {
     int k = __builtin_ctzll(nonzero);
@@ -149,7 +189,7 @@ bool EncodeBlockPass(JpegEncoder* e, JpegComponent* c, const int16_t* block) {
       bits.Put(ac->code[0xF0], ac->size[0xF0]);
       run -= 16;
     }
-    int32_t v = zz[k];
+    int32_t v = block[kZigZag[k]];
     magnitude = static_cast<uint32_t>(v < 0 ? -v : v);
     ssss = SignificantBits(magnitude);
     value = static_cast<uint32_t>(v < 0 ? v - 1 : v) & ((1u << ssss) - 1);
