@@ -1,0 +1,750 @@
+// The engine's own rendering: ROP4 blits, copies, stretches (COLORONCOLOR, HALFTONE and the
+// mono modes), gradients, path fills, strokes, lines and paints into a surface's bitmap. On a
+// device-managed surface the result is rendered into a temporary bitmap and handed to the driver.
+#include <winbase.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine_internal.h"
+
+namespace zeng {
+
+ULONG Rop3(ULONG rop3, ULONG p, ULONG s, ULONG d) {
+  ULONG r = 0;
+  for (int i = 0; i < 8; ++i) {
+    if (!((rop3 >> i) & 1)) continue;
+    ULONG term = ((i & 4) ? p : ~p) & ((i & 2) ? s : ~s) & ((i & 1) ? d : ~d);
+    r |= term;
+  }
+  return r;
+}
+
+ULONG MixToRop3(ULONG r2) {
+  r2 &= 0xFF;
+  if (r2 < 1 || r2 > 16) r2 = R2_COPYPEN;
+  ULONG rop2 = r2 - 1, rop3 = 0;
+  for (int i = 0; i < 8; ++i) {
+    int p = (i >> 2) & 1, d = i & 1;
+    if ((rop2 >> (p * 2 + d)) & 1) rop3 |= 1u << i;
+  }
+  return rop3;
+}
+
+namespace {
+thread_local int tDeliverDepth = 0;
+ULONG FormatMask(ULONG format) {
+  ULONG bpp = BitsPerPixel(format);
+  return bpp >= 32 ? 0xFFFFFFFFu : ((1u << bpp) - 1);
+}
+bool RopUsesSource(ULONG rop3) { return ((rop3 >> 2) ^ rop3) & 0x33; }
+bool RopUsesPattern(ULONG rop3) { return ((rop3 >> 4) ^ rop3) & 0x0F; }
+}  // namespace
+
+void Note(SURFOBJ* pso, const std::string& what) {
+  if (!pso || !pso->hdev) return;
+  if (Device* d = DeviceFromHandle(pso->hdev)) d->failures.push_back(what);
+}
+
+Target::Target(SURFOBJ* pso, const RECTL& bounds) : pso_(pso), bounds_(bounds) {
+  if (!pso) return;
+  format_ = pso->iBitmapFormat;
+  if (!BitsPerPixel(format_)) format_ = BMF_24BPP;
+  if (pso->pvScan0) {
+    ok_ = true;
+    return;
+  }
+  // Device-managed surface: draw into a temporary bitmap and deliver through the driver.
+  device_ = true;
+  LONG cx = bounds.right - bounds.left, cy = bounds.bottom - bounds.top;
+  if (cx <= 0 || cy <= 0) {
+    ok_ = true;
+    return;
+  }
+  temp_ = NewBitmap(cx, cy, format_, true);
+  mask_ = NewBitmap(cx, cy, BMF_1BPP, true);
+  if (!temp_ || !mask_) return;
+  white_ = RgbToRaw(SurfacePalette(pso), format_, 0xFFFFFF);
+  for (LONG y = 0; y < cy; ++y)
+    for (LONG x = 0; x < cx; ++x) SetPixelRaw(&temp_->so, x, y, white_);
+  ok_ = true;
+}
+
+Target::~Target() {
+  if (temp_) EngDeleteSurface(temp_->so.hsurf);
+  if (mask_) EngDeleteSurface(mask_->so.hsurf);
+}
+
+ULONG Target::Get(LONG x, LONG y) const {
+  if (!device_) return GetPixelRaw(pso_, x, y);
+  if (!temp_) return white_;
+  return GetPixelRaw(&temp_->so, x - bounds_.left, y - bounds_.top);
+}
+
+void Target::Set(LONG x, LONG y, ULONG v) {
+  v &= FormatMask(format_);
+  if (!device_) {
+    SetPixelRaw(pso_, x, y, v);
+    return;
+  }
+  if (!temp_) return;
+  SetPixelRaw(&temp_->so, x - bounds_.left, y - bounds_.top, v);
+  SetPixelRaw(&mask_->so, x - bounds_.left, y - bounds_.top, 1);
+  touched_ = true;
+}
+
+bool Target::Finish(CLIPOBJ* pco) {
+  if (!device_ || !touched_) return ok_;
+  Surface* s = SurfaceFromObj(pso_);
+  Device* d = s ? s->device : nullptr;
+  if (!d || tDeliverDepth > 0) return false;  // no driver, or the driver handed it back to us
+  ++tDeliverDepth;
+  RECTL rc = bounds_;
+  POINTL zero{0, 0};
+  BOOL done = FALSE;
+  auto bitblt = HookOf<PFN_DrvBitBlt>(d, INDEX_DrvBitBlt);
+  auto copybits = HookOf<PFN_DrvCopyBits>(d, INDEX_DrvCopyBits);
+  // Where the mask is 1 the rendered pixels are copied (SRCCOPY), elsewhere the page stays (D).
+  if (bitblt && (s->hooks & HOOK_BITBLT))
+    done = bitblt(pso_, &temp_->so, &mask_->so, pco, nullptr, &rc, &zero, &zero, nullptr, nullptr, 0xAACC);
+  if (!done && copybits && (s->hooks & HOOK_COPYBITS)) done = copybits(pso_, &temp_->so, pco, nullptr, &rc, &zero);
+  --tDeliverDepth;
+  return done != FALSE;
+}
+
+void FillSpans(Target& t, const Region& clip, const Region& cover, BRUSHOBJ* pbo, const POINTL* org, MIX mix) {
+  Region r = cover.Intersect(clip);
+  ULONG rop3 = MixToRop3(mix & 0xFF);
+  for (const Band& b : r.bands())
+    for (LONG y = b.top; y < b.bottom; ++y)
+      for (const Span& s : b.spans)
+        for (LONG x = s.left; x < s.right; ++x) t.Set(x, y, Rop3(rop3, BrushValue(pbo, x, y, org), 0, t.Get(x, y)));
+}
+
+Region PolygonRegion(const std::vector<std::vector<PointD>>& figures, bool winding) {
+  struct Edge {
+    double x0, y0, x1, y1;
+    int dir;
+  };
+  std::vector<Edge> edges;
+  double minY = 1e18, maxY = -1e18;
+  for (const auto& f : figures) {
+    if (f.size() < 2) continue;
+    for (size_t i = 0; i < f.size(); ++i) {
+      PointD a = f[i], b = f[(i + 1) % f.size()];
+      if (a.y == b.y) continue;
+      int dir = a.y < b.y ? 1 : -1;
+      if (a.y > b.y) std::swap(a, b);
+      edges.push_back({a.x, a.y, b.x, b.y, dir});
+      minY = std::min(minY, a.y);
+      maxY = std::max(maxY, b.y);
+    }
+  }
+  if (edges.empty()) return Region();
+  LONG y0 = (LONG)std::floor(minY), y1 = (LONG)std::ceil(maxY);
+  std::vector<std::vector<Span>> rows((size_t)std::max<LONG>(0, y1 - y0));
+  std::vector<std::pair<double, int>> xs;
+  for (LONG y = y0; y < y1; ++y) {
+    double yc = y + 0.5;
+    xs.clear();
+    for (const Edge& e : edges)
+      if (yc >= e.y0 && yc < e.y1) xs.push_back({e.x0 + (yc - e.y0) * (e.x1 - e.x0) / (e.y1 - e.y0), e.dir});
+    if (xs.size() < 2) continue;
+    std::sort(xs.begin(), xs.end());
+    int w = 0;
+    for (size_t i = 0; i + 1 < xs.size(); ++i) {
+      w += winding ? xs[i].second : 1;
+      bool inside = winding ? w != 0 : (w & 1);
+      if (!inside) continue;
+      LONG l = (LONG)std::ceil(xs[i].first - 0.5), r = (LONG)std::ceil(xs[i + 1].first - 0.5);
+      if (l < r) rows[(size_t)(y - y0)].push_back({l, r});
+    }
+  }
+  return Region::FromRows(y0, rows);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Blits
+// ---------------------------------------------------------------------------------------------
+namespace {
+
+bool ReadableSource(SURFOBJ* s) { return s && s->pvScan0; }
+
+// Per-pixel core of EngBitBlt and EngCopyBits.
+BOOL BlitCore(SURFOBJ* dst, SURFOBJ* src, SURFOBJ* mask, CLIPOBJ* pco, XLATEOBJ* pxlo, const RECTL& rcTrg,
+              const POINTL* ptSrc, const POINTL* ptMask, BRUSHOBJ* pbo, const POINTL* ptBrush, ROP4 rop4) {
+  ULONG fg = rop4 & 0xFF, bg = mask ? ((rop4 >> 8) & 0xFF) : fg;
+  bool useSrc = RopUsesSource(fg) || RopUsesSource(bg);
+  bool usePat = RopUsesPattern(fg) || RopUsesPattern(bg);
+  if (useSrc && !src) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  if (usePat && !PrepareEngineBrush(pbo, dst)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  RECTL rc{std::min(rcTrg.left, rcTrg.right), std::min(rcTrg.top, rcTrg.bottom), std::max(rcTrg.left, rcTrg.right),
+           std::max(rcTrg.top, rcTrg.bottom)};
+  Region region = EffectiveClip(pco, dst->sizlBitmap.cx, dst->sizlBitmap.cy).Intersect(rc);
+  if (region.Empty()) return TRUE;
+  Target t(dst, region.Bounds());
+  if (!t.ok()) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return FALSE;
+  }
+  bool readSrc = useSrc && ReadableSource(src);
+  ULONG white = RgbToRaw(SurfacePalette(dst), t.format(), 0xFFFFFF);
+  for (const Band& b : region.bands())
+    for (LONG y = b.top; y < b.bottom; ++y)
+      for (const Span& sp : b.spans)
+        for (LONG x = sp.left; x < sp.right; ++x) {
+          ULONG rop = fg;
+          if (mask) {
+            LONG mx = (ptMask ? ptMask->x : 0) + (x - rc.left), my = (ptMask ? ptMask->y : 0) + (y - rc.top);
+            bool bit = mx >= 0 && my >= 0 && mx < mask->sizlBitmap.cx && my < mask->sizlBitmap.cy &&
+                       GetPixelRaw(mask, mx, my);
+            rop = bit ? fg : bg;
+          }
+          if (rop == 0xAA) continue;  // leaves the destination as it is
+          ULONG s = 0;
+          if (useSrc) {
+            LONG sx = (ptSrc ? ptSrc->x : 0) + (x - rc.left), sy = (ptSrc ? ptSrc->y : 0) + (y - rc.top);
+            if (readSrc && sx >= 0 && sy >= 0 && sx < src->sizlBitmap.cx && sy < src->sizlBitmap.cy)
+              s = XlateColor(pxlo, GetPixelRaw(src, sx, sy));
+            else s = white;
+          }
+          ULONG p = usePat ? BrushValue(pbo, x, y, ptBrush) : 0;
+          t.Set(x, y, Rop3(rop, p, s, t.Get(x, y)));
+        }
+  return t.Finish(pco) ? TRUE : FALSE;
+}
+
+// Source sample for a stretch: nearest pixel, box average (HALFTONE) or darkest/lightest (mono modes).
+struct Stretcher {
+  SURFOBJ* src;
+  XLATEOBJ* pxlo;
+  const Palette* dstPal;
+  ULONG dstFormat;
+  RECTL rs;  // source rectangle, well ordered
+  double sx, sy;
+  bool flipX, flipY;
+  ULONG mode;
+
+  ULONG Sample(double fx0, double fx1, double fy0, double fy1) const {
+    if (mode == COLORONCOLOR || (fx1 - fx0 <= 1.0 && fy1 - fy0 <= 1.0)) {
+      LONG x = std::clamp((LONG)std::floor((fx0 + fx1) / 2), rs.left, rs.right - 1);
+      LONG y = std::clamp((LONG)std::floor((fy0 + fy1) / 2), rs.top, rs.bottom - 1);
+      return XlateColor(pxlo, GetPixelRaw(src, x, y));
+    }
+    LONG x0 = std::clamp((LONG)std::floor(fx0), rs.left, rs.right - 1);
+    LONG x1 = std::clamp((LONG)std::ceil(fx1), x0 + 1, rs.right);
+    LONG y0 = std::clamp((LONG)std::floor(fy0), rs.top, rs.bottom - 1);
+    LONG y1 = std::clamp((LONG)std::ceil(fy1), y0 + 1, rs.bottom);
+    double r = 0, g = 0, b = 0, wsum = 0;
+    ULONG best = 0;
+    int bestLum = -1;
+    for (LONG y = y0; y < y1; ++y) {
+      double wy = std::min<double>(y + 1, fy1) - std::max<double>(y, fy0);
+      if (wy <= 0) continue;
+      for (LONG x = x0; x < x1; ++x) {
+        double wx = std::min<double>(x + 1, fx1) - std::max<double>(x, fx0);
+        if (wx <= 0) continue;
+        ULONG raw = XlateColor(pxlo, GetPixelRaw(src, x, y));
+        COLORREF c = RawToRgb(dstPal, dstFormat, raw);
+        int lum = (int)((c & 0xFF) * 30 + ((c >> 8) & 0xFF) * 59 + ((c >> 16) & 0xFF) * 11);
+        if (bestLum < 0 || (mode == BLACKONWHITE ? lum < bestLum : lum > bestLum)) {
+          bestLum = lum;
+          best = raw;
+        }
+        double w = wx * wy;
+        r += (c & 0xFF) * w;
+        g += ((c >> 8) & 0xFF) * w;
+        b += ((c >> 16) & 0xFF) * w;
+        wsum += w;
+      }
+    }
+    if (mode == BLACKONWHITE || mode == WHITEONBLACK) return best;
+    if (wsum <= 0) return XlateColor(pxlo, GetPixelRaw(src, x0, y0));
+    COLORREF avg = (ULONG)std::lround(r / wsum) | ((ULONG)std::lround(g / wsum) << 8) |
+                   ((ULONG)std::lround(b / wsum) << 16);
+    return RgbToRaw(dstPal, dstFormat, avg);
+  }
+};
+
+BOOL StretchCore(SURFOBJ* dst, SURFOBJ* src, SURFOBJ* mask, CLIPOBJ* pco, XLATEOBJ* pxlo, const RECTL* prclDest,
+                 const RECTL* prclSrc, const POINTL* pptlMask, ULONG iMode, BRUSHOBJ* pbo, const POINTL* ptBrush,
+                 ROP4 rop4) {
+  if (!dst || !src || !prclDest || !prclSrc) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  ULONG fg = rop4 & 0xFF, bg = mask ? ((rop4 >> 8) & 0xFF) : fg;
+  bool usePat = RopUsesPattern(fg) || RopUsesPattern(bg);
+  if (usePat && !PrepareEngineBrush(pbo, dst)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  Stretcher st{};
+  st.src = src;
+  st.pxlo = pxlo;
+  st.dstPal = SurfacePalette(dst);
+  st.dstFormat = dst->iBitmapFormat;
+  st.mode = iMode;
+  st.flipX = (prclDest->right < prclDest->left) != (prclSrc->right < prclSrc->left);
+  st.flipY = (prclDest->bottom < prclDest->top) != (prclSrc->bottom < prclSrc->top);
+  RECTL rd{std::min(prclDest->left, prclDest->right), std::min(prclDest->top, prclDest->bottom),
+           std::max(prclDest->left, prclDest->right), std::max(prclDest->top, prclDest->bottom)};
+  st.rs = RECTL{std::min(prclSrc->left, prclSrc->right), std::min(prclSrc->top, prclSrc->bottom),
+                std::max(prclSrc->left, prclSrc->right), std::max(prclSrc->top, prclSrc->bottom)};
+  st.rs.left = std::max<LONG>(st.rs.left, 0);
+  st.rs.top = std::max<LONG>(st.rs.top, 0);
+  st.rs.right = std::min<LONG>(st.rs.right, src->sizlBitmap.cx);
+  st.rs.bottom = std::min<LONG>(st.rs.bottom, src->sizlBitmap.cy);
+  LONG dw = rd.right - rd.left, dh = rd.bottom - rd.top;
+  LONG sw = st.rs.right - st.rs.left, sh = st.rs.bottom - st.rs.top;
+  if (dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0) return TRUE;
+  if (!src->pvScan0) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  Region region = EffectiveClip(pco, dst->sizlBitmap.cx, dst->sizlBitmap.cy).Intersect(rd);
+  if (region.Empty()) return TRUE;
+  Target t(dst, region.Bounds());
+  if (!t.ok()) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return FALSE;
+  }
+  double kx = (double)sw / dw, ky = (double)sh / dh;
+  for (const Band& b : region.bands())
+    for (LONG y = b.top; y < b.bottom; ++y) {
+      LONG ry = st.flipY ? (rd.bottom - 1 - y) : (y - rd.top);
+      double fy0 = st.rs.top + ry * ky, fy1 = fy0 + ky;
+      for (const Span& sp : b.spans)
+        for (LONG x = sp.left; x < sp.right; ++x) {
+          LONG rx = st.flipX ? (rd.right - 1 - x) : (x - rd.left);
+          double fx0 = st.rs.left + rx * kx, fx1 = fx0 + kx;
+          ULONG rop = fg;
+          if (mask) {
+            LONG mx = (pptlMask ? pptlMask->x : 0) + (LONG)std::floor((fx0 + fx1) / 2) - st.rs.left;
+            LONG my = (pptlMask ? pptlMask->y : 0) + (LONG)std::floor((fy0 + fy1) / 2) - st.rs.top;
+            bool bit = mx >= 0 && my >= 0 && mx < mask->sizlBitmap.cx && my < mask->sizlBitmap.cy &&
+                       GetPixelRaw(mask, mx, my);
+            rop = bit ? fg : bg;
+          }
+          if (rop == 0xAA) continue;
+          ULONG s = st.Sample(fx0, fx1, fy0, fy1);
+          ULONG p = usePat ? BrushValue(pbo, x, y, ptBrush) : 0;
+          t.Set(x, y, Rop3(rop, p, s, t.Get(x, y)));
+        }
+    }
+  return t.Finish(pco) ? TRUE : FALSE;
+}
+
+}  // namespace
+}  // namespace zeng
+
+using namespace zeng;
+
+ZPLAT_API BOOL APIENTRY EngBitBlt(SURFOBJ* psoTrg, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco, XLATEOBJ* pxlo,
+                                  RECTL* prclTrg, POINTL* pptlSrc, POINTL* pptlMask, BRUSHOBJ* pbo,
+                                  POINTL* pptlBrush, ROP4 rop4) {
+  if (!psoTrg || !prclTrg) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  return BlitCore(psoTrg, psoSrc, psoMask, pco, pxlo, *prclTrg, pptlSrc, pptlMask, pbo, pptlBrush, rop4);
+}
+
+ZPLAT_API BOOL APIENTRY EngCopyBits(SURFOBJ* psoDest, SURFOBJ* psoSrc, CLIPOBJ* pco, XLATEOBJ* pxlo,
+                                    RECTL* prclDest, POINTL* pptlSrc) {
+  if (!psoDest || !psoSrc || !prclDest) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  return BlitCore(psoDest, psoSrc, nullptr, pco, pxlo, *prclDest, pptlSrc, nullptr, nullptr, nullptr, 0xCCCC);
+}
+
+ZPLAT_API BOOL APIENTRY EngStretchBlt(SURFOBJ* psoDest, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco,
+                                      XLATEOBJ* pxlo, COLORADJUSTMENT* pca, POINTL* pptlHTOrg, RECTL* prclDest,
+                                      RECTL* prclSrc, POINTL* pptlMask, ULONG iMode) {
+  // With a mask, only the pixels whose mask bit is 1 are changed.
+  return StretchCore(psoDest, psoSrc, psoMask, pco, pxlo, prclDest, prclSrc, pptlMask, iMode, nullptr, nullptr,
+                     psoMask ? 0xAACC : 0xCCCC);
+}
+
+ZPLAT_API BOOL APIENTRY EngStretchBltROP(SURFOBJ* psoDest, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco,
+                                         XLATEOBJ* pxlo, COLORADJUSTMENT* pca, POINTL* pptlHTOrg, RECTL* prclDest,
+                                         RECTL* prclSrc, POINTL* pptlMask, ULONG iMode, BRUSHOBJ* pbo, DWORD rop4) {
+  return StretchCore(psoDest, psoSrc, psoMask, pco, pxlo, prclDest, prclSrc, pptlMask, iMode, pbo, pptlHTOrg, rop4);
+}
+
+ZPLAT_API BOOL APIENTRY EngGradientFill(SURFOBJ* psoDest, CLIPOBJ* pco, XLATEOBJ* pxlo, TRIVERTEX* pVertex,
+                                        ULONG nVertex, PVOID pMesh, ULONG nMesh, RECTL* prclExtents,
+                                        POINTL* pptlDitherOrg, ULONG ulMode) {
+  if (!psoDest || !pVertex || !pMesh) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  const Palette* pal = SurfacePalette(psoDest);
+  ULONG fmt = psoDest->iBitmapFormat;
+  auto toRaw = [&](double r, double g, double b) {
+    auto c8 = [](double v) { return (ULONG)std::clamp<long>(std::lround(v / 256.0), 0, 255); };
+    COLORREF rgb = c8(r) | (c8(g) << 8) | (c8(b) << 16);
+    return pxlo ? XlateColor(pxlo, rgb) : RgbToRaw(pal, fmt, rgb);
+  };
+  Region clip = EffectiveClip(pco, psoDest->sizlBitmap.cx, psoDest->sizlBitmap.cy);
+  if (prclExtents) clip = clip.Intersect(*prclExtents);
+  struct Piece {
+    Region cover;
+    ULONG a, b, c;
+  };
+  std::vector<Piece> pieces;
+  for (ULONG m = 0; m < nMesh; ++m) {
+    if (ulMode == GRADIENT_FILL_TRIANGLE) {
+      auto& t = static_cast<GRADIENT_TRIANGLE*>(pMesh)[m];
+      if (t.Vertex1 >= nVertex || t.Vertex2 >= nVertex || t.Vertex3 >= nVertex) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+      }
+      std::vector<std::vector<PointD>> fig{{{(double)pVertex[t.Vertex1].x, (double)pVertex[t.Vertex1].y},
+                                            {(double)pVertex[t.Vertex2].x, (double)pVertex[t.Vertex2].y},
+                                            {(double)pVertex[t.Vertex3].x, (double)pVertex[t.Vertex3].y}}};
+      pieces.push_back({PolygonRegion(fig, true).Intersect(clip), t.Vertex1, t.Vertex2, t.Vertex3});
+    } else if (ulMode == GRADIENT_FILL_RECT_H || ulMode == GRADIENT_FILL_RECT_V) {
+      auto& r = static_cast<GRADIENT_RECT*>(pMesh)[m];
+      if (r.UpperLeft >= nVertex || r.LowerRight >= nVertex) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+      }
+      const TRIVERTEX &a = pVertex[r.UpperLeft], &b = pVertex[r.LowerRight];
+      RECTL rc{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+      pieces.push_back({Region(rc).Intersect(clip), r.UpperLeft, r.LowerRight, 0});
+    } else {
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return FALSE;
+    }
+  }
+  RECTL all{0, 0, 0, 0};
+  bool any = false;
+  for (const Piece& p : pieces) {
+    if (p.cover.Empty()) continue;
+    RECTL b = p.cover.Bounds();
+    all = any ? RECTL{std::min(all.left, b.left), std::min(all.top, b.top), std::max(all.right, b.right),
+                      std::max(all.bottom, b.bottom)}
+              : b;
+    any = true;
+  }
+  if (!any) return TRUE;
+  Target tg(psoDest, all);
+  if (!tg.ok()) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return FALSE;
+  }
+  for (const Piece& p : pieces) {
+    for (const Band& b : p.cover.bands())
+      for (LONG y = b.top; y < b.bottom; ++y)
+        for (const Span& sp : b.spans)
+          for (LONG x = sp.left; x < sp.right; ++x) {
+            double px = x + 0.5, py = y + 0.5, r, g, bl;
+            if (ulMode == GRADIENT_FILL_TRIANGLE) {
+              const TRIVERTEX &v1 = pVertex[p.a], &v2 = pVertex[p.b], &v3 = pVertex[p.c];
+              double det = (double)(v2.y - v3.y) * (v1.x - v3.x) + (double)(v3.x - v2.x) * (v1.y - v3.y);
+              double l1 = det ? ((v2.y - v3.y) * (px - v3.x) + (v3.x - v2.x) * (py - v3.y)) / det : 1;
+              double l2 = det ? ((v3.y - v1.y) * (px - v3.x) + (v1.x - v3.x) * (py - v3.y)) / det : 0;
+              double l3 = 1 - l1 - l2;
+              r = l1 * v1.Red + l2 * v2.Red + l3 * v3.Red;
+              g = l1 * v1.Green + l2 * v2.Green + l3 * v3.Green;
+              bl = l1 * v1.Blue + l2 * v2.Blue + l3 * v3.Blue;
+            } else {
+              const TRIVERTEX &a = pVertex[p.a], &c = pVertex[p.b];
+              double t;
+              if (ulMode == GRADIENT_FILL_RECT_H) t = c.x != a.x ? (px - a.x) / (double)(c.x - a.x) : 0;
+              else t = c.y != a.y ? (py - a.y) / (double)(c.y - a.y) : 0;
+              t = std::clamp(t, 0.0, 1.0);
+              r = a.Red + (c.Red - a.Red) * t;
+              g = a.Green + (c.Green - a.Green) * t;
+              bl = a.Blue + (c.Blue - a.Blue) * t;
+            }
+            tg.Set(x, y, toRaw(r, g, bl));
+          }
+  }
+  return tg.Finish(pco) ? TRUE : FALSE;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Paths, strokes, lines and paints
+// ---------------------------------------------------------------------------------------------
+namespace {
+
+// Cosmetic one-pixel lines (Bresenham), the last pixel excluded as GDI draws them.
+void CosmeticLine(std::vector<std::vector<Span>>& rows, LONG top, LONG x0, LONG y0, LONG x1, LONG y1,
+                  const std::vector<LONG>& style, LONG& styleState, bool last) {
+  LONG dx = std::abs(x1 - x0), dy = -std::abs(y1 - y0);
+  LONG sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1, err = dx + dy;
+  LONG styleTotal = 0;
+  for (LONG s : style) styleTotal += s;
+  for (;;) {
+    if (x0 == x1 && y0 == y1 && !last) break;
+    bool on = true;
+    if (styleTotal > 0) {
+      LONG pos = styleState % styleTotal, acc = 0;
+      for (size_t i = 0; i < style.size(); ++i) {
+        acc += style[i];
+        if (pos < acc) {
+          on = (i % 2) == 0;
+          break;
+        }
+      }
+      ++styleState;
+    }
+    LONG row = y0 - top;
+    if (on && row >= 0 && row < (LONG)rows.size()) rows[(size_t)row].push_back({x0, x0 + 1});
+    if (x0 == x1 && y0 == y1) break;
+    LONG e2 = 2 * err;
+    if (e2 >= dy) {
+      err += dy;
+      x0 += sx;
+    }
+    if (e2 <= dx) {
+      err += dx;
+      y0 += sy;
+    }
+  }
+}
+
+void AddOriented(std::vector<std::vector<PointD>>& polys, std::vector<PointD> p) {
+  double area = 0;
+  for (size_t i = 0; i < p.size(); ++i) {
+    const PointD &a = p[i], &b = p[(i + 1) % p.size()];
+    area += a.x * b.y - b.x * a.y;
+  }
+  if (area < 0) std::reverse(p.begin(), p.end());
+  if (std::fabs(area) > 1e-9) polys.push_back(std::move(p));
+}
+
+void AddCircle(std::vector<std::vector<PointD>>& polys, PointD c, double r) {
+  std::vector<PointD> p;
+  int n = std::clamp((int)(r * 4), 12, 64);
+  for (int i = 0; i < n; ++i) {
+    double a = 2 * M_PI * i / n;
+    p.push_back({c.x + r * std::cos(a), c.y + r * std::sin(a)});
+  }
+  AddOriented(polys, std::move(p));
+}
+
+// Outlines of a geometric-wide stroke of one polyline.
+void WidePolyline(std::vector<std::vector<PointD>>& polys, const std::vector<PointD>& pts, bool closed, double w,
+                  ULONG join, ULONG cap, double miter) {
+  double h = w / 2;
+  size_t n = pts.size();
+  if (n == 1 || (n == 2 && pts[0].x == pts[1].x && pts[0].y == pts[1].y)) {
+    if (cap == ENDCAP_ROUND) AddCircle(polys, pts[0], h);
+    else if (cap == ENDCAP_SQUARE)
+      AddOriented(polys, {{pts[0].x - h, pts[0].y - h}, {pts[0].x + h, pts[0].y - h}, {pts[0].x + h, pts[0].y + h},
+                          {pts[0].x - h, pts[0].y + h}});
+    return;
+  }
+  size_t segs = closed ? n : n - 1;
+  for (size_t i = 0; i < segs; ++i) {
+    PointD a = pts[i], b = pts[(i + 1) % n];
+    double dx = b.x - a.x, dy = b.y - a.y, len = std::hypot(dx, dy);
+    if (len < 1e-9) continue;
+    double ux = dx / len, uy = dy / len, nx = -uy * h, ny = ux * h;
+    if (!closed && cap == ENDCAP_SQUARE) {
+      if (i == 0) a = {a.x - ux * h, a.y - uy * h};
+      if (i == segs - 1) b = {b.x + ux * h, b.y + uy * h};
+    }
+    AddOriented(polys, {{a.x + nx, a.y + ny}, {b.x + nx, b.y + ny}, {b.x - nx, b.y - ny}, {a.x - nx, a.y - ny}});
+  }
+  // Joins at the interior vertices (all vertices of a closed figure).
+  for (size_t i = closed ? 0 : 1; i < (closed ? n : n - 1); ++i) {
+    PointD p = pts[i], prev = pts[(i + n - 1) % n], next = pts[(i + 1) % n];
+    if (join == JOIN_ROUND) {
+      AddCircle(polys, p, h);
+      continue;
+    }
+    double d1x = p.x - prev.x, d1y = p.y - prev.y, d2x = next.x - p.x, d2y = next.y - p.y;
+    double l1 = std::hypot(d1x, d1y), l2 = std::hypot(d2x, d2y);
+    if (l1 < 1e-9 || l2 < 1e-9) continue;
+    d1x /= l1, d1y /= l1, d2x /= l2, d2y /= l2;
+    double cross = d1x * d2y - d1y * d2x;
+    double side = cross > 0 ? -1 : 1;  // outer side of the turn
+    PointD o1{p.x - d1y * h * side, p.y + d1x * h * side}, o2{p.x - d2y * h * side, p.y + d2x * h * side};
+    AddOriented(polys, {p, o1, o2});
+    if (join == JOIN_MITER) {
+      double cosT = d1x * d2x + d1y * d2y;
+      double half = std::sqrt(std::max(0.0, (1 + cosT) / 2));  // cos of half the outer angle
+      if (half > 1e-6 && 1 / half <= std::max<double>(miter, 1.0)) {
+        double mx = (o1.x + o2.x) / 2 - p.x, my = (o1.y + o2.y) / 2 - p.y, ml = std::hypot(mx, my);
+        if (ml > 1e-9) {
+          double dist = h / half;
+          PointD tip{p.x + mx / ml * dist, p.y + my / ml * dist};
+          AddOriented(polys, {o1, tip, o2, p});
+        }
+      }
+    }
+  }
+  if (!closed && cap == ENDCAP_ROUND) {
+    AddCircle(polys, pts.front(), h);
+    AddCircle(polys, pts.back(), h);
+  }
+}
+
+// Splits a polyline into dashes by a style array (lengths alternately on and off).
+void Dash(const std::vector<PointD>& pts, bool closed, const std::vector<double>& style,
+          std::vector<std::vector<PointD>>& out) {
+  double total = 0;
+  for (double s : style) total += s;
+  if (total <= 0) {
+    out.push_back(pts);
+    return;
+  }
+  std::vector<PointD> p = pts;
+  if (closed) p.push_back(pts.front());
+  size_t idx = 0;
+  double left = style[0];
+  bool on = true;
+  std::vector<PointD> cur{p[0]};
+  for (size_t i = 0; i + 1 < p.size(); ++i) {
+    PointD a = p[i], b = p[i + 1];
+    double len = std::hypot(b.x - a.x, b.y - a.y), pos = 0;
+    while (len - pos > left) {
+      pos += left;
+      PointD q{a.x + (b.x - a.x) * pos / len, a.y + (b.y - a.y) * pos / len};
+      if (on) {
+        cur.push_back(q);
+        out.push_back(cur);
+      }
+      cur = {q};
+      on = !on;
+      idx = (idx + 1) % style.size();
+      left = style[idx];
+    }
+    left -= len - pos;
+    cur.push_back(b);
+  }
+  if (on && cur.size() >= 2) out.push_back(cur);
+}
+
+Region StrokeRegion(SURFOBJ* pso, PATHOBJ* ppo, XFORMOBJ* pxo, const LINEATTRS* la) {
+  std::vector<std::vector<PointD>> figs;
+  std::vector<bool> closed;
+  FlattenPath(ppo, &figs, &closed);
+  bool geometric = la && (la->fl & LA_GEOMETRIC);
+  if (!geometric) {
+    // Cosmetic: one-pixel lines through the pixel grid.
+    LONG top = 0, bottom = pso->sizlBitmap.cy;
+    std::vector<std::vector<Span>> rows((size_t)std::max<LONG>(0, bottom - top));
+    std::vector<LONG> style;
+    if (la && (la->fl & LA_ALTERNATE)) style = {1, 1};
+    else if (la && (la->fl & LA_STYLED) && la->pstyle)
+      for (ULONG i = 0; i < la->cstyle; ++i) style.push_back(std::max<LONG>(1, la->pstyle[i].l));
+    LONG state = la ? la->elStyleState.l : 0;
+    for (size_t f = 0; f < figs.size(); ++f) {
+      auto& pts = figs[f];
+      size_t segs = closed[f] ? pts.size() : pts.size() - 1;
+      for (size_t i = 0; i < segs; ++i) {
+        const PointD &a = pts[i], &b = pts[(i + 1) % pts.size()];
+        CosmeticLine(rows, top, (LONG)std::lround(a.x), (LONG)std::lround(a.y), (LONG)std::lround(b.x),
+                     (LONG)std::lround(b.y), style, state, false);
+      }
+    }
+    return Region::FromRows(top, rows);
+  }
+  double scale = 1.0;
+  if (Xform* x = XformFromObj(pxo)) scale = std::sqrt(std::fabs(x->m11 * x->m22 - x->m12 * x->m21));
+  double w = std::max(1.0, (double)la->elWidth.e * scale);
+  std::vector<double> style;
+  if (la->fl & LA_STYLED && la->pstyle)
+    for (ULONG i = 0; i < la->cstyle; ++i) style.push_back(std::max(0.5, (double)la->pstyle[i].e * scale * w));
+  std::vector<std::vector<PointD>> polys;
+  for (size_t f = 0; f < figs.size(); ++f) {
+    std::vector<PointD> pts;
+    for (const PointD& p : figs[f]) pts.push_back({p.x + 0.5, p.y + 0.5});  // device points are pixel centres
+    if (style.empty()) {
+      WidePolyline(polys, pts, closed[f] && pts.size() > 2, w, la->iJoin, la->iEndCap, la->eMiterLimit);
+    } else {
+      std::vector<std::vector<PointD>> dashes;
+      Dash(pts, closed[f], style, dashes);
+      for (auto& d : dashes) WidePolyline(polys, d, false, w, la->iJoin, la->iEndCap, la->eMiterLimit);
+    }
+  }
+  return PolygonRegion(polys, true);
+}
+
+Region FillRegion(PATHOBJ* ppo, FLONG flOptions) {
+  std::vector<std::vector<PointD>> figs;
+  std::vector<bool> closed;
+  FlattenPath(ppo, &figs, &closed);
+  return PolygonRegion(figs, (flOptions & FP_WINDINGMODE) != 0);
+}
+
+}  // namespace
+
+BOOL zeng::PaintCover(SURFOBJ* pso, CLIPOBJ* pco, const Region& cover, BRUSHOBJ* pbo, POINTL* org, MIX mix) {
+  if (!PrepareEngineBrush(pbo, pso)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  Region clip = EffectiveClip(pco, pso->sizlBitmap.cx, pso->sizlBitmap.cy);
+  Region r = cover.Intersect(clip);
+  if (r.Empty()) return TRUE;
+  Target t(pso, r.Bounds());
+  if (!t.ok()) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return FALSE;
+  }
+  FillSpans(t, clip, r, pbo, org, mix);
+  return t.Finish(pco) ? TRUE : FALSE;
+}
+
+ZPLAT_API BOOL APIENTRY EngFillPath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, BRUSHOBJ* pbo, POINTL* pptlBrushOrg,
+                                    MIX mix, FLONG flOptions) {
+  if (!pso || !ppo || !pbo) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  return PaintCover(pso, pco, FillRegion(ppo, flOptions), pbo, pptlBrushOrg, mix);
+}
+
+ZPLAT_API BOOL APIENTRY EngStrokePath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, XFORMOBJ* pxo, BRUSHOBJ* pbo,
+                                      POINTL* pptlBrushOrg, LINEATTRS* plineattrs, MIX mix) {
+  if (!pso || !ppo || !pbo) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  return PaintCover(pso, pco, StrokeRegion(pso, ppo, pxo, plineattrs), pbo, pptlBrushOrg, mix);
+}
+
+ZPLAT_API BOOL APIENTRY EngStrokeAndFillPath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, XFORMOBJ* pxo,
+                                             BRUSHOBJ* pboStroke, LINEATTRS* plineattrs, BRUSHOBJ* pboFill,
+                                             POINTL* pptlBrushOrg, MIX mixFill, FLONG flOptions) {
+  if (!pso || !ppo || !pboStroke || !pboFill) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  if (!PaintCover(pso, pco, FillRegion(ppo, flOptions), pboFill, pptlBrushOrg, mixFill)) return FALSE;
+  return PaintCover(pso, pco, StrokeRegion(pso, ppo, pxo, plineattrs), pboStroke, pptlBrushOrg, mixFill);
+}
+
+ZPLAT_API BOOL APIENTRY EngLineTo(SURFOBJ* pso, CLIPOBJ* pco, BRUSHOBJ* pbo, LONG x1, LONG y1, LONG x2, LONG y2,
+                                  RECTL* prclBounds, MIX mix) {
+  if (!pso || !pbo) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  LONG top = std::min(y1, y2);
+  std::vector<std::vector<Span>> rows((size_t)(std::abs(y2 - y1) + 1));
+  LONG state = 0;
+  CosmeticLine(rows, top, x1, y1, x2, y2, {}, state, false);
+  return PaintCover(pso, pco, Region::FromRows(top, rows), pbo, nullptr, mix);
+}
+
+ZPLAT_API BOOL APIENTRY EngPaint(SURFOBJ* pso, CLIPOBJ* pco, BRUSHOBJ* pbo, POINTL* pptlBrushOrg, MIX mix) {
+  if (!pso || !pbo) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  return PaintCover(pso, pco, EffectiveClip(pco, pso->sizlBitmap.cx, pso->sizlBitmap.cy), pbo, pptlBrushOrg, mix);
+}

@@ -1,0 +1,534 @@
+// Text: TrueType fonts realised through FreeType as FONTOBJ (metrics, transform, glyph bitmaps and
+// outlines, the font file), strings as STROBJ with glyph positions, and EngTextOut.
+#include <winbase.h>
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_OUTLINE_H
+#include FT_TRUETYPE_TABLES_H
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <unordered_set>
+
+#include "engine_internal.h"
+
+namespace zeng {
+
+namespace {
+
+std::mutex gFontLock;
+std::unordered_set<const void*> gFonts;  // live fonts and text runs
+std::atomic<ULONG> gFontUniq{1};
+
+struct GlyphEntry {
+  GLYPHDATA gd{};
+  GLYPHDEF def{};
+  std::vector<uint8_t> bits;  // GLYPHBITS record
+  Path* path = nullptr;
+};
+
+// Windows face names and the metric-compatible files that stand for them.
+struct FaceRow {
+  const char16_t* face;
+  const char* regular;
+  const char* bold;
+  const char* italic;
+  const char* boldItalic;
+  BYTE charSet;
+  BYTE pitchAndFamily;
+};
+#define LIB2 "/usr/share/fonts/truetype/liberation2/"
+const FaceRow kFaces[] = {
+    {u"Arial", LIB2 "LiberationSans-Regular.ttf", LIB2 "LiberationSans-Bold.ttf", LIB2 "LiberationSans-Italic.ttf",
+     LIB2 "LiberationSans-BoldItalic.ttf", 0, 0x22},
+    {u"Helvetica", LIB2 "LiberationSans-Regular.ttf", LIB2 "LiberationSans-Bold.ttf", LIB2 "LiberationSans-Italic.ttf",
+     LIB2 "LiberationSans-BoldItalic.ttf", 0, 0x22},
+    {u"Times New Roman", LIB2 "LiberationSerif-Regular.ttf", LIB2 "LiberationSerif-Bold.ttf",
+     LIB2 "LiberationSerif-Italic.ttf", LIB2 "LiberationSerif-BoldItalic.ttf", 0, 0x12},
+    {u"Courier New", LIB2 "LiberationMono-Regular.ttf", LIB2 "LiberationMono-Bold.ttf", LIB2 "LiberationMono-Italic.ttf",
+     LIB2 "LiberationMono-BoldItalic.ttf", 0, 0x31},
+    {u"Courier", LIB2 "LiberationMono-Regular.ttf", LIB2 "LiberationMono-Bold.ttf", LIB2 "LiberationMono-Italic.ttf",
+     LIB2 "LiberationMono-BoldItalic.ttf", 0, 0x31},
+    {u"MS Gothic", "/usr/share/fonts/truetype/fonts-japanese-gothic.ttf", nullptr, nullptr, nullptr, 128, 0x31},
+    {u"MS Mincho", "/usr/share/fonts/truetype/fonts-japanese-mincho.ttf", nullptr, nullptr, nullptr, 128, 0x11},
+};
+
+bool SameFace(const std::u16string& a, const char16_t* b) {
+  size_t n = std::char_traits<char16_t>::length(b);
+  if (a.size() != n) return false;
+  for (size_t i = 0; i < n; ++i) {
+    char16_t x = a[i], y = b[i];
+    if (x >= 'A' && x <= 'Z') x = (char16_t)(x + 32);
+    if (y >= 'A' && y <= 'Z') y = (char16_t)(y + 32);
+    if (x != y) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+struct Font {
+  FONTOBJ fo{};
+  uint32_t magic = kMagicFont;
+  FT_Library lib = nullptr;
+  FT_Face face = nullptr;
+  std::vector<uint8_t> file;
+  std::vector<uint8_t> ifi;  // IFIMETRICS with its names behind it
+  Xform xform;
+  LONG em = 0;
+  double angle = 0;  // radians, counter-clockwise
+  bool simBold = false, simItalic = false;
+  BYTE charSet = 0;
+  std::map<HGLYPH, GlyphEntry> cache;
+  ~Font() {
+    for (auto& [hg, e] : cache)
+      if (e.path) EngDeletePath(&e.path->po);
+    if (face) FT_Done_Face(face);
+    if (lib) FT_Done_FreeType(lib);
+  }
+};
+
+struct TextRun {
+  STROBJ so{};
+  uint32_t magic = kMagicString;
+  Font* font = nullptr;
+  std::u16string text;
+  std::vector<GLYPHPOS> gp;
+  size_t enumPos = 0;
+};
+
+namespace {
+constexpr ULONG kBatch = 32;  // glyph positions per STROBJ_bEnum batch for long strings
+
+void TrackFont(const void* p) {
+  std::lock_guard<std::mutex> g(gFontLock);
+  gFonts.insert(p);
+}
+void UntrackFont(const void* p) {
+  std::lock_guard<std::mutex> g(gFontLock);
+  gFonts.erase(p);
+}
+bool LiveFont(const void* p) {
+  std::lock_guard<std::mutex> g(gFontLock);
+  return gFonts.count(p) != 0;
+}
+
+Font* FontFromObj(FONTOBJ* fo) {
+  auto* f = reinterpret_cast<Font*>(fo);
+  if (!f || !LiveFont(f) || f->magic != kMagicFont) return nullptr;
+  return f;
+}
+
+TextRun* RunFromObj(STROBJ* so) {
+  auto* r = reinterpret_cast<TextRun*>(so);
+  if (!r || !LiveFont(r) || r->magic != kMagicString) return nullptr;
+  return r;
+}
+
+void BuildIfi(Font* f, const std::u16string& family) {
+  FT_Face face = f->face;
+  std::u16string style = face->style_name ? std::u16string(face->style_name, face->style_name + std::strlen(face->style_name))
+                                          : u"Regular";
+  std::u16string full = family + u" " + style;
+  size_t names = (family.size() + 1 + style.size() + 1 + full.size() + 1 + full.size() + 1) * 2;
+  f->ifi.assign(sizeof(IFIMETRICS) + names, 0);
+  auto* ifi = reinterpret_cast<IFIMETRICS*>(f->ifi.data());
+  ifi->cjThis = (ULONG)f->ifi.size();
+  size_t off = sizeof(IFIMETRICS);
+  auto put = [&](const std::u16string& s) {
+    PTRDIFF at = (PTRDIFF)off;
+    std::memcpy(f->ifi.data() + off, s.c_str(), (s.size() + 1) * 2);
+    off += (s.size() + 1) * 2;
+    return at;
+  };
+  ifi->dpwszFamilyName = put(family);
+  ifi->dpwszStyleName = put(style);
+  ifi->dpwszFaceName = put(full);
+  ifi->dpwszUniqueName = put(full);
+  ifi->jWinCharSet = f->charSet;
+  TT_OS2* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+  bool bold = (face->style_flags & FT_STYLE_FLAG_BOLD) || f->simBold;
+  bool italic = (face->style_flags & FT_STYLE_FLAG_ITALIC) || f->simItalic;
+  ifi->jWinPitchAndFamily = FT_IS_FIXED_WIDTH(face) ? 0x31 : 0x22;
+  ifi->usWinWeight = bold ? 700 : 400;
+  ifi->flInfo = FM_INFO_TECH_TRUETYPE | FM_INFO_ARB_XFORMS | FM_INFO_RETURNS_OUTLINES | FM_INFO_RETURNS_BITMAPS |
+                FM_INFO_1BPP | FM_INFO_RIGHT_HANDED | (FT_IS_FIXED_WIDTH(face) ? FM_INFO_CONSTANT_WIDTH : 0);
+  ifi->fsSelection = (USHORT)((bold ? FM_SEL_BOLD : 0) | (italic ? FM_SEL_ITALIC : 0) |
+                              (!bold && !italic ? FM_SEL_REGULAR : 0));
+  ifi->fsType = os2 ? os2->fsType : 0;
+  ifi->fwdUnitsPerEm = (FWORD)face->units_per_EM;
+  ifi->fwdLowestPPEm = 8;
+  ifi->fwdWinAscender = (FWORD)(os2 ? os2->usWinAscent : face->ascender);
+  ifi->fwdWinDescender = (FWORD)(os2 ? os2->usWinDescent : -face->descender);
+  ifi->fwdMacAscender = (FWORD)face->ascender;
+  ifi->fwdMacDescender = (FWORD)face->descender;
+  ifi->fwdMacLineGap = (FWORD)(face->height - face->ascender + face->descender);
+  ifi->fwdTypoAscender = (FWORD)(os2 ? os2->sTypoAscender : face->ascender);
+  ifi->fwdTypoDescender = (FWORD)(os2 ? os2->sTypoDescender : face->descender);
+  ifi->fwdTypoLineGap = (FWORD)(os2 ? os2->sTypoLineGap : 0);
+  ifi->fwdAveCharWidth = (FWORD)(os2 ? os2->xAvgCharWidth : face->max_advance_width / 2);
+  ifi->fwdMaxCharInc = (FWORD)face->max_advance_width;
+  ifi->fwdCapHeight = (FWORD)(os2 && os2->version >= 2 ? os2->sCapHeight : face->ascender * 7 / 10);
+  ifi->fwdXHeight = (FWORD)(os2 && os2->version >= 2 ? os2->sxHeight : face->ascender / 2);
+  if (os2) {
+    ifi->fwdSubscriptXSize = os2->ySubscriptXSize;
+    ifi->fwdSubscriptYSize = os2->ySubscriptYSize;
+    ifi->fwdSubscriptXOffset = os2->ySubscriptXOffset;
+    ifi->fwdSubscriptYOffset = os2->ySubscriptYOffset;
+    ifi->fwdSuperscriptXSize = os2->ySuperscriptXSize;
+    ifi->fwdSuperscriptYSize = os2->ySuperscriptYSize;
+    ifi->fwdSuperscriptXOffset = os2->ySuperscriptXOffset;
+    ifi->fwdSuperscriptYOffset = os2->ySuperscriptYOffset;
+    ifi->fwdStrikeoutSize = os2->yStrikeoutSize;
+    ifi->fwdStrikeoutPosition = os2->yStrikeoutPosition;
+    std::memcpy(&ifi->panose, os2->panose, sizeof(ifi->panose));
+    std::memcpy(ifi->achVendId, os2->achVendID, 4);
+  }
+  ifi->fwdUnderscoreSize = (FWORD)face->underline_thickness;
+  ifi->fwdUnderscorePosition = (FWORD)face->underline_position;
+  ifi->chFirstChar = 0x20;
+  ifi->chLastChar = 0xFF;
+  ifi->chDefaultChar = '.';
+  ifi->chBreakChar = ' ';
+  ifi->wcFirstChar = 0x20;
+  ifi->wcLastChar = 0xFFFF;
+  ifi->wcDefaultChar = 0x25A1;
+  ifi->wcBreakChar = 0x20;
+  ifi->ptlBaseline = {1, 0};
+  ifi->ptlAspect = {1, 1};
+  ifi->ptlCaret = {0, 1};
+  ifi->rclFontBox = {(LONG)face->bbox.xMin, (LONG)face->bbox.yMax, (LONG)face->bbox.xMax, (LONG)face->bbox.yMin};
+}
+
+GlyphEntry* Glyph(Font* f, HGLYPH hg) {
+  auto it = f->cache.find(hg);
+  if (it != f->cache.end()) return &it->second;
+  if (FT_Load_Glyph(f->face, hg, FT_LOAD_NO_BITMAP | FT_LOAD_NO_HINTING)) return nullptr;
+  FT_GlyphSlot slot = f->face->glyph;
+  if (f->simBold) FT_Outline_Embolden(&slot->outline, f->em * 2);
+  GlyphEntry e;
+  // Outline (FO_PATHOBJ): device coordinates relative to the glyph origin, y down, 28.4.
+  Path* path = NewPath();
+  struct Ctx {
+    Path* p;
+    FT_Vector last;
+  } ctx{path, {0, 0}};
+  auto fx = [](const FT_Vector* v) { return POINTFIX{(FIX)(v->x / 4), (FIX)(-v->y / 4)}; };
+  FT_Outline_Funcs funcs{};
+  funcs.move_to = [](const FT_Vector* to, void* u) {
+    auto* c = static_cast<Ctx*>(u);
+    if (c->p->open) c->p->Close();
+    c->p->MoveTo(POINTFIX{(FIX)(to->x / 4), (FIX)(-to->y / 4)});
+    c->last = *to;
+    return 0;
+  };
+  funcs.line_to = [](const FT_Vector* to, void* u) {
+    auto* c = static_cast<Ctx*>(u);
+    c->p->LineTo(POINTFIX{(FIX)(to->x / 4), (FIX)(-to->y / 4)});
+    c->last = *to;
+    return 0;
+  };
+  funcs.conic_to = [](const FT_Vector* ctl, const FT_Vector* to, void* u) {
+    auto* c = static_cast<Ctx*>(u);
+    FT_Vector c1{c->last.x + 2 * (ctl->x - c->last.x) / 3, c->last.y + 2 * (ctl->y - c->last.y) / 3};
+    FT_Vector c2{to->x + 2 * (ctl->x - to->x) / 3, to->y + 2 * (ctl->y - to->y) / 3};
+    c->p->BezierTo(POINTFIX{(FIX)(c1.x / 4), (FIX)(-c1.y / 4)}, POINTFIX{(FIX)(c2.x / 4), (FIX)(-c2.y / 4)},
+                   POINTFIX{(FIX)(to->x / 4), (FIX)(-to->y / 4)});
+    c->last = *to;
+    return 0;
+  };
+  funcs.cubic_to = [](const FT_Vector* c1, const FT_Vector* c2, const FT_Vector* to, void* u) {
+    auto* c = static_cast<Ctx*>(u);
+    c->p->BezierTo(POINTFIX{(FIX)(c1->x / 4), (FIX)(-c1->y / 4)}, POINTFIX{(FIX)(c2->x / 4), (FIX)(-c2->y / 4)},
+                   POINTFIX{(FIX)(to->x / 4), (FIX)(-to->y / 4)});
+    c->last = *to;
+    return 0;
+  };
+  (void)fx;
+  FT_Outline_Decompose(&slot->outline, &funcs, &ctx);
+  if (path->open) path->Close();
+  e.path = path;
+  // Advance in device space (y down).
+  double adx = slot->advance.x / 64.0, ady = -slot->advance.y / 64.0;
+  if (FT_Render_Glyph(slot, FT_RENDER_MODE_MONO)) {
+    EngDeletePath(&path->po);
+    return nullptr;
+  }
+  const FT_Bitmap& bm = slot->bitmap;
+  LONG w = (LONG)bm.width, h = (LONG)bm.rows;
+  LONG rowBytes = (w + 7) / 8;
+  e.bits.assign(offsetof(GLYPHBITS, aj) + std::max<size_t>(1, (size_t)rowBytes * h), 0);
+  auto* gb = reinterpret_cast<GLYPHBITS*>(e.bits.data());
+  gb->ptlOrigin = {slot->bitmap_left, -slot->bitmap_top};
+  gb->sizlBitmap = {w, h};
+  for (LONG y = 0; y < h; ++y) std::memcpy(gb->aj + (size_t)y * rowBytes, bm.buffer + (ptrdiff_t)y * bm.pitch, (size_t)rowBytes);
+  e.gd.hg = hg;
+  e.gd.fxD = (FIX)std::lround(std::hypot(adx, ady) * 16);
+  e.gd.fxA = (FIX)std::lround(slot->metrics.horiBearingX / 4.0);
+  e.gd.fxAB = (FIX)std::lround((slot->metrics.horiBearingX + slot->metrics.width) / 4.0);
+  e.gd.fxInkTop = (FIX)(-slot->bitmap_top * 16);
+  e.gd.fxInkBottom = (FIX)((h - slot->bitmap_top) * 16);
+  e.gd.rclInk = {slot->bitmap_left, -slot->bitmap_top, slot->bitmap_left + w, h - slot->bitmap_top};
+  e.gd.ptqD.x.QuadPart = (LONGLONG)(adx * 4294967296.0);
+  e.gd.ptqD.y.QuadPart = (LONGLONG)(ady * 4294967296.0);
+  auto ins = f->cache.emplace(hg, std::move(e));
+  GlyphEntry* g = &ins.first->second;
+  g->gd.gdf.pgb = reinterpret_cast<GLYPHBITS*>(g->bits.data());
+  g->def.pgb = g->gd.gdf.pgb;
+  return g;
+}
+
+}  // namespace
+
+Font* NewFont(const std::u16string& face, LONG emPixels, LONG angleTenths, bool bold, bool italic, LONG dpi,
+              std::string* error) {
+  const FaceRow* row = &kFaces[0];  // faces not in the table fall back to Arial's file
+  for (const FaceRow& r : kFaces)
+    if (SameFace(face, r.face)) row = &r;
+  const char* path = bold && italic && row->boldItalic ? row->boldItalic
+                     : bold && row->bold                ? row->bold
+                     : italic && row->italic            ? row->italic
+                                                        : row->regular;
+  auto f = std::make_unique<Font>();
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    if (error) *error = std::string("the font file ") + path + " cannot be read";
+    return nullptr;
+  }
+  f->file.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  if (FT_Init_FreeType(&f->lib) ||
+      FT_New_Memory_Face(f->lib, f->file.data(), (FT_Long)f->file.size(), 0, &f->face) || !FT_IS_SCALABLE(f->face)) {
+    if (error) *error = std::string("the font file ") + path + " is not a TrueType font";
+    return nullptr;
+  }
+  f->em = std::max<LONG>(1, emPixels);
+  f->charSet = row->charSet;
+  f->simBold = bold && !(f->face->style_flags & FT_STYLE_FLAG_BOLD);
+  f->simItalic = italic && !(f->face->style_flags & FT_STYLE_FLAG_ITALIC);
+  f->angle = angleTenths * M_PI / 1800.0;
+  FT_Set_Pixel_Sizes(f->face, 0, (FT_UInt)f->em);
+  double c = std::cos(f->angle), s = std::sin(f->angle), shear = f->simItalic ? 0.2 : 0.0;
+  FT_Matrix m;
+  m.xx = (FT_Fixed)std::lround(c * 65536);
+  m.xy = (FT_Fixed)std::lround((c * shear - s) * 65536);
+  m.yx = (FT_Fixed)std::lround(s * 65536);
+  m.yy = (FT_Fixed)std::lround((s * shear + c) * 65536);
+  FT_Set_Transform(f->face, &m, nullptr);
+  // Notional (design units, y down) to device: scale, then the rotation.
+  double k = (double)f->em / f->face->units_per_EM;
+  f->xform.m11 = k * c;
+  f->xform.m12 = -k * s;
+  f->xform.m21 = k * s;
+  f->xform.m22 = k * c;
+  BuildIfi(f.get(), face);
+  FONTOBJ& fo = f->fo;
+  fo.iUniq = gFontUniq++;
+  fo.iFace = 0;
+  fo.cxMax = (ULONG)std::lround((f->face->bbox.xMax - f->face->bbox.xMin) * k);
+  fo.flFontType = FO_TYPE_TRUETYPE | (f->simBold ? FO_SIM_BOLD : 0) | (f->simItalic ? FO_SIM_ITALIC : 0) |
+                  (row->charSet == 128 ? FO_DBCS_FONT : 0);
+  fo.iTTUniq = (ULONG_PTR)fo.iUniq;
+  fo.sizLogResPpi = {dpi, dpi};
+  fo.ulStyleSize = (ULONG)std::lround(f->em * 72.0 / std::max<LONG>(dpi, 1));
+  Font* out = f.release();
+  TrackFont(out);
+  return out;
+}
+
+void DeleteFont(Font* f) {
+  if (!f) return;
+  UntrackFont(f);
+  f->magic = 0;
+  delete f;
+}
+
+FONTOBJ* FontObject(Font* f) { return f ? &f->fo : nullptr; }
+
+TextRun* NewTextRun(Font* f, const std::u16string& text, LONG x, LONG y) {
+  if (!f || text.empty()) return nullptr;
+  auto* r = new TextRun();
+  r->font = f;
+  r->text = text;
+  double px = x, py = y;
+  for (size_t i = 0; i < text.size(); ++i) {
+    char32_t cp = text[i];
+    if (cp >= 0xD800 && cp < 0xDC00 && i + 1 < text.size()) cp = 0x10000 + ((cp - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+    HGLYPH hg = FT_Get_Char_Index(f->face, cp);
+    GlyphEntry* g = Glyph(f, hg);
+    GLYPHPOS gp{hg, g ? &g->def : nullptr, {(LONG)std::lround(px), (LONG)std::lround(py)}};
+    r->gp.push_back(gp);
+    if (g) {
+      px += g->gd.ptqD.x.QuadPart / 4294967296.0;
+      py += g->gd.ptqD.y.QuadPart / 4294967296.0;
+    }
+  }
+  r->so.cGlyphs = (ULONG)r->gp.size();
+  r->so.flAccel = SO_FLAG_DEFAULT_PLACEMENT | (f->angle == 0 ? SO_HORIZONTAL : 0);
+  r->so.pgp = r->gp.size() <= kBatch ? r->gp.data() : nullptr;
+  r->so.pwszOrg = r->text.data();
+  // Background rectangle: the text cell from ascent to descent along the run, rotated.
+  double asc = (double)f->face->ascender * f->em / f->face->units_per_EM;
+  double desc = (double)-f->face->descender * f->em / f->face->units_per_EM;
+  double len = std::hypot(px - x, py - y), c = std::cos(f->angle), s = std::sin(f->angle);
+  double cx[4] = {0, len, len, 0}, cy[4] = {-asc, -asc, desc, desc};
+  double l = 1e18, t = 1e18, rr = -1e18, b = -1e18;
+  for (int i = 0; i < 4; ++i) {
+    double dx = x + cx[i] * c + cy[i] * s, dy = y - cx[i] * s + cy[i] * c;
+    l = std::min(l, dx), rr = std::max(rr, dx), t = std::min(t, dy), b = std::max(b, dy);
+  }
+  r->so.rclBkGround = {(LONG)std::floor(l), (LONG)std::floor(t), (LONG)std::ceil(rr), (LONG)std::ceil(b)};
+  TrackFont(r);
+  return r;
+}
+
+void DeleteTextRun(TextRun* r) {
+  if (!r) return;
+  UntrackFont(r);
+  r->magic = 0;
+  delete r;
+}
+
+STROBJ* TextRunObject(TextRun* r) { return r ? &r->so : nullptr; }
+
+void OffsetTextRun(TextRun* r, LONG dx, LONG dy) {
+  if (!r) return;
+  for (GLYPHPOS& g : r->gp) g.ptl.x += dx, g.ptl.y += dy;
+  r->so.rclBkGround.left += dx;
+  r->so.rclBkGround.right += dx;
+  r->so.rclBkGround.top += dy;
+  r->so.rclBkGround.bottom += dy;
+}
+
+}  // namespace zeng
+
+using namespace zeng;
+
+ZPLAT_API ULONG APIENTRY FONTOBJ_cGetGlyphs(FONTOBJ* pfo, ULONG iMode, ULONG cGlyph, HGLYPH* phg, PVOID* ppvGlyph) {
+  Font* f = FontFromObj(pfo);
+  if (!f || !phg || !ppvGlyph || cGlyph == 0 || (iMode != FO_GLYPHBITS && iMode != FO_PATHOBJ)) return 0;
+  GlyphEntry* g = Glyph(f, phg[0]);
+  if (!g) return 0;
+  if (iMode == FO_PATHOBJ) g->gd.gdf.ppo = &g->path->po;
+  else g->gd.gdf.pgb = reinterpret_cast<GLYPHBITS*>(g->bits.data());
+  *ppvGlyph = &g->gd;
+  return 1;
+}
+
+ZPLAT_API IFIMETRICS* APIENTRY FONTOBJ_pifi(FONTOBJ* pfo) {
+  Font* f = FontFromObj(pfo);
+  return f ? reinterpret_cast<IFIMETRICS*>(f->ifi.data()) : nullptr;
+}
+
+ZPLAT_API XFORMOBJ* APIENTRY FONTOBJ_pxoGetXform(FONTOBJ* pfo) {
+  Font* f = FontFromObj(pfo);
+  return f ? &f->xform.xo : nullptr;
+}
+
+ZPLAT_API PVOID APIENTRY FONTOBJ_pvTrueTypeFontFile(FONTOBJ* pfo, ULONG* pcjFile) {
+  Font* f = FontFromObj(pfo);
+  if (!f) {
+    if (pcjFile) *pcjFile = 0;
+    return nullptr;
+  }
+  if (pcjFile) *pcjFile = (ULONG)f->file.size();
+  return f->file.data();
+}
+
+ZPLAT_API ULONG APIENTRY FONTOBJ_cGetAllGlyphHandles(FONTOBJ* pfo, HGLYPH* phg) {
+  Font* f = FontFromObj(pfo);
+  if (!f) return 0;
+  ULONG n = (ULONG)f->face->num_glyphs;
+  if (phg)
+    for (ULONG i = 0; i < n; ++i) phg[i] = i;
+  return n;
+}
+
+ZPLAT_API void APIENTRY STROBJ_vEnumStart(STROBJ* pstro) {
+  if (TextRun* r = RunFromObj(pstro)) r->enumPos = 0;
+}
+
+ZPLAT_API BOOL APIENTRY STROBJ_bEnum(STROBJ* pstro, ULONG* pc, PGLYPHPOS* ppgpos) {
+  TextRun* r = RunFromObj(pstro);
+  if (!r || !pc || !ppgpos) return FALSE;
+  size_t left = r->gp.size() - std::min(r->enumPos, r->gp.size());
+  ULONG n = (ULONG)std::min<size_t>(left, r->so.pgp ? left : kBatch);
+  *pc = n;
+  *ppgpos = n ? &r->gp[r->enumPos] : nullptr;
+  r->enumPos += n;
+  return r->enumPos < r->gp.size();
+}
+
+ZPLAT_API BOOL APIENTRY STROBJ_bEnumPositionsOnly(STROBJ* pstro, ULONG* pc, PGLYPHPOS* ppgpos) {
+  return STROBJ_bEnum(pstro, pc, ppgpos);
+}
+
+ZPLAT_API DWORD APIENTRY STROBJ_dwGetCodePage(STROBJ* pstro) {
+  TextRun* r = RunFromObj(pstro);
+  return r && r->font->charSet == 128 ? 932 : 1252;
+}
+
+ZPLAT_API BOOL APIENTRY EngTextOut(SURFOBJ* pso, STROBJ* pstro, FONTOBJ* pfo, CLIPOBJ* pco, RECTL* prclExtra,
+                                   RECTL* prclOpaque, BRUSHOBJ* pboFore, BRUSHOBJ* pboOpaque, POINTL* pptlOrg,
+                                   MIX mix) {
+  if (!pso || !pstro || !pboFore) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  if (prclOpaque && pboOpaque &&
+      !PaintCover(pso, pco, Region(*prclOpaque), pboOpaque, pptlOrg, R2_COPYPEN))
+    return FALSE;
+  // Glyph pixels: the engine's positions, the glyph bits from the font (or those of the STROBJ).
+  Font* f = FontFromObj(pfo);
+  std::vector<RECTL> extra;
+  std::map<LONG, std::vector<Span>> rows;
+  STROBJ_vEnumStart(pstro);
+  ULONG c;
+  GLYPHPOS* gp;
+  BOOL more;
+  do {
+    more = STROBJ_bEnum(pstro, &c, &gp);
+    if (!gp && pstro->pgp) {
+      gp = pstro->pgp;
+      c = pstro->cGlyphs;
+      more = FALSE;
+    }
+    for (ULONG i = 0; gp && i < c; ++i) {
+      const GLYPHBITS* gb = nullptr;
+      if (f) {
+        GlyphEntry* g = Glyph(f, gp[i].hg);
+        gb = g ? reinterpret_cast<const GLYPHBITS*>(g->bits.data()) : nullptr;
+      } else if (gp[i].pgdf) {
+        gb = gp[i].pgdf->pgb;
+      }
+      if (!gb) continue;
+      LONG rowBytes = (gb->sizlBitmap.cx + 7) / 8;
+      LONG ox = gp[i].ptl.x + gb->ptlOrigin.x, oy = gp[i].ptl.y + gb->ptlOrigin.y;
+      for (LONG y = 0; y < gb->sizlBitmap.cy; ++y)
+        for (LONG x = 0; x < gb->sizlBitmap.cx; ++x)
+          if (gb->aj[(size_t)y * rowBytes + x / 8] & (0x80 >> (x & 7))) rows[oy + y].push_back({ox + x, ox + x + 1});
+    }
+  } while (more);
+  STROBJ_vEnumStart(pstro);
+  if (prclExtra)
+    for (const RECTL* r = prclExtra; r->left != r->right || r->top != r->bottom; ++r) extra.push_back(*r);
+  Region cover;
+  if (!rows.empty()) {
+    LONG top = rows.begin()->first, bottom = rows.rbegin()->first + 1;
+    std::vector<std::vector<Span>> v((size_t)(bottom - top));
+    for (auto& [y, spans] : rows) v[(size_t)(y - top)] = std::move(spans);
+    cover = Region::FromRows(top, v);
+  }
+  if (!extra.empty()) {
+    std::vector<RECTL> all = extra;
+    for (const RECTL& r : cover.Rects()) all.push_back(r);
+    cover = Region::FromRects(all);
+  }
+  if (cover.Empty()) return TRUE;
+  return PaintCover(pso, pco, cover, pboFore, pptlOrg, mix & 0xFF);
+}

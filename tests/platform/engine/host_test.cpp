@@ -1,0 +1,332 @@
+// The driver host and the job player, through the recording test driver loaded as a module.
+#include <gtest/gtest.h>
+#include <libloaderapi.h>
+#include <zplat/engine_host.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace zplat::engine;
+
+std::u16string WinPath(const std::string& p) {
+  std::u16string w = u"Z:";
+  for (char c : p) w += c == '/' ? u'\\' : (char16_t)c;
+  return w;
+}
+
+constexpr ULONG kAllHooks = 0x225FB;
+
+// The recording driver module and its test controls.
+class Rec {
+ public:
+  explicit Rec(const char* file = "recdriver.dll") : path_(std::string(ZEDQ_TEST_MODULES) + "/" + file) {
+    mod_ = LoadLibraryW(WinPath(path_).c_str());
+    if (!mod_) return;
+    configure_ = reinterpret_cast<void (*)(int, ULONG, int, const char*)>(
+        reinterpret_cast<void (*)()>(GetProcAddress(mod_, "RecConfigure")));
+    log_ = reinterpret_cast<const char* (*)()>(reinterpret_cast<void (*)()>(GetProcAddress(mod_, "RecLog")));
+    pixel_ = reinterpret_cast<ULONG (*)(int, LONG, LONG)>(reinterpret_cast<void (*)()>(GetProcAddress(mod_, "RecPixel")));
+    pages_ = reinterpret_cast<int (*)()>(reinterpret_cast<void (*)()>(GetProcAddress(mod_, "RecPageCount")));
+  }
+  ~Rec() {
+    if (mod_) FreeLibrary(mod_);
+  }
+  bool ok() const { return mod_ && configure_ && log_ && pixel_ && pages_; }
+  std::u16string path() const { return WinPath(path_); }
+  void Configure(bool device, ULONG hooks = kAllHooks, int bands = 0, const char* fail = "") {
+    configure_(device, hooks, bands, fail);
+  }
+  std::string log() const { return log_(); }
+  std::vector<std::string> Lines() const {
+    std::vector<std::string> out;
+    std::istringstream in(log());
+    std::string l;
+    while (std::getline(in, l)) out.push_back(l);
+    return out;
+  }
+  // The hook name of each line, in order.
+  std::vector<std::string> Hooks() const {
+    std::vector<std::string> out;
+    for (const std::string& l : Lines()) out.push_back(l.substr(0, l.find(' ')));
+    return out;
+  }
+  std::string Find(const std::string& prefix) const {
+    for (const std::string& l : Lines())
+      if (l.compare(0, prefix.size(), prefix) == 0) return l;
+    return "";
+  }
+  ULONG Pixel(int page, LONG x, LONG y) const { return pixel_(page, x, y); }
+  int Pages() const { return pages_(); }
+
+ private:
+  std::string path_;
+  HMODULE mod_ = nullptr;
+  void (*configure_)(int, ULONG, int, const char*) = nullptr;
+  const char* (*log_)() = nullptr;
+  ULONG (*pixel_)(int, LONG, LONG) = nullptr;
+  int (*pages_)() = nullptr;
+};
+
+std::shared_ptr<const Job> Parse(const std::string& text, const std::string& dir = "") {
+  JobError e;
+  auto job = ParseJob(text, "test.job", dir, &e);
+  EXPECT_TRUE(job) << e.ToString();
+  return job;
+}
+
+// Plays a job with a freshly loaded host; the host is destroyed (DrvDisableDriver) before returning.
+PlayResult Play(Rec& rec, const std::string& text, const std::string& dir = "") {
+  auto job = Parse(text, dir);
+  if (!job) return {};
+  DriverHost host;
+  EXPECT_TRUE(host.LoadModule(rec.path()));
+  return PlayJob(host, *job);
+}
+
+class EngineHost : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(rec.ok()) << "recording driver not loadable"; }
+  Rec rec;
+};
+
+TEST_F(EngineHost, HooksComeInTheEnginesOrder) {
+  rec.Configure(true);
+  PlayResult r = Play(rec, "document \"Order\"\npage\nbrush solid #FF0000\nrect 10 10 20 20\nend\npage\nend\n");
+  EXPECT_TRUE(r.ok);
+  EXPECT_EQ(r.pages, 2);
+  std::vector<std::string> want = {"DrvEnableDriver", "DrvEnablePDEV",  "DrvCompletePDEV",   "DrvEnableSurface",
+                                   "DrvStartDoc",     "DrvStartPage",   "DrvBitBlt",         "DrvSendPage",
+                                   "DrvStartPage",    "DrvSendPage",    "DrvEndDoc",         "DrvDisableSurface",
+                                   "DrvDisablePDEV",  "DrvDisableDriver"};
+  EXPECT_EQ(rec.Hooks(), want);
+  EXPECT_NE(rec.Find("DrvStartDoc").find("name=Order"), std::string::npos);
+  EXPECT_NE(rec.Find("DrvEnablePDEV").find("caps=320/312 pats=6"), std::string::npos);
+  EXPECT_NE(rec.Find("DrvBitBlt").find("rect=10,10,30,30 rop=F0F0"), std::string::npos);
+  // The device palette is RGB: red is 0x0000FF.
+  EXPECT_NE(rec.Find("DrvBitBlt").find("brush=solid:FF "), std::string::npos);
+}
+
+TEST_F(EngineHost, QueryFunctionTblPtrRouteFilesHooksByIndex) {
+  Rec q("recdriver_query.dll");
+  ASSERT_TRUE(q.ok());
+  q.Configure(true);
+  PlayResult r = Play(q, "page\nline 0 0 10 10\nend\n");
+  EXPECT_TRUE(r.ok);
+  EXPECT_EQ(q.Hooks().front(), "DrvEnablePDEV");  // no DrvEnableDriver in this build
+  EXPECT_NE(q.Find("DrvLineTo"), "");
+}
+
+TEST_F(EngineHost, DeviceModeChangeBetweenPagesResetsThePdev) {
+  rec.Configure(true);
+  PlayResult r = Play(rec, "page\nend\npage\ndevmode orientation=landscape copies=3\nend\n");
+  EXPECT_TRUE(r.ok);
+  std::vector<std::string> h = rec.Hooks();
+  std::vector<std::string> mid(h.begin() + 7, h.begin() + 14);
+  std::vector<std::string> want = {"DrvEnablePDEV",     "DrvCompletePDEV",  "DrvResetPDEV",  "DrvEnableSurface",
+                                   "DrvDisableSurface", "DrvDisablePDEV", "DrvStartPage"};
+  EXPECT_EQ(mid, want);
+  std::vector<std::string> lines = rec.Lines();
+  EXPECT_NE(lines[7].find("orient=2 copies=3"), std::string::npos) << lines[7];
+  EXPECT_NE(lines[1].find("orient=1 copies=1"), std::string::npos) << lines[1];
+}
+
+std::string WriteTestImages() {
+  char tmpl[] = "/tmp/zengXXXXXX";
+  std::string dir = mkdtemp(tmpl);
+  {
+    std::ofstream f(dir + "/img.ppm", std::ios::binary);
+    f << "P6\n4 2\n255\n";
+    for (int i = 0; i < 8; ++i) f.put((char)(i % 2 ? 255 : 0)).put(0).put((char)(i % 2 ? 0 : 255));
+  }
+  {
+    // 8 x 1, 1 bit per pixel, bottom-up: mask with the left half set.
+    std::vector<uint8_t> b(62 + 4, 0);
+    b[0] = 'B', b[1] = 'M', b[2] = (uint8_t)b.size(), b[10] = 62, b[14] = 40, b[18] = 8, b[22] = 1, b[26] = 1, b[28] = 1;
+    b[58] = b[59] = b[60] = 0xFF;  // palette entry 1 white
+    b[62] = 0xF0;
+    std::ofstream f(dir + "/mask.bmp", std::ios::binary);
+    f.write(reinterpret_cast<const char*>(b.data()), (std::streamsize)b.size());
+  }
+  return dir;
+}
+
+const char* kEveryOp = R"(# every operation of the job format
+document "All"
+page
+  clip rect 0 0 100 50 50 25 100 50
+  brush hatch fdiagonal #000000 #FFFFFF
+  rect 10 10 120 40
+  clip path move 0 0 line 200 0 200 200 close
+  brush solid #00FF00
+  path fill winding move 10 10 line 60 10 bezier 70 20 70 40 60 50 close
+  clip none
+  pen width=3 color=#0000FF style=dash join=miter cap=square
+  line 0 100 100 100
+  polyline 0 0 10 0 10 10
+  bezier 0 0 10 10 20 10 30 0
+  frame 5 5 20 20
+  box 30 30 20 20
+  path both alternate move 0 0 line 10 0 line 10 10 close
+  pen none
+  path stroke move 0 0 line 5 5
+  pen width=0 color=#000000
+  line 1 2 3 4
+  mix xorpen
+  paint
+  mix copypen
+  brush pattern img.ppm
+  rect 0 0 8 8
+  image img.ppm 10 10
+  image img.ppm 20 20 rop=0x66
+  image img.ppm 30 30 8 4 mode=halftone
+  image img.ppm 30 30 2 1 rop=0xC0
+  image img.ppm 40 40 mask=mask.bmp
+  gradient hrect 0 0 #000000 100 10 #FFFFFF
+  gradient triangle 0 0 #FF0000 50 0 #00FF00 0 50 #0000FF
+  font "Arial" size=24 angle=0
+  textcolor #000000
+  text 10 200 "Hello"
+  escape 4097 0102 out=4
+end
+)";
+
+TEST_F(EngineHost, EveryOperationReachesTheDriverWithItsObjects) {
+  std::string dir = WriteTestImages();
+  rec.Configure(true);
+  PlayResult r = Play(rec, kEveryOp, dir);
+  EXPECT_TRUE(r.ok) << (r.errors.empty() ? "" : r.errors[0]);
+  // Complex clip: the union of two rectangles, cut to the drawing's bounds.
+  std::string blt = rec.Find("DrvBitBlt rect=10,10,130,50");
+  EXPECT_NE(blt.find("clip=complex[10,10,100,25 10,25,130,50]"), std::string::npos) << blt;
+  // The hatch brush is realised through DrvRealizeBrush with an 8 x 8 monochrome pattern.
+  EXPECT_NE(rec.Find("DrvRealizeBrush hatch=2 pattern=8x8@1 xlate=0/FFFFFF"), "") << rec.log();
+  EXPECT_NE(blt.find("brush=realised:hatch2:0/FFFFFF"), std::string::npos) << blt;
+  // A path with a curve: the line record, then a closed Bezier record, in 28.4.
+  std::string fill = rec.Find("DrvFillPath");
+  EXPECT_NE(fill.find("mode=2"), std::string::npos);
+  EXPECT_NE(fill.find("path={B 160,160 960,160}{ZEC 1120,320 1120,640 960,800}"), std::string::npos) << fill;
+  EXPECT_NE(fill.find("brush=solid:FF00 "), std::string::npos) << fill;
+  // Wide dashed pen: geometric, styled, with the engine's transform.
+  std::string stroke = rec.Find("DrvStrokePath");
+  EXPECT_NE(stroke.find("la=9 width=3 styles=2 xform=0"), std::string::npos) << stroke;
+  EXPECT_NE(rec.Find("DrvStrokeAndFillPath"), "");
+  EXPECT_NE(rec.Find("DrvLineTo 1,2-3,4"), "");
+  EXPECT_NE(rec.Find("DrvPaint mix=707"), "");
+  EXPECT_NE(rec.Find("DrvRealizeBrush hatch=6 pattern=4x2@5"), "");
+  EXPECT_NE(rec.Find("DrvCopyBits rect=10,10,14,12 src=4x2@5"), "");
+  EXPECT_NE(rec.Find("DrvBitBlt rect=20,20,24,22 rop=6666 src=4x2@5"), "");
+  EXPECT_NE(rec.Find("DrvStretchBlt dst=30,30,38,34 src=0,0,4,2 mode=4"), "");
+  EXPECT_NE(rec.Find("DrvStretchBltROP dst=30,30,32,31 src=0,0,4,2 mode=3 rop=C0C0"), "");
+  EXPECT_NE(rec.Find("DrvBitBlt rect=40,40,44,42 rop=AACC src=4x2@5 mask=8x1@1"), "");
+  // Source colours arrive translated: pure red of the image is 0x0000FF on the RGB device.
+  EXPECT_NE(rec.Find("DrvCopyBits").find("xlate=FF0000"), std::string::npos) << rec.Find("DrvCopyBits");
+  EXPECT_NE(rec.Find("DrvGradientFill mode=0 n=2 mesh=1 extents=0,0,100,10 v=0,0:0,0,0;100,10:FF00,FF00,FF00"), "");
+  EXPECT_NE(rec.Find("DrvGradientFill mode=2 n=3"), "");
+  // Text: glyph enumeration of the run, font metrics and glyph bits from the font object.
+  std::string text = rec.Find("DrvTextOut");
+  EXPECT_NE(text.find("text=\"Hello\" n=5 family=Arial type=4 em=2048 pgp=yes cp=1252"), std::string::npos) << text;
+  EXPECT_NE(text.find("count=5 batches=1 increasing"), std::string::npos) << text;
+  EXPECT_NE(text.find("file=yes"), std::string::npos) << text;
+  EXPECT_NE(text.find("@10,200"), std::string::npos) << text;
+  EXPECT_NE(rec.Find("DrvGetGlyphMode"), "");
+  EXPECT_NE(rec.Find("DrvDestroyFont"), "");
+  EXPECT_NE(rec.Find("DrvEscape code=4097 in=1 2 out=4"), "");
+  std::vector<std::string> h = rec.Hooks();
+  auto pos = [&](const char* n) { return std::find(h.begin(), h.end(), n) - h.begin(); };
+  EXPECT_LT(pos("DrvDestroyFont"), pos("DrvEndDoc"));
+}
+
+TEST_F(EngineHost, UnhookedCallsAreRenderedByTheEngine) {
+  rec.Configure(false, 0);  // an engine bitmap surface that hooks nothing
+  PlayResult r = Play(rec, R"(page
+brush solid #FF0000
+rect 10 10 20 20
+gradient hrect 100 0 #000000 200 10 #0000FF
+path fill move 300 10 line 340 10 line 320 50 close
+font "Arial" size=30
+text 50 150 "Ink"
+end
+)");
+  EXPECT_TRUE(r.ok);
+  for (const std::string& h : rec.Hooks()) EXPECT_EQ(h.find("DrvBitBlt"), std::string::npos);
+  ASSERT_EQ(rec.Pages(), 1);
+  EXPECT_EQ(rec.Pixel(0, 15, 15), 0xFF0000u);
+  EXPECT_EQ(rec.Pixel(0, 35, 15), 0xFFFFFFu);
+  EXPECT_GT(rec.Pixel(0, 190, 5) & 0xFF, 200u);
+  EXPECT_EQ(rec.Pixel(0, 320, 20), 0xFF0000u);  // the triangle has the current red brush
+  int ink = 0;
+  for (LONG y = 100; y < 160; ++y)
+    for (LONG x = 50; x < 120; ++x) ink += rec.Pixel(0, x, y) == 0;
+  EXPECT_GT(ink, 50);
+}
+
+TEST_F(EngineHost, AFailedHookIsReportedAndDrawnByTheEngine) {
+  rec.Configure(false, kAllHooks, 0, "DrvFillPath");
+  PlayResult r = Play(rec, "page\nbrush solid #0000FF\npath fill move 0 0 line 20 0 line 20 20 line 0 20 close\nend\n");
+  EXPECT_FALSE(r.ok);
+  ASSERT_EQ(r.errors.size(), 1u);
+  EXPECT_EQ(r.errors[0], "DrvFillPath failed; drawn by the engine instead");
+  EXPECT_EQ(rec.Pixel(0, 10, 10), 0x0000FFu);
+}
+
+TEST_F(EngineHost, EngineDrawingOnADeviceSurfaceReachesTheDriverAsAMaskedBlit) {
+  rec.Configure(true, kAllHooks & ~HOOK_TEXTOUT);
+  PlayResult r = Play(rec, "page\ntext 20 40 \"A\"\nend\n");
+  EXPECT_TRUE(r.ok);
+  std::string blt = rec.Find("DrvBitBlt");
+  EXPECT_NE(blt.find("rop=AACC"), std::string::npos) << blt;
+  EXPECT_NE(blt.find("@1 clip="), std::string::npos) << blt;  // a one-bit mask of the glyph pixels
+}
+
+TEST_F(EngineHost, BandingSurfaceIsDrivenBandByBand) {
+  rec.Configure(false, 0, 3);
+  PlayResult r = Play(rec, "page\nbrush solid #00FF00\nrect 10 50 30 200\nend\n");
+  EXPECT_TRUE(r.ok);
+  std::vector<std::string> h = rec.Hooks();
+  EXPECT_EQ(std::count(h.begin(), h.end(), "DrvNextBand"), 3);
+  EXPECT_EQ(std::count(h.begin(), h.end(), "DrvSendPage"), 0);
+  EXPECT_NE(rec.Find("DrvNextBand -1,-1"), "");
+  ASSERT_EQ(rec.Pages(), 1);
+  for (LONG y : {50, 99, 100, 150, 249}) EXPECT_EQ(rec.Pixel(0, 20, y), 0x00FF00u) << y;
+  EXPECT_EQ(rec.Pixel(0, 20, 250), 0xFFFFFFu);
+  EXPECT_EQ(rec.Pixel(0, 20, 49), 0xFFFFFFu);
+}
+
+TEST(JobParser, ErrorsNameTheFileLineAndReason) {
+  struct Case {
+    const char* text;
+    int line;
+    const char* reason;
+  } cases[] = {
+      {"page\nrect 1 2 3\nend\n", 2, "\"rect\" needs 4 numbers"},
+      {"page\nbrush solid red\nend\n", 2, "brush needs"},
+      {"page\nwobble\nend\n", 2, "unknown operation \"wobble\""},
+      {"rect 1 2 3 4\n", 1, "outside a page"},
+      {"page\n", 1, "not ended"},
+      {"", 0, "no page"},
+      {"page\nimage missing.ppm 0 0\nend\n", 2, "cannot read the image file"},
+      {"page\npath fill line 1 1\nend\n", 2, "starts with \"move\""},
+      {"page\ntext 1 2 \"open\nend\n", 2, "not closed"},
+      {"page\nbrush hatch plaid #000000\nend\n", 2, "unknown hatch style"},
+      {"page\nrect 1 2 3 4\ndevmode copies=2\nend\n", 3, "before the page's drawing"},
+      {"page\nrect 1 2 3 4 rop=0x10000\nend\n", 2, "rop is"},
+      {"page\nescape 10 0G\nend\n", 2, "hexadecimal"},
+  };
+  for (const Case& c : cases) {
+    JobError e;
+    EXPECT_EQ(ParseJob(c.text, "bad.job", "/nonexistent", &e), nullptr) << c.text;
+    EXPECT_EQ(e.file, "bad.job");
+    EXPECT_EQ(e.line, c.line) << c.text;
+    EXPECT_NE(e.reason.find(c.reason), std::string::npos) << c.text << " -> " << e.reason;
+  }
+  JobError e;
+  EXPECT_EQ(ParseJobFile("/nonexistent/x.job", &e), nullptr);
+  EXPECT_EQ(e.ToString(), "/nonexistent/x.job:0: cannot read the job file");
+}
+
+}  // namespace
