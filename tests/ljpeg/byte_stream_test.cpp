@@ -15,7 +15,9 @@ struct MemoryFixture {
   std::vector<uint8_t> guard;  // buffer with sentinel bytes around the usable part
   uint16_t status = 0x2000;
   ByteStream s{};
-  explicit MemoryFixture(uint32_t size) : guard(size + 8, 0xEE) { InitMemoryStream(&s, size, guard.data() + 4, &status); }
+  explicit MemoryFixture(uint32_t size) : guard(size + 8, 0xEE) {
+    InitMemoryStream(&s, size, guard.data() + 4, &status);
+  }
   uint8_t at(uint32_t i) const { return guard[4 + i]; }
   bool GuardsIntact(uint32_t size) const {
     for (int i = 0; i < 4; ++i) {
@@ -146,8 +148,9 @@ TEST(MemoryStream, SeekStaysInsideTheBuffer) {
     bool ok;
     uint32_t position;
   } cases[] = {
-      {4, STREAM_SEEK_SET, true, 4},  {3, STREAM_SEEK_CUR, true, 7}, {-2, STREAM_SEEK_END, true, 8},
-      {10, STREAM_SEEK_SET, false, 8}, {-9, STREAM_SEEK_CUR, false, 8}, {0, STREAM_SEEK_END, false, 8},
+      {4, STREAM_SEEK_SET, true, 4},    {3, STREAM_SEEK_CUR, true, 7},
+      {-2, STREAM_SEEK_END, true, 8},   {10, STREAM_SEEK_SET, false, 8},
+      {-9, STREAM_SEEK_CUR, false, 8},  {0, STREAM_SEEK_END, false, 8},
       {-11, STREAM_SEEK_END, false, 8}, {0, 3, false, 8},
   };
   for (const Case& c : cases) {

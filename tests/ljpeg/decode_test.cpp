@@ -13,15 +13,16 @@ using jpegtest::Bitmap;
 using ljpeg::EncodeJpegImage;
 
 TEST(Decode, EveryDepthSamplingAndSizeDecodesToTheRightFrame) {
-  const uint32_t sizes[][2] = {{1, 1}, {8, 8}, {16, 16}, {16, 8}, {17, 17}, {13, 29}, {100, 37}, {1, 50}, {50, 1}};
+  const uint32_t sizes[][2] = {{1, 1},   {8, 8},    {16, 16}, {16, 8}, {17, 17},
+                               {13, 29}, {100, 37}, {1, 50},  {50, 1}};
   for (uint16_t bpp : {8, 16, 24, 32}) {
     for (uint8_t order : {0, 1}) {
       if (bpp == 8 && order == 1) continue;
       for (uint8_t sampling : {0, 1, 2}) {
         for (const auto& size : sizes) {
-          const std::string what = std::to_string(bpp) + " bpp order " + std::to_string(order) + " sampling " +
-                                   std::to_string(sampling) + " " + std::to_string(size[0]) + "x" +
-                                   std::to_string(size[1]);
+          const std::string what = std::to_string(bpp) + " bpp order " + std::to_string(order) +
+                                   " sampling " + std::to_string(sampling) + " " + std::to_string(size[0]) +
+                                   "x" + std::to_string(size[1]);
           Bitmap image = jpegtest::MakeScene(size[0], size[1], bpp, order, size[0] * 3 + size[1]);
           std::vector<uint8_t> s = jpegtest::EncodeTwoPass(EncodeJpegImage, image, 90, sampling);
           jpegtest::Decoded d = jpegtest::Decode(s);
@@ -47,14 +48,16 @@ TEST(Decode, EveryDepthSamplingAndSizeDecodesToTheRightFrame) {
 }
 
 TEST(Decode, OnePixelImagesComeBackAsThatPixel) {
-  const uint8_t colours[][3] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}, {0, 0, 0}, {90, 160, 30}};
+  const uint8_t colours[][3] = {{255, 0, 0},     {0, 255, 0}, {0, 0, 255},
+                                {255, 255, 255}, {0, 0, 0},   {90, 160, 30}};
   for (const auto& c : colours) {
     for (uint8_t sampling : {0, 1, 2}) {
       Bitmap image = jpegtest::MakeFlat(1, 1, 24, c[0], c[1], c[2], 1);
       jpegtest::Decoded d = jpegtest::Decode(jpegtest::EncodeTwoPass(EncodeJpegImage, image, 95, sampling));
       ASSERT_TRUE(d.ok) << d.error;
       ASSERT_EQ(d.pixels.size(), 3u);
-      for (int i = 0; i < 3; ++i) EXPECT_NEAR(d.pixels[i], c[i], 4) << int(c[0]) << "," << int(c[1]) << "," << int(c[2]);
+      for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR(d.pixels[i], c[i], 4) << int(c[0]) << "," << int(c[1]) << "," << int(c[2]);
     }
   }
 }
@@ -69,7 +72,8 @@ TEST(Decode, CoefficientsAreExactlyWhatTheScaledTablesImply) {
       {16, 1, 30, 24, 24}, {8, 0, 85, 45, 23},  {24, 0, 5, 64, 64},  {8, 0, 1, 9, 9},
   };
   for (const auto& c : cases) {
-    const std::string what = std::to_string(c.bpp) + "/" + std::to_string(c.sampling) + "/q" + std::to_string(c.quality);
+    const std::string what =
+        std::to_string(c.bpp) + "/" + std::to_string(c.sampling) + "/q" + std::to_string(c.quality);
     Bitmap image = jpegtest::MakeScene(c.width, c.height, c.bpp, 0, c.quality);
     std::vector<uint8_t> s = jpegtest::EncodeTwoPass(EncodeJpegImage, image, c.quality, c.sampling);
     jpegtest::Decoded d = jpegtest::Decode(s, true);
@@ -78,7 +82,8 @@ TEST(Decode, CoefficientsAreExactlyWhatTheScaledTablesImply) {
     ASSERT_EQ(d.quantValues.size(), c.bpp == 8 ? 1u : 2u) << what;
     for (size_t t = 0; t < d.quantValues.size(); ++t) {
       for (int i = 0; i < 64; ++i) {
-        ASSERT_EQ(d.quantValues[t][i], ljpeg::ScaleQuantValue(ljpeg::kQuantBase[t][1 + i], c.quality)) << what;
+        ASSERT_EQ(d.quantValues[t][i], ljpeg::ScaleQuantValue(ljpeg::kQuantBase[t][1 + i], c.quality))
+            << what;
       }
     }
     std::vector<uint32_t> blocksWide;
@@ -90,7 +95,8 @@ TEST(Decode, CoefficientsAreExactlyWhatTheScaledTablesImply) {
           for (int i = 0; i < 64; ++i) {
             int16_t got = d.coefficients[comp][(size_t(by) * d.blocksWide[comp] + bx) * 64 + i];
             int16_t exp = want[comp][(size_t(by) * blocksWide[comp] + bx) * 64 + i];
-            ASSERT_EQ(got, exp) << what << " component " << comp << " block " << bx << "," << by << " coef " << i;
+            ASSERT_EQ(got, exp) << what << " component " << comp << " block " << bx << "," << by << " coef "
+                                << i;
           }
         }
       }
@@ -137,7 +143,8 @@ TEST(Decode, QualityOnNaturalImages) {
       jpegtest::Decoded d0 = jpegtest::Decode(jpegtest::EncodeTwoPass(EncodeJpegImage, image, c.quality, 0));
       ASSERT_TRUE(d2.ok && d0.ok);
       double p2 = jpegtest::Psnr(d2.pixels, image.rgb), p0 = jpegtest::Psnr(d0.pixels, image.rgb);
-      std::printf("seed %u quality %3d: PSNR %.2f dB (no subsampling), %.2f dB (2x2)\n", seed, c.quality, p2, p0);
+      std::printf("seed %u quality %3d: PSNR %.2f dB (no subsampling), %.2f dB (2x2)\n", seed, c.quality, p2,
+                  p0);
       EXPECT_GE(p2, c.minPsnrNoSubsampling) << "quality " << int(c.quality);
       EXPECT_GE(p0, c.minPsnr2x2) << "quality " << int(c.quality);
       EXPECT_GE(p2 + 0.01, last) << "PSNR must not fall as the quality rises";

@@ -88,8 +88,9 @@ TEST(EncodeCall, CapacityShortfallFailsInTheStageThatOverflows) {
     uint32_t capacity;
     uint16_t status;
   } cases[] = {
-      {0, 0x2005},   {1, 0x2005},   {2, 0x2095},   {19, 0x2095},  {20, 0x2045},  {231, 0x2045},
-      {232, 0x2055}, {300, 0x2055}, {301, 0x2075}, {313, 0x2075}, {314, 0x2085}, {323, 0x2085},
+      {0, 0x2005},   {1, 0x2005},         {2, 0x2095},        {19, 0x2095},
+      {20, 0x2045},  {231, 0x2045},       {232, 0x2055},      {300, 0x2055},
+      {301, 0x2075}, {313, 0x2075},       {314, 0x2085},      {323, 0x2085},
       {324, 0x2080}, {full - 10, 0x2080}, {full - 1, 0x2005}, {full - 2, 0x2005},
   };
   for (const auto& c : cases) {
@@ -99,7 +100,8 @@ TEST(EncodeCall, CapacityShortfallFailsInTheStageThatOverflows) {
     q.outputSize = c.capacity;
     EXPECT_EQ(EncodeJpegImage(&q, 1), c.status) << c.capacity;
     EXPECT_EQ(q.outputSize, 0u) << c.capacity;
-    for (size_t i = c.capacity; i < out.size(); ++i) ASSERT_EQ(out[i], 0x5A) << "wrote past capacity " << c.capacity;
+    for (size_t i = c.capacity; i < out.size(); ++i)
+      ASSERT_EQ(out[i], 0x5A) << "wrote past capacity " << c.capacity;
   }
   // A null output buffer is a buffer of no bytes.
   JpegEncodeParams q = p;
@@ -165,13 +167,15 @@ TEST(EncodeCall, BytesThatMustNotMatterDoNot) {
   Bitmap a = jpegtest::MakeScene(13, 11, 32, 0);
   Bitmap b = a;
   for (size_t i = 3; i < b.bytes.size(); i += 4) b.bytes[i] ^= 0xFF;
-  EXPECT_EQ(jpegtest::EncodeTwoPass(EncodeJpegImage, a, 80, 0), jpegtest::EncodeTwoPass(EncodeJpegImage, b, 80, 0));
+  EXPECT_EQ(jpegtest::EncodeTwoPass(EncodeJpegImage, a, 80, 0),
+            jpegtest::EncodeTwoPass(EncodeJpegImage, b, 80, 0));
 
   Bitmap c = jpegtest::MakeScene(13, 11, 24, 0);  // pitch 40 for 39 bytes
   Bitmap d = c;
   for (uint32_t row = 0; row < 11; ++row) d.bytes[row * 40 + 39] = 0x00;
   d.pixelOrder = 2;
-  EXPECT_EQ(jpegtest::EncodeTwoPass(EncodeJpegImage, c, 80, 1), jpegtest::EncodeTwoPass(EncodeJpegImage, d, 80, 1));
+  EXPECT_EQ(jpegtest::EncodeTwoPass(EncodeJpegImage, c, 80, 1),
+            jpegtest::EncodeTwoPass(EncodeJpegImage, d, 80, 1));
 
   Bitmap g = jpegtest::MakeScene(19, 9, 8, 0);
   auto g0 = jpegtest::EncodeTwoPass(EncodeJpegImage, g, 60, 0);
@@ -180,8 +184,9 @@ TEST(EncodeCall, BytesThatMustNotMatterDoNot) {
 }
 
 TEST(StreamLayout, FixedBytesOfColourAndGreyStreams) {
-  const uint8_t colourHead[] = {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x10, 0x4A, 0x46, 0x49, 0x46, 0x00, 0x01, 0x01, 0x00,
-                                0x00, 0x01, 0x00, 0x01, 0x00, 0x00, 0xFF, 0xC4, 0x01, 0xA2, 0x00, 0x00, 0x01, 0x05};
+  const uint8_t colourHead[] = {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x10, 0x4A, 0x46, 0x49, 0x46,
+                                0x00, 0x01, 0x01, 0x00, 0x00, 0x01, 0x00, 0x01, 0x00, 0x00,
+                                0xFF, 0xC4, 0x01, 0xA2, 0x00, 0x00, 0x01, 0x05};
   struct Case {
     uint16_t bpp;
     uint8_t sampling;
@@ -209,12 +214,14 @@ TEST(StreamLayout, FixedBytesOfColourAndGreyStreams) {
       EXPECT_EQ(s[dqt + 4 + 66], 17);
     }
     size_t sof = dqt + (colour ? 134 : 69);
-    std::vector<uint8_t> sofWant = {0xFF, 0xC0, 0x00, uint8_t(colour ? 17 : 11), 8, 0, 20, 0x01, 0x2C,
-                                    uint8_t(colour ? 3 : 1), 1, c.yFactors, 0};
+    std::vector<uint8_t> sofWant = {0xFF, 0xC0, 0x00, uint8_t(colour ? 17 : 11), 8, 0,
+                                    20,   0x01, 0x2C, uint8_t(colour ? 3 : 1),   1, c.yFactors,
+                                    0};
     if (colour) sofWant.insert(sofWant.end(), {2, 0x11, 1, 3, 0x11, 1});
     EXPECT_EQ(std::vector<uint8_t>(s.begin() + sof, s.begin() + sof + sofWant.size()), sofWant);
     size_t sos = sof + sofWant.size();
-    std::vector<uint8_t> sosWant = {0xFF, 0xDA, 0x00, uint8_t(colour ? 12 : 8), uint8_t(colour ? 3 : 1), 1, 0x00};
+    std::vector<uint8_t> sosWant = {0xFF, 0xDA, 0x00, uint8_t(colour ? 12 : 8), uint8_t(colour ? 3 : 1),
+                                    1,    0x00};
     if (colour) sosWant.insert(sosWant.end(), {2, 0x11, 3, 0x11});
     sosWant.insert(sosWant.end(), {0, 63, 0});
     EXPECT_EQ(std::vector<uint8_t>(s.begin() + sos, s.begin() + sos + sosWant.size()), sosWant);
@@ -237,11 +244,11 @@ TEST(StreamLayout, EightByEightFlatGreyCodesOneDcAndEob) {
     uint8_t quality, value;
     std::vector<uint8_t> coded;
   } cases[] = {
-      {50, 128, {0x2B}},        // DIFF 0: "00" "1010", padded with "11"
-      {50, 130, {0x5A}},        // DIFF +1: "010" "1" "1010"
-      {50, 126, {0x4A}},        // DIFF -1: "010" "0" "1010"
-      {50, 255, {0xF4, 0x0A}},  // DIFF 63.5 -> 64: "11110" "1000000" "1010"
-      {50, 144, {0xB1, 0x5F}},  // DIFF 8: "101" "1000" "1010", padded with "11111"
+      {50, 128, {0x2B}},                   // DIFF 0: "00" "1010", padded with "11"
+      {50, 130, {0x5A}},                   // DIFF +1: "010" "1" "1010"
+      {50, 126, {0x4A}},                   // DIFF -1: "010" "0" "1010"
+      {50, 255, {0xF4, 0x0A}},             // DIFF 63.5 -> 64: "11110" "1000000" "1010"
+      {50, 144, {0xB1, 0x5F}},             // DIFF 8: "101" "1000" "1010", padded with "11111"
       {100, 0, {0xFF, 0x00, 0x3F, 0xFA}},  // DIFF -1024: "111111110" "01111111111" "1010", 0xFF stuffed
   };
   for (const auto& c : cases) {

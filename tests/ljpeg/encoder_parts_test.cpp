@@ -17,8 +17,8 @@ TEST(ColourConversion, PrimariesAndGreysGiveTheJfifValues) {
     int r, g, b;
     int y, cb, cr;
   } cases[] = {
-      {255, 0, 0, 77, 85, 255},   {0, 255, 0, 149, 43, 21},    {0, 0, 255, 29, 255, 107},
-      {255, 255, 255, 255, 128, 128}, {0, 0, 0, 0, 128, 128},  {248, 248, 248, 248, 128, 128},
+      {255, 0, 0, 77, 85, 255},       {0, 255, 0, 149, 43, 21}, {0, 0, 255, 29, 255, 107},
+      {255, 255, 255, 255, 128, 128}, {0, 0, 0, 0, 128, 128},   {248, 248, 248, 248, 128, 128},
       {128, 128, 128, 128, 128, 128},
   };
   for (const Case& c : cases) {
@@ -40,8 +40,8 @@ struct FetchRig {
   std::vector<uint8_t> mcu = std::vector<uint8_t>(384, 0);
 
   FetchRig(const jpegtest::Bitmap& image, uint8_t sampling) {
-    InitMemoryStream(&input, static_cast<uint32_t>(image.bytes.size()), const_cast<uint8_t*>(image.bytes.data()),
-                     &status);
+    InitMemoryStream(&input, static_cast<uint32_t>(image.bytes.size()),
+                     const_cast<uint8_t*>(image.bytes.data()), &status);
     e.input = &input;
     e.status = &status;
     e.sourceWidth = image.width;
@@ -75,8 +75,8 @@ TEST(PixelFetch, EveryDepthAndOrderReadsTheSameColours) {
     jpegtest::Bitmap red = jpegtest::MakeFlat(1, 1, c.bpp, 255, 0, 0, c.order);
     jpegtest::Bitmap blue = jpegtest::MakeFlat(1, 1, c.bpp, 0, 0, 255, c.order);
     const uint32_t bytes = c.bpp / 8, pitch = jpegtest::Pitch(8, c.bpp);
-    std::memcpy(image.bytes.data() + 7 * pitch, red.bytes.data(), bytes);       // top row, column 0
-    std::memcpy(image.bytes.data() + 7 * bytes, blue.bytes.data(), bytes);      // bottom row, column 7
+    std::memcpy(image.bytes.data() + 7 * pitch, red.bytes.data(), bytes);   // top row, column 0
+    std::memcpy(image.bytes.data() + 7 * bytes, blue.bytes.data(), bytes);  // bottom row, column 7
     FetchRig rig(image, 2);
     ASSERT_TRUE(rig.Run(c.fetch, 0)) << c.bpp << "/" << int(c.order);
     const uint8_t* y = rig.mcu.data();
@@ -132,9 +132,9 @@ TEST(Subsampling, AveragesTruncate) {
   std::memset(y, 0, sizeof y);
   std::memset(cb, 255, sizeof cb);
   std::memset(cr, 0, sizeof cr);
-  cb[17] = 254;   // the 2x2 group of block sample (0, 0): 255, 255, 255, 254
-  cr[0] = 1;      // 1, 0, 0, 0
-  cr[2] = 3;      // 2x1 pair (3, 0) -> 1
+  cb[17] = 254;  // the 2x2 group of block sample (0, 0): 255, 255, 255, 254
+  cr[0] = 1;     // 1, 0, 0, 0
+  cr[2] = 3;     // 2x1 pair (3, 0) -> 1
   Subsample2x2(mcu, y, cb, cr);
   EXPECT_EQ(mcu[256], 254);
   EXPECT_EQ(mcu[257], 255);
@@ -153,9 +153,9 @@ TEST(Subsampling, BlocksComeInCodingOrder) {
     cr[i] = 20;
   }
   Subsample2x2(mcu, y, cb, cr);
-  EXPECT_EQ(mcu[0], 0);          // Y top-left starts at plane (0, 0)
-  EXPECT_EQ(mcu[64], 8);         // Y top-right at (8, 0)
-  EXPECT_EQ(mcu[128], 128);      // Y bottom-left at (0, 8)
+  EXPECT_EQ(mcu[0], 0);                   // Y top-left starts at plane (0, 0)
+  EXPECT_EQ(mcu[64], 8);                  // Y top-right at (8, 0)
+  EXPECT_EQ(mcu[128], 128);               // Y bottom-left at (0, 8)
   EXPECT_EQ(mcu[192 + 9], 136 + 16 + 1);  // Y bottom-right, sample (1, 1)
   EXPECT_EQ(mcu[256], 10);
   EXPECT_EQ(mcu[320], 20);
@@ -186,7 +186,8 @@ TEST(ForwardDct, MatchesTheRowColumnTransformAndTheExactDct) {
         double sum = 0;
         for (int y = 0; y < 8; ++y) {
           for (int x = 0; x < 8; ++x) {
-            sum += (b[y * 8 + x] - 128.0) * std::cos((2 * x + 1) * v * M_PI / 16) * std::cos((2 * y + 1) * u * M_PI / 16);
+            sum += (b[y * 8 + x] - 128.0) * std::cos((2 * x + 1) * v * M_PI / 16) *
+                   std::cos((2 * y + 1) * u * M_PI / 16);
           }
         }
         double cu = u ? 1 : M_SQRT1_2, cv = v ? 1 : M_SQRT1_2;
@@ -250,11 +251,12 @@ TEST(QuantTables, QualityScalingOfTheBaseTables) {
   struct Case {
     uint32_t quality, base, value;
   } cases[] = {
-      {50, 16, 16}, {50, 99, 99}, {100, 16, 1}, {100, 121, 1}, {1, 10, 255}, {1, 99, 255},
-      {75, 16, 8},  {75, 99, 50}, {10, 16, 80}, {10, 99, 255}, {10, 10, 50}, {49, 100, 102},
-      {51, 100, 98}, {99, 11, 1}, {99, 99, 2},
+      {50, 16, 16}, {50, 99, 99},   {100, 16, 1},  {100, 121, 1}, {1, 10, 255},
+      {1, 99, 255}, {75, 16, 8},    {75, 99, 50},  {10, 16, 80},  {10, 99, 255},
+      {10, 10, 50}, {49, 100, 102}, {51, 100, 98}, {99, 11, 1},   {99, 99, 2},
   };
-  for (const Case& c : cases) EXPECT_EQ(ScaleQuantValue(c.base, c.quality), c.value) << c.quality << "/" << c.base;
+  for (const Case& c : cases)
+    EXPECT_EQ(ScaleQuantValue(c.base, c.quality), c.value) << c.quality << "/" << c.base;
 }
 
 TEST(HuffmanTables, CodesOfTheExampleTables) {
@@ -265,10 +267,10 @@ TEST(HuffmanTables, CodesOfTheExampleTables) {
     const HuffmanCodeTable* table;
     int symbol, size, code;
   } cases[] = {
-      {&lumDc, 0, 2, 0b00},        {&lumDc, 1, 3, 0b010},        {&lumDc, 5, 3, 0b110},
-      {&lumDc, 6, 4, 0b1110},      {&lumDc, 11, 9, 0b111111110}, {&lumAc, 0x00, 4, 0b1010},
-      {&lumAc, 0x01, 2, 0b00},     {&lumAc, 0x02, 2, 0b01},      {&lumAc, 0xF0, 11, 0b11111111001},
-      {&lumAc, 0xFA, 16, 0xFFFE},  {&lumAc, 0x11, 4, 0b1100},    {&lumAc, 0x0B, 0, 0},
+      {&lumDc, 0, 2, 0b00},       {&lumDc, 1, 3, 0b010},        {&lumDc, 5, 3, 0b110},
+      {&lumDc, 6, 4, 0b1110},     {&lumDc, 11, 9, 0b111111110}, {&lumAc, 0x00, 4, 0b1010},
+      {&lumAc, 0x01, 2, 0b00},    {&lumAc, 0x02, 2, 0b01},      {&lumAc, 0xF0, 11, 0b11111111001},
+      {&lumAc, 0xFA, 16, 0xFFFE}, {&lumAc, 0x11, 4, 0b1100},    {&lumAc, 0x0B, 0, 0},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(c.table->size[c.symbol], c.size) << std::hex << c.symbol;

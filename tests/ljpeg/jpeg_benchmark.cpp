@@ -115,14 +115,15 @@ int main(int argc, char** argv) {
   const char* simd = std::getenv("JSIMD_FORCENONE");
   const char* path = simd && simd[0] == '1' ? "scalar path (JSIMD_FORCENONE=1)" : "default (SIMD) path";
   const char* names[3] = {"2x2", "2x1", "none"};
-  std::printf("\nA4 band %ux%u at 600 dpi, quality %u, against libjpeg-turbo's %s:\n", kWidth, kHeight, kQuality,
-              path);
+  std::printf("\nA4 band %ux%u at 600 dpi, quality %u, against libjpeg-turbo's %s:\n", kWidth, kHeight,
+              kQuality, path);
   for (int s = 0; s < 3; ++s) {
     if (gZedq[s].runs == 0 || gTurbo[s].runs == 0) continue;
     double tz = gZedq[s].seconds, tt = gTurbo[s].seconds;
-    std::printf("  sampling %-4s  ZEDQ_JPG %7.2f ms (both calls)  libjpeg-turbo %7.2f ms  time ratio %.2f  "
-                "size ratio %.3f\n",
-                names[s], tz * 1e3, tt * 1e3, tz / tt, double(gZedq[s].bytes) / double(gTurbo[s].bytes));
+    std::printf(
+        "  sampling %-4s  ZEDQ_JPG %7.2f ms (both calls)  libjpeg-turbo %7.2f ms  time ratio %.2f  "
+        "size ratio %.3f\n",
+        names[s], tz * 1e3, tt * 1e3, tz / tt, double(gZedq[s].bytes) / double(gTurbo[s].bytes));
   }
   return 0;
 }

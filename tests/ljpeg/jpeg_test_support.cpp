@@ -12,7 +12,9 @@
 
 namespace jpegtest {
 
-uint32_t Pitch(uint32_t width, uint32_t bitsPerPixel) { return (width * bitsPerPixel + 31) / 32 * 4; }
+uint32_t Pitch(uint32_t width, uint32_t bitsPerPixel) {
+  return (width * bitsPerPixel + 31) / 32 * 4;
+}
 
 namespace {
 
@@ -72,7 +74,9 @@ Bitmap Blank(uint32_t width, uint32_t height, uint16_t bitsPerPixel, uint8_t pix
   return image;
 }
 
-uint8_t Clamp(double v) { return static_cast<uint8_t>(v < 0 ? 0 : v > 255 ? 255 : std::lround(v)); }
+uint8_t Clamp(double v) {
+  return static_cast<uint8_t>(v < 0 ? 0 : v > 255 ? 255 : std::lround(v));
+}
 
 }  // namespace
 
@@ -191,14 +195,17 @@ Decoded Decode(const std::vector<uint8_t>& stream, bool coefficients) {
     jvirt_barray_ptr* arrays = jpeg_read_coefficients(&cinfo);
     for (int t = 0; t < NUM_QUANT_TBLS; ++t) {
       if (!cinfo.quant_tbl_ptrs[t]) continue;
-      result.quantValues.emplace_back(cinfo.quant_tbl_ptrs[t]->quantval, cinfo.quant_tbl_ptrs[t]->quantval + 64);
+      result.quantValues.emplace_back(cinfo.quant_tbl_ptrs[t]->quantval,
+                                      cinfo.quant_tbl_ptrs[t]->quantval + 64);
     }
     for (int c = 0; c < cinfo.num_components; ++c) {
       jpeg_component_info* comp = &cinfo.comp_info[c];
       std::vector<int16_t> all;
       for (JDIMENSION by = 0; by < comp->height_in_blocks; ++by) {
-        JBLOCKARRAY rows = (*cinfo.mem->access_virt_barray)(reinterpret_cast<j_common_ptr>(&cinfo), arrays[c], by, 1, FALSE);
-        for (JDIMENSION bx = 0; bx < comp->width_in_blocks; ++bx) all.insert(all.end(), rows[0][bx], rows[0][bx] + 64);
+        JBLOCKARRAY rows =
+            (*cinfo.mem->access_virt_barray)(reinterpret_cast<j_common_ptr>(&cinfo), arrays[c], by, 1, FALSE);
+        for (JDIMENSION bx = 0; bx < comp->width_in_blocks; ++bx)
+          all.insert(all.end(), rows[0][bx], rows[0][bx] + 64);
       }
       result.coefficients.push_back(std::move(all));
       result.blocksWide.push_back(comp->width_in_blocks);

@@ -25,7 +25,8 @@ uint32_t Pitch(uint32_t width, uint32_t bitsPerPixel);
 
 // A deterministic natural-looking scene: smooth gradients, soft shapes, edges, a little texture.
 // For 8 bits per pixel the luminance of that scene; 16-bit pixels keep 5 bits per channel.
-Bitmap MakeScene(uint32_t width, uint32_t height, uint16_t bitsPerPixel, uint8_t pixelOrder, uint32_t seed = 1);
+Bitmap MakeScene(uint32_t width, uint32_t height, uint16_t bitsPerPixel, uint8_t pixelOrder,
+                 uint32_t seed = 1);
 // Every pixel the same colour.
 Bitmap MakeFlat(uint32_t width, uint32_t height, uint16_t bitsPerPixel, uint8_t r, uint8_t g, uint8_t b,
                 uint8_t pixelOrder = 0);
@@ -43,7 +44,7 @@ struct Decoded {
   std::string error;
   uint32_t width = 0, height = 0;
   int components = 0;
-  int colorSpace = 0;      // J_COLOR_SPACE of the stream
+  int colorSpace = 0;  // J_COLOR_SPACE of the stream
   int hSamp[3] = {}, vSamp[3] = {};
   int quantTable[3] = {};
   std::vector<uint8_t> pixels;  // top row first; RGB or grey

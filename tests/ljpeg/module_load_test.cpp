@@ -21,7 +21,9 @@ struct LoadedEncoder {
   PFN_Jpeg_EncodeStart encode = nullptr;
   LoadedEncoder() {
     module = LoadLibraryW(zplat::WindowsPathFromLinux(kModule).c_str());
-    if (module) encode = reinterpret_cast<PFN_Jpeg_EncodeStart>(reinterpret_cast<void*>(GetProcAddress(module, "Jpeg_EncodeStart")));
+    if (module)
+      encode = reinterpret_cast<PFN_Jpeg_EncodeStart>(
+          reinterpret_cast<void*>(GetProcAddress(module, "Jpeg_EncodeStart")));
   }
   ~LoadedEncoder() {
     if (module) FreeLibrary(module);
@@ -51,8 +53,9 @@ TEST(JpegModule, EncodesThroughTheExportLikeTheCoreItself) {
 TEST(JpegModule, ExportsOnlyItsEntryPoints) {
   LoadedEncoder jpg;
   ASSERT_NE(jpg.module, nullptr);
-  for (const char* inner : {"EncodeJpegImage", "ValidateEncodeParams", "RunSizePass", "WriteJpegStream",
-                            "InitMemoryStream", "ForwardDct8x8", "_ZN5ljpeg15EncodeJpegImageEP16JpegEncodeParamsh"}) {
+  for (const char* inner :
+       {"EncodeJpegImage", "ValidateEncodeParams", "RunSizePass", "WriteJpegStream", "InitMemoryStream",
+        "ForwardDct8x8", "_ZN5ljpeg15EncodeJpegImageEP16JpegEncodeParamsh"}) {
     EXPECT_EQ(GetProcAddress(jpg.module, inner), nullptr) << inner;
   }
 }
@@ -76,8 +79,9 @@ TEST(JpegModule, ImportsNoAllocator) {
   }
   pclose(pipe);
   ASSERT_FALSE(imports.empty()) << "nm listed nothing for " << kModule;
-  for (const char* allocator : {"malloc", "calloc", "realloc", "free", "posix_memalign", "aligned_alloc", "_Znwm",
-                                "_Znam", "_ZdlPv", "HeapAlloc", "GlobalAlloc", "LocalAlloc", "VirtualAlloc"}) {
+  for (const char* allocator :
+       {"malloc", "calloc", "realloc", "free", "posix_memalign", "aligned_alloc", "_Znwm", "_Znam", "_ZdlPv",
+        "HeapAlloc", "GlobalAlloc", "LocalAlloc", "VirtualAlloc"}) {
     EXPECT_EQ(imports.count(allocator), 0u) << allocator;
   }
 }

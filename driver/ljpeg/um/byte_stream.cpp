@@ -10,10 +10,16 @@ bool Fail(ByteStream* s) {
   return false;
 }
 
-void SetReadOrder(ByteStream* s, uint8_t order) { s->readOrder = order; }
-void SetWriteOrder(ByteStream* s, uint8_t order) { s->writeOrder = order; }
+void SetReadOrder(ByteStream* s, uint8_t order) {
+  s->readOrder = order;
+}
+void SetWriteOrder(ByteStream* s, uint8_t order) {
+  s->writeOrder = order;
+}
 void NoOrder(ByteStream*, uint8_t) {}
-uint32_t Tell(ByteStream* s) { return s->position; }
+uint32_t Tell(ByteStream* s) {
+  return s->position;
+}
 
 // ---- memory stream ----
 
@@ -87,7 +93,9 @@ bool MemPut(ByteStream* s, uint8_t value) {
   return true;
 }
 
-bool MemWriteByte(ByteStream* s, uint8_t value) { return MemPut(s, value) || Fail(s); }
+bool MemWriteByte(ByteStream* s, uint8_t value) {
+  return MemPut(s, value) || Fail(s);
+}
 
 // A completed coded byte, followed by a stuffed zero after 0xFF.
 bool MemPutCoded(ByteStream* s, uint8_t value) {
@@ -121,13 +129,27 @@ bool CountSeek(ByteStream* s, int32_t offset, int whence) {
   return true;
 }
 
-bool CountReadBit(ByteStream*, uint8_t*) { return false; }
-bool CountReadByte(ByteStream*, uint8_t*) { return false; }
-bool CountRead16(ByteStream*, uint16_t*) { return false; }
-bool CountRead32(ByteStream*, uint32_t*) { return false; }
-bool CountWriteByte(ByteStream* s, uint8_t) { return CountBytes(s, 1); }
-bool CountWrite16(ByteStream* s, uint16_t) { return CountBytes(s, 2); }
-bool CountWrite32(ByteStream* s, uint32_t) { return CountBytes(s, 4); }
+bool CountReadBit(ByteStream*, uint8_t*) {
+  return false;
+}
+bool CountReadByte(ByteStream*, uint8_t*) {
+  return false;
+}
+bool CountRead16(ByteStream*, uint16_t*) {
+  return false;
+}
+bool CountRead32(ByteStream*, uint32_t*) {
+  return false;
+}
+bool CountWriteByte(ByteStream* s, uint8_t) {
+  return CountBytes(s, 1);
+}
+bool CountWrite16(ByteStream* s, uint16_t) {
+  return CountBytes(s, 2);
+}
+bool CountWrite32(ByteStream* s, uint32_t) {
+  return CountBytes(s, 4);
+}
 
 // ---- bit writing, shared by both kinds ----
 
@@ -150,7 +172,9 @@ bool AddBit(ByteStream* s, uint32_t bit) {
   return PutCoded(s, byte);
 }
 
-bool WriteBit(ByteStream* s, uint32_t bit) { return AddBit(s, bit) || Fail(s); }
+bool WriteBit(ByteStream* s, uint32_t bit) {
+  return AddBit(s, bit) || Fail(s);
+}
 
 bool WriteBits(ByteStream* s, uint32_t count, uint16_t value) {
   if (count > 16) count = 16;
@@ -181,58 +205,66 @@ bool MemWrite32(ByteStream* s, uint32_t value) {
   return MemWrite16(s, hi) && MemWrite16(s, lo);
 }
 
+// The two kinds as they start: operations in slot order, then the open state cleared.
+constexpr ByteStream kMemoryStream = {SetReadOrder,
+                                      SetWriteOrder,
+                                      Tell,
+                                      MemSeek,
+                                      MemReadBit,
+                                      MemReadByte,
+                                      MemRead16,
+                                      MemRead32,
+                                      WriteBit,
+                                      MemWriteByte,
+                                      MemWrite16,
+                                      MemWrite32,
+                                      FlushBits,
+                                      WriteBits,
+                                      0,
+                                      0,
+                                      STREAM_MEMORY,
+                                      STREAM_LITTLE_ENDIAN,
+                                      STREAM_LITTLE_ENDIAN,
+                                      nullptr,
+                                      0,
+                                      0,
+                                      nullptr};
+constexpr ByteStream kCountingSink = {NoOrder,
+                                      NoOrder,
+                                      Tell,
+                                      CountSeek,
+                                      CountReadBit,
+                                      CountReadByte,
+                                      CountRead16,
+                                      CountRead32,
+                                      WriteBit,
+                                      CountWriteByte,
+                                      CountWrite16,
+                                      CountWrite32,
+                                      FlushBits,
+                                      WriteBits,
+                                      0,
+                                      0,
+                                      STREAM_COUNTING,
+                                      STREAM_BIG_ENDIAN,
+                                      STREAM_BIG_ENDIAN,
+                                      nullptr,
+                                      0,
+                                      0,
+                                      nullptr};
+
 }  // namespace
 
 void InitMemoryStream(ByteStream* s, uint32_t size, uint8_t* data, uint16_t* status) {
-  s->SetReadOrder = SetReadOrder;
-  s->SetWriteOrder = SetWriteOrder;
-  s->Tell = Tell;
-  s->Seek = MemSeek;
-  s->ReadBit = MemReadBit;
-  s->ReadByte = MemReadByte;
-  s->Read16 = MemRead16;
-  s->Read32 = MemRead32;
-  s->WriteBit = WriteBit;
-  s->WriteByte = MemWriteByte;
-  s->Write16 = MemWrite16;
-  s->Write32 = MemWrite32;
-  s->FlushBits = FlushBits;
-  s->WriteBits = WriteBits;
-  s->bitBuffer = 0;
-  s->bitCount = 0;
-  s->kind = STREAM_MEMORY;
-  s->readOrder = STREAM_LITTLE_ENDIAN;
-  s->writeOrder = STREAM_LITTLE_ENDIAN;
+  *s = kMemoryStream;
   // A buffer that is not there holds nothing: every access fails instead of touching it.
   s->data = data;
   s->size = data ? size : 0;
-  s->position = 0;
   s->status = status;
 }
 
 void InitCountingSink(ByteStream* s, uint16_t* status) {
-  s->SetReadOrder = NoOrder;
-  s->SetWriteOrder = NoOrder;
-  s->Tell = Tell;
-  s->Seek = CountSeek;
-  s->ReadBit = CountReadBit;
-  s->ReadByte = CountReadByte;
-  s->Read16 = CountRead16;
-  s->Read32 = CountRead32;
-  s->WriteBit = WriteBit;
-  s->WriteByte = CountWriteByte;
-  s->Write16 = CountWrite16;
-  s->Write32 = CountWrite32;
-  s->FlushBits = FlushBits;
-  s->WriteBits = WriteBits;
-  s->bitBuffer = 0;
-  s->bitCount = 0;
-  s->kind = STREAM_COUNTING;
-  s->readOrder = STREAM_BIG_ENDIAN;
-  s->writeOrder = STREAM_BIG_ENDIAN;
-  s->data = nullptr;
-  s->size = 0;
-  s->position = 0;
+  *s = kCountingSink;
   s->status = status;
 }
 

@@ -46,10 +46,10 @@ struct ByteStream {
   uint8_t kind;        // STREAM_MEMORY or STREAM_COUNTING
   uint8_t readOrder;
   uint8_t writeOrder;
-  uint8_t* data;       // memory stream: the buffer; counting sink: null
-  uint32_t size;       // memory stream: bytes usable; counting sink: high-water mark
-  uint32_t position;   // index of the next byte
-  uint16_t* status;    // the call's status word, or null
+  uint8_t* data;      // memory stream: the buffer; counting sink: null
+  uint32_t size;      // memory stream: bytes usable; counting sink: high-water mark
+  uint32_t position;  // index of the next byte
+  uint16_t* status;   // the call's status word, or null
 };
 
 // A memory stream over size bytes at data: position 0, no pending bits, little-endian both ways.

@@ -9,10 +9,9 @@ namespace ljpeg {
 // Example tables of the baseline process (luminance, chrominance) in natural order, each after
 // its Pq/Tq byte.
 const uint8_t kQuantBase[2][65] = {
-    {0x00, 16, 11, 10, 16, 24,  40,  51,  61,  12, 12, 14, 19, 26,  58,  60,  55,
-     14,   13, 16, 24, 40, 57,  69,  56,  14,  17, 22, 29, 51, 87,  80,  62,  18,
-     22,   37, 56, 68, 109, 103, 77, 24, 35, 55, 64, 81, 104, 113, 92, 49, 64,
-     78,   87, 103, 121, 120, 101, 72, 92, 95, 98, 112, 100, 103, 99},
+    {0x00, 16, 11,  10,  16, 24, 40, 51, 61, 12,  12,  14,  19,  26, 58, 60, 55,  14,  13,  16,  24, 40,
+     57,   69, 56,  14,  17, 22, 29, 51, 87, 80,  62,  18,  22,  37, 56, 68, 109, 103, 77,  24,  35, 55,
+     64,   81, 104, 113, 92, 49, 64, 78, 87, 103, 121, 120, 101, 72, 92, 95, 98,  112, 100, 103, 99},
     {0x01, 17, 18, 24, 47, 99, 99, 99, 99, 18, 21, 26, 66, 99, 99, 99, 99, 24, 26, 56, 99, 99,
      99,   99, 99, 47, 66, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99,
      99,   99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99}};
@@ -25,8 +24,8 @@ typedef float FloatLanes __attribute__((vector_size(32)));
 typedef int16_t ShortLanes __attribute__((vector_size(16)));
 typedef uint8_t SampleRow __attribute__((vector_size(8)));
 
-constexpr int32_t c1 = 2446, c2 = 3196, c3 = 4433, c4 = 6270, c5 = 7373, c6 = 9633, c7 = 12299,
-                  c8 = 15137, c9 = 16069, c10 = 16819, c11 = 20995, c12 = 25172;
+constexpr int32_t c1 = 2446, c2 = 3196, c3 = 4433, c4 = 6270, c5 = 7373, c6 = 9633, c7 = 12299, c8 = 15137,
+                  c9 = 16069, c10 = 16819, c11 = 20995, c12 = 25172;
 
 // kFirst: the row pass (even outputs scaled up by 4, others descaled by 11 bits);
 // otherwise the column pass (descaled by 2 and 15 bits).
@@ -80,8 +79,8 @@ inline void Transpose(Lanes* r) {
     a[i + 1] = __builtin_shuffle(r[i], r[i + 1], hi32);
   }
   for (int i = 0; i < 8; i += 4) {
-    b[i] = __builtin_shuffle(a[i], a[i + 2], lo64);      // columns 0 and 4
-    b[i + 1] = __builtin_shuffle(a[i], a[i + 2], hi64);  // columns 1 and 5
+    b[i] = __builtin_shuffle(a[i], a[i + 2], lo64);          // columns 0 and 4
+    b[i + 1] = __builtin_shuffle(a[i], a[i + 2], hi64);      // columns 1 and 5
     b[i + 2] = __builtin_shuffle(a[i + 1], a[i + 3], lo64);  // columns 2 and 6
     b[i + 3] = __builtin_shuffle(a[i + 1], a[i + 3], hi64);  // columns 3 and 7
   }
@@ -96,7 +95,7 @@ inline void Transpose(Lanes* r) {
 // Built twice, for AVX2 (one register per eight lanes, native 32-bit multiplies) and for the
 // baseline instruction set; the loader picks the one the processor runs.
 __attribute__((target_clones("avx2", "default"))) void ForwardDct8x8(const uint8_t* samples,
-                                                                    int32_t* coefficients) {
+                                                                     int32_t* coefficients) {
   // Row pass: lane r carries row r, so the rows are loaded, level-shifted and transposed.
   Lanes d[8];
   for (int r = 0; r < 8; ++r) {
@@ -112,7 +111,9 @@ __attribute__((target_clones("avx2", "default"))) void ForwardDct8x8(const uint8
   for (int i = 0; i < 8; ++i) std::memcpy(coefficients + i * 8, &d[i], sizeof(Lanes));
 }
 
-__attribute__((target_clones("avx2", "default"))) void QuantizeBlock(const QuantTable* table, const int32_t* coefficients, int16_t* quantised) {
+__attribute__((target_clones("avx2", "default"))) void QuantizeBlock(const QuantTable* table,
+                                                                     const int32_t* coefficients,
+                                                                     int16_t* quantised) {
   // Rounds |c| / D to the nearest integer, halves away from zero: floor((|c| + D/2) / D).
   // |c| + D/2 stays below 2^16, so (n + 0.5) times the float reciprocal is off by far less than
   // the 0.5 / D that separates it from the next integer: the truncation is exact.

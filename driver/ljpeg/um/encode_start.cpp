@@ -102,8 +102,8 @@ bool SetupEncoder(JpegEncoder* e, const JpegEncodeParams* params, FetchFn fetch,
 
 uint32_t RunSizePass(const JpegEncodeParams* params, FetchFn fetch, uint16_t* status) {
   ByteStream input, output;
-  InitMemoryStream(&input, params->inputBytes,
-                   static_cast<uint8_t*>(const_cast<void*>(params->pixels)), status);
+  InitMemoryStream(&input, params->inputBytes, static_cast<uint8_t*>(const_cast<void*>(params->pixels)),
+                   status);
   InitCountingSink(&output, status);
   JpegEncoder encoder;
   if (!SetupEncoder(&encoder, params, fetch, &input, &output, PASS_MEASURE, status)) return 0;
@@ -112,8 +112,8 @@ uint32_t RunSizePass(const JpegEncodeParams* params, FetchFn fetch, uint16_t* st
 
 uint32_t RunEncodePass(const JpegEncodeParams* params, FetchFn fetch, uint16_t* status) {
   ByteStream input, output;
-  InitMemoryStream(&input, params->inputBytes,
-                   static_cast<uint8_t*>(const_cast<void*>(params->pixels)), status);
+  InitMemoryStream(&input, params->inputBytes, static_cast<uint8_t*>(const_cast<void*>(params->pixels)),
+                   status);
   InitMemoryStream(&output, params->outputSize, static_cast<uint8_t*>(params->output), status);
   JpegEncoder encoder;
   if (!SetupEncoder(&encoder, params, fetch, &input, &output, PASS_ENCODE, status)) return 0;

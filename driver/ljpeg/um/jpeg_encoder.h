@@ -103,11 +103,11 @@ void RgbToYcc(int r, int g, int b, uint8_t* y, uint8_t* cb, uint8_t* cr);
 // ---- transform and quantisation (dct_quant.cpp) ----
 
 // Natural index of zig-zag position k.
-inline constexpr uint8_t kZigZag[64] = {
-    0,  1,  8,  16, 9,  2,  3,  10, 17, 24, 32, 25, 18, 11, 4,  5,  12, 19, 26, 33, 40, 48,
-    41, 34, 27, 20, 13, 6,  7,  14, 21, 28, 35, 42, 49, 56, 57, 50, 43, 36, 29, 22, 15, 23,
-    30, 37, 44, 51, 58, 59, 52, 45, 38, 31, 39, 46, 53, 60, 61, 54, 47, 55, 62, 63};
-extern const uint8_t kQuantBase[2][65];   // Pq/Tq byte and the 64 values of the two base tables
+inline constexpr uint8_t kZigZag[64] = {0,  1,  8,  16, 9,  2,  3,  10, 17, 24, 32, 25, 18, 11, 4,  5,
+                                        12, 19, 26, 33, 40, 48, 41, 34, 27, 20, 13, 6,  7,  14, 21, 28,
+                                        35, 42, 49, 56, 57, 50, 43, 36, 29, 22, 15, 23, 30, 37, 44, 51,
+                                        58, 59, 52, 45, 38, 31, 39, 46, 53, 60, 61, 54, 47, 55, 62, 63};
+extern const uint8_t kQuantBase[2][65];  // Pq/Tq byte and the 64 values of the two base tables
 void ForwardDct8x8(const uint8_t* samples, int32_t* coefficients);
 void QuantizeBlock(const QuantTable* table, const int32_t* coefficients, int16_t* quantised);
 // Table value for a base value at a quality (1..100).

@@ -9,8 +9,8 @@ namespace ljpeg {
 namespace {
 
 struct McuExtent {
-  uint32_t c0, r0;       // top-left pixel of the MCU
-  uint32_t cols, rows;   // pixels of the image inside the MCU
+  uint32_t c0, r0;      // top-left pixel of the MCU
+  uint32_t cols, rows;  // pixels of the image inside the MCU
 };
 
 McuExtent LocateMcu(const JpegEncoder* e) {
@@ -105,10 +105,11 @@ inline void Channel16(const uint8_t* p, Wide16* out) {
     // Pixels whose byte lies in the first 32 bytes come from (a, b), the others from c.
     constexpr auto first = [](int k) { return 3 * k + kOffset < 32 ? 3 * k + kOffset : 0; };
     constexpr auto second = [](int k) { return 3 * k + kOffset < 32 ? k : 16 + 3 * k + kOffset - 32; };
-    const Narrow16 m1 = {first(0), first(1), first(2),  first(3),  first(4),  first(5),  first(6),  first(7),
-                         first(8), first(9), first(10), first(11), first(12), first(13), first(14), first(15)};
-    const Narrow16 m2 = {second(0),  second(1),  second(2),  second(3),  second(4),  second(5),
-                         second(6),  second(7),  second(8),  second(9),  second(10), second(11),
+    const Narrow16 m1 = {first(0),  first(1),  first(2),  first(3), first(4),  first(5),
+                         first(6),  first(7),  first(8),  first(9), first(10), first(11),
+                         first(12), first(13), first(14), first(15)};
+    const Narrow16 m2 = {second(0),  second(1),  second(2),  second(3), second(4),  second(5),
+                         second(6),  second(7),  second(8),  second(9), second(10), second(11),
                          second(12), second(13), second(14), second(15)};
     lanes = __builtin_shuffle(__builtin_shuffle(a, b, m1), c, m2);
   } else {
@@ -137,41 +138,27 @@ inline void Channel8(const uint8_t* p, Wide8* out) {
   *out = __builtin_convertvector(low, Wide8);
 }
 
-template <int kBytes, bool kBlueFirst>
-inline void DecodeRow8(const uint8_t* p, uint16_t* r, uint16_t* g, uint16_t* b) {
-  Wide8 R, G, B;
+// A whole row of N pixels (8 or 16): channels pulled out with byte shuffles instead of pixel by
+// pixel.
+template <int N, int kBytes, bool kBlueFirst>
+inline void DecodeRow(const uint8_t* p, uint16_t* r, uint16_t* g, uint16_t* b) {
+  typedef typename RowLanes<N>::Wide Wide;
+  Wide R, G, B;
   if constexpr (kBytes == 2) {
-    Wide8 w;
+    Wide w;
     std::memcpy(&w, p, sizeof w);
-    Wide8 lo = (w & 0x1F) << 3, mid = ((w >> 5) & 0x1F) << 3, hi = ((w >> 10) & 0x1F) << 3;
+    Wide lo = (w & 0x1F) << 3, mid = ((w >> 5) & 0x1F) << 3, hi = ((w >> 10) & 0x1F) << 3;
     R = kBlueFirst ? hi : lo;
     G = mid;
     B = kBlueFirst ? lo : hi;
+  } else if constexpr (N == 16) {
+    Channel16<kBytes, kBlueFirst ? 2 : 0>(p, &R);
+    Channel16<kBytes, 1>(p, &G);
+    Channel16<kBytes, kBlueFirst ? 0 : 2>(p, &B);
   } else {
     Channel8<kBytes, kBlueFirst ? 2 : 0>(p, &R);
     Channel8<kBytes, 1>(p, &G);
     Channel8<kBytes, kBlueFirst ? 0 : 2>(p, &B);
-  }
-  std::memcpy(r, &R, sizeof R);
-  std::memcpy(g, &G, sizeof G);
-  std::memcpy(b, &B, sizeof B);
-}
-
-// A whole row of 16 pixels: channels pulled out with byte shuffles instead of pixel by pixel.
-template <int kBytes, bool kBlueFirst>
-inline void DecodeRow16(const uint8_t* p, uint16_t* r, uint16_t* g, uint16_t* b) {
-  Wide16 R, G, B;
-  if constexpr (kBytes == 2) {
-    Wide16 w;
-    std::memcpy(&w, p, sizeof w);
-    Wide16 lo = (w & 0x1F) << 3, mid = ((w >> 5) & 0x1F) << 3, hi = ((w >> 10) & 0x1F) << 3;
-    R = kBlueFirst ? hi : lo;
-    G = mid;
-    B = kBlueFirst ? lo : hi;
-  } else {
-    Channel16<kBytes, kBlueFirst ? 2 : 0>(p, &R);
-    Channel16<kBytes, 1>(p, &G);
-    Channel16<kBytes, kBlueFirst ? 0 : 2>(p, &B);
   }
   std::memcpy(r, &R, sizeof R);
   std::memcpy(g, &G, sizeof G);
@@ -211,11 +198,7 @@ bool FetchColourRows(JpegEncoder* e, uint8_t* mcu) {
     alignas(16) uint16_t r[kMcuWidth] = {}, g[kMcuWidth] = {}, b[kMcuWidth] = {};
     uint32_t col = 0;
     if (x.cols == kMcuWidth) {
-      if constexpr (kMcuWidth == 16) {
-        DecodeRow16<kBytes, kBlueFirst>(p, r, g, b);
-      } else {
-        DecodeRow8<kBytes, kBlueFirst>(p, r, g, b);
-      }
+      DecodeRow<kMcuWidth, kBytes, kBlueFirst>(p, r, g, b);
       col = kMcuWidth;
     }
     for (; col < x.cols; ++col, p += kBytes) DecodePixel<kBytes, kBlueFirst>(p, &r[col], &g[col], &b[col]);
@@ -243,7 +226,8 @@ bool FetchColour(JpegEncoder* e, uint8_t* mcu) {
 #define CLONED __attribute__((target_clones("avx2", "default"), flatten))
 
 void RgbToYcc(int r, int g, int b, uint8_t* y, uint8_t* cb, uint8_t* cr) {
-  uint16_t rr[8] = {static_cast<uint16_t>(r)}, gg[8] = {static_cast<uint16_t>(g)}, bb[8] = {static_cast<uint16_t>(b)};
+  uint16_t rr[8] = {static_cast<uint16_t>(r)}, gg[8] = {static_cast<uint16_t>(g)},
+           bb[8] = {static_cast<uint16_t>(b)};
   uint8_t y8[8], cb8[8], cr8[8];
   ConvertRow<8>(rr, gg, bb, y8, cb8, cr8);
   *y = y8[0];
@@ -272,12 +256,24 @@ bool FetchGray8(JpegEncoder* e, uint8_t* mcu) {
   return true;
 }
 
-CLONED bool FetchRgb16(JpegEncoder* e, uint8_t* mcu) { return FetchColour<2, false>(e, mcu); }
-CLONED bool FetchBgr16(JpegEncoder* e, uint8_t* mcu) { return FetchColour<2, true>(e, mcu); }
-CLONED bool FetchRgb24(JpegEncoder* e, uint8_t* mcu) { return FetchColour<3, false>(e, mcu); }
-CLONED bool FetchBgr24(JpegEncoder* e, uint8_t* mcu) { return FetchColour<3, true>(e, mcu); }
-CLONED bool FetchRgb32(JpegEncoder* e, uint8_t* mcu) { return FetchColour<4, false>(e, mcu); }
-CLONED bool FetchBgr32(JpegEncoder* e, uint8_t* mcu) { return FetchColour<4, true>(e, mcu); }
+CLONED bool FetchRgb16(JpegEncoder* e, uint8_t* mcu) {
+  return FetchColour<2, false>(e, mcu);
+}
+CLONED bool FetchBgr16(JpegEncoder* e, uint8_t* mcu) {
+  return FetchColour<2, true>(e, mcu);
+}
+CLONED bool FetchRgb24(JpegEncoder* e, uint8_t* mcu) {
+  return FetchColour<3, false>(e, mcu);
+}
+CLONED bool FetchBgr24(JpegEncoder* e, uint8_t* mcu) {
+  return FetchColour<3, true>(e, mcu);
+}
+CLONED bool FetchRgb32(JpegEncoder* e, uint8_t* mcu) {
+  return FetchColour<4, false>(e, mcu);
+}
+CLONED bool FetchBgr32(JpegEncoder* e, uint8_t* mcu) {
+  return FetchColour<4, true>(e, mcu);
+}
 
 void Subsample2x2(uint8_t* mcu, const uint8_t* y, const uint8_t* cb, const uint8_t* cr) {
   for (int block = 0; block < 4; ++block) {
@@ -293,7 +289,8 @@ void Subsample2x2(uint8_t* mcu, const uint8_t* y, const uint8_t* cb, const uint8
       const uint8_t* a = src + row * 2 * 16;
       const uint8_t* b = a + 16;
       for (int col = 0; col < 8; ++col) {
-        dst[row * 8 + col] = static_cast<uint8_t>((a[2 * col] + a[2 * col + 1] + b[2 * col] + b[2 * col + 1]) >> 2);
+        dst[row * 8 + col] =
+            static_cast<uint8_t>((a[2 * col] + a[2 * col + 1] + b[2 * col] + b[2 * col + 1]) >> 2);
       }
     }
   }
