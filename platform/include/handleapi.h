@@ -14,6 +14,6 @@ ZPLAT_API BOOL WINAPI CloseHandle(HANDLE hObject);
 // Within this process only (both process handles must be GetCurrentProcess()). The new handle
 // refers to the same object: a duplicated file handle shares the file position. The pseudo handle
 // of the current thread becomes a real handle of that thread.
-ZPLAT_API BOOL WINAPI DuplicateHandle(HANDLE hSourceProcessHandle, HANDLE hSourceHandle, HANDLE hTargetProcessHandle,
-                                      LPHANDLE lpTargetHandle, DWORD dwDesiredAccess, BOOL bInheritHandle,
-                                      DWORD dwOptions);
+ZPLAT_API BOOL WINAPI DuplicateHandle(HANDLE hSourceProcessHandle, HANDLE hSourceHandle,
+                                      HANDLE hTargetProcessHandle, LPHANDLE lpTargetHandle,
+                                      DWORD dwDesiredAccess, BOOL bInheritHandle, DWORD dwOptions);

@@ -1,4 +1,5 @@
-// Modules: LoadLibrary*, GetProcAddress, FreeLibrary, GetModuleFileName*, activation contexts (platform/kernel).
+// Modules: LoadLibrary*, GetProcAddress, FreeLibrary, GetModuleFileName*, activation contexts
+// (platform/kernel).
 //
 // A module is a shared object: LoadLibrary opens it with dlopen and, on its first load, calls its
 // own exported DllMain with DLL_PROCESS_ATTACH; FreeLibrary calls DLL_PROCESS_DETACH before the

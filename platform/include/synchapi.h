@@ -30,7 +30,8 @@ typedef struct _RTL_CRITICAL_SECTION {
 static_assert(sizeof(CRITICAL_SECTION) == 40);
 
 ZPLAT_API void WINAPI InitializeCriticalSection(LPCRITICAL_SECTION lpCriticalSection);
-ZPLAT_API BOOL WINAPI InitializeCriticalSectionAndSpinCount(LPCRITICAL_SECTION lpCriticalSection, DWORD dwSpinCount);
+ZPLAT_API BOOL WINAPI InitializeCriticalSectionAndSpinCount(LPCRITICAL_SECTION lpCriticalSection,
+                                                            DWORD dwSpinCount);
 ZPLAT_API void WINAPI EnterCriticalSection(LPCRITICAL_SECTION lpCriticalSection);
 ZPLAT_API BOOL WINAPI TryEnterCriticalSection(LPCRITICAL_SECTION lpCriticalSection);
 ZPLAT_API void WINAPI LeaveCriticalSection(LPCRITICAL_SECTION lpCriticalSection);
@@ -40,13 +41,14 @@ ZPLAT_API void WINAPI DeleteCriticalSection(LPCRITICAL_SECTION lpCriticalSection
 // name that exists gives a new handle of the existing object and ERROR_ALREADY_EXISTS (an object
 // of another kind under that name: NULL and ERROR_INVALID_HANDLE). Security attributes are
 // ignored.
-ZPLAT_API HANDLE WINAPI CreateEventW(LPSECURITY_ATTRIBUTES lpEventAttributes, BOOL bManualReset, BOOL bInitialState,
-                                     LPCWSTR lpName);
-ZPLAT_API HANDLE WINAPI CreateEventA(LPSECURITY_ATTRIBUTES lpEventAttributes, BOOL bManualReset, BOOL bInitialState,
-                                     LPCSTR lpName);
+ZPLAT_API HANDLE WINAPI CreateEventW(LPSECURITY_ATTRIBUTES lpEventAttributes, BOOL bManualReset,
+                                     BOOL bInitialState, LPCWSTR lpName);
+ZPLAT_API HANDLE WINAPI CreateEventA(LPSECURITY_ATTRIBUTES lpEventAttributes, BOOL bManualReset,
+                                     BOOL bInitialState, LPCSTR lpName);
 ZPLAT_API BOOL WINAPI SetEvent(HANDLE hEvent);
 ZPLAT_API BOOL WINAPI ResetEvent(HANDLE hEvent);
-ZPLAT_API HANDLE WINAPI CreateMutexW(LPSECURITY_ATTRIBUTES lpMutexAttributes, BOOL bInitialOwner, LPCWSTR lpName);
+ZPLAT_API HANDLE WINAPI CreateMutexW(LPSECURITY_ATTRIBUTES lpMutexAttributes, BOOL bInitialOwner,
+                                     LPCWSTR lpName);
 // FALSE with ERROR_NOT_OWNER when the calling thread does not own the mutex.
 ZPLAT_API BOOL WINAPI ReleaseMutex(HANDLE hMutex);
 ZPLAT_API HANDLE WINAPI CreateSemaphoreW(LPSECURITY_ATTRIBUTES lpSemaphoreAttributes, LONG lInitialCount,
@@ -77,8 +79,8 @@ typedef PTHREAD_START_ROUTINE LPTHREAD_START_ROUTINE;
 #define THREAD_PRIORITY_ERROR_RETURN 0x7FFFFFFF
 
 ZPLAT_API HANDLE WINAPI CreateThread(LPSECURITY_ATTRIBUTES lpThreadAttributes, SIZE_T dwStackSize,
-                                     LPTHREAD_START_ROUTINE lpStartAddress, LPVOID lpParameter, DWORD dwCreationFlags,
-                                     LPDWORD lpThreadId);
+                                     LPTHREAD_START_ROUTINE lpStartAddress, LPVOID lpParameter,
+                                     DWORD dwCreationFlags, LPDWORD lpThreadId);
 // Returns the previous suspend count; the thread runs when the count reaches zero.
 ZPLAT_API DWORD WINAPI ResumeThread(HANDLE hThread);
 // Suspends a thread that has not started yet (created suspended) or the calling thread itself; a
@@ -109,4 +111,5 @@ ZPLAT_API LONG WINAPI InterlockedExchange(LONG volatile* Target, LONG Value);
 ZPLAT_API LONG WINAPI InterlockedExchangeAdd(LONG volatile* Addend, LONG Value);
 ZPLAT_API LONG WINAPI InterlockedCompareExchange(LONG volatile* Destination, LONG Exchange, LONG Comparand);
 ZPLAT_API PVOID WINAPI InterlockedExchangePointer(PVOID volatile* Target, PVOID Value);
-ZPLAT_API PVOID WINAPI InterlockedCompareExchangePointer(PVOID volatile* Destination, PVOID Exchange, PVOID Comparand);
+ZPLAT_API PVOID WINAPI InterlockedCompareExchangePointer(PVOID volatile* Destination, PVOID Exchange,
+                                                         PVOID Comparand);

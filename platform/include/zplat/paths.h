@@ -12,9 +12,9 @@
 //
 // Case: Linux names are case-sensitive, Windows ones are not. Names that the platform or the
 // driver builds itself are used as they are; when a name does not exist exactly, the file
-// functions look for a name that differs only in case (A-Z, Latin-1, Greek and Cyrillic letters)
-// in the same folder and use that one (MatchExistingCase). Where several match, the first in
-// byte order wins.
+// functions look for a name that differs only in case (the platform's simple case mapping of
+// Latin, Greek, Cyrillic and full-width letters) in the same folder and use that one
+// (MatchExistingCase). Where several match, the first in byte order wins.
 #pragma once
 
 #include <string>

@@ -39,8 +39,9 @@ DWORD DeleteAllowed(const FileKey& key) {
   OpenNode* node = FindNode(key);
   if (node == nullptr) return ERROR_SUCCESS;
   if (node->deletePending) return ERROR_ACCESS_DENIED;
-  return SharingAllows(key, DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE) ? ERROR_SUCCESS
-                                                                                            : ERROR_SHARING_VIOLATION;
+  return SharingAllows(key, DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE)
+             ? ERROR_SUCCESS
+             : ERROR_SHARING_VIOLATION;
 }
 
 std::string FolderOf(const std::string& path) {
@@ -55,7 +56,8 @@ bool Matches(std::u16string_view pattern, std::u16string_view name) {
     if (p < pattern.size() && pattern[p] == u'*') {
       starP = p++;
       starN = n;
-    } else if (p < pattern.size() && (pattern[p] == u'?' || zplat::FoldCase(pattern[p]) == zplat::FoldCase(name[n]))) {
+    } else if (p < pattern.size() &&
+               (pattern[p] == u'?' || zplat::FoldCase(pattern[p]) == zplat::FoldCase(name[n]))) {
       ++p;
       ++n;
     } else if (starP != std::u16string_view::npos) {
@@ -113,7 +115,8 @@ ZPLAT_API DWORD WINAPI GetFileAttributesW(LPCWSTR lpFileName) {
 
 ZPLAT_API BOOL WINAPI GetFileAttributesExW(LPCWSTR lpFileName, GET_FILEEX_INFO_LEVELS fInfoLevelId,
                                            LPVOID lpFileInformation) {
-  if (fInfoLevelId != GetFileExInfoStandard || lpFileInformation == nullptr) return Fail(ERROR_INVALID_PARAMETER);
+  if (fInfoLevelId != GetFileExInfoStandard || lpFileInformation == nullptr)
+    return Fail(ERROR_INVALID_PARAMETER);
   std::string path;
   struct stat info;
   DWORD error = Existing(lpFileName, &path, &info);
@@ -142,8 +145,10 @@ ZPLAT_API BOOL WINAPI DeleteFileW(LPCWSTR lpFileName) {
   DWORD error = zplat::HostPathFromWindows(lpFileName, &path);
   if (error != ERROR_SUCCESS) return Fail(error);
   std::lock_guard<std::mutex> lock(FilesLock());
-  if (lstat(path.c_str(), &info) != 0) return Fail(errno == ENOENT ? NotFoundError(path) : ErrorFromErrno(errno));
-  if (S_ISDIR(info.st_mode) || (AttributesOf(path, info) & FILE_ATTRIBUTE_READONLY)) return Fail(ERROR_ACCESS_DENIED);
+  if (lstat(path.c_str(), &info) != 0)
+    return Fail(errno == ENOENT ? NotFoundError(path) : ErrorFromErrno(errno));
+  if (S_ISDIR(info.st_mode) || (AttributesOf(path, info) & FILE_ATTRIBUTE_READONLY))
+    return Fail(ERROR_ACCESS_DENIED);
   FileKey key = KeyOf(info);
   error = DeleteAllowed(key);
   if (error != ERROR_SUCCESS) return Fail(error);
@@ -180,8 +185,10 @@ DWORD zplat::kernel::CopyRegularFile(const std::string& source, const std::strin
     for (ssize_t done = 0; done < got && error == ERROR_SUCCESS;) {
       ssize_t put = write(out, buffer + done, static_cast<size_t>(got - done));
       if (put < 0 && errno == EINTR) continue;
-      if (put <= 0) error = put == 0 ? ERROR_DISK_FULL : ErrorFromErrno(errno);
-      else done += put;
+      if (put <= 0)
+        error = put == 0 ? ERROR_DISK_FULL : ErrorFromErrno(errno);
+      else
+        done += put;
     }
     if (error != ERROR_SUCCESS) break;
   }
@@ -196,7 +203,8 @@ DWORD zplat::kernel::CopyRegularFile(const std::string& source, const std::strin
     struct stat copied;
     stat(temporary.c_str(), &copied);
     DWORD attributes = AttributesOf(source, info);
-    StoreAttributes(temporary, copied, (attributes == FILE_ATTRIBUTE_NORMAL ? 0 : attributes) | FILE_ATTRIBUTE_ARCHIVE);
+    StoreAttributes(temporary, copied,
+                    (attributes == FILE_ATTRIBUTE_NORMAL ? 0 : attributes) | FILE_ATTRIBUTE_ARCHIVE);
     int result = replace ? rename(temporary.c_str(), target.c_str())
                          : renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE);
     if (result != 0) error = ErrorFromErrno(errno);
@@ -225,7 +233,8 @@ ZPLAT_API BOOL WINAPI CopyFileW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileNam
       return Fail(ERROR_ACCESS_DENIED);
     }
     error = DeleteAllowed(KeyOf(targetInfo));
-    if (error != ERROR_SUCCESS || !SharingAllows(KeyOf(targetInfo), FILE_WRITE_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE)) {
+    if (error != ERROR_SUCCESS || !SharingAllows(KeyOf(targetInfo), FILE_WRITE_DATA,
+                                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE)) {
       return Fail(ERROR_SHARING_VIOLATION);
     }
   }
@@ -235,7 +244,8 @@ ZPLAT_API BOOL WINAPI CopyFileW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileNam
 }
 
 ZPLAT_API BOOL WINAPI MoveFileExW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName, DWORD dwFlags) {
-  if (lpNewFileName == nullptr || (dwFlags & MOVEFILE_DELAY_UNTIL_REBOOT)) return Fail(ERROR_INVALID_PARAMETER);
+  if (lpNewFileName == nullptr || (dwFlags & MOVEFILE_DELAY_UNTIL_REBOOT))
+    return Fail(ERROR_INVALID_PARAMETER);
   std::string source, target;
   struct stat info, targetInfo;
   DWORD error = Existing(lpExistingFileName, &source, &info);
@@ -269,7 +279,9 @@ ZPLAT_API BOOL WINAPI MoveFileExW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileN
     if (error == ERROR_SUCCESS) unlink(source.c_str());
     result = error == ERROR_SUCCESS ? 0 : -1;
   } else if (result != 0) {
-    error = errno == EEXIST ? ERROR_ALREADY_EXISTS : errno == ENOENT ? ERROR_PATH_NOT_FOUND : ErrorFromErrno(errno);
+    error = errno == EEXIST   ? ERROR_ALREADY_EXISTS
+            : errno == ENOENT ? ERROR_PATH_NOT_FOUND
+                              : ErrorFromErrno(errno);
   }
   if (result != 0) return Fail(error);
   if (OpenNode* node = FindNode(KeyOf(info))) node->path = target;
@@ -281,7 +293,9 @@ ZPLAT_API BOOL WINAPI CreateDirectoryW(LPCWSTR lpPathName, LPSECURITY_ATTRIBUTES
   DWORD error = zplat::HostPathFromWindows(lpPathName, &path);
   if (error != ERROR_SUCCESS) return Fail(error);
   if (mkdir(path.c_str(), 0755) != 0) {
-    return Fail(errno == EEXIST ? ERROR_ALREADY_EXISTS : errno == ENOENT ? ERROR_PATH_NOT_FOUND : ErrorFromErrno(errno));
+    return Fail(errno == EEXIST   ? ERROR_ALREADY_EXISTS
+                : errno == ENOENT ? ERROR_PATH_NOT_FOUND
+                                  : ErrorFromErrno(errno));
   }
   return TRUE;
 }
@@ -291,7 +305,8 @@ ZPLAT_API BOOL WINAPI RemoveDirectoryW(LPCWSTR lpPathName) {
   struct stat info;
   DWORD error = zplat::HostPathFromWindows(lpPathName, &path);
   if (error != ERROR_SUCCESS) return Fail(error);
-  if (lstat(path.c_str(), &info) != 0) return Fail(errno == ENOENT ? NotFoundError(path) : ErrorFromErrno(errno));
+  if (lstat(path.c_str(), &info) != 0)
+    return Fail(errno == ENOENT ? NotFoundError(path) : ErrorFromErrno(errno));
   if (!S_ISDIR(info.st_mode)) return Fail(ERROR_DIRECTORY);
   if (rmdir(path.c_str()) != 0) return Fail(errno == EEXIST ? ERROR_DIR_NOT_EMPTY : ErrorFromErrno(errno));
   ForgetAttributes(KeyOf(info));
@@ -429,7 +444,8 @@ ZPLAT_API UINT WINAPI GetTempFileNameW(LPCWSTR lpPathName, LPCWSTR lpPrefixStrin
   return Fail(ERROR_FILE_EXISTS);
 }
 
-ZPLAT_API DWORD WINAPI GetFullPathNameW(LPCWSTR lpFileName, DWORD nBufferLength, LPWSTR lpBuffer, LPWSTR* lpFilePart) {
+ZPLAT_API DWORD WINAPI GetFullPathNameW(LPCWSTR lpFileName, DWORD nBufferLength, LPWSTR lpBuffer,
+                                        LPWSTR* lpFilePart) {
   std::u16string full;
   DWORD error = zplat::FullWindowsPath(lpFileName, &full);
   if (error != ERROR_SUCCESS) return Fail(error);

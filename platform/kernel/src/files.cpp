@@ -57,7 +57,9 @@ void DeleteIfSame(const std::string& path, const FileKey& key) {
   ForgetAttributes(key);
 }
 
-std::shared_ptr<FileObject> FileOf(HANDLE handle) { return LookUpAs<FileObject>(handle, ObjectType::File); }
+std::shared_ptr<FileObject> FileOf(HANDLE handle) {
+  return LookUpAs<FileObject>(handle, ObjectType::File);
+}
 
 bool Fail(DWORD error) {
   SetLastError(error);
@@ -120,7 +122,9 @@ FileObject::~FileObject() {
   if (fd >= 0) close(fd);
 }
 
-std::mutex& FilesLock() { return State().lock; }
+std::mutex& FilesLock() {
+  return State().lock;
+}
 
 OpenNode* FindNode(const FileKey& key) {
   auto found = State().nodes.find(key);
@@ -193,7 +197,8 @@ DWORD NotFoundError(const std::string& path) {
   size_t slash = folder.rfind('/');
   folder = slash == std::string::npos ? "." : slash == 0 ? "/" : folder.substr(0, slash);
   struct stat info;
-  return stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) ? ERROR_FILE_NOT_FOUND : ERROR_PATH_NOT_FOUND;
+  return stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) ? ERROR_FILE_NOT_FOUND
+                                                                   : ERROR_PATH_NOT_FOUND;
 }
 
 DWORD AttributesOf(const std::string& path, const struct stat& info) {
@@ -238,7 +243,8 @@ void TimesOf(const std::string& path, int fd, const struct stat& info, FILETIME*
     int result = fd >= 0 ? statx(fd, "", AT_EMPTY_PATH, STATX_BTIME, &extended)
                          : statx(AT_FDCWD, path.c_str(), 0, STATX_BTIME, &extended);
     if (result == 0 && (extended.stx_mask & STATX_BTIME)) {
-      struct timespec birth = {static_cast<time_t>(extended.stx_btime.tv_sec), static_cast<long>(extended.stx_btime.tv_nsec)};
+      struct timespec birth = {static_cast<time_t>(extended.stx_btime.tv_sec),
+                               static_cast<long>(extended.stx_btime.tv_nsec)};
       *creation = FileTimeOf(birth);
     } else {
       *creation = FileTimeOf(info.st_ctim);
@@ -294,8 +300,9 @@ ZPLAT_API HANDLE WINAPI CreateFileW(LPCWSTR lpFileName, DWORD dwDesiredAccess, D
     DWORD attributes = AttributesOf(path, info);
     bool truncate = dwCreationDisposition == CREATE_ALWAYS || dwCreationDisposition == TRUNCATE_EXISTING;
     if (file->directory) {
-      error = (dwFlagsAndAttributes & FILE_FLAG_BACKUP_SEMANTICS) && !truncate && !writable ? ERROR_SUCCESS
-                                                                                             : ERROR_ACCESS_DENIED;
+      error = (dwFlagsAndAttributes & FILE_FLAG_BACKUP_SEMANTICS) && !truncate && !writable
+                  ? ERROR_SUCCESS
+                  : ERROR_ACCESS_DENIED;
     } else if (node && node->deletePending) {
       error = ERROR_ACCESS_DENIED;
     } else if (!SharingAllows(file->key, access, dwShareMode)) {
@@ -312,7 +319,8 @@ ZPLAT_API HANDLE WINAPI CreateFileW(LPCWSTR lpFileName, DWORD dwDesiredAccess, D
       return INVALID_HANDLE_VALUE;
     }
     file->fd = open(path.c_str(), flags | (file->directory ? O_DIRECTORY : 0));
-    if (file->fd < 0 && errno == EACCES && !readable && !writable) file->fd = open(path.c_str(), O_PATH | O_CLOEXEC);
+    if (file->fd < 0 && errno == EACCES && !readable && !writable)
+      file->fd = open(path.c_str(), O_PATH | O_CLOEXEC);
     if (file->fd < 0) {
       SetLastError(ErrorFromErrno(errno));
       return INVALID_HANDLE_VALUE;
@@ -325,8 +333,9 @@ ZPLAT_API HANDLE WINAPI CreateFileW(LPCWSTR lpFileName, DWORD dwDesiredAccess, D
       DWORD stored = attributes == FILE_ATTRIBUTE_NORMAL ? 0 : attributes;
       StoreAttributes(path, info, stored | requested | FILE_ATTRIBUTE_ARCHIVE);
     }
-    SetLastError(dwCreationDisposition == CREATE_ALWAYS || dwCreationDisposition == OPEN_ALWAYS ? ERROR_ALREADY_EXISTS
-                                                                                               : ERROR_SUCCESS);
+    SetLastError(dwCreationDisposition == CREATE_ALWAYS || dwCreationDisposition == OPEN_ALWAYS
+                     ? ERROR_ALREADY_EXISTS
+                     : ERROR_SUCCESS);
   } else {
     if (dwCreationDisposition == OPEN_EXISTING || dwCreationDisposition == TRUNCATE_EXISTING) {
       SetLastError(errno == ENOENT ? NotFoundError(path) : ErrorFromErrno(errno));
@@ -337,7 +346,8 @@ ZPLAT_API HANDLE WINAPI CreateFileW(LPCWSTR lpFileName, DWORD dwDesiredAccess, D
       return INVALID_HANDLE_VALUE;
     }
     // Created writable even for a read-only file: the creating handle may write it.
-    file->fd = open(path.c_str(), (flags & ~O_ACCMODE) | (readable ? O_RDWR : O_WRONLY) | O_CREAT | O_EXCL, 0644);
+    file->fd =
+        open(path.c_str(), (flags & ~O_ACCMODE) | (readable ? O_RDWR : O_WRONLY) | O_CREAT | O_EXCL, 0644);
     if (file->fd < 0) {
       SetLastError(errno == ENOENT ? ERROR_PATH_NOT_FOUND : ErrorFromErrno(errno));
       return INVALID_HANDLE_VALUE;
@@ -365,15 +375,17 @@ ZPLAT_API HANDLE WINAPI CreateFileW(LPCWSTR lpFileName, DWORD dwDesiredAccess, D
   return handle;
 }
 
-ZPLAT_API BOOL WINAPI ReadFile(HANDLE hFile, LPVOID lpBuffer, DWORD nNumberOfBytesToRead, LPDWORD lpNumberOfBytesRead,
-                               LPOVERLAPPED lpOverlapped) {
+ZPLAT_API BOOL WINAPI ReadFile(HANDLE hFile, LPVOID lpBuffer, DWORD nNumberOfBytesToRead,
+                               LPDWORD lpNumberOfBytesRead, LPOVERLAPPED lpOverlapped) {
   if (lpNumberOfBytesRead) *lpNumberOfBytesRead = 0;
   auto file = FileOf(hFile);
   if (file == nullptr) return Fail(ERROR_INVALID_HANDLE);
   if (!(file->access & FILE_READ_DATA) || file->directory) return Fail(ERROR_ACCESS_DENIED);
   if (lpBuffer == nullptr && nNumberOfBytesToRead > 0) return Fail(ERROR_NOACCESS);
   char* buffer = static_cast<char*>(lpBuffer);
-  int64_t offset = lpOverlapped ? static_cast<int64_t>((uint64_t(lpOverlapped->OffsetHigh) << 32) | lpOverlapped->Offset) : -1;
+  int64_t offset =
+      lpOverlapped ? static_cast<int64_t>((uint64_t(lpOverlapped->OffsetHigh) << 32) | lpOverlapped->Offset)
+                   : -1;
   DWORD done = 0;
   while (done < nNumberOfBytesToRead) {
     ssize_t got = offset >= 0 ? pread(file->fd, buffer + done, nNumberOfBytesToRead - done, offset + done)
@@ -404,7 +416,9 @@ ZPLAT_API BOOL WINAPI WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOfB
   if (!(file->access & kWriteData) || file->directory) return Fail(ERROR_ACCESS_DENIED);
   if (lpBuffer == nullptr && nNumberOfBytesToWrite > 0) return Fail(ERROR_NOACCESS);
   const char* buffer = static_cast<const char*>(lpBuffer);
-  int64_t offset = lpOverlapped ? static_cast<int64_t>((uint64_t(lpOverlapped->OffsetHigh) << 32) | lpOverlapped->Offset) : -1;
+  int64_t offset =
+      lpOverlapped ? static_cast<int64_t>((uint64_t(lpOverlapped->OffsetHigh) << 32) | lpOverlapped->Offset)
+                   : -1;
   DWORD done = 0;
   while (done < nNumberOfBytesToWrite) {
     ssize_t put = offset >= 0 ? pwrite(file->fd, buffer + done, nNumberOfBytesToWrite - done, offset + done)
@@ -425,18 +439,21 @@ ZPLAT_API BOOL WINAPI WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOfB
   return TRUE;
 }
 
-ZPLAT_API DWORD WINAPI SetFilePointer(HANDLE hFile, LONG lDistanceToMove, PLONG lpDistanceToMoveHigh, DWORD dwMoveMethod) {
+ZPLAT_API DWORD WINAPI SetFilePointer(HANDLE hFile, LONG lDistanceToMove, PLONG lpDistanceToMoveHigh,
+                                      DWORD dwMoveMethod) {
   auto file = FileOf(hFile);
   if (file == nullptr) {
     SetLastError(ERROR_INVALID_HANDLE);
     return INVALID_SET_FILE_POINTER;
   }
   int64_t distance = lpDistanceToMoveHigh
-                         ? static_cast<int64_t>((uint64_t(uint32_t(*lpDistanceToMoveHigh)) << 32) | uint32_t(lDistanceToMove))
+                         ? static_cast<int64_t>((uint64_t(uint32_t(*lpDistanceToMoveHigh)) << 32) |
+                                                uint32_t(lDistanceToMove))
                          : lDistanceToMove;
   int64_t position = 0;
   // Without a high part the result must fit 32 bits (and differ from INVALID_SET_FILE_POINTER).
-  DWORD error = Seek(*file, distance, dwMoveMethod, lpDistanceToMoveHigh ? INT64_MAX : 0xFFFFFFFELL, &position);
+  DWORD error =
+      Seek(*file, distance, dwMoveMethod, lpDistanceToMoveHigh ? INT64_MAX : 0xFFFFFFFELL, &position);
   if (error != ERROR_SUCCESS) {
     SetLastError(error);
     return INVALID_SET_FILE_POINTER;
@@ -446,8 +463,8 @@ ZPLAT_API DWORD WINAPI SetFilePointer(HANDLE hFile, LONG lDistanceToMove, PLONG 
   return static_cast<DWORD>(position & 0xFFFFFFFF);
 }
 
-ZPLAT_API BOOL WINAPI SetFilePointerEx(HANDLE hFile, LARGE_INTEGER liDistanceToMove, PLARGE_INTEGER lpNewFilePointer,
-                                       DWORD dwMoveMethod) {
+ZPLAT_API BOOL WINAPI SetFilePointerEx(HANDLE hFile, LARGE_INTEGER liDistanceToMove,
+                                       PLARGE_INTEGER lpNewFilePointer, DWORD dwMoveMethod) {
   auto file = FileOf(hFile);
   if (file == nullptr) return Fail(ERROR_INVALID_HANDLE);
   int64_t position = 0;

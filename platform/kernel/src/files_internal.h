@@ -21,7 +21,9 @@ struct FileKey {
   }
   bool operator==(const FileKey& other) const { return device == other.device && inode == other.inode; }
 };
-inline FileKey KeyOf(const struct stat& info) { return {info.st_dev, info.st_ino}; }
+inline FileKey KeyOf(const struct stat& info) {
+  return {info.st_dev, info.st_ino};
+}
 
 // Access that counts for sharing: reading, writing and deleting.
 constexpr DWORD kReadData = FILE_READ_DATA | FILE_EXECUTE;

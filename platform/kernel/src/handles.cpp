@@ -78,9 +78,9 @@ ZPLAT_API BOOL WINAPI CloseHandle(HANDLE hObject) {
   return TRUE;
 }
 
-ZPLAT_API BOOL WINAPI DuplicateHandle(HANDLE hSourceProcessHandle, HANDLE hSourceHandle, HANDLE hTargetProcessHandle,
-                                      LPHANDLE lpTargetHandle, DWORD dwDesiredAccess, BOOL bInheritHandle,
-                                      DWORD dwOptions) {
+ZPLAT_API BOOL WINAPI DuplicateHandle(HANDLE hSourceProcessHandle, HANDLE hSourceHandle,
+                                      HANDLE hTargetProcessHandle, LPHANDLE lpTargetHandle,
+                                      DWORD dwDesiredAccess, BOOL bInheritHandle, DWORD dwOptions) {
   if (hSourceProcessHandle != kCurrentProcess || hTargetProcessHandle != kCurrentProcess) {
     SetLastError(ERROR_INVALID_HANDLE);
     return FALSE;

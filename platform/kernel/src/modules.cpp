@@ -35,17 +35,17 @@ struct SystemModule {
   const char* library;
 };
 const SystemModule kSystemModules[] = {
-    {u"kernel32.dll", "libzplat_kernel.so"},   {u"kernelbase.dll", "libzplat_kernel.so"},
-    {u"ntdll.dll", "libzplat_kernel.so"},      {u"version.dll", "libzplat_kernel.so"},
-    {u"user32.dll", "libzplat_user.so"},       {u"shlwapi.dll", "libzplat_user.so"},
-    {u"uxtheme.dll", "libzplat_user.so"},      {u"hhctrl.ocx", "libzplat_user.so"},
-    {u"shell32.dll", "libzplat_user.so"},      {u"ole32.dll", "libzplat_user.so"},
-    {u"comctl32.dll", "libzplat_comctl.so"},   {u"compstui.dll", "libzplat_comctl.so"},
-    {u"comdlg32.dll", "libzplat_comctl.so"},   {u"gdi32.dll", "libzplat_gdi.so"},
-    {u"advapi32.dll", "libzplat_advapi.so"},   {u"setupapi.dll", "libzplat_advapi.so"},
-    {u"wininet.dll", "libzplat_advapi.so"},    {u"netapi32.dll", "libzplat_advapi.so"},
-    {u"winspool.drv", "libzplat_spooler.so"},  {u"spoolss.dll", "libzplat_spooler.so"},
-    {u"win32k.sys", "libzplat_engine.so"},     {nullptr, nullptr},
+    {u"kernel32.dll", "libzplat_kernel.so"},  {u"kernelbase.dll", "libzplat_kernel.so"},
+    {u"ntdll.dll", "libzplat_kernel.so"},     {u"version.dll", "libzplat_kernel.so"},
+    {u"user32.dll", "libzplat_user.so"},      {u"shlwapi.dll", "libzplat_user.so"},
+    {u"uxtheme.dll", "libzplat_user.so"},     {u"hhctrl.ocx", "libzplat_user.so"},
+    {u"shell32.dll", "libzplat_user.so"},     {u"ole32.dll", "libzplat_user.so"},
+    {u"comctl32.dll", "libzplat_comctl.so"},  {u"compstui.dll", "libzplat_comctl.so"},
+    {u"comdlg32.dll", "libzplat_comctl.so"},  {u"gdi32.dll", "libzplat_gdi.so"},
+    {u"advapi32.dll", "libzplat_advapi.so"},  {u"setupapi.dll", "libzplat_advapi.so"},
+    {u"wininet.dll", "libzplat_advapi.so"},   {u"netapi32.dll", "libzplat_advapi.so"},
+    {u"winspool.drv", "libzplat_spooler.so"}, {u"spoolss.dll", "libzplat_spooler.so"},
+    {u"win32k.sys", "libzplat_engine.so"},    {nullptr, nullptr},
 };
 
 // The loader lock: held while DllMain runs, recursive so that a DllMain may load and free modules.
@@ -73,7 +73,9 @@ Module* FindByMap(const link_map* map) {
   return nullptr;
 }
 
-HMODULE AsHandle(Module* module) { return reinterpret_cast<HMODULE>(module); }
+HMODULE AsHandle(Module* module) {
+  return reinterpret_cast<HMODULE>(module);
+}
 
 const link_map* MapOf(void* dl) {
   link_map* map = nullptr;
@@ -84,7 +86,8 @@ const link_map* MapOf(void* dl) {
 const link_map* MapOfAddress(const void* address) {
   Dl_info info;
   link_map* map = nullptr;
-  if (address == nullptr || dladdr1(address, &info, reinterpret_cast<void**>(&map), RTLD_DL_LINKMAP) == 0) return nullptr;
+  if (address == nullptr || dladdr1(address, &info, reinterpret_cast<void**>(&map), RTLD_DL_LINKMAP) == 0)
+    return nullptr;
   return map;
 }
 
@@ -102,7 +105,8 @@ std::string FolderOf(const std::string& path) {
 
 std::string PlatformFolder() {
   Dl_info info;
-  if (dladdr(reinterpret_cast<const void*>(&LoadLibraryW), &info) == 0 || info.dli_fname == nullptr) return ".";
+  if (dladdr(reinterpret_cast<const void*>(&LoadLibraryW), &info) == 0 || info.dli_fname == nullptr)
+    return ".";
   return FolderOf(info.dli_fname);
 }
 
@@ -244,7 +248,9 @@ bool Attach(Module* module) {
   return false;
 }
 
-Module* Resolve(HMODULE handle) { return handle == nullptr ? Program() : Find(handle); }
+Module* Resolve(HMODULE handle) {
+  return handle == nullptr ? Program() : Find(handle);
+}
 
 // Finds a loaded module by name as GetModuleHandle does.
 Module* ByName(LPCWSTR name) {
@@ -313,7 +319,9 @@ ZPLAT_API HMODULE WINAPI LoadLibraryExW(LPCWSTR lpLibFileName, HANDLE hFile, DWO
   return AsHandle(module);
 }
 
-ZPLAT_API HMODULE WINAPI LoadLibraryW(LPCWSTR lpLibFileName) { return LoadLibraryExW(lpLibFileName, nullptr, 0); }
+ZPLAT_API HMODULE WINAPI LoadLibraryW(LPCWSTR lpLibFileName) {
+  return LoadLibraryExW(lpLibFileName, nullptr, 0);
+}
 
 ZPLAT_API BOOL WINAPI FreeLibrary(HMODULE hLibModule) {
   std::lock_guard<std::recursive_mutex> lock(LoaderLock());
@@ -326,7 +334,8 @@ ZPLAT_API BOOL WINAPI FreeLibrary(HMODULE hLibModule) {
   if (module->references > 0 || module->pinned) return TRUE;
   // The module stays in the table while its DllMain sees the detach, so that it can still find
   // itself (and free what it loaded).
-  if (module->attached && module->entry) module->entry(reinterpret_cast<HINSTANCE>(module), DLL_PROCESS_DETACH, nullptr);
+  if (module->attached && module->entry)
+    module->entry(reinterpret_cast<HINSTANCE>(module), DLL_PROCESS_DETACH, nullptr);
   module->attached = false;
   Unload(module);
   return TRUE;
@@ -386,7 +395,8 @@ ZPLAT_API HMODULE WINAPI GetModuleHandleW(LPCWSTR lpModuleName) {
 
 ZPLAT_API BOOL WINAPI GetModuleHandleExW(DWORD dwFlags, LPCWSTR lpModuleName, HMODULE* phModule) {
   if (phModule) *phModule = nullptr;
-  if (phModule == nullptr || ((dwFlags & GET_MODULE_HANDLE_EX_FLAG_PIN) && (dwFlags & GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT))) {
+  if (phModule == nullptr || ((dwFlags & GET_MODULE_HANDLE_EX_FLAG_PIN) &&
+                              (dwFlags & GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT))) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
@@ -436,8 +446,8 @@ std::vector<zplat::ModuleInfo> zplat::LoadedModules() {
   std::lock_guard<std::recursive_mutex> lock(LoaderLock());
   std::vector<ModuleInfo> list;
   for (Module* module : Table()) {
-    list.push_back({AsHandle(module), module->linuxPath, module->windowsPath, module->references, module->pinned,
-                    module->attached});
+    list.push_back({AsHandle(module), module->linuxPath, module->windowsPath, module->references,
+                    module->pinned, module->attached});
   }
   return list;
 }
@@ -460,6 +470,8 @@ ZPLAT_API BOOL WINAPI ActivateActCtx(HANDLE hActCtx, ULONG_PTR* lpCookie) {
   return TRUE;
 }
 
-ZPLAT_API BOOL WINAPI DeactivateActCtx(DWORD dwFlags, ULONG_PTR ulCookie) { return TRUE; }
+ZPLAT_API BOOL WINAPI DeactivateActCtx(DWORD dwFlags, ULONG_PTR ulCookie) {
+  return TRUE;
+}
 
 ZPLAT_API void WINAPI ReleaseActCtx(HANDLE hActCtx) {}

@@ -11,13 +11,17 @@
 #include <cstring>
 #include <vector>
 
+#include "core_internal.h"
+
 namespace zplat {
 
 namespace {
 
 constexpr char16_t kReplacement = 0xFFFD;
 
-bool IsSeparator(char16_t c) { return c == u'\\' || c == u'/'; }
+bool IsSeparator(char16_t c) {
+  return c == u'\\' || c == u'/';
+}
 
 std::string LinuxCurrentDirectory() {
   std::vector<char> buffer(4096);
@@ -92,7 +96,11 @@ std::u16string Utf16FromUtf8(std::string_view text) {
   size_t i = 0;
   while (i < text.size()) {
     uint8_t lead = static_cast<uint8_t>(text[i]);
-    int extra = lead < 0x80 ? 0 : (lead & 0xE0) == 0xC0 ? 1 : (lead & 0xF0) == 0xE0 ? 2 : (lead & 0xF8) == 0xF0 ? 3 : -1;
+    int extra = lead < 0x80             ? 0
+                : (lead & 0xE0) == 0xC0 ? 1
+                : (lead & 0xF0) == 0xE0 ? 2
+                : (lead & 0xF8) == 0xF0 ? 3
+                                        : -1;
     uint32_t c = extra == 0 ? lead : extra == 1 ? (lead & 0x1F) : extra == 2 ? (lead & 0x0F) : (lead & 0x07);
     bool ok = extra >= 0 && i + extra < text.size();
     for (int k = 1; ok && k <= extra; ++k) {
@@ -120,14 +128,7 @@ std::u16string Utf16FromUtf8(std::string_view text) {
 }
 
 WCHAR FoldCase(WCHAR c) {
-  if (c >= u'a' && c <= u'z') return c - 0x20;
-  if (c < 0xE0) return c;
-  if (c <= 0xFE && c != 0xF7) return c - 0x20;
-  if (c == 0xFF) return 0x178;
-  if (c >= 0x3B1 && c <= 0x3C9 && c != 0x3C2) return c - 0x20;  // Greek
-  if (c >= 0x430 && c <= 0x44F) return c - 0x20;                // Cyrillic
-  if (c >= 0x450 && c <= 0x45F) return c - 0x50;
-  return c;
+  return core::ToUpper(c);
 }
 
 bool EqualNoCase(std::u16string_view a, std::u16string_view b) {
@@ -138,12 +139,15 @@ bool EqualNoCase(std::u16string_view a, std::u16string_view b) {
   return true;
 }
 
-std::u16string CurrentWindowsDirectory() { return WindowsPathFromLinux(LinuxCurrentDirectory()); }
+std::u16string CurrentWindowsDirectory() {
+  return WindowsPathFromLinux(LinuxCurrentDirectory());
+}
 
 DWORD FullWindowsPath(const WCHAR* path, std::u16string* full) {
   if (path == nullptr || path[0] == 0) return ERROR_PATH_NOT_FOUND;
   std::u16string_view text(path);
-  if (text.size() >= 4 && IsSeparator(text[0]) && IsSeparator(text[1]) && text[2] == u'?' && IsSeparator(text[3])) {
+  if (text.size() >= 4 && IsSeparator(text[0]) && IsSeparator(text[1]) && text[2] == u'?' &&
+      IsSeparator(text[3])) {
     text.remove_prefix(4);
     if (text.size() >= 4 && (text[0] == u'U' || text[0] == u'u') && (text[1] == u'N' || text[1] == u'n') &&
         (text[2] == u'C' || text[2] == u'c') && IsSeparator(text[3])) {

@@ -31,7 +31,8 @@ Dispatcher& TheDispatcher() {
 }
 
 struct Event : Waitable {
-  Event(bool manualReset, bool signalled) : Waitable(ObjectType::Event), manualReset(manualReset), signalled(signalled) {}
+  Event(bool manualReset, bool signalled)
+      : Waitable(ObjectType::Event), manualReset(manualReset), signalled(signalled) {}
   bool Signalled(DWORD) const override { return signalled; }
   bool Acquire(DWORD) override {
     if (!manualReset) signalled = false;
@@ -186,9 +187,15 @@ thread_local std::vector<TlsValue> tlsValues;
 
 }  // namespace
 
-std::mutex& DispatcherLock() { return TheDispatcher().lock; }
-void WakeWaiters() { TheDispatcher().signal.notify_all(); }
-std::condition_variable& DispatcherSignal() { return TheDispatcher().signal; }
+std::mutex& DispatcherLock() {
+  return TheDispatcher().lock;
+}
+void WakeWaiters() {
+  TheDispatcher().signal.notify_all();
+}
+std::condition_variable& DispatcherSignal() {
+  return TheDispatcher().signal;
+}
 
 void AbandonMutexesOf(DWORD threadId) {
   for (Mutex* mutex : LiveMutexes()) {
@@ -208,7 +215,8 @@ ZPLAT_API void WINAPI InitializeCriticalSection(LPCRITICAL_SECTION lpCriticalSec
   *lpCriticalSection = CRITICAL_SECTION{};
 }
 
-ZPLAT_API BOOL WINAPI InitializeCriticalSectionAndSpinCount(LPCRITICAL_SECTION lpCriticalSection, DWORD dwSpinCount) {
+ZPLAT_API BOOL WINAPI InitializeCriticalSectionAndSpinCount(LPCRITICAL_SECTION lpCriticalSection,
+                                                            DWORD dwSpinCount) {
   *lpCriticalSection = CRITICAL_SECTION{};
   lpCriticalSection->SpinCount = dwSpinCount;
   return TRUE;
@@ -259,8 +267,8 @@ ZPLAT_API void WINAPI DeleteCriticalSection(LPCRITICAL_SECTION lpCriticalSection
   *lpCriticalSection = CRITICAL_SECTION{};
 }
 
-ZPLAT_API HANDLE WINAPI CreateEventW(LPSECURITY_ATTRIBUTES lpEventAttributes, BOOL bManualReset, BOOL bInitialState,
-                                     LPCWSTR lpName) {
+ZPLAT_API HANDLE WINAPI CreateEventW(LPSECURITY_ATTRIBUTES lpEventAttributes, BOOL bManualReset,
+                                     BOOL bInitialState, LPCWSTR lpName) {
   return CreateNamed(lpName, ObjectType::Event,
                      [&] { return std::make_shared<Event>(bManualReset != FALSE, bInitialState != FALSE); });
 }
@@ -277,11 +285,16 @@ static BOOL ChangeEvent(HANDLE hEvent, bool signalled) {
   return TRUE;
 }
 
-ZPLAT_API BOOL WINAPI SetEvent(HANDLE hEvent) { return ChangeEvent(hEvent, true); }
+ZPLAT_API BOOL WINAPI SetEvent(HANDLE hEvent) {
+  return ChangeEvent(hEvent, true);
+}
 
-ZPLAT_API BOOL WINAPI ResetEvent(HANDLE hEvent) { return ChangeEvent(hEvent, false); }
+ZPLAT_API BOOL WINAPI ResetEvent(HANDLE hEvent) {
+  return ChangeEvent(hEvent, false);
+}
 
-ZPLAT_API HANDLE WINAPI CreateMutexW(LPSECURITY_ATTRIBUTES lpMutexAttributes, BOOL bInitialOwner, LPCWSTR lpName) {
+ZPLAT_API HANDLE WINAPI CreateMutexW(LPSECURITY_ATTRIBUTES lpMutexAttributes, BOOL bInitialOwner,
+                                     LPCWSTR lpName) {
   return CreateNamed(lpName, ObjectType::Mutex, [&] {
     auto mutex = std::make_shared<Mutex>();
     if (bInitialOwner) {
@@ -438,9 +451,13 @@ ZPLAT_API BOOL WINAPI TlsFree(DWORD dwTlsIndex) {
   return TRUE;
 }
 
-ZPLAT_API LONG WINAPI InterlockedIncrement(LONG volatile* Addend) { return __atomic_add_fetch(Addend, 1, __ATOMIC_SEQ_CST); }
+ZPLAT_API LONG WINAPI InterlockedIncrement(LONG volatile* Addend) {
+  return __atomic_add_fetch(Addend, 1, __ATOMIC_SEQ_CST);
+}
 
-ZPLAT_API LONG WINAPI InterlockedDecrement(LONG volatile* Addend) { return __atomic_sub_fetch(Addend, 1, __ATOMIC_SEQ_CST); }
+ZPLAT_API LONG WINAPI InterlockedDecrement(LONG volatile* Addend) {
+  return __atomic_sub_fetch(Addend, 1, __ATOMIC_SEQ_CST);
+}
 
 ZPLAT_API LONG WINAPI InterlockedExchange(LONG volatile* Target, LONG Value) {
   return __atomic_exchange_n(Target, Value, __ATOMIC_SEQ_CST);
@@ -459,7 +476,8 @@ ZPLAT_API PVOID WINAPI InterlockedExchangePointer(PVOID volatile* Target, PVOID 
   return __atomic_exchange_n(Target, Value, __ATOMIC_SEQ_CST);
 }
 
-ZPLAT_API PVOID WINAPI InterlockedCompareExchangePointer(PVOID volatile* Destination, PVOID Exchange, PVOID Comparand) {
+ZPLAT_API PVOID WINAPI InterlockedCompareExchangePointer(PVOID volatile* Destination, PVOID Exchange,
+                                                         PVOID Comparand) {
   __atomic_compare_exchange_n(Destination, &Comparand, Exchange, false, __ATOMIC_SEQ_CST, __ATOMIC_SEQ_CST);
   return Comparand;
 }

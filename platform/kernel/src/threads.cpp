@@ -82,15 +82,17 @@ DWORD CurrentThreadId() {
   return id;
 }
 
-std::shared_ptr<Waitable> CurrentThreadObject() { return Current(); }
+std::shared_ptr<Waitable> CurrentThreadObject() {
+  return Current();
+}
 
 }  // namespace zplat::kernel
 
 using namespace zplat::kernel;
 
 ZPLAT_API HANDLE WINAPI CreateThread(LPSECURITY_ATTRIBUTES lpThreadAttributes, SIZE_T dwStackSize,
-                                     LPTHREAD_START_ROUTINE lpStartAddress, LPVOID lpParameter, DWORD dwCreationFlags,
-                                     LPDWORD lpThreadId) {
+                                     LPTHREAD_START_ROUTINE lpStartAddress, LPVOID lpParameter,
+                                     DWORD dwCreationFlags, LPDWORD lpThreadId) {
   if (lpStartAddress == nullptr) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
@@ -195,13 +197,21 @@ ZPLAT_API BOOL WINAPI SetThreadPriority(HANDLE hThread, int nPriority) {
   return TRUE;
 }
 
-ZPLAT_API HANDLE WINAPI GetCurrentThread(void) { return kCurrentThread; }
+ZPLAT_API HANDLE WINAPI GetCurrentThread(void) {
+  return kCurrentThread;
+}
 
-ZPLAT_API DWORD WINAPI GetCurrentThreadId(void) { return CurrentThreadId(); }
+ZPLAT_API DWORD WINAPI GetCurrentThreadId(void) {
+  return CurrentThreadId();
+}
 
-ZPLAT_API HANDLE WINAPI GetCurrentProcess(void) { return kCurrentProcess; }
+ZPLAT_API HANDLE WINAPI GetCurrentProcess(void) {
+  return kCurrentProcess;
+}
 
-ZPLAT_API DWORD WINAPI GetCurrentProcessId(void) { return static_cast<DWORD>(getpid()); }
+ZPLAT_API DWORD WINAPI GetCurrentProcessId(void) {
+  return static_cast<DWORD>(getpid());
+}
 
 ZPLAT_API void WINAPI ExitThread(DWORD dwExitCode) {
   Current();

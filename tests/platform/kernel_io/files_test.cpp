@@ -20,7 +20,9 @@ class FileTest : public FreshHost {
   }
   // The Windows path of a file below the host root.
   std::u16string W(const std::string& relative) const { return zplat::WindowsPathFromLinux(Host(relative)); }
-  void Write(const std::string& relative, const std::string& text) const { std::ofstream(Host(relative)) << text; }
+  void Write(const std::string& relative, const std::string& text) const {
+    std::ofstream(Host(relative)) << text;
+  }
   std::string Read(const std::string& relative) const {
     std::ifstream in(Host(relative));
     std::stringstream text;
@@ -28,7 +30,8 @@ class FileTest : public FreshHost {
     return text.str();
   }
   bool Exists(const std::string& relative) const { return std::filesystem::exists(Host(relative)); }
-  HANDLE Open(const std::string& relative, DWORD access, DWORD share, DWORD disposition, DWORD flags = 0) const {
+  HANDLE Open(const std::string& relative, DWORD access, DWORD share, DWORD disposition,
+              DWORD flags = 0) const {
     return CreateFileW(W(relative).c_str(), access, share, nullptr, disposition, flags, nullptr);
   }
 };
@@ -254,7 +257,8 @@ TEST_F(FileTest, AttributesAreKept) {
   HANDLE file = Open("data/hidden", Wr, 0, CREATE_NEW, FILE_ATTRIBUTE_HIDDEN);
   ASSERT_NE(file, INVALID_HANDLE_VALUE);
   CloseHandle(file);
-  EXPECT_EQ(GetFileAttributesW(W("data/hidden").c_str()), DWORD(FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE));
+  EXPECT_EQ(GetFileAttributesW(W("data/hidden").c_str()),
+            DWORD(FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE));
   // CREATE_ALWAYS does not overwrite a hidden file unless told it is hidden.
   EXPECT_EQ(Open("data/hidden", Wr, 0, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL), INVALID_HANDLE_VALUE);
   EXPECT_EQ(GetLastError(), DWORD(ERROR_ACCESS_DENIED));
@@ -312,6 +316,17 @@ TEST_F(FileTest, NamesDifferingInCaseOpenTheExistingFile) {
   EXPECT_TRUE(Exists("data/Folder/New.txt"));
 }
 
+TEST_F(FileTest, AnsiNamesAreInTheAnsiCodePage) {
+  std::string name = zplat::Utf8FromUtf16(W("data")) + "\\caf\xe9.txt";  // e acute in code page 1252
+  HANDLE file = CreateFileA(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  CloseHandle(file);
+  EXPECT_TRUE(Exists("data/caf\xc3\xa9.txt"));
+  EXPECT_EQ(GetFileAttributesA(name.c_str()), DWORD(FILE_ATTRIBUTE_ARCHIVE));
+  EXPECT_TRUE(DeleteFileA(name.c_str()));
+  EXPECT_FALSE(Exists("data/caf\xc3\xa9.txt"));
+}
+
 TEST_F(FileTest, CopyAndMove) {
   Write("data/source", "source");
   Write("data/target", "target");
@@ -322,7 +337,8 @@ TEST_F(FileTest, CopyAndMove) {
   EXPECT_EQ(Read("data/target"), "source");
   EXPECT_TRUE(CopyFileW(W("data/source").c_str(), W("data/fresh").c_str(), TRUE));
   EXPECT_EQ(Read("data/fresh"), "source");
-  EXPECT_EQ(std::filesystem::last_write_time(Host("data/fresh")), std::filesystem::last_write_time(Host("data/source")));
+  EXPECT_EQ(std::filesystem::last_write_time(Host("data/fresh")),
+            std::filesystem::last_write_time(Host("data/source")));
   EXPECT_FALSE(CopyFileW(W("data/none").c_str(), W("data/x").c_str(), FALSE));
   EXPECT_EQ(GetLastError(), DWORD(ERROR_FILE_NOT_FOUND));
   EXPECT_FALSE(CopyFileW(W("data/source").c_str(), W("none/x").c_str(), FALSE));
@@ -349,7 +365,8 @@ TEST_F(FileTest, CopyAndMove) {
 
   // No half-made copies are left behind.
   std::set<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(Host("data"))) names.insert(entry.path().filename());
+  for (const auto& entry : std::filesystem::directory_iterator(Host("data")))
+    names.insert(entry.path().filename());
   EXPECT_EQ(names, (std::set<std::string>{"TARGET", "fresh"}));
 }
 
@@ -371,7 +388,8 @@ TEST_F(FileTest, Folders) {
 }
 
 TEST_F(FileTest, FindFirstFileMatchesWildcards) {
-  for (const char* name : {"alpha.txt", "Beta.TXT", "gamma.dat", "a.b.c", "noext"}) Write(std::string("data/") + name, "1234");
+  for (const char* name : {"alpha.txt", "Beta.TXT", "gamma.dat", "a.b.c", "noext"})
+    Write(std::string("data/") + name, "1234");
   std::filesystem::create_directories(Host("data/sub"));
   struct Case {
     const char* pattern;

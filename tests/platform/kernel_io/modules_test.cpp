@@ -11,7 +11,9 @@
 
 namespace {
 
-std::u16string ModulePath(const char* file) { return zplat::WindowsPathFromLinux(std::string(KIO_MODULE_DIR) + "/" + file); }
+std::u16string ModulePath(const char* file) {
+  return zplat::WindowsPathFromLinux(std::string(KIO_MODULE_DIR) + "/" + file);
+}
 
 bool IsLoaded(HMODULE module) {
   for (const auto& info : zplat::LoadedModules()) {
@@ -133,6 +135,13 @@ TEST_F(ModuleTest, ModuleFileNames) {
   EXPECT_EQ(GetModuleFileNameW(leaf, buffer, DWORD(expected.size())), expected.size());
   EXPECT_EQ(std::u16string(buffer), expected.substr(0, expected.size() - 1));
 
+  char narrow[MAX_PATH];
+  EXPECT_EQ(GetModuleFileNameA(leaf, narrow, MAX_PATH), expected.size());
+  EXPECT_EQ(zplat::Utf16FromUtf8(narrow), expected);  // the test folder's path is plain ASCII
+  EXPECT_EQ(GetModuleHandleA("kio_leaf.dll"), leaf);
+  EXPECT_EQ(GetModuleFileNameA(leaf, narrow, 4), 4u);
+  EXPECT_EQ(std::string(narrow), zplat::Utf8FromUtf16(expected.substr(0, 3)));
+
   // NULL is the program.
   char program[4096] = {};
   ASSERT_GT(readlink("/proc/self/exe", program, sizeof(program) - 1), 0);
@@ -151,7 +160,8 @@ TEST_F(ModuleTest, SystemModulesAndMissingModules) {
   HMODULE kernel = LoadLibraryW(u"KERNEL32.DLL");
   ASSERT_NE(kernel, nullptr);
   EXPECT_EQ(GetModuleHandleW(u"kernel32"), kernel);
-  EXPECT_EQ(reinterpret_cast<void*>(GetProcAddress(kernel, "GetLastError")), reinterpret_cast<void*>(&GetLastError));
+  EXPECT_EQ(reinterpret_cast<void*>(GetProcAddress(kernel, "GetLastError")),
+            reinterpret_cast<void*>(&GetLastError));
   EXPECT_TRUE(FreeLibrary(kernel));
 
   struct Case {
@@ -182,8 +192,9 @@ TEST_F(ModuleTest, GetModuleHandleExCountsReferences) {
   ASSERT_TRUE(GetModuleHandleExW(0, u"KIO_LEAF.DLL", &found));
   EXPECT_EQ(found, leaf);
   auto value = GetProcAddress(leaf, "LeafValue");
-  ASSERT_TRUE(GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                                 reinterpret_cast<LPCWSTR>(value), &found));
+  ASSERT_TRUE(GetModuleHandleExW(
+      GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+      reinterpret_cast<LPCWSTR>(value), &found));
   EXPECT_EQ(found, leaf);
   EXPECT_TRUE(FreeLibrary(leaf));
   EXPECT_EQ(KioTakeLog(), "leaf+");  // still held by GetModuleHandleExW's reference

@@ -113,7 +113,10 @@ TEST(PathText, ConvertsBetweenUtf16AndUtf8) {
   std::u16string text = u"a\u00e9\u20ac\U0001F600";
   EXPECT_EQ(zplat::Utf8FromUtf16(text), "a\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80");
   EXPECT_EQ(zplat::Utf16FromUtf8(zplat::Utf8FromUtf16(text)), text);
-  EXPECT_EQ(zplat::Utf16FromUtf8("a\xff" "b\xc3"), u"a\xfffd" u"b\xfffd");
+  EXPECT_EQ(zplat::Utf16FromUtf8("a\xff"
+                                 "b\xc3"),
+            u"a\xfffd"
+            u"b\xfffd");
   EXPECT_EQ(zplat::Utf16FromUtf8("\xc0\x80"), u"\xfffd\xfffd");  // overlong form
   EXPECT_EQ(zplat::Utf8FromUtf16(std::u16string(1, char16_t(0xD800))), "\xef\xbf\xbd");
   EXPECT_TRUE(zplat::EqualNoCase(u"Stra\u00dfe.TXT", u"STRA\u00dfE.txt"));

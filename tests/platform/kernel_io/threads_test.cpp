@@ -13,7 +13,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 long MillisecondsSince(Clock::time_point start) {
-  return static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
+  return static_cast<long>(
+      std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
 }
 
 TEST(Event, AutoAndManualResetWithTimeOuts) {
@@ -38,7 +39,12 @@ TEST(Event, AutoAndManualResetWithTimeOuts) {
 
   // Set from another thread while waiting.
   HANDLE thread = CreateThread(
-      nullptr, 0, [](LPVOID event) -> DWORD { Sleep(30); return SetEvent(event) ? 0 : 1; }, automatic, 0, nullptr);
+      nullptr, 0,
+      [](LPVOID event) -> DWORD {
+        Sleep(30);
+        return SetEvent(event) ? 0 : 1;
+      },
+      automatic, 0, nullptr);
   ASSERT_NE(thread, nullptr);
   EXPECT_EQ(WaitForSingleObject(automatic, 5000), WAIT_OBJECT_0);
   EXPECT_EQ(WaitForSingleObject(thread, 5000), WAIT_OBJECT_0);
@@ -99,7 +105,13 @@ TEST(Wait, ForAllOrAnyOfSeveralObjects) {
   EXPECT_EQ(WaitForSingleObject(events[0], 0), WAIT_OBJECT_0);  // still set after the failed wait
   SetEvent(events[0]);
   HANDLE setter = CreateThread(
-      nullptr, 0, [](LPVOID event) -> DWORD { Sleep(30); SetEvent(event); return 0; }, events[2], 0, nullptr);
+      nullptr, 0,
+      [](LPVOID event) -> DWORD {
+        Sleep(30);
+        SetEvent(event);
+        return 0;
+      },
+      events[2], 0, nullptr);
   EXPECT_EQ(WaitForMultipleObjects(3, events, TRUE, 5000), WAIT_OBJECT_0);
   EXPECT_EQ(WaitForMultipleObjects(3, events, FALSE, 0), DWORD(WAIT_TIMEOUT));  // all three taken
   WaitForSingleObject(setter, INFINITE);
@@ -185,7 +197,8 @@ TEST(Mutex, OwnershipRecursionAndAbandonment) {
   EXPECT_EQ(GetLastError(), DWORD(ERROR_NOT_OWNER));
 
   // A thread that ends holding the mutex abandons it.
-  thread = CreateThread(nullptr, 0, [](LPVOID m) -> DWORD { return WaitForSingleObject(m, 0); }, mutex, 0, nullptr);
+  thread = CreateThread(
+      nullptr, 0, [](LPVOID m) -> DWORD { return WaitForSingleObject(m, 0); }, mutex, 0, nullptr);
   WaitForSingleObject(thread, INFINITE);
   CloseHandle(thread);
   EXPECT_EQ(WaitForSingleObject(mutex, 1000), WAIT_ABANDONED_0);
@@ -239,7 +252,8 @@ TEST(CriticalSection, ExcludesOtherThreadsAndRecurses) {
 
   EnterCriticalSection(&shared.section);
   HANDLE thread = CreateThread(
-      nullptr, 0, [](LPVOID s) -> DWORD { return TryEnterCriticalSection(static_cast<LPCRITICAL_SECTION>(s)); },
+      nullptr, 0,
+      [](LPVOID s) -> DWORD { return TryEnterCriticalSection(static_cast<LPCRITICAL_SECTION>(s)); },
       &shared.section, 0, nullptr);
   WaitForSingleObject(thread, INFINITE);
   DWORD entered = 1;
@@ -260,7 +274,8 @@ TEST(ThreadLocal, ValuesPerThreadAndSlotReuse) {
   int here = 0;
   EXPECT_TRUE(TlsSetValue(slot, &here));
   HANDLE thread = CreateThread(
-      nullptr, 0, [](LPVOID s) -> DWORD { return TlsGetValue(DWORD(reinterpret_cast<uintptr_t>(s))) == nullptr; },
+      nullptr, 0,
+      [](LPVOID s) -> DWORD { return TlsGetValue(DWORD(reinterpret_cast<uintptr_t>(s))) == nullptr; },
       reinterpret_cast<LPVOID>(uintptr_t(slot)), 0, nullptr);
   WaitForSingleObject(thread, INFINITE);
   DWORD emptyThere = 0;

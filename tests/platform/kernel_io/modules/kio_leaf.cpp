@@ -9,4 +9,6 @@ extern "C" __attribute__((visibility("default"))) BOOL WINAPI DllMain(HINSTANCE,
   return TRUE;
 }
 
-extern "C" __attribute__((visibility("default"))) int LeafValue() { return 42; }
+extern "C" __attribute__((visibility("default"))) int LeafValue() {
+  return 42;
+}

@@ -8,7 +8,8 @@ namespace {
 HMODULE gLeaf = nullptr;
 }
 
-extern "C" __attribute__((visibility("default"))) BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
+extern "C" __attribute__((visibility("default"))) BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason,
+                                                                      LPVOID) {
   if (reason == DLL_PROCESS_ATTACH) {
     KioLog("nest+");
     WCHAR path[MAX_PATH];
@@ -28,4 +29,6 @@ extern "C" __attribute__((visibility("default"))) BOOL WINAPI DllMain(HINSTANCE 
   return TRUE;
 }
 
-extern "C" __attribute__((visibility("default"))) HMODULE NestLeaf() { return gLeaf; }
+extern "C" __attribute__((visibility("default"))) HMODULE NestLeaf() {
+  return gLeaf;
+}
