@@ -1,0 +1,743 @@
+// The standard controls button, static, edit and scroll bar. A change the program makes sends the
+// notifications Windows sends for it (a new edit text: EN_UPDATE and EN_CHANGE; BM_CLICK:
+// BN_CLICKED); setting a check mark sends none.
+#include <algorithm>
+#include <cstring>
+
+#include "internal.h"
+
+namespace zu {
+
+static void OwnerDraw(HWND h, UINT type, UINT itemId, UINT action, UINT state, HDC dc, const RECT& rc, ULONG_PTR data) {
+  Window* w = Get(h);
+  if (!w || IsTopLevel(w)) return;
+  DRAWITEMSTRUCT dis{};
+  dis.CtlType = type;
+  dis.CtlID = (UINT)w->id;
+  dis.itemID = itemId;
+  dis.itemAction = action;
+  dis.itemState = state;
+  dis.hwndItem = h;
+  dis.hDC = dc;
+  dis.rcItem = rc;
+  dis.itemData = data;
+  Send(w->parent, WM_DRAWITEM, (WPARAM)w->id, (LPARAM)&dis);
+}
+
+static bool CommonControlMessage(Window* w, UINT msg, WPARAM wp, LPARAM lp, LRESULT* result) {
+  switch (msg) {
+    case WM_SETFONT:
+      w->font = (HFONT)wp;
+      if (LOWORD(lp)) InvalidateRect(w->hwnd, nullptr, TRUE);
+      *result = 0;
+      return true;
+    case WM_GETFONT:
+      *result = (LRESULT)w->font;
+      return true;
+  }
+  return false;
+}
+
+// ---- Button ----
+struct ButtonState {
+  UINT check = 0;
+  bool pushed = false;
+  bool focused = false;
+  HANDLE image = nullptr;
+};
+
+static UINT ButtonType(Window* w) { return w->style & BS_TYPEMASK; }
+
+static void UncheckGroupRadios(HWND h) {
+  Window* w = Get(h);
+  if (!w || IsTopLevel(w)) return;
+  Window* p = Get(w->parent);
+  auto& v = p->children;
+  auto it = std::find(v.begin(), v.end(), h);
+  if (it == v.end()) return;
+  size_t i = it - v.begin(), start = i, end = i;
+  while (start > 0 && !(Get(v[start])->style & WS_GROUP)) --start;
+  while (end + 1 < v.size() && !(Get(v[end + 1])->style & WS_GROUP)) ++end;
+  std::vector<HWND> group(v.begin() + start, v.begin() + end + 1);
+  for (HWND o : group) {
+    Window* ow = Get(o);
+    if (o == h || !ow || !ClassIs(o, u"Button")) continue;
+    if ((ow->style & BS_TYPEMASK) == BS_AUTORADIOBUTTON) Send(o, BM_SETCHECK, BST_UNCHECKED, 0);
+  }
+}
+
+LRESULT CALLBACK ButtonProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  Window* w = Get(h);
+  if (!w) return 0;
+  ButtonState* b = (ButtonState*)w->control;
+  LRESULT r;
+  if (CommonControlMessage(w, msg, wp, lp, &r)) return r;
+  switch (msg) {
+    case WM_NCCREATE:
+      w->control = new ButtonState();
+      return DefWindowProcW(h, msg, wp, lp);
+    case WM_NCDESTROY:
+      delete b;
+      w->control = nullptr;
+      return 0;
+    case WM_GETDLGCODE:
+      switch (ButtonType(w)) {
+        case BS_DEFPUSHBUTTON:
+          return DLGC_BUTTON | DLGC_DEFPUSHBUTTON;
+        case BS_PUSHBUTTON:
+        case BS_PUSHBOX:
+        case BS_OWNERDRAW:
+          return DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON;
+        case BS_RADIOBUTTON:
+        case BS_AUTORADIOBUTTON:
+          return DLGC_BUTTON | DLGC_RADIOBUTTON;
+        case BS_GROUPBOX:
+          return DLGC_STATIC;
+        default:
+          return DLGC_BUTTON;
+      }
+    case BM_GETCHECK:
+      return b->check;
+    case BM_SETCHECK: {
+      UINT t = ButtonType(w);
+      UINT v = (UINT)wp;
+      if (v == BST_INDETERMINATE && t != BS_3STATE && t != BS_AUTO3STATE) v = BST_CHECKED;
+      if (t == BS_PUSHBUTTON || t == BS_DEFPUSHBUTTON || t == BS_GROUPBOX || t == BS_OWNERDRAW) return 0;
+      if (b->check != v) {
+        b->check = v;
+        InvalidateRect(h, nullptr, FALSE);
+      }
+      // A checked radio button becomes a tab stop, an unchecked auto radio button stops being one.
+      if (t == BS_AUTORADIOBUTTON || t == BS_RADIOBUTTON) {
+        if (v)
+          w->style |= WS_TABSTOP;
+        else if (t == BS_AUTORADIOBUTTON)
+          w->style &= ~WS_TABSTOP;
+      }
+      return 0;
+    }
+    case BM_GETSTATE:
+      return b->check | (b->pushed ? BST_PUSHED : 0) | (b->focused ? BST_FOCUS : 0);
+    case BM_SETSTATE:
+      b->pushed = wp != 0;
+      InvalidateRect(h, nullptr, FALSE);
+      return 0;
+    case BM_SETSTYLE:
+      w->style = (w->style & ~(DWORD)0xFFFF) | (DWORD)(wp & 0xFFFF);
+      if (LOWORD(lp)) InvalidateRect(h, nullptr, TRUE);
+      return 0;
+    case BM_SETIMAGE: {
+      HANDLE old = b->image;
+      b->image = (HANDLE)lp;
+      InvalidateRect(h, nullptr, TRUE);
+      return (LRESULT)old;
+    }
+    case BM_GETIMAGE:
+      return (LRESULT)b->image;
+    case BM_CLICK: {
+      if (!IsWindowEnabled(h) || ButtonType(w) == BS_GROUPBOX) return 0;
+      RECT c;
+      GetClientRect(h, &c);
+      LPARAM at = MAKELPARAM(c.right / 2, c.bottom / 2);
+      Send(h, WM_LBUTTONDOWN, MK_LBUTTON, at);
+      Send(h, WM_LBUTTONUP, 0, at);
+      return 0;
+    }
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+      if (ButtonType(w) == BS_GROUPBOX) return 0;
+      SetFocus(h);
+      if (!(w = Get(h))) return 0;
+      b->pushed = true;
+      SetCapture(h);
+      InvalidateRect(h, nullptr, FALSE);
+      return 0;
+    case WM_LBUTTONUP: {
+      if (!b->pushed) return 0;
+      b->pushed = false;
+      ReleaseCapture();
+      InvalidateRect(h, nullptr, FALSE);
+      switch (ButtonType(w)) {
+        case BS_AUTOCHECKBOX:
+          Send(h, BM_SETCHECK, b->check ? BST_UNCHECKED : BST_CHECKED, 0);
+          break;
+        case BS_AUTO3STATE:
+          Send(h, BM_SETCHECK, (b->check + 1) % 3, 0);
+          break;
+        case BS_AUTORADIOBUTTON:
+          UncheckGroupRadios(h);
+          Send(h, BM_SETCHECK, BST_CHECKED, 0);
+          break;
+      }
+      if (Get(h)) Notify(h, BN_CLICKED);
+      return 0;
+    }
+    case WM_KEYDOWN:
+      if (wp == VK_SPACE) Send(h, BM_CLICK, 0, 0);
+      return 0;
+    case WM_CHAR:
+      return 0;
+    case WM_SETFOCUS:
+      b->focused = true;
+      InvalidateRect(h, nullptr, FALSE);
+      if (w->style & BS_NOTIFY) Notify(h, BN_SETFOCUS);
+      return 0;
+    case WM_KILLFOCUS:
+      b->focused = false;
+      InvalidateRect(h, nullptr, FALSE);
+      if (Get(h) && (Get(h)->style & BS_NOTIFY)) Notify(h, BN_KILLFOCUS);
+      return 0;
+    case WM_ENABLE:
+      InvalidateRect(h, nullptr, TRUE);
+      return 0;
+    case WM_SETTEXT:
+      DefWindowProcW(h, msg, wp, lp);
+      InvalidateRect(h, nullptr, TRUE);
+      return TRUE;
+    case WM_NCHITTEST:
+      return ButtonType(w) == BS_GROUPBOX ? HTTRANSPARENT : HTCLIENT;
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      HDC dc = BeginPaint(h, &ps);
+      RECT c;
+      GetClientRect(h, &c);
+      if (ButtonType(w) == BS_OWNERDRAW) {
+        UINT st = (b->pushed ? ODS_SELECTED : 0) | (b->focused ? ODS_FOCUS : 0) | (IsWindowEnabled(h) ? 0 : ODS_DISABLED);
+        OwnerDraw(h, ODT_BUTTON, 0, ODA_DRAWENTIRE, st, dc, c, 0);
+      } else if (!IsTopLevel(w)) {
+        HBRUSH br = (HBRUSH)Send(w->parent, WM_CTLCOLORBTN, (WPARAM)dc, (LPARAM)h);
+        if (br && Get(h)) GdiFill(dc, &c, br);
+      }
+      EndPaint(h, &ps);
+      return 0;
+    }
+  }
+  return DefWindowProcW(h, msg, wp, lp);
+}
+
+// ---- Static ----
+struct StaticState {
+  HANDLE image = nullptr;
+  UINT imageType = IMAGE_BITMAP;
+};
+
+LRESULT CALLBACK StaticProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  Window* w = Get(h);
+  if (!w) return 0;
+  StaticState* st = (StaticState*)w->control;
+  LRESULT r;
+  if (CommonControlMessage(w, msg, wp, lp, &r)) return r;
+  UINT type = w->style & SS_TYPEMASK;
+  switch (msg) {
+    case WM_NCCREATE: {
+      w->control = st = new StaticState();
+      const CREATESTRUCTW* cs = (const CREATESTRUCTW*)lp;
+      const WCHAR* name = cs->lpszName;
+      if ((type == SS_ICON || type == SS_BITMAP) && name && !IS_INTRESOURCE(name)) {
+        const WCHAR* res = name[0] == 0xFFFF ? MAKEINTRESOURCEW(name[1]) : name;
+        if (type == SS_ICON) {
+          st->image = LoadIconInternal(cs->hInstance, res, false, 0, 0);
+          st->imageType = IMAGE_ICON;
+        } else {
+          st->image = LoadBitmapInternal(cs->hInstance, res);
+          st->imageType = IMAGE_BITMAP;
+        }
+        return TRUE;
+      }
+      return DefWindowProcW(h, msg, wp, lp);
+    }
+    case WM_NCDESTROY:
+      delete st;
+      w->control = nullptr;
+      return 0;
+    case WM_GETDLGCODE:
+      return DLGC_STATIC;
+    case WM_NCHITTEST:
+      return (w->style & SS_NOTIFY) ? HTCLIENT : HTTRANSPARENT;
+    case WM_LBUTTONDOWN:
+      if (w->style & SS_NOTIFY) Notify(h, STN_CLICKED);
+      return 0;
+    case WM_LBUTTONDBLCLK:
+      if (w->style & SS_NOTIFY) Notify(h, STN_DBLCLK);
+      return 0;
+    case STM_SETICON:
+    case STM_SETIMAGE: {
+      HANDLE old = st->image;
+      st->image = msg == STM_SETICON ? (HANDLE)wp : (HANDLE)lp;
+      st->imageType = msg == STM_SETICON ? IMAGE_ICON : (UINT)wp;
+      InvalidateRect(h, nullptr, TRUE);
+      return (LRESULT)old;
+    }
+    case STM_GETICON:
+      return st->imageType == IMAGE_ICON ? (LRESULT)st->image : 0;
+    case STM_GETIMAGE:
+      return st->imageType == (UINT)wp ? (LRESULT)st->image : 0;
+    case WM_SETTEXT:
+      DefWindowProcW(h, msg, wp, lp);
+      InvalidateRect(h, nullptr, TRUE);
+      return TRUE;
+    case WM_ENABLE:
+      InvalidateRect(h, nullptr, TRUE);
+      if (w->style & SS_NOTIFY) Notify(h, wp ? STN_ENABLE : STN_DISABLE);
+      return 0;
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      HDC dc = BeginPaint(h, &ps);
+      RECT c;
+      GetClientRect(h, &c);
+      if (type == SS_OWNERDRAW) {
+        OwnerDraw(h, ODT_STATIC, 0, ODA_DRAWENTIRE, IsWindowEnabled(h) ? 0 : ODS_DISABLED, dc, c, 0);
+      } else if (!IsTopLevel(w)) {
+        HBRUSH br = (HBRUSH)Send(w->parent, WM_CTLCOLORSTATIC, (WPARAM)dc, (LPARAM)h);
+        if (br && Get(h)) GdiFill(dc, &c, br);
+      }
+      EndPaint(h, &ps);
+      return 0;
+    }
+  }
+  return DefWindowProcW(h, msg, wp, lp);
+}
+
+// ---- Edit ----
+struct EditState {
+  DWORD anchor = 0, caret = 0;
+  DWORD limit = 30000;
+  bool modified = false;
+  WCHAR passwordChar = 0x25CF;
+  bool focused = false;
+};
+
+static void EditChanged(HWND h) {
+  Notify(h, EN_UPDATE);
+  if (Get(h)) Notify(h, EN_CHANGE);
+}
+
+// Replaces the selection with text, within the limit; false when nothing could be inserted.
+static bool EditReplace(HWND h, ustr text, bool limitApplies) {
+  Window* w = Get(h);
+  EditState* e = (EditState*)w->control;
+  DWORD a = std::min(e->anchor, e->caret), b = std::max(e->anchor, e->caret);
+  a = std::min<DWORD>(a, (DWORD)w->text.size());
+  b = std::min<DWORD>(b, (DWORD)w->text.size());
+  size_t room = w->text.size() - (b - a);
+  if (limitApplies && room + text.size() > e->limit) {
+    size_t fits = e->limit > room ? e->limit - room : 0;
+    text.resize(fits);
+    Notify(h, EN_MAXTEXT);
+    if (!(w = Get(h))) return false;
+    if (text.empty() && a == b) return false;
+  }
+  if (w->style & ES_UPPERCASE)
+    for (auto& c : text)
+      if (c >= u'a' && c <= u'z') c -= 32;
+  if (w->style & ES_LOWERCASE)
+    for (auto& c : text)
+      if (c >= u'A' && c <= u'Z') c += 32;
+  w->text.replace(a, b - a, text);
+  e->anchor = e->caret = a + (DWORD)text.size();
+  e->modified = true;
+  EditChanged(h);
+  return true;
+}
+
+LRESULT CALLBACK EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  Window* w = Get(h);
+  if (!w) return 0;
+  EditState* e = (EditState*)w->control;
+  LRESULT r;
+  if (CommonControlMessage(w, msg, wp, lp, &r)) return r;
+  DWORD len = e ? (DWORD)w->text.size() : 0;
+  switch (msg) {
+    case WM_NCCREATE:
+      w->control = e = new EditState();
+      if (w->style & ES_MULTILINE) e->limit = 0xFFFFFFFF;
+      return DefWindowProcW(h, msg, wp, lp);
+    case WM_NCDESTROY:
+      delete e;
+      w->control = nullptr;
+      return 0;
+    case WM_GETDLGCODE: {
+      LRESULT code = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
+      if (w->style & ES_MULTILINE) code |= DLGC_WANTALLKEYS;
+      return code;
+    }
+    case WM_SETTEXT:
+      DefWindowProcW(h, msg, wp, lp);
+      e->anchor = e->caret = 0;
+      e->modified = false;
+      InvalidateRect(h, nullptr, TRUE);
+      EditChanged(h);
+      return TRUE;
+    case EM_GETSEL: {
+      DWORD a = std::min(e->anchor, e->caret), b = std::max(e->anchor, e->caret);
+      if (wp) *(DWORD*)wp = a;
+      if (lp) *(DWORD*)lp = b;
+      return (a > 0xFFFF || b > 0xFFFF) ? -1 : MAKELONG(a, b);
+    }
+    case EM_SETSEL: {
+      LONG a = (LONG)(int)wp, b = (LONG)(int)lp;
+      if (a == -1) {
+        e->anchor = e->caret;
+        return 0;
+      }
+      if (b < 0) b = (LONG)len;
+      if (a < 0) a = (LONG)len;
+      e->anchor = std::min<DWORD>((DWORD)a, len);
+      e->caret = std::min<DWORD>((DWORD)b, len);
+      return 0;
+    }
+    case EM_REPLACESEL:
+      EditReplace(h, IS_INTRESOURCE((LPCWSTR)lp) ? ustr() : Str((LPCWSTR)lp), true);
+      return 0;
+    case EM_LIMITTEXT:
+      e->limit = wp ? (DWORD)wp : ((w->style & ES_MULTILINE) ? 0xFFFFFFFF : 0x7FFFFFFE);
+      return 0;
+    case EM_GETLIMITTEXT:
+      return e->limit;
+    case EM_SETREADONLY:
+      if (wp)
+        w->style |= ES_READONLY;
+      else
+        w->style &= ~ES_READONLY;
+      InvalidateRect(h, nullptr, TRUE);
+      return TRUE;
+    case EM_SETPASSWORDCHAR:
+      e->passwordChar = (WCHAR)wp;
+      if (wp)
+        w->style |= ES_PASSWORD;
+      else
+        w->style &= ~ES_PASSWORD;
+      return 0;
+    case EM_GETPASSWORDCHAR:
+      return (w->style & ES_PASSWORD) ? e->passwordChar : 0;
+    case EM_GETMODIFY:
+      return e->modified;
+    case EM_SETMODIFY:
+      e->modified = wp != 0;
+      return 0;
+    case EM_SETTABSTOPS:
+      return TRUE;
+    case EM_CANUNDO:
+      return FALSE;
+    case EM_EMPTYUNDOBUFFER:
+    case EM_SCROLLCARET:
+      return 0;
+    case EM_GETLINECOUNT: {
+      LRESULT n = 1;
+      for (size_t i = 0; i + 1 < w->text.size(); ++i)
+        if (w->text[i] == u'\r' && w->text[i + 1] == u'\n') ++n;
+      return n;
+    }
+    case EM_LINEINDEX: {
+      int line = (int)wp;
+      if (line == -1) {
+        line = 0;
+        for (size_t i = 0; i < e->caret && i + 1 < w->text.size(); ++i)
+          if (w->text[i] == u'\r' && w->text[i + 1] == u'\n') ++line;
+      }
+      size_t pos = 0;
+      for (int l = 0; l < line; ++l) {
+        size_t n = w->text.find(u"\r\n", pos);
+        if (n == ustr::npos) return -1;
+        pos = n + 2;
+      }
+      return (LRESULT)pos;
+    }
+    case EM_LINELENGTH: {
+      size_t start = (int)wp < 0 ? 0 : std::min<size_t>(wp, w->text.size());
+      while (start > 0 && w->text[start - 1] != u'\n') --start;
+      size_t end = w->text.find(u"\r\n", start);
+      return (LRESULT)((end == ustr::npos ? w->text.size() : end) - start);
+    }
+    case EM_GETLINE: {
+      size_t pos = 0;
+      for (WPARAM l = 0; l < wp; ++l) {
+        size_t n = w->text.find(u"\r\n", pos);
+        if (n == ustr::npos) return 0;
+        pos = n + 2;
+      }
+      size_t end = w->text.find(u"\r\n", pos);
+      ustr line = w->text.substr(pos, (end == ustr::npos ? w->text.size() : end) - pos);
+      WCHAR* buf = (WCHAR*)lp;
+      if (!buf) return 0;
+      WORD cch = *(WORD*)buf;
+      size_t n = std::min<size_t>(cch, line.size());
+      memcpy(buf, line.data(), n * sizeof(WCHAR));
+      return (LRESULT)n;
+    }
+    case WM_CHAR: {
+      WCHAR c = (WCHAR)wp;
+      if (w->style & ES_READONLY) {
+        MessageBeep(MB_OK);
+        return 0;
+      }
+      if (c == VK_BACK) {
+        if (e->anchor == e->caret) {
+          if (e->caret == 0) return 0;
+          e->anchor = e->caret - 1;
+        }
+        EditReplace(h, ustr(), false);
+        return 0;
+      }
+      if (c == u'\r' && (w->style & ES_MULTILINE) && (w->style & ES_WANTRETURN)) {
+        EditReplace(h, u"\r\n", true);
+        return 0;
+      }
+      if (c < 0x20) return 0;
+      if ((w->style & ES_NUMBER) && (c < u'0' || c > u'9')) {
+        MessageBeep(MB_OK);
+        return 0;
+      }
+      EditReplace(h, ustr(1, c), true);
+      return 0;
+    }
+    case WM_KEYDOWN:
+      switch (wp) {
+        case VK_DELETE:
+          if (w->style & ES_READONLY) return 0;
+          if (e->anchor == e->caret) {
+            if (e->caret >= len) return 0;
+            e->caret = e->caret + 1;
+          }
+          EditReplace(h, ustr(), false);
+          return 0;
+        case VK_LEFT:
+          e->anchor = e->caret = e->caret ? e->caret - 1 : 0;
+          return 0;
+        case VK_RIGHT:
+          e->anchor = e->caret = std::min(e->caret + 1, len);
+          return 0;
+        case VK_HOME:
+          e->anchor = e->caret = 0;
+          return 0;
+        case VK_END:
+          e->anchor = e->caret = len;
+          return 0;
+      }
+      return DefWindowProcW(h, msg, wp, lp);
+    case WM_LBUTTONDOWN:
+      SetFocus(h);
+      return 0;
+    case WM_SETFOCUS:
+      e->focused = true;
+      Notify(h, EN_SETFOCUS);
+      return 0;
+    case WM_KILLFOCUS:
+      e->focused = false;
+      Notify(h, EN_KILLFOCUS);
+      return 0;
+    case WM_CLEAR:
+    case WM_CUT:
+      if (!(w->style & ES_READONLY) && e->anchor != e->caret) EditReplace(h, ustr(), false);
+      return 0;
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      HDC dc = BeginPaint(h, &ps);
+      if (!IsTopLevel(w)) {
+        UINT m = ((w->style & ES_READONLY) || !IsWindowEnabled(h)) ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT;
+        HBRUSH br = (HBRUSH)Send(w->parent, m, (WPARAM)dc, (LPARAM)h);
+        RECT c;
+        GetClientRect(h, &c);
+        if (br && Get(h)) GdiFill(dc, &c, br);
+      }
+      EndPaint(h, &ps);
+      return 0;
+    }
+  }
+  return DefWindowProcW(h, msg, wp, lp);
+}
+
+// ---- Scroll bars (window bars and the scroll bar control) ----
+ScrollBarState* ScrollStateOf(Window* w, int bar) {
+  if (bar == SB_CTL) return ClassIs(w->hwnd, u"ScrollBar") ? &w->vscroll : nullptr;
+  if (bar == SB_HORZ) return &w->hscroll;
+  if (bar == SB_VERT) return &w->vscroll;
+  return nullptr;
+}
+
+LRESULT CALLBACK ScrollBarProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  Window* w = Get(h);
+  if (!w) return 0;
+  LRESULT r;
+  if (CommonControlMessage(w, msg, wp, lp, &r)) return r;
+  switch (msg) {
+    case WM_CREATE:
+      w->vscroll.set = true;
+      w->vscroll.max = 100;
+      return 0;
+    case SBM_SETPOS:
+      return SetScrollPos(h, SB_CTL, (int)wp, (BOOL)lp);
+    case SBM_GETPOS:
+      return GetScrollPos(h, SB_CTL);
+    case SBM_SETRANGE:
+    case SBM_SETRANGEREDRAW: {
+      int old = w->vscroll.pos;
+      SetScrollRange(h, SB_CTL, (int)wp, (int)lp, msg == SBM_SETRANGEREDRAW);
+      return old;
+    }
+    case SBM_GETRANGE:
+      GetScrollRange(h, SB_CTL, (LPINT)wp, (LPINT)lp);
+      return 0;
+    case SBM_SETSCROLLINFO:
+      return SetScrollInfo(h, SB_CTL, (LPCSCROLLINFO)lp, (BOOL)wp);
+    case SBM_GETSCROLLINFO:
+      return GetScrollInfo(h, SB_CTL, (LPSCROLLINFO)lp);
+    case SBM_ENABLE_ARROWS:
+      w->vscroll.disabled = wp == ESB_DISABLE_BOTH;
+      return TRUE;
+    case WM_GETDLGCODE:
+      return DLGC_WANTARROWS;
+    case WM_KEYDOWN: {
+      if (IsTopLevel(w)) return 0;
+      int code = -1;
+      switch (wp) {
+        case VK_UP:
+        case VK_LEFT:
+          code = SB_LINEUP;
+          break;
+        case VK_DOWN:
+        case VK_RIGHT:
+          code = SB_LINEDOWN;
+          break;
+        case VK_PRIOR:
+          code = SB_PAGEUP;
+          break;
+        case VK_NEXT:
+          code = SB_PAGEDOWN;
+          break;
+        case VK_HOME:
+          code = SB_TOP;
+          break;
+        case VK_END:
+          code = SB_BOTTOM;
+          break;
+      }
+      if (code >= 0) {
+        UINT m = (w->style & SBS_VERT) ? WM_VSCROLL : WM_HSCROLL;
+        Send(w->parent, m, MAKEWPARAM(code, 0), (LPARAM)h);
+        if (Get(h)) Send(w->parent, m, MAKEWPARAM(SB_ENDSCROLL, 0), (LPARAM)h);
+      }
+      return 0;
+    }
+  }
+  return DefWindowProcW(h, msg, wp, lp);
+}
+
+}  // namespace zu
+
+using namespace zu;
+
+static void ClampScroll(ScrollBarState* s) {
+  int range = s->max - s->min + 1;
+  if (range < 0) range = 0;
+  if (s->page > (UINT)range) s->page = (UINT)range;
+  int top = s->max - std::max<int>((int)s->page - 1, 0);
+  if (s->pos > top) s->pos = top;
+  if (s->pos < s->min) s->pos = s->min;
+}
+
+ZPLAT_API int WINAPI SetScrollInfo(HWND hwnd, int nBar, LPCSCROLLINFO lpsi, BOOL redraw) {
+  Window* w = GetOrFail(hwnd);
+  if (!w || !lpsi) return 0;
+  ScrollBarState* s = ScrollStateOf(w, nBar);
+  if (!s) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  if (lpsi->fMask & SIF_RANGE) {
+    s->min = lpsi->nMin;
+    s->max = std::max(lpsi->nMax, lpsi->nMin);
+  }
+  if (lpsi->fMask & SIF_PAGE) s->page = lpsi->nPage;
+  if (lpsi->fMask & SIF_POS) s->pos = lpsi->nPos;
+  s->set = true;
+  ClampScroll(s);
+  if (nBar != SB_CTL) {
+    bool needed = s->max > s->min && (s->page == 0 || (int)s->page <= s->max - s->min);
+    bool& shown = nBar == SB_HORZ ? w->hscrollShown : w->vscrollShown;
+    if ((lpsi->fMask & SIF_DISABLENOSCROLL) || needed) {
+      shown = true;
+    } else if (lpsi->fMask & (SIF_RANGE | SIF_PAGE)) {
+      shown = false;
+    }
+  }
+  if (redraw) InvalidateRect(hwnd, nullptr, TRUE);
+  return s->pos;
+}
+
+ZPLAT_API BOOL WINAPI GetScrollInfo(HWND hwnd, int nBar, LPSCROLLINFO lpsi) {
+  Window* w = GetOrFail(hwnd);
+  if (!w || !lpsi) return FALSE;
+  ScrollBarState* s = ScrollStateOf(w, nBar);
+  if (!s) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  bool exists = s->set || (nBar == SB_VERT && (w->style & WS_VSCROLL)) || (nBar == SB_HORZ && (w->style & WS_HSCROLL));
+  if (!exists) {
+    SetLastError(1447 /* ERROR_NO_SCROLLBARS */);
+    return FALSE;
+  }
+  if (lpsi->fMask & SIF_RANGE) {
+    lpsi->nMin = s->min;
+    lpsi->nMax = s->max;
+  }
+  if (lpsi->fMask & SIF_PAGE) lpsi->nPage = s->page;
+  if (lpsi->fMask & SIF_POS) lpsi->nPos = s->pos;
+  if (lpsi->fMask & SIF_TRACKPOS) lpsi->nTrackPos = s->trackPos;
+  return TRUE;
+}
+
+ZPLAT_API int WINAPI SetScrollPos(HWND hWnd, int nBar, int nPos, BOOL bRedraw) {
+  Window* w = GetOrFail(hWnd);
+  if (!w) return 0;
+  ScrollBarState* s = ScrollStateOf(w, nBar);
+  if (!s) return 0;
+  int old = s->pos;
+  SCROLLINFO si{sizeof si, SIF_POS, 0, 0, 0, nPos, 0};
+  SetScrollInfo(hWnd, nBar, &si, bRedraw);
+  return old;
+}
+
+ZPLAT_API int WINAPI GetScrollPos(HWND hWnd, int nBar) {
+  Window* w = GetOrFail(hWnd);
+  if (!w) return 0;
+  ScrollBarState* s = ScrollStateOf(w, nBar);
+  return s ? s->pos : 0;
+}
+
+ZPLAT_API BOOL WINAPI SetScrollRange(HWND hWnd, int nBar, int nMinPos, int nMaxPos, BOOL bRedraw) {
+  SCROLLINFO si{sizeof si, SIF_RANGE, nMinPos, nMaxPos, 0, 0, 0};
+  if (!GetOrFail(hWnd)) return FALSE;
+  SetScrollInfo(hWnd, nBar, &si, bRedraw);
+  return TRUE;
+}
+
+ZPLAT_API BOOL WINAPI GetScrollRange(HWND hWnd, int nBar, LPINT lpMinPos, LPINT lpMaxPos) {
+  Window* w = GetOrFail(hWnd);
+  if (!w) return FALSE;
+  ScrollBarState* s = ScrollStateOf(w, nBar);
+  if (!s) return FALSE;
+  if (lpMinPos) *lpMinPos = s->min;
+  if (lpMaxPos) *lpMaxPos = s->max;
+  return TRUE;
+}
+
+ZPLAT_API BOOL WINAPI ShowScrollBar(HWND hWnd, int wBar, BOOL bShow) {
+  Window* w = GetOrFail(hWnd);
+  if (!w) return FALSE;
+  if (wBar == SB_CTL) return ShowWindow(hWnd, bShow ? SW_SHOW : SW_HIDE), TRUE;
+  if (wBar == SB_HORZ || wBar == SB_BOTH) w->hscrollShown = bShow != 0;
+  if (wBar == SB_VERT || wBar == SB_BOTH) w->vscrollShown = bShow != 0;
+  return TRUE;
+}
+
+ZPLAT_API BOOL WINAPI EnableScrollBar(HWND hWnd, UINT wSBflags, UINT wArrows) {
+  Window* w = GetOrFail(hWnd);
+  if (!w) return FALSE;
+  bool off = wArrows == ESB_DISABLE_BOTH;
+  if (wSBflags == SB_CTL) w->vscroll.disabled = off;
+  if (wSBflags == SB_HORZ || wSBflags == SB_BOTH) w->hscroll.disabled = off;
+  if (wSBflags == SB_VERT || wSBflags == SB_BOTH) w->vscroll.disabled = off;
+  return TRUE;
+}

@@ -1,0 +1,342 @@
+// Message boxes, the common dialogs (file open and save, folder browser, colour chooser), popup
+// menus, help, the shell and debugging output. Nothing is shown: each call is recorded and answered
+// by the test script of zplat/user.h (or by its default: the default button, or cancel).
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "commdlg.h"
+#include "internal.h"
+#include "shellapi.h"
+#include "shlobj.h"
+
+namespace zu {
+
+static int DefaultAnswer(UINT type) {
+  static const int kButtons[][3] = {{IDOK, 0, 0},         {IDOK, IDCANCEL, 0},    {IDABORT, IDRETRY, IDIGNORE},
+                                    {IDYES, IDNO, IDCANCEL}, {IDYES, IDNO, 0},    {IDRETRY, IDCANCEL, 0},
+                                    {IDCANCEL, IDTRYAGAIN, IDCONTINUE}};
+  UINT kind = type & MB_TYPEMASK;
+  if (kind > 6) kind = 0;
+  UINT def = (type & MB_DEFMASK) >> 8;
+  if (def > 2 || !kButtons[kind][def]) def = 0;
+  return kButtons[kind][def];
+}
+
+// A window the common dialogs show (as the explorer-style frame). It answers the CDM_ messages a
+// hook's child dialog sends to its parent.
+struct FileDialogSession {
+  OPENFILENAMEW* ofn;
+  ustr current;
+  std::map<int, ustr> controlText;
+};
+static FileDialogSession* g_session = nullptr;
+
+static INT_PTR CALLBACK FrameProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  if (!g_session) return FALSE;
+  auto answer = [&](LRESULT v) {
+    SetWindowLongPtrW(h, DWLP_MSGRESULT, v);
+    return TRUE;
+  };
+  switch (msg) {
+    case CDM_GETFILEPATH:
+    case CDM_GETSPEC:
+    case CDM_GETFOLDERPATH: {
+      ustr v = g_session->current;
+      size_t cut = v.find_last_of(u"\\/");
+      if (msg == CDM_GETSPEC) v = cut == ustr::npos ? v : v.substr(cut + 1);
+      if (msg == CDM_GETFOLDERPATH) v = cut == ustr::npos ? ustr() : v.substr(0, cut);
+      if (lp && (int)wp > (int)v.size()) CopyOut(v, (WCHAR*)lp, (int)wp);
+      return answer((LRESULT)v.size() + 1);
+    }
+    case CDM_SETCONTROLTEXT:
+      g_session->controlText[(int)wp] = Str((LPCWSTR)lp);
+      return answer(0);
+    case CDM_HIDECONTROL:
+    case CDM_SETDEFEXT:
+      return answer(0);
+  }
+  return FALSE;
+}
+
+static const BYTE* EmptyTemplate(DWORD style) {
+  static std::vector<BYTE> bytes;
+  bytes.assign(32, 0);
+  DLGTEMPLATE t{style, 0, 0, 0, 0, 200, 100};
+  memcpy(bytes.data(), &t, sizeof t);
+  return bytes.data();
+}
+
+static void SendFileNotify(HWND child, UINT code, OPENFILENAMEW* ofn) {
+  if (!child) return;
+  OFNOTIFYW n{};
+  n.hdr.hwndFrom = GetParent(child);
+  n.hdr.idFrom = 0;
+  n.hdr.code = code;
+  n.lpOFN = ofn;
+  n.pszFile = ofn->lpstrFile;
+  Send(child, WM_NOTIFY, 0, (LPARAM)&n);
+}
+
+static BOOL FileDialog(OPENFILENAMEW* ofn, bool save) {
+  State& s = S();
+  s.commDlgError = 0;
+  if (!ofn || (ofn->lStructSize != sizeof(OPENFILENAMEW) && ofn->lStructSize != 76)) {
+    s.commDlgError = CDERR_STRUCTSIZE;
+    return FALSE;
+  }
+  if (!ofn->lpstrFile || ofn->nMaxFile == 0) {
+    s.commDlgError = CDERR_INITIALIZATION;
+    return FALSE;
+  }
+  zplat::CommonDialogRecord rec{save ? u"save" : u"open", ofn->hwndOwner, Str(ofn->lpstrTitle), ofn->Flags, u"", false};
+  zplat::FileDialogAnswer answer;
+  answer.ok = false;
+  if (!s.fileAnswers.empty()) {
+    answer = s.fileAnswers.front();
+    s.fileAnswers.pop_front();
+  }
+  HWND owner = ofn->hwndOwner && Get(ofn->hwndOwner) ? Root(ofn->hwndOwner) : nullptr;
+  bool disabled = owner && IsWindowEnabled(owner);
+  if (disabled) EnableWindow(owner, FALSE);
+
+  FileDialogSession session{ofn, Str(ofn->lpstrFile), {}};
+  FileDialogSession* outer = g_session;
+  g_session = &session;
+  HWND frame = CreateDialogIndirectParamW(nullptr, (LPCDLGTEMPLATEW)EmptyTemplate(WS_POPUP | WS_CAPTION), owner, FrameProc, 0);
+  if (frame) SetWindowTextW(frame, ofn->lpstrTitle ? ofn->lpstrTitle : (save ? u"Save As" : u"Open"));
+  HWND child = nullptr;
+  if (frame && (ofn->Flags & OFN_ENABLEHOOK) && ofn->lpfnHook) {
+    DLGPROC hook = (DLGPROC)ofn->lpfnHook;
+    if (ofn->Flags & OFN_ENABLETEMPLATEHANDLE) {
+      child = CreateDialogIndirectParamW(nullptr, (LPCDLGTEMPLATEW)ofn->hInstance, frame, hook, (LPARAM)ofn);
+    } else if (ofn->Flags & OFN_ENABLETEMPLATE) {
+      child = CreateDialogParamW(ofn->hInstance, ofn->lpTemplateName, frame, hook, (LPARAM)ofn);
+    } else {
+      child = CreateDialogIndirectParamW(nullptr, (LPCDLGTEMPLATEW)EmptyTemplate(WS_CHILD | DS_CONTROL), frame, hook, (LPARAM)ofn);
+    }
+    if (!child) {
+      s.commDlgError = CDERR_DIALOGFAILURE;
+      DestroyWindow(frame);
+      g_session = outer;
+      if (disabled && Get(owner)) EnableWindow(owner, TRUE);
+      rec.ok = false;
+      s.commonDialogs.push_back(rec);
+      return FALSE;
+    }
+    ShowWindow(child, SW_SHOWNA);
+  }
+  if (frame) ShowWindow(frame, SW_SHOW);
+  SendFileNotify(child, CDN_INITDONE, ofn);
+  if (!answer.path.empty()) {
+    session.current = answer.path;
+    SendFileNotify(child, CDN_SELCHANGE, ofn);
+  }
+  if (answer.act) answer.act(frame, child);
+  PumpPosted();
+  bool ok = answer.ok && !answer.path.empty();
+  ustr path = answer.path;
+  if (ok) {
+    // The default extension is added to a name without one.
+    size_t slash = path.find_last_of(u"\\/");
+    size_t dot = path.find_last_of(u'.');
+    if (ofn->lpstrDefExt && *ofn->lpstrDefExt && (dot == ustr::npos || (slash != ustr::npos && dot < slash)))
+      path += u"." + Str(ofn->lpstrDefExt);
+    session.current = path;
+    if (path.size() + 1 > ofn->nMaxFile) {
+      s.commDlgError = FNERR_BUFFERTOOSMALL;
+      if (ofn->nMaxFile >= 2) *(WORD*)ofn->lpstrFile = (WORD)std::min<size_t>(path.size() + 1, 0xFFFF);
+      ok = false;
+    }
+  }
+  if (ok && child) {
+    SendFileNotify(child, CDN_FILEOK, ofn);
+    if (Get(child) && GetWindowLongPtrW(child, DWLP_MSGRESULT)) ok = false;  // the hook refused the file
+  }
+  if (ok && save && (ofn->Flags & OFN_OVERWRITEPROMPT)) {
+    // Only a file that exists asks; the kernel's path translation is not used here, so a Linux
+    // file behind a Z: path is checked directly.
+    std::string linux = ToUtf8(path);
+    if (linux.size() > 2 && (linux[0] == 'Z' || linux[0] == 'z') && linux[1] == ':') linux = linux.substr(2);
+    std::replace(linux.begin(), linux.end(), '\\', '/');
+    if (FILE* f = fopen(linux.c_str(), "rb")) {
+      fclose(f);
+      ustr text = path + u" already exists.\nDo you want to replace it?";
+      ok = MessageBoxW(frame, text.c_str(), ofn->lpstrTitle ? ofn->lpstrTitle : u"Save As",
+                       MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES;
+    }
+  }
+  if (ok) {
+    CopyOut(path, ofn->lpstrFile, (int)ofn->nMaxFile);
+    size_t slash = path.find_last_of(u"\\/");
+    size_t dot = path.find_last_of(u'.');
+    ofn->nFileOffset = (WORD)(slash == ustr::npos ? 0 : slash + 1);
+    ofn->nFileExtension = (WORD)((dot == ustr::npos || dot < ofn->nFileOffset) ? path.size() : dot + 1);
+    if (ofn->lpstrFileTitle && ofn->nMaxFileTitle) CopyOut(path.substr(ofn->nFileOffset), ofn->lpstrFileTitle, (int)ofn->nMaxFileTitle);
+    rec.result = path;
+  }
+  if (Get(frame)) DestroyWindow(frame);
+  g_session = outer;
+  if (disabled && Get(owner)) EnableWindow(owner, TRUE);
+  rec.ok = ok;
+  s.commonDialogs.push_back(rec);
+  return ok;
+}
+
+}  // namespace zu
+
+using namespace zu;
+
+ZPLAT_API int WINAPI MessageBoxW(HWND hWnd, LPCWSTR lpText, LPCWSTR lpCaption, UINT uType) {
+  State& s = S();
+  zplat::MessageBoxRecord rec{hWnd, lpCaption ? Str(lpCaption) : ustr(u"Error"), Str(lpText), uType, 0};
+  HWND owner = hWnd && Get(hWnd) ? Root(hWnd) : nullptr;
+  bool disabled = owner && IsWindowEnabled(owner);
+  if (disabled) EnableWindow(owner, FALSE);
+  if (!s.messageBoxAnswers.empty()) {
+    auto handler = std::move(s.messageBoxAnswers.front());
+    s.messageBoxAnswers.pop_front();
+    rec.answer = handler(rec);
+  } else {
+    rec.answer = DefaultAnswer(uType);
+  }
+  if (disabled && Get(owner)) EnableWindow(owner, TRUE);
+  s.messageBoxes.push_back(rec);
+  return rec.answer;
+}
+
+ZPLAT_API int WINAPI MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType) {
+  ustr text = FromAscii(lpText), caption = FromAscii(lpCaption);
+  return MessageBoxW(hWnd, text.c_str(), lpCaption ? caption.c_str() : nullptr, uType);
+}
+
+ZPLAT_API BOOL WINAPI GetOpenFileNameW(LPOPENFILENAMEW ofn) { return FileDialog(ofn, false); }
+ZPLAT_API BOOL WINAPI GetSaveFileNameW(LPOPENFILENAMEW ofn) { return FileDialog(ofn, true); }
+ZPLAT_API DWORD WINAPI CommDlgExtendedError(void) { return S().commDlgError; }
+
+ZPLAT_API BOOL WINAPI ChooseColorW(LPCHOOSECOLORW cc) {
+  State& s = S();
+  s.commDlgError = 0;
+  if (!cc || cc->lStructSize != sizeof(CHOOSECOLORW)) {
+    s.commDlgError = CDERR_STRUCTSIZE;
+    return FALSE;
+  }
+  zplat::CommonDialogRecord rec{u"color", cc->hwndOwner, u"", cc->Flags, u"", false};
+  zplat::ColorAnswer answer{false, 0};
+  if (!s.colorAnswers.empty()) {
+    answer = s.colorAnswers.front();
+    s.colorAnswers.pop_front();
+  }
+  if (answer.ok) {
+    cc->rgbResult = answer.color & 0xFFFFFF;
+    char buf[16];
+    snprintf(buf, sizeof buf, "#%02X%02X%02X", GetRValue(cc->rgbResult), GetGValue(cc->rgbResult), GetBValue(cc->rgbResult));
+    rec.result = FromAscii(buf);
+  }
+  rec.ok = answer.ok;
+  s.commonDialogs.push_back(rec);
+  return answer.ok;
+}
+
+// ---- Shell folder browser ----
+// An item list here holds one path: a 2-byte size, the path's UTF-16 characters and a zero
+// terminator (the shape of a one-item list ending in a zero size).
+static LPITEMIDLIST MakeIdList(const ustr& path) {
+  size_t bytes = 2 + (path.size() + 1) * 2 + 2;
+  BYTE* p = (BYTE*)CoTaskMemAlloc(bytes);
+  if (!p) return nullptr;
+  WORD cb = (WORD)(2 + (path.size() + 1) * 2);
+  memcpy(p, &cb, 2);
+  memcpy(p + 2, path.c_str(), (path.size() + 1) * 2);
+  memset(p + cb, 0, 2);
+  return (LPITEMIDLIST)p;
+}
+
+ZPLAT_API LPITEMIDLIST WINAPI SHBrowseForFolderW(LPBROWSEINFOW lpbi) {
+  State& s = S();
+  if (!lpbi) return nullptr;
+  zplat::CommonDialogRecord rec{u"folder", lpbi->hwndOwner, Str(lpbi->lpszTitle), lpbi->ulFlags, u"", false};
+  zplat::FolderAnswer answer{false, u""};
+  if (!s.folderAnswers.empty()) {
+    answer = s.folderAnswers.front();
+    s.folderAnswers.pop_front();
+  }
+  HWND owner = lpbi->hwndOwner && Get(lpbi->hwndOwner) ? Root(lpbi->hwndOwner) : nullptr;
+  HWND frame = CreateWindowExW(0, WC_DIALOG, u"Browse For Folder", WS_POPUP | WS_CAPTION, 0, 0, 320, 400, owner, nullptr,
+                               nullptr, nullptr);
+  if (frame && Get(frame)) {
+    Get(frame)->extra.resize(DLGWINDOWEXTRA, 0);
+    ShowWindow(frame, SW_SHOW);
+  }
+  if (lpbi->lpfn) lpbi->lpfn(frame, BFFM_INITIALIZED, 0, lpbi->lParam);
+  LPITEMIDLIST result = nullptr;
+  if (answer.ok && !answer.path.empty()) {
+    LPITEMIDLIST sel = MakeIdList(answer.path);
+    if (lpbi->lpfn && sel) lpbi->lpfn(frame, BFFM_SELCHANGED, (LPARAM)sel, lpbi->lParam);
+    result = sel;
+    if (lpbi->pszDisplayName) {
+      size_t cut = answer.path.find_last_of(u"\\/");
+      CopyOut(cut == ustr::npos ? answer.path : answer.path.substr(cut + 1), lpbi->pszDisplayName, MAX_PATH);
+    }
+    rec.result = answer.path;
+  }
+  if (Get(frame)) DestroyWindow(frame);
+  rec.ok = result != nullptr;
+  s.commonDialogs.push_back(rec);
+  return result;
+}
+
+ZPLAT_API BOOL WINAPI SHGetPathFromIDListW(LPCITEMIDLIST pidl, LPWSTR pszPath) {
+  if (!pidl || !pszPath) return FALSE;
+  const BYTE* p = (const BYTE*)pidl;
+  WORD cb;
+  memcpy(&cb, p, 2);
+  if (cb < 4) {
+    pszPath[0] = 0;
+    return FALSE;
+  }
+  ustr path((const WCHAR*)(const void*)(p + 2), (cb - 2) / 2 - 1);
+  CopyOut(path, pszPath, MAX_PATH);
+  return TRUE;
+}
+
+ZPLAT_API void WINAPI ILFree(LPITEMIDLIST pidl) { CoTaskMemFree(pidl); }
+ZPLAT_API LPVOID WINAPI CoTaskMemAlloc(SIZE_T cb) { return malloc(cb ? cb : 1); }
+ZPLAT_API void WINAPI CoTaskMemFree(LPVOID pv) { free(pv); }
+
+ZPLAT_API HINSTANCE WINAPI ShellExecuteW(HWND hwnd, LPCWSTR lpOperation, LPCWSTR lpFile, LPCWSTR lpParameters,
+                                         LPCWSTR lpDirectory, INT nShowCmd) {
+  S().shell.push_back(zplat::ShellRecord{hwnd, Str(lpOperation), Str(lpFile), Str(lpParameters), Str(lpDirectory), nShowCmd});
+  if (!lpFile || !*lpFile) return (HINSTANCE)(ULONG_PTR)ERROR_FILE_NOT_FOUND;
+  return (HINSTANCE)(ULONG_PTR)42;  // above 32: success
+}
+
+// ---- Help and debugging output ----
+ZPLAT_API BOOL WINAPI WinHelpW(HWND hWndMain, LPCWSTR lpszHelp, UINT uCommand, ULONG_PTR dwData) {
+  S().help.push_back(zplat::HelpRecord{u"WinHelpW", hWndMain, Str(lpszHelp), uCommand, dwData});
+  return TRUE;
+}
+
+ZPLAT_API HWND WINAPI HtmlHelpW(HWND hwndCaller, LPCWSTR pszFile, UINT uCommand, DWORD_PTR dwData) {
+  S().help.push_back(zplat::HelpRecord{u"HtmlHelpW", hwndCaller, Str(pszFile), uCommand, dwData});
+  return nullptr;
+}
+
+ZPLAT_API void WINAPI OutputDebugStringW(LPCWSTR lpOutputString) { S().debugOutput.push_back(Str(lpOutputString)); }
+ZPLAT_API void WINAPI OutputDebugStringA(LPCSTR lpOutputString) { S().debugOutput.push_back(FromAscii(lpOutputString)); }
+
+// ---- Popup menus ----
+ZPLAT_API BOOL WINAPI TrackPopupMenu(HMENU hMenu, UINT uFlags, int x, int y, int nReserved, HWND hWnd,
+                                     const RECT* prcRect) {
+  State& s = S();
+  int cmd = 0;
+  if (!s.menuAnswers.empty()) {
+    cmd = s.menuAnswers.front();
+    s.menuAnswers.pop_front();
+  }
+  s.commonDialogs.push_back(zplat::CommonDialogRecord{u"menu", hWnd, u"", uFlags, cmd ? FromAscii(std::to_string(cmd).c_str()) : u"", cmd != 0});
+  if (uFlags & TPM_RETURNCMD) return cmd;
+  if (cmd && hWnd && !(uFlags & TPM_NONOTIFY)) PostMessageW(hWnd, WM_COMMAND, MAKEWPARAM(cmd, 0), 0);
+  return TRUE;
+}

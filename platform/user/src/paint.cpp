@@ -1,0 +1,385 @@
+// Painting: update regions, WM_PAINT, BeginPaint/EndPaint and window DCs, system colours and
+// brushes, dialog fonts. Pixels come from the GDI family: every top-level window has a surface DC
+// the size of its window; a child window draws into its top-level window's buffer through that DC
+// with the origin and visible part moved to its client area. GDI is bound at run time, so the
+// window system also works (with placeholder DCs that draw nothing) in a process without it.
+#include <dlfcn.h>
+
+#include <algorithm>
+#include <cstring>
+#include <set>
+
+#include "internal.h"
+#include "zplat/gdi_window.h"
+
+namespace zu {
+
+namespace {
+
+struct Gdi {
+  bool resolved = false;
+  decltype(&ZPlatGdiCreateSurfaceDC) createSurface = nullptr;
+  decltype(&ZPlatGdiReleaseSurfaceDC) releaseSurface = nullptr;
+  decltype(&ZPlatGdiResizeSurfaceDC) resizeSurface = nullptr;
+  decltype(&ZPlatGdiResetSurfaceDC) resetSurface = nullptr;
+  decltype(&ZPlatGdiSetSurfaceOrigin) setOrigin = nullptr;
+  decltype(&ZPlatGdiSysColor) sysColor = nullptr;
+  decltype(&ZPlatGdiDestroyIcon) destroyIcon = nullptr;
+  decltype(&FillRect) fillRect = nullptr;
+  decltype(&SetTextColor) setTextColor = nullptr;
+  decltype(&SetBkColor) setBkColor = nullptr;
+  decltype(&CreateSolidBrush) createSolidBrush = nullptr;
+  decltype(&CreateFontIndirectW) createFont = nullptr;
+  decltype(&DeleteObject) deleteObject = nullptr;
+};
+
+template <typename T>
+void Bind(T& fn, const char* name) {
+  fn = (T)dlsym(RTLD_DEFAULT, name);
+}
+
+Gdi& G() {
+  static Gdi g;
+  if (!g.resolved) {
+    g.resolved = true;
+    Bind(g.createSurface, "ZPlatGdiCreateSurfaceDC");
+    Bind(g.releaseSurface, "ZPlatGdiReleaseSurfaceDC");
+    Bind(g.resizeSurface, "ZPlatGdiResizeSurfaceDC");
+    Bind(g.resetSurface, "ZPlatGdiResetSurfaceDC");
+    Bind(g.setOrigin, "ZPlatGdiSetSurfaceOrigin");
+    Bind(g.sysColor, "ZPlatGdiSysColor");
+    Bind(g.destroyIcon, "ZPlatGdiDestroyIcon");
+    Bind(g.fillRect, "FillRect");
+    Bind(g.setTextColor, "SetTextColor");
+    Bind(g.setBkColor, "SetBkColor");
+    Bind(g.createSolidBrush, "CreateSolidBrush");
+    Bind(g.createFont, "CreateFontIndirectW");
+    Bind(g.deleteObject, "DeleteObject");
+  }
+  return g;
+}
+
+// DCs handed out: which window, and whether the whole window or its client area.
+struct Lease {
+  HDC dc;
+  HWND hwnd;
+  HWND root;
+  bool client;
+};
+std::vector<Lease> g_leases;
+std::map<HWND, HDC> g_surfaces;  // top-level window -> its surface DC
+uintptr_t g_nextPlaceholder = 0x7D000010;
+std::map<int, HBRUSH> g_sysBrushes;
+std::set<HDC> g_placeholders;  // DCs handed out without GDI
+
+void ApplyLease(const Lease& l) {
+  Gdi& g = G();
+  Window* w = Get(l.hwnd);
+  Window* r = Get(l.root);
+  if (!w || !r || !g.resetSurface || !g.setOrigin) return;
+  g.resetSurface(l.dc);
+  RECT rootRect = ScreenRect(r);
+  RECT wr = ScreenRect(w);
+  POINT org{wr.left - rootRect.left, wr.top - rootRect.top};
+  RECT vis{org.x, org.y, org.x + (wr.right - wr.left), org.y + (wr.bottom - wr.top)};
+  if (l.client) {
+    POINT co = ClientOrigin(w);
+    RECT c;
+    GetClientRect(l.hwnd, &c);
+    org = POINT{co.x - rootRect.left, co.y - rootRect.top};
+    vis = RECT{org.x, org.y, org.x + c.right, org.y + c.bottom};
+  }
+  // Clip to every ancestor's client area.
+  for (Window* p = IsTopLevel(w) ? nullptr : Get(w->parent); p; p = IsTopLevel(p) ? nullptr : Get(p->parent)) {
+    POINT po = ClientOrigin(p);
+    RECT pc;
+    GetClientRect(p->hwnd, &pc);
+    RECT pr{po.x - rootRect.left, po.y - rootRect.top, po.x - rootRect.left + pc.right, po.y - rootRect.top + pc.bottom};
+    IntersectRect(&vis, &vis, &pr);
+  }
+  g.setOrigin(l.dc, org.x, org.y, &vis);
+}
+
+}  // namespace
+
+HDC AcquireDC(Window* w, bool client) {
+  Gdi& g = G();
+  HWND root = Root(w->hwnd);
+  Window* r = Get(root);
+  if (!g.createSurface || !r) {
+    HDC dc = (HDC)g_nextPlaceholder;
+    g_nextPlaceholder += 4;
+    g_placeholders.insert(dc);
+    g_leases.push_back(Lease{dc, w->hwnd, root, client});
+    return dc;
+  }
+  LONG cx = std::max<LONG>(1, r->rect.right - r->rect.left), cy = std::max<LONG>(1, r->rect.bottom - r->rect.top);
+  HDC dc;
+  auto it = g_surfaces.find(root);
+  if (it == g_surfaces.end()) {
+    dc = g.createSurface(cx, cy);
+    if (!dc) return nullptr;
+    g_surfaces[root] = dc;
+  } else {
+    dc = it->second;
+    g.resizeSurface(dc, cx, cy);
+  }
+  Lease l{dc, w->hwnd, root, client};
+  g_leases.push_back(l);
+  ApplyLease(l);
+  return dc;
+}
+
+void ReleaseWindowDC(HDC dc) {
+  for (size_t i = g_leases.size(); i-- > 0;) {
+    if (g_leases[i].dc != dc) continue;
+    g_leases.erase(g_leases.begin() + i);
+    if (g_placeholders.count(dc)) {
+      g_placeholders.erase(dc);
+      return;
+    }
+    // The DC goes back to whoever held it before.
+    for (size_t j = g_leases.size(); j-- > 0;)
+      if (g_leases[j].dc == dc) {
+        ApplyLease(g_leases[j]);
+        break;
+      }
+    return;
+  }
+}
+
+static void DropSurface(HWND root) {
+  auto it = g_surfaces.find(root);
+  if (it == g_surfaces.end()) return;
+  if (G().releaseSurface) G().releaseSurface(it->second);
+  g_leases.erase(std::remove_if(g_leases.begin(), g_leases.end(), [&](const Lease& l) { return l.dc == it->second; }),
+                 g_leases.end());
+  g_surfaces.erase(it);
+}
+
+void ForgetWindowSurface(HWND hwnd) { DropSurface(hwnd); }
+
+HDC WindowSurface(HWND root) {
+  auto it = g_surfaces.find(root);
+  return it == g_surfaces.end() ? nullptr : it->second;
+}
+
+COLORREF SysColor(int index) {
+  if (G().sysColor) return G().sysColor(index);
+  static const COLORREF kColors[] = {
+      RGB(200, 200, 200), RGB(0, 0, 0),       RGB(153, 180, 209), RGB(191, 205, 219), RGB(240, 240, 240),
+      RGB(255, 255, 255), RGB(100, 100, 100), RGB(0, 0, 0),       RGB(0, 0, 0),       RGB(0, 0, 0),
+      RGB(180, 180, 180), RGB(244, 247, 252), RGB(171, 171, 171), RGB(0, 120, 215),   RGB(255, 255, 255),
+      RGB(240, 240, 240), RGB(160, 160, 160), RGB(109, 109, 109), RGB(0, 0, 0),       RGB(0, 0, 0),
+      RGB(255, 255, 255), RGB(105, 105, 105), RGB(227, 227, 227), RGB(0, 0, 0),       RGB(255, 255, 225),
+      RGB(0, 0, 0),       RGB(0, 102, 204),   RGB(185, 209, 234), RGB(215, 228, 242), RGB(0, 120, 215),
+      RGB(240, 240, 240)};
+  if (index < 0 || index >= (int)(sizeof kColors / sizeof kColors[0])) return 0;
+  return kColors[index];
+}
+
+HBRUSH SysColorBrush(int index) {
+  auto it = g_sysBrushes.find(index);
+  if (it != g_sysBrushes.end()) return it->second;
+  HBRUSH b = G().createSolidBrush ? G().createSolidBrush(SysColor(index)) : (HBRUSH)(ULONG_PTR)(index + 1);
+  g_sysBrushes[index] = b;
+  return b;
+}
+
+void DestroyIconObject(HICON icon) {
+  if (G().destroyIcon) G().destroyIcon(icon);
+}
+
+// Dialog fonts: the character cell of the usual dialog faces at 96 dpi, which is what the base
+// units of a dialog come from (average character width, character height).
+HFONT MakeDialogFont(const ustr& face, int pointSize, int weight, bool italic, BYTE charset, int* baseX, int* baseY) {
+  static const struct {
+    int points, x, y;
+  } kCells[] = {{7, 5, 12}, {8, 6, 13}, {9, 7, 15}, {10, 7, 16}, {11, 8, 18}, {12, 8, 20}, {14, 10, 23}, {0, 0, 0}};
+  int px = (pointSize * 96 + 36) / 72;
+  *baseY = px + (px + 3) / 5;
+  *baseX = (*baseY * 46 + 50) / 100;
+  for (int i = 0; kCells[i].points; ++i)
+    if (kCells[i].points == pointSize) {
+      *baseX = kCells[i].x;
+      *baseY = kCells[i].y;
+    }
+  if (*baseX < 1) *baseX = 1;
+  if (*baseY < 1) *baseY = 1;
+  if (!G().createFont) return nullptr;
+  LOGFONTW lf{};
+  lf.lfHeight = -px;
+  lf.lfWeight = weight;
+  lf.lfItalic = italic;
+  lf.lfCharSet = charset;
+  CopyOut(face, lf.lfFaceName, LF_FACESIZE);
+  return G().createFont(&lf);
+}
+
+void FreeFont(HFONT font) {
+  if (font && G().deleteObject) G().deleteObject(font);
+}
+
+void GdiFill(HDC dc, const RECT* r, HBRUSH brush) {
+  if (dc && G().fillRect && WindowDCIsReal(dc)) G().fillRect(dc, r, brush);
+}
+
+void GdiColors(HDC dc, COLORREF text, COLORREF back) {
+  if (!dc || !WindowDCIsReal(dc)) return;
+  if (G().setTextColor) G().setTextColor(dc, text);
+  if (G().setBkColor) G().setBkColor(dc, back);
+}
+
+bool WindowDCIsReal(HDC dc) { return !g_placeholders.count(dc); }
+
+void PaintWindow(HWND hwnd) {
+  Window* w = Get(hwnd);
+  if (!w || !w->invalid) return;
+  Send(hwnd, WM_PAINT, 0, 0);
+  if ((w = Get(hwnd))) w->invalid = false;
+}
+
+}  // namespace zu
+
+using namespace zu;
+
+
+ZPLAT_API BOOL WINAPI InvalidateRect(HWND hWnd, const RECT* lpRect, BOOL bErase) {
+  if (!hWnd) {
+    for (auto& kv : S().windows)
+      if (!kv.second->dead) InvalidateRect(kv.second->hwnd, nullptr, bErase);
+    return TRUE;
+  }
+  Window* w = GetOrFail(hWnd);
+  if (!w) return FALSE;
+  RECT c;
+  GetClientRect(hWnd, &c);
+  RECT r = lpRect ? *lpRect : c;
+  IntersectRect(&r, &r, &c);
+  if (IsRectEmpty(&r) && lpRect) return TRUE;
+  if (w->invalid)
+    UnionRect(&w->update, &w->update, &r);
+  else
+    w->update = r;
+  w->invalid = true;
+  w->erase = w->erase || bErase;
+  return TRUE;
+}
+
+ZPLAT_API BOOL WINAPI ValidateRect(HWND hWnd, const RECT* lpRect) {
+  Window* w = GetOrFail(hWnd);
+  if (!w) return FALSE;
+  if (!lpRect) {
+    w->invalid = false;
+    w->erase = false;
+    w->update = RECT{0, 0, 0, 0};
+    return TRUE;
+  }
+  // Only a rectangle that covers the whole update area validates it.
+  RECT u;
+  UnionRect(&u, &w->update, lpRect);
+  if (EqualRect(&u, lpRect)) {
+    w->invalid = false;
+    w->erase = false;
+    w->update = RECT{0, 0, 0, 0};
+  }
+  return TRUE;
+}
+
+ZPLAT_API BOOL WINAPI GetUpdateRect(HWND hWnd, LPRECT lpRect, BOOL bErase) {
+  Window* w = GetOrFail(hWnd);
+  if (!w) return FALSE;
+  if (lpRect) *lpRect = w->invalid ? w->update : RECT{0, 0, 0, 0};
+  return w->invalid && !IsRectEmpty(&w->update);
+}
+
+ZPLAT_API BOOL WINAPI UpdateWindow(HWND hWnd) {
+  if (!GetOrFail(hWnd)) return FALSE;
+  if (IsWindowVisible(hWnd)) PaintWindow(hWnd);
+  return TRUE;
+}
+
+ZPLAT_API BOOL WINAPI RedrawWindow(HWND hWnd, const RECT* lprcUpdate, HRGN hrgnUpdate, UINT flags) {
+  if (hWnd && !GetOrFail(hWnd)) return FALSE;
+  if (!hWnd) hWnd = S().desktop;
+  if (flags & RDW_INVALIDATE) {
+    InvalidateRect(hWnd, lprcUpdate, (flags & RDW_ERASE) != 0);
+    if (flags & RDW_ALLCHILDREN)
+      EnumChildWindows(
+          hWnd, [](HWND c, LPARAM e) -> BOOL { return InvalidateRect(c, nullptr, (BOOL)e); }, (flags & RDW_ERASE) != 0);
+  }
+  if (flags & RDW_VALIDATE) ValidateRect(hWnd, lprcUpdate);
+  if (flags & RDW_UPDATENOW) {
+    UpdateWindow(hWnd);
+    if (flags & RDW_ALLCHILDREN)
+      EnumChildWindows(hWnd, [](HWND c, LPARAM) -> BOOL { return UpdateWindow(c); }, 0);
+  }
+  return TRUE;
+}
+
+ZPLAT_API HDC WINAPI BeginPaint(HWND hWnd, LPPAINTSTRUCT lpPaint) {
+  Window* w = GetOrFail(hWnd);
+  if (!w || !lpPaint) return nullptr;
+  memset(lpPaint, 0, sizeof *lpPaint);
+  RECT upd = w->invalid ? w->update : RECT{0, 0, 0, 0};
+  bool erase = w->erase;
+  w->invalid = false;
+  w->erase = false;
+  w->update = RECT{0, 0, 0, 0};
+  HDC dc = AcquireDC(w, true);
+  lpPaint->hdc = dc;
+  lpPaint->rcPaint = upd;
+  lpPaint->fErase = TRUE;
+  if (erase && dc) lpPaint->fErase = Send(hWnd, WM_ERASEBKGND, (WPARAM)dc, 0) ? FALSE : TRUE;
+  return dc;
+}
+
+ZPLAT_API BOOL WINAPI EndPaint(HWND hWnd, const PAINTSTRUCT* lpPaint) {
+  if (lpPaint && lpPaint->hdc) ReleaseWindowDC(lpPaint->hdc);
+  return TRUE;
+}
+
+ZPLAT_API HDC WINAPI GetDC(HWND hWnd) {
+  Window* w = hWnd ? GetOrFail(hWnd) : Get(S().desktop);
+  if (!w) return nullptr;
+  return AcquireDC(w, true);
+}
+
+ZPLAT_API HDC WINAPI GetWindowDC(HWND hWnd) {
+  Window* w = hWnd ? GetOrFail(hWnd) : Get(S().desktop);
+  if (!w) return nullptr;
+  return AcquireDC(w, false);
+}
+
+ZPLAT_API int WINAPI ReleaseDC(HWND hWnd, HDC hDC) {
+  for (auto& l : g_leases)
+    if (l.dc == hDC) {
+      ReleaseWindowDC(hDC);
+      return 1;
+    }
+  return 0;
+}
+
+ZPLAT_API int WINAPI ScrollWindowEx(HWND hWnd, int dx, int dy, const RECT* prcScroll, const RECT* prcClip,
+                                    HRGN hrgnUpdate, LPRECT prcUpdate, UINT flags) {
+  Window* w = GetOrFail(hWnd);
+  if (!w) return 0;  // ERROR
+  if (flags & SW_SCROLLCHILDREN) {
+    std::vector<HWND> kids = w->children;
+    for (HWND c : kids)
+      if (Window* cw = Get(c)) {
+        RECT r = cw->rect;
+        if (prcScroll) {
+          RECT x;
+          if (!IntersectRect(&x, &r, prcScroll)) continue;
+        }
+        OffsetRect(&r, dx, dy);
+        SetWindowPos(c, nullptr, r.left, r.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
+      }
+  }
+  RECT c;
+  GetClientRect(hWnd, &c);
+  if (prcUpdate) *prcUpdate = c;
+  if (flags & SW_INVALIDATE) InvalidateRect(hWnd, nullptr, (flags & SW_ERASE) != 0);
+  return 2;  // SIMPLEREGION
+}
