@@ -23,6 +23,9 @@ ZPLAT_API void ZPlatSetUILanguage(LANGID langid);
 // (default: the Linux account's name). NULL restores the default.
 ZPLAT_API void ZPlatSetComputerName(const WCHAR* name);
 ZPLAT_API void ZPlatSetUserName(const WCHAR* name);
+// The user the calling thread acts for (impersonation): GetUserName on this thread answers this
+// name until it is cleared with NULL.
+ZPLAT_API void ZPlatSetThreadUserName(const WCHAR* name);
 
 // File versions (VS_FIXEDFILEINFO dwFileVersionMS/LS; the product version is the same). path is a
 // Linux path or a Windows path (Z:\ is the Linux root). A file set here reports that version;

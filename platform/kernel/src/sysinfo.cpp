@@ -123,7 +123,11 @@ std::u16string ComputerName() {
   return gState.computerNameSet ? gState.computerName : DefaultComputerName();
 }
 
+thread_local bool tlsThreadUserSet = false;
+thread_local std::u16string tlsThreadUser;
+
 std::u16string UserName() {
+  if (tlsThreadUserSet) return tlsThreadUser;
   std::lock_guard<std::mutex> lock(gStateLock);
   return gState.userNameSet ? gState.userName : DefaultUserName();
 }
@@ -208,6 +212,11 @@ ZPLAT_API void ZPlatSetUserName(const WCHAR* name) {
   std::lock_guard<std::mutex> lock(gStateLock);
   gState.userNameSet = name != nullptr;
   gState.userName = name ? name : u"";
+}
+
+ZPLAT_API void ZPlatSetThreadUserName(const WCHAR* name) {
+  tlsThreadUserSet = name != nullptr;
+  tlsThreadUser = name ? name : u"";
 }
 
 ZPLAT_API void ZPlatResetSystemState(void) {

@@ -222,6 +222,22 @@ TEST_F(SystemState, ComputerAndUserName) {
   ASSERT_TRUE(GetUserNameA(ansi, &size));
   EXPECT_STREQ(ansi, "J\xFCrgen");
 
+  // A thread acting for another user sees that user; other threads keep the process's.
+  ZPlatSetThreadUserName(u"guest");
+  size = 32;
+  ASSERT_TRUE(GetUserNameW(buf, &size));
+  EXPECT_EQ(std::u16string(buf), u"guest");
+  std::thread([] {
+    WCHAR other[32];
+    DWORD otherSize = 32;
+    ASSERT_TRUE(GetUserNameW(other, &otherSize));
+    EXPECT_EQ(std::u16string(other), u"J\u00FCrgen");
+  }).join();
+  ZPlatSetThreadUserName(nullptr);
+  size = 32;
+  ASSERT_TRUE(GetUserNameW(buf, &size));
+  EXPECT_EQ(std::u16string(buf), u"J\u00FCrgen");
+
   ZPlatResetSystemState();  // back to the machine's own names
   size = 32;
   ASSERT_TRUE(GetComputerNameW(buf, &size));
