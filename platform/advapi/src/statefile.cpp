@@ -70,7 +70,9 @@ bool WriteStateFile(const std::string& path, const std::string& data) {
     }
     done += size_t(n);
   }
-  if (fsync(fd) != 0 || close(fd) != 0) {
+  // No fsync: the rename is what makes the change atomic for other processes, and the host state
+  // need not survive a power failure.
+  if (close(fd) != 0) {
     unlink(tmp.c_str());
     return false;
   }

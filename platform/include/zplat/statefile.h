@@ -23,7 +23,8 @@ class StateLock {
 // Reads a whole file; false when it does not exist or cannot be read.
 bool ReadStateFile(const std::string& path, std::string* data);
 
-// Writes a file atomically: a new file beside it, flushed, then renamed over the old one.
+// Writes a file atomically: a new file beside it, then renamed over the old one, so that a reader
+// sees either the old or the new contents, never a part.
 bool WriteStateFile(const std::string& path, const std::string& data);
 
 // Creates a folder and its parents.

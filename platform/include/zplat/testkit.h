@@ -43,4 +43,34 @@ void SetUser(const std::u16string& name, bool administrator);
 // Lets the calling thread act for `name` (added when missing); an empty name reverts.
 void ImpersonateUser(const std::u16string& name, bool administrator = false);
 
+// The locale (user, system and thread, with the user-interface languages) and the Windows version
+// GetVersionExW reports (NT platform).
+void SetLocale(LCID lcid);
+void SetWindowsVersion(DWORD major, DWORD minor, DWORD build);
+
+// Makes a printer with the default printer's driver and port unless others are named.
+struct PrinterSetup {
+  std::u16string driver;  // empty: the default driver
+  std::u16string port;    // empty: the default printer's port
+  DWORD attributes = 0;
+};
+void MakePrinter(const std::u16string& name, const PrinterSetup& setup = PrinterSetup());
+
+// Opens a printer (the default one unless named) and closes it at the end of the scope.
+class OpenedPrinter {
+ public:
+  explicit OpenedPrinter(ACCESS_MASK access = 0, const std::u16string& name = u"QN450-3");
+  ~OpenedPrinter();
+  OpenedPrinter(const OpenedPrinter&) = delete;
+  OpenedPrinter& operator=(const OpenedPrinter&) = delete;
+  HANDLE get() const { return handle_; }
+  operator HANDLE() const { return handle_; }
+
+ private:
+  HANDLE handle_ = nullptr;
+};
+
+// The bytes a job sent to its printer.
+std::string JobBytes(DWORD jobId);
+
 }  // namespace zplat::test

@@ -3,10 +3,14 @@
 
 #include <winbase.h>
 #include <zplat/host.h>
+#include <winspool.h>
 #include <zplat/identity.h>
+#include <zplat/spooler.h>
+#include <zplat/system.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 namespace zplat::test {
 
@@ -36,10 +40,14 @@ FreshHostRoot::~FreshHostRoot() {
 void HostTest::SetUp() {
   root_ = new FreshHostRoot();
   ZPlatImpersonateUser(nullptr);
+  ZPlatResetSpoolerFaults();
+  ZPlatResetSystemState();
 }
 
 void HostTest::TearDown() {
   ZPlatImpersonateUser(nullptr);
+  ZPlatResetSpoolerFaults();
+  ZPlatResetSystemState();
   delete root_;
   root_ = nullptr;
 }
@@ -56,6 +64,38 @@ void ImpersonateUser(const std::u16string& name, bool administrator) {
   }
   ASSERT_TRUE(ZPlatAddUser(name.c_str(), administrator));
   ASSERT_TRUE(ZPlatImpersonateUser(name.c_str()));
+}
+
+void SetLocale(LCID lcid) {
+  ASSERT_TRUE(ZPlatSetLocale(lcid)) << "unknown locale " << lcid;
+}
+
+void SetWindowsVersion(DWORD major, DWORD minor, DWORD build) {
+  ZPlatSetWindowsVersion(major, minor, build, 2 /* VER_PLATFORM_WIN32_NT */, nullptr);
+}
+
+void MakePrinter(const std::u16string& name, const PrinterSetup& setup) {
+  ASSERT_TRUE(ZPlatAddPrinter(name.c_str(), setup.driver.empty() ? nullptr : setup.driver.c_str(),
+                              setup.port.empty() ? nullptr : setup.port.c_str(), setup.attributes))
+      << "cannot make printer, error " << GetLastError();
+}
+
+OpenedPrinter::OpenedPrinter(ACCESS_MASK access, const std::u16string& name) {
+  PRINTER_DEFAULTSW defaults{nullptr, nullptr, access};
+  std::u16string copy = name;
+  if (!OpenPrinterW(copy.data(), &handle_, &defaults)) {
+    ADD_FAILURE() << "cannot open the printer, error " << GetLastError();
+    handle_ = nullptr;
+  }
+}
+
+OpenedPrinter::~OpenedPrinter() {
+  if (handle_) ClosePrinter(handle_);
+}
+
+std::string JobBytes(DWORD jobId) {
+  std::ifstream in(zplat::JobDataPath(jobId), std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 }  // namespace zplat::test

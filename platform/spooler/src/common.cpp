@@ -1,0 +1,422 @@
+// The spooler's store (printers, drivers, ports in HKEY_LOCAL_MACHINE), its first-use set-up,
+// printer handles and the record writer.
+#include <dlfcn.h>
+#include <limits.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <unordered_set>
+
+#include <zplat/host.h>
+#include <zplat/identity.h>
+#include <zplat/paths.h>
+#include <zplat/spooler.h>
+#include <zplat/statefile.h>
+
+#include "spooler_internal.h"
+
+namespace zplat {
+
+std::string DefaultDriverFolder() {
+  if (const char* env = getenv("ZEDQ_DRIVER_DIR"); env && *env) return env;
+  Dl_info info{};
+  if (dladdr(reinterpret_cast<void*>(&DefaultDriverFolder), &info) && info.dli_fname) {
+    std::string lib = info.dli_fname;
+    size_t slash = lib.rfind('/');
+    std::string folder = (slash == std::string::npos ? std::string(".") : lib.substr(0, slash)) + "/../bin";
+    char resolved[PATH_MAX];
+    if (realpath(folder.c_str(), resolved)) return resolved;
+    return folder;
+  }
+  return "bin";
+}
+
+namespace spool {
+
+std::recursive_mutex& SpoolLock() {
+  static std::recursive_mutex lock;
+  return lock;
+}
+
+LONG OpenMachineKey(const std::u16string& path, bool create, RegKey* key) {
+  SystemRegistryScope system;
+  if (create)
+    return RegCreateKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key->h,
+                           nullptr);
+  return RegOpenKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, KEY_ALL_ACCESS, &key->h);
+}
+
+bool ReadBinary(HKEY key, const char16_t* name, std::string* out) {
+  SystemRegistryScope system;
+  DWORD size = 0;
+  if (RegQueryValueExW(key, name, nullptr, nullptr, nullptr, &size) != ERROR_SUCCESS) return false;
+  out->assign(size, '\0');
+  return RegQueryValueExW(key, name, nullptr, nullptr, reinterpret_cast<BYTE*>(out->data()), &size) ==
+         ERROR_SUCCESS;
+}
+
+bool ReadSz(HKEY key, const char16_t* name, std::u16string* out) {
+  std::string bytes;
+  if (!ReadBinary(key, name, &bytes)) return false;
+  out->assign(reinterpret_cast<const char16_t*>(bytes.data()), bytes.size() / 2);
+  while (!out->empty() && out->back() == 0) out->pop_back();
+  return true;
+}
+
+bool ReadMultiSz(HKEY key, const char16_t* name, std::vector<std::u16string>* out) {
+  std::u16string all;
+  if (!ReadSz(key, name, &all)) return false;
+  out->clear();
+  size_t start = 0;
+  while (start < all.size()) {
+    size_t end = all.find(u'\0', start);
+    if (end == std::u16string::npos) end = all.size();
+    if (end > start) out->push_back(all.substr(start, end - start));
+    start = end + 1;
+  }
+  return true;
+}
+
+bool ReadDword(HKEY key, const char16_t* name, DWORD* out) {
+  std::string bytes;
+  if (!ReadBinary(key, name, &bytes) || bytes.size() != 4) return false;
+  std::memcpy(out, bytes.data(), 4);
+  return true;
+}
+
+LONG WriteBinaryTyped(HKEY key, const char16_t* name, DWORD type, const void* data, size_t size) {
+  SystemRegistryScope system;
+  return RegSetValueExW(key, name, 0, type, static_cast<const BYTE*>(data), DWORD(size));
+}
+
+LONG WriteSz(HKEY key, const char16_t* name, const std::u16string& value, DWORD type) {
+  return WriteBinaryTyped(key, name, type, value.c_str(), (value.size() + 1) * 2);
+}
+
+LONG WriteMultiSz(HKEY key, const char16_t* name, const std::vector<std::u16string>& values) {
+  std::u16string all;
+  for (const auto& v : values) all += v + u'\0';
+  all += u'\0';
+  return WriteBinaryTyped(key, name, REG_MULTI_SZ, all.data(), all.size() * 2);
+}
+
+LONG WriteDword(HKEY key, const char16_t* name, DWORD value) {
+  return WriteBinaryTyped(key, name, REG_DWORD, &value, 4);
+}
+
+LONG WriteBinary(HKEY key, const char16_t* name, const std::string& value) {
+  return WriteBinaryTyped(key, name, REG_BINARY, value.data(), value.size());
+}
+
+LONG DeleteKeyTree(HKEY parent, const std::u16string& name) {
+  SystemRegistryScope system;
+  RegKey key;
+  LONG rc = RegOpenKeyExW(parent, name.c_str(), 0, KEY_ALL_ACCESS, &key.h);
+  if (rc != ERROR_SUCCESS) return rc;
+  for (;;) {
+    WCHAR sub[256];
+    DWORD cch = 256;
+    if (RegEnumKeyExW(key.h, 0, sub, &cch, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+    if ((rc = DeleteKeyTree(key.h, sub)) != ERROR_SUCCESS) return rc;
+  }
+  return RegDeleteKeyW(parent, name.c_str());
+}
+
+std::u16string PrinterKeyPath(const std::u16string& name) {
+  return std::u16string(kPrintersKey) + u"\\" + name;
+}
+
+bool LoadPrinter(const std::u16string& name, Printer* p) {
+  if (name.empty() || name.find(u'\\') != std::u16string::npos) return false;
+  RegKey key;
+  if (OpenMachineKey(PrinterKeyPath(name), false, &key) != ERROR_SUCCESS) return false;
+  *p = Printer();
+  if (!ReadSz(key.h, u"Name", &p->name)) p->name = name;
+  ReadSz(key.h, u"Port", &p->port);
+  ReadSz(key.h, u"Printer Driver", &p->driver);
+  ReadSz(key.h, u"Share Name", &p->share);
+  ReadSz(key.h, u"Description", &p->comment);
+  ReadSz(key.h, u"Location", &p->location);
+  ReadSz(key.h, u"Datatype", &p->datatype);
+  ReadSz(key.h, u"Print Processor", &p->printProcessor);
+  ReadSz(key.h, u"Parameters", &p->parameters);
+  ReadSz(key.h, u"Separator File", &p->sepFile);
+  ReadSz(key.h, u"ObjectGUID", &p->guid);
+  ReadDword(key.h, u"Attributes", &p->attributes);
+  ReadDword(key.h, u"Status", &p->status);
+  ReadDword(key.h, u"Priority", &p->priority);
+  ReadDword(key.h, u"Default Priority", &p->defaultPriority);
+  ReadDword(key.h, u"StartTime", &p->startTime);
+  ReadDword(key.h, u"UntilTime", &p->untilTime);
+  ReadBinary(key.h, u"Default DevMode", &p->devmode);
+  return true;
+}
+
+LONG StorePrinter(const Printer& p, bool creating) {
+  RegKey key;
+  LONG rc = OpenMachineKey(PrinterKeyPath(p.name), true, &key);
+  if (rc != ERROR_SUCCESS) return rc;
+  struct {
+    const char16_t* name;
+    const std::u16string& value;
+  } strings[] = {{u"Name", p.name},
+                 {u"Port", p.port},
+                 {u"Printer Driver", p.driver},
+                 {u"Share Name", p.share},
+                 {u"Description", p.comment},
+                 {u"Location", p.location},
+                 {u"Datatype", p.datatype},
+                 {u"Print Processor", p.printProcessor},
+                 {u"Parameters", p.parameters},
+                 {u"Separator File", p.sepFile},
+                 {u"ObjectGUID", p.guid}};
+  for (const auto& s : strings)
+    if ((rc = WriteSz(key.h, s.name, s.value)) != ERROR_SUCCESS) return rc;
+  struct {
+    const char16_t* name;
+    DWORD value;
+  } dwords[] = {{u"Attributes", p.attributes}, {u"Status", p.status},
+                {u"Priority", p.priority},     {u"Default Priority", p.defaultPriority},
+                {u"StartTime", p.startTime},   {u"UntilTime", p.untilTime}};
+  for (const auto& d : dwords)
+    if ((rc = WriteDword(key.h, d.name, d.value)) != ERROR_SUCCESS) return rc;
+  if (!p.devmode.empty()) {
+    if ((rc = WriteBinary(key.h, u"Default DevMode", p.devmode)) != ERROR_SUCCESS) return rc;
+  }
+  if (creating) {
+    RegKey data, security;
+    if ((rc = OpenMachineKey(PrinterKeyPath(p.name) + u"\\" + kDataKey, true, &data)) != ERROR_SUCCESS)
+      return rc;
+    if ((rc = OpenMachineKey(PrinterKeyPath(p.name) + u"\\Security", true, &security)) != ERROR_SUCCESS)
+      return rc;
+    if ((rc = WriteDword(security.h, kEveryoneSid, PRINTER_ACCESS_USE | READ_CONTROL)) != ERROR_SUCCESS)
+      return rc;
+  }
+  return ERROR_SUCCESS;
+}
+
+bool LoadDriver(const std::u16string& name, Driver* d) {
+  if (name.empty() || name.find(u'\\') != std::u16string::npos) return false;
+  RegKey key;
+  if (OpenMachineKey(std::u16string(kDriversKey) + u"\\" + name, false, &key) != ERROR_SUCCESS) return false;
+  *d = Driver();
+  d->name = name;
+  ReadSz(key.h, u"Driver", &d->driverFile);
+  ReadSz(key.h, u"Configuration File", &d->configFile);
+  ReadSz(key.h, u"Data File", &d->dataFile);
+  ReadSz(key.h, u"Help File", &d->helpFile);
+  ReadSz(key.h, u"Monitor", &d->monitor);
+  ReadSz(key.h, u"Datatype", &d->datatype);
+  ReadMultiSz(key.h, u"Dependent Files", &d->dependentFiles);
+  ReadDword(key.h, u"Version", &d->version);
+  // A driver without a folder of its own is the build's driver, found beside the platform.
+  if (!ReadSz(key.h, u"Directory", &d->folder) || d->folder.empty())
+    d->folder = WindowsPathFromLinux(DefaultDriverFolder());
+  while (d->folder.size() > 3 && d->folder.back() == u'\\') d->folder.pop_back();
+  return true;
+}
+
+bool PortExists(const std::u16string& name) {
+  RegKey monitors;
+  if (name.empty() || OpenMachineKey(kMonitorsKey, false, &monitors) != ERROR_SUCCESS) return false;
+  SystemRegistryScope system;
+  WCHAR monitor[256];
+  for (DWORD i = 0;; ++i) {
+    DWORD cch = 256;
+    if (RegEnumKeyExW(monitors.h, i, monitor, &cch, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+      return false;
+    RegKey port;
+    std::u16string path = std::u16string(monitor) + u"\\Ports\\" + name;
+    if (name.find(u'\\') == std::u16string::npos &&
+        RegOpenKeyExW(monitors.h, path.c_str(), 0, KEY_READ, &port.h) == ERROR_SUCCESS)
+      return true;
+  }
+}
+
+bool TakeDevMode(const DEVMODEW* dm, std::string* bytes) {
+  if (!dm) return false;
+  if (dm->dmSize < offsetof(DEVMODEW, dmFields) + 4 || dm->dmSize > sizeof(DEVMODEW)) return false;
+  bytes->assign(reinterpret_cast<const char*>(dm), size_t(dm->dmSize) + dm->dmDriverExtra);
+  return true;
+}
+
+bool ActingUserIsAdministrator() {
+  return ActingAccount().administrator;
+}
+
+ACCESS_MASK PrinterRights(const std::u16string& printer) {
+  if (ActingUserIsAdministrator()) return PRINTER_ALL_ACCESS;
+  RegKey security;
+  ACCESS_MASK rights = 0;
+  if (OpenMachineKey(PrinterKeyPath(printer) + u"\\Security", false, &security) == ERROR_SUCCESS) {
+    DWORD mask = 0;
+    if (ReadDword(security.h, kEveryoneSid, &mask)) rights |= mask;
+    if (ReadDword(security.h, ActingAccount().sid.c_str(), &mask)) rights |= mask;
+  }
+  if (rights & PRINTER_ACCESS_ADMINISTER) rights |= PRINTER_ALL_ACCESS;
+  if (rights & PRINTER_ACCESS_USE) rights |= READ_CONTROL;
+  return rights;
+}
+
+// ---- Set-up ----
+
+namespace {
+
+std::string gSetUpRoot;
+
+void SetUpPorts() {
+  for (const char16_t* port : {u"LPT1:", u"COM1:", u"FILE:"}) {
+    RegKey key;
+    OpenMachineKey(std::u16string(kMonitorsKey) + u"\\Local Port\\Ports\\" + port, true, &key);
+  }
+  RegKey tcp;
+  if (OpenMachineKey(std::u16string(kMonitorsKey) + u"\\Standard TCP/IP Port\\Ports\\IP_192.168.1.20", true,
+                     &tcp) == ERROR_SUCCESS) {
+    WriteSz(tcp.h, u"HostName", u"192.168.1.20");
+    WriteSz(tcp.h, u"IPAddress", u"192.168.1.20");
+    WriteDword(tcp.h, u"PortNumber", 9100);
+    WriteDword(tcp.h, u"Protocol", 1);
+  }
+}
+
+void SetUpDriver() {
+  RegKey key;
+  if (OpenMachineKey(std::u16string(kDriversKey) + u"\\" + ZPLAT_DEFAULT_DRIVER, true, &key) != ERROR_SUCCESS)
+    return;
+  WriteSz(key.h, u"Driver", u"ZEDQ_RND.DLL");
+  WriteSz(key.h, u"Configuration File", u"ZEDQ_UIC.DLL");
+  WriteSz(key.h, u"Data File", u"ZEDQ_DEV.VDF");
+  WriteSz(key.h, u"Help File", u"ZEDQ_BAS.CHM");
+  WriteSz(key.h, u"Monitor", u"");
+  WriteSz(key.h, u"Datatype", u"RAW");
+  WriteMultiSz(
+      key.h, u"Dependent Files",
+      {u"ZEDQ_PRC.DLL", u"ZEDQ_JPG.DLL", u"ZEDQ_EXP.DLL", u"ZEDQ_FNT.DLL", u"ZEDQ_DLG.DLL", u"ZEDQ_IMG.DLL",
+       u"ZEDQ_UIC.VDF", u"ZEDQ_BAS.VDF", u"ZEDQ_CMD.VDF", u"ZEDQ_DEV.DLL", u"ZEDQ_OAP.DLL", u"ZEDQ_BDC.DLL"});
+  WriteDword(key.h, u"Version", 3);
+}
+
+void SetUpPrinter() {
+  Printer p;
+  p.name = ZPLAT_DEFAULT_PRINTER;
+  p.port = u"IP_192.168.1.20";
+  p.driver = ZPLAT_DEFAULT_DRIVER;
+  p.datatype = u"RAW";
+  p.printProcessor = u"winprint";
+  p.attributes =
+      PRINTER_ATTRIBUTE_LOCAL | PRINTER_ATTRIBUTE_ENABLE_BIDI | PRINTER_ATTRIBUTE_DO_COMPLETE_FIRST;
+  StorePrinter(p, true);
+}
+
+}  // namespace
+
+void EnsureSetUp() {
+  std::lock_guard<std::recursive_mutex> guard(SpoolLock());
+  std::string root = ZPlatHostRoot();
+  if (gSetUpRoot == root) return;
+  StateLock lock(HostPath("spool/setup.lock"));
+  RegKey print;
+  if (OpenMachineKey(kPrintKey, true, &print) != ERROR_SUCCESS) return;
+  DWORD version = 0;
+  if (!ReadDword(print.h, u"ZedqSpoolerState", &version)) {
+    SetUpPorts();
+    SetUpDriver();
+    SetUpPrinter();
+    RegKey forms;
+    OpenMachineKey(kFormsKey, true, &forms);
+    if (WriteDword(print.h, u"ZedqSpoolerState", 1) != ERROR_SUCCESS) return;
+  }
+  MakeStateDirs(HostPath("spool/jobs"));
+  gSetUpRoot = root;
+}
+
+// ---- Handles ----
+
+namespace {
+std::unordered_set<PrinterHandle*>& Handles() {
+  static std::unordered_set<PrinterHandle*> handles;
+  return handles;
+}
+}  // namespace
+
+PrinterHandle* LookUpHandle(HANDLE h, bool printerOnly) {
+  auto* p = static_cast<PrinterHandle*>(h);
+  if (!p || !Handles().count(p) || (printerOnly && p->server)) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return nullptr;
+  }
+  return p;
+}
+
+PrinterHandle* AddHandle() {
+  auto* p = new PrinterHandle();
+  Handles().insert(p);
+  return p;
+}
+
+void RemoveHandle(PrinterHandle* h) {
+  Handles().erase(h);
+  h->magic = 0;
+  delete h;
+}
+
+// ---- Records ----
+
+BYTE* InfoWriter::NewRecord() {
+  records_.append(recordSize_, '\0');
+  return reinterpret_cast<BYTE*>(records_.data() + records_.size() - recordSize_);
+}
+
+void InfoWriter::Str(size_t field, const std::u16string& s) {
+  blobs_.push_back(
+      Blob{Count() - 1, field, 2, std::string(reinterpret_cast<const char*>(s.c_str()), (s.size() + 1) * 2)});
+}
+
+void InfoWriter::MultiSz(size_t field, const std::vector<std::u16string>& list) {
+  std::u16string all;
+  for (const auto& s : list) all += s + u'\0';
+  all += u'\0';
+  blobs_.push_back(
+      Blob{Count() - 1, field, 2, std::string(reinterpret_cast<const char*>(all.data()), all.size() * 2)});
+}
+
+void InfoWriter::Bytes(size_t field, const std::string& data) {
+  if (!data.empty()) blobs_.push_back(Blob{Count() - 1, field, 8, data});
+}
+
+DWORD InfoWriter::Emit(LPBYTE out, DWORD cb, LPDWORD needed) {
+  size_t total = records_.size();
+  for (const auto& b : blobs_) total = (total + b.align - 1) / b.align * b.align + b.data.size();
+  *needed = DWORD(total);
+  if (total == 0) return ERROR_SUCCESS;
+  if (!out || cb < total) return ERROR_INSUFFICIENT_BUFFER;
+  std::memcpy(out, records_.data(), records_.size());
+  size_t pos = records_.size();
+  for (const auto& b : blobs_) {
+    pos = (pos + b.align - 1) / b.align * b.align;
+    std::memcpy(out + pos, b.data.data(), b.data.size());
+    void* address = out + pos;
+    std::memcpy(out + b.record * recordSize_ + b.field, &address, sizeof address);
+    pos += b.data.size();
+  }
+  return ERROR_SUCCESS;
+}
+
+DWORD CheckOutBuffer(LPBYTE buffer, DWORD cb, LPDWORD needed) {
+  if (!needed) return RPC_X_NULL_REF_POINTER;
+  if (!buffer && cb) return ERROR_INVALID_USER_BUFFER;
+  return ERROR_SUCCESS;
+}
+
+std::u16string ComputerName() {
+  WCHAR name[64];
+  DWORD size = 64;
+  if (GetComputerNameW(name, &size)) return std::u16string(name, size);
+  return u"LOCALHOST";
+}
+
+}  // namespace spool
+}  // namespace zplat
