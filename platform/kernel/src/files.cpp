@@ -90,6 +90,36 @@ DWORD Seek(const FileObject& file, int64_t distance, DWORD method, int64_t limit
   return ERROR_SUCCESS;
 }
 
+// Reads or writes the whole count (less only at the end of the file or on an error), at the
+// OVERLAPPED's offset when one is given, after which the file position follows the transfer.
+DWORD Transfer(const FileObject& file, char* buffer, DWORD count, LPOVERLAPPED overlapped, bool writing,
+               DWORD* done) {
+  int64_t offset =
+      overlapped ? static_cast<int64_t>((uint64_t(overlapped->OffsetHigh) << 32) | overlapped->Offset) : -1;
+  DWORD error = ERROR_SUCCESS;
+  *done = 0;
+  while (*done < count) {
+    char* at = buffer + *done;
+    size_t rest = count - *done;
+    ssize_t moved = writing
+                        ? (offset >= 0 ? pwrite(file.fd, at, rest, offset + *done) : write(file.fd, at, rest))
+                        : (offset >= 0 ? pread(file.fd, at, rest, offset + *done) : read(file.fd, at, rest));
+    if (moved < 0 && errno == EINTR) continue;
+    if (moved <= 0) {
+      if (moved < 0) error = ErrorFromErrno(errno);
+      if (moved == 0 && writing) error = ERROR_DISK_FULL;
+      break;
+    }
+    *done += static_cast<DWORD>(moved);
+  }
+  if (overlapped) {
+    overlapped->Internal = 0;
+    overlapped->InternalHigh = *done;
+    lseek(file.fd, offset + *done, SEEK_SET);
+  }
+  return error;
+}
+
 bool StoredAttributes(const std::string& path, const FileKey& key, DWORD* attributes) {
   uint32_t value = 0;
   if (getxattr(path.c_str(), kAttributeName, &value, sizeof(value)) == sizeof(value)) {
@@ -382,30 +412,13 @@ ZPLAT_API BOOL WINAPI ReadFile(HANDLE hFile, LPVOID lpBuffer, DWORD nNumberOfByt
   if (file == nullptr) return Fail(ERROR_INVALID_HANDLE);
   if (!(file->access & FILE_READ_DATA) || file->directory) return Fail(ERROR_ACCESS_DENIED);
   if (lpBuffer == nullptr && nNumberOfBytesToRead > 0) return Fail(ERROR_NOACCESS);
-  char* buffer = static_cast<char*>(lpBuffer);
-  int64_t offset =
-      lpOverlapped ? static_cast<int64_t>((uint64_t(lpOverlapped->OffsetHigh) << 32) | lpOverlapped->Offset)
-                   : -1;
   DWORD done = 0;
-  while (done < nNumberOfBytesToRead) {
-    ssize_t got = offset >= 0 ? pread(file->fd, buffer + done, nNumberOfBytesToRead - done, offset + done)
-                              : read(file->fd, buffer + done, nNumberOfBytesToRead - done);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) {
-      if (lpNumberOfBytesRead) *lpNumberOfBytesRead = done;
-      return Fail(ErrorFromErrno(errno));
-    }
-    if (got == 0) break;
-    done += static_cast<DWORD>(got);
-  }
+  DWORD error =
+      Transfer(*file, static_cast<char*>(lpBuffer), nNumberOfBytesToRead, lpOverlapped, false, &done);
   if (lpNumberOfBytesRead) *lpNumberOfBytesRead = done;
-  if (lpOverlapped) {
-    lpOverlapped->Internal = 0;
-    lpOverlapped->InternalHigh = done;
-    lseek(file->fd, offset + done, SEEK_SET);
-    if (done == 0 && nNumberOfBytesToRead > 0) return Fail(ERROR_HANDLE_EOF);
-  }
-  return TRUE;
+  if (error == ERROR_SUCCESS && lpOverlapped && done == 0 && nNumberOfBytesToRead > 0)
+    error = ERROR_HANDLE_EOF;
+  return error == ERROR_SUCCESS ? TRUE : Fail(error);
 }
 
 ZPLAT_API BOOL WINAPI WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOfBytesToWrite,
@@ -415,28 +428,11 @@ ZPLAT_API BOOL WINAPI WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOfB
   if (file == nullptr) return Fail(ERROR_INVALID_HANDLE);
   if (!(file->access & kWriteData) || file->directory) return Fail(ERROR_ACCESS_DENIED);
   if (lpBuffer == nullptr && nNumberOfBytesToWrite > 0) return Fail(ERROR_NOACCESS);
-  const char* buffer = static_cast<const char*>(lpBuffer);
-  int64_t offset =
-      lpOverlapped ? static_cast<int64_t>((uint64_t(lpOverlapped->OffsetHigh) << 32) | lpOverlapped->Offset)
-                   : -1;
   DWORD done = 0;
-  while (done < nNumberOfBytesToWrite) {
-    ssize_t put = offset >= 0 ? pwrite(file->fd, buffer + done, nNumberOfBytesToWrite - done, offset + done)
-                              : write(file->fd, buffer + done, nNumberOfBytesToWrite - done);
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) {
-      if (lpNumberOfBytesWritten) *lpNumberOfBytesWritten = done;
-      return Fail(put == 0 ? ERROR_DISK_FULL : ErrorFromErrno(errno));
-    }
-    done += static_cast<DWORD>(put);
-  }
+  DWORD error = Transfer(*file, static_cast<char*>(const_cast<void*>(lpBuffer)), nNumberOfBytesToWrite,
+                         lpOverlapped, true, &done);
   if (lpNumberOfBytesWritten) *lpNumberOfBytesWritten = done;
-  if (lpOverlapped) {
-    lpOverlapped->Internal = 0;
-    lpOverlapped->InternalHigh = done;
-    lseek(file->fd, offset + done, SEEK_SET);
-  }
-  return TRUE;
+  return error == ERROR_SUCCESS ? TRUE : Fail(error);
 }
 
 ZPLAT_API DWORD WINAPI SetFilePointer(HANDLE hFile, LONG lDistanceToMove, PLONG lpDistanceToMoveHigh,

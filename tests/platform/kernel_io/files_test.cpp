@@ -12,7 +12,7 @@
 
 namespace {
 
-class FileTest : public FreshHost {
+class KernelFileTest : public FreshHost {
  protected:
   void SetUp() override {
     FreshHost::SetUp();
@@ -40,7 +40,7 @@ constexpr DWORD kSentinel = 0xDEAD;
 constexpr DWORD R = GENERIC_READ, Wr = GENERIC_WRITE, RW = GENERIC_READ | GENERIC_WRITE;
 constexpr DWORD SR = FILE_SHARE_READ, SW = FILE_SHARE_WRITE, SD = FILE_SHARE_DELETE;
 
-TEST_F(FileTest, DispositionsCreateOpenAndTruncateAsWindowsDoes) {
+TEST_F(KernelFileTest, DispositionsCreateOpenAndTruncateAsWindowsDoes) {
   struct Case {
     DWORD disposition;
     DWORD access;
@@ -95,7 +95,7 @@ TEST_F(FileTest, DispositionsCreateOpenAndTruncateAsWindowsDoes) {
   CloseHandle(folder);
 }
 
-TEST_F(FileTest, SharingModesBetweenHandles) {
+TEST_F(KernelFileTest, SharingModesBetweenHandles) {
   struct Case {
     DWORD access1, share1, access2, share2;
     bool second;
@@ -149,7 +149,7 @@ TEST_F(FileTest, SharingModesBetweenHandles) {
   CloseHandle(reader);
 }
 
-TEST_F(FileTest, DeleteOnCloseWaitsForTheLastHandle) {
+TEST_F(KernelFileTest, DeleteOnCloseWaitsForTheLastHandle) {
   HANDLE temp = Open("data/doc", RW, SR | SD, CREATE_NEW, FILE_FLAG_DELETE_ON_CLOSE);
   ASSERT_NE(temp, INVALID_HANDLE_VALUE);
   DWORD written = 0;
@@ -181,7 +181,7 @@ TEST_F(FileTest, DeleteOnCloseWaitsForTheLastHandle) {
   EXPECT_TRUE(Exists("data/doc"));
 }
 
-TEST_F(FileTest, ReadWritePositionsAndSizes) {
+TEST_F(KernelFileTest, ReadWritePositionsAndSizes) {
   HANDLE file = Open("data/rw", RW, 0, CREATE_NEW);
   ASSERT_NE(file, INVALID_HANDLE_VALUE);
   DWORD done = 0;
@@ -253,7 +253,7 @@ TEST_F(FileTest, ReadWritePositionsAndSizes) {
   EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_HANDLE));
 }
 
-TEST_F(FileTest, AttributesAreKept) {
+TEST_F(KernelFileTest, AttributesAreKept) {
   HANDLE file = Open("data/hidden", Wr, 0, CREATE_NEW, FILE_ATTRIBUTE_HIDDEN);
   ASSERT_NE(file, INVALID_HANDLE_VALUE);
   CloseHandle(file);
@@ -298,7 +298,7 @@ TEST_F(FileTest, AttributesAreKept) {
   EXPECT_EQ(GetLastError(), DWORD(ERROR_ACCESS_DENIED));
 }
 
-TEST_F(FileTest, NamesDifferingInCaseOpenTheExistingFile) {
+TEST_F(KernelFileTest, NamesDifferingInCaseOpenTheExistingFile) {
   std::filesystem::create_directories(Host("data/Folder"));
   Write("data/Folder/Report.TXT", "report");
   HANDLE file = Open("DATA/folder/report.txt", R, SR, OPEN_EXISTING);
@@ -316,7 +316,7 @@ TEST_F(FileTest, NamesDifferingInCaseOpenTheExistingFile) {
   EXPECT_TRUE(Exists("data/Folder/New.txt"));
 }
 
-TEST_F(FileTest, AnsiNamesAreInTheAnsiCodePage) {
+TEST_F(KernelFileTest, AnsiNamesAreInTheAnsiCodePage) {
   std::string name = zplat::Utf8FromUtf16(W("data")) + "\\caf\xe9.txt";  // e acute in code page 1252
   HANDLE file = CreateFileA(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
   ASSERT_NE(file, INVALID_HANDLE_VALUE);
@@ -327,7 +327,7 @@ TEST_F(FileTest, AnsiNamesAreInTheAnsiCodePage) {
   EXPECT_FALSE(Exists("data/caf\xc3\xa9.txt"));
 }
 
-TEST_F(FileTest, CopyAndMove) {
+TEST_F(KernelFileTest, CopyAndMove) {
   Write("data/source", "source");
   Write("data/target", "target");
   EXPECT_FALSE(CopyFileW(W("data/source").c_str(), W("data/target").c_str(), TRUE));
@@ -370,7 +370,7 @@ TEST_F(FileTest, CopyAndMove) {
   EXPECT_EQ(names, (std::set<std::string>{"TARGET", "fresh"}));
 }
 
-TEST_F(FileTest, Folders) {
+TEST_F(KernelFileTest, Folders) {
   EXPECT_TRUE(CreateDirectoryW(W("data/sub").c_str(), nullptr));
   EXPECT_FALSE(CreateDirectoryW(W("data/sub").c_str(), nullptr));
   EXPECT_EQ(GetLastError(), DWORD(ERROR_ALREADY_EXISTS));
@@ -387,7 +387,7 @@ TEST_F(FileTest, Folders) {
   EXPECT_EQ(GetLastError(), DWORD(ERROR_FILE_NOT_FOUND));
 }
 
-TEST_F(FileTest, FindFirstFileMatchesWildcards) {
+TEST_F(KernelFileTest, FindFirstFileMatchesWildcards) {
   for (const char* name : {"alpha.txt", "Beta.TXT", "gamma.dat", "a.b.c", "noext"})
     Write(std::string("data/") + name, "1234");
   std::filesystem::create_directories(Host("data/sub"));
@@ -437,7 +437,7 @@ TEST_F(FileTest, FindFirstFileMatchesWildcards) {
   EXPECT_EQ(GetLastError(), DWORD(ERROR_PATH_NOT_FOUND));
 }
 
-TEST_F(FileTest, TemporaryNamesAreUniqueAndExclusive) {
+TEST_F(KernelFileTest, TemporaryNamesAreUniqueAndExclusive) {
   WCHAR temp[MAX_PATH];
   DWORD length = GetTempPathW(MAX_PATH, temp);
   std::u16string expected = zplat::WindowsPathFromLinux(Host("temp")) + u"\\";
@@ -474,7 +474,7 @@ TEST_F(FileTest, TemporaryNamesAreUniqueAndExclusive) {
   EXPECT_EQ(GetLastError(), DWORD(ERROR_DIRECTORY));
 }
 
-TEST_F(FileTest, WellKnownFoldersAndFullPaths) {
+TEST_F(KernelFileTest, WellKnownFoldersAndFullPaths) {
   WCHAR buffer[MAX_PATH];
   EXPECT_EQ(GetWindowsDirectoryW(buffer, MAX_PATH), W("windows").size());
   EXPECT_EQ(std::u16string(buffer), W("windows"));

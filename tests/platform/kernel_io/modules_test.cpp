@@ -22,12 +22,12 @@ bool IsLoaded(HMODULE module) {
   return false;
 }
 
-class ModuleTest : public ::testing::Test {
+class KernelModuleTest : public ::testing::Test {
  protected:
   void SetUp() override { KioTakeLog(); }
 };
 
-TEST_F(ModuleTest, NestedLoadsAttachAndDetachOnce) {
+TEST_F(KernelModuleTest, NestedLoadsAttachAndDetachOnce) {
   HMODULE leaf = LoadLibraryW(ModulePath("KIO_LEAF.DLL").c_str());
   ASSERT_NE(leaf, nullptr);
   EXPECT_EQ(KioTakeLog(), "leaf+");
@@ -73,7 +73,7 @@ TEST_F(ModuleTest, NestedLoadsAttachAndDetachOnce) {
   EXPECT_EQ(KioTakeLog(), "nest+ leaf+ nest- leaf-");
 }
 
-TEST_F(ModuleTest, FailedAttachUnloadsTheModule) {
+TEST_F(KernelModuleTest, FailedAttachUnloadsTheModule) {
   SetLastError(0);
   EXPECT_EQ(LoadLibraryW(ModulePath("KIO_FAIL.DLL").c_str()), nullptr);
   EXPECT_EQ(GetLastError(), DWORD(ERROR_DLL_INIT_FAILED));
@@ -81,7 +81,7 @@ TEST_F(ModuleTest, FailedAttachUnloadsTheModule) {
   EXPECT_EQ(GetModuleHandleW(u"KIO_FAIL.DLL"), nullptr);
 }
 
-TEST_F(ModuleTest, DataFileLoadsCallNoDllMain) {
+TEST_F(KernelModuleTest, DataFileLoadsCallNoDllMain) {
   HMODULE leaf = LoadLibraryExW(ModulePath("KIO_LEAF.DLL").c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
   ASSERT_NE(leaf, nullptr);
   EXPECT_NE(ZPlatModuleDlHandle(leaf), nullptr);
@@ -95,7 +95,7 @@ TEST_F(ModuleTest, DataFileLoadsCallNoDllMain) {
   EXPECT_EQ(KioTakeLog(), "leaf+ leaf-");
 }
 
-TEST_F(ModuleTest, GetProcAddressFindsOnlyTheModulesOwnExports) {
+TEST_F(KernelModuleTest, GetProcAddressFindsOnlyTheModulesOwnExports) {
   HMODULE nest = LoadLibraryW(ModulePath("KIO_NEST.DLL").c_str());
   ASSERT_NE(nest, nullptr);
   // KioLog lies in kio_log, a library KIO_NEST depends on: dlsym sees it through the module,
@@ -118,7 +118,7 @@ TEST_F(ModuleTest, GetProcAddressFindsOnlyTheModulesOwnExports) {
   EXPECT_TRUE(FreeLibrary(nest));
 }
 
-TEST_F(ModuleTest, ModuleFileNames) {
+TEST_F(KernelModuleTest, ModuleFileNames) {
   HMODULE leaf = LoadLibraryW(ModulePath("KIO_LEAF.DLL").c_str());
   ASSERT_NE(leaf, nullptr);
   std::u16string expected = ModulePath("KIO_LEAF.DLL");
@@ -156,7 +156,7 @@ TEST_F(ModuleTest, ModuleFileNames) {
   KioTakeLog();
 }
 
-TEST_F(ModuleTest, SystemModulesAndMissingModules) {
+TEST_F(KernelModuleTest, SystemModulesAndMissingModules) {
   HMODULE kernel = LoadLibraryW(u"KERNEL32.DLL");
   ASSERT_NE(kernel, nullptr);
   EXPECT_EQ(GetModuleHandleW(u"kernel32"), kernel);
@@ -185,7 +185,7 @@ TEST_F(ModuleTest, SystemModulesAndMissingModules) {
   EXPECT_EQ(GetLastError(), DWORD(ERROR_BAD_EXE_FORMAT));
 }
 
-TEST_F(ModuleTest, GetModuleHandleExCountsReferences) {
+TEST_F(KernelModuleTest, GetModuleHandleExCountsReferences) {
   HMODULE leaf = LoadLibraryW(ModulePath("KIO_LEAF.DLL").c_str());
   ASSERT_NE(leaf, nullptr);
   HMODULE found = nullptr;
@@ -202,7 +202,7 @@ TEST_F(ModuleTest, GetModuleHandleExCountsReferences) {
   EXPECT_EQ(KioTakeLog(), "leaf-");
 }
 
-TEST(ActivationContext, CallsSucceedAndDoNothing) {
+TEST(KernelActivationContext, CallsSucceedAndDoNothing) {
   ACTCTXW context = {};
   context.cbSize = sizeof(context);
   context.lpSource = u"Z:\\nowhere\\app.manifest";

@@ -9,9 +9,9 @@
 
 namespace {
 
-class PathTest : public FreshHost {};
+class KernelPathTest : public FreshHost {};
 
-TEST_F(PathTest, TranslatesWindowsPathsToLinux) {
+TEST_F(KernelPathTest, TranslatesWindowsPathsToLinux) {
   std::filesystem::create_directories(Host("cwd/sub"));
   std::filesystem::current_path(Host("cwd"));
   struct Case {
@@ -52,7 +52,7 @@ TEST_F(PathTest, TranslatesWindowsPathsToLinux) {
   EXPECT_TRUE(std::filesystem::is_directory(Host("drive_c")));
 }
 
-TEST_F(PathTest, TranslatesLinuxPathsToWindowsAndBack) {
+TEST_F(KernelPathTest, TranslatesLinuxPathsToWindowsAndBack) {
   std::filesystem::create_directories(Host("cwd"));
   std::filesystem::current_path(Host("cwd"));
   struct Case {
@@ -75,7 +75,7 @@ TEST_F(PathTest, TranslatesLinuxPathsToWindowsAndBack) {
   }
 }
 
-TEST_F(PathTest, FullWindowsPathIsCanonical) {
+TEST_F(KernelPathTest, FullWindowsPathIsCanonical) {
   std::filesystem::create_directories(Host("cwd"));
   std::filesystem::current_path(Host("cwd"));
   std::u16string full;
@@ -86,7 +86,7 @@ TEST_F(PathTest, FullWindowsPathIsCanonical) {
   EXPECT_EQ(zplat::CurrentWindowsDirectory(), zplat::WindowsPathFromLinux(Host("cwd")));
 }
 
-TEST_F(PathTest, FallsBackToAnExistingNameThatDiffersInCase) {
+TEST_F(KernelPathTest, FallsBackToAnExistingNameThatDiffersInCase) {
   std::filesystem::create_directories(Host("Folder/Sub"));
   std::ofstream(Host("Folder/Sub/File.TXT")) << "x";
   std::ofstream(Host("Folder/exact")) << "x";
@@ -109,7 +109,7 @@ TEST_F(PathTest, FallsBackToAnExistingNameThatDiffersInCase) {
   EXPECT_EQ(linuxPath, Host("Folder/Sub/File.TXT"));
 }
 
-TEST(PathText, ConvertsBetweenUtf16AndUtf8) {
+TEST(KernelPathText, ConvertsBetweenUtf16AndUtf8) {
   std::u16string text = u"a\u00e9\u20ac\U0001F600";
   EXPECT_EQ(zplat::Utf8FromUtf16(text), "a\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80");
   EXPECT_EQ(zplat::Utf16FromUtf8(zplat::Utf8FromUtf16(text)), text);

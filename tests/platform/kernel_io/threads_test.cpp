@@ -17,7 +17,7 @@ long MillisecondsSince(Clock::time_point start) {
       std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
 }
 
-TEST(Event, AutoAndManualResetWithTimeOuts) {
+TEST(SyncEvent, AutoAndManualResetWithTimeOuts) {
   HANDLE manual = CreateEventW(nullptr, TRUE, FALSE, nullptr);
   HANDLE automatic = CreateEventW(nullptr, FALSE, TRUE, nullptr);
   ASSERT_NE(manual, nullptr);
@@ -54,7 +54,7 @@ TEST(Event, AutoAndManualResetWithTimeOuts) {
   EXPECT_TRUE(CloseHandle(automatic));
 }
 
-TEST(Event, NamesAreSharedAndHandlesChecked) {
+TEST(SyncEvent, NamesAreSharedAndHandlesChecked) {
   HANDLE first = CreateEventW(nullptr, TRUE, FALSE, u"kio-shared");
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(GetLastError(), DWORD(ERROR_SUCCESS));
@@ -86,7 +86,7 @@ TEST(Event, NamesAreSharedAndHandlesChecked) {
   EXPECT_TRUE(CloseHandle(GetCurrentProcess()));
 }
 
-TEST(Wait, ForAllOrAnyOfSeveralObjects) {
+TEST(SyncWait, ForAllOrAnyOfSeveralObjects) {
   HANDLE events[3];
   for (HANDLE& event : events) event = CreateEventW(nullptr, FALSE, FALSE, nullptr);
 
@@ -130,7 +130,7 @@ DWORD WINAPI RecordAndReturn(LPVOID parameter) {
   return 7;
 }
 
-TEST(Thread, CreatedSuspendedRunsOnlyWhenResumed) {
+TEST(KernelThread, CreatedSuspendedRunsOnlyWhenResumed) {
   std::atomic<int> runs{0};
   DWORD id = 0;
   HANDLE thread = CreateThread(nullptr, 0, RecordAndReturn, &runs, CREATE_SUSPENDED, &id);
@@ -162,7 +162,7 @@ TEST(Thread, CreatedSuspendedRunsOnlyWhenResumed) {
   EXPECT_EQ(GetThreadPriority(GetCurrentThread()), THREAD_PRIORITY_NORMAL);
 }
 
-TEST(Thread, ExitThreadSetsTheExitCode) {
+TEST(KernelThread, ExitThreadSetsTheExitCode) {
   HANDLE thread = CreateThread(
       nullptr, 0, [](LPVOID) -> DWORD { ExitThread(12); }, nullptr, 0, nullptr);
   ASSERT_NE(thread, nullptr);
@@ -173,7 +173,7 @@ TEST(Thread, ExitThreadSetsTheExitCode) {
   CloseHandle(thread);
 }
 
-TEST(Mutex, OwnershipRecursionAndAbandonment) {
+TEST(SyncMutex, OwnershipRecursionAndAbandonment) {
   HANDLE mutex = CreateMutexW(nullptr, TRUE, nullptr);
   ASSERT_NE(mutex, nullptr);
   EXPECT_EQ(WaitForSingleObject(mutex, 0), WAIT_OBJECT_0);  // recursive for its owner
@@ -206,7 +206,7 @@ TEST(Mutex, OwnershipRecursionAndAbandonment) {
   EXPECT_TRUE(CloseHandle(mutex));
 }
 
-TEST(Semaphore, CountsAndLimits) {
+TEST(SyncSemaphore, CountsAndLimits) {
   HANDLE semaphore = CreateSemaphoreW(nullptr, 1, 2, nullptr);
   ASSERT_NE(semaphore, nullptr);
   EXPECT_EQ(WaitForSingleObject(semaphore, 0), WAIT_OBJECT_0);
@@ -240,7 +240,7 @@ DWORD WINAPI Hammer(LPVOID parameter) {
   return 0;
 }
 
-TEST(CriticalSection, ExcludesOtherThreadsAndRecurses) {
+TEST(SyncCriticalSection, ExcludesOtherThreadsAndRecurses) {
   Shared shared;
   InitializeCriticalSectionAndSpinCount(&shared.section, 4000);
   std::vector<HANDLE> threads;
@@ -266,7 +266,7 @@ TEST(CriticalSection, ExcludesOtherThreadsAndRecurses) {
   DeleteCriticalSection(&shared.section);
 }
 
-TEST(ThreadLocal, ValuesPerThreadAndSlotReuse) {
+TEST(KernelTls, ValuesPerThreadAndSlotReuse) {
   DWORD slot = TlsAlloc();
   ASSERT_NE(slot, TLS_OUT_OF_INDEXES);
   EXPECT_EQ(TlsGetValue(slot), nullptr);
@@ -293,7 +293,7 @@ TEST(ThreadLocal, ValuesPerThreadAndSlotReuse) {
   TlsFree(again);
 }
 
-TEST(Interlocked, ReturnsNewOrOldValues) {
+TEST(SyncInterlocked, ReturnsNewOrOldValues) {
   LONG value = 5;
   EXPECT_EQ(InterlockedIncrement(&value), 6);
   EXPECT_EQ(InterlockedDecrement(&value), 5);
@@ -313,7 +313,7 @@ TEST(Interlocked, ReturnsNewOrOldValues) {
   EXPECT_EQ(pointer, &a);
 }
 
-TEST(Handles, DuplicateSharesTheObject) {
+TEST(KernelHandles, DuplicateSharesTheObject) {
   HANDLE event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
   HANDLE copy = nullptr;
   ASSERT_TRUE(DuplicateHandle(GetCurrentProcess(), event, GetCurrentProcess(), &copy, 0, FALSE,
