@@ -1,0 +1,30 @@
+// libFuzzer target: the model-file reader over arbitrary file contents, with the file read into
+// memory and, for the same bytes, read from the file itself.
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "walk_model.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const std::string path = "/tmp/modeldata_fuzz_" + std::to_string(getpid()) + ".vdf";
+  static const std::u16string wpath(path.begin(), path.end());
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return 0;
+  std::fwrite(data, 1, size, f);
+  std::fclose(f);
+
+  ModelDataFile* file = OpenModelFile(reinterpret_cast<LPCWSTR>(wpath.c_str()));
+  if (!file) return 0;
+  modeldata_test::WalkModelFile(file);
+  // The same walk with every read going to the file.
+  if (file->pImage) {
+    HeapFree(GetProcessHeap(), 0, file->pImage);
+    file->pImage = nullptr;
+    modeldata_test::WalkModelFile(file);
+  }
+  CloseModelFile(file);
+  return 0;
+}
