@@ -465,8 +465,28 @@ TEST_F(KernelFileTest, TemporaryNamesAreUniqueAndExclusive) {
     EXPECT_EQ(GetFileAttributesW(name.c_str()), DWORD(FILE_ATTRIBUTE_ARCHIVE));
   }
 
-  // A number in use is skipped: the file of a given number is never handed out twice.
+  // Numbers whose file exists already are skipped: the next two numbers are taken by files made
+  // beforehand, so the call after them gets the third.
   WCHAR name[MAX_PATH];
+  UINT first = GetTempFileNameW(temp, u"ex", 0, name);
+  ASSERT_NE(first, 0u);
+  auto hexName = [&](UINT number) {
+    char text[16];
+    snprintf(text, sizeof(text), "ex%X.TMP", number & 0xFFFF);
+    return std::string(text);
+  };
+  UINT next = first + 1 == 0x10000 ? 1 : first + 1;
+  UINT afterNext = next + 1 == 0x10000 ? 1 : next + 1;
+  Write("temp/" + hexName(next), "taken");
+  Write("temp/" + hexName(afterNext), "taken");
+  UINT third = GetTempFileNameW(temp, u"ex", 0, name);
+  EXPECT_NE(third, next);
+  EXPECT_NE(third, afterNext);
+  EXPECT_EQ(Read("temp/" + hexName(next)), "taken");
+  EXPECT_EQ(Read("temp/" + hexName(afterNext)), "taken");
+  EXPECT_EQ(std::filesystem::file_size(Host("temp/" + hexName(third))), 0u);
+
+  // With a number given, the name is only made.
   EXPECT_EQ(GetTempFileNameW(temp, u"ab", 0x1A2B, name), 0x1A2Bu);
   EXPECT_EQ(std::u16string(name), expected + u"ab1A2B.TMP");
   EXPECT_EQ(GetFileAttributesW(name), INVALID_FILE_ATTRIBUTES);  // only named, not made
