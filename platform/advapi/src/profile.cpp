@@ -135,26 +135,31 @@ bool FindSection(const IniFile& ini, std::u16string_view app, size_t* header, si
   return false;
 }
 
-// Copies a list of strings as a double-zero-terminated list; when it does not fit, the list is cut
-// and nSize - 2 returned, as Windows does.
-DWORD CopyList(const std::vector<std::u16string>& items, WCHAR* out, DWORD nSize) {
+// Copies strings, each ended by a zero, into a buffer of nSize characters with a final zero; when
+// they do not fit, the list is cut and ends with two zeros, and nSize - 2 is returned, as Windows
+// does. Works for the wide and the ANSI forms.
+template <typename Char>
+DWORD CopyList(const std::basic_string<Char>& joined, Char* out, DWORD nSize) {
   if (nSize == 0) return 0;
   if (nSize == 1) {
     out[0] = 0;
     return 0;
   }
+  if (joined.size() + 1 <= nSize) {
+    std::memcpy(out, joined.data(), joined.size() * sizeof(Char));
+    out[joined.size()] = 0;
+    if (joined.empty()) out[1] = 0;
+    return DWORD(joined.size());
+  }
+  std::memcpy(out, joined.data(), (nSize - 2) * sizeof(Char));
+  out[nSize - 2] = out[nSize - 1] = 0;
+  return nSize - 2;
+}
+
+std::u16string JoinList(const std::vector<std::u16string>& items) {
   std::u16string all;
   for (const auto& s : items) all += s + u'\0';
-  if (all.size() + 1 <= nSize) {
-    std::memcpy(out, all.data(), all.size() * 2);
-    out[all.size()] = 0;
-    if (all.empty()) out[1 < nSize ? 1 : 0] = 0;
-    return DWORD(all.size());
-  }
-  std::memcpy(out, all.data(), (nSize - 2) * 2);
-  out[nSize - 2] = 0;
-  out[nSize - 1] = 0;
-  return nSize - 2;
+  return all;
 }
 
 // What GetPrivateProfileString reads, as strings before the copy into the caller's buffer.
@@ -271,7 +276,7 @@ ZPLAT_API DWORD WINAPI GetPrivateProfileStringW(LPCWSTR lpAppName, LPCWSTR lpKey
   }
   if (kind != 0) {
     SetLastError(found ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND);
-    return CopyList(result, lpReturnedString, nSize);
+    return CopyList(JoinList(result), lpReturnedString, nSize);
   }
   std::u16string value;
   if (found) {
@@ -304,30 +309,9 @@ ZPLAT_API DWORD WINAPI GetPrivateProfileStringA(LPCSTR lpAppName, LPCSTR lpKeyNa
   bool list = !lpAppName || !lpKeyName;
   std::string bytes = U16ToAnsi(std::u16string_view(wide.data(), n));
   if (list) {
-    // Back to a list of ANSI strings, cut the same way as the wide form.
-    std::vector<std::u16string> items;
-    size_t start = 0;
-    while (start < bytes.size()) {
-      size_t end = bytes.find('\0', start);
-      items.push_back(AnsiToU16(std::string_view(bytes).substr(start, end - start)));
-      start = end + 1;
-    }
-    std::string all;
-    for (const auto& s : items) all += U16ToAnsi(s) + '\0';
-    if (nSize == 1) {
-      lpReturnedString[0] = 0;
-      return 0;
-    }
-    if (all.size() + 1 <= nSize) {
-      std::memcpy(lpReturnedString, all.data(), all.size());
-      lpReturnedString[all.size()] = 0;
-      if (all.empty()) lpReturnedString[1] = 0;
-      SetLastError(error);
-      return DWORD(all.size());
-    }
-    std::memcpy(lpReturnedString, all.data(), nSize - 2);
-    lpReturnedString[nSize - 2] = lpReturnedString[nSize - 1] = 0;
-    return nSize - 2;
+    DWORD count = CopyList(bytes, lpReturnedString, nSize);
+    SetLastError(error);
+    return count;
   }
   size_t m = bytes.size() < nSize - 1 ? bytes.size() : nSize - 1;
   std::memcpy(lpReturnedString, bytes.data(), m);
@@ -365,7 +349,7 @@ ZPLAT_API DWORD WINAPI GetPrivateProfileSectionW(LPCWSTR lpAppName, LPWSTR lpRet
     std::lock_guard<std::mutex> guard(gLock);
     SectionLines(lpAppName, lpFileName, &lines);
   }
-  return CopyList(lines, lpReturnedString, nSize);
+  return CopyList(JoinList(lines), lpReturnedString, nSize);
 }
 
 ZPLAT_API DWORD WINAPI GetPrivateProfileSectionA(LPCSTR lpAppName, LPSTR lpReturnedString, DWORD nSize,
@@ -380,22 +364,7 @@ ZPLAT_API DWORD WINAPI GetPrivateProfileSectionA(LPCSTR lpAppName, LPSTR lpRetur
     std::u16string app = AnsiToU16(lpAppName), file = AnsiToU16(lpFileName);
     SectionLines(app.c_str(), lpFileName ? file.c_str() : nullptr, &lines);
   }
-  if (nSize == 0) return 0;
-  std::string all;
-  for (const auto& s : lines) all += U16ToAnsi(s) + '\0';
-  if (nSize == 1) {
-    lpReturnedString[0] = 0;
-    return 0;
-  }
-  if (all.size() + 1 <= nSize) {
-    std::memcpy(lpReturnedString, all.data(), all.size());
-    lpReturnedString[all.size()] = 0;
-    if (all.empty()) lpReturnedString[1] = 0;
-    return DWORD(all.size());
-  }
-  std::memcpy(lpReturnedString, all.data(), nSize - 2);
-  lpReturnedString[nSize - 2] = lpReturnedString[nSize - 1] = 0;
-  return nSize - 2;
+  return CopyList(U16ToAnsi(JoinList(lines)), lpReturnedString, nSize);
 }
 
 ZPLAT_API BOOL WINAPI WritePrivateProfileStringW(LPCWSTR lpAppName, LPCWSTR lpKeyName, LPCWSTR lpString,

@@ -402,6 +402,16 @@ LONG Descend(const KeyHandle& base, const std::vector<std::u16string>& parts, bo
   return ERROR_SUCCESS;
 }
 
+// The key a handle and a subkey path name; HKEY_USERS' first component selects a user hive.
+LONG ResolveSubKey(HKEY hKey, LPCWSTR subKey, bool creating, KeyHandle* base, KeyHandle* target) {
+  LONG rc = Resolve(hKey, base);
+  if (rc != ERROR_SUCCESS) return rc;
+  std::vector<std::u16string> parts;
+  if ((rc = SplitPath(subKey, &parts)) != ERROR_SUCCESS)
+    return rc == ERROR_BAD_PATHNAME && !creating ? ERROR_FILE_NOT_FOUND : rc;
+  return Descend(*base, parts, creating, target);
+}
+
 Key* Walk(Key& root, const std::vector<std::u16string>& path) {
   Key* k = &root;
   for (const auto& p : path) {
@@ -466,11 +476,8 @@ ZPLAT_API LONG WINAPI RegCreateKeyExW(HKEY hKey, LPCWSTR lpSubKey, DWORD Reserve
   std::lock_guard<std::recursive_mutex> guard(gLock);
   *phkResult = nullptr;
   KeyHandle base, target;
-  LONG rc = Resolve(hKey, &base);
+  LONG rc = ResolveSubKey(hKey, lpSubKey, true, &base, &target);
   if (rc != ERROR_SUCCESS) return rc;
-  std::vector<std::u16string> parts;
-  if ((rc = SplitPath(lpSubKey, &parts)) != ERROR_SUCCESS) return rc;
-  if ((rc = Descend(base, parts, true, &target)) != ERROR_SUCCESS) return rc;
   REGSAM access = MapAccess(samDesired);
   if (target.usersRoot) {
     if (lpdwDisposition) *lpdwDisposition = REG_OPENED_EXISTING_KEY;
@@ -519,12 +526,8 @@ ZPLAT_API LONG WINAPI RegOpenKeyExW(HKEY hKey, LPCWSTR lpSubKey, DWORD ulOptions
   std::lock_guard<std::recursive_mutex> guard(gLock);
   *phkResult = nullptr;
   KeyHandle base, target;
-  LONG rc = Resolve(hKey, &base);
+  LONG rc = ResolveSubKey(hKey, lpSubKey, false, &base, &target);
   if (rc != ERROR_SUCCESS) return rc;
-  std::vector<std::u16string> parts;
-  if ((rc = SplitPath(lpSubKey, &parts)) != ERROR_SUCCESS)
-    return rc == ERROR_BAD_PATHNAME ? ERROR_FILE_NOT_FOUND : rc;
-  if ((rc = Descend(base, parts, false, &target)) != ERROR_SUCCESS) return rc;
   REGSAM access = MapAccess(samDesired);
   if (!target.usersRoot) {
     if (!MayRead(target)) return ERROR_ACCESS_DENIED;
@@ -654,12 +657,8 @@ ZPLAT_API LONG WINAPI RegDeleteKeyW(HKEY hKey, LPCWSTR lpSubKey) {
   if (!lpSubKey) return ERROR_INVALID_PARAMETER;
   std::lock_guard<std::recursive_mutex> guard(gLock);
   KeyHandle base, target;
-  LONG rc = Resolve(hKey, &base);
+  LONG rc = ResolveSubKey(hKey, lpSubKey, false, &base, &target);
   if (rc != ERROR_SUCCESS) return rc;
-  std::vector<std::u16string> parts;
-  if ((rc = SplitPath(lpSubKey, &parts)) != ERROR_SUCCESS)
-    return rc == ERROR_BAD_PATHNAME ? ERROR_FILE_NOT_FOUND : rc;
-  if ((rc = Descend(base, parts, false, &target)) != ERROR_SUCCESS) return rc;
   if (target.usersRoot || target.path.empty() || !MayWrite(target)) return ERROR_ACCESS_DENIED;
   return ModifyHive(target.file, [&](Key& root, bool* changed) -> LONG {
     std::vector<std::u16string> parentPath(target.path.begin(), target.path.end() - 1);

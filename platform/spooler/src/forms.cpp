@@ -145,17 +145,24 @@ void FillForm(InfoWriter& w, const Form& f) {
   w.Str(offsetof(FORM_INFO_1W, pName), f.name);
 }
 
+// The checks AddFormW and SetFormW share: handle and rights, level, the new form itself.
+DWORD CheckNewForm(HANDLE hPrinter, DWORD level, LPBYTE pForm, const FORM_INFO_1W** form) {
+  PrinterHandle* h = nullptr;
+  DWORD rc = CheckFormChange(hPrinter, &h);
+  if (rc != ERROR_SUCCESS) return rc;
+  if (level != 1) return ERROR_INVALID_LEVEL;
+  *form = reinterpret_cast<const FORM_INFO_1W*>(pForm);
+  return ValidateForm(*form);
+}
+
 }  // namespace
 
 ZPLAT_API BOOL WINAPI AddFormW(HANDLE hPrinter, DWORD Level, LPBYTE pForm) {
   EnsureSetUp();
   Guard guard(SpoolLock());
-  PrinterHandle* h = nullptr;
-  DWORD rc = CheckFormChange(hPrinter, &h);
+  const FORM_INFO_1W* f = nullptr;
+  DWORD rc = CheckNewForm(hPrinter, Level, pForm, &f);
   if (rc != ERROR_SUCCESS) return Result(rc);
-  if (Level != 1) return Result(ERROR_INVALID_LEVEL);
-  auto* f = reinterpret_cast<FORM_INFO_1W*>(pForm);
-  if ((rc = ValidateForm(f)) != ERROR_SUCCESS) return Result(rc);
   if (Find(AllForms(), U16(f->pName))) return Result(ERROR_FILE_EXISTS);
   return Result(StoreForm(U16(f->pName), f));
 }
@@ -163,12 +170,9 @@ ZPLAT_API BOOL WINAPI AddFormW(HANDLE hPrinter, DWORD Level, LPBYTE pForm) {
 ZPLAT_API BOOL WINAPI SetFormW(HANDLE hPrinter, LPWSTR pFormName, DWORD Level, LPBYTE pForm) {
   EnsureSetUp();
   Guard guard(SpoolLock());
-  PrinterHandle* h = nullptr;
-  DWORD rc = CheckFormChange(hPrinter, &h);
+  const FORM_INFO_1W* f = nullptr;
+  DWORD rc = CheckNewForm(hPrinter, Level, pForm, &f);
   if (rc != ERROR_SUCCESS) return Result(rc);
-  if (Level != 1) return Result(ERROR_INVALID_LEVEL);
-  auto* f = reinterpret_cast<FORM_INFO_1W*>(pForm);
-  if ((rc = ValidateForm(f)) != ERROR_SUCCESS) return Result(rc);
   auto forms = AllForms();
   const Form* existing = Find(forms, U16(pFormName));
   if (!existing) return Result(ERROR_INVALID_FORM_NAME);

@@ -221,42 +221,34 @@ SYSTEMTIME ToSystemTime(uint64_t filetime) {
   return st;
 }
 
-void FillJob(InfoWriter& w, DWORD level, const Job& j, DWORD position) {
-  DWORD size = 0;
-  struct stat st;
-  if (stat(JobDataPath(j.id).c_str(), &st) == 0) size = DWORD(st.st_size);
-  DWORD printed = (j.status & JOB_STATUS_PRINTED) ? j.pages : 0;
-  if (level == 1) {
-    auto* r = w.New<JOB_INFO_1W>();
-    r->JobId = j.id;
-    r->Status = j.status;
-    r->Priority = j.priority;
-    r->Position = position;
-    r->TotalPages = j.pages;
-    r->PagesPrinted = printed;
-    r->Submitted = ToSystemTime(j.submitted);
-    w.Str(offsetof(JOB_INFO_1W, pPrinterName), j.printer);
-    w.Str(offsetof(JOB_INFO_1W, pMachineName), j.machine);
-    w.Str(offsetof(JOB_INFO_1W, pUserName), j.user);
-    w.Str(offsetof(JOB_INFO_1W, pDocument), j.document);
-    w.Str(offsetof(JOB_INFO_1W, pDatatype), j.datatype);
-    return;
-  }
-  auto* r = w.New<JOB_INFO_2W>();
+// The fields JOB_INFO_1W and JOB_INFO_2W share.
+template <typename Info>
+Info* FillJobCommon(InfoWriter& w, const Job& j, DWORD position) {
+  auto* r = w.New<Info>();
   r->JobId = j.id;
   r->Status = j.status;
   r->Priority = j.priority;
   r->Position = position;
   r->TotalPages = j.pages;
-  r->Size = size;
+  r->PagesPrinted = (j.status & JOB_STATUS_PRINTED) ? j.pages : 0;
   r->Submitted = ToSystemTime(j.submitted);
-  r->PagesPrinted = printed;
-  w.Str(offsetof(JOB_INFO_2W, pPrinterName), j.printer);
-  w.Str(offsetof(JOB_INFO_2W, pMachineName), j.machine);
-  w.Str(offsetof(JOB_INFO_2W, pUserName), j.user);
-  w.Str(offsetof(JOB_INFO_2W, pDocument), j.document);
+  w.Str(offsetof(Info, pPrinterName), j.printer);
+  w.Str(offsetof(Info, pMachineName), j.machine);
+  w.Str(offsetof(Info, pUserName), j.user);
+  w.Str(offsetof(Info, pDocument), j.document);
+  w.Str(offsetof(Info, pDatatype), j.datatype);
+  return r;
+}
+
+void FillJob(InfoWriter& w, DWORD level, const Job& j, DWORD position) {
+  if (level == 1) {
+    FillJobCommon<JOB_INFO_1W>(w, j, position);
+    return;
+  }
+  auto* r = FillJobCommon<JOB_INFO_2W>(w, j, position);
+  struct stat st;
+  if (stat(JobDataPath(j.id).c_str(), &st) == 0) r->Size = DWORD(st.st_size);
   w.Str(offsetof(JOB_INFO_2W, pNotifyName), j.user);
-  w.Str(offsetof(JOB_INFO_2W, pDatatype), j.datatype);
   w.Str(offsetof(JOB_INFO_2W, pPrintProcessor), u"winprint");
   w.Str(offsetof(JOB_INFO_2W, pParameters), u"");
   w.Str(offsetof(JOB_INFO_2W, pDriverName), j.driver);

@@ -181,17 +181,24 @@ DWORD GetData(HANDLE hPrinter, const std::u16string& keyName, LPCWSTR pValueName
   return ERROR_SUCCESS;
 }
 
+// A data key of a printer for a change, which needs the right to administer the printer
+// (the caller holds the spooler lock).
+DWORD OpenDataKeyForChange(HANDLE hPrinter, const std::u16string& keyName, bool create, RegKey* key) {
+  PrinterHandle* h = LookUpHandle(hPrinter);
+  if (!h) return ERROR_INVALID_HANDLE;
+  if (!(h->access & PRINTER_ACCESS_ADMINISTER)) return ERROR_ACCESS_DENIED;
+  LONG rc = OpenDataKey(h, keyName, create, key);
+  return rc == ERROR_SUCCESS || create || rc == ERROR_INVALID_PARAMETER ? DWORD(rc) : ERROR_FILE_NOT_FOUND;
+}
+
 DWORD SetData(HANDLE hPrinter, const std::u16string& keyName, LPCWSTR pValueName, DWORD Type, LPBYTE pData,
               DWORD cbData) {
   if (!pData && cbData) return ERROR_INVALID_PARAMETER;
   EnsureSetUp();
   Guard guard(SpoolLock());
-  PrinterHandle* h = LookUpHandle(hPrinter);
-  if (!h) return ERROR_INVALID_HANDLE;
-  if (!(h->access & PRINTER_ACCESS_ADMINISTER)) return ERROR_ACCESS_DENIED;
   RegKey key;
-  LONG rc = OpenDataKey(h, keyName, true, &key);
-  if (rc != ERROR_SUCCESS) return DWORD(rc);
+  DWORD rc = OpenDataKeyForChange(hPrinter, keyName, true, &key);
+  if (rc != ERROR_SUCCESS) return rc;
   SystemRegistryScope system;
   return DWORD(RegSetValueExW(key.h, pValueName, 0, Type, pData, cbData));
 }
@@ -528,11 +535,9 @@ ZPLAT_API DWORD WINAPI EnumPrinterDataW(HANDLE hPrinter, DWORD dwIndex, LPWSTR p
 ZPLAT_API DWORD WINAPI DeletePrinterDataW(HANDLE hPrinter, LPWSTR pValueName) {
   EnsureSetUp();
   Guard guard(SpoolLock());
-  PrinterHandle* h = LookUpHandle(hPrinter);
-  if (!h) return ERROR_INVALID_HANDLE;
-  if (!(h->access & PRINTER_ACCESS_ADMINISTER)) return ERROR_ACCESS_DENIED;
   RegKey key;
-  if (OpenDataKey(h, kDataKey, false, &key) != ERROR_SUCCESS) return ERROR_FILE_NOT_FOUND;
+  DWORD rc = OpenDataKeyForChange(hPrinter, kDataKey, false, &key);
+  if (rc != ERROR_SUCCESS) return rc;
   SystemRegistryScope system;
   return DWORD(RegDeleteValueW(key.h, pValueName));
 }
