@@ -259,6 +259,12 @@ Token* FindToken(HANDLE h) {
   return nullptr;
 }
 
+// The calling thread acts for an account; GetUserNameW on the thread answers its name.
+void Impersonate(const Account& a) {
+  tlsImpersonated = a;
+  ZPlatSetThreadUserName(a.name.c_str());
+}
+
 }  // namespace
 
 std::vector<Account> AllAccounts() {
@@ -322,17 +328,14 @@ ZPLAT_API BOOL ZPlatSetCurrentUser(const WCHAR* name) {
 }
 
 ZPLAT_API BOOL ZPlatImpersonateUser(const WCHAR* name) {
-  if (!name) {
-    tlsImpersonated.reset();
-    return TRUE;
-  }
+  if (!name) return RevertToSelf();
   std::lock_guard<std::recursive_mutex> guard(gLock);
   const Account* a = FindByName(Load(), U16(name));
   if (!a) {
     SetLastError(ERROR_NONE_MAPPED);
     return FALSE;
   }
-  tlsImpersonated = *a;
+  Impersonate(*a);
   return TRUE;
 }
 
@@ -369,12 +372,13 @@ ZPLAT_API BOOL WINAPI ImpersonateLoggedOnUser(HANDLE hToken) {
     SetLastError(ERROR_INVALID_HANDLE);
     return FALSE;
   }
-  tlsImpersonated = t->account;
+  Impersonate(t->account);
   return TRUE;
 }
 
 ZPLAT_API BOOL WINAPI RevertToSelf(void) {
   tlsImpersonated.reset();
+  ZPlatSetThreadUserName(nullptr);
   return TRUE;
 }
 

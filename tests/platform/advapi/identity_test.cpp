@@ -66,6 +66,10 @@ TEST_F(IdentityTest, ImpersonationChangesOnlyTheCallingThreadsToken) {
   std::u16string clientSid = TokenUserSid(token);
   EXPECT_NE(zplat::ProcessAccount().sid, clientSid);
   EXPECT_EQ(zplat::ActingAccount().sid, clientSid);
+  WCHAR name[64];
+  DWORD size = 64;
+  ASSERT_TRUE(GetUserNameW(name, &size));
+  EXPECT_EQ(u"client", std::u16string(name));
   std::thread([] {
     HANDLE t = nullptr;
     EXPECT_FALSE(OpenThreadToken(GetCurrentThread(), TOKEN_QUERY, FALSE, &t));
@@ -73,6 +77,9 @@ TEST_F(IdentityTest, ImpersonationChangesOnlyTheCallingThreadsToken) {
   }).join();
   EXPECT_TRUE(RevertToSelf());
   EXPECT_FALSE(OpenThreadToken(GetCurrentThread(), TOKEN_QUERY, FALSE, &token));
+  size = 64;
+  ASSERT_TRUE(GetUserNameW(name, &size));
+  EXPECT_EQ(zplat::ProcessAccount().name, std::u16string(name));
   // A token taken earlier lets a thread act for its user again.
   HANDLE process = nullptr;
   ASSERT_TRUE(OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &process));
