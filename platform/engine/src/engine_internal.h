@@ -46,7 +46,6 @@ struct Device {
   DHPDEV dhpdev = nullptr;
   Palette* palette = nullptr;  // DEVINFO hpalDefault
   FLONG graphicsCaps = 0;
-  std::vector<std::string> failures;  // hooks that failed and were drawn by the engine instead
 };
 Device* DeviceFromHandle(HDEV h);
 // A hook of the device's table as its typed function pointer (null when not hooked).
@@ -243,6 +242,5 @@ TextRun* NewTextRun(Font* f, const std::u16string& text, LONG x, LONG y);
 void DeleteTextRun(TextRun* r);
 STROBJ* TextRunObject(TextRun* r);
 void OffsetTextRun(TextRun* r, LONG dx, LONG dy);
-void Note(SURFOBJ* pso, const std::string& what);
 
 }  // namespace zeng

@@ -826,11 +826,11 @@ class Player {
     by_ = by;
     ResetState();
     for (const Op& op : page.ops) Run(op);
-    ResetState();
+    Clear();
   }
   // Drops everything realised for the current device context (before a reset or at the end).
   void Release() {
-    ResetState();
+    Clear();
     if (font_) {
       host_.FontDestroyed(zeng::FontObject(font_));
       zeng::DeleteFont(font_);
@@ -855,6 +855,15 @@ class Player {
   zeng::Font* font_ = nullptr;
   std::vector<FLOAT_LONG> style_;
   LINEATTRS la_{};
+
+  // Frees the page's brush and pen objects.
+  void Clear() {
+    zeng::FreeBrush(brush_);
+    zeng::FreeBrush(pen_);
+    brush_ = pen_ = nullptr;
+    brushOp_ = penOp_ = nullptr;
+    clipOp_ = nullptr;
+  }
 
   void ResetState() {
     clipOp_ = nullptr;

@@ -41,11 +41,6 @@ bool RopUsesSource(ULONG rop3) { return ((rop3 >> 2) ^ rop3) & 0x33; }
 bool RopUsesPattern(ULONG rop3) { return ((rop3 >> 4) ^ rop3) & 0x0F; }
 }  // namespace
 
-void Note(SURFOBJ* pso, const std::string& what) {
-  if (!pso || !pso->hdev) return;
-  if (Device* d = DeviceFromHandle(pso->hdev)) d->failures.push_back(what);
-}
-
 Target::Target(SURFOBJ* pso, const RECTL& bounds) : pso_(pso), bounds_(bounds) {
   if (!pso) return;
   format_ = pso->iBitmapFormat;

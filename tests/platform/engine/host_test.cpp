@@ -1,7 +1,9 @@
 // The driver host and the job player, through the recording test driver loaded as a module.
 #include <gtest/gtest.h>
+#include <heapapi.h>
 #include <libloaderapi.h>
 #include <zplat/engine_host.h>
+#include <zplat/testkit.h>
 
 #include <cstdio>
 #include <fstream>
@@ -295,6 +297,56 @@ TEST_F(EngineHost, BandingSurfaceIsDrivenBandByBand) {
   for (LONG y : {50, 99, 100, 150, 249}) EXPECT_EQ(rec.Pixel(0, 20, y), 0x00FF00u) << y;
   EXPECT_EQ(rec.Pixel(0, 20, 250), 0xFFFFFFu);
   EXPECT_EQ(rec.Pixel(0, 20, 49), 0xFFFFFFu);
+}
+
+class EngineSpooler : public zplat::test::HostTest {};
+
+TEST_F(EngineSpooler, TheDriverWritesThroughTheSpoolerIntoTheDocumentsJob) {
+  Rec rec;
+  ASSERT_TRUE(rec.ok());
+  rec.Configure(true);
+  std::string err;
+  std::unique_ptr<PrinterPort> port = OpenSpoolerPort(u"QN450-3", &err);
+  ASSERT_TRUE(port) << err;
+  auto job = Parse("document \"Spooled\"\npage\nend\npage\nend\n");
+  ASSERT_TRUE(job);
+  HostOptions opt;
+  opt.printer = port.get();
+  {
+    DriverHost host(opt);
+    ASSERT_TRUE(host.LoadModule(rec.path()));
+    PlayResult r = PlayJob(host, *job);
+    EXPECT_TRUE(r.ok);
+  }
+  EXPECT_NE(rec.Find("DrvEnablePDEV").find("printer=yes"), std::string::npos);
+  std::string start = rec.Find("DrvStartDoc");
+  size_t at = start.find("job=");
+  ASSERT_NE(at, std::string::npos);
+  DWORD id = (DWORD)std::stoul(start.substr(at + 4));
+  EXPECT_NE(id, 0u);
+  EXPECT_EQ(zplat::test::JobBytes(id), "page\npage\n");
+  EXPECT_EQ(OpenSpoolerPort(u"No such printer", &err), nullptr);
+  EXPECT_NE(err.find("cannot be opened"), std::string::npos);
+}
+
+TEST(EngineModules, GlyphSetsAndModuleErrors) {
+  FD_GLYPHSET* gs = EngComputeGlyphSet(1252, 0x20, 0xE0);
+  ASSERT_NE(gs, nullptr);
+  EXPECT_GT(gs->cGlyphsSupported, 200u);
+  bool euro = false;
+  for (ULONG r = 0; r < gs->cRuns; ++r)
+    for (USHORT i = 0; i < gs->awcrun[r].cGlyphs; ++i)
+      if (gs->awcrun[r].wcLow + i == 0x20AC) euro = gs->awcrun[r].phg[i] == 0x80;
+  EXPECT_TRUE(euro);
+  EXPECT_EQ(gs->awcrun[0].wcLow, 0x20);
+  EXPECT_EQ(gs->awcrun[0].phg[0], 0x20u);
+  GlobalFree(gs);
+  EXPECT_EQ(EngComputeGlyphSet(1252, 0, 0), nullptr);
+  WCHAR missing[] = u"Z:\\nonexistent\\ZEDQ_FNT.DLL";
+  EXPECT_EQ(EngLoadModule(missing), nullptr);
+  ULONG size = 7;
+  EXPECT_EQ(EngFindResource(nullptr, 1, 259, &size), nullptr);
+  EXPECT_EQ(size, 0u);
 }
 
 TEST(JobParser, ErrorsNameTheFileLineAndReason) {

@@ -2,6 +2,7 @@
 // engine objects it was given read back through their methods (clip rectangles, path records,
 // realised brushes, glyph positions), and can be told which hooks to hook and which to fail.
 // Built twice: with DrvEnableDriver, and (REC_QUERY_TABLE) with QueryFunctionTblPtr instead.
+#include <libloaderapi.h>
 #include <winddi.h>
 
 #include <cstdio>
@@ -28,6 +29,7 @@ std::string gLog;
 std::vector<std::vector<uint8_t>> gPages;  // page pixels (bitmap surfaces) at DrvSendPage / last band
 
 struct Pdev {
+  HANDLE printer = nullptr;
   HDEV hdev = nullptr;
   HSURF hsurf = nullptr;
   HPALETTE pal = nullptr;
@@ -161,6 +163,7 @@ DHPDEV APIENTRY RecEnablePDEV(DEVMODEW* pdm, LPWSTR port, ULONG cPat, HSURF* pat
   Log(o.str());
   if (Fails("DrvEnablePDEV")) return nullptr;
   auto* p = new Pdev();
+  p->printer = printer;
   std::memset(gdi, 0, cjCaps);
   gdi->ulVersion = GDI_DRIVER_VERSION;
   gdi->ulTechnology = DT_RASPRINTER;
@@ -233,9 +236,24 @@ BOOL APIENTRY RecStartPage(SURFOBJ* so) {
   }
   return TRUE;
 }
+// Each page writes a line to the printer through the spooler (bound at run time).
+void WritePage(Pdev* p) {
+  if (!p || !p->printer) return;
+  typedef BOOL(WINAPI * PFN_WritePrinter)(HANDLE, LPVOID, DWORD, LPDWORD);
+  HMODULE spooler = LoadLibraryW(u"winspool.drv");
+  auto write = spooler ? reinterpret_cast<PFN_WritePrinter>(
+                             reinterpret_cast<void (*)()>(GetProcAddress(spooler, "WritePrinter")))
+                       : nullptr;
+  char line[] = "page\n";
+  DWORD done = 0;
+  if (!write || !write(p->printer, line, sizeof(line) - 1, &done)) Log("WritePrinter failed");
+  if (spooler) FreeLibrary(spooler);
+}
+
 BOOL APIENTRY RecSendPage(SURFOBJ* so) {
   Log("DrvSendPage");
   SavePage(so);
+  WritePage(PdevOf(so));
   return TRUE;
 }
 BOOL APIENTRY RecStartBanding(SURFOBJ* so, POINTL* ptl) {
