@@ -213,10 +213,8 @@ TEST(Quantisation, RoundsHalvesAwayFromZeroForEveryDivisorAndCoefficient) {
   // Exhaustive over the whole range the transform can produce.
   QuantTable t{};
   for (uint32_t v = 1; v <= 255; ++v) {
-    for (int i = 0; i < 64; ++i) {
-      t.divisor[i] = static_cast<uint16_t>(8 * v);
-      t.reciprocal[i] = 1.0f / t.divisor[i];
-    }
+    std::vector<uint8_t> values(64, static_cast<uint8_t>(v));
+    SetQuantValues(&t, values.data());
     const int32_t d = 8 * v;
     for (int32_t base = -16384; base < 16384; base += 64) {
       int32_t c[64];
@@ -232,10 +230,8 @@ TEST(Quantisation, RoundsHalvesAwayFromZeroForEveryDivisorAndCoefficient) {
     }
   }
   // The cases named for the quantiser: half a divisor rounds away from zero.
-  for (int i = 0; i < 64; ++i) {
-    t.divisor[i] = 8;
-    t.reciprocal[i] = 0.125f;
-  }
+  std::vector<uint8_t> ones(64, 1);
+  SetQuantValues(&t, ones.data());
   int32_t c[64] = {4, -4, 3, -3, 12, -12};
   int16_t q[64];
   QuantizeBlock(&t, c, q);

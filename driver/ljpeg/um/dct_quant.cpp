@@ -90,14 +90,9 @@ inline void Transpose(Lanes* r) {
   }
 }
 
-}  // namespace
-
-// Built twice, for AVX2 (one register per eight lanes, native 32-bit multiplies) and for the
-// baseline instruction set; the loader picks the one the processor runs.
-__attribute__((target_clones("avx2", "default"))) void ForwardDct8x8(const uint8_t* samples,
-                                                                     int32_t* coefficients) {
+// The transform of one block, left in registers: row i of the coefficients in d[i].
+inline void Transform8x8(const uint8_t* samples, Lanes* d) {
   // Row pass: lane r carries row r, so the rows are loaded, level-shifted and transposed.
-  Lanes d[8];
   for (int r = 0; r < 8; ++r) {
     SampleRow row;
     std::memcpy(&row, samples + r * 8, sizeof row);
@@ -108,29 +103,47 @@ __attribute__((target_clones("avx2", "default"))) void ForwardDct8x8(const uint8
   // Column pass: lane k carries column k.
   Transpose(d);
   Transform<false>(d);
+}
+
+// Rounds c / D to the nearest integer, halves away from zero: sign(c) x floor((|c| + D/2) / D).
+// |c| + D/2 stays below 2^16, so (|c| + D/2 + 0.5) times the float reciprocal of D is off by far
+// less than the 0.5 / D that separates it from the next integer: truncating it is exact.
+inline void Quantize(const QuantTable* table, const Lanes* rows, int16_t* quantised) {
+  const Lanes signBit = Lanes{} + INT32_MIN;
+  for (int i = 0; i < 8; ++i) {
+    FloatLanes reciprocal, bias;
+    std::memcpy(&reciprocal, table->reciprocal + 8 * i, sizeof reciprocal);
+    std::memcpy(&bias, table->bias + 8 * i, sizeof bias);
+    FloatLanes f = __builtin_convertvector(rows[i], FloatLanes);
+    FloatLanes signedBias = (FloatLanes)((Lanes)bias | (rows[i] & signBit));
+    Lanes q = __builtin_convertvector((f + signedBias) * reciprocal, Lanes);
+    ShortLanes out = __builtin_convertvector(q, ShortLanes);
+    std::memcpy(quantised + 8 * i, &out, sizeof out);
+  }
+}
+
+}  // namespace
+
+// The routines below are built twice, for AVX2 (one register per eight lanes, native 32-bit
+// multiplies) and for the baseline instruction set; the loader picks the one the processor runs.
+#define CLONED __attribute__((target_clones("avx2", "default")))
+
+CLONED void ForwardDct8x8(const uint8_t* samples, int32_t* coefficients) {
+  Lanes d[8];
+  Transform8x8(samples, d);
   for (int i = 0; i < 8; ++i) std::memcpy(coefficients + i * 8, &d[i], sizeof(Lanes));
 }
 
-__attribute__((target_clones("avx2", "default"))) void QuantizeBlock(const QuantTable* table,
-                                                                     const int32_t* coefficients,
-                                                                     int16_t* quantised) {
-  // Rounds |c| / D to the nearest integer, halves away from zero: floor((|c| + D/2) / D).
-  // |c| + D/2 stays below 2^16, so (n + 0.5) times the float reciprocal is off by far less than
-  // the 0.5 / D that separates it from the next integer: the truncation is exact.
-  for (int i = 0; i < 64; i += 8) {
-    Lanes c, divisor;
-    std::memcpy(&c, coefficients + i, sizeof c);
-    for (int k = 0; k < 8; ++k) divisor[k] = table->divisor[i + k];
-    FloatLanes reciprocal;
-    std::memcpy(&reciprocal, table->reciprocal + i, sizeof reciprocal);
-    Lanes sign = c >> 31;
-    Lanes n = ((c ^ sign) - sign) + (divisor >> 1);
-    FloatLanes f = (__builtin_convertvector(n, FloatLanes) + 0.5f) * reciprocal;
-    Lanes q = __builtin_convertvector(f, Lanes);
-    q = (q ^ sign) - sign;
-    ShortLanes out = __builtin_convertvector(q, ShortLanes);
-    std::memcpy(quantised + i, &out, sizeof out);
-  }
+CLONED void QuantizeBlock(const QuantTable* table, const int32_t* coefficients, int16_t* quantised) {
+  Lanes rows[8];
+  for (int i = 0; i < 8; ++i) std::memcpy(&rows[i], coefficients + i * 8, sizeof(Lanes));
+  Quantize(table, rows, quantised);
+}
+
+CLONED void TransformBlock(const uint8_t* samples, const QuantTable* table, int16_t* quantised) {
+  Lanes d[8];
+  Transform8x8(samples, d);
+  Quantize(table, d, quantised);
 }
 
 uint16_t ScaleQuantValue(uint32_t base, uint32_t quality) {
@@ -139,6 +152,14 @@ uint16_t ScaleQuantValue(uint32_t base, uint32_t quality) {
   if (v > 255) v = 255;
   if (v == 0) v = 1;
   return static_cast<uint16_t>(v);
+}
+
+void SetQuantValues(QuantTable* table, const uint8_t* values) {
+  for (int i = 0; i < 64; ++i) {
+    table->divisor[i] = static_cast<uint16_t>(values[i] * 8);
+    table->reciprocal[i] = 1.0f / static_cast<float>(table->divisor[i]);
+    table->bias[i] = static_cast<float>(table->divisor[i] / 2) + 0.5f;
+  }
 }
 
 bool WriteQuantTables(JpegEncoder* e, QuantTable* tables) {
@@ -152,11 +173,8 @@ bool WriteQuantTables(JpegEncoder* e, QuantTable* tables) {
     table->tq = base[0] & 0x0F;
     if (!out->WriteByte(out, base[0])) return false;
     uint8_t values[64];
-    for (int i = 0; i < 64; ++i) {
-      values[i] = static_cast<uint8_t>(ScaleQuantValue(base[1 + i], e->quality));
-      table->divisor[i] = static_cast<uint16_t>(values[i] * 8);
-      table->reciprocal[i] = 1.0f / static_cast<float>(table->divisor[i]);
-    }
+    for (int i = 0; i < 64; ++i) values[i] = static_cast<uint8_t>(ScaleQuantValue(base[1 + i], e->quality));
+    SetQuantValues(table, values);
     for (int k = 0; k < 64; ++k) {
       if (!out->WriteByte(out, values[kZigZag[k]])) return false;
     }

@@ -246,7 +246,6 @@ bool EncodeMcus(JpegEncoder* e) {
   out->bitBuffer = 0;
   out->bitCount = 0;
   alignas(32) uint8_t mcu[384];
-  alignas(32) int32_t coefficients[64];
   alignas(32) int16_t quantised[64];
   while (e->mcusDone < e->mcuCount) {
     if (!e->fetch(e, mcu)) return false;
@@ -255,8 +254,7 @@ bool EncodeMcus(JpegEncoder* e) {
       JpegComponent* c = &e->components[i];
       for (int v = 0; v < c->v; ++v) {
         for (int h = 0; h < c->h; ++h) {
-          ForwardDct8x8(samples, coefficients);
-          QuantizeBlock(c->quantTable, coefficients, quantised);
+          TransformBlock(samples, c->quantTable, quantised);
           if (!e->encodeBlock(e, c, quantised)) return false;
           samples += 64;
         }

@@ -34,6 +34,7 @@ struct QuantTable {
   uint8_t tq;
   uint16_t divisor[64];
   float reciprocal[64];  // 1 / divisor
+  float bias[64];        // divisor / 2 + 0.5
 };
 
 struct JpegComponent {
@@ -110,8 +111,12 @@ inline constexpr uint8_t kZigZag[64] = {0,  1,  8,  16, 9,  2,  3,  10, 17, 24, 
 extern const uint8_t kQuantBase[2][65];  // Pq/Tq byte and the 64 values of the two base tables
 void ForwardDct8x8(const uint8_t* samples, int32_t* coefficients);
 void QuantizeBlock(const QuantTable* table, const int32_t* coefficients, int16_t* quantised);
+// ForwardDct8x8 and QuantizeBlock in one, the coefficients never leaving the registers.
+void TransformBlock(const uint8_t* samples, const QuantTable* table, int16_t* quantised);
 // Table value for a base value at a quality (1..100).
 uint16_t ScaleQuantValue(uint32_t base, uint32_t quality);
+// Divisors and division helpers of a table from its 64 values (natural order).
+void SetQuantValues(QuantTable* table, const uint8_t* values);
 bool WriteQuantTables(JpegEncoder* e, QuantTable* tables);
 
 // ---- entropy coding and stream layout (entropy.cpp) ----
