@@ -22,7 +22,8 @@ namespace {
 typedef int32_t Lanes __attribute__((vector_size(32)));
 typedef float FloatLanes __attribute__((vector_size(32)));
 typedef int16_t ShortLanes __attribute__((vector_size(16)));
-typedef uint8_t SampleRow __attribute__((vector_size(8)));
+typedef uint8_t SampleRows __attribute__((vector_size(16)));
+typedef int16_t WideSampleRows __attribute__((vector_size(32)));
 
 constexpr int32_t c1 = 2446, c2 = 3196, c3 = 4433, c4 = 6270, c5 = 7373, c6 = 9633, c7 = 12299, c8 = 15137,
                   c9 = 16069, c10 = 16819, c11 = 20995, c12 = 25172;
@@ -93,10 +94,15 @@ inline void Transpose(Lanes* r) {
 // The transform of one block, left in registers: row i of the coefficients in d[i].
 inline void Transform8x8(const uint8_t* samples, Lanes* d) {
   // Row pass: lane r carries row r, so the rows are loaded, level-shifted and transposed.
-  for (int r = 0; r < 8; ++r) {
-    SampleRow row;
-    std::memcpy(&row, samples + r * 8, sizeof row);
-    d[r] = __builtin_convertvector(row, Lanes) - 128;
+  for (int r = 0; r < 8; r += 2) {
+    // Two rows at a time, widened in two steps (the compiler widens 16 bytes well, 8 badly).
+    SampleRows rows;
+    std::memcpy(&rows, samples + r * 8, sizeof rows);
+    WideSampleRows wide = __builtin_convertvector(rows, WideSampleRows) - 128;
+    ShortLanes half[2];
+    std::memcpy(half, &wide, sizeof half);
+    d[r] = __builtin_convertvector(half[0], Lanes);
+    d[r + 1] = __builtin_convertvector(half[1], Lanes);
   }
   Transpose(d);
   Transform<true>(d);
