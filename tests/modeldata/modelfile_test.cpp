@@ -218,10 +218,10 @@ TEST(ModelFileSections, EntryCountIsLimitedToTheFile) {
   FilePtr file = Open(temp);
   ModelSectionInfo out;
   ASSERT_TRUE(ReadSectionInfo(file.get(), info, &out));
-  EXPECT_LE(out.dwCount, bytes.size() / sizeof(ModelItem) + 1);
+  EXPECT_LE(+out.dwCount, bytes.size() / sizeof(ModelItem) + 1);
   ASSERT_TRUE(ReadSectionInfo(file.get(), image.section("PaperSize").offset + MODEL_SECTION_INFO_OFFSET, &out));
-  EXPECT_EQ(out.dwCount, 1u);
-  EXPECT_EQ(out.dwDefault, image.section("PaperSize").records[0]);
+  EXPECT_EQ(+out.dwCount, 1u);
+  EXPECT_EQ(+out.dwDefault, image.section("PaperSize").records[0]);
   EXPECT_FALSE(ReadSectionInfo(file.get(), static_cast<DWORD>(bytes.size()), &out));
 }
 
@@ -236,7 +236,7 @@ TEST(ModelFileRecords, ShippedModelReadsBack) {
   EXPECT_EQ(section.dwFlags & MODEL_SECTION_SHORTENABLE, static_cast<DWORD>(MODEL_SECTION_SHORTENABLE));
   ModelSectionInfo info;
   ASSERT_TRUE(ReadSectionInfo(file.get(), offset + MODEL_SECTION_INFO_OFFSET, &info));
-  ASSERT_EQ(info.dwCount, 2u);
+  ASSERT_EQ(+info.dwCount, 2u);
   std::vector<std::string> keys;
   DWORD item = section.dwFirstItem;
   for (DWORD i = 0; i < info.dwCount; ++i) {
@@ -252,9 +252,9 @@ TEST(ModelFileRecords, ShippedModelReadsBack) {
   ASSERT_TRUE(ReadModelDword(file.get(), info.dwArray + 4, &record));
   PaperSizeRecord letter;
   ASSERT_TRUE(ReadPaperSizeRecord(file.get(), record, &letter));
-  EXPECT_EQ(letter.lPaperId, 1);
-  EXPECT_EQ(letter.lWidth, 2159);
-  EXPECT_EQ(letter.lLength, 2794);
+  EXPECT_EQ(+letter.lPaperId, 1);
+  EXPECT_EQ(+letter.lWidth, 2159);
+  EXPECT_EQ(+letter.lLength, 2794);
   EXPECT_STREQ(letter.szJobText, "LETTER");
   WCHAR display[MODEL_STRING_SIZE];
   ASSERT_TRUE(ReadModelWString(file.get(), letter.head.dwDisplay, display));
@@ -280,29 +280,29 @@ TEST(ModelFileRecords, TypedReadsOfEverySize) {
   auto rec = [&](const char* s) { return image.section(s).records.at(0); };
   ModelRecord28 r28;
   ASSERT_TRUE(ReadOptionRecord28(file.get(), rec("T28"), &r28));
-  EXPECT_EQ(r28.head.lValue, 28);
+  EXPECT_EQ(+r28.head.lValue, 28);
   EXPECT_EQ(r28.alValues[2], -3);
   ResolutionRecord r40;
   ASSERT_TRUE(ReadResolutionRecord(file.get(), rec("T40"), &r40));
-  EXPECT_EQ(r40.lResoH, 600);
-  EXPECT_EQ(r40.lDepth, 8);
+  EXPECT_EQ(+r40.lResoH, 600);
+  EXPECT_EQ(+r40.lDepth, 8);
   OptionRecord r148;
   ASSERT_TRUE(ReadOptionRecord(file.get(), rec("T148"), &r148));
   EXPECT_STREQ(r148.szJobText, "OPT");
   MediaRecord r156;
   ASSERT_TRUE(ReadMediaRecord(file.get(), rec("T156"), &r156));
-  EXPECT_EQ(r156.lEnable, 1);
+  EXPECT_EQ(+r156.lEnable, 1);
   EXPECT_STREQ(r156.szJobText, "MEDIA");
   OutPaperRecord r324;
   ASSERT_TRUE(ReadOutPaperRecord(file.get(), rec("T324"), &r324));
-  EXPECT_EQ(r324.lPaperId, 7);
-  EXPECT_EQ(r324.lValue320, 5);
+  EXPECT_EQ(+r324.lPaperId, 7);
+  EXPECT_EQ(+r324.lValue320, 5);
   WCHAR second[MODEL_STRING_SIZE];
   ASSERT_TRUE(ReadModelWString(file.get(), r324.dwSecondName, second));
   EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(second)), u"second");
   ModelOptionRecord r16;
   ASSERT_TRUE(ReadOptionRecord16(file.get(), rec("T16"), &r16));
-  EXPECT_EQ(r16.lValue, 16);
+  EXPECT_EQ(+r16.lValue, 16);
   CHAR keyword[MODEL_STRING_SIZE];
   ASSERT_TRUE(ReadModelString(file.get(), r16.dwKeyword, keyword));
   EXPECT_STREQ(keyword, "k16");
@@ -318,7 +318,7 @@ TEST(ModelFileRecords, CutRecordsReadAsZerosBeyondTheEnd) {
   std::memset(&paper, 0x11, sizeof paper);
   ASSERT_TRUE(ReadPaperSizeRecord(file.get(), 20, &paper));
   EXPECT_EQ(static_cast<uint32_t>(paper.lPaperId), 0xABABABABu);  // the last bytes of the file
-  EXPECT_EQ(paper.lReserved20, 0);                                 // from here on beyond the end
+  EXPECT_EQ(+paper.lReserved20, 0);                                 // from here on beyond the end
   EXPECT_EQ(paper.alCountries[46], 0);
   EXPECT_FALSE(ReadPaperSizeRecord(file.get(), 40, &paper));
   EXPECT_FALSE(ReadPaperSizeRecord(file.get(), 20, nullptr));

@@ -27,6 +27,11 @@ uint32_t get32(const uint8_t* p) {
   return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
 }
 
+// Copies n bytes to out[at]; nothing for n 0 (the source may then be null).
+void copyTo(std::vector<uint8_t>& out, size_t at, const void* src, size_t n) {
+  if (n) std::memcpy(&out[at], src, n);
+}
+
 uint32_t align(uint32_t v, uint32_t to) { return (v + to - 1) / to * to; }
 
 std::string lower(std::string s) {
@@ -188,7 +193,7 @@ Image write(const ModelFile& model, const std::string& file) {
     out.resize(end, 0);
 
     // Section record and its information.
-    std::memcpy(&out[base], s.name.data(), s.name.size());
+    copyTo(out, base, s.name.data(), s.name.size());
     put32(out, base + 32, placed.firstItem);
     put32(out, base + 36, s.recordSize);
     put32(out, base + 40, s.kind->code | (s.range ? kHasRangeFlag : 0));
@@ -197,7 +202,7 @@ Image write(const ModelFile& model, const std::string& file) {
     put32(out, base + kSectionSize + 4, def >= 0 ? placed.records[def] : 0);
     put32(out, base + kSectionSize + 8, placed.array);
     if (s.range) {
-      std::memcpy(&out[placed.range], s.range->head.data(), s.range->head.size());
+      copyTo(out, placed.range, s.range->head.data(), s.range->head.size());
       put32(out, placed.range + 36, static_cast<uint32_t>(s.range->minimum));
       put32(out, placed.range + 40, static_cast<uint32_t>(s.range->maximum));
       put32(out, placed.range + 44, static_cast<uint32_t>(s.range->defaultValue));
@@ -214,7 +219,7 @@ Image write(const ModelFile& model, const std::string& file) {
         uint32_t at = placed.records[i];
         put32(out, placed.array + 4 * i, at);
         const Entry& e = s.entries[i];
-        std::memcpy(&out[at], e.record.data(), e.record.size());
+        copyTo(out, at, e.record.data(), e.record.size());
         if (s.kind->head) {
           put32(out, at, strings[i].key);
           put32(out, at + 4, strings[i].byteText);
@@ -230,11 +235,11 @@ Image write(const ModelFile& model, const std::string& file) {
       put32(out, block + 8, s.keyValues.empty() ? 0 : block + 12);
       for (size_t i = 0; i < s.keyValues.size(); ++i) {
         uint32_t at = block + 12 + static_cast<uint32_t>(i) * kKeyValueSize;
-        std::memcpy(&out[at], s.keyValues[i].key.data(), s.keyValues[i].key.size());
-        std::memcpy(&out[at + 32], s.keyValues[i].value.data(), s.keyValues[i].value.size());
+        copyTo(out, at, s.keyValues[i].key.data(), s.keyValues[i].key.size());
+        copyTo(out, at + 32, s.keyValues[i].value.data(), s.keyValues[i].value.size());
       }
     }
-    std::memcpy(&out[pos], pool.data().data(), pool.data().size());
+    copyTo(out, pos, pool.data().data(), pool.data().size());
     image.sections.push_back(std::move(placed));
   }
   const uint32_t size = static_cast<uint32_t>(out.size());
