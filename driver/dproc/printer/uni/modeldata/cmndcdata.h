@@ -1,0 +1,605 @@
+// CMNDCDATA, the capability record of the printer model: what the model offers as its
+// model-description file describes it (feature switches, limits, device information and the
+// model's option lists). The record is handed by address to the device-information library
+// ZEDQ_DEV, so its layout is a binary interface: 1522 bytes, packed, every field at a fixed offset.
+// List pointers point to blocks of the process heap.
+#pragma once
+
+#include <windows.h>
+
+#include <cstddef>
+
+#pragma pack(push, 1)
+
+struct CMNDCDATA {
+  LONG SeparatePagePrint;  // 0
+  LONG SeparatePagePrintByDriver;  // 4
+  LONG Separator_HostName;  // 8
+  LONG Separator_AccessNum;  // 12
+  LONG OHP_Interleave;  // 16
+  LONG OHP_Interleave_op;  // 20
+  LONG Dlg_ColorAdjust;  // 24
+  LONG Dlg_ColorAdjust_Type;  // 28
+  LONG Reserved1;  // 32
+  LONG ColorSeparation;  // 36
+  LONG TonerSave;  // 40
+  LONG Point4Character;  // 44
+  LONG DiminBarcode;  // 48
+  LONG ImageCompression;  // 52
+  LONG QualityOption;  // 56
+  LONG Dnst_TonerSave;  // 60
+  LONG Dnst_DraftPrint;  // 64
+  LONG Smoothing;  // 68
+  LONG Smoothing_op;  // 72
+  LONG Thinning;  // 76
+  LONG Thinning_op;  // 80
+  LONG EdgeType;  // 84
+  LONG EdgeType_op;  // 88
+  LONG Pattern;  // 92
+  LONG ColorProfileSource;  // 96
+  LONG ColorAdjustIccProf;  // 100
+  LONG Dlg_ColorSetting;  // 104
+  LONG ColorSetting_DLMgr;  // 108
+  LONG ColorSetting_MngProf;  // 112
+  LONG ColAdj_DLMgr;  // 116
+  LONG ColAdj_MngProf;  // 120
+  LONG ColorProfile_MgrType;  // 124
+  LONG ColorProfile_FileName;  // 128
+  LONG PaperOption1;  // 132
+  LONG PaperOption2;  // 136
+  LONG Poster;  // 140
+  LONG PerPageSetting;  // 144
+  LONG PICover;  // 148
+  LONG PICover_InsertPage;  // 152
+  LONG MediaTypeDetail;  // 156
+  LONG MediaWeight;  // 160
+  LONG MediaColor;  // 164
+  LONG MediaPrePunched;  // 168
+  LONG JobOffset;  // 172
+  LONG BoxSave;  // 176
+  LONG Engine2in1;  // 180
+  LONG Chapter;  // 184
+  LONG ChapterMaxCnt;  // 188
+  LONG BookletPrint;  // 192
+  LONG BindingEdge;  // 196
+  LONG BindingShift;  // 200
+  LONG ImageShift;  // 204
+  LONG ImageShift_SwitchSetup;  // 208
+  LONG Reserved2;  // 212
+  LONG Reserved3;  // 216
+  LONG Reserved4;  // 220
+  LONG Staple;  // 224
+  LONG HolePunch;  // 228
+  LONG CenterStaple;  // 232
+  LONG CenterErase;  // 236
+  LONG Folding;  // 240
+  LONG AdhesiveBind;  // 244
+  LONG Trim;  // 248
+  LONG DivideOutput;  // 252
+  LONG OutputTray;  // 256
+  LONG OutputOrder;  // 260
+  LONG PileMode;  // 264
+  LONG Tandem;  // 268
+  LONG PerfectBinding;  // 272
+  LONG TABImageShift;  // 276
+  LONG PaperArrangement;  // 280
+  LONG BookletCentering;  // 284
+  LONG PPS_PaperSrc;  // 288
+  LONG PPS_MediaType;  // 292
+  LONG PPS_Staple;  // 296
+  LONG PPS_FinishStapling;  // 300
+  LONG PPS_HolePunch;  // 304
+  LONG PPS_TabPaper;  // 308
+  LONG PPS_TabPosition;  // 312
+  LONG PPS_TabPaperSetting;  // 316
+  LONG Dlg_MediaType_DevStatus;  // 320
+  LONG PPS_InsertPage;  // 324
+  LONG PPS_PunchSetting;  // 328
+  LONG PPS_StapleSetting;  // 332
+  LONG Overlay_DlgType;  // 336
+  LONG SoftOverlay_DlgType;  // 340
+  LONG Overlay_Shared;  // 344
+  LONG PrinterOverlay_DLMgr;  // 348
+  LONG HeaderFooter;  // 352
+  LONG NumberDlg_Type;  // 356
+  LONG NumberDlg_Color;  // 360
+  LONG CopyProtect;  // 364
+  LONG CopyProtect_DriverDlg;  // 368
+  LONG Overlay;  // 372
+  LONG PrinterOverlay_MgrType;  // 376
+  LONG PrinterOverlay_FileName;  // 380
+  LONG DateTimePage;  // 384
+  LONG HeaderFooterNumber_HeaderFooter;  // 388
+  LONG HeaderFooterNumber_Number;  // 392
+  LONG CopyProtect_DlgType;  // 396
+  LONG DateTimePage_DlgType;  // 400
+  LONG HeaderFooter_DlgType;  // 404
+  LONG PageNumberType;  // 408
+  LONG HeaderPosition;  // 412
+  LONG FooterPosition;  // 416
+  LONG PrintWithBlack;  // 420
+  LONG AutoTrapping;  // 424
+  LONG BlackOverPrint;  // 428
+  LONG BlackOverPrint_op;  // 432
+  LONG SelectColor2Color;  // 436
+  LONG GlossyMode;  // 440
+  LONG EMFSpool;  // 444
+  LONG UserAuthentication;  // 448
+  LONG AccountTrack;  // 452
+  LONG PaperSourceTraySetting;  // 456
+  LONG PrintPosition;  // 460
+  LONG TMarkWebConsole;  // 464
+  LONG TMarkDataAdmin;  // 468
+  LONG TMarkPrnComplete;  // 472
+  LONG FirstSheetAll;  // 476
+  LONG HardeningSecurityMode;  // 480
+  LONG UserData;  // 484
+  LONG ExcelJobCtrl;  // 488
+  LONG RectOutMode;  // 492
+  LONG Reserved5;  // 496
+  LONG ChkBlankRatio;  // 500
+  LONG EncryptionKey;  // 504
+  LONG FixSecurePrintKind;  // 508
+  LONG Reserved6;  // 512
+  LONG MediaTypeInfo;  // 516
+  LONG Paper_L_LargerThan_W;  // 520
+  LONG PaperMerge;  // 524
+  CHAR PaperMergeSize[129];  // 528
+  LONG PaperMergeRange;  // 657
+  LONG VerifyAuthentic;  // 661
+  LONG UserAuthentication_M;  // 665
+  LONG ColAdj_Smoothing;  // 669
+  LONG CustomPaperType;  // 673
+  LONG ConfirmFaxNumber;  // 677
+  LONG SaveBlankPaper;  // 681
+  LONG Reserved7;  // 685
+  LONG ImageShiftPrint;  // 689
+  LONG FCoverPrint;  // 693
+  LONG BCoverPrint;  // 697
+  LONG OHPPrint;  // 701
+  LONG AuthenticationServerSetting;  // 705
+  LONG AuthenticationVerify;  // 709
+  LONG PublicUserAuthentication;  // 713
+  LONG UserAuthenticationSetup;  // 717
+  LONG AccountTrackSetting;  // 721
+  LONG MultiDepartmentMng;  // 725
+  LONG EmailNotify;  // 729
+  LONG TreeDomainName;  // 733
+  LONG ExpenseCode;  // 737
+  LONG ExpenseCodePassword;  // 741
+  LONG Watermark_DrawType;  // 745
+  LONG Dlg_MediaType;  // 749
+  LONG InterimAuthenticSetting;  // 753
+  LONG VEPJLVer;  // 757
+  LONG PPS_LVEditLines;  // 761
+  LONG UseDeviceLinkProfile;  // 765
+  BYTE Reserved8;  // 769
+  BYTE MyTab_Open;  // 770
+  BYTE MyTab_Open_User;  // 771
+  BYTE MyTab_Open_Client;  // 772
+  BYTE MyTab_Edit;  // 773
+  BYTE MyTab_Edit_User;  // 774
+  BYTE MyTab_Edit_Client;  // 775
+  LONG MyTab_Management;  // 776
+  BYTE MyTab_OpenCopy;  // 780
+  BYTE MyTab_Open_ClientCopy;  // 781
+  BYTE MyTab_Open_UserCopy;  // 782
+  LONG JobRetention;  // 783
+  LONG Collate;  // 787
+  LONG AddDevInfoToRec;  // 791
+  LONG SelectColorUI;  // 795
+  LONG Reserved9;  // 799
+  LONG Dlg_EasySet;  // 803
+  LONG UseLongLengthPaper;  // 807
+  LONG UseLargeCustomPaper;  // 811
+  LONG DLNKDriverUserPassword;  // 815
+  LONG WatermarkTextDensityKind;  // 819
+  LONG Reserved10;  // 823
+  LONG DateTimePageColor;  // 827
+  LONG HeaderFooterTextColor;  // 831
+  LONG Reserved11;  // 835
+  LONG OverlayInfoColor;  // 839
+  LONG DAPI_PrintSupport;  // 843
+  LONG Reserved12;  // 847
+  LONG Reserved13;  // 851
+  LONG BlackCNRed;  // 855
+  LONG Img_EdgeEnhance;  // 859
+  LONG Text_EdgeEnhance;  // 863
+  LONG Graph_EdgeEnhance;  // 867
+  LONG SeparatePage_Type;  // 871
+  WORD sCopiesMax;  // 875
+  WORD sCopiesMin;  // 877
+  WORD sUserPaperWidthMin;  // 879
+  WORD sUserPaperWidthMax;  // 881
+  WORD sUserPaperLengthMin;  // 883
+  WORD sUserPaperLengthMax;  // 885
+  WORD sLongPaperWidthMin;  // 887
+  WORD sLongPaperWidthMax;  // 889
+  WORD sLongPaperLengthMin;  // 891
+  WORD sLongPaperLengthMax;  // 893
+  WORD sLargePaperWidthMin;  // 895
+  WORD sLargePaperWidthMax;  // 897
+  WORD sLargePaperLengthMin;  // 899
+  WORD sLargePaperLengthMax;  // 901
+  WORD sNmeStartNumberMax;  // 903
+  WORD sNmeStartNumberMin;  // 905
+  LONG nDevInfo_PrintRatePPM;  // 907
+  LONG nDevInfo_PrintRate;  // 911
+  BYTE byDevInfo_PrintRateUnit;  // 915
+  LONG nDevInfo_PrintableWidth;  // 916
+  LONG bDevInfo_Staple;  // 920
+  LONG bDevInfo_ColorDevice;  // 924
+  SHORT sDevInfo_PDLType1;  // 928
+  SHORT sDevInfo_PDLType2;  // 930
+  BYTE byDevInfo_MachineEncryption;  // 932
+  LONG nMachineInfoCount;  // 933
+  void* pMachineInfo;  // 937
+  BYTE byDevInfo_dmColor;  // 945
+  LONG nPaperSizeFigure;  // 946
+  void* pPaperSize;  // 950
+  LONG nPaperLimitMinWidth;  // 958
+  LONG nPaperLimitMaxWidth;  // 962
+  LONG nPaperLimitMinLength;  // 966
+  LONG nPaperLimitMaxLength;  // 970
+  LONG rcDefaultMargin[4];  // 974
+  LONG DefaultResoMargin[6][5];  // 990
+  LONG rcDefaultMargin2[4];  // 1110
+  void* pOutPaperSize;  // 1126
+  void* pMediaType;  // 1134
+  void* pInTray;  // 1142
+  void* pOutputTray;  // 1150
+  void* pMediaWeight;  // 1158
+  void* pMediaColor;  // 1166
+  void* pResolution;  // 1174
+  LONG Reserved14;  // 1182
+  LONG nCountry;  // 1186
+  LONG nExcelJobCtrlDefault;  // 1190
+  void* pCombination;  // 1194
+  void* pFolding;  // 1202
+  void* pHolePunch;  // 1210
+  void* pOutputOrder;  // 1218
+  void* pPerPageListPrintType;  // 1226
+  void* pMediaPrePunched;  // 1234
+  void* pStaple;  // 1242
+  void* pPerPageListStaple;  // 1250
+  void* pOutputMethod;  // 1258
+  void* pJobRetention;  // 1266
+  void* pOvlFormLocation;  // 1274
+  void* pProfLocation;  // 1282
+  void* pFCoverTray;  // 1290
+  void* pBCoverTray;  // 1298
+  void* pSeparatePageTray;  // 1306
+  void* pOHPIntTray;  // 1314
+  void* pPIFrontCover;  // 1322
+  void* pPIBackCover;  // 1330
+  void* pPerPageListPaperSrc;  // 1338
+  void* pTabPaperPaperSize;  // 1346
+  void* pCollate;  // 1354
+  void* pOHPInterleave;  // 1362
+  void* pPaperArrangement;  // 1370
+  void* pMediaTypeListTray;  // 1378
+  void* pNmeDensity;  // 1386
+  void* pSmoothingOp;  // 1394
+  void* pThinningOp;  // 1402
+  void* pBindingEdgeMFP;  // 1410
+  void* pReserved15;  // 1418
+  LONG nDnstDensityMax;  // 1426
+  LONG nDnstDensityMin;  // 1430
+  LONG nColAdjBrightnessMax;  // 1434
+  LONG nColAdjBrightnessMin;  // 1438
+  LONG nColAdjContrastMax;  // 1442
+  LONG nColAdjContrastMin;  // 1446
+  LONG nZoomMax;  // 1450
+  LONG nZoomMin;  // 1454
+  void* pDoubleSides;  // 1458
+  LONG nPageNumStartPageMax;  // 1466
+  LONG nPageNumStartPageMin;  // 1470
+  LONG nDpePageNumStartNumMax;  // 1474
+  LONG nDpePageNumStartNumMin;  // 1478
+  LONG nDpeNumberingStartNumMax;  // 1482
+  LONG nDpeNumberingStartNumMin;  // 1486
+  LONG nChapterNumberMax;  // 1490
+  LONG nChapterNumberMin;  // 1494
+  void* pSelectColor;  // 1498
+  LONG nTextFitResolution;  // 1506
+  LONG nTextFitSize;  // 1510
+  LONG nCpeStartNumberMax;  // 1514
+  LONG nCpeStartNumberMin;  // 1518
+};
+
+#pragma pack(pop)
+
+static_assert(sizeof(CMNDCDATA) == 1522);
+static_assert(offsetof(CMNDCDATA, SeparatePagePrint) == 0);
+static_assert(offsetof(CMNDCDATA, SeparatePagePrintByDriver) == 4);
+static_assert(offsetof(CMNDCDATA, Separator_HostName) == 8);
+static_assert(offsetof(CMNDCDATA, Separator_AccessNum) == 12);
+static_assert(offsetof(CMNDCDATA, OHP_Interleave) == 16);
+static_assert(offsetof(CMNDCDATA, OHP_Interleave_op) == 20);
+static_assert(offsetof(CMNDCDATA, Dlg_ColorAdjust) == 24);
+static_assert(offsetof(CMNDCDATA, Dlg_ColorAdjust_Type) == 28);
+static_assert(offsetof(CMNDCDATA, Reserved1) == 32);
+static_assert(offsetof(CMNDCDATA, ColorSeparation) == 36);
+static_assert(offsetof(CMNDCDATA, TonerSave) == 40);
+static_assert(offsetof(CMNDCDATA, Point4Character) == 44);
+static_assert(offsetof(CMNDCDATA, DiminBarcode) == 48);
+static_assert(offsetof(CMNDCDATA, ImageCompression) == 52);
+static_assert(offsetof(CMNDCDATA, QualityOption) == 56);
+static_assert(offsetof(CMNDCDATA, Dnst_TonerSave) == 60);
+static_assert(offsetof(CMNDCDATA, Dnst_DraftPrint) == 64);
+static_assert(offsetof(CMNDCDATA, Smoothing) == 68);
+static_assert(offsetof(CMNDCDATA, Smoothing_op) == 72);
+static_assert(offsetof(CMNDCDATA, Thinning) == 76);
+static_assert(offsetof(CMNDCDATA, Thinning_op) == 80);
+static_assert(offsetof(CMNDCDATA, EdgeType) == 84);
+static_assert(offsetof(CMNDCDATA, EdgeType_op) == 88);
+static_assert(offsetof(CMNDCDATA, Pattern) == 92);
+static_assert(offsetof(CMNDCDATA, ColorProfileSource) == 96);
+static_assert(offsetof(CMNDCDATA, ColorAdjustIccProf) == 100);
+static_assert(offsetof(CMNDCDATA, Dlg_ColorSetting) == 104);
+static_assert(offsetof(CMNDCDATA, ColorSetting_DLMgr) == 108);
+static_assert(offsetof(CMNDCDATA, ColorSetting_MngProf) == 112);
+static_assert(offsetof(CMNDCDATA, ColAdj_DLMgr) == 116);
+static_assert(offsetof(CMNDCDATA, ColAdj_MngProf) == 120);
+static_assert(offsetof(CMNDCDATA, ColorProfile_MgrType) == 124);
+static_assert(offsetof(CMNDCDATA, ColorProfile_FileName) == 128);
+static_assert(offsetof(CMNDCDATA, PaperOption1) == 132);
+static_assert(offsetof(CMNDCDATA, PaperOption2) == 136);
+static_assert(offsetof(CMNDCDATA, Poster) == 140);
+static_assert(offsetof(CMNDCDATA, PerPageSetting) == 144);
+static_assert(offsetof(CMNDCDATA, PICover) == 148);
+static_assert(offsetof(CMNDCDATA, PICover_InsertPage) == 152);
+static_assert(offsetof(CMNDCDATA, MediaTypeDetail) == 156);
+static_assert(offsetof(CMNDCDATA, MediaWeight) == 160);
+static_assert(offsetof(CMNDCDATA, MediaColor) == 164);
+static_assert(offsetof(CMNDCDATA, MediaPrePunched) == 168);
+static_assert(offsetof(CMNDCDATA, JobOffset) == 172);
+static_assert(offsetof(CMNDCDATA, BoxSave) == 176);
+static_assert(offsetof(CMNDCDATA, Engine2in1) == 180);
+static_assert(offsetof(CMNDCDATA, Chapter) == 184);
+static_assert(offsetof(CMNDCDATA, ChapterMaxCnt) == 188);
+static_assert(offsetof(CMNDCDATA, BookletPrint) == 192);
+static_assert(offsetof(CMNDCDATA, BindingEdge) == 196);
+static_assert(offsetof(CMNDCDATA, BindingShift) == 200);
+static_assert(offsetof(CMNDCDATA, ImageShift) == 204);
+static_assert(offsetof(CMNDCDATA, ImageShift_SwitchSetup) == 208);
+static_assert(offsetof(CMNDCDATA, Reserved2) == 212);
+static_assert(offsetof(CMNDCDATA, Reserved3) == 216);
+static_assert(offsetof(CMNDCDATA, Reserved4) == 220);
+static_assert(offsetof(CMNDCDATA, Staple) == 224);
+static_assert(offsetof(CMNDCDATA, HolePunch) == 228);
+static_assert(offsetof(CMNDCDATA, CenterStaple) == 232);
+static_assert(offsetof(CMNDCDATA, CenterErase) == 236);
+static_assert(offsetof(CMNDCDATA, Folding) == 240);
+static_assert(offsetof(CMNDCDATA, AdhesiveBind) == 244);
+static_assert(offsetof(CMNDCDATA, Trim) == 248);
+static_assert(offsetof(CMNDCDATA, DivideOutput) == 252);
+static_assert(offsetof(CMNDCDATA, OutputTray) == 256);
+static_assert(offsetof(CMNDCDATA, OutputOrder) == 260);
+static_assert(offsetof(CMNDCDATA, PileMode) == 264);
+static_assert(offsetof(CMNDCDATA, Tandem) == 268);
+static_assert(offsetof(CMNDCDATA, PerfectBinding) == 272);
+static_assert(offsetof(CMNDCDATA, TABImageShift) == 276);
+static_assert(offsetof(CMNDCDATA, PaperArrangement) == 280);
+static_assert(offsetof(CMNDCDATA, BookletCentering) == 284);
+static_assert(offsetof(CMNDCDATA, PPS_PaperSrc) == 288);
+static_assert(offsetof(CMNDCDATA, PPS_MediaType) == 292);
+static_assert(offsetof(CMNDCDATA, PPS_Staple) == 296);
+static_assert(offsetof(CMNDCDATA, PPS_FinishStapling) == 300);
+static_assert(offsetof(CMNDCDATA, PPS_HolePunch) == 304);
+static_assert(offsetof(CMNDCDATA, PPS_TabPaper) == 308);
+static_assert(offsetof(CMNDCDATA, PPS_TabPosition) == 312);
+static_assert(offsetof(CMNDCDATA, PPS_TabPaperSetting) == 316);
+static_assert(offsetof(CMNDCDATA, Dlg_MediaType_DevStatus) == 320);
+static_assert(offsetof(CMNDCDATA, PPS_InsertPage) == 324);
+static_assert(offsetof(CMNDCDATA, PPS_PunchSetting) == 328);
+static_assert(offsetof(CMNDCDATA, PPS_StapleSetting) == 332);
+static_assert(offsetof(CMNDCDATA, Overlay_DlgType) == 336);
+static_assert(offsetof(CMNDCDATA, SoftOverlay_DlgType) == 340);
+static_assert(offsetof(CMNDCDATA, Overlay_Shared) == 344);
+static_assert(offsetof(CMNDCDATA, PrinterOverlay_DLMgr) == 348);
+static_assert(offsetof(CMNDCDATA, HeaderFooter) == 352);
+static_assert(offsetof(CMNDCDATA, NumberDlg_Type) == 356);
+static_assert(offsetof(CMNDCDATA, NumberDlg_Color) == 360);
+static_assert(offsetof(CMNDCDATA, CopyProtect) == 364);
+static_assert(offsetof(CMNDCDATA, CopyProtect_DriverDlg) == 368);
+static_assert(offsetof(CMNDCDATA, Overlay) == 372);
+static_assert(offsetof(CMNDCDATA, PrinterOverlay_MgrType) == 376);
+static_assert(offsetof(CMNDCDATA, PrinterOverlay_FileName) == 380);
+static_assert(offsetof(CMNDCDATA, DateTimePage) == 384);
+static_assert(offsetof(CMNDCDATA, HeaderFooterNumber_HeaderFooter) == 388);
+static_assert(offsetof(CMNDCDATA, HeaderFooterNumber_Number) == 392);
+static_assert(offsetof(CMNDCDATA, CopyProtect_DlgType) == 396);
+static_assert(offsetof(CMNDCDATA, DateTimePage_DlgType) == 400);
+static_assert(offsetof(CMNDCDATA, HeaderFooter_DlgType) == 404);
+static_assert(offsetof(CMNDCDATA, PageNumberType) == 408);
+static_assert(offsetof(CMNDCDATA, HeaderPosition) == 412);
+static_assert(offsetof(CMNDCDATA, FooterPosition) == 416);
+static_assert(offsetof(CMNDCDATA, PrintWithBlack) == 420);
+static_assert(offsetof(CMNDCDATA, AutoTrapping) == 424);
+static_assert(offsetof(CMNDCDATA, BlackOverPrint) == 428);
+static_assert(offsetof(CMNDCDATA, BlackOverPrint_op) == 432);
+static_assert(offsetof(CMNDCDATA, SelectColor2Color) == 436);
+static_assert(offsetof(CMNDCDATA, GlossyMode) == 440);
+static_assert(offsetof(CMNDCDATA, EMFSpool) == 444);
+static_assert(offsetof(CMNDCDATA, UserAuthentication) == 448);
+static_assert(offsetof(CMNDCDATA, AccountTrack) == 452);
+static_assert(offsetof(CMNDCDATA, PaperSourceTraySetting) == 456);
+static_assert(offsetof(CMNDCDATA, PrintPosition) == 460);
+static_assert(offsetof(CMNDCDATA, TMarkWebConsole) == 464);
+static_assert(offsetof(CMNDCDATA, TMarkDataAdmin) == 468);
+static_assert(offsetof(CMNDCDATA, TMarkPrnComplete) == 472);
+static_assert(offsetof(CMNDCDATA, FirstSheetAll) == 476);
+static_assert(offsetof(CMNDCDATA, HardeningSecurityMode) == 480);
+static_assert(offsetof(CMNDCDATA, UserData) == 484);
+static_assert(offsetof(CMNDCDATA, ExcelJobCtrl) == 488);
+static_assert(offsetof(CMNDCDATA, RectOutMode) == 492);
+static_assert(offsetof(CMNDCDATA, Reserved5) == 496);
+static_assert(offsetof(CMNDCDATA, ChkBlankRatio) == 500);
+static_assert(offsetof(CMNDCDATA, EncryptionKey) == 504);
+static_assert(offsetof(CMNDCDATA, FixSecurePrintKind) == 508);
+static_assert(offsetof(CMNDCDATA, Reserved6) == 512);
+static_assert(offsetof(CMNDCDATA, MediaTypeInfo) == 516);
+static_assert(offsetof(CMNDCDATA, Paper_L_LargerThan_W) == 520);
+static_assert(offsetof(CMNDCDATA, PaperMerge) == 524);
+static_assert(offsetof(CMNDCDATA, PaperMergeSize) == 528);
+static_assert(offsetof(CMNDCDATA, PaperMergeRange) == 657);
+static_assert(offsetof(CMNDCDATA, VerifyAuthentic) == 661);
+static_assert(offsetof(CMNDCDATA, UserAuthentication_M) == 665);
+static_assert(offsetof(CMNDCDATA, ColAdj_Smoothing) == 669);
+static_assert(offsetof(CMNDCDATA, CustomPaperType) == 673);
+static_assert(offsetof(CMNDCDATA, ConfirmFaxNumber) == 677);
+static_assert(offsetof(CMNDCDATA, SaveBlankPaper) == 681);
+static_assert(offsetof(CMNDCDATA, Reserved7) == 685);
+static_assert(offsetof(CMNDCDATA, ImageShiftPrint) == 689);
+static_assert(offsetof(CMNDCDATA, FCoverPrint) == 693);
+static_assert(offsetof(CMNDCDATA, BCoverPrint) == 697);
+static_assert(offsetof(CMNDCDATA, OHPPrint) == 701);
+static_assert(offsetof(CMNDCDATA, AuthenticationServerSetting) == 705);
+static_assert(offsetof(CMNDCDATA, AuthenticationVerify) == 709);
+static_assert(offsetof(CMNDCDATA, PublicUserAuthentication) == 713);
+static_assert(offsetof(CMNDCDATA, UserAuthenticationSetup) == 717);
+static_assert(offsetof(CMNDCDATA, AccountTrackSetting) == 721);
+static_assert(offsetof(CMNDCDATA, MultiDepartmentMng) == 725);
+static_assert(offsetof(CMNDCDATA, EmailNotify) == 729);
+static_assert(offsetof(CMNDCDATA, TreeDomainName) == 733);
+static_assert(offsetof(CMNDCDATA, ExpenseCode) == 737);
+static_assert(offsetof(CMNDCDATA, ExpenseCodePassword) == 741);
+static_assert(offsetof(CMNDCDATA, Watermark_DrawType) == 745);
+static_assert(offsetof(CMNDCDATA, Dlg_MediaType) == 749);
+static_assert(offsetof(CMNDCDATA, InterimAuthenticSetting) == 753);
+static_assert(offsetof(CMNDCDATA, VEPJLVer) == 757);
+static_assert(offsetof(CMNDCDATA, PPS_LVEditLines) == 761);
+static_assert(offsetof(CMNDCDATA, UseDeviceLinkProfile) == 765);
+static_assert(offsetof(CMNDCDATA, Reserved8) == 769);
+static_assert(offsetof(CMNDCDATA, MyTab_Open) == 770);
+static_assert(offsetof(CMNDCDATA, MyTab_Open_User) == 771);
+static_assert(offsetof(CMNDCDATA, MyTab_Open_Client) == 772);
+static_assert(offsetof(CMNDCDATA, MyTab_Edit) == 773);
+static_assert(offsetof(CMNDCDATA, MyTab_Edit_User) == 774);
+static_assert(offsetof(CMNDCDATA, MyTab_Edit_Client) == 775);
+static_assert(offsetof(CMNDCDATA, MyTab_Management) == 776);
+static_assert(offsetof(CMNDCDATA, MyTab_OpenCopy) == 780);
+static_assert(offsetof(CMNDCDATA, MyTab_Open_ClientCopy) == 781);
+static_assert(offsetof(CMNDCDATA, MyTab_Open_UserCopy) == 782);
+static_assert(offsetof(CMNDCDATA, JobRetention) == 783);
+static_assert(offsetof(CMNDCDATA, Collate) == 787);
+static_assert(offsetof(CMNDCDATA, AddDevInfoToRec) == 791);
+static_assert(offsetof(CMNDCDATA, SelectColorUI) == 795);
+static_assert(offsetof(CMNDCDATA, Reserved9) == 799);
+static_assert(offsetof(CMNDCDATA, Dlg_EasySet) == 803);
+static_assert(offsetof(CMNDCDATA, UseLongLengthPaper) == 807);
+static_assert(offsetof(CMNDCDATA, UseLargeCustomPaper) == 811);
+static_assert(offsetof(CMNDCDATA, DLNKDriverUserPassword) == 815);
+static_assert(offsetof(CMNDCDATA, WatermarkTextDensityKind) == 819);
+static_assert(offsetof(CMNDCDATA, Reserved10) == 823);
+static_assert(offsetof(CMNDCDATA, DateTimePageColor) == 827);
+static_assert(offsetof(CMNDCDATA, HeaderFooterTextColor) == 831);
+static_assert(offsetof(CMNDCDATA, Reserved11) == 835);
+static_assert(offsetof(CMNDCDATA, OverlayInfoColor) == 839);
+static_assert(offsetof(CMNDCDATA, DAPI_PrintSupport) == 843);
+static_assert(offsetof(CMNDCDATA, Reserved12) == 847);
+static_assert(offsetof(CMNDCDATA, Reserved13) == 851);
+static_assert(offsetof(CMNDCDATA, BlackCNRed) == 855);
+static_assert(offsetof(CMNDCDATA, Img_EdgeEnhance) == 859);
+static_assert(offsetof(CMNDCDATA, Text_EdgeEnhance) == 863);
+static_assert(offsetof(CMNDCDATA, Graph_EdgeEnhance) == 867);
+static_assert(offsetof(CMNDCDATA, SeparatePage_Type) == 871);
+static_assert(offsetof(CMNDCDATA, sCopiesMax) == 875);
+static_assert(offsetof(CMNDCDATA, sCopiesMin) == 877);
+static_assert(offsetof(CMNDCDATA, sUserPaperWidthMin) == 879);
+static_assert(offsetof(CMNDCDATA, sUserPaperWidthMax) == 881);
+static_assert(offsetof(CMNDCDATA, sUserPaperLengthMin) == 883);
+static_assert(offsetof(CMNDCDATA, sUserPaperLengthMax) == 885);
+static_assert(offsetof(CMNDCDATA, sLongPaperWidthMin) == 887);
+static_assert(offsetof(CMNDCDATA, sLongPaperWidthMax) == 889);
+static_assert(offsetof(CMNDCDATA, sLongPaperLengthMin) == 891);
+static_assert(offsetof(CMNDCDATA, sLongPaperLengthMax) == 893);
+static_assert(offsetof(CMNDCDATA, sLargePaperWidthMin) == 895);
+static_assert(offsetof(CMNDCDATA, sLargePaperWidthMax) == 897);
+static_assert(offsetof(CMNDCDATA, sLargePaperLengthMin) == 899);
+static_assert(offsetof(CMNDCDATA, sLargePaperLengthMax) == 901);
+static_assert(offsetof(CMNDCDATA, sNmeStartNumberMax) == 903);
+static_assert(offsetof(CMNDCDATA, sNmeStartNumberMin) == 905);
+static_assert(offsetof(CMNDCDATA, nDevInfo_PrintRatePPM) == 907);
+static_assert(offsetof(CMNDCDATA, nDevInfo_PrintRate) == 911);
+static_assert(offsetof(CMNDCDATA, byDevInfo_PrintRateUnit) == 915);
+static_assert(offsetof(CMNDCDATA, nDevInfo_PrintableWidth) == 916);
+static_assert(offsetof(CMNDCDATA, bDevInfo_Staple) == 920);
+static_assert(offsetof(CMNDCDATA, bDevInfo_ColorDevice) == 924);
+static_assert(offsetof(CMNDCDATA, sDevInfo_PDLType1) == 928);
+static_assert(offsetof(CMNDCDATA, sDevInfo_PDLType2) == 930);
+static_assert(offsetof(CMNDCDATA, byDevInfo_MachineEncryption) == 932);
+static_assert(offsetof(CMNDCDATA, nMachineInfoCount) == 933);
+static_assert(offsetof(CMNDCDATA, pMachineInfo) == 937);
+static_assert(offsetof(CMNDCDATA, byDevInfo_dmColor) == 945);
+static_assert(offsetof(CMNDCDATA, nPaperSizeFigure) == 946);
+static_assert(offsetof(CMNDCDATA, pPaperSize) == 950);
+static_assert(offsetof(CMNDCDATA, nPaperLimitMinWidth) == 958);
+static_assert(offsetof(CMNDCDATA, nPaperLimitMaxWidth) == 962);
+static_assert(offsetof(CMNDCDATA, nPaperLimitMinLength) == 966);
+static_assert(offsetof(CMNDCDATA, nPaperLimitMaxLength) == 970);
+static_assert(offsetof(CMNDCDATA, rcDefaultMargin) == 974);
+static_assert(offsetof(CMNDCDATA, DefaultResoMargin) == 990);
+static_assert(offsetof(CMNDCDATA, rcDefaultMargin2) == 1110);
+static_assert(offsetof(CMNDCDATA, pOutPaperSize) == 1126);
+static_assert(offsetof(CMNDCDATA, pMediaType) == 1134);
+static_assert(offsetof(CMNDCDATA, pInTray) == 1142);
+static_assert(offsetof(CMNDCDATA, pOutputTray) == 1150);
+static_assert(offsetof(CMNDCDATA, pMediaWeight) == 1158);
+static_assert(offsetof(CMNDCDATA, pMediaColor) == 1166);
+static_assert(offsetof(CMNDCDATA, pResolution) == 1174);
+static_assert(offsetof(CMNDCDATA, Reserved14) == 1182);
+static_assert(offsetof(CMNDCDATA, nCountry) == 1186);
+static_assert(offsetof(CMNDCDATA, nExcelJobCtrlDefault) == 1190);
+static_assert(offsetof(CMNDCDATA, pCombination) == 1194);
+static_assert(offsetof(CMNDCDATA, pFolding) == 1202);
+static_assert(offsetof(CMNDCDATA, pHolePunch) == 1210);
+static_assert(offsetof(CMNDCDATA, pOutputOrder) == 1218);
+static_assert(offsetof(CMNDCDATA, pPerPageListPrintType) == 1226);
+static_assert(offsetof(CMNDCDATA, pMediaPrePunched) == 1234);
+static_assert(offsetof(CMNDCDATA, pStaple) == 1242);
+static_assert(offsetof(CMNDCDATA, pPerPageListStaple) == 1250);
+static_assert(offsetof(CMNDCDATA, pOutputMethod) == 1258);
+static_assert(offsetof(CMNDCDATA, pJobRetention) == 1266);
+static_assert(offsetof(CMNDCDATA, pOvlFormLocation) == 1274);
+static_assert(offsetof(CMNDCDATA, pProfLocation) == 1282);
+static_assert(offsetof(CMNDCDATA, pFCoverTray) == 1290);
+static_assert(offsetof(CMNDCDATA, pBCoverTray) == 1298);
+static_assert(offsetof(CMNDCDATA, pSeparatePageTray) == 1306);
+static_assert(offsetof(CMNDCDATA, pOHPIntTray) == 1314);
+static_assert(offsetof(CMNDCDATA, pPIFrontCover) == 1322);
+static_assert(offsetof(CMNDCDATA, pPIBackCover) == 1330);
+static_assert(offsetof(CMNDCDATA, pPerPageListPaperSrc) == 1338);
+static_assert(offsetof(CMNDCDATA, pTabPaperPaperSize) == 1346);
+static_assert(offsetof(CMNDCDATA, pCollate) == 1354);
+static_assert(offsetof(CMNDCDATA, pOHPInterleave) == 1362);
+static_assert(offsetof(CMNDCDATA, pPaperArrangement) == 1370);
+static_assert(offsetof(CMNDCDATA, pMediaTypeListTray) == 1378);
+static_assert(offsetof(CMNDCDATA, pNmeDensity) == 1386);
+static_assert(offsetof(CMNDCDATA, pSmoothingOp) == 1394);
+static_assert(offsetof(CMNDCDATA, pThinningOp) == 1402);
+static_assert(offsetof(CMNDCDATA, pBindingEdgeMFP) == 1410);
+static_assert(offsetof(CMNDCDATA, pReserved15) == 1418);
+static_assert(offsetof(CMNDCDATA, nDnstDensityMax) == 1426);
+static_assert(offsetof(CMNDCDATA, nDnstDensityMin) == 1430);
+static_assert(offsetof(CMNDCDATA, nColAdjBrightnessMax) == 1434);
+static_assert(offsetof(CMNDCDATA, nColAdjBrightnessMin) == 1438);
+static_assert(offsetof(CMNDCDATA, nColAdjContrastMax) == 1442);
+static_assert(offsetof(CMNDCDATA, nColAdjContrastMin) == 1446);
+static_assert(offsetof(CMNDCDATA, nZoomMax) == 1450);
+static_assert(offsetof(CMNDCDATA, nZoomMin) == 1454);
+static_assert(offsetof(CMNDCDATA, pDoubleSides) == 1458);
+static_assert(offsetof(CMNDCDATA, nPageNumStartPageMax) == 1466);
+static_assert(offsetof(CMNDCDATA, nPageNumStartPageMin) == 1470);
+static_assert(offsetof(CMNDCDATA, nDpePageNumStartNumMax) == 1474);
+static_assert(offsetof(CMNDCDATA, nDpePageNumStartNumMin) == 1478);
+static_assert(offsetof(CMNDCDATA, nDpeNumberingStartNumMax) == 1482);
+static_assert(offsetof(CMNDCDATA, nDpeNumberingStartNumMin) == 1486);
+static_assert(offsetof(CMNDCDATA, nChapterNumberMax) == 1490);
+static_assert(offsetof(CMNDCDATA, nChapterNumberMin) == 1494);
+static_assert(offsetof(CMNDCDATA, pSelectColor) == 1498);
+static_assert(offsetof(CMNDCDATA, nTextFitResolution) == 1506);
+static_assert(offsetof(CMNDCDATA, nTextFitSize) == 1510);
+static_assert(offsetof(CMNDCDATA, nCpeStartNumberMax) == 1514);
+static_assert(offsetof(CMNDCDATA, nCpeStartNumberMin) == 1518);
