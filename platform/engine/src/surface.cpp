@@ -31,6 +31,19 @@ bool IsLive(const void* p) {
   return gLive.count(p) != 0;
 }
 
+// Deletes a tracked surface or palette; FALSE with ERROR_INVALID_HANDLE when it is not one.
+template <class T>
+BOOL DeleteTracked(T* p) {
+  if (!p) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
+  }
+  Untrack(p);
+  p->magic = 0;
+  delete p;
+  return TRUE;
+}
+
 }  // namespace
 
 ULONG BitsPerPixel(ULONG format) {
@@ -303,17 +316,7 @@ ZPLAT_API BOOL APIENTRY EngMarkBandingSurface(HSURF hsurf) {
   return TRUE;
 }
 
-ZPLAT_API BOOL APIENTRY EngDeleteSurface(HSURF hsurf) {
-  Surface* s = SurfaceFromHandle(hsurf);
-  if (!s) {
-    SetLastError(ERROR_INVALID_HANDLE);
-    return FALSE;
-  }
-  Untrack(s);
-  s->magic = 0;
-  delete s;
-  return TRUE;
-}
+ZPLAT_API BOOL APIENTRY EngDeleteSurface(HSURF hsurf) { return DeleteTracked(SurfaceFromHandle(hsurf)); }
 
 ZPLAT_API SURFOBJ* APIENTRY EngLockSurface(HSURF hsurf) {
   Surface* s = SurfaceFromHandle(hsurf);
@@ -358,14 +361,4 @@ ZPLAT_API HPALETTE APIENTRY EngCreatePalette(ULONG iMode, ULONG cColors, ULONG* 
   return reinterpret_cast<HPALETTE>(p);
 }
 
-ZPLAT_API BOOL APIENTRY EngDeletePalette(HPALETTE hpal) {
-  Palette* p = PaletteFromHandle(hpal);
-  if (!p) {
-    SetLastError(ERROR_INVALID_HANDLE);
-    return FALSE;
-  }
-  Untrack(p);
-  p->magic = 0;
-  delete p;
-  return TRUE;
-}
+ZPLAT_API BOOL APIENTRY EngDeletePalette(HPALETTE hpal) { return DeleteTracked(PaletteFromHandle(hpal)); }

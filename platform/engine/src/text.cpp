@@ -1,6 +1,9 @@
 // Text: TrueType fonts realised through FreeType as FONTOBJ (metrics, transform, glyph bitmaps and
 // outlines, the font file), strings as STROBJ with glyph positions, and EngTextOut.
+#include <libloaderapi.h>
 #include <winbase.h>
+#include <wingdi.h>
+#include <zplat/gdi_test.h>
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -33,41 +36,51 @@ struct GlyphEntry {
   Path* path = nullptr;
 };
 
-// Windows face names and the metric-compatible files that stand for them.
-struct FaceRow {
-  const char16_t* face;
-  const char* regular;
-  const char* bold;
-  const char* italic;
-  const char* boldItalic;
-  BYTE charSet;
-  BYTE pitchAndFamily;
-};
-#define LIB2 "/usr/share/fonts/truetype/liberation2/"
-const FaceRow kFaces[] = {
-    {u"Arial", LIB2 "LiberationSans-Regular.ttf", LIB2 "LiberationSans-Bold.ttf", LIB2 "LiberationSans-Italic.ttf",
-     LIB2 "LiberationSans-BoldItalic.ttf", 0, 0x22},
-    {u"Helvetica", LIB2 "LiberationSans-Regular.ttf", LIB2 "LiberationSans-Bold.ttf", LIB2 "LiberationSans-Italic.ttf",
-     LIB2 "LiberationSans-BoldItalic.ttf", 0, 0x22},
-    {u"Times New Roman", LIB2 "LiberationSerif-Regular.ttf", LIB2 "LiberationSerif-Bold.ttf",
-     LIB2 "LiberationSerif-Italic.ttf", LIB2 "LiberationSerif-BoldItalic.ttf", 0, 0x12},
-    {u"Courier New", LIB2 "LiberationMono-Regular.ttf", LIB2 "LiberationMono-Bold.ttf", LIB2 "LiberationMono-Italic.ttf",
-     LIB2 "LiberationMono-BoldItalic.ttf", 0, 0x31},
-    {u"Courier", LIB2 "LiberationMono-Regular.ttf", LIB2 "LiberationMono-Bold.ttf", LIB2 "LiberationMono-Italic.ttf",
-     LIB2 "LiberationMono-BoldItalic.ttf", 0, 0x31},
-    {u"MS Gothic", "/usr/share/fonts/truetype/fonts-japanese-gothic.ttf", nullptr, nullptr, nullptr, 128, 0x31},
-    {u"MS Mincho", "/usr/share/fonts/truetype/fonts-japanese-mincho.ttf", nullptr, nullptr, nullptr, 128, 0x11},
-};
+// The font file for a face name comes from the GDI font mapper (gdi32.dll, bound at run time):
+// a font made from a LOGFONTW is selected into a memory DC and the mapper tells which file it used.
+typedef HDC(WINAPI* PFN_CreateCompatibleDC)(HDC);
+typedef BOOL(WINAPI* PFN_DeleteDC)(HDC);
+typedef HGDIOBJ(WINAPI* PFN_SelectObject)(HDC, HGDIOBJ);
+typedef BOOL(WINAPI* PFN_DeleteObject)(HGDIOBJ);
+typedef HFONT(WINAPI* PFN_CreateFontIndirectW)(const LOGFONTW*);
+typedef BOOL(WINAPI* PFN_GetFontMatch)(HDC, ZPLAT_FONT_MATCH*);
 
-bool SameFace(const std::u16string& a, const char16_t* b) {
-  size_t n = std::char_traits<char16_t>::length(b);
-  if (a.size() != n) return false;
-  for (size_t i = 0; i < n; ++i) {
-    char16_t x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = (char16_t)(x + 32);
-    if (y >= 'A' && y <= 'Z') y = (char16_t)(y + 32);
-    if (x != y) return false;
+bool MapFace(const std::u16string& face, LONG em, bool bold, bool italic, std::string* path, std::string* error) {
+  static HMODULE gdi = LoadLibraryW(u"gdi32.dll");
+  auto get = [&](const char* n) { return gdi ? reinterpret_cast<void (*)()>(GetProcAddress(gdi, n)) : nullptr; };
+  auto createDC = reinterpret_cast<PFN_CreateCompatibleDC>(get("CreateCompatibleDC"));
+  auto deleteDC = reinterpret_cast<PFN_DeleteDC>(get("DeleteDC"));
+  auto select = reinterpret_cast<PFN_SelectObject>(get("SelectObject"));
+  auto deleteObject = reinterpret_cast<PFN_DeleteObject>(get("DeleteObject"));
+  auto createFont = reinterpret_cast<PFN_CreateFontIndirectW>(get("CreateFontIndirectW"));
+  auto match = reinterpret_cast<PFN_GetFontMatch>(get("ZPlatGdiGetFontMatch"));
+  if (!createDC || !deleteDC || !select || !deleteObject || !createFont || !match) {
+    *error = "the GDI font mapper is not available";
+    return false;
   }
+  LOGFONTW lf{};
+  lf.lfHeight = -em;
+  lf.lfWeight = bold ? 700 : 400;
+  lf.lfItalic = italic ? 1 : 0;
+  lf.lfCharSet = DEFAULT_CHARSET;
+  size_t n = std::min<size_t>(face.size(), LF_FACESIZE - 1);
+  std::memcpy(lf.lfFaceName, face.data(), n * sizeof(WCHAR));
+  HDC dc = createDC(nullptr);
+  HFONT font = createFont(&lf);
+  ZPLAT_FONT_MATCH m{};
+  bool ok = false;
+  if (dc && font) {
+    HGDIOBJ old = select(dc, font);
+    ok = match(dc, &m) && m.filePath[0];
+    select(dc, old);
+  }
+  if (font) deleteObject(font);
+  if (dc) deleteDC(dc);
+  if (!ok) {
+    *error = "no font file for the face";
+    return false;
+  }
+  *path = m.filePath;
   return true;
 }
 
@@ -288,27 +301,26 @@ GlyphEntry* Glyph(Font* f, HGLYPH hg) {
 
 Font* NewFont(const std::u16string& face, LONG emPixels, LONG angleTenths, bool bold, bool italic, LONG dpi,
               std::string* error) {
-  const FaceRow* row = &kFaces[0];  // faces not in the table fall back to Arial's file
-  for (const FaceRow& r : kFaces)
-    if (SameFace(face, r.face)) row = &r;
-  const char* path = bold && italic && row->boldItalic ? row->boldItalic
-                     : bold && row->bold                ? row->bold
-                     : italic && row->italic            ? row->italic
-                                                        : row->regular;
+  std::string path, err;
+  if (!MapFace(face, emPixels, bold, italic, &path, &err)) {
+    if (error) *error = err;
+    return nullptr;
+  }
   auto f = std::make_unique<Font>();
   std::ifstream in(path, std::ios::binary);
   if (!in) {
-    if (error) *error = std::string("the font file ") + path + " cannot be read";
+    if (error) *error = "the font file " + path + " cannot be read";
     return nullptr;
   }
   f->file.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   if (FT_Init_FreeType(&f->lib) ||
       FT_New_Memory_Face(f->lib, f->file.data(), (FT_Long)f->file.size(), 0, &f->face) || !FT_IS_SCALABLE(f->face)) {
-    if (error) *error = std::string("the font file ") + path + " is not a TrueType font";
+    if (error) *error = "the font file " + path + " is not a TrueType font";
     return nullptr;
   }
   f->em = std::max<LONG>(1, emPixels);
-  f->charSet = row->charSet;
+  // Faces that carry kana are the Japanese (Shift-JIS) faces.
+  f->charSet = FT_Get_Char_Index(f->face, 0x3042) ? 128 : 0;
   f->simBold = bold && !(f->face->style_flags & FT_STYLE_FLAG_BOLD);
   f->simItalic = italic && !(f->face->style_flags & FT_STYLE_FLAG_ITALIC);
   f->angle = angleTenths * M_PI / 1800.0;
@@ -332,7 +344,7 @@ Font* NewFont(const std::u16string& face, LONG emPixels, LONG angleTenths, bool 
   fo.iFace = 0;
   fo.cxMax = (ULONG)std::lround((f->face->bbox.xMax - f->face->bbox.xMin) * k);
   fo.flFontType = FO_TYPE_TRUETYPE | (f->simBold ? FO_SIM_BOLD : 0) | (f->simItalic ? FO_SIM_ITALIC : 0) |
-                  (row->charSet == 128 ? FO_DBCS_FONT : 0);
+                  (f->charSet == 128 ? FO_DBCS_FONT : 0);
   fo.iTTUniq = (ULONG_PTR)fo.iUniq;
   fo.sizLogResPpi = {dpi, dpi};
   fo.ulStyleSize = (ULONG)std::lround(f->em * 72.0 / std::max<LONG>(dpi, 1));

@@ -267,6 +267,25 @@ TEST(EngTextOut, DrawsGlyphBitsInsideTheBackgroundBox) {
   zeng::DeleteFont(f);
 }
 
+TEST(EngText, FacesComeFromTheGdiFontMapper) {
+  std::string err;
+  zeng::Font* jp = zeng::NewFont(u"MS Gothic", 24, 0, false, false, 96, &err);
+  ASSERT_NE(jp, nullptr) << err;
+  EXPECT_EQ(zeng::FontObject(jp)->flFontType & FO_DBCS_FONT, (FLONG)FO_DBCS_FONT);
+  EXPECT_EQ(FONTOBJ_pifi(zeng::FontObject(jp))->jWinCharSet, 128);
+  zeng::TextRun* run = zeng::NewTextRun(jp, u"\u3042", 0, 30);
+  EXPECT_EQ(STROBJ_dwGetCodePage(zeng::TextRunObject(run)), 932u);
+  EXPECT_NE(zeng::TextRunObject(run)->pgp[0].hg, 0u);  // the face has the kana
+  zeng::DeleteTextRun(run);
+  zeng::DeleteFont(jp);
+  zeng::Font* bold = zeng::NewFont(u"Courier New", 24, 0, true, false, 96, &err);
+  ASSERT_NE(bold, nullptr) << err;
+  IFIMETRICS* ifi = FONTOBJ_pifi(zeng::FontObject(bold));
+  EXPECT_EQ(ifi->fsSelection & FM_SEL_BOLD, FM_SEL_BOLD);
+  EXPECT_NE(ifi->flInfo & FM_INFO_CONSTANT_WIDTH, 0u);
+  zeng::DeleteFont(bold);
+}
+
 TEST(EngText, RotatedFontTransformAndLongRunsEnumerateInBatches) {
   std::string err;
   zeng::Font* f = zeng::NewFont(u"Times New Roman", 20, 900, false, false, 96, &err);
