@@ -333,5 +333,15 @@ ZPLAT_API BOOL WINAPI SetJobW(HANDLE hPrinter, DWORD JobId, DWORD Level, LPBYTE 
 ZPLAT_API BOOL WINAPI EnumJobsW(HANDLE hPrinter, DWORD FirstJob, DWORD NoJobs, DWORD Level, LPBYTE pJob,
                                 DWORD cbBuf, LPDWORD pcbNeeded, LPDWORD pcReturned);
 
+// Port-monitor conversations: OpenPrinterW on ",XcvPort <port>" or ",XcvMonitor <monitor>".
+ZPLAT_API BOOL WINAPI XcvDataW(HANDLE hXcv, LPCWSTR pszDataName, PBYTE pInputData, DWORD cbInputData,
+                               PBYTE pOutputData, DWORD cbOutputData, PDWORD pcbOutputNeeded,
+                               PDWORD pdwStatus);
+
+// Calls of the spooler service for the drivers it loads: act as the spooler itself (the token of
+// the client returned, NULL when the thread acts for nobody) and act for the client again.
+ZPLAT_API HANDLE WINAPI RevertToPrinterSelf(void);
+ZPLAT_API BOOL WINAPI ImpersonatePrinterClient(HANDLE hToken);
+
 ZPLAT_API BOOL WINAPI EnumPortsW(LPWSTR pName, DWORD Level, LPBYTE pPort, DWORD cbBuf, LPDWORD pcbNeeded,
                                  LPDWORD pcReturned);

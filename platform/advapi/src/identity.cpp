@@ -128,6 +128,8 @@ Identity& Load(bool lockHeld = false) {
   }
   gIdentity = id;
   gLoadedFile = file;
+  // Callers bind some security calls at run time from ADVAPI32.DLL in the system folder.
+  LinkSystemModule("ADVAPI32.DLL", reinterpret_cast<const void*>(&ConvertSidToStringSidW));
   ZPlatSetUserName(id.current.c_str());  // GetUserNameW answers the current user
   if (stat(file.c_str(), &gLoadedStat) != 0) gLoadedFile.clear();
   return gIdentity;

@@ -2,6 +2,7 @@
 #include <zplat/statefile.h>
 
 #include <cstdio>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -9,6 +10,8 @@
 
 #include <atomic>
 #include <string>
+
+#include <zplat/host.h>
 
 namespace zplat {
 
@@ -95,6 +98,18 @@ void SetAsideDamagedFile(const std::string& path, const char* reason) {
   std::fprintf(stderr, "zplat: state file %s cannot be read (%s); it is kept as %s.damaged and replaced\n",
                path.c_str(), reason, path.c_str());
   rename(path.c_str(), (path + ".damaged").c_str());
+}
+
+void LinkSystemModule(const char* fileName, const void* address) {
+  std::string link = HostPath(std::string("windows/system32/") + fileName);
+  struct stat st;
+  if (lstat(link.c_str(), &st) == 0) return;
+  Dl_info info{};
+  if (!dladdr(address, &info) || !info.dli_fname) return;
+  char resolved[4096];
+  if (!realpath(info.dli_fname, resolved)) return;
+  MakeStateDirs(HostPath("windows/system32"));
+  symlink(resolved, link.c_str());
 }
 
 unsigned int StateCrc32(const void* data, size_t size) {

@@ -37,6 +37,11 @@ void SetAsideDamagedFile(const std::string& path, const char* reason);
 // The current time as a FILETIME count (100 ns units since 1601).
 unsigned long long FileTimeNow();
 
+// Makes the file `fileName` of the system folder (windows/system32 of the host state) a link to the
+// platform library that holds `address`, so that a module loaded by its full system-folder path
+// ("<system folder>\\WINSPOOL.DRV") is that library. Existing files are left alone.
+void LinkSystemModule(const char* fileName, const void* address);
+
 // CRC-32 (IEEE) of a byte range, used to detect damaged state files.
 unsigned int StateCrc32(const void* data, size_t size);
 

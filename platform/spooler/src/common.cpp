@@ -219,21 +219,25 @@ bool LoadDriver(const std::u16string& name, Driver* d) {
   return true;
 }
 
-bool PortExists(const std::u16string& name) {
+std::u16string MonitorOfPort(const std::u16string& name) {
   RegKey monitors;
-  if (name.empty() || OpenMachineKey(kMonitorsKey, false, &monitors) != ERROR_SUCCESS) return false;
+  if (name.empty() || name.find(u'\\') != std::u16string::npos ||
+      OpenMachineKey(kMonitorsKey, false, &monitors) != ERROR_SUCCESS)
+    return u"";
   SystemRegistryScope system;
   WCHAR monitor[256];
   for (DWORD i = 0;; ++i) {
     DWORD cch = 256;
     if (RegEnumKeyExW(monitors.h, i, monitor, &cch, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
-      return false;
+      return u"";
     RegKey port;
     std::u16string path = std::u16string(monitor) + u"\\Ports\\" + name;
-    if (name.find(u'\\') == std::u16string::npos &&
-        RegOpenKeyExW(monitors.h, path.c_str(), 0, KEY_READ, &port.h) == ERROR_SUCCESS)
-      return true;
+    if (RegOpenKeyExW(monitors.h, path.c_str(), 0, KEY_READ, &port.h) == ERROR_SUCCESS) return monitor;
   }
+}
+
+bool PortExists(const std::u16string& name) {
+  return !MonitorOfPort(name).empty();
 }
 
 bool TakeDevMode(const DEVMODEW* dm, std::string* bytes) {
@@ -330,6 +334,9 @@ void EnsureSetUp() {
     if (WriteDword(print.h, u"ZedqSpoolerState", 1) != ERROR_SUCCESS) return;
   }
   MakeStateDirs(HostPath("spool/jobs"));
+  // Callers bind XcvDataW and the spooler-service calls at run time from the system folder.
+  LinkSystemModule("WINSPOOL.DRV", reinterpret_cast<const void*>(&XcvDataW));
+  LinkSystemModule("SPOOLSS.DLL", reinterpret_cast<const void*>(&RevertToPrinterSelf));
   gSetUpRoot = root;
 }
 

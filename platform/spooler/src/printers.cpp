@@ -30,15 +30,44 @@ ACCESS_MASK MapPrinterAccess(ACCESS_MASK a, bool server) {
   return r;
 }
 
-// The printer a name given to OpenPrinter stands for: a local name, or "\\<this computer>\name".
-bool ParsePrinterName(std::u16string name, std::u16string* local) {
+// What a name given to OpenPrinter stands for: the server (no name, or "\\\\<this computer>"), a
+// printer ("name" or "\\\\<this computer>\\name") or a port monitor (",XcvPort <port>",
+// ",XcvMonitor <monitor>", also after "\\\\<this computer>\\").
+struct ParsedName {
+  bool server = false;
+  std::u16string printer, xcvPort, xcvMonitor;
+};
+
+bool ParsePrinterName(const std::u16string* given, ParsedName* out) {
+  std::u16string name = given ? *given : std::u16string();
   if (name.size() > 2 && name[0] == u'\\' && name[1] == u'\\') {
     size_t slash = name.find(u'\\', 2);
-    if (slash == std::u16string::npos || !U16IEqual(name.substr(2, slash - 2), ComputerName())) return false;
-    name = name.substr(slash + 1);
+    if (!U16IEqual(name.substr(2, slash == std::u16string::npos ? std::u16string::npos : slash - 2),
+                   ComputerName()))
+      return false;
+    name = slash == std::u16string::npos ? std::u16string() : name.substr(slash + 1);
   }
-  if (name.empty() || name.find_first_of(u"\\,!") != std::u16string::npos) return false;
-  *local = name;
+  if (name.empty()) {
+    out->server = true;
+    return true;
+  }
+  const std::u16string port = u",XcvPort ", monitor = u",XcvMonitor ";
+  if (name.compare(0, port.size(), port) == 0) {
+    out->server = true;
+    out->xcvPort = name.substr(port.size());
+    out->xcvMonitor = MonitorOfPort(out->xcvPort);
+    return !out->xcvMonitor.empty();
+  }
+  if (name.compare(0, monitor.size(), monitor) == 0) {
+    RegKey key;
+    out->server = true;
+    out->xcvMonitor = name.substr(monitor.size());
+    return out->xcvMonitor.find(u'\\') == std::u16string::npos &&
+           OpenMachineKey(std::u16string(kMonitorsKey) + u"\\" + out->xcvMonitor, false, &key) ==
+               ERROR_SUCCESS;
+  }
+  if (name.find_first_of(u"\\,!") != std::u16string::npos) return false;
+  out->printer = name;
   return true;
 }
 
@@ -52,16 +81,16 @@ BOOL OpenPrinterInternal(const std::u16string* name, LPHANDLE phPrinter, ACCESS_
   *phPrinter = nullptr;
   EnsureSetUp();
   Guard guard(SpoolLock());
-  bool server = !name || name->empty();
-  std::u16string local;
+  ParsedName parsed;
   Printer printer;
   ACCESS_MASK rights;
+  if (!ParsePrinterName(name, &parsed)) return Result(ERROR_INVALID_PRINTER_NAME);
+  bool server = parsed.server;
   if (server) {
     rights = ActingUserIsAdministrator() ? SERVER_ALL_ACCESS : SERVER_READ;
     if (!desired) desired = SERVER_ACCESS_ENUMERATE;
   } else {
-    if (!ParsePrinterName(*name, &local) || !LoadPrinter(local, &printer))
-      return Result(ERROR_INVALID_PRINTER_NAME);
+    if (!LoadPrinter(parsed.printer, &printer)) return Result(ERROR_INVALID_PRINTER_NAME);
     rights = PrinterRights(printer.name);
     if (!desired) desired = PRINTER_ACCESS_USE;
   }
@@ -72,6 +101,8 @@ BOOL OpenPrinterInternal(const std::u16string* name, LPHANDLE phPrinter, ACCESS_
   PrinterHandle* h = AddHandle();
   h->server = server;
   h->name = printer.name;
+  h->xcvPort = parsed.xcvPort;
+  h->xcvMonitor = parsed.xcvMonitor;
   h->access = wanted;
   h->devmode = devmode;
   *phPrinter = h;
@@ -717,4 +748,59 @@ ZPLAT_API FARPROC ZPlatGetPrinterInterfaceProc(HANDLE hPrinter, const char* expo
   }
   *module = m;
   return proc;
+}
+
+// ---- Port monitors and the spooler service ----
+
+ZPLAT_API BOOL WINAPI XcvDataW(HANDLE hXcv, LPCWSTR pszDataName, PBYTE pInputData, DWORD cbInputData,
+                               PBYTE pOutputData, DWORD cbOutputData, PDWORD pcbOutputNeeded,
+                               PDWORD pdwStatus) {
+  if (!pszDataName || !pcbOutputNeeded || !pdwStatus || (!pOutputData && cbOutputData) ||
+      (!pInputData && cbInputData))
+    return Result(ERROR_INVALID_PARAMETER);
+  EnsureSetUp();
+  Guard guard(SpoolLock());
+  PrinterHandle* h = LookUpHandle(hXcv, false);
+  if (!h) return FALSE;
+  if (h->xcvMonitor.empty()) return Result(ERROR_INVALID_HANDLE);
+  // The standard TCP/IP monitor answers the address of its ports; other questions and other
+  // monitors have no answer (status ERROR_INVALID_PARAMETER, nothing to read).
+  std::u16string answer;
+  bool known = false;
+  if (!h->xcvPort.empty() && U16IEqual(U16(pszDataName), u"IPAddress") &&
+      U16IEqual(h->xcvMonitor, u"Standard TCP/IP Port")) {
+    RegKey port;
+    if (OpenMachineKey(std::u16string(kMonitorsKey) + u"\\" + h->xcvMonitor + u"\\Ports\\" + h->xcvPort,
+                       false, &port) == ERROR_SUCCESS)
+      known = ReadSz(port.h, u"IPAddress", &answer) || ReadSz(port.h, u"HostName", &answer);
+  }
+  if (!known) {
+    *pcbOutputNeeded = 0;
+    *pdwStatus = ERROR_INVALID_PARAMETER;
+    return Result(ERROR_SUCCESS);
+  }
+  DWORD bytes = DWORD((answer.size() + 1) * sizeof(WCHAR));
+  *pcbOutputNeeded = bytes;
+  if (cbOutputData < bytes) {
+    *pdwStatus = ERROR_INSUFFICIENT_BUFFER;
+    return Result(ERROR_SUCCESS);
+  }
+  std::memcpy(pOutputData, answer.c_str(), bytes);
+  *pdwStatus = ERROR_SUCCESS;
+  return Result(ERROR_SUCCESS);
+}
+
+ZPLAT_API HANDLE WINAPI RevertToPrinterSelf(void) {
+  HANDLE client = nullptr;
+  if (!OpenThreadToken(GetCurrentThread(), TOKEN_IMPERSONATE, TRUE, &client)) {
+    SetLastError(ERROR_SUCCESS);
+    return nullptr;
+  }
+  RevertToSelf();
+  return client;
+}
+
+ZPLAT_API BOOL WINAPI ImpersonatePrinterClient(HANDLE hToken) {
+  // Token objects live as long as the process, so there is nothing to close here.
+  return ImpersonateLoggedOnUser(hToken);
 }

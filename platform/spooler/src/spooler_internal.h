@@ -72,6 +72,8 @@ struct Driver {
 };
 bool LoadDriver(const std::u16string& name, Driver* driver);
 bool PortExists(const std::u16string& name);
+// The monitor a port belongs to (empty when the port does not exist).
+std::u16string MonitorOfPort(const std::u16string& port);
 
 // Whether a device mode given by a caller is well formed; its bytes (dmSize + dmDriverExtra).
 bool TakeDevMode(const DEVMODEW* dm, std::string* bytes);
@@ -84,8 +86,10 @@ constexpr uint32_t kPrinterMagic = 0x52544E50;  // "PNTR"
 
 struct PrinterHandle {
   uint32_t magic = kPrinterMagic;
-  bool server = false;
-  std::u16string name;  // the printer's own spelling
+  bool server = false;        // a server or port-monitor handle, not a printer
+  std::u16string name;        // the printer's own spelling
+  std::u16string xcvPort;     // a ",XcvPort" handle: the port
+  std::u16string xcvMonitor;  // a ",XcvPort" or ",XcvMonitor" handle: the monitor
   ACCESS_MASK access = 0;
   std::string devmode;  // from PRINTER_DEFAULTS, used for jobs
   // The document being spooled through this handle.

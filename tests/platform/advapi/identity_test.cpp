@@ -188,6 +188,18 @@ TEST_F(IdentityTest, ADamagedUserListIsReportedAndReplacedByTheDefault) {
   EXPECT_EQ(0, access((file + ".damaged").c_str(), F_OK));
 }
 
+TEST_F(IdentityTest, ConvertSidToStringSidIsFoundInTheSystemFoldersAdvapi32) {
+  zplat::ProcessAccount();
+  WCHAR folder[MAX_PATH];
+  UINT n = GetSystemDirectoryW(folder, MAX_PATH);
+  std::u16string path = std::u16string(folder, n) + u"\\ADVAPI32.DLL";
+  HMODULE module = LoadLibraryW(path.c_str());
+  ASSERT_NE(nullptr, module) << GetLastError();
+  EXPECT_EQ(reinterpret_cast<void*>(&ConvertSidToStringSidW),
+            reinterpret_cast<void*>(GetProcAddress(module, "ConvertSidToStringSidW")));
+  FreeLibrary(module);
+}
+
 TEST_F(IdentityTest, AccountNamesAreChecked) {
   for (const char16_t* bad : {u"", u"a\\b", u"name:x", u"waytoolongaccountname123"}) {
     EXPECT_FALSE(ZPlatAddUser(bad, FALSE));

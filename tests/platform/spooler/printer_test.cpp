@@ -2,6 +2,7 @@
 // data, the driver and its folder, ports, printer security and adding and deleting printers.
 #include <winbase.h>
 #include <winspool.h>
+#include <zplat/identity.h>
 #include <zplat/paths.h>
 #include <zplat/spooler.h>
 #include <zplat/testkit.h>
@@ -340,6 +341,68 @@ TEST_F(PrinterTest, PortsListTheNetworkPortAsNetworkAttached) {
   }
   EXPECT_TRUE(network);
   EXPECT_TRUE(lpt);
+}
+
+// The run-time bound calls are found where callers look: the system folder's WINSPOOL.DRV and
+// SPOOLSS.DLL.
+template <typename Proc>
+Proc SystemProc(const char16_t* module, const char* name, HMODULE* handle) {
+  WCHAR folder[MAX_PATH];
+  UINT n = GetSystemDirectoryW(folder, MAX_PATH);
+  std::u16string path = std::u16string(folder, n) + u"\\" + module;
+  *handle = LoadLibraryW(path.c_str());
+  EXPECT_NE(nullptr, *handle) << "error " << GetLastError();
+  return *handle ? reinterpret_cast<Proc>(reinterpret_cast<void*>(GetProcAddress(*handle, name))) : nullptr;
+}
+
+TEST_F(PrinterTest, PortMonitorsAnswerTheAddressOfANetworkPortThroughXcvData) {
+  OpenedPrinter printer;  // sets the spooler up
+  HMODULE winspool = nullptr;
+  auto xcv = SystemProc<decltype(&XcvDataW)>(u"winspool.drv", "XcvDataW", &winspool);
+  ASSERT_EQ(&XcvDataW, xcv);
+  HANDLE h = nullptr;
+  ASSERT_TRUE(OpenPrinterW((LPWSTR)u",XcvPort IP_192.168.1.20", &h, nullptr));
+  DWORD needed = 0, status = 0;
+  ASSERT_TRUE(xcv(h, u"IPAddress", nullptr, 0, nullptr, 0, &needed, &status));
+  EXPECT_EQ(DWORD(ERROR_INSUFFICIENT_BUFFER), status);
+  ASSERT_EQ(sizeof(u"192.168.1.20"), needed);
+  std::vector<BYTE> out(needed);
+  ASSERT_TRUE(xcv(h, u"IPAddress", nullptr, 0, out.data(), needed, &needed, &status));
+  EXPECT_EQ(DWORD(ERROR_SUCCESS), status);
+  EXPECT_EQ(u"192.168.1.20", std::u16string(reinterpret_cast<WCHAR*>(out.data())));
+  ASSERT_TRUE(xcv(h, u"DeviceID", nullptr, 0, nullptr, 0, &needed, &status));
+  EXPECT_EQ(0u, needed);
+  EXPECT_FALSE(GetPrinterW(h, 2, nullptr, 0, &needed));  // not a printer
+  EXPECT_EQ(DWORD(ERROR_INVALID_HANDLE), GetLastError());
+  ClosePrinter(h);
+  ASSERT_TRUE(OpenPrinterW((LPWSTR)u",XcvPort LPT1:", &h, nullptr));
+  ASSERT_TRUE(XcvDataW(h, u"IPAddress", nullptr, 0, nullptr, 0, &needed, &status));
+  EXPECT_EQ(0u, needed);
+  ClosePrinter(h);
+  EXPECT_FALSE(OpenPrinterW((LPWSTR)u",XcvPort NOPORT:", &h, nullptr));
+  EXPECT_EQ(DWORD(ERROR_INVALID_PRINTER_NAME), GetLastError());
+  EXPECT_FALSE(XcvDataW(printer, u"IPAddress", nullptr, 0, nullptr, 0, &needed, &status));
+  EXPECT_EQ(DWORD(ERROR_INVALID_HANDLE), GetLastError());
+  FreeLibrary(winspool);
+}
+
+TEST_F(PrinterTest, TheSpoolerServiceRevertsToItselfAndBackToItsClient) {
+  OpenedPrinter printer;
+  HMODULE spoolss = nullptr;
+  auto revert = SystemProc<decltype(&RevertToPrinterSelf)>(u"spoolss.dll", "RevertToPrinterSelf", &spoolss);
+  auto impersonate =
+      SystemProc<decltype(&ImpersonatePrinterClient)>(u"spoolss.dll", "ImpersonatePrinterClient", &spoolss);
+  ASSERT_TRUE(revert && impersonate);
+  EXPECT_EQ(nullptr, revert());  // acting for nobody: nothing to return to
+  zplat::test::ImpersonateUser(u"client");
+  HANDLE token = revert();
+  ASSERT_NE(nullptr, token);
+  HANDLE now = nullptr;
+  EXPECT_FALSE(OpenThreadToken(GetCurrentThread(), TOKEN_QUERY, TRUE, &now));
+  ASSERT_TRUE(impersonate(token));
+  EXPECT_EQ(u"client", zplat::ActingAccount().name);
+  FreeLibrary(spoolss);
+  FreeLibrary(spoolss);
 }
 
 TEST_F(PrinterTest, AdministratorsAddAndDeletePrinters) {
