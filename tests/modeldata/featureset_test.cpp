@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -268,4 +269,20 @@ TEST(FeatureSettings, CorruptBlockIsReadSafely) {
   cut.assign(image.bytes.begin(), image.bytes.begin() + block + 12 + 64 + 36);
   d = ReadSwitchesFromBytes(cut);
   EXPECT_EQ(+d.Pattern, 0);  // "Dis": any other value than "Enable"
+}
+
+TEST(FeatureSettings, ShippedModel) {
+  std::string path = std::string(ZEDQ_BIN_DIR) + "/ZEDQ_DEV.VDF";
+  std::ifstream in(path, std::ios::binary);
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(bytes.empty());
+  CMNDCDATA d = ReadSwitchesFromBytes(bytes);
+  EXPECT_EQ(+d.Staple, 1);
+  EXPECT_EQ(+d.HolePunch, 1);
+  EXPECT_EQ(+d.Dlg_MediaType, 2);
+  EXPECT_EQ(+d.UserAuthentication, 1);
+  EXPECT_EQ(+d.UserAuthenticationSetup, 1);
+  EXPECT_EQ(+d.PPS_LVEditLines, 40);
+  EXPECT_EQ(+d.MyTab_Open, 1);
+  EXPECT_EQ(+d.Chapter, 0);
 }
