@@ -23,6 +23,10 @@ ZPLAT_USER_API void ResetUser();
 // window waiting for WM_PAINT, until the queue is empty, as an idle message loop would.
 ZPLAT_USER_API void PumpMessages();
 
+// The surface DC holding a top-level window's pixels (its children draw into it too); NULL before
+// the window first asked for a DC, or without GDI. ZPlatGdiWritePng (zplat/gdi_test.h) writes it out.
+ZPLAT_USER_API HDC WindowSurface(HWND topLevel);
+
 // ---- Virtual clock and timers ----
 // The clock starts at 0 ms and moves only here: every timer whose time comes up within ms fires in
 // order (its TIMERPROC, or WM_TIMER to its window), and posted messages are pumped after each.

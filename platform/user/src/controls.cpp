@@ -675,7 +675,7 @@ ZPLAT_API BOOL WINAPI GetScrollInfo(HWND hwnd, int nBar, LPSCROLLINFO lpsi) {
   }
   bool exists = s->set || (nBar == SB_VERT && (w->style & WS_VSCROLL)) || (nBar == SB_HORZ && (w->style & WS_HSCROLL));
   if (!exists) {
-    SetLastError(1447 /* ERROR_NO_SCROLLBARS */);
+    SetLastError(ERROR_NO_SCROLLBARS);
     return FALSE;
   }
   if (lpsi->fMask & SIF_RANGE) {

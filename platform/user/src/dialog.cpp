@@ -196,7 +196,7 @@ static HWND CreateDialogFromTemplate(HINSTANCE instance, const BYTE* bytes, size
   // Every control's class must exist before anything is created.
   for (auto& it : t.items) {
     if (!FindClass(it.classAtom ? MAKEINTRESOURCEW(it.classAtom) : it.cls.c_str(), instance)) {
-      SetLastError(1407 /* ERROR_CANNOT_FIND_WND_CLASS */);
+      SetLastError(ERROR_CANNOT_FIND_WND_CLASS);
       return nullptr;
     }
   }

@@ -1001,3 +1001,11 @@ LRESULT CALLBACK ComboLBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 }
 
 }  // namespace zu
+
+ZPLAT_API BOOL WINAPI GetComboBoxInfo(HWND hwndCombo, PCOMBOBOXINFO pcbi) {
+  if (!zu::ClassIs(hwndCombo, u"ComboBox")) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return FALSE;
+  }
+  return (BOOL)zu::Send(hwndCombo, CB_GETCOMBOBOXINFO, 0, (LPARAM)pcbi);
+}

@@ -12,6 +12,7 @@
 #include "internal.h"
 #include "zplat/gdi_window.h"
 #include "zplat/modules.h"
+#include "winnls.h"
 
 namespace zu {
 
@@ -135,6 +136,9 @@ const BYTE* Find(HINSTANCE instance, const WCHAR* name, const WCHAR* type, int l
   const BYTE* primary = nullptr;
   const BYTE* neutral = nullptr;
   const BYTE* any = nullptr;
+  const BYTE* english = nullptr;
+  bool automatic = language < 0;
+  int wanted = automatic ? (int)GetUserDefaultUILanguage() : language;
   bool typeSeen = false, nameSeen = false;
   Walk(img, [&](const Entry& e) {
     if (!IdMatches(type, e.typeOrdinal, e.typeName)) return true;
@@ -142,15 +146,23 @@ const BYTE* Find(HINSTANCE instance, const WCHAR* name, const WCHAR* type, int l
     if (!IdMatches(name, e.nameOrdinal, e.nameText)) return true;
     nameSeen = true;
     if (!any) any = e.header;
-    if (language >= 0) {
-      if (e.language == language && !exact) exact = e.header;
-      if (PRIMARYLANGID(e.language) == PRIMARYLANGID(language) && !primary) primary = e.header;
+    if (wanted >= 0) {
+      if (e.language == wanted && !exact) exact = e.header;
+      if (PRIMARYLANGID(e.language) == PRIMARYLANGID(wanted) && !primary) primary = e.header;
     }
+    if (e.language == 0x0409 && !english) english = e.header;
     if (PRIMARYLANGID(e.language) == 0 && !neutral) neutral = e.header;
     return true;
   });
-  const BYTE* found = language < 0 ? any : (exact ? exact : (primary ? primary : (neutral ? neutral : nullptr)));
-  if (language == 0 && !found) found = any;
+  const BYTE* found;
+  if (automatic) {
+    // FindResourceW: a language-neutral resource, else the user interface language, else its
+    // primary language, else English (United States), else the first one.
+    found = neutral ? neutral : (exact ? exact : (primary ? primary : (english ? english : any)));
+  } else {
+    found = exact ? exact : (primary ? primary : (neutral ? neutral : nullptr));
+    if (language == 0 && !found) found = any;
+  }
   if (!found)
     *error = !typeSeen ? ERROR_RESOURCE_TYPE_NOT_FOUND : (!nameSeen ? ERROR_RESOURCE_NAME_NOT_FOUND : ERROR_RESOURCE_LANG_NOT_FOUND);
   return found;

@@ -42,6 +42,8 @@ void ResetUser() {
 
 void PumpMessages() { PumpPosted(); }
 
+HDC WindowSurface(HWND topLevel) { return zu::WindowSurface(topLevel); }
+
 void AdvanceClock(unsigned ms) {
   State& s = S();
   ULONGLONG target = s.clock + ms;

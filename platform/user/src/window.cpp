@@ -87,7 +87,8 @@ State& S() {
     desk->style = WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN;
     desk->rect = RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
     state->desktop = desk->hwnd;
-    state->windows[(uintptr_t)desk->hwnd] = desk.release();
+    uintptr_t key = (uintptr_t)desk->hwnd;
+    state->windows[key] = desk.release();
   }
   return *state;
 }
@@ -358,7 +359,7 @@ ZPLAT_API HWND WINAPI CreateWindowExW(DWORD dwExStyle, LPCWSTR lpClassName, LPCW
   State& s = S();
   WndClass* cls = FindClass(lpClassName, hInstance);
   if (!cls) {
-    SetLastError(1407 /* ERROR_CANNOT_FIND_WND_CLASS */);
+    SetLastError(ERROR_CANNOT_FIND_WND_CLASS);
     return nullptr;
   }
   if (hWndParent == HWND_MESSAGE) hWndParent = nullptr;
@@ -367,7 +368,7 @@ ZPLAT_API HWND WINAPI CreateWindowExW(DWORD dwExStyle, LPCWSTR lpClassName, LPCW
     return nullptr;
   }
   if ((dwStyle & WS_CHILD) && !hWndParent) {
-    SetLastError(1406 /* ERROR_TLW_WITH_WSCHILD */);
+    SetLastError(ERROR_TLW_WITH_WSCHILD);
     return nullptr;
   }
   auto owned = std::make_unique<Window>();

@@ -1,0 +1,315 @@
+// The standard controls inside a dialog made from a binary template, driven by messages and by
+// the user actions of zplat/user.h, with the notifications, values and focus a user would see.
+#include "user_fixture.h"
+
+using namespace usertest;
+
+namespace {
+
+enum {
+  kLabel = 100,
+  kEdit = 101,
+  kCheck = 102,
+  kRadio1 = 103,
+  kRadio2 = 104,
+  kRadio3 = 105,
+  kGroup = 106,
+  kCombo = 107,
+  kList = 108,
+  kScroll = 109,
+  kDraw = 110,
+  kDropEdit = 111,
+  kOwnerCombo = 112,
+  kPassword = 113,
+  kIcon = 114,
+};
+
+std::vector<DRAWITEMSTRUCT> g_draws;  // copies: the structure lives only during the message
+
+INT_PTR CALLBACK Recorder(HWND h, UINT m, WPARAM wp, LPARAM lp) {
+  Log().push_back({h, m, wp, lp});
+  if (m == WM_DRAWITEM) g_draws.push_back(*(DRAWITEMSTRUCT*)lp);
+  if (m == WM_MEASUREITEM) {
+    MEASUREITEMSTRUCT* mi = (MEASUREITEMSTRUCT*)lp;
+    mi->itemHeight = mi->itemID == (UINT)-1 ? 20 : 18;
+    return TRUE;
+  }
+  if (m == WM_DRAWITEM) return TRUE;
+  return m == WM_INITDIALOG;
+}
+
+class ControlsTest : public UserTest {
+ protected:
+  void SetUp() override {
+    UserTest::SetUp();
+    Template t(false, DS_SETFONT | WS_POPUP | WS_CAPTION | WS_VISIBLE, 300, 200, u"Controls");
+    t.Item(0x82, u"", u"Label", kLabel, SS_LEFT | SS_NOTIFY, 5, 5, 40, 8)
+        .Item(0x81, u"", u"", kEdit, ES_AUTOHSCROLL | WS_TABSTOP | WS_BORDER, 50, 5, 80, 12)
+        .Item(0x80, u"", u"Check", kCheck, BS_AUTOCHECKBOX | WS_TABSTOP, 5, 20, 60, 10)
+        .Item(0x80, u"", u"One", kRadio1, BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, 5, 32, 60, 10)
+        .Item(0x80, u"", u"Two", kRadio2, BS_AUTORADIOBUTTON, 5, 44, 60, 10)
+        .Item(0x80, u"", u"Three", kRadio3, BS_AUTORADIOBUTTON, 5, 56, 60, 10)
+        .Item(0x80, u"", u"Group", kGroup, BS_GROUPBOX | WS_GROUP, 0, 28, 70, 42)
+        .Item(0x85, u"", u"", kCombo, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 80, 20, 80, 60)
+        .Item(0x83, u"", u"", kList, LBS_NOTIFY | WS_VSCROLL | WS_BORDER | WS_TABSTOP, 170, 20, 80, 50)
+        .Item(0x84, u"", u"", kScroll, SBS_VERT, 260, 20, 10, 50)
+        .Item(0x82, u"", u"", kDraw, SS_OWNERDRAW, 5, 80, 40, 20)
+        .Item(0x85, u"", u"", kDropEdit, CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_TABSTOP, 80, 90, 80, 60)
+        .Item(0x85, u"", u"", kOwnerCombo, CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | WS_TABSTOP, 170, 90, 80, 60)
+        .Item(0x81, u"", u"", kPassword, ES_PASSWORD | WS_TABSTOP, 50, 110, 80, 12);
+    dlg_ = CreateDialogIndirectParamW(nullptr, t.Get(), nullptr, Recorder, 0);
+    ASSERT_NE(dlg_, nullptr);
+    Log().clear();
+    g_draws.clear();
+  }
+  HWND Item(int id) { return GetDlgItem(dlg_, id); }
+  HWND dlg_ = nullptr;
+};
+
+TEST_F(ControlsTest, EditTextChangesNotifyAndRespectTheLimit) {
+  HWND edit = Item(kEdit);
+  SetDlgItemTextW(dlg_, kEdit, u"abc");
+  EXPECT_EQ(Commands(), (std::vector<std::pair<int, int>>{{kEdit, EN_UPDATE}, {kEdit, EN_CHANGE}}));
+  EXPECT_EQ(Text(edit), u"abc");
+  EXPECT_FALSE(SendMessageW(edit, EM_GETMODIFY, 0, 0));
+
+  // A limit applies to typing, not to text the program sets.
+  SendMessageW(edit, EM_LIMITTEXT, 5, 0);
+  EXPECT_EQ(SendMessageW(edit, EM_GETLIMITTEXT, 0, 0), 5);
+  SendMessageW(edit, EM_SETSEL, 3, 3);
+  Log().clear();
+  zplat::TypeText(edit, u"defg");
+  EXPECT_EQ(Text(edit), u"abcde");
+  auto cmds = Commands();
+  EXPECT_EQ(std::count(cmds.begin(), cmds.end(), std::make_pair((int)kEdit, (int)EN_CHANGE)), 2);
+  EXPECT_EQ(std::count(cmds.begin(), cmds.end(), std::make_pair((int)kEdit, (int)EN_MAXTEXT)), 2);
+  EXPECT_TRUE(SendMessageW(edit, EM_GETMODIFY, 0, 0));
+  SetWindowTextW(edit, u"longer than five");
+  EXPECT_EQ(Text(edit), u"longer than five");
+
+  // Selection and replacement.
+  SendMessageW(edit, EM_SETSEL, 7, -1);
+  DWORD a, b;
+  EXPECT_EQ(SendMessageW(edit, EM_GETSEL, (WPARAM)&a, (LPARAM)&b), MAKELONG(7, 16));
+  SendMessageW(edit, EM_LIMITTEXT, 0, 0);
+  SendMessageW(edit, EM_REPLACESEL, FALSE, (LPARAM)u"!");
+  EXPECT_EQ(Text(edit), u"longer !");
+  zplat::TypeText(edit, u"\b\b");
+  EXPECT_EQ(Text(edit), u"longer");
+
+  // Read-only: typing beeps and changes nothing.
+  SendMessageW(edit, EM_SETREADONLY, TRUE, 0);
+  EXPECT_TRUE(GetWindowLongW(edit, GWL_STYLE) & ES_READONLY);
+  Log().clear();
+  zplat::TypeText(edit, u"x");
+  EXPECT_EQ(Text(edit), u"longer");
+  EXPECT_TRUE(Commands().empty());
+  EXPECT_FALSE(zplat::BeepLog().empty());
+}
+
+TEST_F(ControlsTest, EditFocusNotificationsAndPasswords) {
+  SetFocus(Item(kEdit));
+  Log().clear();
+  SetFocus(Item(kPassword));
+  EXPECT_EQ(Commands(), (std::vector<std::pair<int, int>>{{kEdit, EN_KILLFOCUS}, {kPassword, EN_SETFOCUS}}));
+  EXPECT_NE(SendMessageW(Item(kPassword), EM_GETPASSWORDCHAR, 0, 0), 0);
+  EXPECT_EQ(SendMessageW(Item(kEdit), EM_GETPASSWORDCHAR, 0, 0), 0);
+  zplat::TypeText(Item(kPassword), u"s3cret");
+  EXPECT_EQ(Text(Item(kPassword)), u"s3cret");  // the program reads the real text
+}
+
+TEST_F(ControlsTest, ButtonsClickCheckAndGroupRadios) {
+  HWND check = Item(kCheck);
+  // BM_SETCHECK changes the state silently; BM_CLICK toggles it and reports BN_CLICKED.
+  CheckDlgButton(dlg_, kCheck, BST_CHECKED);
+  EXPECT_TRUE(Commands().empty());
+  EXPECT_EQ(IsDlgButtonChecked(dlg_, kCheck), (UINT)BST_CHECKED);
+  SendMessageW(check, BM_CLICK, 0, 0);
+  EXPECT_EQ(IsDlgButtonChecked(dlg_, kCheck), (UINT)BST_UNCHECKED);
+  EXPECT_EQ(CommandsOf(kCheck), (std::vector<int>{BN_CLICKED}));
+  EXPECT_EQ(CommandsOf(kEdit), (std::vector<int>{EN_KILLFOCUS}));  // the click took the focus
+  EXPECT_EQ(GetFocus(), check);
+
+  // Auto radio buttons uncheck the others of their group.
+  zplat::Click(Item(kRadio2));
+  EXPECT_EQ(IsDlgButtonChecked(dlg_, kRadio2), (UINT)BST_CHECKED);
+  zplat::Click(Item(kRadio3));
+  EXPECT_EQ(IsDlgButtonChecked(dlg_, kRadio2), (UINT)BST_UNCHECKED);
+  EXPECT_EQ(IsDlgButtonChecked(dlg_, kRadio3), (UINT)BST_CHECKED);
+  CheckRadioButton(dlg_, kRadio1, kRadio3, kRadio1);
+  EXPECT_EQ(IsDlgButtonChecked(dlg_, kRadio1), (UINT)BST_CHECKED);
+  EXPECT_EQ(IsDlgButtonChecked(dlg_, kRadio3), (UINT)BST_UNCHECKED);
+
+  // A disabled button does not click; a group box never does.
+  EnableWindow(check, FALSE);
+  Log().clear();
+  SendMessageW(check, BM_CLICK, 0, 0);
+  zplat::Click(Item(kGroup));
+  EXPECT_TRUE(Commands().empty());
+  EXPECT_EQ(SendMessageW(Item(kGroup), WM_GETDLGCODE, 0, 0), DLGC_STATIC);
+
+  // A static with SS_NOTIFY reports clicks.
+  zplat::Click(Item(kLabel));
+  EXPECT_EQ(Commands(), (std::vector<std::pair<int, int>>{{kLabel, STN_CLICKED}}));
+}
+
+TEST_F(ControlsTest, ComboBoxChangesByTheProgramAreSilentAndUserChoicesNotify) {
+  HWND combo = Item(kCombo);
+  for (const char16_t* s : {u"Letter", u"A4", u"Legal"}) SendMessageW(combo, CB_ADDSTRING, 0, (LPARAM)s);
+  SendMessageW(combo, CB_SETITEMDATA, 1, 9);
+  EXPECT_EQ(SendMessageW(combo, CB_GETCOUNT, 0, 0), 3);
+  EXPECT_EQ(SendMessageW(combo, CB_GETCURSEL, 0, 0), CB_ERR);
+  EXPECT_EQ(SendMessageW(combo, CB_SETCURSEL, 1, 0), 1);
+  EXPECT_EQ(Text(combo), u"A4");
+  EXPECT_EQ(SendMessageW(combo, CB_GETITEMDATA, 1, 0), 9);
+  EXPECT_EQ(SendMessageW(combo, CB_GETITEMDATA, 5, 0), CB_ERR);
+  EXPECT_EQ(SendMessageW(combo, CB_FINDSTRINGEXACT, (WPARAM)-1, (LPARAM)u"legal"), 2);
+  EXPECT_EQ(SendMessageW(combo, CB_SELECTSTRING, (WPARAM)-1, (LPARAM)u"Le"), 0);
+  WCHAR buf[32];
+  EXPECT_EQ(SendMessageW(combo, CB_GETLBTEXT, 2, (LPARAM)buf), 5);
+  EXPECT_EQ(std::u16string(buf), u"Legal");
+  EXPECT_EQ(SendMessageW(combo, CB_SETCURSEL, 7, 0), CB_ERR);  // out of range clears the selection
+  EXPECT_EQ(SendMessageW(combo, CB_GETCURSEL, 0, 0), CB_ERR);
+  EXPECT_EQ(SendMessageW(combo, CB_SETEXTENDEDUI, TRUE, 0), CB_OKAY);
+  EXPECT_EQ(SendMessageW(combo, CB_GETEXTENDEDUI, 0, 0), TRUE);
+  EXPECT_EQ(SendMessageW(combo, CB_GETITEMHEIGHT, 0, 0), 13);
+  EXPECT_TRUE(Commands().empty());
+
+  // The user picks "Legal": the list drops, the item is highlighted and accepted.
+  Log().clear();
+  HWND listSeen = nullptr;
+  zplat::ChooseComboItem(combo, 2);
+  EXPECT_EQ(CommandsOf(kCombo),
+            (std::vector<int>{CBN_SETFOCUS, CBN_DROPDOWN, CBN_SELCHANGE, CBN_SELENDOK, CBN_CLOSEUP}));
+  COMBOBOXINFO info{sizeof info};
+  ASSERT_TRUE(GetComboBoxInfo(combo, &info));
+  for (auto& s : Log())
+    if (s.msg == WM_CTLCOLORLISTBOX && (HWND)s.lp == info.hwndList) listSeen = (HWND)s.lp;
+  EXPECT_NE(listSeen, nullptr);  // the open list asked the dialog for its colours
+  EXPECT_EQ(SendMessageW(combo, CB_GETCURSEL, 0, 0), 2);
+
+  // While the list is open it is the top "ComboLBox" window, below the combo box.
+  SendMessageW(combo, CB_SHOWDROPDOWN, TRUE, 0);
+  EXPECT_TRUE(SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0));
+  HWND list = FindWindowW(u"ComboLBox", nullptr);
+  EXPECT_EQ(list, info.hwndList);
+  EXPECT_TRUE(IsWindowVisible(list));
+  RECT lr, cr;
+  GetWindowRect(list, &lr);
+  GetWindowRect(combo, &cr);
+  EXPECT_EQ(lr.top, cr.bottom);
+  EXPECT_EQ(SendMessageW(list, LB_GETCOUNT, 0, 0), 3);
+  Log().clear();
+  SendMessageW(combo, CB_SHOWDROPDOWN, FALSE, 0);
+  EXPECT_EQ(Commands(), (std::vector<std::pair<int, int>>{{kCombo, CBN_SELENDCANCEL}, {kCombo, CBN_CLOSEUP}}));
+  EXPECT_FALSE(IsWindowVisible(list));
+
+  // A cancelled choice keeps the selection.
+  zplat::ChooseComboItem(combo, 0, false);
+  EXPECT_EQ(SendMessageW(combo, CB_GETCURSEL, 0, 0), 2);
+}
+
+TEST_F(ControlsTest, DropDownComboEditsReportEditChanges) {
+  HWND combo = Item(kDropEdit);
+  SendMessageW(combo, CB_ADDSTRING, 0, (LPARAM)u"Tray 1");
+  SendMessageW(combo, CB_SETCURSEL, 0, 0);
+  EXPECT_EQ(Text(combo), u"Tray 1");
+  EXPECT_TRUE(Commands().empty());
+  COMBOBOXINFO info{sizeof info};
+  GetComboBoxInfo(combo, &info);
+  ASSERT_NE(info.hwndItem, combo);
+  SendMessageW(combo, CB_SETEDITSEL, 0, MAKELPARAM(6, 6));
+  zplat::TypeText(info.hwndItem, u"0");
+  EXPECT_EQ(Text(combo), u"Tray 10");
+  auto cmds = Commands();
+  EXPECT_NE(std::find(cmds.begin(), cmds.end(), std::make_pair((int)kDropEdit, (int)CBN_EDITUPDATE)), cmds.end());
+  EXPECT_NE(std::find(cmds.begin(), cmds.end(), std::make_pair((int)kDropEdit, (int)CBN_EDITCHANGE)), cmds.end());
+  EXPECT_NE(std::find(cmds.begin(), cmds.end(), std::make_pair((int)kDropEdit, (int)CBN_SETFOCUS)), cmds.end());
+}
+
+TEST_F(ControlsTest, OwnerDrawnControlsAreMeasuredAndDrawnByTheDialog) {
+  // WM_MEASUREITEM came at creation (field and items); the heights are the dialog's answers.
+  HWND combo = Item(kOwnerCombo);
+  EXPECT_EQ(SendMessageW(combo, CB_GETITEMHEIGHT, (WPARAM)-1, 0), 20);
+  EXPECT_EQ(SendMessageW(combo, CB_GETITEMHEIGHT, 0, 0), 18);
+  SendMessageW(combo, CB_ADDSTRING, 0, 0xAA);  // owner-drawn without strings: the value is the item data
+  SendMessageW(combo, CB_SETCURSEL, 0, 0);
+  EXPECT_EQ(SendMessageW(combo, CB_GETITEMDATA, 0, 0), 0xAA);
+
+  zplat::PumpMessages();  // paints everything waiting
+  std::vector<DRAWITEMSTRUCT> draws = g_draws;
+  auto staticDraw = std::find_if(draws.begin(), draws.end(), [](const DRAWITEMSTRUCT& d) { return d.CtlID == kDraw; });
+  ASSERT_NE(staticDraw, draws.end());
+  EXPECT_EQ(staticDraw->CtlType, (UINT)ODT_STATIC);
+  EXPECT_EQ(staticDraw->itemAction, (UINT)ODA_DRAWENTIRE);
+  EXPECT_EQ(staticDraw->rcItem.right, 60);  // 40 dialog units
+  EXPECT_NE(staticDraw->hDC, nullptr);
+  auto comboDraw = std::find_if(draws.begin(), draws.end(), [](const DRAWITEMSTRUCT& d) { return d.CtlID == kOwnerCombo; });
+  ASSERT_NE(comboDraw, draws.end());
+  EXPECT_EQ(comboDraw->CtlType, (UINT)ODT_COMBOBOX);
+  EXPECT_EQ(comboDraw->itemID, 0u);
+  EXPECT_EQ(comboDraw->itemData, 0xAAu);
+  EXPECT_TRUE(comboDraw->itemState & ODS_COMBOBOXEDIT);
+
+  // Nothing is repainted until something is invalidated again.
+  Log().clear();
+  zplat::PumpMessages();
+  EXPECT_TRUE(Log().empty());
+  InvalidateRect(Item(kDraw), nullptr, TRUE);
+  zplat::PumpMessages();
+  EXPECT_EQ(std::count_if(Log().begin(), Log().end(), [](const Seen& s) { return s.msg == WM_DRAWITEM; }), 1);
+}
+
+TEST_F(ControlsTest, ListBoxSelectionAndNotifications) {
+  HWND list = Item(kList);
+  for (const char16_t* s : {u"Portrait", u"Landscape", u"Rotated"}) SendMessageW(list, LB_ADDSTRING, 0, (LPARAM)s);
+  EXPECT_EQ(SendMessageW(list, LB_SETCURSEL, 1, 0), 1);
+  EXPECT_EQ(SendMessageW(list, LB_SETCURSEL, 9, 0), LB_ERR);
+  EXPECT_EQ(SendMessageW(list, LB_GETCURSEL, 0, 0), 1);
+  EXPECT_EQ(SendMessageW(list, LB_FINDSTRING, (WPARAM)-1, (LPARAM)u"ro"), 2);
+  EXPECT_EQ(SendMessageW(list, LB_GETTEXTLEN, 0, 0), 8);
+  EXPECT_EQ(SendMessageW(list, LB_DELETESTRING, 0, 0), 2);
+  EXPECT_EQ(SendMessageW(list, LB_GETCURSEL, 0, 0), 0);  // the selection moved with its item
+  EXPECT_TRUE(Commands().empty());
+  zplat::ChooseListItem(list, 1);
+  EXPECT_EQ(SendMessageW(list, LB_GETCURSEL, 0, 0), 1);
+  EXPECT_EQ(CommandsOf(kList), (std::vector<int>{LBN_SETFOCUS, LBN_SELCHANGE}));
+  // A click on the item already selected changes nothing.
+  Log().clear();
+  zplat::ChooseListItem(list, 1);
+  EXPECT_TRUE(Commands().empty());
+}
+
+TEST_F(ControlsTest, ScrollBarsClampAndReportToTheirOwner) {
+  HWND sb = Item(kScroll);
+  SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, 99, 10, 200, 0};
+  EXPECT_EQ(SetScrollInfo(sb, SB_CTL, &si, TRUE), 90);  // the last page starts at 90
+  SCROLLINFO out{sizeof out, SIF_ALL};
+  ASSERT_TRUE(GetScrollInfo(sb, SB_CTL, &out));
+  EXPECT_EQ(out.nPos, 90);
+  EXPECT_EQ(out.nPage, 10u);
+  EXPECT_EQ(SendMessageW(sb, SBM_GETPOS, 0, 0), 90);
+  EXPECT_EQ(SetScrollPos(sb, SB_CTL, -5, FALSE), 90);
+  EXPECT_EQ(GetScrollPos(sb, SB_CTL), 0);
+  zplat::Scroll(sb, SB_CTL, SB_LINEDOWN);
+  auto it = std::find_if(Log().begin(), Log().end(), [](const Seen& s) { return s.msg == WM_VSCROLL; });
+  ASSERT_NE(it, Log().end());
+  EXPECT_EQ(LOWORD(it->wp), (WORD)SB_LINEDOWN);
+  EXPECT_EQ((HWND)it->lp, sb);
+  // A window without scroll bars has no scroll information.
+  SCROLLINFO none{sizeof none, SIF_ALL};
+  EXPECT_FALSE(GetScrollInfo(Item(kEdit), SB_VERT, &none));
+}
+
+TEST_F(ControlsTest, DisabledAndHiddenControlsAreSkippedByTab) {
+  SetFocus(Item(kEdit));
+  EnableWindow(Item(kCheck), FALSE);
+  ShowWindow(Item(kRadio1), SW_HIDE);
+  EXPECT_FALSE(IsWindowVisible(Item(kRadio1)));
+  SendMessageW(dlg_, WM_NEXTDLGCTL, 0, FALSE);
+  EXPECT_EQ(GetDlgCtrlID(GetFocus()), kCombo);
+  SendMessageW(dlg_, WM_NEXTDLGCTL, 1, FALSE);
+  EXPECT_EQ(GetDlgCtrlID(GetFocus()), kEdit);
+}
+
+}  // namespace
