@@ -317,21 +317,29 @@ void SetUpPrinter() {
 
 }  // namespace
 
+bool SetUpDone() {
+  RegKey print;
+  DWORD version = 0;
+  return OpenMachineKey(kPrintKey, false, &print) == ERROR_SUCCESS &&
+         ReadDword(print.h, u"ZedqSpoolerState", &version);
+}
+
+// Checked at every call, so that a machine hive that had to be replaced because it was damaged is
+// set up again.
 void EnsureSetUp() {
   std::lock_guard<std::recursive_mutex> guard(SpoolLock());
   std::string root = ZPlatHostRoot();
-  if (gSetUpRoot == root) return;
+  if (gSetUpRoot == root && SetUpDone()) return;
   StateLock lock(HostPath("spool/setup.lock"));
-  RegKey print;
-  if (OpenMachineKey(kPrintKey, true, &print) != ERROR_SUCCESS) return;
-  DWORD version = 0;
-  if (!ReadDword(print.h, u"ZedqSpoolerState", &version)) {
+  if (!SetUpDone()) {
     SetUpPorts();
     SetUpDriver();
     SetUpPrinter();
-    RegKey forms;
+    RegKey print, forms;
     OpenMachineKey(kFormsKey, true, &forms);
-    if (WriteDword(print.h, u"ZedqSpoolerState", 1) != ERROR_SUCCESS) return;
+    if (OpenMachineKey(kPrintKey, true, &print) != ERROR_SUCCESS ||
+        WriteDword(print.h, u"ZedqSpoolerState", 1) != ERROR_SUCCESS)
+      return;
   }
   MakeStateDirs(HostPath("spool/jobs"));
   // Callers bind XcvDataW and the spooler-service calls at run time from the system folder.

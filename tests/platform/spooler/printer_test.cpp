@@ -4,6 +4,7 @@
 #include <winspool.h>
 #include <zplat/identity.h>
 #include <zplat/paths.h>
+#include <zplat/registry.h>
 #include <zplat/spooler.h>
 #include <zplat/testkit.h>
 
@@ -13,6 +14,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -81,6 +83,16 @@ TEST_F(PrinterTest, TheDefaultPrinterExistsWithItsDriverPortAndNoPrinterData) {
             RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"System\\CurrentControlSet\\Control\\Print\\Printers\\QN450-3",
                           0, KEY_READ, &key));
   RegCloseKey(key);
+}
+
+TEST_F(PrinterTest, ADamagedMachineHiveIsReplacedAndTheDefaultPrinterMadeAgain) {
+  { OpenedPrinter first; }
+  std::ofstream(zplat::RegistryFolder() + "/machine.hive", std::ios::trunc) << "garbage";
+  testing::internal::CaptureStderr();
+  OpenedPrinter again;
+  EXPECT_NE(std::string::npos, testing::internal::GetCapturedStderr().find("machine.hive"));
+  EXPECT_EQ(u"QN450-3",
+            std::u16string(reinterpret_cast<PRINTER_INFO_4W*>(GetLevel(again, 4).data())->pPrinterName));
 }
 
 TEST_F(PrinterTest, GetPrinterChecksLevelsHandlesAndBuffers) {
