@@ -18,6 +18,9 @@ const uint8_t kQuantBase[2][65] = {
 
 namespace {
 
+// Helpers of the block routines: always inlined, so that each build has its own copy.
+#define BLOCK_INLINE inline __attribute__((always_inline))
+
 // Eight independent one-dimensional transforms at once, one per lane.
 typedef int32_t Lanes __attribute__((vector_size(32)));
 typedef float FloatLanes __attribute__((vector_size(32)));
@@ -31,7 +34,7 @@ constexpr int32_t c1 = 2446, c2 = 3196, c3 = 4433, c4 = 6270, c5 = 7373, c6 = 96
 // kFirst: the row pass (even outputs scaled up by 4, others descaled by 11 bits);
 // otherwise the column pass (descaled by 2 and 15 bits).
 template <bool kFirst>
-inline void Transform(Lanes* d) {
+BLOCK_INLINE void Transform(Lanes* d) {
   Lanes t0 = d[0] + d[7], t7 = d[0] - d[7];
   Lanes t1 = d[1] + d[6], t6 = d[1] - d[6];
   Lanes t2 = d[2] + d[5], t5 = d[2] - d[5];
@@ -70,29 +73,26 @@ inline void Transform(Lanes* d) {
 
 // Transposes the 8 x 8 matrix held as eight row vectors, by interleaving 32-bit, 64-bit and
 // 128-bit halves.
-inline void Transpose(Lanes* r) {
-  const Lanes lo32 = {0, 8, 1, 9, 4, 12, 5, 13}, hi32 = {2, 10, 3, 11, 6, 14, 7, 15};
-  const Lanes lo64 = {0, 1, 8, 9, 4, 5, 12, 13}, hi64 = {2, 3, 10, 11, 6, 7, 14, 15};
-  const Lanes lo128 = {0, 1, 2, 3, 8, 9, 10, 11}, hi128 = {4, 5, 6, 7, 12, 13, 14, 15};
+BLOCK_INLINE void Transpose(Lanes* r) {
   Lanes a[8], b[8];
   for (int i = 0; i < 8; i += 2) {
-    a[i] = __builtin_shuffle(r[i], r[i + 1], lo32);
-    a[i + 1] = __builtin_shuffle(r[i], r[i + 1], hi32);
+    a[i] = __builtin_shufflevector(r[i], r[i + 1], 0, 8, 1, 9, 4, 12, 5, 13);
+    a[i + 1] = __builtin_shufflevector(r[i], r[i + 1], 2, 10, 3, 11, 6, 14, 7, 15);
   }
   for (int i = 0; i < 8; i += 4) {
-    b[i] = __builtin_shuffle(a[i], a[i + 2], lo64);          // columns 0 and 4
-    b[i + 1] = __builtin_shuffle(a[i], a[i + 2], hi64);      // columns 1 and 5
-    b[i + 2] = __builtin_shuffle(a[i + 1], a[i + 3], lo64);  // columns 2 and 6
-    b[i + 3] = __builtin_shuffle(a[i + 1], a[i + 3], hi64);  // columns 3 and 7
+    b[i] = __builtin_shufflevector(a[i], a[i + 2], 0, 1, 8, 9, 4, 5, 12, 13);            // columns 0 and 4
+    b[i + 1] = __builtin_shufflevector(a[i], a[i + 2], 2, 3, 10, 11, 6, 7, 14, 15);      // columns 1 and 5
+    b[i + 2] = __builtin_shufflevector(a[i + 1], a[i + 3], 0, 1, 8, 9, 4, 5, 12, 13);    // columns 2 and 6
+    b[i + 3] = __builtin_shufflevector(a[i + 1], a[i + 3], 2, 3, 10, 11, 6, 7, 14, 15);  // columns 3 and 7
   }
   for (int c = 0; c < 4; ++c) {
-    r[c] = __builtin_shuffle(b[c], b[c + 4], lo128);
-    r[c + 4] = __builtin_shuffle(b[c], b[c + 4], hi128);
+    r[c] = __builtin_shufflevector(b[c], b[c + 4], 0, 1, 2, 3, 8, 9, 10, 11);
+    r[c + 4] = __builtin_shufflevector(b[c], b[c + 4], 4, 5, 6, 7, 12, 13, 14, 15);
   }
 }
 
 // The transform of one block, left in registers: row i of the coefficients in d[i].
-inline void Transform8x8(const uint8_t* samples, Lanes* d) {
+BLOCK_INLINE void Transform8x8(const uint8_t* samples, Lanes* d) {
   // Row pass: lane r carries row r, so the rows are loaded, level-shifted and transposed.
   for (int r = 0; r < 8; r += 2) {
     // Two rows at a time, widened in two steps (the compiler widens 16 bytes well, 8 badly).
@@ -114,7 +114,7 @@ inline void Transform8x8(const uint8_t* samples, Lanes* d) {
 // Rounds c / D to the nearest integer, halves away from zero: sign(c) x floor((|c| + D/2) / D).
 // |c| + D/2 stays below 2^16, so (|c| + D/2 + 0.5) times the float reciprocal of D is off by far
 // less than the 0.5 / D that separates it from the next integer: truncating it is exact.
-inline void Quantize(const QuantTable* table, const Lanes* rows, int16_t* quantised) {
+BLOCK_INLINE void Quantize(const QuantTable* table, const Lanes* rows, int16_t* quantised) {
   const Lanes signBit = Lanes{} + INT32_MIN;
   for (int i = 0; i < 8; ++i) {
     FloatLanes reciprocal, bias;

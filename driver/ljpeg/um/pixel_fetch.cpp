@@ -8,12 +8,15 @@
 namespace ljpeg {
 namespace {
 
+// Helpers of the fetches: always inlined, so that each build of a fetch has its own copy.
+#define FETCH_INLINE inline __attribute__((always_inline))
+
 struct McuExtent {
   uint32_t c0, r0;      // top-left pixel of the MCU
   uint32_t cols, rows;  // pixels of the image inside the MCU
 };
 
-McuExtent LocateMcu(const JpegEncoder* e) {
+FETCH_INLINE McuExtent LocateMcu(const JpegEncoder* e) {
   McuExtent x;
   uint32_t i = e->mcusDone;
   x.c0 = (i % e->mcusPerRow) * e->mcuWidth;
@@ -25,7 +28,7 @@ McuExtent LocateMcu(const JpegEncoder* e) {
 }
 
 // Offset in the input of image row r (0 = top), column c; the buffer holds the bottom row first.
-uint64_t PixelOffset(const JpegEncoder* e, uint32_t r, uint32_t c, uint32_t bytesPerPixel) {
+FETCH_INLINE uint64_t PixelOffset(const JpegEncoder* e, uint32_t r, uint32_t c, uint32_t bytesPerPixel) {
   return uint64_t{e->inputBase} + uint64_t{e->sourceHeight - 1 - r} * e->rowPitch +
          uint64_t{c} * bytesPerPixel;
 }
@@ -55,7 +58,7 @@ struct RowLanes<8> {
 };
 
 template <int N>
-void ConvertRow(const uint16_t* r, const uint16_t* g, const uint16_t* b, uint8_t* y, uint8_t* cb,
+FETCH_INLINE void ConvertRow(const uint16_t* r, const uint16_t* g, const uint16_t* b, uint8_t* y, uint8_t* cb,
                 uint8_t* cr) {
   typedef typename RowLanes<N>::Wide Wide;
   typedef typename RowLanes<N>::Narrow Narrow;
@@ -77,7 +80,7 @@ void ConvertRow(const uint16_t* r, const uint16_t* g, const uint16_t* b, uint8_t
 }
 
 template <int kBytes, bool kBlueFirst>
-inline void DecodePixel(const uint8_t* p, uint16_t* r, uint16_t* g, uint16_t* b) {
+FETCH_INLINE void DecodePixel(const uint8_t* p, uint16_t* r, uint16_t* g, uint16_t* b) {
   if constexpr (kBytes == 2) {
     uint32_t w = uint32_t{p[0]} | uint32_t{p[1]} << 8;
     uint16_t lo = static_cast<uint16_t>((w & 0x1F) << 3);
@@ -95,7 +98,7 @@ inline void DecodePixel(const uint8_t* p, uint16_t* r, uint16_t* g, uint16_t* b)
 
 // One channel of 16 whole pixels, widened to 16 bits: byte kOffset of each 3- or 4-byte pixel.
 template <int kBytes, int kOffset>
-inline void Channel16(const uint8_t* p, Wide16* out) {
+FETCH_INLINE void Channel16(const uint8_t* p, Wide16* out) {
   Narrow16 a, b, c, d;
   std::memcpy(&a, p, 16);
   std::memcpy(&b, p + 16, 16);
@@ -105,34 +108,33 @@ inline void Channel16(const uint8_t* p, Wide16* out) {
     // Pixels whose byte lies in the first 32 bytes come from (a, b), the others from c.
     constexpr auto first = [](int k) { return 3 * k + kOffset < 32 ? 3 * k + kOffset : 0; };
     constexpr auto second = [](int k) { return 3 * k + kOffset < 32 ? k : 16 + 3 * k + kOffset - 32; };
-    const Narrow16 m1 = {first(0),  first(1),  first(2),  first(3), first(4),  first(5),
-                         first(6),  first(7),  first(8),  first(9), first(10), first(11),
-                         first(12), first(13), first(14), first(15)};
-    const Narrow16 m2 = {second(0),  second(1),  second(2),  second(3), second(4),  second(5),
-                         second(6),  second(7),  second(8),  second(9), second(10), second(11),
-                         second(12), second(13), second(14), second(15)};
-    lanes = __builtin_shuffle(__builtin_shuffle(a, b, m1), c, m2);
+    Narrow16 t = __builtin_shufflevector(a, b, first(0), first(1), first(2), first(3), first(4), first(5),
+                                         first(6), first(7), first(8), first(9), first(10), first(11),
+                                         first(12), first(13), first(14), first(15));
+    lanes = __builtin_shufflevector(t, c, second(0), second(1), second(2), second(3), second(4), second(5),
+                                    second(6), second(7), second(8), second(9), second(10), second(11),
+                                    second(12), second(13), second(14), second(15));
   } else {
     std::memcpy(&d, p + 48, 16);
     constexpr int o = kOffset;
-    const Narrow16 pick = {o, o + 4, o + 8, o + 12, o + 16, o + 20, o + 24, o + 28, 0, 0, 0, 0, 0, 0, 0, 0};
-    Narrow16 lo = __builtin_shuffle(a, b, pick), hi = __builtin_shuffle(c, d, pick);
-    const Narrow16 join = {0, 1, 2, 3, 4, 5, 6, 7, 16, 17, 18, 19, 20, 21, 22, 23};
-    lanes = __builtin_shuffle(lo, hi, join);
+    Narrow16 lo = __builtin_shufflevector(a, b, o, o + 4, o + 8, o + 12, o + 16, o + 20, o + 24, o + 28, 0, 0,
+                                          0, 0, 0, 0, 0, 0);
+    Narrow16 hi = __builtin_shufflevector(c, d, o, o + 4, o + 8, o + 12, o + 16, o + 20, o + 24, o + 28, 0, 0,
+                                          0, 0, 0, 0, 0, 0);
+    lanes = __builtin_shufflevector(lo, hi, 0, 1, 2, 3, 4, 5, 6, 7, 16, 17, 18, 19, 20, 21, 22, 23);
   }
   *out = __builtin_convertvector(lanes, Wide16);
 }
 
 // The same for a row of 8 pixels (24 or 32 bytes, nothing read past them).
 template <int kBytes, int kOffset>
-inline void Channel8(const uint8_t* p, Wide8* out) {
+FETCH_INLINE void Channel8(const uint8_t* p, Wide8* out) {
   Narrow16 a, b = {};
   std::memcpy(&a, p, 16);
   std::memcpy(&b, p + 16, kBytes * 8 - 16);
   constexpr auto at = [](int k) { return k < 8 ? kBytes * k + kOffset : 0; };
-  const Narrow16 pick = {at(0), at(1), at(2),  at(3),  at(4),  at(5),  at(6),  at(7),
-                         at(8), at(9), at(10), at(11), at(12), at(13), at(14), at(15)};
-  Narrow16 lanes = __builtin_shuffle(a, b, pick);
+  Narrow16 lanes = __builtin_shufflevector(a, b, at(0), at(1), at(2), at(3), at(4), at(5), at(6), at(7),
+                                           at(8), at(9), at(10), at(11), at(12), at(13), at(14), at(15));
   Narrow8 low;
   std::memcpy(&low, &lanes, sizeof low);
   *out = __builtin_convertvector(low, Wide8);
@@ -141,7 +143,7 @@ inline void Channel8(const uint8_t* p, Wide8* out) {
 // A whole row of N pixels (8 or 16): channels pulled out with byte shuffles instead of pixel by
 // pixel.
 template <int N, int kBytes, bool kBlueFirst>
-inline void DecodeRow(const uint8_t* p, uint16_t* r, uint16_t* g, uint16_t* b) {
+FETCH_INLINE void DecodeRow(const uint8_t* p, uint16_t* r, uint16_t* g, uint16_t* b) {
   typedef typename RowLanes<N>::Wide Wide;
   Wide R, G, B;
   if constexpr (kBytes == 2) {
@@ -166,7 +168,7 @@ inline void DecodeRow(const uint8_t* p, uint16_t* r, uint16_t* g, uint16_t* b) {
 }
 
 template <int kBytes, bool kBlueFirst, int kMcuWidth>
-bool FetchColourRows(JpegEncoder* e, uint8_t* mcu) {
+FETCH_INLINE bool FetchColourRows(JpegEncoder* e, uint8_t* mcu) {
   const McuExtent x = LocateMcu(e);
   const uint32_t mcuHeight = e->mcuHeight;
   const ByteStream* in = e->input;
@@ -214,7 +216,7 @@ bool FetchColourRows(JpegEncoder* e, uint8_t* mcu) {
 }
 
 template <int kBytes, bool kBlueFirst>
-bool FetchColour(JpegEncoder* e, uint8_t* mcu) {
+FETCH_INLINE bool FetchColour(JpegEncoder* e, uint8_t* mcu) {
   return e->mcuWidth == 16 ? FetchColourRows<kBytes, kBlueFirst, 16>(e, mcu)
                            : FetchColourRows<kBytes, kBlueFirst, 8>(e, mcu);
 }
@@ -223,7 +225,7 @@ bool FetchColour(JpegEncoder* e, uint8_t* mcu) {
 
 // The colour fetches are built for AVX2 (byte shuffles, one register per 16 lanes) and for the
 // baseline instruction set; the loader picks the one the processor runs.
-#define CLONED __attribute__((target_clones("avx2", "default"), flatten))
+#define CLONED __attribute__((target_clones("avx2", "default")))
 
 void RgbToYcc(int r, int g, int b, uint8_t* y, uint8_t* cb, uint8_t* cr) {
   uint16_t rr[8] = {static_cast<uint16_t>(r)}, gg[8] = {static_cast<uint16_t>(g)},
