@@ -303,27 +303,31 @@ unsigned long long FileTimeNow() {
 
 using namespace zplat;
 
-ZPLAT_API BOOL ZPlatAddUser(const WCHAR* name, BOOL administrator) {
+namespace {
+
+// Checks an account name and applies a change of the user list made with it.
+template <typename F>
+BOOL ChangeAccounts(const WCHAR* name, F&& change) {
   std::u16string n = U16(name);
   if (!ValidAccountName(n)) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
   std::lock_guard<std::recursive_mutex> guard(gLock);
-  return Modify([&](Identity& id) {
+  return Modify([&](Identity& id) { return change(id, n); });
+}
+
+}  // namespace
+
+ZPLAT_API BOOL ZPlatAddUser(const WCHAR* name, BOOL administrator) {
+  return ChangeAccounts(name, [&](Identity& id, const std::u16string& n) {
     AddAccount(id, n, administrator != FALSE)->administrator = administrator != FALSE;
     return true;
   });
 }
 
 ZPLAT_API BOOL ZPlatSetCurrentUser(const WCHAR* name) {
-  std::u16string n = U16(name);
-  if (!ValidAccountName(n)) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return FALSE;
-  }
-  std::lock_guard<std::recursive_mutex> guard(gLock);
-  return Modify([&](Identity& id) {
+  return ChangeAccounts(name, [&](Identity& id, const std::u16string& n) {
     id.current = AddAccount(id, n, false)->name;
     return true;
   });

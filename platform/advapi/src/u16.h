@@ -3,6 +3,7 @@
 
 #include <stringapiset.h>
 #include <windef.h>
+#include <zplat/paths.h>
 
 #include <string>
 #include <string_view>
@@ -20,11 +21,9 @@ inline std::u16string U16(const WCHAR* s) {
   return s ? std::u16string(s, U16Len(s)) : std::u16string();
 }
 
-// Case folding of the Basic Latin and Latin-1 letters, as registry and printer names compare.
+// Names compare with the platform's simple case folding (as file names do).
 inline char16_t U16Fold(char16_t c) {
-  if (c >= u'a' && c <= u'z') return char16_t(c - 32);
-  if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return char16_t(c - 32);
-  return c;
+  return FoldCase(c);
 }
 
 inline int U16ICompare(std::u16string_view a, std::u16string_view b) {
@@ -47,82 +46,10 @@ inline std::u16string U16Upper(std::u16string_view s) {
 }
 
 inline std::string ToUtf8(std::u16string_view s) {
-  std::string out;
-  for (size_t i = 0; i < s.size(); ++i) {
-    uint32_t c = s[i];
-    if (c >= 0xD800 && c < 0xDC00 && i + 1 < s.size() && s[i + 1] >= 0xDC00 && s[i + 1] < 0xE000) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (s[i + 1] - 0xDC00);
-      ++i;
-    } else if (c >= 0xD800 && c < 0xE000) {
-      c = 0xFFFD;
-    }
-    if (c < 0x80) {
-      out += char(c);
-    } else if (c < 0x800) {
-      out += char(0xC0 | (c >> 6));
-      out += char(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      out += char(0xE0 | (c >> 12));
-      out += char(0x80 | ((c >> 6) & 0x3F));
-      out += char(0x80 | (c & 0x3F));
-    } else {
-      out += char(0xF0 | (c >> 18));
-      out += char(0x80 | ((c >> 12) & 0x3F));
-      out += char(0x80 | ((c >> 6) & 0x3F));
-      out += char(0x80 | (c & 0x3F));
-    }
-  }
-  return out;
+  return Utf8FromUtf16(s);
 }
-
 inline std::u16string FromUtf8(std::string_view s) {
-  std::u16string out;
-  size_t i = 0;
-  while (i < s.size()) {
-    unsigned char b = s[i];
-    uint32_t c;
-    int extra;
-    if (b < 0x80) {
-      c = b, extra = 0;
-    } else if ((b & 0xE0) == 0xC0) {
-      c = b & 0x1F, extra = 1;
-    } else if ((b & 0xF0) == 0xE0) {
-      c = b & 0x0F, extra = 2;
-    } else if ((b & 0xF8) == 0xF0) {
-      c = b & 0x07, extra = 3;
-    } else {
-      out += u'\xFFFD';
-      ++i;
-      continue;
-    }
-    if (extra && i + extra >= s.size()) {
-      out += u'\xFFFD';
-      break;
-    }
-    bool ok = true;
-    for (int k = 1; k <= extra; ++k) {
-      unsigned char t = s[i + k];
-      if ((t & 0xC0) != 0x80) {
-        ok = false;
-        break;
-      }
-      c = (c << 6) | (t & 0x3F);
-    }
-    if (!ok) {
-      out += u'\xFFFD';
-      ++i;
-      continue;
-    }
-    i += extra + 1;
-    if (c >= 0x10000) {
-      c -= 0x10000;
-      out += char16_t(0xD800 + (c >> 10));
-      out += char16_t(0xDC00 + (c & 0x3FF));
-    } else {
-      out += char16_t(c);
-    }
-  }
-  return out;
+  return Utf16FromUtf8(s);
 }
 
 // The A forms convert through the system's ANSI code page (CP_ACP).
