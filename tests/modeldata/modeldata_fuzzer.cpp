@@ -1,11 +1,14 @@
-// libFuzzer target: the model-file reader over arbitrary file contents, with the file read into
-// memory and, for the same bytes, read from the file itself.
+// libFuzzer target: the model-file reader and the readers built on it (version strings, feature
+// switches) over arbitrary file contents, with the file read into memory and, for the same bytes,
+// read from the file itself.
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <string>
 
+#include "modeldata/featureset.h"
+#include "modeldata/versions.h"
 #include "walk_model.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -19,6 +22,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ModelDataFile* file = OpenModelFile(reinterpret_cast<LPCWSTR>(wpath.c_str()));
   if (!file) return 0;
   modeldata_test::WalkModelFile(file);
+  CMNDCDATA record = {};
+  LoadFeatureSettings(file, &record, FEATURE_PASS_UI_MODULE);
+  ReadMyTabSwitches(file, &record);
+  LoadModelVersions(file);
+  LoadCommandVersionFrom(reinterpret_cast<LPCWSTR>(wpath.c_str()));  // the same bytes as a command file
   // The same walk with every read going to the file.
   if (file->pImage) {
     HeapFree(GetProcessHeap(), 0, file->pImage);
