@@ -35,9 +35,10 @@ struct Identity {
   std::u16string current;
 };
 
-std::recursive_mutex gLock;
-Identity gIdentity;
-std::string gLoadedFile;
+// Process-wide state is never destroyed, so that calls made while the process exits still work.
+std::recursive_mutex& gLock = *new std::recursive_mutex;
+Identity& gIdentity = *new Identity;
+std::string& gLoadedFile = *new std::string;
 struct stat gLoadedStat {};
 thread_local std::optional<Account> tlsImpersonated;
 
@@ -246,7 +247,7 @@ struct Token {
 
 // One token object per account and kind, kept for the life of the process: closing a token
 // handle therefore never invalidates another holder's copy.
-std::map<std::u16string, std::unique_ptr<Token>> gTokens;
+auto& gTokens = *new std::map<std::u16string, std::unique_ptr<Token>>;
 
 HANDLE TokenFor(const Account& a) {
   auto& slot = gTokens[U16Upper(a.sid)];

@@ -29,7 +29,7 @@ struct IniFile {
   bool exists = false;
 };
 
-std::mutex gLock;
+std::mutex& gLock = *new std::mutex;  // never destroyed: calls may come while the process exits
 
 std::u16string Trim(std::u16string_view s) {
   size_t b = 0, e = s.size();

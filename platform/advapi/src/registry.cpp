@@ -181,8 +181,9 @@ struct Hive {
   off_t size = -1;
 };
 
-std::recursive_mutex gLock;
-std::map<std::string, Hive> gHives;  // by file path
+// Process-wide state is never destroyed, so that calls made while the process exits still work.
+std::recursive_mutex& gLock = *new std::recursive_mutex;
+auto& gHives = *new std::map<std::string, Hive>;  // by file path
 
 bool SameFile(const Hive& h, const struct stat& st) {
   return h.cached && h.dev == st.st_dev && h.ino == st.st_ino && h.size == st.st_size &&
@@ -261,7 +262,7 @@ struct KeyHandle {
   REGSAM access = KEY_ALL_ACCESS;
 };
 
-std::unordered_set<KeyHandle*> gHandles;
+auto& gHandles = *new std::unordered_set<KeyHandle*>;
 thread_local int tlsSystemScope = 0;
 
 std::string MachineHiveFile() {

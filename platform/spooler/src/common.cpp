@@ -37,8 +37,8 @@ std::string DefaultDriverFolder() {
 namespace spool {
 
 std::recursive_mutex& SpoolLock() {
-  static std::recursive_mutex lock;
-  return lock;
+  static auto* lock = new std::recursive_mutex;  // never destroyed: calls may come at exit
+  return *lock;
 }
 
 LONG OpenMachineKey(const std::u16string& path, bool create, RegKey* key) {
@@ -269,7 +269,7 @@ ACCESS_MASK PrinterRights(const std::u16string& printer) {
 
 namespace {
 
-std::string gSetUpRoot;
+std::string& gSetUpRoot = *new std::string;
 
 void SetUpPorts() {
   for (const char16_t* port : {u"LPT1:", u"COM1:", u"FILE:"}) {
@@ -352,8 +352,8 @@ void EnsureSetUp() {
 
 namespace {
 std::unordered_set<PrinterHandle*>& Handles() {
-  static std::unordered_set<PrinterHandle*> handles;
-  return handles;
+  static auto* handles = new std::unordered_set<PrinterHandle*>;
+  return *handles;
 }
 }  // namespace
 
