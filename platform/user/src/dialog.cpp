@@ -269,7 +269,9 @@ static HWND CreateDialogFromTemplate(HINSTANCE instance, const BYTE* bytes, size
   HWND first = FirstTabItemOf(h);
   LRESULT init = Send(h, WM_INITDIALOG, (WPARAM)first, param);
   if (!Get(h)) return nullptr;
-  if (init && (d = Dlg(h)) && !d->ended) {
+  // A visible child dialog (a page inside another dialog) leaves the focus to its host.
+  bool hostedPage = (t.style & DS_CONTROL) && (t.style & WS_CHILD) && (t.style & WS_VISIBLE);
+  if (init && (d = Dlg(h)) && !d->ended && !hostedPage) {
     HWND f = FirstTabItemOf(h);
     if (f) DialogSetFocus(h, f);
   }

@@ -5,8 +5,6 @@
 #include <shellapi.h>
 #include <shlobj.h>
 
-#include <dlfcn.h>
-
 #include <cstdio>
 
 #include "user_fixture.h"
@@ -221,9 +219,11 @@ TEST_F(CommonTest, FolderBrowserAndColourChooser) {
 TEST_F(CommonTest, HelpShellAndDebugOutputAreRecorded) {
   HWND w = CreateWindowExW(0, u"Static", u"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
   EXPECT_TRUE(WinHelpW(w, u"C:\\help\\driver.hlp", HELP_CONTEXTPOPUP, 3010));
-  // HtmlHelpW is bound at run time by name, as the driver does.
+  // HtmlHelpW is bound at run time from its system module, as the driver does.
   typedef HWND(WINAPI * HtmlHelpProc)(HWND, LPCWSTR, UINT, DWORD_PTR);
-  HtmlHelpProc proc = (HtmlHelpProc)dlsym(RTLD_DEFAULT, "HtmlHelpW");
+  HMODULE hh = LoadLibraryW(u"hhctrl.ocx");
+  ASSERT_NE(hh, nullptr);
+  HtmlHelpProc proc = (HtmlHelpProc)GetProcAddress(hh, "HtmlHelpW");
   ASSERT_NE(proc, nullptr);
   proc(w, u"driver.chm::/popups.txt", HH_TP_HELP_WM_HELP, 12001);
   EXPECT_GT((INT_PTR)ShellExecuteW(w, u"open", u"http://192.0.2.10/", nullptr, nullptr, SW_SHOWNORMAL), 32);
@@ -237,6 +237,7 @@ TEST_F(CommonTest, HelpShellAndDebugOutputAreRecorded) {
   ASSERT_EQ(zplat::ShellLog().size(), 1u);
   EXPECT_EQ(zplat::ShellLog()[0].file, u"http://192.0.2.10/");
   EXPECT_EQ(zplat::DebugOutputLog(), (std::vector<std::u16string>{u"trace line\n"}));
+  FreeLibrary(hh);
 }
 
 }  // namespace

@@ -312,4 +312,42 @@ TEST_F(ControlsTest, DisabledAndHiddenControlsAreSkippedByTab) {
   EXPECT_EQ(GetDlgCtrlID(GetFocus()), kEdit);
 }
 
+TEST_F(ControlsTest, OwnerDrawnListBoxesAndSimpleCombos) {
+  Template t(false, DS_SETFONT | WS_POPUP | WS_VISIBLE, 200, 100, u"");
+  t.Item(0x83, u"", u"", 1, LBS_OWNERDRAWFIXED | LBS_NOTIFY | WS_TABSTOP, 5, 5, 80, 60)
+      .Item(0x85, u"", u"", 2, CBS_SIMPLE | WS_TABSTOP, 100, 5, 80, 60);
+  HWND dlg = CreateDialogIndirectParamW(nullptr, t.Get(), nullptr, Recorder, 0);
+  ASSERT_NE(dlg, nullptr);
+  HWND list = GetDlgItem(dlg, 1);
+  EXPECT_EQ(SendMessageW(list, LB_GETITEMHEIGHT, 0, 0), 18);  // from WM_MEASUREITEM
+  SendMessageW(list, LB_ADDSTRING, 0, 0x51);
+  SendMessageW(list, LB_ADDSTRING, 0, 0x52);
+  EXPECT_EQ(SendMessageW(list, LB_GETITEMDATA, 1, 0), 0x52);
+  g_draws.clear();
+  zplat::PumpMessages();
+  std::vector<UINT> listItems;
+  for (auto& d : g_draws)
+    if (d.CtlID == 1) listItems.push_back(d.itemID);
+  EXPECT_EQ(listItems, (std::vector<UINT>{0, 1}));
+  Log().clear();
+  SendMessageW(list, LB_DELETESTRING, 0, 0);
+  auto del = std::find_if(Log().begin(), Log().end(), [](const Seen& s) { return s.msg == WM_DELETEITEM; });
+  EXPECT_NE(del, Log().end());
+
+  // A simple combo box has its list always shown and no drop-down notifications.
+  HWND combo = GetDlgItem(dlg, 2);
+  SendMessageW(combo, CB_ADDSTRING, 0, (LPARAM)u"One");
+  SendMessageW(combo, CB_ADDSTRING, 0, (LPARAM)u"Two");
+  COMBOBOXINFO info{sizeof info};
+  GetComboBoxInfo(combo, &info);
+  EXPECT_TRUE(IsWindowVisible(info.hwndList));
+  EXPECT_EQ(GetParent(info.hwndList), combo);
+  Log().clear();
+  zplat::ChooseComboItem(combo, 1);
+  std::vector<int> codes = CommandsOf(2);
+  EXPECT_EQ(std::count(codes.begin(), codes.end(), (int)CBN_SELCHANGE), 1);
+  EXPECT_EQ(std::count(codes.begin(), codes.end(), (int)CBN_DROPDOWN), 0);
+  EXPECT_EQ(Text(combo), u"Two");
+}
+
 }  // namespace

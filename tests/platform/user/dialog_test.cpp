@@ -112,6 +112,41 @@ TEST_F(DialogTest, ClassesRegisteredByALibraryCanBeNamedInTemplates) {
   EXPECT_EQ(SendDlgItemMessageW(dlg, 300, WM_USER, 0, 0), 0x5150);
 }
 
+TEST_F(DialogTest, TemplatesMayNameTheirOwnDialogClassAndHostedPagesKeepTheHostsFocus) {
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof wc;
+  wc.lpfnWndProc = DefDlgProcW;
+  wc.cbWndExtra = DLGWINDOWEXTRA;
+  wc.lpszClassName = u"ZedqSheetDlg01";
+  ASSERT_NE(RegisterClassExW(&wc), 0);
+  // The class is a string in the template header: build it by hand after the menu word.
+  std::vector<BYTE> bytes = SimpleDialog(false).Bytes();
+  std::vector<BYTE> named(bytes.begin(), bytes.begin() + 20);  // header and the menu word
+  for (char16_t c : std::u16string(u"ZedqSheetDlg01")) {
+    named.push_back(c & 0xFF);
+    named.push_back(c >> 8);
+  }
+  named.push_back(0);
+  named.push_back(0);
+  named.insert(named.end(), bytes.begin() + 22, bytes.end());  // the rest after the class word
+  // Items must stay DWORD aligned: the name replaces one word by 15, moving them by 28 bytes.
+  HWND host = CreateDialogIndirectParamW(nullptr, (LPCDLGTEMPLATEW)named.data(), nullptr, RecordingDlg, 0);
+  ASSERT_NE(host, nullptr) << GetLastError();
+  WCHAR cls[32];
+  GetClassNameW(host, cls, 32);
+  EXPECT_EQ(std::u16string(cls), u"ZedqSheetDlg01");
+  EXPECT_EQ(Text(host), u"Settings");
+  HWND focus = GetFocus();
+  ASSERT_NE(focus, nullptr);
+
+  Template page(false, DS_SETFONT | DS_CONTROL | WS_CHILD | WS_VISIBLE, 100, 50, u"");
+  page.Item(0x81, u"", u"", 500, WS_TABSTOP, 5, 5, 50, 12);
+  HWND hosted = CreateDialogIndirectParamW(nullptr, page.Get(), host, RecordingDlg, 0);
+  ASSERT_NE(hosted, nullptr);
+  EXPECT_EQ(GetParent(hosted), host);
+  EXPECT_EQ(GetFocus(), focus);
+}
+
 TEST_F(DialogTest, MalformedTemplatesFailCleanly) {
   struct Case {
     const char* what;
