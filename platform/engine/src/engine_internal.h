@@ -224,8 +224,9 @@ class Target {
 // Fills a coverage (per-row spans) with a brush and a mix, clipped.
 BOOL PaintCover(SURFOBJ* pso, CLIPOBJ* pco, const Region& cover, BRUSHOBJ* pbo, POINTL* org, MIX mix);
 void FillSpans(Target& t, const Region& clip, const Region& cover, BRUSHOBJ* pbo, const POINTL* org, MIX mix);
-// Rasterises filled polygons into a region (pixel centres inside, winding or even-odd rule).
-Region PolygonRegion(const std::vector<std::vector<PointD>>& figures, bool winding);
+// Rasterises filled polygons into a region (pixel centres inside, winding or even-odd rule), only
+// the scan lines from yMin up to yMax (the surface's rows), so that huge figures cost nothing more.
+Region PolygonRegion(const std::vector<std::vector<PointD>>& figures, bool winding, LONG yMin, LONG yMax);
 RECTL SurfaceRect(const SURFOBJ* so);
 
 // ---- Fonts and strings (FreeType) ----

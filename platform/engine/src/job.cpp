@@ -28,6 +28,9 @@ struct Image {
 };
 
 constexpr LONG kMaxImageSide = 30000;
+// Whole numbers and coordinates of a job are within +-2^24, so that sums and 28.4 values never
+// overflow 32 bits.
+constexpr long long kMaxNumber = 1 << 24;
 
 bool ReadFile(const std::string& path, std::vector<uint8_t>* out) {
   std::ifstream f(path, std::ios::binary);
@@ -360,7 +363,7 @@ class Parser {
     if (s.empty()) return false;
     char* end = nullptr;
     long long x = std::strtoll(s.c_str(), &end, 0);
-    if (*end || x < -2000000000LL || x > 2000000000LL) return false;
+    if (*end || x < -kMaxNumber || x > kMaxNumber) return false;
     *v = (LONG)x;
     return true;
   }
@@ -368,7 +371,7 @@ class Parser {
     if (s.empty()) return false;
     char* end = nullptr;
     double x = std::strtod(s.c_str(), &end);
-    if (*end || !(x > -1e8 && x < 1e8)) return false;
+    if (*end || !(x >= -kMaxNumber && x <= kMaxNumber)) return false;
     *v = (FIX)std::lround(x * 16);
     return true;
   }
@@ -899,7 +902,7 @@ class Player {
       std::vector<bool> closed;
       zeng::FlattenPath(&p->po, &figs, &closed);
       EngDeletePath(&p->po);
-      r = zeng::PolygonRegion(figs, true);
+      r = zeng::PolygonRegion(figs, true, 0, so()->sizlBitmap.cy);
     }
     zeng::Region inside = zeng::Region(b).Intersect(r);
     // A drawing entirely inside the clip gets a trivial clip object, as GDI gives it.
@@ -986,9 +989,10 @@ class Player {
     LONG width = op ? op->n[0] : 0;
     std::string style = op && op->opt.count("style") ? op->opt.at("style") : "solid";
     std::vector<int> dashes;
-    if (style == "dash") dashes = {3, 1};
-    else if (style == "dot") dashes = {1, 1};
-    else if (style == "dashdot") dashes = {3, 1, 1, 1};
+    // In pen widths for wide pens: the gaps leave room for the caps of each dash.
+    if (style == "dash") dashes = {3, 2};
+    else if (style == "dot") dashes = {1, 2};
+    else if (style == "dashdot") dashes = {3, 2, 1, 2};
     if (width > 1) {
       la_.fl = LA_GEOMETRIC;
       la_.elWidth.e = (FLOATL)width;

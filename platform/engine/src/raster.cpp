@@ -116,7 +116,7 @@ void FillSpans(Target& t, const Region& clip, const Region& cover, BRUSHOBJ* pbo
         for (LONG x = s.left; x < s.right; ++x) t.Set(x, y, Rop3(rop3, BrushValue(pbo, x, y, org), 0, t.Get(x, y)));
 }
 
-Region PolygonRegion(const std::vector<std::vector<PointD>>& figures, bool winding) {
+Region PolygonRegion(const std::vector<std::vector<PointD>>& figures, bool winding, LONG yMin, LONG yMax) {
   struct Edge {
     double x0, y0, x1, y1;
     int dir;
@@ -136,7 +136,9 @@ Region PolygonRegion(const std::vector<std::vector<PointD>>& figures, bool windi
     }
   }
   if (edges.empty()) return Region();
-  LONG y0 = (LONG)std::floor(minY), y1 = (LONG)std::ceil(maxY);
+  if (!(minY < yMax) || !(maxY > yMin)) return Region();
+  LONG y0 = std::max(yMin, (LONG)std::floor(minY)), y1 = std::min(yMax, (LONG)std::ceil(maxY));
+  if (y0 >= y1) return Region();
   std::vector<std::vector<Span>> rows((size_t)std::max<LONG>(0, y1 - y0));
   std::vector<std::pair<double, int>> xs;
   for (LONG y = y0; y < y1; ++y) {
@@ -405,7 +407,8 @@ ZPLAT_API BOOL APIENTRY EngGradientFill(SURFOBJ* psoDest, CLIPOBJ* pco, XLATEOBJ
       std::vector<std::vector<PointD>> fig{{{(double)pVertex[t.Vertex1].x, (double)pVertex[t.Vertex1].y},
                                             {(double)pVertex[t.Vertex2].x, (double)pVertex[t.Vertex2].y},
                                             {(double)pVertex[t.Vertex3].x, (double)pVertex[t.Vertex3].y}}};
-      pieces.push_back({PolygonRegion(fig, true).Intersect(clip), t.Vertex1, t.Vertex2, t.Vertex3});
+      pieces.push_back({PolygonRegion(fig, true, 0, psoDest->sizlBitmap.cy).Intersect(clip), t.Vertex1, t.Vertex2,
+                        t.Vertex3});
     } else if (ulMode == GRADIENT_FILL_RECT_H || ulMode == GRADIENT_FILL_RECT_V) {
       auto& r = static_cast<GRADIENT_RECT*>(pMesh)[m];
       if (r.UpperLeft >= nVertex || r.LowerRight >= nVertex) {
@@ -473,8 +476,41 @@ ZPLAT_API BOOL APIENTRY EngGradientFill(SURFOBJ* psoDest, CLIPOBJ* pco, XLATEOBJ
 namespace {
 
 // Cosmetic one-pixel lines (Bresenham), the last pixel excluded as GDI draws them.
-void CosmeticLine(std::vector<std::vector<Span>>& rows, LONG top, LONG x0, LONG y0, LONG x1, LONG y1,
+// Cuts a segment to the box [-2, w + 2) x [-2, h + 2) so that stepping it costs only what shows.
+// Returns false when nothing of it is in the box; the style state advances by the part cut away.
+bool ClipSegment(LONG w, LONG h, LONG& x0, LONG& y0, LONG& x1, LONG& y1, bool& keepLast, LONG& skipped) {
+  double ax = x0, ay = y0, bx = x1, by = y1, t0 = 0, t1 = 1;
+  double lo[2] = {-2.0, -2.0}, hi[2] = {(double)w + 2, (double)h + 2};
+  if (ax >= lo[0] && ax < hi[0] && ay >= lo[1] && ay < hi[1] && bx >= lo[0] && bx < hi[0] && by >= lo[1] &&
+      by < hi[1])
+    return true;
+  double d[2] = {bx - ax, by - ay}, p[2] = {ax, ay};
+  for (int k = 0; k < 2; ++k) {
+    if (d[k] == 0) {
+      if (p[k] < lo[k] || p[k] >= hi[k]) return false;
+      continue;
+    }
+    double ta = (lo[k] - p[k]) / d[k], tb = (hi[k] - p[k]) / d[k];
+    if (ta > tb) std::swap(ta, tb);
+    t0 = std::max(t0, ta);
+    t1 = std::min(t1, tb);
+  }
+  if (t0 > t1) return false;
+  LONG steps = std::max(std::abs(x1 - x0), std::abs(y1 - y0));
+  skipped = (LONG)(t0 * steps);
+  if (t1 < 1) keepLast = true;  // the real end lies outside: draw through the cut end
+  x0 = (LONG)std::lround(ax + d[0] * t0);
+  y0 = (LONG)std::lround(ay + d[1] * t0);
+  x1 = (LONG)std::lround(ax + d[0] * t1);
+  y1 = (LONG)std::lround(ay + d[1] * t1);
+  return true;
+}
+
+void CosmeticLine(std::vector<std::vector<Span>>& rows, LONG top, LONG width, LONG x0, LONG y0, LONG x1, LONG y1,
                   const std::vector<LONG>& style, LONG& styleState, bool last) {
+  LONG skipped = 0;
+  if (!ClipSegment(width, top + (LONG)rows.size(), x0, y0, x1, y1, last, skipped)) return;
+  styleState += skipped;
   LONG dx = std::abs(x1 - x0), dy = -std::abs(y1 - y0);
   LONG sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1, err = dx + dy;
   LONG styleTotal = 0;
@@ -641,7 +677,7 @@ Region StrokeRegion(SURFOBJ* pso, PATHOBJ* ppo, XFORMOBJ* pxo, const LINEATTRS* 
       size_t segs = closed[f] ? pts.size() : pts.size() - 1;
       for (size_t i = 0; i < segs; ++i) {
         const PointD &a = pts[i], &b = pts[(i + 1) % pts.size()];
-        CosmeticLine(rows, top, (LONG)std::lround(a.x), (LONG)std::lround(a.y), (LONG)std::lround(b.x),
+        CosmeticLine(rows, top, pso->sizlBitmap.cx, (LONG)std::lround(a.x), (LONG)std::lround(a.y), (LONG)std::lround(b.x),
                      (LONG)std::lround(b.y), style, state, false);
       }
     }
@@ -665,14 +701,14 @@ Region StrokeRegion(SURFOBJ* pso, PATHOBJ* ppo, XFORMOBJ* pxo, const LINEATTRS* 
       for (auto& d : dashes) WidePolyline(polys, d, false, w, la->iJoin, la->iEndCap, la->eMiterLimit);
     }
   }
-  return PolygonRegion(polys, true);
+  return PolygonRegion(polys, true, 0, pso->sizlBitmap.cy);
 }
 
-Region FillRegion(PATHOBJ* ppo, FLONG flOptions) {
+Region FillRegion(SURFOBJ* pso, PATHOBJ* ppo, FLONG flOptions) {
   std::vector<std::vector<PointD>> figs;
   std::vector<bool> closed;
   FlattenPath(ppo, &figs, &closed);
-  return PolygonRegion(figs, (flOptions & FP_WINDINGMODE) != 0);
+  return PolygonRegion(figs, (flOptions & FP_WINDINGMODE) != 0, 0, pso->sizlBitmap.cy);
 }
 
 }  // namespace
@@ -700,7 +736,7 @@ ZPLAT_API BOOL APIENTRY EngFillPath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, BR
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  return PaintCover(pso, pco, FillRegion(ppo, flOptions), pbo, pptlBrushOrg, mix);
+  return PaintCover(pso, pco, FillRegion(pso, ppo, flOptions), pbo, pptlBrushOrg, mix);
 }
 
 ZPLAT_API BOOL APIENTRY EngStrokePath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, XFORMOBJ* pxo, BRUSHOBJ* pbo,
@@ -719,7 +755,7 @@ ZPLAT_API BOOL APIENTRY EngStrokeAndFillPath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  if (!PaintCover(pso, pco, FillRegion(ppo, flOptions), pboFill, pptlBrushOrg, mixFill)) return FALSE;
+  if (!PaintCover(pso, pco, FillRegion(pso, ppo, flOptions), pboFill, pptlBrushOrg, mixFill)) return FALSE;
   return PaintCover(pso, pco, StrokeRegion(pso, ppo, pxo, plineattrs), pboStroke, pptlBrushOrg, mixFill);
 }
 
@@ -729,11 +765,10 @@ ZPLAT_API BOOL APIENTRY EngLineTo(SURFOBJ* pso, CLIPOBJ* pco, BRUSHOBJ* pbo, LON
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  LONG top = std::min(y1, y2);
-  std::vector<std::vector<Span>> rows((size_t)(std::abs(y2 - y1) + 1));
+  std::vector<std::vector<Span>> rows((size_t)std::max<LONG>(0, pso->sizlBitmap.cy));
   LONG state = 0;
-  CosmeticLine(rows, top, x1, y1, x2, y2, {}, state, false);
-  return PaintCover(pso, pco, Region::FromRows(top, rows), pbo, nullptr, mix);
+  CosmeticLine(rows, 0, pso->sizlBitmap.cx, x1, y1, x2, y2, {}, state, false);
+  return PaintCover(pso, pco, Region::FromRows(0, rows), pbo, nullptr, mix);
 }
 
 ZPLAT_API BOOL APIENTRY EngPaint(SURFOBJ* pso, CLIPOBJ* pco, BRUSHOBJ* pbo, POINTL* pptlBrushOrg, MIX mix) {

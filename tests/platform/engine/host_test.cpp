@@ -267,6 +267,21 @@ end
   EXPECT_GT(ink, 50);
 }
 
+TEST_F(EngineHost, HugeFiguresAreCutToTheSurface) {
+  rec.Configure(false, 0);
+  PlayResult r = Play(rec, R"(page
+brush solid #0000FF
+path fill move -16000000 -16000000 line 16000000 -16000000 line 0 16000000 close
+gradient triangle -16000000 100 #FF0000 16000000 100 #FF0000 0 16000000 #FF0000
+line -16000000 299 16000000 299
+end
+)");
+  EXPECT_TRUE(r.ok);
+  EXPECT_EQ(rec.Pixel(0, 200, 100), 0xFF0000u);
+  EXPECT_EQ(rec.Pixel(0, 0, 0), 0x0000FFu);
+  EXPECT_EQ(rec.Pixel(0, 399, 299), 0u);
+}
+
 TEST_F(EngineHost, AFailedHookIsReportedAndDrawnByTheEngine) {
   rec.Configure(false, kAllHooks, 0, "DrvFillPath");
   PlayResult r = Play(rec, "page\nbrush solid #0000FF\npath fill move 0 0 line 20 0 line 20 20 line 0 20 close\nend\n");
@@ -368,6 +383,7 @@ TEST(JobParser, ErrorsNameTheFileLineAndReason) {
       {"page\nrect 1 2 3 4\ndevmode copies=2\nend\n", 3, "before the page's drawing"},
       {"page\nrect 1 2 3 4 rop=0x10000\nend\n", 2, "rop is"},
       {"page\nescape 10 0G\nend\n", 2, "hexadecimal"},
+      {"page\nrect 0 0 16777217 5\nend\n", 2, "\"16777217\" is not a whole number"},
   };
   for (const Case& c : cases) {
     JobError e;
