@@ -1,0 +1,303 @@
+// Structure checks of a decoded PCL XL stream: required attributes, the nesting of sessions,
+// pages and the Begin/Read/End groups, and the lengths of embedded data against the attributes
+// that announce them.
+#include <cmath>
+#include <optional>
+#include <sstream>
+
+#include "decode_internal.h"
+#include "pxldump/raster.h"
+#include "raster_internal.h"
+#include "tables.h"
+
+namespace pxl::detail {
+namespace {
+
+std::vector<std::string> split(const std::string& text, char sep) {
+  std::vector<std::string> parts;
+  std::string part;
+  std::istringstream in(text);
+  while (std::getline(in, part, sep)) {
+    if (!part.empty()) parts.push_back(part);
+  }
+  return parts;
+}
+
+// The missing attributes of an operator by its table row; empty when all are there.
+std::vector<std::string> missingAttributes(const Operator& op, const OperatorInfo& info) {
+  std::vector<std::string> missing;
+  for (const std::string& item : split(info.required, ' ')) {
+    size_t arrow = item.find('>');
+    if (arrow != std::string::npos) {
+      if (op.has(item.substr(0, arrow)) && !op.has(item.substr(arrow + 1))) {
+        missing.push_back(item.substr(arrow + 1) + " (needed with " + item.substr(0, arrow) + ")");
+      }
+      continue;
+    }
+    bool satisfied = false;
+    for (const std::string& alternative : split(item, '|')) {
+      bool all = true;
+      for (const std::string& name : split(alternative, '+')) all = all && op.has(name);
+      satisfied = satisfied || all;
+    }
+    if (!satisfied) missing.push_back(item.find_first_of("|+") == std::string::npos ? item : "one of " + item);
+  }
+  return missing;
+}
+
+// An integer attribute, when present and integral.
+std::optional<int64_t> intAttr(const Operator& op, std::string_view name) {
+  const Attribute* a = op.find(name);
+  if (!a || a->value.numbers.empty() || !a->value.isInteger()) return std::nullopt;
+  return a->value.integer();
+}
+
+enum class Group { None, Stream, Image, RastPattern, FontHeader, Char };
+
+struct GroupInfo {
+  Group group;
+  const char* begin;
+  const char* read;
+  const char* end;
+};
+
+const GroupInfo kGroups[] = {
+    {Group::Stream, "BeginStream", "ReadStream", "EndStream"},
+    {Group::Image, "BeginImage", "ReadImage", "EndImage"},
+    {Group::RastPattern, "BeginRastPattern", "ReadRastPattern", "EndRastPattern"},
+    {Group::FontHeader, "BeginFontHeader", "ReadFontHeader", "EndFontHeader"},
+    {Group::Char, "BeginChar", "ReadChar", "EndChar"},
+};
+
+const GroupInfo* groupOf(const std::string& name, int which) {
+  for (const GroupInfo& g : kGroups) {
+    const char* n = which == 0 ? g.begin : which == 1 ? g.read : g.end;
+    if (name == n) return &g;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void Scanner::checkStream(PxlStream& stream, bool isBody) {
+  auto report = [&](size_t offset, const std::string& message) {
+    doc_.problems.push_back({offset, prefix_ + message});
+  };
+  auto at = [](const Operator& op) { return " (at offset " + std::to_string(op.offset) + ")"; };
+
+  bool session = isBody, dataSource = isBody, page = isBody;
+  const Operator* sessionOp = nullptr;
+  const Operator* pageOp = nullptr;
+  const GroupInfo* open = nullptr;
+  const Operator* openOp = nullptr;
+  // Graphics state: the colour space, saved by PushGS.
+  ColorTracker colors;
+  // The open image or raster pattern.
+  std::optional<Raster> raster;
+  std::optional<RasterDecoder> decoder;
+  // The stream being defined.
+  NamedStream named;
+  OffsetMap namedMap;
+
+  if (stream.hasHeader && stream.binding == ')' && !isBody && stream.streamClass.empty()) {
+    report(stream.offset, "stream header without a class");
+  }
+
+  for (size_t i = 0; i < stream.ops.size(); ++i) {
+    const Operator& op = stream.ops[i];
+    const OperatorInfo* info = findOperator(op.tag);
+    if (!info) continue;
+
+    for (const std::string& m : missingAttributes(op, *info)) report(op.offset, op.name + " lacks " + m);
+
+    // Embedded data where the operator needs it.
+    bool needsData = info->data == Data::Always || (info->data == Data::IfPoints && op.has("NumberOfPoints"));
+    if (needsData && !op.hasData) report(op.offset, op.name + " is not followed by its embedded data");
+    if (info->data == Data::IfPoints && op.hasData && !op.has("NumberOfPoints")) {
+      report(op.dataOffset, op.name + " has embedded data but no NumberOfPoints");
+    }
+
+    // Begin / Read / End groups.
+    const GroupInfo* begins = groupOf(op.name, 0);
+    const GroupInfo* reads = groupOf(op.name, 1);
+    const GroupInfo* ends = groupOf(op.name, 2);
+    if (open && reads != open && ends != open) {
+      report(op.offset, op.name + " inside " + open->begin + at(*openOp) + "; only " + open->read + " and " +
+                            open->end + " may follow it");
+    }
+    if (!open && (reads || ends)) {
+      const GroupInfo* g = reads ? reads : ends;
+      report(op.offset, op.name + " without " + g->begin);
+    }
+
+    // Sessions and pages.
+    if (op.name == "BeginSession") {
+      if (isBody) report(op.offset, "BeginSession inside a stream body");
+      else if (session) report(op.offset, "BeginSession inside the session opened" + at(*sessionOp));
+      session = true;
+      sessionOp = &op;
+    } else if (op.name == "EndSession") {
+      if (isBody) report(op.offset, "EndSession inside a stream body");
+      else if (!session) report(op.offset, "EndSession without BeginSession");
+      else if (page) report(op.offset, "EndSession while the page begun" + at(*pageOp) + " is open");
+      if (!isBody && session && dataSource) report(op.offset, "EndSession while the data source is open");
+      session = dataSource = page = false;
+    } else if (op.name == "OpenDataSource") {
+      if (!session) report(op.offset, "OpenDataSource outside a session");
+      else if (dataSource) report(op.offset, "OpenDataSource while a data source is open");
+      auto org = intAttr(op, "DataOrg");
+      if (org && *org != 1) {
+        report(op.offset, "DataOrg " + std::to_string(*org) + " does not match the low-byte-first binding");
+      }
+      dataSource = true;
+    } else if (op.name == "CloseDataSource") {
+      if (!dataSource || isBody) report(op.offset, "CloseDataSource without an open data source");
+      else if (page) report(op.offset, "CloseDataSource while the page begun" + at(*pageOp) + " is open");
+      dataSource = false;
+    } else if (op.name == "BeginPage") {
+      if (isBody) report(op.offset, "BeginPage inside a stream body");
+      else if (!session) report(op.offset, "BeginPage outside a session");
+      else if (!dataSource) report(op.offset, "BeginPage without an open data source");
+      if (page && !isBody) report(op.offset, "BeginPage inside the page begun" + at(*pageOp));
+      page = true;
+      pageOp = &op;
+      colors.reset();
+    } else if (op.name == "EndPage") {
+      if (isBody) report(op.offset, "EndPage inside a stream body");
+      else if (!page) report(op.offset, "EndPage without BeginPage");
+      page = isBody;
+    } else if (info->scope == Scope::Page && !page) {
+      report(op.offset, op.name + " outside a page");
+    } else if (info->scope == Scope::Session && !session) {
+      report(op.offset, op.name + " outside a session");
+    }
+
+    // Graphics state.
+    if (op.name == "PushGS") colors.push();
+    if (op.name == "PopGS" && !colors.pop() && !isBody) report(op.offset, "PopGS without PushGS on this page");
+    if (op.name == "SetColorSpace") colors.set(intAttr(op, "ColorSpace").value_or(-1));
+
+    // Stream definitions and their use.
+    if (op.name == "BeginStream") {
+      named = NamedStream{};
+      namedMap = OffsetMap{};
+      named.offset = op.offset;
+      if (const Attribute* a = op.find("StreamName")) named.name = a->value.text();
+    } else if (op.name == "ReadStream" && open == reads && reads) {
+      auto length = intAttr(op, "StreamDataLength");
+      if (op.hasData && length && uint64_t(*length) != op.dataLength) {
+        report(op.dataOffset, "ReadStream data of " + std::to_string(op.dataLength) +
+                                  " bytes, StreamDataLength says " + std::to_string(*length));
+      }
+      namedMap.chunks.push_back({named.body.size(), op.dataOffset});
+      named.body.insert(named.body.end(), op.data.begin(), op.data.end());
+    } else if (op.name == "EndStream" && open == ends && ends) {
+      named.decoded.resize(1);
+      Scanner body(doc_, nullptr, 0, namedMap, prefix_ + "in stream \"" + named.name + "\": ");
+      if (named.body.empty()) {
+        report(op.offset, "stream \"" + named.name + "\" has no data");
+      } else {
+        body.decodeBody(named.body, named.decoded[0]);
+      }
+      defined_.insert(named.name);
+      stream.streams.push_back(std::move(named));
+      named = NamedStream{};
+    } else if (op.name == "ExecStream" || op.name == "RemoveStream") {
+      const Attribute* a = op.find("StreamName");
+      if (a && !isBody && !defined_.count(a->value.text())) {
+        report(op.offset, op.name + " of stream \"" + a->value.text() + "\", which is not defined");
+      }
+      if (a && op.name == "RemoveStream") defined_.erase(a->value.text());
+    }
+
+    // Images and raster patterns.
+    if (begins && (begins->group == Group::Image || begins->group == Group::RastPattern)) {
+      raster = describeRaster(op, colors.current());
+      decoder.reset();
+      // A missing attribute has been reported above; only values the protocol does not know are added.
+      if (raster->error.rfind("unknown", 0) == 0) report(op.offset, op.name + ": " + raster->error);
+      else if (raster->bitsPerPixel) decoder.emplace((uint64_t(raster->width) * raster->bitsPerPixel + 7) / 8);
+    } else if (reads && raster && (reads->group == Group::Image || reads->group == Group::RastPattern) &&
+               open == reads) {
+      auto start = intAttr(op, "StartLine"), height = intAttr(op, "BlockHeight"),
+           mode = intAttr(op, "CompressMode");
+      if (start && height && *start + *height > int64_t(raster->height)) {
+        report(op.offset, op.name + " lines " + std::to_string(*start) + " to " + std::to_string(*start + *height - 1) +
+                              " beyond SourceHeight " + std::to_string(raster->height));
+      }
+      if (mode && (*mode < 0 || *mode > 3)) report(op.offset, op.name + " with unknown CompressMode " + std::to_string(*mode));
+      auto blockBytes = intAttr(op, "BlockByteLength");
+      if (blockBytes && op.hasData && uint64_t(*blockBytes) != op.dataLength) {
+        report(op.dataOffset, op.name + " data of " + std::to_string(op.dataLength) + " bytes, BlockByteLength says " +
+                                  std::to_string(*blockBytes));
+      }
+      if (mode && *mode == eJPEGCompression) {
+        if (op.hasData && (op.data.size() < 2 || op.data[0] != 0xFF || op.data[1] != 0xD8)) {
+          report(op.dataOffset, op.name + " JPEG data does not begin with a start-of-image marker");
+        }
+      } else if (mode && height && decoder && op.hasData && *mode >= 0 && *mode <= 3 && *height >= 0) {
+        uint32_t pad = uint32_t(intAttr(op, "PadBytesMultiple").value_or(4));
+        try {
+          decoder->block(uint8_t(*mode), op.data.data(), op.data.size(), uint32_t(*height), pad);
+        } catch (const RasterError& e) {
+          report(op.dataOffset + e.offset, op.name + " data: " + e.what());
+        }
+      }
+    }
+    if (ends && (ends->group == Group::Image || ends->group == Group::RastPattern)) {
+      raster.reset();
+      decoder.reset();
+    }
+
+    // Fonts and characters.
+    if (op.name == "ReadFontHeader" && op.hasData) {
+      auto length = intAttr(op, "FontHeaderLength");
+      if (length && uint64_t(*length) != op.dataLength) {
+        report(op.dataOffset, "ReadFontHeader data of " + std::to_string(op.dataLength) +
+                                  " bytes, FontHeaderLength says " + std::to_string(*length));
+      }
+    }
+    if (op.name == "ReadChar" && op.hasData) {
+      auto size = intAttr(op, "CharDataSize");
+      if (size && uint64_t(*size) != op.dataLength) {
+        report(op.dataOffset, "ReadChar data of " + std::to_string(op.dataLength) + " bytes, CharDataSize says " +
+                                  std::to_string(*size));
+      }
+    }
+
+    // Path points.
+    if (info->data == Data::IfPoints && op.hasData) {
+      auto count = intAttr(op, "NumberOfPoints"), type = intAttr(op, "PointType");
+      if (count && type) {
+        int64_t pointBytes = *type <= 1 ? 2 : *type <= 3 ? 4 : 0;
+        if (!pointBytes) {
+          report(op.offset, op.name + " with unknown PointType " + std::to_string(*type));
+        } else if (uint64_t(*count * pointBytes) != op.dataLength) {
+          report(op.dataOffset, op.name + " data of " + std::to_string(op.dataLength) + " bytes for " +
+                                    std::to_string(*count) + " points of " + std::to_string(pointBytes) + " bytes");
+        }
+        if ((op.name == "BezierPath" || op.name == "BezierRelPath") && *count % 3 != 0) {
+          report(op.offset, op.name + " with " + std::to_string(*count) + " points, not a multiple of 3");
+        }
+      }
+    }
+
+    // Update the open group last, so that the checks above see the group the operator is in.
+    if (begins && !open) {
+      open = begins;
+      openOp = &op;
+    } else if (ends && open == ends) {
+      open = nullptr;
+      openOp = nullptr;
+    }
+  }
+
+  size_t endOffset = stream.ops.empty() ? stream.offset : stream.ops.back().offset;
+  if (open) report(endOffset, std::string("stream ends inside ") + open->begin + at(*openOp));
+  if (!isBody) {
+    if (page) report(endOffset, "stream ends inside the page begun" + at(*pageOp));
+    if (session) report(endOffset, "stream ends inside the session begun" + at(*sessionOp) + " (no EndSession)");
+  }
+}
+
+}  // namespace pxl::detail

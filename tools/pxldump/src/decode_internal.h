@@ -1,0 +1,54 @@
+// Internals of the decoder shared by the scanner and the structure checker.
+#pragma once
+
+#include <cstdint>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "pxldump/pxl.h"
+
+namespace pxl::detail {
+
+// Maps offsets in a buffer to offsets in the file: a stream body is joined from the data of
+// several ReadStream blocks, each chunk {body offset, file offset}. Empty: the buffer is the file.
+struct OffsetMap {
+  std::vector<std::pair<size_t, size_t>> chunks;
+  size_t operator()(size_t bodyOffset) const;
+};
+
+std::string hex(unsigned value);
+
+class Scanner {
+ public:
+  Scanner(Document& doc, const uint8_t* buf, size_t end, OffsetMap map, std::string prefix)
+      : doc_(doc), buf_(buf), end_(end), map_(std::move(map)), prefix_(std::move(prefix)) {}
+
+  // The whole file: UELs, PJL lines and PCL XL streams.
+  void scanFile(size_t pos);
+  // The body of a named stream: an optional stream header, then operators.
+  void decodeBody(const std::vector<uint8_t>& body, PxlStream& out);
+
+ private:
+  void problem(size_t bodyOffset, const std::string& message);
+  bool looksLikeHeader(size_t pos) const;
+  size_t header(size_t pos, PxlStream& stream, bool& stop);
+  size_t tokens(size_t pos, std::vector<Operator>& ops);
+  size_t skipToUel(size_t pos) const;
+  // Structure checks of one decoded stream (check.cpp); bodies of named streams are decoded and
+  // checked from here when their EndStream is reached.
+  void checkStream(PxlStream& stream, bool isBody);
+
+  Document& doc_;
+  const uint8_t* buf_;
+  size_t end_;
+  OffsetMap map_;
+  std::string prefix_;  // put in front of every problem message (names the stream body)
+  bool topLevel_ = true;
+  bool lastStopped_ = false;     // the tokenizer stopped at a tag it does not know
+  bool lastWasOperator_ = false;  // the last token was an operator (embedded data may follow)
+  std::set<std::string> defined_;  // named streams defined so far and not removed
+};
+
+}  // namespace pxl::detail
