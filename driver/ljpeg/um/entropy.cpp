@@ -131,7 +131,7 @@ typedef int16_t BlockRowPair __attribute__((vector_size(32)));
 typedef int8_t FlagBytes __attribute__((vector_size(16)));
 
 // The zig-zag positions of the non-zero coefficients of a natural-order block, as a bit mask.
-inline uint64_t ZigZagNonZeroMask(const int16_t* block) {
+inline __attribute__((always_inline)) uint64_t ZigZagNonZeroMask(const int16_t* block) {
   uint64_t mask = 0;
   for (int pair = 0; pair < 4; ++pair) {
     BlockRowPair v;
@@ -149,7 +149,7 @@ inline uint64_t ZigZagNonZeroMask(const int16_t* block) {
 }
 
 template <bool kMeasure>
-bool EncodeBlockPass(JpegEncoder* e, JpegComponent* c, const int16_t* block) {
+inline __attribute__((always_inline)) bool EncodeBlockPass(JpegEncoder* e, JpegComponent* c, const int16_t* block) {
   ByteStream* out = e->output;
   uint8_t staging[kMeasure ? 1 : kStagingBytes];
   BlockBits<kMeasure> bits;
@@ -295,7 +295,9 @@ void BuildHuffmanCodeTable(const uint8_t* bits, const uint8_t* values, HuffmanCo
   }
 }
 
-bool EncodeBlock(JpegEncoder* e, JpegComponent* c, const int16_t* block) {
+// Built for AVX2 and for the baseline instruction set, like the transform.
+__attribute__((target_clones("avx2", "default"))) bool EncodeBlock(JpegEncoder* e, JpegComponent* c,
+                                                                    const int16_t* block) {
   return e->passKind == PASS_MEASURE ? EncodeBlockPass<true>(e, c, block)
                                      : EncodeBlockPass<false>(e, c, block);
 }
