@@ -59,7 +59,7 @@ struct RowLanes<8> {
 
 template <int N>
 FETCH_INLINE void ConvertRow(const uint16_t* r, const uint16_t* g, const uint16_t* b, uint8_t* y, uint8_t* cb,
-                uint8_t* cr) {
+                             uint8_t* cr) {
   typedef typename RowLanes<N>::Wide Wide;
   typedef typename RowLanes<N>::Narrow Narrow;
   Wide R, G, B;
@@ -175,6 +175,14 @@ FETCH_INLINE bool FetchColourRows(JpegEncoder* e, uint8_t* mcu) {
   alignas(16) uint8_t planes[3][16 * 16];
   constexpr uint32_t kAhead = 2 * kMcuWidth * kBytes;
   const bool prefetch = uint64_t{x.c0} + 3 * kMcuWidth <= e->sourceWidth;
+  // The MCU's top row lies highest in the bottom-up buffer: when its segment fits, so do the
+  // segments of the rows below it, each one pitch further back.
+  const uint64_t top = PixelOffset(e, x.r0, x.c0, kBytes);
+  if (top + uint64_t{x.cols} * kBytes > in->size) {
+    *e->status |= JPEG_ERR_BOUNDS;
+    return false;
+  }
+  const uint8_t* p = in->data + top;
   for (uint32_t row = 0; row < mcuHeight; ++row) {
     uint8_t* py = planes[0] + row * kMcuWidth;
     uint8_t* pcb = planes[1] + row * kMcuWidth;
@@ -185,12 +193,7 @@ FETCH_INLINE bool FetchColourRows(JpegEncoder* e, uint8_t* mcu) {
       std::memcpy(pcr, pcr - kMcuWidth, kMcuWidth);
       continue;
     }
-    uint64_t start = PixelOffset(e, x.r0 + row, x.c0, kBytes);
-    if (start + uint64_t{x.cols} * kBytes > in->size) {
-      *e->status |= JPEG_ERR_BOUNDS;
-      return false;
-    }
-    const uint8_t* p = in->data + start;
+    if (row > 0) p -= e->rowPitch;
     if (prefetch) {
       // The rows of one MCU lie a pitch apart: fetch the same rows of the MCU after next early,
       // since the hardware does not follow sixteen descending streams by itself.
@@ -203,7 +206,7 @@ FETCH_INLINE bool FetchColourRows(JpegEncoder* e, uint8_t* mcu) {
       DecodeRow<kMcuWidth, kBytes, kBlueFirst>(p, r, g, b);
       col = kMcuWidth;
     }
-    for (; col < x.cols; ++col, p += kBytes) DecodePixel<kBytes, kBlueFirst>(p, &r[col], &g[col], &b[col]);
+    for (; col < x.cols; ++col) DecodePixel<kBytes, kBlueFirst>(p + col * kBytes, &r[col], &g[col], &b[col]);
     for (; col < kMcuWidth; ++col) {
       r[col] = r[x.cols - 1];
       g[col] = g[x.cols - 1];
