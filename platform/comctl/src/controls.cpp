@@ -1,0 +1,749 @@
+// The small common controls: up-down, trackbar, progress bar, tooltips, tab control and animation,
+// and the registration of every control class.
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "comctl_internal.h"
+
+namespace zcc {
+
+std::recursive_mutex& Lock() {
+  static std::recursive_mutex m;
+  return m;
+}
+
+LRESULT Notify(HWND from, NMHDR* nm, UINT code) {
+  nm->hwndFrom = from;
+  nm->idFrom = (UINT_PTR)GetDlgCtrlID(from);
+  nm->code = code;
+  HWND parent = GetParent(from);
+  if (!parent) return 0;
+  return SendMessageW(parent, WM_NOTIFY, nm->idFrom, (LPARAM)nm);
+}
+
+std::u16string Text(const WCHAR* s) {
+  std::u16string r;
+  if (!s) return r;
+  while (*s) r += *s++;
+  return r;
+}
+
+void CopyOut(const std::u16string& s, WCHAR* dst, int cap) {
+  if (!dst || cap <= 0) return;
+  int n = std::min<int>(cap - 1, (int)s.size());
+  for (int i = 0; i < n; i++) dst[i] = s[i];
+  dst[n] = 0;
+}
+
+namespace {
+
+int ParseInt(const std::u16string& s, int base, bool& ok) {
+  std::string a;
+  for (char16_t c : s)
+    if (c != u',' && c != u' ') a += (char)c;
+  ok = !a.empty();
+  if (!ok) return 0;
+  char* end = nullptr;
+  long v = strtol(a.c_str(), &end, base);
+  ok = end && *end == 0;
+  return (int)v;
+}
+
+std::u16string Format(int v, int base, bool thousands) {
+  char buf[32];
+  if (base == 16)
+    snprintf(buf, sizeof(buf), "0x%X", (unsigned)v);
+  else
+    snprintf(buf, sizeof(buf), "%d", v);
+  std::u16string out;
+  size_t len = strlen(buf), start = buf[0] == '-' ? 1 : 0;
+  for (size_t i = 0; i < len; i++) {
+    if (base == 10 && thousands && i > start && (len - i) % 3 == 0) out += u',';
+    out += (char16_t)buf[i];
+  }
+  return out;
+}
+
+// ---- Up-down ----
+struct UpDown {
+  int lower = 100, upper = 0, pos = 0, base = 10;  // Windows' default range runs from 100 down to 0
+  HWND buddy = nullptr;
+  std::vector<UDACCEL> accel{{0, 1}};
+};
+
+void ShowBuddy(HWND h, UpDown* s) {
+  if (s->buddy && (GetWindowLongW(h, GWL_STYLE) & UDS_SETBUDDYINT))
+    SetWindowTextW(s->buddy, (const WCHAR*)Format(s->pos, s->base, !(GetWindowLongW(h, GWL_STYLE) & UDS_NOTHOUSANDS)).c_str());
+}
+
+int Clamp(const UpDown* s, int v) {
+  int lo = std::min(s->lower, s->upper), hi = std::max(s->lower, s->upper);
+  return std::clamp(v, lo, hi);
+}
+
+// Reads the buddy's number back; false when its text is not a number in range.
+bool ReadBuddy(HWND h, UpDown* s) {
+  if (!s->buddy || !(GetWindowLongW(h, GWL_STYLE) & UDS_SETBUDDYINT)) return true;
+  WCHAR buf[64];
+  GetWindowTextW(s->buddy, buf, 64);
+  bool ok;
+  int v = ParseInt(Text(buf), s->base == 16 ? 16 : 10, ok);
+  if (!ok || v != Clamp(s, v)) return false;
+  s->pos = v;
+  return true;
+}
+
+LRESULT CALLBACK UpDownProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  UpDown* s = StateOf<UpDown>(h);
+  switch (msg) {
+    case WM_CREATE:
+      if (GetWindowLongW(h, GWL_STYLE) & UDS_AUTOBUDDY) {
+        s->buddy = GetWindow(h, GW_HWNDPREV);
+        ShowBuddy(h, s);
+      }
+      return 0;
+    case WM_NCDESTROY: Forget<UpDown>(h); return DefWindowProcW(h, msg, wp, lp);
+    case UDM_SETRANGE:
+      s->upper = (SHORT)LOWORD(lp);
+      s->lower = (SHORT)HIWORD(lp);
+      return 0;
+    case UDM_GETRANGE: return MAKELONG((SHORT)s->upper, (SHORT)s->lower);
+    case UDM_SETRANGE32:
+      s->lower = (int)wp;
+      s->upper = (int)lp;
+      return 0;
+    case UDM_GETRANGE32:
+      if (wp) *(int*)wp = s->lower;
+      if (lp) *(int*)lp = s->upper;
+      return 0;
+    case UDM_SETPOS:
+    case UDM_SETPOS32: {
+      int old = s->pos;
+      s->pos = Clamp(s, msg == UDM_SETPOS ? (SHORT)LOWORD(lp) : (int)lp);
+      ShowBuddy(h, s);
+      return msg == UDM_SETPOS ? (LRESULT)(SHORT)old : old;
+    }
+    case UDM_GETPOS: {
+      bool ok = ReadBuddy(h, s);
+      return MAKELONG((SHORT)s->pos, ok ? 0 : 1);
+    }
+    case UDM_GETPOS32: {
+      bool ok = ReadBuddy(h, s);
+      if (lp) *(BOOL*)lp = ok ? FALSE : TRUE;
+      return s->pos;
+    }
+    case UDM_SETBUDDY: {
+      HWND old = s->buddy;
+      s->buddy = (HWND)wp;
+      ShowBuddy(h, s);
+      return (LRESULT)old;
+    }
+    case UDM_GETBUDDY: return (LRESULT)s->buddy;
+    case UDM_SETBASE: {
+      if (wp != 10 && wp != 16) return 0;
+      int old = s->base;
+      s->base = (int)wp;
+      ShowBuddy(h, s);
+      return old;
+    }
+    case UDM_GETBASE: return s->base;
+    case UDM_SETACCEL:
+      if (!lp || wp == 0) return FALSE;
+      s->accel.assign((const UDACCEL*)lp, (const UDACCEL*)lp + wp);
+      return TRUE;
+    case UDM_GETACCEL: {
+      size_t n = std::min<size_t>(wp, s->accel.size());
+      if (lp) std::copy(s->accel.begin(), s->accel.begin() + n, (UDACCEL*)lp);
+      return (LRESULT)s->accel.size();
+    }
+    case WM_LBUTTONDOWN:
+    case WM_KEYDOWN: {
+      // The upper arrow (or half) moves toward the upper end of the range, the lower one back.
+      bool up;
+      if (msg == WM_KEYDOWN) {
+        if (wp != VK_UP && wp != VK_DOWN && wp != VK_LEFT && wp != VK_RIGHT) return 0;
+        up = wp == VK_UP || wp == VK_RIGHT;
+      } else {
+        RECT rc;
+        GetClientRect(h, &rc);
+        bool horz = GetWindowLongW(h, GWL_STYLE) & UDS_HORZ;
+        up = horz ? (SHORT)LOWORD(lp) >= rc.right / 2 : (SHORT)HIWORD(lp) < rc.bottom / 2;
+      }
+      ReadBuddy(h, s);
+      int step = (int)(s->accel.empty() ? 1 : s->accel[0].nInc);
+      int delta = (up == (s->upper >= s->lower)) ? step : -step;
+      NMUPDOWN nm{};
+      nm.iPos = s->pos;
+      nm.iDelta = delta;
+      if (Notify(h, &nm.hdr, UDN_DELTAPOS)) return 0;  // the parent refused the change
+      int target = s->pos + nm.iDelta, lo = std::min(s->lower, s->upper), hi = std::max(s->lower, s->upper);
+      if (GetWindowLongW(h, GWL_STYLE) & UDS_WRAP)
+        target = target > hi ? lo : target < lo ? hi : target;
+      if (Clamp(s, target) == s->pos) return 0;
+      s->pos = Clamp(s, target);
+      ShowBuddy(h, s);
+      UINT scroll = (GetWindowLongW(h, GWL_STYLE) & UDS_HORZ) ? WM_HSCROLL : WM_VSCROLL;
+      SendMessageW(GetParent(h), scroll, MAKEWPARAM(SB_THUMBPOSITION, (WORD)s->pos), (LPARAM)h);
+      SendMessageW(GetParent(h), scroll, MAKEWPARAM(SB_ENDSCROLL, (WORD)s->pos), (LPARAM)h);
+      return 0;
+    }
+  }
+  return DefWindowProcW(h, msg, wp, lp);
+}
+
+// ---- Trackbar ----
+struct Trackbar {
+  int min = 0, max = 100, pos = 0, line = 1, page = 20, ticFreq = 1;
+  HWND tooltips = nullptr;
+};
+
+LRESULT CALLBACK TrackbarProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  Trackbar* s = StateOf<Trackbar>(h);
+  bool vert = GetWindowLongW(h, GWL_STYLE) & TBS_VERT;
+  auto channel = [&](RECT& r) {
+    GetClientRect(h, &r);
+    if (vert) {
+      r = {r.right / 2 - 2, 8, r.right / 2 + 2, std::max<LONG>(9, r.bottom - 8)};
+    } else {
+      r = {8, r.bottom / 2 - 2, std::max<LONG>(9, r.right - 8), r.bottom / 2 + 2};
+    }
+  };
+  auto move = [&](int to, int code) {
+    int old = s->pos;
+    s->pos = std::clamp(to, s->min, s->max);
+    if (s->pos != old || code == TB_ENDTRACK) InvalidateRect(h, nullptr, FALSE);
+    UINT m = vert ? WM_VSCROLL : WM_HSCROLL;
+    SendMessageW(GetParent(h), m, MAKEWPARAM(code, code == TB_THUMBPOSITION ? s->pos : 0), (LPARAM)h);
+    SendMessageW(GetParent(h), m, MAKEWPARAM(TB_ENDTRACK, 0), (LPARAM)h);
+  };
+  switch (msg) {
+    case WM_NCDESTROY: Forget<Trackbar>(h); return DefWindowProcW(h, msg, wp, lp);
+    case TBM_GETPOS: return s->pos;
+    case TBM_SETPOS:
+      s->pos = std::clamp((int)lp, s->min, s->max);
+      return 0;
+    case TBM_GETRANGEMIN: return s->min;
+    case TBM_GETRANGEMAX: return s->max;
+    case TBM_SETRANGE:
+      s->min = (SHORT)LOWORD(lp);
+      s->max = (SHORT)HIWORD(lp);
+      s->pos = std::clamp(s->pos, s->min, s->max);
+      return 0;
+    case TBM_SETRANGEMIN:
+      s->min = (int)lp;
+      s->pos = std::clamp(s->pos, s->min, std::max(s->min, s->max));
+      return 0;
+    case TBM_SETRANGEMAX:
+      s->max = (int)lp;
+      s->pos = std::clamp(s->pos, std::min(s->min, s->max), s->max);
+      return 0;
+    case TBM_SETTICFREQ: s->ticFreq = std::max(1, (int)wp); return 0;
+    case TBM_GETNUMTICS: return (s->max - s->min) / s->ticFreq + 1;
+    case TBM_SETPAGESIZE: {
+      int old = s->page;
+      s->page = (int)lp;
+      return old;
+    }
+    case TBM_GETPAGESIZE: return s->page;
+    case TBM_SETLINESIZE: {
+      int old = s->line;
+      s->line = (int)lp;
+      return old;
+    }
+    case TBM_GETLINESIZE: return s->line;
+    case TBM_SETTOOLTIPS: s->tooltips = (HWND)wp; return 0;
+    case TBM_GETTOOLTIPS: return (LRESULT)s->tooltips;
+    case TBM_GETCHANNELRECT:
+      if (lp) channel(*(RECT*)lp);
+      return 0;
+    case TBM_GETTHUMBRECT: {
+      if (!lp) return 0;
+      RECT c, client;
+      channel(c);
+      GetClientRect(h, &client);
+      int span = std::max(1, s->max - s->min);
+      if (vert) {
+        int y = c.top + (int)((long long)(s->pos - s->min) * (c.bottom - c.top) / span);
+        *(RECT*)lp = {2, y - 5, client.right - 2, y + 6};
+      } else {
+        int x = c.left + (int)((long long)(s->pos - s->min) * (c.right - c.left) / span);
+        *(RECT*)lp = {x - 5, 2, x + 6, client.bottom - 2};
+      }
+      return 0;
+    }
+    case WM_KEYDOWN:
+      switch (wp) {
+        case VK_RIGHT:
+        case VK_DOWN: move(s->pos + s->line, TB_LINEDOWN); return 0;
+        case VK_LEFT:
+        case VK_UP: move(s->pos - s->line, TB_LINEUP); return 0;
+        case VK_NEXT: move(s->pos + s->page, TB_PAGEDOWN); return 0;
+        case VK_PRIOR: move(s->pos - s->page, TB_PAGEUP); return 0;
+        case VK_HOME: move(s->min, TB_TOP); return 0;
+        case VK_END: move(s->max, TB_BOTTOM); return 0;
+      }
+      return 0;
+    case WM_LBUTTONDOWN: {
+      // A click on the channel pages toward the click.
+      RECT t;
+      TrackbarProc(h, TBM_GETTHUMBRECT, 0, (LPARAM)&t);
+      int at = vert ? (SHORT)HIWORD(lp) : (SHORT)LOWORD(lp);
+      int thumb = vert ? (t.top + t.bottom) / 2 : (t.left + t.right) / 2;
+      if (at > thumb + 5)
+        move(s->pos + s->page, TB_PAGEDOWN);
+      else if (at < thumb - 5)
+        move(s->pos - s->page, TB_PAGEUP);
+      return 0;
+    }
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      HDC dc = BeginPaint(h, &ps);
+      RECT c, t;
+      TrackbarProc(h, TBM_GETCHANNELRECT, 0, (LPARAM)&c);
+      TrackbarProc(h, TBM_GETTHUMBRECT, 0, (LPARAM)&t);
+      FillRect(dc, &c, (HBRUSH)(COLOR_BTNSHADOW + 1));
+      FillRect(dc, &t, (HBRUSH)(COLOR_HIGHLIGHT + 1));
+      EndPaint(h, &ps);
+      return 0;
+    }
+  }
+  return DefWindowProcW(h, msg, wp, lp);
+}
+
+// ---- Progress bar ----
+struct Progress {
+  int lo = 0, hi = 100, pos = 0, step = 10;
+  COLORREF bar = CLR_DEFAULT, bk = CLR_DEFAULT;
+};
+
+LRESULT CALLBACK ProgressProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  Progress* s = StateOf<Progress>(h);
+  auto setPos = [&](int v) {
+    int old = s->pos;
+    s->pos = std::clamp(v, s->lo, std::max(s->lo, s->hi));
+    if (old != s->pos) InvalidateRect(h, nullptr, FALSE);
+    return old;
+  };
+  switch (msg) {
+    case WM_NCDESTROY: Forget<Progress>(h); return DefWindowProcW(h, msg, wp, lp);
+    case PBM_SETRANGE:
+    case PBM_SETRANGE32: {
+      LRESULT old = MAKELONG((WORD)s->lo, (WORD)s->hi);
+      if (msg == PBM_SETRANGE) {
+        s->lo = (WORD)LOWORD(lp);
+        s->hi = (WORD)HIWORD(lp);
+      } else {
+        s->lo = (int)wp;
+        s->hi = (int)lp;
+      }
+      setPos(s->pos);
+      return old;
+    }
+    case PBM_GETRANGE:
+      if (lp) *(PBRANGE*)lp = {s->lo, s->hi};
+      return wp ? s->lo : s->hi;
+    case PBM_SETPOS: return setPos((int)wp);
+    case PBM_DELTAPOS: return setPos(s->pos + (int)wp);
+    case PBM_GETPOS: return s->pos;
+    case PBM_SETSTEP: {
+      int old = s->step;
+      s->step = (int)wp;
+      return old;
+    }
+    case PBM_STEPIT: {
+      // Past the end the bar starts over from the beginning.
+      int next = s->pos + s->step;
+      if (next > s->hi) next = s->lo + (next - s->hi);
+      if (next < s->lo) next = s->hi - (s->lo - next);
+      return setPos(next);
+    }
+    case PBM_SETBARCOLOR: {
+      COLORREF old = s->bar;
+      s->bar = (COLORREF)lp;
+      return old;
+    }
+    case PBM_SETBKCOLOR: {
+      COLORREF old = s->bk;
+      s->bk = (COLORREF)lp;
+      return old;
+    }
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      HDC dc = BeginPaint(h, &ps);
+      RECT rc;
+      GetClientRect(h, &rc);
+      HBRUSH bk = s->bk == CLR_DEFAULT ? (HBRUSH)(COLOR_BTNFACE + 1) : CreateSolidBrush(s->bk);
+      FillRect(dc, &rc, bk);
+      int span = std::max(1, s->hi - s->lo);
+      RECT bar = rc;
+      bar.right = rc.left + (int)((long long)(s->pos - s->lo) * (rc.right - rc.left) / span);
+      HBRUSH fg = s->bar == CLR_DEFAULT ? (HBRUSH)(COLOR_HIGHLIGHT + 1) : CreateSolidBrush(s->bar);
+      FillRect(dc, &bar, fg);
+      if (s->bk != CLR_DEFAULT) DeleteObject(bk);
+      if (s->bar != CLR_DEFAULT) DeleteObject(fg);
+      EndPaint(h, &ps);
+      return 0;
+    }
+  }
+  return DefWindowProcW(h, msg, wp, lp);
+}
+
+// ---- Tooltips ----
+struct Tool {
+  UINT flags;
+  HWND hwnd;
+  UINT_PTR id;
+  RECT rect;
+  HINSTANCE hinst;
+  std::u16string text;
+  bool callback;
+  LPARAM lParam;
+};
+struct Tooltips {
+  std::vector<Tool> tools;
+  bool active = true;
+  int maxWidth = -1;
+  int delay[4] = {500, 100, 5000, 500};  // automatic, reshow, autopop, initial (milliseconds)
+  bool tracking = false;
+  POINT trackPos{0, 0};
+};
+
+Tool* FindTool(Tooltips* s, const TTTOOLINFOW* ti) {
+  for (Tool& t : s->tools)
+    if (t.hwnd == ti->hwnd && t.id == ti->uId) return &t;
+  return nullptr;
+}
+
+std::u16string ToolText(const TTTOOLINFOW* ti) {
+  if (!ti->lpszText || ti->lpszText == LPSTR_TEXTCALLBACKW) return {};
+  if (IS_INTRESOURCE(ti->lpszText)) {
+    WCHAR buf[1024];
+    int n = LoadStringW(ti->hinst, (UINT)(ULONG_PTR)ti->lpszText, buf, 1024);
+    return n > 0 ? std::u16string(buf, buf + n) : std::u16string();
+  }
+  return Text(ti->lpszText);
+}
+
+LRESULT CALLBACK TooltipsProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  Tooltips* s = StateOf<Tooltips>(h);
+  // Only the TTM_ messages below carry a TOOLINFO in lParam.
+  const TTTOOLINFOW* ti = (const TTTOOLINFOW*)lp;
+  bool takesInfo = msg == TTM_ADDTOOLW || msg == TTM_DELTOOLW || msg == TTM_UPDATETIPTEXTW || msg == TTM_SETTOOLINFOW ||
+                   msg == TTM_NEWTOOLRECTW || msg == TTM_GETTEXTW || msg == TTM_GETTOOLINFOW || msg == TTM_TRACKACTIVATE;
+  bool validInfo = takesInfo && ti && ti->cbSize >= TTTOOLINFOW_V1_SIZE;
+  switch (msg) {
+    case WM_NCDESTROY: Forget<Tooltips>(h); return DefWindowProcW(h, msg, wp, lp);
+    case TTM_ADDTOOLW: {
+      if (!validInfo || FindTool(s, ti)) return FALSE;
+      s->tools.push_back({ti->uFlags, ti->hwnd, ti->uId, ti->rect, ti->hinst, ToolText(ti),
+                          ti->lpszText == LPSTR_TEXTCALLBACKW, ti->cbSize >= TTTOOLINFOW_V2_SIZE ? ti->lParam : 0});
+      return TRUE;
+    }
+    case TTM_DELTOOLW:
+      if (validInfo)
+        s->tools.erase(std::remove_if(s->tools.begin(), s->tools.end(),
+                                      [&](const Tool& t) { return t.hwnd == ti->hwnd && t.id == ti->uId; }),
+                       s->tools.end());
+      return 0;
+    case TTM_UPDATETIPTEXTW:
+    case TTM_SETTOOLINFOW:
+      if (Tool* t = validInfo ? FindTool(s, ti) : nullptr) {
+        t->text = ToolText(ti);
+        t->callback = ti->lpszText == LPSTR_TEXTCALLBACKW;
+        if (msg == TTM_SETTOOLINFOW) {
+          t->flags = ti->uFlags;
+          t->rect = ti->rect;
+        }
+      }
+      return 0;
+    case TTM_NEWTOOLRECTW:
+      if (Tool* t = validInfo ? FindTool(s, ti) : nullptr) t->rect = ti->rect;
+      return 0;
+    case TTM_GETTEXTW:
+    case TTM_GETTOOLINFOW: {
+      Tool* t = validInfo ? FindTool(s, ti) : nullptr;
+      if (!t) return FALSE;
+      TTTOOLINFOW* out = (TTTOOLINFOW*)lp;
+      if (msg == TTM_GETTOOLINFOW) {
+        out->uFlags = t->flags;
+        out->rect = t->rect;
+        out->hinst = t->hinst;
+      }
+      if (out->lpszText && out->lpszText != LPSTR_TEXTCALLBACKW && !IS_INTRESOURCE(out->lpszText))
+        CopyOut(t->text, out->lpszText, msg == TTM_GETTEXTW && wp ? (int)wp : 80);
+      return TRUE;
+    }
+    case TTM_GETTOOLCOUNT: return (LRESULT)s->tools.size();
+    case TTM_ACTIVATE: s->active = wp != 0; return 0;
+    case TTM_SETMAXTIPWIDTH: {
+      int old = s->maxWidth;
+      s->maxWidth = (int)lp;
+      return old;
+    }
+    case TTM_GETMAXTIPWIDTH: return s->maxWidth;
+    case TTM_SETDELAYTIME: {
+      int ms = (SHORT)LOWORD(lp);
+      if (wp == TTDT_AUTOMATIC) {
+        if (ms < 0) ms = 500;
+        s->delay[TTDT_AUTOMATIC] = s->delay[TTDT_INITIAL] = ms;
+        s->delay[TTDT_AUTOPOP] = ms * 10;
+        s->delay[TTDT_RESHOW] = ms / 5;
+      } else if (wp <= TTDT_INITIAL) {
+        s->delay[wp] = ms;
+      }
+      return 0;
+    }
+    case TTM_GETDELAYTIME: return wp <= TTDT_INITIAL ? s->delay[wp] : 0;
+    case TTM_TRACKPOSITION:
+      s->trackPos = {(SHORT)LOWORD(lp), (SHORT)HIWORD(lp)};
+      if (s->tracking) SetWindowPos(h, nullptr, s->trackPos.x, s->trackPos.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+      return 0;
+    case TTM_TRACKACTIVATE: {
+      Tool* t = validInfo ? FindTool(s, ti) : nullptr;
+      s->tracking = wp && t && (t->flags & TTF_TRACK) && s->active;
+      if (s->tracking) SetWindowPos(h, nullptr, s->trackPos.x, s->trackPos.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+      ShowWindow(h, s->tracking ? SW_SHOWNA : SW_HIDE);
+      return 0;
+    }
+    case TTM_POP: ShowWindow(h, SW_HIDE); return 0;
+    case TTM_UPDATE:
+    case TTM_SETTIPBKCOLOR:
+    case TTM_SETTIPTEXTCOLOR: return 0;
+  }
+  return DefWindowProcW(h, msg, wp, lp);
+}
+
+// ---- Tab control ----
+struct TabItem {
+  std::u16string text;
+  int image = -1;
+  LPARAM lParam = 0;
+  DWORD state = 0;
+};
+struct Tab {
+  std::vector<TabItem> items;
+  int cur = -1, focus = -1;
+  HIMAGELIST images = nullptr;
+  HWND tooltips = nullptr;
+};
+
+RECT TabRect(HWND h, Tab* s, int i) {
+  // Tabs side by side along the top, as wide as their text in the dialog font.
+  int x = 2;
+  for (int k = 0; k < i; k++) x += 12 + 6 * (int)s->items[k].text.size();
+  return {x, 2, x + 12 + 6 * (int)s->items[i].text.size(), 22};
+}
+
+LRESULT CALLBACK TabProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  Tab* s = StateOf<Tab>(h);
+  int n = (int)s->items.size();
+  switch (msg) {
+    case WM_NCDESTROY: Forget<Tab>(h); return DefWindowProcW(h, msg, wp, lp);
+    case TCM_INSERTITEMW: {
+      const TCITEMW* it = (const TCITEMW*)lp;
+      if (!it || (int)wp < 0) return -1;
+      int at = std::min((int)wp, n);
+      TabItem item;
+      if (it->mask & TCIF_TEXT) item.text = Text(it->pszText);
+      if (it->mask & TCIF_IMAGE) item.image = it->iImage;
+      if (it->mask & TCIF_PARAM) item.lParam = it->lParam;
+      if (it->mask & TCIF_STATE) item.state = it->dwState & it->dwStateMask;
+      s->items.insert(s->items.begin() + at, item);
+      if (s->cur < 0)
+        s->cur = 0;  // the first tab becomes the current one
+      else if (at <= s->cur)
+        s->cur++;
+      InvalidateRect(h, nullptr, FALSE);
+      return at;
+    }
+    case TCM_SETITEMW:
+    case TCM_GETITEMW: {
+      TCITEMW* it = (TCITEMW*)lp;
+      if (!it || (int)wp < 0 || (int)wp >= n) return FALSE;
+      TabItem& item = s->items[wp];
+      if (msg == TCM_SETITEMW) {
+        if (it->mask & TCIF_TEXT) item.text = Text(it->pszText);
+        if (it->mask & TCIF_IMAGE) item.image = it->iImage;
+        if (it->mask & TCIF_PARAM) item.lParam = it->lParam;
+        if (it->mask & TCIF_STATE) item.state = (item.state & ~it->dwStateMask) | (it->dwState & it->dwStateMask);
+        InvalidateRect(h, nullptr, FALSE);
+      } else {
+        if (it->mask & TCIF_TEXT) CopyOut(item.text, it->pszText, it->cchTextMax);
+        if (it->mask & TCIF_IMAGE) it->iImage = item.image;
+        if (it->mask & TCIF_PARAM) it->lParam = item.lParam;
+        if (it->mask & TCIF_STATE) it->dwState = item.state & it->dwStateMask;
+      }
+      return TRUE;
+    }
+    case TCM_GETITEMCOUNT: return n;
+    case TCM_DELETEITEM:
+      if ((int)wp < 0 || (int)wp >= n) return FALSE;
+      s->items.erase(s->items.begin() + wp);
+      if (s->cur == (int)wp)
+        s->cur = -1;
+      else if (s->cur > (int)wp)
+        s->cur--;
+      return TRUE;
+    case TCM_DELETEALLITEMS:
+      s->items.clear();
+      s->cur = -1;
+      return TRUE;
+    case TCM_GETCURSEL: return s->cur;
+    case TCM_SETCURSEL: {
+      if ((int)wp < 0 || (int)wp >= n) return -1;
+      int old = s->cur;
+      s->cur = (int)wp;
+      InvalidateRect(h, nullptr, FALSE);
+      return old;
+    }
+    case TCM_GETCURFOCUS: return s->focus >= 0 ? s->focus : s->cur;
+    case TCM_SETCURFOCUS:
+      s->focus = (int)wp;
+      return 0;
+    case TCM_SETIMAGELIST: {
+      HIMAGELIST old = s->images;
+      s->images = (HIMAGELIST)lp;
+      return (LRESULT)old;
+    }
+    case TCM_GETIMAGELIST: return (LRESULT)s->images;
+    case TCM_SETTOOLTIPS: s->tooltips = (HWND)wp; return 0;
+    case TCM_GETTOOLTIPS: return (LRESULT)s->tooltips;
+    case TCM_GETITEMRECT:
+      if ((int)wp < 0 || (int)wp >= n || !lp) return FALSE;
+      *(RECT*)lp = TabRect(h, s, (int)wp);
+      return TRUE;
+    case TCM_ADJUSTRECT: {
+      RECT* r = (RECT*)lp;
+      if (!r) return 0;
+      if (wp) {  // display area to window area
+        r->left -= 2;
+        r->right += 2;
+        r->top -= 24;
+        r->bottom += 2;
+      } else {
+        r->left += 2;
+        r->right -= 2;
+        r->top += 24;
+        r->bottom -= 2;
+      }
+      return 0;
+    }
+    case WM_LBUTTONDOWN: {
+      POINT p{(SHORT)LOWORD(lp), (SHORT)HIWORD(lp)};
+      for (int i = 0; i < n; i++) {
+        RECT r = TabRect(h, s, i);
+        if (p.x < r.left || p.x >= r.right || p.y < r.top || p.y >= r.bottom || i == s->cur) continue;
+        NMHDR nm{};
+        if (Notify(h, &nm, TCN_SELCHANGING)) return 0;  // the parent keeps the current tab
+        s->cur = i;
+        InvalidateRect(h, nullptr, FALSE);
+        Notify(h, &nm, TCN_SELCHANGE);
+        return 0;
+      }
+      return 0;
+    }
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      HDC dc = BeginPaint(h, &ps);
+      RECT rc;
+      GetClientRect(h, &rc);
+      FillRect(dc, &rc, (HBRUSH)(COLOR_BTNFACE + 1));
+      SetBkMode(dc, TRANSPARENT);
+      HGDIOBJ oldFont = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+      for (int i = 0; i < n; i++) {
+        RECT r = TabRect(h, s, i);
+        FrameRect(dc, &r, (HBRUSH)(COLOR_BTNSHADOW + 1));
+        if (i == s->cur) {
+          RECT in{r.left + 1, r.top + 1, r.right - 1, r.bottom};
+          FillRect(dc, &in, (HBRUSH)(COLOR_WINDOW + 1));
+        }
+        DrawTextW(dc, (const WCHAR*)s->items[i].text.c_str(), -1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+      }
+      SelectObject(dc, oldFont);
+      EndPaint(h, &ps);
+      return 0;
+    }
+  }
+  return DefWindowProcW(h, msg, wp, lp);
+}
+
+// ---- Animation: opens and plays, shows nothing ----
+struct Animate {
+  bool open = false, playing = false;
+};
+
+LRESULT CALLBACK AnimateProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  Animate* s = StateOf<Animate>(h);
+  auto notify = [&](WORD code) {
+    SendMessageW(GetParent(h), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(h), code), (LPARAM)h);
+  };
+  switch (msg) {
+    case WM_NCDESTROY: Forget<Animate>(h); return DefWindowProcW(h, msg, wp, lp);
+    case ACM_OPENW:
+      if (s->playing) {
+        s->playing = false;
+        notify(ACN_STOP);
+      }
+      s->open = lp != 0;
+      if (s->open && (GetWindowLongW(h, GWL_STYLE) & ACS_AUTOPLAY)) {
+        s->playing = true;
+        notify(ACN_START);
+      }
+      return s->open;
+    case ACM_PLAY:
+      if (!s->open) return FALSE;
+      s->playing = true;
+      notify(ACN_START);
+      return TRUE;
+    case ACM_STOP:
+      if (s->playing) {
+        s->playing = false;
+        notify(ACN_STOP);
+      }
+      return TRUE;
+    case ACM_ISPLAYING: return s->playing;
+  }
+  return DefWindowProcW(h, msg, wp, lp);
+}
+
+}  // namespace
+
+LRESULT CALLBACK ListViewProc(HWND h, UINT msg, WPARAM wp, LPARAM lp);
+LRESULT CALLBACK HeaderProc(HWND h, UINT msg, WPARAM wp, LPARAM lp);
+
+void EnsureClasses() {
+  std::lock_guard<std::recursive_mutex> g(Lock());
+  struct {
+    const char16_t* name;
+    WNDPROC proc;
+  } classes[] = {{UPDOWN_CLASSW, UpDownProc},   {TRACKBAR_CLASSW, TrackbarProc}, {PROGRESS_CLASSW, ProgressProc},
+                 {TOOLTIPS_CLASSW, TooltipsProc}, {WC_TABCONTROLW, TabProc},      {ANIMATE_CLASSW, AnimateProc},
+                 {WC_LISTVIEWW, ListViewProc},  {WC_HEADERW, HeaderProc}};
+  for (auto& c : classes) {
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof(wc);
+    if (GetClassInfoExW(nullptr, c.name, &wc)) continue;
+    wc = {};
+    wc.cbSize = sizeof(wc);
+    wc.style = CS_GLOBALCLASS | CS_DBLCLKS;
+    wc.lpfnWndProc = c.proc;
+    wc.hbrBackground = (HBRUSH)(COLOR_BTNFACE + 1);
+    wc.lpszClassName = c.name;
+    RegisterClassExW(&wc);
+  }
+}
+
+}  // namespace zcc
+
+ZPLAT_API void WINAPI InitCommonControls(void) { zcc::EnsureClasses(); }
+
+ZPLAT_API BOOL WINAPI InitCommonControlsEx(const INITCOMMONCONTROLSEX* icc) {
+  if (!icc || icc->dwSize != sizeof(INITCOMMONCONTROLSEX)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  zcc::EnsureClasses();
+  return TRUE;
+}

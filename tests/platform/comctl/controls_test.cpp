@@ -1,0 +1,385 @@
+// Common controls on a test dialog that records the notifications it gets: up-down, trackbar,
+// progress bar, tooltips, list view, tab control, image lists and animation.
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <commctrl.h>
+#include <zplat/gdi_test.h>
+#include <zplat/gdi_window.h>
+#include <zplat/user.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Note {
+  UINT code;
+  int item;
+  UINT newState, oldState;
+  DWORD stage;
+};
+std::vector<Note> gNotes;
+std::vector<std::pair<UINT, WPARAM>> gOther;  // WM_COMMAND and scroll messages
+LRESULT gAnswer = 0;                           // what the dialog answers to notifications
+UINT gAnswerCode = 0;                          // ... of this code only
+
+INT_PTR CALLBACK HostProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  switch (msg) {
+    case WM_INITDIALOG: return TRUE;
+    case WM_NOTIFY: {
+      NMHDR* nm = (NMHDR*)lp;
+      Note n{nm->code, -1, 0, 0, 0};
+      if (nm->code == LVN_ITEMCHANGING || nm->code == LVN_ITEMCHANGED || nm->code == LVN_DELETEITEM ||
+          nm->code == LVN_COLUMNCLICK) {
+        NMLISTVIEW* lv = (NMLISTVIEW*)lp;
+        n.item = nm->code == LVN_COLUMNCLICK ? lv->iSubItem : lv->iItem;
+        n.newState = lv->uNewState;
+        n.oldState = lv->uOldState;
+      }
+      if (nm->code == NM_CUSTOMDRAW) {
+        NMLVCUSTOMDRAW* cd = (NMLVCUSTOMDRAW*)lp;
+        n.stage = cd->nmcd.dwDrawStage;
+        n.item = (int)cd->nmcd.dwItemSpec;
+        SetWindowLongPtrW(h, DWLP_MSGRESULT, cd->nmcd.dwDrawStage == CDDS_PREPAINT ? CDRF_NOTIFYITEMDRAW : CDRF_DODEFAULT);
+        gNotes.push_back(n);
+        return TRUE;
+      }
+      if (nm->code == UDN_DELTAPOS) {
+        NMUPDOWN* ud = (NMUPDOWN*)lp;
+        n.item = ud->iPos;
+        n.newState = (UINT)ud->iDelta;
+      }
+      gNotes.push_back(n);
+      SetWindowLongPtrW(h, DWLP_MSGRESULT, nm->code == gAnswerCode ? gAnswer : 0);
+      return TRUE;
+    }
+    case WM_COMMAND:
+    case WM_HSCROLL:
+    case WM_VSCROLL: gOther.push_back({msg, wp}); return TRUE;
+  }
+  return FALSE;
+}
+
+class ControlsTest : public ::testing::Test {
+ protected:
+  HWND host = nullptr;
+  void SetUp() override {
+    zplat::ResetUser();
+    InitCommonControls();
+    gNotes.clear();
+    gOther.clear();
+    gAnswer = 0;
+    gAnswerCode = 0;
+    struct {
+      DLGTEMPLATE t;
+      WORD menu, cls, title;
+    } tmpl{{WS_POPUP | WS_VISIBLE, 0, 0, 0, 0, 300, 200}, 0, 0, 0};
+    host = CreateDialogIndirectParamW(nullptr, &tmpl.t, nullptr, HostProc, 0);
+    ASSERT_NE(host, nullptr);
+  }
+  void TearDown() override { DestroyWindow(host); }
+  HWND Make(const char16_t* cls, DWORD style, int id, int w = 100, int h = 20) {
+    HWND c = CreateWindowExW(0, (LPCWSTR)cls, u"", WS_CHILD | WS_VISIBLE | style, 10, 10, w, h, host,
+                             (HMENU)(UINT_PTR)id, nullptr, nullptr);
+    EXPECT_NE(c, nullptr) << "class not registered";
+    return c;
+  }
+  std::vector<UINT> Codes() const {
+    std::vector<UINT> v;
+    for (const Note& n : gNotes) v.push_back(n.code);
+    return v;
+  }
+};
+
+std::u16string TextOf(HWND h) {
+  WCHAR buf[64] = {};
+  GetWindowTextW(h, buf, 64);
+  return buf;
+}
+
+TEST_F(ControlsTest, UpDownRangesBuddyAndDeltaNotification) {
+  HWND ud = Make(UPDOWN_CLASSW, UDS_SETBUDDYINT, 10, 16, 20);
+  EXPECT_EQ(SendMessageW(ud, UDM_GETRANGE, 0, 0), MAKELONG(0, 100));  // Windows' default: 100 down to 0
+  HWND edit = CreateWindowExW(0, u"Edit", u"", WS_CHILD, 0, 0, 50, 20, host, (HMENU)11, nullptr, nullptr);
+  EXPECT_EQ(SendMessageW(ud, UDM_SETBUDDY, (WPARAM)edit, 0), 0);
+  EXPECT_EQ((HWND)SendMessageW(ud, UDM_GETBUDDY, 0, 0), edit);
+  SendMessageW(ud, UDM_SETRANGE32, 0, 50000);
+  SendMessageW(ud, UDM_SETPOS32, 0, 1234);
+  EXPECT_EQ(TextOf(edit), u"1,234");
+  SendMessageW(ud, UDM_SETPOS32, 0, 99999);  // clamped to the range
+  EXPECT_EQ(SendMessageW(ud, UDM_GETPOS32, 0, 0), 50000);
+  SetWindowTextW(edit, u"12");
+  BOOL err = TRUE;
+  EXPECT_EQ(SendMessageW(ud, UDM_GETPOS32, 0, (LPARAM)&err), 12);
+  EXPECT_FALSE(err);
+  SetWindowTextW(edit, u"abc");
+  SendMessageW(ud, UDM_GETPOS32, 0, (LPARAM)&err);
+  EXPECT_TRUE(err);
+  EXPECT_NE(HIWORD(SendMessageW(ud, UDM_GETPOS, 0, 0)), 0);
+  SetWindowTextW(edit, u"12");
+  // The upper arrow: UDN_DELTAPOS, then the new position in the buddy and WM_VSCROLL.
+  SendMessageW(ud, WM_LBUTTONDOWN, 0, MAKELPARAM(8, 2));
+  ASSERT_EQ(gNotes.size(), 1u);
+  EXPECT_EQ(gNotes[0].code, (UINT)UDN_DELTAPOS);
+  EXPECT_EQ(gNotes[0].item, 12);
+  EXPECT_EQ((int)gNotes[0].newState, 1);
+  EXPECT_EQ(TextOf(edit), u"13");
+  auto scroll = std::find_if(gOther.begin(), gOther.end(), [](auto& m) { return m.first == WM_VSCROLL; });
+  ASSERT_NE(scroll, gOther.end());  // the edit's own EN_ notifications come first
+  EXPECT_EQ(LOWORD(scroll->second), SB_THUMBPOSITION);
+  EXPECT_EQ(HIWORD(scroll->second), 13);
+  // The parent may refuse the change.
+  gAnswerCode = UDN_DELTAPOS;
+  gAnswer = TRUE;
+  SendMessageW(ud, WM_LBUTTONDOWN, 0, MAKELPARAM(8, 18));
+  EXPECT_EQ(SendMessageW(ud, UDM_GETPOS32, 0, 0), 13);
+  EXPECT_EQ(SendMessageW(ud, UDM_SETBASE, 16, 0), 10);
+  EXPECT_EQ(SendMessageW(ud, UDM_SETBASE, 7, 0), 0);
+  EXPECT_EQ(TextOf(edit), u"0xD");
+}
+
+TEST_F(ControlsTest, TrackbarMovesByLineAndPageAndReportsScrolls) {
+  HWND tb = Make(TRACKBAR_CLASSW, TBS_HORZ, 20, 120, 30);
+  SendMessageW(tb, TBM_SETRANGE, TRUE, MAKELPARAM(0, 10));
+  SendMessageW(tb, TBM_SETPOS, TRUE, 15);
+  EXPECT_EQ(SendMessageW(tb, TBM_GETPOS, 0, 0), 10);
+  SendMessageW(tb, TBM_SETPOS, TRUE, 5);
+  RECT before, after;
+  SendMessageW(tb, TBM_GETTHUMBRECT, 0, (LPARAM)&before);
+  SendMessageW(tb, WM_KEYDOWN, VK_RIGHT, 0);
+  EXPECT_EQ(SendMessageW(tb, TBM_GETPOS, 0, 0), 6);
+  SendMessageW(tb, TBM_GETTHUMBRECT, 0, (LPARAM)&after);
+  EXPECT_GT(after.left, before.left);
+  ASSERT_GE(gOther.size(), 2u);
+  EXPECT_EQ(gOther[0].first, (UINT)WM_HSCROLL);
+  EXPECT_EQ(LOWORD(gOther[0].second), TB_LINEDOWN);
+  EXPECT_EQ(LOWORD(gOther[1].second), TB_ENDTRACK);
+  SendMessageW(tb, TBM_SETPAGESIZE, 0, 3);
+  SendMessageW(tb, WM_KEYDOWN, VK_PRIOR, 0);
+  EXPECT_EQ(SendMessageW(tb, TBM_GETPOS, 0, 0), 3);
+}
+
+TEST_F(ControlsTest, ProgressBarPositionsAndSteps) {
+  HWND pb = Make(PROGRESS_CLASSW, 0, 30);
+  SendMessageW(pb, PBM_SETRANGE32, 0, 50);
+  EXPECT_EQ(SendMessageW(pb, PBM_SETPOS, 20, 0), 0);
+  EXPECT_EQ(SendMessageW(pb, PBM_GETPOS, 0, 0), 20);
+  EXPECT_EQ(SendMessageW(pb, PBM_SETSTEP, 20, 0), 10);
+  SendMessageW(pb, PBM_STEPIT, 0, 0);
+  SendMessageW(pb, PBM_STEPIT, 0, 0);  // 60 is past the end: starts over
+  EXPECT_EQ(SendMessageW(pb, PBM_GETPOS, 0, 0), 10);
+  PBRANGE r;
+  EXPECT_EQ(SendMessageW(pb, PBM_GETRANGE, FALSE, (LPARAM)&r), 50);
+  EXPECT_EQ(r.iLow, 0);
+}
+
+TEST_F(ControlsTest, TooltipsKeepToolsTextsDelaysAndTracking) {
+  HWND tip = CreateWindowExW(0, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, 0, 0, 10, 10, host,
+                             nullptr, nullptr, nullptr);
+  ASSERT_NE(tip, nullptr);
+  TTTOOLINFOW ti{};
+  ti.cbSize = sizeof(ti);
+  ti.uFlags = TTF_IDISHWND | TTF_SUBCLASS | TTF_TRACK | TTF_ABSOLUTE;
+  ti.hwnd = host;
+  ti.uId = (UINT_PTR)host;
+  ti.lpszText = (LPWSTR)u"First tip";
+  EXPECT_TRUE(SendMessageW(tip, TTM_ADDTOOLW, 0, (LPARAM)&ti));
+  EXPECT_FALSE(SendMessageW(tip, TTM_ADDTOOLW, 0, (LPARAM)&ti));  // the same tool twice
+  EXPECT_EQ(SendMessageW(tip, TTM_GETTOOLCOUNT, 0, 0), 1);
+  ti.lpszText = (LPWSTR)u"Second text";
+  SendMessageW(tip, TTM_UPDATETIPTEXTW, 0, (LPARAM)&ti);
+  WCHAR buf[80] = {};
+  TTTOOLINFOW q{};
+  q.cbSize = sizeof(q);
+  q.hwnd = host;
+  q.uId = (UINT_PTR)host;
+  q.lpszText = buf;
+  SendMessageW(tip, TTM_GETTEXTW, 80, (LPARAM)&q);
+  EXPECT_EQ(std::u16string(buf), u"Second text");
+  EXPECT_EQ(SendMessageW(tip, TTM_SETMAXTIPWIDTH, 0, 300), -1);
+  EXPECT_EQ(SendMessageW(tip, TTM_GETMAXTIPWIDTH, 0, 0), 300);
+  SendMessageW(tip, TTM_SETDELAYTIME, TTDT_AUTOPOP, MAKELPARAM(32000, 0));
+  EXPECT_EQ(SendMessageW(tip, TTM_GETDELAYTIME, TTDT_AUTOPOP, 0), 32000);
+  SendMessageW(tip, TTM_TRACKPOSITION, 0, MAKELPARAM(40, 50));
+  SendMessageW(tip, TTM_TRACKACTIVATE, TRUE, (LPARAM)&ti);
+  EXPECT_TRUE(IsWindowVisible(tip));
+  RECT r;
+  GetWindowRect(tip, &r);
+  EXPECT_EQ(r.left, 40);
+  EXPECT_EQ(r.top, 50);
+  SendMessageW(tip, TTM_TRACKACTIVATE, FALSE, (LPARAM)&ti);
+  EXPECT_FALSE(IsWindowVisible(tip));
+  SendMessageW(tip, TTM_DELTOOLW, 0, (LPARAM)&ti);
+  EXPECT_EQ(SendMessageW(tip, TTM_GETTOOLCOUNT, 0, 0), 0);
+}
+
+int CALLBACK ByParamDescending(LPARAM a, LPARAM b, LPARAM) { return (int)(b - a); }
+
+TEST_F(ControlsTest, ListViewItemsStatesNotificationsSortingAndCustomDraw) {
+  HWND lv = Make(WC_LISTVIEWW, LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS, 40, 200, 120);
+  HWND header = (HWND)SendMessageW(lv, LVM_GETHEADER, 0, 0);
+  ASSERT_NE(header, nullptr);
+  LVCOLUMNW col{};
+  col.mask = LVCF_TEXT | LVCF_WIDTH;
+  col.cx = 80;
+  col.pszText = (LPWSTR)u"Name";
+  EXPECT_EQ(SendMessageW(lv, LVM_INSERTCOLUMNW, 0, (LPARAM)&col), 0);
+  col.pszText = (LPWSTR)u"Value";
+  EXPECT_EQ(SendMessageW(lv, LVM_INSERTCOLUMNW, 1, (LPARAM)&col), 1);
+  EXPECT_EQ(SendMessageW(header, HDM_GETITEMCOUNT, 0, 0), 2);
+  const char16_t* names[] = {u"alpha", u"beta", u"gamma"};
+  for (int i = 0; i < 3; i++) {
+    LVITEMW it{};
+    it.mask = LVIF_TEXT | LVIF_PARAM;
+    it.iItem = i;
+    it.pszText = (LPWSTR)names[i];
+    it.lParam = 10 * (i + 1);
+    EXPECT_EQ(SendMessageW(lv, LVM_INSERTITEMW, 0, (LPARAM)&it), i);
+    it.iSubItem = 1;
+    it.pszText = (LPWSTR)u"v";
+    SendMessageW(lv, LVM_SETITEMTEXTW, (WPARAM)i, (LPARAM)&it);
+  }
+  EXPECT_EQ(SendMessageW(lv, LVM_GETITEMCOUNT, 0, 0), 3);
+  WCHAR buf[16];
+  LVITEMW get{};
+  get.iSubItem = 0;
+  get.pszText = buf;
+  get.cchTextMax = 4;
+  EXPECT_EQ(SendMessageW(lv, LVM_GETITEMTEXTW, 2, (LPARAM)&get), 3);  // cut to the buffer
+  EXPECT_EQ(std::u16string(buf), u"gam");
+  // Selecting: LVN_ITEMCHANGING, then LVN_ITEMCHANGED; in a single-selection list the old selection goes.
+  gNotes.clear();
+  LVITEMW st{};
+  st.state = st.stateMask = LVIS_SELECTED;
+  SendMessageW(lv, LVM_SETITEMSTATE, 1, (LPARAM)&st);
+  EXPECT_EQ(Codes(), (std::vector<UINT>{LVN_ITEMCHANGING, LVN_ITEMCHANGED}));
+  EXPECT_EQ(gNotes[1].item, 1);
+  EXPECT_EQ(gNotes[1].newState, (UINT)LVIS_SELECTED);
+  gNotes.clear();
+  SendMessageW(lv, LVM_SETITEMSTATE, 2, (LPARAM)&st);
+  ASSERT_EQ(gNotes.size(), 4u);
+  EXPECT_EQ(gNotes[1].item, 1);  // item 1 deselected first
+  EXPECT_EQ(gNotes[1].oldState, (UINT)LVIS_SELECTED);
+  EXPECT_EQ(gNotes[3].item, 2);
+  EXPECT_EQ(SendMessageW(lv, LVM_GETNEXTITEM, (WPARAM)-1, LVNI_SELECTED), 2);
+  EXPECT_EQ(SendMessageW(lv, LVM_GETSELECTEDCOUNT, 0, 0), 1);
+  // The parent can refuse a change.
+  gAnswerCode = LVN_ITEMCHANGING;
+  gAnswer = TRUE;
+  SendMessageW(lv, LVM_SETITEMSTATE, 0, (LPARAM)&st);
+  EXPECT_EQ(SendMessageW(lv, LVM_GETITEMSTATE, 0, LVIS_SELECTED), 0);
+  gAnswerCode = 0;
+  // Sorting by the items' lParam.
+  SendMessageW(lv, LVM_SORTITEMS, 0, (LPARAM)ByParamDescending);
+  LVITEMW p{};
+  p.mask = LVIF_PARAM | LVIF_STATE;
+  p.stateMask = LVIS_SELECTED;
+  p.iItem = 0;
+  SendMessageW(lv, LVM_GETITEMW, 0, (LPARAM)&p);
+  EXPECT_EQ(p.lParam, 30);
+  EXPECT_EQ(p.state, (UINT)LVIS_SELECTED);  // the state moves with the item
+  // Painting asks the parent for custom draw, item by item.
+  gNotes.clear();
+  InvalidateRect(lv, nullptr, TRUE);
+  UpdateWindow(lv);
+  std::vector<DWORD> stages;
+  for (const Note& n : gNotes)
+    if (n.code == (UINT)NM_CUSTOMDRAW) stages.push_back(n.stage);
+  EXPECT_EQ(stages, (std::vector<DWORD>{CDDS_PREPAINT, CDDS_ITEMPREPAINT, CDDS_ITEMPREPAINT, CDDS_ITEMPREPAINT}));
+  // A click on a column header reports the column.
+  gNotes.clear();
+  SendMessageW(header, WM_LBUTTONDOWN, 0, MAKELPARAM(100, 5));
+  ASSERT_EQ(Codes(), (std::vector<UINT>{LVN_COLUMNCLICK}));
+  EXPECT_EQ(gNotes[0].item, 1);
+  gNotes.clear();
+  SendMessageW(lv, LVM_DELETEITEM, 0, 0);
+  ASSERT_EQ(Codes(), (std::vector<UINT>{LVN_DELETEITEM}));
+  EXPECT_EQ(SendMessageW(lv, LVM_GETITEMCOUNT, 0, 0), 2);
+  gNotes.clear();
+  SendMessageW(lv, LVM_DELETEALLITEMS, 0, 0);
+  EXPECT_EQ(Codes(), (std::vector<UINT>{LVN_DELETEALLITEMS, LVN_DELETEITEM, LVN_DELETEITEM}));
+}
+
+TEST_F(ControlsTest, TabControlSelectsWithNotificationsUnlessRefused) {
+  HWND tab = Make(WC_TABCONTROLW, 0, 50, 200, 100);
+  TCITEMW it{};
+  it.mask = TCIF_TEXT | TCIF_PARAM;
+  it.pszText = (LPWSTR)u"One";
+  it.lParam = 1;
+  EXPECT_EQ(SendMessageW(tab, TCM_INSERTITEMW, 0, (LPARAM)&it), 0);
+  it.pszText = (LPWSTR)u"Two";
+  it.lParam = 2;
+  EXPECT_EQ(SendMessageW(tab, TCM_INSERTITEMW, 1, (LPARAM)&it), 1);
+  EXPECT_EQ(SendMessageW(tab, TCM_GETCURSEL, 0, 0), 0);
+  RECT r;
+  SendMessageW(tab, TCM_GETITEMRECT, 1, (LPARAM)&r);
+  gAnswerCode = TCN_SELCHANGING;
+  gAnswer = TRUE;
+  SendMessageW(tab, WM_LBUTTONDOWN, 0, MAKELPARAM(r.left + 1, r.top + 1));
+  EXPECT_EQ(SendMessageW(tab, TCM_GETCURSEL, 0, 0), 0);
+  gAnswer = FALSE;
+  gNotes.clear();
+  SendMessageW(tab, WM_LBUTTONDOWN, 0, MAKELPARAM(r.left + 1, r.top + 1));
+  EXPECT_EQ(Codes(), (std::vector<UINT>{TCN_SELCHANGING, TCN_SELCHANGE}));
+  EXPECT_EQ(SendMessageW(tab, TCM_GETCURSEL, 0, 0), 1);
+  WCHAR buf[8];
+  TCITEMW get{};
+  get.mask = TCIF_TEXT | TCIF_PARAM;
+  get.pszText = buf;
+  get.cchTextMax = 8;
+  SendMessageW(tab, TCM_GETITEMW, 1, (LPARAM)&get);
+  EXPECT_EQ(std::u16string(buf), u"Two");
+  EXPECT_EQ(get.lParam, 2);
+  EXPECT_EQ(SendMessageW(tab, TCM_SETCURSEL, 5, 0), -1);
+}
+
+TEST_F(ControlsTest, ImageListsHoldAndDrawImages) {
+  HIMAGELIST il = ImageList_Create(4, 4, ILC_COLOR32 | ILC_MASK, 2, 2);
+  ASSERT_NE(il, nullptr);
+  // An 8x4 strip: two 4x4 images, red and blue; the mask makes the right half of each transparent.
+  HDC dc = CreateCompatibleDC(nullptr);
+  HBITMAP strip = CreateBitmap(8, 4, 1, 32, nullptr);
+  HGDIOBJ old = SelectObject(dc, strip);
+  RECT a{0, 0, 4, 4}, b{4, 0, 8, 4};
+  HBRUSH red = CreateSolidBrush(RGB(255, 0, 0)), blue = CreateSolidBrush(RGB(0, 0, 255));
+  FillRect(dc, &a, red);
+  FillRect(dc, &b, blue);
+  SelectObject(dc, old);
+  const BYTE maskRows[4][2] = {{0x33, 0}, {0x33, 0}, {0x33, 0}, {0x33, 0}};
+  HBITMAP mask = CreateBitmap(8, 4, 1, 1, maskRows);
+  EXPECT_EQ(ImageList_Add(il, strip, mask), 0);
+  EXPECT_EQ(ImageList_GetImageCount(il), 2);
+  HICON icon = ZPlatGdiCreateIcon(mask, nullptr, TRUE, 0, 0);
+  EXPECT_EQ(ImageList_AddIcon(il, icon), 2);
+  ZPlatGdiDestroyIcon(icon);
+  int cx = 0, cy = 0;
+  EXPECT_TRUE(ImageList_GetIconSize(il, &cx, &cy));
+  EXPECT_EQ(cx, 4);
+  HDC canvas = ZPlatGdiCreateSurfaceDC(10, 10);
+  EXPECT_TRUE(ImageList_Draw(il, 1, canvas, 2, 2, ILD_NORMAL));
+  EXPECT_EQ(ZPlatGdiReadPixel(canvas, 2, 2), RGB(0, 0, 255));
+  EXPECT_EQ(ZPlatGdiReadPixel(canvas, 5, 2), RGB(255, 255, 255));  // transparent part
+  EXPECT_FALSE(ImageList_Draw(il, 7, canvas, 0, 0, ILD_NORMAL));
+  EXPECT_TRUE(ImageList_Remove(il, 0));
+  EXPECT_EQ(ImageList_GetImageCount(il), 2);
+  EXPECT_TRUE(ImageList_Destroy(il));
+  EXPECT_FALSE(ImageList_Destroy(il));
+  ZPlatGdiReleaseSurfaceDC(canvas);
+  DeleteDC(dc);
+  for (HGDIOBJ o : {(HGDIOBJ)strip, (HGDIOBJ)mask, (HGDIOBJ)red, (HGDIOBJ)blue}) DeleteObject(o);
+}
+
+TEST_F(ControlsTest, AnimationOpensAndPlaysWithoutPictures) {
+  HWND an = Make(ANIMATE_CLASSW, ACS_TRANSPARENT, 60);
+  EXPECT_FALSE(SendMessageW(an, ACM_PLAY, (WPARAM)-1, MAKELPARAM(0, -1)));  // nothing opened
+  EXPECT_TRUE(SendMessageW(an, ACM_OPENW, 0, (LPARAM)MAKEINTRESOURCEW(11141)));
+  EXPECT_TRUE(SendMessageW(an, ACM_PLAY, (WPARAM)-1, MAKELPARAM(0, -1)));
+  EXPECT_TRUE(SendMessageW(an, ACM_ISPLAYING, 0, 0));
+  ASSERT_EQ(gOther.size(), 1u);
+  EXPECT_EQ(gOther[0].second, MAKEWPARAM(60, ACN_START));
+  SendMessageW(an, ACM_STOP, 0, 0);
+  EXPECT_FALSE(SendMessageW(an, ACM_ISPLAYING, 0, 0));
+}
+
+}  // namespace

@@ -1,0 +1,251 @@
+// Property sheets: two test pages, switching, a page refusing to be left, apply and cancel, with
+// the notifications in Windows' order; and the common property sheet UI driving a sheet procedure.
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <commctrl.h>
+#include <compstui.h>
+#include <zplat/user.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> gLog;
+bool gRefuseLeave = false;            // page 1 refuses PSN_KILLACTIVE
+LRESULT gApplyAnswer = PSNRET_NOERROR;  // page 2's answer to PSN_APPLY
+bool gRefuseCancel = false;
+PROPSHEETUI_INFO* gComInfo = nullptr;  // set while a common sheet runs
+HANDLE gFirstPage = nullptr;
+
+std::string Code(UINT code) {
+  switch (code) {
+    case PSN_SETACTIVE: return "SETACTIVE";
+    case PSN_KILLACTIVE: return "KILLACTIVE";
+    case PSN_APPLY: return "APPLY";
+    case PSN_RESET: return "RESET";
+    case PSN_HELP: return "HELP";
+    case PSN_QUERYCANCEL: return "QUERYCANCEL";
+    default: return "other";
+  }
+}
+
+INT_PTR CALLBACK PageProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_INITDIALOG) {
+    const PROPSHEETPAGEW* p = (const PROPSHEETPAGEW*)lp;
+    SetWindowLongPtrW(h, DWLP_USER, p->lParam);  // the page's own lParam arrives with its copy
+    gLog.push_back("p" + std::to_string(p->lParam) + " INIT");
+    return TRUE;
+  }
+  if (msg != WM_NOTIFY) return FALSE;
+  LPARAM page = GetWindowLongPtrW(h, DWLP_USER);
+  PSHNOTIFY* n = (PSHNOTIFY*)lp;
+  std::string entry = "p" + std::to_string(page) + " " + Code(n->hdr.code);
+  if (n->hdr.code == PSN_APPLY) entry += n->lParam ? "(ok)" : "(now)";
+  gLog.push_back(entry);
+  LRESULT answer = 0;
+  if (n->hdr.code == PSN_KILLACTIVE && page == 1 && gRefuseLeave) answer = TRUE;
+  if (n->hdr.code == PSN_APPLY && page == 2) answer = gApplyAnswer;
+  if (n->hdr.code == PSN_QUERYCANCEL) answer = gRefuseCancel;
+  if (n->hdr.code == PSN_APPLY && page == 1 && gComInfo)
+    gComInfo->pfnComPropSheet(gComInfo->hComPropSheet, CPSFUNC_SET_RESULT, (LPARAM)gFirstPage, CPSUI_OK);
+  SetWindowLongPtrW(h, DWLP_MSGRESULT, answer);
+  return TRUE;
+}
+
+// An empty child dialog template for the pages.
+struct PageTemplate {
+  DLGTEMPLATE t{};
+  WORD menu = 0, cls = 0, title = 0;
+  PageTemplate() {
+    t.style = WS_CHILD | DS_CONTROL;
+    t.cx = 200;
+    t.cy = 150;
+  }
+} gTemplate;
+
+HPROPSHEETPAGE MakePage(int number, const char16_t* title) {
+  PROPSHEETPAGEW p{};
+  p.dwSize = sizeof(p);
+  p.dwFlags = PSP_DLGINDIRECT | PSP_USETITLE;
+  p.pResource = &gTemplate;
+  p.pszTitle = (LPCWSTR)title;
+  p.pfnDlgProc = PageProc;
+  p.lParam = number;
+  return CreatePropertySheetPageW(&p);
+}
+
+class PropSheetTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    zplat::ResetUser();
+    gLog.clear();
+    gRefuseLeave = false;
+    gApplyAnswer = PSNRET_NOERROR;
+    gRefuseCancel = false;
+    gComInfo = nullptr;
+  }
+  INT_PTR Run(std::function<void(HWND)> step) {
+    HPROPSHEETPAGE pages[2] = {MakePage(1, u"First"), MakePage(2, u"Second")};
+    PROPSHEETHEADERW h{};
+    h.dwSize = sizeof(h);
+    h.pszCaption = (LPCWSTR)u"Test";
+    h.nPages = 2;
+    h.phpage = pages;
+    zplat::PushDialogScript(step);
+    return PropertySheetW(&h);
+  }
+  static std::vector<std::string> Take() {
+    std::vector<std::string> v;
+    v.swap(gLog);
+    return v;
+  }
+};
+
+using Log = std::vector<std::string>;
+
+TEST_F(PropSheetTest, SwitchingRefusingApplyingAndOk) {
+  INT_PTR r = Run([](HWND sheet) {
+    EXPECT_EQ(Take(), (Log{"p1 INIT", "p1 SETACTIVE"}));
+    HWND first = PropSheet_GetCurrentPageHwnd(sheet);
+    // The page refuses to be left: the sheet stays on it.
+    gRefuseLeave = true;
+    EXPECT_FALSE(SendMessageW(sheet, PSM_SETCURSEL, 1, 0));
+    EXPECT_EQ(Take(), (Log{"p1 KILLACTIVE"}));
+    EXPECT_EQ(PropSheet_GetCurrentPageHwnd(sheet), first);
+    gRefuseLeave = false;
+    EXPECT_TRUE(SendMessageW(sheet, PSM_SETCURSEL, 1, 0));
+    EXPECT_EQ(Take(), (Log{"p1 KILLACTIVE", "p2 INIT", "p2 SETACTIVE"}));
+    EXPECT_FALSE(IsWindowVisible(first));
+    // Back to the first tab with a click on it: the page exists already.
+    HWND tab = PropSheet_GetTabControl(sheet);
+    ASSERT_NE(tab, nullptr);
+    RECT r;
+    ASSERT_TRUE(SendMessageW(tab, TCM_GETITEMRECT, 0, (LPARAM)&r));
+    SendMessageW(tab, WM_LBUTTONDOWN, 0, MAKELPARAM(r.left + 2, r.top + 2));
+    EXPECT_EQ(Take(), (Log{"p2 KILLACTIVE", "p1 SETACTIVE"}));
+    EXPECT_EQ(SendMessageW(tab, TCM_GETCURSEL, 0, 0), 0);
+    // A change enables Apply; Apply Now applies every page and disables it again.
+    HWND apply = GetDlgItem(sheet, ID_APPLY_NOW);
+    EXPECT_FALSE(IsWindowEnabled(apply));
+    PropSheet_Changed(sheet, first);
+    EXPECT_TRUE(IsWindowEnabled(apply));
+    SendMessageW(sheet, WM_COMMAND, ID_APPLY_NOW, 0);
+    EXPECT_EQ(Take(), (Log{"p1 KILLACTIVE", "p1 APPLY(now)", "p2 APPLY(now)"}));
+    EXPECT_FALSE(IsWindowEnabled(apply));
+    // Help goes to the current page.
+    SendMessageW(sheet, WM_COMMAND, IDHELP, 0);
+    EXPECT_EQ(Take(), (Log{"p1 HELP"}));
+    // A page whose apply fails keeps the sheet open; then OK closes it.
+    gApplyAnswer = PSNRET_INVALID_NOCHANGEPAGE;
+    SendMessageW(sheet, WM_COMMAND, IDOK, 0);
+    EXPECT_EQ(Take(), (Log{"p1 KILLACTIVE", "p1 APPLY(ok)", "p2 APPLY(ok)"}));
+    EXPECT_TRUE(IsWindow(sheet));
+    gApplyAnswer = PSNRET_NOERROR;
+    SendMessageW(sheet, WM_COMMAND, IDOK, 0);
+    EXPECT_EQ(Take(), (Log{"p1 KILLACTIVE", "p1 APPLY(ok)", "p2 APPLY(ok)"}));
+  });
+  EXPECT_EQ(r, 1);
+  EXPECT_TRUE(gLog.empty());  // nothing after the sheet closed
+  ASSERT_FALSE(zplat::DialogLog().empty());
+  EXPECT_TRUE(zplat::DialogLog().back().scripted);
+  EXPECT_FALSE(zplat::DialogLog().back().closedByPlatform);
+}
+
+TEST_F(PropSheetTest, CancelResetsEveryCreatedPageUnlessRefused) {
+  INT_PTR r = Run([](HWND sheet) {
+    SendMessageW(sheet, PSM_SETCURSEL, 1, 0);
+    Take();
+    gRefuseCancel = true;
+    SendMessageW(sheet, WM_COMMAND, IDCANCEL, 0);
+    EXPECT_EQ(Take(), (Log{"p2 QUERYCANCEL"}));
+    gRefuseCancel = false;
+    SendMessageW(sheet, WM_COMMAND, IDCANCEL, 0);
+    EXPECT_EQ(Take(), (Log{"p2 QUERYCANCEL", "p1 RESET", "p2 RESET"}));
+  });
+  EXPECT_EQ(r, 0);
+}
+
+TEST_F(PropSheetTest, PagesAreCheckedAndFreed) {
+  PROPSHEETPAGEW p{};
+  p.dwSize = sizeof(p);
+  EXPECT_EQ(CreatePropertySheetPageW(&p), nullptr);  // no dialog procedure, no template
+  EXPECT_EQ(CreatePropertySheetPageW(nullptr), nullptr);
+  HPROPSHEETPAGE page = MakePage(1, u"x");
+  ASSERT_NE(page, nullptr);
+  EXPECT_TRUE(DestroyPropertySheetPage(page));
+  EXPECT_FALSE(DestroyPropertySheetPage(page));
+  PROPSHEETHEADERW h{};
+  h.dwSize = sizeof(h);
+  EXPECT_EQ(PropertySheetW(&h), -1);  // no pages
+}
+
+// ---- Common property sheet UI ----
+std::vector<std::string> gReasons;
+bool gFailInit = false;
+
+LONG CALLBACK SheetProcedure(PROPSHEETUI_INFO* info, LPARAM lp) {
+  static const char* names[] = {"INIT", "GET_INFO_HEADER", "DESTROY", "SET_RESULT"};
+  gReasons.push_back(names[info->Reason]);
+  switch (info->Reason) {
+    case PROPSHEETUI_REASON_INIT: {
+      if (gFailInit) return -1;
+      EXPECT_EQ(info->lParamInit, 1234);
+      gComInfo = info;
+      gFirstPage = (HANDLE)info->pfnComPropSheet(info->hComPropSheet, CPSFUNC_ADD_HPROPSHEETPAGE,
+                                                 (LPARAM)MakePage(1, u"One"), 0);
+      EXPECT_NE(gFirstPage, nullptr);
+      EXPECT_NE(info->pfnComPropSheet(info->hComPropSheet, CPSFUNC_ADD_HPROPSHEETPAGE, (LPARAM)MakePage(2, u"Two"), 0), 0);
+      EXPECT_EQ(info->pfnComPropSheet(info->hComPropSheet, CPSFUNC_GET_PAGECOUNT, 0, 0), 2);
+      COMPROPSHEETUI tree{};
+      tree.cbSize = sizeof(tree);
+      EXPECT_EQ(info->pfnComPropSheet(info->hComPropSheet, CPSFUNC_ADD_PCOMPROPSHEETUIW, (LPARAM)&tree, 0), 0);
+      info->UserData = 77;
+      info->Result = 0;
+      return 1;
+    }
+    case PROPSHEETUI_REASON_GET_INFO_HEADER: {
+      PROPSHEETUI_INFO_HEADER* h = (PROPSHEETUI_INFO_HEADER*)lp;
+      h->Flags = PSUIHDRF_NOAPPLYNOW | PSUIHDRF_PROPTITLE;
+      h->pTitle = (LPWSTR)u"Printer";
+      return 1;
+    }
+    case PROPSHEETUI_REASON_SET_RESULT: {
+      EXPECT_EQ(info->UserData, 77u);
+      SETRESULT_INFO* sr = (SETRESULT_INFO*)lp;
+      EXPECT_EQ(sr->hSetResult, gFirstPage);
+      info->Result = (ULONG_PTR)sr->Result;
+      return 1;
+    }
+    case PROPSHEETUI_REASON_DESTROY: gComInfo = nullptr; return 1;
+  }
+  return -1;
+}
+
+TEST_F(PropSheetTest, CommonSheetRunsTheSheetProcedureThroughItsReasons) {
+  gReasons.clear();
+  gFailInit = false;
+  zplat::PushDialogScript([](HWND sheet) {
+    EXPECT_FALSE(IsWindowVisible(GetDlgItem(sheet, ID_APPLY_NOW)));  // no Apply Now, as the header asks
+    SendMessageW(sheet, WM_COMMAND, IDOK, 0);
+  });
+  DWORD result = 99;
+  EXPECT_EQ(CommonPropertySheetUIW(nullptr, SheetProcedure, 1234, &result), CPSUI_OK);
+  EXPECT_EQ(gReasons, (Log{"INIT", "GET_INFO_HEADER", "SET_RESULT", "DESTROY"}));
+  EXPECT_EQ(result, (DWORD)CPSUI_OK);
+  EXPECT_EQ(zplat::DialogLog().back().title, u"Properties for Printer");
+
+  gReasons.clear();
+  zplat::PushDialogScript([](HWND sheet) { SendMessageW(sheet, WM_COMMAND, IDCANCEL, 0); });
+  EXPECT_EQ(CommonPropertySheetUIW(nullptr, SheetProcedure, 1234, &result), CPSUI_CANCEL);
+  EXPECT_EQ(gReasons, (Log{"INIT", "GET_INFO_HEADER", "DESTROY"}));
+  EXPECT_EQ(result, (DWORD)CPSUI_CANCEL);
+
+  gReasons.clear();
+  gFailInit = true;
+  EXPECT_EQ(CommonPropertySheetUIW(nullptr, SheetProcedure, 1234, &result), ERR_CPSUI_GETLASTERROR);
+  EXPECT_EQ(gReasons, (Log{"INIT"}));
+  EXPECT_EQ(CommonPropertySheetUIW(nullptr, nullptr, 0, &result), ERR_CPSUI_GETLASTERROR);
+}
+
+}  // namespace
