@@ -3,6 +3,7 @@
 // BN_CLICKED); setting a check mark sends none.
 #include <algorithm>
 #include <cstring>
+#include <functional>
 
 #include "internal.h"
 
@@ -23,6 +24,28 @@ static void OwnerDraw(HWND h, UINT type, UINT itemId, UINT action, UINT state, H
   dis.itemData = data;
   Send(w->parent, WM_DRAWITEM, (WPARAM)w->id, (LPARAM)&dis);
 }
+
+// Paints a control: an owner-drawn one through WM_DRAWITEM to its parent; the others fill with the
+// brush the parent gives for ctlColor and draw their text (the caller's drawing runs before the text).
+static void PaintControl(HWND h, UINT ctlColor, UINT odType, UINT odState, const std::function<void(HDC, RECT&)>& extra) {
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(h, &ps);
+  RECT c;
+  GetClientRect(h, &c);
+  Window* w = Get(h);
+  if (w && !IsTopLevel(w)) {
+    if (odType) {
+      OwnerDraw(h, odType, 0, ODA_DRAWENTIRE, odState, dc, c, 0);
+    } else {
+      HBRUSH br = (HBRUSH)Send(w->parent, ctlColor, (WPARAM)dc, (LPARAM)h);
+      if (br && Get(h)) GdiFill(dc, &c, br);
+      if (extra && Get(h)) extra(dc, c);
+    }
+  }
+  EndPaint(h, &ps);
+}
+
+static COLORREF TextColor(HWND h) { return SysColor(IsWindowEnabled(h) ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT); }
 
 static bool CommonControlMessage(Window* w, UINT msg, WPARAM wp, LPARAM lp, LRESULT* result) {
   switch (msg) {
@@ -197,18 +220,31 @@ LRESULT CALLBACK ButtonProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_NCHITTEST:
       return ButtonType(w) == BS_GROUPBOX ? HTTRANSPARENT : HTCLIENT;
     case WM_PAINT: {
-      PAINTSTRUCT ps;
-      HDC dc = BeginPaint(h, &ps);
-      RECT c;
-      GetClientRect(h, &c);
-      if (ButtonType(w) == BS_OWNERDRAW) {
-        UINT st = (b->pushed ? ODS_SELECTED : 0) | (b->focused ? ODS_FOCUS : 0) | (IsWindowEnabled(h) ? 0 : ODS_DISABLED);
-        OwnerDraw(h, ODT_BUTTON, 0, ODA_DRAWENTIRE, st, dc, c, 0);
-      } else if (!IsTopLevel(w)) {
-        HBRUSH br = (HBRUSH)Send(w->parent, WM_CTLCOLORBTN, (WPARAM)dc, (LPARAM)h);
-        if (br && Get(h)) GdiFill(dc, &c, br);
-      }
-      EndPaint(h, &ps);
+      UINT type = ButtonType(w);
+      UINT st = (b->pushed ? ODS_SELECTED : 0) | (b->focused ? ODS_FOCUS : 0) | (IsWindowEnabled(h) ? 0 : ODS_DISABLED);
+      PaintControl(h, WM_CTLCOLORBTN, type == BS_OWNERDRAW ? ODT_BUTTON : 0, st, [&](HDC dc, RECT& c) {
+        Window* bw = Get(h);
+        ButtonState* bs = (ButtonState*)bw->control;
+        COLORREF ink = TextColor(h);
+        if (type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON || (bw->style & BS_PUSHLIKE)) {
+          GdiFrame(dc, &c, type == BS_DEFPUSHBUTTON ? COLOR_HIGHLIGHT : COLOR_3DSHADOW);
+          GdiText(dc, bw->font, bw->text, c, DT_CENTER | DT_VCENTER | DT_SINGLELINE, ink);
+        } else if (type == BS_GROUPBOX) {
+          RECT frame{c.left, c.top + 6, c.right, c.bottom};
+          GdiFrame(dc, &frame, COLOR_3DSHADOW);
+          GdiText(dc, bw->font, bw->text, RECT{c.left + 8, c.top, c.right, c.top + 13}, DT_LEFT | DT_SINGLELINE, ink);
+        } else {
+          int mid = (c.top + c.bottom) / 2;
+          RECT box{c.left, mid - 6, c.left + 13, mid + 7};
+          GdiFill(dc, &box, SysColorBrush(COLOR_WINDOW));
+          GdiFrame(dc, &box, COLOR_3DSHADOW);
+          if (bs->check) {
+            RECT mark{box.left + 3, box.top + 3, box.right - 3, box.bottom - 3};
+            GdiFill(dc, &mark, SysColorBrush(bs->check == BST_CHECKED ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT));
+          }
+          GdiText(dc, bw->font, bw->text, RECT{c.left + 17, c.top, c.right, c.bottom}, DT_LEFT | DT_VCENTER | DT_SINGLELINE, ink);
+        }
+      });
       return 0;
     }
   }
@@ -280,20 +316,17 @@ LRESULT CALLBACK StaticProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       InvalidateRect(h, nullptr, TRUE);
       if (w->style & SS_NOTIFY) Notify(h, wp ? STN_ENABLE : STN_DISABLE);
       return 0;
-    case WM_PAINT: {
-      PAINTSTRUCT ps;
-      HDC dc = BeginPaint(h, &ps);
-      RECT c;
-      GetClientRect(h, &c);
-      if (type == SS_OWNERDRAW) {
-        OwnerDraw(h, ODT_STATIC, 0, ODA_DRAWENTIRE, IsWindowEnabled(h) ? 0 : ODS_DISABLED, dc, c, 0);
-      } else if (!IsTopLevel(w)) {
-        HBRUSH br = (HBRUSH)Send(w->parent, WM_CTLCOLORSTATIC, (WPARAM)dc, (LPARAM)h);
-        if (br && Get(h)) GdiFill(dc, &c, br);
-      }
-      EndPaint(h, &ps);
+    case WM_PAINT:
+      PaintControl(h, WM_CTLCOLORSTATIC, type == SS_OWNERDRAW ? ODT_STATIC : 0, IsWindowEnabled(h) ? 0 : ODS_DISABLED,
+                   [&](HDC dc, RECT& c) {
+                     Window* sw = Get(h);
+                     if (type > SS_RIGHT && type != SS_SIMPLE && type != SS_LEFTNOWORDWRAP) return;
+                     UINT format = type == SS_CENTER ? DT_CENTER : (type == SS_RIGHT ? DT_RIGHT : DT_LEFT);
+                     if (type == SS_LEFT || type == SS_CENTER || type == SS_RIGHT) format |= DT_WORDBREAK;
+                     if (sw->style & SS_NOPREFIX) format |= DT_NOPREFIX;
+                     GdiText(dc, sw->font, sw->text, c, format, TextColor(h));
+                   });
       return 0;
-    }
   }
   return DefWindowProcW(h, msg, wp, lp);
 }
@@ -531,16 +564,16 @@ LRESULT CALLBACK EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       if (!(w->style & ES_READONLY) && e->anchor != e->caret) EditReplace(h, ustr(), false);
       return 0;
     case WM_PAINT: {
-      PAINTSTRUCT ps;
-      HDC dc = BeginPaint(h, &ps);
-      if (!IsTopLevel(w)) {
-        UINT m = ((w->style & ES_READONLY) || !IsWindowEnabled(h)) ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT;
-        HBRUSH br = (HBRUSH)Send(w->parent, m, (WPARAM)dc, (LPARAM)h);
-        RECT c;
-        GetClientRect(h, &c);
-        if (br && Get(h)) GdiFill(dc, &c, br);
-      }
-      EndPaint(h, &ps);
+      UINT m = ((w->style & ES_READONLY) || !IsWindowEnabled(h)) ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT;
+      PaintControl(h, m, 0, 0, [&](HDC dc, RECT& c) {
+        Window* ew = Get(h);
+        EditState* es = (EditState*)ew->control;
+        ustr shown = (ew->style & ES_PASSWORD) ? ustr(ew->text.size(), es->passwordChar) : ew->text;
+        RECT r{c.left + 2, c.top + 1, c.right - 2, c.bottom};
+        UINT align = (ew->style & ES_CENTER) ? DT_CENTER : ((ew->style & ES_RIGHT) ? DT_RIGHT : DT_LEFT);
+        GdiText(dc, ew->font, shown, r, align | DT_NOPREFIX | ((ew->style & ES_MULTILINE) ? DT_WORDBREAK : DT_SINGLELINE),
+                TextColor(h));
+      });
       return 0;
     }
   }

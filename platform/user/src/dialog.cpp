@@ -21,20 +21,16 @@ struct Reader {
     if (!ok || pos + n > size) ok = false;
     return ok;
   }
-  WORD Word() {
-    if (!Need(2)) return 0;
-    WORD v;
-    memcpy(&v, base + pos, 2);
-    pos += 2;
+  template <typename T>
+  T Read() {
+    if (!Need(sizeof(T))) return 0;
+    T v;
+    memcpy(&v, base + pos, sizeof(T));
+    pos += sizeof(T);
     return v;
   }
-  DWORD Dword() {
-    if (!Need(4)) return 0;
-    DWORD v;
-    memcpy(&v, base + pos, 4);
-    pos += 4;
-    return v;
-  }
+  WORD Word() { return Read<WORD>(); }
+  DWORD Dword() { return Read<DWORD>(); }
   short Short() { return (short)Word(); }
   void Align4() { pos = (pos + 3) & ~(size_t)3; }
   // A zero-terminated string (at most 32767 characters).
@@ -385,14 +381,8 @@ ZPLAT_API BOOL WINAPI EndDialog(HWND hDlg, INT_PTR nResult) {
 
 // Messages whose answer is the dialog procedure's return value rather than DWLP_MSGRESULT.
 static bool DirectResult(UINT msg) {
+  if (msg >= WM_CTLCOLORMSGBOX && msg <= WM_CTLCOLORSTATIC) return true;
   switch (msg) {
-    case WM_CTLCOLORMSGBOX:
-    case WM_CTLCOLOREDIT:
-    case WM_CTLCOLORLISTBOX:
-    case WM_CTLCOLORBTN:
-    case WM_CTLCOLORDLG:
-    case WM_CTLCOLORSCROLLBAR:
-    case WM_CTLCOLORSTATIC:
     case WM_COMPAREITEM:
     case WM_VKEYTOITEM:
     case WM_CHARTOITEM:
@@ -495,14 +485,6 @@ ZPLAT_API LRESULT WINAPI DefDlgProcW(HWND hDlg, UINT Msg, WPARAM wParam, LPARAM 
         d->ownsFont = false;
       }
       break;
-    case WM_CTLCOLORMSGBOX:
-    case WM_CTLCOLOREDIT:
-    case WM_CTLCOLORLISTBOX:
-    case WM_CTLCOLORBTN:
-    case WM_CTLCOLORDLG:
-    case WM_CTLCOLORSCROLLBAR:
-    case WM_CTLCOLORSTATIC:
-      return DefWindowProcW(hDlg, Msg, wParam, lParam);
     case WM_INITDIALOG:
       return 0;
   }

@@ -32,15 +32,7 @@ std::string ToUtf8(const ustr& s);
 struct WndClass {
   ustr name;
   ATOM atom = 0;
-  UINT style = 0;
-  WNDPROC proc = nullptr;
-  int clsExtra = 0;
-  int wndExtra = 0;
-  HINSTANCE instance = nullptr;
-  HICON icon = nullptr;
-  HICON iconSmall = nullptr;
-  HCURSOR cursor = nullptr;
-  HBRUSH background = nullptr;
+  WNDCLASSEXW info{};  // as registered (lpszClassName and lpszMenuName are not kept)
   bool system = false;
   std::vector<BYTE> classExtra;
 };
@@ -77,6 +69,7 @@ struct Window {
   bool dead = false;
   bool invalid = false;
   bool erase = false;
+  bool frameInvalid = false;  // the non-client area waits for WM_NCPAINT
   RECT update{};
   ScrollBarState hscroll, vscroll;
   bool hscrollShown = false, vscrollShown = false;
@@ -184,6 +177,7 @@ HWND FirstTabItem(HWND dlg);
 HDC AcquireDC(Window* w, bool client);
 void ReleaseWindowDC(HDC dc);
 void PaintWindow(HWND hwnd);
+void PaintFrame(HWND hwnd);
 HFONT MakeDialogFont(const ustr& face, int pointSize, int weight, bool italic, BYTE charset, int* baseX, int* baseY);
 void FreeFont(HFONT font);
 HBRUSH SysColorBrush(int index);
@@ -191,6 +185,8 @@ COLORREF SysColor(int index);
 void DestroyIconObject(HICON icon);
 void GdiFill(HDC dc, const RECT* r, HBRUSH brush);
 void GdiColors(HDC dc, COLORREF text, COLORREF back);
+void GdiText(HDC dc, HFONT font, const ustr& text, RECT r, UINT format, COLORREF color);
+void GdiFrame(HDC dc, const RECT* r, int colorIndex);
 bool WindowDCIsReal(HDC dc);
 void ForgetWindowSurface(HWND hwnd);
 HDC WindowSurface(HWND root);

@@ -250,6 +250,10 @@ ZPLAT_API LRESULT WINAPI DefWindowProcW(HWND hWnd, UINT Msg, WPARAM wParam, LPAR
     }
     case WM_SETTEXT:
       w->text = IS_INTRESOURCE((LPCWSTR)lParam) ? ustr() : Str((LPCWSTR)lParam);
+      if ((w->style & WS_CAPTION) == WS_CAPTION) {
+        w->frameInvalid = true;
+        w->invalid = true;
+      }
       return TRUE;
     case WM_GETTEXT:
       return CopyOut(w->text, (WCHAR*)lParam, (int)wParam);
@@ -258,6 +262,9 @@ ZPLAT_API LRESULT WINAPI DefWindowProcW(HWND hWnd, UINT Msg, WPARAM wParam, LPAR
     case WM_CLOSE:
       DestroyWindow(hWnd);
       return 0;
+    case WM_NCPAINT:
+      PaintFrame(hWnd);
+      return 0;
     case WM_PAINT: {
       PAINTSTRUCT ps;
       BeginPaint(hWnd, &ps);
@@ -265,7 +272,7 @@ ZPLAT_API LRESULT WINAPI DefWindowProcW(HWND hWnd, UINT Msg, WPARAM wParam, LPAR
       return 0;
     }
     case WM_ERASEBKGND: {
-      HBRUSH br = w->cls->background;
+      HBRUSH br = w->cls->info.hbrBackground;
       if (!br) return 0;
       RECT r;
       GetClientRect(hWnd, &r);
@@ -278,19 +285,16 @@ ZPLAT_API LRESULT WINAPI DefWindowProcW(HWND hWnd, UINT Msg, WPARAM wParam, LPAR
         if (!f || (f != hWnd && !IsChild(hWnd, f))) SetFocus(hWnd);
       }
       return 0;
-    case WM_CTLCOLORMSGBOX:
-    case WM_CTLCOLOREDIT:
-    case WM_CTLCOLORLISTBOX:
-    case WM_CTLCOLORBTN:
-    case WM_CTLCOLORDLG:
-    case WM_CTLCOLORSCROLLBAR:
-    case WM_CTLCOLORSTATIC:
+  }
+  if (Msg >= WM_CTLCOLORMSGBOX && Msg <= WM_CTLCOLORSTATIC) {
       if (Msg == WM_CTLCOLOREDIT || Msg == WM_CTLCOLORLISTBOX) {
         GdiColors((HDC)wParam, SysColor(COLOR_WINDOWTEXT), SysColor(COLOR_WINDOW));
         return (LRESULT)SysColorBrush(COLOR_WINDOW);
       }
       GdiColors((HDC)wParam, SysColor(COLOR_WINDOWTEXT), SysColor(COLOR_3DFACE));
       return (LRESULT)SysColorBrush(COLOR_3DFACE);
+  }
+  switch (Msg) {
     case WM_HELP:
     case WM_CONTEXTMENU:
       // Passed up to the parent, as Windows does for child windows.

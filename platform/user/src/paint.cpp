@@ -31,6 +31,10 @@ struct Gdi {
   decltype(&CreateSolidBrush) createSolidBrush = nullptr;
   decltype(&CreateFontIndirectW) createFont = nullptr;
   decltype(&DeleteObject) deleteObject = nullptr;
+  decltype(&DrawTextW) drawText = nullptr;
+  decltype(&SelectObject) selectObject = nullptr;
+  decltype(&SetBkMode) setBkMode = nullptr;
+  decltype(&FrameRect) frameRect = nullptr;
 };
 
 template <typename T>
@@ -55,6 +59,10 @@ Gdi& G() {
     Bind(g.createSolidBrush, "CreateSolidBrush");
     Bind(g.createFont, "CreateFontIndirectW");
     Bind(g.deleteObject, "DeleteObject");
+    Bind(g.drawText, "DrawTextW");
+    Bind(g.selectObject, "SelectObject");
+    Bind(g.setBkMode, "SetBkMode");
+    Bind(g.frameRect, "FrameRect");
   }
   return g;
 }
@@ -164,19 +172,8 @@ HDC WindowSurface(HWND root) {
   return it == g_surfaces.end() ? nullptr : it->second;
 }
 
-COLORREF SysColor(int index) {
-  if (G().sysColor) return G().sysColor(index);
-  static const COLORREF kColors[] = {
-      RGB(200, 200, 200), RGB(0, 0, 0),       RGB(153, 180, 209), RGB(191, 205, 219), RGB(240, 240, 240),
-      RGB(255, 255, 255), RGB(100, 100, 100), RGB(0, 0, 0),       RGB(0, 0, 0),       RGB(0, 0, 0),
-      RGB(180, 180, 180), RGB(244, 247, 252), RGB(171, 171, 171), RGB(0, 120, 215),   RGB(255, 255, 255),
-      RGB(240, 240, 240), RGB(160, 160, 160), RGB(109, 109, 109), RGB(0, 0, 0),       RGB(0, 0, 0),
-      RGB(255, 255, 255), RGB(105, 105, 105), RGB(227, 227, 227), RGB(0, 0, 0),       RGB(255, 255, 225),
-      RGB(0, 0, 0),       RGB(0, 102, 204),   RGB(185, 209, 234), RGB(215, 228, 242), RGB(0, 120, 215),
-      RGB(240, 240, 240)};
-  if (index < 0 || index >= (int)(sizeof kColors / sizeof kColors[0])) return 0;
-  return kColors[index];
-}
+// System colours are GDI's (0 in a process without GDI).
+COLORREF SysColor(int index) { return G().sysColor ? G().sysColor(index) : 0; }
 
 HBRUSH SysColorBrush(int index) {
   auto it = g_sysBrushes.find(index);
@@ -224,6 +221,20 @@ void GdiFill(HDC dc, const RECT* r, HBRUSH brush) {
   if (dc && G().fillRect && WindowDCIsReal(dc)) G().fillRect(dc, r, brush);
 }
 
+void GdiText(HDC dc, HFONT font, const ustr& text, RECT r, UINT format, COLORREF color) {
+  Gdi& g = G();
+  if (!dc || !WindowDCIsReal(dc) || !g.drawText || !g.selectObject || text.empty()) return;
+  HGDIOBJ old = font ? g.selectObject(dc, font) : nullptr;
+  if (g.setBkMode) g.setBkMode(dc, 1 /* TRANSPARENT */);
+  if (g.setTextColor) g.setTextColor(dc, color);
+  g.drawText(dc, text.c_str(), (int)text.size(), &r, format);
+  if (old) g.selectObject(dc, old);
+}
+
+void GdiFrame(HDC dc, const RECT* r, int colorIndex) {
+  if (dc && G().frameRect && WindowDCIsReal(dc)) G().frameRect(dc, r, SysColorBrush(colorIndex));
+}
+
 void GdiColors(HDC dc, COLORREF text, COLORREF back) {
   if (!dc || !WindowDCIsReal(dc)) return;
   if (G().setTextColor) G().setTextColor(dc, text);
@@ -263,7 +274,27 @@ ZPLAT_API BOOL WINAPI InvalidateRect(HWND hWnd, const RECT* lpRect, BOOL bErase)
     w->update = r;
   w->invalid = true;
   w->erase = w->erase || bErase;
+  if (!lpRect) w->frameInvalid = true;
   return TRUE;
+}
+
+// Borders, the caption and its text of a window (WM_NCPAINT of DefWindowProcW).
+void zu::PaintFrame(HWND hwnd) {
+  Window* w = Get(hwnd);
+  RECT in = NonClientInsets(w);
+  if (!in.left && !in.top && !in.right && !in.bottom) return;
+  HDC dc = AcquireDC(w, false);
+  RECT r{0, 0, w->rect.right - w->rect.left, w->rect.bottom - w->rect.top};
+  GdiFill(dc, &r, SysColorBrush(COLOR_3DFACE));
+  GdiFrame(dc, &r, (w->exStyle & WS_EX_CLIENTEDGE) ? COLOR_3DSHADOW : COLOR_WINDOWFRAME);
+  if ((w->style & WS_CAPTION) == WS_CAPTION) {
+    int frame = in.left;
+    RECT cap{frame, frame, r.right - frame, in.top};
+    GdiFill(dc, &cap, SysColorBrush(hwnd == S().active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION));
+    RECT text{cap.left + 6, cap.top, cap.right, cap.bottom};
+    GdiText(dc, nullptr, w->text, text, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX, SysColor(COLOR_CAPTIONTEXT));
+  }
+  ReleaseWindowDC(dc);
 }
 
 ZPLAT_API BOOL WINAPI ValidateRect(HWND hWnd, const RECT* lpRect) {
@@ -326,6 +357,11 @@ ZPLAT_API HDC WINAPI BeginPaint(HWND hWnd, LPPAINTSTRUCT lpPaint) {
   w->invalid = false;
   w->erase = false;
   w->update = RECT{0, 0, 0, 0};
+  if (w->frameInvalid) {
+    w->frameInvalid = false;
+    Send(hWnd, WM_NCPAINT, 1, 0);
+    if (!(w = Get(hWnd))) return nullptr;
+  }
   HDC dc = AcquireDC(w, true);
   lpPaint->hdc = dc;
   lpPaint->rcPaint = upd;

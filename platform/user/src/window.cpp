@@ -83,7 +83,7 @@ State& S() {
     auto desk = std::make_unique<Window>();
     desk->hwnd = (HWND)(uintptr_t)0x10010;
     desk->cls = FindClass(u"#32769", nullptr);
-    desk->proc = desk->cls->proc;
+    desk->proc = desk->cls->info.lpfnWndProc;
     desk->style = WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN;
     desk->rect = RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
     state->desktop = desk->hwnd;
@@ -137,7 +137,7 @@ WndClass* FindClass(const WCHAR* name, HINSTANCE instance) {
   WndClass* global = nullptr;
   for (auto& c : s.classes) {
     if (!SameName(c.get(), name)) continue;
-    if (!c->system && !(c->style & CS_GLOBALCLASS) && instance && c->instance && c->instance != instance) {
+    if (!c->system && !(c->info.style & CS_GLOBALCLASS) && instance && c->info.hInstance && c->info.hInstance != instance) {
       if (!global) global = c.get();
       continue;
     }
@@ -154,7 +154,7 @@ static ATOM Register(const WNDCLASSEXW* wc, bool system) {
     return 0;
   }
   for (auto& c : s.classes) {
-    if (SameName(c.get(), wc->lpszClassName) && (c->system || c->instance == wc->hInstance)) {
+    if (SameName(c.get(), wc->lpszClassName) && (c->system || c->info.hInstance == wc->hInstance)) {
       SetLastError(ERROR_CLASS_ALREADY_EXISTS);
       return 0;
     }
@@ -162,15 +162,9 @@ static ATOM Register(const WNDCLASSEXW* wc, bool system) {
   auto c = std::make_unique<WndClass>();
   c->name = IS_INTRESOURCE(wc->lpszClassName) ? ustr() : Str(wc->lpszClassName);
   c->atom = IS_INTRESOURCE(wc->lpszClassName) ? (ATOM)(ULONG_PTR)wc->lpszClassName : s.nextAtom++;
-  c->style = wc->style;
-  c->proc = wc->lpfnWndProc;
-  c->clsExtra = wc->cbClsExtra;
-  c->wndExtra = wc->cbWndExtra;
-  c->instance = wc->hInstance;
-  c->icon = wc->hIcon;
-  c->iconSmall = wc->hIconSm;
-  c->cursor = wc->hCursor;
-  c->background = wc->hbrBackground;
+  c->info = *wc;
+  c->info.lpszClassName = nullptr;
+  c->info.lpszMenuName = nullptr;
   c->system = system;
   c->classExtra.assign(wc->cbClsExtra, 0);
   ATOM atom = c->atom;
@@ -319,7 +313,7 @@ ZPLAT_API BOOL WINAPI UnregisterClassW(LPCWSTR lpClassName, HINSTANCE hInstance)
   State& s = S();
   for (size_t i = 0; i < s.classes.size(); ++i) {
     WndClass* c = s.classes[i].get();
-    if (c->system || !SameName(c, lpClassName) || (c->instance != hInstance && hInstance)) continue;
+    if (c->system || !SameName(c, lpClassName) || (c->info.hInstance != hInstance && hInstance)) continue;
     for (auto& kv : s.windows)
       if (kv.second->cls == c && !kv.second->dead) {
         SetLastError(ERROR_CLASS_HAS_WINDOWS);
@@ -338,17 +332,9 @@ ZPLAT_API BOOL WINAPI GetClassInfoExW(HINSTANCE hInstance, LPCWSTR lpszClass, LP
     SetLastError(ERROR_CLASS_DOES_NOT_EXIST);
     return FALSE;
   }
-  lpwcx->style = c->style;
-  lpwcx->lpfnWndProc = c->proc;
-  lpwcx->cbClsExtra = c->clsExtra;
-  lpwcx->cbWndExtra = c->wndExtra;
-  lpwcx->hInstance = c->instance;
-  lpwcx->hIcon = c->icon;
-  lpwcx->hCursor = c->cursor;
-  lpwcx->hbrBackground = c->background;
-  lpwcx->lpszMenuName = nullptr;
+  *lpwcx = c->info;
+  lpwcx->cbSize = sizeof(WNDCLASSEXW);
   lpwcx->lpszClassName = lpszClass;
-  lpwcx->hIconSm = c->iconSmall;
   return TRUE;
 }
 
@@ -376,11 +362,11 @@ ZPLAT_API HWND WINAPI CreateWindowExW(DWORD dwExStyle, LPCWSTR lpClassName, LPCW
   w->hwnd = (HWND)s.nextHandle;
   s.nextHandle += 2;
   w->cls = cls;
-  w->proc = cls->proc;
+  w->proc = cls->info.lpfnWndProc;
   w->style = dwStyle & ~WS_VISIBLE;
   w->exStyle = dwExStyle;
   w->instance = hInstance;
-  w->extra.assign(cls->wndExtra, 0);
+  w->extra.assign(cls->info.cbWndExtra, 0);
   if (dwStyle & WS_CHILD) {
     w->parent = hWndParent;
     w->id = (LONG_PTR)hMenu;
@@ -643,15 +629,15 @@ ZPLAT_API ULONG_PTR WINAPI GetClassLongPtrW(HWND hWnd, int nIndex) {
   if (!w) return 0;
   switch (nIndex) {
     case GCLP_HICON:
-      return (ULONG_PTR)w->cls->icon;
+      return (ULONG_PTR)w->cls->info.hIcon;
     case GCLP_HCURSOR:
-      return (ULONG_PTR)w->cls->cursor;
+      return (ULONG_PTR)w->cls->info.hCursor;
     case GCLP_HBRBACKGROUND:
-      return (ULONG_PTR)w->cls->background;
+      return (ULONG_PTR)w->cls->info.hbrBackground;
     case GCLP_WNDPROC:
-      return (ULONG_PTR)w->cls->proc;
+      return (ULONG_PTR)w->cls->info.lpfnWndProc;
     case GCL_STYLE:
-      return w->cls->style;
+      return w->cls->info.style;
     default:
       if (nIndex >= 0 && (size_t)nIndex + 8 <= w->cls->classExtra.size()) {
         ULONG_PTR v;

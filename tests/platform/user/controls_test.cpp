@@ -1,6 +1,7 @@
 // The standard controls inside a dialog made from a binary template, driven by messages and by
 // the user actions of zplat/user.h, with the notifications, values and focus a user would see.
 #include "user_fixture.h"
+#include "zplat/gdi_test.h"
 
 using namespace usertest;
 
@@ -310,6 +311,29 @@ TEST_F(ControlsTest, DisabledAndHiddenControlsAreSkippedByTab) {
   EXPECT_EQ(GetDlgCtrlID(GetFocus()), kCombo);
   SendMessageW(dlg_, WM_NEXTDLGCTL, 1, FALSE);
   EXPECT_EQ(GetDlgCtrlID(GetFocus()), kEdit);
+}
+
+TEST_F(ControlsTest, StandardControlsDrawTheirTextIntoTheDialogsPixels) {
+  zplat::PumpMessages();
+  HDC surface = zplat::WindowSurface(dlg_);
+  ASSERT_NE(surface, nullptr);
+  // Count the pixels of the label that are not the dialog's face colour.
+  RECT r, d;
+  GetWindowRect(Item(kLabel), &r);
+  GetWindowRect(dlg_, &d);
+  int ink = 0;
+  for (LONG y = r.top; y < r.bottom; ++y)
+    for (LONG x = r.left; x < r.right; ++x)
+      if (ZPlatGdiReadPixel(surface, x - d.left, y - d.top) != GetSysColor(COLOR_3DFACE)) ++ink;
+  EXPECT_GT(ink, 10);
+  // The same area of a hidden label stays plain after a repaint.
+  ShowWindow(Item(kLabel), SW_HIDE);
+  zplat::PumpMessages();
+  ink = 0;
+  for (LONG y = r.top; y < r.bottom; ++y)
+    for (LONG x = r.left; x < r.right; ++x)
+      if (ZPlatGdiReadPixel(surface, x - d.left, y - d.top) != GetSysColor(COLOR_3DFACE)) ++ink;
+  EXPECT_EQ(ink, 0);
 }
 
 TEST_F(ControlsTest, OwnerDrawnListBoxesAndSimpleCombos) {
