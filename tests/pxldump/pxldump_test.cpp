@@ -1,0 +1,473 @@
+// Tests of the printer-file reader: value types, embedded data, PJL, structure checks, the raster
+// decompressors and the command line.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <sys/wait.h>
+
+#include "pxl_builder.h"
+#include "pxldump/pxl.h"
+#include "pxldump/raster.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+// A file up to an open page: stream header, session, data source, BeginPage.
+PxlBuilder inPage() {
+  PxlBuilder b;
+  b.header().openSession().beginPage();
+  return b;
+}
+
+void endAll(PxlBuilder& b) { b.endPage().closeSession(); }
+
+// Offset of the first operator of that name in the file built so far.
+size_t opOffset(const PxlBuilder& b, const std::string& name) { return pxl::decode(b.bytes()).first(name).offset; }
+
+bool hasProblem(const pxl::Document& doc, size_t offset, const std::string& text) {
+  for (const pxl::Problem& p : doc.problems) {
+    if (p.offset == offset && p.message.find(text) != std::string::npos) return true;
+  }
+  return false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Values of every data type, as the attribute of a Comment.
+
+struct ValueCase {
+  const char* label;
+  Bytes bytes;  // the value as written
+  const char* type;
+  std::vector<double> numbers;
+};
+
+TEST(PxlValues, EveryDataTypeDecodes) {
+  const ValueCase cases[] = {
+      {"ubyte", {0xC0, 0xFF}, "ubyte", {255}},
+      {"uint16", {0xC1, 0x34, 0x12}, "uint16", {0x1234}},
+      {"uint32", {0xC2, 0xFF, 0xFF, 0xFF, 0xFF}, "uint32", {4294967295.0}},
+      {"sint16", {0xC3, 0xFE, 0xFF}, "sint16", {-2}},
+      {"sint32", {0xC4, 0x00, 0x00, 0x00, 0x80}, "sint32", {-2147483648.0}},
+      {"real32", {0xC5, 0x00, 0x00, 0xC0, 0x3F}, "real32", {1.5}},
+      {"ubyte_xy", {0xD0, 0x01, 0x02}, "ubyte_xy", {1, 2}},
+      {"uint16_xy", {0xD1, 0xB0, 0x04, 0x58, 0x02}, "uint16_xy", {1200, 600}},
+      {"uint32_xy", {0xD2, 0x01, 0x00, 0x01, 0x00, 0x02, 0, 0, 0}, "uint32_xy", {65537, 2}},
+      {"sint16_xy", {0xD3, 0xFF, 0xFF, 0x02, 0x00}, "sint16_xy", {-1, 2}},
+      {"sint32_xy", {0xD4, 0xFE, 0xFF, 0xFF, 0xFF, 0x03, 0, 0, 0}, "sint32_xy", {-2, 3}},
+      {"real32_xy", {0xD5, 0x00, 0x00, 0x80, 0x3F, 0x00, 0x00, 0x00, 0xBF}, "real32_xy", {1, -0.5}},
+      {"ubyte_box", {0xE0, 1, 2, 3, 4}, "ubyte_box", {1, 2, 3, 4}},
+      {"uint16_box", {0xE1, 1, 0, 2, 0, 3, 0, 0, 1}, "uint16_box", {1, 2, 3, 256}},
+      {"uint32_box", {0xE2, 1, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0, 0, 0, 0, 1}, "uint32_box", {1, 2, 3, 16777216}},
+      {"sint16_box", {0xE3, 0xFF, 0xFF, 2, 0, 0xFD, 0xFF, 4, 0}, "sint16_box", {-1, 2, -3, 4}},
+      {"sint32_box", {0xE4, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 5, 0, 0, 0, 0, 0, 0, 0x80}, "sint32_box",
+       {-1, 0, 5, -2147483648.0}},
+      {"real32_box", {0xE5, 0, 0, 0x80, 0x3F, 0, 0, 0, 0x40, 0, 0, 0x40, 0x40, 0, 0, 0x80, 0x40}, "real32_box",
+       {1, 2, 3, 4}},
+      {"ubyte_array uint16 count", {0xC8, 0xC1, 0x04, 0x00, 0x41, 0x42, 0x43, 0x44}, "ubyte_array", {65, 66, 67, 68}},
+      {"ubyte_array ubyte count", {0xC8, 0xC0, 0x02, 0x07, 0x08}, "ubyte_array", {7, 8}},
+      {"empty ubyte_array", {0xC8, 0xC0, 0x00}, "ubyte_array", {}},
+      {"uint16_array", {0xC9, 0xC1, 0x02, 0x00, 0x01, 0x00, 0xFF, 0xFF}, "uint16_array", {1, 65535}},
+      {"uint32_array", {0xCA, 0xC0, 0x01, 0x00, 0x00, 0x01, 0x00}, "uint32_array", {65536}},
+      {"sint16_array", {0xCB, 0xC1, 0x02, 0x00, 0xFF, 0xFF, 0x01, 0x00}, "sint16_array", {-1, 1}},
+      {"sint32_array", {0xCC, 0xC0, 0x01, 0xFE, 0xFF, 0xFF, 0xFF}, "sint32_array", {-2}},
+      {"real32_array", {0xCD, 0xC0, 0x01, 0x00, 0x00, 0x00, 0x40}, "real32_array", {2}},
+  };
+  for (const ValueCase& c : cases) {
+    SCOPED_TRACE(c.label);
+    PxlBuilder b;
+    b.header().openSession();
+    size_t valueAt = b.size();
+    b.raw(c.bytes).attr("CommentData").op("Comment").closeSession();
+    pxl::Document doc = pxl::decode(b.bytes());
+    ASSERT_TRUE(doc.ok()) << doc.problemText();
+    const pxl::Value& v = doc.first("Comment").value("CommentData");
+    EXPECT_EQ(v.typeName(), c.type);
+    EXPECT_EQ(v.numbers, c.numbers);
+    EXPECT_EQ(v.offset, valueAt);
+    if (v.shape == pxl::Shape::Array) {
+      EXPECT_EQ(v.lengthTag, c.bytes[1]);
+    }
+  }
+}
+
+TEST(PxlValues, AttributeIdsOfBothWidthsAndAccessors) {
+  PxlBuilder b;
+  b.header().openSession().beginPage();
+  b.ubText("P1").attrId16(0x8B).op("ExecStream");  // StreamName through attr_uint16
+  b.s16xy(-40, 7).attr("Point").op("SetCursor");
+  endAll(b);
+  pxl::Document doc = pxl::decode(b.bytes());
+  EXPECT_TRUE(hasProblem(doc, doc.first("ExecStream").offset, "not defined"));
+  const pxl::Attribute* name = doc.first("ExecStream").find("StreamName");
+  ASSERT_NE(name, nullptr);
+  EXPECT_TRUE(name->idIsUInt16);
+  EXPECT_EQ(name->id, 0x8B);
+  EXPECT_EQ(name->value.text(), "P1");
+  const pxl::Operator& cursor = doc.first("SetCursor");
+  EXPECT_EQ(cursor.ints("Point"), (std::vector<int64_t>{-40, 7}));
+  EXPECT_THROW(cursor.integer("PenWidth"), std::out_of_range);
+  EXPECT_THROW(cursor.value("Point").integer(2), std::out_of_range);
+  EXPECT_THROW(doc.first("Text"), std::out_of_range);
+}
+
+TEST(PxlFormat, OperatorLinesUseProtocolNames) {
+  PxlBuilder b;
+  b.header().openSession().beginPage();
+  b.ubArray({255, 0, 0}).attr("RGBColor").op("SetBrushSource");
+  b.r32xy(1.5f, 0.1f).attr("PageScale").op("SetPageScale");
+  b.ubText("CP0").attr("StreamName").op("RemoveStream");
+  endAll(b);
+  pxl::Document doc = pxl::decode(b.bytes());
+  EXPECT_EQ(pxl::formatOperator(doc.first("SetBrushSource")), "SetBrushSource RGBColor=ubyte_array[3] {255,0,0}");
+  EXPECT_EQ(pxl::formatOperator(doc.first("BeginSession")),
+            "BeginSession UnitsPerMeasure=uint16_xy {600,600} Measure=ubyte 0 (eInch) ErrorReport=ubyte 2 (eErrorPage)");
+  EXPECT_EQ(pxl::formatOperator(doc.first("BeginPage")),
+            "BeginPage Orientation=ubyte 0 (ePortraitOrientation) MediaSize=ubyte 2 (eA4Paper)");
+  EXPECT_EQ(pxl::formatOperator(doc.first("SetPageScale")), "SetPageScale PageScale=real32_xy {1.5,0.1}");
+  EXPECT_EQ(pxl::formatOperator(doc.first("RemoveStream")), "RemoveStream StreamName=ubyte_array[3] {67,80,48} \"CP0\"");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Embedded data.
+
+TEST(PxlData, BothLengthFormsCarryTheirBytes) {
+  struct Case {
+    size_t length;
+    bool longForm;
+  };
+  for (Case c : {Case{0, false}, Case{255, false}, Case{256, true}, Case{3, true}}) {
+    SCOPED_TRACE(c.length);
+    Bytes data(c.length);
+    for (size_t i = 0; i < c.length; ++i) data[i] = uint8_t(i * 7);
+    PxlBuilder b;
+    b.header().openSession().op("VendorUnique");
+    size_t dataAt = b.size() + (c.longForm ? 5 : 2);
+    c.longForm ? b.dataLong(data) : b.dataByte(data);
+    b.closeSession();
+    pxl::Document doc = pxl::decode(b.bytes());
+    ASSERT_TRUE(doc.ok()) << doc.problemText();
+    const pxl::Operator& op = doc.first("VendorUnique");
+    EXPECT_TRUE(op.hasData);
+    EXPECT_EQ(op.dataTag, c.longForm ? 0xFA : 0xFB);
+    EXPECT_EQ(op.dataLength, c.length);
+    EXPECT_EQ(op.dataOffset, dataAt);
+    EXPECT_EQ(op.data, data);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Byte sequences the driver sends, read back.
+
+TEST(PxlGolden, SessionVendorCommandAndTrianglePath) {
+  PxlBuilder b;
+  b.header();
+  // BeginSession at 600 dpi, OpenDataSource.
+  b.raw({0xD1, 0x58, 0x02, 0x58, 0x02, 0xF8, 0x89, 0xC0, 0x00, 0xF8, 0x86, 0xC0, 0x02, 0xF8, 0x8F, 0x41});
+  b.raw({0xC0, 0x00, 0xF8, 0x88, 0xC0, 0x01, 0xF8, 0x82, 0x48});
+  // The vendor-unique command VDU/194_1234/248_145/ ahead of BeginPage.
+  b.raw({0xC2, 0xD2, 0x04, 0x00, 0x00, 0xF8, 0x91, 0x46});
+  b.beginPage();
+  // The closed triangle (100,100), (150,100), (100,150).
+  b.raw({0xD3, 0x64, 0x00, 0x64, 0x00, 0xF8, 0x4C, 0x6B});
+  b.raw({0xC1, 0x02, 0x00, 0xF8, 0x4D, 0xC0, 0x01, 0xF8, 0x50, 0x9D, 0xFB, 0x04, 0x32, 0x00, 0xCE, 0x32, 0x84});
+  endAll(b);
+  pxl::Document doc = pxl::decode(b.bytes());
+  ASSERT_TRUE(doc.ok()) << doc.problemText();
+  EXPECT_EQ(doc.opNames(),
+            "BeginSession OpenDataSource VendorUnique BeginPage SetCursor LineRelPath CloseSubPath EndPage "
+            "CloseDataSource EndSession");
+  EXPECT_EQ(doc.first("BeginSession").ints("UnitsPerMeasure"), (std::vector<int64_t>{600, 600}));
+  EXPECT_EQ(pxl::formatOperator(doc.first("VendorUnique")), "VendorUnique VUExtension=uint32 1234");
+  const pxl::Operator& path = doc.first("LineRelPath");
+  EXPECT_EQ(path.integer("NumberOfPoints"), 2);
+  EXPECT_EQ(path.integer("PointType"), 1);
+  EXPECT_EQ(path.data, (Bytes{0x32, 0x00, 0xCE, 0x32}));
+}
+
+TEST(PxlGolden, HatchPatternAndDeltaRowWatermarkDecode) {
+  const Bytes hatch = {0x80, 0x40, 0x20, 0x10, 0x08, 0x04, 0x02, 0x01};
+  PxlBuilder b = inPage();
+  // The hatch pattern: 35 bytes of BeginRastPattern, 15 of ReadRastPattern, 32 bytes of rows.
+  size_t begin = b.size();
+  b.raw({0xC0, 0x01, 0xF8, 0x64, 0xC0, 0x00, 0xF8, 0x62, 0xC1, 0x08, 0x00, 0xF8, 0x6C, 0xC1, 0x08, 0x00, 0xF8, 0x6B,
+         0xD1, 0x08, 0x00, 0x08, 0x00, 0xF8, 0x67, 0xC3, 0x05, 0x00, 0xF8, 0x69, 0xC0, 0x01, 0xF8, 0x68, 0xB3});
+  EXPECT_EQ(b.size() - begin, 35u);
+  b.raw({0xC1, 0x00, 0x00, 0xF8, 0x6D, 0xC1, 0x08, 0x00, 0xF8, 0x63, 0xC0, 0x00, 0xF8, 0x65, 0xB4});
+  Bytes rows;
+  for (uint8_t r : hatch) rows.insert(rows.end(), {r, 0, 0, 0});
+  b.dataByte(rows).op("EndRastPattern").s16(5).attr("PatternSelectID").op("SetBrushSource");
+  // The watermark checkerboard: 16 x 16, four delta-row groups of 11 bytes.
+  b.ub(1).attr("ColorMapping").ub(0).attr("ColorDepth").u16(16).attr("SourceWidth").u16(16).attr("SourceHeight");
+  b.u16xy(16, 16).attr("DestinationSize").s16(6).attr("PatternDefineID").ub(1).attr("PatternPersistence");
+  b.op("BeginRastPattern").u16(0).attr("StartLine").u16(16).attr("BlockHeight").ub(3).attr("CompressMode");
+  Bytes delta;
+  for (uint8_t v : {0xF0, 0x0F, 0xF0, 0x0F}) delta.insert(delta.end(), {0x03, 0x00, 0x20, v, v, 0, 0, 0, 0, 0, 0});
+  b.op("ReadRastPattern").dataByte(delta).op("EndRastPattern");
+  endAll(b);
+  pxl::Document doc = pxl::decode(b.bytes());
+  ASSERT_TRUE(doc.ok()) << doc.problemText();
+  std::vector<pxl::Raster> r = pxl::rasters(doc);
+  ASSERT_EQ(r.size(), 2u);
+  EXPECT_TRUE(r[0].error.empty()) << r[0].error;
+  EXPECT_EQ(r[0].patternId, 5);
+  for (size_t i = 0; i < 8; ++i) EXPECT_EQ(r[0].rows[i], Bytes{hatch[i]});
+  EXPECT_TRUE(r[1].error.empty()) << r[1].error;
+  for (size_t i = 0; i < 16; ++i) {
+    uint8_t v = (i / 4) % 2 ? 0x0F : 0xF0;
+    EXPECT_EQ(r[1].rows[i], (Bytes{v, v})) << "row " << i;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// PJL and the file around the PCL XL stream.
+
+TEST(PxlFile, PjlHeaderAndTrailerAroundTheStream) {
+  PxlBuilder b;
+  b.uel().pjl("@PJL JOB NAME=\"report\"").pjl("@PJL SET COPIES = 2").pjl("@PJL SET JOBNAME=\"a b\"");
+  b.pjl("@PJL ENTER LANGUAGE=PCLXL").header("3;0;driver 1.0").openSession().beginPage();
+  endAll(b);
+  b.uel().pjl("@PJL EOJ NAME=\"report\"").uel();
+  pxl::Document doc = pxl::decode(b.bytes());
+  ASSERT_TRUE(doc.ok()) << doc.problemText();
+  EXPECT_EQ(doc.pjlLines(), (std::vector<std::string>{"@PJL JOB NAME=\"report\"", "@PJL SET COPIES = 2",
+                                                      "@PJL SET JOBNAME=\"a b\"", "@PJL ENTER LANGUAGE=PCLXL",
+                                                      "@PJL EOJ NAME=\"report\""}));
+  EXPECT_EQ(doc.uelCount, 3u);
+  EXPECT_EQ(doc.pjl[0].offset, 9u);
+  EXPECT_EQ(doc.pjlSet("copies"), "2");
+  EXPECT_EQ(doc.pjlSet("JOBNAME"), "a b");
+  EXPECT_EQ(doc.pjlSet("DUPLEX"), std::nullopt);
+  ASSERT_EQ(doc.pxl.size(), 1u);
+  EXPECT_EQ(doc.pxl[0].streamClass, "3");
+  EXPECT_EQ(doc.pxl[0].revision, "0");
+  EXPECT_EQ(doc.pxl[0].comment, "driver 1.0");
+  std::string text = pxl::format(doc);
+  EXPECT_LT(text.find("@PJL ENTER LANGUAGE=PCLXL"), text.find("BeginSession"));
+  EXPECT_LT(text.find("EndSession"), text.find("@PJL EOJ"));
+}
+
+TEST(PxlFile, MalformedSurroundings) {
+  {  // A PJL line cut off by the end of the file.
+    pxl::Document doc = pxl::decode(std::string_view("\x1B%-12345X@PJL EOJ"));
+    EXPECT_TRUE(hasProblem(doc, 9, "not ended by a line feed"));
+    EXPECT_EQ(doc.pjlLines(), std::vector<std::string>{"@PJL EOJ"});
+  }
+  {  // Bytes that are neither PJL nor a stream header are skipped to the next UEL.
+    pxl::Document doc = pxl::decode(std::string_view("\x1B%-12345Xjunk\x1B%-12345X@PJL EOJ\r\n"));
+    EXPECT_TRUE(hasProblem(doc, 9, "unexpected byte 0x6A"));
+    EXPECT_EQ(doc.problems.size(), 1u);
+    EXPECT_EQ(doc.pjlLines(), std::vector<std::string>{"@PJL EOJ"});
+  }
+  {  // The big-endian binding is reported and skipped; the trailer is still read.
+    PxlBuilder b;
+    b.uel().text("( HP-PCL XL;2;1;\n").raw({0x00, 0x41}).uel().pjl("@PJL EOJ");
+    pxl::Document doc = pxl::decode(b.bytes());
+    EXPECT_TRUE(hasProblem(doc, 9, "big-endian binding"));
+    EXPECT_EQ(doc.problems.size(), 1u);
+    EXPECT_EQ(doc.pjlLines(), std::vector<std::string>{"@PJL EOJ"});
+  }
+  {  // A header without its line feed, and one with a class that is no number.
+    pxl::Document cut = pxl::decode(std::string_view(") HP-PCL XL;2;1;"));
+    EXPECT_TRUE(hasProblem(cut, 0, "not ended by a line feed"));
+    PxlBuilder b;
+    b.header("x;1;").openSession().closeSession();
+    EXPECT_TRUE(hasProblem(pxl::decode(b.bytes()), 0, "numeric class and revision"));
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Structure checks: each case builds a file and says where its one fault is.
+
+struct FaultCase {
+  const char* label;
+  std::function<size_t(PxlBuilder&)> build;  // builds the file, returns the offset of the fault
+  std::string message;
+  size_t problems;  // expected number of problems, 0 when others follow from the fault
+};
+
+void runFaults(const std::vector<FaultCase>& cases) {
+  for (const FaultCase& c : cases) {
+    SCOPED_TRACE(c.label);
+    PxlBuilder b;
+    size_t at = c.build(b);
+    pxl::Document doc = pxl::decode(b.bytes());
+    EXPECT_TRUE(hasProblem(doc, at, c.message)) << "expected at " << at << ": " << c.message << "\nfound:\n"
+                                                << doc.problemText();
+    if (c.problems) {
+      EXPECT_EQ(doc.problems.size(), c.problems) << doc.problemText();
+    }
+  }
+}
+
+TEST(PxlStructure, RequiredAttributes) {
+  runFaults({
+      {"plain", [](PxlBuilder& b) { b = inPage(); size_t at = b.size(); b.op("SetCursor"); endAll(b); return at; },
+       "SetCursor lacks Point", 1},
+      {"one of", [](PxlBuilder& b) { b = inPage(); size_t at = b.size(); b.op("SetBrushSource"); endAll(b); return at; },
+       "SetBrushSource lacks one of RGBColor|GrayLevel|NullBrush|PatternSelectID", 1},
+      {"pair", [](PxlBuilder& b) {
+         b.header().openSession().ub(1).attr("Orientation").u16xy(2100, 2970).attr("CustomMediaSize");
+         size_t at = b.size();
+         b.op("BeginPage");
+         endAll(b);
+         return at;
+       },
+       "BeginPage lacks CustomMediaSizeUnits (needed with CustomMediaSize)", 1},
+      {"group", [](PxlBuilder& b) {
+         b = inPage();
+         b.u16(1).attr("NumberOfPoints");
+         size_t at = b.size();
+         b.op("LinePath").dataByte({1, 0, 2, 0});
+         endAll(b);
+         return at;
+       },
+       "LinePath lacks one of NumberOfPoints+PointType|EndPoint", 1},
+      {"begin image", [](PxlBuilder& b) {
+         b = inPage();
+         b.ub(0).attr("ColorMapping").u16(8).attr("SourceWidth").u16(1).attr("SourceHeight");
+         size_t at = b.size();
+         b.op("BeginImage").op("EndImage");
+         endAll(b);
+         return at;
+       },
+       "BeginImage lacks ColorDepth", 0},
+  });
+}
+
+TEST(PxlStructure, SessionsAndPages) {
+  auto beginSession = [](PxlBuilder& b) {
+    b.u16xy(600, 600).attr("UnitsPerMeasure").ub(0).attr("Measure").op("BeginSession");
+  };
+  runFaults({
+      {"session twice", [&](PxlBuilder& b) { b.header().openSession(); size_t at = b.size(); beginSession(b); b.closeSession(); return at + 11; },
+       "BeginSession inside the session opened", 1},
+      {"end without begin", [](PxlBuilder& b) { b.header(); size_t at = b.size(); b.op("EndSession"); return at; },
+       "EndSession without BeginSession", 1},
+      {"page outside session", [](PxlBuilder& b) { b.header(); size_t at = b.size() + 8; b.beginPage().endPage(); return at; },
+       "BeginPage outside a session", 1},
+      {"page without data source", [&](PxlBuilder& b) {
+         b.header();
+         beginSession(b);
+         size_t at = b.size() + 8;
+         b.beginPage().endPage().op("EndSession");
+         return at;
+       },
+       "BeginPage without an open data source", 1},
+      {"page in page", [](PxlBuilder& b) { b = inPage(); size_t at = b.size() + 8; b.beginPage(); endAll(b); return at; },
+       "BeginPage inside the page begun", 1},
+      {"end page without begin", [](PxlBuilder& b) { b.header().openSession(); size_t at = b.size() + 5; b.endPage().closeSession(); return at; },
+       "EndPage without BeginPage", 1},
+      {"drawing outside a page", [](PxlBuilder& b) { b.header().openSession(); size_t at = b.size(); b.op("NewPath").closeSession(); return at; },
+       "NewPath outside a page", 1},
+      {"session ends with page open", [](PxlBuilder& b) { b = inPage(); size_t at = b.size() + 1; b.closeSession(); return at; },
+       "EndSession while the page begun", 2},
+      {"data source closed twice", [](PxlBuilder& b) { b.header().openSession(); b.op("CloseDataSource"); size_t at = b.size(); b.closeSession(); return at; },
+       "CloseDataSource without an open data source", 1},
+      {"no EndSession", [](PxlBuilder& b) { b.header().openSession(); return b.size() - 1; },
+       "stream ends inside the session begun", 1},
+      {"no EndPage", [](PxlBuilder& b) { b = inPage(); return b.size() - 1; }, "stream ends inside the page begun", 2},
+      {"data order", [&](PxlBuilder& b) {
+         b.header();
+         beginSession(b);
+         b.ub(0).attr("SourceType").ub(0).attr("DataOrg");
+         size_t at = b.size();
+         b.op("OpenDataSource").closeSession();
+         return at;
+       },
+       "DataOrg 0 does not match", 1},
+      {"PopGS without PushGS", [](PxlBuilder& b) { b = inPage(); b.op("PushGS").op("PopGS"); size_t at = b.size(); b.op("PopGS"); endAll(b); return at; },
+       "PopGS without PushGS", 1},
+      {"exec of an undefined stream", [](PxlBuilder& b) {
+         b = inPage();
+         b.ubText("P9").attr("StreamName");
+         size_t at = b.size();
+         b.op("ExecStream");
+         endAll(b);
+         return at;
+       },
+       "ExecStream of stream \"P9\", which is not defined", 1},
+  });
+}
+
+// The five Begin/Read/End groups, each written well formed by `group`.
+struct Group {
+  const char* name;  // "Image" gives BeginImage, ReadImage, EndImage
+  std::function<void(PxlBuilder&)> begin, read;
+};
+
+std::vector<Group> groups() {
+  return {
+      {"Stream", [](PxlBuilder& b) { b.ubText("S").attr("StreamName").op("BeginStream"); },
+       [](PxlBuilder& b) { b.u32(1).attr("StreamDataLength").op("ReadStream").dataLong({0x85}); }},
+      {"Image",
+       [](PxlBuilder& b) {
+         b.ub(1).attr("ColorMapping").ub(0).attr("ColorDepth").u16(8).attr("SourceWidth").u16(1).attr("SourceHeight");
+         b.u16xy(8, 1).attr("DestinationSize").op("BeginImage");
+       },
+       [](PxlBuilder& b) {
+         b.u16(0).attr("StartLine").u16(1).attr("BlockHeight").ub(0).attr("CompressMode").op("ReadImage");
+         b.dataByte({0xAA, 0, 0, 0});
+       }},
+      {"RastPattern",
+       [](PxlBuilder& b) {
+         b.ub(1).attr("ColorMapping").ub(0).attr("ColorDepth").u16(8).attr("SourceWidth").u16(1).attr("SourceHeight");
+         b.u16xy(8, 1).attr("DestinationSize").s16(1).attr("PatternDefineID").ub(1).attr("PatternPersistence");
+         b.op("BeginRastPattern");
+       },
+       [](PxlBuilder& b) {
+         b.u16(0).attr("StartLine").u16(1).attr("BlockHeight").ub(0).attr("CompressMode").op("ReadRastPattern");
+         b.dataByte({0xAA, 0, 0, 0});
+       }},
+      {"FontHeader", [](PxlBuilder& b) { b.ubText("F1").attr("FontName").ub(0).attr("FontFormat").op("BeginFontHeader"); },
+       [](PxlBuilder& b) { b.u16(3).attr("FontHeaderLength").op("ReadFontHeader").dataLong({1, 2, 3}); }},
+      {"Char", [](PxlBuilder& b) { b.ubText("F1").attr("FontName").op("BeginChar"); },
+       [](PxlBuilder& b) { b.u16(65).attr("CharCode").u32(2).attr("CharDataSize").op("ReadChar").dataByte({1, 2}); }},
+  };
+}
+
+TEST(PxlStructure, BeginReadEndGroups) {
+  for (const Group& g : groups()) {
+    SCOPED_TRACE(g.name);
+    const std::string begin = std::string("Begin") + g.name, read = std::string("Read") + g.name,
+                      end = std::string("End") + g.name;
+    {  // Well formed, with two Read blocks.
+      PxlBuilder b = inPage();
+      g.begin(b);
+      g.read(b);
+      g.read(b);
+      b.op(end);
+      endAll(b);
+      pxl::Document doc = pxl::decode(b.bytes());
+      EXPECT_TRUE(doc.ok()) << doc.problemText();
+      EXPECT_EQ(doc.count(read), 2u);
+    }
+    runFaults({
+        {"read without begin", [&](PxlBuilder& b) { b = inPage(); g.read(b); endAll(b); return opOffset(b, read); },
+         read + " without " + begin, 1},
+        {"end without begin", [&](PxlBuilder& b) { b = inPage(); size_t at = b.size(); b.op(end); endAll(b); return at; },
+         end + " without " + begin, 1},
+        {"foreign operator inside", [&](PxlBuilder& b) {
+           b = inPage();
+           g.begin(b);
+           size_t at = b.size();
+           b.op("NewPath");
+           g.read(b);
+           b.op(end);
+           endAll(b);
+           return at;
+         },
+         "NewPath inside " + begin, 1},
+        {"stream ends inside", [&](PxlBuilder& b) {
+           b = inPage();
+           g.begin(b);
+           return b.size() - 1;
+         },
+         "stream ends inside " + begin, 3},
+    });
+  }
+}
+
+}  // namespace
