@@ -9,3 +9,4 @@
 #include "winreg.h"
 #include "wingdi.h"
 #include "winuser.h"
+#include "winspool.h"
