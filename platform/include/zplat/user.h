@@ -41,6 +41,12 @@ ZPLAT_USER_API void SetCursorPosition(int x, int y);  // also the position GetMe
 // A left click in the middle of a window (WM_LBUTTONDOWN / WM_LBUTTONUP; buttons click, statics
 // with SS_NOTIFY report STN_CLICKED, list boxes pick the item under the point).
 ZPLAT_USER_API void Click(HWND hwnd);
+// A right click in the middle of a window: WM_RBUTTONDOWN / WM_RBUTTONUP, and the WM_CONTEXTMENU
+// that follows goes up from the window to its parents until one answers.
+ZPLAT_USER_API void RightClick(HWND hwnd);
+// A help request on a window (F1, or the caption's help button clicked on it): WM_HELP with a
+// HELPINFO of HELPINFO_WINDOW, going up to the parents like WM_CONTEXTMENU.
+ZPLAT_USER_API void RequestHelp(HWND hwnd);
 // Focus on the window, then one WM_CHAR per character (an edit inserts and reports each change).
 ZPLAT_USER_API void TypeText(HWND hwnd, const std::u16string& text);
 // WM_KEYDOWN / WM_KEYUP to the focus window, posted and pumped (Tab, Enter and Escape work through

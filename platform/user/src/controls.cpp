@@ -196,8 +196,11 @@ LRESULT CALLBACK ButtonProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     }
     case WM_KEYDOWN:
-      if (wp == VK_SPACE) Send(h, BM_CLICK, 0, 0);
-      return 0;
+      if (wp == VK_SPACE) {
+        Send(h, BM_CLICK, 0, 0);
+        return 0;
+      }
+      return DefWindowProcW(h, msg, wp, lp);
     case WM_CHAR:
       return 0;
     case WM_SETFOCUS:

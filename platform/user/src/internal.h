@@ -166,6 +166,7 @@ bool ClassIs(HWND hwnd, const char16_t* name);
 LRESULT Send(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
 void Notify(HWND control, UINT code);  // WM_COMMAND to the parent
 void PumpPosted();                     // dispatches posted messages (through IsDialogMessageW) and paints
+void RequestHelp(HWND hwnd);  // WM_HELP for a window, as F1 or the help button sends it
 void RemoveTimersOf(HWND hwnd);
 void RemoveMessagesOf(HWND hwnd);
 

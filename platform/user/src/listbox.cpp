@@ -506,7 +506,7 @@ LRESULT CALLBACK ListBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       else if (wp == VK_UP) i = std::max(i - 1, 0);
       else if (wp == VK_HOME) i = 0;
       else if (wp == VK_END) i = Count(l) - 1;
-      else return 0;
+      else return DefWindowProcW(h, msg, wp, lp);
       if (i >= 0 && i != l.cur && !l.multi) ListUserPick(h, i, false);
       return 0;
     }
@@ -791,7 +791,7 @@ LRESULT CALLBACK ComboBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
           ComboRollUp(h, false);
           return 0;
       }
-      return 0;
+      return DefWindowProcW(h, msg, wp, lp);
     }
     case WM_PAINT: {
       PAINTSTRUCT ps;

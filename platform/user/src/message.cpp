@@ -56,6 +56,19 @@ static HWND NextToPaint(HWND filter) {
   return nullptr;
 }
 
+void RequestHelp(HWND hwnd) {
+  Window* w = Get(hwnd);
+  if (!w) return;
+  HELPINFO hi{};
+  hi.cbSize = sizeof(hi);
+  hi.iContextType = HELPINFO_WINDOW;
+  hi.iCtrlId = IsTopLevel(w) ? 0 : (int)w->id;
+  hi.hItemHandle = hwnd;
+  hi.dwContextId = 0;
+  hi.MousePos = S().cursor;
+  Send(hwnd, WM_HELP, 0, (LPARAM)&hi);
+}
+
 void PumpPosted() {
   State& s = S();
   MSG m;
@@ -301,16 +314,15 @@ ZPLAT_API LRESULT WINAPI DefWindowProcW(HWND hWnd, UINT Msg, WPARAM wParam, LPAR
       if (!IsTopLevel(w)) return Send(w->parent, Msg, wParam, lParam);
       return 0;
     case WM_KEYDOWN:
-      if (wParam == VK_F1) {
-        HELPINFO hi{};
-        hi.cbSize = sizeof(hi);
-        hi.iContextType = HELPINFO_WINDOW;
-        hi.iCtrlId = (int)w->id;
-        hi.hItemHandle = hWnd;
-        hi.MousePos = S().cursor;
-        Send(hWnd, WM_HELP, 0, (LPARAM)&hi);
-      }
+      if (wParam == VK_F1) RequestHelp(hWnd);
       return 0;
+    case WM_RBUTTONUP: {
+      // The context menu request goes up from the window that was clicked.
+      POINT pt{(SHORT)LOWORD(lParam), (SHORT)HIWORD(lParam)};
+      ClientToScreen(hWnd, &pt);
+      Send(hWnd, WM_CONTEXTMENU, (WPARAM)hWnd, MAKELPARAM(pt.x, pt.y));
+      return 0;
+    }
     case WM_NCHITTEST:
       return HTCLIENT;
     case WM_SETCURSOR:

@@ -94,6 +94,24 @@ void Click(HWND hwnd) {
   PumpPosted();
 }
 
+void RightClick(HWND hwnd) {
+  if (!Get(hwnd)) return;
+  RECT c;
+  GetClientRect(hwnd, &c);
+  POINT screen{c.right / 2, c.bottom / 2};
+  ClientToScreen(hwnd, &screen);
+  SetCursorPosition(screen.x, screen.y);
+  if (!IsWindowEnabled(hwnd)) return;
+  Send(hwnd, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(c.right / 2, c.bottom / 2));
+  if (Get(hwnd)) Send(hwnd, WM_RBUTTONUP, 0, MAKELPARAM(c.right / 2, c.bottom / 2));
+  PumpPosted();
+}
+
+void RequestHelp(HWND hwnd) {
+  zu::RequestHelp(hwnd);
+  PumpPosted();
+}
+
 void TypeText(HWND hwnd, const std::u16string& text) {
   if (!Get(hwnd)) return;
   if (GetFocus() != hwnd && !IsChild(hwnd, GetFocus())) SetFocus(hwnd);

@@ -25,11 +25,13 @@ enum {
   kIcon = 114,
 };
 
-std::vector<DRAWITEMSTRUCT> g_draws;  // copies: the structure lives only during the message
+std::vector<DRAWITEMSTRUCT> g_draws;  // copies: the structures live only during the message
+std::vector<HELPINFO> g_help;
 
 INT_PTR CALLBACK Recorder(HWND h, UINT m, WPARAM wp, LPARAM lp) {
   Log().push_back({h, m, wp, lp});
   if (m == WM_DRAWITEM) g_draws.push_back(*(DRAWITEMSTRUCT*)lp);
+  if (m == WM_HELP) g_help.push_back(*(HELPINFO*)lp);
   if (m == WM_MEASUREITEM) {
     MEASUREITEMSTRUCT* mi = (MEASUREITEMSTRUCT*)lp;
     mi->itemHeight = mi->itemID == (UINT)-1 ? 20 : 18;
@@ -334,6 +336,28 @@ TEST_F(ControlsTest, StandardControlsDrawTheirTextIntoTheDialogsPixels) {
     for (LONG x = r.left; x < r.right; ++x)
       if (ZPlatGdiReadPixel(surface, x - d.left, y - d.top) != GetSysColor(COLOR_3DFACE)) ++ink;
   EXPECT_EQ(ink, 0);
+}
+
+TEST_F(ControlsTest, ContextMenuAndHelpRequestsReachTheDialog) {
+  zplat::RightClick(Item(kCheck));
+  auto menu = std::find_if(Log().begin(), Log().end(), [&](const Seen& s) { return s.hwnd == dlg_ && s.msg == WM_CONTEXTMENU; });
+  ASSERT_NE(menu, Log().end());
+  EXPECT_EQ((HWND)menu->wp, Item(kCheck));
+  RECT r;
+  GetWindowRect(Item(kCheck), &r);
+  EXPECT_EQ((SHORT)LOWORD(menu->lp), (r.left + r.right) / 2);
+
+  g_help.clear();
+  zplat::RequestHelp(Item(kList));
+  SetFocus(Item(kEdit));
+  zplat::PressKey(VK_F1);
+  std::vector<HELPINFO> help = g_help;
+  ASSERT_EQ(help.size(), 2u);
+  EXPECT_EQ(help[0].cbSize, 40u);
+  EXPECT_EQ(help[0].iContextType, HELPINFO_WINDOW);
+  EXPECT_EQ(help[0].iCtrlId, kList);
+  EXPECT_EQ(help[0].hItemHandle, Item(kList));
+  EXPECT_EQ(help[1].iCtrlId, kEdit);
 }
 
 TEST_F(ControlsTest, OwnerDrawnListBoxesAndSimpleCombos) {
