@@ -1330,7 +1330,12 @@ PlayResult PlayJob(DriverHost& host, const Job& job, const PlayOptions& options)
     res.ok = ok && res.errors.empty();
     return res;
   };
-  if (!host.enabled() && !host.Enable(reinterpret_cast<DEVMODEW*>(current.data()))) return finish(false);
+  if (!host.enabled()) {
+    if (!host.Enable(reinterpret_cast<DEVMODEW*>(current.data()))) return finish(false);
+  } else if (job.base.any() && !host.Reset(reinterpret_cast<DEVMODEW*>(current.data()))) {
+    // A host enabled by the caller takes the job's own device-mode settings before the document.
+    return finish(false);
+  }
   std::u16string name = options.documentName.empty() ? job.document : options.documentName;
   if (!host.StartDoc(name)) {
     host.Disable();

@@ -141,8 +141,10 @@ struct PlayResult {
   std::vector<std::string> errors;  // driver failures and refused calls, in order
 };
 
-// Plays a job through an enabled-or-not host: enables the device context (when not yet enabled),
-// runs the document and its pages, ends the document and disables the device context.
+// Plays a job through an enabled-or-not host: enables the device context (when not yet enabled;
+// a host the caller enabled, for example to send escapes first, is reset to the job's own device
+// mode when the job has one), runs the document and its pages, ends the document (ED_ABORTDOC when
+// a page could not be played) and disables the device context.
 PlayResult PlayJob(DriverHost& host, const Job& job, const PlayOptions& options = {});
 
 }  // namespace zplat::engine

@@ -267,6 +267,53 @@ end
   EXPECT_GT(ink, 50);
 }
 
+TEST_F(EngineHost, FailuresOfTheDeviceContextAndPagesStopTheJob) {
+  struct Case {
+    const char* fail;
+    const char* error;
+    std::vector<std::string> hooks;
+  } cases[] = {
+      {"DrvEnablePDEV", "DrvEnablePDEV failed", {"DrvEnableDriver", "DrvEnablePDEV", "DrvDisableDriver"}},
+      {"DrvEnableSurface", "DrvEnableSurface failed",
+       {"DrvEnableDriver", "DrvEnablePDEV", "DrvCompletePDEV", "DrvEnableSurface", "DrvDisablePDEV", "DrvDisableDriver"}},
+      {"DrvStartPage", "DrvStartPage failed",
+       {"DrvEnableDriver", "DrvEnablePDEV", "DrvCompletePDEV", "DrvEnableSurface", "DrvStartDoc", "DrvStartPage",
+        "DrvEndDoc", "DrvDisableSurface", "DrvDisablePDEV", "DrvDisableDriver"}},
+  };
+  for (const Case& c : cases) {
+    rec.Configure(true, kAllHooks, 0, c.fail);
+    PlayResult r = Play(rec, "page\nrect 0 0 5 5\nend\npage\nend\n");
+    EXPECT_FALSE(r.ok) << c.fail;
+    EXPECT_EQ(r.pages, 0) << c.fail;
+    ASSERT_FALSE(r.errors.empty()) << c.fail;
+    EXPECT_EQ(r.errors[0].find(c.error), 0u) << r.errors[0];
+    EXPECT_EQ(rec.Hooks(), c.hooks) << c.fail;
+  }
+  EXPECT_NE(rec.Find("DrvEndDoc flags=1"), "");  // the aborted document is marked ED_ABORTDOC
+}
+
+TEST_F(EngineHost, AHostEnabledByTheCallerTakesEscapesAndTheJobsDeviceMode) {
+  rec.Configure(true);
+  auto job = Parse("devmode orientation=landscape\npage\nend\n");
+  ASSERT_TRUE(job);
+  DriverHost host;
+  ASSERT_TRUE(host.LoadModule(rec.path()));
+  ASSERT_TRUE(host.Enable(nullptr));
+  BYTE in[2] = {0xAB, 0xCD}, out[3] = {};
+  EXPECT_EQ(host.Escape(0x30004, sizeof(in), in, sizeof(out), out), 1u);
+  EXPECT_EQ(out[2], 0x5A);
+  PlayResult r = PlayJob(host, *job);
+  EXPECT_TRUE(r.ok);
+  std::vector<std::string> h = rec.Hooks();
+  std::vector<std::string> want = {"DrvEnableDriver", "DrvEnablePDEV", "DrvCompletePDEV", "DrvEnableSurface",
+                                   "DrvEscape", "DrvEnablePDEV", "DrvCompletePDEV", "DrvResetPDEV",
+                                   "DrvEnableSurface", "DrvDisableSurface", "DrvDisablePDEV", "DrvStartDoc",
+                                   "DrvStartPage", "DrvSendPage", "DrvEndDoc", "DrvDisableSurface", "DrvDisablePDEV"};
+  EXPECT_EQ(h, want);
+  EXPECT_NE(rec.Lines()[5].find("orient=2"), std::string::npos) << rec.Lines()[5];
+  EXPECT_NE(rec.Find("DrvEscape code=196612 in=AB CD out=3"), "");
+}
+
 TEST_F(EngineHost, HugeFiguresAreCutToTheSurface) {
   rec.Configure(false, 0);
   PlayResult r = Play(rec, R"(page

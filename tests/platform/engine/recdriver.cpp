@@ -205,6 +205,7 @@ HSURF APIENTRY RecEnableSurface(DHPDEV dh) {
   HSURF hs = gCfg.device ? EngCreateDeviceSurface(reinterpret_cast<DHSURF>(dh), sz, BMF_24BPP)
                          : reinterpret_cast<HSURF>(EngCreateBitmap(sz, 0, BMF_24BPP, BMF_TOPDOWN, nullptr));
   Log(std::string("DrvEnableSurface ") + (gCfg.device ? "device" : "bitmap"));
+  if (Fails("DrvEnableSurface")) return nullptr;
   if (!hs || !EngAssociateSurface(hs, p->hdev, gCfg.hooks)) return nullptr;
   if (gCfg.bands && !EngMarkBandingSurface(hs)) return nullptr;
   p->hsurf = hs;
@@ -230,6 +231,7 @@ BOOL APIENTRY RecEndDoc(SURFOBJ* so, FLONG fl) {
 }
 BOOL APIENTRY RecStartPage(SURFOBJ* so) {
   Log("DrvStartPage");
+  if (Fails("DrvStartPage")) return FALSE;
   if (so->pvBits) {
     RECTL all{0, 0, so->sizlBitmap.cx, so->sizlBitmap.cy};
     EngEraseSurface(so, &all, 0xFFFFFF);
