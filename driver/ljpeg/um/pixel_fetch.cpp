@@ -200,17 +200,20 @@ FETCH_INLINE bool FetchColourRows(JpegEncoder* e, uint8_t* mcu) {
       __builtin_prefetch(p + kAhead);
       __builtin_prefetch(p + kAhead + kMcuWidth * kBytes - 1);
     }
-    alignas(16) uint16_t r[kMcuWidth] = {}, g[kMcuWidth] = {}, b[kMcuWidth] = {};
-    uint32_t col = 0;
+    alignas(16) uint16_t r[kMcuWidth], g[kMcuWidth], b[kMcuWidth];
     if (x.cols == kMcuWidth) {
       DecodeRow<kMcuWidth, kBytes, kBlueFirst>(p, r, g, b);
-      col = kMcuWidth;
-    }
-    for (; col < x.cols; ++col) DecodePixel<kBytes, kBlueFirst>(p + col * kBytes, &r[col], &g[col], &b[col]);
-    for (; col < kMcuWidth; ++col) {
-      r[col] = r[x.cols - 1];
-      g[col] = g[x.cols - 1];
-      b[col] = b[x.cols - 1];
+    } else {
+      // The right edge of the image: the last pixel repeats to the end of the row.
+      uint32_t col = 0;
+      for (; col < x.cols; ++col)
+        DecodePixel<kBytes, kBlueFirst>(p + col * kBytes, &r[col], &g[col], &b[col]);
+      const uint16_t lastR = r[col - 1], lastG = g[col - 1], lastB = b[col - 1];
+      for (; col < kMcuWidth; ++col) {
+        r[col] = lastR;
+        g[col] = lastG;
+        b[col] = lastB;
+      }
     }
     ConvertRow<kMcuWidth>(r, g, b, py, pcb, pcr);
   }
