@@ -394,103 +394,60 @@ ZPLAT_API UINT WINAPI GetSystemPaletteEntries(HDC hdc, UINT start, UINT count, L
   DC* dc = FindDC(hdc);  \
   if (!dc) return fail;
 
+namespace {
+// Replaces one attribute of the DC's state and returns the old value; fail for an invalid DC or,
+// with ERROR_INVALID_PARAMETER, for a value out of range.
+template <class T>
+T Exchange(HDC hdc, T DcState::*field, T value, T fail, bool valid = true) {
+  ZGDI_DC_OR(fail);
+  if (!valid) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return fail;
+  }
+  T old = dc->st.*field;
+  dc->st.*field = value;
+  return old;
+}
+template <class T>
+T Read(HDC hdc, T DcState::*field, T fail) {
+  ZGDI_DC_OR(fail);
+  return dc->st.*field;
+}
+}  // namespace
+
 ZPLAT_API COLORREF WINAPI SetTextColor(HDC hdc, COLORREF c) {
-  ZGDI_DC_OR(CLR_INVALID);
-  COLORREF old = dc->st.textColor;
-  dc->st.textColor = c;
-  return old;
+  return Exchange(hdc, &DcState::textColor, c, (COLORREF)CLR_INVALID);
 }
-ZPLAT_API COLORREF WINAPI GetTextColor(HDC hdc) {
-  ZGDI_DC_OR(CLR_INVALID);
-  return dc->st.textColor;
-}
+ZPLAT_API COLORREF WINAPI GetTextColor(HDC hdc) { return Read(hdc, &DcState::textColor, (COLORREF)CLR_INVALID); }
 ZPLAT_API COLORREF WINAPI SetBkColor(HDC hdc, COLORREF c) {
-  ZGDI_DC_OR(CLR_INVALID);
-  COLORREF old = dc->st.bkColor;
-  dc->st.bkColor = c;
-  return old;
+  return Exchange(hdc, &DcState::bkColor, c, (COLORREF)CLR_INVALID);
 }
-ZPLAT_API COLORREF WINAPI GetBkColor(HDC hdc) {
-  ZGDI_DC_OR(CLR_INVALID);
-  return dc->st.bkColor;
-}
+ZPLAT_API COLORREF WINAPI GetBkColor(HDC hdc) { return Read(hdc, &DcState::bkColor, (COLORREF)CLR_INVALID); }
 ZPLAT_API INT WINAPI SetBkMode(HDC hdc, INT mode) {
-  ZGDI_DC_OR(0);
-  if (mode != TRANSPARENT && mode != OPAQUE) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return 0;
-  }
-  INT old = dc->st.bkMode;
-  dc->st.bkMode = mode;
-  return old;
+  return Exchange(hdc, &DcState::bkMode, mode, 0, mode == TRANSPARENT || mode == OPAQUE);
 }
-ZPLAT_API INT WINAPI GetBkMode(HDC hdc) {
-  ZGDI_DC_OR(0);
-  return dc->st.bkMode;
-}
+ZPLAT_API INT WINAPI GetBkMode(HDC hdc) { return Read(hdc, &DcState::bkMode, 0); }
 ZPLAT_API UINT WINAPI SetTextAlign(HDC hdc, UINT align) {
-  ZGDI_DC_OR(GDI_ERROR);
-  UINT old = dc->st.textAlign;
-  dc->st.textAlign = align & TA_MASK;
-  return old;
+  return Exchange(hdc, &DcState::textAlign, (UINT)(align & TA_MASK), (UINT)GDI_ERROR);
 }
-ZPLAT_API UINT WINAPI GetTextAlign(HDC hdc) {
-  ZGDI_DC_OR(GDI_ERROR);
-  return dc->st.textAlign;
-}
+ZPLAT_API UINT WINAPI GetTextAlign(HDC hdc) { return Read(hdc, &DcState::textAlign, (UINT)GDI_ERROR); }
 ZPLAT_API INT WINAPI SetROP2(HDC hdc, INT rop2) {
-  ZGDI_DC_OR(0);
-  if (rop2 < R2_BLACK || rop2 > R2_WHITE) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return 0;
-  }
-  INT old = dc->st.rop2;
-  dc->st.rop2 = rop2;
-  return old;
+  return Exchange(hdc, &DcState::rop2, rop2, 0, rop2 >= R2_BLACK && rop2 <= R2_WHITE);
 }
-ZPLAT_API INT WINAPI GetROP2(HDC hdc) {
-  ZGDI_DC_OR(0);
-  return dc->st.rop2;
-}
+ZPLAT_API INT WINAPI GetROP2(HDC hdc) { return Read(hdc, &DcState::rop2, 0); }
 ZPLAT_API INT WINAPI SetPolyFillMode(HDC hdc, INT mode) {
-  ZGDI_DC_OR(0);
-  if (mode != ALTERNATE && mode != WINDING) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return 0;
-  }
-  INT old = dc->st.polyFillMode;
-  dc->st.polyFillMode = mode;
-  return old;
+  return Exchange(hdc, &DcState::polyFillMode, mode, 0, mode == ALTERNATE || mode == WINDING);
 }
-ZPLAT_API INT WINAPI GetPolyFillMode(HDC hdc) {
-  ZGDI_DC_OR(0);
-  return dc->st.polyFillMode;
-}
+ZPLAT_API INT WINAPI GetPolyFillMode(HDC hdc) { return Read(hdc, &DcState::polyFillMode, 0); }
 ZPLAT_API INT WINAPI SetStretchBltMode(HDC hdc, INT mode) {
-  ZGDI_DC_OR(0);
-  if (mode < BLACKONWHITE || mode > HALFTONE) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return 0;
-  }
-  INT old = dc->st.stretchMode;
-  dc->st.stretchMode = mode;
-  return old;
+  return Exchange(hdc, &DcState::stretchMode, mode, 0, mode >= BLACKONWHITE && mode <= HALFTONE);
 }
-ZPLAT_API INT WINAPI GetStretchBltMode(HDC hdc) {
-  ZGDI_DC_OR(0);
-  return dc->st.stretchMode;
-}
+ZPLAT_API INT WINAPI GetStretchBltMode(HDC hdc) { return Read(hdc, &DcState::stretchMode, 0); }
 ZPLAT_API COLORREF WINAPI SetDCBrushColor(HDC hdc, COLORREF c) {
-  ZGDI_DC_OR(CLR_INVALID);
-  COLORREF old = dc->st.dcBrushColor;
-  dc->st.dcBrushColor = c;
-  return old;
+  return Exchange(hdc, &DcState::dcBrushColor, c, (COLORREF)CLR_INVALID);
 }
 ZPLAT_API COLORREF WINAPI SetDCPenColor(HDC hdc, COLORREF c) {
-  ZGDI_DC_OR(CLR_INVALID);
-  COLORREF old = dc->st.dcPenColor;
-  dc->st.dcPenColor = c;
-  return old;
+  return Exchange(hdc, &DcState::dcPenColor, c, (COLORREF)CLR_INVALID);
 }
 ZPLAT_API BOOL WINAPI SetBrushOrgEx(HDC hdc, INT x, INT y, LPPOINT old) {
   ZGDI_DC_OR(FALSE);
@@ -564,17 +521,24 @@ ZPLAT_API BOOL WINAPI GetWindowOrgEx(HDC hdc, LPPOINT p) {
   if (p) *p = dc->st.windowOrg;
   return TRUE;
 }
-ZPLAT_API BOOL WINAPI SetViewportExtEx(HDC hdc, INT x, INT y, LPSIZE old) {
+namespace {
+// The extents count only in the isotropic and anisotropic modes; elsewhere the call is ignored.
+BOOL SetExtent(HDC hdc, SIZE DcState::*field, INT x, INT y, LPSIZE old) {
   ZGDI_DC_OR(FALSE);
-  if (old) *old = dc->st.viewportExt;
-  if (dc->st.mapMode != MM_ISOTROPIC && dc->st.mapMode != MM_ANISOTROPIC) return TRUE;  // ignored, as on Windows
+  if (old) *old = dc->st.*field;
+  if (dc->st.mapMode != MM_ISOTROPIC && dc->st.mapMode != MM_ANISOTROPIC) return TRUE;
   if (x == 0 || y == 0) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  dc->st.viewportExt = {x, y};
+  dc->st.*field = {x, y};
   FixIsotropic(dc->st);
   return TRUE;
+}
+}  // namespace
+
+ZPLAT_API BOOL WINAPI SetViewportExtEx(HDC hdc, INT x, INT y, LPSIZE old) {
+  return SetExtent(hdc, &DcState::viewportExt, x, y, old);
 }
 ZPLAT_API BOOL WINAPI GetViewportExtEx(HDC hdc, LPSIZE s) {
   ZGDI_DC_OR(FALSE);
@@ -582,16 +546,7 @@ ZPLAT_API BOOL WINAPI GetViewportExtEx(HDC hdc, LPSIZE s) {
   return TRUE;
 }
 ZPLAT_API BOOL WINAPI SetWindowExtEx(HDC hdc, INT x, INT y, LPSIZE old) {
-  ZGDI_DC_OR(FALSE);
-  if (old) *old = dc->st.windowExt;
-  if (dc->st.mapMode != MM_ISOTROPIC && dc->st.mapMode != MM_ANISOTROPIC) return TRUE;
-  if (x == 0 || y == 0) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return FALSE;
-  }
-  dc->st.windowExt = {x, y};
-  FixIsotropic(dc->st);
-  return TRUE;
+  return SetExtent(hdc, &DcState::windowExt, x, y, old);
 }
 ZPLAT_API BOOL WINAPI GetWindowExtEx(HDC hdc, LPSIZE s) {
   ZGDI_DC_OR(FALSE);

@@ -617,17 +617,12 @@ ZPLAT_API DWORD WINAPI GetGlyphOutlineW(HDC hdc, UINT ch, UINT format, LPGLYPHME
   UINT glyph = (format & GGO_GLYPH_INDEX) ? ch : GlyphIndex(rf, (char16_t)ch);
   double e11 = FromFixed(mat->eM11), e12 = FromFixed(mat->eM12), e21 = FromFixed(mat->eM21), e22 = FromFixed(mat->eM22);
   bool identity = e11 == 1 && e12 == 0 && e21 == 0 && e22 == 1;
-  // The matrix applies in the glyph's own space: x' = x*eM11 + y*eM21, y' = x*eM12 + y*eM22.
-  double t11 = e11 * rf.m11 + e12 * rf.m12, t12 = e21 * rf.m11 + e22 * rf.m12;
-  double t21 = e11 * rf.m21 + e12 * rf.m22, t22 = e21 * rf.m21 + e22 * rf.m22;
-  (void)t11;
+  // The matrix applies in the glyph's own space (x' = x*eM11 + y*eM21, y' = x*eM12 + y*eM22), before
+  // the font's own turn and stretch.
   FT_Matrix m{(FT_Fixed)std::lround((rf.m11 * e11 + rf.m12 * e12) * 65536),
               (FT_Fixed)std::lround((rf.m11 * e21 + rf.m12 * e22) * 65536),
               (FT_Fixed)std::lround((rf.m21 * e11 + rf.m22 * e12) * 65536),
               (FT_Fixed)std::lround((rf.m21 * e21 + rf.m22 * e22) * 65536)};
-  (void)t12;
-  (void)t21;
-  (void)t22;
   bool transformed = !identity || !rf.plain;
   FT_Int32 flags = FT_LOAD_NO_BITMAP;
   if (transformed || (format & GGO_UNHINTED)) flags |= FT_LOAD_NO_HINTING;
