@@ -6,6 +6,9 @@
 #include <zplat/paths.h>
 #include <zplat/testkit.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <fstream>
 #include <string>
 #include <vector>
@@ -119,6 +122,32 @@ TEST_F(ProfileTest, WriteSectionReplacesOrDeletesASection) {
   ASSERT_TRUE(WritePrivateProfileSectionW(u"Added", u"C=3\0", file.c_str()));
   ASSERT_TRUE(WritePrivateProfileSectionW(u"Tray", nullptr, file.c_str()));
   EXPECT_EQ("; comment\r\n[Paper]\r\nA=1\r\nB=2\r\n\r\n[Empty]\r\n[Added]\r\nC=3\r\n", ReadBytes(file));
+}
+
+TEST_F(ProfileTest, TwoProcessesWritingOneFileLoseNoKey) {
+  constexpr int kEach = 60;
+  pid_t pids[2];
+  for (int p = 0; p < 2; ++p) {
+    pids[p] = fork();
+    ASSERT_GE(pids[p], 0);
+    if (pids[p] == 0) {
+      for (int i = 0; i < kEach; ++i) {
+        std::string key = (p ? "b" : "a") + std::to_string(i);
+        if (!WritePrivateProfileStringA("Shared", key.c_str(), "1", "shared.ini")) _exit(1);
+      }
+      _exit(0);
+    }
+  }
+  for (pid_t pid : pids) {
+    int status = 0;
+    ASSERT_EQ(pid, waitpid(pid, &status, 0));
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  std::vector<WCHAR> keys(8192);
+  DWORD n = GetPrivateProfileStringW(u"Shared", nullptr, u"", keys.data(), DWORD(keys.size()), u"shared.ini");
+  int count = 0;
+  for (DWORD i = 0; i < n; ++i) count += keys[i] == 0;
+  EXPECT_EQ(2 * kEach, count);
 }
 
 TEST_F(ProfileTest, BadArgumentsAndMissingFolders) {
