@@ -155,6 +155,25 @@ TEST(EncodeCall, PixelBufferBoundsAreChecked) {
       EXPECT_EQ(p.outputSize, 0u) << c.what;
     }
   }
+  // Offsets of huge images are computed in 64 bits: (65535 - 1) x 262140 wraps 32 bits and must
+  // not land back inside a small buffer.
+  std::vector<uint8_t> small(4096, 0x80);
+  for (uint16_t bpp : {8, 24, 32}) {
+    for (uint8_t mode : {0, 1}) {
+      std::vector<uint8_t> out(100000);
+      JpegEncodeParams p{};
+      p.pixels = small.data();
+      p.inputBytes = uint32_t(small.size());
+      p.width = 65535;
+      p.height = 65535;
+      p.bitsPerPixel = bpp;
+      p.quality = 75;
+      if (mode == 1) p.output = out.data(), p.outputSize = uint32_t(out.size());
+      uint16_t status = EncodeJpegImage(&p, mode);
+      EXPECT_EQ(status, bpp == 8 ? 0x2080 : 0x2085) << bpp << " bpp mode " << int(mode);
+      EXPECT_EQ(p.outputSize, 0u);
+    }
+  }
   // Padding of the last row may be missing: it is never read.
   Bitmap odd = jpegtest::MakeScene(5, 3, 24, 0);  // pitch 16 for 15 bytes of pixels
   JpegEncodeParams p = jpegtest::ParamsFor(odd, 75, 0);

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstring>
 #include <random>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "jpeg_encoder.h"
@@ -284,4 +286,104 @@ TEST(HuffmanTables, CodesOfTheExampleTables) {
   }
   EXPECT_EQ(at, 416);
   EXPECT_EQ(tables, 4);
+}
+
+namespace {
+
+// Codes single blocks with the luminance tables into a memory stream and returns the bytes after
+// flushing.
+struct BlockCoderRig {
+  uint16_t status = 0x2000;
+  ByteStream sink{}, out{};
+  JpegEncoder e{};
+  HuffmanCodeTable tables[4];
+  std::vector<uint8_t> buffer = std::vector<uint8_t>(1024, 0);
+
+  BlockCoderRig() {
+    InitCountingSink(&sink, &status);
+    e.componentCount = 1;
+    e.output = &sink;
+    e.status = &status;
+    WriteHuffmanTables(&e, tables);
+    InitMemoryStream(&out, uint32_t(buffer.size()), buffer.data(), &status);
+    e.output = &out;
+    e.passKind = PASS_ENCODE;
+  }
+  std::vector<uint8_t> Code(const int16_t* block) {
+    out.position = 0;
+    e.components[0].dcPredictor = 0;
+    EXPECT_TRUE(EncodeBlock(&e, &e.components[0], block));
+    EXPECT_TRUE(out.FlushBits(&out));
+    return std::vector<uint8_t>(buffer.begin(), buffer.begin() + out.position);
+  }
+};
+
+// Bits as written: codes of the given symbols (with their extra bits) padded with 1-bits.
+std::vector<uint8_t> Expected(const HuffmanCodeTable& dc, const HuffmanCodeTable& ac,
+                              const std::vector<std::pair<int, std::string>>& acSymbols) {
+  std::string bits;
+  auto code = [&](const HuffmanCodeTable& t, int symbol) {
+    for (int i = t.size[symbol] - 1; i >= 0; --i) bits += (t.code[symbol] >> i & 1) ? '1' : '0';
+  };
+  code(dc, 0);
+  for (const auto& [symbol, extra] : acSymbols) {
+    code(ac, symbol);
+    bits += extra;
+  }
+  while (bits.size() % 8) bits += '1';
+  std::vector<uint8_t> bytes;
+  for (size_t i = 0; i < bits.size(); i += 8) {
+    uint8_t b = static_cast<uint8_t>(std::stoi(bits.substr(i, 8), nullptr, 2));
+    bytes.push_back(b);
+    if (b == 0xFF) bytes.push_back(0x00);
+  }
+  return bytes;
+}
+
+}  // namespace
+
+TEST(BlockCoder, ZeroRunsAndEndOfBlock) {
+  BlockCoderRig rig;
+  const HuffmanCodeTable& dc = rig.tables[0];
+  const HuffmanCodeTable& ac = rig.tables[1];
+  struct Case {
+    int position, value;
+    std::vector<std::pair<int, std::string>> symbols;
+  } cases[] = {
+      {17, 1, {{0xF0, ""}, {0x01, "1"}, {0x00, ""}}},               // run 16: ZRL, run 0
+      {21, 1, {{0xF0, ""}, {0x41, "1"}, {0x00, ""}}},               // run 20: ZRL, run 4
+      {33, 1, {{0xF0, ""}, {0xF0, ""}, {0x01, "1"}, {0x00, ""}}},   // run 32: ZRL twice
+      {63, -1, {{0xF0, ""}, {0xF0, ""}, {0xF0, ""}, {0xE1, "0"}}},  // last position: no EOB
+      {1, -3, {{0x02, "00"}, {0x00, ""}}},                          // -3: SSSS 2, bits 00
+      {0, 0, {{0x00, ""}}},                                         // all zero: EOB only
+  };
+  for (const auto& c : cases) {
+    int16_t block[64] = {};
+    if (c.position > 0) block[kZigZag[c.position]] = static_cast<int16_t>(c.value);
+    EXPECT_EQ(rig.Code(block), Expected(dc, ac, c.symbols)) << "position " << c.position;
+  }
+  // The size pass counts exactly what the encode pass writes.
+  int16_t busy[64];
+  for (int i = 0; i < 64; ++i) busy[i] = static_cast<int16_t>((i * 37 % 11) - 5);
+  std::vector<uint8_t> written = rig.Code(busy);
+  ByteStream sink;
+  InitCountingSink(&sink, &rig.status);
+  rig.e.output = &sink;
+  rig.e.passKind = PASS_MEASURE;
+  rig.e.components[0].dcPredictor = 0;
+  ASSERT_TRUE(EncodeBlock(&rig.e, &rig.e.components[0], busy));
+  ASSERT_TRUE(sink.FlushBits(&sink));
+  EXPECT_EQ(sink.size, written.size());
+}
+
+TEST(BlockCoder, OverflowingTheOutputFailsWithoutAStatusCode) {
+  BlockCoderRig rig;
+  int16_t busy[64];
+  for (int i = 0; i < 64; ++i) busy[i] = static_cast<int16_t>(100 + i);
+  InitMemoryStream(&rig.out, 20, rig.buffer.data(), &rig.status);
+  std::fill(rig.buffer.begin(), rig.buffer.end(), 0x5A);
+  EXPECT_FALSE(EncodeBlock(&rig.e, &rig.e.components[0], busy));
+  EXPECT_EQ(rig.status, 0x2000);
+  EXPECT_EQ(rig.out.position, 0u);
+  for (size_t i = 20; i < rig.buffer.size(); ++i) ASSERT_EQ(rig.buffer[i], 0x5A);
 }
