@@ -9,7 +9,8 @@ set(ZEDQ_LIB_DIR ${CMAKE_BINARY_DIR}/lib)
 set(ZEDQ_TEST_DIR ${CMAKE_BINARY_DIR}/tests)
 file(MAKE_DIRECTORY ${ZEDQ_BIN_DIR} ${ZEDQ_LIB_DIR} ${ZEDQ_TEST_DIR})
 
-set(ZEDQ_WARNINGS -Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers)
+# FARPROC casts are how GetProcAddress results are used, so that warning is off.
+set(ZEDQ_WARNINGS -Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers -Wno-cast-function-type)
 add_compile_options(${ZEDQ_WARNINGS})
 
 if(ZEDQ_SANITIZE)
