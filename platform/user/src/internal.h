@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -102,6 +103,9 @@ struct Timer {
 };
 
 struct State {
+  // Windows belong to the thread that made them and are not synchronised, except what other
+  // threads may do on Windows too: post messages. The queue and the handle table are guarded.
+  std::recursive_mutex lock;
   std::map<uintptr_t, Window*> windows;  // ordered by creation
   std::vector<std::unique_ptr<Window>> graveyard;
   std::vector<std::unique_ptr<WndClass>> classes;

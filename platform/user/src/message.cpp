@@ -34,6 +34,7 @@ void RemoveTimersOf(HWND hwnd) {
 }
 
 void RemoveMessagesOf(HWND hwnd) {
+  std::lock_guard<std::recursive_mutex> guard(S().lock);
   auto& q = S().queue;
   q.erase(std::remove_if(q.begin(), q.end(), [&](const MSG& m) { return m.hwnd == hwnd; }), q.end());
 }
@@ -129,6 +130,7 @@ ZPLAT_API BOOL WINAPI PostMessageW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lP
     for (HWND h : s.topLevel) PostMessageW(h, Msg, wParam, lParam);
     return TRUE;
   }
+  std::lock_guard<std::recursive_mutex> guard(s.lock);
   if (hWnd && !GetOrFail(hWnd)) return FALSE;
   MSG m{};
   m.hwnd = hWnd;
@@ -143,6 +145,7 @@ ZPLAT_API BOOL WINAPI PostMessageW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lP
 
 ZPLAT_API void WINAPI PostQuitMessage(int nExitCode) {
   State& s = S();
+  std::lock_guard<std::recursive_mutex> guard(s.lock);
   MSG m{};
   m.message = WM_QUIT;
   m.wParam = (WPARAM)nExitCode;
@@ -153,6 +156,7 @@ ZPLAT_API void WINAPI PostQuitMessage(int nExitCode) {
 ZPLAT_API BOOL WINAPI PeekMessageW(LPMSG lpMsg, HWND hWnd, UINT lo, UINT hi, UINT wRemoveMsg) {
   State& s = S();
   if (!lpMsg) return FALSE;
+  std::unique_lock<std::recursive_mutex> guard(s.lock);
   for (auto it = s.queue.begin(); it != s.queue.end(); ++it) {
     if (!InFilter(*it, hWnd, lo, hi)) continue;
     *lpMsg = *it;
@@ -161,6 +165,7 @@ ZPLAT_API BOOL WINAPI PeekMessageW(LPMSG lpMsg, HWND hWnd, UINT lo, UINT hi, UIN
     s.messageTime = lpMsg->time;
     return TRUE;
   }
+  guard.unlock();
   if (lo == 0 && hi == 0 ? true : (WM_PAINT >= lo && WM_PAINT <= hi)) {
     if (HWND p = NextToPaint(hWnd)) {
       MSG m{};
@@ -206,6 +211,7 @@ ZPLAT_API BOOL WINAPI TranslateMessage(const MSG* lpMsg) {
   MSG m = *lpMsg;
   m.message = WM_CHAR;
   m.wParam = c;
+  std::lock_guard<std::recursive_mutex> guard(S().lock);
   S().queue.push_front(m);
   return TRUE;
 }

@@ -14,7 +14,10 @@ void ResetUser() {
     if (Get(h)) DestroyWindow(h);
   s.classes.erase(std::remove_if(s.classes.begin(), s.classes.end(), [](const std::unique_ptr<WndClass>& c) { return !c->system; }),
                   s.classes.end());
-  s.queue.clear();
+  {
+    std::lock_guard<std::recursive_mutex> guard(s.lock);
+    s.queue.clear();
+  }
   s.quitPosted = false;
   s.timers.clear();
   s.clock = 0;

@@ -384,7 +384,10 @@ ZPLAT_API HWND WINAPI CreateWindowExW(DWORD dwExStyle, LPCWSTR lpClassName, LPCW
   if (dwStyle & WS_VSCROLL) w->vscrollShown = true;
   if (dwStyle & WS_HSCROLL) w->hscrollShown = true;
   HWND h = w->hwnd;
-  s.windows[(uintptr_t)h] = owned.release();
+  {
+    std::lock_guard<std::recursive_mutex> guard(s.lock);
+    s.windows[(uintptr_t)h] = owned.release();
+  }
   if (w->parent) {
     Get(w->parent)->children.push_back(h);
   } else {
@@ -457,6 +460,7 @@ static void SendNcDestroy(HWND h) {
   if (s.focus == h) s.focus = nullptr;
   if (s.active == h) s.active = nullptr;
   if (s.capture == h) s.capture = nullptr;
+  std::lock_guard<std::recursive_mutex> guard(s.lock);
   auto it = s.windows.find((uintptr_t)h);
   s.graveyard.emplace_back(it->second);
   s.windows.erase(it);

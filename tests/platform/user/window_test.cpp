@@ -1,4 +1,7 @@
 // Windows, messages, subclassing, timers on the virtual clock, focus and geometry.
+#include <atomic>
+#include <thread>
+
 #include "user_fixture.h"
 #include "zplat/gdi_test.h"
 
@@ -107,6 +110,28 @@ TEST_F(WindowTest, SendIsSynchronousAndPostWaitsForTheQueue) {
   // An empty queue ends a message loop: nothing else can arrive in a headless process.
   EXPECT_FALSE(GetMessageW(&m, nullptr, 0, 0));
   EXPECT_EQ(m.message, (UINT)WM_QUIT);
+}
+
+TEST_F(WindowTest, OtherThreadsMayPostWhileTheWindowsThreadPumps) {
+  RegisterRecorder();
+  HWND h = MakeTop();
+  zplat::PumpMessages();
+  Log().clear();
+  std::atomic<bool> done{false};
+  std::thread worker([&] {
+    for (int i = 0; i < 500; ++i) PostMessageW(h, WM_USER + 7, (WPARAM)i, 0);
+    done = true;
+  });
+  size_t seen = 0;
+  for (int spins = 0; spins < 2000000 && (seen < 500); ++spins) {
+    zplat::PumpMessages();
+    seen = Messages(h).size();
+  }
+  worker.join();
+  zplat::PumpMessages();
+  ASSERT_EQ(Messages(h).size(), 500u);
+  for (int i = 0; i < 500; ++i) EXPECT_EQ(Log()[i].wp, (WPARAM)i);  // in the order posted
+  EXPECT_TRUE(done);
 }
 
 TEST_F(WindowTest, BroadcastReachesEveryTopLevelWindow) {
