@@ -404,6 +404,17 @@ TEST(EngineModules, GlyphSetsAndModuleErrors) {
   EXPECT_EQ(gs->awcrun[0].phg[0], 0x20u);
   GlobalFree(gs);
   EXPECT_EQ(EngComputeGlyphSet(1252, 0, 0), nullptr);
+  // A resource of a module mapped as data.
+  std::u16string path = WinPath(std::string(ZEDQ_TEST_MODULES) + "/recdriver.dll");
+  HANDLE mod = EngLoadModule(path.data());
+  ASSERT_NE(mod, nullptr);
+  ULONG cb = 0;
+  auto* res = static_cast<const char*>(EngFindResource(mod, 1, 259, &cb));
+  ASSERT_NE(res, nullptr);
+  EXPECT_EQ(std::string(res, cb), "FONT");
+  EXPECT_EQ(EngFindResource(mod, 2, 259, &cb), nullptr);
+  EXPECT_EQ(cb, 0u);
+  EngFreeModule(mod);
   WCHAR missing[] = u"Z:\\nonexistent\\ZEDQ_FNT.DLL";
   EXPECT_EQ(EngLoadModule(missing), nullptr);
   ULONG size = 7;
