@@ -1,0 +1,403 @@
+// The 19 entry points of the device web-service client, answered by a simulated device that
+// tests script through ZedqOapStub_Configure (partners/README.md). Unconfigured, the device cannot
+// be reached: the configuration check fails with result 4 and no library session opens, which is
+// how the driver sees a printer without the web service.
+#include <windows.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <new>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "stub_support.h"
+#include "zedq/export.h"
+#include "zedq_partners/oap.h"
+
+using namespace zedq_stub;
+
+namespace {
+
+std::string Fmt(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string Fmt(const char* format, ...) {
+  char text[512];
+  va_list args;
+  va_start(args, format);
+  vsnprintf(text, sizeof text, format, args);
+  va_end(args);
+  return text;
+}
+
+constexpr uint32_t kSessionMagic = 0x4F415053;
+constexpr INT kOk = 0;
+constexpr INT kFailWithText = 4;
+constexpr INT kFail = 1;
+
+struct Session {
+  uint32_t magic;
+  bool loggedIn;
+  char detail[256];  // detail text of the session's last failure
+};
+
+// Detail text of the last failure outside a session (configuration check, failed access).
+char gLastDetail[256];
+
+void ReleaseSession(void* p) {
+  delete static_cast<Session*>(p);
+}
+
+Session* FindSession(void* handle) {
+  return IsTracked(handle) ? static_cast<Session*>(handle) : nullptr;
+}
+
+bool Reachable() {
+  return GetFlag("reachable", false);
+}
+
+// The outcome of a call: "result.<name>" overrides the simulated device's own code; result 4
+// carries the text "detail.<name>" or the device's own text, kept for DLNKGetErrorDetail.
+INT Outcome(const char* name, Session* session, INT code, const char* detail) {
+  code = Result(name, code);
+  if (code == kFailWithText) {
+    std::string text;
+    if (!Get(std::string("detail.") + name, &text)) text = detail ? detail : "";
+    CopyText(session ? session->detail : gLastDetail, sizeof gLastDetail, text);
+  } else if (code != kOk) {
+    CopyText(session ? session->detail : gLastDetail, sizeof gLastDetail, "");
+  }
+  return code;
+}
+
+std::string Setting(const char* key, const char* fallback) {
+  std::string v;
+  return Get(key, &v) ? v : std::string(fallback);
+}
+
+// A getter's common checks: a known session, and a login when the device demands one.
+INT CheckSession(const char* name, Session* session, bool needsLogin) {
+  if (!session) return Outcome(name, nullptr, kFail, nullptr);
+  if (needsLogin && GetFlag("login.required", false) && !session->loggedIn)
+    return Outcome(name, session, kFailWithText, "NotLoggedIn");
+  return kOk;
+}
+
+// The driver user password of the ForDriver getters: checked against "driverpassword.value".
+INT CheckDriverPassword(const char* name, Session* session, const char* password) {
+  std::string expected;
+  if (Get("driverpassword.value", &expected) && (!password || expected != password))
+    return Outcome(name, session, kFailWithText, "GeneralPasswordMismatch");
+  return kOk;
+}
+
+void FillEncryption(void* block) {
+  memset(block, 0, kOapEncryptionBlockSize);
+  auto* bytes = static_cast<uint8_t*>(block);
+  CopyText(bytes, 32, Setting("encryption.type", ""));
+  CopyText(bytes + 32, 32, Setting("encryption.passphrase", ""));
+  ApplyBlob("encryption", block, kOapEncryptionBlockSize);
+}
+
+size_t FileInfoSize(DWORD kind) {
+  switch (kind) {
+    case 6:
+      return kOapCopyProtectListSize;
+    case 8:
+      return kOapProfileListSize;
+    case 9:
+      return kOapOverlayListSize;
+    default:
+      return 0;
+  }
+}
+
+void FillFileInfo(DWORD kind, const DWORD* request, void* list) {
+  size_t size = FileInfoSize(kind);
+  memset(list, 0, size);
+  auto* bytes = static_cast<uint8_t*>(list);
+  DWORD wanted = request ? request[2] : 0xFFFFFFFFu;
+  std::string value;
+  if (kind == 6 && Get("copyprotect", &value)) {
+    // "number:registered:name;..." into the 8 entries of 48 bytes.
+    uint16_t count = 0;
+    for (const std::string& row : Split(value, ';')) {
+      if (count >= 8 || count >= wanted) break;
+      std::vector<std::string> f = Split(row, ':');
+      uint8_t* e = bytes + 4 + count * 48;
+      Put32(e, 0, static_cast<uint32_t>(ParseInt(f.size() > 0 ? f[0] : "", 0)));
+      e[4] = static_cast<uint8_t>(ParseInt(f.size() > 1 ? f[1] : "", 0));
+      CopyText(e + 5, 43, f.size() > 2 ? f[2] : "");
+      ++count;
+    }
+    Put16(bytes, 0, count);
+  } else if (kind == 8 && Get("profiles", &value)) {
+    // "state|name|file|location|class|colour space;..." into the 20 entries of 268 bytes.
+    uint16_t count = 0;
+    for (const std::string& row : Split(value, ';')) {
+      if (count >= 20 || count >= wanted) break;
+      std::vector<std::string> f = Split(row, '|');
+      uint8_t* e = bytes + 4 + count * 268;
+      static constexpr size_t kPlace[6][2] = {{4, 32}, {36, 64}, {100, 64}, {164, 32}, {196, 32}, {228, 40}};
+      for (size_t i = 0; i < 6 && i < f.size(); ++i) CopyText(e + kPlace[i][0], kPlace[i][1], f[i]);
+      ++count;
+    }
+    Put16(bytes, 0, count);
+  }
+  ApplyBlob("fileinfo." + std::to_string(kind), list, size);
+}
+
+// A login succeeds unless the device expects other credentials ("login.user", "login.password",
+// "login.account", "login.accountpassword", "login.item.<name>") or a result is forced.
+bool CredentialsMatch(const OapLoginRequest* request, const OapLoginItemList* items) {
+  struct Expectation {
+    const char* key;
+    const char* given;
+  } checks[] = {
+      {"login.user", request ? request->userName : nullptr},
+      {"login.password", request ? request->userPassword : nullptr},
+      {"login.account", request ? request->accountName : nullptr},
+      {"login.accountpassword", request ? request->accountPassword : nullptr},
+  };
+  for (const Expectation& c : checks) {
+    std::string expected;
+    if (Get(c.key, &expected) && (!c.given || expected != c.given)) return false;
+  }
+  for (auto& [name, expected] : WithPrefix("login.item.")) {
+    bool found = false;
+    for (uint16_t i = 0; items && i < items->count && i < 10; ++i) {
+      const OapLoginItem& item = items->items[i];
+      if (item.name && name == item.name)
+        found = item.valueCount > 0 && item.values[0] && expected == item.values[0];
+    }
+    if (!found) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+ZEDQ_EXPORT INT WINAPI DLNKConfigurationCheck(double deviceVersion, double clientVersion, const char* host,
+                                              void* answer) {
+  Log("DLNKConfigurationCheck",
+      Fmt("version=%g client=%g host=%s", deviceVersion, clientVersion, Quote(host).c_str()));
+  INT code = Outcome("DLNKConfigurationCheck", nullptr, Reachable() && host && *host ? kOk : kFailWithText,
+                     "DeviceNotReachable");
+  if (code != kOk || !answer) return code;
+  memset(answer, 0, kOapConfigAnswerSize);
+  Put16(answer, kOapConfigPort, static_cast<uint16_t>(GetInt("port", 80)));
+  static_cast<uint8_t*>(answer)[kOapConfigSsl] = static_cast<uint8_t>(GetInt("ssl", 0));
+  static_cast<uint8_t*>(answer)[kOapConfigRefused] = static_cast<uint8_t>(GetInt("refuse", 0));
+  Put32(answer, kOapConfigDriverPassword, static_cast<uint32_t>(GetInt("driverpassword", 0)));
+  ApplyBlob("configanswer", answer, kOapConfigAnswerSize);
+  return code;
+}
+
+ZEDQ_EXPORT void WINAPI DLNKAccessWarmUp(void) {
+  Log("DLNKAccessWarmUp", "");
+}
+
+ZEDQ_EXPORT void* WINAPI DLNKAccessInit(double deviceVersion, void* reserved1, void* reserved2,
+                                        const char* host, WORD port, BYTE ssl) {
+  Log("DLNKAccessInit",
+      Fmt("version=%g host=%s port=%u ssl=%u", deviceVersion, Quote(host).c_str(), port, ssl));
+  if (Outcome("DLNKAccessInit", nullptr, Reachable() && host && *host ? kOk : kFailWithText,
+              "DeviceNotReachable") != kOk)
+    return nullptr;
+  auto* session = new (std::nothrow) Session{kSessionMagic, false, {}};
+  Track(session, ReleaseSession);
+  return session;
+}
+
+ZEDQ_EXPORT void WINAPI DLNKAccessEnd(void* handle) {
+  bool known = Untrack(handle);
+  Log("DLNKAccessEnd", handle ? (known ? "session" : "unknown") : "(null)");
+  if (known) ReleaseSession(handle);
+}
+
+ZEDQ_EXPORT const char* WINAPI DLNKGetErrorDetail(void* handle) {
+  Session* session = FindSession(handle);
+  Log("DLNKGetErrorDetail", session ? "session" : "no session");
+  return session ? session->detail : gLastDetail;
+}
+
+ZEDQ_EXPORT INT WINAPI DLNKGetAuthCapability(void* handle, void* answer) {
+  Session* session = FindSession(handle);
+  Log("DLNKGetAuthCapability", session ? "session" : "no session");
+  INT code = CheckSession("DLNKGetAuthCapability", session, false);
+  if (code == kOk) code = Outcome("DLNKGetAuthCapability", session, kOk, nullptr);
+  if (code != kOk || !answer) return code;
+  auto* bytes = static_cast<uint8_t*>(answer);
+  memset(answer, 0, kOapAuthAnswerSize);
+  CopyText(bytes + kOapAuthType, 64, Setting("auth", "None"));
+  CopyText(bytes + kOapAuthAccountTrack, 32, Setting("accounttrack", "None"));
+  bytes[kOapAuthCredentialFree] = static_cast<uint8_t>(GetInt("credentialfree", 0));
+  Put32(answer, kOapAuthRevision, static_cast<uint32_t>(GetInt("revision", 0)));
+  ApplyBlob("authanswer", answer, kOapAuthAnswerSize);
+  return code;
+}
+
+ZEDQ_EXPORT INT WINAPI DLNKLogin(void* handle, const OapLoginRequest* request, const void* interimEntries,
+                                 const OapLoginItemList* items) {
+  Session* session = FindSession(handle);
+  // Passwords are never written to the log: only whether one was given.
+  std::string args = session ? "session" : "no session";
+  if (request)
+    args += Fmt(
+        " kind=%u user=%s password=%s account=%s accountpassword=%s server=%u", request->userKind,
+        Quote(request->userName).c_str(), request->userPassword && *request->userPassword ? "given" : "empty",
+        Quote(request->accountName).c_str(),
+        request->accountPassword && *request->accountPassword ? "given" : "empty", request->serverNumber);
+  if (items) {
+    args += Fmt(" list=%s items=%u", Quote(items->name).c_str(), items->count);
+    for (uint16_t i = 0; i < items->count && i < 10; ++i) args += " " + Quote(items->items[i].name);
+  }
+  if (!request && !items) args += " credential-free";
+  Log("DLNKLogin", args);
+  INT code = CheckSession("DLNKLogin", session, false);
+  if (code != kOk) return code;
+  code = Outcome("DLNKLogin", session, CredentialsMatch(request, items) ? kOk : kFailWithText,
+                 "UserAuthenticationFailed");
+  if (code == kOk) session->loggedIn = true;
+  return code;
+}
+
+ZEDQ_EXPORT void WINAPI DLNKLogout(void* handle) {
+  Session* session = FindSession(handle);
+  Log("DLNKLogout", session ? (session->loggedIn ? "logged in" : "not logged in") : "no session");
+  if (session) session->loggedIn = false;
+}
+
+// Bound but never called by the driver: they answer "failure without text".
+ZEDQ_EXPORT INT WINAPI DLNKGetDeviceInfo(void* handle, void* out) {
+  Log("DLNKGetDeviceInfo", "");
+  return Result("DLNKGetDeviceInfo", kFail);
+}
+
+ZEDQ_EXPORT INT WINAPI DLNKGetDeviceInfoDetail(void* handle, void* out) {
+  Log("DLNKGetDeviceInfoDetail", "");
+  return Result("DLNKGetDeviceInfoDetail", kFail);
+}
+
+ZEDQ_EXPORT INT WINAPI DLNKGetAbbrConfiguration(void* handle, void* out) {
+  Log("DLNKGetAbbrConfiguration", "");
+  return Result("DLNKGetAbbrConfiguration", kFail);
+}
+
+ZEDQ_EXPORT INT WINAPI DLNKGetAbbr(void* handle, void* out) {
+  Log("DLNKGetAbbr", "");
+  return Result("DLNKGetAbbr", kFail);
+}
+
+ZEDQ_EXPORT INT WINAPI DLNKGetPrinterEncryptionSetting(void* handle, void* block) {
+  Session* session = FindSession(handle);
+  Log("DLNKGetPrinterEncryptionSetting", session ? "session" : "no session");
+  INT code = CheckSession("DLNKGetPrinterEncryptionSetting", session, true);
+  if (code == kOk) code = Outcome("DLNKGetPrinterEncryptionSetting", session, kOk, nullptr);
+  if (code == kOk && block) FillEncryption(block);
+  return code;
+}
+
+ZEDQ_EXPORT INT WINAPI DLNKGetDevicePermanentSetting(void* handle, DWORD kind, void* block) {
+  Session* session = FindSession(handle);
+  Log("DLNKGetDevicePermanentSetting", Fmt("kind=%u", kind));
+  INT code = CheckSession("DLNKGetDevicePermanentSetting", session, true);
+  if (code == kOk) code = Outcome("DLNKGetDevicePermanentSetting", session, kind == 5 ? kOk : kFail, nullptr);
+  if (code == kOk && block) {
+    memset(block, 0, kOapHeaderFooterSize);
+    ApplyBlob("headerfooter", block, kOapHeaderFooterSize);
+  }
+  return code;
+}
+
+ZEDQ_EXPORT INT WINAPI DLNKGetFileInfo(void* handle, DWORD kind, const DWORD* request, void* list) {
+  Session* session = FindSession(handle);
+  Log("DLNKGetFileInfo", Fmt("kind=%u max=%u", kind, request ? request[2] : 0));
+  INT code = CheckSession("DLNKGetFileInfo", session, true);
+  if (code == kOk) code = Outcome("DLNKGetFileInfo", session, FileInfoSize(kind) ? kOk : kFail, nullptr);
+  if (code == kOk && list) FillFileInfo(kind, request, list);
+  return code;
+}
+
+ZEDQ_EXPORT INT WINAPI DLNKGetMiddleServerSetting(void* handle, const char* language, void* controlInfo) {
+  Session* session = FindSession(handle);
+  Log("DLNKGetMiddleServerSetting", Fmt("language=%s", Quote(language).c_str()));
+  INT code = CheckSession("DLNKGetMiddleServerSetting", session, false);
+  if (code == kOk) code = Outcome("DLNKGetMiddleServerSetting", session, kOk, nullptr);
+  if (code == kOk && controlInfo) {
+    memset(controlInfo, 0, kOapControlInfoSize);
+    ApplyBlob("controlinfo", controlInfo, kOapControlInfoSize);
+  }
+  return code;
+}
+
+ZEDQ_EXPORT INT WINAPI DLNKGetPrinterEncryptionSettingForDriver(void* handle, const char* driverPassword,
+                                                                void* block) {
+  Session* session = FindSession(handle);
+  Log("DLNKGetPrinterEncryptionSettingForDriver", session ? "session" : "no session");
+  const char* name = "DLNKGetPrinterEncryptionSettingForDriver";
+  INT code = CheckSession(name, session, false);
+  if (code == kOk) code = CheckDriverPassword(name, session, driverPassword);
+  if (code == kOk) code = Outcome(name, session, kOk, nullptr);
+  if (code == kOk && block) FillEncryption(block);
+  return code;
+}
+
+ZEDQ_EXPORT INT WINAPI DLNKGetDevicePermanentSettingForDriver(void* handle, const char* driverPassword,
+                                                              DWORD kind, void* block) {
+  Session* session = FindSession(handle);
+  Log("DLNKGetDevicePermanentSettingForDriver", Fmt("kind=%u", kind));
+  const char* name = "DLNKGetDevicePermanentSettingForDriver";
+  INT code = CheckSession(name, session, false);
+  if (code == kOk) code = CheckDriverPassword(name, session, driverPassword);
+  if (code == kOk) code = Outcome(name, session, kind == 5 ? kOk : kFail, nullptr);
+  if (code == kOk && block) {
+    memset(block, 0, kOapHeaderFooterSize);
+    ApplyBlob("headerfooter", block, kOapHeaderFooterSize);
+  }
+  return code;
+}
+
+ZEDQ_EXPORT INT WINAPI DLNKGetFileInfoForDriver(void* handle, const char* driverPassword, DWORD kind,
+                                                const DWORD* request, void* list) {
+  Session* session = FindSession(handle);
+  Log("DLNKGetFileInfoForDriver", Fmt("kind=%u max=%u", kind, request ? request[2] : 0));
+  const char* name = "DLNKGetFileInfoForDriver";
+  INT code = CheckSession(name, session, false);
+  if (code == kOk) code = CheckDriverPassword(name, session, driverPassword);
+  if (code == kOk) code = Outcome(name, session, FileInfoSize(kind) ? kOk : kFail, nullptr);
+  if (code == kOk && list) FillFileInfo(kind, request, list);
+  return code;
+}
+
+ZEDQ_EXPORT BOOL WINAPI ZedqOapStub_Configure(const char* key, const char* value) {
+  if (key && strcmp(key, "reset") == 0) gLastDetail[0] = '\0';
+  return Configure(key, value);
+}
+
+ZEDQ_EXPORT DWORD WINAPI ZedqOapStub_Query(const char* key, char* out, DWORD size) {
+  return Query(key, out, size);
+}
+
+#define ZEDQ_SAME_SIGNATURE(name) static_assert(std::is_same_v<decltype(&name), PFN_##name>, #name)
+ZEDQ_SAME_SIGNATURE(DLNKConfigurationCheck);
+ZEDQ_SAME_SIGNATURE(DLNKAccessWarmUp);
+ZEDQ_SAME_SIGNATURE(DLNKAccessInit);
+ZEDQ_SAME_SIGNATURE(DLNKAccessEnd);
+ZEDQ_SAME_SIGNATURE(DLNKGetErrorDetail);
+ZEDQ_SAME_SIGNATURE(DLNKGetAuthCapability);
+ZEDQ_SAME_SIGNATURE(DLNKLogin);
+ZEDQ_SAME_SIGNATURE(DLNKLogout);
+ZEDQ_SAME_SIGNATURE(DLNKGetDeviceInfo);
+ZEDQ_SAME_SIGNATURE(DLNKGetDeviceInfoDetail);
+ZEDQ_SAME_SIGNATURE(DLNKGetPrinterEncryptionSetting);
+ZEDQ_SAME_SIGNATURE(DLNKGetDevicePermanentSetting);
+ZEDQ_SAME_SIGNATURE(DLNKGetFileInfo);
+ZEDQ_SAME_SIGNATURE(DLNKGetMiddleServerSetting);
+ZEDQ_SAME_SIGNATURE(DLNKGetAbbrConfiguration);
+ZEDQ_SAME_SIGNATURE(DLNKGetAbbr);
+ZEDQ_SAME_SIGNATURE(DLNKGetPrinterEncryptionSettingForDriver);
+ZEDQ_SAME_SIGNATURE(DLNKGetDevicePermanentSettingForDriver);
+ZEDQ_SAME_SIGNATURE(DLNKGetFileInfoForDriver);
+ZEDQ_SAME_SIGNATURE(ZedqOapStub_Configure);
+ZEDQ_SAME_SIGNATURE(ZedqOapStub_Query);
