@@ -4,7 +4,9 @@
 #include <windows.h>
 #include <commctrl.h>
 #include <compstui.h>
+#include <zplat/gdi_test.h>
 #include <zplat/user.h>
+#include <sys/stat.h>
 
 #include <string>
 #include <vector>
@@ -125,6 +127,13 @@ TEST_F(PropSheetTest, SwitchingRefusingApplyingAndOk) {
     SendMessageW(tab, WM_LBUTTONDOWN, 0, MAKELPARAM(r.left + 2, r.top + 2));
     EXPECT_EQ(Take(), (Log{"p2 KILLACTIVE", "p1 SETACTIVE"}));
     EXPECT_EQ(SendMessageW(tab, TCM_GETCURSEL, 0, 0), 0);
+    // A picture of the sheet for looking at.
+    zplat::PumpMessages();
+    std::string dir = std::string(ZEDQ_TEST_DIR) + "/comctl";
+    mkdir(dir.c_str(), 0755);
+    HDC dc = GetWindowDC(sheet);
+    EXPECT_TRUE(ZPlatGdiWritePng(dc, (dir + "/propsheet.png").c_str()));
+    ReleaseDC(sheet, dc);
     // A change enables Apply; Apply Now applies every page and disables it again.
     HWND apply = GetDlgItem(sheet, ID_APPLY_NOW);
     EXPECT_FALSE(IsWindowEnabled(apply));
