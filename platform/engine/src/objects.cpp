@@ -3,6 +3,7 @@
 #include <winbase.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -348,7 +349,7 @@ void FlattenPath(PATHOBJ* po, std::vector<std::vector<PointD>>* figures, std::ve
 Xlate* NewXlate(const Palette* srcPal, ULONG srcFormat, const Palette* dstPal, ULONG dstFormat) {
   auto* x = new Xlate();
   TrackObj(x);
-  static ULONG uniq = 1;
+  static std::atomic<ULONG> uniq{1};
   x->xo.iUniq = uniq++;
   if (srcPal) x->src = *srcPal;
   if (dstPal) x->dst = *dstPal;

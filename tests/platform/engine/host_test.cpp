@@ -6,6 +6,7 @@
 #include <zplat/testkit.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -201,6 +202,7 @@ TEST_F(EngineHost, EveryOperationReachesTheDriverWithItsObjects) {
   std::string dir = WriteTestImages();
   rec.Configure(true);
   PlayResult r = Play(rec, kEveryOp, dir);
+  std::filesystem::remove_all(dir);
   EXPECT_TRUE(r.ok) << (r.errors.empty() ? "" : r.errors[0]);
   // Complex clip: the union of two rectangles, cut to the drawing's bounds.
   std::string blt = rec.Find("DrvBitBlt rect=10,10,130,50");
