@@ -84,14 +84,117 @@ typedef struct _SETRESULT_INFO {
 } SETRESULT_INFO, *PSETRESULT_INFO;
 static_assert(sizeof(SETRESULT_INFO) == 24);
 
-// Pages described as item trees. This sheet accepts only classic pages; the records are here for
-// the code that prepares them.
+// Pages described as item trees (OPTITEM records). This sheet shows only classic pages and refuses
+// CPSFUNC_ADD_PCOMPROPSHEETUIW; the records are here for the code that prepares them.
 #define CPSUIF_UPDATE_PERMISSION 0x0001
 #define CPSUIF_ICONID_AS_HICON 0x0002
 #define CPSUIF_ABOUT_CALLBACK 0x0004
 
-struct _OPTITEM;
-typedef struct _OPTITEM* POPTITEM;
+#define OPTIF_COLLAPSE 0x00000001
+#define OPTIF_HIDE 0x00000002
+#define OPTIF_CALLBACK 0x00000004
+#define OPTIF_CHANGED 0x00000008
+#define OPTIF_CHANGEONCE 0x00000010
+#define OPTIF_DISABLED 0x00000020
+#define OPTIF_ECB_CHECKED 0x00000040
+#define OPTIF_EXT_HIDE 0x00000080
+#define OPTIF_EXT_DISABLED 0x00000100
+#define OPTIF_SEL_AS_HICON 0x00000200
+#define OPTIF_EXT_IS_EXTPUSH 0x00000400
+#define OPTIF_NO_GROUPBOX_NAME 0x00000800
+#define OPTIF_INITIAL_TVITEM 0x00008000
+#define OPTIF_HAS_POIEXT 0x00010000
+
+#define TVOT_2STATES 0
+#define TVOT_3STATES 1
+#define TVOT_UDARROW 2
+#define TVOT_TRACKBAR 3
+#define TVOT_SCROLLBAR 4
+#define TVOT_LISTBOX 5
+#define TVOT_COMBOBOX 6
+#define TVOT_EDITBOX 7
+#define TVOT_PUSHBUTTON 8
+#define TVOT_CHKBOX 9
+#define TVOT_NSTATES_EX 10
+
+typedef struct _OPTPARAM {
+  WORD cbSize;
+  BYTE Flags;
+  BYTE Style;
+  LPWSTR pData;
+  ULONG_PTR IconID;
+  LPARAM lParam;
+  ULONG_PTR dwReserved[2];
+} OPTPARAM, *POPTPARAM;
+static_assert(sizeof(OPTPARAM) == 48 && offsetof(OPTPARAM, pData) == 8);
+
+typedef struct _OPTTYPE {
+  WORD cbSize;
+  BYTE Type;
+  BYTE Flags;
+  WORD Count;
+  WORD BegCtrlID;
+  POPTPARAM pOptParam;
+  WORD Style;
+  WORD wReserved[3];
+  ULONG_PTR dwReserved[3];
+} OPTTYPE, *POPTTYPE;
+static_assert(sizeof(OPTTYPE) == 48 && offsetof(OPTTYPE, pOptParam) == 8);
+
+typedef struct _EXTCHKBOX {
+  WORD cbSize;
+  WORD Flags;
+  LPWSTR pTitle;
+  LPWSTR pSeparator;
+  LPWSTR pCheckedName;
+  ULONG_PTR IconID;
+  WORD wReserved[4];
+  ULONG_PTR dwReserved[2];
+} EXTCHKBOX, *PEXTCHKBOX;
+static_assert(sizeof(EXTCHKBOX) == 64);
+
+typedef struct _EXTPUSH {
+  WORD cbSize;
+  WORD Flags;
+  LPWSTR pTitle;
+  union {
+    DLGPROC DlgProc;
+    FARPROC pfnCallBack;
+  };
+  ULONG_PTR IconID;
+  union {
+    WORD DlgTemplateID;
+    HANDLE hDlgTemplate;
+  };
+  ULONG_PTR dwReserved[3];
+} EXTPUSH, *PEXTPUSH;
+static_assert(sizeof(EXTPUSH) == 64);
+
+struct _OIEXT;
+typedef struct _OPTITEM {
+  WORD cbSize;
+  BYTE Level;
+  BYTE DlgPageIdx;
+  DWORD Flags;
+  ULONG_PTR UserData;
+  LPWSTR pName;
+  union {
+    LONG Sel;
+    LPWSTR pSel;
+  };
+  union {
+    PEXTCHKBOX pExtChkBox;
+    PEXTPUSH pExtPush;
+  };
+  POPTTYPE pOptType;
+  DWORD HelpIndex;
+  BYTE DMPubID;
+  BYTE UserItemID;
+  WORD wReserved;
+  struct _OIEXT* pOIExt;
+  ULONG_PTR dwReserved[3];
+} OPTITEM, *POPTITEM;
+static_assert(sizeof(OPTITEM) == 88 && offsetof(OPTITEM, pOptType) == 40 && offsetof(OPTITEM, DMPubID) == 52);
 
 typedef struct _DLGPAGE {
   WORD cbSize;
