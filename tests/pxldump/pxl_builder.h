@@ -97,7 +97,13 @@ class PxlBuilder {
 
   // Frames of a well-formed job.
   PxlBuilder& openSession() {
-    u16xy(600, 600).attr("UnitsPerMeasure").ub(0).attr("Measure").ub(2).attr("ErrorReport").op("BeginSession");
+    u16xy(600, 600)
+        .attr("UnitsPerMeasure")
+        .ub(0)
+        .attr("Measure")
+        .ub(2)
+        .attr("ErrorReport")
+        .op("BeginSession");
     return ub(0).attr("SourceType").ub(1).attr("DataOrg").op("OpenDataSource");
   }
   PxlBuilder& beginPage() { return ub(0).attr("Orientation").ub(2).attr("MediaSize").op("BeginPage"); }

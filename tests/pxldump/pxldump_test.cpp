@@ -22,10 +22,14 @@ PxlBuilder inPage() {
   return b;
 }
 
-void endAll(PxlBuilder& b) { b.endPage().closeSession(); }
+void endAll(PxlBuilder& b) {
+  b.endPage().closeSession();
+}
 
 // Offset of the first operator of that name in the file built so far.
-size_t opOffset(const PxlBuilder& b, const std::string& name) { return pxl::decode(b.bytes()).first(name).offset; }
+size_t opOffset(const PxlBuilder& b, const std::string& name) {
+  return pxl::decode(b.bytes()).first(name).offset;
+}
 
 bool hasProblem(const pxl::Document& doc, size_t offset, const std::string& text) {
   for (const pxl::Problem& p : doc.problems) {
@@ -60,13 +64,23 @@ TEST(PxlValues, EveryDataTypeDecodes) {
       {"real32_xy", {0xD5, 0x00, 0x00, 0x80, 0x3F, 0x00, 0x00, 0x00, 0xBF}, "real32_xy", {1, -0.5}},
       {"ubyte_box", {0xE0, 1, 2, 3, 4}, "ubyte_box", {1, 2, 3, 4}},
       {"uint16_box", {0xE1, 1, 0, 2, 0, 3, 0, 0, 1}, "uint16_box", {1, 2, 3, 256}},
-      {"uint32_box", {0xE2, 1, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0, 0, 0, 0, 1}, "uint32_box", {1, 2, 3, 16777216}},
+      {"uint32_box",
+       {0xE2, 1, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0, 0, 0, 0, 1},
+       "uint32_box",
+       {1, 2, 3, 16777216}},
       {"sint16_box", {0xE3, 0xFF, 0xFF, 2, 0, 0xFD, 0xFF, 4, 0}, "sint16_box", {-1, 2, -3, 4}},
-      {"sint32_box", {0xE4, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 5, 0, 0, 0, 0, 0, 0, 0x80}, "sint32_box",
+      {"sint32_box",
+       {0xE4, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 5, 0, 0, 0, 0, 0, 0, 0x80},
+       "sint32_box",
        {-1, 0, 5, -2147483648.0}},
-      {"real32_box", {0xE5, 0, 0, 0x80, 0x3F, 0, 0, 0, 0x40, 0, 0, 0x40, 0x40, 0, 0, 0x80, 0x40}, "real32_box",
+      {"real32_box",
+       {0xE5, 0, 0, 0x80, 0x3F, 0, 0, 0, 0x40, 0, 0, 0x40, 0x40, 0, 0, 0x80, 0x40},
+       "real32_box",
        {1, 2, 3, 4}},
-      {"ubyte_array uint16 count", {0xC8, 0xC1, 0x04, 0x00, 0x41, 0x42, 0x43, 0x44}, "ubyte_array", {65, 66, 67, 68}},
+      {"ubyte_array uint16 count",
+       {0xC8, 0xC1, 0x04, 0x00, 0x41, 0x42, 0x43, 0x44},
+       "ubyte_array",
+       {65, 66, 67, 68}},
       {"ubyte_array ubyte count", {0xC8, 0xC0, 0x02, 0x07, 0x08}, "ubyte_array", {7, 8}},
       {"empty ubyte_array", {0xC8, 0xC0, 0x00}, "ubyte_array", {}},
       {"uint16_array", {0xC9, 0xC1, 0x02, 0x00, 0x01, 0x00, 0xFF, 0xFF}, "uint16_array", {1, 65535}},
@@ -121,13 +135,16 @@ TEST(PxlFormat, OperatorLinesUseProtocolNames) {
   b.ubText("CP0").attr("StreamName").op("RemoveStream");
   endAll(b);
   pxl::Document doc = pxl::decode(b.bytes());
-  EXPECT_EQ(pxl::formatOperator(doc.first("SetBrushSource")), "SetBrushSource RGBColor=ubyte_array[3] {255,0,0}");
+  EXPECT_EQ(pxl::formatOperator(doc.first("SetBrushSource")),
+            "SetBrushSource RGBColor=ubyte_array[3] {255,0,0}");
   EXPECT_EQ(pxl::formatOperator(doc.first("BeginSession")),
-            "BeginSession UnitsPerMeasure=uint16_xy {600,600} Measure=ubyte 0 (eInch) ErrorReport=ubyte 2 (eErrorPage)");
+            "BeginSession UnitsPerMeasure=uint16_xy {600,600} Measure=ubyte 0 (eInch) ErrorReport=ubyte 2 "
+            "(eErrorPage)");
   EXPECT_EQ(pxl::formatOperator(doc.first("BeginPage")),
             "BeginPage Orientation=ubyte 0 (ePortraitOrientation) MediaSize=ubyte 2 (eA4Paper)");
   EXPECT_EQ(pxl::formatOperator(doc.first("SetPageScale")), "SetPageScale PageScale=real32_xy {1.5,0.1}");
-  EXPECT_EQ(pxl::formatOperator(doc.first("RemoveStream")), "RemoveStream StreamName=ubyte_array[3] {67,80,48} \"CP0\"");
+  EXPECT_EQ(pxl::formatOperator(doc.first("RemoveStream")),
+            "RemoveStream StreamName=ubyte_array[3] {67,80,48} \"CP0\"");
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -172,7 +189,8 @@ TEST(PxlGolden, SessionVendorCommandAndTrianglePath) {
   b.beginPage();
   // The closed triangle (100,100), (150,100), (100,150).
   b.raw({0xD3, 0x64, 0x00, 0x64, 0x00, 0xF8, 0x4C, 0x6B});
-  b.raw({0xC1, 0x02, 0x00, 0xF8, 0x4D, 0xC0, 0x01, 0xF8, 0x50, 0x9D, 0xFB, 0x04, 0x32, 0x00, 0xCE, 0x32, 0x84});
+  b.raw(
+      {0xC1, 0x02, 0x00, 0xF8, 0x4D, 0xC0, 0x01, 0xF8, 0x50, 0x9D, 0xFB, 0x04, 0x32, 0x00, 0xCE, 0x32, 0x84});
   endAll(b);
   pxl::Document doc = pxl::decode(b.bytes());
   ASSERT_TRUE(doc.ok()) << doc.problemText();
@@ -192,19 +210,28 @@ TEST(PxlGolden, HatchPatternAndDeltaRowWatermarkDecode) {
   PxlBuilder b = inPage();
   // The hatch pattern: 35 bytes of BeginRastPattern, 15 of ReadRastPattern, 32 bytes of rows.
   size_t begin = b.size();
-  b.raw({0xC0, 0x01, 0xF8, 0x64, 0xC0, 0x00, 0xF8, 0x62, 0xC1, 0x08, 0x00, 0xF8, 0x6C, 0xC1, 0x08, 0x00, 0xF8, 0x6B,
-         0xD1, 0x08, 0x00, 0x08, 0x00, 0xF8, 0x67, 0xC3, 0x05, 0x00, 0xF8, 0x69, 0xC0, 0x01, 0xF8, 0x68, 0xB3});
+  b.raw({0xC0, 0x01, 0xF8, 0x64, 0xC0, 0x00, 0xF8, 0x62, 0xC1, 0x08, 0x00, 0xF8,
+         0x6C, 0xC1, 0x08, 0x00, 0xF8, 0x6B, 0xD1, 0x08, 0x00, 0x08, 0x00, 0xF8,
+         0x67, 0xC3, 0x05, 0x00, 0xF8, 0x69, 0xC0, 0x01, 0xF8, 0x68, 0xB3});
   EXPECT_EQ(b.size() - begin, 35u);
   b.raw({0xC1, 0x00, 0x00, 0xF8, 0x6D, 0xC1, 0x08, 0x00, 0xF8, 0x63, 0xC0, 0x00, 0xF8, 0x65, 0xB4});
   Bytes rows;
   for (uint8_t r : hatch) rows.insert(rows.end(), {r, 0, 0, 0});
   b.dataByte(rows).op("EndRastPattern").s16(5).attr("PatternSelectID").op("SetBrushSource");
   // The watermark checkerboard: 16 x 16, four delta-row groups of 11 bytes.
-  b.ub(1).attr("ColorMapping").ub(0).attr("ColorDepth").u16(16).attr("SourceWidth").u16(16).attr("SourceHeight");
+  b.ub(1)
+      .attr("ColorMapping")
+      .ub(0)
+      .attr("ColorDepth")
+      .u16(16)
+      .attr("SourceWidth")
+      .u16(16)
+      .attr("SourceHeight");
   b.u16xy(16, 16).attr("DestinationSize").s16(6).attr("PatternDefineID").ub(1).attr("PatternPersistence");
   b.op("BeginRastPattern").u16(0).attr("StartLine").u16(16).attr("BlockHeight").ub(3).attr("CompressMode");
   Bytes delta;
-  for (uint8_t v : {0xF0, 0x0F, 0xF0, 0x0F}) delta.insert(delta.end(), {0x03, 0x00, 0x20, v, v, 0, 0, 0, 0, 0, 0});
+  for (uint8_t v : {0xF0, 0x0F, 0xF0, 0x0F})
+    delta.insert(delta.end(), {0x03, 0x00, 0x20, v, v, 0, 0, 0, 0, 0, 0});
   b.op("ReadRastPattern").dataByte(delta).op("EndRastPattern");
   endAll(b);
   pxl::Document doc = pxl::decode(b.bytes());
@@ -304,11 +331,26 @@ void runFaults(const std::vector<FaultCase>& cases) {
 
 TEST(PxlStructure, RequiredAttributes) {
   runFaults({
-      {"plain", [](PxlBuilder& b) { b = inPage(); size_t at = b.size(); b.op("SetCursor"); endAll(b); return at; },
+      {"plain",
+       [](PxlBuilder& b) {
+         b = inPage();
+         size_t at = b.size();
+         b.op("SetCursor");
+         endAll(b);
+         return at;
+       },
        "SetCursor lacks Point", 1},
-      {"one of", [](PxlBuilder& b) { b = inPage(); size_t at = b.size(); b.op("SetBrushSource"); endAll(b); return at; },
+      {"one of",
+       [](PxlBuilder& b) {
+         b = inPage();
+         size_t at = b.size();
+         b.op("SetBrushSource");
+         endAll(b);
+         return at;
+       },
        "SetBrushSource lacks one of RGBColor|GrayLevel|NullBrush|PatternSelectID", 1},
-      {"pair", [](PxlBuilder& b) {
+      {"pair",
+       [](PxlBuilder& b) {
          b.header().openSession().ub(1).attr("Orientation").u16xy(2100, 2970).attr("CustomMediaSize");
          size_t at = b.size();
          b.op("BeginPage");
@@ -316,7 +358,8 @@ TEST(PxlStructure, RequiredAttributes) {
          return at;
        },
        "BeginPage lacks CustomMediaSizeUnits (needed with CustomMediaSize)", 1},
-      {"group", [](PxlBuilder& b) {
+      {"group",
+       [](PxlBuilder& b) {
          b = inPage();
          b.u16(1).attr("NumberOfPoints");
          size_t at = b.size();
@@ -325,7 +368,8 @@ TEST(PxlStructure, RequiredAttributes) {
          return at;
        },
        "LinePath lacks one of NumberOfPoints+PointType|EndPoint", 1},
-      {"begin image", [](PxlBuilder& b) {
+      {"begin image",
+       [](PxlBuilder& b) {
          b = inPage();
          b.ub(0).attr("ColorMapping").u16(8).attr("SourceWidth").u16(1).attr("SourceHeight");
          size_t at = b.size();
@@ -342,13 +386,33 @@ TEST(PxlStructure, SessionsAndPages) {
     b.u16xy(600, 600).attr("UnitsPerMeasure").ub(0).attr("Measure").op("BeginSession");
   };
   runFaults({
-      {"session twice", [&](PxlBuilder& b) { b.header().openSession(); size_t at = b.size(); beginSession(b); b.closeSession(); return at + 11; },
+      {"session twice",
+       [&](PxlBuilder& b) {
+         b.header().openSession();
+         size_t at = b.size();
+         beginSession(b);
+         b.closeSession();
+         return at + 11;
+       },
        "BeginSession inside the session opened", 1},
-      {"end without begin", [](PxlBuilder& b) { b.header(); size_t at = b.size(); b.op("EndSession"); return at; },
+      {"end without begin",
+       [](PxlBuilder& b) {
+         b.header();
+         size_t at = b.size();
+         b.op("EndSession");
+         return at;
+       },
        "EndSession without BeginSession", 1},
-      {"page outside session", [](PxlBuilder& b) { b.header(); size_t at = b.size() + 8; b.beginPage().endPage(); return at; },
+      {"page outside session",
+       [](PxlBuilder& b) {
+         b.header();
+         size_t at = b.size() + 8;
+         b.beginPage().endPage();
+         return at;
+       },
        "BeginPage outside a session", 1},
-      {"page without data source", [&](PxlBuilder& b) {
+      {"page without data source",
+       [&](PxlBuilder& b) {
          b.header();
          beginSession(b);
          size_t at = b.size() + 8;
@@ -356,20 +420,62 @@ TEST(PxlStructure, SessionsAndPages) {
          return at;
        },
        "BeginPage without an open data source", 1},
-      {"page in page", [](PxlBuilder& b) { b = inPage(); size_t at = b.size() + 8; b.beginPage(); endAll(b); return at; },
+      {"page in page",
+       [](PxlBuilder& b) {
+         b = inPage();
+         size_t at = b.size() + 8;
+         b.beginPage();
+         endAll(b);
+         return at;
+       },
        "BeginPage inside the page begun", 1},
-      {"end page without begin", [](PxlBuilder& b) { b.header().openSession(); size_t at = b.size() + 5; b.endPage().closeSession(); return at; },
+      {"end page without begin",
+       [](PxlBuilder& b) {
+         b.header().openSession();
+         size_t at = b.size() + 5;
+         b.endPage().closeSession();
+         return at;
+       },
        "EndPage without BeginPage", 1},
-      {"drawing outside a page", [](PxlBuilder& b) { b.header().openSession(); size_t at = b.size(); b.op("NewPath").closeSession(); return at; },
+      {"drawing outside a page",
+       [](PxlBuilder& b) {
+         b.header().openSession();
+         size_t at = b.size();
+         b.op("NewPath").closeSession();
+         return at;
+       },
        "NewPath outside a page", 1},
-      {"session ends with page open", [](PxlBuilder& b) { b = inPage(); size_t at = b.size() + 1; b.closeSession(); return at; },
+      {"session ends with page open",
+       [](PxlBuilder& b) {
+         b = inPage();
+         size_t at = b.size() + 1;
+         b.closeSession();
+         return at;
+       },
        "EndSession while the page begun", 2},
-      {"data source closed twice", [](PxlBuilder& b) { b.header().openSession(); b.op("CloseDataSource"); size_t at = b.size(); b.closeSession(); return at; },
+      {"data source closed twice",
+       [](PxlBuilder& b) {
+         b.header().openSession();
+         b.op("CloseDataSource");
+         size_t at = b.size();
+         b.closeSession();
+         return at;
+       },
        "CloseDataSource without an open data source", 1},
-      {"no EndSession", [](PxlBuilder& b) { b.header().openSession(); return b.size() - 1; },
+      {"no EndSession",
+       [](PxlBuilder& b) {
+         b.header().openSession();
+         return b.size() - 1;
+       },
        "stream ends inside the session begun", 1},
-      {"no EndPage", [](PxlBuilder& b) { b = inPage(); return b.size() - 1; }, "stream ends inside the page begun", 2},
-      {"data order", [&](PxlBuilder& b) {
+      {"no EndPage",
+       [](PxlBuilder& b) {
+         b = inPage();
+         return b.size() - 1;
+       },
+       "stream ends inside the page begun", 2},
+      {"data order",
+       [&](PxlBuilder& b) {
          b.header();
          beginSession(b);
          b.ub(0).attr("SourceType").ub(0).attr("DataOrg");
@@ -378,9 +484,18 @@ TEST(PxlStructure, SessionsAndPages) {
          return at;
        },
        "DataOrg 0 does not match", 1},
-      {"PopGS without PushGS", [](PxlBuilder& b) { b = inPage(); b.op("PushGS").op("PopGS"); size_t at = b.size(); b.op("PopGS"); endAll(b); return at; },
+      {"PopGS without PushGS",
+       [](PxlBuilder& b) {
+         b = inPage();
+         b.op("PushGS").op("PopGS");
+         size_t at = b.size();
+         b.op("PopGS");
+         endAll(b);
+         return at;
+       },
        "PopGS without PushGS", 1},
-      {"exec of an undefined stream", [](PxlBuilder& b) {
+      {"exec of an undefined stream",
+       [](PxlBuilder& b) {
          b = inPage();
          b.ubText("P9").attr("StreamName");
          size_t at = b.size();
@@ -404,7 +519,14 @@ std::vector<Group> groups() {
        [](PxlBuilder& b) { b.u32(1).attr("StreamDataLength").op("ReadStream").dataLong({0x85}); }},
       {"Image",
        [](PxlBuilder& b) {
-         b.ub(1).attr("ColorMapping").ub(0).attr("ColorDepth").u16(8).attr("SourceWidth").u16(1).attr("SourceHeight");
+         b.ub(1)
+             .attr("ColorMapping")
+             .ub(0)
+             .attr("ColorDepth")
+             .u16(8)
+             .attr("SourceWidth")
+             .u16(1)
+             .attr("SourceHeight");
          b.u16xy(8, 1).attr("DestinationSize").op("BeginImage");
        },
        [](PxlBuilder& b) {
@@ -413,18 +535,41 @@ std::vector<Group> groups() {
        }},
       {"RastPattern",
        [](PxlBuilder& b) {
-         b.ub(1).attr("ColorMapping").ub(0).attr("ColorDepth").u16(8).attr("SourceWidth").u16(1).attr("SourceHeight");
-         b.u16xy(8, 1).attr("DestinationSize").s16(1).attr("PatternDefineID").ub(1).attr("PatternPersistence");
+         b.ub(1)
+             .attr("ColorMapping")
+             .ub(0)
+             .attr("ColorDepth")
+             .u16(8)
+             .attr("SourceWidth")
+             .u16(1)
+             .attr("SourceHeight");
+         b.u16xy(8, 1)
+             .attr("DestinationSize")
+             .s16(1)
+             .attr("PatternDefineID")
+             .ub(1)
+             .attr("PatternPersistence");
          b.op("BeginRastPattern");
        },
        [](PxlBuilder& b) {
-         b.u16(0).attr("StartLine").u16(1).attr("BlockHeight").ub(0).attr("CompressMode").op("ReadRastPattern");
+         b.u16(0)
+             .attr("StartLine")
+             .u16(1)
+             .attr("BlockHeight")
+             .ub(0)
+             .attr("CompressMode")
+             .op("ReadRastPattern");
          b.dataByte({0xAA, 0, 0, 0});
        }},
-      {"FontHeader", [](PxlBuilder& b) { b.ubText("F1").attr("FontName").ub(0).attr("FontFormat").op("BeginFontHeader"); },
-       [](PxlBuilder& b) { b.u16(3).attr("FontHeaderLength").op("ReadFontHeader").dataLong({1, 2, 3}); }},
+      {"FontHeader",
+       [](PxlBuilder& b) { b.ubText("F1").attr("FontName").ub(0).attr("FontFormat").op("BeginFontHeader"); },
+       [](PxlBuilder& b) {
+         b.u16(3).attr("FontHeaderLength").op("ReadFontHeader").dataLong({1, 2, 3});
+       }},
       {"Char", [](PxlBuilder& b) { b.ubText("F1").attr("FontName").op("BeginChar"); },
-       [](PxlBuilder& b) { b.u16(65).attr("CharCode").u32(2).attr("CharDataSize").op("ReadChar").dataByte({1, 2}); }},
+       [](PxlBuilder& b) {
+         b.u16(65).attr("CharCode").u32(2).attr("CharDataSize").op("ReadChar").dataByte({1, 2});
+       }},
   };
 }
 
@@ -445,11 +590,25 @@ TEST(PxlStructure, BeginReadEndGroups) {
       EXPECT_EQ(doc.count(read), 2u);
     }
     runFaults({
-        {"read without begin", [&](PxlBuilder& b) { b = inPage(); g.read(b); endAll(b); return opOffset(b, read); },
+        {"read without begin",
+         [&](PxlBuilder& b) {
+           b = inPage();
+           g.read(b);
+           endAll(b);
+           return opOffset(b, read);
+         },
          read + " without " + begin, 1},
-        {"end without begin", [&](PxlBuilder& b) { b = inPage(); size_t at = b.size(); b.op(end); endAll(b); return at; },
+        {"end without begin",
+         [&](PxlBuilder& b) {
+           b = inPage();
+           size_t at = b.size();
+           b.op(end);
+           endAll(b);
+           return at;
+         },
          end + " without " + begin, 1},
-        {"foreign operator inside", [&](PxlBuilder& b) {
+        {"foreign operator inside",
+         [&](PxlBuilder& b) {
            b = inPage();
            g.begin(b);
            size_t at = b.size();
@@ -460,13 +619,544 @@ TEST(PxlStructure, BeginReadEndGroups) {
            return at;
          },
          "NewPath inside " + begin, 1},
-        {"stream ends inside", [&](PxlBuilder& b) {
+        {"stream ends inside",
+         [&](PxlBuilder& b) {
            b = inPage();
            g.begin(b);
            return b.size() - 1;
          },
          "stream ends inside " + begin, 3},
     });
+  }
+}
+
+// An image 8 pixels wide, 1 bit, indexed, SourceHeight 1; the ReadImage gets the given mode and data.
+size_t imageWithBlock(PxlBuilder& b, uint8_t mode, const Bytes& data, uint16_t startLine = 0,
+                      uint16_t sourceHeight = 1) {
+  b = inPage();
+  b.ub(1)
+      .attr("ColorMapping")
+      .ub(0)
+      .attr("ColorDepth")
+      .u16(8)
+      .attr("SourceWidth")
+      .u16(sourceHeight)
+      .attr("SourceHeight");
+  b.u16xy(8, 1).attr("DestinationSize").op("BeginImage");
+  b.u16(startLine).attr("StartLine").u16(1).attr("BlockHeight").ub(mode).attr("CompressMode");
+  size_t op = b.size();
+  b.op("ReadImage").dataByte(data).op("EndImage");
+  endAll(b);
+  return op;
+}
+
+TEST(PxlStructure, DataLengthsAgainstTheirAttributes) {
+  runFaults({
+      {"uncompressed rows",
+       [](PxlBuilder& b) {
+         return imageWithBlock(b, 0, {1, 2, 3}) + 3;
+       },
+       "3 bytes of uncompressed data for 1 rows of 4 bytes (4 expected)", 1},
+      {"run-length rows",
+       [](PxlBuilder& b) {
+         return imageWithBlock(b, 1, {0x02, 1, 2, 3}) + 3;
+       },
+       "3 bytes of decompressed run-length data", 1},
+      {"run-length cut",
+       [](PxlBuilder& b) {
+         return imageWithBlock(b, 1, {0xFD, 1, 0x05, 1}) + 3 + 2;
+       },
+       "run-length literal of 6 bytes with 1 left", 1},
+      {"delta-row left over",
+       [](PxlBuilder& b) {
+         return imageWithBlock(b, 3, {0x02, 0x00, 0x00, 0xAA, 0x00, 0x00}) + 3 + 4;
+       },
+       "2 bytes of delta-row data left after 1 rows", 1},
+      {"delta-row past the row end",
+       [](PxlBuilder& b) {
+         return imageWithBlock(b, 3, {0x02, 0x00, 0x01, 0xAA}) + 3 + 2;
+       },
+       "passes the row end (1 bytes)", 1},
+      {"lines beyond the image",
+       [](PxlBuilder& b) {
+         return imageWithBlock(b, 0, {1, 0, 0, 0}, 1);
+       },
+       "ReadImage lines 1 to 1 beyond SourceHeight 1", 1},
+      {"unknown compression",
+       [](PxlBuilder& b) {
+         return imageWithBlock(b, 7, {1, 0, 0, 0});
+       },
+       "ReadImage with unknown CompressMode 7", 1},
+      {"JPEG without its marker",
+       [](PxlBuilder& b) {
+         return imageWithBlock(b, 2, {0x00, 0x01}) + 3;
+       },
+       "JPEG data does not begin with a start-of-image marker", 1},
+      {"direct RGB rows",
+       [](PxlBuilder& b) {
+         b = inPage();
+         b.ub(2).attr("ColorSpace").op("SetColorSpace");
+         b.ub(0)
+             .attr("ColorMapping")
+             .ub(2)
+             .attr("ColorDepth")
+             .u16(2)
+             .attr("SourceWidth")
+             .u16(1)
+             .attr("SourceHeight");
+         b.u16xy(2, 1).attr("DestinationSize").op("BeginImage");
+         b.u16(0).attr("StartLine").u16(1).attr("BlockHeight").ub(0).attr("CompressMode").op("ReadImage");
+         size_t at = b.size() + 2;
+         b.dataByte({1, 2, 3, 4, 5, 6}).op("EndImage");
+         endAll(b);
+         return at;
+       },
+       "6 bytes of uncompressed data for 1 rows of 8 bytes", 1},
+      {"stream length",
+       [](PxlBuilder& b) {
+         b.header().openSession().ubText("S").attr("StreamName").op("BeginStream");
+         b.u32(5).attr("StreamDataLength").op("ReadStream");
+         size_t at = b.size() + 5;
+         b.dataLong({0x85}).op("EndStream").closeSession();
+         return at;
+       },
+       "ReadStream data of 1 bytes, StreamDataLength says 5", 1},
+      {"font header length",
+       [](PxlBuilder& b) {
+         b.header().openSession().ubText("F").attr("FontName").ub(0).attr("FontFormat").op("BeginFontHeader");
+         b.u16(4).attr("FontHeaderLength").op("ReadFontHeader");
+         size_t at = b.size() + 5;
+         b.dataLong({1, 2}).op("EndFontHeader").closeSession();
+         return at;
+       },
+       "ReadFontHeader data of 2 bytes, FontHeaderLength says 4", 1},
+      {"character size",
+       [](PxlBuilder& b) {
+         b.header().openSession().ubText("F").attr("FontName").op("BeginChar");
+         b.u16(65).attr("CharCode").u32(310).attr("CharDataSize").op("ReadChar");
+         size_t at = b.size() + 5;
+         b.dataLong(Bytes(300)).op("EndChar").closeSession();
+         return at;
+       },
+       "ReadChar data of 300 bytes, CharDataSize says 310", 1},
+      {"path points",
+       [](PxlBuilder& b) {
+         b = inPage();
+         b.u16(2).attr("NumberOfPoints").ub(3).attr("PointType").op("LineRelPath");
+         size_t at = b.size() + 2;
+         b.dataByte({1, 0, 2, 0});
+         endAll(b);
+         return at;
+       },
+       "LineRelPath data of 4 bytes for 2 points of 4 bytes", 1},
+      {"bezier points",
+       [](PxlBuilder& b) {
+         b = inPage();
+         b.u16(4).attr("NumberOfPoints").ub(1).attr("PointType");
+         size_t at = b.size();
+         b.op("BezierRelPath").dataByte(Bytes(8));
+         endAll(b);
+         return at;
+       },
+       "BezierRelPath with 4 points, not a multiple of 3", 1},
+      {"data missing",
+       [](PxlBuilder& b) {
+         b = inPage();
+         b.u16(2).attr("NumberOfPoints").ub(1).attr("PointType");
+         size_t at = b.size();
+         b.op("LineRelPath");
+         endAll(b);
+         return at;
+       },
+       "LineRelPath is not followed by its embedded data", 1},
+      {"data after an operator without data",
+       [](PxlBuilder& b) {
+         b = inPage();
+         b.op("NewPath");
+         size_t at = b.size();
+         b.dataByte({1});
+         endAll(b);
+         return at;
+       },
+       "embedded data of 1 bytes does not follow an operator that takes data", 1},
+  });
+}
+
+TEST(PxlStructure, MalformedTokens) {
+  runFaults({
+      {"truncated value",
+       [](PxlBuilder& b) {
+         b = inPage();
+         size_t at = b.size();
+         b.raw({0xC1, 0x01});
+         return at + 1;
+       },
+       "truncated uint16: 2 bytes needed, 1 left", 0},
+      {"truncated array",
+       [](PxlBuilder& b) {
+         b = inPage();
+         size_t at = b.size();
+         b.raw({0xCB, 0xC1, 0x03, 0x00, 1, 0});
+         return at + 4;
+       },
+       "truncated sint16_array: 6 bytes needed, 2 left", 0},
+      {"truncated data",
+       [](PxlBuilder& b) {
+         b = inPage();
+         b.u16(1).attr("NumberOfPoints").ub(1).attr("PointType").op("LineRelPath");
+         size_t at = b.size();
+         b.raw({0xFA, 0x05, 0x00, 0x00, 0x00, 1, 2});
+         return at;
+       },
+       "truncated embedded data: 5 bytes announced, 2 left", 0},
+      {"attributes without operator",
+       [](PxlBuilder& b) {
+         b = inPage();
+         b.ub(1).attr("Orientation");
+         return b.size();
+       },
+       "attributes at the end of the stream have no operator", 0},
+      {"unknown tag",
+       [](PxlBuilder& b) {
+         b = inPage();
+         size_t at = b.size();
+         b.raw({0xBF});
+         endAll(b);
+         b.uel().pjl("@PJL EOJ");
+         return at;
+       },
+       "unknown tag 0xBF; decoding of this stream stops here", 0},
+      {"unknown attribute",
+       [](PxlBuilder& b) {
+         b = inPage();
+         b.ub(0);
+         size_t at = b.size();
+         b.attrId(0xFE).op("NewPath");
+         endAll(b);
+         return at;
+       },
+       "unknown attribute id 0xFE", 1},
+      {"value without id",
+       [](PxlBuilder& b) {
+         b = inPage();
+         size_t at = b.size();
+         b.ub(1).ub(2).attr("PenWidth").op("SetPenWidth");
+         endAll(b);
+         return at;
+       },
+       "value ubyte is not followed by an attribute id", 1},
+      {"value before an operator",
+       [](PxlBuilder& b) {
+         b = inPage();
+         size_t at = b.size();
+         b.ub(1).op("NewPath");
+         endAll(b);
+         return at;
+       },
+       "value ubyte is not followed by an attribute id (before NewPath)", 1},
+      {"id without value",
+       [](PxlBuilder& b) {
+         b = inPage();
+         size_t at = b.size();
+         b.attr("PenWidth").u16(3).attr("PenWidth").op("SetPenWidth");
+         endAll(b);
+         return at;
+       },
+       "attribute PenWidth has no value before it", 1},
+      {"attribute twice",
+       [](PxlBuilder& b) {
+         b = inPage();
+         b.u16(3).attr("PenWidth").u16(4);
+         size_t at = b.size();
+         b.attr("PenWidth").op("SetPenWidth");
+         endAll(b);
+         return at;
+       },
+       "attribute PenWidth given twice", 1},
+      {"array count tag",
+       [](PxlBuilder& b) {
+         b = inPage();
+         size_t at = b.size();
+         b.raw({0xC8, 0xC2, 1, 0, 0, 0, 7});
+         endAll(b);
+         return at + 1;
+       },
+       "ubyte_array length must be a ubyte (0xC0) or uint16 (0xC1), found tag 0xC2", 0},
+      {"escape without UEL",
+       [](PxlBuilder& b) {
+         b = inPage();
+         size_t at = b.size();
+         b.raw({0x1B, 0x41});
+         return at;
+       },
+       "escape byte that does not start a universal exit language sequence", 0},
+  });
+  // After an unknown tag the trailer is still found.
+  PxlBuilder b = inPage();
+  b.raw({0xBF}).uel().pjl("@PJL EOJ");
+  EXPECT_EQ(pxl::decode(b.bytes()).pjlLines(), std::vector<std::string>{"@PJL EOJ"});
+}
+
+// ---------------------------------------------------------------------------------------------
+// Named streams: the body is joined from its ReadStream blocks and decoded with file offsets.
+
+TEST(PxlStreams, BodyJoinedFromBlocksAndDecoded) {
+  PxlBuilder body;
+  body.header("2;1").ub(1).attr("FillMode").op("SetFillMode");
+  size_t faultInBody = body.size();
+  body.op("SetCursor").ubText("P1").attr("StreamName").op("ExecStream");
+  const Bytes& all = body.bytes();
+  Bytes first(all.begin(), all.begin() + 10), second(all.begin() + 10, all.end());
+
+  PxlBuilder b;
+  b.header().openSession().ubText("O1").attr("StreamName").op("BeginStream");
+  b.u32(uint32_t(first.size())).attr("StreamDataLength").op("ReadStream").dataLong(first);
+  b.u32(uint32_t(second.size())).attr("StreamDataLength").op("ReadStream");
+  size_t secondAt = b.size() + 5;
+  b.dataLong(second).op("EndStream").beginPage();
+  b.ubText("O1").attr("StreamName").op("ExecStream").ubText("O1").attr("StreamName").op("RemoveStream");
+  b.ubText("O1").attr("StreamName");
+  size_t execAfterRemove = b.size();
+  b.op("ExecStream");
+  endAll(b);
+
+  pxl::Document doc = pxl::decode(b.bytes());
+  const pxl::PxlStream& s = doc.streamBody("O1");
+  EXPECT_EQ(s.streamClass, "2");
+  EXPECT_EQ(s.revision, "1");
+  EXPECT_EQ(s.opNames(), "SetFillMode SetCursor ExecStream");
+  EXPECT_EQ(doc.stream("O1").body, all);
+  // The operator in the second block has its offset in the file.
+  size_t cursorInFile = secondAt + (faultInBody - 10);
+  EXPECT_EQ(s.ops[1].offset, cursorInFile);
+  EXPECT_TRUE(hasProblem(doc, cursorInFile, "in stream \"O1\": SetCursor lacks Point"));
+  EXPECT_TRUE(hasProblem(doc, execAfterRemove, "ExecStream of stream \"O1\", which is not defined"));
+  EXPECT_EQ(doc.problems.size(), 2u) << doc.problemText();
+  // Streams inside the body are not checked against definitions: they are resolved when run.
+  std::string text = pxl::format(doc);
+  EXPECT_NE(text.find("  stream \"O1\" (" + std::to_string(all.size()) +
+                      " bytes):\n    PCL XL stream: binding ')' class 2 "
+                      "revision 1\n      SetFillMode FillMode=ubyte 1 (eEvenOdd)\n"),
+            std::string::npos)
+      << text;
+  EXPECT_THROW(doc.stream("nope"), std::out_of_range);
+}
+
+TEST(PxlStreams, DefinitionsNestedTooDeepAreNotDecoded) {
+  // Each level is a stream whose body defines the next one.
+  Bytes body = {0x85};  // NewPath
+  for (int level = 0; level < 10; ++level) {
+    PxlBuilder b;
+    b.ubText("L" + std::to_string(level)).attr("StreamName").op("BeginStream");
+    b.u32(uint32_t(body.size())).attr("StreamDataLength").op("ReadStream").dataLong(body).op("EndStream");
+    body = b.bytes();
+  }
+  PxlBuilder file;
+  file.header().openSession().raw(body).closeSession();
+  pxl::Document doc = pxl::decode(file.bytes());
+  ASSERT_EQ(doc.problems.size(), 1u) << doc.problemText();
+  EXPECT_NE(doc.problems[0].message.find("is defined inside 8 other definitions; its body is not decoded"),
+            std::string::npos);
+  EXPECT_EQ(doc.streamBody("L9").opNames(), "BeginStream ReadStream EndStream");
+}
+
+// Attributes of unexpected types are reported as missing or ignored, never read as something else.
+TEST(PxlStructure, AttributesOfUnexpectedTypes) {
+  PxlBuilder b = inPage();
+  b.r32(1.0f).attr("StreamName").op("ExecStream");
+  b.ub(1)
+      .attr("ColorMapping")
+      .ub(0)
+      .attr("ColorDepth")
+      .u16(8)
+      .attr("SourceWidth")
+      .u32(4000000000u)
+      .attr("SourceHeight");
+  b.u16xy(8, 1).attr("DestinationSize").op("BeginImage");
+  b.ubArray({}).attr("StartLine").r32(1.0f).attr("BlockHeight").ub(0).attr("CompressMode").op("ReadImage");
+  b.dataByte({0, 0, 0, 0}).op("EndImage");
+  endAll(b);
+  pxl::Document doc = pxl::decode(b.bytes());
+  EXPECT_TRUE(hasProblem(doc, doc.first("BeginImage").offset, "too large to decode (8 x 4000000000)"));
+  EXPECT_EQ(doc.problems.size(), 1u) << doc.problemText();
+  std::vector<pxl::Raster> r = pxl::rasters(doc);
+  ASSERT_EQ(r.size(), 1u);
+  EXPECT_NE(r[0].error, "");
+  EXPECT_TRUE(r[0].rows.empty());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Decompressors.
+
+TEST(PxlRaster, RunLengthVectors) {
+  struct Case {
+    Bytes coded, plain;
+  };
+  Bytes twoHundred(200, 0x41);
+  const Case cases[] = {
+      {{0xFE, 0x41, 0x00, 0x42}, {0x41, 0x41, 0x41, 0x42}},
+      {{0x02, 0x41, 0x42, 0x43, 0x00, 0x43}, {0x41, 0x42, 0x43, 0x43}},
+      {{0x00, 0x07}, {0x07}},
+      {{0x81, 0x41, 0xB9, 0x41}, twoHundred},
+      {{0x80, 0xFF, 0x09, 0x80}, {0x09, 0x09}},  // 128 is no operation
+      {{}, {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(pxl::unpackRle(c.coded), c.plain);
+  for (const Bytes& bad : {Bytes{0x05, 0x01}, Bytes{0x00, 0x01, 0xFF}}) {
+    EXPECT_THROW(pxl::unpackRle(bad), pxl::RasterError);
+  }
+}
+
+TEST(PxlRaster, DeltaRowVectors) {
+  struct Case {
+    const char* label;
+    Bytes commands;
+    std::vector<std::pair<size_t, uint8_t>> changed;  // bytes that differ from the zero seed
+  };
+  const Case cases[] = {
+      {"offset 40", {0x1F, 0x09, 0xAB}, {{40, 0xAB}}},
+      {"offset 31", {0x1F, 0x00, 0xAB}, {{31, 0xAB}}},
+      {"offset 286", {0x1F, 0xFF, 0x00, 0xAB}, {{286, 0xAB}}},
+      {"ten bytes",
+       {0xE0, 1, 2, 3, 4, 5, 6, 7, 8, 0x20, 9, 10},
+       {{0, 1}, {1, 2}, {2, 3}, {3, 4}, {4, 5}, {5, 6}, {6, 7}, {7, 8}, {8, 9}, {9, 10}}},
+      {"offsets run on", {0x01, 0xAA, 0x01, 0xBB}, {{1, 0xAA}, {3, 0xBB}}},
+      {"equal row", {}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    Bytes row(300, 0), expected(300, 0);
+    for (auto [at, v] : c.changed) expected[at] = v;
+    pxl::applyDeltaRow(c.commands.data(), c.commands.size(), row);
+    EXPECT_EQ(row, expected);
+  }
+  for (const Bytes& bad : {Bytes{0x1F, 0xFF}, Bytes{0x20, 0x01}, Bytes{0x1F, 0xFF, 0xFF, 0x00, 0x01}}) {
+    Bytes row(300, 0);
+    EXPECT_THROW(pxl::applyDeltaRow(bad.data(), bad.size(), row), pxl::RasterError);
+  }
+}
+
+TEST(PxlRaster, DecoderKeepsTheSeedRowAcrossBlocksAndModes) {
+  pxl::RasterDecoder d(3);
+  Bytes b1 = {0x04, 0x00, 0x40, 1, 2, 3};  // literal row 1 2 3
+  EXPECT_EQ(d.block(pxl::eDeltaRowCompression, b1.data(), b1.size(), 1), (std::vector<Bytes>{{1, 2, 3}}));
+  Bytes b2 = {0x00, 0x00, 0x02, 0x00, 0x01, 9};  // the seed again, then byte 1 replaced
+  EXPECT_EQ(d.block(pxl::eDeltaRowCompression, b2.data(), b2.size(), 2),
+            (std::vector<Bytes>{{1, 2, 3}, {1, 9, 3}}));
+  Bytes b3 = {0xFD, 7};  // run-length: four 7s, one padded row
+  EXPECT_EQ(d.block(pxl::eRLECompression, b3.data(), b3.size(), 1), (std::vector<Bytes>{{7, 7, 7}}));
+  Bytes b4 = {0x00, 0x00};
+  EXPECT_EQ(d.block(pxl::eDeltaRowCompression, b4.data(), b4.size(), 1), (std::vector<Bytes>{{7, 7, 7}}));
+  Bytes b5 = {4, 5, 6, 0, 1, 1, 1, 0};
+  EXPECT_EQ(d.block(pxl::eNoCompression, b5.data(), b5.size(), 2),
+            (std::vector<Bytes>{{4, 5, 6}, {1, 1, 1}}));
+  Bytes b6 = {4, 5, 6, 1, 1, 1};  // rows padded to 3 bytes by PadBytesMultiple 1
+  EXPECT_EQ(d.block(pxl::eNoCompression, b6.data(), b6.size(), 2, 1),
+            (std::vector<Bytes>{{4, 5, 6}, {1, 1, 1}}));
+  Bytes jpeg = {0xFF, 0xD8};
+  EXPECT_THROW(d.block(pxl::eJPEGCompression, jpeg.data(), jpeg.size(), 1), pxl::RasterError);
+}
+
+TEST(PxlRaster, ImagesOfADocumentDecoded) {
+  PxlBuilder b = inPage();
+  b.ub(2)
+      .attr("ColorSpace")
+      .op("SetColorSpace")
+      .op("PushGS")
+      .ub(1)
+      .attr("ColorSpace")
+      .op("SetColorSpace")
+      .op("PopGS");
+  // 2 x 3 RGB image: an uncompressed block of one row, a run-length block of one row, a JPEG block.
+  b.ub(0)
+      .attr("ColorMapping")
+      .ub(2)
+      .attr("ColorDepth")
+      .u16(2)
+      .attr("SourceWidth")
+      .u16(3)
+      .attr("SourceHeight");
+  b.u16xy(20, 30).attr("DestinationSize").op("BeginImage");
+  b.u16(0).attr("StartLine").u16(1).attr("BlockHeight").ub(0).attr("CompressMode").op("ReadImage");
+  b.dataByte({255, 0, 0, 0, 255, 0, 0, 0});
+  b.u16(1).attr("StartLine").u16(1).attr("BlockHeight").ub(1).attr("CompressMode").op("ReadImage");
+  b.dataByte({0xF9, 0x10});
+  b.u16(2).attr("StartLine").u16(1).attr("BlockHeight").ub(2).attr("CompressMode").op("ReadImage");
+  b.dataByte({0xFF, 0xD8, 0xFF, 0xD9}).op("EndImage");
+  endAll(b);
+  pxl::Document doc = pxl::decode(b.bytes());
+  ASSERT_TRUE(doc.ok()) << doc.problemText();
+  std::vector<pxl::Raster> r = pxl::rasters(doc);
+  ASSERT_EQ(r.size(), 1u);
+  EXPECT_TRUE(r[0].error.empty()) << r[0].error;
+  EXPECT_FALSE(r[0].pattern);
+  EXPECT_EQ(r[0].colorSpace, 2);  // PopGS restored eRGB
+  EXPECT_EQ(r[0].bitsPerPixel, 24u);
+  EXPECT_EQ(r[0].destinationSize, (std::vector<int64_t>{20, 30}));
+  EXPECT_EQ(r[0].rows[0], (Bytes{255, 0, 0, 0, 255, 0}));
+  EXPECT_EQ(r[0].rows[1], Bytes(6, 0x10));
+  EXPECT_TRUE(r[0].rows[2].empty());
+  EXPECT_EQ(r[0].jpeg, (std::vector<Bytes>{{0xFF, 0xD8, 0xFF, 0xD9}}));
+  EXPECT_EQ(r[0].compressModes, (Bytes{0, 1, 2}));
+}
+
+// ---------------------------------------------------------------------------------------------
+// The command line.
+
+int runTool(const std::string& args, std::string& out) {
+  FILE* p = popen((std::string(PXLDUMP_PROGRAM) + " " + args + " 2>&1").c_str(), "r");
+  out.clear();
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+  int status = pclose(p);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(PxlTool, PrintsTheFileAndExitsByItsProblems) {
+  std::string dir = testing::TempDir();
+  PxlBuilder good = inPage();
+  good.u16(2)
+      .attr("NumberOfPoints")
+      .ub(1)
+      .attr("PointType")
+      .op("LineRelPath")
+      .dataByte({0x32, 0x00, 0xCE, 0x32});
+  endAll(good);
+  PxlBuilder bad = inPage();
+  bad.op("SetCursor");
+  struct Case {
+    const char* file;
+    const PxlBuilder* bytes;
+    const char* args;
+    int status;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"good.prn",
+       &good,
+       "--hex",
+       0,
+       {"  LineRelPath NumberOfPoints=uint16 2 PointType=ubyte 1 (eSByte) [data 4 bytes, 0xFB]\n      32 00 "
+        "CE 32\n",
+        "no problems\n"}},
+      {"good.prn", &good, "--offsets", 0, {"       0  PCL XL stream", "\n      41    OpenDataSource "}},
+      {"bad.prn", &bad, "", 1, {"3 problems:\n", ": SetCursor lacks Point\n"}},
+      {"missing.prn", nullptr, "", 2, {"cannot read"}},
+      {"good.prn", &good, "--bogus", 2, {"unknown option --bogus"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + " " + c.args);
+    std::string path = dir + "/pxldump_" + c.file;
+    std::remove(path.c_str());
+    if (c.bytes) {
+      std::ofstream(path, std::ios::binary)
+          .write(reinterpret_cast<const char*>(c.bytes->bytes().data()), std::streamsize(c.bytes->size()));
+    }
+    std::string out;
+    EXPECT_EQ(runTool(std::string(c.args) + " " + path, out), c.status) << out;
+    for (const std::string& line : c.lines)
+      EXPECT_NE(out.find(line), std::string::npos) << line << "\nin:\n" << out;
   }
 }
 

@@ -40,17 +40,14 @@ std::vector<std::string> missingAttributes(const Operator& op, const OperatorInf
       for (const std::string& name : split(alternative, '+')) all = all && op.has(name);
       satisfied = satisfied || all;
     }
-    if (!satisfied) missing.push_back(item.find_first_of("|+") == std::string::npos ? item : "one of " + item);
+    if (!satisfied)
+      missing.push_back(item.find_first_of("|+") == std::string::npos ? item : "one of " + item);
   }
   return missing;
 }
 
-// An integer attribute, when present and integral.
-std::optional<int64_t> intAttr(const Operator& op, std::string_view name) {
-  const Attribute* a = op.find(name);
-  if (!a || a->value.numbers.empty() || !a->value.isInteger()) return std::nullopt;
-  return a->value.integer();
-}
+// Stream definitions inside stream bodies are decoded down to this depth.
+constexpr int kMaxStreamDepth = 8;
 
 enum class Group { None, Stream, Image, RastPattern, FontHeader, Char };
 
@@ -132,39 +129,53 @@ void Scanner::checkStream(PxlStream& stream, bool isBody) {
 
     // Sessions and pages.
     if (op.name == "BeginSession") {
-      if (isBody) report(op.offset, "BeginSession inside a stream body");
-      else if (session) report(op.offset, "BeginSession inside the session opened" + at(*sessionOp));
+      if (isBody)
+        report(op.offset, "BeginSession inside a stream body");
+      else if (session)
+        report(op.offset, "BeginSession inside the session opened" + at(*sessionOp));
       session = true;
       sessionOp = &op;
     } else if (op.name == "EndSession") {
-      if (isBody) report(op.offset, "EndSession inside a stream body");
-      else if (!session) report(op.offset, "EndSession without BeginSession");
-      else if (page) report(op.offset, "EndSession while the page begun" + at(*pageOp) + " is open");
+      if (isBody)
+        report(op.offset, "EndSession inside a stream body");
+      else if (!session)
+        report(op.offset, "EndSession without BeginSession");
+      else if (page)
+        report(op.offset, "EndSession while the page begun" + at(*pageOp) + " is open");
       if (!isBody && session && dataSource) report(op.offset, "EndSession while the data source is open");
       session = dataSource = page = false;
     } else if (op.name == "OpenDataSource") {
-      if (!session) report(op.offset, "OpenDataSource outside a session");
-      else if (dataSource) report(op.offset, "OpenDataSource while a data source is open");
+      if (!session)
+        report(op.offset, "OpenDataSource outside a session");
+      else if (dataSource)
+        report(op.offset, "OpenDataSource while a data source is open");
       auto org = intAttr(op, "DataOrg");
       if (org && *org != 1) {
         report(op.offset, "DataOrg " + std::to_string(*org) + " does not match the low-byte-first binding");
       }
       dataSource = true;
     } else if (op.name == "CloseDataSource") {
-      if (!dataSource || isBody) report(op.offset, "CloseDataSource without an open data source");
-      else if (page) report(op.offset, "CloseDataSource while the page begun" + at(*pageOp) + " is open");
+      if (!dataSource || isBody)
+        report(op.offset, "CloseDataSource without an open data source");
+      else if (page)
+        report(op.offset, "CloseDataSource while the page begun" + at(*pageOp) + " is open");
       dataSource = false;
     } else if (op.name == "BeginPage") {
-      if (isBody) report(op.offset, "BeginPage inside a stream body");
-      else if (!session) report(op.offset, "BeginPage outside a session");
-      else if (!dataSource) report(op.offset, "BeginPage without an open data source");
+      if (isBody)
+        report(op.offset, "BeginPage inside a stream body");
+      else if (!session)
+        report(op.offset, "BeginPage outside a session");
+      else if (!dataSource)
+        report(op.offset, "BeginPage without an open data source");
       if (page && !isBody) report(op.offset, "BeginPage inside the page begun" + at(*pageOp));
       page = true;
       pageOp = &op;
       colors.reset();
     } else if (op.name == "EndPage") {
-      if (isBody) report(op.offset, "EndPage inside a stream body");
-      else if (!page) report(op.offset, "EndPage without BeginPage");
+      if (isBody)
+        report(op.offset, "EndPage inside a stream body");
+      else if (!page)
+        report(op.offset, "EndPage without BeginPage");
       page = isBody;
     } else if (info->scope == Scope::Page && !page) {
       report(op.offset, op.name + " outside a page");
@@ -174,7 +185,8 @@ void Scanner::checkStream(PxlStream& stream, bool isBody) {
 
     // Graphics state.
     if (op.name == "PushGS") colors.push();
-    if (op.name == "PopGS" && !colors.pop() && !isBody) report(op.offset, "PopGS without PushGS on this page");
+    if (op.name == "PopGS" && !colors.pop() && !isBody)
+      report(op.offset, "PopGS without PushGS on this page");
     if (op.name == "SetColorSpace") colors.set(intAttr(op, "ColorSpace").value_or(-1));
 
     // Stream definitions and their use.
@@ -182,7 +194,7 @@ void Scanner::checkStream(PxlStream& stream, bool isBody) {
       named = NamedStream{};
       namedMap = OffsetMap{};
       named.offset = op.offset;
-      if (const Attribute* a = op.find("StreamName")) named.name = a->value.text();
+      named.name = textAttr(op, "StreamName").value_or("");
     } else if (op.name == "ReadStream" && open == reads && reads) {
       auto length = intAttr(op, "StreamDataLength");
       if (op.hasData && length && uint64_t(*length) != op.dataLength) {
@@ -194,8 +206,13 @@ void Scanner::checkStream(PxlStream& stream, bool isBody) {
     } else if (op.name == "EndStream" && open == ends && ends) {
       named.decoded.resize(1);
       Scanner body(doc_, nullptr, 0, namedMap, prefix_ + "in stream \"" + named.name + "\": ");
+      body.depth_ = depth_ + 1;
       if (named.body.empty()) {
         report(op.offset, "stream \"" + named.name + "\" has no data");
+      } else if (body.depth_ > kMaxStreamDepth) {
+        report(op.offset, "stream \"" + named.name + "\" is defined inside " +
+                              std::to_string(kMaxStreamDepth) +
+                              " other definitions; its body is not decoded");
       } else {
         body.decodeBody(named.body, named.decoded[0]);
       }
@@ -203,33 +220,37 @@ void Scanner::checkStream(PxlStream& stream, bool isBody) {
       stream.streams.push_back(std::move(named));
       named = NamedStream{};
     } else if (op.name == "ExecStream" || op.name == "RemoveStream") {
-      const Attribute* a = op.find("StreamName");
-      if (a && !isBody && !defined_.count(a->value.text())) {
-        report(op.offset, op.name + " of stream \"" + a->value.text() + "\", which is not defined");
+      std::optional<std::string> name = textAttr(op, "StreamName");
+      if (name && !isBody && !defined_.count(*name)) {
+        report(op.offset, op.name + " of stream \"" + *name + "\", which is not defined");
       }
-      if (a && op.name == "RemoveStream") defined_.erase(a->value.text());
+      if (name && op.name == "RemoveStream") defined_.erase(*name);
     }
 
     // Images and raster patterns.
     if (begins && (begins->group == Group::Image || begins->group == Group::RastPattern)) {
       raster = describeRaster(op, colors.current());
       decoder.reset();
-      // A missing attribute has been reported above; only values the protocol does not know are added.
-      if (raster->error.rfind("unknown", 0) == 0) report(op.offset, op.name + ": " + raster->error);
-      else if (raster->bitsPerPixel) decoder.emplace((uint64_t(raster->width) * raster->bitsPerPixel + 7) / 8);
+      // A missing attribute has been reported above.
+      if (!raster->error.empty() && raster->error.rfind("no integer", 0) != 0)
+        report(op.offset, op.name + ": " + raster->error);
+      else if (raster->bitsPerPixel)
+        decoder.emplace((uint64_t(raster->width) * raster->bitsPerPixel + 7) / 8);
     } else if (reads && raster && (reads->group == Group::Image || reads->group == Group::RastPattern) &&
                open == reads) {
       auto start = intAttr(op, "StartLine"), height = intAttr(op, "BlockHeight"),
            mode = intAttr(op, "CompressMode");
       if (start && height && *start + *height > int64_t(raster->height)) {
-        report(op.offset, op.name + " lines " + std::to_string(*start) + " to " + std::to_string(*start + *height - 1) +
-                              " beyond SourceHeight " + std::to_string(raster->height));
+        report(op.offset, op.name + " lines " + std::to_string(*start) + " to " +
+                              std::to_string(*start + *height - 1) + " beyond SourceHeight " +
+                              std::to_string(raster->height));
       }
-      if (mode && (*mode < 0 || *mode > 3)) report(op.offset, op.name + " with unknown CompressMode " + std::to_string(*mode));
+      if (mode && (*mode < 0 || *mode > 3))
+        report(op.offset, op.name + " with unknown CompressMode " + std::to_string(*mode));
       auto blockBytes = intAttr(op, "BlockByteLength");
       if (blockBytes && op.hasData && uint64_t(*blockBytes) != op.dataLength) {
-        report(op.dataOffset, op.name + " data of " + std::to_string(op.dataLength) + " bytes, BlockByteLength says " +
-                                  std::to_string(*blockBytes));
+        report(op.dataOffset, op.name + " data of " + std::to_string(op.dataLength) +
+                                  " bytes, BlockByteLength says " + std::to_string(*blockBytes));
       }
       if (mode && *mode == eJPEGCompression) {
         if (op.hasData && (op.data.size() < 2 || op.data[0] != 0xFF || op.data[1] != 0xD8)) {
@@ -260,8 +281,8 @@ void Scanner::checkStream(PxlStream& stream, bool isBody) {
     if (op.name == "ReadChar" && op.hasData) {
       auto size = intAttr(op, "CharDataSize");
       if (size && uint64_t(*size) != op.dataLength) {
-        report(op.dataOffset, "ReadChar data of " + std::to_string(op.dataLength) + " bytes, CharDataSize says " +
-                                  std::to_string(*size));
+        report(op.dataOffset, "ReadChar data of " + std::to_string(op.dataLength) +
+                                  " bytes, CharDataSize says " + std::to_string(*size));
       }
     }
 
@@ -274,7 +295,8 @@ void Scanner::checkStream(PxlStream& stream, bool isBody) {
           report(op.offset, op.name + " with unknown PointType " + std::to_string(*type));
         } else if (uint64_t(*count * pointBytes) != op.dataLength) {
           report(op.dataOffset, op.name + " data of " + std::to_string(op.dataLength) + " bytes for " +
-                                    std::to_string(*count) + " points of " + std::to_string(pointBytes) + " bytes");
+                                    std::to_string(*count) + " points of " + std::to_string(pointBytes) +
+                                    " bytes");
         }
         if ((op.name == "BezierPath" || op.name == "BezierRelPath") && *count % 3 != 0) {
           report(op.offset, op.name + " with " + std::to_string(*count) + " points, not a multiple of 3");
@@ -296,7 +318,8 @@ void Scanner::checkStream(PxlStream& stream, bool isBody) {
   if (open) report(endOffset, std::string("stream ends inside ") + open->begin + at(*openOp));
   if (!isBody) {
     if (page) report(endOffset, "stream ends inside the page begun" + at(*pageOp));
-    if (session) report(endOffset, "stream ends inside the session begun" + at(*sessionOp) + " (no EndSession)");
+    if (session)
+      report(endOffset, "stream ends inside the session begun" + at(*sessionOp) + " (no EndSession)");
   }
 }
 

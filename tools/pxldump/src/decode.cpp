@@ -20,24 +20,35 @@ bool startsWith(const uint8_t* p, size_t left, const char* text) {
   return left >= n && std::memcmp(p, text, n) == 0;
 }
 
-bool isWhiteSpace(uint8_t b) { return b == 0x00 || (b >= 0x09 && b <= 0x0D) || b == 0x20; }
+bool isWhiteSpace(uint8_t b) {
+  return b == 0x00 || (b >= 0x09 && b <= 0x0D) || b == 0x20;
+}
 
 size_t elemSize(Elem e) {
   switch (e) {
-    case Elem::UByte: return 1;
-    case Elem::UInt16: case Elem::SInt16: return 2;
-    default: return 4;
+    case Elem::UByte:
+      return 1;
+    case Elem::UInt16:
+    case Elem::SInt16:
+      return 2;
+    default:
+      return 4;
   }
 }
 
 // Reads one element, low byte first.
 double readElem(const uint8_t* p, Elem e) {
   switch (e) {
-    case Elem::UByte: return p[0];
-    case Elem::UInt16: return uint16_t(p[0] | p[1] << 8);
-    case Elem::SInt16: return int16_t(uint16_t(p[0] | p[1] << 8));
-    case Elem::UInt32: return uint32_t(p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24);
-    case Elem::SInt32: return int32_t(uint32_t(p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24));
+    case Elem::UByte:
+      return p[0];
+    case Elem::UInt16:
+      return uint16_t(p[0] | p[1] << 8);
+    case Elem::SInt16:
+      return int16_t(uint16_t(p[0] | p[1] << 8));
+    case Elem::UInt32:
+      return uint32_t(p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24);
+    case Elem::SInt32:
+      return int32_t(uint32_t(p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24));
     case Elem::Real32: {
       uint32_t bits = uint32_t(p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24);
       float f;
@@ -48,7 +59,9 @@ double readElem(const uint8_t* p, Elem e) {
   return 0;
 }
 
-bool isArrayTag(uint8_t t) { return t >= 0xC8 && t <= 0xCD; }
+bool isArrayTag(uint8_t t) {
+  return t >= 0xC8 && t <= 0xCD;
+}
 
 bool isValueTag(uint8_t t) {
   if (isArrayTag(t)) return true;
@@ -95,7 +108,8 @@ size_t Scanner::header(size_t pos, PxlStream& stream, bool& stop) {
     return pos;
   }
   stream.hasHeader = true;
-  std::string fields(reinterpret_cast<const char*>(p) + std::strlen(kHeaderName) + 1, lf - std::strlen(kHeaderName) - 1);
+  std::string fields(reinterpret_cast<const char*>(p) + std::strlen(kHeaderName) + 1,
+                     lf - std::strlen(kHeaderName) - 1);
   size_t s1 = fields.find(';');
   stream.streamClass = fields.substr(0, s1);
   if (s1 != std::string::npos) {
@@ -125,8 +139,8 @@ size_t Scanner::tokens(size_t pos, std::vector<Operator>& ops) {
   size_t valuePos = 0;  // where the pending value began (in this buffer)
   auto need = [&](size_t at, size_t n, const std::string& what) {
     if (end_ - at >= n) return true;
-    problem(at, "truncated " + what + ": " + std::to_string(n) + " bytes needed, " + std::to_string(end_ - at) +
-                    " left");
+    problem(at, "truncated " + what + ": " + std::to_string(n) + " bytes needed, " +
+                    std::to_string(end_ - at) + " left");
     return false;
   };
   auto flushValue = [&](const std::string& why) {
@@ -163,7 +177,8 @@ size_t Scanner::tokens(size_t pos, std::vector<Operator>& ops) {
           count = buf_[at + 1] | buf_[at + 2] << 8;
           at += 3;
         } else {
-          problem(at, v.typeName() + " length must be a ubyte (0xC0) or uint16 (0xC1), found tag " + hex(v.lengthTag));
+          problem(at, v.typeName() + " length must be a ubyte (0xC0) or uint16 (0xC1), found tag " +
+                          hex(v.lengthTag));
           return end_;
         }
       } else if ((t & 0xF0) == 0xD0) {
@@ -233,7 +248,8 @@ size_t Scanner::tokens(size_t pos, std::vector<Operator>& ops) {
       }
       if (!attached) {
         flushValue("is not followed by an attribute id");
-        problem(pos, "embedded data of " + std::to_string(length) + " bytes does not follow an operator that takes data");
+        problem(pos, "embedded data of " + std::to_string(length) +
+                         " bytes does not follow an operator that takes data");
       }
       pos = start + length;
       lastWasOperator_ = false;
@@ -259,7 +275,8 @@ size_t Scanner::tokens(size_t pos, std::vector<Operator>& ops) {
   }
   // A value or attribute list left without its operator means the stream was cut short.
   flushValue("at the end of the stream has no attribute id and no operator");
-  if (!attrs.empty()) problem(end_ > pos ? pos : end_, "attributes at the end of the stream have no operator (truncated)");
+  if (!attrs.empty())
+    problem(end_ > pos ? pos : end_, "attributes at the end of the stream have no operator (truncated)");
   return pos;
 }
 
@@ -354,7 +371,9 @@ Document decode(const uint8_t* bytes, size_t length) {
   return doc;
 }
 
-Document decode(const std::vector<uint8_t>& bytes) { return decode(bytes.data(), bytes.size()); }
+Document decode(const std::vector<uint8_t>& bytes) {
+  return decode(bytes.data(), bytes.size());
+}
 
 Document decode(std::string_view bytes) {
   return decode(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());

@@ -46,9 +46,10 @@ class Scanner {
   OffsetMap map_;
   std::string prefix_;  // put in front of every problem message (names the stream body)
   bool topLevel_ = true;
-  bool lastStopped_ = false;     // the tokenizer stopped at a tag it does not know
-  bool lastWasOperator_ = false;  // the last token was an operator (embedded data may follow)
+  bool lastStopped_ = false;       // the tokenizer stopped at a tag it does not know
+  bool lastWasOperator_ = false;   // the last token was an operator (embedded data may follow)
   std::set<std::string> defined_;  // named streams defined so far and not removed
+  int depth_ = 0;                  // how deep this body lies in stream definitions
 };
 
 }  // namespace pxl::detail

@@ -10,7 +10,8 @@ namespace pxl {
 namespace {
 
 // Attributes whose ubyte arrays are names or text, shown as text as well.
-const std::set<std::string> kTextAttributes = {"FontName", "StreamName", "MediaType", "CommentData", "TextData"};
+const std::set<std::string> kTextAttributes = {"FontName", "StreamName", "MediaType", "CommentData",
+                                               "TextData"};
 
 std::string number(const Value& v, double d) {
   if (v.elem != Elem::Real32) return std::to_string(int64_t(d));
@@ -40,9 +41,9 @@ void hexLines(std::string& out, const std::string& indent, const std::vector<uin
 
 void formatStream(std::string& out, const PxlStream& s, const FormatOptions& o, const std::string& indent) {
   if (s.hasHeader) {
-    out += offsetPrefix(o, s.offset) + indent + "PCL XL stream: binding '" + std::string(1, s.binding) + "' class " +
-           s.streamClass + " revision " + s.revision + (s.comment.empty() ? "" : " comment \"" + s.comment + "\"") +
-           "\n";
+    out += offsetPrefix(o, s.offset) + indent + "PCL XL stream: binding '" + std::string(1, s.binding) +
+           "' class " + s.streamClass + " revision " + s.revision +
+           (s.comment.empty() ? "" : " comment \"" + s.comment + "\"") + "\n";
   } else if (s.binding) {
     out += offsetPrefix(o, s.offset) + indent + "PCL XL stream: binding '" + std::string(1, s.binding) +
            "' (not decoded)\n";

@@ -29,10 +29,14 @@ std::string trim(const std::string& s) {
 std::string Value::typeName() const {
   std::string name = kElemNames[size_t(elem) < 6 ? size_t(elem) : 0];
   switch (shape) {
-    case Shape::Scalar: return name;
-    case Shape::XY: return name + "_xy";
-    case Shape::Box: return name + "_box";
-    case Shape::Array: return name + "_array";
+    case Shape::Scalar:
+      return name;
+    case Shape::XY:
+      return name + "_xy";
+    case Shape::Box:
+      return name + "_box";
+    case Shape::Array:
+      return name + "_array";
   }
   return name;
 }

@@ -32,7 +32,9 @@ std::vector<uint8_t> unpackRle(const uint8_t* data, size_t length) {
   return out;
 }
 
-std::vector<uint8_t> unpackRle(const std::vector<uint8_t>& data) { return unpackRle(data.data(), data.size()); }
+std::vector<uint8_t> unpackRle(const std::vector<uint8_t>& data) {
+  return unpackRle(data.data(), data.size());
+}
 
 void applyDeltaRow(const uint8_t* commands, size_t length, std::vector<uint8_t>& seed) {
   size_t i = 0;
@@ -45,7 +47,8 @@ void applyDeltaRow(const uint8_t* commands, size_t length, std::vector<uint8_t>&
     if (offset == 31) {
       uint8_t more;
       do {
-        if (i >= length) throw RasterError(commandAt, "delta-row offset continues past the end of the row data");
+        if (i >= length)
+          throw RasterError(commandAt, "delta-row offset continues past the end of the row data");
         more = commands[i++];
         offset += more;
       } while (more == 255);
@@ -66,16 +69,17 @@ void applyDeltaRow(const uint8_t* commands, size_t length, std::vector<uint8_t>&
   }
 }
 
-std::vector<std::vector<uint8_t>> RasterDecoder::block(uint8_t compressMode, const uint8_t* data, size_t length,
-                                                       uint32_t blockHeight, uint32_t padBytes) {
+std::vector<std::vector<uint8_t>> RasterDecoder::block(uint8_t compressMode, const uint8_t* data,
+                                                       size_t length, uint32_t blockHeight,
+                                                       uint32_t padBytes) {
   std::vector<std::vector<uint8_t>> rows;
   if (padBytes == 0) padBytes = 1;
   size_t padded = (rowBytes_ + padBytes - 1) / padBytes * padBytes;
   auto splitRows = [&](const uint8_t* bytes, size_t n, const char* what) {
     if (n != padded * blockHeight) {
-      throw RasterError(0, std::to_string(n) + " bytes of " + what + " data for " + std::to_string(blockHeight) +
-                               " rows of " + std::to_string(padded) + " bytes (" + std::to_string(padded * blockHeight) +
-                               " expected)");
+      throw RasterError(0, std::to_string(n) + " bytes of " + what + " data for " +
+                               std::to_string(blockHeight) + " rows of " + std::to_string(padded) +
+                               " bytes (" + std::to_string(padded * blockHeight) + " expected)");
     }
     for (uint32_t r = 0; r < blockHeight; ++r) {
       seed_.assign(bytes + r * padded, bytes + r * padded + rowBytes_);
@@ -94,11 +98,13 @@ std::vector<std::vector<uint8_t>> RasterDecoder::block(uint8_t compressMode, con
     case eDeltaRowCompression: {
       size_t i = 0;
       for (uint32_t r = 0; r < blockHeight; ++r) {
-        if (length - i < 2) throw RasterError(i, "delta-row data ends before row " + std::to_string(r) + " of " + std::to_string(blockHeight));
+        if (length - i < 2)
+          throw RasterError(i, "delta-row data ends before row " + std::to_string(r) + " of " +
+                                   std::to_string(blockHeight));
         size_t n = data[i] | data[i + 1] << 8;
         if (length - i - 2 < n) {
-          throw RasterError(i, "delta-row row " + std::to_string(r) + " of " + std::to_string(n) + " bytes with " +
-                                   std::to_string(length - i - 2) + " left");
+          throw RasterError(i, "delta-row row " + std::to_string(r) + " of " + std::to_string(n) +
+                                   " bytes with " + std::to_string(length - i - 2) + " left");
         }
         try {
           applyDeltaRow(data + i + 2, n, seed_);
@@ -130,12 +136,9 @@ Raster describeRaster(const Operator& begin, int colorSpace) {
   r.offset = begin.offset;
   r.colorSpace = colorSpace;
   auto get = [&](std::string_view name) -> int64_t {
-    const Attribute* a = begin.find(name);
-    if (!a || a->value.numbers.empty() || !a->value.isInteger()) {
-      if (r.error.empty()) r.error = "no integer " + std::string(name);
-      return 0;
-    }
-    return a->value.integer();
+    std::optional<int64_t> v = intAttr(begin, name);
+    if (!v && r.error.empty()) r.error = "no integer " + std::string(name);
+    return v.value_or(0);
   };
   int64_t width = get("SourceWidth"), height = get("SourceHeight");
   int64_t mapping = get("ColorMapping"), depth = get("ColorDepth");
@@ -159,13 +162,16 @@ Raster describeRaster(const Operator& begin, int colorSpace) {
   uint32_t bits = depth == 0 ? 1 : depth == 1 ? 4 : 8;
   uint32_t components = mapping == 1 ? 1 : colorSpace == 1 ? 1 : (colorSpace == 2 || colorSpace == 6) ? 3 : 0;
   r.bitsPerPixel = bits * components;
-  r.rows.resize(r.height);
+  if ((uint64_t(r.width) * r.bitsPerPixel + 7) / 8 > kMaxRowBytes || r.height > kMaxRows) {
+    r.error = "too large to decode (" + std::to_string(r.width) + " x " + std::to_string(r.height) + ")";
+  }
   return r;
 }
 
 }  // namespace detail
 
 std::vector<Raster> rasters(const PxlStream& stream) {
+  using detail::intAttr;
   std::vector<Raster> out;
   detail::ColorTracker colors;
   std::optional<RasterDecoder> decoder;
@@ -175,27 +181,26 @@ std::vector<Raster> rasters(const PxlStream& stream) {
     if (op.name == "PushGS") colors.push();
     if (op.name == "PopGS") colors.pop();
     if (op.name == "SetColorSpace") {
-      const Attribute* a = op.find("ColorSpace");
-      colors.set(a && a->value.isInteger() ? int(a->value.integer()) : -1);
+      colors.set(int(intAttr(op, "ColorSpace").value_or(-1)));
     }
     if (op.name == "BeginImage" || op.name == "BeginRastPattern") {
       out.push_back(detail::describeRaster(op, colors.current()));
       decoder.reset();
       inside = true;
       Raster& r = out.back();
+      if (r.error.empty()) r.rows.resize(r.height);
       if (r.error.empty() && r.bitsPerPixel) decoder.emplace((uint64_t(r.width) * r.bitsPerPixel + 7) / 8);
       if (r.error.empty() && !r.bitsPerPixel) r.error = "direct pixels in an unknown colour space";
     } else if ((op.name == "ReadImage" || op.name == "ReadRastPattern") && inside) {
       Raster& r = out.back();
-      const Attribute* start = op.find("StartLine");
-      const Attribute* height = op.find("BlockHeight");
-      const Attribute* mode = op.find("CompressMode");
-      if (!start || !height || !mode || !start->value.isInteger() || !height->value.isInteger() ||
-          !mode->value.isInteger()) {
-        if (r.error.empty()) r.error = op.name + " at offset " + std::to_string(op.offset) + " lacks its line attributes";
+      std::optional<int64_t> start = intAttr(op, "StartLine"), height = intAttr(op, "BlockHeight"),
+                             mode = intAttr(op, "CompressMode");
+      if (!start || !height || !mode || *height < 0) {
+        if (r.error.empty())
+          r.error = op.name + " at offset " + std::to_string(op.offset) + " lacks its line attributes";
         continue;
       }
-      uint8_t m = uint8_t(mode->value.integer());
+      uint8_t m = uint8_t(*mode);
       r.compressModes.push_back(m);
       if (m == eJPEGCompression) {
         r.jpeg.push_back(op.data);
@@ -203,12 +208,12 @@ std::vector<Raster> rasters(const PxlStream& stream) {
       }
       if (!decoder || !r.error.empty()) continue;
       try {
-        const Attribute* pad = op.find("PadBytesMultiple");
-        auto rows = decoder->block(m, op.data.data(), op.data.size(), uint32_t(height->value.integer()),
-                                   pad && pad->value.isInteger() ? uint32_t(pad->value.integer()) : 4);
-        int64_t line = start->value.integer();
+        auto rows = decoder->block(m, op.data.data(), op.data.size(), uint32_t(*height),
+                                   uint32_t(intAttr(op, "PadBytesMultiple").value_or(4)));
+        int64_t line = *start;
         for (size_t k = 0; k < rows.size(); ++k) {
-          if (line + int64_t(k) >= 0 && size_t(line) + k < r.rows.size()) r.rows[size_t(line) + k] = std::move(rows[k]);
+          int64_t at = line + int64_t(k);
+          if (at >= 0 && uint64_t(at) < r.rows.size()) r.rows[size_t(at)] = std::move(rows[k]);
         }
       } catch (const RasterError& e) {
         r.error = op.name + " at offset " + std::to_string(op.offset) + ": " + e.what();

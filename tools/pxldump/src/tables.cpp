@@ -48,8 +48,7 @@ const OperatorInfo kOperators[] = {
     {0x67, "SetClipIntersect", P, Data::None, "ClipRegion"},
     {0x68, "SetClipRectangle", P, Data::None, "ClipRegion BoundingBox"},
     {0x69, "SetClipToPage", P, Data::None, ""},
-    {0x6A, "SetColorSpace", P, Data::None,
-     "ColorSpace PaletteData>PaletteDepth PaletteDepth>PaletteData"},
+    {0x6A, "SetColorSpace", P, Data::None, "ColorSpace PaletteData>PaletteDepth PaletteDepth>PaletteData"},
     {0x6B, "SetCursor", P, Data::None, "Point"},
     {0x6C, "SetCursorRel", P, Data::None, "Point"},
     {0x6D, "SetHalftoneMethod", P, Data::None, ""},
@@ -114,42 +113,50 @@ const EnumInfo kCompressMode[] = {{0, "eNoCompression"},
                                   {3, "eDeltaRowCompression"},
                                   {0, nullptr}};
 const EnumInfo kMeasure[] = {{0, "eInch"}, {1, "eMillimeter"}, {2, "eTenthsOfAMillimeter"}, {0, nullptr}};
-const EnumInfo kErrorReport[] = {{0, "eNoReporting"},    {1, "eBackChannel"},
-                                 {2, "eErrorPage"},      {3, "eBackChAndErrPage"},
-                                 {4, "eNWBackChannel"},  {5, "eNWErrorPage"},
+const EnumInfo kErrorReport[] = {{0, "eNoReporting"},        {1, "eBackChannel"},   {2, "eErrorPage"},
+                                 {3, "eBackChAndErrPage"},   {4, "eNWBackChannel"}, {5, "eNWErrorPage"},
                                  {6, "eNWBackChAndErrPage"}, {0, nullptr}};
 const EnumInfo kSourceType[] = {{0, "eDefaultDataSource"}, {0, nullptr}};
 const EnumInfo kDataOrg[] = {{0, "eBinaryHighByteFirst"}, {1, "eBinaryLowByteFirst"}, {0, nullptr}};
-const EnumInfo kOrientation[] = {{0, "ePortraitOrientation"},
-                                 {1, "eLandscapeOrientation"},
-                                 {2, "eReversePortraitOrientation"},
-                                 {3, "eReverseLandscapeOrientation"},
-                                 {4, "eDefaultOrientation"},
-                                 {0, nullptr}};
-const EnumInfo kMediaSize[] = {
-    {0, "eLetterPaper"},      {1, "eLegalPaper"},         {2, "eA4Paper"},           {3, "eExecPaper"},
-    {4, "eLedgerPaper"},      {5, "eA3Paper"},            {6, "eCOM10Envelope"},     {7, "eMonarchEnvelope"},
-    {8, "eC5Envelope"},       {9, "eDLEnvelope"},         {10, "eJB4Paper"},         {11, "eJB5Paper"},
-    {12, "eB5Envelope"},      {14, "eJPostcard"},         {15, "eJDoublePostcard"},  {16, "eA5Paper"},
-    {17, "eA6Paper"},         {18, "eJB6Paper"},          {20, "JIS16K"},            {21, "JISExec"},
-    {42, "e4x6inchPaper"},    {70, "e11x14inchPaper"},    {140, "eDK8Paper"},        {151, "eYoukei4Paper"},
-    {185, "eA3WidePaper"},    {195, "eSPFolio"},          {196, "eEnvelopeChou3"},   {197, "eEnvelopeChou4"},
-    {198, "eKAI_32"},         {199, "eKAI_16"},           {200, "eKAI_8"},           {202, "eC6Envelope"},
-    {226, "eISOB5Paper"},     {232, "eStatementPaper"},   {233, "eFolioPaper"},      {234, "eFoolscapPaper"},
-    {235, "eQuartoPaper"},    {239, "eUSGovtLetterPaper"}, {246, "e12x18inchPaper"}, {0, nullptr}};
-const EnumInfo kMediaSource[] = {{0, "eDefaultSource"},     {1, "eAutoSelect"},     {2, "eManualFeed"},
-                                 {3, "eMultiPurposeTray"},  {4, "eUpperCassette"},  {5, "eLowerCassette"},
-                                 {6, "eEnvelopeTray"},      {7, "eThirdCassette"},  {0, nullptr}};
+const EnumInfo kOrientation[] = {{0, "ePortraitOrientation"},        {1, "eLandscapeOrientation"},
+                                 {2, "eReversePortraitOrientation"}, {3, "eReverseLandscapeOrientation"},
+                                 {4, "eDefaultOrientation"},         {0, nullptr}};
+const EnumInfo kMediaSize[] = {{0, "eLetterPaper"},      {1, "eLegalPaper"},
+                               {2, "eA4Paper"},          {3, "eExecPaper"},
+                               {4, "eLedgerPaper"},      {5, "eA3Paper"},
+                               {6, "eCOM10Envelope"},    {7, "eMonarchEnvelope"},
+                               {8, "eC5Envelope"},       {9, "eDLEnvelope"},
+                               {10, "eJB4Paper"},        {11, "eJB5Paper"},
+                               {12, "eB5Envelope"},      {14, "eJPostcard"},
+                               {15, "eJDoublePostcard"}, {16, "eA5Paper"},
+                               {17, "eA6Paper"},         {18, "eJB6Paper"},
+                               {20, "JIS16K"},           {21, "JISExec"},
+                               {42, "e4x6inchPaper"},    {70, "e11x14inchPaper"},
+                               {140, "eDK8Paper"},       {151, "eYoukei4Paper"},
+                               {185, "eA3WidePaper"},    {195, "eSPFolio"},
+                               {196, "eEnvelopeChou3"},  {197, "eEnvelopeChou4"},
+                               {198, "eKAI_32"},         {199, "eKAI_16"},
+                               {200, "eKAI_8"},          {202, "eC6Envelope"},
+                               {226, "eISOB5Paper"},     {232, "eStatementPaper"},
+                               {233, "eFolioPaper"},     {234, "eFoolscapPaper"},
+                               {235, "eQuartoPaper"},    {239, "eUSGovtLetterPaper"},
+                               {246, "e12x18inchPaper"}, {0, nullptr}};
+const EnumInfo kMediaSource[] = {{0, "eDefaultSource"},    {1, "eAutoSelect"},    {2, "eManualFeed"},
+                                 {3, "eMultiPurposeTray"}, {4, "eUpperCassette"}, {5, "eLowerCassette"},
+                                 {6, "eEnvelopeTray"},     {7, "eThirdCassette"}, {0, nullptr}};
 const EnumInfo kSimplex[] = {{0, "eSimplexFrontSide"}, {0, nullptr}};
 const EnumInfo kDuplex[] = {{0, "eDuplexHorizontalBinding"}, {1, "eDuplexVerticalBinding"}, {0, nullptr}};
 const EnumInfo kDuplexSide[] = {{0, "eFrontMediaSide"}, {1, "eBackMediaSide"}, {0, nullptr}};
 const EnumInfo kTxMode[] = {{0, "eOpaque"}, {1, "eTransparent"}, {0, nullptr}};
 const EnumInfo kFillMode[] = {{0, "eNonZeroWinding"}, {1, "eEvenOdd"}, {0, nullptr}};
 const EnumInfo kClipRegion[] = {{0, "eInterior"}, {1, "eExterior"}, {0, nullptr}};
-const EnumInfo kLineCap[] = {{0, "eButtCap"}, {1, "eRoundCap"}, {2, "eSquareCap"}, {3, "eTriangleCap"}, {0, nullptr}};
-const EnumInfo kLineJoin[] = {{0, "eMiterJoin"}, {1, "eRoundJoin"}, {2, "eBevelJoin"}, {3, "eNoJoin"}, {0, nullptr}};
+const EnumInfo kLineCap[] = {
+    {0, "eButtCap"}, {1, "eRoundCap"}, {2, "eSquareCap"}, {3, "eTriangleCap"}, {0, nullptr}};
+const EnumInfo kLineJoin[] = {
+    {0, "eMiterJoin"}, {1, "eRoundJoin"}, {2, "eBevelJoin"}, {3, "eNoJoin"}, {0, nullptr}};
 const EnumInfo kPointType[] = {{0, "eUByte"}, {1, "eSByte"}, {2, "eUInt16"}, {3, "eSInt16"}, {0, nullptr}};
-const EnumInfo kPersistence[] = {{0, "eTempPattern"}, {1, "ePagePattern"}, {2, "eSessionPattern"}, {0, nullptr}};
+const EnumInfo kPersistence[] = {
+    {0, "eTempPattern"}, {1, "ePagePattern"}, {2, "eSessionPattern"}, {0, nullptr}};
 const EnumInfo kArcDirection[] = {{0, "eClockWise"}, {1, "eCounterClockWise"}, {0, nullptr}};
 const EnumInfo kWritingMode[] = {{0, "eHorizontal"}, {1, "eVertical"}, {0, nullptr}};
 

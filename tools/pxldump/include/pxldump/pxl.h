@@ -31,7 +31,7 @@ struct Value {
   uint8_t tag = 0;  // the data-type tag as it stood in the stream (0xC0 ubyte ... 0xE5 real32_box)
   Elem elem = Elem::UByte;
   Shape shape = Shape::Scalar;
-  uint8_t lengthTag = 0;       // arrays: 0xC0 or 0xC1, the type of the element count
+  uint8_t lengthTag = 0;        // arrays: 0xC0 or 0xC1, the type of the element count
   std::vector<double> numbers;  // 1 scalar, 2 xy, 4 box, n array elements (every value is exact)
   size_t offset = 0;
 
@@ -92,7 +92,7 @@ struct NamedStream {
   std::string name;
   size_t offset = 0;  // BeginStream
   std::vector<uint8_t> body;
-  std::vector<PxlStream> decoded;    // one element (a vector because PxlStream is incomplete here)
+  std::vector<PxlStream> decoded;  // one element (a vector because PxlStream is incomplete here)
 };
 
 struct PxlStream {
@@ -146,9 +146,9 @@ std::string formatOperator(const Operator& op);  // "SetBrushSource RGBColor=uby
 std::string formatValue(uint16_t attrId, const Value& value);
 
 // Protocol tables.
-const char* operatorName(uint8_t tag);        // nullptr for an unknown tag
+const char* operatorName(uint8_t tag);  // nullptr for an unknown tag
 std::optional<uint8_t> operatorTag(std::string_view name);
-const char* attributeName(uint16_t id);       // nullptr when unknown
+const char* attributeName(uint16_t id);  // nullptr when unknown
 std::optional<uint16_t> attributeId(std::string_view name);
 const char* enumName(uint16_t attrId, int64_t value);  // nullptr when the value has no name
 

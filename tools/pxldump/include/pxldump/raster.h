@@ -68,9 +68,9 @@ struct Raster {
   bool pattern = false;
   size_t offset = 0;  // the Begin operator
   uint32_t width = 0, height = 0;
-  uint8_t colorMapping = 0;  // eDirectPixel 0, eIndexedPixel 1
-  uint8_t colorDepth = 0;    // e1Bit 0, e4Bit 1, e8Bit 2
-  int colorSpace = -1;       // of the graphics state at the Begin operator; -1 unknown
+  uint8_t colorMapping = 0;   // eDirectPixel 0, eIndexedPixel 1
+  uint8_t colorDepth = 0;     // e1Bit 0, e4Bit 1, e8Bit 2
+  int colorSpace = -1;        // of the graphics state at the Begin operator; -1 unknown
   uint32_t bitsPerPixel = 0;  // 0 when it depends on an unknown colour space
   int64_t patternId = 0;      // PatternDefineID of a raster pattern
   std::vector<int64_t> destinationSize;
