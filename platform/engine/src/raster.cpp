@@ -229,7 +229,10 @@ struct Stretcher {
   ULONG mode;
 
   ULONG Sample(double fx0, double fx1, double fy0, double fy1) const {
-    if (mode == COLORONCOLOR || (fx1 - fx0 <= 1.0 && fy1 - fy0 <= 1.0)) {
+    // Indexed destinations without a palette of their own take the nearest pixel: their values
+    // are indices that cannot be averaged.
+    bool indexed = dstFormat == BMF_4BPP || dstFormat == BMF_8BPP;
+    if (mode == COLORONCOLOR || indexed || (fx1 - fx0 <= 1.0 && fy1 - fy0 <= 1.0)) {
       LONG x = std::clamp((LONG)std::floor((fx0 + fx1) / 2), rs.left, rs.right - 1);
       LONG y = std::clamp((LONG)std::floor((fy0 + fy1) / 2), rs.top, rs.bottom - 1);
       return XlateColor(pxlo, GetPixelRaw(src, x, y));

@@ -122,6 +122,12 @@ TEST(EngStretchBlt, ShrinksWithHalftoneAveragingAndColorOnColorSampling) {
   ASSERT_TRUE(EngStretchBlt(mir.so, src.so, nullptr, nullptr, nullptr, nullptr, nullptr, &rm, &rs1, nullptr, COLORONCOLOR));
   EXPECT_EQ(mir.at(3, 0), 0u);
   EXPECT_EQ(mir.at(0, 0), 0xFFFFFFu);
+  // 8-bit indices are sampled, never averaged.
+  Bitmap idx(4, 1, 0, BMF_8BPP), idxDst(2, 1, 0, BMF_8BPP);
+  for (LONG x = 0; x < 4; ++x) zeng::SetPixelRaw(idx.so, x, 0, x % 2 ? 10 : 0);
+  RECTL rs8{0, 0, 4, 1};
+  ASSERT_TRUE(EngStretchBlt(idxDst.so, idx.so, nullptr, nullptr, nullptr, nullptr, nullptr, &rd, &rs8, nullptr, HALFTONE));
+  EXPECT_TRUE(idxDst.at(0, 0) == 0 || idxDst.at(0, 0) == 10) << idxDst.at(0, 0);
   // Stretch with a ROP and a brush.
   Bitmap rop(2, 1, 0x00FF00);
   BRUSHOBJ red = Solid(0xFF0000);
