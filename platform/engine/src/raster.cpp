@@ -11,6 +11,12 @@
 namespace zeng {
 
 ULONG Rop3(ULONG rop3, ULONG p, ULONG s, ULONG d) {
+  switch (rop3 & 0xFF) {  // the common ones directly
+    case 0xF0: return p;
+    case 0xCC: return s;
+    case 0xAA: return d;
+    default: break;
+  }
   ULONG r = 0;
   for (int i = 0; i < 8; ++i) {
     if (!((rop3 >> i) & 1)) continue;
