@@ -216,7 +216,7 @@ bool RealizeFont(DC* dc, RealFont& rf) {
     em = h * wm.upm / (wm.winAscent + wm.winDescent);
   else
     em = 16 * wm.upm / (wm.winAscent + wm.winDescent) / k;
-  rf.ppem = std::max(1.0, std::round(em * k));
+  rf.ppem = std::clamp(std::round(em * k), 1.0, 16384.0);  // no larger than the biggest Windows font
   rf.widthScale = 1;
   if (rf.lf.lfWidth > 0) {
     double natural = wm.avgWidth * rf.ppem / wm.upm;

@@ -17,15 +17,14 @@ struct Vec {
   double x, y;
 };
 
-// Glyph outline into path figures: glyph pixels (y up) placed at a device pen position (y down).
-void OutlineToPath(DC* dc, FT_Outline& ol, double penX, double penY) {
+// Glyph outline as closed figures: glyph pixels (y up) placed at a device pen position (y down).
+std::vector<std::vector<PointD>> OutlineFigures(FT_Outline& ol, double penX, double penY) {
   struct Ctx {
-    DC* dc;
     double px, py;
     std::vector<PointD> cur;
     PointD last;
     std::vector<std::vector<PointD>> figs;
-  } ctx{dc, penX, penY, {}, {0, 0}, {}};
+  } ctx{penX, penY, {}, {0, 0}, {}};
   auto map = [](Ctx* c, const FT_Vector* v) { return PointD{c->px + v->x / 64.0, c->py - v->y / 64.0}; };
   FT_Outline_Funcs f{};
   f.move_to = [](const FT_Vector* to, void* u) -> int {
@@ -67,7 +66,7 @@ void OutlineToPath(DC* dc, FT_Outline& ol, double penX, double penY) {
   (void)map;
   FT_Outline_Decompose(&ol, &f, &ctx);
   if (ctx.cur.size() > 1) ctx.figs.push_back(ctx.cur);
-  for (auto& fig : ctx.figs) PathAddFigure(dc, fig, true);
+  return ctx.figs;
 }
 
 // Puts a rendered glyph bitmap onto the target at a device position of its top-left pixel.
@@ -184,10 +183,21 @@ bool DrawString(DC* dc, LONG x, LONG y, UINT options, const RECT* rect, const WC
     cum += adv[i];
     FT_Int32 flags = rf.plain ? FT_LOAD_DEFAULT : FT_LOAD_NO_HINTING;
     if (inPath) {
-      if (FT_Load_Glyph(face, g, flags | FT_LOAD_NO_BITMAP) == 0) OutlineToPath(dc, face->glyph->outline, gx, gy);
+      if (FT_Load_Glyph(face, g, flags | FT_LOAD_NO_BITMAP) == 0)
+        for (auto& fig : OutlineFigures(face->glyph->outline, gx, gy)) PathAddFigure(dc, fig, true);
       continue;
     }
     if (FT_Load_Glyph(face, g, flags | FT_LOAD_NO_BITMAP) != 0) continue;
+    FT_BBox box;
+    FT_Outline_Get_CBox(&face->glyph->outline, &box);
+    if (box.xMax - box.xMin > 256 * 64 || box.yMax - box.yMin > 256 * 64) {
+      // A large glyph is filled as polygons within the clip, not rendered as a bitmap of its size.
+      auto figs = OutlineFigures(face->glyph->outline, gx, gy);
+      Coverage cov(t, gx + box.xMin / 64.0, gy - box.yMax / 64.0, gx + box.xMax / 64.0, gy - box.yMin / 64.0);
+      FillPolygons(cov, figs, WINDING);
+      ApplyColor(t, cov, textColor, R2_COPYPEN);
+      continue;
+    }
     // Whole-pixel pen positions keep hinted glyphs sharp; the fraction goes into the outline.
     LONG ix = (LONG)std::floor(gx), iy = (LONG)std::floor(gy);
     if (!rf.plain) FT_Outline_Translate(&face->glyph->outline, (FT_Pos)std::lround((gx - ix) * 64), (FT_Pos)std::lround(-(gy - iy) * 64));
@@ -380,12 +390,16 @@ ZPLAT_API INT WINAPI DrawTextW(HDC hdc, LPCWSTR text, INT cch, LPRECT rc, UINT f
     int ul = whole.underline;
     while (!rest.empty()) {
       size_t take = rest.size();
-      if (Width(dc, rf, rest) > maxW) {
+      std::vector<double> adv;
+      double total = StringWidth(dc, rf, rest.data(), (int)rest.size(), false, &adv);
+      if (total > maxW) {
         // Longest prefix ending at a space that fits; a single long word is cut where it stops fitting.
         size_t lastSpace = std::u16string::npos;
         size_t fitChars = 0;
+        double sum = 0;
         for (size_t n = 1; n <= rest.size(); n++) {
-          if (Width(dc, rf, rest.substr(0, n)) > maxW) break;
+          sum += adv[n - 1];
+          if (sum > maxW) break;
           fitChars = n;
           if (n < rest.size() && rest[n] == u' ') lastSpace = n;
         }

@@ -482,6 +482,18 @@ TEST(GdiText, JapaneseTextAndTurnedOutlineTextForWatermarks) {
   c.Save("text_japanese_watermark");
 }
 
+TEST(GdiText, HugeGlyphsAreFilledWithinTheClipOnly) {
+  // A 3000-pixel letter "l" whose stem covers the whole small canvas.
+  Canvas c(100, 100);
+  HFONT font = CreateFontW(-3000, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, u"Arial");
+  HGDIOBJ old = SelectObject(c.dc, font);
+  SetBkMode(c.dc, TRANSPARENT);
+  EXPECT_TRUE(TextOutW(c.dc, -230, -1000, u"l", 1));
+  EXPECT_EQ(c.Count(kBlack, {0, 0, 100, 100}), 100 * 100);
+  SelectObject(c.dc, old);
+  DeleteObject(font);
+}
+
 TEST(GdiText, DrawTextWrapsCentresAndMeasures) {
   Canvas c(120, 80);
   HFONT font = CreateFontW(-14, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, u"Arial");
