@@ -616,6 +616,25 @@ ZPLAT_API BOOL WINAPI DestroyIcon(HICON hIcon) {
 
 ZPLAT_API BOOL WINAPI DestroyCursor(HCURSOR hCursor) { return DestroyIcon(hCursor); }
 
+ZPLAT_API HICON WINAPI CreateIconIndirect(PICONINFO piconinfo) {
+  auto create = GdiFn<decltype(&ZPlatGdiCreateIcon)>("ZPlatGdiCreateIcon");
+  if (!piconinfo || !piconinfo->hbmMask || !create) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  return create(piconinfo->hbmMask, piconinfo->hbmColor, piconinfo->fIcon, piconinfo->xHotspot, piconinfo->yHotspot);
+}
+
+ZPLAT_API BOOL WINAPI GetIconInfo(HICON hIcon, PICONINFO piconinfo) {
+  auto get = GdiFn<decltype(&ZPlatGdiGetIconBitmaps)>("ZPlatGdiGetIconBitmaps");
+  if (!piconinfo || !get ||
+      !get(hIcon, &piconinfo->hbmMask, &piconinfo->hbmColor, &piconinfo->fIcon, &piconinfo->xHotspot, &piconinfo->yHotspot)) {
+    SetLastError(ERROR_INVALID_ICON_HANDLE);
+    return FALSE;
+  }
+  return TRUE;
+}
+
 ZPLAT_API HMENU WINAPI LoadMenuW(HINSTANCE hInstance, LPCWSTR lpMenuName) {
   DWORD size;
   const BYTE* p = (const BYTE*)FindResourceData(hInstance, lpMenuName, RT_MENU, &size);
