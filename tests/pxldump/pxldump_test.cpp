@@ -308,12 +308,44 @@ TEST(PxlFile, MalformedSurroundings) {
 // ---------------------------------------------------------------------------------------------
 // Structure checks: each case builds a file and says where its one fault is.
 
+using Build = std::function<void(PxlBuilder&)>;
+
 struct FaultCase {
   const char* label;
   std::function<size_t(PxlBuilder&)> build;  // builds the file, returns the offset of the fault
   std::string message;
   size_t problems;  // expected number of problems, 0 when others follow from the fault
 };
+
+// A fault inside a page: `before` is written, the fault lies `skip` bytes into what `fault` writes
+// (-1: the last byte of `before`), then the page and the session are closed (unless `close` is false:
+// the file ends there).
+FaultCase inPageFault(const char* label, Build before, Build fault, std::string message, size_t problems,
+                      ptrdiff_t skip = 0, bool close = true) {
+  auto build = [=](PxlBuilder& b) {
+    b = inPage();
+    if (before) before(b);
+    size_t at = size_t(ptrdiff_t(b.size()) + skip);
+    fault(b);
+    if (close) endAll(b);
+    return at;
+  };
+  return {label, build, std::move(message), problems};
+}
+
+// The same between pages: inside an open session with its data source.
+FaultCase inSessionFault(const char* label, Build before, Build fault, std::string message, size_t problems,
+                         ptrdiff_t skip = 0) {
+  auto build = [=](PxlBuilder& b) {
+    b.header().openSession();
+    if (before) before(b);
+    size_t at = size_t(ptrdiff_t(b.size()) + skip);
+    fault(b);
+    b.closeSession();
+    return at;
+  };
+  return {label, build, std::move(message), problems};
+}
 
 void runFaults(const std::vector<FaultCase>& cases) {
   for (const FaultCase& c : cases) {
@@ -329,55 +361,36 @@ void runFaults(const std::vector<FaultCase>& cases) {
   }
 }
 
+Build ops(std::initializer_list<const char*> names) {
+  std::vector<const char*> list(names);
+  return [list](PxlBuilder& b) {
+    for (const char* n : list) b.op(n);
+  };
+}
+void nothing(PxlBuilder&) {}
+
 TEST(PxlStructure, RequiredAttributes) {
+  auto customSize = [](PxlBuilder& b) {
+    b.ub(1).attr("Orientation").u16xy(2100, 2970).attr("CustomMediaSize");
+  };
+  auto imageHead = [](PxlBuilder& b) {
+    b.ub(0).attr("ColorMapping").u16(8).attr("SourceWidth").u16(1).attr("SourceHeight");
+  };
   runFaults({
-      {"plain",
-       [](PxlBuilder& b) {
-         b = inPage();
-         size_t at = b.size();
-         b.op("SetCursor");
-         endAll(b);
-         return at;
-       },
-       "SetCursor lacks Point", 1},
-      {"one of",
-       [](PxlBuilder& b) {
-         b = inPage();
-         size_t at = b.size();
-         b.op("SetBrushSource");
-         endAll(b);
-         return at;
-       },
-       "SetBrushSource lacks one of RGBColor|GrayLevel|NullBrush|PatternSelectID", 1},
-      {"pair",
-       [](PxlBuilder& b) {
-         b.header().openSession().ub(1).attr("Orientation").u16xy(2100, 2970).attr("CustomMediaSize");
-         size_t at = b.size();
-         b.op("BeginPage");
-         endAll(b);
-         return at;
-       },
-       "BeginPage lacks CustomMediaSizeUnits (needed with CustomMediaSize)", 1},
-      {"group",
-       [](PxlBuilder& b) {
-         b = inPage();
-         b.u16(1).attr("NumberOfPoints");
-         size_t at = b.size();
-         b.op("LinePath").dataByte({1, 0, 2, 0});
-         endAll(b);
-         return at;
-       },
-       "LinePath lacks one of NumberOfPoints+PointType|EndPoint", 1},
-      {"begin image",
-       [](PxlBuilder& b) {
-         b = inPage();
-         b.ub(0).attr("ColorMapping").u16(8).attr("SourceWidth").u16(1).attr("SourceHeight");
-         size_t at = b.size();
-         b.op("BeginImage").op("EndImage");
-         endAll(b);
-         return at;
-       },
-       "BeginImage lacks ColorDepth", 0},
+      inPageFault("plain", {}, ops({"SetCursor"}), "SetCursor lacks Point", 1),
+      inPageFault("one of", {}, ops({"SetBrushSource"}),
+                  "SetBrushSource lacks one of RGBColor|GrayLevel|NullBrush|PatternSelectID", 1),
+      inSessionFault(
+          "pair", customSize, [](PxlBuilder& b) { b.op("BeginPage").endPage(); },
+          "BeginPage lacks CustomMediaSizeUnits (needed with CustomMediaSize)", 1),
+      inPageFault(
+          "group", [](PxlBuilder& b) { b.u16(1).attr("NumberOfPoints"); },
+          [](PxlBuilder& b) {
+            b.op("LinePath").dataByte({1, 0, 2, 0});
+          },
+          "LinePath lacks one of NumberOfPoints+PointType|EndPoint", 1),
+      inPageFault("begin image", imageHead, ops({"BeginImage", "EndImage"}), "BeginImage lacks ColorDepth",
+                  0),
   });
 }
 
@@ -385,182 +398,81 @@ TEST(PxlStructure, SessionsAndPages) {
   auto beginSession = [](PxlBuilder& b) {
     b.u16xy(600, 600).attr("UnitsPerMeasure").ub(0).attr("Measure").op("BeginSession");
   };
+  auto beginPage = [](PxlBuilder& b) { b.beginPage(); };
+  auto endPage = [](PxlBuilder& b) { b.endPage(); };
+  const size_t pageOp = 8, endPageOp = 5, sessionOp = 11;  // operator bytes after the attributes
   runFaults({
-      {"session twice",
-       [&](PxlBuilder& b) {
-         b.header().openSession();
-         size_t at = b.size();
-         beginSession(b);
-         b.closeSession();
-         return at + 11;
-       },
-       "BeginSession inside the session opened", 1},
-      {"end without begin",
-       [](PxlBuilder& b) {
-         b.header();
-         size_t at = b.size();
-         b.op("EndSession");
-         return at;
-       },
+      inSessionFault("session twice", {}, beginSession, "BeginSession inside the session opened", 1,
+                     sessionOp),
+      {"end without begin", [](PxlBuilder& b) { return b.header().op("EndSession").size() - 1; },
        "EndSession without BeginSession", 1},
-      {"page outside session",
-       [](PxlBuilder& b) {
-         b.header();
-         size_t at = b.size() + 8;
-         b.beginPage().endPage();
-         return at;
-       },
+      {"page outside session", [&](PxlBuilder& b) { return b.header().beginPage().endPage().size() - 7; },
        "BeginPage outside a session", 1},
       {"page without data source",
        [&](PxlBuilder& b) {
-         b.header();
-         beginSession(b);
-         size_t at = b.size() + 8;
+         beginSession(b.header());
+         size_t at = b.size() + pageOp;
          b.beginPage().endPage().op("EndSession");
          return at;
        },
        "BeginPage without an open data source", 1},
-      {"page in page",
-       [](PxlBuilder& b) {
-         b = inPage();
-         size_t at = b.size() + 8;
-         b.beginPage();
-         endAll(b);
-         return at;
-       },
-       "BeginPage inside the page begun", 1},
-      {"end page without begin",
-       [](PxlBuilder& b) {
-         b.header().openSession();
-         size_t at = b.size() + 5;
-         b.endPage().closeSession();
-         return at;
-       },
-       "EndPage without BeginPage", 1},
-      {"drawing outside a page",
-       [](PxlBuilder& b) {
-         b.header().openSession();
-         size_t at = b.size();
-         b.op("NewPath").closeSession();
-         return at;
-       },
-       "NewPath outside a page", 1},
-      {"session ends with page open",
-       [](PxlBuilder& b) {
-         b = inPage();
-         size_t at = b.size() + 1;
-         b.closeSession();
-         return at;
-       },
-       "EndSession while the page begun", 2},
-      {"data source closed twice",
-       [](PxlBuilder& b) {
-         b.header().openSession();
-         b.op("CloseDataSource");
-         size_t at = b.size();
-         b.closeSession();
-         return at;
-       },
-       "CloseDataSource without an open data source", 1},
-      {"no EndSession",
-       [](PxlBuilder& b) {
-         b.header().openSession();
-         return b.size() - 1;
-       },
+      inPageFault("page in page", {}, beginPage, "BeginPage inside the page begun", 1, pageOp),
+      inSessionFault("end page without begin", {}, endPage, "EndPage without BeginPage", 1, endPageOp),
+      inSessionFault("drawing outside a page", {}, ops({"NewPath"}), "NewPath outside a page", 1),
+      inPageFault("session ends with page open", {}, ops({"CloseDataSource", "EndSession"}),
+                  "EndSession while the page begun", 2, 1, false),
+      inSessionFault("data source closed twice", ops({"CloseDataSource"}), nothing,
+                     "CloseDataSource without an open data source", 1),
+      {"no EndSession", [](PxlBuilder& b) { return b.header().openSession().size() - 1; },
        "stream ends inside the session begun", 1},
-      {"no EndPage",
-       [](PxlBuilder& b) {
-         b = inPage();
-         return b.size() - 1;
-       },
-       "stream ends inside the page begun", 2},
+      inPageFault("no EndPage", {}, nothing, "stream ends inside the page begun", 2, -1, false),
       {"data order",
        [&](PxlBuilder& b) {
-         b.header();
-         beginSession(b);
+         beginSession(b.header());
          b.ub(0).attr("SourceType").ub(0).attr("DataOrg");
          size_t at = b.size();
          b.op("OpenDataSource").closeSession();
          return at;
        },
        "DataOrg 0 does not match", 1},
-      {"PopGS without PushGS",
-       [](PxlBuilder& b) {
-         b = inPage();
-         b.op("PushGS").op("PopGS");
-         size_t at = b.size();
-         b.op("PopGS");
-         endAll(b);
-         return at;
-       },
-       "PopGS without PushGS", 1},
-      {"exec of an undefined stream",
-       [](PxlBuilder& b) {
-         b = inPage();
-         b.ubText("P9").attr("StreamName");
-         size_t at = b.size();
-         b.op("ExecStream");
-         endAll(b);
-         return at;
-       },
-       "ExecStream of stream \"P9\", which is not defined", 1},
+      inPageFault("PopGS without PushGS", ops({"PushGS", "PopGS"}), ops({"PopGS"}), "PopGS without PushGS",
+                  1),
+      inPageFault(
+          "exec of an undefined stream", [](PxlBuilder& b) { b.ubText("P9").attr("StreamName"); },
+          ops({"ExecStream"}), "ExecStream of stream \"P9\", which is not defined", 1),
   });
 }
 
 // The five Begin/Read/End groups, each written well formed by `group`.
 struct Group {
   const char* name;  // "Image" gives BeginImage, ReadImage, EndImage
-  std::function<void(PxlBuilder&)> begin, read;
+  Build begin, read;
 };
 
 std::vector<Group> groups() {
+  auto rasterHead = [](PxlBuilder& b) {
+    b.ub(1).attr("ColorMapping").ub(0).attr("ColorDepth").u16(8).attr("SourceWidth");
+    b.u16(1).attr("SourceHeight").u16xy(8, 1).attr("DestinationSize");
+  };
+  auto rasterBlock = [](PxlBuilder& b, const char* read) {
+    b.u16(0).attr("StartLine").u16(1).attr("BlockHeight").ub(0).attr("CompressMode");
+    b.op(read).dataByte({0xAA, 0, 0, 0});
+  };
   return {
       {"Stream", [](PxlBuilder& b) { b.ubText("S").attr("StreamName").op("BeginStream"); },
        [](PxlBuilder& b) { b.u32(1).attr("StreamDataLength").op("ReadStream").dataLong({0x85}); }},
       {"Image",
-       [](PxlBuilder& b) {
-         b.ub(1)
-             .attr("ColorMapping")
-             .ub(0)
-             .attr("ColorDepth")
-             .u16(8)
-             .attr("SourceWidth")
-             .u16(1)
-             .attr("SourceHeight");
-         b.u16xy(8, 1).attr("DestinationSize").op("BeginImage");
+       [=](PxlBuilder& b) {
+         rasterHead(b);
+         b.op("BeginImage");
        },
-       [](PxlBuilder& b) {
-         b.u16(0).attr("StartLine").u16(1).attr("BlockHeight").ub(0).attr("CompressMode").op("ReadImage");
-         b.dataByte({0xAA, 0, 0, 0});
-       }},
+       [=](PxlBuilder& b) { rasterBlock(b, "ReadImage"); }},
       {"RastPattern",
-       [](PxlBuilder& b) {
-         b.ub(1)
-             .attr("ColorMapping")
-             .ub(0)
-             .attr("ColorDepth")
-             .u16(8)
-             .attr("SourceWidth")
-             .u16(1)
-             .attr("SourceHeight");
-         b.u16xy(8, 1)
-             .attr("DestinationSize")
-             .s16(1)
-             .attr("PatternDefineID")
-             .ub(1)
-             .attr("PatternPersistence");
-         b.op("BeginRastPattern");
+       [=](PxlBuilder& b) {
+         rasterHead(b);
+         b.s16(1).attr("PatternDefineID").ub(1).attr("PatternPersistence").op("BeginRastPattern");
        },
-       [](PxlBuilder& b) {
-         b.u16(0)
-             .attr("StartLine")
-             .u16(1)
-             .attr("BlockHeight")
-             .ub(0)
-             .attr("CompressMode")
-             .op("ReadRastPattern");
-         b.dataByte({0xAA, 0, 0, 0});
-       }},
+       [=](PxlBuilder& b) { rasterBlock(b, "ReadRastPattern"); }},
       {"FontHeader",
        [](PxlBuilder& b) { b.ubText("F1").attr("FontName").ub(0).attr("FontFormat").op("BeginFontHeader"); },
        [](PxlBuilder& b) {
@@ -589,6 +501,10 @@ TEST(PxlStructure, BeginReadEndGroups) {
       EXPECT_TRUE(doc.ok()) << doc.problemText();
       EXPECT_EQ(doc.count(read), 2u);
     }
+    auto closeGroup = [&](PxlBuilder& b) {
+      g.read(b);
+      b.op(end);
+    };
     runFaults({
         {"read without begin",
          [&](PxlBuilder& b) {
@@ -598,51 +514,25 @@ TEST(PxlStructure, BeginReadEndGroups) {
            return opOffset(b, read);
          },
          read + " without " + begin, 1},
-        {"end without begin",
-         [&](PxlBuilder& b) {
-           b = inPage();
-           size_t at = b.size();
-           b.op(end);
-           endAll(b);
-           return at;
-         },
-         end + " without " + begin, 1},
-        {"foreign operator inside",
-         [&](PxlBuilder& b) {
-           b = inPage();
-           g.begin(b);
-           size_t at = b.size();
-           b.op("NewPath");
-           g.read(b);
-           b.op(end);
-           endAll(b);
-           return at;
-         },
-         "NewPath inside " + begin, 1},
-        {"stream ends inside",
-         [&](PxlBuilder& b) {
-           b = inPage();
-           g.begin(b);
-           return b.size() - 1;
-         },
-         "stream ends inside " + begin, 3},
+        inPageFault(
+            "end without begin", {}, [&](PxlBuilder& b) { b.op(end); }, end + " without " + begin, 1),
+        inPageFault(
+            "foreign operator inside", g.begin,
+            [&](PxlBuilder& b) {
+              b.op("NewPath");
+              closeGroup(b);
+            },
+            "NewPath inside " + begin, 1),
+        inPageFault("stream ends inside", g.begin, nothing, "stream ends inside " + begin, 3, -1, false),
     });
   }
 }
 
 // An image 8 pixels wide, 1 bit, indexed, SourceHeight 1; the ReadImage gets the given mode and data.
-size_t imageWithBlock(PxlBuilder& b, uint8_t mode, const Bytes& data, uint16_t startLine = 0,
-                      uint16_t sourceHeight = 1) {
+size_t imageWithBlock(PxlBuilder& b, uint8_t mode, const Bytes& data, uint16_t startLine = 0) {
   b = inPage();
-  b.ub(1)
-      .attr("ColorMapping")
-      .ub(0)
-      .attr("ColorDepth")
-      .u16(8)
-      .attr("SourceWidth")
-      .u16(sourceHeight)
-      .attr("SourceHeight");
-  b.u16xy(8, 1).attr("DestinationSize").op("BeginImage");
+  b.ub(1).attr("ColorMapping").ub(0).attr("ColorDepth").u16(8).attr("SourceWidth");
+  b.u16(1).attr("SourceHeight").u16xy(8, 1).attr("DestinationSize").op("BeginImage");
   b.u16(startLine).attr("StartLine").u16(1).attr("BlockHeight").ub(mode).attr("CompressMode");
   size_t op = b.size();
   b.op("ReadImage").dataByte(data).op("EndImage");
@@ -650,246 +540,135 @@ size_t imageWithBlock(PxlBuilder& b, uint8_t mode, const Bytes& data, uint16_t s
   return op;
 }
 
+// A case on the data of imageWithBlock's ReadImage; the fault is `skip` bytes into the data, or at the
+// ReadImage operator for kAtOperator (the operator, 0xFB and the length come before the data).
+constexpr ptrdiff_t kAtOperator = -3;
+FaultCase imageFault(const char* label, uint8_t mode, Bytes data, ptrdiff_t skip, std::string message,
+                     uint16_t startLine = 0) {
+  auto build = [=](PxlBuilder& b) {
+    return size_t(ptrdiff_t(imageWithBlock(b, mode, data, startLine)) + 3 + skip);
+  };
+  return {label, build, std::move(message), 1};
+}
+
 TEST(PxlStructure, DataLengthsAgainstTheirAttributes) {
+  auto stream = [](PxlBuilder& b) {
+    b.ubText("S").attr("StreamName").op("BeginStream").u32(5).attr("StreamDataLength").op("ReadStream");
+  };
+  auto fontHeader = [](PxlBuilder& b) {
+    b.ubText("F").attr("FontName").ub(0).attr("FontFormat").op("BeginFontHeader");
+    b.u16(4).attr("FontHeaderLength").op("ReadFontHeader");
+  };
+  auto character = [](PxlBuilder& b) {
+    b.ubText("F").attr("FontName").op("BeginChar").u16(65).attr("CharCode");
+    b.u32(310).attr("CharDataSize").op("ReadChar");
+  };
+  auto rgbImage = [](PxlBuilder& b) {
+    b.ub(2).attr("ColorSpace").op("SetColorSpace");
+    b.ub(0)
+        .attr("ColorMapping")
+        .ub(2)
+        .attr("ColorDepth")
+        .u16(2)
+        .attr("SourceWidth")
+        .u16(1)
+        .attr("SourceHeight");
+    b.u16xy(2, 1).attr("DestinationSize").op("BeginImage");
+    b.u16(0).attr("StartLine").u16(1).attr("BlockHeight").ub(0).attr("CompressMode").op("ReadImage");
+  };
+  auto points = [](uint16_t n, uint8_t type) {
+    return [=](PxlBuilder& b) { b.u16(n).attr("NumberOfPoints").ub(type).attr("PointType"); };
+  };
   runFaults({
-      {"uncompressed rows",
-       [](PxlBuilder& b) {
-         return imageWithBlock(b, 0, {1, 2, 3}) + 3;
-       },
-       "3 bytes of uncompressed data for 1 rows of 4 bytes (4 expected)", 1},
-      {"run-length rows",
-       [](PxlBuilder& b) {
-         return imageWithBlock(b, 1, {0x02, 1, 2, 3}) + 3;
-       },
-       "3 bytes of decompressed run-length data", 1},
-      {"run-length cut",
-       [](PxlBuilder& b) {
-         return imageWithBlock(b, 1, {0xFD, 1, 0x05, 1}) + 3 + 2;
-       },
-       "run-length literal of 6 bytes with 1 left", 1},
-      {"delta-row left over",
-       [](PxlBuilder& b) {
-         return imageWithBlock(b, 3, {0x02, 0x00, 0x00, 0xAA, 0x00, 0x00}) + 3 + 4;
-       },
-       "2 bytes of delta-row data left after 1 rows", 1},
-      {"delta-row past the row end",
-       [](PxlBuilder& b) {
-         return imageWithBlock(b, 3, {0x02, 0x00, 0x01, 0xAA}) + 3 + 2;
-       },
-       "passes the row end (1 bytes)", 1},
-      {"lines beyond the image",
-       [](PxlBuilder& b) {
-         return imageWithBlock(b, 0, {1, 0, 0, 0}, 1);
-       },
-       "ReadImage lines 1 to 1 beyond SourceHeight 1", 1},
-      {"unknown compression",
-       [](PxlBuilder& b) {
-         return imageWithBlock(b, 7, {1, 0, 0, 0});
-       },
-       "ReadImage with unknown CompressMode 7", 1},
-      {"JPEG without its marker",
-       [](PxlBuilder& b) {
-         return imageWithBlock(b, 2, {0x00, 0x01}) + 3;
-       },
-       "JPEG data does not begin with a start-of-image marker", 1},
-      {"direct RGB rows",
-       [](PxlBuilder& b) {
-         b = inPage();
-         b.ub(2).attr("ColorSpace").op("SetColorSpace");
-         b.ub(0)
-             .attr("ColorMapping")
-             .ub(2)
-             .attr("ColorDepth")
-             .u16(2)
-             .attr("SourceWidth")
-             .u16(1)
-             .attr("SourceHeight");
-         b.u16xy(2, 1).attr("DestinationSize").op("BeginImage");
-         b.u16(0).attr("StartLine").u16(1).attr("BlockHeight").ub(0).attr("CompressMode").op("ReadImage");
-         size_t at = b.size() + 2;
-         b.dataByte({1, 2, 3, 4, 5, 6}).op("EndImage");
-         endAll(b);
-         return at;
-       },
-       "6 bytes of uncompressed data for 1 rows of 8 bytes", 1},
-      {"stream length",
-       [](PxlBuilder& b) {
-         b.header().openSession().ubText("S").attr("StreamName").op("BeginStream");
-         b.u32(5).attr("StreamDataLength").op("ReadStream");
-         size_t at = b.size() + 5;
-         b.dataLong({0x85}).op("EndStream").closeSession();
-         return at;
-       },
-       "ReadStream data of 1 bytes, StreamDataLength says 5", 1},
-      {"font header length",
-       [](PxlBuilder& b) {
-         b.header().openSession().ubText("F").attr("FontName").ub(0).attr("FontFormat").op("BeginFontHeader");
-         b.u16(4).attr("FontHeaderLength").op("ReadFontHeader");
-         size_t at = b.size() + 5;
-         b.dataLong({1, 2}).op("EndFontHeader").closeSession();
-         return at;
-       },
-       "ReadFontHeader data of 2 bytes, FontHeaderLength says 4", 1},
-      {"character size",
-       [](PxlBuilder& b) {
-         b.header().openSession().ubText("F").attr("FontName").op("BeginChar");
-         b.u16(65).attr("CharCode").u32(310).attr("CharDataSize").op("ReadChar");
-         size_t at = b.size() + 5;
-         b.dataLong(Bytes(300)).op("EndChar").closeSession();
-         return at;
-       },
-       "ReadChar data of 300 bytes, CharDataSize says 310", 1},
-      {"path points",
-       [](PxlBuilder& b) {
-         b = inPage();
-         b.u16(2).attr("NumberOfPoints").ub(3).attr("PointType").op("LineRelPath");
-         size_t at = b.size() + 2;
-         b.dataByte({1, 0, 2, 0});
-         endAll(b);
-         return at;
-       },
-       "LineRelPath data of 4 bytes for 2 points of 4 bytes", 1},
-      {"bezier points",
-       [](PxlBuilder& b) {
-         b = inPage();
-         b.u16(4).attr("NumberOfPoints").ub(1).attr("PointType");
-         size_t at = b.size();
-         b.op("BezierRelPath").dataByte(Bytes(8));
-         endAll(b);
-         return at;
-       },
-       "BezierRelPath with 4 points, not a multiple of 3", 1},
-      {"data missing",
-       [](PxlBuilder& b) {
-         b = inPage();
-         b.u16(2).attr("NumberOfPoints").ub(1).attr("PointType");
-         size_t at = b.size();
-         b.op("LineRelPath");
-         endAll(b);
-         return at;
-       },
-       "LineRelPath is not followed by its embedded data", 1},
-      {"data after an operator without data",
-       [](PxlBuilder& b) {
-         b = inPage();
-         b.op("NewPath");
-         size_t at = b.size();
-         b.dataByte({1});
-         endAll(b);
-         return at;
-       },
-       "embedded data of 1 bytes does not follow an operator that takes data", 1},
+      imageFault("uncompressed rows", 0, {1, 2, 3}, 0,
+                 "3 bytes of uncompressed data for 1 rows of 4 bytes (4 expected)"),
+      imageFault("run-length rows", 1, {0x02, 1, 2, 3}, 0, "3 bytes of decompressed run-length data"),
+      imageFault("run-length cut", 1, {0xFD, 1, 0x05, 1}, 2, "run-length literal of 6 bytes with 1 left"),
+      imageFault("delta-row left over", 3, {0x02, 0x00, 0x00, 0xAA, 0x00, 0x00}, 4,
+                 "2 bytes of delta-row data left after 1 rows"),
+      imageFault("delta-row past the row end", 3, {0x02, 0x00, 0x01, 0xAA}, 2,
+                 "passes the row end (1 bytes)"),
+      imageFault("lines beyond the image", 0, {1, 0, 0, 0}, kAtOperator,
+                 "ReadImage lines 1 to 1 beyond SourceHeight 1", 1),
+      imageFault("unknown compression", 7, {1, 0, 0, 0}, kAtOperator,
+                 "ReadImage with unknown CompressMode 7"),
+      imageFault("JPEG without its marker", 2, {0x00, 0x01}, 0,
+                 "JPEG data does not begin with a start-of-image marker"),
+      inPageFault(
+          "direct RGB rows", rgbImage,
+          [](PxlBuilder& b) {
+            b.dataByte({1, 2, 3, 4, 5, 6}).op("EndImage");
+          },
+          "6 bytes of uncompressed data for 1 rows of 8 bytes", 1, 2),
+      inSessionFault(
+          "stream length", stream, [](PxlBuilder& b) { b.dataLong({0x85}).op("EndStream"); },
+          "ReadStream data of 1 bytes, StreamDataLength says 5", 1, 5),
+      inSessionFault(
+          "font header length", fontHeader,
+          [](PxlBuilder& b) {
+            b.dataLong({1, 2}).op("EndFontHeader");
+          },
+          "ReadFontHeader data of 2 bytes, FontHeaderLength says 4", 1, 5),
+      inSessionFault(
+          "character size", character, [](PxlBuilder& b) { b.dataLong(Bytes(300)).op("EndChar"); },
+          "ReadChar data of 300 bytes, CharDataSize says 310", 1, 5),
+      inPageFault(
+          "path points",
+          [&](PxlBuilder& b) {
+            points(2, 3)(b);
+            b.op("LineRelPath");
+          },
+          [](PxlBuilder& b) {
+            b.dataByte({1, 0, 2, 0});
+          },
+          "LineRelPath data of 4 bytes for 2 points of 4 bytes", 1, 2),
+      inPageFault(
+          "bezier points", points(4, 1), [](PxlBuilder& b) { b.op("BezierRelPath").dataByte(Bytes(8)); },
+          "BezierRelPath with 4 points, not a multiple of 3", 1),
+      inPageFault("data missing", points(2, 1), ops({"LineRelPath"}),
+                  "LineRelPath is not followed by its embedded data", 1),
+      inPageFault(
+          "data after an operator without data", ops({"NewPath"}), [](PxlBuilder& b) { b.dataByte({1}); },
+          "embedded data of 1 bytes does not follow an operator that takes data", 1),
   });
 }
 
 TEST(PxlStructure, MalformedTokens) {
+  auto raw = [](Bytes bytes) { return [=](PxlBuilder& b) { b.raw(bytes); }; };
+  auto lineRelPath = [](PxlBuilder& b) {
+    b.u16(1).attr("NumberOfPoints").ub(1).attr("PointType").op("LineRelPath");
+  };
   runFaults({
-      {"truncated value",
-       [](PxlBuilder& b) {
-         b = inPage();
-         size_t at = b.size();
-         b.raw({0xC1, 0x01});
-         return at + 1;
-       },
-       "truncated uint16: 2 bytes needed, 1 left", 0},
-      {"truncated array",
-       [](PxlBuilder& b) {
-         b = inPage();
-         size_t at = b.size();
-         b.raw({0xCB, 0xC1, 0x03, 0x00, 1, 0});
-         return at + 4;
-       },
-       "truncated sint16_array: 6 bytes needed, 2 left", 0},
-      {"truncated data",
-       [](PxlBuilder& b) {
-         b = inPage();
-         b.u16(1).attr("NumberOfPoints").ub(1).attr("PointType").op("LineRelPath");
-         size_t at = b.size();
-         b.raw({0xFA, 0x05, 0x00, 0x00, 0x00, 1, 2});
-         return at;
-       },
-       "truncated embedded data: 5 bytes announced, 2 left", 0},
-      {"attributes without operator",
-       [](PxlBuilder& b) {
-         b = inPage();
-         b.ub(1).attr("Orientation");
-         return b.size();
-       },
-       "attributes at the end of the stream have no operator", 0},
-      {"unknown tag",
-       [](PxlBuilder& b) {
-         b = inPage();
-         size_t at = b.size();
-         b.raw({0xBF});
-         endAll(b);
-         b.uel().pjl("@PJL EOJ");
-         return at;
-       },
-       "unknown tag 0xBF; decoding of this stream stops here", 0},
-      {"unknown attribute",
-       [](PxlBuilder& b) {
-         b = inPage();
-         b.ub(0);
-         size_t at = b.size();
-         b.attrId(0xFE).op("NewPath");
-         endAll(b);
-         return at;
-       },
-       "unknown attribute id 0xFE", 1},
-      {"value without id",
-       [](PxlBuilder& b) {
-         b = inPage();
-         size_t at = b.size();
-         b.ub(1).ub(2).attr("PenWidth").op("SetPenWidth");
-         endAll(b);
-         return at;
-       },
-       "value ubyte is not followed by an attribute id", 1},
-      {"value before an operator",
-       [](PxlBuilder& b) {
-         b = inPage();
-         size_t at = b.size();
-         b.ub(1).op("NewPath");
-         endAll(b);
-         return at;
-       },
-       "value ubyte is not followed by an attribute id (before NewPath)", 1},
-      {"id without value",
-       [](PxlBuilder& b) {
-         b = inPage();
-         size_t at = b.size();
-         b.attr("PenWidth").u16(3).attr("PenWidth").op("SetPenWidth");
-         endAll(b);
-         return at;
-       },
-       "attribute PenWidth has no value before it", 1},
-      {"attribute twice",
-       [](PxlBuilder& b) {
-         b = inPage();
-         b.u16(3).attr("PenWidth").u16(4);
-         size_t at = b.size();
-         b.attr("PenWidth").op("SetPenWidth");
-         endAll(b);
-         return at;
-       },
-       "attribute PenWidth given twice", 1},
-      {"array count tag",
-       [](PxlBuilder& b) {
-         b = inPage();
-         size_t at = b.size();
-         b.raw({0xC8, 0xC2, 1, 0, 0, 0, 7});
-         endAll(b);
-         return at + 1;
-       },
-       "ubyte_array length must be a ubyte (0xC0) or uint16 (0xC1), found tag 0xC2", 0},
-      {"escape without UEL",
-       [](PxlBuilder& b) {
-         b = inPage();
-         size_t at = b.size();
-         b.raw({0x1B, 0x41});
-         return at;
-       },
-       "escape byte that does not start a universal exit language sequence", 0},
+      inPageFault("truncated value", {}, raw({0xC1, 0x01}), "truncated uint16: 2 bytes needed, 1 left", 0, 1,
+                  false),
+      inPageFault("truncated array", {}, raw({0xCB, 0xC1, 0x03, 0x00, 1, 0}),
+                  "truncated sint16_array: 6 bytes needed, 2 left", 0, 4, false),
+      inPageFault("truncated data", lineRelPath, raw({0xFA, 0x05, 0x00, 0x00, 0x00, 1, 2}),
+                  "truncated embedded data: 5 bytes announced, 2 left", 0, 0, false),
+      inPageFault(
+          "attributes without operator", [](PxlBuilder& b) { b.ub(1).attr("Orientation"); }, nothing,
+          "attributes at the end of the stream have no operator", 0, 0, false),
+      inPageFault("unknown tag", {}, raw({0xBF}), "unknown tag 0xBF; decoding of this stream stops here", 0),
+      inPageFault(
+          "unknown attribute", [](PxlBuilder& b) { b.ub(0); },
+          [](PxlBuilder& b) { b.attrId(0xFE).op("NewPath"); }, "unknown attribute id 0xFE", 1),
+      inPageFault(
+          "value without id", {}, [](PxlBuilder& b) { b.ub(1).ub(2).attr("PenWidth").op("SetPenWidth"); },
+          "value ubyte is not followed by an attribute id", 1),
+      inPageFault(
+          "value before an operator", {}, [](PxlBuilder& b) { b.ub(1).op("NewPath"); },
+          "value ubyte is not followed by an attribute id (before NewPath)", 1),
+      inPageFault(
+          "id without value", {},
+          [](PxlBuilder& b) { b.attr("PenWidth").u16(3).attr("PenWidth").op("SetPenWidth"); },
+          "attribute PenWidth has no value before it", 1),
+      inPageFault(
+          "attribute twice", [](PxlBuilder& b) { b.u16(3).attr("PenWidth").u16(4); },
+          [](PxlBuilder& b) { b.attr("PenWidth").op("SetPenWidth"); }, "attribute PenWidth given twice", 1),
+      inPageFault("array count tag", {}, raw({0xC8, 0xC2, 1, 0, 0, 0, 7}),
+                  "ubyte_array length must be a ubyte (0xC0) or uint16 (0xC1), found tag 0xC2", 0, 1),
+      inPageFault("escape without UEL", {}, raw({0x1B, 0x41}),
+                  "escape byte that does not start a universal exit language sequence", 0, 0, false),
   });
   // After an unknown tag the trailer is still found.
   PxlBuilder b = inPage();
