@@ -122,6 +122,7 @@ struct CommonDialogRecord {
   DWORD flags;
   std::u16string result;  // path, folder or "#RRGGBB"; empty when cancelled
   bool ok;
+  std::u16string status;  // the folder browser's last status text (BFFM_SETSTATUSTEXTW)
 };
 ZPLAT_USER_API const std::vector<CommonDialogRecord>& CommonDialogLog();
 

@@ -90,7 +90,7 @@ static BOOL FileDialog(OPENFILENAMEW* ofn, bool save) {
     s.commDlgError = CDERR_INITIALIZATION;
     return FALSE;
   }
-  zplat::CommonDialogRecord rec{save ? u"save" : u"open", ofn->hwndOwner, Str(ofn->lpstrTitle), ofn->Flags, u"", false};
+  zplat::CommonDialogRecord rec{save ? u"save" : u"open", ofn->hwndOwner, Str(ofn->lpstrTitle), ofn->Flags, u"", false, u""};
   zplat::FileDialogAnswer answer;
   answer.ok = false;
   if (!s.fileAnswers.empty()) {
@@ -222,7 +222,7 @@ ZPLAT_API BOOL WINAPI ChooseColorW(LPCHOOSECOLORW cc) {
     s.commDlgError = CDERR_STRUCTSIZE;
     return FALSE;
   }
-  zplat::CommonDialogRecord rec{u"color", cc->hwndOwner, u"", cc->Flags, u"", false};
+  zplat::CommonDialogRecord rec{u"color", cc->hwndOwner, u"", cc->Flags, u"", false, u""};
   zplat::ColorAnswer answer{false, 0};
   if (!s.colorAnswers.empty()) {
     answer = s.colorAnswers.front();
@@ -256,17 +256,24 @@ static LPITEMIDLIST MakeIdList(const ustr& path) {
 ZPLAT_API LPITEMIDLIST WINAPI SHBrowseForFolderW(LPBROWSEINFOW lpbi) {
   State& s = S();
   if (!lpbi) return nullptr;
-  zplat::CommonDialogRecord rec{u"folder", lpbi->hwndOwner, Str(lpbi->lpszTitle), lpbi->ulFlags, u"", false};
+  zplat::CommonDialogRecord rec{u"folder", lpbi->hwndOwner, Str(lpbi->lpszTitle), lpbi->ulFlags, u"", false, u""};
   zplat::FolderAnswer answer{false, u""};
   if (!s.folderAnswers.empty()) {
     answer = s.folderAnswers.front();
     s.folderAnswers.pop_front();
   }
   HWND owner = lpbi->hwndOwner && Get(lpbi->hwndOwner) ? Root(lpbi->hwndOwner) : nullptr;
-  HWND frame = CreateWindowExW(0, WC_DIALOG, u"Browse For Folder", WS_POPUP | WS_CAPTION, 0, 0, 320, 400, owner, nullptr,
-                               nullptr, nullptr);
-  if (frame && Get(frame)) {
-    Get(frame)->extra.resize(DLGWINDOWEXTRA, 0);
+  static std::u16string* status = nullptr;
+  std::u16string* outerStatus = status;
+  status = &rec.status;
+  // The browse window answers the messages its callback sends it.
+  DLGPROC browseProc = [](HWND h, UINT msg, WPARAM wp, LPARAM lp) -> INT_PTR {
+    if (msg == BFFM_SETSTATUSTEXTW && status) *status = IS_INTRESOURCE((LPCWSTR)lp) ? ustr() : Str((LPCWSTR)lp);
+    return msg == BFFM_SETSTATUSTEXTW || msg == BFFM_ENABLEOK || msg == BFFM_SETSELECTIONW;
+  };
+  HWND frame = CreateDialogIndirectParamW(nullptr, (LPCDLGTEMPLATEW)EmptyTemplate(WS_POPUP | WS_CAPTION), owner, browseProc, 0);
+  if (frame) {
+    SetWindowTextW(frame, u"Browse For Folder");
     ShowWindow(frame, SW_SHOW);
   }
   if (lpbi->lpfn) lpbi->lpfn(frame, BFFM_INITIALIZED, 0, lpbi->lParam);
@@ -282,6 +289,7 @@ ZPLAT_API LPITEMIDLIST WINAPI SHBrowseForFolderW(LPBROWSEINFOW lpbi) {
     rec.result = answer.path;
   }
   if (Get(frame)) DestroyWindow(frame);
+  status = outerStatus;
   rec.ok = result != nullptr;
   s.commonDialogs.push_back(rec);
   return result;
@@ -335,7 +343,8 @@ ZPLAT_API BOOL WINAPI TrackPopupMenu(HMENU hMenu, UINT uFlags, int x, int y, int
     cmd = s.menuAnswers.front();
     s.menuAnswers.pop_front();
   }
-  s.commonDialogs.push_back(zplat::CommonDialogRecord{u"menu", hWnd, u"", uFlags, cmd ? FromAscii(std::to_string(cmd).c_str()) : u"", cmd != 0});
+  s.commonDialogs.push_back(
+      zplat::CommonDialogRecord{u"menu", hWnd, u"", uFlags, cmd ? FromAscii(std::to_string(cmd).c_str()) : u"", cmd != 0, u""});
   if (uFlags & TPM_RETURNCMD) return cmd;
   if (cmd && hWnd && !(uFlags & TPM_NONOTIFY)) PostMessageW(hWnd, WM_COMMAND, MAKEWPARAM(cmd, 0), 0);
   return TRUE;

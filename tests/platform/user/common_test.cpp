@@ -173,6 +173,7 @@ int CALLBACK BrowseCallback(HWND h, UINT msg, LPARAM lp, LPARAM data) {
     WCHAR buf[MAX_PATH];
     SHGetPathFromIDListW((LPCITEMIDLIST)lp, buf);
     path = buf;
+    SendMessageW(h, BFFM_SETSTATUSTEXTW, 0, (LPARAM)buf);
   }
   if (msg == BFFM_INITIALIZED) SetWindowTextW(h, u"Shared folder");
   g_browse.push_back({msg, path});
@@ -200,6 +201,7 @@ TEST_F(CommonTest, FolderBrowserAndColourChooser) {
   ASSERT_EQ(g_browse.size(), 2u);
   EXPECT_EQ(g_browse[0].first, (UINT)BFFM_INITIALIZED);
   EXPECT_EQ(g_browse[1].second, u"C:\\Shared\\Forms");
+  EXPECT_EQ(zplat::CommonDialogLog().back().status, u"C:\\Shared\\Forms");
   EXPECT_EQ(SHBrowseForFolderW(&bi), nullptr);  // no answer: cancelled
 
   COLORREF custom[16] = {};
