@@ -109,6 +109,21 @@ class PxlBuilder {
   PxlBuilder& beginPage() { return ub(0).attr("Orientation").ub(2).attr("MediaSize").op("BeginPage"); }
   PxlBuilder& endPage() { return u16(1).attr("PageCopies").op("EndPage"); }
   PxlBuilder& closeSession() { return op("CloseDataSource").op("EndSession"); }
+  // The attributes of BeginImage (BeginRastPattern adds its pattern id and persistence).
+  PxlBuilder& rasterHead(uint8_t mapping, uint8_t depth, uint16_t width, uint16_t height, uint16_t destWidth,
+                         uint16_t destHeight) {
+    ub(mapping).attr("ColorMapping").ub(depth).attr("ColorDepth").u16(width).attr("SourceWidth");
+    return u16(height).attr("SourceHeight").u16xy(destWidth, destHeight).attr("DestinationSize");
+  }
+  // The attributes of ReadImage and ReadRastPattern.
+  PxlBuilder& blockHead(uint16_t startLine, uint16_t blockHeight, uint8_t compressMode) {
+    return u16(startLine)
+        .attr("StartLine")
+        .u16(blockHeight)
+        .attr("BlockHeight")
+        .ub(compressMode)
+        .attr("CompressMode");
+  }
 
  private:
   PxlBuilder& tag(uint8_t t) {

@@ -219,16 +219,8 @@ TEST(PxlGolden, HatchPatternAndDeltaRowWatermarkDecode) {
   for (uint8_t r : hatch) rows.insert(rows.end(), {r, 0, 0, 0});
   b.dataByte(rows).op("EndRastPattern").s16(5).attr("PatternSelectID").op("SetBrushSource");
   // The watermark checkerboard: 16 x 16, four delta-row groups of 11 bytes.
-  b.ub(1)
-      .attr("ColorMapping")
-      .ub(0)
-      .attr("ColorDepth")
-      .u16(16)
-      .attr("SourceWidth")
-      .u16(16)
-      .attr("SourceHeight");
-  b.u16xy(16, 16).attr("DestinationSize").s16(6).attr("PatternDefineID").ub(1).attr("PatternPersistence");
-  b.op("BeginRastPattern").u16(0).attr("StartLine").u16(16).attr("BlockHeight").ub(3).attr("CompressMode");
+  b.rasterHead(1, 0, 16, 16, 16, 16).s16(6).attr("PatternDefineID").ub(1).attr("PatternPersistence");
+  b.op("BeginRastPattern").blockHead(0, 16, 3);
   Bytes delta;
   for (uint8_t v : {0xF0, 0x0F, 0xF0, 0x0F})
     delta.insert(delta.end(), {0x03, 0x00, 0x20, v, v, 0, 0, 0, 0, 0, 0});
@@ -450,13 +442,9 @@ struct Group {
 };
 
 std::vector<Group> groups() {
-  auto rasterHead = [](PxlBuilder& b) {
-    b.ub(1).attr("ColorMapping").ub(0).attr("ColorDepth").u16(8).attr("SourceWidth");
-    b.u16(1).attr("SourceHeight").u16xy(8, 1).attr("DestinationSize");
-  };
+  auto rasterHead = [](PxlBuilder& b) { b.rasterHead(1, 0, 8, 1, 8, 1); };
   auto rasterBlock = [](PxlBuilder& b, const char* read) {
-    b.u16(0).attr("StartLine").u16(1).attr("BlockHeight").ub(0).attr("CompressMode");
-    b.op(read).dataByte({0xAA, 0, 0, 0});
+    b.blockHead(0, 1, 0).op(read).dataByte({0xAA, 0, 0, 0});
   };
   return {
       {"Stream", [](PxlBuilder& b) { b.ubText("S").attr("StreamName").op("BeginStream"); },
@@ -531,9 +519,7 @@ TEST(PxlStructure, BeginReadEndGroups) {
 // An image 8 pixels wide, 1 bit, indexed, SourceHeight 1; the ReadImage gets the given mode and data.
 size_t imageWithBlock(PxlBuilder& b, uint8_t mode, const Bytes& data, uint16_t startLine = 0) {
   b = inPage();
-  b.ub(1).attr("ColorMapping").ub(0).attr("ColorDepth").u16(8).attr("SourceWidth");
-  b.u16(1).attr("SourceHeight").u16xy(8, 1).attr("DestinationSize").op("BeginImage");
-  b.u16(startLine).attr("StartLine").u16(1).attr("BlockHeight").ub(mode).attr("CompressMode");
+  b.rasterHead(1, 0, 8, 1, 8, 1).op("BeginImage").blockHead(startLine, 1, mode);
   size_t op = b.size();
   b.op("ReadImage").dataByte(data).op("EndImage");
   endAll(b);
@@ -565,16 +551,8 @@ TEST(PxlStructure, DataLengthsAgainstTheirAttributes) {
   };
   auto rgbImage = [](PxlBuilder& b) {
     b.ub(2).attr("ColorSpace").op("SetColorSpace");
-    b.ub(0)
-        .attr("ColorMapping")
-        .ub(2)
-        .attr("ColorDepth")
-        .u16(2)
-        .attr("SourceWidth")
-        .u16(1)
-        .attr("SourceHeight");
-    b.u16xy(2, 1).attr("DestinationSize").op("BeginImage");
-    b.u16(0).attr("StartLine").u16(1).attr("BlockHeight").ub(0).attr("CompressMode").op("ReadImage");
+    b.rasterHead(0, 2, 2, 1, 2, 1).op("BeginImage");
+    b.blockHead(0, 1, 0).op("ReadImage");
   };
   auto points = [](uint16_t n, uint8_t type) {
     return [=](PxlBuilder& b) { b.u16(n).attr("NumberOfPoints").ub(type).attr("PointType"); };
@@ -847,20 +825,12 @@ TEST(PxlRaster, ImagesOfADocumentDecoded) {
       .op("SetColorSpace")
       .op("PopGS");
   // 2 x 3 RGB image: an uncompressed block of one row, a run-length block of one row, a JPEG block.
-  b.ub(0)
-      .attr("ColorMapping")
-      .ub(2)
-      .attr("ColorDepth")
-      .u16(2)
-      .attr("SourceWidth")
-      .u16(3)
-      .attr("SourceHeight");
-  b.u16xy(20, 30).attr("DestinationSize").op("BeginImage");
-  b.u16(0).attr("StartLine").u16(1).attr("BlockHeight").ub(0).attr("CompressMode").op("ReadImage");
+  b.rasterHead(0, 2, 2, 3, 20, 30).op("BeginImage");
+  b.blockHead(0, 1, 0).op("ReadImage");
   b.dataByte({255, 0, 0, 0, 255, 0, 0, 0});
-  b.u16(1).attr("StartLine").u16(1).attr("BlockHeight").ub(1).attr("CompressMode").op("ReadImage");
+  b.blockHead(1, 1, 1).op("ReadImage");
   b.dataByte({0xF9, 0x10});
-  b.u16(2).attr("StartLine").u16(1).attr("BlockHeight").ub(2).attr("CompressMode").op("ReadImage");
+  b.blockHead(2, 1, 2).op("ReadImage");
   b.dataByte({0xFF, 0xD8, 0xFF, 0xD9}).op("EndImage");
   endAll(b);
   pxl::Document doc = pxl::decode(b.bytes());
