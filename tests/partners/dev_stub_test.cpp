@@ -417,3 +417,24 @@ TEST_F(DevStub, PatternBitmapsAreMonochromeAndAtLeastEightPixelsWide) {
   }
   EXPECT_EQ(LoadImageW(dev.Handle(), MAKEINTRESOURCEW(1021), IMAGE_BITMAP, 0, 0, LR_MONOCHROME), nullptr);
 }
+
+TEST(DevStubUnload, AnswersLeftWithTheCallerAreReleasedAtUnload) {
+  {
+    PartnerModule dev("ZEDQ_DEV.DLL", "ZedqDevStub");
+    ASSERT_NE(dev.Handle(), nullptr);
+    dev.Set("network", "1");
+    dev.Set("usb", "1");
+    dev.Set("overlays", "FormA|Letterhead|Ovl_HDD");
+    dev.Set("profiles.rgb", "sRGB|srgb.icc|Prof_HDD|6");
+    ASSERT_NE(dev.Bind<PFN_DDProc_GetPrinterStatus_USB>("DDProc_GetPrinterStatus_USB")(nullptr), nullptr);
+    ASSERT_NE(dev.Bind<PFN_MIB_OverlayRequest>("MIB_OverlayRequest")("192.0.2.10", 1), nullptr);
+    ASSERT_NE(dev.Bind<PFN_MIB_ProfileRequest>("MIB_ProfileRequest")("192.0.2.10"), nullptr);
+    dev.Set("itemtable.Staple", "01");
+    ASSERT_NE(dev.Bind<PFN_DDProc_FeatureNameItemTable>("DDProc_FeatureNameItemTable")(u"Staple"), nullptr);
+    EXPECT_EQ(dev.Open(), 3);
+  }
+  PartnerModule again("ZEDQ_DEV.DLL", "ZedqDevStub");
+  ASSERT_NE(again.Handle(), nullptr);
+  EXPECT_EQ(again.Open(), 0);
+  EXPECT_EQ(again.Query("network"), "");
+}

@@ -321,7 +321,7 @@ TEST_F(OapStub, DriverPasswordAndLoginRequirementsAndForcedResults) {
   EXPECT_EQ(oap.Calls("DLNKGetFileInfo"), 2);
 }
 
-TEST_F(OapStub, SessionsLeftOpenAreCountedAndReleasedAtUnload) {
+TEST_F(OapStub, SessionsAreCountedUntilEnded) {
   oap.Set("reachable", "1");
   void* first = Open();
   void* second = Open();
@@ -333,4 +333,20 @@ TEST_F(OapStub, SessionsLeftOpenAreCountedAndReleasedAtUnload) {
   DLNKAccessEnd(first);  // a second end is ignored
   EXPECT_EQ(oap.Open(), 1);
   DLNKAccessEnd(second);
+}
+
+TEST(OapStubUnload, SessionsLeftOpenAreReleasedAtUnloadAndTheNextLoadStartsNeutral) {
+  {
+    PartnerModule oap("ZEDQ_OAP.DLL", "ZedqOapStub");
+    ASSERT_NE(oap.Handle(), nullptr);
+    oap.Set("reachable", "1");
+    auto init = oap.Bind<PFN_DLNKAccessInit>("DLNKAccessInit");
+    ASSERT_NE(init(5.0, nullptr, nullptr, "192.0.2.20", 80, 0), nullptr);
+    EXPECT_EQ(oap.Open(), 1);
+  }  // unloaded with the session open: the leak check of the sanitizer build watches this
+  PartnerModule again("ZEDQ_OAP.DLL", "ZedqOapStub");
+  ASSERT_NE(again.Handle(), nullptr);
+  EXPECT_EQ(again.Open(), 0);
+  EXPECT_EQ(again.Query("reachable"), "");
+  EXPECT_EQ(again.Log(), "");
 }
