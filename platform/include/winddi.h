@@ -548,18 +548,6 @@ static_assert(sizeof(STROBJ) == 48 && offsetof(STROBJ, rclBkGround) == 12 && off
 #define SO_CHARACTER_EXTRA 0x00000800
 #define SO_BREAK_EXTRA 0x00001000
 
-typedef struct _PANOSE_DDI {
-  BYTE bFamilyType;
-  BYTE bSerifStyle;
-  BYTE bWeight;
-  BYTE bProportion;
-  BYTE bContrast;
-  BYTE bStrokeVariation;
-  BYTE bArmStyle;
-  BYTE bLetterform;
-  BYTE bMidline;
-  BYTE bXHeight;
-} PANOSE_DDI;
 
 typedef struct _IFIMETRICS {
   ULONG cjThis;
@@ -620,7 +608,7 @@ typedef struct _IFIMETRICS {
   BYTE achVendId[4];
   ULONG cKerningPairs;
   ULONG ulPanoseCulture;
-  PANOSE_DDI panose;
+  PANOSE panose;
   PVOID Align;  // pads the record to 8 bytes on 64-bit systems
 } IFIMETRICS, *PIFIMETRICS;
 static_assert(sizeof(IFIMETRICS) == 192);

@@ -31,6 +31,24 @@ bool IsLive(const void* p) {
   return gLive.count(p) != 0;
 }
 
+// A bitmap's pixels are at most 1 GiB (a 600 dpi A3 page of 24-bit pixels takes 210 MB).
+constexpr size_t kMaxBitmapBytes = (size_t)1 << 30;
+
+// A new surface object with its handle, size, format, type and unique id (not yet tracked).
+Surface* NewSurfaceObject(SIZEL sizl, ULONG format, USHORT type) {
+  auto* s = new (std::nothrow) Surface();
+  if (!s) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return nullptr;
+  }
+  s->so.hsurf = reinterpret_cast<HSURF>(s);
+  s->so.sizlBitmap = sizl;
+  s->so.iBitmapFormat = format;
+  s->so.iType = type;
+  s->so.iUniq = gUniq++;
+  return s;
+}
+
 // Deletes a tracked surface or palette; FALSE with ERROR_INVALID_HANDLE when it is not one.
 template <class T>
 BOOL DeleteTracked(T* p) {
@@ -235,12 +253,13 @@ ZPLAT_API HBITMAP APIENTRY EngCreateBitmap(SIZEL sizl, LONG lWidth, ULONG iForma
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
   }
-  auto* s = new (std::nothrow) Surface();
-  if (!s) {
+  size_t bytes = (size_t)row * (size_t)sizl.cy;
+  if (bytes > kMaxBitmapBytes) {
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return nullptr;
   }
-  size_t bytes = (size_t)row * (size_t)sizl.cy;
+  Surface* s = NewSurfaceObject(sizl, iFormat, STYPE_BITMAP);
+  if (!s) return nullptr;
   uint8_t* bits = static_cast<uint8_t*>(pvBits);
   if (!bits) {
     try {
@@ -253,13 +272,8 @@ ZPLAT_API HBITMAP APIENTRY EngCreateBitmap(SIZEL sizl, LONG lWidth, ULONG iForma
     bits = s->storage.data();
   }
   SURFOBJ& so = s->so;
-  so.hsurf = reinterpret_cast<HSURF>(s);
-  so.sizlBitmap = sizl;
   so.cjBits = (ULONG)bytes;
   so.pvBits = bits;
-  so.iBitmapFormat = iFormat;
-  so.iType = STYPE_BITMAP;
-  so.iUniq = gUniq++;
   so.fjBitmap = (USHORT)(fl & (BMF_TOPDOWN | BMF_NOZEROINIT | BMF_DONTCACHE | BMF_USERMEM | BMF_KMSECTION));
   if (fl & BMF_TOPDOWN) {
     so.pvScan0 = bits;
@@ -277,17 +291,9 @@ ZPLAT_API HSURF APIENTRY EngCreateDeviceSurface(DHSURF dhsurf, SIZEL sizl, ULONG
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
   }
-  auto* s = new (std::nothrow) Surface();
-  if (!s) {
-    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-    return nullptr;
-  }
+  Surface* s = NewSurfaceObject(sizl, iFormatCompat, STYPE_DEVICE);
+  if (!s) return nullptr;
   s->so.dhsurf = dhsurf;
-  s->so.hsurf = reinterpret_cast<HSURF>(s);
-  s->so.sizlBitmap = sizl;
-  s->so.iBitmapFormat = iFormatCompat;
-  s->so.iType = STYPE_DEVICE;
-  s->so.iUniq = gUniq++;
   Track(s);
   return reinterpret_cast<HSURF>(s);
 }

@@ -1,6 +1,7 @@
 // Engine objects read back through their DDI methods: clip enumeration, path records, colour
 // translation, transforms.
 #include <gtest/gtest.h>
+#include <winbase.h>
 #include <winddi.h>
 
 #include <vector>
@@ -175,6 +176,9 @@ TEST(EngineSurface, BitmapsAndDeviceSurfaces) {
   EXPECT_TRUE(EngDeleteSurface(reinterpret_cast<HSURF>(hb)));
   EXPECT_FALSE(EngDeleteSurface(reinterpret_cast<HSURF>(hb)));  // already gone
   EXPECT_EQ(EngCreateBitmap(sz, 0, 99, 0, nullptr), nullptr);
+  SIZEL huge{100000, 100000};  // 30 GB of pixels: refused, not attempted
+  EXPECT_EQ(EngCreateBitmap(huge, 0, BMF_24BPP, 0, nullptr), nullptr);
+  EXPECT_EQ(GetLastError(), (DWORD)ERROR_NOT_ENOUGH_MEMORY);
   HSURF hd = EngCreateDeviceSurface(reinterpret_cast<DHSURF>(0x1234), sz, BMF_24BPP);
   SURFOBJ* ds = EngLockSurface(hd);
   EXPECT_EQ(ds->iType, STYPE_DEVICE);
