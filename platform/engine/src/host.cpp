@@ -274,11 +274,12 @@ bool DriverHost::StartDoc(const std::u16string& name) {
   }
   std::u16string n = name;
   auto sd = impl_->Hook<PFN_DrvStartDoc>(INDEX_DrvStartDoc);
-  impl_->inDoc = true;
   if (sd && !sd(impl_->so, n.data(), jobId)) {
     impl_->Error("DrvStartDoc failed");
+    if (impl_->options.printer) impl_->options.printer->EndDocument(true);  // no half-open spooler job
     return false;
   }
+  impl_->inDoc = true;
   return true;
 }
 
