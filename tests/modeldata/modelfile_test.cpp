@@ -236,7 +236,7 @@ TEST(ModelFileRecords, ShippedModelReadsBack) {
   EXPECT_EQ(section.dwFlags & MODEL_SECTION_SHORTENABLE, static_cast<DWORD>(MODEL_SECTION_SHORTENABLE));
   ModelSectionInfo info;
   ASSERT_TRUE(ReadSectionInfo(file.get(), offset + MODEL_SECTION_INFO_OFFSET, &info));
-  ASSERT_EQ(+info.dwCount, 2u);
+  ASSERT_EQ(+info.dwCount, 11u);
   std::vector<std::string> keys;
   DWORD item = section.dwFirstItem;
   for (DWORD i = 0; i < info.dwCount; ++i) {
@@ -247,9 +247,10 @@ TEST(ModelFileRecords, ShippedModelReadsBack) {
     keys.push_back(key);
     item = it.dwNext;
   }
-  EXPECT_EQ(keys, (std::vector<std::string>{"A4", "Letter"}));
+  EXPECT_EQ(keys, (std::vector<std::string>{"A3", "A4", "A5", "B4", "B5", "Ledger", "Legal", "Letter", "Statement",
+                                             "Executive", "UserPaper"}));
   DWORD record = 0;
-  ASSERT_TRUE(ReadModelDword(file.get(), info.dwArray + 4, &record));
+  ASSERT_TRUE(ReadModelDword(file.get(), info.dwArray + 4 * 7, &record));
   PaperSizeRecord letter;
   ASSERT_TRUE(ReadPaperSizeRecord(file.get(), record, &letter));
   EXPECT_EQ(+letter.lPaperId, 1);
