@@ -136,10 +136,12 @@ bool ParseDialogTemplate(const BYTE* p, size_t size, DlgTemplate* t, DWORD* erro
     WORD extra = r.Word();
     if (!r.ok) return false;
     if (extra) {
-      // DLGITEMTEMPLATE: the size word counts the bytes after it; DLGITEMTEMPLATEEX the same.
+      // The creation data, handed to the control with its size word first. The size of a
+      // DLGITEMTEMPLATE's data counts the size word; a DLGITEMTEMPLATEEX's counts what follows it.
       it.data = p + r.pos - 2;
-      if (!r.Need(extra)) return false;
-      r.pos += extra;
+      size_t follows = t->extended ? extra : (extra >= 2 ? extra - 2u : 0u);
+      if (!r.Need(follows)) return false;
+      r.pos += follows;
     }
     t->items.push_back(it);
   }

@@ -147,6 +147,34 @@ TEST_F(DialogTest, TemplatesMayNameTheirOwnDialogClassAndHostedPagesKeepTheHosts
   EXPECT_EQ(GetFocus(), focus);
 }
 
+std::vector<BYTE> g_created;
+LRESULT CALLBACK DataControl(HWND h, UINT m, WPARAM wp, LPARAM lp) {
+  if (m == WM_CREATE) {
+    const BYTE* d = (const BYTE*)((CREATESTRUCTW*)lp)->lpCreateParams;
+    if (d) g_created.insert(g_created.end(), d + 2, d + 2 + 3);
+  }
+  return DefWindowProcW(h, m, wp, lp);
+}
+
+TEST_F(DialogTest, CreationDataReachesTheControlInBothForms) {
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof wc;
+  wc.lpfnWndProc = DataControl;
+  wc.lpszClassName = u"ZedqDataControl";
+  ASSERT_NE(RegisterClassExW(&wc), 0);
+  for (bool extended : {false, true}) {
+    g_created.clear();
+    Template t(extended, WS_POPUP, 100, 50, u"");
+    t.Item(0, u"ZedqDataControl", u"", 1, 0, 0, 0, 10, 10, 0, {7, 8, 9})
+        .Item(0x82, u"", u"after", 2, 0, 0, 20, 10, 10);
+    HWND dlg = CreateDialogIndirectParamW(nullptr, t.Get(), nullptr, RecordingDlg, 0);
+    ASSERT_NE(dlg, nullptr) << extended;
+    EXPECT_EQ(g_created, (std::vector<BYTE>{7, 8, 9})) << extended;
+    EXPECT_EQ(Text(GetDlgItem(dlg, 2)), u"after") << extended;  // the item after the data
+    DestroyWindow(dlg);
+  }
+}
+
 TEST_F(DialogTest, MalformedTemplatesFailCleanly) {
   struct Case {
     const char* what;

@@ -94,7 +94,7 @@ class Template {
   }
   // A control of a predefined class (atom 0x80..0x85) or of a class named by text.
   Template& Item(WORD atom, const std::u16string& cls, const std::u16string& text, WORD id, DWORD style, short x, short y,
-                 short cx, short cy, DWORD exStyle = 0) {
+                 short cx, short cy, DWORD exStyle = 0, const std::vector<BYTE>& data = {}) {
     while (bytes_.size() % 4) bytes_.push_back(0);
     if (ex_) {
       Dword(0);
@@ -124,7 +124,9 @@ class Template {
     } else {
       String(text);
     }
-    Word(0);
+    // Creation data: a DLGITEMTEMPLATE's size counts its size word, a DLGITEMTEMPLATEEX's does not.
+    Word(data.empty() ? 0 : (WORD)(data.size() + (ex_ ? 0 : 2)));
+    bytes_.insert(bytes_.end(), data.begin(), data.end());
     ++count_;
     memcpy(&bytes_[countAt_], &count_, 2);
     return *this;
