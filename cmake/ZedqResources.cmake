@@ -6,7 +6,8 @@
 #   zedq_add_resources(<target> <file.rc>... [DEPENDS <files>...])
 #
 # Several .rc files of one target are compiled as one. Files a script names (BITMAP "x.bmp") are
-# looked up next to the script; every .bmp, .ico, .cur and .bin file there counts as a dependency.
+# looked up next to the script; every .bmp, .ico, .cur, .bin and .h file there and the platform
+# headers count as dependencies.
 
 find_program(ZEDQ_WINDRES NAMES x86_64-w64-mingw32-windres windres)
 find_program(ZEDQ_CPP NAMES cpp)
@@ -32,6 +33,9 @@ function(zedq_add_resources target)
     string(APPEND top_text "#include \"${rc}\"\n")
   endforeach()
   list(REMOVE_DUPLICATES includes)
+  # The scripts take their constants from the platform headers.
+  file(GLOB platform_headers ${ZEDQ_PLATFORM_INCLUDE}/*.h)
+  list(APPEND deps ${platform_headers})
   file(CONFIGURE OUTPUT ${top} CONTENT "${top_text}" @ONLY)
   set(res ${outdir}/${target}.res)
   add_custom_command(

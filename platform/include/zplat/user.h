@@ -75,7 +75,7 @@ struct DialogRecord {
   HWND owner;
   std::u16string title;
   INT_PTR result;
-  bool scripted;      // a script step ran for it
+  bool scripted;          // a script step ran for it
   bool closedByPlatform;  // ended by the platform's Escape or forced end
 };
 ZPLAT_USER_API const std::vector<DialogRecord>& DialogLog();

@@ -9,7 +9,8 @@
 
 namespace zu {
 
-static void OwnerDraw(HWND h, UINT type, UINT itemId, UINT action, UINT state, HDC dc, const RECT& rc, ULONG_PTR data) {
+static void OwnerDraw(HWND h, UINT type, UINT itemId, UINT action, UINT state, HDC dc, const RECT& rc,
+                      ULONG_PTR data) {
   Window* w = Get(h);
   if (!w || IsTopLevel(w)) return;
   DRAWITEMSTRUCT dis{};
@@ -27,7 +28,8 @@ static void OwnerDraw(HWND h, UINT type, UINT itemId, UINT action, UINT state, H
 
 // Paints a control: an owner-drawn one through WM_DRAWITEM to its parent; the others fill with the
 // brush the parent gives for ctlColor and draw their text (the caller's drawing runs before the text).
-static void PaintControl(HWND h, UINT ctlColor, UINT odType, UINT odState, const std::function<void(HDC, RECT&)>& extra) {
+static void PaintControl(HWND h, UINT ctlColor, UINT odType, UINT odState,
+                         const std::function<void(HDC, RECT&)>& extra) {
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(h, &ps);
   RECT c;
@@ -45,7 +47,9 @@ static void PaintControl(HWND h, UINT ctlColor, UINT odType, UINT odState, const
   EndPaint(h, &ps);
 }
 
-static COLORREF TextColor(HWND h) { return SysColor(IsWindowEnabled(h) ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT); }
+static COLORREF TextColor(HWND h) {
+  return SysColor(IsWindowEnabled(h) ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT);
+}
 
 static bool CommonControlMessage(Window* w, UINT msg, WPARAM wp, LPARAM lp, LRESULT* result) {
   switch (msg) {
@@ -69,7 +73,9 @@ struct ButtonState {
   HANDLE image = nullptr;
 };
 
-static UINT ButtonType(Window* w) { return w->style & BS_TYPEMASK; }
+static UINT ButtonType(Window* w) {
+  return w->style & BS_TYPEMASK;
+}
 
 static void UncheckGroupRadios(HWND h) {
   Window* w = Get(h);
@@ -224,7 +230,8 @@ LRESULT CALLBACK ButtonProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       return ButtonType(w) == BS_GROUPBOX ? HTTRANSPARENT : HTCLIENT;
     case WM_PAINT: {
       UINT type = ButtonType(w);
-      UINT st = (b->pushed ? ODS_SELECTED : 0) | (b->focused ? ODS_FOCUS : 0) | (IsWindowEnabled(h) ? 0 : ODS_DISABLED);
+      UINT st = (b->pushed ? ODS_SELECTED : 0) | (b->focused ? ODS_FOCUS : 0) |
+                (IsWindowEnabled(h) ? 0 : ODS_DISABLED);
       PaintControl(h, WM_CTLCOLORBTN, type == BS_OWNERDRAW ? ODT_BUTTON : 0, st, [&](HDC dc, RECT& c) {
         Window* bw = Get(h);
         ButtonState* bs = (ButtonState*)bw->control;
@@ -235,7 +242,8 @@ LRESULT CALLBACK ButtonProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         } else if (type == BS_GROUPBOX) {
           RECT frame{c.left, c.top + 6, c.right, c.bottom};
           GdiFrame(dc, &frame, COLOR_3DSHADOW);
-          GdiText(dc, bw->font, bw->text, RECT{c.left + 8, c.top, c.right, c.top + 13}, DT_LEFT | DT_SINGLELINE, ink);
+          GdiText(dc, bw->font, bw->text, RECT{c.left + 8, c.top, c.right, c.top + 13},
+                  DT_LEFT | DT_SINGLELINE, ink);
         } else {
           int mid = (c.top + c.bottom) / 2;
           RECT box{c.left, mid - 6, c.left + 13, mid + 7};
@@ -245,7 +253,8 @@ LRESULT CALLBACK ButtonProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             RECT mark{box.left + 3, box.top + 3, box.right - 3, box.bottom - 3};
             GdiFill(dc, &mark, SysColorBrush(bs->check == BST_CHECKED ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT));
           }
-          GdiText(dc, bw->font, bw->text, RECT{c.left + 17, c.top, c.right, c.bottom}, DT_LEFT | DT_VCENTER | DT_SINGLELINE, ink);
+          GdiText(dc, bw->font, bw->text, RECT{c.left + 17, c.top, c.right, c.bottom},
+                  DT_LEFT | DT_VCENTER | DT_SINGLELINE, ink);
         }
       });
       return 0;
@@ -320,8 +329,8 @@ LRESULT CALLBACK StaticProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       if (w->style & SS_NOTIFY) Notify(h, wp ? STN_ENABLE : STN_DISABLE);
       return 0;
     case WM_PAINT:
-      PaintControl(h, WM_CTLCOLORSTATIC, type == SS_OWNERDRAW ? ODT_STATIC : 0, IsWindowEnabled(h) ? 0 : ODS_DISABLED,
-                   [&](HDC dc, RECT& c) {
+      PaintControl(h, WM_CTLCOLORSTATIC, type == SS_OWNERDRAW ? ODT_STATIC : 0,
+                   IsWindowEnabled(h) ? 0 : ODS_DISABLED, [&](HDC dc, RECT& c) {
                      Window* sw = Get(h);
                      if (type > SS_RIGHT && type != SS_SIMPLE && type != SS_LEFTNOWORDWRAP) return;
                      UINT format = type == SS_CENTER ? DT_CENTER : (type == SS_RIGHT ? DT_RIGHT : DT_LEFT);
@@ -574,7 +583,8 @@ LRESULT CALLBACK EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         ustr shown = (ew->style & ES_PASSWORD) ? ustr(ew->text.size(), es->passwordChar) : ew->text;
         RECT r{c.left + 2, c.top + 1, c.right - 2, c.bottom};
         UINT align = (ew->style & ES_CENTER) ? DT_CENTER : ((ew->style & ES_RIGHT) ? DT_RIGHT : DT_LEFT);
-        GdiText(dc, ew->font, shown, r, align | DT_NOPREFIX | ((ew->style & ES_MULTILINE) ? DT_WORDBREAK : DT_SINGLELINE),
+        GdiText(dc, ew->font, shown, r,
+                align | DT_NOPREFIX | ((ew->style & ES_MULTILINE) ? DT_WORDBREAK : DT_SINGLELINE),
                 TextColor(h));
       });
       return 0;
@@ -709,7 +719,8 @@ ZPLAT_API BOOL WINAPI GetScrollInfo(HWND hwnd, int nBar, LPSCROLLINFO lpsi) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  bool exists = s->set || (nBar == SB_VERT && (w->style & WS_VSCROLL)) || (nBar == SB_HORZ && (w->style & WS_HSCROLL));
+  bool exists =
+      s->set || (nBar == SB_VERT && (w->style & WS_VSCROLL)) || (nBar == SB_HORZ && (w->style & WS_HSCROLL));
   if (!exists) {
     SetLastError(ERROR_NO_SCROLLBARS);
     return FALSE;

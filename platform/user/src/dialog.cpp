@@ -129,7 +129,7 @@ bool ParseDialogTemplate(const BYTE* p, size_t size, DlgTemplate* t, DWORD* erro
     r.StringOrOrdinal(&it.cls, &atom);
     it.classAtom = atom;
     if (!r.ok) return false;
-    if (it.cls.empty() && !atom) return false;            // a control needs a class
+    if (it.cls.empty() && !atom) return false;               // a control needs a class
     if (atom && (atom < 0x80 || atom > 0x85)) return false;  // not a predefined class
     r.StringOrOrdinal(&it.text, &it.textOrdinal);
     it.textIsOrdinal = it.text.empty() && it.textOrdinal != 0;
@@ -169,7 +169,9 @@ HWND FirstTabItem(HWND dlg) {
 }
 
 namespace {
-HWND FirstTabItemOf(HWND dlg) { return FirstTabItem(dlg); }
+HWND FirstTabItemOf(HWND dlg) {
+  return FirstTabItem(dlg);
+}
 }  // namespace
 
 void DialogSetFocus(HWND dlg, HWND control) {
@@ -179,8 +181,8 @@ void DialogSetFocus(HWND dlg, HWND control) {
 }
 
 // The dialog window's font and base units, the controls, WM_INITDIALOG and the first focus.
-static HWND CreateDialogFromTemplate(HINSTANCE instance, const BYTE* bytes, size_t size, HWND parent, DLGPROC proc,
-                                     LPARAM param, bool modal) {
+static HWND CreateDialogFromTemplate(HINSTANCE instance, const BYTE* bytes, size_t size, HWND parent,
+                                     DLGPROC proc, LPARAM param, bool modal) {
   DlgTemplate t;
   DWORD error;
   if (!ParseDialogTemplate(bytes, size, &t, &error)) {
@@ -202,8 +204,8 @@ static HWND CreateDialogFromTemplate(HINSTANCE instance, const BYTE* bytes, size
   state->modal = modal;
   state->title = t.title;
   if (t.hasFont) {
-    state->font = MakeDialogFont(t.face, t.pointSize == 0x7FFF ? 8 : t.pointSize, t.weight ? t.weight : 400, t.italic != 0,
-                                 t.charset ? t.charset : 1, &state->baseX, &state->baseY);
+    state->font = MakeDialogFont(t.face, t.pointSize == 0x7FFF ? 8 : t.pointSize, t.weight ? t.weight : 400,
+                                 t.italic != 0, t.charset ? t.charset : 1, &state->baseX, &state->baseY);
     state->ownsFont = state->font != nullptr;
   }
   int bx = state->baseX, by = state->baseY;
@@ -221,7 +223,8 @@ static HWND CreateDialogFromTemplate(HINSTANCE instance, const BYTE* bytes, size
   if (!(style & WS_CHILD)) {
     Window* ow = parent ? Get(Root(parent)) : nullptr;
     if (style & DS_CENTER) {
-      RECT area = ow ? ScreenRect(ow) : RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+      RECT area =
+          ow ? ScreenRect(ow) : RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
       x = area.left + ((area.right - area.left) - (r.right - r.left)) / 2;
       y = area.top + ((area.bottom - area.top) - (r.bottom - r.top)) / 2;
     } else if (ow && !(style & DS_ABSALIGN)) {
@@ -230,9 +233,10 @@ static HWND CreateDialogFromTemplate(HINSTANCE instance, const BYTE* bytes, size
       y += o.y;
     }
   }
-  const WCHAR* cls = t.classAtom ? MAKEINTRESOURCEW(t.classAtom) : (t.cls.empty() ? WC_DIALOG : t.cls.c_str());
-  HWND h = CreateWindowExW(exStyle, cls, t.title.c_str(), style & ~WS_VISIBLE, x, y, r.right - r.left, r.bottom - r.top,
-                           parent, nullptr, instance, nullptr);
+  const WCHAR* cls =
+      t.classAtom ? MAKEINTRESOURCEW(t.classAtom) : (t.cls.empty() ? WC_DIALOG : t.cls.c_str());
+  HWND h = CreateWindowExW(exStyle, cls, t.title.c_str(), style & ~WS_VISIBLE, x, y, r.right - r.left,
+                           r.bottom - r.top, parent, nullptr, instance, nullptr);
   if (!h) {
     if (state->ownsFont) FreeFont(state->font);
     return nullptr;
@@ -248,8 +252,9 @@ static HWND CreateDialogFromTemplate(HINSTANCE instance, const BYTE* bytes, size
     WCHAR ordinal[3] = {0xFFFF, it.textOrdinal, 0};
     const WCHAR* text = it.textIsOrdinal ? ordinal : it.text.c_str();
     const WCHAR* ccls = it.classAtom ? MAKEINTRESOURCEW(it.classAtom) : it.cls.c_str();
-    HWND c = CreateWindowExW(it.exStyle | WS_EX_NOPARENTNOTIFY, ccls, text, it.style | WS_CHILD, px(it.x), py(it.y),
-                             px(it.cx), py(it.cy), h, (HMENU)(ULONG_PTR)(WORD)it.id, instance, (LPVOID)it.data);
+    HWND c = CreateWindowExW(it.exStyle | WS_EX_NOPARENTNOTIFY, ccls, text, it.style | WS_CHILD, px(it.x),
+                             py(it.y), px(it.cx), py(it.cy), h, (HMENU)(ULONG_PTR)(WORD)it.id, instance,
+                             (LPVOID)it.data);
     if (!Get(h)) return nullptr;
     if (!c) {
       if (style & DS_NOFAILCREATE) continue;
@@ -329,10 +334,10 @@ static INT_PTR RunModal(HWND parent, HWND dlg) {
 
 using namespace zu;
 
-ZPLAT_API HWND WINAPI CreateDialogIndirectParamW(HINSTANCE hInstance, LPCDLGTEMPLATEW lpTemplate, HWND hWndParent,
-                                                 DLGPROC lpDialogFunc, LPARAM dwInitParam) {
-  return CreateDialogFromTemplate(hInstance, (const BYTE*)lpTemplate, BoundOf(lpTemplate), hWndParent, lpDialogFunc,
-                                  dwInitParam, false);
+ZPLAT_API HWND WINAPI CreateDialogIndirectParamW(HINSTANCE hInstance, LPCDLGTEMPLATEW lpTemplate,
+                                                 HWND hWndParent, DLGPROC lpDialogFunc, LPARAM dwInitParam) {
+  return CreateDialogFromTemplate(hInstance, (const BYTE*)lpTemplate, BoundOf(lpTemplate), hWndParent,
+                                  lpDialogFunc, dwInitParam, false);
 }
 
 ZPLAT_API HWND WINAPI CreateDialogParamW(HINSTANCE hInstance, LPCWSTR lpTemplateName, HWND hWndParent,
@@ -340,17 +345,18 @@ ZPLAT_API HWND WINAPI CreateDialogParamW(HINSTANCE hInstance, LPCWSTR lpTemplate
   DWORD size = 0;
   const void* p = FindResourceData(hInstance, lpTemplateName, RT_DIALOG, &size);
   if (!p) return nullptr;
-  return CreateDialogFromTemplate(hInstance, (const BYTE*)p, size, hWndParent, lpDialogFunc, dwInitParam, false);
+  return CreateDialogFromTemplate(hInstance, (const BYTE*)p, size, hWndParent, lpDialogFunc, dwInitParam,
+                                  false);
 }
 
-ZPLAT_API INT_PTR WINAPI DialogBoxIndirectParamW(HINSTANCE hInstance, LPCDLGTEMPLATEW hDialogTemplate, HWND hWndParent,
-                                                 DLGPROC lpDialogFunc, LPARAM dwInitParam) {
+ZPLAT_API INT_PTR WINAPI DialogBoxIndirectParamW(HINSTANCE hInstance, LPCDLGTEMPLATEW hDialogTemplate,
+                                                 HWND hWndParent, DLGPROC lpDialogFunc, LPARAM dwInitParam) {
   if (hWndParent && !Get(hWndParent)) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return 0;
   }
-  HWND h = CreateDialogFromTemplate(hInstance, (const BYTE*)hDialogTemplate, BoundOf(hDialogTemplate), hWndParent,
-                                    lpDialogFunc, dwInitParam, true);
+  HWND h = CreateDialogFromTemplate(hInstance, (const BYTE*)hDialogTemplate, BoundOf(hDialogTemplate),
+                                    hWndParent, lpDialogFunc, dwInitParam, true);
   if (!h) return -1;
   return RunModal(hWndParent, h);
 }
@@ -364,7 +370,8 @@ ZPLAT_API INT_PTR WINAPI DialogBoxParamW(HINSTANCE hInstance, LPCWSTR lpTemplate
   DWORD size = 0;
   const void* p = FindResourceData(hInstance, lpTemplateName, RT_DIALOG, &size);
   if (!p) return -1;
-  HWND h = CreateDialogFromTemplate(hInstance, (const BYTE*)p, size, hWndParent, lpDialogFunc, dwInitParam, true);
+  HWND h =
+      CreateDialogFromTemplate(hInstance, (const BYTE*)p, size, hWndParent, lpDialogFunc, dwInitParam, true);
   if (!h) return -1;
   return RunModal(hWndParent, h);
 }
@@ -429,7 +436,8 @@ ZPLAT_API LRESULT WINAPI DefDlgProcW(HWND hDlg, UINT Msg, WPARAM wParam, LPARAM 
       return d ? (LRESULT)d->font : 0;
     case WM_CLOSE: {
       HWND cancel = GetDlgItem(hDlg, IDCANCEL);
-      if (!cancel || IsWindowEnabled(cancel)) PostMessageW(hDlg, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), (LPARAM)cancel);
+      if (!cancel || IsWindowEnabled(cancel))
+        PostMessageW(hDlg, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), (LPARAM)cancel);
       return 0;
     }
     case WM_NEXTDLGCTL: {
@@ -443,7 +451,8 @@ ZPLAT_API LRESULT WINAPI DefDlgProcW(HWND hDlg, UINT Msg, WPARAM wParam, LPARAM 
         DialogSetFocus(hDlg, target);
         if (ClassIs(target, u"Button")) {
           LONG bs = GetWindowLongW(target, GWL_STYLE) & BS_TYPEMASK;
-          if (bs == BS_PUSHBUTTON || bs == BS_DEFPUSHBUTTON) SetDefaultButton(hDlg, (WORD)GetDlgCtrlID(target));
+          if (bs == BS_PUSHBUTTON || bs == BS_DEFPUSHBUTTON)
+            SetDefaultButton(hDlg, (WORD)GetDlgCtrlID(target));
         }
       }
       return 0;
@@ -461,8 +470,9 @@ ZPLAT_API LRESULT WINAPI DefDlgProcW(HWND hDlg, UINT Msg, WPARAM wParam, LPARAM 
       } else if (!S().focusPending) {
         HWND f = GetFocus();
         if (!f || (f != hDlg && !IsChild(hDlg, f))) {
-          HWND to = (d->focusSave && IsChild(hDlg, d->focusSave) && IsWindowEnabled(d->focusSave)) ? d->focusSave
-                                                                                                    : FirstTabItem(hDlg);
+          HWND to = (d->focusSave && IsChild(hDlg, d->focusSave) && IsWindowEnabled(d->focusSave))
+                        ? d->focusSave
+                        : FirstTabItem(hDlg);
           if (to) SetFocus(to);
         }
       }
@@ -594,7 +604,8 @@ ZPLAT_API BOOL WINAPI MapDialogRect(HWND hDlg, LPRECT lpRect) {
 }
 
 // ---- Dialog item helpers ----
-ZPLAT_API LRESULT WINAPI SendDlgItemMessageW(HWND hDlg, int nIDDlgItem, UINT Msg, WPARAM wParam, LPARAM lParam) {
+ZPLAT_API LRESULT WINAPI SendDlgItemMessageW(HWND hDlg, int nIDDlgItem, UINT Msg, WPARAM wParam,
+                                             LPARAM lParam) {
   HWND c = GetDlgItem(hDlg, nIDDlgItem);
   return c ? Send(c, Msg, wParam, lParam) : 0;
 }
@@ -665,7 +676,8 @@ ZPLAT_API BOOL WINAPI CheckRadioButton(HWND hDlg, int nIDFirstButton, int nIDLas
   std::vector<HWND> kids = w->children;
   for (HWND c : kids) {
     int id = GetDlgCtrlID(c);
-    if (id >= nIDFirstButton && id <= nIDLastButton) Send(c, BM_SETCHECK, id == nIDCheckButton ? BST_CHECKED : BST_UNCHECKED, 0);
+    if (id >= nIDFirstButton && id <= nIDLastButton)
+      Send(c, BM_SETCHECK, id == nIDCheckButton ? BST_CHECKED : BST_UNCHECKED, 0);
   }
   return TRUE;
 }

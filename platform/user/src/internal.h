@@ -56,8 +56,8 @@ struct Window {
   WNDPROC proc = nullptr;
   DWORD style = 0;
   DWORD exStyle = 0;
-  HWND parent = nullptr;  // child windows only
-  HWND owner = nullptr;   // top-level windows only
+  HWND parent = nullptr;       // child windows only
+  HWND owner = nullptr;        // top-level windows only
   std::vector<HWND> children;  // z-order, first is top (the first in tab order)
   LONG_PTR id = 0;
   LONG_PTR userData = 0;
@@ -153,15 +153,15 @@ struct State {
 State& S();
 
 // ---- Windows ----
-Window* Get(HWND hwnd);  // NULL for invalid or finished windows
+Window* Get(HWND hwnd);        // NULL for invalid or finished windows
 Window* GetOrFail(HWND hwnd);  // also sets ERROR_INVALID_WINDOW_HANDLE
 WndClass* FindClass(const WCHAR* name, HINSTANCE instance);
 void RegisterSystemClasses();
 bool IsTopLevel(const Window* w);
 HWND Root(HWND hwnd);
-RECT ScreenRect(const Window* w);        // window rectangle in screen coordinates
-RECT NonClientInsets(const Window* w);   // frame, caption and scroll bar thickness
-POINT ClientOrigin(const Window* w);     // client area's top-left in screen coordinates
+RECT ScreenRect(const Window* w);       // window rectangle in screen coordinates
+RECT NonClientInsets(const Window* w);  // frame, caption and scroll bar thickness
+POINT ClientOrigin(const Window* w);    // client area's top-left in screen coordinates
 void SetWindowRectInternal(Window* w, const RECT& r, bool notify);
 void CollectGarbage();
 bool ClassIs(HWND hwnd, const char16_t* name);
@@ -170,7 +170,7 @@ bool ClassIs(HWND hwnd, const char16_t* name);
 LRESULT Send(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
 void Notify(HWND control, UINT code);  // WM_COMMAND to the parent
 void PumpPosted();                     // dispatches posted messages (through IsDialogMessageW) and paints
-void RequestHelp(HWND hwnd);  // WM_HELP for a window, as F1 or the help button sends it
+void RequestHelp(HWND hwnd);           // WM_HELP for a window, as F1 or the help button sends it
 void RemoveTimersOf(HWND hwnd);
 void RemoveMessagesOf(HWND hwnd);
 
@@ -183,7 +183,8 @@ HDC AcquireDC(Window* w, bool client);
 void ReleaseWindowDC(HDC dc);
 void PaintWindow(HWND hwnd);
 void PaintFrame(HWND hwnd);
-HFONT MakeDialogFont(const ustr& face, int pointSize, int weight, bool italic, BYTE charset, int* baseX, int* baseY);
+HFONT MakeDialogFont(const ustr& face, int pointSize, int weight, bool italic, BYTE charset, int* baseX,
+                     int* baseY);
 void FreeFont(HFONT font);
 HBRUSH SysColorBrush(int index);
 COLORREF SysColor(int index);

@@ -31,8 +31,12 @@ struct ListData {
   LCID locale = 0x0409;
 };
 
-int Count(const ListData& l) { return (int)l.items.size(); }
-bool Valid(const ListData& l, WPARAM i) { return (int)i >= 0 && (int)i < Count(l); }
+int Count(const ListData& l) {
+  return (int)l.items.size();
+}
+bool Valid(const ListData& l, WPARAM i) {
+  return (int)i >= 0 && (int)i < Count(l);
+}
 
 int FindItem(const ListData& l, int start, const ustr& text, ULONG_PTR data, bool exact) {
   int n = Count(l);
@@ -172,7 +176,8 @@ bool ListMessage(ListData& l, HWND owner, HWND h, UINT ctlType, UINT ctlId, UINT
       l.cur = -1;
       l.top = 0;
       if (l.ownerDraw)
-        for (size_t i = 0; i < gone.size(); ++i) SendDeleteItem(owner, h, ctlType, ctlId, (UINT)i, gone[i].data);
+        for (size_t i = 0; i < gone.size(); ++i)
+          SendDeleteItem(owner, h, ctlType, ctlId, (UINT)i, gone[i].data);
       InvalidateRect(h, nullptr, TRUE);
       *out = 0;
       return true;
@@ -203,7 +208,8 @@ bool ListMessage(ListData& l, HWND owner, HWND h, UINT ctlType, UINT ctlId, UINT
       *out = GetText(l, wp, (WCHAR*)lp);
       return true;
     case LB_GETTEXTLEN:
-      *out = !Valid(l, wp) ? LB_ERR : (l.hasStrings ? (LRESULT)l.items[wp].text.size() : (LRESULT)sizeof(ULONG_PTR));
+      *out = !Valid(l, wp) ? LB_ERR
+                           : (l.hasStrings ? (LRESULT)l.items[wp].text.size() : (LRESULT)sizeof(ULONG_PTR));
       return true;
     case LB_GETITEMDATA:
       *out = Valid(l, wp) ? (LRESULT)l.items[wp].data : LB_ERR;
@@ -218,7 +224,8 @@ bool ListMessage(ListData& l, HWND owner, HWND h, UINT ctlType, UINT ctlId, UINT
       return true;
     case LB_FINDSTRING:
     case LB_FINDSTRINGEXACT:
-      *out = FindItem(l, (int)wp, l.hasStrings && lp ? Str((LPCWSTR)lp) : ustr(), (ULONG_PTR)lp, msg == LB_FINDSTRINGEXACT);
+      *out = FindItem(l, (int)wp, l.hasStrings && lp ? Str((LPCWSTR)lp) : ustr(), (ULONG_PTR)lp,
+                      msg == LB_FINDSTRINGEXACT);
       return true;
     case LB_SELECTSTRING: {
       int i = FindItem(l, (int)wp, l.hasStrings && lp ? Str((LPCWSTR)lp) : ustr(), (ULONG_PTR)lp, false);
@@ -462,14 +469,16 @@ LRESULT CALLBACK ListBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       if (st->list.ownerDraw && !st->list.variable && !IsTopLevel(w)) {
         RECT c;
         GetClientRect(h, &c);
-        st->list.itemHeight = Measure(w->parent, ODT_LISTBOX, (UINT)w->id, 0, st->list.itemHeight, 0, c.right);
+        st->list.itemHeight =
+            Measure(w->parent, ODT_LISTBOX, (UINT)w->id, 0, st->list.itemHeight, 0, c.right);
       }
       return 0;
     case WM_DESTROY:
       if (st->list.ownerDraw && !IsTopLevel(w)) {
         std::vector<Item> gone;
         gone.swap(st->list.items);
-        for (size_t i = 0; i < gone.size(); ++i) SendDeleteItem(w->parent, h, ODT_LISTBOX, (UINT)w->id, (UINT)i, gone[i].data);
+        for (size_t i = 0; i < gone.size(); ++i)
+          SendDeleteItem(w->parent, h, ODT_LISTBOX, (UINT)w->id, (UINT)i, gone[i].data);
       }
       return 0;
     case WM_NCDESTROY:
@@ -502,11 +511,16 @@ LRESULT CALLBACK ListBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_KEYDOWN: {
       ListData& l = st->list;
       int i = l.cur;
-      if (wp == VK_DOWN) i = std::min(i + 1, Count(l) - 1);
-      else if (wp == VK_UP) i = std::max(i - 1, 0);
-      else if (wp == VK_HOME) i = 0;
-      else if (wp == VK_END) i = Count(l) - 1;
-      else return DefWindowProcW(h, msg, wp, lp);
+      if (wp == VK_DOWN)
+        i = std::min(i + 1, Count(l) - 1);
+      else if (wp == VK_UP)
+        i = std::max(i - 1, 0);
+      else if (wp == VK_HOME)
+        i = 0;
+      else if (wp == VK_END)
+        i = Count(l) - 1;
+      else
+        return DefWindowProcW(h, msg, wp, lp);
       if (i >= 0 && i != l.cur && !l.multi) ListUserPick(h, i, false);
       return 0;
     }
@@ -518,20 +532,24 @@ LRESULT CALLBACK ListBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         RECT c;
         GetClientRect(h, &c);
         if (br && Get(h)) GdiFill(dc, &c, br);
-        if ((w = Get(h)) && st->list.ownerDraw) DrawItems(w->parent, h, ODT_LISTBOX, (UINT)w->id, st->list, dc, h);
+        if ((w = Get(h)) && st->list.ownerDraw)
+          DrawItems(w->parent, h, ODT_LISTBOX, (UINT)w->id, st->list, dc, h);
       }
       EndPaint(h, &ps);
       return 0;
     }
   }
   LRESULT out;
-  if (st && ListMessage(st->list, IsTopLevel(w) ? nullptr : w->parent, h, ODT_LISTBOX, (UINT)w->id, msg, wp, lp, &out))
+  if (st && ListMessage(st->list, IsTopLevel(w) ? nullptr : w->parent, h, ODT_LISTBOX, (UINT)w->id, msg, wp,
+                        lp, &out))
     return out;
   return DefWindowProcW(h, msg, wp, lp);
 }
 
 // ---- Combo box ----
-static void ComboNotify(HWND h, UINT code) { Notify(h, code); }
+static void ComboNotify(HWND h, UINT code) {
+  Notify(h, code);
+}
 
 static void ComboShowSelection(ComboState* c) {
   ustr text;
@@ -551,7 +569,8 @@ static RECT DroppedRect(HWND h, ComboState* c) {
   int rows = std::max(1, std::min(Count(c->list), 30));
   int height = std::max<int>(c->droppedHeight, 0);
   if (!(GetWindowLongW(h, GWL_STYLE) & CBS_NOINTEGRALHEIGHT) || height <= 0)
-    height = std::min<int>(std::max<int>(height, (int)c->list.itemHeight + 2), rows * (int)c->list.itemHeight + 2);
+    height =
+        std::min<int>(std::max<int>(height, (int)c->list.itemHeight + 2), rows * (int)c->list.itemHeight + 2);
   return RECT{r.left, r.bottom, r.left + width, r.bottom + height};
 }
 
@@ -564,7 +583,8 @@ static void ComboDrop(HWND h) {
   c->selAtDrop = c->list.cur;
   RECT r = DroppedRect(h, c);
   if (Get(c->lbox)) {
-    SetWindowPos(c->lbox, HWND_TOPMOST, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    SetWindowPos(c->lbox, HWND_TOPMOST, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                 SWP_NOACTIVATE | SWP_SHOWWINDOW);
     // The list is about to be drawn: its colours come from the combo box's parent.
     HDC dc = GetDC(c->lbox);
     Send(h, WM_CTLCOLORLISTBOX, (WPARAM)dc, (LPARAM)c->lbox);
@@ -632,7 +652,8 @@ LRESULT CALLBACK ComboBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       if (c->list.ownerDraw && !IsTopLevel(w)) {
         c->fieldHeight = Measure(w->parent, ODT_COMBOBOX, (UINT)w->id, (UINT)-1, c->fieldHeight, 0, cs->cx);
         if (!c->list.variable)
-          c->list.itemHeight = Measure(w->parent, ODT_COMBOBOX, (UINT)w->id, 0, c->list.itemHeight, 0, cs->cx);
+          c->list.itemHeight =
+              Measure(w->parent, ODT_COMBOBOX, (UINT)w->id, 0, c->list.itemHeight, 0, cs->cx);
       }
       int closed = (int)c->fieldHeight + 6;
       if (c->type != CBS_SIMPLE) {
@@ -642,17 +663,21 @@ LRESULT CALLBACK ComboBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       }
       if (c->type != CBS_DROPDOWNLIST) {
         DWORD es = WS_CHILD | WS_VISIBLE | ((w->style & CBS_AUTOHSCROLL) ? ES_AUTOHSCROLL : 0) |
-                   ((w->style & CBS_UPPERCASE) ? ES_UPPERCASE : 0) | ((w->style & CBS_LOWERCASE) ? ES_LOWERCASE : 0);
-        c->edit = CreateWindowExW(0, u"Edit", u"", es, 3, 3, std::max(cs->cx - 6 - (c->type == CBS_SIMPLE ? 0 : 17), 1),
+                   ((w->style & CBS_UPPERCASE) ? ES_UPPERCASE : 0) |
+                   ((w->style & CBS_LOWERCASE) ? ES_LOWERCASE : 0);
+        c->edit = CreateWindowExW(0, u"Edit", u"", es, 3, 3,
+                                  std::max(cs->cx - 6 - (c->type == CBS_SIMPLE ? 0 : 17), 1),
                                   (int)c->fieldHeight, h, (HMENU)1001, cs->hInstance, nullptr);
         if (!(c = ComboOf(h))) return -1;
       }
       if (c->type == CBS_SIMPLE) {
-        c->lbox = CreateWindowExW(0, u"ComboLBox", u"", WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL, 0, closed,
-                                  cs->cx, std::max(cs->cy - closed, 0), h, (HMENU)1000, cs->hInstance, nullptr);
+        c->lbox =
+            CreateWindowExW(0, u"ComboLBox", u"", WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL, 0, closed,
+                            cs->cx, std::max(cs->cy - closed, 0), h, (HMENU)1000, cs->hInstance, nullptr);
       } else {
-        c->lbox = CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, u"ComboLBox", u"", WS_POPUP | WS_BORDER | WS_VSCROLL,
-                                  0, 0, cs->cx, std::max(c->droppedHeight, 1), h, nullptr, cs->hInstance, nullptr);
+        c->lbox = CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, u"ComboLBox", u"",
+                                  WS_POPUP | WS_BORDER | WS_VSCROLL, 0, 0, cs->cx,
+                                  std::max(c->droppedHeight, 1), h, nullptr, cs->hInstance, nullptr);
       }
       if (!(c = ComboOf(h))) return -1;
       if (Window* lw = Get(c->lbox)) lw->control = c;
@@ -846,13 +871,16 @@ LRESULT CALLBACK ComboBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         if (kMap[i].cb == msg) lbmsg = kMap[i].lb;
       int before = c->list.cur;
       LRESULT out = CB_ERR;
-      ListMessage(c->list, IsTopLevel(w) ? nullptr : w->parent, h, ODT_COMBOBOX, (UINT)w->id, lbmsg, wp, lp, &out);
-      if ((c = ComboOf(h)) && before != c->list.cur && msg == CB_DELETESTRING && c->list.cur < 0) ComboShowSelection(c);
+      ListMessage(c->list, IsTopLevel(w) ? nullptr : w->parent, h, ODT_COMBOBOX, (UINT)w->id, lbmsg, wp, lp,
+                  &out);
+      if ((c = ComboOf(h)) && before != c->list.cur && msg == CB_DELETESTRING && c->list.cur < 0)
+        ComboShowSelection(c);
       return out;
     }
     case CB_RESETCONTENT: {
       LRESULT out;
-      ListMessage(c->list, IsTopLevel(w) ? nullptr : w->parent, h, ODT_COMBOBOX, (UINT)w->id, LB_RESETCONTENT, 0, 0, &out);
+      ListMessage(c->list, IsTopLevel(w) ? nullptr : w->parent, h, ODT_COMBOBOX, (UINT)w->id, LB_RESETCONTENT,
+                  0, 0, &out);
       if ((c = ComboOf(h))) ComboShowSelection(c);
       return CB_OKAY;
     }
@@ -868,7 +896,8 @@ LRESULT CALLBACK ComboBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       ComboShowSelection(c);
       return c->list.cur;
     case CB_SELECTSTRING: {
-      int i = FindItem(c->list, (int)wp, c->list.hasStrings && lp ? Str((LPCWSTR)lp) : ustr(), (ULONG_PTR)lp, false);
+      int i = FindItem(c->list, (int)wp, c->list.hasStrings && lp ? Str((LPCWSTR)lp) : ustr(), (ULONG_PTR)lp,
+                       false);
       if (i < 0) return CB_ERR;
       c->list.cur = i;
       ComboShowSelection(c);
@@ -942,7 +971,8 @@ LRESULT CALLBACK ComboBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       GetClientRect(h, &wr);
       info->rcItem = RECT{3, 3, wr.right - 20, wr.bottom - 3};
       info->rcButton = RECT{wr.right - 20, 2, wr.right - 2, wr.bottom - 2};
-      info->stateButton = c->type == CBS_SIMPLE ? 0x8000 /* STATE_SYSTEM_INVISIBLE */ : (c->dropped ? 0x8 : 0);
+      info->stateButton =
+          c->type == CBS_SIMPLE ? 0x8000 /* STATE_SYSTEM_INVISIBLE */ : (c->dropped ? 0x8 : 0);
       info->hwndCombo = h;
       info->hwndItem = c->edit ? c->edit : h;
       info->hwndList = c->lbox;
@@ -994,7 +1024,8 @@ LRESULT CALLBACK ComboLBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   if (c) {
     Window* cw = Get(c->combo);
     if (cw && msg >= LB_ADDSTRING && msg <= LB_ITEMFROMPOINT &&
-        ListMessage(c->list, IsTopLevel(cw) ? nullptr : cw->parent, h, ODT_COMBOBOX, (UINT)cw->id, msg, wp, lp, &out))
+        ListMessage(c->list, IsTopLevel(cw) ? nullptr : cw->parent, h, ODT_COMBOBOX, (UINT)cw->id, msg, wp,
+                    lp, &out))
       return out;
   }
   return DefWindowProcW(h, msg, wp, lp);

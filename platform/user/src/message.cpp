@@ -92,7 +92,8 @@ void PumpPosted() {
 
 using namespace zu;
 
-ZPLAT_API LRESULT WINAPI CallWindowProcW(WNDPROC lpPrevWndFunc, HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
+ZPLAT_API LRESULT WINAPI CallWindowProcW(WNDPROC lpPrevWndFunc, HWND hWnd, UINT Msg, WPARAM wParam,
+                                         LPARAM lParam) {
   if (!lpPrevWndFunc) return 0;
   State& s = S();
   ++s.sendDepth;
@@ -205,7 +206,8 @@ ZPLAT_API BOOL WINAPI TranslateMessage(const MSG* lpMsg) {
   bool shift = (GetKeyState(VK_SHIFT) & 0x8000) != 0;
   if (vk >= 'A' && vk <= 'Z')
     c = shift ? (WCHAR)vk : (WCHAR)(vk + 32);
-  else if ((vk >= '0' && vk <= '9') || vk == VK_SPACE || vk == VK_BACK || vk == VK_RETURN || vk == VK_ESCAPE || vk == VK_TAB)
+  else if ((vk >= '0' && vk <= '9') || vk == VK_SPACE || vk == VK_BACK || vk == VK_RETURN ||
+           vk == VK_ESCAPE || vk == VK_TAB)
     c = (WCHAR)vk;
   if (!c) return FALSE;
   MSG m = *lpMsg;
@@ -241,7 +243,9 @@ ZPLAT_API DWORD WINAPI GetMessagePos(void) {
   return (DWORD)MAKELONG((WORD)(SHORT)p.x, (WORD)(SHORT)p.y);
 }
 
-ZPLAT_API LONG WINAPI GetMessageTime(void) { return (LONG)S().messageTime; }
+ZPLAT_API LONG WINAPI GetMessageTime(void) {
+  return (LONG)S().messageTime;
+}
 
 ZPLAT_API UINT WINAPI RegisterWindowMessageW(LPCWSTR lpString) {
   State& s = S();
@@ -264,7 +268,8 @@ ZPLAT_API LRESULT WINAPI DefWindowProcW(HWND hWnd, UINT Msg, WPARAM wParam, LPAR
   switch (Msg) {
     case WM_NCCREATE: {
       const CREATESTRUCTW* cs = (const CREATESTRUCTW*)lParam;
-      if (cs && cs->lpszName && !IS_INTRESOURCE(cs->lpszName) && cs->lpszName[0] != 0xFFFF) w->text = Str(cs->lpszName);
+      if (cs && cs->lpszName && !IS_INTRESOURCE(cs->lpszName) && cs->lpszName[0] != 0xFFFF)
+        w->text = Str(cs->lpszName);
       return TRUE;
     }
     case WM_SETTEXT:
@@ -306,12 +311,12 @@ ZPLAT_API LRESULT WINAPI DefWindowProcW(HWND hWnd, UINT Msg, WPARAM wParam, LPAR
       return 0;
   }
   if (Msg >= WM_CTLCOLORMSGBOX && Msg <= WM_CTLCOLORSTATIC) {
-      if (Msg == WM_CTLCOLOREDIT || Msg == WM_CTLCOLORLISTBOX) {
-        GdiColors((HDC)wParam, SysColor(COLOR_WINDOWTEXT), SysColor(COLOR_WINDOW));
-        return (LRESULT)SysColorBrush(COLOR_WINDOW);
-      }
-      GdiColors((HDC)wParam, SysColor(COLOR_WINDOWTEXT), SysColor(COLOR_3DFACE));
-      return (LRESULT)SysColorBrush(COLOR_3DFACE);
+    if (Msg == WM_CTLCOLOREDIT || Msg == WM_CTLCOLORLISTBOX) {
+      GdiColors((HDC)wParam, SysColor(COLOR_WINDOWTEXT), SysColor(COLOR_WINDOW));
+      return (LRESULT)SysColorBrush(COLOR_WINDOW);
+    }
+    GdiColors((HDC)wParam, SysColor(COLOR_WINDOWTEXT), SysColor(COLOR_3DFACE));
+    return (LRESULT)SysColorBrush(COLOR_3DFACE);
   }
   switch (Msg) {
     case WM_HELP:
@@ -347,12 +352,20 @@ ZPLAT_API LRESULT WINAPI DefWindowProcW(HWND hWnd, UINT Msg, WPARAM wParam, LPAR
   return 0;
 }
 
-LRESULT CALLBACK zu::DesktopProc(HWND h, UINT m, WPARAM wp, LPARAM lp) { return DefWindowProcW(h, m, wp, lp); }
+LRESULT CALLBACK zu::DesktopProc(HWND h, UINT m, WPARAM wp, LPARAM lp) {
+  return DefWindowProcW(h, m, wp, lp);
+}
 
 // ---- Focus and activation ----
-ZPLAT_API HWND WINAPI GetFocus(void) { return S().focus; }
-ZPLAT_API HWND WINAPI GetActiveWindow(void) { return S().active; }
-ZPLAT_API HWND WINAPI GetForegroundWindow(void) { return S().active; }
+ZPLAT_API HWND WINAPI GetFocus(void) {
+  return S().focus;
+}
+ZPLAT_API HWND WINAPI GetActiveWindow(void) {
+  return S().active;
+}
+ZPLAT_API HWND WINAPI GetForegroundWindow(void) {
+  return S().active;
+}
 ZPLAT_API BOOL WINAPI SetForegroundWindow(HWND hWnd) {
   if (!Get(hWnd)) return FALSE;
   SetActiveWindow(Root(hWnd));
@@ -417,7 +430,9 @@ ZPLAT_API BOOL WINAPI ReleaseCapture(void) {
   if (old && Get(old)) Send(old, WM_CAPTURECHANGED, 0, 0);
   return TRUE;
 }
-ZPLAT_API HWND WINAPI GetCapture(void) { return S().capture; }
+ZPLAT_API HWND WINAPI GetCapture(void) {
+  return S().capture;
+}
 
 // ---- Timers ----
 ZPLAT_API UINT_PTR WINAPI SetTimer(HWND hWnd, UINT_PTR nIDEvent, UINT uElapse, TIMERPROC lpTimerFunc) {
@@ -477,14 +492,18 @@ ZPLAT_API SHORT WINAPI GetKeyState(int nVirtKey) {
   return (SHORT)(((k & 0x80) ? 0x8000 : 0) | (k & 1));
 }
 
-ZPLAT_API SHORT WINAPI GetAsyncKeyState(int vKey) { return (SHORT)(GetKeyState(vKey) & 0x8000); }
+ZPLAT_API SHORT WINAPI GetAsyncKeyState(int vKey) {
+  return (SHORT)(GetKeyState(vKey) & 0x8000);
+}
 
 ZPLAT_API HCURSOR WINAPI SetCursor(HCURSOR hCursor) {
   HCURSOR old = S().currentCursor;
   S().currentCursor = hCursor;
   return old;
 }
-ZPLAT_API HCURSOR WINAPI GetCursor(void) { return S().currentCursor; }
+ZPLAT_API HCURSOR WINAPI GetCursor(void) {
+  return S().currentCursor;
+}
 
 // ---- System values (a 96-dpi, 1920 x 1080 screen with the usual metrics) ----
 ZPLAT_API int WINAPI GetSystemMetrics(int nIndex) {
@@ -568,15 +587,23 @@ ZPLAT_API int WINAPI GetSystemMetrics(int nIndex) {
   return 0;
 }
 
-ZPLAT_API DWORD WINAPI GetSysColor(int nIndex) { return SysColor(nIndex); }
-ZPLAT_API HBRUSH WINAPI GetSysColorBrush(int nIndex) { return SysColorBrush(nIndex); }
+ZPLAT_API DWORD WINAPI GetSysColor(int nIndex) {
+  return SysColor(nIndex);
+}
+ZPLAT_API HBRUSH WINAPI GetSysColorBrush(int nIndex) {
+  return SysColorBrush(nIndex);
+}
 
 // The system font's base units: 8 x 16 pixels.
-ZPLAT_API LONG WINAPI GetDialogBaseUnits(void) { return MAKELONG(8, 16); }
+ZPLAT_API LONG WINAPI GetDialogBaseUnits(void) {
+  return MAKELONG(8, 16);
+}
 
 ZPLAT_API BOOL WINAPI MessageBeep(UINT uType) {
   S().beeps.push_back(uType);
   return TRUE;
 }
 
-ZPLAT_API UINT WINAPI GetDoubleClickTime(void) { return 500; }
+ZPLAT_API UINT WINAPI GetDoubleClickTime(void) {
+  return 500;
+}

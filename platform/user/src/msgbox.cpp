@@ -14,9 +14,9 @@
 namespace zu {
 
 static int DefaultAnswer(UINT type) {
-  static const int kButtons[][3] = {{IDOK, 0, 0},         {IDOK, IDCANCEL, 0},    {IDABORT, IDRETRY, IDIGNORE},
-                                    {IDYES, IDNO, IDCANCEL}, {IDYES, IDNO, 0},    {IDRETRY, IDCANCEL, 0},
-                                    {IDCANCEL, IDTRYAGAIN, IDCONTINUE}};
+  static const int kButtons[][3] = {
+      {IDOK, 0, 0},     {IDOK, IDCANCEL, 0},    {IDABORT, IDRETRY, IDIGNORE},      {IDYES, IDNO, IDCANCEL},
+      {IDYES, IDNO, 0}, {IDRETRY, IDCANCEL, 0}, {IDCANCEL, IDTRYAGAIN, IDCONTINUE}};
   UINT kind = type & MB_TYPEMASK;
   if (kind > 6) kind = 0;
   UINT def = (type & MB_DEFMASK) >> 8;
@@ -90,7 +90,8 @@ static BOOL FileDialog(OPENFILENAMEW* ofn, bool save) {
     s.commDlgError = CDERR_INITIALIZATION;
     return FALSE;
   }
-  zplat::CommonDialogRecord rec{save ? u"save" : u"open", ofn->hwndOwner, Str(ofn->lpstrTitle), ofn->Flags, u"", false, u""};
+  zplat::CommonDialogRecord rec{
+      save ? u"save" : u"open", ofn->hwndOwner, Str(ofn->lpstrTitle), ofn->Flags, u"", false, u""};
   zplat::FileDialogAnswer answer;
   answer.ok = false;
   if (!s.fileAnswers.empty()) {
@@ -104,7 +105,8 @@ static BOOL FileDialog(OPENFILENAMEW* ofn, bool save) {
   FileDialogSession session{ofn, Str(ofn->lpstrFile), {}};
   FileDialogSession* outer = g_session;
   g_session = &session;
-  HWND frame = CreateDialogIndirectParamW(nullptr, (LPCDLGTEMPLATEW)EmptyTemplate(WS_POPUP | WS_CAPTION), owner, FrameProc, 0);
+  HWND frame = CreateDialogIndirectParamW(nullptr, (LPCDLGTEMPLATEW)EmptyTemplate(WS_POPUP | WS_CAPTION),
+                                          owner, FrameProc, 0);
   if (frame) SetWindowTextW(frame, ofn->lpstrTitle ? ofn->lpstrTitle : (save ? u"Save As" : u"Open"));
   HWND child = nullptr;
   if (frame && (ofn->Flags & OFN_ENABLEHOOK) && ofn->lpfnHook) {
@@ -114,7 +116,8 @@ static BOOL FileDialog(OPENFILENAMEW* ofn, bool save) {
     } else if (ofn->Flags & OFN_ENABLETEMPLATE) {
       child = CreateDialogParamW(ofn->hInstance, ofn->lpTemplateName, frame, hook, (LPARAM)ofn);
     } else {
-      child = CreateDialogIndirectParamW(nullptr, (LPCDLGTEMPLATEW)EmptyTemplate(WS_CHILD | DS_CONTROL), frame, hook, (LPARAM)ofn);
+      child = CreateDialogIndirectParamW(nullptr, (LPCDLGTEMPLATEW)EmptyTemplate(WS_CHILD | DS_CONTROL),
+                                         frame, hook, (LPARAM)ofn);
     }
     if (!child) {
       s.commDlgError = CDERR_DIALOGFAILURE;
@@ -173,7 +176,8 @@ static BOOL FileDialog(OPENFILENAMEW* ofn, bool save) {
     size_t dot = path.find_last_of(u'.');
     ofn->nFileOffset = (WORD)(slash == ustr::npos ? 0 : slash + 1);
     ofn->nFileExtension = (WORD)((dot == ustr::npos || dot < ofn->nFileOffset) ? path.size() : dot + 1);
-    if (ofn->lpstrFileTitle && ofn->nMaxFileTitle) CopyOut(path.substr(ofn->nFileOffset), ofn->lpstrFileTitle, (int)ofn->nMaxFileTitle);
+    if (ofn->lpstrFileTitle && ofn->nMaxFileTitle)
+      CopyOut(path.substr(ofn->nFileOffset), ofn->lpstrFileTitle, (int)ofn->nMaxFileTitle);
     rec.result = path;
   }
   if (Get(frame)) DestroyWindow(frame);
@@ -211,9 +215,15 @@ ZPLAT_API int WINAPI MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UIN
   return MessageBoxW(hWnd, text.c_str(), lpCaption ? caption.c_str() : nullptr, uType);
 }
 
-ZPLAT_API BOOL WINAPI GetOpenFileNameW(LPOPENFILENAMEW ofn) { return FileDialog(ofn, false); }
-ZPLAT_API BOOL WINAPI GetSaveFileNameW(LPOPENFILENAMEW ofn) { return FileDialog(ofn, true); }
-ZPLAT_API DWORD WINAPI CommDlgExtendedError(void) { return S().commDlgError; }
+ZPLAT_API BOOL WINAPI GetOpenFileNameW(LPOPENFILENAMEW ofn) {
+  return FileDialog(ofn, false);
+}
+ZPLAT_API BOOL WINAPI GetSaveFileNameW(LPOPENFILENAMEW ofn) {
+  return FileDialog(ofn, true);
+}
+ZPLAT_API DWORD WINAPI CommDlgExtendedError(void) {
+  return S().commDlgError;
+}
 
 ZPLAT_API BOOL WINAPI ChooseColorW(LPCHOOSECOLORW cc) {
   State& s = S();
@@ -231,7 +241,8 @@ ZPLAT_API BOOL WINAPI ChooseColorW(LPCHOOSECOLORW cc) {
   if (answer.ok) {
     cc->rgbResult = answer.color & 0xFFFFFF;
     char buf[16];
-    snprintf(buf, sizeof buf, "#%02X%02X%02X", GetRValue(cc->rgbResult), GetGValue(cc->rgbResult), GetBValue(cc->rgbResult));
+    snprintf(buf, sizeof buf, "#%02X%02X%02X", GetRValue(cc->rgbResult), GetGValue(cc->rgbResult),
+             GetBValue(cc->rgbResult));
     rec.result = FromAscii(buf);
   }
   rec.ok = answer.ok;
@@ -256,7 +267,8 @@ static LPITEMIDLIST MakeIdList(const ustr& path) {
 ZPLAT_API LPITEMIDLIST WINAPI SHBrowseForFolderW(LPBROWSEINFOW lpbi) {
   State& s = S();
   if (!lpbi) return nullptr;
-  zplat::CommonDialogRecord rec{u"folder", lpbi->hwndOwner, Str(lpbi->lpszTitle), lpbi->ulFlags, u"", false, u""};
+  zplat::CommonDialogRecord rec{u"folder", lpbi->hwndOwner, Str(lpbi->lpszTitle), lpbi->ulFlags, u"", false,
+                                u""};
   zplat::FolderAnswer answer{false, u""};
   if (!s.folderAnswers.empty()) {
     answer = s.folderAnswers.front();
@@ -268,10 +280,12 @@ ZPLAT_API LPITEMIDLIST WINAPI SHBrowseForFolderW(LPBROWSEINFOW lpbi) {
   status = &rec.status;
   // The browse window answers the messages its callback sends it.
   DLGPROC browseProc = [](HWND h, UINT msg, WPARAM wp, LPARAM lp) -> INT_PTR {
-    if (msg == BFFM_SETSTATUSTEXTW && status) *status = IS_INTRESOURCE((LPCWSTR)lp) ? ustr() : Str((LPCWSTR)lp);
+    if (msg == BFFM_SETSTATUSTEXTW && status)
+      *status = IS_INTRESOURCE((LPCWSTR)lp) ? ustr() : Str((LPCWSTR)lp);
     return msg == BFFM_SETSTATUSTEXTW || msg == BFFM_ENABLEOK || msg == BFFM_SETSELECTIONW;
   };
-  HWND frame = CreateDialogIndirectParamW(nullptr, (LPCDLGTEMPLATEW)EmptyTemplate(WS_POPUP | WS_CAPTION), owner, browseProc, 0);
+  HWND frame = CreateDialogIndirectParamW(nullptr, (LPCDLGTEMPLATEW)EmptyTemplate(WS_POPUP | WS_CAPTION),
+                                          owner, browseProc, 0);
   if (frame) {
     SetWindowTextW(frame, u"Browse For Folder");
     ShowWindow(frame, SW_SHOW);
@@ -309,13 +323,20 @@ ZPLAT_API BOOL WINAPI SHGetPathFromIDListW(LPCITEMIDLIST pidl, LPWSTR pszPath) {
   return TRUE;
 }
 
-ZPLAT_API void WINAPI ILFree(LPITEMIDLIST pidl) { CoTaskMemFree(pidl); }
-ZPLAT_API LPVOID WINAPI CoTaskMemAlloc(SIZE_T cb) { return malloc(cb ? cb : 1); }
-ZPLAT_API void WINAPI CoTaskMemFree(LPVOID pv) { free(pv); }
+ZPLAT_API void WINAPI ILFree(LPITEMIDLIST pidl) {
+  CoTaskMemFree(pidl);
+}
+ZPLAT_API LPVOID WINAPI CoTaskMemAlloc(SIZE_T cb) {
+  return malloc(cb ? cb : 1);
+}
+ZPLAT_API void WINAPI CoTaskMemFree(LPVOID pv) {
+  free(pv);
+}
 
 ZPLAT_API HINSTANCE WINAPI ShellExecuteW(HWND hwnd, LPCWSTR lpOperation, LPCWSTR lpFile, LPCWSTR lpParameters,
                                          LPCWSTR lpDirectory, INT nShowCmd) {
-  S().shell.push_back(zplat::ShellRecord{hwnd, Str(lpOperation), Str(lpFile), Str(lpParameters), Str(lpDirectory), nShowCmd});
+  S().shell.push_back(
+      zplat::ShellRecord{hwnd, Str(lpOperation), Str(lpFile), Str(lpParameters), Str(lpDirectory), nShowCmd});
   if (!lpFile || !*lpFile) return (HINSTANCE)(ULONG_PTR)ERROR_FILE_NOT_FOUND;
   return (HINSTANCE)(ULONG_PTR)42;  // above 32: success
 }
@@ -331,8 +352,12 @@ ZPLAT_API HWND WINAPI HtmlHelpW(HWND hwndCaller, LPCWSTR pszFile, UINT uCommand,
   return nullptr;
 }
 
-ZPLAT_API void WINAPI OutputDebugStringW(LPCWSTR lpOutputString) { S().debugOutput.push_back(Str(lpOutputString)); }
-ZPLAT_API void WINAPI OutputDebugStringA(LPCSTR lpOutputString) { S().debugOutput.push_back(FromAscii(lpOutputString)); }
+ZPLAT_API void WINAPI OutputDebugStringW(LPCWSTR lpOutputString) {
+  S().debugOutput.push_back(Str(lpOutputString));
+}
+ZPLAT_API void WINAPI OutputDebugStringA(LPCSTR lpOutputString) {
+  S().debugOutput.push_back(FromAscii(lpOutputString));
+}
 
 // ---- Popup menus ----
 ZPLAT_API BOOL WINAPI TrackPopupMenu(HMENU hMenu, UINT uFlags, int x, int y, int nReserved, HWND hWnd,
@@ -343,8 +368,8 @@ ZPLAT_API BOOL WINAPI TrackPopupMenu(HMENU hMenu, UINT uFlags, int x, int y, int
     cmd = s.menuAnswers.front();
     s.menuAnswers.pop_front();
   }
-  s.commonDialogs.push_back(
-      zplat::CommonDialogRecord{u"menu", hWnd, u"", uFlags, cmd ? FromAscii(std::to_string(cmd).c_str()) : u"", cmd != 0, u""});
+  s.commonDialogs.push_back(zplat::CommonDialogRecord{
+      u"menu", hWnd, u"", uFlags, cmd ? FromAscii(std::to_string(cmd).c_str()) : u"", cmd != 0, u""});
   if (uFlags & TPM_RETURNCMD) return cmd;
   if (cmd && hWnd && !(uFlags & TPM_NONOTIFY)) PostMessageW(hWnd, WM_COMMAND, MAKEWPARAM(cmd, 0), 0);
   return TRUE;

@@ -98,11 +98,13 @@ void ApplyLease(const Lease& l) {
     vis = RECT{org.x, org.y, org.x + c.right, org.y + c.bottom};
   }
   // Clip to every ancestor's client area.
-  for (Window* p = IsTopLevel(w) ? nullptr : Get(w->parent); p; p = IsTopLevel(p) ? nullptr : Get(p->parent)) {
+  for (Window* p = IsTopLevel(w) ? nullptr : Get(w->parent); p;
+       p = IsTopLevel(p) ? nullptr : Get(p->parent)) {
     POINT po = ClientOrigin(p);
     RECT pc;
     GetClientRect(p->hwnd, &pc);
-    RECT pr{po.x - rootRect.left, po.y - rootRect.top, po.x - rootRect.left + pc.right, po.y - rootRect.top + pc.bottom};
+    RECT pr{po.x - rootRect.left, po.y - rootRect.top, po.x - rootRect.left + pc.right,
+            po.y - rootRect.top + pc.bottom};
     IntersectRect(&vis, &vis, &pr);
   }
   g.setOrigin(l.dc, org.x, org.y, &vis);
@@ -121,7 +123,8 @@ HDC AcquireDC(Window* w, bool client) {
     g_leases.push_back(Lease{dc, w->hwnd, root, client});
     return dc;
   }
-  LONG cx = std::max<LONG>(1, r->rect.right - r->rect.left), cy = std::max<LONG>(1, r->rect.bottom - r->rect.top);
+  LONG cx = std::max<LONG>(1, r->rect.right - r->rect.left),
+       cy = std::max<LONG>(1, r->rect.bottom - r->rect.top);
   HDC dc;
   auto it = g_surfaces.find(root);
   if (it == g_surfaces.end()) {
@@ -160,12 +163,15 @@ static void DropSurface(HWND root) {
   auto it = g_surfaces.find(root);
   if (it == g_surfaces.end()) return;
   if (G().releaseSurface) G().releaseSurface(it->second);
-  g_leases.erase(std::remove_if(g_leases.begin(), g_leases.end(), [&](const Lease& l) { return l.dc == it->second; }),
-                 g_leases.end());
+  g_leases.erase(
+      std::remove_if(g_leases.begin(), g_leases.end(), [&](const Lease& l) { return l.dc == it->second; }),
+      g_leases.end());
   g_surfaces.erase(it);
 }
 
-void ForgetWindowSurface(HWND hwnd) { DropSurface(hwnd); }
+void ForgetWindowSurface(HWND hwnd) {
+  DropSurface(hwnd);
+}
 
 HDC WindowSurface(HWND root) {
   auto it = g_surfaces.find(root);
@@ -173,7 +179,9 @@ HDC WindowSurface(HWND root) {
 }
 
 // System colours are GDI's (0 in a process without GDI).
-COLORREF SysColor(int index) { return G().sysColor ? G().sysColor(index) : 0; }
+COLORREF SysColor(int index) {
+  return G().sysColor ? G().sysColor(index) : 0;
+}
 
 HBRUSH SysColorBrush(int index) {
   auto it = g_sysBrushes.find(index);
@@ -189,10 +197,12 @@ void DestroyIconObject(HICON icon) {
 
 // Dialog fonts: the character cell of the usual dialog faces at 96 dpi, which is what the base
 // units of a dialog come from (average character width, character height).
-HFONT MakeDialogFont(const ustr& face, int pointSize, int weight, bool italic, BYTE charset, int* baseX, int* baseY) {
+HFONT MakeDialogFont(const ustr& face, int pointSize, int weight, bool italic, BYTE charset, int* baseX,
+                     int* baseY) {
   static const struct {
     int points, x, y;
-  } kCells[] = {{7, 5, 12}, {8, 6, 13}, {9, 7, 15}, {10, 7, 16}, {11, 8, 18}, {12, 8, 20}, {14, 10, 23}, {0, 0, 0}};
+  } kCells[] = {{7, 5, 12},  {8, 6, 13},  {9, 7, 15},   {10, 7, 16},
+                {11, 8, 18}, {12, 8, 20}, {14, 10, 23}, {0, 0, 0}};
   int px = (pointSize * 96 + 36) / 72;
   *baseY = px + (px + 3) / 5;
   *baseX = (*baseY * 46 + 50) / 100;
@@ -241,7 +251,9 @@ void GdiColors(HDC dc, COLORREF text, COLORREF back) {
   if (G().setBkColor) G().setBkColor(dc, back);
 }
 
-bool WindowDCIsReal(HDC dc) { return !g_placeholders.count(dc); }
+bool WindowDCIsReal(HDC dc) {
+  return !g_placeholders.count(dc);
+}
 
 void PaintWindow(HWND hwnd) {
   Window* w = Get(hwnd);
@@ -253,7 +265,6 @@ void PaintWindow(HWND hwnd) {
 }  // namespace zu
 
 using namespace zu;
-
 
 ZPLAT_API BOOL WINAPI InvalidateRect(HWND hWnd, const RECT* lpRect, BOOL bErase) {
   if (!hWnd) {
@@ -292,7 +303,8 @@ void zu::PaintFrame(HWND hwnd) {
     RECT cap{frame, frame, r.right - frame, in.top};
     GdiFill(dc, &cap, SysColorBrush(hwnd == S().active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION));
     RECT text{cap.left + 6, cap.top, cap.right, cap.bottom};
-    GdiText(dc, nullptr, w->text, text, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX, SysColor(COLOR_CAPTIONTEXT));
+    GdiText(dc, nullptr, w->text, text, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX,
+            SysColor(COLOR_CAPTIONTEXT));
   }
   ReleaseWindowDC(dc);
 }
@@ -337,13 +349,15 @@ ZPLAT_API BOOL WINAPI RedrawWindow(HWND hWnd, const RECT* lprcUpdate, HRGN hrgnU
     InvalidateRect(hWnd, lprcUpdate, (flags & RDW_ERASE) != 0);
     if (flags & RDW_ALLCHILDREN)
       EnumChildWindows(
-          hWnd, [](HWND c, LPARAM e) -> BOOL { return InvalidateRect(c, nullptr, (BOOL)e); }, (flags & RDW_ERASE) != 0);
+          hWnd, [](HWND c, LPARAM e) -> BOOL { return InvalidateRect(c, nullptr, (BOOL)e); },
+          (flags & RDW_ERASE) != 0);
   }
   if (flags & RDW_VALIDATE) ValidateRect(hWnd, lprcUpdate);
   if (flags & RDW_UPDATENOW) {
     UpdateWindow(hWnd);
     if (flags & RDW_ALLCHILDREN)
-      EnumChildWindows(hWnd, [](HWND c, LPARAM) -> BOOL { return UpdateWindow(c); }, 0);
+      EnumChildWindows(
+          hWnd, [](HWND c, LPARAM) -> BOOL { return UpdateWindow(c); }, 0);
   }
   return TRUE;
 }
@@ -410,7 +424,8 @@ ZPLAT_API int WINAPI ScrollWindowEx(HWND hWnd, int dx, int dy, const RECT* prcSc
           if (!IntersectRect(&x, &r, prcScroll)) continue;
         }
         OffsetRect(&r, dx, dy);
-        SetWindowPos(c, nullptr, r.left, r.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
+        SetWindowPos(c, nullptr, r.left, r.top, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
       }
   }
   RECT c;

@@ -48,7 +48,9 @@ Image ImageOfHandle(void* handle) {
   return img;
 }
 
-Image ImageOf(HINSTANCE instance) { return ImageOfHandle(ZPlatModuleDlHandle((HMODULE)instance)); }
+Image ImageOf(HINSTANCE instance) {
+  return ImageOfHandle(ZPlatModuleDlHandle((HMODULE)instance));
+}
 
 struct Entry {
   const BYTE* header;
@@ -95,7 +97,8 @@ void Walk(const Image& img, F&& f) {
     DWORD dataSize, headerSize;
     memcpy(&dataSize, p, 4);
     memcpy(&headerSize, p + 4, 4);
-    if (headerSize < 24 || (size_t)(end - p) < headerSize || (size_t)(end - p) - headerSize < dataSize) return;
+    if (headerSize < 24 || (size_t)(end - p) < headerSize || (size_t)(end - p) - headerSize < dataSize)
+      return;
     Entry e{};
     e.header = p;
     e.data = p + headerSize;
@@ -164,7 +167,8 @@ const BYTE* Find(HINSTANCE instance, const WCHAR* name, const WCHAR* type, int l
     if (language == 0 && !found) found = any;
   }
   if (!found)
-    *error = !typeSeen ? ERROR_RESOURCE_TYPE_NOT_FOUND : (!nameSeen ? ERROR_RESOURCE_NAME_NOT_FOUND : ERROR_RESOURCE_LANG_NOT_FOUND);
+    *error = !typeSeen ? ERROR_RESOURCE_TYPE_NOT_FOUND
+                       : (!nameSeen ? ERROR_RESOURCE_NAME_NOT_FOUND : ERROR_RESOURCE_LANG_NOT_FOUND);
   return found;
 }
 
@@ -364,7 +368,8 @@ const void* FindResourceData(HINSTANCE instance, const WCHAR* name, const WCHAR*
 size_t ResourceBytesFrom(const void* p) {
   Dl_info info;
   if (!p || !dladdr(p, &info) || !info.dli_fname) return 0;
-  void* handle = dlopen(info.dli_fname && *info.dli_fname ? info.dli_fname : nullptr, RTLD_LAZY | RTLD_NOLOAD);
+  void* handle =
+      dlopen(info.dli_fname && *info.dli_fname ? info.dli_fname : nullptr, RTLD_LAZY | RTLD_NOLOAD);
   if (!handle) return 0;
   Image img = ImageOfHandle(handle);
   dlclose(handle);
@@ -412,7 +417,8 @@ HICON LoadIconInternal(HINSTANCE instance, const WCHAR* name, bool cursor, int c
     return icon;
   }
   DWORD size;
-  const BYTE* dir = (const BYTE*)FindResourceData(instance, name, cursor ? RT_GROUP_CURSOR : RT_GROUP_ICON, &size);
+  const BYTE* dir =
+      (const BYTE*)FindResourceData(instance, name, cursor ? RT_GROUP_CURSOR : RT_GROUP_ICON, &size);
   if (!dir) return nullptr;
   if (size < 6) {
     SetLastError(ERROR_INVALID_DATA);
@@ -456,7 +462,8 @@ HICON LoadIconInternal(HINSTANCE instance, const WCHAR* name, bool cursor, int c
   WORD id;
   memcpy(&id, dir + 6 + best * 14 + 12, 2);
   DWORD isize;
-  const BYTE* img = (const BYTE*)FindResourceData(instance, MAKEINTRESOURCEW(id), cursor ? RT_CURSOR : RT_ICON, &isize);
+  const BYTE* img =
+      (const BYTE*)FindResourceData(instance, MAKEINTRESOURCEW(id), cursor ? RT_CURSOR : RT_ICON, &isize);
   if (!img) return nullptr;
   DWORD hx = 0, hy = 0;
   if (cursor) {
@@ -510,7 +517,9 @@ ZPLAT_API HGLOBAL WINAPI LoadResource(HMODULE hModule, HRSRC hResInfo) {
   return (HGLOBAL)data;
 }
 
-ZPLAT_API LPVOID WINAPI LockResource(HGLOBAL hResData) { return hResData; }
+ZPLAT_API LPVOID WINAPI LockResource(HGLOBAL hResData) {
+  return hResData;
+}
 
 ZPLAT_API DWORD WINAPI SizeofResource(HMODULE hModule, HRSRC hResInfo) {
   const BYTE* data;
@@ -522,7 +531,9 @@ ZPLAT_API DWORD WINAPI SizeofResource(HMODULE hModule, HRSRC hResInfo) {
   return size;
 }
 
-ZPLAT_API BOOL WINAPI FreeResource(HGLOBAL hResData) { return FALSE; }
+ZPLAT_API BOOL WINAPI FreeResource(HGLOBAL hResData) {
+  return FALSE;
+}
 
 ZPLAT_API int WINAPI LoadStringW(HINSTANCE hInstance, UINT uID, LPWSTR lpBuffer, int cchBufferMax) {
   if (!lpBuffer) {
@@ -531,7 +542,8 @@ ZPLAT_API int WINAPI LoadStringW(HINSTANCE hInstance, UINT uID, LPWSTR lpBuffer,
   }
   if (cchBufferMax > 0) lpBuffer[0] = 0;
   DWORD size;
-  const BYTE* p = (const BYTE*)FindResourceData(hInstance, MAKEINTRESOURCEW((uID >> 4) + 1), RT_STRING, &size);
+  const BYTE* p =
+      (const BYTE*)FindResourceData(hInstance, MAKEINTRESOURCEW((uID >> 4) + 1), RT_STRING, &size);
   if (!p) return 0;
   const BYTE* end = p + size;
   for (UINT i = 0; i < 16; ++i) {
@@ -614,7 +626,9 @@ ZPLAT_API BOOL WINAPI DestroyIcon(HICON hIcon) {
   return TRUE;
 }
 
-ZPLAT_API BOOL WINAPI DestroyCursor(HCURSOR hCursor) { return DestroyIcon(hCursor); }
+ZPLAT_API BOOL WINAPI DestroyCursor(HCURSOR hCursor) {
+  return DestroyIcon(hCursor);
+}
 
 ZPLAT_API HICON WINAPI CreateIconIndirect(PICONINFO piconinfo) {
   auto create = GdiFn<decltype(&ZPlatGdiCreateIcon)>("ZPlatGdiCreateIcon");
@@ -622,13 +636,15 @@ ZPLAT_API HICON WINAPI CreateIconIndirect(PICONINFO piconinfo) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
   }
-  return create(piconinfo->hbmMask, piconinfo->hbmColor, piconinfo->fIcon, piconinfo->xHotspot, piconinfo->yHotspot);
+  return create(piconinfo->hbmMask, piconinfo->hbmColor, piconinfo->fIcon, piconinfo->xHotspot,
+                piconinfo->yHotspot);
 }
 
 ZPLAT_API BOOL WINAPI GetIconInfo(HICON hIcon, PICONINFO piconinfo) {
   auto get = GdiFn<decltype(&ZPlatGdiGetIconBitmaps)>("ZPlatGdiGetIconBitmaps");
   if (!piconinfo || !get ||
-      !get(hIcon, &piconinfo->hbmMask, &piconinfo->hbmColor, &piconinfo->fIcon, &piconinfo->xHotspot, &piconinfo->yHotspot)) {
+      !get(hIcon, &piconinfo->hbmMask, &piconinfo->hbmColor, &piconinfo->fIcon, &piconinfo->xHotspot,
+           &piconinfo->yHotspot)) {
     SetLastError(ERROR_INVALID_ICON_HANDLE);
     return FALSE;
   }

@@ -12,7 +12,8 @@ void ResetUser() {
   std::vector<HWND> tops = s.topLevel;
   for (HWND h : tops)
     if (Get(h)) DestroyWindow(h);
-  s.classes.erase(std::remove_if(s.classes.begin(), s.classes.end(), [](const std::unique_ptr<WndClass>& c) { return !c->system; }),
+  s.classes.erase(std::remove_if(s.classes.begin(), s.classes.end(),
+                                 [](const std::unique_ptr<WndClass>& c) { return !c->system; }),
                   s.classes.end());
   {
     std::lock_guard<std::recursive_mutex> guard(s.lock);
@@ -43,9 +44,13 @@ void ResetUser() {
   CollectGarbage();
 }
 
-void PumpMessages() { PumpPosted(); }
+void PumpMessages() {
+  PumpPosted();
+}
 
-HDC WindowSurface(HWND topLevel) { return zu::WindowSurface(topLevel); }
+HDC WindowSurface(HWND topLevel) {
+  return zu::WindowSurface(topLevel);
+}
 
 void AdvanceClock(unsigned ms) {
   State& s = S();
@@ -53,7 +58,8 @@ void AdvanceClock(unsigned ms) {
   for (;;) {
     Timer* next = nullptr;
     for (auto& t : s.timers)
-      if (t.due <= target && (!next || t.due < next->due || (t.due == next->due && t.serial < next->serial))) next = &t;
+      if (t.due <= target && (!next || t.due < next->due || (t.due == next->due && t.serial < next->serial)))
+        next = &t;
     if (!next) break;
     s.clock = next->due;
     next->due += next->elapse;
@@ -71,7 +77,9 @@ void AdvanceClock(unsigned ms) {
   s.clock = target;
 }
 
-unsigned long long Clock() { return S().clock; }
+unsigned long long Clock() {
+  return S().clock;
+}
 
 void SetKeyState(int vk, bool down, bool toggled) {
   S().keys[vk & 0xFF] = (BYTE)((down ? 0x80 : 0) | (toggled ? 1 : 0));
@@ -161,8 +169,12 @@ void Scroll(HWND hwnd, int bar, int code, int pos) {
   PumpPosted();
 }
 
-void PushDialogScript(std::function<void(HWND)> step) { S().dialogScripts.push_back(std::move(step)); }
-const std::vector<DialogRecord>& DialogLog() { return S().dialogs; }
+void PushDialogScript(std::function<void(HWND)> step) {
+  S().dialogScripts.push_back(std::move(step));
+}
+const std::vector<DialogRecord>& DialogLog() {
+  return S().dialogs;
+}
 
 void PushMessageBoxAnswer(int answer) {
   S().messageBoxAnswers.push_back([answer](const MessageBoxRecord&) { return answer; });
@@ -170,17 +182,37 @@ void PushMessageBoxAnswer(int answer) {
 void PushMessageBoxHandler(std::function<int(const MessageBoxRecord&)> handler) {
   S().messageBoxAnswers.push_back(std::move(handler));
 }
-const std::vector<MessageBoxRecord>& MessageBoxLog() { return S().messageBoxes; }
+const std::vector<MessageBoxRecord>& MessageBoxLog() {
+  return S().messageBoxes;
+}
 
-void PushFileDialogAnswer(const FileDialogAnswer& answer) { S().fileAnswers.push_back(answer); }
-void PushFolderAnswer(const FolderAnswer& answer) { S().folderAnswers.push_back(answer); }
-void PushColorAnswer(const ColorAnswer& answer) { S().colorAnswers.push_back(answer); }
-void PushMenuAnswer(int command) { S().menuAnswers.push_back(command); }
-const std::vector<CommonDialogRecord>& CommonDialogLog() { return S().commonDialogs; }
+void PushFileDialogAnswer(const FileDialogAnswer& answer) {
+  S().fileAnswers.push_back(answer);
+}
+void PushFolderAnswer(const FolderAnswer& answer) {
+  S().folderAnswers.push_back(answer);
+}
+void PushColorAnswer(const ColorAnswer& answer) {
+  S().colorAnswers.push_back(answer);
+}
+void PushMenuAnswer(int command) {
+  S().menuAnswers.push_back(command);
+}
+const std::vector<CommonDialogRecord>& CommonDialogLog() {
+  return S().commonDialogs;
+}
 
-const std::vector<HelpRecord>& HelpLog() { return S().help; }
-const std::vector<ShellRecord>& ShellLog() { return S().shell; }
-const std::vector<std::u16string>& DebugOutputLog() { return S().debugOutput; }
-const std::vector<UINT>& BeepLog() { return S().beeps; }
+const std::vector<HelpRecord>& HelpLog() {
+  return S().help;
+}
+const std::vector<ShellRecord>& ShellLog() {
+  return S().shell;
+}
+const std::vector<std::u16string>& DebugOutputLog() {
+  return S().debugOutput;
+}
+const std::vector<UINT>& BeepLog() {
+  return S().beeps;
+}
 
 }  // namespace zplat

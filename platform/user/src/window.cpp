@@ -13,7 +13,9 @@ size_t Len(const WCHAR* s) {
     while (s[n]) ++n;
   return n;
 }
-ustr Str(const WCHAR* s) { return s ? ustr(s, Len(s)) : ustr(); }
+ustr Str(const WCHAR* s) {
+  return s ? ustr(s, Len(s)) : ustr();
+}
 static WCHAR Upper(WCHAR c) {
   if (c >= u'a' && c <= u'z') return c - 32;
   if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return c - 32;
@@ -27,7 +29,9 @@ int CompareNoCase(const ustr& a, const ustr& b) {
   }
   return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
-bool EqualNoCase(const ustr& a, const ustr& b) { return a.size() == b.size() && CompareNoCase(a, b) == 0; }
+bool EqualNoCase(const ustr& a, const ustr& b) {
+  return a.size() == b.size() && CompareNoCase(a, b) == 0;
+}
 bool StartsWithNoCase(const ustr& text, const ustr& prefix) {
   return text.size() >= prefix.size() && EqualNoCase(text.substr(0, prefix.size()), prefix);
 }
@@ -106,7 +110,9 @@ Window* GetOrFail(HWND hwnd) {
   return w;
 }
 
-bool IsTopLevel(const Window* w) { return !(w->style & WS_CHILD) || !w->parent; }
+bool IsTopLevel(const Window* w) {
+  return !(w->style & WS_CHILD) || !w->parent;
+}
 
 HWND Root(HWND hwnd) {
   Window* w = Get(hwnd);
@@ -137,7 +143,8 @@ WndClass* FindClass(const WCHAR* name, HINSTANCE instance) {
   WndClass* global = nullptr;
   for (auto& c : s.classes) {
     if (!SameName(c.get(), name)) continue;
-    if (!c->system && !(c->info.style & CS_GLOBALCLASS) && instance && c->info.hInstance && c->info.hInstance != instance) {
+    if (!c->system && !(c->info.style & CS_GLOBALCLASS) && instance && c->info.hInstance &&
+        c->info.hInstance != instance) {
       if (!global) global = c.get();
       continue;
     }
@@ -215,7 +222,8 @@ RECT NonClientInsets(const Window* w) {
   if (w->exStyle & WS_EX_STATICEDGE) frame += 1;
   r.left = r.top = r.right = r.bottom = frame;
   if ((w->style & WS_CAPTION) == WS_CAPTION)
-    r.top += (w->exStyle & WS_EX_TOOLWINDOW) ? GetSystemMetrics(SM_CYSMCAPTION) : GetSystemMetrics(SM_CYCAPTION);
+    r.top +=
+        (w->exStyle & WS_EX_TOOLWINDOW) ? GetSystemMetrics(SM_CYSMCAPTION) : GetSystemMetrics(SM_CYCAPTION);
   if (w->vscrollShown) r.right += GetSystemMetrics(SM_CXVSCROLL);
   if (w->hscrollShown) r.bottom += GetSystemMetrics(SM_CYHSCROLL);
   return r;
@@ -241,7 +249,8 @@ POINT ClientOrigin(const Window* w) {
 
 void SetWindowRectInternal(Window* w, const RECT& r, bool notify) {
   bool moved = r.left != w->rect.left || r.top != w->rect.top;
-  bool sized = (r.right - r.left) != (w->rect.right - w->rect.left) || (r.bottom - r.top) != (w->rect.bottom - w->rect.top);
+  bool sized = (r.right - r.left) != (w->rect.right - w->rect.left) ||
+               (r.bottom - r.top) != (w->rect.bottom - w->rect.top);
   w->rect = r;
   if (!notify) return;
   HWND h = w->hwnd;
@@ -339,9 +348,9 @@ ZPLAT_API BOOL WINAPI GetClassInfoExW(HINSTANCE hInstance, LPCWSTR lpszClass, LP
 }
 
 // ---- Creation and destruction ----
-ZPLAT_API HWND WINAPI CreateWindowExW(DWORD dwExStyle, LPCWSTR lpClassName, LPCWSTR lpWindowName, DWORD dwStyle, int X,
-                                      int Y, int nWidth, int nHeight, HWND hWndParent, HMENU hMenu,
-                                      HINSTANCE hInstance, LPVOID lpParam) {
+ZPLAT_API HWND WINAPI CreateWindowExW(DWORD dwExStyle, LPCWSTR lpClassName, LPCWSTR lpWindowName,
+                                      DWORD dwStyle, int X, int Y, int nWidth, int nHeight, HWND hWndParent,
+                                      HMENU hMenu, HINSTANCE hInstance, LPVOID lpParam) {
   State& s = S();
   WndClass* cls = FindClass(lpClassName, hInstance);
   if (!cls) {
@@ -480,7 +489,8 @@ ZPLAT_API BOOL WINAPI DestroyWindow(HWND hWnd) {
   // Owned windows go first.
   std::vector<HWND> owned;
   for (auto& kv : s.windows)
-    if (!kv.second->dead && kv.second->owner == hWnd && IsTopLevel(kv.second)) owned.push_back(kv.first ? (HWND)kv.first : nullptr);
+    if (!kv.second->dead && kv.second->owner == hWnd && IsTopLevel(kv.second))
+      owned.push_back(kv.first ? (HWND)kv.first : nullptr);
   for (HWND o : owned) DestroyWindow(o);
   w = Get(hWnd);
   if (w) {
@@ -619,11 +629,15 @@ static LONG_PTR SetLong(HWND hWnd, int nIndex, LONG_PTR v, size_t bytes) {
   }
 }
 
-ZPLAT_API LONG_PTR WINAPI GetWindowLongPtrW(HWND hWnd, int nIndex) { return GetLong(hWnd, nIndex, 8); }
+ZPLAT_API LONG_PTR WINAPI GetWindowLongPtrW(HWND hWnd, int nIndex) {
+  return GetLong(hWnd, nIndex, 8);
+}
 ZPLAT_API LONG_PTR WINAPI SetWindowLongPtrW(HWND hWnd, int nIndex, LONG_PTR dwNewLong) {
   return SetLong(hWnd, nIndex, dwNewLong, 8);
 }
-ZPLAT_API LONG WINAPI GetWindowLongW(HWND hWnd, int nIndex) { return (LONG)GetLong(hWnd, nIndex, 4); }
+ZPLAT_API LONG WINAPI GetWindowLongW(HWND hWnd, int nIndex) {
+  return (LONG)GetLong(hWnd, nIndex, 4);
+}
 ZPLAT_API LONG WINAPI SetWindowLongW(HWND hWnd, int nIndex, LONG dwNewLong) {
   return (LONG)SetLong(hWnd, nIndex, dwNewLong, 4);
 }
@@ -691,7 +705,9 @@ ZPLAT_API HANDLE WINAPI RemovePropW(HWND hWnd, LPCWSTR lpString) {
 }
 
 // ---- Tree ----
-ZPLAT_API HWND WINAPI GetDesktopWindow(void) { return S().desktop; }
+ZPLAT_API HWND WINAPI GetDesktopWindow(void) {
+  return S().desktop;
+}
 
 ZPLAT_API HWND WINAPI GetParent(HWND hWnd) {
   Window* w = GetOrFail(hWnd);
@@ -755,7 +771,9 @@ ZPLAT_API HWND WINAPI GetWindow(HWND hWnd, UINT uCmd) {
   return nullptr;
 }
 
-ZPLAT_API HWND WINAPI GetTopWindow(HWND hWnd) { return GetWindow(hWnd ? hWnd : S().desktop, GW_CHILD); }
+ZPLAT_API HWND WINAPI GetTopWindow(HWND hWnd) {
+  return GetWindow(hWnd ? hWnd : S().desktop, GW_CHILD);
+}
 
 ZPLAT_API HWND WINAPI GetAncestor(HWND hwnd, UINT gaFlags) {
   Window* w = GetOrFail(hwnd);
@@ -847,7 +865,8 @@ ZPLAT_API HWND WINAPI FindWindowW(LPCWSTR lpClassName, LPCWSTR lpWindowName) {
   return FindWindowExW(nullptr, nullptr, lpClassName, lpWindowName);
 }
 
-ZPLAT_API HWND WINAPI FindWindowExW(HWND hWndParent, HWND hWndChildAfter, LPCWSTR lpszClass, LPCWSTR lpszWindow) {
+ZPLAT_API HWND WINAPI FindWindowExW(HWND hWndParent, HWND hWndChildAfter, LPCWSTR lpszClass,
+                                    LPCWSTR lpszWindow) {
   State& s = S();
   const std::vector<HWND>* list = &s.topLevel;
   if (hWndParent && hWndParent != s.desktop) {
@@ -868,7 +887,9 @@ ZPLAT_API HWND WINAPI FindWindowExW(HWND hWndParent, HWND hWndChildAfter, LPCWST
   return nullptr;
 }
 
-ZPLAT_API BOOL WINAPI IsWindow(HWND hWnd) { return Get(hWnd) != nullptr; }
+ZPLAT_API BOOL WINAPI IsWindow(HWND hWnd) {
+  return Get(hWnd) != nullptr;
+}
 
 ZPLAT_API BOOL WINAPI IsWindowVisible(HWND hWnd) {
   Window* w = Get(hWnd);
@@ -1024,10 +1045,12 @@ ZPLAT_API BOOL WINAPI AdjustWindowRectEx(LPRECT lpRect, DWORD dwStyle, BOOL bMen
 }
 
 ZPLAT_API BOOL WINAPI MoveWindow(HWND hWnd, int X, int Y, int nWidth, int nHeight, BOOL bRepaint) {
-  return SetWindowPos(hWnd, nullptr, X, Y, nWidth, nHeight, SWP_NOZORDER | SWP_NOACTIVATE | (bRepaint ? 0 : SWP_NOREDRAW));
+  return SetWindowPos(hWnd, nullptr, X, Y, nWidth, nHeight,
+                      SWP_NOZORDER | SWP_NOACTIVATE | (bRepaint ? 0 : SWP_NOREDRAW));
 }
 
-ZPLAT_API BOOL WINAPI SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int X, int Y, int cx, int cy, UINT uFlags) {
+ZPLAT_API BOOL WINAPI SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int X, int Y, int cx, int cy,
+                                   UINT uFlags) {
   State& s = S();
   Window* w = GetOrFail(hWnd);
   if (!w) return FALSE;
@@ -1048,7 +1071,8 @@ ZPLAT_API BOOL WINAPI SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int X, int Y
     v->erase(std::remove(v->begin(), v->end(), hWnd), v->end());
     if (hWndInsertAfter == HWND_BOTTOM) {
       v->push_back(hWnd);
-    } else if (hWndInsertAfter == HWND_TOP || hWndInsertAfter == HWND_TOPMOST || hWndInsertAfter == HWND_NOTOPMOST) {
+    } else if (hWndInsertAfter == HWND_TOP || hWndInsertAfter == HWND_TOPMOST ||
+               hWndInsertAfter == HWND_NOTOPMOST) {
       v->insert(v->begin(), hWnd);
       if (hWndInsertAfter == HWND_TOPMOST) w->exStyle |= WS_EX_TOPMOST;
       if (hWndInsertAfter == HWND_NOTOPMOST) w->exStyle &= ~WS_EX_TOPMOST;
@@ -1073,7 +1097,8 @@ ZPLAT_API BOOL WINAPI SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int X, int Y
   }
   if (uFlags & SWP_SHOWWINDOW) ShowWindow(hWnd, (uFlags & SWP_NOACTIVATE) ? SW_SHOWNA : SW_SHOW);
   if (uFlags & SWP_HIDEWINDOW) ShowWindow(hWnd, SW_HIDE);
-  if (Get(hWnd) && IsTopLevel(Get(hWnd)) && !(uFlags & SWP_NOACTIVATE) && IsWindowVisible(hWnd)) SetActiveWindow(hWnd);
+  if (Get(hWnd) && IsTopLevel(Get(hWnd)) && !(uFlags & SWP_NOACTIVATE) && IsWindowVisible(hWnd))
+    SetActiveWindow(hWnd);
   return TRUE;
 }
 
@@ -1124,7 +1149,9 @@ ZPLAT_API BOOL WINAPI SetRect(LPRECT r, int l, int t, int rr, int b) {
   *r = RECT{l, t, rr, b};
   return TRUE;
 }
-ZPLAT_API BOOL WINAPI SetRectEmpty(LPRECT r) { return SetRect(r, 0, 0, 0, 0); }
+ZPLAT_API BOOL WINAPI SetRectEmpty(LPRECT r) {
+  return SetRect(r, 0, 0, 0, 0);
+}
 ZPLAT_API BOOL WINAPI CopyRect(LPRECT d, const RECT* s) {
   if (!d || !s) return FALSE;
   *d = *s;
@@ -1146,13 +1173,16 @@ ZPLAT_API BOOL WINAPI OffsetRect(LPRECT r, int dx, int dy) {
   r->bottom += dy;
   return TRUE;
 }
-ZPLAT_API BOOL WINAPI IsRectEmpty(const RECT* r) { return !r || r->right <= r->left || r->bottom <= r->top; }
+ZPLAT_API BOOL WINAPI IsRectEmpty(const RECT* r) {
+  return !r || r->right <= r->left || r->bottom <= r->top;
+}
 ZPLAT_API BOOL WINAPI PtInRect(const RECT* r, POINT pt) {
   return r && pt.x >= r->left && pt.x < r->right && pt.y >= r->top && pt.y < r->bottom;
 }
 ZPLAT_API BOOL WINAPI IntersectRect(LPRECT d, const RECT* a, const RECT* b) {
   if (!d || !a || !b) return FALSE;
-  RECT r{std::max(a->left, b->left), std::max(a->top, b->top), std::min(a->right, b->right), std::min(a->bottom, b->bottom)};
+  RECT r{std::max(a->left, b->left), std::max(a->top, b->top), std::min(a->right, b->right),
+         std::min(a->bottom, b->bottom)};
   if (IsRectEmpty(&r)) {
     *d = RECT{0, 0, 0, 0};
     return FALSE;
@@ -1167,7 +1197,8 @@ ZPLAT_API BOOL WINAPI UnionRect(LPRECT d, const RECT* a, const RECT* b) {
   } else if (IsRectEmpty(b)) {
     *d = *a;
   } else {
-    *d = RECT{std::min(a->left, b->left), std::min(a->top, b->top), std::max(a->right, b->right), std::max(a->bottom, b->bottom)};
+    *d = RECT{std::min(a->left, b->left), std::min(a->top, b->top), std::max(a->right, b->right),
+              std::max(a->bottom, b->bottom)};
   }
   return !IsRectEmpty(d);
 }

@@ -29,7 +29,8 @@ TEST_F(CommonTest, MessageBoxesAnswerWithTheScriptOrTheDefaultButton) {
                   {MB_OK | MB_DEFBUTTON2, IDOK}};  // no second button: the first one
   for (auto& c : defaults) EXPECT_EQ(MessageBoxW(nullptr, u"text", u"caption", c.type), c.expected) << c.type;
 
-  HWND owner = CreateWindowExW(0, u"Static", u"", WS_POPUP | WS_VISIBLE, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  HWND owner = CreateWindowExW(0, u"Static", u"", WS_POPUP | WS_VISIBLE, 0, 0, 10, 10, nullptr, nullptr,
+                               nullptr, nullptr);
   zplat::PushMessageBoxAnswer(IDNO);
   bool ownerDisabled = false;
   zplat::PushMessageBoxHandler([&](const zplat::MessageBoxRecord& r) {
@@ -83,7 +84,8 @@ UINT_PTR CALLBACK FileHook(HWND h, UINT m, WPARAM wp, LPARAM lp) {
 
 TEST_F(CommonTest, FileDialogsRunTheHookOnTheChildTemplate) {
   Template child(false, WS_CHILD | DS_CONTROL | DS_SETFONT, 200, 40, u"");
-  child.Item(0x82, u"", u"Form Name:", 1282, 0, 5, 5, 50, 8).Item(0x81, u"", u"", 1281, WS_TABSTOP, 60, 5, 100, 12);
+  child.Item(0x82, u"", u"Form Name:", 1282, 0, 5, 5, 50, 8)
+      .Item(0x81, u"", u"", 1281, WS_TABSTOP, 60, 5, 100, 12);
   HookState state;
   g_hook = &state;
   WCHAR file[MAX_PATH] = u"";

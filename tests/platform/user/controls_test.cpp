@@ -58,7 +58,8 @@ class ControlsTest : public UserTest {
         .Item(0x84, u"", u"", kScroll, SBS_VERT, 260, 20, 10, 50)
         .Item(0x82, u"", u"", kDraw, SS_OWNERDRAW, 5, 80, 40, 20)
         .Item(0x85, u"", u"", kDropEdit, CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_TABSTOP, 80, 90, 80, 60)
-        .Item(0x85, u"", u"", kOwnerCombo, CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | WS_TABSTOP, 170, 90, 80, 60)
+        .Item(0x85, u"", u"", kOwnerCombo, CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | WS_TABSTOP, 170, 90, 80,
+              60)
         .Item(0x81, u"", u"", kPassword, ES_PASSWORD | WS_TABSTOP, 50, 110, 80, 12);
     dlg_ = CreateDialogIndirectParamW(nullptr, t.Get(), nullptr, Recorder, 0);
     ASSERT_NE(dlg_, nullptr);
@@ -204,7 +205,8 @@ TEST_F(ControlsTest, ComboBoxChangesByTheProgramAreSilentAndUserChoicesNotify) {
   EXPECT_EQ(SendMessageW(list, LB_GETCOUNT, 0, 0), 3);
   Log().clear();
   SendMessageW(combo, CB_SHOWDROPDOWN, FALSE, 0);
-  EXPECT_EQ(Commands(), (std::vector<std::pair<int, int>>{{kCombo, CBN_SELENDCANCEL}, {kCombo, CBN_CLOSEUP}}));
+  EXPECT_EQ(Commands(),
+            (std::vector<std::pair<int, int>>{{kCombo, CBN_SELENDCANCEL}, {kCombo, CBN_CLOSEUP}}));
   EXPECT_FALSE(IsWindowVisible(list));
 
   // A cancelled choice keeps the selection.
@@ -225,9 +227,12 @@ TEST_F(ControlsTest, DropDownComboEditsReportEditChanges) {
   zplat::TypeText(info.hwndItem, u"0");
   EXPECT_EQ(Text(combo), u"Tray 10");
   auto cmds = Commands();
-  EXPECT_NE(std::find(cmds.begin(), cmds.end(), std::make_pair((int)kDropEdit, (int)CBN_EDITUPDATE)), cmds.end());
-  EXPECT_NE(std::find(cmds.begin(), cmds.end(), std::make_pair((int)kDropEdit, (int)CBN_EDITCHANGE)), cmds.end());
-  EXPECT_NE(std::find(cmds.begin(), cmds.end(), std::make_pair((int)kDropEdit, (int)CBN_SETFOCUS)), cmds.end());
+  EXPECT_NE(std::find(cmds.begin(), cmds.end(), std::make_pair((int)kDropEdit, (int)CBN_EDITUPDATE)),
+            cmds.end());
+  EXPECT_NE(std::find(cmds.begin(), cmds.end(), std::make_pair((int)kDropEdit, (int)CBN_EDITCHANGE)),
+            cmds.end());
+  EXPECT_NE(std::find(cmds.begin(), cmds.end(), std::make_pair((int)kDropEdit, (int)CBN_SETFOCUS)),
+            cmds.end());
 }
 
 TEST_F(ControlsTest, OwnerDrawnControlsAreMeasuredAndDrawnByTheDialog) {
@@ -241,13 +246,15 @@ TEST_F(ControlsTest, OwnerDrawnControlsAreMeasuredAndDrawnByTheDialog) {
 
   zplat::PumpMessages();  // paints everything waiting
   std::vector<DRAWITEMSTRUCT> draws = g_draws;
-  auto staticDraw = std::find_if(draws.begin(), draws.end(), [](const DRAWITEMSTRUCT& d) { return d.CtlID == kDraw; });
+  auto staticDraw =
+      std::find_if(draws.begin(), draws.end(), [](const DRAWITEMSTRUCT& d) { return d.CtlID == kDraw; });
   ASSERT_NE(staticDraw, draws.end());
   EXPECT_EQ(staticDraw->CtlType, (UINT)ODT_STATIC);
   EXPECT_EQ(staticDraw->itemAction, (UINT)ODA_DRAWENTIRE);
   EXPECT_EQ(staticDraw->rcItem.right, 60);  // 40 dialog units
   EXPECT_NE(staticDraw->hDC, nullptr);
-  auto comboDraw = std::find_if(draws.begin(), draws.end(), [](const DRAWITEMSTRUCT& d) { return d.CtlID == kOwnerCombo; });
+  auto comboDraw = std::find_if(draws.begin(), draws.end(),
+                                [](const DRAWITEMSTRUCT& d) { return d.CtlID == kOwnerCombo; });
   ASSERT_NE(comboDraw, draws.end());
   EXPECT_EQ(comboDraw->CtlType, (UINT)ODT_COMBOBOX);
   EXPECT_EQ(comboDraw->itemID, 0u);
@@ -265,7 +272,8 @@ TEST_F(ControlsTest, OwnerDrawnControlsAreMeasuredAndDrawnByTheDialog) {
 
 TEST_F(ControlsTest, ListBoxSelectionAndNotifications) {
   HWND list = Item(kList);
-  for (const char16_t* s : {u"Portrait", u"Landscape", u"Rotated"}) SendMessageW(list, LB_ADDSTRING, 0, (LPARAM)s);
+  for (const char16_t* s : {u"Portrait", u"Landscape", u"Rotated"})
+    SendMessageW(list, LB_ADDSTRING, 0, (LPARAM)s);
   EXPECT_EQ(SendMessageW(list, LB_SETCURSEL, 1, 0), 1);
   EXPECT_EQ(SendMessageW(list, LB_SETCURSEL, 9, 0), LB_ERR);
   EXPECT_EQ(SendMessageW(list, LB_GETCURSEL, 0, 0), 1);
@@ -340,7 +348,8 @@ TEST_F(ControlsTest, StandardControlsDrawTheirTextIntoTheDialogsPixels) {
 
 TEST_F(ControlsTest, ContextMenuAndHelpRequestsReachTheDialog) {
   zplat::RightClick(Item(kCheck));
-  auto menu = std::find_if(Log().begin(), Log().end(), [&](const Seen& s) { return s.hwnd == dlg_ && s.msg == WM_CONTEXTMENU; });
+  auto menu = std::find_if(Log().begin(), Log().end(),
+                           [&](const Seen& s) { return s.hwnd == dlg_ && s.msg == WM_CONTEXTMENU; });
   ASSERT_NE(menu, Log().end());
   EXPECT_EQ((HWND)menu->wp, Item(kCheck));
   RECT r;

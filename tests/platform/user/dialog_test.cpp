@@ -17,7 +17,8 @@ INT_PTR CALLBACK RecordingDlg(HWND h, UINT m, WPARAM wp, LPARAM lp) {
 }
 
 Template SimpleDialog(bool extended) {
-  Template t(extended, DS_SETFONT | DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU, 200, 100, u"Settings");
+  Template t(extended, DS_SETFONT | DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU, 200, 100,
+             u"Settings");
   t.Item(0x82, u"", u"&Name:", 0xFFFF, SS_LEFT, 7, 9, 40, 8)
       .Item(0x81, u"", u"first", 101, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 50, 7, 100, 14)
       .Item(0x80, u"", u"&Enable", 102, BS_AUTOCHECKBOX | WS_TABSTOP, 50, 25, 100, 10)
@@ -63,7 +64,8 @@ TEST_F(DialogTest, BothTemplateFormsBuildTheSameDialog) {
     EXPECT_EQ(GetDlgItem(dlg, 102) != nullptr, true);
     // WM_INITDIALOG got the parameter and the first tab stop; TRUE put the focus there with the
     // edit's text selected.
-    auto init = std::find_if(Log().begin(), Log().end(), [&](const Seen& s) { return s.hwnd == dlg && s.msg == WM_INITDIALOG; });
+    auto init = std::find_if(Log().begin(), Log().end(),
+                             [&](const Seen& s) { return s.hwnd == dlg && s.msg == WM_INITDIALOG; });
     ASSERT_NE(init, Log().end());
     EXPECT_EQ(init->lp, 1234);
     EXPECT_EQ((HWND)init->wp, edit);
@@ -187,16 +189,19 @@ TEST_F(DialogTest, MalformedTemplatesFailCleanly) {
   unknownClass.Item(0, u"NoSuchControl", u"x", 1, 0, 0, 0, 5, 5);
   std::vector<BYTE> badVersion = SimpleDialog(true).Bytes();
   badVersion[0] = 2;  // dlgVer 2 with the 0xFFFF signature
-  std::vector<Case> cases = {{"control class ordinal outside 0x80..0x85", unknownOrdinal.Bytes(), ERROR_INVALID_DATA},
-                             {"unregistered control class", unknownClass.Bytes(), ERROR_CANNOT_FIND_WND_CLASS},
-                             {"unknown template version", badVersion, ERROR_INVALID_DATA}};
+  std::vector<Case> cases = {
+      {"control class ordinal outside 0x80..0x85", unknownOrdinal.Bytes(), ERROR_INVALID_DATA},
+      {"unregistered control class", unknownClass.Bytes(), ERROR_CANNOT_FIND_WND_CLASS},
+      {"unknown template version", badVersion, ERROR_INVALID_DATA}};
   for (auto& c : cases) {
     SCOPED_TRACE(c.what);
     size_t before = zplat::DialogLog().size();
     SetLastError(0);
-    EXPECT_EQ(CreateDialogIndirectParamW(nullptr, (LPCDLGTEMPLATEW)c.bytes.data(), nullptr, RecordingDlg, 0), nullptr);
+    EXPECT_EQ(CreateDialogIndirectParamW(nullptr, (LPCDLGTEMPLATEW)c.bytes.data(), nullptr, RecordingDlg, 0),
+              nullptr);
     EXPECT_EQ(GetLastError(), c.error);
-    EXPECT_EQ(DialogBoxIndirectParamW(nullptr, (LPCDLGTEMPLATEW)c.bytes.data(), nullptr, RecordingDlg, 0), -1);
+    EXPECT_EQ(DialogBoxIndirectParamW(nullptr, (LPCDLGTEMPLATEW)c.bytes.data(), nullptr, RecordingDlg, 0),
+              -1);
     EXPECT_EQ(zplat::DialogLog().size(), before);
   }
   EXPECT_EQ(FindWindowW(u"#32770", nullptr), nullptr);  // nothing half made is left behind
@@ -239,7 +244,8 @@ TEST_F(DialogTest, ModalDialogWithNestedDialogAndMessageBoxFollowsTheScript) {
   g_flow = &flow;
   RECT dummy{};
   (void)dummy;
-  HWND owner = CreateWindowExW(0, u"Static", u"owner", WS_POPUP | WS_VISIBLE, 0, 0, 640, 480, nullptr, nullptr, nullptr, nullptr);
+  HWND owner = CreateWindowExW(0, u"Static", u"owner", WS_POPUP | WS_VISIBLE, 0, 0, 640, 480, nullptr,
+                               nullptr, nullptr, nullptr);
   HWND seenOuter = nullptr, seenInner = nullptr;
   bool ownerDisabledDuring = false;
   zplat::PushDialogScript([&](HWND dlg) {
@@ -279,7 +285,9 @@ TEST_F(DialogTest, ModalDialogWithNestedDialogAndMessageBoxFollowsTheScript) {
   EXPECT_EQ(zplat::MessageBoxLog()[0].type, (UINT)(MB_YESNO | MB_ICONQUESTION));
 }
 
-INT_PTR CALLBACK Stubborn(HWND h, UINT m, WPARAM wp, LPARAM lp) { return m == WM_INITDIALOG; }
+INT_PTR CALLBACK Stubborn(HWND h, UINT m, WPARAM wp, LPARAM lp) {
+  return m == WM_INITDIALOG;
+}
 
 TEST_F(DialogTest, UnansweredModalDialogsAreClosedWithEscape) {
   Template t = SimpleDialog(false);
@@ -338,9 +346,10 @@ TEST_F(DialogTest, DialogItemIntegers) {
     BOOL isSigned;
     UINT value;
     BOOL ok;
-  } cases[] = {{u"42", FALSE, 42, TRUE},          {u" -17 ", TRUE, (UINT)-17, TRUE}, {u"-17", FALSE, 0, FALSE},
-               {u"4294967295", FALSE, 0xFFFFFFFF, TRUE}, {u"4294967296", FALSE, 0, FALSE}, {u"2147483648", TRUE, 0, FALSE},
-               {u"12ab", FALSE, 0, FALSE},        {u"", FALSE, 0, FALSE}};
+  } cases[] = {{u"42", FALSE, 42, TRUE},         {u" -17 ", TRUE, (UINT)-17, TRUE},
+               {u"-17", FALSE, 0, FALSE},        {u"4294967295", FALSE, 0xFFFFFFFF, TRUE},
+               {u"4294967296", FALSE, 0, FALSE}, {u"2147483648", TRUE, 0, FALSE},
+               {u"12ab", FALSE, 0, FALSE},       {u"", FALSE, 0, FALSE}};
   for (auto& c : cases) {
     SCOPED_TRACE(std::string(c.text, c.text + std::char_traits<char16_t>::length(c.text)));
     SetDlgItemTextW(dlg, 101, c.text);

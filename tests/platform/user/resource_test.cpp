@@ -161,8 +161,8 @@ TEST_F(ResourceTest, DialogTemplatesLoadById) {
   EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_DATA);
   HRSRC broken = FindResourceW(module_, MAKEINTRESOURCEW(IDD_BROKEN), RT_DIALOG);
   ASSERT_NE(broken, nullptr);
-  EXPECT_EQ(DialogBoxIndirectParamW(module_, (LPCDLGTEMPLATEW)LockResource(LoadResource(module_, broken)), nullptr,
-                                    SampleDlg, 0),
+  EXPECT_EQ(DialogBoxIndirectParamW(module_, (LPCDLGTEMPLATEW)LockResource(LoadResource(module_, broken)),
+                                    nullptr, SampleDlg, 0),
             -1);
   EXPECT_EQ(DialogBoxParamW(module_, MAKEINTRESOURCEW(999), nullptr, SampleDlg, 0), -1);
 }

@@ -93,8 +93,9 @@ class Template {
     }
   }
   // A control of a predefined class (atom 0x80..0x85) or of a class named by text.
-  Template& Item(WORD atom, const std::u16string& cls, const std::u16string& text, WORD id, DWORD style, short x, short y,
-                 short cx, short cy, DWORD exStyle = 0, const std::vector<BYTE>& data = {}) {
+  Template& Item(WORD atom, const std::u16string& cls, const std::u16string& text, WORD id, DWORD style,
+                 short x, short y, short cx, short cy, DWORD exStyle = 0,
+                 const std::vector<BYTE>& data = {}) {
     while (bytes_.size() % 4) bytes_.push_back(0);
     if (ex_) {
       Dword(0);

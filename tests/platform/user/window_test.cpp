@@ -24,13 +24,13 @@ ATOM RegisterRecorder(const char16_t* name = u"ZedqRecorder") {
 }
 
 HWND MakeTop(int x = 100, int y = 50) {
-  return CreateWindowExW(0, u"ZedqRecorder", u"Top", WS_POPUP | WS_VISIBLE, x, y, 300, 200, nullptr, nullptr, nullptr,
-                         nullptr);
+  return CreateWindowExW(0, u"ZedqRecorder", u"Top", WS_POPUP | WS_VISIBLE, x, y, 300, 200, nullptr, nullptr,
+                         nullptr, nullptr);
 }
 
 HWND MakeChild(HWND parent, int id, int x = 10, int y = 20) {
-  return CreateWindowExW(0, u"ZedqRecorder", u"", WS_CHILD | WS_VISIBLE, x, y, 50, 30, parent, (HMENU)(INT_PTR)id,
-                         nullptr, nullptr);
+  return CreateWindowExW(0, u"ZedqRecorder", u"", WS_CHILD | WS_VISIBLE, x, y, 50, 30, parent,
+                         (HMENU)(INT_PTR)id, nullptr, nullptr);
 }
 
 using WindowTest = UserTest;
@@ -55,7 +55,8 @@ TEST_F(WindowTest, CreationSendsTheCreationMessagesInOrder) {
   // A second registration of the same class fails; unknown classes cannot be created.
   EXPECT_EQ(RegisterRecorder(), 0);
   EXPECT_EQ(GetLastError(), (DWORD)ERROR_CLASS_ALREADY_EXISTS);
-  EXPECT_EQ(CreateWindowExW(0, u"NoSuchClass", u"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr), nullptr);
+  EXPECT_EQ(CreateWindowExW(0, u"NoSuchClass", u"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr),
+            nullptr);
   EXPECT_EQ(GetLastError(), (DWORD)ERROR_CANNOT_FIND_WND_CLASS);
 }
 
@@ -161,7 +162,8 @@ LRESULT CALLBACK NoSevens(HWND h, UINT m, WPARAM wp, LPARAM lp) {
 TEST_F(WindowTest, SubclassingAnEditFiltersItsInput) {
   RegisterRecorder();
   HWND top = MakeTop();
-  HWND edit = CreateWindowExW(0, u"Edit", u"", WS_CHILD | WS_VISIBLE, 0, 0, 100, 20, top, (HMENU)7, nullptr, nullptr);
+  HWND edit =
+      CreateWindowExW(0, u"Edit", u"", WS_CHILD | WS_VISIBLE, 0, 0, 100, 20, top, (HMENU)7, nullptr, nullptr);
   g_subclassCalls = 0;
   g_previous = (WNDPROC)SetWindowLongPtrW(edit, GWLP_WNDPROC, (LONG_PTR)NoSevens);
   ASSERT_NE(g_previous, nullptr);
@@ -220,8 +222,8 @@ TEST_F(WindowTest, TreeQueriesFollowCreationOrder) {
 
 TEST_F(WindowTest, CoordinatesMapBetweenWindowsAndTheScreen) {
   RegisterRecorder();
-  HWND top = CreateWindowExW(0, u"ZedqRecorder", u"", WS_POPUP | WS_BORDER | WS_VISIBLE, 100, 50, 300, 200, nullptr,
-                             nullptr, nullptr, nullptr);
+  HWND top = CreateWindowExW(0, u"ZedqRecorder", u"", WS_POPUP | WS_BORDER | WS_VISIBLE, 100, 50, 300, 200,
+                             nullptr, nullptr, nullptr, nullptr);
   HWND child = MakeChild(top, 1, 10, 20);
   RECT r;
   GetWindowRect(child, &r);
@@ -347,9 +349,10 @@ TEST_F(WindowTest, PaintingDrawsIntoTheTopLevelWindowsPixels) {
   wc.lpfnWndProc = Painter;
   wc.lpszClassName = u"ZedqPainter";
   ASSERT_NE(RegisterClassExW(&wc), 0);
-  HWND top = CreateWindowExW(0, u"ZedqPainter", u"", WS_POPUP | WS_BORDER, 100, 50, 200, 100, nullptr, nullptr, nullptr,
-                             nullptr);
-  HWND child = CreateWindowExW(0, u"ZedqPainter", u"", WS_CHILD | WS_VISIBLE, 30, 40, 15, 30, top, nullptr, nullptr, nullptr);
+  HWND top = CreateWindowExW(0, u"ZedqPainter", u"", WS_POPUP | WS_BORDER, 100, 50, 200, 100, nullptr,
+                             nullptr, nullptr, nullptr);
+  HWND child = CreateWindowExW(0, u"ZedqPainter", u"", WS_CHILD | WS_VISIBLE, 30, 40, 15, 30, top, nullptr,
+                               nullptr, nullptr);
   SetWindowLongPtrW(top, GWLP_USERDATA, RGB(255, 0, 0));
   SetWindowLongPtrW(child, GWLP_USERDATA, RGB(0, 0, 255));
   zplat::PumpMessages();
