@@ -482,6 +482,38 @@ TEST(GdiText, JapaneseTextAndTurnedOutlineTextForWatermarks) {
   c.Save("text_japanese_watermark");
 }
 
+TEST(GdiText, TextStaysUprightWhenLogicalYGrowsUpwards) {
+  // In MM_LOMETRIC (0.1 mm, y up) a 5 mm font at one inch right and down: the cell starts at
+  // device (96, 96) and its ink lies below that point, the right way up.
+  Canvas c(200, 200);
+  SetMapMode(c.dc, MM_LOMETRIC);
+  HFONT font = CreateFontW(-50, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, u"Arial");
+  HGDIOBJ old = SelectObject(c.dc, font);
+  SetBkMode(c.dc, TRANSPARENT);
+  TEXTMETRICW tm;
+  GetTextMetricsW(c.dc, &tm);
+  EXPECT_NEAR(tm.tmHeight, 57, 3);  // logical units
+  TextOutW(c.dc, 254, -254, u"T", 1);
+  LONG top = 1000, bottom = -1;
+  for (LONG y = 0; y < 200; y++)
+    for (LONG x = 0; x < 200; x++)
+      if (c.Px(x, y) != kWhite) {
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+      }
+  EXPECT_GE(top, 96);
+  EXPECT_LE(bottom, 96 + 22);
+  // The bar of the T is at the top: the first ink row is wider than the last.
+  auto width = [&](LONG y) {
+    int n = 0;
+    for (LONG x = 0; x < 200; x++) n += c.Px(x, y) != kWhite;
+    return n;
+  };
+  EXPECT_GT(width(top), 3 * width(bottom));
+  SelectObject(c.dc, old);
+  DeleteObject(font);
+}
+
 TEST(GdiText, HugeGlyphsAreFilledWithinTheClipOnly) {
   // A 3000-pixel letter "l" whose stem covers the whole small canvas.
   Canvas c(100, 100);
