@@ -1,5 +1,6 @@
 // Windows, messages, subclassing, timers on the virtual clock, focus and geometry.
 #include <atomic>
+#include <functional>
 #include <thread>
 
 #include "user_fixture.h"
@@ -306,6 +307,44 @@ TEST_F(WindowTest, FocusMovesWithKillAndSetFocusAndLeavesDisabledWindows) {
   SetFocus(a);
   DestroyWindow(a);
   EXPECT_EQ(GetFocus(), top);
+}
+
+TEST_F(WindowTest, InvalidHandlesFailWithTheWindowsErrorCode) {
+  RegisterRecorder();
+  HWND gone = MakeTop();
+  DestroyWindow(gone);
+  RECT r;
+  POINT p{0, 0};
+  WCHAR buf[8] = u"x";
+  struct Case {
+    const char* api;
+    std::function<bool()> fails;
+  } cases[] = {
+      {"GetWindowRect", [&] { return !GetWindowRect(gone, &r); }},
+      {"GetClientRect", [&] { return !GetClientRect(gone, &r); }},
+      {"ScreenToClient", [&] { return !ScreenToClient(gone, &p); }},
+      {"SetWindowTextW", [&] { return !SetWindowTextW(gone, u"a"); }},
+      {"GetWindowTextW", [&] { return GetWindowTextW(gone, buf, 8) == 0 && buf[0] == 0; }},
+      {"ShowWindow", [&] { return !ShowWindow(gone, SW_SHOW); }},
+      {"EnableWindow", [&] { return !EnableWindow(gone, TRUE); }},
+      {"SetWindowLongPtrW", [&] { return SetWindowLongPtrW(gone, GWLP_USERDATA, 1) == 0; }},
+      {"GetParent", [&] { return GetParent(gone) == nullptr; }},
+      {"GetDlgItem", [&] { return GetDlgItem(gone, 1) == nullptr; }},
+      {"SetTimer", [&] { return SetTimer(gone, 1, 100, nullptr) == 0; }},
+      {"SetFocus", [&] { return SetFocus(gone) == nullptr; }},
+      {"EndDialog", [&] { return !EndDialog(gone, 1); }},
+      {"InvalidateRect", [&] { return !InvalidateRect(gone, nullptr, TRUE); }},
+      {"BeginPaint",
+       [&] {
+         PAINTSTRUCT ps;
+         return BeginPaint(gone, &ps) == nullptr;
+       }},
+  };
+  for (auto& c : cases) {
+    SetLastError(0);
+    EXPECT_TRUE(c.fails()) << c.api;
+    EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_WINDOW_HANDLE) << c.api;
+  }
 }
 
 TEST_F(WindowTest, InputStateIsSetByTests) {
