@@ -127,6 +127,30 @@ TEST(PxlValues, AttributeIdsOfBothWidthsAndAccessors) {
   EXPECT_THROW(doc.first("Text"), std::out_of_range);
 }
 
+TEST(PxlValues, PathPointsByPointType) {
+  using Points = std::vector<std::pair<int32_t, int32_t>>;
+  struct Case {
+    uint8_t type;
+    Bytes data;
+    Points points;
+  };
+  const Case cases[] = {
+      {0, {0xFF, 0x01, 0x80, 0x7F}, {{255, 1}, {128, 127}}},
+      {1, {0xFF, 0x01, 0x80, 0x7F}, {{-1, 1}, {-128, 127}}},
+      {2, {0xFF, 0xFF, 0x00, 0x01, 0x00, 0x80, 0x01, 0x00}, {{65535, 256}, {32768, 1}}},
+      {3, {0xFF, 0xFF, 0x00, 0x01, 0x00, 0x80, 0x01, 0x00}, {{-1, 256}, {-32768, 1}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.type));
+    PxlBuilder b = inPage();
+    b.u16(2).attr("NumberOfPoints").ub(c.type).attr("PointType").op("LineRelPath").dataByte(c.data);
+    endAll(b);
+    pxl::Document doc = pxl::decode(b.bytes());
+    ASSERT_TRUE(doc.ok()) << doc.problemText();
+    EXPECT_EQ(doc.first("LineRelPath").points(), c.points);
+  }
+}
+
 TEST(PxlFormat, OperatorLinesUseProtocolNames) {
   PxlBuilder b;
   b.header().openSession().beginPage();
@@ -203,6 +227,8 @@ TEST(PxlGolden, SessionVendorCommandAndTrianglePath) {
   EXPECT_EQ(path.integer("NumberOfPoints"), 2);
   EXPECT_EQ(path.integer("PointType"), 1);
   EXPECT_EQ(path.data, (Bytes{0x32, 0x00, 0xCE, 0x32}));
+  EXPECT_EQ(path.points(), (std::vector<std::pair<int32_t, int32_t>>{{50, 0}, {-50, 50}}));
+  EXPECT_THROW(doc.first("SetCursor").points(), std::out_of_range);
 }
 
 TEST(PxlGolden, HatchPatternAndDeltaRowWatermarkDecode) {
@@ -717,25 +743,28 @@ TEST(PxlStreams, DefinitionsNestedTooDeepAreNotDecoded) {
   EXPECT_EQ(doc.streamBody("L9").opNames(), "BeginStream ReadStream EndStream");
 }
 
-// Attributes of unexpected types are reported as missing or ignored, never read as something else.
+// Attributes of unexpected types are reported and never read as something else; a raster too large
+// to decode is reported instead of allocated.
 TEST(PxlStructure, AttributesOfUnexpectedTypes) {
   PxlBuilder b = inPage();
+  size_t name = b.size();
   b.r32(1.0f).attr("StreamName").op("ExecStream");
-  b.ub(1)
-      .attr("ColorMapping")
-      .ub(0)
-      .attr("ColorDepth")
-      .u16(8)
-      .attr("SourceWidth")
-      .u32(4000000000u)
-      .attr("SourceHeight");
-  b.u16xy(8, 1).attr("DestinationSize").op("BeginImage");
-  b.ubArray({}).attr("StartLine").r32(1.0f).attr("BlockHeight").ub(0).attr("CompressMode").op("ReadImage");
+  b.ub(1).attr("ColorMapping").ub(0).attr("ColorDepth").u16(8).attr("SourceWidth");
+  b.u32(4000000000u).attr("SourceHeight").u16xy(8, 1).attr("DestinationSize");
+  size_t image = b.size();
+  b.op("BeginImage");
+  size_t startLine = b.size();
+  b.ubArray({}).attr("StartLine");
+  size_t blockHeight = b.size();
+  b.r32(1.0f).attr("BlockHeight").ub(0).attr("CompressMode").op("ReadImage");
   b.dataByte({0, 0, 0, 0}).op("EndImage");
   endAll(b);
   pxl::Document doc = pxl::decode(b.bytes());
-  EXPECT_TRUE(hasProblem(doc, doc.first("BeginImage").offset, "too large to decode (8 x 4000000000)"));
-  EXPECT_EQ(doc.problems.size(), 1u) << doc.problemText();
+  EXPECT_TRUE(hasProblem(doc, name, "ExecStream: StreamName must be a ubyte or uint16 array, not real32"));
+  EXPECT_TRUE(hasProblem(doc, image, "BeginImage: too large to decode (8 x 4000000000)"));
+  EXPECT_TRUE(hasProblem(doc, startLine, "ReadImage: StartLine must be an integer scalar, not ubyte_array"));
+  EXPECT_TRUE(hasProblem(doc, blockHeight, "ReadImage: BlockHeight must be an integer scalar, not real32"));
+  EXPECT_EQ(doc.problems.size(), 4u) << doc.problemText();
   std::vector<pxl::Raster> r = pxl::rasters(doc);
   ASSERT_EQ(r.size(), 1u);
   EXPECT_NE(r[0].error, "");

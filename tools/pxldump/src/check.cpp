@@ -49,6 +49,32 @@ std::vector<std::string> missingAttributes(const Operator& op, const OperatorInf
 // Stream definitions inside stream bodies are decoded down to this depth.
 constexpr int kMaxStreamDepth = 8;
 
+// Attributes that are counts, sizes, codes or ids: an integer scalar. The checks below read them.
+const char* const kIntegerAttributes[] = {
+    "StartLine",        "BlockHeight",      "CompressMode",     "SourceWidth",     "SourceHeight",
+    "ColorMapping",     "ColorDepth",       "ColorSpace",       "PaletteDepth",    "NumberOfPoints",
+    "PointType",        "StreamDataLength", "FontHeaderLength", "CharDataSize",    "DataOrg",
+    "PadBytesMultiple", "BlockByteLength",  "PatternDefineID",  "PatternSelectID", "PageCopies",
+};
+// Attributes that are names: a ubyte or uint16 array.
+const char* const kNameAttributes[] = {"StreamName", "FontName"};
+
+// What is wrong with the type of an attribute, or nothing.
+std::optional<std::string> typeFault(const Attribute& a) {
+  const Value& v = a.value;
+  for (const char* name : kIntegerAttributes) {
+    if (a.name == name && (v.shape != Shape::Scalar || !v.isInteger())) {
+      return a.name + " must be an integer scalar, not " + v.typeName();
+    }
+  }
+  for (const char* name : kNameAttributes) {
+    if (a.name == name && (v.shape != Shape::Array || (v.elem != Elem::UByte && v.elem != Elem::UInt16))) {
+      return a.name + " must be a ubyte or uint16 array, not " + v.typeName();
+    }
+  }
+  return std::nullopt;
+}
+
 enum class Group { None, Stream, Image, RastPattern, FontHeader, Char };
 
 struct GroupInfo {
@@ -106,6 +132,9 @@ void Scanner::checkStream(PxlStream& stream, bool isBody) {
     if (!info) continue;
 
     for (const std::string& m : missingAttributes(op, *info)) report(op.offset, op.name + " lacks " + m);
+    for (const Attribute& a : op.attrs) {
+      if (std::optional<std::string> fault = typeFault(a)) report(a.value.offset, op.name + ": " + *fault);
+    }
 
     // Embedded data where the operator needs it.
     bool needsData = info->data == Data::Always || (info->data == Data::IfPoints && op.has("NumberOfPoints"));

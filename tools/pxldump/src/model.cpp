@@ -108,6 +108,36 @@ std::vector<std::string> Operator::attrNames() const {
   return out;
 }
 
+std::vector<std::pair<int32_t, int32_t>> Operator::points() const {
+  const Attribute* type = find("PointType");
+  const Attribute* count = find("NumberOfPoints");
+  if (!hasData || !type || !count || type->value.numbers.empty() || count->value.numbers.empty()) {
+    throw std::out_of_range(name + " at offset " + std::to_string(offset) + " has no point data");
+  }
+  int64_t t = type->value.integer(), n = count->value.integer();
+  size_t size = t <= 1 ? 1 : 2;
+  if (t < 0 || t > 3 || n < 0 || data.size() != size_t(n) * 2 * size) {
+    throw std::out_of_range(name + " at offset " + std::to_string(offset) +
+                            ": point data does not match its attributes");
+  }
+  auto coordinate = [&](size_t i) -> int32_t {
+    const uint8_t* p = data.data() + i * size;
+    switch (t) {
+      case 0:
+        return p[0];
+      case 1:
+        return int8_t(p[0]);
+      case 2:
+        return uint16_t(p[0] | p[1] << 8);
+      default:
+        return int16_t(uint16_t(p[0] | p[1] << 8));
+    }
+  };
+  std::vector<std::pair<int32_t, int32_t>> out;
+  for (size_t i = 0; i < size_t(n); ++i) out.emplace_back(coordinate(2 * i), coordinate(2 * i + 1));
+  return out;
+}
+
 std::string PxlStream::opNames() const {
   std::string out;
   for (const Operator& op : ops) out += (out.empty() ? "" : " ") + op.name;

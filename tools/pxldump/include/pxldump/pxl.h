@@ -19,6 +19,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace pxl {
@@ -73,6 +74,10 @@ struct Operator {
   std::vector<int64_t> ints(std::string_view attrName) const { return value(attrName).ints(); }
   std::string text(std::string_view attrName) const { return value(attrName).text(); }
   std::vector<std::string> attrNames() const;  // in stream order
+  // The points in the embedded data of a path operator (LinePath, LineRelPath, BezierPath,
+  // BezierRelPath), read by its PointType: eUByte, eSByte (one byte each coordinate), eUInt16 or
+  // eSInt16 (two bytes). Throws std::out_of_range when the operator has no such point data.
+  std::vector<std::pair<int32_t, int32_t>> points() const;
 };
 
 struct Problem {
