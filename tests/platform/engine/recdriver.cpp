@@ -200,12 +200,15 @@ void APIENTRY RecDisablePDEV(DHPDEV dh) {
 
 HSURF APIENTRY RecEnableSurface(DHPDEV dh) {
   auto* p = reinterpret_cast<Pdev*>(dh);
+  if (Fails("DrvEnableSurface")) {
+    Log("DrvEnableSurface failing");
+    return nullptr;
+  }
   LONG h = gCfg.bands ? (gCfg.height + gCfg.bands - 1) / gCfg.bands : gCfg.height;
   SIZEL sz{gCfg.width, h};
   HSURF hs = gCfg.device ? EngCreateDeviceSurface(reinterpret_cast<DHSURF>(dh), sz, BMF_24BPP)
                          : reinterpret_cast<HSURF>(EngCreateBitmap(sz, 0, BMF_24BPP, BMF_TOPDOWN, nullptr));
   Log(std::string("DrvEnableSurface ") + (gCfg.device ? "device" : "bitmap"));
-  if (Fails("DrvEnableSurface")) return nullptr;
   if (!hs || !EngAssociateSurface(hs, p->hdev, gCfg.hooks)) return nullptr;
   if (gCfg.bands && !EngMarkBandingSurface(hs)) return nullptr;
   p->hsurf = hs;
