@@ -1388,6 +1388,11 @@ ZPLAT_API HMENU WINAPI GetSubMenu(HMENU hMenu, int nPos);
 ZPLAT_API int WINAPI GetMenuItemCount(HMENU hMenu);
 ZPLAT_API UINT WINAPI GetMenuItemID(HMENU hMenu, int nPos);
 ZPLAT_API BOOL WINAPI DestroyMenu(HMENU hMenu);
+ZPLAT_API BOOL WINAPI ModifyMenuW(HMENU hMnu, UINT uPosition, UINT uFlags, UINT_PTR uIDNewItem,
+                                  LPCWSTR lpNewItem);
+ZPLAT_API BOOL WINAPI RemoveMenu(HMENU hMenu, UINT uPosition, UINT uFlags);
+ZPLAT_API BOOL WINAPI DeleteMenu(HMENU hMenu, UINT uPosition, UINT uFlags);
+ZPLAT_API int WINAPI GetMenuStringW(HMENU hMenu, UINT uIDItem, LPWSTR lpString, int cchMax, UINT flags);
 ZPLAT_API BOOL WINAPI TrackPopupMenu(HMENU hMenu, UINT uFlags, int x, int y, int nReserved, HWND hWnd,
                                      const RECT* prcRect);
 

@@ -122,7 +122,8 @@ struct CommonDialogRecord {
   DWORD flags;
   std::u16string result;  // path, folder or "#RRGGBB"; empty when cancelled
   bool ok;
-  std::u16string status;  // the folder browser's last status text (BFFM_SETSTATUSTEXTW)
+  std::u16string status;                  // the folder browser's last status text (BFFM_SETSTATUSTEXTW)
+  std::vector<std::u16string> menuItems;  // a popup menu's items as offered (separators empty)
 };
 ZPLAT_USER_API const std::vector<CommonDialogRecord>& CommonDialogLog();
 

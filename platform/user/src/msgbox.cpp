@@ -368,8 +368,15 @@ ZPLAT_API BOOL WINAPI TrackPopupMenu(HMENU hMenu, UINT uFlags, int x, int y, int
     cmd = s.menuAnswers.front();
     s.menuAnswers.pop_front();
   }
-  s.commonDialogs.push_back(zplat::CommonDialogRecord{
-      u"menu", hWnd, u"", uFlags, cmd ? FromAscii(std::to_string(cmd).c_str()) : u"", cmd != 0, u""});
+  zplat::CommonDialogRecord rec{
+      u"menu", hWnd, u"", uFlags, cmd ? FromAscii(std::to_string(cmd).c_str()) : u"", cmd != 0};
+  int count = GetMenuItemCount(hMenu);
+  for (int i = 0; i < count; ++i) {
+    WCHAR text[256];
+    GetMenuStringW(hMenu, (UINT)i, text, 256, MF_BYPOSITION);
+    rec.menuItems.push_back(text);
+  }
+  s.commonDialogs.push_back(rec);
   if (uFlags & TPM_RETURNCMD) return cmd;
   if (cmd && hWnd && !(uFlags & TPM_NONOTIFY)) PostMessageW(hWnd, WM_COMMAND, MAKEWPARAM(cmd, 0), 0);
   return TRUE;

@@ -340,6 +340,26 @@ bool ParseMenu(const BYTE*& p, const BYTE* end, Menu* menu, int depth) {
   }
 }
 
+// The menu and position holding an item: by position in this menu, or by command anywhere below it.
+bool Locate(Menu* m, UINT position, UINT flags, Menu** holder, size_t* index, int depth = 0) {
+  if (!g_menus.count(m) || depth > 16) return false;
+  if (flags & MF_BYPOSITION) {
+    if (position >= m->items.size()) return false;
+    *holder = m;
+    *index = position;
+    return true;
+  }
+  for (size_t i = 0; i < m->items.size(); ++i) {
+    if (!m->items[i].sub && m->items[i].id == position) {
+      *holder = m;
+      *index = i;
+      return true;
+    }
+    if (m->items[i].sub && Locate(m->items[i].sub, position, flags, holder, index, depth + 1)) return true;
+  }
+  return false;
+}
+
 void FreeMenu(Menu* m) {
   if (!g_menus.count(m)) return;
   g_menus.erase(m);
@@ -695,6 +715,65 @@ ZPLAT_API UINT WINAPI GetMenuItemID(HMENU hMenu, int nPos) {
   Menu* m = (Menu*)hMenu;
   if (!g_menus.count(m) || nPos < 0 || nPos >= (int)m->items.size()) return 0xFFFFFFFF;
   return m->items[nPos].id;
+}
+
+ZPLAT_API BOOL WINAPI ModifyMenuW(HMENU hMnu, UINT uPosition, UINT uFlags, UINT_PTR uIDNewItem,
+                                  LPCWSTR lpNewItem) {
+  Menu* holder;
+  size_t i;
+  if (!Locate((Menu*)hMnu, uPosition, uFlags, &holder, &i)) {
+    SetLastError(ERROR_MENU_ITEM_NOT_FOUND);
+    return FALSE;
+  }
+  MenuItem& item = holder->items[i];
+  if (uFlags & MF_POPUP) {
+    if (!g_menus.count((Menu*)uIDNewItem)) {
+      SetLastError(ERROR_INVALID_MENU_HANDLE);
+      return FALSE;
+    }
+    if (item.sub && item.sub != (Menu*)uIDNewItem) FreeMenu(item.sub);
+    item.sub = (Menu*)uIDNewItem;
+    item.id = 0xFFFFFFFF;
+  } else {
+    item.id = (UINT)uIDNewItem;
+  }
+  item.flags = uFlags & ~(UINT)(MF_BYPOSITION | MF_CHANGE | MF_APPEND | MF_DELETE | MF_REMOVE);
+  item.text = (uFlags & MF_SEPARATOR) || !lpNewItem ? ustr() : Str(lpNewItem);
+  return TRUE;
+}
+
+ZPLAT_API BOOL WINAPI RemoveMenu(HMENU hMenu, UINT uPosition, UINT uFlags) {
+  Menu* holder;
+  size_t i;
+  if (!Locate((Menu*)hMenu, uPosition, uFlags, &holder, &i)) {
+    SetLastError(ERROR_MENU_ITEM_NOT_FOUND);
+    return FALSE;
+  }
+  holder->items.erase(holder->items.begin() + i);  // a submenu stays, for its holder to destroy
+  return TRUE;
+}
+
+ZPLAT_API BOOL WINAPI DeleteMenu(HMENU hMenu, UINT uPosition, UINT uFlags) {
+  Menu* holder;
+  size_t i;
+  if (!Locate((Menu*)hMenu, uPosition, uFlags, &holder, &i)) {
+    SetLastError(ERROR_MENU_ITEM_NOT_FOUND);
+    return FALSE;
+  }
+  Menu* sub = holder->items[i].sub;
+  holder->items.erase(holder->items.begin() + i);
+  if (sub) FreeMenu(sub);
+  return TRUE;
+}
+
+ZPLAT_API int WINAPI GetMenuStringW(HMENU hMenu, UINT uIDItem, LPWSTR lpString, int cchMax, UINT flags) {
+  Menu* holder;
+  size_t i;
+  if (lpString && cchMax > 0) lpString[0] = 0;
+  if (!Locate((Menu*)hMenu, uIDItem, flags, &holder, &i)) return 0;
+  const ustr& text = holder->items[i].text;
+  if (!lpString || cchMax <= 0) return (int)text.size();
+  return CopyOut(text, lpString, cchMax);
 }
 
 ZPLAT_API BOOL WINAPI DestroyMenu(HMENU hMenu) {

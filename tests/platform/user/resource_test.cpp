@@ -176,9 +176,19 @@ TEST_F(ResourceTest, MenusLoadAndPopupMenusTakeTheScriptsChoice) {
   EXPECT_EQ(GetMenuItemCount(file), 3);
   EXPECT_EQ(GetMenuItemID(file, 0), (UINT)IDM_OPEN);
   EXPECT_EQ(GetMenuItemID(file, 2), (UINT)IDM_CLOSE);
+  EXPECT_EQ(GetMenuItemID(menu, 0), 0xFFFFFFFFu);  // a popup
+  // The program renames and removes items before showing the menu.
+  EXPECT_TRUE(ModifyMenuW(menu, IDM_OPEN, MF_BYCOMMAND | MF_STRING, IDM_OPEN, u"&Open..."));
+  EXPECT_TRUE(RemoveMenu(file, 1, MF_BYPOSITION));
+  EXPECT_FALSE(DeleteMenu(file, 999, MF_BYCOMMAND));
+  EXPECT_EQ(GetLastError(), (DWORD)ERROR_MENU_ITEM_NOT_FOUND);
+  WCHAR text[32];
+  EXPECT_EQ(GetMenuStringW(file, IDM_OPEN, text, 32, MF_BYCOMMAND), 8);
+  EXPECT_EQ(GetMenuItemCount(file), 2);
   zplat::PushMenuAnswer(IDM_CLOSE);
   EXPECT_EQ(TrackPopupMenu(file, TPM_RETURNCMD | TPM_RIGHTBUTTON, 10, 10, 0, nullptr, nullptr), IDM_CLOSE);
   EXPECT_EQ(TrackPopupMenu(file, TPM_RETURNCMD, 10, 10, 0, nullptr, nullptr), 0);
+  EXPECT_EQ(zplat::CommonDialogLog().back().menuItems, (std::vector<std::u16string>{u"&Open...", u"&Close"}));
   EXPECT_TRUE(DestroyMenu(menu));
   EXPECT_FALSE(DestroyMenu(menu));
 }
