@@ -40,7 +40,7 @@ class PrinterPort {
 std::unique_ptr<PrinterPort> OpenSpoolerPort(const std::u16string& printerName, std::string* error);
 
 struct HostOptions {
-  std::u16string deviceName = u"ZEDQ";  // pwszDeviceName of DrvEnablePDEV
+  std::u16string deviceName = u"ZEDQ";  // pwszDeviceName of DrvEnablePDEV: the printer's name
   std::u16string portName = u"FILE:";   // logical address of DrvEnablePDEV
   PrinterPort* printer = nullptr;       // not owned; no printer gives the driver a null handle
 };
