@@ -352,9 +352,15 @@ ULONG DriverHost::Escape(ULONG code, ULONG cjIn, PVOID pvIn, ULONG cjOut, PVOID 
   return esc(impl_->so, code, cjIn, pvIn, cjOut, pvOut);
 }
 
+// A drawing whose clip leaves nothing visible reaches neither the driver nor the engine.
+bool NothingVisible(const CLIPOBJ* pco) {
+  return pco && (pco->rclBounds.left >= pco->rclBounds.right || pco->rclBounds.top >= pco->rclBounds.bottom);
+}
+
 #define ZPLAT_ROUTE(INDEX, PFNTYPE, ENGCALL, ...)                                         \
   do {                                                                                    \
     if (!impl_->so) return FALSE;                                                         \
+    if (NothingVisible(pco)) return TRUE;                                                 \
     if (impl_->Hooked(INDEX)) {                                                           \
       if (impl_->Hook<PFNTYPE>(INDEX)(impl_->so, __VA_ARGS__)) return TRUE;               \
       impl_->Error(std::string(HookName(INDEX)) + " failed; drawn by the engine instead"); \

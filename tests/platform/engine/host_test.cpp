@@ -118,8 +118,10 @@ TEST_F(EngineHost, QueryFunctionTblPtrRouteFilesHooksByIndex) {
   Rec q("recdriver_query.dll");
   ASSERT_TRUE(q.ok());
   q.Configure(true);
-  PlayResult r = Play(q, "page\nline 0 0 10 10\nend\n");
+  PlayResult r =
+      Play(q, "page\nline 0 0 10 10\nbrush solid #000000\nrect 500 500 10 10\nclip rect 0 0 5 5\nrect 10 10 5 5\nend\n");
   EXPECT_TRUE(r.ok);
+  EXPECT_EQ(q.Find("DrvBitBlt"), "");  // off the page or clipped away: no call
   EXPECT_EQ(q.Hooks().front(), "DrvEnablePDEV");  // no DrvEnableDriver in this build
   EXPECT_NE(q.Find("DrvLineTo"), "");
 }
