@@ -771,6 +771,24 @@ TEST(PxlStructure, AttributesOfUnexpectedTypes) {
   EXPECT_TRUE(r[0].rows.empty());
 }
 
+// A stream run by ExecStream may leave another colour space and graphics-state stack behind.
+TEST(PxlStreams, StreamRunLeavesTheGraphicsStateUnknown) {
+  PxlBuilder b;
+  b.header().openSession().ubText("G").attr("StreamName").op("BeginStream");
+  Bytes body = {0x61, 0xC0, 0x01, 0xF8, 0x03, 0x6A};  // PushGS, SetColorSpace eGray
+  b.u32(uint32_t(body.size())).attr("StreamDataLength").op("ReadStream").dataLong(body).op("EndStream");
+  b.beginPage().ub(2).attr("ColorSpace").op("SetColorSpace").ubText("G").attr("StreamName").op("ExecStream");
+  b.rasterHead(0, 2, 1, 1, 1, 1).op("BeginImage").blockHead(0, 1, 0).op("ReadImage");
+  b.dataByte({1, 2, 3, 0}).op("EndImage").op("PopGS");
+  endAll(b);
+  pxl::Document doc = pxl::decode(b.bytes());
+  EXPECT_TRUE(doc.ok()) << doc.problemText();
+  std::vector<pxl::Raster> r = pxl::rasters(doc);
+  ASSERT_EQ(r.size(), 1u);
+  EXPECT_EQ(r[0].colorSpace, -1);
+  EXPECT_EQ(r[0].error, "direct pixels in an unknown colour space");
+}
+
 // ---------------------------------------------------------------------------------------------
 // Decompressors.
 

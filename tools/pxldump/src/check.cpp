@@ -216,7 +216,8 @@ void Scanner::checkStream(PxlStream& stream, bool isBody) {
     if (op.name == "PushGS") colors.push();
     if (op.name == "PopGS" && !colors.pop() && !isBody)
       report(op.offset, "PopGS without PushGS on this page");
-    if (op.name == "SetColorSpace") colors.set(intAttr(op, "ColorSpace").value_or(-1));
+    if (op.name == "SetColorSpace") colors.set(int(intAttr(op, "ColorSpace").value_or(-1)));
+    if (op.name == "ExecStream") colors.streamRun();
 
     // Stream definitions and their use.
     if (op.name == "BeginStream") {

@@ -180,6 +180,7 @@ std::vector<Raster> rasters(const PxlStream& stream) {
     if (op.name == "BeginPage") colors.reset();
     if (op.name == "PushGS") colors.push();
     if (op.name == "PopGS") colors.pop();
+    if (op.name == "ExecStream") colors.streamRun();
     if (op.name == "SetColorSpace") {
       colors.set(int(intAttr(op, "ColorSpace").value_or(-1)));
     }

@@ -12,28 +12,37 @@
 namespace pxl::detail {
 
 // The colour space of the graphics state, saved by PushGS and restored by PopGS; reset by BeginPage.
+// A stream run by ExecStream may change the colour space and push or pop states of its own, so after
+// one the colour space is unknown and a PopGS on an empty stack is not taken as a fault.
 class ColorTracker {
  public:
   void reset() {
     current_ = -1;
     saved_.clear();
+    streamRun_ = false;
   }
   void push() { saved_.push_back(current_); }
+  // False when nothing was saved that could be restored.
   bool pop() {
     if (saved_.empty()) {
       current_ = -1;
-      return false;
+      return streamRun_;
     }
     current_ = saved_.back();
     saved_.pop_back();
     return true;
   }
   void set(int space) { current_ = space; }
+  void streamRun() {
+    current_ = -1;
+    streamRun_ = true;
+  }
   int current() const { return current_; }
 
  private:
   int current_ = -1;
   std::vector<int> saved_;
+  bool streamRun_ = false;
 };
 
 // An integer attribute, when present with at least one integral element.
