@@ -1270,6 +1270,8 @@ class Player {
   std::vector<std::string> errors_;
 };
 
+constexpr int kMaxBands = 100000;  // a driver that never ends its bands stops the job
+
 void ApplyDev(const DevSettings& s, DEVMODEW* dm) {
   if (s.orientation) dm->dmOrientation = (SHORT)s.orientation, dm->dmFields |= DM_ORIENTATION;
   if (s.copies) dm->dmCopies = (SHORT)s.copies, dm->dmFields |= DM_COPIES;
@@ -1366,21 +1368,24 @@ PlayResult PlayJob(DriverHost& host, const Job& job, const PlayOptions& options)
         ok = false;
         break;
       }
-      for (int guard = 0; guard < 100000; ++guard) {
+      bool done = false;
+      for (int band = 0; band < kMaxBands && ok && !done; ++band) {
         player->RunPage(page, origin.x, origin.y);
-        if (!host.NextBand(&origin)) {
-          ok = false;
-          break;
-        }
-        if (origin.x == -1 && origin.y == -1) break;
+        if (!host.NextBand(&origin)) ok = false;
+        done = origin.x == -1 && origin.y == -1;
+      }
+      if (ok && !done) {
+        res.errors.push_back("the driver's bands of page " + std::to_string(res.pages + 1) + " never ended");
+        ok = false;
       }
       if (!ok) break;
     } else {
       player->RunPage(page, 0, 0);
-      if (!host.SendPage()) {
-        ok = false;
-        break;
-      }
+    }
+    // The page ends with DrvSendPage; a banding driver has already ended it at its last band.
+    if (!host.SendPage()) {
+      ok = false;
+      break;
     }
     ++res.pages;
   }

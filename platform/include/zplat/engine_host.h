@@ -11,7 +11,7 @@
 //              DrvEnableSurface(new), DrvDisableSurface(old), DrvDisablePDEV(old)]
 //             DrvStartPage, drawing hooks, DrvSendPage
 //             (banding surface: DrvStartPage, DrvStartBanding, per band the drawing hooks and
-//              DrvNextBand, until the band origin is (-1, -1))
+//              DrvNextBand until the band origin is (-1, -1), then DrvSendPage)
 //   DrvEndDoc, DrvDisableSurface, DrvDisablePDEV, and at unload DrvDisableDriver.
 #pragma once
 

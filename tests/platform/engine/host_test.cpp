@@ -357,7 +357,8 @@ TEST_F(EngineHost, BandingSurfaceIsDrivenBandByBand) {
   EXPECT_TRUE(r.ok);
   std::vector<std::string> h = rec.Hooks();
   EXPECT_EQ(std::count(h.begin(), h.end(), "DrvNextBand"), 3);
-  EXPECT_EQ(std::count(h.begin(), h.end(), "DrvSendPage"), 0);
+  EXPECT_EQ(h[h.size() - 5], "DrvSendPage");  // after the last band
+  EXPECT_EQ(std::count(h.begin(), h.end(), "DrvSendPage"), 1);
   EXPECT_NE(rec.Find("DrvNextBand -1,-1"), "");
   ASSERT_EQ(rec.Pages(), 1);
   for (LONG y : {50, 99, 100, 150, 249}) EXPECT_EQ(rec.Pixel(0, 20, y), 0x00FF00u) << y;
