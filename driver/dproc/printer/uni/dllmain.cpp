@@ -1,17 +1,10 @@
-// ZEDQ_PRC.DLL: the UI procedure module (model data, settings rules, pages, dialogs, device link, favourites).
+// ZEDQ_PRC.DLL: the UI procedure module (model data, settings rules, pages, dialogs, device link,
+// favourites). The entry point only hands over to the start-up sequence.
 #include <windows.h>
 
+#include "startup.h"
 #include "zedq/export.h"
 
-namespace {
-HINSTANCE gModuleInstance = nullptr;
-}
-
 ZEDQ_EXPORT BOOL WINAPI DllMain(HINSTANCE hInstance, DWORD dwReason, LPVOID lpReserved) {
-  if (dwReason == DLL_PROCESS_ATTACH) {
-    gModuleInstance = hInstance;
-  } else if (dwReason == DLL_PROCESS_DETACH) {
-    gModuleInstance = nullptr;
-  }
-  return TRUE;
+  return ProcessAttachDetach(hInstance, dwReason, lpReserved);
 }

@@ -1,0 +1,109 @@
+// The authentication message table and its loader.
+#include "devicelink/authmessages.h"
+
+namespace {
+
+char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool EqualNoCase(const char* a, const char* b) {
+  for (;; ++a, ++b) {
+    if (LowerAscii(*a) != LowerAscii(*b)) return false;
+    if (*a == '\0') return true;
+  }
+}
+
+// The message whose text stands in when the matching row has none.
+constexpr DWORD kFallbackMessage = 424;
+
+}  // namespace
+
+AuthMessageRow AuthMessageTable[AUTH_MESSAGE_ROWS] = {
+    {AUTH_MATCH_CODE, 0, nullptr, 420, nullptr},
+    {AUTH_MATCH_CODE, 1, nullptr, 424, nullptr},
+    {AUTH_MATCH_CODE, 6, nullptr, 424, nullptr},
+    {AUTH_MATCH_KEY, 0, "AuthIllegalAccount", 425, nullptr},
+    {AUTH_MATCH_KEY, 0, "AuthAccessDenied", 426, nullptr},
+    {AUTH_MATCH_KEY, 0, "AuthIllegalPassword", 427, nullptr},
+    {AUTH_MATCH_KEY, 0, "AuthServerSettingError", 428, nullptr},
+    {AUTH_MATCH_KEY, 0, "AuthDnsServerError", 429, nullptr},
+    {AUTH_MATCH_KEY, 0, "AuthServerNotFound", 430, nullptr},
+    {AUTH_MATCH_KEY, 0, "AuthServerAuthFailure", 431, nullptr},
+    {AUTH_MATCH_KEY, 0, "AuthServerBusy", 433, nullptr},
+    {AUTH_MATCH_KEY, 0, "AuthServerError", 431, nullptr},
+    {AUTH_MATCH_KEY, 0, "AuthNotAllowedAuthSetting", 434, nullptr},
+    {AUTH_MATCH_KEY, 0, "AuthNotFoundTrack", 435, nullptr},
+    {AUTH_MATCH_KEY, 0, "AuthAccessDeniedTrack", 436, nullptr},
+    {AUTH_MATCH_KEY, 0, "AuthIllegalPasswordTrack", 437, nullptr},
+    {AUTH_MATCH_KEY, 0, "AuthNotAllowedFunctionTrack", 424, nullptr},
+    {AUTH_MATCH_KEY, 0, "AuthServerErrorTrack", 424, nullptr},
+    {0, 0, nullptr, 422, nullptr},
+    {0, 0, nullptr, 8, nullptr},
+    {0, 0, nullptr, 442, nullptr},
+    {0, 0, nullptr, 350, nullptr},
+};
+
+void FreeAuthMessages() {
+  for (AuthMessageRow& row : AuthMessageTable) {
+    if (row.pszText) HeapFree(GetProcessHeap(), 0, row.pszText);
+    row.pszText = nullptr;
+  }
+}
+
+BOOL LoadAuthMessages(ModelDataFile* pFile) {
+  if (!pFile) return FALSE;
+  DWORD dwSection = FindModelSection(pFile, "MessageStr");
+  ModelSection section;
+  if (!dwSection || !ReadSectionHeader(pFile, dwSection, &section)) return FALSE;
+  // The item chain, bounded by the number of items the file can hold, so that a chain that loops
+  // ends as well.
+  const DWORD dwLimit = pFile->bSizeKnown ? pFile->dwImageSize / sizeof(ModelItem) : 0x10000;
+  DWORD dwItem = section.dwFirstItem;
+  for (DWORD n = 0; dwItem != 0 && n < dwLimit; ++n) {
+    ModelItem item;
+    if (!ReadModelItem(pFile, dwItem, &item)) break;
+    CHAR szKey[MODEL_STRING_SIZE];
+    if (item.dwKey != 0 && ReadModelString(pFile, item.dwKey, szKey)) {
+      LONG lNumber = ParseFirstNumber(szKey);
+      for (AuthMessageRow& row : AuthMessageTable) {
+        if (lNumber < 0 || static_cast<DWORD>(lNumber) != row.dwMessage) continue;
+        auto* pszText = static_cast<WCHAR*>(
+            HeapAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, AUTH_MESSAGE_TEXT_SIZE * sizeof(WCHAR)));
+        if (!pszText) {
+          FreeAuthMessages();
+          return FALSE;
+        }
+        if (item.dwWText != 0) ReadBoundedWString(pFile, item.dwWText, pszText, AUTH_MESSAGE_TEXT_SIZE);
+        for (WCHAR* p = pszText; p[0] && p[1]; ++p) {
+          if (p[0] == u'\\' && p[1] == u'n') {
+            p[0] = u' ';
+            p[1] = u'\n';
+          }
+        }
+        // A later item of the same number replaces the text of an earlier one.
+        if (row.pszText) HeapFree(GetProcessHeap(), 0, row.pszText);
+        row.pszText = pszText;
+      }
+    }
+    dwItem = item.dwNext;
+  }
+  return TRUE;
+}
+
+LPCWSTR GetAuthErrorMessageById(DWORD dwMessage) {
+  for (const AuthMessageRow& row : AuthMessageTable) {
+    if (row.dwMessage == dwMessage) return row.pszText;
+  }
+  return nullptr;
+}
+
+LPCWSTR GetAuthErrorMessage(DWORD dwCode, LPCSTR pszKey) {
+  for (const AuthMessageRow& row : AuthMessageTable) {
+    bool bCode = !(row.dwFlags & AUTH_MATCH_CODE) || row.dwCode == dwCode;
+    bool bKey = !(row.dwFlags & AUTH_MATCH_KEY) || (row.pszKey && pszKey && EqualNoCase(row.pszKey, pszKey));
+    if (bCode && bKey) {
+      if (row.pszText) return row.pszText;
+      break;
+    }
+  }
+  return GetAuthErrorMessageById(kFallbackMessage);
+}

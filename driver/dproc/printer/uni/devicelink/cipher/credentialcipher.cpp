@@ -1,0 +1,222 @@
+// The credential layer over the driver ciphers.
+#include "devicelink/cipher/credentialcipher.h"
+
+#include <winspool.h>
+
+#include <cstring>
+#include <random>
+
+#include "devicelink/cipher/drivercipher.h"
+#include "devicelink/uiencryption.h"
+
+namespace {
+
+// The length of the zero-terminated text in a field of nSize bytes; -1 when the field holds no
+// terminator.
+INT TextLength(const CHAR* pText, INT nSize) {
+  if (nSize <= 0) return -1;
+  const size_t n = strnlen(pText, static_cast<size_t>(nSize));
+  return n == static_cast<size_t>(nSize) ? -1 : static_cast<INT>(n);
+}
+
+// The 20 bytes of AES key material of one call: the table's (key id not 0; AesEncryptBuffer reads
+// the row itself and only needs a non-null pointer), the text given, or the configured default.
+BOOL ChooseKeyMaterial(const CHAR* pszGiven, INT nKeyId, BYTE abMaterial[DRIVER_KEY_MATERIAL_SIZE]) {
+  std::memset(abMaterial, 0, DRIVER_KEY_MATERIAL_SIZE);
+  if (nKeyId != 0) return TRUE;
+  if (pszGiven) {
+    std::memcpy(abMaterial, pszGiven, strnlen(pszGiven, DRIVER_KEY_MATERIAL_SIZE));
+    return TRUE;
+  }
+  return GetDefaultKeyMaterial(abMaterial);
+}
+
+void EndAt(CHAR* pBuffer, INT nResult, INT nSize) {
+  if (nResult > 0 && nResult < nSize) pBuffer[nResult] = '\0';
+}
+
+// Stored secrets are never kept in the clear: without a cipher in the model data, AES with the
+// configured key id serves.
+INT StoredCipherMode() {
+  const INT nMode = GetUiEncryptionSettings()->nCipherMode;
+  return nMode == UI_CIPHER_DES ? UI_CIPHER_DES : UI_CIPHER_AES;
+}
+
+INT EncryptWithMode(HANDLE hPrinter, CHAR* pText, INT nSize, INT nMode) {
+  const UiEncryptionSettings* pSettings = GetUiEncryptionSettings();
+  if (nMode == UI_CIPHER_DES) return DesEncryptPassword(pText, nSize, pSettings->nKeyId, pSettings->nModelId);
+  CHAR szMaterial[PRINTER_KEY_MATERIAL_SIZE];
+  const BOOL bMaterial = ReadPrinterKeyMaterial(hPrinter, szMaterial);
+  const INT nResult =
+      AesEncryptPassword(pText, nSize, bMaterial ? szMaterial : nullptr, pSettings->nKeyId, pSettings->nModelId);
+  WipeSecret(szMaterial, sizeof szMaterial);
+  return nResult;
+}
+
+INT DecryptWithMode(HANDLE hPrinter, CHAR* pBuffer, INT nStored, INT nSize, INT nMode) {
+  const UiEncryptionSettings* pSettings = GetUiEncryptionSettings();
+  if (nMode == UI_CIPHER_DES)
+    return DesDecryptPassword(pBuffer, nStored, nSize, pSettings->nKeyId, pSettings->nModelId);
+  CHAR szMaterial[PRINTER_KEY_MATERIAL_SIZE];
+  const BOOL bMaterial = ReadPrinterKeyMaterial(hPrinter, szMaterial);
+  const INT nResult = AesDecryptPassword(pBuffer, nStored, nSize, bMaterial ? szMaterial : nullptr,
+                                         pSettings->nKeyId, pSettings->nModelId);
+  WipeSecret(szMaterial, sizeof szMaterial);
+  return nResult;
+}
+
+}  // namespace
+
+INT DesEncryptPassword(CHAR* pText, INT nSize, INT nKeyId, INT nModelId) {
+  if (!pText || nSize < DES_PASSWORD_FIELD_SIZE) return 0;
+  const INT nLength = TextLength(pText, nSize);
+  if (nLength < 0 || nLength > DES_PASSWORD_TEXT_MAX) return 0;
+  // The zero byte after the text marks its end, so that a "+" in the text survives; the "+"
+  // bytes after it fill the eight text blocks.
+  BYTE abWork[DES_PASSWORD_CIPHER_SIZE];
+  std::memset(abWork, 0, sizeof abWork);
+  std::memcpy(abWork, pText, static_cast<size_t>(nLength));
+  if (nLength + 1 < DES_PASSWORD_TEXT_MAX)
+    std::memset(abWork + nLength + 1, '+', static_cast<size_t>(DES_PASSWORD_TEXT_MAX - nLength - 1));
+  const INT nResult = DesEncryptBuffer(abWork, DES_PASSWORD_TEXT_MAX, nKeyId, nModelId);
+  if (nResult == DES_PASSWORD_CIPHER_SIZE) {
+    std::memcpy(pText, abWork, DES_PASSWORD_CIPHER_SIZE);
+    pText[DES_PASSWORD_CIPHER_SIZE] = '\0';
+  }
+  WipeSecret(abWork, sizeof abWork);
+  return nResult == DES_PASSWORD_CIPHER_SIZE ? nResult : 0;
+}
+
+INT DesDecryptPassword(CHAR* pBuffer, INT nStored, INT nSize, INT nKeyId, INT nModelId) {
+  if (!pBuffer || nStored <= 0 || nStored > nSize) return 0;
+  if (DesDecryptBuffer(reinterpret_cast<BYTE*>(pBuffer), nStored, nKeyId, nModelId) == 0) return 0;
+  INT nLength = 0;
+  const INT nLimit = nSize < DES_PASSWORD_TEXT_MAX ? nSize : DES_PASSWORD_TEXT_MAX;
+  while (nLength < nLimit && pBuffer[nLength] != '\0') ++nLength;
+  std::memset(pBuffer + nLength, 0, static_cast<size_t>(nSize - nLength));
+  return nLength;
+}
+
+INT DesEncryptDeviceText(CHAR* pText, INT nSize, INT nKeyId, INT nModelId) {
+  if (!pText || nSize < DES_DEVICE_FIELD_MIN) return 0;
+  const INT nLength = TextLength(pText, nSize);
+  if (nLength < 0 || nLength > DES_PASSWORD_TEXT_MAX || std::memchr(pText, '+', static_cast<size_t>(nLength)))
+    return 0;
+  BYTE abWork[DES_PASSWORD_CIPHER_SIZE];
+  std::memset(abWork, '+', DES_PASSWORD_TEXT_MAX);
+  std::memcpy(abWork, pText, static_cast<size_t>(nLength));
+  const INT nResult = DesEncryptBuffer(abWork, DES_PASSWORD_TEXT_MAX, nKeyId, nModelId);
+  if (nResult == DES_PASSWORD_CIPHER_SIZE) {
+    std::memcpy(pText, abWork, DES_DEVICE_CIPHER_SIZE);
+    std::memset(pText + DES_DEVICE_CIPHER_SIZE, 0, static_cast<size_t>(nSize - DES_DEVICE_CIPHER_SIZE));
+  }
+  WipeSecret(abWork, sizeof abWork);
+  return nResult == DES_PASSWORD_CIPHER_SIZE ? DES_DEVICE_CIPHER_SIZE : 0;
+}
+
+INT AesEncryptPassword(CHAR* pText, INT nSize, const CHAR* pszKeyMaterial, INT nKeyId, INT nModelId) {
+  if (!pText) return 0;
+  const INT nLength = TextLength(pText, nSize);
+  if (nLength < 0 || nSize < AES_PASSWORD_CIPHER_SIZE(nLength)) return 0;
+  BYTE abMaterial[DRIVER_KEY_MATERIAL_SIZE];
+  INT nResult = 0;
+  if (ChooseKeyMaterial(pszKeyMaterial, nKeyId, abMaterial))
+    nResult = AesEncryptBuffer(reinterpret_cast<BYTE*>(pText), nLength, abMaterial, nKeyId, nModelId);
+  WipeSecret(abMaterial, sizeof abMaterial);
+  return nResult;
+}
+
+INT AesDecryptPassword(CHAR* pBuffer, INT nStored, INT nSize, const CHAR* pszKeyMaterial, INT nKeyId, INT nModelId) {
+  if (!pBuffer || nStored <= 0 || nStored > nSize) return 0;
+  BYTE abMaterial[DRIVER_KEY_MATERIAL_SIZE];
+  INT nResult = 0;
+  if (ChooseKeyMaterial(pszKeyMaterial, nKeyId, abMaterial))
+    nResult = AesDecryptBuffer(reinterpret_cast<BYTE*>(pBuffer), nStored, abMaterial, nKeyId, nModelId);
+  WipeSecret(abMaterial, sizeof abMaterial);
+  EndAt(pBuffer, nResult, nSize);
+  return nResult;
+}
+
+BOOL ReadPrinterKeyMaterial(HANDLE hPrinter, CHAR szMaterial[PRINTER_KEY_MATERIAL_SIZE]) {
+  std::memset(szMaterial, 0, PRINTER_KEY_MATERIAL_SIZE);
+  if (GetUiEncryptionSettings()->nKeyId != 0 || !hPrinter) return FALSE;
+  WCHAR szName[] = PRINTER_KEY_VALUE_NAME;
+  BYTE abValue[1024];
+  DWORD dwType = 0, dwSize = 0;
+  if (GetPrinterDataW(hPrinter, szName, &dwType, abValue, sizeof abValue, &dwSize) != ERROR_SUCCESS ||
+      dwSize < 42 || dwSize > sizeof abValue) {
+    WipeSecret(abValue, sizeof abValue);
+    return FALSE;
+  }
+  static const char kDigits[] = "0123456789ABCDEF";
+  for (DWORD i = 0; i < 10; ++i) {
+    const BYTE b = static_cast<BYTE>(abValue[i] + abValue[dwSize - 1 - i]);
+    szMaterial[2 * i] = kDigits[b >> 4];
+    szMaterial[2 * i + 1] = kDigits[b & 15];
+  }
+  WipeSecret(abValue, sizeof abValue);
+  return TRUE;
+}
+
+void SetUIAesKeyInfo(HANDLE hPrinter) {
+  if (GetUiEncryptionSettings()->nKeyId != 0 || !hPrinter) return;
+  // A printer that has its material keeps it: new material would make every text enciphered with
+  // the old one unreadable.
+  CHAR szExisting[PRINTER_KEY_MATERIAL_SIZE];
+  const BOOL bHas = ReadPrinterKeyMaterial(hPrinter, szExisting);
+  WipeSecret(szExisting, sizeof szExisting);
+  if (bHas) return;
+  BYTE abValue[PRINTER_KEY_VALUE_SIZE];
+  std::random_device random;
+  for (INT i = 0; i < PRINTER_KEY_VALUE_SIZE; i += 4) {
+    const UINT32 dw = random();
+    std::memcpy(abValue + i, &dw, 4);
+  }
+  WCHAR szName[] = PRINTER_KEY_VALUE_NAME;
+  SetPrinterDataW(hPrinter, szName, REG_BINARY, abValue, sizeof abValue);
+  WipeSecret(abValue, sizeof abValue);
+}
+
+INT EncryptDriverText(HANDLE hPrinter, CHAR* pText, INT nSize) {
+  if (!pText) return 0;
+  const INT nResult = EncryptWithMode(hPrinter, pText, nSize, StoredCipherMode());
+  EndAt(pText, nResult, nSize);
+  return nResult;
+}
+
+INT DecryptDriverText(HANDLE hPrinter, CHAR* pBuffer, INT nStored, INT nSize) {
+  if (!pBuffer) return 0;
+  const INT nResult = DecryptWithMode(hPrinter, pBuffer, nStored, nSize, StoredCipherMode());
+  EndAt(pBuffer, nResult, nSize);
+  return nResult;
+}
+
+INT EncryptFixedKeyText(HANDLE hPrinter, CHAR* pText, INT nSize) {
+  if (!pText) return 0;
+  const INT nResult = StoredCipherMode() == UI_CIPHER_DES ? AesEncryptPassword(pText, nSize, nullptr, 1, 0)
+                                                          : EncryptWithMode(hPrinter, pText, nSize, UI_CIPHER_AES);
+  EndAt(pText, nResult, nSize);
+  return nResult;
+}
+
+INT DecryptFixedKeyText(HANDLE hPrinter, CHAR* pBuffer, INT nStored, INT nSize) {
+  if (!pBuffer) return 0;
+  const INT nResult = StoredCipherMode() == UI_CIPHER_DES
+                          ? AesDecryptPassword(pBuffer, nStored, nSize, nullptr, 1, 0)
+                          : DecryptWithMode(hPrinter, pBuffer, nStored, nSize, UI_CIPHER_AES);
+  EndAt(pBuffer, nResult, nSize);
+  return nResult;
+}
+
+INT CipherBytesToHex(const BYTE* pCipher, INT nLength, CHAR* pOut, INT nOutSize) {
+  if (!pOut || nOutSize <= 0) return 0;
+  pOut[0] = '\0';
+  if (!pCipher || nLength <= 0 || nLength > (nOutSize - 1) / 2) return 0;
+  static const char kDigits[] = "0123456789ABCDEF";
+  for (INT i = 0; i < nLength; ++i) {
+    pOut[2 * i] = kDigits[pCipher[i] >> 4];
+    pOut[2 * i + 1] = kDigits[pCipher[i] & 15];
+  }
+  pOut[2 * nLength] = '\0';
+  return 2 * nLength;
+}

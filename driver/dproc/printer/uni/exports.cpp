@@ -1,0 +1,29 @@
+// The exports of ZEDQ_PRC that start-up and its services provide, by their export names.
+#include <windows.h>
+
+#include "devicelink/devlinkbind.h"
+#include "easyset/sprinstmsg.h"
+#include "startup.h"
+#include "zedq/export.h"
+
+// The vendor name's reader of the model data, under its internal linkage.
+void GetCompanyName(LPWSTR pszOut, DWORD dwSize);
+
+namespace prc_exports {
+
+// ZEDQ_IMG's module handle, for the other modules of the driver.
+ZEDQ_EXPORT HINSTANCE WINAPI GetImgResInst() { return GetImgResInstance(); }
+
+// The stub the modules of the driver family export under this name: it ignores its argument.
+ZEDQ_EXPORT INT WINAPI SetChildInfo(void* pIgnored) { return 0; }
+
+// The vendor name of the per-user registry paths, cut to dwSize - 1 characters.
+ZEDQ_EXPORT void WINAPI GetCompanyName(LPWSTR pszOut, DWORD dwSize) { ::GetCompanyName(pszOut, dwSize); }
+
+// Prepares the device web-service client before a device talk; nothing while it is not bound.
+ZEDQ_EXPORT void WINAPI DLNK_AccessWarmUp() { DLNKWrap_AccessWarmUp(); }
+
+// The text of an installer-interface result code; never null.
+ZEDQ_EXPORT LPCSTR WINAPI SPRINST_GetErrorMsg(DWORD dwCode) { return GetSprinstErrorText(dwCode); }
+
+}  // namespace prc_exports

@@ -1,0 +1,4 @@
+// Device-mode reset: still to come.
+#include "settings/devmodereset.h"
+
+void RefreshDefaultPaper() {}

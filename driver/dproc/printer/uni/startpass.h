@@ -1,0 +1,41 @@
+// The start-up pass over ZEDQ_DEV.VDF: once per process, at attach, it opens the model file, has the
+// capability record and the default settings built, pours the model's texts, option names and
+// limits into the module's tables and loads the texts of the other services, then closes the file.
+#pragma once
+
+#include <windows.h>
+
+#include "modeldata/capability.h"
+
+struct OEMDEV;
+
+// The pass; no result. A model file that cannot be opened, or a capability record that cannot be
+// built, ends it early with every table at its built-in contents.
+void LoadModelStrings(HINSTANCE hInstance);
+// Frees what the pass built (detach): the capability record, the device-option table, the
+// edit-field rules, the media-type index and the authentication messages; clears their pointers.
+void FreeModelData();
+
+// --- Steps whose builders are still to come (each does nothing yet) ----------------------------
+
+// The default private settings record, built from the model with the locale's paper keyword and
+// the font module's file name; null until built.
+OEMDEV* GetDefaultOemDev();
+void BuildDefaultOemDev(ModelDataFile* pFile, LPCSTR pszPaperKey, LPCWSTR pszFontModule);
+// The device-option table: defaults, the rows of "DeviceOption", and freeing.
+void SetDefaultDevOptionValues(ModelDataFile* pFile);
+void* GetDevOptionTable();
+void FreeDevOptionTable();
+// The finishing geometry of the capability record's staple and punch lists.
+BOOL ApplyFinishingGeometry(CMNDCDATA* pCmnDevCap);
+// The display-string, option, range and special sections, page by page and dialog by dialog.
+void LoadPageAndDialogSections(ModelDataFile* pFile);
+// "Vendara", "ConsumSetting", "DLManagerSetting" and "RegistryKeySetting".
+void LoadVendorSections(ModelDataFile* pFile);
+// The destination colour tables (models whose colour dialog is of type 3 or 4).
+void LoadDestinationProfiles(ModelDataFile* pFile);
+// The media-type index and its freeing.
+void LoadMediaTypeIndex(ModelDataFile* pFile);
+void FreeMediaTypeIndex();
+// The tab paper's default record.
+void SetTabPaperDefaults();

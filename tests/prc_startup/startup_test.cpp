@@ -1,0 +1,153 @@
+// The attach and detach sequences called directly, with a stand-in module instance in a driver
+// folder of the test's own, so that the process-wide tables can be inspected between the two.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include "devicelib.h"
+#include "devicelink/authmessages.h"
+#include "devicelink/devlinkbind.h"
+#include "devicelink/uiencryption.h"
+#include "driver_folder.h"
+#include "vdfc/builder.h"
+#include "easyset/sprinstmsg.h"
+#include "messagetables.h"
+#include "modeldata/capability.h"
+#include "modeldata/versions.h"
+#include "settings/pagehints.h"
+#include "startup.h"
+
+namespace {
+
+using prctest::DriverFolder;
+using prctest::LoadedList;
+
+class StartupTest : public ::testing::Test {
+ protected:
+  // The anchor stands for ZEDQ_PRC.DLL: its path is what the start-up finds its partners by.
+  void LoadAnchor() {
+    folder_.CopyFake("anchor", "ZEDQ_PRC.DLL");
+    anchor_ = LoadLibraryW(folder_.WinPath("ZEDQ_PRC.DLL").c_str());
+    ASSERT_NE(anchor_, nullptr);
+  }
+  void TearDown() override {
+    if (attached_) ProcessAttachDetach(anchor_, DLL_PROCESS_DETACH, nullptr);
+    if (anchor_) FreeLibrary(anchor_);
+    ResetVersionStrings();
+    ResetUiEncryptionSettings();
+  }
+  void Attach() {
+    EXPECT_TRUE(ProcessAttachDetach(anchor_, DLL_PROCESS_ATTACH, nullptr));
+    attached_ = true;
+  }
+  void Detach() {
+    EXPECT_TRUE(ProcessAttachDetach(anchor_, DLL_PROCESS_DETACH, nullptr));
+    attached_ = false;
+  }
+
+  DriverFolder folder_;
+  HMODULE anchor_ = nullptr;
+  bool attached_ = false;
+};
+
+int CountHintRows() {
+  int rows = 0;
+  for (const PageHintEntry* row = PageHintTable; row->dwDialogId != 0; ++row) ++rows;
+  return rows;
+}
+
+TEST_F(StartupTest, AttachBuildsEveryTableAndDetachClearsIt) {
+  folder_.Copy("ZEDQ_IMG.DLL").Copy("ZEDQ_DLG.DLL").Copy("ZEDQ_DEV.DLL").Copy("ZEDQ_OAP.DLL");
+  folder_.Copy("ZEDQ_DEV.VDF").Copy("ZEDQ_BAS.VDF");
+  LoadAnchor();
+  Attach();
+
+  EXPECT_EQ(GetModuleInst(), anchor_);
+  EXPECT_EQ(GetImgResInstance(), GetModuleHandleW(folder_.WinPath("ZEDQ_IMG.DLL").c_str()));
+  EXPECT_EQ(GetDlgResInst(), GetModuleHandleW(folder_.WinPath("ZEDQ_DLG.DLL").c_str()));
+  EXPECT_NE(GetDevLinkEntries()->hModule, nullptr);
+  ASSERT_NE(GetDeviceLibrary(), nullptr);
+  for (int i = 0; i < DEVLIB_ENTRY_COUNT; ++i)
+    EXPECT_NE(GetDeviceLibraryEntry(static_cast<DeviceLibraryEntry>(i)), nullptr) << g_apszDeviceLibraryEntryNames[i];
+  // The start-up pass built the capability record from the shipped model.
+  EXPECT_NE(g_pCmnDevCap, nullptr);
+  for (int i = 0; i < MESSAGE_TABLE_COUNT; ++i) {
+    HGLOBAL table = GetMessageTableHandle(static_cast<MessageTableId>(i));
+    ASSERT_NE(table, nullptr) << GetMessageTableSection(static_cast<MessageTableId>(i));
+    EXPECT_EQ(GlobalSize(table), 699300u);
+  }
+  EXPECT_EQ(CountHintRows(), 29);
+  for (const PageHintEntry* row = PageHintTable; row->dwDialogId != 0; ++row) {
+    ASSERT_NE(row->hHintList, nullptr);
+    EXPECT_EQ(GlobalSize(row->hHintList), 400u);
+    ASSERT_NE(row->hLayout, nullptr);
+    EXPECT_EQ(GlobalSize(row->hLayout), 36u);
+  }
+
+  Detach();
+  for (int i = 0; i < MESSAGE_TABLE_COUNT; ++i) EXPECT_EQ(GetMessageTableHandle(static_cast<MessageTableId>(i)), nullptr);
+  for (const PageHintEntry* row = PageHintTable; row->dwDialogId != 0; ++row) {
+    EXPECT_EQ(row->hHintList, nullptr);
+    EXPECT_EQ(row->hLayout, nullptr);
+  }
+  EXPECT_EQ(g_pCmnDevCap, nullptr);
+  EXPECT_EQ(GetImgResInstance(), nullptr);
+  EXPECT_EQ(GetDlgResInst(), nullptr);
+  EXPECT_EQ(GetDevLinkEntries()->hModule, nullptr);
+  EXPECT_EQ(GetDeviceLibrary(), nullptr);
+  EXPECT_EQ(GetDeviceLibraryEntry(DEVLIB_DDProc_DeviceCapabilities), nullptr);
+  // Only the stand-in instance itself is still loaded from the folder.
+  EXPECT_EQ(folder_.Loaded(), (LoadedList{{"ZEDQ_PRC.DLL", 1}}));
+}
+
+TEST_F(StartupTest, WithoutDataFilesAttachKeepsBuiltInsAndStillBindsPartners) {
+  folder_.Copy("ZEDQ_DEV.DLL").Copy("ZEDQ_OAP.DLL");
+  LoadAnchor();
+  Attach();
+  EXPECT_EQ(g_pCmnDevCap, nullptr);
+  EXPECT_EQ(GetImgResInstance(), nullptr);
+  EXPECT_EQ(GetDlgResInst(), nullptr);
+  EXPECT_NE(GetMessageStrTable(), nullptr);  // allocated even when nothing fills it
+  EXPECT_NE(GetDevLinkEntries()->hModule, nullptr);
+  EXPECT_NE(GetDeviceLibrary(), nullptr);
+  EXPECT_EQ(std::u16string(GetVersionString(VERSION_DRIVER)), u"1.2.6");
+  EXPECT_EQ(std::u16string(GetVersionString(VERSION_RULES)), u"5");
+  Detach();
+  EXPECT_EQ(folder_.Loaded(), (LoadedList{{"ZEDQ_PRC.DLL", 1}}));
+}
+
+TEST_F(StartupTest, ThreadNotificationsChangeNothing) {
+  folder_.Copy("ZEDQ_IMG.DLL").Copy("ZEDQ_DEV.VDF");
+  LoadAnchor();
+  // Before attach: nothing is started by a thread notification.
+  for (DWORD reason : std::initializer_list<DWORD>{DLL_THREAD_ATTACH, DLL_THREAD_DETACH, 7})
+    EXPECT_TRUE(ProcessAttachDetach(anchor_, reason, nullptr));
+  EXPECT_EQ(GetMessageStrTable(), nullptr);
+  EXPECT_EQ(folder_.Loaded(), (LoadedList{{"ZEDQ_PRC.DLL", 1}}));
+
+  Attach();
+  const HGLOBAL table = GetMessageStrTable();
+  const CMNDCDATA* record = g_pCmnDevCap;
+  for (DWORD reason : std::initializer_list<DWORD>{DLL_THREAD_ATTACH, DLL_THREAD_DETACH})
+    EXPECT_TRUE(ProcessAttachDetach(anchor_, reason, nullptr));
+  EXPECT_EQ(GetMessageStrTable(), table);
+  EXPECT_EQ(g_pCmnDevCap, record);
+  EXPECT_EQ(folder_.Loaded(), (LoadedList{{"ZEDQ_PRC.DLL", 1}, {"ZEDQ_IMG.DLL", 1}}));
+}
+
+// The start-up pass hands the open model file to the other services' readers.
+TEST_F(StartupTest, StartupPassLoadsTheTextsOfTheOtherServices) {
+  vdfc::ModelBuilder model;
+  model.section("MessageStr").item("Msg_0420", u"Logged in").item("Msg_0424", u"Failed");
+  model.section("DDFUM_ErrMsg").entry("ERMSG_04").set("btext", "Cannot read");
+  folder_.Write("ZEDQ_DEV.VDF", model.bytes());
+  LoadAnchor();
+  Attach();
+  ASSERT_NE(GetAuthErrorMessage(0, nullptr), nullptr);
+  EXPECT_EQ(std::u16string(GetAuthErrorMessage(0, nullptr)), u"Logged in");
+  EXPECT_STREQ(GetSprinstErrorText(4), "Cannot read");
+  Detach();
+  EXPECT_EQ(GetAuthErrorMessageById(420), nullptr);
+  EXPECT_STREQ(GetSprinstErrorText(4), "");
+}
+
+}  // namespace
