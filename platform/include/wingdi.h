@@ -995,6 +995,13 @@ ZPLAT_API INT WINAPI EnumFontFamiliesExW(HDC hdc, LPLOGFONTW lpLogfont, FONTENUM
                                          DWORD dwFlags);
 ZPLAT_API INT WINAPI EnumFontFamiliesW(HDC hdc, LPCWSTR lpLogfont, FONTENUMPROCW lpProc, LPARAM lParam);
 
+// ---- Escapes (to the driver of a printer DC; other DCs implement none) ----
+#define QUERYESCSUPPORT 8
+#define SETCOPYCOUNT 17
+#define PASSTHROUGH 19
+#define GETTECHNOLOGY 20
+ZPLAT_API INT WINAPI ExtEscape(HDC hdc, INT iEscape, INT cjInput, LPCSTR lpInData, INT cjOutput, LPSTR lpOutData);
+
 // ---- Drawing helpers of the window system that draw through GDI (implemented by platform/gdi) ----
 #ifndef DT_TOP
 #define DT_TOP 0x00000000

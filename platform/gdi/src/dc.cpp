@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include <zplat/gdi_printer.h>
 #include <zplat/gdi_window.h>
 
 #include "gdi_internal.h"
@@ -48,7 +49,7 @@ void InitDcState(DC* dc) {
 }
 
 Bitmap* TargetOf(DC* dc) {
-  if (dc->type == DC::kSurface) return dc->surface.get();
+  if (dc->type == DC::kSurface || dc->type == DC::kPrinter) return dc->surface.get();
   if (dc->type == DC::kMemory) return FindAs<Bitmap>(dc->st.bitmap, kBitmap);
   return nullptr;
 }
@@ -262,6 +263,32 @@ ZPLAT_API INT WINAPI GetDeviceCaps(HDC hdc, INT index) {
   ZGDI_LOCK;
   DC* dc = FindDC(hdc);
   if (!dc) return 0;
+  if (dc->type == DC::kPrinter) {
+    const PrinterCaps& p = *dc->printer;
+    switch (index) {
+      case TECHNOLOGY: return DT_RASPRINTER;
+      case HORZRES: return p.width;
+      case VERTRES: return p.height;
+      case HORZSIZE: return (INT)std::lround(p.width * 25.4 / std::max<LONG>(1, p.dpiX));
+      case VERTSIZE: return (INT)std::lround(p.height * 25.4 / std::max<LONG>(1, p.dpiY));
+      case LOGPIXELSX: return p.dpiX;
+      case LOGPIXELSY: return p.dpiY;
+      case PHYSICALWIDTH: return p.physWidth;
+      case PHYSICALHEIGHT: return p.physHeight;
+      case PHYSICALOFFSETX: return p.offsetX;
+      case PHYSICALOFFSETY: return p.offsetY;
+      case BITSPIXEL: return p.bitsPerPixel;
+      case PLANES: return 1;
+      case NUMCOLORS: return p.bitsPerPixel == 1 ? 2 : -1;
+      case SIZEPALETTE:
+      case VREFRESH:
+      case DESKTOPHORZRES:
+      case DESKTOPVERTRES: return 0;
+      case RASTERCAPS: return RC_BITBLT | RC_BANDING | RC_BITMAP64 | RC_DI_BITMAP | RC_DIBTODEV | RC_BIGFONT |
+                              RC_STRETCHBLT | RC_STRETCHDIB;
+      default: break;  // the rest as for the display
+    }
+  }
   LONG w = kScreenWidth, h = kScreenHeight;
   if (dc->type == DC::kSurface) {
     w = dc->surface->width;
@@ -812,4 +839,61 @@ ZPLAT_API void* ZPlatGdiGetSurfaceBits(HDC hdc, LONG* width, LONG* height, LONG*
   if (height) *height = dc->surface->height;
   if (stride) *stride = dc->surface->stride;
   return dc->surface->bits;
+}
+
+// ---- Printer DCs of the print host ----
+ZPLAT_API HDC ZPlatGdiCreatePrinterDC(const ZPLAT_PRINTER_DC_INFO* info) {
+  ZGDI_LOCK;
+  if (!info || info->width <= 0 || info->height <= 0 || info->dpiX <= 0 || info->dpiY <= 0) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  std::unique_ptr<Bitmap> pixels;
+  if (info->keepPixels) {
+    pixels = NewBitmap(info->width, info->height, 32, true);
+    if (!pixels) {
+      SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+      return nullptr;
+    }
+    memset(pixels->bits, 0xFF, pixels->storage.size());
+  }
+  HDC h = NewDC(DC::kPrinter);
+  DC* dc = FindDC(h);
+  dc->surface = std::move(pixels);
+  dc->printer = std::make_unique<PrinterCaps>();
+  PrinterCaps& p = *dc->printer;
+  p.width = info->width;
+  p.height = info->height;
+  p.dpiX = info->dpiX;
+  p.dpiY = info->dpiY;
+  p.physWidth = info->physicalWidth ? info->physicalWidth : info->width;
+  p.physHeight = info->physicalHeight ? info->physicalHeight : info->height;
+  p.offsetX = info->offsetX;
+  p.offsetY = info->offsetY;
+  p.bitsPerPixel = info->bitsPerPixel ? info->bitsPerPixel : 24;
+  p.escape = info->escape;
+  p.context = info->context;
+  return h;
+}
+
+ZPLAT_API INT WINAPI ExtEscape(HDC hdc, INT iEscape, INT cjInput, LPCSTR in, INT cjOutput, LPSTR out) {
+  INT (*escape)(void*, INT, INT, const void*, INT, void*) = nullptr;
+  void* context = nullptr;
+  {
+    ZGDI_LOCK;
+    DC* dc = FindDC(hdc);
+    if (!dc) return 0;
+    if (dc->type == DC::kPrinter) {
+      escape = dc->printer->escape;
+      context = dc->printer->context;
+    }
+  }
+  if (cjInput < 0 || cjOutput < 0 || (cjInput > 0 && !in)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return -1;
+  }
+  // Display and memory DCs implement no escape; QUERYESCSUPPORT says so too. The handler runs
+  // outside the GDI lock: it calls into the driver, which may draw.
+  if (!escape) return 0;
+  return escape(context, iEscape, cjInput, in, cjOutput, out);
 }

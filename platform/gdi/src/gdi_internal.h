@@ -185,8 +185,17 @@ struct PathFigure {
   bool closed = false;
 };
 
+// What a printer DC reports and where its escapes go.
+struct PrinterCaps {
+  LONG width = 0, height = 0, dpiX = 600, dpiY = 600, physWidth = 0, physHeight = 0, offsetX = 0, offsetY = 0;
+  LONG bitsPerPixel = 24;
+  INT (*escape)(void*, INT, INT, const void*, INT, void*) = nullptr;
+  void* context = nullptr;
+};
+
 struct DC : Object {
-  enum Type { kDisplay, kMemory, kSurface } type = kDisplay;
+  enum Type { kDisplay, kMemory, kSurface, kPrinter } type = kDisplay;
+  std::unique_ptr<PrinterCaps> printer;  // kPrinter: what GetDeviceCaps reports, the escape handler
   std::unique_ptr<Bitmap> surface;  // kSurface: the pixel buffer
   DcState st;
   std::vector<DcState> saved;

@@ -3,6 +3,8 @@
 #include <cstring>
 #include <vector>
 
+#include <zplat/gdi_printer.h>
+
 #include "platform/gdi/gdi_canvas.h"
 
 namespace {
@@ -202,6 +204,54 @@ TEST(GdiObjects, DisplayDcReportsTheScreen) {
   DeleteObject(bm);
   DeleteDC(mem);
   EXPECT_TRUE(DeleteDC(d));
+}
+
+struct EscapeLog {
+  std::vector<INT> codes;
+};
+
+INT RecordEscape(void* context, INT code, INT cjIn, const void* in, INT cjOut, void* out) {
+  ((EscapeLog*)context)->codes.push_back(code);
+  if (code == QUERYESCSUPPORT && cjIn == 4) return *(const DWORD*)in == PASSTHROUGH;
+  if (code == PASSTHROUGH) return cjIn;
+  return 0;
+}
+
+TEST(GdiPrinterDc, ReportsThePrinterAndPassesEscapesToTheHost) {
+  EscapeLog log;
+  ZPLAT_PRINTER_DC_INFO info{};
+  info.width = 4760;
+  info.height = 6812;
+  info.dpiX = info.dpiY = 600;
+  info.physicalWidth = 4961;
+  info.physicalHeight = 7016;
+  info.offsetX = info.offsetY = 100;
+  info.escape = RecordEscape;
+  info.context = &log;
+  HDC dc = ZPlatGdiCreatePrinterDC(&info);
+  ASSERT_NE(dc, nullptr);
+  EXPECT_EQ(GetDeviceCaps(dc, TECHNOLOGY), DT_RASPRINTER);
+  EXPECT_EQ(GetDeviceCaps(dc, LOGPIXELSY), 600);
+  EXPECT_EQ(GetDeviceCaps(dc, PHYSICALWIDTH), 4961);
+  EXPECT_EQ(GetDeviceCaps(dc, PHYSICALOFFSETX), 100);
+  EXPECT_EQ(GetDeviceCaps(dc, HORZRES), 4760);
+  DWORD query = PASSTHROUGH;
+  EXPECT_EQ(ExtEscape(dc, QUERYESCSUPPORT, sizeof(query), (LPCSTR)&query, 0, nullptr), 1);
+  char data[6] = "hello";
+  EXPECT_EQ(ExtEscape(dc, PASSTHROUGH, 5, data, 0, nullptr), 5);
+  EXPECT_EQ(log.codes, (std::vector<INT>{QUERYESCSUPPORT, PASSTHROUGH}));
+  // Drawing without a pixel buffer works and leaves nothing.
+  EXPECT_TRUE(Rectangle(dc, 0, 0, 100, 100));
+  EXPECT_EQ(GetPixel(dc, 5, 5), CLR_INVALID);
+  EXPECT_TRUE(DeleteDC(dc));
+  // Display and memory DCs implement no escape.
+  HDC mem = CreateCompatibleDC(nullptr);
+  EXPECT_EQ(ExtEscape(mem, QUERYESCSUPPORT, sizeof(query), (LPCSTR)&query, 0, nullptr), 0);
+  EXPECT_EQ(ExtEscape(mem, PASSTHROUGH, -1, nullptr, 0, nullptr), -1);
+  DeleteDC(mem);
+  EXPECT_EQ(ExtEscape((HDC)(uintptr_t)0xDEAD00, GETTECHNOLOGY, 0, nullptr, 0, nullptr), 0);
+  info.width = 0;
+  EXPECT_EQ(ZPlatGdiCreatePrinterDC(&info), nullptr);
 }
 
 }  // namespace
