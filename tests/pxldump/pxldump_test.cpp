@@ -171,6 +171,32 @@ TEST(PxlFormat, OperatorLinesUseProtocolNames) {
             "RemoveStream StreamName=ubyte_array[3] {67,80,48} \"CP0\"");
 }
 
+// Pieces of a stream as single writers produce them, decoded without the frame of a job.
+TEST(PxlFragment, OperatorsCheckedOneByOne) {
+  // The SetCursor split of (-40000, 100).
+  pxl::Document split = pxl::decodeFragment(
+      {0xD3, 0x00, 0x80, 0x00, 0x00, 0xF8, 0x4C, 0x6B, 0xD3, 0xC0, 0xE3, 0x64, 0x00, 0xF8, 0x4C, 0x6C});
+  ASSERT_TRUE(split.ok()) << split.problemText();
+  EXPECT_EQ(split.opNames(), "SetCursor SetCursorRel");
+  EXPECT_EQ(split.first("SetCursor").ints("Point"), (std::vector<int64_t>{-32768, 0}));
+  EXPECT_EQ(split.first("SetCursorRel").ints("Point"), (std::vector<int64_t>{-7232, 100}));
+
+  // A ReadImage alone, an EndPage alone: no frame is asked for.
+  PxlBuilder block;
+  block.blockHead(0, 1, 0).op("ReadImage").dataByte({1, 0, 0, 0}).u16(2).attr("PageCopies").op("EndPage");
+  pxl::Document alone = pxl::decodeFragment(block.bytes());
+  EXPECT_TRUE(alone.ok()) << alone.problemText();
+  EXPECT_EQ(alone.first("EndPage").integer("PageCopies"), 2);
+
+  // Each operator's own faults are still found.
+  PxlBuilder bad;
+  bad.u32(9).attr("StreamDataLength").op("ReadStream").dataLong({1, 2}).op("SetROP");
+  pxl::Document faults = pxl::decodeFragment(bad.bytes());
+  EXPECT_TRUE(hasProblem(faults, 13, "ReadStream data of 2 bytes, StreamDataLength says 9"));
+  EXPECT_TRUE(hasProblem(faults, 15, "SetROP lacks ROP3"));
+  EXPECT_EQ(faults.problems.size(), 2u) << faults.problemText();
+}
+
 // ---------------------------------------------------------------------------------------------
 // Embedded data.
 

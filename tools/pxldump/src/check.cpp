@@ -106,6 +106,10 @@ void Scanner::checkStream(PxlStream& stream, bool isBody) {
   auto report = [&](size_t offset, const std::string& message) {
     doc_.problems.push_back({offset, prefix_ + message});
   };
+  // Faults of nesting and order, which a fragment of a stream is not checked for.
+  auto nesting = [&](size_t offset, const std::string& message) {
+    if (!fragment_) report(offset, message);
+  };
   auto at = [](const Operator& op) { return " (at offset " + std::to_string(op.offset) + ")"; };
 
   bool session = isBody, dataSource = isBody, page = isBody;
@@ -121,10 +125,6 @@ void Scanner::checkStream(PxlStream& stream, bool isBody) {
   // The stream being defined.
   NamedStream named;
   OffsetMap namedMap;
-
-  if (stream.hasHeader && stream.binding == ')' && !isBody && stream.streamClass.empty()) {
-    report(stream.offset, "stream header without a class");
-  }
 
   for (size_t i = 0; i < stream.ops.size(); ++i) {
     const Operator& op = stream.ops[i];
@@ -148,36 +148,36 @@ void Scanner::checkStream(PxlStream& stream, bool isBody) {
     const GroupInfo* reads = groupOf(op.name, 1);
     const GroupInfo* ends = groupOf(op.name, 2);
     if (open && reads != open && ends != open) {
-      report(op.offset, op.name + " inside " + open->begin + at(*openOp) + "; only " + open->read + " and " +
-                            open->end + " may follow it");
+      nesting(op.offset, op.name + " inside " + open->begin + at(*openOp) + "; only " + open->read + " and " +
+                             open->end + " may follow it");
     }
     if (!open && (reads || ends)) {
       const GroupInfo* g = reads ? reads : ends;
-      report(op.offset, op.name + " without " + g->begin);
+      nesting(op.offset, op.name + " without " + g->begin);
     }
 
     // Sessions and pages.
     if (op.name == "BeginSession") {
       if (isBody)
-        report(op.offset, "BeginSession inside a stream body");
+        nesting(op.offset, "BeginSession inside a stream body");
       else if (session)
-        report(op.offset, "BeginSession inside the session opened" + at(*sessionOp));
+        nesting(op.offset, "BeginSession inside the session opened" + at(*sessionOp));
       session = true;
       sessionOp = &op;
     } else if (op.name == "EndSession") {
       if (isBody)
-        report(op.offset, "EndSession inside a stream body");
+        nesting(op.offset, "EndSession inside a stream body");
       else if (!session)
-        report(op.offset, "EndSession without BeginSession");
+        nesting(op.offset, "EndSession without BeginSession");
       else if (page)
-        report(op.offset, "EndSession while the page begun" + at(*pageOp) + " is open");
-      if (!isBody && session && dataSource) report(op.offset, "EndSession while the data source is open");
+        nesting(op.offset, "EndSession while the page begun" + at(*pageOp) + " is open");
+      if (!isBody && session && dataSource) nesting(op.offset, "EndSession while the data source is open");
       session = dataSource = page = false;
     } else if (op.name == "OpenDataSource") {
       if (!session)
-        report(op.offset, "OpenDataSource outside a session");
+        nesting(op.offset, "OpenDataSource outside a session");
       else if (dataSource)
-        report(op.offset, "OpenDataSource while a data source is open");
+        nesting(op.offset, "OpenDataSource while a data source is open");
       auto org = intAttr(op, "DataOrg");
       if (org && *org != 1) {
         report(op.offset, "DataOrg " + std::to_string(*org) + " does not match the low-byte-first binding");
@@ -185,52 +185,54 @@ void Scanner::checkStream(PxlStream& stream, bool isBody) {
       dataSource = true;
     } else if (op.name == "CloseDataSource") {
       if (!dataSource || isBody)
-        report(op.offset, "CloseDataSource without an open data source");
+        nesting(op.offset, "CloseDataSource without an open data source");
       else if (page)
-        report(op.offset, "CloseDataSource while the page begun" + at(*pageOp) + " is open");
+        nesting(op.offset, "CloseDataSource while the page begun" + at(*pageOp) + " is open");
       dataSource = false;
     } else if (op.name == "BeginPage") {
       if (isBody)
-        report(op.offset, "BeginPage inside a stream body");
+        nesting(op.offset, "BeginPage inside a stream body");
       else if (!session)
-        report(op.offset, "BeginPage outside a session");
+        nesting(op.offset, "BeginPage outside a session");
       else if (!dataSource)
-        report(op.offset, "BeginPage without an open data source");
-      if (page && !isBody) report(op.offset, "BeginPage inside the page begun" + at(*pageOp));
+        nesting(op.offset, "BeginPage without an open data source");
+      if (page && !isBody) nesting(op.offset, "BeginPage inside the page begun" + at(*pageOp));
       page = true;
       pageOp = &op;
       colors.reset();
     } else if (op.name == "EndPage") {
       if (isBody)
-        report(op.offset, "EndPage inside a stream body");
+        nesting(op.offset, "EndPage inside a stream body");
       else if (!page)
-        report(op.offset, "EndPage without BeginPage");
+        nesting(op.offset, "EndPage without BeginPage");
       page = isBody;
     } else if (info->scope == Scope::Page && !page) {
-      report(op.offset, op.name + " outside a page");
+      nesting(op.offset, op.name + " outside a page");
     } else if (info->scope == Scope::Session && !session) {
-      report(op.offset, op.name + " outside a session");
+      nesting(op.offset, op.name + " outside a session");
     }
 
     // Graphics state.
     if (op.name == "PushGS") colors.push();
     if (op.name == "PopGS" && !colors.pop() && !isBody)
-      report(op.offset, "PopGS without PushGS on this page");
+      nesting(op.offset, "PopGS without PushGS on this page");
     if (op.name == "SetColorSpace") colors.set(int(intAttr(op, "ColorSpace").value_or(-1)));
     if (op.name == "ExecStream") colors.streamRun();
 
     // Stream definitions and their use.
+    if (op.name == "ReadStream" && op.hasData) {
+      auto length = intAttr(op, "StreamDataLength");
+      if (length && uint64_t(*length) != op.dataLength) {
+        report(op.dataOffset, "ReadStream data of " + std::to_string(op.dataLength) +
+                                  " bytes, StreamDataLength says " + std::to_string(*length));
+      }
+    }
     if (op.name == "BeginStream") {
       named = NamedStream{};
       namedMap = OffsetMap{};
       named.offset = op.offset;
       named.name = textAttr(op, "StreamName").value_or("");
     } else if (op.name == "ReadStream" && open == reads && reads) {
-      auto length = intAttr(op, "StreamDataLength");
-      if (op.hasData && length && uint64_t(*length) != op.dataLength) {
-        report(op.dataOffset, "ReadStream data of " + std::to_string(op.dataLength) +
-                                  " bytes, StreamDataLength says " + std::to_string(*length));
-      }
       namedMap.chunks.push_back({named.body.size(), op.dataOffset});
       named.body.insert(named.body.end(), op.data.begin(), op.data.end());
     } else if (op.name == "EndStream" && open == ends && ends) {
@@ -252,7 +254,7 @@ void Scanner::checkStream(PxlStream& stream, bool isBody) {
     } else if (op.name == "ExecStream" || op.name == "RemoveStream") {
       std::optional<std::string> name = textAttr(op, "StreamName");
       if (name && !isBody && !defined_.count(*name)) {
-        report(op.offset, op.name + " of stream \"" + *name + "\", which is not defined");
+        nesting(op.offset, op.name + " of stream \"" + *name + "\", which is not defined");
       }
       if (name && op.name == "RemoveStream") defined_.erase(*name);
     }
@@ -345,11 +347,11 @@ void Scanner::checkStream(PxlStream& stream, bool isBody) {
   }
 
   size_t endOffset = stream.ops.empty() ? stream.offset : stream.ops.back().offset;
-  if (open) report(endOffset, std::string("stream ends inside ") + open->begin + at(*openOp));
+  if (open) nesting(endOffset, std::string("stream ends inside ") + open->begin + at(*openOp));
   if (!isBody) {
-    if (page) report(endOffset, "stream ends inside the page begun" + at(*pageOp));
+    if (page) nesting(endOffset, "stream ends inside the page begun" + at(*pageOp));
     if (session)
-      report(endOffset, "stream ends inside the session begun" + at(*sessionOp) + " (no EndSession)");
+      nesting(endOffset, "stream ends inside the session begun" + at(*sessionOp) + " (no EndSession)");
   }
 }
 

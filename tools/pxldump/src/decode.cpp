@@ -379,6 +379,14 @@ Document decode(std::string_view bytes) {
   return decode(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
 }
 
+Document decodeFragment(const std::vector<uint8_t>& bytes) {
+  Document doc;
+  doc.pxl.resize(1);
+  detail::Scanner scanner(doc, nullptr, 0, detail::OffsetMap{}, "");
+  scanner.decodeFragment(bytes, doc.pxl[0]);
+  return doc;
+}
+
 Document decodeFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {

@@ -29,6 +29,11 @@ class Scanner {
   void scanFile(size_t pos);
   // The body of a named stream: an optional stream header, then operators.
   void decodeBody(const std::vector<uint8_t>& body, PxlStream& out);
+  // A fragment: decoded like a body, checked operator by operator only.
+  void decodeFragment(const std::vector<uint8_t>& bytes, PxlStream& out) {
+    fragment_ = true;
+    decodeBody(bytes, out);
+  }
 
  private:
   void problem(size_t bodyOffset, const std::string& message);
@@ -50,6 +55,7 @@ class Scanner {
   bool lastWasOperator_ = false;   // the last token was an operator (embedded data may follow)
   std::set<std::string> defined_;  // named streams defined so far and not removed
   int depth_ = 0;                  // how deep this body lies in stream definitions
+  bool fragment_ = false;          // a fragment: no checks of nesting and order
 };
 
 }  // namespace pxl::detail

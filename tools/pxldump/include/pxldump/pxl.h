@@ -141,6 +141,10 @@ Document decode(const uint8_t* bytes, size_t length);
 Document decode(const std::vector<uint8_t>& bytes);
 Document decode(std::string_view bytes);
 Document decodeFile(const std::string& path);  // a file that cannot be read is a problem at offset 0
+// A piece of a PCL XL stream as one writer produces it (for example "0xD1 ... 0xF8 0x67"): operators
+// with an optional stream header in front and no PJL. Each operator is checked on its own (required
+// attributes, types, embedded data); sessions, pages and Begin/Read/End groups are not required.
+Document decodeFragment(const std::vector<uint8_t>& bytes);
 
 struct FormatOptions {
   bool hexData = false;  // data bytes of embedded blocks in hex below their operator
