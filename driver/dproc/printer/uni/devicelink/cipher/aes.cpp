@@ -58,7 +58,7 @@ static_assert(kBoxes.forward[0x00] == 0x63 && kBoxes.forward[0x53] == 0xED && kB
 constexpr UINT32 Word(BYTE a, BYTE b, BYTE c, BYTE d) {
   return (static_cast<UINT32>(a) << 24) | (static_cast<UINT32>(b) << 16) | (static_cast<UINT32>(c) << 8) | d;
 }
-constexpr UINT32 Rotr(UINT32 x, INT n) { return (x >> n) | (x << (32 - n)); }
+constexpr UINT32 Rotr(UINT32 x, INT n) { return n == 0 ? x : (x >> n) | (x << (32 - n)); }
 
 struct RoundTables {
   std::array<UINT32, 256> te[4];
