@@ -21,7 +21,6 @@ using prctest::LoadedList;
 
 // --- Model files in memory ---------------------------------------------------------------------
 
-
 // An open model file over a built image (no file behind it).
 class ModelFixture {
  public:
@@ -224,7 +223,7 @@ TEST_F(BindingTest, ClientLackingOneEntryPointOrMissingIsNotBound) {
   EXPECT_EQ(GetDevLinkEntries()->hModule, nullptr);
   EXPECT_EQ(GetDevLinkEntries()->pfnConfigurationCheck, nullptr);
   EXPECT_EQ(folder_.Loaded(), (LoadedList{{"ZEDQ_PRC.DLL", 1}}));  // freed at once
-  DLNKWrap_AccessWarmUp();  // unbound: nothing happens
+  DLNKWrap_AccessWarmUp();                                         // unbound: nothing happens
 }
 
 TEST_F(BindingTest, DeviceLibraryBindsWhatItHas) {

@@ -37,7 +37,8 @@ class DriverFolder {
   }
   // A fake module of this test area under its module file name.
   DriverFolder& CopyFake(const char* fake, const char* name) {
-    fs::copy_file(fs::path(ZEDQ_PRC_FAKES_DIR) / fake / name, path_ / name, fs::copy_options::overwrite_existing);
+    fs::copy_file(fs::path(ZEDQ_PRC_FAKES_DIR) / fake / name, path_ / name,
+                  fs::copy_options::overwrite_existing);
     return *this;
   }
   DriverFolder& Write(const char* name, const std::vector<uint8_t>& bytes) {
@@ -46,7 +47,9 @@ class DriverFolder {
     return *this;
   }
 
-  std::u16string WinPath(const char* name) const { return zplat::WindowsPathFromLinux((path_ / name).string()); }
+  std::u16string WinPath(const char* name) const {
+    return zplat::WindowsPathFromLinux((path_ / name).string());
+  }
   const fs::path& Path() const { return path_; }
 
   // The modules loaded from this folder, in load order, with their reference counts.

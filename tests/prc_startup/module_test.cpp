@@ -35,7 +35,11 @@ F Bind(HMODULE module, const char* name) {
 
 // The whole driver folder as it ships, optionally without the partner modules.
 void FillDriverFolder(DriverFolder& folder, bool withPartners) {
-  folder.Copy("ZEDQ_PRC.DLL").Copy("ZEDQ_IMG.DLL").Copy("ZEDQ_DLG.DLL").Copy("ZEDQ_DEV.VDF").Copy("ZEDQ_BAS.VDF");
+  folder.Copy("ZEDQ_PRC.DLL")
+      .Copy("ZEDQ_IMG.DLL")
+      .Copy("ZEDQ_DLG.DLL")
+      .Copy("ZEDQ_DEV.VDF")
+      .Copy("ZEDQ_BAS.VDF");
   if (withPartners) folder.Copy("ZEDQ_DEV.DLL").Copy("ZEDQ_OAP.DLL");
 }
 
@@ -60,7 +64,8 @@ TEST(PrcModuleTest, AttachLoadsItsPartnersInOrderAndDetachFreesEachOnce) {
                                          {"ZEDQ_DLG.DLL", 1},
                                          {"ZEDQ_OAP.DLL", 1},
                                          {"ZEDQ_DEV.DLL", 1}}));
-  EXPECT_EQ(Bind<PFN_GetImgResInst>(prc, "GetImgResInst")(), GetModuleHandleW(folder.WinPath("ZEDQ_IMG.DLL").c_str()));
+  EXPECT_EQ(Bind<PFN_GetImgResInst>(prc, "GetImgResInst")(),
+            GetModuleHandleW(folder.WinPath("ZEDQ_IMG.DLL").c_str()));
 
   // The warm-up export reaches the bound client.
   HMODULE oap = GetModuleHandleW(folder.WinPath("ZEDQ_OAP.DLL").c_str());
@@ -75,10 +80,10 @@ TEST(PrcModuleTest, AttachLoadsItsPartnersInOrderAndDetachFreesEachOnce) {
 
 struct WithoutCase {
   const char* name;
-  bool resources;  // ZEDQ_IMG, ZEDQ_DLG and the data files present
+  bool resources;       // ZEDQ_IMG, ZEDQ_DLG and the data files present
   const char* oapFake;  // a fake client copied in, or null
   const char* devFake;
-  LoadedList loaded;   // while attached
+  LoadedList loaded;  // while attached
 };
 
 class PrcWithoutPartnersTest : public ::testing::TestWithParam<WithoutCase> {};
@@ -110,14 +115,19 @@ TEST_P(PrcWithoutPartnersTest, AttachSucceedsAndDetachLeavesNothingLoaded) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PrcWithoutPartnersTest,
-    ::testing::Values(
-        WithoutCase{"NoPartners", true, nullptr, nullptr,
-                    {{"ZEDQ_PRC.DLL", 1}, {"ZEDQ_IMG.DLL", 1}, {"ZEDQ_DLG.DLL", 1}}},
-        WithoutCase{"ModuleAlone", false, nullptr, nullptr, {{"ZEDQ_PRC.DLL", 1}}},
-        // A client lacking one entry point is freed at once; a device library with a few entry
-        // points stays bound.
-        WithoutCase{"IncompleteClientPartialDeviceLibrary", false, "oap18", "devpart",
-                    {{"ZEDQ_PRC.DLL", 1}, {"ZEDQ_DEV.DLL", 1}}}),
+    ::testing::Values(WithoutCase{"NoPartners",
+                                  true,
+                                  nullptr,
+                                  nullptr,
+                                  {{"ZEDQ_PRC.DLL", 1}, {"ZEDQ_IMG.DLL", 1}, {"ZEDQ_DLG.DLL", 1}}},
+                      WithoutCase{"ModuleAlone", false, nullptr, nullptr, {{"ZEDQ_PRC.DLL", 1}}},
+                      // A client lacking one entry point is freed at once; a device library with a few entry
+                      // points stays bound.
+                      WithoutCase{"IncompleteClientPartialDeviceLibrary",
+                                  false,
+                                  "oap18",
+                                  "devpart",
+                                  {{"ZEDQ_PRC.DLL", 1}, {"ZEDQ_DEV.DLL", 1}}}),
     [](const ::testing::TestParamInfo<WithoutCase>& info) { return std::string(info.param.name); });
 
 // An installer message section: keys match whole whatever their case, the first item of a key
@@ -125,11 +135,20 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(PrcModuleTest, InstallerMessagesComeFromTheModelData) {
   vdfc::ModelBuilder withOther;
   withOther.section("DDFUM_ErrMsg")
-      .entry("ERMSG_12").set("btext", "Twelve").section()
-      .entry("ermsg_03").set("btext", "Three").section()
-      .entry("ERMSG_1").set("btext", "Single digit").section()
-      .entry("ERMSG_12").set("btext", "Second twelve").section()
-      .entry("ERMSG_XX").set("btext", "Other");
+      .entry("ERMSG_12")
+      .set("btext", "Twelve")
+      .section()
+      .entry("ermsg_03")
+      .set("btext", "Three")
+      .section()
+      .entry("ERMSG_1")
+      .set("btext", "Single digit")
+      .section()
+      .entry("ERMSG_12")
+      .set("btext", "Second twelve")
+      .section()
+      .entry("ERMSG_XX")
+      .set("btext", "Other");
   vdfc::ModelBuilder withoutOther;
   withoutOther.section("DDFUM_ErrMsg").entry("ERMSG_07").set("btext", "Seven");
 
@@ -139,8 +158,9 @@ TEST(PrcModuleTest, InstallerMessagesComeFromTheModelData) {
     const char* text;
   };
   const Case cases[] = {
-      {&withOther, 12, "Twelve"}, {&withOther, 3, "Three"},  {&withOther, 1, "Other"},
-      {&withOther, 0xFFFFFFFF, "Other"}, {&withOther, 16, "Other"}, {&withoutOther, 7, "Seven"},
+      {&withOther, 12, "Twelve"}, {&withOther, 3, "Three"},
+      {&withOther, 1, "Other"},   {&withOther, 0xFFFFFFFF, "Other"},
+      {&withOther, 16, "Other"},  {&withoutOther, 7, "Seven"},
       {&withoutOther, 8, ""},
   };
   for (vdfc::ModelBuilder* model : {&withOther, &withoutOther}) {

@@ -67,7 +67,8 @@ TEST_F(StartupTest, AttachBuildsEveryTableAndDetachClearsIt) {
   EXPECT_NE(GetDevLinkEntries()->hModule, nullptr);
   ASSERT_NE(GetDeviceLibrary(), nullptr);
   for (int i = 0; i < DEVLIB_ENTRY_COUNT; ++i)
-    EXPECT_NE(GetDeviceLibraryEntry(static_cast<DeviceLibraryEntry>(i)), nullptr) << g_apszDeviceLibraryEntryNames[i];
+    EXPECT_NE(GetDeviceLibraryEntry(static_cast<DeviceLibraryEntry>(i)), nullptr)
+        << g_apszDeviceLibraryEntryNames[i];
   // The start-up pass built the capability record from the shipped model.
   EXPECT_NE(g_pCmnDevCap, nullptr);
   for (int i = 0; i < MESSAGE_TABLE_COUNT; ++i) {
@@ -84,7 +85,8 @@ TEST_F(StartupTest, AttachBuildsEveryTableAndDetachClearsIt) {
   }
 
   Detach();
-  for (int i = 0; i < MESSAGE_TABLE_COUNT; ++i) EXPECT_EQ(GetMessageTableHandle(static_cast<MessageTableId>(i)), nullptr);
+  for (int i = 0; i < MESSAGE_TABLE_COUNT; ++i)
+    EXPECT_EQ(GetMessageTableHandle(static_cast<MessageTableId>(i)), nullptr);
   for (const PageHintEntry* row = PageHintTable; row->dwDialogId != 0; ++row) {
     EXPECT_EQ(row->hHintList, nullptr);
     EXPECT_EQ(row->hLayout, nullptr);

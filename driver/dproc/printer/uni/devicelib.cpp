@@ -49,7 +49,8 @@ void BindDeviceLibrary(HINSTANCE hInstance) {
   HMODULE hModule = LoadLibraryW(szPath);
   if (!hModule) return;
   g_hDeviceLibrary = hModule;
-  for (int i = 0; i < DEVLIB_ENTRY_COUNT; ++i) g_apfnDeviceLibrary[i] = GetProcAddress(hModule, g_apszDeviceLibraryEntryNames[i]);
+  for (int i = 0; i < DEVLIB_ENTRY_COUNT; ++i)
+    g_apfnDeviceLibrary[i] = GetProcAddress(hModule, g_apszDeviceLibraryEntryNames[i]);
 }
 
 void UnbindDeviceLibrary() {
@@ -59,7 +60,9 @@ void UnbindDeviceLibrary() {
   for (FARPROC& pfn : g_apfnDeviceLibrary) pfn = nullptr;
 }
 
-HMODULE GetDeviceLibrary() { return g_hDeviceLibrary; }
+HMODULE GetDeviceLibrary() {
+  return g_hDeviceLibrary;
+}
 
 FARPROC GetDeviceLibraryEntry(DeviceLibraryEntry entry) {
   return entry >= 0 && entry < DEVLIB_ENTRY_COUNT ? g_apfnDeviceLibrary[entry] : nullptr;

@@ -46,7 +46,8 @@ typedef void*(WINAPI* PFN_DDProc_FeatureNameValuePtr)(LPCWSTR pszFeature, void* 
 typedef INT(WINAPI* PFN_DDProc_Chk_AvailableStaple)(void* pPage, WORD wControlId, WORD wPaperSize,
                                                     WORD wOutPaperSize);
 typedef INT(WINAPI* PFN_DDProc_Chk_AvailablePunch)(void* pPage, BYTE byBindingEdge, WORD wPaperSize,
-                                                   WORD wOutPaperSize, WORD wControlId, const void* pDevOptionTable);
+                                                   WORD wOutPaperSize, WORD wControlId,
+                                                   const void* pDevOptionTable);
 typedef INT(WINAPI* PFN_DDProc_Chk_ChangeMessage_Staple)(void* pPage, WORD wControlId, WORD wPaperSize,
                                                          WORD wOutPaperSize, INT nTrayRow);
 typedef INT(WINAPI* PFN_DDProc_Chk_ChangeMessage_Punch)(void* pPage, WORD wControlId, WORD wPaperSize,

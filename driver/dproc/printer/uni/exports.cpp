@@ -12,18 +12,28 @@ void GetCompanyName(LPWSTR pszOut, DWORD dwSize);
 namespace prc_exports {
 
 // ZEDQ_IMG's module handle, for the other modules of the driver.
-ZEDQ_EXPORT HINSTANCE WINAPI GetImgResInst() { return GetImgResInstance(); }
+ZEDQ_EXPORT HINSTANCE WINAPI GetImgResInst() {
+  return GetImgResInstance();
+}
 
 // The stub the modules of the driver family export under this name: it ignores its argument.
-ZEDQ_EXPORT INT WINAPI SetChildInfo(void* pIgnored) { return 0; }
+ZEDQ_EXPORT INT WINAPI SetChildInfo(void* pIgnored) {
+  return 0;
+}
 
 // The vendor name of the per-user registry paths, cut to dwSize - 1 characters.
-ZEDQ_EXPORT void WINAPI GetCompanyName(LPWSTR pszOut, DWORD dwSize) { ::GetCompanyName(pszOut, dwSize); }
+ZEDQ_EXPORT void WINAPI GetCompanyName(LPWSTR pszOut, DWORD dwSize) {
+  ::GetCompanyName(pszOut, dwSize);
+}
 
 // Prepares the device web-service client before a device talk; nothing while it is not bound.
-ZEDQ_EXPORT void WINAPI DLNK_AccessWarmUp() { DLNKWrap_AccessWarmUp(); }
+ZEDQ_EXPORT void WINAPI DLNK_AccessWarmUp() {
+  DLNKWrap_AccessWarmUp();
+}
 
 // The text of an installer-interface result code; never null.
-ZEDQ_EXPORT LPCSTR WINAPI SPRINST_GetErrorMsg(DWORD dwCode) { return GetSprinstErrorText(dwCode); }
+ZEDQ_EXPORT LPCSTR WINAPI SPRINST_GetErrorMsg(DWORD dwCode) {
+  return GetSprinstErrorText(dwCode);
+}
 
 }  // namespace prc_exports

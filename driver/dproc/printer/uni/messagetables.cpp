@@ -6,7 +6,7 @@ namespace {
 HGLOBAL g_ahMessageTables[MESSAGE_TABLE_COUNT] = {};
 
 const LPCSTR kSections[MESSAGE_TABLE_COUNT] = {"MessageStr",  "ChgMessageStr", "CstMessageStr",
-                                              "ToolChipStr", "ViewTipsStr",   "HintStr"};
+                                               "ToolChipStr", "ViewTipsStr",   "HintStr"};
 
 }  // namespace
 
@@ -18,12 +18,24 @@ HGLOBAL GetMessageTableHandle(MessageTableId id) {
   return id >= 0 && id < MESSAGE_TABLE_COUNT ? g_ahMessageTables[id] : nullptr;
 }
 
-HGLOBAL GetMessageStrTable() { return g_ahMessageTables[MESSAGE_TABLE_MESSAGESTR]; }
-HGLOBAL GetChgMessageStrTable() { return g_ahMessageTables[MESSAGE_TABLE_CHGMESSAGESTR]; }
-HGLOBAL GetCstMessageStrTable() { return g_ahMessageTables[MESSAGE_TABLE_CSTMESSAGESTR]; }
-HGLOBAL GetToolChipStrTable() { return g_ahMessageTables[MESSAGE_TABLE_TOOLCHIPSTR]; }
-HGLOBAL GetViewTipsStrTable() { return g_ahMessageTables[MESSAGE_TABLE_VIEWTIPSSTR]; }
-HGLOBAL GetHintStrTable() { return g_ahMessageTables[MESSAGE_TABLE_HINTSTR]; }
+HGLOBAL GetMessageStrTable() {
+  return g_ahMessageTables[MESSAGE_TABLE_MESSAGESTR];
+}
+HGLOBAL GetChgMessageStrTable() {
+  return g_ahMessageTables[MESSAGE_TABLE_CHGMESSAGESTR];
+}
+HGLOBAL GetCstMessageStrTable() {
+  return g_ahMessageTables[MESSAGE_TABLE_CSTMESSAGESTR];
+}
+HGLOBAL GetToolChipStrTable() {
+  return g_ahMessageTables[MESSAGE_TABLE_TOOLCHIPSTR];
+}
+HGLOBAL GetViewTipsStrTable() {
+  return g_ahMessageTables[MESSAGE_TABLE_VIEWTIPSSTR];
+}
+HGLOBAL GetHintStrTable() {
+  return g_ahMessageTables[MESSAGE_TABLE_HINTSTR];
+}
 
 void AllocMessageTables() {
   for (HGLOBAL& hTable : g_ahMessageTables) {

@@ -64,7 +64,8 @@ void LoadModelStrings(HINSTANCE hInstance) {
   LoadVendorSections(pFile);
 
   // 7. The destination tables of the colour dialog types 3 and 4.
-  if (g_pCmnDevCap->Dlg_ColorSetting == 3 || g_pCmnDevCap->Dlg_ColorSetting == 4) LoadDestinationProfiles(pFile);
+  if (g_pCmnDevCap->Dlg_ColorSetting == 3 || g_pCmnDevCap->Dlg_ColorSetting == 4)
+    LoadDestinationProfiles(pFile);
 
   // 8. Texts and tables of the other services.
   LoadSheetTabTooltips(pFile);
@@ -90,12 +91,18 @@ void FreeModelData() {
 
 // --- Still to come -------------------------------------------------------------------------------
 
-OEMDEV* GetDefaultOemDev() { return nullptr; }
+OEMDEV* GetDefaultOemDev() {
+  return nullptr;
+}
 void BuildDefaultOemDev(ModelDataFile* pFile, LPCSTR pszPaperKey, LPCWSTR pszFontModule) {}
 void SetDefaultDevOptionValues(ModelDataFile* pFile) {}
-void* GetDevOptionTable() { return nullptr; }
+void* GetDevOptionTable() {
+  return nullptr;
+}
 void FreeDevOptionTable() {}
-BOOL ApplyFinishingGeometry(CMNDCDATA* pCmnDevCap) { return TRUE; }
+BOOL ApplyFinishingGeometry(CMNDCDATA* pCmnDevCap) {
+  return TRUE;
+}
 void LoadPageAndDialogSections(ModelDataFile* pFile) {}
 void LoadVendorSections(ModelDataFile* pFile) {}
 void LoadDestinationProfiles(ModelDataFile* pFile) {}

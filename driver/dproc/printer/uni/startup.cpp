@@ -84,9 +84,21 @@ BOOL ProcessAttachDetach(HINSTANCE hInstance, DWORD dwReason, LPVOID lpReserved)
   return TRUE;
 }
 
-void SetModuleInst(HINSTANCE hInstance) { g_hModuleInst = hInstance; }
-HINSTANCE GetModuleInst() { return g_hModuleInst; }
-void SetDlgResInst(HINSTANCE hInstance) { g_hDlgResInst = hInstance; }
-HINSTANCE GetDlgResInst() { return g_hDlgResInst; }
-void SetImgResInst(HINSTANCE hInstance) { g_hImgResInst = hInstance; }
-HINSTANCE GetImgResInstance() { return g_hImgResInst; }
+void SetModuleInst(HINSTANCE hInstance) {
+  g_hModuleInst = hInstance;
+}
+HINSTANCE GetModuleInst() {
+  return g_hModuleInst;
+}
+void SetDlgResInst(HINSTANCE hInstance) {
+  g_hDlgResInst = hInstance;
+}
+HINSTANCE GetDlgResInst() {
+  return g_hDlgResInst;
+}
+void SetImgResInst(HINSTANCE hInstance) {
+  g_hImgResInst = hInstance;
+}
+HINSTANCE GetImgResInstance() {
+  return g_hImgResInst;
+}

@@ -1,16 +1,9 @@
 // The authentication message table and its loader.
 #include "devicelink/authmessages.h"
 
+#include "textmatch.h"
+
 namespace {
-
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool EqualNoCase(const char* a, const char* b) {
-  for (;; ++a, ++b) {
-    if (LowerAscii(*a) != LowerAscii(*b)) return false;
-    if (*a == '\0') return true;
-  }
-}
 
 // The message whose text stands in when the matching row has none.
 constexpr DWORD kFallbackMessage = 424;
@@ -99,7 +92,8 @@ LPCWSTR GetAuthErrorMessageById(DWORD dwMessage) {
 LPCWSTR GetAuthErrorMessage(DWORD dwCode, LPCSTR pszKey) {
   for (const AuthMessageRow& row : AuthMessageTable) {
     bool bCode = !(row.dwFlags & AUTH_MATCH_CODE) || row.dwCode == dwCode;
-    bool bKey = !(row.dwFlags & AUTH_MATCH_KEY) || (row.pszKey && pszKey && EqualNoCase(row.pszKey, pszKey));
+    bool bKey =
+        !(row.dwFlags & AUTH_MATCH_KEY) || (row.pszKey && pszKey && EqualNoCaseAscii(row.pszKey, pszKey));
     if (bCode && bKey) {
       if (row.pszText) return row.pszText;
       break;

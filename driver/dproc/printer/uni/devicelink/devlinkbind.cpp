@@ -108,7 +108,9 @@ void UnloadDevLinkLibrary() {
   LeaveDLNKLock();
 }
 
-const DLNKEntryTable* GetDevLinkEntries() { return &g_DLNKEntries; }
+const DLNKEntryTable* GetDevLinkEntries() {
+  return &g_DLNKEntries;
+}
 
 // --- Wrappers ----------------------------------------------------------------------------------
 
@@ -145,9 +147,13 @@ void* DLNKWrap_AccessInit(double dDeviceVersion, LPCSTR pszHost, WORD wPort, BYT
                     static_cast<void*>(nullptr), pszHost, wPort, bySsl);
 }
 
-void DLNKWrap_AccessEnd(void* hSession) { LockedCall(g_DLNKEntries.pfnAccessEnd, hSession); }
+void DLNKWrap_AccessEnd(void* hSession) {
+  LockedCall(g_DLNKEntries.pfnAccessEnd, hSession);
+}
 
-LPCSTR DLNKWrap_GetErrorDetail(void* hSession) { return LockedCall(g_DLNKEntries.pfnGetErrorDetail, hSession); }
+LPCSTR DLNKWrap_GetErrorDetail(void* hSession) {
+  return LockedCall(g_DLNKEntries.pfnGetErrorDetail, hSession);
+}
 
 INT DLNKWrap_GetAuthCapability(void* hSession, void* pAnswer) {
   return LockedCall(g_DLNKEntries.pfnGetAuthCapability, hSession, pAnswer);
@@ -158,7 +164,9 @@ INT DLNKWrap_Login(void* hSession, const DLNKLoginRequest* pRequest, const void*
   return LockedCall(g_DLNKEntries.pfnLogin, hSession, pRequest, pInterimEntries, pLoginItems);
 }
 
-void DLNKWrap_Logout(void* hSession) { LockedCall(g_DLNKEntries.pfnLogout, hSession); }
+void DLNKWrap_Logout(void* hSession) {
+  LockedCall(g_DLNKEntries.pfnLogout, hSession);
+}
 
 INT DLNKWrap_GetPrinterEncryptionSetting(void* hSession, void* pBlock) {
   return LockedCall(g_DLNKEntries.pfnGetPrinterEncryptionSetting, hSession, pBlock);
@@ -177,7 +185,8 @@ INT DLNKWrap_GetMiddleServerSetting(void* hSession, LPCSTR pszLanguage, void* pC
 }
 
 INT DLNKWrap_GetPrinterEncryptionSettingForDriver(void* hSession, LPCSTR pszDriverPassword, void* pBlock) {
-  return LockedCall(g_DLNKEntries.pfnGetPrinterEncryptionSettingForDriver, hSession, pszDriverPassword, pBlock);
+  return LockedCall(g_DLNKEntries.pfnGetPrinterEncryptionSettingForDriver, hSession, pszDriverPassword,
+                    pBlock);
 }
 
 INT DLNKWrap_GetDevicePermanentSettingForDriver(void* hSession, LPCSTR pszDriverPassword, DWORD dwKind,
@@ -188,5 +197,6 @@ INT DLNKWrap_GetDevicePermanentSettingForDriver(void* hSession, LPCSTR pszDriver
 
 INT DLNKWrap_GetFileInfoForDriver(void* hSession, LPCSTR pszDriverPassword, DWORD dwKind,
                                   const DLNKFileInfoRequest* pRequest, void* pList) {
-  return LockedCall(g_DLNKEntries.pfnGetFileInfoForDriver, hSession, pszDriverPassword, dwKind, pRequest, pList);
+  return LockedCall(g_DLNKEntries.pfnGetFileInfoForDriver, hSession, pszDriverPassword, dwKind, pRequest,
+                    pList);
 }

@@ -17,8 +17,8 @@
 #define DLNK_CONFIG_DRIVER_PASSWORD 16  // unsigned 32-bit, non-zero: accepts the driver user password
 
 #define DLNK_AUTH_ANSWER_SIZE 808
-#define DLNK_AUTH_TYPE 16            // ASCII: "None", "Server", "Device", "MiddleServer"
-#define DLNK_AUTH_ACCOUNT_TRACK 770  // ASCII: "None", "AccountPassword", "Password", ...
+#define DLNK_AUTH_TYPE 16              // ASCII: "None", "Server", "Device", "MiddleServer"
+#define DLNK_AUTH_ACCOUNT_TRACK 770    // ASCII: "None", "AccountPassword", "Password", ...
 #define DLNK_AUTH_CREDENTIAL_FREE 802  // 8-bit
 #define DLNK_AUTH_REVISION 804         // unsigned 32-bit ControlInfo revision
 
@@ -52,13 +52,13 @@ static_assert(sizeof(DLNKFileInfoRequest) == 24);
 typedef INT(WINAPI* PFN_DLNKConfigurationCheck)(double dDeviceVersion, double dClientVersion, LPCSTR pszHost,
                                                 void* pAnswer);
 typedef void(WINAPI* PFN_DLNKAccessWarmUp)(void);
-typedef void*(WINAPI* PFN_DLNKAccessInit)(double dDeviceVersion, void* pReserved1, void* pReserved2, LPCSTR pszHost,
-                                          WORD wPort, BYTE bySsl);
+typedef void*(WINAPI* PFN_DLNKAccessInit)(double dDeviceVersion, void* pReserved1, void* pReserved2,
+                                          LPCSTR pszHost, WORD wPort, BYTE bySsl);
 typedef void(WINAPI* PFN_DLNKAccessEnd)(void* hSession);
 typedef LPCSTR(WINAPI* PFN_DLNKGetErrorDetail)(void* hSession);
 typedef INT(WINAPI* PFN_DLNKGetAuthCapability)(void* hSession, void* pAnswer);
-typedef INT(WINAPI* PFN_DLNKLogin)(void* hSession, const DLNKLoginRequest* pRequest, const void* pInterimEntries,
-                                   const void* pLoginItems);
+typedef INT(WINAPI* PFN_DLNKLogin)(void* hSession, const DLNKLoginRequest* pRequest,
+                                   const void* pInterimEntries, const void* pLoginItems);
 typedef void(WINAPI* PFN_DLNKLogout)(void* hSession);
 typedef INT(WINAPI* PFN_DLNKGetPrinterEncryptionSetting)(void* hSession, void* pBlock);
 typedef INT(WINAPI* PFN_DLNKGetDevicePermanentSetting)(void* hSession, DWORD dwKind, void* pBlock);

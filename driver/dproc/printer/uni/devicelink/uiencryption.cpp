@@ -1,21 +1,14 @@
 // Reading the cipher selection from the model data.
 #include "devicelink/uiencryption.h"
 
+#include "textmatch.h"
+
 #include <cstring>
 
 namespace {
 
 constexpr UiEncryptionSettings kBuiltIn = {UI_CIPHER_NONE, 1, 0};
 UiEncryptionSettings g_UiEncryption = kBuiltIn;
-
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool EqualNoCase(const char* a, const char* b) {
-  for (;; ++a, ++b) {
-    if (LowerAscii(*a) != LowerAscii(*b)) return false;
-    if (*a == '\0') return true;
-  }
-}
 
 // A decimal number that fills the whole text (blanks before it and a sign allowed); FALSE for
 // anything else, so that "12abc" or an empty value leaves the setting as it is.
@@ -68,18 +61,22 @@ void LoadUIEncryptionSetting(ModelDataFile* pFile) {
     pair.szName[sizeof pair.szName - 1] = '\0';
     pair.szValue[sizeof pair.szValue - 1] = '\0';
     INT nValue = 0;
-    if (EqualNoCase(pair.szName, "Encryption")) {
-      g_UiEncryption.nCipherMode = EqualNoCase(pair.szValue, "AES")   ? UI_CIPHER_AES
-                                   : EqualNoCase(pair.szValue, "DES") ? UI_CIPHER_DES
-                                                                      : UI_CIPHER_NONE;
-    } else if (EqualNoCase(pair.szName, "EncKeyID")) {
+    if (EqualNoCaseAscii(pair.szName, "Encryption")) {
+      g_UiEncryption.nCipherMode = EqualNoCaseAscii(pair.szValue, "AES")   ? UI_CIPHER_AES
+                                   : EqualNoCaseAscii(pair.szValue, "DES") ? UI_CIPHER_DES
+                                                                           : UI_CIPHER_NONE;
+    } else if (EqualNoCaseAscii(pair.szName, "EncKeyID")) {
       if (ParseDecimal(pair.szValue, &nValue) && nValue > 0) g_UiEncryption.nKeyId = nValue;
-    } else if (EqualNoCase(pair.szName, "ModelID")) {
+    } else if (EqualNoCaseAscii(pair.szName, "ModelID")) {
       if (ParseDecimal(pair.szValue, &nValue) && nValue > 0) g_UiEncryption.nModelId = nValue;
     }
   }
 }
 
-const UiEncryptionSettings* GetUiEncryptionSettings() { return &g_UiEncryption; }
+const UiEncryptionSettings* GetUiEncryptionSettings() {
+  return &g_UiEncryption;
+}
 
-void ResetUiEncryptionSettings() { g_UiEncryption = kBuiltIn; }
+void ResetUiEncryptionSettings() {
+  g_UiEncryption = kBuiltIn;
+}

@@ -1,20 +1,13 @@
 // Loading and looking up the installer interface's message texts.
 #include "easyset/sprinstmsg.h"
 
+#include "textmatch.h"
+
 namespace {
 
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool EqualNoCase(const char* a, const char* b) {
-  for (;; ++a, ++b) {
-    if (LowerAscii(*a) != LowerAscii(*b)) return false;
-    if (*a == '\0') return true;
-  }
-}
-
-constexpr DWORD kCodeRows = 16;       // rows 0 to 15 hold the texts of codes 0 to 15
-constexpr DWORD kOtherCodeRow = 16;   // "ERMSG_XX"
-constexpr DWORD kKeySize = 128;       // the key is read into 128 bytes
+constexpr DWORD kCodeRows = 16;      // rows 0 to 15 hold the texts of codes 0 to 15
+constexpr DWORD kOtherCodeRow = 16;  // "ERMSG_XX"
+constexpr DWORD kKeySize = 128;      // the key is read into 128 bytes
 
 }  // namespace
 
@@ -41,7 +34,7 @@ void LoadSprinstErrMsgs(ModelDataFile* pFile) {
     CHAR szKey[kKeySize];
     if (item.dwKey != 0 && ReadBoundedString(pFile, item.dwKey, szKey, sizeof szKey)) {
       for (SprinstMessageRow* row = SprinstMessageTable; row->pszKey[0]; ++row) {
-        if (row->pszText || !EqualNoCase(row->pszKey, szKey)) continue;
+        if (row->pszText || !EqualNoCaseAscii(row->pszKey, szKey)) continue;
         HGLOBAL hText = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, SPRINST_MESSAGE_TEXT_SIZE);
         CHAR* pszText = hText ? static_cast<CHAR*>(GlobalLock(hText)) : nullptr;
         if (!pszText) {

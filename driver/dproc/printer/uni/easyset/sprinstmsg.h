@@ -10,9 +10,9 @@
 #define SPRINST_MESSAGE_TEXT_SIZE 350  // bytes with the terminator
 
 struct SprinstMessageRow {
-  LPCSTR pszKey;   // empty key: end of the table
-  HGLOBAL hText;   // the text's block, locked while loaded
-  CHAR* pszText;   // null until loaded
+  LPCSTR pszKey;  // empty key: end of the table
+  HGLOBAL hText;  // the text's block, locked while loaded
+  CHAR* pszText;  // null until loaded
 };
 
 // "ERMSG_00" to "ERMSG_15" in code order, "ERMSG_XX", and the end row.

@@ -4,13 +4,18 @@
 
 FeatureControlRow* g_pFeatureControlTable = nullptr;
 
-FeatureControlRow* BuildFeatureControlTable() { return nullptr; }
+FeatureControlRow* BuildFeatureControlTable() {
+  return nullptr;
+}
 
-void FreeFeatureControlTable() { g_pFeatureControlTable = nullptr; }
+void FreeFeatureControlTable() {
+  g_pFeatureControlTable = nullptr;
+}
 
 void SelectBindingEdgeFeature(CMNDCDATA* pCmnDevCap, OEMDEV* pDefaultOemDev) {}
 
-BOOL BuildRuleIndexMaps(ConstraintRule* pRules, LONG lRuleCount, FeatureControlRow* pTable, CMNDCDATA* pCmnDevCap) {
+BOOL BuildRuleIndexMaps(ConstraintRule* pRules, LONG lRuleCount, FeatureControlRow* pTable,
+                        CMNDCDATA* pCmnDevCap) {
   return FALSE;
 }
 

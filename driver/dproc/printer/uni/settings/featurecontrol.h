@@ -22,5 +22,6 @@ void FreeFeatureControlTable();
 void SelectBindingEdgeFeature(CMNDCDATA* pCmnDevCap, OEMDEV* pDefaultOemDev);
 
 // Builds one index map per rule; 1 when built, 0 otherwise. Not built yet: 0.
-BOOL BuildRuleIndexMaps(ConstraintRule* pRules, LONG lRuleCount, FeatureControlRow* pTable, CMNDCDATA* pCmnDevCap);
+BOOL BuildRuleIndexMaps(ConstraintRule* pRules, LONG lRuleCount, FeatureControlRow* pTable,
+                        CMNDCDATA* pCmnDevCap);
 void FreeRuleIndexMaps();
