@@ -742,18 +742,9 @@ ZPLAT_API BOOL WINAPI ModifyMenuW(HMENU hMnu, UINT uPosition, UINT uFlags, UINT_
   return TRUE;
 }
 
-ZPLAT_API BOOL WINAPI RemoveMenu(HMENU hMenu, UINT uPosition, UINT uFlags) {
-  Menu* holder;
-  size_t i;
-  if (!Locate((Menu*)hMenu, uPosition, uFlags, &holder, &i)) {
-    SetLastError(ERROR_MENU_ITEM_NOT_FOUND);
-    return FALSE;
-  }
-  holder->items.erase(holder->items.begin() + i);  // a submenu stays, for its holder to destroy
-  return TRUE;
-}
-
-ZPLAT_API BOOL WINAPI DeleteMenu(HMENU hMenu, UINT uPosition, UINT uFlags) {
+// Takes an item out of its menu; DeleteMenu also destroys its submenu, RemoveMenu leaves that to
+// whoever holds it.
+static BOOL TakeMenuItem(HMENU hMenu, UINT uPosition, UINT uFlags, bool destroySubmenu) {
   Menu* holder;
   size_t i;
   if (!Locate((Menu*)hMenu, uPosition, uFlags, &holder, &i)) {
@@ -762,8 +753,16 @@ ZPLAT_API BOOL WINAPI DeleteMenu(HMENU hMenu, UINT uPosition, UINT uFlags) {
   }
   Menu* sub = holder->items[i].sub;
   holder->items.erase(holder->items.begin() + i);
-  if (sub) FreeMenu(sub);
+  if (sub && destroySubmenu) FreeMenu(sub);
   return TRUE;
+}
+
+ZPLAT_API BOOL WINAPI RemoveMenu(HMENU hMenu, UINT uPosition, UINT uFlags) {
+  return TakeMenuItem(hMenu, uPosition, uFlags, false);
+}
+
+ZPLAT_API BOOL WINAPI DeleteMenu(HMENU hMenu, UINT uPosition, UINT uFlags) {
+  return TakeMenuItem(hMenu, uPosition, uFlags, true);
 }
 
 ZPLAT_API int WINAPI GetMenuStringW(HMENU hMenu, UINT uIDItem, LPWSTR lpString, int cchMax, UINT flags) {
