@@ -27,12 +27,14 @@ T Get(const void* p) {
   return v;
 }
 
-template <size_t N>
-std::string Longs(const LONG (&values)[N]) {
+// 32-bit values of a field that may lie at any offset of a packed record.
+inline std::string LongsAt(const void* field, size_t count) {
   std::string s;
-  for (size_t i = 0; i < N; ++i) s += (i ? " " : "") + std::to_string(Get<LONG>(&values[i]));
+  for (size_t i = 0; i < count; ++i)
+    s += (i ? " " : "") + std::to_string(Get<LONG>(static_cast<const BYTE*>(field) + 4 * i));
   return s;
 }
+#define Longs(field) LongsAt(&(field), sizeof(field) / sizeof(LONG))
 
 // Rows up to the first empty keyword (the end row is checked for its size only by the tests).
 template <typename Row, typename Fn>
@@ -143,7 +145,7 @@ inline std::string DumpCapability(const CMNDCDATA& d) {
     }
   };
 #define DUMP_I32(name) out << #name " = " << Get<LONG>(&d.name) << "\n";
-#define DUMP_I32S(name) out << #name " = " << Longs(*reinterpret_cast<const LONG(*)[sizeof d.name / 4]>(&d.name)) << "\n";
+#define DUMP_I32S(name) out << #name " = " << Longs(d.name) << "\n";
 #define DUMP_U16(name) out << #name " = " << Get<WORD>(&d.name) << "\n";
 #define DUMP_I16(name) out << #name " = " << Get<SHORT>(&d.name) << "\n";
 #define DUMP_U8(name) out << #name " = " << static_cast<int>(d.name) << "\n";
@@ -154,5 +156,6 @@ inline std::string DumpCapability(const CMNDCDATA& d) {
 #undef DUMP_FIELD
   return out.str();
 }
+#undef Longs
 
 }  // namespace modeldata_test

@@ -1,5 +1,5 @@
 // libFuzzer target: the model-file reader and the readers built on it (version strings, feature
-// switches) over arbitrary file contents, with the file read into memory and, for the same bytes,
+// switches, the capability record with its lists) over arbitrary file contents, with the file read into memory and, for the same bytes,
 // read from the file itself.
 #include <unistd.h>
 
@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 
+#include "modeldata/capability.h"
 #include "modeldata/featureset.h"
 #include "modeldata/versions.h"
 #include "walk_model.h"
@@ -26,12 +27,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   LoadFeatureSettings(file, &record, FEATURE_PASS_UI_MODULE);
   ReadMyTabSwitches(file, &record);
   LoadModelVersions(file);
+  Delete_CmnDevCap(Load_CmnDevCap(file));
   LoadCommandVersionFrom(reinterpret_cast<LPCWSTR>(wpath.c_str()));  // the same bytes as a command file
   // The same walk with every read going to the file.
   if (file->pImage) {
     HeapFree(GetProcessHeap(), 0, file->pImage);
     file->pImage = nullptr;
     modeldata_test::WalkModelFile(file);
+    Delete_CmnDevCap(Load_CmnDevCap(file, FEATURE_PASS_OTHER_MODULE));
   }
   CloseModelFile(file);
   return 0;

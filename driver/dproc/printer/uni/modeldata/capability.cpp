@@ -2,6 +2,7 @@
 // readers in their fixed order, and freed with every block it owns.
 #include "modeldata/capability.h"
 
+#include <cstddef>
 #include <cstring>
 #include <initializer_list>
 
@@ -12,20 +13,22 @@ CMNDCDATA* g_pCmnDevCap = nullptr;
 namespace {
 
 // The 38 list pointers that Delete_CmnDevCap frees (every pointer but pMachineInfo and pReserved15).
-void* CMNDCDATA::*const kListFields[] = {
-    &CMNDCDATA::pPaperSize,        &CMNDCDATA::pOutPaperSize,      &CMNDCDATA::pMediaType,
-    &CMNDCDATA::pInTray,           &CMNDCDATA::pOutputTray,        &CMNDCDATA::pMediaWeight,
-    &CMNDCDATA::pMediaColor,       &CMNDCDATA::pResolution,        &CMNDCDATA::pCombination,
-    &CMNDCDATA::pFolding,          &CMNDCDATA::pHolePunch,         &CMNDCDATA::pOutputOrder,
-    &CMNDCDATA::pPerPageListPrintType, &CMNDCDATA::pMediaPrePunched, &CMNDCDATA::pStaple,
-    &CMNDCDATA::pPerPageListStaple, &CMNDCDATA::pOutputMethod,     &CMNDCDATA::pJobRetention,
-    &CMNDCDATA::pOvlFormLocation,  &CMNDCDATA::pProfLocation,      &CMNDCDATA::pFCoverTray,
-    &CMNDCDATA::pBCoverTray,       &CMNDCDATA::pSeparatePageTray,  &CMNDCDATA::pOHPIntTray,
-    &CMNDCDATA::pPIFrontCover,     &CMNDCDATA::pPIBackCover,       &CMNDCDATA::pPerPageListPaperSrc,
-    &CMNDCDATA::pTabPaperPaperSize, &CMNDCDATA::pCollate,          &CMNDCDATA::pOHPInterleave,
-    &CMNDCDATA::pPaperArrangement, &CMNDCDATA::pMediaTypeListTray, &CMNDCDATA::pNmeDensity,
-    &CMNDCDATA::pSmoothingOp,      &CMNDCDATA::pThinningOp,        &CMNDCDATA::pBindingEdgeMFP,
-    &CMNDCDATA::pDoubleSides,      &CMNDCDATA::pSelectColor,
+// They lie at odd offsets of the packed record, so they are copied in and out by offset.
+#define LIST_FIELD(name) offsetof(CMNDCDATA, name)
+const DWORD kListFields[] = {
+    LIST_FIELD(pPaperSize),         LIST_FIELD(pOutPaperSize),      LIST_FIELD(pMediaType),
+    LIST_FIELD(pInTray),            LIST_FIELD(pOutputTray),        LIST_FIELD(pMediaWeight),
+    LIST_FIELD(pMediaColor),        LIST_FIELD(pResolution),        LIST_FIELD(pCombination),
+    LIST_FIELD(pFolding),           LIST_FIELD(pHolePunch),         LIST_FIELD(pOutputOrder),
+    LIST_FIELD(pPerPageListPrintType), LIST_FIELD(pMediaPrePunched), LIST_FIELD(pStaple),
+    LIST_FIELD(pPerPageListStaple), LIST_FIELD(pOutputMethod),      LIST_FIELD(pJobRetention),
+    LIST_FIELD(pOvlFormLocation),   LIST_FIELD(pProfLocation),      LIST_FIELD(pFCoverTray),
+    LIST_FIELD(pBCoverTray),        LIST_FIELD(pSeparatePageTray),  LIST_FIELD(pOHPIntTray),
+    LIST_FIELD(pPIFrontCover),      LIST_FIELD(pPIBackCover),       LIST_FIELD(pPerPageListPaperSrc),
+    LIST_FIELD(pTabPaperPaperSize), LIST_FIELD(pCollate),           LIST_FIELD(pOHPInterleave),
+    LIST_FIELD(pPaperArrangement),  LIST_FIELD(pMediaTypeListTray), LIST_FIELD(pNmeDensity),
+    LIST_FIELD(pSmoothingOp),       LIST_FIELD(pThinningOp),        LIST_FIELD(pBindingEdgeMFP),
+    LIST_FIELD(pDoubleSides),       LIST_FIELD(pSelectColor),
 };
 static_assert(sizeof kListFields / sizeof kListFields[0] == 38);
 
@@ -107,10 +110,9 @@ CMNDCDATA* Load_CmnDevCap(ModelDataFile* pFile, FeaturePassModule module) {
 
 void Delete_CmnDevCap(CMNDCDATA* pData) {
   if (!pData) return;
-  for (void* CMNDCDATA::*field : kListFields) {
-    void* block = pData->*field;  // packed field: copied out, freed, cleared
-    capread::FreeBlock(block);
-    pData->*field = nullptr;
+  for (DWORD field : kListFields) {
+    capread::FreeBlock(PointerAt(pData, field));
+    std::memset(reinterpret_cast<BYTE*>(pData) + field, 0, sizeof(void*));
   }
   if (void* rowsBlock = pData->pMachineInfo) {
     auto* rows = static_cast<MachineInfoRow*>(rowsBlock);

@@ -88,8 +88,14 @@ struct KeywordId {
 const KeywordId kBindingEdgeIds[] = {
     {"AutoBinding", 14}, {"LeftBinding", 15}, {"RightBinding", 16}, {"TopBinding", 17}};
 
-void*& ListField(CMNDCDATA* data, DWORD field) {
-  return *reinterpret_cast<void**>(reinterpret_cast<BYTE*>(data) + field);
+// List pointers lie at odd offsets of the packed record: copied in and out, never referenced.
+void* GetList(const CMNDCDATA* data, DWORD field) {
+  void* p = nullptr;
+  std::memcpy(&p, reinterpret_cast<const BYTE*>(data) + field, sizeof p);
+  return p;
+}
+void SetList(CMNDCDATA* data, DWORD field, void* list) {
+  std::memcpy(reinterpret_cast<BYTE*>(data) + field, &list, sizeof list);
 }
 
 void SetRowSize(BYTE* row, DWORD size) { std::memcpy(row, &size, sizeof size); }
@@ -139,14 +145,14 @@ DWORD RecordSize(RecordKind kind) {
 void LoadList(ModelDataFile* file, CMNDCDATA* data, const ListSpec& spec) {
   if (!data) return;
   // A reader run again replaces its list.
-  FreeBlock(ListField(data, spec.field));
-  ListField(data, spec.field) = nullptr;
+  FreeBlock(GetList(data, spec.field));
+  SetList(data, spec.field, nullptr);
   SectionEntries entries;
   if (!FindSectionEntries(file, spec.section, RecordSize(spec.record), &entries)) return;
   DWORD count = entries.info.dwCount;
   BYTE* rows = static_cast<BYTE*>(AllocRows(count + 1, spec.rowSize));
   if (!rows) return;
-  ListField(data, spec.field) = rows;
+  SetList(data, spec.field, rows);
 
   DWORD i = 0;
   for (; i < count; ++i) {
@@ -446,7 +452,6 @@ void LoadTrayKindList(ModelDataFile* pFile, CMNDCDATA* pData, LPCSTR pszSection,
     FreeBlock(rows);
     return;
   }
-  void*& field = ListField(pData, kind->field);
-  FreeBlock(field);  // a second call for the same kind replaces the list
-  field = rows;
+  FreeBlock(GetList(pData, kind->field));  // a second call for the same kind replaces the list
+  SetList(pData, kind->field, rows);
 }
