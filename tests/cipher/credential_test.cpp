@@ -360,3 +360,36 @@ TEST_F(PrinterKeyTest, ValuesOf41BytesOrLessGiveNoMaterial) {
   SetUIAesKeyInfo(printer);
   EXPECT_EQ(ReadValue(printer).size(), 64u);
 }
+
+// ---------------------------------------------------------------------------------------------
+// The printer-encryption passphrase in the device mode
+
+TEST_F(CredentialTest, PrinterEncryptionKeyIsStoredEncipheredAndSwitchedOnOnlyForUserDefinedKeys) {
+  const std::string passphrase = "Device+Phrase-0123456";  // 21 characters; the device gives at most 20
+  struct Case {
+    const char* selection;
+    int keyType;
+    WORD on, length;
+  } cases[] = {{"DES", 2, 1, 72}, {"AES", 2, 1, 32}, {"AES", 1, 0, 32}, {"AES", 3, 0, 32}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.selection) + " type " + std::to_string(c.keyType));
+    StartModule(CipherModel({{"Encryption", c.selection}}, true));
+    WORD on = 9, length = 0;
+    BYTE key[PRINTER_ENCRYPTION_KEY_FIELD_SIZE] = {};
+    StorePrinterEncryptionKey(nullptr, reinterpret_cast<const BYTE*>(passphrase.data()), 20, c.keyType, &on, key, &length);
+    EXPECT_EQ(on, c.on);
+    ASSERT_EQ(length, c.length);
+    char back[PRINTER_ENCRYPTION_KEY_FIELD_SIZE];
+    std::memcpy(back, key, sizeof back);
+    EXPECT_EQ(DecryptDriverText(nullptr, back, length, sizeof back), 20);
+    EXPECT_EQ(Text(back), passphrase.substr(0, 20));
+  }
+  // Enciphering fails (no keys): encryption off, the old key bytes and length stay.
+  ResetDriverCipherKeys();
+  WORD on = 1, length = 5;
+  BYTE key[PRINTER_ENCRYPTION_KEY_FIELD_SIZE] = {1, 2, 3, 4, 5};
+  StorePrinterEncryptionKey(nullptr, reinterpret_cast<const BYTE*>("abc"), 3, 2, &on, key, &length);
+  EXPECT_EQ(on, 0);
+  EXPECT_EQ(length, 5);
+  EXPECT_EQ(ToHex(key, 5), "0102030405");
+}

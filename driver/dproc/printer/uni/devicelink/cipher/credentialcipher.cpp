@@ -208,6 +208,22 @@ INT DecryptFixedKeyText(HANDLE hPrinter, CHAR* pBuffer, INT nStored, INT nSize) 
   return nResult;
 }
 
+void StorePrinterEncryptionKey(HANDLE hPrinter, const BYTE* pPassphrase, INT nLength, INT nKeyType, WORD* pwOn,
+                               BYTE abKey[PRINTER_ENCRYPTION_KEY_FIELD_SIZE], WORD* pwKeyLength) {
+  CHAR acWork[PRINTER_ENCRYPTION_KEY_FIELD_SIZE];
+  std::memset(acWork, 0, sizeof acWork);
+  if (pPassphrase && nLength > 0)
+    std::memcpy(acWork, pPassphrase, static_cast<size_t>(nLength < DES_PASSWORD_CIPHER_SIZE ? nLength : DES_PASSWORD_CIPHER_SIZE));
+  const INT nResult = EncryptDriverText(hPrinter, acWork, sizeof acWork);
+  if (nResult > 0) {
+    std::memcpy(abKey, acWork, static_cast<size_t>(nResult));
+    *pwKeyLength = static_cast<WORD>(nResult);
+  }
+  // A failed encipherment switches printer encryption off and keeps the old key bytes.
+  *pwOn = (nKeyType == PRINTER_KEY_TYPE_USER_DEFINED && nResult > 0) ? 1 : 0;
+  WipeSecret(acWork, sizeof acWork);
+}
+
 INT CipherBytesToHex(const BYTE* pCipher, INT nLength, CHAR* pOut, INT nOutSize) {
   if (!pOut || nOutSize <= 0) return 0;
   pOut[0] = '\0';

@@ -77,6 +77,15 @@ INT DecryptDriverText(HANDLE hPrinter, CHAR* pBuffer, INT nStored, INT nSize);
 INT EncryptFixedKeyText(HANDLE hPrinter, CHAR* pText, INT nSize);
 INT DecryptFixedKeyText(HANDLE hPrinter, CHAR* pBuffer, INT nStored, INT nSize);
 
+// The printer-encryption passphrase the device reported (at most 72 bytes are taken), enciphered
+// with EncryptDriverText into the device mode's three fields: PrinterEncryptionKey (73 bytes) and
+// PrinterEncryptionKeyLength get the cipher bytes and their count when enciphering succeeds;
+// PrinterEncryptionOn becomes 1 for a user-defined key (key type 2) that was enciphered, else 0.
+#define PRINTER_ENCRYPTION_KEY_FIELD_SIZE 73
+#define PRINTER_KEY_TYPE_USER_DEFINED 2
+void StorePrinterEncryptionKey(HANDLE hPrinter, const BYTE* pPassphrase, INT nLength, INT nKeyType, WORD* pwOn,
+                               BYTE abKey[PRINTER_ENCRYPTION_KEY_FIELD_SIZE], WORD* pwKeyLength);
+
 // ---------------------------------------------------------------------------------------------
 // Cipher bytes as text for the job header: two upper-case hexadecimal digits per byte and a zero.
 // Returns 2 * nLength; 0 (and an empty text when there is room for it) when nOutSize cannot hold
