@@ -16,34 +16,58 @@ using zeng::HookOf;
 namespace {
 const char* HookName(ULONG i) {
   switch (i) {
-    case INDEX_DrvBitBlt: return "DrvBitBlt";
-    case INDEX_DrvCopyBits: return "DrvCopyBits";
-    case INDEX_DrvStretchBlt: return "DrvStretchBlt";
-    case INDEX_DrvStretchBltROP: return "DrvStretchBltROP";
-    case INDEX_DrvGradientFill: return "DrvGradientFill";
-    case INDEX_DrvStrokePath: return "DrvStrokePath";
-    case INDEX_DrvFillPath: return "DrvFillPath";
-    case INDEX_DrvStrokeAndFillPath: return "DrvStrokeAndFillPath";
-    case INDEX_DrvLineTo: return "DrvLineTo";
-    case INDEX_DrvPaint: return "DrvPaint";
-    case INDEX_DrvTextOut: return "DrvTextOut";
-    default: return "hook";
+    case INDEX_DrvBitBlt:
+      return "DrvBitBlt";
+    case INDEX_DrvCopyBits:
+      return "DrvCopyBits";
+    case INDEX_DrvStretchBlt:
+      return "DrvStretchBlt";
+    case INDEX_DrvStretchBltROP:
+      return "DrvStretchBltROP";
+    case INDEX_DrvGradientFill:
+      return "DrvGradientFill";
+    case INDEX_DrvStrokePath:
+      return "DrvStrokePath";
+    case INDEX_DrvFillPath:
+      return "DrvFillPath";
+    case INDEX_DrvStrokeAndFillPath:
+      return "DrvStrokeAndFillPath";
+    case INDEX_DrvLineTo:
+      return "DrvLineTo";
+    case INDEX_DrvPaint:
+      return "DrvPaint";
+    case INDEX_DrvTextOut:
+      return "DrvTextOut";
+    default:
+      return "hook";
   }
 }
 FLONG HookFlag(ULONG i) {
   switch (i) {
-    case INDEX_DrvBitBlt: return HOOK_BITBLT;
-    case INDEX_DrvCopyBits: return HOOK_COPYBITS;
-    case INDEX_DrvStretchBlt: return HOOK_STRETCHBLT;
-    case INDEX_DrvStretchBltROP: return HOOK_STRETCHBLTROP;
-    case INDEX_DrvGradientFill: return HOOK_GRADIENTFILL;
-    case INDEX_DrvStrokePath: return HOOK_STROKEPATH;
-    case INDEX_DrvFillPath: return HOOK_FILLPATH;
-    case INDEX_DrvStrokeAndFillPath: return HOOK_STROKEANDFILLPATH;
-    case INDEX_DrvLineTo: return HOOK_LINETO;
-    case INDEX_DrvPaint: return HOOK_PAINT;
-    case INDEX_DrvTextOut: return HOOK_TEXTOUT;
-    default: return 0;
+    case INDEX_DrvBitBlt:
+      return HOOK_BITBLT;
+    case INDEX_DrvCopyBits:
+      return HOOK_COPYBITS;
+    case INDEX_DrvStretchBlt:
+      return HOOK_STRETCHBLT;
+    case INDEX_DrvStretchBltROP:
+      return HOOK_STRETCHBLTROP;
+    case INDEX_DrvGradientFill:
+      return HOOK_GRADIENTFILL;
+    case INDEX_DrvStrokePath:
+      return HOOK_STROKEPATH;
+    case INDEX_DrvFillPath:
+      return HOOK_FILLPATH;
+    case INDEX_DrvStrokeAndFillPath:
+      return HOOK_STROKEANDFILLPATH;
+    case INDEX_DrvLineTo:
+      return HOOK_LINETO;
+    case INDEX_DrvPaint:
+      return HOOK_PAINT;
+    case INDEX_DrvTextOut:
+      return HOOK_TEXTOUT;
+    default:
+      return 0;
   }
 }
 }  // namespace
@@ -123,7 +147,8 @@ struct DriverHost::Impl {
     d->graphicsCaps = devNew.flGraphicsCaps;
     *gdiOut = gdiNew;
     *devOut = devNew;
-    if (auto complete = Hook<PFN_DrvCompletePDEV>(INDEX_DrvCompletePDEV)) complete(dh, reinterpret_cast<HDEV>(d));
+    if (auto complete = Hook<PFN_DrvCompletePDEV>(INDEX_DrvCompletePDEV))
+      complete(dh, reinterpret_cast<HDEV>(d));
     return d;
   }
 
@@ -357,53 +382,54 @@ bool NothingVisible(const CLIPOBJ* pco) {
   return pco && (pco->rclBounds.left >= pco->rclBounds.right || pco->rclBounds.top >= pco->rclBounds.bottom);
 }
 
-#define ZPLAT_ROUTE(INDEX, PFNTYPE, ENGCALL, ...)                                         \
-  do {                                                                                    \
-    if (!impl_->so) return FALSE;                                                         \
-    if (NothingVisible(pco)) return TRUE;                                                 \
-    if (impl_->Hooked(INDEX)) {                                                           \
-      if (impl_->Hook<PFNTYPE>(INDEX)(impl_->so, __VA_ARGS__)) return TRUE;               \
+#define ZPLAT_ROUTE(INDEX, PFNTYPE, ENGCALL, ...)                                          \
+  do {                                                                                     \
+    if (!impl_->so) return FALSE;                                                          \
+    if (NothingVisible(pco)) return TRUE;                                                  \
+    if (impl_->Hooked(INDEX)) {                                                            \
+      if (impl_->Hook<PFNTYPE>(INDEX)(impl_->so, __VA_ARGS__)) return TRUE;                \
       impl_->Error(std::string(HookName(INDEX)) + " failed; drawn by the engine instead"); \
-    }                                                                                     \
-    if (ENGCALL(impl_->so, __VA_ARGS__)) return TRUE;                                     \
-    impl_->Error(std::string("the engine could not draw for ") + HookName(INDEX));       \
-    return FALSE;                                                                         \
+    }                                                                                      \
+    if (ENGCALL(impl_->so, __VA_ARGS__)) return TRUE;                                      \
+    impl_->Error(std::string("the engine could not draw for ") + HookName(INDEX));         \
+    return FALSE;                                                                          \
   } while (0)
 
 BOOL DriverHost::BitBlt(SURFOBJ* src, SURFOBJ* mask, CLIPOBJ* pco, XLATEOBJ* pxlo, RECTL* dst, POINTL* ptSrc,
                         POINTL* ptMask, BRUSHOBJ* pbo, POINTL* ptBrush, ROP4 rop4) {
-  ZPLAT_ROUTE(INDEX_DrvBitBlt, PFN_DrvBitBlt, EngBitBlt, src, mask, pco, pxlo, dst, ptSrc, ptMask, pbo, ptBrush, rop4);
+  ZPLAT_ROUTE(INDEX_DrvBitBlt, PFN_DrvBitBlt, EngBitBlt, src, mask, pco, pxlo, dst, ptSrc, ptMask, pbo,
+              ptBrush, rop4);
 }
 
 BOOL DriverHost::CopyBits(SURFOBJ* src, CLIPOBJ* pco, XLATEOBJ* pxlo, RECTL* dst, POINTL* ptSrc) {
   ZPLAT_ROUTE(INDEX_DrvCopyBits, PFN_DrvCopyBits, EngCopyBits, src, pco, pxlo, dst, ptSrc);
 }
 
-BOOL DriverHost::StretchBlt(SURFOBJ* src, SURFOBJ* mask, CLIPOBJ* pco, XLATEOBJ* pxlo, RECTL* dst, RECTL* rcSrc,
-                            POINTL* ptMask, ULONG mode) {
+BOOL DriverHost::StretchBlt(SURFOBJ* src, SURFOBJ* mask, CLIPOBJ* pco, XLATEOBJ* pxlo, RECTL* dst,
+                            RECTL* rcSrc, POINTL* ptMask, ULONG mode) {
   COLORADJUSTMENT ca{sizeof(COLORADJUSTMENT), 0, 0, 10000, 10000, 10000, 0, 10000, 0, 0, 0, 0};
   POINTL htOrg{0, 0};
-  ZPLAT_ROUTE(INDEX_DrvStretchBlt, PFN_DrvStretchBlt, EngStretchBlt, src, mask, pco, pxlo, &ca, &htOrg, dst, rcSrc,
-              ptMask, mode);
+  ZPLAT_ROUTE(INDEX_DrvStretchBlt, PFN_DrvStretchBlt, EngStretchBlt, src, mask, pco, pxlo, &ca, &htOrg, dst,
+              rcSrc, ptMask, mode);
 }
 
-BOOL DriverHost::StretchBltROP(SURFOBJ* src, SURFOBJ* mask, CLIPOBJ* pco, XLATEOBJ* pxlo, RECTL* dst, RECTL* rcSrc,
-                               POINTL* ptMask, ULONG mode, BRUSHOBJ* pbo, ROP4 rop4) {
+BOOL DriverHost::StretchBltROP(SURFOBJ* src, SURFOBJ* mask, CLIPOBJ* pco, XLATEOBJ* pxlo, RECTL* dst,
+                               RECTL* rcSrc, POINTL* ptMask, ULONG mode, BRUSHOBJ* pbo, ROP4 rop4) {
   COLORADJUSTMENT ca{sizeof(COLORADJUSTMENT), 0, 0, 10000, 10000, 10000, 0, 10000, 0, 0, 0, 0};
   POINTL htOrg{0, 0};
-  ZPLAT_ROUTE(INDEX_DrvStretchBltROP, PFN_DrvStretchBltROP, EngStretchBltROP, src, mask, pco, pxlo, &ca, &htOrg, dst,
-              rcSrc, ptMask, mode, pbo, rop4);
+  ZPLAT_ROUTE(INDEX_DrvStretchBltROP, PFN_DrvStretchBltROP, EngStretchBltROP, src, mask, pco, pxlo, &ca,
+              &htOrg, dst, rcSrc, ptMask, mode, pbo, rop4);
 }
 
 BOOL DriverHost::GradientFill(CLIPOBJ* pco, XLATEOBJ* pxlo, TRIVERTEX* v, ULONG nv, PVOID mesh, ULONG nMesh,
                               RECTL* extents, ULONG mode) {
   POINTL dither{0, 0};
-  ZPLAT_ROUTE(INDEX_DrvGradientFill, PFN_DrvGradientFill, EngGradientFill, pco, pxlo, v, nv, mesh, nMesh, extents,
-              &dither, mode);
+  ZPLAT_ROUTE(INDEX_DrvGradientFill, PFN_DrvGradientFill, EngGradientFill, pco, pxlo, v, nv, mesh, nMesh,
+              extents, &dither, mode);
 }
 
-BOOL DriverHost::StrokePath(PATHOBJ* ppo, CLIPOBJ* pco, XFORMOBJ* pxo, BRUSHOBJ* pbo, POINTL* org, LINEATTRS* la,
-                            MIX mix) {
+BOOL DriverHost::StrokePath(PATHOBJ* ppo, CLIPOBJ* pco, XFORMOBJ* pxo, BRUSHOBJ* pbo, POINTL* org,
+                            LINEATTRS* la, MIX mix) {
   ZPLAT_ROUTE(INDEX_DrvStrokePath, PFN_DrvStrokePath, EngStrokePath, ppo, pco, pxo, pbo, org, la, mix);
 }
 
@@ -413,11 +439,12 @@ BOOL DriverHost::FillPath(PATHOBJ* ppo, CLIPOBJ* pco, BRUSHOBJ* pbo, POINTL* org
 
 BOOL DriverHost::StrokeAndFillPath(PATHOBJ* ppo, CLIPOBJ* pco, XFORMOBJ* pxo, BRUSHOBJ* stroke, LINEATTRS* la,
                                    BRUSHOBJ* fill, POINTL* org, MIX mix, FLONG options) {
-  ZPLAT_ROUTE(INDEX_DrvStrokeAndFillPath, PFN_DrvStrokeAndFillPath, EngStrokeAndFillPath, ppo, pco, pxo, stroke, la,
-              fill, org, mix, options);
+  ZPLAT_ROUTE(INDEX_DrvStrokeAndFillPath, PFN_DrvStrokeAndFillPath, EngStrokeAndFillPath, ppo, pco, pxo,
+              stroke, la, fill, org, mix, options);
 }
 
-BOOL DriverHost::LineTo(CLIPOBJ* pco, BRUSHOBJ* pbo, LONG x1, LONG y1, LONG x2, LONG y2, RECTL* bounds, MIX mix) {
+BOOL DriverHost::LineTo(CLIPOBJ* pco, BRUSHOBJ* pbo, LONG x1, LONG y1, LONG x2, LONG y2, RECTL* bounds,
+                        MIX mix) {
   ZPLAT_ROUTE(INDEX_DrvLineTo, PFN_DrvLineTo, EngLineTo, pco, pbo, x1, y1, x2, y2, bounds, mix);
 }
 
@@ -425,9 +452,10 @@ BOOL DriverHost::Paint(CLIPOBJ* pco, BRUSHOBJ* pbo, POINTL* org, MIX mix) {
   ZPLAT_ROUTE(INDEX_DrvPaint, PFN_DrvPaint, EngPaint, pco, pbo, org, mix);
 }
 
-BOOL DriverHost::TextOut(STROBJ* pstro, FONTOBJ* pfo, CLIPOBJ* pco, RECTL* extra, RECTL* opaque, BRUSHOBJ* fore,
-                         BRUSHOBJ* back, POINTL* org, MIX mix) {
-  ZPLAT_ROUTE(INDEX_DrvTextOut, PFN_DrvTextOut, EngTextOut, pstro, pfo, pco, extra, opaque, fore, back, org, mix);
+BOOL DriverHost::TextOut(STROBJ* pstro, FONTOBJ* pfo, CLIPOBJ* pco, RECTL* extra, RECTL* opaque,
+                         BRUSHOBJ* fore, BRUSHOBJ* back, POINTL* org, MIX mix) {
+  ZPLAT_ROUTE(INDEX_DrvTextOut, PFN_DrvTextOut, EngTextOut, pstro, pfo, pco, extra, opaque, fore, back, org,
+              mix);
 }
 
 void DriverHost::FontCreated(FONTOBJ* pfo) {
@@ -439,22 +467,46 @@ void DriverHost::FontDestroyed(FONTOBJ* pfo) {
   if (auto df = impl_->Hook<PFN_DrvDestroyFont>(INDEX_DrvDestroyFont)) df(pfo);
 }
 
-bool DriverHost::loaded() const { return impl_->tableLoaded; }
-bool DriverHost::enabled() const { return impl_->so != nullptr; }
+bool DriverHost::loaded() const {
+  return impl_->tableLoaded;
+}
+bool DriverHost::enabled() const {
+  return impl_->so != nullptr;
+}
 bool DriverHost::banding() const {
   zeng::Surface* s = zeng::SurfaceFromObj(impl_->so);
   return s && s->banding;
 }
-SURFOBJ* DriverHost::surface() const { return impl_->so; }
-HDEV DriverHost::hdev() const { return reinterpret_cast<HDEV>(impl_->device); }
-DHPDEV DriverHost::dhpdev() const { return impl_->device ? impl_->device->dhpdev : nullptr; }
-const GDIINFO& DriverHost::gdiInfo() const { return impl_->gdi; }
-const DEVINFO& DriverHost::devInfo() const { return impl_->dev; }
-HPALETTE DriverHost::palette() const { return impl_->dev.hpalDefault; }
-bool DriverHost::hooks(ULONG i) const { return i <= (ULONG)INDEX_LAST && impl_->table[i]; }
-const std::vector<std::string>& DriverHost::errors() const { return impl_->errors; }
-void DriverHost::ClearErrors() { impl_->errors.clear(); }
+SURFOBJ* DriverHost::surface() const {
+  return impl_->so;
+}
+HDEV DriverHost::hdev() const {
+  return reinterpret_cast<HDEV>(impl_->device);
+}
+DHPDEV DriverHost::dhpdev() const {
+  return impl_->device ? impl_->device->dhpdev : nullptr;
+}
+const GDIINFO& DriverHost::gdiInfo() const {
+  return impl_->gdi;
+}
+const DEVINFO& DriverHost::devInfo() const {
+  return impl_->dev;
+}
+HPALETTE DriverHost::palette() const {
+  return impl_->dev.hpalDefault;
+}
+bool DriverHost::hooks(ULONG i) const {
+  return i <= (ULONG)INDEX_LAST && impl_->table[i];
+}
+const std::vector<std::string>& DriverHost::errors() const {
+  return impl_->errors;
+}
+void DriverHost::ClearErrors() {
+  impl_->errors.clear();
+}
 
-std::string JobError::ToString() const { return file + ":" + std::to_string(line) + ": " + reason; }
+std::string JobError::ToString() const {
+  return file + ":" + std::to_string(line) + ": " + reason;
+}
 
 }  // namespace zplat::engine

@@ -58,8 +58,8 @@ bool LoadPpm(const std::vector<uint8_t>& d, Image* img, std::string* err) {
     return pos > start;
   };
   long w, h, maxv;
-  if (!token(&w) || !token(&h) || !token(&maxv) || w <= 0 || h <= 0 || w > kMaxImageSide || h > kMaxImageSide ||
-      maxv != 255) {
+  if (!token(&w) || !token(&h) || !token(&maxv) || w <= 0 || h <= 0 || w > kMaxImageSide ||
+      h > kMaxImageSide || maxv != 255) {
     *err = "not a supported PPM image (binary P6, maximum value 255)";
     return false;
   }
@@ -85,8 +85,12 @@ bool LoadPpm(const std::vector<uint8_t>& d, Image* img, std::string* err) {
   return true;
 }
 
-uint32_t Le32(const std::vector<uint8_t>& d, size_t o) { return d[o] | (d[o + 1] << 8) | (d[o + 2] << 16) | ((uint32_t)d[o + 3] << 24); }
-uint16_t Le16(const std::vector<uint8_t>& d, size_t o) { return (uint16_t)(d[o] | (d[o + 1] << 8)); }
+uint32_t Le32(const std::vector<uint8_t>& d, size_t o) {
+  return d[o] | (d[o + 1] << 8) | (d[o + 2] << 16) | ((uint32_t)d[o + 3] << 24);
+}
+uint16_t Le16(const std::vector<uint8_t>& d, size_t o) {
+  return (uint16_t)(d[o] | (d[o + 1] << 8));
+}
 
 bool LoadBmp(const std::vector<uint8_t>& d, Image* img, std::string* err) {
   if (d.size() < 54) {
@@ -116,7 +120,11 @@ bool LoadBmp(const std::vector<uint8_t>& d, Image* img, std::string* err) {
   }
   img->w = w;
   img->h = h;
-  img->format = bpp == 1 ? BMF_1BPP : bpp == 4 ? BMF_4BPP : bpp == 8 ? BMF_8BPP : bpp == 24 ? BMF_24BPP : BMF_32BPP;
+  img->format = bpp == 1    ? BMF_1BPP
+                : bpp == 4  ? BMF_4BPP
+                : bpp == 8  ? BMF_8BPP
+                : bpp == 24 ? BMF_24BPP
+                            : BMF_32BPP;
   img->stride = stride;
   img->bits.assign((size_t)stride * h, 0);
   for (LONG y = 0; y < h; ++y) {
@@ -143,9 +151,12 @@ std::shared_ptr<Image> LoadImage(const std::string& path, std::string* err) {
   }
   auto img = std::make_shared<Image>();
   bool ok = false;
-  if (d.size() >= 2 && d[0] == 'P' && d[1] == '6') ok = LoadPpm(d, img.get(), err);
-  else if (d.size() >= 2 && d[0] == 'B' && d[1] == 'M') ok = LoadBmp(d, img.get(), err);
-  else *err = "\"" + path + "\" is neither a PPM nor a BMP image";
+  if (d.size() >= 2 && d[0] == 'P' && d[1] == '6')
+    ok = LoadPpm(d, img.get(), err);
+  else if (d.size() >= 2 && d[0] == 'B' && d[1] == 'M')
+    ok = LoadBmp(d, img.get(), err);
+  else
+    *err = "\"" + path + "\" is neither a PPM nor a BMP image";
   return ok ? img : nullptr;
 }
 
@@ -153,8 +164,24 @@ std::shared_ptr<Image> LoadImage(const std::string& path, std::string* err) {
 // Job model
 // ---------------------------------------------------------------------------------------------
 enum class OpKind {
-  Clip, Brush, Pen, Mix, Font, TextColor, Rect, Frame, Box, Line, Polyline, Bezier, Path, Paint, Image,
-  Gradient, Text, Escape
+  Clip,
+  Brush,
+  Pen,
+  Mix,
+  Font,
+  TextColor,
+  Rect,
+  Frame,
+  Box,
+  Line,
+  Polyline,
+  Bezier,
+  Path,
+  Paint,
+  Image,
+  Gradient,
+  Text,
+  Escape
 };
 
 struct PathCmd {
@@ -170,11 +197,11 @@ struct DevSettings {
 struct Op {
   OpKind kind;
   int line = 0;
-  std::string word;            // sub-kind: clip kind, brush kind, hatch name, path mode ...
-  std::vector<LONG> n;         // integer arguments
+  std::string word;     // sub-kind: clip kind, brush kind, hatch name, path mode ...
+  std::vector<LONG> n;  // integer arguments
   std::vector<COLORREF> colors;
-  std::vector<PathCmd> path;   // path and clip path
-  std::vector<RECTL> rects;    // clip rectangles
+  std::vector<PathCmd> path;  // path and clip path
+  std::vector<RECTL> rects;   // clip rectangles
   std::shared_ptr<Image> image, mask;
   std::u16string text;
   std::vector<uint8_t> data;
@@ -263,10 +290,14 @@ std::u16string Utf8To16(const std::string& s, bool* ok) {
     unsigned char c = (unsigned char)s[i];
     uint32_t cp;
     int len;
-    if (c < 0x80) cp = c, len = 1;
-    else if ((c >> 5) == 6) cp = c & 0x1F, len = 2;
-    else if ((c >> 4) == 14) cp = c & 0x0F, len = 3;
-    else if ((c >> 3) == 30) cp = c & 0x07, len = 4;
+    if (c < 0x80)
+      cp = c, len = 1;
+    else if ((c >> 5) == 6)
+      cp = c & 0x1F, len = 2;
+    else if ((c >> 4) == 14)
+      cp = c & 0x0F, len = 3;
+    else if ((c >> 3) == 30)
+      cp = c & 0x07, len = 4;
     else {
       *ok = false;
       return out;
@@ -392,7 +423,8 @@ class Parser {
       size_t eq = t[i].s.find('=');
       if (i >= from && !t[i].quoted && eq != std::string::npos) {
         std::string k = t[i].s.substr(0, eq);
-        if (std::find_if(allowed.begin(), allowed.end(), [&](const char* a) { return k == a; }) == allowed.end()) {
+        if (std::find_if(allowed.begin(), allowed.end(), [&](const char* a) { return k == a; }) ==
+            allowed.end()) {
           *err = "unknown option \"" + k + "\"";
           return false;
         }
@@ -426,13 +458,18 @@ class Parser {
       size_t eq = t[i].s.find('=');
       std::string k = t[i].s.substr(0, eq), v = eq == std::string::npos ? "" : t[i].s.substr(eq + 1);
       LONG n = 0;
-      if (k == "orientation" && (v == "portrait" || v == "landscape")) ds->orientation = v == "portrait" ? 1 : 2;
-      else if (k == "color" && (v == "mono" || v == "color")) ds->color = v == "mono" ? 1 : 2;
+      if (k == "orientation" && (v == "portrait" || v == "landscape"))
+        ds->orientation = v == "portrait" ? 1 : 2;
+      else if (k == "color" && (v == "mono" || v == "color"))
+        ds->color = v == "mono" ? 1 : 2;
       else if (k == "duplex" && (v == "simplex" || v == "long" || v == "short"))
         ds->duplex = v == "simplex" ? 1 : v == "long" ? 2 : 3;
-      else if (k == "copies" && Int(v, &n) && n >= 1 && n <= 9999) ds->copies = n;
-      else if (k == "paper" && Int(v, &n) && n >= 1 && n <= 32767) ds->paper = n;
-      else if (k == "resolution" && Int(v, &n) && n >= 72 && n <= 4800) ds->resolution = n;
+      else if (k == "copies" && Int(v, &n) && n >= 1 && n <= 9999)
+        ds->copies = n;
+      else if (k == "paper" && Int(v, &n) && n >= 1 && n <= 32767)
+        ds->paper = n;
+      else if (k == "resolution" && Int(v, &n) && n >= 72 && n <= 4800)
+        ds->resolution = n;
       else {
         *err = "bad devmode setting \"" + t[i].s + "\"";
         return false;
@@ -452,10 +489,14 @@ class Parser {
       const std::string& w = t[i].s;
       size_t need;
       char k;
-      if (w == "move") k = 'm', need = 2;
-      else if (w == "line") k = 'l', need = 2;
-      else if (w == "bezier") k = 'b', need = 6;
-      else if (w == "close") k = 'c', need = 0;
+      if (w == "move")
+        k = 'm', need = 2;
+      else if (w == "line")
+        k = 'l', need = 2;
+      else if (w == "bezier")
+        k = 'b', need = 6;
+      else if (w == "close")
+        k = 'c', need = 0;
       else {
         *err = "unknown path step \"" + w + "\" (move, line, bezier, close)";
         return false;
@@ -474,7 +515,8 @@ class Parser {
         nums.push_back(v);
         ++i;
       }
-      if (k == 'c' ? !nums.empty() : (nums.empty() || nums.size() % need != 0 || (k == 'm' && nums.size() != 2))) {
+      if (k == 'c' ? !nums.empty()
+                   : (nums.empty() || nums.size() % need != 0 || (k == 'm' && nums.size() != 2))) {
         *err = "\"" + w + "\" has a wrong number of coordinates";
         return false;
       }
@@ -496,11 +538,12 @@ class Parser {
   bool ParseOp(std::vector<Token> t, Op* op, std::string* err) {
     const std::string w = t[0].s;
     static const std::map<std::string, OpKind> kinds = {
-        {"clip", OpKind::Clip},   {"brush", OpKind::Brush},     {"pen", OpKind::Pen},     {"mix", OpKind::Mix},
-        {"font", OpKind::Font},   {"textcolor", OpKind::TextColor}, {"rect", OpKind::Rect}, {"frame", OpKind::Frame},
-        {"box", OpKind::Box},     {"line", OpKind::Line},       {"polyline", OpKind::Polyline},
-        {"bezier", OpKind::Bezier}, {"path", OpKind::Path},     {"paint", OpKind::Paint}, {"image", OpKind::Image},
-        {"gradient", OpKind::Gradient}, {"text", OpKind::Text}, {"escape", OpKind::Escape}};
+        {"clip", OpKind::Clip},         {"brush", OpKind::Brush},       {"pen", OpKind::Pen},
+        {"mix", OpKind::Mix},           {"font", OpKind::Font},         {"textcolor", OpKind::TextColor},
+        {"rect", OpKind::Rect},         {"frame", OpKind::Frame},       {"box", OpKind::Box},
+        {"line", OpKind::Line},         {"polyline", OpKind::Polyline}, {"bezier", OpKind::Bezier},
+        {"path", OpKind::Path},         {"paint", OpKind::Paint},       {"image", OpKind::Image},
+        {"gradient", OpKind::Gradient}, {"text", OpKind::Text},         {"escape", OpKind::Escape}};
     auto it = kinds.find(w);
     if (it == kinds.end()) {
       *err = "unknown operation \"" + w + "\"";
@@ -545,7 +588,8 @@ class Parser {
           return true;
         }
         if (op->word == "hatch" && (t.size() == 4 || t.size() == 5)) {
-          static const char* names[] = {"horizontal", "vertical", "fdiagonal", "bdiagonal", "cross", "diagcross"};
+          static const char* names[] = {"horizontal", "vertical", "fdiagonal",
+                                        "bdiagonal",  "cross",    "diagcross"};
           LONG idx = -1;
           for (LONG i = 0; i < 6; ++i)
             if (t[2].s == names[i]) idx = i;
@@ -602,13 +646,22 @@ class Parser {
         return true;
       }
       case OpKind::Mix: {
-        static const std::map<std::string, LONG> mixes = {
-            {"black", R2_BLACK},     {"notmergepen", R2_NOTMERGEPEN}, {"masknotpen", R2_MASKNOTPEN},
-            {"notcopypen", R2_NOTCOPYPEN}, {"maskpennot", R2_MASKPENNOT}, {"not", R2_NOT},
-            {"xorpen", R2_XORPEN},   {"notmaskpen", R2_NOTMASKPEN}, {"maskpen", R2_MASKPEN},
-            {"notxorpen", R2_NOTXORPEN}, {"nop", R2_NOP},          {"mergenotpen", R2_MERGENOTPEN},
-            {"copypen", R2_COPYPEN}, {"mergepennot", R2_MERGEPENNOT}, {"mergepen", R2_MERGEPEN},
-            {"white", R2_WHITE}};
+        static const std::map<std::string, LONG> mixes = {{"black", R2_BLACK},
+                                                          {"notmergepen", R2_NOTMERGEPEN},
+                                                          {"masknotpen", R2_MASKNOTPEN},
+                                                          {"notcopypen", R2_NOTCOPYPEN},
+                                                          {"maskpennot", R2_MASKPENNOT},
+                                                          {"not", R2_NOT},
+                                                          {"xorpen", R2_XORPEN},
+                                                          {"notmaskpen", R2_NOTMASKPEN},
+                                                          {"maskpen", R2_MASKPEN},
+                                                          {"notxorpen", R2_NOTXORPEN},
+                                                          {"nop", R2_NOP},
+                                                          {"mergenotpen", R2_MERGENOTPEN},
+                                                          {"copypen", R2_COPYPEN},
+                                                          {"mergepennot", R2_MERGEPENNOT},
+                                                          {"mergepen", R2_MERGEPEN},
+                                                          {"white", R2_WHITE}};
         if (t.size() == 2 && mixes.count(t[1].s)) {
           op->n = {mixes.at(t[1].s)};
           return true;
@@ -620,8 +673,10 @@ class Parser {
         if (!Options(t, 2, op, err, {"size", "angle"})) return false;
         bool bold = false, italic = false;
         for (size_t i = 2; i < t.size(); ++i) {
-          if (t[i].s == "bold") bold = true;
-          else if (t[i].s == "italic") italic = true;
+          if (t[i].s == "bold")
+            bold = true;
+          else if (t[i].s == "italic")
+            italic = true;
           else {
             *err = "unknown font word \"" + t[i].s + "\"";
             return false;
@@ -656,8 +711,10 @@ class Parser {
         if (!Ints(t, 1, 4, op, err)) return false;
         return CheckRop(op, err, 0xF0);
       case OpKind::Frame:
-      case OpKind::Box: return Ints(t, 1, 4, op, err);
-      case OpKind::Line: return Ints(t, 1, 4, op, err);
+      case OpKind::Box:
+        return Ints(t, 1, 4, op, err);
+      case OpKind::Line:
+        return Ints(t, 1, 4, op, err);
       case OpKind::Polyline:
       case OpKind::Bezier: {
         size_t n = t.size() - 1;
@@ -915,14 +972,19 @@ class Player {
     zeng::Path* p = zeng::NewPath();
     for (const PathCmd& c : cmds) {
       switch (c.kind) {
-        case 'm': p->MoveTo(P(c.pts[0])); break;
+        case 'm':
+          p->MoveTo(P(c.pts[0]));
+          break;
         case 'l':
           for (POINTFIX q : c.pts) p->LineTo(P(q));
           break;
         case 'b':
-          for (size_t i = 0; i + 2 < c.pts.size(); i += 3) p->BezierTo(P(c.pts[i]), P(c.pts[i + 1]), P(c.pts[i + 2]));
+          for (size_t i = 0; i + 2 < c.pts.size(); i += 3)
+            p->BezierTo(P(c.pts[i]), P(c.pts[i + 1]), P(c.pts[i + 2]));
           break;
-        case 'c': p->Close(); break;
+        case 'c':
+          p->Close();
+          break;
       }
     }
     p->Finish();
@@ -990,9 +1052,12 @@ class Player {
     std::string style = op && op->opt.count("style") ? op->opt.at("style") : "solid";
     std::vector<int> dashes;
     // In pen widths for wide pens: the gaps leave room for the caps of each dash.
-    if (style == "dash") dashes = {3, 2};
-    else if (style == "dot") dashes = {1, 2};
-    else if (style == "dashdot") dashes = {3, 2, 1, 2};
+    if (style == "dash")
+      dashes = {3, 2};
+    else if (style == "dot")
+      dashes = {1, 2};
+    else if (style == "dashdot")
+      dashes = {3, 2, 1, 2};
     if (width > 1) {
       la_.fl = LA_GEOMETRIC;
       la_.elWidth.e = (FLOATL)width;
@@ -1023,8 +1088,8 @@ class Player {
     zeng::Surface* s = zeng::NewBitmap(img.w, img.h, img.format, true);
     if (!s) return nullptr;
     for (LONG y = 0; y < img.h; ++y)
-      std::memcpy(static_cast<uint8_t*>(s->so.pvScan0) + (ptrdiff_t)y * s->so.lDelta, &img.bits[(size_t)y * img.stride],
-                  (size_t)img.stride);
+      std::memcpy(static_cast<uint8_t*>(s->so.pvScan0) + (ptrdiff_t)y * s->so.lDelta,
+                  &img.bits[(size_t)y * img.stride], (size_t)img.stride);
     return s;
   }
 
@@ -1040,12 +1105,24 @@ class Player {
   void Run(const Op& op) {
     POINTL org{-bx_, -by_};
     switch (op.kind) {
-      case OpKind::Clip: clipOp_ = op.word == "none" ? nullptr : &op; break;
-      case OpKind::Brush: SetBrush(&op); break;
-      case OpKind::Pen: SetPen(&op); break;
-      case OpKind::Mix: mix_ = (MIX)op.n[0] | ((MIX)op.n[0] << 8); break;
-      case OpKind::Font: fontOp_ = &op; break;
-      case OpKind::TextColor: textColor_ = op.colors[0]; break;
+      case OpKind::Clip:
+        clipOp_ = op.word == "none" ? nullptr : &op;
+        break;
+      case OpKind::Brush:
+        SetBrush(&op);
+        break;
+      case OpKind::Pen:
+        SetPen(&op);
+        break;
+      case OpKind::Mix:
+        mix_ = (MIX)op.n[0] | ((MIX)op.n[0] << 8);
+        break;
+      case OpKind::Font:
+        fontOp_ = &op;
+        break;
+      case OpKind::TextColor:
+        textColor_ = op.colors[0];
+        break;
       case OpKind::Rect: {
         if (!brush_) break;
         RECTL r{X(op.n[0]), Y(op.n[1]), X(op.n[0] + op.n[2]), Y(op.n[1] + op.n[3])};
@@ -1071,7 +1148,8 @@ class Player {
         } else if (pen_ && brush_) {
           zeng::Clip* c = MakeClip(Bounds(p, (LONG)std::ceil(la_.fl & LA_GEOMETRIC ? la_.elWidth.e : 1)));
           zeng::Xform xo;
-          host_.StrokeAndFillPath(&p->po, &c->co, &xo.xo, &pen_->bo, &la_, &brush_->bo, &org, mix_, FP_ALTERNATEMODE);
+          host_.StrokeAndFillPath(&p->po, &c->co, &xo.xo, &pen_->bo, &la_, &brush_->bo, &org, mix_,
+                                  FP_ALTERNATEMODE);
           zeng::DeleteClip(c);
         } else if (brush_) {
           zeng::Clip* c = MakeClip(Bounds(p, 0));
@@ -1144,17 +1222,20 @@ class Player {
         zeng::DeleteClip(c);
         break;
       }
-      case OpKind::Image: PlayImage(op, org); break;
+      case OpKind::Image:
+        PlayImage(op, org);
+        break;
       case OpKind::Gradient: {
         std::vector<TRIVERTEX> v;
         for (size_t i = 0; i < op.colors.size(); ++i) {
           COLORREF c = op.colors[i];
-          v.push_back({X(op.n[i * 2]), Y(op.n[i * 2 + 1]), (COLOR16)(GetRValue(c) << 8), (COLOR16)(GetGValue(c) << 8),
-                       (COLOR16)(GetBValue(c) << 8), 0});
+          v.push_back({X(op.n[i * 2]), Y(op.n[i * 2 + 1]), (COLOR16)(GetRValue(c) << 8),
+                       (COLOR16)(GetGValue(c) << 8), (COLOR16)(GetBValue(c) << 8), 0});
         }
         RECTL ext{v[0].x, v[0].y, v[0].x, v[0].y};
         for (const TRIVERTEX& t : v)
-          ext = {std::min(ext.left, t.x), std::min(ext.top, t.y), std::max(ext.right, t.x), std::max(ext.bottom, t.y)};
+          ext = {std::min(ext.left, t.x), std::min(ext.top, t.y), std::max(ext.right, t.x),
+                 std::max(ext.bottom, t.y)};
         zeng::Palette rgb;
         rgb.mode = PAL_RGB;
         zeng::Xlate* xl = zeng::NewXlate(&rgb, BMF_24BPP, DevPal(), so()->iBitmapFormat);
@@ -1171,7 +1252,9 @@ class Player {
         zeng::DeleteXlate(xl);
         break;
       }
-      case OpKind::Text: PlayText(op, org); break;
+      case OpKind::Text:
+        PlayText(op, org);
+        break;
       case OpKind::Escape: {
         std::vector<uint8_t> in = op.data, out((size_t)op.n[1]);
         host_.Escape((ULONG)op.n[0], (ULONG)in.size(), in.empty() ? nullptr : in.data(), (ULONG)out.size(),
@@ -1200,22 +1283,27 @@ class Player {
     ROP4 rop = (ROP4)std::stol(op.opt.at("rop"));
     if (mask) rop = (rop & 0xFF) | 0xAA00;  // the mask picks the source, elsewhere the page stays
     std::string m = op.opt.count("mode") ? op.opt.at("mode") : "coloroncolor";
-    ULONG mode = m == "halftone" ? HALFTONE : m == "blackonwhite" ? BLACKONWHITE : m == "whiteonblack" ? WHITEONBLACK
-                                                                                                        : COLORONCOLOR;
+    ULONG mode = m == "halftone"       ? HALFTONE
+                 : m == "blackonwhite" ? BLACKONWHITE
+                 : m == "whiteonblack" ? WHITEONBLACK
+                                       : COLORONCOLOR;
     POINTL zero{0, 0};
     BRUSHOBJ* pbo = brush_ ? &brush_->bo : nullptr;
     bool stretch = w != img.w || h != img.h;
     if (!stretch) {
-      if (rop == 0xCCCC) host_.CopyBits(&src->so, &c->co, &xl->xo, &dst, &zero);
-      else host_.BitBlt(&src->so, mask ? &mask->so : nullptr, &c->co, &xl->xo, &dst, &zero, mask ? &zero : nullptr,
-                        pbo, &org, rop);
+      if (rop == 0xCCCC)
+        host_.CopyBits(&src->so, &c->co, &xl->xo, &dst, &zero);
+      else
+        host_.BitBlt(&src->so, mask ? &mask->so : nullptr, &c->co, &xl->xo, &dst, &zero,
+                     mask ? &zero : nullptr, pbo, &org, rop);
     } else {
       RECTL rs{0, 0, img.w, img.h};
       if ((rop & 0xFF) == 0xCC && (!mask || rop == 0xAACC))
-        host_.StretchBlt(&src->so, mask ? &mask->so : nullptr, &c->co, &xl->xo, &dst, &rs, mask ? &zero : nullptr, mode);
+        host_.StretchBlt(&src->so, mask ? &mask->so : nullptr, &c->co, &xl->xo, &dst, &rs,
+                         mask ? &zero : nullptr, mode);
       else
-        host_.StretchBltROP(&src->so, mask ? &mask->so : nullptr, &c->co, &xl->xo, &dst, &rs, mask ? &zero : nullptr,
-                            mode, pbo, rop);
+        host_.StretchBltROP(&src->so, mask ? &mask->so : nullptr, &c->co, &xl->xo, &dst, &rs,
+                            mask ? &zero : nullptr, mode, pbo, rop);
     }
     zeng::DeleteClip(c);
     zeng::DeleteXlate(xl);
@@ -1240,7 +1328,8 @@ class Player {
       }
       LONG dpi = (LONG)std::max<ULONG>(host_.gdiInfo().ulLogPixelsY, 72);
       std::string err;
-      font_ = zeng::NewFont(f->text, (LONG)std::lround(f->n[0] * dpi / 72.0), f->n[1] * 10, f->n[2], f->n[3], dpi, &err);
+      font_ = zeng::NewFont(f->text, (LONG)std::lround(f->n[0] * dpi / 72.0), f->n[1] * 10, f->n[2], f->n[3],
+                            dpi, &err);
       if (!font_) {
         errors_.push_back("line " + std::to_string(op.line) + ": " + err);
         return;
@@ -1286,8 +1375,8 @@ void ApplyDev(const DevSettings& s, DEVMODEW* dm) {
 
 }  // namespace
 
-std::shared_ptr<const Job> ParseJob(const std::string& text, const std::string& fileName, const std::string& baseDir,
-                                    JobError* error) {
+std::shared_ptr<const Job> ParseJob(const std::string& text, const std::string& fileName,
+                                    const std::string& baseDir, JobError* error) {
   Parser p(fileName, baseDir);
   return p.Run(text, error);
 }
@@ -1299,8 +1388,8 @@ std::shared_ptr<const Job> ParseJobFile(const std::string& path, JobError* error
     return nullptr;
   }
   size_t slash = path.rfind('/');
-  return ParseJob(std::string(d.begin(), d.end()), path, slash == std::string::npos ? "." : path.substr(0, slash),
-                  error);
+  return ParseJob(std::string(d.begin(), d.end()), path,
+                  slash == std::string::npos ? "." : path.substr(0, slash), error);
 }
 
 PlayResult PlayJob(DriverHost& host, const Job& job, const PlayOptions& options) {

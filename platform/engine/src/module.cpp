@@ -91,11 +91,14 @@ ZPLAT_API FD_GLYPHSET* APIENTRY EngComputeGlyphSet(INT nCodePage, INT nFirstChar
     if (MultiByteToWideChar((UINT)nCodePage, 0, bytes, n, &wc, 1) == 1) map.push_back({wc, (HGLYPH)code});
   }
   std::sort(map.begin(), map.end());
-  map.erase(std::unique(map.begin(), map.end(), [](auto& a, auto& b) { return a.first == b.first; }), map.end());
+  map.erase(std::unique(map.begin(), map.end(), [](auto& a, auto& b) { return a.first == b.first; }),
+            map.end());
   std::vector<std::pair<size_t, size_t>> runs;  // first index, count
   for (size_t i = 0; i < map.size(); ++i) {
-    if (!runs.empty() && map[i].first == map[i - 1].first + 1 && runs.back().second < 0xFFFF) ++runs.back().second;
-    else runs.push_back({i, 1});
+    if (!runs.empty() && map[i].first == map[i - 1].first + 1 && runs.back().second < 0xFFFF)
+      ++runs.back().second;
+    else
+      runs.push_back({i, 1});
   }
   size_t runsBytes = offsetof(FD_GLYPHSET, awcrun) + std::max<size_t>(runs.size(), 1) * sizeof(WCRUN);
   size_t total = runsBytes + map.size() * sizeof(HGLYPH);

@@ -25,8 +25,10 @@ std::vector<Span> UnionSpans(std::vector<Span> s) {
   std::vector<Span> out;
   for (const Span& x : s) {
     if (x.left >= x.right) continue;
-    if (!out.empty() && x.left <= out.back().right) out.back().right = std::max(out.back().right, x.right);
-    else out.push_back(x);
+    if (!out.empty() && x.left <= out.back().right)
+      out.back().right = std::max(out.back().right, x.right);
+    else
+      out.push_back(x);
   }
   return out;
 }
@@ -36,8 +38,10 @@ std::vector<Span> IntersectSpans(const std::vector<Span>& a, const std::vector<S
   while (i < a.size() && j < b.size()) {
     LONG l = std::max(a[i].left, b[j].left), r = std::min(a[i].right, b[j].right);
     if (l < r) out.push_back({l, r});
-    if (a[i].right < b[j].right) ++i;
-    else ++j;
+    if (a[i].right < b[j].right)
+      ++i;
+    else
+      ++j;
   }
   return out;
 }
@@ -57,8 +61,10 @@ void Region::Coalesce() {
   std::vector<Band> out;
   for (Band& b : bands_) {
     if (b.spans.empty() || b.top >= b.bottom) continue;
-    if (!out.empty() && out.back().bottom == b.top && SameSpans(out.back().spans, b.spans)) out.back().bottom = b.bottom;
-    else out.push_back(std::move(b));
+    if (!out.empty() && out.back().bottom == b.top && SameSpans(out.back().spans, b.spans))
+      out.back().bottom = b.bottom;
+    else
+      out.push_back(std::move(b));
   }
   bands_ = std::move(out);
 }
@@ -98,8 +104,10 @@ Region Region::Intersect(const Region& other) const {
     const Band& b = other.bands_[j];
     LONG t = std::max(a.top, b.top), btm = std::min(a.bottom, b.bottom);
     if (t < btm) out.bands_.push_back({t, btm, IntersectSpans(a.spans, b.spans)});
-    if (a.bottom < b.bottom) ++i;
-    else ++j;
+    if (a.bottom < b.bottom)
+      ++i;
+    else
+      ++j;
   }
   out.Coalesce();
   return out;
@@ -308,7 +316,9 @@ void FlattenBezier(std::vector<PointD>& out, PointD p0, PointD p1, PointD p2, Po
   FlattenBezier(out, p0, a, ab, m, depth + 1);
   FlattenBezier(out, m, bc, c, p3, depth + 1);
 }
-PointD ToD(POINTFIX p) { return PointD{p.x / 16.0, p.y / 16.0}; }
+PointD ToD(POINTFIX p) {
+  return PointD{p.x / 16.0, p.y / 16.0};
+}
 }  // namespace
 
 void FlattenPath(PATHOBJ* po, std::vector<std::vector<PointD>>* figures, std::vector<bool>* closed) {
@@ -426,13 +436,16 @@ bool PrepareEngineBrush(BRUSHOBJ* pbo, const SURFOBJ* target) {
   b->engW = ps.sizlBitmap.cx;
   b->engH = ps.sizlBitmap.cy;
   b->engBits.resize((size_t)b->engW * b->engH);
-  ULONG fg = RgbToRaw(dst, target->iBitmapFormat, b->fore), bg = RgbToRaw(dst, target->iBitmapFormat, b->back);
+  ULONG fg = RgbToRaw(dst, target->iBitmapFormat, b->fore),
+        bg = RgbToRaw(dst, target->iBitmapFormat, b->back);
   for (LONG y = 0; y < b->engH; ++y)
     for (LONG x = 0; x < b->engW; ++x) {
       ULONG raw = GetPixelRaw(&ps, x, y);
       ULONG v;
-      if (b->kind == BrushKind::Hatch) v = raw ? bg : fg;
-      else v = RgbToRaw(dst, target->iBitmapFormat, RawToRgb(&b->patternXlate->src, ps.iBitmapFormat, raw));
+      if (b->kind == BrushKind::Hatch)
+        v = raw ? bg : fg;
+      else
+        v = RgbToRaw(dst, target->iBitmapFormat, RawToRgb(&b->patternXlate->src, ps.iBitmapFormat, raw));
       b->engBits[(size_t)y * b->engW + x] = v;
     }
   return true;
@@ -454,7 +467,8 @@ ULONG BrushValue(BRUSHOBJ* pbo, LONG x, LONG y, const POINTL* org) {
 using namespace zeng;
 
 // ---- CLIPOBJ ----
-ZPLAT_API ULONG APIENTRY CLIPOBJ_cEnumStart(CLIPOBJ* pco, BOOL bAll, ULONG iType, ULONG iDirection, ULONG cLimit) {
+ZPLAT_API ULONG APIENTRY CLIPOBJ_cEnumStart(CLIPOBJ* pco, BOOL bAll, ULONG iType, ULONG iDirection,
+                                            ULONG cLimit) {
   Clip* c = ClipFromObj(pco);
   if (!c || iType != CT_RECTANGLES) return 0xFFFFFFFF;
   c->enumRects = c->region.Rects();
@@ -467,10 +481,17 @@ ZPLAT_API ULONG APIENTRY CLIPOBJ_cEnumStart(CLIPOBJ* pco, BOOL bAll, ULONG iType
     });
   };
   switch (iDirection) {
-    case CD_LEFTDOWN: byBand(false, true); break;
-    case CD_RIGHTUP: byBand(true, false); break;
-    case CD_LEFTUP: byBand(true, true); break;
-    default: break;
+    case CD_LEFTDOWN:
+      byBand(false, true);
+      break;
+    case CD_RIGHTUP:
+      byBand(true, false);
+      break;
+    case CD_LEFTUP:
+      byBand(true, true);
+      break;
+    default:
+      break;
   }
   c->enumPos = 0;
   return (cLimit == 0 || v.size() <= cLimit) ? (ULONG)v.size() : 0xFFFFFFFF;
@@ -587,14 +608,18 @@ ZPLAT_API ULONG APIENTRY BRUSHOBJ_ulGetBrushColor(BRUSHOBJ* pbo) {
 }
 
 // ---- XLATEOBJ ----
-ZPLAT_API ULONG APIENTRY XLATEOBJ_iXlate(XLATEOBJ* pxlo, ULONG iColor) { return XlateColor(pxlo, iColor); }
+ZPLAT_API ULONG APIENTRY XLATEOBJ_iXlate(XLATEOBJ* pxlo, ULONG iColor) {
+  return XlateColor(pxlo, iColor);
+}
 
 ZPLAT_API ULONG APIENTRY XLATEOBJ_cGetPalette(XLATEOBJ* pxlo, ULONG iPal, ULONG cPal, ULONG* pPal) {
   auto* x = reinterpret_cast<Xlate*>(pxlo);
   if (!x || !LiveObj(x) || x->magic != kMagicXlate) return 0;
   const Palette* p = nullptr;
-  if (iPal == XO_SRCPALETTE) p = &x->src;
-  else if (iPal == XO_DESTPALETTE || iPal == XO_DESTDCPALETTE) p = &x->dst;
+  if (iPal == XO_SRCPALETTE)
+    p = &x->src;
+  else if (iPal == XO_DESTPALETTE || iPal == XO_DESTDCPALETTE)
+    p = &x->dst;
   if (iPal == XO_SRCBITFIELDS || iPal == XO_DESTBITFIELDS) {
     const Palette* q = iPal == XO_SRCBITFIELDS ? &x->src : &x->dst;
     if (!(q->mode & PAL_BITFIELDS)) return 0;
@@ -630,7 +655,8 @@ ZPLAT_API ULONG APIENTRY XFORMOBJ_iGetXform(XFORMOBJ* pxo, XFORML* pxform) {
   return GX_IDENTITY;
 }
 
-ZPLAT_API BOOL APIENTRY XFORMOBJ_bApplyXform(XFORMOBJ* pxo, ULONG iMode, ULONG cPoints, PVOID pvIn, PVOID pvOut) {
+ZPLAT_API BOOL APIENTRY XFORMOBJ_bApplyXform(XFORMOBJ* pxo, ULONG iMode, ULONG cPoints, PVOID pvIn,
+                                             PVOID pvOut) {
   Xform* x = XformFromObj(pxo);
   if (!x || !pvIn || !pvOut) return FALSE;
   auto* in = static_cast<const POINTL*>(pvIn);
@@ -661,7 +687,8 @@ ZPLAT_API BOOL APIENTRY XFORMOBJ_bApplyXform(XFORMOBJ* pxo, ULONG iMode, ULONG c
         ry = (py * x->m11 - px * x->m12) / det;
         break;
       }
-      default: return FALSE;
+      default:
+        return FALSE;
     }
     out[i].x = (LONG)std::lround(rx);
     out[i].y = (LONG)std::lround(ry);

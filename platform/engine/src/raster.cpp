@@ -12,10 +12,14 @@ namespace zeng {
 
 ULONG Rop3(ULONG rop3, ULONG p, ULONG s, ULONG d) {
   switch (rop3 & 0xFF) {  // the common ones directly
-    case 0xF0: return p;
-    case 0xCC: return s;
-    case 0xAA: return d;
-    default: break;
+    case 0xF0:
+      return p;
+    case 0xCC:
+      return s;
+    case 0xAA:
+      return d;
+    default:
+      break;
   }
   ULONG r = 0;
   for (int i = 0; i < 8; ++i) {
@@ -43,8 +47,12 @@ ULONG FormatMask(ULONG format) {
   ULONG bpp = BitsPerPixel(format);
   return bpp >= 32 ? 0xFFFFFFFFu : ((1u << bpp) - 1);
 }
-bool RopUsesSource(ULONG rop3) { return ((rop3 >> 2) ^ rop3) & 0x33; }
-bool RopUsesPattern(ULONG rop3) { return ((rop3 >> 4) ^ rop3) & 0x0F; }
+bool RopUsesSource(ULONG rop3) {
+  return ((rop3 >> 2) ^ rop3) & 0x33;
+}
+bool RopUsesPattern(ULONG rop3) {
+  return ((rop3 >> 4) ^ rop3) & 0x0F;
+}
 }  // namespace
 
 Target::Target(SURFOBJ* pso, const RECTL& bounds) : pso_(pso), bounds_(bounds) {
@@ -108,18 +116,21 @@ bool Target::Finish(CLIPOBJ* pco) {
   // Where the mask is 1 the rendered pixels are copied (SRCCOPY), elsewhere the page stays (D).
   if (bitblt && (s->hooks & HOOK_BITBLT))
     done = bitblt(pso_, &temp_->so, &mask_->so, pco, nullptr, &rc, &zero, &zero, nullptr, nullptr, 0xAACC);
-  if (!done && copybits && (s->hooks & HOOK_COPYBITS)) done = copybits(pso_, &temp_->so, pco, nullptr, &rc, &zero);
+  if (!done && copybits && (s->hooks & HOOK_COPYBITS))
+    done = copybits(pso_, &temp_->so, pco, nullptr, &rc, &zero);
   --tDeliverDepth;
   return done != FALSE;
 }
 
-void FillSpans(Target& t, const Region& clip, const Region& cover, BRUSHOBJ* pbo, const POINTL* org, MIX mix) {
+void FillSpans(Target& t, const Region& clip, const Region& cover, BRUSHOBJ* pbo, const POINTL* org,
+               MIX mix) {
   Region r = cover.Intersect(clip);
   ULONG rop3 = MixToRop3(mix & 0xFF);
   for (const Band& b : r.bands())
     for (LONG y = b.top; y < b.bottom; ++y)
       for (const Span& s : b.spans)
-        for (LONG x = s.left; x < s.right; ++x) t.Set(x, y, Rop3(rop3, BrushValue(pbo, x, y, org), 0, t.Get(x, y)));
+        for (LONG x = s.left; x < s.right; ++x)
+          t.Set(x, y, Rop3(rop3, BrushValue(pbo, x, y, org), 0, t.Get(x, y)));
 }
 
 Region PolygonRegion(const std::vector<std::vector<PointD>>& figures, bool winding, LONG yMin, LONG yMax) {
@@ -171,7 +182,9 @@ Region PolygonRegion(const std::vector<std::vector<PointD>>& figures, bool windi
 // ---------------------------------------------------------------------------------------------
 namespace {
 
-bool ReadableSource(SURFOBJ* s) { return s && s->pvScan0; }
+bool ReadableSource(SURFOBJ* s) {
+  return s && s->pvScan0;
+}
 
 // Per-pixel core of EngBitBlt and EngCopyBits.
 BOOL BlitCore(SURFOBJ* dst, SURFOBJ* src, SURFOBJ* mask, CLIPOBJ* pco, XLATEOBJ* pxlo, const RECTL& rcTrg,
@@ -187,8 +200,8 @@ BOOL BlitCore(SURFOBJ* dst, SURFOBJ* src, SURFOBJ* mask, CLIPOBJ* pco, XLATEOBJ*
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  RECTL rc{std::min(rcTrg.left, rcTrg.right), std::min(rcTrg.top, rcTrg.bottom), std::max(rcTrg.left, rcTrg.right),
-           std::max(rcTrg.top, rcTrg.bottom)};
+  RECTL rc{std::min(rcTrg.left, rcTrg.right), std::min(rcTrg.top, rcTrg.bottom),
+           std::max(rcTrg.left, rcTrg.right), std::max(rcTrg.top, rcTrg.bottom)};
   Region region = EffectiveClip(pco, dst->sizlBitmap.cx, dst->sizlBitmap.cy).Intersect(rc);
   if (region.Empty()) return TRUE;
   Target t(dst, region.Bounds());
@@ -215,7 +228,8 @@ BOOL BlitCore(SURFOBJ* dst, SURFOBJ* src, SURFOBJ* mask, CLIPOBJ* pco, XLATEOBJ*
             LONG sx = (ptSrc ? ptSrc->x : 0) + (x - rc.left), sy = (ptSrc ? ptSrc->y : 0) + (y - rc.top);
             if (readSrc && sx >= 0 && sy >= 0 && sx < src->sizlBitmap.cx && sy < src->sizlBitmap.cy)
               s = XlateColor(pxlo, GetPixelRaw(src, sx, sy));
-            else s = white;
+            else
+              s = white;
           }
           ULONG p = usePat ? BrushValue(pbo, x, y, ptBrush) : 0;
           t.Set(x, y, Rop3(rop, p, s, t.Get(x, y)));
@@ -278,9 +292,9 @@ struct Stretcher {
   }
 };
 
-BOOL StretchCore(SURFOBJ* dst, SURFOBJ* src, SURFOBJ* mask, CLIPOBJ* pco, XLATEOBJ* pxlo, const RECTL* prclDest,
-                 const RECTL* prclSrc, const POINTL* pptlMask, ULONG iMode, BRUSHOBJ* pbo, const POINTL* ptBrush,
-                 ROP4 rop4) {
+BOOL StretchCore(SURFOBJ* dst, SURFOBJ* src, SURFOBJ* mask, CLIPOBJ* pco, XLATEOBJ* pxlo,
+                 const RECTL* prclDest, const RECTL* prclSrc, const POINTL* pptlMask, ULONG iMode,
+                 BRUSHOBJ* pbo, const POINTL* ptBrush, ROP4 rop4) {
   if (!dst || !src || !prclDest || !prclSrc) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
@@ -352,9 +366,9 @@ BOOL StretchCore(SURFOBJ* dst, SURFOBJ* src, SURFOBJ* mask, CLIPOBJ* pco, XLATEO
 
 using namespace zeng;
 
-ZPLAT_API BOOL APIENTRY EngBitBlt(SURFOBJ* psoTrg, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco, XLATEOBJ* pxlo,
-                                  RECTL* prclTrg, POINTL* pptlSrc, POINTL* pptlMask, BRUSHOBJ* pbo,
-                                  POINTL* pptlBrush, ROP4 rop4) {
+ZPLAT_API BOOL APIENTRY EngBitBlt(SURFOBJ* psoTrg, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco,
+                                  XLATEOBJ* pxlo, RECTL* prclTrg, POINTL* pptlSrc, POINTL* pptlMask,
+                                  BRUSHOBJ* pbo, POINTL* pptlBrush, ROP4 rop4) {
   if (!psoTrg || !prclTrg) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
@@ -372,17 +386,19 @@ ZPLAT_API BOOL APIENTRY EngCopyBits(SURFOBJ* psoDest, SURFOBJ* psoSrc, CLIPOBJ* 
 }
 
 ZPLAT_API BOOL APIENTRY EngStretchBlt(SURFOBJ* psoDest, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco,
-                                      XLATEOBJ* pxlo, COLORADJUSTMENT* pca, POINTL* pptlHTOrg, RECTL* prclDest,
-                                      RECTL* prclSrc, POINTL* pptlMask, ULONG iMode) {
+                                      XLATEOBJ* pxlo, COLORADJUSTMENT* pca, POINTL* pptlHTOrg,
+                                      RECTL* prclDest, RECTL* prclSrc, POINTL* pptlMask, ULONG iMode) {
   // With a mask, only the pixels whose mask bit is 1 are changed.
-  return StretchCore(psoDest, psoSrc, psoMask, pco, pxlo, prclDest, prclSrc, pptlMask, iMode, nullptr, nullptr,
-                     psoMask ? 0xAACC : 0xCCCC);
+  return StretchCore(psoDest, psoSrc, psoMask, pco, pxlo, prclDest, prclSrc, pptlMask, iMode, nullptr,
+                     nullptr, psoMask ? 0xAACC : 0xCCCC);
 }
 
 ZPLAT_API BOOL APIENTRY EngStretchBltROP(SURFOBJ* psoDest, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco,
-                                         XLATEOBJ* pxlo, COLORADJUSTMENT* pca, POINTL* pptlHTOrg, RECTL* prclDest,
-                                         RECTL* prclSrc, POINTL* pptlMask, ULONG iMode, BRUSHOBJ* pbo, DWORD rop4) {
-  return StretchCore(psoDest, psoSrc, psoMask, pco, pxlo, prclDest, prclSrc, pptlMask, iMode, pbo, pptlHTOrg, rop4);
+                                         XLATEOBJ* pxlo, COLORADJUSTMENT* pca, POINTL* pptlHTOrg,
+                                         RECTL* prclDest, RECTL* prclSrc, POINTL* pptlMask, ULONG iMode,
+                                         BRUSHOBJ* pbo, DWORD rop4) {
+  return StretchCore(psoDest, psoSrc, psoMask, pco, pxlo, prclDest, prclSrc, pptlMask, iMode, pbo, pptlHTOrg,
+                     rop4);
 }
 
 ZPLAT_API BOOL APIENTRY EngGradientFill(SURFOBJ* psoDest, CLIPOBJ* pco, XLATEOBJ* pxlo, TRIVERTEX* pVertex,
@@ -416,8 +432,8 @@ ZPLAT_API BOOL APIENTRY EngGradientFill(SURFOBJ* psoDest, CLIPOBJ* pco, XLATEOBJ
       std::vector<std::vector<PointD>> fig{{{(double)pVertex[t.Vertex1].x, (double)pVertex[t.Vertex1].y},
                                             {(double)pVertex[t.Vertex2].x, (double)pVertex[t.Vertex2].y},
                                             {(double)pVertex[t.Vertex3].x, (double)pVertex[t.Vertex3].y}}};
-      pieces.push_back({PolygonRegion(fig, true, 0, psoDest->sizlBitmap.cy).Intersect(clip), t.Vertex1, t.Vertex2,
-                        t.Vertex3});
+      pieces.push_back({PolygonRegion(fig, true, 0, psoDest->sizlBitmap.cy).Intersect(clip), t.Vertex1,
+                        t.Vertex2, t.Vertex3});
     } else if (ulMode == GRADIENT_FILL_RECT_H || ulMode == GRADIENT_FILL_RECT_V) {
       auto& r = static_cast<GRADIENT_RECT*>(pMesh)[m];
       if (r.UpperLeft >= nVertex || r.LowerRight >= nVertex) {
@@ -466,8 +482,10 @@ ZPLAT_API BOOL APIENTRY EngGradientFill(SURFOBJ* psoDest, CLIPOBJ* pco, XLATEOBJ
             } else {
               const TRIVERTEX &a = pVertex[p.a], &c = pVertex[p.b];
               double t;
-              if (ulMode == GRADIENT_FILL_RECT_H) t = c.x != a.x ? (px - a.x) / (double)(c.x - a.x) : 0;
-              else t = c.y != a.y ? (py - a.y) / (double)(c.y - a.y) : 0;
+              if (ulMode == GRADIENT_FILL_RECT_H)
+                t = c.x != a.x ? (px - a.x) / (double)(c.x - a.x) : 0;
+              else
+                t = c.y != a.y ? (py - a.y) / (double)(c.y - a.y) : 0;
               t = std::clamp(t, 0.0, 1.0);
               r = a.Red + (c.Red - a.Red) * t;
               g = a.Green + (c.Green - a.Green) * t;
@@ -515,8 +533,8 @@ bool ClipSegment(LONG w, LONG h, LONG& x0, LONG& y0, LONG& x1, LONG& y1, bool& k
   return true;
 }
 
-void CosmeticLine(std::vector<std::vector<Span>>& rows, LONG top, LONG width, LONG x0, LONG y0, LONG x1, LONG y1,
-                  const std::vector<LONG>& style, LONG& styleState, bool last) {
+void CosmeticLine(std::vector<std::vector<Span>>& rows, LONG top, LONG width, LONG x0, LONG y0, LONG x1,
+                  LONG y1, const std::vector<LONG>& style, LONG& styleState, bool last) {
   LONG skipped = 0;
   if (!ClipSegment(width, top + (LONG)rows.size(), x0, y0, x1, y1, last, skipped)) return;
   styleState += skipped;
@@ -574,14 +592,17 @@ void AddCircle(std::vector<std::vector<PointD>>& polys, PointD c, double r) {
 }
 
 // Outlines of a geometric-wide stroke of one polyline.
-void WidePolyline(std::vector<std::vector<PointD>>& polys, const std::vector<PointD>& pts, bool closed, double w,
-                  ULONG join, ULONG cap, double miter) {
+void WidePolyline(std::vector<std::vector<PointD>>& polys, const std::vector<PointD>& pts, bool closed,
+                  double w, ULONG join, ULONG cap, double miter) {
   double h = w / 2;
   size_t n = pts.size();
   if (n == 1 || (n == 2 && pts[0].x == pts[1].x && pts[0].y == pts[1].y)) {
-    if (cap == ENDCAP_ROUND) AddCircle(polys, pts[0], h);
+    if (cap == ENDCAP_ROUND)
+      AddCircle(polys, pts[0], h);
     else if (cap == ENDCAP_SQUARE)
-      AddOriented(polys, {{pts[0].x - h, pts[0].y - h}, {pts[0].x + h, pts[0].y - h}, {pts[0].x + h, pts[0].y + h},
+      AddOriented(polys, {{pts[0].x - h, pts[0].y - h},
+                          {pts[0].x + h, pts[0].y - h},
+                          {pts[0].x + h, pts[0].y + h},
                           {pts[0].x - h, pts[0].y + h}});
     return;
   }
@@ -595,7 +616,8 @@ void WidePolyline(std::vector<std::vector<PointD>>& polys, const std::vector<Poi
       if (i == 0) a = {a.x - ux * h, a.y - uy * h};
       if (i == segs - 1) b = {b.x + ux * h, b.y + uy * h};
     }
-    AddOriented(polys, {{a.x + nx, a.y + ny}, {b.x + nx, b.y + ny}, {b.x - nx, b.y - ny}, {a.x - nx, a.y - ny}});
+    AddOriented(polys,
+                {{a.x + nx, a.y + ny}, {b.x + nx, b.y + ny}, {b.x - nx, b.y - ny}, {a.x - nx, a.y - ny}});
   }
   // Joins at the interior vertices (all vertices of a closed figure).
   for (size_t i = closed ? 0 : 1; i < (closed ? n : n - 1); ++i) {
@@ -677,7 +699,8 @@ Region StrokeRegion(SURFOBJ* pso, PATHOBJ* ppo, XFORMOBJ* pxo, const LINEATTRS* 
     LONG top = 0, bottom = pso->sizlBitmap.cy;
     std::vector<std::vector<Span>> rows((size_t)std::max<LONG>(0, bottom - top));
     std::vector<LONG> style;
-    if (la && (la->fl & LA_ALTERNATE)) style = {1, 1};
+    if (la && (la->fl & LA_ALTERNATE))
+      style = {1, 1};
     else if (la && (la->fl & LA_STYLED) && la->pstyle)
       for (ULONG i = 0; i < la->cstyle; ++i) style.push_back(std::max<LONG>(1, la->pstyle[i].l));
     LONG state = la ? la->elStyleState.l : 0;
@@ -686,8 +709,8 @@ Region StrokeRegion(SURFOBJ* pso, PATHOBJ* ppo, XFORMOBJ* pxo, const LINEATTRS* 
       size_t segs = closed[f] ? pts.size() : pts.size() - 1;
       for (size_t i = 0; i < segs; ++i) {
         const PointD &a = pts[i], &b = pts[(i + 1) % pts.size()];
-        CosmeticLine(rows, top, pso->sizlBitmap.cx, (LONG)std::lround(a.x), (LONG)std::lround(a.y), (LONG)std::lround(b.x),
-                     (LONG)std::lround(b.y), style, state, false);
+        CosmeticLine(rows, top, pso->sizlBitmap.cx, (LONG)std::lround(a.x), (LONG)std::lround(a.y),
+                     (LONG)std::lround(b.x), (LONG)std::lround(b.y), style, state, false);
       }
     }
     return Region::FromRows(top, rows);
@@ -697,7 +720,8 @@ Region StrokeRegion(SURFOBJ* pso, PATHOBJ* ppo, XFORMOBJ* pxo, const LINEATTRS* 
   double w = std::max(1.0, (double)la->elWidth.e * scale);
   std::vector<double> style;
   if (la->fl & LA_STYLED && la->pstyle)
-    for (ULONG i = 0; i < la->cstyle; ++i) style.push_back(std::max(0.5, (double)la->pstyle[i].e * scale * w));
+    for (ULONG i = 0; i < la->cstyle; ++i)
+      style.push_back(std::max(0.5, (double)la->pstyle[i].e * scale * w));
   std::vector<std::vector<PointD>> polys;
   for (size_t f = 0; f < figs.size(); ++f) {
     std::vector<PointD> pts;
@@ -739,8 +763,8 @@ BOOL zeng::PaintCover(SURFOBJ* pso, CLIPOBJ* pco, const Region& cover, BRUSHOBJ*
   return t.Finish(pco) ? TRUE : FALSE;
 }
 
-ZPLAT_API BOOL APIENTRY EngFillPath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, BRUSHOBJ* pbo, POINTL* pptlBrushOrg,
-                                    MIX mix, FLONG flOptions) {
+ZPLAT_API BOOL APIENTRY EngFillPath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, BRUSHOBJ* pbo,
+                                    POINTL* pptlBrushOrg, MIX mix, FLONG flOptions) {
   if (!pso || !ppo || !pbo) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
@@ -768,8 +792,8 @@ ZPLAT_API BOOL APIENTRY EngStrokeAndFillPath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ
   return PaintCover(pso, pco, StrokeRegion(pso, ppo, pxo, plineattrs), pboStroke, pptlBrushOrg, mixFill);
 }
 
-ZPLAT_API BOOL APIENTRY EngLineTo(SURFOBJ* pso, CLIPOBJ* pco, BRUSHOBJ* pbo, LONG x1, LONG y1, LONG x2, LONG y2,
-                                  RECTL* prclBounds, MIX mix) {
+ZPLAT_API BOOL APIENTRY EngLineTo(SURFOBJ* pso, CLIPOBJ* pco, BRUSHOBJ* pbo, LONG x1, LONG y1, LONG x2,
+                                  LONG y2, RECTL* prclBounds, MIX mix) {
   if (!pso || !pbo) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
@@ -785,5 +809,6 @@ ZPLAT_API BOOL APIENTRY EngPaint(SURFOBJ* pso, CLIPOBJ* pco, BRUSHOBJ* pbo, POIN
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  return PaintCover(pso, pco, EffectiveClip(pco, pso->sizlBitmap.cx, pso->sizlBitmap.cy), pbo, pptlBrushOrg, mix);
+  return PaintCover(pso, pco, EffectiveClip(pco, pso->sizlBitmap.cx, pso->sizlBitmap.cy), pbo, pptlBrushOrg,
+                    mix);
 }

@@ -66,13 +66,20 @@ BOOL DeleteTracked(T* p) {
 
 ULONG BitsPerPixel(ULONG format) {
   switch (format) {
-    case BMF_1BPP: return 1;
-    case BMF_4BPP: return 4;
-    case BMF_8BPP: return 8;
-    case BMF_16BPP: return 16;
-    case BMF_24BPP: return 24;
-    case BMF_32BPP: return 32;
-    default: return 0;
+    case BMF_1BPP:
+      return 1;
+    case BMF_4BPP:
+      return 4;
+    case BMF_8BPP:
+      return 8;
+    case BMF_16BPP:
+      return 16;
+    case BMF_24BPP:
+      return 24;
+    case BMF_32BPP:
+      return 32;
+    default:
+      return 0;
   }
 }
 
@@ -109,17 +116,23 @@ Surface* NewBitmap(LONG cx, LONG cy, ULONG format, bool topDown) {
 ULONG GetPixelRaw(const SURFOBJ* so, LONG x, LONG y) {
   const uint8_t* row = static_cast<const uint8_t*>(so->pvScan0) + (ptrdiff_t)y * so->lDelta;
   switch (so->iBitmapFormat) {
-    case BMF_1BPP: return (row[x >> 3] >> (7 - (x & 7))) & 1;
-    case BMF_4BPP: return (x & 1) ? (row[x >> 1] & 0x0F) : (row[x >> 1] >> 4);
-    case BMF_8BPP: return row[x];
-    case BMF_16BPP: return row[x * 2] | (row[x * 2 + 1] << 8);
-    case BMF_24BPP: return row[x * 3] | (row[x * 3 + 1] << 8) | (row[x * 3 + 2] << 16);
+    case BMF_1BPP:
+      return (row[x >> 3] >> (7 - (x & 7))) & 1;
+    case BMF_4BPP:
+      return (x & 1) ? (row[x >> 1] & 0x0F) : (row[x >> 1] >> 4);
+    case BMF_8BPP:
+      return row[x];
+    case BMF_16BPP:
+      return row[x * 2] | (row[x * 2 + 1] << 8);
+    case BMF_24BPP:
+      return row[x * 3] | (row[x * 3 + 1] << 8) | (row[x * 3 + 2] << 16);
     case BMF_32BPP: {
       ULONG v;
       std::memcpy(&v, row + x * 4, 4);
       return v;
     }
-    default: return 0;
+    default:
+      return 0;
   }
 }
 
@@ -128,15 +141,21 @@ void SetPixelRaw(SURFOBJ* so, LONG x, LONG y, ULONG v) {
   switch (so->iBitmapFormat) {
     case BMF_1BPP: {
       uint8_t bit = (uint8_t)(0x80 >> (x & 7));
-      if (v & 1) row[x >> 3] |= bit;
-      else row[x >> 3] &= (uint8_t)~bit;
+      if (v & 1)
+        row[x >> 3] |= bit;
+      else
+        row[x >> 3] &= (uint8_t)~bit;
       break;
     }
     case BMF_4BPP:
-      if (x & 1) row[x >> 1] = (uint8_t)((row[x >> 1] & 0xF0) | (v & 0x0F));
-      else row[x >> 1] = (uint8_t)((row[x >> 1] & 0x0F) | ((v & 0x0F) << 4));
+      if (x & 1)
+        row[x >> 1] = (uint8_t)((row[x >> 1] & 0xF0) | (v & 0x0F));
+      else
+        row[x >> 1] = (uint8_t)((row[x >> 1] & 0x0F) | ((v & 0x0F) << 4));
       break;
-    case BMF_8BPP: row[x] = (uint8_t)v; break;
+    case BMF_8BPP:
+      row[x] = (uint8_t)v;
+      break;
     case BMF_16BPP:
       row[x * 2] = (uint8_t)v;
       row[x * 2 + 1] = (uint8_t)(v >> 8);
@@ -146,8 +165,11 @@ void SetPixelRaw(SURFOBJ* so, LONG x, LONG y, ULONG v) {
       row[x * 3 + 1] = (uint8_t)(v >> 8);
       row[x * 3 + 2] = (uint8_t)(v >> 16);
       break;
-    case BMF_32BPP: std::memcpy(row + x * 4, &v, 4); break;
-    default: break;
+    case BMF_32BPP:
+      std::memcpy(row + x * 4, &v, 4);
+      break;
+    default:
+      break;
   }
 }
 
@@ -173,7 +195,8 @@ const Palette* SurfacePalette(const SURFOBJ* so) {
   }();
   if (so && so->hdev) {
     Device* d = DeviceFromHandle(so->hdev);
-    if (d && d->palette && (so->iBitmapFormat == BMF_24BPP || so->iBitmapFormat == BMF_32BPP)) return d->palette;
+    if (d && d->palette && (so->iBitmapFormat == BMF_24BPP || so->iBitmapFormat == BMF_32BPP))
+      return d->palette;
   }
   if (so && so->iBitmapFormat == BMF_1BPP) return &mono;
   if (so && so->iBitmapFormat == BMF_16BPP) return &rgb555;
@@ -201,10 +224,12 @@ ULONG ToChannel(ULONG v8, FLONG mask) {
 COLORREF RawToRgb(const Palette* pal, ULONG format, ULONG raw) {
   if (!pal) return raw & 0xFFFFFF;
   switch (pal->mode & (PAL_INDEXED | PAL_BITFIELDS | PAL_RGB | PAL_BGR | PAL_CMYK)) {
-    case PAL_INDEXED: return raw < pal->colors.size() ? (pal->colors[raw] & 0xFFFFFF) : 0;
+    case PAL_INDEXED:
+      return raw < pal->colors.size() ? (pal->colors[raw] & 0xFFFFFF) : 0;
     case PAL_BITFIELDS:
       return Channel(raw, pal->red) | (Channel(raw, pal->green) << 8) | (Channel(raw, pal->blue) << 16);
-    case PAL_RGB: return raw & 0xFFFFFF;
+    case PAL_RGB:
+      return raw & 0xFFFFFF;
     default:  // PAL_BGR
       return ((raw >> 16) & 0xFF) | (raw & 0xFF00) | ((raw & 0xFF) << 16);
   }
@@ -229,13 +254,18 @@ ULONG RgbToRaw(const Palette* pal, ULONG format, COLORREF rgb) {
       }
       return best;
     }
-    case PAL_BITFIELDS: return ToChannel(r, pal->red) | ToChannel(g, pal->green) | ToChannel(b, pal->blue);
-    case PAL_RGB: return rgb & 0xFFFFFF;
-    default: return (r << 16) | (g << 8) | b;
+    case PAL_BITFIELDS:
+      return ToChannel(r, pal->red) | ToChannel(g, pal->green) | ToChannel(b, pal->blue);
+    case PAL_RGB:
+      return rgb & 0xFFFFFF;
+    default:
+      return (r << 16) | (g << 8) | b;
   }
 }
 
-RECTL SurfaceRect(const SURFOBJ* so) { return RECTL{0, 0, so->sizlBitmap.cx, so->sizlBitmap.cy}; }
+RECTL SurfaceRect(const SURFOBJ* so) {
+  return RECTL{0, 0, so->sizlBitmap.cx, so->sizlBitmap.cy};
+}
 
 }  // namespace zeng
 
@@ -322,14 +352,18 @@ ZPLAT_API BOOL APIENTRY EngMarkBandingSurface(HSURF hsurf) {
   return TRUE;
 }
 
-ZPLAT_API BOOL APIENTRY EngDeleteSurface(HSURF hsurf) { return DeleteTracked(SurfaceFromHandle(hsurf)); }
+ZPLAT_API BOOL APIENTRY EngDeleteSurface(HSURF hsurf) {
+  return DeleteTracked(SurfaceFromHandle(hsurf));
+}
 
 ZPLAT_API SURFOBJ* APIENTRY EngLockSurface(HSURF hsurf) {
   Surface* s = SurfaceFromHandle(hsurf);
   return s ? &s->so : nullptr;
 }
 
-ZPLAT_API void APIENTRY EngUnlockSurface(SURFOBJ* pso) { (void)pso; }
+ZPLAT_API void APIENTRY EngUnlockSurface(SURFOBJ* pso) {
+  (void)pso;
+}
 
 ZPLAT_API BOOL APIENTRY EngEraseSurface(SURFOBJ* pso, RECTL* prcl, ULONG iColor) {
   if (!pso || !prcl) {
@@ -338,7 +372,8 @@ ZPLAT_API BOOL APIENTRY EngEraseSurface(SURFOBJ* pso, RECTL* prcl, ULONG iColor)
   }
   if (!pso->pvScan0) return TRUE;  // nothing to erase on a device-managed surface
   LONG l = std::max<LONG>(0, prcl->left), t = std::max<LONG>(0, prcl->top);
-  LONG r = std::min<LONG>(pso->sizlBitmap.cx, prcl->right), b = std::min<LONG>(pso->sizlBitmap.cy, prcl->bottom);
+  LONG r = std::min<LONG>(pso->sizlBitmap.cx, prcl->right),
+       b = std::min<LONG>(pso->sizlBitmap.cy, prcl->bottom);
   ULONG bpp = BitsPerPixel(pso->iBitmapFormat);
   ULONG mask = bpp >= 32 ? 0xFFFFFFFFu : ((1u << bpp) - 1);
   for (LONG y = t; y < b; ++y)
@@ -367,4 +402,6 @@ ZPLAT_API HPALETTE APIENTRY EngCreatePalette(ULONG iMode, ULONG cColors, ULONG* 
   return reinterpret_cast<HPALETTE>(p);
 }
 
-ZPLAT_API BOOL APIENTRY EngDeletePalette(HPALETTE hpal) { return DeleteTracked(PaletteFromHandle(hpal)); }
+ZPLAT_API BOOL APIENTRY EngDeletePalette(HPALETTE hpal) {
+  return DeleteTracked(PaletteFromHandle(hpal));
+}

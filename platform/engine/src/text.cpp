@@ -45,9 +45,12 @@ typedef BOOL(WINAPI* PFN_DeleteObject)(HGDIOBJ);
 typedef HFONT(WINAPI* PFN_CreateFontIndirectW)(const LOGFONTW*);
 typedef BOOL(WINAPI* PFN_GetFontMatch)(HDC, ZPLAT_FONT_MATCH*);
 
-bool MapFace(const std::u16string& face, LONG em, bool bold, bool italic, std::string* path, std::string* error) {
+bool MapFace(const std::u16string& face, LONG em, bool bold, bool italic, std::string* path,
+             std::string* error) {
   static HMODULE gdi = LoadLibraryW(u"gdi32.dll");
-  auto get = [&](const char* n) { return gdi ? reinterpret_cast<void (*)()>(GetProcAddress(gdi, n)) : nullptr; };
+  auto get = [&](const char* n) {
+    return gdi ? reinterpret_cast<void (*)()>(GetProcAddress(gdi, n)) : nullptr;
+  };
   auto createDC = reinterpret_cast<PFN_CreateCompatibleDC>(get("CreateCompatibleDC"));
   auto deleteDC = reinterpret_cast<PFN_DeleteDC>(get("DeleteDC"));
   auto select = reinterpret_cast<PFN_SelectObject>(get("SelectObject"));
@@ -146,8 +149,9 @@ TextRun* RunFromObj(STROBJ* so) {
 
 void BuildIfi(Font* f, const std::u16string& family) {
   FT_Face face = f->face;
-  std::u16string style = face->style_name ? std::u16string(face->style_name, face->style_name + std::strlen(face->style_name))
-                                          : u"Regular";
+  std::u16string style =
+      face->style_name ? std::u16string(face->style_name, face->style_name + std::strlen(face->style_name))
+                       : u"Regular";
   std::u16string full = family + u" " + style;
   size_t names = (family.size() + 1 + style.size() + 1 + full.size() + 1 + full.size() + 1) * 2;
   f->ifi.assign(sizeof(IFIMETRICS) + names, 0);
@@ -170,8 +174,9 @@ void BuildIfi(Font* f, const std::u16string& family) {
   bool italic = (face->style_flags & FT_STYLE_FLAG_ITALIC) || f->simItalic;
   ifi->jWinPitchAndFamily = FT_IS_FIXED_WIDTH(face) ? 0x31 : 0x22;
   ifi->usWinWeight = bold ? 700 : 400;
-  ifi->flInfo = FM_INFO_TECH_TRUETYPE | FM_INFO_ARB_XFORMS | FM_INFO_RETURNS_OUTLINES | FM_INFO_RETURNS_BITMAPS |
-                FM_INFO_1BPP | FM_INFO_RIGHT_HANDED | (FT_IS_FIXED_WIDTH(face) ? FM_INFO_CONSTANT_WIDTH : 0);
+  ifi->flInfo = FM_INFO_TECH_TRUETYPE | FM_INFO_ARB_XFORMS | FM_INFO_RETURNS_OUTLINES |
+                FM_INFO_RETURNS_BITMAPS | FM_INFO_1BPP | FM_INFO_RIGHT_HANDED |
+                (FT_IS_FIXED_WIDTH(face) ? FM_INFO_CONSTANT_WIDTH : 0);
   ifi->fsSelection = (USHORT)((bold ? FM_SEL_BOLD : 0) | (italic ? FM_SEL_ITALIC : 0) |
                               (!bold && !italic ? FM_SEL_REGULAR : 0));
   ifi->fsType = os2 ? os2->fsType : 0;
@@ -216,7 +221,8 @@ void BuildIfi(Font* f, const std::u16string& family) {
   ifi->ptlBaseline = {1, 0};
   ifi->ptlAspect = {1, 1};
   ifi->ptlCaret = {0, 1};
-  ifi->rclFontBox = {(LONG)face->bbox.xMin, (LONG)face->bbox.yMax, (LONG)face->bbox.xMax, (LONG)face->bbox.yMin};
+  ifi->rclFontBox = {(LONG)face->bbox.xMin, (LONG)face->bbox.yMax, (LONG)face->bbox.xMax,
+                     (LONG)face->bbox.yMin};
 }
 
 GlyphEntry* Glyph(Font* f, HGLYPH hg) {
@@ -258,7 +264,8 @@ GlyphEntry* Glyph(Font* f, HGLYPH hg) {
   };
   funcs.cubic_to = [](const FT_Vector* c1, const FT_Vector* c2, const FT_Vector* to, void* u) {
     auto* c = static_cast<Ctx*>(u);
-    c->p->BezierTo(POINTFIX{(FIX)(c1->x / 4), (FIX)(-c1->y / 4)}, POINTFIX{(FIX)(c2->x / 4), (FIX)(-c2->y / 4)},
+    c->p->BezierTo(POINTFIX{(FIX)(c1->x / 4), (FIX)(-c1->y / 4)},
+                   POINTFIX{(FIX)(c2->x / 4), (FIX)(-c2->y / 4)},
                    POINTFIX{(FIX)(to->x / 4), (FIX)(-to->y / 4)});
     c->last = *to;
     return 0;
@@ -280,7 +287,8 @@ GlyphEntry* Glyph(Font* f, HGLYPH hg) {
   auto* gb = reinterpret_cast<GLYPHBITS*>(e.bits.data());
   gb->ptlOrigin = {slot->bitmap_left, -slot->bitmap_top};
   gb->sizlBitmap = {w, h};
-  for (LONG y = 0; y < h; ++y) std::memcpy(gb->aj + (size_t)y * rowBytes, bm.buffer + (ptrdiff_t)y * bm.pitch, (size_t)rowBytes);
+  for (LONG y = 0; y < h; ++y)
+    std::memcpy(gb->aj + (size_t)y * rowBytes, bm.buffer + (ptrdiff_t)y * bm.pitch, (size_t)rowBytes);
   e.gd.hg = hg;
   e.gd.fxD = (FIX)std::lround(std::hypot(adx, ady) * 16);
   e.gd.fxA = (FIX)std::lround(slot->metrics.horiBearingX / 4.0);
@@ -314,7 +322,8 @@ Font* NewFont(const std::u16string& face, LONG emPixels, LONG angleTenths, bool 
   }
   f->file.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   if (FT_Init_FreeType(&f->lib) ||
-      FT_New_Memory_Face(f->lib, f->file.data(), (FT_Long)f->file.size(), 0, &f->face) || !FT_IS_SCALABLE(f->face)) {
+      FT_New_Memory_Face(f->lib, f->file.data(), (FT_Long)f->file.size(), 0, &f->face) ||
+      !FT_IS_SCALABLE(f->face)) {
     if (error) *error = "the font file " + path + " is not a TrueType font";
     return nullptr;
   }
@@ -360,7 +369,9 @@ void DeleteFont(Font* f) {
   delete f;
 }
 
-FONTOBJ* FontObject(Font* f) { return f ? &f->fo : nullptr; }
+FONTOBJ* FontObject(Font* f) {
+  return f ? &f->fo : nullptr;
+}
 
 TextRun* NewTextRun(Font* f, const std::u16string& text, LONG x, LONG y) {
   if (!f || text.empty()) return nullptr;
@@ -370,7 +381,8 @@ TextRun* NewTextRun(Font* f, const std::u16string& text, LONG x, LONG y) {
   double px = x, py = y;
   for (size_t i = 0; i < text.size(); ++i) {
     char32_t cp = text[i];
-    if (cp >= 0xD800 && cp < 0xDC00 && i + 1 < text.size()) cp = 0x10000 + ((cp - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+    if (cp >= 0xD800 && cp < 0xDC00 && i + 1 < text.size())
+      cp = 0x10000 + ((cp - 0xD800) << 10) + (text[i + 1] - 0xDC00);
     HGLYPH hg = FT_Get_Char_Index(f->face, cp);
     GlyphEntry* g = Glyph(f, hg);
     GLYPHPOS gp{hg, g ? &g->def : nullptr, {(LONG)std::lround(px), (LONG)std::lround(py)}};
@@ -406,7 +418,9 @@ void DeleteTextRun(TextRun* r) {
   delete r;
 }
 
-STROBJ* TextRunObject(TextRun* r) { return r ? &r->so : nullptr; }
+STROBJ* TextRunObject(TextRun* r) {
+  return r ? &r->so : nullptr;
+}
 
 void OffsetTextRun(TextRun* r, LONG dx, LONG dy) {
   if (!r) return;
@@ -421,13 +435,16 @@ void OffsetTextRun(TextRun* r, LONG dx, LONG dy) {
 
 using namespace zeng;
 
-ZPLAT_API ULONG APIENTRY FONTOBJ_cGetGlyphs(FONTOBJ* pfo, ULONG iMode, ULONG cGlyph, HGLYPH* phg, PVOID* ppvGlyph) {
+ZPLAT_API ULONG APIENTRY FONTOBJ_cGetGlyphs(FONTOBJ* pfo, ULONG iMode, ULONG cGlyph, HGLYPH* phg,
+                                            PVOID* ppvGlyph) {
   Font* f = FontFromObj(pfo);
   if (!f || !phg || !ppvGlyph || cGlyph == 0 || (iMode != FO_GLYPHBITS && iMode != FO_PATHOBJ)) return 0;
   GlyphEntry* g = Glyph(f, phg[0]);
   if (!g) return 0;
-  if (iMode == FO_PATHOBJ) g->gd.gdf.ppo = &g->path->po;
-  else g->gd.gdf.pgb = reinterpret_cast<GLYPHBITS*>(g->bits.data());
+  if (iMode == FO_PATHOBJ)
+    g->gd.gdf.ppo = &g->path->po;
+  else
+    g->gd.gdf.pgb = reinterpret_cast<GLYPHBITS*>(g->bits.data());
   *ppvGlyph = &g->gd;
   return 1;
 }
@@ -492,8 +509,7 @@ ZPLAT_API BOOL APIENTRY EngTextOut(SURFOBJ* pso, STROBJ* pstro, FONTOBJ* pfo, CL
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  if (prclOpaque && pboOpaque &&
-      !PaintCover(pso, pco, Region(*prclOpaque), pboOpaque, pptlOrg, R2_COPYPEN))
+  if (prclOpaque && pboOpaque && !PaintCover(pso, pco, Region(*prclOpaque), pboOpaque, pptlOrg, R2_COPYPEN))
     return FALSE;
   // Glyph pixels: the engine's positions, the glyph bits from the font (or those of the STROBJ).
   Font* f = FontFromObj(pfo);
@@ -523,7 +539,8 @@ ZPLAT_API BOOL APIENTRY EngTextOut(SURFOBJ* pso, STROBJ* pstro, FONTOBJ* pfo, CL
       LONG ox = gp[i].ptl.x + gb->ptlOrigin.x, oy = gp[i].ptl.y + gb->ptlOrigin.y;
       for (LONG y = 0; y < gb->sizlBitmap.cy; ++y)
         for (LONG x = 0; x < gb->sizlBitmap.cx; ++x)
-          if (gb->aj[(size_t)y * rowBytes + x / 8] & (0x80 >> (x & 7))) rows[oy + y].push_back({ox + x, ox + x + 1});
+          if (gb->aj[(size_t)y * rowBytes + x / 8] & (0x80 >> (x & 7)))
+            rows[oy + y].push_back({ox + x, ox + x + 1});
     }
   } while (more);
   STROBJ_vEnumStart(pstro);

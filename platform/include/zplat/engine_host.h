@@ -74,19 +74,20 @@ class DriverHost {
 
   // Drawing calls: the driver's hook when the surface hooks it, the engine's fall-back otherwise
   // or when the hook fails (the failure is reported in errors()).
-  BOOL BitBlt(SURFOBJ* src, SURFOBJ* mask, CLIPOBJ* pco, XLATEOBJ* pxlo, RECTL* dst, POINTL* ptSrc, POINTL* ptMask,
-              BRUSHOBJ* pbo, POINTL* ptBrush, ROP4 rop4);
+  BOOL BitBlt(SURFOBJ* src, SURFOBJ* mask, CLIPOBJ* pco, XLATEOBJ* pxlo, RECTL* dst, POINTL* ptSrc,
+              POINTL* ptMask, BRUSHOBJ* pbo, POINTL* ptBrush, ROP4 rop4);
   BOOL CopyBits(SURFOBJ* src, CLIPOBJ* pco, XLATEOBJ* pxlo, RECTL* dst, POINTL* ptSrc);
   BOOL StretchBlt(SURFOBJ* src, SURFOBJ* mask, CLIPOBJ* pco, XLATEOBJ* pxlo, RECTL* dst, RECTL* rcSrc,
                   POINTL* ptMask, ULONG mode);
   BOOL StretchBltROP(SURFOBJ* src, SURFOBJ* mask, CLIPOBJ* pco, XLATEOBJ* pxlo, RECTL* dst, RECTL* rcSrc,
                      POINTL* ptMask, ULONG mode, BRUSHOBJ* pbo, ROP4 rop4);
-  BOOL GradientFill(CLIPOBJ* pco, XLATEOBJ* pxlo, TRIVERTEX* v, ULONG nv, PVOID mesh, ULONG nMesh, RECTL* extents,
-                    ULONG mode);
-  BOOL StrokePath(PATHOBJ* ppo, CLIPOBJ* pco, XFORMOBJ* pxo, BRUSHOBJ* pbo, POINTL* org, LINEATTRS* la, MIX mix);
+  BOOL GradientFill(CLIPOBJ* pco, XLATEOBJ* pxlo, TRIVERTEX* v, ULONG nv, PVOID mesh, ULONG nMesh,
+                    RECTL* extents, ULONG mode);
+  BOOL StrokePath(PATHOBJ* ppo, CLIPOBJ* pco, XFORMOBJ* pxo, BRUSHOBJ* pbo, POINTL* org, LINEATTRS* la,
+                  MIX mix);
   BOOL FillPath(PATHOBJ* ppo, CLIPOBJ* pco, BRUSHOBJ* pbo, POINTL* org, MIX mix, FLONG options);
-  BOOL StrokeAndFillPath(PATHOBJ* ppo, CLIPOBJ* pco, XFORMOBJ* pxo, BRUSHOBJ* stroke, LINEATTRS* la, BRUSHOBJ* fill,
-                         POINTL* org, MIX mix, FLONG options);
+  BOOL StrokeAndFillPath(PATHOBJ* ppo, CLIPOBJ* pco, XFORMOBJ* pxo, BRUSHOBJ* stroke, LINEATTRS* la,
+                         BRUSHOBJ* fill, POINTL* org, MIX mix, FLONG options);
   BOOL LineTo(CLIPOBJ* pco, BRUSHOBJ* pbo, LONG x1, LONG y1, LONG x2, LONG y2, RECTL* bounds, MIX mix);
   BOOL Paint(CLIPOBJ* pco, BRUSHOBJ* pbo, POINTL* org, MIX mix);
   BOOL TextOut(STROBJ* pstro, FONTOBJ* pfo, CLIPOBJ* pco, RECTL* extra, RECTL* opaque, BRUSHOBJ* fore,
@@ -126,12 +127,12 @@ struct Job;  // parsed job description (platform/engine/JOBS.md)
 
 // Parses a job description. Images named in it are read relative to 'baseDir' while parsing, so
 // that every error is found before any page is played. Returns null and fills *error on a fault.
-std::shared_ptr<const Job> ParseJob(const std::string& text, const std::string& fileName, const std::string& baseDir,
-                                    JobError* error);
+std::shared_ptr<const Job> ParseJob(const std::string& text, const std::string& fileName,
+                                    const std::string& baseDir, JobError* error);
 std::shared_ptr<const Job> ParseJobFile(const std::string& path, JobError* error);
 
 struct PlayOptions {
-  std::u16string documentName;  // overrides the job's "document" name when not empty
+  std::u16string documentName;        // overrides the job's "document" name when not empty
   const DEVMODEW* devmode = nullptr;  // base device mode; the job's "devmode" lines change copies of it
 };
 

@@ -39,12 +39,12 @@ TEST(EngBitBlt, Rop3WithBrushSourceAndDestination) {
     ULONG rop3;
     ULONG want;
   } cases[] = {
-      {0xF0, 0xFF0000},  // PATCOPY: the red brush
-      {0x5A, 0xFFFF00},  // PATINVERT: red xor green
-      {0x55, 0xFF00FF},  // DSTINVERT
-      {0xCC, 0x0000FF},  // SRCCOPY: the blue source
-      {0x88, 0x000000},  // SRCAND: blue and green
-      {0xEE, 0x00FFFF},  // SRCPAINT
+      {0xF0, 0xFF0000},                                       // PATCOPY: the red brush
+      {0x5A, 0xFFFF00},                                       // PATINVERT: red xor green
+      {0x55, 0xFF00FF},                                       // DSTINVERT
+      {0xCC, 0x0000FF},                                       // SRCCOPY: the blue source
+      {0x88, 0x000000},                                       // SRCAND: blue and green
+      {0xEE, 0x00FFFF},                                       // SRCPAINT
       {0xFB, 0xFFFFFF & (0xFF0000 | ~0x0000FFu | 0x00FF00)},  // PATPAINT: P | ~S | D
       {0x00, 0x000000},
       {0xFF, 0xFFFFFF},
@@ -55,7 +55,8 @@ TEST(EngBitBlt, Rop3WithBrushSourceAndDestination) {
     BRUSHOBJ red = Solid(0xFF0000);
     RECTL r{2, 2, 6, 6};
     POINTL p0{0, 0};
-    ASSERT_TRUE(EngBitBlt(dst.so, src.so, nullptr, nullptr, nullptr, &r, &p0, nullptr, &red, &p0, c.rop3 | (c.rop3 << 8)))
+    ASSERT_TRUE(EngBitBlt(dst.so, src.so, nullptr, nullptr, nullptr, &r, &p0, nullptr, &red, &p0,
+                          c.rop3 | (c.rop3 << 8)))
         << std::hex << c.rop3;
     EXPECT_EQ(dst.at(3, 3), c.want) << std::hex << c.rop3;
     EXPECT_EQ(dst.at(1, 1), 0x00FF00u) << "outside the target";
@@ -71,12 +72,14 @@ TEST(EngBitBlt, HatchBrushComplexClipAndMask) {
   b->back = RGB(255, 255, 255);
   b->bo.iSolidColor = 0xFFFFFFFF;
   b->pattern = zeng::NewBitmap(8, 8, BMF_1BPP, true);
-  for (int y = 0; y < 8; ++y) static_cast<uint8_t*>(b->pattern->so.pvScan0)[y * 4] = y == 3 ? 0x00 : 0xFF;  // horizontal
+  for (int y = 0; y < 8; ++y)
+    static_cast<uint8_t*>(b->pattern->so.pvScan0)[y * 4] = y == 3 ? 0x00 : 0xFF;  // horizontal
   zeng::Region clip = zeng::Region::FromRects({{0, 0, 8, 16}, {8, 8, 16, 16}});
   zeng::Clip* c = zeng::NewClip(&clip, RECTL{0, 0, 16, 16});
   RECTL r{0, 0, 16, 16};
   POINTL org{0, 0};
-  ASSERT_TRUE(EngBitBlt(dst.so, nullptr, nullptr, &c->co, nullptr, &r, nullptr, nullptr, &b->bo, &org, 0xF0F0));
+  ASSERT_TRUE(
+      EngBitBlt(dst.so, nullptr, nullptr, &c->co, nullptr, &r, nullptr, nullptr, &b->bo, &org, 0xF0F0));
   EXPECT_EQ(dst.at(0, 3), 0x000000u);   // hatch line in the clip
   EXPECT_EQ(dst.at(0, 4), 0xFFFFFFu);   // background row
   EXPECT_EQ(dst.at(5, 11), 0x000000u);  // repeats every 8 rows
@@ -106,33 +109,38 @@ TEST(EngStretchBlt, ShrinksWithHalftoneAveragingAndColorOnColorSampling) {
   RECTL rs{0, 0, 4, 2};
   RECTL rd{0, 0, 2, 1};
   Bitmap half(2, 1, 0x00FF00);
-  ASSERT_TRUE(EngStretchBlt(half.so, src.so, nullptr, nullptr, nullptr, nullptr, nullptr, &rd, &rs, nullptr, HALFTONE));
+  ASSERT_TRUE(EngStretchBlt(half.so, src.so, nullptr, nullptr, nullptr, nullptr, nullptr, &rd, &rs, nullptr,
+                            HALFTONE));
   EXPECT_EQ(half.at(0, 0), 0x808080u);  // the mean of black and white
   EXPECT_EQ(half.at(1, 0), 0x808080u);
   Bitmap near(2, 1, 0x00FF00);
-  ASSERT_TRUE(EngStretchBlt(near.so, src.so, nullptr, nullptr, nullptr, nullptr, nullptr, &rd, &rs, nullptr, COLORONCOLOR));
+  ASSERT_TRUE(EngStretchBlt(near.so, src.so, nullptr, nullptr, nullptr, nullptr, nullptr, &rd, &rs, nullptr,
+                            COLORONCOLOR));
   EXPECT_TRUE(near.at(0, 0) == 0 || near.at(0, 0) == 0xFFFFFF);
   Bitmap dark(2, 1, 0x00FF00);
-  ASSERT_TRUE(EngStretchBlt(dark.so, src.so, nullptr, nullptr, nullptr, nullptr, nullptr, &rd, &rs, nullptr, BLACKONWHITE));
+  ASSERT_TRUE(EngStretchBlt(dark.so, src.so, nullptr, nullptr, nullptr, nullptr, nullptr, &rd, &rs, nullptr,
+                            BLACKONWHITE));
   EXPECT_EQ(dark.at(0, 0), 0u);  // black is kept when shrinking
   // Mirrored destination: the left column of the source lands on the right.
   Bitmap mir(4, 1, 0x00FF00);
   RECTL rm{4, 0, 0, 1};
   RECTL rs1{0, 0, 4, 1};
-  ASSERT_TRUE(EngStretchBlt(mir.so, src.so, nullptr, nullptr, nullptr, nullptr, nullptr, &rm, &rs1, nullptr, COLORONCOLOR));
+  ASSERT_TRUE(EngStretchBlt(mir.so, src.so, nullptr, nullptr, nullptr, nullptr, nullptr, &rm, &rs1, nullptr,
+                            COLORONCOLOR));
   EXPECT_EQ(mir.at(3, 0), 0u);
   EXPECT_EQ(mir.at(0, 0), 0xFFFFFFu);
   // 8-bit indices are sampled, never averaged.
   Bitmap idx(4, 1, 0, BMF_8BPP), idxDst(2, 1, 0, BMF_8BPP);
   for (LONG x = 0; x < 4; ++x) zeng::SetPixelRaw(idx.so, x, 0, x % 2 ? 10 : 0);
   RECTL rs8{0, 0, 4, 1};
-  ASSERT_TRUE(EngStretchBlt(idxDst.so, idx.so, nullptr, nullptr, nullptr, nullptr, nullptr, &rd, &rs8, nullptr, HALFTONE));
+  ASSERT_TRUE(EngStretchBlt(idxDst.so, idx.so, nullptr, nullptr, nullptr, nullptr, nullptr, &rd, &rs8,
+                            nullptr, HALFTONE));
   EXPECT_TRUE(idxDst.at(0, 0) == 0 || idxDst.at(0, 0) == 10) << idxDst.at(0, 0);
   // Stretch with a ROP and a brush.
   Bitmap rop(2, 1, 0x00FF00);
   BRUSHOBJ red = Solid(0xFF0000);
-  ASSERT_TRUE(EngStretchBltROP(rop.so, src.so, nullptr, nullptr, nullptr, nullptr, nullptr, &rd, &rs, nullptr, HALFTONE,
-                               &red, 0xC0C0));  // MERGECOPY: P & S
+  ASSERT_TRUE(EngStretchBltROP(rop.so, src.so, nullptr, nullptr, nullptr, nullptr, nullptr, &rd, &rs, nullptr,
+                               HALFTONE, &red, 0xC0C0));  // MERGECOPY: P & S
   EXPECT_EQ(rop.at(0, 0), 0x800000u);
 }
 
@@ -140,7 +148,8 @@ TEST(EngGradientFill, RectanglesAndTriangles) {
   Bitmap dst(100, 20, 0x123456);
   TRIVERTEX v[2] = {{0, 0, 0, 0, 0, 0}, {100, 10, 0xFF00, 0xFF00, 0xFF00, 0}};
   GRADIENT_RECT gr{0, 1};
-  ASSERT_TRUE(EngGradientFill(dst.so, nullptr, nullptr, v, 2, &gr, 1, nullptr, nullptr, GRADIENT_FILL_RECT_H));
+  ASSERT_TRUE(
+      EngGradientFill(dst.so, nullptr, nullptr, v, 2, &gr, 1, nullptr, nullptr, GRADIENT_FILL_RECT_H));
   EXPECT_LE(dst.at(0, 5) & 0xFF, 2u);
   EXPECT_GE(dst.at(99, 5) & 0xFF, 250u);
   EXPECT_NEAR((double)(dst.at(50, 5) & 0xFF), 128, 3);
@@ -148,13 +157,15 @@ TEST(EngGradientFill, RectanglesAndTriangles) {
   Bitmap tri(50, 50, 0xFFFFFF);
   TRIVERTEX t[3] = {{0, 0, 0xFF00, 0, 0, 0}, {49, 0, 0, 0xFF00, 0, 0}, {0, 49, 0, 0, 0xFF00, 0}};
   GRADIENT_TRIANGLE gt{0, 1, 2};
-  ASSERT_TRUE(EngGradientFill(tri.so, nullptr, nullptr, t, 3, &gt, 1, nullptr, nullptr, GRADIENT_FILL_TRIANGLE));
+  ASSERT_TRUE(
+      EngGradientFill(tri.so, nullptr, nullptr, t, 3, &gt, 1, nullptr, nullptr, GRADIENT_FILL_TRIANGLE));
   ULONG nearRed = tri.at(1, 1);
   EXPECT_GT((nearRed >> 16) & 0xFF, 230u);
   EXPECT_LT(nearRed & 0xFF, 20u);
   EXPECT_EQ(tri.at(45, 45), 0xFFFFFFu);  // outside the triangle
   GRADIENT_TRIANGLE bad{0, 1, 7};
-  EXPECT_FALSE(EngGradientFill(tri.so, nullptr, nullptr, t, 3, &bad, 1, nullptr, nullptr, GRADIENT_FILL_TRIANGLE));
+  EXPECT_FALSE(
+      EngGradientFill(tri.so, nullptr, nullptr, t, 3, &bad, 1, nullptr, nullptr, GRADIENT_FILL_TRIANGLE));
 }
 
 zeng::Path* Square(zeng::Path* p, LONG l, LONG t, LONG r, LONG b) {
@@ -239,12 +250,14 @@ TEST(EngTextOut, DrawsGlyphBitsInsideTheBackgroundBox) {
   Bitmap dst(120, 80);
   BRUSHOBJ black = Solid(0), white = Solid(0xFFFFFF);
   POINTL org{0, 0};
-  ASSERT_TRUE(EngTextOut(dst.so, so, zeng::FontObject(f), nullptr, nullptr, nullptr, &black, &white, &org, 0x0D0D));
+  ASSERT_TRUE(
+      EngTextOut(dst.so, so, zeng::FontObject(f), nullptr, nullptr, nullptr, &black, &white, &org, 0x0D0D));
   LONG inside = 0, outside = 0;
   const RECTL& bk = so->rclBkGround;
   for (LONG y = 0; y < 80; ++y)
     for (LONG x = 0; x < 120; ++x)
-      if (dst.at(x, y) == 0) ++((x >= bk.left && x < bk.right && y >= bk.top && y < bk.bottom) ? inside : outside);
+      if (dst.at(x, y) == 0)
+        ++((x >= bk.left && x < bk.right && y >= bk.top && y < bk.bottom) ? inside : outside);
   EXPECT_GT(inside, 100);
   EXPECT_EQ(outside, 0);
   // The "H" stem: a black column near the start of the run, above the baseline.
@@ -264,8 +277,9 @@ TEST(EngTextOut, DrawsGlyphBitsInsideTheBackgroundBox) {
   IFIMETRICS* ifi = FONTOBJ_pifi(zeng::FontObject(f));
   ASSERT_NE(ifi, nullptr);
   EXPECT_EQ(ifi->fwdUnitsPerEm, 2048);
-  EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(reinterpret_cast<BYTE*>(ifi) + ifi->dpwszFamilyName)),
-            u"Arial");
+  EXPECT_EQ(
+      std::u16string(reinterpret_cast<const char16_t*>(reinterpret_cast<BYTE*>(ifi) + ifi->dpwszFamilyName)),
+      u"Arial");
   XFORML xf;
   EXPECT_EQ(XFORMOBJ_iGetXform(FONTOBJ_pxoGetXform(zeng::FontObject(f)), &xf), (ULONG)GX_SCALE);
   EXPECT_NEAR(xf.eM11 * 2048, 40, 0.01);

@@ -33,7 +33,8 @@ class Rec {
     configure_ = reinterpret_cast<void (*)(int, ULONG, int, const char*)>(
         reinterpret_cast<void (*)()>(GetProcAddress(mod_, "RecConfigure")));
     log_ = reinterpret_cast<const char* (*)()>(reinterpret_cast<void (*)()>(GetProcAddress(mod_, "RecLog")));
-    pixel_ = reinterpret_cast<ULONG (*)(int, LONG, LONG)>(reinterpret_cast<void (*)()>(GetProcAddress(mod_, "RecPixel")));
+    pixel_ = reinterpret_cast<ULONG (*)(int, LONG, LONG)>(
+        reinterpret_cast<void (*)()>(GetProcAddress(mod_, "RecPixel")));
     pages_ = reinterpret_cast<int (*)()>(reinterpret_cast<void (*)()>(GetProcAddress(mod_, "RecPageCount")));
   }
   ~Rec() {
@@ -99,13 +100,14 @@ class EngineHost : public ::testing::Test {
 
 TEST_F(EngineHost, HooksComeInTheEnginesOrder) {
   rec.Configure(true);
-  PlayResult r = Play(rec, "document \"Order\"\npage\nbrush solid #FF0000\nrect 10 10 20 20\nend\npage\nend\n");
+  PlayResult r =
+      Play(rec, "document \"Order\"\npage\nbrush solid #FF0000\nrect 10 10 20 20\nend\npage\nend\n");
   EXPECT_TRUE(r.ok);
   EXPECT_EQ(r.pages, 2);
-  std::vector<std::string> want = {"DrvEnableDriver", "DrvEnablePDEV",  "DrvCompletePDEV",   "DrvEnableSurface",
-                                   "DrvStartDoc",     "DrvStartPage",   "DrvBitBlt",         "DrvSendPage",
-                                   "DrvStartPage",    "DrvSendPage",    "DrvEndDoc",         "DrvDisableSurface",
-                                   "DrvDisablePDEV",  "DrvDisableDriver"};
+  std::vector<std::string> want = {
+      "DrvEnableDriver", "DrvEnablePDEV",     "DrvCompletePDEV", "DrvEnableSurface", "DrvStartDoc",
+      "DrvStartPage",    "DrvBitBlt",         "DrvSendPage",     "DrvStartPage",     "DrvSendPage",
+      "DrvEndDoc",       "DrvDisableSurface", "DrvDisablePDEV",  "DrvDisableDriver"};
   EXPECT_EQ(rec.Hooks(), want);
   EXPECT_NE(rec.Find("DrvStartDoc").find("name=Order"), std::string::npos);
   EXPECT_NE(rec.Find("DrvEnablePDEV").find("caps=320/312 pats=6"), std::string::npos);
@@ -118,10 +120,11 @@ TEST_F(EngineHost, QueryFunctionTblPtrRouteFilesHooksByIndex) {
   Rec q("recdriver_query.dll");
   ASSERT_TRUE(q.ok());
   q.Configure(true);
-  PlayResult r =
-      Play(q, "page\nline 0 0 10 10\nbrush solid #000000\nrect 500 500 10 10\nclip rect 0 0 5 5\nrect 10 10 5 5\nend\n");
+  PlayResult r = Play(q,
+                      "page\nline 0 0 10 10\nbrush solid #000000\nrect 500 500 10 10\nclip rect 0 0 5 "
+                      "5\nrect 10 10 5 5\nend\n");
   EXPECT_TRUE(r.ok);
-  EXPECT_EQ(q.Find("DrvBitBlt"), "");  // off the page or clipped away: no call
+  EXPECT_EQ(q.Find("DrvBitBlt"), "");             // off the page or clipped away: no call
   EXPECT_EQ(q.Hooks().front(), "DrvEnablePDEV");  // no DrvEnableDriver in this build
   EXPECT_NE(q.Find("DrvLineTo"), "");
 }
@@ -132,8 +135,8 @@ TEST_F(EngineHost, DeviceModeChangeBetweenPagesResetsThePdev) {
   EXPECT_TRUE(r.ok);
   std::vector<std::string> h = rec.Hooks();
   std::vector<std::string> mid(h.begin() + 7, h.begin() + 14);
-  std::vector<std::string> want = {"DrvEnablePDEV",     "DrvCompletePDEV",  "DrvResetPDEV",  "DrvEnableSurface",
-                                   "DrvDisableSurface", "DrvDisablePDEV", "DrvStartPage"};
+  std::vector<std::string> want = {"DrvEnablePDEV",     "DrvCompletePDEV", "DrvResetPDEV", "DrvEnableSurface",
+                                   "DrvDisableSurface", "DrvDisablePDEV",  "DrvStartPage"};
   EXPECT_EQ(mid, want);
   std::vector<std::string> lines = rec.Lines();
   EXPECT_NE(lines[7].find("orient=2 copies=3"), std::string::npos) << lines[7];
@@ -151,7 +154,8 @@ std::string WriteTestImages() {
   {
     // 8 x 1, 1 bit per pixel, bottom-up: mask with the left half set.
     std::vector<uint8_t> b(62 + 4, 0);
-    b[0] = 'B', b[1] = 'M', b[2] = (uint8_t)b.size(), b[10] = 62, b[14] = 40, b[18] = 8, b[22] = 1, b[26] = 1, b[28] = 1;
+    b[0] = 'B', b[1] = 'M', b[2] = (uint8_t)b.size(), b[10] = 62, b[14] = 40, b[18] = 8, b[22] = 1, b[26] = 1,
+    b[28] = 1;
     b[58] = b[59] = b[60] = 0xFF;  // palette entry 1 white
     b[62] = 0xF0;
     std::ofstream f(dir + "/mask.bmp", std::ios::binary);
@@ -231,11 +235,13 @@ TEST_F(EngineHost, EveryOperationReachesTheDriverWithItsObjects) {
   EXPECT_NE(rec.Find("DrvBitBlt rect=40,40,44,42 rop=AACC src=4x2@5 mask=8x1@1"), "");
   // Source colours arrive translated: pure red of the image is 0x0000FF on the RGB device.
   EXPECT_NE(rec.Find("DrvCopyBits").find("xlate=FF0000"), std::string::npos) << rec.Find("DrvCopyBits");
-  EXPECT_NE(rec.Find("DrvGradientFill mode=0 n=2 mesh=1 extents=0,0,100,10 v=0,0:0,0,0;100,10:FF00,FF00,FF00"), "");
+  EXPECT_NE(
+      rec.Find("DrvGradientFill mode=0 n=2 mesh=1 extents=0,0,100,10 v=0,0:0,0,0;100,10:FF00,FF00,FF00"), "");
   EXPECT_NE(rec.Find("DrvGradientFill mode=2 n=3"), "");
   // Text: glyph enumeration of the run, font metrics and glyph bits from the font object.
   std::string text = rec.Find("DrvTextOut");
-  EXPECT_NE(text.find("text=\"Hello\" n=5 family=Arial type=4 em=2048 pgp=yes cp=1252"), std::string::npos) << text;
+  EXPECT_NE(text.find("text=\"Hello\" n=5 family=Arial type=4 em=2048 pgp=yes cp=1252"), std::string::npos)
+      << text;
   EXPECT_NE(text.find("count=5 batches=1 increasing"), std::string::npos) << text;
   EXPECT_NE(text.find("file=yes"), std::string::npos) << text;
   EXPECT_NE(text.find("@10,200"), std::string::npos) << text;
@@ -278,11 +284,14 @@ TEST_F(EngineHost, FailuresOfTheDeviceContextAndPagesStopTheJob) {
     std::vector<std::string> hooks;
   } cases[] = {
       {"DrvEnablePDEV", "DrvEnablePDEV failed", {"DrvEnableDriver", "DrvEnablePDEV", "DrvDisableDriver"}},
-      {"DrvEnableSurface", "DrvEnableSurface failed",
-       {"DrvEnableDriver", "DrvEnablePDEV", "DrvCompletePDEV", "DrvEnableSurface", "DrvDisablePDEV", "DrvDisableDriver"}},
-      {"DrvStartPage", "DrvStartPage failed",
-       {"DrvEnableDriver", "DrvEnablePDEV", "DrvCompletePDEV", "DrvEnableSurface", "DrvStartDoc", "DrvStartPage",
-        "DrvEndDoc", "DrvDisableSurface", "DrvDisablePDEV", "DrvDisableDriver"}},
+      {"DrvEnableSurface",
+       "DrvEnableSurface failed",
+       {"DrvEnableDriver", "DrvEnablePDEV", "DrvCompletePDEV", "DrvEnableSurface", "DrvDisablePDEV",
+        "DrvDisableDriver"}},
+      {"DrvStartPage",
+       "DrvStartPage failed",
+       {"DrvEnableDriver", "DrvEnablePDEV", "DrvCompletePDEV", "DrvEnableSurface", "DrvStartDoc",
+        "DrvStartPage", "DrvEndDoc", "DrvDisableSurface", "DrvDisablePDEV", "DrvDisableDriver"}},
   };
   for (const Case& c : cases) {
     rec.Configure(true, kAllHooks, 0, c.fail);
@@ -309,10 +318,11 @@ TEST_F(EngineHost, AHostEnabledByTheCallerTakesEscapesAndTheJobsDeviceMode) {
   PlayResult r = PlayJob(host, *job);
   EXPECT_TRUE(r.ok);
   std::vector<std::string> h = rec.Hooks();
-  std::vector<std::string> want = {"DrvEnableDriver", "DrvEnablePDEV", "DrvCompletePDEV", "DrvEnableSurface",
-                                   "DrvEscape", "DrvEnablePDEV", "DrvCompletePDEV", "DrvResetPDEV",
-                                   "DrvEnableSurface", "DrvDisableSurface", "DrvDisablePDEV", "DrvStartDoc",
-                                   "DrvStartPage", "DrvSendPage", "DrvEndDoc", "DrvDisableSurface", "DrvDisablePDEV"};
+  std::vector<std::string> want = {
+      "DrvEnableDriver",   "DrvEnablePDEV",   "DrvCompletePDEV", "DrvEnableSurface", "DrvEscape",
+      "DrvEnablePDEV",     "DrvCompletePDEV", "DrvResetPDEV",    "DrvEnableSurface", "DrvDisableSurface",
+      "DrvDisablePDEV",    "DrvStartDoc",     "DrvStartPage",    "DrvSendPage",      "DrvEndDoc",
+      "DrvDisableSurface", "DrvDisablePDEV"};
   EXPECT_EQ(h, want);
   EXPECT_NE(rec.Lines()[5].find("orient=2"), std::string::npos) << rec.Lines()[5];
   EXPECT_NE(rec.Find("DrvEscape code=196612 in=AB CD out=3"), "");
@@ -335,7 +345,8 @@ end
 
 TEST_F(EngineHost, AFailedHookIsReportedAndDrawnByTheEngine) {
   rec.Configure(false, kAllHooks, 0, "DrvFillPath");
-  PlayResult r = Play(rec, "page\nbrush solid #0000FF\npath fill move 0 0 line 20 0 line 20 20 line 0 20 close\nend\n");
+  PlayResult r =
+      Play(rec, "page\nbrush solid #0000FF\npath fill move 0 0 line 20 0 line 20 20 line 0 20 close\nend\n");
   EXPECT_FALSE(r.ok);
   ASSERT_EQ(r.errors.size(), 1u);
   EXPECT_EQ(r.errors[0], "DrvFillPath failed; drawn by the engine instead");

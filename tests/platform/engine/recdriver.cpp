@@ -17,10 +17,10 @@
 namespace {
 
 struct Config {
-  bool device = true;       // device-managed surface (else an engine bitmap)
-  FLONG hooks = 0x225FB;    // the hook flags given to EngAssociateSurface
-  int bands = 0;            // > 0: a banding surface of that many bands
-  std::string fail;         // hook names that answer FALSE
+  bool device = true;     // device-managed surface (else an engine bitmap)
+  FLONG hooks = 0x225FB;  // the hook flags given to EngAssociateSurface
+  int bands = 0;          // > 0: a banding surface of that many bands
+  std::string fail;       // hook names that answer FALSE
   LONG width = 400, height = 300, dpi = 100;
 };
 
@@ -132,13 +132,16 @@ std::string Surf(SURFOBJ* so) {
          std::to_string(so->iBitmapFormat);
 }
 
-Pdev* PdevOf(SURFOBJ* so) { return so ? reinterpret_cast<Pdev*>(so->dhpdev) : nullptr; }
+Pdev* PdevOf(SURFOBJ* so) {
+  return so ? reinterpret_cast<Pdev*>(so->dhpdev) : nullptr;
+}
 
 void SavePage(SURFOBJ* so) {
   if (!so || !so->pvBits) return;
   std::vector<uint8_t> px((size_t)so->sizlBitmap.cx * so->sizlBitmap.cy * 3);
   for (LONG y = 0; y < so->sizlBitmap.cy; ++y)
-    std::memcpy(&px[(size_t)y * so->sizlBitmap.cx * 3], static_cast<uint8_t*>(so->pvScan0) + (ptrdiff_t)y * so->lDelta,
+    std::memcpy(&px[(size_t)y * so->sizlBitmap.cx * 3],
+                static_cast<uint8_t*>(so->pvScan0) + (ptrdiff_t)y * so->lDelta,
                 (size_t)so->sizlBitmap.cx * 3);
   Pdev* p = PdevOf(so);
   if (!gCfg.bands) {
@@ -150,16 +153,17 @@ void SavePage(SURFOBJ* so) {
   if (p->page.empty()) p->page.assign((size_t)gCfg.width * gCfg.height * 3, 0xFF);
   LONG top = p->band * bandH;
   for (LONG y = 0; y < bandH && top + y < gCfg.height; ++y)
-    std::memcpy(&p->page[(size_t)(top + y) * gCfg.width * 3], &px[(size_t)y * gCfg.width * 3], (size_t)gCfg.width * 3);
+    std::memcpy(&p->page[(size_t)(top + y) * gCfg.width * 3], &px[(size_t)y * gCfg.width * 3],
+                (size_t)gCfg.width * 3);
 }
 
 // ---- Hooks ----
 DHPDEV APIENTRY RecEnablePDEV(DEVMODEW* pdm, LPWSTR port, ULONG cPat, HSURF* pats, ULONG cjCaps, GDIINFO* gdi,
                               ULONG cjDev, DEVINFO* dev, HDEV hdev, LPWSTR name, HANDLE printer) {
   std::ostringstream o;
-  o << "DrvEnablePDEV dev=" << Narrow(name) << " port=" << Narrow(port) << " printer=" << (printer ? "yes" : "null")
-    << " orient=" << (pdm ? pdm->dmOrientation : 0) << " copies=" << (pdm ? pdm->dmCopies : 0) << " caps=" << cjCaps
-    << "/" << cjDev << " pats=" << cPat;
+  o << "DrvEnablePDEV dev=" << Narrow(name) << " port=" << Narrow(port)
+    << " printer=" << (printer ? "yes" : "null") << " orient=" << (pdm ? pdm->dmOrientation : 0)
+    << " copies=" << (pdm ? pdm->dmCopies : 0) << " caps=" << cjCaps << "/" << cjDev << " pats=" << cPat;
   Log(o.str());
   if (Fails("DrvEnablePDEV")) return nullptr;
   auto* p = new Pdev();
@@ -175,7 +179,8 @@ DHPDEV APIENTRY RecEnablePDEV(DEVMODEW* pdm, LPWSTR port, ULONG cPat, HSURF* pat
   std::memset(dev, 0, cjDev);
   p->pal = EngCreatePalette(PAL_RGB, 0, nullptr, 0, 0, 0);
   dev->hpalDefault = p->pal;
-  dev->flGraphicsCaps = GCAPS_BEZIERS | GCAPS_ALTERNATEFILL | GCAPS_WINDINGFILL | GCAPS_HALFTONE | GCAPS_OPAQUERECT;
+  dev->flGraphicsCaps =
+      GCAPS_BEZIERS | GCAPS_ALTERNATEFILL | GCAPS_WINDINGFILL | GCAPS_HALFTONE | GCAPS_OPAQUERECT;
   dev->iDitherFormat = BMF_24BPP;
   for (ULONG i = 0; i < cPat; ++i) pats[i] = nullptr;
   return reinterpret_cast<DHPDEV>(p);
@@ -222,7 +227,9 @@ void APIENTRY RecDisableSurface(DHPDEV dh) {
   p->hsurf = nullptr;
 }
 
-void APIENTRY RecDisableDriver() { Log("DrvDisableDriver"); }
+void APIENTRY RecDisableDriver() {
+  Log("DrvDisableDriver");
+}
 
 BOOL APIENTRY RecStartDoc(SURFOBJ* so, LPWSTR name, DWORD job) {
   Log("DrvStartDoc name=" + Narrow(name) + " job=" + std::to_string(job));
@@ -309,7 +316,8 @@ BOOL APIENTRY RecRealizeBrush(BRUSHOBJ* pbo, SURFOBJ* target, SURFOBJ* pattern, 
 BOOL APIENTRY RecBitBlt(SURFOBJ* dst, SURFOBJ* src, SURFOBJ* mask, CLIPOBJ* pco, XLATEOBJ* pxlo, RECTL* rc,
                         POINTL* ptSrc, POINTL* ptMask, BRUSHOBJ* pbo, POINTL* ptBrush, ROP4 rop4) {
   Log("DrvBitBlt rect=" + Rect(rc) + " rop=" + Hex(rop4) + " src=" + Surf(src) + " mask=" + Surf(mask) +
-      " clip=" + Clip(pco) + " brush=" + Brush(pbo) + " xlate=" + (pxlo ? Hex(XLATEOBJ_iXlate(pxlo, 0x0000FF)) : "none"));
+      " clip=" + Clip(pco) + " brush=" + Brush(pbo) +
+      " xlate=" + (pxlo ? Hex(XLATEOBJ_iXlate(pxlo, 0x0000FF)) : "none"));
   if (Fails("DrvBitBlt")) return FALSE;
   return dst->pvBits ? EngBitBlt(dst, src, mask, pco, pxlo, rc, ptSrc, ptMask, pbo, ptBrush, rop4) : TRUE;
 }
@@ -322,66 +330,71 @@ BOOL APIENTRY RecCopyBits(SURFOBJ* dst, SURFOBJ* src, CLIPOBJ* pco, XLATEOBJ* px
 }
 
 BOOL APIENTRY RecStretchBlt(SURFOBJ* dst, SURFOBJ* src, SURFOBJ* mask, CLIPOBJ* pco, XLATEOBJ* pxlo,
-                            COLORADJUSTMENT* pca, POINTL* htOrg, RECTL* rd, RECTL* rs, POINTL* ptMask, ULONG mode) {
-  Log("DrvStretchBlt dst=" + Rect(rd) + " src=" + Rect(rs) + " mode=" + std::to_string(mode) + " mask=" + Surf(mask) +
-      " clip=" + Clip(pco) + " ca=" + std::to_string(pca ? pca->caSize : 0));
+                            COLORADJUSTMENT* pca, POINTL* htOrg, RECTL* rd, RECTL* rs, POINTL* ptMask,
+                            ULONG mode) {
+  Log("DrvStretchBlt dst=" + Rect(rd) + " src=" + Rect(rs) + " mode=" + std::to_string(mode) +
+      " mask=" + Surf(mask) + " clip=" + Clip(pco) + " ca=" + std::to_string(pca ? pca->caSize : 0));
   if (Fails("DrvStretchBlt")) return FALSE;
   return dst->pvBits ? EngStretchBlt(dst, src, mask, pco, pxlo, pca, htOrg, rd, rs, ptMask, mode) : TRUE;
 }
 
 BOOL APIENTRY RecStretchBltROP(SURFOBJ* dst, SURFOBJ* src, SURFOBJ* mask, CLIPOBJ* pco, XLATEOBJ* pxlo,
-                               COLORADJUSTMENT* pca, POINTL* htOrg, RECTL* rd, RECTL* rs, POINTL* ptMask, ULONG mode,
-                               BRUSHOBJ* pbo, ROP4 rop4) {
-  Log("DrvStretchBltROP dst=" + Rect(rd) + " src=" + Rect(rs) + " mode=" + std::to_string(mode) + " rop=" + Hex(rop4) +
-      " brush=" + Brush(pbo));
+                               COLORADJUSTMENT* pca, POINTL* htOrg, RECTL* rd, RECTL* rs, POINTL* ptMask,
+                               ULONG mode, BRUSHOBJ* pbo, ROP4 rop4) {
+  Log("DrvStretchBltROP dst=" + Rect(rd) + " src=" + Rect(rs) + " mode=" + std::to_string(mode) +
+      " rop=" + Hex(rop4) + " brush=" + Brush(pbo));
   if (Fails("DrvStretchBltROP")) return FALSE;
-  return dst->pvBits ? EngStretchBltROP(dst, src, mask, pco, pxlo, pca, htOrg, rd, rs, ptMask, mode, pbo, rop4) : TRUE;
+  return dst->pvBits
+             ? EngStretchBltROP(dst, src, mask, pco, pxlo, pca, htOrg, rd, rs, ptMask, mode, pbo, rop4)
+             : TRUE;
 }
 
 BOOL APIENTRY RecGradientFill(SURFOBJ* dst, CLIPOBJ* pco, XLATEOBJ* pxlo, TRIVERTEX* v, ULONG nv, PVOID mesh,
                               ULONG nm, RECTL* ext, POINTL* dither, ULONG mode) {
   std::ostringstream o;
   o << "DrvGradientFill mode=" << mode << " n=" << nv << " mesh=" << nm << " extents=" << Rect(ext) << " v=";
-  for (ULONG i = 0; i < nv; ++i) o << (i ? ";" : "") << v[i].x << "," << v[i].y << ":" << Hex(v[i].Red) << ","
-                                    << Hex(v[i].Green) << "," << Hex(v[i].Blue);
+  for (ULONG i = 0; i < nv; ++i)
+    o << (i ? ";" : "") << v[i].x << "," << v[i].y << ":" << Hex(v[i].Red) << "," << Hex(v[i].Green) << ","
+      << Hex(v[i].Blue);
   o << " xlate=" << (pxlo ? Hex(XLATEOBJ_iXlate(pxlo, 0x0000FF)) : "none");
   Log(o.str());
   if (Fails("DrvGradientFill")) return FALSE;
   return dst->pvBits ? EngGradientFill(dst, pco, pxlo, v, nv, mesh, nm, ext, dither, mode) : TRUE;
 }
 
-BOOL APIENTRY RecStrokePath(SURFOBJ* so, PATHOBJ* ppo, CLIPOBJ* pco, XFORMOBJ* pxo, BRUSHOBJ* pbo, POINTL* org,
-                            LINEATTRS* la, MIX mix) {
+BOOL APIENTRY RecStrokePath(SURFOBJ* so, PATHOBJ* ppo, CLIPOBJ* pco, XFORMOBJ* pxo, BRUSHOBJ* pbo,
+                            POINTL* org, LINEATTRS* la, MIX mix) {
   XFORML xf{};
   ULONG cx = XFORMOBJ_iGetXform(pxo, &xf);
-  Log("DrvStrokePath la=" + Hex(la->fl) + " width=" +
-      std::to_string(la->fl & LA_GEOMETRIC ? (int)la->elWidth.e : (int)la->elWidth.l) + " styles=" +
-      std::to_string(la->cstyle) + " xform=" + std::to_string(cx) + " mix=" + Hex(mix) + " brush=" + Brush(pbo) +
-      " clip=" + Clip(pco) + " path=" + PathText(ppo));
+  Log("DrvStrokePath la=" + Hex(la->fl) +
+      " width=" + std::to_string(la->fl & LA_GEOMETRIC ? (int)la->elWidth.e : (int)la->elWidth.l) +
+      " styles=" + std::to_string(la->cstyle) + " xform=" + std::to_string(cx) + " mix=" + Hex(mix) +
+      " brush=" + Brush(pbo) + " clip=" + Clip(pco) + " path=" + PathText(ppo));
   if (Fails("DrvStrokePath")) return FALSE;
   return so->pvBits ? EngStrokePath(so, ppo, pco, pxo, pbo, org, la, mix) : TRUE;
 }
 
-BOOL APIENTRY RecFillPath(SURFOBJ* so, PATHOBJ* ppo, CLIPOBJ* pco, BRUSHOBJ* pbo, POINTL* org, MIX mix, FLONG fl) {
+BOOL APIENTRY RecFillPath(SURFOBJ* so, PATHOBJ* ppo, CLIPOBJ* pco, BRUSHOBJ* pbo, POINTL* org, MIX mix,
+                          FLONG fl) {
   RECTFX b;
   PATHOBJ_vGetBounds(ppo, &b);
-  Log("DrvFillPath mode=" + std::to_string(fl) + " mix=" + Hex(mix) + " brush=" + Brush(pbo) + " clip=" + Clip(pco) +
-      " bounds=" + std::to_string(b.xLeft) + "," + std::to_string(b.yTop) + "," + std::to_string(b.xRight) + "," +
-      std::to_string(b.yBottom) + " path=" + PathText(ppo));
+  Log("DrvFillPath mode=" + std::to_string(fl) + " mix=" + Hex(mix) + " brush=" + Brush(pbo) +
+      " clip=" + Clip(pco) + " bounds=" + std::to_string(b.xLeft) + "," + std::to_string(b.yTop) + "," +
+      std::to_string(b.xRight) + "," + std::to_string(b.yBottom) + " path=" + PathText(ppo));
   if (Fails("DrvFillPath")) return FALSE;
   return so->pvBits ? EngFillPath(so, ppo, pco, pbo, org, mix, fl) : TRUE;
 }
 
 BOOL APIENTRY RecStrokeAndFillPath(SURFOBJ* so, PATHOBJ* ppo, CLIPOBJ* pco, XFORMOBJ* pxo, BRUSHOBJ* stroke,
                                    LINEATTRS* la, BRUSHOBJ* fill, POINTL* org, MIX mix, FLONG fl) {
-  Log("DrvStrokeAndFillPath mode=" + std::to_string(fl) + " stroke=" + Brush(stroke) + " fill=" + Brush(fill) +
-      " path=" + PathText(ppo));
+  Log("DrvStrokeAndFillPath mode=" + std::to_string(fl) + " stroke=" + Brush(stroke) +
+      " fill=" + Brush(fill) + " path=" + PathText(ppo));
   if (Fails("DrvStrokeAndFillPath")) return FALSE;
   return so->pvBits ? EngStrokeAndFillPath(so, ppo, pco, pxo, stroke, la, fill, org, mix, fl) : TRUE;
 }
 
-BOOL APIENTRY RecLineTo(SURFOBJ* so, CLIPOBJ* pco, BRUSHOBJ* pbo, LONG x1, LONG y1, LONG x2, LONG y2, RECTL* b,
-                        MIX mix) {
+BOOL APIENTRY RecLineTo(SURFOBJ* so, CLIPOBJ* pco, BRUSHOBJ* pbo, LONG x1, LONG y1, LONG x2, LONG y2,
+                        RECTL* b, MIX mix) {
   Log("DrvLineTo " + std::to_string(x1) + "," + std::to_string(y1) + "-" + std::to_string(x2) + "," +
       std::to_string(y2) + " bounds=" + Rect(b) + " brush=" + Brush(pbo) + " clip=" + Clip(pco));
   if (Fails("DrvLineTo")) return FALSE;
@@ -398,13 +411,14 @@ BOOL APIENTRY RecTextOut(SURFOBJ* so, STROBJ* pstro, FONTOBJ* pfo, CLIPOBJ* pco,
                          BRUSHOBJ* fore, BRUSHOBJ* back, POINTL* org, MIX mix) {
   std::ostringstream o;
   IFIMETRICS* ifi = FONTOBJ_pifi(pfo);
-  std::string family = ifi ? Narrow(reinterpret_cast<WCHAR*>(reinterpret_cast<BYTE*>(ifi) + ifi->dpwszFamilyName)) : "?";
+  std::string family =
+      ifi ? Narrow(reinterpret_cast<WCHAR*>(reinterpret_cast<BYTE*>(ifi) + ifi->dpwszFamilyName)) : "?";
   std::string text;
   for (ULONG i = 0; i < pstro->cGlyphs; ++i) text += pstro->pwszOrg[i] < 128 ? (char)pstro->pwszOrg[i] : '?';
   o << "DrvTextOut text=\"" << text << "\" n=" << pstro->cGlyphs << " family=" << family
-    << " type=" << Hex(pfo->flFontType) << " em=" << (ifi ? ifi->fwdUnitsPerEm : 0) << " pgp=" << (pstro->pgp ? "yes" : "no")
-    << " cp=" << STROBJ_dwGetCodePage(pstro) << " fore=" << Brush(fore) << " mix=" << Hex(mix) << " clip=" << Clip(pco)
-    << " glyphs=";
+    << " type=" << Hex(pfo->flFontType) << " em=" << (ifi ? ifi->fwdUnitsPerEm : 0)
+    << " pgp=" << (pstro->pgp ? "yes" : "no") << " cp=" << STROBJ_dwGetCodePage(pstro)
+    << " fore=" << Brush(fore) << " mix=" << Hex(mix) << " clip=" << Clip(pco) << " glyphs=";
   STROBJ_vEnumStart(pstro);
   ULONG c, total = 0, batches = 0;
   GLYPHPOS* gp;
@@ -429,7 +443,8 @@ BOOL APIENTRY RecTextOut(SURFOBJ* so, STROBJ* pstro, FONTOBJ* pfo, CLIPOBJ* pco,
     hg = gp[0].hg;
   }
   if (FONTOBJ_cGetGlyphs(pfo, FO_GLYPHBITS, 1, &hg, reinterpret_cast<PVOID*>(&gd)) == 1 && gd->gdf.pgb)
-    o << " bits=" << gd->gdf.pgb->sizlBitmap.cx << "x" << gd->gdf.pgb->sizlBitmap.cy << " adv=" << (gd->fxD >> 4);
+    o << " bits=" << gd->gdf.pgb->sizlBitmap.cx << "x" << gd->gdf.pgb->sizlBitmap.cy
+      << " adv=" << (gd->fxD >> 4);
   ULONG cjFile = 0;
   FONTOBJ_pvTrueTypeFontFile(pfo, &cjFile);
   o << " file=" << (cjFile > 0 ? "yes" : "no");
@@ -443,7 +458,9 @@ ULONG APIENTRY RecGetGlyphMode(DHPDEV dh, FONTOBJ* pfo) {
   return FO_GLYPHBITS;
 }
 
-void APIENTRY RecDestroyFont(FONTOBJ* pfo) { Log("DrvDestroyFont"); }
+void APIENTRY RecDestroyFont(FONTOBJ* pfo) {
+  Log("DrvDestroyFont");
+}
 
 ULONG APIENTRY RecEscape(SURFOBJ* so, ULONG esc, ULONG cjIn, PVOID pvIn, ULONG cjOut, PVOID pvOut) {
   std::string data;
@@ -453,22 +470,37 @@ ULONG APIENTRY RecEscape(SURFOBJ* so, ULONG esc, ULONG cjIn, PVOID pvIn, ULONG c
   return 1;
 }
 
-#define FN(i, f) {i, reinterpret_cast<PFN>(reinterpret_cast<void (*)()>(f))}
+#define FN(i, f) \
+  { i, reinterpret_cast<PFN>(reinterpret_cast<void (*)()>(f)) }
 DRVFN gTable[] = {
-    FN(INDEX_DrvDisableDriver, RecDisableDriver),     FN(INDEX_DrvEnablePDEV, RecEnablePDEV),
-    FN(INDEX_DrvResetPDEV, RecResetPDEV),             FN(INDEX_DrvCompletePDEV, RecCompletePDEV),
-    FN(INDEX_DrvDisablePDEV, RecDisablePDEV),         FN(INDEX_DrvEnableSurface, RecEnableSurface),
-    FN(INDEX_DrvDisableSurface, RecDisableSurface),   FN(INDEX_DrvBitBlt, RecBitBlt),
-    FN(INDEX_DrvStretchBlt, RecStretchBlt),           FN(INDEX_DrvCopyBits, RecCopyBits),
-    FN(INDEX_DrvGradientFill, RecGradientFill),       FN(INDEX_DrvStretchBltROP, RecStretchBltROP),
-    FN(INDEX_DrvTextOut, RecTextOut),                 FN(INDEX_DrvGetGlyphMode, RecGetGlyphMode),
-    FN(INDEX_DrvRealizeBrush, RecRealizeBrush),       FN(INDEX_DrvPaint, RecPaint),
-    FN(INDEX_DrvFillPath, RecFillPath),               FN(INDEX_DrvStrokeAndFillPath, RecStrokeAndFillPath),
-    FN(INDEX_DrvLineTo, RecLineTo),                   FN(INDEX_DrvStrokePath, RecStrokePath),
-    FN(INDEX_DrvStartDoc, RecStartDoc),               FN(INDEX_DrvStartPage, RecStartPage),
-    FN(INDEX_DrvSendPage, RecSendPage),               FN(INDEX_DrvEndDoc, RecEndDoc),
-    FN(INDEX_DrvStartBanding, RecStartBanding),       FN(INDEX_DrvNextBand, RecNextBand),
-    FN(INDEX_DrvDestroyFont, RecDestroyFont),         FN(INDEX_DrvEscape, RecEscape),
+    FN(INDEX_DrvDisableDriver, RecDisableDriver),
+    FN(INDEX_DrvEnablePDEV, RecEnablePDEV),
+    FN(INDEX_DrvResetPDEV, RecResetPDEV),
+    FN(INDEX_DrvCompletePDEV, RecCompletePDEV),
+    FN(INDEX_DrvDisablePDEV, RecDisablePDEV),
+    FN(INDEX_DrvEnableSurface, RecEnableSurface),
+    FN(INDEX_DrvDisableSurface, RecDisableSurface),
+    FN(INDEX_DrvBitBlt, RecBitBlt),
+    FN(INDEX_DrvStretchBlt, RecStretchBlt),
+    FN(INDEX_DrvCopyBits, RecCopyBits),
+    FN(INDEX_DrvGradientFill, RecGradientFill),
+    FN(INDEX_DrvStretchBltROP, RecStretchBltROP),
+    FN(INDEX_DrvTextOut, RecTextOut),
+    FN(INDEX_DrvGetGlyphMode, RecGetGlyphMode),
+    FN(INDEX_DrvRealizeBrush, RecRealizeBrush),
+    FN(INDEX_DrvPaint, RecPaint),
+    FN(INDEX_DrvFillPath, RecFillPath),
+    FN(INDEX_DrvStrokeAndFillPath, RecStrokeAndFillPath),
+    FN(INDEX_DrvLineTo, RecLineTo),
+    FN(INDEX_DrvStrokePath, RecStrokePath),
+    FN(INDEX_DrvStartDoc, RecStartDoc),
+    FN(INDEX_DrvStartPage, RecStartPage),
+    FN(INDEX_DrvSendPage, RecSendPage),
+    FN(INDEX_DrvEndDoc, RecEndDoc),
+    FN(INDEX_DrvStartBanding, RecStartBanding),
+    FN(INDEX_DrvNextBand, RecNextBand),
+    FN(INDEX_DrvDestroyFont, RecDestroyFont),
+    FN(INDEX_DrvEscape, RecEscape),
 };
 constexpr ULONG kCount = sizeof(gTable) / sizeof(gTable[0]);
 
@@ -502,11 +534,16 @@ REC_EXPORT void RecConfigure(int device, ULONG hooks, int bands, const char* fai
   gLog.clear();
   gPages.clear();
 }
-REC_EXPORT const char* RecLog() { return gLog.c_str(); }
-REC_EXPORT int RecPageCount() { return (int)gPages.size(); }
+REC_EXPORT const char* RecLog() {
+  return gLog.c_str();
+}
+REC_EXPORT int RecPageCount() {
+  return (int)gPages.size();
+}
 // The colour (0xRRGGBB) at a pixel of a saved page.
 REC_EXPORT ULONG RecPixel(int page, LONG x, LONG y) {
-  if (page < 0 || page >= (int)gPages.size() || x < 0 || y < 0 || x >= gCfg.width || y >= gCfg.height) return 0xFFFFFFFF;
+  if (page < 0 || page >= (int)gPages.size() || x < 0 || y < 0 || x >= gCfg.width || y >= gCfg.height)
+    return 0xFFFFFFFF;
   const uint8_t* p = &gPages[(size_t)page][((size_t)y * gCfg.width + x) * 3];
   return ((ULONG)p[0] << 16) | ((ULONG)p[1] << 8) | p[2];  // the surface palette is RGB (red first)
 }
