@@ -161,7 +161,7 @@ TEST_F(CipherKeysTest, DesBufferPaddingByLength) {
   for (int length : {0, 1, 5, 7, 8, 9, 63, 64, 65}) {
     Bytes plain = RandomBytes(static_cast<size_t>(length));
     Bytes buffer(static_cast<size_t>(length) + 8, 0xEE);
-    std::memcpy(buffer.data(), plain.data(), plain.size());
+    if (!plain.empty()) std::memcpy(buffer.data(), plain.data(), plain.size());
     const int padded = DesEncryptBuffer(buffer.data(), length, 1, 0);
     ASSERT_EQ(padded, (length / 8 + 1) * 8) << length;
     Bytes reference = plain;
@@ -208,7 +208,7 @@ TEST_F(CipherKeysTest, AesBufferPaddingByLengthMatchesOpenSsl) {
   for (const auto& c : cases) {
     Bytes plain = RandomBytes(static_cast<size_t>(c.length));
     Bytes buffer(static_cast<size_t>(c.padded), 0xEE);
-    std::memcpy(buffer.data(), plain.data(), plain.size());
+    if (!plain.empty()) std::memcpy(buffer.data(), plain.data(), plain.size());
     ASSERT_EQ(AesEncryptBuffer(buffer.data(), c.length, reinterpret_cast<const BYTE*>(kDefaultMaterial.data()), 0, 0),
               c.padded);
     EXPECT_EQ(ToHex(buffer), ToHex(ReferenceAesEncrypt(kDefaultMaterial, plain))) << c.length;
