@@ -148,12 +148,10 @@ BOOL ReadPrinterKeyMaterial(HANDLE hPrinter, CHAR szMaterial[PRINTER_KEY_MATERIA
     WipeSecret(abValue, sizeof abValue);
     return FALSE;
   }
-  static const char kDigits[] = "0123456789ABCDEF";
-  for (DWORD i = 0; i < 10; ++i) {
-    const BYTE b = static_cast<BYTE>(abValue[i] + abValue[dwSize - 1 - i]);
-    szMaterial[2 * i] = kDigits[b >> 4];
-    szMaterial[2 * i + 1] = kDigits[b & 15];
-  }
+  BYTE abSums[10];
+  for (DWORD i = 0; i < 10; ++i) abSums[i] = static_cast<BYTE>(abValue[i] + abValue[dwSize - 1 - i]);
+  CipherBytesToHex(abSums, sizeof abSums, szMaterial, PRINTER_KEY_MATERIAL_SIZE);
+  WipeSecret(abSums, sizeof abSums);
   WipeSecret(abValue, sizeof abValue);
   return TRUE;
 }
