@@ -12,6 +12,7 @@
 #include "easyset/sprinstmsg.h"
 #include "messagetables.h"
 #include "modeldata/capability.h"
+#include "modeldata/mediaindex.h"
 #include "modeldata/versions.h"
 #include "settings/pagehints.h"
 #include "startup.h"
@@ -69,8 +70,9 @@ TEST_F(StartupTest, AttachBuildsEveryTableAndDetachClearsIt) {
   for (int i = 0; i < DEVLIB_ENTRY_COUNT; ++i)
     EXPECT_NE(GetDeviceLibraryEntry(static_cast<DeviceLibraryEntry>(i)), nullptr)
         << g_apszDeviceLibraryEntryNames[i];
-  // The start-up pass built the capability record from the shipped model.
+  // The start-up pass built the capability record and the media-type index from the shipped model.
   EXPECT_NE(g_pCmnDevCap, nullptr);
+  EXPECT_NE(g_pMediaTypeIndex, nullptr);
   for (int i = 0; i < MESSAGE_TABLE_COUNT; ++i) {
     HGLOBAL table = GetMessageTableHandle(static_cast<MessageTableId>(i));
     ASSERT_NE(table, nullptr) << GetMessageTableSection(static_cast<MessageTableId>(i));
@@ -92,6 +94,7 @@ TEST_F(StartupTest, AttachBuildsEveryTableAndDetachClearsIt) {
     EXPECT_EQ(row->hLayout, nullptr);
   }
   EXPECT_EQ(g_pCmnDevCap, nullptr);
+  EXPECT_EQ(g_pMediaTypeIndex, nullptr);
   EXPECT_EQ(GetImgResInstance(), nullptr);
   EXPECT_EQ(GetDlgResInst(), nullptr);
   EXPECT_EQ(GetDevLinkEntries()->hModule, nullptr);

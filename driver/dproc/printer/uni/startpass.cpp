@@ -6,6 +6,7 @@
 #include "easyset/sprinstmsg.h"
 #include "framework/pagehelpers.h"
 #include "messagetables.h"
+#include "modeldata/mediaindex.h"
 #include "modeldata/versions.h"
 #include "settings/devmodereset.h"
 #include "settings/editfields.h"
@@ -71,7 +72,7 @@ void LoadModelStrings(HINSTANCE hInstance) {
   LoadSheetTabTooltips(pFile);
   LoadSprinstErrMsgs(pFile);
   LoadUIEncryptionSetting(pFile);
-  LoadMediaTypeIndex(pFile);
+  g_pMediaTypeIndex = LoadMediaTypeIndex(pFile, g_pCmnDevCap);
   LoadAuthMessages(pFile);
 
   // 9. Close the file, then the locale's paper and the tab paper's defaults.
@@ -85,7 +86,8 @@ void FreeModelData() {
   g_pCmnDevCap = nullptr;
   FreeDevOptionTable();
   FreeEditFieldRules();
-  FreeMediaTypeIndex();
+  FreeMediaTypeIndex(g_pMediaTypeIndex);
+  g_pMediaTypeIndex = nullptr;
   FreeAuthMessages();
 }
 
@@ -106,6 +108,4 @@ BOOL ApplyFinishingGeometry(CMNDCDATA* pCmnDevCap) {
 void LoadPageAndDialogSections(ModelDataFile* pFile) {}
 void LoadVendorSections(ModelDataFile* pFile) {}
 void LoadDestinationProfiles(ModelDataFile* pFile) {}
-void LoadMediaTypeIndex(ModelDataFile* pFile) {}
-void FreeMediaTypeIndex() {}
 void SetTabPaperDefaults() {}

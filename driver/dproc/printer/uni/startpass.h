@@ -34,8 +34,5 @@ void LoadPageAndDialogSections(ModelDataFile* pFile);
 void LoadVendorSections(ModelDataFile* pFile);
 // The destination colour tables (models whose colour dialog is of type 3 or 4).
 void LoadDestinationProfiles(ModelDataFile* pFile);
-// The media-type index and its freeing.
-void LoadMediaTypeIndex(ModelDataFile* pFile);
-void FreeMediaTypeIndex();
 // The tab paper's default record.
 void SetTabPaperDefaults();
