@@ -238,8 +238,9 @@ Font* NewFont(const std::u16string& face, LONG emPixels, LONG angleTenths, bool 
 void DeleteFont(Font* f);
 FONTOBJ* FontObject(Font* f);
 struct TextRun;
-// Lays out a string on the baseline point (x, y) with the font's advances.
-TextRun* NewTextRun(Font* f, const std::u16string& text, LONG x, LONG y);
+// Lays out a string on the baseline point (x, y) with the font's advances. A glyph-index run
+// (SO_GLYPHINDEX_TEXTOUT) carries the glyph indices in pwszOrg, as GDI hands ETO_GLYPH_INDEX text.
+TextRun* NewTextRun(Font* f, const std::u16string& text, LONG x, LONG y, bool glyphIndex = false);
 void DeleteTextRun(TextRun* r);
 STROBJ* TextRunObject(TextRun* r);
 void OffsetTextRun(TextRun* r, LONG dx, LONG dy);

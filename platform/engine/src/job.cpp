@@ -801,7 +801,14 @@ class Parser {
         return true;
       }
       case OpKind::Text: {
-        if (t.size() != 4 || !t[3].quoted) {
+        for (size_t i = 4; i < t.size(); ++i) {
+          if (t[i].s != "opaque" && t[i].s != "glyphindex") {
+            *err = "unknown text word \"" + t[i].s + "\" (opaque, glyphindex)";
+            return false;
+          }
+          op->opt[t[i].s] = "1";
+        }
+        if (t.size() < 4 || !t[3].quoted) {
           *err = "text needs x y \"string\"";
           return false;
         }
@@ -1337,7 +1344,8 @@ class Player {
       realisedFontOp_ = f;
       host_.FontCreated(zeng::FontObject(font_));
     }
-    zeng::TextRun* run = zeng::NewTextRun(font_, op.text, X(op.n[0]), Y(op.n[1]));
+    zeng::TextRun* run =
+        zeng::NewTextRun(font_, op.text, X(op.n[0]), Y(op.n[1]), op.opt.count("glyphindex") != 0);
     if (!run) return;
     STROBJ* so = zeng::TextRunObject(run);
     zeng::Clip* c = MakeClip(so->rclBkGround);
@@ -1347,8 +1355,10 @@ class Player {
     zeng::Brush* back = zeng::NewBrush();
     back->fore = RGB(255, 255, 255);
     back->bo.iSolidColor = DevColor(back->fore);
-    host_.TextOut(so, zeng::FontObject(font_), &c->co, nullptr, nullptr, &fore->bo, &back->bo, &org,
-                  R2_COPYPEN | (R2_COPYPEN << 8));
+    // An opaque run gets its background rectangle painted with the background brush first.
+    RECTL opaque = so->rclBkGround;
+    host_.TextOut(so, zeng::FontObject(font_), &c->co, nullptr, op.opt.count("opaque") ? &opaque : nullptr,
+                  &fore->bo, &back->bo, &org, R2_COPYPEN | (R2_COPYPEN << 8));
     zeng::FreeBrush(fore);
     zeng::FreeBrush(back);
     zeng::DeleteClip(c);

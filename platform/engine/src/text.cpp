@@ -373,7 +373,7 @@ FONTOBJ* FontObject(Font* f) {
   return f ? &f->fo : nullptr;
 }
 
-TextRun* NewTextRun(Font* f, const std::u16string& text, LONG x, LONG y) {
+TextRun* NewTextRun(Font* f, const std::u16string& text, LONG x, LONG y, bool glyphIndex) {
   if (!f || text.empty()) return nullptr;
   auto* r = new TextRun();
   r->font = f;
@@ -381,8 +381,8 @@ TextRun* NewTextRun(Font* f, const std::u16string& text, LONG x, LONG y) {
   double px = x, py = y;
   for (size_t i = 0; i < text.size(); ++i) {
     char32_t cp = text[i];
-    if (cp >= 0xD800 && cp < 0xDC00 && i + 1 < text.size())
-      cp = 0x10000 + ((cp - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+    if (cp >= 0xD800 && cp < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000)
+      cp = 0x10000 + ((cp - 0xD800) << 10) + (text[++i] - 0xDC00);  // one glyph for the pair
     HGLYPH hg = FT_Get_Char_Index(f->face, cp);
     GlyphEntry* g = Glyph(f, hg);
     GLYPHPOS gp{hg, g ? &g->def : nullptr, {(LONG)std::lround(px), (LONG)std::lround(py)}};
@@ -395,6 +395,11 @@ TextRun* NewTextRun(Font* f, const std::u16string& text, LONG x, LONG y) {
   r->so.cGlyphs = (ULONG)r->gp.size();
   r->so.flAccel = SO_FLAG_DEFAULT_PLACEMENT | (f->angle == 0 ? SO_HORIZONTAL : 0);
   r->so.pgp = r->gp.size() <= kBatch ? r->gp.data() : nullptr;
+  if (glyphIndex) {
+    r->so.flAccel |= SO_GLYPHINDEX_TEXTOUT;
+    r->text.clear();
+    for (const GLYPHPOS& g : r->gp) r->text += (char16_t)g.hg;
+  }
   r->so.pwszOrg = r->text.data();
   // Background rectangle: the text cell from ascent to descent along the run, rotated.
   double asc = (double)f->face->ascender * f->em / f->face->units_per_EM;

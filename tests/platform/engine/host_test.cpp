@@ -200,6 +200,7 @@ page
   font "Arial" size=24 angle=0
   textcolor #000000
   text 10 200 "Hello"
+  text 10 260 "Hi" opaque glyphindex
   escape 4097 0102 out=4
 end
 )";
@@ -245,6 +246,14 @@ TEST_F(EngineHost, EveryOperationReachesTheDriverWithItsObjects) {
   EXPECT_NE(text.find("count=5 batches=1 increasing"), std::string::npos) << text;
   EXPECT_NE(text.find("file=yes"), std::string::npos) << text;
   EXPECT_NE(text.find("@10,200"), std::string::npos) << text;
+  EXPECT_NE(text.find("accel=3 opaque=null"), std::string::npos) << text;
+  // Glyph-index text carries the glyph indices in pwszOrg; an opaque run its background box.
+  std::string gi;
+  for (const std::string& l : rec.Lines())
+    if (l.find("DrvTextOut") == 0 && l.find("accel=103") != std::string::npos) gi = l;
+  ASSERT_NE(gi, "") << rec.log();
+  EXPECT_EQ(gi.find("text=\"Hi\""), std::string::npos) << gi;  // indices, not the characters
+  EXPECT_EQ(gi.find("opaque=null"), std::string::npos) << gi;
   EXPECT_NE(rec.Find("DrvGetGlyphMode"), "");
   EXPECT_NE(rec.Find("DrvDestroyFont"), "");
   EXPECT_NE(rec.Find("DrvEscape code=4097 in=1 2 out=4"), "");

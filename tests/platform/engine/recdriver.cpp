@@ -418,7 +418,8 @@ BOOL APIENTRY RecTextOut(SURFOBJ* so, STROBJ* pstro, FONTOBJ* pfo, CLIPOBJ* pco,
   o << "DrvTextOut text=\"" << text << "\" n=" << pstro->cGlyphs << " family=" << family
     << " type=" << Hex(pfo->flFontType) << " em=" << (ifi ? ifi->fwdUnitsPerEm : 0)
     << " pgp=" << (pstro->pgp ? "yes" : "no") << " cp=" << STROBJ_dwGetCodePage(pstro)
-    << " fore=" << Brush(fore) << " mix=" << Hex(mix) << " clip=" << Clip(pco) << " glyphs=";
+    << " accel=" << Hex(pstro->flAccel) << " opaque=" << Rect(opaque) << " fore=" << Brush(fore)
+    << " mix=" << Hex(mix) << " clip=" << Clip(pco) << " glyphs=";
   STROBJ_vEnumStart(pstro);
   ULONG c, total = 0, batches = 0;
   GLYPHPOS* gp;
