@@ -1,0 +1,45 @@
+// libFuzzer target: the start-up pass's readers of the other services (cipher selection,
+// authentication messages, installer messages) over arbitrary model-file contents, once from the
+// file's image in memory and once with every read going to the file.
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "devicelink/authmessages.h"
+#include "devicelink/uiencryption.h"
+#include "easyset/sprinstmsg.h"
+
+namespace {
+
+void RunReaders(ModelDataFile* file) {
+  LoadUIEncryptionSetting(file);
+  ResetUiEncryptionSettings();
+  LoadAuthMessages(file);
+  FreeAuthMessages();
+  LoadSprinstErrMsgs(file);
+  FreeSprinstErrMsgs();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const std::string path = "/tmp/prc_startup_fuzz_" + std::to_string(getpid()) + ".vdf";
+  static const std::u16string wpath(path.begin(), path.end());
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return 0;
+  std::fwrite(data, 1, size, f);
+  std::fclose(f);
+
+  ModelDataFile* file = OpenModelFile(reinterpret_cast<LPCWSTR>(wpath.c_str()));
+  if (!file) return 0;
+  RunReaders(file);
+  if (file->pImage) {
+    HeapFree(GetProcessHeap(), 0, file->pImage);
+    file->pImage = nullptr;
+    RunReaders(file);
+  }
+  CloseModelFile(file);
+  return 0;
+}
