@@ -1,0 +1,214 @@
+#include "settings/devoptions.h"
+
+#include <cstring>
+
+#include "modeldata/capread.h"
+
+using capread::EqualNoCase;
+
+namespace {
+
+constexpr DWORD kDevOptionRowSize = 152;
+constexpr DWORD kValueRowSize = 144;
+
+// The value list of one option: one row per kept item of its section, in file order.
+OptionEntry* LoadDevOptionValues(ModelDataFile* pFile, const CMNDCDATA* pCmn, LPCSTR pszOption, LONG* pDefault) {
+  capread::SectionEntries entries;
+  if (!capread::FindSectionEntries(pFile, pszOption, sizeof(ModelItem), &entries)) return nullptr;
+  CHAR szDefault[128];
+  if (!GetSectionDefaultKey(pFile, pszOption, szDefault, sizeof szDefault)) szDefault[0] = 0;
+  auto* rows = static_cast<OptionEntry*>(capread::AllocRows(entries.info.dwCount + 1, kValueRowSize));
+  if (!rows) return nullptr;
+  DWORD n = 0;
+  for (DWORD i = 0; i < entries.info.dwCount; ++i) {
+    DWORD dwOffset;
+    ModelItem item;
+    if (!capread::EntryOffset(pFile, entries, i, &dwOffset) || !ReadModelItem(pFile, dwOffset, &item)) continue;
+    OptionEntry& row = rows[n];
+    row.dwSize = kValueRowSize;
+    capread::ReadKeyword(pFile, item.dwKey, row.szKeyword, sizeof row.szKeyword);
+    if (!row.szKeyword[0]) {
+      memset(&row, 0, sizeof row);
+      continue;
+    }
+    bool drop = (EqualNoCase(pszOption, "DevUserAuthentication") &&
+                 EqualNoCase(row.szKeyword, "DevUserAuthentic_InterSV") && !(pCmn && pCmn->InterimAuthenticSetting)) ||
+                (EqualNoCase(pszOption, "OpFixSecurePrint") && !(pCmn && pCmn->FixSecurePrintKind == 2));
+    if (drop) {
+      memset(&row, 0, sizeof row);
+      continue;
+    }
+    row.nValue = static_cast<LONG>(n);
+    row.wIconId = OPTION_ICON_DEFAULT;
+    capread::ReadText(pFile, item.dwWText, row.szName, OPTION_NAME_SIZE);
+    if (pDefault && szDefault[0] && EqualNoCase(row.szKeyword, szDefault)) *pDefault = static_cast<LONG>(n);
+    ++n;
+  }
+  rows[n].dwSize = kValueRowSize;
+  return rows;
+}
+
+// The id of a section's default record (28-byte records), FALSE when the section is missing.
+BOOL ReadDefaultId(ModelDataFile* pFile, LPCSTR pszSection, LONG* pId) {
+  DWORD dwSection = FindModelSection(pFile, pszSection);
+  if (!dwSection) return FALSE;
+  ModelSectionInfo info;
+  if (!ReadSectionInfo(pFile, dwSection + MODEL_SECTION_INFO_OFFSET, &info) || !info.dwDefault) return FALSE;
+  ModelOptionRecord rec;
+  if (!ReadOptionRecord16(pFile, info.dwDefault, &rec)) return FALSE;
+  *pId = rec.lValue;
+  return TRUE;
+}
+
+}  // namespace
+
+DevOptionEntry* LoadDeviceOptions(ModelDataFile* pFile, const CMNDCDATA* pCmn, DEVOPTION* pDefaults) {
+  if (pDefaults) {
+    pDefaults->nOptionCount = 0;
+    memset(pDefaults->anOptionValue, 0, sizeof pDefaults->anOptionValue);
+  }
+  capread::SectionEntries entries;
+  if (!pFile || !capread::FindSectionEntries(pFile, "DeviceOption", sizeof(ModelRecord28), &entries)) return nullptr;
+  auto* table = static_cast<DevOptionEntry*>(capread::AllocRows(entries.info.dwCount + 1, kDevOptionRowSize));
+  if (!table) return nullptr;
+  DWORD n = 0;
+  for (DWORD i = 0; i < entries.info.dwCount; ++i) {
+    DWORD dwOffset;
+    ModelRecord28 rec;
+    if (!capread::EntryOffset(pFile, entries, i, &dwOffset) || !ReadOptionRecord28(pFile, dwOffset, &rec)) continue;
+    DevOptionEntry& row = table[n];
+    row.head.dwSize = kDevOptionRowSize;
+    capread::ReadKeyword(pFile, rec.head.dwKeyword, row.head.szKeyword, sizeof row.head.szKeyword);
+    if (!row.head.szKeyword[0]) {
+      memset(&row, 0, sizeof row);
+      continue;
+    }
+    row.head.nValue = static_cast<LONG>(n);
+    capread::ReadText(pFile, rec.head.dwDisplay, row.head.szName, OPTION_NAME_SIZE);
+    LONG nDefault = 0;
+    row.pValues = LoadDevOptionValues(pFile, pCmn, row.head.szKeyword, &nDefault);
+    if (!row.pValues) {
+      // An option without its own value section keeps an empty value list.
+      row.pValues = static_cast<OptionEntry*>(capread::AllocRows(1, kValueRowSize));
+      if (!row.pValues) {
+        FreeDevOptionTableRows(table);
+        return nullptr;
+      }
+      row.pValues[0].dwSize = kValueRowSize;
+    }
+    if (pDefaults && n < DEVOPTION_MAX_OPTIONS) pDefaults->anOptionValue[n] = nDefault;
+    ++n;
+  }
+  table[n].head.dwSize = kDevOptionRowSize;
+  if (pDefaults) pDefaults->nOptionCount = static_cast<LONG>(n < DEVOPTION_MAX_OPTIONS ? n : DEVOPTION_MAX_OPTIONS);
+  return table;
+}
+
+void FreeDevOptionTableRows(DevOptionEntry* pTable) {
+  if (!pTable) return;
+  for (DevOptionEntry* row = pTable; row->head.szKeyword[0]; ++row) capread::FreeBlock(row->pValues);
+  capread::FreeBlock(pTable);
+}
+
+void SetDefaultDevOptionValuesInto(ModelDataFile* pFile, const CMNDCDATA* pCmn, LPCSTR pszPaperKey,
+                                   DEVOPTION* pDevOption) {
+  if (!pFile || !pDevOption) return;
+  // The paper: the item of the locale's keyword, else the section's default.
+  LONG nPaper = 0;
+  capread::SectionEntries entries;
+  if (capread::FindSectionEntries(pFile, "PaperSize", sizeof(ModelOptionRecord), &entries)) {
+    DWORD dwRecord = entries.info.dwDefault;
+    for (DWORD i = 0; pszPaperKey && pszPaperKey[0] && i < entries.info.dwCount; ++i) {
+      DWORD dwOffset;
+      ModelOptionRecord rec;
+      CHAR szKey[128];
+      if (!capread::EntryOffset(pFile, entries, i, &dwOffset) || !ReadOptionRecord16(pFile, dwOffset, &rec)) continue;
+      capread::ReadKeyword(pFile, rec.dwKeyword, szKey, sizeof szKey);
+      if (EqualNoCase(szKey, pszPaperKey)) {
+        dwRecord = dwOffset;
+        break;
+      }
+    }
+    PaperSizeRecord rec;
+    if (dwRecord && ReadPaperSizeRecord(pFile, dwRecord, &rec)) nPaper = rec.lPaperId;
+  }
+  LONG nType = 0, nWeight = 0, nColor = 0, nPunched = 0;
+  ReadDefaultId(pFile, "MediaType", &nType);
+  ReadDefaultId(pFile, "MediaWeight", &nWeight);
+  ReadDefaultId(pFile, "MediaColor", &nColor);
+  ReadDefaultId(pFile, "MediaPrePunched", &nPunched);
+  for (DEVOPTIONTRAY& tray : pDevOption->Tray) {
+    if (static_cast<SHORT>(nPaper)) tray.nPaperSize = static_cast<SHORT>(nPaper);
+    if (static_cast<SHORT>(nType)) tray.nPaperType = static_cast<SHORT>(nType);
+    if (static_cast<SHORT>(nWeight)) tray.nPaperWeight = static_cast<SHORT>(nWeight);
+    if (static_cast<SHORT>(nColor)) tray.nPaperColor = static_cast<SHORT>(nColor);
+    if (static_cast<BYTE>(nPunched)) tray.nPaperPrePunched = static_cast<BYTE>(nPunched);
+  }
+  LONG v;
+  if (ReadDefaultId(pFile, "AutoAcquisition", &v)) pDevOption->nAutoAcquisition = static_cast<SHORT>(v);
+  if (ReadDefaultId(pFile, "EMFSpool", &v)) pDevOption->nEMFSpool = static_cast<SHORT>(v);
+  if (ReadDefaultId(pFile, "EncryptionKey", &v)) pDevOption->nEncryptionKey = static_cast<SHORT>(v);
+  if (ReadDefaultId(pFile, "ConfirmFaxNumber", &v)) pDevOption->nConfirmFaxNumber = static_cast<SHORT>(v);
+  if (pCmn && pCmn->Overlay_Shared == 1 && ReadDefaultId(pFile, "Overlay_Shared", &v))
+    pDevOption->nOverlayShared = static_cast<SHORT>(v);
+}
+
+LPCSTR GetSelectedDevOptionValue(const DevOptionEntry* pTable, const DEVOPTION* pDevOption, LPCSTR pszOption) {
+  if (!pTable || !pDevOption) return nullptr;
+  for (LONG i = 0; pTable[i].head.szKeyword[0]; ++i) {
+    if (!EqualNoCase(pTable[i].head.szKeyword, pszOption)) continue;
+    if (i >= DEVOPTION_MAX_OPTIONS) return nullptr;
+    LONG sel = pDevOption->anOptionValue[i];
+    const OptionEntry* values = pTable[i].pValues;
+    for (LONG k = 0; values && values[k].szKeyword[0]; ++k)
+      if (k == sel) return values[k].szKeyword;
+    return nullptr;
+  }
+  return nullptr;
+}
+
+BOOL MatchDevOptionValue(const DEVOPTION* pDevOption, const DevOptionEntry* pTable, LPCSTR pszOption,
+                         LPCSTR pszValue) {
+  if (!pTable || !pDevOption || !pszOption || !pszValue) return FALSE;
+  for (LONG i = 0; pTable[i].head.szKeyword[0] && i < DEVOPTION_MAX_OPTIONS; ++i) {
+    if (strcmp(pTable[i].head.szKeyword, pszOption) != 0) continue;
+    LONG sel = pDevOption->anOptionValue[i];
+    const OptionEntry* values = pTable[i].pValues;
+    for (LONG k = 0; values && values[k].szKeyword[0]; ++k)
+      if (k == sel && strcmp(values[k].szKeyword, pszValue) == 0) return TRUE;
+  }
+  return FALSE;
+}
+
+WORD GetUserPaperMaxLength(const DEVOPTION* pDevOption, const DevOptionEntry* pTable, const CMNDCDATA* pCmn) {
+  LPCSTR pszA3 = GetSelectedDevOptionValue(pTable, pDevOption, "OpA3Unit");
+  if (pszA3 && EqualNoCase(pszA3, "DisOpA3Unit")) return 3556;
+  return pCmn ? pCmn->sUserPaperLengthMax : 0;
+}
+
+void GetUserPaperRangeAll(const DEVOPTION* pDevOption, const DevOptionEntry* pTable, const CMNDCDATA* pCmn,
+                          SIZE32* pMin, SIZE32* pMax) {
+  SIZE32 mn = {0, 0}, mx = {0, 0};
+  if (pCmn) {
+    mn = {pCmn->sUserPaperWidthMin, pCmn->sUserPaperLengthMin};
+    mx = {pCmn->sUserPaperWidthMax, GetUserPaperMaxLength(pDevOption, pTable, pCmn)};
+    auto widen = [&](LONG wMin, LONG wMax, LONG lMin, LONG lMax) {
+      if (wMin < mn.cx) mn.cx = wMin;
+      if (lMin < mn.cy) mn.cy = lMin;
+      if (wMax > mx.cx) mx.cx = wMax;
+      if (lMax > mx.cy) mx.cy = lMax;
+    };
+    if (pCmn->UseLongLengthPaper)
+      widen(pCmn->sLongPaperWidthMin, pCmn->sLongPaperWidthMax, pCmn->sLongPaperLengthMin, pCmn->sLongPaperLengthMax);
+    if (pCmn->UseLargeCustomPaper)
+      widen(pCmn->sLargePaperWidthMin, pCmn->sLargePaperWidthMax, pCmn->sLargePaperLengthMin,
+            pCmn->sLargePaperLengthMax);
+    // The model's absolute limits bound everything, where it gives them.
+    if (pCmn->nPaperLimitMinWidth > mn.cx) mn.cx = pCmn->nPaperLimitMinWidth;
+    if (pCmn->nPaperLimitMinLength > mn.cy) mn.cy = pCmn->nPaperLimitMinLength;
+    if (pCmn->nPaperLimitMaxWidth > 0 && pCmn->nPaperLimitMaxWidth < mx.cx) mx.cx = pCmn->nPaperLimitMaxWidth;
+    if (pCmn->nPaperLimitMaxLength > 0 && pCmn->nPaperLimitMaxLength < mx.cy) mx.cy = pCmn->nPaperLimitMaxLength;
+  }
+  if (pMin) *pMin = mn;
+  if (pMax) *pMax = mx;
+}

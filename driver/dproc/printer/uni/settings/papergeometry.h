@@ -1,0 +1,76 @@
+// Paper codes of the private settings record turned into model rows, sizes, margins, the paper
+// really printed on, imposed pages and the automatic zoom; and the orientation and binding rules
+// that depend on N-up, booklet and combination. Pure functions over the capability record and the
+// caller's record; the rendering core links them too.
+#pragma once
+
+#include <windows.h>
+
+#include "modeldata/capability.h"
+#include "settings/oemdev.h"
+
+#define PAPER_USER 256
+#define OUTPAPER_SAME_356 356
+#define OUTPAPER_SAME 357
+#define OUTPAPER_TWICE 358
+#define PAPER_FORM_BIT 0x1000
+
+#define BINDING_AUTO 14
+#define BINDING_LEFT 15
+#define BINDING_RIGHT 16
+#define BINDING_TOP 17
+
+// Codes without a row of their own: the user size, the custom papers and the spooler's forms.
+BOOL IsCustomOrFormCode(LONG nCode);
+BOOL HasNoPaperRow(LONG nCode);
+
+// Rounded conversions of 0.1 mm to the inch units of the model.
+LONG TenthMmToHundredthInch(LONG x);
+LONG TenthMmToThousandthInch(LONG x);
+
+const PaperSizeEntry* FindPaperSizeRow(const CMNDCDATA* pCmn, LONG nCode);
+LONG FindDoubleSizePaper(const CMNDCDATA* pCmn, LONG nCode);
+SHORT ResolveOutPaperSize(const CMNDCDATA* pCmn, LONG nInCode, LONG nOutCode);
+SHORT GetEffectiveOutPaperSize(const CMNDCDATA* pCmn, const OEMDEV* pOemDev);
+BOOL GetOutPaperDimensions(const CMNDCDATA* pCmn, const OEMDEV* pOemDev, LONG* pWidth, LONG* pLength);
+LONG* GetDefaultPaperMargins(const CMNDCDATA* pCmn, LONG pMargins[4]);
+BOOL GetPaperGeometry(const CMNDCDATA* pCmn, const OEMDEV* pOemDev, LONG nCode, BOOL bOutput, LONG* pWidth,
+                      LONG* pLength, LONG pMargins[4]);
+BOOL IsDeviceBookletImposition(const CMNDCDATA* pCmn, const OEMDEV* pOemDev);
+
+// The page of an imposed layout (172 bytes).
+#pragma pack(push, 1)
+struct ImposedPaper {
+  LONG lWidth;
+  LONG lLength;
+  LONG alMargin[4];
+  DotMarginRow aDotMargin[6];
+  LONG alRect2[4];
+  LONG lMarginFlag;
+  LONG lDotMarginFlag;
+  LONG lRect2Flag;
+};
+#pragma pack(pop)
+static_assert(sizeof(ImposedPaper) == 172);
+
+BOOL GetImposedPaperRow(const CMNDCDATA* pCmn, LONG nCode, BOOL bExplicitOutput, const OEMDEV* pOemDev,
+                        LPCSTR* ppszKeyword, SHORT* pnCode, ImposedPaper* pPaper, LPCSTR* ppszJobText);
+BOOL GetImposedPaperInfo(const CMNDCDATA* pCmn, const OEMDEV* pOemDev, LPCSTR* ppszKeyword, SHORT* pnCode,
+                         ImposedPaper* pPaper, LPCSTR* ppszJobText);
+// The zoom at which the printable area of the input paper fits that of the output paper, kept
+// within the model's zoom range; 100 when a geometry is unknown or a printable area is empty.
+SHORT CalcAutoZoom(const CMNDCDATA* pCmn, const OEMDEV* pOemDev);
+
+// --- Orientation and binding rules -----------------------------------------------------------
+
+// The N-up kind: nNup when N-up is on, else 0; the poster kinds 7, 8 and 9 count as 0.
+LONG GetNupKind(const OEMDEV* pOemDev);
+LONG IsPaperLandscape(const OEMDEV* pOemDev);
+LONG GetNupOrderGroup(const OEMDEV* pOemDev);
+BYTE GetPaperOrientation(const CMNDCDATA* pCmn, LONG nOrientation, const OEMDEV* pOemDev);
+LONG GetAutoBindingEdge(const CMNDCDATA* pCmn, LONG nCode, LONG nPrintedOrientation, const OEMDEV* pOemDev);
+LONG GetBindingEdge(const CMNDCDATA* pCmn, LONG nOrientation, const OEMDEV* pOemDev);
+BOOL IsLongEdgeBinding(const CMNDCDATA* pCmn, LONG nOrientation, const OEMDEV* pOemDev);
+BOOL IsDuplexLongEdge(const CMNDCDATA* pCmn, const OEMDEV* pOemDev);
+BOOL IsDuplexShortEdge(const CMNDCDATA* pCmn, const OEMDEV* pOemDev);
+BOOL AdjustBindingEdge(const CMNDCDATA* pCmn, OEMDEV* pOemDev);

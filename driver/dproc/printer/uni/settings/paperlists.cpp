@@ -1,0 +1,222 @@
+#include "settings/paperlists.h"
+
+#include <cstring>
+#include <vector>
+
+#include "settings/papergeometry.h"
+
+namespace {
+
+bool InRange(LONG v, LONG lo, LONG hi) {
+  return v >= lo && v <= hi;
+}
+
+// One paper of the public list.
+struct PublicPaper {
+  LONG nCode;
+  WCHAR szName[64];
+  LONG nWidth;  // 0.1 mm
+  LONG nLength;
+  bool bModelRow;
+  LONG alMargin[4];
+};
+
+SHORT MicronsToTenthMm(LONG microns) {
+  return static_cast<SHORT>((microns + 50) / 100);
+}
+
+HANDLE PrinterOf(const PaperListContext& ctx) {
+  if (ctx.hPrinterOverride) return ctx.hPrinterOverride;
+  return ctx.pOemDev ? reinterpret_cast<HANDLE>(static_cast<uintptr_t>(ctx.pOemDev->hPrinter)) : nullptr;
+}
+
+// Calls fn for every paper of the public list in order until it returns false.
+template <typename Fn>
+void ForEachPublicPaper(const PaperListContext& ctx, Fn fn) {
+  LONG index = 0;
+  PublicPaper p;
+  if (ctx.pCmn && ctx.pCmn->pPaperSize) {
+    for (const auto* row = static_cast<const PaperSizeEntry*>(ctx.pCmn->pPaperSize); row->nPaperId; ++row) {
+      memset(&p, 0, sizeof p);
+      p.nCode = row->nPaperId;
+      lstrcpynW(p.szName, row->szName, 64);
+      p.nWidth = row->lWidth;
+      p.nLength = row->lLength;
+      if (p.nCode == PAPER_USER && ctx.pOemDev) {
+        p.nWidth = ctx.pOemDev->sizInUserDefPaperMM.cx;
+        p.nLength = ctx.pOemDev->sizInUserDefPaperMM.cy;
+      }
+      p.bModelRow = true;
+      for (int k = 0; k < 4; ++k) p.alMargin[k] = row->alMargin[k];
+      if (!fn(index++, p)) return;
+    }
+  }
+  HANDLE hPrinter = PrinterOf(ctx);
+  CustomPaperData custom;
+  memset(&custom, 0, sizeof custom);
+  if (hPrinter) ReadCustomPaperData(hPrinter, &custom);
+  LONG defaults[4];
+  GetDefaultPaperMargins(ctx.pCmn, defaults);
+  for (SHORT i = 0; i < custom.nCount; ++i) {
+    const CustomPaperEntry& e = custom.Entry[i];
+    memset(&p, 0, sizeof p);
+    p.nCode = e.nCode;
+    lstrcpynW(p.szName, e.szName, 64);
+    p.nWidth = MicronsToTenthMm(e.nWidth);
+    p.nLength = MicronsToTenthMm(e.nLength);
+    memcpy(p.alMargin, defaults, sizeof defaults);
+    if (!fn(index++, p)) return;
+  }
+  if (!hPrinter || !ctx.pDevOption || !ctx.pDevOption->nUseServerForm) return;
+  DWORD cbNeeded = 0, nForms = 0;
+  EnumFormsW(hPrinter, 1, nullptr, 0, &cbNeeded, &nForms);
+  if (!cbNeeded) return;
+  std::vector<BYTE> buf(cbNeeded);
+  if (!EnumFormsW(hPrinter, 1, buf.data(), cbNeeded, &cbNeeded, &nForms)) return;
+  const auto* forms = reinterpret_cast<const FORM_INFO_1W*>(buf.data());
+  DWORD nMax = cbNeeded / sizeof(FORM_INFO_1W);
+  for (DWORD f = 0; f < nForms && f < nMax; ++f) {
+    if (!IsUsableServerForm(ctx.pCmn, ctx.pDevOptionTable, &custom, &forms[f], nullptr, ctx.pDevOption)) continue;
+    memset(&p, 0, sizeof p);
+    p.nCode = PAPER_FORM_BIT + static_cast<LONG>(f) + 1;
+    if (forms[f].pName) lstrcpynW(p.szName, forms[f].pName, 64);
+    p.nWidth = MicronsToTenthMm(forms[f].Size.cx);
+    p.nLength = MicronsToTenthMm(forms[f].Size.cy);
+    memcpy(p.alMargin, defaults, sizeof defaults);
+    if (!fn(index++, p)) return;
+  }
+}
+
+bool FindPublicPaper(const PaperListContext& ctx, LONG i, PublicPaper* pOut) {
+  bool found = false;
+  ForEachPublicPaper(ctx, [&](LONG index, const PublicPaper& p) {
+    if (index != i) return true;
+    *pOut = p;
+    found = true;
+    return false;
+  });
+  return found;
+}
+
+}  // namespace
+
+BOOL IsValidCustomPaperEntry(const CustomPaperEntry* e) {
+  if (!InRange(e->nCode, CUSTOM_PAPER_FIRST_CODE, CUSTOM_PAPER_LAST_CODE)) return FALSE;
+  if (e->nWidth <= 0 || e->nLength <= 0) return FALSE;
+  for (WCHAR c : e->szName)
+    if (!c) return TRUE;
+  return FALSE;
+}
+
+BOOL ReadCustomPaperData(HANDLE hPrinter, CustomPaperData* pData) {
+  if (!pData) return FALSE;
+  memset(pData, 0, sizeof *pData);
+  if (!hPrinter) return FALSE;
+  CustomPaperData stored;
+  memset(&stored, 0, sizeof stored);
+  DWORD dwType = 0, cbNeeded = 0;
+  DWORD rc = GetPrinterDataW(hPrinter, const_cast<LPWSTR>(u"CustomPaperData"), &dwType,
+                             reinterpret_cast<LPBYTE>(&stored), sizeof stored, &cbNeeded);
+  if (rc != ERROR_SUCCESS || dwType != REG_BINARY || cbNeeded != sizeof stored) return FALSE;
+  LONG count = stored.nCount < 0 ? 0 : (stored.nCount > CUSTOM_PAPER_COUNT ? CUSTOM_PAPER_COUNT : stored.nCount);
+  SHORT kept = 0;
+  for (LONG i = 0; i < count; ++i)
+    if (IsValidCustomPaperEntry(&stored.Entry[i])) pData->Entry[kept++] = stored.Entry[i];
+  pData->nCount = kept;
+  return TRUE;
+}
+
+BOOL WriteCustomPaperData(HANDLE hPrinter, const CustomPaperData* pData) {
+  if (!hPrinter || !pData || pData->nCount < 0 || pData->nCount > CUSTOM_PAPER_COUNT) return FALSE;
+  for (SHORT i = 0; i < pData->nCount; ++i)
+    if (!IsValidCustomPaperEntry(&pData->Entry[i])) return FALSE;
+  return SetPrinterDataW(hPrinter, const_cast<LPWSTR>(u"CustomPaperData"), REG_BINARY,
+                         reinterpret_cast<LPBYTE>(const_cast<CustomPaperData*>(pData)), sizeof *pData) ==
+         ERROR_SUCCESS;
+}
+
+BOOL IsUsableServerForm(const CMNDCDATA* pCmn, const DevOptionEntry* pTable, const CustomPaperData* pCustom,
+                        const FORM_INFO_1W* pForm, LONG* pFits, const DEVOPTION* pDevOption) {
+  if (pFits) *pFits = 0;
+  if (!pCmn || !pForm) return FALSE;
+  LONG w = pForm->Size.cx, l = pForm->Size.cy;
+  bool user = false, longLen = false, large = false;
+  if (InRange(w, pCmn->nPaperLimitMinWidth * 100, pCmn->nPaperLimitMaxWidth * 100) &&
+      InRange(l, pCmn->nPaperLimitMinLength * 100, pCmn->nPaperLimitMaxLength * 100)) {
+    user = InRange(w, pCmn->sUserPaperWidthMin * 100, pCmn->sUserPaperWidthMax * 100) &&
+           InRange(l, pCmn->sUserPaperLengthMin * 100, GetUserPaperMaxLength(pDevOption, pTable, pCmn) * 100);
+    longLen = pCmn->UseLongLengthPaper && InRange(w, pCmn->sLongPaperWidthMin * 100, pCmn->sLongPaperWidthMax * 100) &&
+              InRange(l, pCmn->sLongPaperLengthMin * 100, pCmn->sLongPaperLengthMax * 100);
+    large = pCmn->UseLargeCustomPaper && InRange(w, pCmn->sLargePaperWidthMin * 100, pCmn->sLargePaperWidthMax * 100) &&
+            InRange(l, pCmn->sLargePaperLengthMin * 100, pCmn->sLargePaperLengthMax * 100);
+  }
+  bool modelSize = false;
+  if (!user && pCmn->pPaperSize)
+    for (const auto* row = static_cast<const PaperSizeEntry*>(pCmn->pPaperSize); row->szKeyword[0]; ++row)
+      if (row->lWidth * 100 == w && row->lLength * 100 == l) {
+        modelSize = true;
+        break;
+      }
+  if (pCmn->Paper_L_LargerThan_W && w > l) return FALSE;
+  if (!user && !longLen && !large && !modelSize) return FALSE;
+  if (pForm->pName) {
+    if (pCmn->pPaperSize)
+      for (const auto* row = static_cast<const PaperSizeEntry*>(pCmn->pPaperSize); row->szKeyword[0]; ++row)
+        if (lstrcmpW(row->szName, pForm->pName) == 0) return FALSE;
+    if (pCustom)
+      for (SHORT i = 0; i < pCustom->nCount && i < CUSTOM_PAPER_COUNT; ++i)
+        if (lstrcmpW(pCustom->Entry[i].szName, pForm->pName) == 0) return FALSE;
+  }
+  if (pFits) *pFits = (user || longLen) ? 1 : 0;
+  return TRUE;
+}
+
+LONG GetPublicPaperCount(const PaperListContext& ctx) {
+  LONG n = 0;
+  ForEachPublicPaper(ctx, [&](LONG, const PublicPaper&) {
+    ++n;
+    return true;
+  });
+  return n;
+}
+
+LONG GetPublicPaperCode(const PaperListContext& ctx, LONG i) {
+  PublicPaper p;
+  if (FindPublicPaper(ctx, i, &p)) return p.nCode;
+  return ctx.pOemDev ? ctx.pOemDev->nPaperSize : 0;
+}
+
+BOOL GetPublicPaperName(const PaperListContext& ctx, LONG i, WCHAR* pszName, LONG cchName) {
+  PublicPaper p;
+  if (!pszName || cchName <= 0 || !FindPublicPaper(ctx, i, &p)) return FALSE;
+  lstrcpynW(pszName, p.szName, cchName);
+  return TRUE;
+}
+
+BOOL GetPublicPaperSize(const PaperListContext& ctx, LONG i, LONG* pWidth, LONG* pLength) {
+  PublicPaper p;
+  if (!FindPublicPaper(ctx, i, &p)) return FALSE;
+  *pWidth = p.nWidth;
+  *pLength = p.nLength;
+  return TRUE;
+}
+
+BOOL GetPublicPaperMargins(const PaperListContext& ctx, LONG i, LONG pMargins[4]) {
+  PublicPaper p;
+  if (FindPublicPaper(ctx, i, &p)) {
+    memcpy(pMargins, p.alMargin, sizeof p.alMargin);
+    return TRUE;
+  }
+  GetDefaultPaperMargins(ctx.pCmn, pMargins);
+  return FALSE;
+}
+
+LONG FindPublicPaperIndex(const PaperListContext& ctx, LONG nCode) {
+  LONG found = -1;
+  ForEachPublicPaper(ctx, [&](LONG index, const PublicPaper& p) {
+    if (p.nCode != nCode) return true;
+    found = index;
+    return false;
+  });
+  return found;
+}

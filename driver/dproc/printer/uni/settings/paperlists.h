@@ -1,0 +1,41 @@
+// The papers a printer offers besides the model's: up to ten custom papers of the printer data
+// "CustomPaperData" and, when the printer's settings allow it, the spooler's forms; and the public
+// paper list (model papers, custom papers, accepted forms) that capability answers and the merge of
+// application device modes enumerate.
+#pragma once
+
+#include <windows.h>
+#include <winspool.h>
+
+#include "modeldata/capability.h"
+#include "settings/devoptions.h"
+#include "settings/oemdev.h"
+
+// Reads "CustomPaperData" into the buffer (zeroed first). Only a binary value of exactly 1002
+// bytes is taken; entries that are not usable (code outside 512..522, no positive size, unterminated
+// name) are dropped and the count is kept within 0..10. 1 when a value was taken.
+BOOL ReadCustomPaperData(HANDLE hPrinter, CustomPaperData* pData);
+// Stores the data when it is valid as a whole (count 0..10, every entry in use valid); 0 otherwise,
+// so that a bad buffer never replaces good stored data.
+BOOL WriteCustomPaperData(HANDLE hPrinter, const CustomPaperData* pData);
+BOOL IsValidCustomPaperEntry(const CustomPaperEntry* pEntry);
+
+// 1 when a spooler form may be offered as a paper; *pFits (optional) tells whether its size lies in
+// the custom range or the long-length range.
+BOOL IsUsableServerForm(const CMNDCDATA* pCmn, const DevOptionEntry* pTable, const CustomPaperData* pCustom,
+                        const FORM_INFO_1W* pForm, LONG* pFits, const DEVOPTION* pDevOption);
+
+// The context of a public paper list question.
+struct PaperListContext {
+  const CMNDCDATA* pCmn;
+  const DevOptionEntry* pDevOptionTable;
+  const OEMDEV* pOemDev;         // its size fields and printer handle
+  const DEVOPTION* pDevOption;   // null: no forms are offered
+  HANDLE hPrinterOverride;       // used instead of the record's printer handle when not null
+};
+LONG GetPublicPaperCount(const PaperListContext& ctx);
+LONG GetPublicPaperCode(const PaperListContext& ctx, LONG i);  // past the end: the record's paper
+BOOL GetPublicPaperName(const PaperListContext& ctx, LONG i, WCHAR* pszName, LONG cchName);
+BOOL GetPublicPaperSize(const PaperListContext& ctx, LONG i, LONG* pWidth, LONG* pLength);
+BOOL GetPublicPaperMargins(const PaperListContext& ctx, LONG i, LONG pMargins[4]);
+LONG FindPublicPaperIndex(const PaperListContext& ctx, LONG nCode);  // -1 when none
