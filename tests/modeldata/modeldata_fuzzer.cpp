@@ -1,5 +1,5 @@
 // libFuzzer target: the model-file reader and the readers built on it (version strings, feature
-// switches, the capability record with its lists, the media-type index) over arbitrary file contents, with the file read into memory and, for the same bytes,
+// switches, the capability record with its lists, the media-type index, the colour option tables) over arbitrary file contents, with the file read into memory and, for the same bytes,
 // read from the file itself.
 #include <unistd.h>
 
@@ -10,6 +10,7 @@
 #include "modeldata/capability.h"
 #include "modeldata/featureset.h"
 #include "modeldata/mediaindex.h"
+#include "modeldata/optiontables.h"
 #include "modeldata/versions.h"
 #include "walk_model.h"
 
@@ -31,6 +32,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CMNDCDATA* capability = Load_CmnDevCap(file);
   FreeMediaTypeIndex(LoadMediaTypeIndex(file, capability));
   Delete_CmnDevCap(capability);
+  LoadColourOptionTables(file);
+  for (int kind : {1, 2, 4}) LoadDestinationProfiles(file, kind);
+  ResetBuiltInOptionTables();
   LoadCommandVersionFrom(reinterpret_cast<LPCWSTR>(wpath.c_str()));  // the same bytes as a command file
   // The same walk with every read going to the file.
   if (file->pImage) {
