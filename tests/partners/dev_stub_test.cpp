@@ -397,8 +397,9 @@ TEST_F(DevStub, PatternBitmapsAreMonochromeAndAtLeastEightPixelsWide) {
     ASSERT_EQ(GetObjectW(bitmap, sizeof bm, &bm), static_cast<int>(sizeof bm));
     EXPECT_EQ(bm.bmBitsPixel, 1);
     EXPECT_GE(bm.bmWidth, 8);
-    // GetBitmapBits gives rows padded to 16 bits.
+    // A monochrome device bitmap: rows padded to 16 bits, as GetObjectW reports them.
     LONG rowBytes = (bm.bmWidth + 15) / 16 * 2;
+    EXPECT_EQ(bm.bmWidthBytes, rowBytes);
     std::vector<uint8_t> bits(rowBytes * bm.bmHeight);
     ASSERT_EQ(GetBitmapBits(bitmap, static_cast<LONG>(bits.size()), bits.data()),
               static_cast<LONG>(bits.size()));

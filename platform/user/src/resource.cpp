@@ -222,6 +222,39 @@ HBITMAP DibFromPacked(const BYTE* p, size_t size, LONG height) {
   return bmp;
 }
 
+// A monochrome bitmap resource becomes a monochrome device bitmap, as Windows makes it: top-down
+// rows padded to 16 bits (so GetObjectW's bmWidthBytes and GetBitmapBits agree), bit 1 the brighter
+// of the two palette colours.
+HBITMAP MonoBitmapFromPacked(const BYTE* p, size_t size) {
+  auto createBitmap = GdiFn<decltype(&CreateBitmap)>("CreateBitmap");
+  if (!createBitmap || size < sizeof(BITMAPINFOHEADER)) return nullptr;
+  BITMAPINFOHEADER bih;
+  memcpy(&bih, p, sizeof bih);
+  if (bih.biSize < sizeof(BITMAPINFOHEADER) || bih.biWidth <= 0 || bih.biWidth > 16384) return nullptr;
+  LONG height = bih.biHeight < 0 ? -bih.biHeight : bih.biHeight;
+  if (height == 0 || height > 16384) return nullptr;
+  size_t colors = DibColors(&bih);
+  size_t header = bih.biSize + colors * 4;
+  size_t stride = (((size_t)bih.biWidth + 31) / 32) * 4;
+  if (header > size || stride * (size_t)height > size - header) return nullptr;
+  bool invert = false;
+  if (colors >= 2) {
+    const BYTE* c0 = p + bih.biSize;  // RGBQUAD: blue, green, red, reserved
+    const BYTE* c1 = c0 + 4;
+    int bright0 = c0[0] + c0[1] + c0[2], bright1 = c1[0] + c1[1] + c1[2];
+    invert = bright0 > bright1;
+  }
+  size_t wordStride = (((size_t)bih.biWidth + 15) / 16) * 2;
+  std::vector<BYTE> rows(wordStride * (size_t)height);
+  for (LONG y = 0; y < height; y++) {
+    LONG srcRow = bih.biHeight < 0 ? y : height - 1 - y;
+    const BYTE* src = p + header + stride * (size_t)srcRow;
+    BYTE* dst = rows.data() + wordStride * (size_t)y;
+    for (size_t i = 0; i < wordStride; i++) dst[i] = invert ? (BYTE)~src[i] : src[i];
+  }
+  return createBitmap(bih.biWidth, height, 1, 1, rows.data());
+}
+
 // An icon image (packed DIB with XOR and AND masks, height doubled) made into an icon.
 HICON IconFromImage(const BYTE* p, size_t size, bool icon, DWORD hotX, DWORD hotY) {
   auto createIcon = GdiFn<decltype(&ZPlatGdiCreateIcon)>("ZPlatGdiCreateIcon");
@@ -415,7 +448,8 @@ HBITMAP LoadBitmapInternal(HINSTANCE instance, const WCHAR* name) {
   }
   BITMAPINFOHEADER bih;
   memcpy(&bih, p, sizeof bih);
-  HBITMAP b = DibFromPacked(p, size, bih.biHeight);
+  HBITMAP b = bih.biBitCount == 1 && bih.biCompression == BI_RGB ? MonoBitmapFromPacked(p, size)
+                                                                  : DibFromPacked(p, size, bih.biHeight);
   if (!b) SetLastError(ERROR_INVALID_DATA);
   return b;
 }
