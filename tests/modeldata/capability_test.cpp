@@ -27,7 +27,8 @@ using RecordPtr = std::unique_ptr<CMNDCDATA, DeleteRecord>;
 
 std::string TempPath() {
   static int counter = 0;
-  return (fs::temp_directory_path() / ("capability_test_" + std::to_string(getpid()) + "_" + std::to_string(counter++) + ".vdf"))
+  return (fs::temp_directory_path() /
+          ("capability_test_" + std::to_string(getpid()) + "_" + std::to_string(counter++) + ".vdf"))
       .string();
 }
 
@@ -46,8 +47,9 @@ RecordPtr LoadBytes(const std::vector<uint8_t>& bytes, FeaturePassModule module 
   return record;
 }
 
-RecordPtr Load(const vdfc::ModelBuilder& b) { return LoadBytes(b.bytes()); }
-
+RecordPtr Load(const vdfc::ModelBuilder& b) {
+  return LoadBytes(b.bytes());
+}
 
 template <typename Row>
 const Row* Rows(void* list) {
@@ -63,7 +65,9 @@ size_t Walk(void* list) {
   return n;
 }
 
-std::string ShippedModelPath() { return std::string(ZEDQ_BIN_DIR) + "/ZEDQ_DEV.VDF"; }
+std::string ShippedModelPath() {
+  return std::string(ZEDQ_BIN_DIR) + "/ZEDQ_DEV.VDF";
+}
 
 std::vector<uint8_t> ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -139,7 +143,8 @@ TEST(CapabilityRecord, EmptyModelGivesTheBuiltInRecordByteForByte) {
   ASSERT_NE(d, nullptr);
   CMNDCDATA expected = BuiltInRecord();
   EXPECT_EQ(std::memcmp(d.get(), &expected, sizeof expected), 0)
-      << modeldata_test::DumpCapability(*d) << "\n---- expected\n" << modeldata_test::DumpCapability(expected);
+      << modeldata_test::DumpCapability(*d) << "\n---- expected\n"
+      << modeldata_test::DumpCapability(expected);
   // The same without a file at all, and in the other modules.
   RecordPtr none(Load_CmnDevCap(nullptr));
   ASSERT_NE(none, nullptr);
@@ -172,8 +177,10 @@ TEST(CapabilityRecord, DeleteFreesWhatIsSetAndAcceptsNull) {
   ASSERT_NE(d, nullptr);
   d->pStaple = HeapAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, 288 * 2);
   d->pSelectColor = HeapAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, 144);
-  auto* rows = static_cast<MachineInfoRow*>(HeapAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, 3 * sizeof(MachineInfoRow)));
-  rows[0].pItems = static_cast<MachineInfoItem*>(HeapAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, 2 * sizeof(MachineInfoItem)));
+  auto* rows =
+      static_cast<MachineInfoRow*>(HeapAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, 3 * sizeof(MachineInfoRow)));
+  rows[0].pItems = static_cast<MachineInfoItem*>(
+      HeapAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, 2 * sizeof(MachineInfoItem)));
   rows[0].nItemCount = 2;
   d->pMachineInfo = rows;
   d->nMachineInfoCount = 3;
@@ -186,22 +193,28 @@ TEST(CapabilityRecord, DeleteFreesWhatIsSetAndAcceptsNull) {
   Delete_CmnDevCap(d);
 }
 
-TEST(CapabilityRecord, ProcessWidePointerStartsNull) { EXPECT_EQ(g_pCmnDevCap, nullptr); }
+TEST(CapabilityRecord, ProcessWidePointerStartsNull) {
+  EXPECT_EQ(g_pCmnDevCap, nullptr);
+}
 
 // --- Option lists ------------------------------------------------------------------------------
 
-namespace {
-
-
-}  // namespace
+namespace {}  // namespace
 
 TEST(CapabilityLists, DisabledTrayEndsTheTraysWalkersSee) {
   vdfc::ModelBuilder b;
   b.section("InTray")
-      .entry("InTray1", u"Tray 1", 257).set("enable", int64_t{1}).set("jobtext", "TRAY1")
-      .entry("InTray2", u"Tray 2", 258).set("enable", int64_t{1}).set("jobtext", "TRAY2")
-      .entry("InTray3", u"Tray 3", 259).set("enable", int64_t{0}).set("jobtext", "TRAY3")
-      .entry("InTray4", u"Tray 4", 260).set("enable", int64_t{1});
+      .entry("InTray1", u"Tray 1", 257)
+      .set("enable", int64_t{1})
+      .set("jobtext", "TRAY1")
+      .entry("InTray2", u"Tray 2", 258)
+      .set("enable", int64_t{1})
+      .set("jobtext", "TRAY2")
+      .entry("InTray3", u"Tray 3", 259)
+      .set("enable", int64_t{0})
+      .set("jobtext", "TRAY3")
+      .entry("InTray4", u"Tray 4", 260)
+      .set("enable", int64_t{1});
   b.section("MediaTypeList_Tray").item("TypeOf_InTray2", u"Tray 2 media").item("InTray1", u"Not a rename");
   RecordPtr d = Load(b);
   EXPECT_EQ(Walk<InTrayEntry>(d->pInTray), 2u);
@@ -209,7 +222,7 @@ TEST(CapabilityLists, DisabledTrayEndsTheTraysWalkersSee) {
   EXPECT_EQ(+trays[2].head.dwSize, 256u);  // the disabled row keeps its size and text only
   EXPECT_STREQ(trays[2].szJobText, "TRAY3");
   EXPECT_EQ(+trays[2].head.nValue, 0);
-  EXPECT_EQ(+trays[3].head.nValue, 260);  // rows behind it are read, but no walker reaches them
+  EXPECT_EQ(+trays[3].head.nValue, 260);   // rows behind it are read, but no walker reaches them
   EXPECT_EQ(+trays[4].head.dwSize, 256u);  // the end row is sized
 
   // Two rows; a key that ends in InTray2 and is longer renames it, a key equal to a tray keyword
@@ -231,10 +244,27 @@ TEST(CapabilityLists, IdsTakenFromKeywordsAndTables) {
   b.section("BindingEdge_MFP").entry("rightbinding").entry("CenterBinding");
   b.section("SelectColor", "option").entry("FullColor", u"Full", 1).entry("2color", u"Two", 3);
   b.section("Resolution")
-      .entry("300", u"300 dpi", 77).set("reso_h", int64_t{300}).set("reso_v", int64_t{300}).set("reso_hv", int64_t{70000}).set("bits_pixel", int64_t{8}).set("depth", int64_t{2})
-      .entry("600", u"600 dpi").set("reso_h", int64_t{600}).set("reso_v", int64_t{600}).set("bits_pixel", int64_t{1}).set("depth", int64_t{8});
-  b.section("Collate").entry("CollateOn", u"On", 1).set("v24", int64_t{5}).set("text28", "QTY").set("text92", "COPIES");
-  b.section("TabPaperPaperSize").entry("TabA4", u"A4 Tab", 9).set("v16", int64_t{2230}).set("v20", int64_t{2970}).set("v24", int64_t{130});
+      .entry("300", u"300 dpi", 77)
+      .set("reso_h", int64_t{300})
+      .set("reso_v", int64_t{300})
+      .set("reso_hv", int64_t{70000})
+      .set("bits_pixel", int64_t{8})
+      .set("depth", int64_t{2})
+      .entry("600", u"600 dpi")
+      .set("reso_h", int64_t{600})
+      .set("reso_v", int64_t{600})
+      .set("bits_pixel", int64_t{1})
+      .set("depth", int64_t{8});
+  b.section("Collate")
+      .entry("CollateOn", u"On", 1)
+      .set("v24", int64_t{5})
+      .set("text28", "QTY")
+      .set("text92", "COPIES");
+  b.section("TabPaperPaperSize")
+      .entry("TabA4", u"A4 Tab", 9)
+      .set("v16", int64_t{2230})
+      .set("v20", int64_t{2970})
+      .set("v24", int64_t{130});
   b.section("Folding").entry("FoldHalf", u"Bi-Fold", 1).set("jobtext", "HALFFOLD");
   RecordPtr d = Load(b);
 
@@ -309,7 +339,10 @@ TEST(CapabilityLists, TrayKindListsTakeIdsFromTheTrayTable) {
 
 TEST(CapabilityLists, PaperArrangementStopsAtAnEntryWithoutKeyword) {
   vdfc::ModelBuilder b;
-  b.section("PaperArrangement").entry("First", u"First", 1).entry(std::nullopt, u"No keyword", 2).entry("Third", u"Third", 3);
+  b.section("PaperArrangement")
+      .entry("First", u"First", 1)
+      .entry(std::nullopt, u"No keyword", 2)
+      .entry("Third", u"Third", 3);
   b.section("JobRetention").entry("Keep", u"Keep", 1);
   RecordPtr d = Load(b);
   EXPECT_EQ(Walk<OptionLongTextEntry>(d->pPaperArrangement), 1u);
@@ -384,19 +417,39 @@ TEST(CapabilityRanges, SectionsPresentAbsentAndZero) {
 TEST(CapabilityPaper, RowsLimitsAndHalfSizes) {
   vdfc::ModelBuilder b;
   b.section("PaperSize")
-      .entry("A3", u"A3", 8).set("paper_id", int64_t{8}).set("width", int64_t{2970}).set("length", int64_t{4200})
-      .set("half_keyword", "A4").set("half_id", int64_t{9}).set("half_width", int64_t{2100}).set("half_length", int64_t{2970})
-      .set("dots", {600, 7016, 9921}).set("dot_flag", int64_t{0}).set("margins", {1, 2, 3, 4}).set("margin_flag", int64_t{1})
+      .entry("A3", u"A3", 8)
+      .set("paper_id", int64_t{8})
+      .set("width", int64_t{2970})
+      .set("length", int64_t{4200})
+      .set("half_keyword", "A4")
+      .set("half_id", int64_t{9})
+      .set("half_width", int64_t{2100})
+      .set("half_length", int64_t{2970})
+      .set("dots", {600, 7016, 9921})
+      .set("dot_flag", int64_t{0})
+      .set("margins", {1, 2, 3, 4})
+      .set("margin_flag", int64_t{1})
       .set("countries", {81, 0, 99})
-      .entry("userpaper", u"User", 256).set("paper_id", int64_t{256}).set("width", int64_t{1000}).set("length", int64_t{1480})
-      .set("max_width", int64_t{3048}).set("max_length", int64_t{4572}).set("margins", {42, 42, 42, 42}).set("margin_flag", int64_t{1})
-      .set("dot_margins", {600, 100, 100, 100, 100}).set("rect2", {5, 6, 7, 8});
-  b.section("OutPaperSize").entry("UsePaperSize", u"Same", 357).set("paper_id", int64_t{357}).set("name2", u"Same size")
-      .set("v312", int64_t{4}).set("v320", int64_t{5});
+      .entry("userpaper", u"User", 256)
+      .set("paper_id", int64_t{256})
+      .set("width", int64_t{1000})
+      .set("length", int64_t{1480})
+      .set("max_width", int64_t{3048})
+      .set("max_length", int64_t{4572})
+      .set("margins", {42, 42, 42, 42})
+      .set("margin_flag", int64_t{1})
+      .set("dot_margins", {600, 100, 100, 100, 100})
+      .set("rect2", {5, 6, 7, 8});
+  b.section("OutPaperSize")
+      .entry("UsePaperSize", u"Same", 357)
+      .set("paper_id", int64_t{357})
+      .set("name2", u"Same size")
+      .set("v312", int64_t{4})
+      .set("v320", int64_t{5});
   RecordPtr d = Load(b);
   const PaperSizeEntry* papers = Rows<PaperSizeEntry>(d->pPaperSize);
   EXPECT_EQ(+papers[0].nPaperId, 8);
-  EXPECT_EQ(+papers[0].bHalfComplete, 0);  // the half-size text is empty
+  EXPECT_EQ(+papers[0].bHalfComplete, 0);            // the half-size text is empty
   EXPECT_EQ(+papers[0].aDotSize[0].lResolution, 0);  // dot-size flag off
   EXPECT_EQ(+papers[0].alMargin[3], 4);
   EXPECT_EQ(+papers[0].alCountries[0], 81);
@@ -418,8 +471,13 @@ TEST(CapabilityPaper, RowsLimitsAndHalfSizes) {
   EXPECT_EQ(+out[1].dwSize, 440u);
 
   vdfc::ModelBuilder half;
-  half.section("PaperSize").entry("A3", u"A3", 8).set("half_keyword", "A4").set("half_id", int64_t{9})
-      .set("half_width", int64_t{2100}).set("half_length", int64_t{2970}).set("half_jobtext", "A4");
+  half.section("PaperSize")
+      .entry("A3", u"A3", 8)
+      .set("half_keyword", "A4")
+      .set("half_id", int64_t{9})
+      .set("half_width", int64_t{2100})
+      .set("half_length", int64_t{2970})
+      .set("half_jobtext", "A4");
   RecordPtr h = Load(half);
   EXPECT_EQ(+Rows<PaperSizeEntry>(h->pPaperSize)[0].bHalfComplete, 1);
   EXPECT_EQ(+h->nPaperLimitMaxWidth, 0);  // no UserPaper row
@@ -428,8 +486,9 @@ TEST(CapabilityPaper, RowsLimitsAndHalfSizes) {
 namespace {
 
 // A MachineInfo section whose records carry their items right behind them.
-std::vector<uint8_t> MachineModel(const std::vector<std::pair<std::string, std::vector<std::pair<std::string, std::string>>>>& machines,
-                                  uint32_t slots) {
+std::vector<uint8_t> MachineModel(
+    const std::vector<std::pair<std::string, std::vector<std::pair<std::string, std::string>>>>& machines,
+    uint32_t slots) {
   vdfc::ModelBuilder b;
   auto section = b.section("MachineInfo", "raw:" + std::to_string(40 + 160 * slots));
   for (const auto& [machine, items] : machines) {
@@ -459,13 +518,20 @@ TEST(CapabilityDevice, DevInfoValues) {
     long expected;
   };
   const Case cases[] = {
-      {"PDLType", "2.1", "pdl", 0x00020001},      {"PDLType", "PCLXL", "pdl", 0},
-      {"PDLType", "7", "pdl", 0x00070000},        {"PrintRateUnit", "cps", "unit", 2},
-      {"PrintRateUnit", "PPM", "unit", 1},        {"PrintRateUnit", "IPM", "unit", 4},
-      {"MachineEncryption", "DES", "enc", 2},     {"MachineEncryption", "aes", "enc", 1},
-      {"dmColor", "DMCOLOR_MONOCHROME", "color", 2}, {"dmColor", "ui_selectcolor", "color", 3},
-      {"dmColor", "other", "color", 1},           {"Staple", "true", "staple", 1},
-      {"ColorDevice", "FALSE", "colordev", 0},    {"PrintRatePPM", " -45x", "ppm", -45},
+      {"PDLType", "2.1", "pdl", 0x00020001},
+      {"PDLType", "PCLXL", "pdl", 0},
+      {"PDLType", "7", "pdl", 0x00070000},
+      {"PrintRateUnit", "cps", "unit", 2},
+      {"PrintRateUnit", "PPM", "unit", 1},
+      {"PrintRateUnit", "IPM", "unit", 4},
+      {"MachineEncryption", "DES", "enc", 2},
+      {"MachineEncryption", "aes", "enc", 1},
+      {"dmColor", "DMCOLOR_MONOCHROME", "color", 2},
+      {"dmColor", "ui_selectcolor", "color", 3},
+      {"dmColor", "other", "color", 1},
+      {"Staple", "true", "staple", 1},
+      {"ColorDevice", "FALSE", "colordev", 0},
+      {"PrintRatePPM", " -45x", "ppm", -45},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.key) + "=" + c.value);
@@ -496,9 +562,9 @@ TEST(CapabilityDevice, DevInfoValues) {
 
 TEST(CapabilityDevice, MachineInfoRowsEndWithAZeroRow) {
   std::string longValue(128, 'v');  // fills the field without a terminator
-  RecordPtr d = LoadBytes(MachineModel({{"QN450-3", {{"DLNKVersion", "5.0"}, {"Note", longValue}}},
-                                        {"QN450-3S", {{"DLNKVersion", "4.0"}}}},
-                                       2));
+  RecordPtr d = LoadBytes(MachineModel(
+      {{"QN450-3", {{"DLNKVersion", "5.0"}, {"Note", longValue}}}, {"QN450-3S", {{"DLNKVersion", "4.0"}}}},
+      2));
   ASSERT_EQ(+d->nMachineInfoCount, 3);
   const auto* rows = static_cast<const MachineInfoRow*>(d->pMachineInfo);
   EXPECT_STREQ(rows[0].szMachine, "QN450-3");

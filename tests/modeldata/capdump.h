@@ -18,7 +18,9 @@ inline std::string Narrow(const WCHAR* text, size_t units) {
   for (size_t i = 0; i < units && text[i] != 0; ++i) s.push_back(text[i]);
   return vdfc::quoteUtf16(s);
 }
-inline std::string Chars(const CHAR* text, size_t size) { return vdfc::quoteBytes(std::string(text, strnlen(text, size))); }
+inline std::string Chars(const CHAR* text, size_t size) {
+  return vdfc::quoteBytes(std::string(text, strnlen(text, size)));
+}
 
 template <typename T>
 T Get(const void* p) {
@@ -53,8 +55,9 @@ void DumpRows(std::ostringstream& out, const void* list, Fn row) {
 inline std::string DumpCapability(const CMNDCDATA& d) {
   std::ostringstream out;
   auto head = [&out](const auto& r) {
-    out << Chars(r.szKeyword, sizeof r.szKeyword) << " id=" << Get<LONG>(reinterpret_cast<const BYTE*>(&r) + 36)
-        << " icon=" << Get<WORD>(&r.wIconId) << " name=" << Narrow(r.szName, std::extent_v<decltype(r.szName)>);
+    out << Chars(r.szKeyword, sizeof r.szKeyword)
+        << " id=" << Get<LONG>(reinterpret_cast<const BYTE*>(&r) + 36) << " icon=" << Get<WORD>(&r.wIconId)
+        << " name=" << Narrow(r.szName, std::extent_v<decltype(r.szName)>);
   };
   auto shortHead = [&](const ShortOptionHead& h) { head(h); };
   auto fullHead = [&](const FullOptionHead& h) { head(h); };
@@ -70,13 +73,14 @@ inline std::string DumpCapability(const CMNDCDATA& d) {
             << " size=" << r.lWidth << "x" << r.lLength << " dotflag=" << r.lDotSizeFlag << " dots=";
         for (const DotSizeRow& s : r.aDotSize)
           if (s.lResolution) out << s.lResolution << ":" << s.lWidth << "x" << s.lLength << ",";
-        out << " marginflag=" << r.lMarginFlag << " margins=" << Longs(r.alMargin) << " dotmarginflag=" << r.lDotMarginFlag
-            << " dotmargins=";
+        out << " marginflag=" << r.lMarginFlag << " margins=" << Longs(r.alMargin)
+            << " dotmarginflag=" << r.lDotMarginFlag << " dotmargins=";
         for (const DotMarginRow& m : r.aDotMargin)
           if (m.lResolution) out << m.lResolution << ":" << Longs(m.alMargin) << ",";
-        out << " rect2flag=" << r.lRect2Flag << " feededge=" << r.lFeedEdge << " printpos=" << r.lPrintPosition
-            << " half=" << r.bHalfComplete << ":" << Chars(r.szHalfKeyword, 32) << "/" << r.nHalfPaperId << "/"
-            << r.lHalfWidth << "x" << r.lHalfLength << "/" << Chars(r.szHalfJobText, 128) << " countries=";
+        out << " rect2flag=" << r.lRect2Flag << " feededge=" << r.lFeedEdge
+            << " printpos=" << r.lPrintPosition << " half=" << r.bHalfComplete << ":"
+            << Chars(r.szHalfKeyword, 32) << "/" << r.nHalfPaperId << "/" << r.lHalfWidth << "x"
+            << r.lHalfLength << "/" << Chars(r.szHalfJobText, 128) << " countries=";
         for (LONG c : r.alCountries) {
           if (!c) break;
           out << c << ",";
@@ -85,7 +89,8 @@ inline std::string DumpCapability(const CMNDCDATA& d) {
     } else if (n == "pOutPaperSize") {
       DumpRows<OutPaperSizeEntry>(out, field, [&](const OutPaperSizeEntry& r) {
         head(r);
-        out << " name2=" << Narrow(r.szSecondName, OPTION_NAME_SIZE) << " v312=" << r.lValue312 << " v320=" << r.lValue320;
+        out << " name2=" << Narrow(r.szSecondName, OPTION_NAME_SIZE) << " v312=" << r.lValue312
+            << " v320=" << r.lValue320;
       });
     } else if (n == "pMediaType" || n == "pMediaColor" || n == "pCombination" || n == "pOutputOrder" ||
                n == "pPerPageListPrintType" || n == "pMediaPrePunched" || n == "pPerPageListStaple") {
@@ -131,7 +136,8 @@ inline std::string DumpCapability(const CMNDCDATA& d) {
         out << " values=" << Longs(r.alValues);
       });
     } else if (n == "pMediaTypeListTray") {
-      DumpRows<MediaTypeListTrayEntry>(out, field, [&](const MediaTypeListTrayEntry& r) { shortHead(r.head); });
+      DumpRows<MediaTypeListTrayEntry>(out, field,
+                                       [&](const MediaTypeListTrayEntry& r) { shortHead(r.head); });
     } else if (n == "pMachineInfo") {
       const auto* rows = static_cast<const MachineInfoRow*>(field);
       for (LONG i = 0; i < d.nMachineInfoCount; ++i) {

@@ -18,9 +18,10 @@ namespace {
 // Builds the record and the index from the bytes and hands both to the check.
 template <typename Check>
 void WithIndex(const std::vector<uint8_t>& bytes, Check check) {
-  std::string path = (fs::temp_directory_path() / ("mediaindex_test_" + std::to_string(getpid()) + ".vdf")).string();
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                              static_cast<std::streamsize>(bytes.size()));
+  std::string path =
+      (fs::temp_directory_path() / ("mediaindex_test_" + std::to_string(getpid()) + ".vdf")).string();
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   std::u16string wide(path.begin(), path.end());
   ModelDataFile* file = OpenModelFile(wide.c_str());
   ASSERT_NE(file, nullptr);
@@ -45,10 +46,13 @@ std::vector<std::string> Keywords(const OptionEntry* table) {
 TEST(MediaTypeIndex, TablesFromListsWithUnknownRows) {
   vdfc::ModelBuilder b;
   b.section("OutPaperSize")
-      .entry("UsePaperSize", u"Same", 357).set("paper_id", int64_t{357})
-      .entry("A4", u"A4", 9).set("paper_id", int64_t{9})
+      .entry("UsePaperSize", u"Same", 357)
+      .set("paper_id", int64_t{357})
+      .entry("A4", u"A4", 9)
+      .set("paper_id", int64_t{9})
       .entry("OutPaperAuto", u"Auto", 0)
-      .entry("usepapersize", u"Kept", 1).set("paper_id", int64_t{1});
+      .entry("usepapersize", u"Kept", 1)
+      .set("paper_id", int64_t{1});
   b.section("MediaPrePunched").entry("PrePunchedOn", u"On", 1);
   b.section("MediaWeight").entry("Heavy", u"Heavy paper of a long name", 4);
   b.section("MediaTypeList_Orient").item("MediaTypeList_Landscape", u"Landscape");
@@ -61,7 +65,8 @@ TEST(MediaTypeIndex, TablesFromListsWithUnknownRows) {
     EXPECT_EQ(+index.pSizeTable[0].wIconId, 32515);
     ASSERT_EQ(Keywords(index.pOrientTable), (std::vector<std::string>{"MediaTypeList_Landscape"}));
     EXPECT_EQ(+index.pOrientTable[0].nValue, 2);
-    EXPECT_EQ(Keywords(index.pHoleTable), (std::vector<std::string>{"PrePunchedOn", "MediaTypeList_Hole_Unknown"}));
+    EXPECT_EQ(Keywords(index.pHoleTable),
+              (std::vector<std::string>{"PrePunchedOn", "MediaTypeList_Hole_Unknown"}));
     EXPECT_EQ(+index.pHoleTable[1].nValue, 255);
     EXPECT_EQ(std::u16string(index.pWeightTable[0].szName), u"Heavy paper of a long name");
     EXPECT_TRUE(Keywords(index.pTypeTable).empty());  // no MediaType list, no Unknown text
@@ -78,7 +83,8 @@ TEST(MediaTypeIndex, ShippedModelAndMissingArguments) {
     EXPECT_EQ(sizes.back(), "MediaTypeList_Size_Unknown");
     EXPECT_EQ(+index.pSizeTable[sizes.size() - 1].nValue, -1);
     EXPECT_EQ(Keywords(index.pOrientTable),
-              (std::vector<std::string>{"MediaTypeList_Portrait", "MediaTypeList_Landscape", "MediaTypeList_Orient_Unknown"}));
+              (std::vector<std::string>{"MediaTypeList_Portrait", "MediaTypeList_Landscape",
+                                        "MediaTypeList_Orient_Unknown"}));
     EXPECT_EQ(Keywords(index.pTypeTable).size(), 10u);
     EXPECT_EQ(Keywords(index.pColorTable).back(), "MediaTypeList_Color_Unknown");
   });

@@ -24,9 +24,10 @@ class OptionTables : public ::testing::Test {
   // Runs the colour rebuild (and the destination tables of kinds) over a built model file.
   void LoadColour(const vdfc::ModelBuilder& b, std::initializer_list<int> destinationKinds = {}) {
     std::vector<uint8_t> bytes = b.bytes();
-    std::string path = (fs::temp_directory_path() / ("optiontables_test_" + std::to_string(getpid()) + ".vdf")).string();
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                static_cast<std::streamsize>(bytes.size()));
+    std::string path =
+        (fs::temp_directory_path() / ("optiontables_test_" + std::to_string(getpid()) + ".vdf")).string();
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     std::u16string wide(path.begin(), path.end());
     ModelDataFile* file = OpenModelFile(wide.c_str());
     ASSERT_NE(file, nullptr);
@@ -74,7 +75,8 @@ TEST_F(OptionTables, EveryTableIsWellFormed) {
       EXPECT_LT(strnlen(r->szKeyword, 32), 32u);
       EXPECT_TRUE(keywords.insert(r->szKeyword).second) << r->szKeyword;
     }
-    for (DWORD i = t->dwBuiltInRows; i < t->dwCapacity; ++i) EXPECT_EQ(OptionTableRow(t, i)->szKeyword[0], '\0');
+    for (DWORD i = t->dwBuiltInRows; i < t->dwCapacity; ++i)
+      EXPECT_EQ(OptionTableRow(t, i)->szKeyword[0], '\0');
   }
   EXPECT_EQ(tables, 133);
 }
@@ -102,8 +104,12 @@ TEST_F(OptionTables, BuiltInRowsWithoutModelData) {
 
 TEST_F(OptionTables, ColourTablesRebuiltFromTheModel) {
   vdfc::ModelBuilder b;
-  b.section("Text_RGBProf", "item16").entry("Text_sRGB").entry("text_adobergb1998").entry("Text_Unknown")
-      .entry("Text_BlueAdjust").entry("Text_RGBProf_SameAs");
+  b.section("Text_RGBProf", "item16")
+      .entry("Text_sRGB")
+      .entry("text_adobergb1998")
+      .entry("Text_Unknown")
+      .entry("Text_BlueAdjust")
+      .entry("Text_RGBProf_SameAs");
   b.section("Img_RGBColorMatch", "item16").entry("Text_Vivid", u"Vivid").entry("Img_Proof", u"Proof");
   b.section("Graph_Halftone", "item16").entry("Graph_HalftoneText");
   b.section("Text_Halftone", "item16").entry("Graph_HalftoneText");
@@ -114,10 +120,10 @@ TEST_F(OptionTables, ColourTablesRebuiltFromTheModel) {
   LoadColour(b, {1, 3});
 
   EXPECT_EQ(RowsOf("Text_RGBProf", 1), (std::vector<Row>{{"Text_sRGB", 1},
-                                                          {"text_adobergb1998", 128},
-                                                          {"Text_Unknown", 0},
-                                                          {"Text_BlueAdjust", 141},
-                                                          {"Text_RGBProf_SameAs", 2}}));
+                                                         {"text_adobergb1998", 128},
+                                                         {"Text_Unknown", 0},
+                                                         {"Text_BlueAdjust", 141},
+                                                         {"Text_RGBProf_SameAs", 2}}));
   EXPECT_EQ(RowsOf("Text_RGBProf", 0).size(), 3u);
   EXPECT_EQ(RowsOf("Text_RGBProf", 0)[1], (Row{"text_adobergb1998", 128}));
   EXPECT_EQ(RowsOf("Img_RGBColorMatch"), (std::vector<Row>{{"Text_Vivid", 0}, {"Img_Proof", 2}}));
@@ -127,7 +133,8 @@ TEST_F(OptionTables, ColourTablesRebuiltFromTheModel) {
   EXPECT_EQ(RowsOf("ColorSetting"), (std::vector<Row>{{"Color_Disable", 9}, {"Color_Photo", 2}}));
   EXPECT_EQ(RowsOf("SimulationProf"), (std::vector<Row>{{"Simu_DIC", 5}}));
   EXPECT_EQ(RowsOf("Simu_CMYKGray"), (std::vector<Row>{{"Simu_BlackOnly", 0}, {"Simu_4Color", 1}}));
-  EXPECT_EQ(RowsOf("Text_Destination"), (std::vector<Row>{{"Text_Destination_SameAs", 1}, {"Text_DestAuto", 0}}));
+  EXPECT_EQ(RowsOf("Text_Destination"),
+            (std::vector<Row>{{"Text_Destination_SameAs", 1}, {"Text_DestAuto", 0}}));
   // Tables whose sections are missing keep their rows.
   EXPECT_EQ(RowsOf("Img_RGBProf", 1).size(), 17u);
   EXPECT_EQ(RowsOf("PrintWithBlack_op").front(), (Row{"PrnBk_Text", 2}));
@@ -136,7 +143,10 @@ TEST_F(OptionTables, ColourTablesRebuiltFromTheModel) {
 
 TEST_F(OptionTables, DestinationEntriesThatMatchNothingEndTheTable) {
   vdfc::ModelBuilder b;
-  b.section("Graph_Destination", "item16").entry("Graph_DestAuto").entry("Graph_Other").entry("Graph_Destination_SameAs");
+  b.section("Graph_Destination", "item16")
+      .entry("Graph_DestAuto")
+      .entry("Graph_Other")
+      .entry("Graph_Destination_SameAs");
   b.section("Img_Destination", "item16").entry("Img_DestAuto", u"Automatic");
   LoadColour(b, {4});
   EXPECT_EQ(RowsOf("Graph_Destination"), (std::vector<Row>{{"Graph_DestAuto", 0}}));

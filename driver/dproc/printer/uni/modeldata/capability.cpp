@@ -16,19 +16,44 @@ namespace {
 // They lie at odd offsets of the packed record, so they are copied in and out by offset.
 #define LIST_FIELD(name) offsetof(CMNDCDATA, name)
 const DWORD kListFields[] = {
-    LIST_FIELD(pPaperSize),         LIST_FIELD(pOutPaperSize),      LIST_FIELD(pMediaType),
-    LIST_FIELD(pInTray),            LIST_FIELD(pOutputTray),        LIST_FIELD(pMediaWeight),
-    LIST_FIELD(pMediaColor),        LIST_FIELD(pResolution),        LIST_FIELD(pCombination),
-    LIST_FIELD(pFolding),           LIST_FIELD(pHolePunch),         LIST_FIELD(pOutputOrder),
-    LIST_FIELD(pPerPageListPrintType), LIST_FIELD(pMediaPrePunched), LIST_FIELD(pStaple),
-    LIST_FIELD(pPerPageListStaple), LIST_FIELD(pOutputMethod),      LIST_FIELD(pJobRetention),
-    LIST_FIELD(pOvlFormLocation),   LIST_FIELD(pProfLocation),      LIST_FIELD(pFCoverTray),
-    LIST_FIELD(pBCoverTray),        LIST_FIELD(pSeparatePageTray),  LIST_FIELD(pOHPIntTray),
-    LIST_FIELD(pPIFrontCover),      LIST_FIELD(pPIBackCover),       LIST_FIELD(pPerPageListPaperSrc),
-    LIST_FIELD(pTabPaperPaperSize), LIST_FIELD(pCollate),           LIST_FIELD(pOHPInterleave),
-    LIST_FIELD(pPaperArrangement),  LIST_FIELD(pMediaTypeListTray), LIST_FIELD(pNmeDensity),
-    LIST_FIELD(pSmoothingOp),       LIST_FIELD(pThinningOp),        LIST_FIELD(pBindingEdgeMFP),
-    LIST_FIELD(pDoubleSides),       LIST_FIELD(pSelectColor),
+    LIST_FIELD(pPaperSize),
+    LIST_FIELD(pOutPaperSize),
+    LIST_FIELD(pMediaType),
+    LIST_FIELD(pInTray),
+    LIST_FIELD(pOutputTray),
+    LIST_FIELD(pMediaWeight),
+    LIST_FIELD(pMediaColor),
+    LIST_FIELD(pResolution),
+    LIST_FIELD(pCombination),
+    LIST_FIELD(pFolding),
+    LIST_FIELD(pHolePunch),
+    LIST_FIELD(pOutputOrder),
+    LIST_FIELD(pPerPageListPrintType),
+    LIST_FIELD(pMediaPrePunched),
+    LIST_FIELD(pStaple),
+    LIST_FIELD(pPerPageListStaple),
+    LIST_FIELD(pOutputMethod),
+    LIST_FIELD(pJobRetention),
+    LIST_FIELD(pOvlFormLocation),
+    LIST_FIELD(pProfLocation),
+    LIST_FIELD(pFCoverTray),
+    LIST_FIELD(pBCoverTray),
+    LIST_FIELD(pSeparatePageTray),
+    LIST_FIELD(pOHPIntTray),
+    LIST_FIELD(pPIFrontCover),
+    LIST_FIELD(pPIBackCover),
+    LIST_FIELD(pPerPageListPaperSrc),
+    LIST_FIELD(pTabPaperPaperSize),
+    LIST_FIELD(pCollate),
+    LIST_FIELD(pOHPInterleave),
+    LIST_FIELD(pPaperArrangement),
+    LIST_FIELD(pMediaTypeListTray),
+    LIST_FIELD(pNmeDensity),
+    LIST_FIELD(pSmoothingOp),
+    LIST_FIELD(pThinningOp),
+    LIST_FIELD(pBindingEdgeMFP),
+    LIST_FIELD(pDoubleSides),
+    LIST_FIELD(pSelectColor),
 };
 static_assert(sizeof kListFields / sizeof kListFields[0] == 38);
 
@@ -67,7 +92,8 @@ CMNDCDATA* Load_CmnDevCap(ModelDataFile* pFile, FeaturePassModule module) {
   ResetTrayKeywordTable();  // the tray texts and ids are those of this file
   LoadAllInTray(pFile);
   LoadMediaTypeListTray(pFile, data);
-  for (const char* section : {"OutputTray", "MediaWeight", "MediaColor"}) LoadOptionListBySection(pFile, data, section);
+  for (const char* section : {"OutputTray", "MediaWeight", "MediaColor"})
+    LoadOptionListBySection(pFile, data, section);
   LoadResolutionList(pFile, data);
 
   LoadCountry(pFile, data);
@@ -86,7 +112,7 @@ CMNDCDATA* Load_CmnDevCap(ModelDataFile* pFile, FeaturePassModule module) {
   static const struct {
     const char* section;
     DWORD bit;
-  } kTrayKinds[] = {{"FCoverTray", 1},  {"BCoverTray", 2},   {"SeparatePageTray", 4},   {"OHPIntTray", 8},
+  } kTrayKinds[] = {{"FCoverTray", 1},    {"BCoverTray", 2},   {"SeparatePageTray", 4},    {"OHPIntTray", 8},
                     {"PIFrontCover", 16}, {"PIBackCover", 32}, {"PerPageListPaperSrc", 64}};
   for (const auto& kind : kTrayKinds) LoadTrayKindList(pFile, data, kind.section, kind.bit);
 

@@ -46,8 +46,9 @@ void LoadOptionListBySection(ModelDataFile* pFile, CMNDCDATA* pData, LPCSTR pszS
 // --- Tray keyword table ----------------------------------------------------------------------
 
 // One source tray: its keyword, id, job-header text and its keyword in each tray-kind list.
-#define TRAY_KIND_COUNT 7  // front cover, back cover, separate page, interleave, inserter front,
-                           // inserter back, per-page source
+#define TRAY_KIND_COUNT \
+  7  // front cover, back cover, separate page, interleave, inserter front,
+     // inserter back, per-page source
 struct TrayKeywordRow {
   CHAR szKeyword[32];
   SHORT nTrayId;

@@ -15,25 +15,25 @@ enum RecordKind : BYTE { REC_ITEM16, REC_OPTION148, REC_MEDIA156 };
 
 enum ListSpecial : BYTE {
   LIST_PLAIN,
-  LIST_NME_DENSITY,       // id by keyword
-  LIST_IN_TRAY,           // enable word
-  LIST_DIGIT_ID,          // id from the keyword's last digit
-  LIST_BINDING_EDGE,      // id from the built-in binding-edge table
-  LIST_SELECT_COLOR,      // sets SelectColor2Color
-  LIST_PAPER_ARRANGEMENT, // stops at the first record without a keyword
-  LIST_JOB_RETENTION,     // the field is cleared first; the end row is written out
+  LIST_NME_DENSITY,        // id by keyword
+  LIST_IN_TRAY,            // enable word
+  LIST_DIGIT_ID,           // id from the keyword's last digit
+  LIST_BINDING_EDGE,       // id from the built-in binding-edge table
+  LIST_SELECT_COLOR,       // sets SelectColor2Color
+  LIST_PAPER_ARRANGEMENT,  // stops at the first record without a keyword
+  LIST_JOB_RETENTION,      // the field is cleared first; the end row is written out
 };
 
 // One list: section, field of the record, row layout and rules.
 struct ListSpec {
   const char* section;
-  DWORD field;       // offset of the list pointer in CMNDCDATA
+  DWORD field;  // offset of the list pointer in CMNDCDATA
   DWORD rowSize;
   RecordKind record;
-  BYTE nameUnits;    // 32 or 48
-  WORD textAt;       // offset of the job-header text in the row, 0 for none
-  bool icon;         // rows carry the default icon id
-  bool sizeEndRow;   // the end row carries the row size
+  BYTE nameUnits;   // 32 or 48
+  WORD textAt;      // offset of the job-header text in the row, 0 for none
+  bool icon;        // rows carry the default icon id
+  bool sizeEndRow;  // the end row carries the row size
   ListSpecial special;
 };
 
@@ -50,7 +50,8 @@ const ListSpec kLists[] = {
     {"Folding", LIST(pFolding), 272, REC_OPTION148, 48, 142, false, false, LIST_PLAIN},
     {"HolePunch", LIST(pHolePunch), 288, REC_OPTION148, 32, 110, true, false, LIST_PLAIN},
     {"OutputOrder", LIST(pOutputOrder), 240, REC_OPTION148, 32, 110, true, false, LIST_PLAIN},
-    {"PerPageListPrintType", LIST(pPerPageListPrintType), 240, REC_OPTION148, 32, 110, true, false, LIST_PLAIN},
+    {"PerPageListPrintType", LIST(pPerPageListPrintType), 240, REC_OPTION148, 32, 110, true, false,
+     LIST_PLAIN},
     {"MediaPrePunched", LIST(pMediaPrePunched), 240, REC_OPTION148, 32, 110, true, false, LIST_PLAIN},
     {"Staple", LIST(pStaple), 288, REC_OPTION148, 32, 110, true, false, LIST_PLAIN},
     {"PerPageListStaple", LIST(pPerPageListStaple), 240, REC_OPTION148, 32, 110, true, false, LIST_PLAIN},
@@ -59,7 +60,8 @@ const ListSpec kLists[] = {
     {"OvlForm_Location", LIST(pOvlFormLocation), 272, REC_OPTION148, 48, 142, true, false, LIST_PLAIN},
     {"Prof_Location", LIST(pProfLocation), 272, REC_OPTION148, 48, 142, true, false, LIST_PLAIN},
     {"OHP_Interleave", LIST(pOHPInterleave), 272, REC_OPTION148, 48, 142, true, false, LIST_PLAIN},
-    {"PaperArrangement", LIST(pPaperArrangement), 272, REC_OPTION148, 48, 142, true, false, LIST_PAPER_ARRANGEMENT},
+    {"PaperArrangement", LIST(pPaperArrangement), 272, REC_OPTION148, 48, 142, true, false,
+     LIST_PAPER_ARRANGEMENT},
     {"Smoothing_op", LIST(pSmoothingOp), 144, REC_ITEM16, 48, 0, true, false, LIST_DIGIT_ID},
     {"Thinning_op", LIST(pThinningOp), 144, REC_ITEM16, 48, 0, true, false, LIST_DIGIT_ID},
     {"BindingEdge_MFP", LIST(pBindingEdgeMFP), 144, REC_ITEM16, 48, 0, true, false, LIST_BINDING_EDGE},
@@ -74,9 +76,12 @@ struct TrayKindSpec {
   DWORD field;
 };
 const TrayKindSpec kTrayKinds[TRAY_KIND_COUNT] = {
-    {"FCoverTray", 1, LIST(pFCoverTray)},         {"BCoverTray", 2, LIST(pBCoverTray)},
-    {"SeparatePageTray", 4, LIST(pSeparatePageTray)}, {"OHPIntTray", 8, LIST(pOHPIntTray)},
-    {"PIFrontCover", 16, LIST(pPIFrontCover)},     {"PIBackCover", 32, LIST(pPIBackCover)},
+    {"FCoverTray", 1, LIST(pFCoverTray)},
+    {"BCoverTray", 2, LIST(pBCoverTray)},
+    {"SeparatePageTray", 4, LIST(pSeparatePageTray)},
+    {"OHPIntTray", 8, LIST(pOHPIntTray)},
+    {"PIFrontCover", 16, LIST(pPIFrontCover)},
+    {"PIBackCover", 32, LIST(pPIBackCover)},
     {"PerPageListPaperSrc", 64, LIST(pPerPageListPaperSrc)},
 };
 
@@ -98,10 +103,18 @@ void SetList(CMNDCDATA* data, DWORD field, void* list) {
   std::memcpy(reinterpret_cast<BYTE*>(data) + field, &list, sizeof list);
 }
 
-void SetRowSize(BYTE* row, DWORD size) { std::memcpy(row, &size, sizeof size); }
-void SetRowId(BYTE* row, LONG id) { std::memcpy(row + 36, &id, sizeof id); }
-void SetRowIcon(BYTE* row, WORD icon) { std::memcpy(row + 44, &icon, sizeof icon); }
-CHAR* RowKeyword(BYTE* row) { return reinterpret_cast<CHAR*>(row + 4); }
+void SetRowSize(BYTE* row, DWORD size) {
+  std::memcpy(row, &size, sizeof size);
+}
+void SetRowId(BYTE* row, LONG id) {
+  std::memcpy(row + 36, &id, sizeof id);
+}
+void SetRowIcon(BYTE* row, WORD icon) {
+  std::memcpy(row + 44, &icon, sizeof icon);
+}
+CHAR* RowKeyword(BYTE* row) {
+  return reinterpret_cast<CHAR*>(row + 4);
+}
 
 // Keyword and display name of an entry into the row head.
 void ReadRowStrings(ModelDataFile* file, BYTE* row, const ModelOptionRecord& head, DWORD nameUnits) {
@@ -136,9 +149,12 @@ LONG BindingEdgeId(const CHAR* keyword) {
 // The smallest record a list's entries point to, for bounding the entry count.
 DWORD RecordSize(RecordKind kind) {
   switch (kind) {
-    case REC_OPTION148: return sizeof(OptionRecord);
-    case REC_MEDIA156: return sizeof(MediaRecord);
-    default: return sizeof(ModelOptionRecord);
+    case REC_OPTION148:
+      return sizeof(OptionRecord);
+    case REC_MEDIA156:
+      return sizeof(MediaRecord);
+    default:
+      return sizeof(ModelOptionRecord);
   }
 }
 
@@ -174,17 +190,25 @@ void LoadList(ModelDataFile* file, CMNDCDATA* data, const ListSpec& spec) {
 
     const CHAR* jobText = spec.record == REC_MEDIA156 ? rec.media.szJobText : rec.option.szJobText;
     if (spec.textAt != 0 && spec.record != REC_ITEM16)
-      CopyChars(reinterpret_cast<CHAR*>(row + spec.textAt), OPTION_JOB_TEXT_SIZE, jobText, OPTION_JOB_TEXT_SIZE);
+      CopyChars(reinterpret_cast<CHAR*>(row + spec.textAt), OPTION_JOB_TEXT_SIZE, jobText,
+                OPTION_JOB_TEXT_SIZE);
     // A disabled tray keeps only its size and text: walkers see the trays before it.
     if (spec.special == LIST_IN_TRAY && rec.media.lEnable == 0) continue;
 
     ReadRowStrings(file, row, rec.head, spec.nameUnits);
     LONG id = rec.head.lValue;
     switch (spec.special) {
-      case LIST_NME_DENSITY: id = NmeDensityId(RowKeyword(row)); break;
-      case LIST_DIGIT_ID: id = LastDigitId(RowKeyword(row)); break;
-      case LIST_BINDING_EDGE: id = BindingEdgeId(RowKeyword(row)); break;
-      default: break;
+      case LIST_NME_DENSITY:
+        id = NmeDensityId(RowKeyword(row));
+        break;
+      case LIST_DIGIT_ID:
+        id = LastDigitId(RowKeyword(row));
+        break;
+      case LIST_BINDING_EDGE:
+        id = BindingEdgeId(RowKeyword(row));
+        break;
+      default:
+        break;
     }
     SetRowId(row, id);
     SetRowIcon(row, spec.icon ? OPTION_ICON_DEFAULT : 0);
@@ -216,17 +240,27 @@ void LoadNamedList(ModelDataFile* file, CMNDCDATA* data, LPCSTR section) {
 
 // --- Lists with their own readers ---------------------------------------------------------------
 
-void LoadNmeDensityList(ModelDataFile* pFile, CMNDCDATA* pData) { LoadNamedList(pFile, pData, "NME_Density"); }
-void LoadMediaTypeList(ModelDataFile* pFile, CMNDCDATA* pData) { LoadNamedList(pFile, pData, "MediaType"); }
-void LoadInTrayList(ModelDataFile* pFile, CMNDCDATA* pData) { LoadNamedList(pFile, pData, "InTray"); }
-void LoadJobRetentionList(ModelDataFile* pFile, CMNDCDATA* pData) { LoadNamedList(pFile, pData, "JobRetention"); }
+void LoadNmeDensityList(ModelDataFile* pFile, CMNDCDATA* pData) {
+  LoadNamedList(pFile, pData, "NME_Density");
+}
+void LoadMediaTypeList(ModelDataFile* pFile, CMNDCDATA* pData) {
+  LoadNamedList(pFile, pData, "MediaType");
+}
+void LoadInTrayList(ModelDataFile* pFile, CMNDCDATA* pData) {
+  LoadNamedList(pFile, pData, "InTray");
+}
+void LoadJobRetentionList(ModelDataFile* pFile, CMNDCDATA* pData) {
+  LoadNamedList(pFile, pData, "JobRetention");
+}
 void LoadPaperArrangementList(ModelDataFile* pFile, CMNDCDATA* pData) {
   LoadNamedList(pFile, pData, "PaperArrangement");
 }
 void LoadBindingEdgeMFPList(ModelDataFile* pFile, CMNDCDATA* pData) {
   LoadNamedList(pFile, pData, "BindingEdge_MFP");
 }
-void LoadSelectColorList(ModelDataFile* pFile, CMNDCDATA* pData) { LoadNamedList(pFile, pData, "SelectColor"); }
+void LoadSelectColorList(ModelDataFile* pFile, CMNDCDATA* pData) {
+  LoadNamedList(pFile, pData, "SelectColor");
+}
 
 void LoadOptionListBySection(ModelDataFile* pFile, CMNDCDATA* pData, LPCSTR pszSection) {
   if (pszSection) LoadNamedList(pFile, pData, pszSection);
@@ -305,7 +339,7 @@ void LoadCollateList(ModelDataFile* pFile, CMNDCDATA* pData) {
     ReadKeyword(pFile, rec.head.dwKeyword, row.szKeyword, OPTION_KEYWORD_SIZE);
     row.nValue = rec.head.lValue;
     row.wIconId = OPTION_ICON_DEFAULT;
-    row.lValue = rec.lEnable;  // record byte 24
+    row.lValue = rec.lEnable;                                            // record byte 24
     CopyChars(row.szText1, sizeof row.szText1, rec.szJobText, 64);       // record byte 28
     CopyChars(row.szText2, sizeof row.szText2, rec.szJobText + 64, 64);  // record byte 92
   }
@@ -358,21 +392,41 @@ void LoadMediaTypeListTray(ModelDataFile* pFile, CMNDCDATA* pData) {
 // --- Tray keyword table ----------------------------------------------------------------------
 
 // Tray ids are those before start-up; LoadAllInTray completes the ids and texts.
-#define TRAY_KEYWORD_ROWS                                                                                    \
-  {                                                                                                          \
-    {"InTrayAuto", 7, "", {}},                                                                               \
-    {"SAMEASBODY", 32767, "", {"FCover_Auto", "BCover_Auto", "SPage_Auto", "", "", "", "PPSTraySameAsBody"}}, \
-    {"InTray1", 257, "", {"FCover_Tray1", "BCover_Tray1", "SPage_Tray1", "OHPInt_Tray1", "", "", "PPSTray1"}}, \
-    {"InTray2", 258, "", {"FCover_Tray2", "BCover_Tray2", "SPage_Tray2", "OHPInt_Tray2", "", "", "PPSTray2"}}, \
-    {"InTray3", 259, "", {"FCover_Tray3", "BCover_Tray3", "SPage_Tray3", "OHPInt_Tray3", "", "", "PPSTray3"}}, \
-    {"InTray4", 260, "", {"FCover_Tray4", "BCover_Tray4", "SPage_Tray4", "OHPInt_Tray4", "", "", "PPSTray4"}}, \
-    {"InTray5", 261, "", {"FCover_Tray5", "BCover_Tray5", "SPage_Tray5", "OHPInt_Tray5", "", "", "PPSTray5"}}, \
-    {"InTrayManual", 4, "",                                                                                  \
-     {"FCover_Manual", "BCover_Manual", "SPage_Manual", "OHPInt_Manual", "", "", "PPSMANUAL"}},              \
-    {"PITray1", 1001, "", {"", "", "", "", "PIFTray1", "PIBTray1", "PPSPITray1"}},                           \
-    {"PITray2", 1002, "", {"", "", "", "", "PIFTray2", "PIBTray2", "PPSPITray2"}},                           \
-    {"InTrayLCT", 1000, "", {"FCover_LCT", "BCover_LCT", "", "OHPInt_LCT", "", "", "PPSLCT"}},               \
-    {"", 0, "", {}},                                                                                         \
+#define TRAY_KEYWORD_ROWS                                                                           \
+  {                                                                                                 \
+    {"InTrayAuto", 7, "", {}},                                                                      \
+        {"SAMEASBODY",                                                                              \
+         32767,                                                                                     \
+         "",                                                                                        \
+         {"FCover_Auto", "BCover_Auto", "SPage_Auto", "", "", "", "PPSTraySameAsBody"}},            \
+        {"InTray1",                                                                                 \
+         257,                                                                                       \
+         "",                                                                                        \
+         {"FCover_Tray1", "BCover_Tray1", "SPage_Tray1", "OHPInt_Tray1", "", "", "PPSTray1"}},      \
+        {"InTray2",                                                                                 \
+         258,                                                                                       \
+         "",                                                                                        \
+         {"FCover_Tray2", "BCover_Tray2", "SPage_Tray2", "OHPInt_Tray2", "", "", "PPSTray2"}},      \
+        {"InTray3",                                                                                 \
+         259,                                                                                       \
+         "",                                                                                        \
+         {"FCover_Tray3", "BCover_Tray3", "SPage_Tray3", "OHPInt_Tray3", "", "", "PPSTray3"}},      \
+        {"InTray4",                                                                                 \
+         260,                                                                                       \
+         "",                                                                                        \
+         {"FCover_Tray4", "BCover_Tray4", "SPage_Tray4", "OHPInt_Tray4", "", "", "PPSTray4"}},      \
+        {"InTray5",                                                                                 \
+         261,                                                                                       \
+         "",                                                                                        \
+         {"FCover_Tray5", "BCover_Tray5", "SPage_Tray5", "OHPInt_Tray5", "", "", "PPSTray5"}},      \
+        {"InTrayManual",                                                                            \
+         4,                                                                                         \
+         "",                                                                                        \
+         {"FCover_Manual", "BCover_Manual", "SPage_Manual", "OHPInt_Manual", "", "", "PPSMANUAL"}}, \
+        {"PITray1", 1001, "", {"", "", "", "", "PIFTray1", "PIBTray1", "PPSPITray1"}},              \
+        {"PITray2", 1002, "", {"", "", "", "", "PIFTray2", "PIBTray2", "PPSPITray2"}},              \
+        {"InTrayLCT", 1000, "", {"FCover_LCT", "BCover_LCT", "", "OHPInt_LCT", "", "", "PPSLCT"}},  \
+        {"", 0, "", {}},                                                                            \
   }
 
 namespace {
@@ -381,7 +435,9 @@ const TrayKeywordRow kBuiltInTrayRows[12] = TRAY_KEYWORD_ROWS;
 
 TrayKeywordRow TrayKeywordTable[12] = TRAY_KEYWORD_ROWS;
 
-void ResetTrayKeywordTable() { std::memcpy(TrayKeywordTable, kBuiltInTrayRows, sizeof TrayKeywordTable); }
+void ResetTrayKeywordTable() {
+  std::memcpy(TrayKeywordTable, kBuiltInTrayRows, sizeof TrayKeywordTable);
+}
 
 void SetTrayKeywordText(LPCSTR pszKeyword, SHORT nTrayId, LPCSTR pszText) {
   if (!pszKeyword) return;

@@ -19,7 +19,9 @@ BOOL ReadLeadingPair(ModelDataFile* file, LPCSTR section, LONG* minimum, LONG* m
   return TRUE;
 }
 
-WORD Low16(LONG value) { return static_cast<WORD>(static_cast<DWORD>(value) & 0xFFFF); }
+WORD Low16(LONG value) {
+  return static_cast<WORD>(static_cast<DWORD>(value) & 0xFFFF);
+}
 
 }  // namespace
 

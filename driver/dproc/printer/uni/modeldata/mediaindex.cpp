@@ -83,7 +83,8 @@ void CopyOptionEntry(OptionEntry* pRow, LPCSTR pszKeyword, LONG nValue, LPCWSTR 
   if (pszName) CopyWChars(pRow->szName, OPTION_NAME_SIZE, pszName);
 }
 
-BOOL GetSectionItemText(ModelDataFile* pFile, LPCSTR pszSection, LPCSTR pszKey, LPWSTR pszOut, DWORD dwCapacity) {
+BOOL GetSectionItemText(ModelDataFile* pFile, LPCSTR pszSection, LPCSTR pszKey, LPWSTR pszOut,
+                        DWORD dwCapacity) {
   if (!pszOut || dwCapacity == 0) return FALSE;
   std::memset(pszOut, 0, dwCapacity * sizeof(WCHAR));
   if (!pszKey) return FALSE;
@@ -122,10 +123,14 @@ MediaTypeIndex* LoadMediaTypeIndex(ModelDataFile* pFile, const CMNDCDATA* pData)
   const void* holes = pData->pMediaPrePunched;
   index->pSizeTable = AllocTable(CountRows(outPaper, sizeof(OutPaperSizeEntry)) + 2);
   index->pOrientTable = index->pSizeTable ? AllocTable(4) : nullptr;
-  index->pTypeTable = index->pOrientTable ? AllocTable(CountRows(types, sizeof(OptionTextEntry)) + 2) : nullptr;
-  index->pWeightTable = index->pTypeTable ? AllocTable(CountRows(weights, sizeof(MediaWeightEntry)) + 2) : nullptr;
-  index->pColorTable = index->pWeightTable ? AllocTable(CountRows(colours, sizeof(OptionTextEntry)) + 2) : nullptr;
-  index->pHoleTable = index->pColorTable ? AllocTable(CountRows(holes, sizeof(OptionTextEntry)) + 2) : nullptr;
+  index->pTypeTable =
+      index->pOrientTable ? AllocTable(CountRows(types, sizeof(OptionTextEntry)) + 2) : nullptr;
+  index->pWeightTable =
+      index->pTypeTable ? AllocTable(CountRows(weights, sizeof(MediaWeightEntry)) + 2) : nullptr;
+  index->pColorTable =
+      index->pWeightTable ? AllocTable(CountRows(colours, sizeof(OptionTextEntry)) + 2) : nullptr;
+  index->pHoleTable =
+      index->pColorTable ? AllocTable(CountRows(holes, sizeof(OptionTextEntry)) + 2) : nullptr;
   if (!index->pHoleTable) {
     FreeMediaTypeIndex(index);
     return nullptr;
@@ -134,7 +139,8 @@ MediaTypeIndex* LoadMediaTypeIndex(ModelDataFile* pFile, const CMNDCDATA* pData)
   // Sizes: the output papers apart from the three that stand for the input paper (exact case).
   DWORD out = 0;
   for (DWORD i = 0, n = CountRows(outPaper, sizeof(OutPaperSizeEntry)); i < n; ++i) {
-    const auto* row = reinterpret_cast<const OutPaperSizeEntry*>(RowAt(outPaper, sizeof(OutPaperSizeEntry), i));
+    const auto* row =
+        reinterpret_cast<const OutPaperSizeEntry*>(RowAt(outPaper, sizeof(OutPaperSizeEntry), i));
     CHAR keyword[OPTION_KEYWORD_SIZE];
     CopyChars(keyword, sizeof keyword, row->szKeyword, OPTION_KEYWORD_SIZE);
     if (IsSymbolicOutPaper(keyword)) continue;
@@ -154,21 +160,22 @@ MediaTypeIndex* LoadMediaTypeIndex(ModelDataFile* pFile, const CMNDCDATA* pData)
   static const struct {
     const char* key;
     LONG id;
-  } kOrient[] = {{"MediaTypeList_Portrait", 1}, {"MediaTypeList_Landscape", 2}, {"MediaTypeList_Orient_Unknown", -1}};
+  } kOrient[] = {
+      {"MediaTypeList_Portrait", 1}, {"MediaTypeList_Landscape", 2}, {"MediaTypeList_Orient_Unknown", -1}};
   out = 0;
   for (const auto& o : kOrient) {
     if (GetSectionItemText(pFile, "MediaTypeList_Orient", o.key, text, OPTION_NAME_SIZE))
       CopyOptionEntry(&index->pOrientTable[out++], o.key, o.id, text);
   }
 
-  FillTable(pFile, index->pTypeTable, types, sizeof(OptionTextEntry), OPTION_SHORT_NAME_SIZE, "MediaTypeList_Type",
-            "MediaTypeList_Type_Unknown", -1);
-  FillTable(pFile, index->pWeightTable, weights, sizeof(MediaWeightEntry), OPTION_NAME_SIZE, "MediaTypeList_Weight",
-            "MediaTypeList_Weight_Unknown", -1);
+  FillTable(pFile, index->pTypeTable, types, sizeof(OptionTextEntry), OPTION_SHORT_NAME_SIZE,
+            "MediaTypeList_Type", "MediaTypeList_Type_Unknown", -1);
+  FillTable(pFile, index->pWeightTable, weights, sizeof(MediaWeightEntry), OPTION_NAME_SIZE,
+            "MediaTypeList_Weight", "MediaTypeList_Weight_Unknown", -1);
   FillTable(pFile, index->pColorTable, colours, sizeof(OptionTextEntry), OPTION_SHORT_NAME_SIZE,
             "MediaTypeList_Color", "MediaTypeList_Color_Unknown", -1);
-  FillTable(pFile, index->pHoleTable, holes, sizeof(OptionTextEntry), OPTION_SHORT_NAME_SIZE, "MediaTypeList_Hole",
-            "MediaTypeList_Hole_Unknown", 255);
+  FillTable(pFile, index->pHoleTable, holes, sizeof(OptionTextEntry), OPTION_SHORT_NAME_SIZE,
+            "MediaTypeList_Hole", "MediaTypeList_Hole_Unknown", 255);
   return index;
 }
 

@@ -30,7 +30,8 @@ void FreeMediaTypeIndex(MediaTypeIndex* pIndex);
 
 // TRUE when the section has an item with that key (case ignored) and a non-empty text, which is
 // copied (at most dwCapacity - 1 units, terminated); the buffer is cleared first.
-BOOL GetSectionItemText(ModelDataFile* pFile, LPCSTR pszSection, LPCSTR pszKey, LPWSTR pszOut, DWORD dwCapacity);
+BOOL GetSectionItemText(ModelDataFile* pFile, LPCSTR pszSection, LPCSTR pszKey, LPWSTR pszOut,
+                        DWORD dwCapacity);
 // A cleared row with size 144, second value 0 and the default icon.
 void InitOptionEntry(OptionEntry* pRow);
 // InitOptionEntry, then the source's keyword and value and the given display name.

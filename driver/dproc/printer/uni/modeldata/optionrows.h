@@ -113,7 +113,7 @@ static_assert(offsetof(MediaWeightEntry, szJobText) == 1518);
 // 122 bytes: Resolution. The id is the row's index in the list.
 struct ResolutionEntry {
   ShortOptionHead head;
-  WORD wResoH;      // dots per inch
+  WORD wResoH;  // dots per inch
   WORD wResoV;
   WORD wResoHV;     // the combined resolution value
   WORD wBitsPixel;  // 1 or 24

@@ -123,7 +123,8 @@ BuiltInOptionTable* FindBuiltInOptionTable(LPCSTR pszSection, int nOccurrence) {
 }
 
 OptionEntry* OptionTableRow(const BuiltInOptionTable* pTable, DWORD i) {
-  return reinterpret_cast<OptionEntry*>(static_cast<BYTE*>(pTable->pRows) + static_cast<SIZE_T>(i) * pTable->dwRowSize);
+  return reinterpret_cast<OptionEntry*>(static_cast<BYTE*>(pTable->pRows) +
+                                        static_cast<SIZE_T>(i) * pTable->dwRowSize);
 }
 
 DWORD CountOptionRows(const BuiltInOptionTable* pTable) {
@@ -139,7 +140,8 @@ void ResetBuiltInOptionTables() {
 
 void UseDriverCopyProtectRows() {
   for (BuiltInOptionTable* t = g_BuiltInOptionTables; t->pszSections; ++t) {
-    if (t->pDriverRows) std::memcpy(t->pRows, t->pDriverRows, static_cast<SIZE_T>(t->dwCapacity) * t->dwRowSize);
+    if (t->pDriverRows)
+      std::memcpy(t->pRows, t->pDriverRows, static_cast<SIZE_T>(t->dwCapacity) * t->dwRowSize);
   }
 }
 
