@@ -215,6 +215,42 @@ TEST_F(BindingTest, ClientWithAllEntryPointsIsBoundAndFreedAtUnload) {
   EXPECT_EQ(folder_.Loaded(), (LoadedList{{"ZEDQ_PRC.DLL", 1}}));
 }
 
+// The wrappers hand their arguments to the client in its own order and its results back unchanged.
+TEST_F(BindingTest, WrappersReachTheBoundClient) {
+  folder_.Copy("ZEDQ_OAP.DLL");
+  Anchor();
+  HMODULE client = LoadDevLinkLibrary(anchor_);
+  ASSERT_NE(client, nullptr);
+  auto configure = reinterpret_cast<BOOL(WINAPI*)(const char*, const char*)>(
+      reinterpret_cast<void*>(GetProcAddress(client, "ZedqOapStub_Configure")));
+  auto query = reinterpret_cast<DWORD(WINAPI*)(const char*, char*, DWORD)>(
+      reinterpret_cast<void*>(GetProcAddress(client, "ZedqOapStub_Query")));
+  ASSERT_TRUE(configure && query);
+  configure("reset", "");
+  configure("port", "8443");
+  configure("auth", "Device");
+
+  BYTE config[DLNK_CONFIG_ANSWER_SIZE] = {};
+  EXPECT_EQ(DLNKWrap_ConfigurationCheck(3.0, 50.11, "192.0.2.10", config), 4);  // no device yet
+  configure("reachable", "1");
+  EXPECT_EQ(DLNKWrap_ConfigurationCheck(3.0, 50.11, "192.0.2.10", config), 0);
+  WORD port = 0;
+  std::memcpy(&port, config + DLNK_CONFIG_PORT, sizeof port);
+  EXPECT_EQ(port, 8443);
+  void* session = DLNKWrap_AccessInit(3.0, "192.0.2.10", port, 1);
+  ASSERT_NE(session, nullptr);
+  BYTE auth[DLNK_AUTH_ANSWER_SIZE] = {};
+  EXPECT_EQ(DLNKWrap_GetAuthCapability(session, auth), 0);
+  EXPECT_STREQ(reinterpret_cast<const char*>(auth + DLNK_AUTH_TYPE), "Device");
+  DLNKWrap_AccessEnd(session);
+
+  char log[2048] = {};
+  query("log", log, sizeof log);
+  EXPECT_NE(std::string(log).find("version=3 client=50.11 host=192.0.2.10"), std::string::npos) << log;
+  EXPECT_NE(std::string(log).find("version=3 host=192.0.2.10 port=8443 ssl=1"), std::string::npos) << log;
+  configure("reset", "");
+}
+
 TEST_F(BindingTest, ClientLackingOneEntryPointOrMissingIsNotBound) {
   Anchor();
   EXPECT_EQ(LoadDevLinkLibrary(anchor_), nullptr);  // no client in the folder
