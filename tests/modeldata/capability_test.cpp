@@ -626,3 +626,24 @@ TEST(CapabilityDamage, EveryCutAndFlippedByteOfTheShippedModelIsSafe) {
     modeldata_test::DumpCapability(*d);
   }
 }
+
+TEST(CapabilityDamage, SectionsCutOffKeepTheirBuiltInValues) {
+  // The shipped model cut inside the Copies section: the sections before it are read, Copies and
+  // every section behind it keep their built-in values.
+  std::vector<uint8_t> shipped = ReadFile(ShippedModelPath());
+  std::string path = ShippedModelPath();
+  std::u16string wide(path.begin(), path.end());
+  ModelDataFile* file = OpenModelFile(wide.c_str());
+  ASSERT_NE(file, nullptr);
+  DWORD copies = FindModelSection(file, "Copies");
+  CloseModelFile(file);
+  ASSERT_NE(copies, 0u);
+  std::vector<uint8_t> cut(shipped.begin(), shipped.begin() + copies + 40);
+  RecordPtr d = LoadBytes(cut);
+  EXPECT_NE(+d->pPaperSize, nullptr);
+  EXPECT_EQ(+d->nPaperLimitMaxWidth, 3048);
+  EXPECT_EQ(+d->sCopiesMax, 0);
+  EXPECT_EQ(+d->pInTray, nullptr);
+  EXPECT_EQ(+d->byDevInfo_dmColor, 1);
+  EXPECT_EQ(+d->nZoomMax, 400);
+}
