@@ -11,9 +11,10 @@ namespace vdfc {
 
 // One line per layout; each lives in its own source file.
 const Layout& modelLayout();
+const Layout& commandLayout();
 
 const std::vector<const Layout*>& allLayouts() {
-  static const std::vector<const Layout*> layouts = {&modelLayout()};
+  static const std::vector<const Layout*> layouts = {&modelLayout(), &commandLayout()};
   return layouts;
 }
 
