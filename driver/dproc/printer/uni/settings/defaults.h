@@ -1,0 +1,18 @@
+// The default private settings record built from the model data: the built-in record with every
+// field replaced for which ZEDQ_DEV.VDF names a default, and the locale's default paper.
+#pragma once
+
+#include <windows.h>
+
+#include "modeldata/capability.h"
+#include "settings/oemdev.h"
+
+// The keyword of the default paper of the user's country (the "PaperSize" row whose country list
+// holds it), else of the "PaperSize" section's default, else empty. pszOut gets cbOut bytes.
+void GetLocaleDefaultPaperKeyFor(const CMNDCDATA* pCmn, ModelDataFile* pFile, CHAR* pszOut, DWORD cbOut);
+
+// Applies the model's defaults over pOemDev (which holds the built-in record). A null file leaves
+// the built-in values.
+void BuildDefaultOemDevFrom(ModelDataFile* pFile, const CMNDCDATA* pCmn, LPCSTR pszPaperKey, OEMDEV* pOemDev);
+// The paper of the keyword (or the section's default) with the user-defined sizes derived from it.
+BOOL ApplyPaperDefault(ModelDataFile* pFile, const CMNDCDATA* pCmn, LPCSTR pszPaperKey, OEMDEV* pOemDev);

@@ -1,0 +1,93 @@
+// Device capabilities of one printer and one device mode, the monochrome-driver test and the
+// public/private settings sync. The model tables come in through a SettingsEnv, so that every module
+// that links these functions hands over its own.
+#pragma once
+
+#include <windows.h>
+
+#include "modeldata/capability.h"
+#include "settings/devoptions.h"
+#include "settings/oemdev.h"
+
+// DeviceCapabilities indexes and answers.
+#ifndef DC_FIELDS
+#define DC_FIELDS 1
+#define DC_PAPERS 2
+#define DC_PAPERSIZE 3
+#define DC_MINEXTENT 4
+#define DC_MAXEXTENT 5
+#define DC_BINS 6
+#define DC_DUPLEX 7
+#define DC_SIZE 8
+#define DC_EXTRA 9
+#define DC_VERSION 10
+#define DC_DRIVER 11
+#define DC_BINNAMES 12
+#define DC_ENUMRESOLUTIONS 13
+#define DC_FILEDEPENDENCIES 14
+#define DC_TRUETYPE 15
+#define DC_PAPERNAMES 16
+#define DC_ORIENTATION 17
+#define DC_COPIES 18
+#define DC_BINADJUST 19
+#define DC_EMF_COMPLIANT 20
+#define DC_DATATYPE_PRODUCED 21
+#define DC_COLLATE 22
+#define DC_MANUFACTURER 23
+#define DC_MODEL 24
+#define DC_PERSONALITY 25
+#define DC_PRINTRATE 26
+#define DC_PRINTRATEUNIT 27
+#define DC_PRINTERMEM 28
+#define DC_MEDIAREADY 29
+#define DC_STAPLE 30
+#define DC_PRINTRATEPPM 31
+#define DC_COLORDEVICE 32
+#define DC_NUP 33
+#define DC_MEDIATYPENAMES 34
+#define DC_MEDIATYPES 35
+#define DCTT_BITMAP 0x0000001L
+#define DCTT_DOWNLOAD 0x0000002L
+#define DCTT_SUBDEV 0x0000004L
+#endif
+
+// The device-information library's own answer: nonzero when it answered (*pAnswer then holds it).
+typedef BOOL(WINAPI* PFN_DDProc_DeviceCapabilities)(const void* pCmn, const void* pDevOptionTable,
+                                                     const void* pOemDev, const void* pDevOption, WORD wIndex,
+                                                     void* pOutput, INT* pAnswer);
+
+struct SettingsEnv {
+  const CMNDCDATA* pCmn;
+  const DevOptionEntry* pDevOptionTable;
+  PFN_DDProc_DeviceCapabilities pfnDeviceCapabilities;  // null: the driver answers alone
+  LPCWSTR pszVendor;                                    // vendor of the per-user registry paths
+};
+
+// The operating-system class: 0 NT 4.0, 1 Windows 2000, 2 XP, 3 version 5.2, 4 later; -1 otherwise.
+LONG GetOsClass();
+// Nonzero when the calling process's main module is EXCEL.EXE.
+BOOL IsExcelHost();
+// The calling user's "ExcelJobCtrl" value for the printer; the model default when missing.
+DWORD GetExcelJobCtrl(const SettingsEnv& env, HANDLE hPrinter);
+
+BOOL IsMonoDriver(HANDLE hPrinter, LPCWSTR pszPrinterName);
+BOOL ForceMonoSettings(OEMDEV* pOemDev, HANDLE hPrinter, LPCWSTR pszPrinterName);
+
+WORD DevCap_GetMaxCopies(const SettingsEnv& env);
+LONG FindMediaTypeIndex(const SettingsEnv& env, LONG nMediaType);
+
+DWORD DeviceCapabilitiesFor(const SettingsEnv& env, const DEVMODEW* pPublic, const OEMDEV* pOemDev,
+                            const DEVDMODE* pDevDMode, WORD wIndex, void* pOutput, HANDLE hPrinterOverride);
+
+// Public fields derived from the private record.
+void UpdateCmnDModeArea(const SettingsEnv& env, DEVMODEW* pPublic, OEMDEV* pOemDev, const DEVDMODE* pDevDMode,
+                        LPCWSTR pszPrinterName);
+void SetCmnDModeColor(const CMNDCDATA* pCmn, DEVMODEW* pPublic, const OEMDEV* pOemDev);
+BOOL SetCmnDModeDuplex(const CMNDCDATA* pCmn, DEVMODEW* pPublic, const OEMDEV* pOemDev, BOOL bExcelControl);
+// An application's public fields merged into the private record as far as the model offers them.
+// pInput is read only within cbInput bytes and its own dmSize (an older, shorter DEVMODE).
+void MergeDMode(const SettingsEnv& env, DEVMODEW* pDest, OEMDEV* pOemDev, const DEVMODEW* pInput, SIZE_T cbInput,
+                LPCWSTR pszPrinterName, const DEVOPTION* pDevOption);
+BOOL MergeDMode_SetOneSided(OEMDEV* pOemDev);
+BOOL MergeDMode_SetTwoSided(const CMNDCDATA* pCmn, OEMDEV* pOemDev, SHORT dmOrientation, SHORT dmDuplex);
+BOOL MergeDMode_SetPrnBinding(OEMDEV* pOemDev, LONG nDuplex);

@@ -1,0 +1,150 @@
+// The default private settings record built from model data: the shipped model's record as a
+// reviewed dump, and the rules of single sections on small models built in the test.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+
+#include "oemdevdump.h"
+#include "settings/defaults.h"
+#include "settings/devoptions.h"
+#include "settings/oemdevcore.h"
+#include "vdfc/builder.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A model file on disk for as long as the object lives.
+class ModelOnDisk {
+ public:
+  explicit ModelOnDisk(const std::vector<uint8_t>& bytes) {
+    static int counter = 0;
+    path_ = (fs::temp_directory_path() / ("settings_defaults_" + std::to_string(getpid()) + "_" +
+                                          std::to_string(counter++) + ".vdf"))
+                .string();
+    std::ofstream(path_, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    Open(path_);
+  }
+  explicit ModelOnDisk(const std::string& existing) { Open(existing); }
+  ~ModelOnDisk() {
+    Delete_CmnDevCap(cmn);
+    if (file) CloseModelFile(file);
+    if (!path_.empty()) fs::remove(path_);
+  }
+  ModelDataFile* file = nullptr;
+  CMNDCDATA* cmn = nullptr;
+
+ private:
+  void Open(const std::string& path) {
+    std::u16string wide(path.begin(), path.end());
+    file = OpenModelFile(wide.c_str());
+    cmn = Load_CmnDevCap(file);
+  }
+  std::string path_;
+};
+
+OEMDEV Build(ModelOnDisk& model, const char* paperKey = nullptr) {
+  OEMDEV r;
+  InitBuiltInOemDev(&r);
+  BuildDefaultOemDevFrom(model.file, model.cmn, paperKey, &r);
+  return r;
+}
+
+TEST(DefaultOemDev, ShippedModelMatchesTheReviewedDump) {
+  ModelOnDisk model(std::string(ZEDQ_BIN_DIR) + "/ZEDQ_DEV.VDF");
+  ASSERT_NE(nullptr, model.file);
+  OEMDEV r = Build(model);
+  SetOemDevChecksum(&r);
+  EXPECT_TRUE(IsValidOemDev(&r));
+  std::string dump = settings_test::DumpOemDev(r);
+  std::string goldenPath = std::string(ZEDQ_SOURCE_DIR) + "/tests/settings/golden/default_oemdev_QN450-3.txt";
+  if (std::getenv("ZEDQ_UPDATE_GOLDEN")) {
+    std::ofstream(goldenPath) << dump;
+    GTEST_SKIP() << "golden dump written to " << goldenPath;
+  }
+  std::ifstream in(goldenPath);
+  std::string golden((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_EQ(dump, golden) << "review the difference, then run with ZEDQ_UPDATE_GOLDEN=1";
+}
+
+TEST(DefaultOemDev, WithoutModelDataTheBuiltInValuesStay) {
+  OEMDEV r;
+  InitBuiltInOemDev(&r);
+  BuildDefaultOemDevFrom(nullptr, nullptr, nullptr, &r);
+  EXPECT_EQ(9, r.nPaperSize);
+  EXPECT_EQ(2100, r.sizPaper.cx);
+  EXPECT_EQ(43, r.rcMargin.left);
+  // The built-in font pairs, with the byte sum of each face name.
+  EXPECT_EQ(9, r.SubFontEntryNum);
+  EXPECT_STREQ("Arial", r.SubTTFontName[0]);
+  EXPECT_EQ(489, r.SubTTFontNameNumber[0]);
+  EXPECT_STREQ("HGPMincho-Light", r.SubPrnFontName[8]);
+  EXPECT_EQ(32, r.bySubPrnFontIndex[8]);
+}
+
+TEST(DefaultOemDev, SectionRules) {
+  vdfc::ModelBuilder b;
+  b.section("PaperSize").defaultKey("A4")
+      .entry("A4", u"A4", 9).set("paper_id", 9).set("width", 2100).set("length", 2970)
+      .section().entry("Letter", u"Letter", 1).set("paper_id", 1).set("width", 2159).set("length", 2794);
+  b.section("ImgShiftPrn_FrontH").range(-100, 100, -3);
+  b.section("BindShift_Front").range(0, 50, 10);
+  b.section("BindShift_Back").range(0, 50, 10);
+  b.section("Copies").range(1, 999, 3);
+  ModelOnDisk model(b.bytes());
+  ASSERT_NE(nullptr, model.file);
+  OEMDEV r = Build(model, "letter");
+  EXPECT_EQ(1, r.nPaperSize);
+  EXPECT_EQ(2159, r.sizPaper.cx);
+  EXPECT_EQ(2159, r.sizInUserDefPaperMM.cx);
+  EXPECT_EQ(850, r.sizInUserDefPaperIN.cx);  // (2159 * 100 + 127) / 254
+  EXPECT_EQ(-30, r.nFrontImgShiftX);
+  EXPECT_EQ(-11, r.nFrontImgShiftX_Inch);
+  EXPECT_EQ(10, r.nBindingUp);
+  EXPECT_EQ(39, r.nBindingUp_Inch);
+  EXPECT_EQ(1, r.bBindingSame);
+  EXPECT_EQ(3, r.nCopies);
+  // A keyword no item has takes the section's default.
+  OEMDEV d = Build(model, "Tabloid");
+  EXPECT_EQ(9, d.nPaperSize);
+}
+
+TEST(DeviceOptions, TableAndDefaults) {
+  vdfc::ModelBuilder b;
+  b.section("DeviceOption").entry("OpA3Unit", u"A3 unit").section().entry("OpMachine", u"Machine").section()
+      .entry("OpNoValues", u"No values");
+  b.section("OpA3Unit", "item16").defaultKey("DisOpA3Unit").entry("EnaOpA3Unit", u"Installed").section().entry("DisOpA3Unit",
+                                                                                                 u"None");
+  b.section("OpMachine", "item16").defaultKey("MACHINE2").entry("MACHINE1", u"One").section().entry("MACHINE2", u"Two");
+  b.section("AutoAcquisition", "rec28").defaultKey("Off").entry("Off", u"Off", 0);
+  ModelOnDisk model(b.bytes());
+  ASSERT_NE(nullptr, model.file);
+  DEVOPTION opt;
+  InitBuiltInDevOption(&opt);
+  SetDefaultDevOptionValuesInto(model.file, model.cmn, nullptr, &opt);
+  EXPECT_EQ(0, opt.nAutoAcquisition);
+  DevOptionEntry* table = LoadDeviceOptions(model.file, model.cmn, &opt);
+  ASSERT_NE(nullptr, table);
+  EXPECT_EQ(3, opt.nOptionCount);
+  EXPECT_EQ(1, opt.anOptionValue[0]);
+  EXPECT_EQ(1, opt.anOptionValue[1]);
+  // An option without its own section keeps its row with no values; the others stay usable.
+  EXPECT_STREQ("OpNoValues", table[2].head.szKeyword);
+  EXPECT_EQ(0, table[2].pValues[0].szKeyword[0]);
+  EXPECT_STREQ("MACHINE2", GetSelectedDevOptionValue(table, &opt, "opmachine"));
+  EXPECT_TRUE(MatchDevOptionValue(&opt, table, "OpA3Unit", "DisOpA3Unit"));
+  EXPECT_FALSE(MatchDevOptionValue(&opt, table, "opa3unit", "DisOpA3Unit"));
+  model.cmn->sUserPaperLengthMax = 12000;
+  EXPECT_EQ(3556, GetUserPaperMaxLength(&opt, table, model.cmn));
+  opt.anOptionValue[0] = 0;
+  EXPECT_EQ(12000, GetUserPaperMaxLength(&opt, table, model.cmn));
+  FreeDevOptionTableRows(table);
+}
+
+}  // namespace
