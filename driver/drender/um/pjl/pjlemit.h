@@ -1,0 +1,35 @@
+// The start-job and end-job emitters: which commands of the command lists a job sends, and in which
+// order. The command data file decides which commands exist and their order; the emitters decide
+// per entry which variant the job's settings select, and expand it (pjltemplate.h).
+#pragma once
+
+#include <windows.h>
+
+#include "pjl/pjlcmd.h"
+#include "pjl/pjltemplate.h"
+
+struct CMNDCDATA;
+struct OEMDEV;
+struct DEVOPTION;
+struct DevOptionEntry;
+
+// What the start-job walk reads besides the command list. The rendering core fills it from its
+// device context; the per-user device options are already applied to pDevOption.
+struct PjlStartJobInputs {
+  const OEMDEV* pOemDev;
+  const DEVOPTION* pDevOption;
+  const DevOptionEntry* pDevOptionTable;
+  const CMNDCDATA* pCaps;
+  BOOL bCollateRequested;     // the job asks for collated copies
+  BOOL bDriverSeparatorPage;  // separator sheets are on and made by the driver
+  WORD* pCollateCopies;       // out: the collate copy count when CollateON is sent
+};
+
+void EmitPjlStartJob(PjlJob* pJob, const CommandEntry* pList, const PjlStartJobInputs* pIn);
+// Sends the "EndJob" variant of every entry named "Trailer", in list order.
+void EmitPjlEndJob(PjlJob* pJob, const CommandEntry* pList);
+// Sends the variant of that name of the entry at nIndex.
+void EmitColAdjBrightness(PjlJob* pJob, const CommandEntry* pList, INT nIndex);
+void EmitColAdjContrast(PjlJob* pJob, const CommandEntry* pList, INT nIndex);
+// The language variant of NonUI2 for a language id, null when the id has none.
+LPCSTR PjlLanguageVariant(LONG nLanguageId);
