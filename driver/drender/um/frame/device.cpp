@@ -1,0 +1,657 @@
+// The device context (enable, complete, reset, disable), its GDIINFO and DEVINFO, the drawing
+// surface with its bands and buffer pool, and the job-state events.
+#include "frame/device.h"
+
+#include <cstring>
+
+#include "frame/jobsettings.h"
+#include "frame/output.h"
+#include "frame/pagestore.h"
+#include "text/textevents.h"
+
+namespace {
+const DWORD kPdevTag = POOL_TAG('D', 'a', 'p', '0');
+const DWORD kPoolTag = POOL_TAG('D', 'a', 's', '0');
+const FLONG kSurfaceHooks = 0x225FB;
+
+const BYTE kThresholdMatrix[64] = {
+    248, 242, 200, 32, 12,  8,   72,  160, 224, 232, 192, 40,  16,  24,  64,  168, 176, 184, 144, 96, 48, 56,
+    104, 136, 92,  84, 116, 132, 220, 212, 156, 124, 12,  8,   76,  164, 248, 242, 204, 36,  20,  28, 68, 172,
+    228, 236, 196, 44, 52,  60,  108, 140, 180, 188, 148, 100, 216, 208, 152, 120, 88,  80,  112, 128};
+
+void SetLogFont(LOGFONTW* lf, LONG height, BYTE charSet, BYTE pitchFamily, const char16_t* face) {
+  std::memset(lf, 0, sizeof *lf);
+  lf->lfHeight = height;
+  lf->lfWeight = 400;
+  lf->lfCharSet = charSet;
+  lf->lfOutPrecision = 2;
+  lf->lfClipPrecision = 1;
+  lf->lfPitchAndFamily = pitchFamily;
+  lstrcpynW(lf->lfFaceName, face, LF_FACESIZE);
+}
+
+void FillDeviceMetrics(RenderPdev* pdev) {
+  DeviceMetrics* m = &pdev->metrics;
+  std::memset(m, 0, sizeof *m);
+  const BYTE* oem = GetOemDev(pdev->pDevMode);
+  m->nOrientation = OemU8(oem, OEM_nOrientation) == 2 ? 2 : 1;
+  m->nResoH = OemS16(oem, OEM_nResoH);
+  m->nResoV = OemS16(oem, OEM_nResoV);
+  m->nResoHV = OemS16(oem, OEM_nResoHV);
+  m->nCopies = (WORD)OemS16(oem, OEM_nCopies);
+  m->outputCapacity = OUTPUT_CAPACITY;
+  m->surfaceKind = 2;
+  m->surfaceFormat = 2;
+  m->hookCapabilities[0] = 0x49;
+  m->hookCapabilities[1] = 0x2002;
+  m->hookCapabilities[2] = 0x73FF3;
+}
+
+void FillBandSetup(RenderPdev* pdev) {
+  BandSetup* b = &pdev->bandSetup;
+  std::memset(b, 0, sizeof *b);
+  b->firstBandCount = 1;
+  b->lastBandCount = 1;
+  b->widthUnit = 4;
+  b->heightUnit = 1;
+  if (pdev->metrics.nOrientation == 1) {
+    b->direction = 17;
+  } else {
+    b->direction = OemU8(GetOemDev(pdev->pDevMode), OEM_LandscapeRotation) == 1 ? 18 : 34;
+  }
+}
+
+// Maps ZEDQ_FNT from the printer driver's folder.
+BOOL LoadFontModule(RenderPdev* pdev) {
+  DWORD needed = 0;
+  GetPrinterDriverW(pdev->hPrinter, nullptr, 2, nullptr, 0, &needed);
+  if (needed == 0) return FALSE;
+  BYTE* buffer = static_cast<BYTE*>(GlobalAllocZero(needed, kPdevTag));
+  if (!buffer) return FALSE;
+  BOOL ok = FALSE;
+  if (GetPrinterDriverW(pdev->hPrinter, nullptr, 2, buffer, needed, &needed)) {
+    const DRIVER_INFO_2W* info = reinterpret_cast<const DRIVER_INFO_2W*>(buffer);
+    WCHAR path[MAX_PATH + 16] = {};
+    if (info->pDriverPath && lstrlenW(info->pDriverPath) < MAX_PATH) {
+      lstrcpyW(path, info->pDriverPath);
+      WCHAR* cut = path;
+      for (WCHAR* p = path; *p; ++p) {
+        if (*p == u'\\') cut = p + 1;
+      }
+      lstrcpyW(cut, u"ZEDQ_FNT.DLL");
+      pdev->hFontModule = EngLoadModule(path);
+      ok = pdev->hFontModule != nullptr;
+    }
+  }
+  GlobalFreeMem(buffer);
+  return ok;
+}
+
+BOOL InitDeviceInfo(RenderPdev* pdev, LPCWSTR printerName, LPCWSTR portName) {
+  HANDLE printer = pdev->hPrinter;
+  std::memset(pdev->printerName, 0, offsetof(RenderPdev, job) - offsetof(RenderPdev, printerName));
+  if (printerName) lstrcpynW(pdev->printerName, printerName, 260);
+  if (portName) lstrcpynW(pdev->portName, portName, 260);
+  CalcSurfaceGeometry(&pdev->surfaceGeometry[0], pdev->surfaceMargins, pdev->pDevMode,
+                      pdev->metrics.nOrientation);
+  pdev->surfaceGeometry[1] = pdev->surfaceGeometry[0];
+  pdev->surfaceGeometry[2] = pdev->surfaceGeometry[0];
+  FillBandSetup(pdev);
+  LONG height = -(LONG)DivRoundUp((DWORD)pdev->metrics.nResoH * 12, 72);
+  static const char16_t kGothic[] = {0xFF2D, 0xFF33, 0x0020, 0x30B4, 0x30B7, 0x30C3, 0x30AF, 0};
+  SetLogFont(&pdev->defaultFonts[0], height, 128, 17, kGothic);
+  SetLogFont(&pdev->defaultFonts[1], height, 0, 34, u"Helvetica");
+  SetLogFont(&pdev->defaultFonts[2], height, 0, 49, u"Courier");
+  pdev->hPrinter = printer;
+  pdev->hdev = nullptr;
+  pdev->hpal = nullptr;
+  pdev->hsurf = nullptr;
+  if ((pdev->metrics.hookCapabilities[0] & 0x8) && !LoadFontModule(pdev)) return FALSE;
+  pdev->self = pdev;
+  pdev->hpal = EngCreatePalette(pdev->metrics.surfaceFormat == 2 ? PAL_RGB : PAL_BGR, 0, nullptr, 0, 0, 0);
+  if (!pdev->hpal) return FALSE;
+  pdev->orientation = pdev->metrics.nOrientation;
+  pdev->resoH = pdev->metrics.nResoH;
+  pdev->resoV = pdev->metrics.nResoV;
+  pdev->resoHV = pdev->metrics.nResoHV;
+  pdev->copyCount = pdev->metrics.nCopies;
+  pdev->halftoneKind = 3;
+  std::memcpy(pdev->thresholdMatrix, kThresholdMatrix, sizeof kThresholdMatrix);
+  DEVHTINFO* ht = &pdev->devHtInfo;
+  ht->HTFlags = 2;
+  ht->HTPatternSize = 7;
+  ht->DevPelsDPI = 0;
+  COLORINFO* ci = &ht->ColorInfo;
+  ci->Red = {6810, 3050, 0};
+  ci->Green = {2260, 6550, 0};
+  ci->Blue = {1810, 500, 0};
+  ci->Cyan = {2000, 2450, 0};
+  ci->Magenta = {5210, 2100, 0};
+  ci->Yellow = {4750, 5100, 0};
+  ci->AlignmentWhite = {3324, 3474, 10000};
+  ci->RedGamma = ci->GreenGamma = ci->BlueGamma = 10000;
+  ci->MagentaInCyanDye = 1422;
+  ci->YellowInCyanDye = 952;
+  ci->CyanInMagentaDye = 787;
+  ci->YellowInMagentaDye = 495;
+  ci->CyanInYellowDye = 324;
+  ci->MagentaInYellowDye = 248;
+  COLORADJUSTMENT* ca = &pdev->colorAdjustment;
+  ca->caSize = sizeof(COLORADJUSTMENT);
+  ca->caRedGamma = ca->caGreenGamma = ca->caBlueGamma = 10000;
+  ca->caReferenceWhite = 10000;
+  return TRUE;
+}
+
+void ReleasePdev(RenderPdev* pdev) {
+  if (pdev->hpal) EngDeletePalette(pdev->hpal);
+  if (pdev->hFontModule) EngFreeModule(pdev->hFontModule);
+  pdev->hpal = nullptr;
+  pdev->hFontModule = nullptr;
+  HANDLE form = pdev->job.formFileHandle;
+  if (form && form != INVALID_HANDLE_VALUE) CloseHandle(form);
+  pdev->job.formFileHandle = INVALID_HANDLE_VALUE;  // never closed twice
+  GlobalFreeMem(pdev->self ? pdev->self : pdev);
+}
+}  // namespace
+
+void FillGdiInfo(RenderPdev* pdev, GDIINFO* gdi) {
+  std::memset(gdi, 0, sizeof *gdi);
+  const SurfaceGeometry& g = pdev->surfaceGeometry[0];
+  const BYTE* oem = GetOemDev(pdev->pDevMode);
+  BOOL portrait = pdev->metrics.nOrientation == 1;
+  gdi->ulVersion = 0x400;
+  gdi->ulTechnology = DT_RASPRINTER;
+  gdi->ulLogPixelsX = gdi->ulAspectX = portrait ? pdev->metrics.nResoH : pdev->metrics.nResoV;
+  gdi->ulLogPixelsY = gdi->ulAspectY = portrait ? pdev->metrics.nResoV : pdev->metrics.nResoH;
+  gdi->ulAspectXY = pdev->metrics.nResoHV;
+  gdi->ulHorzSize = g.printWidthMm / 10;
+  gdi->ulVertSize = g.printHeightMm / 10;
+  gdi->ulHorzRes = g.printWidthDots;
+  gdi->ulVertRes = g.printHeightDots;
+  if (OemS16(oem, OEM_nBitsPixel) == 1) {
+    gdi->cBitsPixel = 1;
+    gdi->ulNumColors = 256;
+    gdi->ulHTOutputFormat = HT_FORMAT_1BPP;
+  } else {
+    gdi->cBitsPixel = 24;
+    gdi->ulNumColors = 0xFFFFFF;
+    gdi->ulHTOutputFormat = HT_FORMAT_24BPP;
+  }
+  gdi->cPlanes = 1;
+  gdi->flTextCaps = 0x419;
+  gdi->xStyleStep = gdi->yStyleStep = 1;
+  gdi->denStyleStep = gdi->ulLogPixelsX / 50;
+  gdi->ptlPhysOffset.x = g.leftOffset;
+  gdi->ptlPhysOffset.y = g.topOffset;
+  gdi->szlPhysSize.cx = g.paperWidthDots;
+  gdi->szlPhysSize.cy = g.paperHeightDots;
+  gdi->ciDevice = pdev->devHtInfo.ColorInfo;
+  gdi->ulDevicePelsDPI = pdev->devHtInfo.DevPelsDPI;
+  gdi->ulHTPatternSize = pdev->devHtInfo.HTPatternSize;
+  gdi->flHTFlags = 2;
+  pdev->job.printableWidthDots = g.printWidthDots;
+  pdev->job.printableHeightDots = g.printHeightDots;
+}
+
+void FillDevInfo(RenderPdev* pdev, DEVINFO* di) {
+  std::memset(di, 0, sizeof *di);
+  // EMF spooling stays allowed unless the printer's device record turns it off.
+  const BYTE* devOption = pdev->pDevMode + 7904 + 132;
+  WORD emfSpool;
+  std::memcpy(&emfSpool, devOption + 952, 2);
+  FLONG caps = emfSpool == 0 ? GCAPS_DONTJOURNAL : 0;
+  di->flGraphicsCaps = caps | 0x11D;
+  di->lfDefaultFont = pdev->defaultFonts[0];
+  di->lfAnsiVarFont = pdev->defaultFonts[1];
+  di->lfAnsiFixFont = pdev->defaultFonts[2];
+  di->cFonts = pdev->deviceFontSummary[0];
+  di->iDitherFormat = BMF_24BPP;
+  di->hpalDefault = pdev->hpal;
+}
+
+DHPDEV APIENTRY DrvEnablePDEV(DEVMODEW* pdm, LPWSTR pwszLogAddress, ULONG cPat, HSURF* phsurfPatterns,
+                              ULONG cjCaps, ULONG* pdevcaps, ULONG cjDevInfo, DEVINFO* pdi, HDEV hdev,
+                              LPWSTR pwszDeviceName, HANDLE hDriver) {
+  (void)hdev;
+  if (!AttachModelData()) return nullptr;
+  WCHAR printerName[260] = {};
+  DWORD needed = 0;
+  GetPrinterW(hDriver, 4, nullptr, 0, &needed);
+  BYTE* info = needed ? static_cast<BYTE*>(GlobalAllocZero(needed, kPdevTag)) : nullptr;
+  BOOL named = info && GetPrinterW(hDriver, 4, info, needed, &needed) &&
+               reinterpret_cast<PRINTER_INFO_4W*>(info)->pPrinterName;
+  if (named) lstrcpynW(printerName, reinterpret_cast<PRINTER_INFO_4W*>(info)->pPrinterName, 260);
+  GlobalFreeMem(info);
+  if (!named) {
+    DetachModelData();
+    return nullptr;
+  }
+  RenderPdev* pdev = static_cast<RenderPdev*>(GlobalAllocZero(sizeof(RenderPdev), kPdevTag));
+  if (!pdev) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    DetachModelData();
+    return nullptr;
+  }
+  pdev->job.formFileHandle = INVALID_HANDLE_VALUE;
+  if (!DevmodeGetMerged(pdev->devModeObject, pdm, hDriver, printerName)) {
+    GlobalFreeMem(pdev);
+    DetachModelData();
+    return nullptr;
+  }
+  pdev->signature = PDEV_SIGNATURE;
+  pdev->signature2 = PDEV_SIGNATURE;
+  pdev->size = PDEV_SIZE;
+  pdev->pDevMode = pdev->devModeObject;
+  pdev->hPrinter = hDriver;
+  FillDeviceMetrics(pdev);
+  if (!InitDeviceInfo(pdev, printerName, pwszLogAddress) || !JobStateEvent(pdev, pdev->pDevMode, 1) ||
+      !DevFontTableEvent(pdev, pdev->pDevMode, 1)) {
+    ReleasePdev(pdev);
+    DetachModelData();
+    return nullptr;
+  }
+  FillDeviceFontSummary(pdev);
+  if (pdev->deviceFontSummary[2] <= 1024) pdev->deviceFontSummary[2] = 1024;
+  pdev->nodeMemory = pdev->deviceFontSummary[2] - 16;
+  (void)pwszDeviceName;
+
+  GDIINFO gdi;
+  FillGdiInfo(pdev, &gdi);
+  if (pdevcaps && cjCaps) {
+    std::memset(pdevcaps, 0, cjCaps);
+    std::memcpy(pdevcaps, &gdi, cjCaps < sizeof gdi ? cjCaps : sizeof gdi);
+  }
+  DEVINFO di;
+  FillDevInfo(pdev, &di);
+  if (pdi && cjDevInfo) {
+    std::memset(pdi, 0, cjDevInfo);
+    std::memcpy(pdi, &di, cjDevInfo < sizeof di ? cjDevInfo : sizeof di);
+  }
+  if (phsurfPatterns && cPat) std::memset(phsurfPatterns, 0, sizeof(HSURF) * cPat);
+  return reinterpret_cast<DHPDEV>(pdev);
+}
+
+void APIENTRY DrvCompletePDEV(DHPDEV dhpdev, HDEV hdev) {
+  if (!IsValidPdev(dhpdev)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return;
+  }
+  reinterpret_cast<RenderPdev*>(dhpdev)->hdev = hdev;
+}
+
+void CarrySessionState(RenderPdev* oldPdev, RenderPdev* newPdev) {
+  newPdev->job.sessionStarted = oldPdev->job.sessionStarted;
+}
+
+BOOL APIENTRY DrvResetPDEV(DHPDEV dhpdevOld, DHPDEV dhpdevNew) {
+  if (!IsValidPdev(dhpdevOld) || !IsValidPdev(dhpdevNew)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  RenderPdev* oldPdev = reinterpret_cast<RenderPdev*>(dhpdevOld);
+  RenderPdev* newPdev = reinterpret_cast<RenderPdev*>(dhpdevNew);
+  if (oldPdev->flags & PDEVF_PAGE_OPEN) {
+    PageEnd(oldPdev);
+    oldPdev->flags = (oldPdev->flags & ~PDEVF_PAGE_OPEN) | PDEVF_PAGE_ENDED;
+  }
+  TransferJobState(oldPdev, newPdev);
+  FlushOutput(oldPdev);
+  newPdev->flags = oldPdev->flags;
+  newPdev->pageOrdinal = oldPdev->pageOrdinal;
+  newPdev->pagesInContext = oldPdev->pagesInContext;
+  std::memcpy(newPdev->portName, oldPdev->portName, sizeof newPdev->portName);
+  if (oldPdev->documentName[0])
+    std::memcpy(newPdev->documentName, oldPdev->documentName, sizeof newPdev->documentName);
+  if (oldPdev->jobId) newPdev->jobId = oldPdev->jobId;
+  newPdev->job.lastJobId = oldPdev->job.lastJobId;
+  std::memcpy(newPdev->interimUiEntries, oldPdev->interimUiEntries, sizeof newPdev->interimUiEntries);
+  CarrySessionState(oldPdev, newPdev);
+  return TRUE;
+}
+
+void APIENTRY DrvDisablePDEV(DHPDEV dhpdev) {
+  if (!IsValidPdev(dhpdev)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return;
+  }
+  RenderPdev* pdev = reinterpret_cast<RenderPdev*>(dhpdev);
+  JobStateEvent(pdev, pdev->pDevMode, 2);
+  DevFontTableEvent(pdev, pdev->pDevMode, 2);
+  ReleasePdev(pdev);
+  DetachModelData();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Job-state events
+
+BOOL JobStateEvent(RenderPdev* pdev, BYTE* devModeObject, DWORD event) {
+  JobBlock* job = &pdev->job;
+  const BYTE* oem = GetOemDev(devModeObject);
+  if (event == 1 || event == 5) {
+    job->nResoH = OemS16(oem, OEM_nResoH);
+    job->nResoV = OemS16(oem, OEM_nResoV);
+    job->fontMemoryUsed = 0;
+    job->drawingStarted = 0;
+    job->fontMemoryBudget = 0;
+    job->watermarkDrawing = 0;
+    LONG method = -1, sampling = 0, ratio = 0;
+    switch (OemU8(oem, OEM_nCompressMode)) {
+      case 0:
+        method = 0;
+        break;
+      case 2:
+        method = 1;
+        break;
+      case 3:
+        method = 3;
+        break;
+      case 4:
+      case 5: {
+        method = 2;
+        BYTE rate = OemU8(oem, 4985);  // nJpegSamplingRate
+        sampling = rate == 0 ? 2 : rate == 1 ? 1 : 0;
+        ratio = OemU8(oem, 4984);  // nJpegCompressRatio
+        break;
+      }
+      default:
+        break;
+    }
+    job->compressionMethod = method;
+    job->jpegSampling = sampling;
+    job->jpegRatio = ratio;
+    job->jpegModule = nullptr;
+    job->formFileHandle = INVALID_HANDLE_VALUE;
+  }
+  if (event == 1) {
+    job->nextPageDiffers = 0;
+    job->reservedJobValue = 0;
+    job->pageListTable = nullptr;
+  }
+  if (event == 1 || event == 2) {
+    job->discardOutput = 0;
+    job->skipStoredReplay = 0;
+  }
+  if (event == 1) {
+    std::memset(job->customPaperData, 0, sizeof job->customPaperData);
+    DWORD type = 0, needed = 0;
+    GetPrinterDataW(pdev->hPrinter, const_cast<LPWSTR>(u"CustomPaperData"), &type, job->customPaperData,
+                    sizeof job->customPaperData, &needed);
+  }
+  return TRUE;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Surface, bands and buffer pool
+
+void ReportRenderError(RenderPdev*, DWORD, DWORD) {}
+
+void BuildBandTable(RenderPdev* pdev, LONG n, SIZEL* size, LONG* rowLength) {
+  const BandSetup& bs = pdev->bandSetup;
+  LONG w = pdev->surfaceGeometry[0].printWidthDots, h = pdev->surfaceGeometry[0].printHeightDots;
+  BOOL horizontal = bs.direction & 1;
+  LONG step;
+  if (horizontal) {
+    size->cx = w;
+    size->cy = RoundUpMultiple(h, n, bs.heightUnit);
+    *rowLength = RoundUpMultiple(3 * w, 1, bs.widthUnit);
+    step = size->cy;
+  } else {
+    *rowLength = RoundUpMultiple(3 * w, n, bs.widthUnit);
+    size->cx = *rowLength / 3;
+    size->cy = RoundUpMultiple(h, 1, bs.heightUnit);
+    step = size->cx;
+  }
+  pdev->bandWidth = size->cx;
+  pdev->bandHeight = size->cy;
+  pdev->bandRowLength = *rowLength;
+  pdev->bandErase = {0, 0, *rowLength / 3, size->cy};
+  BandRecord& whole = pdev->wholePageBand;
+  std::memset(&whole, 0, sizeof whole);
+  whole.bandWidth = RoundUpMultiple(3 * w, 1, bs.widthUnit) / 3;
+  whole.bandHeight = h;
+  whole.printWidth = w;
+  whole.printHeight = h;
+  whole.rowLength = *rowLength;
+  LONG extent = horizontal ? h : w;
+  LONG count = step > 0 ? (extent + step - 1) / step : 1;
+  if (count < 1) count = 1;
+  if (count > 128) count = 128;
+  std::memset(pdev->bands, 0, sizeof pdev->bands);
+  pdev->bandCount = count;
+  BOOL ascending = bs.direction == 17 || bs.direction == 18;
+  for (LONG i = 0; i < count; ++i) {
+    LONG row = ascending ? i : count - 1 - i;
+    BandRecord& b = pdev->bands[row];
+    LONG along = i * step;
+    LONG remain = extent - along;
+    b.x = horizontal ? whole.x : along;
+    b.y = horizontal ? along : whole.y;
+    b.bandWidth = size->cx;
+    b.bandHeight = size->cy;
+    b.printWidth = horizontal ? w : (i == count - 1 ? remain : step);
+    b.printHeight = horizontal ? (i == count - 1 ? remain : step) : h;
+    b.rowLength = *rowLength;
+    b.flags = 1;
+  }
+  if (pdev->metrics.hookCapabilities[1] & 1) {
+    if (count == 1) {
+      pdev->bands[0].flags |= 2;
+    } else {
+      pdev->bands[count] = whole;
+      pdev->bands[count].flags |= 2;
+      pdev->bandCount = count + 1;
+    }
+  }
+}
+
+BYTE* GetPoolSlot(RenderPdev* pdev, DWORD index) {
+  if (!IsValidPdev(pdev) || index > 10) return nullptr;
+  return pdev->poolSlots[index];
+}
+
+BOOL IsOutputBand(RenderPdev* pdev) {
+  return pdev->bands[pdev->currentBand].flags & 1;
+}
+
+void PageToBandPoint(RenderPdev* pdev, POINTL* out, const POINTL* in) {
+  if (in->x < 0 || in->y < 0) {
+    *out = *in;
+    return;
+  }
+  out->x = in->x - pdev->bandOrigin.x;
+  out->y = in->y - pdev->bandOrigin.y;
+}
+
+namespace {
+void FreePool(RenderPdev* pdev) {
+  GlobalFreeMem(pdev->pool);
+  pdev->pool = nullptr;
+  std::memset(pdev->poolSlots, 0, sizeof pdev->poolSlots);
+  std::memset(pdev->poolSlotSizes, 0, sizeof pdev->poolSlotSizes);
+  pdev->outputCapacity = 0;
+  pdev->outputHeld = 0;
+}
+
+BOOL AllocPool(RenderPdev* pdev) {
+  DWORD sizes[POOL_SLOTS] = {};
+  sizes[7] = 65536;
+  sizes[8] = 65536;
+  sizes[9] = 262144;
+  sizes[10] = (DWORD)RoundUpMultiple(pdev->metrics.outputCapacity + 1024, 1, 65536);
+  DWORD total = 0;
+  for (DWORD s : sizes) total += s;
+  pdev->pool = static_cast<BYTE*>(GlobalAllocZero(total, kPoolTag));
+  if (!pdev->pool) return FALSE;
+  BYTE* at = pdev->pool;
+  for (int i = 0; i < POOL_SLOTS; ++i) {
+    pdev->poolSlots[i] = sizes[i] ? at : nullptr;
+    pdev->poolSlotSizes[i] = sizes[i];
+    at += sizes[i];
+  }
+  pdev->outputCapacity = pdev->metrics.outputCapacity;
+  pdev->outputHeld = 0;
+  return TRUE;
+}
+
+void FreeWorkBuffers(RenderPdev* pdev) {
+  for (int i = 0; i < WORK_BUFFERS; ++i) {
+    GlobalFreeMem(pdev->workBuffers[i]);
+    pdev->workBuffers[i] = nullptr;
+    pdev->workBufferSizes[i] = 0;
+  }
+}
+
+void TearDownSurface(RenderPdev* pdev) {
+  if (pdev->hsurf) EngDeleteSurface(pdev->hsurf);
+  pdev->hsurf = nullptr;
+  FreePool(pdev);
+  FreeWorkBuffers(pdev);
+}
+
+void EraseBandOf(RenderPdev* pdev, SURFOBJ* pso) {
+  if (pdev->metrics.surfaceKind == 1 && pso) EngEraseSurface(pso, &pdev->bandErase, 0xFFFFFFFF);
+}
+}  // namespace
+
+HSURF APIENTRY DrvEnableSurface(DHPDEV dhpdev) {
+  if (!IsValidPdev(dhpdev)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  RenderPdev* pdev = reinterpret_cast<RenderPdev*>(dhpdev);
+  BOOL ok = TRUE;
+  if (!pdev->hsurf) {
+    const BandSetup& bs = pdev->bandSetup;
+    LONG first = bs.firstBandCount < 1 ? 1 : bs.firstBandCount;
+    LONG last = bs.lastBandCount > 128 ? 128 : bs.lastBandCount;
+    if (last < first) first = last;
+    HSURF surface = nullptr;
+    SIZEL size = {};
+    LONG rowLength = 0;
+    LONG used = first;
+    for (LONG n = first; n <= last && !surface; ++n) {
+      BuildBandTable(pdev, n, &size, &rowLength);
+      used = n;
+      LONG kind = pdev->metrics.surfaceKind, format = pdev->metrics.surfaceFormat;
+      if (format != 2 && format != 3) break;
+      if (kind == 1) {
+        surface = reinterpret_cast<HSURF>(EngCreateBitmap(size, rowLength, BMF_24BPP, BMF_TOPDOWN, nullptr));
+      } else if (kind == 2) {
+        surface = EngCreateDeviceSurface(reinterpret_cast<DHSURF>(pdev), size, BMF_24BPP);
+      }
+    }
+    if (!surface) {
+      ReportRenderError(pdev, 3, 0);
+      ok = FALSE;
+    } else if (!EngAssociateSurface(surface, pdev->hdev, kSurfaceHooks)) {
+      EngDeleteSurface(surface);
+      ReportRenderError(pdev, 5, 0);
+      ok = FALSE;
+    } else {
+      pdev->hsurf = surface;
+      if (used == 1 && !(bs.flags & 1)) {
+        pdev->banding = 0;
+      } else if (EngMarkBandingSurface(surface)) {
+        pdev->banding = 1;
+      } else {
+        ReportRenderError(pdev, 5, 0);
+        ok = FALSE;
+      }
+      pdev->surfaceFormat = pdev->metrics.surfaceFormat;
+      pdev->surfaceBits = nullptr;
+      pdev->surfaceWidth = size.cx;
+      pdev->surfaceHeight = size.cy;
+      pdev->surfaceHeight2 = size.cy;
+      pdev->surfaceRowLength = rowLength;
+    }
+  }
+  if (ok && !pdev->pool && !AllocPool(pdev)) {
+    ReportRenderError(pdev, 1, 0);
+    ok = FALSE;
+  }
+  for (int i = 0; ok && i < WORK_BUFFERS; ++i) {
+    DWORD want = pdev->metrics.workBufferSizes[i];
+    if (want && !pdev->workBuffers[i]) {
+      pdev->workBuffers[i] = static_cast<BYTE*>(GlobalAllocZero(want, kPoolTag));
+      if (!pdev->workBuffers[i]) {
+        ReportRenderError(pdev, 2, i);
+        ok = FALSE;
+      } else {
+        pdev->workBufferSizes[i] = want;
+      }
+    }
+  }
+  if (ok && (!JobStateEvent(pdev, pdev->pDevMode, 5) || !DevFontTableEvent(pdev, pdev->pDevMode, 5)))
+    ok = FALSE;
+  if (!ok) {
+    TearDownSurface(pdev);
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return nullptr;
+  }
+  return pdev->hsurf;
+}
+
+void APIENTRY DrvDisableSurface(DHPDEV dhpdev) {
+  if (!IsValidPdev(dhpdev)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return;
+  }
+  RenderPdev* pdev = reinterpret_cast<RenderPdev*>(dhpdev);
+  TearDownSurface(pdev);
+  // Font-memory nodes: each node keeps its successor in its second pointer-sized word.
+  void* node = pdev->fontNodeFirst;
+  while (node) {
+    void* next = reinterpret_cast<void**>(node)[1];
+    GlobalFreeMem(node);
+    node = next;
+  }
+  pdev->fontNodeFirst = pdev->fontNodeLast = nullptr;
+  JobStateEvent(pdev, pdev->pDevMode, 6);
+  DevFontTableEvent(pdev, pdev->pDevMode, 6);
+}
+
+BOOL APIENTRY DrvStartBanding(SURFOBJ* pso, POINTL* pptl) {
+  RenderPdev* pdev = GetSurfacePdev(pso);
+  if (!IsValidPdev(pdev)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  pdev->currentBand = 0;
+  pdev->bandOrigin = {pdev->bands[0].x, pdev->bands[0].y};
+  if (pptl) *pptl = pdev->bandOrigin;
+  EraseBandOf(pdev, pso);
+  return TRUE;
+}
+
+BOOL APIENTRY DrvNextBand(SURFOBJ* pso, POINTL* pptl) {
+  RenderPdev* pdev = GetSurfacePdev(pso);
+  if (!IsValidPdev(pdev)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  if (pdev->currentBand == 0) {
+    if (pdev->pagesStarted == 1 && !(pdev->flags & PDEVF_JOB_STARTED)) {
+      JobStart(pdev);
+      pdev->flags |= PDEVF_JOB_STARTED;
+    }
+    if (!(pdev->flags & PDEVF_PAGE_OPEN)) {
+      PageStart(pdev);
+      pdev->flags |= PDEVF_PAGE_OPEN;
+    }
+  }
+  if (pdev->metrics.surfaceKind == 1 && IsOutputBand(pdev) && pso) pdev->surfaceBits = pso->pvBits;
+  EraseBandOf(pdev, pso);
+  DWORD next = pdev->currentBand + 1;
+  if (next >= pdev->bandCount) {
+    PageEnd(pdev);
+    pdev->flags = (pdev->flags & ~PDEVF_PAGE_OPEN) | PDEVF_PAGE_ENDED;
+    FlushOutput(pdev);
+    if (pptl) *pptl = {-1, -1};
+    return TRUE;
+  }
+  pdev->currentBand = next;
+  pdev->bandOrigin = {pdev->bands[next].x, pdev->bands[next].y};
+  if (pptl) *pptl = pdev->bandOrigin;
+  return TRUE;
+}

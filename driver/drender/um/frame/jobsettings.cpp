@@ -1,0 +1,278 @@
+// Model data attached by the rendering core, the job settings of the device-mode object, paper
+// arithmetic and the surface geometry.
+#include "frame/jobsettings.h"
+
+#include <cstring>
+#include <mutex>
+
+#include "modeldata/capability.h"
+#include "modeldata/modelfile.h"
+
+HINSTANCE g_hRndModule = nullptr;
+
+BYTE OemU8(const BYTE* oem, DWORD at) {
+  return oem[at];
+}
+SHORT OemS16(const BYTE* oem, DWORD at) {
+  SHORT v;
+  std::memcpy(&v, oem + at, 2);
+  return v;
+}
+void OemSetU8(BYTE* oem, DWORD at, BYTE v) {
+  oem[at] = v;
+}
+void OemSetS16(BYTE* oem, DWORD at, SHORT v) {
+  std::memcpy(oem + at, &v, 2);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Model data: one capability record per process, shared by every device context. The count and
+// the record are changed under one lock, and a failed first attach leaves the count as it was.
+
+namespace {
+std::mutex& ModelLock() {
+  static std::mutex* lock = new std::mutex;
+  return *lock;
+}
+LONG gModelRefs = 0;
+CMNDCDATA* gCmnDevCap = nullptr;
+}  // namespace
+
+BOOL GetModuleSiblingPath(LPCWSTR fileName, WCHAR* out, DWORD capacity) {
+  WCHAR self[MAX_PATH] = {};
+  DWORD n = GetModuleFileNameW(g_hRndModule, self, MAX_PATH);
+  if (n == 0 || n >= MAX_PATH) return FALSE;
+  WCHAR* cut = self;
+  for (WCHAR* p = self; *p; ++p) {
+    if (*p == u'\\' || *p == u'/') cut = p + 1;
+  }
+  *cut = 0;
+  if ((DWORD)(lstrlenW(self) + lstrlenW(fileName)) + 1 > capacity) return FALSE;
+  lstrcpyW(out, self);
+  lstrcatW(out, fileName);
+  return TRUE;
+}
+
+BOOL AttachModelData() {
+  std::lock_guard<std::mutex> hold(ModelLock());
+  if (gModelRefs > 0) {
+    ++gModelRefs;
+    return TRUE;
+  }
+  WCHAR path[MAX_PATH];
+  if (!GetModuleSiblingPath(u"ZEDQ_DEV.VDF", path, MAX_PATH)) return FALSE;
+  ModelDataFile* file = OpenModelFile(path);
+  if (!file) return FALSE;
+  CMNDCDATA* cap = Load_CmnDevCap(file, FEATURE_PASS_OTHER_MODULE);
+  CloseModelFile(file);
+  if (!cap) return FALSE;
+  gCmnDevCap = cap;
+  gModelRefs = 1;
+  return TRUE;
+}
+
+void DetachModelData() {
+  std::lock_guard<std::mutex> hold(ModelLock());
+  if (gModelRefs <= 0) return;
+  if (--gModelRefs == 0) {
+    Delete_CmnDevCap(gCmnDevCap);
+    gCmnDevCap = nullptr;
+  }
+}
+
+LONG GetModelDataRefCount() {
+  std::lock_guard<std::mutex> hold(ModelLock());
+  return gModelRefs;
+}
+
+CMNDCDATA* GetRenderCmnDevCap() {
+  return gCmnDevCap;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Paper
+
+DWORD TenthMmToThousandthInch(LONG length) {
+  return (DWORD)MulDivRoundS32(length, 1000, 254);
+}
+
+DWORD TenthMmToDeviceDots(LONG length, LONG dpi) {
+  return (DWORD)(((ULONGLONG)(DWORD)length * (DWORD)dpi + 127) / 254);
+}
+
+const PaperSizeEntry* FindPaperRow(const CMNDCDATA* cap, LONG paperId) {
+  if (!cap || !cap->pPaperSize) return nullptr;
+  for (const PaperSizeEntry* row = static_cast<const PaperSizeEntry*>(cap->pPaperSize); row->szKeyword[0];
+       ++row) {
+    if (row->nPaperId == paperId) return row;
+  }
+  return nullptr;
+}
+
+void GetPrintableMarginsDots(const CMNDCDATA* cap, LONG dpi, LONG margins[4]) {
+  margins[0] = margins[1] = margins[2] = margins[3] = 0;
+  if (!cap) return;
+  for (int i = 0; i < 6; ++i) {
+    if (cap->DefaultResoMargin[i][0] == dpi && dpi != 0) {
+      for (int k = 0; k < 4; ++k) margins[k] = cap->DefaultResoMargin[i][k + 1];
+      return;
+    }
+  }
+  for (int k = 0; k < 4; ++k)
+    margins[k] = (LONG)TenthMmToThousandthInch(cap->rcDefaultMargin[k]) * dpi / 1000;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Surface geometry of the page the application draws on.
+
+void CalcSurfaceGeometry(SurfaceGeometry* out, BYTE* margins16, BYTE* devModeObject, LONG orientation) {
+  std::memset(out, 0, sizeof *out);
+  if (margins16) std::memset(margins16, 0, 16);
+  const BYTE* oem = GetOemDev(devModeObject);
+  const CMNDCDATA* cap = GetRenderCmnDevCap();
+  BOOL portrait = orientation == 1;
+  LONG w = OemS16(oem, OEM_sizPaperCx), h = OemS16(oem, OEM_sizPaperCy);
+  LONG ml = OemS16(oem, OEM_rcMargin), mt = OemS16(oem, OEM_rcMargin + 2);
+  LONG mr = OemS16(oem, OEM_rcMargin + 4), mb = OemS16(oem, OEM_rcMargin + 6);
+  LONG pw = w - ml - mr, ph = h - mt - mb;
+  if (!portrait) {
+    LONG t = w;
+    w = h;
+    h = t;
+    t = pw;
+    pw = ph;
+    ph = t;
+  }
+  out->paperWidthMm = w;
+  out->paperHeightMm = h;
+  out->printWidthMm = pw;
+  out->printHeightMm = ph;
+
+  LONG resoH = OemS16(oem, OEM_nResoH), resoV = OemS16(oem, OEM_nResoV);
+  LONG resW = portrait ? resoH : resoV;
+  LONG resH = portrait ? resoV : resoH;
+
+  LONG m[4];  // left, top, right, bottom in dots
+  GetPrintableMarginsDots(cap, resoH, m);
+  const PaperSizeEntry* row = FindPaperRow(cap, OemS16(oem, OEM_nPaperSize));
+  if (row) {
+    BOOL found = FALSE;
+    if (row->lDotMarginFlag) {
+      for (int i = 0; i < 6 && row->aDotMargin[i].lResolution; ++i) {
+        if (row->aDotMargin[i].lResolution == resoH) {
+          for (int k = 0; k < 4; ++k) m[k] = row->aDotMargin[i].alMargin[k];
+          found = TRUE;
+          break;
+        }
+      }
+    }
+    if (!found && row->lMarginFlag) {
+      for (int k = 0; k < 4; ++k) m[k] = MulDivRoundS32(row->alMargin[k], 1000, 254) * resoH / 1000;
+    }
+  }
+  LONG hSum = portrait ? m[0] + m[2] : m[1] + m[3];
+  LONG vSum = portrait ? m[1] + m[3] : m[0] + m[2];
+  if (portrait) {
+    out->leftOffset = m[0];
+    out->topOffset = m[1];
+  } else if (OemU8(oem, OEM_LandscapeRotation) == 0) {
+    out->leftOffset = m[3];
+    out->topOffset = m[0];
+  } else {
+    out->leftOffset = m[1];
+    out->topOffset = m[2];
+  }
+
+  LONG dw = (LONG)MulDivU32((DWORD)w, (DWORD)resW, 254);
+  LONG dh = (LONG)MulDivU32((DWORD)h, (DWORD)resH, 254);
+  if (row && row->lDotSizeFlag) {
+    for (int i = 0; i < 6 && row->aDotSize[i].lResolution; ++i) {
+      const DotSizeRow& e = row->aDotSize[i];
+      if (e.lResolution == resW) dw = portrait ? e.lWidth : e.lLength;
+      if (e.lResolution == resH) dh = portrait ? e.lLength : e.lWidth;
+    }
+  }
+  out->paperWidthDots = dw;
+  out->paperHeightDots = dh;
+  out->printWidthDots = dw - hSum;
+  out->printHeightDots = dh - vSum < 0 ? 0 : dh - vSum;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Device mode on the rendering side.
+
+namespace {
+const DWORD kDevModeSignature = 0x28116119;
+
+void SetPaper(BYTE* oem, const CMNDCDATA* cap, LONG paperId) {
+  const PaperSizeEntry* row = FindPaperRow(cap, paperId);
+  if (!row) return;
+  OemSetS16(oem, OEM_nPaperSize, (SHORT)paperId);
+  OemSetS16(oem, OEM_sizPaperCx, (SHORT)row->lWidth);
+  OemSetS16(oem, OEM_sizPaperCy, (SHORT)row->lLength);
+  for (int k = 0; k < 4; ++k)
+    OemSetS16(oem, OEM_rcMargin + 2 * k, (SHORT)(row->lMarginFlag ? row->alMargin[k] : 0));
+}
+
+BOOL IsListedResolution(const CMNDCDATA* cap, LONG dpi) {
+  // The resolutions the model lists; without a list only 600 and 1200 dpi are known.
+  (void)cap;
+  return dpi == 600 || dpi == 1200;
+}
+
+void SetResolution(BYTE* oem, LONG dpi) {
+  OemSetS16(oem, OEM_nResoH, (SHORT)dpi);
+  OemSetS16(oem, OEM_nResoV, (SHORT)dpi);
+  OemSetS16(oem, OEM_nResoHV, (SHORT)(dpi == 600 ? 848 : 1697));
+}
+}  // namespace
+
+BOOL DevmodeGetMerged(BYTE* obj, const DEVMODEW* dm, HANDLE hPrinter, LPCWSTR printerName) {
+  (void)hPrinter;
+  (void)printerName;
+  const CMNDCDATA* cap = GetRenderCmnDevCap();
+  std::memset(obj, 0, DEVMODE_OBJECT_SIZE);
+  // Defaults of the job settings: the model's first listed paper of A4 or Letter, portrait, one
+  // copy, colour at 600 dpi.
+  BYTE* oem = GetOemDev(obj);
+  DWORD size = OEMDEV_SIZE, version = 1;
+  std::memcpy(oem, &size, 4);
+  std::memcpy(oem + 4, "SPLX", 4);
+  std::memcpy(oem + 8, &version, 4);
+  std::memcpy(oem + 12, &size, 4);
+  std::memcpy(oem + 16, "QN450-3", 7);
+  std::memcpy(oem + 32, "PCLXL", 5);
+  std::memcpy(obj + 7888, &kDevModeSignature, 4);
+  OemSetU8(oem, OEM_nOrientation, 1);
+  SetPaper(oem, cap, DMPAPER_A4);
+  if (OemS16(oem, OEM_nPaperSize) == 0) SetPaper(oem, cap, DMPAPER_LETTER);
+  OemSetS16(oem, OEM_nCopies, 1);
+  OemSetS16(oem, OEM_nBitsPixel, 24);
+  OemSetU8(oem, OEM_nColorMode, 0);
+  SetResolution(oem, 600);
+  if (OemS16(oem, OEM_nPaperSize) == 0) return FALSE;  // the model lists no usable paper
+
+  if (!dm) return TRUE;
+  // The application's public fields, each only when its dmFields bit says it is set.
+  if ((dm->dmFields & DM_ORIENTATION) &&
+      (dm->dmOrientation == DMORIENT_PORTRAIT || dm->dmOrientation == DMORIENT_LANDSCAPE)) {
+    OemSetU8(oem, OEM_nOrientation, (BYTE)dm->dmOrientation);
+  }
+  if ((dm->dmFields & DM_PAPERSIZE) && FindPaperRow(cap, dm->dmPaperSize))
+    SetPaper(oem, cap, dm->dmPaperSize);
+  if ((dm->dmFields & DM_COPIES) && dm->dmCopies > 0) OemSetS16(oem, OEM_nCopies, dm->dmCopies);
+  if (dm->dmFields & DM_COLOR) {
+    BOOL mono = dm->dmColor == DMCOLOR_MONOCHROME;
+    OemSetS16(oem, OEM_nBitsPixel, mono ? 1 : 24);
+    OemSetU8(oem, OEM_nColorMode, mono ? 1 : 0);
+  }
+  LONG dpi = 0;
+  if (dm->dmFields & DM_YRESOLUTION)
+    dpi = dm->dmYResolution;
+  else if ((dm->dmFields & DM_PRINTQUALITY) && dm->dmPrintQuality > 0)
+    dpi = dm->dmPrintQuality;
+  // A resolution the model does not list keeps the 600 dpi default, so that no division below
+  // ever sees 0 and a page never exceeds 32767 dots.
+  if (dpi && IsListedResolution(cap, dpi)) SetResolution(oem, dpi);
+  return TRUE;
+}

@@ -1,0 +1,55 @@
+// The rendering side's model data (process-wide, reference counted), the job settings inside the
+// device-mode object, paper arithmetic and page geometry.
+#pragma once
+
+#include "frame/rndpdev.h"
+#include "modeldata/cmndcdata.h"
+#include "modeldata/optionrows.h"
+
+// Byte positions of the OEMDEV fields the frame reads and writes.
+#define OEMDEV_SIZE 7664
+#define OEM_nOrientation 72  // u8
+#define OEM_nPaperSize 74    // s16
+#define OEM_sizPaperCx 76    // s16, 0.1 mm
+#define OEM_sizPaperCy 78
+#define OEM_rcMargin 80           // 4 x s16: left, top, right, bottom
+#define OEM_nCopies 630           // u16
+#define OEM_bNup 1403             // u8
+#define OEM_nNup 1404             // u8
+#define OEM_bStopBlankPaper 1410  // u8
+#define OEM_nColorMode 3473       // u8
+#define OEM_nResoH 3538           // s16
+#define OEM_nResoV 3540
+#define OEM_nResoHV 3542
+#define OEM_nBitsPixel 3544         // s16
+#define OEM_nCompressMode 3547      // u8
+#define OEM_bChkBlankRatio 6866     // u8
+#define OEM_LandscapeRotation 7538  // u8
+
+BYTE OemU8(const BYTE* oem, DWORD at);
+SHORT OemS16(const BYTE* oem, DWORD at);
+void OemSetU8(BYTE* oem, DWORD at, BYTE v);
+void OemSetS16(BYTE* oem, DWORD at, SHORT v);
+
+// ---- model data ----
+BOOL AttachModelData();
+void DetachModelData();
+LONG GetModelDataRefCount();
+CMNDCDATA* GetRenderCmnDevCap();
+// The module's own folder path with `fileName` put in place of its own name.
+BOOL GetModuleSiblingPath(LPCWSTR fileName, WCHAR* out, DWORD capacity);
+extern HINSTANCE g_hRndModule;
+
+// ---- paper ----
+DWORD TenthMmToThousandthInch(LONG length);
+DWORD TenthMmToDeviceDots(LONG length, LONG dpi);
+const PaperSizeEntry* FindPaperRow(const CMNDCDATA* cap, LONG paperId);
+void GetPrintableMarginsDots(const CMNDCDATA* cap, LONG dpi, LONG margins[4]);
+
+// ---- geometry ----
+void CalcSurfaceGeometry(SurfaceGeometry* out, BYTE* margins16, BYTE* devModeObject, LONG orientation);
+
+// ---- device mode ----
+// Builds the job's device-mode object from the printer's defaults and the application's public
+// fields. FALSE when no usable settings could be made.
+BOOL DevmodeGetMerged(BYTE* devModeObject, const DEVMODEW* appDevmode, HANDLE hPrinter, LPCWSTR printerName);

@@ -1,0 +1,15 @@
+// The text subsystem's share of the device context: its job-state event handler, the device-font
+// summary, the font queries and text output. They arrive with the text subsystem; until then the
+// events succeed without state, no device fonts are reported and text output draws nothing.
+#pragma once
+
+#include "frame/rndpdev.h"
+
+BOOL DevFontTableEvent(RenderPdev* pdev, BYTE* devModeObject, DWORD event);
+void FillDeviceFontSummary(RenderPdev* pdev);
+PIFIMETRICS TextQueryFont(DHPDEV dhpdev, ULONG_PTR iFile, ULONG iFace, ULONG_PTR* pid);
+PVOID TextQueryFontTree(DHPDEV dhpdev, ULONG_PTR iFile, ULONG iFace, ULONG iMode, ULONG_PTR* pid);
+LONG TextQueryFontData(DHPDEV dhpdev, FONTOBJ* pfo, ULONG iMode, HGLYPH hg, GLYPHDATA* pgd, PVOID pv,
+                       ULONG cjSize);
+BOOL TextRender(SURFOBJ* pso, STROBJ* pstro, FONTOBJ* pfo, CLIPOBJ* pco, RECTL* prclExtra, RECTL* prclOpaque,
+                BRUSHOBJ* pboFore, BRUSHOBJ* pboOpaque, POINTL* pptlOrg, MIX mix);

@@ -1,0 +1,174 @@
+// Whole jobs played through ZEDQ_RND.DLL by the engine host into the spooler.
+#include <zplat/engine_host.h>
+#include <zplat/spooler.h>
+
+#include <memory>
+#include <vector>
+
+#include "rnd_test_support.h"
+
+namespace {
+using zplat::engine::DriverHost;
+using zplat::engine::HostOptions;
+using zplat::engine::PrinterPort;
+
+const std::string kHeader = ") HP-PCL XL;3;0;\n";
+
+// The spooler port of the default printer, remembering the job id of every document.
+class RecordingPort : public PrinterPort {
+ public:
+  RecordingPort() {
+    std::string err;
+    inner_ = zplat::engine::OpenSpoolerPort(u"QN450-3", &err);
+  }
+  HANDLE Handle() override { return inner_->Handle(); }
+  bool StartDocument(const std::u16string& name, DWORD* jobId) override {
+    bool ok = inner_->StartDocument(name, jobId);
+    jobs.push_back(*jobId);
+    return ok;
+  }
+  bool EndDocument(bool aborted) override { return inner_->EndDocument(aborted); }
+  bool ok() const { return inner_ != nullptr; }
+  std::vector<DWORD> jobs;
+
+ private:
+  std::unique_ptr<PrinterPort> inner_;
+};
+
+class RenderJobs : public zplat::test::HostTest {
+ protected:
+  // A host on the port with ZEDQ_RND.DLL loaded and its device context enabled.
+  std::unique_ptr<DriverHost> EnabledHost(RecordingPort& port) {
+    HostOptions options;
+    options.printer = &port;
+    auto host = std::make_unique<DriverHost>(options);
+    EXPECT_TRUE(host->LoadModule(BinPath(u"ZEDQ_RND.DLL")));
+    EXPECT_TRUE(host->Enable(nullptr));
+    return host;
+  }
+  void TearDown() override {
+    ZPlatResetSpoolerFaults();
+    HostTest::TearDown();
+  }
+};
+
+TEST_F(RenderJobs, TheHookTableIsOfferedInItsOrder) {
+  HMODULE rnd = LoadLibraryW(BinPath(u"ZEDQ_RND.DLL").c_str());
+  ASSERT_NE(rnd, nullptr);
+  typedef ULONG(WINAPI * Query)(DRVFN*, ULONG);
+  auto query = reinterpret_cast<Query>(GetProcAddress(rnd, "QueryFunctionTblPtr"));
+  ASSERT_NE(query, nullptr);
+  EXPECT_EQ(query(nullptr, 0), 32u);
+  EXPECT_EQ(query(nullptr, 5), 32u);
+  DRVFN table[40] = {};
+  SetLastError(0);
+  EXPECT_EQ(query(table, 31), 0u);
+  EXPECT_EQ(GetLastError(), (DWORD)ERROR_BAD_DRIVER_LEVEL);
+  EXPECT_EQ(table[0].pfn, nullptr);
+  EXPECT_EQ(query(table, 40), 32u);
+  const ULONG order[32] = {8,  0,  7,  1,  2,  3,  4,  18, 20, 19, 68, 69, 23, 37, 12, 17,
+                           15, 16, 31, 14, 35, 33, 32, 34, 57, 58, 26, 27, 28, 43, 49, 24};
+  for (int i = 0; i < 32; ++i) {
+    EXPECT_EQ(table[i].iFunc, order[i]) << i;
+    EXPECT_NE(table[i].pfn, nullptr) << i;
+  }
+  EXPECT_EQ(table[32].pfn, nullptr);
+  typedef ULONG(WINAPI * Child)(PVOID);
+  auto child = reinterpret_cast<Child>(GetProcAddress(rnd, "SetChildInfo"));
+  ASSERT_NE(child, nullptr);
+  EXPECT_EQ(child(table), 0u);
+  FreeLibrary(rnd);
+}
+
+// Two documents of two pages each, the second document's device mode changing between its pages:
+// every document is one spooler job with one stream header, each page end has flushed what the
+// page wrote, and the replaced device context continues the job.
+TEST_F(RenderJobs, DocumentsAndPagesReachTheSpoolerInOrder) {
+  RecordingPort port;
+  ASSERT_TRUE(port.ok());
+  HostOptions options;
+  options.printer = &port;
+  options.deviceName = u"QN450-3";
+  DriverHost host(options);
+  ASSERT_TRUE(host.LoadModule(BinPath(u"ZEDQ_RND.DLL")));
+  DEVMODEW dm{};
+  dm.dmSize = sizeof dm;
+  dm.dmFields = DM_ORIENTATION;
+  dm.dmOrientation = DMORIENT_PORTRAIT;
+  ASSERT_TRUE(host.Enable(&dm));
+  EXPECT_EQ(host.gdiInfo().ulHorzRes, 4761u);
+  EXPECT_FALSE(host.banding());
+
+  ASSERT_TRUE(host.StartDoc(u"First"));
+  ASSERT_EQ(port.jobs.size(), 1u);
+  EXPECT_EQ(zplat::test::JobBytes(port.jobs[0]), "");  // nothing before the first page
+  ASSERT_TRUE(host.StartPage());
+  ASSERT_TRUE(host.SendPage());
+  EXPECT_EQ(zplat::test::JobBytes(port.jobs[0]), kHeader);  // flushed at the page end
+  ASSERT_TRUE(host.StartPage());
+  ASSERT_TRUE(host.SendPage());
+  ASSERT_TRUE(host.EndDoc(false));
+  EXPECT_EQ(zplat::test::JobBytes(port.jobs[0]), kHeader);
+
+  ASSERT_TRUE(host.StartDoc(u"Second"));
+  ASSERT_TRUE(host.StartPage());
+  ASSERT_TRUE(host.SendPage());
+  dm.dmOrientation = DMORIENT_LANDSCAPE;
+  ASSERT_TRUE(host.Reset(&dm));
+  EXPECT_EQ(host.gdiInfo().ulHorzRes, 6816u);
+  ASSERT_TRUE(host.StartPage());
+  ASSERT_TRUE(host.SendPage());
+  ASSERT_TRUE(host.EndDoc(false));
+  host.Disable();
+  ASSERT_EQ(port.jobs.size(), 2u);
+  EXPECT_NE(port.jobs[0], port.jobs[1]);
+  EXPECT_EQ(zplat::test::JobBytes(port.jobs[1]), kHeader);  // no second header after the reset
+  EXPECT_TRUE(host.errors().empty());
+}
+
+TEST_F(RenderJobs, ADocumentWithoutPagesWritesNothing) {
+  RecordingPort port;
+  std::unique_ptr<DriverHost> enabled = EnabledHost(port);
+  DriverHost& host = *enabled;
+  ASSERT_TRUE(host.StartDoc(u"Empty"));
+  ASSERT_TRUE(host.EndDoc(false));
+  host.Disable();
+  ASSERT_EQ(port.jobs.size(), 1u);
+  EXPECT_EQ(zplat::test::JobBytes(port.jobs[0]), "");
+}
+
+// A failed WritePrinter ends the document's output and is reported by the page and document ends.
+TEST_F(RenderJobs, AWritePrinterFailureIsReported) {
+  RecordingPort port;
+  std::unique_ptr<DriverHost> enabled = EnabledHost(port);
+  DriverHost& host = *enabled;
+  ASSERT_TRUE(host.StartDoc(u"Failing"));
+  ZPlatFailWritePrinter(0, ERROR_WRITE_FAULT);
+  ASSERT_TRUE(host.StartPage());
+  EXPECT_FALSE(host.SendPage());
+  ZPlatResetSpoolerFaults();
+  EXPECT_FALSE(host.EndDoc(false));
+  host.Disable();
+  EXPECT_EQ(zplat::test::JobBytes(port.jobs[0]), "");
+  // The next device context writes again.
+  std::unique_ptr<DriverHost> next = EnabledHost(port);
+  DriverHost& again = *next;
+  ASSERT_TRUE(again.StartDoc(u"Fine"));
+  ASSERT_TRUE(again.StartPage());
+  EXPECT_TRUE(again.SendPage());
+  EXPECT_TRUE(again.EndDoc(false));
+  again.Disable();
+  EXPECT_EQ(zplat::test::JobBytes(port.jobs.back()), kHeader);
+}
+
+TEST_F(RenderJobs, AnAbortedDocumentSendsNothingMore) {
+  RecordingPort port;
+  std::unique_ptr<DriverHost> enabled = EnabledHost(port);
+  DriverHost& host = *enabled;
+  ASSERT_TRUE(host.StartDoc(u"Aborted"));
+  ASSERT_TRUE(host.StartPage());
+  EXPECT_TRUE(host.EndDoc(true));
+  host.Disable();
+  EXPECT_EQ(zplat::test::JobBytes(port.jobs[0]), "");
+}
+}  // namespace

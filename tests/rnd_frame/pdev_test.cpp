@@ -1,0 +1,246 @@
+// The device context: validation, GDIINFO and DEVINFO, bands, job-state values and the job start
+// when the temporary page store cannot be created.
+#include <zplat/spooler.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "frame/device.h"
+#include "frame/jobsettings.h"
+#include "frame/output.h"
+#include "rnd_test_support.h"
+
+namespace {
+class DeviceContext : public RndFrameTest {};
+
+TEST_F(DeviceContext, DamagedSignaturesAreRejectedByEveryHook) {
+  RenderPdev* pdev = EnablePdev();
+  ASSERT_NE(pdev, nullptr);
+  EXPECT_TRUE(IsValidPdev(pdev));
+  EXPECT_EQ(GetModelDataRefCount(), 1);
+  struct Damage {
+    size_t offset;
+    BYTE value;
+  } cases[] = {{0, 0x41}, {4, 0x00}, {31000, 0x41}};
+  for (const Damage& d : cases) {
+    BYTE* raw = reinterpret_cast<BYTE*>(pdev);
+    BYTE keep = raw[d.offset];
+    raw[d.offset] = d.value;
+    EXPECT_FALSE(IsValidPdev(pdev)) << d.offset;
+    SURFOBJ so{};
+    so.dhpdev = reinterpret_cast<DHPDEV>(pdev);
+    SetLastError(0);
+    EXPECT_EQ(DrvEnableSurface(so.dhpdev), nullptr);
+    EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_PARAMETER);
+    EXPECT_FALSE(DrvStartDoc(&so, const_cast<LPWSTR>(u"x"), 1));
+    EXPECT_FALSE(DrvStartPage(&so));
+    EXPECT_FALSE(DrvSendPage(&so));
+    EXPECT_FALSE(DrvEndDoc(&so, 0));
+    EXPECT_FALSE(DrvResetPDEV(so.dhpdev, so.dhpdev));
+    DrvDisablePDEV(so.dhpdev);  // refused: nothing is freed
+    raw[d.offset] = keep;
+  }
+  EXPECT_FALSE(IsValidPdev(nullptr));
+  DrvDisablePDEV(reinterpret_cast<DHPDEV>(pdev));
+  EXPECT_EQ(GetModelDataRefCount(), 0);
+}
+
+struct GdiCase {
+  const char* name;
+  short dpi;
+  short orientation;
+  short color;
+  ULONG logX, logY, horzSize, vertSize, horzRes, vertRes, bits, colors, htFormat;
+  LONG offX, offY, physX, physY;
+};
+
+// The shipped model's A4 at each resolution, portrait and landscape, colour and monochrome.
+TEST_F(DeviceContext, GdiInfoAndDevInfoOfTheShippedModel) {
+  const GdiCase cases[] = {
+      {"600 colour", 600, DMORIENT_PORTRAIT, DMCOLOR_COLOR, 600, 600, 201, 288, 4761, 6816, 24, 0xFFFFFF, 6,
+       100, 100, 4961, 7016},
+      {"1200 colour", 1200, DMORIENT_PORTRAIT, DMCOLOR_COLOR, 1200, 1200, 201, 288, 9521, 13631, 24, 0xFFFFFF,
+       6, 200, 200, 9921, 14031},
+      {"600 mono landscape", 600, DMORIENT_LANDSCAPE, DMCOLOR_MONOCHROME, 600, 600, 288, 201, 6816, 4761, 1,
+       256, 0, 100, 100, 7016, 4961},
+      {"1200 landscape", 1200, DMORIENT_LANDSCAPE, DMCOLOR_COLOR, 1200, 1200, 288, 201, 13631, 9521, 24,
+       0xFFFFFF, 6, 200, 200, 14031, 9921},
+  };
+  for (const GdiCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    DEVMODEW dm{};
+    dm.dmSize = sizeof dm;
+    dm.dmFields = DM_ORIENTATION | DM_PAPERSIZE | DM_COLOR | DM_YRESOLUTION | DM_PRINTQUALITY;
+    dm.dmOrientation = c.orientation;
+    dm.dmPaperSize = DMPAPER_A4;
+    dm.dmColor = c.color;
+    dm.dmPrintQuality = c.dpi;
+    dm.dmYResolution = c.dpi;
+    RenderPdev* pdev = EnablePdev(&dm);
+    ASSERT_NE(pdev, nullptr);
+    EXPECT_EQ(gdi_.ulVersion, 0x400u);
+    EXPECT_EQ(gdi_.ulTechnology, (ULONG)DT_RASPRINTER);
+    EXPECT_EQ(gdi_.ulLogPixelsX, c.logX);
+    EXPECT_EQ(gdi_.ulLogPixelsY, c.logY);
+    EXPECT_EQ(gdi_.ulHorzSize, c.horzSize);
+    EXPECT_EQ(gdi_.ulVertSize, c.vertSize);
+    EXPECT_EQ(gdi_.ulHorzRes, c.horzRes);
+    EXPECT_EQ(gdi_.ulVertRes, c.vertRes);
+    EXPECT_EQ(gdi_.cBitsPixel, c.bits);
+    EXPECT_EQ(gdi_.ulNumColors, c.colors);
+    EXPECT_EQ(gdi_.ulHTOutputFormat, c.htFormat);
+    EXPECT_EQ(gdi_.ptlPhysOffset.x, c.offX);
+    EXPECT_EQ(gdi_.ptlPhysOffset.y, c.offY);
+    EXPECT_EQ(gdi_.szlPhysSize.cx, c.physX);
+    EXPECT_EQ(gdi_.szlPhysSize.cy, c.physY);
+    EXPECT_EQ(gdi_.flTextCaps, 0x419u);
+    EXPECT_EQ(gdi_.denStyleStep, (LONG)c.logX / 50);
+    EXPECT_EQ(gdi_.flHTFlags, 2u);
+    EXPECT_EQ(gdi_.ulHTPatternSize, 7u);
+    EXPECT_EQ(gdi_.ciDevice.MagentaInCyanDye, 1422);
+    EXPECT_EQ(gdi_.ciDevice.AlignmentWhite.Y, 10000);
+    EXPECT_EQ(devinfo_.flGraphicsCaps, 0x211Du);
+    EXPECT_EQ(devinfo_.iDitherFormat, (ULONG)BMF_24BPP);
+    EXPECT_EQ(devinfo_.cFonts, 0u);
+    EXPECT_NE(devinfo_.hpalDefault, nullptr);
+    EXPECT_EQ(devinfo_.lfDefaultFont.lfHeight, -(LONG)((c.dpi * 12 + 71) / 72));
+    EXPECT_EQ(devinfo_.lfDefaultFont.lfCharSet, 128);
+    EXPECT_EQ(std::u16string(devinfo_.lfAnsiVarFont.lfFaceName), u"Helvetica");
+    EXPECT_EQ(devinfo_.lfAnsiFixFont.lfPitchAndFamily, 49);
+    EXPECT_EQ(pdev->deviceFontSummary[2], 1024u);
+    DrvDisablePDEV(reinterpret_cast<DHPDEV>(pdev));
+  }
+}
+
+TEST_F(DeviceContext, ShortCallerRecordsGetOnlyTheirFirstBytes) {
+  BYTE gdi[400], di[400];
+  std::memset(gdi, 0xEE, sizeof gdi);
+  std::memset(di, 0xEE, sizeof di);
+  DHPDEV d =
+      DrvEnablePDEV(nullptr, const_cast<LPWSTR>(u"FILE:"), 0, nullptr, 8, reinterpret_cast<ULONG*>(gdi), 400,
+                    reinterpret_cast<DEVINFO*>(di), nullptr, const_cast<LPWSTR>(u"QN450-3"), printer_);
+  ASSERT_NE(d, nullptr);
+  ULONG version;
+  std::memcpy(&version, gdi, 4);
+  EXPECT_EQ(version, 0x400u);
+  EXPECT_EQ(gdi[8], 0xEE);
+  for (int i = 312; i < 400; ++i) ASSERT_EQ(di[i], 0) << i;
+  DrvDisablePDEV(d);
+}
+
+TEST_F(DeviceContext, BandTableOfThePrintableWidth) {
+  RenderPdev* pdev = EnablePdev();
+  ASSERT_NE(pdev, nullptr);
+  pdev->surfaceGeometry[0].printWidthDots = 4961;
+  pdev->surfaceGeometry[0].printHeightDots = 7016;
+  SIZEL size;
+  LONG row;
+  BuildBandTable(pdev, 1, &size, &row);
+  EXPECT_EQ(row, 14884);
+  EXPECT_EQ(size.cx, 4961);
+  EXPECT_EQ(pdev->bandCount, 1u);
+  EXPECT_EQ(pdev->bands[0].flags, 1);
+  BuildBandTable(pdev, 4, &size, &row);
+  EXPECT_EQ(size.cy, 1754);
+  EXPECT_EQ(pdev->bandCount, 4u);
+  EXPECT_EQ(pdev->bands[3].y, 3 * 1754);
+  EXPECT_EQ(pdev->bands[3].printHeight, 7016 - 3 * 1754);
+  BuildBandTable(pdev, 500, &size, &row);
+  EXPECT_EQ(pdev->bandCount, 128u);  // at most 128 stripes
+  // With the whole-page capability bit the page band is appended after the stripes, or marks the
+  // only band.
+  pdev->metrics.hookCapabilities[1] |= 1;
+  BuildBandTable(pdev, 4, &size, &row);
+  EXPECT_EQ(pdev->bandCount, 5u);
+  EXPECT_EQ(pdev->bands[4].flags, 2);
+  EXPECT_EQ(pdev->bands[4].printHeight, 7016);
+  BuildBandTable(pdev, 1, &size, &row);
+  EXPECT_EQ(pdev->bandCount, 1u);
+  EXPECT_EQ(pdev->bands[0].flags, 3);
+  POINTL in = {-1, 5}, out;
+  pdev->bandOrigin = {0, 150};
+  PageToBandPoint(pdev, &out, &in);
+  EXPECT_EQ(out.x, -1);
+  EXPECT_EQ(out.y, 5);
+  in = {100, 200};
+  PageToBandPoint(pdev, &out, &in);
+  EXPECT_EQ(out.y, 50);
+  DrvDisablePDEV(reinterpret_cast<DHPDEV>(pdev));
+}
+
+TEST_F(DeviceContext, CompressionChoiceFollowsTheJobSettings) {
+  RenderPdev* pdev = EnablePdev();
+  ASSERT_NE(pdev, nullptr);
+  struct {
+    BYTE mode, sampling, ratio;
+    LONG method, jpegSampling, jpegRatio;
+  } cases[] = {{0, 0, 0, 0, 0, 0},   {1, 0, 0, -1, 0, 0},  {2, 0, 0, 1, 0, 0}, {3, 0, 0, 3, 0, 0},
+               {4, 0, 50, 2, 2, 50}, {5, 1, 70, 2, 1, 70}, {6, 0, 0, -1, 0, 0}};
+  BYTE* oem = GetOemDev(pdev->pDevMode);
+  for (auto& c : cases) {
+    oem[OEM_nCompressMode] = c.mode;
+    oem[4985] = c.sampling;
+    oem[4984] = c.ratio;
+    JobStateEvent(pdev, pdev->pDevMode, 5);
+    EXPECT_EQ(pdev->job.compressionMethod, c.method) << int(c.mode);
+    EXPECT_EQ(pdev->job.jpegSampling, c.jpegSampling) << int(c.mode);
+    EXPECT_EQ(pdev->job.jpegRatio, c.jpegRatio) << int(c.mode);
+  }
+  EXPECT_EQ(pdev->job.formFileHandle, INVALID_HANDLE_VALUE);
+  DrvDisablePDEV(reinterpret_cast<DHPDEV>(pdev));
+}
+
+// A job that records its pages, first with its stores, then when the file store cannot be made:
+// the printer receives the same bytes either way, and nothing is left in the temporary folder.
+TEST_F(DeviceContext, RecordedJobsReachThePrinterEvenWithoutAFileStore) {
+  for (bool breakTemp : {false, true}) {
+    SCOPED_TRACE(breakTemp ? "no file store" : "file store");
+    std::filesystem::path temp = std::filesystem::path(HostRoot()) / "temp";
+    if (breakTemp) {
+      std::filesystem::remove_all(temp);
+      std::ofstream(temp) << "not a folder";
+    }
+    RenderPdev* pdev = EnablePdev();
+    ASSERT_NE(pdev, nullptr);
+    GiveOutputBuffer(pdev);
+    GetOemDev(pdev->pDevMode)[OEM_bStopBlankPaper] = 1;
+    DWORD job = StartSpoolerDoc();
+    SURFOBJ so{};
+    so.dhpdev = reinterpret_cast<DHPDEV>(pdev);
+    ASSERT_TRUE(DrvStartDoc(&so, const_cast<LPWSTR>(u"recorded"), job));
+    for (int page = 0; page < 2; ++page) {
+      ASSERT_TRUE(DrvStartPage(&so));
+      EXPECT_EQ(pdev->job.recordPages, breakTemp ? 0u : 1u);
+      PxlWriteBytes(pdev, "PAGE", 4);
+      ASSERT_TRUE(DrvSendPage(&so));
+    }
+    if (!breakTemp) {
+      EXPECT_EQ(zplat::test::JobBytes(job), "");  // held back until the job end
+    }
+    EXPECT_TRUE(DrvEndDoc(&so, 0));
+    EXPECT_EQ(zplat::test::JobBytes(job), ") HP-PCL XL;3;0;\nPAGEPAGE");
+    EndSpoolerDoc();
+    if (!breakTemp) {
+      EXPECT_TRUE(std::filesystem::is_empty(temp));
+    }
+    DrvDisablePDEV(reinterpret_cast<DHPDEV>(pdev));
+  }
+}
+
+TEST_F(DeviceContext, DocumentNamesAreCutAtLineFeedsAndToTheField) {
+  RenderPdev* pdev = EnablePdev();
+  ASSERT_NE(pdev, nullptr);
+  SURFOBJ so{};
+  so.dhpdev = reinterpret_cast<DHPDEV>(pdev);
+  std::u16string longName(300, u'n');
+  ASSERT_TRUE(DrvStartDoc(&so, longName.data(), 7));
+  EXPECT_EQ(std::u16string(pdev->documentName).size(), 259u);
+  EXPECT_EQ(GetPdevJobId(pdev), 7u);
+  std::u16string lf = u"Report\nsecond line";
+  ASSERT_TRUE(DrvStartDoc(&so, lf.data(), 0));
+  EXPECT_EQ(std::u16string(pdev->documentName), u"Report");
+  EXPECT_EQ(GetPdevJobId(pdev), 7u);  // the last non-zero job id
+  DrvDisablePDEV(reinterpret_cast<DHPDEV>(pdev));
+}
+}  // namespace

@@ -1,0 +1,31 @@
+// Helpers of the rendering-core tests: the driver folder in Windows form, a device context built
+// by the core's own DrvEnablePDEV on the default printer, and a spooler job to write into.
+#pragma once
+
+#include <windows.h>
+#include <winddi.h>
+#include <winspool.h>
+#include <zplat/testkit.h>
+
+#include <string>
+
+#include "frame/rndpdev.h"
+
+std::u16string BinPath(const std::u16string& file);
+
+class RndFrameTest : public zplat::test::HostTest {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  // A device context of the core library on the default printer (device mode optional).
+  RenderPdev* EnablePdev(const DEVMODEW* dm = nullptr);
+  // Gives the context an output buffer as DrvEnableSurface would, without a surface.
+  void GiveOutputBuffer(RenderPdev* pdev);
+  // Starts a spooler document on the printer handle; returns the job id.
+  DWORD StartSpoolerDoc();
+  void EndSpoolerDoc();
+  HANDLE printer_ = nullptr;
+  HMODULE core_ = nullptr;
+  GDIINFO gdi_{};
+  DEVINFO devinfo_{};
+};
