@@ -1,6 +1,10 @@
 // Message table blocks.
 #include "messagetables.h"
 
+#include "msgformat.h"
+
+#include <cstring>
+
 namespace {
 
 HGLOBAL g_ahMessageTables[MESSAGE_TABLE_COUNT] = {};
@@ -50,6 +54,153 @@ void FreeMessageTables() {
   }
 }
 
+namespace {
+
+constexpr int kResultLength = 372;
+
+// Entry lEntry of a block, or null for a number outside the table.
+WCHAR* EntryAt(WCHAR* pTable, LONG lEntry) {
+  if (!pTable || lEntry < 0 || lEntry >= MESSAGE_TABLE_ENTRIES) return nullptr;
+  return pTable + static_cast<size_t>(lEntry) * MESSAGE_ENTRY_LENGTH;
+}
+
+DWORD TextLength(LPCWSTR p, DWORD cchMax) {
+  DWORD n = 0;
+  while (n < cchMax && p[n]) ++n;
+  return n;
+}
+
+WCHAR* AllocZeroed(DWORD cch) {
+  return static_cast<WCHAR*>(HeapAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, cch * sizeof(WCHAR)));
+}
+
+void FreeBuffer(WCHAR* p) {
+  if (p) HeapFree(GetProcessHeap(), 0, p);
+}
+
+// Caption and text (text plus the second text) of a message box, both MESSAGE_ENTRY_LENGTH units.
+void GetBoxTexts(LONG lCaption, LONG lText, LONG lText2, WCHAR* pszCaption, WCHAR* pszText) {
+  GetMessageText(lCaption, pszCaption, MESSAGE_ENTRY_LENGTH);
+  GetMessageText(lText, pszText, MESSAGE_ENTRY_LENGTH);
+  if (lText2 > 0) {
+    DWORD len = TextLength(pszText, MESSAGE_ENTRY_LENGTH);
+    if (len + 1 < MESSAGE_ENTRY_LENGTH)
+      GetMessageText(lText2, pszText + len, MESSAGE_ENTRY_LENGTH - len);
+  }
+}
+
+}  // namespace
+
 BOOL LoadMessageTable(ModelDataFile* pFile, LPCSTR pszSection, WCHAR* pTable, DWORD dwEntryLength) {
-  return FALSE;
+  if (!pFile || !pszSection || !pTable) return FALSE;
+  if (dwEntryLength == 0 || dwEntryLength > MESSAGE_ENTRY_LENGTH) dwEntryLength = MESSAGE_ENTRY_LENGTH;
+  DWORD dwSection = FindModelSection(pFile, pszSection);
+  ModelSection section;
+  if (!dwSection || !ReadSectionHeader(pFile, dwSection, &section)) return FALSE;
+  ModelSectionInfo info;
+  ReadSectionInfo(pFile, dwSection + MODEL_SECTION_INFO_OFFSET, &info);
+  // The chain is bounded by the number of items the file can hold, so a chain that loops ends.
+  const DWORD dwLimit = pFile->bSizeKnown ? pFile->dwImageSize / sizeof(ModelItem) : 0x10000;
+  WCHAR szText[MODEL_STRING_SIZE];
+  DWORD dwItem = section.dwFirstItem;
+  for (DWORD n = 0; dwItem != 0 && n < dwLimit; ++n) {
+    ModelItem item;
+    if (!ReadModelItem(pFile, dwItem, &item)) break;
+    CHAR szKey[32];
+    if (item.dwKey != 0 && ReadBoundedString(pFile, item.dwKey, szKey, sizeof szKey)) {
+      WCHAR* pEntry = EntryAt(pTable, ParseFirstNumber(szKey));
+      if (pEntry && item.dwWText != 0 &&
+          ReadBoundedWString(pFile, item.dwWText, szText, MODEL_STRING_SIZE) && szText[0]) {
+        std::memset(pEntry, 0, MESSAGE_ENTRY_LENGTH * sizeof(WCHAR));
+        DWORD len = TextLength(szText, dwEntryLength - 1);
+        std::memcpy(pEntry, szText, len * sizeof(WCHAR));
+      }
+    }
+    dwItem = item.dwNext;
+  }
+  return TRUE;
+}
+
+LPCWSTR GetMessageEntry(const WCHAR* pTable, LONG lEntry) {
+  const WCHAR* p = EntryAt(const_cast<WCHAR*>(pTable), lEntry);
+  return p ? p : u"";
+}
+
+DWORD GetMessageEntryLength(const WCHAR* pTable, LONG lEntry) {
+  return TextLength(GetMessageEntry(pTable, lEntry), MESSAGE_ENTRY_LENGTH);
+}
+
+void ReplaceNewlineEscape(LPWSTR pszText) {
+  if (!pszText) return;
+  for (WCHAR* p = pszText; p[0]; ++p) {
+    if (p[0] == u'\\' && p[1] == u'n') {
+      p[0] = u' ';
+      p[1] = u'\n';
+      ++p;
+    }
+  }
+}
+
+void GetTableMessageText(MessageTableId id, LONG lEntry, LPWSTR pszOut, DWORD cchOut) {
+  if (!pszOut || cchOut == 0) return;
+  std::memset(pszOut, 0, cchOut * sizeof(WCHAR));
+  HGLOBAL hTable = GetMessageTableHandle(id);
+  const WCHAR* pTable = hTable ? static_cast<const WCHAR*>(GlobalLock(hTable)) : nullptr;
+  if (!pTable) return;
+  LPCWSTR pEntry = GetMessageEntry(pTable, lEntry);
+  DWORD len = TextLength(pEntry, cchOut - 1);
+  std::memcpy(pszOut, pEntry, len * sizeof(WCHAR));
+  GlobalUnlock(hTable);
+  ReplaceNewlineEscape(pszOut);
+}
+
+void GetMessageText(LONG lEntry, LPWSTR pszOut, DWORD cchOut) {
+  GetTableMessageText(MESSAGE_TABLE_MESSAGESTR, lEntry, pszOut, cchOut);
+}
+
+BOOL HasMessageText(LONG lEntry) {
+  WCHAR* pWork = AllocZeroed(MESSAGE_ENTRY_LENGTH + 1);
+  if (!pWork) return FALSE;
+  GetMessageText(lEntry, pWork, MESSAGE_ENTRY_LENGTH + 1);
+  BOOL bHas = pWork[0] != 0;
+  FreeBuffer(pWork);
+  return bHas;
+}
+
+int ShowMessageById(HWND hOwner, LONG lCaption, LONG lText, LONG lText2, UINT uStyle, LONG lArg1,
+                    LONG lArg2) {
+  WCHAR* pszCaption = AllocZeroed(MESSAGE_ENTRY_LENGTH);
+  WCHAR* pszText = AllocZeroed(MESSAGE_ENTRY_LENGTH);
+  WCHAR* pszResult = AllocZeroed(kResultLength);
+  int result = IDCANCEL;
+  if (pszCaption && pszText && pszResult) {
+    GetBoxTexts(lCaption, lText, lText2, pszCaption, pszText);
+    const FormatArg args[2] = {{FORMAT_ARG_NUMBER, lArg1, nullptr}, {FORMAT_ARG_NUMBER, lArg2, nullptr}};
+    FormatModelText(pszResult, kResultLength, pszText, args, 2);
+    result = MessageBoxW(hOwner, pszResult, pszCaption, uStyle);
+  }
+  FreeBuffer(pszCaption);
+  FreeBuffer(pszText);
+  FreeBuffer(pszResult);
+  return result;
+}
+
+int ShowMessageByIdStr(HWND hOwner, LONG lCaption, LONG lText, LONG lText2, UINT uStyle,
+                       LPCWSTR pszArg1, LPCWSTR pszArg2) {
+  DWORD cchResult = MESSAGE_ENTRY_LENGTH + (pszArg1 ? lstrlenW(pszArg1) : 0) +
+                    (pszArg2 ? lstrlenW(pszArg2) : 0);
+  WCHAR* pszCaption = AllocZeroed(MESSAGE_ENTRY_LENGTH);
+  WCHAR* pszText = AllocZeroed(MESSAGE_ENTRY_LENGTH);
+  WCHAR* pszResult = AllocZeroed(cchResult);
+  int result = IDCANCEL;
+  if (pszCaption && pszText && pszResult) {
+    GetBoxTexts(lCaption, lText, lText2, pszCaption, pszText);
+    const FormatArg args[2] = {{FORMAT_ARG_STRING, 0, pszArg1}, {FORMAT_ARG_STRING, 0, pszArg2}};
+    FormatModelText(pszResult, static_cast<int>(cchResult), pszText, args, 2);
+    result = MessageBoxW(hOwner, pszResult, pszCaption, uStyle);
+  }
+  FreeBuffer(pszCaption);
+  FreeBuffer(pszText);
+  FreeBuffer(pszResult);
+  return result;
 }

@@ -39,5 +39,31 @@ void AllocMessageTables();
 // Frees every table that exists, in the same order, and clears its handle.
 void FreeMessageTables();
 
-// Loads one section into a locked table. Not built yet: FALSE, the table stays empty.
+// Loads one section into a locked table: each item's key names its entry by its first run of
+// digits (no digit: entry 0), its UTF-16 text becomes the entry's text (at most dwEntryLength - 1
+// characters). Numbers outside 0..998 are skipped, an empty text leaves the entry, a later item of
+// the same number wins. FALSE when the section is missing.
 BOOL LoadMessageTable(ModelDataFile* pFile, LPCSTR pszSection, WCHAR* pTable, DWORD dwEntryLength);
+
+// The text of an entry of a locked table; numbers outside 0..998 (or a null table) give "".
+LPCWSTR GetMessageEntry(const WCHAR* pTable, LONG lEntry);
+DWORD GetMessageEntryLength(const WCHAR* pTable, LONG lEntry);
+// The text of an entry of one table with the line-break rule of messages and tooltips applied
+// (backslash n becomes a blank and a line feed); the whole out buffer is zeroed first, at most
+// cchOut - 1 characters are copied. Nothing happens for a null out or a size of 0.
+void GetTableMessageText(MessageTableId id, LONG lEntry, LPWSTR pszOut, DWORD cchOut);
+// The same for the MessageStr table.
+void GetMessageText(LONG lEntry, LPWSTR pszOut, DWORD cchOut);
+// 1 when the MessageStr entry is not empty, else 0.
+BOOL HasMessageText(LONG lEntry);
+// Replaces every backslash-n pair in place by a blank and a line feed.
+void ReplaceNewlineEscape(LPWSTR pszText);
+
+// A message box from MessageStr entries: the caption, the text with the second text appended when
+// its number is above 0, formatted with two numbers (placeholders are checked against them), cut
+// to 371 characters. 2 (IDCANCEL) without showing anything when memory runs out.
+int ShowMessageById(HWND hOwner, LONG lCaption, LONG lText, LONG lText2, UINT uStyle, LONG lArg1,
+                    LONG lArg2);
+// The same with two string arguments (null formats as an empty text).
+int ShowMessageByIdStr(HWND hOwner, LONG lCaption, LONG lText, LONG lText2, UINT uStyle,
+                       LPCWSTR pszArg1, LPCWSTR pszArg2);
