@@ -203,6 +203,10 @@ void CalcSurfaceGeometry(SurfaceGeometry* out, BYTE* margins16, BYTE* devModeObj
 
 namespace {
 const DWORD kDevModeSignature = 0x28116119;
+const DWORD kDocDModeSize = 7896;
+const DWORD kDevDModeOffset = 7904;
+const DWORD kDevDModeSize = 1780;
+const DWORD kChunkSize = 1024;
 
 void SetPaper(BYTE* oem, const CMNDCDATA* cap, LONG paperId) {
   const PaperSizeEntry* row = FindPaperRow(cap, paperId);
@@ -214,9 +218,7 @@ void SetPaper(BYTE* oem, const CMNDCDATA* cap, LONG paperId) {
     OemSetS16(oem, OEM_rcMargin + 2 * k, (SHORT)(row->lMarginFlag ? row->alMargin[k] : 0));
 }
 
-BOOL IsListedResolution(const CMNDCDATA* cap, LONG dpi) {
-  // The resolutions the model lists; without a list only 600 and 1200 dpi are known.
-  (void)cap;
+BOOL IsListedResolution(LONG dpi) {
   return dpi == 600 || dpi == 1200;
 }
 
@@ -225,15 +227,33 @@ void SetResolution(BYTE* oem, LONG dpi) {
   OemSetS16(oem, OEM_nResoV, (SHORT)dpi);
   OemSetS16(oem, OEM_nResoHV, (SHORT)(dpi == 600 ? 848 : 1697));
 }
-}  // namespace
 
-BOOL DevmodeGetMerged(BYTE* obj, const DEVMODEW* dm, HANDLE hPrinter, LPCWSTR printerName) {
-  (void)hPrinter;
-  (void)printerName;
+DWORD OemChecksum(const BYTE* oem) {
+  DWORD sum = 0;
+  for (DWORD i = 0; i < 1915; ++i) {
+    DWORD w;
+    std::memcpy(&w, oem + 4 * i, 4);
+    sum += w;
+  }
+  return sum;
+}
+
+void SetChecksum(BYTE* oem) {
+  DWORD sum = OemChecksum(oem);
+  std::memcpy(oem + OEMDEV_SIZE - 4, &sum, 4);
+}
+
+// Defaults made from the model data alone, for when the printer-interface module cannot supply
+// them: a cleared object with a complete header, the model's A4 (or Letter), portrait, one copy,
+// colour at 600 dpi.
+BOOL BuildModelDefaults(BYTE* obj, LPCWSTR printerName) {
   const CMNDCDATA* cap = GetRenderCmnDevCap();
   std::memset(obj, 0, DEVMODE_OBJECT_SIZE);
-  // Defaults of the job settings: the model's first listed paper of A4 or Letter, portrait, one
-  // copy, colour at 600 dpi.
+  DEVMODEW* dm = reinterpret_cast<DEVMODEW*>(obj);
+  if (printerName) lstrcpynW(dm->dmDeviceName, printerName, CCHDEVICENAME);
+  dm->dmSpecVersion = 0x401;
+  dm->dmSize = sizeof(DEVMODEW);
+  dm->dmDriverExtra = 7676;
   BYTE* oem = GetOemDev(obj);
   DWORD size = OEMDEV_SIZE, version = 1;
   std::memcpy(oem, &size, 4);
@@ -242,37 +262,168 @@ BOOL DevmodeGetMerged(BYTE* obj, const DEVMODEW* dm, HANDLE hPrinter, LPCWSTR pr
   std::memcpy(oem + 12, &size, 4);
   std::memcpy(oem + 16, "QN450-3", 7);
   std::memcpy(oem + 32, "PCLXL", 5);
-  std::memcpy(obj + 7888, &kDevModeSignature, 4);
   OemSetU8(oem, OEM_nOrientation, 1);
   SetPaper(oem, cap, DMPAPER_A4);
   if (OemS16(oem, OEM_nPaperSize) == 0) SetPaper(oem, cap, DMPAPER_LETTER);
   OemSetS16(oem, OEM_nCopies, 1);
   OemSetS16(oem, OEM_nBitsPixel, 24);
-  OemSetU8(oem, OEM_nColorMode, 0);
   SetResolution(oem, 600);
-  if (OemS16(oem, OEM_nPaperSize) == 0) return FALSE;  // the model lists no usable paper
+  return OemS16(oem, OEM_nPaperSize) != 0;
+}
 
-  if (!dm) return TRUE;
-  // The application's public fields, each only when its dmFields bit says it is set.
+typedef BOOL(WINAPI* PFN_UdcResetSelfDMode)(BYTE*, HANDLE, LPCWSTR);
+
+// The printer-interface module's defaults for the whole object.
+BOOL ResetFromInterfaceModule(BYTE* obj, HANDLE hPrinter, LPCWSTR printerName) {
+  WCHAR path[MAX_PATH];
+  if (!GetModuleSiblingPath(u"ZEDQ_UIC.DLL", path, MAX_PATH)) return FALSE;
+  HMODULE uic = LoadLibraryW(path);
+  if (!uic) return FALSE;
+  BOOL ok = FALSE;
+  auto reset = reinterpret_cast<PFN_UdcResetSelfDMode>(GetProcAddress(uic, "_UdcResetSelfDMode"));
+  if (reset) {
+    std::memset(obj, 0, DEVMODE_OBJECT_SIZE);
+    ok = reset(obj, hPrinter, printerName) && DevmodeIsValidIgnoringChecksum(obj);
+  }
+  FreeLibrary(uic);
+  return ok;
+}
+
+BOOL ReadDeviceRecord(BYTE* obj, HANDLE hPrinter) {
+  DWORD total = 0;
+  for (DWORD chunk = 1; total < kDevDModeSize; ++chunk) {
+    WCHAR name[32];
+    wsprintfW(name, u"Private DevMode%02u", chunk);
+    DWORD want = kDevDModeSize - total < kChunkSize ? kDevDModeSize - total : kChunkSize;
+    DWORD type = 0, got = 0;
+    DWORD rc = GetPrinterDataW(hPrinter, name, &type, obj + kDevDModeOffset + total, want, &got);
+    if (rc != ERROR_SUCCESS || got != want) return FALSE;  // missing, short or too long
+    total += got;
+  }
+  // A further chunk means the stored record is longer than this driver's.
+  DWORD type = 0, got = 0;
+  BYTE probe[1];
+  DWORD rc = GetPrinterDataW(hPrinter, const_cast<LPWSTR>(u"Private DevMode03"), &type, probe, 1, &got);
+  return rc == ERROR_FILE_NOT_FOUND;
+}
+}  // namespace
+
+BOOL DevmodeIsValidIgnoringChecksum(const BYTE* obj) {
+  const DEVMODEW* dm = reinterpret_cast<const DEVMODEW*>(obj);
+  if (dm->dmSpecVersion != 0x401 || dm->dmSize != 220 || dm->dmDriverExtra != 7676) return FALSE;
+  DWORD signature, size2;
+  std::memcpy(&signature, obj + 7888, 4);
+  const BYTE* oem = obj + OEMDEV_OFFSET_IN_OBJECT;
+  std::memcpy(&size2, oem + 12, 4);
+  if (signature != kDevModeSignature || size2 != OEMDEV_SIZE) return FALSE;
+  char model[17] = {}, pdl[17] = {};
+  std::memcpy(model, oem + 16, 16);
+  std::memcpy(pdl, oem + 32, 16);
+  return std::strcmp(model, "QN450-3") == 0 && std::strcmp(pdl, "PCLXL") == 0;
+}
+
+BOOL IsOemDevChecksumValid(const BYTE* oem) {
+  if (!oem) return FALSE;
+  DWORD stored;
+  std::memcpy(&stored, oem + OEMDEV_SIZE - 4, 4);
+  return stored == OemChecksum(oem);
+}
+
+BOOL DevmodeIsValid(const BYTE* obj) {
+  return DevmodeIsValidIgnoringChecksum(obj) && IsOemDevChecksumValid(obj + OEMDEV_OFFSET_IN_OBJECT);
+}
+
+BOOL ReadPrinterDevModeObject(BYTE* obj, HANDLE hPrinter, LPCWSTR printerName) {
+  BOOL ok = FALSE;
+  DWORD needed = 0;
+  GetPrinterW(hPrinter, 8, nullptr, 0, &needed);
+  BYTE* info = needed ? static_cast<BYTE*>(GlobalAllocZero(needed, 0)) : nullptr;
+  if (info && GetPrinterW(hPrinter, 8, info, needed, &needed)) {
+    const DEVMODEW* stored = reinterpret_cast<PRINTER_INFO_8W*>(info)->pDevMode;
+    if (stored && (DWORD)stored->dmSize + stored->dmDriverExtra >= kDocDModeSize &&
+        reinterpret_cast<const BYTE*>(stored) + kDocDModeSize <= info + needed) {
+      std::memset(obj, 0, DEVMODE_OBJECT_SIZE);
+      std::memcpy(obj, stored, kDocDModeSize);
+      ok = DevmodeIsValid(obj) && ReadDeviceRecord(obj, hPrinter);
+    }
+  }
+  GlobalFreeMem(info);
+  if (ok) return TRUE;
+  // No usable stored default: the printer-interface module's defaults, else the model's own.
+  if (!ResetFromInterfaceModule(obj, hPrinter, printerName) && !BuildModelDefaults(obj, printerName))
+    return FALSE;
+  std::memcpy(obj + 7888, &kDevModeSignature, 4);
+  SetChecksum(GetOemDev(obj));
+  return TRUE;
+}
+
+BOOL WritePrivateDevMode(BYTE* obj, HANDLE hPrinter) {
+  DWORD total = 0;
+  for (DWORD chunk = 1; total < kDevDModeSize; ++chunk) {
+    WCHAR name[32];
+    wsprintfW(name, u"Private DevMode%02u", chunk);
+    DWORD n = kDevDModeSize - total < kChunkSize ? kDevDModeSize - total : kChunkSize;
+    if (SetPrinterDataW(hPrinter, name, REG_BINARY, obj + kDevDModeOffset + total, n) != ERROR_SUCCESS)
+      return FALSE;
+    total += n;
+  }
+  return TRUE;
+}
+
+void DevmodeMergePublic(BYTE* obj, const DEVMODEW* dm) {
+  const CMNDCDATA* cap = GetRenderCmnDevCap();
+  BYTE* oem = GetOemDev(obj);
   if ((dm->dmFields & DM_ORIENTATION) &&
       (dm->dmOrientation == DMORIENT_PORTRAIT || dm->dmOrientation == DMORIENT_LANDSCAPE)) {
     OemSetU8(oem, OEM_nOrientation, (BYTE)dm->dmOrientation);
   }
-  if ((dm->dmFields & DM_PAPERSIZE) && FindPaperRow(cap, dm->dmPaperSize))
+  if ((dm->dmFields & DM_PAPERSIZE) && dm->dmPaperSize != OemS16(oem, OEM_nPaperSize) &&
+      dm->dmPaperSize != 256 && FindPaperRow(cap, dm->dmPaperSize)) {
     SetPaper(oem, cap, dm->dmPaperSize);
-  if ((dm->dmFields & DM_COPIES) && dm->dmCopies > 0) OemSetS16(oem, OEM_nCopies, dm->dmCopies);
+  }
+  if (dm->dmFields & DM_COPIES) {
+    LONG maxCopies = cap && cap->sCopiesMax > 0 ? (LONG)cap->sCopiesMax : 9999;
+    LONG copies = dm->dmCopies;
+    if (OemU8(oem, OEM_bCollate)) {
+      copies = copies < 1 ? 1 : copies > maxCopies ? maxCopies : copies;
+    } else {
+      copies = (copies < 1 || copies > maxCopies) ? 1 : copies;
+    }
+    OemSetS16(oem, OEM_nCopies, (SHORT)copies);
+  }
   if (dm->dmFields & DM_COLOR) {
     BOOL mono = dm->dmColor == DMCOLOR_MONOCHROME;
     OemSetS16(oem, OEM_nBitsPixel, mono ? 1 : 24);
     OemSetU8(oem, OEM_nColorMode, mono ? 1 : 0);
   }
-  LONG dpi = 0;
-  if (dm->dmFields & DM_YRESOLUTION)
-    dpi = dm->dmYResolution;
-  else if ((dm->dmFields & DM_PRINTQUALITY) && dm->dmPrintQuality > 0)
-    dpi = dm->dmPrintQuality;
-  // A resolution the model does not list keeps the 600 dpi default, so that no division below
-  // ever sees 0 and a page never exceeds 32767 dots.
-  if (dpi && IsListedResolution(cap, dpi)) SetResolution(oem, dpi);
+  if (dm->dmFields & (DM_PRINTQUALITY | DM_YRESOLUTION)) {
+    // Only a resolution the model lists is taken, so no later division sees 0 and a page stays
+    // below 32768 dots.
+    LONG h = dm->dmPrintQuality, v = (dm->dmFields & DM_YRESOLUTION) ? dm->dmYResolution : h;
+    if (h == v && IsListedResolution(h)) SetResolution(oem, h);
+  }
+  if ((dm->dmFields & DM_COLLATE) && dm->dmCollate == DMCOLLATE_TRUE) OemSetU8(oem, OEM_bCollate, 1);
+}
+
+BOOL DevmodeGetMerged(BYTE* obj, const DEVMODEW* dm, HANDLE hPrinter, LPCWSTR printerName) {
+  BYTE* temp = static_cast<BYTE*>(GlobalAllocZero(DEVMODE_OBJECT_SIZE, 0));
+  if (!temp) return FALSE;
+  if (!ReadPrinterDevModeObject(temp, hPrinter, printerName)) {
+    GlobalFreeMem(temp);
+    return FALSE;
+  }
+  if (dm) {
+    // The application's private part counts only when the whole document device mode is there
+    // and valid; its public fields are merged either way.
+    if ((DWORD)dm->dmSize + dm->dmDriverExtra >= kDocDModeSize &&
+        DevmodeIsValid(reinterpret_cast<const BYTE*>(dm))) {
+      std::memcpy(temp + OEMDEV_OFFSET_IN_OBJECT, reinterpret_cast<const BYTE*>(dm) + OEMDEV_OFFSET_IN_OBJECT,
+                  OEMDEV_SIZE + 8);
+    }
+    DevmodeMergePublic(temp, dm);
+  }
+  std::memcpy(obj, temp, DEVMODE_OBJECT_SIZE);
+  GlobalFreeMem(temp);
+  SetChecksum(GetOemDev(obj));
   return TRUE;
 }

@@ -14,6 +14,7 @@
 #define OEM_sizPaperCy 78
 #define OEM_rcMargin 80           // 4 x s16: left, top, right, bottom
 #define OEM_nCopies 630           // u16
+#define OEM_bCollate 632          // u8
 #define OEM_bNup 1403             // u8
 #define OEM_nNup 1404             // u8
 #define OEM_bStopBlankPaper 1410  // u8
@@ -50,6 +51,14 @@ void GetPrintableMarginsDots(const CMNDCDATA* cap, LONG dpi, LONG margins[4]);
 void CalcSurfaceGeometry(SurfaceGeometry* out, BYTE* margins16, BYTE* devModeObject, LONG orientation);
 
 // ---- device mode ----
-// Builds the job's device-mode object from the printer's defaults and the application's public
-// fields. FALSE when no usable settings could be made.
+// Builds the job's device-mode object: the printer's stored default (or the defaults of the
+// printer-interface module, or of the model data), the application's valid private settings and
+// its public fields merged over it. FALSE when no usable settings could be made.
 BOOL DevmodeGetMerged(BYTE* devModeObject, const DEVMODEW* appDevmode, HANDLE hPrinter, LPCWSTR printerName);
+// The printer's default device mode with its device record from the "Private DevMode" chunks.
+BOOL ReadPrinterDevModeObject(BYTE* devModeObject, HANDLE hPrinter, LPCWSTR printerName);
+BOOL WritePrivateDevMode(BYTE* devModeObject, HANDLE hPrinter);
+void DevmodeMergePublic(BYTE* devModeObject, const DEVMODEW* appDevmode);
+BOOL DevmodeIsValid(const BYTE* devModeObject);
+BOOL DevmodeIsValidIgnoringChecksum(const BYTE* devModeObject);
+BOOL IsOemDevChecksumValid(const BYTE* oem);

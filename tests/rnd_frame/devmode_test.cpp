@@ -1,0 +1,116 @@
+// The device mode on the rendering side: the printer's stored default with its device record in
+// chunks, the fallback to defaults, and the merge of an application's device mode.
+#include <cstring>
+#include <vector>
+
+#include "frame/jobsettings.h"
+#include "rnd_test_support.h"
+
+namespace {
+class DeviceModes : public RndFrameTest {
+ protected:
+  void SetUp() override {
+    RndFrameTest::SetUp();
+    ASSERT_TRUE(AttachModelData());
+    PRINTER_DEFAULTSW all{nullptr, nullptr, PRINTER_ALL_ACCESS};
+    ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(u"QN450-3"), &admin_, &all));
+  }
+  void TearDown() override {
+    ClosePrinter(admin_);
+    DetachModelData();
+    RndFrameTest::TearDown();
+  }
+  HANDLE admin_ = nullptr;
+  // Stores `obj` as the printer's default device mode and its device record in `chunks`.
+  void Store(const BYTE* obj, const std::vector<DWORD>& chunks) {
+    std::vector<BYTE> dm(obj, obj + 7896);
+    PRINTER_INFO_8W info{reinterpret_cast<DEVMODEW*>(dm.data())};
+    ASSERT_TRUE(SetPrinterW(admin_, 8, reinterpret_cast<LPBYTE>(&info), 0));
+    DWORD at = 0;
+    for (size_t i = 0; i < chunks.size(); ++i) {
+      WCHAR name[32];
+      wsprintfW(name, u"Private DevMode%02u", DWORD(i + 1));
+      std::vector<BYTE> bytes(chunks[i], 0x5A);
+      ASSERT_EQ(SetPrinterDataW(admin_, name, REG_BINARY, bytes.data(), chunks[i]), (DWORD)ERROR_SUCCESS);
+      at += chunks[i];
+    }
+  }
+  std::vector<BYTE> Defaults() {
+    std::vector<BYTE> obj(DEVMODE_OBJECT_SIZE);
+    EXPECT_TRUE(ReadPrinterDevModeObject(obj.data(), printer_, u"QN450-3"));
+    return obj;
+  }
+  static void SetCopies(std::vector<BYTE>& obj, SHORT copies) {
+    BYTE* oem = GetOemDev(obj.data());
+    OemSetS16(oem, OEM_nCopies, copies);
+    DWORD sum = 0;
+    for (DWORD i = 0; i < 1915; ++i) {
+      DWORD w;
+      std::memcpy(&w, oem + 4 * i, 4);
+      sum += w;
+    }
+    std::memcpy(oem + 7660, &sum, 4);
+  }
+};
+
+TEST_F(DeviceModes, TheStoredDefaultIsUsedOnlyWithACompleteDeviceRecord) {
+  std::vector<BYTE> obj = Defaults();
+  EXPECT_TRUE(DevmodeIsValid(obj.data()));
+  SetCopies(obj, 3);
+  struct Case {
+    const char* name;
+    std::vector<DWORD> chunks;
+    SHORT copies;
+  } cases[] = {
+      {"1024 + 756", {1024, 756}, 3},
+      {"second chunk too long", {1024, 757}, 1},
+      {"second chunk missing", {1024}, 1},
+      {"third chunk", {1024, 756, 10}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (int i = 1; i <= 3; ++i) {
+      WCHAR name[32];
+      wsprintfW(name, u"Private DevMode%02u", DWORD(i));
+      DeletePrinterDataW(admin_, name);
+    }
+    Store(obj.data(), c.chunks);
+    std::vector<BYTE> read(DEVMODE_OBJECT_SIZE);
+    ASSERT_TRUE(ReadPrinterDevModeObject(read.data(), printer_, u"QN450-3"));
+    EXPECT_EQ(OemS16(GetOemDev(read.data()), OEM_nCopies), c.copies);
+    EXPECT_TRUE(DevmodeIsValid(read.data()));
+    if (c.copies == 3) {
+      EXPECT_EQ(read[7904], 0x5A);
+    }
+  }
+}
+
+TEST_F(DeviceModes, ApplicationDeviceModesMergeOverTheDefault) {
+  std::vector<BYTE> app = Defaults();
+  SetCopies(app, 4);
+  DEVMODEW* dm = reinterpret_cast<DEVMODEW*>(app.data());
+  dm->dmFields = DM_ORIENTATION;
+  dm->dmOrientation = DMORIENT_LANDSCAPE;
+  std::vector<BYTE> out(DEVMODE_OBJECT_SIZE);
+  // A valid private part is taken whole, the public fields on top of it.
+  ASSERT_TRUE(DevmodeGetMerged(out.data(), dm, printer_, u"QN450-3"));
+  EXPECT_EQ(OemS16(GetOemDev(out.data()), OEM_nCopies), 4);
+  EXPECT_EQ(OemU8(GetOemDev(out.data()), OEM_nOrientation), 2);
+  EXPECT_TRUE(IsOemDevChecksumValid(GetOemDev(out.data())));
+  // A model name that differs in letter case makes the private part invalid; public fields count.
+  std::memcpy(GetOemDev(app.data()) + 16, "qn450-3", 7);
+  ASSERT_TRUE(DevmodeGetMerged(out.data(), dm, printer_, u"QN450-3"));
+  EXPECT_EQ(OemS16(GetOemDev(out.data()), OEM_nCopies), 1);
+  EXPECT_EQ(OemU8(GetOemDev(out.data()), OEM_nOrientation), 2);
+  // A public device mode alone, with a resolution the model does not list: the default stays.
+  DEVMODEW pub{};
+  pub.dmSize = sizeof pub;
+  pub.dmFields = DM_PRINTQUALITY | DM_YRESOLUTION | DM_COPIES;
+  pub.dmPrintQuality = 0;
+  pub.dmYResolution = 0;
+  pub.dmCopies = 30000;
+  ASSERT_TRUE(DevmodeGetMerged(out.data(), &pub, printer_, u"QN450-3"));
+  EXPECT_EQ(OemS16(GetOemDev(out.data()), OEM_nResoH), 600);
+  EXPECT_EQ(OemS16(GetOemDev(out.data()), OEM_nCopies), 1);  // above the maximum without collate
+}
+}  // namespace
