@@ -45,3 +45,10 @@ __attribute__((visibility("default"))) DWORD LastJobId();
 __attribute__((visibility("default"))) std::string DefaultDriverFolder();
 
 }  // namespace zplat
+
+// The spooler service's calls into a printer's interface module (DrvPrinterEvent, and
+// DrvUpgradePrinter with a DRIVER_UPGRADE_INFO_1 of the printer when its driver is upgraded).
+// AddPrinterW sends PRINTER_EVENT_INITIALIZE itself. FALSE with the last error set when the
+// printer, its module or the export is missing; else the module's answer.
+ZPLAT_API BOOL ZPlatSendPrinterEvent(const WCHAR* printerName, INT event, DWORD flags);
+ZPLAT_API BOOL ZPlatUpgradePrinterDriver(const WCHAR* printerName, DWORD level);

@@ -13,6 +13,8 @@
 
 #include "spooler_internal.h"
 
+#include <winddiui.h>
+
 using namespace zplat;
 using namespace zplat::spool;
 
@@ -295,23 +297,32 @@ DWORD CreatePrinter(const PRINTER_INFO_2W* info) {
 
 ZPLAT_API HANDLE WINAPI AddPrinterW(LPWSTR pName, DWORD Level, LPBYTE pPrinter) {
   EnsureSetUp();
-  Guard guard(SpoolLock());
-  DWORD rc = ERROR_SUCCESS;
-  if (pName && *pName && !U16IEqual(U16(pName), u"\\\\" + ComputerName()))
-    rc = ERROR_INVALID_NAME;
-  else if (Level != 2)
-    rc = ERROR_INVALID_LEVEL;
-  else if (!ActingUserIsAdministrator())
-    rc = ERROR_ACCESS_DENIED;
-  else
-    rc = CreatePrinter(reinterpret_cast<PRINTER_INFO_2W*>(pPrinter));
-  if (rc != ERROR_SUCCESS) {
-    SetLastError(rc);
-    return nullptr;
-  }
   HANDLE h = nullptr;
-  PRINTER_DEFAULTSW defaults{nullptr, nullptr, PRINTER_ALL_ACCESS};
-  OpenPrinterW(reinterpret_cast<PRINTER_INFO_2W*>(pPrinter)->pPrinterName, &h, &defaults);
+  {
+    Guard guard(SpoolLock());
+    DWORD rc = ERROR_SUCCESS;
+    if (pName && *pName && !U16IEqual(U16(pName), u"\\\\" + ComputerName()))
+      rc = ERROR_INVALID_NAME;
+    else if (Level != 2)
+      rc = ERROR_INVALID_LEVEL;
+    else if (!ActingUserIsAdministrator())
+      rc = ERROR_ACCESS_DENIED;
+    else
+      rc = CreatePrinter(reinterpret_cast<PRINTER_INFO_2W*>(pPrinter));
+    if (rc != ERROR_SUCCESS) {
+      SetLastError(rc);
+      return nullptr;
+    }
+    PRINTER_DEFAULTSW defaults{nullptr, nullptr, PRINTER_ALL_ACCESS};
+    OpenPrinterW(reinterpret_cast<PRINTER_INFO_2W*>(pPrinter)->pPrinterName, &h, &defaults);
+  }
+  // As on Windows, the new printer's driver sets it up once (outside the spooler's lock: the
+  // driver calls back into the spooler). Its answer does not change the result.
+  if (h) {
+    DWORD error = GetLastError();
+    ZPlatSendPrinterEvent(reinterpret_cast<PRINTER_INFO_2W*>(pPrinter)->pPrinterName, PRINTER_EVENT_INITIALIZE, 0);
+    SetLastError(error);
+  }
   return h;
 }
 

@@ -1,0 +1,222 @@
+// Printer and driver events: the one-time set-up of a new printer, the printer's "InitializeData"
+// record, and placing the driver-API modules of the driver family.
+#include <cstring>
+
+#include "settings/oemdevcore.h"
+#include "uic.h"
+#include "zedq/export.h"
+
+namespace {
+
+typedef BOOL(WINAPI* PFN_PrinterNameCall)(LPCWSTR pszPrinterName);
+typedef BOOL(WINAPI* PFN_SetUIAesKeyInfo)(HANDLE hPrinter);
+
+enum DirKind { DIR_SYSTEM, DIR_WINDOWS, DIR_SYSTEM_WOW64 };
+struct DriverApiFile {
+  const char16_t* pszSource;
+  DirKind kind;
+  const char16_t* pszDestination;
+};
+const DriverApiFile kPrintSet[] = {
+    {u"ZEDDrvAPIIF.DLL", DIR_SYSTEM, u"ZEDDrvAPIIF.DLL"},
+    {u"ZEDDrvAPIW64.EXE", DIR_WINDOWS, u"ZEDDrvAPIW64.EXE"},
+    {u"ZEDDrvAPIIF32.DLL", DIR_SYSTEM_WOW64, u"ZEDDrvAPIIF.DLL"},
+};
+const DriverApiFile kFaxSet[] = {
+    {u"ZEDDrvAPIIFFax.DLL", DIR_SYSTEM, u"ZEDDrvAPIIFFax.DLL"},
+    {u"ZEDDrvAPIW64Fax.EXE", DIR_WINDOWS, u"ZEDDrvAPIW64Fax.EXE"},
+    {u"ZEDDrvAPIIFFax32.DLL", DIR_SYSTEM_WOW64, u"ZEDDrvAPIIFFax.DLL"},
+};
+
+void CopySet(const DriverApiFile* pFiles, int nCount) {
+  WCHAR szFolder[MAX_PATH] = {};
+  DWORD n = GetModuleFileNameW(reinterpret_cast<HMODULE>(GetUicInstance()), szFolder, MAX_PATH);
+  szFolder[MAX_PATH - 1] = 0;
+  if (!n) return;
+  WCHAR* pszSlash = nullptr;
+  for (WCHAR* p = szFolder; *p; ++p)
+    if (*p == u'\\') pszSlash = p;
+  if (!pszSlash) return;
+  pszSlash[1] = 0;
+  for (int i = 0; i < nCount; ++i) {
+    WCHAR szSource[MAX_PATH], szDest[MAX_PATH + 32] = {};
+    if (lstrlenW(szFolder) + lstrlenW(pFiles[i].pszSource) >= MAX_PATH) continue;
+    lstrcpynW(szSource, szFolder, MAX_PATH);
+    lstrcpynW(szSource + lstrlenW(szSource), pFiles[i].pszSource, MAX_PATH - lstrlenW(szSource));
+    UINT cch = 0;
+    if (pFiles[i].kind == DIR_SYSTEM)
+      cch = GetSystemDirectoryW(szDest, MAX_PATH);
+    else if (pFiles[i].kind == DIR_WINDOWS)
+      cch = GetWindowsDirectoryW(szDest, MAX_PATH);
+    else {
+      // The 32-bit system folder: SysWOW64 in the Windows folder.
+      cch = GetWindowsDirectoryW(szDest, MAX_PATH);
+      if (cch && cch + 9 < MAX_PATH) {
+        lstrcpynW(szDest + cch, u"\\SysWOW64", 10);
+        cch += 9;
+      } else {
+        cch = 0;
+      }
+    }
+    if (!cch || cch >= MAX_PATH) continue;
+    int len = lstrlenW(szDest);
+    if (len && szDest[len - 1] != u'\\') szDest[len++] = u'\\';
+    lstrcpynW(szDest + len, pFiles[i].pszDestination, MAX_PATH + 32 - len);
+    CopyFileIfNotOlder(szSource, szDest);
+  }
+}
+
+void RunBidiPrinterEventInit(HANDLE hPrinter, LPCWSTR pszPrinterName, DevModeObject* pObject, BOOL bStore) {
+  if (!pObject->dev.DevOption.nAutoAcquisition || !g_PrcEntries.DLNKCom_Create || !g_PrcEntries.DLNKCom_Delete ||
+      !g_PrcEntries.Bidi_PrnterEvent_Initialize)
+    return;
+  void* pCom = g_PrcEntries.DLNKCom_Create();
+  if (!pCom) return;
+  if (g_PrcEntries.Bidi_PrnterEvent_Initialize(hPrinter, pszPrinterName, pCom, &pObject->oem,
+                                               &pObject->dev.DevOption) == 0 &&
+      bStore) {
+    HANDLE hStore = nullptr;
+    if (OpenPrinterAs(pszPrinterName, 1, &hStore)) {
+      SavePrivateDevMode(pObject, hStore, pszPrinterName);
+      ClosePrinter(hStore);
+    }
+  }
+  g_PrcEntries.DLNKCom_Delete(pCom);
+}
+
+}  // namespace
+
+BOOL CopyFileIfNotOlder(LPCWSTR pszSource, LPCWSTR pszDestination) {
+  HANDLE hSource = CreateFileW(pszSource, GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (hSource == INVALID_HANDLE_VALUE) return FALSE;
+  FILETIME ftSource{}, ftDest{};
+  BOOL ok = GetFileTime(hSource, nullptr, nullptr, &ftSource);
+  CloseHandle(hSource);
+  if (!ok) return FALSE;
+  HANDLE hDest = CreateFileW(pszDestination, GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  BOOL bDestExists = hDest != INVALID_HANDLE_VALUE;
+  if (bDestExists) {
+    ok = GetFileTime(hDest, nullptr, nullptr, &ftDest);
+    CloseHandle(hDest);
+    if (!ok) return FALSE;
+    ULONGLONG source = (ULONGLONG(ftSource.dwHighDateTime) << 32) | ftSource.dwLowDateTime;
+    ULONGLONG dest = (ULONGLONG(ftDest.dwHighDateTime) << 32) | ftDest.dwLowDateTime;
+    if (source < dest) return TRUE;
+  }
+  return CopyFileW(pszSource, pszDestination, FALSE);
+}
+
+void CopyDriverApiSets(BOOL bPrintSetOnly) {
+  if (!g_pUicCmnDevCap) return;
+  if (g_pUicCmnDevCap->DAPI_PrintSupport) CopySet(kPrintSet, 3);
+  if (!bPrintSetOnly && g_pUicCmnDevCap->Reserved12 /* the fax driver-API switch */) CopySet(kFaxSet, 3);
+}
+
+BOOL IsPrinterInitialized(LPCWSTR pszPrinterName) {
+  HANDLE hPrinter = nullptr;
+  if (!OpenPrinterAs(pszPrinterName, 1, &hPrinter)) return TRUE;
+  DWORD dwValue = 0, dwType = 0, cbRead = 0;
+  BOOL result = TRUE;
+  DWORD rc = GetPrinterDataW(hPrinter, const_cast<LPWSTR>(u"InitializeData"), &dwType,
+                             reinterpret_cast<BYTE*>(&dwValue), sizeof dwValue, &cbRead);
+  if (rc == ERROR_SUCCESS) {
+    result = dwValue != 0;
+  } else if (rc == ERROR_FILE_NOT_FOUND) {
+    DWORD dwZero = 0;
+    SetPrinterDataW(hPrinter, const_cast<LPWSTR>(u"InitializeData"), REG_DWORD, reinterpret_cast<BYTE*>(&dwZero),
+                    sizeof dwZero);
+    dwValue = 0;
+    result = GetPrinterDataW(hPrinter, const_cast<LPWSTR>(u"InitializeData"), &dwType,
+                             reinterpret_cast<BYTE*>(&dwValue), sizeof dwValue, &cbRead) == ERROR_SUCCESS &&
+             dwValue != 0;
+  }
+  ClosePrinter(hPrinter);
+  return result;
+}
+
+BOOL SetPrinterInitialized(LPCWSTR pszPrinterName, BOOL bFlag) {
+  HANDLE hPrinter = nullptr;
+  if (!OpenPrinterAs(pszPrinterName, 1, &hPrinter)) return FALSE;
+  DWORD dwValue = bFlag ? 1 : 0;
+  BOOL ok = SetPrinterDataW(hPrinter, const_cast<LPWSTR>(u"InitializeData"), REG_DWORD,
+                            reinterpret_cast<BYTE*>(&dwValue), sizeof dwValue) == ERROR_SUCCESS;
+  ClosePrinter(hPrinter);
+  return ok;
+}
+
+ZEDQ_EXPORT BOOL WINAPI _UduPrinterEventInitialize(LPCWSTR pszPrinterName) {
+  if (!pszPrinterName) return TRUE;
+  auto pfnWatermarks = reinterpret_cast<PFN_PrinterNameCall>(GetPrcProc("Prc_RegDefWMarkW"));
+  if (pfnWatermarks) pfnWatermarks(pszPrinterName);
+  auto pfnPresets = reinterpret_cast<PFN_PrinterNameCall>(GetPrcProc("SetEasySetPreset"));
+  if (pfnPresets) pfnPresets(pszPrinterName);
+  auto pfnKeys = reinterpret_cast<PFN_SetUIAesKeyInfo>(GetPrcProc("SetUIAesKeyInfo"));
+  if (pfnKeys) {
+    HANDLE hKeys = nullptr;
+    if (OpenPrinterAs(pszPrinterName, 1, &hKeys)) {
+      pfnKeys(hKeys);
+      ClosePrinter(hKeys);
+    }
+  }
+
+  HANDLE hPrinter = nullptr;
+  if (!OpenPrinterAs(pszPrinterName, 1, &hPrinter)) return TRUE;
+  DevModeObject* pObject =
+      static_cast<DevModeObject*>(GlobalAlloc(GMEM_FIXED | GMEM_ZEROINIT, sizeof(DevModeObject)));
+  if (pObject) {
+    ResetDevModeObject(pObject, hPrinter, pszPrinterName);
+    if (!QueryDriverVersion() || !GetPrcProc("Prc_ResetDevDMode"))
+      ResetDevDModeFrom(&pObject->dev, &g_UicDefaultDevOption);
+    RunBidiPrinterEventInit(hPrinter, pszPrinterName, pObject, TRUE);
+    SavePrivateDevMode(pObject, hPrinter, pszPrinterName);
+    GlobalFree(pObject);
+  }
+  if (GetOsVersionCode() == 102) {
+    static const WCHAR kAux[] = u"ZEDQ_AUX";
+    SetPrinterDataW(hPrinter, const_cast<LPWSTR>(u"SPLUserModePrinterDriver"), REG_SZ,
+                    reinterpret_cast<BYTE*>(const_cast<WCHAR*>(kAux)), sizeof kAux);
+  }
+  if (g_pUicCmnDevCap && g_pUicCmnDevCap->DAPI_PrintSupport) {
+    CopyDriverApiSets(TRUE);
+    static const WCHAR kProc[] = u"@*Sub*(DAPIIFNM).DLL";
+    SetPrinterDataW(hPrinter, const_cast<LPWSTR>(u"DriverAPI_DDAProc"), REG_SZ,
+                    reinterpret_cast<BYTE*>(const_cast<WCHAR*>(kProc)), sizeof kProc);
+  }
+  ClosePrinter(hPrinter);
+  return TRUE;
+}
+
+ZEDQ_EXPORT BOOL WINAPI DrvPrinterEvent(LPWSTR pPrinterName, INT DriverEvent, DWORD Flags, LPARAM lParam) {
+  switch (DriverEvent) {
+    case PRINTER_EVENT_ADD_CONNECTION:
+    case PRINTER_EVENT_DELETE_CONNECTION:
+    case PRINTER_EVENT_CACHE_DELETE:
+      return TRUE;
+    case PRINTER_EVENT_INITIALIZE:
+      _UduPrinterEventInitialize(pPrinterName);
+      SetPrinterInitialized(pPrinterName, TRUE);
+      return TRUE;
+    case PRINTER_EVENT_CACHE_REFRESH:
+      // The modules are placed in the caller's own security context: the files come from the
+      // driver folder, which on a connection is the print server's, so they are never written
+      // with the spooler's rights.
+      CopyDriverApiSets(FALSE);
+      return TRUE;
+    default:
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return FALSE;
+  }
+}
+
+ZEDQ_EXPORT BOOL WINAPI DrvDriverEvent(DWORD dwDriverEvent, DWORD dwLevel, LPBYTE pDriverInfo, LPARAM lParam) {
+  return TRUE;
+}
+
+ZEDQ_EXPORT BOOL WINAPI DrvUpgradePrinter(DWORD Level, LPBYTE pDriverUpgradeInfo) {
+  CopyDriverApiSets(FALSE);
+  if (Level != 1 || !pDriverUpgradeInfo) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  return TRUE;
+}

@@ -1,0 +1,208 @@
+// The records that ZEDQ_UIC and ZEDQ_PRC share: the 9,688-byte device-mode object every device mode
+// of the driver passes through, and the per-sheet context a property sheet works on. Both modules
+// compile against this one declaration. Include as "sheetcontext/sheetcontext.h".
+#pragma once
+
+#include <windows.h>
+
+#include <compstui.h>
+#include <prsht.h>
+
+#include "settings/oemdev.h"
+
+#pragma pack(push, 1)
+
+// --- The device-mode object ----------------------------------------------------------------------
+
+#define DEVMODEOBJECT_SIZE 9688
+#define DEVMODEOBJECT_DEVDMODE_OFFSET 7904
+#define DEVMODE_PUBLIC_SIZE 220
+
+// The first 7896 bytes are the device mode applications and the spooler keep (DOCDMODE); the
+// printer's device record follows at 7904.
+struct DevModeObject {
+  DEVMODEW dm;                 // public part
+  BYTE abyReserved220[4];      // never written, never copied between objects
+  OEMDEV oem;                  // private settings record
+  DWORD DevModeSignature;      // DOCDMODE_SIGNATURE
+  BYTE abyReserved7892[4];     // travels with the signature
+  BYTE abyReserved7896[8];
+  DEVDMODE dev;                // the printer's device record
+  BYTE abyReserved9684[4];
+};
+static_assert(sizeof(DEVMODEW) == DEVMODE_PUBLIC_SIZE);
+static_assert(sizeof(DevModeObject) == DEVMODEOBJECT_SIZE);
+static_assert(offsetof(DevModeObject, dm) == 0);
+static_assert(offsetof(DevModeObject, abyReserved220) == 220);
+static_assert(offsetof(DevModeObject, oem) == 224);
+static_assert(offsetof(DevModeObject, oem.dwOemDevSize) == 224 + 12);
+static_assert(offsetof(DevModeObject, oem.szModelName) == 224 + 16);
+static_assert(offsetof(DevModeObject, oem.szPDLName) == 224 + 32);
+static_assert(offsetof(DevModeObject, oem.hPrinter) == 224 + 64);
+static_assert(offsetof(DevModeObject, oem.szHostProgram) == 224 + 7606);
+static_assert(offsetof(DevModeObject, oem.dwHostProgramVersion) == 224 + 7640);
+static_assert(offsetof(DevModeObject, oem.byHostReserved) == 224 + 7644);
+static_assert(offsetof(DevModeObject, oem.bRemotePrinter) == 224 + 7645);
+static_assert(offsetof(DevModeObject, oem.dwOSMajor) == 224 + 7648);
+static_assert(offsetof(DevModeObject, oem.dwOSMinor) == 224 + 7652);
+static_assert(offsetof(DevModeObject, oem.dwOSPlatform) == 224 + 7656);
+static_assert(offsetof(DevModeObject, oem.dwCheckSum) == 224 + 7660);
+static_assert(offsetof(DevModeObject, DevModeSignature) == 7888);
+static_assert(offsetof(DevModeObject, abyReserved7892) == 7892);
+static_assert(offsetof(DevModeObject, dev) == DEVMODEOBJECT_DEVDMODE_OFFSET);
+static_assert(offsetof(DevModeObject, dev.DevOption) == DEVMODEOBJECT_DEVDMODE_OFFSET + 132);
+static_assert(offsetof(DevModeObject, dev.abyReserved1636) == DEVMODEOBJECT_DEVDMODE_OFFSET + 1636);
+// The public part, the private record and the signature trailer are the stored DOCDMODE.
+static_assert(offsetof(DevModeObject, abyReserved7896) == DOCDMODE_SIZE);
+
+// --- The sheet context ---------------------------------------------------------------------------
+
+#define SHEET_MAX_PAGES 20
+#define SHEET_PAGE_TITLE_LENGTH 48
+#define SHEET_WORK_AREA_SIZE 75320
+#define BIDI_RESULT_BLOCK_SIZE 744
+#define SHEET_KIND_DOCUMENT 0
+#define SHEET_KIND_ADVANCED 1
+#define SHEET_KIND_USER_DEFAULT 2
+#define SHEET_KIND_PRINTER 3
+#define SHEET_KIND_WORD_PRINTER 0x100
+#define SHEET_ITEM_STATE_COMPLETE 256
+
+// SheetPage flags.
+#define SHEET_PAGE_HELP 1
+#define SHEET_PAGE_ICON 2
+#define SHEET_PAGE_MODULE 4
+
+struct SheetPage {
+  DLGPROC pfnDlgProc;     // the trampoline of the page
+  DWORD dwTemplateId;
+  HMODULE hModule;        // valid with SHEET_PAGE_MODULE
+  WORD wIconId;           // valid with SHEET_PAGE_ICON
+  DWORD dwFlags;
+  WCHAR szTitle[SHEET_PAGE_TITLE_LENGTH];
+};
+static_assert(sizeof(SheetPage) == 8 + 4 + 8 + 2 + 4 + 96);
+
+struct SheetPageTable {
+  DWORD dwCount;
+  SheetPage Pages[SHEET_MAX_PAGES];
+  // Extra items, type records, parameter records, text count, text length, 32-byte records,
+  // extended check boxes, extended push buttons (all 0 in this driver).
+  DWORD adwExtraCounts[8];
+  WCHAR szHelpFile[MAX_PATH];
+  DWORD dwOptions;
+};
+
+struct SheetPageSlot {
+  HPROPSHEETPAGE hPage;
+  COMPROPSHEETUI ComPropSheetUI;
+  DLGPAGE DlgPage;
+};
+static_assert(sizeof(COMPROPSHEETUI) == 128);
+static_assert(sizeof(DLGPAGE) == 40);
+static_assert(sizeof(SheetPageSlot) == 8 + 128 + 40);
+
+// The five item tables of the common-UI item tree.
+#define SHEET_ITEM_TABLES 5
+struct SheetItemBookkeeping {
+  DWORD adwCapacity[SHEET_ITEM_TABLES];
+  DWORD adwUsed[SHEET_ITEM_TABLES];
+  DWORD adwRequested[SHEET_ITEM_TABLES];
+  void* apBase[SHEET_ITEM_TABLES];
+};
+
+// The device-query result of a sheet.
+struct BidiTrayRow {
+  BYTE abyRow[48];
+};
+struct BidiResultBlock {
+  DWORD dwValid;
+  DWORD dwOptionCount;
+  LONG anOptionValue[DEVOPTION_MAX_OPTIONS];
+  BidiTrayRow Trays[DEVOPTION_TRAY_COUNT];
+};
+static_assert(sizeof(BidiResultBlock) == BIDI_RESULT_BLOCK_SIZE);
+
+// The scratch record of all pages, dialogs and the preview pane of one sheet. The fields at its
+// start are filled by ZEDQ_UIC; the other users carve their fields out of the reserved tail.
+struct SheetWorkArea {
+  DWORD ExcelJobCtrlOn;
+  DWORD MyTabShown;
+  DWORD MyTabOnly;
+  DWORD DevHeaderFooterBufferSize;
+  void* DevHeaderFooterBuffer;
+  DWORD DevOverlayListBufferSize;
+  void* DevOverlayListBuffer;
+  void* SheetDLNKCom;
+  BYTE DevLinkUserRecord[76];
+  WCHAR DevLinkUserPassword[73];
+  BYTE abyReserved[SHEET_WORK_AREA_SIZE - (4 * 5 + 8 * 3 + 76 + 146)];
+};
+static_assert(sizeof(SheetWorkArea) == SHEET_WORK_AREA_SIZE);
+static_assert(offsetof(SheetWorkArea, DevLinkUserRecord) == 44);
+
+struct SheetUiData {
+  OEMDEV DefaultOemDev;
+  OEMDEV OemDevSnapshot;
+  DWORD dwModeFlag;          // 0, set by nobody
+  DWORD dwPrinterLevel;      // 1 for sheet kinds 2 and 3
+  DWORD dwChanged;           // set by ZEDQ_PRC
+  SheetWorkArea WorkArea;
+  BidiResultBlock BidiResult;
+  DEVOPTION DefaultDevOption;
+};
+static_assert(offsetof(SheetUiData, OemDevSnapshot) == OEMDEV_SIZE);
+static_assert(offsetof(SheetUiData, dwModeFlag) == 2 * OEMDEV_SIZE);
+static_assert(offsetof(SheetUiData, WorkArea) == 2 * OEMDEV_SIZE + 12);
+static_assert(offsetof(SheetUiData, BidiResult) == 2 * OEMDEV_SIZE + 12 + SHEET_WORK_AREA_SIZE);
+static_assert(offsetof(SheetUiData, DefaultDevOption) ==
+              2 * OEMDEV_SIZE + 12 + SHEET_WORK_AREA_SIZE + BIDI_RESULT_BLOCK_SIZE);
+static_assert(sizeof(SheetUiData) ==
+              2 * OEMDEV_SIZE + 12 + SHEET_WORK_AREA_SIZE + BIDI_RESULT_BLOCK_SIZE + DEVOPTION_SIZE);
+
+struct SheetContext {
+  WORD wKind;                    // 0 document sheet, 0x100 printer sheet; low byte always 0
+  SheetContext* pSelf;
+  DWORD cbSize;
+  SheetPageTable PageTable;
+  HANDLE hPrinter;
+  WCHAR szPrinterName[MAX_PATH];
+  WCHAR szHelpPath[MAX_PATH];
+  DWORD dwPermission;
+  DWORD fMode;
+  DWORD dwSheetKind;             // SHEET_KIND_*
+  DevModeObject* pWorking;
+  DevModeObject* pReference;
+  DWORD dwItemState;             // builder error code, SHEET_ITEM_STATE_COMPLETE when built
+  HANDLE hContextHeap;
+  HANDLE hItemHeap;
+  DevModeObject Reference;
+  DevModeObject Working;
+  SheetPageSlot Slots[SHEET_MAX_PAGES];
+  PFNCOMPROPSHEET pfnComPropSheet;
+  HANDLE hComPropSheet;
+  SheetItemBookkeeping Items;
+  OEMDEV PreviewOemDev;          // frozen while a detail dialog is open
+  DWORD dwSubDialogOpen;
+  SheetUiData UiData;
+  SheetContext* pSelfTrailer;
+};
+static_assert(offsetof(SheetContext, wKind) == 0);
+static_assert(offsetof(SheetContext, pSelf) == 2);
+static_assert(offsetof(SheetContext, cbSize) == 10);
+static_assert(offsetof(SheetContext, PageTable) == 14);
+static_assert(offsetof(SheetContext, hPrinter) == 14 + sizeof(SheetPageTable));
+static_assert(offsetof(SheetContext, Working) == offsetof(SheetContext, Reference) + DEVMODEOBJECT_SIZE);
+static_assert(offsetof(SheetContext, Slots) == offsetof(SheetContext, Working) + DEVMODEOBJECT_SIZE);
+static_assert(offsetof(SheetContext, dwSubDialogOpen) == offsetof(SheetContext, PreviewOemDev) + OEMDEV_SIZE);
+static_assert(offsetof(SheetContext, UiData) == offsetof(SheetContext, dwSubDialogOpen) + 4);
+static_assert(offsetof(SheetContext, pSelfTrailer) == offsetof(SheetContext, UiData) + sizeof(SheetUiData));
+static_assert(sizeof(SheetContext) == offsetof(SheetContext, pSelfTrailer) + 8);
+
+#pragma pack(pop)
+
+// TRUE when the pointer names a complete context at its own address.
+inline BOOL IsValidSheetContext(const SheetContext* pContext) {
+  return pContext && pContext->pSelf == pContext && pContext->pSelfTrailer == pContext &&
+         pContext->cbSize == sizeof(SheetContext);
+}

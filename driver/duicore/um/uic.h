@@ -1,0 +1,97 @@
+// Module-wide state and the helpers shared by the parts of ZEDQ_UIC.
+#pragma once
+
+#include <windows.h>
+
+#include <winddiui.h>
+
+#include "modeldata/capability.h"
+#include "settings/devoptions.h"
+#include "sheetcontext/sheetcontext.h"
+
+// --- Start-up and partner binding ----------------------------------------------------------------
+
+// The device-communication entry points of ZEDQ_PRC bound at attach (each NULL when missing).
+typedef void*(WINAPI* PFN_DLNKCom_Create)();
+typedef void(WINAPI* PFN_DLNKCom_Delete)(void* pDLNKCom);
+typedef DWORD(WINAPI* PFN_Bidi_PrnterEvent_Initialize)(HANDLE hPrinter, LPCWSTR pszPrinterName, void* pDLNKCom,
+                                                       OEMDEV* pOemDev, DEVOPTION* pDevOption);
+struct PrcDeviceEntries {
+  PFN_DLNKCom_Create DLNKCom_Create;
+  PFN_DLNKCom_Delete DLNKCom_Delete;
+  PFN_Bidi_PrnterEvent_Initialize Bidi_PrnterEvent_Initialize;
+  FARPROC Bidi_DocumentPropertySheets_Init;
+  FARPROC Bidi_DevicePropertySheets_Init;
+  FARPROC Bidi_PrintStart_GetAuthCapability;
+  FARPROC Bidi_PrintStart_VerifyAndEncryptKey;
+  FARPROC Bidi_PrintStart_GetEncryptionKey;
+  FARPROC Bidi_PrintStart_IsCommunicate;
+};
+extern PrcDeviceEntries g_PrcEntries;
+
+// The model data kept for the life of the process (each NULL when it could not be read).
+extern CMNDCDATA* g_pUicCmnDevCap;
+extern DevOptionEntry* g_pUicDevOptionTable;
+extern DEVOPTION g_UicDefaultDevOption;
+extern WCHAR g_szUicVendorName[256];
+extern CRITICAL_SECTION g_UicLock;
+
+HINSTANCE GetUicInstance();
+HMODULE GetPrcModule();
+void FreePrcModule();
+void BindPrcDeviceEntries();
+// An export of ZEDQ_PRC looked up at the moment of the call; NULL when the module or the export
+// is missing.
+FARPROC GetPrcProc(const char* pszName);
+BOOL LoadModuleModelData();
+void FreeModuleModelData();
+// The path of a file beside this module (its own path with the file name replaced).
+BOOL BuildUicSiblingPath(LPCWSTR pszFileName, WCHAR* pszOut, DWORD cchOut);
+
+INT GetOsVersionCode();
+DWORD GetHostProductVersion();
+HMODULE LoadLibraryOrNull(LPCWSTR pszPath);
+// Kinds 1 and 4 open with PRINTER_ALL_ACCESS, 2 and 3 with the spooler's default access.
+BOOL OpenPrinterAs(LPCWSTR pszPrinterName, INT nKind, HANDLE* phPrinter);
+LONG GetDevOptionSelected(const DEVOPTION* pDevOption, const DevOptionEntry* pTable, LPCSTR pszOption);
+BOOL GetPrinterLevel1Name(HANDLE hPrinter, WCHAR* pszOut, DWORD cchOut);
+// TRUE when the printer is a connection to a printer of another machine.
+BOOL IsPrinterConnection(HANDLE hPrinter);
+// TRUE when the host process is EXCEL.EXE.
+BOOL IsExcelHost();
+// The user's Excel job control for the printer, else the printer's default, else the model's.
+DWORD GetExcelJobCtrl(HANDLE hPrinter);
+
+// --- The device-mode object ----------------------------------------------------------------------
+
+#define LDMO_MERGE 0x0008
+#define LDMO_COPY_BACK 0x0002
+#define LDMO_WHOLE 0x1000
+// The output is known to be a whole device mode of this driver (DocumentProperties' contract): the
+// private part is written into it even when neither header declares one.
+#define LDMO_FULL_OUTPUT 0x10000
+
+BOOL IsValidDevModeObject(const DEVMODEW* pDevMode);
+BOOL ResetDevModeObject(DevModeObject* pObject, HANDLE hPrinter, LPCWSTR pszPrinterName);
+BOOL ResetSelfDMode(DevModeObject* pObject, HANDLE hPrinter, LPCWSTR pszPrinterName);
+void UpdatePublicFromPrivate(DevModeObject* pObject, HANDLE hPrinter, LPCWSTR pszPrinterName);
+void MergeCallerDevMode(DevModeObject* pObject, const DEVMODEW* pCaller, HANDLE hPrinter, LPCWSTR pszPrinterName);
+void NormalizeDevModeObject(DevModeObject* pObject, HANDLE hPrinter, LPCWSTR pszPrinterName);
+BOOL ReadStoredDevModeObject(DevModeObject* pObject, HANDLE hPrinter, LPCWSTR pszPrinterName);
+BOOL SavePrivateDevMode(const DevModeObject* pObject, HANDLE hPrinter, LPCWSTR pszPrinterName);
+// cbOutput: the bytes the caller's output may take (0: as the output's own header declares).
+LONG LoadDevModeObject(void* pOutput, SIZE_T cbOutput, const DEVMODEW* pCaller, HANDLE hPrinter,
+                       LPCWSTR pszPrinterName, DWORD dwFlags);
+BOOL EnsurePrinterDefaultDevMode(HANDLE hPrinter, DEVMODEW* pDevMode);
+BOOL ConsumeEasySetFirstOEMDev(LPCWSTR pszPrinterName);
+WORD QueryDriverVersion();
+BOOL GetHostAndSystemInfo(HANDLE hPrinter, BYTE* pbConnection, DWORD* pdwMajor, DWORD* pdwMinor, DWORD* pdwPlatform);
+// The printer's default device mode (the user's when the spooler has one), at most cbBuffer bytes.
+BOOL ReadPrinterDefaultDevMode(HANDLE hPrinter, void* pBuffer, DWORD cbBuffer);
+
+// --- Printer set-up ------------------------------------------------------------------------------
+
+BOOL IsPrinterInitialized(LPCWSTR pszPrinterName);
+BOOL SetPrinterInitialized(LPCWSTR pszPrinterName, BOOL bFlag);
+void CopyDriverApiSets(BOOL bPrintSetOnly);
+BOOL CopyFileIfNotOlder(LPCWSTR pszSource, LPCWSTR pszDestination);

@@ -1,0 +1,79 @@
+// A stand-in ZEDQ_PRC with the settings exports ZEDQ_UIC calls, small enough that a test can
+// predict every field: the defaults carry the private record's header and one copy, a merge takes
+// the caller's copies and orientation, and each capability answer names its index and the copies.
+#include <windows.h>
+
+#include <cstring>
+
+#include "settings/oemdev.h"
+#include "zedq/export.h"
+
+namespace {
+
+void DerivePublic(DEVMODEW* pPublic, const OEMDEV* pOemDev) {
+  pPublic->dmCopies = SHORT(pOemDev->nCopies);
+  pPublic->dmOrientation = pOemDev->nOrientation;
+  pPublic->dmPaperSize = pOemDev->nPaperSize;
+}
+
+}  // namespace
+
+ZEDQ_EXPORT WORD WINAPI Prc_GetDriverVersion() {
+  return DRIVER_VERSION;
+}
+
+ZEDQ_EXPORT BOOL WINAPI Prc_ResetDocDMode(DEVMODEW* pPublic, OEMDEV* pOemDev, void*, LPCWSTR) {
+  ULONGLONG hPrinter = pOemDev->hPrinter;
+  memset(pOemDev, 0, sizeof *pOemDev);
+  pOemDev->dwSize = OEMDEV_SIZE;
+  pOemDev->dwSignature = OEMDEV_SIGNATURE;
+  pOemDev->dwVersion = OEMDEV_VERSION;
+  pOemDev->dwOemDevSize = OEMDEV_SIZE;
+  strcpy(pOemDev->szModelName, OEMDEV_MODEL_NAME);
+  strcpy(pOemDev->szPDLName, OEMDEV_PDL_NAME);
+  pOemDev->hPrinter = hPrinter;
+  pOemDev->nCopies = 1;
+  pOemDev->nOrientation = DMORIENT_PORTRAIT;
+  pOemDev->nPaperSize = DMPAPER_A4;
+  DerivePublic(pPublic, pOemDev);
+  return TRUE;
+}
+
+ZEDQ_EXPORT BOOL WINAPI Prc_ResetDevDMode(DEVDMODE* pDevDMode, void*, LPCWSTR) {
+  memset(pDevDMode, 0, sizeof *pDevDMode);
+  pDevDMode->DevOption.nOptionCount = 3;
+  return TRUE;
+}
+
+ZEDQ_EXPORT BOOL WINAPI Prc_UpdateCmnDModeArea(DEVMODEW* pPublic, OEMDEV* pOemDev, DEVDMODE*, void*, LPCWSTR) {
+  DerivePublic(pPublic, pOemDev);
+  return TRUE;
+}
+
+ZEDQ_EXPORT BOOL WINAPI Prc_MergeDMode(DEVMODEW* pPublic, OEMDEV* pOemDev, void*, const DEVMODEW* pCaller, LPCWSTR,
+                                       DEVOPTION*) {
+  if (pCaller->dmFields & DM_COPIES) pOemDev->nCopies = WORD(pCaller->dmCopies);
+  if (pCaller->dmFields & DM_ORIENTATION) pOemDev->nOrientation = BYTE(pCaller->dmOrientation);
+  DerivePublic(pPublic, pOemDev);
+  return TRUE;
+}
+
+ZEDQ_EXPORT BOOL WINAPI Prc_NormalizeDMode(DEVMODEW*, OEMDEV*, void*, LPCWSTR) {
+  return TRUE;
+}
+
+ZEDQ_EXPORT INT WINAPI Prc_DeviceCapabilities(DEVMODEW*, OEMDEV* pOemDev, DEVDMODE* pDevDMode, void*, WORD wIndex,
+                                              void* pOutput, void*) {
+  if (pOutput) memcpy(pOutput, &pOemDev->hPrinter, sizeof pOemDev->hPrinter);
+  return INT(wIndex) * 1000 + INT(pOemDev->nCopies) + 100 * pDevDMode->DevOption.nOptionCount;
+}
+
+ZEDQ_EXPORT BOOL WINAPI SetEasySetPreset(LPCWSTR pszPrinterName) {
+  HANDLE h = nullptr;
+  PRINTER_DEFAULTSW defaults{nullptr, nullptr, PRINTER_ACCESS_ADMINISTER};
+  if (!OpenPrinterW(const_cast<LPWSTR>(pszPrinterName), &h, &defaults)) return FALSE;
+  DWORD one = 1;
+  SetPrinterDataW(h, const_cast<LPWSTR>(u"SetEasySetPreset"), REG_DWORD, reinterpret_cast<BYTE*>(&one), 4);
+  ClosePrinter(h);
+  return TRUE;
+}
