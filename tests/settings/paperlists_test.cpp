@@ -2,7 +2,9 @@
 // host state per test.
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <winreg.h>
 #include <winspool.h>
+#include <zplat/paths.h>
 #include <zplat/testkit.h>
 
 #include <cstring>
@@ -10,6 +12,7 @@
 #include <vector>
 
 #include "fixture.h"
+#include "settings/devcaps.h"
 #include "settings/paperlists.h"
 
 using settings_test::BuiltIn;
@@ -204,6 +207,133 @@ TEST_F(PaperListTest, PublicListOrderCodesSizesAndForms) {
     GetPublicPaperName(ctx, i, name, 64);
     EXPECT_NE(std::u16string(u"A4"), std::u16string(name));
   }
+}
+
+TEST_F(PaperListTest, SheetListsFilterCustomLengthsAndCarryFittingForms) {
+  ModelFixture m;
+  zplat::test::OpenedPrinter printer(PRINTER_ACCESS_ADMINISTER);
+  CustomPaperData custom;
+  memset(&custom, 0, sizeof custom);
+  custom.nCount = 3;
+  custom.Entry[0] = Custom(u"One", 512, 210000, 297000);
+  custom.Entry[1] = Custom(u"Too long", 513, 210000, 1300000);
+  custom.Entry[2] = Custom(u"Three", 514, 100000, 150000);
+  FORM_INFO_1W fine{FORM_USER, const_cast<LPWSTR>(u"Fine Form"), {210001, 250000}, {0, 0, 210001, 250000}};
+  FORM_INFO_1W a4size{FORM_USER, const_cast<LPWSTR>(u"A4 copy"), {210000, 297000}, {0, 0, 210000, 297000}};
+  ASSERT_TRUE(AddFormW(printer, 1, reinterpret_cast<BYTE*>(&fine)));
+  ASSERT_TRUE(AddFormW(printer, 1, reinterpret_cast<BYTE*>(&a4size)));
+  m.cmn.sUserPaperWidthMax = 2100;  // A4 copy: 2100 wide fits, the fine form (2100.01) does not
+  m.cmn.sUserPaperWidthMax = 2101;
+  PaperListEntry* list = nullptr;
+  LONG n = BuildPaperList(&m.cmn, nullptr, u"QN450-3", &custom, TRUE, &list, nullptr);
+  ASSERT_NE(nullptr, list);
+  EXPECT_EQ(0u, list[n].dwSize);
+  LONG customs = 0;
+  const PaperListEntry* fineRow = nullptr;
+  for (LONG i = 0; i < n; ++i) {
+    EXPECT_EQ(188u, list[i].dwSize);
+    if (list[i].nCode >= 512 && list[i].nCode <= 522) ++customs;
+    if (std::u16string(list[i].szName) == u"Fine Form") fineRow = &list[i];
+    if (list[i].nCode & 0x1000)
+      EXPECT_NE(std::u16string(u"A4"), std::u16string(list[i].szName)) << "a form named like a model paper";
+  }
+  EXPECT_EQ(2, customs);
+  ASSERT_NE(nullptr, fineRow);
+  EXPECT_EQ(2101, fineRow->nWidth);  // rounded up in the sheet lists
+  EXPECT_EQ(210001, fineRow->nWidthFine);
+  EXPECT_STREQ("OutServerPaper", fineRow->szKeyword);
+  EXPECT_EQ(1, fineRow->bFitsUserRange);
+  EXPECT_EQ(OPTION_ICON_DEFAULT, fineRow->wIconId);
+  // The custom row's margins come from its printable area.
+  EXPECT_EQ(42, list[5].alMargin[0]);
+  EXPECT_EQ(42, list[5].alMargin[3]);
+  EXPECT_STREQ("CustomPaper", list[5].szKeyword);
+
+  PaperListEntry* out = nullptr;
+  LONG nOut = BuildOutPaperList(&m.cmn, nullptr, &custom, list, &out, nullptr);
+  ASSERT_NE(nullptr, out);
+  LONG outForms = 0, inFitting = 0;
+  for (LONG i = 0; i < n; ++i) inFitting += (list[i].nCode & 0x1000) && list[i].bFitsUserRange == 1;
+  for (LONG i = 0; i < nOut; ++i) {
+    if (out[i].nCode & 0x1000) {
+      ++outForms;
+      EXPECT_EQ(1, out[i].bFitsUserRange);
+    }
+  }
+  EXPECT_EQ(inFitting, outForms);
+  EXPECT_STREQ("OutCustomPaper", out[0].szKeyword);
+  LocalFree(out);
+  LocalFree(list);
+  // Without forms asked the list has only model and custom papers.
+  n = BuildPaperList(&m.cmn, nullptr, u"QN450-3", &custom, FALSE, &list, nullptr);
+  EXPECT_EQ(5 + 2, n);
+  LocalFree(list);
+}
+
+TEST_F(PaperListTest, FixedSettingsAndForcedSecurePrinting) {
+  zplat::test::OpenedPrinter printer(PRINTER_ACCESS_ADMINISTER);
+  FixSettingList list;
+  memset(&list, 0, sizeof list);
+  list.nCount = 9;  // more than the list holds
+  strcpy(list.Entry[0].szFeature, "SelectColor");
+  strcpy(list.Entry[1].szFeature, "outputmethod");
+  ASSERT_EQ(static_cast<DWORD>(ERROR_SUCCESS),
+            SetPrinterDataW(printer, const_cast<LPWSTR>(u"DD-FixSetting"), REG_BINARY, reinterpret_cast<LPBYTE>(&list),
+                            sizeof list));
+  FixSettingList read;
+  ASSERT_TRUE(ReadFixSettingList(printer, &read));
+  EXPECT_EQ(7, read.nCount);
+  EXPECT_TRUE(IsInFixSettingList(&read, "OutputMethod"));
+  EXPECT_FALSE(IsInFixSettingList(&read, "Staple"));
+  EXPECT_FALSE(IsInFixSettingList(nullptr, "OutputMethod"));
+
+  ModelFixture m;
+  DEVOPTION opt;
+  InitBuiltInDevOption(&opt);
+  m.cmn.FixSecurePrintKind = 1;
+  opt.nSecurePrintStatus = 1;
+  EXPECT_TRUE(IsFixSecurePrint(&m.cmn, &opt, nullptr));
+  // The installer fixed the output method: secure printing is not forced on top of it.
+  EXPECT_FALSE(IsFixSecurePrintForPrinter(&m.cmn, &opt, nullptr, printer));
+  SetPrinterDataW(printer, const_cast<LPWSTR>(u"DD-FixSetting"), REG_BINARY, reinterpret_cast<LPBYTE>(&list), 400);
+  EXPECT_FALSE(ReadFixSettingList(printer, &read));
+  EXPECT_EQ(0, read.nCount);
+  EXPECT_TRUE(IsFixSecurePrintForPrinter(&m.cmn, &opt, nullptr, printer));
+  m.cmn.FixSecurePrintKind = 0;
+  EXPECT_FALSE(IsFixSecurePrint(&m.cmn, &opt, nullptr));
+}
+
+TEST_F(PaperListTest, MonochromeDriversByName) {
+  struct Case {
+    const char16_t* driver;
+    BOOL mono;
+  } cases[] = {{u"QN450-3 Mono", TRUE}, {u"QN450-3 mono", FALSE}, {u"QN450-3", FALSE}};
+  int k = 0;
+  for (const Case& c : cases) {
+    std::u16string name = u"Printer " + std::u16string(1, static_cast<char16_t>(u'A' + k++));
+    // The driver is installed under its name, then a printer made with it.
+    HKEY key;
+    std::u16string driverKey =
+        u"System\\CurrentControlSet\\Control\\Print\\Environments\\Windows x64\\Drivers\\Version-3\\" +
+        std::u16string(c.driver);
+    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(HKEY_LOCAL_MACHINE, driverKey.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
+                                             nullptr, &key, nullptr));
+    RegCloseKey(key);
+    zplat::test::PrinterSetup setup;
+    setup.driver = c.driver;
+    zplat::test::MakePrinter(name, setup);
+    EXPECT_EQ(c.mono, IsMonoDriver(nullptr, name.c_str())) << zplat::Utf8FromUtf16(c.driver);
+    OEMDEV r = BuiltIn();
+    EXPECT_EQ(c.mono, ForceMonoSettings(&r, nullptr, name.c_str()));
+    if (c.mono) {
+      EXPECT_EQ(1, r.nColorMode);
+      EXPECT_EQ(1, r.nCPE_CP_Color);
+      EXPECT_EQ(1, r.nHFE_TextColor);
+      EXPECT_EQ(2, r.DevOvlInfo.DevOvlSurface.nDevOvlColor);
+      EXPECT_EQ(2, r.DevOvlInfo.DevOvlBack.nDevOvlColor);
+    }
+  }
+  EXPECT_FALSE(IsMonoDriver(nullptr, u"No such printer"));
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include <winspool.h>
+
 #include "modeldata/capread.h"
 
 using capread::EqualNoCase;
@@ -211,4 +213,56 @@ void GetUserPaperRangeAll(const DEVOPTION* pDevOption, const DevOptionEntry* pTa
   }
   if (pMin) *pMin = mn;
   if (pMax) *pMax = mx;
+}
+
+BOOL ReadFixSettingList(HANDLE hPrinter, FixSettingList* pList) {
+  if (!pList) return FALSE;
+  memset(pList, 0, sizeof *pList);
+  if (!hPrinter) return FALSE;
+  FixSettingList stored;
+  DWORD dwType = 0, cbNeeded = 0;
+  if (GetPrinterDataW(hPrinter, const_cast<LPWSTR>(u"DD-FixSetting"), &dwType, reinterpret_cast<LPBYTE>(&stored),
+                      sizeof stored, &cbNeeded) != ERROR_SUCCESS)
+    return FALSE;
+  if (dwType != REG_BINARY || cbNeeded != sizeof stored) return FALSE;
+  *pList = stored;
+  if (pList->nCount < 0) pList->nCount = 0;
+  if (pList->nCount > FIX_SETTING_COUNT) pList->nCount = FIX_SETTING_COUNT;
+  for (auto& e : pList->Entry) {
+    e.szFeature[sizeof e.szFeature - 1] = 0;
+    e.szValue[sizeof e.szValue - 1] = 0;
+  }
+  return TRUE;
+}
+
+BOOL IsInFixSettingList(const FixSettingList* pList, LPCSTR pszFeature) {
+  if (!pList || !pszFeature) return FALSE;
+  LONG n = pList->nCount < 0 ? 0 : (pList->nCount > FIX_SETTING_COUNT ? FIX_SETTING_COUNT : pList->nCount);
+  for (LONG i = 0; i < n; ++i) {
+    CHAR szFeature[33];
+    memcpy(szFeature, pList->Entry[i].szFeature, 32);
+    szFeature[32] = 0;
+    if (EqualNoCase(szFeature, pszFeature)) return TRUE;
+  }
+  return FALSE;
+}
+
+BOOL IsFixSecurePrint(const CMNDCDATA* pCmn, const DEVOPTION* pDevOption, const DevOptionEntry* pTable) {
+  if (!pCmn || !pDevOption) return FALSE;
+  if (pCmn->FixSecurePrintKind == 1) return pDevOption->nSecurePrintStatus == 1;
+  if (pCmn->FixSecurePrintKind == 2)
+    return MatchDevOptionValue(pDevOption, pTable, "OpFixSecurePrint", "EnaOpFixSecurePrint");
+  return FALSE;
+}
+
+BOOL IsFixSecurePrintApplied(const CMNDCDATA* pCmn, const DEVOPTION* pDevOption, const DevOptionEntry* pTable,
+                             const FixSettingList* pList) {
+  return IsFixSecurePrint(pCmn, pDevOption, pTable) && !IsInFixSettingList(pList, "OutputMethod");
+}
+
+BOOL IsFixSecurePrintForPrinter(const CMNDCDATA* pCmn, const DEVOPTION* pDevOption, const DevOptionEntry* pTable,
+                                HANDLE hPrinter) {
+  FixSettingList list;
+  if (ReadFixSettingList(hPrinter, &list)) return IsFixSecurePrintApplied(pCmn, pDevOption, pTable, &list);
+  return IsFixSecurePrint(pCmn, pDevOption, pTable);
 }

@@ -38,3 +38,16 @@ BOOL MatchDevOptionValue(const DEVOPTION* pDevOption, const DevOptionEntry* pTab
 WORD GetUserPaperMaxLength(const DEVOPTION* pDevOption, const DevOptionEntry* pTable, const CMNDCDATA* pCmn);
 void GetUserPaperRangeAll(const DEVOPTION* pDevOption, const DevOptionEntry* pTable, const CMNDCDATA* pCmn,
                           SIZE32* pMin, SIZE32* pMax);
+
+// --- Fixed settings and secure printing ------------------------------------------------------
+
+// Reads "DD-FixSetting" (zeroed first): 1 only for a binary value of exactly 452 bytes; its count is
+// kept within 0..7.
+BOOL ReadFixSettingList(HANDLE hPrinter, FixSettingList* pList);
+// 1 when one of the listed features is the keyword (ASCII case ignored).
+BOOL IsInFixSettingList(const FixSettingList* pList, LPCSTR pszFeature);
+BOOL IsFixSecurePrint(const CMNDCDATA* pCmn, const DEVOPTION* pDevOption, const DevOptionEntry* pTable);
+BOOL IsFixSecurePrintApplied(const CMNDCDATA* pCmn, const DEVOPTION* pDevOption, const DevOptionEntry* pTable,
+                             const FixSettingList* pList);
+BOOL IsFixSecurePrintForPrinter(const CMNDCDATA* pCmn, const DEVOPTION* pDevOption, const DevOptionEntry* pTable,
+                                HANDLE hPrinter);

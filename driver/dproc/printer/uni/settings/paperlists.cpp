@@ -220,3 +220,136 @@ LONG FindPublicPaperIndex(const PaperListContext& ctx, LONG nCode) {
   });
   return found;
 }
+
+// --- Paper lists of a property sheet ------------------------------------------------------------
+
+namespace {
+
+void FillCustomRow(PaperListEntry& row, const CustomPaperEntry& e, LPCSTR pszKeyword) {
+  row.dwSize = sizeof(PaperListEntry);
+  strncpy(row.szKeyword, pszKeyword, sizeof row.szKeyword - 1);
+  row.nPaperId = e.nCode;
+  row.wIconId = OPTION_ICON_DEFAULT;
+  lstrcpynW(row.szName, e.szName, OPTION_NAME_SIZE);
+  row.nCode = e.nCode;
+  row.nWidth = e.nWidth / 100;
+  row.nLength = e.nLength / 100;
+  row.nWidthFine = e.nWidth;
+  row.nLengthFine = e.nLength;
+  row.alMargin[0] = e.nLeft / 100;
+  row.alMargin[1] = e.nTop / 100;
+  row.alMargin[2] = (e.nWidth - e.nRight) / 100;
+  row.alMargin[3] = (e.nLength - e.nBottom) / 100;
+  row.wUnit = e.wUnit;
+}
+
+LONG CountCustom(const CustomPaperData* pCustom) {
+  if (!pCustom) return 0;
+  return pCustom->nCount < 0 ? 0 : (pCustom->nCount > CUSTOM_PAPER_COUNT ? CUSTOM_PAPER_COUNT : pCustom->nCount);
+}
+
+}  // namespace
+
+LONG BuildPaperList(const CMNDCDATA* pCmn, const DevOptionEntry* pTable, LPCWSTR pszPrinterName,
+                    const CustomPaperData* pCustom, BOOL bServerForms, PaperListEntry** ppList,
+                    const DEVOPTION* pDevOption) {
+  if (!ppList) return 0;
+  *ppList = nullptr;
+  LONG nModel = 0;
+  const auto* rows = pCmn ? static_cast<const PaperSizeEntry*>(pCmn->pPaperSize) : nullptr;
+  while (rows && rows[nModel].szKeyword[0]) ++nModel;
+  LONG nCustom = CountCustom(pCustom);
+  // The forms are enumerated once; the list holds at most what this enumeration gave.
+  std::vector<BYTE> forms;
+  DWORD nForms = 0;
+  if (bServerForms && pszPrinterName && pszPrinterName[0]) {
+    HANDLE h = nullptr;
+    if (OpenPrinterW(const_cast<LPWSTR>(pszPrinterName), &h, nullptr)) {
+      DWORD cbNeeded = 0;
+      if (!EnumFormsW(h, 1, nullptr, 0, &cbNeeded, &nForms) && GetLastError() == ERROR_INSUFFICIENT_BUFFER &&
+          cbNeeded) {
+        forms.resize(cbNeeded);
+        if (!EnumFormsW(h, 1, forms.data(), cbNeeded, &cbNeeded, &nForms)) nForms = 0;
+        if (nForms > cbNeeded / sizeof(FORM_INFO_1W)) nForms = cbNeeded / sizeof(FORM_INFO_1W);
+      } else {
+        nForms = 0;
+      }
+      ClosePrinter(h);
+    }
+  }
+  LONG nRows = nModel + nCustom + static_cast<LONG>(nForms);
+  auto* list = static_cast<PaperListEntry*>(LocalAlloc(LPTR, (nRows + 1) * sizeof(PaperListEntry)));
+  if (!list) return 0;
+  LONG n = 0;
+  for (LONG i = 0; i < nModel; ++i) {
+    PaperListEntry& row = list[n++];
+    memcpy(&row, &rows[i], offsetof(PaperListEntry, szName));
+    row.dwSize = sizeof(PaperListEntry);
+    lstrcpynW(row.szName, rows[i].szName, OPTION_NAME_SIZE);
+    row.nCode = rows[i].nPaperId;
+    row.nWidth = rows[i].lWidth;
+    row.nLength = rows[i].lLength;
+    for (int k = 0; k < 4; ++k) row.alMargin[k] = rows[i].alMargin[k];
+  }
+  WORD maxLength = GetUserPaperMaxLength(pDevOption, pTable, pCmn);
+  for (LONG i = 0; i < nCustom; ++i) {
+    const CustomPaperEntry& e = pCustom->Entry[i];
+    if (e.nLength / 100 > maxLength) continue;
+    FillCustomRow(list[n++], e, "CustomPaper");
+  }
+  const auto* formRows = reinterpret_cast<const FORM_INFO_1W*>(forms.data());
+  LONG defaults[4];
+  GetDefaultPaperMargins(pCmn, defaults);
+  for (DWORD f = 0; f < nForms; ++f) {
+    LONG fits = 0;
+    if (!IsUsableServerForm(pCmn, pTable, pCustom, &formRows[f], &fits, pDevOption)) continue;
+    PaperListEntry& row = list[n++];
+    row.dwSize = sizeof(PaperListEntry);
+    strcpy(row.szKeyword, "OutServerPaper");
+    row.nCode = PAPER_FORM_BIT + static_cast<LONG>(f) + 1;
+    row.nPaperId = row.nCode;
+    row.wIconId = OPTION_ICON_DEFAULT;
+    if (formRows[f].pName) lstrcpynW(row.szName, formRows[f].pName, OPTION_NAME_SIZE);
+    row.nWidth = (formRows[f].Size.cx + 99) / 100;
+    row.nLength = (formRows[f].Size.cy + 99) / 100;
+    row.nWidthFine = formRows[f].Size.cx;
+    row.nLengthFine = formRows[f].Size.cy;
+    memcpy(row.alMargin, defaults, sizeof defaults);
+    row.bFitsUserRange = fits;
+  }
+  *ppList = list;
+  return n;
+}
+
+LONG BuildOutPaperList(const CMNDCDATA* pCmn, const DevOptionEntry* pTable, const CustomPaperData* pCustom,
+                       const PaperListEntry* pInList, PaperListEntry** ppList, const DEVOPTION* pDevOption) {
+  if (!ppList) return 0;
+  *ppList = nullptr;
+  LONG nModel = 0;
+  const auto* rows = pCmn ? static_cast<const OutPaperSizeEntry*>(pCmn->pOutPaperSize) : nullptr;
+  while (rows && rows[nModel].szKeyword[0]) ++nModel;
+  LONG nCustom = CountCustom(pCustom);
+  LONG nForms = 0;
+  for (const PaperListEntry* p = pInList; p && p->dwSize; ++p)
+    if ((p->nCode & PAPER_FORM_BIT) && p->bFitsUserRange == 1) ++nForms;
+  auto* list = static_cast<PaperListEntry*>(LocalAlloc(LPTR, (nModel + nCustom + nForms + 1) * sizeof(PaperListEntry)));
+  if (!list) return 0;
+  LONG n = 0;
+  for (LONG i = 0; i < nModel; ++i) {
+    PaperListEntry& row = list[n++];
+    memcpy(&row, &rows[i], offsetof(PaperListEntry, szName));
+    row.dwSize = sizeof(PaperListEntry);
+    lstrcpynW(row.szName, rows[i].szName, OPTION_NAME_SIZE);
+    row.nCode = rows[i].nPaperId;
+  }
+  WORD maxLength = GetUserPaperMaxLength(pDevOption, pTable, pCmn);
+  for (LONG i = 0; i < nCustom; ++i) {
+    const CustomPaperEntry& e = pCustom->Entry[i];
+    if (e.nLength / 100 > maxLength) continue;
+    FillCustomRow(list[n++], e, "OutCustomPaper");
+  }
+  for (const PaperListEntry* p = pInList; p && p->dwSize; ++p)
+    if ((p->nCode & PAPER_FORM_BIT) && p->bFitsUserRange == 1) list[n++] = *p;
+  *ppList = list;
+  return n;
+}

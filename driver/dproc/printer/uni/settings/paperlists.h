@@ -39,3 +39,43 @@ BOOL GetPublicPaperName(const PaperListContext& ctx, LONG i, WCHAR* pszName, LON
 BOOL GetPublicPaperSize(const PaperListContext& ctx, LONG i, LONG* pWidth, LONG* pLength);
 BOOL GetPublicPaperMargins(const PaperListContext& ctx, LONG i, LONG pMargins[4]);
 LONG FindPublicPaperIndex(const PaperListContext& ctx, LONG nCode);  // -1 when none
+
+// --- Paper lists of a property sheet ------------------------------------------------------------
+
+#pragma pack(push, 1)
+struct PaperListEntry {  // 188 bytes; the head has the shape of an option row
+  DWORD dwSize;
+  CHAR szKeyword[OPTION_KEYWORD_SIZE];
+  LONG nPaperId;
+  DWORD dwSecond;
+  WORD wIconId;
+  WCHAR szName[OPTION_NAME_SIZE];
+  WORD wPad;
+  LONG nCode;
+  LONG nWidth;  // 0.1 mm
+  LONG nLength;
+  LONG nWidthFine;  // micrometres
+  LONG nLengthFine;
+  LONG alMargin[4];
+  WORD wUnit;
+  WORD wPad2;
+  LONG bFitsUserRange;  // forms only: the size lies in the custom or the long-length range
+};
+#pragma pack(pop)
+static_assert(sizeof(PaperListEntry) == 188);
+static_assert(offsetof(PaperListEntry, szName) == 46);
+static_assert(offsetof(PaperListEntry, nCode) == 144);
+static_assert(offsetof(PaperListEntry, alMargin) == 164);
+static_assert(offsetof(PaperListEntry, wUnit) == 180);
+static_assert(offsetof(PaperListEntry, bFitsUserRange) == 184);
+
+// The input list: model papers, stored custom papers no longer than the installed options allow,
+// and (when asked) the usable spooler forms. The rows are allocated with LocalAlloc, one zeroed row
+// after the last; the count, or 0 and a null list on failure.
+LONG BuildPaperList(const CMNDCDATA* pCmn, const DevOptionEntry* pTable, LPCWSTR pszPrinterName,
+                    const CustomPaperData* pCustom, BOOL bServerForms, PaperListEntry** ppList,
+                    const DEVOPTION* pDevOption);
+// The output list: the model's output papers, the custom papers and the input list's forms that
+// fit the custom ranges.
+LONG BuildOutPaperList(const CMNDCDATA* pCmn, const DevOptionEntry* pTable, const CustomPaperData* pCustom,
+                       const PaperListEntry* pInList, PaperListEntry** ppList, const DEVOPTION* pDevOption);
