@@ -2,6 +2,7 @@
 #include <zplat/engine_host.h>
 #include <zplat/spooler.h>
 
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -170,5 +171,17 @@ TEST_F(RenderJobs, AnAbortedDocumentSendsNothingMore) {
   EXPECT_TRUE(host.EndDoc(true));
   host.Disable();
   EXPECT_EQ(zplat::test::JobBytes(port.jobs[0]), "");
+}
+}  // namespace
+
+namespace {
+// Without its model data beside it the rendering core refuses to load.
+TEST_F(RenderJobs, TheModuleDoesNotLoadWithoutItsModelData) {
+  std::filesystem::path alone = std::filesystem::path(HostRoot()) / "rndonly";
+  std::filesystem::create_directories(alone);
+  std::filesystem::copy_file(std::string(ZEDQ_BIN_DIR) + "/ZEDQ_RND.DLL", alone / "ZEDQ_RND.DLL");
+  std::u16string path = u"Z:";
+  for (char c : (alone / "ZEDQ_RND.DLL").string()) path += c == '/' ? u'\\' : char16_t(c);
+  EXPECT_EQ(LoadLibraryW(path.c_str()), nullptr);
 }
 }  // namespace

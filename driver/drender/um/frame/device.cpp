@@ -7,6 +7,7 @@
 #include "frame/jobsettings.h"
 #include "frame/output.h"
 #include "frame/pagestore.h"
+#include "frame/printerinfo.h"
 #include "text/textevents.h"
 
 namespace {
@@ -216,14 +217,7 @@ DHPDEV APIENTRY DrvEnablePDEV(DEVMODEW* pdm, LPWSTR pwszLogAddress, ULONG cPat, 
   (void)hdev;
   if (!AttachModelData()) return nullptr;
   WCHAR printerName[260] = {};
-  DWORD needed = 0;
-  GetPrinterW(hDriver, 4, nullptr, 0, &needed);
-  BYTE* info = needed ? static_cast<BYTE*>(GlobalAllocZero(needed, kPdevTag)) : nullptr;
-  BOOL named = info && GetPrinterW(hDriver, 4, info, needed, &needed) &&
-               reinterpret_cast<PRINTER_INFO_4W*>(info)->pPrinterName;
-  if (named) lstrcpynW(printerName, reinterpret_cast<PRINTER_INFO_4W*>(info)->pPrinterName, 260);
-  GlobalFreeMem(info);
-  if (!named) {
+  if (!GetPrinterInfoByCode(hDriver, nullptr, reinterpret_cast<BYTE*>(printerName), sizeof printerName, 14)) {
     DetachModelData();
     return nullptr;
   }

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "frame/printerinfo.h"
 #include "modeldata/capability.h"
 #include "modeldata/modelfile.h"
 
@@ -334,20 +335,9 @@ BOOL DevmodeIsValid(const BYTE* obj) {
 }
 
 BOOL ReadPrinterDevModeObject(BYTE* obj, HANDLE hPrinter, LPCWSTR printerName) {
-  BOOL ok = FALSE;
-  DWORD needed = 0;
-  GetPrinterW(hPrinter, 8, nullptr, 0, &needed);
-  BYTE* info = needed ? static_cast<BYTE*>(GlobalAllocZero(needed, 0)) : nullptr;
-  if (info && GetPrinterW(hPrinter, 8, info, needed, &needed)) {
-    const DEVMODEW* stored = reinterpret_cast<PRINTER_INFO_8W*>(info)->pDevMode;
-    if (stored && (DWORD)stored->dmSize + stored->dmDriverExtra >= kDocDModeSize &&
-        reinterpret_cast<const BYTE*>(stored) + kDocDModeSize <= info + needed) {
-      std::memset(obj, 0, DEVMODE_OBJECT_SIZE);
-      std::memcpy(obj, stored, kDocDModeSize);
-      ok = DevmodeIsValid(obj) && ReadDeviceRecord(obj, hPrinter);
-    }
-  }
-  GlobalFreeMem(info);
+  std::memset(obj, 0, DEVMODE_OBJECT_SIZE);
+  BOOL ok = GetPrinterInfoByCode(hPrinter, nullptr, obj, kDocDModeSize, 10) && DevmodeIsValid(obj) &&
+            ReadDeviceRecord(obj, hPrinter);
   if (ok) return TRUE;
   // No usable stored default: the printer-interface module's defaults, else the model's own.
   if (!ResetFromInterfaceModule(obj, hPrinter, printerName) && !BuildModelDefaults(obj, printerName))

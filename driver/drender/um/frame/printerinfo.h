@@ -1,0 +1,19 @@
+// Printer and driver facts by a numeric code, printer-data wrappers, option locks and code-page
+// conversions.
+#pragma once
+
+#include <windows.h>
+
+#define OPTION_LOCK_OUTPUT_METHOD 1
+#define OPTION_LOCK_SELECT_COLOR 2
+
+// 1 when the code was answered into the (cleared) output, 0 otherwise.
+BOOL GetPrinterInfoByCode(HANDLE hPrinter, LPCWSTR unused, BYTE* out, DWORD outSize, DWORD code);
+BOOL GetPrinterDataValue(HANDLE hPrinter, LPCWSTR unused, LPCWSTR name, BYTE* buffer, DWORD size,
+                         DWORD* needed);
+BOOL SetPrinterDataValue(HANDLE hPrinter, LPCWSTR unused, LPCWSTR name, DWORD type, const BYTE* data,
+                         DWORD size);
+// Copies one byte unless its kind (1 output method, 2 colour selection) is locked.
+BOOL SetLockedByte(BYTE* dst, const BYTE* src, DWORD kind, DWORD locks);
+int WideToCodePage(LPCWSTR text, int length, CHAR* out, int outBytes, int codePage);
+int CodePageToWide(LPCSTR text, int length, WCHAR* out, int outBytes, int codePage);
