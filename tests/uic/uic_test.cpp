@@ -415,6 +415,16 @@ TEST_F(ShippedUicTest, ApplicationCallsKeepTheirContract) {
   EXPECT_EQ(7676, o.dm.dmDriverExtra);
   EXPECT_EQ(DOCDMODE_SIGNATURE, o.DevModeSignature);
   EXPECT_EQ(Checksum(o.oem), o.oem.dwCheckSum);
+  EXPECT_EQ(DRIVER_VERSION, o.dm.dmDriverVersion);
+  EXPECT_STREQ(OEMDEV_MODEL_NAME, o.oem.szModelName);
+  DEVMODEW in{};
+  in.dmSize = sizeof in;
+  in.dmFields = DM_COPIES;
+  in.dmCopies = 3;
+  std::vector<BYTE> merged(kDevModeSize);
+  ASSERT_EQ(IDOK, DocumentPropertiesW(nullptr, nullptr, Name(), reinterpret_cast<DEVMODEW*>(merged.data()), &in,
+                                      DM_OUT_BUFFER | DM_IN_BUFFER));
+  EXPECT_EQ(3, reinterpret_cast<const DevModeObject*>(merged.data())->dm.dmCopies);
   Export<PFN_DrvConvertDevMode> convert("DrvConvertDevMode");
   LONG size = 7895;
   EXPECT_FALSE(convert.fn(Name(), reinterpret_cast<DEVMODEW*>(out.data()), reinterpret_cast<DEVMODEW*>(out.data()),
@@ -424,6 +434,38 @@ TEST_F(ShippedUicTest, ApplicationCallsKeepTheirContract) {
   OpenedPrinter printer;
   DWORD cb = 0;
   EXPECT_EQ(1u, ReadDword(printer, u"InitializeData", &cb));
+}
+
+TEST_F(ShippedUicTest, CapabilitiesOfTheShippedModel) {
+  struct Fixed {
+    WORD index;
+    int answer;
+  } fixed[] = {{DC_SIZE, 220}, {DC_EXTRA, 7676}, {DC_VERSION, 0x401}, {DC_DRIVER, DRIVER_VERSION}};
+  for (const Fixed& f : fixed) EXPECT_EQ(f.answer, DeviceCapabilitiesW(Name(), nullptr, f.index, nullptr, nullptr));
+  EXPECT_EQ(DWORD(DOCDMODE_FIELDS), DWORD(DeviceCapabilitiesW(Name(), nullptr, DC_FIELDS, nullptr, nullptr)) &
+                                        DOCDMODE_FIELDS);
+  EXPECT_GE(DeviceCapabilitiesW(Name(), nullptr, DC_COPIES, nullptr, nullptr), 1);
+  // List answers fill exactly as many entries as the count promised.
+  struct List {
+    WORD index;
+    size_t entry;
+  } lists[] = {{DC_PAPERS, 2}, {DC_PAPERSIZE, 8}, {DC_PAPERNAMES, 128}, {DC_MEDIATYPES, 4}, {DC_MEDIATYPENAMES, 128}};
+  for (const List& l : lists) {
+    int n = DeviceCapabilitiesW(Name(), nullptr, l.index, nullptr, nullptr);
+    ASSERT_GT(n, 0) << l.index;
+    std::vector<BYTE> out(size_t(n) * l.entry + 64, 0xCD);
+    EXPECT_EQ(n, DeviceCapabilitiesW(Name(), nullptr, l.index, reinterpret_cast<LPWSTR>(out.data()), nullptr));
+    for (size_t i = size_t(n) * l.entry; i < out.size(); ++i) ASSERT_EQ(0xCD, out[i]) << l.index << " " << i;
+  }
+  // Every index has an answer or GDI_ERROR, also for a foreign device mode.
+  DEVMODEW foreign{};
+  foreign.dmSize = sizeof foreign;
+  for (WORD index = DC_FIELDS; index <= DC_MEDIATYPES; ++index) {
+    std::vector<BYTE> out(1 << 16);
+    int n = DeviceCapabilitiesW(Name(), nullptr, index, nullptr, &foreign);
+    EXPECT_EQ(n, DeviceCapabilitiesW(Name(), nullptr, index, reinterpret_cast<LPWSTR>(out.data()), &foreign)) << index;
+    EXPECT_GE(n, -1) << index;
+  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // printer's device record in printer-data chunks.
 #include <cstring>
 
+#include "settings/devcaps.h"
 #include "settings/oemdevcore.h"
 #include "uic.h"
 
@@ -34,7 +35,7 @@ void ApplyFieldRules(DevModeObject* pObject, HANDLE hPrinter) {
     pObject->dm.dmFields |= DM_COLLATE;
     pObject->dm.dmCollate = DMCOLLATE_FALSE;
   }
-  if (IsExcelHost() && GetExcelJobCtrl(hPrinter) == 1) pObject->dm.dmFields &= ~DWORD(DM_DUPLEX);
+  if (IsExcelHost() && GetUicExcelJobCtrl(hPrinter) == 1) pObject->dm.dmFields &= ~DWORD(DM_DUPLEX);
 }
 
 void SetFixedHeader(DevModeObject* pObject, HANDLE hPrinter) {

@@ -12,6 +12,7 @@
 #include "modeldata/mediaindex.h"
 #include "modeldata/modelfile.h"
 #include "modeldata/versions.h"
+#include "settings/devcaps.h"
 #include "uic.h"
 #include "zedq/export.h"
 
@@ -253,45 +254,9 @@ BOOL IsPrinterConnection(HANDLE hPrinter) {
   return bConnection;
 }
 
-BOOL IsExcelHost() {
-  WCHAR szPath[MAX_PATH] = {};
-  if (!GetModuleFileNameW(nullptr, szPath, MAX_PATH)) return FALSE;
-  const WCHAR* pszName = szPath;
-  for (const WCHAR* p = szPath; *p; ++p)
-    if (*p == u'\\' || *p == u'/') pszName = p + 1;
-  return lstrcmpiW(pszName, u"EXCEL.EXE") == 0;
-}
-
-DWORD GetExcelJobCtrl(HANDLE hPrinter) {
-  // The user's value under Software\<vendor>\<driver>\<printer>.
-  WCHAR szPrinter[MAX_PATH] = {};
-  GetPrinterLevel1Name(hPrinter, szPrinter, MAX_PATH);
-  DWORD cbNeeded = 0;
-  WCHAR szDriver[MAX_PATH] = {};
-  GetPrinterDriverW(hPrinter, nullptr, 1, nullptr, 0, &cbNeeded);
-  if (cbNeeded) {
-    BYTE* pBuffer = static_cast<BYTE*>(GlobalAlloc(GPTR, cbNeeded));
-    if (pBuffer && GetPrinterDriverW(hPrinter, nullptr, 1, pBuffer, cbNeeded, &cbNeeded))
-      lstrcpynW(szDriver, reinterpret_cast<DRIVER_INFO_1W*>(pBuffer)->pName, MAX_PATH);
-    if (pBuffer) GlobalFree(pBuffer);
-  }
-  const WCHAR* pszPrinter = szPrinter;
-  while (*pszPrinter == u'\\') ++pszPrinter;
-  WCHAR szKey[3 * MAX_PATH + 16];
-  wsprintfW(szKey, u"Software\\%s\\%s\\%s", g_szUicVendorName, szDriver, pszPrinter);
-  HKEY hKey = nullptr;
-  DWORD dwValue = 0, cb = sizeof dwValue, dwType = 0;
-  if (szPrinter[0] && RegOpenKeyExW(HKEY_CURRENT_USER, szKey, 0, KEY_READ, &hKey) == ERROR_SUCCESS) {
-    LONG rc = RegQueryValueExW(hKey, u"ExcelJobCtrl", nullptr, &dwType, reinterpret_cast<BYTE*>(&dwValue), &cb);
-    RegCloseKey(hKey);
-    if (rc == ERROR_SUCCESS && dwType == REG_DWORD && cb == sizeof dwValue) return dwValue;
-  }
-  cb = sizeof dwValue;
-  if (hPrinter && GetPrinterDataW(hPrinter, const_cast<LPWSTR>(u"DefaultExcelJobCtrl"), &dwType,
-                                  reinterpret_cast<BYTE*>(&dwValue), sizeof dwValue, &cb) == ERROR_SUCCESS &&
-      cb == sizeof dwValue)
-    return dwValue;
-  return g_pUicCmnDevCap ? DWORD(g_pUicCmnDevCap->nExcelJobCtrlDefault) : 1;
+DWORD GetUicExcelJobCtrl(HANDLE hPrinter) {
+  SettingsEnv env{g_pUicCmnDevCap, g_pUicDevOptionTable, nullptr, g_szUicVendorName};
+  return GetExcelJobCtrl(env, hPrinter);
 }
 
 ZEDQ_EXPORT BOOL WINAPI DllMain(HINSTANCE hInstance, DWORD dwReason, LPVOID lpReserved) {

@@ -57,10 +57,8 @@ LONG GetDevOptionSelected(const DEVOPTION* pDevOption, const DevOptionEntry* pTa
 BOOL GetPrinterLevel1Name(HANDLE hPrinter, WCHAR* pszOut, DWORD cchOut);
 // TRUE when the printer is a connection to a printer of another machine.
 BOOL IsPrinterConnection(HANDLE hPrinter);
-// TRUE when the host process is EXCEL.EXE.
-BOOL IsExcelHost();
 // The user's Excel job control for the printer, else the printer's default, else the model's.
-DWORD GetExcelJobCtrl(HANDLE hPrinter);
+DWORD GetUicExcelJobCtrl(HANDLE hPrinter);
 
 // --- The device-mode object ----------------------------------------------------------------------
 
