@@ -1,0 +1,106 @@
+// The PJL job header of a device context: its command lists, the values the rendering core itself
+// knows, and the start-job and end-job emitters writing through the device context's byte sink.
+#include "pjl/pjljob.h"
+
+#include <cstring>
+
+#include "frame/jobsettings.h"
+#include "frame/output.h"
+#include "modeldata/cmndcdata.h"
+#include "pjl/pjlemit.h"
+#include "pjl/pjlsources.h"
+#include "pjl/pjltemplate.h"
+#include "settings/oemdev.h"
+
+#define DEVDMODE_OFFSET_IN_OBJECT 7904
+#define DEVDMODE_HOST_NAME 1717  // 17 UTF-16 characters
+#define DEVDMODE_HOST_NAME_CHARS 17
+
+namespace {
+
+CommandLists* listsOf(RenderPdev* pdev) { return reinterpret_cast<CommandLists*>(pdev->commandLists); }
+static_assert(sizeof(CommandLists) == sizeof(RenderPdev::commandLists));
+
+RenderPdev* pdevOf(PjlJob* job) { return static_cast<RenderPdev*>(job->pDevice); }
+OEMDEV* oemDevOf(RenderPdev* pdev) { return reinterpret_cast<OEMDEV*>(GetOemDev(pdev->devModeObject)); }
+DEVDMODE* devRecordOf(RenderPdev* pdev) {
+  return reinterpret_cast<DEVDMODE*>(pdev->devModeObject + DEVDMODE_OFFSET_IN_OBJECT);
+}
+
+void sink(void* context, const BYTE* data, DWORD length) { PxlWriteBytes(static_cast<RenderPdev*>(context), data, length); }
+
+INT formatUserName(PjlJob* job, INT bApi, INT bUtf8, INT, CHAR* value, INT limit) {
+  if (!bApi) return 0;  // the user name only comes from the system
+  RenderPdev* pdev = pdevOf(job);
+  return GetPjlUserName(pdev->hPrinter, value, limit, bUtf8 ? PJL_FORM_UTF8 : PJL_FORM_ANSI, GetPdevJobId(pdev));
+}
+
+INT formatHostName(PjlJob* job, INT, INT bUtf8, INT, CHAR* value, INT limit) {
+  const BYTE* field = reinterpret_cast<const BYTE*>(devRecordOf(pdevOf(job))) + DEVDMODE_HOST_NAME;
+  WCHAR host[DEVDMODE_HOST_NAME_CHARS + 1] = {};
+  std::memcpy(host, field, DEVDMODE_HOST_NAME_CHARS * sizeof(WCHAR));
+  if (!host[0]) return 1;
+  return bUtf8 ? PjlWideToUtf8(host, lstrlenW(host), value, limit)
+               : PjlWideToCodePage(host, lstrlenW(host), value, limit, CP_ACP);
+}
+
+// The formatters of the values the rendering core knows itself; a name without a row gives an
+// empty value (and "/OMIT" drops its command).
+const PjlFormatterRow kFormatters[] = {
+    {"UserName", formatUserName, 0},
+    {"DateStamp", FormatDateStamp, 0},
+    {"HostName", formatHostName, 0},
+    {nullptr, nullptr, 0},
+};
+
+void setUpJob(RenderPdev* pdev, PjlJob* job) {
+  job->pfnSink = sink;
+  job->pSinkContext = pdev;
+  job->pFormatters = kFormatters;
+  job->pDevice = pdev;
+  const CMNDCDATA* caps = GetRenderCmnDevCap();
+  const DEVOPTION* dev = &devRecordOf(pdev)->DevOption;
+  PjlCipherSettings& c = job->cipher;
+  c.nMachineEncryption = caps ? caps->byDevInfo_MachineEncryption : 0;
+  c.hPrinter = pdev->hPrinter;
+  PjlCipherKeyFor(nullptr, nullptr, &c.nAesKeyId, &c.nAesModelId);
+  PjlCipherKeyFor(nullptr, nullptr, &c.nDesKeyId, &c.nDesModelId);
+  c.bPassphraseEnabled = caps && caps->EncryptionKey && dev->nEncryptionKey;
+  c.pStoredPassphrase = dev->abyEncryptionPass;
+  c.nStoredPassphraseLength = dev->nEncryptionPassLen;
+}
+
+}  // namespace
+
+void LoadPdevCommandData(RenderPdev* pdev, LPCWSTR pszModulePath) {
+  if (pdev) LoadCommandData(listsOf(pdev), pszModulePath);
+}
+
+void FreePdevCommandData(RenderPdev* pdev) {
+  if (pdev) FreeCommandData(listsOf(pdev));
+}
+
+void BeginPjlJob(RenderPdev* pdev) {
+  if (!pdev) return;
+  pdev->job.collateCopies = 0;
+  const CommandEntry* start = listsOf(pdev)->pStart;
+  if (!start) return;
+  PjlJob job{};
+  setUpJob(pdev, &job);
+  WORD collateCopies = 0;
+  PjlStartJobInputs in{};
+  in.pOemDev = oemDevOf(pdev);
+  in.pDevOption = &devRecordOf(pdev)->DevOption;
+  in.pCaps = GetRenderCmnDevCap();
+  in.bCollateRequested = oemDevOf(pdev)->bCollate && oemDevOf(pdev)->nCopies > 1;
+  in.pCollateCopies = &collateCopies;
+  EmitPjlStartJob(&job, start, &in);
+  pdev->job.collateCopies = static_cast<SHORT>(collateCopies);
+}
+
+void EndPjlJob(RenderPdev* pdev) {
+  if (!pdev || !listsOf(pdev)->pEnd) return;
+  PjlJob job{};
+  setUpJob(pdev, &job);
+  EmitPjlEndJob(&job, listsOf(pdev)->pEnd);
+}

@@ -1,0 +1,116 @@
+// The job header of a device context: the shipped command file loaded beside the rendering module,
+// the header sent before the PCL XL stream and the trailer after it through the device context's
+// byte sink, read back with pxldump. Golden PJL texts per setting.
+#include <gtest/gtest.h>
+
+#include <zplat/testkit.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "frame/pagestore.h"
+#include "pjl/pjljob.h"
+#include "pxldump/pxl.h"
+#include "settings/oemdev.h"
+
+namespace {
+
+class PdevJob : public zplat::test::HostTest {
+ protected:
+  void SetUp() override {
+    HostTest::SetUp();
+    pdev = static_cast<RenderPdev*>(std::calloc(1, sizeof(RenderPdev)));
+    // Record into a memory store so that the test reads exactly what the sink received.
+    pdev->job.recordPages = 1;
+    pdev->job.recordStore = CreatePageStore(1, PAGESTORE_MEMORY);
+    ASSERT_NE(pdev->job.recordStore, nullptr);
+    std::u16string path = u"Z:";
+    for (char c : std::string(ZEDQ_BIN_DIR "/ZEDQ_RND.DLL")) path += c == '/' ? u'\\' : char16_t(c);
+    LoadPdevCommandData(pdev, path.c_str());
+  }
+  void TearDown() override {
+    FreePdevCommandData(pdev);
+    EXPECT_EQ(pdev->commandLists[1], nullptr);
+    FreePageStore(pdev->job.recordStore);
+    std::free(pdev);
+    HostTest::TearDown();
+  }
+  OEMDEV* oem() { return reinterpret_cast<OEMDEV*>(GetOemDev(pdev->devModeObject)); }
+  std::string Job() {
+    BeginPjlJob(pdev);
+    const char body[] = "<the PCL XL stream>";
+    PxlWriteBytesForTest(body);
+    EndPjlJob(pdev);
+    std::string out(GetPageStoreSize(pdev->job.recordStore), '\0');
+    DWORD read = 0;
+    ReadPageStore(pdev->job.recordStore, 0, out.data(), static_cast<DWORD>(out.size()), &read);
+    return out;
+  }
+  void PxlWriteBytesForTest(const char* text) {
+    AppendPageStore(pdev->job.recordStore, text, static_cast<DWORD>(std::strlen(text)));
+  }
+
+  RenderPdev* pdev = nullptr;
+};
+
+const char kUel[] = "\x1b%-12345X";
+
+TEST_F(PdevJob, DefaultJobHeaderAndTrailer) {
+  zplat::test::SetUser(u"Ana", false);
+  std::string out = Job();
+  std::string header = out.substr(0, out.find("<the PCL XL stream>"));
+  std::string trailer = out.substr(out.find("<the PCL XL stream>") + 19);
+  // The date changes from day to day: check its form, then compare the rest whole.
+  size_t date = header.find("@PJL SET DATE=\"");
+  ASSERT_NE(date, std::string::npos);
+  header.replace(date + 15, 8, "YYYYMMDD");
+  EXPECT_EQ(header, std::string(kUel) +
+                        "@PJL\r\n"
+                        "@PJL COMMENT \"QN450-3 PCL XL\"\r\n"
+                        "@PJL SET USERNAME=\"Ana\"\r\n"
+                        "@PJL SET VECOE=ON\r\n"
+                        "@PJL SET STRINGCODESET=UTF8\r\n"
+                        "@PJL SET DATE=\"YYYYMMDD\"\r\n"
+                        "@PJL JOB NAME=\"\"\r\n"  // the document name has no value source yet
+                        "@PJL SET HOLD=OFF\r\n"
+                        "@PJL SET JOBATTR=\"OUTPUT=NORMAL\"\r\n"
+                        "@PJL SET NOTIFY=OFF\r\n"
+                        "@PJL SET USERAUTH=OFF\r\n"
+                        "@PJL SET OSTYPE=64BIT\r\n"
+                        "@PJL SET DRIVERVERSION=\"1.00\"\r\n"
+                        "@PJL ENTER LANGUAGE=PCLXL\r\n");
+  EXPECT_EQ(trailer, std::string(kUel) + "@PJL EOJ\r\n" + kUel);
+  pxl::Document doc = pxl::decode(header + trailer);
+  EXPECT_EQ(doc.uelCount, 3u);
+  EXPECT_EQ(doc.pjlSet("USERNAME"), "Ana");
+  EXPECT_EQ(doc.pjlLines().back(), "@PJL EOJ");
+}
+
+TEST_F(PdevJob, SecurePrintAndAnOutsideHostName) {
+  // The host name comes from outside the driver (17 characters in the device record).
+  const char16_t host[] = u"pc\"\r\n@PJL SET X=1";
+  std::memcpy(pdev->devModeObject + 7904 + 1717, host, sizeof host - 2);
+  oem()->nOutputMethod = 3;
+  std::string out = Job();
+  EXPECT_NE(out.find("@PJL SET HOLD=ON\r\n@PJL SET HOLDTYPE=PRIVATE\r\n@PJL SET JOBATTR=\"OUTPUT=SECURE\"\r\n"),
+            std::string::npos) << out;
+  // The host name stays one quoted value, cut at its limit: no line of its own for the injected
+  // command.
+  pxl::Document doc = pxl::decode(out.substr(0, out.find("<the PCL XL")));
+  for (const std::string& line : doc.pjlLines()) EXPECT_NE(line.rfind("@PJL SET X", 0), 0u) << line;
+  EXPECT_EQ(doc.pjlSet("HOSTNAME"), "pc@PJL SET X=");
+  // The secure-print id and password have no value source yet: their /OMIT commands are dropped.
+  EXPECT_EQ(out.find("HOLDKEY"), std::string::npos);
+  EXPECT_EQ(out.find("HOLDPASSWORD"), std::string::npos);
+}
+
+TEST_F(PdevJob, WithoutCommandFileNothingIsSent) {
+  FreePdevCommandData(pdev);
+  pdev->job.collateCopies = 4;
+  EXPECT_EQ(Job(), "<the PCL XL stream>");
+  EXPECT_EQ(pdev->job.collateCopies, 0);
+}
+
+}  // namespace
