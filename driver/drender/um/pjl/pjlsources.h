@@ -1,5 +1,5 @@
-// Values of the job header that come from the running system: the user name with its fallback to
-// the spooler job's owner.
+// Values of the job header that come from the running system (the user name with its fallback to
+// the spooler job's owner) and from the job's page lists.
 #pragma once
 
 #include <windows.h>
@@ -13,3 +13,21 @@ BOOL GetJobOwnerName(HANDLE hPrinter, DWORD dwJobId, WCHAR* pszOut, DWORD nChars
 // converted (nForm) into pOut and cut to nLimit - 1 bytes. Always 1; an empty value when no name
 // can be read or nLimit is 0.
 INT GetPjlUserName(HANDLE hPrinter, CHAR* pOut, INT nLimit, INT nForm, DWORD dwJobId);
+
+// One entry of the job's per-page list as the chapter remap reads it.
+struct PjlInsertedPages {
+  const WCHAR* pszPageNumber;  // comma-separated pages and ranges
+  LONG nPrintType;             // 0 inserted sheet, 4 tab sheet, others
+  LONG fgUseTabPaper;
+  const WCHAR* pszTabText;
+};
+#define PJL_CHAPTER_MAX_PAGE 100000  // pages above it are not marked
+
+// The chapter pages of the job shifted by the sheets inserted before them, as "p,p,p" (ranges come
+// out as single pages). nTabRule is the model's PPS_TabPaperSetting. An empty chapter list leaves
+// pOut unchanged.
+void RemapChapterPages(const PjlInsertedPages* pEntries, INT nEntries, const WCHAR* pszChapters, LONG nTabRule,
+                       CHAR* pOut, INT nSize);
+// UTF-16 text into PJL bytes (UTF-8 or the ANSI code page), zero-filled buffer. 1, or 0 when the
+// ANSI conversion cannot get its work memory.
+INT WideToPjlText(const WCHAR* pszText, INT bUtf8, CHAR* pOut, INT nSize);
