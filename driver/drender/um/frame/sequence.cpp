@@ -27,8 +27,8 @@ RenderPdev* ValidSurfacePdev(SURFOBJ* pso) {
 BOOL JobNeedsRecording(RenderPdev* pdev) {
   const BYTE* oem = GetOemDev(pdev->pDevMode);
   if (OemU8(oem, OEM_bStopBlankPaper)) return TRUE;
-  BYTE nup = OemU8(oem, OEM_nNup);
-  if (OemU8(oem, OEM_bNup) && (nup == 7 || nup == 8 || nup == 9)) return TRUE;
+  BYTE nup = OemU8(oem, OEM_bNup) ? OemU8(oem, OEM_nNup) : 0;
+  if (nup == 7 || nup == 8 || nup == 9) return TRUE;
   return FALSE;
 }
 

@@ -1,0 +1,45 @@
+// Capability switches of the shipped model and the job predicates.
+#include "frame/capability.h"
+#include "frame/device.h"
+#include "frame/jobsettings.h"
+#include "rnd_test_support.h"
+
+namespace {
+class Capabilities : public RndFrameTest {};
+
+TEST_F(Capabilities, IndexesAboveEightAnswerOne) {
+  ASSERT_TRUE(AttachModelData());
+  EXPECT_EQ(GetCmnDevCapValue(9), 1);
+  EXPECT_EQ(GetCmnDevCapValue(255), 1);
+  DetachModelData();
+}
+
+TEST_F(Capabilities, DuplexablePapers) {
+  struct {
+    LONG id;
+    WORD width, length;
+    LONG media;
+    BOOL duplex;
+  } cases[] = {{9, 1820, 2570, 0, TRUE},   {9, 1819, 2570, 0, FALSE},   {9, 1820, 2569, 0, FALSE},
+               {20, 3000, 4000, 0, FALSE}, {9, 2100, 2970, 265, FALSE}, {9, 2100, 2970, 264, TRUE}};
+  for (auto& c : cases) {
+    EXPECT_EQ(IsDuplexablePaper(c.id, c.width, c.length, c.media), c.duplex) << c.id << " " << c.width;
+  }
+}
+
+TEST_F(Capabilities, PredicatesFollowTheJobAndTheModel) {
+  RenderPdev* pdev = EnablePdev();
+  ASSERT_NE(pdev, nullptr);
+  BYTE* oem = GetOemDev(pdev->pDevMode);
+  EXPECT_FALSE(IsImposedLayout(pdev));
+  oem[OEM_bNup] = 1;
+  oem[OEM_nNup] = 2;
+  EXPECT_EQ(GetNupKind(pdev->pDevMode), 2);
+  EXPECT_TRUE(IsImposedLayout(pdev));
+  oem[OEM_nNup] = 8;  // posters are not N-up
+  EXPECT_EQ(GetNupKind(pdev->pDevMode), 0);
+  EXPECT_FALSE(IsImposedLayout(pdev));
+  EXPECT_EQ(IsBookletMode(pdev), FALSE);  // nDuplex is not a booklet value
+  DrvDisablePDEV(reinterpret_cast<DHPDEV>(pdev));
+}
+}  // namespace
