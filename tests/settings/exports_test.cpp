@@ -2,6 +2,7 @@
 // module and the rendering core bind them, on the shipped model and a fresh host state per test.
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <winreg.h>
 #include <winspool.h>
 #include <zplat/paths.h>
 #include <zplat/testkit.h>
@@ -349,6 +350,54 @@ TEST_F(PrcExportsTest, MergeReadsAnOlderShorterDeviceModeOnlyWithinItsSize) {
   merge(&doc.dm, &doc.oem, 0, in, kPrinter, &dev.DevOption);
   EXPECT_EQ(2, doc.oem.nCopies);
   EXPECT_EQ(before.nMediaType, doc.oem.nMediaType);
+}
+
+TEST_F(PrcExportsTest, MonochromeDriversGetMonochromeDefaultsAlsoFromAFavourite) {
+  HKEY key;
+  ASSERT_EQ(ERROR_SUCCESS,
+            RegCreateKeyExW(HKEY_LOCAL_MACHINE,
+                            u"System\\CurrentControlSet\\Control\\Print\\Environments\\Windows x64\\Drivers\\"
+                            u"Version-3\\QN450-3 Mono",
+                            0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr));
+  RegCloseKey(key);
+  zplat::test::PrinterSetup setup;
+  setup.driver = u"QN450-3 Mono";
+  zplat::test::MakePrinter(u"Mono printer", setup);
+  OEMDEV r;
+  memset(&r, 0, sizeof r);
+  ASSERT_TRUE(resetDoc(nullptr, &r, 0, u"Mono printer"));
+  EXPECT_EQ(1, r.nColorMode);
+  EXPECT_EQ(2, r.DevOvlInfo.DevOvlSurface.nDevOvlColor);
+  EXPECT_TRUE(IsValidOemDev(&r));
+  // A colour favourite stored for the printer is made monochrome as well.
+  OEMDEV colour = r;
+  colour.nColorMode = 0;
+  colour.nCopies = 4;
+  SetOemDevChecksum(&colour);
+  HANDLE h = nullptr;
+  PRINTER_DEFAULTSW admin = {nullptr, nullptr, PRINTER_ACCESS_ADMINISTER};
+  ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(u"Mono printer"), &h, &admin));
+  SetPrinterDataW(h, const_cast<LPWSTR>(u"EasySetFirstOEMDev"), REG_BINARY, reinterpret_cast<LPBYTE>(&colour),
+                  sizeof colour);
+  ClosePrinter(h);
+  ASSERT_TRUE(resetDoc(nullptr, &r, 0, u"Mono printer"));
+  EXPECT_EQ(4, r.nCopies);
+  EXPECT_EQ(1, r.nColorMode);
+  EXPECT_TRUE(IsValidOemDev(&r));
+}
+
+TEST_F(PrcExportsTest, PublicFieldsOfAPaperOutsideTheListClearTheFormName) {
+  DOCDMODE doc;
+  DEVDMODE dev;
+  Reset(&doc, &dev);
+  EXPECT_TRUE(doc.dm.dmFormName[0]);
+  doc.oem.nPaperSize = 4321;
+  doc.dm.dmFields |= DM_FORMNAME;
+  update(&doc.dm, &doc.oem, &dev, 0, kPrinter);
+  EXPECT_EQ(4321, doc.dm.dmPaperSize);
+  EXPECT_FALSE(doc.dm.dmFields & DM_FORMNAME);
+  for (WCHAR c : doc.dm.dmFormName) EXPECT_EQ(0, c);
+  EXPECT_TRUE(doc.dm.dmFields & DM_COLLATE);
 }
 
 }  // namespace
