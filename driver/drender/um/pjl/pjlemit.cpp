@@ -36,7 +36,10 @@ struct Walk {
     bool cardOff = !option("OpMemoryCard1", "EnaOpMemoryCard1COK");
     return hddOff && cardOff;
   }
-  LONG modelSwitch(LONG CMNDCDATA::*field) const { return in->pCaps ? in->pCaps->*field : 0; }
+  // Model switches read once (the capability record is packed).
+  LONG collateSwitch;
+  LONG userAuthenticationSwitch;
+  LONG interimSwitch;
 };
 
 void embedded(const Walk& w, const CommandEntry* e, INT index) {
@@ -81,7 +84,7 @@ void outputMethod(const Walk& w, const CommandEntry* e) {
 }
 
 void collate(const Walk& w, const CommandEntry* e) {
-  if (!w.modelSwitch(&CMNDCDATA::Collate) || !w.in->bCollateRequested || w.storageOff()) {
+  if (!w.collateSwitch || !w.in->bCollateRequested || w.storageOff()) {
     send(w.job, e, "CollateOFF");
     return;
   }
@@ -93,8 +96,8 @@ void collate(const Walk& w, const CommandEntry* e) {
 void userAuthentication(const Walk& w, const CommandEntry* e) {
   bool authOff = w.option("DevUserAuthentication", "DevUserAuthentic_Dis");
   bool interSV = w.option("DevUserAuthentication", "DevUserAuthentic_InterSV");
-  if (!authOff && interSV && !w.modelSwitch(&CMNDCDATA::InterimAuthenticSetting)) authOff = true;
-  if (w.modelSwitch(&CMNDCDATA::UserAuthentication_M) != 1 || authOff) {
+  if (!authOff && interSV && !w.interimSwitch) authOff = true;
+  if (w.userAuthenticationSwitch != 1 || authOff) {
     BYTE m = w.oem->nOutputMethod;
     if (m != 3 && m != 9 && m != 10) send(w.job, e, "UserAuthenticationOFF");
     return;
@@ -181,7 +184,12 @@ void EmitPjlEndJob(PjlJob* pJob, const CommandEntry* pList) {
 
 void EmitPjlStartJob(PjlJob* pJob, const CommandEntry* pList, const PjlStartJobInputs* pIn) {
   if (!pJob || !pList || !pIn || !pIn->pOemDev) return;
-  Walk w{pJob, pList, pIn, pIn->pOemDev, false};
+  Walk w{pJob, pList, pIn, pIn->pOemDev, false, 0, 0, 0};
+  if (const CMNDCDATA* caps = pIn->pCaps) {
+    w.collateSwitch = caps->Collate;
+    w.userAuthenticationSwitch = caps->UserAuthentication_M;
+    w.interimSwitch = caps->InterimAuthenticSetting;
+  }
   // Passwords are withheld while the device runs in its hardening security mode. The model data
   // names no switch for it, so the device's word alone decides.
   w.passwordsWithheld = pIn->pDevOption && pIn->pDevOption->nHardSecurityMode != 0;
