@@ -234,8 +234,9 @@ TEST_F(PaperListTest, SheetListsFilterCustomLengthsAndCarryFittingForms) {
     EXPECT_EQ(188u, list[i].dwSize);
     if (list[i].nCode >= 512 && list[i].nCode <= 522) ++customs;
     if (std::u16string(list[i].szName) == u"Fine Form") fineRow = &list[i];
-    if (list[i].nCode & 0x1000)
+    if (list[i].nCode & 0x1000) {
       EXPECT_NE(std::u16string(u"A4"), std::u16string(list[i].szName)) << "a form named like a model paper";
+    }
   }
   EXPECT_EQ(2, customs);
   ASSERT_NE(nullptr, fineRow);

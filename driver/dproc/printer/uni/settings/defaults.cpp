@@ -12,18 +12,6 @@ using capread::EqualNoCase;
 
 namespace {
 
-// The 32-bit id of a section's default record; FALSE when the section or its default is missing.
-BOOL DefaultId(ModelDataFile* pFile, LPCSTR pszSection, LONG* pId) {
-  DWORD dwSection = FindModelSection(pFile, pszSection);
-  if (!dwSection) return FALSE;
-  ModelSectionInfo info;
-  if (!ReadSectionInfo(pFile, dwSection + MODEL_SECTION_INFO_OFFSET, &info) || !info.dwDefault) return FALSE;
-  ModelOptionRecord rec;
-  if (!ReadOptionRecord16(pFile, info.dwDefault, &rec)) return FALSE;
-  *pId = rec.lValue;
-  return TRUE;
-}
-
 BOOL RangeDefault(ModelDataFile* pFile, LPCSTR pszSection, LONG* pValue) {
   LONG v[3];
   if (!LoadRangeRecord(pFile, pszSection, v)) return FALSE;
@@ -34,7 +22,7 @@ BOOL RangeDefault(ModelDataFile* pFile, LPCSTR pszSection, LONG* pValue) {
 template <typename T>
 void SetFromDefault(ModelDataFile* pFile, LPCSTR pszSection, T* pField) {
   LONG id;
-  if (DefaultId(pFile, pszSection, &id)) *pField = static_cast<T>(id);
+  if (GetSectionDefaultId(pFile, pszSection, &id)) *pField = static_cast<T>(id);
 }
 
 template <typename T>
@@ -119,7 +107,18 @@ void GetLocaleDefaultPaperKeyFor(const CMNDCDATA* pCmn, ModelDataFile* pFile, CH
   if (pFile) GetSectionDefaultKey(pFile, "PaperSize", pszOut, cbOut);
 }
 
-BOOL ApplyPaperDefault(ModelDataFile* pFile, const CMNDCDATA* pCmn, LPCSTR pszPaperKey, OEMDEV* r) {
+BOOL GetSectionDefaultId(ModelDataFile* pFile, LPCSTR pszSection, LONG* pId) {
+  DWORD dwSection = pFile ? FindModelSection(pFile, pszSection) : 0;
+  if (!dwSection) return FALSE;
+  ModelSectionInfo info;
+  if (!ReadSectionInfo(pFile, dwSection + MODEL_SECTION_INFO_OFFSET, &info) || !info.dwDefault) return FALSE;
+  ModelOptionRecord rec;
+  if (!ReadOptionRecord16(pFile, info.dwDefault, &rec)) return FALSE;
+  *pId = rec.lValue;
+  return TRUE;
+}
+
+BOOL FindPaperSizeRecord(ModelDataFile* pFile, LPCSTR pszPaperKey, PaperSizeRecord* pRecord) {
   capread::SectionEntries entries;
   if (!pFile || !capread::FindSectionEntries(pFile, "PaperSize", sizeof(ModelOptionRecord), &entries)) return FALSE;
   DWORD dwRecord = entries.info.dwDefault;
@@ -134,8 +133,12 @@ BOOL ApplyPaperDefault(ModelDataFile* pFile, const CMNDCDATA* pCmn, LPCSTR pszPa
       break;
     }
   }
+  return dwRecord && ReadPaperSizeRecord(pFile, dwRecord, pRecord);
+}
+
+BOOL ApplyPaperDefault(ModelDataFile* pFile, const CMNDCDATA* pCmn, LPCSTR pszPaperKey, OEMDEV* r) {
   PaperSizeRecord rec;
-  if (!dwRecord || !ReadPaperSizeRecord(pFile, dwRecord, &rec)) return FALSE;
+  if (!FindPaperSizeRecord(pFile, pszPaperKey, &rec)) return FALSE;
   r->nPaperSize = static_cast<SHORT>(rec.lPaperId);
   r->sizPaper = {static_cast<SHORT>(rec.lWidth), static_cast<SHORT>(rec.lLength)};
   r->rcMargin = {static_cast<SHORT>(rec.alMargin[0]), static_cast<SHORT>(rec.alMargin[1]),
@@ -168,7 +171,7 @@ void BuildDefaultOemDevFrom(ModelDataFile* pFile, const CMNDCDATA* pCmn, LPCSTR 
     }
   }
   // 3: default records.
-  if (LONG id; DefaultId(pFile, "MediaType", &id)) {
+  if (LONG id; GetSectionDefaultId(pFile, "MediaType", &id)) {
     r->nMediaType = static_cast<SHORT>(id);
     r->PTInfoAuto.nPaperType2 = r->nMediaType;
   }
@@ -182,7 +185,7 @@ void BuildDefaultOemDevFrom(ModelDataFile* pFile, const CMNDCDATA* pCmn, LPCSTR 
   SetFromRange(pFile, "Zoom", &r->nScale);
   // 5: job retention.
   if (pCmn && pCmn->JobRetention == 1 && pCmn->pJobRetention)
-    if (LONG id; DefaultId(pFile, "JobRetention", &id) && id > 0) r->nOutputMethod = static_cast<BYTE>(id);
+    if (LONG id; GetSectionDefaultId(pFile, "JobRetention", &id) && id > 0) r->nOutputMethod = static_cast<BYTE>(id);
   // 6: the user-defined sizes follow the paper.
   bool thousandths = pCmn && pCmn->nPaperSizeFigure;
   r->sizInUserDefPaperMM = {r->sizPaper.cx, r->sizPaper.cy};
@@ -207,7 +210,7 @@ void BuildDefaultOemDevFrom(ModelDataFile* pFile, const CMNDCDATA* pCmn, LPCSTR 
   r->nBindingDown_Inch = static_cast<SHORT>((r->nBindingDown * 1000 + 127) / 254);
   // 9.
   // Print sides are 1 to 4; a model id outside them leaves the built-in one-sided printing.
-  if (LONG id; DefaultId(pFile, "DoubleSides", &id) && id >= 1 && id <= 4) r->nDuplex = static_cast<BYTE>(id);
+  if (LONG id; GetSectionDefaultId(pFile, "DoubleSides", &id) && id >= 1 && id <= 4) r->nDuplex = static_cast<BYTE>(id);
   // 10: image shift in 0.1 mm and in 1/100 inch.
   const struct {
     LPCSTR pszSection;

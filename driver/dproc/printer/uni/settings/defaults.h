@@ -14,5 +14,10 @@ void GetLocaleDefaultPaperKeyFor(const CMNDCDATA* pCmn, ModelDataFile* pFile, CH
 // Applies the model's defaults over pOemDev (which holds the built-in record). A null file leaves
 // the built-in values.
 void BuildDefaultOemDevFrom(ModelDataFile* pFile, const CMNDCDATA* pCmn, LPCSTR pszPaperKey, OEMDEV* pOemDev);
+// The id of a section's default record (its 32-bit value at record offset 12); FALSE when the
+// section or its default is missing.
+BOOL GetSectionDefaultId(ModelDataFile* pFile, LPCSTR pszSection, LONG* pId);
+// The "PaperSize" record of the keyword (ASCII case ignored), else the section's default record.
+BOOL FindPaperSizeRecord(ModelDataFile* pFile, LPCSTR pszPaperKey, PaperSizeRecord* pRecord);
 // The paper of the keyword (or the section's default) with the user-defined sizes derived from it.
 BOOL ApplyPaperDefault(ModelDataFile* pFile, const CMNDCDATA* pCmn, LPCSTR pszPaperKey, OEMDEV* pOemDev);

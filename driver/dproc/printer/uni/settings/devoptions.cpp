@@ -5,6 +5,7 @@
 #include <winspool.h>
 
 #include "modeldata/capread.h"
+#include "settings/defaults.h"
 
 using capread::EqualNoCase;
 
@@ -50,17 +51,6 @@ OptionEntry* LoadDevOptionValues(ModelDataFile* pFile, const CMNDCDATA* pCmn, LP
   return rows;
 }
 
-// The id of a section's default record (28-byte records), FALSE when the section is missing.
-BOOL ReadDefaultId(ModelDataFile* pFile, LPCSTR pszSection, LONG* pId) {
-  DWORD dwSection = FindModelSection(pFile, pszSection);
-  if (!dwSection) return FALSE;
-  ModelSectionInfo info;
-  if (!ReadSectionInfo(pFile, dwSection + MODEL_SECTION_INFO_OFFSET, &info) || !info.dwDefault) return FALSE;
-  ModelOptionRecord rec;
-  if (!ReadOptionRecord16(pFile, info.dwDefault, &rec)) return FALSE;
-  *pId = rec.lValue;
-  return TRUE;
-}
 
 }  // namespace
 
@@ -117,28 +107,13 @@ void SetDefaultDevOptionValuesInto(ModelDataFile* pFile, const CMNDCDATA* pCmn, 
   if (!pFile || !pDevOption) return;
   // The paper: the item of the locale's keyword, else the section's default.
   LONG nPaper = 0;
-  capread::SectionEntries entries;
-  if (capread::FindSectionEntries(pFile, "PaperSize", sizeof(ModelOptionRecord), &entries)) {
-    DWORD dwRecord = entries.info.dwDefault;
-    for (DWORD i = 0; pszPaperKey && pszPaperKey[0] && i < entries.info.dwCount; ++i) {
-      DWORD dwOffset;
-      ModelOptionRecord rec;
-      CHAR szKey[128];
-      if (!capread::EntryOffset(pFile, entries, i, &dwOffset) || !ReadOptionRecord16(pFile, dwOffset, &rec)) continue;
-      capread::ReadKeyword(pFile, rec.dwKeyword, szKey, sizeof szKey);
-      if (EqualNoCase(szKey, pszPaperKey)) {
-        dwRecord = dwOffset;
-        break;
-      }
-    }
-    PaperSizeRecord rec;
-    if (dwRecord && ReadPaperSizeRecord(pFile, dwRecord, &rec)) nPaper = rec.lPaperId;
-  }
+  PaperSizeRecord paper;
+  if (FindPaperSizeRecord(pFile, pszPaperKey, &paper)) nPaper = paper.lPaperId;
   LONG nType = 0, nWeight = 0, nColor = 0, nPunched = 0;
-  ReadDefaultId(pFile, "MediaType", &nType);
-  ReadDefaultId(pFile, "MediaWeight", &nWeight);
-  ReadDefaultId(pFile, "MediaColor", &nColor);
-  ReadDefaultId(pFile, "MediaPrePunched", &nPunched);
+  GetSectionDefaultId(pFile, "MediaType", &nType);
+  GetSectionDefaultId(pFile, "MediaWeight", &nWeight);
+  GetSectionDefaultId(pFile, "MediaColor", &nColor);
+  GetSectionDefaultId(pFile, "MediaPrePunched", &nPunched);
   for (DEVOPTIONTRAY& tray : pDevOption->Tray) {
     if (static_cast<SHORT>(nPaper)) tray.nPaperSize = static_cast<SHORT>(nPaper);
     if (static_cast<SHORT>(nType)) tray.nPaperType = static_cast<SHORT>(nType);
@@ -147,11 +122,11 @@ void SetDefaultDevOptionValuesInto(ModelDataFile* pFile, const CMNDCDATA* pCmn, 
     if (static_cast<BYTE>(nPunched)) tray.nPaperPrePunched = static_cast<BYTE>(nPunched);
   }
   LONG v;
-  if (ReadDefaultId(pFile, "AutoAcquisition", &v)) pDevOption->nAutoAcquisition = static_cast<SHORT>(v);
-  if (ReadDefaultId(pFile, "EMFSpool", &v)) pDevOption->nEMFSpool = static_cast<SHORT>(v);
-  if (ReadDefaultId(pFile, "EncryptionKey", &v)) pDevOption->nEncryptionKey = static_cast<SHORT>(v);
-  if (ReadDefaultId(pFile, "ConfirmFaxNumber", &v)) pDevOption->nConfirmFaxNumber = static_cast<SHORT>(v);
-  if (pCmn && pCmn->Overlay_Shared == 1 && ReadDefaultId(pFile, "Overlay_Shared", &v))
+  if (GetSectionDefaultId(pFile, "AutoAcquisition", &v)) pDevOption->nAutoAcquisition = static_cast<SHORT>(v);
+  if (GetSectionDefaultId(pFile, "EMFSpool", &v)) pDevOption->nEMFSpool = static_cast<SHORT>(v);
+  if (GetSectionDefaultId(pFile, "EncryptionKey", &v)) pDevOption->nEncryptionKey = static_cast<SHORT>(v);
+  if (GetSectionDefaultId(pFile, "ConfirmFaxNumber", &v)) pDevOption->nConfirmFaxNumber = static_cast<SHORT>(v);
+  if (pCmn && pCmn->Overlay_Shared == 1 && GetSectionDefaultId(pFile, "Overlay_Shared", &v))
     pDevOption->nOverlayShared = static_cast<SHORT>(v);
 }
 

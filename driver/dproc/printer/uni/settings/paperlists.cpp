@@ -243,6 +243,14 @@ void FillCustomRow(PaperListEntry& row, const CustomPaperEntry& e, LPCSTR pszKey
   row.wUnit = e.wUnit;
 }
 
+// The option-row head of a model row (row size, keyword, id, second value, icon), its name and code.
+void FillModelRowHead(PaperListEntry& row, const void* pModelRow, const WCHAR* pszName, LONG nCode) {
+  memcpy(&row, pModelRow, offsetof(PaperListEntry, szName));
+  row.dwSize = sizeof(PaperListEntry);
+  lstrcpynW(row.szName, pszName, OPTION_NAME_SIZE);
+  row.nCode = nCode;
+}
+
 LONG CountCustom(const CustomPaperData* pCustom) {
   if (!pCustom) return 0;
   return pCustom->nCount < 0 ? 0 : (pCustom->nCount > CUSTOM_PAPER_COUNT ? CUSTOM_PAPER_COUNT : pCustom->nCount);
@@ -283,10 +291,7 @@ LONG BuildPaperList(const CMNDCDATA* pCmn, const DevOptionEntry* pTable, LPCWSTR
   LONG n = 0;
   for (LONG i = 0; i < nModel; ++i) {
     PaperListEntry& row = list[n++];
-    memcpy(&row, &rows[i], offsetof(PaperListEntry, szName));
-    row.dwSize = sizeof(PaperListEntry);
-    lstrcpynW(row.szName, rows[i].szName, OPTION_NAME_SIZE);
-    row.nCode = rows[i].nPaperId;
+    FillModelRowHead(row, &rows[i], rows[i].szName, rows[i].nPaperId);
     row.nWidth = rows[i].lWidth;
     row.nLength = rows[i].lLength;
     for (int k = 0; k < 4; ++k) row.alMargin[k] = rows[i].alMargin[k];
@@ -337,10 +342,7 @@ LONG BuildOutPaperList(const CMNDCDATA* pCmn, const DevOptionEntry* pTable, cons
   LONG n = 0;
   for (LONG i = 0; i < nModel; ++i) {
     PaperListEntry& row = list[n++];
-    memcpy(&row, &rows[i], offsetof(PaperListEntry, szName));
-    row.dwSize = sizeof(PaperListEntry);
-    lstrcpynW(row.szName, rows[i].szName, OPTION_NAME_SIZE);
-    row.nCode = rows[i].nPaperId;
+    FillModelRowHead(row, &rows[i], rows[i].szName, rows[i].nPaperId);
   }
   WORD maxLength = GetUserPaperMaxLength(pDevOption, pTable, pCmn);
   for (LONG i = 0; i < nCustom; ++i) {
