@@ -12,9 +12,10 @@ namespace vdfc {
 // One line per layout; each lives in its own source file.
 const Layout& modelLayout();
 const Layout& commandLayout();
+const Layout& rulesLayout();
 
 const std::vector<const Layout*>& allLayouts() {
-  static const std::vector<const Layout*> layouts = {&modelLayout(), &commandLayout()};
+  static const std::vector<const Layout*> layouts = {&modelLayout(), &commandLayout(), &rulesLayout()};
   return layouts;
 }
 
