@@ -31,6 +31,9 @@ function(zedq_platform_library name)
   add_library(${name} SHARED ${A_SOURCES})
   target_include_directories(${name} PUBLIC ${ZEDQ_PLATFORM_INCLUDE})
   target_link_libraries(${name} PUBLIC ${A_LIBS} PRIVATE ${A_PRIVATE_LIBS})
+  # Like Windows' system modules, a platform library stays loaded once loaded: unloading a driver
+  # module never unloads the process-wide platform state with it.
+  target_link_options(${name} PRIVATE -Wl,-z,nodelete)
   set_target_properties(${name} PROPERTIES
     LIBRARY_OUTPUT_DIRECTORY ${ZEDQ_LIB_DIR}
     BUILD_RPATH "$ORIGIN")
