@@ -43,3 +43,20 @@ TEST_F(Capabilities, PredicatesFollowTheJobAndTheModel) {
   DrvDisablePDEV(reinterpret_cast<DHPDEV>(pdev));
 }
 }  // namespace
+
+namespace {
+// ZEDQ_PRC chooses the default input paper once, when the model data is first attached; without
+// its choice the job defaults take the model's A4.
+TEST_F(Capabilities, TheDefaultPaperIsAListedPaper) {
+  ASSERT_TRUE(AttachModelData());
+  if (GetDefaultPaperId() != 0) {
+    EXPECT_NE(FindPaperRow(GetRenderCmnDevCap(), GetDefaultPaperId()), nullptr);
+  }
+  RenderPdev* pdev = EnablePdev();
+  ASSERT_NE(pdev, nullptr);
+  SHORT paper = OemS16(GetOemDev(pdev->pDevMode), OEM_nPaperSize);
+  EXPECT_EQ(paper, GetDefaultPaperId() ? GetDefaultPaperId() : (SHORT)DMPAPER_A4);
+  DrvDisablePDEV(reinterpret_cast<DHPDEV>(pdev));
+  DetachModelData();
+}
+}  // namespace

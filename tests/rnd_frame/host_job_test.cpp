@@ -94,8 +94,9 @@ TEST_F(RenderJobs, DocumentsAndPagesReachTheSpoolerInOrder) {
   ASSERT_TRUE(host.LoadModule(BinPath(u"ZEDQ_RND.DLL")));
   DEVMODEW dm{};
   dm.dmSize = sizeof dm;
-  dm.dmFields = DM_ORIENTATION;
+  dm.dmFields = DM_ORIENTATION | DM_PAPERSIZE;
   dm.dmOrientation = DMORIENT_PORTRAIT;
+  dm.dmPaperSize = DMPAPER_A4;
   ASSERT_TRUE(host.Enable(&dm));
   EXPECT_EQ(host.gdiInfo().ulHorzRes, 4761u);
   EXPECT_FALSE(host.banding());

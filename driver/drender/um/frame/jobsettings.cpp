@@ -37,7 +37,34 @@ std::mutex& ModelLock() {
 }
 LONG gModelRefs = 0;
 CMNDCDATA* gCmnDevCap = nullptr;
+SHORT gDefaultPaperId = 0;
+
+typedef DWORD(WINAPI* PFN_Prc_GetDefaultInPaperKey)(CHAR*, DWORD, ModelDataFile*);
+
+// The model's default input paper: the keyword ZEDQ_PRC chooses for this machine, looked up in the
+// paper list; 0 when ZEDQ_PRC or the keyword is not there.
+SHORT ReadDefaultPaperId(ModelDataFile* file, const CMNDCDATA* cap) {
+  WCHAR path[MAX_PATH];
+  if (!GetModuleSiblingPath(u"ZEDQ_PRC.DLL", path, MAX_PATH)) return 0;
+  HMODULE prc = LoadLibraryW(path);
+  if (!prc) return 0;
+  CHAR key[32] = {};
+  auto get = reinterpret_cast<PFN_Prc_GetDefaultInPaperKey>(GetProcAddress(prc, "Prc_GetDefaultInPaperKey"));
+  BOOL haveKey = get && get(key, sizeof key, file) != 0;
+  FreeLibrary(prc);
+  key[sizeof key - 1] = 0;
+  if (!haveKey || !key[0] || !cap || !cap->pPaperSize) return 0;
+  for (const PaperSizeEntry* row = static_cast<const PaperSizeEntry*>(cap->pPaperSize); row->szKeyword[0];
+       ++row) {
+    if (lstrcmpiA(row->szKeyword, key) == 0) return (SHORT)row->nPaperId;
+  }
+  return 0;
+}
 }  // namespace
+
+SHORT GetDefaultPaperId() {
+  return gDefaultPaperId;
+}
 
 BOOL GetModuleSiblingPath(LPCWSTR fileName, WCHAR* out, DWORD capacity) {
   WCHAR self[MAX_PATH] = {};
@@ -65,8 +92,12 @@ BOOL AttachModelData() {
   ModelDataFile* file = OpenModelFile(path);
   if (!file) return FALSE;
   CMNDCDATA* cap = Load_CmnDevCap(file, FEATURE_PASS_OTHER_MODULE);
+  if (!cap) {
+    CloseModelFile(file);
+    return FALSE;
+  }
+  gDefaultPaperId = ReadDefaultPaperId(file, cap);
   CloseModelFile(file);
-  if (!cap) return FALSE;
   gCmnDevCap = cap;
   gModelRefs = 1;
   return TRUE;
@@ -264,7 +295,8 @@ BOOL BuildModelDefaults(BYTE* obj, LPCWSTR printerName) {
   std::memcpy(oem + 16, "QN450-3", 7);
   std::memcpy(oem + 32, "PCLXL", 5);
   OemSetU8(oem, OEM_nOrientation, 1);
-  SetPaper(oem, cap, DMPAPER_A4);
+  if (GetDefaultPaperId()) SetPaper(oem, cap, GetDefaultPaperId());
+  if (OemS16(oem, OEM_nPaperSize) == 0) SetPaper(oem, cap, DMPAPER_A4);
   if (OemS16(oem, OEM_nPaperSize) == 0) SetPaper(oem, cap, DMPAPER_LETTER);
   OemSetS16(oem, OEM_nCopies, 1);
   OemSetS16(oem, OEM_nBitsPixel, 24);

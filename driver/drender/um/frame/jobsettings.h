@@ -37,6 +37,8 @@ BOOL AttachModelData();
 void DetachModelData();
 LONG GetModelDataRefCount();
 CMNDCDATA* GetRenderCmnDevCap();
+// The paper id of the model's default input paper (0 when unknown).
+SHORT GetDefaultPaperId();
 // The module's own folder path with `fileName` put in place of its own name.
 BOOL GetModuleSiblingPath(LPCWSTR fileName, WCHAR* out, DWORD capacity);
 extern HINSTANCE g_hRndModule;
