@@ -13,6 +13,7 @@
 #include "modeldata/optionrows.h"
 #include "pjl/pjlemit.h"
 #include "pjl/pjllookup.h"
+#include "pjl/pjlsources.h"
 #include "settings/devoptions.h"
 #include "settings/oemdev.h"
 #include "vdfc/layout.h"
@@ -77,6 +78,7 @@ class StartJob : public ::testing::Test {
     in.pOemDev = oem.get();
     in.pDevOption = dev.get();
     in.pDevOptionTable = table.data();
+    in.pfnMatchDevOption = MatchDevOptionValue;
     in.pCaps = caps.get();
     in.pCollateCopies = &collateCopies;
   }

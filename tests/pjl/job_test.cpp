@@ -3,6 +3,8 @@
 // byte sink, read back with pxldump. Golden PJL texts per setting.
 #include <gtest/gtest.h>
 
+#include <winreg.h>
+#include <winspool.h>
 #include <zplat/testkit.h>
 
 #include <cstdlib>
@@ -11,6 +13,7 @@
 #include <vector>
 
 #include "frame/pagestore.h"
+#include "modeldata/versions.h"
 #include "pjl/pjljob.h"
 #include "pxldump/pxl.h"
 #include "settings/oemdev.h"
@@ -111,6 +114,35 @@ TEST_F(PdevJob, WithoutCommandFileNothingIsSent) {
   pdev->job.collateCopies = 4;
   EXPECT_EQ(Job(), "<the PCL XL stream>");
   EXPECT_EQ(pdev->job.collateCopies, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PdevJob, PerUserDeviceOptionsReplaceTheJobsWhole) {
+  zplat::test::OpenedPrinter printer(PRINTER_ACCESS_USE);
+  pdev->hPrinter = printer;
+  lstrcpynW(pdev->printerName, u"\\\\server\\QN450-3", 260);
+  DEVOPTION* dev = reinterpret_cast<DEVOPTION*>(pdev->devModeObject + 7904 + 132);
+  dev->nAutoAcquisition = 1;
+  std::u16string subkey = u"Software\\VALMORE ESTRIX\\" + std::u16string(GetPrinterDriverName(printer)) + u"\\server\\QN450-3";
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, subkey.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+            ERROR_SUCCESS);
+  std::vector<BYTE> block(DEVOPTION_SIZE, 0);
+  reinterpret_cast<DEVOPTION*>(block.data())->nAutoAcquisition = 1;
+  reinterpret_cast<DEVOPTION*>(block.data())->nHardSecurityMode = 1;
+  RegSetValueExW(key, u"QA521149_HKCU", 0, REG_BINARY, block.data(), DEVOPTION_SIZE);
+  RegCloseKey(key);
+
+  lstrcpynW(pdev->portName, u"USB001", 260);  // a USB printer port keeps the printer's options
+  Job();
+  EXPECT_EQ(dev->nHardSecurityMode, 0);
+  lstrcpynW(pdev->portName, u"IP_10.0.0.5", 260);
+  Job();
+  EXPECT_EQ(dev->nHardSecurityMode, 1);
+  pdev->hPrinter = nullptr;
 }
 
 }  // namespace

@@ -5,7 +5,6 @@
 #include <initializer_list>
 
 #include "modeldata/cmndcdata.h"
-#include "settings/devoptions.h"
 #include "settings/oemdev.h"
 
 namespace {
@@ -29,7 +28,7 @@ struct Walk {
   bool passwordsWithheld;
 
   bool option(LPCSTR name, LPCSTR value) const {
-    return in->pDevOption && in->pDevOptionTable && MatchDevOptionValue(in->pDevOption, in->pDevOptionTable, name, value);
+    return in->pfnMatchDevOption && in->pfnMatchDevOption(in->pDevOption, in->pDevOptionTable, name, value);
   }
   bool storageOff() const {
     bool hddOff = option("OpHDD", "DisOpHDD");

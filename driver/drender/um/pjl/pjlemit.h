@@ -15,10 +15,14 @@ struct DevOptionEntry;
 
 // What the start-job walk reads besides the command list. The rendering core fills it from its
 // device context; the per-user device options are already applied to pDevOption.
+typedef BOOL (*PjlDevOptionMatch)(const DEVOPTION* pDevOption, const DevOptionEntry* pTable, LPCSTR pszOption,
+                                  LPCSTR pszValue);
+
 struct PjlStartJobInputs {
   const OEMDEV* pOemDev;
   const DEVOPTION* pDevOption;
   const DevOptionEntry* pDevOptionTable;
+  PjlDevOptionMatch pfnMatchDevOption;  // MatchDevOptionValue; null: no option has any value
   const CMNDCDATA* pCaps;
   BOOL bCollateRequested;     // the job asks for collated copies
   BOOL bDriverSeparatorPage;  // separator sheets are on and made by the driver

@@ -7,6 +7,7 @@
 #include "frame/jobsettings.h"
 #include "frame/output.h"
 #include "modeldata/cmndcdata.h"
+#include "modeldata/versions.h"
 #include "pjl/pjlemit.h"
 #include "pjl/pjlsources.h"
 #include "pjl/pjltemplate.h"
@@ -70,6 +71,33 @@ void setUpJob(RenderPdev* pdev, PjlJob* job) {
   c.nStoredPassphraseLength = dev->nEncryptionPassLen;
 }
 
+// A printer on a USB printer port keeps the printer's own device options.
+bool onUsbPort(const RenderPdev* pdev) {
+  const WCHAR* port = pdev->portName;
+  return (port[0] == u'U' || port[0] == u'u') && (port[1] == u'S' || port[1] == u's') && (port[2] == u'B' || port[2] == u'b');
+}
+
+// When the device's settings are acquired at each print start, the copy kept for the user replaces
+// the job's device options for the rest of the job.
+void applyPerUserDeviceOptions(RenderPdev* pdev) {
+  DEVOPTION* dev = &devRecordOf(pdev)->DevOption;
+  if (!dev->nAutoAcquisition) return;
+  WCHAR vendor[256];
+  GetCompanyName(vendor, 256);
+  WCHAR printer[260] = {};
+  lstrcpynW(printer, pdev->printerName, 260);
+  WCHAR driver[260] = {};
+  lstrcpynW(driver, GetPrinterDriverName(pdev->hPrinter), 260);
+  HKEY hive = nullptr;
+  HKEY key = OpenUserPrinterKey(&hive, nullptr, nullptr, vendor, printer, driver);
+  if (key) {
+    BYTE block[DEVOPTION_SIZE];
+    if (ReadQA521149Hkcu(key, block, sizeof block) && !onUsbPort(pdev)) std::memcpy(dev, block, sizeof block);
+    RegCloseKey(key);
+  }
+  if (hive) RegCloseKey(hive);
+}
+
 }  // namespace
 
 void LoadPdevCommandData(RenderPdev* pdev, LPCWSTR pszModulePath) {
@@ -85,6 +113,7 @@ void BeginPjlJob(RenderPdev* pdev) {
   pdev->job.collateCopies = 0;
   const CommandEntry* start = listsOf(pdev)->pStart;
   if (!start) return;
+  applyPerUserDeviceOptions(pdev);
   PjlJob job{};
   setUpJob(pdev, &job);
   WORD collateCopies = 0;

@@ -111,15 +111,3 @@ LPCSTR ResolutionKeyword(const CMNDCDATA* pCaps, SHORT nRow) {
   const ResolutionEntry* row = pCaps ? rowAt<ResolutionEntry>(pCaps->pResolution, nRow) : nullptr;
   return row ? row->head.szKeyword : nullptr;
 }
-
-INT ReadQA521149Hkcu(HKEY hKey, BYTE* pOut, DWORD nSize) {
-  if (!hKey || !pOut || nSize == 0) return 0;
-  BYTE* work = static_cast<BYTE*>(std::calloc(nSize, 1));
-  if (!work) return 0;
-  DWORD type = 0, size = nSize;
-  LONG status = RegQueryValueExW(hKey, QA521149_VALUE_NAME, nullptr, &type, work, &size);
-  INT ok = status == ERROR_SUCCESS && type == REG_BINARY && size == nSize;
-  if (ok) std::memcpy(pOut, work, nSize);
-  std::free(work);
-  return ok;
-}

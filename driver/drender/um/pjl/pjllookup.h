@@ -1,7 +1,6 @@
 // Lookups of the start-job entries that combine the job settings (OEMDEV) with the model's option
 // lists (CMNDCDATA): the edge that automatic binding resolves to, whether the print position may be
-// set, the media of a paper source, the option rows of the job's media type and resolution, and
-// the per-user copy of the device options.
+// set, the media of a paper source and the option rows of the job's media type and resolution.
 #pragma once
 
 #include <windows.h>
@@ -12,7 +11,6 @@ struct OEMDEV;
 #define PJL_LEFT_BINDING 15
 #define PJL_TOP_BINDING 17
 #define PJL_JOB_SOURCE 0x7FFF  // "the job's own paper source"
-#define QA521149_VALUE_NAME u"QA521149_HKCU"
 
 // nAutoSourceId: the source id of the automatic tray (row 0 of the tray table).
 BYTE ResolveAutoBinding(const CMNDCDATA* pCaps, SHORT nPaperCode, BYTE nOrientation, const OEMDEV* pOemDev);
@@ -25,6 +23,3 @@ BOOL FindResolutionRow(const CMNDCDATA* pCaps, const OEMDEV* pOemDev, SHORT* pnR
 // The keyword of row n of the MediaType or Resolution list (null when there is no such row).
 LPCSTR MediaTypeKeyword(const CMNDCDATA* pCaps, SHORT nRow);
 LPCSTR ResolutionKeyword(const CMNDCDATA* pCaps, SHORT nRow);
-// Reads the per-user device-option copy of the key into pOut. Only a value of exactly nSize bytes
-// is taken: a shorter or longer one would mix the device's fields with stale ones. 1 when read.
-INT ReadQA521149Hkcu(HKEY hKey, BYTE* pOut, DWORD nSize);

@@ -185,3 +185,33 @@ INT WideToPjlText(const WCHAR* pszText, INT bUtf8, CHAR* pOut, INT nSize) {
   INT chars = lstrlenW(pszText);
   return bUtf8 ? PjlWideToUtf8(pszText, chars, pOut, nSize) : PjlWideToCodePage(pszText, chars, pOut, nSize, CP_ACP);
 }
+
+HKEY OpenUserPrinterKey(HKEY* phUserHive, void*, LPCWSTR, LPCWSTR pszVendor, LPCWSTR pszPrinter, LPCWSTR pszDriver) {
+  if (phUserHive) *phUserHive = nullptr;
+  if (!phUserHive || !pszVendor || !pszPrinter || !pszDriver) return nullptr;
+  while (*pszPrinter == u'\\') ++pszPrinter;
+  if (!*pszPrinter || !*pszVendor || !*pszDriver) return nullptr;
+  const int length = lstrlenW(pszVendor) + lstrlenW(pszDriver) + lstrlenW(pszPrinter) + 11;
+  WCHAR subkey[520];
+  if (length >= 520) return nullptr;
+  wsprintfW(subkey, u"Software\\%s\\%s\\%s", pszVendor, pszDriver, pszPrinter);
+  if (RegOpenCurrentUser(KEY_READ, phUserHive) != ERROR_SUCCESS) {
+    *phUserHive = nullptr;
+    return nullptr;
+  }
+  HKEY key = nullptr;
+  if (RegOpenKeyExW(*phUserHive, subkey, 0, KEY_READ, &key) != ERROR_SUCCESS) return nullptr;
+  return key;
+}
+
+INT ReadQA521149Hkcu(HKEY hKey, BYTE* pOut, DWORD nSize) {
+  if (!hKey || !pOut || nSize == 0) return 0;
+  BYTE* work = static_cast<BYTE*>(std::calloc(nSize, 1));
+  if (!work) return 0;
+  DWORD type = 0, size = nSize;
+  LONG status = RegQueryValueExW(hKey, QA521149_VALUE_NAME, nullptr, &type, work, &size);
+  INT ok = status == ERROR_SUCCESS && type == REG_BINARY && size == nSize;
+  if (ok) std::memcpy(pOut, work, nSize);
+  std::free(work);
+  return ok;
+}

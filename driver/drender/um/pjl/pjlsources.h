@@ -31,3 +31,15 @@ void RemapChapterPages(const PjlInsertedPages* pEntries, INT nEntries, const WCH
 // UTF-16 text into PJL bytes (UTF-8 or the ANSI code page), zero-filled buffer. 1, or 0 when the
 // ANSI conversion cannot get its work memory.
 INT WideToPjlText(const WCHAR* pszText, INT bUtf8, CHAR* pOut, INT nSize);
+
+// The calling user's per-printer key "Software\<vendor>\<driver>\<printer>" opened for reading
+// under the thread's HKEY_CURRENT_USER (into *phUserHive; the caller closes both keys that are not
+// null). The printer name loses its leading backslashes. Null when a name is missing, the path does
+// not fit or a key cannot be opened.
+HKEY OpenUserPrinterKey(HKEY* phUserHive, void* pUnused, LPCWSTR pszServer, LPCWSTR pszVendor, LPCWSTR pszPrinter,
+                        LPCWSTR pszDriver);
+
+#define QA521149_VALUE_NAME u"QA521149_HKCU"
+// Reads the per-user device-option copy of the key into pOut. Only a binary value of exactly nSize
+// bytes is taken: a shorter or longer one would mix the device's fields with stale ones. 1 when read.
+INT ReadQA521149Hkcu(HKEY hKey, BYTE* pOut, DWORD nSize);
