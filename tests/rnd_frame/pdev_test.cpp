@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "frame/device.h"
 #include "frame/jobsettings.h"
@@ -241,6 +242,44 @@ TEST_F(DeviceContext, DocumentNamesAreCutAtLineFeedsAndToTheField) {
   ASSERT_TRUE(DrvStartDoc(&so, lf.data(), 0));
   EXPECT_EQ(std::u16string(pdev->documentName), u"Report");
   EXPECT_EQ(GetPdevJobId(pdev), 7u);  // the last non-zero job id
+  DrvDisablePDEV(reinterpret_cast<DHPDEV>(pdev));
+}
+}  // namespace
+
+namespace {
+// A banding surface: the page starts at the first band and ends, flushed, after the last one.
+TEST_F(DeviceContext, BandsDriveThePageOnABandingSurface) {
+  RenderPdev* pdev = EnablePdev();
+  ASSERT_NE(pdev, nullptr);
+  GiveOutputBuffer(pdev);
+  SIZEL size;
+  LONG row;
+  BuildBandTable(pdev, 3, &size, &row);
+  ASSERT_EQ(pdev->bandCount, 3u);
+  pdev->banding = 1;
+  DWORD job = StartSpoolerDoc();
+  SURFOBJ so{};
+  so.dhpdev = reinterpret_cast<DHPDEV>(pdev);
+  ASSERT_TRUE(DrvStartDoc(&so, const_cast<LPWSTR>(u"banded"), job));
+  ASSERT_TRUE(DrvStartPage(&so));
+  EXPECT_FALSE(pdev->flags & PDEVF_JOB_STARTED);  // waits for the first band
+  POINTL origin;
+  ASSERT_TRUE(DrvStartBanding(&so, &origin));
+  EXPECT_EQ(origin.y, 0);
+  std::vector<LONG> seen;
+  for (int i = 0; i < 10; ++i) {
+    ASSERT_TRUE(DrvNextBand(&so, &origin));
+    seen.push_back(origin.y);
+    if (origin.x == -1) {
+      break;
+    }
+  }
+  EXPECT_EQ(seen, (std::vector<LONG>{size.cy, 2 * size.cy, -1}));
+  EXPECT_TRUE(pdev->flags & PDEVF_PAGE_ENDED);
+  EXPECT_EQ(zplat::test::JobBytes(job), ") HP-PCL XL;3;0;\n");  // flushed at the last band
+  ASSERT_TRUE(DrvSendPage(&so));
+  ASSERT_TRUE(DrvEndDoc(&so, 0));
+  EndSpoolerDoc();
   DrvDisablePDEV(reinterpret_cast<DHPDEV>(pdev));
 }
 }  // namespace
