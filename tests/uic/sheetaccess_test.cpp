@@ -1,0 +1,132 @@
+// The sheet-state accessors ZEDQ_PRC uses: NULL and fallback pages, a built context, the frozen
+// preview copy and the stored default device options.
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include <windows.h>
+#include <zplat/testkit.h>
+
+#include "sheetcontext/sheetaccess.h"
+
+namespace {
+
+using zplat::test::OpenedPrinter;
+
+// A context as the host builds it: self pointers, size, a working object and a printer.
+std::unique_ptr<SheetContext> NewContext(DWORD kind, HANDLE printer) {
+  std::unique_ptr<SheetContext> c(new SheetContext());
+  c->pSelf = c->pSelfTrailer = c.get();
+  c->cbSize = sizeof(SheetContext);
+  c->dwSheetKind = kind;
+  c->wKind = kind == SHEET_KIND_PRINTER ? SHEET_KIND_WORD_PRINTER : 0;
+  c->pWorking = &c->Working;
+  c->pReference = &c->Reference;
+  c->hPrinter = printer;
+  c->dwPermission = 1;
+  return c;
+}
+
+TEST(SheetAccess, NullAndFallbackPages) {
+  EXPECT_FALSE(IsUICoreSheet(nullptr));
+  EXPECT_EQ(nullptr, GetSheetOemDev(nullptr));
+  EXPECT_EQ(nullptr, GetSheetWorkArea(nullptr));
+  EXPECT_EQ(INVALID_HANDLE_VALUE, GetSheetPrinter(nullptr));
+  EXPECT_FALSE(IsAppDocumentSheet(nullptr));
+  SetSheetSubDialogOpen(nullptr, 1);  // no effect, no crash
+
+  LPPROPSHEETPAGEW fallback = GetDlgSheetPage(nullptr);
+  ASSERT_NE(nullptr, fallback);
+  EXPECT_TRUE(IsUICoreSheet(fallback));
+  EXPECT_EQ(nullptr, GetSheetOemDev(fallback));
+  EXPECT_EQ(nullptr, GetSheetDevOption(fallback));
+  EXPECT_EQ(nullptr, GetSheetPrinter(fallback));
+  EXPECT_EQ(0u, IsSheetSubDialogOpen(fallback));
+  EXPECT_EQ(0, GetSheetKind(fallback));
+  EXPECT_TRUE(IsAppDocumentSheet(fallback));
+  SheetWorkArea* area = GetSheetWorkArea(fallback);
+  ASSERT_NE(nullptr, area);
+  EXPECT_EQ(0u, area->MyTabShown);
+  area->MyTabShown = 5;  // the block keeps what is written into it
+  fallback->lParam = 0;
+  EXPECT_EQ(5u, GetSheetWorkArea(GetDlgSheetPage(nullptr))->MyTabShown);
+  GetSheetWorkArea(GetDlgSheetPage(nullptr))->MyTabShown = 0;
+}
+
+TEST(SheetAccess, KindsAndWorkingSettings) {
+  struct Case {
+    DWORD kind;
+    BYTE sheetKind;
+    BOOL app;
+  } cases[] = {{SHEET_KIND_DOCUMENT, 0, TRUE}, {SHEET_KIND_ADVANCED, 0, TRUE}, {SHEET_KIND_USER_DEFAULT, 0, FALSE},
+               {SHEET_KIND_PRINTER, 1, FALSE}};
+  for (const Case& c : cases) {
+    auto context = NewContext(c.kind, reinterpret_cast<HANDLE>(0x1234));
+    PROPSHEETPAGEW page{};
+    page.lParam = reinterpret_cast<LPARAM>(context.get());
+    EXPECT_EQ(c.sheetKind, GetSheetKind(&page)) << c.kind;
+    EXPECT_EQ(INT(c.sheetKind), IsDeviceSheet(&page)) << c.kind;
+    EXPECT_EQ(c.app, IsAppDocumentSheet(&page)) << c.kind;
+    EXPECT_EQ(&context->Working.oem, GetSheetOemDev(&page));
+    EXPECT_EQ(&context->Working.dm, GetSheetPublicDM(&page));
+    EXPECT_EQ(&context->Working.dev.DevOption, GetSheetDevOption(&page));
+    EXPECT_EQ(reinterpret_cast<BYTE*>(&context->Working) + 7904 + 1636,
+              reinterpret_cast<BYTE*>(GetSheetUserNameBuf(&page)));
+    EXPECT_EQ(reinterpret_cast<HANDLE>(0x1234), GetSheetPrinter(&page));
+    EXPECT_TRUE(CanEditDocSettings(&page));
+    EXPECT_TRUE(CanEditDevSettings(&page));
+    SetSheetChanged(&page);
+    EXPECT_EQ(1u, context->UiData.dwChanged);
+    context->pWorking = nullptr;
+    EXPECT_EQ(nullptr, GetSheetOemDev(&page));
+    EXPECT_NE(nullptr, GetSheetWorkArea(&page));
+  }
+}
+
+TEST(SheetAccess, SubDialogFreezesThePreviewCopy) {
+  auto context = NewContext(SHEET_KIND_DOCUMENT, nullptr);
+  PROPSHEETPAGEW page{};
+  page.lParam = reinterpret_cast<LPARAM>(context.get());
+  context->Working.oem.nCopies = 4;
+  SetSheetSubDialogOpen(&page, 1);
+  EXPECT_EQ(1u, IsSheetSubDialogOpen(&page));
+  EXPECT_EQ(4, GetSheetPreviewOemDev(&page)->nCopies);
+  context->Working.oem.nCopies = 9;  // the dialog edits the live record
+  SetSheetSubDialogOpen(&page, 0);
+  EXPECT_EQ(0u, IsSheetSubDialogOpen(&page));
+  EXPECT_EQ(4, GetSheetPreviewOemDev(&page)->nCopies);  // closing does not refresh the copy
+}
+
+TEST(SheetAccess, ContextValidity) {
+  auto context = NewContext(SHEET_KIND_DOCUMENT, nullptr);
+  EXPECT_TRUE(IsValidSheetContext(context.get()));
+  EXPECT_FALSE(IsValidSheetContext(nullptr));
+  std::unique_ptr<SheetContext> moved(new SheetContext());
+  memcpy(moved.get(), context.get(), sizeof(SheetContext));
+  EXPECT_FALSE(IsValidSheetContext(moved.get()));
+  context->cbSize--;
+  EXPECT_FALSE(IsValidSheetContext(context.get()));
+}
+
+class SheetDefaultsTest : public zplat::test::HostTest {};
+
+TEST_F(SheetDefaultsTest, StoredDefaultDeviceOptionsOnlyAtTheirExactSize) {
+  OpenedPrinter printer(PRINTER_ALL_ACCESS);
+  auto context = NewContext(SHEET_KIND_DOCUMENT, printer);
+  PROPSHEETPAGEW page{};
+  page.lParam = reinterpret_cast<LPARAM>(context.get());
+  auto model = std::make_unique<DEVOPTION>();
+  memset(model.get(), 0, sizeof *model);
+  model->nOptionCount = 7;
+  std::vector<BYTE> stored(DEVOPTION_SIZE + 1, 0);
+  reinterpret_cast<DEVOPTION*>(stored.data())->nOptionCount = 2;
+  for (DWORD size : {DEVOPTION_SIZE - 1, DEVOPTION_SIZE, DEVOPTION_SIZE + 1}) {
+    ASSERT_EQ(DWORD(ERROR_SUCCESS),
+              SetPrinterDataW(printer, (LPWSTR)u"DefaultDevOption", REG_BINARY, stored.data(), size));
+    EXPECT_EQ(size == DEVOPTION_SIZE ? 2 : 7, GetSheetDefaultDevOptionFrom(&page, model.get())->nOptionCount)
+        << size;
+  }
+  EXPECT_EQ(nullptr, GetSheetDefaultDevOptionFrom(nullptr, model.get()));
+}
+
+}  // namespace
