@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include "devicelink/devlinkbind.h"
+#include "dispstrings.h"
 #include "easyset/sprinstmsg.h"
 #include "startup.h"
 #include "zedq/export.h"
@@ -34,6 +35,22 @@ ZEDQ_EXPORT void WINAPI DLNK_AccessWarmUp() {
 // The text of an installer-interface result code; never null.
 ZEDQ_EXPORT LPCSTR WINAPI SPRINST_GetErrorMsg(DWORD dwCode) {
   return GetSprinstErrorText(dwCode);
+}
+
+// Writes a display-string table into a dialog.
+ZEDQ_EXPORT BOOL WINAPI ReplaceDlgDispString(HWND hDlg, const DispStringRow* pTable) {
+  return ::ReplaceDlgDispString(hDlg, pTable);
+}
+
+// Writes the common display strings into a page.
+ZEDQ_EXPORT BOOL WINAPI ReplaceDlgDispStringCmnItem(HWND hDlg, const DispStringRow* pTable, LONG lPageId,
+                                                    void* pContext) {
+  return ::ReplaceDlgDispStringCmnItem(hDlg, pTable, lPageId, pContext);
+}
+
+// One text straight from the model file beside the module (out: 351 units).
+ZEDQ_EXPORT BOOL WINAPI SetDispStringSingle(HINSTANCE hInstance, LPCSTR pszSection, LPCSTR pszKey, LPWSTR pszOut) {
+  return ::SetDispStringSingle(hInstance, pszSection, pszKey, pszOut);
 }
 
 }  // namespace prc_exports
