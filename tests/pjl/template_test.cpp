@@ -9,6 +9,7 @@
 
 #include "devicelink/cipher/credentialcipher.h"
 #include "devicelink/cipher/drivercipher.h"
+#include "modeldata/optionrows.h"
 #include "pjl/pjltemplate.h"
 #include "pxldump/pxl.h"
 
@@ -234,6 +235,29 @@ TEST_F(Templates, CipherKeyByMachineType) {
   PjlCipherKeyFor(table, "ZX100", &key, &model);  // no row: the command file's ids
   EXPECT_EQ(key, 1);
   EXPECT_EQ(model, 0);
+
+  // The machine list names the key row: the first agreeing row with an EncryptionKey item.
+  MachineInfoItem plain[2] = {};
+  std::strcpy(plain[0].szKey, "Other");
+  std::strcpy(plain[0].szValue, "X");
+  MachineInfoItem keyed[3] = {};
+  std::strcpy(keyed[0].szKey, "Speed");
+  std::strcpy(keyed[1].szKey, "encryptionKeyRow");
+  std::strcpy(keyed[1].szValue, "QN");
+  MachineInfoRow machines[3] = {};
+  std::strcpy(machines[0].szMachine, "ZX1");
+  machines[0].nItemCount = 2;
+  machines[0].pItems = plain;
+  std::strcpy(machines[1].szMachine, "ZX100");
+  machines[1].nItemCount = 3;
+  machines[1].pItems = keyed;
+  CHAR name[32];
+  PjlMachineKeyName(machines, 3, "zx100", name, sizeof name);
+  EXPECT_STREQ(name, "QN");
+  PjlCipherKeyFor(table, name, &key, &model);
+  EXPECT_EQ(key, 4);  // "QN" agrees with the first row over its two characters
+  PjlMachineKeyName(machines, 3, "AB", name, sizeof name);
+  EXPECT_STREQ(name, "AB");
 }
 
 TEST_F(Templates, ValueHelpers) {

@@ -64,8 +64,10 @@ void setUpJob(RenderPdev* pdev, PjlJob* job) {
   PjlCipherSettings& c = job->cipher;
   c.nMachineEncryption = caps ? caps->byDevInfo_MachineEncryption : 0;
   c.hPrinter = pdev->hPrinter;
-  PjlCipherKeyFor(nullptr, nullptr, &c.nAesKeyId, &c.nAesModelId);
-  PjlCipherKeyFor(nullptr, nullptr, &c.nDesKeyId, &c.nDesModelId);
+  // The rendering side has no device-option table to name the machine type yet: the command file's
+  // ids serve.
+  PjlCipherKeyFor(g_PjlAesKeyIds, nullptr, &c.nAesKeyId, &c.nAesModelId);
+  PjlCipherKeyFor(g_PjlDesKeyIds, nullptr, &c.nDesKeyId, &c.nDesModelId);
   c.bPassphraseEnabled = caps && caps->EncryptionKey && dev->nEncryptionKey;
   c.pStoredPassphrase = dev->abyEncryptionPass;
   c.nStoredPassphraseLength = dev->nEncryptionPassLen;

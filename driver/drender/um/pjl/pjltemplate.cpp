@@ -1,11 +1,13 @@
 // Template expansion, placeholder resolution and the value helpers of the formatters.
 #include "pjl/pjltemplate.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
 #include "devicelink/cipher/credentialcipher.h"
 #include "devicelink/cipher/drivercipher.h"
+#include "modeldata/optionrows.h"
 
 namespace {
 
@@ -260,21 +262,52 @@ INT EncryptPjlValue(const PjlCipherSettings* pCipher, INT nCipher, CHAR* pValue,
   return result;
 }
 
+// Key ids and model ids by machine type; the keys they select are the driver cipher's key tables in
+// the model data. Machine types without a row use the command file's ids.
+const PjlKeyRow g_PjlAesKeyIds[] = {{"QN450-3", 1, 0}, {"QN450", 1, 0}, {nullptr, 0, 0}};
+const PjlKeyRow g_PjlDesKeyIds[] = {{"QN450-3", 1, 0}, {"QN450", 1, 0}, {nullptr, 0, 0}};
+
+namespace {
+
+// Whether two names agree over the length of the shorter one, case ignored.
+bool agreeOverShorter(const char* a, const char* b) {
+  size_t n = std::min(std::strlen(a), std::strlen(b));
+  for (size_t i = 0; i < n; ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'a' && x <= 'z') x = char(x - 32);
+    if (y >= 'a' && y <= 'z') y = char(y - 32);
+    if (x != y) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void PjlMachineKeyName(const MachineInfoRow* pMachines, LONG nMachines, LPCSTR pszMachineType, CHAR* pszOut, INT nSize) {
+  if (!pszOut || nSize <= 0) return;
+  pszOut[0] = 0;
+  if (!pszMachineType) return;
+  const char* name = pszMachineType;
+  for (LONG i = 0; pMachines && i < nMachines && pMachines[i].szMachine[0]; ++i) {
+    if (!agreeOverShorter(pMachines[i].szMachine, pszMachineType)) continue;
+    const MachineInfoItem* items = pMachines[i].pItems;
+    const MachineInfoItem* found = nullptr;
+    for (LONG k = 0; items && k < pMachines[i].nItemCount && items[k].szKey[0] && !found; ++k)
+      if (startsIgnoringCase(items[k].szKey, "EncryptionKey")) found = &items[k];
+    if (found) {
+      name = found->szValue;
+      break;
+    }
+  }
+  lstrcpynA(pszOut, name, nSize);
+}
+
 void PjlCipherKeyFor(const PjlKeyRow* pTable, LPCSTR pszMachineType, INT* pnKeyId, INT* pnModelId) {
   *pnKeyId = GetPjlKeyId();
   *pnModelId = GetPjlModelId();
   if (!pTable || !pszMachineType || !*pszMachineType) return;
   for (; pTable->pszMachine; ++pTable) {
-    size_t a = std::strlen(pTable->pszMachine), b = std::strlen(pszMachineType);
-    size_t n = a < b ? a : b;
-    bool same = true;
-    for (size_t i = 0; i < n && same; ++i) {
-      char x = pTable->pszMachine[i], y = pszMachineType[i];
-      if (x >= 'a' && x <= 'z') x = char(x - 32);
-      if (y >= 'a' && y <= 'z') y = char(y - 32);
-      same = x == y;
-    }
-    if (same) {
+    if (agreeOverShorter(pTable->pszMachine, pszMachineType)) {
       *pnKeyId = pTable->nKeyId;
       *pnModelId = pTable->nModelId;
       return;

@@ -92,6 +92,14 @@ struct PjlKeyRow {
   INT nModelId;
 };
 void PjlCipherKeyFor(const PjlKeyRow* pTable, LPCSTR pszMachineType, INT* pnKeyId, INT* pnModelId);
+// The key rows of the job header's two ciphers, by the machine types of the model family.
+extern const PjlKeyRow g_PjlAesKeyIds[];
+extern const PjlKeyRow g_PjlDesKeyIds[];
+struct MachineInfoRow;
+// The key-table row name of a machine type: the "EncryptionKey..." item of the first machine-list
+// row that agrees with the type over the shorter of the two names (case ignored), else the type
+// itself. pszOut holds nSize bytes.
+void PjlMachineKeyName(const MachineInfoRow* pMachines, LONG nMachines, LPCSTR pszMachineType, CHAR* pszOut, INT nSize);
 
 // Value helpers for formatters.
 // Copies a value (ANSI code page text) into the output, converted to UTF-8 when asked, cut at the
