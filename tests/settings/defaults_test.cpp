@@ -77,15 +77,15 @@ TEST(DefaultOemDev, WithoutModelDataTheBuiltInValuesStay) {
   OEMDEV r;
   InitBuiltInOemDev(&r);
   BuildDefaultOemDevFrom(nullptr, nullptr, nullptr, &r);
-  EXPECT_EQ(9, r.nPaperSize);
-  EXPECT_EQ(2100, r.sizPaper.cx);
-  EXPECT_EQ(43, r.rcMargin.left);
+  EXPECT_EQ(9, +r.nPaperSize);
+  EXPECT_EQ(2100, +r.sizPaper.cx);
+  EXPECT_EQ(43, +r.rcMargin.left);
   // The built-in font pairs, with the byte sum of each face name.
-  EXPECT_EQ(9, r.SubFontEntryNum);
+  EXPECT_EQ(9, +r.SubFontEntryNum);
   EXPECT_STREQ("Arial", r.SubTTFontName[0]);
-  EXPECT_EQ(489, r.SubTTFontNameNumber[0]);
+  EXPECT_EQ(489, +r.SubTTFontNameNumber[0]);
   EXPECT_STREQ("HGPMincho-Light", r.SubPrnFontName[8]);
-  EXPECT_EQ(32, r.bySubPrnFontIndex[8]);
+  EXPECT_EQ(32, +r.bySubPrnFontIndex[8]);
 }
 
 TEST(DefaultOemDev, SectionRules) {
@@ -100,16 +100,16 @@ TEST(DefaultOemDev, SectionRules) {
   ModelOnDisk model(b.bytes());
   ASSERT_NE(nullptr, model.file);
   OEMDEV r = Build(model, "letter");
-  EXPECT_EQ(1, r.nPaperSize);
-  EXPECT_EQ(2159, r.sizPaper.cx);
-  EXPECT_EQ(2159, r.sizInUserDefPaperMM.cx);
-  EXPECT_EQ(850, r.sizInUserDefPaperIN.cx);  // (2159 * 100 + 127) / 254
-  EXPECT_EQ(-30, r.nFrontImgShiftX);
-  EXPECT_EQ(-11, r.nFrontImgShiftX_Inch);
-  EXPECT_EQ(10, r.nBindingUp);
-  EXPECT_EQ(39, r.nBindingUp_Inch);
-  EXPECT_EQ(1, r.bBindingSame);
-  EXPECT_EQ(3, r.nCopies);
+  EXPECT_EQ(1, +r.nPaperSize);
+  EXPECT_EQ(2159, +r.sizPaper.cx);
+  EXPECT_EQ(2159, +r.sizInUserDefPaperMM.cx);
+  EXPECT_EQ(850, +r.sizInUserDefPaperIN.cx);  // (2159 * 100 + 127) / 254
+  EXPECT_EQ(-30, +r.nFrontImgShiftX);
+  EXPECT_EQ(-11, +r.nFrontImgShiftX_Inch);
+  EXPECT_EQ(10, +r.nBindingUp);
+  EXPECT_EQ(39, +r.nBindingUp_Inch);
+  EXPECT_EQ(1, +r.bBindingSame);
+  EXPECT_EQ(3, +r.nCopies);
   // A keyword no item has takes the section's default.
   OEMDEV d = Build(model, "Tabloid");
   EXPECT_EQ(9, d.nPaperSize);

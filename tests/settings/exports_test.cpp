@@ -93,11 +93,11 @@ TEST_F(PrcExportsTest, ResetGivesAConsistentDeviceMode) {
   DEVDMODE dev;
   Reset(&doc, &dev, printer);
   EXPECT_TRUE(IsValidOemDev(&doc.oem));
-  EXPECT_EQ(reinterpret_cast<uintptr_t>(printer.get()), doc.oem.hPrinter);
-  EXPECT_EQ(doc.oem.nPaperSize, doc.dm.dmPaperSize);
-  EXPECT_EQ(doc.oem.sizPaper.cx, doc.dm.dmPaperWidth);
-  EXPECT_EQ(doc.oem.nCopies, doc.dm.dmCopies);
-  EXPECT_EQ(doc.oem.nResoH, doc.dm.dmPrintQuality);
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(printer.get()), +doc.oem.hPrinter);
+  EXPECT_EQ(+doc.oem.nPaperSize, doc.dm.dmPaperSize);
+  EXPECT_EQ(+doc.oem.sizPaper.cx, doc.dm.dmPaperWidth);
+  EXPECT_EQ(+doc.oem.nCopies, doc.dm.dmCopies);
+  EXPECT_EQ(+doc.oem.nResoH, doc.dm.dmPrintQuality);
   EXPECT_TRUE(doc.dm.dmFields & DM_COLLATE);
   EXPECT_EQ(std::u16string(kPrinter), std::u16string(doc.dm.dmDeviceName));
   EXPECT_EQ(&doc.oem, findOemDev(&doc.dm));
@@ -148,7 +148,7 @@ TEST_F(PrcExportsTest, EasySetFirstOEMDevIsTakenOnlyWhenWholeAndConsistent) {
     OEMDEV r;
     memset(&r, 0, sizeof r);
     EXPECT_TRUE(resetDoc(nullptr, &r, 0, kPrinter));
-    EXPECT_EQ(c.copies, r.nCopies) << c.name;
+    EXPECT_EQ(c.copies, +r.nCopies) << c.name;
     EXPECT_TRUE(IsValidOemDev(&r)) << c.name;
   }
 }
@@ -269,24 +269,24 @@ TEST_F(PrcExportsTest, MergeTakesOnlyWhatTheModelOffers) {
     void (*check)(const OEMDEV& before, const OEMDEV& after, DWORD maxCopies);
   } cases[] = {
       {"orientation 2", DM_ORIENTATION, [](DEVMODEW& d) { d.dmOrientation = 2; },
-       [](const OEMDEV&, const OEMDEV& a, DWORD) { EXPECT_EQ(2, a.nOrientation); }},
+       [](const OEMDEV&, const OEMDEV& a, DWORD) { EXPECT_EQ(2, +a.nOrientation); }},
       {"orientation 3 is ignored", DM_ORIENTATION, [](DEVMODEW& d) { d.dmOrientation = 3; },
-       [](const OEMDEV& b, const OEMDEV& a, DWORD) { EXPECT_EQ(b.nOrientation, a.nOrientation); }},
+       [](const OEMDEV& b, const OEMDEV& a, DWORD) { EXPECT_EQ(+b.nOrientation, +a.nOrientation); }},
       {"copies 0", DM_COPIES, [](DEVMODEW& d) { d.dmCopies = 0; },
-       [](const OEMDEV&, const OEMDEV& a, DWORD) { EXPECT_EQ(1, a.nCopies); }},
+       [](const OEMDEV&, const OEMDEV& a, DWORD) { EXPECT_EQ(1, +a.nCopies); }},
       {"copies -5", DM_COPIES, [](DEVMODEW& d) { d.dmCopies = -5; },
-       [](const OEMDEV&, const OEMDEV& a, DWORD) { EXPECT_EQ(1, a.nCopies); }},
+       [](const OEMDEV&, const OEMDEV& a, DWORD) { EXPECT_EQ(1, +a.nCopies); }},
       {"copies above the limit", DM_COPIES, [](DEVMODEW& d) { d.dmCopies = 32000; },
-       [](const OEMDEV&, const OEMDEV& a, DWORD m) { EXPECT_EQ(m, a.nCopies); }},
+       [](const OEMDEV&, const OEMDEV& a, DWORD m) { EXPECT_EQ(m, +a.nCopies); }},
       {"copies without the flag", 0, [](DEVMODEW& d) { d.dmCopies = 3; },
-       [](const OEMDEV& b, const OEMDEV& a, DWORD) { EXPECT_EQ(b.nCopies, a.nCopies); }},
+       [](const OEMDEV& b, const OEMDEV& a, DWORD) { EXPECT_EQ(+b.nCopies, +a.nCopies); }},
       {"paper by size within 3", DM_PAPERSIZE,
        [](DEVMODEW& d) {
          d.dmPaperSize = 0;
          d.dmPaperWidth = 2102;
          d.dmPaperLength = 2968;
        },
-       [](const OEMDEV&, const OEMDEV& a, DWORD) { EXPECT_EQ(9, a.nPaperSize); }},
+       [](const OEMDEV&, const OEMDEV& a, DWORD) { EXPECT_EQ(9, +a.nPaperSize); }},
       {"paper by size beyond 3 is the user size", DM_PAPERSIZE,
        [](DEVMODEW& d) {
          d.dmPaperSize = 0;
@@ -294,23 +294,23 @@ TEST_F(PrcExportsTest, MergeTakesOnlyWhatTheModelOffers) {
          d.dmPaperLength = 2970;
        },
        [](const OEMDEV&, const OEMDEV& a, DWORD) {
-         EXPECT_EQ(256, a.nPaperSize);
-         EXPECT_EQ(2104, a.sizInUserDefPaperMM.cx);
-         EXPECT_EQ(2104, a.sizPaper.cx);
+         EXPECT_EQ(256, +a.nPaperSize);
+         EXPECT_EQ(2104, +a.sizInUserDefPaperMM.cx);
+         EXPECT_EQ(2104, +a.sizPaper.cx);
        }},
       {"unknown paper code", DM_PAPERSIZE, [](DEVMODEW& d) { d.dmPaperSize = 30000; },
-       [](const OEMDEV& b, const OEMDEV& a, DWORD) { EXPECT_EQ(b.nPaperSize, a.nPaperSize); }},
+       [](const OEMDEV& b, const OEMDEV& a, DWORD) { EXPECT_EQ(+b.nPaperSize, +a.nPaperSize); }},
       {"unknown media type", DM_MEDIATYPE, [](DEVMODEW& d) { d.dmMediaType = 77777; },
-       [](const OEMDEV& b, const OEMDEV& a, DWORD) { EXPECT_EQ(b.nMediaType, a.nMediaType); }},
+       [](const OEMDEV& b, const OEMDEV& a, DWORD) { EXPECT_EQ(+b.nMediaType, +a.nMediaType); }},
       {"unknown tray", DM_DEFAULTSOURCE, [](DEVMODEW& d) { d.dmDefaultSource = 9999; },
-       [](const OEMDEV& b, const OEMDEV& a, DWORD) { EXPECT_EQ(b.nDefaultSource, a.nDefaultSource); }},
+       [](const OEMDEV& b, const OEMDEV& a, DWORD) { EXPECT_EQ(+b.nDefaultSource, +a.nDefaultSource); }},
       {"unknown resolution pair", DM_PRINTQUALITY, [](DEVMODEW& d) {
          d.dmPrintQuality = 123;
          d.dmYResolution = 456;
        },
-       [](const OEMDEV& b, const OEMDEV& a, DWORD) { EXPECT_EQ(b.nResoH, a.nResoH); }},
+       [](const OEMDEV& b, const OEMDEV& a, DWORD) { EXPECT_EQ(+b.nResoH, +a.nResoH); }},
       {"two-sided", DM_DUPLEX, [](DEVMODEW& d) { d.dmDuplex = DMDUP_VERTICAL; },
-       [](const OEMDEV&, const OEMDEV& a, DWORD) { EXPECT_EQ(2, a.nDuplex); }},
+       [](const OEMDEV&, const OEMDEV& a, DWORD) { EXPECT_EQ(2, +a.nDuplex); }},
   };
   for (const Case& c : cases) {
     DOCDMODE work = doc;
@@ -321,7 +321,7 @@ TEST_F(PrcExportsTest, MergeTakesOnlyWhatTheModelOffers) {
     merge(&work.dm, &work.oem, 0, &in, kPrinter, &dev.DevOption);
     SCOPED_TRACE(c.name);
     c.check(before, work.oem, maxCopies);
-    EXPECT_EQ(work.oem.nPaperSize, work.dm.dmPaperSize);
+    EXPECT_EQ(+work.oem.nPaperSize, work.dm.dmPaperSize);
   }
 
   // A booklet stays a booklet.
@@ -331,7 +331,7 @@ TEST_F(PrcExportsTest, MergeTakesOnlyWhatTheModelOffers) {
   in.dmFields = DM_DUPLEX;
   in.dmDuplex = DMDUP_SIMPLEX;
   merge(&work.dm, &work.oem, 0, &in, kPrinter, &dev.DevOption);
-  EXPECT_EQ(3, work.oem.nDuplex);
+  EXPECT_EQ(3, +work.oem.nDuplex);
 }
 
 TEST_F(PrcExportsTest, MergeReadsAnOlderShorterDeviceModeOnlyWithinItsSize) {
@@ -348,8 +348,8 @@ TEST_F(PrcExportsTest, MergeReadsAnOlderShorterDeviceModeOnlyWithinItsSize) {
   in->dmCopies = 2;
   OEMDEV before = doc.oem;
   merge(&doc.dm, &doc.oem, 0, in, kPrinter, &dev.DevOption);
-  EXPECT_EQ(2, doc.oem.nCopies);
-  EXPECT_EQ(before.nMediaType, doc.oem.nMediaType);
+  EXPECT_EQ(2, +doc.oem.nCopies);
+  EXPECT_EQ(+before.nMediaType, +doc.oem.nMediaType);
 }
 
 TEST_F(PrcExportsTest, MonochromeDriversGetMonochromeDefaultsAlsoFromAFavourite) {
@@ -366,8 +366,8 @@ TEST_F(PrcExportsTest, MonochromeDriversGetMonochromeDefaultsAlsoFromAFavourite)
   OEMDEV r;
   memset(&r, 0, sizeof r);
   ASSERT_TRUE(resetDoc(nullptr, &r, 0, u"Mono printer"));
-  EXPECT_EQ(1, r.nColorMode);
-  EXPECT_EQ(2, r.DevOvlInfo.DevOvlSurface.nDevOvlColor);
+  EXPECT_EQ(1, +r.nColorMode);
+  EXPECT_EQ(2, +r.DevOvlInfo.DevOvlSurface.nDevOvlColor);
   EXPECT_TRUE(IsValidOemDev(&r));
   // A colour favourite stored for the printer is made monochrome as well.
   OEMDEV colour = r;
@@ -381,8 +381,8 @@ TEST_F(PrcExportsTest, MonochromeDriversGetMonochromeDefaultsAlsoFromAFavourite)
                   sizeof colour);
   ClosePrinter(h);
   ASSERT_TRUE(resetDoc(nullptr, &r, 0, u"Mono printer"));
-  EXPECT_EQ(4, r.nCopies);
-  EXPECT_EQ(1, r.nColorMode);
+  EXPECT_EQ(4, +r.nCopies);
+  EXPECT_EQ(1, +r.nColorMode);
   EXPECT_TRUE(IsValidOemDev(&r));
 }
 

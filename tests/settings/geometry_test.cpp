@@ -125,7 +125,7 @@ TEST(FixUps, PageLayoutMatrix) {
     r.nOrientation = c.orientation;
     r.nPageLayout = c.before;
     EXPECT_EQ(c.before != c.after, FixPageLayout(&r));
-    EXPECT_EQ(c.after, r.nPageLayout) << int(c.nNup) << " " << int(c.orientation) << " " << int(c.before);
+    EXPECT_EQ(c.after, +r.nPageLayout) << int(c.nNup) << " " << int(c.orientation) << " " << int(c.before);
   }
 }
 
@@ -138,7 +138,7 @@ TEST(FixUps, BookletAndLayoutMatrices) {
     r.nOrientation = c.orientation;
     r.nBookletOrder = c.before;
     FixBookletOrder(&r);
-    EXPECT_EQ(c.after, r.nBookletOrder) << int(c.orientation) << " " << int(c.before);
+    EXPECT_EQ(c.after, +r.nBookletOrder) << int(c.orientation) << " " << int(c.before);
   }
   ModelFixture m;
   struct {
@@ -155,7 +155,7 @@ TEST(FixUps, BookletAndLayoutMatrices) {
     r.bLayout = c.bLayout;
     r.nLayoutMode = c.before;
     FixLayoutMode(&m.cmn, &r);
-    EXPECT_EQ(c.after, r.nLayoutMode) << int(c.orientation) << " " << int(c.before);
+    EXPECT_EQ(c.after, +r.nLayoutMode) << int(c.orientation) << " " << int(c.before);
   }
 }
 
@@ -169,7 +169,7 @@ TEST(FixUps, BindingMatrix) {
     OEMDEV r = BuiltIn();
     r.nBinding = c.before;
     FixBinding(&m.cmn, &r);
-    EXPECT_EQ(c.after, r.nBinding);
+    EXPECT_EQ(c.after, +r.nBinding);
   }
   m.cmn.BindingEdge = 1;
   const BYTE landscape[9] = {2, 3, 2, 3, 4, 5, 4, 5, 2};
@@ -179,18 +179,18 @@ TEST(FixUps, BindingMatrix) {
     r.nBinding = b;
     r.nOrientation = 2;
     FixBinding(&m.cmn, &r);
-    EXPECT_EQ(landscape[b], r.nBinding) << "landscape " << int(b);
+    EXPECT_EQ(landscape[b], +r.nBinding) << "landscape " << int(b);
     r = BuiltIn();
     r.nBinding = b;
     r.nOrientation = 1;
     FixBinding(&m.cmn, &r);
-    EXPECT_EQ(portrait[b], r.nBinding) << "portrait " << int(b);
+    EXPECT_EQ(portrait[b], +r.nBinding) << "portrait " << int(b);
     // N-up kinds of 6 and above leave the binding.
     r.bNup = 1;
     r.nNup = 6;
     r.nBinding = b;
     FixBinding(&m.cmn, &r);
-    EXPECT_EQ(b, r.nBinding);
+    EXPECT_EQ(b, +r.nBinding);
   }
 }
 
@@ -207,10 +207,10 @@ TEST(FixUps, StapleFollowsTheBindingEdge) {
   r.nBinding = BINDING_LEFT;
   r.nStapleMode = 1;
   EXPECT_TRUE(FixStapleMode(&m.cmn, &r));
-  EXPECT_EQ(4, r.nStapleMode);
+  EXPECT_EQ(4, +r.nStapleMode);
   r.nStapleMode = 2;  // the first row with the value decides, even when disabled
   EXPECT_FALSE(FixStapleMode(&m.cmn, &r));
-  EXPECT_EQ(2, r.nStapleMode);
+  EXPECT_EQ(2, +r.nStapleMode);
   r.nStapleMode = 9;  // no row carries it
   EXPECT_FALSE(FixStapleMode(&m.cmn, &r));
   r.nStapleMode = 1;
@@ -219,5 +219,5 @@ TEST(FixUps, StapleFollowsTheBindingEdge) {
   // Automatic binding: the paper's row decides the edge (A4 portrait, no feed-edge flag: left).
   r.nBinding = BINDING_AUTO;
   EXPECT_TRUE(FixStapleMode(&m.cmn, &r));
-  EXPECT_EQ(4, r.nStapleMode);
+  EXPECT_EQ(4, +r.nStapleMode);
 }

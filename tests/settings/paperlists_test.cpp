@@ -173,7 +173,7 @@ TEST_F(PaperListTest, PublicListOrderCodesSizesAndForms) {
   EXPECT_EQ(9, GetPublicPaperCode(ctx, 0));
   EXPECT_EQ(512, GetPublicPaperCode(ctx, models));
   EXPECT_EQ(514, GetPublicPaperCode(ctx, models + 2));
-  EXPECT_EQ(r.nPaperSize, GetPublicPaperCode(ctx, 999));
+  EXPECT_EQ(+r.nPaperSize, GetPublicPaperCode(ctx, 999));
   LONG w, l;
   ASSERT_TRUE(GetPublicPaperSize(ctx, models, &w, &l));
   EXPECT_EQ(2100, w);  // (210001 + 50) / 100
@@ -327,11 +327,11 @@ TEST_F(PaperListTest, MonochromeDriversByName) {
     OEMDEV r = BuiltIn();
     EXPECT_EQ(c.mono, ForceMonoSettings(&r, nullptr, name.c_str()));
     if (c.mono) {
-      EXPECT_EQ(1, r.nColorMode);
-      EXPECT_EQ(1, r.nCPE_CP_Color);
-      EXPECT_EQ(1, r.nHFE_TextColor);
-      EXPECT_EQ(2, r.DevOvlInfo.DevOvlSurface.nDevOvlColor);
-      EXPECT_EQ(2, r.DevOvlInfo.DevOvlBack.nDevOvlColor);
+      EXPECT_EQ(1, +r.nColorMode);
+      EXPECT_EQ(1, +r.nCPE_CP_Color);
+      EXPECT_EQ(1, +r.nHFE_TextColor);
+      EXPECT_EQ(2, +r.DevOvlInfo.DevOvlSurface.nDevOvlColor);
+      EXPECT_EQ(2, +r.DevOvlInfo.DevOvlBack.nDevOvlColor);
     }
   }
   EXPECT_FALSE(IsMonoDriver(nullptr, u"No such printer"));

@@ -142,7 +142,7 @@ TEST(OemDevRecord, ChecksumPlacesAndWraps) {
   SetOemDevChecksum(&r);
   DWORD first = r.dwCheckSum;
   SetOemDevChecksum(&r);
-  EXPECT_EQ(first, r.dwCheckSum);
+  EXPECT_EQ(first, +r.dwCheckSum);
   EXPECT_EQ(0u, CalcOemDevChecksum(nullptr));
 }
 

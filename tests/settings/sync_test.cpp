@@ -32,7 +32,7 @@ TEST(MergeDuplex, PrinterBindingMatrix) {
     r.nNup = c.nNup;
     r.nBinding = c.before;
     EXPECT_EQ(c.before != c.after, MergeDMode_SetPrnBinding(&r, c.duplex));
-    EXPECT_EQ(c.after, r.nBinding) << int(c.orientation) << " " << int(c.before) << " " << c.duplex;
+    EXPECT_EQ(c.after, +r.nBinding) << int(c.orientation) << " " << int(c.before) << " " << c.duplex;
   }
 }
 
@@ -63,14 +63,14 @@ TEST(MergeDuplex, AutomaticBindingMatrix) {
     r.nNup = c.nNup;
     r.bLayout = c.bLayout;
     MergeDMode_SetTwoSided(&m.cmn, &r, c.dmOrientation, c.dmDuplex);
-    EXPECT_EQ(2, r.nDuplex);
-    EXPECT_EQ(c.expected, r.nBinding) << int(c.orientation) << " nup " << int(c.nNup) << " layout "
+    EXPECT_EQ(2, +r.nDuplex);
+    EXPECT_EQ(c.expected, +r.nBinding) << int(c.orientation) << " nup " << int(c.nNup) << " layout "
                                       << int(c.bLayout) << " O " << c.dmOrientation << " Dp " << c.dmDuplex;
   }
   OEMDEV r = BuiltIn();
   r.nBinding = BINDING_LEFT;
   EXPECT_TRUE(MergeDMode_SetTwoSided(&m.cmn, &r, 1, 3));
-  EXPECT_EQ(BINDING_LEFT, r.nBinding);
+  EXPECT_EQ(BINDING_LEFT, +r.nBinding);
   EXPECT_FALSE(MergeDMode_SetTwoSided(&m.cmn, &r, 1, 3));
   EXPECT_TRUE(MergeDMode_SetOneSided(&r));
   EXPECT_FALSE(MergeDMode_SetOneSided(&r));

@@ -19,16 +19,23 @@ BOOL RangeDefault(ModelDataFile* pFile, LPCSTR pszSection, LONG* pValue) {
   return TRUE;
 }
 
+// Fields of the packed record may sit at any address: they are written byte-wise.
+template <typename T>
+void Store(T* pField, LONG v) {
+  T t = static_cast<T>(v);
+  memcpy(pField, &t, sizeof t);
+}
+
 template <typename T>
 void SetFromDefault(ModelDataFile* pFile, LPCSTR pszSection, T* pField) {
   LONG id;
-  if (GetSectionDefaultId(pFile, pszSection, &id)) *pField = static_cast<T>(id);
+  if (GetSectionDefaultId(pFile, pszSection, &id)) Store(pField, id);
 }
 
 template <typename T>
 void SetFromRange(ModelDataFile* pFile, LPCSTR pszSection, T* pField) {
   LONG v;
-  if (RangeDefault(pFile, pszSection, &v)) *pField = static_cast<T>(v);
+  if (RangeDefault(pFile, pszSection, &v)) Store(pField, v);
 }
 
 // The value of the row of a capability list whose keyword is the section's default keyword.
@@ -43,7 +50,7 @@ BOOL LookupListDefault(ModelDataFile* pFile, LPCSTR pszSection, const void* pLis
     const auto* head = reinterpret_cast<const ShortOptionHead*>(row);
     if (!head->szKeyword[0]) return FALSE;
     if (EqualNoCase(head->szKeyword, szKey)) {
-      *pField = static_cast<T>(head->nValue);
+      Store(pField, head->nValue);
       return TRUE;
     }
   }
@@ -223,8 +230,9 @@ void BuildDefaultOemDevFrom(ModelDataFile* pFile, const CMNDCDATA* pCmn, LPCSTR 
   for (const auto& s : shifts) {
     LONG v;
     if (!RangeDefault(pFile, s.pszSection, &v)) continue;
-    *s.pField = static_cast<SHORT>(v * 10);
-    *s.pInch = static_cast<SHORT>((*s.pField * 100 + 127) / 254);
+    SHORT tenths = static_cast<SHORT>(v * 10);
+    Store(s.pField, tenths);
+    Store(s.pInch, (tenths * 100 + 127) / 254);
   }
   // 11, 12.
   SetFromRange(pFile, "DivideFinish", &r->nPageLoopNum);
@@ -240,7 +248,7 @@ void BuildDefaultOemDevFrom(ModelDataFile* pFile, const CMNDCDATA* pCmn, LPCSTR 
     CHAR szKey[128];
     LONG id;
     if (GetSectionDefaultKey(pFile, t.pszSection, szKey, sizeof szKey) && FindTrayIdForKind(t.pszSection, szKey, &id))
-      *t.pField = static_cast<SHORT>(id);
+      Store(t.pField, id);
   }
   // 16 (colour mode), 17: resolution row of the default keyword.
   SetFromDefault(pFile, "SelectColor", &r->nColorMode);
