@@ -25,8 +25,8 @@ class ModelOnDisk {
  public:
   explicit ModelOnDisk(const std::vector<uint8_t>& bytes) {
     static int counter = 0;
-    path_ = (fs::temp_directory_path() / ("settings_defaults_" + std::to_string(getpid()) + "_" +
-                                          std::to_string(counter++) + ".vdf"))
+    path_ = (fs::temp_directory_path() /
+             ("settings_defaults_" + std::to_string(getpid()) + "_" + std::to_string(counter++) + ".vdf"))
                 .string();
     std::ofstream(path_, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     Open(path_);
@@ -90,9 +90,17 @@ TEST(DefaultOemDev, WithoutModelDataTheBuiltInValuesStay) {
 
 TEST(DefaultOemDev, SectionRules) {
   vdfc::ModelBuilder b;
-  b.section("PaperSize").defaultKey("A4")
-      .entry("A4", u"A4", 9).set("paper_id", 9).set("width", 2100).set("length", 2970)
-      .section().entry("Letter", u"Letter", 1).set("paper_id", 1).set("width", 2159).set("length", 2794);
+  b.section("PaperSize")
+      .defaultKey("A4")
+      .entry("A4", u"A4", 9)
+      .set("paper_id", 9)
+      .set("width", 2100)
+      .set("length", 2970)
+      .section()
+      .entry("Letter", u"Letter", 1)
+      .set("paper_id", 1)
+      .set("width", 2159)
+      .set("length", 2794);
   b.section("ImgShiftPrn_FrontH").range(-100, 100, -3);
   b.section("BindShift_Front").range(0, 50, 10);
   b.section("BindShift_Back").range(0, 50, 10);
@@ -117,11 +125,22 @@ TEST(DefaultOemDev, SectionRules) {
 
 TEST(DeviceOptions, TableAndDefaults) {
   vdfc::ModelBuilder b;
-  b.section("DeviceOption").entry("OpA3Unit", u"A3 unit").section().entry("OpMachine", u"Machine").section()
+  b.section("DeviceOption")
+      .entry("OpA3Unit", u"A3 unit")
+      .section()
+      .entry("OpMachine", u"Machine")
+      .section()
       .entry("OpNoValues", u"No values");
-  b.section("OpA3Unit", "item16").defaultKey("DisOpA3Unit").entry("EnaOpA3Unit", u"Installed").section().entry("DisOpA3Unit",
-                                                                                                 u"None");
-  b.section("OpMachine", "item16").defaultKey("MACHINE2").entry("MACHINE1", u"One").section().entry("MACHINE2", u"Two");
+  b.section("OpA3Unit", "item16")
+      .defaultKey("DisOpA3Unit")
+      .entry("EnaOpA3Unit", u"Installed")
+      .section()
+      .entry("DisOpA3Unit", u"None");
+  b.section("OpMachine", "item16")
+      .defaultKey("MACHINE2")
+      .entry("MACHINE1", u"One")
+      .section()
+      .entry("MACHINE2", u"Two");
   b.section("AutoAcquisition", "rec28").defaultKey("Off").entry("Off", u"Off", 0);
   ModelOnDisk model(b.bytes());
   ASSERT_NE(nullptr, model.file);

@@ -23,7 +23,8 @@ typedef void(WINAPI* PFN_ResetDevOption)(DEVOPTION*);
 typedef void(WINAPI* PFN_NormalizeDMode)(DEVMODEW*, OEMDEV*, void*, LPCWSTR, DEVDMODE*);
 typedef DWORD(WINAPI* PFN_GetDefaultInPaperKey)(CHAR*, DWORD, void*);
 typedef BOOL(WINAPI* PFN_UpdateCmnDModeArea)(DEVMODEW*, OEMDEV*, DEVDMODE*, ULONGLONG, LPCWSTR);
-typedef BOOL(WINAPI* PFN_MergeDMode)(DEVMODEW*, OEMDEV*, ULONGLONG, const DEVMODEW*, LPCWSTR, const DEVOPTION*);
+typedef BOOL(WINAPI* PFN_MergeDMode)(DEVMODEW*, OEMDEV*, ULONGLONG, const DEVMODEW*, LPCWSTR,
+                                     const DEVOPTION*);
 typedef DWORD(WINAPI* PFN_DeviceCapabilities)(DEVMODEW*, OEMDEV*, DEVDMODE*, void*, WORD, void*, HANDLE);
 typedef OEMDEV*(WINAPI* PFN_FindOEMDevPtr)(DEVMODEW*);
 
@@ -51,8 +52,8 @@ class PrcExportsTest : public zplat::test::HostTest {
     merge = Bind<PFN_MergeDMode>(prc_, "Prc_MergeDMode");
     devcaps = Bind<PFN_DeviceCapabilities>(prc_, "Prc_DeviceCapabilities");
     findOemDev = Bind<PFN_FindOEMDevPtr>(prc_, "FindOEMDevPtr");
-    ASSERT_TRUE(getDriverVersion && resetDoc && resetDev && resetDevOption && normalize && paperKey && update &&
-                merge && devcaps && findOemDev);
+    ASSERT_TRUE(getDriverVersion && resetDoc && resetDev && resetDevOption && normalize && paperKey &&
+                update && merge && devcaps && findOemDev);
   }
   void TearDown() override {
     if (prc_) FreeLibrary(prc_);
@@ -171,7 +172,9 @@ TEST_F(PrcExportsTest, DeviceCapabilitiesAnswers) {
   DOCDMODE doc;
   DEVDMODE dev;
   Reset(&doc, &dev, printer);
-  auto ask = [&](WORD index, void* out = nullptr) { return devcaps(&doc.dm, &doc.oem, &dev, nullptr, index, out, nullptr); };
+  auto ask = [&](WORD index, void* out = nullptr) {
+    return devcaps(&doc.dm, &doc.oem, &dev, nullptr, index, out, nullptr);
+  };
   const DWORD kNone = GDI_ERROR;
   struct {
     WORD index;
@@ -304,7 +307,8 @@ TEST_F(PrcExportsTest, MergeTakesOnlyWhatTheModelOffers) {
        [](const OEMDEV& b, const OEMDEV& a, DWORD) { EXPECT_EQ(+b.nMediaType, +a.nMediaType); }},
       {"unknown tray", DM_DEFAULTSOURCE, [](DEVMODEW& d) { d.dmDefaultSource = 9999; },
        [](const OEMDEV& b, const OEMDEV& a, DWORD) { EXPECT_EQ(+b.nDefaultSource, +a.nDefaultSource); }},
-      {"unknown resolution pair", DM_PRINTQUALITY, [](DEVMODEW& d) {
+      {"unknown resolution pair", DM_PRINTQUALITY,
+       [](DEVMODEW& d) {
          d.dmPrintQuality = 123;
          d.dmYResolution = 456;
        },

@@ -41,8 +41,8 @@ struct ModelFixture {
     Close();
   }
 
-  void AddPaper(const char* key, LONG id, const char16_t* name, LONG w, LONG l, LONG margin, const char* halfKey,
-                LONG halfId, LONG halfW, LONG halfL) {
+  void AddPaper(const char* key, LONG id, const char16_t* name, LONG w, LONG l, LONG margin,
+                const char* halfKey, LONG halfId, LONG halfW, LONG halfL) {
     PaperSizeEntry e;
     memset(&e, 0, sizeof e);
     e.dwSize = sizeof e;

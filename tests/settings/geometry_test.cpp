@@ -20,7 +20,8 @@ TEST(PaperLookup, RowsByCodeAndDoubleSize) {
   struct {
     LONG in, out, expected;
   } resolved[] = {{9, 356, 9}, {9, 357, 9}, {9, 358, 8}, {8, 358, 8}, {1, 358, 1}, {9, 11, 11}};
-  for (auto& c : resolved) EXPECT_EQ(c.expected, ResolveOutPaperSize(&m.cmn, c.in, c.out)) << c.in << "/" << c.out;
+  for (auto& c : resolved)
+    EXPECT_EQ(c.expected, ResolveOutPaperSize(&m.cmn, c.in, c.out)) << c.in << "/" << c.out;
 }
 
 TEST(PaperLookup, OutPaperDimensions) {
@@ -132,7 +133,8 @@ TEST(FixUps, PageLayoutMatrix) {
 TEST(FixUps, BookletAndLayoutMatrices) {
   struct {
     BYTE orientation, before, after;
-  } booklet[] = {{1, 1, 1}, {1, 2, 2}, {2, 1, 3}, {2, 2, 4}, {2, 3, 3}, {1, 3, 1}, {1, 4, 2}, {2, 0, 3}, {1, 9, 1}};
+  } booklet[] = {{1, 1, 1}, {1, 2, 2}, {2, 1, 3}, {2, 2, 4}, {2, 3, 3},
+                 {1, 3, 1}, {1, 4, 2}, {2, 0, 3}, {1, 9, 1}};
   for (auto& c : booklet) {
     OEMDEV r = BuiltIn();
     r.nOrientation = c.orientation;
@@ -143,9 +145,9 @@ TEST(FixUps, BookletAndLayoutMatrices) {
   ModelFixture m;
   struct {
     BYTE orientation, bNup, nNup, bLayout, before, after;
-  } layout[] = {{1, 0, 1, 0, 2, 4}, {1, 0, 1, 0, 3, 5}, {2, 0, 1, 0, 4, 2}, {2, 0, 1, 0, 5, 3},
-                {1, 1, 1, 0, 2, 2},  // N-up 1 turns the sheet to landscape
-                {1, 0, 1, 1, 4, 2},  // combination turns it too
+  } layout[] = {{1, 0, 1, 0, 2, 4}, {1, 0, 1, 0, 3, 5}, {2, 0, 1, 0, 4, 2},
+                {2, 0, 1, 0, 5, 3}, {1, 1, 1, 0, 2, 2},  // N-up 1 turns the sheet to landscape
+                {1, 0, 1, 1, 4, 2},                      // combination turns it too
                 {1, 0, 1, 0, 1, 1}, {2, 0, 1, 0, 6, 6}};
   for (auto& c : layout) {
     OEMDEV r = BuiltIn();

@@ -279,8 +279,8 @@ TEST_F(PaperListTest, FixedSettingsAndForcedSecurePrinting) {
   strcpy(list.Entry[0].szFeature, "SelectColor");
   strcpy(list.Entry[1].szFeature, "outputmethod");
   ASSERT_EQ(static_cast<DWORD>(ERROR_SUCCESS),
-            SetPrinterDataW(printer, const_cast<LPWSTR>(u"DD-FixSetting"), REG_BINARY, reinterpret_cast<LPBYTE>(&list),
-                            sizeof list));
+            SetPrinterDataW(printer, const_cast<LPWSTR>(u"DD-FixSetting"), REG_BINARY,
+                            reinterpret_cast<LPBYTE>(&list), sizeof list));
   FixSettingList read;
   ASSERT_TRUE(ReadFixSettingList(printer, &read));
   EXPECT_EQ(7, read.nCount);
@@ -296,7 +296,8 @@ TEST_F(PaperListTest, FixedSettingsAndForcedSecurePrinting) {
   EXPECT_TRUE(IsFixSecurePrint(&m.cmn, &opt, nullptr));
   // The installer fixed the output method: secure printing is not forced on top of it.
   EXPECT_FALSE(IsFixSecurePrintForPrinter(&m.cmn, &opt, nullptr, printer));
-  SetPrinterDataW(printer, const_cast<LPWSTR>(u"DD-FixSetting"), REG_BINARY, reinterpret_cast<LPBYTE>(&list), 400);
+  SetPrinterDataW(printer, const_cast<LPWSTR>(u"DD-FixSetting"), REG_BINARY, reinterpret_cast<LPBYTE>(&list),
+                  400);
   EXPECT_FALSE(ReadFixSettingList(printer, &read));
   EXPECT_EQ(0, read.nCount);
   EXPECT_TRUE(IsFixSecurePrintForPrinter(&m.cmn, &opt, nullptr, printer));
@@ -317,8 +318,8 @@ TEST_F(PaperListTest, MonochromeDriversByName) {
     std::u16string driverKey =
         u"System\\CurrentControlSet\\Control\\Print\\Environments\\Windows x64\\Drivers\\Version-3\\" +
         std::u16string(c.driver);
-    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(HKEY_LOCAL_MACHINE, driverKey.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
-                                             nullptr, &key, nullptr));
+    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(HKEY_LOCAL_MACHINE, driverKey.c_str(), 0, nullptr, 0,
+                                             KEY_ALL_ACCESS, nullptr, &key, nullptr));
     RegCloseKey(key);
     zplat::test::PrinterSetup setup;
     setup.driver = c.driver;

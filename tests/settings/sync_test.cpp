@@ -17,14 +17,16 @@ TEST(MergeDuplex, PrinterBindingMatrix) {
     BYTE orientation, bNup, nNup, before;
     LONG duplex;
     BYTE after;
-  } cases[] = {
-      {1, 0, 1, 5, 2, 0}, {1, 0, 1, 1, 2, 1}, {2, 0, 1, 0, 2, 2}, {2, 0, 1, 3, 2, 3},
-      {1, 0, 1, 0, 3, 6}, {1, 0, 1, 7, 3, 7}, {2, 0, 1, 0, 3, 4}, {2, 0, 1, 5, 3, 5},
-      {1, 1, 1, 0, 2, 2},  // N-up 1 turns a portrait document onto a landscape sheet
-      {2, 1, 3, 7, 2, 0},  // N-up 3 turns a landscape document onto a portrait sheet
-      {1, 0, 1, 5, 1, 5},  // one-sided changes nothing
-      {1, 1, 6, 5, 2, 5},  // N-up kinds above 5 change nothing
-  };
+  } cases
+      [] =
+          {
+              {1, 0, 1, 5, 2, 0}, {1, 0, 1, 1, 2, 1}, {2, 0, 1, 0, 2, 2}, {2, 0, 1, 3, 2, 3},
+              {1, 0, 1, 0, 3, 6}, {1, 0, 1, 7, 3, 7}, {2, 0, 1, 0, 3, 4}, {2, 0, 1, 5, 3, 5},
+              {1, 1, 1, 0, 2, 2},  // N-up 1 turns a portrait document onto a landscape sheet
+              {2, 1, 3, 7, 2, 0},  // N-up 3 turns a landscape document onto a portrait sheet
+              {1, 0, 1, 5, 1, 5},  // one-sided changes nothing
+              {1, 1, 6, 5, 2, 5},  // N-up kinds above 5 change nothing
+          };
   for (const Case& c : cases) {
     OEMDEV r = BuiltIn();
     r.nOrientation = c.orientation;
@@ -44,7 +46,10 @@ TEST(MergeDuplex, AutomaticBindingMatrix) {
     BYTE expected;
   } cases[] = {
       // Straight layouts: the automatic edge is 15 for portrait, 17 for landscape.
-      {1, 0, 1, 0, 1, 3, 17}, {2, 0, 1, 0, 2, 3, 15}, {1, 0, 1, 0, 1, 2, 14}, {2, 0, 1, 0, 2, 2, 14},
+      {1, 0, 1, 0, 1, 3, 17},
+      {2, 0, 1, 0, 2, 3, 15},
+      {1, 0, 1, 0, 1, 2, 14},
+      {2, 0, 1, 0, 2, 2, 14},
       {2, 0, 1, 0, 1, 2, 15},  // Dp 2, O 1, A 17
       {1, 0, 1, 0, 2, 2, 17},  // Dp 2, O 2, A 15
       // Turned layouts (N-up 1): the sheet flips, and so does the automatic edge.
@@ -65,7 +70,7 @@ TEST(MergeDuplex, AutomaticBindingMatrix) {
     MergeDMode_SetTwoSided(&m.cmn, &r, c.dmOrientation, c.dmDuplex);
     EXPECT_EQ(2, +r.nDuplex);
     EXPECT_EQ(c.expected, +r.nBinding) << int(c.orientation) << " nup " << int(c.nNup) << " layout "
-                                      << int(c.bLayout) << " O " << c.dmOrientation << " Dp " << c.dmDuplex;
+                                       << int(c.bLayout) << " O " << c.dmOrientation << " Dp " << c.dmDuplex;
   }
   OEMDEV r = BuiltIn();
   r.nBinding = BINDING_LEFT;
@@ -147,7 +152,8 @@ std::vector<ResolutionEntry> Resolutions(std::initializer_list<std::pair<int, in
   return rows;
 }
 
-BOOL WINAPI LibraryAnswersCopies(const void*, const void*, const void*, const void*, WORD index, void*, INT* answer) {
+BOOL WINAPI LibraryAnswersCopies(const void*, const void*, const void*, const void*, WORD index, void*,
+                                 INT* answer) {
   if (index != DC_COPIES) return FALSE;
   *answer = 42;
   return TRUE;

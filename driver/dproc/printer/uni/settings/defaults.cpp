@@ -96,9 +96,7 @@ void SetDefaultFontSubstitutes(const CMNDCDATA* pCmn, OEMDEV* r) {
   r->SubFontEntryNum = n;
 }
 
-
 }  // namespace
-
 
 void GetLocaleDefaultPaperKeyFor(const CMNDCDATA* pCmn, ModelDataFile* pFile, CHAR* pszOut, DWORD cbOut) {
   if (!pszOut || !cbOut) return;
@@ -127,13 +125,15 @@ BOOL GetSectionDefaultId(ModelDataFile* pFile, LPCSTR pszSection, LONG* pId) {
 
 BOOL FindPaperSizeRecord(ModelDataFile* pFile, LPCSTR pszPaperKey, PaperSizeRecord* pRecord) {
   capread::SectionEntries entries;
-  if (!pFile || !capread::FindSectionEntries(pFile, "PaperSize", sizeof(ModelOptionRecord), &entries)) return FALSE;
+  if (!pFile || !capread::FindSectionEntries(pFile, "PaperSize", sizeof(ModelOptionRecord), &entries))
+    return FALSE;
   DWORD dwRecord = entries.info.dwDefault;
   for (DWORD i = 0; pszPaperKey && pszPaperKey[0] && i < entries.info.dwCount; ++i) {
     DWORD dwOffset;
     ModelOptionRecord rec;
     CHAR szKey[128];
-    if (!capread::EntryOffset(pFile, entries, i, &dwOffset) || !ReadOptionRecord16(pFile, dwOffset, &rec)) continue;
+    if (!capread::EntryOffset(pFile, entries, i, &dwOffset) || !ReadOptionRecord16(pFile, dwOffset, &rec))
+      continue;
     capread::ReadKeyword(pFile, rec.dwKeyword, szKey, sizeof szKey);
     if (EqualNoCase(szKey, pszPaperKey)) {
       dwRecord = dwOffset;
@@ -168,8 +168,7 @@ void BuildDefaultOemDevFrom(ModelDataFile* pFile, const CMNDCDATA* pCmn, LPCSTR 
       r->nOutPaperSize = static_cast<SHORT>(rec.lPaperId);
       if (rec.lPaperId == OUTPAPER_SAME)
         r->sizOutPaper = r->sizPaper;
-      else
-        {
+      else {
         // Width and length at record bytes 24 and 28.
         LONG size[2];
         memcpy(size, rec.abReserved20 + 4, sizeof size);
@@ -192,13 +191,15 @@ void BuildDefaultOemDevFrom(ModelDataFile* pFile, const CMNDCDATA* pCmn, LPCSTR 
   SetFromRange(pFile, "Zoom", &r->nScale);
   // 5: job retention.
   if (pCmn && pCmn->JobRetention == 1 && pCmn->pJobRetention)
-    if (LONG id; GetSectionDefaultId(pFile, "JobRetention", &id) && id > 0) r->nOutputMethod = static_cast<BYTE>(id);
+    if (LONG id; GetSectionDefaultId(pFile, "JobRetention", &id) && id > 0)
+      r->nOutputMethod = static_cast<BYTE>(id);
   // 6: the user-defined sizes follow the paper.
   bool thousandths = pCmn && pCmn->nPaperSizeFigure;
   r->sizInUserDefPaperMM = {r->sizPaper.cx, r->sizPaper.cy};
   r->sizOutUserDefPaperMM = r->sizInUserDefPaperMM;
-  SIZE32 inch = {thousandths ? TenthMmToThousandthInch(r->sizPaper.cx) : TenthMmToHundredthInch(r->sizPaper.cx),
-                 thousandths ? TenthMmToThousandthInch(r->sizPaper.cy) : TenthMmToHundredthInch(r->sizPaper.cy)};
+  SIZE32 inch = {
+      thousandths ? TenthMmToThousandthInch(r->sizPaper.cx) : TenthMmToHundredthInch(r->sizPaper.cx),
+      thousandths ? TenthMmToThousandthInch(r->sizPaper.cy) : TenthMmToHundredthInch(r->sizPaper.cy)};
   r->sizInUserDefPaperIN = inch;
   r->sizOutUserDefPaperIN = inch;
   // 7.
@@ -217,7 +218,8 @@ void BuildDefaultOemDevFrom(ModelDataFile* pFile, const CMNDCDATA* pCmn, LPCSTR 
   r->nBindingDown_Inch = static_cast<SHORT>((r->nBindingDown * 1000 + 127) / 254);
   // 9.
   // Print sides are 1 to 4; a model id outside them leaves the built-in one-sided printing.
-  if (LONG id; GetSectionDefaultId(pFile, "DoubleSides", &id) && id >= 1 && id <= 4) r->nDuplex = static_cast<BYTE>(id);
+  if (LONG id; GetSectionDefaultId(pFile, "DoubleSides", &id) && id >= 1 && id <= 4)
+    r->nDuplex = static_cast<BYTE>(id);
   // 10: image shift in 0.1 mm and in 1/100 inch.
   const struct {
     LPCSTR pszSection;
@@ -247,7 +249,8 @@ void BuildDefaultOemDevFrom(ModelDataFile* pFile, const CMNDCDATA* pCmn, LPCSTR 
   for (const auto& t : trays) {
     CHAR szKey[128];
     LONG id;
-    if (GetSectionDefaultKey(pFile, t.pszSection, szKey, sizeof szKey) && FindTrayIdForKind(t.pszSection, szKey, &id))
+    if (GetSectionDefaultKey(pFile, t.pszSection, szKey, sizeof szKey) &&
+        FindTrayIdForKind(t.pszSection, szKey, &id))
       Store(t.pField, id);
   }
   // 16 (colour mode), 17: resolution row of the default keyword.
@@ -262,7 +265,8 @@ void BuildDefaultOemDevFrom(ModelDataFile* pFile, const CMNDCDATA* pCmn, LPCSTR 
         DWORD dwOffset;
         ResolutionRecord rec;
         CHAR szRow[128];
-        if (!capread::EntryOffset(pFile, entries, i, &dwOffset) || !ReadResolutionRecord(pFile, dwOffset, &rec))
+        if (!capread::EntryOffset(pFile, entries, i, &dwOffset) ||
+            !ReadResolutionRecord(pFile, dwOffset, &rec))
           continue;
         capread::ReadKeyword(pFile, rec.head.dwKeyword, szRow, sizeof szRow);
         if (!EqualNoCase(szRow, szKey)) continue;
@@ -270,7 +274,8 @@ void BuildDefaultOemDevFrom(ModelDataFile* pFile, const CMNDCDATA* pCmn, LPCSTR 
         r->nResoH = static_cast<SHORT>(rec.lResoH);
         r->nResoV = static_cast<SHORT>(rec.lResoV);
         r->nResoHV = static_cast<SHORT>(rec.lResoHV);
-        r->nBitsPixel = static_cast<SHORT>((rec.lBitsPixel == 1 || rec.lBitsPixel == 24) ? rec.lBitsPixel : 24);
+        r->nBitsPixel =
+            static_cast<SHORT>((rec.lBitsPixel == 1 || rec.lBitsPixel == 24) ? rec.lBitsPixel : 24);
         break;
       }
     }
@@ -308,8 +313,8 @@ void BuildDefaultOemDevFrom(ModelDataFile* pFile, const CMNDCDATA* pCmn, LPCSTR 
   if (pCmn && pCmn->pInTray) {
     LONG nAuto = TrayKeywordTable[0].nTrayId;
     int i = 0;
-    for (const auto* row = static_cast<const InTrayEntry*>(pCmn->pInTray); row->head.szKeyword[0] && i < OEMDEV_TRAY_COUNT;
-         ++row) {
+    for (const auto* row = static_cast<const InTrayEntry*>(pCmn->pInTray);
+         row->head.szKeyword[0] && i < OEMDEV_TRAY_COUNT; ++row) {
       if (row->head.nValue == nAuto) continue;
       TRAYINFO& t = r->PTInfoEach[i++];
       memset(t.szKey, 0, sizeof t.szKey);

@@ -70,10 +70,14 @@ DWORD PrintRateAnswer(const SettingsEnv& env, const DEVOPTION* pDevOption, WORD 
           gave = true;
         } else if (EqualNoCase(item.szKey, "PrintRateUnit")) {
           gave = true;
-          if (EqualNoCase(item.szValue, "CPS")) unit = 2;
-          else if (EqualNoCase(item.szValue, "LPM")) unit = 3;
-          else if (EqualNoCase(item.szValue, "IPM")) unit = 4;
-          else if (EqualNoCase(item.szValue, "PPM")) unit = 1;
+          if (EqualNoCase(item.szValue, "CPS"))
+            unit = 2;
+          else if (EqualNoCase(item.szValue, "LPM"))
+            unit = 3;
+          else if (EqualNoCase(item.szValue, "IPM"))
+            unit = 4;
+          else if (EqualNoCase(item.szValue, "PPM"))
+            unit = 1;
         }
       }
       if (gave) break;
@@ -124,11 +128,13 @@ DWORD GetExcelJobCtrl(const SettingsEnv& env, HANDLE hPrinter) {
   LPCWSTR pszPrinter = info->pPrinterName ? info->pPrinterName : u"";
   while (*pszPrinter == u'\\') ++pszPrinter;
   WCHAR szKey[512];
-  wsprintfW(szKey, u"Software\\%s\\%s\\%s", env.pszVendor, info->pDriverName ? info->pDriverName : u"", pszPrinter);
+  wsprintfW(szKey, u"Software\\%s\\%s\\%s", env.pszVendor, info->pDriverName ? info->pDriverName : u"",
+            pszPrinter);
   HKEY hKey;
   if (RegOpenKeyExW(HKEY_CURRENT_USER, szKey, 0, KEY_READ, &hKey) != ERROR_SUCCESS) return dwDefault;
   DWORD dwValue = 0, dwType = 0, cbValue = sizeof dwValue;
-  LONG rc = RegQueryValueExW(hKey, u"ExcelJobCtrl", nullptr, &dwType, reinterpret_cast<LPBYTE>(&dwValue), &cbValue);
+  LONG rc =
+      RegQueryValueExW(hKey, u"ExcelJobCtrl", nullptr, &dwType, reinterpret_cast<LPBYTE>(&dwValue), &cbValue);
   RegCloseKey(hKey);
   return (rc == ERROR_SUCCESS && dwType == REG_DWORD) ? dwValue : dwDefault;
 }
@@ -181,7 +187,8 @@ DWORD DeviceCapabilitiesFor(const SettingsEnv& env, const DEVMODEW* pPublic, con
   const DEVOPTION* pDevOption = pDevDMode ? &pDevDMode->DevOption : nullptr;
   if (env.pfnDeviceCapabilities) {
     INT answer = -1;
-    if (env.pfnDeviceCapabilities(env.pCmn, env.pDevOptionTable, pOemDev, pDevOption, wIndex, pOutput, &answer))
+    if (env.pfnDeviceCapabilities(env.pCmn, env.pDevOptionTable, pOemDev, pDevOption, wIndex, pOutput,
+                                  &answer))
       return static_cast<DWORD>(answer);
   }
   const CMNDCDATA* pCmn = env.pCmn;
@@ -234,7 +241,8 @@ DWORD DeviceCapabilitiesFor(const SettingsEnv& env, const DEVMODEW* pPublic, con
     case DC_ENUMRESOLUTIONS: {
       std::vector<LONG> pairs;
       if (pCmn && pCmn->pResolution)
-        for (const auto* row = static_cast<const ResolutionEntry*>(pCmn->pResolution); row->head.szKeyword[0]; ++row) {
+        for (const auto* row = static_cast<const ResolutionEntry*>(pCmn->pResolution); row->head.szKeyword[0];
+             ++row) {
           LONG x = static_cast<SHORT>(row->wResoH), y = static_cast<SHORT>(row->wResoV);
           bool seen = false;
           for (size_t k = 0; k < pairs.size(); k += 2) seen = seen || (pairs[k] == x && pairs[k + 1] == y);
@@ -265,7 +273,8 @@ DWORD DeviceCapabilitiesFor(const SettingsEnv& env, const DEVMODEW* pPublic, con
     case DC_MEDIATYPES: {
       DWORD n = 0;
       if (pCmn && pCmn->pMediaType) {
-        for (const auto* row = static_cast<const OptionTextEntry*>(pCmn->pMediaType); row->head.nValue; ++row, ++n) {
+        for (const auto* row = static_cast<const OptionTextEntry*>(pCmn->pMediaType); row->head.nValue;
+             ++row, ++n) {
           if (!pOutput) continue;
           if (wIndex == DC_MEDIATYPES) {
             static_cast<DWORD*>(pOutput)[n] = static_cast<DWORD>(row->head.nValue);

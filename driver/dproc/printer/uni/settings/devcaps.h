@@ -12,8 +12,8 @@
 
 // The device-information library's own answer: nonzero when it answered (*pAnswer then holds it).
 typedef BOOL(WINAPI* PFN_DDProc_DeviceCapabilities)(const void* pCmn, const void* pDevOptionTable,
-                                                     const void* pOemDev, const void* pDevOption, WORD wIndex,
-                                                     void* pOutput, INT* pAnswer);
+                                                    const void* pOemDev, const void* pDevOption, WORD wIndex,
+                                                    void* pOutput, INT* pAnswer);
 
 struct SettingsEnv {
   const CMNDCDATA* pCmn;
@@ -45,8 +45,8 @@ void SetCmnDModeColor(const CMNDCDATA* pCmn, DEVMODEW* pPublic, const OEMDEV* pO
 BOOL SetCmnDModeDuplex(const CMNDCDATA* pCmn, DEVMODEW* pPublic, const OEMDEV* pOemDev, BOOL bExcelControl);
 // An application's public fields merged into the private record as far as the model offers them.
 // pInput is read only within cbInput bytes and its own dmSize (an older, shorter DEVMODE).
-void MergeDMode(const SettingsEnv& env, DEVMODEW* pDest, OEMDEV* pOemDev, const DEVMODEW* pInput, SIZE_T cbInput,
-                LPCWSTR pszPrinterName, const DEVOPTION* pDevOption);
+void MergeDMode(const SettingsEnv& env, DEVMODEW* pDest, OEMDEV* pOemDev, const DEVMODEW* pInput,
+                SIZE_T cbInput, LPCWSTR pszPrinterName, const DEVOPTION* pDevOption);
 BOOL MergeDMode_SetOneSided(OEMDEV* pOemDev);
 BOOL MergeDMode_SetTwoSided(const CMNDCDATA* pCmn, OEMDEV* pOemDev, SHORT dmOrientation, SHORT dmDuplex);
 BOOL MergeDMode_SetPrnBinding(OEMDEV* pOemDev, LONG nDuplex);

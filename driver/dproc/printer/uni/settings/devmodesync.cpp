@@ -78,8 +78,8 @@ void UpdateCmnDModeArea(const SettingsEnv& env, DEVMODEW* pPublic, OEMDEV* pOemD
     memset(pPublic->dmDeviceName, 0, sizeof pPublic->dmDeviceName);
     lstrcpynW(pPublic->dmDeviceName, pszPrinterName, CCHDEVICENAME);
   }
-  PaperListContext papers = {env.pCmn, env.pDevOptionTable, pOemDev, pDevDMode ? &pDevDMode->DevOption : nullptr,
-                             nullptr};
+  PaperListContext papers = {env.pCmn, env.pDevOptionTable, pOemDev,
+                             pDevDMode ? &pDevDMode->DevOption : nullptr, nullptr};
   LONG index = FindPublicPaperIndex(papers, pOemDev->nPaperSize);
   pPublic->dmOrientation = pOemDev->nOrientation;
   pPublic->dmPaperSize = pOemDev->nPaperSize;
@@ -95,8 +95,10 @@ void UpdateCmnDModeArea(const SettingsEnv& env, DEVMODEW* pPublic, OEMDEV* pOemD
   if (opened) excel = fromPrinter;
   SetCmnDModeDuplex(env.pCmn, pPublic, pOemDev, IsExcelHost() && excel);
   pPublic->dmYResolution = pOemDev->nResoV;
-  if (pOemDev->nTTFont == 0) pPublic->dmTTOption = DMTT_SUBDEV;
-  else if (pOemDev->nTTFont == 1) pPublic->dmTTOption = DMTT_DOWNLOAD;
+  if (pOemDev->nTTFont == 0)
+    pPublic->dmTTOption = DMTT_SUBDEV;
+  else if (pOemDev->nTTFont == 1)
+    pPublic->dmTTOption = DMTT_DOWNLOAD;
   pPublic->dmMediaType = static_cast<DWORD>(static_cast<LONG>(pOemDev->nMediaType));
   pPublic->dmICMMethod = pOemDev->ColorICM.nMethod;
   pPublic->dmICMIntent = pOemDev->ColorICM.nIntent;
@@ -122,8 +124,10 @@ BOOL MergeDMode_SetPrnBinding(OEMDEV* pOemDev, LONG nDuplex) {
   bool turned = k == 1 || k == 3;
   bool landscape = (pOemDev->nOrientation != 1) != turned;
   BYTE b = pOemDev->nBinding, nb = b;
-  if (nDuplex == 2) nb = landscape ? ((b == 2 || b == 3) ? b : 2) : ((b == 0 || b == 1) ? b : 0);
-  else if (nDuplex == 3) nb = landscape ? ((b == 4 || b == 5) ? b : 4) : ((b == 6 || b == 7) ? b : 6);
+  if (nDuplex == 2)
+    nb = landscape ? ((b == 2 || b == 3) ? b : 2) : ((b == 0 || b == 1) ? b : 0);
+  else if (nDuplex == 3)
+    nb = landscape ? ((b == 4 || b == 5) ? b : 4) : ((b == 6 || b == 7) ? b : 6);
   if (nb == b) return FALSE;
   pOemDev->nBinding = nb;
   return TRUE;
@@ -137,9 +141,12 @@ BOOL MergeDMode_SetTwoSided(const CMNDCDATA* pCmn, OEMDEV* pOemDev, SHORT dmOrie
                               GetPaperOrientation(pCmn, pOemDev->nOrientation, pOemDev), pOemDev);
   LONG k = GetNupKind(pOemDev);
   int cls;  // 0 straight, 1 turned
-  if (!pOemDev->bNup || (k == 2 || k == 4 || k == 5)) cls = 0;
-  else if (k == 1 || k == 3) cls = 1;
-  else return changed;
+  if (!pOemDev->bNup || (k == 2 || k == 4 || k == 5))
+    cls = 0;
+  else if (k == 1 || k == 3)
+    cls = 1;
+  else
+    return changed;
   if (pOemDev->bLayout) cls ^= 1;
   struct Row {
     SHORT dp, o;
@@ -156,8 +163,8 @@ BOOL MergeDMode_SetTwoSided(const CMNDCDATA* pCmn, OEMDEV* pOemDev, SHORT dmOrie
   return changed;
 }
 
-void MergeDMode(const SettingsEnv& env, DEVMODEW* pDest, OEMDEV* pOemDev, const DEVMODEW* pInput, SIZE_T cbInput,
-                LPCWSTR pszPrinterName, const DEVOPTION* pDevOption) {
+void MergeDMode(const SettingsEnv& env, DEVMODEW* pDest, OEMDEV* pOemDev, const DEVMODEW* pInput,
+                SIZE_T cbInput, LPCWSTR pszPrinterName, const DEVOPTION* pDevOption) {
   if (!pDest || !pOemDev || !pInput) return;
   const CMNDCDATA* pCmn = env.pCmn;
   // The input is an application's: only the fields inside both its buffer and its dmSize are read.
@@ -216,8 +223,10 @@ void MergeDMode(const SettingsEnv& env, DEVMODEW* pDest, OEMDEV* pOemDev, const 
         if (pOemDev->sizInUserDefPaperMM.cx != w || pOemDev->sizInUserDefPaperMM.cy != l) {
           pOemDev->sizInUserDefPaperMM = {static_cast<SHORT>(w), static_cast<SHORT>(l)};
           bool thousandths = pCmn && pCmn->nPaperSizeFigure;
-          pOemDev->sizInUserDefPaperIN.cx = thousandths ? TenthMmToThousandthInch(w) : TenthMmToHundredthInch(w);
-          pOemDev->sizInUserDefPaperIN.cy = thousandths ? TenthMmToThousandthInch(l) : TenthMmToHundredthInch(l);
+          pOemDev->sizInUserDefPaperIN.cx =
+              thousandths ? TenthMmToThousandthInch(w) : TenthMmToHundredthInch(w);
+          pOemDev->sizInUserDefPaperIN.cy =
+              thousandths ? TenthMmToThousandthInch(l) : TenthMmToHundredthInch(l);
         }
       }
       LONG margins[4];
@@ -253,14 +262,16 @@ void MergeDMode(const SettingsEnv& env, DEVMODEW* pDest, OEMDEV* pOemDev, const 
   if ((f & (DM_PRINTQUALITY | DM_YRESOLUTION)) && MERGE_HAS(dmYResolution) && pCmn && pCmn->pResolution) {
     const auto* rows = static_cast<const ResolutionEntry*>(pCmn->pResolution);
     for (LONG k = 0; rows[k].head.szKeyword[0]; ++k) {
-      if (static_cast<SHORT>(rows[k].wResoH) != in.dmPrintQuality || static_cast<SHORT>(rows[k].wResoV) != in.dmYResolution)
+      if (static_cast<SHORT>(rows[k].wResoH) != in.dmPrintQuality ||
+          static_cast<SHORT>(rows[k].wResoV) != in.dmYResolution)
         continue;
       if (pOemDev->nResoH == in.dmPrintQuality && pOemDev->nResoV == in.dmYResolution) break;
       pOemDev->nResoH = in.dmPrintQuality;
       pOemDev->nResoV = in.dmYResolution;
       pOemDev->nResoHV = static_cast<SHORT>(rows[k].wResoHV);
       for (LONG j = 0; rows[j].head.szKeyword[0]; ++j)
-        if (static_cast<SHORT>(rows[j].wResoH) == in.dmPrintQuality && static_cast<SHORT>(rows[j].wResoV) == in.dmYResolution)
+        if (static_cast<SHORT>(rows[j].wResoH) == in.dmPrintQuality &&
+            static_cast<SHORT>(rows[j].wResoV) == in.dmYResolution)
           pOemDev->byResolution = static_cast<BYTE>(rows[j].head.nValue);
       break;
     }
@@ -287,14 +298,18 @@ void MergeDMode(const SettingsEnv& env, DEVMODEW* pDest, OEMDEV* pOemDev, const 
   }
 
   bool opened;
-  bool excelGuard = ExcelControlOfPrinter(env, pszPrinterName, &opened) && IsExcelProgramName(pOemDev->szHostProgram);
+  bool excelGuard =
+      ExcelControlOfPrinter(env, pszPrinterName, &opened) && IsExcelProgramName(pOemDev->szHostProgram);
   if ((f & DM_DUPLEX) && MERGE_HAS(dmDuplex) && !excelGuard) {
     LONG d = (in.dmDuplex == 2 || in.dmDuplex == 3) ? in.dmDuplex : 1;
     if (pOemDev->nDuplex != 3 && pOemDev->nDuplex != 4) {
       pOemDev->nDuplex = static_cast<BYTE>(d == 1 ? 1 : 2);
-      if (pCmn && pCmn->BindingEdge) MergeDMode_SetPrnBinding(pOemDev, d);
-      else if (d == 1) MergeDMode_SetOneSided(pOemDev);
-      else MergeDMode_SetTwoSided(pCmn, pOemDev, in.dmOrientation, in.dmDuplex);
+      if (pCmn && pCmn->BindingEdge)
+        MergeDMode_SetPrnBinding(pOemDev, d);
+      else if (d == 1)
+        MergeDMode_SetOneSided(pOemDev);
+      else
+        MergeDMode_SetTwoSided(pCmn, pOemDev, in.dmOrientation, in.dmDuplex);
     }
   }
 

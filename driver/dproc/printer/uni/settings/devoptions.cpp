@@ -15,7 +15,8 @@ constexpr DWORD kDevOptionRowSize = 152;
 constexpr DWORD kValueRowSize = 144;
 
 // The value list of one option: one row per kept item of its section, in file order.
-OptionEntry* LoadDevOptionValues(ModelDataFile* pFile, const CMNDCDATA* pCmn, LPCSTR pszOption, LONG* pDefault) {
+OptionEntry* LoadDevOptionValues(ModelDataFile* pFile, const CMNDCDATA* pCmn, LPCSTR pszOption,
+                                 LONG* pDefault) {
   capread::SectionEntries entries;
   if (!capread::FindSectionEntries(pFile, pszOption, sizeof(ModelItem), &entries)) return nullptr;
   CHAR szDefault[128];
@@ -26,7 +27,8 @@ OptionEntry* LoadDevOptionValues(ModelDataFile* pFile, const CMNDCDATA* pCmn, LP
   for (DWORD i = 0; i < entries.info.dwCount; ++i) {
     DWORD dwOffset;
     ModelItem item;
-    if (!capread::EntryOffset(pFile, entries, i, &dwOffset) || !ReadModelItem(pFile, dwOffset, &item)) continue;
+    if (!capread::EntryOffset(pFile, entries, i, &dwOffset) || !ReadModelItem(pFile, dwOffset, &item))
+      continue;
     OptionEntry& row = rows[n];
     row.dwSize = kValueRowSize;
     capread::ReadKeyword(pFile, item.dwKey, row.szKeyword, sizeof row.szKeyword);
@@ -35,7 +37,8 @@ OptionEntry* LoadDevOptionValues(ModelDataFile* pFile, const CMNDCDATA* pCmn, LP
       continue;
     }
     bool drop = (EqualNoCase(pszOption, "DevUserAuthentication") &&
-                 EqualNoCase(row.szKeyword, "DevUserAuthentic_InterSV") && !(pCmn && pCmn->InterimAuthenticSetting)) ||
+                 EqualNoCase(row.szKeyword, "DevUserAuthentic_InterSV") &&
+                 !(pCmn && pCmn->InterimAuthenticSetting)) ||
                 (EqualNoCase(pszOption, "OpFixSecurePrint") && !(pCmn && pCmn->FixSecurePrintKind == 2));
     if (drop) {
       memset(&row, 0, sizeof row);
@@ -51,7 +54,6 @@ OptionEntry* LoadDevOptionValues(ModelDataFile* pFile, const CMNDCDATA* pCmn, LP
   return rows;
 }
 
-
 }  // namespace
 
 DevOptionEntry* LoadDeviceOptions(ModelDataFile* pFile, const CMNDCDATA* pCmn, DEVOPTION* pDefaults) {
@@ -60,14 +62,16 @@ DevOptionEntry* LoadDeviceOptions(ModelDataFile* pFile, const CMNDCDATA* pCmn, D
     memset(pDefaults->anOptionValue, 0, sizeof pDefaults->anOptionValue);
   }
   capread::SectionEntries entries;
-  if (!pFile || !capread::FindSectionEntries(pFile, "DeviceOption", sizeof(ModelRecord28), &entries)) return nullptr;
+  if (!pFile || !capread::FindSectionEntries(pFile, "DeviceOption", sizeof(ModelRecord28), &entries))
+    return nullptr;
   auto* table = static_cast<DevOptionEntry*>(capread::AllocRows(entries.info.dwCount + 1, kDevOptionRowSize));
   if (!table) return nullptr;
   DWORD n = 0;
   for (DWORD i = 0; i < entries.info.dwCount; ++i) {
     DWORD dwOffset;
     ModelRecord28 rec;
-    if (!capread::EntryOffset(pFile, entries, i, &dwOffset) || !ReadOptionRecord28(pFile, dwOffset, &rec)) continue;
+    if (!capread::EntryOffset(pFile, entries, i, &dwOffset) || !ReadOptionRecord28(pFile, dwOffset, &rec))
+      continue;
     DevOptionEntry& row = table[n];
     row.head.dwSize = kDevOptionRowSize;
     capread::ReadKeyword(pFile, rec.head.dwKeyword, row.head.szKeyword, sizeof row.head.szKeyword);
@@ -92,7 +96,8 @@ DevOptionEntry* LoadDeviceOptions(ModelDataFile* pFile, const CMNDCDATA* pCmn, D
     ++n;
   }
   table[n].head.dwSize = kDevOptionRowSize;
-  if (pDefaults) pDefaults->nOptionCount = static_cast<LONG>(n < DEVOPTION_MAX_OPTIONS ? n : DEVOPTION_MAX_OPTIONS);
+  if (pDefaults)
+    pDefaults->nOptionCount = static_cast<LONG>(n < DEVOPTION_MAX_OPTIONS ? n : DEVOPTION_MAX_OPTIONS);
   return table;
 }
 
@@ -125,12 +130,14 @@ void SetDefaultDevOptionValuesInto(ModelDataFile* pFile, const CMNDCDATA* pCmn, 
   if (GetSectionDefaultId(pFile, "AutoAcquisition", &v)) pDevOption->nAutoAcquisition = static_cast<SHORT>(v);
   if (GetSectionDefaultId(pFile, "EMFSpool", &v)) pDevOption->nEMFSpool = static_cast<SHORT>(v);
   if (GetSectionDefaultId(pFile, "EncryptionKey", &v)) pDevOption->nEncryptionKey = static_cast<SHORT>(v);
-  if (GetSectionDefaultId(pFile, "ConfirmFaxNumber", &v)) pDevOption->nConfirmFaxNumber = static_cast<SHORT>(v);
+  if (GetSectionDefaultId(pFile, "ConfirmFaxNumber", &v))
+    pDevOption->nConfirmFaxNumber = static_cast<SHORT>(v);
   if (pCmn && pCmn->Overlay_Shared == 1 && GetSectionDefaultId(pFile, "Overlay_Shared", &v))
     pDevOption->nOverlayShared = static_cast<SHORT>(v);
 }
 
-LPCSTR GetSelectedDevOptionValue(const DevOptionEntry* pTable, const DEVOPTION* pDevOption, LPCSTR pszOption) {
+LPCSTR GetSelectedDevOptionValue(const DevOptionEntry* pTable, const DEVOPTION* pDevOption,
+                                 LPCSTR pszOption) {
   if (!pTable || !pDevOption) return nullptr;
   for (LONG i = 0; pTable[i].head.szKeyword[0]; ++i) {
     if (!EqualNoCase(pTable[i].head.szKeyword, pszOption)) continue;
@@ -176,7 +183,8 @@ void GetUserPaperRangeAll(const DEVOPTION* pDevOption, const DevOptionEntry* pTa
       if (lMax > mx.cy) mx.cy = lMax;
     };
     if (pCmn->UseLongLengthPaper)
-      widen(pCmn->sLongPaperWidthMin, pCmn->sLongPaperWidthMax, pCmn->sLongPaperLengthMin, pCmn->sLongPaperLengthMax);
+      widen(pCmn->sLongPaperWidthMin, pCmn->sLongPaperWidthMax, pCmn->sLongPaperLengthMin,
+            pCmn->sLongPaperLengthMax);
     if (pCmn->UseLargeCustomPaper)
       widen(pCmn->sLargePaperWidthMin, pCmn->sLargePaperWidthMax, pCmn->sLargePaperLengthMin,
             pCmn->sLargePaperLengthMax);
@@ -184,7 +192,8 @@ void GetUserPaperRangeAll(const DEVOPTION* pDevOption, const DevOptionEntry* pTa
     if (pCmn->nPaperLimitMinWidth > mn.cx) mn.cx = pCmn->nPaperLimitMinWidth;
     if (pCmn->nPaperLimitMinLength > mn.cy) mn.cy = pCmn->nPaperLimitMinLength;
     if (pCmn->nPaperLimitMaxWidth > 0 && pCmn->nPaperLimitMaxWidth < mx.cx) mx.cx = pCmn->nPaperLimitMaxWidth;
-    if (pCmn->nPaperLimitMaxLength > 0 && pCmn->nPaperLimitMaxLength < mx.cy) mx.cy = pCmn->nPaperLimitMaxLength;
+    if (pCmn->nPaperLimitMaxLength > 0 && pCmn->nPaperLimitMaxLength < mx.cy)
+      mx.cy = pCmn->nPaperLimitMaxLength;
   }
   if (pMin) *pMin = mn;
   if (pMax) *pMax = mx;
@@ -196,8 +205,8 @@ BOOL ReadFixSettingList(HANDLE hPrinter, FixSettingList* pList) {
   if (!hPrinter) return FALSE;
   FixSettingList stored;
   DWORD dwType = 0, cbNeeded = 0;
-  if (GetPrinterDataW(hPrinter, const_cast<LPWSTR>(u"DD-FixSetting"), &dwType, reinterpret_cast<LPBYTE>(&stored),
-                      sizeof stored, &cbNeeded) != ERROR_SUCCESS)
+  if (GetPrinterDataW(hPrinter, const_cast<LPWSTR>(u"DD-FixSetting"), &dwType,
+                      reinterpret_cast<LPBYTE>(&stored), sizeof stored, &cbNeeded) != ERROR_SUCCESS)
     return FALSE;
   if (dwType != REG_BINARY || cbNeeded != sizeof stored) return FALSE;
   *pList = stored;
@@ -235,8 +244,8 @@ BOOL IsFixSecurePrintApplied(const CMNDCDATA* pCmn, const DEVOPTION* pDevOption,
   return IsFixSecurePrint(pCmn, pDevOption, pTable) && !IsInFixSettingList(pList, "OutputMethod");
 }
 
-BOOL IsFixSecurePrintForPrinter(const CMNDCDATA* pCmn, const DEVOPTION* pDevOption, const DevOptionEntry* pTable,
-                                HANDLE hPrinter) {
+BOOL IsFixSecurePrintForPrinter(const CMNDCDATA* pCmn, const DEVOPTION* pDevOption,
+                                const DevOptionEntry* pTable, HANDLE hPrinter) {
   FixSettingList list;
   if (ReadFixSettingList(hPrinter, &list)) return IsFixSecurePrintApplied(pCmn, pDevOption, pTable, &list);
   return IsFixSecurePrint(pCmn, pDevOption, pTable);

@@ -49,5 +49,5 @@ BOOL IsInFixSettingList(const FixSettingList* pList, LPCSTR pszFeature);
 BOOL IsFixSecurePrint(const CMNDCDATA* pCmn, const DEVOPTION* pDevOption, const DevOptionEntry* pTable);
 BOOL IsFixSecurePrintApplied(const CMNDCDATA* pCmn, const DEVOPTION* pDevOption, const DevOptionEntry* pTable,
                              const FixSettingList* pList);
-BOOL IsFixSecurePrintForPrinter(const CMNDCDATA* pCmn, const DEVOPTION* pDevOption, const DevOptionEntry* pTable,
-                                HANDLE hPrinter);
+BOOL IsFixSecurePrintForPrinter(const CMNDCDATA* pCmn, const DEVOPTION* pDevOption,
+                                const DevOptionEntry* pTable, HANDLE hPrinter);

@@ -14,10 +14,10 @@
 #define OEMDEV_SIZE 7664
 #define OEMDEV_SIGNATURE 0x584C5053u  // "SPLX" as a little-endian 32-bit value
 #define OEMDEV_VERSION 1
-#define OEMDEV_CHECKSUM_WORDS 1915    // the checksum covers bytes 0..7659
+#define OEMDEV_CHECKSUM_WORDS 1915  // the checksum covers bytes 0..7659
 #define DOCDMODE_SIZE 7896
 #define DOCDMODE_SIGNATURE 0x28116119u
-#define DOCDMODE_DRIVER_EXTRA 7676    // reserved 4, OEMDEV, signature, reserved 4
+#define DOCDMODE_DRIVER_EXTRA 7676  // reserved 4, OEMDEV, signature, reserved 4
 #define DOCDMODE_FIELDS 0x02003F0Fu
 #define DEVDMODE_SIZE 1780
 #define DEVOPTION_SIZE 1504

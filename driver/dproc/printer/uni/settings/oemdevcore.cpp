@@ -258,9 +258,9 @@ void SetDefaultHalftone(DEVHTINFO* pInfo) {
   pInfo->HTFlags = 2;        // HT_FLAG_HAS_BLACK_DYE
   pInfo->HTPatternSize = 7;  // HT_PATSIZE_8x8_M
   pInfo->DevPelsDPI = 0;
-  static const LONG kColorInfo[30] = {6810, 3050, 0,     2260,  6550,  0,     1810, 500,  0,   2000,
-                                      2450, 65534, 5210, 2100,  0,     4750,  5100, 0,    3324, 3474,
-                                      10000, 10000, 10000, 10000, 1422, 952,  787,  495,  324, 248};
+  static const LONG kColorInfo[30] = {6810,  3050,  0,     2260,  6550, 0,    1810, 500, 0,    2000,
+                                      2450,  65534, 5210,  2100,  0,    4750, 5100, 0,   3324, 3474,
+                                      10000, 10000, 10000, 10000, 1422, 952,  787,  495, 324,  248};
   static_assert(sizeof(COLORINFO) == sizeof kColorInfo);
   memcpy(&pInfo->ColorInfo, kColorInfo, sizeof kColorInfo);
 }

@@ -72,8 +72,8 @@ BOOL GetOutPaperDimensions(const CMNDCDATA* pCmn, const OEMDEV* pOemDev, LONG* p
     w = s.cx;
     l = s.cy;
   } else if (e == PAPER_USER) {
-    const SIZE16& s = pOemDev->nOutPaperSize == PAPER_USER ? pOemDev->sizOutUserDefPaperMM
-                                                           : pOemDev->sizInUserDefPaperMM;
+    const SIZE16& s =
+        pOemDev->nOutPaperSize == PAPER_USER ? pOemDev->sizOutUserDefPaperMM : pOemDev->sizInUserDefPaperMM;
     w = s.cx;
     l = s.cy;
   } else {
@@ -224,7 +224,8 @@ LONG GetNupOrderGroup(const OEMDEV* pOemDev) {
 BYTE GetPaperOrientation(const CMNDCDATA* pCmn, LONG nOrientation, const OEMDEV* pOemDev) {
   auto flip = [](LONG o) { return o == 1 ? 2L : 1L; };
   LONG o = nOrientation;
-  if (pCmn && pCmn->BookletPrint && (pOemDev->nDuplex == 3 || pOemDev->nDuplex == 4)) return static_cast<BYTE>(flip(o));
+  if (pCmn && pCmn->BookletPrint && (pOemDev->nDuplex == 3 || pOemDev->nDuplex == 4))
+    return static_cast<BYTE>(flip(o));
   LONG k = GetNupKind(pOemDev);
   if (k == 1 || k == 3) o = flip(o);
   if (pOemDev->bLayout) o = flip(o);
@@ -245,7 +246,8 @@ LONG GetAutoBindingEdge(const CMNDCDATA* pCmn, LONG nCode, LONG nPrintedOrientat
 
 LONG GetBindingEdge(const CMNDCDATA* pCmn, LONG nOrientation, const OEMDEV* pOemDev) {
   bool booklet = pOemDev->nDuplex == 3 || pOemDev->nDuplex == 4;
-  if (pOemDev->nBinding != BINDING_AUTO && !(pCmn && pCmn->BookletPrint == 1 && booklet)) return pOemDev->nBinding;
+  if (pOemDev->nBinding != BINDING_AUTO && !(pCmn && pCmn->BookletPrint == 1 && booklet))
+    return pOemDev->nBinding;
   return GetAutoBindingEdge(pCmn, ResolveOutPaperSize(pCmn, pOemDev->nPaperSize, pOemDev->nOutPaperSize),
                             GetPaperOrientation(pCmn, nOrientation, pOemDev), pOemDev);
 }

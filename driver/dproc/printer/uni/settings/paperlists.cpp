@@ -76,7 +76,8 @@ void ForEachPublicPaper(const PaperListContext& ctx, Fn fn) {
   const auto* forms = reinterpret_cast<const FORM_INFO_1W*>(buf.data());
   DWORD nMax = cbNeeded / sizeof(FORM_INFO_1W);
   for (DWORD f = 0; f < nForms && f < nMax; ++f) {
-    if (!IsUsableServerForm(ctx.pCmn, ctx.pDevOptionTable, &custom, &forms[f], nullptr, ctx.pDevOption)) continue;
+    if (!IsUsableServerForm(ctx.pCmn, ctx.pDevOptionTable, &custom, &forms[f], nullptr, ctx.pDevOption))
+      continue;
     memset(&p, 0, sizeof p);
     p.nCode = PAPER_FORM_BIT + static_cast<LONG>(f) + 1;
     if (forms[f].pName) lstrcpynW(p.szName, forms[f].pName, 64);
@@ -118,7 +119,8 @@ BOOL ReadCustomPaperData(HANDLE hPrinter, CustomPaperData* pData) {
   DWORD rc = GetPrinterDataW(hPrinter, const_cast<LPWSTR>(u"CustomPaperData"), &dwType,
                              reinterpret_cast<LPBYTE>(&stored), sizeof stored, &cbNeeded);
   if (rc != ERROR_SUCCESS || dwType != REG_BINARY || cbNeeded != sizeof stored) return FALSE;
-  LONG count = stored.nCount < 0 ? 0 : (stored.nCount > CUSTOM_PAPER_COUNT ? CUSTOM_PAPER_COUNT : stored.nCount);
+  LONG count =
+      stored.nCount < 0 ? 0 : (stored.nCount > CUSTOM_PAPER_COUNT ? CUSTOM_PAPER_COUNT : stored.nCount);
   SHORT kept = 0;
   for (LONG i = 0; i < count; ++i)
     if (IsValidCustomPaperEntry(&stored.Entry[i])) pData->Entry[kept++] = stored.Entry[i];
@@ -131,8 +133,8 @@ BOOL WriteCustomPaperData(HANDLE hPrinter, const CustomPaperData* pData) {
   for (SHORT i = 0; i < pData->nCount; ++i)
     if (!IsValidCustomPaperEntry(&pData->Entry[i])) return FALSE;
   return SetPrinterDataW(hPrinter, const_cast<LPWSTR>(u"CustomPaperData"), REG_BINARY,
-                         reinterpret_cast<LPBYTE>(const_cast<CustomPaperData*>(pData)), sizeof *pData) ==
-         ERROR_SUCCESS;
+                         reinterpret_cast<LPBYTE>(const_cast<CustomPaperData*>(pData)),
+                         sizeof *pData) == ERROR_SUCCESS;
 }
 
 BOOL IsUsableServerForm(const CMNDCDATA* pCmn, const DevOptionEntry* pTable, const CustomPaperData* pCustom,
@@ -145,9 +147,11 @@ BOOL IsUsableServerForm(const CMNDCDATA* pCmn, const DevOptionEntry* pTable, con
       InRange(l, pCmn->nPaperLimitMinLength * 100, pCmn->nPaperLimitMaxLength * 100)) {
     user = InRange(w, pCmn->sUserPaperWidthMin * 100, pCmn->sUserPaperWidthMax * 100) &&
            InRange(l, pCmn->sUserPaperLengthMin * 100, GetUserPaperMaxLength(pDevOption, pTable, pCmn) * 100);
-    longLen = pCmn->UseLongLengthPaper && InRange(w, pCmn->sLongPaperWidthMin * 100, pCmn->sLongPaperWidthMax * 100) &&
+    longLen = pCmn->UseLongLengthPaper &&
+              InRange(w, pCmn->sLongPaperWidthMin * 100, pCmn->sLongPaperWidthMax * 100) &&
               InRange(l, pCmn->sLongPaperLengthMin * 100, pCmn->sLongPaperLengthMax * 100);
-    large = pCmn->UseLargeCustomPaper && InRange(w, pCmn->sLargePaperWidthMin * 100, pCmn->sLargePaperWidthMax * 100) &&
+    large = pCmn->UseLargeCustomPaper &&
+            InRange(w, pCmn->sLargePaperWidthMin * 100, pCmn->sLargePaperWidthMax * 100) &&
             InRange(l, pCmn->sLargePaperLengthMin * 100, pCmn->sLargePaperLengthMax * 100);
   }
   bool modelSize = false;
@@ -253,7 +257,8 @@ void FillModelRowHead(PaperListEntry& row, const void* pModelRow, const WCHAR* p
 
 LONG CountCustom(const CustomPaperData* pCustom) {
   if (!pCustom) return 0;
-  return pCustom->nCount < 0 ? 0 : (pCustom->nCount > CUSTOM_PAPER_COUNT ? CUSTOM_PAPER_COUNT : pCustom->nCount);
+  return pCustom->nCount < 0 ? 0
+                             : (pCustom->nCount > CUSTOM_PAPER_COUNT ? CUSTOM_PAPER_COUNT : pCustom->nCount);
 }
 
 }  // namespace
@@ -337,7 +342,8 @@ LONG BuildOutPaperList(const CMNDCDATA* pCmn, const DevOptionEntry* pTable, cons
   LONG nForms = 0;
   for (const PaperListEntry* p = pInList; p && p->dwSize; ++p)
     if ((p->nCode & PAPER_FORM_BIT) && p->bFitsUserRange == 1) ++nForms;
-  auto* list = static_cast<PaperListEntry*>(LocalAlloc(LPTR, (nModel + nCustom + nForms + 1) * sizeof(PaperListEntry)));
+  auto* list = static_cast<PaperListEntry*>(
+      LocalAlloc(LPTR, (nModel + nCustom + nForms + 1) * sizeof(PaperListEntry)));
   if (!list) return 0;
   LONG n = 0;
   for (LONG i = 0; i < nModel; ++i) {

@@ -29,9 +29,9 @@ BOOL IsUsableServerForm(const CMNDCDATA* pCmn, const DevOptionEntry* pTable, con
 struct PaperListContext {
   const CMNDCDATA* pCmn;
   const DevOptionEntry* pDevOptionTable;
-  const OEMDEV* pOemDev;         // its size fields and printer handle
-  const DEVOPTION* pDevOption;   // null: no forms are offered
-  HANDLE hPrinterOverride;       // used instead of the record's printer handle when not null
+  const OEMDEV* pOemDev;        // its size fields and printer handle
+  const DEVOPTION* pDevOption;  // null: no forms are offered
+  HANDLE hPrinterOverride;      // used instead of the record's printer handle when not null
 };
 LONG GetPublicPaperCount(const PaperListContext& ctx);
 LONG GetPublicPaperCode(const PaperListContext& ctx, LONG i);  // past the end: the record's paper

@@ -45,8 +45,9 @@ void ApplyLocalePaper(ModelDataFile* pFile, OEMDEV* r) {
   bool thousandths = g_pCmnDevCap && g_pCmnDevCap->nPaperSizeFigure;
   r->sizInUserDefPaperMM = r->sizPaper;
   r->sizOutUserDefPaperMM = r->sizPaper;
-  SIZE32 inch = {thousandths ? TenthMmToThousandthInch(r->sizPaper.cx) : TenthMmToHundredthInch(r->sizPaper.cx),
-                 thousandths ? TenthMmToThousandthInch(r->sizPaper.cy) : TenthMmToHundredthInch(r->sizPaper.cy)};
+  SIZE32 inch = {
+      thousandths ? TenthMmToThousandthInch(r->sizPaper.cx) : TenthMmToHundredthInch(r->sizPaper.cx),
+      thousandths ? TenthMmToThousandthInch(r->sizPaper.cy) : TenthMmToHundredthInch(r->sizPaper.cy)};
   r->sizInUserDefPaperIN = inch;
   r->sizOutUserDefPaperIN = inch;
   r->byUnitInUserDefPaper = 0;
@@ -87,8 +88,8 @@ BOOL ReadEasySetFirstOEMDev(HANDLE hPrinter, OEMDEV* pOut) {
   if (!hPrinter || !pOut) return FALSE;
   OEMDEV stored;
   DWORD dwType = 0, cbNeeded = 0;
-  if (GetPrinterDataW(hPrinter, const_cast<LPWSTR>(u"EasySetFirstOEMDev"), &dwType, reinterpret_cast<LPBYTE>(&stored),
-                      sizeof stored, &cbNeeded) != ERROR_SUCCESS)
+  if (GetPrinterDataW(hPrinter, const_cast<LPWSTR>(u"EasySetFirstOEMDev"), &dwType,
+                      reinterpret_cast<LPBYTE>(&stored), sizeof stored, &cbNeeded) != ERROR_SUCCESS)
     return FALSE;
   if (dwType != REG_BINARY || cbNeeded != sizeof stored || !IsValidOemDev(&stored)) return FALSE;
   memcpy(pOut, &stored, sizeof stored);
@@ -148,8 +149,8 @@ ZEDQ_EXPORT void WINAPI Prc_ResetDevOption(DEVOPTION* pDevOption) {
   memcpy(pDevOption, &t.defaultDevOption, sizeof(DEVOPTION));
 }
 
-ZEDQ_EXPORT void WINAPI Prc_NormalizeDMode(DEVMODEW* pPublic, OEMDEV* pOemDev, void* pReserved, LPCWSTR pszPrinterName,
-                                          DEVDMODE* pDevDMode) {}
+ZEDQ_EXPORT void WINAPI Prc_NormalizeDMode(DEVMODEW* pPublic, OEMDEV* pOemDev, void* pReserved,
+                                           LPCWSTR pszPrinterName, DEVDMODE* pDevDMode) {}
 
 ZEDQ_EXPORT DWORD WINAPI Prc_GetDefaultInPaperKey(CHAR* pszBuffer, DWORD cbCapacity, ModelDataFile* pFile) {
   CHAR szKey[OPTION_KEYWORD_SIZE * 4];
@@ -169,15 +170,17 @@ ZEDQ_EXPORT BOOL WINAPI Prc_UpdateCmnDModeArea(DEVMODEW* pPublic, OEMDEV* pOemDe
   return TRUE;
 }
 
-ZEDQ_EXPORT BOOL WINAPI Prc_MergeDMode(DEVMODEW* pDest, OEMDEV* pOemDev, ULONGLONG ullReserved, const DEVMODEW* pInput,
-                                       LPCWSTR pszPrinterName, const DEVOPTION* pDevOption) {
+ZEDQ_EXPORT BOOL WINAPI Prc_MergeDMode(DEVMODEW* pDest, OEMDEV* pOemDev, ULONGLONG ullReserved,
+                                       const DEVMODEW* pInput, LPCWSTR pszPrinterName,
+                                       const DEVOPTION* pDevOption) {
   SettingsEnv env = Env();
   MergeDMode(env, pDest, pOemDev, pInput, 0, pszPrinterName, pDevOption);
   return TRUE;
 }
 
 ZEDQ_EXPORT DWORD WINAPI Prc_DeviceCapabilities(DEVMODEW* pPublic, OEMDEV* pOemDev, DEVDMODE* pDevDMode,
-                                                void* pReserved, WORD wIndex, void* pOutput, HANDLE hPrinterOverride) {
+                                                void* pReserved, WORD wIndex, void* pOutput,
+                                                HANDLE hPrinterOverride) {
   SettingsEnv env = Env();
   return DeviceCapabilitiesFor(env, pPublic, pOemDev, pDevDMode, wIndex, pOutput, hPrinterOverride);
 }
