@@ -338,4 +338,42 @@ TEST_F(PaperListTest, MonochromeDriversByName) {
   EXPECT_FALSE(IsMonoDriver(nullptr, u"No such printer"));
 }
 
+TEST(SheetPaperSizes, MicrometresOfAListEntry) {
+  ModelFixture m;
+  PaperListEntry list[3];
+  memset(list, 0, sizeof list);
+  list[0].dwSize = list[1].dwSize = sizeof(PaperListEntry);
+  list[0].nCode = 512;
+  list[0].nWidth = 2101;
+  list[0].nWidthFine = 210001;
+  list[0].nLength = 2970;
+  list[1].nCode = 0x1002;
+  list[1].nWidth = 1000;
+  list[1].nLength = 1500;
+  OEMDEV r = BuiltIn();
+  LONG w = -1, l = -1;
+  EXPECT_FALSE(GetListPaperSize(&m.cmn, nullptr, 0, &r, 9, FALSE, &w, &l));
+  ASSERT_TRUE(GetListPaperSize(&m.cmn, list, 2, &r, 512, FALSE, &w, &l));
+  EXPECT_EQ(210001, w);
+  EXPECT_EQ(297000, l);  // no fine length: the 0.1 mm value times 100
+  ASSERT_TRUE(GetListPaperSize(&m.cmn, list, 2, &r, 0x1002, FALSE, &w, &l));
+  EXPECT_EQ(100000, w);
+  w = l = -1;
+  EXPECT_TRUE(GetListPaperSize(&m.cmn, list, 2, &r, 0x1005, FALSE, &w, &l));  // not listed
+  EXPECT_EQ(-1, w);
+  // The user size from its inch value when that leads back to the stored 0.1 mm value.
+  r.sizInUserDefPaperMM = {2100, 2970};
+  r.sizInUserDefPaperIN = {8268, 11693};
+  ASSERT_TRUE(GetListPaperSize(&m.cmn, list, 2, &r, 256, FALSE, &w, &l));
+  EXPECT_EQ(210007, w);
+  EXPECT_EQ(297002, l);
+  r.sizInUserDefPaperIN = {827, 1169};  // hundredths: they do not lead back
+  ASSERT_TRUE(GetListPaperSize(&m.cmn, list, 2, &r, 256, FALSE, &w, &l));
+  EXPECT_EQ(210000, w);
+  EXPECT_EQ(297000, l);
+  ASSERT_TRUE(GetListPaperSize(&m.cmn, list, 2, &r, 8, FALSE, &w, &l));
+  EXPECT_EQ(297000, w);
+  EXPECT_FALSE(GetListPaperSize(&m.cmn, list, 2, &r, 77, FALSE, &w, &l));
+}
+
 }  // namespace

@@ -361,3 +361,33 @@ LONG BuildOutPaperList(const CMNDCDATA* pCmn, const DevOptionEntry* pTable, cons
   *ppList = list;
   return n;
 }
+
+BOOL GetListPaperSize(const CMNDCDATA* pCmn, const PaperListEntry* pList, LONG nCount, const OEMDEV* pOemDev,
+                      LONG nCode, BOOL bOutput, LONG* pWidth, LONG* pLength) {
+  if (!pList || nCount <= 0 || !pOemDev) return FALSE;
+  if (IsCustomOrFormCode(nCode)) {
+    for (LONG i = 0; i < nCount; ++i) {
+      if (pList[i].nCode != nCode) continue;
+      *pWidth = pList[i].nWidthFine ? pList[i].nWidthFine : pList[i].nWidth * 100;
+      *pLength = pList[i].nLengthFine ? pList[i].nLengthFine : pList[i].nLength * 100;
+      break;
+    }
+    return TRUE;
+  }
+  if (nCode == PAPER_USER) {
+    const SIZE32& inch = bOutput ? pOemDev->sizOutUserDefPaperIN : pOemDev->sizInUserDefPaperIN;
+    const SIZE16& mm = bOutput ? pOemDev->sizOutUserDefPaperMM : pOemDev->sizInUserDefPaperMM;
+    auto fine = [](LONG thousandths, LONG tenthMm) {
+      LONG microns = (thousandths * 254 + 5) / 10;
+      return (microns + 50) / 100 == tenthMm ? microns : tenthMm * 100;
+    };
+    *pWidth = fine(inch.cx, mm.cx);
+    *pLength = fine(inch.cy, mm.cy);
+    return TRUE;
+  }
+  const PaperSizeEntry* row = FindPaperSizeRow(pCmn, nCode);
+  if (!row) return FALSE;
+  *pWidth = row->lWidth * 100;
+  *pLength = row->lLength * 100;
+  return TRUE;
+}

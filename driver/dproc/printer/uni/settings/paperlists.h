@@ -79,3 +79,10 @@ LONG BuildPaperList(const CMNDCDATA* pCmn, const DevOptionEntry* pTable, LPCWSTR
 // fit the custom ranges.
 LONG BuildOutPaperList(const CMNDCDATA* pCmn, const DevOptionEntry* pTable, const CustomPaperData* pCustom,
                        const PaperListEntry* pInList, PaperListEntry** ppList, const DEVOPTION* pDevOption);
+
+// The size in micrometres of a paper code as a sheet's list (pList, nCount rows) gives it: custom
+// papers and forms from the list (a code the list does not have leaves the outputs and still
+// answers 1), the user size from its inch fields when they lead back to the stored size, model
+// papers from their row. 0 without a list or for a model code without a row.
+BOOL GetListPaperSize(const CMNDCDATA* pCmn, const PaperListEntry* pList, LONG nCount, const OEMDEV* pOemDev,
+                      LONG nCode, BOOL bOutput, LONG* pWidth, LONG* pLength);
