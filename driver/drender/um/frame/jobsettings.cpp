@@ -31,9 +31,10 @@ void OemSetS16(BYTE* oem, DWORD at, SHORT v) {
 // the record are changed under one lock, and a failed first attach leaves the count as it was.
 
 namespace {
+// Constant-initialised: no start-up work, and nothing left behind when the module is unloaded.
+std::mutex gModelLock;
 std::mutex& ModelLock() {
-  static std::mutex* lock = new std::mutex;
-  return *lock;
+  return gModelLock;
 }
 LONG gModelRefs = 0;
 CMNDCDATA* gCmnDevCap = nullptr;
