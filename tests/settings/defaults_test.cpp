@@ -10,6 +10,8 @@
 #include <memory>
 #include <string>
 
+#include <zplat/paths.h>
+
 #include "oemdevdump.h"
 #include "settings/defaults.h"
 #include "settings/devoptions.h"
@@ -164,6 +166,45 @@ TEST(DeviceOptions, TableAndDefaults) {
   opt.anOptionValue[0] = 0;
   EXPECT_EQ(12000, GetUserPaperMaxLength(&opt, table, model.cmn));
   FreeDevOptionTableRows(table);
+}
+
+TEST(DefaultOemDev, FontSubstitutesFromTheFontModule) {
+  std::u16string fontModule = zplat::WindowsPathFromLinux(std::string(ZEDQ_BIN_DIR) + "/ZEDQ_FNT.DLL");
+  vdfc::ModelBuilder b;
+  auto pair = [](const char* trueType, const char* printer) {
+    std::vector<uint8_t> bytes(64, 0);
+    memcpy(bytes.data(), trueType, strlen(trueType));
+    memcpy(bytes.data() + 32, printer, strlen(printer));
+    return bytes;
+  };
+  b.section("XLFontSubList", "raw:64")
+      .entry("Arial")
+      .bytesAt(0, pair("Arial", "arial"))
+      .entry("Nothing")
+      .bytesAt(0, pair("Fancy Face", "No Such Printer Font"))
+      .entry("Courier New")
+      .bytesAt(0, pair("Courier New", "Courier"));
+  ModelOnDisk model(b.bytes());
+  ASSERT_NE(nullptr, model.file);
+  OEMDEV r;
+  InitBuiltInOemDev(&r);
+  BuildDefaultOemDevFrom(model.file, model.cmn, nullptr, &r);
+  LoadFontSubstitutes(fontModule.c_str(), model.file, &r);
+  ASSERT_EQ(2, +r.SubFontEntryNum);  // the pair whose printer font is missing is dropped
+  EXPECT_STREQ("Arial", r.SubTTFontName[0]);
+  EXPECT_STREQ("arial", r.SubPrnFontName[0]);
+  EXPECT_EQ(489, +r.SubTTFontNameNumber[0]);
+  EXPECT_STREQ("Courier New", r.SubTTFontName[1]);
+  EXPECT_NE(0, +r.bySubPrnFontIndex[1]);
+  EXPECT_EQ(0, r.SubTTFontName[2][0]);
+
+  // Without the section the list ends up empty; without the module it stays as it was.
+  ModelOnDisk empty(vdfc::ModelBuilder().bytes());
+  LoadFontSubstitutes(fontModule.c_str(), empty.file, &r);
+  EXPECT_EQ(0, +r.SubFontEntryNum);
+  r.SubFontEntryNum = 9;
+  LoadFontSubstitutes(u"Z:\\no\\such\\ZEDQ_FNT.DLL", model.file, &r);
+  EXPECT_EQ(9, +r.SubFontEntryNum);
 }
 
 }  // namespace

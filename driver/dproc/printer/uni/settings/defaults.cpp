@@ -334,3 +334,70 @@ void BuildDefaultOemDevFrom(ModelDataFile* pFile, const CMNDCDATA* pCmn, LPCSTR 
   // 15: page-number cover switch.
   if (pCmn) r->DateTimePageNo.nPN_PrintCover = pCmn->DateTimePage_DlgType == 1 ? 1 : 0;
 }
+
+namespace {
+
+typedef BOOL(WINAPI* PFN_InitXLFontData)(BOOL);
+typedef void(WINAPI* PFN_TermXLFontData)();
+typedef WORD(WINAPI* PFN_GetXLFontCount)();
+typedef BOOL(WINAPI* PFN_GetXLFontData)(WORD, WORD*, void*, WORD, WORD*);
+
+template <typename F>
+F Entry(HMODULE h, LPCSTR pszName) {
+  return reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(h, pszName)));
+}
+
+}  // namespace
+
+void LoadFontSubstitutes(LPCWSTR pszFontModule, ModelDataFile* pFile, OEMDEV* r) {
+  if (!pszFontModule || !r) return;
+  HMODULE h = LoadLibraryW(pszFontModule);
+  if (!h) return;
+  auto init = Entry<PFN_InitXLFontData>(h, "InitXLFontData");
+  auto term = Entry<PFN_TermXLFontData>(h, "TermXLFontData");
+  auto count = Entry<PFN_GetXLFontCount>(h, "GetXLFontCount");
+  auto data = Entry<PFN_GetXLFontData>(h, "GetXLFontData");
+  if (!init || !term || !count || !data || !init(FALSE)) {
+    FreeLibrary(h);
+    return;
+  }
+  WORD nFonts = count();
+  memset(r->SubTTFontName, 0, sizeof r->SubTTFontName);
+  memset(r->bySubPrnFontIndex, 0, sizeof r->bySubPrnFontIndex);
+  memset(r->SubPrnFontName, 0, sizeof r->SubPrnFontName);
+  memset(r->SubTTFontNameNumber, 0, sizeof r->SubTTFontNameNumber);
+  WORD n = 0;
+  capread::SectionEntries entries;
+  if (pFile && capread::FindSectionEntries(pFile, "XLFontSubList", 64, &entries)) {
+    for (DWORD i = 0; i < entries.info.dwCount && n < OEMDEV_FONT_PAIRS; ++i) {
+      DWORD dwOffset;
+      CHAR pair[64];
+      if (!capread::EntryOffset(pFile, entries, i, &dwOffset) || !ReadModelBytes(pFile, dwOffset, 64, pair))
+        continue;
+      CHAR szTrueType[33] = {}, szPrinter[33] = {};
+      memcpy(szTrueType, pair, 32);
+      memcpy(szPrinter, pair + 32, 32);
+      for (WORD k = 0; k < nFonts; ++k) {
+        WORD wFamily = 0;
+        WCHAR szName[32] = {};
+        if (!data(k, &wFamily, szName, sizeof szName, nullptr)) continue;
+        CHAR szAnsi[33] = {};
+        WideCharToMultiByte(CP_ACP, 0, szName, 32, szAnsi, 32, nullptr, nullptr);
+        if (!EqualNoCase(szAnsi, szPrinter)) continue;
+        memcpy(r->SubTTFontName[n], szTrueType, 31);
+        memcpy(r->SubPrnFontName[n], szPrinter, 31);
+        r->bySubPrnFontIndex[n] = static_cast<BYTE>(wFamily);
+        ++n;
+        break;
+      }
+    }
+  }
+  r->SubFontEntryNum = n;
+  for (WORD j = 0; j < n; ++j) {
+    LONG sum = 0;
+    for (BYTE b : r->SubTTFontName[j]) sum += b;
+    r->SubTTFontNameNumber[j] = sum;
+  }
+  term();
+  FreeLibrary(h);
+}

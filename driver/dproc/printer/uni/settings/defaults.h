@@ -21,3 +21,8 @@ BOOL GetSectionDefaultId(ModelDataFile* pFile, LPCSTR pszSection, LONG* pId);
 BOOL FindPaperSizeRecord(ModelDataFile* pFile, LPCSTR pszPaperKey, PaperSizeRecord* pRecord);
 // The paper of the keyword (or the section's default) with the user-defined sizes derived from it.
 BOOL ApplyPaperDefault(ModelDataFile* pFile, const CMNDCDATA* pCmn, LPCSTR pszPaperKey, OEMDEV* pOemDev);
+
+// Replaces the font-substitution list by the model's "XLFontSubList" pairs whose printer font the
+// font module (pszFontModule, a full path) has; nothing changes when the module or one of its four
+// entry points is missing or its list cannot be built.
+void LoadFontSubstitutes(LPCWSTR pszFontModule, ModelDataFile* pFile, OEMDEV* pOemDev);

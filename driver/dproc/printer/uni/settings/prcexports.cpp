@@ -66,6 +66,9 @@ ProcessTables& Tables() {
     CHAR szKey[OPTION_KEYWORD_SIZE];
     GetLocaleDefaultPaperKeyFor(g_pCmnDevCap, pFile, szKey, sizeof szKey);
     BuildDefaultOemDevFrom(pFile, g_pCmnDevCap, szKey, &g_tables.defaultOemDev);
+    WCHAR szFontModule[MAX_PATH];
+    if (BuildModuleSiblingPath(GetModuleInst(), u"ZEDQ_FNT.DLL", szFontModule, MAX_PATH))
+      LoadFontSubstitutes(szFontModule, pFile, &g_tables.defaultOemDev);
     SetDefaultDevOptionValuesInto(pFile, g_pCmnDevCap, szKey, &g_tables.defaultDevOption);
     g_tables.pDevOptionTable = LoadDeviceOptions(pFile, g_pCmnDevCap, &g_tables.defaultDevOption);
     SetOemDevChecksum(&g_tables.defaultOemDev);
