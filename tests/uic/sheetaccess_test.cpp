@@ -46,10 +46,10 @@ TEST(SheetAccess, NullAndFallbackPages) {
   EXPECT_TRUE(IsAppDocumentSheet(fallback));
   SheetWorkArea* area = GetSheetWorkArea(fallback);
   ASSERT_NE(nullptr, area);
-  EXPECT_EQ(0u, area->MyTabShown);
+  EXPECT_EQ(0u, DWORD(area->MyTabShown));
   area->MyTabShown = 5;  // the block keeps what is written into it
   fallback->lParam = 0;
-  EXPECT_EQ(5u, GetSheetWorkArea(GetDlgSheetPage(nullptr))->MyTabShown);
+  EXPECT_EQ(5u, DWORD(GetSheetWorkArea(GetDlgSheetPage(nullptr))->MyTabShown));
   GetSheetWorkArea(GetDlgSheetPage(nullptr))->MyTabShown = 0;
 }
 
@@ -76,7 +76,7 @@ TEST(SheetAccess, KindsAndWorkingSettings) {
     EXPECT_TRUE(CanEditDocSettings(&page));
     EXPECT_TRUE(CanEditDevSettings(&page));
     SetSheetChanged(&page);
-    EXPECT_EQ(1u, context->UiData.dwChanged);
+    EXPECT_EQ(1u, DWORD(context->UiData.dwChanged));
     context->pWorking = nullptr;
     EXPECT_EQ(nullptr, GetSheetOemDev(&page));
     EXPECT_NE(nullptr, GetSheetWorkArea(&page));
@@ -90,11 +90,11 @@ TEST(SheetAccess, SubDialogFreezesThePreviewCopy) {
   context->Working.oem.nCopies = 4;
   SetSheetSubDialogOpen(&page, 1);
   EXPECT_EQ(1u, IsSheetSubDialogOpen(&page));
-  EXPECT_EQ(4, GetSheetPreviewOemDev(&page)->nCopies);
+  EXPECT_EQ(4, INT(GetSheetPreviewOemDev(&page)->nCopies));
   context->Working.oem.nCopies = 9;  // the dialog edits the live record
   SetSheetSubDialogOpen(&page, 0);
   EXPECT_EQ(0u, IsSheetSubDialogOpen(&page));
-  EXPECT_EQ(4, GetSheetPreviewOemDev(&page)->nCopies);  // closing does not refresh the copy
+  EXPECT_EQ(4, INT(GetSheetPreviewOemDev(&page)->nCopies));  // closing does not refresh the copy
 }
 
 TEST(SheetAccess, ContextValidity) {
@@ -123,7 +123,7 @@ TEST_F(SheetDefaultsTest, StoredDefaultDeviceOptionsOnlyAtTheirExactSize) {
   for (DWORD size : {DEVOPTION_SIZE - 1, DEVOPTION_SIZE, DEVOPTION_SIZE + 1}) {
     ASSERT_EQ(DWORD(ERROR_SUCCESS),
               SetPrinterDataW(printer, (LPWSTR)u"DefaultDevOption", REG_BINARY, stored.data(), size));
-    EXPECT_EQ(size == DEVOPTION_SIZE ? 2 : 7, GetSheetDefaultDevOptionFrom(&page, model.get())->nOptionCount)
+    EXPECT_EQ(size == DEVOPTION_SIZE ? 2 : 7, INT(GetSheetDefaultDevOptionFrom(&page, model.get())->nOptionCount))
         << size;
   }
   EXPECT_EQ(nullptr, GetSheetDefaultDevOptionFrom(nullptr, model.get()));

@@ -3,6 +3,7 @@
 // device modes.
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include <windows.h>
 #include <zplat/testkit.h>
@@ -81,6 +82,122 @@ TEST_F(UicStartupTest, HostAndSystemInfo) {
   EXPECT_EQ(10u, major);
   EXPECT_EQ(0u, minor);
   EXPECT_EQ(DWORD(VER_PLATFORM_WIN32_NT), platform);
+}
+
+}  // namespace
+
+#include "sheetbuild.h"
+
+namespace {
+
+std::vector<DWORD> Templates(const SheetContext* c) {
+  std::vector<DWORD> ids;
+  for (DWORD i = 0; i < c->PageTable.dwCount; ++i) ids.push_back(c->PageTable.Pages[i].dwTemplateId);
+  return ids;
+}
+
+class SheetBuildTest : public zplat::test::HostTest {
+ protected:
+  void SetUp() override {
+    HostTest::SetUp();
+    saved_ = g_pUicCmnDevCap;
+    cmn_ = std::make_unique<CMNDCDATA>();
+    memset(cmn_.get(), 0, sizeof(CMNDCDATA));
+    g_pUicCmnDevCap = cmn_.get();
+    printer_ = std::make_unique<zplat::test::OpenedPrinter>();
+  }
+  void TearDown() override {
+    printer_.reset();
+    g_pUicCmnDevCap = saved_;
+    HostTest::TearDown();
+  }
+  SheetContext* Document(DWORD fMode) {
+    DOCUMENTPROPERTYHEADER header{};
+    header.cbSize = sizeof header;
+    header.hPrinter = *printer_;
+    header.fMode = fMode;
+    return BuildSheetContext(&header, nullptr);
+  }
+  std::unique_ptr<zplat::test::OpenedPrinter> printer_;
+  std::unique_ptr<CMNDCDATA> cmn_;
+  CMNDCDATA* saved_ = nullptr;
+};
+
+TEST_F(SheetBuildTest, SheetKindAndPermissionFromTheMode) {
+  struct Case {
+    DWORD fMode;
+    DWORD kind;
+    DWORD permission;
+  } cases[] = {{DM_OUT_BUFFER, SHEET_KIND_DOCUMENT, 1},
+               {DM_ADVANCED, SHEET_KIND_ADVANCED, 1},
+               {DM_USER_DEFAULT, SHEET_KIND_USER_DEFAULT, 1},
+               {DM_ADVANCED | DM_USER_DEFAULT, SHEET_KIND_ADVANCED, 1},
+               {DM_NOPERMISSION, SHEET_KIND_DOCUMENT, 0}};
+  for (const Case& c : cases) {
+    SheetContext* context = Document(c.fMode);
+    ASSERT_NE(nullptr, context);
+    EXPECT_TRUE(IsValidSheetContext(context));
+    EXPECT_EQ(c.kind, DWORD(context->dwSheetKind)) << c.fMode;
+    EXPECT_EQ(c.permission, DWORD(context->dwPermission)) << c.fMode;
+    EXPECT_EQ(0, WORD(context->wKind));
+    EXPECT_EQ(std::u16string(u"QN450-3"), std::u16string(context->szPrinterName));
+    EXPECT_EQ(DWORD(c.kind == SHEET_KIND_USER_DEFAULT), DWORD(context->UiData.dwPrinterLevel));
+    EXPECT_EQ(DWORD(SHEET_ITEM_STATE_COMPLETE), DWORD(context->dwItemState));
+    EXPECT_EQ(0, memcmp(&context->Working, &context->Reference, sizeof(DevModeObject)));
+    EXPECT_EQ(&context->Working, context->pWorking);
+    FreeSheetContext(context);
+  }
+  EXPECT_EQ(nullptr, BuildSheetContext(nullptr, nullptr));
+}
+
+TEST_F(SheetBuildTest, PagesFollowTheMyTabPolicyOfTheConnectionKind) {
+  const std::vector<DWORD> others = {100, 101, 110, 112, 190, 105, 187};
+  std::vector<DWORD> all = {800};
+  all.insert(all.end(), others.begin(), others.end());
+  struct Case {
+    BYTE policy;
+    std::vector<DWORD> pages;
+    DWORD shown, only;
+  } cases[] = {{0, others, 0, 0}, {1, all, 1, 0}, {2, {800}, 1, 1}};
+  for (const Case& c : cases) {
+    cmn_->MyTab_Open = c.policy;
+    SheetContext* context = Document(DM_OUT_BUFFER);
+    ASSERT_NE(nullptr, context);
+    EXPECT_EQ(c.pages, Templates(context)) << int(c.policy);
+    EXPECT_EQ(c.shown, DWORD(context->UiData.WorkArea.MyTabShown));
+    EXPECT_EQ(c.only, DWORD(context->UiData.WorkArea.MyTabOnly));
+    for (DWORD i = 0; i < context->PageTable.dwCount; ++i) {
+      EXPECT_EQ(DWORD(SHEET_PAGE_HELP), DWORD(context->PageTable.Pages[i].dwFlags));
+      EXPECT_EQ(0, context->PageTable.Pages[i].szTitle[0]);  // no ZEDQ_PRC to give titles
+    }
+    EXPECT_EQ(std::u16string(u"ZEDQ_BAS.HLP"), std::u16string(context->PageTable.szHelpFile));
+    std::u16string help(context->szHelpPath);
+    EXPECT_EQ(u"\\3\\ZEDQ_BAS.HLP", help.substr(help.size() - 15));
+    FreeSheetContext(context);
+  }
+  // A user without the right to administer the printer gets the policy of connection kind 1.
+  cmn_->MyTab_Open = 2;
+  cmn_->MyTab_Open_User = 0;
+  zplat::test::SetUser(u"clerk", false);
+  SheetContext* context = Document(DM_OUT_BUFFER);
+  EXPECT_EQ(others, Templates(context));
+  EXPECT_EQ(1, cmn_->Reserved8);
+  FreeSheetContext(context);
+}
+
+TEST_F(SheetBuildTest, PrinterSheetHasItsTwoPagesWhateverThePolicy) {
+  cmn_->MyTab_Open = 2;
+  DEVICEPROPERTYHEADER header{sizeof header, DPS_NOPERMISSION, *printer_, nullptr};
+  SheetContext* context = BuildSheetContext(nullptr, &header);
+  ASSERT_NE(nullptr, context);
+  EXPECT_EQ((std::vector<DWORD>{102, 107}), Templates(context));
+  EXPECT_EQ(SHEET_KIND_WORD_PRINTER, WORD(context->wKind));
+  EXPECT_EQ(DWORD(SHEET_KIND_PRINTER), DWORD(context->dwSheetKind));
+  EXPECT_EQ(0u, DWORD(context->dwPermission));
+  EXPECT_EQ(1u, DWORD(context->UiData.dwPrinterLevel));
+  EXPECT_STREQ("Prc_PrnSettingsProc", GetPageProcName(107));
+  EXPECT_EQ(nullptr, GetPageProcName(161));
+  FreeSheetContext(context);
 }
 
 }  // namespace

@@ -1,0 +1,20 @@
+// Construction and teardown of the sheet context of a document or printer property sheet.
+#pragma once
+
+#include <windows.h>
+
+#include <winddiui.h>
+
+#include "sheetcontext/sheetcontext.h"
+
+// The new context in a private heap of its own, NULL when memory fails or both headers are NULL.
+SheetContext* BuildSheetContext(const DOCUMENTPROPERTYHEADER* pDocument, const DEVICEPROPERTYHEADER* pDevice);
+// Frees the context's buffers and heaps (the record goes with its heap).
+void FreeSheetContext(SheetContext* pContext);
+void BuildPageTable(SheetContext* pContext, LPCWSTR pszPrinterName, DWORD dwKind);
+BOOL LoadPageTitles(SheetPage* pRows, DWORD dwCount);
+void InitSheetUiData(SheetContext* pContext, DWORD dwKind, BOOL bCreate);
+BOOL ResolveHelpPath(SheetContext* pContext);
+void EnsureUserPrinterKey(HANDLE hPrinter, LPCWSTR pszVendor);
+// The ZEDQ_PRC page procedure of a page row's template, NULL for another template.
+const char* GetPageProcName(DWORD dwTemplateId);
