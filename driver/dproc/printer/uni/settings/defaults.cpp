@@ -253,6 +253,21 @@ void BuildDefaultOemDevFrom(ModelDataFile* pFile, const CMNDCDATA* pCmn, LPCSTR 
         FindTrayIdForKind(t.pszSection, szKey, &id))
       Store(t.pField, id);
   }
+  // 13: where overlay forms come from.
+  if (pCmn) LookupListDefault(pFile, "OvlForm_Location", pCmn->pOvlFormLocation, &r->dwOvlSrcType);
+  // 19: paper-colour matching and the choices held in the model's own lists.
+  {
+    CHAR szKey[128];
+    r->bMatchPaperColor = 0;
+    if (GetSectionDefaultKey(pFile, "MatchPaperColor", szKey, sizeof szKey) &&
+        EqualNoCase(szKey, "MatchPaperColorON"))
+      r->bMatchPaperColor = 1;
+  }
+  if (pCmn) {
+    LookupListDefault(pFile, "NME_Density", pCmn->pNmeDensity, &r->nNumberingDensity);
+    LookupListDefault(pFile, "Smoothing_op", pCmn->pSmoothingOp, &r->nSmoothing);
+    LookupListDefault(pFile, "Thinning_op", pCmn->pThinningOp, &r->nThinning);
+  }
   // 16 (colour mode), 17: resolution row of the default keyword.
   SetFromDefault(pFile, "SelectColor", &r->nColorMode);
   r->nSelectTwoColors = (pCmn && pCmn->BlackCNRed) ? 6 : 0;
