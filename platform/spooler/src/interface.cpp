@@ -50,78 +50,58 @@ bool PrinterNameOf(HANDLE printer, WCHAR* out, DWORD capacity) {
   return ok;
 }
 
+// Calls `call` with the printer's handle, its name and the export; `failed` when the printer, the
+// module or the export is missing. The last error the module left is kept past the clean-up.
+template <typename Fn, typename Result, typename Call>
+Result CallInterface(HANDLE given, const WCHAR* name, const char* exportName, Result failed, Call call) {
+  Result result = failed;
+  DWORD error = 0;
+  {
+    CallPrinter printer(given, name);
+    if (!printer.h) return failed;
+    WCHAR printerName[MAX_PATH] = {};
+    if (name)
+      lstrcpynW(printerName, name, MAX_PATH);
+    else
+      PrinterNameOf(printer.h, printerName, MAX_PATH);
+    InterfaceProc proc(printer.h, exportName);
+    if (!proc.proc) return failed;
+    result = call(printer.h, printerName, reinterpret_cast<Fn>(proc.proc));
+    error = GetLastError();
+  }
+  SetLastError(error);
+  return result;
+}
+
 }  // namespace
 
 ZPLAT_API LONG WINAPI DocumentPropertiesW(HWND hWnd, HANDLE hPrinter, LPWSTR pDeviceName, PDEVMODEW pDevModeOutput,
                                           PDEVMODEW pDevModeInput, DWORD fMode) {
-  LONG result = -1;
-  DWORD error = 0;
-  {
-    CallPrinter printer(hPrinter, pDeviceName);
-    if (!printer.h) return -1;
-    WCHAR name[MAX_PATH] = {};
-    if (pDeviceName)
-      lstrcpynW(name, pDeviceName, MAX_PATH);
-    else
-      PrinterNameOf(printer.h, name, MAX_PATH);
-    InterfaceProc proc(printer.h, "DrvDocumentProperties");
-    if (!proc.proc) return -1;
-    result = reinterpret_cast<PFN_DrvDocumentProperties>(proc.proc)(hWnd, printer.h, name, pDevModeOutput,
-                                                                    pDevModeInput, fMode);
-    error = GetLastError();
-  }
-  SetLastError(error);
-  return result;
+  return CallInterface<PFN_DrvDocumentProperties>(
+      hPrinter, pDeviceName, "DrvDocumentProperties", LONG(-1),
+      [&](HANDLE h, WCHAR* name, PFN_DrvDocumentProperties fn) {
+        return fn(hWnd, h, name, pDevModeOutput, pDevModeInput, fMode);
+      });
 }
 
 ZPLAT_API int WINAPI DeviceCapabilitiesW(LPCWSTR pDevice, LPCWSTR pPort, WORD fwCapability, LPWSTR pOutput,
                                          const DEVMODEW* pDevMode) {
-  int result = -1;
-  DWORD error = 0;
-  {
-    CallPrinter printer(nullptr, pDevice);
-    if (!printer.h) return -1;
-    InterfaceProc proc(printer.h, "DrvDeviceCapabilities");
-    if (!proc.proc) return -1;
-    result = int(reinterpret_cast<PFN_DrvDeviceCapabilities>(proc.proc)(
-        printer.h, const_cast<PWSTR>(pDevice), fwCapability, pOutput, const_cast<DEVMODEW*>(pDevMode)));
-    error = GetLastError();
-  }
-  SetLastError(error);
-  return result;
+  return CallInterface<PFN_DrvDeviceCapabilities>(
+      nullptr, pDevice, "DrvDeviceCapabilities", -1, [&](HANDLE h, WCHAR* name, PFN_DrvDeviceCapabilities fn) {
+        return int(fn(h, name, fwCapability, pOutput, const_cast<DEVMODEW*>(pDevMode)));
+      });
 }
 
 ZPLAT_API BOOL ZPlatSendPrinterEvent(const WCHAR* printerName, INT event, DWORD flags) {
-  BOOL result = FALSE;
-  DWORD error = 0;
-  {
-    CallPrinter printer(nullptr, printerName);
-    if (!printer.h) return FALSE;
-    InterfaceProc proc(printer.h, "DrvPrinterEvent");
-    if (!proc.proc) return FALSE;
-    WCHAR name[MAX_PATH];
-    lstrcpynW(name, printerName, MAX_PATH);
-    result = reinterpret_cast<PFN_DrvPrinterEvent>(proc.proc)(name, event, flags, 0);
-    error = GetLastError();
-  }
-  SetLastError(error);
-  return result;
+  return CallInterface<PFN_DrvPrinterEvent>(
+      nullptr, printerName, "DrvPrinterEvent", BOOL(FALSE),
+      [&](HANDLE, WCHAR* name, PFN_DrvPrinterEvent fn) { return fn(name, event, flags, 0); });
 }
 
 ZPLAT_API BOOL ZPlatUpgradePrinterDriver(const WCHAR* printerName, DWORD level) {
-  BOOL result = FALSE;
-  DWORD error = 0;
-  {
-    CallPrinter printer(nullptr, printerName);
-    if (!printer.h) return FALSE;
-    InterfaceProc proc(printer.h, "DrvUpgradePrinter");
-    if (!proc.proc) return FALSE;
-    WCHAR name[MAX_PATH];
-    lstrcpynW(name, printerName, MAX_PATH);
-    DRIVER_UPGRADE_INFO_1 info{name, nullptr};
-    result = reinterpret_cast<PFN_DrvUpgradePrinter>(proc.proc)(level, reinterpret_cast<LPBYTE>(&info));
-    error = GetLastError();
-  }
-  SetLastError(error);
-  return result;
+  return CallInterface<PFN_DrvUpgradePrinter>(
+      nullptr, printerName, "DrvUpgradePrinter", BOOL(FALSE), [&](HANDLE, WCHAR* name, PFN_DrvUpgradePrinter fn) {
+        DRIVER_UPGRADE_INFO_1 info{name, nullptr};
+        return fn(level, reinterpret_cast<LPBYTE>(&info));
+      });
 }
