@@ -48,7 +48,8 @@ const std::vector<std::pair<std::string, std::vector<std::string>>> kEntries = {
     {"Collate", {"CollateON", "CollateOFF"}},
     {"UserAuthentication",
      {"UserAuthenticationOFF", "PublicUser", "PublicUserPassword", "UserAuthSVType_None", "RecipientUser",
-      "RecipientUserName", "RecipientPassword"}},
+      "RecipientUserName", "RecipientPassword", "Interim_SelectType_Flex", "Interim_ControlCount", "Interim_ControlID",
+      "Interim_ControlType", "Interim_String", "Interim_Select", "Interim_ScreenID"}},
     {"AccountTrack", {"DepartmentName", "DepartmentPassword"}},
     {"EmailNotify", {"EmailNotifyON", "EmailNotifyOFF"}},
     {"ColAdj_Brightness", {"ColAdj_Brightness", "ColAdj_Contrast"}},
@@ -72,7 +73,7 @@ class StartJob : public ::testing::Test {
     caps->nCountry = 1033;
     // Device options: OpHDD (installed / not), DevUserAuthentication, DevAccountTrack.
     AddOption("OpHDD", {"EnaOpHDD", "DisOpHDD"});
-    AddOption("DevUserAuthentication", {"DevUserAuthentic_Dis", "DevUserAuthentic_Engin"});
+    AddOption("DevUserAuthentication", {"DevUserAuthentic_Dis", "DevUserAuthentic_Engin", "DevUserAuthentic_InterSV"});
     AddOption("DevAccountTrack", {"DevAccountTrack_Dis", "DevAccountTrack_Ena"});
     table.push_back(DevOptionEntry{});
     in.pOemDev = oem.get();
@@ -181,6 +182,35 @@ TEST_F(StartJob, AuthenticationAndAccounts) {
   Select("DevUserAuthentication", 0);
   oem->nOutputMethod = 9;
   EXPECT_EQ(Walk().find("UserAuth"), std::string::npos);
+}
+
+TEST_F(StartJob, ServerDefinedControls) {
+  caps->UserAuthentication_M = 1;
+  caps->InterimAuthenticSetting = 1;
+  oem->bUserAuthentication = 1;
+  Select("DevUserAuthentication", 2);
+  std::vector<BYTE> record(PJL_INTERIM_RECORD_SIZE, 0);
+  const SHORT count = 12;  // only ten controls exist
+  std::memcpy(&record[36], &count, 2);
+  auto control = [&](int k) { return &record[40 + PJL_INTERIM_CONTROL_SIZE * k]; };
+  for (int k = 0; k < 10; ++k) control(k)[32] = 7;  // not sent
+  control(0)[32] = 1;
+  control(1)[32] = 4;
+  control(1)[36] = 7;  // a date kind without a variant
+  control(2)[32] = 6;
+  SHORT index[2] = {-1, -1};
+  in.pInterimRecord = record.data();
+  in.pInterimIndex = index;
+  std::string s = Walk();
+  std::string expected = "RecipientUser;Interim_SelectType_Flex;Interim_ControlCount;"
+                         "Interim_ControlID;Interim_ControlType;Interim_String;"
+                         "Interim_ControlID;Interim_ControlType;"
+                         "Interim_ControlID;Interim_ControlType;Interim_Select;";
+  for (int k = 3; k < 10; ++k) expected += "Interim_ControlID;Interim_ControlType;";
+  expected += "Interim_ScreenID;";
+  EXPECT_NE(s.find(expected), std::string::npos) << s;
+  EXPECT_EQ(index[0], 10);  // left at the control count
+  EXPECT_EQ(index[1], 0);
 }
 
 TEST_F(StartJob, TrailerAndNothingWithoutLists) {

@@ -92,6 +92,43 @@ void collate(const Walk& w, const CommandEntry* e) {
   if (w.in->pCollateCopies) *w.in->pCollateCopies = w.oem->nCopies;
 }
 
+// The server-defined input controls, one after another; the index tells their formatters which
+// control to format.
+void interimControls(const Walk& w, const CommandEntry* e) {
+  send(w.job, e, "Interim_SelectType_Flex");
+  send(w.job, e, "Interim_ControlCount");
+  SHORT* index = w.in->pInterimIndex;
+  if (index) index[1] = 0;
+  SHORT count = 0;
+  if (w.in->pInterimRecord) std::memcpy(&count, w.in->pInterimRecord + 36, sizeof count);
+  if (count < 0) count = 0;
+  if (count > PJL_INTERIM_CONTROLS) count = PJL_INTERIM_CONTROLS;
+  for (SHORT k = 0; k < count; ++k) {
+    if (index) index[0] = k;
+    const BYTE* control = w.in->pInterimRecord + 40 + PJL_INTERIM_CONTROL_SIZE * k;
+    send(w.job, e, "Interim_ControlID");
+    send(w.job, e, "Interim_ControlType");
+    switch (control[32]) {
+      case 1: case 5: case 9: case 10: send(w.job, e, "Interim_String"); break;
+      case 2: send(w.job, e, "Interim_Numeric"); break;
+      case 3: send(w.job, e, "Interim_Toggle"); break;
+      case 4:
+        switch (control[36]) {
+          case 1: send(w.job, e, "Interim_DateAndTime1"); break;
+          case 2: send(w.job, e, "Interim_DateAndTime2"); break;
+          case 3: send(w.job, e, "Interim_DateAndTime3"); break;
+          case 4: send(w.job, e, "Interim_DateAndTime4"); break;
+          default: break;
+        }
+        break;
+      case 6: send(w.job, e, "Interim_Select"); break;
+      default: break;  // 7, 8 and unknown kinds are not sent
+    }
+  }
+  if (index) index[0] = count;
+  send(w.job, e, "Interim_ScreenID");
+}
+
 void userAuthentication(const Walk& w, const CommandEntry* e) {
   bool authOff = w.option("DevUserAuthentication", "DevUserAuthentic_Dis");
   bool interSV = w.option("DevUserAuthentication", "DevUserAuthentic_InterSV");
@@ -120,10 +157,7 @@ void userAuthentication(const Walk& w, const CommandEntry* e) {
     send(w.job, e, "UserAuthSVType_Numb");
     send(w.job, e, "ServerSetting");
   } else if (interSV) {
-    // The server-defined controls are not handed to the rendering core yet: no control is sent.
-    send(w.job, e, "Interim_SelectType_Flex");
-    send(w.job, e, "Interim_ControlCount");
-    send(w.job, e, "Interim_ScreenID");
+    interimControls(w, e);
   }
 }
 

@@ -27,7 +27,15 @@ struct PjlStartJobInputs {
   BOOL bCollateRequested;     // the job asks for collated copies
   BOOL bDriverSeparatorPage;  // separator sheets are on and made by the driver
   WORD* pCollateCopies;       // out: the collate copy count when CollateON is sent
+  // The server-defined input controls of the job (the 4472-byte record: signed 16-bit count at 36,
+  // ten 440-byte controls from 40) and the device context's current-control index, followed by a
+  // 16-bit word, which the interim value formatters read. Either may be null.
+  const BYTE* pInterimRecord;
+  SHORT* pInterimIndex;
 };
+#define PJL_INTERIM_RECORD_SIZE 4472
+#define PJL_INTERIM_CONTROLS 10
+#define PJL_INTERIM_CONTROL_SIZE 440
 
 void EmitPjlStartJob(PjlJob* pJob, const CommandEntry* pList, const PjlStartJobInputs* pIn);
 // Sends the "EndJob" variant of every entry named "Trailer", in list order.

@@ -125,6 +125,9 @@ void BeginPjlJob(RenderPdev* pdev) {
   in.pCaps = GetRenderCmnDevCap();
   in.bCollateRequested = oemDevOf(pdev)->bCollate && oemDevOf(pdev)->nCopies > 1;
   in.pCollateCopies = &collateCopies;
+  in.pInterimRecord = pdev->interimUiEntries;
+  // The current interim control and the word after it sit in the job block's word at 1364.
+  in.pInterimIndex = reinterpret_cast<SHORT*>(&pdev->job.reserved1364);
   EmitPjlStartJob(&job, start, &in);
   pdev->job.collateCopies = static_cast<SHORT>(collateCopies);
 }
