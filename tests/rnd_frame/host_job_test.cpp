@@ -186,3 +186,62 @@ TEST_F(RenderJobs, TheModuleDoesNotLoadWithoutItsModelData) {
   EXPECT_EQ(LoadLibraryW(path.c_str()), nullptr);
 }
 }  // namespace
+
+namespace {
+// The trivial hooks and the copy-count escapes, called through the module's own table.
+TEST_F(RenderJobs, TrivialHooksAndCopyCountEscapes) {
+  RecordingPort port;
+  std::unique_ptr<DriverHost> enabled = EnabledHost(port);
+  DriverHost& host = *enabled;
+  HMODULE rnd = LoadLibraryW(BinPath(u"ZEDQ_RND.DLL").c_str());
+  ASSERT_NE(rnd, nullptr);
+  typedef ULONG(WINAPI * Query)(DRVFN*, ULONG);
+  DRVFN table[32];
+  ASSERT_EQ(reinterpret_cast<Query>(GetProcAddress(rnd, "QueryFunctionTblPtr"))(table, 32), 32u);
+  auto hook = [&](ULONG index) {
+    for (const DRVFN& e : table) {
+      if (e.iFunc == index) return e.pfn;
+    }
+    return PFN(nullptr);
+  };
+  DHPDEV pdev = host.dhpdev();
+  EXPECT_EQ(reinterpret_cast<PFN_DrvGetGlyphMode>(hook(INDEX_DrvGetGlyphMode))(pdev, nullptr), 1u);
+  auto outline = reinterpret_cast<PFN_DrvQueryTrueTypeOutline>(hook(INDEX_DrvQueryTrueTypeOutline));
+  EXPECT_EQ(outline(pdev, nullptr, 5, TRUE, nullptr, 0, nullptr), 0);
+  EXPECT_EQ(outline(nullptr, nullptr, 5, TRUE, nullptr, 0, nullptr), -1);
+  auto fontData = reinterpret_cast<PFN_DrvQueryFontData>(hook(INDEX_DrvQueryFontData));
+  EXPECT_EQ(fontData(nullptr, nullptr, 0, 0, nullptr, nullptr, 0), -1);
+
+  // A consumer block in use is freed with its buffer; one not in use is left alone.
+  auto destroy = reinterpret_cast<PFN_DrvDestroyFont>(hook(INDEX_DrvDestroyFont));
+  struct Block {
+    DWORD reserved, inUse;
+    void* buffer;
+  };
+  FONTOBJ font{};
+  destroy(&font);
+  Block* idle = reinterpret_cast<Block*>(GlobalAlloc(GMEM_ZEROINIT, sizeof(Block)));
+  font.pvConsumer = idle;
+  destroy(&font);
+  EXPECT_EQ(font.pvConsumer, idle);
+  idle->inUse = 1;
+  idle->buffer = reinterpret_cast<void*>(GlobalAlloc(GMEM_ZEROINIT, 64));
+  destroy(&font);
+  EXPECT_EQ(font.pvConsumer, nullptr);
+
+  LONG count = 0;
+  EXPECT_EQ(host.Escape(SETCOPYCOUNT, 0, nullptr, sizeof count, &count), 1u);
+  EXPECT_EQ(count, 1);  // the job's copy count
+  LONG five = 5;
+  EXPECT_EQ(host.Escape(SETCOPYCOUNT, sizeof five, &five, 0, nullptr), 1u);
+  EXPECT_EQ(host.Escape(SETCOPYCOUNT, 0, nullptr, sizeof count, &count), 1u);
+  EXPECT_EQ(count, 5);
+  DWORD asked = SETCOPYCOUNT;
+  EXPECT_EQ(host.Escape(QUERYESCSUPPORT, sizeof asked, &asked, 0, nullptr), 1u);
+  asked = 19;  // PASSTHROUGH
+  EXPECT_EQ(host.Escape(QUERYESCSUPPORT, sizeof asked, &asked, 0, nullptr), 0u);
+  EXPECT_EQ(host.Escape(19, 0, nullptr, 0, nullptr), 0u);
+  host.Disable();
+  FreeLibrary(rnd);
+}
+}  // namespace
