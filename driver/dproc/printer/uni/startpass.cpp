@@ -102,10 +102,5 @@ void* GetDevOptionTable() {
   return nullptr;
 }
 void FreeDevOptionTable() {}
-BOOL ApplyFinishingGeometry(CMNDCDATA* pCmnDevCap) {
-  return TRUE;
-}
-void LoadPageAndDialogSections(ModelDataFile* pFile) {}
-void LoadVendorSections(ModelDataFile* pFile) {}
 void LoadDestinationProfiles(ModelDataFile* pFile) {}
 void SetTabPaperDefaults() {}

@@ -1,0 +1,174 @@
+// Process-wide texts and switches of the start-up pass, and the finishing geometry.
+#include "startstrings.h"
+
+#include <cstring>
+
+#include "dispstrings.h"
+#include "modeldata/versions.h"
+#include "startpass.h"
+#include "textmatch.h"
+
+namespace {
+
+WCHAR g_szNewFavourite[FAVOURITE_NAME_SIZE] = u"Default";
+WCHAR g_szUntitledFavourite[FAVOURITE_NAME_SIZE] = u"Untitled";
+CHAR g_szConsumablesUrl[START_TEXT_ANSI_SIZE] = "";
+CHAR g_szDownloadTool[START_TEXT_ANSI_SIZE] = "";
+BOOL g_bWebShopLink = TRUE;
+
+#pragma pack(push, 1)
+struct NamedValuePair {
+  CHAR szName[32];
+  CHAR szValue[256];
+};
+struct NamedValueList {
+  DWORD dwCount;
+  DWORD dwUnused;
+  DWORD dwPairs;
+};
+#pragma pack(pop)
+static_assert(sizeof(NamedValuePair) == 288);
+static_assert(sizeof(NamedValueList) == 12);
+
+// The record offset of the section's first entry, 0 when the section or the entry is missing.
+DWORD FirstEntryRecord(ModelDataFile* pFile, LPCSTR pszSection) {
+  DWORD dwSection = FindModelSection(pFile, pszSection);
+  ModelSectionInfo info;
+  DWORD dwRecord = 0;
+  if (!dwSection || !ReadSectionInfo(pFile, dwSection + MODEL_SECTION_INFO_OFFSET, &info) || info.dwCount == 0 ||
+      !info.dwArray || !ReadModelDword(pFile, info.dwArray, &dwRecord))
+    return 0;
+  return dwRecord;
+}
+
+// Calls visit(name, value) for each pair of a named-value section, in file order; the names and
+// values are always terminated. The count is bounded by what the file can hold.
+template <typename Visit>
+void ForEachNamedValue(ModelDataFile* pFile, LPCSTR pszSection, Visit visit) {
+  DWORD dwRecord = FirstEntryRecord(pFile, pszSection);
+  NamedValueList list = {};
+  if (!dwRecord || !ReadModelBytes(pFile, dwRecord, sizeof list, &list)) return;
+  DWORD dwMax = pFile->bSizeKnown ? pFile->dwImageSize / sizeof(NamedValuePair) : 0x10000;
+  for (DWORD i = 0; i < list.dwCount && i < dwMax; ++i) {
+    NamedValuePair pair = {};
+    unsigned long long at = list.dwPairs + static_cast<unsigned long long>(i) * sizeof pair;
+    if (at > 0xFFFFFFFFull || !ReadModelBytes(pFile, static_cast<DWORD>(at), sizeof pair, &pair)) break;
+    pair.szName[sizeof pair.szName - 1] = 0;
+    pair.szValue[sizeof pair.szValue - 1] = 0;
+    visit(pair.szName, pair.szValue);
+  }
+}
+
+void CopyAnsi(CHAR* pszOut, LPCSTR pszIn) {
+  std::memset(pszOut, 0, START_TEXT_ANSI_SIZE);
+  std::memcpy(pszOut, pszIn, strnlen(pszIn, START_TEXT_ANSI_SIZE - 1));
+}
+
+// Geometry of the known staple and punch rows: three groups of four values, for the binding edges
+// 15, 16 and 17.
+struct FinishingGeometryRow {
+  const char* pszKeyword;
+  LONG alValues[12];
+};
+const FinishingGeometryRow kFinishingGeometry[] = {
+    {"OneStapleLeftTop", {0, 0, 0, 0, 1, 110, 4, 110, 0, 0, 0, 0}},
+    {"OneStapleRightTop", {1, 111, 3, 111, 0, 0, 0, 0, 0, 0, 0, 0}},
+    {"TwoStaplesLeft", {0, 0, 0, 0, 1, 112, 6, 112, 1, 112, 7, 113}},
+    {"TwoStaplesRight", {1, 113, 5, 114, 0, 0, 0, 0, 1, 113, 7, 113}},
+    {"TwoStaplesTop", {1, 114, 5, 114, 1, 114, 6, 112, 0, 0, 0, 0}},
+    {"TwoStaplesCenter", {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+    {"TwoHolesLeft", {0, 0, 0, 0, 1, 112, 5, 121, 1, 112, 6, 124}},
+    {"TwoHolesRight", {1, 113, 4, 118, 0, 0, 0, 0, 1, 113, 6, 124}},
+    {"TwoHolesTop", {1, 114, 4, 118, 1, 114, 5, 121, 0, 0, 0, 0}},
+    {"ThreeHolesLeft", {0, 0, 0, 0, 1, 112, 8, 122, 1, 112, 9, 125}},
+    {"ThreeHolesRight", {1, 113, 7, 119, 0, 0, 0, 0, 1, 113, 9, 125}},
+    {"ThreeHolesTop", {1, 114, 7, 119, 1, 114, 8, 122, 0, 0, 0, 0}},
+    {"FourHolesLeft", {0, 0, 0, 0, 1, 112, 11, 123, 1, 112, 12, 126}},
+    {"FourHolesRight", {1, 113, 10, 120, 0, 0, 0, 0, 1, 113, 12, 126}},
+    {"FourHolesTop", {1, 114, 10, 120, 1, 114, 11, 123, 0, 0, 0, 0}},
+};
+
+constexpr DWORD kFinishingRowSize = 288;
+constexpr DWORD kFinishingGeometryOffset = 240;
+
+void ApplyGeometryToList(BYTE* pRows) {
+  if (!pRows) return;
+  for (BYTE* row = pRows; row[4] != 0; row += kFinishingRowSize) {
+    CHAR szKeyword[33] = {};
+    std::memcpy(szKeyword, row + 4, 32);
+    for (const FinishingGeometryRow& g : kFinishingGeometry) {
+      if (std::strcmp(szKeyword, g.pszKeyword) == 0) {
+        std::memcpy(row + kFinishingGeometryOffset, g.alValues, sizeof g.alValues);
+        break;
+      }
+    }
+  }
+}
+
+}  // namespace
+
+LPCWSTR GetNewFavouriteName() { return g_szNewFavourite; }
+LPCWSTR GetUntitledFavouriteName() { return g_szUntitledFavourite; }
+LPCSTR GetConsumablesUrl() { return g_szConsumablesUrl; }
+LPCSTR GetDownloadToolFileName() { return g_szDownloadTool; }
+BOOL GetWebShopLinkSwitch() { return g_bWebShopLink; }
+
+void ResetStartStrings() {
+  lstrcpynW(g_szNewFavourite, u"Default", FAVOURITE_NAME_SIZE);
+  lstrcpynW(g_szUntitledFavourite, u"Untitled", FAVOURITE_NAME_SIZE);
+  g_szConsumablesUrl[0] = 0;
+  g_szDownloadTool[0] = 0;
+  g_bWebShopLink = TRUE;
+  for (DispStringRow* row = g_CommonDispStrings; row->szKey[0]; ++row) std::memset(row->szText, 0, sizeof row->szText);
+}
+
+void LoadPageAndDialogSections(ModelDataFile* pFile) {
+  LoadDispStringTable(pFile, "Property_0", g_CommonDispStrings);
+  for (const DispStringRow* row = g_CommonDispStrings; row->szKey[0]; ++row) {
+    if (!row->szText[0]) continue;
+    if (std::strcmp(row->szKey, "EasySetDefaults") == 0)
+      lstrcpynW(g_szNewFavourite, row->szText, FAVOURITE_NAME_SIZE);
+    else if (std::strcmp(row->szKey, "EasySetUntitled") == 0)
+      lstrcpynW(g_szUntitledFavourite, row->szText, FAVOURITE_NAME_SIZE);
+  }
+}
+
+void LoadVendorSections(ModelDataFile* pFile) {
+  if (!pFile) return;
+  if (FindModelSection(pFile, "Vendara")) {
+    DWORD dwRecord = FirstEntryRecord(pFile, "Vendara");
+    BYTE bySwitch = 0;
+    if (dwRecord && ReadModelBytes(pFile, dwRecord + 16, 1, &bySwitch)) g_bWebShopLink = bySwitch;
+  }
+  ForEachNamedValue(pFile, "ConsumSetting", [](LPCSTR pszName, LPCSTR pszValue) {
+    if (EqualNoCaseAscii(pszName, "URL")) CopyAnsi(g_szConsumablesUrl, pszValue);
+  });
+  ForEachNamedValue(pFile, "DLManagerSetting", [](LPCSTR pszName, LPCSTR pszValue) {
+    if (EqualNoCaseAscii(pszName, "DLFileName")) CopyAnsi(g_szDownloadTool, pszValue);
+  });
+  WCHAR szRegistryVendor[START_TEXT_ANSI_SIZE] = {};
+  WCHAR szVendor[START_TEXT_ANSI_SIZE] = {};
+  ForEachNamedValue(pFile, "RegistryKeySetting", [&](LPCSTR pszName, LPCSTR pszValue) {
+    WCHAR* pOut = EqualNoCaseAscii(pszName, "RegistryKeyVendorName") ? szRegistryVendor
+                  : EqualNoCaseAscii(pszName, "VendorName")          ? szVendor
+                                                                     : nullptr;
+    if (!pOut) return;
+    std::memset(pOut, 0, sizeof szVendor);
+    MultiByteToWideChar(CP_ACP, 0, pszValue, -1, pOut, START_TEXT_ANSI_SIZE - 1);
+  });
+  if (szRegistryVendor[0])
+    SetCompanyName(szRegistryVendor);
+  else if (szVendor[0])
+    SetCompanyName(szVendor);
+}
+
+BOOL ApplyFinishingGeometry(CMNDCDATA* pCmnDevCap) {
+  if (!pCmnDevCap || pCmnDevCap->BindingEdge != 0) return TRUE;
+  void* pStaple = nullptr;
+  void* pHolePunch = nullptr;
+  std::memcpy(&pStaple, reinterpret_cast<BYTE*>(pCmnDevCap) + offsetof(CMNDCDATA, pStaple), sizeof pStaple);
+  std::memcpy(&pHolePunch, reinterpret_cast<BYTE*>(pCmnDevCap) + offsetof(CMNDCDATA, pHolePunch), sizeof pHolePunch);
+  ApplyGeometryToList(static_cast<BYTE*>(pStaple));
+  ApplyGeometryToList(static_cast<BYTE*>(pHolePunch));
+  return TRUE;
+}
