@@ -92,7 +92,7 @@ namespace {
 
 std::vector<DWORD> Templates(const SheetContext* c) {
   std::vector<DWORD> ids;
-  for (DWORD i = 0; i < c->PageTable.dwCount; ++i) ids.push_back(c->PageTable.Pages[i].dwTemplateId);
+  for (DWORD i = 0; i < c->PageTable.dwCount; ++i) ids.push_back(DWORD(c->PageTable.Pages[i].dwTemplateId));
   return ids;
 }
 
@@ -144,7 +144,8 @@ TEST_F(SheetBuildTest, SheetKindAndPermissionFromTheMode) {
     EXPECT_EQ(DWORD(c.kind == SHEET_KIND_USER_DEFAULT), DWORD(context->UiData.dwPrinterLevel));
     EXPECT_EQ(DWORD(SHEET_ITEM_STATE_COMPLETE), DWORD(context->dwItemState));
     EXPECT_EQ(0, memcmp(&context->Working, &context->Reference, sizeof(DevModeObject)));
-    EXPECT_EQ(&context->Working, context->pWorking);
+    DevModeObject* working = context->pWorking;
+    EXPECT_EQ(&context->Working, working);
     FreeSheetContext(context);
   }
   EXPECT_EQ(nullptr, BuildSheetContext(nullptr, nullptr));
@@ -168,7 +169,7 @@ TEST_F(SheetBuildTest, PagesFollowTheMyTabPolicyOfTheConnectionKind) {
     EXPECT_EQ(c.only, DWORD(context->UiData.WorkArea.MyTabOnly));
     for (DWORD i = 0; i < context->PageTable.dwCount; ++i) {
       EXPECT_EQ(DWORD(SHEET_PAGE_HELP), DWORD(context->PageTable.Pages[i].dwFlags));
-      EXPECT_EQ(0, context->PageTable.Pages[i].szTitle[0]);  // no ZEDQ_PRC to give titles
+      EXPECT_EQ(0, INT(context->PageTable.Pages[i].szTitle[0]));  // no ZEDQ_PRC to give titles
     }
     EXPECT_EQ(std::u16string(u"ZEDQ_BAS.HLP"), std::u16string(context->PageTable.szHelpFile));
     std::u16string help(context->szHelpPath);
