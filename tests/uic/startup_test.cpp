@@ -8,6 +8,7 @@
 #include <windows.h>
 #include <zplat/testkit.h>
 
+#include "settings/oemdevcore.h"
 #include "uic.h"
 
 namespace {
@@ -199,6 +200,39 @@ TEST_F(SheetBuildTest, PrinterSheetHasItsTwoPagesWhateverThePolicy) {
   EXPECT_STREQ("Prc_PrnSettingsProc", GetPageProcName(107));
   EXPECT_EQ(nullptr, GetPageProcName(161));
   FreeSheetContext(context);
+}
+
+TEST_F(SheetBuildTest, HandedOutDevModesCarryTheHostStampAndTheCollateRule) {
+  auto object = std::make_unique<DevModeObject>();
+  for (WORD copiesMax : {1, 99}) {
+    cmn_->sCopiesMax = copiesMax;
+    memset(object.get(), 0x5A, sizeof(DevModeObject));
+    ASSERT_TRUE(LoadDevModeObject(object.get(), sizeof(DevModeObject), nullptr, *printer_, u"QN450-3", LDMO_WHOLE));
+    // The program name with its extension, cut to 15 characters.
+    EXPECT_EQ(std::u16string(u"uic_startup_tes"), std::u16string(object->oem.szHostProgram));
+    EXPECT_EQ(0u, DWORD(object->oem.hPrinter));
+    EXPECT_EQ(CalcOemDevChecksum(&object->oem), DWORD(object->oem.dwCheckSum));
+    EXPECT_EQ(copiesMax == 1, (DWORD(object->dm.dmFields) & DM_COLLATE) != 0) << copiesMax;
+    if (copiesMax == 1) {
+      EXPECT_EQ(DMCOLLATE_FALSE, SHORT(object->dm.dmCollate));
+    }
+    EXPECT_EQ(DEVMODEOBJECT_SIZE, LoadDevModeObject(nullptr, 0, nullptr, *printer_, u"QN450-3", 0));
+  }
+}
+
+TEST_F(SheetBuildTest, PrinterWithoutADefaultGetsTheGivenOne) {
+  auto object = std::make_unique<DevModeObject>();
+  memset(object.get(), 0, sizeof(DevModeObject));
+  ResetDevModeObject(object.get(), *printer_, u"QN450-3");
+  zplat::test::OpenedPrinter admin(PRINTER_ALL_ACCESS);
+  EXPECT_TRUE(EnsurePrinterDefaultDevMode(admin, &object->dm));
+  DWORD needed = 0;
+  GetPrinterW(admin, 8, nullptr, 0, &needed);
+  std::vector<BYTE> info(needed);
+  ASSERT_TRUE(GetPrinterW(admin, 8, info.data(), needed, &needed));
+  const DEVMODEW* stored = reinterpret_cast<PRINTER_INFO_8W*>(info.data())->pDevMode;
+  ASSERT_NE(nullptr, stored);
+  EXPECT_EQ(220, stored->dmSize);
 }
 
 }  // namespace
