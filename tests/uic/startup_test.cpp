@@ -236,3 +236,43 @@ TEST_F(SheetBuildTest, PrinterWithoutADefaultGetsTheGivenOne) {
 }
 
 }  // namespace
+
+#include "modeldata/modelfile.h"
+#include "vdfc/builder.h"
+
+namespace {
+
+class SelectedMessagesTest : public zplat::test::HostTest {};
+
+TEST_F(SelectedMessagesTest, TextsLandInTheSlotsOfTheirIds) {
+  vdfc::ModelBuilder model;
+  model.section("MessageStr")
+      .item("Msg_0201", u"First\\nline")
+      .item("Msg_0603", u"A text longer than its slot")
+      .item("Msg_0999", u"Not asked for");
+  std::string path = HostRoot() + "/msg.vdf";
+  model.writeTo(path);
+  std::u16string wpath(path.begin(), path.end());
+  ModelDataFile* file = OpenModelFile(reinterpret_cast<LPCWSTR>(wpath.c_str()));
+  ASSERT_NE(nullptr, file);
+
+  struct Row {
+    BYTE pad;
+    SHORT id;
+  } __attribute__((packed));
+  const Row ids[] = {{0, 603}, {0, 201}, {0, 8}};
+  WCHAR out[3][10];
+  memset(out, 0x77, sizeof out);
+  MessageIdTable idTable{ids, sizeof(Row), 1, 2, TRUE};
+  MessageOutTable outTable{out, sizeof out[0], 0};
+  EXPECT_TRUE(ReadSelectedMessages(file, "MessageStr", 3, &idTable, &outTable, 10));
+  EXPECT_EQ(std::u16string(u"A text lo"), std::u16string(out[0]));
+  ExpandLineBreaks(out[1], DWORD(lstrlenW(out[1])));
+  EXPECT_EQ(std::u16string(u"First \nli"), std::u16string(out[1]));
+  EXPECT_EQ(0, INT(out[2][0]));
+  EXPECT_FALSE(ReadSelectedMessages(file, "NoSuchSection", 3, &idTable, &outTable, 10));
+  EXPECT_FALSE(ReadSelectedMessages(nullptr, "MessageStr", 3, &idTable, &outTable, 10));
+  CloseModelFile(file);
+}
+
+}  // namespace

@@ -45,6 +45,27 @@ void BindPrcDeviceEntries();
 FARPROC GetPrcProc(const char* pszName);
 BOOL LoadModuleModelData();
 void FreeModuleModelData();
+// Texts of a model-data section chosen by number: the first digits of each item's key are looked
+// up in an id table (entries dwStride apart, the id dwIdWidth bytes wide at dwIdOffset); a match
+// puts the item's text, cut to cchMax - 1 characters, into the matching out slot. TRUE when the
+// section exists.
+struct MessageIdTable {
+  const void* pBase;
+  DWORD dwStride;
+  DWORD dwIdOffset;
+  DWORD dwIdWidth;  // 1, 2 or 4
+  BOOL bSigned;
+};
+struct MessageOutTable {
+  void* pBase;
+  DWORD dwStride;
+  DWORD dwOffset;
+};
+struct ModelDataFile;
+BOOL ReadSelectedMessages(ModelDataFile* pFile, LPCSTR pszSection, DWORD dwCount, const MessageIdTable* pIds,
+                          const MessageOutTable* pOut, DWORD cchMax);
+// Each backslash followed by "n" becomes a space and a line feed, in place.
+void ExpandLineBreaks(WCHAR* pszText, DWORD cch);
 // The path of a file beside this module (its own path with the file name replaced).
 BOOL BuildUicSiblingPath(LPCWSTR pszFileName, WCHAR* pszOut, DWORD cchOut);
 
