@@ -113,4 +113,25 @@ TEST_F(DeviceModes, ApplicationDeviceModesMergeOverTheDefault) {
   EXPECT_EQ(OemS16(GetOemDev(out.data()), OEM_nResoH), 600);
   EXPECT_EQ(OemS16(GetOemDev(out.data()), OEM_nCopies), 1);  // above the maximum without collate
 }
+
+// A private part that passes its checksum but holds sizes nothing can divide by is brought back
+// to usable values.
+TEST_F(DeviceModes, UnusableSizesInAValidPrivatePartAreReplaced) {
+  std::vector<BYTE> app = Defaults();
+  BYTE* oem = GetOemDev(app.data());
+  OemSetS16(oem, OEM_nResoH, 0);
+  OemSetS16(oem, OEM_nResoV, -5);
+  OemSetS16(oem, OEM_sizPaperCx, 0);
+  oem[OEM_nOrientation] = 9;
+  SetCopies(app, 2);  // recomputes the checksum
+  ASSERT_TRUE(DevmodeIsValid(app.data()));
+  std::vector<BYTE> out(DEVMODE_OBJECT_SIZE);
+  ASSERT_TRUE(DevmodeGetMerged(out.data(), reinterpret_cast<DEVMODEW*>(app.data()), printer_, u"QN450-3"));
+  const BYTE* merged = GetOemDev(out.data());
+  EXPECT_EQ(OemS16(merged, OEM_nCopies), 2);
+  EXPECT_EQ(OemS16(merged, OEM_nResoH), 600);
+  EXPECT_EQ(OemS16(merged, OEM_nResoV), 600);
+  EXPECT_GT(OemS16(merged, OEM_sizPaperCx), 0);
+  EXPECT_EQ(merged[OEM_nOrientation], 1);
+}
 }  // namespace

@@ -428,6 +428,21 @@ void DevmodeMergePublic(BYTE* obj, const DEVMODEW* dm) {
   if ((dm->dmFields & DM_COLLATE) && dm->dmCollate == DMCOLLATE_TRUE) OemSetU8(oem, OEM_bCollate, 1);
 }
 
+void ClampJobSettings(BYTE* obj) {
+  // Settings that later code divides by or sizes surfaces with: a resolution the model does not
+  // list falls back to 600 dpi, a paper without a positive size to the model's default paper.
+  BYTE* oem = GetOemDev(obj);
+  if (!IsListedResolution(OemS16(oem, OEM_nResoH)) || OemS16(oem, OEM_nResoV) != OemS16(oem, OEM_nResoH)) {
+    SetResolution(oem, 600);
+  }
+  if (OemS16(oem, OEM_sizPaperCx) <= 0 || OemS16(oem, OEM_sizPaperCy) <= 0) {
+    const CMNDCDATA* cap = GetRenderCmnDevCap();
+    SetPaper(oem, cap, GetDefaultPaperId() ? GetDefaultPaperId() : DMPAPER_A4);
+  }
+  BYTE orientation = OemU8(oem, OEM_nOrientation);
+  if (orientation != 1 && orientation != 2) OemSetU8(oem, OEM_nOrientation, 1);
+}
+
 BOOL DevmodeGetMerged(BYTE* obj, const DEVMODEW* dm, HANDLE hPrinter, LPCWSTR printerName) {
   BYTE* temp = static_cast<BYTE*>(GlobalAllocZero(DEVMODE_OBJECT_SIZE, 0));
   if (!temp) return FALSE;
@@ -445,6 +460,7 @@ BOOL DevmodeGetMerged(BYTE* obj, const DEVMODEW* dm, HANDLE hPrinter, LPCWSTR pr
     }
     DevmodeMergePublic(temp, dm);
   }
+  ClampJobSettings(temp);
   std::memcpy(obj, temp, DEVMODE_OBJECT_SIZE);
   GlobalFreeMem(temp);
   SetChecksum(GetOemDev(obj));

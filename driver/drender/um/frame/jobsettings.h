@@ -62,5 +62,7 @@ BOOL ReadPrinterDevModeObject(BYTE* devModeObject, HANDLE hPrinter, LPCWSTR prin
 BOOL WritePrivateDevMode(BYTE* devModeObject, HANDLE hPrinter);
 void DevmodeMergePublic(BYTE* devModeObject, const DEVMODEW* appDevmode);
 BOOL DevmodeIsValid(const BYTE* devModeObject);
+// Brings resolution, paper size and orientation into the ranges the rest of the core relies on.
+void ClampJobSettings(BYTE* devModeObject);
 BOOL DevmodeIsValidIgnoringChecksum(const BYTE* devModeObject);
 BOOL IsOemDevChecksumValid(const BYTE* oem);
