@@ -1,5 +1,13 @@
-// Placeholders of the drawing hooks (see drawhooks.h).
+// Line, path and fill hooks and the clip application.
 #include "pclxl/drawhooks.h"
+
+#include <cstring>
+
+#include "frame/device.h"
+#include "frame/jobsettings.h"
+#include "pclxl/pxlbrush.h"
+#include "pclxl/pxlpath.h"
+#include "settings/oemdev.h"
 
 namespace {
 BOOL Accept(SURFOBJ* pso) {
@@ -9,7 +17,206 @@ BOOL Accept(SURFOBJ* pso) {
   }
   return TRUE;
 }
+
+// Common start of the drawing hooks: the context (null when invalid) and whether to draw at all.
+RenderPdev* Begin(SURFOBJ* pso, bool* draw) {
+  RenderPdev* pdev = GetSurfacePdev(pso);
+  *draw = false;
+  if (!IsValidPdev(pdev)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  pdev->job.drawingStarted = 1;
+  *draw = IsOutputBand(pdev) && !pdev->job.discardOutput;
+  return pdev;
+}
+
+bool CanDrawPaths(RenderPdev* pdev) { return (pdev->metrics.hookCapabilities[2] & 0x40000) != 0; }
+bool CanDrawLines(RenderPdev* pdev) { return (pdev->metrics.hookCapabilities[2] & 0x20000) != 0; }
+
+BYTE Rop3OfMix(MIX mix, int shift) {
+  LONG code = RopFromMix((LONG)((mix >> shift) & 0xFF), TRUE);
+  return code < 0 ? 0xCC : (BYTE)(code >> 16);
+}
+
+// Paths the printer can take: steps within 16 bits and every point inside the device range.
+bool PathDrawable(PATHOBJ* ppo) { return PathFitsRelative(ppo) && PathInDeviceRange(ppo); }
+
+BYTE FillModeOf(FLONG options) { return (options & FP_ALTERNATEMODE) ? 1 : 0; }
 }  // namespace
+
+int ApplyClip(RenderPdev* pdev, CLIPOBJ* pco, void*) {
+  JobBlock* job = &pdev->job;
+  if (job->tabPageOpen) return 1;
+  PxlClipCache* cache = GetClipCache(pdev);
+  if (!pco) {
+    std::memset(cache, 0, sizeof *cache);
+  } else {
+    if (pco->iUniq && pco->iUniq == cache->id && pco->iDComplexity == cache->complexity[0] &&
+        pco->iDComplexity == DC_RECT && std::memcmp(&pco->rclBounds, &cache->bounds, sizeof(RECTL)) == 0)
+      return 1;
+    if (pco->iUniq) {
+      cache->id = pco->iUniq;
+      cache->complexity[0] = pco->iDComplexity;
+      cache->complexity[1] = pco->iFComplexity;
+      cache->complexity[2] = pco->iMode;
+      cache->complexity[3] = pco->fjOptions;
+      if (pco->iDComplexity == DC_RECT) cache->bounds = pco->rclBounds;
+    }
+    if (pco->iDComplexity == DC_RECT) {
+      SetupPageClip(pdev);
+      SetClipModeCached(pdev, 1);
+      const OEMDEV* oem = reinterpret_cast<const OEMDEV*>(GetOemDev(pdev->devModeObject));
+      if (!(job->watermarkDrawing && !oem->bScaleAuto)) {
+        const RECTL& r = pco->rclBounds;
+        ClipToRectangle(pdev, 0, ClampToShort(r.left), ClampToShort(r.top), ClampToShort(r.right),
+                        ClampToShort(r.bottom));
+      }
+      ClearSavedClipPath(pdev);
+      return 1;
+    }
+    if (pco->iDComplexity == DC_COMPLEX) {
+      if (PATHOBJ* path = CLIPOBJ_ppoGetPath(pco)) {
+        if (PathInDeviceRange(path)) PathToPclXl(pdev, path, 1);
+        EngDeletePath(path);
+      }
+      return 1;
+    }
+  }
+  SetupPageClip(pdev);
+  SetClipModeCached(pdev, 0);
+  ClearSavedClipPath(pdev);
+  return 1;
+}
+
+BOOL APIENTRY DrvLineTo(SURFOBJ* pso, CLIPOBJ* pco, BRUSHOBJ* pbo, LONG x1, LONG y1, LONG x2, LONG y2, RECTL*,
+                        MIX mix) {
+  bool draw;
+  RenderPdev* pdev = Begin(pso, &draw);
+  if (!pdev) return FALSE;
+  if (!draw) return TRUE;
+  if (!CanDrawLines(pdev)) return FALSE;
+  ApplyClip(pdev, pco, nullptr);
+  BrushSourceSet(pdev, nullptr, 0, 0);
+  SetDrawRop(pdev, 0, Rop3OfMix(mix, 0));
+  LINEATTRS la = {};
+  la.elWidth.l = 1;
+  PenSourceSet(pdev, &la, pbo, nullptr, 0);
+  SetFillModeCached(pdev, 0);
+  WriteNewPath(pdev);
+  PxlPoint from = {ClampToShort(x1), ClampToShort(y1)}, to = {ClampToShort(x2), ClampToShort(y2)};
+  SetCursorToPoint(pdev, 1, &from);
+  WriteLinePath(pdev, 1, &to);
+  WritePaintPath(pdev);
+  return TRUE;
+}
+
+BOOL APIENTRY DrvStrokePath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, XFORMOBJ* pxo, BRUSHOBJ* pbo, POINTL*,
+                            LINEATTRS* plineattrs, MIX mix) {
+  bool draw;
+  RenderPdev* pdev = Begin(pso, &draw);
+  if (!pdev) return FALSE;
+  if (!draw) return TRUE;
+  if (!PathDrawable(ppo) || !CanDrawPaths(pdev)) return FALSE;
+  PathCopy copy;
+  if (!CopyEnginePath(ppo, &copy)) return FALSE;  // the engine draws what cannot be converted
+  ApplyClip(pdev, pco, nullptr);
+  BYTE fg = Rop3OfMix(mix, 0), bg = Rop3OfMix(mix, 8);
+  bool transparent = NeedsTransparentPaint(fg, bg, GetBrushKind(pbo));
+  if (transparent) WriteSetPaintTxMode(pdev, 1);
+  BrushSourceSet(pdev, nullptr, 0, 0);
+  SetDrawRop(pdev, 0, fg);
+  PenSourceSet(pdev, plineattrs, pbo, pxo, 0);
+  SetFillModeCached(pdev, 0);
+  WriteNewPath(pdev);
+  int ok = WritePathCopy(pdev, &copy, 0);
+  FreePathCopy(&copy);
+  WritePaintPath(pdev);
+  if (transparent) WriteSetPaintTxMode(pdev, 0);
+  return ok ? TRUE : FALSE;
+}
+
+BOOL APIENTRY DrvPaint(SURFOBJ* pso, CLIPOBJ* pco, BRUSHOBJ* pbo, POINTL*, MIX mix) {
+  bool draw;
+  RenderPdev* pdev = Begin(pso, &draw);
+  if (!pdev) return FALSE;
+  if (!draw) return TRUE;
+  ApplyClip(pdev, pco, nullptr);
+  IsBrushDrawable(pdev, pbo);
+  BrushSourceSet(pdev, pbo, 0, 1);
+  SetDrawRop(pdev, 0, Rop3OfMix(mix, 0));
+  PenSourceSet(pdev, nullptr, nullptr, nullptr, 1);
+  SetFillModeCached(pdev, 0);
+  if (pco) {
+    const RECTL& r = pco->rclBounds;
+    SHORT box[4] = {ClampToShort(r.left), ClampToShort(r.top), ClampToShort(r.right), ClampToShort(r.bottom)};
+    if (pco->iDComplexity == DC_RECT || pco->iDComplexity == DC_TRIVIAL || pco->iDComplexity == DC_COMPLEX)
+      DrawRectangle(pdev, 2, box, 0);
+  }
+  return TRUE;
+}
+
+BOOL APIENTRY DrvFillPath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, BRUSHOBJ* pbo, POINTL*, MIX mix,
+                          FLONG flOptions) {
+  bool draw;
+  RenderPdev* pdev = Begin(pso, &draw);
+  if (!pdev) return FALSE;
+  if (!draw) return TRUE;
+  if (!PathDrawable(ppo) || !CanDrawPaths(pdev)) return FALSE;
+  PathCopy copy;
+  if (!CopyEnginePath(ppo, &copy)) return FALSE;
+  ApplyClip(pdev, pco, nullptr);
+  BYTE fg = Rop3OfMix(mix, 0), bg = Rop3OfMix(mix, 8);
+  bool transparent = NeedsTransparentPaint(fg, bg, GetBrushKind(pbo));
+  if (transparent) WriteSetPaintTxMode(pdev, 1);
+  IsBrushDrawable(pdev, pbo);
+  BrushSourceSet(pdev, pbo, 0, 1);
+  SetDrawRop(pdev, 0, fg);
+  PenSourceSet(pdev, nullptr, nullptr, nullptr, 1);
+  SetFillModeCached(pdev, FillModeOf(flOptions));
+  WriteNewPath(pdev);
+  int ok = WritePathCopy(pdev, &copy, 0);
+  FreePathCopy(&copy);
+  WritePaintPath(pdev);
+  if (transparent) WriteSetPaintTxMode(pdev, 0);
+  return ok ? TRUE : FALSE;
+}
+
+BOOL APIENTRY DrvStrokeAndFillPath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, XFORMOBJ* pxo, BRUSHOBJ* pboStroke,
+                                   LINEATTRS* plineattrs, BRUSHOBJ* pboFill, POINTL* pptlBrushOrg, MIX mixFill,
+                                   FLONG flOptions) {
+  RenderPdev* pdev = GetSurfacePdev(pso);
+  if (!IsValidPdev(pdev))
+    return EngStrokeAndFillPath(pso, ppo, pco, pxo, pboStroke, plineattrs, pboFill, pptlBrushOrg, mixFill,
+                                flOptions);
+  pdev->job.drawingStarted = 1;
+  if (!IsOutputBand(pdev) || pdev->job.discardOutput) return TRUE;
+  if (!PathDrawable(ppo)) return FALSE;
+  if (!CanDrawPaths(pdev))
+    return EngStrokeAndFillPath(pso, ppo, pco, pxo, pboStroke, plineattrs, pboFill, pptlBrushOrg, mixFill,
+                                flOptions);
+  PathCopy copy;
+  if (!CopyEnginePath(ppo, &copy)) return FALSE;
+  ApplyClip(pdev, pco, nullptr);
+  BYTE fg = Rop3OfMix(mixFill, 0), bg = Rop3OfMix(mixFill, 8);
+  bool transparent =
+      NeedsTransparentPaint(fg, bg, GetBrushKind(pboStroke)) || NeedsTransparentPaint(fg, bg, GetBrushKind(pboFill));
+  if (transparent) WriteSetPaintTxMode(pdev, 1);
+  IsBrushDrawable(pdev, pboStroke);
+  PenSourceSet(pdev, plineattrs, pboStroke, pxo, 0);
+  IsBrushDrawable(pdev, pboFill);
+  BrushSourceSet(pdev, pboFill, 0, 1);
+  SetDrawRop(pdev, 0, fg);
+  IsBrushDrawable(pdev, pboStroke);
+  PenSourceSet(pdev, plineattrs, pboStroke, pxo, 1);
+  SetFillModeCached(pdev, FillModeOf(flOptions));
+  WriteNewPath(pdev);
+  int ok = WritePathCopy(pdev, &copy, 0);
+  FreePathCopy(&copy);
+  WritePaintPath(pdev);
+  if (transparent) WriteSetPaintTxMode(pdev, 0);
+  return ok ? TRUE : FALSE;
+}
 
 BOOL APIENTRY DrvBitBlt(SURFOBJ* pso, SURFOBJ*, SURFOBJ*, CLIPOBJ*, XLATEOBJ*, RECTL*, POINTL*, POINTL*,
                         BRUSHOBJ*, POINTL*, ROP4) {
@@ -28,25 +235,5 @@ BOOL APIENTRY DrvGradientFill(SURFOBJ* pso, CLIPOBJ*, XLATEOBJ*, TRIVERTEX*, ULO
 }
 BOOL APIENTRY DrvStretchBltROP(SURFOBJ* pso, SURFOBJ*, SURFOBJ*, CLIPOBJ*, XLATEOBJ*, COLORADJUSTMENT*,
                                POINTL*, RECTL*, RECTL*, POINTL*, ULONG, BRUSHOBJ*, ROP4) {
-  return Accept(pso);
-}
-BOOL APIENTRY DrvRealizeBrush(BRUSHOBJ*, SURFOBJ* pso, SURFOBJ*, SURFOBJ*, XLATEOBJ*, ULONG) {
-  return Accept(pso);
-}
-BOOL APIENTRY DrvPaint(SURFOBJ* pso, CLIPOBJ*, BRUSHOBJ*, POINTL*, MIX) {
-  return Accept(pso);
-}
-BOOL APIENTRY DrvFillPath(SURFOBJ* pso, PATHOBJ*, CLIPOBJ*, BRUSHOBJ*, POINTL*, MIX, FLONG) {
-  return Accept(pso);
-}
-BOOL APIENTRY DrvStrokeAndFillPath(SURFOBJ* pso, PATHOBJ*, CLIPOBJ*, XFORMOBJ*, BRUSHOBJ*, LINEATTRS*,
-                                   BRUSHOBJ*, POINTL*, MIX, FLONG) {
-  return Accept(pso);
-}
-BOOL APIENTRY DrvLineTo(SURFOBJ* pso, CLIPOBJ*, BRUSHOBJ*, LONG, LONG, LONG, LONG, RECTL*, MIX) {
-  return Accept(pso);
-}
-BOOL APIENTRY DrvStrokePath(SURFOBJ* pso, PATHOBJ*, CLIPOBJ*, XFORMOBJ*, BRUSHOBJ*, POINTL*, LINEATTRS*,
-                            MIX) {
   return Accept(pso);
 }

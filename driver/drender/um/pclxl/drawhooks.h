@@ -1,5 +1,6 @@
-// The drawing hooks. The PCL XL drawing operators fill them in; until then a valid context accepts
-// every call without output, and an invalid one fails it.
+// The drawing hooks. Lines, paths and area fills are drawn in PCL XL here; the bit-block, stretch
+// and gradient hooks accept every call of a valid context without output until their image
+// output exists, and fail an invalid one.
 #pragma once
 
 #include "frame/rndpdev.h"
@@ -20,3 +21,6 @@ BOOL APIENTRY DrvStrokeAndFillPath(SURFOBJ*, PATHOBJ*, CLIPOBJ*, XFORMOBJ*, BRUS
                                    POINTL*, MIX, FLONG);
 BOOL APIENTRY DrvLineTo(SURFOBJ*, CLIPOBJ*, BRUSHOBJ*, LONG, LONG, LONG, LONG, RECTL*, MIX);
 BOOL APIENTRY DrvStrokePath(SURFOBJ*, PATHOBJ*, CLIPOBJ*, XFORMOBJ*, BRUSHOBJ*, POINTL*, LINEATTRS*, MIX);
+
+// Brings the printer's clip in line with the engine's clip object. Always 1.
+int ApplyClip(RenderPdev* pdev, CLIPOBJ* pco, void* unused);

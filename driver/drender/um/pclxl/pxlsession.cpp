@@ -1,9 +1,194 @@
-// Placeholders of the session, page and stream operators (see pxlsession.h).
+// Session, page and stream operators of the PCL XL stream.
 #include "pclxl/pxlsession.h"
 
-void WriteBeginSession(RenderPdev*) {}
-void WriteOpenDataSource(RenderPdev*) {}
-void WriteBeginPageCurrent(RenderPdev*) {}
-void WriteEndPageCurrent(RenderPdev*) {}
-void WriteCloseDataSource(RenderPdev*) {}
-void WriteEndSession(RenderPdev*) {}
+#include <cstring>
+
+#include "frame/jobsettings.h"
+#include "pclxl/pxlstate.h"
+
+namespace {
+// Last BeginPage values kept in the JobBlock (lastBeginPage).
+struct LastBeginPage {
+  WORD tray;
+  WORD mediaType;
+  BYTE duplexCount;
+  BYTE duplexSent;
+  WORD copies;
+  BYTE reserved[4];
+};
+static_assert(sizeof(LastBeginPage) == 12);
+LastBeginPage* GetLast(RenderPdev* pdev) {
+  return reinterpret_cast<LastBeginPage*>(pdev->job.lastBeginPage);
+}
+
+void NameOperator(RenderPdev* pdev, const char* name, BYTE op) {
+  PxlWriteUByteArray(pdev, reinterpret_cast<const BYTE*>(name ? name : ""), (WORD)(name ? std::strlen(name) : 0));
+  PxlWriteUByte(pdev, 0x8B, 1);
+  PxlOperator(pdev, op);
+}
+}  // namespace
+
+void WriteBeginSession(RenderPdev* pdev) {
+  PxlSeq s;
+  s.uint16xyAttr((WORD)pdev->metrics.nResoH, (WORD)pdev->metrics.nResoV, 0x89);
+  s.ubyteAttr(0, 0x86);
+  s.ubyteAttr(2, 0x8F);
+  s.op(OP_BeginSession);
+  s.send(pdev);
+  ResetStateCacheForSession(pdev);
+}
+
+void WriteOpenDataSource(RenderPdev* pdev) {
+  PxlSeq s;
+  s.ubyteAttr(0, 0x88);
+  s.ubyteAttr(1, 0x82);
+  s.op(OP_OpenDataSource);
+  s.send(pdev);
+}
+
+void WriteCloseDataSource(RenderPdev* pdev) { PxlOperator(pdev, OP_CloseDataSource); }
+void WriteEndSession(RenderPdev* pdev) { PxlOperator(pdev, OP_EndSession); }
+
+BYTE GetPxlOrientation(RenderPdev* pdev, const JobTicket*) {
+  const BYTE* oem = GetOemDev(pdev->devModeObject);
+  BYTE o = OemU8(oem, OEM_nOrientation);
+  BYTE r = OemU8(oem, OEM_LandscapeRotation) ? 1 : 0;
+  pdev->job.keptOrientation = o;
+  if (o == 1) return r ? 2 : 0;
+  return r ? 3 : 1;
+}
+
+int WriteBeginPage(RenderPdev* pdev, const JobTicket* ticket) {
+  const BYTE* oem = GetOemDev(pdev->devModeObject);
+  LastBeginPage* last = GetLast(pdev);
+  PxlSeq s;
+  // Every page is fed from the automatic tray: MediaSource goes out when the tray changes.
+  const WORD tray = 1;
+  if (last->tray != tray) {
+    last->tray = tray;
+    s.ubyteAttr(1, 0x26);  // eAutoSelect
+  }
+  s.ubyteAttr(GetPxlOrientation(pdev, ticket), 0x28);
+  // Paper as a custom size in tenths of a millimetre.
+  s.ubyteAttr(2, 0x30);
+  s.uint16xyAttr((WORD)OemS16(oem, OEM_sizPaperCx), (WORD)OemS16(oem, OEM_sizPaperCy), 0x2F);
+  last->duplexCount = 1;
+  last->duplexSent = 1;
+  s.op(OP_BeginPage);
+  s.send(pdev);
+  // A new page starts from the printer's default graphics state and clip.
+  ResetStateCacheForSession(pdev);
+  std::memset(GetClipCache(pdev), 0, sizeof(PxlClipCache));
+  GetStateScalars(pdev)->pageClipSet = 0;
+  return 1;
+}
+
+void WriteBeginPageCurrent(RenderPdev* pdev) {
+  WriteBeginPage(pdev, &pdev->job.currentTicket);
+}
+
+void WriteEndPage(RenderPdev* pdev, WORD copies) {
+  pdev->job.faceCount += copies;
+  pdev->job.sideCount += 1;
+  GetLast(pdev)->copies = copies;
+  PxlSeq s;
+  s.uint16Attr(pdev->job.collateCopies ? (WORD)pdev->job.collateCopies : copies, 0x31);
+  s.op(OP_EndPage);
+  s.send(pdev);
+}
+
+void WriteEndPageCurrent(RenderPdev* pdev) {
+  const BYTE* oem = GetOemDev(pdev->devModeObject);
+  WORD copies = OemU8(oem, OEM_bCollate) ? 1 : (WORD)(oem[OEM_nCopies] | (oem[OEM_nCopies + 1] << 8));
+  WriteEndPage(pdev, copies ? copies : 1);
+}
+
+void WriteSetPageOrigin(RenderPdev* pdev) {
+  PxlSeq s;
+  s.sint16xyAttr(pdev->job.pageOriginX, pdev->job.pageOriginY, 0x2A);
+  s.op(OP_SetPageOrigin);
+  s.send(pdev);
+}
+
+void WriteSetPageRotation(RenderPdev* pdev, SHORT angle) {
+  PxlSeq s;
+  s.sint16Attr(angle, 0x29);
+  s.op(OP_SetPageRotation);
+  s.send(pdev);
+}
+
+void WriteSetPageScale(RenderPdev* pdev, LONG x, LONG y) {
+  PxlSeq s;
+  s.tag(TAG_real32_xy);
+  s.u32(MillionthsToReal32(x));
+  s.u32(MillionthsToReal32(y));
+  s.attr(0x2B);
+  s.op(OP_SetPageScale);
+  s.send(pdev);
+}
+
+void WriteSetPageDefaultCTM(RenderPdev* pdev) { PxlOperator(pdev, OP_SetPageDefaultCTM); }
+void WritePushGS(RenderPdev* pdev) { PxlOperator(pdev, OP_PushGS); }
+void WritePopGS(RenderPdev* pdev) {
+  ResetStateCache(pdev);
+  PxlOperator(pdev, OP_PopGS);
+}
+
+void WriteBeginStream(RenderPdev* pdev, const char* name) { NameOperator(pdev, name, OP_BeginStream); }
+void WriteReadStream(RenderPdev* pdev, DWORD length) {
+  PxlSeq s;
+  s.tag(TAG_uint32);
+  s.u32(length);
+  s.attr(0x8C);
+  s.op(OP_ReadStream);
+  s.tag(TAG_dataLength);
+  s.u32(length);
+  s.send(pdev);
+}
+void WriteStreamData(RenderPdev* pdev, const void* bytes, DWORD length) { PxlWriteBytes(pdev, bytes, length); }
+void WriteEndStream(RenderPdev* pdev) { PxlOperator(pdev, OP_EndStream); }
+void WriteExecStream(RenderPdev* pdev, const char* name) { NameOperator(pdev, name, OP_ExecStream); }
+void WriteRemoveStream(RenderPdev* pdev, const char* name) { NameOperator(pdev, name, OP_RemoveStream); }
+
+DWORD ParseDecimal(const char* text) {
+  if (!text) return 0;
+  size_t n = std::strlen(text);
+  if (n > 10) n = 10;  // more places than an unsigned 32-bit value has are not read
+  DWORD total = 0, place = 1;
+  for (size_t p = 0; p < n; ++p) {
+    BYTE low = (BYTE)text[n - 1 - p] & 0x0F;
+    if (low <= 9) total += low * place;
+    place *= 10;
+  }
+  return total;
+}
+
+int IsVduCommand(RenderPdev*, const char* text) {
+  return text && std::strncmp(text, "VDU/", 4) == 0;
+}
+
+void WriteVduCommand(RenderPdev* pdev, const char* text) {
+  if (!text) return;
+  const char* item = text + 4;
+  for (;;) {
+    const char* underscore = std::strchr(item, '_');
+    if (!underscore) break;
+    const char* slash = std::strchr(underscore + 1, '/');
+    if (!slash) break;
+    char tag[4] = {}, value[32] = {};
+    size_t tagLength = (size_t)(underscore - item), valueLength = (size_t)(slash - underscore - 1);
+    // Longer tags or values than the command grammar allows are skipped whole.
+    if (tagLength <= 3 && valueLength <= 31) {
+      std::memcpy(tag, item, tagLength);
+      std::memcpy(value, underscore + 1, valueLength);
+      switch (ParseDecimal(tag)) {
+        case 194: PxlWriteUInt32(pdev, ParseDecimal(value)); break;
+        case 248: PxlWriteUByte(pdev, (BYTE)ParseDecimal(value), 1); break;
+        case 200: PxlWriteUByteArray(pdev, reinterpret_cast<const BYTE*>(value), (WORD)valueLength); break;
+        default: break;
+      }
+    }
+    item = slash + 1;
+  }
+  PxlOperator(pdev, OP_VendorUnique);
+}

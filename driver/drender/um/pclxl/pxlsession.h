@@ -1,5 +1,4 @@
-// Session, page and stream operators of the PCL XL stream. The operator encoder fills these in;
-// until then they write nothing, so the frame's sequencing runs with the stream header only.
+// Session, page and stream operators of the PCL XL stream.
 #pragma once
 
 #include "frame/rndpdev.h"
@@ -10,3 +9,25 @@ void WriteBeginPageCurrent(RenderPdev* pdev);
 void WriteEndPageCurrent(RenderPdev* pdev);
 void WriteCloseDataSource(RenderPdev* pdev);
 void WriteEndSession(RenderPdev* pdev);
+
+int WriteBeginPage(RenderPdev* pdev, const JobTicket* ticket);
+void WriteEndPage(RenderPdev* pdev, WORD copies);
+BYTE GetPxlOrientation(RenderPdev* pdev, const JobTicket* ticket);
+
+void WriteSetPageOrigin(RenderPdev* pdev);
+void WriteSetPageRotation(RenderPdev* pdev, SHORT angle);
+void WriteSetPageScale(RenderPdev* pdev, LONG x, LONG y);
+void WriteSetPageDefaultCTM(RenderPdev* pdev);
+void WritePushGS(RenderPdev* pdev);
+void WritePopGS(RenderPdev* pdev);
+
+void WriteBeginStream(RenderPdev* pdev, const char* name);
+void WriteReadStream(RenderPdev* pdev, DWORD length);
+void WriteStreamData(RenderPdev* pdev, const void* bytes, DWORD length);
+void WriteEndStream(RenderPdev* pdev);
+void WriteExecStream(RenderPdev* pdev, const char* name);
+void WriteRemoveStream(RenderPdev* pdev, const char* name);
+
+DWORD ParseDecimal(const char* text);
+int IsVduCommand(RenderPdev* pdev, const char* text);
+void WriteVduCommand(RenderPdev* pdev, const char* text);

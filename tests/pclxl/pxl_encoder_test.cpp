@@ -1,0 +1,255 @@
+// Golden bytes of the PCL XL writers: encoder, session and stream operators, graphics state, paths.
+#include "pclxl/pxlbrush.h"
+#include "pclxl/pxlpath.h"
+#include "pclxl/pxlsession.h"
+#include "pxl_fixture.h"
+
+namespace {
+
+TEST(MillionthsToReal32, RoundsUpToTwentyFourSignificantBits) {
+  const struct {
+    LONG millionths;
+    DWORD bits;
+  } cases[] = {{0, 0},
+               {1000000, 0x3F800000},
+               {500000, 0x3F000000},
+               {1500000, 0x3FC00000},
+               {100000, 0x3DCCCCCD},
+               {999999, 0x3F7FFFF0},
+               {1, 0x358637BE},
+               {-1000000, 0xBF800000},
+               {2047999999, 0x45000000}};
+  for (const auto& c : cases) EXPECT_EQ(MillionthsToReal32(c.millionths), c.bits) << c.millionths;
+}
+
+TEST(OperatorTable, NamedEntriesHoldTheProtocolBytes) {
+  const struct {
+    BYTE number, byte;
+  } cases[] = {{OP_BeginSession, 0x41}, {OP_EndPage, 0x44},      {OP_OpenDataSource, 0x48},
+               {OP_CloseDataSource, 0x49}, {OP_BeginStream, 0x5B}, {OP_SetBrushSource, 0x63},
+               {OP_SetClipRectangle, 0x68}, {OP_SetCursor, 0x6B},  {OP_SetFillMode, 0x6E},
+               {OP_SetPenSource, 0x79},  {OP_SetROP, 0x7B},        {OP_SetClipMode, 0x7F},
+               {OP_CloseSubPath, 0x84},  {OP_PaintPath, 0x86},     {OP_BezierRelPath, 0x95},
+               {OP_LineRelPath, 0x9D},   {OP_Rectangle, 0xA0},     {OP_RectanglePath, 0xA1},
+               {OP_EndImage, 0xB2},      {OP_EndRastPattern, 0xB5}, {OP_RemoveStream, 0x5F},
+               {OP_VendorUnique, 0x46}};
+  for (const auto& c : cases) EXPECT_EQ(OperatorTable[c.number], c.byte) << int(c.number);
+  EXPECT_EQ(OperatorTable[11], 0xFF);
+  EXPECT_EQ(OperatorTable[144], 0xAA);
+}
+
+TEST_F(PxlWriterTest, ReadImageLengthsUseTheShortFormUpTo255) {
+  std::vector<BYTE> data(256, 7);
+  const Bytes head = {0xC1, 0, 0, 0xF8, 0x6D, 0xC1, 1, 0, 0xF8, 0x63, 0xC0, 0, 0xF8, 0x65, 0xB1};
+  WriteReadImage(pdev_, data.data(), 0, 1, 255, 0);
+  Bytes got = Take();
+  Bytes want = head;
+  want.insert(want.end(), {0xFB, 0xFF});
+  EXPECT_EQ(Bytes(got.begin(), got.begin() + 17), want);
+  EXPECT_EQ(got.size(), 17u + 255);
+  WriteReadImage(pdev_, data.data(), 0, 1, 256, 0);
+  got = Take();
+  want = head;
+  want.insert(want.end(), {0xFA, 0x00, 0x01, 0x00, 0x00});
+  EXPECT_EQ(Bytes(got.begin(), got.begin() + 20), want);
+  EXPECT_EQ(got.size(), 20u + 256);
+  WriteReadImage(pdev_, data.data(), 0, 1, 0, 0);
+  want = head;
+  want.insert(want.end(), {0xFB, 0x00});
+  EXPECT_EQ(Take(), want);
+}
+
+TEST_F(PxlWriterTest, BeginImageDestinationSizeAndUByteArray) {
+  RECTL dst = {100, 100, 1300, 700};
+  WriteBeginImage(pdev_, 10, 10, 5, 0, &dst);
+  Bytes got = Take();
+  ASSERT_EQ(got.size(), 26u);
+  EXPECT_EQ(Bytes(got.begin() + 18, got.end() - 1), (Bytes{0xD1, 0xB0, 0x04, 0x58, 0x02, 0xF8, 0x67}));
+  EXPECT_EQ(got.back(), 0xB0);
+  const BYTE abcd[] = {0x41, 0x42, 0x43, 0x44};
+  PxlWriteUByteArray(pdev_, abcd, 4);
+  EXPECT_EQ(Take(), (Bytes{0xC8, 0xC1, 0x04, 0x00, 0x41, 0x42, 0x43, 0x44}));
+}
+
+TEST_F(PxlWriterTest, VendorUniqueCommandText) {
+  WriteVduCommand(pdev_, "VDU/194_1234/248_145/");
+  EXPECT_EQ(Take(), (Bytes{0xC2, 0xD2, 0x04, 0x00, 0x00, 0xF8, 0x91, 0x46}));
+  // A ubyte-array item, an unknown tag and a trailing item without its slash.
+  WriteVduCommand(pdev_, "VDU/200_AB/7_9/194_5");
+  EXPECT_EQ(Take(), (Bytes{0xC8, 0xC1, 0x02, 0x00, 'A', 'B', 0x46}));
+}
+
+TEST(ParseDecimal, LowBitsOfEachCharacterCountAtTheirPlace) {
+  EXPECT_EQ(ParseDecimal(nullptr), 0u);
+  EXPECT_EQ(ParseDecimal("12"), 12u);
+  EXPECT_EQ(ParseDecimal("1z2"), 102u);
+  EXPECT_EQ(ParseDecimal("1a2"), 112u);
+  EXPECT_EQ(ParseDecimal("4294967295"), 4294967295u);
+}
+
+TEST_F(PxlWriterTest, BeginSessionAt600Dpi) {
+  WriteBeginSession(pdev_);
+  EXPECT_EQ(Take(), (Bytes{0xD1, 0x58, 0x02, 0x58, 0x02, 0xF8, 0x89, 0xC0, 0x00, 0xF8, 0x86, 0xC0, 0x02, 0xF8,
+                           0x8F, 0x41}));
+  WriteOpenDataSource(pdev_);
+  EXPECT_EQ(Take(), (Bytes{0xC0, 0x00, 0xF8, 0x88, 0xC0, 0x01, 0xF8, 0x82, 0x48}));
+}
+
+TEST_F(PxlWriterTest, SetCursorBelowTheSigned16BitRangeIsSplit) {
+  WriteSetCursor(pdev_, -40000, 100);
+  pxl::Document doc = Decode();
+  ASSERT_EQ(doc.opNames(), "SetCursor SetCursorRel");
+  EXPECT_EQ(doc.first("SetCursor").ints("Point"), (std::vector<int64_t>{-32768, 0}));
+  EXPECT_EQ(doc.first("SetCursorRel").ints("Point"), (std::vector<int64_t>{-7232, 100}));
+}
+
+TEST_F(PxlWriterTest, ClosedTriangleGoesOutRelativeInOneByteSteps) {
+  POINTFIX pts[3] = {{100 << 4, 100 << 4}, {150 << 4, 100 << 4}, {100 << 4, 150 << 4}};
+  PathRecord rec = {PD_BEGINSUBPATH | PD_ENDSUBPATH | PD_CLOSEFIGURE, 3, pts};
+  PathCopy copy = {1, &rec};
+  ASSERT_EQ(WritePathCopy(pdev_, &copy, 0), 1);
+  Bytes got = Take();
+  EXPECT_EQ(got, (Bytes{0xD3, 100, 0, 100, 0, 0xF8, 0x4C, 0x6B,                // SetCursor (100, 100)
+                        0xC1, 2, 0, 0xF8, 0x4D, 0xC0, 1, 0xF8, 0x50, 0x9D,     // LineRelPath 2, eSByte
+                        0xFB, 4, 0x32, 0x00, 0xCE, 0x32,                        // (50, 0) (-50, 50)
+                        0x84}));                                                // CloseSubPath
+  // One step of 200 makes the whole list two-byte points.
+  POINTFIX wide[3] = {{0, 0}, {10 << 4, 0}, {210 << 4, 0}};
+  PathRecord rec2 = {PD_BEGINSUBPATH | PD_ENDSUBPATH, 3, wide};
+  PathCopy copy2 = {1, &rec2};
+  WritePathCopy(pdev_, &copy2, 0);
+  pxl::Document doc = Decode();
+  const pxl::Operator& rel = doc.first("LineRelPath");
+  EXPECT_EQ(rel.integer("PointType"), 3);
+  EXPECT_EQ(rel.points(), (std::vector<std::pair<int32_t, int32_t>>{{10, 0}, {200, 0}}));
+}
+
+TEST_F(PxlWriterTest, BezierStepsAreTakenFromTheStartOfEachCurve) {
+  POINTFIX pts[7] = {{0, 0}, {10 << 4, 0}, {20 << 4, 10 << 4}, {30 << 4, 30 << 4},
+                     {40 << 4, 30 << 4}, {50 << 4, 40 << 4}, {60 << 4, 60 << 4}};
+  PathRecord recs[2] = {{PD_BEGINSUBPATH, 1, pts}, {PD_BEZIERS | PD_ENDSUBPATH, 6, pts + 1}};
+  PathCopy copy = {2, recs};
+  WritePathCopy(pdev_, &copy, 0);
+  pxl::Document doc = Decode();
+  ASSERT_EQ(doc.opNames(), "SetCursor BezierRelPath");
+  EXPECT_EQ(doc.first("BezierRelPath").points(),
+            (std::vector<std::pair<int32_t, int32_t>>{{10, 0}, {20, 10}, {30, 30}, {10, 0}, {20, 10}, {30, 30}}));
+}
+
+TEST_F(PxlWriterTest, HatchPatternDefinition) {
+  ResetStateCacheForSession(pdev_);
+  WriteHatchPattern(pdev_, 3, HatchCells[0], 8, 8, 8);
+  Bytes got = Take();
+  Bytes want = {0xC0, 1, 0xF8, 0x64, 0xC0, 0, 0xF8, 0x62, 0xC1, 8, 0, 0xF8, 0x6C, 0xC1, 8, 0, 0xF8, 0x6B,
+                0xD1, 8, 0, 8, 0, 0xF8, 0x67, 0xC3, 3, 0, 0xF8, 0x69, 0xC0, 1, 0xF8, 0x68, 0xB3,
+                0xC1, 0, 0, 0xF8, 0x6D, 0xC1, 8, 0, 0xF8, 0x63, 0xC0, 0, 0xF8, 0x65, 0xB4, 0xFB, 0x20};
+  for (BYTE row : HatchCells[0]) want.insert(want.end(), {row, 0, 0, 0});
+  want.push_back(0xB5);
+  EXPECT_EQ(got, want);
+}
+
+TEST_F(PxlWriterTest, StreamOperators) {
+  WriteBeginStream(pdev_, "P1");
+  WriteReadStream(pdev_, 3);
+  WriteStreamData(pdev_, "\x85\x86\x86", 3);
+  WriteEndStream(pdev_);
+  WriteExecStream(pdev_, "P1");
+  WriteRemoveStream(pdev_, "P1");
+  Bytes got = Take();
+  Bytes want = {0xC8, 0xC1, 2, 0, 'P', '1', 0xF8, 0x8B, 0x5B, 0xC2, 3, 0, 0, 0, 0xF8, 0x8C, 0x5C,
+                0xFA, 3, 0, 0, 0, 0x85, 0x86, 0x86, 0x5D, 0xC8, 0xC1, 2, 0, 'P', '1', 0xF8, 0x8B, 0x5E,
+                0xC8, 0xC1, 2, 0, 'P', '1', 0xF8, 0x8B, 0x5F};
+  EXPECT_EQ(got, want);
+  WriteSetPageScale(pdev_, 1500000, 500000);
+  EXPECT_EQ(Take(), (Bytes{0xD5, 0, 0, 0xC0, 0x3F, 0, 0, 0, 0x3F, 0xF8, 0x2B, 0x77}));
+}
+
+// ---- graphics-state cache ----
+
+TEST_F(PxlWriterTest, AnUnchangedStateIsNotSentTwice) {
+  ResetStateCache(pdev_);
+  const BYTE red[3] = {255, 0, 0};
+  WriteSetBrushSource(pdev_, red, 0, 0, 0, 0, FALSE);
+  WriteSetBrushSource(pdev_, red, 0, 0, 0, 0, FALSE);
+  SetPenWidthCached(pdev_, 300);
+  SetPenWidthCached(pdev_, 300);
+  SetFillModeCached(pdev_, 1);
+  SetFillModeCached(pdev_, 1);
+  SetRoundJoinCached(pdev_);
+  SetRoundJoinCached(pdev_);
+  WriteSetColorSpace(pdev_, 2, nullptr, 0);
+  WriteSetColorSpace(pdev_, 2, nullptr, 0);
+  EXPECT_EQ(Decode().opNames(), "SetBrushSource SetPenWidth SetFillMode SetLineJoin SetColorSpace");
+  // PopGS forgets the state: the brush goes out again.
+  WritePopGS(pdev_);
+  WriteSetBrushSource(pdev_, red, 0, 0, 0, 0, FALSE);
+  pxl::Document doc = Decode();
+  EXPECT_EQ(doc.opNames(), "PopGS SetBrushSource");
+  EXPECT_EQ(doc.first("SetBrushSource").value("RGBColor").bytes(), (std::vector<uint8_t>{255, 0, 0}));
+}
+
+TEST_F(PxlWriterTest, DrawRopAfterAResetSendsBothTransferModes) {
+  ResetStateCache(pdev_);
+  SetDrawRop(pdev_, 0, 0xF0);
+  SetDrawRop(pdev_, 0, 0xF0);
+  pxl::Document doc = Decode();
+  EXPECT_EQ(doc.opNames(), "SetPaintTxMode SetSourceTxMode SetROP");
+  EXPECT_EQ(doc.first("SetROP").integer("ROP3"), 0xF0);
+}
+
+TEST_F(PxlWriterTest, DashArraysAreComparedWhole) {
+  ResetStateCache(pdev_);
+  const WORD a[] = {60, 30}, b[] = {60, 40};
+  WriteSetLineDash(pdev_, a, 2);
+  WriteSetLineDash(pdev_, a, 2);
+  WriteSetLineDash(pdev_, b, 2);
+  pxl::Document doc = Decode();
+  ASSERT_EQ(doc.count("SetLineDash"), 2u);
+  EXPECT_EQ(doc.all("SetLineDash")[1]->ints("LineDashStyle"), (std::vector<int64_t>{60, 40}));
+  pdev_->metrics.nResoH = 1200;
+  SetPenDashStyle(pdev_, 1, nullptr, 0);
+  SetPenDashStyle(pdev_, 9, nullptr, 0);
+  doc = Decode();
+  ASSERT_EQ(doc.count("SetLineDash"), 2u);
+  EXPECT_EQ(doc.first("SetLineDash").ints("LineDashStyle"), (std::vector<int64_t>{120, 60}));
+  EXPECT_TRUE(doc.all("SetLineDash")[1]->has("SolidLine"));
+}
+
+TEST(RopFromMix, MixesAndTernaryCodes) {
+  EXPECT_EQ(RopFromMix(13, TRUE), 0x00F00021);
+  EXPECT_EQ(RopFromMix(11, TRUE), 0x00AA0029);
+  EXPECT_EQ(RopFromMix(0, TRUE), -1);
+  EXPECT_EQ(RopFromMix(17, TRUE), -1);
+  EXPECT_EQ(RopFromMix(0x00AA0029, FALSE), 11);
+  EXPECT_EQ(RopFromMix(0x01000000, FALSE), -1);
+  for (LONG mix = 1; mix <= 16; ++mix) EXPECT_EQ(RopFromMix(RopFromMix(mix, TRUE), FALSE), mix);
+}
+
+TEST_F(PxlWriterTest, PatternBrushDefinedTwiceIsSentTwice) {
+  ResetStateCache(pdev_);
+  GetStateScalars(pdev_)->patternPending = 1;
+  SetBrushSourceCur(pdev_, HatchCells[1], 8, 8, 8, FALSE);
+  GetStateScalars(pdev_)->patternPending = 1;
+  SetBrushSourceCur(pdev_, HatchCells[1], 8, 8, 8, FALSE);
+  SetBrushSourceCur(pdev_, HatchCells[1], 8, 8, 8, FALSE);
+  SetBrushSourceCur(pdev_, HatchCells[1], 8, 8, 8, FALSE);
+  pxl::Document doc = Decode();
+  EXPECT_EQ(doc.count("BeginRastPattern"), 2u);
+  // After a definition the selection is sent once more, then cached.
+  EXPECT_EQ(doc.count("SetBrushSource"), 3u);
+}
+
+TEST_F(PxlWriterTest, PageMarksFollowWhatIsVisible) {
+  ResetStateCache(pdev_);
+  EXPECT_EQ(StateMarksPage(pdev_, 0), 0);
+  WriteSetPenSource(pdev_, nullptr, TRUE);
+  const BYTE white[3] = {255, 255, 255}, black[3] = {0, 0, 0};
+  WriteSetBrushSource(pdev_, white, 0, 0, 0, 0, FALSE);
+  EXPECT_EQ(StateMarksPage(pdev_, 0), 0);
+  WriteSetBrushSource(pdev_, black, 0, 0, 0, 0, FALSE);
+  EXPECT_EQ(StateMarksPage(pdev_, 0), 1);
+  pdev_->job.watermarkDrawing = 1;
+  EXPECT_EQ(StateMarksPage(pdev_, 0), 0);
+}
+
+}  // namespace
