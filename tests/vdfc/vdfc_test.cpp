@@ -83,7 +83,8 @@ TEST(VdfcLayout, TinyFileMatchesHandLaidBytes) {
   expectRoundTrip(bytes);
 }
 
-// A fixture with every record size the driver reads, a raw kind, a range and a key/value section,
+// A fixture with every record size the driver reads, a raw kind, a range, key/value and pairs
+// sections,
 // string fields behind the head, escapes and texts outside ASCII.
 const char* const kEveryKind = R"(layout model
 header word0=0x12345678
@@ -126,6 +127,10 @@ section FeatureSetting
 section Copies flags=0x1
   range min=1 max=999 default=1 head=0102
 section Empty kind=option default=none
+section UI_Encryption
+  set Encryption AES
+  set EncKeyID 12
+section NoPairs kind=pairs
 )";
 
 TEST(VdfcLayout, EveryRecordKindRoundTrips) {
@@ -190,6 +195,65 @@ TEST(VdfcLayout, FieldsLandAtTheirOffsets) {
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(&image.bytes[u32(block + 8)])), "Staple");
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(&image.bytes[u32(block + 8) + 32])), "Enable");
   EXPECT_EQ(u32(4), image.bytes.size());  // chain end
+}
+
+// A pairs section (the cipher selection's form): the one array entry points to {count, offset of
+// the pairs}, the 64-byte {name[32], value[32]} pairs follow. An empty one has count and offset 0.
+TEST(VdfcLayout, PairsTableIsCountThenOffsetOfThePairs) {
+  std::vector<uint8_t> bytes = vdfc::compileText(
+      "layout model\n"
+      "section UI_Encryption\n"
+      "  set Encryption AES\n"
+      "  set EncKeyID 1\n"
+      "  set \"ModelID\" \"" + std::string(31, '7') + "\"\n"
+      "section Empty kind=pairs\n");
+  auto u32 = [&](uint32_t at) {
+    const uint8_t* p = &bytes[at];
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+  };
+  auto text = [&](uint32_t at) { return std::string(reinterpret_cast<const char*>(&bytes[at])); };
+  const uint32_t section = 8;
+  EXPECT_EQ(text(section), "UI_Encryption");
+  EXPECT_EQ(u32(section + 32), 0u);   // no items
+  EXPECT_EQ(u32(section + 40), 13u);  // kind pairs, found by name without kind=
+  EXPECT_EQ(u32(section + 52), 1u);   // one array entry: the table record
+  EXPECT_EQ(u32(section + 56), 0u);   // no default record
+  const uint32_t array = u32(section + 60);
+  EXPECT_EQ(array, section + 64);
+  const uint32_t table = u32(array);
+  EXPECT_EQ(table, array + 4);
+  EXPECT_EQ(u32(table), 3u);
+  const uint32_t pairs = u32(table + 4);
+  EXPECT_EQ(pairs, table + 8);
+  const std::pair<std::string, std::string> expected[] = {
+      {"Encryption", "AES"}, {"EncKeyID", "1"}, {"ModelID", std::string(31, '7')}};
+  for (uint32_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(text(pairs + 64 * i), expected[i].first);
+    EXPECT_EQ(text(pairs + 64 * i + 32), expected[i].second);
+    for (uint32_t at = pairs + 64 * i + expected[i].first.size(); at < pairs + 64 * i + 32; ++at) EXPECT_EQ(bytes[at], 0);
+    for (uint32_t at = pairs + 64 * i + 32 + expected[i].second.size(); at < pairs + 64 * (i + 1); ++at)
+      EXPECT_EQ(bytes[at], 0);
+  }
+  const uint32_t empty = u32(section + 48);
+  EXPECT_EQ(empty, pairs + 3 * 64);
+  EXPECT_EQ(text(empty), "Empty");
+  EXPECT_EQ(u32(empty + 52), 1u);
+  const uint32_t emptyTable = u32(u32(empty + 60));
+  EXPECT_EQ(u32(emptyTable), 0u);      // count
+  EXPECT_EQ(u32(emptyTable + 4), 0u);  // no pairs
+  EXPECT_EQ(u32(empty + 48), bytes.size());
+
+  std::string dumped = vdfc::dumpBytes(bytes, "x.vdf", "model");
+  EXPECT_NE(dumped.find("section \"UI_Encryption\" kind=pairs\n  set \"Encryption\" \"AES\"\n  set \"EncKeyID\" \"1\"\n"),
+            std::string::npos)
+      << dumped;
+  expectRoundTrip(bytes);
+
+  vdfc::ModelBuilder b;
+  b.section("UI_Encryption").set("Encryption", "AES").set("EncKeyID", "1").set("ModelID", std::string(31, '7'));
+  b.section("Empty", "pairs");
+  EXPECT_EQ(b.bytes(), bytes);
 }
 
 TEST(VdfcBuilder, BuildsTheSameBytesAsTheText) {
@@ -278,6 +342,10 @@ TEST(VdfcErrors, MalformedSourcesNameFileLineAndFault) {
       {"layout model\nsection FeatureSetting\n  entry A a\n", 3, "write its pairs as set KEY VALUE"},
       {"layout model\nsection FeatureSetting\n  set " + std::string(32, 'k') + " Enable\n", 3, "longer than 31"},
       {"layout model\nsection V\n  set A B\n", 3, "set lines belong in a keyvalue section"},
+      {"layout model\nsection UI_Encryption\n  entry A a\n", 3, "write its pairs as set KEY VALUE"},
+      {"layout model\nsection P kind=pairs\n  set Encryption " + std::string(32, 'v') + "\n", 3, "longer than 31"},
+      {"layout model\nsection P kind=pairs:64\n", 2, "only kind raw takes a record size"},
+      {"layout model\nsection P kind=pairs default=A\n", 2, "has no records and so no default"},
       {"layout model\nsection R\n  range min=1 max=2\n", 3, "range needs default="},
       {"layout model\nsection V\n  entry \"\xc3\xa9\" x\n", 3, "a byte string holds ASCII"},
       {"layout model\nsection V\n  entry k x\nheader end=3\n", 4, "before the first section"},

@@ -91,10 +91,10 @@ void checkSection(const Section& s, const std::string& file) {
   bool records = s.recordSize > 0;
   if (s.kind->code == kKindRaw && s.recordSize == 0)
     throw Error(file, s.line, "section \"" + s.name + "\": a raw kind needs a record size (kind=raw:N)");
-  if (s.kind->code == kKindKeyValue && !s.entries.empty())
+  if (holdsKeyValues(*s.kind) && !s.entries.empty())
     throw Error(file, s.entries.front().line, "section \"" + s.name + "\" holds key/value pairs (set), not entries");
-  if (s.kind->code != kKindKeyValue && !s.keyValues.empty())
-    throw Error(file, s.line, "section \"" + s.name + "\" is not of kind keyvalue and cannot hold set lines");
+  if (!holdsKeyValues(*s.kind) && !s.keyValues.empty())
+    throw Error(file, s.line, "section \"" + s.name + "\" is not of kind keyvalue or pairs and cannot hold set lines");
   if (!records && (s.defaultKey || s.defaultIndex >= 0))
     throw Error(file, s.defaultLine ? s.defaultLine : s.line,
                 "section \"" + s.name + "\" of kind " + s.kind->name + " has no records and so no default");
@@ -159,7 +159,9 @@ Image write(const ModelFile& model, const std::string& file) {
       pos += kRangeSize;
     }
     const uint32_t n = static_cast<uint32_t>(s.entries.size());
-    const bool keyValue = s.kind->code == kKindKeyValue;
+    const bool keyValue = holdsKeyValues(*s.kind);
+    // keyvalue tables are {count, 0, first}, pairs tables {count, first}.
+    const uint32_t tableHead = s.kind->code == kKindPairs ? 8 : 12;
     if (n > 0) {
       placed.firstItem = pos;
       for (uint32_t i = 0; i < n; ++i) placed.items.push_back(pos + i * kItemSize);
@@ -174,7 +176,7 @@ Image write(const ModelFile& model, const std::string& file) {
     if (keyValue) {
       placed.array = pos;
       placed.keyValueBlock = pos + 4;
-      pos += 4 + 12 + kKeyValueSize * static_cast<uint32_t>(s.keyValues.size());
+      pos += 4 + tableHead + kKeyValueSize * static_cast<uint32_t>(s.keyValues.size());
     }
 
     StringPool pool(pos);
@@ -232,9 +234,9 @@ Image write(const ModelFile& model, const std::string& file) {
       uint32_t block = placed.keyValueBlock;
       put32(out, placed.array, block);
       put32(out, block, static_cast<uint32_t>(s.keyValues.size()));
-      put32(out, block + 8, s.keyValues.empty() ? 0 : block + 12);
+      put32(out, block + tableHead - 4, s.keyValues.empty() ? 0 : block + tableHead);
       for (size_t i = 0; i < s.keyValues.size(); ++i) {
-        uint32_t at = block + 12 + static_cast<uint32_t>(i) * kKeyValueSize;
+        uint32_t at = block + tableHead + static_cast<uint32_t>(i) * kKeyValueSize;
         copyTo(out, at, s.keyValues[i].key.data(), s.keyValues[i].key.size());
         copyTo(out, at + 32, s.keyValues[i].value.data(), s.keyValues[i].value.size());
       }
@@ -433,11 +435,12 @@ ModelFile read(const uint8_t* data, size_t size, std::vector<std::string>* notes
       }
       s.range = range;
     }
-    if (kind->code == kKindKeyValue) {
+    if (holdsKeyValues(*kind)) {
+      const uint32_t tableHead = kind->code == kKindPairs ? 8 : 12;
       uint32_t block = r.u32(array);
       uint32_t n = r.u32(block);
-      uint32_t first = r.u32(uint64_t(block) + 8);
-      if (count == 0 || !r.has(array, 4) || !r.has(block, 12)) n = 0;
+      uint32_t first = r.u32(uint64_t(block) + tableHead - 4);
+      if (count == 0 || !r.has(array, 4) || !r.has(block, tableHead)) n = 0;
       for (uint32_t i = 0; i < n; ++i) {
         uint64_t at = first + uint64_t(i) * kKeyValueSize;
         if (!r.has(at, kKeyValueSize)) {

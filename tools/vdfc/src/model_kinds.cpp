@@ -113,6 +113,7 @@ std::vector<RecordKind> makeKinds() {
         {"frame", 72, T::I32}}},
       {"keyvalue", kKindKeyValue, 0, false, {}},
       {"raw", kKindRaw, 0, false, {}},
+      {"pairs", kKindPairs, 0, false, {}},
   };
 }
 
@@ -138,7 +139,7 @@ const NameKind kSectionKinds[] = {
     {"PaperArrangement", "option"}, {"DoubleSides", "option"}, {"SelectColor", "option"},
     {"InTray", "media"}, {"ALL_InTray", "media"}, {"MediaType", "media"}, {"Collate", "collate"},
     {"OutPaperSize", "outpaper"}, {"PaperSize", "papersize"}, {"Watermark", "watermark"},
-    {"FeatureSetting", "keyvalue"},
+    {"FeatureSetting", "keyvalue"}, {"UI_Encryption", "pairs"},
 };
 
 bool equalNoCase(std::string_view a, std::string_view b) {

@@ -74,8 +74,8 @@ void setKind(Section& s, const std::string& spec, int line, const ValueReader& r
 
 Entry& addEntry(Section& s, std::optional<std::string> key, std::optional<std::u16string> text, int line,
                 const ValueReader& r) {
-  if (s.kind->code == kKindKeyValue)
-    r.fail(line, "section \"" + s.name + "\" is of kind keyvalue: write its pairs as set KEY VALUE");
+  if (holdsKeyValues(*s.kind))
+    r.fail(line, "section \"" + s.name + "\" is of kind " + s.kind->name + ": write its pairs as set KEY VALUE");
   Entry e;
   e.key = std::move(key);
   e.text = std::move(text);
@@ -151,8 +151,9 @@ void setField(const Section& s, Entry& e, const Field& f, const ValueReader& r) 
 }
 
 void addKeyValue(Section& s, const std::string& key, const std::string& value, int line, const ValueReader& r) {
-  if (s.kind->code != kKindKeyValue)
-    r.fail(line, "section \"" + s.name + "\" is of kind " + s.kind->name + "; set lines belong in a keyvalue section");
+  if (!holdsKeyValues(*s.kind))
+    r.fail(line, "section \"" + s.name + "\" is of kind " + s.kind->name +
+                     "; set lines belong in a keyvalue section or a pairs section");
   if (key.empty()) r.fail(line, "a key/value pair needs a key");
   if (key.size() > 31) r.fail(line, "key \"" + key + "\" is longer than 31 characters");
   if (value.size() > 31) r.fail(line, "value \"" + value + "\" of key " + key + " is longer than 31 characters");

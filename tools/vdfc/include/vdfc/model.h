@@ -10,6 +10,7 @@
 //   records    of the section's kind; the first 16 bytes of every kind with a head are keyword,
 //              byte text, UTF-16 text (the item's strings) and the 32-bit id
 //   key/value  one array entry pointing to {count, 0, first}, then 64-byte {key[32], value[32]}
+//   pairs      one array entry pointing to {count, first}, then 64-byte {name[32], value[32]}
 // Section bytes 36 and 40 are not read by the driver; vdfc keeps the record size and its kind code
 // there so that --dump can print every record by its field names.
 #pragma once
@@ -49,7 +50,12 @@ struct RecordKind {
 constexpr uint32_t kKindItems = 1;
 constexpr uint32_t kKindKeyValue = 11;
 constexpr uint32_t kKindRaw = 12;
+constexpr uint32_t kKindPairs = 13;
 constexpr uint32_t kHasRangeFlag = 0x100;  // or-ed into the kind code of a section with a range
+
+// Kinds written with set lines (keyvalue and pairs): one array entry pointing to a table of
+// 64-byte {key[32], value[32]} pairs.
+inline bool holdsKeyValues(const RecordKind& k) { return k.code == kKindKeyValue || k.code == kKindPairs; }
 
 const std::vector<RecordKind>& recordKinds();
 const RecordKind* findKind(std::string_view name);
@@ -113,7 +119,7 @@ struct PlacedSection {
   uint32_t range = 0;
   std::vector<uint32_t> items;
   std::vector<uint32_t> records;
-  uint32_t keyValueBlock = 0;
+  uint32_t keyValueBlock = 0;  // keyvalue: {count, 0, first}; pairs: {count, first}
 };
 
 struct Image {
