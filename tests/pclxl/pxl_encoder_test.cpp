@@ -1,4 +1,5 @@
 // Golden bytes of the PCL XL writers: encoder, session and stream operators, graphics state, paths.
+#include "pclxl/drawhooks.h"
 #include "pclxl/pxlbrush.h"
 #include "pclxl/pxlpath.h"
 #include "pclxl/pxlsession.h"
@@ -252,4 +253,56 @@ TEST_F(PxlWriterTest, PageMarksFollowWhatIsVisible) {
   EXPECT_EQ(StateMarksPage(pdev_, 0), 0);
 }
 
+}  // namespace
+
+namespace {
+TEST_F(PxlWriterTest, ARectangleClipObjectIsSentOncePerIdAndBounds) {
+  ResetStateCacheForSession(pdev_);
+  GetStateScalars(pdev_)->pageClipSet = 0;  // as at a page start
+  CLIPOBJ clip{};
+  clip.iUniq = 7;
+  clip.rclBounds = {10, 20, 300, 400};
+  clip.iDComplexity = DC_RECT;
+  ApplyClip(pdev_, &clip, nullptr);
+  ApplyClip(pdev_, &clip, nullptr);
+  EXPECT_EQ(Decode().opNames(), "SetClipRectangle SetClipMode SetClipRectangle RectanglePath SetClipIntersect");
+  // An id of 0 is never cached.
+  clip.iUniq = 0;
+  ApplyClip(pdev_, &clip, nullptr);
+  ApplyClip(pdev_, &clip, nullptr);
+  EXPECT_EQ(Decode().count("SetClipRectangle"), 4u);
+  // While a tab page is open the clip is left alone.
+  pdev_->job.tabPageOpen = 1;
+  clip.iUniq = 9;
+  ApplyClip(pdev_, &clip, nullptr);
+  EXPECT_EQ(Take(), Bytes{});
+}
+
+TEST_F(PxlWriterTest, TheSameClipPathIsNotSentAgain) {
+  ResetStateCacheForSession(pdev_);
+  POINTFIX pts[4] = {{0, 0}, {100 << 4, 0}, {100 << 4, 100 << 4}, {0, 100 << 4}};
+  PathRecord rec = {PD_BEGINSUBPATH | PD_ENDSUBPATH | PD_CLOSEFIGURE, 4, pts};
+  PathCopy copy = {1, &rec};
+  WritePathCopy(pdev_, &copy, 1);
+  pxl::Document doc = Decode();
+  EXPECT_EQ(doc.count("SetClipReplace"), 1u) << doc.opNames();
+  EXPECT_EQ(doc.first("SetClipMode").integer("ClipMode"), 1);
+  POINTFIX again[4] = {{0, 0}, {100 << 4, 0}, {100 << 4, 100 << 4}, {0, 100 << 4}};
+  PathRecord rec2 = {PD_BEGINSUBPATH | PD_ENDSUBPATH | PD_CLOSEFIGURE, 4, again};
+  PathCopy copy2 = {1, &rec2};
+  WritePathCopy(pdev_, &copy2, 1);
+  EXPECT_EQ(Take(), Bytes{});
+  // A rectangle clip forgets the saved path: the path goes out again.
+  CLIPOBJ clip{};
+  clip.iUniq = 3;
+  clip.rclBounds = {0, 0, 50, 50};
+  clip.iDComplexity = DC_RECT;
+  ApplyClip(pdev_, &clip, nullptr);
+  Take();
+  POINTFIX third[4] = {{0, 0}, {100 << 4, 0}, {100 << 4, 100 << 4}, {0, 100 << 4}};
+  PathRecord rec3 = {PD_BEGINSUBPATH | PD_ENDSUBPATH | PD_CLOSEFIGURE, 4, third};
+  PathCopy copy3 = {1, &rec3};
+  WritePathCopy(pdev_, &copy3, 1);
+  EXPECT_EQ(Decode().count("SetClipReplace"), 1u);
+}
 }  // namespace

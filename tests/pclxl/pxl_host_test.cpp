@@ -1,0 +1,170 @@
+// Vector jobs through the engine host: every output decodes without a structural error and holds
+// the operators the drawing calls prescribe.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "pxl_host_support.h"
+
+namespace {
+
+class VectorJobs : public zplat::test::HostTest {
+ protected:
+  // Plays the page body and decodes the output, which must be well formed.
+  pxl::Document Play(const std::string& pageBody) {
+    PlayedJob job = PlayVectorJob("document \"Vectors\"\npage\n" + pageBody + "\nend\n");
+    EXPECT_TRUE(job.result.ok);
+    for (const std::string& e : job.result.errors) ADD_FAILURE() << e;
+    pxl::Document doc = pxl::decode(job.bytes);
+    EXPECT_TRUE(doc.ok()) << doc.problemText();
+    bytes_ = job.bytes;
+    return doc;
+  }
+  // The operator names between BeginPage and EndPage.
+  static std::string PageOps(const pxl::Document& doc) {
+    std::string all = doc.opNames();
+    size_t from = all.find("BeginPage ");
+    size_t to = all.rfind(" EndPage");
+    if (from == std::string::npos || to == std::string::npos) return all;
+    from += 10;
+    return all.substr(from, to - from);
+  }
+  std::string bytes_;
+};
+
+TEST_F(VectorJobs, ASessionFramesThePages) {
+  pxl::Document doc = Play("");
+  EXPECT_EQ(doc.opNames(), "BeginSession OpenDataSource BeginPage EndPage CloseDataSource EndSession");
+  const pxl::Operator& session = doc.first("BeginSession");
+  EXPECT_EQ(session.ints("UnitsPerMeasure"), (std::vector<int64_t>{600, 600}));
+  EXPECT_EQ(session.integer("Measure"), 0);
+  EXPECT_EQ(session.integer("ErrorReport"), 2);
+  EXPECT_EQ(doc.first("OpenDataSource").integer("DataOrg"), 1);
+  const pxl::Operator& page = doc.first("BeginPage");
+  EXPECT_EQ(page.integer("MediaSource"), 1);
+  EXPECT_EQ(page.integer("Orientation"), 0);
+  EXPECT_EQ(page.integer("CustomMediaSizeUnits"), 2);
+  EXPECT_EQ(doc.first("EndPage").integer("PageCopies"), 1);
+}
+
+TEST_F(VectorJobs, ALineIsAOnePointLinePathWithACosmeticPen) {
+  pxl::Document doc = Play("line 10 50 200 50");
+  EXPECT_EQ(PageOps(doc),
+            "SetClipRectangle SetBrushSource SetPaintTxMode SetSourceTxMode SetROP SetColorSpace "
+            "SetPenSource SetPenWidth SetLineCap SetLineJoin SetLineDash NewPath SetCursor LinePath PaintPath");
+  EXPECT_EQ(doc.first("SetCursor").ints("Point"), (std::vector<int64_t>{10, 50}));
+  EXPECT_EQ(doc.first("LinePath").ints("EndPoint"), (std::vector<int64_t>{200, 50}));
+  EXPECT_TRUE(doc.first("SetBrushSource").has("NullBrush"));
+  EXPECT_EQ(doc.first("SetROP").integer("ROP3"), 0xF0);  // R2_COPYPEN
+  EXPECT_EQ(doc.first("SetPenSource").value("RGBColor").bytes(), (std::vector<uint8_t>{0, 0, 0}));
+  EXPECT_EQ(doc.first("SetPenWidth").integer("PenWidth"), 1);
+}
+
+TEST_F(VectorJobs, PolylinesAndBeziersAreStrokedRelative) {
+  pxl::Document doc = Play(
+      "pen width=8 color=#00FF00\n"
+      "polyline 100 100 150 100 150 400 600 400\n"
+      "bezier 100 500 150 450 200 450 220 500\n");
+  EXPECT_EQ(doc.count("PaintPath"), 2u);
+  const pxl::Operator& poly = doc.first("LineRelPath");
+  EXPECT_EQ(poly.points(), (std::vector<std::pair<int32_t, int32_t>>{{50, 0}, {0, 300}, {450, 0}}));
+  EXPECT_EQ(poly.integer("PointType"), 3);
+  const pxl::Operator& curve = doc.first("BezierRelPath");
+  EXPECT_EQ(curve.points(), (std::vector<std::pair<int32_t, int32_t>>{{50, -50}, {100, -50}, {120, 0}}));
+  EXPECT_EQ(curve.integer("PointType"), 1);
+  // The pen is the same for both strokes: sent once.
+  EXPECT_EQ(doc.count("SetPenSource"), 1u);
+  EXPECT_EQ(doc.count("SetPenWidth"), 1u);
+  EXPECT_EQ(doc.first("SetPenWidth").integer("PenWidth"), 8);
+}
+
+TEST_F(VectorJobs, FilledAndStrokedPathsUnderRectangleAndComplexClips) {
+  pxl::Document doc = Play(
+      "brush solid #FF0000\n"
+      "pen width=4 color=#0000FF\n"
+      "clip rect 0 0 400 400\n"
+      "path fill alternate move 100 100 line 500 100 line 100 500 close\n"
+      "path fill winding move 100 100 line 500 100 line 100 500 close\n"
+      "clip rect 0 0 300 300 600 600 200 200\n"
+      "path both move 100 100 line 700 100 line 700 700 close\n");
+  std::string ops = PageOps(doc);
+  // The host makes a new clip object for every call, so each fill sets its clip (the page clip
+  // first); the clip cache itself is shown by ApplyClip's own test.
+  std::vector<std::vector<int64_t>> boxes;
+  for (const pxl::Operator* op : doc.all("SetClipRectangle")) boxes.push_back(op->ints("BoundingBox"));
+  const std::vector<int64_t> page = {0, 0, 4761, 6816}, rect = {100, 100, 400, 400};
+  EXPECT_EQ(boxes, (std::vector<std::vector<int64_t>>{page, rect, page, rect, page})) << ops;
+  EXPECT_EQ(doc.count("SetClipReplace"), 1u) << ops;  // the union of two rectangles is a clip path
+  EXPECT_EQ(doc.first("SetClipMode").integer("ClipMode"), 1);
+  std::vector<int64_t> fills;
+  for (const pxl::Operator* op : doc.all("SetFillMode")) fills.push_back(op->integer("FillMode"));
+  EXPECT_EQ(fills, (std::vector<int64_t>{1, 0, 1})) << ops;
+  EXPECT_EQ(doc.count("CloseSubPath"), 5u) << ops;  // three figures and the two rectangles of the clip
+  EXPECT_EQ(doc.count("PaintPath"), 3u) << ops;
+  EXPECT_EQ(doc.count("SetBrushSource"), 1u) << ops;
+  EXPECT_EQ(doc.first("SetBrushSource").value("RGBColor").bytes(), (std::vector<uint8_t>{255, 0, 0}));
+  EXPECT_TRUE(doc.first("SetPenSource").has("NullPen"));  // the fills
+  EXPECT_EQ(doc.all("SetPenSource").back()->value("RGBColor").bytes(), (std::vector<uint8_t>{0, 0, 255}));
+}
+
+TEST_F(VectorJobs, HatchedAndPatternBrushesAreRasterPatterns) {
+  pxl::Document doc = Play(
+      "brush hatch cross #000000 #FFFFFF\n"
+      "path fill move 100 100 line 300 100 line 300 300 line 100 300 close\n"
+      "brush hatch diagcross #FF0000\n"
+      "path fill move 400 100 line 600 100 line 600 300 close\n");
+  ASSERT_EQ(doc.count("BeginRastPattern"), 2u) << doc.opNames();
+  const pxl::Operator& read = doc.first("ReadRastPattern");
+  EXPECT_EQ(read.dataLength, 32u);
+  const pxl::Operator& space = doc.first("SetColorSpace");
+  EXPECT_EQ(space.integer("PaletteDepth"), 2);
+  EXPECT_EQ(space.value("PaletteData").size(), 6u);
+  EXPECT_TRUE(doc.first("SetBrushSource").has("PatternSelectID"));
+}
+
+TEST_F(VectorJobs, DashedPensSendTheirDashArray) {
+  pxl::Document doc = Play(
+      "pen width=1 color=#000000 style=dash\n"
+      "polyline 100 100 900 100\n"
+      "pen width=6 color=#000000 style=dot\n"
+      "polyline 100 200 900 200\n");
+  ASSERT_GE(doc.count("SetLineDash"), 2u) << doc.opNames();
+  EXPECT_TRUE(doc.first("SetLineDash").has("LineDashStyle"));
+}
+
+TEST_F(VectorJobs, EveryMixSetsItsRop) {
+  const struct {
+    const char* mix;
+    int rop;
+  } cases[] = {{"black", 0x00},   {"notmergepen", 0x05}, {"masknotpen", 0x0A}, {"notcopypen", 0x0F},
+               {"maskpennot", 0x50}, {"not", 0x55},      {"xorpen", 0x5A},     {"notmaskpen", 0x5F},
+               {"maskpen", 0xA0}, {"notxorpen", 0xA5},   {"nop", 0xAA},        {"mergenotpen", 0xAF},
+               {"copypen", 0xF0}, {"mergepennot", 0xF5}, {"mergepen", 0xFA},   {"white", 0xFF}};
+  std::string body = "brush solid #808080\n";
+  for (const auto& c : cases)
+    body += std::string("mix ") + c.mix + "\npath fill move 100 100 line 200 100 line 200 200 close\n";
+  pxl::Document doc = Play(body);
+  std::vector<int64_t> rops;
+  for (const pxl::Operator* op : doc.all("SetROP")) rops.push_back(op->integer("ROP3"));
+  std::vector<int64_t> want;
+  for (const auto& c : cases) want.push_back(c.rop);
+  EXPECT_EQ(rops, want);
+}
+
+TEST_F(VectorJobs, TheStateCacheSendsNothingTwice) {
+  std::string body = "brush solid #336699\npen width=3 color=#000000\n";
+  for (int i = 0; i < 10; ++i)
+    body += "path both move " + std::to_string(100 + i * 50) + " 100 line 300 300 line 100 300 close\n";
+  pxl::Document doc = Play(body);
+  for (const char* op : {"SetBrushSource", "SetPenSource", "SetPenWidth", "SetROP", "SetFillMode", "SetLineCap",
+                         "SetLineJoin", "SetLineDash", "SetColorSpace", "SetPaintTxMode", "SetSourceTxMode"})
+    EXPECT_LE(doc.count(op), 1u) << op << ": " << doc.opNames();
+  EXPECT_EQ(doc.count("PaintPath"), 10u);
+}
+
+TEST_F(VectorJobs, APaintFillsTheClipRectangle) {
+  pxl::Document doc = Play("brush solid #00FF00\nclip rect 50 60 100 100\npaint\n");
+  EXPECT_EQ(doc.first("Rectangle").ints("BoundingBox"), (std::vector<int64_t>{50, 60, 150, 160}));
+}
+
+}  // namespace
