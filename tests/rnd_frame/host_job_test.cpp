@@ -106,11 +106,13 @@ TEST_F(RenderJobs, DocumentsAndPagesReachTheSpoolerInOrder) {
   EXPECT_EQ(zplat::test::JobBytes(port.jobs[0]), "");  // nothing before the first page
   ASSERT_TRUE(host.StartPage());
   ASSERT_TRUE(host.SendPage());
-  EXPECT_EQ(zplat::test::JobBytes(port.jobs[0]), kHeader);  // flushed at the page end
+  EXPECT_EQ(PclXlPart(zplat::test::JobBytes(port.jobs[0])), kHeader);  // flushed at the page end
   ASSERT_TRUE(host.StartPage());
   ASSERT_TRUE(host.SendPage());
   ASSERT_TRUE(host.EndDoc(false));
-  EXPECT_EQ(zplat::test::JobBytes(port.jobs[0]), kHeader);
+  std::string first = zplat::test::JobBytes(port.jobs[0]);
+  EXPECT_EQ(PclXlPart(first), kHeader);
+  EXPECT_EQ(CountOf(first, "@PJL ENTER LANGUAGE"), 1u);
 
   ASSERT_TRUE(host.StartDoc(u"Second"));
   ASSERT_TRUE(host.StartPage());
@@ -124,7 +126,9 @@ TEST_F(RenderJobs, DocumentsAndPagesReachTheSpoolerInOrder) {
   host.Disable();
   ASSERT_EQ(port.jobs.size(), 2u);
   EXPECT_NE(port.jobs[0], port.jobs[1]);
-  EXPECT_EQ(zplat::test::JobBytes(port.jobs[1]), kHeader);  // no second header after the reset
+  std::string second = zplat::test::JobBytes(port.jobs[1]);
+  EXPECT_EQ(PclXlPart(second), kHeader);                  // no second stream header after the reset
+  EXPECT_EQ(CountOf(second, "@PJL ENTER LANGUAGE"), 1u);  // and no second job header
   EXPECT_TRUE(host.errors().empty());
 }
 
@@ -160,7 +164,7 @@ TEST_F(RenderJobs, AWritePrinterFailureIsReported) {
   EXPECT_TRUE(again.SendPage());
   EXPECT_TRUE(again.EndDoc(false));
   again.Disable();
-  EXPECT_EQ(zplat::test::JobBytes(port.jobs.back()), kHeader);
+  EXPECT_EQ(PclXlPart(zplat::test::JobBytes(port.jobs.back())), kHeader);
 }
 
 TEST_F(RenderJobs, AnAbortedDocumentSendsNothingMore) {

@@ -220,7 +220,9 @@ TEST_F(DeviceContext, RecordedJobsReachThePrinterEvenWithoutAFileStore) {
       EXPECT_EQ(zplat::test::JobBytes(job), "");  // held back until the job end
     }
     EXPECT_TRUE(DrvEndDoc(&so, 0));
-    EXPECT_EQ(zplat::test::JobBytes(job), ") HP-PCL XL;3;0;\nPAGEPAGE");
+    std::string sent = zplat::test::JobBytes(job);
+    EXPECT_EQ(PclXlPart(sent), ") HP-PCL XL;3;0;\nPAGEPAGE");
+    EXPECT_EQ(sent.rfind("\x1B%-12345X@PJL", 0), 0u);  // the job header comes first
     EndSpoolerDoc();
     if (!breakTemp) {
       EXPECT_TRUE(std::filesystem::is_empty(temp));
@@ -276,7 +278,7 @@ TEST_F(DeviceContext, BandsDriveThePageOnABandingSurface) {
   }
   EXPECT_EQ(seen, (std::vector<LONG>{size.cy, 2 * size.cy, -1}));
   EXPECT_TRUE(pdev->flags & PDEVF_PAGE_ENDED);
-  EXPECT_EQ(zplat::test::JobBytes(job), ") HP-PCL XL;3;0;\n");  // flushed at the last band
+  EXPECT_EQ(PclXlPart(zplat::test::JobBytes(job)), ") HP-PCL XL;3;0;\n");  // flushed at the last band
   ASSERT_TRUE(DrvSendPage(&so));
   ASSERT_TRUE(DrvEndDoc(&so, 0));
   EndSpoolerDoc();

@@ -12,6 +12,19 @@ std::u16string BinPath(const std::u16string& file) {
   return out + u"\\" + file;
 }
 
+std::string PclXlPart(const std::string& jobBytes) {
+  size_t start = jobBytes.find(") HP-PCL XL");
+  if (start == std::string::npos) return "";
+  size_t end = jobBytes.find("\x1B%-12345X", start);
+  return jobBytes.substr(start, end == std::string::npos ? std::string::npos : end - start);
+}
+
+size_t CountOf(const std::string& text, const std::string& what) {
+  size_t n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
 void RndFrameTest::SetUp() {
   HostTest::SetUp();
   // The core library finds its model data beside the module that g_hRndModule names.

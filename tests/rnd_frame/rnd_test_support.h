@@ -12,6 +12,10 @@
 #include "frame/rndpdev.h"
 
 std::u16string BinPath(const std::u16string& file);
+// The PCL XL part of what a job sent: from the stream header up to the PJL trailer (or the end).
+std::string PclXlPart(const std::string& jobBytes);
+// How often `what` occurs in `text`.
+size_t CountOf(const std::string& text, const std::string& what);
 
 class RndFrameTest : public zplat::test::HostTest {
  protected:

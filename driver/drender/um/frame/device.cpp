@@ -8,6 +8,7 @@
 #include "frame/output.h"
 #include "frame/pagestore.h"
 #include "frame/printerinfo.h"
+#include "pjl/pjljob.h"
 #include "text/textevents.h"
 
 namespace {
@@ -366,11 +367,14 @@ BOOL JobStateEvent(RenderPdev* pdev, BYTE* devModeObject, DWORD event) {
     job->discardOutput = 0;
     job->skipStoredReplay = 0;
   }
+  if (event == 2) FreePdevCommandData(pdev);
   if (event == 1) {
     std::memset(job->customPaperData, 0, sizeof job->customPaperData);
     DWORD type = 0, needed = 0;
     GetPrinterDataW(pdev->hPrinter, const_cast<LPWSTR>(u"CustomPaperData"), &type, job->customPaperData,
                     sizeof job->customPaperData, &needed);
+    WCHAR modulePath[MAX_PATH] = {};
+    if (GetModuleFileNameW(g_hRndModule, modulePath, MAX_PATH) < MAX_PATH) LoadPdevCommandData(pdev, modulePath);
   }
   return TRUE;
 }

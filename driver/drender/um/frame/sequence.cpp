@@ -7,7 +7,7 @@
 #include "frame/output.h"
 #include "frame/pagestore.h"
 #include "pclxl/pxlsession.h"
-#include "frame/pjlentry.h"
+#include "pjl/pjljob.h"
 #include "text/textevents.h"
 
 namespace {
