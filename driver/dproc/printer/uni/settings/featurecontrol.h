@@ -7,8 +7,29 @@
 #include "modeldata/cmndcdata.h"
 #include "settings/rules.h"
 
-struct FeatureControlRow;  // rows of the table
-struct OEMDEV;             // the private settings record
+struct OEMDEV;  // the private settings record
+
+#define FEATURE_CONTROL_IDS 10
+#define FEATURE_BINDING_EDGE_CONTROL 1046
+
+// One row of the feature control table. The table ends at the first row whose feature is empty.
+struct FeatureControlRow {
+  LONG lControlId;
+  LONG alCompanionIds[FEATURE_CONTROL_IDS];
+  LONG lInfoIconId;
+  LONG alDialogIds[FEATURE_CONTROL_IDS];
+  LONG lKind;  // 1 combo, 2 list, 3 radio, 4 edit, 5 check, 6 button
+  WCHAR szFeature[32];
+  WCHAR szOption[32];
+  LONG bInstallable;
+  LONG bFromDeviceLibrary;
+  void* pBoundField;  // set by the field binding before every evaluation
+  LONG lFieldType;
+  LONG lPendingValue;  // -1 for none
+  LONG bRuleGreyed;
+  LONG bDeviceSheet;
+  BYTE* pOptionList;  // the first option row of the feature's list, not owned
+};
 
 // The process's table, or null.
 extern FeatureControlRow* g_pFeatureControlTable;
@@ -21,7 +42,23 @@ void FreeFeatureControlTable();
 // Chooses the binding-edge feature row for the model and the default settings.
 void SelectBindingEdgeFeature(CMNDCDATA* pCmnDevCap, OEMDEV* pDefaultOemDev);
 
-// Builds one index map per rule; 1 when built, 0 otherwise. Not built yet: 0.
+// The row of a rule's feature: the first row whose feature equals (32 characters, case-sensitive)
+// and, when both options are given, whose option equals too; on models with the binding-edge
+// switch the binding-edge row also answers to the printer binding-edge names. -1 when none.
+LONG FindRuleFeatureRow(const FeatureControlRow* pTable, LPCWSTR pszFeature, LPCWSTR pszOption,
+                        const CMNDCDATA* pCmnDevCap);
+// Whether a rule involves a user-defined paper size (its terms, or its target and chosen option).
+BOOL RuleInvolvesUserPaper(const ConstraintRule* pRule);
+
+// Builds one index map per rule and the rule groups; 1 when built, 0 when there are no rules or no
+// table, or memory runs out (no maps then).
 BOOL BuildRuleIndexMaps(ConstraintRule* pRules, LONG lRuleCount, FeatureControlRow* pTable,
                         CMNDCDATA* pCmnDevCap);
 void FreeRuleIndexMaps();
+// The row of a rule's term; -1 without maps, for an index out of range or a term without a row.
+LONG GetRuleTermFeature(LONG lRule, LONG lTerm);
+// The row of a rule's target; -1 as above, or when deviceOnly is set and the row is not one of the
+// printer's pages.
+LONG GetRuleTargetFeature(const FeatureControlRow* pTable, BOOL bDeviceOnly, LONG lRule);
+// Whether the rule involves a user-defined paper size; 0 without maps or out of range.
+BOOL IsUserPaperRule(LONG lRule);

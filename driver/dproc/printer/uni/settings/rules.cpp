@@ -242,4 +242,38 @@ BOOL CompareRuleValues(DWORD dwCompare, LONG lCurrent, LONG lValue) {
   }
 }
 
-void ResetRuleEngineState() {}
+RuleMarkedOptionList g_RuleMarkedOptions;
+
+void RuleMarkedOptionList::Clear() {
+  for (Node* p = pHead_; p;) {
+    Node* pNext = p->pNext;
+    HeapFree(GetProcessHeap(), 0, p);
+    p = pNext;
+  }
+  pHead_ = pTail_ = nullptr;
+}
+
+RuleMarkedOptionList::Node* RuleMarkedOptionList::Find(const void* pItem) const {
+  for (Node* p = pHead_; p; p = p->pNext)
+    if (p->pItem == pItem) return p;
+  return nullptr;
+}
+
+RuleMarkedOptionList::Node* RuleMarkedOptionList::Add(void* pItem) {
+  if (Node* pFound = Find(pItem)) return pFound;
+  auto* pNode = static_cast<Node*>(HeapAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, sizeof(Node)));
+  if (!pNode) return nullptr;
+  pNode->pItem = pItem;
+  if (pTail_)
+    pTail_->pNext = pNode;
+  else
+    pHead_ = pNode;
+  pTail_ = pNode;
+  return pNode;
+}
+
+void ClearMarkedOptions() { g_RuleMarkedOptions.Clear(); }
+RuleMarkedOptionList::Node* AddMarkedOption(void* pItem) { return g_RuleMarkedOptions.Add(pItem); }
+RuleMarkedOptionList::Node* FindMarkedOption(const void* pItem) { return g_RuleMarkedOptions.Find(pItem); }
+
+void ResetRuleEngineState() { ClearMarkedOptions(); }

@@ -154,5 +154,36 @@ LONG EvaluateRulePostfix(const ConstraintRule* pRule, const BYTE* pTermResults);
 // Whether a term's comparison holds for the current value against the option's value.
 BOOL CompareRuleValues(DWORD dwCompare, LONG lCurrent, LONG lValue);
 
+// The option rows whose rule-disabled flag a rule set during the current evaluation: a list of
+// nodes that it owns; the rows are not owned. One process-wide object, emptied when the module is
+// unloaded.
+class RuleMarkedOptionList {
+ public:
+  struct Node {
+    void* pItem;
+    Node* pNext;
+  };
+  RuleMarkedOptionList() = default;
+  RuleMarkedOptionList(const RuleMarkedOptionList&) = delete;
+  RuleMarkedOptionList& operator=(const RuleMarkedOptionList&) = delete;
+  virtual ~RuleMarkedOptionList() { Clear(); }
+
+  // Deletes every node.
+  void Clear();
+  // The item's node; an item already listed is not added twice; a new item goes to the tail. Null
+  // when a node cannot be allocated.
+  Node* Add(void* pItem);
+  Node* Find(const void* pItem) const;
+
+ private:
+  Node* pHead_ = nullptr;
+  Node* pTail_ = nullptr;
+};
+
+extern RuleMarkedOptionList g_RuleMarkedOptions;
+void ClearMarkedOptions();
+RuleMarkedOptionList::Node* AddMarkedOption(void* pItem);
+RuleMarkedOptionList::Node* FindMarkedOption(const void* pItem);
+
 // Sets the rule engine's process values back to their start (attach).
 void ResetRuleEngineState();
