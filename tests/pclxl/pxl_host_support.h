@@ -10,7 +10,6 @@
 
 #include <string>
 
-#include "pxldump/pxl.h"
 
 inline std::u16string RndBinPath(const std::u16string& file) {
   std::string bin = ZEDQ_BIN_DIR;
@@ -25,10 +24,10 @@ struct PlayedJob {
 };
 
 // Plays the job text on the default printer and returns what the printer would receive.
-inline PlayedJob PlayVectorJob(const std::string& text) {
+inline PlayedJob PlayVectorJob(const std::string& text, const std::string& baseDir = ".") {
   PlayedJob out;
   zplat::engine::JobError error;
-  auto job = zplat::engine::ParseJob(text, "job.txt", ".", &error);
+  auto job = zplat::engine::ParseJob(text, "job.txt", baseDir, &error);
   if (!job) {
     out.result.errors.push_back(error.ToString());
     return out;

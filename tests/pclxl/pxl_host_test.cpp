@@ -2,9 +2,12 @@
 // the operators the drawing calls prescribe.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <set>
 
 #include "pxl_host_support.h"
+#include "pxldump/pxl.h"
 
 namespace {
 
@@ -165,6 +168,62 @@ TEST_F(VectorJobs, TheStateCacheSendsNothingTwice) {
 TEST_F(VectorJobs, APaintFillsTheClipRectangle) {
   pxl::Document doc = Play("brush solid #00FF00\nclip rect 50 60 100 100\npaint\n");
   EXPECT_EQ(doc.first("Rectangle").ints("BoundingBox"), (std::vector<int64_t>{50, 60, 150, 160}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(VectorJobs, APatternBrushIsARasterPatternInDeltaRows) {
+  // A 4 x 2 pattern of 24-bit pixels: red, green, blue, white over black.
+  std::string dir = HostRoot() + "/pattern";
+  std::filesystem::create_directories(dir);
+  {
+    std::ofstream ppm(dir + "/cell.ppm", std::ios::binary);
+    ppm << "P6\n4 2\n255\n";
+    const unsigned char px[] = {255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255,
+                                0,   0, 0, 0, 0,   0, 0, 0, 0,   0,   0,   0};
+    ppm.write(reinterpret_cast<const char*>(px), sizeof px);
+  }
+  zplat::engine::JobError error;
+  std::string text =
+      "document \"Pattern\"\npage\nbrush pattern cell.ppm\n"
+      "path fill move 100 100 line 300 100 line 300 300 line 100 300 close\nend\n";
+  auto job = zplat::engine::ParseJob(text, "job.txt", dir, &error);
+  ASSERT_TRUE(job) << error.ToString();
+  std::ofstream(dir + "/job.txt") << text;
+  PlayedJob played = PlayVectorJob(text, dir);
+  ASSERT_TRUE(played.result.ok);
+  pxl::Document doc = pxl::decode(played.bytes);
+  ASSERT_TRUE(doc.ok()) << doc.problemText();
+  const pxl::Operator& begin = doc.first("BeginRastPattern");
+  EXPECT_EQ(begin.integer("SourceWidth"), 4);
+  EXPECT_EQ(begin.integer("SourceHeight"), 2);
+  EXPECT_EQ(begin.integer("ColorDepth"), 2);  // e8Bit
+  EXPECT_EQ(begin.integer("ColorMapping"), 0);
+  const pxl::Operator& read = doc.first("ReadRastPattern");
+  EXPECT_EQ(read.integer("CompressMode"), 3);
+  EXPECT_EQ(read.integer("BlockHeight"), 2);
+  // Each row is its coded length (two bytes) and delta-row commands against the row before (zeros
+  // for the first): red, green, blue, white, then black.
+  const std::vector<uint8_t> want = {9, 0, 0x00, 255, 0x03, 255, 0x63, 255, 255, 255, 255,
+                                     9, 0, 0x00, 0,   0x03, 0,   0x63, 0,   0,   0,   0};
+  EXPECT_EQ(read.data, want);
+  EXPECT_EQ(read.data.size(), read.dataLength);
+  EXPECT_TRUE(doc.first("SetBrushSource").has("PatternSelectID"));
+}
+
+TEST_F(VectorJobs, CoordinatesBeyondSixteenBitsAreLeftToTheEngine) {
+  PlayedJob played = PlayVectorJob(
+      "document \"Far\"\npage\nbrush solid #000000\n"
+      "path fill move 100 100 line 40000 100 line 100 300 close\n"
+      "line 10 10 40000 10\nend\n");
+  pxl::Document doc = pxl::decode(played.bytes);
+  ASSERT_TRUE(doc.ok()) << doc.problemText();
+  // The path was declined (the engine drew it); the line was clamped, never wrapped.
+  EXPECT_EQ(doc.count("LineRelPath"), 0u) << doc.opNames();
+  ASSERT_EQ(doc.count("LinePath"), 1u);
+  EXPECT_EQ(doc.first("LinePath").ints("EndPoint"), (std::vector<int64_t>{32767, 10}));
 }
 
 }  // namespace
