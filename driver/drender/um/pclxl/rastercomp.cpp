@@ -146,7 +146,7 @@ void ChooseCompressionFromInputs(const ImageCompressionInputs* in, LONG width, L
   // A setting outside the four CompressMode values would reach the stream as an invalid
   // attribute; it counts as unset.
   LONG mode = in->setting >= PXL_COMPRESS_NONE && in->setting <= PXL_COMPRESS_DELTA_ROW ? in->setting
-                                                                                          : PXL_COMPRESS_RLE;
+                                                                                        : PXL_COMPRESS_RLE;
   if (in->setting == PXL_COMPRESS_JPEG) {
     const JpegUnit* unit = FindJpegUnit(in->sampling);
     if (!unit) {

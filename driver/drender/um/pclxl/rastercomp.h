@@ -38,7 +38,8 @@ struct ImageCompressionChoice {
   WORD reserved;
 };
 static_assert(sizeof(ImageCompressionChoice) == 8);
-static_assert(offsetof(ImageCompressionChoice, quality) == 4 && offsetof(ImageCompressionChoice, sampling) == 5);
+static_assert(offsetof(ImageCompressionChoice, quality) == 4 &&
+              offsetof(ImageCompressionChoice, sampling) == 5);
 #pragma pack(pop)
 
 // What the choice reads of the job and the model, gathered by ChooseImageCompression.
