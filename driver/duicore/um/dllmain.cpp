@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "devicelink/authmessages.h"
+#include "devicelink/cipher/drivercipher.h"
 #include "devicelink/uiencryption.h"
 #include "modeldata/mediaindex.h"
 #include "modeldata/modelfile.h"
@@ -139,6 +140,7 @@ BOOL LoadModuleModelData() {
   g_pUicDevOptionTable = LoadDeviceOptions(pFile, g_pUicCmnDevCap, &g_UicDefaultDevOption);
   SetDefaultDevOptionValuesInto(pFile, g_pUicCmnDevCap, nullptr, &g_UicDefaultDevOption);
   LoadUIEncryptionSetting(pFile);
+  LoadDriverCipherKeys(pFile);
   LoadExcelJobCtrlDefault(pFile);
   LoadVendorName(pFile);
   g_pUicMediaTypeIndex = LoadMediaTypeIndex(pFile, g_pUicCmnDevCap);
@@ -155,6 +157,7 @@ void FreeModuleModelData() {
   if (g_pUicMediaTypeIndex) FreeMediaTypeIndex(g_pUicMediaTypeIndex);
   g_pUicMediaTypeIndex = nullptr;
   FreeAuthMessages();
+  ResetDriverCipherKeys();
 }
 
 INT GetOsVersionCode() {
