@@ -12,6 +12,7 @@
 
 #include <zplat/paths.h>
 
+#include "fixture.h"
 #include "oemdevdump.h"
 #include "settings/defaults.h"
 #include "settings/devoptions.h"
@@ -123,6 +124,154 @@ TEST(DefaultOemDev, SectionRules) {
   // A keyword no item has takes the section's default.
   OEMDEV d = Build(model, "Tabloid");
   EXPECT_EQ(9, d.nPaperSize);
+}
+
+// Texts of a packed record's UTF-16 field, read without forming a misaligned pointer.
+template <size_t N>
+std::u16string WText(const WCHAR (&field)[N]) {
+  WCHAR copy[N];
+  memcpy(copy, field, sizeof copy);
+  return std::u16string(copy, std::char_traits<char16_t>::length(copy));
+}
+
+vdfc::ModelBuilder WatermarkModel(const char* defaultKey) {
+  vdfc::ModelBuilder b;
+  b.section("Watermark")
+      .defaultKey(defaultKey)
+      .entry("WM_None", u"None", 0)
+      .section()
+      .entry("WM_Secret", u"Secret", 1)
+      .set("title", u"Secret")
+      .set("wm_text", u"TOP SECRET")
+      .set("font", u"Arial")
+      .set("style", 1)
+      .set("size", 72)
+      .set("color", 0x0000FF)
+      .set("angle", 45)
+      .set("pos_x", 10)
+      .set("pos_y", -20)
+      .set("frame", 2);
+  return b;
+}
+
+TEST(DefaultOemDev, WatermarkDefaultAndTextDensity) {
+  {
+    ModelOnDisk model(WatermarkModel("WM_Secret").bytes());
+    ASSERT_NE(nullptr, model.file);
+    model.cmn->bDevInfo_ColorDevice = 1;
+    OEMDEV r = Build(model);
+    EXPECT_EQ(1, +r.wWmkListPos);
+    EXPECT_EQ(u"Secret", WText(r.WmkInfo.szWmkTitle));
+    EXPECT_EQ(u"TOP SECRET", WText(r.WmkInfo.szWmkStr));
+    EXPECT_EQ(u"Arial", WText(r.WmkInfo.szFontName));
+    EXPECT_EQ(1, +r.WmkInfo.nStyle);
+    EXPECT_EQ(72, +r.WmkInfo.wSize);
+    EXPECT_EQ(0x0000FF, +r.WmkInfo.crColor);
+    EXPECT_EQ(45, +r.WmkInfo.nAngle);
+    EXPECT_EQ(10, +r.WmkInfo.ptWmkPos.x);
+    EXPECT_EQ(-20, +r.WmkInfo.ptWmkPos.y);
+    EXPECT_EQ(2, +r.WmkInfo.wFrame);
+  }
+  {
+    // "WM_None" only moves the list position.
+    ModelOnDisk model(WatermarkModel("WM_None").bytes());
+    model.cmn->bDevInfo_ColorDevice = 1;
+    OEMDEV builtIn = settings_test::BuiltIn();
+    OEMDEV r = Build(model);
+    EXPECT_EQ(0, +r.wWmkListPos);
+    EXPECT_EQ(0, memcmp(&r.WmkInfo, &builtIn.WmkInfo, sizeof r.WmkInfo));
+  }
+  // Monochrome models print the watermark in the grey of the density default (clamped to 0..255),
+  // or in middle grey without one.
+  const struct {
+    bool withDensity;
+    LONG density;
+    LONG colour;
+  } cases[] = {{true, 300, 0x000000}, {true, -5, 0xFFFFFF}, {true, 55, 0xC8C8C8}, {false, 0, 0x808080}};
+  for (const auto& c : cases) {
+    vdfc::ModelBuilder b = WatermarkModel("WM_Secret");
+    if (c.withDensity) b.section("WM_TextDensity").range(-1000, 1000, c.density);
+    ModelOnDisk model(b.bytes());
+    model.cmn->bDevInfo_ColorDevice = 0;
+    OEMDEV r = Build(model);
+    EXPECT_EQ(c.colour, +r.WmkInfo.crColor) << c.density;
+  }
+}
+
+TEST(DefaultOemDev, BuiltInOptionTableLookups) {
+  vdfc::ModelBuilder b;
+  b.section("ColorSetting", "option").defaultKey("color_photo").entry("color_photo", u"Photo", 9);
+  b.section("Img_Halftone", "option").defaultKey("Img_Smooth").entry("Img_Smooth", u"Smooth", 0);
+  b.section("Graphics", "option").defaultKey("Graph_MatchImage").entry("Graph_MatchImage", u"Image", 0);
+  b.section("Text_RGBProf", "option").defaultKey("Text_RGBProf_SameAs").entry("Text_RGBProf_SameAs", u"Same", 0);
+  b.section("Text_Destination", "option").defaultKey("Text_Destination_SameAs").entry("Text_Destination_SameAs", u"", 0);
+  b.section("ColAdj_PureBlack", "option").defaultKey("OT_PureBlack_ON").entry("OT_PureBlack_ON", u"On", 0);
+  b.section("CPE_CP_Pattern", "option").defaultKey("CPE_CP_Pattern3").entry("CPE_CP_Pattern3", u"", 0);
+  b.section("CSE_CP_Pattern", "option").defaultKey("CSE_CP_Pattern5").entry("CSE_CP_Pattern5", u"", 0);
+  b.section("FontDownload", "option").flags(0x100).defaultKey("BitmapDownload").entry("BitmapDownload", u"", 0);
+  // A default keyword that only begins a row keyword matches nothing.
+  b.section("Text_Halftone", "option").defaultKey("Text_Ultra").entry("Text_Ultra", u"", 0);
+  b.section("WM_Font", "item16").defaultKey("F2").entry("F1", u"Arial").section().entry("F2", u"Courier New");
+  ModelOnDisk model(b.bytes());
+  ASSERT_NE(nullptr, model.file);
+  OEMDEV builtIn = settings_test::BuiltIn();
+  OEMDEV r = Build(model);
+  EXPECT_EQ(2, +r.nColorMatch);  // the built-in row's value, not the model entry's id
+  EXPECT_EQ(2, +r.ColorImage.nScreen);
+  EXPECT_EQ(1, +r.nColorGraphics);
+  EXPECT_EQ(2, +r.nCharRGBColor);
+  EXPECT_EQ(1, +r.nCharDestColor);
+  EXPECT_EQ(2, +r.ColorAdjustMFP.OthersAll.nPureBlack);
+  EXPECT_EQ(2, +r.ColorAdjustMFP.EachText.Others.nPureBlack);
+  EXPECT_EQ(2, +r.ColorAdjustMFP.EachPhoto.Others.nPureBlack);
+  EXPECT_EQ(2, +r.ColorAdjustMFP.EachEtcType2.Others.nPureBlack);
+  EXPECT_EQ(5, +r.nBackPattern);  // "CSE_CP_Pattern" wins over "CPE_CP_Pattern"
+  EXPECT_EQ(2, +r.nFontDownLoad);
+  EXPECT_EQ(builtIn.ColorChar.nScreen, r.ColorChar.nScreen);
+  EXPECT_EQ(u"Courier New", WText(r.szCPFontName));
+  // The profile name keeps its built-in text: the built-in rows carry no display name.
+  EXPECT_EQ(WText(builtIn.CharRGBSc.szProfileName), WText(r.CharRGBSc.szProfileName));
+
+  // Without the section flag the font download stays automatic.
+  vdfc::ModelBuilder plain;
+  plain.section("FontDownload", "option").defaultKey("BitmapDownload").entry("BitmapDownload", u"", 0);
+  ModelOnDisk plainModel(plain.bytes());
+  EXPECT_EQ(1, +Build(plainModel).nFontDownLoad);
+}
+
+TEST(DefaultOemDev, SwitchDependentSteps) {
+  vdfc::ModelBuilder b;
+  b.section("CPDE_String", "option").defaultKey("CPE_Invalid").entry("CPE_Invalid", u"", 0);
+  b.section("CPDE_Pattern", "option").defaultKey("CPE_CP_Pattern4").entry("CPE_CP_Pattern4", u"", 0);
+  b.section("CSE_CP_Pattern", "option").defaultKey("CSE_CP_Pattern5").entry("CSE_CP_Pattern5", u"", 0);
+  b.section("PaperArrangement", "option").defaultKey("On").entry("Off", u"Off", 0).section().entry("On", u"On", 1);
+  b.section("DPE_PageNumStartNum").range(-70000, 70000, 65535);
+  ModelOnDisk model(b.bytes());
+  ASSERT_NE(nullptr, model.file);
+  // Copy protection made by the device reads the device tables only.
+  model.cmn->CopyProtect = 256;
+  model.cmn->PaperArrangement = 1;
+  model.cmn->Dlg_ColorAdjust = 1;
+  model.cmn->Dlg_ColorAdjust_Type = 3;
+  model.cmn->BindingEdge = 1;
+  OEMDEV r = Build(model);
+  EXPECT_EQ(3, +r.nFixedStamp);
+  EXPECT_EQ(4, +r.nBackPattern);
+  EXPECT_EQ(1, +r.bPaperArrangement);
+  EXPECT_EQ(1, +r.ColorAdjustMFP.nMatchSettings);
+  EXPECT_EQ(0, +r.ColorAdjustMFP.nMatchType);
+  EXPECT_EQ(-1, +r.DateTimePageNo.nPN_StartNum);  // the low 16 bits, sign-extended
+  // Without binding-edge lookups: 0 in portrait, 2 in landscape.
+  EXPECT_EQ(r.nOrientation == 1 ? 0 : 2, +r.nBinding);
+  // Without the model's arrangement list the built-in value stays.
+  OEMDEV builtIn = settings_test::BuiltIn();
+  model.cmn->CopyProtect = 0;
+  void* list = model.cmn->pPaperArrangement;
+  model.cmn->pPaperArrangement = nullptr;
+  OEMDEV other = Build(model);
+  model.cmn->pPaperArrangement = list;
+  EXPECT_EQ(builtIn.bPaperArrangement, other.bPaperArrangement);
+  EXPECT_EQ(5, +other.nBackPattern);
 }
 
 TEST(DeviceOptions, TableAndDefaults) {

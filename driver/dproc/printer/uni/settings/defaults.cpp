@@ -2,10 +2,13 @@
 
 #include <winnls.h>
 
+#include <cstddef>
 #include <cstring>
+#include <initializer_list>
 
 #include "modeldata/capread.h"
 #include "modeldata/featureset.h"
+#include "modeldata/optiontables.h"
 #include "settings/papergeometry.h"
 
 using capread::EqualNoCase;
@@ -56,6 +59,31 @@ BOOL LookupListDefault(ModelDataFile* pFile, LPCSTR pszSection, const void* pLis
   }
 }
 
+// The built-in row of an option table whose keyword is the section's default keyword. The tables
+// are read in their built-in state: the model's own order and subset do not change the defaults.
+// pszTable names the table when it is not the section's own.
+const OptionEntry* FindDefaultOptionRow(ModelDataFile* pFile, LPCSTR pszSection, LPCSTR pszTable = nullptr) {
+  CHAR szKey[OPTION_KEYWORD_SIZE * 4];
+  if (!GetSectionDefaultKey(pFile, pszSection, szKey, sizeof szKey)) return nullptr;
+  const BuiltInOptionTable* pTable = FindBuiltInOptionTable(pszTable ? pszTable : pszSection);
+  // Keyword and value lie in the first 40 bytes of every row size.
+  if (!pTable || !pTable->pBuiltIn || pTable->dwRowSize < offsetof(OptionEntry, bRuleDisabled)) return nullptr;
+  const BYTE* rows = static_cast<const BYTE*>(pTable->pBuiltIn);
+  for (DWORD i = 0; i < pTable->dwCapacity; ++i) {
+    const auto* row = reinterpret_cast<const OptionEntry*>(rows + static_cast<size_t>(i) * pTable->dwRowSize);
+    if (!row->szKeyword[0]) break;
+    if (EqualNoCase(row->szKeyword, szKey)) return row;
+  }
+  return nullptr;
+}
+
+template <typename T>
+BOOL SetFromOption(ModelDataFile* pFile, LPCSTR pszSection, T* pField) {
+  const OptionEntry* row = FindDefaultOptionRow(pFile, pszSection);
+  if (row) Store(pField, row->nValue);
+  return row != nullptr;
+}
+
 BOOL SectionHasFlag(ModelDataFile* pFile, LPCSTR pszSection, DWORD dwFlag) {
   DWORD dwSection = FindModelSection(pFile, pszSection);
   ModelSection header;
@@ -94,6 +122,164 @@ void SetDefaultFontSubstitutes(const CMNDCDATA* pCmn, OEMDEV* r) {
     r->SubTTFontNameNumber[j] = sum;
   }
   r->SubFontEntryNum = n;
+}
+
+// The default watermark of the "Watermark" section (80-byte records: keyword offset at 0, the
+// offsets of title, text and font name at 20, 32 and 44, then style, size, colour, angle, position
+// and frame), and the text density of monochrome models.
+void ApplyWatermarkDefault(ModelDataFile* pFile, const CMNDCDATA* pCmn, OEMDEV* r) {
+  const bool mono = pCmn && !pCmn->bDevInfo_ColorDevice;
+  capread::SectionEntries entries;
+  DWORD dwKey = 0;
+  CHAR szDefault[128] = {};
+  if (capread::FindSectionEntries(pFile, "Watermark", 80, &entries) && entries.info.dwDefault &&
+      ReadModelDword(pFile, entries.info.dwDefault, &dwKey))
+    capread::ReadKeyword(pFile, dwKey, szDefault, sizeof szDefault);
+  for (DWORD i = 0; szDefault[0] && i < entries.info.dwCount; ++i) {
+    DWORD dwOffset;
+    BYTE rec[80] = {};
+    if (!capread::EntryOffset(pFile, entries, i, &dwOffset) || !ReadModelBytes(pFile, dwOffset, sizeof rec, rec))
+      continue;
+    CHAR szKey[128];
+    DWORD dwRowKey;
+    memcpy(&dwRowKey, rec, sizeof dwRowKey);
+    capread::ReadKeyword(pFile, dwRowKey, szKey, sizeof szKey);
+    if (!EqualNoCase(szKey, szDefault)) continue;
+    Store(&r->wWmkListPos, static_cast<LONG>(i));
+    if (EqualNoCase(szKey, "WM_None")) break;
+    auto at = [&rec](int offset) {
+      LONG v;
+      memcpy(&v, rec + offset, sizeof v);
+      return v;
+    };
+    // Texts go through local buffers: the record's fields are not aligned.
+    WCHAR szTitle[32], szText[129], szFont[32];
+    capread::ReadText(pFile, static_cast<DWORD>(at(20)), szTitle, 32);
+    capread::ReadText(pFile, static_cast<DWORD>(at(32)), szText, 129);
+    capread::ReadText(pFile, static_cast<DWORD>(at(44)), szFont, 32);
+    memcpy(r->WmkInfo.szWmkTitle, szTitle, sizeof szTitle);
+    memcpy(r->WmkInfo.szWmkStr, szText, sizeof szText);
+    memcpy(r->WmkInfo.szFontName, szFont, sizeof szFont);
+    Store(&r->WmkInfo.nStyle, at(48));
+    Store(&r->WmkInfo.wSize, at(52));
+    Store(&r->WmkInfo.crColor, mono ? 0x808080 : at(56));
+    Store(&r->WmkInfo.nAngle, at(60));
+    Store(&r->WmkInfo.ptWmkPos.x, at(64));
+    Store(&r->WmkInfo.ptWmkPos.y, at(68));
+    Store(&r->WmkInfo.wFrame, at(72));
+    break;
+  }
+  if (mono || (pCmn && pCmn->WatermarkTextDensityKind == 2)) {
+    LONG d;
+    LONG colour = 0x808080;
+    if (RangeDefault(pFile, "WM_TextDensity", &d)) {
+      LONG grey = 255 - (d < 0 ? 0 : d > 255 ? 255 : d);
+      colour = grey | (grey << 8) | (grey << 16);
+    }
+    Store(&r->WmkInfo.crColor, colour);
+  }
+}
+
+// Colour-mode, colour-matching and per-object colour defaults.
+void ApplyColourDefaults(ModelDataFile* pFile, const CMNDCDATA* pCmn, OEMDEV* r) {
+  SetFromDefault(pFile, "SelectColor", &r->nColorMode);
+  r->nSelectTwoColors = (pCmn && pCmn->BlackCNRed) ? 6 : 0;
+  const struct {
+    LPCSTR pszSection;
+    BYTE* pField;
+  } options[] = {{"ColorSetting", &r->nColorMatch},
+                 {"Text_RGBColorMatch", &r->ColorChar.nColorChg},
+                 {"Text_Halftone", &r->ColorChar.nScreen},
+                 {"Text_RGBGray", &r->ColorChar.nMkBlack},
+                 {"Img_RGBColorMatch", &r->ColorImage.nColorChg},
+                 {"Img_Halftone", &r->ColorImage.nScreen},
+                 {"Img_RGBGray", &r->ColorImage.nMkBlack}};
+  for (const auto& o : options) SetFromOption(pFile, o.pszSection, o.pField);
+  CHAR szKey[128];
+  if (GetSectionDefaultKey(pFile, "Graphics", szKey, sizeof szKey))
+    r->nColorGraphics = EqualNoCase(szKey, "Graph_MatchImage") ? 1 : 0;
+  SetFromOption(pFile, "Graph_RGBColorMatch", &r->ColorGraphics.nColorChg);
+  SetFromOption(pFile, "Graph_Halftone", &r->ColorGraphics.nScreen);
+  SetFromOption(pFile, "Graph_RGBGray", &r->ColorGraphics.nMkBlack);
+}
+
+// Source profiles of the objects, where profiles come from, and the destination and simulation
+// profile choices.
+void ApplyProfileDefaults(ModelDataFile* pFile, const CMNDCDATA* pCmn, OEMDEV* r) {
+  const struct {
+    LPCSTR pszSection;
+    SHORT* pField;
+    PROFILEINFO* pProfile;
+  } sources[] = {{"RGBProf", &r->nCommonRGBColor, nullptr},
+                 {"Text_RGBProf", &r->nCharRGBColor, &r->CharRGBSc},
+                 {"Img_RGBProf", &r->nImageRGBColor, &r->ImageRGBSc},
+                 {"Graph_RGBProf", &r->nGraphicsRGBColor, &r->GraphRGBSc}};
+  for (const auto& src : sources) {
+    const OptionEntry* row = FindDefaultOptionRow(pFile, src.pszSection);
+    if (!row) continue;
+    Store(src.pField, row->nValue);
+    // The built-in rows have no display text yet; a row without one keeps the built-in name.
+    WCHAR szName[41] = {};
+    memcpy(szName, row->szName, 40 * sizeof(WCHAR));
+    if (src.pProfile && szName[0]) memcpy(src.pProfile->szProfileName, szName, sizeof szName);
+  }
+  LONG dwSrcType;
+  if (pCmn && LookupListDefault(pFile, "Prof_Location", pCmn->pProfLocation, &dwSrcType))
+    for (PROFILEINFO* p : {&r->CharRGBSc, &r->ImageRGBSc, &r->GraphRGBSc, &r->SimProfile, &r->DestProfile})
+      Store(&p->dwSrcType, dwSrcType);
+  SetFromOption(pFile, "Text_Destination", &r->nCharDestColor);
+  SetFromOption(pFile, "Img_Destination", &r->nImageDestColor);
+  SetFromOption(pFile, "Graph_Destination", &r->nGraphDestColor);
+  SetFromOption(pFile, "SimulationProf", &r->nSimProfileMode);
+  SetFromOption(pFile, "DestinationProf", &r->nDestProfileMode);
+}
+
+// Stamp and background-pattern defaults of the copy-protect kind the model has.
+void ApplyCopyProtectDefaults(ModelDataFile* pFile, const CMNDCDATA* pCmn, OEMDEV* r) {
+  if (pCmn && pCmn->CopyProtect == 256) {
+    SetFromOption(pFile, "CPDE_String", &r->nFixedStamp);
+    SetFromOption(pFile, "CPDE_Pattern", &r->nBackPattern);
+    return;
+  }
+  if (pCmn && pCmn->CopyProtect_DlgType == 3) {
+    const BuiltInOptionTable* pTable = FindBuiltInOptionTable("CPE_StringTYPE3_op");
+    const OptionEntry* row = FindDefaultOptionRow(pFile, "CPE_StringTYPE3_op");
+    // The stamp kind is the byte behind the 144-byte head of the 146-byte rows.
+    if (row && pTable && pTable->dwRowSize > sizeof(OptionEntry)) {
+      BYTE kind = reinterpret_cast<const BYTE*>(row)[sizeof(OptionEntry)];
+      r->nStampType = kind == 0 ? 0 : 1;
+      Store(kind == 0 ? &r->nFixedStamp : &r->nRecordStamp, row->nValue);
+    }
+  }
+  SetFromOption(pFile, "CPE_CP_Pattern", &r->nBackPattern);
+  SetFromOption(pFile, "HFE_HeaderPosition", &r->nHFE_HeaderPos);
+  SetFromOption(pFile, "HFE_FooterPosition", &r->nHFE_FooterPos);
+  SetFromOption(pFile, "CopyProtect_op", &r->nCSE_CopyProtectOp);
+  // A "CSE_CP_Pattern" default wins over a "CPE_CP_Pattern" one.
+  SetFromOption(pFile, "CSE_CP_Pattern", &r->nBackPattern);
+}
+
+// The name of the default item of "WM_Font" (among its first 32 items, up to the first without a
+// key) becomes the copy-protect font.
+void ApplyWatermarkFonts(ModelDataFile* pFile, OEMDEV* r) {
+  capread::SectionEntries entries;
+  if (!capread::FindSectionEntries(pFile, "WM_Font", sizeof(ModelItem), &entries) || !entries.info.dwArray) return;
+  CHAR szDefault[128] = {};
+  GetSectionDefaultKey(pFile, "WM_Font", szDefault, sizeof szDefault);
+  for (DWORD i = 0; i < entries.info.dwCount && i < 32; ++i) {
+    DWORD dwOffset;
+    ModelItem item;
+    if (!capread::EntryOffset(pFile, entries, i, &dwOffset) || !ReadModelItem(pFile, dwOffset, &item) ||
+        !item.dwKey)
+      break;
+    CHAR szKey[128];
+    capread::ReadKeyword(pFile, item.dwKey, szKey, sizeof szKey);
+    if (!szKey[0]) break;
+    if (!szDefault[0] || !EqualNoCase(szKey, szDefault)) continue;
+    WCHAR szName[32];
+    capread::ReadText(pFile, item.dwWText, szName, 32);
+    memcpy(r->szCPFontName, szName, sizeof szName);
+  }
 }
 
 }  // namespace
@@ -198,8 +384,8 @@ void BuildDefaultOemDevFrom(ModelDataFile* pFile, const CMNDCDATA* pCmn, LPCSTR 
   r->sizInUserDefPaperMM = {r->sizPaper.cx, r->sizPaper.cy};
   r->sizOutUserDefPaperMM = r->sizInUserDefPaperMM;
   SIZE32 inch = {
-      thousandths ? TenthMmToThousandthInch(r->sizPaper.cx) : TenthMmToHundredthInch(r->sizPaper.cx),
-      thousandths ? TenthMmToThousandthInch(r->sizPaper.cy) : TenthMmToHundredthInch(r->sizPaper.cy)};
+      thousandths ? TenthMmToThousandthInchRounded(r->sizPaper.cx) : TenthMmToHundredthInch(r->sizPaper.cx),
+      thousandths ? TenthMmToThousandthInchRounded(r->sizPaper.cy) : TenthMmToHundredthInch(r->sizPaper.cy)};
   r->sizInUserDefPaperIN = inch;
   r->sizOutUserDefPaperIN = inch;
   // 7.
@@ -255,22 +441,19 @@ void BuildDefaultOemDevFrom(ModelDataFile* pFile, const CMNDCDATA* pCmn, LPCSTR 
   }
   // 13: where overlay forms come from.
   if (pCmn) LookupListDefault(pFile, "OvlForm_Location", pCmn->pOvlFormLocation, &r->dwOvlSrcType);
-  // 19: paper-colour matching and the choices held in the model's own lists.
-  {
-    CHAR szKey[128];
-    r->bMatchPaperColor = 0;
-    if (GetSectionDefaultKey(pFile, "MatchPaperColor", szKey, sizeof szKey) &&
-        EqualNoCase(szKey, "MatchPaperColorON"))
-      r->bMatchPaperColor = 1;
-  }
-  if (pCmn) {
-    LookupListDefault(pFile, "NME_Density", pCmn->pNmeDensity, &r->nNumberingDensity);
-    LookupListDefault(pFile, "Smoothing_op", pCmn->pSmoothingOp, &r->nSmoothing);
-    LookupListDefault(pFile, "Thinning_op", pCmn->pThinningOp, &r->nThinning);
-  }
-  // 16 (colour mode), 17: resolution row of the default keyword.
-  SetFromDefault(pFile, "SelectColor", &r->nColorMode);
-  r->nSelectTwoColors = (pCmn && pCmn->BlackCNRed) ? 6 : 0;
+  // 14: the watermark.
+  ApplyWatermarkDefault(pFile, pCmn, r);
+  // 15: numbering, copy-protect densities and page-number starts.
+  SetFromRange(pFile, "NME_StartNumber", &r->nNumberingStartNum);
+  SetFromRange(pFile, "CPE_CP_Density", &r->nCPE_CP_Density);
+  SetFromRange(pFile, "CPE_SS_Density", &r->nCPE_SS_Density);
+  if (pCmn) r->DateTimePageNo.nPN_PrintCover = pCmn->DateTimePage_DlgType == 1 ? 1 : 0;
+  if (LONG v; RangeDefault(pFile, "DPE_PageNumStartNum", &v))
+    Store(&r->DateTimePageNo.nPN_StartNum, static_cast<LONG>(static_cast<SHORT>(v)));
+  SetFromRange(pFile, "DPE_NumberingStartNum", &r->DateTimePageNo.nNM_StartNumPRN);
+  // 16: colour.
+  ApplyColourDefaults(pFile, pCmn, r);
+  // 17: resolution row of the default keyword.
   {
     CHAR szKey[128];
     capread::SectionEntries entries;
@@ -295,6 +478,25 @@ void BuildDefaultOemDevFrom(ModelDataFile* pFile, const CMNDCDATA* pCmn, LPCSTR 
       }
     }
   }
+  // 18: colour profiles.
+  ApplyProfileDefaults(pFile, pCmn, r);
+  // 19: paper-colour matching and the choices held in the model's own lists.
+  {
+    CHAR szKey[128];
+    r->bMatchPaperColor = 0;
+    if (GetSectionDefaultKey(pFile, "MatchPaperColor", szKey, sizeof szKey) &&
+        EqualNoCase(szKey, "MatchPaperColorON"))
+      r->bMatchPaperColor = 1;
+  }
+  SetFromOption(pFile, "Simu_CMYKGray", &r->nSimCMYKGray);
+  if (pCmn) {
+    LookupListDefault(pFile, "NME_Density", pCmn->pNmeDensity, &r->nNumberingDensity);
+    LookupListDefault(pFile, "Smoothing_op", pCmn->pSmoothingOp, &r->nSmoothing);
+    LookupListDefault(pFile, "Thinning_op", pCmn->pThinningOp, &r->nThinning);
+  }
+  SetFromOption(pFile, "EdgeType_op", &r->nEdgeType);
+  // 20: copy protect.
+  ApplyCopyProtectDefaults(pFile, pCmn, r);
   // 21: grayscale adjustments.
   SetFromRange(pFile, "Dnst_Density", &r->nMonoDensity);
   SetFromRange(pFile, "ColAdj_Brightness", &r->nMonoBrightness);
@@ -304,11 +506,24 @@ void BuildDefaultOemDevFrom(ModelDataFile* pFile, const CMNDCDATA* pCmn, LPCSTR 
   SetFromDefault(pFile, "Text_Edge", &r->bCharEdgeEnhance);
   SetFromDefault(pFile, "Graph_Edge", &r->bGraphEdgeEnhance);
   SetFromDefault(pFile, "EdgeType", &r->bEdgeType);
+  SetFromOption(pFile, "PrintWithBlack_op", &r->nPrintBlack);
   SetFromDefault(pFile, "AutoTrapping", &r->bAutoTrapping);
+  if (const OptionEntry* row = FindDefaultOptionRow(pFile, "ColAdj_PureBlack")) {
+    COLORADJUSTMFP& adjust = r->ColorAdjustMFP;
+    for (signed char* p : {&adjust.OthersAll.nPureBlack, &adjust.EachText.Others.nPureBlack,
+                           &adjust.EachPhoto.Others.nPureBlack, &adjust.EachEtcType2.Others.nPureBlack})
+      Store(p, row->nValue);
+  }
   SetFromDefault(pFile, "RectOutMode", &r->bRectOutMode);
   SetFromDefault(pFile, "ChkBlankRatio", &r->bChkBlankRatio);
-  // 26: binding edge.
-  if (!(pCmn && pCmn->BindingEdge)) {
+  SetFromOption(pFile, "ChkBlankRatio_op", &r->nChkBlankRatio);
+  // 26: binding edge; models with their own binding-edge feature choose by orientation.
+  if (pCmn && pCmn->BindingEdge) {
+    LONG portrait = 0, landscape = 2;
+    if (const OptionEntry* row = FindDefaultOptionRow(pFile, "BindingEdge_PRN_Portrait")) portrait = row->nValue;
+    if (const OptionEntry* row = FindDefaultOptionRow(pFile, "BindingEdge_PRN_Landscape")) landscape = row->nValue;
+    Store(&r->nBinding, r->nOrientation == 1 ? portrait : landscape);
+  } else {
     if (r->nBinding < BINDING_AUTO || r->nBinding > BINDING_TOP) r->nBinding = BINDING_AUTO;
     if (pCmn) LookupListDefault(pFile, "BindingEdge_MFP", pCmn->pBindingEdgeMFP, &r->nBinding);
   }
@@ -316,6 +531,8 @@ void BuildDefaultOemDevFrom(ModelDataFile* pFile, const CMNDCDATA* pCmn, LPCSTR 
   // 27: font substitution mode.
   r->nFontDownLoad = 1;
   r->nTTFont = 1;
+  if (SectionHasFlag(pFile, "FontDownload", MODEL_SECTION_SHORTENABLE))
+    SetFromOption(pFile, "FontDownload", &r->nFontDownLoad);
   if (SectionHasFlag(pFile, "FontSubstitute", MODEL_SECTION_SHORTENABLE)) {
     CHAR szKey[128];
     if (GetSectionDefaultKey(pFile, "FontSubstitute", szKey, sizeof szKey)) {
@@ -346,8 +563,17 @@ void BuildDefaultOemDevFrom(ModelDataFile* pFile, const CMNDCDATA* pCmn, LPCSTR 
     r->nFrontCoverMode = pCmn->FCoverPrint ? 1 : 4;
     r->nBackCoverMode = pCmn->BCoverPrint ? 1 : 4;
   }
-  // 15: page-number cover switch.
-  if (pCmn) r->DateTimePageNo.nPN_PrintCover = pCmn->DateTimePage_DlgType == 1 ? 1 : 0;
+  // 32: paper arrangement.
+  if (pCmn && pCmn->PaperArrangement == 1 && pCmn->pPaperArrangement)
+    if (LONG id; GetSectionDefaultId(pFile, "PaperArrangement", &id) && id != 0)
+      r->bPaperArrangement = static_cast<BYTE>(id);
+  // 33: colour matching of models with the colour-adjustment dialog of the third kind.
+  if (pCmn && pCmn->Dlg_ColorAdjust == 1 && pCmn->Dlg_ColorAdjust_Type == 3) {
+    r->ColorAdjustMFP.nMatchSettings = 1;
+    r->ColorAdjustMFP.nMatchType = 0;
+  }
+  // 34: the copy-protect font.
+  ApplyWatermarkFonts(pFile, r);
 }
 
 namespace {

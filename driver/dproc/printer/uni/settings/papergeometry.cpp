@@ -29,7 +29,7 @@ LONG TenthMmToHundredthInch(LONG x) {
   return (x * 100 + 127) / 254;
 }
 
-LONG TenthMmToThousandthInch(LONG x) {
+LONG TenthMmToThousandthInchRounded(LONG x) {
   return (x * 1000 + 127) / 254;
 }
 

@@ -26,7 +26,7 @@ BOOL HasNoPaperRow(LONG nCode);
 
 // Rounded conversions of 0.1 mm to the inch units of the model.
 LONG TenthMmToHundredthInch(LONG x);
-LONG TenthMmToThousandthInch(LONG x);
+LONG TenthMmToThousandthInchRounded(LONG x);
 
 const PaperSizeEntry* FindPaperSizeRow(const CMNDCDATA* pCmn, LONG nCode);
 LONG FindDoubleSizePaper(const CMNDCDATA* pCmn, LONG nCode);

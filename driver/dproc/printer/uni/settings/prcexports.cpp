@@ -46,8 +46,8 @@ void ApplyLocalePaper(ModelDataFile* pFile, OEMDEV* r) {
   r->sizInUserDefPaperMM = r->sizPaper;
   r->sizOutUserDefPaperMM = r->sizPaper;
   SIZE32 inch = {
-      thousandths ? TenthMmToThousandthInch(r->sizPaper.cx) : TenthMmToHundredthInch(r->sizPaper.cx),
-      thousandths ? TenthMmToThousandthInch(r->sizPaper.cy) : TenthMmToHundredthInch(r->sizPaper.cy)};
+      thousandths ? TenthMmToThousandthInchRounded(r->sizPaper.cx) : TenthMmToHundredthInch(r->sizPaper.cx),
+      thousandths ? TenthMmToThousandthInchRounded(r->sizPaper.cy) : TenthMmToHundredthInch(r->sizPaper.cy)};
   r->sizInUserDefPaperIN = inch;
   r->sizOutUserDefPaperIN = inch;
   r->byUnitInUserDefPaper = 0;
