@@ -3,7 +3,9 @@
 #include "pclxl/pxlbrush.h"
 #include "pclxl/pxlpath.h"
 #include "pclxl/pxlsession.h"
+#include "pjl/pjlcmd.h"
 #include "pxl_fixture.h"
+#include "settings/oemdev.h"
 
 namespace {
 
@@ -304,5 +306,122 @@ TEST_F(PxlWriterTest, TheSameClipPathIsNotSentAgain) {
   PathCopy copy3 = {1, &rec3};
   WritePathCopy(pdev_, &copy3, 1);
   EXPECT_EQ(Decode().count("SetClipReplace"), 1u);
+}
+}  // namespace
+
+namespace {
+TEST_F(PxlWriterTest, BeginPageVariantsAreFoundByExactName) {
+  static BeginPageVariant trays[3] = {};
+  std::strcpy(trays[0].szName, "InTray1");
+  std::strcpy(trays[0].szText, "3");
+  std::strcpy(trays[1].szName, "InTrayManual");
+  std::strcpy(trays[1].szText, "VDU/194_1/");
+  static BeginPageEntry entries[2] = {};
+  std::strcpy(entries[0].szName, "BP_InTray");
+  entries[0].pVariants = trays;
+  reinterpret_cast<CommandLists*>(pdev_->commandLists)->pBeginPage = entries;
+  EXPECT_EQ(FindBeginPageEntry("BP_InTray", pdev_), trays);
+  EXPECT_EQ(FindBeginPageEntry("bp_intray", pdev_), nullptr);
+  EXPECT_EQ(FindCommandVariant(trays, "InTrayManual"), 1);
+  EXPECT_EQ(FindCommandVariant(trays, "InTray2"), -1);
+  EXPECT_EQ(IsNonNumericText(pdev_, "3"), 0);
+  EXPECT_EQ(IsNonNumericText(pdev_, "eA4Paper"), 1);
+  reinterpret_cast<CommandLists*>(pdev_->commandLists)->pBeginPage = nullptr;
+}
+
+TEST_F(PxlWriterTest, EndPageCarriesTheCollateCopiesWhenSet) {
+  WriteEndPage(pdev_, 3);
+  EXPECT_EQ(Decode().first("EndPage").integer("PageCopies"), 3);
+  pdev_->job.collateCopies = 5;
+  WriteEndPage(pdev_, 3);
+  EXPECT_EQ(Decode().first("EndPage").integer("PageCopies"), 5);
+}
+
+TEST_F(PxlWriterTest, SolidBrushesRealizeAsLightOrDark) {
+  const struct {
+    DWORD color;
+    SHORT kind;
+  } cases[] = {{0xC0C0C0, BRUSH_SOLID_LIGHT}, {0x000010, BRUSH_SOLID_DARK}, {0x000000, BRUSH_SOLID_DARK},
+               {0xFFFFFF, BRUSH_SOLID_LIGHT}};
+  for (const auto& c : cases) {
+    BrushDescription desc = {};
+    desc.color1 = c.color;
+    RealizedBrush rb;
+    FillRealizedBrush(pdev_, &desc, &rb);
+    EXPECT_EQ(rb.kind, c.kind) << std::hex << c.color;
+    EXPECT_EQ(rb.valid, 1u);
+  }
+  EXPECT_EQ(FillRealizedBrush(pdev_, nullptr, nullptr), 56);
+}
+
+TEST_F(PxlWriterTest, AHatchRealizedTwiceWithTheSameColoursNeedsNoNewDefinition) {
+  ResetStateCache(pdev_);
+  BrushDescription desc = {2, 4, 0xFFFFFF, 0x0000FF, 12};
+  RealizedBrush rb;
+  FillRealizedBrush(pdev_, &desc, &rb);
+  EXPECT_EQ(rb.kind, BRUSH_HATCH);
+  EXPECT_EQ(rb.hatchIndex, 5);
+  EXPECT_EQ(GetStateScalars(pdev_)->patternPending, 1u);
+  EXPECT_EQ(GetStateScalars(pdev_)->patternId, 12);
+  FillRealizedBrush(pdev_, &desc, &rb);
+  EXPECT_EQ(GetStateScalars(pdev_)->patternPending, 0u);
+}
+
+TEST_F(PxlWriterTest, PenDescriptions) {
+  FLOAT_LONG style[2];
+  style[0].l = 3;
+  style[1].l = 1;
+  LINEATTRS la = {};
+  la.elWidth.l = 2;
+  la.cstyle = 2;
+  la.pstyle = style;
+  PenDescription pen;
+  BuildPenDescription(pdev_, &la, nullptr, &pen);
+  EXPECT_EQ(pen.style, 7);
+  EXPECT_EQ(pen.dashCount, 2);
+  EXPECT_EQ(pen.dash[0], 36);
+  EXPECT_EQ(pen.dash[1], 12);
+  EXPECT_EQ(pen.width, 2);
+  style[0].l = style[1].l = 0;
+  BuildPenDescription(pdev_, &la, nullptr, &pen);
+  EXPECT_EQ(pen.style, 1);
+  EXPECT_EQ(pen.dashCount, 0);
+  la.pstyle = nullptr;
+  la.cstyle = 0;
+  la.elWidth.l = -1;
+  BuildPenDescription(pdev_, &la, nullptr, &pen);
+  EXPECT_EQ(pen.width, 8);
+}
+
+TEST_F(PxlWriterTest, GrayJobsSendGrayLevelsAndPrintBlack) {
+  ResetStateCache(pdev_);
+  OEMDEV* oem = reinterpret_cast<OEMDEV*>(Oem());
+  oem->nColorMode = 1;
+  BRUSHOBJ brush = {};
+  brush.iSolidColor = 0x00FF0000;  // blue: gray level 28
+  BrushSourceSet(pdev_, &brush, 0, 1);
+  pxl::Document doc = Decode();
+  EXPECT_EQ(doc.first("SetColorSpace").integer("ColorSpace"), 1);
+  EXPECT_EQ(doc.first("SetBrushSource").integer("GrayLevel"), 28);
+  oem->bPrintBlack = 1;
+  oem->nPrintBlack = 1;
+  brush.iSolidColor = 0x00FEFEFE;
+  BrushSourceSet(pdev_, &brush, 0, 1);
+  EXPECT_EQ(Decode().first("SetBrushSource").integer("GrayLevel"), 0);
+  // Only for text when the setting asks for it.
+  oem->nPrintBlack = 2;
+  brush.iSolidColor = 0x00808080;
+  BrushSourceSet(pdev_, &brush, 0, 1);
+  EXPECT_EQ(Decode().first("SetBrushSource").integer("GrayLevel"), 128);
+  brush.iSolidColor = 0x00707070;
+  BrushSourceSet(pdev_, &brush, 0, 3);
+  EXPECT_EQ(Decode().first("SetBrushSource").integer("GrayLevel"), 0);
+}
+
+TEST(NeedsTransparentPaint, OnlyHatchesOverAnUnchangedBackground) {
+  EXPECT_TRUE(NeedsTransparentPaint(0xF0, 0xAA, BRUSH_HATCH));
+  EXPECT_FALSE(NeedsTransparentPaint(0xAA, 0xAA, BRUSH_HATCH));
+  EXPECT_FALSE(NeedsTransparentPaint(0xF0, 0xAA, BRUSH_PATTERN));
+  EXPECT_FALSE(NeedsTransparentPaint(0xF0, 0xF0, BRUSH_HATCH));
 }
 }  // namespace

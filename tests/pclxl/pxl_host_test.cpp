@@ -227,3 +227,16 @@ TEST_F(VectorJobs, CoordinatesBeyondSixteenBitsAreLeftToTheEngine) {
 }
 
 }  // namespace
+
+namespace {
+TEST_F(VectorJobs, TheTrayIsNamedOnTheFirstPageOnly) {
+  PlayedJob played = PlayVectorJob("document \"Two\"\npage\nend\npage\nend\n");
+  pxl::Document doc = pxl::decode(played.bytes);
+  ASSERT_TRUE(doc.ok()) << doc.problemText();
+  std::vector<const pxl::Operator*> pages = doc.all("BeginPage");
+  ASSERT_EQ(pages.size(), 2u);
+  EXPECT_TRUE(pages[0]->has("MediaSource"));
+  EXPECT_FALSE(pages[1]->has("MediaSource"));
+  EXPECT_EQ(pages[1]->integer("Orientation"), 0);
+}
+}  // namespace

@@ -5,12 +5,19 @@
 
 #include "frame/jobsettings.h"
 #include "pclxl/pxlstate.h"
+#include "pjl/pjlcmd.h"
+#include "settings/oemdev.h"
 
 namespace {
+struct SizeCode {
+  char name[32];
+  BYTE code;
+};
+
 // Last BeginPage values kept in the JobBlock (lastBeginPage).
 struct LastBeginPage {
-  WORD tray;
-  WORD mediaType;
+  WORD tray;       // last tray sent plus one, 0 before the first
+  WORD mediaType;  // last media type seen plus one
   BYTE duplexCount;
   BYTE duplexSent;
   WORD copies;
@@ -58,24 +65,100 @@ BYTE GetPxlOrientation(RenderPdev* pdev, const JobTicket*) {
   return r ? 3 : 1;
 }
 
+const BeginPageVariant* FindBeginPageEntry(const char* name, RenderPdev* pdev) {
+  const BeginPageEntry* entry = reinterpret_cast<const CommandLists*>(pdev->commandLists)->pBeginPage;
+  for (; entry && entry->szName[0]; ++entry)
+    if (std::strncmp(entry->szName, name, sizeof entry->szName) == 0) return entry->pVariants;
+  return nullptr;
+}
+
+int FindCommandVariant(const BeginPageVariant* variants, const char* name) {
+  for (int i = 0; variants && variants[i].szName[0]; ++i)
+    if (std::strncmp(variants[i].szName, name, sizeof variants[i].szName) == 0) return i;
+  return -1;
+}
+
+namespace {
+const SizeCode kMediaSourceNames[] = {{"eAutoSelect", 1},      {"eManualFeed", 2},   {"eMultiPurposeTray", 3},
+                                      {"eUpperCassette", 4},   {"eLowerCassette", 5}, {"eEnvelopeTray", 6},
+                                      {"eThirdCassette", 7},   {"eTray5", 255},      {"", 255}};
+
+// The outcome of looking a keyword up among an entry's variants.
+enum VariantKind { kNoVariant, kByCommand, kByName, kByNumber };
+VariantKind LookUpVariant(RenderPdev* pdev, const BeginPageVariant* variants, const char* keyword,
+                          const char** text) {
+  int i = keyword && keyword[0] ? FindCommandVariant(variants, keyword) : -1;
+  if (i < 0) return kNoVariant;
+  *text = variants[i].szText;
+  if (!IsNonNumericText(pdev, *text)) return kByNumber;
+  if (IsVduCommand(pdev, *text)) {
+    WriteVduCommand(pdev, *text);
+    return kByCommand;
+  }
+  return kByName;
+}
+
+// The keyword of the row of an option list (InTray, MediaType) whose value is `value`.
+template <typename Row>
+const char* KeywordOf(const void* rows, LONG value) {
+  for (const Row* row = static_cast<const Row*>(rows); row && row->head.dwSize; ++row)
+    if (row->head.nValue == value) return row->head.szKeyword;
+  return nullptr;
+}
+}  // namespace
+
+int IsNonNumericText(RenderPdev*, const char* text) {
+  if (!text || !text[0]) return 0;
+  for (const char* p = text; *p; ++p)
+    if (*p < '0' || *p > '9') return 1;
+  return 0;
+}
+
 int WriteBeginPage(RenderPdev* pdev, const JobTicket* ticket) {
-  const BYTE* oem = GetOemDev(pdev->devModeObject);
+  const OEMDEV* oem = reinterpret_cast<const OEMDEV*>(GetOemDev(pdev->devModeObject));
   LastBeginPage* last = GetLast(pdev);
+  const CMNDCDATA* cap = GetRenderCmnDevCap();
+  const bool lists = cap && reinterpret_cast<const CommandLists*>(pdev->commandLists)->pBeginPage;
+  const WORD tray = (WORD)oem->nDefaultSource;
+  const WORD mediaType = (WORD)oem->nMediaType;
+  // Overrides of the model's command data: commands go out ahead of BeginPage's attributes.
+  VariantKind trayKind = kNoVariant, mediaKind = kNoVariant;
+  const char *trayText = nullptr, *mediaText = nullptr;
+  if (lists) {
+    trayKind = LookUpVariant(pdev, FindBeginPageEntry("BP_InTray", pdev),
+                             KeywordOf<InTrayEntry>(cap->pInTray, oem->nDefaultSource), &trayText);
+    mediaKind = LookUpVariant(pdev, FindBeginPageEntry("BP_MediaType", pdev),
+                              KeywordOf<OptionTextEntry>(cap->pMediaType, oem->nMediaType), &mediaText);
+  }
   PxlSeq s;
-  // Every page is fed from the automatic tray: MediaSource goes out when the tray changes.
-  const WORD tray = 1;
-  if (last->tray != tray) {
-    last->tray = tray;
-    s.ubyteAttr(1, 0x26);  // eAutoSelect
+  // The last tray is kept plus one, so that the cleared value 0 means "none sent yet" and the first
+  // page of a job always names its tray, whatever the tray's id.
+  if (last->tray != (WORD)(tray + 1)) {
+    last->tray = (WORD)(tray + 1);
+    if (trayKind != kByCommand) {
+      BYTE code = 1;  // eAutoSelect when the tray has no variant
+      if (trayKind == kByNumber) code = (BYTE)ParseDecimal(trayText);
+      if (trayKind == kByName)
+        for (const SizeCode* row = kMediaSourceNames; row->name[0]; ++row)
+          if (std::strcmp(row->name, trayText) == 0) code = row->code;
+      s.ubyteAttr(code, 0x26);
+    }
   }
   s.ubyteAttr(GetPxlOrientation(pdev, ticket), 0x28);
   // Paper as a custom size in tenths of a millimetre.
   s.ubyteAttr(2, 0x30);
-  s.uint16xyAttr((WORD)OemS16(oem, OEM_sizPaperCx), (WORD)OemS16(oem, OEM_sizPaperCy), 0x2F);
+  s.uint16xyAttr((WORD)oem->sizPaper.cx, (WORD)oem->sizPaper.cy, 0x2F);
+  s.send(pdev);
+  if (last->mediaType != (WORD)(mediaType + 1)) {
+    last->mediaType = (WORD)(mediaType + 1);
+    if (mediaKind == kByName) {
+      PxlWriteUByteArray(pdev, reinterpret_cast<const BYTE*>(mediaText), (WORD)std::strlen(mediaText));
+      PxlWriteUByte(pdev, 0x27, 1);
+    }
+  }
   last->duplexCount = 1;
   last->duplexSent = 1;
-  s.op(OP_BeginPage);
-  s.send(pdev);
+  PxlOperator(pdev, OP_BeginPage);
   // A new page starts from the printer's default graphics state and clip.
   ResetStateCacheForSession(pdev);
   std::memset(GetClipCache(pdev), 0, sizeof(PxlClipCache));

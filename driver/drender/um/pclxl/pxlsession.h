@@ -29,5 +29,11 @@ void WriteExecStream(RenderPdev* pdev, const char* name);
 void WriteRemoveStream(RenderPdev* pdev, const char* name);
 
 DWORD ParseDecimal(const char* text);
+int IsNonNumericText(RenderPdev* pdev, const char* text);
+struct BeginPageVariant;
+// The variants of the "BeginPage" entry named `name` (exact), or null.
+const BeginPageVariant* FindBeginPageEntry(const char* name, RenderPdev* pdev);
+// The index of the variant named `name` (exact), or -1.
+int FindCommandVariant(const BeginPageVariant* variants, const char* name);
 int IsVduCommand(RenderPdev* pdev, const char* text);
 void WriteVduCommand(RenderPdev* pdev, const char* text);
