@@ -425,3 +425,31 @@ TEST(NeedsTransparentPaint, OnlyHatchesOverAnUnchangedBackground) {
   EXPECT_FALSE(NeedsTransparentPaint(0xF0, 0xF0, BRUSH_HATCH));
 }
 }  // namespace
+
+namespace {
+TEST_F(PxlWriterTest, WatermarkPathsAreAbsoluteAndClamped) {
+  pdev_->job.watermarkDrawing = 1;
+  POINTFIX pts[3] = {{100 << 4, 100 << 4}, {600000 << 4, 100 << 4}, {100 << 4, -600000 * 16}};
+  PathRecord rec = {PD_BEGINSUBPATH | PD_ENDSUBPATH | PD_CLOSEFIGURE, 3, pts};
+  PathCopy copy = {1, &rec};
+  WritePathCopy(pdev_, &copy, 0);
+  pxl::Document doc = Decode();
+  ASSERT_EQ(doc.opNames(), "SetCursor LinePath CloseSubPath");
+  EXPECT_EQ(doc.first("LinePath").integer("PointType"), 3);
+  EXPECT_EQ(doc.first("LinePath").points(), (std::vector<std::pair<int32_t, int32_t>>{{32767, 100}, {100, -32767}}));
+}
+
+TEST_F(PxlWriterTest, PathOperatorsMarkThePageWhenTheyShow) {
+  ResetStateCache(pdev_);
+  Oem()[OEM_bStopBlankPaper] = 1;
+  SHORT box[4] = {0, 0, 10, 10};
+  WriteRectangle(pdev_, 2, box);  // nothing set yet: nothing shows
+  EXPECT_EQ(pdev_->job.pageHasMarks, 0u);
+  const BYTE black[3] = {0, 0, 0};
+  WriteSetBrushSource(pdev_, black, 0, 0, 0, 0, FALSE);
+  WriteSetPenSource(pdev_, nullptr, TRUE);
+  WriteRectangle(pdev_, 2, box);
+  WritePaintPath(pdev_);
+  EXPECT_EQ(pdev_->job.pageHasMarks, (DWORD)(MARK_RECTANGLE | MARK_PAINTPATH));
+}
+}  // namespace

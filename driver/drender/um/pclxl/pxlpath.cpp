@@ -50,7 +50,9 @@ SHORT ClampToShort(LONG v) {
   return v < -32768 ? (SHORT)-32768 : v > 32767 ? (SHORT)32767 : (SHORT)v;
 }
 SHORT FixToDevice(LONG fix) {
-  return ClampToShort(fix >> 4);
+  if (fix < -524272) return -32767;
+  if (fix >= 524288) return 32767;
+  return (SHORT)(fix >> 4);
 }
 
 void WriteNewPath(RenderPdev* pdev) { PxlOperator(pdev, OP_NewPath); }

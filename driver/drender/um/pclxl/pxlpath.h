@@ -50,7 +50,7 @@ void SetupPageClip(RenderPdev* pdev);
 void IntersectPrintableArea(RenderPdev* pdev, BYTE region);
 void ClearSavedClipPath(RenderPdev* pdev);
 
-// A device coordinate from 28.4 fixed point, limited to the signed 16-bit range.
+// A device coordinate from 28.4 fixed point, limited to -32767 .. 32767.
 SHORT FixToDevice(LONG fix);
 SHORT ClampToShort(LONG v);
 
