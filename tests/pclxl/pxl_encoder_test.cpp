@@ -28,13 +28,13 @@ TEST(MillionthsToReal32, RoundsUpToTwentyFourSignificantBits) {
 TEST(OperatorTable, NamedEntriesHoldTheProtocolBytes) {
   const struct {
     BYTE number, byte;
-  } cases[] = {{OP_BeginSession, 0x41}, {OP_EndPage, 0x44},      {OP_OpenDataSource, 0x48},
-               {OP_CloseDataSource, 0x49}, {OP_BeginStream, 0x5B}, {OP_SetBrushSource, 0x63},
-               {OP_SetClipRectangle, 0x68}, {OP_SetCursor, 0x6B},  {OP_SetFillMode, 0x6E},
-               {OP_SetPenSource, 0x79},  {OP_SetROP, 0x7B},        {OP_SetClipMode, 0x7F},
-               {OP_CloseSubPath, 0x84},  {OP_PaintPath, 0x86},     {OP_BezierRelPath, 0x95},
-               {OP_LineRelPath, 0x9D},   {OP_Rectangle, 0xA0},     {OP_RectanglePath, 0xA1},
-               {OP_EndImage, 0xB2},      {OP_EndRastPattern, 0xB5}, {OP_RemoveStream, 0x5F},
+  } cases[] = {{OP_BeginSession, 0x41},     {OP_EndPage, 0x44},        {OP_OpenDataSource, 0x48},
+               {OP_CloseDataSource, 0x49},  {OP_BeginStream, 0x5B},    {OP_SetBrushSource, 0x63},
+               {OP_SetClipRectangle, 0x68}, {OP_SetCursor, 0x6B},      {OP_SetFillMode, 0x6E},
+               {OP_SetPenSource, 0x79},     {OP_SetROP, 0x7B},         {OP_SetClipMode, 0x7F},
+               {OP_CloseSubPath, 0x84},     {OP_PaintPath, 0x86},      {OP_BezierRelPath, 0x95},
+               {OP_LineRelPath, 0x9D},      {OP_Rectangle, 0xA0},      {OP_RectanglePath, 0xA1},
+               {OP_EndImage, 0xB2},         {OP_EndRastPattern, 0xB5}, {OP_RemoveStream, 0x5F},
                {OP_VendorUnique, 0x46}};
   for (const auto& c : cases) EXPECT_EQ(OperatorTable[c.number], c.byte) << int(c.number);
   EXPECT_EQ(OperatorTable[11], 0xFF);
@@ -112,10 +112,10 @@ TEST_F(PxlWriterTest, ClosedTriangleGoesOutRelativeInOneByteSteps) {
   PathCopy copy = {1, &rec};
   ASSERT_EQ(WritePathCopy(pdev_, &copy, 0), 1);
   Bytes got = Take();
-  EXPECT_EQ(got, (Bytes{0xD3, 100, 0, 100, 0, 0xF8, 0x4C, 0x6B,                // SetCursor (100, 100)
-                        0xC1, 2, 0, 0xF8, 0x4D, 0xC0, 1, 0xF8, 0x50, 0x9D,     // LineRelPath 2, eSByte
-                        0xFB, 4, 0x32, 0x00, 0xCE, 0x32,                        // (50, 0) (-50, 50)
-                        0x84}));                                                // CloseSubPath
+  EXPECT_EQ(got, (Bytes{0xD3, 100, 0,    100,  0,    0xF8, 0x4C, 0x6B,              // SetCursor (100, 100)
+                        0xC1, 2,   0,    0xF8, 0x4D, 0xC0, 1,    0xF8, 0x50, 0x9D,  // LineRelPath 2, eSByte
+                        0xFB, 4,   0x32, 0x00, 0xCE, 0x32,                          // (50, 0) (-50, 50)
+                        0x84}));                                                    // CloseSubPath
   // One step of 200 makes the whole list two-byte points.
   POINTFIX wide[3] = {{0, 0}, {10 << 4, 0}, {210 << 4, 0}};
   PathRecord rec2 = {PD_BEGINSUBPATH | PD_ENDSUBPATH, 3, wide};
@@ -128,24 +128,31 @@ TEST_F(PxlWriterTest, ClosedTriangleGoesOutRelativeInOneByteSteps) {
 }
 
 TEST_F(PxlWriterTest, BezierStepsAreTakenFromTheStartOfEachCurve) {
-  POINTFIX pts[7] = {{0, 0}, {10 << 4, 0}, {20 << 4, 10 << 4}, {30 << 4, 30 << 4},
-                     {40 << 4, 30 << 4}, {50 << 4, 40 << 4}, {60 << 4, 60 << 4}};
+  POINTFIX pts[7] = {{0, 0},
+                     {10 << 4, 0},
+                     {20 << 4, 10 << 4},
+                     {30 << 4, 30 << 4},
+                     {40 << 4, 30 << 4},
+                     {50 << 4, 40 << 4},
+                     {60 << 4, 60 << 4}};
   PathRecord recs[2] = {{PD_BEGINSUBPATH, 1, pts}, {PD_BEZIERS | PD_ENDSUBPATH, 6, pts + 1}};
   PathCopy copy = {2, recs};
   WritePathCopy(pdev_, &copy, 0);
   pxl::Document doc = Decode();
   ASSERT_EQ(doc.opNames(), "SetCursor BezierRelPath");
-  EXPECT_EQ(doc.first("BezierRelPath").points(),
-            (std::vector<std::pair<int32_t, int32_t>>{{10, 0}, {20, 10}, {30, 30}, {10, 0}, {20, 10}, {30, 30}}));
+  EXPECT_EQ(
+      doc.first("BezierRelPath").points(),
+      (std::vector<std::pair<int32_t, int32_t>>{{10, 0}, {20, 10}, {30, 30}, {10, 0}, {20, 10}, {30, 30}}));
 }
 
 TEST_F(PxlWriterTest, HatchPatternDefinition) {
   ResetStateCacheForSession(pdev_);
   WriteHatchPattern(pdev_, 3, HatchCells[0], 8, 8, 8);
   Bytes got = Take();
-  Bytes want = {0xC0, 1, 0xF8, 0x64, 0xC0, 0, 0xF8, 0x62, 0xC1, 8, 0, 0xF8, 0x6C, 0xC1, 8, 0, 0xF8, 0x6B,
-                0xD1, 8, 0, 8, 0, 0xF8, 0x67, 0xC3, 3, 0, 0xF8, 0x69, 0xC0, 1, 0xF8, 0x68, 0xB3,
-                0xC1, 0, 0, 0xF8, 0x6D, 0xC1, 8, 0, 0xF8, 0x63, 0xC0, 0, 0xF8, 0x65, 0xB4, 0xFB, 0x20};
+  Bytes want = {0xC0, 1,    0xF8, 0x64, 0xC0, 0,    0xF8, 0x62, 0xC1, 8,    0,    0xF8, 0x6C,
+                0xC1, 8,    0,    0xF8, 0x6B, 0xD1, 8,    0,    8,    0,    0xF8, 0x67, 0xC3,
+                3,    0,    0xF8, 0x69, 0xC0, 1,    0xF8, 0x68, 0xB3, 0xC1, 0,    0,    0xF8,
+                0x6D, 0xC1, 8,    0,    0xF8, 0x63, 0xC0, 0,    0xF8, 0x65, 0xB4, 0xFB, 0x20};
   for (BYTE row : HatchCells[0]) want.insert(want.end(), {row, 0, 0, 0});
   want.push_back(0xB5);
   EXPECT_EQ(got, want);
@@ -159,9 +166,9 @@ TEST_F(PxlWriterTest, StreamOperators) {
   WriteExecStream(pdev_, "P1");
   WriteRemoveStream(pdev_, "P1");
   Bytes got = Take();
-  Bytes want = {0xC8, 0xC1, 2, 0, 'P', '1', 0xF8, 0x8B, 0x5B, 0xC2, 3, 0, 0, 0, 0xF8, 0x8C, 0x5C,
-                0xFA, 3, 0, 0, 0, 0x85, 0x86, 0x86, 0x5D, 0xC8, 0xC1, 2, 0, 'P', '1', 0xF8, 0x8B, 0x5E,
-                0xC8, 0xC1, 2, 0, 'P', '1', 0xF8, 0x8B, 0x5F};
+  Bytes want = {0xC8, 0xC1, 2,    0,    'P',  '1',  0xF8, 0x8B, 0x5B, 0xC2, 3,    0,    0,    0,   0xF8,
+                0x8C, 0x5C, 0xFA, 3,    0,    0,    0,    0x85, 0x86, 0x86, 0x5D, 0xC8, 0xC1, 2,   0,
+                'P',  '1',  0xF8, 0x8B, 0x5E, 0xC8, 0xC1, 2,    0,    'P',  '1',  0xF8, 0x8B, 0x5F};
   EXPECT_EQ(got, want);
   WriteSetPageScale(pdev_, 1500000, 500000);
   EXPECT_EQ(Take(), (Bytes{0xD5, 0, 0, 0xC0, 0x3F, 0, 0, 0, 0x3F, 0xF8, 0x2B, 0x77}));
@@ -267,7 +274,8 @@ TEST_F(PxlWriterTest, ARectangleClipObjectIsSentOncePerIdAndBounds) {
   clip.iDComplexity = DC_RECT;
   ApplyClip(pdev_, &clip, nullptr);
   ApplyClip(pdev_, &clip, nullptr);
-  EXPECT_EQ(Decode().opNames(), "SetClipRectangle SetClipMode SetClipRectangle RectanglePath SetClipIntersect");
+  EXPECT_EQ(Decode().opNames(),
+            "SetClipRectangle SetClipMode SetClipRectangle RectanglePath SetClipIntersect");
   // An id of 0 is never cached.
   clip.iUniq = 0;
   ApplyClip(pdev_, &clip, nullptr);
@@ -341,7 +349,9 @@ TEST_F(PxlWriterTest, SolidBrushesRealizeAsLightOrDark) {
   const struct {
     DWORD color;
     SHORT kind;
-  } cases[] = {{0xC0C0C0, BRUSH_SOLID_LIGHT}, {0x000010, BRUSH_SOLID_DARK}, {0x000000, BRUSH_SOLID_DARK},
+  } cases[] = {{0xC0C0C0, BRUSH_SOLID_LIGHT},
+               {0x000010, BRUSH_SOLID_DARK},
+               {0x000000, BRUSH_SOLID_DARK},
                {0xFFFFFF, BRUSH_SOLID_LIGHT}};
   for (const auto& c : cases) {
     BrushDescription desc = {};
@@ -436,7 +446,8 @@ TEST_F(PxlWriterTest, WatermarkPathsAreAbsoluteAndClamped) {
   pxl::Document doc = Decode();
   ASSERT_EQ(doc.opNames(), "SetCursor LinePath CloseSubPath");
   EXPECT_EQ(doc.first("LinePath").integer("PointType"), 3);
-  EXPECT_EQ(doc.first("LinePath").points(), (std::vector<std::pair<int32_t, int32_t>>{{32767, 100}, {100, -32767}}));
+  EXPECT_EQ(doc.first("LinePath").points(),
+            (std::vector<std::pair<int32_t, int32_t>>{{32767, 100}, {100, -32767}}));
 }
 
 TEST_F(PxlWriterTest, PathOperatorsMarkThePageWhenTheyShow) {

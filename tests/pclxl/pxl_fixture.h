@@ -10,6 +10,7 @@
 
 #include "frame/jobsettings.h"
 #include "frame/pagestore.h"
+#include "pclxl/pxlpath.h"
 #include "pxldump/pxl.h"
 
 class PxlWriterTest : public ::testing::Test {
@@ -32,7 +33,10 @@ class PxlWriterTest : public ::testing::Test {
     pdev_->job.recordStore = store_;
     surface_.dhpdev = reinterpret_cast<DHPDEV>(pdev_);
   }
-  void TearDown() override { FreePageStore(store_); }
+  void TearDown() override {
+    FreePxlState(pdev_);
+    FreePageStore(store_);
+  }
 
   BYTE* Oem() { return GetOemDev(pdev_->devModeObject); }
 

@@ -10,7 +10,6 @@
 
 #include <string>
 
-
 inline std::u16string RndBinPath(const std::u16string& file) {
   std::string bin = ZEDQ_BIN_DIR;
   std::u16string out = u"Z:";

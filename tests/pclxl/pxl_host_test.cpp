@@ -52,9 +52,10 @@ TEST_F(VectorJobs, ASessionFramesThePages) {
 
 TEST_F(VectorJobs, ALineIsAOnePointLinePathWithACosmeticPen) {
   pxl::Document doc = Play("line 10 50 200 50");
-  EXPECT_EQ(PageOps(doc),
-            "SetClipRectangle SetBrushSource SetPaintTxMode SetSourceTxMode SetROP SetColorSpace "
-            "SetPenSource SetPenWidth SetLineCap SetLineJoin SetLineDash NewPath SetCursor LinePath PaintPath");
+  EXPECT_EQ(
+      PageOps(doc),
+      "SetClipRectangle SetBrushSource SetPaintTxMode SetSourceTxMode SetROP SetColorSpace "
+      "SetPenSource SetPenWidth SetLineCap SetLineJoin SetLineDash NewPath SetCursor LinePath PaintPath");
   EXPECT_EQ(doc.first("SetCursor").ints("Point"), (std::vector<int64_t>{10, 50}));
   EXPECT_EQ(doc.first("LinePath").ints("EndPoint"), (std::vector<int64_t>{200, 50}));
   EXPECT_TRUE(doc.first("SetBrushSource").has("NullBrush"));
@@ -139,10 +140,10 @@ TEST_F(VectorJobs, EveryMixSetsItsRop) {
   const struct {
     const char* mix;
     int rop;
-  } cases[] = {{"black", 0x00},   {"notmergepen", 0x05}, {"masknotpen", 0x0A}, {"notcopypen", 0x0F},
-               {"maskpennot", 0x50}, {"not", 0x55},      {"xorpen", 0x5A},     {"notmaskpen", 0x5F},
-               {"maskpen", 0xA0}, {"notxorpen", 0xA5},   {"nop", 0xAA},        {"mergenotpen", 0xAF},
-               {"copypen", 0xF0}, {"mergepennot", 0xF5}, {"mergepen", 0xFA},   {"white", 0xFF}};
+  } cases[] = {{"black", 0x00},      {"notmergepen", 0x05}, {"masknotpen", 0x0A}, {"notcopypen", 0x0F},
+               {"maskpennot", 0x50}, {"not", 0x55},         {"xorpen", 0x5A},     {"notmaskpen", 0x5F},
+               {"maskpen", 0xA0},    {"notxorpen", 0xA5},   {"nop", 0xAA},        {"mergenotpen", 0xAF},
+               {"copypen", 0xF0},    {"mergepennot", 0xF5}, {"mergepen", 0xFA},   {"white", 0xFF}};
   std::string body = "brush solid #808080\n";
   for (const auto& c : cases)
     body += std::string("mix ") + c.mix + "\npath fill move 100 100 line 200 100 line 200 200 close\n";
@@ -159,8 +160,9 @@ TEST_F(VectorJobs, TheStateCacheSendsNothingTwice) {
   for (int i = 0; i < 10; ++i)
     body += "path both move " + std::to_string(100 + i * 50) + " 100 line 300 300 line 100 300 close\n";
   pxl::Document doc = Play(body);
-  for (const char* op : {"SetBrushSource", "SetPenSource", "SetPenWidth", "SetROP", "SetFillMode", "SetLineCap",
-                         "SetLineJoin", "SetLineDash", "SetColorSpace", "SetPaintTxMode", "SetSourceTxMode"})
+  for (const char* op :
+       {"SetBrushSource", "SetPenSource", "SetPenWidth", "SetROP", "SetFillMode", "SetLineCap", "SetLineJoin",
+        "SetLineDash", "SetColorSpace", "SetPaintTxMode", "SetSourceTxMode"})
     EXPECT_LE(doc.count(op), 1u) << op << ": " << doc.opNames();
   EXPECT_EQ(doc.count("PaintPath"), 10u);
 }

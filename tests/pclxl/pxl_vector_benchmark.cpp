@@ -16,10 +16,11 @@ std::string DensePage() {
     int x = 100 + (i % 25) * 180, y = 100 + (i / 25) * 300;
     std::string xs = std::to_string(x), ys = std::to_string(y);
     page += "brush solid #" + std::string(i % 2 ? "336699" : "993366") + "\n";
-    page += "pen width=" + std::to_string(1 + i % 4) + " color=#000000" + (i % 5 == 0 ? " style=dash" : "") + "\n";
+    page += "pen width=" + std::to_string(1 + i % 4) + " color=#000000" + (i % 5 == 0 ? " style=dash" : "") +
+            "\n";
     if (i % 50 == 0) page += "clip rect 0 0 4000 " + std::to_string(2000 + i * 5) + "\n";
-    page += "path both move " + xs + " " + ys + " line " + std::to_string(x + 150) + " " + ys + " line " + xs +
-            " " + std::to_string(y + 150) + " close\n";
+    page += "path both move " + xs + " " + ys + " line " + std::to_string(x + 150) + " " + ys + " line " +
+            xs + " " + std::to_string(y + 150) + " close\n";
     page += "polyline " + xs + " " + std::to_string(y + 160) + " " + std::to_string(x + 60) + " " +
             std::to_string(y + 200) + " " + std::to_string(x + 120) + " " + std::to_string(y + 160) + "\n";
     page += "bezier " + xs + " " + std::to_string(y + 220) + " " + std::to_string(x + 40) + " " +

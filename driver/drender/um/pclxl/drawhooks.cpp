@@ -31,8 +31,12 @@ RenderPdev* Begin(SURFOBJ* pso, bool* draw) {
   return pdev;
 }
 
-bool CanDrawPaths(RenderPdev* pdev) { return (pdev->metrics.hookCapabilities[2] & 0x40000) != 0; }
-bool CanDrawLines(RenderPdev* pdev) { return (pdev->metrics.hookCapabilities[2] & 0x20000) != 0; }
+bool CanDrawPaths(RenderPdev* pdev) {
+  return (pdev->metrics.hookCapabilities[2] & 0x40000) != 0;
+}
+bool CanDrawLines(RenderPdev* pdev) {
+  return (pdev->metrics.hookCapabilities[2] & 0x20000) != 0;
+}
 
 BYTE Rop3OfMix(MIX mix, int shift) {
   LONG code = RopFromMix((LONG)((mix >> shift) & 0xFF), TRUE);
@@ -40,9 +44,13 @@ BYTE Rop3OfMix(MIX mix, int shift) {
 }
 
 // Paths the printer can take: steps within 16 bits and every point inside the device range.
-bool PathDrawable(PATHOBJ* ppo) { return PathFitsRelative(ppo) && PathInDeviceRange(ppo); }
+bool PathDrawable(PATHOBJ* ppo) {
+  return PathFitsRelative(ppo) && PathInDeviceRange(ppo);
+}
 
-BYTE FillModeOf(FLONG options) { return (options & FP_ALTERNATEMODE) ? 1 : 0; }
+BYTE FillModeOf(FLONG options) {
+  return (options & FP_ALTERNATEMODE) ? 1 : 0;
+}
 }  // namespace
 
 int ApplyClip(RenderPdev* pdev, CLIPOBJ* pco, void*) {
@@ -182,9 +190,9 @@ BOOL APIENTRY DrvFillPath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, BRUSHOBJ* pb
   return ok ? TRUE : FALSE;
 }
 
-BOOL APIENTRY DrvStrokeAndFillPath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, XFORMOBJ* pxo, BRUSHOBJ* pboStroke,
-                                   LINEATTRS* plineattrs, BRUSHOBJ* pboFill, POINTL* pptlBrushOrg, MIX mixFill,
-                                   FLONG flOptions) {
+BOOL APIENTRY DrvStrokeAndFillPath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, XFORMOBJ* pxo,
+                                   BRUSHOBJ* pboStroke, LINEATTRS* plineattrs, BRUSHOBJ* pboFill,
+                                   POINTL* pptlBrushOrg, MIX mixFill, FLONG flOptions) {
   RenderPdev* pdev = GetSurfacePdev(pso);
   if (!IsValidPdev(pdev))
     return EngStrokeAndFillPath(pso, ppo, pco, pxo, pboStroke, plineattrs, pboFill, pptlBrushOrg, mixFill,
@@ -199,8 +207,8 @@ BOOL APIENTRY DrvStrokeAndFillPath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, XFO
   if (!CopyEnginePath(ppo, &copy)) return FALSE;
   ApplyClip(pdev, pco, nullptr);
   BYTE fg = Rop3OfMix(mixFill, 0), bg = Rop3OfMix(mixFill, 8);
-  bool transparent =
-      NeedsTransparentPaint(fg, bg, GetBrushKind(pboStroke)) || NeedsTransparentPaint(fg, bg, GetBrushKind(pboFill));
+  bool transparent = NeedsTransparentPaint(fg, bg, GetBrushKind(pboStroke)) ||
+                     NeedsTransparentPaint(fg, bg, GetBrushKind(pboFill));
   if (transparent) WriteSetPaintTxMode(pdev, 1);
   IsBrushDrawable(pdev, pboStroke);
   PenSourceSet(pdev, plineattrs, pboStroke, pxo, 0);

@@ -21,9 +21,15 @@ namespace {
 const OEMDEV* Oem(RenderPdev* pdev) {
   return reinterpret_cast<const OEMDEV*>(GetOemDev(pdev->devModeObject));
 }
-BYTE Red(DWORD c) { return (BYTE)c; }
-BYTE Green(DWORD c) { return (BYTE)(c >> 8); }
-BYTE Blue(DWORD c) { return (BYTE)(c >> 16); }
+BYTE Red(DWORD c) {
+  return (BYTE)c;
+}
+BYTE Green(DWORD c) {
+  return (BYTE)(c >> 8);
+}
+BYTE Blue(DWORD c) {
+  return (BYTE)(c >> 16);
+}
 
 // Print-black for this call: gray jobs with bPrintBlack, when the caller allows it.
 bool PrintBlackOn(RenderPdev* pdev, DWORD flags) {
@@ -41,13 +47,20 @@ BYTE GrayOf(RenderPdev* pdev, DWORD c, bool printBlack) {
 // Engine hatch style -> hatch index.
 WORD HatchIndex(DWORD style) {
   switch (style) {
-    case 0: return 1;  // HS_HORIZONTAL
-    case 1: return 2;  // HS_VERTICAL
-    case 2: return 4;  // HS_FDIAGONAL
-    case 3: return 3;  // HS_BDIAGONAL
-    case 4: return 5;  // HS_CROSS
-    case 5: return 6;  // HS_DIAGCROSS
-    default: return 0;
+    case 0:
+      return 1;  // HS_HORIZONTAL
+    case 1:
+      return 2;  // HS_VERTICAL
+    case 2:
+      return 4;  // HS_FDIAGONAL
+    case 3:
+      return 3;  // HS_BDIAGONAL
+    case 4:
+      return 5;  // HS_CROSS
+    case 5:
+      return 6;  // HS_DIAGCROSS
+    default:
+      return 0;
   }
 }
 
@@ -88,7 +101,8 @@ void SpaceOnly(RenderPdev* pdev) {
   WriteSetColorSpace(pdev, IsGrayJob(pdev) ? 1 : 2, nullptr, 0);
 }
 // Palette bytes of a colour list: gray levels or three bytes each.
-WORD PaletteOf(RenderPdev* pdev, const DWORD* colors, DWORD count, DWORD entries, bool printBlack, BYTE* out) {
+WORD PaletteOf(RenderPdev* pdev, const DWORD* colors, DWORD count, DWORD entries, bool printBlack,
+               BYTE* out) {
   bool gray = IsGrayJob(pdev);
   WORD n = 0;
   for (DWORD j = 0; j < entries; ++j) {
@@ -182,8 +196,8 @@ int FillRealizedBrush(RenderPdev* pdev, const BrushDescription* desc, RealizedBr
   return 1;
 }
 
-BOOL APIENTRY DrvRealizeBrush(BRUSHOBJ* pbo, SURFOBJ* psoTarget, SURFOBJ* psoPattern, SURFOBJ*, XLATEOBJ* pxlo,
-                              ULONG iHatch) {
+BOOL APIENTRY DrvRealizeBrush(BRUSHOBJ* pbo, SURFOBJ* psoTarget, SURFOBJ* psoPattern, SURFOBJ*,
+                              XLATEOBJ* pxlo, ULONG iHatch) {
   RenderPdev* pdev = GetSurfacePdev(psoTarget);
   if (!IsValidPdev(pdev) || !pbo) {
     SetLastError(ERROR_INVALID_PARAMETER);
@@ -218,7 +232,11 @@ BOOL APIENTRY DrvRealizeBrush(BRUSHOBJ* pbo, SURFOBJ* psoTarget, SURFOBJ* psoPat
     }
     const bool deep = fmt == BMF_16BPP || fmt == BMF_24BPP || fmt == BMF_32BPP;
     const bool toGray = deep && IsGrayJob(pdev);
-    DWORD bits = fmt == BMF_1BPP ? 1 : fmt == BMF_4BPP ? 4 : fmt == BMF_8BPP ? 8 : deep ? (toGray ? 8 : 24) : 0;
+    DWORD bits = fmt == BMF_1BPP   ? 1
+                 : fmt == BMF_4BPP ? 4
+                 : fmt == BMF_8BPP ? 8
+                 : deep            ? (toGray ? 8 : 24)
+                                   : 0;
     if (!bits) {
       SetLastError(ERROR_INVALID_PARAMETER);
       return FALSE;
@@ -247,8 +265,8 @@ BOOL APIENTRY DrvRealizeBrush(BRUSHOBJ* pbo, SURFOBJ* psoTarget, SURFOBJ* psoPat
     rb->width = (DWORD)w;
     rb->height = (DWORD)h;
     rb->rowOrder = 1;  // rows are stored top row first
-    const bool printBlack = toGray && Oem(pdev)->bPrintBlack && Oem(pdev)->nPrintBlack == 1 &&
-                            !pdev->job.watermarkDrawing;
+    const bool printBlack =
+        toGray && Oem(pdev)->bPrintBlack && Oem(pdev)->nPrintBlack == 1 && !pdev->job.watermarkDrawing;
     for (LONG y = 0; y < h; ++y) {
       const BYTE* src = static_cast<const BYTE*>(psoPattern->pvScan0) + (LONGLONG)y * psoPattern->lDelta;
       BYTE* dst = pixels + rowBytes * (ULONGLONG)y;

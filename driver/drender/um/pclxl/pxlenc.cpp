@@ -82,9 +82,8 @@ void ArrayHead(RenderPdev* pdev, BYTE arrayTag, WORD count) {
 const BYTE OperatorTable[165] = {
 #define E(i) kOperators.t[i]
 #define R10(b) E(b), E(b + 1), E(b + 2), E(b + 3), E(b + 4), E(b + 5), E(b + 6), E(b + 7), E(b + 8), E(b + 9)
-    R10(0),   R10(10),  R10(20),  R10(30),  R10(40),  R10(50),  R10(60),  R10(70),  R10(80),
-    R10(90),  R10(100), R10(110), R10(120), R10(130), R10(140), R10(150), E(160),   E(161),
-    E(162),   E(163),   E(164),
+    R10(0),   R10(10),  R10(20),  R10(30),  R10(40),  R10(50), R10(60), R10(70), R10(80), R10(90), R10(100),
+    R10(110), R10(120), R10(130), R10(140), R10(150), E(160),  E(161),  E(162),  E(163),  E(164),
 #undef R10
 #undef E
 };
@@ -165,9 +164,12 @@ void PxlWriteSInt16Array(RenderPdev* pdev, const SHORT* values, WORD count) {
 
 BYTE ImageDepthCode(DWORD code) {
   switch (code) {
-    case 1: return 0;  // e1Bit
-    case 2: return 1;  // e4Bit
-    default: return 2;  // e8Bit (codes 3 and 5)
+    case 1:
+      return 0;  // e1Bit
+    case 2:
+      return 1;  // e4Bit
+    default:
+      return 2;  // e8Bit (codes 3 and 5)
   }
 }
 
@@ -178,8 +180,8 @@ void WriteBeginImage(RenderPdev* pdev, WORD sourceWidth, WORD sourceHeight, WORD
   s.ubyteAttr(ImageDepthCode(depthCode), 0x62);
   s.uint16Attr(sourceWidth, 0x6C);
   s.uint16Attr(sourceHeight, 0x6B);
-  s.uint16xyAttr((WORD)(destination->right - destination->left), (WORD)(destination->bottom - destination->top),
-                 0x67);
+  s.uint16xyAttr((WORD)(destination->right - destination->left),
+                 (WORD)(destination->bottom - destination->top), 0x67);
   s.op(OP_BeginImage);
   s.send(pdev);
 }

@@ -55,7 +55,9 @@ SHORT FixToDevice(LONG fix) {
   return (SHORT)(fix >> 4);
 }
 
-void WriteNewPath(RenderPdev* pdev) { PxlOperator(pdev, OP_NewPath); }
+void WriteNewPath(RenderPdev* pdev) {
+  PxlOperator(pdev, OP_NewPath);
+}
 void WritePaintPath(RenderPdev* pdev) {
   Mark(pdev, MARK_PAINTPATH);
   PxlOperator(pdev, OP_PaintPath);
@@ -367,7 +369,9 @@ void WriteSetClipIntersect(RenderPdev* pdev, BYTE region) {
   s.op(OP_SetClipIntersect);
   s.send(pdev);
 }
-void WriteSetClipToPage(RenderPdev* pdev) { PxlOperator(pdev, OP_SetClipToPage); }
+void WriteSetClipToPage(RenderPdev* pdev) {
+  PxlOperator(pdev, OP_SetClipToPage);
+}
 void WriteSetClipMode(RenderPdev* pdev, BYTE mode) {
   PxlSeq s;
   s.ubyteAttr(mode, 0x54);
@@ -461,4 +465,9 @@ void ClearSavedClipPath(RenderPdev* pdev) {
   saved->records = nullptr;
   saved->sizes = nullptr;
   saved->count = 0;
+}
+
+void FreePxlState(RenderPdev* pdev) {
+  ResetStateCache(pdev);
+  ClearSavedClipPath(pdev);
 }

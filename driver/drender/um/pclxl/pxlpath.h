@@ -49,6 +49,9 @@ void ClipToRectangleU(RenderPdev* pdev, BYTE region, WORD x1, WORD y1, WORD x2, 
 void SetupPageClip(RenderPdev* pdev);
 void IntersectPrintableArea(RenderPdev* pdev, BYTE region);
 void ClearSavedClipPath(RenderPdev* pdev);
+// Frees what the state cache and the saved clip path hold. For the last device context of a job
+// only: a context that replaced another carries the same allocations in its copied JobBlock.
+void FreePxlState(RenderPdev* pdev);
 
 // A device coordinate from 28.4 fixed point, limited to -32767 .. 32767.
 SHORT FixToDevice(LONG fix);

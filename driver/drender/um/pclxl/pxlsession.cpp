@@ -29,7 +29,8 @@ LastBeginPage* GetLast(RenderPdev* pdev) {
 }
 
 void NameOperator(RenderPdev* pdev, const char* name, BYTE op) {
-  PxlWriteUByteArray(pdev, reinterpret_cast<const BYTE*>(name ? name : ""), (WORD)(name ? std::strlen(name) : 0));
+  PxlWriteUByteArray(pdev, reinterpret_cast<const BYTE*>(name ? name : ""),
+                     (WORD)(name ? std::strlen(name) : 0));
   PxlWriteUByte(pdev, 0x8B, 1);
   PxlOperator(pdev, op);
 }
@@ -53,8 +54,12 @@ void WriteOpenDataSource(RenderPdev* pdev) {
   s.send(pdev);
 }
 
-void WriteCloseDataSource(RenderPdev* pdev) { PxlOperator(pdev, OP_CloseDataSource); }
-void WriteEndSession(RenderPdev* pdev) { PxlOperator(pdev, OP_EndSession); }
+void WriteCloseDataSource(RenderPdev* pdev) {
+  PxlOperator(pdev, OP_CloseDataSource);
+}
+void WriteEndSession(RenderPdev* pdev) {
+  PxlOperator(pdev, OP_EndSession);
+}
 
 BYTE GetPxlOrientation(RenderPdev* pdev, const JobTicket*) {
   const BYTE* oem = GetOemDev(pdev->devModeObject);
@@ -79,9 +84,9 @@ int FindCommandVariant(const BeginPageVariant* variants, const char* name) {
 }
 
 namespace {
-const SizeCode kMediaSourceNames[] = {{"eAutoSelect", 1},      {"eManualFeed", 2},   {"eMultiPurposeTray", 3},
-                                      {"eUpperCassette", 4},   {"eLowerCassette", 5}, {"eEnvelopeTray", 6},
-                                      {"eThirdCassette", 7},   {"eTray5", 255},      {"", 255}};
+const SizeCode kMediaSourceNames[] = {{"eAutoSelect", 1},    {"eManualFeed", 2},    {"eMultiPurposeTray", 3},
+                                      {"eUpperCassette", 4}, {"eLowerCassette", 5}, {"eEnvelopeTray", 6},
+                                      {"eThirdCassette", 7}, {"eTray5", 255},       {"", 255}};
 
 // The outcome of looking a keyword up among an entry's variants.
 enum VariantKind { kNoVariant, kByCommand, kByName, kByNumber };
@@ -210,14 +215,20 @@ void WriteSetPageScale(RenderPdev* pdev, LONG x, LONG y) {
   s.send(pdev);
 }
 
-void WriteSetPageDefaultCTM(RenderPdev* pdev) { PxlOperator(pdev, OP_SetPageDefaultCTM); }
-void WritePushGS(RenderPdev* pdev) { PxlOperator(pdev, OP_PushGS); }
+void WriteSetPageDefaultCTM(RenderPdev* pdev) {
+  PxlOperator(pdev, OP_SetPageDefaultCTM);
+}
+void WritePushGS(RenderPdev* pdev) {
+  PxlOperator(pdev, OP_PushGS);
+}
 void WritePopGS(RenderPdev* pdev) {
   ResetStateCache(pdev);
   PxlOperator(pdev, OP_PopGS);
 }
 
-void WriteBeginStream(RenderPdev* pdev, const char* name) { NameOperator(pdev, name, OP_BeginStream); }
+void WriteBeginStream(RenderPdev* pdev, const char* name) {
+  NameOperator(pdev, name, OP_BeginStream);
+}
 void WriteReadStream(RenderPdev* pdev, DWORD length) {
   PxlSeq s;
   s.tag(TAG_uint32);
@@ -228,10 +239,18 @@ void WriteReadStream(RenderPdev* pdev, DWORD length) {
   s.u32(length);
   s.send(pdev);
 }
-void WriteStreamData(RenderPdev* pdev, const void* bytes, DWORD length) { PxlWriteBytes(pdev, bytes, length); }
-void WriteEndStream(RenderPdev* pdev) { PxlOperator(pdev, OP_EndStream); }
-void WriteExecStream(RenderPdev* pdev, const char* name) { NameOperator(pdev, name, OP_ExecStream); }
-void WriteRemoveStream(RenderPdev* pdev, const char* name) { NameOperator(pdev, name, OP_RemoveStream); }
+void WriteStreamData(RenderPdev* pdev, const void* bytes, DWORD length) {
+  PxlWriteBytes(pdev, bytes, length);
+}
+void WriteEndStream(RenderPdev* pdev) {
+  PxlOperator(pdev, OP_EndStream);
+}
+void WriteExecStream(RenderPdev* pdev, const char* name) {
+  NameOperator(pdev, name, OP_ExecStream);
+}
+void WriteRemoveStream(RenderPdev* pdev, const char* name) {
+  NameOperator(pdev, name, OP_RemoveStream);
+}
 
 DWORD ParseDecimal(const char* text) {
   if (!text) return 0;
@@ -265,10 +284,17 @@ void WriteVduCommand(RenderPdev* pdev, const char* text) {
       std::memcpy(tag, item, tagLength);
       std::memcpy(value, underscore + 1, valueLength);
       switch (ParseDecimal(tag)) {
-        case 194: PxlWriteUInt32(pdev, ParseDecimal(value)); break;
-        case 248: PxlWriteUByte(pdev, (BYTE)ParseDecimal(value), 1); break;
-        case 200: PxlWriteUByteArray(pdev, reinterpret_cast<const BYTE*>(value), (WORD)valueLength); break;
-        default: break;
+        case 194:
+          PxlWriteUInt32(pdev, ParseDecimal(value));
+          break;
+        case 248:
+          PxlWriteUByte(pdev, (BYTE)ParseDecimal(value), 1);
+          break;
+        case 200:
+          PxlWriteUByteArray(pdev, reinterpret_cast<const BYTE*>(value), (WORD)valueLength);
+          break;
+        default:
+          break;
       }
     }
     item = slash + 1;

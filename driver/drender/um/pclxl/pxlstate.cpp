@@ -68,12 +68,24 @@ void UByteOp(RenderPdev* pdev, BYTE value, BYTE attr, BYTE op) {
 }
 }  // namespace
 
-void WriteSetPaintTxMode(RenderPdev* pdev, BYTE mode) { UByteOp(pdev, mode, 0x2D, OP_SetPaintTxMode); }
-void WriteSetSourceTxMode(RenderPdev* pdev, BYTE mode) { UByteOp(pdev, mode, 0x2D, OP_SetSourceTxMode); }
-void WriteSetROP(RenderPdev* pdev, BYTE rop) { UByteOp(pdev, rop, 0x2C, OP_SetROP); }
-void WriteSetLineJoin(RenderPdev* pdev, BYTE join) { UByteOp(pdev, join, 0x48, OP_SetLineJoin); }
-void WriteSetLineCap(RenderPdev* pdev, BYTE cap) { UByteOp(pdev, cap, 0x47, OP_SetLineCap); }
-void WriteSetFillMode(RenderPdev* pdev, BYTE mode) { UByteOp(pdev, mode, 0x46, OP_SetFillMode); }
+void WriteSetPaintTxMode(RenderPdev* pdev, BYTE mode) {
+  UByteOp(pdev, mode, 0x2D, OP_SetPaintTxMode);
+}
+void WriteSetSourceTxMode(RenderPdev* pdev, BYTE mode) {
+  UByteOp(pdev, mode, 0x2D, OP_SetSourceTxMode);
+}
+void WriteSetROP(RenderPdev* pdev, BYTE rop) {
+  UByteOp(pdev, rop, 0x2C, OP_SetROP);
+}
+void WriteSetLineJoin(RenderPdev* pdev, BYTE join) {
+  UByteOp(pdev, join, 0x48, OP_SetLineJoin);
+}
+void WriteSetLineCap(RenderPdev* pdev, BYTE cap) {
+  UByteOp(pdev, cap, 0x47, OP_SetLineCap);
+}
+void WriteSetFillMode(RenderPdev* pdev, BYTE mode) {
+  UByteOp(pdev, mode, 0x46, OP_SetFillMode);
+}
 void WriteSetPenWidth(RenderPdev* pdev, WORD width) {
   PxlSeq s;
   s.uint16Attr(width, 0x4B);
@@ -181,13 +193,13 @@ void ColourSource(RenderPdev* pdev, const BYTE* color, BOOL isNull, BYTE nullAtt
 }
 }  // namespace
 
-void WriteSetBrushSource(RenderPdev* pdev, const BYTE* color, WORD width, WORD height, WORD length, SHORT patternId,
-                         BOOL isNull) {
+void WriteSetBrushSource(RenderPdev* pdev, const BYTE* color, WORD width, WORD height, WORD length,
+                         SHORT patternId, BOOL isNull) {
   PxlStateScalars* s = GetStateScalars(pdev);
   PxlStateItems* it = GetStateItems(pdev);
   if (isNull || (length == 0 && color)) {
-    ColourSource(pdev, color, isNull, 0x04, OP_SetBrushSource, &it->brushKind, &it->brushLength, it->brushData,
-                 &s->brushWhite);
+    ColourSource(pdev, color, isNull, 0x04, OP_SetBrushSource, &it->brushKind, &it->brushLength,
+                 it->brushData, &s->brushWhite);
     return;
   }
   if (s->patternPending) {
@@ -207,7 +219,8 @@ void WriteSetBrushSource(RenderPdev* pdev, const BYTE* color, WORD width, WORD h
   s->brushWhite = 0;
 }
 
-void SetBrushSourceCur(RenderPdev* pdev, const BYTE* color, WORD width, WORD height, WORD length, BOOL isNull) {
+void SetBrushSourceCur(RenderPdev* pdev, const BYTE* color, WORD width, WORD height, WORD length,
+                       BOOL isNull) {
   WriteSetBrushSource(pdev, color, width, height, length, GetStateScalars(pdev)->patternId, isNull);
 }
 
@@ -229,7 +242,8 @@ void SelectPatternBrushCur(RenderPdev* pdev) {
 
 void WriteSetPenSource(RenderPdev* pdev, const BYTE* color, BOOL isNull) {
   PxlStateItems* it = GetStateItems(pdev);
-  ColourSource(pdev, color, isNull, 0x05, OP_SetPenSource, &it->penKind, &it->penLength, it->penData, &it->penWhite);
+  ColourSource(pdev, color, isNull, 0x05, OP_SetPenSource, &it->penKind, &it->penLength, it->penData,
+               &it->penWhite);
 }
 
 void WriteSetColorSpace(RenderPdev* pdev, BYTE space, const BYTE* palette, WORD length) {
@@ -313,11 +327,25 @@ void SetPenDashStyle(RenderPdev* pdev, DWORD style, const WORD* dash, WORD count
   const WORD* base = nullptr;
   WORD n = 0;
   switch (style) {
-    case 1: base = kDash; n = 2; break;
-    case 2: base = kDot; n = 2; break;
-    case 3: base = kDashDot; n = 4; break;
-    case 4: base = kDashDotDot; n = 6; break;
-    default: WriteSetLineDash(pdev, nullptr, 0xFFFF); return;
+    case 1:
+      base = kDash;
+      n = 2;
+      break;
+    case 2:
+      base = kDot;
+      n = 2;
+      break;
+    case 3:
+      base = kDashDot;
+      n = 4;
+      break;
+    case 4:
+      base = kDashDotDot;
+      n = 6;
+      break;
+    default:
+      WriteSetLineDash(pdev, nullptr, 0xFFFF);
+      return;
   }
   LONG u = pdev->metrics.nResoH * 100 / 600;
   WORD scaled[6];
@@ -325,8 +353,8 @@ void SetPenDashStyle(RenderPdev* pdev, DWORD style, const WORD* dash, WORD count
   WriteSetLineDash(pdev, scaled, n);
 }
 
-void WriteBeginRastPattern(RenderPdev* pdev, SHORT id, WORD srcW, WORD srcH, WORD dstW, WORD dstH, DWORD depthCode,
-                           BYTE mapping) {
+void WriteBeginRastPattern(RenderPdev* pdev, SHORT id, WORD srcW, WORD srcH, WORD dstW, WORD dstH,
+                           DWORD depthCode, BYTE mapping) {
   PxlSeq s;
   s.ubyteAttr(mapping, 0x64);
   s.ubyteAttr(ImageDepthCode(depthCode), 0x62);
@@ -340,7 +368,8 @@ void WriteBeginRastPattern(RenderPdev* pdev, SHORT id, WORD srcW, WORD srcH, WOR
   GetStateItems(pdev)->brushKind = 5;
 }
 
-void BeginRastPatternCur(RenderPdev* pdev, WORD srcW, WORD srcH, WORD dstW, WORD dstH, DWORD depthCode, BYTE mapping) {
+void BeginRastPatternCur(RenderPdev* pdev, WORD srcW, WORD srcH, WORD dstW, WORD dstH, DWORD depthCode,
+                         BYTE mapping) {
   WriteBeginRastPattern(pdev, GetStateScalars(pdev)->patternId, srcW, srcH, dstW, dstH, depthCode, mapping);
 }
 
@@ -358,8 +387,8 @@ void BeginRastPatternScaled(RenderPdev* pdev, WORD srcW, WORD srcH, DWORD depthC
   BeginRastPatternCur(pdev, srcW, srcH, (WORD)(srcW * f), (WORD)(srcH * f), depthCode, mapping);
 }
 
-void WriteReadRastPattern(RenderPdev* pdev, const BYTE* data, WORD startLine, WORD blockHeight, WORD byteCount,
-                          BYTE compress) {
+void WriteReadRastPattern(RenderPdev* pdev, const BYTE* data, WORD startLine, WORD blockHeight,
+                          WORD byteCount, BYTE compress) {
   PxlSeq s;
   s.uint16Attr(startLine, 0x6D);
   s.uint16Attr(blockHeight, 0x63);

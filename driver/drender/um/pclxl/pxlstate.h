@@ -7,18 +7,18 @@
 #pragma pack(push, 1)
 // Scalar part of the state cache (JobBlock bytes 42 to 64).
 struct PxlStateScalars {
-  BYTE paintTxMode;     // 42
-  BYTE sourceTxMode;    // 43
-  LONG rop3;            // 44
-  WORD penWidth;        // 48
-  BYTE lineJoin;        // 50
-  BYTE lineCap;         // 51
-  BYTE fillMode;        // 52
-  BYTE clipMode;        // 53
-  DWORD pageClipSet;    // 54
-  SHORT patternId;      // 58
-  DWORD patternPending; // 60
-  BYTE brushWhite;      // 64
+  BYTE paintTxMode;      // 42
+  BYTE sourceTxMode;     // 43
+  LONG rop3;             // 44
+  WORD penWidth;         // 48
+  BYTE lineJoin;         // 50
+  BYTE lineCap;          // 51
+  BYTE fillMode;         // 52
+  BYTE clipMode;         // 53
+  DWORD pageClipSet;     // 54
+  SHORT patternId;       // 58
+  DWORD patternPending;  // 60
+  BYTE brushWhite;       // 64
 };
 static_assert(sizeof(PxlStateScalars) == 23);
 
@@ -46,8 +46,8 @@ static_assert(sizeof(PxlStateItems) == 47);
 
 // Clip cache of ApplyClip (JobBlock bytes 324 to 347).
 struct PxlClipCache {
-  ULONG id;          // 324
-  RECTL bounds;      // 328
+  ULONG id;            // 324
+  RECTL bounds;        // 328
   BYTE complexity[4];  // 344: DC, FC, mode, options
 };
 static_assert(sizeof(PxlClipCache) == 24);
@@ -88,9 +88,10 @@ void SetFillModeCached(RenderPdev* pdev, BYTE mode);
 void SetRoundJoinCached(RenderPdev* pdev);
 void SetRoundCapCached(RenderPdev* pdev);
 
-void WriteSetBrushSource(RenderPdev* pdev, const BYTE* color, WORD width, WORD height, WORD length, SHORT patternId,
-                         BOOL isNull);
-void SetBrushSourceCur(RenderPdev* pdev, const BYTE* color, WORD width, WORD height, WORD length, BOOL isNull);
+void WriteSetBrushSource(RenderPdev* pdev, const BYTE* color, WORD width, WORD height, WORD length,
+                         SHORT patternId, BOOL isNull);
+void SetBrushSourceCur(RenderPdev* pdev, const BYTE* color, WORD width, WORD height, WORD length,
+                       BOOL isNull);
 void WriteSelectPatternBrush(RenderPdev* pdev, SHORT id);
 void SelectPatternBrushCur(RenderPdev* pdev);
 void WriteSetPenSource(RenderPdev* pdev, const BYTE* color, BOOL isNull);
@@ -98,12 +99,13 @@ void WriteSetColorSpace(RenderPdev* pdev, BYTE space, const BYTE* palette, WORD 
 void WriteSetLineDash(RenderPdev* pdev, const WORD* dash, WORD count);
 void SetPenDashStyle(RenderPdev* pdev, DWORD style, const WORD* dash, WORD count);
 
-void WriteBeginRastPattern(RenderPdev* pdev, SHORT id, WORD srcW, WORD srcH, WORD dstW, WORD dstH, DWORD depthCode,
-                           BYTE mapping);
-void BeginRastPatternCur(RenderPdev* pdev, WORD srcW, WORD srcH, WORD dstW, WORD dstH, DWORD depthCode, BYTE mapping);
+void WriteBeginRastPattern(RenderPdev* pdev, SHORT id, WORD srcW, WORD srcH, WORD dstW, WORD dstH,
+                           DWORD depthCode, BYTE mapping);
+void BeginRastPatternCur(RenderPdev* pdev, WORD srcW, WORD srcH, WORD dstW, WORD dstH, DWORD depthCode,
+                         BYTE mapping);
 void BeginRastPatternScaled(RenderPdev* pdev, WORD srcW, WORD srcH, DWORD depthCode, BYTE mapping);
-void WriteReadRastPattern(RenderPdev* pdev, const BYTE* data, WORD startLine, WORD blockHeight, WORD byteCount,
-                          BYTE compress);
+void WriteReadRastPattern(RenderPdev* pdev, const BYTE* data, WORD startLine, WORD blockHeight,
+                          WORD byteCount, BYTE compress);
 void ReadRastPatternCur(RenderPdev* pdev, const BYTE* data, WORD startLine, WORD blockHeight, WORD byteCount,
                         BYTE compress);
 void WriteEndRastPattern(RenderPdev* pdev, SHORT id);
@@ -114,7 +116,8 @@ int NeedsTransparentPaint(BYTE fgRop, BYTE bgRop, LONG brushKind);
 LONG RopFromMix(LONG value, BOOL toRop3);
 
 int PaletteHasNonWhite(BYTE space, const BYTE* palette, DWORD length);
-int HasNonWhitePixels(RenderPdev* pdev, const BYTE* pixels, DWORD ignored, DWORD bitsPerPixel, DWORD bitCount);
+int HasNonWhitePixels(RenderPdev* pdev, const BYTE* pixels, DWORD ignored, DWORD bitsPerPixel,
+                      DWORD bitCount);
 int UpdateWhitePatternList(RenderPdev* pdev, SHORT id, BOOL add);
 void ResetWhitePatternList(RenderPdev* pdev);
 int StateMarksPage(RenderPdev* pdev, DWORD ignored);
