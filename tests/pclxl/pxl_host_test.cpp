@@ -122,7 +122,11 @@ TEST_F(VectorJobs, HatchedAndPatternBrushesAreRasterPatterns) {
   EXPECT_EQ(read.dataLength, 32u);
   const pxl::Operator& space = doc.first("SetColorSpace");
   EXPECT_EQ(space.integer("PaletteDepth"), 2);
-  EXPECT_EQ(space.value("PaletteData").size(), 6u);
+  // Palette entry 0 paints the 0 bits of the cell, its lines: the hatch's foreground colour.
+  EXPECT_EQ(space.value("PaletteData").bytes(), (std::vector<uint8_t>{0, 0, 0, 255, 255, 255}));
+  const std::vector<uint8_t> crossRows = {0x00, 0, 0, 0, 0x00, 0, 0, 0, 0x3F, 0, 0, 0, 0x3F, 0, 0, 0,
+                                          0x3F, 0, 0, 0, 0x3F, 0, 0, 0, 0x3F, 0, 0, 0, 0x3F, 0, 0, 0};
+  EXPECT_EQ(read.data, crossRows);
   EXPECT_TRUE(doc.first("SetBrushSource").has("PatternSelectID"));
 }
 

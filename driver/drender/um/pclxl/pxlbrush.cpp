@@ -220,8 +220,10 @@ BOOL APIENTRY DrvRealizeBrush(BRUSHOBJ* pbo, SURFOBJ* psoTarget, SURFOBJ* psoPat
     }
     desc.kind = 2;
     desc.hatchStyle = iHatch;
-    desc.color1 = XlateEntry(pxlo, 1, 0xFFFFFF);
-    desc.color2 = XlateEntry(pxlo, 0, 0);
+    // The cell's 0 bits are the hatch lines and show palette entry 0, so colour 1 is the engine's
+    // entry 0 (the foreground) and colour 2 its entry 1 (the background).
+    desc.color1 = XlateEntry(pxlo, 0, 0);
+    desc.color2 = XlateEntry(pxlo, 1, 0xFFFFFF);
     FillRealizedBrush(pdev, &desc, rb);
   } else if (psoPattern && psoPattern->pvScan0) {
     const ULONG fmt = psoPattern->iBitmapFormat;
