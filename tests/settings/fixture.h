@@ -107,4 +107,19 @@ inline OEMDEV BuiltIn() {
   return r;
 }
 
+// A custom paper entry with printable edges 4.2 mm in from every side.
+inline CustomPaperEntry Custom(const char16_t* name, SHORT code, LONG w, LONG l) {
+  CustomPaperEntry e;
+  memset(&e, 0, sizeof e);
+  for (int i = 0; name[i] && i < 35; ++i) e.szName[i] = name[i];
+  e.nCode = code;
+  e.nWidth = w;
+  e.nLength = l;
+  e.nLeft = 4200;
+  e.nTop = 4200;
+  e.nRight = w - 4200;
+  e.nBottom = l - 4200;
+  return e;
+}
+
 }  // namespace settings_test

@@ -16,25 +16,12 @@
 #include "settings/paperlists.h"
 
 using settings_test::BuiltIn;
+using settings_test::Custom;
 using settings_test::ModelFixture;
 
 namespace {
 
 class PaperListTest : public zplat::test::HostTest {};
-
-CustomPaperEntry Custom(const char16_t* name, SHORT code, LONG w, LONG l) {
-  CustomPaperEntry e;
-  memset(&e, 0, sizeof e);
-  for (int i = 0; name[i] && i < 35; ++i) e.szName[i] = name[i];
-  e.nCode = code;
-  e.nWidth = w;
-  e.nLength = l;
-  e.nLeft = 4200;
-  e.nTop = 4200;
-  e.nRight = w - 4200;
-  e.nBottom = l - 4200;
-  return e;
-}
 
 DWORD StoreRaw(HANDLE h, const void* data, DWORD size, DWORD type = REG_BINARY) {
   return SetPrinterDataW(h, const_cast<LPWSTR>(u"CustomPaperData"), type,
