@@ -274,6 +274,20 @@ TEST(DefaultOemDev, SwitchDependentSteps) {
   EXPECT_EQ(5, +other.nBackPattern);
 }
 
+TEST(DefaultOemDev, StampOfTheThirdCopyProtectDialog) {
+  vdfc::ModelBuilder b;
+  b.section("CPE_StringTYPE3_op", "option").defaultKey("CPE_DRAFT").entry("CPE_DRAFT", u"", 0);
+  ModelOnDisk model(b.bytes());
+  ASSERT_NE(nullptr, model.file);
+  model.cmn->CopyProtect = 1;
+  model.cmn->CopyProtect_DlgType = 3;
+  OEMDEV r = Build(model);
+  EXPECT_EQ(0, +r.nStampType);  // a fixed stamp
+  EXPECT_EQ(6, +r.nFixedStamp);
+  model.cmn->CopyProtect_DlgType = 2;
+  EXPECT_EQ(settings_test::BuiltIn().nFixedStamp, Build(model).nFixedStamp);
+}
+
 TEST(DeviceOptions, TableAndDefaults) {
   vdfc::ModelBuilder b;
   b.section("DeviceOption")
