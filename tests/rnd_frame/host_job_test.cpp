@@ -106,12 +106,15 @@ TEST_F(RenderJobs, DocumentsAndPagesReachTheSpoolerInOrder) {
   EXPECT_EQ(zplat::test::JobBytes(port.jobs[0]), "");  // nothing before the first page
   ASSERT_TRUE(host.StartPage());
   ASSERT_TRUE(host.SendPage());
-  EXPECT_EQ(PclXlPart(zplat::test::JobBytes(port.jobs[0])), kHeader);  // flushed at the page end
+  std::string afterPage = PclXlPart(zplat::test::JobBytes(port.jobs[0]));
+  EXPECT_EQ(afterPage.rfind(kHeader, 0), 0u);  // flushed at the page end
   ASSERT_TRUE(host.StartPage());
   ASSERT_TRUE(host.SendPage());
   ASSERT_TRUE(host.EndDoc(false));
   std::string first = zplat::test::JobBytes(port.jobs[0]);
-  EXPECT_EQ(PclXlPart(first), kHeader);
+  EXPECT_EQ(PclXlPart(first).rfind(afterPage, 0), 0u);
+  EXPECT_GT(PclXlPart(first).size(), afterPage.size());
+  EXPECT_EQ(CountOf(first, kHeader), 1u);
   EXPECT_EQ(CountOf(first, "@PJL ENTER LANGUAGE"), 1u);
 
   ASSERT_TRUE(host.StartDoc(u"Second"));
@@ -127,7 +130,7 @@ TEST_F(RenderJobs, DocumentsAndPagesReachTheSpoolerInOrder) {
   ASSERT_EQ(port.jobs.size(), 2u);
   EXPECT_NE(port.jobs[0], port.jobs[1]);
   std::string second = zplat::test::JobBytes(port.jobs[1]);
-  EXPECT_EQ(PclXlPart(second), kHeader);                  // no second stream header after the reset
+  EXPECT_EQ(CountOf(second, kHeader), 1u);                // no second stream header after the reset
   EXPECT_EQ(CountOf(second, "@PJL ENTER LANGUAGE"), 1u);  // and no second job header
   EXPECT_TRUE(host.errors().empty());
 }
@@ -164,7 +167,7 @@ TEST_F(RenderJobs, AWritePrinterFailureIsReported) {
   EXPECT_TRUE(again.SendPage());
   EXPECT_TRUE(again.EndDoc(false));
   again.Disable();
-  EXPECT_EQ(PclXlPart(zplat::test::JobBytes(port.jobs.back())), kHeader);
+  EXPECT_EQ(PclXlPart(zplat::test::JobBytes(port.jobs.back())).rfind(kHeader, 0), 0u);
 }
 
 TEST_F(RenderJobs, AnAbortedDocumentSendsNothingMore) {

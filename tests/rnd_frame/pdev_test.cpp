@@ -195,6 +195,7 @@ TEST_F(DeviceContext, CompressionChoiceFollowsTheJobSettings) {
 // A job that records its pages, first with its stores, then when the file store cannot be made:
 // the printer receives the same bytes either way, and nothing is left in the temporary folder.
 TEST_F(DeviceContext, RecordedJobsReachThePrinterEvenWithoutAFileStore) {
+  std::vector<std::string> streams;
   for (bool breakTemp : {false, true}) {
     SCOPED_TRACE(breakTemp ? "no file store" : "file store");
     std::filesystem::path temp = std::filesystem::path(HostRoot()) / "temp";
@@ -221,7 +222,9 @@ TEST_F(DeviceContext, RecordedJobsReachThePrinterEvenWithoutAFileStore) {
     }
     EXPECT_TRUE(DrvEndDoc(&so, 0));
     std::string sent = zplat::test::JobBytes(job);
-    EXPECT_EQ(PclXlPart(sent), ") HP-PCL XL;3;0;\nPAGEPAGE");
+    streams.push_back(PclXlPart(sent));
+    EXPECT_EQ(streams.back().rfind(") HP-PCL XL;3;0;\n", 0), 0u);
+    EXPECT_EQ(CountOf(streams.back(), "PAGE"), 2u);
     EXPECT_EQ(sent.rfind("\x1B%-12345X@PJL", 0), 0u);  // the job header comes first
     EndSpoolerDoc();
     if (!breakTemp) {
@@ -229,6 +232,8 @@ TEST_F(DeviceContext, RecordedJobsReachThePrinterEvenWithoutAFileStore) {
     }
     DrvDisablePDEV(reinterpret_cast<DHPDEV>(pdev));
   }
+  ASSERT_EQ(streams.size(), 2u);
+  EXPECT_EQ(streams[0], streams[1]);  // replayed or sent at once, the printer gets the same stream
 }
 
 TEST_F(DeviceContext, DocumentNamesAreCutAtLineFeedsAndToTheField) {
@@ -278,7 +283,8 @@ TEST_F(DeviceContext, BandsDriveThePageOnABandingSurface) {
   }
   EXPECT_EQ(seen, (std::vector<LONG>{size.cy, 2 * size.cy, -1}));
   EXPECT_TRUE(pdev->flags & PDEVF_PAGE_ENDED);
-  EXPECT_EQ(PclXlPart(zplat::test::JobBytes(job)), ") HP-PCL XL;3;0;\n");  // flushed at the last band
+  // Flushed at the last band: the stream has begun.
+  EXPECT_EQ(PclXlPart(zplat::test::JobBytes(job)).rfind(") HP-PCL XL;3;0;\n", 0), 0u);
   ASSERT_TRUE(DrvSendPage(&so));
   ASSERT_TRUE(DrvEndDoc(&so, 0));
   EndSpoolerDoc();

@@ -134,23 +134,20 @@ void PageStart(RenderPdev* pdev) {
     std::memset(&job->currentTicket, 0, sizeof job->currentTicket);
     job->currentTicket.sessionStarted = job->sessionStarted;
     job->currentTicket.marker = 0xFF;
-  } else {
-    WriteBeginPageCurrent(pdev);
-    job->sheetOpen = 1;
   }
+  // A recorded page keeps its own BeginPage and EndPage, so that its segment replays as it was
+  // drawn.
+  WriteBeginPageCurrent(pdev);
+  job->sheetOpen = 1;
   job->drawingStarted = 0;
 }
 
 void PageEnd(RenderPdev* pdev) {
   JobBlock* job = &pdev->job;
-  if (job->recordPages) {
-    WriteEndPageCurrent(pdev);
-    RecordSegment(pdev, TRUE, (LONG)job->pageSegmentCount + 1);
-  } else {
-    WriteEndPageCurrent(pdev);
-    job->sheetOpen = 0;
-    job->nextPageDiffers = 0;
-  }
+  WriteEndPageCurrent(pdev);
+  if (job->recordPages) RecordSegment(pdev, TRUE, (LONG)job->pageSegmentCount + 1);
+  job->sheetOpen = 0;
+  job->nextPageDiffers = 0;
   job->drawingStarted = 0;
 }
 
