@@ -203,12 +203,19 @@ TEST(DefaultOemDev, BuiltInOptionTableLookups) {
   b.section("ColorSetting", "option").defaultKey("color_photo").entry("color_photo", u"Photo", 9);
   b.section("Img_Halftone", "option").defaultKey("Img_Smooth").entry("Img_Smooth", u"Smooth", 0);
   b.section("Graphics", "option").defaultKey("Graph_MatchImage").entry("Graph_MatchImage", u"Image", 0);
-  b.section("Text_RGBProf", "option").defaultKey("Text_RGBProf_SameAs").entry("Text_RGBProf_SameAs", u"Same", 0);
-  b.section("Text_Destination", "option").defaultKey("Text_Destination_SameAs").entry("Text_Destination_SameAs", u"", 0);
+  b.section("Text_RGBProf", "option")
+      .defaultKey("Text_RGBProf_SameAs")
+      .entry("Text_RGBProf_SameAs", u"Same", 0);
+  b.section("Text_Destination", "option")
+      .defaultKey("Text_Destination_SameAs")
+      .entry("Text_Destination_SameAs", u"", 0);
   b.section("ColAdj_PureBlack", "option").defaultKey("OT_PureBlack_ON").entry("OT_PureBlack_ON", u"On", 0);
   b.section("CPE_CP_Pattern", "option").defaultKey("CPE_CP_Pattern3").entry("CPE_CP_Pattern3", u"", 0);
   b.section("CSE_CP_Pattern", "option").defaultKey("CSE_CP_Pattern5").entry("CSE_CP_Pattern5", u"", 0);
-  b.section("FontDownload", "option").flags(0x100).defaultKey("BitmapDownload").entry("BitmapDownload", u"", 0);
+  b.section("FontDownload", "option")
+      .flags(0x100)
+      .defaultKey("BitmapDownload")
+      .entry("BitmapDownload", u"", 0);
   // A default keyword that only begins a row keyword matches nothing.
   b.section("Text_Halftone", "option").defaultKey("Text_Ultra").entry("Text_Ultra", u"", 0);
   b.section("WM_Font", "item16").defaultKey("F2").entry("F1", u"Arial").section().entry("F2", u"Courier New");
@@ -244,7 +251,11 @@ TEST(DefaultOemDev, SwitchDependentSteps) {
   b.section("CPDE_String", "option").defaultKey("CPE_Invalid").entry("CPE_Invalid", u"", 0);
   b.section("CPDE_Pattern", "option").defaultKey("CPE_CP_Pattern4").entry("CPE_CP_Pattern4", u"", 0);
   b.section("CSE_CP_Pattern", "option").defaultKey("CSE_CP_Pattern5").entry("CSE_CP_Pattern5", u"", 0);
-  b.section("PaperArrangement", "option").defaultKey("On").entry("Off", u"Off", 0).section().entry("On", u"On", 1);
+  b.section("PaperArrangement", "option")
+      .defaultKey("On")
+      .entry("Off", u"Off", 0)
+      .section()
+      .entry("On", u"On", 1);
   b.section("DPE_PageNumStartNum").range(-70000, 70000, 65535);
   ModelOnDisk model(b.bytes());
   ASSERT_NE(nullptr, model.file);

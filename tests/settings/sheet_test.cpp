@@ -123,7 +123,8 @@ TEST_F(SheetPaperListTest, BuiltOncePerSheetAndDroppedWithThePages) {
   PagePaperListsProc(nullptr, WM_INITDIALOG, 0, reinterpret_cast<LPARAM>(&f.page));
   EXPECT_EQ(list, GetSheetPaperList(&f.page));
 
-  HWND page = CreateWindowExW(0, u"#32770", u"page", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  HWND page =
+      CreateWindowExW(0, u"#32770", u"page", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
   ASSERT_NE(nullptr, page);
   SetWindowLongPtrW(page, DWLP_USER, reinterpret_cast<LONG_PTR>(&f.page));
   PagePaperListsProc(page, WM_DESTROY, 0, 0);

@@ -67,7 +67,8 @@ const OptionEntry* FindDefaultOptionRow(ModelDataFile* pFile, LPCSTR pszSection,
   if (!GetSectionDefaultKey(pFile, pszSection, szKey, sizeof szKey)) return nullptr;
   const BuiltInOptionTable* pTable = FindBuiltInOptionTable(pszTable ? pszTable : pszSection);
   // Keyword and value lie in the first 40 bytes of every row size.
-  if (!pTable || !pTable->pBuiltIn || pTable->dwRowSize < offsetof(OptionEntry, bRuleDisabled)) return nullptr;
+  if (!pTable || !pTable->pBuiltIn || pTable->dwRowSize < offsetof(OptionEntry, bRuleDisabled))
+    return nullptr;
   const BYTE* rows = static_cast<const BYTE*>(pTable->pBuiltIn);
   for (DWORD i = 0; i < pTable->dwCapacity; ++i) {
     const auto* row = reinterpret_cast<const OptionEntry*>(rows + static_cast<size_t>(i) * pTable->dwRowSize);
@@ -138,7 +139,8 @@ void ApplyWatermarkDefault(ModelDataFile* pFile, const CMNDCDATA* pCmn, OEMDEV* 
   for (DWORD i = 0; szDefault[0] && i < entries.info.dwCount; ++i) {
     DWORD dwOffset;
     BYTE rec[80] = {};
-    if (!capread::EntryOffset(pFile, entries, i, &dwOffset) || !ReadModelBytes(pFile, dwOffset, sizeof rec, rec))
+    if (!capread::EntryOffset(pFile, entries, i, &dwOffset) ||
+        !ReadModelBytes(pFile, dwOffset, sizeof rec, rec))
       continue;
     CHAR szKey[128];
     DWORD dwRowKey;
@@ -263,7 +265,8 @@ void ApplyCopyProtectDefaults(ModelDataFile* pFile, const CMNDCDATA* pCmn, OEMDE
 // key) becomes the copy-protect font.
 void ApplyWatermarkFonts(ModelDataFile* pFile, OEMDEV* r) {
   capread::SectionEntries entries;
-  if (!capread::FindSectionEntries(pFile, "WM_Font", sizeof(ModelItem), &entries) || !entries.info.dwArray) return;
+  if (!capread::FindSectionEntries(pFile, "WM_Font", sizeof(ModelItem), &entries) || !entries.info.dwArray)
+    return;
   CHAR szDefault[128] = {};
   GetSectionDefaultKey(pFile, "WM_Font", szDefault, sizeof szDefault);
   for (DWORD i = 0; i < entries.info.dwCount && i < 32; ++i) {
@@ -520,8 +523,10 @@ void BuildDefaultOemDevFrom(ModelDataFile* pFile, const CMNDCDATA* pCmn, LPCSTR 
   // 26: binding edge; models with their own binding-edge feature choose by orientation.
   if (pCmn && pCmn->BindingEdge) {
     LONG portrait = 0, landscape = 2;
-    if (const OptionEntry* row = FindDefaultOptionRow(pFile, "BindingEdge_PRN_Portrait")) portrait = row->nValue;
-    if (const OptionEntry* row = FindDefaultOptionRow(pFile, "BindingEdge_PRN_Landscape")) landscape = row->nValue;
+    if (const OptionEntry* row = FindDefaultOptionRow(pFile, "BindingEdge_PRN_Portrait"))
+      portrait = row->nValue;
+    if (const OptionEntry* row = FindDefaultOptionRow(pFile, "BindingEdge_PRN_Landscape"))
+      landscape = row->nValue;
     Store(&r->nBinding, r->nOrientation == 1 ? portrait : landscape);
   } else {
     if (r->nBinding < BINDING_AUTO || r->nBinding > BINDING_TOP) r->nBinding = BINDING_AUTO;

@@ -37,7 +37,8 @@ void BuildSheetPaperLists(LPPROPSHEETPAGEW pPage) {
   const auto* pTable = static_cast<const DevOptionEntry*>(GetDevOptionTable());
   if (!pLists->pPaperList) {
     PaperListEntry* pList = nullptr;
-    LONG n = BuildPaperList(g_pCmnDevCap, pTable, pContext->szPrinterName, &custom, bForms, &pList, pDevOption);
+    LONG n =
+        BuildPaperList(g_pCmnDevCap, pTable, pContext->szPrinterName, &custom, bForms, &pList, pDevOption);
     pLists->pPaperList = pList;
     pLists->nPaperList = n;
   }
