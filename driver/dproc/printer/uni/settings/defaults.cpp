@@ -221,9 +221,11 @@ void ApplyProfileDefaults(ModelDataFile* pFile, const CMNDCDATA* pCmn, OEMDEV* r
     if (!row) continue;
     Store(src.pField, row->nValue);
     // The built-in rows have no display text yet; a row without one keeps the built-in name.
+    const BuiltInOptionTable* pTable = FindBuiltInOptionTable(src.pszSection);
+    if (!src.pProfile || pTable->dwRowSize < sizeof(OptionEntry)) continue;  // rows without a name
     WCHAR szName[41] = {};
     memcpy(szName, row->szName, 40 * sizeof(WCHAR));
-    if (src.pProfile && szName[0]) memcpy(src.pProfile->szProfileName, szName, sizeof szName);
+    if (szName[0]) memcpy(src.pProfile->szProfileName, szName, sizeof szName);
   }
   LONG dwSrcType;
   if (pCmn && LookupListDefault(pFile, "Prof_Location", pCmn->pProfLocation, &dwSrcType))
