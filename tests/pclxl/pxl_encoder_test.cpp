@@ -464,3 +464,41 @@ TEST_F(PxlWriterTest, PathOperatorsMarkThePageWhenTheyShow) {
   EXPECT_EQ(pdev_->job.pageHasMarks, (DWORD)(MARK_RECTANGLE | MARK_PAINTPATH));
 }
 }  // namespace
+
+namespace {
+TEST_F(PxlWriterTest, DuplexAndSimplexPageModesFollowThePages) {
+  static BeginPageVariant present[2] = {};
+  std::strcpy(present[0].szName, "Present");
+  std::strcpy(present[0].szText, "1");
+  static BeginPageEntry entries[2] = {};
+  std::strcpy(entries[0].szName, "BP_DoubleSides");
+  entries[0].pVariants = present;
+  reinterpret_cast<CommandLists*>(pdev_->commandLists)->pBeginPage = entries;
+  OEMDEV* oem = reinterpret_cast<OEMDEV*>(Oem());
+  oem->nOrientation = 1;
+  oem->nBinding = 0;  // a long edge
+  oem->nPaperSize = 9;
+  oem->sizPaper.cx = 2100;
+  oem->sizPaper.cy = 2970;
+  auto page = [&](BYTE duplex, SHORT length) {
+    oem->nDuplex = duplex;
+    oem->sizPaper.cy = length;
+    WriteBeginPage(pdev_, &pdev_->job.currentTicket);
+    WriteEndPage(pdev_, 1);
+    pxl::Document doc = Decode();
+    const pxl::Operator& begin = doc.first("BeginPage");
+    if (begin.has("DuplexPageMode")) return "duplex " + std::to_string(begin.integer("DuplexPageMode"));
+    if (begin.has("SimplexPageMode")) return "simplex " + std::to_string(begin.integer("SimplexPageMode"));
+    return std::string("-");
+  };
+  EXPECT_EQ(page(2, 2970), "duplex 1");  // portrait, long edge: eDuplexVerticalBinding
+  EXPECT_EQ(page(2, 2970), "-");
+  EXPECT_EQ(page(2, 1000), "simplex 0");  // a paper that cannot go two-sided, every time
+  EXPECT_EQ(page(2, 1000), "simplex 0");
+  EXPECT_EQ(page(2, 2970), "duplex 1");
+  EXPECT_EQ(page(1, 2970), "simplex 0");
+  oem->nOrientation = 2;
+  EXPECT_EQ(page(2, 2970), "duplex 0");  // landscape, long edge: eDuplexHorizontalBinding
+  reinterpret_cast<CommandLists*>(pdev_->commandLists)->pBeginPage = nullptr;
+}
+}  // namespace

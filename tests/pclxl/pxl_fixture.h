@@ -21,6 +21,7 @@ class PxlWriterTest : public ::testing::Test {
     pdev_->signature = PDEV_SIGNATURE;
     pdev_->signature2 = PDEV_SIGNATURE;
     pdev_->size = PDEV_SIZE;
+    pdev_->pDevMode = pdev_->devModeObject;
     pdev_->metrics.nResoH = pdev_->metrics.nResoV = 600;
     pdev_->resoH = pdev_->resoV = 600;
     pdev_->metrics.hookCapabilities[2] = 0x73FF3;

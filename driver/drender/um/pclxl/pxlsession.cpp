@@ -3,10 +3,12 @@
 
 #include <cstring>
 
+#include "frame/capability.h"
 #include "frame/jobsettings.h"
 #include "pclxl/pxlstate.h"
 #include "pjl/pjlcmd.h"
 #include "settings/oemdev.h"
+#include "settings/papergeometry.h"
 
 namespace {
 struct SizeCode {
@@ -112,6 +114,39 @@ const char* KeywordOf(const void* rows, LONG value) {
 }
 }  // namespace
 
+namespace {
+// Duplex or simplex page mode: sent when the page's duplex setting changes, and SimplexPageMode on
+// every page that cannot be printed on two sides. Without a "BP_DoubleSides" entry only the last
+// values follow.
+void WriteDuplexAttribute(RenderPdev* pdev, bool doubleSidesEntry) {
+  const OEMDEV* oem = reinterpret_cast<const OEMDEV*>(GetOemDev(pdev->devModeObject));
+  LastBeginPage* last = GetLast(pdev);
+  const bool booklet = IsBookletMode(pdev) != FALSE;
+  const LONG o = booklet ? pdev->job.keptOrientation : oem->nOrientation;
+  const bool longEdge = !booklet && IsLongEdgeBinding(GetRenderCmnDevCap(), o, oem);
+  const BYTE binding = o == 1 ? (longEdge ? 1 : 0) : (longEdge ? 0 : 1);
+  const bool duplexable = IsDuplexablePaper(oem->nPaperSize, (WORD)oem->sizPaper.cx, (WORD)oem->sizPaper.cy,
+                                            oem->nMediaType) != FALSE;
+  if (duplexable) {
+    last->duplexCount = oem->nDuplex;
+    if (last->duplexSent == oem->nDuplex) return;
+    last->duplexSent = oem->nDuplex;
+    if (!doubleSidesEntry) return;
+    if (oem->nDuplex == 1)
+      PxlWriteUByte(pdev, 0, 0), PxlWriteUByte(pdev, 0x34, 1);  // eSimplexFrontSide
+    else
+      PxlWriteUByte(pdev, binding, 0), PxlWriteUByte(pdev, 0x35, 1);
+    return;
+  }
+  last->duplexCount = 1;
+  last->duplexSent = 1;
+  if (doubleSidesEntry) {
+    PxlWriteUByte(pdev, 0, 0);
+    PxlWriteUByte(pdev, 0x34, 1);
+  }
+}
+}  // namespace
+
 int IsNonNumericText(RenderPdev*, const char* text) {
   if (!text || !text[0]) return 0;
   for (const char* p = text; *p; ++p)
@@ -161,8 +196,7 @@ int WriteBeginPage(RenderPdev* pdev, const JobTicket* ticket) {
       PxlWriteUByte(pdev, 0x27, 1);
     }
   }
-  last->duplexCount = 1;
-  last->duplexSent = 1;
+  WriteDuplexAttribute(pdev, FindBeginPageEntry("BP_DoubleSides", pdev) != nullptr);
   PxlOperator(pdev, OP_BeginPage);
   // A new page starts from the printer's default graphics state and clip.
   ResetStateCacheForSession(pdev);
