@@ -3,31 +3,13 @@
 
 #include <cstring>
 
+#include "itemchain.h"
 #include "modeldata/versions.h"
 #include "textmatch.h"
 
 namespace {
 
 constexpr DWORD kKeySize = 128;  // keys of 127 characters and the terminator
-
-// The item chain of a section, bounded by the number of items the file can hold so that a chain
-// that loops ends as well. The visitor returns false to stop.
-template <typename Visit>
-BOOL WalkSectionItems(ModelDataFile* pFile, LPCSTR pszSection, Visit visit) {
-  if (!pFile || !pszSection) return FALSE;
-  DWORD dwSection = FindModelSection(pFile, pszSection);
-  ModelSection section;
-  if (!dwSection || !ReadSectionHeader(pFile, dwSection, &section)) return FALSE;
-  const DWORD dwLimit = pFile->bSizeKnown ? pFile->dwImageSize / sizeof(ModelItem) : 0x10000;
-  DWORD dwItem = section.dwFirstItem;
-  for (DWORD n = 0; dwItem != 0 && n < dwLimit; ++n) {
-    ModelItem item;
-    if (!ReadModelItem(pFile, dwItem, &item)) break;
-    if (!visit(item)) break;
-    dwItem = item.dwNext;
-  }
-  return TRUE;
-}
 
 // The item's key (up to 127 characters), empty when it has none.
 void ReadItemKey(ModelDataFile* pFile, const ModelItem& item, CHAR* pszKey) {

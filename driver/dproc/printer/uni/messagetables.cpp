@@ -1,6 +1,7 @@
 // Message table blocks.
 #include "messagetables.h"
 
+#include "itemchain.h"
 #include "msgformat.h"
 
 #include <cstring>
@@ -92,33 +93,20 @@ void GetBoxTexts(LONG lCaption, LONG lText, LONG lText2, WCHAR* pszCaption, WCHA
 }  // namespace
 
 BOOL LoadMessageTable(ModelDataFile* pFile, LPCSTR pszSection, WCHAR* pTable, DWORD dwEntryLength) {
-  if (!pFile || !pszSection || !pTable) return FALSE;
+  if (!pTable) return FALSE;
   if (dwEntryLength == 0 || dwEntryLength > MESSAGE_ENTRY_LENGTH) dwEntryLength = MESSAGE_ENTRY_LENGTH;
-  DWORD dwSection = FindModelSection(pFile, pszSection);
-  ModelSection section;
-  if (!dwSection || !ReadSectionHeader(pFile, dwSection, &section)) return FALSE;
-  ModelSectionInfo info;
-  ReadSectionInfo(pFile, dwSection + MODEL_SECTION_INFO_OFFSET, &info);
-  // The chain is bounded by the number of items the file can hold, so a chain that loops ends.
-  const DWORD dwLimit = pFile->bSizeKnown ? pFile->dwImageSize / sizeof(ModelItem) : 0x10000;
   WCHAR szText[MODEL_STRING_SIZE];
-  DWORD dwItem = section.dwFirstItem;
-  for (DWORD n = 0; dwItem != 0 && n < dwLimit; ++n) {
-    ModelItem item;
-    if (!ReadModelItem(pFile, dwItem, &item)) break;
+  return WalkSectionItems(pFile, pszSection, [&](const ModelItem& item) {
     CHAR szKey[32];
-    if (item.dwKey != 0 && ReadBoundedString(pFile, item.dwKey, szKey, sizeof szKey)) {
-      WCHAR* pEntry = EntryAt(pTable, ParseFirstNumber(szKey));
-      if (pEntry && item.dwWText != 0 &&
-          ReadBoundedWString(pFile, item.dwWText, szText, MODEL_STRING_SIZE) && szText[0]) {
-        std::memset(pEntry, 0, MESSAGE_ENTRY_LENGTH * sizeof(WCHAR));
-        DWORD len = TextLength(szText, dwEntryLength - 1);
-        std::memcpy(pEntry, szText, len * sizeof(WCHAR));
-      }
+    if (item.dwKey == 0 || !ReadBoundedString(pFile, item.dwKey, szKey, sizeof szKey)) return true;
+    WCHAR* pEntry = EntryAt(pTable, ParseFirstNumber(szKey));
+    if (pEntry && item.dwWText != 0 && ReadBoundedWString(pFile, item.dwWText, szText, MODEL_STRING_SIZE) &&
+        szText[0]) {
+      std::memset(pEntry, 0, MESSAGE_ENTRY_LENGTH * sizeof(WCHAR));
+      std::memcpy(pEntry, szText, TextLength(szText, dwEntryLength - 1) * sizeof(WCHAR));
     }
-    dwItem = item.dwNext;
-  }
-  return TRUE;
+    return true;
+  });
 }
 
 LPCWSTR GetMessageEntry(const WCHAR* pTable, LONG lEntry) {
@@ -167,16 +155,19 @@ BOOL HasMessageText(LONG lEntry) {
   return bHas;
 }
 
-int ShowMessageById(HWND hOwner, LONG lCaption, LONG lText, LONG lText2, UINT uStyle, LONG lArg1,
-                    LONG lArg2) {
+namespace {
+
+// Shows the caption and text entries formatted with the arguments; the result buffer holds
+// cchResult units. IDCANCEL, with nothing shown, when memory runs out.
+int ShowFormattedMessage(HWND hOwner, LONG lCaption, LONG lText, LONG lText2, UINT uStyle, const FormatArg* pArgs,
+                         DWORD cchResult) {
   WCHAR* pszCaption = AllocZeroed(MESSAGE_ENTRY_LENGTH);
   WCHAR* pszText = AllocZeroed(MESSAGE_ENTRY_LENGTH);
-  WCHAR* pszResult = AllocZeroed(kResultLength);
+  WCHAR* pszResult = AllocZeroed(cchResult);
   int result = IDCANCEL;
   if (pszCaption && pszText && pszResult) {
     GetBoxTexts(lCaption, lText, lText2, pszCaption, pszText);
-    const FormatArg args[2] = {{FORMAT_ARG_NUMBER, lArg1, nullptr}, {FORMAT_ARG_NUMBER, lArg2, nullptr}};
-    FormatModelText(pszResult, kResultLength, pszText, args, 2);
+    FormatModelText(pszResult, static_cast<int>(cchResult), pszText, pArgs, 2);
     result = MessageBoxW(hOwner, pszResult, pszCaption, uStyle);
   }
   FreeBuffer(pszCaption);
@@ -185,22 +176,17 @@ int ShowMessageById(HWND hOwner, LONG lCaption, LONG lText, LONG lText2, UINT uS
   return result;
 }
 
+}  // namespace
+
+int ShowMessageById(HWND hOwner, LONG lCaption, LONG lText, LONG lText2, UINT uStyle, LONG lArg1,
+                    LONG lArg2) {
+  const FormatArg args[2] = {{FORMAT_ARG_NUMBER, lArg1, nullptr}, {FORMAT_ARG_NUMBER, lArg2, nullptr}};
+  return ShowFormattedMessage(hOwner, lCaption, lText, lText2, uStyle, args, kResultLength);
+}
+
 int ShowMessageByIdStr(HWND hOwner, LONG lCaption, LONG lText, LONG lText2, UINT uStyle,
                        LPCWSTR pszArg1, LPCWSTR pszArg2) {
-  DWORD cchResult = MESSAGE_ENTRY_LENGTH + (pszArg1 ? lstrlenW(pszArg1) : 0) +
-                    (pszArg2 ? lstrlenW(pszArg2) : 0);
-  WCHAR* pszCaption = AllocZeroed(MESSAGE_ENTRY_LENGTH);
-  WCHAR* pszText = AllocZeroed(MESSAGE_ENTRY_LENGTH);
-  WCHAR* pszResult = AllocZeroed(cchResult);
-  int result = IDCANCEL;
-  if (pszCaption && pszText && pszResult) {
-    GetBoxTexts(lCaption, lText, lText2, pszCaption, pszText);
-    const FormatArg args[2] = {{FORMAT_ARG_STRING, 0, pszArg1}, {FORMAT_ARG_STRING, 0, pszArg2}};
-    FormatModelText(pszResult, static_cast<int>(cchResult), pszText, args, 2);
-    result = MessageBoxW(hOwner, pszResult, pszCaption, uStyle);
-  }
-  FreeBuffer(pszCaption);
-  FreeBuffer(pszText);
-  FreeBuffer(pszResult);
-  return result;
+  const FormatArg args[2] = {{FORMAT_ARG_STRING, 0, pszArg1}, {FORMAT_ARG_STRING, 0, pszArg2}};
+  DWORD cchResult = MESSAGE_ENTRY_LENGTH + (pszArg1 ? lstrlenW(pszArg1) : 0) + (pszArg2 ? lstrlenW(pszArg2) : 0);
+  return ShowFormattedMessage(hOwner, lCaption, lText, lText2, uStyle, args, cchResult);
 }
