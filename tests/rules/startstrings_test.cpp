@@ -25,11 +25,13 @@ using Pairs = std::vector<std::pair<std::string, std::string>>;
 // A named-value section: the first entry's record {count, 0, offset of the pairs} followed by the
 // 288-byte pairs; the pairs' offset is patched in once the file is laid out.
 void AddNamedValues(vdfc::ModelBuilder& b, const std::string& section, const Pairs& pairs, uint32_t count) {
-  auto e = b.section(section, "raw:" + std::to_string(12 + 288 * pairs.size())).entry("Pairs");
+  auto sectionBuilder = b.section(section, "raw:" + std::to_string(12 + 288 * pairs.size()));
+  auto e = sectionBuilder.entry("Pairs");
   e.i32At(0, static_cast<int32_t>(count));
   for (size_t i = 0; i < pairs.size(); ++i) {
     e.bytesAt(12 + 288 * i, std::vector<uint8_t>(pairs[i].first.begin(), pairs[i].first.end()));
-    e.bytesAt(12 + 288 * i + 32, std::vector<uint8_t>(pairs[i].second.begin(), pairs[i].second.end()));
+    if (!pairs[i].second.empty())  // an empty value stays zero
+      e.bytesAt(12 + 288 * i + 32, std::vector<uint8_t>(pairs[i].second.begin(), pairs[i].second.end()));
   }
 }
 
