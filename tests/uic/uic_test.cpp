@@ -293,9 +293,24 @@ TEST_F(UicTest, PrinterEventsAndDriverUpgrade) {
   info.pPrinterName = (LPWSTR)u"Annex";
   info.pDriverName = (LPWSTR)ZPLAT_DEFAULT_DRIVER;
   info.pPortName = (LPWSTR)u"LPT1:";
+  // The installing user's stored authentication settings go into the first stored record.
+  std::u16string authKey = std::u16string(u"Software\\VALMORE ESTRIX\\") + ZPLAT_DEFAULT_DRIVER + u"\\Annex\\Authentication";
+  HKEY hAuth = nullptr;
+  ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(HKEY_CURRENT_USER, authKey.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr,
+                                           &hAuth, nullptr));
+  ASSERT_EQ(ERROR_SUCCESS, RegSetValueExW(hAuth, u"UserName", 0, REG_SZ, reinterpret_cast<const BYTE*>(u"bob"), 8));
+  RegCloseKey(hAuth);
   HANDLE added = AddPrinterW(nullptr, 2, reinterpret_cast<BYTE*>(&info));
   ASSERT_NE(nullptr, added);
   ClosePrinter(added);
+  {
+    OpenedPrinter annex(0, u"Annex");
+    WCHAR szUser[81] = {};
+    DWORD type = 0, cb = 0;
+    ASSERT_EQ(DWORD(ERROR_SUCCESS),
+              GetPrinterDataW(annex, (LPWSTR)u"FakeBidiUser", &type, reinterpret_cast<BYTE*>(szUser), sizeof szUser, &cb));
+    EXPECT_EQ(std::u16string(u"bob"), std::u16string(szUser));
+  }
   {
     OpenedPrinter annex(0, u"Annex");
     DWORD cb = 0;

@@ -2,6 +2,7 @@
 // record, and placing the driver-API modules of the driver family.
 #include <cstring>
 
+#include "devicelink/userauthstore.h"
 #include "settings/oemdevcore.h"
 #include "uic.h"
 #include "zedq/export.h"
@@ -167,6 +168,10 @@ ZEDQ_EXPORT BOOL WINAPI _UduPrinterEventInitialize(LPCWSTR pszPrinterName) {
     ResetDevModeObject(pObject, hPrinter, pszPrinterName);
     if (!QueryDriverVersion() || !GetPrcProc("Prc_ResetDevDMode"))
       ResetDevDModeFrom(&pObject->dev, &g_UicDefaultDevOption);
+    // The first stored record carries the calling user's authentication, account-track,
+    // secure-print and output-method settings.
+    LoadUserAuthInfo(hPrinter, g_szUicVendorName, &pObject->oem, g_pUicCmnDevCap, &pObject->dev.DevOption,
+                     g_pUicDevOptionTable);
     RunBidiPrinterEventInit(hPrinter, pszPrinterName, pObject, TRUE);
     SavePrivateDevMode(pObject, hPrinter, pszPrinterName);
     GlobalFree(pObject);

@@ -42,7 +42,22 @@ ZEDQ_EXPORT BOOL WINAPI Prc_ResetDocDMode(DEVMODEW* pPublic, OEMDEV* pOemDev, vo
 ZEDQ_EXPORT BOOL WINAPI Prc_ResetDevDMode(DEVDMODE* pDevDMode, void*, LPCWSTR) {
   memset(pDevDMode, 0, sizeof *pDevDMode);
   pDevDMode->DevOption.nOptionCount = 3;
+  pDevDMode->DevOption.nAutoAcquisition = 1;
   return TRUE;
+}
+
+// The device query at printer set-up: records the user name of the record it was given.
+ZEDQ_EXPORT void* WINAPI DLNKCom_Create() {
+  static int com;
+  return &com;
+}
+
+ZEDQ_EXPORT void WINAPI DLNKCom_Delete(void*) {}
+
+ZEDQ_EXPORT DWORD WINAPI Bidi_PrnterEvent_Initialize(HANDLE hPrinter, LPCWSTR, void*, OEMDEV* pOemDev, DEVOPTION*) {
+  SetPrinterDataW(hPrinter, const_cast<LPWSTR>(u"FakeBidiUser"), REG_BINARY, reinterpret_cast<BYTE*>(pOemDev->szUserName),
+                  sizeof pOemDev->szUserName);
+  return 0;
 }
 
 ZEDQ_EXPORT BOOL WINAPI Prc_UpdateCmnDModeArea(DEVMODEW* pPublic, OEMDEV* pOemDev, DEVDMODE*, void*, LPCWSTR) {

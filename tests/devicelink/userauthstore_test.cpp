@@ -1,0 +1,193 @@
+// The per-user authentication store: load and save against the calling user's hive, the values
+// the rendering core writes in another form, connections, and the authentication predicates.
+#include <cstring>
+#include <memory>
+
+#include <windows.h>
+
+#include "devicelink/userauthstore.h"
+#include "zplat/testkit.h"
+
+using zplat::test::OpenedPrinter;
+
+namespace {
+
+const WCHAR kVendor[] = u"ZedVendor";
+
+class UserAuthStoreTest : public zplat::test::HostTest {
+ protected:
+  static std::unique_ptr<OEMDEV> NewOemDev(BYTE nOutputMethod) {
+    auto p = std::make_unique<OEMDEV>();
+    std::memset(p.get(), 0, sizeof(OEMDEV));
+    p->nOutputMethod = nOutputMethod;
+    return p;
+  }
+  static HKEY OpenSubkey(HANDLE hPrinter, UserAuthSubkey subkey) {
+    HKEY hKey = nullptr;
+    EXPECT_TRUE(OpenUserAuthSubkey(hPrinter, kVendor, subkey, &hKey));
+    return hKey;
+  }
+};
+
+TEST_F(UserAuthStoreTest, NothingStoredGivesTheFreshValues) {
+  OpenedPrinter printer(PRINTER_ALL_ACCESS);
+  auto oem = NewOemDev(1);
+  oem->nUserType = 1;
+  oem->szUserName[0] = u'x';
+  oem->nUserPassLen = 5;
+  oem->nServerSetting = 7;
+  oem->nAuthType = 4;
+  EXPECT_FALSE(LoadUserAuthInfo(printer, kVendor, oem.get(), nullptr, nullptr, nullptr));
+  EXPECT_EQ(0, oem->nUserType);
+  EXPECT_EQ(0, oem->szUserName[0]);
+  EXPECT_EQ(0, oem->nUserPassLen);
+  EXPECT_EQ(0, oem->nDepartmentPassLen);
+  EXPECT_EQ(1, oem->nServerSetting);
+  EXPECT_EQ(1, oem->nOutputMethod);
+  EXPECT_EQ(0, oem->nAuthType);
+}
+
+TEST_F(UserAuthStoreTest, SavedSettingsLoadBackAndAuthTypeIsCleared) {
+  OpenedPrinter printer(PRINTER_ALL_ACCESS);
+  auto saved = NewOemDev(2);
+  saved->nUserType = 1;
+  std::memcpy(saved->szUserName, u"alice", sizeof u"alice");
+  std::memcpy(saved->abyUserPass, "\x01\x02\x03", 3);
+  saved->nUserPassLen = 3;
+  std::memcpy(saved->szDepartmentName, u"dept7", sizeof u"dept7");
+  saved->nDepartmentPassLen = 0;  // an empty password is stored and read back empty
+  saved->nServerSetting = 12;
+  std::memcpy(saved->abySecurePrintPass, "\x09\x08", 2);
+  saved->nSecurePrintPassLen = 2;
+  std::memcpy(saved->abyCopyProtectPass, "\x07", 1);
+  saved->wCopyProtectPassLen = 1;
+  saved->nAuthType = 3;
+  ASSERT_TRUE(SaveUserAuthInfo(printer, kVendor, saved.get()));
+
+  auto loaded = NewOemDev(0);
+  loaded->nDepartmentPassLen = 9;
+  EXPECT_TRUE(LoadUserAuthInfo(printer, kVendor, loaded.get(), nullptr, nullptr, nullptr));
+  EXPECT_EQ(1, loaded->nUserType);
+  EXPECT_EQ(std::u16string(u"alice"), std::u16string(loaded->szUserName));
+  EXPECT_EQ(3, loaded->nUserPassLen);
+  EXPECT_EQ(0, std::memcmp(loaded->abyUserPass, "\x01\x02\x03", 3));
+  EXPECT_EQ(std::u16string(u"dept7"), std::u16string(loaded->szDepartmentName));
+  EXPECT_EQ(0, loaded->nDepartmentPassLen);
+  EXPECT_EQ(12, loaded->nServerSetting);
+  EXPECT_EQ(2, loaded->nSecurePrintPassLen);
+  EXPECT_EQ(1, loaded->wCopyProtectPassLen);
+  EXPECT_EQ(2, loaded->nOutputMethod);
+  EXPECT_EQ(0, loaded->nAuthType);
+
+  // "AuthType" is written only on its own and is not part of the save.
+  BYTE authType = 0xEE;
+  EXPECT_FALSE(ReadUserAuthType(printer, kVendor, &authType));
+  EXPECT_EQ(0xEE, authType);
+  EXPECT_TRUE(WriteUserAuthType(printer, kVendor, 4));
+  EXPECT_TRUE(ReadUserAuthType(printer, kVendor, &authType));
+  EXPECT_EQ(4, authType);
+  EXPECT_TRUE(WriteUserType(printer, kVendor, 0));
+  BYTE userType = 9;
+  EXPECT_TRUE(ReadUserType(printer, kVendor, &userType));
+  EXPECT_EQ(0, userType);
+}
+
+TEST_F(UserAuthStoreTest, OversizedOrFourByteValuesCountAsMissing) {
+  OpenedPrinter printer(PRINTER_ALL_ACCESS);
+  auto saved = NewOemDev(2);
+  ASSERT_TRUE(SaveUserAuthInfo(printer, kVendor, saved.get()));
+  // The rendering core's 4-byte "OutputMethodValue" and a password longer than its field.
+  HKEY hOutput = OpenSubkey(printer, USERAUTH_OUTPUT_METHOD);
+  DWORD four = 5;
+  ASSERT_EQ(ERROR_SUCCESS, RegSetValueExW(hOutput, u"OutputMethodValue", 0, REG_DWORD,
+                                          reinterpret_cast<const BYTE*>(&four), sizeof four));
+  RegCloseKey(hOutput);
+  HKEY hSecure = OpenSubkey(printer, USERAUTH_SECURE_PRINT);
+  BYTE longPass[74] = {1};
+  ASSERT_EQ(ERROR_SUCCESS, RegSetValueExW(hSecure, u"Pass", 0, REG_BINARY, longPass, sizeof longPass));
+  RegCloseKey(hSecure);
+
+  auto loaded = NewOemDev(6);
+  loaded->abySecurePrintPass[0] = 0x55;
+  loaded->nSecurePrintPassLen = 9;
+  EXPECT_FALSE(LoadUserAuthInfo(printer, kVendor, loaded.get(), nullptr, nullptr, nullptr));
+  EXPECT_EQ(6, loaded->nOutputMethod);
+  EXPECT_EQ(0, loaded->nSecurePrintPassLen);
+  EXPECT_EQ(0, loaded->abySecurePrintPass[0]);
+}
+
+TEST_F(UserAuthStoreTest, ValuesLiveInTheUsersPrinterKey) {
+  OpenedPrinter printer(PRINTER_ALL_ACCESS);
+  WCHAR szPath[520] = {};
+  ASSERT_TRUE(BuildUserPrinterKeyPath(printer, kVendor, szPath));
+  std::u16string path(szPath);
+  EXPECT_EQ(0u, path.find(u"Software\\ZedVendor\\"));
+  EXPECT_EQ(path.size() - 8, path.rfind(u"\\QN450-3"));
+  ASSERT_TRUE(WriteUserType(printer, kVendor, 1));
+  HKEY hKey = nullptr;
+  ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyExW(HKEY_CURRENT_USER, (path + u"\\Authentication").c_str(), 0, KEY_READ, &hKey));
+  DWORD value = 0, cb = sizeof value, type = 0;
+  EXPECT_EQ(ERROR_SUCCESS, RegQueryValueExW(hKey, u"UserType", nullptr, &type, reinterpret_cast<BYTE*>(&value), &cb));
+  EXPECT_EQ(DWORD(REG_DWORD), type);
+  EXPECT_EQ(1u, value);
+  RegCloseKey(hKey);
+}
+
+TEST_F(UserAuthStoreTest, DeviceForcingSecurePrintGivesOutputMethodThree) {
+  OpenedPrinter printer(PRINTER_ALL_ACCESS);
+  CMNDCDATA cmn{};
+  cmn.FixSecurePrintKind = 1;
+  DEVOPTION devOption{};
+  devOption.nSecurePrintStatus = 1;
+  auto oem = NewOemDev(1);
+  LoadUserAuthInfo(printer, kVendor, oem.get(), &cmn, &devOption, nullptr);
+  EXPECT_EQ(3, oem->nOutputMethod);
+}
+
+// A device-option table with the two authentication options.
+struct AuthTable {
+  OptionEntry auth[4] = {};
+  OptionEntry track[3] = {};
+  DevOptionEntry rows[3] = {};
+  AuthTable() {
+    const char* authValues[] = {"DevUserAuthentic_Dis", "DevUserAuthentic_Ena", "DevUserAuthentic_InterSV"};
+    for (int i = 0; i < 3; ++i) std::strcpy(auth[i].szKeyword, authValues[i]);
+    std::strcpy(track[0].szKeyword, "DevAccountTrack_Dis");
+    std::strcpy(track[1].szKeyword, "DevAccountTrack_Ena");
+    std::strcpy(rows[0].head.szKeyword, "DevUserAuthentication");
+    rows[0].pValues = auth;
+    std::strcpy(rows[1].head.szKeyword, "DevAccountTrack");
+    rows[1].pValues = track;
+  }
+};
+
+TEST(AuthPredicatesTest, ModelSwitchesAndDeviceOptions) {
+  AuthTable table;
+  struct Case {
+    LONG userAuth, interim, accountTrack;  // model switches
+    LONG authValue, trackValue;            // selected value indexes
+    BOOL userOn, middle, trackOn;
+  } cases[] = {
+      {1, 1, 1, 0, 0, FALSE, FALSE, FALSE},  // both options disabled
+      {1, 1, 1, 1, 1, TRUE, FALSE, TRUE},    // device authentication, account track on
+      {1, 1, 0, 2, 1, TRUE, TRUE, FALSE},    // middle server; model without account track
+      {1, 0, 1, 2, 1, FALSE, FALSE, TRUE},   // middle server on a model without it
+      {0, 1, 1, 1, 1, FALSE, FALSE, TRUE},   // model without user authentication
+  };
+  for (const Case& c : cases) {
+    CMNDCDATA cmn{};
+    cmn.UserAuthentication = c.userAuth;
+    cmn.InterimAuthenticSetting = c.interim;
+    cmn.AccountTrackSetting = c.accountTrack;
+    DEVOPTION devOption{};
+    devOption.anOptionValue[0] = c.authValue;
+    devOption.anOptionValue[1] = c.trackValue;
+    SCOPED_TRACE(testing::Message() << c.userAuth << c.interim << c.accountTrack << c.authValue << c.trackValue);
+    EXPECT_EQ(c.userOn, IsUserAuthOn(&cmn, &devOption, table.rows));
+    EXPECT_EQ(c.middle, IsMiddleServerAuth(&cmn, &devOption, table.rows));
+    EXPECT_EQ(c.trackOn, IsAccountTrackOn(&cmn, &devOption, table.rows));
+  }
+  EXPECT_FALSE(IsMiddleServerAuth(nullptr, nullptr, table.rows));
+}
+
+}  // namespace
