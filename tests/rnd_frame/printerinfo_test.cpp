@@ -1,9 +1,11 @@
 // Printer information by code, option locks and code-page conversions.
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "frame/printerinfo.h"
 #include "rnd_test_support.h"
+#include "settings/oemdev.h"
 
 namespace {
 class PrinterInfo : public RndFrameTest {};
@@ -23,6 +25,131 @@ TEST_F(PrinterInfo, CodesAnswerFromTheSpooler) {
   EXPECT_FALSE(GetPrinterInfoByCode(printer_, nullptr, attrs, 3, 13));
   EXPECT_FALSE(GetPrinterInfoByCode(printer_, nullptr, attrs, 4, 99));
   EXPECT_FALSE(GetPrinterInfoByCode(nullptr, nullptr, reinterpret_cast<BYTE*>(text), sizeof text, 14));
+}
+
+TEST_F(PrinterInfo, DriverDirectoryAndDriverFiles) {
+  WCHAR dir[520];
+  ASSERT_TRUE(GetPrinterInfoByCode(printer_, nullptr, reinterpret_cast<BYTE*>(dir), sizeof dir, 2));
+  std::u16string directory(dir);
+  ASSERT_FALSE(directory.empty());
+  for (DWORD code : {1u, 3u, 100u}) {
+    WCHAR text[520];
+    ASSERT_TRUE(GetPrinterInfoByCode(printer_, nullptr, reinterpret_cast<BYTE*>(text), sizeof text, code));
+    EXPECT_EQ(std::u16string(text), directory + u"\\3") << code;
+  }
+  // "\3" and the terminator must fit whole: one character short answers nothing.
+  const DWORD exact = DWORD(directory.size() + 3) * sizeof(WCHAR);
+  EXPECT_TRUE(GetPrinterInfoByCode(printer_, nullptr, reinterpret_cast<BYTE*>(dir), exact, 1));
+  EXPECT_EQ(std::u16string(dir), directory + u"\\3");
+  EXPECT_FALSE(GetPrinterInfoByCode(printer_, nullptr, reinterpret_cast<BYTE*>(dir), exact - 2, 1));
+  EXPECT_EQ(dir[0], 0);  // cleared
+
+  BYTE d3buf[4096];
+  DWORD needed = 0;
+  ASSERT_TRUE(GetPrinterDriverW(printer_, nullptr, 3, d3buf, sizeof d3buf, &needed));
+  const auto* d3 = reinterpret_cast<DRIVER_INFO_3W*>(d3buf);
+  WCHAR text[520];
+  ASSERT_TRUE(GetPrinterInfoByCode(printer_, nullptr, reinterpret_cast<BYTE*>(text), sizeof text, 111));
+  EXPECT_EQ(std::u16string(text), std::u16string(d3->pDataFile));
+  EXPECT_EQ(GetPrinterInfoByCode(printer_, nullptr, reinterpret_cast<BYTE*>(text), sizeof text, 110),
+            d3->pHelpFile != nullptr);
+}
+
+// A handle that may change the printer's settings.
+HANDLE OpenAdmin() {
+  PRINTER_DEFAULTSW defaults{nullptr, nullptr, PRINTER_ALL_ACCESS};
+  HANDLE h = nullptr;
+  EXPECT_TRUE(OpenPrinterW(const_cast<LPWSTR>(u"QN450-3"), &h, &defaults));
+  return h;
+}
+
+std::vector<BYTE> SmallDevMode(SHORT copies) {
+  std::vector<BYTE> bytes(sizeof(DEVMODEW) + 16, 0xA5);
+  DEVMODEW* dm = reinterpret_cast<DEVMODEW*>(bytes.data());
+  std::memset(dm, 0, sizeof *dm);
+  lstrcpyW(dm->dmDeviceName, u"QN450-3");
+  dm->dmSpecVersion = 0x401;
+  dm->dmSize = sizeof(DEVMODEW);
+  dm->dmDriverExtra = 16;
+  dm->dmFields = DM_COPIES;
+  dm->dmCopies = copies;
+  return bytes;
+}
+
+TEST_F(PrinterInfo, DefaultDevModeIsTheUsersOwnFirst) {
+  HANDLE admin = OpenAdmin();
+  std::vector<BYTE> global = SmallDevMode(2), mine = SmallDevMode(9);
+  PRINTER_INFO_8W p8{reinterpret_cast<DEVMODEW*>(global.data())};
+  ASSERT_TRUE(SetPrinterW(admin, 8, reinterpret_cast<BYTE*>(&p8), 0));
+  std::vector<BYTE> out(8192);
+  ASSERT_TRUE(GetPrinterInfoByCode(printer_, nullptr, out.data(), (DWORD)out.size(), 10));
+  EXPECT_EQ(0, std::memcmp(out.data(), global.data(), global.size()));  // no per-user default yet
+
+  PRINTER_INFO_9W p9{reinterpret_cast<DEVMODEW*>(mine.data())};
+  ASSERT_TRUE(SetPrinterW(printer_, 9, reinterpret_cast<BYTE*>(&p9), 0));
+  ASSERT_TRUE(GetPrinterInfoByCode(printer_, nullptr, out.data(), (DWORD)out.size(), 10));
+  EXPECT_EQ(0, std::memcmp(out.data(), mine.data(), mine.size()));
+  EXPECT_EQ(out[mine.size()], 0);  // only dmSize + dmDriverExtra bytes
+  // A short output takes the beginning of the device mode only.
+  BYTE head[16];
+  ASSERT_TRUE(GetPrinterInfoByCode(printer_, nullptr, head, sizeof head, 10));
+  EXPECT_EQ(0, std::memcmp(head, mine.data(), sizeof head));
+  ClosePrinter(admin);
+}
+
+TEST_F(PrinterInfo, OptionLocksComeFromTheFixedSettingList) {
+  EXPECT_EQ(GetOptionLocks(printer_), 0u);  // no list
+  HANDLE admin = OpenAdmin();
+  struct {
+    const char* features[2];
+    DWORD locks;
+  } cases[] = {{{"OutputMethod", nullptr}, OPTION_LOCK_OUTPUT_METHOD},
+               {{"selectcolor", nullptr}, OPTION_LOCK_SELECT_COLOR},
+               {{"SelectColor", "OutputMethod"}, OPTION_LOCK_OUTPUT_METHOD | OPTION_LOCK_SELECT_COLOR},
+               {{"Duplex", nullptr}, 0}};
+  for (auto& c : cases) {
+    FixSettingList list{};
+    for (const char* f : c.features) {
+      if (f) std::strcpy(list.Entry[list.nCount++].szFeature, f);
+    }
+    ASSERT_EQ(SetPrinterDataW(admin, const_cast<LPWSTR>(u"DD-FixSetting"), REG_BINARY,
+                              reinterpret_cast<LPBYTE>(&list), sizeof list),
+              (DWORD)ERROR_SUCCESS);
+    EXPECT_EQ(GetOptionLocks(printer_), c.locks) << c.features[0];
+    BYTE dst = 0, src = 5;
+    EXPECT_EQ(SetOptionIfUnlocked(&dst, &src, 1, printer_), !(c.locks & OPTION_LOCK_OUTPUT_METHOD));
+    EXPECT_EQ(dst, (c.locks & OPTION_LOCK_OUTPUT_METHOD) ? 0 : 5);
+  }
+  // A value of the wrong size is no list.
+  BYTE shortValue[10] = {1};
+  SetPrinterDataW(admin, const_cast<LPWSTR>(u"DD-FixSetting"), REG_BINARY, shortValue, sizeof shortValue);
+  EXPECT_EQ(GetOptionLocks(printer_), 0u);
+  ClosePrinter(admin);
+}
+
+TEST_F(PrinterInfo, JobUserKeyIsInTheActingUsersHive) {
+  DWORD job = StartSpoolerDoc();
+  HKEY key = nullptr;
+  EXPECT_EQ(OpenJobUserKey(printer_, job, FALSE, u"Software\\ZedqRndTest\\OutputMethod", &key),
+            (LONG)ERROR_FILE_NOT_FOUND);
+  ASSERT_EQ(OpenJobUserKey(printer_, job, TRUE, u"Software\\ZedqRndTest\\OutputMethod", &key),
+            (LONG)ERROR_SUCCESS);
+  DWORD value = 3;
+  ASSERT_EQ(RegSetValueExW(key, u"OutputMethodValue", 0, REG_DWORD, reinterpret_cast<BYTE*>(&value), 4),
+            (LONG)ERROR_SUCCESS);
+  RegCloseKey(key);
+  EndSpoolerDoc();
+  // The process's user is the current user: the value is seen there too.
+  HKEY cu = nullptr;
+  ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\ZedqRndTest\\OutputMethod", 0, KEY_READ, &cu),
+            (LONG)ERROR_SUCCESS);
+  DWORD got = 0, size = 4;
+  EXPECT_EQ(
+      RegQueryValueExW(cu, u"OutputMethodValue", nullptr, nullptr, reinterpret_cast<BYTE*>(&got), &size),
+      (LONG)ERROR_SUCCESS);
+  EXPECT_EQ(got, 3u);
+  RegCloseKey(cu);
+  EXPECT_EQ(OpenJobUserKey(printer_, job, TRUE, u"x", nullptr), (LONG)ERROR_INVALID_PARAMETER);
 }
 
 TEST_F(PrinterInfo, LockedKindsAreNotCopied) {

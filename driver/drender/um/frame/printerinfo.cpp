@@ -1,10 +1,13 @@
 // Printer information by code. The printer's default device mode is read from the spooler every
-// time it is asked for: a copy kept across calls would go stale after the default changed.
+// time it is asked for (the user's own default first): a copy kept across calls would go stale
+// after the default changed.
 #include "frame/printerinfo.h"
 
 #include <cstring>
 
 #include "frame/rndpdev.h"
+#include "frame/userhive.h"
+#include "settings/devoptions.h"
 
 namespace {
 // GetPrinterW of one level into a new block; null on any failure.
@@ -37,6 +40,47 @@ BYTE* QueryDriver(HANDLE hPrinter, DWORD level) {
   return info;
 }
 
+// The local driver directory of the current environment in a new block; null on any failure.
+LPWSTR QueryDriverDirectory() {
+  DWORD needed = 0;
+  if (GetPrinterDriverDirectoryW(nullptr, nullptr, 1, nullptr, 0, &needed) ||
+      GetLastError() != ERROR_INSUFFICIENT_BUFFER || needed < sizeof(WCHAR)) {
+    return nullptr;
+  }
+  LPWSTR dir = static_cast<LPWSTR>(GlobalAllocZero(needed + sizeof(WCHAR), 0));
+  if (dir &&
+      !GetPrinterDriverDirectoryW(nullptr, nullptr, 1, reinterpret_cast<BYTE*>(dir), needed, &needed)) {
+    GlobalFreeMem(dir);
+    dir = nullptr;
+  }
+  return dir;
+}
+
+// The driver directory followed by "\3" (the version-3 driver folder), only when all of it fits.
+BOOL CopyVersionDirectory(BYTE* out, DWORD outSize, LPCWSTR dir) {
+  if (!dir) return FALSE;
+  DWORD chars = outSize / sizeof(WCHAR), len = (DWORD)lstrlenW(dir);
+  if (len + 3 > chars) return FALSE;
+  WCHAR* text = reinterpret_cast<WCHAR*>(out);
+  std::memcpy(text, dir, len * sizeof(WCHAR));
+  text[len] = u'\\';
+  text[len + 1] = u'3';
+  text[len + 2] = 0;
+  return TRUE;
+}
+
+// Copies the device mode a level-8 or level-9 record points at, kept inside the record.
+BOOL CopyDevMode(BYTE* out, DWORD outSize, const BYTE* info, DWORD size) {
+  const DEVMODEW* dm = reinterpret_cast<const PRINTER_INFO_8W*>(info)->pDevMode;
+  if (!dm) return FALSE;
+  const BYTE* start = reinterpret_cast<const BYTE*>(dm);
+  if (start < info || start >= info + size) return FALSE;
+  DWORD n = (DWORD)dm->dmSize + dm->dmDriverExtra;
+  if (start + n > info + size) n = (DWORD)(info + size - start);
+  std::memcpy(out, dm, n < outSize ? n : outSize);
+  return TRUE;
+}
+
 BOOL CopyText(BYTE* out, DWORD outSize, LPCWSTR text) {
   if (!text || outSize < sizeof(WCHAR)) return FALSE;
   lstrcpynW(reinterpret_cast<WCHAR*>(out), text, (int)(outSize / sizeof(WCHAR)));
@@ -56,6 +100,7 @@ BOOL GetPrinterInfoByCode(HANDLE hPrinter, LPCWSTR, BYTE* out, DWORD outSize, DW
   BOOL ok = FALSE;
   BYTE* info = nullptr;
   DWORD size = 0;
+  LPWSTR dir = nullptr;
   switch (code) {
     case 0:
     case 11:  // driver levels 1 and 2 begin with the same fields
@@ -68,17 +113,21 @@ BOOL GetPrinterInfoByCode(HANDLE hPrinter, LPCWSTR, BYTE* out, DWORD outSize, DW
         ok = CopyText(out, outSize, reinterpret_cast<PRINTER_INFO_2W*>(info)->pPrintProcessor);
       }
       break;
+    case 1:
+    case 3:
+    case 100:
+      ok = CopyVersionDirectory(out, outSize, dir = QueryDriverDirectory());
+      break;
+    case 2:
+      ok = CopyText(out, outSize, dir = QueryDriverDirectory());
+      break;
     case 10:
-      if ((info = QueryPrinter(hPrinter, 8, &size)) != nullptr) {
-        const DEVMODEW* dm = reinterpret_cast<PRINTER_INFO_8W*>(info)->pDevMode;
-        if (dm) {
-          DWORD n = (DWORD)dm->dmSize + dm->dmDriverExtra;
-          const BYTE* end = info + size;
-          if (reinterpret_cast<const BYTE*>(dm) + n > end)
-            n = (DWORD)(end - reinterpret_cast<const BYTE*>(dm));
-          std::memcpy(out, dm, n < outSize ? n : outSize);
-          ok = TRUE;
-        }
+      // The user's own default (level 9) reports no more than its 8-byte record when there is none.
+      if ((info = QueryPrinter(hPrinter, 9, &size)) != nullptr && size > sizeof(PRINTER_INFO_9W))
+        ok = CopyDevMode(out, outSize, info, size);
+      if (!ok) {
+        GlobalFreeMem(info);
+        if ((info = QueryPrinter(hPrinter, 8, &size)) != nullptr) ok = CopyDevMode(out, outSize, info, size);
       }
       break;
     case 12:
@@ -103,10 +152,18 @@ BOOL GetPrinterInfoByCode(HANDLE hPrinter, LPCWSTR, BYTE* out, DWORD outSize, DW
         ok = CopyDword(out, outSize, reinterpret_cast<PRINTER_INFO_5W*>(info)->Attributes);
       }
       break;
+    case 110:
+    case 111:
+      if ((info = QueryDriver(hPrinter, 3)) != nullptr) {
+        const DRIVER_INFO_3W* d3 = reinterpret_cast<DRIVER_INFO_3W*>(info);
+        ok = CopyText(out, outSize, code == 110 ? d3->pHelpFile : d3->pDataFile);
+      }
+      break;
     default:
       break;
   }
   GlobalFreeMem(info);
+  GlobalFreeMem(dir);
   return ok;
 }
 
@@ -128,6 +185,31 @@ BOOL SetLockedByte(BYTE* dst, const BYTE* src, DWORD kind, DWORD locks) {
   if (locks & kind) return FALSE;  // kind 1 is lock bit 0, kind 2 lock bit 1
   *dst = *src;
   return TRUE;
+}
+
+DWORD GetOptionLocks(HANDLE hPrinter) {
+  FixSettingList list;
+  if (!ReadFixSettingList(hPrinter, &list)) return 0;
+  DWORD locks = 0;
+  if (IsInFixSettingList(&list, "OutputMethod")) locks |= OPTION_LOCK_OUTPUT_METHOD;
+  if (IsInFixSettingList(&list, "SelectColor")) locks |= OPTION_LOCK_SELECT_COLOR;
+  return locks;
+}
+
+BOOL SetOptionIfUnlocked(BYTE* dst, const BYTE* src, DWORD kind, HANDLE hPrinter) {
+  return SetLockedByte(dst, src, kind, GetOptionLocks(hPrinter));
+}
+
+LONG OpenJobUserKey(HANDLE hPrinter, DWORD jobId, BOOL create, LPCWSTR subKey, HKEY* key) {
+  // The job's record is read as the spooler would hand it over; the key is always the acting user's.
+  DWORD needed = 0;
+  if (!GetJobW(hPrinter, jobId, 1, nullptr, 0, &needed) && GetLastError() == ERROR_INSUFFICIENT_BUFFER &&
+      needed) {
+    BYTE* job = static_cast<BYTE*>(GlobalAllocZero(needed, 0));
+    if (job) GetJobW(hPrinter, jobId, 1, job, needed, &needed);
+    GlobalFreeMem(job);
+  }
+  return OpenUserHive(nullptr, create, subKey, key);
 }
 
 int WideToCodePage(LPCWSTR text, int length, CHAR* out, int outBytes, int codePage) {

@@ -15,5 +15,10 @@ BOOL SetPrinterDataValue(HANDLE hPrinter, LPCWSTR unused, LPCWSTR name, DWORD ty
                          DWORD size);
 // Copies one byte unless its kind (1 output method, 2 colour selection) is locked.
 BOOL SetLockedByte(BYTE* dst, const BYTE* src, DWORD kind, DWORD locks);
+// The printer's option locks from its fixed-setting list (OPTION_LOCK_* bits).
+DWORD GetOptionLocks(HANDLE hPrinter);
+BOOL SetOptionIfUnlocked(BYTE* dst, const BYTE* src, DWORD kind, HANDLE hPrinter);
+// Opens (or creates) a sub key in the hive of the user the job is printed for; the registry's error.
+LONG OpenJobUserKey(HANDLE hPrinter, DWORD jobId, BOOL create, LPCWSTR subKey, HKEY* key);
 int WideToCodePage(LPCWSTR text, int length, CHAR* out, int outBytes, int codePage);
 int CodePageToWide(LPCSTR text, int length, WCHAR* out, int outBytes, int codePage);
