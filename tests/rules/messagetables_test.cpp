@@ -7,6 +7,7 @@
 
 #include "messagetables.h"
 #include "msgformat.h"
+#include "settings/constraintmsgs.h"
 #include "temp_model.h"
 #include "vdfc/builder.h"
 #include "zplat/user.h"
@@ -163,6 +164,41 @@ TEST(MessageFormatTest, OutputIsBoundedAndTerminated) {
   FormatModelText(wide, 200, u"%X %06d %c", two, 2);
   EXPECT_EQ(std::u16string(reinterpret_cast<char16_t*>(wide)), u"3E7 -00003 %c");
   EXPECT_EQ(FormatModelText(out, 0, u"x", nullptr, 0), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MessageTableTest, ConstraintBoxesUseTheirCaptionsStylesAndAnswers) {
+  vdfc::ModelBuilder b;
+  b.section("ChgMessageStr").item("Chg_000", u"Printing Preferences");
+  b.section("CstMessageStr").item("Cst_000", u"Conflict");
+  Load(b);
+  struct Case {
+    int answer;
+    BOOL applied;
+  } cases[] = {{IDYES, TRUE}, {IDNO, FALSE}, {IDCANCEL, TRUE}};
+  for (const Case& c : cases) {
+    std::u16string text = u"Change:\\n- Staple off";
+    PushMessageBoxAnswer(c.answer);
+    EXPECT_EQ(AskApplyChanges(nullptr, reinterpret_cast<LPWSTR>(text.data())), c.applied);
+    const MessageBoxRecord& box = MessageBoxLog().back();
+    EXPECT_EQ(box.caption, u"Printing Preferences");
+    EXPECT_EQ(box.text, u"Change: \n- Staple off");
+    EXPECT_EQ(box.type, static_cast<UINT>(MB_YESNO | MB_ICONQUESTION));
+  }
+  std::u16string warning = u"Not with\\nthis paper";
+  PushMessageBoxAnswer(IDOK);
+  ShowConstraintWarning(reinterpret_cast<LPWSTR>(warning.data()));
+  EXPECT_EQ(MessageBoxLog().back().caption, u"Conflict");
+  EXPECT_EQ(MessageBoxLog().back().text, u"Not with \nthis paper");
+  EXPECT_EQ(MessageBoxLog().back().type, static_cast<UINT>(MB_ICONWARNING));
+  std::u16string info = u"Changed";
+  PushMessageBoxAnswer(IDOK);
+  ShowChgInfoMessage(nullptr, reinterpret_cast<LPWSTR>(info.data()));
+  EXPECT_EQ(MessageBoxLog().back().caption, u"Printing Preferences");
+  EXPECT_EQ(MessageBoxLog().back().type, static_cast<UINT>(MB_ICONINFORMATION));
 }
 
 }  // namespace
