@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "frame/jobsettings.h"
+#include "modeldata/optionrows.h"
+#include "settings/oemdev.h"
 #include "rnd_test_support.h"
 
 namespace {
@@ -133,5 +135,99 @@ TEST_F(DeviceModes, UnusableSizesInAValidPrivatePartAreReplaced) {
   EXPECT_EQ(OemS16(merged, OEM_nResoV), 600);
   EXPECT_GT(OemS16(merged, OEM_sizPaperCx), 0);
   EXPECT_EQ(merged[OEM_nOrientation], 1);
+}
+
+TEST_F(DeviceModes, PublicFieldsTheModelListsAreMerged) {
+  const CMNDCDATA* cap = GetRenderCmnDevCap();
+  const auto* media = static_cast<const OptionTextEntry*>(cap->pMediaType);
+  const auto* trays = static_cast<const InTrayEntry*>(cap->pInTray);
+  ASSERT_TRUE(media && media[0].head.nValue && media[1].head.nValue);
+  ASSERT_TRUE(trays && trays[0].head.nValue && trays[1].head.nValue);
+  std::vector<BYTE> out(DEVMODE_OBJECT_SIZE);
+  const OEMDEV* oem = reinterpret_cast<const OEMDEV*>(GetOemDev(out.data()));
+  const DEVMODEW* projected = reinterpret_cast<const DEVMODEW*>(out.data());
+
+  DEVMODEW pub{};
+  pub.dmSize = sizeof pub;
+  pub.dmFields = DM_MEDIATYPE | DM_DEFAULTSOURCE | DM_DUPLEX | DM_PRINTQUALITY | DM_YRESOLUTION;
+  pub.dmMediaType = (DWORD)media[1].head.nValue;
+  pub.dmDefaultSource = (SHORT)trays[1].head.nValue;
+  pub.dmDuplex = DMDUP_VERTICAL;
+  pub.dmPrintQuality = 1200;
+  pub.dmYResolution = 1200;
+  ASSERT_TRUE(DevmodeGetMerged(out.data(), &pub, printer_, u"QN450-3,LocalOnly"));
+  EXPECT_EQ(oem->nMediaType, (SHORT)media[1].head.nValue);
+  EXPECT_EQ(oem->nDefaultSource, (SHORT)trays[1].head.nValue);
+  EXPECT_EQ(oem->nDuplex, 2);
+  EXPECT_EQ(oem->nResoH, 1200);
+  // The public part is derived from the merged settings; the device name stops at the comma.
+  EXPECT_EQ(std::u16string(projected->dmDeviceName), u"QN450-3");
+  EXPECT_EQ(projected->dmMediaType, (DWORD)media[1].head.nValue);
+  EXPECT_EQ(projected->dmDefaultSource, (SHORT)trays[1].head.nValue);
+  EXPECT_EQ(projected->dmPrintQuality, 1200);
+  EXPECT_EQ(projected->dmYResolution, 1200);
+  EXPECT_EQ(projected->dmScale, 100);
+  EXPECT_EQ(projected->dmPaperSize, oem->nPaperSize);
+  EXPECT_NE(projected->dmFormName[0], 0);
+
+  // Values the model does not list change nothing.
+  pub.dmMediaType = 0x7FFF;
+  pub.dmDefaultSource = 0x7FFF;
+  pub.dmPrintQuality = 333;
+  pub.dmYResolution = 0;
+  pub.dmDuplex = DMDUP_SIMPLEX;
+  ASSERT_TRUE(DevmodeGetMerged(out.data(), &pub, printer_, u"QN450-3"));
+  EXPECT_EQ(oem->nMediaType, reinterpret_cast<const OEMDEV*>(GetOemDev(Defaults().data()))->nMediaType);
+  EXPECT_EQ(oem->nResoH, 600);
+  EXPECT_EQ(oem->nDuplex, 1);
+}
+
+TEST_F(DeviceModes, ABookletStaysABookletAndUserSizesNeedAPositiveSize) {
+  std::vector<BYTE> app = Defaults();
+  OEMDEV* appOem = reinterpret_cast<OEMDEV*>(GetOemDev(app.data()));
+  appOem->nDuplex = 4;
+  SetCopies(app, 1);
+  DEVMODEW* dm = reinterpret_cast<DEVMODEW*>(app.data());
+  dm->dmFields = DM_DUPLEX;
+  dm->dmDuplex = DMDUP_HORIZONTAL;
+  std::vector<BYTE> out(DEVMODE_OBJECT_SIZE);
+  const OEMDEV* oem = reinterpret_cast<const OEMDEV*>(GetOemDev(out.data()));
+  ASSERT_TRUE(DevmodeGetMerged(out.data(), dm, printer_, u"QN450-3"));
+  EXPECT_EQ(oem->nDuplex, 4);
+
+  if (!FindPaperRow(GetRenderCmnDevCap(), DMPAPER_USER)) GTEST_SKIP() << "the model lists no user size";
+  DEVMODEW pub{};
+  pub.dmSize = sizeof pub;
+  pub.dmFields = DM_PAPERSIZE;
+  pub.dmPaperSize = DMPAPER_USER;
+  pub.dmPaperWidth = 1500;
+  pub.dmPaperLength = 2500;
+  ASSERT_TRUE(DevmodeGetMerged(out.data(), &pub, printer_, u"QN450-3"));
+  EXPECT_EQ(oem->nPaperSize, DMPAPER_USER);
+  EXPECT_EQ(oem->sizPaper.cx, 1500);
+  EXPECT_EQ(oem->sizPaper.cy, 2500);
+  pub.dmPaperWidth = 0;  // no size: the default paper stays
+  ASSERT_TRUE(DevmodeGetMerged(out.data(), &pub, printer_, u"QN450-3"));
+  EXPECT_NE(oem->nPaperSize, DMPAPER_USER);
+  EXPECT_GT(oem->sizPaper.cx, 0);
+}
+
+TEST(PrinterNames, NormalizedForTheDeviceName) {
+  struct {
+    LPCWSTR name;
+    DWORD mode;
+    std::u16string expected;
+  } cases[] = {{u"Office,LocalOnly", 1, u"Office"},
+               {u"\\\\server\\Office,x", 2, u"Office"},
+               {u"\\\\server\\Office,x", 0, u"\\\\server\\Office,x"},
+               {u"ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789", 1, u"ABCDEFGHIJKLMNOPQRSTUVWXYZ01234"}};
+  for (auto& c : cases) {
+    WCHAR out[32];
+    ASSERT_EQ(NormalizePrinterName(out, c.name, 32, c.mode), out);
+    EXPECT_EQ(std::u16string(out), c.expected) << c.mode;
+  }
+  WCHAR out[4] = {u'x', u'x', u'x', u'x'};
+  EXPECT_EQ(NormalizePrinterName(out, nullptr, 4, 1), nullptr);
+  EXPECT_EQ(out[0], 0);
 }
 }  // namespace

@@ -8,6 +8,9 @@
 #include "frame/printerinfo.h"
 #include "modeldata/capability.h"
 #include "modeldata/modelfile.h"
+#include "modeldata/versions.h"
+#include "settings/devcaps.h"
+#include "settings/oemdev.h"
 
 HINSTANCE g_hRndModule = nullptr;
 
@@ -393,39 +396,204 @@ BOOL WritePrivateDevMode(BYTE* obj, HANDLE hPrinter) {
   return TRUE;
 }
 
-void DevmodeMergePublic(BYTE* obj, const DEVMODEW* dm) {
+namespace {
+typedef DWORD(WINAPI* PFN_Prc_DeviceCapabilities)(DEVMODEW*, OEMDEV*, DEVDMODE*, void*, WORD, void*, HANDLE);
+
+// One capability list of the printer-interface library: a count first, then the list.
+void* QueryPrcList(PFN_Prc_DeviceCapabilities pfn, BYTE* obj, WORD index, DWORD itemSize, HANDLE hPrinter,
+                   DWORD* count) {
+  DEVMODEW* pub = reinterpret_cast<DEVMODEW*>(obj);
+  OEMDEV* oem = reinterpret_cast<OEMDEV*>(GetOemDev(obj));
+  DEVDMODE* dev = reinterpret_cast<DEVDMODE*>(obj + kDevDModeOffset);
+  DWORD n = pfn(pub, oem, dev, nullptr, index, nullptr, hPrinter);
+  *count = 0;
+  if (n == 0 || n == GDI_ERROR || n > 0x10000) return nullptr;
+  void* list = GlobalAllocZero((size_t)n * itemSize, 0);
+  if (!list) return nullptr;
+  DWORD got = pfn(pub, oem, dev, nullptr, index, list, hPrinter);
+  if (got == GDI_ERROR || got == 0) {
+    GlobalFreeMem(list);
+    return nullptr;
+  }
+  *count = got < n ? got : n;
+  return list;
+}
+
+// "EXCEL.EXE" as the host program (its first 15 characters, case ignored).
+BOOL IsExcelHostProgram(const OEMDEV* oem) {
+  WCHAR name[16];
+  std::memcpy(name, oem->szHostProgram, sizeof name);
+  name[15] = 0;
+  return lstrcmpiW(name, u"EXCEL.EXE") == 0;
+}
+}  // namespace
+
+BOOL LookupFormPaperSize(SHORT paperCode, BYTE* obj, LONG* width, LONG* length, LPCWSTR printerName) {
+  if (width) *width = 0;
+  if (length) *length = 0;
+  if (!obj || !printerName) return FALSE;
+  WCHAR path[MAX_PATH];
+  if (!GetModuleSiblingPath(u"ZEDQ_PRC.DLL", path, MAX_PATH)) return FALSE;
+  HMODULE prc = LoadLibraryW(path);
+  if (!prc) return FALSE;
+  BOOL found = FALSE;
+  HANDLE hPrinter = nullptr;
+  auto pfn = reinterpret_cast<PFN_Prc_DeviceCapabilities>(GetProcAddress(prc, "Prc_DeviceCapabilities"));
+  if (pfn && OpenPrinterW(const_cast<LPWSTR>(printerName), &hPrinter, nullptr)) {
+    DWORD nCodes = 0, nSizes = 0;
+    WORD* codes = static_cast<WORD*>(QueryPrcList(pfn, obj, DC_PAPERS, sizeof(WORD), hPrinter, &nCodes));
+    POINT* sizes =
+        static_cast<POINT*>(QueryPrcList(pfn, obj, DC_PAPERSIZE, sizeof(POINT), hPrinter, &nSizes));
+    DWORD n = nCodes < nSizes ? nCodes : nSizes;
+    for (DWORD i = 0; codes && sizes && i < n && !found; ++i) {
+      if ((SHORT)codes[i] != paperCode) continue;
+      if (width) *width = (SHORT)sizes[i].x;
+      if (length) *length = (SHORT)sizes[i].y;
+      found = TRUE;
+    }
+    GlobalFreeMem(codes);
+    GlobalFreeMem(sizes);
+    ClosePrinter(hPrinter);
+  }
+  FreeLibrary(prc);
+  return found;
+}
+
+void DevmodeMergePublic(BYTE* obj, const DEVMODEW* dm, HANDLE hPrinter, LPCWSTR printerName) {
   const CMNDCDATA* cap = GetRenderCmnDevCap();
-  BYTE* oem = GetOemDev(obj);
+  BYTE* raw = GetOemDev(obj);
+  OEMDEV* oem = reinterpret_cast<OEMDEV*>(raw);
+  WCHAR vendor[128];
+  GetCompanyName(vendor, 128);
+  SettingsEnv env = {cap, nullptr, nullptr, vendor};
+  BOOL excelControl = cap && GetExcelJobCtrl(env, hPrinter);
   if ((dm->dmFields & DM_ORIENTATION) &&
       (dm->dmOrientation == DMORIENT_PORTRAIT || dm->dmOrientation == DMORIENT_LANDSCAPE)) {
-    OemSetU8(oem, OEM_nOrientation, (BYTE)dm->dmOrientation);
+    oem->nOrientation = (BYTE)dm->dmOrientation;
   }
-  if ((dm->dmFields & DM_PAPERSIZE) && dm->dmPaperSize != OemS16(oem, OEM_nPaperSize) &&
-      dm->dmPaperSize != 256 && FindPaperRow(cap, dm->dmPaperSize)) {
-    SetPaper(oem, cap, dm->dmPaperSize);
+  if ((dm->dmFields & DM_PAPERSIZE) &&
+      (dm->dmPaperSize != oem->nPaperSize || dm->dmPaperSize == DMPAPER_USER)) {
+    const PaperSizeEntry* row = FindPaperRow(cap, dm->dmPaperSize);
+    const PaperSizeEntry* userRow = FindPaperRow(cap, DMPAPER_USER);
+    if (row && dm->dmPaperSize != DMPAPER_USER) {
+      SetPaper(raw, cap, dm->dmPaperSize);
+    } else if (row) {
+      // A user size comes from the device mode; a size that is not positive is no size.
+      LONG w = dm->dmPaperWidth, l = dm->dmPaperLength;
+      if (cap->CustomPaperType == 2 && cap->nDevInfo_PrintableWidth > 0 && w > cap->nDevInfo_PrintableWidth)
+        w = cap->nDevInfo_PrintableWidth;
+      if (w > 0 && l > 0) {
+        SetPaper(raw, cap, DMPAPER_USER);
+        oem->sizPaper.cx = (SHORT)w;
+        oem->sizPaper.cy = (SHORT)l;
+      }
+    } else if (dm->dmPaperSize & 0x1000) {
+      LONG w = 0, l = 0;
+      if (LookupFormPaperSize(dm->dmPaperSize, obj, &w, &l, printerName) && w > 0 && l > 0) {
+        oem->nPaperSize = dm->dmPaperSize;
+        oem->sizPaper.cx = (SHORT)w;
+        oem->sizPaper.cy = (SHORT)l;
+        if (userRow) {
+          for (int k = 0; k < 4; ++k)
+            OemSetS16(raw, OEM_rcMargin + 2 * k, (SHORT)(userRow->lMarginFlag ? userRow->alMargin[k] : 0));
+        }
+      }
+    }
   }
+  if ((dm->dmFields & DM_MEDIATYPE) && FindMediaTypeIndex(env, (SHORT)(dm->dmMediaType & 0xFFFF)) != -1)
+    oem->nMediaType = (SHORT)(dm->dmMediaType & 0xFFFF);
   if (dm->dmFields & DM_COPIES) {
     LONG maxCopies = cap && cap->sCopiesMax > 0 ? (LONG)cap->sCopiesMax : 9999;
     LONG copies = dm->dmCopies;
-    if (OemU8(oem, OEM_bCollate)) {
+    if (OemU8(raw, OEM_bCollate)) {
       copies = copies < 1 ? 1 : copies > maxCopies ? maxCopies : copies;
     } else {
       copies = (copies < 1 || copies > maxCopies) ? 1 : copies;
     }
-    OemSetS16(oem, OEM_nCopies, (SHORT)copies);
+    OemSetS16(raw, OEM_nCopies, (SHORT)copies);
+  }
+  if ((dm->dmFields & DM_DEFAULTSOURCE) && cap && cap->pInTray) {
+    for (const auto* row = static_cast<const InTrayEntry*>(cap->pInTray); row->head.nValue; ++row) {
+      if (row->head.nValue == dm->dmDefaultSource) {
+        oem->nDefaultSource = dm->dmDefaultSource;
+        break;
+      }
+    }
+  }
+  if ((dm->dmFields & DM_DUPLEX) && !(excelControl && IsExcelHostProgram(oem))) {
+    LONG value = (dm->dmDuplex == DMDUP_VERTICAL || dm->dmDuplex == DMDUP_HORIZONTAL) ? 2 : 1;
+    if (oem->nDuplex != 3 && oem->nDuplex != 4) {  // a booklet stays a booklet
+      oem->nDuplex = (BYTE)value;
+      if (cap && cap->BindingEdge)
+        MergeDMode_SetPrnBinding(oem, value == 1 ? 1 : dm->dmDuplex);
+      else if (value == 1)
+        MergeDMode_SetOneSided(oem);
+      else
+        MergeDMode_SetTwoSided(cap, oem, dm->dmOrientation, dm->dmDuplex);
+    }
   }
   if (dm->dmFields & DM_COLOR) {
     BOOL mono = dm->dmColor == DMCOLOR_MONOCHROME;
-    OemSetS16(oem, OEM_nBitsPixel, mono ? 1 : 24);
-    OemSetU8(oem, OEM_nColorMode, mono ? 1 : 0);
+    OemSetS16(raw, OEM_nBitsPixel, mono ? 1 : 24);
+    OemSetU8(raw, OEM_nColorMode, mono ? 1 : 0);
   }
-  if (dm->dmFields & (DM_PRINTQUALITY | DM_YRESOLUTION)) {
-    // Only a resolution the model lists is taken, so no later division sees 0 and a page stays
-    // below 32768 dots.
-    LONG h = dm->dmPrintQuality, v = (dm->dmFields & DM_YRESOLUTION) ? dm->dmYResolution : h;
-    if (h == v && IsListedResolution(h)) SetResolution(oem, h);
+  if ((dm->dmFields & (DM_PRINTQUALITY | DM_YRESOLUTION)) && cap && cap->pResolution) {
+    // Only a resolution row of the model is taken (the last that matches), so no later division
+    // sees 0.
+    const auto* rows = static_cast<const ResolutionEntry*>(cap->pResolution);
+    for (LONG k = 0; rows[k].head.szKeyword[0]; ++k) {
+      if ((SHORT)rows[k].wResoH != dm->dmPrintQuality || (SHORT)rows[k].wResoV != dm->dmYResolution) continue;
+      if (rows[k].wResoH == 0 || rows[k].wResoV == 0) continue;
+      oem->nResoH = (SHORT)rows[k].wResoH;
+      oem->nResoV = (SHORT)rows[k].wResoV;
+      oem->nResoHV = (SHORT)rows[k].wResoHV;
+    }
   }
-  if ((dm->dmFields & DM_COLLATE) && dm->dmCollate == DMCOLLATE_TRUE) OemSetU8(oem, OEM_bCollate, 1);
+  if ((dm->dmFields & DM_COLLATE) && dm->dmCollate == DMCOLLATE_TRUE) OemSetU8(raw, OEM_bCollate, 1);
+}
+
+WCHAR* NormalizePrinterName(WCHAR* out, LPCWSTR name, DWORD capacity, DWORD mode) {
+  if (!out || !capacity) return nullptr;
+  std::memset(out, 0, capacity * sizeof(WCHAR));
+  if (!name) return nullptr;
+  if (mode == 0) {
+    lstrcpynW(out, name, (int)capacity);
+    return out;
+  }
+  if (mode == 2) {
+    for (LPCWSTR p = name; *p; ++p)
+      if (*p == u'\\') name = p + 1;
+  }
+  DWORD i = 0;
+  for (; i < capacity && name[i] && name[i] != u','; ++i) out[i] = name[i];
+  out[capacity - 1] = 0;
+  return out;
+}
+
+void ProjectPublicDevMode(BYTE* obj, HANDLE, LPCWSTR printerName) {
+  const CMNDCDATA* cap = GetRenderCmnDevCap();
+  DEVMODEW* dm = reinterpret_cast<DEVMODEW*>(obj);
+  const OEMDEV* oem = reinterpret_cast<const OEMDEV*>(GetOemDev(obj));
+  if (printerName) NormalizePrinterName(dm->dmDeviceName, printerName, CCHDEVICENAME, 1);
+  dm->dmOrientation = oem->nOrientation;
+  dm->dmPaperSize = oem->nPaperSize;
+  dm->dmPaperLength = oem->sizPaper.cy;
+  dm->dmPaperWidth = oem->sizPaper.cx;
+  dm->dmScale = 100;
+  dm->dmCopies = (SHORT)oem->nCopies;
+  dm->dmDefaultSource = oem->nDefaultSource;
+  dm->dmPrintQuality = oem->nResoH;
+  SetCmnDModeColor(cap, dm, oem);
+  if (dm->dmFields & DM_DUPLEX) SetCmnDModeDuplex(cap, dm, oem, FALSE);
+  dm->dmYResolution = oem->nResoV;
+  dm->dmTTOption = DMTT_BITMAP;
+  dm->dmMediaType = (DWORD)(LONG)oem->nMediaType;
+  dm->dmICMMethod = 1;
+  dm->dmICMIntent = 2;
+  if (const PaperSizeEntry* row = FindPaperRow(cap, oem->nPaperSize)) {
+    std::memset(dm->dmFormName, 0, sizeof dm->dmFormName);
+    lstrcpynW(dm->dmFormName, row->szName, CCHFORMNAME);
+  }
 }
 
 void ClampJobSettings(BYTE* obj) {
@@ -458,9 +626,10 @@ BOOL DevmodeGetMerged(BYTE* obj, const DEVMODEW* dm, HANDLE hPrinter, LPCWSTR pr
       std::memcpy(temp + OEMDEV_OFFSET_IN_OBJECT, reinterpret_cast<const BYTE*>(dm) + OEMDEV_OFFSET_IN_OBJECT,
                   OEMDEV_SIZE + 8);
     }
-    DevmodeMergePublic(temp, dm);
+    DevmodeMergePublic(temp, dm, hPrinter, printerName);
   }
   ClampJobSettings(temp);
+  ProjectPublicDevMode(temp, hPrinter, printerName);
   std::memcpy(obj, temp, DEVMODE_OBJECT_SIZE);
   GlobalFreeMem(temp);
   SetChecksum(GetOemDev(obj));

@@ -60,7 +60,17 @@ BOOL DevmodeGetMerged(BYTE* devModeObject, const DEVMODEW* appDevmode, HANDLE hP
 // The printer's default device mode with its device record from the "Private DevMode" chunks.
 BOOL ReadPrinterDevModeObject(BYTE* devModeObject, HANDLE hPrinter, LPCWSTR printerName);
 BOOL WritePrivateDevMode(BYTE* devModeObject, HANDLE hPrinter);
-void DevmodeMergePublic(BYTE* devModeObject, const DEVMODEW* appDevmode);
+void DevmodeMergePublic(BYTE* devModeObject, const DEVMODEW* appDevmode, HANDLE hPrinter,
+                        LPCWSTR printerName);
+// The object's own DEVMODEW derived from its private settings (dmFields stays).
+void ProjectPublicDevMode(BYTE* devModeObject, HANDLE hPrinter, LPCWSTR printerName);
+// The printer name for a device name: mode 0 whole, 1 up to the first comma, 2 also after the
+// last backslash; always terminated within `capacity` characters. Null when there is no name.
+WCHAR* NormalizePrinterName(WCHAR* out, LPCWSTR name, DWORD capacity, DWORD mode);
+// The size (0.1 mm) of a printer form the model does not list, asked from the printer-interface
+// library's capability lists. FALSE when the printer does not know it.
+BOOL LookupFormPaperSize(SHORT paperCode, BYTE* devModeObject, LONG* width, LONG* length,
+                         LPCWSTR printerName);
 BOOL DevmodeIsValid(const BYTE* devModeObject);
 // Brings resolution, paper size and orientation into the ranges the rest of the core relies on.
 void ClampJobSettings(BYTE* devModeObject);
