@@ -139,7 +139,7 @@ void setField(const Section& s, Entry& e, const Field& f, const ValueReader& r) 
   if (name == "hex") {
     std::vector<uint8_t> bytes = r.hex(f.value, label.c_str());
     claim(s, e, at, static_cast<uint32_t>(bytes.size()), label, f.line, r);
-    std::memcpy(&e.record[at], bytes.data(), bytes.size());
+    if (!bytes.empty()) std::memcpy(&e.record[at], bytes.data(), bytes.size());
     return;
   }
   uint32_t size = name == "i32" || name == "u32" ? 4 : name == "u16" ? 2 : name == "u8" ? 1 : 0;
