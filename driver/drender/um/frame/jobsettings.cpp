@@ -5,6 +5,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "frame/outpaper.h"
 #include "frame/printerinfo.h"
 #include "modeldata/capability.h"
 #include "modeldata/modelfile.h"
@@ -550,6 +551,8 @@ void DevmodeMergePublic(BYTE* obj, const DEVMODEW* dm, HANDLE hPrinter, LPCWSTR 
     }
   }
   if ((dm->dmFields & DM_COLLATE) && dm->dmCollate == DMCOLLATE_TRUE) OemSetU8(raw, OEM_bCollate, 1);
+  ApplyDefaultOutPaper(GetDefaultPaperId(), cap, oem);
+  ClampResolution(cap, nullptr, oem);
 }
 
 WCHAR* NormalizePrinterName(WCHAR* out, LPCWSTR name, DWORD capacity, DWORD mode) {
@@ -607,6 +610,7 @@ void ClampJobSettings(BYTE* obj) {
     const CMNDCDATA* cap = GetRenderCmnDevCap();
     SetPaper(oem, cap, GetDefaultPaperId() ? GetDefaultPaperId() : DMPAPER_A4);
   }
+  ClampResolution(GetRenderCmnDevCap(), nullptr, reinterpret_cast<OEMDEV*>(oem));
   BYTE orientation = OemU8(oem, OEM_nOrientation);
   if (orientation != 1 && orientation != 2) OemSetU8(oem, OEM_nOrientation, 1);
 }

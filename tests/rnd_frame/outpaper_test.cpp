@@ -1,0 +1,124 @@
+// Output paper, zoom and the resolution that keeps a page below 32768 dots.
+#include <cstring>
+
+#include "frame/jobsettings.h"
+#include "frame/outpaper.h"
+#include "rnd_test_support.h"
+#include "settings/papergeometry.h"
+
+namespace {
+class OutPaper : public RndFrameTest {
+ protected:
+  void SetUp() override {
+    RndFrameTest::SetUp();
+    ASSERT_TRUE(AttachModelData());
+    cap_ = GetRenderCmnDevCap();
+    ASSERT_TRUE(cap_);
+    std::memset(&oem_, 0, sizeof oem_);
+    oem_.nPaperSize = DMPAPER_A4;
+    oem_.sizPaper = {2100, 2970};
+    oem_.nOutPaperSize = OUTPAPER_SAME;
+    oem_.nResoH = oem_.nResoV = 600;
+  }
+  void TearDown() override {
+    DetachModelData();
+    RndFrameTest::TearDown();
+  }
+  const CMNDCDATA* cap_ = nullptr;
+  OEMDEV oem_;
+};
+
+TEST_F(OutPaper, ResolutionFallsBackWhenThePageIsTooManyDots) {
+  EXPECT_EQ(TenthMmToDeviceDots(2100, 600), 4961u);
+  struct {
+    const char* name;
+    SHORT width, length, dpi;
+    SHORT expectedDpi;
+  } cases[] = {
+      {"A3 at 1200 dpi fits", 2970, 4200, 1200, 1200},
+      {"1200 mm at 1200 dpi", 2970, 12000, 1200, 600},
+      {"a resolution of 0", 2100, 2970, 0, 600},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    OEMDEV oem = oem_;
+    oem.sizPaper = {c.width, c.length};
+    oem.nResoH = oem.nResoV = c.dpi;
+    DEVMODEW dm{};
+    ClampResolution(cap_, &dm, &oem);
+    EXPECT_EQ(oem.nResoH, c.expectedDpi);
+    EXPECT_EQ(oem.nResoV, c.expectedDpi);
+    if (c.expectedDpi != c.dpi) {
+      EXPECT_EQ(oem.nResoHV, 848);
+      EXPECT_EQ(oem.nBitsPixel, 24);
+      EXPECT_EQ(dm.dmPrintQuality, 600);
+    }
+  }
+  // Too long even at 600 dpi, and longer than any model resolution allows: the built-in 600 dpi.
+  OEMDEV oem = oem_;
+  oem.sizPaper = {2100, 32000};
+  oem.nResoH = oem.nResoV = 1200;
+  ClampResolution(cap_, nullptr, &oem);
+  EXPECT_EQ(oem.nResoH, 600);
+}
+
+TEST_F(OutPaper, OutputGeometryAndZoom) {
+  LONG size[2], margins[4];
+  // 358: always the job paper's own geometry.
+  OEMDEV oem = oem_;
+  oem.nOutPaperSize = OUTPAPER_TWICE;
+  oem.rcMargin = {10, 20, 30, 40};
+  ASSERT_TRUE(GetOutPaperGeometry(cap_, &oem, size, margins));
+  EXPECT_EQ(size[0], 2100);
+  EXPECT_EQ(size[1], 2970);
+  EXPECT_EQ(margins[3], 40);
+  EXPECT_TRUE(IsOutPaperUnscaled(cap_, &oem));
+  // A listed output paper takes its row; A4 onto A3 zooms up.
+  const PaperSizeEntry* a3 = FindPaperRow(cap_, DMPAPER_A3);
+  ASSERT_TRUE(a3);
+  oem.nOutPaperSize = DMPAPER_A3;
+  oem.sizOutPaper = {(SHORT)a3->lWidth, (SHORT)a3->lLength};
+  ASSERT_TRUE(GetOutPaperGeometry(cap_, &oem, size, margins));
+  EXPECT_EQ(size[0], a3->lWidth);
+  EXPECT_FALSE(IsOutPaperUnscaled(cap_, &oem));
+  LONG zoom = 0;
+  ASSERT_TRUE(CalcOutputZoom(cap_, &oem, &zoom));
+  EXPECT_GT(zoom, 130);
+  EXPECT_LT(zoom, 150);
+  // A job paper with no printable area gives no zoom instead of a division by 0.
+  oem.nPaperSize = PAPER_USER;
+  oem.sizPaper = {0, 0};
+  EXPECT_FALSE(CalcOutputZoom(cap_, &oem, &zoom));
+  EXPECT_EQ(zoom, 0);
+  // An unknown listed code has no row.
+  oem.nOutPaperSize = 77;
+  EXPECT_FALSE(GetOutPaperGeometry(cap_, &oem, size, margins));
+  EXPECT_EQ(size[0], 0);
+}
+
+TEST_F(OutPaper, TheDefaultOutputPaperReplacesOnlyFollowingCodes) {
+  // The model's data with an output list of A4 alone: an A3 job needs an output paper.
+  CMNDCDATA cap = *cap_;
+  OutPaperSizeEntry outRows[2];
+  std::memset(outRows, 0, sizeof outRows);
+  std::strcpy(outRows[0].szKeyword, "A4");
+  outRows[0].nPaperId = DMPAPER_A4;
+  cap.pOutPaperSize = outRows;
+  const LONG missing = DMPAPER_A3;
+  const PaperSizeEntry* row = FindPaperRow(&cap, missing);
+  ASSERT_TRUE(row);
+  OEMDEV oem = oem_;
+  oem.nPaperSize = (SHORT)missing;
+  oem.sizPaper = {(SHORT)row->lWidth, (SHORT)row->lLength};
+  EXPECT_TRUE(NeedsOutputPaper(&cap, &oem));
+  oem.nOutPaperSize = OUTPAPER_SAME_356;
+  ApplyDefaultOutPaper(DMPAPER_A4, &cap, &oem);
+  EXPECT_EQ(oem.nOutPaperSize, OUTPAPER_SAME_356);
+  oem.nOutPaperSize = OUTPAPER_SAME;
+  ApplyDefaultOutPaper(DMPAPER_A4, &cap, &oem);
+  EXPECT_EQ(oem.nOutPaperSize, DMPAPER_A4);
+  EXPECT_EQ(oem.sizOutPaper.cx, 2100);
+  oem.nPaperSize = DMPAPER_A4;  // an output paper itself
+  EXPECT_FALSE(NeedsOutputPaper(&cap, &oem));
+}
+}  // namespace
