@@ -342,6 +342,27 @@ TEST(DeviceOptions, TableAndDefaults) {
   FreeDevOptionTableRows(table);
 }
 
+// The shipped model's installed options: the machine value is a machine of the model's machine
+// list, so the print-rate answers find its facts, and the options default to installed.
+TEST(DeviceOptions, ShippedModel) {
+  ModelOnDisk model(std::string(ZEDQ_BIN_DIR) + "/ZEDQ_DEV.VDF");
+  ASSERT_NE(nullptr, model.file);
+  DEVOPTION opt;
+  InitBuiltInDevOption(&opt);
+  SetDefaultDevOptionValuesInto(model.file, model.cmn, nullptr, &opt);
+  EXPECT_EQ(1, opt.nAutoAcquisition);
+  EXPECT_EQ(0, opt.nEMFSpool);
+  EXPECT_EQ(0, opt.nEncryptionKey);
+  DevOptionEntry* table = LoadDeviceOptions(model.file, model.cmn, &opt);
+  ASSERT_NE(nullptr, table);
+  EXPECT_EQ(7, opt.nOptionCount);
+  EXPECT_STREQ("QN450-3", GetSelectedDevOptionValue(table, &opt, "OpMachine"));
+  EXPECT_TRUE(MatchDevOptionValue(&opt, table, "OpHDD", "EnaOpHDD"));
+  EXPECT_TRUE(MatchDevOptionValue(&opt, table, "OpA3Unit", "EnaOpA3Unit"));
+  for (LONG i = 0; i < opt.nOptionCount; ++i) EXPECT_NE(0, table[i].pValues[0].szKeyword[0]) << i;
+  FreeDevOptionTableRows(table);
+}
+
 TEST(DefaultOemDev, FontSubstitutesFromTheFontModule) {
   std::u16string fontModule = zplat::WindowsPathFromLinux(std::string(ZEDQ_BIN_DIR) + "/ZEDQ_FNT.DLL");
   vdfc::ModelBuilder b;
@@ -379,6 +400,25 @@ TEST(DefaultOemDev, FontSubstitutesFromTheFontModule) {
   r.SubFontEntryNum = 9;
   LoadFontSubstitutes(u"Z:\\no\\such\\ZEDQ_FNT.DLL", model.file, &r);
   EXPECT_EQ(9, +r.SubFontEntryNum);
+}
+
+// Every pair of the shipped model names a printer font that the font module has.
+TEST(DefaultOemDev, ShippedFontSubstitutesAllResolve) {
+  std::u16string fontModule = zplat::WindowsPathFromLinux(std::string(ZEDQ_BIN_DIR) + "/ZEDQ_FNT.DLL");
+  ModelOnDisk model(std::string(ZEDQ_BIN_DIR) + "/ZEDQ_DEV.VDF");
+  ASSERT_NE(nullptr, model.file);
+  OEMDEV r = Build(model);
+  LoadFontSubstitutes(fontModule.c_str(), model.file, &r);
+  const char* expected[][2] = {{"Arial", "Arial"},
+                               {"Times New Roman", "Times New Roman"},
+                               {"Courier New", "Courier"},
+                               {"Symbol", "Symbol"},
+                               {"Wingdings", "Wingdings"}};
+  ASSERT_EQ(5, +r.SubFontEntryNum);
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_STREQ(expected[i][0], r.SubTTFontName[i]);
+    EXPECT_STREQ(expected[i][1], r.SubPrnFontName[i]);
+  }
 }
 
 }  // namespace
