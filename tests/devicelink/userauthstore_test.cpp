@@ -125,9 +125,11 @@ TEST_F(UserAuthStoreTest, ValuesLiveInTheUsersPrinterKey) {
   EXPECT_EQ(path.size() - 8, path.rfind(u"\\QN450-3"));
   ASSERT_TRUE(WriteUserType(printer, kVendor, 1));
   HKEY hKey = nullptr;
-  ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyExW(HKEY_CURRENT_USER, (path + u"\\Authentication").c_str(), 0, KEY_READ, &hKey));
+  ASSERT_EQ(ERROR_SUCCESS,
+            RegOpenKeyExW(HKEY_CURRENT_USER, (path + u"\\Authentication").c_str(), 0, KEY_READ, &hKey));
   DWORD value = 0, cb = sizeof value, type = 0;
-  EXPECT_EQ(ERROR_SUCCESS, RegQueryValueExW(hKey, u"UserType", nullptr, &type, reinterpret_cast<BYTE*>(&value), &cb));
+  EXPECT_EQ(ERROR_SUCCESS,
+            RegQueryValueExW(hKey, u"UserType", nullptr, &type, reinterpret_cast<BYTE*>(&value), &cb));
   EXPECT_EQ(DWORD(REG_DWORD), type);
   EXPECT_EQ(1u, value);
   RegCloseKey(hKey);
@@ -182,7 +184,8 @@ TEST(AuthPredicatesTest, ModelSwitchesAndDeviceOptions) {
     DEVOPTION devOption{};
     devOption.anOptionValue[0] = c.authValue;
     devOption.anOptionValue[1] = c.trackValue;
-    SCOPED_TRACE(testing::Message() << c.userAuth << c.interim << c.accountTrack << c.authValue << c.trackValue);
+    SCOPED_TRACE(testing::Message() << c.userAuth << c.interim << c.accountTrack << c.authValue
+                                    << c.trackValue);
     EXPECT_EQ(c.userOn, IsUserAuthOn(&cmn, &devOption, table.rows));
     EXPECT_EQ(c.middle, IsMiddleServerAuth(&cmn, &devOption, table.rows));
     EXPECT_EQ(c.trackOn, IsAccountTrackOn(&cmn, &devOption, table.rows));

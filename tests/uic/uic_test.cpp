@@ -125,17 +125,21 @@ TEST_F(UicTest, ConvertDevModeArgumentContract) {
     DWORD error;
     LONG sizeAfter;
   } cases[] = {
-      {ZPLAT_DEFAULT_PRINTER, nullptr, pout, true, kDevModeSize, CDM_CONVERT, ERROR_INVALID_PARAMETER, kDevModeSize},
-      {ZPLAT_DEFAULT_PRINTER, pin, nullptr, true, kDevModeSize, CDM_CONVERT, ERROR_INVALID_PARAMETER, kDevModeSize},
+      {ZPLAT_DEFAULT_PRINTER, nullptr, pout, true, kDevModeSize, CDM_CONVERT, ERROR_INVALID_PARAMETER,
+       kDevModeSize},
+      {ZPLAT_DEFAULT_PRINTER, pin, nullptr, true, kDevModeSize, CDM_CONVERT, ERROR_INVALID_PARAMETER,
+       kDevModeSize},
       {ZPLAT_DEFAULT_PRINTER, pin, pout, false, 0, CDM_CONVERT, ERROR_INVALID_PARAMETER, 0},
       {ZPLAT_DEFAULT_PRINTER, pin, pout, true, 7895, CDM_CONVERT, ERROR_INSUFFICIENT_BUFFER, 7895},
       {u"No Such Printer", pin, pout, true, kDevModeSize, CDM_CONVERT, ERROR_INVALID_PARAMETER, kDevModeSize},
-      {ZPLAT_DEFAULT_PRINTER, pin, pout, true, kDevModeSize, CDM_CONVERT351, ERROR_INVALID_PARAMETER, kDevModeSize},
+      {ZPLAT_DEFAULT_PRINTER, pin, pout, true, kDevModeSize, CDM_CONVERT351, ERROR_INVALID_PARAMETER,
+       kDevModeSize},
       {ZPLAT_DEFAULT_PRINTER, pin, pout, true, kDevModeSize, 8, ERROR_INVALID_PARAMETER, kDevModeSize},
       {ZPLAT_DEFAULT_PRINTER, nullptr, pout, false, 0, CDM_DRIVER_DEFAULT, ERROR_INVALID_PARAMETER, 0},
       {ZPLAT_DEFAULT_PRINTER, nullptr, nullptr, true, 10000, CDM_DRIVER_DEFAULT, ERROR_INSUFFICIENT_BUFFER,
        kDevModeSize},
-      {ZPLAT_DEFAULT_PRINTER, nullptr, pout, true, 100, CDM_DRIVER_DEFAULT, ERROR_INSUFFICIENT_BUFFER, kDevModeSize},
+      {ZPLAT_DEFAULT_PRINTER, nullptr, pout, true, 100, CDM_DRIVER_DEFAULT, ERROR_INSUFFICIENT_BUFFER,
+       kDevModeSize},
       {u"No Such Printer", nullptr, pout, true, kDevModeSize, CDM_DRIVER_DEFAULT, ERROR_INVALID_PARAMETER,
        kDevModeSize},
   };
@@ -161,7 +165,8 @@ TEST_F(UicTest, DriverDefaultInstallsPresetsAndUsesTheFirstDefaultOnce) {
   Export<PFN_DrvConvertDevMode> convert("DrvConvertDevMode");
   std::vector<BYTE> out(kDevModeSize, 0);
   LONG size = kDevModeSize;
-  ASSERT_TRUE(convert.fn(Name(), nullptr, reinterpret_cast<DEVMODEW*>(out.data()), &size, CDM_DRIVER_DEFAULT));
+  ASSERT_TRUE(
+      convert.fn(Name(), nullptr, reinterpret_cast<DEVMODEW*>(out.data()), &size, CDM_DRIVER_DEFAULT));
   EXPECT_EQ(kDevModeSize, size);
   ExpectDriverDevMode(Obj(out));
   EXPECT_EQ(1, Obj(out).dm.dmCopies);
@@ -189,8 +194,8 @@ TEST_F(UicTest, ConvertKeepsTheCallersPrivatePartOnlyWhenItIsValid) {
     std::vector<BYTE> copy = in, out(kDevModeSize, 0);
     if (damage) reinterpret_cast<DevModeObject*>(copy.data())->oem.szEasySetName[3] ^= 1;
     LONG size = kDevModeSize;
-    ASSERT_TRUE(convert.fn(Name(), reinterpret_cast<DEVMODEW*>(copy.data()), reinterpret_cast<DEVMODEW*>(out.data()),
-                           &size, CDM_CONVERT));
+    ASSERT_TRUE(convert.fn(Name(), reinterpret_cast<DEVMODEW*>(copy.data()),
+                           reinterpret_cast<DEVMODEW*>(out.data()), &size, CDM_CONVERT));
     ExpectDriverDevMode(Obj(out));
     EXPECT_EQ(damage ? DMPAPER_A4 : DMPAPER_LETTER, Obj(out).oem.nPaperSize) << damage;
   }
@@ -221,11 +226,11 @@ TEST_F(UicTest, DocumentPropertiesWithoutAPrompt) {
   SetLastError(0);
   EXPECT_EQ(-1, DocumentPropertiesW(nullptr, nullptr, Name(), nullptr, nullptr, DM_OUT_BUFFER));
   EXPECT_EQ(DWORD(ERROR_INVALID_PARAMETER), GetLastError());
-  EXPECT_EQ(-1, DocumentPropertiesW(nullptr, nullptr, Name(), reinterpret_cast<DEVMODEW*>(out.data()), nullptr,
-                                    DM_OUT_BUFFER | DM_IN_BUFFER));
+  EXPECT_EQ(-1, DocumentPropertiesW(nullptr, nullptr, Name(), reinterpret_cast<DEVMODEW*>(out.data()),
+                                    nullptr, DM_OUT_BUFFER | DM_IN_BUFFER));
   // A sheet cannot be shown by this module: the prompt is answered as for a missing sheet.
-  EXPECT_EQ(-1, DocumentPropertiesW(nullptr, nullptr, Name(), reinterpret_cast<DEVMODEW*>(out.data()), nullptr,
-                                    DM_OUT_BUFFER | DM_IN_PROMPT));
+  EXPECT_EQ(-1, DocumentPropertiesW(nullptr, nullptr, Name(), reinterpret_cast<DEVMODEW*>(out.data()),
+                                    nullptr, DM_OUT_BUFFER | DM_IN_PROMPT));
 
   std::vector<BYTE> base = Document();
   ExpectDriverDevMode(Obj(base));
@@ -294,11 +299,13 @@ TEST_F(UicTest, PrinterEventsAndDriverUpgrade) {
   info.pDriverName = (LPWSTR)ZPLAT_DEFAULT_DRIVER;
   info.pPortName = (LPWSTR)u"LPT1:";
   // The installing user's stored authentication settings go into the first stored record.
-  std::u16string authKey = std::u16string(u"Software\\VALMORE ESTRIX\\") + ZPLAT_DEFAULT_DRIVER + u"\\Annex\\Authentication";
+  std::u16string authKey =
+      std::u16string(u"Software\\VALMORE ESTRIX\\") + ZPLAT_DEFAULT_DRIVER + u"\\Annex\\Authentication";
   HKEY hAuth = nullptr;
-  ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(HKEY_CURRENT_USER, authKey.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr,
-                                           &hAuth, nullptr));
-  ASSERT_EQ(ERROR_SUCCESS, RegSetValueExW(hAuth, u"UserName", 0, REG_SZ, reinterpret_cast<const BYTE*>(u"bob"), 8));
+  ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(HKEY_CURRENT_USER, authKey.c_str(), 0, nullptr, 0, KEY_WRITE,
+                                           nullptr, &hAuth, nullptr));
+  ASSERT_EQ(ERROR_SUCCESS,
+            RegSetValueExW(hAuth, u"UserName", 0, REG_SZ, reinterpret_cast<const BYTE*>(u"bob"), 8));
   RegCloseKey(hAuth);
   HANDLE added = AddPrinterW(nullptr, 2, reinterpret_cast<BYTE*>(&info));
   ASSERT_NE(nullptr, added);
@@ -307,8 +314,8 @@ TEST_F(UicTest, PrinterEventsAndDriverUpgrade) {
     OpenedPrinter annex(0, u"Annex");
     WCHAR szUser[81] = {};
     DWORD type = 0, cb = 0;
-    ASSERT_EQ(DWORD(ERROR_SUCCESS),
-              GetPrinterDataW(annex, (LPWSTR)u"FakeBidiUser", &type, reinterpret_cast<BYTE*>(szUser), sizeof szUser, &cb));
+    ASSERT_EQ(DWORD(ERROR_SUCCESS), GetPrinterDataW(annex, (LPWSTR)u"FakeBidiUser", &type,
+                                                    reinterpret_cast<BYTE*>(szUser), sizeof szUser, &cb));
     EXPECT_EQ(std::u16string(u"bob"), std::u16string(szUser));
   }
   {
@@ -317,14 +324,19 @@ TEST_F(UicTest, PrinterEventsAndDriverUpgrade) {
     EXPECT_EQ(1u, ReadDword(annex, u"InitializeData", &cb));
     BYTE chunk[1024];
     DWORD type = 0;
-    EXPECT_EQ(DWORD(ERROR_SUCCESS), GetPrinterDataW(annex, (LPWSTR)u"Private DevMode01", &type, chunk, 1024, &cb));
+    EXPECT_EQ(DWORD(ERROR_SUCCESS),
+              GetPrinterDataW(annex, (LPWSTR)u"Private DevMode01", &type, chunk, 1024, &cb));
     EXPECT_EQ(1024u, cb);
-    EXPECT_EQ(DWORD(ERROR_SUCCESS), GetPrinterDataW(annex, (LPWSTR)u"Private DevMode02", &type, chunk, 1024, &cb));
+    EXPECT_EQ(DWORD(ERROR_SUCCESS),
+              GetPrinterDataW(annex, (LPWSTR)u"Private DevMode02", &type, chunk, 1024, &cb));
     EXPECT_EQ(756u, cb);
-    EXPECT_EQ(0xFFFFFFFFu, ReadDword(annex, u"DriverAPI_DDAProc", &cb));  // the model has no driver-API modules
+    EXPECT_EQ(0xFFFFFFFFu,
+              ReadDword(annex, u"DriverAPI_DDAProc", &cb));  // the model has no driver-API modules
+    EXPECT_EQ(DWORD(ERROR_FILE_NOT_FOUND),
+              GetPrinterDataW(annex, (LPWSTR)u"IPAddress", &type, chunk, 1024, &cb));
   }
-  for (INT event : {PRINTER_EVENT_ADD_CONNECTION, PRINTER_EVENT_DELETE_CONNECTION, PRINTER_EVENT_CACHE_REFRESH,
-                    PRINTER_EVENT_CACHE_DELETE})
+  for (INT event : {PRINTER_EVENT_ADD_CONNECTION, PRINTER_EVENT_DELETE_CONNECTION,
+                    PRINTER_EVENT_CACHE_REFRESH, PRINTER_EVENT_CACHE_DELETE})
     EXPECT_TRUE(ZPlatSendPrinterEvent(u"Annex", event, 0)) << event;
   for (INT event : {PRINTER_EVENT_DELETE, 99}) {
     SetLastError(0);
@@ -350,8 +362,8 @@ TEST_F(UicTest, StoredDefaultFallsBackPartByPart) {
   // device mode still is.
   DevModeObject* obj = NewObject();
   obj->dev.DevOption.nOptionCount = 5;
-  ASSERT_EQ(DWORD(ERROR_SUCCESS),
-            SetPrinterDataW(printer, (LPWSTR)u"Private DevMode01", REG_BINARY, reinterpret_cast<BYTE*>(&obj->dev), 1024));
+  ASSERT_EQ(DWORD(ERROR_SUCCESS), SetPrinterDataW(printer, (LPWSTR)u"Private DevMode01", REG_BINARY,
+                                                  reinterpret_cast<BYTE*>(&obj->dev), 1024));
   EXPECT_EQ(6, Obj(Document()).dm.dmCopies);
   EXPECT_EQ(DC_COPIES * 1000 + 6 + 300, DeviceCapabilitiesW(Name(), nullptr, DC_COPIES, nullptr, nullptr));
   // With both chunks the stored device record is used.
@@ -366,8 +378,8 @@ TEST_F(UicTest, StoredDefaultFallsBackPartByPart) {
   EXPECT_EQ(DC_COPIES * 1000 + 1 + 500, DeviceCapabilitiesW(Name(), nullptr, DC_COPIES, nullptr, nullptr));
   // An impossible option count in the stored record gives the record's defaults.
   obj->dev.DevOption.nOptionCount = 65;
-  ASSERT_EQ(DWORD(ERROR_SUCCESS),
-            SetPrinterDataW(printer, (LPWSTR)u"Private DevMode01", REG_BINARY, reinterpret_cast<BYTE*>(&obj->dev), 1024));
+  ASSERT_EQ(DWORD(ERROR_SUCCESS), SetPrinterDataW(printer, (LPWSTR)u"Private DevMode01", REG_BINARY,
+                                                  reinterpret_cast<BYTE*>(&obj->dev), 1024));
   ASSERT_EQ(DWORD(ERROR_SUCCESS), SetPrinterDataW(printer, (LPWSTR)u"Private DevMode02", REG_BINARY,
                                                   reinterpret_cast<BYTE*>(&obj->dev) + 1024, 756));
   EXPECT_EQ(DC_COPIES * 1000 + 1 + 300, DeviceCapabilitiesW(Name(), nullptr, DC_COPIES, nullptr, nullptr));
@@ -380,9 +392,10 @@ TEST(UicSecondProcess, WriteDocumentDevMode) {
   const char* path = getenv("ZEDQ_UIC_ROUND_TRIP");
   if (!path) GTEST_SKIP() << "only run by UicTest.DefaultReadBackInASecondProcessIsTheSame";
   std::vector<BYTE> out(kDevModeSize);
-  ASSERT_EQ(IDOK, DocumentPropertiesW(nullptr, nullptr, Name(), reinterpret_cast<DEVMODEW*>(out.data()), nullptr,
-                                      DM_OUT_BUFFER));
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(out.data()), std::streamsize(out.size()));
+  ASSERT_EQ(IDOK, DocumentPropertiesW(nullptr, nullptr, Name(), reinterpret_cast<DEVMODEW*>(out.data()),
+                                      nullptr, DM_OUT_BUFFER));
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(out.data()), std::streamsize(out.size()));
 }
 
 TEST_F(UicTest, DefaultReadBackInASecondProcessIsTheSame) {
@@ -422,8 +435,8 @@ class ShippedUicTest : public zplat::test::HostTest {};
 TEST_F(ShippedUicTest, ApplicationCallsKeepTheirContract) {
   EXPECT_EQ(kDevModeSize, DocumentPropertiesW(nullptr, nullptr, Name(), nullptr, nullptr, 0));
   std::vector<BYTE> out(kDevModeSize);
-  ASSERT_EQ(IDOK, DocumentPropertiesW(nullptr, nullptr, Name(), reinterpret_cast<DEVMODEW*>(out.data()), nullptr,
-                                      DM_OUT_BUFFER));
+  ASSERT_EQ(IDOK, DocumentPropertiesW(nullptr, nullptr, Name(), reinterpret_cast<DEVMODEW*>(out.data()),
+                                      nullptr, DM_OUT_BUFFER));
   const DevModeObject& o = *reinterpret_cast<const DevModeObject*>(out.data());
   EXPECT_EQ(0x401, o.dm.dmSpecVersion);
   EXPECT_EQ(220, o.dm.dmSize);
@@ -437,18 +450,24 @@ TEST_F(ShippedUicTest, ApplicationCallsKeepTheirContract) {
   in.dmFields = DM_COPIES;
   in.dmCopies = 3;
   std::vector<BYTE> merged(kDevModeSize);
-  ASSERT_EQ(IDOK, DocumentPropertiesW(nullptr, nullptr, Name(), reinterpret_cast<DEVMODEW*>(merged.data()), &in,
-                                      DM_OUT_BUFFER | DM_IN_BUFFER));
+  ASSERT_EQ(IDOK, DocumentPropertiesW(nullptr, nullptr, Name(), reinterpret_cast<DEVMODEW*>(merged.data()),
+                                      &in, DM_OUT_BUFFER | DM_IN_BUFFER));
   EXPECT_EQ(3, reinterpret_cast<const DevModeObject*>(merged.data())->dm.dmCopies);
   Export<PFN_DrvConvertDevMode> convert("DrvConvertDevMode");
   LONG size = 7895;
-  EXPECT_FALSE(convert.fn(Name(), reinterpret_cast<DEVMODEW*>(out.data()), reinterpret_cast<DEVMODEW*>(out.data()),
-                          &size, CDM_CONVERT));
+  EXPECT_FALSE(convert.fn(Name(), reinterpret_cast<DEVMODEW*>(out.data()),
+                          reinterpret_cast<DEVMODEW*>(out.data()), &size, CDM_CONVERT));
   EXPECT_EQ(DWORD(ERROR_INSUFFICIENT_BUFFER), GetLastError());
   EXPECT_TRUE(ZPlatSendPrinterEvent(Name(), PRINTER_EVENT_INITIALIZE, 0));
   OpenedPrinter printer;
   DWORD cb = 0;
   EXPECT_EQ(1u, ReadDword(printer, u"InitializeData", &cb));
+  // The default printer's port is a TCP/IP port: its address is stored at set-up.
+  WCHAR szAddress[64] = {};
+  DWORD type = 0;
+  ASSERT_EQ(DWORD(ERROR_SUCCESS), GetPrinterDataW(printer, (LPWSTR)u"IPAddress", &type,
+                                                  reinterpret_cast<BYTE*>(szAddress), sizeof szAddress, &cb));
+  EXPECT_EQ(std::u16string(u"192.168.1.20"), std::u16string(szAddress));
 }
 
 TEST_F(ShippedUicTest, CapabilitiesOfTheShippedModel) {
@@ -456,20 +475,23 @@ TEST_F(ShippedUicTest, CapabilitiesOfTheShippedModel) {
     WORD index;
     int answer;
   } fixed[] = {{DC_SIZE, 220}, {DC_EXTRA, 7676}, {DC_VERSION, 0x401}, {DC_DRIVER, DRIVER_VERSION}};
-  for (const Fixed& f : fixed) EXPECT_EQ(f.answer, DeviceCapabilitiesW(Name(), nullptr, f.index, nullptr, nullptr));
-  EXPECT_EQ(DWORD(DOCDMODE_FIELDS), DWORD(DeviceCapabilitiesW(Name(), nullptr, DC_FIELDS, nullptr, nullptr)) &
-                                        DOCDMODE_FIELDS);
+  for (const Fixed& f : fixed)
+    EXPECT_EQ(f.answer, DeviceCapabilitiesW(Name(), nullptr, f.index, nullptr, nullptr));
+  EXPECT_EQ(DWORD(DOCDMODE_FIELDS),
+            DWORD(DeviceCapabilitiesW(Name(), nullptr, DC_FIELDS, nullptr, nullptr)) & DOCDMODE_FIELDS);
   EXPECT_GE(DeviceCapabilitiesW(Name(), nullptr, DC_COPIES, nullptr, nullptr), 1);
   // List answers fill exactly as many entries as the count promised.
   struct List {
     WORD index;
     size_t entry;
-  } lists[] = {{DC_PAPERS, 2}, {DC_PAPERSIZE, 8}, {DC_PAPERNAMES, 128}, {DC_MEDIATYPES, 4}, {DC_MEDIATYPENAMES, 128}};
+  } lists[] = {
+      {DC_PAPERS, 2}, {DC_PAPERSIZE, 8}, {DC_PAPERNAMES, 128}, {DC_MEDIATYPES, 4}, {DC_MEDIATYPENAMES, 128}};
   for (const List& l : lists) {
     int n = DeviceCapabilitiesW(Name(), nullptr, l.index, nullptr, nullptr);
     ASSERT_GT(n, 0) << l.index;
     std::vector<BYTE> out(size_t(n) * l.entry + 64, 0xCD);
-    EXPECT_EQ(n, DeviceCapabilitiesW(Name(), nullptr, l.index, reinterpret_cast<LPWSTR>(out.data()), nullptr));
+    EXPECT_EQ(n,
+              DeviceCapabilitiesW(Name(), nullptr, l.index, reinterpret_cast<LPWSTR>(out.data()), nullptr));
     for (size_t i = size_t(n) * l.entry; i < out.size(); ++i) ASSERT_EQ(0xCD, out[i]) << l.index << " " << i;
   }
   // Every index has an answer or GDI_ERROR, also for a foreign device mode.
@@ -478,7 +500,8 @@ TEST_F(ShippedUicTest, CapabilitiesOfTheShippedModel) {
   for (WORD index = DC_FIELDS; index <= DC_MEDIATYPES; ++index) {
     std::vector<BYTE> out(1 << 16);
     int n = DeviceCapabilitiesW(Name(), nullptr, index, nullptr, &foreign);
-    EXPECT_EQ(n, DeviceCapabilitiesW(Name(), nullptr, index, reinterpret_cast<LPWSTR>(out.data()), &foreign)) << index;
+    EXPECT_EQ(n, DeviceCapabilitiesW(Name(), nullptr, index, reinterpret_cast<LPWSTR>(out.data()), &foreign))
+        << index;
     EXPECT_GE(n, -1) << index;
   }
 }

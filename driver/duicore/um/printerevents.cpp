@@ -2,6 +2,7 @@
 // record, and placing the driver-API modules of the driver family.
 #include <cstring>
 
+#include "devicelink/printeraddress.h"
 #include "devicelink/userauthstore.h"
 #include "settings/oemdevcore.h"
 #include "uic.h"
@@ -68,8 +69,8 @@ void CopySet(const DriverApiFile* pFiles, int nCount) {
 }
 
 void RunBidiPrinterEventInit(HANDLE hPrinter, LPCWSTR pszPrinterName, DevModeObject* pObject, BOOL bStore) {
-  if (!pObject->dev.DevOption.nAutoAcquisition || !g_PrcEntries.DLNKCom_Create || !g_PrcEntries.DLNKCom_Delete ||
-      !g_PrcEntries.Bidi_PrnterEvent_Initialize)
+  if (!pObject->dev.DevOption.nAutoAcquisition || !g_PrcEntries.DLNKCom_Create ||
+      !g_PrcEntries.DLNKCom_Delete || !g_PrcEntries.Bidi_PrnterEvent_Initialize)
     return;
   void* pCom = g_PrcEntries.DLNKCom_Create();
   if (!pCom) return;
@@ -124,8 +125,8 @@ BOOL IsPrinterInitialized(LPCWSTR pszPrinterName) {
     result = dwValue != 0;
   } else if (rc == ERROR_FILE_NOT_FOUND) {
     DWORD dwZero = 0;
-    SetPrinterDataW(hPrinter, const_cast<LPWSTR>(u"InitializeData"), REG_DWORD, reinterpret_cast<BYTE*>(&dwZero),
-                    sizeof dwZero);
+    SetPrinterDataW(hPrinter, const_cast<LPWSTR>(u"InitializeData"), REG_DWORD,
+                    reinterpret_cast<BYTE*>(&dwZero), sizeof dwZero);
     dwValue = 0;
     result = GetPrinterDataW(hPrinter, const_cast<LPWSTR>(u"InitializeData"), &dwType,
                              reinterpret_cast<BYTE*>(&dwValue), sizeof dwValue, &cbRead) == ERROR_SUCCESS &&
@@ -147,6 +148,7 @@ BOOL SetPrinterInitialized(LPCWSTR pszPrinterName, BOOL bFlag) {
 
 ZEDQ_EXPORT BOOL WINAPI _UduPrinterEventInitialize(LPCWSTR pszPrinterName) {
   if (!pszPrinterName) return TRUE;
+  StorePrinterIPAddress(pszPrinterName);
   auto pfnWatermarks = reinterpret_cast<PFN_PrinterNameCall>(GetPrcProc("Prc_RegDefWMarkW"));
   if (pfnWatermarks) pfnWatermarks(pszPrinterName);
   auto pfnPresets = reinterpret_cast<PFN_PrinterNameCall>(GetPrcProc("SetEasySetPreset"));
@@ -213,7 +215,8 @@ ZEDQ_EXPORT BOOL WINAPI DrvPrinterEvent(LPWSTR pPrinterName, INT DriverEvent, DW
   }
 }
 
-ZEDQ_EXPORT BOOL WINAPI DrvDriverEvent(DWORD dwDriverEvent, DWORD dwLevel, LPBYTE pDriverInfo, LPARAM lParam) {
+ZEDQ_EXPORT BOOL WINAPI DrvDriverEvent(DWORD dwDriverEvent, DWORD dwLevel, LPBYTE pDriverInfo,
+                                       LPARAM lParam) {
   return TRUE;
 }
 

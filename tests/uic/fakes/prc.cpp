@@ -54,19 +54,21 @@ ZEDQ_EXPORT void* WINAPI DLNKCom_Create() {
 
 ZEDQ_EXPORT void WINAPI DLNKCom_Delete(void*) {}
 
-ZEDQ_EXPORT DWORD WINAPI Bidi_PrnterEvent_Initialize(HANDLE hPrinter, LPCWSTR, void*, OEMDEV* pOemDev, DEVOPTION*) {
-  SetPrinterDataW(hPrinter, const_cast<LPWSTR>(u"FakeBidiUser"), REG_BINARY, reinterpret_cast<BYTE*>(pOemDev->szUserName),
-                  sizeof pOemDev->szUserName);
+ZEDQ_EXPORT DWORD WINAPI Bidi_PrnterEvent_Initialize(HANDLE hPrinter, LPCWSTR, void*, OEMDEV* pOemDev,
+                                                     DEVOPTION*) {
+  SetPrinterDataW(hPrinter, const_cast<LPWSTR>(u"FakeBidiUser"), REG_BINARY,
+                  reinterpret_cast<BYTE*>(pOemDev->szUserName), sizeof pOemDev->szUserName);
   return 0;
 }
 
-ZEDQ_EXPORT BOOL WINAPI Prc_UpdateCmnDModeArea(DEVMODEW* pPublic, OEMDEV* pOemDev, DEVDMODE*, void*, LPCWSTR) {
+ZEDQ_EXPORT BOOL WINAPI Prc_UpdateCmnDModeArea(DEVMODEW* pPublic, OEMDEV* pOemDev, DEVDMODE*, void*,
+                                               LPCWSTR) {
   DerivePublic(pPublic, pOemDev);
   return TRUE;
 }
 
-ZEDQ_EXPORT BOOL WINAPI Prc_MergeDMode(DEVMODEW* pPublic, OEMDEV* pOemDev, void*, const DEVMODEW* pCaller, LPCWSTR,
-                                       DEVOPTION*) {
+ZEDQ_EXPORT BOOL WINAPI Prc_MergeDMode(DEVMODEW* pPublic, OEMDEV* pOemDev, void*, const DEVMODEW* pCaller,
+                                       LPCWSTR, DEVOPTION*) {
   if (pCaller->dmFields & DM_COPIES) pOemDev->nCopies = WORD(pCaller->dmCopies);
   if (pCaller->dmFields & DM_ORIENTATION) pOemDev->nOrientation = BYTE(pCaller->dmOrientation);
   DerivePublic(pPublic, pOemDev);
@@ -77,8 +79,8 @@ ZEDQ_EXPORT BOOL WINAPI Prc_NormalizeDMode(DEVMODEW*, OEMDEV*, void*, LPCWSTR) {
   return TRUE;
 }
 
-ZEDQ_EXPORT INT WINAPI Prc_DeviceCapabilities(DEVMODEW*, OEMDEV* pOemDev, DEVDMODE* pDevDMode, void*, WORD wIndex,
-                                              void* pOutput, void*) {
+ZEDQ_EXPORT INT WINAPI Prc_DeviceCapabilities(DEVMODEW*, OEMDEV* pOemDev, DEVDMODE* pDevDMode, void*,
+                                              WORD wIndex, void* pOutput, void*) {
   if (pOutput) memcpy(pOutput, &pOemDev->hPrinter, sizeof pOemDev->hPrinter);
   return INT(wIndex) * 1000 + INT(pOemDev->nCopies) + 100 * pDevDMode->DevOption.nOptionCount;
 }

@@ -5,15 +5,16 @@
 
 namespace {
 
-const WCHAR* const kSubkeyNames[] = {u"\\Authentication", u"\\AccountTrack", u"\\SecurePrint", u"\\OutputMethod",
-                                     u"\\PassCopy"};
+const WCHAR* const kSubkeyNames[] = {u"\\Authentication", u"\\AccountTrack", u"\\SecurePrint",
+                                     u"\\OutputMethod", u"\\PassCopy"};
 const DWORD kKeyPathChars = 520;
 
 BOOL ReadValue(HKEY hKey, LPCWSTR pszName, void* pOut, DWORD cbMax, DWORD* pcbRead) {
   // A value longer than its destination counts as missing; the destination is left untouched.
   BYTE work[256];
   DWORD cb = sizeof work;
-  if (RegQueryValueExW(hKey, pszName, nullptr, nullptr, work, &cb) != ERROR_SUCCESS || cb > cbMax) return FALSE;
+  if (RegQueryValueExW(hKey, pszName, nullptr, nullptr, work, &cb) != ERROR_SUCCESS || cb > cbMax)
+    return FALSE;
   std::memcpy(pOut, work, cb);
   if (pcbRead) *pcbRead = cb;
   return TRUE;
@@ -53,8 +54,8 @@ BOOL WriteText(HKEY hKey, LPCWSTR pszName, const WCHAR* pszText, DWORD cchMax) {
   while (cch < cchMax - 1 && pszText[cch]) ++cch;
   WCHAR work[128] = {};
   std::memcpy(work, pszText, cch * sizeof(WCHAR));
-  return RegSetValueExW(hKey, pszName, 0, REG_SZ, reinterpret_cast<const BYTE*>(work), (cch + 1) * sizeof(WCHAR)) ==
-         ERROR_SUCCESS;
+  return RegSetValueExW(hKey, pszName, 0, REG_SZ, reinterpret_cast<const BYTE*>(work),
+                        (cch + 1) * sizeof(WCHAR)) == ERROR_SUCCESS;
 }
 
 BOOL WriteBinary(HKEY hKey, LPCWSTR pszName, const BYTE* pData, DWORD cbMax, DWORD cb) {
@@ -86,7 +87,8 @@ BOOL ReadGroup(HANDLE hPrinter, LPCWSTR pszVendor, UserAuthSubkey subkey, USERAU
                        &p->nDepartmentPassLen);
       break;
     case USERAUTH_SECURE_PRINT:
-      ok = ReadBinary(hKey, u"Pass", p->bySecurePrintPass, sizeof p->bySecurePrintPass, &p->nSecurePrintPassLen);
+      ok = ReadBinary(hKey, u"Pass", p->bySecurePrintPass, sizeof p->bySecurePrintPass,
+                      &p->nSecurePrintPassLen);
       break;
     case USERAUTH_OUTPUT_METHOD: {
       DWORD cb = 0;
@@ -94,7 +96,8 @@ BOOL ReadGroup(HANDLE hPrinter, LPCWSTR pszVendor, UserAuthSubkey subkey, USERAU
       break;
     }
     case USERAUTH_PASS_COPY:
-      ok = ReadBinary(hKey, u"Pass", p->byCopyProtectPass, sizeof p->byCopyProtectPass, &p->nCopyProtectPassLen);
+      ok = ReadBinary(hKey, u"Pass", p->byCopyProtectPass, sizeof p->byCopyProtectPass,
+                      &p->nCopyProtectPassLen);
       break;
   }
   RegCloseKey(hKey);
@@ -110,7 +113,8 @@ BOOL WriteGroup(HANDLE hPrinter, LPCWSTR pszVendor, UserAuthSubkey subkey, const
       ok &= WriteDword(hKey, u"UserType", p->nUserType);
       ok &= WriteText(hKey, u"UserName", p->szUserName, 81);
       ok &= WriteBinary(hKey, u"UserPass", p->byUserPass, sizeof p->byUserPass, p->nUserPassLen);
-      ok &= WriteDword(hKey, u"UserServerSetting", static_cast<DWORD>(static_cast<LONG>(static_cast<SHORT>(p->nServerSetting))));
+      ok &= WriteDword(hKey, u"UserServerSetting",
+                       static_cast<DWORD>(static_cast<LONG>(static_cast<SHORT>(p->nServerSetting))));
       break;
     case USERAUTH_ACCOUNT_TRACK:
       ok &= WriteText(hKey, u"DepartmentName", p->szDepartmentName, 13);
@@ -118,13 +122,15 @@ BOOL WriteGroup(HANDLE hPrinter, LPCWSTR pszVendor, UserAuthSubkey subkey, const
                         p->nDepartmentPassLen);
       break;
     case USERAUTH_SECURE_PRINT:
-      ok = WriteBinary(hKey, u"Pass", p->bySecurePrintPass, sizeof p->bySecurePrintPass, p->nSecurePrintPassLen);
+      ok = WriteBinary(hKey, u"Pass", p->bySecurePrintPass, sizeof p->bySecurePrintPass,
+                       p->nSecurePrintPassLen);
       break;
     case USERAUTH_OUTPUT_METHOD:
       ok = WriteBinary(hKey, u"OutputMethodValue", &p->nOutputMethod, 1, 1);
       break;
     case USERAUTH_PASS_COPY:
-      ok = WriteBinary(hKey, u"Pass", p->byCopyProtectPass, sizeof p->byCopyProtectPass, p->nCopyProtectPassLen);
+      ok = WriteBinary(hKey, u"Pass", p->byCopyProtectPass, sizeof p->byCopyProtectPass,
+                       p->nCopyProtectPassLen);
       break;
   }
   RegCloseKey(hKey);
@@ -208,7 +214,8 @@ BOOL BuildUserPrinterKeyPath(HANDLE hPrinter, LPCWSTR pszVendor, WCHAR* pszOut) 
   const WCHAR* pszPrinter = szPrinter;
   while (*pszPrinter == u'\\') ++pszPrinter;
   // Longest subkey suffix ("\Authentication") must still fit behind the path.
-  if (lstrlenW(pszVendor) + lstrlenW(szDriver) + lstrlenW(pszPrinter) + 11 + 16 >= int(kKeyPathChars)) return FALSE;
+  if (lstrlenW(pszVendor) + lstrlenW(szDriver) + lstrlenW(pszPrinter) + 11 + 16 >= int(kKeyPathChars))
+    return FALSE;
   wsprintfW(pszOut, u"Software\\%s\\%s\\%s", pszVendor, szDriver, pszPrinter);
   return TRUE;
 }
@@ -236,7 +243,8 @@ BOOL LoadUserAuthInfo(HANDLE hPrinter, LPCWSTR pszVendor, OEMDEV* pOemDev, const
   ok &= ReadGroup(hPrinter, pszVendor, USERAUTH_ACCOUNT_TRACK, pInfo);
   ok &= ReadGroup(hPrinter, pszVendor, USERAUTH_SECURE_PRINT, pInfo);
   ok &= ReadGroup(hPrinter, pszVendor, USERAUTH_OUTPUT_METHOD, pInfo);
-  if (pCmn && pDevOption && IsFixSecurePrintForPrinter(pCmn, pDevOption, pTable, hPrinter)) pInfo->nOutputMethod = 3;
+  if (pCmn && pDevOption && IsFixSecurePrintForPrinter(pCmn, pDevOption, pTable, hPrinter))
+    pInfo->nOutputMethod = 3;
   ok &= ReadGroup(hPrinter, pszVendor, USERAUTH_PASS_COPY, pInfo);
   pInfo->nAuthType = 0;
   CopyUserAuthToOemDev(pOemDev, pInfo);
