@@ -1,5 +1,6 @@
 // Output paper, zoom and the resolution that keeps a page below 32768 dots.
 #include <cstring>
+#include <vector>
 
 #include "frame/jobsettings.h"
 #include "frame/outpaper.h"
@@ -120,5 +121,96 @@ TEST_F(OutPaper, TheDefaultOutputPaperReplacesOnlyFollowingCodes) {
   EXPECT_EQ(oem.sizOutPaper.cx, 2100);
   oem.nPaperSize = DMPAPER_A4;  // an output paper itself
   EXPECT_FALSE(NeedsOutputPaper(&cap, &oem));
+}
+}  // namespace
+
+namespace {
+class PageGeometryTest : public OutPaper {
+ protected:
+  std::vector<BYTE> Object() {
+    std::vector<BYTE> obj(DEVMODE_OBJECT_SIZE);
+    std::memcpy(GetOemDev(obj.data()), &oem_, sizeof oem_);
+    return obj;
+  }
+};
+
+TEST_F(PageGeometryTest, TheSheetIsTheOutputPaper) {
+  // Output paper 358 is the job paper: the sheet and the surface agree.
+  oem_.nOutPaperSize = OUTPAPER_TWICE;
+  for (LONG orientation : {1, 2}) {
+    std::vector<BYTE> obj = Object();
+    SurfaceGeometry surface;
+    PageGeometry page;
+    CalcSurfaceGeometry(&surface, nullptr, obj.data(), orientation);
+    ASSERT_EQ(CalcPageGeometry(&page, obj.data(), orientation), &page);
+    EXPECT_EQ(0, std::memcmp(&surface, &page, sizeof page)) << orientation;
+  }
+  // An A4 job onto A3: the sheet is A3.
+  const PaperSizeEntry* a3 = FindPaperRow(cap_, DMPAPER_A3);
+  ASSERT_TRUE(a3);
+  oem_.nOutPaperSize = DMPAPER_A3;
+  std::vector<BYTE> obj = Object();
+  PageGeometry page;
+  CalcPageGeometry(&page, obj.data(), 1);
+  EXPECT_EQ(page.paperWidthMm, a3->lWidth);
+  EXPECT_EQ(page.paperHeightMm, a3->lLength);
+  EXPECT_NEAR(page.paperWidthDots, a3->lWidth * 600 / 254, 2);
+  // A job paper the printer cannot output as it is goes onto the model's default paper.
+  SHORT defaultPaper = GetDefaultPaperId();
+  ASSERT_NE(defaultPaper, 0);
+  CMNDCDATA* cap = GetRenderCmnDevCap();
+  void* saved = cap->pOutPaperSize;
+  OutPaperSizeEntry rows[2];
+  std::memset(rows, 0, sizeof rows);
+  std::strcpy(rows[0].szKeyword, "Only");
+  rows[0].nPaperId = defaultPaper == DMPAPER_A3 ? DMPAPER_A4 : defaultPaper;
+  cap->pOutPaperSize = rows;
+  oem_.nPaperSize = DMPAPER_A3;
+  oem_.sizPaper = {(SHORT)a3->lWidth, (SHORT)a3->lLength};
+  oem_.nOutPaperSize = OUTPAPER_SAME;
+  obj = Object();
+  CalcPageGeometry(&page, obj.data(), 1);
+  cap->pOutPaperSize = saved;
+  EXPECT_EQ(reinterpret_cast<OEMDEV*>(GetOemDev(obj.data()))->nOutPaperSize, defaultPaper);
+}
+
+TEST_F(PageGeometryTest, BindingEdgesAndShifts) {
+  CMNDCDATA* cap = GetRenderCmnDevCap();
+  LONG saved = cap->BindingEdge;
+  cap->BindingEdge = 0;
+  EXPECT_EQ(NormalizeBindingEdge(1, TRUE, 2), 2);  // models without the rule keep the edge
+  cap->BindingEdge = 1;
+  struct {
+    LONG orientation;
+    BOOL flag;
+    LONG edge, expected;
+  } edges[] = {{1, TRUE, 2, 0}, {1, FALSE, 2, 1}, {1, TRUE, 4, 7}, {1, FALSE, 5, 7}, {1, TRUE, 0, 0},
+               {2, TRUE, 0, 2}, {2, FALSE, 1, 2}, {2, TRUE, 6, 5}, {2, FALSE, 7, 5}, {2, TRUE, 15, 15}};
+  for (auto& e : edges)
+    EXPECT_EQ(NormalizeBindingEdge(e.orientation, e.flag, e.edge), e.expected)
+        << e.orientation << "/" << e.edge;
+  cap->BindingEdge = saved;
+
+  LONG x = 1, y = 1;
+  ImageShiftDots(0, 5, 600, &x, &y);
+  EXPECT_EQ(x, 0);
+  EXPECT_EQ(y, -12);  // a positive shift moves the image up
+  ImageShiftDots(-5, -5, 600, &x, &y);
+  EXPECT_EQ(x, -12);
+  EXPECT_EQ(y, 12);
+  ImageShiftDots(5, 5, 0, &x, &y);  // no resolution, no division
+  EXPECT_EQ(x, 0);
+
+  struct {
+    LONG edge;
+    BOOL back;
+    LONG x, y;
+  } shifts[] = {{0, FALSE, 237, 0},  {0, TRUE, -237, 0}, {16, FALSE, -237, 0},
+                {17, FALSE, 0, 237}, {3, TRUE, 0, 237},  {14, FALSE, 0, 0}};
+  for (auto& s : shifts) {
+    BindingShiftDots(s.edge, 10, 600, s.back, &x, &y);  // 10 mm at 600 dpi: ceil(236.2) dots
+    EXPECT_EQ(x, s.x) << s.edge;
+    EXPECT_EQ(y, s.y) << s.edge;
+  }
 }
 }  // namespace

@@ -12,6 +12,7 @@
 #include "modeldata/versions.h"
 #include "settings/devcaps.h"
 #include "settings/oemdev.h"
+#include "settings/papergeometry.h"
 
 HINSTANCE g_hRndModule = nullptr;
 
@@ -162,16 +163,15 @@ void GetPrintableMarginsDots(const CMNDCDATA* cap, LONG dpi, LONG margins[4]) {
 // ---------------------------------------------------------------------------------------------
 // Surface geometry of the page the application draws on.
 
-void CalcSurfaceGeometry(SurfaceGeometry* out, BYTE* margins16, BYTE* devModeObject, LONG orientation) {
-  std::memset(out, 0, sizeof *out);
-  if (margins16) std::memset(margins16, 0, 16);
-  const BYTE* oem = GetOemDev(devModeObject);
+namespace {
+// The geometry of one paper in an orientation: size and margins in 0.1 mm, the margins in dots
+// from the model (its per-resolution margins, else the paper row's own), the dots of the paper from
+// the row's exact sizes when it lists the resolution.
+void FillGeometry(SurfaceGeometry* out, const BYTE* oem, LONG orientation, LONG w, LONG h, const LONG mm[4],
+                  const PaperSizeEntry* marginRow, const PaperSizeEntry* dotRow, BOOL clampHeight) {
   const CMNDCDATA* cap = GetRenderCmnDevCap();
   BOOL portrait = orientation == 1;
-  LONG w = OemS16(oem, OEM_sizPaperCx), h = OemS16(oem, OEM_sizPaperCy);
-  LONG ml = OemS16(oem, OEM_rcMargin), mt = OemS16(oem, OEM_rcMargin + 2);
-  LONG mr = OemS16(oem, OEM_rcMargin + 4), mb = OemS16(oem, OEM_rcMargin + 6);
-  LONG pw = w - ml - mr, ph = h - mt - mb;
+  LONG pw = w - mm[0] - mm[2], ph = h - mm[1] - mm[3];
   if (!portrait) {
     LONG t = w;
     w = h;
@@ -191,20 +191,19 @@ void CalcSurfaceGeometry(SurfaceGeometry* out, BYTE* margins16, BYTE* devModeObj
 
   LONG m[4];  // left, top, right, bottom in dots
   GetPrintableMarginsDots(cap, resoH, m);
-  const PaperSizeEntry* row = FindPaperRow(cap, OemS16(oem, OEM_nPaperSize));
-  if (row) {
+  if (marginRow) {
     BOOL found = FALSE;
-    if (row->lDotMarginFlag) {
-      for (int i = 0; i < 6 && row->aDotMargin[i].lResolution; ++i) {
-        if (row->aDotMargin[i].lResolution == resoH) {
-          for (int k = 0; k < 4; ++k) m[k] = row->aDotMargin[i].alMargin[k];
+    if (marginRow->lDotMarginFlag) {
+      for (int i = 0; i < 6 && marginRow->aDotMargin[i].lResolution; ++i) {
+        if (marginRow->aDotMargin[i].lResolution == resoH) {
+          for (int k = 0; k < 4; ++k) m[k] = marginRow->aDotMargin[i].alMargin[k];
           found = TRUE;
           break;
         }
       }
     }
-    if (!found && row->lMarginFlag) {
-      for (int k = 0; k < 4; ++k) m[k] = MulDivRoundS32(row->alMargin[k], 1000, 254) * resoH / 1000;
+    if (!found && marginRow->lMarginFlag) {
+      for (int k = 0; k < 4; ++k) m[k] = MulDivRoundS32(marginRow->alMargin[k], 1000, 254) * resoH / 1000;
     }
   }
   LONG hSum = portrait ? m[0] + m[2] : m[1] + m[3];
@@ -222,9 +221,9 @@ void CalcSurfaceGeometry(SurfaceGeometry* out, BYTE* margins16, BYTE* devModeObj
 
   LONG dw = (LONG)MulDivU32((DWORD)w, (DWORD)resW, 254);
   LONG dh = (LONG)MulDivU32((DWORD)h, (DWORD)resH, 254);
-  if (row && row->lDotSizeFlag) {
-    for (int i = 0; i < 6 && row->aDotSize[i].lResolution; ++i) {
-      const DotSizeRow& e = row->aDotSize[i];
+  if (dotRow && dotRow->lDotSizeFlag) {
+    for (int i = 0; i < 6 && dotRow->aDotSize[i].lResolution; ++i) {
+      const DotSizeRow& e = dotRow->aDotSize[i];
       if (e.lResolution == resW) dw = portrait ? e.lWidth : e.lLength;
       if (e.lResolution == resH) dh = portrait ? e.lLength : e.lWidth;
     }
@@ -232,7 +231,120 @@ void CalcSurfaceGeometry(SurfaceGeometry* out, BYTE* margins16, BYTE* devModeObj
   out->paperWidthDots = dw;
   out->paperHeightDots = dh;
   out->printWidthDots = dw - hSum;
-  out->printHeightDots = dh - vSum < 0 ? 0 : dh - vSum;
+  out->printHeightDots = clampHeight && dh - vSum < 0 ? 0 : dh - vSum;
+}
+}  // namespace
+
+void CalcSurfaceGeometry(SurfaceGeometry* out, BYTE* margins16, BYTE* devModeObject, LONG orientation) {
+  std::memset(out, 0, sizeof *out);
+  if (margins16) std::memset(margins16, 0, 16);
+  const BYTE* oem = GetOemDev(devModeObject);
+  const PaperSizeEntry* row = FindPaperRow(GetRenderCmnDevCap(), OemS16(oem, OEM_nPaperSize));
+  LONG mm[4];
+  for (int k = 0; k < 4; ++k) mm[k] = OemS16(oem, OEM_rcMargin + 2 * k);
+  FillGeometry(out, oem, orientation, OemS16(oem, OEM_sizPaperCx), OemS16(oem, OEM_sizPaperCy), mm, row, row,
+               TRUE);
+}
+
+PageGeometry* CalcPageGeometry(PageGeometry* out, BYTE* devModeObject, LONG orientation) {
+  std::memset(out, 0, sizeof *out);
+  const CMNDCDATA* cap = GetRenderCmnDevCap();
+  OEMDEV* oem = reinterpret_cast<OEMDEV*>(GetOemDev(devModeObject));
+  // A job paper the printer cannot output as it is goes onto the model's default paper.
+  if (oem->nOutPaperSize == OUTPAPER_SAME && !IsCustomOrFormCode(oem->nPaperSize) &&
+      !FindOutPaperRow(cap, oem->nPaperSize) && GetDefaultPaperId()) {
+    oem->nOutPaperSize = GetDefaultPaperId();
+  }
+  LONG size[2], mm[4];
+  GetOutPaperGeometry(cap, oem, size, mm);
+  SHORT imposed = 0;
+  if (!GetImposedPaperInfo(cap, oem, nullptr, &imposed, nullptr, nullptr)) imposed = 0;
+  LONG entryCode = imposed ? imposed
+                   : (oem->nOutPaperSize == OUTPAPER_SAME_356 || oem->nOutPaperSize == OUTPAPER_SAME ||
+                      oem->nOutPaperSize == OUTPAPER_TWICE)
+                       ? oem->nPaperSize
+                       : oem->nOutPaperSize;
+  const PaperSizeEntry* marginRow = FindPaperRow(cap, HasNoPaperRow(entryCode) ? PAPER_USER : entryCode);
+  // The exact dot sizes come from the row of the paper whose size the sheet has, so that dots and
+  // tenths of a millimetre describe one paper.
+  const PaperSizeEntry* dotRow = FindPaperRow(cap, entryCode);
+  FillGeometry(out, GetOemDev(devModeObject), orientation, size[0], size[1], mm, marginRow, dotRow, FALSE);
+  return out;
+}
+
+LONG NormalizeBindingEdge(LONG orientation, BOOL flag, LONG edge) {
+  const CMNDCDATA* cap = GetRenderCmnDevCap();
+  if (!cap || !cap->BindingEdge) return edge;
+  if (orientation == 1) {
+    switch (edge) {
+      case 2:
+        return flag ? 0 : 1;
+      case 3:
+        return flag ? 1 : 0;
+      case 4:
+        return flag ? 7 : 6;
+      case 5:
+        return flag ? 6 : 7;
+      default:
+        return edge;
+    }
+  }
+  switch (edge) {
+    case 0:
+      return flag ? 2 : 3;
+    case 1:
+      return flag ? 3 : 2;
+    case 6:
+      return flag ? 5 : 4;
+    case 7:
+      return flag ? 4 : 5;
+    default:
+      return edge;
+  }
+}
+
+void ImageShiftDots(LONG shiftX, LONG shiftY, LONG resoH, LONG* x, LONG* y) {
+  // ceil(|v| x dpi / 254); a positive vertical shift moves the image up.
+  auto dots = [resoH](LONG v) -> LONG {
+    LONGLONG a = v < 0 ? -(LONGLONG)v : v;
+    LONG d = resoH > 0 ? (LONG)((a * resoH + 253) / 254) : 0;
+    return d;
+  };
+  if (x) *x = shiftX < 0 ? -dots(shiftX) : dots(shiftX);
+  if (y) *y = shiftY >= 0 ? -dots(shiftY) : dots(shiftY);
+}
+
+LONG BindingShiftDots(LONG edge, LONG amount, LONG resoH, BOOL backSide, LONG* x, LONG* y) {
+  // ceil(amount (mm) x 10 x dpi / 254), towards the binding on the front and away on the back.
+  if (x) *x = 0;
+  if (y) *y = 0;
+  if (resoH <= 0) return 0;
+  LONG d = (LONG)(((LONGLONG)amount * 10 * resoH + 253) / 254);
+  if (backSide) d = -d;
+  switch (edge) {
+    case 0:
+    case 4:
+    case 15:
+      if (x) *x = d;
+      break;
+    case 1:
+    case 5:
+    case 16:
+      if (x) *x = -d;
+      break;
+    case 2:
+    case 6:
+    case 17:
+      if (y) *y = d;
+      break;
+    case 3:
+    case 7:
+      if (y) *y = -d;
+      break;
+    default:
+      return 0;
+  }
+  return d;
 }
 
 // ---------------------------------------------------------------------------------------------

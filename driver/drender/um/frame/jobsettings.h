@@ -51,6 +51,16 @@ void GetPrintableMarginsDots(const CMNDCDATA* cap, LONG dpi, LONG margins[4]);
 
 // ---- geometry ----
 void CalcSurfaceGeometry(SurfaceGeometry* out, BYTE* margins16, BYTE* devModeObject, LONG orientation);
+// The geometry of the sheet the printer prints on (the output paper). A job paper the printer
+// cannot output unchanged is first given the model's default paper as its output paper.
+PageGeometry* CalcPageGeometry(PageGeometry* out, BYTE* devModeObject, LONG orientation);
+// The binding edge as seen in an orientation on models with the four-edge binding rule.
+LONG NormalizeBindingEdge(LONG orientation, BOOL flag, LONG edge);
+// The page offset in dots of an image shift (0.1 mm, signed; a positive Y moves the image up).
+void ImageShiftDots(LONG shiftX, LONG shiftY, LONG resoH, LONG* x, LONG* y);
+// The page offset in dots of a binding margin (mm) on a binding edge: towards the edge on a front
+// side, away from it on a back side. Answers the signed amount, 0 for an edge without an offset.
+LONG BindingShiftDots(LONG edge, LONG amount, LONG resoH, BOOL backSide, LONG* x, LONG* y);
 
 // ---- device mode ----
 // Builds the job's device-mode object: the printer's stored default (or the defaults of the
