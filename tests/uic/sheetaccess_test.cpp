@@ -58,7 +58,9 @@ TEST(SheetAccess, KindsAndWorkingSettings) {
     DWORD kind;
     BYTE sheetKind;
     BOOL app;
-  } cases[] = {{SHEET_KIND_DOCUMENT, 0, TRUE}, {SHEET_KIND_ADVANCED, 0, TRUE}, {SHEET_KIND_USER_DEFAULT, 0, FALSE},
+  } cases[] = {{SHEET_KIND_DOCUMENT, 0, TRUE},
+               {SHEET_KIND_ADVANCED, 0, TRUE},
+               {SHEET_KIND_USER_DEFAULT, 0, FALSE},
                {SHEET_KIND_PRINTER, 1, FALSE}};
   for (const Case& c : cases) {
     auto context = NewContext(c.kind, reinterpret_cast<HANDLE>(0x1234));
@@ -123,10 +125,33 @@ TEST_F(SheetDefaultsTest, StoredDefaultDeviceOptionsOnlyAtTheirExactSize) {
   for (DWORD size : {DEVOPTION_SIZE - 1, DEVOPTION_SIZE, DEVOPTION_SIZE + 1}) {
     ASSERT_EQ(DWORD(ERROR_SUCCESS),
               SetPrinterDataW(printer, (LPWSTR)u"DefaultDevOption", REG_BINARY, stored.data(), size));
-    EXPECT_EQ(size == DEVOPTION_SIZE ? 2 : 7, INT(GetSheetDefaultDevOptionFrom(&page, model.get())->nOptionCount))
+    EXPECT_EQ(size == DEVOPTION_SIZE ? 2 : 7,
+              INT(GetSheetDefaultDevOptionFrom(&page, model.get())->nOptionCount))
         << size;
   }
   EXPECT_EQ(nullptr, GetSheetDefaultDevOptionFrom(nullptr, model.get()));
+}
+
+TEST_F(SheetDefaultsTest, StoredDefaultSettingsOnlyAtTheirExactSize) {
+  OpenedPrinter printer(PRINTER_ALL_ACCESS);
+  auto context = NewContext(SHEET_KIND_DOCUMENT, printer);
+  PROPSHEETPAGEW page{};
+  page.lParam = reinterpret_cast<LPARAM>(context.get());
+  auto process = std::make_unique<OEMDEV>();
+  memset(process.get(), 0, sizeof *process);
+  process->nCopies = 7;
+  process->nColorMode = 2;
+  EXPECT_EQ(7, INT(GetSheetDefaultOemDevFrom(&page, process.get())->nCopies));  // nothing stored
+  EXPECT_EQ(2, INT(context->UiData.DefaultOemDev.nColorMode));  // a colour driver keeps colour
+  std::vector<BYTE> stored(OEMDEV_SIZE + 1, 0);
+  reinterpret_cast<OEMDEV*>(stored.data())->nCopies = 2;
+  for (DWORD size : {OEMDEV_SIZE - 1, OEMDEV_SIZE, OEMDEV_SIZE + 1}) {
+    ASSERT_EQ(DWORD(ERROR_SUCCESS),
+              SetPrinterDataW(printer, (LPWSTR)u"DefaultOEMDEV", REG_BINARY, stored.data(), size));
+    EXPECT_EQ(size == OEMDEV_SIZE ? 2 : 7, INT(GetSheetDefaultOemDevFrom(&page, process.get())->nCopies))
+        << size;
+  }
+  EXPECT_EQ(nullptr, GetSheetDefaultOemDevFrom(nullptr, process.get()));
 }
 
 }  // namespace

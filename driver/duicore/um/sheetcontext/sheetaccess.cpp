@@ -2,6 +2,8 @@
 // context or working object.
 #include "sheetcontext/sheetaccess.h"
 
+#include "settings/devcaps.h"
+
 #include <cstring>
 
 namespace {
@@ -45,7 +47,8 @@ INT IsDeviceSheet(LPPROPSHEETPAGEW pPage) {
 
 BOOL IsAppDocumentSheet(LPPROPSHEETPAGEW pPage) {
   SheetContext* pContext = ContextOf(pPage);
-  return pContext && (pContext->dwSheetKind == SHEET_KIND_DOCUMENT || pContext->dwSheetKind == SHEET_KIND_ADVANCED);
+  return pContext &&
+         (pContext->dwSheetKind == SHEET_KIND_DOCUMENT || pContext->dwSheetKind == SHEET_KIND_ADVANCED);
 }
 
 OEMDEV* GetSheetOemDev(LPPROPSHEETPAGEW pPage) {
@@ -132,11 +135,31 @@ DEVOPTION* GetSheetDefaultDevOptionFrom(LPPROPSHEETPAGEW pPage, const DEVOPTION*
   BYTE stored[DEVOPTION_SIZE];
   DWORD dwType = 0, cbRead = 0;
   if (pContext->hPrinter &&
-      GetPrinterDataW(pContext->hPrinter, const_cast<LPWSTR>(u"DefaultDevOption"), &dwType, stored, sizeof stored,
-                      &cbRead) == ERROR_SUCCESS &&
+      GetPrinterDataW(pContext->hPrinter, const_cast<LPWSTR>(u"DefaultDevOption"), &dwType, stored,
+                      sizeof stored, &cbRead) == ERROR_SUCCESS &&
       cbRead == DEVOPTION_SIZE)
     memcpy(pOut, stored, DEVOPTION_SIZE);
   else if (pModelDefault)
     memcpy(pOut, pModelDefault, DEVOPTION_SIZE);
+  return pOut;
+}
+
+OEMDEV* GetSheetDefaultOemDevFrom(LPPROPSHEETPAGEW pPage, const OEMDEV* pProcessDefault) {
+  SheetContext* pContext = ContextOf(pPage);
+  if (!pContext) return nullptr;
+  OEMDEV* pOut = &pContext->UiData.DefaultOemDev;
+  DWORD dwType = 0, cbRead = 0;
+  BYTE* pStored = static_cast<BYTE*>(GlobalAlloc(GPTR, OEMDEV_SIZE + 1));
+  BOOL bStored = pStored && pContext->hPrinter &&
+                 GetPrinterDataW(pContext->hPrinter, const_cast<LPWSTR>(u"DefaultOEMDEV"), &dwType, pStored,
+                                 OEMDEV_SIZE + 1, &cbRead) == ERROR_SUCCESS &&
+                 cbRead == OEMDEV_SIZE;
+  if (bStored) {
+    memcpy(pOut, pStored, OEMDEV_SIZE);
+  } else if (pProcessDefault) {
+    memcpy(pOut, pProcessDefault, OEMDEV_SIZE);
+    ForceMonoSettings(pOut, pContext->hPrinter, nullptr);
+  }
+  if (pStored) GlobalFree(pStored);
   return pOut;
 }

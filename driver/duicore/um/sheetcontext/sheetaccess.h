@@ -10,7 +10,7 @@
 LPPROPSHEETPAGEW GetDlgSheetPage(HWND hDlg);
 
 BOOL IsUICoreSheet(LPPROPSHEETPAGEW pPage);
-BYTE GetSheetKind(LPPROPSHEETPAGEW pPage);        // 1 printer sheet, 0 document sheet
+BYTE GetSheetKind(LPPROPSHEETPAGEW pPage);  // 1 printer sheet, 0 document sheet
 INT IsDeviceSheet(LPPROPSHEETPAGEW pPage);
 BOOL IsAppDocumentSheet(LPPROPSHEETPAGEW pPage);  // sheet kinds 0 and 1
 
@@ -34,3 +34,7 @@ void FreezeSheetPreviewOemDev(LPPROPSHEETPAGEW pPage);
 // The sheet's default device options: the printer data "DefaultDevOption" when it has exactly
 // 1504 bytes, else the model default the caller passes (the process's model-default block).
 DEVOPTION* GetSheetDefaultDevOptionFrom(LPPROPSHEETPAGEW pPage, const DEVOPTION* pModelDefault);
+// The sheet's default settings: the printer data "DefaultOEMDEV" when it has exactly 7664 bytes,
+// else the process default the caller passes (its locale paper already applied) with the colour
+// settings of a monochrome driver forced. Read again on every call.
+OEMDEV* GetSheetDefaultOemDevFrom(LPPROPSHEETPAGEW pPage, const OEMDEV* pProcessDefault);
