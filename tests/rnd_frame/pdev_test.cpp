@@ -2,7 +2,11 @@
 // when the temporary page store cannot be created.
 #include <zplat/spooler.h>
 
+#include <unistd.h>
+
+#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <filesystem>
 #include <fstream>
 #include <vector>
@@ -11,6 +15,7 @@
 #include "frame/jobsettings.h"
 #include "frame/output.h"
 #include "rnd_test_support.h"
+#include "settings/oemdev.h"
 
 namespace {
 class DeviceContext : public RndFrameTest {};
@@ -112,6 +117,41 @@ TEST_F(DeviceContext, GdiInfoAndDevInfoOfTheShippedModel) {
     EXPECT_EQ(pdev->deviceFontSummary[2], 1024u);
     DrvDisablePDEV(reinterpret_cast<DHPDEV>(pdev));
   }
+}
+
+// In the 32-bit print host a job with a watermark must stay journaled; elsewhere it need not be.
+// The case runs itself again under the print host's file name.
+TEST_F(DeviceContext, ThePrintHostKeepsJobsWithDriverDrawnPagesJournaled) {
+  std::vector<BYTE> obj(DEVMODE_OBJECT_SIZE);
+  ASSERT_TRUE(AttachModelData());
+  ASSERT_TRUE(ReadPrinterDevModeObject(obj.data(), printer_, u"QN450-3"));
+  DetachModelData();
+  OEMDEV* oem = reinterpret_cast<OEMDEV*>(GetOemDev(obj.data()));
+  oem->bWmk = 1;
+  DWORD sum = 0;
+  for (DWORD i = 0; i < 1915; ++i) {
+    DWORD w;
+    std::memcpy(&w, GetOemDev(obj.data()) + 4 * i, 4);
+    sum += w;
+  }
+  std::memcpy(GetOemDev(obj.data()) + 7660, &sum, 4);
+  RenderPdev* pdev = EnablePdev(reinterpret_cast<DEVMODEW*>(obj.data()));
+  ASSERT_NE(pdev, nullptr);
+  EXPECT_EQ(devinfo_.flGraphicsCaps & GCAPS_DONTJOURNAL, IsSplWow64Host() ? 0u : (FLONG)GCAPS_DONTJOURNAL);
+  DrvDisablePDEV(reinterpret_cast<DHPDEV>(pdev));
+  if (IsSplWow64Host()) return;
+
+  namespace fs = std::filesystem;
+  fs::path dir = fs::temp_directory_path() / ("zedq-splwow-" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  fs::path host = dir / "SPLWOW64.EXE";
+  fs::copy_file("/proc/self/exe", host, fs::copy_options::overwrite_existing);
+  std::string command = host.string() +
+                        " --gtest_filter=DeviceContext.ThePrintHostKeepsJobsWithDriverDrawnPagesJournaled"
+                        " > /dev/null 2>&1";
+  int rc = std::system(command.c_str());
+  fs::remove_all(dir);
+  EXPECT_EQ(rc, 0);
 }
 
 TEST_F(DeviceContext, ShortCallerRecordsGetOnlyTheirFirstBytes) {

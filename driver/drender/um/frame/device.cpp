@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "frame/jobsettings.h"
+#include "settings/oemdev.h"
 #include "frame/output.h"
 #include "frame/pagestore.h"
 #include "frame/printerinfo.h"
@@ -157,6 +158,39 @@ void ReleasePdev(RenderPdev* pdev) {
 }
 }  // namespace
 
+BOOL IsSplWow64Host() {
+  WCHAR path[MAX_PATH];
+  DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH);
+  if (!n || n >= MAX_PATH) return FALSE;
+  LPCWSTR name = path;
+  for (LPCWSTR p = path; *p; ++p)
+    if (*p == u'\\' || *p == u'/') name = p + 1;
+  return lstrcmpiW(name, u"SPLWOW64.EXE") == 0;
+}
+
+namespace {
+// Watermarks, separator pages and the copy protect of the third dialog kind are drawn by the
+// driver at play-back, which the 32-bit print host only reaches through a journaled job.
+BOOL JobNeedsJournaling(const RenderPdev* pdev) {
+  const OEMDEV* oem = reinterpret_cast<const OEMDEV*>(GetOemDev(pdev->pDevMode));
+  const CMNDCDATA* cap = GetRenderCmnDevCap();
+  BOOL needs = oem->bWmk || (oem->CoverPrinter.bSeparator && oem->CoverPrinter.nSeparatorMode) ||
+               (oem->bCopyProtect && cap && cap->CopyProtect == 256 && cap->CopyProtect_DlgType == 1);
+  if (!needs) return FALSE;
+  OSVERSIONINFOW version{};
+  version.dwOSVersionInfoSize = sizeof version;
+  if (GetVersionExW(&version) && version.dwMajorVersion < 6) {
+    // Older systems: only for a printer of this machine, not a connection.
+    BYTE buffer[2048];
+    DWORD needed = 0;
+    if (GetPrinterW(pdev->hPrinter, 4, buffer, sizeof buffer, &needed) &&
+        (reinterpret_cast<PRINTER_INFO_4W*>(buffer)->Attributes & PRINTER_ATTRIBUTE_NETWORK))
+      return FALSE;
+  }
+  return TRUE;
+}
+}  // namespace
+
 void FillGdiInfo(RenderPdev* pdev, GDIINFO* gdi) {
   std::memset(gdi, 0, sizeof *gdi);
   const SurfaceGeometry& g = pdev->surfaceGeometry[0];
@@ -203,6 +237,7 @@ void FillDevInfo(RenderPdev* pdev, DEVINFO* di) {
   WORD emfSpool;
   std::memcpy(&emfSpool, devOption + 952, 2);
   FLONG caps = emfSpool == 0 ? GCAPS_DONTJOURNAL : 0;
+  if (caps && IsSplWow64Host() && JobNeedsJournaling(pdev)) caps &= ~(FLONG)GCAPS_DONTJOURNAL;
   di->flGraphicsCaps = caps | 0x11D;
   di->lfDefaultFont = pdev->defaultFonts[0];
   di->lfAnsiVarFont = pdev->defaultFonts[1];
@@ -374,7 +409,8 @@ BOOL JobStateEvent(RenderPdev* pdev, BYTE* devModeObject, DWORD event) {
     GetPrinterDataW(pdev->hPrinter, const_cast<LPWSTR>(u"CustomPaperData"), &type, job->customPaperData,
                     sizeof job->customPaperData, &needed);
     WCHAR modulePath[MAX_PATH] = {};
-    if (GetModuleFileNameW(g_hRndModule, modulePath, MAX_PATH) < MAX_PATH) LoadPdevCommandData(pdev, modulePath);
+    if (GetModuleFileNameW(g_hRndModule, modulePath, MAX_PATH) < MAX_PATH)
+      LoadPdevCommandData(pdev, modulePath);
   }
   return TRUE;
 }

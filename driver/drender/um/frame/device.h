@@ -33,3 +33,5 @@ void TransferJobState(RenderPdev* oldPdev, RenderPdev* newPdev);
 void CarrySessionState(RenderPdev* oldPdev, RenderPdev* newPdev);
 void FillGdiInfo(RenderPdev* pdev, GDIINFO* gdi);
 void FillDevInfo(RenderPdev* pdev, DEVINFO* di);
+// Nonzero when the process is the 32-bit print host (SPLWOW64.EXE).
+BOOL IsSplWow64Host();
