@@ -7,6 +7,7 @@
 #include <windows.h>
 #include <zplat/testkit.h>
 
+#include "sheetcontext/mytabpolicy.h"
 #include "sheetcontext/sheetaccess.h"
 
 namespace {
@@ -152,6 +153,53 @@ TEST_F(SheetDefaultsTest, StoredDefaultSettingsOnlyAtTheirExactSize) {
         << size;
   }
   EXPECT_EQ(nullptr, GetSheetDefaultOemDevFrom(nullptr, process.get()));
+}
+
+}  // namespace
+
+namespace {
+
+// Open bytes (admin, user, connection) and edit bytes after the printer's My Tab Setting.
+TEST(MyTabPolicy, PrinterSettingOverridesTheModel) {
+  struct Case {
+    LONG management;
+    BYTE saved[3];  // saved model values of MyTab_Open, MyTab_Open_Client, MyTab_Open_User
+    BYTE show, share, edit;
+    BYTE open[3], editBytes[3];
+  } cases[] = {
+      // Management on, model "on" for the administrator, printer "Show My Tab" off: no My Tab.
+      {1, {1, 0, 0}, 0, 0, 0, {0, 2, 2}, {0, 0, 0}},
+      // The saved client value governs the local user's byte; the connection keeps its value.
+      {1, {0, 1, 0}, 1, 0, 1, {2, 1, 2}, {1, 1, 1}},
+      // Shared: user and connection follow the show choice, only the administrator may edit.
+      {0, {0, 0, 0}, 1, 1, 1, {2, 1, 1}, {1, 0, 0}},
+      // Management off, not shared, no editing: open bytes unchanged, all edit bytes 0.
+      {0, {1, 1, 1}, 0, 0, 0, {2, 2, 2}, {0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    auto cmn = std::make_unique<CMNDCDATA>();
+    memset(cmn.get(), 0, sizeof(CMNDCDATA));
+    cmn->MyTab_Management = c.management;
+    cmn->MyTab_Open = cmn->MyTab_Open_User = cmn->MyTab_Open_Client = 2;
+    cmn->MyTab_Edit = cmn->MyTab_Edit_User = cmn->MyTab_Edit_Client = 9;
+    cmn->MyTab_OpenCopy = c.saved[0];
+    cmn->MyTab_Open_ClientCopy = c.saved[1];
+    cmn->MyTab_Open_UserCopy = c.saved[2];
+    auto dev = std::make_unique<DEVOPTION>();
+    memset(dev.get(), 0, sizeof(DEVOPTION));
+    dev->bMyTabShow = c.show;
+    dev->bMyTabShare = c.share;
+    dev->bMyTabNoEdit = c.edit;
+    ApplyMyTabSetting(cmn.get(), dev.get());
+    const BYTE open[3] = {cmn->MyTab_Open, cmn->MyTab_Open_User, cmn->MyTab_Open_Client};
+    const BYTE edit[3] = {cmn->MyTab_Edit, cmn->MyTab_Edit_User, cmn->MyTab_Edit_Client};
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_EQ(c.open[i], open[i]) << &c - cases << " open " << i;
+      EXPECT_EQ(c.editBytes[i], edit[i]) << &c - cases << " edit " << i;
+    }
+    EXPECT_EQ(c.saved[0], cmn->MyTab_OpenCopy);
+  }
+  ApplyMyTabSetting(nullptr, nullptr);
 }
 
 }  // namespace

@@ -19,7 +19,8 @@ TEST_F(UicStartupTest, OsVersionCodes) {
   struct Case {
     DWORD major, minor;
     INT code;
-  } cases[] = {{4, 0, 102}, {5, 0, 103}, {5, 1, 104}, {5, 2, 105}, {6, 0, -1}, {6, 1, -1}, {10, 0, -1}, {3, 51, -1}};
+  } cases[] = {{4, 0, 102}, {5, 0, 103}, {5, 1, 104}, {5, 2, 105},
+               {6, 0, -1},  {6, 1, -1},  {10, 0, -1}, {3, 51, -1}};
   for (const Case& c : cases) {
     zplat::test::SetWindowsVersion(c.major, c.minor, 1000);
     EXPECT_EQ(c.code, GetOsVersionCode()) << c.major << "." << c.minor;
@@ -177,6 +178,17 @@ TEST_F(SheetBuildTest, PagesFollowTheMyTabPolicyOfTheConnectionKind) {
     EXPECT_EQ(u"\\3\\ZEDQ_BAS.HLP", help.substr(help.size() - 15));
     FreeSheetContext(context);
   }
+  // With My Tab management the printer's own "Show My Tab" (off here) overrides the model's "only".
+  cmn_->MyTab_Management = 1;
+  cmn_->MyTab_Open = 2;
+  cmn_->MyTab_OpenCopy = 1;
+  SheetContext* managed = Document(DM_OUT_BUFFER);
+  ASSERT_NE(nullptr, managed);
+  EXPECT_EQ(0, managed->Working.dev.DevOption.bMyTabShow);
+  EXPECT_EQ(others, Templates(managed));
+  FreeSheetContext(managed);
+  cmn_->MyTab_Management = 0;
+  cmn_->MyTab_OpenCopy = 0;
   // A user without the right to administer the printer gets the policy of connection kind 1.
   cmn_->MyTab_Open = 2;
   cmn_->MyTab_Open_User = 0;
@@ -207,7 +219,8 @@ TEST_F(SheetBuildTest, HandedOutDevModesCarryTheHostStampAndTheCollateRule) {
   for (WORD copiesMax : {1, 99}) {
     cmn_->sCopiesMax = copiesMax;
     memset(object.get(), 0x5A, sizeof(DevModeObject));
-    ASSERT_TRUE(LoadDevModeObject(object.get(), sizeof(DevModeObject), nullptr, *printer_, u"QN450-3", LDMO_WHOLE));
+    ASSERT_TRUE(
+        LoadDevModeObject(object.get(), sizeof(DevModeObject), nullptr, *printer_, u"QN450-3", LDMO_WHOLE));
     // The program name with its extension, cut to 15 characters.
     EXPECT_EQ(std::u16string(u"uic_startup_tes"), std::u16string(object->oem.szHostProgram));
     EXPECT_EQ(0u, DWORD(object->oem.hPrinter));

@@ -4,11 +4,13 @@
 #include <cstring>
 
 #include "sheetbuild.h"
+#include "sheetcontext/mytabpolicy.h"
 #include "uic.h"
 
 namespace {
 
-typedef BOOL(WINAPI* PFN_SetDispStringSingle)(HINSTANCE hInstance, LPCSTR pszSection, LPCSTR pszKey, LPWSTR pszOut);
+typedef BOOL(WINAPI* PFN_SetDispStringSingle)(HINSTANCE hInstance, LPCSTR pszSection, LPCSTR pszKey,
+                                              LPWSTR pszOut);
 typedef DWORD(WINAPI* PFN_DLNK_Sizeof)();
 
 // The My Tab values of the sheet built last in the process.
@@ -21,8 +23,8 @@ struct PageRow {
 };
 const PageRow kMyTabRow = {800, "Prc_DocMyTabProc"};
 const PageRow kDocumentRows[] = {
-    {100, "Prc_DocPaper1Proc"},       {101, "Prc_DocPaper2Proc"}, {110, "Prc_DocFinishingProc_T2"},
-    {112, "Prc_DocCoverPageProc"},    {190, "Prc_DocWOProc"},     {105, "Prc_DocQualityProc"},
+    {100, "Prc_DocPaper1Proc"},    {101, "Prc_DocPaper2Proc"}, {110, "Prc_DocFinishingProc_T2"},
+    {112, "Prc_DocCoverPageProc"}, {190, "Prc_DocWOProc"},     {105, "Prc_DocQualityProc"},
     {187, "Prc_DocOtherProc"},
 };
 const PageRow kPrinterRows[] = {{102, "Prc_PrnDeviceOptionProc"}, {107, "Prc_PrnSettingsProc"}};
@@ -116,6 +118,7 @@ void BuildPageTable(SheetContext* pContext, LPCWSTR pszPrinterName, DWORD dwKind
     if (g_pUicCmnDevCap) {
       BYTE byKind = ConnectionKind(pszPrinterName);
       g_pUicCmnDevCap->Reserved8 = byKind;  // the connection-kind byte before the policy bytes
+      ApplyMyTabSetting(g_pUicCmnDevCap, &pContext->Working.dev.DevOption);
       byPolicy = (&g_pUicCmnDevCap->MyTab_Open)[byKind];
     }
     g_MyTabShown = byPolicy != 0;
@@ -172,7 +175,8 @@ BOOL ResolveHelpPath(SheetContext* pContext) {
   WCHAR szPath[MAX_PATH] = {};
   if (pContext->PageTable.szHelpFile[0]) {
     DWORD cbNeeded = 0;
-    if (!GetPrinterDriverDirectoryW(nullptr, nullptr, 1, reinterpret_cast<BYTE*>(szPath), sizeof szPath, &cbNeeded))
+    if (!GetPrinterDriverDirectoryW(nullptr, nullptr, 1, reinterpret_cast<BYTE*>(szPath), sizeof szPath,
+                                    &cbNeeded))
       return TRUE;
     int len = lstrlenW(szPath);
     if (len + 3 + lstrlenW(pContext->PageTable.szHelpFile) >= MAX_PATH) return TRUE;
@@ -193,11 +197,13 @@ BOOL ResolveHelpPath(SheetContext* pContext) {
   return TRUE;
 }
 
-SheetContext* BuildSheetContext(const DOCUMENTPROPERTYHEADER* pDocument, const DEVICEPROPERTYHEADER* pDevice) {
+SheetContext* BuildSheetContext(const DOCUMENTPROPERTYHEADER* pDocument,
+                                const DEVICEPROPERTYHEADER* pDevice) {
   if (!pDocument && !pDevice) return nullptr;
   HANDLE hHeap = HeapCreate(0, sizeof(SheetContext), 0);
   if (!hHeap) return nullptr;
-  SheetContext* pContext = static_cast<SheetContext*>(HeapAlloc(hHeap, HEAP_ZERO_MEMORY, sizeof(SheetContext)));
+  SheetContext* pContext =
+      static_cast<SheetContext*>(HeapAlloc(hHeap, HEAP_ZERO_MEMORY, sizeof(SheetContext)));
   if (!pContext) {
     HeapDestroy(hHeap);
     return nullptr;
@@ -230,8 +236,8 @@ SheetContext* BuildSheetContext(const DOCUMENTPROPERTYHEADER* pDocument, const D
   pContext->wKind = pContext->dwSheetKind == SHEET_KIND_PRINTER ? SHEET_KIND_WORD_PRINTER : 0;
 
   const DEVMODEW* pCaller = pDocument ? pDocument->pdmIn : nullptr;
-  LoadDevModeObject(&pContext->Working, sizeof(DevModeObject), pCaller, pContext->hPrinter, pContext->szPrinterName,
-                    pCaller ? LDMO_MERGE | LDMO_WHOLE : LDMO_WHOLE);
+  LoadDevModeObject(&pContext->Working, sizeof(DevModeObject), pCaller, pContext->hPrinter,
+                    pContext->szPrinterName, pCaller ? LDMO_MERGE | LDMO_WHOLE : LDMO_WHOLE);
   memcpy(&pContext->Reference, &pContext->Working, sizeof(DevModeObject));
   pContext->pWorking = &pContext->Working;
   pContext->pReference = &pContext->Reference;
@@ -274,8 +280,8 @@ void EnsureUserPrinterKey(HANDLE hPrinter, LPCWSTR pszVendor) {
   WCHAR szKey[3 * MAX_PATH + 16];
   wsprintfW(szKey, u"Software\\%s\\%s\\%s", pszVendor, szDriver, pszPrinter);
   HKEY hKey = nullptr;
-  if (RegCreateKeyExW(HKEY_CURRENT_USER, szKey, 0, nullptr, 0, KEY_READ | KEY_WRITE, nullptr, &hKey, nullptr) !=
-      ERROR_SUCCESS)
+  if (RegCreateKeyExW(HKEY_CURRENT_USER, szKey, 0, nullptr, 0, KEY_READ | KEY_WRITE, nullptr, &hKey,
+                      nullptr) != ERROR_SUCCESS)
     return;
   DWORD dwValue = 0, cb = sizeof dwValue;
   RegQueryValueExW(hKey, u"ExcelJobCtrl", nullptr, nullptr, reinterpret_cast<BYTE*>(&dwValue), &cb);
