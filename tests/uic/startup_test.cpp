@@ -3,6 +3,7 @@
 // device modes.
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <windows.h>
@@ -151,6 +152,28 @@ TEST_F(SheetBuildTest, SheetKindAndPermissionFromTheMode) {
     FreeSheetContext(context);
   }
   EXPECT_EQ(nullptr, BuildSheetContext(nullptr, nullptr));
+}
+
+TEST_F(SheetBuildTest, ExplorerOfWindows2000EditsTheUserDefault) {
+  WCHAR szWindows[MAX_PATH] = {};
+  UINT cch = GetWindowsDirectoryW(szWindows, MAX_PATH);
+  ASSERT_GT(cch, 0u);
+  std::u16string windows(szWindows);
+  EXPECT_TRUE(IsExplorerPath((windows + u"\\EXPLORER.EXE").c_str()));
+  EXPECT_FALSE(IsExplorerPath((windows + u"\\system32\\explorer.exe").c_str()));
+  EXPECT_FALSE(IsExplorerPath(u"explorer.exe"));
+  EXPECT_FALSE(IsExplorerPath(nullptr));
+  // Any other host keeps the document kind, also on Windows 2000 with the same buffer in and out.
+  zplat::test::SetWindowsVersion(5, 0, 2195);
+  DEVMODEW dm{};
+  DOCUMENTPROPERTYHEADER header{};
+  header.cbSize = sizeof header;
+  header.hPrinter = *printer_;
+  header.pdmIn = header.pdmOut = &dm;
+  SheetContext* context = BuildSheetContext(&header, nullptr);
+  ASSERT_NE(nullptr, context);
+  EXPECT_EQ(DWORD(SHEET_KIND_DOCUMENT), DWORD(context->dwSheetKind));
+  FreeSheetContext(context);
 }
 
 TEST_F(SheetBuildTest, PagesFollowTheMyTabPolicyOfTheConnectionKind) {

@@ -197,6 +197,20 @@ BOOL ResolveHelpPath(SheetContext* pContext) {
   return TRUE;
 }
 
+BOOL IsExplorerPath(LPCWSTR pszPath) {
+  WCHAR szExplorer[MAX_PATH + 16] = {};
+  UINT cch = GetWindowsDirectoryW(szExplorer, MAX_PATH);
+  if (!pszPath || !cch || cch >= MAX_PATH) return FALSE;
+  lstrcpynW(szExplorer + cch, u"\\explorer.exe", 14);
+  return lstrcmpiW(pszPath, szExplorer) == 0;
+}
+
+BOOL IsExplorerHost() {
+  WCHAR szHost[MAX_PATH] = {};
+  DWORD n = GetModuleFileNameW(nullptr, szHost, MAX_PATH);
+  return n && n < MAX_PATH && IsExplorerPath(szHost);
+}
+
 SheetContext* BuildSheetContext(const DOCUMENTPROPERTYHEADER* pDocument,
                                 const DEVICEPROPERTYHEADER* pDevice) {
   if (!pDocument && !pDevice) return nullptr;
@@ -222,6 +236,11 @@ SheetContext* BuildSheetContext(const DOCUMENTPROPERTYHEADER* pDocument,
     pContext->dwSheetKind = (fMode & DM_ADVANCED)       ? SHEET_KIND_ADVANCED
                             : (fMode & DM_USER_DEFAULT) ? SHEET_KIND_USER_DEFAULT
                                                         : SHEET_KIND_DOCUMENT;
+    // The printing-preferences sheet Windows 2000's printer folder opens asks with the same buffer
+    // in and out and no output size: it edits the user's default.
+    if (pContext->dwSheetKind == SHEET_KIND_DOCUMENT && GetOsVersionCode() == 103 &&
+        pDocument->pdmIn == pDocument->pdmOut && pDocument->cbOut == 0 && IsExplorerHost())
+      pContext->dwSheetKind = SHEET_KIND_USER_DEFAULT;
     pContext->dwPermission = !(fMode & DM_NOPERMISSION);
     pContext->fMode = fMode;
   } else {

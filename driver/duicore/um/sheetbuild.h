@@ -9,6 +9,10 @@
 
 // The new context in a private heap of its own, NULL when memory fails or both headers are NULL.
 SheetContext* BuildSheetContext(const DOCUMENTPROPERTYHEADER* pDocument, const DEVICEPROPERTYHEADER* pDevice);
+// TRUE when the path is the Windows folder's "explorer.exe" (letter case ignored); IsExplorerHost
+// asks it of the running program.
+BOOL IsExplorerPath(LPCWSTR pszPath);
+BOOL IsExplorerHost();
 // Frees the context's buffers and heaps (the record goes with its heap).
 void FreeSheetContext(SheetContext* pContext);
 void BuildPageTable(SheetContext* pContext, LPCWSTR pszPrinterName, DWORD dwKind);
