@@ -16,6 +16,7 @@
 #include "frame/output.h"
 #include "rnd_test_support.h"
 #include "settings/oemdev.h"
+#include "devicelink/userauthstore.h"
 
 namespace {
 class DeviceContext : public RndFrameTest {};
@@ -152,6 +153,50 @@ TEST_F(DeviceContext, ThePrintHostKeepsJobsWithDriverDrawnPagesJournaled) {
   int rc = std::system(command.c_str());
   fs::remove_all(dir);
   EXPECT_EQ(rc, 0);
+}
+
+// A replaced context takes the output method the user last chose for this printer.
+TEST_F(DeviceContext, AResetContextTakesTheUsersOutputMethod) {
+  WCHAR path[600];
+  ASSERT_TRUE(BuildUserPrinterKeyPath(printer_, u"VALMORE ESTRIX", path));
+  lstrcatW(path, u"\\OutputMethod");
+  auto stored = [&](DWORD* value) {
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, path, 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
+    DWORD size = 4;
+    bool ok = RegQueryValueExW(key, u"OutputMethodValue", nullptr, nullptr, reinterpret_cast<BYTE*>(value),
+                               &size) == ERROR_SUCCESS;
+    RegCloseKey(key);
+    return ok;
+  };
+  RenderPdev* first = EnablePdev();
+  RenderPdev* second = EnablePdev();
+  ASSERT_TRUE(first && second);
+  const OEMDEV* oem = reinterpret_cast<const OEMDEV*>(GetOemDev(second->devModeObject));
+  // No key yet: it is made with the model default (print), which the job takes.
+  reinterpret_cast<OEMDEV*>(GetOemDev(second->devModeObject))->nOutputMethod = 9;
+  ASSERT_TRUE(DrvResetPDEV(reinterpret_cast<DHPDEV>(first), reinterpret_cast<DHPDEV>(second)));
+  DWORD value = 77;
+  ASSERT_TRUE(stored(&value));
+  EXPECT_EQ(value, 0u);
+  EXPECT_EQ(oem->nOutputMethod, 0);
+  // The user's value wins.
+  HKEY key = nullptr;
+  ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, path, 0, KEY_ALL_ACCESS, &key), (LONG)ERROR_SUCCESS);
+  value = 3;
+  RegSetValueExW(key, u"OutputMethodValue", 0, REG_DWORD, reinterpret_cast<BYTE*>(&value), 4);
+  ASSERT_TRUE(DrvResetPDEV(reinterpret_cast<DHPDEV>(first), reinterpret_cast<DHPDEV>(second)));
+  EXPECT_EQ(oem->nOutputMethod, 3);
+  // A value that cannot be read as four bytes is replaced by the default.
+  BYTE shortValue[2] = {2, 0};
+  RegSetValueExW(key, u"OutputMethodValue", 0, REG_BINARY, shortValue, 2);
+  RegCloseKey(key);
+  ASSERT_TRUE(DrvResetPDEV(reinterpret_cast<DHPDEV>(first), reinterpret_cast<DHPDEV>(second)));
+  EXPECT_EQ(oem->nOutputMethod, 0);
+  ASSERT_TRUE(stored(&value));
+  EXPECT_EQ(value, 0u);
+  DrvDisablePDEV(reinterpret_cast<DHPDEV>(first));
+  DrvDisablePDEV(reinterpret_cast<DHPDEV>(second));
 }
 
 TEST_F(DeviceContext, ShortCallerRecordsGetOnlyTheirFirstBytes) {

@@ -9,6 +9,9 @@
 #include "frame/output.h"
 #include "frame/pagestore.h"
 #include "frame/printerinfo.h"
+#include "frame/userhive.h"
+#include "devicelink/userauthstore.h"
+#include "modeldata/versions.h"
 #include "pjl/pjljob.h"
 #include "text/textevents.h"
 
@@ -314,6 +317,32 @@ void CarrySessionState(RenderPdev* oldPdev, RenderPdev* newPdev) {
   newPdev->job.sessionStarted = oldPdev->job.sessionStarted;
 }
 
+void ApplyUserOutputMethod(HANDLE hPrinter, BYTE* devModeObject) {
+  WCHAR vendor[128], path[600];
+  GetCompanyName(vendor, 128);
+  if (!BuildUserPrinterKeyPath(hPrinter, vendor, path)) return;
+  lstrcatW(path, u"\\OutputMethod");
+  HKEY probe = nullptr;
+  BOOL existed = OpenUserHive(nullptr, FALSE, path, &probe) == ERROR_SUCCESS;
+  if (probe) RegCloseKey(probe);
+  HKEY key = nullptr;
+  if (OpenUserHive(nullptr, TRUE, path, &key) != ERROR_SUCCESS || !key) return;
+  DWORD fallback = GetDefaultOutputMethod();
+  if (!existed)
+    RegSetValueExW(key, u"OutputMethodValue", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&fallback), 4);
+  DWORD value = 0, size = 4, type = 0;
+  OEMDEV* oem = reinterpret_cast<OEMDEV*>(GetOemDev(devModeObject));
+  if (RegQueryValueExW(key, u"OutputMethodValue", nullptr, &type, reinterpret_cast<BYTE*>(&value), &size) ==
+          ERROR_SUCCESS &&
+      size == 4) {
+    oem->nOutputMethod = (BYTE)value;
+  } else {
+    oem->nOutputMethod = (BYTE)fallback;
+    RegSetValueExW(key, u"OutputMethodValue", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&fallback), 4);
+  }
+  RegCloseKey(key);
+}
+
 BOOL APIENTRY DrvResetPDEV(DHPDEV dhpdevOld, DHPDEV dhpdevNew) {
   if (!IsValidPdev(dhpdevOld) || !IsValidPdev(dhpdevNew)) {
     SetLastError(ERROR_INVALID_PARAMETER);
@@ -337,6 +366,11 @@ BOOL APIENTRY DrvResetPDEV(DHPDEV dhpdevOld, DHPDEV dhpdevNew) {
   newPdev->job.lastJobId = oldPdev->job.lastJobId;
   std::memcpy(newPdev->interimUiEntries, oldPdev->interimUiEntries, sizeof newPdev->interimUiEntries);
   CarrySessionState(oldPdev, newPdev);
+  // The user's chosen output method replaces the one of the new device mode, in both the context's
+  // own settings and those its device-mode pointer reaches.
+  ApplyUserOutputMethod(newPdev->hPrinter, newPdev->devModeObject);
+  if (newPdev->pDevMode && newPdev->pDevMode != newPdev->devModeObject)
+    ApplyUserOutputMethod(newPdev->hPrinter, newPdev->pDevMode);
   return TRUE;
 }
 

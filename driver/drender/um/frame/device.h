@@ -35,3 +35,6 @@ void FillGdiInfo(RenderPdev* pdev, GDIINFO* gdi);
 void FillDevInfo(RenderPdev* pdev, DEVINFO* di);
 // Nonzero when the process is the 32-bit print host (SPLWOW64.EXE).
 BOOL IsSplWow64Host();
+// Sets the job's output method from the user's per-printer "OutputMethod" key (created with the
+// model default when missing); failures leave the settings as they are.
+void ApplyUserOutputMethod(HANDLE hPrinter, BYTE* devModeObject);

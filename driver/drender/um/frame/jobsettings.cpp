@@ -44,6 +44,18 @@ std::mutex& ModelLock() {
 LONG gModelRefs = 0;
 CMNDCDATA* gCmnDevCap = nullptr;
 SHORT gDefaultPaperId = 0;
+BYTE gDefaultOutputMethod = 0;
+
+// The id of the OutputMethod section's default entry; 0 (print) when the model names none.
+BYTE ReadDefaultOutputMethod(ModelDataFile* file, const CMNDCDATA* cap) {
+  CHAR key[64];
+  if (!GetSectionDefaultKey(file, "OutputMethod", key, sizeof key) || !cap || !cap->pOutputMethod) return 0;
+  for (const auto* row = static_cast<const OptionLongTextEntry*>(cap->pOutputMethod); row->head.szKeyword[0];
+       ++row) {
+    if (lstrcmpiA(row->head.szKeyword, key) == 0) return (BYTE)row->head.nValue;
+  }
+  return 0;
+}
 
 typedef DWORD(WINAPI* PFN_Prc_GetDefaultInPaperKey)(CHAR*, DWORD, ModelDataFile*);
 
@@ -70,6 +82,10 @@ SHORT ReadDefaultPaperId(ModelDataFile* file, const CMNDCDATA* cap) {
 
 SHORT GetDefaultPaperId() {
   return gDefaultPaperId;
+}
+
+BYTE GetDefaultOutputMethod() {
+  return gDefaultOutputMethod;
 }
 
 BOOL GetModuleSiblingPath(LPCWSTR fileName, WCHAR* out, DWORD capacity) {
@@ -103,6 +119,7 @@ BOOL AttachModelData() {
     return FALSE;
   }
   gDefaultPaperId = ReadDefaultPaperId(file, cap);
+  gDefaultOutputMethod = ReadDefaultOutputMethod(file, cap);
   CloseModelFile(file);
   gCmnDevCap = cap;
   gModelRefs = 1;

@@ -39,6 +39,8 @@ LONG GetModelDataRefCount();
 CMNDCDATA* GetRenderCmnDevCap();
 // The paper id of the model's default input paper (0 when unknown).
 SHORT GetDefaultPaperId();
+// The model's default output method (the OutputMethod section's default entry).
+BYTE GetDefaultOutputMethod();
 // The module's own folder path with `fileName` put in place of its own name.
 BOOL GetModuleSiblingPath(LPCWSTR fileName, WCHAR* out, DWORD capacity);
 extern HINSTANCE g_hRndModule;
