@@ -60,3 +60,57 @@ TEST_F(Capabilities, TheDefaultPaperIsAListedPaper) {
   DetachModelData();
 }
 }  // namespace
+
+namespace {
+class InstalledOptions : public RndFrameTest {
+ protected:
+  void SetUp() override {
+    RndFrameTest::SetUp();
+    ASSERT_TRUE(AttachModelData());
+  }
+  void TearDown() override {
+    DetachModelData();
+    RndFrameTest::TearDown();
+  }
+  // The index of an option in the model's table and of one of its values; -1 when missing.
+  static LONG Find(const DevOptionEntry* table, LPCSTR option, LPCSTR value, LONG* valueIndex) {
+    for (LONG i = 0; table && table[i].head.szKeyword[0]; ++i) {
+      if (lstrcmpiA(table[i].head.szKeyword, option)) continue;
+      for (LONG k = 0; table[i].pValues && table[i].pValues[k].szKeyword[0]; ++k)
+        if (!lstrcmpA(table[i].pValues[k].szKeyword, value)) *valueIndex = k;
+      return i;
+    }
+    return -1;
+  }
+};
+
+TEST_F(InstalledOptions, TheSelectedValueOfTheOptionCounts) {
+  const DevOptionEntry* table = GetRenderDevOptionTable();
+  ASSERT_NE(table, nullptr);
+  struct {
+    LPCSTR option, installed;
+    BOOL (*test)(const DevOptionEntry*, const DEVOPTION*);
+  } cases[] = {{"OpHDD", "EnaOpHDD", IsHddInstalled},
+               {"OpMemoryCard1", "EnaOpMemoryCard1COK", IsMemoryCardInstalled}};
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.option);
+    LONG valueIndex = -1;
+    LONG row = Find(table, c.option, c.installed, &valueIndex);
+    if (row < 0 || valueIndex < 0) {
+      DEVOPTION none{};
+      EXPECT_FALSE(c.test(table, &none));  // the model has no such option
+      continue;
+    }
+    DEVOPTION dev{};
+    dev.nOptionCount = row + 1;
+    dev.anOptionValue[row] = valueIndex;
+    EXPECT_TRUE(c.test(table, &dev));
+    dev.anOptionValue[row] = valueIndex + 100;  // outside the value list
+    EXPECT_FALSE(c.test(table, &dev));
+    dev.anOptionValue[row] = valueIndex;
+    dev.nOptionCount = row;  // the record does not count the option
+    EXPECT_FALSE(c.test(table, &dev));
+    EXPECT_FALSE(c.test(nullptr, &dev));
+  }
+}
+}  // namespace

@@ -2,6 +2,7 @@
 #include "frame/capability.h"
 
 #include "frame/jobsettings.h"
+#include "settings/devoptions.h"
 #include "settings/oemdev.h"
 
 namespace {
@@ -87,4 +88,27 @@ BOOL IsDuplexablePaper(LONG paperId, WORD width, WORD length, LONG mediaType) {
     if (m == mediaType) return FALSE;
   }
   return TRUE;
+}
+
+namespace {
+// The keyword of the value the record selects for an option the record counts; null otherwise.
+LPCSTR SelectedValue(const DevOptionEntry* table, const DEVOPTION* devOption, LPCSTR option) {
+  if (!table || !devOption) return nullptr;
+  for (LONG i = 0; table[i].head.szKeyword[0]; ++i) {
+    if (lstrcmpiA(table[i].head.szKeyword, option) != 0) continue;
+    if (i >= devOption->nOptionCount) return nullptr;
+    return GetSelectedDevOptionValue(table, devOption, option);
+  }
+  return nullptr;
+}
+}  // namespace
+
+BOOL IsHddInstalled(const DevOptionEntry* table, const DEVOPTION* devOption) {
+  LPCSTR value = SelectedValue(table, devOption, "OpHDD");
+  return value && lstrcmpA(value, "EnaOpHDD") == 0;
+}
+
+BOOL IsMemoryCardInstalled(const DevOptionEntry* table, const DEVOPTION* devOption) {
+  LPCSTR value = SelectedValue(table, devOption, "OpMemoryCard1");
+  return value && lstrcmpA(value, "EnaOpMemoryCard1COK") == 0;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "frame/rndpdev.h"
+#include "settings/devoptions.h"
 
 LONG GetCmnDevCapValue(BYTE index);
 BOOL IsBookletMode(RenderPdev* pdev);
@@ -17,3 +18,6 @@ BOOL IsDriverImageShift(RenderPdev* pdev);
 LONG GetNupKind(const BYTE* devModeObject);
 // Paper test of a page: id, width and length in 0.1 mm, media type.
 BOOL IsDuplexablePaper(LONG paperId, WORD width, WORD length, LONG mediaType);
+// Whether the device options select an installed hard disk, respectively memory card.
+BOOL IsHddInstalled(const DevOptionEntry* table, const DEVOPTION* devOption);
+BOOL IsMemoryCardInstalled(const DevOptionEntry* table, const DEVOPTION* devOption);

@@ -45,6 +45,7 @@ LONG gModelRefs = 0;
 CMNDCDATA* gCmnDevCap = nullptr;
 SHORT gDefaultPaperId = 0;
 BYTE gDefaultOutputMethod = 0;
+DevOptionEntry* gDevOptionTable = nullptr;
 
 // The id of the OutputMethod section's default entry; 0 (print) when the model names none.
 BYTE ReadDefaultOutputMethod(ModelDataFile* file, const CMNDCDATA* cap) {
@@ -84,6 +85,10 @@ SHORT GetDefaultPaperId() {
   return gDefaultPaperId;
 }
 
+const DevOptionEntry* GetRenderDevOptionTable() {
+  return gDevOptionTable;
+}
+
 BYTE GetDefaultOutputMethod() {
   return gDefaultOutputMethod;
 }
@@ -120,6 +125,9 @@ BOOL AttachModelData() {
   }
   gDefaultPaperId = ReadDefaultPaperId(file, cap);
   gDefaultOutputMethod = ReadDefaultOutputMethod(file, cap);
+  DEVOPTION defaults;
+  std::memset(&defaults, 0, sizeof defaults);
+  gDevOptionTable = LoadDeviceOptions(file, cap, &defaults);
   CloseModelFile(file);
   gCmnDevCap = cap;
   gModelRefs = 1;
@@ -132,6 +140,8 @@ void DetachModelData() {
   if (--gModelRefs == 0) {
     Delete_CmnDevCap(gCmnDevCap);
     gCmnDevCap = nullptr;
+    FreeDevOptionTableRows(gDevOptionTable);
+    gDevOptionTable = nullptr;
   }
 }
 

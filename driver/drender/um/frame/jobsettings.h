@@ -5,6 +5,7 @@
 #include "frame/rndpdev.h"
 #include "modeldata/cmndcdata.h"
 #include "modeldata/optionrows.h"
+#include "settings/devoptions.h"
 
 // Byte positions of the OEMDEV fields the frame reads and writes.
 #define OEMDEV_SIZE 7664
@@ -41,6 +42,8 @@ CMNDCDATA* GetRenderCmnDevCap();
 SHORT GetDefaultPaperId();
 // The model's default output method (the OutputMethod section's default entry).
 BYTE GetDefaultOutputMethod();
+// The model's device-option table (null when the model has none); lives with the model data.
+const DevOptionEntry* GetRenderDevOptionTable();
 // The module's own folder path with `fileName` put in place of its own name.
 BOOL GetModuleSiblingPath(LPCWSTR fileName, WCHAR* out, DWORD capacity);
 extern HINSTANCE g_hRndModule;
