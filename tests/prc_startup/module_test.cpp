@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "driver_folder.h"
+#include "settings/oemdev.h"
+#include "settings/oemdevcore.h"
 #include "vdfc/builder.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -28,6 +30,8 @@ typedef void(WINAPI* PFN_GetCompanyName)(LPWSTR, DWORD);
 typedef void(WINAPI* PFN_DLNK_AccessWarmUp)();
 typedef LPCSTR(WINAPI* PFN_SPRINST_GetErrorMsg)(DWORD);
 typedef DWORD(WINAPI* PFN_StubQuery)(const char*, char*, DWORD);
+typedef BOOL(WINAPI* PFN_Prc_ResetDocDMode)(DEVMODEW*, OEMDEV*, ULONGLONG, LPCWSTR);
+typedef void(WINAPI* PFN_SetUIAesKeyInfo)(HANDLE);
 
 template <typename F>
 F Bind(HMODULE module, const char* name) {
@@ -176,6 +180,25 @@ TEST(PrcModuleTest, InstallerMessagesComeFromTheModelData) {
     }
     FreeLibrary(prc);
   }
+}
+
+// The module's default private record follows its model data: a reset through the export gives
+// the model's defaults over the built-in record, with a valid checksum.
+TEST(PrcModuleTest, DefaultRecordOfTheLoadedModuleFollowsTheModel) {
+  vdfc::ModelBuilder model;
+  model.section("Copies").range(1, 999, 3);
+  DriverFolder folder;
+  folder.Copy("ZEDQ_PRC.DLL").Write("ZEDQ_DEV.VDF", model.bytes());
+  HMODULE prc = LoadLibraryW(folder.WinPath("ZEDQ_PRC.DLL").c_str());
+  ASSERT_NE(prc, nullptr);
+  auto reset = Bind<PFN_Prc_ResetDocDMode>(prc, "Prc_ResetDocDMode");
+  ASSERT_NE(reset, nullptr);
+  EXPECT_NE(Bind<PFN_SetUIAesKeyInfo>(prc, "SetUIAesKeyInfo"), nullptr);
+  OEMDEV record = {};
+  EXPECT_TRUE(reset(nullptr, &record, 0, nullptr));
+  EXPECT_EQ(3, +record.nCopies);
+  EXPECT_TRUE(IsValidOemDev(&record));
+  FreeLibrary(prc);
 }
 
 // Bytes the process has allocated and not freed.

@@ -7,7 +7,11 @@
 #include "devicelink/authmessages.h"
 #include "devicelink/devlinkbind.h"
 #include "devicelink/uiencryption.h"
+#include "devicelink/cipher/drivercipher.h"
 #include "driver_folder.h"
+#include "settings/defaults.h"
+#include "settings/oemdevcore.h"
+#include "startpass.h"
 #include "vdfc/builder.h"
 #include "easyset/sprinstmsg.h"
 #include "messagetables.h"
@@ -153,6 +157,38 @@ TEST_F(StartupTest, StartupPassLoadsTheTextsOfTheOtherServices) {
   Detach();
   EXPECT_EQ(GetAuthErrorMessageById(420), nullptr);
   EXPECT_STREQ(GetSprinstErrorText(4), "");
+}
+
+// The pass builds the process's default private record exactly as the settings library builds it
+// from the same model, and loads the cipher keys; the detach forgets both.
+TEST_F(StartupTest, StartupPassBuildsTheDefaultRecordAndLoadsTheCipherKeys) {
+  folder_.Copy("ZEDQ_DEV.VDF");
+  LoadAnchor();
+  Attach();
+  ASSERT_NE(g_pCmnDevCap, nullptr);
+  ASSERT_NE(GetDefaultOemDev(), nullptr);
+  ASSERT_NE(GetDefaultDevOption(), nullptr);
+  EXPECT_NE(GetDevOptionTable(), nullptr);
+
+  ModelDataFile* file = OpenModelFile(folder_.WinPath("ZEDQ_DEV.VDF").c_str());
+  ASSERT_NE(file, nullptr);
+  CHAR key[OPTION_KEYWORD_SIZE];
+  GetLocaleDefaultPaperKeyFor(g_pCmnDevCap, file, key, sizeof key);
+  OEMDEV expected;
+  InitBuiltInOemDev(&expected);
+  BuildDefaultOemDevFrom(file, g_pCmnDevCap, key, &expected);
+  SetOemDevChecksum(&expected);
+  CloseModelFile(file);
+  EXPECT_EQ(0, memcmp(&expected, GetDefaultOemDev(), sizeof expected));
+  EXPECT_TRUE(IsValidOemDev(GetDefaultOemDev()));
+
+  BYTE material[DRIVER_KEY_MATERIAL_SIZE];
+  EXPECT_TRUE(GetDefaultKeyMaterial(material));
+
+  Detach();
+  EXPECT_EQ(GetDefaultOemDev(), nullptr);
+  EXPECT_EQ(GetDevOptionTable(), nullptr);
+  EXPECT_FALSE(GetDefaultKeyMaterial(material));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The exports of ZEDQ_PRC that start-up and its services provide, by their export names.
 #include <windows.h>
 
+#include "devicelink/cipher/credentialcipher.h"
 #include "devicelink/devlinkbind.h"
 #include "dispstrings.h"
 #include "easyset/sprinstmsg.h"
@@ -51,6 +52,12 @@ ZEDQ_EXPORT BOOL WINAPI ReplaceDlgDispStringCmnItem(HWND hDlg, const DispStringR
 // One text straight from the model file beside the module (out: 351 units).
 ZEDQ_EXPORT BOOL WINAPI SetDispStringSingle(HINSTANCE hInstance, LPCSTR pszSection, LPCSTR pszKey, LPWSTR pszOut) {
   return ::SetDispStringSingle(hInstance, pszSection, pszKey, pszOut);
+}
+
+// Creates the printer's own key material for the UI cipher when the model configures no key id;
+// a printer that already has material keeps it.
+ZEDQ_EXPORT void WINAPI SetUIAesKeyInfo(HANDLE hPrinter) {
+  ::SetUIAesKeyInfo(hPrinter);
 }
 
 }  // namespace prc_exports

@@ -2,19 +2,33 @@
 #include "startpass.h"
 
 #include "devicelink/authmessages.h"
+#include "devicelink/cipher/drivercipher.h"
 #include "devicelink/uiencryption.h"
 #include "easyset/sprinstmsg.h"
 #include "framework/pagehelpers.h"
 #include "messagetables.h"
 #include "modeldata/mediaindex.h"
 #include "modeldata/versions.h"
+#include "settings/defaults.h"
 #include "settings/devmodereset.h"
+#include "settings/devoptions.h"
 #include "settings/editfields.h"
 #include "settings/featurecontrol.h"
+#include "settings/oemdevcore.h"
+#include "startup.h"
 
 namespace {
 
 constexpr DWORD kPaperKeySize = 32;
+
+// The process's default records, built once by the pass and read by the pages and the exports.
+struct DefaultRecords {
+  bool built = false;
+  OEMDEV oemDev;
+  DEVOPTION devOption;
+  DevOptionEntry* pDevOptionTable = nullptr;
+};
+DefaultRecords g_defaults;
 
 // Step 5: each message table is loaded while its block is locked.
 void LoadAllMessageTables(ModelDataFile* pFile) {
@@ -49,9 +63,9 @@ void LoadModelStrings(HINSTANCE hInstance) {
   LoadModelVersions(pFile);
   LoadEditFieldRules(pFile);
   CHAR szPaperKey[kPaperKeySize];
-  GetLocaleDefaultPaperKey(szPaperKey, sizeof szPaperKey);
+  GetLocaleDefaultPaperKeyFor(g_pCmnDevCap, pFile, szPaperKey, sizeof szPaperKey);
   BuildDefaultOemDev(pFile, szPaperKey, u"ZEDQ_FNT.DLL");
-  SetDefaultDevOptionValues(pFile);
+  SetDefaultDevOptionValues(pFile, szPaperKey);
   SelectBindingEdgeFeature(g_pCmnDevCap, GetDefaultOemDev());
   ApplyFinishingGeometry(g_pCmnDevCap);
 
@@ -72,6 +86,7 @@ void LoadModelStrings(HINSTANCE hInstance) {
   LoadSheetTabTooltips(pFile);
   LoadSprinstErrMsgs(pFile);
   LoadUIEncryptionSetting(pFile);
+  LoadDriverCipherKeys(pFile);
   g_pMediaTypeIndex = LoadMediaTypeIndex(pFile, g_pCmnDevCap);
   LoadAuthMessages(pFile);
 
@@ -89,18 +104,45 @@ void FreeModelData() {
   FreeMediaTypeIndex(g_pMediaTypeIndex);
   g_pMediaTypeIndex = nullptr;
   FreeAuthMessages();
+  ResetDriverCipherKeys();
+}
+
+OEMDEV* GetDefaultOemDev() {
+  return g_defaults.built ? &g_defaults.oemDev : nullptr;
+}
+
+const DEVOPTION* GetDefaultDevOption() {
+  return g_defaults.built ? &g_defaults.devOption : nullptr;
+}
+
+void BuildDefaultOemDev(ModelDataFile* pFile, LPCSTR pszPaperKey, LPCWSTR pszFontModule) {
+  InitBuiltInOemDev(&g_defaults.oemDev);
+  BuildDefaultOemDevFrom(pFile, g_pCmnDevCap, pszPaperKey, &g_defaults.oemDev);
+  WCHAR szFontModule[MAX_PATH];
+  if (BuildModuleSiblingPath(GetModuleInst(), pszFontModule, szFontModule, MAX_PATH))
+    LoadFontSubstitutes(szFontModule, pFile, &g_defaults.oemDev);
+  SetOemDevChecksum(&g_defaults.oemDev);
+  g_defaults.built = true;
+}
+
+void SetDefaultDevOptionValues(ModelDataFile* pFile, LPCSTR pszPaperKey) {
+  InitBuiltInDevOption(&g_defaults.devOption);
+  SetDefaultDevOptionValuesInto(pFile, g_pCmnDevCap, pszPaperKey, &g_defaults.devOption);
+  FreeDevOptionTableRows(g_defaults.pDevOptionTable);
+  g_defaults.pDevOptionTable = LoadDeviceOptions(pFile, g_pCmnDevCap, &g_defaults.devOption);
+}
+
+void* GetDevOptionTable() {
+  return g_defaults.pDevOptionTable;
+}
+
+void FreeDevOptionTable() {
+  FreeDevOptionTableRows(g_defaults.pDevOptionTable);
+  g_defaults.pDevOptionTable = nullptr;
+  g_defaults.built = false;
 }
 
 // --- Still to come -------------------------------------------------------------------------------
 
-OEMDEV* GetDefaultOemDev() {
-  return nullptr;
-}
-void BuildDefaultOemDev(ModelDataFile* pFile, LPCSTR pszPaperKey, LPCWSTR pszFontModule) {}
-void SetDefaultDevOptionValues(ModelDataFile* pFile) {}
-void* GetDevOptionTable() {
-  return nullptr;
-}
-void FreeDevOptionTable() {}
 void LoadDestinationProfiles(ModelDataFile* pFile) {}
 void SetTabPaperDefaults() {}

@@ -8,6 +8,7 @@
 #include "modeldata/capability.h"
 
 struct OEMDEV;
+struct DEVOPTION;
 
 // The pass; no result. A model file that cannot be opened, or a capability record that cannot be
 // built, ends it early with every table at its built-in contents.
@@ -16,16 +17,21 @@ void LoadModelStrings(HINSTANCE hInstance);
 // edit-field rules, the media-type index and the authentication messages; clears their pointers.
 void FreeModelData();
 
-// --- Steps whose builders are still to come (each does nothing yet) ----------------------------
-
 // The default private settings record, built from the model with the locale's paper keyword and
-// the font module's file name; null until built.
+// the substitutes of the font module beside this one (pszFontModule: its file name); null until
+// built and again after the detach.
 OEMDEV* GetDefaultOemDev();
 void BuildDefaultOemDev(ModelDataFile* pFile, LPCSTR pszPaperKey, LPCWSTR pszFontModule);
-// The device-option table: defaults, the rows of "DeviceOption", and freeing.
-void SetDefaultDevOptionValues(ModelDataFile* pFile);
+// The default device options and the device-option table (the rows of "DeviceOption"); the
+// record is null while the private record is unbuilt. FreeDevOptionTable frees the table and
+// forgets both records.
+void SetDefaultDevOptionValues(ModelDataFile* pFile, LPCSTR pszPaperKey);
+const DEVOPTION* GetDefaultDevOption();
 void* GetDevOptionTable();
 void FreeDevOptionTable();
+
+// --- Steps whose builders are still to come (each does nothing yet) ----------------------------
+
 // The finishing geometry of the capability record's staple and punch lists.
 BOOL ApplyFinishingGeometry(CMNDCDATA* pCmnDevCap);
 // The display-string, option, range and special sections, page by page and dialog by dialog.

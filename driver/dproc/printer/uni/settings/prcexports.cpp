@@ -15,6 +15,7 @@
 #include "settings/devoptions.h"
 #include "settings/oemdevcore.h"
 #include "settings/papergeometry.h"
+#include "startpass.h"
 #include "startup.h"
 #include "zedq/export.h"
 
@@ -65,10 +66,16 @@ ProcessTables& Tables() {
     ModelDataFile* pFile = OpenOwnModelFile();
     CHAR szKey[OPTION_KEYWORD_SIZE];
     GetLocaleDefaultPaperKeyFor(g_pCmnDevCap, pFile, szKey, sizeof szKey);
-    BuildDefaultOemDevFrom(pFile, g_pCmnDevCap, szKey, &g_tables.defaultOemDev);
-    WCHAR szFontModule[MAX_PATH];
-    if (BuildModuleSiblingPath(GetModuleInst(), u"ZEDQ_FNT.DLL", szFontModule, MAX_PATH))
-      LoadFontSubstitutes(szFontModule, pFile, &g_tables.defaultOemDev);
+    // The start-up pass's record when it built one, so that pages and exports start from the same
+    // defaults; otherwise the same steps here.
+    if (const OEMDEV* pStartup = GetDefaultOemDev()) {
+      g_tables.defaultOemDev = *pStartup;
+    } else {
+      BuildDefaultOemDevFrom(pFile, g_pCmnDevCap, szKey, &g_tables.defaultOemDev);
+      WCHAR szFontModule[MAX_PATH];
+      if (BuildModuleSiblingPath(GetModuleInst(), u"ZEDQ_FNT.DLL", szFontModule, MAX_PATH))
+        LoadFontSubstitutes(szFontModule, pFile, &g_tables.defaultOemDev);
+    }
     SetDefaultDevOptionValuesInto(pFile, g_pCmnDevCap, szKey, &g_tables.defaultDevOption);
     g_tables.pDevOptionTable = LoadDeviceOptions(pFile, g_pCmnDevCap, &g_tables.defaultDevOption);
     SetOemDevChecksum(&g_tables.defaultOemDev);
