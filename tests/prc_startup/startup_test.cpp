@@ -10,6 +10,7 @@
 #include "devicelink/cipher/drivercipher.h"
 #include "driver_folder.h"
 #include "settings/defaults.h"
+#include "settings/devmodereset.h"
 #include "settings/oemdevcore.h"
 #include "startpass.h"
 #include "vdfc/builder.h"
@@ -177,6 +178,7 @@ TEST_F(StartupTest, StartupPassBuildsTheDefaultRecordAndLoadsTheCipherKeys) {
   OEMDEV expected;
   InitBuiltInOemDev(&expected);
   BuildDefaultOemDevFrom(file, g_pCmnDevCap, key, &expected);
+  ApplyLocalePaperDefault(g_pCmnDevCap, file, &expected);
   SetOemDevChecksum(&expected);
   CloseModelFile(file);
   EXPECT_EQ(0, memcmp(&expected, GetDefaultOemDev(), sizeof expected));

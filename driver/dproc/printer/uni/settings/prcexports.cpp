@@ -12,6 +12,7 @@
 #include "modeldata/versions.h"
 #include "settings/defaults.h"
 #include "settings/devcaps.h"
+#include "settings/devmodereset.h"
 #include "settings/devoptions.h"
 #include "settings/oemdevcore.h"
 #include "settings/papergeometry.h"
@@ -36,23 +37,6 @@ ModelDataFile* OpenOwnModelFile() {
   WCHAR szPath[MAX_PATH];
   if (!BuildModuleSiblingPath(GetModuleInst(), u"ZEDQ_DEV.VDF", szPath, MAX_PATH)) return nullptr;
   return OpenModelFile(szPath);
-}
-
-// The locale's paper in the record, with the user-defined sizes that follow from it.
-void ApplyLocalePaper(ModelDataFile* pFile, OEMDEV* r) {
-  CHAR szKey[OPTION_KEYWORD_SIZE];
-  GetLocaleDefaultPaperKeyFor(g_pCmnDevCap, pFile, szKey, sizeof szKey);
-  if (!ApplyPaperDefault(pFile, g_pCmnDevCap, szKey, r)) return;
-  bool thousandths = g_pCmnDevCap && g_pCmnDevCap->nPaperSizeFigure;
-  r->sizInUserDefPaperMM = r->sizPaper;
-  r->sizOutUserDefPaperMM = r->sizPaper;
-  SIZE32 inch = {
-      thousandths ? TenthMmToThousandthInchRounded(r->sizPaper.cx) : TenthMmToHundredthInch(r->sizPaper.cx),
-      thousandths ? TenthMmToThousandthInchRounded(r->sizPaper.cy) : TenthMmToHundredthInch(r->sizPaper.cy)};
-  r->sizInUserDefPaperIN = inch;
-  r->sizOutUserDefPaperIN = inch;
-  r->byUnitInUserDefPaper = 0;
-  r->byUnitOutUserDefPaper = 0;
 }
 
 // Builds the tables once; every caller then works on copies taken under the lock.
@@ -125,7 +109,7 @@ ZEDQ_EXPORT BOOL WINAPI Prc_ResetDocDMode(DEVMODEW* pPublic, OEMDEV* pOemDev, UL
   }
   // The locale's paper is taken afresh for every reset, so a changed country applies at once.
   ModelDataFile* pFile = OpenOwnModelFile();
-  ApplyLocalePaper(pFile, &fresh);
+  ApplyLocalePaperDefault(g_pCmnDevCap, pFile, &fresh);
   if (pFile) CloseModelFile(pFile);
   ForceMonoSettings(&fresh, nullptr, pszPrinterName);
   HANDLE hPrinter = nullptr;
