@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "frame/jobsettings.h"
+#include "pclxl/rastercomp.h"
 #include "settings/oemdev.h"
 
 #define BRUSH_TAG POOL_TAG('P', 'x', 'B', 'r')
@@ -118,43 +119,6 @@ WORD PaletteOf(RenderPdev* pdev, const DWORD* colors, DWORD count, DWORD entries
   return n;
 }
 }  // namespace
-
-DWORD DeltaRowBound(DWORD length) {
-  // One command byte per eight replaced bytes, offset bytes only in place of skipped bytes.
-  return 2 * length + 16;
-}
-
-DWORD DeltaRowCompress(const BYTE* row, const BYTE* seed, DWORD length, BYTE* out) {
-  DWORD n = 0, i = 0, last = 0;  // last: position after the previous replacement
-  while (i < length) {
-    if (row[i] == seed[i]) {
-      ++i;
-      continue;
-    }
-    DWORD start = i, count = 0;
-    while (i < length && count < 8 && row[i] != seed[i]) {
-      ++i;
-      ++count;
-    }
-    DWORD offset = start - last;
-    BYTE cmd = (BYTE)((count - 1) << 5);
-    if (offset < 31) {
-      out[n++] = (BYTE)(cmd | offset);
-    } else {
-      out[n++] = (BYTE)(cmd | 31);
-      offset -= 31;
-      while (offset >= 255) {
-        out[n++] = 255;
-        offset -= 255;
-      }
-      out[n++] = (BYTE)offset;
-    }
-    std::memcpy(out + n, row + start, count);
-    n += count;
-    last = i;
-  }
-  return n;
-}
 
 int FillRealizedBrush(RenderPdev* pdev, const BrushDescription* desc, RealizedBrush* rb) {
   if (!rb) return sizeof(RealizedBrush);
@@ -334,7 +298,7 @@ int PatternBrush(RenderPdev* pdev, RealizedBrush* rb, DWORD flags) {
   const DWORD w = rb->width, h = rb->height;
   const DWORD rowBytes = ((bits * w + 31) / 32) * 4;
   // Every coded row (with its 2-byte length) must fit one ReadRastPattern block.
-  if (DeltaRowBound(rowBytes) + 2 > 65532) return 0;
+  if (DELTA_ROW_LITERAL_SIZE(rowBytes) + 2 > 65532) return 0;
   BYTE* palette = nullptr;
   if (rb->format != 5) {
     if (indexed) {
@@ -382,13 +346,13 @@ int PatternBrush(RenderPdev* pdev, RealizedBrush* rb, DWORD flags) {
       else
         marks = PaletteHasNonWhite(gray ? 1 : 2, palette, gray ? (1u << bits) : 3u * (1u << bits)) != 0;
     }
-    if (held + DeltaRowBound(rowBytes) + 2 > blockCapacity) {
+    if (held + DELTA_ROW_LITERAL_SIZE(rowBytes) + 2 > blockCapacity) {
       ReadRastPatternCur(pdev, block, (WORD)blockStart, (WORD)blockRows, (WORD)held, 3);
       blockStart = y;
       blockRows = 0;
       held = 0;
     }
-    DWORD coded = DeltaRowCompress(row, seed, rowBytes, block + held + 2);
+    DWORD coded = DeltaRowCompress(row, seed, block + held + 2, rowBytes);
     block[held] = (BYTE)coded;
     block[held + 1] = (BYTE)(coded >> 8);
     held += coded + 2;

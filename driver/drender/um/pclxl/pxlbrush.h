@@ -57,7 +57,3 @@ int IsBrushDrawable(RenderPdev* pdev, BRUSHOBJ* pbo);
 int BrushSourceSet(RenderPdev* pdev, BRUSHOBJ* pbo, DWORD unused, DWORD flags);
 int PenSourceSet(RenderPdev* pdev, LINEATTRS* la, BRUSHOBJ* pbo, XFORMOBJ* pxo, DWORD flags);
 int BuildPenDescription(RenderPdev* pdev, LINEATTRS* la, XFORMOBJ* pxo, PenDescription* pen);
-// Delta-row coding of one row against the seed row; returns the coded length. `out` must hold
-// DeltaRowBound(length) bytes.
-DWORD DeltaRowCompress(const BYTE* row, const BYTE* seed, DWORD length, BYTE* out);
-DWORD DeltaRowBound(DWORD length);
