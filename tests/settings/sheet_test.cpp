@@ -117,8 +117,11 @@ TEST_F(SheetPaperListTest, BuiltOncePerSheetAndDroppedWithThePages) {
   EXPECT_EQ(2, GetSheetOutPaperCount(&f.page));
   EXPECT_EQ(reinterpret_cast<BYTE*>(list), rows[0].pOptionList);
   EXPECT_EQ(reinterpret_cast<BYTE*>(GetSheetOutPaperList(&f.page)), rows[1].pOptionList);
-  EXPECT_EQ(1u, GetSheetPaperLists(&f.page)->bPaperListsBuilt);
-  EXPECT_EQ(3, GetSheetPaperLists(&f.page)->CustomPaperBuf.nCount);
+  // Packed fields: read by value, never bound to a reference.
+  const DWORD built = GetSheetPaperLists(&f.page)->bPaperListsBuilt;
+  const auto customCount = GetSheetPaperLists(&f.page)->CustomPaperBuf.nCount;
+  EXPECT_EQ(1u, built);
+  EXPECT_EQ(3, customCount);
   // The next page of the same sheet keeps the lists.
   PagePaperListsProc(nullptr, WM_INITDIALOG, 0, reinterpret_cast<LPARAM>(&f.page));
   EXPECT_EQ(list, GetSheetPaperList(&f.page));
@@ -131,7 +134,8 @@ TEST_F(SheetPaperListTest, BuiltOncePerSheetAndDroppedWithThePages) {
   DestroyWindow(page);
   EXPECT_EQ(nullptr, GetSheetPaperList(&f.page));
   EXPECT_EQ(0, GetSheetOutPaperCount(&f.page));
-  EXPECT_EQ(0u, GetSheetPaperLists(&f.page)->bPaperListsBuilt);
+  const DWORD builtAfter = GetSheetPaperLists(&f.page)->bPaperListsBuilt;
+  EXPECT_EQ(0u, builtAfter);
   EXPECT_EQ(static_cast<BYTE*>(f.model.cmn.pPaperSize), rows[0].pOptionList);
   EXPECT_EQ(nullptr, rows[1].pOptionList);  // the model has no output-paper list
   g_pFeatureControlTable = saved;

@@ -12,6 +12,7 @@
 #include "frame/userhive.h"
 #include "devicelink/userauthstore.h"
 #include "modeldata/versions.h"
+#include "pclxl/pxlpath.h"
 #include "pjl/pjljob.h"
 #include "text/textevents.h"
 
@@ -382,6 +383,8 @@ void APIENTRY DrvDisablePDEV(DHPDEV dhpdev) {
   RenderPdev* pdev = reinterpret_cast<RenderPdev*>(dhpdev);
   JobStateEvent(pdev, pdev->pDevMode, 2);
   DevFontTableEvent(pdev, pdev->pDevMode, 2);
+  // The PCL XL state of this context (its saved clip path) goes with it.
+  FreePxlState(pdev);
   ReleasePdev(pdev);
   DetachModelData();
 }
