@@ -425,7 +425,9 @@ TEST_F(UicTest, DefaultReadBackInASecondProcessIsTheSame) {
   EXPECT_EQ(Obj(stored).oem.dwCheckSum, Obj(back).oem.dwCheckSum);
   // Bytes 220 to 223 are never written; everything else is the same.
   for (size_t i = 0; i < stored.size(); ++i) {
-    if (i < 220 || i >= 224) ASSERT_EQ(stored[i], back[i]) << i;
+    if (i < 220 || i >= 224) {
+      ASSERT_EQ(stored[i], back[i]) << i;
+    }
   }
 }
 
