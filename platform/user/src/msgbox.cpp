@@ -102,7 +102,10 @@ static BOOL FileDialog(OPENFILENAMEW* ofn, bool save) {
   bool disabled = owner && IsWindowEnabled(owner);
   if (disabled) EnableWindow(owner, FALSE);
 
-  FileDialogSession session{ofn, Str(ofn->lpstrFile), {}};
+  // The initial file name lies in the caller's buffer: read no further than its nMaxFile units.
+  std::u16string initial;
+  for (DWORD i = 0; i < ofn->nMaxFile && ofn->lpstrFile[i]; ++i) initial += ofn->lpstrFile[i];
+  FileDialogSession session{ofn, initial, {}};
   FileDialogSession* outer = g_session;
   g_session = &session;
   HWND frame = CreateDialogIndirectParamW(nullptr, (LPCDLGTEMPLATEW)EmptyTemplate(WS_POPUP | WS_CAPTION),
