@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   cmake ninja-build g++ clang libclang-rt-14-dev
-  libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
   libfreetype-dev libpng-dev zlib1g-dev libjpeg62-turbo-dev libjpeg-turbo-progs libssl-dev
   fonts-liberation2 fonts-ipafont-gothic fonts-ipafont-mincho
   binutils-mingw-w64-x86-64
