@@ -18,6 +18,7 @@
 #include "messagetables.h"
 #include "modeldata/capability.h"
 #include "modeldata/mediaindex.h"
+#include "modeldata/optiontables.h"
 #include "modeldata/versions.h"
 #include "settings/pagehints.h"
 #include "startup.h"
@@ -158,6 +159,34 @@ TEST_F(StartupTest, StartupPassLoadsTheTextsOfTheOtherServices) {
   Detach();
   EXPECT_EQ(GetAuthErrorMessageById(420), nullptr);
   EXPECT_STREQ(GetSprinstErrorText(4), "");
+}
+
+// With a colour dialog of type 3 the pass rebuilds the destination tables of text, images and
+// graphics from the model; with another type it leaves them as built.
+TEST_F(StartupTest, StartupPassRebuildsTheDestinationTablesForColourDialogsOfType3) {
+  auto firstKeyword = [](const char* table) {
+    const OptionEntry* row = OptionTableRow(FindBuiltInOptionTable(table), 0);
+    return std::string(row ? row->szKeyword : "");
+  };
+  for (const char* type : {"TYPE3", "TYPE1"}) {
+    vdfc::ModelBuilder model;
+    model.section("FeatureSetting").set("Dlg_ColorSetting", type);
+    model.section("Text_Destination", "item16").entry("Text_Destination_SameAs").entry("Text_DestAuto");
+    model.section("Img_Destination", "item16").entry("Img_Destination_SameAs");
+    model.section("Graph_Destination", "item16").entry("Graph_Destination_SameAs");
+    folder_.Write("ZEDQ_DEV.VDF", model.bytes());
+    LoadAnchor();
+    Attach();
+    bool rebuilt = std::string(type) == "TYPE3";
+    EXPECT_EQ(firstKeyword("Text_Destination"), rebuilt ? "Text_Destination_SameAs" : "Text_DestAuto") << type;
+    EXPECT_EQ(firstKeyword("Img_Destination"), rebuilt ? "Img_Destination_SameAs" : "Img_DestAuto") << type;
+    EXPECT_EQ(firstKeyword("Graph_Destination"), rebuilt ? "Graph_Destination_SameAs" : "Graph_DestAuto")
+        << type;
+    Detach();
+    FreeLibrary(anchor_);
+    anchor_ = nullptr;
+    ResetBuiltInOptionTables();
+  }
 }
 
 // The pass builds the process's default private record exactly as the settings library builds it

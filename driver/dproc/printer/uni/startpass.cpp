@@ -8,6 +8,7 @@
 #include "framework/pagehelpers.h"
 #include "messagetables.h"
 #include "modeldata/mediaindex.h"
+#include "modeldata/optiontables.h"
 #include "modeldata/versions.h"
 #include "settings/defaults.h"
 #include "settings/devmodereset.h"
@@ -142,7 +143,13 @@ void FreeDevOptionTable() {
   g_defaults.built = false;
 }
 
+// The destination tables of the colour dialog (text, images, graphics).
+void LoadDestinationProfiles(ModelDataFile* pFile) {
+  // Text, images and graphics in turn.
+  static const int kKinds[] = {1, 2, 4};
+  for (int kind : kKinds) LoadDestinationProfiles(pFile, kind);
+}
+
 // --- Still to come -------------------------------------------------------------------------------
 
-void LoadDestinationProfiles(ModelDataFile* pFile) {}
 void SetTabPaperDefaults() {}

@@ -30,15 +30,17 @@ const DEVOPTION* GetDefaultDevOption();
 void* GetDevOptionTable();
 void FreeDevOptionTable();
 
-// --- Steps whose builders are still to come (each does nothing yet) ----------------------------
+// --- Steps of the pass -------------------------------------------------------------------------
 
 // The finishing geometry of the capability record's staple and punch lists.
 BOOL ApplyFinishingGeometry(CMNDCDATA* pCmnDevCap);
-// The display-string, option, range and special sections, page by page and dialog by dialog.
+// The display-string, option, range and special sections, page by page and dialog by dialog (so
+// far the common "Property_0" table).
 void LoadPageAndDialogSections(ModelDataFile* pFile);
 // "Vendara", "ConsumSetting", "DLManagerSetting" and "RegistryKeySetting".
 void LoadVendorSections(ModelDataFile* pFile);
-// The destination colour tables (models whose colour dialog is of type 3 or 4).
+// The destination colour tables of text, images and graphics (models whose colour dialog is of
+// type 3 or 4).
 void LoadDestinationProfiles(ModelDataFile* pFile);
-// The tab paper's default record.
+// The tab paper's default record: still to come (does nothing yet).
 void SetTabPaperDefaults();
