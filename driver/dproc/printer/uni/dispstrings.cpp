@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "itemchain.h"
+#include "modeldata/itemchain.h"
 #include "modeldata/versions.h"
 #include "textmatch.h"
 

@@ -1,7 +1,7 @@
 // Message table blocks.
 #include "messagetables.h"
 
-#include "itemchain.h"
+#include "modeldata/itemchain.h"
 #include "msgformat.h"
 
 #include <cstring>

@@ -1,6 +1,8 @@
 // The authentication message table and its loader.
 #include "devicelink/authmessages.h"
 
+#include "modeldata/itemchain.h"
+
 #include "textmatch.h"
 
 namespace {
@@ -43,43 +45,37 @@ void FreeAuthMessages() {
 }
 
 BOOL LoadAuthMessages(ModelDataFile* pFile) {
-  if (!pFile) return FALSE;
-  DWORD dwSection = FindModelSection(pFile, "MessageStr");
-  ModelSection section;
-  if (!dwSection || !ReadSectionHeader(pFile, dwSection, &section)) return FALSE;
-  // The item chain, bounded by the number of items the file can hold, so that a chain that loops
-  // ends as well.
-  const DWORD dwLimit = pFile->bSizeKnown ? pFile->dwImageSize / sizeof(ModelItem) : 0x10000;
-  DWORD dwItem = section.dwFirstItem;
-  for (DWORD n = 0; dwItem != 0 && n < dwLimit; ++n) {
-    ModelItem item;
-    if (!ReadModelItem(pFile, dwItem, &item)) break;
+  bool outOfMemory = false;
+  BOOL found = WalkSectionItems(pFile, "MessageStr", [&](const ModelItem& item) {
     CHAR szKey[MODEL_STRING_SIZE];
-    if (item.dwKey != 0 && ReadModelString(pFile, item.dwKey, szKey)) {
-      LONG lNumber = ParseFirstNumber(szKey);
-      for (AuthMessageRow& row : AuthMessageTable) {
-        if (lNumber < 0 || static_cast<DWORD>(lNumber) != row.dwMessage) continue;
-        auto* pszText = static_cast<WCHAR*>(
-            HeapAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, AUTH_MESSAGE_TEXT_SIZE * sizeof(WCHAR)));
-        if (!pszText) {
-          FreeAuthMessages();
-          return FALSE;
-        }
-        if (item.dwWText != 0) ReadBoundedWString(pFile, item.dwWText, pszText, AUTH_MESSAGE_TEXT_SIZE);
-        for (WCHAR* p = pszText; p[0] && p[1]; ++p) {
-          if (p[0] == u'\\' && p[1] == u'n') {
-            p[0] = u' ';
-            p[1] = u'\n';
-          }
-        }
-        // A later item of the same number replaces the text of an earlier one.
-        if (row.pszText) HeapFree(GetProcessHeap(), 0, row.pszText);
-        row.pszText = pszText;
+    if (item.dwKey == 0 || !ReadModelString(pFile, item.dwKey, szKey)) return true;
+    LONG lNumber = ParseFirstNumber(szKey);
+    for (AuthMessageRow& row : AuthMessageTable) {
+      if (lNumber < 0 || static_cast<DWORD>(lNumber) != row.dwMessage) continue;
+      auto* pszText = static_cast<WCHAR*>(
+          HeapAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, AUTH_MESSAGE_TEXT_SIZE * sizeof(WCHAR)));
+      if (!pszText) {
+        outOfMemory = true;
+        return false;
       }
+      if (item.dwWText != 0) ReadBoundedWString(pFile, item.dwWText, pszText, AUTH_MESSAGE_TEXT_SIZE);
+      for (WCHAR* p = pszText; p[0] && p[1]; ++p) {
+        if (p[0] == u'\\' && p[1] == u'n') {
+          p[0] = u' ';
+          p[1] = u'\n';
+        }
+      }
+      // A later item of the same number replaces the text of an earlier one.
+      if (row.pszText) HeapFree(GetProcessHeap(), 0, row.pszText);
+      row.pszText = pszText;
     }
-    dwItem = item.dwNext;
+    return true;
+  });
+  if (outOfMemory) {
+    FreeAuthMessages();
+    return FALSE;
   }
-  return TRUE;
+  return found;
 }
 
 LPCWSTR GetAuthErrorMessageById(DWORD dwMessage) {

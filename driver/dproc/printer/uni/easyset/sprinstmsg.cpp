@@ -1,6 +1,8 @@
 // Loading and looking up the installer interface's message texts.
 #include "easyset/sprinstmsg.h"
 
+#include "modeldata/itemchain.h"
+
 #include "textmatch.h"
 
 namespace {
@@ -22,33 +24,25 @@ SprinstMessageRow SprinstMessageTable[18] = {
 
 void LoadSprinstErrMsgs(ModelDataFile* pFile) {
   if (!pFile) return;
-  DWORD dwSection = FindModelSection(pFile, "DDFUM_ErrMsg");
-  ModelSection section;
-  if (!dwSection || !ReadSectionHeader(pFile, dwSection, &section)) return;
-  // Every item of the chain, bounded by what the file can hold so that a looping chain ends.
-  const DWORD dwLimit = pFile->bSizeKnown ? pFile->dwImageSize / sizeof(ModelItem) : 0x10000;
-  DWORD dwItem = section.dwFirstItem;
-  for (DWORD n = 0; dwItem != 0 && n < dwLimit; ++n) {
-    ModelItem item;
-    if (!ReadModelItem(pFile, dwItem, &item)) break;
+  // Every item of the chain (the walk is bounded, so a looping chain ends).
+  WalkSectionItems(pFile, "DDFUM_ErrMsg", [&](const ModelItem& item) {
     CHAR szKey[kKeySize];
-    if (item.dwKey != 0 && ReadBoundedString(pFile, item.dwKey, szKey, sizeof szKey)) {
-      for (SprinstMessageRow* row = SprinstMessageTable; row->pszKey[0]; ++row) {
-        if (row->pszText || !EqualNoCaseAscii(row->pszKey, szKey)) continue;
-        HGLOBAL hText = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, SPRINST_MESSAGE_TEXT_SIZE);
-        CHAR* pszText = hText ? static_cast<CHAR*>(GlobalLock(hText)) : nullptr;
-        if (!pszText) {
-          if (hText) GlobalFree(hText);
-          continue;
-        }
-        // The byte-string form of the text, cut to the buffer.
-        if (item.dwText != 0) ReadBoundedString(pFile, item.dwText, pszText, SPRINST_MESSAGE_TEXT_SIZE);
-        row->hText = hText;
-        row->pszText = pszText;
+    if (item.dwKey == 0 || !ReadBoundedString(pFile, item.dwKey, szKey, sizeof szKey)) return true;
+    for (SprinstMessageRow* row = SprinstMessageTable; row->pszKey[0]; ++row) {
+      if (row->pszText || !EqualNoCaseAscii(row->pszKey, szKey)) continue;
+      HGLOBAL hText = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, SPRINST_MESSAGE_TEXT_SIZE);
+      CHAR* pszText = hText ? static_cast<CHAR*>(GlobalLock(hText)) : nullptr;
+      if (!pszText) {
+        if (hText) GlobalFree(hText);
+        continue;
       }
+      // The byte-string form of the text, cut to the buffer.
+      if (item.dwText != 0) ReadBoundedString(pFile, item.dwText, pszText, SPRINST_MESSAGE_TEXT_SIZE);
+      row->hText = hText;
+      row->pszText = pszText;
     }
-    dwItem = item.dwNext;
-  }
+    return true;
+  });
 }
 
 void FreeSprinstErrMsgs() {
