@@ -10,9 +10,11 @@
 
 #include "fixture.h"
 #include "settings/featurecontrol.h"
+#include "settings/sheetdefaults.h"
 #include "settings/sheetfixups.h"
 #include "settings/sheetpaperlists.h"
 #include "sheetcontext/sheetcontext.h"
+#include "startpass.h"
 
 namespace {
 
@@ -139,6 +141,66 @@ TEST_F(SheetPaperListTest, BuiltOncePerSheetAndDroppedWithThePages) {
   EXPECT_EQ(static_cast<BYTE*>(f.model.cmn.pPaperSize), rows[0].pOptionList);
   EXPECT_EQ(nullptr, rows[1].pOptionList);  // the model has no output-paper list
   g_pFeatureControlTable = saved;
+}
+
+class SheetDefaultsTest : public zplat::test::HostTest {};
+
+// The Default buttons start from the printer's stored default only when it is stored whole; any
+// other value, or none, gives the process default with the locale's paper.
+TEST_F(SheetDefaultsTest, StoredDefaultOnlyWhenWhole) {
+  zplat::test::OpenedPrinter printer(PRINTER_ACCESS_ADMINISTER);
+  SheetFixture f;
+  f.context->hPrinter = printer;
+  BuildDefaultOemDev(nullptr, "A4", u"ZEDQ_NO_SUCH_MODULE.DLL");
+  ASSERT_NE(nullptr, GetDefaultOemDev());
+  const OEMDEV process = *GetDefaultOemDev();
+
+  OEMDEV* d = LoadSheetDefaultOemDev(&f.page);
+  ASSERT_NE(nullptr, d);
+  EXPECT_EQ(process.nCopies, d->nCopies);
+  EXPECT_EQ(process.sizPaper.cx, d->sizPaper.cx);
+
+  OEMDEV stored = process;
+  stored.nCopies = 7;
+  SetOemDevChecksum(&stored);
+  ASSERT_EQ(DWORD(ERROR_SUCCESS),
+            SetPrinterDataW(printer, const_cast<LPWSTR>(u"DefaultOEMDEV"), REG_BINARY,
+                            reinterpret_cast<BYTE*>(&stored), OEMDEV_SIZE));
+  d = LoadSheetDefaultOemDev(&f.page);
+  ASSERT_NE(nullptr, d);
+  EXPECT_EQ(0, memcmp(&stored, d, OEMDEV_SIZE));
+
+  // A cut value is not taken: the process default again.
+  ASSERT_EQ(DWORD(ERROR_SUCCESS),
+            SetPrinterDataW(printer, const_cast<LPWSTR>(u"DefaultOEMDEV"), REG_BINARY,
+                            reinterpret_cast<BYTE*>(&stored), OEMDEV_SIZE - 1));
+  d = LoadSheetDefaultOemDev(&f.page);
+  ASSERT_NE(nullptr, d);
+  EXPECT_EQ(process.nCopies, d->nCopies);
+
+  // No sheet, no record.
+  EXPECT_EQ(nullptr, LoadSheetDefaultOemDev(nullptr));
+  PROPSHEETPAGEW empty{};
+  EXPECT_EQ(nullptr, LoadSheetDefaultOemDev(&empty));
+}
+
+TEST_F(SheetDefaultsTest, DeviceOptionsFallBackToTheModel) {
+  zplat::test::OpenedPrinter printer(PRINTER_ACCESS_ADMINISTER);
+  SheetFixture f;
+  f.context->hPrinter = printer;
+  BuildDefaultOemDev(nullptr, "A4", u"ZEDQ_NO_SUCH_MODULE.DLL");
+  SetDefaultDevOptionValues(nullptr, "A4");
+  ASSERT_NE(nullptr, GetDefaultDevOption());
+  DEVOPTION* d = GetSheetDefaultDevOption(&f.page);
+  ASSERT_NE(nullptr, d);
+  EXPECT_EQ(0, memcmp(GetDefaultDevOption(), d, DEVOPTION_SIZE));
+  BYTE stored[DEVOPTION_SIZE];
+  memset(stored, 0x5A, sizeof stored);
+  ASSERT_EQ(DWORD(ERROR_SUCCESS), SetPrinterDataW(printer, const_cast<LPWSTR>(u"DefaultDevOption"),
+                                                  REG_BINARY, stored, sizeof stored));
+  d = GetSheetDefaultDevOption(&f.page);
+  EXPECT_EQ(0, memcmp(stored, d, DEVOPTION_SIZE));
+  FreeDevOptionTable();
 }
 
 }  // namespace
