@@ -65,6 +65,58 @@ TEST_F(PrinterAddressTest, MonitorAnswersKeysAndIppPortNames) {
   }
 }
 
+// Writes a key under HKEY_LOCAL_MACHINE with string values.
+void WriteMachineKey(const std::u16string& key, std::initializer_list<std::pair<const char16_t*, const char16_t*>> values) {
+  HKEY hKey = nullptr;
+  ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(HKEY_LOCAL_MACHINE, key.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr,
+                                           &hKey, nullptr));
+  for (const auto& [name, data] : values)
+    RegSetValueExW(hKey, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(data),
+                   DWORD(std::char_traits<char16_t>::length(data) + 1) * 2);
+  RegCloseKey(hKey);
+}
+
+// A web-services port: the monitor gives no address, only the device id; the device's entry holds
+// the URL whose host is the address (a bracketed IPv6 address loses its brackets and port).
+TEST_F(PrinterAddressTest, WebServicesPortsTakeTheHostOfTheDeviceEntry) {
+  struct Case {
+    const char16_t *printer, *id, *location;
+    const char* address;
+  } cases[] = {
+      {u"Wsd4", u"urn:uuid:dev-4", u"http://10.2.3.4:3911/abc", "10.2.3.4"},
+      {u"Wsd6", u"urn:uuid:dev-6", u"http://[fe80::1]:3911/x", "fe80::1"},
+      {u"WsdName", u"urn:uuid:dev-n", u"https://printer.example/", "printer.example"},
+      {u"WsdNoUrl", u"urn:uuid:dev-x", u"not a url", "<none>"},
+  };
+  for (const Case& c : cases) {
+    MakePrinterOnPort(c.printer, u"WSD Port", std::u16string(u"WSD-") + c.id, u"DeviceID", c.id);
+    WriteMachineKey(std::u16string(u"SYSTEM\\CurrentControlSet\\Enum\\SWD\\DAFWSDProvider\\") + c.id,
+                    {{u"LocationInformation", c.location}});
+    EXPECT_EQ(c.address, Query(c.printer, FALSE)) << c.address;
+  }
+  // Without its device entry nothing is found.
+  MakePrinterOnPort(u"WsdGone", u"WSD Port", u"WSD-gone", u"DeviceID", u"urn:uuid:gone");
+  EXPECT_EQ("<none>", Query(u"WsdGone", FALSE));
+}
+
+TEST_F(PrinterAddressTest, OlderSystemsSearchTheDeviceTree) {
+  zplat::test::SetWindowsVersion(6, 1, 7601);
+  MakePrinterOnPort(u"Umb", u"WSD Port", u"WSD-umb", u"DeviceID", u"dev-umb");
+  WriteMachineKey(u"SYSTEM\\CurrentControlSet\\Enum\\dev-umb\\UMB\\0001",
+                  {{u"Class", u"Other"}, {u"LocationInformation", u"http://10.0.0.1/"}});
+  WriteMachineKey(u"SYSTEM\\CurrentControlSet\\Enum\\dev-umb\\UMB\\0002",
+                  {{u"Class", u"wsdprintdevice"}, {u"LocationInformation", u"http://10.0.0.2:80/"}});
+  EXPECT_EQ("10.0.0.2", Query(u"Umb", FALSE));
+  // No print device under the id's key: the IP-bus entry whose name holds the id.
+  MakePrinterOnPort(u"Bus", u"WSD Port", u"WSD-bus", u"DeviceID", u"dev-bus");
+  WriteMachineKey(u"SYSTEM\\CurrentControlSet\\Enum\\dev-bus\\UMB\\0001",
+                  {{u"Class", u"Other"}, {u"LocationInformation", u"http://10.0.0.3/"}});
+  WriteMachineKey(u"SYSTEM\\CurrentControlSet\\Enum\\IPBusEnumRoot\\UMB\\2&DEV-BUS&0",
+                  {{u"LocationInformation", u"http://10.0.0.4/"}});
+  EXPECT_EQ("10.0.0.4", Query(u"Bus", FALSE));
+  zplat::test::SetWindowsVersion(10, 0, 19045);
+}
+
 TEST_F(PrinterAddressTest, StoredAddressOnlyForNetworkPortsAndWhenAllowed) {
   MakePrinterOnPort(u"Usb", u"USB Monitor", u"USB001");
   StoreAddress(u"Usb", u"10.9.9.9");

@@ -774,16 +774,21 @@ ZPLAT_API BOOL WINAPI XcvDataW(HANDLE hXcv, LPCWSTR pszDataName, PBYTE pInputDat
   PrinterHandle* h = LookUpHandle(hXcv, false);
   if (!h) return FALSE;
   if (h->xcvMonitor.empty()) return Result(ERROR_INVALID_HANDLE);
-  // The standard TCP/IP monitor answers the address of its ports; other questions and other
-  // monitors have no answer (status ERROR_INVALID_PARAMETER, nothing to read).
+  // The standard TCP/IP monitor answers the address of its ports; the web-services monitor
+  // answers the device id of its ports (the value "DeviceID" of the port's key) and no address;
+  // other questions and other monitors have no answer (status ERROR_INVALID_PARAMETER, nothing
+  // to read).
   std::u16string answer;
   bool known = false;
-  if (!h->xcvPort.empty() && U16IEqual(U16(pszDataName), u"IPAddress") &&
-      U16IEqual(h->xcvMonitor, u"Standard TCP/IP Port")) {
+  if (!h->xcvPort.empty()) {
     RegKey port;
-    if (OpenMachineKey(std::u16string(kMonitorsKey) + u"\\" + h->xcvMonitor + u"\\Ports\\" + h->xcvPort,
-                       false, &port) == ERROR_SUCCESS)
+    bool opened =
+        OpenMachineKey(std::u16string(kMonitorsKey) + u"\\" + h->xcvMonitor + u"\\Ports\\" + h->xcvPort, false,
+                       &port) == ERROR_SUCCESS;
+    if (opened && U16IEqual(U16(pszDataName), u"IPAddress") && U16IEqual(h->xcvMonitor, u"Standard TCP/IP Port"))
       known = ReadSz(port.h, u"IPAddress", &answer) || ReadSz(port.h, u"HostName", &answer);
+    else if (opened && U16IEqual(U16(pszDataName), u"DeviceID") && U16IEqual(h->xcvMonitor, u"WSD Port"))
+      known = ReadSz(port.h, u"DeviceID", &answer);
   }
   if (!known) {
     *pcbOutputNeeded = 0;

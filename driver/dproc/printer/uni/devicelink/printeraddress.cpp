@@ -46,6 +46,189 @@ BOOL StartsWithNoCase(const WCHAR* pszText, const WCHAR* pszPrefix) {
   return TRUE;
 }
 
+bool IsWindowsAtLeast(DWORD major, DWORD minor) {
+  OSVERSIONINFOW info{};
+  info.dwOSVersionInfoSize = sizeof info;
+  if (!GetVersionExW(&info) || info.dwPlatformId != VER_PLATFORM_WIN32_NT) return false;
+  return info.dwMajorVersion > major || (info.dwMajorVersion == major && info.dwMinorVersion >= minor);
+}
+
+// Copies at most capacity - 1 characters and a terminator.
+BOOL CopyHost(const WCHAR* pszHost, size_t cch, LPWSTR pszOut, DWORD cchCapacity) {
+  if (!cch) return FALSE;
+  if (cch > cchCapacity - 1) cch = cchCapacity - 1;
+  std::memcpy(pszOut, pszHost, cch * sizeof(WCHAR));
+  pszOut[cch] = 0;
+  return TRUE;
+}
+
+typedef BOOL(WINAPI* PFN_InternetCrackUrlW)(LPCWSTR, DWORD, DWORD, void*);
+
+// The host of a URL. The system's URL parser is used when the system folder has one; otherwise the
+// text after "//" up to the next "/" is taken, cut at a ':' outside brackets, without one pair of
+// surrounding brackets (a bracketed IPv6 address with a port gives the bare address).
+BOOL GetUrlHostName(LPCWSTR pszUrl, LPWSTR pszOut, DWORD cchCapacity) {
+  if (!pszUrl || !pszOut || !cchCapacity) return FALSE;
+  WCHAR szPath[MAX_PATH];
+  UINT cch = GetSystemDirectoryW(szPath, MAX_PATH);
+  HMODULE hInet = nullptr;
+  if (cch && cch + 12 < MAX_PATH) {
+    lstrcatW(szPath, u"\\wininet.dll");
+    hInet = LoadLibraryW(szPath);
+  }
+  if (hInet) {
+    auto pfnCrack = reinterpret_cast<PFN_InternetCrackUrlW>(GetProcAddress(hInet, "InternetCrackUrlW"));
+    if (pfnCrack) {
+      // URL_COMPONENTSW with only the host name asked for.
+      struct {
+        DWORD dwStructSize;
+        LPWSTR lpszScheme;
+        DWORD dwSchemeLength;
+        int nScheme;
+        LPWSTR lpszHostName;
+        DWORD dwHostNameLength;
+        WORD nPort;
+        LPWSTR lpszUserName;
+        DWORD dwUserNameLength;
+        LPWSTR lpszPassword;
+        DWORD dwPasswordLength;
+        LPWSTR lpszUrlPath;
+        DWORD dwUrlPathLength;
+        LPWSTR lpszExtraInfo;
+        DWORD dwExtraInfoLength;
+      } parts{};
+      WCHAR szHost[260] = {};
+      parts.dwStructSize = sizeof parts;
+      parts.lpszHostName = szHost;
+      parts.dwHostNameLength = 260;
+      const DWORD ICU_DECODE_FLAG = 0x10000000;
+      if (pfnCrack(pszUrl, 0, ICU_DECODE_FLAG, &parts) && szHost[0]) {
+        BOOL ok = CopyHost(szHost, size_t(lstrlenW(szHost)), pszOut, cchCapacity);
+        FreeLibrary(hInet);
+        return ok;
+      }
+    }
+    FreeLibrary(hInet);
+  }
+  std::u16string url(pszUrl);
+  size_t start = url.find(u"//");
+  if (start == std::u16string::npos) return FALSE;
+  std::u16string host = url.substr(start + 2);
+  host = host.substr(0, host.find(u'/'));
+  for (size_t i = 0; i < host.size(); ++i) {
+    if (host[i] == u'[') {
+      size_t close = host.find(u']', i);
+      if (close == std::u16string::npos) break;
+      i = close;
+    } else if (host[i] == u':') {
+      host.resize(i);
+      break;
+    }
+  }
+  if (!host.empty() && host.front() == u'[') host.erase(0, 1);
+  if (!host.empty() && host.back() == u']') host.pop_back();
+  return CopyHost(host.c_str(), host.size(), pszOut, cchCapacity);
+}
+
+// The monitor's device id of a web-services port.
+bool QueryXcvDeviceId(HANDLE hXcv, std::u16string* pId) {
+  DWORD cbNeeded = 0, dwStatus = 0;
+  XcvDataW(hXcv, u"DeviceID", nullptr, 0, nullptr, 0, &cbNeeded, &dwStatus);
+  if (!cbNeeded) return false;
+  std::vector<BYTE> answer(cbNeeded + sizeof(WCHAR), 0);
+  if (!XcvDataW(hXcv, u"DeviceID", nullptr, 0, answer.data(), cbNeeded, &cbNeeded, &dwStatus)) return false;
+  *pId = reinterpret_cast<const WCHAR*>(answer.data());
+  return true;
+}
+
+// A string value of an open key, read with a size query first; false when it is missing.
+bool ReadKeyText(HKEY hKey, LPCWSTR pszValue, std::u16string* pText) {
+  DWORD cb = 0;
+  if (RegQueryValueExW(hKey, pszValue, nullptr, nullptr, nullptr, &cb) != ERROR_SUCCESS || !cb) return false;
+  std::vector<BYTE> data(cb + sizeof(WCHAR), 0);
+  if (RegQueryValueExW(hKey, pszValue, nullptr, nullptr, data.data(), &cb) != ERROR_SUCCESS) return false;
+  *pText = reinterpret_cast<const WCHAR*>(data.data());
+  return true;
+}
+
+BOOL LocationHost(HKEY hRoot, const std::u16string& key, LPWSTR pszOut, DWORD cchCapacity) {
+  HKEY hKey = nullptr;
+  if (RegOpenKeyExW(hRoot, key.c_str(), 0, KEY_READ, &hKey) != ERROR_SUCCESS) return FALSE;
+  std::u16string location;
+  bool read = ReadKeyText(hKey, u"LocationInformation", &location);
+  RegCloseKey(hKey);
+  return read && GetUrlHostName(location.c_str(), pszOut, cchCapacity);
+}
+
+// The device's address from the software-device entry of its web-services id (newer systems).
+BOOL QueryWsdDeviceAddress(HANDLE hXcv, LPWSTR pszOut, DWORD cchCapacity) {
+  if (!IsWindowsAtLeast(6, 2)) return FALSE;
+  std::u16string id;
+  if (!QueryXcvDeviceId(hXcv, &id)) return FALSE;
+  return LocationHost(HKEY_LOCAL_MACHINE, u"SYSTEM\\CurrentControlSet\\Enum\\SWD\\DAFWSDProvider\\" + id, pszOut,
+                      cchCapacity);
+}
+
+bool ContainsNoCase(const std::u16string& text, const std::u16string& part) {
+  if (part.size() > text.size()) return false;
+  for (size_t i = 0; i + part.size() <= text.size(); ++i)
+    if (StartsWithNoCase(text.c_str() + i, part.c_str())) return true;
+  return false;
+}
+
+// The device's address from the device entries of older systems: the WSD print device among the
+// subkeys of the id's UMB key, else an IP-bus entry whose name contains the id.
+BOOL QueryWsdDeviceAddressLegacy(HANDLE hXcv, LPWSTR pszOut, DWORD cchCapacity) {
+  if (!IsWindowsAtLeast(6, 0)) return FALSE;
+  std::u16string id;
+  if (!QueryXcvDeviceId(hXcv, &id)) return FALSE;
+  HKEY hUmb = nullptr;
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, (u"SYSTEM\\CurrentControlSet\\Enum\\" + id + u"\\UMB").c_str(), 0, KEY_READ,
+                    &hUmb) != ERROR_SUCCESS)
+    return FALSE;
+  BOOL found = FALSE;
+  bool failed = false;
+  for (DWORD i = 0; !found && !failed; ++i) {
+    WCHAR szName[261] = {};
+    DWORD cch = 261;
+    if (RegEnumKeyExW(hUmb, i, szName, &cch, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+    if (!szName[0]) continue;
+    HKEY hSub = nullptr;
+    if (RegOpenKeyExW(hUmb, szName, 0, KEY_READ, &hSub) != ERROR_SUCCESS) {
+      failed = true;
+      break;
+    }
+    std::u16string cls, location;
+    if (!ReadKeyText(hSub, u"Class", &cls) || !ReadKeyText(hSub, u"LocationInformation", &location))
+      failed = true;
+    else if (cls.size() == 14 && StartsWithNoCase(cls.c_str(), u"WSDPrintDevice"))
+      found = GetUrlHostName(location.c_str(), pszOut, cchCapacity);
+    RegCloseKey(hSub);
+  }
+  RegCloseKey(hUmb);
+  if (found) return TRUE;
+  if (failed || id.empty()) return FALSE;
+  HKEY hBus = nullptr;
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"SYSTEM\\CurrentControlSet\\Enum\\IPBusEnumRoot\\UMB", 0, KEY_READ,
+                    &hBus) != ERROR_SUCCESS)
+    return FALSE;
+  for (DWORD i = 0; !found; ++i) {
+    WCHAR szName[261] = {};
+    DWORD cch = 261;
+    if (RegEnumKeyExW(hBus, i, szName, &cch, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+    if (!ContainsNoCase(szName, id)) continue;
+    HKEY hSub = nullptr;
+    if (RegOpenKeyExW(hBus, szName, 0, KEY_READ, &hSub) != ERROR_SUCCESS) break;
+    std::u16string location;
+    bool read = ReadKeyText(hSub, u"LocationInformation", &location);
+    RegCloseKey(hSub);
+    if (!read) break;
+    found = GetUrlHostName(location.c_str(), pszOut, cchCapacity);
+  }
+  RegCloseKey(hBus);
+  return found;
+}
+
 BOOL QueryXcvPortAddress(LPCWSTR pszServer, LPCWSTR pszPort, LPSTR pszOut, DWORD cbOut, DWORD* pcbLength) {
   std::u16string name;
   if (pszServer && *pszServer) name = std::u16string(pszServer) + u"\\";
@@ -59,7 +242,13 @@ BOOL QueryXcvPortAddress(LPCWSTR pszServer, LPCWSTR pszPort, LPSTR pszOut, DWORD
   DWORD cbNeeded = 0, dwStatus = 0;
   XcvDataW(hXcv, u"IPAddress", nullptr, 0, nullptr, 0, &cbNeeded, &dwStatus);
   BOOL ok = FALSE;
-  if (cbNeeded > 0) {
+  if (cbNeeded == 0) {
+    // No address from the monitor: a web-services port, whose device entry names it.
+    WCHAR szHost[260] = {};
+    BOOL found = IsWindowsAtLeast(6, 2) ? QueryWsdDeviceAddress(hXcv, szHost, 260)
+                                        : QueryWsdDeviceAddressLegacy(hXcv, szHost, 260);
+    if (found) ok = DeliverAddress(szHost, lstrlenW(szHost), pszOut, cbOut, pcbLength);
+  } else {
     std::vector<BYTE> answer(cbNeeded + sizeof(WCHAR), 0);
     if (XcvDataW(hXcv, u"IPAddress", nullptr, 0, answer.data(), cbNeeded, &cbNeeded, &dwStatus) &&
         dwStatus == ERROR_SUCCESS) {
