@@ -300,6 +300,7 @@ TEST_F(DeviceContext, RecordedJobsReachThePrinterEvenWithoutAFileStore) {
       ASSERT_TRUE(DrvStartPage(&so));
       EXPECT_EQ(pdev->job.recordPages, breakTemp ? 0u : 1u);
       PxlWriteBytes(pdev, "PAGE", 4);
+      pdev->job.pageHasMarks = 1;  // the page holds a mark: it is not dropped as blank
       ASSERT_TRUE(DrvSendPage(&so));
     }
     if (!breakTemp) {

@@ -5,14 +5,23 @@
 #include "frame/device.h"
 #include "frame/jobsettings.h"
 #include "frame/output.h"
+#include "frame/counters.h"
+#include "frame/capability.h"
+#include "frame/blankcheck.h"
+#include "frame/forms.h"
 #include "frame/pagestore.h"
+#include "frame/placement.h"
+#include "frame/record.h"
+#include "frame/replay.h"
+#include "frame/tabsheet.h"
+#include "pclxl/pxlpath.h"
 #include "pclxl/pxlsession.h"
+#include "pclxl/pxlstate.h"
+#include "settings/oemdev.h"
 #include "pjl/pjljob.h"
 #include "text/textevents.h"
 
 namespace {
-const DWORD kSegTag = POOL_TAG('D', 'p', 's', '1');
-
 RenderPdev* ValidSurfacePdev(SURFOBJ* pso) {
   RenderPdev* pdev = GetSurfacePdev(pso);
   if (!IsValidPdev(pdev)) {
@@ -22,91 +31,44 @@ RenderPdev* ValidSurfacePdev(SURFOBJ* pso) {
   return pdev;
 }
 
-// Pages are recorded and replayed at the job end when the job's settings need the whole job
-// before anything is sent (blank-page removal, posters, blank-ratio checks).
-BOOL JobNeedsRecording(RenderPdev* pdev) {
-  const BYTE* oem = GetOemDev(pdev->pDevMode);
-  if (OemU8(oem, OEM_bStopBlankPaper)) return TRUE;
-  BYTE nup = OemU8(oem, OEM_bNup) ? OemU8(oem, OEM_nNup) : 0;
-  if (nup == 7 || nup == 8 || nup == 9) return TRUE;
-  return FALSE;
+const OEMDEV* JobSettings(RenderPdev* pdev) {
+  return reinterpret_cast<const OEMDEV*>(GetOemDev(pdev->devModeObject));
 }
 
-void FreeRecording(JobBlock* job) {
-  GlobalFreeMem(job->jobSegments);
-  GlobalFreeMem(job->pageSegments);
-  job->jobSegments = job->pageSegments = nullptr;
-  job->jobSegmentCount = job->pageSegmentCount = 0;
-  FreePageStore(job->recordStore);
-  FreePageStore(job->spoolStore);
-  job->recordStore = job->spoolStore = nullptr;
+LONG PagesPerSheet(RenderPdev* pdev) {
+  return GetNupLayoutRow(pdev)->pagesPerSheet;
 }
 
-// Moves what the recording store holds into the job's file store as one segment of `kind`.
-void RecordSegment(RenderPdev* pdev, BOOL pageList, LONG kind) {
-  JobBlock* job = &pdev->job;
-  if (!job->recordStore || !job->spoolStore) return;
-  PageSegment seg;
-  InitWholePageSegment(&seg, kind, job->recordStore, pageList ? &job->currentTicket : nullptr);
-  if (seg.length == 0) return;
-  PageSegment** list = pageList ? &job->pageSegments : &job->jobSegments;
-  DWORD* count = pageList ? &job->pageSegmentCount : &job->jobSegmentCount;
-  PageSegment* grown = AppendPageSegment(*list, *count, &seg, job->spoolStore, (LONG)pdev->pageOrdinal);
-  if (grown) {
-    *list = grown;
-    ++*count;
-  }
-  ResetPageStore(job->recordStore, TRUE);
+// The page state the printer has after a BeginPage, for a page whose BeginPage the replay writes.
+void ResetForRecordedPage(RenderPdev* pdev) {
+  ResetStateCacheForSession(pdev);
+  ResetWhitePatternList(pdev);
+  std::memset(GetClipCache(pdev), 0, sizeof(PxlClipCache));
+  GetStateScalars(pdev)->pageClipSet = 0;
 }
 
-void CopySegmentOut(RenderPdev* pdev, const PageSegment* seg) {
-  BYTE* buffer = static_cast<BYTE*>(GlobalAllocZero(PAGESTORE_BLOCK, kSegTag));
-  if (!buffer) {
-    pdev->flags |= PDEVF_WRITE_FAILED;  // the recorded job cannot be sent: do not claim success
-    return;
-  }
-  DWORD at = seg->offset, remaining = seg->length;
-  while (remaining) {
-    DWORD got = 0;
-    if (!ReadPageStore(seg->store, at, buffer, remaining < PAGESTORE_BLOCK ? remaining : PAGESTORE_BLOCK,
-                       &got) ||
-        got == 0) {
-      pdev->flags |= PDEVF_WRITE_FAILED;
-      break;
-    }
-    WriteOutput(pdev, buffer, got);
-    at += got;
-    remaining -= got;
-  }
-  GlobalFreeMem(buffer);
-}
-
-// Sends a recorded job in its order: the head, every page, the tail.
-void ReplayStoredJob(RenderPdev* pdev) {
-  JobBlock* job = &pdev->job;
-  JobBlock saved = *job;
-  job->recordPages = 0;  // the replay writes to the printer
-  for (DWORD i = 0; i < saved.jobSegmentCount; ++i) {
-    if (saved.jobSegments[i].kind == 1) CopySegmentOut(pdev, &saved.jobSegments[i]);
-  }
-  for (DWORD i = 0; i < saved.pageSegmentCount; ++i) CopySegmentOut(pdev, &saved.pageSegments[i]);
-  for (DWORD i = 0; i < saved.jobSegmentCount; ++i) {
-    if (saved.jobSegments[i].kind == 2) CopySegmentOut(pdev, &saved.jobSegments[i]);
-  }
-  job->recordPages = saved.recordPages;
+// Ends the sheet of direct printing: the tab stream, EndPage and the per-page reset.
+void EndDirectSheet(RenderPdev* pdev) {
+  if (TabStepsEnabled()) ExecTabProc(pdev);
+  WriteEndPageCurrent(pdev);
+  ResetPageState(pdev);
+  pdev->job.sheetOpen = 0;
+  pdev->job.nextPageDiffers = 0;
 }
 }  // namespace
 
 BOOL JobStart(RenderPdev* pdev) {
   JobBlock* job = &pdev->job;
+  RegisterFormAndSeparatorHooks();  // overlay forms and separator pages take part in the replay
   if (JobNeedsRecording(pdev)) job->recordPages = 1;
+  if (JobNeedsSelfContainedPages(pdev)) job->selfContainedPages = 1;
   if (job->recordPages) {
     if (!job->recordStore) job->recordStore = CreatePageStore(GetPdevJobId(pdev), PAGESTORE_MEMORY);
     if (!job->spoolStore) job->spoolStore = CreatePageStore(GetPdevJobId(pdev), PAGESTORE_FILE);
     if (!job->recordStore || !job->spoolStore) {
       // Without both stores a recorded job could never be replayed: the pages go straight to the
       // printer instead of being lost at the job end.
-      FreeRecording(job);
+      FreeRecording(pdev);
       job->recordPages = 0;
       job->selfContainedPages = 0;
     }
@@ -122,7 +84,7 @@ BOOL JobStart(RenderPdev* pdev) {
   PxlWriteBytes(pdev, header, (DWORD)n);
   WriteBeginSession(pdev);
   WriteOpenDataSource(pdev);
-  if (job->recordPages && job->spoolStore) RecordSegment(pdev, FALSE, 1);
+  if (job->recordPages && job->spoolStore) RecordJobSegment(pdev, 1);
   job->sessionStarted = 1;
   return TRUE;
 }
@@ -131,53 +93,98 @@ void PageStart(RenderPdev* pdev) {
   JobBlock* job = &pdev->job;
   job->pageHasMarks = 0;
   if (job->recordPages) {
-    std::memset(&job->currentTicket, 0, sizeof job->currentTicket);
-    job->currentTicket.sessionStarted = job->sessionStarted;
-    job->currentTicket.marker = 0xFF;
+    // The replay writes the page's BeginPage and placement; the recording holds its content.
+    ResetForRecordedPage(pdev);
+    SnapshotJobTicket(pdev, &job->currentTicket);
+    SetLastBeginPageDuplex(pdev, IsDuplexablePage(pdev) ? JobSettings(pdev)->nDuplex : 1);
+    if (IsImposedLayout(pdev)) ++job->sheetPageCounter;
+  } else if (!IsImposedLayout(pdev)) {
+    if (TabStepsEnabled()) EmitPendingTabSheet(pdev);
+    SnapshotJobTicket(pdev, &job->currentTicket);
+    WriteBeginPageCurrent(pdev);
+    job->sheetOpen = 1;
+    if (PagePlacementNeeded(pdev)) SetupPagePlacement(pdev, job->sheetPageCounter);
+  } else {
+    const LONG p = PagesPerSheet(pdev);
+    if (p && job->sheetPageCounter % p == 0) {
+      if (TabStepsEnabled()) EmitPendingTabSheet(pdev);
+      SnapshotJobTicket(pdev, &job->currentTicket);
+      WriteBeginPage(pdev, &job->currentTicket);
+    }
+    PlaceImposedPage(pdev, job->sheetPageCounter);
+    ++job->sheetPageCounter;
   }
-  // A recorded page keeps its own BeginPage and EndPage, so that its segment replays as it was
-  // drawn.
-  WriteBeginPageCurrent(pdev);
-  job->sheetOpen = 1;
   job->drawingStarted = 0;
 }
 
 void PageEnd(RenderPdev* pdev) {
   JobBlock* job = &pdev->job;
-  WriteEndPageCurrent(pdev);
-  if (job->recordPages) RecordSegment(pdev, TRUE, (LONG)job->pageSegmentCount + 1);
-  job->sheetOpen = 0;
-  job->nextPageDiffers = 0;
-  job->drawingStarted = 0;
+  if (job->recordPages) {
+    EndRecordedPage(pdev);
+  } else if (!IsImposedLayout(pdev)) {
+    EndDirectSheet(pdev);
+  } else {
+    const LONG p = PagesPerSheet(pdev);
+    if (JobSettings(pdev)->bNupBorder_ui == 1) DrawNupCellBorder(pdev, job->sheetPageCounter);
+    if (p && job->sheetPageCounter % p == 0) EndDirectSheet(pdev);
+  }
+  ResetPageState(pdev);
 }
 
 void JobEnd(RenderPdev* pdev) {
   JobBlock* job = &pdev->job;
   if (job->recordPages) {
-    // Bytes written between the last page end and here belong to the tail.
-    if (!(pdev->flags & PDEVF_PAGE_ENDED)) RecordSegment(pdev, TRUE, (LONG)job->pageSegmentCount + 1);
-  } else if (!(pdev->flags & PDEVF_PAGE_ENDED)) {
-    WriteEndPageCurrent(pdev);
-    job->nextPageDiffers = 0;
+    // Bytes written after the last page end are dropped; an unended last page is recorded.
+    if (job->recordStore) ResetPageStore(job->recordStore, TRUE);
+    if (!(pdev->flags & PDEVF_PAGE_ENDED)) EndRecordedPage(pdev);
+  } else {
+    const LONG p = PagesPerSheet(pdev);
+    if (IsImposedLayout(pdev) && p && job->sheetPageCounter % p != 0) {
+      EndDirectSheet(pdev);  // a partly filled sheet
+    } else if (!(pdev->flags & PDEVF_PAGE_ENDED)) {
+      EndDirectSheet(pdev);
+    }
+    if (TabStepsEnabled()) PrintTabPostPage(pdev);
   }
+  ReleaseDownloadedFonts(pdev);
   WriteCloseDataSource(pdev);
   WriteEndSession(pdev);
   EndPjlJob(pdev);
-  job->sideCount = 0;
+  SetSideCount(pdev, 0);
   job->sheetOpen = 0;
   job->nextPageDiffers = 0;
+  BOOL replayed = TRUE;
   if (!job->skipStoredReplay && job->recordPages && job->spoolStore) {
-    RecordSegment(pdev, FALSE, 2);
-    ReplayStoredJob(pdev);
+    RecordJobSegment(pdev, 2);
+    ReplayHooks* hooks = GetReplayHooks();
+    if (IsFormCreationJob(pdev) && hooks->writeOverlayForm)
+      replayed = hooks->writeOverlayForm(pdev);
+    else
+      replayed = ReplayStoredJob(pdev);
   }
-  FreeRecording(job);
-  std::memset(job->lastBeginPage, 0, sizeof job->lastBeginPage);
+  DiscardFormFile(pdev);  // a form file that received nothing holds no form afterwards
+  job->recordPages = 0;
+  job->selfContainedPages = 0;
+  FreeRecording(pdev);
+  ClearLastBeginPage(pdev);
   job->sheetPageCounter = 0;
-  job->faceCount = 0;
+  SetSideCount(pdev, 0);
+  SetFaceCount(pdev, 0);
+  job->keptOrientation = 0;
+  if (!replayed) {
+    // What could be sent (at least the job's tail) goes out; the document reports the failure.
+    FlushOutput(pdev);
+    pdev->flags |= PDEVF_WRITE_FAILED;
+  }
 }
 
 void TransferJobState(RenderPdev* oldPdev, RenderPdev* newPdev) {
   JobBlock* from = &oldPdev->job;
+  if (!newPdev->jobId && from->sessionStarted) {
+    // The last page's bytes stay contiguous in the job's store.
+    ReleaseDownloadedFonts(oldPdev);
+    if (from->recordPages) FlushIntoLastPage(oldPdev);
+  }
   JobBlock* to = &newPdev->job;
   to->sheetPageCounter = from->sheetPageCounter;
   to->sheetOpen = from->sheetOpen;
@@ -271,6 +278,7 @@ BOOL APIENTRY DrvSendPage(SURFOBJ* pso) {
     if (pdev->flags & PDEVF_PAGE_OPEN) {
       PageEnd(pdev);
       pdev->flags = (pdev->flags & ~PDEVF_PAGE_OPEN) | PDEVF_PAGE_ENDED;
+      ComputePageCoverage(pso);  // the blank-page check's measure of the page just recorded
     }
     FlushOutput(pdev);
   }

@@ -4,7 +4,9 @@
 #include <cstring>
 
 #include "frame/capability.h"
+#include "frame/counters.h"
 #include "frame/jobsettings.h"
+#include "frame/placement.h"
 #include "pclxl/pxlstate.h"
 #include "pjl/pjlcmd.h"
 #include "settings/oemdev.h"
@@ -30,6 +32,32 @@ LastBeginPage* GetLast(RenderPdev* pdev) {
   return reinterpret_cast<LastBeginPage*>(pdev->job.lastBeginPage);
 }
 
+}  // namespace
+
+BYTE GetLastBeginPageDuplex(RenderPdev* pdev) {
+  return GetLast(pdev)->duplexCount;
+}
+void SetLastBeginPageDuplex(RenderPdev* pdev, BYTE duplex) {
+  GetLast(pdev)->duplexCount = duplex;
+}
+WORD GetLastBeginPageTray(RenderPdev* pdev) {
+  return GetLast(pdev)->tray;
+}
+WORD GetLastBeginPageMedia(RenderPdev* pdev) {
+  return GetLast(pdev)->mediaType;
+}
+WORD GetLastEndPageCopies(RenderPdev* pdev) {
+  return GetLast(pdev)->copies;
+}
+void ClearLastBeginPage(RenderPdev* pdev) {
+  LastBeginPage* last = GetLast(pdev);
+  last->tray = 0;
+  last->mediaType = 0;
+  last->duplexCount = 0;
+  last->duplexSent = 0;
+}
+
+namespace {
 void NameOperator(RenderPdev* pdev, const char* name, BYTE op) {
   PxlWriteUByteArray(pdev, reinterpret_cast<const BYTE*>(name ? name : ""),
                      (WORD)(name ? std::strlen(name) : 0));
@@ -67,6 +95,11 @@ BYTE GetPxlOrientation(RenderPdev* pdev, const JobTicket*) {
   const BYTE* oem = GetOemDev(pdev->devModeObject);
   BYTE o = OemU8(oem, OEM_nOrientation);
   BYTE r = OemU8(oem, OEM_LandscapeRotation) ? 1 : 0;
+  // N-up and booklet sheets keep the orientation of the job's first sheet until it is cleared.
+  if (IsImposedLayout(pdev)) {
+    if (!pdev->job.keptOrientation) pdev->job.keptOrientation = (BYTE)GetSheetOrientation(pdev);
+    o = pdev->job.keptOrientation;
+  }
   pdev->job.keptOrientation = o;
   if (o == 1) return r ? 2 : 0;
   return r ? 3 : 1;
@@ -210,8 +243,9 @@ void WriteBeginPageCurrent(RenderPdev* pdev) {
 }
 
 void WriteEndPage(RenderPdev* pdev, WORD copies) {
-  pdev->job.faceCount += copies;
-  pdev->job.sideCount += 1;
+  const DWORD sides = SidesForSheetEnd(pdev);
+  AddFaces(pdev, sides * copies);
+  AddSides(pdev, sides);
   GetLast(pdev)->copies = copies;
   PxlSeq s;
   s.uint16Attr(pdev->job.collateCopies ? (WORD)pdev->job.collateCopies : copies, 0x31);

@@ -11,6 +11,15 @@ void WriteCloseDataSource(RenderPdev* pdev);
 void WriteEndSession(RenderPdev* pdev);
 
 int WriteBeginPage(RenderPdev* pdev, const JobTicket* ticket);
+// What the last BeginPage and EndPage sent: the duplex value (1 one-sided), the tray and media type
+// (as sent plus one, 0 before the first page) and the EndPage copy count.
+BYTE GetLastBeginPageDuplex(RenderPdev* pdev);
+void SetLastBeginPageDuplex(RenderPdev* pdev, BYTE duplex);
+WORD GetLastBeginPageTray(RenderPdev* pdev);
+WORD GetLastBeginPageMedia(RenderPdev* pdev);
+WORD GetLastEndPageCopies(RenderPdev* pdev);
+// Forgets the tray, media type and duplex values sent, so the next BeginPage sends them again.
+void ClearLastBeginPage(RenderPdev* pdev);
 void WriteEndPage(RenderPdev* pdev, WORD copies);
 BYTE GetPxlOrientation(RenderPdev* pdev, const JobTicket* ticket);
 

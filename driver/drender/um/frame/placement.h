@@ -1,0 +1,50 @@
+// Page placement on the sheet: the N-up layout table, sheet orientation, zoom and fit scaling, the
+// binding margin and image shift of a page, N-up cells and poster tiles, written as PCL XL page
+// operators (SetPageOrigin, SetPageScale, SetPageRotation and a clip).
+#pragma once
+
+#include "frame/rndpdev.h"
+
+// One row of the layout table: pages per sheet, the sheet orientation for a portrait and for a
+// landscape document (1 portrait, 2 landscape), columns and rows on a landscape and on a portrait
+// sheet.
+struct NupLayoutRow {
+  LONG pagesPerSheet;
+  LONG sheetForPortrait;
+  LONG sheetForLandscape;
+  LONG columnsLandscape, rowsLandscape;
+  LONG columnsPortrait, rowsPortrait;
+};
+
+const NupLayoutRow* GetNupLayoutRow(RenderPdev* pdev);
+LONG GetSheetOrientation(RenderPdev* pdev);
+LONG GetPrintedOrientation(RenderPdev* pdev);
+LONG GetSheetPosterDivision(RenderPdev* pdev);
+void GetFitScale(RenderPdev* pdev, LONG* xScale, LONG* yScale);
+LONG DotsToTenthMm(LONG dots, LONG resolution);
+LONG FitPercent(const LONG sizeIn[2], const LONG sizeOut[2]);
+LONG CalcFitZoom(RenderPdev* pdev);
+BOOL SetupPageOrigin(RenderPdev* pdev, LONG pageIndex);
+BOOL SetFitOrigin(RenderPdev* pdev);
+void GetFitPlacement(RenderPdev* pdev, LONG* x, LONG* y, LONG* width, LONG* height);
+BOOL GetPageShifts(RenderPdev* pdev, LONG pageIndex, LONG* bindX, LONG* bindY, LONG* shiftX, LONG* shiftY);
+void SetupPagePlacement(RenderPdev* pdev, LONG pageIndex);
+// Whether a plain page needs its placement operators: scaling, zoom onto another output paper,
+// binding margin, image shift or poster tiles. A page without any of them keeps the page default.
+BOOL PagePlacementNeeded(RenderPdev* pdev);
+void ResetPageClip(RenderPdev* pdev);
+
+// Binding mode 1: the page shrinks to leave room for the binding margin.
+BOOL GetBindingMargins(RenderPdev* pdev, LONG* x, LONG* y);
+LONG GetBindingFitScale(RenderPdev* pdev);
+void GetBindingModeOrigin(RenderPdev* pdev, LONG* x, LONG* y);
+
+// Poster tiles.
+void ExecPosterTile(RenderPdev* pdev, LONG pageIndex, const char* streamName, LONG n, LONG pageWidth,
+                    LONG pageHeight, LONG column, LONG row);
+void DrawPosterCutLine(RenderPdev* pdev, LONG x, LONG y, LONG width, LONG height);
+
+// N-up and booklet cells: the pages of one sheet placed in their cells.
+BOOL CalcNupCells(RenderPdev* pdev, LONG counter);
+BOOL PlaceImposedPage(RenderPdev* pdev, LONG counter);
+BOOL DrawNupCellBorder(RenderPdev* pdev, LONG counter);

@@ -1,0 +1,52 @@
+// Page recording: the per-page settings (job tickets), the decision to record a job, the job head,
+// page and tail segments in the job's file store, named streams captured from the printer-interface
+// module, and recorded stretches written out as PCL XL stream definitions.
+#pragma once
+
+#include "frame/rndpdev.h"
+
+// Capture state of a named stream or tab sheet and the tab-sheet switches, kept in the job block's
+// tab-state area (carried over when the device context is replaced).
+#pragma pack(push, 1)
+struct TabSheetState {
+  DWORD tabProcArmed;       // "TABPROC" condition one
+  DWORD tabProcReady;       // "TABPROC" condition two
+  DWORD tabPostArmed;       // a "TABPROCPOST" page is due
+  DWORD tabRecordMode;      // tab sheets are captured and printed in front of the next page
+  DWORD savedSideCount;     // side count when the tab sheet began
+  DWORD savedRecordPages;   // outer recording switch while a capture runs
+  PageStore* savedRecordStore;  // outer recording store, or the captured tab sheet waiting
+  DWORD copyStartSheet;     // sheet number at the start of the current copy of a replay
+};
+#pragma pack(pop)
+static_assert(sizeof(TabSheetState) == sizeof(JobBlock::tabState));
+TabSheetState* GetTabState(RenderPdev* pdev);
+
+void TicketFromOemDev(const BYTE* oem, JobTicket* ticket);
+void TicketToOemDev(BYTE* oem, const JobTicket* ticket);
+BOOL TicketIsLongEdgeBinding(BOOL booklet, LONG orientation, const JobTicket* ticket);
+// The context's settings into a ticket, with the session flag and the tab marker 0xFF.
+void SnapshotJobTicket(RenderPdev* pdev, JobTicket* ticket);
+void ApplyJobTicket(RenderPdev* pdev, const JobTicket* ticket);
+
+// Whether the job's settings need the whole job recorded before anything is sent, and whether every
+// recorded page must carry its own fonts.
+BOOL JobNeedsRecording(RenderPdev* pdev);
+BOOL JobNeedsSelfContainedPages(RenderPdev* pdev);
+// A form is being created by this job (only its first page is kept).
+BOOL IsFormCreationJob(RenderPdev* pdev);
+
+void RecordJobSegment(RenderPdev* pdev, LONG kind);
+void RecordPageSegment(RenderPdev* pdev, LONG kind);
+void EndRecordedPage(RenderPdev* pdev);
+void FlushIntoLastPage(RenderPdev* pdev);
+BOOL CopySegmentOut(RenderPdev* pdev, const PageSegment* seg, BYTE* buffer, DWORD bufferSize, PageStore* target);
+BOOL WriteStreamDefinition(RenderPdev* pdev, const PageSegment* seg, const char* name, BYTE* buffer,
+                           DWORD bufferSize);
+void BeginNamedStream(RenderPdev* pdev);
+void EndNamedStream(RenderPdev* pdev, const char* name);
+void ExecAndRemoveStream(RenderPdev* pdev, const char* name);
+// Removes the fonts the job downloaded (RemoveFont each) and empties the download list.
+void ReleaseDownloadedFonts(RenderPdev* pdev);
+// Frees the job's stores and segment lists.
+void FreeRecording(RenderPdev* pdev);
