@@ -10,6 +10,7 @@
 #include "devicelink/authmessages.h"
 #include "devicelink/cipher/drivercipher.h"
 #include "devicelink/uiencryption.h"
+#include "modeldata/namedvalues.h"
 #include "modeldata/mediaindex.h"
 #include "modeldata/modelfile.h"
 #include "modeldata/versions.h"
@@ -60,27 +61,8 @@ void LoadExcelJobCtrlDefault(ModelDataFile* pFile) {
 // Section "RegistryKeySetting": "RegistryKeyVendorName" wins over "VendorName"; empty values and a
 // missing section keep the built-in name.
 void LoadVendorName(ModelDataFile* pFile) {
-  DWORD dwSection = FindModelSection(pFile, "RegistryKeySetting");
-  ModelSection section{};
-  if (!dwSection || !ReadSectionHeader(pFile, dwSection, &section)) return;
-  CHAR szVendor[256] = {}, szRegistry[256] = {};
-  DWORD dwItem = section.dwFirstItem;
-  for (int guard = 0; dwItem && guard < 4096; ++guard) {
-    ModelItem item{};
-    if (!ReadModelItem(pFile, dwItem, &item)) break;
-    CHAR szKey[32] = {};
-    ReadBoundedString(pFile, item.dwKey, szKey, sizeof szKey);
-    if (!strcmp(szKey, "RegistryKeyVendorName"))
-      ReadBoundedString(pFile, item.dwText, szRegistry, sizeof szRegistry);
-    else if (!strcmp(szKey, "VendorName"))
-      ReadBoundedString(pFile, item.dwText, szVendor, sizeof szVendor);
-    dwItem = item.dwNext;
-  }
-  const CHAR* pszChosen = szRegistry[0] ? szRegistry : szVendor;
-  if (!pszChosen[0]) return;
   WCHAR szName[256] = {};
-  if (MultiByteToWideChar(CP_ACP, 0, pszChosen, -1, szName, 255) <= 0) return;
-  szName[255] = 0;
+  if (!ReadModelVendorName(pFile, szName, 256)) return;
   lstrcpynW(g_szUicVendorName, szName, 256);
   SetCompanyName(szName);
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "dispstrings.h"
+#include "modeldata/namedvalues.h"
 #include "modeldata/versions.h"
 #include "startpass.h"
 #include "textmatch.h"
@@ -15,49 +16,6 @@ WCHAR g_szUntitledFavourite[FAVOURITE_NAME_SIZE] = u"Untitled";
 CHAR g_szConsumablesUrl[START_TEXT_ANSI_SIZE] = "";
 CHAR g_szDownloadTool[START_TEXT_ANSI_SIZE] = "";
 BOOL g_bWebShopLink = TRUE;
-
-#pragma pack(push, 1)
-struct NamedValuePair {
-  CHAR szName[32];
-  CHAR szValue[256];
-};
-struct NamedValueList {
-  DWORD dwCount;
-  DWORD dwUnused;
-  DWORD dwPairs;
-};
-#pragma pack(pop)
-static_assert(sizeof(NamedValuePair) == 288);
-static_assert(sizeof(NamedValueList) == 12);
-
-// The record offset of the section's first entry, 0 when the section or the entry is missing.
-DWORD FirstEntryRecord(ModelDataFile* pFile, LPCSTR pszSection) {
-  DWORD dwSection = FindModelSection(pFile, pszSection);
-  ModelSectionInfo info;
-  DWORD dwRecord = 0;
-  if (!dwSection || !ReadSectionInfo(pFile, dwSection + MODEL_SECTION_INFO_OFFSET, &info) || info.dwCount == 0 ||
-      !info.dwArray || !ReadModelDword(pFile, info.dwArray, &dwRecord))
-    return 0;
-  return dwRecord;
-}
-
-// Calls visit(name, value) for each pair of a named-value section, in file order; the names and
-// values are always terminated. The count is bounded by what the file can hold.
-template <typename Visit>
-void ForEachNamedValue(ModelDataFile* pFile, LPCSTR pszSection, Visit visit) {
-  DWORD dwRecord = FirstEntryRecord(pFile, pszSection);
-  NamedValueList list = {};
-  if (!dwRecord || !ReadModelBytes(pFile, dwRecord, sizeof list, &list)) return;
-  DWORD dwMax = pFile->bSizeKnown ? pFile->dwImageSize / sizeof(NamedValuePair) : 0x10000;
-  for (DWORD i = 0; i < list.dwCount && i < dwMax; ++i) {
-    NamedValuePair pair = {};
-    unsigned long long at = list.dwPairs + static_cast<unsigned long long>(i) * sizeof pair;
-    if (at > 0xFFFFFFFFull || !ReadModelBytes(pFile, static_cast<DWORD>(at), sizeof pair, &pair)) break;
-    pair.szName[sizeof pair.szName - 1] = 0;
-    pair.szValue[sizeof pair.szValue - 1] = 0;
-    visit(pair.szName, pair.szValue);
-  }
-}
 
 void CopyAnsi(CHAR* pszOut, LPCSTR pszIn) {
   std::memset(pszOut, 0, START_TEXT_ANSI_SIZE);
@@ -146,20 +104,8 @@ void LoadVendorSections(ModelDataFile* pFile) {
   ForEachNamedValue(pFile, "DLManagerSetting", [](LPCSTR pszName, LPCSTR pszValue) {
     if (EqualNoCaseAscii(pszName, "DLFileName")) CopyAnsi(g_szDownloadTool, pszValue);
   });
-  WCHAR szRegistryVendor[START_TEXT_ANSI_SIZE] = {};
   WCHAR szVendor[START_TEXT_ANSI_SIZE] = {};
-  ForEachNamedValue(pFile, "RegistryKeySetting", [&](LPCSTR pszName, LPCSTR pszValue) {
-    WCHAR* pOut = EqualNoCaseAscii(pszName, "RegistryKeyVendorName") ? szRegistryVendor
-                  : EqualNoCaseAscii(pszName, "VendorName")          ? szVendor
-                                                                     : nullptr;
-    if (!pOut) return;
-    std::memset(pOut, 0, sizeof szVendor);
-    MultiByteToWideChar(CP_ACP, 0, pszValue, -1, pOut, START_TEXT_ANSI_SIZE - 1);
-  });
-  if (szRegistryVendor[0])
-    SetCompanyName(szRegistryVendor);
-  else if (szVendor[0])
-    SetCompanyName(szVendor);
+  if (ReadModelVendorName(pFile, szVendor, START_TEXT_ANSI_SIZE)) SetCompanyName(szVendor);
 }
 
 BOOL ApplyFinishingGeometry(CMNDCDATA* pCmnDevCap) {
