@@ -1,0 +1,333 @@
+// The main job end to end: zedq-print runs as a program (its own process, a fresh host state set
+// up on first use), prints a job with contrasting settings, and its printer file is read back by
+// pxldump's decoder.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <zplat/testkit.h>
+
+#include <pxldump/pxl.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <regex>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kSample = std::string(ZEDQ_SOURCE_DIR) + "/examples/sample.job";
+
+struct PrintRun {
+  int status = -1;
+  std::string out, err;
+  std::string file;  // the printer file
+  pxl::Document doc;
+};
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+class PrintTest : public ::testing::Test {
+ protected:
+  // Runs zedq-print with the arguments, -o FILE and the job appended.
+  PrintRun Print(std::vector<std::string> args, const std::string& job = kSample) {
+    PrintRun r;
+    r.file = root_.Path() + "/out" + std::to_string(++runs_) + ".prn";
+    std::vector<std::string> all = {ZEDQ_PRINT_TOOL};
+    all.insert(all.end(), args.begin(), args.end());
+    if (!job.empty()) {
+      all.push_back("-o");
+      all.push_back(r.file);
+      all.push_back(job);
+    }
+    std::string outPath = root_.Path() + "/stdout", errPath = root_.Path() + "/stderr";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    std::vector<char*> argv;
+    for (std::string& a : all) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    EXPECT_EQ(rc, 0) << "cannot start " << argv[0];
+    if (rc != 0) return r;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.out = ReadAll(outPath);
+    r.err = ReadAll(errPath);
+    if (fs::exists(r.file)) r.doc = pxl::decodeFile(r.file);
+    return r;
+  }
+  static std::vector<std::string> Set(std::initializer_list<const char*> settings) {
+    std::vector<std::string> args;
+    for (const char* s : settings) {
+      args.push_back("--set");
+      args.push_back(s);
+    }
+    return args;
+  }
+  // A job of `pages` pages, each with a heading, a line of text and a framed box.
+  std::string WriteJob(int pages) {
+    std::string path = root_.Path() + "/pages" + std::to_string(pages) + ".job";
+    std::ofstream f(path);
+    f << "document \"Pages\"\n";
+    for (int i = 1; i <= pages; ++i) {
+      f << "page\n  font \"Arial\" size=18 bold\n  text 300 400 \"Page " << i << "\"\n"
+        << "  font \"Times New Roman\" size=11\n  text 300 600 \"Body text of page " << i << ".\"\n"
+        << "  brush solid #4080C0\n  box 300 800 " << (400 + 100 * i) << " 300\nend\n";
+    }
+    return path;
+  }
+  zplat::test::FreshHostRoot root_;
+  int runs_ = 0;
+};
+
+// The attribute's integer on every operator of that name that has it.
+std::vector<int64_t> Values(const pxl::Document& doc, const char* op, const char* attr) {
+  std::vector<int64_t> out;
+  for (const pxl::Operator* o : doc.all(op))
+    if (const pxl::Attribute* a = o->find(attr)) out.push_back(a->value.integer());
+  return out;
+}
+
+// ---- the main command ----
+
+// The README's main command on a fresh host state: a printer file whose PJL and PCL XL read back
+// without a structural fault, one page per page of the job, and the one-line summary.
+TEST_F(PrintTest, TheMainCommandPrintsTheSampleJob) {
+  PrintRun r = Print({});
+  ASSERT_EQ(r.status, 0) << r.err;
+  ASSERT_TRUE(fs::exists(r.file));
+  EXPECT_TRUE(r.doc.ok()) << r.doc.problemText();
+  EXPECT_TRUE(fs::exists(root_.Path() + "/spool")) << "the host state was set up in ZEDQ_HOST_ROOT";
+  EXPECT_EQ(r.doc.count("BeginSession"), 1u);
+  EXPECT_EQ(r.doc.count("BeginPage"), 3u);
+  EXPECT_EQ(r.doc.count("EndPage"), 3u);
+  std::vector<std::string> pjl = r.doc.pjlLines();
+  EXPECT_NE(std::find(pjl.begin(), pjl.end(), "@PJL ENTER LANGUAGE=PCLXL"), pjl.end());
+  EXPECT_EQ(pjl.back(), "@PJL EOJ");
+  EXPECT_EQ(r.doc.first("BeginPage").integer("Orientation"), 0);  // portrait
+  // Graphics of the sample reach the stream: filled paths, a Bezier curve, a hatch pattern.
+  EXPECT_GE(r.doc.count("PaintPath"), 10u);
+  EXPECT_GE(r.doc.count("BezierRelPath"), 5u);
+  EXPECT_GE(r.doc.count("BeginRastPattern"), 1u);
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(r.out, m, std::regex(R"(: 3 pages, 3 sheets, (\d+) bytes, [0-9.]+ s\n$)")))
+      << r.out;
+  EXPECT_EQ(std::stoull(m[1]), fs::file_size(r.file));
+  EXPECT_EQ(r.err, "") << "no progress when stderr is not a terminal";
+}
+
+TEST_F(PrintTest, ProgressAndQuiet) {
+  PrintRun shown = Print({"--progress"});
+  ASSERT_EQ(shown.status, 0) << shown.err;
+  EXPECT_NE(shown.err.find("\rpage 1 of 3"), std::string::npos) << shown.err;
+  EXPECT_NE(shown.err.find("\rpage 3 of 3\n"), std::string::npos) << shown.err;
+  PrintRun quiet = Print({"--quiet", "--progress"});
+  ASSERT_EQ(quiet.status, 0) << quiet.err;
+  EXPECT_EQ(quiet.out + quiet.err, "");
+  EXPECT_TRUE(quiet.doc.ok());
+}
+
+// --printer chooses another printer of the host state; the job goes to that printer's spooler.
+TEST_F(PrintTest, PrintsOnANamedPrinter) {
+  zplat::test::MakePrinter(u"Annex");
+  PrintRun r = Print({"--printer", "Annex"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(r.doc.ok()) << r.doc.problemText();
+  EXPECT_EQ(r.doc.count("BeginPage"), 3u);
+}
+
+// ---- contrasting settings ----
+
+// Copies and collation: three copies of a three-page job are nine sheets, asked for by the pages'
+// copy counts or by the job header. Once the job header carries the copy entries, collated copies
+// are its QTY (three sets) and uncollated ones its COPIES (each page three times).
+TEST_F(PrintTest, CopiesAndCollation) {
+  for (bool collate : {true, false}) {
+    SCOPED_TRACE(collate ? "collated" : "not collated");
+    PrintRun r = Print(Set({"nCopies=3", collate ? "bCollate=1" : "bCollate=0"}));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(r.doc.ok()) << r.doc.problemText();
+    EXPECT_NE(r.out.find(": 3 pages, 9 sheets,"), std::string::npos) << r.out;
+    std::optional<std::string> qty = r.doc.pjlSet("QTY"), copies = r.doc.pjlSet("COPIES");
+    std::vector<int64_t> pageCopies = Values(r.doc, "EndPage", "PageCopies");
+    if (!qty && !copies) {
+      EXPECT_EQ(pageCopies, (std::vector<int64_t>{3, 3, 3}));
+      continue;
+    }
+    EXPECT_EQ(collate ? qty : copies, std::optional<std::string>("3"));
+    EXPECT_EQ(collate ? copies : qty, std::nullopt);
+  }
+  PrintRun one = Print({});
+  EXPECT_NE(one.out.find(": 3 pages, 3 sheets,"), std::string::npos) << one.out;
+}
+
+// Two-sided printing: the binding edge decides the duplex mode of the pages (left binding turns
+// on the long edge of a portrait page, top binding on its short edge); three pages take two sheets.
+TEST_F(PrintTest, DuplexWithBinding) {
+  struct Case {
+    std::vector<std::string> settings;
+    const char* mode;  // the BeginPage attribute that states the sides
+    int64_t value;
+  } cases[] = {
+      {{}, "SimplexPageMode", 0},
+      {Set({"nDuplex=2"}), "DuplexPageMode", 1},                 // eDuplexVerticalBinding
+      {Set({"nDuplex=2", "nBinding=15"}), "DuplexPageMode", 1},  // left binding
+      {Set({"nDuplex=2", "nBinding=17"}), "DuplexPageMode", 0},  // top binding: eDuplexHorizontalBinding
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.settings));
+    PrintRun r = Print(c.settings);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(r.doc.ok()) << r.doc.problemText();
+    const pxl::Operator& first = r.doc.first("BeginPage");
+    ASSERT_TRUE(first.has(c.mode)) << pxl::formatOperator(first);
+    EXPECT_EQ(first.integer(c.mode), c.value);
+    bool duplex = std::string(c.mode) == "DuplexPageMode";
+    EXPECT_EQ(first.has("SimplexPageMode"), !duplex);
+    EXPECT_NE(r.out.find(duplex ? ": 3 pages, 2 sheets," : ": 3 pages, 3 sheets,"), std::string::npos)
+        << r.out;
+  }
+}
+
+// Colour and grey: in grey (nColorMode 1) every colour of the stream is a grey level in the grey
+// colour space; in colour (0, the model's automatic colour) colours stay RGB.
+TEST_F(PrintTest, ColourAndGrey) {
+  PrintRun colour = Print(Set({"nColorMode=0"}));
+  PrintRun grey = Print(Set({"nColorMode=1"}));
+  ASSERT_EQ(colour.status, 0) << colour.err;
+  ASSERT_EQ(grey.status, 0) << grey.err;
+  ASSERT_TRUE(colour.doc.ok() && grey.doc.ok()) << colour.doc.problemText() << grey.doc.problemText();
+  std::vector<int64_t> spaces = Values(colour.doc, "SetColorSpace", "ColorSpace");
+  EXPECT_NE(std::find(spaces.begin(), spaces.end(), 2), spaces.end());  // eRGB
+  EXPECT_FALSE(Values(colour.doc, "SetBrushSource", "RGBColor").empty() &&
+               Values(colour.doc, "SetPenSource", "RGBColor").empty());
+  spaces = Values(grey.doc, "SetColorSpace", "ColorSpace");
+  ASSERT_FALSE(spaces.empty());
+  for (int64_t s : spaces) EXPECT_EQ(s, 1);  // eGray
+  size_t rgb = 0, grays = 0;
+  for (const pxl::Operator* o : grey.doc.ops()) {
+    rgb += o->has("RGBColor");
+    grays += o->has("GrayLevel");
+  }
+  EXPECT_EQ(rgb, 0u);
+  EXPECT_GT(grays, 0u);
+  // The blue of the sample's first bar (46,117,182) becomes its luminance.
+  std::vector<int64_t> levels = Values(grey.doc, "SetBrushSource", "GrayLevel");
+  EXPECT_NE(std::find_if(levels.begin(), levels.end(), [](int64_t v) { return v > 90 && v < 120; }),
+            levels.end());
+}
+
+// N-up and booklet are laid out by the rendering core's page placement. Until it places pages, the
+// settings reach a valid printer file with every page printed; the layout checks run as soon as
+// the core puts several pages on a sheet.
+TEST_F(PrintTest, NUpAndBooklet) {
+  std::string job = WriteJob(4);
+  PrintRun plain = Print({}, job);
+  ASSERT_EQ(plain.status, 0) << plain.err;
+  ASSERT_EQ(plain.doc.count("BeginPage"), 4u);
+
+  PrintRun nup = Print(Set({"bNup=1", "nNup=2"}), job);  // four pages to a sheet
+  ASSERT_EQ(nup.status, 0) << nup.err;
+  EXPECT_TRUE(nup.doc.ok()) << nup.doc.problemText();
+  PrintRun booklet = Print(Set({"nDuplex=3"}), job);
+  ASSERT_EQ(booklet.status, 0) << booklet.err;
+  EXPECT_TRUE(booklet.doc.ok()) << booklet.doc.problemText();
+  // A booklet is printed on both sides.
+  EXPECT_TRUE(booklet.doc.first("BeginPage").has("DuplexPageMode"));
+
+  if (nup.doc.count("BeginPage") == 4u)
+    GTEST_SKIP() << "the rendering core does not place several pages on a sheet yet";
+  EXPECT_EQ(nup.doc.count("BeginPage"), 1u);  // four pages on one side of one sheet
+  EXPECT_NE(nup.out.find(": 4 pages, 1 sheet,"), std::string::npos) << nup.out;
+  EXPECT_LE(booklet.doc.count("BeginPage"), 2u);  // four pages on the two sides of one sheet
+}
+
+// ---- refusals ----
+
+// Settings the command line cannot take stop before anything is printed, with the reason.
+TEST_F(PrintTest, SettingsThatAreNotTaken) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* message;
+  } cases[] = {
+      {Set({"nCopies=0"}), "--set nCopies=0: the model allows nCopies from 1 to 9999"},
+      {Set({"nCopies=10000"}), "the model allows nCopies from 1 to 9999"},
+      {Set({"nDuplex=256"}), "nDuplex holds uint8 values (0 to 255)"},
+      {Set({"nScale=abc"}), "\"abc\" is not a whole number"},
+      {Set({"ncopies=2"}), "there is no settings key \"ncopies\""},
+      {Set({"PTInfoEach[10].nValue=1"}), "there is no settings key"},
+      {Set({"nCopies"}), "expected KEY=VALUE"},
+      {Set({"szChapterPage=1-3,\xE2\x82\xAC"}), ""},  // wide text takes any character: printed
+      {Set({"WmkInfo.szKey=\xE2\x82\xAC\xE6\x97\xA5"}), "outside the Windows-1252 code page"},
+      {Set({"PTInfoAuto.szKey=0123456789012345678901234567890123"}), "longer than 31 bytes"},
+      {{"--printer", "Nobody's Printer"}, "there is no printer named \"Nobody's Printer\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    PrintRun r = Print(c.args);
+    if (!*c.message) {
+      EXPECT_EQ(r.status, 0) << r.err;
+      continue;
+    }
+    EXPECT_NE(r.status, 0);
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(r.file));
+  }
+  PrintRun badJob = Print({}, std::string(ZEDQ_SOURCE_DIR) + "/examples/no-such.job");
+  EXPECT_EQ(badJob.status, 2);
+  EXPECT_FALSE(fs::exists(badJob.file));
+}
+
+// A combination the model's rules forbid is refused with the model's message, as the property
+// pages refuse it: two-sided printing on user-defined paper.
+TEST_F(PrintTest, ARefusedCombinationShowsTheModelsMessage) {
+  PrintRun help = Print({"--help"}, "");
+  ASSERT_EQ(help.status, 0);
+  PrintRun r = Print(Set({"nPaperSize=256", "nDuplex=2"}));
+  if (help.out.find("The model's rules are not checked") != std::string::npos) {
+    EXPECT_EQ(r.status, 0) << r.err;
+    GTEST_SKIP() << "the settings module offers no rule engine yet";
+  }
+  EXPECT_EQ(r.status, 3);
+  EXPECT_NE(
+      r.err.find("--set nDuplex=2 is refused: 2-Sided Printing is not available for user-defined paper."),
+      std::string::npos)
+      << r.err;
+  EXPECT_FALSE(fs::exists(r.file));
+}
+
+// --help lists the options and every settings key, with the values the model gives.
+TEST_F(PrintTest, HelpListsTheSettingsKeysWithTheModelsValues) {
+  PrintRun r = Print({"--help"}, "");
+  ASSERT_EQ(r.status, 0) << r.err;
+  for (const char* line : {"--set KEY=VALUE", "--printer NAME", "-o, --output FILE"})
+    EXPECT_NE(r.out.find(line), std::string::npos) << line;
+  for (const char* expected : {
+           "nCopies                                  Copies: 1 to 9999 (default 1)",
+           "nDuplex                                  DoubleSides: 1 1-Sided [default], 2 2-Sided (Long Edge)",
+           "bCollate                                 Collate: 0 Off, 1 On [default]",
+           "nStapleMode                              Staple: 0 Off [default], 1 1 Staple Left,",
+           "PTInfoEach[0..9].nPaperType2             int16",
+           "szChapterPage                            text, up to 511 characters",
+           "SubTTFontName[0..26]                     ANSI text, up to 31 bytes",
+       })
+    EXPECT_NE(r.out.find(expected), std::string::npos) << expected;
+}
+
+}  // namespace

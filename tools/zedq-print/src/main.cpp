@@ -1,0 +1,664 @@
+// zedq-print: prints a job description through the driver into the file a printer would receive.
+//
+//   zedq-print [--printer NAME] [--set KEY=VALUE ...] -o FILE JOB
+//
+// The host state is set up on first use. The job's device mode is made as an application makes
+// it (DocumentPropertiesW through the printer-interface module), the settings given with --set
+// are applied to its private settings record one by one, each tested against the model's rules,
+// the driver merges the result, the printer-interface module's document events run around the
+// job, and the engine host plays the job through the rendering core into the spooler. The bytes
+// of the spooler job are written to FILE.
+#include <unistd.h>
+#include <windows.h>
+#include <winddiui.h>
+#include <winspool.h>
+#include <zplat/engine_host.h>
+#include <zplat/host.h>
+#include <zplat/paths.h>
+#include <zplat/spooler.h>
+
+#include <pxldump/pxl.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "modelvalues.h"
+#include "oemdevkeys.h"
+#include "rulecheck.h"
+#include "settings/oemdev.h"
+#include "settings/oemdevcore.h"
+
+namespace {
+
+using namespace zprint;
+
+// Exit statuses.
+constexpr int kExitOk = 0;
+constexpr int kExitPrint = 1;    // the job could not be printed
+constexpr int kExitUsage = 2;    // wrong command line, unknown key, bad value, unreadable job
+constexpr int kExitRefused = 3;  // the model's rules refuse a setting
+
+// Document events of the printer-interface module, in the order a print job raises them.
+enum : int {
+  kEventCreateDcPre = 1,
+  kEventCreateDcPost = 2,
+  kEventStartDoc = 5,
+  kEventStartPage = 6,
+  kEventEndPage = 7,
+  kEventEndDoc = 8,
+  kEventDeleteDc = 10,
+  kEventEndDocPost = 12,
+  kEventStartDocPost = 13,
+};
+
+#pragma pack(push, 8)
+struct DocInfo {  // the input of the "start document" event: the application's document
+  int cbSize;
+  LPCWSTR lpszDocName;
+  LPCWSTR lpszOutput;
+  LPCWSTR lpszDatatype;
+  DWORD fwType;
+};
+struct CreateDcPre {  // the input of the "create DC" events
+  LPWSTR pszDriver;
+  LPWSTR pszDevice;
+  DEVMODEW* pdm;
+  BOOL bIC;
+};
+#pragma pack(pop)
+
+typedef INT(WINAPI* PFN_DrvDocumentEvent)(HANDLE, HDC, int, ULONG, PVOID, ULONG, PVOID);
+
+struct Options {
+  std::string printer;
+  std::string output;
+  std::string job;
+  std::vector<std::string> settings;
+  bool help = false;
+  int progress = -1;  // -1: when stderr is a terminal
+  bool quiet = false;
+};
+
+void PrintUsage(FILE* out) {
+  fprintf(out,
+          "usage: zedq-print [options] -o FILE JOB\n"
+          "Prints the job description JOB (platform/engine/JOBS.md) through the driver and writes what\n"
+          "the printer would receive (PJL job header, PCL XL, trailer) to FILE.\n"
+          "\n"
+          "options:\n"
+          "  -o, --output FILE    the printer file to write (required)\n"
+          "  --printer NAME       the printer to print on (default: the default printer)\n"
+          "  --set KEY=VALUE      changes one setting of the job, by its settings-file key (below);\n"
+          "                       may be given several times, applied in order\n"
+          "  --progress           shows \"page n of m\" on stderr even when it is not a terminal\n"
+          "  --no-progress        never shows progress\n"
+          "  -q, --quiet          no progress and no summary line\n"
+          "  -h, --help           this text, with the settings keys of the printer's model\n"
+          "\n"
+          "The host state folder is ZEDQ_HOST_ROOT, else ~/.zedq-host; it is set up on first use.\n"
+          "Exit status: 0 printed, 1 the job failed, 2 wrong command line or job, 3 a setting refused by\n"
+          "the model's rules.\n");
+}
+
+bool ParseArgs(int argc, char** argv, Options* o, std::string* error) {
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    auto next = [&](std::string* into) {
+      if (i + 1 >= argc) {
+        *error = a + " needs a value";
+        return false;
+      }
+      *into = argv[++i];
+      return true;
+    };
+    if (a == "-h" || a == "--help") {
+      o->help = true;
+    } else if (a == "-o" || a == "--output") {
+      if (!next(&o->output)) return false;
+    } else if (a.rfind("--output=", 0) == 0) {
+      o->output = a.substr(9);
+    } else if (a == "--printer") {
+      if (!next(&o->printer)) return false;
+    } else if (a.rfind("--printer=", 0) == 0) {
+      o->printer = a.substr(10);
+    } else if (a == "--set") {
+      std::string s;
+      if (!next(&s)) return false;
+      o->settings.push_back(s);
+    } else if (a.rfind("--set=", 0) == 0) {
+      o->settings.push_back(a.substr(6));
+    } else if (a == "--progress") {
+      o->progress = 1;
+    } else if (a == "--no-progress") {
+      o->progress = 0;
+    } else if (a == "-q" || a == "--quiet") {
+      o->quiet = true;
+    } else if (a.size() > 1 && a[0] == '-') {
+      *error = "unknown option " + a;
+      return false;
+    } else if (o->job.empty()) {
+      o->job = a;
+    } else {
+      *error = "more than one job given (" + o->job + ", " + a + ")";
+      return false;
+    }
+  }
+  if (o->help) return true;
+  if (o->job.empty()) {
+    *error = "no job given";
+    return false;
+  }
+  if (o->output.empty()) {
+    *error = "no output file given (-o FILE)";
+    return false;
+  }
+  return true;
+}
+
+// ---- the printer ----
+
+struct Printer {
+  std::u16string name;
+  HANDLE handle = nullptr;
+  std::u16string driverPath;  // Windows path of the rendering core
+  std::string driverFolder;   // Linux path of the driver folder
+  ~Printer() {
+    if (handle) ClosePrinter(handle);
+  }
+};
+
+bool OpenNamedPrinter(const std::string& requested, Printer* p, std::string* error) {
+  ZPlatHostRoot();  // sets up the host state folder on first use
+  p->name = requested.empty() ? std::u16string(ZPLAT_DEFAULT_PRINTER) : zplat::Utf16FromUtf8(requested);
+  if (!OpenPrinterW(p->name.data(), &p->handle, nullptr)) {
+    *error = "there is no printer named \"" + zplat::Utf8FromUtf16(p->name) + "\" (error " +
+             std::to_string(GetLastError()) + ")";
+    p->handle = nullptr;
+    return false;
+  }
+  DWORD cb = 0;
+  GetPrinterDriverW(p->handle, nullptr, 2, nullptr, 0, &cb);
+  std::vector<BYTE> buf(cb ? cb : 1);
+  if (!cb || !GetPrinterDriverW(p->handle, nullptr, 2, buf.data(), cb, &cb)) {
+    *error = "the printer's driver is not known (error " + std::to_string(GetLastError()) + ")";
+    return false;
+  }
+  const auto* info = reinterpret_cast<const DRIVER_INFO_2W*>(buf.data());
+  p->driverPath = info->pDriverPath;
+  std::string linux;
+  if (zplat::LinuxPathFromWindows(info->pDriverPath, &linux) != ERROR_SUCCESS) {
+    *error = "the printer's driver path cannot be read";
+    return false;
+  }
+  p->driverFolder = linux.substr(0, linux.rfind('/'));
+  return true;
+}
+
+// ---- settings ----
+
+// The private settings record inside a document device mode.
+uint8_t* PrivateRecord(std::vector<BYTE>& devmode) {
+  auto* dm = reinterpret_cast<DEVMODEW*>(devmode.data());
+  return devmode.data() + dm->dmSize + 4;
+}
+
+bool IsDriverDevmode(const std::vector<BYTE>& devmode) {
+  if (devmode.size() < sizeof(DOCDMODE)) return false;
+  const auto* d = reinterpret_cast<const DOCDMODE*>(devmode.data());
+  return d->dm.dmSize == sizeof(DEVMODEW) && d->dm.dmDriverExtra == DOCDMODE_DRIVER_EXTRA &&
+         d->DevModeSignature == DOCDMODE_SIGNATURE;
+}
+
+bool ParseInteger(const std::string& text, int64_t* value) {
+  if (text.empty()) return false;
+  errno = 0;
+  char* end = nullptr;
+  long long v = strtoll(text.c_str(), &end, 0);
+  if (errno || *end) return false;
+  *value = v;
+  return true;
+}
+
+// Applies one KEY=VALUE to the record. Usage faults go to *error.
+bool ApplySetting(const std::string& setting, uint8_t* record, const ModelValues& model, Field* field,
+                  std::string* error) {
+  size_t eq = setting.find('=');
+  if (eq == std::string::npos || eq == 0) {
+    *error = "--set " + setting + ": expected KEY=VALUE";
+    return false;
+  }
+  std::string key = setting.substr(0, eq), text = setting.substr(eq + 1);
+  if (!FindField(key, field)) {
+    *error = "--set " + setting + ": there is no settings key \"" + key + "\" (zedq-print --help lists them)";
+    return false;
+  }
+  FieldKind kind = field->row->kind;
+  if (IsTextField(kind)) {
+    std::string reason;
+    if (!WriteText(record, *field, text, &reason)) {
+      *error = "--set " + setting + ": " + reason;
+      return false;
+    }
+    return true;
+  }
+  int64_t value = 0, low = 0, high = 0;
+  FieldLimits(kind, &low, &high);
+  if (!ParseInteger(text, &value)) {
+    *error = "--set " + setting + ": \"" + text + "\" is not a whole number";
+    return false;
+  }
+  if (value < low || value > high) {
+    *error = "--set " + setting + ": " + key + " holds " + FieldKindName(kind) + " values (" +
+             std::to_string(low) + " to " + std::to_string(high) + ")";
+    return false;
+  }
+  const AllowedValues* allowed = model.For(key);
+  if (allowed && allowed->isRange && !allowed->Allows(value)) {
+    *error = "--set " + setting + ": the model allows " + key + " from " + std::to_string(allowed->min) +
+             " to " + std::to_string(allowed->max);
+    return false;
+  }
+  WriteInteger(record, *field, value);
+  return true;
+}
+
+void PrintHelp(const Printer* printer, const ModelValues* model, const RuleCheck* rules) {
+  PrintUsage(stdout);
+  if (rules && !rules->available())
+    printf(
+        "\nThe model's rules are not checked: the settings module offers no rule engine yet, so a\n"
+        "combination the property pages would refuse is printed as given.\n");
+  printf("\nSettings keys (the private settings record of the job, as a settings file names them).\n");
+  if (printer)
+    printf(
+        "Values the model of \"%s\" lists are shown after the key; the others take any value of\n"
+        "their field.\n\n",
+        zplat::Utf8FromUtf16(printer->name).c_str());
+  for (const KeyRow& row : KeyRows()) {
+    std::string name = row.name;
+    if (row.count) {
+      size_t at = name.find("%d");
+      name.replace(at, 2, "0.." + std::to_string(row.count - 1));
+    }
+    std::string type = IsTextField(row.kind) ? std::string(FieldKindName(row.kind)) + ", up to " +
+                                                   std::to_string(row.capacity - 1) +
+                                                   (row.kind == FieldKind::WChar ? " characters" : " bytes")
+                                             : FieldKindName(row.kind);
+    const AllowedValues* allowed = model && !row.count ? model->For(row.name) : nullptr;
+    if (allowed && (allowed->isRange || !allowed->values.empty()))
+      printf("  %-40s %s: %s\n", name.c_str(), allowed->source.c_str(), allowed->Describe().c_str());
+    else
+      printf("  %-40s %s\n", name.c_str(), type.c_str());
+  }
+}
+
+// ---- the job ----
+
+// Counts the job's pages for the progress line (statements "page" at the start of a line).
+int CountPages(const std::string& jobPath) {
+  std::ifstream in(jobPath);
+  std::string line;
+  int pages = 0;
+  while (std::getline(in, line)) {
+    std::istringstream words(line);
+    std::string first;
+    words >> first;
+    if (first == "page") ++pages;
+  }
+  return pages;
+}
+
+// State the wrapped hooks of the rendering core reach (one job per process).
+struct JobRun {
+  PFN_DrvDocumentEvent event = nullptr;
+  HANDLE printer = nullptr;
+  PFN_DrvStartDoc startDoc = nullptr;
+  PFN_DrvEndDoc endDoc = nullptr;
+  PFN_DrvStartPage startPage = nullptr;
+  PFN_DrvSendPage sendPage = nullptr;
+  int pagesTotal = 0;
+  int pagesDone = 0;
+  bool progress = false;
+  DWORD jobId = 0;
+  std::vector<std::string> eventFailures;
+};
+JobRun g_run;
+
+bool RaiseEvent(int event, ULONG cbIn, PVOID pvIn, ULONG cbOut = 0, PVOID pvOut = nullptr) {
+  if (!g_run.event) return true;
+  INT rc = g_run.event(g_run.printer, nullptr, event, cbIn, pvIn, cbOut, pvOut);
+  if (rc == DOCUMENTEVENT_FAILURE) {
+    g_run.eventFailures.push_back("document event " + std::to_string(event) + " failed");
+    return false;
+  }
+  return true;
+}
+
+BOOL APIENTRY HookStartDoc(SURFOBJ* so, LPWSTR name, DWORD jobId) {
+  DocInfo info{sizeof info, name, nullptr, nullptr, 0};
+  DocInfo* pinfo = &info;
+  if (!RaiseEvent(kEventStartDoc, sizeof pinfo, &pinfo)) return FALSE;
+  BOOL ok = g_run.startDoc ? g_run.startDoc(so, name, jobId) : TRUE;
+  if (ok) RaiseEvent(kEventStartDocPost, sizeof jobId, &jobId);
+  return ok;
+}
+
+BOOL APIENTRY HookEndDoc(SURFOBJ* so, FLONG fl) {
+  RaiseEvent(kEventEndDoc, 0, nullptr);
+  BOOL ok = g_run.endDoc ? g_run.endDoc(so, fl) : TRUE;
+  RaiseEvent(kEventEndDocPost, 0, nullptr);
+  return ok;
+}
+
+BOOL APIENTRY HookStartPage(SURFOBJ* so) {
+  if (!RaiseEvent(kEventStartPage, 0, nullptr)) return FALSE;
+  return g_run.startPage ? g_run.startPage(so) : TRUE;
+}
+
+BOOL APIENTRY HookSendPage(SURFOBJ* so) {
+  if (!RaiseEvent(kEventEndPage, 0, nullptr)) return FALSE;
+  BOOL ok = g_run.sendPage ? g_run.sendPage(so) : TRUE;
+  ++g_run.pagesDone;
+  if (g_run.progress) {
+    fprintf(stderr, "\rpage %d of %d", g_run.pagesDone, g_run.pagesTotal);
+    fflush(stderr);
+  }
+  return ok;
+}
+
+// The spooler port of the printer, remembering the job it started.
+class SpoolerPort : public zplat::engine::PrinterPort {
+ public:
+  explicit SpoolerPort(std::unique_ptr<zplat::engine::PrinterPort> inner) : inner_(std::move(inner)) {}
+  HANDLE Handle() override { return inner_->Handle(); }
+  bool StartDocument(const std::u16string& name, DWORD* jobId) override {
+    bool ok = inner_->StartDocument(name, jobId);
+    if (ok) g_run.jobId = *jobId;
+    return ok;
+  }
+  bool EndDocument(bool aborted) override { return inner_->EndDocument(aborted); }
+
+ private:
+  std::unique_ptr<zplat::engine::PrinterPort> inner_;
+};
+
+// The rendering core's hook table with the document and page hooks wrapped.
+bool LoadRenderingCore(const std::u16string& path, HMODULE* module, std::vector<DRVFN>* table,
+                       std::string* error) {
+  HMODULE m = LoadLibraryW(path.c_str());
+  if (!m) {
+    *error = "the rendering core cannot be loaded (error " + std::to_string(GetLastError()) + ")";
+    return false;
+  }
+  auto query = reinterpret_cast<PFN_QueryFunctionTblPtr>(
+      reinterpret_cast<void (*)()>(GetProcAddress(m, "QueryFunctionTblPtr")));
+  ULONG count = query ? query(nullptr, 0) : 0;
+  if (!count || count > 4 * (INDEX_LAST + 1)) {
+    *error = "the rendering core offers no hook table";
+    FreeLibrary(m);
+    return false;
+  }
+  table->resize(count);
+  ULONG got = query(table->data(), count);
+  if (!got || got > count) {
+    *error = "the rendering core's hook table cannot be read (error " + std::to_string(GetLastError()) + ")";
+    FreeLibrary(m);
+    return false;
+  }
+  table->resize(got);
+  for (DRVFN& fn : *table) {
+    switch (fn.iFunc) {
+      case INDEX_DrvStartDoc:
+        g_run.startDoc = reinterpret_cast<PFN_DrvStartDoc>(fn.pfn);
+        fn.pfn = reinterpret_cast<PFN>(&HookStartDoc);
+        break;
+      case INDEX_DrvEndDoc:
+        g_run.endDoc = reinterpret_cast<PFN_DrvEndDoc>(fn.pfn);
+        fn.pfn = reinterpret_cast<PFN>(&HookEndDoc);
+        break;
+      case INDEX_DrvStartPage:
+        g_run.startPage = reinterpret_cast<PFN_DrvStartPage>(fn.pfn);
+        fn.pfn = reinterpret_cast<PFN>(&HookStartPage);
+        break;
+      case INDEX_DrvSendPage:
+        g_run.sendPage = reinterpret_cast<PFN_DrvSendPage>(fn.pfn);
+        fn.pfn = reinterpret_cast<PFN>(&HookSendPage);
+        break;
+    }
+  }
+  *module = m;
+  return true;
+}
+
+// Sheets of paper the printer file asks for. A page (BeginPage) starts a sheet unless it is the
+// back side of a two-sided sheet: the duplex mode holds from the page that sets it, and without an
+// explicit side the sides of a two-sided run alternate front and back. Each sheet counts its
+// front page's copies (EndPage PageCopies), all of it the job's copies.
+struct OutputCounts {
+  size_t sides = 0;
+  size_t sheets = 0;
+  bool readable = false;
+  std::string problems;
+};
+
+OutputCounts CountOutput(const std::string& path) {
+  OutputCounts c;
+  pxl::Document doc = pxl::decodeFile(path);
+  c.readable = doc.ok();
+  if (!doc.ok()) c.problems = doc.problemText();
+  auto integer = [](const pxl::Operator* op, const char* name, int64_t fallback) {
+    const pxl::Attribute* a = op ? op->find(name) : nullptr;
+    return a && a->value.isInteger() && a->value.size() == 1 ? a->value.integer() : fallback;
+  };
+  std::vector<const pxl::Operator*> pages = doc.all("BeginPage");
+  std::vector<const pxl::Operator*> ends = doc.all("EndPage");
+  bool duplex = false, frontOpen = false;
+  size_t perSet = 0;
+  for (size_t i = 0; i < pages.size(); ++i) {
+    const pxl::Operator* page = pages[i];
+    ++c.sides;
+    if (page->has("SimplexPageMode")) duplex = false;
+    if (page->has("DuplexPageMode")) duplex = true;
+    bool startsSheet;
+    if (!duplex) {
+      startsSheet = true;
+      frontOpen = false;
+    } else if (page->has("DuplexPageSide")) {
+      startsSheet = integer(page, "DuplexPageSide", 0) == 0;
+      frontOpen = startsSheet;
+    } else {
+      startsSheet = !frontOpen;
+      frontOpen = startsSheet;
+    }
+    if (!startsSheet) continue;
+    int64_t copies = integer(i < ends.size() ? ends[i] : nullptr, "PageCopies", 1);
+    perSet += size_t(copies > 0 ? copies : 1);
+  }
+  // Collated copies are the job header's QTY; its COPIES counts each page, unless the pages carry
+  // their own copy counts.
+  size_t jobCopies = 1;
+  std::optional<std::string> qty = doc.pjlSet("QTY");
+  std::optional<std::string> copies = doc.pjlSet("COPIES");
+  bool pageCopies = false;
+  for (const pxl::Operator* end : ends) pageCopies |= integer(end, "PageCopies", 1) > 1;
+  if (qty && atol(qty->c_str()) > 0)
+    jobCopies = size_t(atol(qty->c_str()));
+  else if (copies && !pageCopies && atol(copies->c_str()) > 0)
+    jobCopies = size_t(atol(copies->c_str()));
+  c.sheets = perSet * jobCopies;
+  return c;
+}
+
+bool CopyFile(const std::string& from, const std::string& to, size_t* bytes, std::string* error) {
+  std::ifstream in(from, std::ios::binary);
+  if (!in) {
+    *error = "the spooler job's data cannot be read";
+    return false;
+  }
+  std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::ofstream out(to, std::ios::binary | std::ios::trunc);
+  if (!out || !out.write(data.data(), std::streamsize(data.size())) || !out.flush()) {
+    *error = "cannot write " + to;
+    return false;
+  }
+  *bytes = data.size();
+  return true;
+}
+
+int Fail(int status, const std::string& message) {
+  if (g_run.progress && g_run.pagesDone) fputc('\n', stderr);
+  fprintf(stderr, "zedq-print: %s\n", message.c_str());
+  return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  auto started = std::chrono::steady_clock::now();
+  Options o;
+  std::string error;
+  if (!ParseArgs(argc, argv, &o, &error)) {
+    fprintf(stderr, "zedq-print: %s\n", error.c_str());
+    PrintUsage(stderr);
+    return kExitUsage;
+  }
+
+  Printer printer;
+  if (!OpenNamedPrinter(o.printer, &printer, &error)) {
+    if (o.help) {
+      PrintHelp(nullptr, nullptr, nullptr);
+      return kExitOk;
+    }
+    return Fail(kExitPrint, error);
+  }
+  ModelValues model;
+  bool haveModel = model.Load(printer.driverFolder, &error);
+  RuleCheck rules(printer.driverFolder, printer.name);
+  if (o.help) {
+    PrintHelp(&printer, haveModel ? &model : nullptr, &rules);
+    return kExitOk;
+  }
+  if (!haveModel) return Fail(kExitPrint, error);
+
+  zplat::engine::JobError jobError;
+  std::shared_ptr<const zplat::engine::Job> job = zplat::engine::ParseJobFile(o.job, &jobError);
+  if (!job) return Fail(kExitUsage, jobError.ToString());
+
+  // The device mode, as an application asks for it.
+  LONG size = DocumentPropertiesW(nullptr, printer.handle, printer.name.data(), nullptr, nullptr, 0);
+  if (size < LONG(sizeof(DEVMODEW))) return Fail(kExitPrint, "the driver gives no device mode");
+  std::vector<BYTE> devmode(size_t(size), 0);
+  if (DocumentPropertiesW(nullptr, printer.handle, printer.name.data(),
+                          reinterpret_cast<DEVMODEW*>(devmode.data()), nullptr, DM_OUT_BUFFER) != IDOK)
+    return Fail(kExitPrint,
+                "the driver does not give its device mode (error " + std::to_string(GetLastError()) + ")");
+  if (!IsDriverDevmode(devmode)) return Fail(kExitPrint, "the driver's device mode is not of this driver");
+
+  // The settings, one by one, each tested against the model's rules.
+  std::vector<Field> changed;
+  for (const std::string& setting : o.settings) {
+    uint8_t* record = PrivateRecord(devmode);
+    std::vector<uint8_t> before(record, record + OEMDEV_SIZE);
+    Field field;
+    if (!ApplySetting(setting, record, model, &field, &error)) return Fail(kExitUsage, error);
+    std::vector<uint8_t> after(record, record + OEMDEV_SIZE);
+    RuleVerdict verdict = rules.Check(field, before, after);
+    if (verdict.refused) return Fail(kExitRefused, "--set " + setting + " is refused: " + verdict.message);
+    changed.push_back(field);
+  }
+  if (!changed.empty()) {
+    // The driver merges the changed record and derives the public fields from it, as it does for a
+    // device mode that comes back from its property sheet.
+    auto* dm = reinterpret_cast<DEVMODEW*>(devmode.data());
+    dm->dmFields &= ~DWORD(DM_ORIENTATION | DM_PAPERSIZE | DM_PAPERLENGTH | DM_PAPERWIDTH | DM_COPIES |
+                           DM_COLLATE | DM_DUPLEX | DM_COLOR | DM_DEFAULTSOURCE | DM_MEDIATYPE |
+                           DM_PRINTQUALITY | DM_YRESOLUTION | DM_SCALE);
+    SetOemDevChecksum(reinterpret_cast<OEMDEV*>(PrivateRecord(devmode)));
+    std::vector<BYTE> merged(devmode.size(), 0);
+    if (DocumentPropertiesW(
+            nullptr, printer.handle, printer.name.data(), reinterpret_cast<DEVMODEW*>(merged.data()),
+            reinterpret_cast<DEVMODEW*>(devmode.data()), DM_IN_BUFFER | DM_OUT_BUFFER) != IDOK)
+      return Fail(kExitPrint,
+                  "the driver does not take the settings (error " + std::to_string(GetLastError()) + ")");
+    for (const Field& f : changed) {
+      if (IsTextField(f.row->kind)) continue;
+      int64_t want = ReadInteger(PrivateRecord(devmode), f), got = ReadInteger(PrivateRecord(merged), f);
+      if (want != got && !o.quiet)
+        fprintf(stderr, "zedq-print: the driver made %s %lld (asked for %lld)\n", f.key.c_str(),
+                (long long)got, (long long)want);
+    }
+    devmode.swap(merged);
+  }
+
+  // The printer-interface module's document events around the device context.
+  HMODULE uic = nullptr;
+  g_run.event = reinterpret_cast<PFN_DrvDocumentEvent>(
+      ZPlatGetPrinterInterfaceProc(printer.handle, "DrvDocumentEvent", &uic));
+  g_run.printer = printer.handle;
+  std::u16string driverName = printer.driverPath;
+  CreateDcPre create{driverName.data(), printer.name.data(), reinterpret_cast<DEVMODEW*>(devmode.data()),
+                     FALSE};
+  CreateDcPre* pcreate = &create;
+  DEVMODEW* replacement = nullptr;
+  if (!RaiseEvent(kEventCreateDcPre, sizeof pcreate, &pcreate, sizeof replacement, &replacement))
+    return Fail(kExitPrint, "the driver refused the device context");
+  if (replacement && replacement->dmSize + replacement->dmDriverExtra <= devmode.size()) {
+    std::vector<BYTE> r(devmode.size(), 0);
+    memcpy(r.data(), replacement, replacement->dmSize + replacement->dmDriverExtra);
+    devmode.swap(r);
+  }
+  DEVMODEW* dmOut = reinterpret_cast<DEVMODEW*>(devmode.data());
+  RaiseEvent(kEventCreateDcPost, sizeof dmOut, &dmOut);
+
+  // The job through the rendering core.
+  HMODULE core = nullptr;
+  std::vector<DRVFN> table;
+  if (!LoadRenderingCore(printer.driverPath, &core, &table, &error)) return Fail(kExitPrint, error);
+  std::unique_ptr<zplat::engine::PrinterPort> inner = zplat::engine::OpenSpoolerPort(printer.name, &error);
+  if (!inner) return Fail(kExitPrint, "the printer cannot be opened for the job: " + error);
+  SpoolerPort port(std::move(inner));
+  g_run.pagesTotal = CountPages(o.job);
+  g_run.progress = !o.quiet && (o.progress == 1 || (o.progress == -1 && isatty(STDERR_FILENO)));
+  zplat::engine::PlayResult result;
+  {
+    zplat::engine::HostOptions hostOptions;
+    hostOptions.deviceName = printer.name;
+    hostOptions.printer = &port;
+    zplat::engine::DriverHost host(hostOptions);
+    if (!host.UseTable(table.data(), ULONG(table.size())))
+      return Fail(kExitPrint, "the hook table is not usable");
+    zplat::engine::PlayOptions play;
+    play.devmode = reinterpret_cast<const DEVMODEW*>(devmode.data());
+    result = zplat::engine::PlayJob(host, *job, play);
+  }
+  RaiseEvent(kEventDeleteDc, 0, nullptr);
+  FreeLibrary(core);
+  if (uic) FreeLibrary(uic);
+  if (g_run.progress && g_run.pagesDone) fputc('\n', stderr);
+  g_run.progress = false;
+
+  if (!result.ok) {
+    std::string why;
+    for (const std::string& e : g_run.eventFailures) why += "\n  " + e;
+    for (const std::string& e : result.errors) why += "\n  " + e;
+    return Fail(kExitPrint, "the job failed after " + std::to_string(result.pages) + " page(s):" + why);
+  }
+  if (!g_run.jobId) return Fail(kExitPrint, "the spooler started no job");
+  size_t bytes = 0;
+  if (!CopyFile(zplat::JobDataPath(g_run.jobId), o.output, &bytes, &error)) return Fail(kExitPrint, error);
+  OutputCounts counts = CountOutput(o.output);
+  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  if (!counts.readable)
+    fprintf(stderr, "zedq-print: warning: the printer file has faults:\n%s", counts.problems.c_str());
+  if (!o.quiet)
+    printf("%s: %d page%s, %zu sheet%s, %zu bytes, %.2f s\n", o.output.c_str(), result.pages,
+           result.pages == 1 ? "" : "s", counts.sheets, counts.sheets == 1 ? "" : "s", bytes, seconds);
+  return kExitOk;
+}
