@@ -10,6 +10,7 @@
 #include "frame/pagestore.h"
 #include "frame/printerinfo.h"
 #include "frame/userhive.h"
+#include "frame/wmlist.h"
 #include "devicelink/userauthstore.h"
 #include "modeldata/versions.h"
 #include "pclxl/pxlpath.h"
@@ -439,7 +440,10 @@ BOOL JobStateEvent(RenderPdev* pdev, BYTE* devModeObject, DWORD event) {
     job->discardOutput = 0;
     job->skipStoredReplay = 0;
   }
-  if (event == 2) FreePdevCommandData(pdev);
+  if (event == 2) {
+    FreePdevCommandData(pdev);
+    FreeWatermarkLists(pdev);
+  }
   if (event == 1) {
     std::memset(job->customPaperData, 0, sizeof job->customPaperData);
     DWORD type = 0, needed = 0;
@@ -448,6 +452,8 @@ BOOL JobStateEvent(RenderPdev* pdev, BYTE* devModeObject, DWORD event) {
     WCHAR modulePath[MAX_PATH] = {};
     if (GetModuleFileNameW(g_hRndModule, modulePath, MAX_PATH) < MAX_PATH)
       LoadPdevCommandData(pdev, modulePath);
+    // The printer's stored watermark definitions win over the copy the document carries.
+    RefreshJobWatermark(pdev);
   }
   return TRUE;
 }

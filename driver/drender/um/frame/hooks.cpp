@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "frame/device.h"
+#include "frame/escapes.h"
 #include "frame/jobsettings.h"
 #include "pclxl/drawhooks.h"
 #include "text/textevents.h"
@@ -73,40 +74,15 @@ BOOL APIENTRY DrvTextOut(SURFOBJ* pso, STROBJ* pstro, FONTOBJ* pfo, CLIPOBJ* pco
   return TextRender(pso, pstro, pfo, pco, prclExtra, prclOpaque, pboFore, pboOpaque, pptlOrg, mix);
 }
 
-LONG PdevGetCopyCount(RenderPdev* pdev) {
-  return pdev->copyCount;
-}
-void PdevSetCopyCount(RenderPdev* pdev, LONG count) {
-  pdev->copyCount = count;
-}
-
-ULONG CopyCountEscape(RenderPdev* pdev, ULONG escape, const void* in, ULONG cjIn, void* out, ULONG cjOut) {
-  if (escape == QUERYESCSUPPORT) return 1;
-  if (escape != SETCOPYCOUNT) return 0;
-  LONG count = PdevGetCopyCount(pdev);
-  if (in && cjIn >= sizeof(LONG)) std::memcpy(&count, in, sizeof count);
-  PdevSetCopyCount(pdev, count);
-  if (out && cjOut >= sizeof(LONG)) std::memcpy(out, &count, sizeof count);
-  return 1;
-}
-
+// The escapes: a context that is not ours answers 0 with ERROR_INVALID_PARAMETER; everything else
+// is the escape protocol's (standard, installer and private codes).
 ULONG APIENTRY DrvEscape(SURFOBJ* pso, ULONG iEsc, ULONG cjIn, PVOID pvIn, ULONG cjOut, PVOID pvOut) {
   RenderPdev* pdev = GetSurfacePdev(pso);
   if (!IsValidPdev(pdev)) {
     SetLastError(ERROR_INVALID_PARAMETER);
-    return (ULONG)-1;
-  }
-  if (iEsc == QUERYESCSUPPORT) {
-    // Only the support query for the copy count and the settings escapes is answered yes.
-    if (!pvIn || cjIn < sizeof(DWORD)) return 0;
-    DWORD asked;
-    std::memcpy(&asked, pvIn, sizeof asked);
-    if (asked == QUERYESCSUPPORT || asked == SETCOPYCOUNT)
-      return CopyCountEscape(pdev, iEsc, pvIn, cjIn, pvOut, cjOut);
     return 0;
   }
-  if (iEsc == SETCOPYCOUNT) return CopyCountEscape(pdev, iEsc, pvIn, cjIn, pvOut, cjOut);
-  return 0;  // PASSTHROUGH, GETTECHNOLOGY and the private escapes are not answered here
+  return RenderEscape(pdev, iEsc, cjIn, pvIn, cjOut, pvOut);
 }
 
 #define HOOK(index, fn) \
