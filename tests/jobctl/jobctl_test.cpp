@@ -1,0 +1,318 @@
+// Recorded jobs replayed in the arrangement their settings ask for, read back from the printer's
+// bytes: every output decodes without a problem, and its sides carry the pages the arrangement
+// prescribes.
+#include <gtest/gtest.h>
+
+#include "frame/jobsettings.h"
+#include "frame/record.h"
+#include "frame/replay.h"
+#include "jobctl_support.h"
+#include "modeldata/cmndcdata.h"
+
+namespace {
+using Sides = std::vector<std::vector<int>>;
+
+class JobControl : public JobControlTest {
+ protected:
+  // Plays and checks that the output is well formed and the job reached its end.
+  PlayedJob PlayWell(const std::vector<BYTE>& dm, int pages, const std::vector<std::string>& extra = {},
+                     const std::vector<std::string>& extraAfter = {}) {
+    PlayedJob job = Play(dm, pages, extra, extraAfter);
+    for (const std::string& e : job.errors) ADD_FAILURE() << e;
+    EXPECT_TRUE(job.doc.ok()) << job.doc.problemText();
+    EXPECT_EQ(job.doc.count("BeginSession"), 1u);
+    EXPECT_EQ(job.doc.count("EndSession"), 1u);
+    EXPECT_EQ(job.doc.count("BeginPage"), job.doc.count("EndPage"));
+    EXPECT_NE(job.bytes.find("@PJL EOJ"), std::string::npos);
+    return job;
+  }
+  static int64_t Source(const PrintedSide& side) {
+    return side.beginPage->has("MediaSource") ? side.beginPage->integer("MediaSource") : -1;
+  }
+  static std::vector<int64_t> Copies(const PlayedJob& job) {
+    std::vector<int64_t> out;
+    for (const PrintedSide& s : job.sides) out.push_back(s.copies);
+    return out;
+  }
+};
+
+// A two-sided job: front cover mode 2 takes the first page onto the cover tray's sheet and leaves
+// its back blank; back cover mode 3 with front mode 3 on three pages becomes mode 2.
+TEST_F(JobControl, CoversTakeTheirPagesFromTheCoverTray) {
+  struct Case {
+    BYTE front, back;
+    int pages;
+    Sides sides;
+  };
+  const Case cases[] = {
+      {2, 0, 4, {{0}, {}, {1}, {2}, {3}}},
+      {1, 0, 2, {{}, {}, {0}, {1}}},
+      {0, 1, 3, {{0}, {1}, {2}, {}, {}}},
+      {3, 3, 3, {{0}, {1}, {}, {2}}},
+      {2, 2, 3, {{0}, {}, {1}, {}, {}, {2}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "front " << int(c.front) << " back " << int(c.back));
+    std::vector<BYTE> dm = BaseDevMode();
+    OEMDEV* oem = Oem(dm);
+    oem->nDuplex = 2;
+    oem->bFrontCover = c.front != 0;
+    oem->nFrontCoverMode = c.front;
+    oem->nFrontCoverTray = 258;
+    oem->bBackCover = c.back != 0;
+    oem->nBackCoverMode = c.back;
+    oem->nBackCoverTray = 259;
+    Seal(dm);
+    PlayedJob job = PlayWell(dm, c.pages);
+    EXPECT_EQ(Marks(job), c.sides);
+    ASSERT_FALSE(job.sides.empty());
+    if (c.front) {
+      EXPECT_NE(Source(job.sides[0]), -1);  // the cover names its tray
+    }
+  }
+}
+
+TEST_F(JobControl, TheCoverSheetComesFromAnotherTrayThanTheBody) {
+  std::vector<BYTE> dm = BaseDevMode();
+  OEMDEV* oem = Oem(dm);
+  oem->nDuplex = 2;
+  oem->bFrontCover = 1;
+  oem->nFrontCoverMode = 2;
+  oem->nFrontCoverTray = 258;
+  Seal(dm);
+  PlayedJob job = PlayWell(dm, 3);
+  ASSERT_EQ(job.sides.size(), 4u);
+  ASSERT_TRUE(job.sides[2].beginPage->has("MediaSource"));  // the body goes back to its own tray
+  EXPECT_NE(Source(job.sides[0]), Source(job.sides[2]));
+}
+
+// Booklets: the pages are padded to a multiple of four with blank slots and laid onto folded
+// sheets in booklet order.
+TEST_F(JobControl, BookletsPutThePagesInFoldedSheetOrder) {
+  struct Case {
+    int pages;
+    BYTE order;
+    Sides sides;
+  };
+  const Case cases[] = {
+      {8, 1, {{7, 0}, {1, 6}, {5, 2}, {3, 4}}},
+      {6, 1, {{0}, {1}, {5, 2}, {3, 4}}},
+      {8, 2, {{0, 7}, {6, 1}, {2, 5}, {4, 3}}},
+      {3, 1, {{0}, {1, 2}}},
+  };
+  cap_->BookletPrint = 1;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.pages << " pages, order " << int(c.order));
+    std::vector<BYTE> dm = BaseDevMode();
+    Oem(dm)->nDuplex = 3;
+    Oem(dm)->nBookletOrder = c.order;
+    Seal(dm);
+    PlayedJob job = PlayWell(dm, c.pages);
+    EXPECT_EQ(Marks(job), c.sides);
+    for (const PrintedSide& side : job.sides) {
+      EXPECT_EQ(side.beginPage->integer("Orientation"), 1);  // a portrait booklet on landscape sheets
+    }
+  }
+}
+
+TEST_F(JobControl, BookletOrderOfEightSlots) {
+  std::vector<PageSegment> list(8);
+  for (int i = 0; i < 8; ++i) list[i].kind = i;
+  ASSERT_TRUE(ImposeBooklet(list.data(), 8, 1));
+  std::vector<int> order;
+  for (const PageSegment& s : list) order.push_back(s.kind);
+  EXPECT_EQ(order, (std::vector<int>{7, 0, 1, 6, 5, 2, 3, 4}));
+  EXPECT_FALSE(ImposeBooklet(list.data(), 6, 1));  // only whole folded sheets
+}
+
+// N-up: the pages of one sheet in their cells, the sheet turned for the layout, a partly filled
+// last sheet ended at the job end.
+TEST_F(JobControl, NupSheetsCarryTheirPagesInCells) {
+  struct Case {
+    BYTE nup, layout, orientation;
+    int pages;
+    Sides sides;
+    int64_t sheetOrientation;  // 0 portrait, 1 landscape
+  };
+  const Case cases[] = {
+      {1, 0, 1, 3, {{0, 1}, {2}}, 1},
+      {1, 0, 2, 2, {{0, 1}}, 0},
+      {2, 0, 1, 5, {{0, 1, 2, 3}, {4}}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "kind " << int(c.nup) << " orientation " << int(c.orientation));
+    std::vector<BYTE> dm = BaseDevMode();
+    Oem(dm)->bNup = 1;
+    Oem(dm)->nNup = c.nup;
+    Oem(dm)->nPageLayout = c.layout;
+    Oem(dm)->nOrientation = c.orientation;
+    Seal(dm);
+    PlayedJob job = PlayWell(dm, c.pages);
+    EXPECT_EQ(Marks(job), c.sides);
+    for (const PrintedSide& side : job.sides) EXPECT_EQ(side.beginPage->integer("Orientation"), c.sheetOrientation);
+    if (c.nup == 1) {
+      // Each page of a 2-up sheet is turned into its cell.
+      EXPECT_EQ(job.doc.count("SetPageRotation"), (size_t)c.pages);
+    }
+  }
+}
+
+// Posters: every page becomes d x d tile pages from one stream, enlarged d times, removed after.
+TEST_F(JobControl, PostersPrintEveryPageAsTiles) {
+  for (BYTE nup : {7, 8}) {
+    const int d = nup == 7 ? 2 : 3;
+    SCOPED_TRACE(d);
+    std::vector<BYTE> dm = BaseDevMode();
+    Oem(dm)->bNup = 1;
+    Oem(dm)->nNup = nup;
+    Seal(dm);
+    PlayedJob job = PlayWell(dm, 2);
+    ASSERT_EQ(job.sides.size(), (size_t)(2 * d * d));
+    for (size_t i = 0; i < job.sides.size(); ++i) {
+      EXPECT_EQ(job.sides[i].marks, std::vector<int>{(int)(i / (d * d))}) << i;
+    }
+    EXPECT_EQ(job.doc.stream("P1").name, "P1");
+    EXPECT_EQ(job.doc.stream("P2").name, "P2");
+    EXPECT_EQ(job.doc.count("RemoveStream"), 2u);
+    bool enlarged = false;
+    for (const pxl::Operator* op : job.doc.all("SetPageScale"))
+      enlarged |= op->value("PageScale").real(0) == d;
+    EXPECT_TRUE(enlarged);
+  }
+}
+
+// OHP interleaves: mode 1 an empty sheet from the interleaf tray after every page, once per copy;
+// mode 2 an interleaf that carries the page again.
+TEST_F(JobControl, OhpInterleavesFollowEveryPage) {
+  cap_->OHPPrint = 1;
+  struct Case {
+    BYTE mode;
+    WORD copies;
+    Sides sides;
+  };
+  const Case cases[] = {
+      {1, 1, {{0}, {}, {1}, {}}},
+      {1, 2, {{0}, {}, {0}, {}, {1}, {}, {1}, {}}},
+      {2, 1, {{0}, {0}, {1}, {1}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "mode " << int(c.mode) << " copies " << c.copies);
+    std::vector<BYTE> dm = BaseDevMode();
+    OEMDEV* oem = Oem(dm);
+    oem->bOHP = 1;
+    oem->nOHPMode = c.mode;
+    oem->nOHPTray = 258;
+    oem->nCopies = c.copies;
+    oem->bCollate = 0;  // the printer makes the copies of each page
+    Seal(dm);
+    PlayedJob job = PlayWell(dm, 2);
+    EXPECT_EQ(Marks(job), c.sides);
+    for (int64_t copies : Copies(job)) EXPECT_EQ(copies, 1);
+    ASSERT_GE(job.sides.size(), 2u);
+    EXPECT_NE(Source(job.sides[1]), -1);  // the interleaf names its own tray
+  }
+}
+
+// Collated copies made by the driver: the job is sent once per copy with one copy per page, and a
+// two-sided copy of an odd page count ends with a blank back except the last.
+TEST_F(JobControl, TheDriverCollatesCopies) {
+  struct Case {
+    BYTE duplex;
+    int pages;
+    Sides sides;
+  };
+  const Case cases[] = {
+      {1, 2, {{0}, {1}, {0}, {1}, {0}, {1}}},
+      {2, 5, {{0}, {1}, {2}, {3}, {4}, {}, {0}, {1}, {2}, {3}, {4}, {}, {0}, {1}, {2}, {3}, {4}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pages);
+    std::vector<BYTE> dm = BaseDevMode();
+    Oem(dm)->nCopies = 3;
+    Oem(dm)->bCollate = 1;
+    Oem(dm)->nDuplex = c.duplex;
+    Seal(dm);
+    PlayedJob job = PlayWell(dm, c.pages);
+    EXPECT_EQ(Marks(job), c.sides);
+    for (int64_t copies : Copies(job)) EXPECT_EQ(copies, 1);
+  }
+}
+
+// Blank pages are dropped after the fact when the job asks for it.
+TEST_F(JobControl, BlankPagesAreLeftOut) {
+  std::vector<BYTE> dm = BaseDevMode();
+  Oem(dm)->bStopBlankPaper = 1;
+  Seal(dm);
+  PlayedJob job = PlayWell(dm, 4, {"", kBlankPage, "", kBlankPage});
+  EXPECT_EQ(Marks(job), (Sides{{0}, {2}}));
+}
+
+// Tab streams and tab sheets armed by the printer-interface module's escapes.
+TEST_F(JobControl, TabProcRunsBeforeThePageEndOnlyWhenBothSwitchesAreSet) {
+  const std::string capture = EscapeValue(0x30004, 1) + "  brush solid #00FF00\n  rect 1050 300 20 20\n" + EscapeName(0x30005, "TABPROC");
+  for (bool both : {true, false}) {
+    SCOPED_TRACE(both);
+    std::vector<BYTE> dm = BaseDevMode();
+    Seal(dm);
+    std::string arm = capture + EscapeValue(0x20011, 1) + (both ? EscapeValue(0x20012, 1) : "");
+    PlayedJob job = PlayWell(dm, 2, {arm});
+    EXPECT_EQ(job.doc.stream("TABPROC").name, "TABPROC");
+    EXPECT_EQ(Marks(job), both ? (Sides{{0, 50}, {1}}) : (Sides{{0}, {1}}));
+  }
+}
+
+TEST_F(JobControl, ACapturedTabSheetIsPrintedBeforeTheNextPage) {
+  std::vector<BYTE> dm = BaseDevMode();
+  Oem(dm)->nDuplex = 2;
+  Seal(dm);
+  const std::string tab = EscapeValue(0x20014, 1) + EscapeValue(0x30012, 0) + "  brush solid #00FF00\n  rect 1060 300 20 20\n" +
+                          EscapeValue(0x30013, 0);
+  PlayedJob job = PlayWell(dm, 2, {}, {tab});  // captured on page 1, printed before page 2
+  EXPECT_EQ(Marks(job), (Sides{{0}, {60}, {1}}));
+}
+
+TEST_F(JobControl, ATabPostPageFollowsTheJobsLastPage) {
+  std::vector<BYTE> dm = BaseDevMode();
+  Seal(dm);
+  const std::string post =
+      EscapeValue(0x30004, 1) + "  brush solid #00FF00\n  rect 1070 300 20 20\n" + EscapeName(0x30005, "TABPROCPOST") + EscapeValue(0x20013, 1);
+  PlayedJob job = PlayWell(dm, 2, {post});
+  EXPECT_EQ(Marks(job), (Sides{{0}, {1}, {70}}));
+}
+// A recorded page that cannot be read ends the replay, but the printer still gets a closed page,
+// the session's end and the job trailer, and the document reports the failure.
+TEST_F(JobControl, AnUnreadablePageStillEndsTheJobAndIsReported) {
+  std::vector<BYTE> dm = BaseDevMode();
+  Oem(dm)->nCopies = 2;
+  Oem(dm)->bCollate = 1;
+  Seal(dm);
+  bool endDoc = true;
+  PlayedJob job = PlayEmptyPages(
+      dm, 3,
+      [](RenderPdev* pdev) {
+        ASSERT_EQ(pdev->job.pageSegmentCount, 3u);
+        pdev->job.pageSegments[1].length = 100000;  // beyond what the job's store holds
+      },
+      &endDoc);
+  EXPECT_TRUE(job.ok);
+  EXPECT_FALSE(endDoc);
+  EXPECT_TRUE(job.doc.ok()) << job.doc.problemText();
+  EXPECT_EQ(job.doc.count("BeginPage"), job.doc.count("EndPage"));
+  EXPECT_EQ(job.doc.count("BeginPage"), 2u);  // page 1, and page 2 closed when it failed
+  EXPECT_EQ(job.doc.count("EndSession"), 1u);
+  EXPECT_NE(job.bytes.find("@PJL EOJ"), std::string::npos);
+}
+
+// The same job read back whole: both copies, pages one to three each.
+TEST_F(JobControl, ARecordedJobOfEmptyPagesReplaysWhole) {
+  std::vector<BYTE> dm = BaseDevMode();
+  Oem(dm)->nCopies = 2;
+  Oem(dm)->bCollate = 1;
+  Seal(dm);
+  bool endDoc = false;
+  PlayedJob job = PlayEmptyPages(dm, 3, nullptr, &endDoc);
+  EXPECT_TRUE(endDoc);
+  EXPECT_TRUE(job.doc.ok()) << job.doc.problemText();
+  EXPECT_EQ(job.doc.count("BeginPage"), 6u);
+}
+}  // namespace
