@@ -209,7 +209,9 @@ TEST_F(OverlayForms, ADiscardedOrRefusedCreationLeavesNoForm) {
   SetFilePointer(form, 10, nullptr, FILE_BEGIN);
   EXPECT_EQ(driver.Escape(0x40001, &form, 8), 0u);
   SetFilePointer(form, 224, nullptr, FILE_BEGIN);
-  EXPECT_EQ(driver.Escape(0x40001, &form, 8), 1u);
+  EXPECT_EQ(driver.Escape(0x40001, &form, 7), 0u);  // short
+  HANDLE padded[2] = {form, nullptr};
+  EXPECT_EQ(driver.Escape(0x40001, padded, sizeof padded), 1u);  // oversized: the first 8 bytes
   HANDLE again = OpenNewForm(FormPath("second.qfm"));
   EXPECT_EQ(driver.Escape(0x40001, &again, 8), 0u);
   HANDLE none = INVALID_HANDLE_VALUE;

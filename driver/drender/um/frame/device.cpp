@@ -10,6 +10,7 @@
 #include "frame/pagestore.h"
 #include "frame/printerinfo.h"
 #include "frame/userhive.h"
+#include "frame/escapes.h"
 #include "frame/wmlist.h"
 #include "devicelink/userauthstore.h"
 #include "modeldata/versions.h"
@@ -443,6 +444,7 @@ BOOL JobStateEvent(RenderPdev* pdev, BYTE* devModeObject, DWORD event) {
   if (event == 2) {
     FreePdevCommandData(pdev);
     FreeWatermarkLists(pdev);
+    ReleaseEscapeData(pdev);
   }
   if (event == 1) {
     std::memset(job->customPaperData, 0, sizeof job->customPaperData);

@@ -356,6 +356,13 @@ void BuildPdevImage(RenderPdev* pdev, BYTE* out) {
   GlobalFreeMem(img);
 }
 
+void ReleaseEscapeData(RenderPdev* pdev) {
+  GlobalFreeMem(pdev->job.pageListTable);
+  pdev->job.pageListTable = nullptr;
+  GlobalFreeMem(pdev->job.jobFeatureBlock);
+  pdev->job.jobFeatureBlock = nullptr;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Job features
 
@@ -462,8 +469,10 @@ ULONG RenderEscape(RenderPdev* pdev, ULONG iEsc, ULONG cjIn, const void* pvIn, U
         RenderPdev* img = reinterpret_cast<RenderPdev*>(out);
         BYTE* own = img->devModeObject;
         std::memcpy(out + offsetof(RenderPdev, pDevMode), &own, sizeof own);
-        if (job->pageSegmentCount && job->pageSegments)
+        if (job->pageSegmentCount && job->pageSegments) {
           TicketToOemDev(GetOemDev(img->devModeObject), &job->pageSegments[0].ticket);
+          SetOemDevChecksum(reinterpret_cast<OEMDEV*>(GetOemDev(img->devModeObject)));
+        }
       }
       return 1;
     }

@@ -48,6 +48,9 @@ BOOL IsAcceptableUserAuthInfo(const BYTE* record);
 BOOL IsAcceptableUserAuthRecord(const BYTE* record);
 BOOL IsAcceptableWatermarkRecord(const BYTE* record);
 
+// Frees the page list and the feature block the escapes keep (when the context is disabled).
+void ReleaseEscapeData(RenderPdev* pdev);
+
 // The device-context image handed out by 0x10001 and 0x10005: the job's settings and the counters
 // the printer-interface module reads; no pointer, handle or middle-server secret of the renderer.
 void BuildPdevImage(RenderPdev* pdev, BYTE* out);

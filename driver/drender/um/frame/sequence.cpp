@@ -222,6 +222,7 @@ void TransferJobState(RenderPdev* oldPdev, RenderPdev* newPdev) {
   std::memcpy(to->copyProtectPage, from->copyProtectPage, sizeof to->copyProtectPage);
   std::memcpy(to->auxJobText, from->auxJobText, sizeof to->auxJobText);
   to->jobFeatureBlock = from->jobFeatureBlock;
+  from->jobFeatureBlock = nullptr;  // the block moves with the job: freed once, by its last context
   // The printer's device record (DEVOPTION) follows the job.
   std::memcpy(newPdev->pDevMode + 7904 + 132, oldPdev->pDevMode + 7904 + 132, 1504);
 }
