@@ -14,6 +14,11 @@
 #include "settings/papergeometry.h"
 
 namespace {
+// The zoom in percent; a settings record without one prints at 100 %.
+LONG ZoomPercent(const OEMDEV* oem) {
+  return oem->nScale > 0 ? oem->nScale : 100;
+}
+
 const NupLayoutRow kLayoutRows[] = {
     {1, 1, 2, 1, 1, 1, 1},  // no N-up
     {2, 2, 1, 2, 1, 1, 2},  // 2-up
@@ -298,7 +303,8 @@ BOOL SetupPageOrigin(RenderPdev* pdev, LONG pageIndex) {
 
 BOOL PagePlacementNeeded(RenderPdev* pdev) {
   const OEMDEV* oem = Settings(pdev);
-  return oem->bScaleAuto || oem->nScale != 100 || !IsOutPaperUnscaled(GetRenderCmnDevCap(), oem) ||
+  const bool outputPaper = oem->nOutPaperSize != 0 && !IsOutPaperUnscaled(GetRenderCmnDevCap(), oem);
+  return oem->bScaleAuto || (oem->nScale > 0 && oem->nScale != 100) || outputPaper ||
          oem->bBinding || IsDriverImageShift(pdev) || GetSheetPosterDivision(pdev) > 1;
 }
 
@@ -317,7 +323,7 @@ void SetupPagePlacement(RenderPdev* pdev, LONG pageIndex) {
     GetFitScale(pdev, &sx, &sy);
   } else {
     LONG zoom = CalcFitZoom(pdev);
-    sx = sy = (LONG)((LONGLONG)oem->nScale * 100 / (zoom ? zoom : 100) * 10000);
+    sx = sy = (LONG)((LONGLONG)ZoomPercent(oem) * 100 / (zoom ? zoom : 100) * 10000);
   }
   WriteSetPageScale(pdev, sx, sy);
   if (oem->nBindingMode == 1) {
@@ -415,7 +421,7 @@ void ExecPosterTile(RenderPdev* pdev, LONG pageIndex, const char* streamName, LO
     offY = SafeDiv((LONGLONG)(sy + by) * 10000, div);
   } else {
     LONG zoom = CalcFitZoom(pdev);
-    LONGLONG h = (LONGLONG)oem->nScale * 100 / (zoom ? zoom : 100) * n;
+    LONGLONG h = (LONGLONG)ZoomPercent(oem) * 100 / (zoom ? zoom : 100) * n;
     tw = SafeDiv((LONGLONG)pageWidth * 100, h);
     th = SafeDiv((LONGLONG)pageHeight * 100, h);
     offX = SafeDiv((LONGLONG)(sx + bx) * 100, h);
@@ -551,7 +557,7 @@ BOOL PlaceImposedPage(RenderPdev* pdev, LONG counter) {
   WriteSetPageScale(pdev, c->scale, c->scale);
   if (!oem->bScaleAuto) {
     LONG zoom = CalcFitZoom(pdev);
-    LONG v = (LONG)((LONGLONG)oem->nScale * 100 / (zoom ? zoom : 100) * 10000);
+    LONG v = (LONG)((LONGLONG)ZoomPercent(oem) * 100 / (zoom ? zoom : 100) * 10000);
     WriteSetPageScale(pdev, v, v);
   }
   if (oem->nBindingMode == 1) {
