@@ -80,6 +80,7 @@ TEST_F(PdevJob, DefaultJobHeaderAndTrailer) {
                         "@PJL SET HOLD=OFF\r\n"
                         "@PJL SET JOBATTR=\"OUTPUT=NORMAL\"\r\n"
                         "@PJL SET NOTIFY=OFF\r\n"
+                        "@PJL SET COPIES=0\r\n"
                         "@PJL SET USERAUTH=OFF\r\n"
                         "@PJL SET OSTYPE=64BIT\r\n"
                         "@PJL SET DRIVERVERSION=\"1.00\"\r\n"

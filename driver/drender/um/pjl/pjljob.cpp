@@ -4,25 +4,27 @@
 
 #include <cstring>
 
+#include "devicelink/cipher/credentialcipher.h"
+#include "frame/capability.h"
 #include "frame/jobsettings.h"
+#include "frame/outpaper.h"
 #include "frame/output.h"
+#include "modeldata/capability.h"
 #include "modeldata/cmndcdata.h"
 #include "modeldata/versions.h"
 #include "pjl/pjlemit.h"
+#include "pjl/pjlformat.h"
 #include "pjl/pjlsources.h"
 #include "pjl/pjltemplate.h"
 #include "settings/oemdev.h"
 
 #define DEVDMODE_OFFSET_IN_OBJECT 7904
-#define DEVDMODE_HOST_NAME 1717  // 17 UTF-16 characters
-#define DEVDMODE_HOST_NAME_CHARS 17
 
 namespace {
 
 CommandLists* listsOf(RenderPdev* pdev) { return reinterpret_cast<CommandLists*>(pdev->commandLists); }
 static_assert(sizeof(CommandLists) == sizeof(RenderPdev::commandLists));
 
-RenderPdev* pdevOf(PjlJob* job) { return static_cast<RenderPdev*>(job->pDevice); }
 OEMDEV* oemDevOf(RenderPdev* pdev) { return reinterpret_cast<OEMDEV*>(GetOemDev(pdev->devModeObject)); }
 DEVDMODE* devRecordOf(RenderPdev* pdev) {
   return reinterpret_cast<DEVDMODE*>(pdev->devModeObject + DEVDMODE_OFFSET_IN_OBJECT);
@@ -30,35 +32,37 @@ DEVDMODE* devRecordOf(RenderPdev* pdev) {
 
 void sink(void* context, const BYTE* data, DWORD length) { PxlWriteBytes(static_cast<RenderPdev*>(context), data, length); }
 
-INT formatUserName(PjlJob* job, INT bApi, INT bUtf8, INT, CHAR* value, INT limit) {
-  if (!bApi) return 0;  // the user name only comes from the system
-  RenderPdev* pdev = pdevOf(job);
-  return GetPjlUserName(pdev->hPrinter, value, limit, bUtf8 ? PJL_FORM_UTF8 : PJL_FORM_ANSI, GetPdevJobId(pdev));
+// What the value formatters read of the job (pjlformat.h).
+void fillValues(RenderPdev* pdev, PjlFormatContext* v) {
+  v->pOemDev = oemDevOf(pdev);
+  v->pDevRecord = devRecordOf(pdev);
+  v->pDevOption = &devRecordOf(pdev)->DevOption;
+  v->pCaps = GetRenderCmnDevCap();
+  v->pDevOptionTable = GetRenderDevOptionTable();
+  v->pTrays = TrayKeywordTable;
+  v->hPrinter = pdev->hPrinter;
+  v->dwJobId = GetPdevJobId(pdev);
+  v->pszDocumentName = pdev->documentName;
+  v->pszDriverJobId = pdev->job.jobIdText;
+  v->bDriverBooklet = GetCmnDevCapValue(0);
+  v->pfnOutPaperGeometry = GetOutPaperGeometry;
+  // The page list the start-job emitter points at and the per-page context.
+  v->pState = reinterpret_cast<PjlValueState*>(pdev->pjlValueState);
+  v->pInterimRecord = pdev->interimUiEntries;
+  // The current interim control sits in the job block's word at 1364.
+  v->pInterimIndex = reinterpret_cast<const SHORT*>(&pdev->job.reserved1364);
+  v->pfnDecryptDriverText = DecryptDriverText;
+  v->pfnDecryptFixedKeyText = DecryptFixedKeyText;
 }
+static_assert(sizeof(PjlValueState) <= sizeof(RenderPdev::pjlValueState));
 
-INT formatHostName(PjlJob* job, INT, INT bUtf8, INT, CHAR* value, INT limit) {
-  const BYTE* field = reinterpret_cast<const BYTE*>(devRecordOf(pdevOf(job))) + DEVDMODE_HOST_NAME;
-  WCHAR host[DEVDMODE_HOST_NAME_CHARS + 1] = {};
-  std::memcpy(host, field, DEVDMODE_HOST_NAME_CHARS * sizeof(WCHAR));
-  if (!host[0]) return 1;
-  return bUtf8 ? PjlWideToUtf8(host, lstrlenW(host), value, limit)
-               : PjlWideToCodePage(host, lstrlenW(host), value, limit, CP_ACP);
-}
-
-// The formatters of the values the rendering core knows itself; a name without a row gives an
-// empty value (and "/OMIT" drops its command).
-const PjlFormatterRow kFormatters[] = {
-    {"UserName", formatUserName, 0},
-    {"DateStamp", FormatDateStamp, 0},
-    {"HostName", formatHostName, 0},
-    {nullptr, nullptr, 0},
-};
-
-void setUpJob(RenderPdev* pdev, PjlJob* job) {
+void setUpJob(RenderPdev* pdev, PjlJob* job, PjlFormatContext* values) {
   job->pfnSink = sink;
   job->pSinkContext = pdev;
-  job->pFormatters = kFormatters;
+  job->pFormatters = PjlValueFormatterTable();
   job->pDevice = pdev;
+  fillValues(pdev, values);
+  job->pValues = values;
   const CMNDCDATA* caps = GetRenderCmnDevCap();
   const DEVOPTION* dev = &devRecordOf(pdev)->DevOption;
   PjlCipherSettings& c = job->cipher;
@@ -117,7 +121,8 @@ void BeginPjlJob(RenderPdev* pdev) {
   if (!start) return;
   applyPerUserDeviceOptions(pdev);
   PjlJob job{};
-  setUpJob(pdev, &job);
+  PjlFormatContext values{};
+  setUpJob(pdev, &job, &values);
   WORD collateCopies = 0;
   PjlStartJobInputs in{};
   in.pOemDev = oemDevOf(pdev);
@@ -135,6 +140,7 @@ void BeginPjlJob(RenderPdev* pdev) {
 void EndPjlJob(RenderPdev* pdev) {
   if (!pdev || !listsOf(pdev)->pEnd) return;
   PjlJob job{};
-  setUpJob(pdev, &job);
+  PjlFormatContext values{};
+  setUpJob(pdev, &job, &values);
   EmitPjlEndJob(&job, listsOf(pdev)->pEnd);
 }

@@ -48,8 +48,12 @@ const char* closingQuote(const char* t) {
 
 const PjlFormatterRow* findFormatter(const PjlFormatterRow* rows, const char* name) {
   if (!rows) return nullptr;
-  for (; rows->pszName; ++rows) {
-    if (std::strcmp(rows->pszName, name) == 0) return rows;
+  for (const PjlFormatterRow* r = rows; r->pszName; ++r) {
+    if (std::strcmp(r->pszName, name) == 0) return r;
+  }
+  // Names that carry a number after a known prefix ("PPSIndex3").
+  for (const PjlFormatterRow* r = rows; r->pszName; ++r) {
+    if ((r->dwFlags & PJLF_NAME_PREFIX) && std::strncmp(r->pszName, name, std::strlen(r->pszName)) == 0) return r;
   }
   return nullptr;
 }
@@ -154,7 +158,9 @@ INT ResolvePjlPlaceholder(PjlJob* pJob, LPCSTR pszText, CHAR* pValue, INT nCapac
 
   const PjlFormatterRow* row = findFormatter(pJob->pFormatters, name);
   if (!row) return 1;  // an unknown name gives an empty value
+  pJob->pszPlaceholderName = name;
   INT result = row->pfnFormat(pJob, bApi, bUtf8, cipher, pValue, static_cast<INT>(limit));
+  pJob->pszPlaceholderName = nullptr;
   if (!result) return 0;
   pValue[nCapacity] = 0;
   INT length = static_cast<INT>(std::strlen(pValue));

@@ -31,8 +31,10 @@
 // Formatter flags.
 #define PJLF_MODEL_TEXT 0x1  // the model's or the settings' own text: "\\" may stand for CR LF
 #define PJLF_SECRET 0x2      // never sent in the clear
+#define PJLF_NAME_PREFIX 0x4 // matches every name that begins with the row's name (after every exact row)
 
 struct PjlJob;
+struct PjlFormatContext;
 
 // Fills pValue (zero-filled, room for nLimit bytes and a zero) and returns nonzero, or returns 0
 // to drop the whole command.
@@ -64,6 +66,8 @@ struct PjlJob {
   const PjlFormatterRow* pFormatters;  // may be null: every name is unknown
   void* pDevice;                       // the device context, for the formatters
   PjlCipherSettings cipher;
+  const PjlFormatContext* pValues;     // the job as the value formatters read it (pjlformat.h)
+  LPCSTR pszPlaceholderName;           // while a formatter runs: the name it was called for
 };
 
 // Expands one template and writes the command with one call of the sink. 0 when the template is
