@@ -3,11 +3,17 @@
 // prescribes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "frame/counters.h"
+#include "frame/device.h"
 #include "frame/jobsettings.h"
+#include "frame/placement.h"
 #include "frame/record.h"
 #include "frame/replay.h"
 #include "jobctl_support.h"
 #include "modeldata/cmndcdata.h"
+#include "pclxl/pxlsession.h"
 
 namespace {
 using Sides = std::vector<std::vector<int>>;
@@ -314,5 +320,72 @@ TEST_F(JobControl, ARecordedJobOfEmptyPagesReplaysWhole) {
   EXPECT_TRUE(endDoc);
   EXPECT_TRUE(job.doc.ok()) << job.doc.problemText();
   EXPECT_EQ(job.doc.count("BeginPage"), 6u);
+}
+// A named stream captured while the job records lands in the page being recorded: the replay sends
+// its definition inside that page.
+TEST_F(JobControl, ANamedStreamCapturedWhileRecordingIsDefinedInItsPage) {
+  std::vector<BYTE> dm = BaseDevMode();
+  Oem(dm)->bStopBlankPaper = 1;
+  Seal(dm);
+  const std::string capture =
+      EscapeValue(0x30004, 1) + "  brush solid #00FF00\n  rect 1050 300 20 20\n" + EscapeName(0x30005, "TABPROC");
+  PlayedJob job = PlayWell(dm, 2, {capture});
+  ASSERT_EQ(job.sides.size(), 2u);
+  const std::vector<std::string>& ops = job.sides[0].ops;
+  EXPECT_NE(std::find(ops.begin(), ops.end(), "BeginStream"), ops.end());
+  EXPECT_EQ(std::find(job.sides[1].ops.begin(), job.sides[1].ops.end(), "BeginStream"), job.sides[1].ops.end());
+  const pxl::NamedStream& stream = job.doc.stream("TABPROC");
+  const pxl::Operator& read = job.doc.first("ReadStream");
+  EXPECT_EQ(read.integer("StreamDataLength"), (int64_t)stream.body.size());
+  EXPECT_EQ(std::string(stream.body.begin(), stream.body.begin() + 16), ") HP-PCL XL;2;1\n");
+  EXPECT_EQ(job.doc.count("EndStream"), 1u);
+}
+
+// Side and sheet counting at each EndPage.
+class Counters : public RndFrameTest {};
+
+TEST_F(Counters, SidesAndSheetsFollowTheEndPages) {
+  struct Step {
+    BYTE duplex;  // of the page's BeginPage: 1 one-sided, 2 two-sided
+    WORD copies;
+    DWORD sides, faces, sheet;  // after its EndPage
+  };
+  struct Case {
+    const char* name;
+    std::vector<Step> steps;
+  };
+  const Case cases[] = {
+      {"one-sided", {{1, 1, 2, 2, 1}, {1, 1, 4, 4, 2}, {1, 1, 6, 6, 3}}},
+      {"two-sided", {{2, 1, 1, 1, 1}, {2, 1, 2, 2, 1}, {2, 1, 3, 3, 2}}},
+      {"one-sided after a front", {{2, 1, 1, 1, 1}, {1, 1, 4, 4, 2}}},
+      {"three copies each", {{1, 3, 2, 6, 3}, {2, 3, 3, 9, 6}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RenderPdev* pdev = EnablePdev();
+    ASSERT_NE(pdev, nullptr);
+    GiveOutputBuffer(pdev);
+    OEMDEV* oem = reinterpret_cast<OEMDEV*>(GetOemDev(pdev->devModeObject));
+    oem->bCollate = 0;
+    reinterpret_cast<DEVMODEW*>(pdev->devModeObject)->dmCollate = DMCOLLATE_FALSE;
+    for (const Step& step : c.steps) {
+      SetLastBeginPageDuplex(pdev, step.duplex);
+      oem->nDuplex = step.duplex;
+      WriteEndPage(pdev, step.copies);
+      EXPECT_EQ(GetSideCount(pdev), step.sides);
+      EXPECT_EQ(pdev->job.faceCount, step.faces);
+      EXPECT_EQ(GetSheetNumber(pdev), step.sheet);
+    }
+    pdev->outputHeld = 0;
+    DrvDisablePDEV(reinterpret_cast<DHPDEV>(pdev));
+  }
+}
+
+TEST(Placement, TenthsOfAMillimetreRoundUp) {
+  EXPECT_EQ(DotsToTenthMm(100, 600), 43);
+  EXPECT_EQ(DotsToTenthMm(600, 600), 254);
+  EXPECT_EQ(DotsToTenthMm(5, 0), 0);  // no resolution: no length rather than a fault
+  const LONG in[2] = {2000, 2870}, out[2] = {2870, 4000};
+  EXPECT_EQ(FitPercent(in, out), 139);
 }
 }  // namespace
