@@ -388,4 +388,18 @@ TEST(Placement, TenthsOfAMillimetreRoundUp) {
   const LONG in[2] = {2000, 2870}, out[2] = {2870, 4000};
   EXPECT_EQ(FitPercent(in, out), 139);
 }
+// Every page keeps its own settings through the recording: a landscape page in the middle of a
+// driver-collated job is landscape in every copy.
+TEST_F(JobControl, RecordedPagesKeepTheirOwnSettings) {
+  std::vector<BYTE> dm = BaseDevMode();
+  Oem(dm)->nCopies = 2;
+  Oem(dm)->bCollate = 1;
+  Oem(dm)->nDuplex = 1;
+  Seal(dm);
+  PlayedJob job = PlayWell(dm, 3, {"", "devmode orientation=landscape\n", "devmode orientation=portrait\n"});
+  EXPECT_EQ(Marks(job), (Sides{{0}, {1}, {2}, {0}, {1}, {2}}));
+  std::vector<int64_t> orientations;
+  for (const PrintedSide& side : job.sides) orientations.push_back(side.beginPage->integer("Orientation"));
+  EXPECT_EQ(orientations, (std::vector<int64_t>{0, 1, 0, 0, 1, 0}));
+}
 }  // namespace

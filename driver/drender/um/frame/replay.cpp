@@ -508,8 +508,8 @@ BOOL ReplayStoredJob(RenderPdev* pdev) {
   const DEVOPTION* opt = reinterpret_cast<const DEVOPTION*>(pdev->devModeObject + 7904 + 132);
   const bool storage = IsHddInstalled(GetRenderDevOptionTable(), opt) || IsMemoryCardInstalled(GetRenderDevOptionTable(), opt);
   job->recordPages = 0;
-  Replay r{pdev, nullptr, 1, (SHORT)job->pageSegmentCount, false};
-  if (r.n < 0) r.n = 0;
+  // Every recorded page is replayed, however many the job has (a 16-bit count would lose them).
+  Replay r{pdev, nullptr, 1, job->pageSegmentCount > 0x7FFFFFFFu ? 0x7FFFFFFF : (LONG)job->pageSegmentCount, false};
   OEMDEV* oem = Settings(pdev);
   if (r.n > 0) ApplyTicket(pdev, TicketOf(r, 0));
   const bool frontOn = IsDriverFrontCover(pdev) && oem->nFrontCoverMode;
