@@ -402,4 +402,16 @@ TEST_F(JobControl, RecordedPagesKeepTheirOwnSettings) {
   for (const PrintedSide& side : job.sides) orientations.push_back(side.beginPage->integer("Orientation"));
   EXPECT_EQ(orientations, (std::vector<int64_t>{0, 1, 0, 0, 1, 0}));
 }
+// An N-up job whose paper changes between pages ends the partly filled sheet and starts the next
+// page on a new sheet.
+TEST_F(JobControl, APaperChangeEndsAPartlyFilledNupSheet) {
+  std::vector<BYTE> dm = BaseDevMode();
+  Oem(dm)->bNup = 1;
+  Oem(dm)->nNup = 2;
+  Seal(dm);
+  PlayedJob job = PlayWell(dm, 4, {"", "", "devmode paper=8\n", "devmode paper=8\n"});
+  EXPECT_EQ(Marks(job), (Sides{{0, 1}, {2, 3}}));
+  ASSERT_EQ(job.sides.size(), 2u);
+  EXPECT_NE(job.sides[0].beginPage->ints("CustomMediaSize"), job.sides[1].beginPage->ints("CustomMediaSize"));
+}
 }  // namespace

@@ -468,6 +468,31 @@ void DrawPosterCutLine(RenderPdev* pdev, LONG x, LONG y, LONG width, LONG height
   WritePopGS(pdev);
 }
 
+namespace {
+bool EdgesEquivalent(LONG a, LONG b) {
+  if (a == b) return true;
+  if (a > 7 || b > 7) return false;
+  return (a % 2) == (b % 2) && (a / 4) == (b / 4);
+}
+}  // namespace
+
+BOOL PaperSettingsDiffer(const OEMDEV* a, const OEMDEV* b) {
+  return a->nOutPaperSize != b->nOutPaperSize || a->nPaperSize != b->nPaperSize ||
+         a->sizPaper.cx != b->sizPaper.cx || a->sizPaper.cy != b->sizPaper.cy ||
+         (a->nMediaType != b->nMediaType && b->nMediaType != 256) || a->nDefaultSource != b->nDefaultSource ||
+         a->nDuplex != b->nDuplex || !EdgesEquivalent(a->nBinding, b->nBinding);
+}
+
+BOOL LayoutSettingsDiffer(const OEMDEV* a, const OEMDEV* b) {
+  const LONG na = a->bNup ? a->nNup : 0, nb = b->bNup ? b->nNup : 0;
+  if (na != nb) return TRUE;
+  auto layoutEq = [](LONG x, LONG y) { return x == y || (x < 4 && y < 4 && (x % 2) == (y % 2)); };
+  auto orderEq = [](LONG x, LONG y) {
+    return x == y || ((x == 1 || x == 3) && (y == 1 || y == 3)) || ((x == 2 || x == 4) && (y == 2 || y == 4));
+  };
+  return !layoutEq(a->nPageLayout, b->nPageLayout) || !orderEq(a->nBookletOrder, b->nBookletOrder);
+}
+
 BOOL CalcNupCells(RenderPdev* pdev, LONG) {
   const LONG k = pdev->job.keptOrientation ? pdev->job.keptOrientation : GetSheetOrientation(pdev);
   PageGeometry g;

@@ -5,6 +5,8 @@
 
 #include "frame/rndpdev.h"
 
+struct OEMDEV;
+
 // One row of the layout table: pages per sheet, the sheet orientation for a portrait and for a
 // landscape document (1 portrait, 2 landscape), columns and rows on a landscape and on a portrait
 // sheet.
@@ -43,6 +45,12 @@ void GetBindingModeOrigin(RenderPdev* pdev, LONG* x, LONG* y);
 void ExecPosterTile(RenderPdev* pdev, LONG pageIndex, const char* streamName, LONG n, LONG pageWidth,
                     LONG pageHeight, LONG column, LONG row);
 void DrawPosterCutLine(RenderPdev* pdev, LONG x, LONG y, LONG width, LONG height);
+
+// Whether page b must start a new sheet after page a: output paper, tray, media type, duplex or
+// binding edge differ (a new media type 256 never counts).
+BOOL PaperSettingsDiffer(const OEMDEV* a, const OEMDEV* b);
+// Whether the N-up count, page layout or booklet order differ.
+BOOL LayoutSettingsDiffer(const OEMDEV* a, const OEMDEV* b);
 
 // N-up and booklet cells: the pages of one sheet placed in their cells.
 BOOL CalcNupCells(RenderPdev* pdev, LONG counter);

@@ -80,32 +80,6 @@ SHORT CoverTray(RenderPdev* pdev, SHORT tray) {
   return tray == kSameTray ? Settings(pdev)->nDefaultSource : tray;
 }
 
-bool EdgesEquivalent(LONG a, LONG b) {
-  if (a == b) return true;
-  if (a > 7 || b > 7) return false;
-  return (a % 2) == (b % 2) && (a / 4) == (b / 4);
-}
-
-// Whether page b must start a new sheet after page a: paper, tray, media, duplex or binding.
-bool PaperDiffers(const OEMDEV* a, const OEMDEV* b) {
-  return a->nOutPaperSize != b->nOutPaperSize || a->nPaperSize != b->nPaperSize ||
-         a->sizPaper.cx != b->sizPaper.cx || a->sizPaper.cy != b->sizPaper.cy ||
-         (a->nMediaType != b->nMediaType && b->nMediaType != 256) || a->nDefaultSource != b->nDefaultSource ||
-         a->nDuplex != b->nDuplex || !EdgesEquivalent(a->nBinding, b->nBinding);
-}
-
-bool LayoutDiffers(const OEMDEV* a, const OEMDEV* b) {
-  const LONG na = a->bNup ? a->nNup : 0, nb = b->bNup ? b->nNup : 0;
-  if (na != nb) return true;
-  auto layoutEq = [](LONG x, LONG y) {
-    return x == y || (x < 4 && y < 4 && (x % 2) == (y % 2));
-  };
-  auto orderEq = [](LONG x, LONG y) {
-    return x == y || ((x == 1 || x == 3) && (y == 1 || y == 3)) || ((x == 2 || x == 4) && (y == 2 || y == 4));
-  };
-  return !layoutEq(a->nPageLayout, b->nPageLayout) || !orderEq(a->nBookletOrder, b->nBookletOrder);
-}
-
 BOOL CopyPage(Replay& r, const PageSegment* seg, PageStore* target) {
   return CopySegmentOut(r.pdev, seg, r.buffer, kCopyBuffer, target);
 }
@@ -151,8 +125,8 @@ BOOL StoredPageReplay(Replay& r, LONG start, LONG end) {
       std::memcpy(previous, Settings(pdev), sizeof(OEMDEV));
       ApplyTicket(pdev, TicketOf(r, i));
       if (i > s) {
-        const bool paper = PaperDiffers(previous, Settings(pdev));
-        if (paper || LayoutDiffers(previous, Settings(pdev))) {
+        const bool paper = PaperSettingsDiffer(previous, Settings(pdev));
+        if (paper || LayoutSettingsDiffer(previous, Settings(pdev))) {
           job->nextPageDiffers = paper ? 1 : 0;
           job->sheetPageCounter = 0;
           break;  // the sheet ends before page i
@@ -179,8 +153,8 @@ BOOL StoredPageReplay(Replay& r, LONG start, LONG end) {
     if (i == last && i < end && i > s) {
       std::memcpy(previous, Settings(pdev), sizeof(OEMDEV));
       ApplyTicket(pdev, TicketOf(r, i));
-      if (PaperDiffers(previous, Settings(pdev)) || LayoutDiffers(previous, Settings(pdev))) {
-        job->nextPageDiffers = PaperDiffers(previous, Settings(pdev)) ? 1 : 0;
+      if (PaperSettingsDiffer(previous, Settings(pdev)) || LayoutSettingsDiffer(previous, Settings(pdev))) {
+        job->nextPageDiffers = PaperSettingsDiffer(previous, Settings(pdev)) ? 1 : 0;
         job->sheetPageCounter = 0;
       }
     }

@@ -1,5 +1,6 @@
 // Job, document and page sequencing: the document hooks drive the job start at the first page,
 // the page start and end, and the job end with the replay of recorded pages.
+#include <cstddef>
 #include <cstring>
 
 #include "frame/device.h"
@@ -18,6 +19,7 @@
 #include "pclxl/pxlsession.h"
 #include "pclxl/pxlstate.h"
 #include "settings/oemdev.h"
+#include "settings/oemdevcore.h"
 #include "pjl/pjljob.h"
 #include "text/textevents.h"
 
@@ -31,8 +33,8 @@ RenderPdev* ValidSurfacePdev(SURFOBJ* pso) {
   return pdev;
 }
 
-const OEMDEV* JobSettings(RenderPdev* pdev) {
-  return reinterpret_cast<const OEMDEV*>(GetOemDev(pdev->devModeObject));
+OEMDEV* JobSettings(RenderPdev* pdev) {
+  return reinterpret_cast<OEMDEV*>(GetOemDev(pdev->devModeObject));
 }
 
 LONG PagesPerSheet(RenderPdev* pdev) {
@@ -45,6 +47,42 @@ void ResetForRecordedPage(RenderPdev* pdev) {
   ResetWhitePatternList(pdev);
   std::memset(GetClipCache(pdev), 0, sizeof(PxlClipCache));
   GetStateScalars(pdev)->pageClipSet = 0;
+}
+
+// A context that continues a running job keeps the job's settings and takes only the page-level
+// ones from its own device mode.
+void ContinueJobSettings(RenderPdev* oldPdev, RenderPdev* newPdev) {
+  OEMDEV* job = static_cast<OEMDEV*>(GlobalAllocZero(sizeof(OEMDEV), 0));
+  if (!job) return;
+  std::memcpy(job, JobSettings(oldPdev), sizeof(OEMDEV));
+  const BYTE* page = reinterpret_cast<const BYTE*>(JobSettings(newPdev));
+  BYTE* into = reinterpret_cast<BYTE*>(job);
+  auto take = [&](size_t from, size_t to) { std::memcpy(into + from, page + from, to - from); };
+#define FIELD(f) offsetof(OEMDEV, f), offsetof(OEMDEV, f) + sizeof(OEMDEV::f)
+  take(FIELD(nOrientation));
+  take(FIELD(nPaperSize));
+  take(FIELD(sizPaper));
+  take(FIELD(nOutPaperSize));
+  take(FIELD(sizOutPaper));
+  take(FIELD(nMediaType));
+  take(FIELD(nDefaultSource));
+  take(FIELD(nScale));
+  take(offsetof(OEMDEV, bBinding), offsetof(OEMDEV, nBindingMode) + 1);
+  take(offsetof(OEMDEV, bImgShift), offsetof(OEMDEV, byImageShiftUnit) + 1);
+  take(offsetof(OEMDEV, nFrontImgShiftX), offsetof(OEMDEV, nBackImgShiftY_Inch) + sizeof(SHORT));
+  take(FIELD(bNup));
+  take(FIELD(nNup));
+  take(FIELD(nPageLayout));
+  take(FIELD(bPageBorder));
+  take(FIELD(bRotate180));
+  take(FIELD(nDuplex));
+  take(FIELD(bWmk));
+  take(FIELD(wWmkListPos));
+  take(FIELD(WmkInfo));
+#undef FIELD
+  std::memcpy(JobSettings(newPdev), job, sizeof(OEMDEV));
+  SetOemDevChecksum(JobSettings(newPdev));
+  GlobalFreeMem(job);
 }
 
 // Ends the sheet of direct printing: the tab stream, EndPage and the per-page reset.
@@ -225,6 +263,49 @@ void TransferJobState(RenderPdev* oldPdev, RenderPdev* newPdev) {
   from->jobFeatureBlock = nullptr;  // the block moves with the job: freed once, by its last context
   // The printer's device record (DEVOPTION) follows the job.
   std::memcpy(newPdev->pDevMode + 7904 + 132, oldPdev->pDevMode + 7904 + 132, 1504);
+  if (newPdev->jobId || !from->sessionStarted) return;
+  ContinueJobSettings(oldPdev, newPdev);
+  const OEMDEV* before = JobSettings(oldPdev);
+  const OEMDEV* after = JobSettings(newPdev);
+  const BOOL paper = PaperSettingsDiffer(before, after);
+  const BOOL layout = LayoutSettingsDiffer(before, after);
+  const BOOL imposed = IsImposedLayout(newPdev);
+  if (to->recordPages) {
+    if (imposed && (paper || layout)) to->sheetPageCounter = 0;
+    return;
+  }
+  to->nextPageDiffers = paper;
+  const WORD copies = after->nCopies ? after->nCopies : 1;
+  if (!imposed) {
+    if (paper && IsBackSide(newPdev)) {
+      AddFaces(newPdev, copies);  // the next page starts a new sheet
+      AddSides(newPdev, 1);
+    }
+    to->nextPageDiffers = 0;
+    return;
+  }
+  if (!paper && !layout) return;
+  const LONG p = PagesPerSheet(oldPdev);
+  if (!p) return;
+  if (to->sheetPageCounter % p) {
+    // The partly filled sheet ends on the old context; its counts go on with the new one.
+    if (TabStepsEnabled()) ExecTabProc(oldPdev);
+    std::memcpy(to->tabState, from->tabState, sizeof to->tabState);
+    oldPdev->job.sideCount = to->sideCount;
+    oldPdev->job.faceCount = to->faceCount;
+    oldPdev->job.nextPageDiffers = to->nextPageDiffers;
+    WriteEndPageCurrent(oldPdev);
+    to->sideCount = oldPdev->job.sideCount;
+    to->faceCount = oldPdev->job.faceCount;
+    std::memcpy(to->lastBeginPage, from->lastBeginPage, sizeof to->lastBeginPage);
+    ResetPageState(newPdev);
+    to->sheetOpen = 0;
+  } else if (paper && IsBackSide(newPdev)) {
+    AddFaces(newPdev, copies);
+    AddSides(newPdev, 1);
+  }
+  to->nextPageDiffers = 0;
+  to->sheetPageCounter = 0;
 }
 
 // ---------------------------------------------------------------------------------------------
