@@ -439,8 +439,11 @@ bool LoadRenderingCore(const std::u16string& path, HMODULE* module, std::vector<
 
 // Sheets of paper the printer file asks for. A page (BeginPage) starts a sheet unless it is the
 // back side of a two-sided sheet: the duplex mode holds from the page that sets it, and without an
-// explicit side the sides of a two-sided run alternate front and back. Each sheet counts its
-// front page's copies (EndPage PageCopies), all of it the job's copies.
+// explicit side the sides of a two-sided run alternate front and back. A sheet is printed as often
+// as its front page's copy count says (EndPage PageCopies, else the job header's COPIES); the job
+// header's QTY has the printer collate that many copies of the whole job, and the pages then carry
+// that same count as their copy count. A booklet the printer makes (job header LAYOUT=BOOKLET)
+// takes one sheet for every four pages.
 struct OutputCounts {
   size_t sides = 0;
   size_t sheets = 0;
@@ -457,6 +460,15 @@ OutputCounts CountOutput(const std::string& path) {
     const pxl::Attribute* a = op ? op->find(name) : nullptr;
     return a && a->value.isInteger() && a->value.size() == 1 ? a->value.integer() : fallback;
   };
+  auto pjlCount = [&](const char* name) {
+    std::optional<std::string> v = doc.pjlSet(name);
+    long n = v ? atol(v->c_str()) : 0;
+    return size_t(n > 0 ? n : 1);
+  };
+  const int64_t defaultCopies = int64_t(pjlCount("COPIES"));
+  const size_t collated = doc.pjlSet("QTY") ? pjlCount("QTY") : 1;
+  std::optional<std::string> layout = doc.pjlSet("LAYOUT");
+  const bool deviceBooklet = layout && *layout == "BOOKLET";
   std::vector<const pxl::Operator*> pages = doc.all("BeginPage");
   std::vector<const pxl::Operator*> ends = doc.all("EndPage");
   bool duplex = false, frontOpen = false;
@@ -478,21 +490,12 @@ OutputCounts CountOutput(const std::string& path) {
       frontOpen = startsSheet;
     }
     if (!startsSheet) continue;
-    int64_t copies = integer(i < ends.size() ? ends[i] : nullptr, "PageCopies", 1);
+    int64_t copies = integer(i < ends.size() ? ends[i] : nullptr, "PageCopies", defaultCopies);
+    if (collated > 1 && copies == int64_t(collated)) copies = 1;  // the collation count, not more copies
     perSet += size_t(copies > 0 ? copies : 1);
   }
-  // Collated copies are the job header's QTY; its COPIES counts each page, unless the pages carry
-  // their own copy counts.
-  size_t jobCopies = 1;
-  std::optional<std::string> qty = doc.pjlSet("QTY");
-  std::optional<std::string> copies = doc.pjlSet("COPIES");
-  bool pageCopies = false;
-  for (const pxl::Operator* end : ends) pageCopies |= integer(end, "PageCopies", 1) > 1;
-  if (qty && atol(qty->c_str()) > 0)
-    jobCopies = size_t(atol(qty->c_str()));
-  else if (copies && !pageCopies && atol(copies->c_str()) > 0)
-    jobCopies = size_t(atol(copies->c_str()));
-  c.sheets = perSet * jobCopies;
+  if (deviceBooklet) perSet = (c.sides + 3) / 4;
+  c.sheets = perSet * collated;
   return c;
 }
 
@@ -540,7 +543,7 @@ int main(int argc, char** argv) {
   }
   ModelValues model;
   bool haveModel = model.Load(printer.driverFolder, &error);
-  RuleCheck rules(printer.driverFolder, printer.name);
+  RuleCheck rules(printer.driverFolder, printer.handle);
   if (o.help) {
     PrintHelp(&printer, haveModel ? &model : nullptr, &rules);
     return kExitOk;
@@ -568,9 +571,11 @@ int main(int argc, char** argv) {
     std::vector<uint8_t> before(record, record + OEMDEV_SIZE);
     Field field;
     if (!ApplySetting(setting, record, model, &field, &error)) return Fail(kExitUsage, error);
-    std::vector<uint8_t> after(record, record + OEMDEV_SIZE);
-    RuleVerdict verdict = rules.Check(field, before, after);
+    RuleVerdict verdict = rules.Check(field, before, record);
     if (verdict.refused) return Fail(kExitRefused, "--set " + setting + " is refused: " + verdict.message);
+    if (!o.quiet)
+      for (const std::string& note : verdict.notes)
+        fprintf(stderr, "zedq-print: --set %s: %s\n", setting.c_str(), note.c_str());
     changed.push_back(field);
   }
   if (!changed.empty()) {

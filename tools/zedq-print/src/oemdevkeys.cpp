@@ -517,6 +517,12 @@ int Width(FieldKind kind) {
 }
 }  // namespace
 
+int FieldSize(const KeyRow& row) {
+  if (row.kind == FieldKind::WChar) return 2 * row.capacity;
+  if (row.kind == FieldKind::Char) return row.capacity;
+  return Width(row.kind);
+}
+
 int64_t ReadInteger(const uint8_t* record, const Field& field) {
   const uint8_t* p = record + field.offset;
   uint32_t raw = 0;

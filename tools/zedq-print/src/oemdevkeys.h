@@ -35,6 +35,8 @@ bool FindField(const std::string& key, Field* out);
 // The smallest and largest value an integer field holds.
 void FieldLimits(FieldKind kind, int64_t* low, int64_t* high);
 bool IsTextField(FieldKind kind);
+// The bytes a field takes in the record.
+int FieldSize(const KeyRow& row);
 const char* FieldKindName(FieldKind kind);  // "uint8", "int16", "text[32]" is built by the caller
 
 // Reads an integer field of the record as a signed value of its own signedness.
