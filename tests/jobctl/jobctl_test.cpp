@@ -414,4 +414,21 @@ TEST_F(JobControl, APaperChangeEndsAPartlyFilledNupSheet) {
   ASSERT_EQ(job.sides.size(), 2u);
   EXPECT_NE(job.sides[0].beginPage->ints("CustomMediaSize"), job.sides[1].beginPage->ints("CustomMediaSize"));
 }
+TEST_F(Counters, PaperSizesAndMarginsOfListedUserAndUnknownPapers) {
+  RenderPdev* pdev = EnablePdev();
+  ASSERT_NE(pdev, nullptr);
+  OEMDEV* oem = reinterpret_cast<OEMDEV*>(GetOemDev(pdev->devModeObject));
+  oem->sizInUserDefPaperMM = {1500, 2500};
+  oem->sizOutUserDefPaperMM = {1600, 2600};
+  LONG size[2], margins[4];
+  ASSERT_TRUE(GetPaperSizeAndMargins(pdev, 9, FALSE, size, margins));  // A4 from the model's list
+  EXPECT_EQ(std::vector<LONG>(size, size + 2), (std::vector<LONG>{2100, 2970}));
+  EXPECT_EQ(std::vector<LONG>(margins, margins + 4), (std::vector<LONG>{42, 42, 42, 42}));
+  ASSERT_TRUE(GetPaperSizeAndMargins(pdev, 256, FALSE, size, margins));
+  EXPECT_EQ(std::vector<LONG>(size, size + 2), (std::vector<LONG>{1500, 2500}));
+  ASSERT_TRUE(GetPaperSizeAndMargins(pdev, 256, TRUE, size, margins));
+  EXPECT_EQ(std::vector<LONG>(size, size + 2), (std::vector<LONG>{1600, 2600}));
+  EXPECT_FALSE(GetPaperSizeAndMargins(pdev, 9999, FALSE, size, margins));
+  DrvDisablePDEV(reinterpret_cast<DHPDEV>(pdev));
+}
 }  // namespace

@@ -185,6 +185,34 @@ LONG DotsToTenthMm(LONG dots, LONG resolution) {
   return (LONG)(((LONGLONG)dots * 2540 / resolution + 9) / 10);
 }
 
+BOOL GetPaperSizeAndMargins(RenderPdev* pdev, LONG paperId, BOOL output, LONG size[2], LONG margins[4]) {
+  const OEMDEV* oem = Settings(pdev);
+  const CMNDCDATA* cap = GetRenderCmnDevCap();
+  size[0] = size[1] = 0;
+  for (int i = 0; i < 4; ++i) margins[i] = 0;
+  if ((paperId & 0x1000) || (paperId >= 512 && paperId <= 522)) {
+    const SIZE16& s = output ? oem->sizOutPaper : oem->sizServerPaper;
+    size[0] = s.cx;
+    size[1] = s.cy;
+  } else if (paperId == 256) {
+    const SIZE16& s = output ? oem->sizOutUserDefPaperMM : oem->sizInUserDefPaperMM;
+    size[0] = s.cx;
+    size[1] = s.cy;
+  } else {
+    const PaperSizeEntry* row = cap ? FindPaperRow(cap, paperId) : nullptr;
+    if (!row) return FALSE;
+    size[0] = row->lWidth;
+    size[1] = row->lLength;
+    for (int i = 0; i < 4; ++i) margins[i] = row->alMargin[i];
+    return TRUE;
+  }
+  // Margins of forms and user sizes: the model's printable margins at the job's resolution.
+  LONG dots[4] = {0, 0, 0, 0};
+  if (cap) GetPrintableMarginsDots(cap, oem->nResoH, dots);
+  for (int i = 0; i < 4; ++i) margins[i] = DotsToTenthMm(dots[i], oem->nResoH);
+  return TRUE;
+}
+
 LONG FitPercent(const LONG in[2], const LONG out[2]) {
   LONG best = 0;
   for (int i = 0; i < 2; ++i) {
@@ -200,7 +228,9 @@ LONG CalcFitZoom(RenderPdev* pdev) {
   const OEMDEV* oem = Settings(pdev);
   if (IsOutPaperUnscaled(cap, oem) || !IsImposedLayout(pdev)) return 100;
   LONG js[2], jm[4], os[2], om[4];
-  if (!GetPaperFrame(FALSE, cap, oem, js, jm) || !GetPaperFrame(TRUE, cap, oem, os, om)) return 100;
+  if (!GetPaperSizeAndMargins(pdev, oem->nPaperSize, FALSE, js, jm) ||
+      !GetPaperSizeAndMargins(pdev, oem->nOutPaperSize, TRUE, os, om))
+    return 100;
   LONG in[2] = {js[0] - jm[0] - jm[2], js[1] - jm[1] - jm[3]};
   LONG out[2] = {os[0] - om[0] - om[2], os[1] - om[1] - om[3]};
   LONG p = FitPercent(in, out);

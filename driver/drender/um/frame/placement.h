@@ -24,6 +24,10 @@ LONG GetPrintedOrientation(RenderPdev* pdev);
 LONG GetSheetPosterDivision(RenderPdev* pdev);
 void GetFitScale(RenderPdev* pdev, LONG* xScale, LONG* yScale);
 LONG DotsToTenthMm(LONG dots, LONG resolution);
+// Size (width, length) and margins (left, top, right, bottom) of a paper in 0.1 mm; FALSE for a
+// paper the model does not know. `output` takes the output paper's own size for forms and custom
+// sizes.
+BOOL GetPaperSizeAndMargins(RenderPdev* pdev, LONG paperId, BOOL output, LONG size[2], LONG margins[4]);
 LONG FitPercent(const LONG sizeIn[2], const LONG sizeOut[2]);
 LONG CalcFitZoom(RenderPdev* pdev);
 BOOL SetupPageOrigin(RenderPdev* pdev, LONG pageIndex);
