@@ -140,9 +140,9 @@ TEST_F(BlankPages, ABlankPageIsRemovedFromTheJob) {
   oem.bStopBlankPaper = 1;
   ASSERT_TRUE(driver.WriteOem(oem));
   std::string bytes = driver.Play(
-      "page\n  brush solid #FF0000\n  rect 100 100 300 200\nend\n"
+      "page\n  brush solid #FF0000\n  path fill move 100 100 line 400 100 400 300 100 300 close\nend\n"
       "page\nend\n"
-      "page\n  brush solid #0000FF\n  rect 400 400 200 100\nend\n");
+      "page\n  brush solid #0000FF\n  path fill move 400 400 line 600 400 600 500 400 500 close\nend\n");
   pxl::Document doc = pxl::decode(bytes);
   ASSERT_TRUE(doc.ok()) << doc.problemText();
   EXPECT_EQ(doc.count("BeginPage"), 2u);

@@ -343,8 +343,8 @@ TEST_F(Escapes, TheFeatureBlockFollowsTheJobIntoAReplacedContext) {
   std::memcpy(list.data() + 34, &one, 4);
   ASSERT_EQ(driver_->Escape(0x2000A, list.data(), (ULONG)list.size()), 1u);
   std::string bytes = driver_->Play(
-      "page\n  brush solid #FF0000\n  rect 100 100 300 200\nend\n"
-      "page\n  devmode orientation=landscape\n  brush solid #0000FF\n  rect 400 400 200 100\nend\n");
+      "page\n  brush solid #FF0000\n  path fill move 100 100 line 400 100 400 300 100 300 close\nend\n"
+      "page\n  devmode orientation=landscape\n  brush solid #0000FF\n  path fill move 400 400 line 600 400 600 500 400 500 close\nend\n");
   EXPECT_NE(bytes.find("HP-PCL XL"), std::string::npos);
 }
 }  // namespace

@@ -10,8 +10,8 @@
 
 const char* const kTwoPageJob =
     "document \"Forms\"\n"
-    "page\n  brush solid #FF0000\n  rect 100 100 300 200\nend\n"
-    "page\n  brush solid #0000FF\n  rect 400 400 200 100\nend\n";
+    "page\n  brush solid #FF0000\n  path fill move 100 100 line 400 100 400 300 100 300 close\nend\n"
+    "page\n  brush solid #0000FF\n  path fill move 400 400 line 600 400 600 500 400 500 close\nend\n";
 
 std::u16string WindowsPath(const std::string& linuxPath) {
   std::u16string out = u"Z:";

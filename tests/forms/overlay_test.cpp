@@ -158,9 +158,9 @@ TEST_F(OverlayForms, PagesChooseTheirFormBySettings) {
   CreateForm("first.qfm", 1);
   CreateForm("second.qfm", 2);
   const char* threePages =
-      "page\n  brush solid #FF0000\n  rect 10 10 20 20\nend\n"
-      "page\n  brush solid #00FF00\n  rect 10 10 20 20\nend\n"
-      "page\n  brush solid #0000FF\n  rect 10 10 20 20\nend\n";
+      "page\n  brush solid #FF0000\n  path fill move 10 10 line 30 10 30 30 10 30 close\nend\n"
+      "page\n  brush solid #00FF00\n  path fill move 10 10 line 30 10 30 30 10 30 close\nend\n"
+      "page\n  brush solid #0000FF\n  path fill move 10 10 line 30 10 30 30 10 30 close\nend\n";
   struct Case {
     void (*edit)(OEMDEV&);
     std::vector<std::string> streams;
