@@ -121,6 +121,39 @@ TEST_F(JobControl, BookletsPutThePagesInFoldedSheetOrder) {
   }
 }
 
+// A booklet with covers: the cover pages go onto one folded cover sheet from the cover tray, the
+// body pages make the booklet inside it.
+TEST_F(JobControl, BookletCoversMakeOneFoldedCoverSheet) {
+  struct Case {
+    BYTE front, back;
+    Sides sides;
+  };
+  const Case cases[] = {
+      {2, 0, {{0}, {}, {1}, {2, 3}}},
+      {2, 2, {{3, 0}, {}, {1}, {2}}},
+  };
+  cap_->BookletPrint = 1;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "front " << int(c.front) << " back " << int(c.back));
+    std::vector<BYTE> dm = BaseDevMode();
+    OEMDEV* oem = Oem(dm);
+    oem->nDuplex = 3;
+    oem->nBookletOrder = 1;
+    oem->bFrontCover = 1;
+    oem->nFrontCoverMode = c.front;
+    oem->nFrontCoverTray = 258;
+    oem->bBackCover = c.back != 0;
+    oem->nBackCoverMode = c.back;
+    oem->nBackCoverTray = 258;
+    Seal(dm);
+    PlayedJob job = PlayWell(dm, 4);
+    EXPECT_EQ(Marks(job), c.sides);
+    ASSERT_EQ(job.sides.size(), 4u);
+    ASSERT_TRUE(job.sides[2].beginPage->has("MediaSource"));  // the body comes from its own tray
+    EXPECT_NE(Source(job.sides[0]), Source(job.sides[2]));
+  }
+}
+
 TEST_F(JobControl, BookletOrderOfEightSlots) {
   std::vector<PageSegment> list(8);
   for (int i = 0; i < 8; ++i) list[i].kind = i;
