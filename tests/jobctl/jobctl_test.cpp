@@ -464,4 +464,32 @@ TEST_F(Counters, PaperSizesAndMarginsOfListedUserAndUnknownPapers) {
   EXPECT_FALSE(GetPaperSizeAndMargins(pdev, 9999, FALSE, size, margins));
   DrvDisablePDEV(reinterpret_cast<DHPDEV>(pdev));
 }
+// A form-creation job keeps only its first page; a blank page leaves no segment and the next page
+// takes the next number.
+TEST_F(JobControl, RecordingKeepsOnlyThePagesTheJobNeeds) {
+  cap_->Overlay_DlgType = 1;
+  std::vector<BYTE> dm = BaseDevMode();
+  Oem(dm)->bCreateForm = 1;
+  Seal(dm);
+  DWORD recorded = 0;
+  PlayEmptyPages(dm, 3, [&](RenderPdev* pdev) { recorded = pdev->job.pageSegmentCount; }, nullptr);
+  EXPECT_EQ(recorded, 1u);
+
+  cap_->Overlay_DlgType = 0;
+  dm = BaseDevMode();
+  Oem(dm)->bStopBlankPaper = 1;
+  Seal(dm);
+  std::vector<LONG> kinds;
+  bool endDoc = false;
+  PlayedJob job = PlayEmptyPages(
+      dm, 3,
+      [&](RenderPdev* pdev) {
+        for (DWORD i = 0; i < pdev->job.pageSegmentCount; ++i) kinds.push_back(pdev->job.pageSegments[i].kind);
+      },
+      &endDoc);
+  EXPECT_TRUE(kinds.empty());  // pages without marks are blank
+  EXPECT_TRUE(endDoc);
+  EXPECT_EQ(job.doc.count("BeginPage"), 0u);
+  EXPECT_EQ(job.doc.count("EndSession"), 1u);
+}
 }  // namespace
