@@ -38,21 +38,22 @@ TEST_F(ShippedRuleEvalTest, ScenariosHoldTheirRules) {
       // Plain A3 defaults: nothing holds.
       {{}, {}},
       // A4 (not foldable paper) gives the half-fold availability rule.
-      {{{u"PaperSize", "A4"}}, {13}},
-      {{{u"Staple_op", "TwoStaplesLeft"}, {u"OutputTray", "OutputTrayInner"}}, {0}},
-      {{{u"Staple_op", "TwoStaplesLeft"}, {u"OutputTray", "OutputTrayFinisher1"}}, {}},
+      {{{u"PaperSize", "A4"}}, {14}},
+      {{{u"Staple_op", "TwoStaplesLeft"}, {u"OutputTray", "OutputTrayInner"}}, {0, 8}},
+      {{{u"Staple_op", "TwoStaplesLeft"}, {u"OutputTray", "OutputTrayFinisher1"}}, {8}},
+      {{{u"Staple_op", "TwoStaplesLeft"}, {u"Collate", "CollateOn"}}, {}},
       {{{u"HolePunch_op", "TwoHolesLeft"}, {u"OutputTray", "OutputTrayInner"}}, {1}},
       {{{u"Folding_op", "FoldHalf"}}, {2}},
-      {{{u"MediaType", "MediaTransparency"}}, {3, 12}},
+      {{{u"MediaType", "MediaTransparency"}}, {3, 13}},
       {{{u"MediaType", "MediaEnvelope"}}, {3, 4, 5}},
       {{{u"MediaType", "MediaLabels"}}, {4, 5}},
       {{{u"Combination_op", "CombinationOn"}}, {6}},
       {{{u"Combination_op", "CombinationOn"}, {u"DoubleSides", "DoubleSidesShortEdge"}}, {}},
       {{{u"Nup_op", "16up"}}, {7}},
       {{{u"Nup_op", "16up"}, {u"SelectColor", "SelectColorMono"}}, {}},
-      {{{u"PaperSize", "A5"}}, {11, 13}},
+      {{{u"PaperSize", "A5"}}, {12, 14}},
       {{{u"PaperSize", "Ledger"}}, {}},
-      {{{u"MediaType", "MediaThick2"}, {u"DoubleSides", "DoubleSidesLongEdge"}}, {14}},
+      {{{u"MediaType", "MediaThick2"}, {u"DoubleSides", "DoubleSidesLongEdge"}}, {15}},
   };
   for (const Case& c : cases) {
     std::fill(values_.begin(), values_.end(), 0);

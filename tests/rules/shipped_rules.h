@@ -33,6 +33,7 @@ const std::vector<Feature> kFeatures = {
     {u"Nup_op", 1, {"2up", "4up", "6up", "9up", "16up"}},
     {u"SelectColor", 1, {"SelectColorAuto", "SelectColorFull", "SelectColorMono", "2Color"}},
     {u"PaperSize", 1, {"A3", "A4", "A5", "B4", "B5", "Ledger", "Legal", "Letter", "Statement", "Executive"}},
+    {u"Collate", 1, {"CollateOff", "CollateOn"}},
     {u"UserPaper_Width", FEATURE_KIND_EDIT, {}},
 };
 

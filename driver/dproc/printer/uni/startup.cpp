@@ -8,6 +8,8 @@
 #include "easyset/sprinstmsg.h"
 #include "messagetables.h"
 #include "modeldata/versions.h"
+#include "settings/controlbinding.h"
+#include "settings/devoptions.h"
 #include "settings/featurecontrol.h"
 #include "settings/pagehints.h"
 #include "settings/rules.h"
@@ -41,7 +43,8 @@ void Attach(HINSTANCE hInstance) {
   std::memset(&g_RuleFileHeader, 0, sizeof g_RuleFileHeader);
   LoadConstraintRules(hInstance, &g_RuleFileHeader);
   BindDeviceLibrary(hInstance);
-  g_pFeatureControlTable = BuildFeatureControlTable();
+  g_pFeatureControlTable =
+      BuildFeatureControlTable(ControlBindingTable, static_cast<const DevOptionEntry*>(GetDevOptionTable()));
   // The binding-edge row and the rule maps need the capability record.
   if (g_pCmnDevCap) {
     SelectBindingEdgeFeature(g_pCmnDevCap, GetDefaultOemDev());

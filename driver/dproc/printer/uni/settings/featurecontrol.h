@@ -34,13 +34,40 @@ struct FeatureControlRow {
 // The process's table, or null.
 extern FeatureControlRow* g_pFeatureControlTable;
 
-// Builds the table from the control binding table and the device-option table. Not built yet:
-// null.
-FeatureControlRow* BuildFeatureControlTable();
-void FreeFeatureControlTable();
+struct ControlBindingEntry;
+struct DevOptionEntry;
 
-// Chooses the binding-edge feature row for the model and the default settings.
-void SelectBindingEdgeFeature(CMNDCDATA* pCmnDevCap, OEMDEV* pDefaultOemDev);
+// Rows the engine and the pages find directly (indexes into the table; 0 before the build).
+extern LONG g_lPaperSizeRow, g_lOutPaperSizeRow, g_lResolutionRow, g_lStapleOpRow, g_lHolePunchOpRow;
+extern LONG g_lUserPaperWidthRow, g_lUserPaperLengthRow, g_lOutUserPaperWidthRow, g_lOutUserPaperLengthRow;
+extern LONG g_lColAdjSmoothingRow, g_lHeaderFooterRow;
+// The model's output paper list has a "PaperSizeTwice" row.
+extern LONG g_bHasPaperSizeTwice;
+
+// Builds the table from the control binding table (ended by an empty feature) and the
+// device-option table (null: none): one row per kept binding row, the "OptionSetting" row once per
+// device option. Null when memory runs out. Reads the process's capability record.
+FeatureControlRow* BuildFeatureControlTable(ControlBindingEntry* pBinding, const DevOptionEntry* pDevOptions);
+// Frees the process's table and forgets it.
+void FreeFeatureControlTable();
+void FreeGlobalMem(void* pBlock);
+
+// Names the binding-edge control's feature for the model and the settings' paper orientation, in
+// the control binding table and, once built, the process's feature control table. 0 without
+// settings, else 1.
+LONG SelectBindingEdgeFeature(CMNDCDATA* pCmnDevCap, OEMDEV* pOemDev);
+// 1 when the name is one of the three binding-edge names (then written, with the matching option
+// list), else 0.
+LONG RenameBindingEdgeRow(FeatureControlRow* pTable, LPCSTR pszName);
+
+// Index of the first row with the control id (16 bits compared), -1 when none; the second form
+// answers 0 when none.
+LONG FindFeatureByControl(const FeatureControlRow* pTable, LONG lControlId);
+LONG FindFeatureRowForControl(const FeatureControlRow* pTable, LONG lControlId);
+// The binding row's icon id, 0 when the model switch of its feature is off.
+LONG GetBindingIconId(const ControlBindingEntry* pRow);
+// Nonzero when the binding row gets no row on this model.
+BOOL IsBindingRowExcluded(const ControlBindingEntry* pRow);
 
 // The row of a rule's feature: the first row whose feature equals (32 characters, case-sensitive)
 // and, when both options are given, whose option equals too; on models with the binding-edge

@@ -1,0 +1,175 @@
+// The sheet, dialog and system state that the constraint engine reads.
+#include "settings/ruleenv.h"
+
+#include <winspool.h>
+
+#include <cstring>
+
+#include "settings/papergeometry.h"
+#include "sheetcontext/sheetaccess.h"
+
+LONG PaperTrayDialogState = 0;
+LONG SelectedTrayRow = 0;
+SHORT PaperSettingSavedSource = 0;
+SHORT PaperSettingSavedMediaType = 0;
+CustomPaperEntry* g_pSelectedCustomPaper = nullptr;
+
+SheetRuleFields* GetSheetRuleFields(LPPROPSHEETPAGEW pPage) {
+  SheetWorkArea* pArea = GetSheetWorkArea(pPage);
+  return pArea ? reinterpret_cast<SheetRuleFields*>(pArea->abyReserved + SHEET_RULE_FIELDS_OFFSET) : nullptr;
+}
+
+CustomPaperEntry* GetSelectedCustomPaper(HWND hDlg) {
+  return g_pSelectedCustomPaper;
+}
+
+BOOL GetPrinterNameOf(HANDLE hPrinter, LPWSTR pszOut, DWORD cchOut) {
+  if (!pszOut || !cchOut) return FALSE;
+  pszOut[0] = 0;
+  pszOut[cchOut - 1] = 0;
+  if (!hPrinter || hPrinter == INVALID_HANDLE_VALUE) return FALSE;
+  DWORD cbNeeded = 0;
+  GetPrinterW(hPrinter, 1, nullptr, 0, &cbNeeded);
+  if (!cbNeeded) return FALSE;
+  BYTE* pBuffer = static_cast<BYTE*>(LocalAlloc(LPTR, cbNeeded));
+  if (!pBuffer) return FALSE;
+  BOOL bOk = GetPrinterW(hPrinter, 1, pBuffer, cbNeeded, &cbNeeded);
+  const PRINTER_INFO_1W* pInfo = reinterpret_cast<PRINTER_INFO_1W*>(pBuffer);
+  if (bOk && pInfo->pName)
+    lstrcpynW(pszOut, pInfo->pName, static_cast<int>(cchOut));
+  else
+    bOk = FALSE;
+  LocalFree(pBuffer);
+  return bOk;
+}
+
+LONG HasPrinterAdminAccess(LPCWSTR pszPrinterName) {
+  if (!pszPrinterName || !pszPrinterName[0]) return 0;
+  PRINTER_DEFAULTSW defaults = {nullptr, nullptr, PRINTER_ACCESS_ADMINISTER};
+  HANDLE hPrinter = nullptr;
+  if (!OpenPrinterW(const_cast<LPWSTR>(pszPrinterName), &hPrinter, &defaults) || !hPrinter) return 0;
+  ClosePrinter(hPrinter);
+  return 1;
+}
+
+BOOL IsRawOnlyPrinter(HANDLE hPrinter) {
+  if (!hPrinter || hPrinter == INVALID_HANDLE_VALUE) return FALSE;
+  DWORD cbNeeded = 0;
+  GetPrinterW(hPrinter, 2, nullptr, 0, &cbNeeded);
+  if (!cbNeeded) return FALSE;
+  BYTE* pBuffer = static_cast<BYTE*>(LocalAlloc(LPTR, cbNeeded));
+  if (!pBuffer) return FALSE;
+  BOOL bRaw = GetPrinterW(hPrinter, 2, pBuffer, cbNeeded, &cbNeeded) &&
+              (reinterpret_cast<PRINTER_INFO_2W*>(pBuffer)->Attributes & PRINTER_ATTRIBUTE_RAW_ONLY);
+  LocalFree(pBuffer);
+  return bRaw;
+}
+
+BOOL IsPrinterConnectionOf(HANDLE hPrinter) {
+  WCHAR szName[MAX_PATH];
+  if (!GetPrinterNameOf(hPrinter, szName, MAX_PATH)) return FALSE;
+  WCHAR szKey[MAX_PATH + 64];
+  lstrcpynW(szKey, u"System\\CurrentControlSet\\Control\\Print\\Printers\\", MAX_PATH + 64);
+  const int used = lstrlenW(szKey);
+  lstrcpynW(szKey + used, szName, MAX_PATH + 64 - used);
+  HKEY hKey = nullptr;
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, szKey, 0, KEY_READ, &hKey) != ERROR_SUCCESS) return TRUE;
+  RegCloseKey(hKey);
+  return FALSE;
+}
+
+BOOL IsVistaOrLater() {
+  OSVERSIONINFOW info;
+  memset(&info, 0, sizeof info);
+  info.dwOSVersionInfoSize = sizeof info;
+  return GetVersionExW(&info) && info.dwMajorVersion >= 6;
+}
+
+BOOL IsOverlaySharedFolderWritable(const DEVOPTION* pDevOption) {
+  return pDevOption && pDevOption->nOverlaySharedStatus == 17;
+}
+
+LONG GetUserPaperClass(const CMNDCDATA* pCmn, LONG nWidth, LONG nLength) {
+  if (!pCmn) return 0;
+  auto inside = [&](LONG wMin, LONG wMax, LONG lMin, LONG lMax) {
+    return nWidth >= wMin && nWidth <= wMax && nLength >= lMin && nLength <= lMax;
+  };
+  if (pCmn->UseLongLengthPaper && inside(pCmn->sLongPaperWidthMin, pCmn->sLongPaperWidthMax,
+                                         pCmn->sLongPaperLengthMin, pCmn->sLongPaperLengthMax))
+    return 2;
+  if (inside(pCmn->sUserPaperWidthMin, pCmn->sUserPaperWidthMax, pCmn->sUserPaperLengthMin,
+             pCmn->sUserPaperLengthMax))
+    return 1;
+  if (pCmn->UseLargeCustomPaper && inside(pCmn->sLargePaperWidthMin, pCmn->sLargePaperWidthMax,
+                                          pCmn->sLargePaperLengthMin, pCmn->sLargePaperLengthMax))
+    return 3;
+  return 0;
+}
+
+LONG IsOemDevPaperLandscape(const OEMDEV* pOemDev) {
+  return pOemDev ? IsPaperLandscape(pOemDev) : 0;
+}
+
+void AppendHintLine(LPWSTR pszBuffer, DWORD cchCapacity, LPCWSTR pszText) {
+  if (!pszBuffer || cchCapacity == 0) return;
+  pszBuffer[cchCapacity - 1] = 0;
+  DWORD used = 0;
+  while (used < cchCapacity - 1 && pszBuffer[used]) ++used;
+  auto put = [&](WCHAR c) {
+    if (used < cchCapacity - 1) pszBuffer[used++] = c;
+  };
+  if (used > 0) {
+    put(u'\r');
+    put(u'\n');
+  }
+  for (LPCWSTR p = pszText; p && *p; ++p) put(*p);
+  pszBuffer[used < cchCapacity ? used : cchCapacity - 1] = 0;
+}
+
+BOOL HasDlgItem(HWND hDlg, LONG lControlId) {
+  return hDlg && lControlId > 0 && GetDlgItem(hDlg, lControlId) != nullptr;
+}
+
+namespace {
+
+ComboTipText* g_pComboTips = nullptr;
+DWORD g_dwComboTipCount = 0;
+
+}  // namespace
+
+ComboTipText* FindComboTipText(LONG lControlId, LPCSTR pszKeyword) {
+  for (DWORD i = 0; i < g_dwComboTipCount; ++i)
+    if (g_pComboTips[i].lControlId == lControlId && strncmp(g_pComboTips[i].szKeyword, pszKeyword, 32) == 0)
+      return &g_pComboTips[i];
+  return nullptr;
+}
+
+ComboTipText* AddComboTipText(LONG lControlId, LPCSTR pszKeyword, DWORD cchText) {
+  if (!pszKeyword || !cchText) return nullptr;
+  ComboTipText* pGrown =
+      static_cast<ComboTipText*>(LocalAlloc(LPTR, sizeof(ComboTipText) * (g_dwComboTipCount + 1)));
+  WCHAR* pszText = static_cast<WCHAR*>(LocalAlloc(LPTR, sizeof(WCHAR) * cchText));
+  if (!pGrown || !pszText) {
+    if (pGrown) LocalFree(pGrown);
+    if (pszText) LocalFree(pszText);
+    return nullptr;
+  }
+  if (g_pComboTips) {
+    memcpy(pGrown, g_pComboTips, sizeof(ComboTipText) * g_dwComboTipCount);
+    LocalFree(g_pComboTips);
+  }
+  g_pComboTips = pGrown;
+  ComboTipText& tip = g_pComboTips[g_dwComboTipCount++];
+  tip.lControlId = lControlId;
+  strncpy(tip.szKeyword, pszKeyword, sizeof tip.szKeyword - 1);
+  tip.pszText = pszText;
+  tip.cchText = cchText;
+  return &tip;
+}
+
+void FreeComboTipTexts() {
+  for (DWORD i = 0; i < g_dwComboTipCount; ++i) LocalFree(g_pComboTips[i].pszText);
+  if (g_pComboTips) LocalFree(g_pComboTips);
+  g_pComboTips = nullptr;
+  g_dwComboTipCount = 0;
+}

@@ -1,0 +1,317 @@
+// The constraint engine on a headless page of a property sheet, with the shipped model and rules
+// attached in this process: forbidden selections refused with the model's message, proposed
+// changes applied or declined by the answer to the question, greyed controls, information icons
+// and the built-in rules.
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <zplat/testkit.h>
+#include <zplat/user.h>
+
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "driver_folder.h"
+#include "messagetables.h"
+#include "settings/engine.h"
+#include "settings/infoicons.h"
+#include "sheetcontext/sheetcontext.h"
+#include "startpass.h"
+#include "startup.h"
+
+namespace {
+
+using prctest::DriverFolder;
+
+class EngineTest : public zplat::test::HostTest {
+ public:
+  void SetUp() override {
+    HostTest::SetUp();
+    zplat::ResetUser();
+    folder_.CopyFake("anchor", "ZEDQ_PRC.DLL")
+        .Copy("ZEDQ_IMG.DLL")
+        .Copy("ZEDQ_DLG.DLL")
+        .Copy("ZEDQ_DEV.VDF")
+        .Copy("ZEDQ_BAS.VDF")
+        .Copy("ZEDQ_UIC.VDF");
+    anchor_ = LoadLibraryW(folder_.WinPath("ZEDQ_PRC.DLL").c_str());
+    ASSERT_NE(anchor_, nullptr);
+    ASSERT_TRUE(ProcessAttachDetach(anchor_, DLL_PROCESS_ATTACH, nullptr));
+    ASSERT_NE(g_pFeatureControlTable, nullptr);
+    ASSERT_NE(GetDefaultOemDev(), nullptr);
+    context_.reset(static_cast<SheetContext*>(calloc(1, sizeof(SheetContext))));
+    context_->pSelf = context_->pSelfTrailer = context_.get();
+    context_->cbSize = sizeof(SheetContext);
+    context_->pWorking = &context_->Working;
+    context_->Working.oem = *GetDefaultOemDev();
+    if (GetDefaultDevOption()) context_->Working.dev.DevOption = *GetDefaultDevOption();
+    context_->Working.dev.DevOption.nDisplayConstMsg = 1;
+    page_.dwSize = sizeof page_;
+    page_.lParam = reinterpret_cast<LPARAM>(context_.get());
+    hPage_ =
+        CreateWindowExW(0, u"#32770", u"page", WS_POPUP, 0, 0, 400, 300, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(hPage_, nullptr);
+    SetWindowLongPtrW(hPage_, DWLP_USER, reinterpret_cast<LONG_PTR>(&page_));
+  }
+  void TearDown() override {
+    if (hPage_) DestroyWindow(hPage_);
+    if (anchor_) {
+      ProcessAttachDetach(anchor_, DLL_PROCESS_DETACH, nullptr);
+      FreeLibrary(anchor_);
+    }
+    zplat::ResetUser();
+    HostTest::TearDown();
+  }
+
+  // The page as the template of a dialog id, with child controls of the given ids.
+  void Page(LONG dialogId, std::initializer_list<std::pair<LONG, const char16_t*>> controls = {}) {
+    SetWindowLongPtrW(hPage_, GWLP_ID, dialogId);
+    for (const auto& [id, cls] : controls)
+      CreateWindowExW(0, cls, u"",
+                      WS_CHILD | WS_VISIBLE | (cls == std::u16string(u"BUTTON") ? BS_AUTOCHECKBOX : 0), 0, 0,
+                      20, 20, hPage_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr, nullptr);
+  }
+  LONG Value(const char16_t* feature, const char* option) {
+    OptionEntry* p = FindFeatureOption(feature, option);
+    EXPECT_NE(p, nullptr) << option;
+    return p ? p->nValue : -1;
+  }
+  LONG Run(WORD ctl) { return DoConstraintsImpl(0, hPage_, nullptr, ctl, -1, 0); }
+  OEMDEV& oem() { return context_->Working.oem; }
+  DEVOPTION& dev() { return context_->Working.dev.DevOption; }
+  const InfoIconEntry* Icon(LONG id) {
+    for (const InfoIconEntry* p = InfoIconTable; p->lControlId; ++p)
+      if (p->lControlId == id) return p;
+    return nullptr;
+  }
+
+  struct Free {
+    void operator()(SheetContext* p) const { free(p); }
+  };
+  DriverFolder folder_;
+  HMODULE anchor_ = nullptr;
+  std::unique_ptr<SheetContext, Free> context_;
+  PROPSHEETPAGEW page_{};
+  HWND hPage_ = nullptr;
+};
+
+const std::u16string kWarnHead = u"This setting cannot be selected: \n";
+const std::u16string kChangeHead = u"The following settings will be changed: \n";
+
+TEST_F(EngineTest, ChangesAgainstTheShippedRules) {
+  struct Case {
+    const char* name;
+    LONG dialog;
+    WORD control;
+    std::function<void(EngineTest&)> before;  // the settings before the page initialises
+    std::function<void(EngineTest&)> change;  // the change the page stores
+    std::vector<int> answers;
+    LONG result;
+    std::vector<std::pair<UINT, std::u16string>> boxes;  // style and text asked
+    std::function<void(EngineTest&)> check;
+  };
+  const Case cases[] = {
+      {"four holes on A5 are refused",
+       110,
+       1050,
+       [](EngineTest& t) { t.oem().nPaperSize = static_cast<SHORT>(t.Value(u"PaperSize", "A5")); },
+       [](EngineTest& t) {
+         t.oem().nPunchNum = static_cast<BYTE>(t.Value(u"HolePunch_op", "FourHolesLeft"));
+       },
+       {},
+       CONSTRAINT_FORBIDDEN,
+       {{MB_ICONWARNING, kWarnHead + u"Hole punching is not available for A5 and Statement paper."}},
+       nullptr},
+      {"two holes on A5 are allowed",
+       110,
+       1050,
+       [](EngineTest& t) { t.oem().nPaperSize = static_cast<SHORT>(t.Value(u"PaperSize", "A5")); },
+       [](EngineTest& t) { t.oem().nPunchNum = static_cast<BYTE>(t.Value(u"HolePunch_op", "TwoHolesLeft")); },
+       {},
+       CONSTRAINT_OK,
+       {},
+       nullptr},
+      {"half fold on A4 is refused",
+       110,
+       1053,
+       nullptr,
+       [](EngineTest& t) { t.oem().nFoldingMode = static_cast<BYTE>(t.Value(u"Folding_op", "FoldHalf")); },
+       {},
+       CONSTRAINT_FORBIDDEN,
+       {{MB_ICONWARNING, kWarnHead + u"Half fold needs A3 or Ledger paper."}},
+       nullptr},
+      {"folding turns stapling off after Yes",
+       110,
+       1053,
+       [](EngineTest& t) {
+         t.oem().nStapleMode = static_cast<BYTE>(t.Value(u"Staple_op", "TwoStaplesLeft"));
+       },
+       [](EngineTest& t) { t.oem().nFoldingMode = static_cast<BYTE>(t.Value(u"Folding_op", "FoldLetter")); },
+       {IDYES},
+       CONSTRAINT_OK,
+       {{MB_YESNO | MB_ICONQUESTION,
+         kChangeHead + u"- Staple will be turned off: folded sets are not stapled. \n"}},
+       [](EngineTest& t) { EXPECT_EQ(t.oem().nStapleMode, t.Value(u"Staple_op", "StapleOff")); }},
+      {"folding keeps stapling after No",
+       110,
+       1053,
+       [](EngineTest& t) {
+         t.oem().nStapleMode = static_cast<BYTE>(t.Value(u"Staple_op", "TwoStaplesLeft"));
+       },
+       [](EngineTest& t) { t.oem().nFoldingMode = static_cast<BYTE>(t.Value(u"Folding_op", "FoldLetter")); },
+       {IDNO},
+       CONSTRAINT_DECLINED,
+       {{MB_YESNO | MB_ICONQUESTION,
+         kChangeHead + u"- Staple will be turned off: folded sets are not stapled. \n"}},
+       [](EngineTest& t) { EXPECT_EQ(t.oem().nStapleMode, t.Value(u"Staple_op", "TwoStaplesLeft")); }},
+      {"without constraint messages the change is applied unasked",
+       110,
+       1053,
+       [](EngineTest& t) {
+         t.oem().nStapleMode = static_cast<BYTE>(t.Value(u"Staple_op", "TwoStaplesLeft"));
+         t.dev().nDisplayConstMsg = 0;
+       },
+       [](EngineTest& t) { t.oem().nFoldingMode = static_cast<BYTE>(t.Value(u"Folding_op", "FoldLetter")); },
+       {},
+       CONSTRAINT_OK,
+       {},
+       [](EngineTest& t) { EXPECT_EQ(t.oem().nStapleMode, t.Value(u"Staple_op", "StapleOff")); }},
+      {"two messages of one change are asked once each",
+       100,
+       1003,
+       [](EngineTest& t) {
+         t.oem().nStapleMode = static_cast<BYTE>(t.Value(u"Staple_op", "TwoStaplesLeft"));
+         t.oem().nPunchNum = static_cast<BYTE>(t.Value(u"HolePunch_op", "TwoHolesLeft"));
+       },
+       [](EngineTest& t) { t.oem().nMediaType = static_cast<SHORT>(t.Value(u"MediaType", "MediaLabels")); },
+       {IDYES},
+       CONSTRAINT_OK,
+       {{MB_YESNO | MB_ICONQUESTION, kChangeHead +
+                                         u"- Staple will be turned off for envelopes and labels. \n\r\n"
+                                         u"- Hole Punch will be turned off for envelopes and labels. \n"}},
+       [](EngineTest& t) {
+         EXPECT_EQ(t.oem().nStapleMode, t.Value(u"Staple_op", "StapleOff"));
+         EXPECT_EQ(t.oem().nPunchNum, t.Value(u"HolePunch_op", "HolePunchOff"));
+       }},
+  };
+  bool first = true;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (!first) {
+      TearDown();
+      SetUp();
+    }
+    first = false;
+    Page(c.dialog);
+    if (c.before) c.before(*this);
+    ASSERT_EQ(Run(0), CONSTRAINT_OK);  // the page initialises: nothing is asked
+    ASSERT_TRUE(zplat::MessageBoxLog().empty());
+    c.change(*this);
+    for (int a : c.answers) zplat::PushMessageBoxAnswer(a);
+    EXPECT_EQ(Run(c.control), c.result);
+    const auto& log = zplat::MessageBoxLog();
+    ASSERT_EQ(log.size(), c.boxes.size());
+    for (size_t i = 0; i < log.size(); ++i) {
+      EXPECT_EQ(log[i].type, c.boxes[i].first);
+      EXPECT_EQ(log[i].caption, u"Printing Preferences");
+      EXPECT_EQ(log[i].text, c.boxes[i].second);
+    }
+    if (c.check) c.check(*this);
+  }
+}
+
+TEST_F(EngineTest, RulesGreyOutControlsAndShowInformationIcons) {
+  Page(110, {{1047, u"COMBOBOX"}, {1053, u"COMBOBOX"}, {1014, u"BUTTON"}, {1111, u"STATIC"}});
+  HWND staple = GetDlgItem(hPage_, 1047);
+  oem().bCollate = static_cast<BYTE>(Value(u"Collate", "CollateOff"));
+  ASSERT_EQ(Run(0), CONSTRAINT_OK);
+  EXPECT_TRUE(IsWindowEnabled(staple));
+  ASSERT_NE(Icon(1111), nullptr);
+  EXPECT_FALSE(Icon(1111)->bOn);
+
+  // Stapling collates: the question, then Collate on with its icon and reason.
+  oem().nStapleMode = static_cast<BYTE>(Value(u"Staple_op", "TwoStaplesLeft"));
+  zplat::PushMessageBoxAnswer(IDYES);
+  EXPECT_EQ(Run(1047), CONSTRAINT_OK);
+  ASSERT_EQ(zplat::MessageBoxLog().size(), 1u);
+  EXPECT_EQ(zplat::MessageBoxLog()[0].text,
+            kChangeHead + u"- Collate will be turned on: stapled copies are collated. \n");
+  EXPECT_EQ(oem().bCollate, Value(u"Collate", "CollateOn"));
+  EXPECT_EQ(SendMessageW(GetDlgItem(hPage_, 1014), BM_GETCHECK, 0, 0), BST_CHECKED);
+  EXPECT_TRUE(Icon(1111)->bOn);
+  EXPECT_EQ(std::u16string(Icon(1111)->szText),
+            u"This setting was changed because:\r\nStapled copies are always collated.");
+  EXPECT_TRUE(GetWindowLongW(GetDlgItem(hPage_, 1111), GWL_STYLE) & WS_VISIBLE);
+
+  // Folding greys the staple control out (and staples off after Yes); unfolding enables it again.
+  oem().nFoldingMode = static_cast<BYTE>(Value(u"Folding_op", "FoldLetter"));
+  zplat::PushMessageBoxAnswer(IDYES);
+  EXPECT_EQ(Run(1053), CONSTRAINT_OK);
+  EXPECT_FALSE(IsWindowEnabled(staple));
+  EXPECT_EQ(IsControlGreyed(110, 1047, g_pFeatureControlTable), 1);
+  EXPECT_FALSE(Icon(1111)->bOn);  // no stapling: no reason to collate
+  oem().nFoldingMode = static_cast<BYTE>(Value(u"Folding_op", "FoldOff"));
+  EXPECT_EQ(Run(1053), CONSTRAINT_OK);
+  EXPECT_TRUE(IsWindowEnabled(staple));
+  EXPECT_EQ(IsControlGreyed(110, 1047, g_pFeatureControlTable), 0);
+}
+
+TEST_F(EngineTest, UnavailableOptionsAreMarkedAndFreedAgain) {
+  Page(100);
+  OptionEntry* fourHoles = FindFeatureOption(u"HolePunch_op", "FourHolesLeft");
+  OptionEntry* halfFold = FindFeatureOption(u"Folding_op", "FoldHalf");
+  ASSERT_NE(fourHoles, nullptr);
+  ASSERT_NE(halfFold, nullptr);
+  oem().nPaperSize = static_cast<SHORT>(Value(u"PaperSize", "A5"));
+  EXPECT_EQ(Run(0), CONSTRAINT_OK);
+  EXPECT_EQ(fourHoles->bRuleDisabled, 1);
+  EXPECT_EQ(halfFold->bRuleDisabled, 1);
+  oem().nPaperSize = static_cast<SHORT>(Value(u"PaperSize", "A3"));
+  EXPECT_EQ(Run(1000), CONSTRAINT_OK);
+  EXPECT_EQ(fourHoles->bRuleDisabled, 0);
+  EXPECT_EQ(halfFold->bRuleDisabled, 0);
+}
+
+TEST_F(EngineTest, BuiltInPosterRules) {
+  ASSERT_NE(g_pCmnDevCap, nullptr);
+  g_pCmnDevCap->Poster = 1;
+  Page(101);
+  oem().bScaleAuto = 0;
+  ASSERT_EQ(Run(0), CONSTRAINT_OK);
+  // Poster kinds of N-up are marked unavailable while zoom is manual.
+  OptionEntry* poster = FindFeatureOption(u"Nup_op", "2x2");
+  ASSERT_NE(poster, nullptr);
+  EXPECT_EQ(poster->bRuleDisabled, 1);
+
+  // Choosing a poster kind with manual zoom is refused.
+  oem().bNup = 1;
+  oem().nNup = 7;
+  EXPECT_EQ(Run(1025), CONSTRAINT_FORBIDDEN);
+  ASSERT_EQ(zplat::MessageBoxLog().size(), 1u);
+  EXPECT_EQ(zplat::MessageBoxLog()[0].text, kWarnHead + u"Poster printing needs Zoom set to Auto.");
+
+  // Turning N-up on with a poster kind and manual zoom: one page per sheet, after Yes.
+  zplat::PushMessageBoxAnswer(IDYES);
+  EXPECT_EQ(Run(1779), CONSTRAINT_OK);
+  ASSERT_EQ(zplat::MessageBoxLog().size(), 2u);
+  EXPECT_EQ(zplat::MessageBoxLog()[1].text,
+            u"The following settings will be changed:\r\n- Pages per Sheet will be set to 1 for poster "
+            u"printing. \n");
+  EXPECT_EQ(oem().nNup, 1);
+}
+
+TEST_F(EngineTest, ModesAndPagesWithoutSheet) {
+  Page(110);
+  oem().nPaperSize = static_cast<SHORT>(Value(u"PaperSize", "A5"));
+  EXPECT_EQ(DoConstraintsImpl(1, hPage_, nullptr, 0, -1, 0), 0);
+  EXPECT_EQ(DoConstraintsImpl(7, hPage_, nullptr, 0, -1, 0), 0);
+  HWND bare = CreateWindowExW(0, u"#32770", u"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  EXPECT_EQ(DoConstraintsImpl(0, bare, nullptr, 0, -1, 0), 0);
+  DestroyWindow(bare);
+  EXPECT_EQ(DoConstraintsImpl(0, nullptr, nullptr, 0, -1, 0), 0);
+  EXPECT_TRUE(zplat::MessageBoxLog().empty());
+}
+
+}  // namespace
