@@ -492,4 +492,29 @@ TEST_F(JobControl, RecordingKeepsOnlyThePagesTheJobNeeds) {
   EXPECT_EQ(job.doc.count("BeginPage"), 0u);
   EXPECT_EQ(job.doc.count("EndSession"), 1u);
 }
+// The zoom of a plain page is its page scale; a fitted page has the same scale on both axes.
+TEST_F(JobControl, AZoomedPageIsScaledOnBothAxes) {
+  for (SHORT zoom : {50, 200}) {
+    std::vector<BYTE> dm = BaseDevMode();
+    Oem(dm)->nScale = zoom;
+    Seal(dm);
+    PlayedJob job = PlayWell(dm, 1);
+    const pxl::Operator& scale = job.doc.first("SetPageScale");
+    EXPECT_EQ(scale.value("PageScale").real(0), zoom / 100.0);
+    EXPECT_EQ(scale.value("PageScale").real(1), zoom / 100.0);
+  }
+  std::vector<BYTE> dm = BaseDevMode();
+  Oem(dm)->bScaleAuto = 1;
+  Seal(dm);
+  PlayedJob job = PlayWell(dm, 1);
+  const pxl::Operator& scale = job.doc.first("SetPageScale");
+  EXPECT_EQ(scale.value("PageScale").real(0), scale.value("PageScale").real(1));
+}
+
+TEST_F(JobControl, ATabPostPageEscapeWithoutArmingPrintsNothing) {
+  std::vector<BYTE> dm = BaseDevMode();
+  Seal(dm);
+  PlayedJob job = PlayWell(dm, 2, {}, {EscapeValue(0x30006, 0)});
+  EXPECT_EQ(Marks(job), (Sides{{0}, {1}}));
+}
 }  // namespace
