@@ -348,3 +348,36 @@ TEST_F(Escapes, TheFeatureBlockFollowsTheJobIntoAReplacedContext) {
   EXPECT_NE(bytes.find("HP-PCL XL"), std::string::npos);
 }
 }  // namespace
+
+#include "frame/escapes.h"
+
+namespace {
+class EscapeInputs : public CoreTest {};
+
+// Whatever a program hands in, the escapes that take data read only what they were given and
+// refuse what does not hold together (run under the sanitizers in CI).
+TEST_F(EscapeInputs, ArbitraryBytesOfEverySizeAreHandledSafely) {
+  RenderPdev* pdev = EnablePdev();
+  ASSERT_NE(pdev, nullptr);
+  const ULONG codes[] = {0x10004, 0x20001, 0x20002, 0x20004, 0x2000A, 0x2000D, 0x2000F, 0x20010, 0x20011, 0x20015,
+                         0x20016, 0x30004, 0x30005, 0x30007, 0x30011, 0x30015, 0x30018, 0x30019, 0x3001A,
+                         0x40003, 0x40004, 0x40005, 0x40020, 0x60001, 0x70001, 8, 17, 10004};
+  const ULONG sizes[] = {0, 1, 2, 3, 4, 5, 8, 9, 26, 27, 82, 451, 660, 903, 904, 1504, 4472, 7664, 9204, 9300};
+  uint32_t seed = 12345;
+  auto next = [&seed]() {
+    seed = seed * 1664525u + 1013904223u;
+    return (BYTE)(seed >> 24);
+  };
+  for (ULONG code : codes) {
+    for (ULONG size : sizes) {
+      std::vector<BYTE> in(size), out(size);
+      for (BYTE& b : in) b = next();
+      // Small counts and lengths now and then, so that the deeper checks are reached too.
+      if (size > 40 && (next() & 1)) std::memset(in.data() + 34, 0, 6);
+      RenderEscape(pdev, code, size, size ? in.data() : nullptr, size, size ? out.data() : nullptr);
+    }
+  }
+  EXPECT_TRUE(IsValidPdev(pdev));
+  DisablePdev(pdev);
+}
+}  // namespace
