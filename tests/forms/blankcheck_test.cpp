@@ -117,8 +117,8 @@ TEST_F(BlankPages, RecordedPagesAreReadBackWithTheirCoverage) {
   ASSERT_EQ(driver.Escape(0x60001, &index, 2, segment.data(), 544), 1u);
   PageSegment seg;
   std::memcpy(&seg, segment.data(), sizeof seg);
-  EXPECT_EQ(seg.pageOrdinal, 2);  // the second page
-  EXPECT_EQ(seg.store, nullptr);  // the renderer's store stays its own
+  EXPECT_EQ(seg.pageOrdinal, 2);                    // the second page
+  EXPECT_EQ(seg.store, nullptr);                    // the renderer's store stays its own
   EXPECT_FLOAT_EQ(seg.ticket.coverageRatio, 0.0f);  // nothing drawn: blank
   EXPECT_EQ(driver.Escape(0x60001, &index, 2, segment.data(), 520), 0u);
   SHORT wide[2] = {0, 0x7777};  // oversized input and output: the first page

@@ -81,21 +81,21 @@ class Escapes : public zplat::test::HostTest {
 // Every code of the protocol, in an order in which each finds what it needs (streams begun before
 // they end, a feature block kept before it is applied, the discard switches last).
 const EscapeCase kCases[] = {
-    {0x10001, 0, 36464, 1}, {0x10004, 0, 1, 1},     {0x10005, 0, 36464, 1},  {0x20001, 4, 0, 1},
-    {0x20002, 4, 0, 1},     {0x20004, 4, 0, 1},     {0x20009, 4, 0, 1},      {0x2000A, 660, 0, 1},
-    {0x2000D, 5, 0, 1},     {0x2000E, 0, 0, 0},     {0x2000F, 904, 0, 1},    {0x20010, 0, 4, 1},
-    {0x20011, 4, 0, 1},     {0x20012, 4, 0, 1},     {0x20013, 4, 0, 1},      {0x20014, 4, 0, 1},
-    {0x20015, 903, 0, 1},   {0x20016, 4, 0, 1},     {0x30002, 0, 0, 1},      {0x30003, 0, 0, 1},
-    {0x30004, 2, 0, 1},     {0x30005, 2, 0, 1},     {0x30006, 0, 0, 1},      {0x30007, 27, 0, 1},
-    {0x30008, 0, 0, 1},     {0x30009, 0, 0, 1},     {0x3000A, 0, 0, 1},      {0x3000B, 0, 0, 1},
-    {0x3000C, 0, 0, 1},     {0x3000D, 0, 0, 1},     {0x3000E, 0, 0, 1},      {0x3000F, 0, 0, 1},
-    {0x30010, 0, 0, 1},     {0x30011, 9, 0, 1},     {0x30012, 0, 0, 1},      {0x30013, 0, 0, 1},
-    {0x30014, 0, 0, 1},     {0x30015, 7664, 0, 1},  {0x30018, 451, 451, 1},  {0x30019, 4, 0, 1},
-    {0x3001A, 9204, 0, 1},  {0x3001C, 0, 0, 1},     {0x3001B, 0, 0, 1},      {0x40003, 0, 4, 1},
-    {0x40012, 0, 4, 1},     {0x40017, 0, 4, 1},     {0x40031, 0, 4, 1},      {0x40033, 0, 4, 1},
-    {0x40004, 7664, 0, 1},  {0x40010, 7664, 0, 1},  {0x40005, 4472, 0, 1},   {0x40020, 1504, 0, 1},
-    {0x60002, 0, 0, 1},     {0x60003, 0, 0, 1},     {0x60004, 0, 0, 1},      {0x70001, 4, 0, 1},
-    {0x12345, 0, 0, 0},     {0x40002, 0, 0, 1},     {0x40011, 0, 0, 1},      {0x40016, 0, 0, 1},
+    {0x10001, 0, 36464, 1}, {0x10004, 0, 1, 1},    {0x10005, 0, 36464, 1}, {0x20001, 4, 0, 1},
+    {0x20002, 4, 0, 1},     {0x20004, 4, 0, 1},    {0x20009, 4, 0, 1},     {0x2000A, 660, 0, 1},
+    {0x2000D, 5, 0, 1},     {0x2000E, 0, 0, 0},    {0x2000F, 904, 0, 1},   {0x20010, 0, 4, 1},
+    {0x20011, 4, 0, 1},     {0x20012, 4, 0, 1},    {0x20013, 4, 0, 1},     {0x20014, 4, 0, 1},
+    {0x20015, 903, 0, 1},   {0x20016, 4, 0, 1},    {0x30002, 0, 0, 1},     {0x30003, 0, 0, 1},
+    {0x30004, 2, 0, 1},     {0x30005, 2, 0, 1},    {0x30006, 0, 0, 1},     {0x30007, 27, 0, 1},
+    {0x30008, 0, 0, 1},     {0x30009, 0, 0, 1},    {0x3000A, 0, 0, 1},     {0x3000B, 0, 0, 1},
+    {0x3000C, 0, 0, 1},     {0x3000D, 0, 0, 1},    {0x3000E, 0, 0, 1},     {0x3000F, 0, 0, 1},
+    {0x30010, 0, 0, 1},     {0x30011, 9, 0, 1},    {0x30012, 0, 0, 1},     {0x30013, 0, 0, 1},
+    {0x30014, 0, 0, 1},     {0x30015, 7664, 0, 1}, {0x30018, 451, 451, 1}, {0x30019, 4, 0, 1},
+    {0x3001A, 9204, 0, 1},  {0x3001C, 0, 0, 1},    {0x3001B, 0, 0, 1},     {0x40003, 0, 4, 1},
+    {0x40012, 0, 4, 1},     {0x40017, 0, 4, 1},    {0x40031, 0, 4, 1},     {0x40033, 0, 4, 1},
+    {0x40004, 7664, 0, 1},  {0x40010, 7664, 0, 1}, {0x40005, 4472, 0, 1},  {0x40020, 1504, 0, 1},
+    {0x60002, 0, 0, 1},     {0x60003, 0, 0, 1},    {0x60004, 0, 0, 1},     {0x70001, 4, 0, 1},
+    {0x12345, 0, 0, 0},     {0x40002, 0, 0, 1},    {0x40011, 0, 0, 1},     {0x40016, 0, 0, 1},
     {0x40030, 0, 0, 1},     {0x40032, 0, 0, 1},
 };
 
@@ -108,8 +108,10 @@ TEST_F(Escapes, EveryCodeWithExactShortAndOversizedBuffers) {
     std::vector<BYTE> out(c.out + 64, 0);
     if (c.in) {
       std::vector<BYTE> in = InputFor(c.code, c.in);
-      EXPECT_EQ(driver_->Escape(c.code, in.data(), c.in - 1, c.out ? out.data() : nullptr, c.out), 0u) << "short input";
-      EXPECT_EQ(driver_->Escape(c.code, nullptr, c.in, c.out ? out.data() : nullptr, c.out), 0u) << "no input";
+      EXPECT_EQ(driver_->Escape(c.code, in.data(), c.in - 1, c.out ? out.data() : nullptr, c.out), 0u)
+          << "short input";
+      EXPECT_EQ(driver_->Escape(c.code, nullptr, c.in, c.out ? out.data() : nullptr, c.out), 0u)
+          << "no input";
     }
     if (c.out) {
       std::vector<BYTE> in = InputFor(c.code, c.in);
@@ -344,7 +346,8 @@ TEST_F(Escapes, TheFeatureBlockFollowsTheJobIntoAReplacedContext) {
   ASSERT_EQ(driver_->Escape(0x2000A, list.data(), (ULONG)list.size()), 1u);
   std::string bytes = driver_->Play(
       "page\n  brush solid #FF0000\n  path fill move 100 100 line 400 100 400 300 100 300 close\nend\n"
-      "page\n  devmode orientation=landscape\n  brush solid #0000FF\n  path fill move 400 400 line 600 400 600 500 400 500 close\nend\n");
+      "page\n  devmode orientation=landscape\n  brush solid #0000FF\n  path fill move 400 400 line 600 400 "
+      "600 500 400 500 close\nend\n");
   EXPECT_NE(bytes.find("HP-PCL XL"), std::string::npos);
 }
 }  // namespace
@@ -359,10 +362,12 @@ class EscapeInputs : public CoreTest {};
 TEST_F(EscapeInputs, ArbitraryBytesOfEverySizeAreHandledSafely) {
   RenderPdev* pdev = EnablePdev();
   ASSERT_NE(pdev, nullptr);
-  const ULONG codes[] = {0x10004, 0x20001, 0x20002, 0x20004, 0x2000A, 0x2000D, 0x2000F, 0x20010, 0x20011, 0x20015,
-                         0x20016, 0x30004, 0x30005, 0x30007, 0x30011, 0x30015, 0x30018, 0x30019, 0x3001A,
-                         0x40003, 0x40004, 0x40005, 0x40020, 0x60001, 0x70001, 8, 17, 10004};
-  const ULONG sizes[] = {0, 1, 2, 3, 4, 5, 8, 9, 26, 27, 82, 451, 660, 903, 904, 1504, 4472, 7664, 9204, 9300};
+  const ULONG codes[] = {0x10004, 0x20001, 0x20002, 0x20004, 0x2000A, 0x2000D, 0x2000F,
+                         0x20010, 0x20011, 0x20015, 0x20016, 0x30004, 0x30005, 0x30007,
+                         0x30011, 0x30015, 0x30018, 0x30019, 0x3001A, 0x40003, 0x40004,
+                         0x40005, 0x40020, 0x60001, 0x70001, 8,       17,      10004};
+  const ULONG sizes[] = {0,  1,   2,   3,   4,   5,    8,    9,    26,   27,
+                         82, 451, 660, 903, 904, 1504, 4472, 7664, 9204, 9300};
   uint32_t seed = 12345;
   auto next = [&seed]() {
     seed = seed * 1664525u + 1013904223u;

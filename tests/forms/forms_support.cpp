@@ -103,7 +103,8 @@ ULONG HostedDriver::Escape(ULONG code, const void* in, ULONG cjIn, void* out, UL
 OEMDEV HostedDriver::ReadOem() {
   std::vector<BYTE> image(PDEV_SIZE);
   OEMDEV oem{};
-  if (Escape(0x10001, nullptr, 0, image.data(), PDEV_SIZE) == 1) std::memcpy(&oem, image.data() + 8 + 224, sizeof oem);
+  if (Escape(0x10001, nullptr, 0, image.data(), PDEV_SIZE) == 1)
+    std::memcpy(&oem, image.data() + 8 + 224, sizeof oem);
   return oem;
 }
 

@@ -169,10 +169,14 @@ TEST_F(OverlayForms, PagesChooseTheirFormBySettings) {
       {[](OEMDEV& o) { o.bOverlay = 1, o.nFormListPos = 0, o.nOverlay = 3; }, {"O0"}},
       {[](OEMDEV& o) { o.bOverlay = 1, o.nFormListPos = 0, o.nOverlay = 4; }, {"O0"}},
       {[](OEMDEV& o) { o.bOverlay = 1, o.nFormListPos = 0, o.nOverlay = 5; }, {"O0", "O0"}},
-      {[](OEMDEV& o) { o.bOverlay = 1, o.nFormListPos = 0, o.nOverlay = 2, o.bEnable2p = 1, o.nFormListPos2p = 1; },
+      {[](OEMDEV& o) {
+         o.bOverlay = 1, o.nFormListPos = 0, o.nOverlay = 2, o.bEnable2p = 1, o.nFormListPos2p = 1;
+       },
        {"O0", "O1", "O1"}},
       // The second form's file is missing: every page gets the first.
-      {[](OEMDEV& o) { o.bOverlay = 1, o.nFormListPos = 0, o.nOverlay = 2, o.bEnable2p = 1, o.nFormListPos2p = 5; },
+      {[](OEMDEV& o) {
+         o.bOverlay = 1, o.nFormListPos = 0, o.nOverlay = 2, o.bEnable2p = 1, o.nFormListPos2p = 5;
+       },
        {"O0", "O0", "O0"}},
       {[](OEMDEV& o) { o.bOverlay = 1, o.nFormListPos = 0, o.nOverlay = 7; }, {}},
       // A form that is not listed: the job prints without it.
@@ -201,8 +205,8 @@ TEST_F(OverlayForms, ADiscardedOrRefusedCreationLeavesNoForm) {
   ASSERT_TRUE(driver.ok());
   WriteAll(FormPath("plain.txt"), std::vector<uint8_t>(300, 'x'));
   std::u16string plain = WindowsPath(FormPath("plain.txt"));
-  HANDLE other = CreateFileW(plain.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                             FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE other = CreateFileW(plain.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   SetFilePointer(other, 224, nullptr, FILE_BEGIN);
   EXPECT_EQ(driver.Escape(0x40001, &other, 8), 0u);
   HANDLE form = OpenNewForm(FormPath("held.qfm"));

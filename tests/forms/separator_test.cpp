@@ -57,7 +57,8 @@ TEST_F(Separator, OutlineRecordsBecomeRelativeLinesAndCubicBeziers) {
   ASSERT_TRUE(EmitGlyphPath(pdev, o.bytes.data(), (DWORD)o.bytes.size(), 100, 1000, 2000));
   pxl::Document doc = pxl::decodeFragment(Captured(pdev));
   ASSERT_TRUE(doc.ok()) << doc.problemText();
-  EXPECT_EQ(doc.opNames(), "SetCursor LineRelPath BezierRelPath CloseSubPath SetCursor LineRelPath PaintPath");
+  EXPECT_EQ(doc.opNames(),
+            "SetCursor LineRelPath BezierRelPath CloseSubPath SetCursor LineRelPath PaintPath");
   auto ops = doc.ops();
   // y is flipped against the font height: (x, 100 - y) from the pen position (1000, 2000).
   EXPECT_EQ(ops[0]->ints("Point"), (std::vector<int64_t>{1000, 2100}));

@@ -48,8 +48,8 @@ class WatermarkLists : public CoreTest {
     for (size_t i = 0; i < records.size(); ++i) {
       std::u16string name = u"WaterMark" + Num(i + 1);
       if (records[i].empty()) continue;
-      SetPrinterDataW(admin_, const_cast<LPWSTR>(name.c_str()), REG_BINARY, const_cast<BYTE*>(records[i].data()),
-                      (DWORD)records[i].size());
+      SetPrinterDataW(admin_, const_cast<LPWSTR>(name.c_str()), REG_BINARY,
+                      const_cast<BYTE*>(records[i].data()), (DWORD)records[i].size());
     }
   }
   void User(const std::vector<std::vector<BYTE>>& records) {
@@ -84,7 +84,8 @@ class WatermarkLists : public CoreTest {
     ::WatermarkLists* lists = GetWatermarkLists(pdev);
     const WatermarkOrderEntry* e = reinterpret_cast<const WatermarkOrderEntry*>(lists->order.items);
     for (DWORD i = 0; i < lists->order.count; ++i)
-      out.push_back((e[i].shared ? u"S" : u"U") + std::u16string(reinterpret_cast<const char16_t*>(e[i].title)));
+      out.push_back((e[i].shared ? u"S" : u"U") +
+                    std::u16string(reinterpret_cast<const char16_t*>(e[i].title)));
     return out;
   }
   RenderPdev* Loaded() {
@@ -125,7 +126,8 @@ TEST_F(WatermarkLists, OrderFollowsTheStoredOrderThenCompletesWithEverythingElse
   Shared({s1, s2});
   User({u1, u2});
   RenderPdev* pdev = Loaded();
-  EXPECT_EQ(OrderTitles(pdev), (std::vector<std::u16string>{u"SShared 1", u"SShared 2", u"UUser 1", u"UUser 2"}));
+  EXPECT_EQ(OrderTitles(pdev),
+            (std::vector<std::u16string>{u"SShared 1", u"SShared 2", u"UUser 1", u"UUser 2"}));
   DisablePdev(pdev);
 
   // A stored order: a deleted watermark is dropped, a watermark named twice is kept once, an entry
@@ -133,7 +135,8 @@ TEST_F(WatermarkLists, OrderFollowsTheStoredOrderThenCompletesWithEverythingElse
   std::vector<BYTE> gone = Record("gone", u"Deleted");
   Order({{u2, 0}, {gone, 1}, {s2, 1}, {s2, 1}, {Record("", u"Shared 1"), 1}});
   pdev = Loaded();
-  EXPECT_EQ(OrderTitles(pdev), (std::vector<std::u16string>{u"UUser 2", u"SShared 2", u"SShared 1", u"UUser 1"}));
+  EXPECT_EQ(OrderTitles(pdev),
+            (std::vector<std::u16string>{u"UUser 2", u"SShared 2", u"SShared 1", u"UUser 1"}));
   DisablePdev(pdev);
 }
 

@@ -277,7 +277,8 @@ BOOL IsAcceptableUserAuthRecord(const BYTE* p) {
 }
 
 BOOL IsAcceptableWatermarkRecord(const BYTE* p) {
-  return TerminatedA(p, 32) && TerminatedW(p + 32, 32) && TerminatedW(p + 96, 129) && TerminatedW(p + 354, 32);
+  return TerminatedA(p, 32) && TerminatedW(p + 32, 32) && TerminatedW(p + 96, 129) &&
+         TerminatedW(p + 354, 32);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -401,7 +402,8 @@ ULONG ForwardInstallerEscape(RenderPdev*, ULONG iEsc, ULONG code, ULONG cjIn, co
       if (!in || cjIn < 4 || !pvOut || cjOut < 1) return 0;
     } else {
       if (!in || cjIn < INSTALLER_ESCAPE_INPUT_SIZE || !pvOut || cjOut < 4) return 0;
-      if (!TerminatedA(in, INSTALLER_NAME_FIELD) || !TerminatedA(in + INSTALLER_NAME_FIELD, INSTALLER_NAME_FIELD))
+      if (!TerminatedA(in, INSTALLER_NAME_FIELD) ||
+          !TerminatedA(in + INSTALLER_NAME_FIELD, INSTALLER_NAME_FIELD))
         return 0;
     }
   }
@@ -425,7 +427,7 @@ ULONG ForwardInstallerEscape(RenderPdev*, ULONG iEsc, ULONG code, ULONG cjIn, co
   } else if (entry) {
     typedef DWORD(WINAPI * SettingsEntry)(LPCSTR, LPCSTR);
     DWORD result = reinterpret_cast<SettingsEntry>(entry)(reinterpret_cast<LPCSTR>(in + INSTALLER_NAME_FIELD),
-                                                         reinterpret_cast<LPCSTR>(in));
+                                                          reinterpret_cast<LPCSTR>(in));
     OutDword(pvOut, result);
     answer = 1;
   }
@@ -479,7 +481,7 @@ ULONG RenderEscape(RenderPdev* pdev, ULONG iEsc, ULONG cjIn, const void* pvIn, U
     case 0x10004: {
       if (!outAtLeast(1)) return 0;
       out[0] = (BYTE)((IsImposedLayout(pdev) && job->keptSheetOrientation) ? job->keptSheetOrientation
-                                                                                    : GetSheetOrientation(pdev));
+                                                                           : GetSheetOrientation(pdev));
       return 1;
     }
     case 0x20001:
@@ -526,7 +528,8 @@ ULONG RenderEscape(RenderPdev* pdev, ULONG iEsc, ULONG cjIn, const void* pvIn, U
     case 0x20014: {
       if (!inAtLeast(4)) return 0;
       TabSheetState* tabs = GetTabState(pdev);
-      DWORD* target[4] = {&tabs->tabProcArmed, &tabs->tabProcReady, &tabs->tabPostArmed, &tabs->tabRecordMode};
+      DWORD* target[4] = {&tabs->tabProcArmed, &tabs->tabProcReady, &tabs->tabPostArmed,
+                          &tabs->tabRecordMode};
       *target[code - 0x20011] = InDword(in);
       return 1;
     }
@@ -537,7 +540,8 @@ ULONG RenderEscape(RenderPdev* pdev, ULONG iEsc, ULONG cjIn, const void* pvIn, U
       return 1;
     case 0x20016:
       if (!inAtLeast(4)) return 0;
-      SetDevOptionIndex((LONG)InDword(in), JobDevOption(pdev), GetRenderDevOptionTable(), "DevUserAuthentication");
+      SetDevOptionIndex((LONG)InDword(in), JobDevOption(pdev), GetRenderDevOptionTable(),
+                        "DevUserAuthentication");
       return 1;
     case 0x30002:
       WriteSetPageDefaultCTM(pdev);
@@ -602,7 +606,8 @@ ULONG RenderEscape(RenderPdev* pdev, ULONG iEsc, ULONG cjIn, const void* pvIn, U
       if (!inAtLeast(4)) return 0;
       if (InDword(in)) {
         const BYTE secure = 3;
-        SetOptionIfUnlocked(&JobOemDev(pdev)->nOutputMethod, &secure, OPTION_LOCK_OUTPUT_METHOD, pdev->hPrinter);
+        SetOptionIfUnlocked(&JobOemDev(pdev)->nOutputMethod, &secure, OPTION_LOCK_OUTPUT_METHOD,
+                            pdev->hPrinter);
         RestampJobOem(pdev);
       }
       return 1;

@@ -33,8 +33,8 @@
 ULONG RenderEscape(RenderPdev* pdev, ULONG iEsc, ULONG cjIn, const void* pvIn, ULONG cjOut, void* pvOut);
 
 // Codes 10000 to 10004 and their support queries, forwarded to ZEDQ_PRC.
-ULONG ForwardInstallerEscape(RenderPdev* pdev, ULONG iEsc, ULONG code, ULONG cjIn, const void* pvIn, ULONG cjOut,
-                             void* pvOut);
+ULONG ForwardInstallerEscape(RenderPdev* pdev, ULONG iEsc, ULONG code, ULONG cjIn, const void* pvIn,
+                             ULONG cjOut, void* pvOut);
 
 // The flag of one JobFeatureBlock entry (0 for an index outside 0 to 12 or without a block).
 BOOL GetJobFeatureFlag(const BYTE* block, LONG index);

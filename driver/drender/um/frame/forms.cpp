@@ -54,8 +54,8 @@ BOOL ReadHeaderThroughHandle(HANDLE file, BYTE* header, LONGLONG* position) {
   *position = at.QuadPart;
   BOOL ok = FALSE;
   DWORD got = 0;
-  if (SetFilePointerEx(file, zero, nullptr, FILE_BEGIN) && ReadFile(file, header, 8, &got, nullptr) && got == 8 &&
-      IsFormHeader(header)) {
+  if (SetFilePointerEx(file, zero, nullptr, FILE_BEGIN) && ReadFile(file, header, 8, &got, nullptr) &&
+      got == 8 && IsFormHeader(header)) {
     DWORD rest = HeaderSizeOf(header) - 8u;
     ok = ReadFile(file, header + 8, rest, &got, nullptr) && got == rest;
   }
@@ -77,8 +77,8 @@ BOOL FindCreatedFormPath(RenderPdev* pdev, WCHAR* path, DWORD capacity) {
   HKEY hk = nullptr;
   if (OpenJobUserKey(pdev->hPrinter, pdev->jobId, FALSE, key, &hk) != ERROR_SUCCESS || !hk) return FALSE;
   DWORD number = 0, size = 4, type = 0;
-  BOOL ok = RegQueryValueExW(hk, u"FormLastAccessed", nullptr, &type, reinterpret_cast<BYTE*>(&number), &size) ==
-                ERROR_SUCCESS &&
+  BOOL ok = RegQueryValueExW(hk, u"FormLastAccessed", nullptr, &type, reinterpret_cast<BYTE*>(&number),
+                             &size) == ERROR_SUCCESS &&
             size == 4 && number > 0;
   RegCloseKey(hk);
   if (!ok) return FALSE;
@@ -295,7 +295,8 @@ BOOL IsFormHeader(const BYTE* header) {
 }
 
 BOOL ReadFormHeader(LPCWSTR path, BYTE* header) {
-  HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return FALSE;
   BYTE head[8];
   DWORD got = 0;
@@ -311,7 +312,8 @@ BOOL ReadFormHeader(LPCWSTR path, BYTE* header) {
 
 BOOL LoadFormData(LPCWSTR path, DWORD headerSize, PageStore* store) {
   if (!store) return FALSE;
-  HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return FALSE;
   BYTE* buffer = static_cast<BYTE*>(GlobalAllocZero(kChunk, kFormTag));
   BOOL ok = buffer && SetFilePointer(file, (LONG)headerSize, nullptr, FILE_BEGIN) == headerSize;
@@ -340,7 +342,8 @@ BOOL LoadOverlayForm(RenderPdev* pdev, PageStore* store, LONG listPosition) {
   BYTE header[FORM_HEADER_V2_SIZE];
   GetCompanyName(vendor, 128);
   if (!store || listPosition < 0) return FALSE;
-  if (!FindFormFile(pdev->hPrinter, pdev->jobId, vendor, pdev->printerName, listPosition + 1, path, FORM_PATH_CHARS))
+  if (!FindFormFile(pdev->hPrinter, pdev->jobId, vendor, pdev->printerName, listPosition + 1, path,
+                    FORM_PATH_CHARS))
     return FALSE;
   if (!ReadFormHeader(path, header)) return FALSE;
   ResetPageStore(store, TRUE);
@@ -402,7 +405,8 @@ void ApplyOverlay(RenderPdev* pdev) {
   const OEMDEV* oem = JobOem(pdev);
   const BOOL simplex = oem->nDuplex == 1;
   LONG c = simplex ? (LONG)(GetSideCount(pdev) / 2) + 1 : (LONG)GetSideCount(pdev) + 1;
-  if (IsSeparatorSheetOn(pdev) && (oem->CoverPrinter.nSeparatorMode == 1 || oem->CoverPrinter.nSeparatorMode == 2))
+  if (IsSeparatorSheetOn(pdev) &&
+      (oem->CoverPrinter.nSeparatorMode == 1 || oem->CoverPrinter.nSeparatorMode == 2))
     c -= simplex ? 1 : 2;
   if (IsDriverFrontCover(pdev) && oem->nFrontCoverMode == 1) c -= simplex ? 1 : 2;
   if (c <= 0) return;

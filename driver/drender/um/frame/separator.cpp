@@ -25,9 +25,12 @@ struct SeparatorTextEntry {
 };
 enum { SEPARATOR_START, SEPARATOR_END, SEPARATOR_USER, SEPARATOR_HOST, SEPARATOR_ACCESS, SEPARATOR_SHEET };
 const SeparatorTextEntry kSeparatorText[6] = {
-    {u"SeparatorPage(Start)", "Times New Roman", 48}, {u"SeparatorPage(End)", "Times New Roman", 48},
-    {u"User Name", "Times New Roman", 10},            {u"Host Name", "Times New Roman", 10},
-    {u"Access Number", "Times New Roman", 10},        {u"Sheet Number", "Times New Roman", 10},
+    {u"SeparatorPage(Start)", "Times New Roman", 48},
+    {u"SeparatorPage(End)", "Times New Roman", 48},
+    {u"User Name", "Times New Roman", 10},
+    {u"Host Name", "Times New Roman", 10},
+    {u"Access Number", "Times New Roman", 10},
+    {u"Sheet Number", "Times New Roman", 10},
 };
 
 OEMDEV* JobOem(RenderPdev* pdev) {
@@ -90,7 +93,8 @@ HFONT MakeRowFont(RenderPdev* pdev, HDC dc, const CHAR* faceAnsi, LONG points, L
   MultiByteToWideChar(CP_ACP, 0, faceAnsi, -1, face, 32);
   face[32] = 0;
   LOGFONTW lf;
-  if (!FindFontByFace(dc, face, FALSE, &lf) && !FindFontByFace(dc, pdev->defaultFonts[0].lfFaceName, FALSE, &lf))
+  if (!FindFontByFace(dc, face, FALSE, &lf) &&
+      !FindFontByFace(dc, pdev->defaultFonts[0].lfFaceName, FALSE, &lf))
     return nullptr;
   *height = MulDiv(points, pdev->resoV ? pdev->resoV : JobOem(pdev)->nResoV, 72);
   lf.lfHeight = -*height;
@@ -241,7 +245,8 @@ BOOL EmitGlyphPath(RenderPdev* pdev, const BYTE* outline, DWORD size, LONG fontH
         // A quadratic B-spline: each control point with the on-curve midpoint to the next one (or
         // the record's final point) is one quadratic segment, sent as a cubic.
         const WORD segments = (WORD)(count - 1);
-        PxlPoint* rel = static_cast<PxlPoint*>(GlobalAllocZero(sizeof(PxlPoint) * 3 * (segments ? segments : 1), kSepTag));
+        PxlPoint* rel = static_cast<PxlPoint*>(
+            GlobalAllocZero(sizeof(PxlPoint) * 3 * (segments ? segments : 1), kSepTag));
         if (!rel) return FALSE;
         bool small = true;
         WORD n = 0;
@@ -296,8 +301,8 @@ BOOL DrawGlyphOutline(RenderPdev* pdev, HDC screen, WCHAR ch, LONG fontHeight, L
   return ok;
 }
 
-BOOL DrawOutlinedString(RenderPdev* pdev, HDC screen, const WCHAR* text, LONG length, LONG fontHeight, LONG angle,
-                        LONG x, LONG y) {
+BOOL DrawOutlinedString(RenderPdev* pdev, HDC screen, const WCHAR* text, LONG length, LONG fontHeight,
+                        LONG angle, LONG x, LONG y) {
   if (!text) return FALSE;
   LONG num, den;
   ScreenScale(screen, &num, &den);
@@ -383,12 +388,14 @@ BOOL BuildSeparatorPage(RenderPdev* pdev, LONG left, LONG top, LONG width, LONG 
     lstrcpynW(lines[4], pdev->printerName, 300);
     const WCHAR* measured[5] = {lines[0], lines[1], lines[2], lines[3], lines[4]};
     LONG h = 0;
-    font = FitFont(pdev, dc, rows[SEPARATOR_USER].szFace, rows[SEPARATOR_USER].lPointSize, measured, 5, 100, width, &h);
+    font = FitFont(pdev, dc, rows[SEPARATOR_USER].szFace, rows[SEPARATOR_USER].lPointSize, measured, 5, 100,
+                   width, &h);
     ok = font != nullptr;
     if (font) {
       const LONG x = left + 100;
       LONG y = top + height / 3;
-      ok = DrawOutlinedText(pdev, dc, lines[0], h, x, y) && DrawOutlinedText(pdev, dc, lines[1], h, x, y + h) &&
+      ok = DrawOutlinedText(pdev, dc, lines[0], h, x, y) &&
+           DrawOutlinedText(pdev, dc, lines[1], h, x, y + h) &&
            DrawOutlinedText(pdev, dc, lines[2], h, x, y + 2 * h) &&
            (!closing || DrawOutlinedText(pdev, dc, lines[3], h, x, y + 3 * h)) &&
            DrawOutlinedText(pdev, dc, lines[4], h, x, top + height - 2 * h);

@@ -15,8 +15,8 @@ void GetSeparatorPageArea(RenderPdev* pdev, LONG* x, LONG* y, LONG* width, LONG*
 BOOL BuildSeparatorPage(RenderPdev* pdev, LONG left, LONG top, LONG width, LONG height, BOOL closing);
 
 // Text as glyph outlines at a pen position (x, y) in dots.
-BOOL DrawOutlinedString(RenderPdev* pdev, HDC screen, const WCHAR* text, LONG length, LONG fontHeight, LONG angle,
-                        LONG x, LONG y);
+BOOL DrawOutlinedString(RenderPdev* pdev, HDC screen, const WCHAR* text, LONG length, LONG fontHeight,
+                        LONG angle, LONG x, LONG y);
 BOOL DrawOutlinedText(RenderPdev* pdev, HDC screen, const WCHAR* text, LONG fontHeight, LONG x, LONG y);
 BOOL GetStringWidth(HDC screen, const WCHAR* text, LONG* width);
 BOOL DrawGlyphOutline(RenderPdev* pdev, HDC screen, WCHAR ch, LONG fontHeight, LONG x, LONG y);

@@ -117,7 +117,8 @@ DWORD BuildWatermarkOrder(LPCWSTR vendor, LPCWSTR printerName, LPCWSTR driverNam
   // keeps it once, so the list never grows beyond n).
   auto named = [&](const BYTE* record, DWORD isShared) {
     for (DWORD k = 0; k < kept; ++k) {
-      if ((entries[k].shared != 0) == (isShared != 0) && WatermarkMatchesOrder(&entries[k], record)) return true;
+      if ((entries[k].shared != 0) == (isShared != 0) && WatermarkMatchesOrder(&entries[k], record))
+        return true;
     }
     return false;
   };
@@ -130,7 +131,8 @@ DWORD BuildWatermarkOrder(LPCWSTR vendor, LPCWSTR printerName, LPCWSTR driverNam
       wsprintfW(name, u"WMOrder%02d", (int)i);
       WatermarkOrderEntry entry{};
       DWORD type = 0, size = sizeof entry;
-      if (RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<BYTE*>(&entry), &size) != ERROR_SUCCESS)
+      if (RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<BYTE*>(&entry), &size) !=
+          ERROR_SUCCESS)
         break;
       entry.key[31] = 0;
       entry.title[31] = 0;
@@ -191,8 +193,9 @@ void LoadWatermarkLists(RenderPdev* pdev) {
     WatermarkOrderEntry* entries = nullptr;
     DWORD count = BuildWatermarkOrder(vendor, keyName, haveDriver ? driver : u"", lists->shared.count,
                                       lists->shared.items, lists->user.count, lists->user.items, &entries);
-    if (count) keep(&lists->order, reinterpret_cast<BYTE*>(entries), count, WATERMARK_ORDER_LIMIT,
-                    WATERMARK_ORDER_ENTRY_BYTES);
+    if (count)
+      keep(&lists->order, reinterpret_cast<BYTE*>(entries), count, WATERMARK_ORDER_LIMIT,
+           WATERMARK_ORDER_ENTRY_BYTES);
   }
 }
 
