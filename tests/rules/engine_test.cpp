@@ -20,6 +20,7 @@
 #include "sheetcontext/sheetcontext.h"
 #include "startpass.h"
 #include "startup.h"
+#include "zplat/paths.h"
 
 namespace {
 
@@ -312,6 +313,70 @@ TEST_F(EngineTest, ModesAndPagesWithoutSheet) {
   DestroyWindow(bare);
   EXPECT_EQ(DoConstraintsImpl(0, nullptr, nullptr, 0, -1, 0), 0);
   EXPECT_TRUE(zplat::MessageBoxLog().empty());
+}
+
+// The module as a caller outside the pages uses it: ZEDQ_PRC.DLL from the build's driver folder,
+// its own default settings, a sheet context on the heap and a headless page, DoConstraints by name.
+TEST(DoConstraintsExport, ChangesThroughTheModule) {
+  zplat::test::FreshHostRoot root;
+  zplat::ResetUser();
+  typedef LONG(WINAPI * PFN_DoConstraints)(LONG, HWND, HWND, WORD, LONG, ULONGLONG);
+  typedef BOOL(WINAPI * PFN_ResetDocDMode)(DEVMODEW*, OEMDEV*, ULONGLONG, LPCWSTR);
+  typedef BOOL(WINAPI * PFN_ResetDevDMode)(DEVDMODE*, void*, void*);
+  const std::u16string path = zplat::WindowsPathFromLinux(std::string(ZEDQ_BIN_DIR) + "/ZEDQ_PRC.DLL");
+  HMODULE prc = LoadLibraryW(path.c_str());
+  ASSERT_NE(prc, nullptr);
+  auto doConstraints = reinterpret_cast<PFN_DoConstraints>(GetProcAddress(prc, "DoConstraints"));
+  auto resetDoc = reinterpret_cast<PFN_ResetDocDMode>(GetProcAddress(prc, "Prc_ResetDocDMode"));
+  auto resetDev = reinterpret_cast<PFN_ResetDevDMode>(GetProcAddress(prc, "Prc_ResetDevDMode"));
+  ASSERT_NE(doConstraints, nullptr);
+  ASSERT_NE(resetDoc, nullptr);
+  ASSERT_NE(resetDev, nullptr);
+
+  std::unique_ptr<SheetContext, void (*)(SheetContext*)> context(
+      static_cast<SheetContext*>(calloc(1, sizeof(SheetContext))), [](SheetContext* p) { free(p); });
+  context->pSelf = context->pSelfTrailer = context.get();
+  context->cbSize = sizeof(SheetContext);
+  context->pWorking = &context->Working;
+  ASSERT_TRUE(resetDoc(nullptr, &context->Working.oem, 0, nullptr));
+  ASSERT_TRUE(resetDev(&context->Working.dev, nullptr, nullptr));
+  context->Working.dev.DevOption.nDisplayConstMsg = 1;
+  PROPSHEETPAGEW page{};
+  page.dwSize = sizeof page;
+  page.lParam = reinterpret_cast<LPARAM>(context.get());
+  HWND hPage = CreateWindowExW(0, u"#32770", u"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(hPage, nullptr);
+  SetWindowLongPtrW(hPage, DWLP_USER, reinterpret_cast<LONG_PTR>(&page));
+  OEMDEV& oem = context->Working.oem;
+
+  // A5 paper (id 11), then four holes (id 7): refused.
+  SetWindowLongPtrW(hPage, GWLP_ID, 100);
+  oem.nPaperSize = 11;
+  EXPECT_EQ(doConstraints(0, hPage, nullptr, 1000, -1, 0), CONSTRAINT_OK);
+  SetWindowLongPtrW(hPage, GWLP_ID, 110);
+  oem.nPunchNum = 7;
+  EXPECT_EQ(doConstraints(0, hPage, nullptr, 1050, -1, 0), CONSTRAINT_FORBIDDEN);
+  oem.nPunchNum = 0;  // the caller restores its value
+  // Labels turn stapling (two staples left, id 3) off once the question is answered Yes.
+  oem.nStapleMode = 3;
+  EXPECT_EQ(doConstraints(0, hPage, nullptr, 1047, -1, 0), CONSTRAINT_OK);
+  SetWindowLongPtrW(hPage, GWLP_ID, 100);
+  oem.nMediaType = 8;  // labels
+  zplat::PushMessageBoxAnswer(IDYES);
+  EXPECT_EQ(doConstraints(0, hPage, nullptr, 1003, -1, 0), CONSTRAINT_OK);
+  EXPECT_EQ(oem.nStapleMode, 0);
+  ASSERT_EQ(zplat::MessageBoxLog().size(), 2u);  // the refusal and the question for the labels
+  EXPECT_EQ(zplat::MessageBoxLog()[0].type, static_cast<UINT>(MB_ICONWARNING));
+  EXPECT_EQ(zplat::MessageBoxLog()[0].text,
+            kWarnHead + u"Hole punching is not available for A5 and Statement paper.");
+  EXPECT_EQ(zplat::MessageBoxLog()[1].type, static_cast<UINT>(MB_YESNO | MB_ICONQUESTION));
+  EXPECT_EQ(zplat::MessageBoxLog()[1].text,
+            kChangeHead + u"- Staple will be turned off for envelopes and labels. \n");
+  EXPECT_EQ(doConstraints(1, hPage, nullptr, 0, -1, 0), 0);
+
+  DestroyWindow(hPage);
+  FreeLibrary(prc);
+  zplat::ResetUser();
 }
 
 }  // namespace
