@@ -62,7 +62,7 @@ void LoadModelStrings(HINSTANCE hInstance) {
   // 3. Versions, edit-field rules, default settings, device-option defaults, binding edge and the
   // finishing geometry.
   LoadModelVersions(pFile);
-  LoadEditFieldRules(pFile);
+  LoadEditFieldRules(pFile, g_pCmnDevCap);
   CHAR szPaperKey[kPaperKeySize];
   GetLocaleDefaultPaperKeyFor(g_pCmnDevCap, pFile, szPaperKey, sizeof szPaperKey);
   BuildDefaultOemDev(pFile, szPaperKey, u"ZEDQ_FNT.DLL");

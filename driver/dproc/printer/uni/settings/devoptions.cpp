@@ -170,12 +170,17 @@ WORD GetUserPaperMaxLength(const DEVOPTION* pDevOption, const DevOptionEntry* pT
   return pCmn ? pCmn->sUserPaperLengthMax : 0;
 }
 
-void GetUserPaperRangeAll(const DEVOPTION* pDevOption, const DevOptionEntry* pTable, const CMNDCDATA* pCmn,
-                          SIZE32* pMin, SIZE32* pMax) {
+namespace {
+
+// The custom paper range, its longest length from the installed options when asked, widened by the
+// long-length range (and the large-paper range when asked) and bounded by the absolute limits.
+void UserPaperRange(const DEVOPTION* pDevOption, const DevOptionEntry* pTable, const CMNDCDATA* pCmn,
+                    bool bOptions, bool bLarge, SIZE32* pMin, SIZE32* pMax) {
   SIZE32 mn = {0, 0}, mx = {0, 0};
   if (pCmn) {
     mn = {pCmn->sUserPaperWidthMin, pCmn->sUserPaperLengthMin};
-    mx = {pCmn->sUserPaperWidthMax, GetUserPaperMaxLength(pDevOption, pTable, pCmn)};
+    mx = {pCmn->sUserPaperWidthMax,
+          bOptions ? LONG(GetUserPaperMaxLength(pDevOption, pTable, pCmn)) : LONG(pCmn->sUserPaperLengthMax)};
     auto widen = [&](LONG wMin, LONG wMax, LONG lMin, LONG lMax) {
       if (wMin < mn.cx) mn.cx = wMin;
       if (lMin < mn.cy) mn.cy = lMin;
@@ -185,7 +190,7 @@ void GetUserPaperRangeAll(const DEVOPTION* pDevOption, const DevOptionEntry* pTa
     if (pCmn->UseLongLengthPaper)
       widen(pCmn->sLongPaperWidthMin, pCmn->sLongPaperWidthMax, pCmn->sLongPaperLengthMin,
             pCmn->sLongPaperLengthMax);
-    if (pCmn->UseLargeCustomPaper)
+    if (bLarge && pCmn->UseLargeCustomPaper)
       widen(pCmn->sLargePaperWidthMin, pCmn->sLargePaperWidthMax, pCmn->sLargePaperLengthMin,
             pCmn->sLargePaperLengthMax);
     // The model's absolute limits bound everything, where it gives them.
@@ -197,6 +202,22 @@ void GetUserPaperRangeAll(const DEVOPTION* pDevOption, const DevOptionEntry* pTa
   }
   if (pMin) *pMin = mn;
   if (pMax) *pMax = mx;
+}
+
+}  // namespace
+
+void GetUserPaperRangeAll(const DEVOPTION* pDevOption, const DevOptionEntry* pTable, const CMNDCDATA* pCmn,
+                          SIZE32* pMin, SIZE32* pMax) {
+  UserPaperRange(pDevOption, pTable, pCmn, true, true, pMin, pMax);
+}
+
+void GetUserPaperRangeOpt(const DEVOPTION* pDevOption, const DevOptionEntry* pTable, const CMNDCDATA* pCmn,
+                          SIZE32* pMin, SIZE32* pMax) {
+  UserPaperRange(pDevOption, pTable, pCmn, true, false, pMin, pMax);
+}
+
+void GetUserPaperRange(const CMNDCDATA* pCmn, SIZE32* pMin, SIZE32* pMax) {
+  UserPaperRange(nullptr, nullptr, pCmn, false, false, pMin, pMax);
 }
 
 BOOL ReadFixSettingList(HANDLE hPrinter, FixSettingList* pList) {

@@ -36,8 +36,12 @@ BOOL MatchDevOptionValue(const DEVOPTION* pDevOption, const DevOptionEntry* pTab
 
 // Custom paper ranges that the installed options allow, in 0.1 mm.
 WORD GetUserPaperMaxLength(const DEVOPTION* pDevOption, const DevOptionEntry* pTable, const CMNDCDATA* pCmn);
+// All: also large paper; Opt: the longest length from the options; plain: neither.
 void GetUserPaperRangeAll(const DEVOPTION* pDevOption, const DevOptionEntry* pTable, const CMNDCDATA* pCmn,
                           SIZE32* pMin, SIZE32* pMax);
+void GetUserPaperRangeOpt(const DEVOPTION* pDevOption, const DevOptionEntry* pTable, const CMNDCDATA* pCmn,
+                          SIZE32* pMin, SIZE32* pMax);
+void GetUserPaperRange(const CMNDCDATA* pCmn, SIZE32* pMin, SIZE32* pMax);
 
 // --- Fixed settings and secure printing ------------------------------------------------------
 
