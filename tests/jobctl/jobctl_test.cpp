@@ -517,4 +517,23 @@ TEST_F(JobControl, ATabPostPageEscapeWithoutArmingPrintsNothing) {
   PlayedJob job = PlayWell(dm, 2, {}, {EscapeValue(0x30006, 0)});
   EXPECT_EQ(Marks(job), (Sides{{0}, {1}}));
 }
+// Capture escapes out of order leave the job's own recording intact: an end without a begin does
+// nothing, a second begin replaces the capture that was running.
+TEST_F(JobControl, CaptureEscapesOutOfOrderKeepTheRecording) {
+  std::vector<BYTE> dm = BaseDevMode();
+  Oem(dm)->bStopBlankPaper = 1;
+  Seal(dm);
+  const std::string pageOne = EscapeName(0x30005, "LOST") + EscapeValue(0x30013, 0);
+  const std::string pageTwo = EscapeValue(0x30004, 1) + "  brush solid #00FF00\n  rect 1050 300 20 20\n" +
+                              EscapeValue(0x30004, 1) + "  brush solid #00FF00\n  rect 1051 300 20 20\n" +
+                              EscapeName(0x30005, "TABPROC");
+  PlayedJob job = PlayWell(dm, 3, {pageOne, pageTwo});
+  EXPECT_EQ(Marks(job), (Sides{{0}, {1}, {2}}));
+  EXPECT_EQ(job.doc.count("BeginStream"), 1u);
+  EXPECT_EQ(job.doc.count("PushGS"), job.doc.count("PopGS"));
+  std::vector<int64_t> drawn;
+  for (const pxl::Operator& op : job.doc.streamBody("TABPROC").ops)
+    if (op.name == "Rectangle") drawn.push_back(op.ints("BoundingBox")[0]);
+  EXPECT_EQ(drawn, (std::vector<int64_t>{1051}));
+}
 }  // namespace

@@ -14,6 +14,7 @@
 #include "pclxl/pxlstate.h"
 #include "settings/oemdev.h"
 #include "settings/papergeometry.h"
+#include "text/textfont.h"
 
 namespace {
 const DWORD kTag = POOL_TAG('D', 'r', 'c', '1');
@@ -218,28 +219,59 @@ BOOL WriteStreamDefinition(RenderPdev* pdev, const PageSegment* seg, const char*
   return TRUE;
 }
 
-void BeginNamedStream(RenderPdev* pdev) {
+namespace {
+const DWORD kCaptureRunning = 0x100;
+}  // namespace
+
+BOOL IsCaptureRunning(RenderPdev* pdev) {
+  return (GetTabState(pdev)->savedRecordPages & kCaptureRunning) != 0;
+}
+
+BOOL StartCapture(RenderPdev* pdev) {
   JobBlock* job = &pdev->job;
   TabSheetState* t = GetTabState(pdev);
-  ReleaseDownloadedFonts(pdev);
-  WritePushGS(pdev);
-  ResetStateCache(pdev);
-  t->savedRecordPages = job->recordPages;
+  if (IsCaptureRunning(pdev)) {
+    FreePageStore(job->recordStore);
+    job->recordStore = CreatePageStore(GetPdevJobId(pdev), PAGESTORE_MEMORY);
+    return FALSE;
+  }
+  FreePageStore(t->savedRecordStore);  // a tab sheet that was never printed
+  t->savedRecordPages = (job->recordPages ? 1 : 0) | kCaptureRunning;
   t->savedRecordStore = job->recordStore;
   job->recordPages = 1;
   job->recordStore = CreatePageStore(GetPdevJobId(pdev), PAGESTORE_MEMORY);
+  return TRUE;
+}
+
+PageStore* FinishCapture(RenderPdev* pdev) {
+  if (!IsCaptureRunning(pdev)) return nullptr;
+  JobBlock* job = &pdev->job;
+  TabSheetState* t = GetTabState(pdev);
+  PageStore* captured = job->recordStore;
+  job->recordStore = t->savedRecordStore;
+  job->recordPages = t->savedRecordPages & 1;
+  t->savedRecordStore = nullptr;
+  t->savedRecordPages = 0;
+  return captured;
+}
+
+void BeginNamedStream(RenderPdev* pdev) {
+  ReleaseDownloadedFonts(pdev);
+  if (!IsCaptureRunning(pdev)) WritePushGS(pdev);
+  ResetStateCache(pdev);
+  StartCapture(pdev);
 }
 
 void EndNamedStream(RenderPdev* pdev, const char* name) {
   JobBlock* job = &pdev->job;
-  TabSheetState* t = GetTabState(pdev);
+  if (!IsCaptureRunning(pdev)) return;  // nothing was begun: the sink stays as it is
   ReleaseDownloadedFonts(pdev);
-  PageStore* captured = job->recordStore;
-  job->recordStore = t->savedRecordStore;
-  job->recordPages = t->savedRecordPages;
-  t->savedRecordStore = nullptr;
-  t->savedRecordPages = 0;
-  if (!captured) return;
+  PageStore* captured = FinishCapture(pdev);
+  if (!captured) {
+    WritePopGS(pdev);
+    ResetStateCache(pdev);
+    return;
+  }
   PageSegment seg;
   InitWholePageSegment(&seg, 0, captured, &job->currentTicket);
   BYTE* buffer = static_cast<BYTE*>(GlobalAllocZero(kCopyBuffer, kTag));
@@ -258,13 +290,16 @@ void ExecAndRemoveStream(RenderPdev* pdev, const char* name) {
   WriteRemoveStream(pdev, name);
 }
 
-void ReleaseDownloadedFonts(RenderPdev*) {
-  // The download list belongs to the text output; until it downloads fonts there is nothing to
-  // remove.
+void ReleaseDownloadedFonts(RenderPdev* pdev) {
+  RemoveAllDownloadedFonts(pdev);  // the text output's download list
 }
 
 void FreeRecording(RenderPdev* pdev) {
   JobBlock* job = &pdev->job;
+  // A capture left running, or a tab sheet never printed, goes with the job.
+  FreePageStore(FinishCapture(pdev));
+  FreePageStore(GetTabState(pdev)->savedRecordStore);
+  GetTabState(pdev)->savedRecordStore = nullptr;
   GlobalFreeMem(job->jobSegments);
   GlobalFreeMem(job->pageSegments);
   job->jobSegments = job->pageSegments = nullptr;

@@ -43,6 +43,14 @@ void FlushIntoLastPage(RenderPdev* pdev);
 BOOL CopySegmentOut(RenderPdev* pdev, const PageSegment* seg, BYTE* buffer, DWORD bufferSize, PageStore* target);
 BOOL WriteStreamDefinition(RenderPdev* pdev, const PageSegment* seg, const char* name, BYTE* buffer,
                            DWORD bufferSize);
+// Captures: drawing goes into a new memory store while the outer sink waits. A capture started
+// while one runs replaces it (the first one's bytes are dropped); a tab sheet still waiting to be
+// printed is discarded. Answers TRUE when no capture was running.
+BOOL StartCapture(RenderPdev* pdev);
+BOOL IsCaptureRunning(RenderPdev* pdev);
+// Ends the running capture and gives back the outer sink; the captured store, or null when no
+// capture ran.
+PageStore* FinishCapture(RenderPdev* pdev);
 void BeginNamedStream(RenderPdev* pdev);
 void EndNamedStream(RenderPdev* pdev, const char* name);
 void ExecAndRemoveStream(RenderPdev* pdev, const char* name);

@@ -80,10 +80,7 @@ void BeginTabSheet(RenderPdev* pdev) {
   if (t->tabRecordMode) {
     ReleaseDownloadedFonts(pdev);
     ResetStateCache(pdev);
-    t->savedRecordPages = pdev->job.recordPages;
-    t->savedRecordStore = pdev->job.recordStore;
-    pdev->job.recordPages = 1;
-    pdev->job.recordStore = CreatePageStore(GetPdevJobId(pdev), PAGESTORE_MEMORY);
+    StartCapture(pdev);
     return;
   }
   pdev->job.tabPageOpen = 1;
@@ -94,14 +91,12 @@ void BeginTabSheet(RenderPdev* pdev) {
 void EndTabSheet(RenderPdev* pdev) {
   TabSheetState* t = GetTabState(pdev);
   if (t->tabRecordMode) {
+    if (!IsCaptureRunning(pdev)) return;  // no tab sheet was begun
     ReleaseDownloadedFonts(pdev);
-    PageStore* captured = pdev->job.recordStore;
-    pdev->job.recordStore = t->savedRecordStore;
-    t->savedRecordStore = captured;
-    pdev->job.recordPages = t->savedRecordPages;
-    t->savedRecordPages = 0;
+    t->savedRecordStore = FinishCapture(pdev);  // the tab sheet waits for the next page
     return;
   }
+  if (!pdev->job.tabPageOpen) return;  // no tab page was begun: no EndPage to write
   EndTabPage(pdev);
   SetSideCount(pdev, t->savedSideCount);
   t->savedSideCount = 0;
@@ -109,7 +104,8 @@ void EndTabSheet(RenderPdev* pdev) {
 
 void EmitPendingTabSheet(RenderPdev* pdev) {
   TabSheetState* t = GetTabState(pdev);
-  if (!t->tabRecordMode) return;
+  // A capture still running holds the outer sink in the saved store: nothing waits yet.
+  if (!t->tabRecordMode || IsCaptureRunning(pdev)) return;
   t->tabRecordMode = 0;
   PageStore* captured = t->savedRecordStore;
   t->savedRecordStore = nullptr;
