@@ -223,6 +223,8 @@ void TransferJobState(RenderPdev* oldPdev, RenderPdev* newPdev) {
     ReleaseDownloadedFonts(oldPdev);
     if (from->recordPages) FlushIntoLastPage(oldPdev);
   }
+  // The fonts still on the printer stay usable: the new context takes over their list.
+  CarryDownloadList(oldPdev, newPdev);
   JobBlock* to = &newPdev->job;
   to->sheetPageCounter = from->sheetPageCounter;
   to->sheetOpen = from->sheetOpen;

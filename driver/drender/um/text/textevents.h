@@ -1,6 +1,5 @@
 // The text subsystem's share of the device context: its job-state event handler, the device-font
-// summary, the font queries and text output. They arrive with the text subsystem; until then the
-// events succeed without state, no device fonts are reported and text output draws nothing.
+// summary (no device fonts are reported to the engine), the font queries and text output.
 #pragma once
 
 #include "frame/rndpdev.h"
@@ -13,3 +12,5 @@ LONG TextQueryFontData(DHPDEV dhpdev, FONTOBJ* pfo, ULONG iMode, HGLYPH hg, GLYP
                        ULONG cjSize);
 BOOL TextRender(SURFOBJ* pso, STROBJ* pstro, FONTOBJ* pfo, CLIPOBJ* pco, RECTL* prclExtra, RECTL* prclOpaque,
                 BRUSHOBJ* pboFore, BRUSHOBJ* pboOpaque, POINTL* pptlOrg, MIX mix);
+// Moves the download list to a device context that continues the same PCL XL session.
+void CarryDownloadList(RenderPdev* from, RenderPdev* to);
