@@ -283,7 +283,8 @@ PlayedJob JobControlTest::PlayEmptyPages(const std::vector<BYTE>& dm, int pages,
             host.Enable(reinterpret_cast<const DEVMODEW*>(dm.data())) && host.StartDoc(u"Empty pages");
   for (int k = 0; ok && k < pages; ++k) ok = host.StartPage() && host.SendPage();
   if (ok && beforeEnd) beforeEnd(reinterpret_cast<RenderPdev*>(host.dhpdev()));
-  if (endDoc) *endDoc = ok && host.EndDoc(false);
+  const bool ended = ok && host.EndDoc(false);
+  if (endDoc) *endDoc = ended;
   host.Disable();
   out.ok = ok;
   out.bytes = zplat::test::JobBytes(recording.job);

@@ -138,10 +138,11 @@ VariantKind LookUpVariant(RenderPdev* pdev, const BeginPageVariant* variants, co
   return kByName;
 }
 
-// The keyword of the row of an option list (InTray, MediaType) whose value is `value`.
+// The keyword of the row of an option list (InTray, MediaType) whose value is `value`. The lists
+// end with a row whose keyword is empty (that row may carry the row size).
 template <typename Row>
 const char* KeywordOf(const void* rows, LONG value) {
-  for (const Row* row = static_cast<const Row*>(rows); row && row->head.dwSize; ++row)
+  for (const Row* row = static_cast<const Row*>(rows); row && row->head.dwSize && row->head.szKeyword[0]; ++row)
     if (row->head.nValue == value) return row->head.szKeyword;
   return nullptr;
 }
