@@ -8,6 +8,7 @@
 #include <zplat/paths.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -44,7 +45,11 @@ void BM_DoConstraintsOneChange(benchmark::State& state) {
   context->cbSize = sizeof(SheetContext);
   context->pWorking = &context->Working;
   resetDoc(nullptr, &context->Working.oem, 0, nullptr);
-  resetDev(&context->Working.dev, nullptr, nullptr);
+  // The sheet context is packed: the device record is reset in an aligned copy.
+  DEVDMODE* dev = new DEVDMODE();
+  resetDev(dev, nullptr, nullptr);
+  memcpy(&context->Working.dev, dev, sizeof(DEVDMODE));
+  delete dev;
   PROPSHEETPAGEW page{};
   page.dwSize = sizeof page;
   page.lParam = reinterpret_cast<LPARAM>(context);

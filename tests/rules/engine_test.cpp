@@ -267,12 +267,12 @@ TEST_F(EngineTest, UnavailableOptionsAreMarkedAndFreedAgain) {
   ASSERT_NE(halfFold, nullptr);
   oem().nPaperSize = static_cast<SHORT>(Value(u"PaperSize", "A5"));
   EXPECT_EQ(Run(0), CONSTRAINT_OK);
-  EXPECT_EQ(fourHoles->bRuleDisabled, 1);
-  EXPECT_EQ(halfFold->bRuleDisabled, 1);
+  EXPECT_EQ(+fourHoles->bRuleDisabled, 1);
+  EXPECT_EQ(+halfFold->bRuleDisabled, 1);
   oem().nPaperSize = static_cast<SHORT>(Value(u"PaperSize", "A3"));
   EXPECT_EQ(Run(1000), CONSTRAINT_OK);
-  EXPECT_EQ(fourHoles->bRuleDisabled, 0);
-  EXPECT_EQ(halfFold->bRuleDisabled, 0);
+  EXPECT_EQ(+fourHoles->bRuleDisabled, 0);
+  EXPECT_EQ(+halfFold->bRuleDisabled, 0);
 }
 
 TEST_F(EngineTest, BuiltInPosterRules) {
@@ -284,7 +284,7 @@ TEST_F(EngineTest, BuiltInPosterRules) {
   // Poster kinds of N-up are marked unavailable while zoom is manual.
   OptionEntry* poster = FindFeatureOption(u"Nup_op", "2x2");
   ASSERT_NE(poster, nullptr);
-  EXPECT_EQ(poster->bRuleDisabled, 1);
+  EXPECT_EQ(+poster->bRuleDisabled, 1);
 
   // Choosing a poster kind with manual zoom is refused.
   oem().bNup = 1;
@@ -339,7 +339,10 @@ TEST(DoConstraintsExport, ChangesThroughTheModule) {
   context->cbSize = sizeof(SheetContext);
   context->pWorking = &context->Working;
   ASSERT_TRUE(resetDoc(nullptr, &context->Working.oem, 0, nullptr));
-  ASSERT_TRUE(resetDev(&context->Working.dev, nullptr, nullptr));
+  // The sheet context is packed: the device record is reset in an aligned copy.
+  std::unique_ptr<DEVDMODE> dev(new DEVDMODE());
+  ASSERT_TRUE(resetDev(dev.get(), nullptr, nullptr));
+  memcpy(&context->Working.dev, dev.get(), sizeof(DEVDMODE));
   context->Working.dev.DevOption.nDisplayConstMsg = 1;
   PROPSHEETPAGEW page{};
   page.dwSize = sizeof page;

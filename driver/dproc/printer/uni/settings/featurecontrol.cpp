@@ -3,6 +3,7 @@
 // engine finds them by index on every change.
 #include "settings/featurecontrol.h"
 
+#include <cstddef>
 #include <cstring>
 
 #include "devicelib.h"
@@ -104,33 +105,33 @@ BYTE* MappedOptionList(const char* pszFeature) {
 BYTE* CapabilityList(const CMNDCDATA* c, const char* f, LONG row) {
   struct Named {
     const char* name;
-    void* CMNDCDATA::*list;
+    size_t offset;  // of the list pointer (the record is packed)
   };
   static const Named kLists[] = {
-      {"InTray", &CMNDCDATA::pInTray},
-      {"FCoverTray", &CMNDCDATA::pFCoverTray},
-      {"BCoverTray", &CMNDCDATA::pBCoverTray},
-      {"SeparatePageTray", &CMNDCDATA::pSeparatePageTray},
-      {"OHPIntTray", &CMNDCDATA::pOHPIntTray},
-      {"PIFrontCover_op", &CMNDCDATA::pPIFrontCover},
-      {"PIBackCover_op", &CMNDCDATA::pPIBackCover},
-      {"MediaType", &CMNDCDATA::pMediaType},
-      {"MediaType_Tray1", &CMNDCDATA::pMediaType},
-      {"MediaType_Tray2", &CMNDCDATA::pMediaType},
-      {"MediaType_Tray3", &CMNDCDATA::pMediaType},
-      {"MediaType_Tray4", &CMNDCDATA::pMediaType},
-      {"MediaType_LCT", &CMNDCDATA::pMediaType},
-      {"MediaType_Manual", &CMNDCDATA::pMediaType},
-      {"Combination_op", &CMNDCDATA::pCombination},
-      {"Folding_op", &CMNDCDATA::pFolding},
-      {"OutputTray", &CMNDCDATA::pOutputTray},
-      {"OutputOrder", &CMNDCDATA::pOutputOrder},
-      {"Collate", &CMNDCDATA::pCollate},
-      {"OHP_Interleave_op", &CMNDCDATA::pOHPInterleave},
-      {"PaperArrangement", &CMNDCDATA::pPaperArrangement},
-      {"NME_Density", &CMNDCDATA::pNmeDensity},
-      {"JobRetention", &CMNDCDATA::pJobRetention},
-      {"SelectColor", &CMNDCDATA::pSelectColor},
+      {"InTray", offsetof(CMNDCDATA, pInTray)},
+      {"FCoverTray", offsetof(CMNDCDATA, pFCoverTray)},
+      {"BCoverTray", offsetof(CMNDCDATA, pBCoverTray)},
+      {"SeparatePageTray", offsetof(CMNDCDATA, pSeparatePageTray)},
+      {"OHPIntTray", offsetof(CMNDCDATA, pOHPIntTray)},
+      {"PIFrontCover_op", offsetof(CMNDCDATA, pPIFrontCover)},
+      {"PIBackCover_op", offsetof(CMNDCDATA, pPIBackCover)},
+      {"MediaType", offsetof(CMNDCDATA, pMediaType)},
+      {"MediaType_Tray1", offsetof(CMNDCDATA, pMediaType)},
+      {"MediaType_Tray2", offsetof(CMNDCDATA, pMediaType)},
+      {"MediaType_Tray3", offsetof(CMNDCDATA, pMediaType)},
+      {"MediaType_Tray4", offsetof(CMNDCDATA, pMediaType)},
+      {"MediaType_LCT", offsetof(CMNDCDATA, pMediaType)},
+      {"MediaType_Manual", offsetof(CMNDCDATA, pMediaType)},
+      {"Combination_op", offsetof(CMNDCDATA, pCombination)},
+      {"Folding_op", offsetof(CMNDCDATA, pFolding)},
+      {"OutputTray", offsetof(CMNDCDATA, pOutputTray)},
+      {"OutputOrder", offsetof(CMNDCDATA, pOutputOrder)},
+      {"Collate", offsetof(CMNDCDATA, pCollate)},
+      {"OHP_Interleave_op", offsetof(CMNDCDATA, pOHPInterleave)},
+      {"PaperArrangement", offsetof(CMNDCDATA, pPaperArrangement)},
+      {"NME_Density", offsetof(CMNDCDATA, pNmeDensity)},
+      {"JobRetention", offsetof(CMNDCDATA, pJobRetention)},
+      {"SelectColor", offsetof(CMNDCDATA, pSelectColor)},
   };
   if (SameNoCase(f, "PaperSize")) {
     g_lPaperSizeRow = row;
@@ -161,7 +162,11 @@ BYTE* CapabilityList(const CMNDCDATA* c, const char* f, LONG row) {
     return static_cast<BYTE*>(c->pHolePunch);
   }
   for (const Named& n : kLists)
-    if (SameNoCase(f, n.name)) return static_cast<BYTE*>(c->*(n.list));
+    if (SameNoCase(f, n.name)) {
+      void* p;
+      memcpy(&p, reinterpret_cast<const BYTE*>(c) + n.offset, sizeof p);
+      return static_cast<BYTE*>(p);
+    }
   return MappedOptionList(f);
 }
 
@@ -202,16 +207,23 @@ LONG GetBindingIconId(const ControlBindingEntry* pRow) {
   const CMNDCDATA* c = g_pCmnDevCap;
   struct Switched {
     const char* name;
-    LONG CMNDCDATA::*on;
+    size_t offset;  // of the switch (the record is packed)
   };
   static const Switched kSwitched[] = {
-      {"PaperOption1", &CMNDCDATA::PaperOption1},       {"PaperOption2", &CMNDCDATA::PaperOption2},
-      {"OHP_Interleave", &CMNDCDATA::OHP_Interleave},   {"OHP_Interleave_op", &CMNDCDATA::OHP_Interleave},
-      {"OHPIntTray", &CMNDCDATA::OHP_Interleave},       {"TonerSave", &CMNDCDATA::TonerSave},
-      {"ColorSeparation", &CMNDCDATA::ColorSeparation},
+      {"PaperOption1", offsetof(CMNDCDATA, PaperOption1)},
+      {"PaperOption2", offsetof(CMNDCDATA, PaperOption2)},
+      {"OHP_Interleave", offsetof(CMNDCDATA, OHP_Interleave)},
+      {"OHP_Interleave_op", offsetof(CMNDCDATA, OHP_Interleave)},
+      {"OHPIntTray", offsetof(CMNDCDATA, OHP_Interleave)},
+      {"TonerSave", offsetof(CMNDCDATA, TonerSave)},
+      {"ColorSeparation", offsetof(CMNDCDATA, ColorSeparation)},
   };
-  for (const Switched& s : kSwitched)
-    if (SameNoCase(pRow->szFeature, s.name) && (!c || c->*(s.on) == 0)) return 0;
+  for (const Switched& s : kSwitched) {
+    if (!SameNoCase(pRow->szFeature, s.name)) continue;
+    LONG on = 0;
+    if (c) memcpy(&on, reinterpret_cast<const BYTE*>(c) + s.offset, sizeof on);
+    if (!on) return 0;
+  }
   return pRow->lInfoIconId;
 }
 

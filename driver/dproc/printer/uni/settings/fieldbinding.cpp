@@ -332,10 +332,15 @@ LONG AutoTrayId() {
 void ApplyGroup(BindContext& c, LONG group) {
   OEMDEV* o = c.oem;
   const CMNDCDATA* m = c.cmn;
-  const auto sw = [&](LONG CMNDCDATA::*s) { return m && m->*s != 0; };
+  // Switches of the packed capability record, read by their offsets.
+  const auto sw = [&](size_t offset) {
+    LONG v = 0;
+    if (m) std::memcpy(&v, reinterpret_cast<const BYTE*>(m) + offset, sizeof v);
+    return v != 0;
+  };
   switch (group) {
     case kGroupPaperSource:
-      if (sw(&CMNDCDATA::MediaTypeDetail)) break;
+      if (sw(offsetof(CMNDCDATA, MediaTypeDetail))) break;
       BindIf(c, u"MediaType", &o->nMediaType, 5);
       for (int k = 0; k < 6; ++k) {
         if (!Same(c.row->szFeature, kTrayMediaFeatures[k])) continue;
@@ -347,7 +352,7 @@ void ApplyGroup(BindContext& c, LONG group) {
       }
       break;
     case kGroupDetailedMedia: {
-      if (!sw(&CMNDCDATA::MediaTypeDetail)) break;
+      if (!sw(offsetof(CMNDCDATA, MediaTypeDetail))) break;
       TRAYINFO* t = nullptr;
       if (PaperTrayDialogState == 1 || o->nDefaultSource == AutoTrayId()) {
         t = &o->PTInfoAuto;
@@ -358,17 +363,17 @@ void ApplyGroup(BindContext& c, LONG group) {
       }
       if (!t) break;
       BindIf(c, u"MediaType", &t->nPaperType2, 5);
-      if (sw(&CMNDCDATA::MediaWeight)) BindIf(c, u"MediaWeight", &t->nPaperWeight, 5);
-      if (sw(&CMNDCDATA::MediaColor)) BindIf(c, u"MediaColor", &t->nPaperColor, 5);
-      if (sw(&CMNDCDATA::MediaPrePunched)) BindIf(c, u"MediaPrePunched", &t->nPaperPrePunched, 4);
+      if (sw(offsetof(CMNDCDATA, MediaWeight))) BindIf(c, u"MediaWeight", &t->nPaperWeight, 5);
+      if (sw(offsetof(CMNDCDATA, MediaColor))) BindIf(c, u"MediaColor", &t->nPaperColor, 5);
+      if (sw(offsetof(CMNDCDATA, MediaPrePunched))) BindIf(c, u"MediaPrePunched", &t->nPaperPrePunched, 4);
       break;
     }
     case kGroupAuthTexts:
-      if (sw(&CMNDCDATA::TreeDomainName)) BindIf(c, u"TreeDomainName", &o->szTreeDomainName, 9);
-      if (sw(&CMNDCDATA::ExpenseCode)) BindIf(c, u"ExpenseCode", &o->szExpenseCode, 9);
+      if (sw(offsetof(CMNDCDATA, TreeDomainName))) BindIf(c, u"TreeDomainName", &o->szTreeDomainName, 9);
+      if (sw(offsetof(CMNDCDATA, ExpenseCode))) BindIf(c, u"ExpenseCode", &o->szExpenseCode, 9);
       break;
     case kGroupBindingEdge: {
-      if (sw(&CMNDCDATA::BindingEdge)) {
+      if (sw(offsetof(CMNDCDATA, BindingEdge))) {
         const LONG land = IsOemDevPaperLandscape(o);
         BindIf(c,
                land == 0   ? u"BindingEdge_PRN_Portrait"
@@ -408,7 +413,7 @@ void ApplyGroup(BindContext& c, LONG group) {
     }
     case kGroupColourMode:
       BindIf(c, m && m->SelectColorUI == 1 ? u"SelectColor" : u"SelectColor_RB", &o->nColorMode, 4);
-      if (sw(&CMNDCDATA::SelectColor2Color)) BindIf(c, u"TwoColors", &o->nSelectTwoColors, 4);
+      if (sw(offsetof(CMNDCDATA, SelectColor2Color))) BindIf(c, u"TwoColors", &o->nSelectTwoColors, 4);
       break;
     case kGroupColourAdjust: {
       COLORADJUSTMFP& a = o->ColorAdjustMFP;
@@ -446,7 +451,7 @@ void ApplyGroup(BindContext& c, LONG group) {
       break;
     }
     case kGroupProfiles: {
-      if (!sw(&CMNDCDATA::ColorAdjustIccProf)) break;
+      if (!sw(offsetof(CMNDCDATA, ColorAdjustIccProf))) break;
       const COLORADJUSTMFP& a = o->ColorAdjustMFP;
       SHORT* rgb = &o->nCharRGBColor;
       SHORT* dest = &o->nCharDestColor;
