@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "frame/device.h"
+#include "frame/escapes.h"
 #include "frame/jobsettings.h"
 #include "frame/record.h"
 #include "frame/tabsheet.h"
@@ -16,47 +17,11 @@
 #include "settings/oemdevcore.h"
 
 namespace {
-// The private escapes of the tab sheets and named streams, answered by the job control's entry
-// points (input: a 32-bit value, or a zero-terminated stream name).
-ULONG APIENTRY TestEscape(SURFOBJ* pso, ULONG code, ULONG cjIn, PVOID pvIn, ULONG, PVOID) {
+// DrvEscape of the module: the core's escape dispatch for a valid device context.
+ULONG APIENTRY CoreEscape(SURFOBJ* pso, ULONG code, ULONG cjIn, PVOID pvIn, ULONG cjOut, PVOID pvOut) {
   RenderPdev* pdev = GetSurfacePdev(pso);
   if (!IsValidPdev(pdev)) return 0;
-  DWORD value = 0;
-  if (pvIn && cjIn >= 4) std::memcpy(&value, pvIn, 4);
-  TabSheetState* tab = GetTabState(pdev);
-  switch (code) {
-    case 0x20011:
-      tab->tabProcArmed = value;
-      return 1;
-    case 0x20012:
-      tab->tabProcReady = value;
-      return 1;
-    case 0x20013:
-      tab->tabPostArmed = value;
-      return 1;
-    case 0x20014:
-      tab->tabRecordMode = value;
-      return 1;
-    case 0x30004:
-      BeginNamedStream(pdev);
-      return 1;
-    case 0x30005: {
-      std::string name(static_cast<const char*>(pvIn), cjIn);
-      EndNamedStream(pdev, name.c_str());
-      return 1;
-    }
-    case 0x30006:
-      PrintTabPostPage(pdev);
-      return 1;
-    case 0x30012:
-      BeginTabSheet(pdev);
-      return 1;
-    case 0x30013:
-      EndTabSheet(pdev);
-      return 1;
-    default:
-      return 0;
-  }
+  return RenderEscape(pdev, code, cjIn, pvIn, cjOut, pvOut);
 }
 
 #define HOOK(index, fn) \
@@ -83,7 +48,7 @@ const DRVFN kHooks[] = {
     HOOK(INDEX_DrvEndDoc, DrvEndDoc),
     HOOK(INDEX_DrvStartBanding, DrvStartBanding),
     HOOK(INDEX_DrvNextBand, DrvNextBand),
-    HOOK(INDEX_DrvEscape, TestEscape),
+    HOOK(INDEX_DrvEscape, CoreEscape),
 };
 
 // The ops of a stream with the named streams it executes expanded.

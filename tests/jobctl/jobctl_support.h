@@ -1,4 +1,5 @@
-// Jobs played through the engine host on a hook table of the linked rendering core, so that a test
+// Jobs played through the engine host on a hook table of the linked rendering core (its page, document
+// and drawing hooks and its escape dispatch), so that a test
 // can switch the model's capabilities, and the decoded output arranged as printed sides.
 #pragma once
 

@@ -288,7 +288,7 @@ TEST_F(JobControl, BlankPagesAreLeftOut) {
 
 // Tab streams and tab sheets armed by the printer-interface module's escapes.
 TEST_F(JobControl, TabProcRunsBeforeThePageEndOnlyWhenBothSwitchesAreSet) {
-  const std::string capture = EscapeValue(0x30004, 1) + "  brush solid #00FF00\n  rect 1050 300 20 20\n" + EscapeName(0x30005, "TABPROC");
+  const std::string capture = EscapeName(0x30004, "TABPROC") + "  brush solid #00FF00\n  rect 1050 300 20 20\n" + EscapeName(0x30005, "TABPROC");
   for (bool both : {true, false}) {
     SCOPED_TRACE(both);
     std::vector<BYTE> dm = BaseDevMode();
@@ -314,7 +314,7 @@ TEST_F(JobControl, ATabPostPageFollowsTheJobsLastPage) {
   std::vector<BYTE> dm = BaseDevMode();
   Seal(dm);
   const std::string post =
-      EscapeValue(0x30004, 1) + "  brush solid #00FF00\n  rect 1070 300 20 20\n" + EscapeName(0x30005, "TABPROCPOST") + EscapeValue(0x20013, 1);
+      EscapeName(0x30004, "TABPROCPOST") + "  brush solid #00FF00\n  rect 1070 300 20 20\n" + EscapeName(0x30005, "TABPROCPOST") + EscapeValue(0x20013, 1);
   PlayedJob job = PlayWell(dm, 2, {post});
   EXPECT_EQ(Marks(job), (Sides{{0}, {1}, {70}}));
 }
@@ -361,7 +361,7 @@ TEST_F(JobControl, ANamedStreamCapturedWhileRecordingIsDefinedInItsPage) {
   Oem(dm)->bStopBlankPaper = 1;
   Seal(dm);
   const std::string capture =
-      EscapeValue(0x30004, 1) + "  brush solid #00FF00\n  rect 1050 300 20 20\n" + EscapeName(0x30005, "TABPROC");
+      EscapeName(0x30004, "TABPROC") + "  brush solid #00FF00\n  rect 1050 300 20 20\n" + EscapeName(0x30005, "TABPROC");
   PlayedJob job = PlayWell(dm, 2, {capture});
   ASSERT_EQ(job.sides.size(), 2u);
   const std::vector<std::string>& ops = job.sides[0].ops;
@@ -524,8 +524,8 @@ TEST_F(JobControl, CaptureEscapesOutOfOrderKeepTheRecording) {
   Oem(dm)->bStopBlankPaper = 1;
   Seal(dm);
   const std::string pageOne = EscapeName(0x30005, "LOST") + EscapeValue(0x30013, 0);
-  const std::string pageTwo = EscapeValue(0x30004, 1) + "  brush solid #00FF00\n  rect 1050 300 20 20\n" +
-                              EscapeValue(0x30004, 1) + "  brush solid #00FF00\n  rect 1051 300 20 20\n" +
+  const std::string pageTwo = EscapeName(0x30004, "TABPROC") + "  brush solid #00FF00\n  rect 1050 300 20 20\n" +
+                              EscapeName(0x30004, "TABPROC") + "  brush solid #00FF00\n  rect 1051 300 20 20\n" +
                               EscapeName(0x30005, "TABPROC");
   PlayedJob job = PlayWell(dm, 3, {pageOne, pageTwo});
   EXPECT_EQ(Marks(job), (Sides{{0}, {1}, {2}}));
