@@ -17,6 +17,7 @@
 #include "messagetables.h"
 #include "settings/engine.h"
 #include "settings/infoicons.h"
+#include "settings/ruleenv.h"
 #include "sheetcontext/sheetcontext.h"
 #include "startpass.h"
 #include "startup.h"
@@ -301,6 +302,24 @@ TEST_F(EngineTest, BuiltInPosterRules) {
             u"The following settings will be changed:\r\n- Pages per Sheet will be set to 1 for poster "
             u"printing. \n");
   EXPECT_EQ(oem().nNup, 1);
+}
+
+TEST_F(EngineTest, FixedSettingsAreForcedAndLocked) {
+  Page(110, {{1047, u"COMBOBOX"}});
+  SheetRuleFields* fields = GetSheetRuleFields(&page_);
+  ASSERT_NE(fields, nullptr);
+  fields->FixSettings.nCount = 1;
+  strcpy(fields->FixSettings.Entry[0].szFeature, "Staple_op");
+  strcpy(fields->FixSettings.Entry[0].szValue, "TwoStaplesLeft");
+  // The page's initialisation forces the printer's value and locks the control.
+  EXPECT_EQ(Run(0), CONSTRAINT_OK);
+  EXPECT_EQ(oem().nStapleMode, Value(u"Staple_op", "TwoStaplesLeft"));
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(hPage_, 1047)));
+  // A dependent rule whose result is a fixed feature proposes nothing: folding leaves the staples.
+  oem().nFoldingMode = static_cast<BYTE>(Value(u"Folding_op", "FoldLetter"));
+  EXPECT_EQ(Run(1053), CONSTRAINT_OK);
+  EXPECT_TRUE(zplat::MessageBoxLog().empty());
+  EXPECT_EQ(oem().nStapleMode, Value(u"Staple_op", "TwoStaplesLeft"));
 }
 
 TEST_F(EngineTest, ModesAndPagesWithoutSheet) {
