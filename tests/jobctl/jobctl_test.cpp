@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 
 #include "frame/counters.h"
 #include "frame/device.h"
@@ -535,5 +536,27 @@ TEST_F(JobControl, CaptureEscapesOutOfOrderKeepTheRecording) {
   for (const pxl::Operator& op : job.doc.streamBody("TABPROC").ops)
     if (op.name == "Rectangle") drawn.push_back(op.ints("BoundingBox")[0]);
   EXPECT_EQ(drawn, (std::vector<int64_t>{1051}));
+}
+// In a recorded job the tab marker of a page decides: 1 runs "TABPROC" on the page, 0 prints the
+// "TABPROCPOST" page after it.
+TEST_F(JobControl, TabMarkersOfRecordedPagesRunTheTabStepsInTheReplay) {
+  std::vector<BYTE> dm = BaseDevMode();
+  Oem(dm)->bStopBlankPaper = 1;
+  Seal(dm);
+  auto marker = [](BYTE value) {
+    char line[64];
+    std::snprintf(line, sizeof line, "escape 0x2000D 63 00 00 00 %02X\n", value);  // page 99: this page
+    return std::string(line);
+  };
+  const std::string proc = EscapeName(0x30004, "TABPROC") + "  brush solid #00FF00\n  rect 1050 300 20 20\n" +
+                           EscapeName(0x30005, "TABPROC") + EscapeValue(0x20011, 1) + EscapeValue(0x20012, 1) +
+                           marker(1);
+  PlayedJob job = PlayWell(dm, 2, {proc});
+  EXPECT_EQ(Marks(job), (Sides{{0, 50}, {1}}));
+
+  const std::string post = EscapeName(0x30004, "TABPROCPOST") + "  brush solid #00FF00\n  rect 1070 300 20 20\n" +
+                           EscapeName(0x30005, "TABPROCPOST") + EscapeValue(0x20013, 1) + marker(0);
+  job = PlayWell(dm, 2, {post});
+  EXPECT_EQ(Marks(job), (Sides{{0}, {70}, {1}}));
 }
 }  // namespace
