@@ -21,8 +21,12 @@ std::vector<BYTE> Record(const char* key, const std::u16string& title, const std
   return r;
 }
 
+// The title of a record at any byte position (records lie at odd addresses in a list).
 std::u16string Title(const BYTE* record) {
-  return std::u16string(reinterpret_cast<const char16_t*>(record + 32));
+  char16_t title[32];
+  std::memcpy(title, record + 32, sizeof title);
+  title[31] = 0;
+  return title;
 }
 
 class WatermarkLists : public CoreTest {
@@ -159,12 +163,12 @@ TEST_F(WatermarkLists, TheJobsWatermarkIsTheStoredOneItsPositionNames) {
   Oem(pdev)->WmkInfo.crColor = 0x123456;
   RefreshJobWatermark(pdev);
   EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(Oem(pdev)->WmkInfo.szWmkStr)), u"DRAFT");
-  EXPECT_EQ(Oem(pdev)->WmkInfo.crColor, 0);  // the whole stored record
+  EXPECT_EQ((LONG)Oem(pdev)->WmkInfo.crColor, 0);  // the whole stored record
 
   BYTE record[449];
   Oem(pdev)->wWmkListPos = 7;  // beyond the three ordered watermarks
   ASSERT_TRUE(SelectJobWatermark(pdev, pdev->pDevMode, record));
-  EXPECT_EQ(Oem(pdev)->wWmkListPos, 0);
+  EXPECT_EQ((WORD)Oem(pdev)->wWmkListPos, 0);
   EXPECT_EQ(Title(record), u"Confidential");
   Oem(pdev)->wWmkListPos = 2;
   ASSERT_TRUE(SelectJobWatermark(pdev, pdev->pDevMode, record));
