@@ -69,22 +69,26 @@ TEST_F(PdevJob, DefaultJobHeaderAndTrailer) {
   size_t date = header.find("@PJL SET DATE=\"");
   ASSERT_NE(date, std::string::npos);
   header.replace(date + 15, 8, "YYYYMMDD");
-  EXPECT_EQ(header, std::string(kUel) +
-                        "@PJL\r\n"
-                        "@PJL COMMENT \"QN450-3 PCL XL\"\r\n"
-                        "@PJL SET USERNAME=\"Ana\"\r\n"
-                        "@PJL SET VECOE=ON\r\n"
-                        "@PJL SET STRINGCODESET=UTF8\r\n"
-                        "@PJL SET DATE=\"YYYYMMDD\"\r\n"
-                        "@PJL JOB NAME=\"\"\r\n"  // the document name has no value source yet
-                        "@PJL SET HOLD=OFF\r\n"
-                        "@PJL SET JOBATTR=\"OUTPUT=NORMAL\"\r\n"
-                        "@PJL SET NOTIFY=OFF\r\n"
-                        "@PJL SET COPIES=0\r\n"
-                        "@PJL SET USERAUTH=OFF\r\n"
-                        "@PJL SET OSTYPE=64BIT\r\n"
-                        "@PJL SET DRIVERVERSION=\"1.00\"\r\n"
-                        "@PJL ENTER LANGUAGE=PCLXL\r\n");
+  // The job's own lines first, the language last; the settings' entries in between (their
+  // variants are checked entry by entry in entry_test.cpp and through the engine host in
+  // host_header_test.cpp).
+  const std::string first = std::string(kUel) +
+                            "@PJL\r\n"
+                            "@PJL COMMENT \"QN450-3 PCL XL\"\r\n"
+                            "@PJL SET USERNAME=\"Ana\"\r\n"
+                            "@PJL SET VECOE=ON\r\n"
+                            "@PJL SET STRINGCODESET=UTF8\r\n"
+                            "@PJL SET DATE=\"YYYYMMDD\"\r\n"
+                            "@PJL JOB NAME=\"";
+  const std::string last =
+      "@PJL SET OSTYPE=64BIT\r\n"
+      "@PJL SET DRIVERVERSION=\"1.00\"\r\n"
+      "@PJL ENTER LANGUAGE=PCLXL\r\n";
+  EXPECT_EQ(header.substr(0, first.size()), first) << header;
+  ASSERT_GE(header.size(), last.size());
+  EXPECT_EQ(header.substr(header.size() - last.size()), last) << header;
+  EXPECT_NE(header.find("@PJL SET HOLD=OFF\r\n@PJL SET JOBATTR=\"OUTPUT=NORMAL\"\r\n"), std::string::npos);
+  EXPECT_NE(header.find("@PJL SET NOTIFY=OFF\r\n"), std::string::npos);
   EXPECT_EQ(trailer, std::string(kUel) + "@PJL EOJ\r\n" + kUel);
   pxl::Document doc = pxl::decode(header + trailer);
   EXPECT_EQ(doc.uelCount, 3u);

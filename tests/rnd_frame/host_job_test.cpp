@@ -178,7 +178,12 @@ TEST_F(RenderJobs, AnAbortedDocumentSendsNothingMore) {
   ASSERT_TRUE(host.StartPage());
   EXPECT_TRUE(host.EndDoc(true));
   host.Disable();
-  EXPECT_EQ(zplat::test::JobBytes(port.jobs[0]), "");
+  // Only what the output buffer passed on before the abort went out (a job header longer than the
+  // buffer): a part of the PJL header, no PCL XL stream and no trailer.
+  std::string sent = zplat::test::JobBytes(port.jobs[0]);
+  EXPECT_TRUE(sent.empty() || sent.rfind("\x1b%-12345X@PJL", 0) == 0) << sent;
+  EXPECT_EQ(sent.find(kHeader), std::string::npos);
+  EXPECT_EQ(sent.find("@PJL EOJ"), std::string::npos);
 }
 }  // namespace
 

@@ -5,14 +5,17 @@
 #include <initializer_list>
 
 #include "modeldata/cmndcdata.h"
+#include "pjl/pjlentry.h"
 #include "settings/oemdev.h"
+
+void PjlSendVariant(PjlJob* pJob, const CommandEntry* pEntry, LPCSTR pszVariant) {
+  if (!pEntry || !pEntry->pVariants || !pszVariant) return;  // its variants could not be loaded
+  ExpandPjlTemplate(pJob, pEntry->pVariants[FindVariant(pEntry->pVariants, pszVariant)].szText);
+}
 
 namespace {
 
-void send(PjlJob* job, const CommandEntry* e, LPCSTR variant) {
-  if (!e->pVariants) return;  // its variants could not be loaded
-  ExpandPjlTemplate(job, e->pVariants[FindVariant(e->pVariants, variant)].szText);
-}
+void send(PjlJob* job, const CommandEntry* e, LPCSTR variant) { PjlSendVariant(job, e, variant); }
 
 // Embeded_1 to Embeded_10 name hooks of the walk; none of them does anything in this driver.
 typedef void (*EmbededHook)(PjlJob* job, INT index);
@@ -226,6 +229,8 @@ void EmitPjlStartJob(PjlJob* pJob, const CommandEntry* pList, const PjlStartJobI
   // Passwords are withheld while the device runs in its hardening security mode. The model data
   // names no switch for it, so the device's word alone decides.
   w.passwordsWithheld = pIn->pDevOption && pIn->pDevOption->nHardSecurityMode != 0;
+  // The colour, paper and stamp families of entries.
+  PjlEntryWalk family{pJob, pIn, w.oem, pIn->pCaps, PjlColourPairs(pIn->pColorSettings, w.oem->nColorMatch)};
   INT index = 0;
   for (const CommandEntry* e = pList; e->szName[0]; ++e, ++index) {
     const char* n = e->szName;
@@ -265,6 +270,8 @@ void EmitPjlStartJob(PjlJob* pJob, const CommandEntry* pList, const PjlStartJobI
       EmitColAdjBrightness(pJob, pList, index);
     } else if (is("ColAdj_Contrast")) {
       EmitColAdjContrast(pJob, pList, index);
+    } else if (!EmitColourEntry(family, e) && !EmitPaperEntry(family, e)) {
+      EmitStampEntry(family, e);
     }
     // Any other name sends nothing.
   }

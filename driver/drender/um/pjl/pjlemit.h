@@ -12,6 +12,7 @@ struct CMNDCDATA;
 struct OEMDEV;
 struct DEVOPTION;
 struct DevOptionEntry;
+struct ColorSettingEntry;
 
 // What the start-job walk reads besides the command list. The rendering core fills it from its
 // device context; the per-user device options are already applied to pDevOption.
@@ -32,7 +33,25 @@ struct PjlStartJobInputs {
   // 16-bit word, which the interim value formatters read. Either may be null.
   const BYTE* pInterimRecord;
   SHORT* pInterimIndex;
+  // The device context's colour-setting lists (null: no colour map): the colour-matching entries
+  // of a job that does not use custom colour send the variants its mode's list names.
+  const ColorSettingEntry* pColorSettings;
+  // The job's per-user page list (may be null) and the device context's chapter page list, which
+  // the chapter entry points at it when it sends its chapter variant.
+  void* pPageList;
+  void** ppChapterPageList;
 };
+
+// One colour-matching mode's list: its name ("Color_Auto", "Color_Photo", ...) and its rows, each a
+// start-command entry name and the variant to send for it, ended by a row with an empty name. A
+// list of lists ends with an entry whose name is empty.
+#pragma pack(push, 1)
+struct ColorSettingEntry {
+  CHAR szName[CMD_NAME_SIZE];
+  SettingRow* pRows;
+};
+#pragma pack(pop)
+static_assert(sizeof(ColorSettingEntry) == 40);
 #define PJL_INTERIM_RECORD_SIZE 4472
 #define PJL_INTERIM_CONTROLS 10
 #define PJL_INTERIM_CONTROL_SIZE 440

@@ -16,6 +16,7 @@
 #include "pjl/pjlformat.h"
 #include "pjl/pjlsources.h"
 #include "pjl/pjltemplate.h"
+#include "settings/devoptions.h"
 #include "settings/oemdev.h"
 
 #define DEVDMODE_OFFSET_IN_OBJECT 7904
@@ -128,11 +129,18 @@ void BeginPjlJob(RenderPdev* pdev) {
   in.pOemDev = oemDevOf(pdev);
   in.pDevOption = &devRecordOf(pdev)->DevOption;
   in.pCaps = GetRenderCmnDevCap();
+  in.pDevOptionTable = GetRenderDevOptionTable();
+  in.pfnMatchDevOption = MatchDevOptionValue;
   in.bCollateRequested = oemDevOf(pdev)->bCollate && oemDevOf(pdev)->nCopies > 1;
   in.pCollateCopies = &collateCopies;
   in.pInterimRecord = pdev->interimUiEntries;
   // The current interim control and the word after it sit in the job block's word at 1364.
   in.pInterimIndex = reinterpret_cast<SHORT*>(&pdev->job.reserved1364);
+  in.bDriverSeparatorPage = IsSeparatorSheetOn(pdev) && IsDriverSeparatorPage();
+  in.pColorSettings = static_cast<const ColorSettingEntry*>(pdev->colorSettingCommands);
+  // The chapter page list is the first word of the device context's PJL value state.
+  in.pPageList = pdev->job.pageListTable;
+  in.ppChapterPageList = reinterpret_cast<void**>(pdev->pjlValueState);
   EmitPjlStartJob(&job, start, &in);
   pdev->job.collateCopies = static_cast<SHORT>(collateCopies);
 }

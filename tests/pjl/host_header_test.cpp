@@ -1,0 +1,408 @@
+// The PJL job header of whole jobs played through ZEDQ_RND.DLL by the engine host into the spooler:
+// the settings of a document device mode (as the printer-interface module gives it, with job
+// settings changed) select the variants of the start-job entries, read back from the printer file
+// with pxldump.
+#include <gtest/gtest.h>
+
+#include <winspool.h>
+#include <zplat/engine_host.h>
+#include <zplat/testkit.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "pxldump/pxl.h"
+#include "settings/oemdev.h"
+
+namespace {
+
+using zplat::engine::DriverHost;
+using zplat::engine::HostOptions;
+using zplat::engine::PrinterPort;
+
+constexpr size_t kDocDevModeSize = DOCDMODE_SIZE;
+constexpr size_t kOemDevOffset = 224;
+
+std::u16string BinPath(const std::u16string& file) {
+  std::u16string path = u"Z:";
+  for (char c : std::string(ZEDQ_BIN_DIR)) path += c == '/' ? u'\\' : char16_t(c);
+  return path + u"\\" + file;
+}
+
+// The spooler port of the default printer, remembering the job id of its document.
+class RecordingPort : public PrinterPort {
+ public:
+  RecordingPort() {
+    std::string err;
+    inner_ = zplat::engine::OpenSpoolerPort(u"QN450-3", &err);
+  }
+  HANDLE Handle() override { return inner_->Handle(); }
+  bool StartDocument(const std::u16string& name, DWORD* jobId) override {
+    bool ok = inner_->StartDocument(name, jobId);
+    job = *jobId;
+    return ok;
+  }
+  bool EndDocument(bool aborted) override { return inner_->EndDocument(aborted); }
+  bool ok() const { return inner_ != nullptr; }
+  DWORD job = 0;
+
+ private:
+  std::unique_ptr<PrinterPort> inner_;
+};
+
+using Settings = std::function<void(OEMDEV& o)>;
+
+class HostHeader : public zplat::test::HostTest {
+ protected:
+  void SetUp() override {
+    HostTest::SetUp();
+    zplat::test::SetUser(u"Ana", false);
+  }
+
+  // The printer's document device mode with the job settings changed. Its public fields are not
+  // merged again (dmFields 0), so the private settings stand as set.
+  std::vector<BYTE> DevMode(const Settings& change) {
+    std::vector<BYTE> dm(kDocDevModeSize, 0);
+    LONG rc = DocumentPropertiesW(nullptr, nullptr, const_cast<LPWSTR>(u"QN450-3"), reinterpret_cast<DEVMODEW*>(dm.data()),
+                                  nullptr, DM_OUT_BUFFER);
+    EXPECT_EQ(rc, IDOK);
+    OEMDEV* o = reinterpret_cast<OEMDEV*>(dm.data() + kOemDevOffset);
+    if (change) change(*o);
+    reinterpret_cast<DEVMODEW*>(dm.data())->dmFields = 0;
+    DWORD sum = 0;
+    for (size_t i = 0; i < OEMDEV_CHECKSUM_WORDS; ++i) {
+      DWORD word;
+      std::memcpy(&word, reinterpret_cast<const BYTE*>(o) + 4 * i, 4);
+      sum += word;
+    }
+    o->dwCheckSum = sum;
+    return dm;
+  }
+
+  // Stores the printer's default settings with a device record whose device options report a hard
+  // disk (option 6 of the shipped model, "OpHDD", value 1 "EnaOpHDD"): the device then keeps jobs and
+  // takes authenticated users and departments.
+  void InstallHardDisk() {
+    zplat::test::SetUser(u"Ana", true);  // printer settings need an administrator
+    std::vector<BYTE> dm(kDocDevModeSize, 0);
+    ASSERT_EQ(DocumentPropertiesW(nullptr, nullptr, const_cast<LPWSTR>(u"QN450-3"), reinterpret_cast<DEVMODEW*>(dm.data()),
+                                  nullptr, DM_OUT_BUFFER),
+              IDOK);
+    zplat::test::OpenedPrinter printer(PRINTER_ALL_ACCESS);
+    PRINTER_INFO_8W info{reinterpret_cast<DEVMODEW*>(dm.data())};
+    ASSERT_TRUE(SetPrinterW(printer, 8, reinterpret_cast<BYTE*>(&info), 0));
+    std::vector<BYTE> record(DEVDMODE_SIZE, 0);
+    reinterpret_cast<DEVDMODE*>(record.data())->DevOption.anOptionValue[6] = 1;
+    ASSERT_EQ(SetPrinterDataW(printer, const_cast<LPWSTR>(u"Private DevMode01"), REG_BINARY, record.data(), 1024), ERROR_SUCCESS);
+    ASSERT_EQ(SetPrinterDataW(printer, const_cast<LPWSTR>(u"Private DevMode02"), REG_BINARY, record.data() + 1024,
+                              DEVDMODE_SIZE - 1024),
+              ERROR_SUCCESS);
+    zplat::test::SetUser(u"Ana", false);
+  }
+
+  // Plays a one-page document and answers everything the printer received.
+  std::string Play(const Settings& change) {
+    std::vector<BYTE> dm = DevMode(change);
+    RecordingPort port;
+    EXPECT_TRUE(port.ok());
+    if (!port.ok()) return {};
+    HostOptions options;
+    options.printer = &port;
+    options.deviceName = u"QN450-3";
+    DriverHost host(options);
+    EXPECT_TRUE(host.LoadModule(BinPath(u"ZEDQ_RND.DLL")));
+    EXPECT_TRUE(host.Enable(reinterpret_cast<const DEVMODEW*>(dm.data())));
+    EXPECT_TRUE(host.StartDoc(u"Report"));
+    EXPECT_TRUE(host.StartPage());
+    EXPECT_TRUE(host.SendPage());
+    EXPECT_TRUE(host.EndDoc(false));
+    host.Disable();
+    EXPECT_TRUE(host.errors().empty());
+    return zplat::test::JobBytes(port.job);
+  }
+
+  // The decoded PJL header of a job (and a check that the whole file reads).
+  pxl::Document Header(const Settings& change, std::string* text = nullptr) {
+    std::string bytes = Play(change);
+    pxl::Document doc = pxl::decode(bytes);
+    EXPECT_TRUE(doc.ok()) << doc.problemText();
+    size_t stream = bytes.find(") HP-PCL XL");
+    EXPECT_NE(stream, std::string::npos);
+    if (text) *text = bytes.substr(0, stream);
+    return doc;
+  }
+};
+
+// What one job's header must say: "KEY" -> the value of its last SET, "" -> no SET of it at all.
+using Expected = std::map<std::string, std::string>;
+
+void ExpectSets(const pxl::Document& doc, const Expected& expected, const std::string& what) {
+  for (const auto& [key, value] : expected) {
+    std::optional<std::string> got = doc.pjlSet(key);
+    if (value.empty()) EXPECT_FALSE(got.has_value()) << what << ": " << key << "=" << got.value_or("");
+    else EXPECT_EQ(got.value_or("<none>"), value) << what << ": " << key;
+  }
+}
+
+struct HostCase {
+  const char* what;
+  Settings settings;
+  Expected expected;
+};
+
+TEST_F(HostHeader, ColourAndQualityEntries) {
+  const HostCase cases[] = {
+      {"colour, photo matching",
+       [](OEMDEV& o) {
+         o.nColorMode = 0;
+         o.nColorMatch = 2;
+         o.bTonerSave = 0;
+         o.bDraftPrint = 0;
+         o.bEdgeType = 0;
+         o.nMonoDensity = 0;
+       },
+       {{"RENDERMODE", "COLOR"}, {"COLORMODE", "AUTO"}, {"TWOCOLOR", ""}, {"COLORSETTING", "PHOTO"},
+        {"COLORMATCH", "ON"}, {"ECONOMODE", "OFF"}, {"EDGETYPE", "A"}, {"GLOSSY", ""}, {"LOWDENSITY", "6"},
+        // no colour map for the mode: only the edge entries send
+        {"IMAGESCREEN", ""}, {"IMAGEEDGE", "OFF"}, {"TEXTEDGE", "OFF"}, {"GRAPHICSEDGE", "OFF"}}},
+      {"two colours, custom colour",
+       [](OEMDEV& o) {
+         o.nColorMode = 2;
+         o.nSelectTwoColors = 3;
+         o.nColorMatch = 8;
+         o.ColorImage.nScreen = 2;
+         o.ColorImage.nColorChg = 0;
+         o.ColorChar.nMkBlack = 1;
+         o.nColorGraphics = 1;
+         o.nCommonRGBColor = 1;
+         o.nImageRGBColor = 0;
+         o.bImageEdgeEnhance = 1;
+         o.bCharEdgeEnhance = 0;
+         o.byResolution = 1;
+         o.nResoH = o.nResoV = o.nResoHV = 1200;
+       },
+       {{"RENDERMODE", "TWOCOLOR"}, {"COLORMODE", "TWOCOLOR"}, {"TWOCOLOR", "CYAN"}, {"COLORSETTING", "CUSTOM"},
+        {"IMAGESCREEN", "SMOOTH"}, {"IMAGEMATCH", "VIVID"}, {"IMAGESOURCE", "DEVICERGB"}, {"TEXTGRAY", "BLACKANDGRAY"},
+        {"GRAPHICSMATCHAS", "IMAGE"}, {"RGBPROFILE", "SRGB"}, {"IMAGEEDGE", "ON"}, {"TEXTEDGE", "OFF"}, {"RESOLUTION", "1200"}}},
+      {"gray, quality switches on",
+       [](OEMDEV& o) {
+         o.nColorMode = 1;
+         o.nColorMatch = 9;
+         o.bTonerSave = 1;
+         o.bPoint4Char = 1;
+         o.bDiminBarcode = 1;
+         o.bColorSeparation = 1;
+         o.bEdgeType = 1;
+         o.nEdgeType = 2;
+         o.nMonoDensity = -3;
+         o.bSmoothing = 1;
+         o.nSmoothing = 2;
+         o.bRectOutMode = 1;
+       },
+       {{"RENDERMODE", "GRAYSCALE"}, {"COLORMODE", "BLACK"}, {"COLORSETTING", "OFF"}, {"COLORMATCH", "OFF"},
+        {"ECONOMODE", "ON"}, {"SMALLTEXT", "ON"}, {"BARCODE", "ON"}, {"COLORSEPARATION", "ON"}, {"EDGETYPE", "D"},
+        {"LOWDENSITY", "3"}, {"SMOOTHING", "2"}, {"RECTOUT", "ON"},
+        // toner save turns the text and graphics edges on when no colour map speaks for them
+        {"TEXTEDGE", "ON"}, {"GRAPHICSEDGE", "ON"}, {"IMAGEEDGE", "OFF"}}},
+      {"draft print, forced full colour",
+       [](OEMDEV& o) {
+         o.nColorMode = 3;
+         o.bTonerSave = 0;
+         o.bDraftPrint = 1;
+         o.bSmoothing = 0;
+         o.nSmoothing = 2;
+         o.nMonoDensity = 1;
+         o.bPoint4Char = 0;
+         o.bRectOutMode = 0;
+       },
+       {{"RENDERMODE", "COLOR"}, {"COLORMODE", "FULLCOLOR"}, {"ECONOMODE", "DRAFT"}, {"SMOOTHING", "OFF"},
+        {"LOWDENSITY", "7"}, {"SMALLTEXT", "OFF"}, {"RECTOUT", "OFF"}}},
+  };
+  for (const HostCase& c : cases) ExpectSets(Header(c.settings), c.expected, c.what);
+}
+
+TEST_F(HostHeader, PaperLayoutAndFinishingEntries) {
+  const HostCase cases[] = {
+      {"landscape A3 from tray 1, stapled, punched and folded",
+       [](OEMDEV& o) {
+         o.nOrientation = 2;
+         o.nPaperSize = 8;
+         o.nOutPaperSize = 357;
+         o.nDefaultSource = 257;
+         o.nMediaType = 3;
+         o.bPaperOption1 = 1;
+         o.bStaple = 1;
+         o.nStapleMode = 3;
+         o.bPunch = 1;
+         o.nPunchNum = 2;
+         o.bFolding = 1;
+         o.nFoldingMode = 5;
+         o.bTrim = 1;
+         o.bPileMode = 1;
+         o.bJobOffset = 1;
+         o.nOutputMode = 2;
+         o.bCenterErase = 1;
+         o.bTandem = 1;
+         o.bTABImageShift = 1;
+         o.bFrontCover = 1;
+         o.nFrontCoverMode = 4;
+         o.bOHP = 1;
+         o.nOHPMode = 2;
+         o.CoverPrinter.bSeparator = 1;
+         o.CoverPrinter.nSeparatorMode = 1;
+       },
+       {{"ORIENTATION", "LANDSCAPE"}, {"CUSTOMUNIT", ""}, {"TRAYCHAIN", "OFF"}, {"TRAYMAPPING", "OFF"},
+        {"PAPEROPTION1", "ON"}, {"PAPERTYPE", "THICK2"}, {"PREPUNCHED", ""}, {"PRINTPOSITION", ""},
+        {"STAPLE", "LEFT2"}, {"FINISH", "LEFT1POINT"}, {"PUNCH", "3"}, {"FOLD", "LETTERFOLDIN"}, {"TRIM", "ON"},
+        {"PILEMODE", "ON"}, {"JOBOFFSET", "ON"}, {"OUTPUTORDER", "FACEUPN1"}, {"CENTERERASE", "ON"},
+        {"TANDEM", "ON"}, {"TABSHIFT", "ON"},
+        // the shipped model makes its covers itself
+        {"FRONTCOVER", "OFF"}, {"BACKCOVER", "OFF"}, {"PIFRONTCOVER", "OFF"}, {"PIBACKCOVER", "OFF"},
+        {"OHPINTERLEAVE", "DUPLICATE"}, {"BANNERPAGE", "ON"}, {"IMAGESHIFT", ""}}},
+      {"portrait A4 from the automatic tray, nothing finished",
+       [](OEMDEV& o) {
+         o.nOrientation = 1;
+         o.nPaperSize = 9;
+         o.nOutPaperSize = 357;
+         o.nDefaultSource = 7;
+         o.nMediaType = 1;
+         o.bPaperOption1 = 0;
+         o.bStaple = 0;
+         o.bPunch = 0;
+         o.bFolding = 0;
+         o.bCenterStapleFold = 0;
+         o.nOutputMode = 0;
+         o.bOHP = 0;
+         o.CoverPrinter.bSeparator = 0;
+       },
+       {{"ORIENTATION", "PORTRAIT"}, {"TRAYCHAIN", "ON"}, {"PAPEROPTION1", "OFF"}, {"PAPERTYPE", "PLAIN"},
+        {"STAPLE", "NONE"}, {"FINISH", "NONE"}, {"PUNCH", "OFF"}, {"FOLD", "OFF"}, {"OUTPUTORDER", "FACEDOWN1N"},
+        {"OHPINTERLEAVE", "OFF"}, {"BANNERPAGE", "OFF"}}},
+      {"user size in inches",
+       [](OEMDEV& o) {
+         o.nPaperSize = 256;
+         o.sizPaper = {2000, 2500};
+         o.nOutPaperSize = 357;
+         o.byUnitInUserDefPaper = 1;
+       },
+       {{"PAPER", "CUSTOM"}, {"CUSTOMUNIT", "INCH"}}},
+      {"user size in millimetres",
+       [](OEMDEV& o) {
+         o.nPaperSize = 256;
+         o.sizPaper = {2000, 2500};
+         o.nOutPaperSize = 357;
+         o.byUnitInUserDefPaper = 0;
+       },
+       {{"PAPER", "CUSTOM"}, {"CUSTOMUNIT", "MM"}}},
+      {"duplex bound on the right, four pages a sheet, repeated layout",
+       [](OEMDEV& o) {
+         o.nDuplex = 2;
+         o.nBinding = 16;
+         o.bNup = 1;
+         o.nNup = 2;
+         o.bLayout = 1;
+         o.nLayoutMode = 3;
+         o.bPerfectBinding = 1;
+         o.nCoverMode = 1;
+       },
+       {{"DUPLEX", "ON"}, {"BINDING", "RIGHT"}, {"NUP", "4"}, {"LAYOUT", "REPEATRIGHT"}, {"PERFECTBINDNUP", "OFF"}}},
+      {"a booklet the device makes",
+       [](OEMDEV& o) {
+         o.nDuplex = 3;
+         o.nBinding = 15;
+         o.bNup = 0;
+         o.bLayout = 0;
+         o.bMusenToji = 0;
+         o.bPerfectBinding = 0;
+       },
+       {{"DUPLEX", "OFF"}, {"LAYOUT", "BOOKLET"}, {"NUP", ""}, {"PERFECTBIND", "OFF"}}},
+      {"simplex, no chapters",
+       [](OEMDEV& o) {
+         o.nDuplex = 1;
+         o.nBinding = 17;
+         o.bChapterMode = 1;
+         o.szChapterPage[0] = 0;
+         o.bMusenToji = 1;
+       },
+       {{"DUPLEX", "OFF"}, {"BINDING", "TOP"}, {"LAYOUT", "ADHESIVE"}, {"CHAPTERPAGES", "OFF"}}},
+  };
+  for (const HostCase& c : cases) ExpectSets(Header(c.settings), c.expected, c.what);
+}
+
+TEST_F(HostHeader, StampHeaderFooterAndCopyProtectEntries) {
+  const HostCase cases[] = {
+      {"date, time and page numbers, header and footer",
+       [](OEMDEV& o) {
+         o.DateTimePageNo.bDateTime = 1;
+         o.DateTimePageNo.nDT_PagetoPrint = 2;
+         o.DateTimePageNo.nDT_Position = 5;
+         o.DateTimePageNo.nDT_Color = 3;
+         o.DateTimePageNo.bPageNo = 1;
+         o.DateTimePageNo.bPN_PrintCoverCK = 1;
+         o.DateTimePageNo.nPN_PrintCover = 2;
+         o.DateTimePageNo.nPN_PrintNumPos = 9;
+         o.DateTimePageNo.nPN_PrintNumColor = 6;
+         o.bNumbering = 1;
+         o.bHeadFooter = 1;
+         o.bHFE_PrintHeader = 1;
+         o.bHFE_PrintFooter = 0;
+         o.bHFE_Digit = 1;
+         o.nHFE_PagetoPrint = 1;
+         o.nHFE_TextColor = 4;
+         o.nHFE_HeaderPos = 3;
+         o.nHFE_FooterPos = 2;
+         o.bPageStamp = 1;
+         o.nPageStampMode = 2;
+       },
+       {// the shipped model says neither HeaderFooter nor Number: no date stamp, no numbering
+        {"DATESTAMP", "OFF"}, {"NUMBERING", "OFF"},
+        {"DPEDATETIME", "ON"}, {"DPEDATEPAGES", "FIRST"}, {"DPEDATEPOSITION", "CENTER"}, {"DPEDATECOLOR", "GREEN"},
+        {"DPEPAGENUMBER", "BACKCOVER"}, {"DPEPAGEPOSITION", "BOTTOMRIGHT"}, {"DPEPAGECOLOR", "MAGENTA"},
+        // dialog type 1 and page-number type 1: no skip, format or numbering commands
+        {"DPEPAGESKIP", ""}, {"DPEPAGEFORMAT", ""}, {"DPENUMBERING", ""}, {"DPENUMBERINGSIZE", ""},
+        {"HEADERFOOTER", "ON"}, {"HEADERNUMBER", "NUMBERONLY"}, {"FOOTERNUMBER", "OFF"}, {"HFPAGES", "FIRST"},
+        {"HFCOLOR", "BLUE"}, {"HEADERPOSITION", "RIGHT"}, {"FOOTERPOSITION", "CENTER"}, {"PAGESTAMP", "NOCOVERS"},
+        {"HFDEVSETTING", ""}}},
+      {"no marks",
+       [](OEMDEV& o) {
+         o.DateTimePageNo.bDateTime = 0;
+         o.DateTimePageNo.bPageNo = 0;
+         o.DateTimePageNo.nDT_Position = 5;
+         o.bHeadFooter = 0;
+         o.bHFE_PrintHeader = 1;
+         o.bCopyProtect = 0;
+         o.bStamp = 1;
+       },
+       {{"DPEDATETIME", "OFF"}, {"DPEDATEPOSITION", ""}, {"DPEDATEPAGES", ""}, {"DPEPAGENUMBER", "OFF"},
+        {"DPEPAGEPOSITION", ""}, {"HEADERFOOTER", "OFF"}, {"HEADERNUMBER", ""}, {"HFCOLOR", ""},
+        {"COPYPROTECT", "OFF"}, {"CPDATETIME", "OFF"}, {"CPSTAMPTEXT", "OFF"}, {"CPMODE", ""}}},
+      {"copy protection with stamp and date",
+       [](OEMDEV& o) {
+         o.bCopyProtect = 1;
+         o.bStamp = 1;
+         o.bTimeDate = 1;
+         o.nCSE_CopyProtectOp = 3;
+       },
+       {{"COPYPROTECT", "ON"}, {"CPDATETIME", "ON"}, {"CPSTAMPTEXT", "ON"}, {"CPMODE", "COPYPROTECT"},
+        {"CPPASSWORD", ""}, {"CPCOMPOSITE", ""}, {"CPFIRSTNUMBER", ""}, {"CPBACKPATTERN", ""}}},
+      {"copy protection by password, serial number only",
+       [](OEMDEV& o) {
+         o.bCopyProtect = 1;
+         o.bStamp = 0;
+         o.bTimeDate = 0;
+         o.bSerialNo = 1;
+         o.nCSE_CopyProtectOp = 2;
+       },
+       {{"COPYPROTECT", "ON"}, {"CPDATETIME", "OFF"}, {"CPMODE", "PASSWORD"}}},
+  };
+  for (const HostCase& c : cases) ExpectSets(Header(c.settings), c.expected, c.what);
+}
+
+}  // namespace
