@@ -559,4 +559,29 @@ TEST_F(JobControl, TabMarkersOfRecordedPagesRunTheTabStepsInTheReplay) {
   job = PlayWell(dm, 2, {post});
   EXPECT_EQ(Marks(job), (Sides{{0}, {70}, {1}}));
 }
+// Separator sheets in the replay: mode 1 opens the job once, mode 2 opens every copy, mode 3 closes
+// every copy.
+TEST_F(JobControl, SeparatorSheetsOpenOrCloseTheCopies) {
+  struct Case {
+    BYTE mode;
+    Sides sides;
+  };
+  const Case cases[] = {
+      {2, {{}, {0}, {1}, {}, {0}, {1}}},
+      {3, {{0}, {1}, {}, {0}, {1}, {}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.mode));
+    std::vector<BYTE> dm = BaseDevMode();
+    OEMDEV* oem = Oem(dm);
+    oem->nCopies = 2;
+    oem->bCollate = 1;
+    oem->nDuplex = 1;
+    oem->CoverPrinter.bSeparator = 1;
+    oem->CoverPrinter.nSeparatorMode = c.mode;
+    Seal(dm);
+    PlayedJob job = PlayWell(dm, 2);
+    EXPECT_EQ(Marks(job), c.sides);
+  }
+}
 }  // namespace
