@@ -1,7 +1,7 @@
 // The PJL job header of whole jobs played through ZEDQ_RND.DLL by the engine host into the spooler:
 // the settings of a document device mode (as the printer-interface module gives it, with job
 // settings changed) select the variants of the start-job entries, read back from the printer file
-// with pxldump.
+// with pxldump. Golden header texts for three contrasting jobs (tests/pjl/golden/).
 #include <gtest/gtest.h>
 
 #include <winspool.h>
@@ -139,6 +139,35 @@ class HostHeader : public zplat::test::HostTest {
     return doc;
   }
 };
+
+// The header's text in a form a person can review: ESC written as <ESC>, CR LF as a line end and
+// the date of the day as YYYYMMDD.
+std::string Reviewable(std::string header) {
+  std::string out;
+  for (size_t i = 0; i < header.size(); ++i) {
+    if (header[i] == '\x1b') out += "<ESC>";
+    else if (header.compare(i, 2, "\r\n") == 0) out += '\n', ++i;
+    else out += header[i];
+  }
+  size_t date = out.find("@PJL SET DATE=\"");
+  if (date != std::string::npos) out.replace(date + 15, 8, "YYYYMMDD");
+  return out;
+}
+
+// Compares with tests/pjl/golden/<name>.pjl; with ZEDQ_UPDATE_GOLDEN set, writes the file instead
+// (review the difference before committing it).
+void ExpectGolden(const std::string& name, const std::string& text) {
+  std::string path = std::string(ZEDQ_SOURCE_DIR) + "/tests/pjl/golden/" + name + ".pjl";
+  if (std::getenv("ZEDQ_UPDATE_GOLDEN")) {
+    std::ofstream(path, std::ios::binary) << text;
+    return;
+  }
+  std::ifstream in(path, std::ios::binary);
+  ASSERT_TRUE(in) << "no golden file " << path;
+  std::stringstream golden;
+  golden << in.rdbuf();
+  EXPECT_EQ(text, golden.str()) << "golden " << name;
+}
 
 // What one job's header must say: "KEY" -> the value of its last SET, "" -> no SET of it at all.
 using Expected = std::map<std::string, std::string>;
@@ -403,6 +432,44 @@ TEST_F(HostHeader, StampHeaderFooterAndCopyProtectEntries) {
        {{"COPYPROTECT", "ON"}, {"CPDATETIME", "OFF"}, {"CPMODE", "PASSWORD"}}},
   };
   for (const HostCase& c : cases) ExpectSets(Header(c.settings), c.expected, c.what);
+}
+
+// Three contrasting jobs, whole headers.
+TEST_F(HostHeader, GoldenHeaders) {
+  std::string text;
+  Header(nullptr, &text);
+  ExpectGolden("default", Reviewable(text));
+
+  Header(
+      [](OEMDEV& o) {
+        o.nDuplex = 2;
+        o.nBinding = 15;
+        o.nColorMode = 0;
+        o.nColorMatch = 2;
+        o.nCopies = 3;
+        o.bCollate = 1;
+      },
+      &text);
+  ExpectGolden("duplex_colour_copies", Reviewable(text));
+
+  // A printer with a hard disk: the device keeps the secure job and takes the user and department.
+  InstallHardDisk();
+  Header(
+      [](OEMDEV& o) {
+        o.nColorMode = 1;
+        o.bStaple = 1;
+        o.nStapleMode = 1;
+        o.bPunch = 1;
+        o.nPunchNum = 1;
+        o.nOutputMethod = 3;
+        o.bUserAuthentication = 1;
+        std::memcpy(o.szUserName, u"ana", 8);
+        std::memcpy(o.szDepartmentName, u"Sales", 12);
+        o.bEmailNotify = 1;
+        std::memcpy(o.szEmailAddress, u"ana@example.org", 32);
+      },
+      &text);
+  ExpectGolden("mono_staple_secure", Reviewable(text));
 }
 
 }  // namespace
