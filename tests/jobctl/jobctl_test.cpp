@@ -584,4 +584,26 @@ TEST_F(JobControl, SeparatorSheetsOpenOrCloseTheCopies) {
     EXPECT_EQ(Marks(job), c.sides);
   }
 }
+// Cell borders of a 4-up sheet: a frame round each page, or with border kind 2 only the lines
+// between the pages (each inner edge of a cell once from each side).
+TEST_F(JobControl, NupCellBordersFrameThePagesOrDivideThem) {
+  for (BYTE kind : {1, 2}) {
+    SCOPED_TRACE(int(kind));
+    std::vector<BYTE> dm = BaseDevMode();
+    Oem(dm)->bNup = 1;
+    Oem(dm)->nNup = 2;
+    Oem(dm)->bNupBorder_ui = 1;
+    Oem(dm)->bPageBorder = kind;
+    Seal(dm);
+    PlayedJob job = PlayWell(dm, 4);
+    EXPECT_EQ(Marks(job), (Sides{{0, 1, 2, 3}}));
+    if (kind == 1) {
+      EXPECT_EQ(job.doc.count("RectanglePath"), 4u);
+      EXPECT_EQ(job.doc.count("LinePath"), 0u);
+    } else {
+      EXPECT_EQ(job.doc.count("RectanglePath"), 0u);
+      EXPECT_EQ(job.doc.count("LinePath"), 8u);  // two inner edges per cell of a 2 x 2 sheet
+    }
+  }
+}
 }  // namespace

@@ -647,11 +647,34 @@ BOOL DrawNupCellBorder(RenderPdev* pdev, LONG counter) {
   WriteSetPenWidth(pdev, 2);
   const BYTE black[3] = {0, 0, 0};
   WriteSetPenSource(pdev, black, FALSE);
-  const SHORT box[4] = {ClampToShort(dx), ClampToShort(dy), ClampToShort(dx + c->cellWidth),
-                        ClampToShort(dy + c->cellHeight)};
-  WriteNewPath(pdev);
-  WriteRectanglePath(pdev, 4, box);
-  WritePaintPath(pdev);
+  const LONG x2 = dx + c->cellWidth, y2 = dy + c->cellHeight;
+  if (Settings(pdev)->bPageBorder != 2) {
+    const SHORT box[4] = {ClampToShort(dx), ClampToShort(dy), ClampToShort(x2), ClampToShort(y2)};
+    WriteNewPath(pdev);
+    WriteRectanglePath(pdev, 4, box);
+    WritePaintPath(pdev);
+  } else {
+    // Only the edges that face another cell: lines between the pages.
+    const LONG columns = c->columns > 0 ? c->columns : 1, rows = c->rows > 0 ? c->rows : 1;
+    const LONG column = m % columns, row = (m / columns) % rows;
+    struct Edge {
+      bool drawn;
+      LONG x1, y1, x2, y2;
+    } edges[4] = {{column > 0, dx, dy, dx, y2},
+                  {column < columns - 1, x2, dy, x2, y2},
+                  {row > 0, dx, dy, x2, dy},
+                  {row < rows - 1, dx, y2, x2, y2}};
+    bool any = false;
+    for (const Edge& e : edges) {
+      if (!e.drawn) continue;
+      if (!any) WriteNewPath(pdev);
+      any = true;
+      WriteSetCursor(pdev, e.x1, e.y1);
+      const PxlPoint to = {ClampToShort(e.x2), ClampToShort(e.y2)};
+      WriteLinePath(pdev, 1, &to);
+    }
+    if (any) WritePaintPath(pdev);
+  }
   ResetStateCache(pdev);
   return TRUE;
 }
