@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "dialogstrings.h"
 #include "dispstrings.h"
 #include "modeldata/namedvalues.h"
 #include "modeldata/versions.h"
@@ -78,6 +79,7 @@ void ResetStartStrings() {
   g_szDownloadTool[0] = 0;
   g_bWebShopLink = TRUE;
   for (DispStringRow* row = g_CommonDispStrings; row->szKey[0]; ++row) std::memset(row->szText, 0, sizeof row->szText);
+  ResetDialogDispStrings();
 }
 
 void LoadPageAndDialogSections(ModelDataFile* pFile) {
@@ -89,6 +91,8 @@ void LoadPageAndDialogSections(ModelDataFile* pFile) {
     else if (std::strcmp(row->szKey, "EasySetUntitled") == 0)
       lstrcpynW(g_szUntitledFavourite, row->szText, FAVOURITE_NAME_SIZE);
   }
+  // The tables of the pages and dialogs, in the order of the pass.
+  LoadDialogDispStrings(pFile, g_pCmnDevCap);
 }
 
 void LoadVendorSections(ModelDataFile* pFile) {

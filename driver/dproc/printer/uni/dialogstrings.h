@@ -1,0 +1,39 @@
+// The display-string tables of the pages, detail dialogs, menus and progress windows: which model
+// section fills each table and which item key names which control. The start-up pass fills their
+// texts; a page or dialog writes its table into its window when it opens.
+#pragma once
+
+#include <windows.h>
+
+#include "dispstrings.h"
+#include "modeldata/cmndcdata.h"
+#include "modeldata/modelfile.h"
+
+// When a table is filled.
+enum DialogStringsCondition : LONG {
+  DIALOG_STRINGS_ALWAYS = 0,
+  DIALOG_STRINGS_DATETIME_TYPE1,  // DateTimePage_DlgType 1
+  DIALOG_STRINGS_DATETIME_TYPE4,  // DateTimePage_DlgType 4
+  DIALOG_STRINGS_DATETIME_OTHER,  // any other DateTimePage_DlgType
+  DIALOG_STRINGS_COLOR_ADJUST,    // Dlg_ColorAdjust not 0
+};
+
+struct DialogDispStrings {
+  const char* pszSection;        // the section that fills the table
+  const char* pszSecondSection;  // a second section loaded into the same table afterwards, or null
+  DispStringRow* pRows;          // row 0: the template or menu id and the section or page name
+  LONG lTemplateId;              // row 0's first id
+  LONG lCondition;               // DialogStringsCondition
+};
+
+#define DIALOG_DISP_STRING_TABLES 89
+// In the order the start-up pass fills them, ended by a row without section.
+extern DialogDispStrings g_DialogDispStrings[DIALOG_DISP_STRING_TABLES + 1];
+
+// Fills every table whose condition the capability record meets (null: the unconditional ones),
+// from its section and then its second section.
+void LoadDialogDispStrings(ModelDataFile* pFile, const CMNDCDATA* pCmn);
+// Every text back to empty (detach, before a new pass).
+void ResetDialogDispStrings();
+// The table of a template or menu id (the first whose row 0 names it), null when none.
+DispStringRow* FindDialogDispStrings(LONG lTemplateId);

@@ -1,0 +1,133 @@
+// The display-string tables of the pages and dialogs: their sections, rows and keys, the tables
+// the model's switches choose, and one section poured into its table and written into a dialog.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <cstring>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "dialogstrings.h"
+#include "temp_model.h"
+#include "vdfc/builder.h"
+
+namespace {
+
+using rulestest::Open;
+using rulestest::TempDataFile;
+
+std::u16string Wide(const WCHAR* p) {
+  return std::u16string(reinterpret_cast<const char16_t*>(p));
+}
+
+int RowCount(const DispStringRow* rows) {
+  int n = 0;
+  while (rows[n].szKey[0] || rows[n].alControlIds[0]) ++n;
+  return n;
+}
+
+TEST(DialogStringTables, SectionsRowsAndKeys) {
+  int tables = 0, rows = 0;
+  for (const DialogDispStrings* t = g_DialogDispStrings; t->pszSection; ++t, ++tables) {
+    rows += RowCount(t->pRows);
+    EXPECT_EQ(t->pRows[0].alControlIds[0], t->lTemplateId) << t->pszSection;
+    for (const DispStringRow* r = t->pRows; r->szKey[0] || r->alControlIds[0]; ++r)
+      EXPECT_EQ(r->szText[0], 0) << t->pszSection << " " << r->szKey;
+  }
+  // With the common table of the pages: 90 tables of 970 rows.
+  EXPECT_EQ(tables + 1, 90);
+  EXPECT_EQ(rows + 16, 970);
+  struct Case {
+    LONG id;
+    const char* section;
+    int rows;
+    const char* key0;
+    int row;
+    const char* key;
+    std::vector<LONG> ids;
+  } cases[] = {
+      {100, "Property_1", 23, "Prop_Basic", 12, "CopiesRange", {DISP_STRING_NOCONTROL}},
+      {116, "Dlg_SetNupStyle", 5, "Dlg_SetNupStyle", 1, "Nup", {1022}},
+      {2124, "Dlg_CopyProtectDrvEdit", 30, "Dlg_CopyProtectEdit", 29, "CPE_Printitem_Default", {1032}},
+      {123, "Dlg_ColorSetting", 33, "Dlg_ColorSetting", 1, "RGBProf", {1632}},
+      {160, "Dlg_AccountTrackSetting", 6, "Dlg_AccountTrackSetting", 3, "UserName", {}},
+      {115, "Dlg_CustomPaper", 11, "Dlg_CustomPaper", 10, "Paper_Inch", {1241}},
+  };
+  for (const Case& c : cases) {
+    const DispStringRow* t = FindDialogDispStrings(c.id);
+    ASSERT_NE(t, nullptr) << c.id;
+    EXPECT_EQ(RowCount(t), c.rows) << c.id;
+    EXPECT_STREQ(t[0].szKey, c.key0);
+    EXPECT_STREQ(t[c.row].szKey, c.key);
+    std::vector<LONG> ids;
+    for (int i = 0; i < DISP_STRING_IDS && t[c.row].alControlIds[i]; ++i)
+      ids.push_back(t[c.row].alControlIds[i]);
+    EXPECT_EQ(ids, c.ids) << c.id;
+  }
+  // The colour-setting table serves fifteen templates; the N-up style table is filled twice.
+  EXPECT_EQ(FindDialogDispStrings(3296), FindDialogDispStrings(122));
+  const DialogDispStrings* nup = nullptr;
+  for (const DialogDispStrings* t = g_DialogDispStrings; t->pszSection && !nup; ++t)
+    if (t->lTemplateId == 116) nup = t;
+  ASSERT_NE(nup, nullptr);
+  EXPECT_STREQ(nup->pszSecondSection, "Property_2");
+  EXPECT_EQ(FindDialogDispStrings(4242), nullptr);
+}
+
+TEST(DialogStringTables, PassFillsTheTablesTheModelChooses) {
+  vdfc::ModelBuilder b;
+  b.section("Property_1")
+      .item("Prop_Basic", u"Basics")
+      .item("papersize", u"Paper Size:")
+      .item("Copies", u"Copies:");
+  b.section("Dlg_SetNupStyle").item("Nup", u"Pages per sheet");
+  b.section("Property_2").item("Nup", u"N-up").item("BorderLine", u"Border");
+  b.section("Dlg_DateTimePageEdit").item("DPE_DateTime", u"Date and time");
+  b.section("Dlg_ColorAdjust").item("ColAdj_Brightness", u"Brightness");
+  TempDataFile file(b.bytes());
+  auto f = Open(file);
+  ASSERT_NE(f, nullptr);
+  std::vector<BYTE> cap(sizeof(CMNDCDATA), 0);
+  CMNDCDATA* cmn = reinterpret_cast<CMNDCDATA*>(cap.data());
+  cmn->DateTimePage_DlgType = 4;
+  LoadDialogDispStrings(f.get(), cmn);
+  const DispStringRow* basic = FindDialogDispStrings(100);
+  EXPECT_EQ(Wide(basic[0].szText), u"Basics");
+  EXPECT_EQ(Wide(basic[1].szText), u"Paper Size:");
+  // The N-up style dialog takes its own section, then the layout page's over it.
+  const DispStringRow* nup = FindDialogDispStrings(116);
+  EXPECT_EQ(Wide(nup[1].szText), u"N-up");
+  EXPECT_EQ(Wide(nup[3].szText), u"Border");
+  // Only the date-and-time table of the model's dialog type is filled; colour adjustment needs
+  // the colour-adjust dialog.
+  EXPECT_EQ(Wide(FindDialogDispStrings(224)[6].szText), u"Date and time");
+  EXPECT_EQ(Wide(FindDialogDispStrings(2055)[1].szText), u"");
+  EXPECT_EQ(Wide(FindDialogDispStrings(147)[2].szText), u"");
+  cmn->Dlg_ColorAdjust = 3;
+  LoadDialogDispStrings(f.get(), cmn);
+  EXPECT_EQ(Wide(FindDialogDispStrings(147)[2].szText), u"Brightness");
+  EXPECT_EQ(Wide(FindDialogDispStrings(224)[6].szText), u"Date and time");
+
+  // The table written into a headless dialog: caption and control texts.
+  HWND dlg = CreateWindowExW(0, u"#32770", u"template", WS_POPUP, 0, 0, 100, 100, nullptr, nullptr, nullptr,
+                             nullptr);
+  ASSERT_NE(dlg, nullptr);
+  HWND paper = CreateWindowExW(0, u"STATIC", u"template text", WS_CHILD, 0, 0, 10, 10, dlg,
+                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(1001)), nullptr, nullptr);
+  HWND orientation = CreateWindowExW(0, u"STATIC", u"kept", WS_CHILD, 0, 0, 10, 10, dlg,
+                                     reinterpret_cast<HMENU>(static_cast<INT_PTR>(1063)), nullptr, nullptr);
+  EXPECT_TRUE(ReplaceDlgDispString(dlg, FindDialogDispStrings(100)));
+  WCHAR text[100] = {};
+  GetWindowTextW(dlg, text, 100);
+  EXPECT_EQ(Wide(text), u"Basics");
+  GetWindowTextW(paper, text, 100);
+  EXPECT_EQ(Wide(text), u"Paper Size:");
+  GetWindowTextW(orientation, text, 100);
+  EXPECT_EQ(Wide(text), u"kept");
+  DestroyWindow(dlg);
+  ResetDialogDispStrings();
+  EXPECT_EQ(Wide(FindDialogDispStrings(100)[0].szText), u"");
+}
+
+}  // namespace
