@@ -267,6 +267,51 @@ TEST_F(TextJobs, BitmapDownloadSendsEngineGlyphs) {
   EXPECT_EQ(job.doc.first("Text").ints("TextData"), (std::vector<int64_t>{'a', 'b'}));
 }
 
+TEST_F(TextJobs, GlyphIndexTextIsAFontOfItsOwnUnderAnotherName) {
+  TextJob job = Play("page\n text 100 100 \"Ab\" glyphindex\n text 100 200 \"Ab\"\nend\n");
+  std::vector<FontHeader> headers = FontHeaders(job.doc);
+  ASSERT_EQ(headers.size(), 2u);
+  EXPECT_NE(headers[0].name, headers[1].name);
+  auto texts = job.doc.all("Text");
+  ASSERT_EQ(texts.size(), 2u);
+  std::vector<int64_t> indices = texts[0]->ints("TextData");
+  EXPECT_NE(indices, (std::vector<int64_t>{'A', 'b'}));
+  EXPECT_EQ(texts[1]->ints("TextData"), (std::vector<int64_t>{'A', 'b'}));
+  // The glyph-index font's characters carry the index as code and as glyph id; the text font's
+  // characters the same glyphs under their character codes.
+  std::map<int64_t, int> glyphOf;
+  for (const DownloadedChar& c : DownloadedChars(job.doc)) {
+    if (c.code == 0xFFFF) continue;
+    if (c.font == headers[0].name) {
+      EXPECT_EQ(Be16At(c.data, 8), c.code);
+      glyphOf[c.code] = Be16At(c.data, 8);
+    } else {
+      glyphOf[c.code] = Be16At(c.data, 8);
+    }
+  }
+  EXPECT_EQ(glyphOf['A'], indices[0]);
+  EXPECT_EQ(glyphOf['b'], indices[1]);
+  auto fonts = job.doc.all("SetFont");
+  ASSERT_EQ(fonts.size(), 2u);
+  EXPECT_EQ(fonts[0]->text("FontName"), headers[0].name);
+  EXPECT_EQ(fonts[1]->text("FontName"), headers[1].name);
+}
+
+TEST_F(TextJobs, AReplacedDeviceContextKeepsTheFontsOfTheSession) {
+  TextJob job = Play(
+      "page\n text 100 100 \"First\"\nend\n"
+      "page\n devmode orientation=landscape\n text 100 100 \"Second\"\nend\n");
+  // Every font defined in the session is removed once at its end, also the first context's.
+  std::multiset<std::string> defined, removed;
+  for (const pxl::Operator* op : job.doc.ops()) {
+    if (op->name == "BeginFontHeader") defined.insert(op->text("FontName"));
+    if (op->name == "RemoveFont") removed.insert(op->text("FontName"));
+  }
+  EXPECT_EQ(defined.size(), 2u);
+  EXPECT_EQ(std::set<std::string>(defined.begin(), defined.end()).size(), defined.size());
+  EXPECT_EQ(removed, defined);
+}
+
 TEST_F(TextJobs, TheFontMemoryBudgetDropsTheFontsAndStillPrintsEveryGlyph) {
   // The smaller machine of the model has 64 KB of font memory.
   std::vector<BYTE> obj = JobDevMode(printer_, nullptr);

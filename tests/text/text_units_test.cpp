@@ -238,6 +238,27 @@ TEST(TextInk, BlankRunsHaveNoInk) {
   EXPECT_EQ(TextHasInk(0, FALSE, TRUE, FALSE, narrowBlank, 3), 1);  // glyph indices are not tested
 }
 
+TEST_F(TextWriters, SpacingIsThePositionDifferenceWithoutTheWidthAccelerators) {
+  GLYPHPOS gp[3] = {};
+  gp[0].ptl = {100, 200};
+  gp[1].ptl = {130, 195};
+  gp[2].ptl = {175, 180};
+  STROBJ so{};
+  so.cGlyphs = 3;
+  so.pgp = gp;
+  so.flAccel = SO_ZERO_BEARINGS;  // not all three width flags
+  FONTOBJ fo{};
+  SHORT* spacing = BuildGlyphSpacing(pdev_, &fo, &so, 30);
+  ASSERT_NE(spacing, nullptr);
+  EXPECT_EQ(std::vector<SHORT>(spacing, spacing + 6), (std::vector<SHORT>{30, 45, 0, -5, -15, 0}));
+  GlobalFreeMem(spacing);
+  so.cGlyphs = 1;
+  spacing = BuildGlyphSpacing(pdev_, &fo, &so, 0);
+  ASSERT_NE(spacing, nullptr);
+  EXPECT_EQ(std::vector<SHORT>(spacing, spacing + 2), (std::vector<SHORT>{0, 0}));
+  GlobalFreeMem(spacing);
+}
+
 // ---- the download list ----
 
 TEST_F(TextWriters, TheListGrowsFromTwentyAndReusesTheOldestSlotAfterTwoHundred) {
