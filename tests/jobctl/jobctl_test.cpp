@@ -606,4 +606,30 @@ TEST_F(JobControl, NupCellBordersFrameThePagesOrDivideThem) {
     }
   }
 }
+// The binding margin of an N-up sheet is that of its first page: a change on the second page of a
+// 4-up sheet counts from the next sheet.
+TEST_F(Counters, AnNupSheetKeepsTheBindingOfItsFirstPage) {
+  RenderPdev* pdev = EnablePdev();
+  ASSERT_NE(pdev, nullptr);
+  OEMDEV* oem = reinterpret_cast<OEMDEV*>(GetOemDev(pdev->devModeObject));
+  oem->bNup = 1;
+  oem->nNup = 2;
+  oem->bBinding = 1;
+  oem->nBindingMode = 0;
+  oem->nBinding = 0;
+  oem->nBindingUp = 10;  // mm
+  pdev->job.keptOrientation = 1;
+  const LONG resolution = pdev->metrics.nResoH;
+  const LONG tenMm = (100 * resolution + 253) / 254;
+  LONG bx, by, sx, sy;
+  ASSERT_TRUE(GetPageShifts(pdev, 0, &bx, &by, &sx, &sy));
+  EXPECT_EQ(bx, tenMm);
+  oem->nBindingUp = 20;
+  ASSERT_TRUE(GetPageShifts(pdev, 1, &bx, &by, &sx, &sy));
+  EXPECT_EQ(bx, tenMm);
+  EXPECT_EQ(oem->nBindingUp, 20);  // the page's own settings are left as they were
+  ASSERT_TRUE(GetPageShifts(pdev, 4, &bx, &by, &sx, &sy));
+  EXPECT_EQ(bx, (200 * resolution + 253) / 254);
+  DrvDisablePDEV(reinterpret_cast<DHPDEV>(pdev));
+}
 }  // namespace
