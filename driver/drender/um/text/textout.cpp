@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "frame/blankcheck.h"
 #include "frame/device.h"
 #include "frame/jobsettings.h"
 #include "modeldata/cmndcdata.h"
@@ -403,6 +404,8 @@ BOOL TextRender(SURFOBJ* pso, STROBJ* pstro, FONTOBJ* pfo, CLIPOBJ* pco, RECTL* 
       WriteText(pdev, 0, TRUE, glyphIndex, FALSE, codes.data(), spacing, spacing + n, count);
     }
   }
+  // The run's area counts for the blank-page check when it has ink.
+  AddTextBlankCheckRect(pdev, reinterpret_cast<const WCHAR*>(codes.data()), n, pco, pstro);
   GlobalFreeMem(spacing);
   return TRUE;
 }
