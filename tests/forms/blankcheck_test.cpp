@@ -7,6 +7,7 @@
 
 #include "forms_support.h"
 #include "frame/blankcheck.h"
+#include "pclxl/pxlstate.h"
 
 namespace {
 
@@ -147,5 +148,39 @@ TEST_F(BlankPages, ABlankPageIsRemovedFromTheJob) {
   ASSERT_TRUE(doc.ok()) << doc.problemText();
   EXPECT_EQ(doc.count("BeginPage"), 2u);
   EXPECT_EQ(doc.count("EndPage"), 2u);
+}
+}  // namespace
+
+namespace {
+// Text adds the rectangle of its run only when it has ink: a character other than a blank, and a
+// brush that leaves marks; a clip that misses the run adds nothing.
+TEST_F(BlankCheck, TextRunsAddTheirRectangleOnlyWhenTheyLeaveInk) {
+  RenderPdev* pdev = Measuring();
+  ASSERT_NE(pdev, nullptr);
+  CLIPOBJ clip{};
+  clip.rclBounds = {0, 0, 100, 50};
+  STROBJ run{};
+  run.rclBkGround = {50, 25, 150, 75};
+  BlankCheckRects* list = GetBlankCheckRects(pdev);
+  AddTextBlankCheckRect(pdev, u"   ", 3, &clip, &run);
+  EXPECT_EQ(list->count, 0u);
+  AddTextBlankCheckRect(pdev, u" a ", 3, &clip, &run);
+  ASSERT_EQ(list->count, 1u);
+  EXPECT_EQ(list->rects[0].left, 50);
+  EXPECT_EQ(list->rects[0].right, 100);
+  EXPECT_EQ(list->rects[0].bottom, 50);
+  clip.rclBounds = {0, 0, 10, 10};
+  AddTextBlankCheckRect(pdev, u"a", 1, &clip, &run);
+  EXPECT_EQ(list->count, 1u);
+  AddTextBlankCheckRect(pdev, u"a", 1, nullptr, &run);
+  ASSERT_EQ(list->count, 2u);
+  EXPECT_EQ(list->rects[1].right, 150);
+  // A null brush and a null pen: nothing would be printed.
+  GetStateItems(pdev)->brushKind = 1;
+  GetStateItems(pdev)->penKind = 1;
+  AddTextBlankCheckRect(pdev, u"a", 1, nullptr, &run);
+  EXPECT_EQ(list->count, 2u);
+  ClearBlankCheckRects(pdev);
+  Done(pdev);
 }
 }  // namespace

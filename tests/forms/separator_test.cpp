@@ -6,6 +6,8 @@
 #include <cstring>
 
 #include "forms_support.h"
+#include "frame/jobsettings.h"
+#include "frame/pagestore.h"
 #include "frame/separator.h"
 
 namespace {
@@ -183,5 +185,45 @@ TEST_F(SeparatorJob, AnOpeningSeparatorSheetIsDrawnWithPathsInFrontOfTheJob) {
   EXPECT_NE(separator.find("PaintPath"), std::string::npos);
   EXPECT_EQ(separator.find("Text"), std::string::npos);
   EXPECT_EQ(doc.first("BeginPage").integer("Orientation"), 0);  // portrait
+}
+}  // namespace
+
+namespace {
+size_t PaintsOf(const std::vector<uint8_t>& bytes) {
+  return pxl::decodeFragment(bytes).count("PaintPath");
+}
+
+// One filled path per visible character: the closing page says "SeparatorPage(End)" (two letters
+// fewer than the opening title) and adds the line "Sheet Number<tab>:0" (13 visible characters);
+// a host name kept in the device record is shown only while the model's host-name switch is on.
+TEST_F(Separator, TheClosingPageAddsTheSheetNumberAndTheHostNameFollowsTheModelSwitch) {
+  RenderPdev* pdev = EnablePdev();
+  ASSERT_NE(pdev, nullptr);
+  LONG x, y, w, h;
+  GetSeparatorPageArea(pdev, &x, &y, &w, &h);
+  ASSERT_TRUE(BuildSeparatorPage(pdev, 0, 0, w, h, FALSE));
+  size_t opening = PaintsOf(Captured(pdev));
+  DisablePdev(pdev);
+
+  pdev = EnablePdev();
+  ASSERT_NE(pdev, nullptr);
+  ASSERT_TRUE(BuildSeparatorPage(pdev, 0, 0, w, h, TRUE));
+  size_t closing = PaintsOf(Captured(pdev));
+  EXPECT_EQ(closing, opening - 2 + 13);
+  DisablePdev(pdev);
+
+  pdev = EnablePdev();
+  ASSERT_NE(pdev, nullptr);
+  std::memcpy(pdev->pDevMode + 7904 + 1717, u"HOSTX", 10);
+  ASSERT_TRUE(BuildSeparatorPage(pdev, 0, 0, w, h, FALSE));
+  EXPECT_EQ(PaintsOf(Captured(pdev)), opening + 5);  // the model shows the host name
+  ResetPageStore(pdev->job.recordStore, TRUE);
+  CMNDCDATA* cap = GetRenderCmnDevCap();
+  cap->Separator_HostName = 0;
+  BOOL drawn = BuildSeparatorPage(pdev, 0, 0, w, h, FALSE);
+  cap->Separator_HostName = 1;
+  ASSERT_TRUE(drawn);
+  EXPECT_EQ(PaintsOf(Captured(pdev)), opening);
+  DisablePdev(pdev);
 }
 }  // namespace
