@@ -343,6 +343,23 @@ TEST_F(JobControl, AnUnreadablePageStillEndsTheJobAndIsReported) {
   EXPECT_NE(job.bytes.find("@PJL EOJ"), std::string::npos);
 }
 
+// A poster page that cannot be read leaves no stream behind: the output ends in order.
+TEST_F(JobControl, AnUnreadablePosterPageStillEndsTheJob) {
+  std::vector<BYTE> dm = BaseDevMode();
+  Oem(dm)->bNup = 1;
+  Oem(dm)->nNup = 7;
+  Seal(dm);
+  bool endDoc = true;
+  PlayedJob job = PlayEmptyPages(
+      dm, 2, [](RenderPdev* pdev) { pdev->job.pageSegments[1].offset = 0x7FFFFFFF; }, &endDoc);
+  EXPECT_FALSE(endDoc);
+  EXPECT_TRUE(job.doc.ok()) << job.doc.problemText();
+  EXPECT_EQ(job.doc.count("BeginPage"), 4u);  // the first page's four tiles
+  EXPECT_EQ(job.doc.count("BeginStream"), 1u);
+  EXPECT_EQ(job.doc.count("EndSession"), 1u);
+  EXPECT_NE(job.bytes.find("@PJL EOJ"), std::string::npos);
+}
+
 // The same job read back whole: both copies, pages one to three each.
 TEST_F(JobControl, ARecordedJobOfEmptyPagesReplaysWhole) {
   std::vector<BYTE> dm = BaseDevMode();

@@ -183,8 +183,16 @@ void FlushIntoLastPage(RenderPdev* pdev) {
   ResetPageStore(job->recordStore, TRUE);
 }
 
+namespace {
+// A segment lies within its store; checked before any of its bytes are sent, so that a segment
+// that cannot be read whole leaves no half operator in the output.
+bool SegmentReadable(const PageSegment* seg) {
+  return seg && seg->store && (ULONGLONG)seg->offset + seg->length <= GetPageStoreSize(seg->store);
+}
+}  // namespace
+
 BOOL CopySegmentOut(RenderPdev* pdev, const PageSegment* seg, BYTE* buffer, DWORD bufferSize, PageStore* target) {
-  if (!seg || !seg->store || !buffer || !bufferSize) return FALSE;
+  if (!SegmentReadable(seg) || !buffer || !bufferSize) return FALSE;
   DWORD at = seg->offset, remaining = seg->length;
   while (remaining) {
     DWORD want = remaining < bufferSize ? remaining : bufferSize, got = 0;
@@ -202,7 +210,7 @@ BOOL CopySegmentOut(RenderPdev* pdev, const PageSegment* seg, BYTE* buffer, DWOR
 BOOL WriteStreamDefinition(RenderPdev* pdev, const PageSegment* seg, const char* name, BYTE* buffer,
                            DWORD bufferSize) {
   static const char kInner[] = ") HP-PCL XL;2;1\n";
-  if (!seg || !buffer || !bufferSize) return FALSE;
+  if (!SegmentReadable(seg) || !buffer || !bufferSize) return FALSE;
   if (seg->length > 0xFFFFFFFFu - 16) return FALSE;  // the stream length must fit its 32-bit field
   WriteBeginStream(pdev, name);
   WriteReadStream(pdev, 16 + seg->length);
@@ -210,7 +218,18 @@ BOOL WriteStreamDefinition(RenderPdev* pdev, const PageSegment* seg, const char*
   DWORD at = seg->offset, remaining = seg->length;
   while (remaining) {
     DWORD want = remaining < bufferSize ? remaining : bufferSize, got = 0;
-    if (!seg->store || !ReadPageStore(seg->store, at, buffer, want, &got) || got != want) return FALSE;
+    if (!ReadPageStore(seg->store, at, buffer, want, &got) || got != want) {
+      // The declared length is made up with zero bytes and the definition closed, so that what
+      // follows is read as operators again; the stream is never executed.
+      std::memset(buffer, 0, bufferSize);
+      while (remaining) {
+        DWORD n = remaining < bufferSize ? remaining : bufferSize;
+        PxlWriteBytes(pdev, buffer, n);
+        remaining -= n;
+      }
+      WriteEndStream(pdev);
+      return FALSE;
+    }
     PxlWriteBytes(pdev, buffer, got);
     at += got;
     remaining -= got;
