@@ -10,14 +10,6 @@
 #include "settings/oemdev.h"
 
 namespace {
-BOOL Accept(SURFOBJ* pso) {
-  if (!IsValidPdev(GetSurfacePdev(pso))) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return FALSE;
-  }
-  return TRUE;
-}
-
 // Common start of the drawing hooks: the context (null when invalid) and whether to draw at all.
 RenderPdev* Begin(SURFOBJ* pso, bool* draw) {
   RenderPdev* pdev = GetSurfacePdev(pso);
@@ -224,24 +216,4 @@ BOOL APIENTRY DrvStrokeAndFillPath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, XFO
   WritePaintPath(pdev);
   if (transparent) WriteSetPaintTxMode(pdev, 0);
   return ok ? TRUE : FALSE;
-}
-
-BOOL APIENTRY DrvBitBlt(SURFOBJ* pso, SURFOBJ*, SURFOBJ*, CLIPOBJ*, XLATEOBJ*, RECTL*, POINTL*, POINTL*,
-                        BRUSHOBJ*, POINTL*, ROP4) {
-  return Accept(pso);
-}
-BOOL APIENTRY DrvStretchBlt(SURFOBJ* pso, SURFOBJ*, SURFOBJ*, CLIPOBJ*, XLATEOBJ*, COLORADJUSTMENT*, POINTL*,
-                            RECTL*, RECTL*, POINTL*, ULONG) {
-  return Accept(pso);
-}
-BOOL APIENTRY DrvCopyBits(SURFOBJ* pso, SURFOBJ*, CLIPOBJ*, XLATEOBJ*, RECTL*, POINTL*) {
-  return Accept(pso);
-}
-BOOL APIENTRY DrvGradientFill(SURFOBJ* pso, CLIPOBJ*, XLATEOBJ*, TRIVERTEX*, ULONG, PVOID, ULONG, RECTL*,
-                              POINTL*, ULONG) {
-  return Accept(pso);
-}
-BOOL APIENTRY DrvStretchBltROP(SURFOBJ* pso, SURFOBJ*, SURFOBJ*, CLIPOBJ*, XLATEOBJ*, COLORADJUSTMENT*,
-                               POINTL*, RECTL*, RECTL*, POINTL*, ULONG, BRUSHOBJ*, ROP4) {
-  return Accept(pso);
 }

@@ -1,6 +1,5 @@
-// The drawing hooks. Lines, paths and area fills are drawn in PCL XL here; the bit-block, stretch
-// and gradient hooks accept every call of a valid context without output until their image
-// output exists, and fail an invalid one.
+// The drawing hooks. Lines, paths and area fills are drawn in PCL XL in drawhooks.cpp; the
+// bit-block, stretch, copy and gradient hooks in bitblt.cpp.
 #pragma once
 
 #include "frame/rndpdev.h"

@@ -7,6 +7,7 @@
 #include "frame/counters.h"
 #include "frame/jobsettings.h"
 #include "frame/placement.h"
+#include "pclxl/copyprotect.h"
 #include "pclxl/pxlstate.h"
 #include "pjl/pjlcmd.h"
 #include "settings/oemdev.h"
@@ -236,6 +237,8 @@ int WriteBeginPage(RenderPdev* pdev, const JobTicket* ticket) {
   ResetStateCacheForSession(pdev);
   std::memset(GetClipCache(pdev), 0, sizeof(PxlClipCache));
   GetStateScalars(pdev)->pageClipSet = 0;
+  // A copy-protect pattern that lies under the page content comes first.
+  ApplyCopyProtectPattern(pdev, 1);
   return 1;
 }
 
@@ -244,6 +247,8 @@ void WriteBeginPageCurrent(RenderPdev* pdev) {
 }
 
 void WriteEndPage(RenderPdev* pdev, WORD copies) {
+  // A copy-protect pattern that lies over the page content comes last.
+  ApplyCopyProtectPattern(pdev, 0);
   const DWORD sides = SidesForSheetEnd(pdev);
   AddFaces(pdev, sides * copies);
   AddSides(pdev, sides);
