@@ -647,6 +647,14 @@ TEST_F(Counters, AnNupSheetKeepsTheBindingOfItsFirstPage) {
   EXPECT_EQ(oem->nBindingUp, 20);  // the page's own settings are left as they were
   ASSERT_TRUE(GetPageShifts(pdev, 4, &bx, &by, &sx, &sy));
   EXPECT_EQ(bx, (200 * resolution + 253) / 254);
+  // The automatic edge of a portrait page binds on the left.
+  oem->bNup = 0;
+  oem->nBinding = 14;
+  oem->nOrientation = 1;
+  oem->nBindingUp = 10;
+  ASSERT_TRUE(GetPageShifts(pdev, 0, &bx, &by, &sx, &sy));
+  EXPECT_EQ(bx, tenMm);
+  EXPECT_EQ(by, 0);
   DrvDisablePDEV(reinterpret_cast<DHPDEV>(pdev));
 }
 }  // namespace

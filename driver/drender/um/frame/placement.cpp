@@ -8,6 +8,7 @@
 #include "frame/jobsettings.h"
 #include "frame/outpaper.h"
 #include "pclxl/pxlpath.h"
+#include "pjl/pjllookup.h"
 #include "pclxl/pxlsession.h"
 #include "pclxl/pxlstate.h"
 #include "settings/oemdev.h"
@@ -92,6 +93,18 @@ BOOL BindingModeOne(const OEMDEV* oem) {
 
 LONG SafeDiv(LONGLONG a, LONGLONG b) {
   return b ? (LONG)(a / b) : 0;
+}
+
+// The binding edge of the page (the sheet's first page for N-up and booklets), the automatic edge
+// resolved for the output paper, as seen in orientation o.
+LONG EffectiveBindingEdge(RenderPdev* pdev, LONG o) {
+  const OEMDEV* oem = Settings(pdev);
+  LONG edge = IsImposedLayout(pdev) ? pdev->job.bindingSnapshot[0] : oem->nBinding;
+  if (edge == 14) {
+    const CMNDCDATA* cap = GetRenderCmnDevCap();
+    edge = ResolveAutoBinding(cap, GetEffectiveOutPaperSize(cap, oem), (BYTE)o, oem);
+  }
+  return NormalizeBindingEdge(o, oem->bRotate270 == 0, edge);
 }
 
 LONG KeptOrNow(RenderPdev* pdev) {
@@ -293,9 +306,7 @@ BOOL GetPageShifts(RenderPdev* pdev, LONG pageIndex, LONG* bindX, LONG* bindY, L
     if (BindingModeOne(oem)) {
       GetBindingModeOrigin(pdev, bindX, bindY);
     } else {
-      LONG edge = IsImposedLayout(pdev) ? pdev->job.bindingSnapshot[0] : oem->nBinding;
-      LONG o = KeptOrNow(pdev);
-      edge = NormalizeBindingEdge(o, oem->bRotate270 == 0, edge);
+      const LONG edge = EffectiveBindingEdge(pdev, KeptOrNow(pdev));
       BindingShiftDots(edge, back ? oem->nBindingDown : oem->nBindingUp, reso, back, bindX, bindY);
     }
   }
@@ -367,9 +378,7 @@ BOOL GetBindingMargins(RenderPdev* pdev, LONG* x, LONG* y) {
   *x = *y = 0;
   const OEMDEV* oem = Settings(pdev);
   if (!BindingModeOne(oem)) return FALSE;
-  LONG edge = IsImposedLayout(pdev) ? pdev->job.bindingSnapshot[0] : oem->nBinding;
-  if (edge == 14) edge = 0;  // automatic: the long edge of the sheet's left side
-  edge = NormalizeBindingEdge(KeptOrNow(pdev), oem->bRotate270 == 0, edge);
+  const LONG edge = EffectiveBindingEdge(pdev, KeptOrNow(pdev));
   const LONG m = (IsBackSide(pdev) ? oem->nBindingDown : oem->nBindingUp) * 10;
   if (edge == 2 || edge == 3 || edge == 6 || edge == 7 || edge == 17)
     *y = m;
@@ -418,8 +427,7 @@ void GetBindingModeOrigin(RenderPdev* pdev, LONG* x, LONG* y) {
   LONG dy = (LONG)MulDivRoundU64((ULONGLONG)my, (ULONGLONG)(ry > 0 ? ry : 0), 254);
   *x = (g.printWidthDots - dx - w) / 2;
   *y = (g.printHeightDots - dy - h) / 2;
-  LONG edge = IsImposedLayout(pdev) ? pdev->job.bindingSnapshot[0] : oem->nBinding;
-  edge = NormalizeBindingEdge(o, oem->bRotate270 == 0, edge);
+  const LONG edge = EffectiveBindingEdge(pdev, o);
   const LONG reso = pdev->metrics.nResoH;
   if (IsBackSide(pdev)) {
     LONG d = (LONG)MulDivCeilU32((DWORD)(oem->nBindingDown > 0 ? oem->nBindingDown : 0) * 10, (DWORD)reso, 254);
