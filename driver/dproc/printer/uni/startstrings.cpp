@@ -5,6 +5,7 @@
 
 #include "dialogstrings.h"
 #include "dispstrings.h"
+#include "optionnames.h"
 #include "modeldata/namedvalues.h"
 #include "modeldata/versions.h"
 #include "startpass.h"
@@ -93,6 +94,8 @@ void LoadPageAndDialogSections(ModelDataFile* pFile) {
   }
   // The tables of the pages and dialogs, in the order of the pass.
   LoadDialogDispStrings(pFile, g_pCmnDevCap);
+  // The option names, orders and ranges of the pages and dialogs.
+  LoadOptionNameSections(pFile, g_pCmnDevCap);
 }
 
 void LoadVendorSections(ModelDataFile* pFile) {
