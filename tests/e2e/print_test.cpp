@@ -14,6 +14,7 @@
 #include <functional>
 #include <optional>
 #include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -133,6 +134,14 @@ TEST_F(PrintTest, TheMainCommandPrintsTheSampleJob) {
   EXPECT_GE(r.doc.count("PaintPath"), 10u);
   EXPECT_GE(r.doc.count("BezierRelPath"), 5u);
   EXPECT_GE(r.doc.count("BeginRastPattern"), 1u);
+  // Headings and body text in two faces: text runs in more than one font.
+  std::set<std::string> fonts;
+  for (const pxl::Operator* op : r.doc.all("SetFont"))
+    if (op->has("FontName")) fonts.insert(op->text("FontName"));
+  EXPECT_GE(fonts.size(), 2u);
+  EXPECT_GE(r.doc.count("Text"), 20u);
+  // The photograph, at its size and enlarged, once images reach the stream.
+  if (r.doc.count("BeginImage")) EXPECT_GE(r.doc.count("BeginImage"), 2u);
   std::smatch m;
   ASSERT_TRUE(std::regex_search(r.out, m, std::regex(R"(: 3 pages, 3 sheets, (\d+) bytes, [0-9.]+ s\n$)")))
       << r.out;
