@@ -325,6 +325,13 @@ TEST_F(PrintTest, SettingsThatAreNotTaken) {
   PrintRun badJob = Print({}, std::string(ZEDQ_SOURCE_DIR) + "/examples/no-such.job");
   EXPECT_EQ(badJob.status, 2);
   EXPECT_FALSE(fs::exists(badJob.file));
+  // A fault in the job stops it before any page, with the file and line.
+  std::string broken = root_.Path() + "/broken.job";
+  std::ofstream(broken) << "document \"Broken\"\npage\n  rect 100 100\nend\n";
+  PrintRun r = Print({}, broken);
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("broken.job:3:"), std::string::npos) << r.err;
+  EXPECT_FALSE(fs::exists(r.file));
 }
 
 // A combination the model's rules forbid is refused with the model's message, as the property
