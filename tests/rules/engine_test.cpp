@@ -304,6 +304,31 @@ TEST_F(EngineTest, BuiltInPosterRules) {
   EXPECT_EQ(oem().nNup, 1);
 }
 
+TEST_F(EngineTest, BuiltInStapleRulesFollowTheBindingEdge) {
+  // Two staples at the left edge while the binding is on the right: refused with the model's text.
+  Page(110);
+  oem().nBinding = 16;
+  ASSERT_EQ(Run(0), CONSTRAINT_OK);
+  oem().bStaple = 1;
+  oem().nStapleMode = static_cast<BYTE>(Value(u"Staple_op", "TwoStaplesLeft"));
+  EXPECT_EQ(Run(1047), CONSTRAINT_FORBIDDEN);
+  ASSERT_EQ(zplat::MessageBoxLog().size(), 1u);
+  EXPECT_EQ(zplat::MessageBoxLog()[0].text,
+            kWarnHead + u"This finishing is not available at the left edge for this binding position.");
+
+  // Moving the binding to the right with the staples on the left: the staples follow, after Yes.
+  oem().nBinding = 15;
+  Page(101);
+  ASSERT_EQ(Run(0), CONSTRAINT_OK);
+  oem().nBinding = 16;
+  zplat::PushMessageBoxAnswer(IDYES);
+  EXPECT_EQ(Run(1046), CONSTRAINT_OK);
+  ASSERT_EQ(zplat::MessageBoxLog().size(), 2u);
+  EXPECT_EQ(zplat::MessageBoxLog()[1].text,
+            kChangeHead + u"\r\n- Two staples will move to the left edge for this binding position. \n");
+  EXPECT_EQ(oem().nStapleMode, 6);
+}
+
 TEST_F(EngineTest, FixedSettingsAreForcedAndLocked) {
   Page(110, {{1047, u"COMBOBOX"}});
   SheetRuleFields* fields = GetSheetRuleFields(&page_);
