@@ -657,4 +657,21 @@ TEST_F(Counters, AnNupSheetKeepsTheBindingOfItsFirstPage) {
   EXPECT_EQ(by, 0);
   DrvDisablePDEV(reinterpret_cast<DHPDEV>(pdev));
 }
+// Pages placed onto another output paper: BeginPage names the sheet the printer prints on.
+TEST_F(JobControl, BeginPageNamesTheOutputPaper) {
+  cap_->BookletPrint = 1;
+  std::vector<BYTE> dm = BaseDevMode();
+  OEMDEV* oem = Oem(dm);
+  oem->nDuplex = 3;
+  oem->nPaperSize = 9;  // A4 pages
+  oem->sizPaper = {2100, 2970};
+  oem->nOutPaperSize = 8;  // on A3 sheets
+  oem->sizOutPaper = {2970, 4200};
+  Public(dm)->dmPaperSize = 9;
+  Seal(dm);
+  PlayedJob job = PlayWell(dm, 4);
+  ASSERT_EQ(job.sides.size(), 2u);
+  for (const PrintedSide& side : job.sides)
+    EXPECT_EQ(side.beginPage->ints("CustomMediaSize"), (std::vector<int64_t>{2970, 4200}));
+}
 }  // namespace

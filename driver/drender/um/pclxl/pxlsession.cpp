@@ -6,6 +6,7 @@
 #include "frame/capability.h"
 #include "frame/counters.h"
 #include "frame/jobsettings.h"
+#include "frame/outpaper.h"
 #include "frame/placement.h"
 #include "pclxl/copyprotect.h"
 #include "pclxl/pxlstate.h"
@@ -220,9 +221,16 @@ int WriteBeginPage(RenderPdev* pdev, const JobTicket* ticket) {
     }
   }
   s.ubyteAttr(GetPxlOrientation(pdev, ticket), 0x28);
-  // Paper as a custom size in tenths of a millimetre.
+  // Paper as a custom size in tenths of a millimetre: the sheet the printer prints on (the output
+  // paper, the double-size sheet of a booklet), else the job's paper.
+  LONG sheet[2] = {oem->sizPaper.cx, oem->sizPaper.cy}, sheetMargins[4];
+  if (!GetOutPaperGeometry(cap, oem, sheet, sheetMargins) || sheet[0] <= 0 || sheet[1] <= 0 ||
+      sheet[0] > 0xFFFF || sheet[1] > 0xFFFF) {
+    sheet[0] = oem->sizPaper.cx;
+    sheet[1] = oem->sizPaper.cy;
+  }
   s.ubyteAttr(2, 0x30);
-  s.uint16xyAttr((WORD)oem->sizPaper.cx, (WORD)oem->sizPaper.cy, 0x2F);
+  s.uint16xyAttr((WORD)sheet[0], (WORD)sheet[1], 0x2F);
   s.send(pdev);
   if (last->mediaType != (WORD)(mediaType + 1)) {
     last->mediaType = (WORD)(mediaType + 1);
