@@ -1,4 +1,5 @@
 // Start-job entries of the paper, the paper sources, the layout, the binding and the finishing.
+#include <cstddef>
 #include <cstring>
 
 #include "modeldata/capability.h"
@@ -15,7 +16,13 @@ typedef void (*EntryHandler)(const PjlEntryWalk& w, const CommandEntry* e);
 
 void send(const PjlEntryWalk& w, const CommandEntry* e, LPCSTR variant) { PjlSendVariant(w.job, e, variant); }
 
-LONG caps(const PjlEntryWalk& w, LONG CMNDCDATA::*field) { return w.caps ? w.caps->*field : 0; }
+// A model switch of the packed capability record, read at its byte offset.
+LONG capsAt(const PjlEntryWalk& w, size_t offset) {
+  LONG v = 0;
+  if (w.caps) std::memcpy(&v, reinterpret_cast<const BYTE*>(w.caps) + offset, sizeof v);
+  return v;
+}
+#define CAPS(w, member) capsAt(w, offsetof(CMNDCDATA, member))
 
 // The source id of the automatic tray: row 0 of the tray table.
 LONG autoSourceId() { return TrayKeywordTable[0].nTrayId; }
@@ -38,7 +45,7 @@ void outPaperSize(const PjlEntryWalk& w, const CommandEntry* e) {
 }
 
 void printPosition(const PjlEntryWalk& w, const CommandEntry* e) {
-  if (!caps(w, &CMNDCDATA::PrintPosition) ||
+  if (!CAPS(w, PrintPosition) ||
       !PaperAllowsPrintPosition(w.caps, static_cast<WORD>(w.oem->nPaperSize), static_cast<WORD>(w.oem->nOutPaperSize)))
     return;
   BYTE p = w.oem->nPrintPosition;
@@ -46,7 +53,7 @@ void printPosition(const PjlEntryWalk& w, const CommandEntry* e) {
 }
 
 void paperOption1(const PjlEntryWalk& w, const CommandEntry* e) {
-  if (!caps(w, &CMNDCDATA::PaperOption1)) return;
+  if (!CAPS(w, PaperOption1)) return;
   send(w, e, w.oem->bPaperOption1 ? "PaperOption1ON" : "PaperOption1OFF");
 }
 
@@ -67,12 +74,12 @@ void mediaTypeCb(const PjlEntryWalk& w, const CommandEntry* e) {
 }
 
 void mediaPrepunched(const PjlEntryWalk& w, const CommandEntry* e) {
-  if (!caps(w, &CMNDCDATA::MediaTypeDetail)) return;
+  if (!CAPS(w, MediaTypeDetail)) return;
   send(w, e, GetTrayPrePunched(PJL_JOB_SOURCE, w.oem, autoSourceId()) ? "Punch_ON" : "Punch_OFF");
 }
 
 void paperArrangement(const PjlEntryWalk& w, const CommandEntry* e) {
-  if (caps(w, &CMNDCDATA::PaperArrangement)) send(w, e, "PaperArrangement");
+  if (CAPS(w, PaperArrangement)) send(w, e, "PaperArrangement");
 }
 
 void nup(const PjlEntryWalk& w, const CommandEntry* e) {
@@ -84,20 +91,20 @@ void nup(const PjlEntryWalk& w, const CommandEntry* e) {
 
 void bindingEdge(const PjlEntryWalk& w, const CommandEntry* e) {
   BYTE b = w.oem->nBinding;
-  if (caps(w, &CMNDCDATA::BindingEdge)) {  // the model binds on any of four edges
+  if (CAPS(w, BindingEdge)) {  // the model binds on any of four edges
     static const char* const kEdges[] = {"LongEdgeLeft",  "LongEdgeRight",  "LongEdgeTop",  "LongEdgeBottom",
                                          "ShortEdgeLeft", "ShortEdgeRight", "ShortEdgeTop", "ShortEdgeBottom"};
     send(w, e, kEdges[b <= 7 ? b : 0]);
     return;
   }
   LONG edge = b;
-  if (b == BINDING_AUTO || (caps(w, &CMNDCDATA::BookletPrint) == 1 && isBooklet(w.oem)))
+  if (b == BINDING_AUTO || (CAPS(w, BookletPrint) == 1 && isBooklet(w.oem)))
     edge = ResolveAutoBinding(w.caps, GetEffectiveOutPaperSize(w.caps, w.oem), w.oem->nOrientation, w.oem);
   send(w, e, edge == BINDING_RIGHT ? "RightBinding" : edge == BINDING_TOP ? "TopBinding" : "LeftBinding");
 }
 
 void duplex(const PjlEntryWalk& w, const CommandEntry* e) {
-  bool off = w.oem->nDuplex == 1 || (isBooklet(w.oem) && !caps(w, &CMNDCDATA::BookletPrint));
+  bool off = w.oem->nDuplex == 1 || (isBooklet(w.oem) && !CAPS(w, BookletPrint));
   send(w, e, off ? "DuplexOFF" : "DuplexON");
 }
 
@@ -107,7 +114,7 @@ void layout(const PjlEntryWalk& w, const CommandEntry* e) {
                                          "TwoRepeatR_D"};
     BYTE m = w.oem->nLayoutMode;
     send(w, e, m >= 1 && m <= 5 ? kModes[m - 1] : "LayoutNormal2in1");
-  } else if (isBooklet(w.oem) && !caps(w, &CMNDCDATA::BookletPrint)) {
+  } else if (isBooklet(w.oem) && !CAPS(w, BookletPrint)) {
     send(w, e, "LayoutBooklet4in1");
   } else {
     send(w, e, w.oem->bMusenToji ? "LayoutAdhesive" : "LayoutNormal");
@@ -221,19 +228,19 @@ void folding(const PjlEntryWalk& w, const CommandEntry* e) {
 
 // A cover the device inserts: blank (mode 4) or printed (mode 5); covers the driver makes itself
 // are no business of the device.
-void cover(const PjlEntryWalk& w, const CommandEntry* e, BYTE on, BYTE mode, LONG CMNDCDATA::*byDriver,
+void cover(const PjlEntryWalk& w, const CommandEntry* e, BYTE on, BYTE mode, size_t byDriver,
            const char* blank, const char* printed, const char* off) {
-  if (on && !caps(w, byDriver)) send(w, e, mode == 4 ? blank : mode == 5 ? printed : off);
+  if (on && !capsAt(w, byDriver)) send(w, e, mode == 4 ? blank : mode == 5 ? printed : off);
   else send(w, e, off);
 }
 
 void frontCover(const PjlEntryWalk& w, const CommandEntry* e) {
-  cover(w, e, w.oem->bFrontCover, w.oem->nFrontCoverMode, &CMNDCDATA::FCoverPrint, "Blank_Fcover_PJL",
+  cover(w, e, w.oem->bFrontCover, w.oem->nFrontCoverMode, offsetof(CMNDCDATA, FCoverPrint), "Blank_Fcover_PJL",
         "Print_Fcover_PJL", "FrontCoverOFF");
 }
 
 void backCover(const PjlEntryWalk& w, const CommandEntry* e) {
-  cover(w, e, w.oem->bBackCover, w.oem->nBackCoverMode, &CMNDCDATA::BCoverPrint, "Blank_Bcover_PJL",
+  cover(w, e, w.oem->bBackCover, w.oem->nBackCoverMode, offsetof(CMNDCDATA, BCoverPrint), "Blank_Bcover_PJL",
         "Print_Bcover_PJL", "BackCoverOFF");
 }
 
@@ -242,14 +249,14 @@ void piBackCover(const PjlEntryWalk& w, const CommandEntry* e) { send(w, e, "PIB
 
 void ohpInterleave(const PjlEntryWalk& w, const CommandEntry* e) {
   BYTE m = w.oem->nOHPMode;
-  if (w.oem->bOHP && !caps(w, &CMNDCDATA::OHPPrint))
+  if (w.oem->bOHP && !CAPS(w, OHPPrint))
     send(w, e, m == 1 ? "Blank_OHPInt" : m == 2 ? "Duplicate_OHPInt" : "OHP_InterleaveOFF");
   else
     send(w, e, "OHP_InterleaveOFF");
 }
 
 void withHeaderPage(const PjlEntryWalk& w, const CommandEntry* e) {
-  if (caps(w, &CMNDCDATA::SeparatePagePrintByDriver)) return;  // the driver prints it
+  if (CAPS(w, SeparatePagePrintByDriver)) return;  // the driver prints it
   bool on = w.oem->CoverPrinter.bSeparator && w.oem->CoverPrinter.nSeparatorMode == 1;
   send(w, e, on ? "WithHeaderPageON" : "WithHeaderPageOFF");
 }

@@ -1,5 +1,6 @@
 // Start-job entries of the marks printed on the pages: date and time, page numbers, numbering,
 // header and footer, and copy protection.
+#include <cstddef>
 #include <cstring>
 
 #include "modeldata/cmndcdata.h"
@@ -12,21 +13,28 @@ typedef void (*EntryHandler)(const PjlEntryWalk& w, const CommandEntry* e);
 
 void send(const PjlEntryWalk& w, const CommandEntry* e, LPCSTR variant) { PjlSendVariant(w.job, e, variant); }
 
-LONG caps(const PjlEntryWalk& w, LONG CMNDCDATA::*field) { return w.caps ? w.caps->*field : 0; }
+// A model switch of the packed capability record, read at its byte offset.
+LONG capsAt(const PjlEntryWalk& w, size_t offset) {
+  LONG v = 0;
+  if (w.caps) std::memcpy(&v, reinterpret_cast<const BYTE*>(w.caps) + offset, sizeof v);
+  return v;
+}
+#define CAPS(w, member) capsAt(w, offsetof(CMNDCDATA, member))
 // The dialog and page-number types are 1 unless the model names another (a model without the key
 // leaves 0 in the record).
-LONG typeNumber(const PjlEntryWalk& w, LONG CMNDCDATA::*field) {
-  LONG type = w.caps ? w.caps->*field : 0;
+LONG typeAt(const PjlEntryWalk& w, size_t offset) {
+  LONG type = capsAt(w, offset);
   return type > 0 ? type : 1;
 }
+#define TYPE_NUMBER(w, member) typeAt(w, offsetof(CMNDCDATA, member))
 
 const DATETIMEPAGENO& dtp(const PjlEntryWalk& w) { return w.oem->DateTimePageNo; }
 
 // A mark that the model prints with the header and footer needs both switches; one it prints as a
 // number needs only its own.
 bool markOn(const PjlEntryWalk& w, BYTE own) {
-  if (caps(w, &CMNDCDATA::HeaderFooterNumber_HeaderFooter)) return w.oem->bHeadFooter && own;
-  if (caps(w, &CMNDCDATA::HeaderFooterNumber_Number)) return own != 0;
+  if (CAPS(w, HeaderFooterNumber_HeaderFooter)) return w.oem->bHeadFooter && own;
+  if (CAPS(w, HeaderFooterNumber_Number)) return own != 0;
   return false;
 }
 bool dateOn(const PjlEntryWalk& w) { return markOn(w, dtp(w).bDateTime); }
@@ -88,13 +96,13 @@ void pageStamp(const PjlEntryWalk& w, const CommandEntry* e) {
 }
 
 void dpePageNumSkipPages(const PjlEntryWalk& w, const CommandEntry* e) {
-  if (typeNumber(w, &CMNDCDATA::DateTimePage_DlgType) != 2 || !dtp(w).bPageNo) return;
+  if (TYPE_NUMBER(w, DateTimePage_DlgType) != 2 || !dtp(w).bPageNo) return;
   SHORT c = dtp(w).nPN_PrintCover;
   send(w, e, c == 1 ? "DPE_PageNumSkip1st" : c == 2 ? "DPE_PageNumSkip1stLast" : "DPE_PageNumSkipNoPages");
 }
 
 void dpePageNumber(const PjlEntryWalk& w, const CommandEntry* e) {
-  LONG type = typeNumber(w, &CMNDCDATA::DateTimePage_DlgType);
+  LONG type = TYPE_NUMBER(w, DateTimePage_DlgType);
   if (type != 1 && type != 4) return;
   if (!dtp(w).bPageNo) send(w, e, "DPE_PageNumberOFF");
   else if (!dtp(w).bPN_PrintCoverCK) send(w, e, "DPE_PageNumPrintNotCover");
@@ -110,7 +118,7 @@ void dpePageNumColor(const PjlEntryWalk& w, const CommandEntry* e) {
 }
 
 bool pageNumberType2(const PjlEntryWalk& w) {
-  return typeNumber(w, &CMNDCDATA::PageNumberType) == 2 && dtp(w).bPageNo;
+  return TYPE_NUMBER(w, PageNumberType) == 2 && dtp(w).bPageNo;
 }
 
 void dpePnPageNumFormat(const PjlEntryWalk& w, const CommandEntry* e) {
@@ -132,12 +140,12 @@ void numbering(const PjlEntryWalk& w, const CommandEntry* e) {
 }
 
 void dpeNumbering(const PjlEntryWalk& w, const CommandEntry* e) {
-  if (typeNumber(w, &CMNDCDATA::DateTimePage_DlgType) == 4)
+  if (TYPE_NUMBER(w, DateTimePage_DlgType) == 4)
     send(w, e, dtp(w).bNumberingPRN ? "DPE_NumberingON" : "DPE_NumberingOFF");
 }
 
 void dpeNumberingTextSize(const PjlEntryWalk& w, const CommandEntry* e) {
-  if (typeNumber(w, &CMNDCDATA::DateTimePage_DlgType) != 4 || !dtp(w).bNumberingPRN) return;
+  if (TYPE_NUMBER(w, DateTimePage_DlgType) != 4 || !dtp(w).bNumberingPRN) return;
   SHORT s = dtp(w).nNM_TextSizePRN;
   send(w, e, s == 1 ? "DPE_NumberingTextSizeN" : s == 2 ? "DPE_NumberingTextSizeS" : "DPE_NumberingTextSizeL");
 }
