@@ -263,8 +263,9 @@ TEST_F(TextWriters, SpacingIsThePositionDifferenceWithoutTheWidthAccelerators) {
 
 TEST_F(TextWriters, TheListGrowsFromTwentyAndReusesTheOldestSlotAfterTwoHundred) {
   TextJobState* ts = GetTextState(pdev_);
-  ASSERT_NE(ts->list, nullptr);
-  EXPECT_EQ(ts->capacity, 20);
+  DownloadedFont* list = ts->list;  // the state is packed: read its fields by value
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ((int)ts->capacity, 20);
   CHAR name[64];
   for (DWORD k = 1; k <= 200; ++k) {
     FormatDownloadFontName(pdev_, k, 0, 0, "Face", name);
@@ -353,7 +354,7 @@ TEST_F(TextWriters, RemovingAllSendsOneRemoveFontPerSubFontAndResetsTheTextState
   EXPECT_EQ(ts->currentRecord, NO_INDEX);
   EXPECT_EQ(ts->currentFontKey, 0u);
   EXPECT_EQ(ts->currentFontName[0], 0);
-  EXPECT_NE(ts->list, nullptr);
+  EXPECT_NE(static_cast<void*>(ts->list), nullptr);
 }
 
 }  // namespace
