@@ -329,6 +329,41 @@ TEST_F(EngineTest, BuiltInStapleRulesFollowTheBindingEdge) {
   EXPECT_EQ(oem().nStapleMode, 6);
 }
 
+TEST_F(EngineTest, TwoSidedPrintingRules) {
+  // Transparencies print on one side: the question, then one-sided after Yes.
+  Page(100);
+  oem().nDuplex = static_cast<BYTE>(Value(u"DoubleSides", "DoubleSidesLongEdge"));
+  ASSERT_EQ(Run(0), CONSTRAINT_OK);
+  oem().nMediaType = static_cast<SHORT>(Value(u"MediaType", "MediaTransparency"));
+  zplat::PushMessageBoxAnswer(IDYES);
+  EXPECT_EQ(Run(1003), CONSTRAINT_OK);
+  ASSERT_EQ(zplat::MessageBoxLog().size(), 1u);
+  EXPECT_EQ(zplat::MessageBoxLog()[0].text,
+            kChangeHead + u"- 2-Sided Printing will be turned off for this paper type. \n");
+  EXPECT_EQ(oem().nDuplex, Value(u"DoubleSides", "DoubleSidesOff"));
+
+  // User-defined paper: two-sided printing is refused; the two rules that forbid it share one
+  // message, which is listed once.
+  oem().nMediaType = static_cast<SHORT>(Value(u"MediaType", "MediaPlain"));
+  oem().nPaperSize = 256;
+  oem().sizInUserDefPaperMM.cx = 2100;
+  oem().sizInUserDefPaperMM.cy = 2970;
+  ASSERT_EQ(Run(1000), CONSTRAINT_OK);
+  Page(101);
+  oem().nDuplex = static_cast<BYTE>(Value(u"DoubleSides", "DoubleSidesLongEdge"));
+  EXPECT_EQ(Run(1286), CONSTRAINT_FORBIDDEN);
+  ASSERT_EQ(zplat::MessageBoxLog().size(), 2u);
+  EXPECT_EQ(zplat::MessageBoxLog()[1].text,
+            kWarnHead + u"2-Sided Printing is not available for user-defined paper.");
+  // A size of the paper list's own (A4) allows it again.
+  oem().nDuplex = static_cast<BYTE>(Value(u"DoubleSides", "DoubleSidesOff"));
+  oem().nPaperSize = static_cast<SHORT>(Value(u"PaperSize", "A4"));
+  ASSERT_EQ(Run(1000), CONSTRAINT_OK);
+  oem().nDuplex = static_cast<BYTE>(Value(u"DoubleSides", "DoubleSidesLongEdge"));
+  EXPECT_EQ(Run(1286), CONSTRAINT_OK);
+  EXPECT_EQ(zplat::MessageBoxLog().size(), 2u);
+}
+
 TEST_F(EngineTest, FixedSettingsAreForcedAndLocked) {
   Page(110, {{1047, u"COMBOBOX"}});
   SheetRuleFields* fields = GetSheetRuleFields(&page_);

@@ -520,7 +520,9 @@ LONG ApplyPendingValue(HWND hPage, WORD wChangedCtrlId, LONG lRule, LONG lRow, L
     if (hCtrl && CurrentDevOptionId == -1) {
       switch (r->lKind) {
         case CONTROL_KIND_COMBO:
-          if (SameNoCase(r->szFeature, u"DoubleSides") && r->pOptionList) {
+          // The two-sided rows of the item layout (value of the item at byte 48, selectable flag at
+          // 52) are matched item by item; full option rows are selected like any other list.
+          if (SameNoCase(r->szFeature, u"DoubleSides") && r->pOptionList && RowSize(r->pOptionList) < 144) {
             const DWORD size = RowSize(r->pOptionList);
             const LRESULT n = SendMessageW(hCtrl, CB_GETCOUNT, 0, 0);
             for (LRESULT j = 0; j < n; ++j) {

@@ -167,7 +167,11 @@ BYTE* CapabilityList(const CMNDCDATA* c, const char* f, LONG row) {
       memcpy(&p, reinterpret_cast<const BYTE*>(c) + n.offset, sizeof p);
       return static_cast<BYTE*>(p);
     }
-  return MappedOptionList(f);
+  if (BYTE* pMapped = MappedOptionList(f)) return pMapped;
+  // The two-sided table of the map is not among this module's built-in tables: the model's own
+  // list of the feature serves instead.
+  if (SameNoCase(f, "DoubleSides")) return static_cast<BYTE*>(c->pDoubleSides);
+  return nullptr;
 }
 
 void RememberRow(const char* f, LONG row) {
