@@ -7,6 +7,7 @@
 #include "frame/jobsettings.h"
 #include "settings/oemdev.h"
 #include "frame/output.h"
+#include "frame/modelstrings.h"
 #include "frame/pagestore.h"
 #include "frame/printerinfo.h"
 #include "frame/userhive.h"
@@ -445,6 +446,7 @@ BOOL JobStateEvent(RenderPdev* pdev, BYTE* devModeObject, DWORD event) {
     FreePdevCommandData(pdev);
     FreeWatermarkLists(pdev);
     ReleaseEscapeData(pdev);
+    FreeColorSettingCommands(pdev);
   }
   if (event == 1) {
     std::memset(job->customPaperData, 0, sizeof job->customPaperData);
@@ -454,6 +456,7 @@ BOOL JobStateEvent(RenderPdev* pdev, BYTE* devModeObject, DWORD event) {
     WCHAR modulePath[MAX_PATH] = {};
     if (GetModuleFileNameW(g_hRndModule, modulePath, MAX_PATH) < MAX_PATH)
       LoadPdevCommandData(pdev, modulePath);
+    LoadColorAndSeparatorStrings(pdev);
     // The printer's stored watermark definitions win over the copy the document carries.
     RefreshJobWatermark(pdev);
   }

@@ -5,8 +5,10 @@
 #include <cstring>
 #include <mutex>
 
+#include "frame/modelstrings.h"
 #include "frame/outpaper.h"
 #include "frame/printerinfo.h"
+#include "modeldata/namedvalues.h"
 #include "modeldata/capability.h"
 #include "modeldata/modelfile.h"
 #include "modeldata/versions.h"
@@ -128,6 +130,9 @@ BOOL AttachModelData() {
   DEVOPTION defaults;
   std::memset(&defaults, 0, sizeof defaults);
   gDevOptionTable = LoadDeviceOptions(file, cap, &defaults);
+  WCHAR vendor[128];
+  if (ReadModelVendorName(file, vendor, 128)) SetCompanyName(vendor);
+  LoadCopyProtectStrings(file, cap);
   CloseModelFile(file);
   gCmnDevCap = cap;
   gModelRefs = 1;
@@ -142,6 +147,7 @@ void DetachModelData() {
     gCmnDevCap = nullptr;
     FreeDevOptionTableRows(gDevOptionTable);
     gDevOptionTable = nullptr;
+    ResetModelStrings();
   }
 }
 
