@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "dialogstrings.h"
+#include "dialogtexts.h"
 #include "temp_model.h"
 #include "vdfc/builder.h"
 
@@ -128,6 +129,34 @@ TEST(DialogStringTables, PassFillsTheTablesTheModelChooses) {
   DestroyWindow(dlg);
   ResetDialogDispStrings();
   EXPECT_EQ(Wide(FindDialogDispStrings(100)[0].szText), u"");
+}
+
+TEST(DialogStringTables, RowTextsReplaceTheBuiltInTitlesAndLabels) {
+  vdfc::ModelBuilder b;
+  b.section("Dlg_PerPageSetting")
+      .item("PerPageListStaple", u"Stapling")
+      .item("PPView_PageNumber", u"Page %d");
+  b.section("Dlg_ManageProfile").item("Prof_ProfNameList", u"Profile");
+  b.section("Dlg_ImportOvlForm").item("Dlg_ImportOvlForm", u"Import a form");
+  b.section("Dlg_OverlayInfo").item("OvlInfo_Color", u"Colour:");
+  b.section("Dlg_FontSetting").item("PrinterFontNotUse", u"(none)");
+  TempDataFile file(b.bytes());
+  auto f = Open(file);
+  ASSERT_NE(f, nullptr);
+  LoadDialogDispStrings(f.get(), nullptr);
+  ApplyDialogRowTexts();
+  EXPECT_EQ(Wide(g_PerPageColumnTitles[4].szTitle), u"Stapling");
+  EXPECT_EQ(Wide(g_PerPageColumnTitles[3].szTitle), u"MeidaSource");  // not named: built in
+  EXPECT_EQ(Wide(g_aszPerPageLabels[PPVIEW_PAGE_NUMBER]), u"Page %d");
+  EXPECT_EQ(Wide(g_ProfileListTitles[4].szTitle), u"Profile");
+  EXPECT_EQ(Wide(g_szImportOvlFormTitle), u"Import a form");
+  EXPECT_EQ(Wide(g_szCreateOvlFormTitle), u"Create New Overlay Form File");
+  EXPECT_EQ(Wide(g_aszOverlayInfoLabels[5]), u"Colour:");
+  EXPECT_EQ(Wide(g_szPrinterFontNotUse), u"(none)");
+  EXPECT_EQ(Wide(g_szVersionLabel), u"Version");
+  ResetDialogDispStrings();
+  ResetDialogRowTexts();
+  EXPECT_EQ(Wide(g_PerPageColumnTitles[4].szTitle), u"Staple");
 }
 
 }  // namespace

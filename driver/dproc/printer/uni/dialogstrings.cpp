@@ -1453,3 +1453,9 @@ DispStringRow* FindDialogDispStrings(LONG lTemplateId) {
       if (t->pRows[0].alControlIds[i] == lTemplateId) return t->pRows;
   return nullptr;
 }
+
+DispStringRow* FindDialogDispStringsBySection(LPCSTR pszSection) {
+  for (DialogDispStrings* t = g_DialogDispStrings; pszSection && t->pszSection; ++t)
+    if (std::strcmp(t->pszSection, pszSection) == 0) return t->pRows;
+  return nullptr;
+}

@@ -37,3 +37,5 @@ void LoadDialogDispStrings(ModelDataFile* pFile, const CMNDCDATA* pCmn);
 void ResetDialogDispStrings();
 // The table of a template or menu id (the first whose row 0 names it), null when none.
 DispStringRow* FindDialogDispStrings(LONG lTemplateId);
+// The table a section fills (its first section, case-sensitive), null when none.
+DispStringRow* FindDialogDispStringsBySection(LPCSTR pszSection);

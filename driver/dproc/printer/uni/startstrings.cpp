@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "dialogstrings.h"
+#include "dialogtexts.h"
 #include "dispstrings.h"
 #include "optionnames.h"
 #include "modeldata/namedvalues.h"
@@ -81,6 +82,7 @@ void ResetStartStrings() {
   g_bWebShopLink = TRUE;
   for (DispStringRow* row = g_CommonDispStrings; row->szKey[0]; ++row) std::memset(row->szText, 0, sizeof row->szText);
   ResetDialogDispStrings();
+  ResetDialogRowTexts();
 }
 
 void LoadPageAndDialogSections(ModelDataFile* pFile) {
@@ -94,6 +96,7 @@ void LoadPageAndDialogSections(ModelDataFile* pFile) {
   }
   // The tables of the pages and dialogs, in the order of the pass.
   LoadDialogDispStrings(pFile, g_pCmnDevCap);
+  ApplyDialogRowTexts();
   // The option names, orders and ranges of the pages and dialogs.
   LoadOptionNameSections(pFile, g_pCmnDevCap);
 }
