@@ -364,6 +364,43 @@ TEST_F(EngineTest, TwoSidedPrintingRules) {
   EXPECT_EQ(zplat::MessageBoxLog().size(), 2u);
 }
 
+TEST_F(EngineTest, PaperSettingDialogJudgesWithTheMediaItOpenedWith) {
+  struct Case {
+    const char* name;
+    bool sourceChanged;
+    WORD control;
+    bool asked;
+  } cases[] = {
+      {"media changed, same tray: judged with the new media", false, 1003, true},
+      {"media changed after the tray: judged with the media the dialog opened with", true, 1003, false},
+      {"the tray itself changed: no change message", true, 1006, false},
+  };
+  bool first = true;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (!first) {
+      TearDown();
+      SetUp();
+    }
+    first = false;
+    Page(130, {{1848, u"LISTBOX"}});
+    oem().nStapleMode = static_cast<BYTE>(Value(u"Staple_op", "TwoStaplesLeft"));
+    oem().nMediaType = static_cast<SHORT>(Value(u"MediaType", "MediaPlain"));
+    ASSERT_EQ(Run(0), CONSTRAINT_OK);
+    PaperSettingSavedSource = oem().nDefaultSource;
+    PaperSettingSavedMediaType = oem().nMediaType;
+    if (c.sourceChanged) oem().nDefaultSource = static_cast<SHORT>(Value(u"InTray", "InTray1"));
+    oem().nMediaType = static_cast<SHORT>(Value(u"MediaType", "MediaLabels"));
+    zplat::PushMessageBoxAnswer(IDYES);
+    EXPECT_EQ(Run(c.control), CONSTRAINT_OK);
+    EXPECT_EQ(zplat::MessageBoxLog().size(), c.asked ? 1u : 0u);
+    EXPECT_EQ(oem().nStapleMode,
+              c.asked ? Value(u"Staple_op", "StapleOff") : Value(u"Staple_op", "TwoStaplesLeft"));
+  }
+  PaperSettingSavedSource = 0;
+  PaperSettingSavedMediaType = 0;
+}
+
 TEST_F(EngineTest, FixedSettingsAreForcedAndLocked) {
   Page(110, {{1047, u"COMBOBOX"}});
   SheetRuleFields* fields = GetSheetRuleFields(&page_);
