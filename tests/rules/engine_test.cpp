@@ -17,6 +17,7 @@
 #include "messagetables.h"
 #include "settings/engine.h"
 #include "settings/infoicons.h"
+#include "settings/pagehints.h"
 #include "settings/ruleenv.h"
 #include "sheetcontext/sheetcontext.h"
 #include "startpass.h"
@@ -399,6 +400,29 @@ TEST_F(EngineTest, PaperSettingDialogJudgesWithTheMediaItOpenedWith) {
   }
   PaperSettingSavedSource = 0;
   PaperSettingSavedMediaType = 0;
+}
+
+TEST_F(EngineTest, FollowUpRulesCollectPageHints) {
+  auto hints = [](DWORD dialog) {
+    std::vector<LONG> list;
+    for (const PageHintEntry* e = PageHintTable; e->dwDialogId; ++e) {
+      if (e->dwDialogId != dialog || !e->dwActive) continue;
+      const LONG* p = static_cast<const LONG*>(GlobalLock(e->hHintList));
+      if (p) list.assign(p, p + e->dwCount);
+      GlobalUnlock(e->hHintList);
+    }
+    return list;
+  };
+  Page(100);
+  // Heavy paper on both sides: the hint of the re-checked rule on the pages of the media control.
+  oem().nMediaType = static_cast<SHORT>(Value(u"MediaType", "MediaThick2"));
+  oem().nDuplex = static_cast<BYTE>(Value(u"DoubleSides", "DoubleSidesLongEdge"));
+  ASSERT_EQ(Run(0), CONSTRAINT_OK);
+  EXPECT_EQ(hints(100), std::vector<LONG>{201});
+  EXPECT_EQ(hints(101), std::vector<LONG>{});
+  oem().nDuplex = static_cast<BYTE>(Value(u"DoubleSides", "DoubleSidesOff"));
+  ASSERT_EQ(Run(1286), CONSTRAINT_OK);
+  EXPECT_EQ(hints(100), std::vector<LONG>{});
 }
 
 TEST_F(EngineTest, FixedSettingsAreForcedAndLocked) {
