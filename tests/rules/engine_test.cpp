@@ -157,6 +157,19 @@ TEST_F(EngineTest, ChangesAgainstTheShippedRules) {
        {{MB_YESNO | MB_ICONQUESTION,
          kChangeHead + u"- Staple will be turned off: folded sets are not stapled. \n"}},
        [](EngineTest& t) { EXPECT_EQ(t.oem().nStapleMode, t.Value(u"Staple_op", "StapleOff")); }},
+      {"never-evaluated rules add nothing: half fold on A3 only turns stapling off",
+       110,
+       1053,
+       [](EngineTest& t) {
+         t.oem().nPaperSize = static_cast<SHORT>(t.Value(u"PaperSize", "A3"));
+         t.oem().nStapleMode = static_cast<BYTE>(t.Value(u"Staple_op", "TwoStaplesLeft"));
+       },
+       [](EngineTest& t) { t.oem().nFoldingMode = static_cast<BYTE>(t.Value(u"Folding_op", "FoldHalf")); },
+       {IDYES},
+       CONSTRAINT_OK,
+       {{MB_YESNO | MB_ICONQUESTION,
+         kChangeHead + u"- Staple will be turned off: folded sets are not stapled. \n"}},
+       [](EngineTest& t) { EXPECT_EQ(t.oem().nStapleMode, t.Value(u"Staple_op", "StapleOff")); }},
       {"folding keeps stapling after No",
        110,
        1053,
