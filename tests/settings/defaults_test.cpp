@@ -14,6 +14,7 @@
 
 #include "fixture.h"
 #include "oemdevdump.h"
+#include "modeldata/wmfonts.h"
 #include "settings/defaults.h"
 #include "settings/devoptions.h"
 #include "settings/oemdevcore.h"
@@ -236,6 +237,12 @@ TEST(DefaultOemDev, BuiltInOptionTableLookups) {
   EXPECT_EQ(2, +r.nFontDownLoad);
   EXPECT_EQ(builtIn.ColorChar.nScreen, r.ColorChar.nScreen);
   EXPECT_EQ(u"Courier New", WText(r.szCPFontName));
+  // The faces fill the module's watermark font table, in file order.
+  EXPECT_EQ(u"Arial", WText(GetWatermarkFontTable()[0]));
+  EXPECT_EQ(u"Courier New", WText(GetWatermarkFontTable()[1]));
+  EXPECT_EQ(u"", WText(GetWatermarkFontTable()[2]));
+  EXPECT_EQ(std::u16string(u"Courier New"), GetDefaultWatermarkFont());
+  ResetWatermarkFontTable();
   // The profile name keeps its built-in text: the built-in rows carry no display name.
   EXPECT_EQ(WText(builtIn.CharRGBSc.szProfileName), WText(r.CharRGBSc.szProfileName));
 

@@ -6,6 +6,7 @@
 
 #include "frame/jobsettings.h"
 #include "modeldata/itemchain.h"
+#include "modeldata/wmfonts.h"
 #include "pjl/pjlemit.h"
 
 namespace {
@@ -143,20 +144,12 @@ void LoadCopyProtectStrings(ModelDataFile* pFile, const CMNDCDATA* pCap) {
     std::memcpy(gCopyProtect, picked, sizeof(CopyProtectStringRow) * kept);
   }
   // Watermark fonts; the default item's name is the pattern's fallback font.
-  if (!FindModelSection(pFile, "WM_Font")) return;
-  CHAR defaultKey[32] = {};
-  GetSectionDefaultKey(pFile, "WM_Font", defaultKey, sizeof defaultKey);
-  std::memset(gWatermarkFonts, 0, sizeof gWatermarkFonts);
-  UINT index = 0;
-  WalkSectionItems(pFile, "WM_Font", [&](const ModelItem& item) {
-    if (index >= WATERMARK_FONT_COUNT) return false;
-    ReadBoundedWString(pFile, item.dwWText, gWatermarkFonts[index], 32);
-    CHAR key[32];
-    ReadBoundedString(pFile, item.dwKey, key, sizeof key);
-    if (defaultKey[0] && std::strcmp(key, defaultKey) == 0) std::memcpy(gFallbackFont, gWatermarkFonts[index], sizeof gFallbackFont);
-    ++index;
-    return true;
-  });
+  WatermarkFontName names[WATERMARK_FONT_SLOTS];
+  int def = -1;
+  if (!ReadWatermarkFontNames(pFile, names, &def)) return;
+  static_assert(sizeof names == sizeof gWatermarkFonts);
+  std::memcpy(gWatermarkFonts, names, sizeof gWatermarkFonts);
+  if (def >= 0) std::memcpy(gFallbackFont, names[def], sizeof gFallbackFont);
 }
 
 void LoadColorAndSeparatorStringsFrom(RenderPdev* pdev, ModelDataFile* pFile) {

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "modeldata/wmfonts.h"
 #include "modeldata/capread.h"
 #include "modeldata/featureset.h"
 #include "modeldata/optiontables.h"
@@ -263,28 +264,13 @@ void ApplyCopyProtectDefaults(ModelDataFile* pFile, const CMNDCDATA* pCmn, OEMDE
   SetFromOption(pFile, "CSE_CP_Pattern", &r->nBackPattern);
 }
 
-// The name of the default item of "WM_Font" (among its first 32 items, up to the first without a
-// key) becomes the copy-protect font.
+// The watermark faces of "WM_Font" fill the module's table; the default one becomes the copy-protect
+// font.
 void ApplyWatermarkFonts(ModelDataFile* pFile, OEMDEV* r) {
-  capread::SectionEntries entries;
-  if (!capread::FindSectionEntries(pFile, "WM_Font", sizeof(ModelItem), &entries) || !entries.info.dwArray)
-    return;
-  CHAR szDefault[128] = {};
-  GetSectionDefaultKey(pFile, "WM_Font", szDefault, sizeof szDefault);
-  for (DWORD i = 0; i < entries.info.dwCount && i < 32; ++i) {
-    DWORD dwOffset;
-    ModelItem item;
-    if (!capread::EntryOffset(pFile, entries, i, &dwOffset) || !ReadModelItem(pFile, dwOffset, &item) ||
-        !item.dwKey)
-      break;
-    CHAR szKey[128];
-    capread::ReadKeyword(pFile, item.dwKey, szKey, sizeof szKey);
-    if (!szKey[0]) break;
-    if (!szDefault[0] || !EqualNoCase(szKey, szDefault)) continue;
-    WCHAR szName[32];
-    capread::ReadText(pFile, item.dwWText, szName, 32);
-    memcpy(r->szCPFontName, szName, sizeof szName);
-  }
+  LPCWSTR pszDefault = LoadWatermarkFontTable(pFile);
+  if (!pszDefault) return;
+  memset(r->szCPFontName, 0, sizeof r->szCPFontName);
+  memcpy(r->szCPFontName, pszDefault, sizeof(WatermarkFontName) < sizeof r->szCPFontName ? sizeof(WatermarkFontName) : sizeof r->szCPFontName);
 }
 
 }  // namespace
