@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "frame/blankcheck.h"
 #include "frame/jobsettings.h"
 #include "frame/pagestore.h"
 #include "pclxl/bitblt.h"
@@ -31,6 +32,7 @@ class ImageEmitter : public ::testing::Test {
   }
   void TearDown() override {
     for (HBITMAP b : bitmaps_) EngDeleteSurface(reinterpret_cast<HSURF>(b));
+    ClearBlankCheckRects(pdev_);
     FreePxlState(pdev_);
     FreePageStore(store_);
   }
@@ -126,6 +128,25 @@ TEST_F(ImageEmitter, RowsTooLongForDeltaRowAreRunLengthCodedOneRowPerBlock) {
   std::vector<pxl::Raster> images = pxl::rasters(doc);
   ASSERT_EQ(images.size(), 1u);
   EXPECT_EQ(images[0].rows[1], std::vector<uint8_t>(Row(so, 1), Row(so, 1) + 70002));
+}
+
+TEST_F(ImageEmitter, ImagesWithInkReportTheirClippedRectangleToTheBlankRatioCheck) {
+  OemSetU8(GetOemDev(pdev_->devModeObject), OEM_bChkBlankRatio, 1);
+  SURFOBJ* so = Bitmap(8, 2, BMF_8BPP);
+  std::memset(Row(so, 0), 0xFF, 8);
+  std::memset(Row(so, 1), 0xFF, 8);
+  RECTL dest = {100, 100, 180, 120};
+  CLIPOBJ clip = {};
+  clip.iDComplexity = DC_RECT;
+  clip.rclBounds = {150, 90, 400, 400};
+  // All white (entries 255 of the gray ramp): nothing to report.
+  ASSERT_EQ(ImageEmit(pdev_, &clip, so, 8, 2, nullptr, &dest, nullptr, 0, 0), 1);
+  EXPECT_EQ(GetBlankCheckRects(pdev_)->count, 0u);
+  Row(so, 1)[3] = 0x10;
+  ASSERT_EQ(ImageEmit(pdev_, &clip, so, 8, 2, nullptr, &dest, nullptr, 0, 0), 1);
+  ASSERT_EQ(GetBlankCheckRects(pdev_)->count, 1u);
+  const RECTL& r = GetBlankCheckRects(pdev_)->rects[0];
+  EXPECT_EQ((std::vector<LONG>{r.left, r.top, r.right, r.bottom}), (std::vector<LONG>{150, 100, 180, 120}));
 }
 
 TEST_F(ImageEmitter, RegionsBeyondSixteenBitsAreCutNotWrapped) {

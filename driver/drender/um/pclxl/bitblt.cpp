@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "frame/blankcheck.h"
 #include "frame/device.h"
 #include "frame/jobsettings.h"
 #include "pclxl/drawhooks.h"
@@ -471,6 +472,13 @@ BOOL BitBltRender(RenderPdev* pdev, SURFOBJ*, SURFOBJ* psoSrc, SURFOBJ*, CLIPOBJ
   SHORT box[4] = {ClampToShort(prclTrg->left), ClampToShort(prclTrg->top), ClampToShort(prclTrg->right),
                   ClampToShort(prclTrg->bottom)};
   DrawRectangle(pdev, 2, box, 0);
+  if (IsBlankCheckOn(pdev) && StateMarksPage(pdev, 0)) {
+    RECTL r;
+    if (!pco)
+      AddBlankCheckRect(pdev, prclTrg);
+    else if (IntersectDrawRect(&r, &pco->rclBounds, prclTrg))
+      AddBlankCheckRect(pdev, &r);
+  }
   return TRUE;
 }
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "frame/blankcheck.h"
 #include "frame/jobsettings.h"
 #include "pclxl/pxlstate.h"
 #include "pclxl/rastercomp.h"
@@ -73,6 +74,18 @@ bool IndexedRowHasMarks(const BYTE* row, DWORD bits, DWORD pixels, BYTE space, c
     }
   }
   return false;
+}
+// The drawn rectangle of an image with marks for the blank-ratio check: the destination inside the
+// clip bounds (nothing when they do not meet), else the one that is given.
+void ReportImageRect(RenderPdev* pdev, CLIPOBJ* pco, const RECTL* destination) {
+  RECTL r;
+  if (destination && pco) {
+    if (IntersectDrawRect(&r, destination, &pco->rclBounds)) AddBlankCheckRect(pdev, &r);
+  } else if (destination) {
+    AddBlankCheckRect(pdev, destination);
+  } else if (pco) {
+    AddBlankCheckRect(pdev, &pco->rclBounds);
+  }
 }
 }  // namespace
 
@@ -163,7 +176,7 @@ int JpegSourceHasMarks(RenderPdev*, const JpegEncodeParams* params, DWORD bitsPe
 
 int JpegImageEmit(RenderPdev* pdev, SURFOBJ* pso, const POINTL* origin, LONG width, LONG height,
                   DWORD bitsPerPixel, DWORD depthCode, BYTE indexed, const RECTL* destination, DWORD rowFlags,
-                  BYTE quality, BYTE sampling, CLIPOBJ*) {
+                  BYTE quality, BYTE sampling, CLIPOBJ* pco) {
   JobBlock* job = &pdev->job;
   if (!job->jpegModule) {
     WCHAR path[MAX_PATH];
@@ -210,6 +223,7 @@ int JpegImageEmit(RenderPdev* pdev, SURFOBJ* pso, const POINTL* origin, LONG wid
       p.pixelOrder = (bitsPerPixel == 16 || (rowFlags & ROWX_SWAP)) ? 1 : 0;
       if (Oem(pdev)->bStopBlankPaper && !(job->pageHasMarks & 2) && JpegSourceHasMarks(pdev, &p, bitsPerPixel))
         job->pageHasMarks |= 2;
+      if (IsBlankCheckOn(pdev) && JpegSourceHasMarks(pdev, &p, bitsPerPixel)) ReportImageRect(pdev, pco, destination);
       if (encode(&p, JPEG_MODE_MEASURE) == 0 && p.outputSize) {
         coded = static_cast<BYTE*>(GlobalAllocZero(p.outputSize, IMAGE_TAG));
         if (coded) {
@@ -341,6 +355,8 @@ int ImageEmit(RenderPdev* pdev, CLIPOBJ* pco, SURFOBJ* pso, LONG width, LONG hei
   WriteBeginImage(pdev, (WORD)width, (WORD)height, (WORD)fmt.depthCode, indexed, &dest);
 
   const bool testMarks = oem->bStopBlankPaper != 0;
+  const bool blankCheck = IsBlankCheckOn(pdev) != 0;
+  bool imageMarks = false;
   const bool deltaFits = DELTA_ROW_LITERAL_SIZE(rowBytes) < 65536;
   bool firstDelta = true;
   DWORD written = 0, blockRows = 0;
@@ -365,10 +381,12 @@ int ImageEmit(RenderPdev* pdev, CLIPOBJ* pco, SURFOBJ* pso, LONG width, LONG hei
     } else {
       std::memcpy(row, src, rowBytes);
     }
-    if (testMarks && !(job->pageHasMarks & 2)) {
+    const bool pageTest = testMarks && !(job->pageHasMarks & 2), imageTest = blankCheck && !imageMarks;
+    if (pageTest || imageTest) {
       bool marks = indexed ? IndexedRowHasMarks(row, fmt.sentBits, (DWORD)width, space, palette, entries)
                            : HasNonWhitePixels(pdev, row, 0, fmt.sourceBits <= 8 ? fmt.sentBits : 24, rowBits) != 0;
-      if (marks) job->pageHasMarks |= 2;
+      if (marks && pageTest) job->pageHasMarks |= 2;
+      if (marks && imageTest) imageMarks = true;
     }
 
     const BYTE* data;
@@ -405,6 +423,7 @@ int ImageEmit(RenderPdev* pdev, CLIPOBJ* pco, SURFOBJ* pso, LONG width, LONG hei
   }
   flush();
   WriteEndImage(pdev);
+  if (imageMarks) ReportImageRect(pdev, pco, &dest);
 
   GlobalFreeMem(row);
   GlobalFreeMem(block);
