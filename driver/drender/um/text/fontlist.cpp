@@ -116,6 +116,7 @@ void RemoveAllDownloadedFonts(RenderPdev* pdev) {
   std::memset(ts->currentFontName, 0, sizeof ts->currentFontName);
   ts->charScale[0] = ts->charScale[1] = 0.0f;
   ts->charAngle = 0;
+  pdev->job.fontMemoryUsed = 0;  // nothing of ours is left in the printer's font memory
 }
 
 void CarryDownloadList(RenderPdev* from, RenderPdev* to) {
