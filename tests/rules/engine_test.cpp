@@ -22,6 +22,7 @@
 #include "sheetcontext/sheetcontext.h"
 #include "startpass.h"
 #include "startup.h"
+#include "vdfc/layout.h"
 #include "zplat/paths.h"
 
 namespace {
@@ -37,8 +38,11 @@ class EngineTest : public zplat::test::HostTest {
         .Copy("ZEDQ_IMG.DLL")
         .Copy("ZEDQ_DLG.DLL")
         .Copy("ZEDQ_DEV.VDF")
-        .Copy("ZEDQ_BAS.VDF")
-        .Copy("ZEDQ_UIC.VDF");
+        .Copy("ZEDQ_BAS.VDF");
+    if (RulesSource().empty())
+      folder_.Copy("ZEDQ_UIC.VDF");
+    else
+      folder_.Write("ZEDQ_UIC.VDF", vdfc::compileText(RulesSource()));
     anchor_ = LoadLibraryW(folder_.WinPath("ZEDQ_PRC.DLL").c_str());
     ASSERT_NE(anchor_, nullptr);
     ASSERT_TRUE(ProcessAttachDetach(anchor_, DLL_PROCESS_ATTACH, nullptr));
@@ -58,6 +62,8 @@ class EngineTest : public zplat::test::HostTest {
     ASSERT_NE(hPage_, nullptr);
     SetWindowLongPtrW(hPage_, DWLP_USER, reinterpret_cast<LONG_PTR>(&page_));
   }
+  // The rules of the test's driver folder: the shipped file unless a fixture writes its own.
+  virtual std::string RulesSource() const { return ""; }
   void TearDown() override {
     if (hPage_) DestroyWindow(hPage_);
     if (anchor_) {
@@ -533,6 +539,40 @@ TEST(DoConstraintsExport, ChangesThroughTheModule) {
   DestroyWindow(hPage);
   FreeLibrary(prc);
   zplat::ResetUser();
+}
+
+// Rules on the printer's installable options, changed on its Configure page.
+class DeviceOptionRulesTest : public EngineTest {
+ protected:
+  std::string RulesSource() const override {
+    return "layout rules\n"
+           "version \"test\"\n"
+           "rule dependent\n"
+           "  target Staple_op -\n"
+           "  result Staple_op StapleOff\n"
+           "  term OpStaplerUnit DisOpStaplerUnit compare=eq\n"
+           "  postfix 0 end\n"
+           "  action change param=205\n";
+  }
+};
+
+TEST_F(DeviceOptionRulesTest, RemovingTheStaplerTurnsStaplingOff) {
+  context_->wKind = 0x100;  // the printer's sheet
+  Page(102);
+  oem().nStapleMode = static_cast<BYTE>(Value(u"Staple_op", "TwoStaplesLeft"));
+  ASSERT_EQ(Run(0), CONSTRAINT_OK);
+  const OptionEntry* removed = FindFeatureOption(u"OpStaplerUnit", "DisOpStaplerUnit");
+  ASSERT_NE(removed, nullptr);
+  // The stapler unit is the third installable option of the model.
+  LONG value;
+  memcpy(&value, &removed->nValue, sizeof value);
+  dev().anOptionValue[2] = value;
+  zplat::PushMessageBoxAnswer(IDYES);
+  EXPECT_EQ(DoConstraintsImpl(0, hPage_, nullptr, 1081, 2, 0), CONSTRAINT_OK);
+  ASSERT_EQ(zplat::MessageBoxLog().size(), 1u);
+  EXPECT_EQ(zplat::MessageBoxLog()[0].text,
+            kChangeHead + u"- Staple will be turned off for envelopes and labels. \n");
+  EXPECT_EQ(oem().nStapleMode, Value(u"Staple_op", "StapleOff"));
 }
 
 }  // namespace
