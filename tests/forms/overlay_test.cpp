@@ -268,3 +268,35 @@ TEST_F(OverlayForms, HeadersAndDataOfFormFiles) {
   FreePageStore(store);
 }
 }  // namespace
+
+namespace {
+// A blank front cover printed on both sides is no page of the document: the first body page is
+// page 1 for "first page only".
+TEST_F(OverlayForms, ABlankCoverIsNotTheFirstPage) {
+  CreateForm("first.qfm", 1);
+  std::string bytes = PlayWith(
+      [](OEMDEV& o) {
+        o.bOverlay = 1, o.nFormListPos = 0, o.nOverlay = 3;
+        o.bFrontCover = 1, o.nFrontCoverMode = 1, o.nDuplex = 2;
+      },
+      kTwoPageJob);
+  pxl::Document doc = pxl::decode(bytes);
+  ASSERT_TRUE(doc.ok()) << doc.problemText();
+  EXPECT_EQ(ExecutedStreams(doc), (std::vector<std::string>{"O0"}));
+  // The form goes on the page that carries the first page's red drawing, not on the cover.
+  auto pagesBefore = [&](const pxl::Operator* target) {
+    size_t n = 0;
+    for (const pxl::Operator* op : doc.ops()) {
+      if (op == target) break;
+      n += op->name == "BeginPage";
+    }
+    return n;
+  };
+  const pxl::Operator* red = nullptr;
+  for (const pxl::Operator* op : doc.all("SetBrushSource"))
+    if (!red && op->has("RGBColor") && op->ints("RGBColor") == std::vector<int64_t>{255, 0, 0}) red = op;
+  ASSERT_NE(red, nullptr);
+  EXPECT_GT(pagesBefore(red), 1u);
+  EXPECT_EQ(pagesBefore(&doc.first("ExecStream")), pagesBefore(red));
+}
+}  // namespace
