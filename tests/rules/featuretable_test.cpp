@@ -329,3 +329,30 @@ TEST_F(FieldBindingTest, BindingsFollowUnitsSwitchesAndTrays) {
 }
 
 }  // namespace
+
+namespace {
+
+// The cover-mode lists follow the model: covers the driver makes (blank or printed, one- or
+// two-sided) or covers the device inserts.
+TEST(FeatureOptionMap, CoverModesFollowTheModel) {
+  auto firstKeyword = [](const char* feature) -> std::string {
+    for (const FeatureOptionMapRow* m = FeatureOptionTableMap; m->pszFeature; ++m)
+      if (std::strcmp(m->pszFeature, feature) == 0) return m->pszFirstKeyword ? m->pszFirstKeyword : "";
+    return "<none>";
+  };
+  std::unique_ptr<CMNDCDATA> cmn(new CMNDCDATA());
+  std::memset(cmn.get(), 0, sizeof *cmn);
+  cmn->FCoverPrint = 1;
+  SelectCoverModeTables(cmn.get());
+  EXPECT_EQ("Blank_FCover", firstKeyword("FrontCover_op"));
+  EXPECT_EQ("Blank_BCover_PJL", firstKeyword("BackCover_op"));
+  cmn->FCoverPrint = 0;
+  cmn->BCoverPrint = 1;
+  SelectCoverModeTables(cmn.get());
+  EXPECT_EQ("Blank_FCover_PJL", firstKeyword("FrontCover_op"));
+  EXPECT_EQ("Blank_BCover", firstKeyword("BackCover_op"));
+  cmn->FCoverPrint = 1;
+  SelectCoverModeTables(cmn.get());
+}
+
+}  // namespace

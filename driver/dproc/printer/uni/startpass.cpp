@@ -1,6 +1,8 @@
 // The start-up pass, in its fixed order.
 #include "startpass.h"
 
+#include "settings/controlbinding.h"
+
 #include "devicelink/authmessages.h"
 #include "devicelink/cipher/drivercipher.h"
 #include "devicelink/uiencryption.h"
@@ -68,6 +70,7 @@ void LoadModelStrings(HINSTANCE hInstance) {
   BuildDefaultOemDev(pFile, szPaperKey, u"ZEDQ_FNT.DLL");
   SetDefaultDevOptionValues(pFile, szPaperKey);
   SelectBindingEdgeFeature(g_pCmnDevCap, GetDefaultOemDev());
+  SelectCoverModeTables(g_pCmnDevCap);
   ApplyFinishingGeometry(g_pCmnDevCap);
 
   // 4. The sections of the pages and dialogs.

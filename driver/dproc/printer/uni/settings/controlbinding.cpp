@@ -369,7 +369,7 @@ LONG FindBindingRowByControl(LONG lControlId) {
   return 0;
 }
 
-const FeatureOptionMapRow FeatureOptionTableMap[] = {
+FeatureOptionMapRow FeatureOptionTableMap[] = {
     {"PaperSize", nullptr},
     {"OutPaperSize", nullptr},
     {"MediaType", nullptr},
@@ -594,3 +594,17 @@ const FeatureOptionMapRow FeatureOptionTableMap[] = {
     {"CSE_TextAngle", "CSE_TextAngle_P45"},
     {nullptr, nullptr},
 };
+
+void SelectCoverModeTables(const CMNDCDATA* pCmn) {
+  if (!pCmn) return;
+  int set = 0;
+  for (FeatureOptionMapRow* m = FeatureOptionTableMap; m->pszFeature && set < 2; ++m) {
+    if (strcmp(m->pszFeature, "FrontCover_op") == 0) {
+      m->pszFirstKeyword = pCmn->FCoverPrint ? "Blank_FCover" : "Blank_FCover_PJL";
+      ++set;
+    } else if (strcmp(m->pszFeature, "BackCover_op") == 0) {
+      m->pszFirstKeyword = pCmn->BCoverPrint ? "Blank_BCover" : "Blank_BCover_PJL";
+      ++set;
+    }
+  }
+}

@@ -3,6 +3,8 @@
 // the controls that go with it. The feature control table is built from it at attach.
 #pragma once
 
+#include "modeldata/capability.h"
+
 #include <windows.h>
 
 #define BINDING_IDS 10
@@ -41,4 +43,7 @@ struct FeatureOptionMapRow {
   const char* pszFeature;
   const char* pszFirstKeyword;
 };
-extern const FeatureOptionMapRow FeatureOptionTableMap[];
+extern FeatureOptionMapRow FeatureOptionTableMap[];
+// Points the cover-mode rows at the tables of covers the driver makes (printed or blank sheets, one-
+// or two-sided) when the model's switch says so, else at the tables of covers the device inserts.
+void SelectCoverModeTables(const CMNDCDATA* pCmn);
