@@ -7,6 +7,7 @@
 #include "frame/capability.h"
 #include "frame/counters.h"
 #include "frame/jobsettings.h"
+#include "frame/modelstrings.h"
 #include "frame/record.h"
 #include "frame/tabsheet.h"
 #include "pclxl/pxlpath.h"
@@ -16,22 +17,6 @@
 
 namespace {
 const DWORD kSepTag = POOL_TAG('D', 's', 'e', 'p');
-
-// The labels, faces and point sizes of the page's lines.
-struct SeparatorTextEntry {
-  const WCHAR* szLabel;
-  const CHAR* szFace;
-  LONG lPointSize;
-};
-enum { SEPARATOR_START, SEPARATOR_END, SEPARATOR_USER, SEPARATOR_HOST, SEPARATOR_ACCESS, SEPARATOR_SHEET };
-const SeparatorTextEntry kSeparatorText[6] = {
-    {u"SeparatorPage(Start)", "Times New Roman", 48},
-    {u"SeparatorPage(End)", "Times New Roman", 48},
-    {u"User Name", "Times New Roman", 10},
-    {u"Host Name", "Times New Roman", 10},
-    {u"Access Number", "Times New Roman", 10},
-    {u"Sheet Number", "Times New Roman", 10},
-};
 
 OEMDEV* JobOem(RenderPdev* pdev) {
   return reinterpret_cast<OEMDEV*>(GetOemDev(pdev->devModeObject));
@@ -90,7 +75,7 @@ BOOL FindFontByFace(HDC dc, const WCHAR* face, BOOL italic, LOGFONTW* out) {
 // Makes a font of a row's face at `points`; the default font's face when that face has none.
 HFONT MakeRowFont(RenderPdev* pdev, HDC dc, const CHAR* faceAnsi, LONG points, LONG* height) {
   WCHAR face[33] = {};
-  MultiByteToWideChar(CP_ACP, 0, faceAnsi, -1, face, 32);
+  MultiByteToWideChar(CP_ACP, 0, faceAnsi, (int)strnlen(faceAnsi, 32), face, 32);
   face[32] = 0;
   LOGFONTW lf;
   if (!FindFontByFace(dc, face, FALSE, &lf) &&
@@ -345,7 +330,7 @@ void GetSeparatorPageArea(RenderPdev* pdev, LONG* x, LONG* y, LONG* width, LONG*
 BOOL BuildSeparatorPage(RenderPdev* pdev, LONG left, LONG top, LONG width, LONG height, BOOL closing) {
   HDC dc = CreateDCW(u"DISPLAY", nullptr, nullptr, nullptr);
   if (!dc) return FALSE;
-  const SeparatorTextEntry* rows = kSeparatorText;
+  const SeparatorTextEntry* rows = GetSeparatorPageText();  // built in, or the model's
   const CMNDCDATA* cap = GetRenderCmnDevCap();
   const SeparatorTextEntry& title = rows[closing ? SEPARATOR_END : SEPARATOR_START];
   BOOL ok = FALSE;
