@@ -4,6 +4,7 @@
 // and the built-in rules.
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <winspool.h>
 #include <zplat/testkit.h>
 #include <zplat/user.h>
 
@@ -19,6 +20,7 @@
 #include "settings/infoicons.h"
 #include "settings/pagehints.h"
 #include "settings/ruleenv.h"
+#include "settings/sheetpaperlists.h"
 #include "sheetcontext/sheetcontext.h"
 #include "startpass.h"
 #include "startup.h"
@@ -442,6 +444,49 @@ TEST_F(EngineTest, FollowUpRulesCollectPageHints) {
   oem().nDuplex = static_cast<BYTE>(Value(u"DoubleSides", "DoubleSidesOff"));
   ASSERT_EQ(Run(1286), CONSTRAINT_OK);
   EXPECT_EQ(hints(100), std::vector<LONG>{});
+}
+
+TEST_F(EngineTest, CustomPapersOfTheSheetAreJudgedByTheirOwnSizes) {
+  // The printer's custom papers: one wider than an A4 length, one narrow.
+  zplat::test::OpenedPrinter printer(PRINTER_ACCESS_ADMINISTER);
+  CustomPaperData data;
+  memset(&data, 0, sizeof data);
+  data.nCount = 2;
+  auto custom = [](CustomPaperEntry& e, SHORT code, LONG w, LONG l) {
+    memset(&e, 0, sizeof e);
+    e.szName[0] = u'C';
+    e.nCode = code;
+    e.nWidth = w;
+    e.nLength = l;
+    e.nRight = w;
+    e.nBottom = l;
+  };
+  custom(data.Entry[0], 512, 300000, 400000);  // micrometres
+  custom(data.Entry[1], 513, 150000, 200000);
+  ASSERT_TRUE(WriteCustomPaperData(printer, &data));
+  context_->hPrinter = printer;
+  PagePaperListsProc(nullptr, WM_INITDIALOG, 0, reinterpret_cast<LPARAM>(&page_));
+  ASSERT_EQ(GetSheetPaperLists(&page_)->bPaperListsBuilt, 1u);
+
+  struct Case {
+    SHORT paper;
+    LONG result;
+  } cases[] = {{512, CONSTRAINT_FORBIDDEN}, {513, CONSTRAINT_OK}};
+  for (const Case& c : cases) {
+    Page(110);
+    oem().nStapleMode = static_cast<BYTE>(Value(u"Staple_op", "StapleOff"));
+    oem().nPaperSize = c.paper;
+    ASSERT_EQ(Run(0), CONSTRAINT_OK);
+    oem().nStapleMode = static_cast<BYTE>(Value(u"Staple_op", "TwoStaplesLeft"));
+    EXPECT_EQ(Run(1047), c.result) << c.paper;
+  }
+  ASSERT_EQ(zplat::MessageBoxLog().size(), 1u);
+  EXPECT_EQ(zplat::MessageBoxLog()[0].text,
+            kWarnHead + u"Two staples at the left edge are not available for paper wider than 297 mm.");
+  HWND page = CreateWindowExW(0, u"#32770", u"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  SetWindowLongPtrW(page, DWLP_USER, reinterpret_cast<LONG_PTR>(&page_));
+  PagePaperListsProc(page, WM_DESTROY, 0, 0);
+  DestroyWindow(page);
 }
 
 TEST_F(EngineTest, FixedSettingsAreForcedAndLocked) {
