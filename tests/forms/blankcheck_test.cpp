@@ -109,10 +109,17 @@ TEST_F(BlankPages, RecordedPagesAreReadBackWithTheirCoverage) {
   ASSERT_TRUE(driver.WriteOem(oem));
   auto& host = driver.host();
   ASSERT_TRUE(host.StartDoc(u"measured"));
-  for (int i = 0; i < 2; ++i) {
-    ASSERT_TRUE(host.StartPage());
-    ASSERT_TRUE(host.SendPage());
-  }
+  // The first page: black over a quarter of the surface; the second page: nothing.
+  ASSERT_TRUE(host.StartPage());
+  const LONG w = (LONG)host.gdiInfo().ulHorzRes, h = (LONG)host.gdiInfo().ulVertRes;
+  RECTL quarter{0, 0, w / 2, h / 2};
+  BRUSHOBJ black{};
+  black.iSolidColor = 0;
+  EXPECT_TRUE(
+      host.BitBlt(nullptr, nullptr, nullptr, nullptr, &quarter, nullptr, nullptr, &black, nullptr, 0xF0F0));
+  ASSERT_TRUE(host.SendPage());
+  ASSERT_TRUE(host.StartPage());
+  ASSERT_TRUE(host.SendPage());
   std::vector<BYTE> segment(600, 0xEE);
   SHORT index = 1;
   ASSERT_EQ(driver.Escape(0x60001, &index, 2, segment.data(), 544), 1u);
@@ -126,6 +133,7 @@ TEST_F(BlankPages, RecordedPagesAreReadBackWithTheirCoverage) {
   ASSERT_EQ(driver.Escape(0x60001, wide, sizeof wide, segment.data(), 600), 1u);
   std::memcpy(&seg, segment.data(), sizeof seg);
   EXPECT_EQ(seg.pageOrdinal, 1);
+  EXPECT_NEAR(seg.ticket.coverageRatio, 0.25f, 0.01f);
   index = 2;
   EXPECT_EQ(driver.Escape(0x60001, &index, 2, segment.data(), 544), 0u);
   index = -1;
