@@ -466,7 +466,8 @@ TEST_F(EngineTest, CustomPapersOfTheSheetAreJudgedByTheirOwnSizes) {
   ASSERT_TRUE(WriteCustomPaperData(printer, &data));
   context_->hPrinter = printer;
   PagePaperListsProc(nullptr, WM_INITDIALOG, 0, reinterpret_cast<LPARAM>(&page_));
-  ASSERT_EQ(GetSheetPaperLists(&page_)->bPaperListsBuilt, 1u);
+  const DWORD built = GetSheetPaperLists(&page_)->bPaperListsBuilt;
+  ASSERT_EQ(built, 1u);
 
   struct Case {
     SHORT paper;
