@@ -227,3 +227,44 @@ TEST_F(Separator, TheClosingPageAddsTheSheetNumberAndTheHostNameFollowsTheModelS
   DisablePdev(pdev);
 }
 }  // namespace
+
+namespace {
+// The sheet is portrait unless the model's separator type 2 keeps a landscape job landscape.
+TEST_F(Separator, TheSheetIsPortraitUnlessTheModelKeepsTheJobsOrientation) {
+  for (LONG type : {0, 2}) {
+    SCOPED_TRACE(type);
+    RenderPdev* pdev = EnablePdev();
+    ASSERT_NE(pdev, nullptr);
+    CMNDCDATA* cap = GetRenderCmnDevCap();  // attached with the context
+    const LONG saved = cap->SeparatePage_Type;
+    cap->SeparatePage_Type = type;
+    Oem(pdev)->nOrientation = 2;
+    Oem(pdev)->CoverPrinter.nSeparatorTray = 0x7FFF;
+    EXPECT_TRUE(PrintSeparatorPage(pdev, 1, FALSE, TRUE));
+    cap->SeparatePage_Type = saved;
+    EXPECT_EQ(pdev->job.driverSheetInProgress, 0u);
+    pxl::Document doc = pxl::decodeFragment(Captured(pdev));
+    ASSERT_TRUE(doc.ok()) << doc.problemText();
+    ASSERT_GE(doc.count("BeginPage"), 1u);
+    EXPECT_EQ(doc.first("BeginPage").integer("Orientation"), type == 2 ? 1 : 0);
+    EXPECT_GT(doc.count("BezierRelPath"), 0u);
+    DisablePdev(pdev);
+  }
+}
+
+// A printer name too long for the body font's size shrinks the body font; every line stays inside
+// the area.
+TEST_F(Separator, ALongPrinterNameShrinksTheBodyText) {
+  RenderPdev* pdev = EnablePdev();
+  ASSERT_NE(pdev, nullptr);
+  LONG x, y, w, h;
+  GetSeparatorPageArea(pdev, &x, &y, &w, &h);
+  std::u16string name(200, u'W');
+  lstrcpynW(pdev->printerName, name.c_str(), 260);
+  ASSERT_TRUE(BuildSeparatorPage(pdev, 0, 0, w, h, FALSE));
+  pxl::Document doc = pxl::decodeFragment(Captured(pdev));
+  ASSERT_TRUE(doc.ok()) << doc.problemText();
+  for (const pxl::Operator* c : doc.all("SetCursor")) EXPECT_LT(c->ints("Point")[0], w);
+  DisablePdev(pdev);
+}
+}  // namespace
