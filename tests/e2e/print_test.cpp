@@ -150,11 +150,12 @@ TEST_F(PrintTest, TheMainCommandPrintsTheSampleJob) {
 }
 
 TEST_F(PrintTest, ProgressAndQuiet) {
-  PrintRun shown = Print({"--progress"});
+  std::string job = WriteJob(3);
+  PrintRun shown = Print({"--progress"}, job);
   ASSERT_EQ(shown.status, 0) << shown.err;
   EXPECT_NE(shown.err.find("\rpage 1 of 3"), std::string::npos) << shown.err;
   EXPECT_NE(shown.err.find("\rpage 3 of 3\n"), std::string::npos) << shown.err;
-  PrintRun quiet = Print({"--quiet", "--progress"});
+  PrintRun quiet = Print({"--quiet", "--progress"}, job);
   ASSERT_EQ(quiet.status, 0) << quiet.err;
   EXPECT_EQ(quiet.out + quiet.err, "");
   EXPECT_TRUE(quiet.doc.ok());
@@ -163,7 +164,7 @@ TEST_F(PrintTest, ProgressAndQuiet) {
 // --printer chooses another printer of the host state; the job goes to that printer's spooler.
 TEST_F(PrintTest, PrintsOnANamedPrinter) {
   zplat::test::MakePrinter(u"Annex");
-  PrintRun r = Print({"--printer", "Annex"});
+  PrintRun r = Print({"--printer", "Annex"}, WriteJob(3));
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_TRUE(r.doc.ok()) << r.doc.problemText();
   EXPECT_EQ(r.doc.count("BeginPage"), 3u);
