@@ -12,8 +12,8 @@
 namespace {
 
 std::mutex& TextLock() {
-  static std::mutex* lock = new std::mutex;
-  return *lock;
+  static std::mutex lock;
+  return lock;
 }
 
 CopyProtectStringRow gCopyProtect[COPY_PROTECT_STRING_ROWS];
