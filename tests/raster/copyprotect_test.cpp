@@ -6,6 +6,7 @@
 
 #include "frame/device.h"
 #include "frame/jobsettings.h"
+#include "frame/modelstrings.h"
 #include "frame/pagestore.h"
 #include "pclxl/copyprotect.h"
 #include "pclxl/pxlpath.h"
@@ -151,6 +152,31 @@ TEST_F(CopyProtectPattern, ThePlainPatternIsTheTextInInkOnWhite) {
   // Two letters of 63 points leave ink, but far less than the whole tile.
   EXPECT_GT(ink, 1000u);
   EXPECT_LT(ink, image.rgb.size() / 2);
+}
+
+TEST_F(CopyProtectPattern, AnEmptyOwnTextPrintsTheDefaultText) {
+  Oem()->bCompositeMethod = 0;
+  Oem()->nCPE_SS_Placement = 1;
+  std::memset(Oem()->szCPText, 0, sizeof Oem()->szCPText);
+  DecodedImage empty = Pattern();
+  const char16_t text[] = u"Copy Protect";
+  std::memcpy(Oem()->szCPText, text, sizeof text);
+  DecodedImage named = Pattern();
+  ASSERT_FALSE(empty.rgb.empty());
+  EXPECT_EQ(empty.width, named.width);
+  EXPECT_EQ(empty.rgb, named.rgb);
+  // A short text makes a narrower tile.
+  std::memcpy(Oem()->szCPText, u"ZQ", 6);
+  EXPECT_LT(Pattern().width, named.width);
+  // Other fixed stamps print the model's text of that stamp, the default text when it has none.
+  LPCWSTR stamp = FindCopyProtectText(2);
+  const char16_t* want = stamp && stamp[0] ? stamp : u"Copy Protect";
+  Oem()->nFixedStamp = 2;
+  DecodedImage fixed = Pattern();
+  std::memset(Oem()->szCPText, 0, sizeof Oem()->szCPText);
+  for (int i = 0; i < 31 && want[i]; ++i) Oem()->szCPText[i] = want[i];
+  Oem()->nFixedStamp = 100;
+  EXPECT_EQ(fixed.rgb, Pattern().rgb);
 }
 
 TEST_F(CopyProtectPattern, TheCompositePatternShowsOtherDotsInTheTextThanAroundIt) {

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "frame/jobsettings.h"
+#include "frame/modelstrings.h"
 #include "frame/pagestore.h"
 #include "pclxl/bitblt.h"
 #include "pclxl/pxlpath.h"
@@ -156,10 +157,15 @@ int RenderCopyProtectText(RenderPdev* pdev, BITMAP* mask, BITMAP* pattern) {
   HDC hdc = GetDC(nullptr);
   if (!hdc) return 0;
 
-  // The text: the job's own, else the default (the model's stamp texts are not read here).
+  // The text: the job's own, else the model's text for the fixed stamp, else the default.
   WCHAR text[64] = {};
-  if (oem->nFixedStamp == 100) std::memcpy(text, oem->szCPText, sizeof oem->szCPText);
-  text[31] = 0;
+  if (oem->nFixedStamp == 100) {
+    std::memcpy(text, oem->szCPText, sizeof oem->szCPText);
+  } else if (LPCWSTR stamp = FindCopyProtectText(oem->nFixedStamp)) {
+    for (int i = 0; i < 63 && stamp[i]; ++i) text[i] = stamp[i];
+  }
+  text[63] = 0;
+  if (oem->nFixedStamp == 100) text[31] = 0;
   if (!text[0]) std::memcpy(text, COPY_PROTECT_DEFAULT_TEXT, sizeof COPY_PROTECT_DEFAULT_TEXT);
   int length = 0;
   while (text[length]) ++length;
@@ -168,7 +174,8 @@ int RenderCopyProtectText(RenderPdev* pdev, BITMAP* mask, BITMAP* pattern) {
   const LONG angle = oem->nAngle == 0 ? 45 : oem->nAngle == 2 ? -45 : 0;
   HFONT font = nullptr;
   HGDIOBJ previous = nullptr;
-  const WCHAR* faces[2] = {oem->szCPFontName, u"Arial"};
+  LPCWSTR fallback = GetCopyProtectFallbackFont();
+  const WCHAR* faces[2] = {oem->szCPFontName, fallback ? fallback : u""};
   for (const WCHAR* face : faces) {
     LOGFONTW lf = {};
     lf.lfHeight = -MulDiv(points, oem->nResoV, 72);
@@ -177,7 +184,6 @@ int RenderCopyProtectText(RenderPdev* pdev, BITMAP* mask, BITMAP* pattern) {
     lf.lfWeight = FW_NORMAL;
     lf.lfCharSet = DEFAULT_CHARSET;
     for (int i = 0; i < 31 && face[i]; ++i) lf.lfFaceName[i] = face[i];
-    if (!lf.lfFaceName[0]) continue;
     HFONT candidate = CreateFontIndirectW(&lf);
     if (!candidate) continue;
     HGDIOBJ old = SelectObject(hdc, candidate);
