@@ -8,16 +8,20 @@
 #include <zplat/engine_host.h>
 #include <zplat/testkit.h>
 
+#include <cstddef>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "entry_cases.h"
 #include "pxldump/pxl.h"
 #include "settings/oemdev.h"
 
@@ -59,6 +63,20 @@ class RecordingPort : public PrinterPort {
 
 using Settings = std::function<void(OEMDEV& o)>;
 
+// A document device mode whose private settings stand as they are: its public fields are not
+// merged again (dmFields 0), and the settings carry their checksum.
+void SealDevMode(std::vector<BYTE>& dm) {
+  reinterpret_cast<DEVMODEW*>(dm.data())->dmFields = 0;
+  OEMDEV* o = reinterpret_cast<OEMDEV*>(dm.data() + kOemDevOffset);
+  DWORD sum = 0;
+  for (size_t i = 0; i < OEMDEV_CHECKSUM_WORDS; ++i) {
+    DWORD word;
+    std::memcpy(&word, reinterpret_cast<const BYTE*>(o) + 4 * i, 4);
+    sum += word;
+  }
+  o->dwCheckSum = sum;
+}
+
 class HostHeader : public zplat::test::HostTest {
  protected:
   void SetUp() override {
@@ -66,8 +84,7 @@ class HostHeader : public zplat::test::HostTest {
     zplat::test::SetUser(u"Ana", false);
   }
 
-  // The printer's document device mode with the job settings changed. Its public fields are not
-  // merged again (dmFields 0), so the private settings stand as set.
+  // The printer's document device mode with the job settings changed.
   std::vector<BYTE> DevMode(const Settings& change) {
     std::vector<BYTE> dm(kDocDevModeSize, 0);
     LONG rc = DocumentPropertiesW(nullptr, nullptr, const_cast<LPWSTR>(u"QN450-3"), reinterpret_cast<DEVMODEW*>(dm.data()),
@@ -75,14 +92,7 @@ class HostHeader : public zplat::test::HostTest {
     EXPECT_EQ(rc, IDOK);
     OEMDEV* o = reinterpret_cast<OEMDEV*>(dm.data() + kOemDevOffset);
     if (change) change(*o);
-    reinterpret_cast<DEVMODEW*>(dm.data())->dmFields = 0;
-    DWORD sum = 0;
-    for (size_t i = 0; i < OEMDEV_CHECKSUM_WORDS; ++i) {
-      DWORD word;
-      std::memcpy(&word, reinterpret_cast<const BYTE*>(o) + 4 * i, 4);
-      sum += word;
-    }
-    o->dwCheckSum = sum;
+    SealDevMode(dm);
     return dm;
   }
 
@@ -470,6 +480,195 @@ TEST_F(HostHeader, GoldenHeaders) {
       },
       &text);
   ExpectGolden("mono_staple_secure", Reviewable(text));
+}
+
+// ---- Every entry case through the engine host ----
+
+// One variant of the shipped command file as the header shows it: its first command line, or the
+// part of it before its first placeholder.
+struct ShippedVariant {
+  std::string line;
+  bool prefix = false;  // the line holds a value: only its start is known
+  bool omit = false;    // the command is dropped when its value is empty
+};
+using ShippedEntries = std::map<std::string, std::map<std::string, ShippedVariant>>;
+
+ShippedEntries ReadShippedStartCommands() {
+  std::ifstream in(ZEDQ_SOURCE_DIR "/model/QN450-3/ZEDQ_CMD.vdfsrc");
+  ShippedEntries entries;
+  std::string line, section, entry;
+  while (std::getline(in, line)) {
+    std::istringstream words(line);
+    std::string word, name;
+    words >> word;
+    if (word == "section") {
+      words >> section;
+    } else if (word == "entry") {
+      words >> entry;
+    } else if (word == "variant" && section == "PJL_StartCommand") {
+      words >> name;
+      size_t open = line.find("pjl=\"");
+      size_t close = line.rfind('"');
+      if (open == std::string::npos || close <= open + 5) continue;
+      std::string text = line.substr(open + 5, close - open - 5), out;
+      for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\\' || i + 1 >= text.size()) {
+          out += text[i];
+          continue;
+        }
+        char e = text[++i];
+        if (e == 'r' || e == 'n') break;  // the end of the first command line
+        if (e == 'x') {
+          out += static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16));
+          i += 2;
+        } else {
+          out += e;
+        }
+      }
+      ShippedVariant v;
+      size_t value = out.find("%s{");
+      v.prefix = value != std::string::npos;
+      v.line = v.prefix ? out.substr(0, value) : out;
+      v.omit = line.compare(close + 1, std::string::npos, " omit") == 0;
+      entries[entry][name] = v;
+    }
+  }
+  return entries;
+}
+
+// The job settings the entries read, as the walk's own tests start them: all clear, one-sided,
+// the automatic tray. Paper and resolution stay the printer's.
+void ClearEntrySettings(OEMDEV& o) {
+  const OEMDEV keep = o;
+  std::memset(&o.nColorMode, 0, 2);  // nColorMode, nColorMatch
+  o.nMonoDensity = 0;
+  o.nSelectTwoColors = 0;
+  std::memset(&o.bGlossyMode, 0, offsetof(OEMDEV, ColorImage) - offsetof(OEMDEV, bGlossyMode));
+  std::memset(&o.ColorImage, 0, offsetof(OEMDEV, nSimProfileMode) - offsetof(OEMDEV, ColorImage));
+  o.nCommonRGBColor = o.nImageRGBColor = o.nCharRGBColor = o.nGraphicsRGBColor = 0;
+  o.bImageEdgeEnhance = o.bCharEdgeEnhance = o.bGraphEdgeEnhance = 0;
+  o.bRectOutMode = 0;
+  o.nMediaType = 0;
+  o.nDefaultSource = 7;
+  o.nPrintPosition = 0;
+  o.bPaperOption1 = 0;
+  o.bJobOffset = 0;
+  o.byUnitInUserDefPaper = 0;
+  o.bNup = 0;
+  o.nNup = 0;
+  o.bChapterMode = 0;
+  o.szChapterPage[0] = 0;
+  o.nDuplex = 1;
+  o.bMusenToji = 0;
+  o.nBinding = 0;
+  // Finishing, covers and marks: every field from the staple switch to the date-and-time group.
+  std::memset(&o.bStaple, 0, offsetof(OEMDEV, bWmk) - offsetof(OEMDEV, bStaple));
+  std::memset(&o.bHeadFooter, 0, offsetof(OEMDEV, CP_DateTime) - offsetof(OEMDEV, bHeadFooter));
+  o.nOutBin = keep.nOutBin;
+  o.CoverPrinter.nSeparatorTray = keep.CoverPrinter.nSeparatorTray;
+  o.nFrontCoverTray = keep.nFrontCoverTray;
+  o.nBackCoverTray = keep.nBackCoverTray;
+  o.nOHPTray = keep.nOHPTray;
+}
+
+bool ChangesTheModel(const CaseSetup& setup) {
+  std::vector<BYTE> before(sizeof(CMNDCDATA), 0xA5), after(before);
+  OEMDEV o{};
+  setup(o, *reinterpret_cast<CMNDCDATA*>(after.data()));
+  return before != after;
+}
+
+std::vector<std::string> Variants(const char* sent) {
+  std::vector<std::string> out;
+  std::string v;
+  for (const char* p = sent; *p; ++p) {
+    if (*p == ';') out.push_back(v), v.clear();
+    else v += *p;
+  }
+  return out;
+}
+
+// Each case that keeps the shipped model (one case for each choice of variants of an entry) is
+// checked on the decoded header of a job played through one loaded driver: the entry's chosen
+// variants are in it, its other variants are not. The families read disjoint settings, so one job
+// plays a case of each family at once.
+TEST_F(HostHeader, EveryEntryCaseThroughTheEngineHost) {
+  const ShippedEntries shipped = ReadShippedStartCommands();
+  ASSERT_FALSE(shipped.empty());
+  std::vector<std::vector<EntryCase>> families;
+  std::set<std::string> outcomes;
+  auto add = [&](std::vector<std::vector<EntryCase>> tables) {
+    std::vector<EntryCase>& family = families.emplace_back();
+    for (const auto& table : tables)
+      for (const EntryCase& c : table)
+        if (!(c.setup && ChangesTheModel(c.setup)) && outcomes.insert(std::string(c.entry) + ":" + c.sent).second)
+          family.push_back(c);
+  };
+  add({ColourModeAndQualityCases(), CustomColourCases(), CopyProtectColourCases()});
+  add({PaperAndSourceCases(), LayoutSidesAndBindingCases()});
+  add({FinishingCases()});
+  add({DateTimeNumberingCases(), HeaderAndFooterCases()});
+  add({CopyProtectionCases()});
+  size_t jobs = 0;
+  for (const auto& family : families) jobs = std::max(jobs, family.size());
+
+  std::vector<BYTE> base(kDocDevModeSize, 0);
+  ASSERT_EQ(DocumentPropertiesW(nullptr, nullptr, const_cast<LPWSTR>(u"QN450-3"), reinterpret_cast<DEVMODEW*>(base.data()),
+                                nullptr, DM_OUT_BUFFER),
+            IDOK);
+  RecordingPort port;
+  ASSERT_TRUE(port.ok());
+  HostOptions options;
+  options.printer = &port;
+  options.deviceName = u"QN450-3";
+  DriverHost host(options);
+  ASSERT_TRUE(host.LoadModule(BinPath(u"ZEDQ_RND.DLL")));
+  for (size_t k = 0; k < jobs; ++k) {
+    std::vector<const EntryCase*> played;
+    std::vector<BYTE> dm = base;
+    OEMDEV* o = reinterpret_cast<OEMDEV*>(dm.data() + kOemDevOffset);
+    ClearEntrySettings(*o);
+    CMNDCDATA unused{};
+    for (const auto& family : families) {
+      if (k >= family.size()) continue;
+      played.push_back(&family[k]);
+      if (family[k].setup) family[k].setup(*o, unused);
+    }
+    SealDevMode(dm);
+    ASSERT_TRUE(host.Enable(reinterpret_cast<const DEVMODEW*>(dm.data())));
+    ASSERT_TRUE(host.StartDoc(u"Report"));
+    ASSERT_TRUE(host.StartPage());
+    ASSERT_TRUE(host.SendPage());
+    ASSERT_TRUE(host.EndDoc(false));
+    host.Disable();
+    std::vector<std::string> lines = pxl::decode(zplat::test::JobBytes(port.job)).pjlLines();
+    auto shows = [&lines](const ShippedVariant& v) {
+      for (const std::string& l : lines)
+        if (v.prefix ? l.rfind(v.line, 0) == 0 : l == v.line) return true;
+      return false;
+    };
+    for (const EntryCase* c : played) {
+      auto entry = shipped.find(c->entry);
+      ASSERT_NE(entry, shipped.end()) << c->entry;
+      std::vector<std::string> chosen = Variants(c->sent);
+      std::string what = "job " + std::to_string(k) + ": " + c->entry + " sending \"" + c->sent + "\"";
+      for (const std::string& v : chosen) {
+        auto variant = entry->second.find(v);
+        ASSERT_NE(variant, entry->second.end()) << what << ": no variant " << v;
+        // A command whose value the job does not have (no such media list row, no stored password)
+        // is dropped after its variant was chosen.
+        if (variant->second.prefix && variant->second.omit && !shows(variant->second)) continue;
+        EXPECT_TRUE(shows(variant->second)) << what << ": no line " << variant->second.line;
+      }
+      for (const auto& [name, variant] : entry->second) {
+        bool sharesAChosenLine = false;
+        for (const std::string& v : chosen)
+          sharesAChosenLine |= entry->second.at(v).line.rfind(variant.line, 0) == 0;
+        if (!sharesAChosenLine) EXPECT_FALSE(shows(variant)) << what << ": variant " << name << " sent";
+      }
+    }
+  }
+  EXPECT_GT(outcomes.size(), 200u);
 }
 
 }  // namespace
