@@ -133,6 +133,42 @@ TEST_F(JobValues, NoContextGivesNoValue) {
   EXPECT_EQ(Show("JobName", true), "<none>");
 }
 
+// Without model data, known sources, device record or per-page and input context every formatter
+// still answers (value or no value) without touching what is not there.
+TEST_F(JobValues, EveryFormatterCopesWithoutModelOrContext) {
+  ctx.pCaps = nullptr;
+  ctx.pTrays = nullptr;
+  ctx.pDevRecord = nullptr;
+  ctx.pDevOption = nullptr;
+  ctx.pState = nullptr;
+  ctx.pfnOutPaperGeometry = nullptr;
+  ctx.pfnDecryptDriverText = nullptr;
+  oem->nBinding = 14;
+  oem->nDuplex = 3;
+  oem->nOutPaperSize = 357;
+  oem->bPerfectBinding = 1;
+  oem->bTABImageShift = 1;
+  oem->nCoverTray = 3;
+  oem->bStamp = 1;
+  oem->nCopies = 2;
+  Store(oem->abySecurePrintPass, &oem->nSecurePrintPassLen, "secret");
+  for (const PjlFormatterRow* r = PjlValueFormatterTable(); r->pszName; ++r) {
+    Fmt(r->pszName);
+    Fmt(std::string(r->pszName) + "7", true);
+  }
+  EXPECT_EQ(Show("Copies"), "2");
+  EXPECT_EQ(Show("OutPaperSize"), "<none>");
+  EXPECT_EQ(Show("CustomPaperWidthM"), "0");
+  EXPECT_EQ(Show("MediaType"), "<none>");
+  EXPECT_EQ(Show("InTray"), "");
+  EXPECT_EQ(Show("FrontCoverTray"), "<none>");
+  EXPECT_EQ(Show("Binding"), "TOP");  // a device booklet on landscape paper binds at the top
+  EXPECT_EQ(Show("PBTray"), "TRAY3,NOSET,NOSET,NOSET");
+  EXPECT_EQ(Shown(Raw("Password")), "<none>");  // no cipher to decipher with
+  EXPECT_EQ(Show("HostName"), "");
+  EXPECT_EQ(Show("PPSIndex2"), "<none>");
+}
+
 TEST_F(PaperValues, CopiesAndOutputPaper) {
   struct Row {
     WORD copies;
