@@ -278,6 +278,14 @@ TEST_F(RasterJobs, JpegWhereTheSettingsPickIt) {
   EXPECT_EQ(Modes(DecodeImages(Play("image " + wideName + " 0 100 1280 -16", jpeg(4)).doc).at(0).raster), "2");
   EXPECT_EQ(Modes(DecodeImages(Play("image " + wideName + " 0 0 1280 32", jpeg(4)).doc).at(0).raster), "33");
   EXPECT_EQ(Modes(DecodeImages(Play("image " + name + " 0 100 64 -48", jpeg(4)).doc).at(0).raster), "3");
+  // With nCompressMode 5 large images are first reduced by the engine: a longer side of 1024.
+  TestImage large = MakeImage(1500, 1200, 24, 19);
+  PlayedJob reduced = Play("image " + Image("large.bmp", large) + " 0 0 1600 1300", jpeg(5));
+  const pxl::Operator& begin = reduced.doc.first("BeginImage");
+  EXPECT_EQ(begin.integer("SourceWidth"), 1024);
+  EXPECT_EQ(begin.integer("SourceHeight"), 819);
+  EXPECT_EQ(begin.ints("DestinationSize"), (std::vector<int64_t>{1600, 1300}));
+  EXPECT_EQ(reduced.doc.first("ReadImage").integer("CompressMode"), 2);
   // Indexed images are never JPEG-coded.
   TestImage indexed = MakeImage(64, 48, 8, 2);
   PlayedJob idx = Play("image " + Image("indexed.bmp", indexed) + " 0 0", jpeg(5));
