@@ -157,6 +157,7 @@ Image write(const ModelFile& model, const std::string& file) {
     if (s.range) {
       placed.range = pos;
       pos += kRangeSize;
+      if (s.editRule) pos = align(pos + s.editRule->size(), 4);
     }
     const uint32_t n = static_cast<uint32_t>(s.entries.size());
     const bool keyValue = holdsKeyValues(*s.kind);
@@ -198,7 +199,8 @@ Image write(const ModelFile& model, const std::string& file) {
     copyTo(out, base, s.name.data(), s.name.size());
     put32(out, base + 32, placed.firstItem);
     put32(out, base + 36, s.recordSize);
-    put32(out, base + 40, s.kind->code | (s.range ? kHasRangeFlag : 0));
+    put32(out, base + 40,
+          s.kind->code | (s.range ? kHasRangeFlag : 0) | (s.range && s.editRule ? kHasEditRuleFlag : 0));
     put32(out, base + 44, s.flags);
     put32(out, base + kSectionSize, keyValue ? 1 : n);
     put32(out, base + kSectionSize + 4, def >= 0 ? placed.records[def] : 0);
@@ -208,6 +210,25 @@ Image write(const ModelFile& model, const std::string& file) {
       put32(out, placed.range + 36, static_cast<uint32_t>(s.range->minimum));
       put32(out, placed.range + 40, static_cast<uint32_t>(s.range->maximum));
       put32(out, placed.range + 44, static_cast<uint32_t>(s.range->defaultValue));
+      if (s.editRule) {
+        uint32_t at = placed.range + kRangeSize;
+        for (int k = 0; k < 4; ++k) {
+          const EditRuleClass& c = s.editRule->classes[k];
+          put32(out, at, static_cast<uint32_t>(c.kind));
+          // Block 2 counts UTF-16 characters, the others bytes.
+          put32(out, at + 4, static_cast<uint32_t>(k == 2 ? c.chars.size() / 2 : c.chars.size()));
+          copyTo(out, at + 8, c.chars.data(), c.chars.size());
+          at += 8 + static_cast<uint32_t>(c.chars.size());
+        }
+        for (int32_t v : s.editRule->messages) {
+          put32(out, at, static_cast<uint32_t>(v));
+          at += 4;
+        }
+        for (int32_t v : s.editRule->length) {
+          put32(out, at, static_cast<uint32_t>(v));
+          at += 4;
+        }
+      }
     }
     for (uint32_t i = 0; i < n; ++i) {
       uint32_t at = placed.items[i];
@@ -305,6 +326,34 @@ class Reader {
   size_t size_;
   std::vector<std::string>* notes_;
 };
+
+// The edit-field rule behind a range record; nothing (with a note) when it does not fit the file.
+std::optional<EditRule> readEditRule(Reader& r, uint32_t at, const std::string& name) {
+  EditRule rule;
+  uint64_t pos = at;
+  for (int k = 0; k < 4; ++k) {
+    if (!r.has(pos, 8)) {
+      r.note("section \"" + name + "\": its edit-field rule lies outside the file");
+      return std::nullopt;
+    }
+    EditRuleClass& c = rule.classes[k];
+    c.kind = static_cast<int32_t>(r.u32(pos));
+    const uint64_t n = static_cast<uint64_t>(r.u32(pos + 4)) * (k == 2 ? 2 : 1);
+    if (!r.has(pos + 8, n)) {
+      r.note("section \"" + name + "\": its edit-field rule lies outside the file");
+      return std::nullopt;
+    }
+    c.chars.assign(r.at(static_cast<uint32_t>(pos + 8)), r.at(static_cast<uint32_t>(pos + 8)) + n);
+    pos += 8 + n;
+  }
+  if (!r.has(pos, 40)) {
+    r.note("section \"" + name + "\": its edit-field rule lies outside the file");
+    return std::nullopt;
+  }
+  for (int i = 0; i < 5; ++i) rule.messages[i] = static_cast<int32_t>(r.u32(pos + 4 * i));
+  for (int i = 0; i < 5; ++i) rule.length[i] = static_cast<int32_t>(r.u32(pos + 20 + 4 * i));
+  return rule;
+}
 
 std::string fixedString(const uint8_t* p, size_t n) {
   size_t len = 0;
@@ -405,7 +454,7 @@ ModelFile read(const uint8_t* data, size_t size, std::vector<std::string>* notes
     uint32_t recordSize = r.u32(offset + 36);
     uint32_t code = r.u32(offset + 40);
     const RecordKind* kind = findKindByCode(code & 0xFF);
-    bool known = kind && (code & ~(0xFFu | kHasRangeFlag)) == 0 &&
+    bool known = kind && (code & ~(0xFFu | kHasRangeFlag | kHasEditRuleFlag)) == 0 &&
                  (kind->code == kKindRaw ? recordSize > 0 && recordSize < (1u << 20) : recordSize == kind->size);
     if (!known) {
       kind = &defaultKindFor(s.name);
@@ -430,6 +479,7 @@ ModelFile read(const uint8_t* data, size_t size, std::vector<std::string>* notes
         range.minimum = static_cast<int32_t>(r.u32(at + 36));
         range.maximum = static_cast<int32_t>(r.u32(at + 40));
         range.defaultValue = static_cast<int32_t>(r.u32(at + 44));
+        if (code & kHasEditRuleFlag) s.editRule = readEditRule(r, at + kRangeSize, s.name);
       } else {
         r.note("section \"" + s.name + "\": its range record lies outside the file");
       }

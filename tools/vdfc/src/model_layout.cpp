@@ -191,13 +191,15 @@ class Compiler {
       entry(l);
     } else if (word == "range") {
       range(l);
+    } else if (word == "editrule") {
+      editRule(l);
     } else if (word == "set") {
       set(l);
     } else if (word == "layout") {
       r_.fail(l.line, "\"layout\" belongs on the first line only");
     } else {
       r_.fail(l.line, "unknown line \"" + (head.quoted ? std::string("\"...\"") : head.word) +
-                          "\" (expected header, section, entry, range or set)");
+                          "\" (expected header, section, entry, range, editrule or set)");
     }
   }
 
@@ -291,6 +293,48 @@ class Compiler {
       std::copy(head.begin(), head.end(), range.head.begin());
     }
     section_->range = range;
+    entry_ = nullptr;
+  }
+
+  // editrule [check=N caption=N text=N format=N inchformat=N] [lengthcheck=N lengthcaption=N
+  //          lengthtext=N lengthformat=N lengthextra=N] [letters_kind=N letters=BYTES]
+  //          [digits_kind=N digits=BYTES] [others_kind=N others=TEXT] [wide_kind=N wide=HEX]
+  void editRule(const Line& l) {
+    expectArgs(l, 1, 1, "editrule FIELD=VALUE ...");
+    needSection(l);
+    onlyFields(l, {"check", "caption", "text", "format", "inchformat", "lengthcheck", "lengthcaption", "lengthtext",
+                   "lengthformat", "lengthextra", "letters_kind", "letters", "digits_kind", "digits", "others_kind",
+                   "others", "wide_kind", "wide"});
+    if (!section_->range) r_.fail(l.line, "editrule needs the section's range line before it");
+    if (section_->editRule) r_.fail(l.line, "section \"" + section_->name + "\" already has an edit-field rule");
+    EditRule rule;
+    const char* messages[] = {"check", "caption", "text", "format", "inchformat"};
+    const char* length[] = {"lengthcheck", "lengthcaption", "lengthtext", "lengthformat", "lengthextra"};
+    for (int i = 0; i < 5; ++i) {
+      if (const Field* f = l.field(messages[i])) rule.messages[i] = r_.i32(f->value, messages[i]);
+      if (const Field* f = l.field(length[i])) rule.length[i] = r_.i32(f->value, length[i]);
+    }
+    const char* kinds[] = {"letters_kind", "digits_kind", "others_kind", "wide_kind"};
+    const char* chars[] = {"letters", "digits", "others", "wide"};
+    for (int k = 0; k < 4; ++k) {
+      if (const Field* f = l.field(kinds[k])) rule.classes[k].kind = r_.i32(f->value, kinds[k]);
+      const Field* f = l.field(chars[k]);
+      if (!f) continue;
+      std::vector<uint8_t>& out = rule.classes[k].chars;
+      if (k == 2) {
+        for (char16_t c : r_.utf16(f->value, chars[k])) {
+          out.push_back(static_cast<uint8_t>(c & 0xFF));
+          out.push_back(static_cast<uint8_t>(c >> 8));
+        }
+      } else if (k == 3) {
+        out = r_.hex(f->value, chars[k]);
+        if (out.size() % 2) r_.fail(f->line, "wide holds two-byte codes: an even number of bytes");
+      } else {
+        const std::string b = r_.bytes(f->value, chars[k]);
+        out.assign(b.begin(), b.end());
+      }
+    }
+    section_->editRule = rule;
     entry_ = nullptr;
   }
 
@@ -438,6 +482,34 @@ std::string print(const ModelFile& model, const std::vector<std::string>& notes)
              " default=" + number(s.range->defaultValue);
       if (std::any_of(s.range->head.begin(), s.range->head.end(), [](uint8_t b) { return b != 0; }))
         out += " head=" + hexString(s.range->head.data(), s.range->head.size());
+      out += "\n";
+    }
+    if (s.range && s.editRule) {
+      const EditRule& e = *s.editRule;
+      out += "  editrule";
+      const char* messages[] = {"check", "caption", "text", "format", "inchformat"};
+      const char* length[] = {"lengthcheck", "lengthcaption", "lengthtext", "lengthformat", "lengthextra"};
+      for (int i = 0; i < 5; ++i) out += std::string(" ") + messages[i] + "=" + number(e.messages[i]);
+      for (int i = 0; i < 5; ++i)
+        if (e.length[i]) out += std::string(" ") + length[i] + "=" + number(e.length[i]);
+      const char* kinds[] = {"letters_kind", "digits_kind", "others_kind", "wide_kind"};
+      const char* chars[] = {"letters", "digits", "others", "wide"};
+      for (int k = 0; k < 4; ++k) {
+        const EditRuleClass& c = e.classes[k];
+        if (c.kind) out += std::string(" ") + kinds[k] + "=" + number(c.kind);
+        if (c.chars.empty()) continue;
+        out += std::string(" ") + chars[k] + "=";
+        if (k == 2) {
+          std::u16string t;
+          for (size_t i = 0; i + 1 < c.chars.size(); i += 2)
+            t.push_back(static_cast<char16_t>(c.chars[i] | c.chars[i + 1] << 8));
+          out += quoteUtf16(t);
+        } else if (k == 3) {
+          out += hexString(c.chars.data(), c.chars.size());
+        } else {
+          out += quoteBytes(std::string(c.chars.begin(), c.chars.end()));
+        }
+      }
       out += "\n";
     }
     for (const KeyValue& kv : s.keyValues) out += "  set " + quoteBytes(kv.key) + " " + quoteBytes(kv.value) + "\n";

@@ -52,6 +52,7 @@ constexpr uint32_t kKindKeyValue = 11;
 constexpr uint32_t kKindRaw = 12;
 constexpr uint32_t kKindPairs = 13;
 constexpr uint32_t kHasRangeFlag = 0x100;  // or-ed into the kind code of a section with a range
+constexpr uint32_t kHasEditRuleFlag = 0x200;  // ... and of a section with an edit-field rule behind it
 
 // Kinds written with set lines (keyvalue and pairs): one array entry pointing to a table of
 // 64-byte {key[32], value[32]} pairs.
@@ -90,6 +91,24 @@ struct Range {
 constexpr int kDefaultFirst = -2;  // the first entry (when there is one)
 constexpr int kDefaultNone = -1;   // default record offset 0
 
+// The blocks of an edit-field rule that stand right behind the range record: four character-class
+// blocks {kind, count, characters} (letters and digits as bytes, other characters below 256 as UTF-16,
+// wide characters as two-byte codes), the message block and the length-test block.
+struct EditRuleClass {
+  int32_t kind = 0;
+  std::vector<uint8_t> chars;  // the bytes as they stand in the file
+};
+struct EditRule {
+  std::array<EditRuleClass, 4> classes;
+  std::array<int32_t, 5> messages{};  // check kind, caption, text, range format, inch range format
+  std::array<int32_t, 5> length{};    // length-test kind, caption, text, format, one more value
+  uint32_t size() const {
+    uint32_t n = 40;
+    for (const EditRuleClass& c : classes) n += 8 + static_cast<uint32_t>(c.chars.size());
+    return n;
+  }
+};
+
 struct Section {
   std::string name;
   uint32_t flags = 0;
@@ -100,6 +119,7 @@ struct Section {
   std::optional<std::string> defaultKey;  // when set: the first entry with that key
   int defaultLine = 0;
   std::optional<Range> range;
+  std::optional<EditRule> editRule;  // only behind a range
   std::vector<KeyValue> keyValues;
   int line = 0;
 };
