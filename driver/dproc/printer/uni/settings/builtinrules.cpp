@@ -10,6 +10,7 @@
 #include "modeldata/optionrows.h"
 #include "settings/conflicts.h"
 #include "settings/constraintmsgs.h"
+#include "settings/disabledreasons.h"
 #include "settings/engine.h"
 #include "settings/optionlookup.h"
 #include "settings/pagehints.h"
@@ -742,5 +743,6 @@ void BuildRuleInfoIconTexts(HWND hPage, WORD wChangedCtrlId, LONG bDeviceSheet, 
 void UpdateRuleInfoIcons(HWND hPage, HWND hTipWnd, WORD wChangedCtrlId, LONG bDeviceSheet,
                          InfoIconEntry* pIcons) {
   BuildRuleInfoIconTexts(hPage, wChangedCtrlId, bDeviceSheet, pIcons);
+  BuildDisabledReasons(hPage, pIcons);
   ShowRuleInfoIcons(hPage, pIcons);
 }

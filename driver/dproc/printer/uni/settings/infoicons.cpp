@@ -3,6 +3,8 @@
 
 #include <commctrl.h>
 
+#include "settings/hintline.h"
+
 InfoIconEntry InfoIconTable[INFO_ICON_ROWS + 1] = {
     {{0, 0, 0, 0}, 1115, 198, 199, 0, 0, nullptr, {}},
     {{0, 0, 0, 0}, 1110, 198, 199, 0, 0, nullptr, {}},
@@ -188,17 +190,9 @@ InfoIconEntry InfoIconTable[INFO_ICON_ROWS + 1] = {
 
 void ShowRuleInfoIcons(HWND hPage, InfoIconEntry* pTable) {
   if (!hPage || !pTable) return;
-  for (InfoIconEntry* pIcon = pTable; pIcon->lControlId; ++pIcon) {
-    HWND hIcon = GetDlgItem(hPage, pIcon->lControlId);
-    if (!hIcon) continue;
-    ShowWindow(hIcon, pIcon->bOn ? SW_SHOW : SW_HIDE);
-    if (pIcon->hTipWnd) {
-      TTTOOLINFOW info = {};
-      info.cbSize = sizeof info;
-      info.hwnd = hPage;
-      info.uId = reinterpret_cast<UINT_PTR>(hIcon);
-      info.lpszText = pIcon->szText;
-      SendMessageW(pIcon->hTipWnd, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&info));
-    }
+  for (LONG i = 0; pTable[i].lControlId; ++i) {
+    if (!GetDlgItem(hPage, pTable[i].lControlId)) continue;
+    ReqDrawStopInfoIcon(hPage, pTable[i].lControlId, nullptr, pTable);
+    SetInfoIconToolTip(hPage, pTable[i].hTipWnd, pTable[i].szText, pTable, i);
   }
 }

@@ -23,5 +23,5 @@ static_assert(sizeof(InfoIconEntry) == 8232);
 
 extern InfoIconEntry InfoIconTable[INFO_ICON_ROWS + 1];
 
-// Shows or hides each icon of the table that is on the page and gives it its tooltip text.
+// Draws or hides each icon of the table that is on the page and gives its tooltip the icon's text.
 void ShowRuleInfoIcons(HWND hPage, InfoIconEntry* pTable);

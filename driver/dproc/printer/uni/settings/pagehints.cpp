@@ -32,5 +32,14 @@ void FreeInfoIconBlocks() {
   }
 }
 
-// The information icons and their tooltip windows are not built yet: nothing to destroy.
-void DestroyInfoIconTips() {}
+namespace {
+void (*g_pfnDestroyInfoIconTips)() = nullptr;
+}
+
+void SetInfoIconTipDestroyer(void (*pfnDestroy)()) {
+  g_pfnDestroyInfoIconTips = pfnDestroy;
+}
+
+void DestroyInfoIconTips() {
+  if (g_pfnDestroyInfoIconTips) g_pfnDestroyInfoIconTips();
+}

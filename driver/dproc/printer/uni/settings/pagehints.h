@@ -24,5 +24,7 @@ void AllocInfoIconBlocks();
 // Frees each block that exists and clears its handle.
 void FreeInfoIconBlocks();
 
-// Destroys the tooltip windows of the information icons (process detach).
+// Destroys the tooltip windows of the information icons (process detach), through the function
+// that the icons' code registers when it makes the first of them.
 void DestroyInfoIconTips();
+void SetInfoIconTipDestroyer(void (*pfnDestroy)());

@@ -1,0 +1,377 @@
+// The disabled-control reasons of the information icons.
+#include "settings/disabledreasons.h"
+
+#include <cstring>
+#include <initializer_list>
+
+#include "messagetables.h"
+#include "modeldata/optiontables.h"
+#include "modeldata/capability.h"
+#include "settings/builtinrules.h"
+#include "settings/devcaps.h"
+#include "settings/devoptions.h"
+#include "settings/engine.h"
+#include "settings/ruleenv.h"
+#include "sheetcontext/sheetaccess.h"
+#include "startpass.h"
+
+LONG OhpInterleaveAllowed = 0;
+
+namespace {
+
+#define REASON_FORMAT_LENGTH 350
+
+// One icon row's text operations over the locked ToolChipStr table.
+struct Reasons {
+  InfoIconEntry& row;
+  const WCHAR* table;
+
+  LPCWSTR Entry(LONG n) const { return GetMessageEntry(table, n); }
+  bool Present(LONG n) const { return Entry(n)[0] != 0; }
+  void Add(LONG n) {
+    row.bOn = 1;
+    AppendHintLine(row.szText, INFO_ICON_TEXT_LENGTH, Entry(n));
+  }
+  void AddIfPresent(LONG n) {
+    if (Present(n)) Add(n);
+  }
+  void Heading(LONG k) {
+    const DWORD bit = 1u << (k - 1);
+    row.bOn = 1;
+    if (row.dwFlags & bit) return;
+    AppendHintLine(row.szText, INFO_ICON_TEXT_LENGTH, Entry(k));
+    // The heading's closing line-break escape goes: the reasons follow on lines of their own. A
+    // heading written without one keeps its last characters.
+    const int n = lstrlenW(row.szText);
+    if (n >= 2 && row.szText[n - 2] == u'\\' && row.szText[n - 1] == u'n') row.szText[n - 2] = 0;
+    row.dwFlags |= bit;
+  }
+  void HeadingSpaced(LONG k) {
+    const DWORD bit = 1u << (k - 1);
+    row.bOn = 1;
+    if (row.dwFlags & bit) return;
+    if (row.szText[0]) {
+      // An empty line between the groups: the line break here and the one the heading brings.
+      const int n = lstrlenW(row.szText);
+      if (n + 2 < INFO_ICON_TEXT_LENGTH) {
+        row.szText[n] = u'\r';
+        row.szText[n + 1] = u'\n';
+        row.szText[n + 2] = 0;
+      }
+    }
+    Heading(k);
+  }
+  // The entry as a format of decimal numbers (%d) and percent signs (%%); any other directive stays
+  // as written. The result is cut at 349 characters.
+  void AddFormatNumbers(LONG n, LONG a, LONG b) {
+    WCHAR szOut[REASON_FORMAT_LENGTH] = {};
+    const LONG args[2] = {a, b};
+    int used = 0, k = 0;
+    for (LPCWSTR f = Entry(n); *f && k < REASON_FORMAT_LENGTH - 1; ++f) {
+      if (f[0] == u'%' && f[1] == u'd' && used < 2) {
+        WCHAR szNum[16];
+        wsprintfW(szNum, u"%d", args[used++]);
+        for (LPCWSTR s = szNum; *s && k < REASON_FORMAT_LENGTH - 1; ++s) szOut[k++] = *s;
+        ++f;
+      } else if (f[0] == u'%' && f[1] == u'%') {
+        szOut[k++] = u'%';
+        ++f;
+      } else {
+        szOut[k++] = *f;
+      }
+    }
+    row.bOn = 1;
+    AppendHintLine(row.szText, INFO_ICON_TEXT_LENGTH, szOut);
+  }
+};
+
+bool BookletMarked() {
+  // The "Booklet" row marked unavailable by the rules (it stands in the two-sided table).
+  for (LPCSTR pszTable : {"Nup", "DoubleSides"}) {
+    BuiltInOptionTable* t = FindBuiltInOptionTable(pszTable);
+    if (!t) continue;
+    for (DWORD i = 0; i < t->dwCapacity; ++i) {
+      OptionEntry* r = OptionTableRow(t, i);
+      if (!r || !r->szKeyword[0]) break;
+      if (lstrcmpiA(r->szKeyword, "Booklet") == 0 && r->bRuleDisabled) return true;
+    }
+  }
+  return false;
+}
+
+bool IsControlEnabled(HWND hPage, LONG lId) {
+  HWND h = GetDlgItem(hPage, lId);
+  return h && IsWindowEnabled(h);
+}
+
+}  // namespace
+
+LONG IsAuthOptionSelected(HWND hPage, const void* pDevOptionTable) {
+  HWND hList = GetDlgItem(hPage, 1078);
+  const DevOptionEntry* pTable = static_cast<const DevOptionEntry*>(pDevOptionTable);
+  if (!hList || !pTable) return 0;
+  const LRESULT sel = SendMessageW(hList, LB_GETCURSEL, 0, 0);
+  if (sel < 0) return 0;
+  const LONG lId = static_cast<LONG>(SendMessageW(hList, LB_GETITEMDATA, static_cast<WPARAM>(sel), 0));
+  for (const DevOptionEntry* d = pTable; d->head.szKeyword[0]; ++d) {
+    if (d->head.nValue != lId) continue;
+    return lstrcmpiA(d->head.szKeyword, "DevUserAuthentication") == 0 ||
+                   lstrcmpiA(d->head.szKeyword, "DevAccountTrack") == 0
+               ? 1
+               : 0;
+  }
+  return 0;
+}
+
+LONG BuildDisabledReasons(HWND hPage, InfoIconEntry* pTable) {
+  LPPROPSHEETPAGEW pPage = GetEnginePage(hPage);
+  const OEMDEV* o = pPage ? GetSheetOemDev(pPage) : nullptr;
+  const DEVOPTION* d = pPage ? GetSheetDevOption(pPage) : nullptr;
+  const SheetWorkArea* w = pPage ? GetSheetWorkArea(pPage) : nullptr;
+  const CMNDCDATA* m = g_pCmnDevCap;
+  if (!pTable || !o || !m) return 1;
+  HGLOBAL hTable = GetToolChipStrTable();
+  const WCHAR* t = hTable ? static_cast<const WCHAR*>(GlobalLock(hTable)) : nullptr;
+  if (!t) return 1;
+
+  const bool vista = g_EngineEnv.bVistaOrLater != 0;
+  const bool connection = g_EngineEnv.bConnection != 0;
+  const bool admin = g_EngineEnv.bPrinterAdmin != 0;
+  const bool mono = g_EngineEnv.bMonoDriver != 0;
+  const bool splwow = IsSplWow64Host() != 0;
+  const bool explorer = IsExplorerHost() != 0;
+  const bool emfSwitch = d && d->nEMFSpool != 0;
+  const DWORD excelJobCtrl = w ? w->ExcelJobCtrlOn : 0;
+
+  for (InfoIconEntry* p = pTable; p->lControlId; ++p) {
+    if (!HasDlgItem(hPage, p->lControlId)) continue;
+    Reasons r{*p, t};
+    switch (p->lControlId) {
+      case 2354:
+        if (m->PrintWithBlack && o->nColorMode != 1) {
+          if (!(p->dwFlags & 1)) {
+            r.row.bOn = 1;
+            AppendHintLine(p->szText, INFO_ICON_TEXT_LENGTH, r.Entry(1));
+            p->dwFlags |= 1;
+          }
+          r.Add(271);
+        }
+        break;
+      case 2262:
+      case 2264:
+        if (explorer || splwow) r.AddIfPresent(311);
+        break;
+      case 2280:
+        if (m->byDevInfo_dmColor == 3 && excelJobCtrl == 1) r.Add(255);
+        break;
+      case 3179:
+        if (m->CopyProtect == 2 && o->nCSE_CopyProtectOp != 2) {
+          r.Heading(1);
+          r.Add(230);
+        }
+        break;
+      case 3205:
+      case 3208:
+      case 3221:
+        if (m->CopyProtect == 2 && o->nCSE_CopyProtectOp == 4) {
+          r.Heading(2);
+          r.Add(231);
+        }
+        break;
+      case 3105:
+        // Without the sheet's overlay form lists no form is listed.
+        if (m->Overlay_DlgType == 2 && o->nOverlay_Switch_op == 2) {
+          if (m->BookletPrint == 0 && !mono && o->nColorMode == 1) r.Add(155);
+          r.Add(323);
+        }
+        break;
+      case 2501:
+        if (m->EmailNotify && IsControlEnabled(hPage, 1218)) r.Add(301);
+        break;
+      case 2502:
+        if (m->EMFSpool && IsAuthOptionSelected(hPage, GetDevOptionTable())) {
+          if (!vista && connection) {
+            r.Heading(2);
+            r.AddIfPresent(315);
+          } else if (!connection) {
+            r.Heading(3);
+            r.AddIfPresent(315);
+          }
+        }
+        break;
+      case 2503: {
+        if (!m->EMFSpool) break;
+        LONG list[4];
+        int count = 0;
+        if (m->UserAuthentication)
+          for (LONG n : {316, 317, 318}) list[count++] = n;
+        if (m->AccountTrackSetting) list[count++] = 319;
+        bool any = false;
+        for (int i = 0; i < count; ++i) any = any || r.Present(list[i]);
+        if (any && ((!vista && connection) || !connection)) {
+          r.Heading(connection ? 6 : 7);
+          for (int i = 0; i < count; ++i) r.AddIfPresent(list[i]);
+        }
+        if (connection && !vista) {
+          if (r.Present(329)) {
+            r.HeadingSpaced(9);
+            r.Add(329);
+          }
+        }
+        break;
+      }
+      case 2523:
+        if (!vista && (explorer || splwow) && connection) r.AddIfPresent(311);
+        break;
+      case 2533:
+        if (!vista && connection && m->Overlay && m->EMFSpool && emfSwitch && splwow) {
+          r.Heading(1);
+          r.AddIfPresent(304);
+        }
+        break;
+      case 2534:
+        if (m->VerifyAuthentic && m->EMFSpool) {
+          if (!connection) {
+            r.Heading(3);
+            r.AddIfPresent(315);
+          } else if (!vista) {
+            r.Heading(2);
+            r.AddIfPresent(315);
+          }
+        }
+        break;
+      case 2544:
+        if (m->ImageCompression && o->nColorMode == 1) {
+          r.Heading(2);
+          r.Add(254);
+        }
+        break;
+      case 2563:
+        r.Add(IsControlGreyed(2551, 2555, g_pFeatureControlTable) ? 170 : 171);
+        break;
+      case 2596:
+        r.Heading(1);
+        if (m->EMFSpool && emfSwitch) r.Add(304);
+        if (vista && splwow) {
+          if (o->bWmk) r.Add(312);
+          if (o->CoverPrinter.bSeparator) r.Add(314);
+        }
+        break;
+      case 2260:
+        if (IsExcelHost() && excelJobCtrl == 1) r.Add(41);
+        break;
+      case 2191:
+        if (m->CopyProtect == 256 && !vista && (explorer || splwow) && connection) r.AddIfPresent(311);
+        break;
+      case 2214:
+        if (m->EMFSpool && !vista && connection && splwow && emfSwitch) {
+          r.Heading(1);
+          r.Add(304);
+        }
+        break;
+      case 2216:
+        if (m->nTextFitResolution >= 1 && m->nTextFitSize >= 1 && r.Present(164))
+          r.AddFormatNumbers(164, m->nTextFitResolution, m->nTextFitSize);
+        else if (m->BookletPrint && !mono && o->nColorMode == 1)
+          r.Add(153);
+        else if (!m->BookletPrint && !mono && o->nColorMode == 1)
+          r.Add(152);
+        break;
+      case 2219:
+        if (!admin) r.Add(20);
+        break;
+      case 2220:
+        if (m->SelectColor2Color && o->nColorMode != 2) r.Add(250);
+        break;
+      case 2221:
+        if (o->ColorAdjustMFP.nMatchSettings == 1 && o->ColorAdjustMFP.nMatchType == 0) r.Add(270);
+        break;
+      case 2223:
+      case 2224:
+        if (!BookletMarked() && (o->nDuplex == 3 || o->nDuplex == 4) && m->BookletPrint)
+          r.Add(p->lControlId == 2223 ? 73 : 74);
+        break;
+      case 1425:
+        if (o->nDuplex == 1) r.Add(101);
+        break;
+      case 1548: {
+        HWND hList = GetDlgItem(hPage, 1547);
+        if (hList && SendMessageW(hList, LB_GETCOUNT, 0, 0) == 10) r.Add(292);
+        break;
+      }
+      case 1399:
+        if (o->nDuplex == 1)
+          r.Add(91);
+        else if (o->bBindingSame)
+          r.Add(90);
+        break;
+      case 1119:
+        if (o->nColorMatch != 8) r.Add(252);
+        break;
+      case 1140:
+        if (m->EMFSpool && !vista && connection && emfSwitch && r.Present(315)) {
+          r.HeadingSpaced(8);
+          r.Add(315);
+        }
+        break;
+      case 1153:
+        if (m->BCoverPrint && !BookletMarked() && (o->nDuplex == 3 || o->nDuplex == 4) && o->bFrontCover &&
+            o->bBackCover)
+          r.Add(131);
+        break;
+      case 1154:
+        if (m->OHP_Interleave && m->OHPPrint)
+          OhpInterleaveAllowed = IsControlGreyed(0, 1214, g_pFeatureControlTable) ? 0 : 1;
+        break;
+      case 1158:
+        if (m->SeparatePagePrint && !vista && (explorer || splwow) && connection) r.AddIfPresent(311);
+        break;
+      case 1167:
+        if (m->CopyProtect == 256 && m->CopyProtect_DriverDlg == 1 && m->CopyProtect_DlgType == 1 &&
+            o->bCopyProtect && r.Present(332)) {
+          r.Heading(1);
+          r.Add(332);
+        }
+        break;
+      case 1219: {
+        if (connection) {
+          if (m->EMFSpool && emfSwitch && splwow) {
+            r.Heading(1);
+            r.AddIfPresent(304);
+          }
+          if (vista && (o->bWmk || o->CoverPrinter.bSeparator || o->bCopyProtect)) {
+            if (o->bWmk && r.Present(312)) {
+              r.Heading(1);
+              r.Add(312);
+            }
+            if (o->CoverPrinter.bSeparator && r.Present(314)) {
+              r.Heading(1);
+              r.Add(314);
+            }
+            if (o->bCopyProtect && m->CopyProtect == 256 && r.Present(332)) {
+              r.Heading(1);
+              r.Add(332);
+            }
+          }
+          if (p->szText[0]) AppendHintLine(p->szText, INFO_ICON_TEXT_LENGTH, u"");
+        }
+        if (m->BookletPrint == 0 && !mono && o->nColorMode == 1) r.Add(155);
+        // The sheet's overlay form lists are not kept in this driver's work area: no form is listed.
+        const bool noForm = true;
+        if (!mono && m->BookletPrint && o->nColorMode == 1 && !((o->nDuplex == 3 || o->nDuplex == 4) && noForm))
+          r.Add(156);
+        if (noForm)
+          r.Add(158);
+        else if (m->BookletPrint && (o->nDuplex == 3 || o->nDuplex == 4))
+          r.Add(157);
+        break;
+      }
+      case 1297:
+        if (!IsControlGreyed(0, 1013, g_pFeatureControlTable) && IsExcelHost() && excelJobCtrl == 1) r.Add(253);
+        break;
+      default: break;
+    }
+  }
+  GlobalUnlock(hTable);
+  return 1;
+}

@@ -1,0 +1,129 @@
+// Combo-box item tips: the rules' reason for the highlighted item while a list is open (a 100 ms
+// timer of the virtual clock), the full text of a long item, and the selection kept when a list is
+// left without a choice.
+#include "controls_fixture.h"
+#include "modeldata/optionrows.h"
+#include "settings/ruleenv.h"
+
+namespace controlstest {
+namespace {
+
+class ComboTips : public PageTest {
+ public:
+  // A staple combo box whose items name option rows, as the pages fill them.
+  HWND StaplePage() {
+    Page(110, {{1047, u"COMBOBOX", CBS_DROPDOWNLIST | WS_VSCROLL, {10, 10, 150, 30}, u""},
+               {1014, u"BUTTON", BS_AUTOCHECKBOX, {10, 150, 150, 170}, u"Collate"}});
+    HWND combo = GetDlgItem(hPage_, 1047);
+    const char* keys[] = {"StapleOff", "TwoStaplesLeft", "OneStapleLeftTop"};
+    for (int i = 0; i < 3; ++i) {
+      rows_[i] = OptionEntry{};
+      std::strncpy(rows_[i].szKeyword, keys[i], sizeof rows_[i].szKeyword - 1);
+      const std::u16string name(keys[i], keys[i] + std::strlen(keys[i]));
+      SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str()));
+      SendMessageW(combo, CB_SETITEMDATA, i, reinterpret_cast<LPARAM>(&rows_[i]));
+    }
+    SendMessageW(combo, CB_SETEXTENDEDUI, TRUE, 0);
+    SendMessageW(combo, CB_SETCURSEL, 0, 0);
+    return combo;
+  }
+  void Command(HWND combo, WORD code) {
+    SendMessageW(hPage_, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(combo), code), reinterpret_cast<LPARAM>(combo));
+  }
+  std::u16string HoverText() {
+    HWND tip = GetComboHoverTipWindow();
+    return tip ? ToolText(tip, hPage_) : u"<none>";
+  }
+  OptionEntry rows_[3];
+};
+
+TEST_F(ComboTips, TheRulesReasonForTheHighlightedItemFollowsTheVirtualClock) {
+  HWND combo = StaplePage();
+  ComboTipText* tip = AddComboTipText(1047, "TwoStaplesLeft", 4096);
+  ASSERT_NE(tip, nullptr);
+  const std::u16string reason = u"Not with\\nthis paper.";
+  std::copy(reason.begin(), reason.end(), tip->pszText);
+
+  SendMessageW(combo, CB_SHOWDROPDOWN, TRUE, 0);
+  Command(combo, CBN_DROPDOWN);
+  SendMessageW(combo, CB_SETCURSEL, 1, 0);
+  zplat::AdvanceClock(99);
+  EXPECT_EQ(GetComboHoverTipWindow(), nullptr);
+  zplat::AdvanceClock(1);
+  HWND hover = GetComboHoverTipWindow();
+  ASSERT_NE(hover, nullptr);
+  EXPECT_TRUE(IsWindowVisible(hover));
+  EXPECT_EQ(HoverText(), u"Not with \nthis paper.");
+  // Beside the open list, at the height of the item.
+  RECT list = {}, at = {};
+  GetWindowRect(FindWindowW(u"ComboLBox", nullptr), &list);
+  GetWindowRect(hover, &at);
+  const LONG itemHeight = static_cast<LONG>(SendMessageW(combo, CB_GETITEMHEIGHT, 0, 0));
+  EXPECT_EQ(at.left, list.right);
+  EXPECT_EQ(at.top, list.top + itemHeight);
+
+  // An item without a reason: the tip goes at the next tick.
+  SendMessageW(combo, CB_SETCURSEL, 2, 0);
+  zplat::AdvanceClock(100);
+  EXPECT_EQ(GetComboHoverTipWindow(), nullptr);
+  SendMessageW(combo, CB_SETCURSEL, 1, 0);
+  zplat::AdvanceClock(100);
+  ASSERT_NE(GetComboHoverTipWindow(), nullptr);
+
+  // The list closes: tip and timer end; the clock moving on brings nothing back.
+  Command(combo, CBN_CLOSEUP);
+  EXPECT_EQ(GetComboHoverTipWindow(), nullptr);
+  zplat::AdvanceClock(500);
+  EXPECT_EQ(GetComboHoverTipWindow(), nullptr);
+}
+
+TEST_F(ComboTips, AListLeftWithoutAChoiceKeepsItsSelection) {
+  HWND combo = StaplePage();
+  SendMessageW(combo, CB_SETCURSEL, 2, 0);
+  zplat::ChooseComboItem(combo, 1, false);
+  zplat::PumpMessages();
+  EXPECT_EQ(SendMessageW(combo, CB_GETCURSEL, 0, 0), 2);
+  zplat::ChooseComboItem(combo, 1, true);
+  zplat::PumpMessages();
+  EXPECT_EQ(SendMessageW(combo, CB_GETCURSEL, 0, 0), 1);
+}
+
+class LongItems : public PageTest {};
+
+TEST_F(LongItems, ALongItemShowsItsFullTextBesideTheOpenList) {
+  // The watermark font box of a dialog that keeps its list itself (the direct form).
+  Page(160, {{1350, u"COMBOBOX", CBS_DROPDOWNLIST, {10, 10, 110, 30}, u""},
+             {1351, u"COMBOBOX", CBS_DROPDOWNLIST, {120, 10, 220, 150}, u""}});
+  ComboItemTipList list = {};
+  ResetComboItemTipList(&list);
+  ASSERT_EQ(AllocComboItemTipList(&list, hPage_, 1), 1);
+  SetWindowLongPtrW(hPage_, DWLP_USER, reinterpret_cast<LONG_PTR>(&list));
+  ASSERT_EQ(SubclassComboItemTip(&list, hPage_, 1350, COMBO_TIP_FORM_DIRECT), 1);
+  EXPECT_EQ(SubclassComboItemTip(&list, hPage_, 1351, COMBO_TIP_FORM_DIRECT), 0);  // the list is full
+  HWND combo = GetDlgItem(hPage_, 1350);
+  const std::u16string longName = u"A font name far too long for the narrow list of this box";
+  SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"Arial"));
+  SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(longName.c_str()));
+
+  SendMessageW(combo, CB_SETCURSEL, 0, 0);
+  SendMessageW(combo, CB_SHOWDROPDOWN, TRUE, 0);
+  zplat::PumpMessages();
+  ASSERT_NE(list.hTipWnd, nullptr);
+  EXPECT_FALSE(IsWindowVisible(list.hTipWnd));  // "Arial" fits
+  SendMessageW(combo, CB_SETCURSEL, 1, 0);
+  InvalidateRect(FindWindowW(u"ComboLBox", nullptr), nullptr, TRUE);
+  zplat::PumpMessages();
+  EXPECT_TRUE(IsWindowVisible(list.hTipWnd));
+  EXPECT_EQ(ToolText(list.hTipWnd, combo, reinterpret_cast<UINT_PTR>(combo)), longName);
+  SendMessageW(combo, CB_SHOWDROPDOWN, FALSE, 0);
+
+  // Freed: the combo box has its own procedure back and still works.
+  FreeComboItemTipList(&list, hPage_);
+  EXPECT_EQ(list.pItems, nullptr);
+  EXPECT_EQ(list.hTipWnd, nullptr);
+  EXPECT_EQ(SendMessageW(combo, CB_GETCOUNT, 0, 0), 2);
+  SetWindowLongPtrW(hPage_, DWLP_USER, reinterpret_cast<LONG_PTR>(&page_));
+}
+
+}  // namespace
+}  // namespace controlstest

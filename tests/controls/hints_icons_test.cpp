@@ -1,0 +1,449 @@
+// The hint line at the foot of a page, the information icons beside the controls with their
+// tooltips after a change of a setting, and the reasons shown for disabled controls.
+#include <zplat/gdi_test.h>
+
+#include <filesystem>
+#include <functional>
+
+#include "controls_fixture.h"
+#include "modeldata/capability.h"
+#include "settings/builtinrules.h"
+#include "settings/disabledreasons.h"
+#include "settings/ruleenv.h"
+
+namespace controlstest {
+namespace {
+
+const std::u16string kBooklet =
+    u"Booklet printing folds the sheets in the middle: the pages are imposed two to a side.";
+const std::u16string kHeavy = u"Heavy paper printed on both sides slows the printer down.";
+
+class HintLine : public PageTest {
+ public:
+  // A page with the hint area at the foot: the icon narrower than its bitmap, the text beside it.
+  HWND HintPage(LONG dialogId, std::vector<Control> more = {}) {
+    std::vector<Control> c = {{HINT_ICON_ID, u"STATIC", SS_OWNERDRAW, {10, 250, 30, 270}, u""},
+                              {HINT_TEXT_ID, u"EDIT", ES_MULTILINE | ES_READONLY, {44, 244, 400, 290}, u""}};
+    c.insert(c.end(), more.begin(), more.end());
+    return Page(dialogId, c);
+  }
+  void RuleHints(LONG dialogId, std::vector<LONG> numbers) {
+    for (PageHintEntry* e = PageHintTable; e->dwDialogId; ++e) {
+      if (e->dwDialogId != static_cast<DWORD>(dialogId)) continue;
+      auto* list = static_cast<LONG*>(GlobalLock(e->hHintList));
+      ASSERT_NE(list, nullptr);
+      for (size_t i = 0; i < numbers.size(); ++i) list[i] = numbers[i];
+      GlobalUnlock(e->hHintList);
+      e->dwActive = 1;
+      e->dwCount = static_cast<DWORD>(numbers.size());
+    }
+  }
+  bool Shown() { return PlaceOf(HINT_TEXT_ID).right > PlaceOf(HINT_TEXT_ID).left; }
+};
+
+TEST_F(HintLine, PageHintsAndRuleHintsMakeTheLine) {
+  struct Case {
+    const char* name;
+    LONG page;
+    std::function<void(HintLine&)> set;
+    std::u16string text;  // empty: the hint area is hidden
+  };
+  const Case cases[] = {
+      {"booklet layout", 101, [](HintLine& t) { t.oem().nDuplex = 3; }, kBooklet},
+      {"two-sided", 101, [](HintLine& t) { t.oem().nDuplex = 2; }, u""},
+      {"the page hint comes before the rules' hints, one line each", 101,
+       [](HintLine& t) {
+         t.oem().nDuplex = 3;
+         t.RuleHints(101, {201, 202});
+       },
+       kBooklet + u"\r\n" + kHeavy + u"\r\nEnter a file name."},
+      {"a zero ends the rules' list", 101, [](HintLine& t) { t.RuleHints(101, {201, 0, 202}); }, kHeavy},
+      {"covers before combined pages", 112,
+       [](HintLine& t) {
+         t.oem().bNup = 1;
+         t.oem().bBackCover = 1;
+       },
+       u"Covers are printed before pages are combined on a sheet."},
+      {"pages per sheet without covers", 112, [](HintLine& t) { t.oem().bNup = 1; }, u""},
+      {"printer numbering", 104, [](HintLine& t) { t.oem().DateTimePageNo.bNumberingPRN = 1; },
+       u"Page numbers are printed by the printer: the first number is the printer's."},
+      {"an empty form list", 2516, nullptr, u"No overlay form is stored yet. Create one with Host Overlay Create."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    oem() = *GetDefaultOemDev();
+    ResetPageHints();
+    HintPage(c.page, {{1563, u"SysListView32", LVS_REPORT, {10, 10, 200, 100}, u""}});
+    if (c.set) c.set(*this);
+    DispHintText();
+    EXPECT_EQ(Text(GetDlgItem(hPage_, HINT_TEXT_ID)), c.text);
+    if (!c.text.empty() && c.page != 2516) {
+      EXPECT_TRUE(Shown());
+    } else if (c.text.empty()) {
+      EXPECT_FALSE(Shown());
+    }
+    DestroyWindow(hPage_);
+    hPage_ = nullptr;
+  }
+}
+
+TEST_F(HintLine, AreaIsMeasuredOnceAndTheIconGrowsToItsBitmap) {
+  HintPage(101);
+  oem().nDuplex = 3;
+  DispHintText();
+  // The icon's place grew about its centre to the 32 x 32 bitmap; the text keeps its place.
+  EXPECT_EQ(PlaceOf(HINT_ICON_ID).left, 4);
+  EXPECT_EQ(PlaceOf(HINT_ICON_ID).top, 244);
+  EXPECT_EQ(PlaceOf(HINT_ICON_ID).right, 36);
+  EXPECT_EQ(PlaceOf(HINT_ICON_ID).bottom, 276);
+  EXPECT_EQ(PlaceOf(HINT_TEXT_ID).left, 44);
+  EXPECT_EQ(PlaceOf(HINT_TEXT_ID).right, 400);
+
+  // Hidden: both controls shrink to nothing; shown again at the places measured first, even when
+  // the page moved them meanwhile.
+  oem().nDuplex = 1;
+  DispHintText();
+  EXPECT_EQ(PlaceOf(HINT_TEXT_ID).right - PlaceOf(HINT_TEXT_ID).left, 0);
+  EXPECT_EQ(PlaceOf(HINT_ICON_ID).right - PlaceOf(HINT_ICON_ID).left, 0);
+  MoveWindow(GetDlgItem(hPage_, HINT_TEXT_ID), 0, 0, 5, 5, FALSE);
+  oem().nDuplex = 3;
+  DispHintText();
+  EXPECT_EQ(PlaceOf(HINT_TEXT_ID).left, 44);
+  EXPECT_EQ(PlaceOf(HINT_TEXT_ID).bottom, 290);
+}
+
+TEST_F(HintLine, FormListAndLineBreaks) {
+  // A hint entry with backslash-n shows a line break in the hint line.
+  SetEntry(GetHintStrTable(), 201, u"First line\\nsecond line");
+  HintPage(2516, {{1563, u"SysListView32", LVS_REPORT, {10, 10, 200, 100}, u""}});
+  DispHintText();
+  EXPECT_EQ(Text(GetDlgItem(hPage_, HINT_TEXT_ID)),
+            u"No overlay form is stored yet. Create one with Host Overlay Create.");
+  LVITEMW item = {};
+  item.mask = LVIF_TEXT;
+  item.pszText = const_cast<LPWSTR>(u"FORM1");
+  SendMessageW(GetDlgItem(hPage_, 1563), LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
+  DispHintText();
+  EXPECT_EQ(Text(GetDlgItem(hPage_, HINT_TEXT_ID)), u"First line\r\nsecond line");
+}
+
+TEST_F(HintLine, PageHintIsCutAtItsCapacity) {
+  SetEntry(GetHintStrTable(), 75, std::u16string(349, u'x'));
+  oem().nDuplex = 3;
+  WCHAR buffer[HINT_TEXT_LENGTH] = {};
+  Page(101, {});
+  EXPECT_EQ(SelectHintText(hPage_, &page_, 101, buffer), 1);
+  EXPECT_EQ(std::u16string(buffer), std::u16string(349, u'x'));
+  // A second hint into the same 350-character room leaves it as it was.
+  EXPECT_EQ(SelectHintText(hPage_, &page_, 101, buffer), 1);
+  EXPECT_EQ(std::u16string(buffer), std::u16string(349, u'x'));
+}
+
+TEST(HintHelpers, AllSpacesAndPageIdMapping) {
+  EXPECT_EQ(IsAllSpaces(u"   ", 3), 1);
+  EXPECT_EQ(IsAllSpaces(u" a ", 3), 0);
+  EXPECT_EQ(IsAllSpaces(u"   ", 0), 0);
+  EXPECT_EQ(IsAllSpaces(nullptr, 3), 0);
+  EXPECT_EQ(MapHintPageId(2286), 126);
+  EXPECT_EQ(MapHintPageId(2287), 126);
+  EXPECT_EQ(MapHintPageId(2225), 115);
+  EXPECT_EQ(MapHintPageId(101), 101);
+}
+
+// ---- information icons ---------------------------------------------------------------------------
+
+class Icons : public PageTest {
+ public:
+  LONG Value(const char16_t* feature, const char* option) {
+    OptionEntry* p = FindFeatureOption(feature, option);
+    EXPECT_NE(p, nullptr) << option;
+    return p ? p->nValue : -1;
+  }
+  // The Finishing page: staple and folding combo boxes, collate check box and its icon.
+  void FinishingPage() {
+    Page(110, {{1047, u"COMBOBOX", CBS_DROPDOWNLIST, {10, 10, 150, 30}, u""},
+               {1053, u"COMBOBOX", CBS_DROPDOWNLIST, {10, 40, 150, 60}, u""},
+               {1014, u"BUTTON", BS_AUTOCHECKBOX, {10, 70, 150, 90}, u"Collate"},
+               {1111, u"STATIC", SS_OWNERDRAW, {160, 70, 181, 92}, u""}});
+    StoreStopIconRect(hPage_, InfoIconTable);
+    CreateInfoIconTips(hPage_);
+  }
+  LONG Run(WORD ctl) { return DoConstraintsImpl(0, hPage_, nullptr, ctl, -1, 0); }
+};
+
+TEST_F(Icons, AChangeShowsTheIconWithItsReasonAndTakingItBackHidesIt) {
+  FinishingPage();
+  HWND icon = GetDlgItem(hPage_, 1111);
+  oem().bCollate = static_cast<BYTE>(Value(u"Collate", "CollateOff"));
+  ASSERT_EQ(Run(0), CONSTRAINT_OK);
+  EXPECT_EQ(IsInfoIconOff(hPage_, 1111), 1);
+  EXPECT_EQ(PlaceOf(1111).right - PlaceOf(1111).left, 0);
+  EXPECT_FALSE(IsWindowEnabled(icon));
+
+  oem().nStapleMode = static_cast<BYTE>(Value(u"Staple_op", "TwoStaplesLeft"));
+  zplat::PushMessageBoxAnswer(IDYES);
+  ASSERT_EQ(Run(1047), CONSTRAINT_OK);
+  EXPECT_EQ(IsInfoIconOff(hPage_, 1111), 0);
+  EXPECT_EQ(PlaceOf(1111).left, 160);
+  EXPECT_EQ(PlaceOf(1111).top, 70);
+  EXPECT_EQ(PlaceOf(1111).right, 181);
+  EXPECT_EQ(PlaceOf(1111).bottom, 92);
+  EXPECT_TRUE(IsWindowEnabled(icon));
+  // The icon's own tooltip window holds the reason, shown at once for 30 seconds.
+  HWND tip = Icon(1111)->hTipWnd;
+  ASSERT_NE(tip, nullptr);
+  EXPECT_EQ(ToolText(tip, icon), u"This setting was changed because:\r\nStapled copies are always collated.");
+  EXPECT_EQ(SendMessageW(tip, TTM_GETDELAYTIME, TTDT_AUTOPOP, 0), 30000);
+  EXPECT_EQ(SendMessageW(tip, TTM_GETDELAYTIME, TTDT_INITIAL, 0), 0);
+  EXPECT_EQ(SendMessageW(tip, TTM_GETMAXTIPWIDTH, 0, 0), 1024);
+  EXPECT_EQ(SendMessageW(tip, TTM_GETTOOLCOUNT, 0, 0), 1);
+
+  // The picture is drawn into the control: the mask cut out, the stop sign's red inside it.
+  zplat::PumpMessages();
+  HDC surface = zplat::WindowSurface(hPage_);
+  ASSERT_NE(surface, nullptr);
+  const COLORREF centre = ZPlatGdiReadPixel(surface, 160 + 5, 70 + 5);
+  EXPECT_GT(GetRValue(centre), 150) << std::hex << centre;
+  EXPECT_LT(GetGValue(centre), 80) << std::hex << centre;
+
+  // Staples off: no reason to collate; the icon goes and its tool is registered once again.
+  oem().nStapleMode = static_cast<BYTE>(Value(u"Staple_op", "StapleOff"));
+  ASSERT_EQ(Run(1047), CONSTRAINT_OK);
+  EXPECT_EQ(IsInfoIconOff(hPage_, 1111), 1);
+  EXPECT_EQ(PlaceOf(1111).right - PlaceOf(1111).left, 0);
+  EXPECT_FALSE(IsWindowEnabled(icon));
+  EXPECT_EQ(SendMessageW(tip, TTM_GETTOOLCOUNT, 0, 0), 1);
+}
+
+TEST_F(Icons, ExportsDrawTipsAndRecreate) {
+  FinishingPage();
+  // A page's own tooltip window and fresh icon tips; ids without a row or control are skipped.
+  HWND pageTip = CreateTooltipWindow(hPage_);
+  ASSERT_NE(pageTip, nullptr);
+  WCHAR szClass[32] = {};
+  GetClassNameW(pageTip, szClass, 32);
+  EXPECT_EQ(std::u16string(szClass), u"tooltips_class32");
+  EXPECT_EQ(GetWindowLongW(pageTip, GWL_STYLE) & (TTS_ALWAYSTIP | TTS_NOPREFIX), TTS_ALWAYSTIP | TTS_NOPREFIX);
+  HWND old = Icon(1111)->hTipWnd;
+  HWND fresh = RecreateInfoIconTip(hPage_, 1111, InfoIconTable);
+  EXPECT_NE(fresh, nullptr);
+  EXPECT_FALSE(IsWindow(old));
+  EXPECT_EQ(RecreateInfoIconTip(hPage_, 4242, InfoIconTable), nullptr);
+  EXPECT_EQ(RecreateInfoIconTip(hPage_, 1115, InfoIconTable), nullptr);  // a row, no control
+  EXPECT_EQ(IsInfoIconOff(hPage_, 4242), 1);
+
+  // Drawing by id: on at its place, off to nothing; the result is the table's row count.
+  Icon(1111)->bOn = 1;
+  EXPECT_EQ(ReqDrawStopInfoIcon(hPage_, 1111, nullptr, InfoIconTable), INFO_ICON_ROWS);
+  EXPECT_EQ(PlaceOf(1111).right, 181);
+  Icon(1111)->bOn = 0;
+  ReqDrawStopInfoIcon(hPage_, 1111, nullptr, InfoIconTable);
+  EXPECT_EQ(PlaceOf(1111).right - PlaceOf(1111).left, 0);
+  Icon(1111)->bOn = 1;
+  ReqDrawStopInfoIcon(hPage_, 1111, nullptr, InfoIconTable);
+  EXPECT_EQ(PlaceOf(1111).right, 181);
+
+  // Tooltips: a ToolChipStr entry on a control (escapes become a blank and a line feed), a
+  // rectangle of the page, -1 and a missing tooltip window register nothing.
+  SetEntry(GetToolChipStrTable(), 40, u"One\\nTwo");
+  HWND collate = GetDlgItem(hPage_, 1014);
+  SetControlToolTip(collate, pageTip, 40);
+  EXPECT_EQ(ToolText(pageTip, collate), u"One \nTwo");
+  SetControlToolTip(collate, pageTip, -1);
+  SetControlToolTip(collate, nullptr, 40);
+  EXPECT_EQ(SendMessageW(pageTip, TTM_GETTOOLCOUNT, 0, 0), 1);
+  DestroyWindow(pageTip);
+}
+
+TEST_F(Icons, PreviewTipsJoinTheirEntriesWithTheWatermarkTitle) {
+  Page(100, {{1123, u"STATIC", 0, {200, 20, 400, 200}, u""}});
+  HWND tip = CreateTooltipWindow(hPage_);
+  const std::u16string title = u"CONFIDENTIAL";
+  std::copy(title.begin(), title.end(), oem().WmkInfo.szWmkTitle);
+  const LONG entries[] = {153, 151};
+  RECT cell = {10, 10, 50, 40};
+  SetPreviewTips(hPage_, tip, &cell, entries, 2);
+  WCHAR buf[512] = {};
+  TTTOOLINFOW info = {};
+  info.cbSize = sizeof info;
+  info.hwnd = hPage_;
+  info.lpszText = buf;
+  ASSERT_TRUE(SendMessageW(tip, TTM_GETTOOLINFOW, 0, reinterpret_cast<LPARAM>(&info)));
+  // The cell lies relative to the Summary control.
+  EXPECT_EQ(info.rect.left, 210);
+  EXPECT_EQ(info.rect.top, 30);
+  EXPECT_EQ(info.rect.right, 250);
+  EXPECT_EQ(info.rect.bottom, 60);
+  EXPECT_EQ(ToolText(tip, hPage_), u"Two-sided printing\r\nWatermark: CONFIDENTIAL");
+  DestroyWindow(tip);
+}
+
+// ---- disabled-control reasons -------------------------------------------------------------------
+
+class Reasons : public PageTest {
+ public:
+  std::u16string ReasonOf(LONG icon, std::function<void(Reasons&)> set) {
+    oem() = *GetDefaultOemDev();
+    g_EngineEnv = EngineEnvironment{};
+    for (InfoIconEntry* p = InfoIconTable; p->lControlId; ++p) {
+      p->bOn = 0;
+      p->dwFlags = 0;
+      p->szText[0] = 0;
+    }
+    Page(100, {{icon, u"STATIC", SS_OWNERDRAW, {10, 10, 31, 32}, u""}});
+    if (set) set(*this);
+    EXPECT_EQ(BuildDisabledReasons(hPage_, InfoIconTable), 1);
+    std::u16string text = Icon(icon)->szText;
+    shown_ = Icon(icon)->bOn;
+    DestroyWindow(hPage_);
+    hPage_ = nullptr;
+    return text;
+  }
+  LONG shown_ = 0;
+};
+
+TEST_F(Reasons, EachGroupAddsItsReasons) {
+  ASSERT_NE(g_pCmnDevCap, nullptr);
+  const std::u16string notAvailable = u"This setting is not available:";
+  struct Case {
+    const char* name;
+    LONG icon;
+    std::function<void(Reasons&)> set;
+    std::u16string text;
+  };
+  const Case cases[] = {
+      {"one-sided: no back shift", 1399, [](Reasons& t) { t.oem().nDuplex = 1; },
+       u"One-sided jobs have no back side."},
+      {"back side same as front", 1399,
+       [](Reasons& t) {
+         t.oem().nDuplex = 2;
+         t.oem().bBindingSame = 1;
+       },
+       u"The back side uses the same shift as the front side."},
+      {"two-sided, own shift: nothing", 1399,
+       [](Reasons& t) {
+         t.oem().nDuplex = 2;
+         t.oem().bBindingSame = 0;
+       },
+       u""},
+      {"colour matching sets the details", 1119, [](Reasons& t) { t.oem().nColorMatch = 1; },
+       u"Color details are set by the chosen color matching."},
+      {"black and white fixes the compression (a heading, its escape dropped)", 2544,
+       [](Reasons& t) {
+         g_pCmnDevCap->ImageCompression = 1;
+         t.oem().nColorMode = 1;
+       },
+       notAvailable + u"\r\nImage compression is fixed in Black and White."},
+      {"print with black in two colours", 2354,
+       [](Reasons& t) {
+         g_pCmnDevCap->PrintWithBlack = 1;
+         t.oem().nColorMode = 3;
+       },
+       u"This setting was changed because:\r\nPrint with Black needs Full Color or Auto Color."},
+      {"heading 1 of the blank-page check keeps a heading without escape whole", 2596,
+       [](Reasons& t) {
+         g_pCmnDevCap->EMFSpool = 1;
+         t.context_->Working.dev.DevOption.nEMFSpool = 1;
+       },
+       u"This setting was changed because:\r\nThis setting cannot be used with EMF spooling from a 32-bit "
+       u"program."},
+      {"the always-shown icon of the other page", 2563, nullptr, u"This setting applies to every page."},
+      {"two colours need the colour mode", 2220,
+       [](Reasons& t) {
+         g_pCmnDevCap->SelectColor2Color = 1;
+         t.oem().nColorMode = 1;
+       },
+       u"2 Color printing needs Color Mode set to 2 Color."},
+      {"shared settings need an administrator", 2219, nullptr,
+       u"Only an administrator of the printer can change shared settings."},
+      {"an administrator sees no reason", 2219, [](Reasons&) { g_EngineEnv.bPrinterAdmin = 1; }, u""},
+      {"copy protect effect", 3205,
+       [](Reasons& t) {
+         g_pCmnDevCap->CopyProtect = 2;
+         t.oem().nCSE_CopyProtectOp = 4;
+       },
+       notAvailable + u"\r\nThe effect is fixed for this copy protect kind."},
+      {"an icon without a group", 1115, nullptr, u""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::u16string text = ReasonOf(c.icon, c.set);
+    EXPECT_EQ(text, c.text);
+    EXPECT_EQ(shown_ != 0, !c.text.empty());
+  }
+}
+
+TEST_F(Reasons, AHeadingIsAddedOncePerRowAndMissingControlsKeepNoText) {
+  // 3205 and 3208 share their group; the row on the page gets the heading once however often the
+  // reasons are built, and the row whose control is missing stays empty.
+  g_pCmnDevCap->CopyProtect = 2;
+  Page(100, {{3205, u"STATIC", SS_OWNERDRAW, {10, 10, 31, 32}, u""}});
+  oem().nCSE_CopyProtectOp = 4;
+  Icon(3205)->szText[0] = 0;
+  Icon(3205)->dwFlags = 0;
+  BuildDisabledReasons(hPage_, InfoIconTable);
+  BuildDisabledReasons(hPage_, InfoIconTable);
+  EXPECT_EQ(std::u16string(Icon(3205)->szText),
+            u"This setting is not available:\r\nThe effect is fixed for this copy protect kind.\r\n"
+            u"The effect is fixed for this copy protect kind.");
+  EXPECT_EQ(Icon(3208)->szText[0], 0);
+  EXPECT_EQ(Icon(3208)->bOn, 0);
+}
+
+TEST_F(Reasons, DisabledReasonReachesTheIconTooltipThroughTheEngine) {
+  // The Layout page with the back-side shift icon: one-sided printing gives the reason after the
+  // initialisation pass of the rules.
+  Page(101, {{1399, u"STATIC", SS_OWNERDRAW, {10, 10, 31, 32}, u""}});
+  StoreStopIconRect(hPage_, InfoIconTable);
+  CreateInfoIconTips(hPage_);
+  oem().nDuplex = 1;
+  ASSERT_EQ(DoConstraintsImpl(0, hPage_, nullptr, 0, -1, 0), CONSTRAINT_OK);
+  EXPECT_EQ(IsInfoIconOff(hPage_, 1399), 0);
+  EXPECT_EQ(PlaceOf(1399).right, 31);
+  EXPECT_EQ(ToolText(Icon(1399)->hTipWnd, GetDlgItem(hPage_, 1399)), u"One-sided jobs have no back side.");
+  oem().nDuplex = 2;
+  oem().bBindingSame = 0;
+  ASSERT_EQ(DoConstraintsImpl(0, hPage_, nullptr, 0, -1, 0), CONSTRAINT_OK);
+  EXPECT_EQ(IsInfoIconOff(hPage_, 1399), 1);
+}
+
+// ---- a picture for a person to look at -----------------------------------------------------------
+
+TEST_F(Icons, PictureOfATestPageWithItsIconsAndHintLine) {
+  Page(101, {{1290, u"BUTTON", BS_AUTOCHECKBOX, {10, 10, 200, 30}, u"Skip Blank Pages"},
+             {2279, u"STATIC", SS_OWNERDRAW, {205, 12, 231, 29}, u""},
+             {1286, u"COMBOBOX", CBS_DROPDOWNLIST, {10, 50, 200, 70}, u""},
+             {1399, u"STATIC", SS_OWNERDRAW, {205, 48, 226, 70}, u""},
+             {1296, u"BUTTON", BS_AUTOCHECKBOX, {10, 90, 200, 110}, u"Booklet"},
+             {2226, u"STATIC", SS_OWNERDRAW, {205, 88, 226, 110}, u""},
+             {HINT_ICON_ID, u"STATIC", SS_OWNERDRAW, {10, 250, 42, 282}, u""},
+             {HINT_TEXT_ID, u"EDIT", ES_MULTILINE | ES_READONLY, {48, 244, 410, 292}, u""}});
+  StoreStopIconRect(hPage_, InfoIconTable);
+  CreateInfoIconTips(hPage_);
+  for (LONG id : {2279, 1399, 2226}) {
+    Icon(id)->bOn = 1;
+    ReqDrawStopInfoIcon(hPage_, id, nullptr, InfoIconTable);
+  }
+  oem().nDuplex = 3;
+  DispHintText();
+  InvalidateRect(hPage_, nullptr, TRUE);
+  zplat::PumpMessages();
+  HDC surface = zplat::WindowSurface(hPage_);
+  ASSERT_NE(surface, nullptr);
+  // Each icon's red, the information mark's blue, and the page's own colour around the tails.
+  // (Points inside the signs, above their white bars.)
+  for (POINT p : {POINT{205 + 8, 12 + 3}, POINT{205 + 10, 48 + 4}, POINT{205 + 10, 88 + 4}}) {
+    const COLORREF c = ZPlatGdiReadPixel(surface, p.x, p.y);
+    EXPECT_GT(GetRValue(c), 150) << p.x << "," << p.y;
+    EXPECT_LT(GetBValue(c), 80) << p.x << "," << p.y;
+  }
+  const COLORREF mark = ZPlatGdiReadPixel(surface, 10 + 8, 250 + 16);
+  EXPECT_GT(GetBValue(mark), 150);
+  EXPECT_EQ(ZPlatGdiReadPixel(surface, 205, 88 + 1), ZPlatGdiReadPixel(surface, 300, 150));
+  const std::string path = std::string(CONTROLS_OUTPUT_DIR) + "/controls_page.png";
+  ASSERT_TRUE(ZPlatGdiWritePng(surface, path.c_str()));
+  EXPECT_GT(std::filesystem::file_size(path), 100u);
+}
+
+}  // namespace
+}  // namespace controlstest
