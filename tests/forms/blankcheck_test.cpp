@@ -170,6 +170,7 @@ TEST_F(BlankCheck, TextRunsAddTheirRectangleOnlyWhenTheyLeaveInk) {
   STROBJ run{};
   run.rclBkGround = {50, 25, 150, 75};
   BlankCheckRects* list = GetBlankCheckRects(pdev);
+  GetStateItems(pdev)->brushKind = 3;  // a coloured brush is selected
   AddTextBlankCheckRect(pdev, u"   ", 3, &clip, &run);
   EXPECT_EQ(list->count, 0u);
   AddTextBlankCheckRect(pdev, u" a ", 3, &clip, &run);

@@ -102,6 +102,9 @@ void JobControlTest::SetUp() {
   cap_ = GetRenderCmnDevCap();
   ASSERT_NE(cap_, nullptr);
   savedCap_.assign(reinterpret_cast<BYTE*>(cap_), reinterpret_cast<BYTE*>(cap_) + sizeof(CMNDCDATA));
+  // The printer's default machine has a hard disk and collates copies itself; these jobs show the
+  // driver's own collation, as on a model that cannot collate.
+  cap_->Collate = 0;
 }
 
 void JobControlTest::TearDown() {

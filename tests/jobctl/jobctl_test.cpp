@@ -463,7 +463,9 @@ TEST_F(JobControl, APaperChangeEndsAPartlyFilledNupSheet) {
   PlayedJob job = PlayWell(dm, 4, {"", "", "devmode paper=8\n", "devmode paper=8\n"});
   EXPECT_EQ(Marks(job), (Sides{{0, 1}, {2, 3}}));
   ASSERT_EQ(job.sides.size(), 2u);
-  EXPECT_NE(job.sides[0].beginPage->ints("CustomMediaSize"), job.sides[1].beginPage->ints("CustomMediaSize"));
+  // The default paper, then A3: the model's command data names both by their size codes.
+  EXPECT_NE(job.sides[0].beginPage->integer("MediaSize"), 5);
+  EXPECT_EQ(job.sides[1].beginPage->integer("MediaSize"), 5);
 }
 TEST_F(Counters, PaperSizesAndMarginsOfListedUserAndUnknownPapers) {
   RenderPdev* pdev = EnablePdev();
@@ -514,6 +516,7 @@ TEST_F(JobControl, RecordingKeepsOnlyThePagesTheJobNeeds) {
 TEST_F(JobControl, AZoomedPageIsScaledOnBothAxes) {
   for (SHORT zoom : {50, 200}) {
     std::vector<BYTE> dm = BaseDevMode();
+    Oem(dm)->bScaleAuto = 0;  // the default fits the page
     Oem(dm)->nScale = zoom;
     Seal(dm);
     PlayedJob job = PlayWell(dm, 1);
@@ -672,6 +675,6 @@ TEST_F(JobControl, BeginPageNamesTheOutputPaper) {
   PlayedJob job = PlayWell(dm, 4);
   ASSERT_EQ(job.sides.size(), 2u);
   for (const PrintedSide& side : job.sides)
-    EXPECT_EQ(side.beginPage->ints("CustomMediaSize"), (std::vector<int64_t>{2970, 4200}));
+    EXPECT_EQ(side.beginPage->integer("MediaSize"), 5);  // eA3Paper
 }
 }  // namespace

@@ -502,3 +502,44 @@ TEST_F(PxlWriterTest, DuplexAndSimplexPageModesFollowThePages) {
   reinterpret_cast<CommandLists*>(pdev_->commandLists)->pBeginPage = nullptr;
 }
 }  // namespace
+
+namespace {
+// While a watermark is drawn behind the page, a fill becomes a 16 x 16 indexed pattern of the
+// watermark colour and white (a checkerboard of 4 x 4 squares in delta rows), painted transparently.
+TEST_F(PxlWriterTest, ABackgroundWatermarkFillsWithTheWatermarkPattern) {
+  ResetStateCache(pdev_);
+  OEMDEV* oem = reinterpret_cast<OEMDEV*>(Oem());
+  oem->WmkInfo.crColor = 0x0000FF;  // red
+  oem->WmkInfo.bBkGrnd = 1;
+  pdev_->job.watermarkDrawing = 1;
+  BRUSHOBJ brush = {};
+  brush.iSolidColor = 0x00123456;
+  BrushSourceSet(pdev_, &brush, 0, 1);
+  pxl::Document doc = Decode();
+  EXPECT_EQ(doc.opNames(),
+            "SetColorSpace BeginRastPattern ReadRastPattern EndRastPattern SetBrushSource SetPaintTxMode "
+            "SetSourceTxMode");
+  EXPECT_EQ(doc.first("SetColorSpace").integer("ColorSpace"), 2);
+  EXPECT_EQ(doc.first("SetColorSpace").value("PaletteData").bytes(),
+            (std::vector<uint8_t>{0xFF, 0, 0, 0xFF, 0xFF, 0xFF}));
+  const pxl::Operator& begin = doc.first("BeginRastPattern");
+  EXPECT_EQ(begin.integer("ColorMapping"), 1);
+  EXPECT_EQ(begin.integer("ColorDepth"), 0);
+  EXPECT_EQ(begin.integer("SourceWidth"), 16);
+  EXPECT_EQ(begin.integer("SourceHeight"), 16);
+  const pxl::Operator& read = doc.first("ReadRastPattern");
+  EXPECT_EQ(read.integer("CompressMode"), 3);
+  EXPECT_EQ(read.integer("BlockHeight"), 16);
+  const std::vector<uint8_t> group = {3, 0, 0x20, 0xF0, 0xF0, 0, 0, 0, 0, 0, 0};
+  ASSERT_EQ(read.data.size(), 44u);
+  EXPECT_EQ(std::vector<uint8_t>(read.data.begin(), read.data.begin() + 11), group);
+  EXPECT_EQ(read.data[14], 0x0F);
+  EXPECT_EQ(doc.first("SetPaintTxMode").integer("TxMode"), 1);
+  EXPECT_EQ(doc.first("SetSourceTxMode").integer("TxMode"), 1);
+  // Without the behind-the-page switch the fill keeps its own colour.
+  oem->WmkInfo.bBkGrnd = 0;
+  BrushSourceSet(pdev_, &brush, 0, 1);
+  EXPECT_EQ(Decode().first("SetBrushSource").value("RGBColor").bytes(), (std::vector<uint8_t>{0x56, 0x34, 0x12}));
+  pdev_->job.watermarkDrawing = 0;
+}
+}  // namespace

@@ -37,16 +37,21 @@ class VectorJobs : public zplat::test::HostTest {
 
 TEST_F(VectorJobs, ASessionFramesThePages) {
   pxl::Document doc = Play("");
-  EXPECT_EQ(doc.opNames(), "BeginSession OpenDataSource BeginPage EndPage CloseDataSource EndSession");
+  // The default settings fit the page to the sheet: each page sets its origin, scale and page clip.
+  EXPECT_EQ(doc.opNames(),
+            "BeginSession OpenDataSource BeginPage SetPageOrigin SetPageScale SetClipToPage EndPage "
+            "CloseDataSource EndSession");
   const pxl::Operator& session = doc.first("BeginSession");
   EXPECT_EQ(session.ints("UnitsPerMeasure"), (std::vector<int64_t>{600, 600}));
   EXPECT_EQ(session.integer("Measure"), 0);
   EXPECT_EQ(session.integer("ErrorReport"), 2);
   EXPECT_EQ(doc.first("OpenDataSource").integer("DataOrg"), 1);
   const pxl::Operator& page = doc.first("BeginPage");
-  EXPECT_EQ(page.integer("MediaSource"), 1);
+  // The model's command data names the automatic tray 0 and A4 eA4Paper.
+  EXPECT_EQ(page.integer("MediaSource"), 0);
   EXPECT_EQ(page.integer("Orientation"), 0);
-  EXPECT_EQ(page.integer("CustomMediaSizeUnits"), 2);
+  EXPECT_EQ(page.integer("MediaSize"), 2);
+  EXPECT_FALSE(page.has("CustomMediaSizeUnits"));
   EXPECT_EQ(doc.first("EndPage").integer("PageCopies"), 1);
 }
 
@@ -54,8 +59,9 @@ TEST_F(VectorJobs, ALineIsAOnePointLinePathWithACosmeticPen) {
   pxl::Document doc = Play("line 10 50 200 50");
   EXPECT_EQ(
       PageOps(doc),
-      "SetClipRectangle SetBrushSource SetPaintTxMode SetSourceTxMode SetROP SetColorSpace "
-      "SetPenSource SetPenWidth SetLineCap SetLineJoin SetLineDash NewPath SetCursor LinePath PaintPath");
+      "SetPageOrigin SetPageScale SetClipToPage SetBrushSource SetPaintTxMode SetSourceTxMode SetROP "
+      "SetColorSpace SetPenSource SetPenWidth SetLineCap SetLineJoin SetLineDash NewPath SetCursor LinePath "
+      "PaintPath");
   EXPECT_EQ(doc.first("SetCursor").ints("Point"), (std::vector<int64_t>{10, 50}));
   EXPECT_EQ(doc.first("LinePath").ints("EndPoint"), (std::vector<int64_t>{200, 50}));
   EXPECT_TRUE(doc.first("SetBrushSource").has("NullBrush"));
@@ -93,11 +99,13 @@ TEST_F(VectorJobs, FilledAndStrokedPathsUnderRectangleAndComplexClips) {
       "path both move 100 100 line 700 100 line 700 700 close\n");
   std::string ops = PageOps(doc);
   // The host makes a new clip object for every call, so each fill sets its clip (the page clip
-  // first); the clip cache itself is shown by ApplyClip's own test.
+  // first, the whole page with the default fit-to-page); the clip cache itself is shown by
+  // ApplyClip's own test.
   std::vector<std::vector<int64_t>> boxes;
   for (const pxl::Operator* op : doc.all("SetClipRectangle")) boxes.push_back(op->ints("BoundingBox"));
-  const std::vector<int64_t> page = {0, 0, 4761, 6816}, rect = {100, 100, 400, 400};
-  EXPECT_EQ(boxes, (std::vector<std::vector<int64_t>>{page, rect, page, rect, page})) << ops;
+  const std::vector<int64_t> rect = {100, 100, 400, 400};
+  EXPECT_EQ(boxes, (std::vector<std::vector<int64_t>>{rect, rect})) << ops;
+  EXPECT_EQ(doc.count("SetClipToPage"), 3u) << ops;
   EXPECT_EQ(doc.count("SetClipReplace"), 1u) << ops;  // the union of two rectangles is a clip path
   EXPECT_EQ(doc.first("SetClipMode").integer("ClipMode"), 1);
   std::vector<int64_t> fills;
@@ -244,5 +252,29 @@ TEST_F(VectorJobs, TheTrayIsNamedOnTheFirstPageOnly) {
   EXPECT_TRUE(pages[0]->has("MediaSource"));
   EXPECT_FALSE(pages[1]->has("MediaSource"));
   EXPECT_EQ(pages[1]->integer("Orientation"), 0);
+}
+}  // namespace
+
+namespace {
+// BeginPage names the sheet by the size code the model's command data gives its paper keyword;
+// a paper without a variant, or a variant naming no size code, goes out as a custom size.
+TEST_F(VectorJobs, BeginPageNamesThePaperByTheModelsSizeCode) {
+  PlayedJob played = PlayVectorJob(
+      "document \"Papers\"\n"
+      "page\n devmode paper=9\nend\n"    // A4: "eA4Paper"
+      "page\n devmode paper=1\nend\n"    // Letter: "eLetterPaper"
+      "page\n devmode paper=12\nend\n"   // B4: "eJISB4Paper" is no size code
+      "page\n devmode paper=8\nend\n");  // A3: "eA3Paper"
+  pxl::Document doc = pxl::decode(played.bytes);
+  ASSERT_TRUE(doc.ok()) << doc.problemText();
+  std::vector<const pxl::Operator*> pages = doc.all("BeginPage");
+  ASSERT_EQ(pages.size(), 4u);
+  EXPECT_EQ(pages[0]->integer("MediaSize"), 2);
+  EXPECT_EQ(pages[1]->integer("MediaSize"), 0);
+  EXPECT_FALSE(pages[2]->has("MediaSize"));
+  EXPECT_EQ(pages[2]->integer("CustomMediaSizeUnits"), 2);
+  EXPECT_EQ(pages[2]->ints("CustomMediaSize"), (std::vector<int64_t>{2570, 3640}));
+  EXPECT_EQ(pages[3]->integer("MediaSize"), 5);
+  for (const pxl::Operator* page : pages) EXPECT_FALSE(page->has("CustomMediaSizeUnits") && page->has("MediaSize"));
 }
 }  // namespace

@@ -45,6 +45,7 @@ class DeviceModes : public RndFrameTest {
   static void SetCopies(std::vector<BYTE>& obj, SHORT copies) {
     BYTE* oem = GetOemDev(obj.data());
     OemSetS16(oem, OEM_nCopies, copies);
+    reinterpret_cast<DEVMODEW*>(obj.data())->dmCopies = copies;
     DWORD sum = 0;
     for (DWORD i = 0; i < 1915; ++i) {
       DWORD w;
@@ -87,6 +88,34 @@ TEST_F(DeviceModes, TheStoredDefaultIsUsedOnlyWithACompleteDeviceRecord) {
   }
 }
 
+// Without a stored default the whole object comes from the interface module's reset: the model's
+// private defaults (resident fonts and the font substitution table included), the device record's
+// halftone defaults, the signature and a valid checksum.
+TEST_F(DeviceModes, WithoutAStoredDefaultTheInterfaceModuleResetsTheWholeObject) {
+  std::vector<BYTE> obj = Defaults();
+  EXPECT_TRUE(DevmodeIsValid(obj.data()));
+  const OEMDEV* oem = reinterpret_cast<const OEMDEV*>(GetOemDev(obj.data()));
+  EXPECT_EQ(oem->byDevFontNum, 128);
+  // The model's own substitution list: the pairs whose printer font the font module has.
+  EXPECT_EQ(oem->SubFontEntryNum, 5);
+  EXPECT_STREQ(oem->SubTTFontName[0], "Arial");
+  EXPECT_STREQ(oem->SubTTFontName[2], "Courier New");
+  EXPECT_STREQ(oem->SubPrnFontName[2], "Courier");
+  EXPECT_EQ(oem->SubTTFontNameNumber[0], 489);
+  EXPECT_EQ(oem->nTTFont, 0);
+  const DEVDMODE* dev = reinterpret_cast<const DEVDMODE*>(obj.data() + 7904);
+  EXPECT_EQ(dev->HTInfo.HTFlags, 2u);
+  EXPECT_EQ(dev->HTInfo.HTPatternSize, 7u);
+  const DEVMODEW* dm = reinterpret_cast<const DEVMODEW*>(obj.data());
+  EXPECT_EQ(dm->dmDriverVersion, 0x100);
+  EXPECT_EQ(dm->dmPaperSize, oem->nPaperSize);
+  // The job settings of a job without a device mode are the same.
+  std::vector<BYTE> merged(DEVMODE_OBJECT_SIZE);
+  ASSERT_TRUE(DevmodeGetMerged(merged.data(), nullptr, printer_, u"QN450-3"));
+  EXPECT_EQ(reinterpret_cast<const OEMDEV*>(GetOemDev(merged.data()))->byDevFontNum, 128);
+  EXPECT_EQ(reinterpret_cast<const OEMDEV*>(GetOemDev(merged.data()))->SubFontEntryNum, 5);
+}
+
 TEST_F(DeviceModes, ApplicationDeviceModesMergeOverTheDefault) {
   std::vector<BYTE> app = Defaults();
   SetCopies(app, 4);
@@ -113,7 +142,10 @@ TEST_F(DeviceModes, ApplicationDeviceModesMergeOverTheDefault) {
   pub.dmCopies = 30000;
   ASSERT_TRUE(DevmodeGetMerged(out.data(), &pub, printer_, u"QN450-3"));
   EXPECT_EQ(OemS16(GetOemDev(out.data()), OEM_nResoH), 600);
-  EXPECT_EQ(OemS16(GetOemDev(out.data()), OEM_nCopies), 1);  // above the maximum without collate
+  // The default collates: the count is clamped to the model's maximum; without collating a count
+  // above the maximum gives one copy.
+  EXPECT_EQ(GetOemDev(out.data())[OEM_bCollate], 1);
+  EXPECT_EQ(OemS16(GetOemDev(out.data()), OEM_nCopies), 9999);
 }
 
 // A private part that passes its checksum but holds sizes nothing can divide by is brought back

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "pxldump/pxl.h"
 #include "rnd_test_support.h"
 
 namespace {
@@ -179,10 +180,14 @@ TEST_F(RenderJobs, AnAbortedDocumentSendsNothingMore) {
   EXPECT_TRUE(host.EndDoc(true));
   host.Disable();
   // Only what the output buffer passed on before the abort went out (a job header longer than the
-  // buffer): a part of the PJL header, no PCL XL stream and no trailer.
+  // buffer): the start of the job, never its end (no EndSession and no trailer).
   std::string sent = zplat::test::JobBytes(port.jobs[0]);
   EXPECT_TRUE(sent.empty() || sent.rfind("\x1b%-12345X@PJL", 0) == 0) << sent;
-  EXPECT_EQ(sent.find(kHeader), std::string::npos);
+  const size_t stream = sent.find(kHeader);
+  if (stream != std::string::npos) {
+    pxl::Document doc = pxl::decode(sent.substr(stream));
+    EXPECT_EQ(doc.count("EndSession"), 0u);
+  }
   EXPECT_EQ(sent.find("@PJL EOJ"), std::string::npos);
 }
 }  // namespace

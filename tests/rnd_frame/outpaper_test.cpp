@@ -125,6 +125,52 @@ TEST_F(OutPaper, TheDefaultOutputPaperReplacesOnlyFollowingCodes) {
 }  // namespace
 
 namespace {
+// Free sizes are printed as they are, except the large custom papers of a model that takes them,
+// which go out on the default paper.
+TEST_F(OutPaper, ALargeCustomPaperNeedsAnOutputPaper) {
+  CMNDCDATA cap = *cap_;
+  cap.sUserPaperWidthMin = 900;
+  cap.sUserPaperWidthMax = 2970;
+  cap.sUserPaperLengthMin = 1400;
+  cap.sUserPaperLengthMax = 4320;
+  cap.UseLongLengthPaper = 1;
+  cap.sLongPaperWidthMin = 2100;
+  cap.sLongPaperWidthMax = 2970;
+  cap.sLongPaperLengthMin = 4321;
+  cap.sLongPaperLengthMax = 12000;
+  cap.UseLargeCustomPaper = 1;
+  cap.sLargePaperWidthMin = 2971;
+  cap.sLargePaperWidthMax = 3300;
+  cap.sLargePaperLengthMin = 1400;
+  cap.sLargePaperLengthMax = 4880;
+  struct Case {
+    const char* name;
+    SHORT code, width, length;
+    BOOL large;
+    bool needs;
+  } cases[] = {
+      {"user size of the custom range", DMPAPER_USER, 2000, 3000, TRUE, false},
+      {"user size of the large range", DMPAPER_USER, 3200, 4600, TRUE, true},
+      {"custom paper of the large range", 515, 3200, 4600, TRUE, true},
+      {"server form of the large range", 0x1005, 3200, 4600, TRUE, true},
+      {"long paper", DMPAPER_USER, 2970, 6000, TRUE, false},
+      {"large size on a model without large paper", DMPAPER_USER, 3200, 4600, FALSE, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    cap.UseLargeCustomPaper = c.large;
+    OEMDEV oem = oem_;
+    oem.nPaperSize = c.code;
+    oem.sizPaper = {c.width, c.length};
+    EXPECT_EQ(NeedsOutputPaper(&cap, &oem) != FALSE, c.needs);
+    oem.nOutPaperSize = OUTPAPER_SAME;
+    ApplyDefaultOutPaper(DMPAPER_A4, &cap, &oem);
+    EXPECT_EQ(oem.nOutPaperSize, c.needs ? DMPAPER_A4 : OUTPAPER_SAME);
+  }
+}
+}  // namespace
+
+namespace {
 class PageGeometryTest : public OutPaper {
  protected:
   std::vector<BYTE> Object() {

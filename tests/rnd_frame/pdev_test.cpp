@@ -14,6 +14,9 @@
 #include "frame/device.h"
 #include "frame/jobsettings.h"
 #include "frame/output.h"
+#include "modeldata/cmndcdata.h"
+#include "modeldata/optionrows.h"
+#include "pclxl/pxlstate.h"
 #include "rnd_test_support.h"
 #include "settings/oemdev.h"
 #include "devicelink/userauthstore.h"
@@ -374,6 +377,103 @@ TEST_F(DeviceContext, BandsDriveThePageOnABandingSurface) {
   ASSERT_TRUE(DrvSendPage(&so));
   ASSERT_TRUE(DrvEndDoc(&so, 0));
   EndSpoolerDoc();
+  DrvDisablePDEV(reinterpret_cast<DHPDEV>(pdev));
+}
+}  // namespace
+
+namespace {
+// A model whose custom papers are limited to the machine's printable width: the GDIINFO axis along
+// the paper's width (horizontal in portrait, vertical in landscape) is cut to the width the
+// installed machine type's "PrintableWidth" item gives, once the paper's printable extent reaches it.
+TEST_F(DeviceContext, ThePrintableWidthLimitCutsTheWidthAxis) {
+  ASSERT_TRUE(AttachModelData());  // held, so the device contexts share the changed model data
+  CMNDCDATA* cap = GetRenderCmnDevCap();
+  ASSERT_NE(cap, nullptr);
+  ASSERT_GT(cap->nMachineInfoCount, 0);
+  MachineInfoItem* width = nullptr;
+  auto* rows = static_cast<MachineInfoRow*>(cap->pMachineInfo);
+  for (LONG i = 0; i < rows[0].nItemCount && rows[0].pItems[i].szKey[0]; ++i)
+    if (std::strcmp(rows[0].pItems[i].szKey, "PrintableWidth") == 0) width = &rows[0].pItems[i];
+  ASSERT_NE(width, nullptr);
+  CHAR savedValue[128];
+  std::memcpy(savedValue, width->szValue, sizeof savedValue);
+  const LONG savedType = cap->CustomPaperType, savedWidth = cap->nDevInfo_PrintableWidth;
+  std::strcpy(width->szValue, "2000");  // A4's printable width is 2014
+  struct Case {
+    const char* name;
+    LONG type;
+    short orientation;
+    ULONG horzSize, vertSize, horzRes, vertRes;
+  } cases[] = {
+      // round(2000 x 1000 / 254) = 7874 thousandths of an inch, 4724 dots at 600 dpi.
+      {"mode 2 portrait", 2, DMORIENT_PORTRAIT, 200, 288, 4724, 6816},
+      {"mode 3 landscape", 3, DMORIENT_LANDSCAPE, 288, 200, 6816, 4724},
+      {"mode 1", 1, DMORIENT_PORTRAIT, 201, 288, 4761, 6816},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    cap->CustomPaperType = c.type;
+    DEVMODEW dm{};
+    dm.dmSize = sizeof dm;
+    dm.dmFields = DM_ORIENTATION | DM_PAPERSIZE | DM_YRESOLUTION | DM_PRINTQUALITY;
+    dm.dmOrientation = c.orientation;
+    dm.dmPaperSize = DMPAPER_A4;
+    dm.dmPrintQuality = dm.dmYResolution = 600;
+    RenderPdev* pdev = EnablePdev(&dm);
+    ASSERT_NE(pdev, nullptr);
+    EXPECT_EQ(cap->nDevInfo_PrintableWidth, 2000);
+    EXPECT_EQ(gdi_.ulHorzSize, c.horzSize);
+    EXPECT_EQ(gdi_.ulVertSize, c.vertSize);
+    EXPECT_EQ(gdi_.ulHorzRes, c.horzRes);
+    EXPECT_EQ(gdi_.ulVertRes, c.vertRes);
+    DrvDisablePDEV(reinterpret_cast<DHPDEV>(pdev));
+  }
+  std::memcpy(width->szValue, savedValue, sizeof savedValue);
+  cap->CustomPaperType = savedType;
+  cap->nDevInfo_PrintableWidth = savedWidth;
+  DetachModelData();
+}
+}  // namespace
+
+namespace {
+// The job-state events give the PCL XL state its job-start values: the state after BeginSession
+// (ROP3 0xFC008A, fill and clip mode 0, pattern 1 pending), an empty clip cache, no saved clip path;
+// the events that end a surface or a context free the saved clip path.
+TEST_F(DeviceContext, JobStateEventsResetThePclXlState) {
+  RenderPdev* pdev = EnablePdev(nullptr);
+  ASSERT_NE(pdev, nullptr);
+  for (DWORD event : {5u, 1u}) {
+    SCOPED_TRACE(event);
+    PxlStateScalars* s = GetStateScalars(pdev);
+    s->rop3 = 0xCC;
+    s->fillMode = 1;
+    s->clipMode = 1;
+    s->patternId = 7;
+    s->patternPending = 0;
+    GetClipCache(pdev)->id = 42;
+    PxlSavedClip* saved = GetSavedClip(pdev);
+    saved->records = static_cast<BYTE**>(GlobalAllocZero(sizeof(BYTE*), 0));
+    saved->sizes = static_cast<DWORD*>(GlobalAllocZero(sizeof(DWORD), 0));
+    saved->records[0] = static_cast<BYTE*>(GlobalAllocZero(16, 0));
+    saved->count = 1;
+    ASSERT_TRUE(JobStateEvent(pdev, pdev->pDevMode, event));
+    EXPECT_EQ(s->rop3, 0xFC008A);
+    EXPECT_EQ(s->fillMode, 0);
+    EXPECT_EQ(s->clipMode, 0);
+    EXPECT_EQ(s->patternId, 1);
+    EXPECT_EQ(s->patternPending, 1u);
+    EXPECT_EQ(GetClipCache(pdev)->id, 0u);
+    if (event == 1) {
+      EXPECT_EQ(saved->count, 0u);
+      EXPECT_EQ(saved->records, nullptr);
+    } else {
+      // A new surface keeps the context's saved clip path; the end of the surface frees it.
+      EXPECT_EQ(saved->count, 1u);
+      ASSERT_TRUE(JobStateEvent(pdev, pdev->pDevMode, 6));
+      EXPECT_EQ(saved->count, 0u);
+      EXPECT_EQ(saved->records, nullptr);
+    }
+  }
   DrvDisablePDEV(reinterpret_cast<DHPDEV>(pdev));
 }
 }  // namespace

@@ -40,6 +40,12 @@ class TextJobs : public zplat::test::HostTest {
   HMODULE fontModule_ = nullptr;
 };
 
+// The printer's default settings substitute resident fonts for the common faces; the download
+// tests switch that off to see the faces themselves go out.
+void NoSubstitution(OEMDEV* oem) {
+  oem->nTTFont = 1;
+}
+
 // The operator names between the first SetBrushSource of text and the Text, for one page.
 std::vector<std::string> Names(const pxl::Document& doc) {
   std::vector<std::string> out;
@@ -54,7 +60,8 @@ int Be16At(const std::vector<uint8_t>& d, size_t at) {
 TEST_F(TextJobs, ATrueTypeFaceIsDownloadedOnceWithEachCharacterOnce) {
   TextJob job = Play(
       "page\n text 100 200 \"Hello\"\n text 100 300 \"Hello world\"\nend\n"
-      "page\n text 100 200 \"Hello wide\"\nend\n");
+      "page\n text 100 200 \"Hello wide\"\nend\n",
+      NoSubstitution);
   std::vector<FontHeader> headers = FontHeaders(job.doc);
   ASSERT_EQ(headers.size(), 1u);
   const FontHeader& h = headers[0];
@@ -119,7 +126,7 @@ TEST_F(TextJobs, ATrueTypeFaceIsDownloadedOnceWithEachCharacterOnce) {
 }
 
 TEST_F(TextJobs, TheFirstRunFollowsTheOperatorOrder) {
-  TextJob job = Play("page\n font \"Times New Roman\" size=10\n text 50 80 \"Ab\"\nend\n");
+  TextJob job = Play("page\n font \"Times New Roman\" size=10\n text 50 80 \"Ab\"\nend\n", NoSubstitution);
   std::vector<std::string> names = Names(job.doc);
   auto at = [&](const char* n) { return std::find(names.begin(), names.end(), n) - names.begin(); };
   std::vector<const char*> order = {
@@ -161,6 +168,31 @@ TEST_F(TextJobs, ResidentFontsReplaceSubstitutedFaces) {
   EXPECT_EQ(texts[0]->value("TextData").elem, pxl::Elem::UByte);
   EXPECT_EQ(texts[0]->value("TextData").bytes(), (std::vector<uint8_t>{'C', 'a', 'f', 0xE9}));
   EXPECT_EQ(texts[2]->text("TextData"), "Mono");
+}
+
+// A job without a device mode of its own prints with the printer's default settings, whose font
+// substitution table comes from the model: Arial and Courier New become resident fonts.
+TEST_F(TextJobs, TheDefaultSettingsSubstituteResidentFonts) {
+  TextJob job = Play(
+      "page\n font \"Arial\" size=12\n text 100 200 \"Default\"\n"
+      " font \"Courier New\" size=10\n text 100 400 \"Mono\"\nend\n");
+  EXPECT_EQ(job.doc.count("BeginFontHeader"), 0u);
+  auto fonts = job.doc.all("SetFont");
+  ASSERT_EQ(fonts.size(), 2u);
+  const int ids[2] = {17, 41};  // Arial regular (family 5), Courier regular (family 11)
+  HMODULE fnt = LoadLibraryExW(TextBinPath(u"ZEDQ_FNT.DLL").c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  for (int i = 0; i < 2; ++i) {
+    ULONG size = 0;
+    const BYTE* res = static_cast<const BYTE*>(EngFindResource(fnt, ids[i], 259, &size));
+    ASSERT_NE(res, nullptr);
+    DWORD nameAt;
+    std::memcpy(&nameAt, res + 12, 4);
+    EXPECT_EQ(fonts[i]->text("FontName"), std::string(reinterpret_cast<const char*>(res + nameAt + 6), 16));
+  }
+  FreeLibrary(fnt);
+  auto texts = job.doc.all("Text");
+  ASSERT_EQ(texts.size(), 2u);
+  EXPECT_EQ(texts[0]->text("TextData"), "Default");
 }
 
 TEST_F(TextJobs, JapaneseTextUsesTheResidentDoubleByteFonts) {
@@ -245,7 +277,10 @@ TEST_F(TextJobs, TextUnderAClipAndOnAnOpaqueBackground) {
 
 TEST_F(TextJobs, BitmapDownloadSendsEngineGlyphs) {
   TextJob job = Play("page\n font \"Arial\" size=12 angle=45\n text 500 500 \"ab\"\nend\n",
-                     [](OEMDEV* o) { o->nFontDownLoad = 2; });
+                     [](OEMDEV* o) {
+                       o->nFontDownLoad = 2;
+                       o->nTTFont = 1;
+                     });
   std::vector<FontHeader> headers = FontHeaders(job.doc);
   ASSERT_EQ(headers.size(), 1u);
   EXPECT_EQ(headers[0].data[4], 0xFE);
@@ -268,7 +303,7 @@ TEST_F(TextJobs, BitmapDownloadSendsEngineGlyphs) {
 }
 
 TEST_F(TextJobs, GlyphIndexTextIsAFontOfItsOwnUnderAnotherName) {
-  TextJob job = Play("page\n text 100 100 \"Ab\" glyphindex\n text 100 200 \"Ab\"\nend\n");
+  TextJob job = Play("page\n text 100 100 \"Ab\" glyphindex\n text 100 200 \"Ab\"\nend\n", NoSubstitution);
   std::vector<FontHeader> headers = FontHeaders(job.doc);
   ASSERT_EQ(headers.size(), 2u);
   EXPECT_NE(headers[0].name, headers[1].name);
@@ -300,7 +335,8 @@ TEST_F(TextJobs, GlyphIndexTextIsAFontOfItsOwnUnderAnotherName) {
 TEST_F(TextJobs, AReplacedDeviceContextKeepsTheFontsOfTheSession) {
   TextJob job = Play(
       "page\n text 100 100 \"First\"\nend\n"
-      "page\n devmode orientation=landscape\n text 100 100 \"Second\"\nend\n");
+      "page\n devmode orientation=landscape\n text 100 100 \"Second\"\nend\n",
+      NoSubstitution);
   // Every font defined in the session is removed once at its end, also the first context's.
   std::multiset<std::string> defined, removed;
   for (const pxl::Operator* op : job.doc.ops()) {
@@ -314,7 +350,7 @@ TEST_F(TextJobs, AReplacedDeviceContextKeepsTheFontsOfTheSession) {
 
 TEST_F(TextJobs, TheFontMemoryBudgetDropsTheFontsAndStillPrintsEveryGlyph) {
   // The smaller machine of the model has 64 KB of font memory.
-  std::vector<BYTE> obj = JobDevMode(printer_, nullptr);
+  std::vector<BYTE> obj = JobDevMode(printer_, NoSubstitution);
   ASSERT_FALSE(obj.empty());
   reinterpret_cast<DEVOPTION*>(obj.data() + 7904 + 132)->anOptionValue[0] = 1;
   HANDLE admin = nullptr;

@@ -2,9 +2,11 @@
 // surface with its bands and buffer pool, and the job-state events.
 #include "frame/device.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "frame/jobsettings.h"
+#include "settings/devoptions.h"
 #include "settings/oemdev.h"
 #include "frame/output.h"
 #include "frame/modelstrings.h"
@@ -14,8 +16,11 @@
 #include "frame/escapes.h"
 #include "frame/wmlist.h"
 #include "devicelink/userauthstore.h"
+#include "modeldata/modelfile.h"
+#include "modeldata/optionrows.h"
 #include "modeldata/versions.h"
 #include "pclxl/pxlpath.h"
+#include "pclxl/pxlstate.h"
 #include "pjl/pjljob.h"
 #include "text/textevents.h"
 
@@ -198,6 +203,41 @@ BOOL JobNeedsJournaling(const RenderPdev* pdev) {
 }
 }  // namespace
 
+namespace {
+bool SameNoCase(const char* a, const char* b, size_t n) {
+  for (size_t i = 0; i < n; ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'a' && x <= 'z') x = (char)(x - 32);
+    if (y >= 'a' && y <= 'z') y = (char)(y - 32);
+    if (x != y) return false;
+  }
+  return true;
+}
+}  // namespace
+
+// The printable width of the installed machine type: the "PrintableWidth..." item of the first
+// machine-list row that agrees with the OpMachine option's value over the shorter of the two names
+// (case ignored) becomes the model's printable-width limit; nothing changes without one.
+static void UpdatePrintableWidth(const DEVOPTION* devOption, const DevOptionEntry* table, CMNDCDATA* cap) {
+  if (!cap) return;
+  LPCSTR machine = GetSelectedDevOptionValue(table, devOption, "OpMachine");
+  if (!machine || !cap->pMachineInfo) return;
+  const auto* rows = static_cast<const MachineInfoRow*>(cap->pMachineInfo);
+  for (LONG r = 0; r < cap->nMachineInfoCount && rows[r].szMachine[0]; ++r) {
+    CHAR name[33] = {};
+    std::memcpy(name, rows[r].szMachine, 32);
+    const size_t n = std::min(std::strlen(name), std::strlen(machine));
+    if (n == 0 || !SameNoCase(name, machine, n)) continue;
+    for (LONG i = 0; rows[r].pItems && i < rows[r].nItemCount && rows[r].pItems[i].szKey[0]; ++i) {
+      if (!SameNoCase(rows[r].pItems[i].szKey, "PrintableWidth", 14)) continue;
+      CHAR value[129] = {};
+      std::memcpy(value, rows[r].pItems[i].szValue, 128);
+      cap->nDevInfo_PrintableWidth = StrToIntSigned(value);
+      return;
+    }
+  }
+}
+
 void FillGdiInfo(RenderPdev* pdev, GDIINFO* gdi) {
   std::memset(gdi, 0, sizeof *gdi);
   const SurfaceGeometry& g = pdev->surfaceGeometry[0];
@@ -212,6 +252,22 @@ void FillGdiInfo(RenderPdev* pdev, GDIINFO* gdi) {
   gdi->ulVertSize = g.printHeightMm / 10;
   gdi->ulHorzRes = g.printWidthDots;
   gdi->ulVertRes = g.printHeightDots;
+  // Models that cannot print the whole width of a wide paper: the axis along the paper's width is
+  // cut to the machine's printable width.
+  CMNDCDATA* cap = GetRenderCmnDevCap();
+  UpdatePrintableWidth(reinterpret_cast<const DEVOPTION*>(pdev->pDevMode + 7904 + 132), GetRenderDevOptionTable(),
+                       cap);
+  if (cap && (cap->CustomPaperType == 2 || cap->CustomPaperType == 3) && cap->nDevInfo_PrintableWidth > 0) {
+    const LONG limit = cap->nDevInfo_PrintableWidth;
+    const ULONG dots = (ULONG)(((LONGLONG)limit * 1000 + 127) / 254 * gdi->ulLogPixelsX / 1000);
+    if (portrait && g.printWidthMm >= limit) {
+      gdi->ulHorzSize = (ULONG)(limit / 10);
+      gdi->ulHorzRes = dots;
+    } else if (!portrait && g.printHeightMm >= limit) {
+      gdi->ulVertSize = (ULONG)(limit / 10);
+      gdi->ulVertRes = dots;
+    }
+  }
   if (OemS16(oem, OEM_nBitsPixel) == 1) {
     gdi->cBitsPixel = 1;
     gdi->ulNumColors = 256;
@@ -432,8 +488,19 @@ BOOL JobStateEvent(RenderPdev* pdev, BYTE* devModeObject, DWORD event) {
     job->jpegRatio = ratio;
     job->jpegModule = nullptr;
     job->formFileHandle = INVALID_HANDLE_VALUE;
+    // The graphics state the printer has after BeginSession; nothing of it is known as sent, and
+    // no clip is cached.
+    ResetStateCacheForSession(pdev);
+    PxlStateScalars* state = GetStateScalars(pdev);
+    state->patternId = 1;
+    state->patternPending = 1;
+    std::memset(GetClipCache(pdev), 0, sizeof(PxlClipCache));
   }
+  if (event == 1 || event == 2 || event == 6) ClearSavedClipPath(pdev);
   if (event == 1) {
+    // The N-up cell scale starts at 1.0 (millionths), in the cell area of the job block.
+    const LONG unitScale = 1000000;
+    std::memcpy(job->reserved1088 + 8, &unitScale, sizeof unitScale);
     job->nextPageDiffers = 0;
     job->reservedJobValue = 0;
     job->pageListTable = nullptr;

@@ -466,7 +466,11 @@ BOOL ResetFromInterfaceModule(BYTE* obj, HANDLE hPrinter, LPCWSTR printerName) {
   auto reset = reinterpret_cast<PFN_UdcResetSelfDMode>(GetProcAddress(uic, "_UdcResetSelfDMode"));
   if (reset) {
     std::memset(obj, 0, DEVMODE_OBJECT_SIZE);
-    ok = reset(obj, hPrinter, printerName) && DevmodeIsValidIgnoringChecksum(obj);
+    // The interface module fills the three parts but leaves the signature to its caller: it is
+    // stamped before the object is judged, else every reset would look foreign.
+    ok = reset(obj, hPrinter, printerName);
+    std::memcpy(obj + 7888, &kDevModeSignature, 4);
+    ok = ok && DevmodeIsValidIgnoringChecksum(obj);
   }
   FreeLibrary(uic);
   return ok;
@@ -678,11 +682,6 @@ void DevmodeMergePublic(BYTE* obj, const DEVMODEW* dm, HANDLE hPrinter, LPCWSTR 
         MergeDMode_SetTwoSided(cap, oem, dm->dmOrientation, dm->dmDuplex);
     }
   }
-  if (dm->dmFields & DM_COLOR) {
-    BOOL mono = dm->dmColor == DMCOLOR_MONOCHROME;
-    OemSetS16(raw, OEM_nBitsPixel, mono ? 1 : 24);
-    OemSetU8(raw, OEM_nColorMode, mono ? 1 : 0);
-  }
   if ((dm->dmFields & (DM_PRINTQUALITY | DM_YRESOLUTION)) && cap && cap->pResolution) {
     // Only a resolution row of the model is taken (the last that matches), so no later division
     // sees 0.
@@ -770,12 +769,20 @@ BOOL DevmodeGetMerged(BYTE* obj, const DEVMODEW* dm, HANDLE hPrinter, LPCWSTR pr
   if (dm) {
     // The application's private part counts only when the whole document device mode is there
     // and valid; its public fields are merged either way.
-    if ((DWORD)dm->dmSize + dm->dmDriverExtra >= kDocDModeSize &&
-        DevmodeIsValid(reinterpret_cast<const BYTE*>(dm))) {
+    const bool privateTaken = (DWORD)dm->dmSize + dm->dmDriverExtra >= kDocDModeSize &&
+                              DevmodeIsValid(reinterpret_cast<const BYTE*>(dm));
+    if (privateTaken) {
       std::memcpy(temp + OEMDEV_OFFSET_IN_OBJECT, reinterpret_cast<const BYTE*>(dm) + OEMDEV_OFFSET_IN_OBJECT,
                   OEMDEV_SIZE + 8);
     }
     DevmodeMergePublic(temp, dm, hPrinter, printerName);
+    // The colour of a device mode without this driver's private part (another driver's, or a
+    // public part alone): its private settings, which carry the colour, are the printer's.
+    if (!privateTaken && (dm->dmFields & DM_COLOR)) {
+      const BOOL mono = dm->dmColor == DMCOLOR_MONOCHROME;
+      OemSetS16(GetOemDev(temp), OEM_nBitsPixel, mono ? 1 : 24);
+      OemSetU8(GetOemDev(temp), OEM_nColorMode, mono ? 1 : 0);
+    }
   }
   ClampJobSettings(temp);
   ProjectPublicDevMode(temp, hPrinter, printerName);

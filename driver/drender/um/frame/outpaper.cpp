@@ -88,9 +88,28 @@ BOOL CalcOutputZoom(const CMNDCDATA* cap, const OEMDEV* oem, LONG* percent) {
   return TRUE;
 }
 
+namespace {
+// A free size that only the large-paper range takes: not of the long-length range (where the model
+// has one), not of the custom-paper range, but of the large-paper range.
+bool IsLargeCustomSize(const CMNDCDATA* cap, LONG w, LONG l) {
+  auto inside = [&](LONG wMin, LONG wMax, LONG lMin, LONG lMax) {
+    return w >= wMin && w <= wMax && l >= lMin && l <= lMax;
+  };
+  if (cap->UseLongLengthPaper &&
+      inside(cap->sLongPaperWidthMin, cap->sLongPaperWidthMax, cap->sLongPaperLengthMin, cap->sLongPaperLengthMax))
+    return false;
+  if (inside(cap->sUserPaperWidthMin, cap->sUserPaperWidthMax, cap->sUserPaperLengthMin, cap->sUserPaperLengthMax))
+    return false;
+  return cap->UseLargeCustomPaper && inside(cap->sLargePaperWidthMin, cap->sLargePaperWidthMax,
+                                            cap->sLargePaperLengthMin, cap->sLargePaperLengthMax);
+}
+}  // namespace
+
 BOOL NeedsOutputPaper(const CMNDCDATA* cap, const OEMDEV* oem) {
   if (!cap || !oem) return FALSE;
-  if (HasNoPaperRow(oem->nPaperSize)) return FALSE;
+  // A free size is printed as it is, unless it is a large custom paper of a model that takes them.
+  if (HasNoPaperRow(oem->nPaperSize))
+    return cap->UseLargeCustomPaper && IsLargeCustomSize(cap, oem->sizPaper.cx, oem->sizPaper.cy);
   return FindOutPaperRow(cap, oem->nPaperSize) == nullptr;
 }
 

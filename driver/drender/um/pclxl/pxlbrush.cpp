@@ -3,7 +3,10 @@
 
 #include <cstring>
 
+#include "frame/capability.h"
 #include "frame/jobsettings.h"
+#include "frame/placement.h"
+#include "pclxl/pxlsession.h"
 #include "pclxl/rastercomp.h"
 #include "settings/oemdev.h"
 
@@ -374,14 +377,89 @@ int PatternBrush(RenderPdev* pdev, RealizedBrush* rb, DWORD flags) {
 }
 }  // namespace
 
+namespace {
+bool PosterNup(const OEMDEV* oem) {
+  return oem->bNup && oem->nNup >= 7 && oem->nNup <= 9;
+}
+
+LONG ZoomedScale(RenderPdev* pdev) {
+  const LONG zoom = CalcFitZoom(pdev);
+  return zoom > 0 ? Oem(pdev)->nScale * 100 / zoom * 10000 : 1000000;
+}
+
+// The page scale (millionths) the page content is drawn at, set again after the watermark cell
+// was defined at device resolution.
+LONG ContentScale(RenderPdev* pdev) {
+  const OEMDEV* oem = Oem(pdev);
+  if (oem->bBinding && oem->nBindingMode == 1) return GetBindingFitScale(pdev);
+  if (GetNupKind(pdev->devModeObject)) {
+    if (!oem->bScaleAuto) return ZoomedScale(pdev);
+    LONG kept;  // the N-up cell scale kept in the job block's cell area
+    std::memcpy(&kept, pdev->job.reserved1088 + 8, sizeof kept);
+    return kept;
+  }
+  if (!oem->bScaleAuto) return ZoomedScale(pdev);
+  const SurfaceGeometry* g = &pdev->surfaceGeometry[0];
+  PageGeometry page;
+  std::memset(&page, 0, sizeof page);
+  CalcPageGeometry(&page, pdev->devModeObject, oem->nOrientation);
+  if (g->printWidthDots <= 0 || g->printHeightDots <= 0) return 1000000;
+  const LONGLONG x = (LONGLONG)page.printWidthDots * 10000 / g->printWidthDots * 100;
+  const LONGLONG y = (LONGLONG)page.printHeightDots * 10000 / g->printHeightDots * 100;
+  return (LONG)(x < y ? x : y);
+}
+}  // namespace
+
+int BackgroundWatermarkBrush(RenderPdev* pdev) {
+  const OEMDEV* oem = Oem(pdev);
+  const CMNDCDATA* cap = GetRenderCmnDevCap();
+  const LONG drawType = cap ? cap->Watermark_DrawType : 1;
+  const DWORD colors[2] = {(DWORD)oem->WmkInfo.crColor, 0xFFFFFF};
+  BYTE palette[6];
+  const WORD n = PaletteOf(pdev, colors, 2, 2, false, palette);
+  WriteSetColorSpace(pdev, IsGrayJob(pdev) ? 1 : 2, palette, n);
+  if (drawType == 3 && !PosterNup(oem)) {
+    // The cell is defined at device resolution.
+    WriteSetPageDefaultCTM(pdev);
+    WriteSetPageScale(pdev, 1000000, 1000000);
+  }
+  BeginRastPatternCur(pdev, 16, 16, 16, 16, 1, 1);
+  if (drawType == 2) {
+    // A solid cell of the watermark colour.
+    static const BYTE solid[64] = {};
+    ReadRastPatternCur(pdev, solid, 0, 16, sizeof solid, 0);
+  } else {
+    // A checkerboard of 4 x 4 squares of watermark colour and white, in delta rows: each group is
+    // a row replacing its first two bytes and three rows repeating it.
+    static const BYTE checker[44] = {
+        3, 0, 0x20, 0xF0, 0xF0, 0, 0, 0, 0, 0, 0, 3, 0, 0x20, 0x0F, 0x0F, 0, 0, 0, 0, 0, 0,
+        3, 0, 0x20, 0xF0, 0xF0, 0, 0, 0, 0, 0, 0, 3, 0, 0x20, 0x0F, 0x0F, 0, 0, 0, 0, 0, 0};
+    ReadRastPatternCur(pdev, checker, 0, 16, sizeof checker, 3);
+  }
+  EndRastPatternCur(pdev);
+  if (drawType == 3 && !PosterNup(oem)) {
+    const LONG scale = ContentScale(pdev);
+    WriteSetPageOrigin(pdev);
+    WriteSetPageScale(pdev, scale, scale);
+  }
+  WriteSetPaintTxMode(pdev, 1);
+  WriteSetSourceTxMode(pdev, 1);
+  return 1;
+}
+
 int BrushSourceSet(RenderPdev* pdev, BRUSHOBJ* pbo, DWORD, DWORD flags) {
   if (!pbo) {
     SetNullBrush(pdev);
     return 0;
   }
   RealizedBrush* rb = Realization(pbo);
+  // While the printer-interface module draws a watermark behind the page, its fills become the
+  // watermark pattern.
+  const bool background = pdev->job.watermarkDrawing && Oem(pdev)->WmkInfo.bBkGrnd;
   if (pbo->iSolidColor != 0xFFFFFFFF) {
-    if (pbo->iSolidColor <= 0xFFFFFF)
+    if (background)
+      BackgroundWatermarkBrush(pdev);
+    else if (pbo->iSolidColor <= 0xFFFFFF)
       SetSolidBrush(pdev, pbo->iSolidColor, flags);
     else
       SetNullBrush(pdev);
@@ -395,7 +473,10 @@ int BrushSourceSet(RenderPdev* pdev, BRUSHOBJ* pbo, DWORD, DWORD flags) {
       return 1;
     case BRUSH_SOLID_DARK:
     case BRUSH_SOLID_LIGHT:
-      SetSolidBrush(pdev, rb->color1, flags);
+      if (background)
+        BackgroundWatermarkBrush(pdev);
+      else
+        SetSolidBrush(pdev, rb->color1, flags);
       return 1;
     case BRUSH_HATCH: {
       DWORD colors[2] = {rb->color1, rb->color2};

@@ -55,5 +55,8 @@ int FillRealizedBrush(RenderPdev* pdev, const BrushDescription* desc, RealizedBr
 LONG GetBrushKind(BRUSHOBJ* pbo);
 int IsBrushDrawable(RenderPdev* pdev, BRUSHOBJ* pbo);
 int BrushSourceSet(RenderPdev* pdev, BRUSHOBJ* pbo, DWORD unused, DWORD flags);
+// The brush of a watermark drawn behind the page content: a 16 x 16 pattern of the watermark colour
+// (solid, or a checkerboard with white) painted transparently.
+int BackgroundWatermarkBrush(RenderPdev* pdev);
 int PenSourceSet(RenderPdev* pdev, LINEATTRS* la, BRUSHOBJ* pbo, XFORMOBJ* pxo, DWORD flags);
 int BuildPenDescription(RenderPdev* pdev, LINEATTRS* la, XFORMOBJ* pxo, PenDescription* pen);

@@ -1,9 +1,14 @@
 // PCL XL paths and clipping.
 #include "pclxl/pxlpath.h"
 
+#include <algorithm>
 #include <cstring>
+#include <utility>
 
+#include "frame/capability.h"
 #include "frame/jobsettings.h"
+#include "frame/outpaper.h"
+#include "frame/placement.h"
 #include "settings/oemdev.h"
 
 #define PATH_TAG POOL_TAG('P', 'x', 'P', 't')
@@ -425,34 +430,97 @@ void ClipToRectangleU(RenderPdev* pdev, BYTE region, WORD x1, WORD y1, WORD x2, 
 }
 
 namespace {
-// The page is clipped to the whole page when the drawn surface is printed at its own size;
-// otherwise to the printable size. Returns FALSE for the whole page.
-BOOL PrintableClipSize(RenderPdev* pdev, WORD* w, WORD* h) {
+// The clip of an N-up cell or a booklet page: the paper less twice its larger margin on each axis
+// (axes swapped for the turned kinds), enlarged by the zoom unless the page is fitted.
+BOOL NupClipSize(RenderPdev* pdev, LONG* w, LONG* h) {
+  const LONG kind = GetNupKind(pdev->devModeObject);
+  const bool booklet = IsBookletMode(pdev) != FALSE;
+  if (!kind && !booklet) return FALSE;
   const OEMDEV* oem = Oem(pdev);
-  if (oem->bScaleAuto) return FALSE;
   const SurfaceGeometry* g = &pdev->surfaceGeometry[0];
-  *w = (WORD)ClampToShort(g->printWidthDots);
-  *h = (WORD)ClampToShort(g->printHeightDots);
+  const LONG right = g->paperWidthDots - g->printWidthDots - g->leftOffset;
+  const LONG bottom = g->paperHeightDots - g->printHeightDots - g->topOffset;
+  *w = g->paperWidthDots - 2 * std::max(g->leftOffset, right);
+  *h = g->paperHeightDots - 2 * std::max(g->topOffset, bottom);
+  if (kind == 1 || kind == 3 || booklet) std::swap(*w, *h);
+  if (!oem->bScaleAuto) {
+    const LONG zoom = CalcFitZoom(pdev);
+    const LONG scale = zoom > 0 ? oem->nScale * 100 / zoom : 0;
+    if (scale > 0) {
+      *w = (LONG)((LONGLONG)*w * 100 / scale);
+      *h = (LONG)((LONGLONG)*h * 100 / scale);
+    }
+  }
   return TRUE;
+}
+
+// The printable size of the surface, shrunk when a zoom below the fit leaves part of it unused.
+void ScaledPrintableSize(RenderPdev* pdev, LONG* w, LONG* h) {
+  const OEMDEV* oem = Oem(pdev);
+  const SurfaceGeometry* g = &pdev->surfaceGeometry[0];
+  *w = g->printWidthDots;
+  *h = g->printHeightDots;
+  if (oem->bScaleAuto || g->printWidthMm <= 0 || g->printHeightMm <= 0 || g->printWidthDots <= 0 ||
+      g->printHeightDots <= 0 || oem->nScale <= 0)
+    return;
+  PageGeometry page;
+  std::memset(&page, 0, sizeof page);
+  CalcPageGeometry(&page, pdev->devModeObject, oem->nOrientation);
+  const LONG m = std::min((page.printWidthMm * 100 + g->printWidthMm / 2) / g->printWidthMm,
+                          (page.printHeightMm * 100 + g->printHeightMm / 2) / g->printHeightMm);
+  const LONGLONG d = std::min((LONGLONG)page.printWidthDots * 10000 / g->printWidthDots,
+                              (LONGLONG)page.printHeightDots * 10000 / g->printHeightDots) *
+                     100;
+  const CMNDCDATA* cap = GetRenderCmnDevCap();
+  const bool bookletWithoutSwitch = (oem->nDuplex == 3 || oem->nDuplex == 4) && !(cap && cap->BookletPrint);
+  if (m >= oem->nScale || bookletWithoutSwitch) return;
+  const LONG per = oem->nScale * 10000 / 100;
+  *w = (LONG)(SHORT)(d / 100 * g->printWidthDots / 10000) * 10000 / per;
+  *h = (LONG)(SHORT)(d / 100 * g->printHeightDots / 10000) * 10000 / per;
+}
+
+// The whole page is the clip when the sheet is the drawn paper (unscaled, or of the surface's
+// size) and the page is fitted to it.
+bool WholePageIsPrintable(RenderPdev* pdev) {
+  const OEMDEV* oem = Oem(pdev);
+  const CMNDCDATA* cap = GetRenderCmnDevCap();
+  const SurfaceGeometry* g = &pdev->surfaceGeometry[0];
+  LONG size[2] = {0, 0}, margins[4];
+  GetOutPaperGeometry(cap, oem, size, margins);
+  const bool sameSheet =
+      IsOutPaperUnscaled(cap, oem) || (size[0] == g->paperWidthMm && size[1] == g->paperHeightMm);
+  return sameSheet && oem->bScaleAuto;
+}
+
+WORD ClipExtent(LONG v) {
+  return (WORD)ClampToShort(v < 0 ? 0 : v);
 }
 }  // namespace
 
 void SetupPageClip(RenderPdev* pdev) {
   PxlStateScalars* s = GetStateScalars(pdev);
   if (s->pageClipSet) return;
-  WORD w, h;
-  if (!PrintableClipSize(pdev, &w, &h)) {
+  const OEMDEV* oem = Oem(pdev);
+  LONG w = 0, h = 0;
+  const bool poster = oem->bNup && (oem->nNup == 7 || oem->nNup == 8 || oem->nNup == 9);
+  if (NupClipSize(pdev, &w, &h)) {
+    WriteSetClipRectangleU(pdev, 0, 0, 0, ClipExtent(w), ClipExtent(h));
+  } else if (WholePageIsPrintable(pdev) && !poster) {
     WriteSetClipToPage(pdev);
   } else {
-    WriteSetClipRectangleU(pdev, 0, 0, 0, w, h);
+    ScaledPrintableSize(pdev, &w, &h);
+    WriteSetClipRectangleU(pdev, 0, 0, 0, ClipExtent(w), ClipExtent(h));
   }
   s->pageClipSet = 1;
 }
 
 void IntersectPrintableArea(RenderPdev* pdev, BYTE region) {
-  WORD w, h;
-  if (!PrintableClipSize(pdev, &w, &h)) return;
-  WORD box[4] = {0, 0, w, h};
+  LONG w = 0, h = 0;
+  if (!NupClipSize(pdev, &w, &h)) {
+    if (WholePageIsPrintable(pdev)) return;
+    ScaledPrintableSize(pdev, &w, &h);
+  }
+  WORD box[4] = {0, 0, ClipExtent(w), ClipExtent(h)};
   WriteClipRectanglePath(pdev, 2, box, 0);
   WriteSetClipIntersect(pdev, region);
 }

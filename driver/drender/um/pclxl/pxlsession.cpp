@@ -10,7 +10,9 @@
 #include "frame/placement.h"
 #include "pclxl/copyprotect.h"
 #include "pclxl/pxlstate.h"
+#include "modeldata/capability.h"
 #include "pjl/pjlcmd.h"
+#include "settings/devoptions.h"
 #include "settings/oemdev.h"
 #include "settings/papergeometry.h"
 
@@ -124,6 +126,61 @@ namespace {
 const SizeCode kMediaSourceNames[] = {{"eAutoSelect", 1},    {"eManualFeed", 2},    {"eMultiPurposeTray", 3},
                                       {"eUpperCassette", 4}, {"eLowerCassette", 5}, {"eEnvelopeTray", 6},
                                       {"eThirdCassette", 7}, {"eTray5", 255},       {"", 255}};
+const SizeCode kMediaSizeNames[] = {
+    {"eLetterPaper", 0},       {"eLegalPaper", 1},       {"eA4Paper", 2},          {"eExecPaper", 3},
+    {"eLedgerPaper", 4},       {"eA3Paper", 5},          {"eCOM10Envelope", 6},    {"eMonarchEnvelope", 7},
+    {"eC5Envelope", 8},        {"eDLEnvelope", 9},       {"eJB4Paper", 10},        {"eJB5Paper", 11},
+    {"eB5Envelope", 12},       {"eJPostcard", 14},       {"eJDoublePostcard", 15}, {"eA5Paper", 16},
+    {"eA6Paper", 17},          {"eJB6Paper", 18},        {"JIS16K", 20},           {"JISExec", 21},
+    {"e4x6inchPaper", 42},     {"e11x14inchPaper", 70},  {"eDK8Paper", 140},       {"eYoukei4Paper", 151},
+    {"eA3WidePaper", 185},     {"eSPFolio", 195},        {"eEnvelopeChou3", 196},  {"eEnvelopeChou4", 197},
+    {"eKAI_32", 198},          {"eKAI_16", 199},         {"eKAI_8", 200},          {"eC6Envelope", 202},
+    {"eISOB5Paper", 226},      {"eStatementPaper", 232}, {"eFolioPaper", 233},     {"eFoolscapPaper", 234},
+    {"eQuartoPaper", 235},     {"eUSGovtLetterPaper", 239}, {"e12x18inchPaper", 246}, {"", 255}};
+
+// The sheet a page is printed on: the paper keyword of its PaperSize row (none for a paper
+// without a row), its code (256 for every free size) and its size in 0.1 mm.
+struct PageSheet {
+  const char* keyword = nullptr;
+  LONG code = 0;
+  LONG width = 0;
+  LONG length = 0;
+};
+
+PageSheet GetPageSheet(const CMNDCDATA* cap, const OEMDEV* oem) {
+  PageSheet sheet;
+  SHORT imposedCode = 0;
+  const bool imposed = GetImposedPaperInfo(cap, oem, nullptr, &imposedCode, nullptr, nullptr) != FALSE;
+  LONG code = oem->nOutPaperSize;
+  if (code == OUTPAPER_SAME_356 || code == OUTPAPER_SAME)
+    code = imposed ? imposedCode : oem->nPaperSize;
+  else if (code == OUTPAPER_TWICE)
+    code = oem->nPaperSize;
+  else if (imposed)
+    code = imposedCode;
+  if (HasNoPaperRow(code)) code = PAPER_USER;
+  sheet.code = code;
+  if (const PaperSizeEntry* row = FindPaperRow(cap, code)) sheet.keyword = row->szKeyword;
+  LONG size[2] = {oem->sizPaper.cx, oem->sizPaper.cy}, margins[4];
+  if (!GetOutPaperGeometry(cap, oem, size, margins) || size[0] <= 0 || size[1] <= 0) {
+    size[0] = oem->sizPaper.cx;
+    size[1] = oem->sizPaper.cy;
+  }
+  sheet.width = size[0];
+  sheet.length = size[1];
+  return sheet;
+}
+
+// The media type of the page's tray: with per-tray media types the automatic tray takes the
+// automatic entry's type and the numbered trays their entries' types by position.
+WORD PageMediaType(const CMNDCDATA* cap, const OEMDEV* oem) {
+  if (!cap || !cap->MediaTypeDetail) return (WORD)oem->nMediaType;
+  const LONG tray = oem->nDefaultSource;
+  if (tray == TrayKeywordTable[0].nTrayId) return (WORD)oem->PTInfoAuto.nPaperType2;
+  const LONG at = tray - TrayKeywordTable[2].nTrayId;
+  if (at >= 0 && at < OEMDEV_TRAY_COUNT) return (WORD)oem->PTInfoEach[at].nPaperType2;
+  return (WORD)oem->nMediaType;
+}
 
 // The outcome of looking a keyword up among an entry's variants.
 enum VariantKind { kNoVariant, kByCommand, kByName, kByNumber };
@@ -195,16 +252,42 @@ int WriteBeginPage(RenderPdev* pdev, const JobTicket* ticket) {
   LastBeginPage* last = GetLast(pdev);
   const CMNDCDATA* cap = GetRenderCmnDevCap();
   const bool lists = cap && reinterpret_cast<const CommandLists*>(pdev->commandLists)->pBeginPage;
+  // A job paper that is not an output paper, printed as it is, goes out on the default paper.
+  OEMDEV* page = static_cast<OEMDEV*>(GlobalAllocZero(sizeof(OEMDEV), 0));
+  if (page) {
+    std::memcpy(page, oem, sizeof(OEMDEV));
+    const SHORT defaultPaper = GetDefaultPaperId();
+    const LONG paper = page->nPaperSize;
+    if (page->nOutPaperSize == OUTPAPER_SAME && !(paper & 0x1000) && !(paper >= 512 && paper <= 522) &&
+        !FindOutPaperRow(cap, paper) && defaultPaper != -1 && defaultPaper != 0) {
+      if (const PaperSizeEntry* row = FindPaperRow(cap, defaultPaper)) {
+        page->nPaperSize = defaultPaper;
+        page->sizPaper.cx = (SHORT)row->lWidth;
+        page->sizPaper.cy = (SHORT)row->lLength;
+      }
+    }
+  }
+  PageSheet sheet = GetPageSheet(cap, page ? page : oem);
+  if (page) GlobalFreeMem(page);
+  // No sheet is longer than the longest custom paper the model and its options take.
+  if (cap) {
+    SIZE32 least{}, most{};
+    GetUserPaperRangeOpt(reinterpret_cast<const DEVOPTION*>(pdev->devModeObject + 7904 + 132),
+                         GetRenderDevOptionTable(), cap, &least, &most);
+    if (most.cy > 0 && sheet.length > most.cy) sheet.length = most.cy;
+  }
   const WORD tray = (WORD)oem->nDefaultSource;
-  const WORD mediaType = (WORD)oem->nMediaType;
-  // Overrides of the model's command data: commands go out ahead of BeginPage's attributes.
-  VariantKind trayKind = kNoVariant, mediaKind = kNoVariant;
-  const char *trayText = nullptr, *mediaText = nullptr;
+  const WORD mediaType = PageMediaType(cap, oem);
+  // Overrides of the model's command data: commands go out ahead of BeginPage's attributes, in the
+  // order tray, paper, media type.
+  VariantKind trayKind = kNoVariant, paperKind = kNoVariant, mediaKind = kNoVariant;
+  const char *trayText = nullptr, *paperText = nullptr, *mediaText = nullptr;
   if (lists) {
     trayKind = LookUpVariant(pdev, FindBeginPageEntry("BP_InTray", pdev),
                              KeywordOf<InTrayEntry>(cap->pInTray, oem->nDefaultSource), &trayText);
+    paperKind = LookUpVariant(pdev, FindBeginPageEntry("BP_OutPaperSize", pdev), sheet.keyword, &paperText);
     mediaKind = LookUpVariant(pdev, FindBeginPageEntry("BP_MediaType", pdev),
-                              KeywordOf<OptionTextEntry>(cap->pMediaType, oem->nMediaType), &mediaText);
+                              KeywordOf<OptionTextEntry>(cap->pMediaType, (SHORT)mediaType), &mediaText);
   }
   PxlSeq s;
   // The last tray is kept plus one, so that the cleared value 0 means "none sent yet" and the first
@@ -221,16 +304,22 @@ int WriteBeginPage(RenderPdev* pdev, const JobTicket* ticket) {
     }
   }
   s.ubyteAttr(GetPxlOrientation(pdev, ticket), 0x28);
-  // Paper as a custom size in tenths of a millimetre: the sheet the printer prints on (the output
-  // paper, the double-size sheet of a booklet), else the job's paper.
-  LONG sheet[2] = {oem->sizPaper.cx, oem->sizPaper.cy}, sheetMargins[4];
-  if (!GetOutPaperGeometry(cap, oem, sheet, sheetMargins) || sheet[0] <= 0 || sheet[1] <= 0 ||
-      sheet[0] > 0xFFFF || sheet[1] > 0xFFFF) {
-    sheet[0] = oem->sizPaper.cx;
-    sheet[1] = oem->sizPaper.cy;
+  // Paper: a size code the model's command data names, else a custom size in tenths of a
+  // millimetre (the user-defined size always, and a name no size code has).
+  if (paperKind != kByCommand) {
+    int sizeCode = -1;
+    if (paperKind == kByNumber && sheet.code != PAPER_USER) sizeCode = (BYTE)ParseDecimal(paperText);
+    if (paperKind == kByName && sheet.code != PAPER_USER)
+      for (const SizeCode* row = kMediaSizeNames; row->name[0]; ++row)
+        if (std::strcmp(row->name, paperText) == 0) sizeCode = row->code;
+    if (sizeCode >= 0) {
+      s.ubyteAttr((BYTE)sizeCode, 0x25);
+    } else {
+      const LONG w = sheet.width > 0xFFFF ? 0xFFFF : sheet.width, l = sheet.length > 0xFFFF ? 0xFFFF : sheet.length;
+      s.ubyteAttr(2, 0x30);
+      s.uint16xyAttr((WORD)(w > 0 ? w : 0), (WORD)(l > 0 ? l : 0), 0x2F);
+    }
   }
-  s.ubyteAttr(2, 0x30);
-  s.uint16xyAttr((WORD)sheet[0], (WORD)sheet[1], 0x2F);
   s.send(pdev);
   if (last->mediaType != (WORD)(mediaType + 1)) {
     last->mediaType = (WORD)(mediaType + 1);
