@@ -78,7 +78,7 @@ TEST_F(OptionTables, EveryTableIsWellFormed) {
     for (DWORD i = t->dwBuiltInRows; i < t->dwCapacity; ++i)
       EXPECT_EQ(OptionTableRow(t, i)->szKeyword[0], '\0');
   }
-  EXPECT_EQ(tables, 133);
+  EXPECT_EQ(tables, 143);
 }
 
 TEST_F(OptionTables, BuiltInRowsWithoutModelData) {

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "dialogstrings.h"
+#include "starttables.h"
 
 PerPageTitleRow g_PerPageColumnTitles[10];
 ColumnTitleRow g_TabPaperViewLabels[5];
@@ -104,6 +105,7 @@ void ApplyDialogRowTexts() {
   ResetDialogRowTexts();
   ForEachFilledRow(137, true, [](const char* key, const WCHAR* text) {  // Per Page Setting
     TakeTitle(g_PerPageColumnTitles, key, text);
+    SetPerPageListName(key, text);
     for (int i = PPLIST_PRINT_TYPE_START; i <= PPVIEW_PAGE_NUMBER; ++i)
       if (std::strcmp(key, kPerPageLabelKeys[i]) == 0)
         lstrcpynW(g_aszPerPageLabels[i], text, DIALOG_TEXT_LABEL);

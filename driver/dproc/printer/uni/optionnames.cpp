@@ -7,6 +7,7 @@
 #include "modeldata/itemchain.h"
 #include "modeldata/optionrows.h"
 #include "modeldata/optiontables.h"
+#include "starttables.h"
 #include "textmatch.h"
 
 namespace {
@@ -141,6 +142,18 @@ void BuildKeywordTable(ModelDataFile* pFile, LPCSTR pszSection, const KnownKeywo
   });
 }
 
+// Tables derived from a table once its section has named it.
+void AfterNamedSection(LPCSTR pszSection, const CMNDCDATA* pCmn) {
+  if (std::strcmp(pszSection, "Nup") == 0)
+    RefreshNupCopies();
+  else if (std::strcmp(pszSection, "NupStyle") == 0)
+    NameNupOrderTables();
+  else if (std::strcmp(pszSection, "PerPageSetting") == 0)
+    AttachPerPageCapabilityLists(pCmn);
+  else if (std::strcmp(pszSection, "HFE_SelectDevSetting") == 0)
+    SaveHeaderFooterDevSettingSpare();
+}
+
 void LoadCopyProtectTables(ModelDataFile* pFile, const CMNDCDATA* pCmn) {
   const LONG lKind = pCmn ? pCmn->CopyProtect : 0;
   if (lKind == 256) {
@@ -158,6 +171,7 @@ void LoadCopyProtectTables(ModelDataFile* pFile, const CMNDCDATA* pCmn) {
     ReorderTable(pFile, "CPE_StringTYPE3_op");
   else
     NameTables(pFile, "CPE_String");
+  SaveCopyProtectStringSpares();
   for (const char* s : {"CPE_TextSize", "CPE_TextAngle", "CPE_CP_Effect", "CPE_CP_Placement"})
     NameTables(pFile, s);
   ReorderTable(pFile, "CPE_CP_Pattern");
@@ -305,8 +319,10 @@ void LoadOptionNameSections(ModelDataFile* pFile, const CMNDCDATA* pCmn) {
                         "TimeFormat",
                         "DPE_DateTimePagetoPrint",
                         "DPE_DateTimeColor",
-                        "DPE_DateTimePosition"})
+                        "DPE_DateTimePosition"}) {
     NameTables(pFile, s);
+    AfterNamedSection(s, pCmn);
+  }
   NameTables(pFile,
              pCmn && pCmn->DateTimePage_DlgType == 1 ? "DPE_PageNumPrintCover" : "DPE_PageNumSkipPages");
   for (const char* s : {"DPE_PageNumColor", "DPE_PageNumPosition", "DPE_PN_PageNumFormat",

@@ -18,6 +18,7 @@
 #include "settings/editfields.h"
 #include "settings/featurecontrol.h"
 #include "settings/oemdevcore.h"
+#include "starttables.h"
 #include "startup.h"
 
 namespace {
@@ -101,6 +102,7 @@ void LoadModelStrings(HINSTANCE hInstance) {
 }
 
 void FreeModelData() {
+  DetachPerPageCapabilityLists();
   Delete_CmnDevCap(g_pCmnDevCap);
   g_pCmnDevCap = nullptr;
   FreeDevOptionTable();
@@ -153,6 +155,3 @@ void LoadDestinationProfiles(ModelDataFile* pFile) {
   for (int kind : kKinds) LoadDestinationProfiles(pFile, kind);
 }
 
-// --- Still to come -------------------------------------------------------------------------------
-
-void SetTabPaperDefaults() {}

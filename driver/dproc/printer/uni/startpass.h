@@ -42,5 +42,6 @@ void LoadVendorSections(ModelDataFile* pFile);
 // The destination colour tables of text, images and graphics (models whose colour dialog is of
 // type 3 or 4).
 void LoadDestinationProfiles(ModelDataFile* pFile);
-// The tab paper's default record: still to come (does nothing yet).
+// The tab paper's default settings for new per-page lists from the capability record's tab-paper
+// row of the default settings' paper (see starttables.h).
 void SetTabPaperDefaults();

@@ -6,6 +6,8 @@
 
 #include <windows.h>
 
+#include <cstddef>
+
 #include "modeldata/modelfile.h"
 #include "modeldata/optionrows.h"
 
@@ -23,10 +25,17 @@ struct OptionEntry241 {
   OptionEntry head;
   BYTE abExtra[97];
 };
+// A column of the per-page lists: the value is the column's list kind, pList its option list.
+struct PerPageListEntry {
+  OptionEntry head;
+  void* pList;
+};
 #pragma pack(pop)
 static_assert(sizeof(OptionEntry145) == 145);
 static_assert(sizeof(OptionEntry146) == 146);
 static_assert(sizeof(OptionEntry241) == 241);
+static_assert(sizeof(PerPageListEntry) == 152);
+static_assert(offsetof(PerPageListEntry, pList) == 144);
 
 // One built-in table. Rows are dwRowSize bytes; the table holds dwCapacity rows including the end
 // row; the first dwBuiltInRows rows are the built-in options.

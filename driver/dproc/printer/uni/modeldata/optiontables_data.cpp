@@ -1453,6 +1453,141 @@ OptionEntry g131[3] = ROWS_131;
 const OptionEntry k132[3] = ROWS_132;
 OptionEntry g132[3] = ROWS_132;
 #undef ROWS_132
+// Copies of the N-up table that the start-up pass refreshes from it row by row: the first from
+// its first row on, the second and third from its second row on.
+// Nup, first copy
+#define ROWS_133 {\
+    {{146, "2up", 1, 0, OPTION_ICON_DEFAULT, u"", 0}, {}},\
+    {{146, "4up", 2, 0, OPTION_ICON_DEFAULT, u"", 0}, {}},\
+    {{146, "6up", 3, 0, OPTION_ICON_DEFAULT, u"", 0}, {}},\
+    {{146, "9up", 4, 0, OPTION_ICON_DEFAULT, u"", 0}, {}},\
+    {{146, "16up", 5, 0, OPTION_ICON_DEFAULT, u"", 0}, {}},\
+    {{146, "2x2", 7, 0, OPTION_ICON_DEFAULT, u"", 0}, {}},\
+    {{146, "3x3", 8, 0, OPTION_ICON_DEFAULT, u"", 0}, {}},\
+    {{146, "4x4", 9, 0, OPTION_ICON_DEFAULT, u"", 0}, {}}}
+const OptionEntry146 k133[9] = ROWS_133;
+OptionEntry146 g133[9] = ROWS_133;
+#undef ROWS_133
+// Nup, second copy
+#define ROWS_134 {\
+    {{146, "4up", 2, 0, OPTION_ICON_DEFAULT, u"", 0}, {}},\
+    {{146, "6up", 3, 0, OPTION_ICON_DEFAULT, u"", 0}, {}},\
+    {{146, "9up", 4, 0, OPTION_ICON_DEFAULT, u"", 0}, {}},\
+    {{146, "16up", 5, 0, OPTION_ICON_DEFAULT, u"", 0}, {}},\
+    {{146, "2x2", 7, 0, OPTION_ICON_DEFAULT, u"", 0}, {}},\
+    {{146, "3x3", 8, 0, OPTION_ICON_DEFAULT, u"", 0}, {}},\
+    {{146, "4x4", 9, 0, OPTION_ICON_DEFAULT, u"", 0}, {}}}
+const OptionEntry146 k134[8] = ROWS_134;
+OptionEntry146 g134[8] = ROWS_134;
+#undef ROWS_134
+// Nup, third copy
+#define ROWS_135 {\
+    {{146, "4up", 2, 0, OPTION_ICON_DEFAULT, u"", 0}, {}},\
+    {{146, "6up", 3, 0, OPTION_ICON_DEFAULT, u"", 0}, {}},\
+    {{146, "9up", 4, 0, OPTION_ICON_DEFAULT, u"", 0}, {}},\
+    {{146, "16up", 5, 0, OPTION_ICON_DEFAULT, u"", 0}, {}},\
+    {{146, "2x2", 7, 0, OPTION_ICON_DEFAULT, u"", 0}, {}},\
+    {{146, "3x3", 8, 0, OPTION_ICON_DEFAULT, u"", 0}, {}},\
+    {{146, "4x4", 9, 0, OPTION_ICON_DEFAULT, u"", 0}, {}}}
+const OptionEntry146 k135[8] = ROWS_135;
+OptionEntry146 g135[8] = ROWS_135;
+#undef ROWS_135
+// The page orders of the three N-up groups (two pages on a portrait sheet, on a landscape sheet,
+// four or more pages); their names come from the NupStyle rows of the same keyword.
+// N-up order, group 0
+#define ROWS_136 {\
+    {144, "LeftToRight", 0, 0, OPTION_ICON_DEFAULT, u"", 0},\
+    {144, "RightToLeft", 1, 0, OPTION_ICON_DEFAULT, u"", 0}}
+const OptionEntry k136[3] = ROWS_136;
+OptionEntry g136[3] = ROWS_136;
+#undef ROWS_136
+// N-up order, group 1
+#define ROWS_137 {\
+    {144, "TopToBottom", 2, 0, OPTION_ICON_DEFAULT, u"", 0},\
+    {144, "BottomToTop", 3, 0, OPTION_ICON_DEFAULT, u"", 0}}
+const OptionEntry k137[3] = ROWS_137;
+OptionEntry g137[3] = ROWS_137;
+#undef ROWS_137
+// N-up order, group 2
+#define ROWS_138 {\
+    {144, "UpperLeft_Rows", 4, 0, OPTION_ICON_DEFAULT, u"", 0},\
+    {144, "UpperLeft_Colum", 5, 0, OPTION_ICON_DEFAULT, u"", 0},\
+    {144, "UpperRight_Rows", 6, 0, OPTION_ICON_DEFAULT, u"", 0},\
+    {144, "UpperRight_Colum", 7, 0, OPTION_ICON_DEFAULT, u"", 0}}
+const OptionEntry k138[5] = ROWS_138;
+OptionEntry g138[5] = ROWS_138;
+#undef ROWS_138
+// The columns of the per-page lists: the value is the column's list kind, the pointer its option
+// list (the capability record's lists of kinds 1, 2 and 3 are attached by the start-up pass).
+#define ROWS_139 {\
+    {{152, "PerPageListPrintType", 1, 0, OPTION_ICON_DEFAULT, u"", 0}, nullptr},\
+    {{152, "PerPageListTabPaper", 6, 0, OPTION_ICON_DEFAULT, u"", 0}, g018},\
+    {{152, "PerPageListPaperSrc", 2, 0, OPTION_ICON_DEFAULT, u"", 0}, nullptr},\
+    {{152, "PerPageListStaple", 3, 0, OPTION_ICON_DEFAULT, u"", 0}, nullptr},\
+    {{152, "PerPageListStapleEnd", 4, 0, OPTION_ICON_DEFAULT, u"", 0}, g016},\
+    {{152, "PerPageListHolePunch", 5, 0, OPTION_ICON_DEFAULT, u"", 0}, g017},\
+    {{152, "PerPageListCaption", 8, 0, OPTION_ICON_DEFAULT, u"", 0}, g020},\
+    {{152, "PPSListInsertPage", 9, 0, OPTION_ICON_DEFAULT, u"", 0}, nullptr}}
+const PerPageListEntry k139[9] = ROWS_139;
+alignas(8) PerPageListEntry g139[9] = ROWS_139;
+#undef ROWS_139
+// Spare copies the dialogs restore their working tables from: the header/footer device settings
+// and the two copy-protect string tables, saved by the start-up pass once they are named.
+OptionEntry145 g140[21] = {
+    {{145, "HFE_DevSetting01", 1, 0, OPTION_ICON_DEFAULT, u"", 0}, {}},
+    {{145, "HFE_DevSetting02", 2, 0, OPTION_ICON_DEFAULT, u"", 0}, {}},
+    {{145, "HFE_DevSetting03", 3, 0, OPTION_ICON_DEFAULT, u"", 0}, {}},
+    {{145, "HFE_DevSetting04", 4, 0, OPTION_ICON_DEFAULT, u"", 0}, {}},
+    {{145, "HFE_DevSetting05", 5, 0, OPTION_ICON_DEFAULT, u"", 0}, {}},
+    {{145, "HFE_DevSetting06", 6, 0, OPTION_ICON_DEFAULT, u"", 0}, {}},
+    {{145, "HFE_DevSetting07", 7, 0, OPTION_ICON_DEFAULT, u"", 0}, {}},
+    {{145, "HFE_DevSetting08", 8, 0, OPTION_ICON_DEFAULT, u"", 0}, {}},
+    {{145, "HFE_DevSetting09", 9, 0, OPTION_ICON_DEFAULT, u"", 0}, {}},
+    {{145, "HFE_DevSetting10", 10, 0, OPTION_ICON_DEFAULT, u"", 0}, {}},
+    {{145, "HFE_DevSetting11", 11, 0, OPTION_ICON_DEFAULT, u"", 0}, {}},
+    {{145, "HFE_DevSetting12", 12, 0, OPTION_ICON_DEFAULT, u"", 0}, {}},
+    {{145, "HFE_DevSetting13", 13, 0, OPTION_ICON_DEFAULT, u"", 0}, {}},
+    {{145, "HFE_DevSetting14", 14, 0, OPTION_ICON_DEFAULT, u"", 0}, {}},
+    {{145, "HFE_DevSetting15", 15, 0, OPTION_ICON_DEFAULT, u"", 0}, {}},
+    {{145, "HFE_DevSetting16", 16, 0, OPTION_ICON_DEFAULT, u"", 0}, {}},
+    {{145, "HFE_DevSetting17", 17, 0, OPTION_ICON_DEFAULT, u"", 0}, {}},
+    {{145, "HFE_DevSetting18", 18, 0, OPTION_ICON_DEFAULT, u"", 0}, {}},
+    {{145, "HFE_DevSetting19", 19, 0, OPTION_ICON_DEFAULT, u"", 0}, {}},
+    {{145, "HFE_DevSetting20", 20, 0, OPTION_ICON_DEFAULT, u"", 0}, {}}};
+OptionEntry146 g141[17] = {
+    {{146, "CPE_InvalidCopy", 1, 0, OPTION_ICON_DEFAULT, u"", 0}, {}},
+    {{146, "CPE_COPY", 2, 0, OPTION_ICON_DEFAULT, u"", 0}, {}},
+    {{146, "CPE_Invalid", 3, 0, OPTION_ICON_DEFAULT, u"", 0}, {}},
+    {{146, "CPE_InternalUse", 4, 0, OPTION_ICON_DEFAULT, u"", 0}, {}},
+    {{146, "CPE_Confidential", 5, 0, OPTION_ICON_DEFAULT, u"", 0}, {}},
+    {{146, "CPE_DRAFT", 6, 0, OPTION_ICON_DEFAULT, u"", 0}, {}},
+    {{146, "CPE_TopSecret", 7, 0, OPTION_ICON_DEFAULT, u"", 0}, {}},
+    {{146, "CPE_IllegalCopy", 8, 0, OPTION_ICON_DEFAULT, u"", 0}, {}},
+    {{146, "CPE_MachineSetting1", 1, 0, OPTION_ICON_DEFAULT, u"", 0}, {}},
+    {{146, "CPE_MachineSetting2", 2, 0, OPTION_ICON_DEFAULT, u"", 0}, {}},
+    {{146, "CPE_MachineSetting3", 3, 0, OPTION_ICON_DEFAULT, u"", 0}, {}},
+    {{146, "CPE_MachineSetting4", 4, 0, OPTION_ICON_DEFAULT, u"", 0}, {}},
+    {{146, "CPE_MachineSetting5", 5, 0, OPTION_ICON_DEFAULT, u"", 0}, {}},
+    {{146, "CPE_MachineSetting6", 6, 0, OPTION_ICON_DEFAULT, u"", 0}, {}},
+    {{146, "CPE_MachineSetting7", 7, 0, OPTION_ICON_DEFAULT, u"", 0}, {}},
+    {{146, "CPE_MachineSetting8", 8, 0, OPTION_ICON_DEFAULT, u"", 0}, {}}};
+OptionEntry146 g142[17] = {
+    {{146, "CSE_InvalidCopy", 1, 0, OPTION_ICON_DEFAULT, u"", 0}, {}},
+    {{146, "CSE_COPY", 2, 0, OPTION_ICON_DEFAULT, u"", 0}, {}},
+    {{146, "CSE_Invalid", 3, 0, OPTION_ICON_DEFAULT, u"", 0}, {}},
+    {{146, "CSE_InternalUse", 4, 0, OPTION_ICON_DEFAULT, u"", 0}, {}},
+    {{146, "CSE_Confidential", 5, 0, OPTION_ICON_DEFAULT, u"", 0}, {}},
+    {{146, "CSE_DRAFT", 6, 0, OPTION_ICON_DEFAULT, u"", 0}, {}},
+    {{146, "CSE_TopSecret", 7, 0, OPTION_ICON_DEFAULT, u"", 0}, {}},
+    {{146, "CSE_IllegalCopy", 8, 0, OPTION_ICON_DEFAULT, u"", 0}, {}},
+    {{146, "CSE_MachineSetting1", 101, 0, OPTION_ICON_DEFAULT, u"", 0}, {}},
+    {{146, "CSE_MachineSetting2", 102, 0, OPTION_ICON_DEFAULT, u"", 0}, {}},
+    {{146, "CSE_MachineSetting3", 103, 0, OPTION_ICON_DEFAULT, u"", 0}, {}},
+    {{146, "CSE_MachineSetting4", 104, 0, OPTION_ICON_DEFAULT, u"", 0}, {}},
+    {{146, "CSE_MachineSetting5", 105, 0, OPTION_ICON_DEFAULT, u"", 0}, {}},
+    {{146, "CSE_MachineSetting6", 106, 0, OPTION_ICON_DEFAULT, u"", 0}, {}},
+    {{146, "CSE_MachineSetting7", 107, 0, OPTION_ICON_DEFAULT, u"", 0}, {}},
+    {{146, "CSE_MachineSetting8", 108, 0, OPTION_ICON_DEFAULT, u"", 0}, {}}};
 }  // namespace
 
 BuiltInOptionTable g_BuiltInOptionTables[] = {
@@ -1589,5 +1724,15 @@ BuiltInOptionTable g_BuiltInOptionTables[] = {
     {"Text_Destination", 144, 3, 2, g130, k130, nullptr},
     {"Img_Destination", 144, 3, 2, g131, k131, nullptr},
     {"Graph_Destination", 144, 3, 2, g132, k132, nullptr},
+    {"Nup/Copy1", 146, 9, 8, g133, k133, nullptr},
+    {"Nup/Copy2", 146, 8, 7, g134, k134, nullptr},
+    {"Nup/Copy3", 146, 8, 7, g135, k135, nullptr},
+    {"NupStyle/Group0", 144, 3, 2, g136, k136, nullptr},
+    {"NupStyle/Group1", 144, 3, 2, g137, k137, nullptr},
+    {"NupStyle/Group2", 144, 5, 4, g138, k138, nullptr},
+    {"PerPageList", 152, 9, 8, g139, k139, nullptr},
+    {"HFE_SelectDevSetting/Spare", 145, 21, 20, g140, k025, nullptr},
+    {"CPE_String/Spare", 146, 17, 16, g141, k071, nullptr},
+    {"CSE_String/Spare", 146, 17, 16, g142, k078, nullptr},
     {nullptr, 0, 0, 0, nullptr, nullptr, nullptr},
 };
