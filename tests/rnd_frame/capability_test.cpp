@@ -1,4 +1,6 @@
 // Capability switches of the shipped model and the job predicates.
+#include "devicelink/cipher/drivercipher.h"
+#include "devicelink/uiencryption.h"
 #include "frame/capability.h"
 #include "frame/device.h"
 #include "frame/jobsettings.h"
@@ -111,6 +113,22 @@ TEST_F(InstalledOptions, TheSelectedValueOfTheOptionCounts) {
     dev.nOptionCount = row;  // the record does not count the option
     EXPECT_FALSE(c.test(table, &dev));
     EXPECT_FALSE(c.test(nullptr, &dev));
+  }
+}
+}  // namespace
+
+namespace {
+// The rendering core deciphers stored secrets with the model's cipher selection and keys, read when
+// the model data is attached and forgotten with it.
+TEST_F(Capabilities, TheModelsCipherSelectionAndKeysAreLoaded) {
+  ASSERT_TRUE(AttachModelData());
+  EXPECT_EQ(UI_CIPHER_AES, GetUiEncryptionSettings()->nCipherMode);
+  EXPECT_EQ(1, GetUiEncryptionSettings()->nModelId);
+  BYTE material[DRIVER_KEY_MATERIAL_SIZE];
+  EXPECT_TRUE(GetDefaultKeyMaterial(material));
+  DetachModelData();
+  if (GetModelDataRefCount() == 0) {
+    EXPECT_EQ(UI_CIPHER_NONE, GetUiEncryptionSettings()->nCipherMode);
   }
 }
 }  // namespace

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <mutex>
 
+#include "devicelink/cipher/drivercipher.h"
+#include "devicelink/uiencryption.h"
 #include "frame/modelstrings.h"
 #include "frame/outpaper.h"
 #include "frame/printerinfo.h"
@@ -132,6 +134,8 @@ BOOL AttachModelData() {
   gDevOptionTable = LoadDeviceOptions(file, cap, &defaults);
   WCHAR vendor[128];
   if (ReadModelVendorName(file, vendor, 128)) SetCompanyName(vendor);
+  LoadUIEncryptionSetting(file);
+  LoadDriverCipherKeys(file);
   LoadCopyProtectStrings(file, cap);
   CloseModelFile(file);
   gCmnDevCap = cap;
@@ -148,6 +152,8 @@ void DetachModelData() {
     FreeDevOptionTableRows(gDevOptionTable);
     gDevOptionTable = nullptr;
     ResetModelStrings();
+    ResetDriverCipherKeys();
+    ResetUiEncryptionSettings();
   }
 }
 
