@@ -252,14 +252,15 @@ int WriteBeginPage(RenderPdev* pdev, const JobTicket* ticket) {
   LastBeginPage* last = GetLast(pdev);
   const CMNDCDATA* cap = GetRenderCmnDevCap();
   const bool lists = cap && reinterpret_cast<const CommandLists*>(pdev->commandLists)->pBeginPage;
-  // A job paper that is not an output paper, printed as it is, goes out on the default paper.
+  // A listed job paper that is not an output paper, printed as it is, goes out on the default
+  // paper. Free sizes (user-defined, custom and server papers) keep their own size.
   OEMDEV* page = static_cast<OEMDEV*>(GlobalAllocZero(sizeof(OEMDEV), 0));
   if (page) {
     std::memcpy(page, oem, sizeof(OEMDEV));
     const SHORT defaultPaper = GetDefaultPaperId();
     const LONG paper = page->nPaperSize;
-    if (page->nOutPaperSize == OUTPAPER_SAME && !(paper & 0x1000) && !(paper >= 512 && paper <= 522) &&
-        !FindOutPaperRow(cap, paper) && defaultPaper != -1 && defaultPaper != 0) {
+    if (page->nOutPaperSize == OUTPAPER_SAME && !HasNoPaperRow(paper) && !FindOutPaperRow(cap, paper) &&
+        defaultPaper != -1 && defaultPaper != 0) {
       if (const PaperSizeEntry* row = FindPaperRow(cap, defaultPaper)) {
         page->nPaperSize = defaultPaper;
         page->sizPaper.cx = (SHORT)row->lWidth;
