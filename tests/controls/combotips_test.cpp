@@ -108,21 +108,51 @@ TEST_F(LongItems, ALongItemShowsItsFullTextBesideTheOpenList) {
   SendMessageW(combo, CB_SETCURSEL, 0, 0);
   SendMessageW(combo, CB_SHOWDROPDOWN, TRUE, 0);
   zplat::PumpMessages();
-  ASSERT_NE(list.hTipWnd, nullptr);
-  EXPECT_FALSE(IsWindowVisible(list.hTipWnd));  // "Arial" fits
+  const HWND tip = list.hTipWnd;  // (the list is packed: members are read by value)
+  ASSERT_NE(tip, nullptr);
+  EXPECT_FALSE(IsWindowVisible(tip));  // "Arial" fits
   SendMessageW(combo, CB_SETCURSEL, 1, 0);
   InvalidateRect(FindWindowW(u"ComboLBox", nullptr), nullptr, TRUE);
   zplat::PumpMessages();
-  EXPECT_TRUE(IsWindowVisible(list.hTipWnd));
-  EXPECT_EQ(ToolText(list.hTipWnd, combo, reinterpret_cast<UINT_PTR>(combo)), longName);
+  EXPECT_TRUE(IsWindowVisible(tip));
+  EXPECT_EQ(ToolText(tip, combo, reinterpret_cast<UINT_PTR>(combo)), longName);
   SendMessageW(combo, CB_SHOWDROPDOWN, FALSE, 0);
 
   // Freed: the combo box has its own procedure back and still works.
   FreeComboItemTipList(&list, hPage_);
-  EXPECT_EQ(list.pItems, nullptr);
-  EXPECT_EQ(list.hTipWnd, nullptr);
+  EXPECT_TRUE(list.pItems == nullptr);
+  EXPECT_TRUE(list.hTipWnd == nullptr);
+  EXPECT_FALSE(IsWindow(tip));
   EXPECT_EQ(SendMessageW(combo, CB_GETCOUNT, 0, 0), 2);
   SetWindowLongPtrW(hPage_, DWLP_USER, reinterpret_cast<LONG_PTR>(&page_));
+}
+
+TEST_F(LongItems, ASheetKeepsItsListInItsWorkArea) {
+  // The authentication-server box of a sheet's dialog: the list of the sheet, a tip 18 pixels in
+  // from the box's left edge.
+  Page(2171, {{2180, u"COMBOBOX", CBS_DROPDOWNLIST, {10, 10, 110, 30}, u""}});
+  ResetSheetComboItemTips(&page_);
+  ASSERT_EQ(InitComboItemTips(&page_, hPage_, 1), 1);
+  ASSERT_EQ(AddComboItemTip(&page_, hPage_, 2180), 1);
+  HWND combo = GetDlgItem(hPage_, 2180);
+  const std::u16string longName = u"authentication-server-with-a-long-name.example.org";
+  SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(longName.c_str()));
+  SendMessageW(combo, CB_SETCURSEL, 0, 0);
+  SendMessageW(combo, CB_SHOWDROPDOWN, TRUE, 0);
+  zplat::PumpMessages();
+  ComboItemTipList* list = GetSheetComboItemTipList(&page_);
+  ASSERT_NE(list, nullptr);
+  HWND tip = list->hTipWnd;
+  ASSERT_NE(tip, nullptr);
+  EXPECT_TRUE(IsWindowVisible(tip));
+  RECT box = {}, at = {};
+  GetWindowRect(combo, &box);
+  GetWindowRect(tip, &at);
+  EXPECT_EQ(at.left, box.left + 18);
+  SendMessageW(combo, CB_SHOWDROPDOWN, FALSE, 0);
+  FreeSheetComboItemTips(&page_, hPage_);
+  EXPECT_TRUE(GetSheetComboItemTipList(&page_)->pItems == nullptr);
+  EXPECT_FALSE(IsWindow(tip));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // tooltips after a change of a setting, and the reasons shown for disabled controls.
 #include <zplat/gdi_test.h>
 
+#include <cstring>
 #include <filesystem>
 #include <functional>
 
@@ -125,6 +126,31 @@ TEST_F(HintLine, FormListAndLineBreaks) {
   SendMessageW(GetDlgItem(hPage_, 1563), LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
   DispHintText();
   EXPECT_EQ(Text(GetDlgItem(hPage_, HINT_TEXT_ID)), u"First line\r\nsecond line");
+}
+
+TEST_F(HintLine, ProfileFileNames) {
+  // The profile dialog: an empty name, then a name that is not an 8.3 name when the model asks
+  // for them; any name when it does not.
+  struct Case {
+    LONG fileNameSwitch;
+    const char16_t* name;
+    std::u16string text;
+  };
+  const Case cases[] = {{2, u"", u"Enter a file name."},
+                        {2, u"toolongname.icc", u"The file name must have at most 8 characters, a dot and 3 characters."},
+                        {2, u"name.icc4", u"The file name must have at most 8 characters, a dot and 3 characters."},
+                        {2, u"a.b.c", u"The file name must have at most 8 characters, a dot and 3 characters."},
+                        {2, u"PROFILE1.ICC", u""},
+                        {1, u"toolongname.icc", u""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name, c.name + std::char_traits<char16_t>::length(c.name)));
+    g_pCmnDevCap->ColorProfile_FileName = c.fileNameSwitch;
+    HintPage(2286, {{1543, u"EDIT", 0, {10, 10, 200, 30}, c.name}});
+    DispHintText();
+    EXPECT_EQ(Text(GetDlgItem(hPage_, HINT_TEXT_ID)), c.text);
+    DestroyWindow(hPage_);
+    hPage_ = nullptr;
+  }
 }
 
 TEST_F(HintLine, PageHintIsCutAtItsCapacity) {
@@ -259,7 +285,7 @@ TEST_F(Icons, PreviewTipsJoinTheirEntriesWithTheWatermarkTitle) {
   Page(100, {{1123, u"STATIC", 0, {200, 20, 400, 200}, u""}});
   HWND tip = CreateTooltipWindow(hPage_);
   const std::u16string title = u"CONFIDENTIAL";
-  std::copy(title.begin(), title.end(), oem().WmkInfo.szWmkTitle);
+  std::memcpy(oem().WmkInfo.szWmkTitle, title.data(), title.size() * sizeof(char16_t));
   const LONG entries[] = {153, 151};
   RECT cell = {10, 10, 50, 40};
   SetPreviewTips(hPage_, tip, &cell, entries, 2);

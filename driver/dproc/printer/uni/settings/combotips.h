@@ -25,11 +25,14 @@ struct ComboItemTip {
   LONG lControlId;  // -1 marks the end item
   WNDPROC pfnOld;
 };
+// Packed: the sheet's list lies in the packed work area of its sheet context.
+#pragma pack(push, 1)
 struct ComboItemTipList {
   LONG lCount;
   ComboItemTip* pItems;
   HWND hTipWnd;
 };
+#pragma pack(pop)
 #define COMBO_TIP_FORM_DIRECT 1  // the list is the dialog's DWLP_USER
 #define COMBO_TIP_FORM_SHEET 0   // the list is in the work area of the sheet of the dialog's page
 

@@ -96,6 +96,22 @@ DWORD ReadControlText(HWND hPage, LONG lId, LPWSTR pszOut, DWORD cchOut) {
   return static_cast<DWORD>(GetWindowTextW(h, pszOut, static_cast<int>(cchOut)));
 }
 
+// An 8.3 file name in the ANSI code page: 1 to 8 bytes, one dot, 1 to 3 bytes.
+bool IsValid83Name(LPCWSTR pszName) {
+  CHAR szAnsi[520] = {};
+  const int n = WideCharToMultiByte(CP_ACP, 0, pszName, -1, szAnsi, sizeof szAnsi, nullptr, nullptr);
+  if (n <= 1) return false;
+  const CHAR* pDot = nullptr;
+  for (const CHAR* p = szAnsi; *p; ++p)
+    if (*p == '.') {
+      if (pDot) return false;
+      pDot = p;
+    }
+  if (!pDot) return false;
+  const size_t base = static_cast<size_t>(pDot - szAnsi), ext = lstrlenA(pDot + 1);
+  return base >= 1 && base <= 8 && ext >= 1 && ext <= 3;
+}
+
 void AppendEntry(const WCHAR* pTable, LONG n, LPWSTR pszBuffer) {
   AppendHintLine(pszBuffer, PAGE_HINT_LENGTH, GetMessageEntry(pTable, n));
 }
@@ -164,8 +180,14 @@ LONG SelectHintText(HWND hPage, LPPROPSHEETPAGEW pPage, LONG lPageId, LPWSTR psz
     case 2286:
     case 2517: {
       const LONG lNameId = lPageId == 2286 ? 1543 : 1572;
+      const LONG lSwitch = !g_pCmnDevCap ? 0
+                           : lPageId == 2286 ? g_pCmnDevCap->ColorProfile_FileName
+                                             : g_pCmnDevCap->PrinterOverlay_FileName;
       WCHAR szName[260] = {};
-      if (ReadControlText(hPage, lNameId, szName, 260) == 0) n = 202;
+      if (ReadControlText(hPage, lNameId, szName, 260) == 0)
+        n = 202;
+      else if (lSwitch == 2 && !IsValid83Name(szName))
+        n = 203;
       break;
     }
     default: break;
