@@ -6,7 +6,10 @@
 #include <memory>
 #include <vector>
 
+#include "frame/blankcheck.h"
+#include "frame/jobsettings.h"
 #include "pxldump/pxl.h"
+#include "settings/oemdev.h"
 #include "rnd_test_support.h"
 
 namespace {
@@ -260,5 +263,48 @@ TEST_F(RenderJobs, TrivialHooksAndCopyCountEscapes) {
   EXPECT_EQ(host.Escape(19, 0, nullptr, 0, nullptr), 0u);
   host.Disable();
   FreeLibrary(rnd);
+}
+}  // namespace
+
+namespace {
+// A line reports what it covers to the page's blank check: a horizontal line its bounds, a slanted
+// one its box within the clip; a white pen covers nothing.
+TEST_F(RenderJobs, LinesReportTheirAreaToTheBlankCheck) {
+  RecordingPort port;
+  std::unique_ptr<DriverHost> enabled = EnabledHost(port);
+  DriverHost& host = *enabled;
+  ASSERT_TRUE(host.StartDoc(u"Lines"));
+  ASSERT_TRUE(host.StartPage());
+  RenderPdev* pdev = reinterpret_cast<RenderPdev*>(host.dhpdev());
+  ASSERT_NE(pdev, nullptr);
+  reinterpret_cast<OEMDEV*>(GetOemDev(pdev->pDevMode))->bChkBlankRatio = 1;
+  reinterpret_cast<OEMDEV*>(GetOemDev(pdev->devModeObject))->bChkBlankRatio = 1;
+  BlankCheckRects* list = GetBlankCheckRects(pdev);
+  BRUSHOBJ black{}, white{};
+  black.iSolidColor = 0;
+  white.iSolidColor = 0xFFFFFF;
+  RECTL bounds{10, 50, 201, 51};
+  ASSERT_TRUE(host.LineTo(nullptr, &black, 10, 50, 200, 50, &bounds, R2_COPYPEN));
+  ASSERT_EQ(list->count, 1u);
+  EXPECT_EQ(list->rects[0].left, 10);
+  EXPECT_EQ(list->rects[0].right, 201);
+  EXPECT_EQ(list->rects[0].bottom, 51);
+  CLIPOBJ clip{};
+  clip.iDComplexity = DC_RECT;
+  clip.iUniq = 7;
+  clip.rclBounds = {0, 0, 100, 100};
+  RECTL slanted{10, 10, 301, 201};
+  ASSERT_TRUE(host.LineTo(&clip, &black, 10, 10, 300, 200, &slanted, R2_COPYPEN));
+  ASSERT_EQ(list->count, 2u);
+  EXPECT_EQ(list->rects[1].left, 10);
+  EXPECT_EQ(list->rects[1].top, 10);
+  EXPECT_EQ(list->rects[1].right, 100);
+  EXPECT_EQ(list->rects[1].bottom, 100);
+  ASSERT_TRUE(host.LineTo(nullptr, &white, 10, 300, 200, 300, &bounds, R2_COPYPEN));
+  EXPECT_EQ(list->count, 2u);
+  EXPECT_TRUE(host.SendPage());
+  EXPECT_TRUE(host.EndDoc(false));
+  host.Disable();
+  EXPECT_TRUE(host.errors().empty());
 }
 }  // namespace

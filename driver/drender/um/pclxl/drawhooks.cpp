@@ -1,12 +1,15 @@
 // Line, path and fill hooks and the clip application.
 #include "pclxl/drawhooks.h"
 
+#include <algorithm>
 #include <cstring>
 
+#include "frame/blankcheck.h"
 #include "frame/device.h"
 #include "frame/jobsettings.h"
 #include "pclxl/pxlbrush.h"
 #include "pclxl/pxlpath.h"
+#include "pclxl/pxlstate.h"
 #include "settings/oemdev.h"
 
 namespace {
@@ -89,8 +92,36 @@ int ApplyClip(RenderPdev* pdev, CLIPOBJ* pco, void*) {
   return 1;
 }
 
-BOOL APIENTRY DrvLineTo(SURFOBJ* pso, CLIPOBJ* pco, BRUSHOBJ* pbo, LONG x1, LONG y1, LONG x2, LONG y2, RECTL*,
-                        MIX mix) {
+namespace {
+// The blank-ratio report of a drawing: its rectangle within the clip's bounds goes to the page's
+// blank check, unless the check is off for this page (EMF spooling, form creation, an overlay
+// switch, the setting).
+void ReportBlankRatio(RenderPdev* pdev, CLIPOBJ* pco, const RECTL* drawn) {
+  const OEMDEV* oem = reinterpret_cast<const OEMDEV*>(GetOemDev(pdev->devModeObject));
+  if (oem->nOverlay_Switch_op == 4 || !IsBlankCheckOn(pdev)) return;
+  RECTL r;
+  if (pco) {
+    if (!IntersectDrawRect(&r, &pco->rclBounds, drawn)) return;
+  } else {
+    r = *drawn;
+  }
+  AddBlankCheckRect(pdev, &r);
+}
+
+RECTL PathRect(PATHOBJ* ppo) {
+  RECTFX fx = {};
+  PATHOBJ_vGetBounds(ppo, &fx);
+  return RECTL{fx.xLeft >> 4, fx.yTop >> 4, (fx.xRight + 15) >> 4, (fx.yBottom + 15) >> 4};
+}
+
+bool PenLeavesMarks(RenderPdev* pdev) {
+  const PxlStateItems* it = GetStateItems(pdev);
+  return it->penKind != 1 && it->penWhite != 1;
+}
+}  // namespace
+
+BOOL APIENTRY DrvLineTo(SURFOBJ* pso, CLIPOBJ* pco, BRUSHOBJ* pbo, LONG x1, LONG y1, LONG x2, LONG y2,
+                        RECTL* prclBounds, MIX mix) {
   bool draw;
   RenderPdev* pdev = Begin(pso, &draw);
   if (!pdev) return FALSE;
@@ -108,6 +139,22 @@ BOOL APIENTRY DrvLineTo(SURFOBJ* pso, CLIPOBJ* pco, BRUSHOBJ* pbo, LONG x1, LONG
   SetCursorToPoint(pdev, 1, &from);
   WriteLinePath(pdev, 1, &to);
   WritePaintPath(pdev);
+  if (PenLeavesMarks(pdev)) {
+    if (x1 == x2 || y1 == y2) {
+      // A horizontal or vertical line: the clip and the bounds themselves.
+      RECTL r;
+      if (pco && prclBounds) {
+        if (IntersectDrawRect(&r, &pco->rclBounds, prclBounds)) ReportBlankRatio(pdev, nullptr, &r);
+      } else if (pco) {
+        ReportBlankRatio(pdev, nullptr, &pco->rclBounds);
+      } else if (prclBounds) {
+        ReportBlankRatio(pdev, nullptr, prclBounds);
+      }
+    } else {
+      const RECTL box = {std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)};
+      ReportBlankRatio(pdev, pco, &box);
+    }
+  }
   return TRUE;
 }
 
@@ -133,6 +180,10 @@ BOOL APIENTRY DrvStrokePath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, XFORMOBJ* 
   FreePathCopy(&copy);
   WritePaintPath(pdev);
   if (transparent) WriteSetPaintTxMode(pdev, 0);
+  if (PenLeavesMarks(pdev)) {
+    const RECTL drawn = PathRect(ppo);
+    ReportBlankRatio(pdev, pco, &drawn);
+  }
   return ok ? TRUE : FALSE;
 }
 
@@ -152,6 +203,7 @@ BOOL APIENTRY DrvPaint(SURFOBJ* pso, CLIPOBJ* pco, BRUSHOBJ* pbo, POINTL*, MIX m
     SHORT box[4] = {ClampToShort(r.left), ClampToShort(r.top), ClampToShort(r.right), ClampToShort(r.bottom)};
     if (pco->iDComplexity == DC_RECT || pco->iDComplexity == DC_TRIVIAL || pco->iDComplexity == DC_COMPLEX)
       DrawRectangle(pdev, 2, box, 0);
+    if (pco->iDComplexity == DC_COMPLEX && StateMarksPage(pdev, 0)) AddBlankCheckRect(pdev, &pco->rclBounds);
   }
   return TRUE;
 }
@@ -171,7 +223,11 @@ BOOL APIENTRY DrvFillPath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, BRUSHOBJ* pb
   if (transparent) WriteSetPaintTxMode(pdev, 1);
   IsBrushDrawable(pdev, pbo);
   BrushSourceSet(pdev, pbo, 0, 1);
-  SetDrawRop(pdev, 0, fg);
+  // A watermark drawn behind the content as a solid cell is merged with the page (source AND).
+  const OEMDEV* oem = reinterpret_cast<const OEMDEV*>(GetOemDev(pdev->devModeObject));
+  const CMNDCDATA* cap = GetRenderCmnDevCap();
+  const bool behind = cap && cap->Watermark_DrawType == 2 && pdev->job.watermarkDrawing && oem->WmkInfo.bBkGrnd;
+  SetDrawRop(pdev, 0, behind ? 0xA8 : fg);
   PenSourceSet(pdev, nullptr, nullptr, nullptr, 1);
   SetFillModeCached(pdev, FillModeOf(flOptions));
   WriteNewPath(pdev);
@@ -179,6 +235,10 @@ BOOL APIENTRY DrvFillPath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, BRUSHOBJ* pb
   FreePathCopy(&copy);
   WritePaintPath(pdev);
   if (transparent) WriteSetPaintTxMode(pdev, 0);
+  if (StateMarksPage(pdev, 0)) {
+    const RECTL drawn = PathRect(ppo);
+    ReportBlankRatio(pdev, pco, &drawn);
+  }
   return ok ? TRUE : FALSE;
 }
 
@@ -215,5 +275,9 @@ BOOL APIENTRY DrvStrokeAndFillPath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, XFO
   FreePathCopy(&copy);
   WritePaintPath(pdev);
   if (transparent) WriteSetPaintTxMode(pdev, 0);
+  if (StateMarksPage(pdev, 0)) {
+    const RECTL drawn = PathRect(ppo);
+    ReportBlankRatio(pdev, pco, &drawn);
+  }
   return ok ? TRUE : FALSE;
 }
