@@ -389,6 +389,26 @@ TEST_F(Reasons, EachGroupAddsItsReasons) {
          t.oem().nCSE_CopyProtectOp = 4;
        },
        notAvailable + u"\r\nThe effect is fixed for this copy protect kind."},
+      {"the shared overlay folder cannot be written", 3286,
+       [](Reasons& t) {
+         SetEntry(GetToolChipStrTable(), 334, u"The shared folder %s cannot be written.");
+         g_pCmnDevCap->Overlay_Shared = 1;
+         DEVOPTION& d = t.context_->Working.dev.DevOption;
+         d.nOverlayShared = 1;
+         d.nOverlaySharedStatus = 0;
+         const std::u16string path = u"\\\\server\\forms";
+         std::memset(d.szOverlaySharedPath, 0, sizeof d.szOverlaySharedPath);
+         std::memcpy(d.szOverlaySharedPath, path.data(), path.size() * sizeof(char16_t));
+       },
+       u"The shared folder \\\\server\\forms cannot be written."},
+      {"a writable shared folder gives no reason", 3286,
+       [](Reasons& t) {
+         SetEntry(GetToolChipStrTable(), 334, u"The shared folder %s cannot be written.");
+         g_pCmnDevCap->Overlay_Shared = 1;
+         t.context_->Working.dev.DevOption.nOverlayShared = 1;
+         t.context_->Working.dev.DevOption.nOverlaySharedStatus = 17;
+       },
+       u""},
       {"an icon without a group", 1115, nullptr, u""},
   };
   for (const Case& c : cases) {

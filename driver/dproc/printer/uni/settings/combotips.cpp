@@ -48,7 +48,8 @@ const ComboTipText* FindItemTip(HWND hCombo, LONG lControlId, LONG lItem) {
     if (!row) return nullptr;
     std::memcpy(szKey, row->szKeyword, 32);
   } else {
-    if (data == 0 || data == -1) return nullptr;
+    // Small numbers are item numbers of lists that carry no option rows: no tip.
+    if (data == -1 || (data >= 0 && data < 0x10000)) return nullptr;
     std::memcpy(szKey, reinterpret_cast<const BYTE*>(data) + 4, 32);
   }
   return FindComboTipText(lControlId, szKey);

@@ -61,6 +61,26 @@ struct Reasons {
     }
     Heading(k);
   }
+  // The entry as a format of one text (%s) and percent signs (%%), cut at 349 characters.
+  void AddFormatText(LONG n, LPCWSTR pszArg) {
+    WCHAR szOut[REASON_FORMAT_LENGTH] = {};
+    int k = 0;
+    bool used = false;
+    for (LPCWSTR f = Entry(n); *f && k < REASON_FORMAT_LENGTH - 1; ++f) {
+      if (f[0] == u'%' && f[1] == u's' && !used) {
+        for (LPCWSTR a = pszArg; a && *a && k < REASON_FORMAT_LENGTH - 1; ++a) szOut[k++] = *a;
+        used = true;
+        ++f;
+      } else if (f[0] == u'%' && f[1] == u'%') {
+        szOut[k++] = u'%';
+        ++f;
+      } else {
+        szOut[k++] = *f;
+      }
+    }
+    row.bOn = 1;
+    AppendHintLine(row.szText, INFO_ICON_TEXT_LENGTH, szOut);
+  }
   // The entry as a format of decimal numbers (%d) and percent signs (%%); any other directive stays
   // as written. The result is cut at 349 characters.
   void AddFormatNumbers(LONG n, LONG a, LONG b) {
@@ -185,6 +205,26 @@ LONG BuildDisabledReasons(HWND hPage, InfoIconEntry* pTable) {
           r.Add(323);
         }
         break;
+      case 3286:
+        if (m->Overlay_Shared && d && d->nOverlayShared && !IsOverlaySharedFolderWritable(d) && r.Present(334)) {
+          WCHAR szPath[262] = {};
+          std::memcpy(szPath, d->szOverlaySharedPath, sizeof d->szOverlaySharedPath);
+          r.AddFormatText(334, szPath);
+        }
+        break;
+      case 2504: {
+        const DevOptionEntry* pOptions = static_cast<const DevOptionEntry*>(GetDevOptionTable());
+        const bool bAuth = d && pOptions &&
+                           (MatchDevOptionValue(d, pOptions, "DevUserAuthentication", "DevUserAuthentic_Engin") ||
+                            MatchDevOptionValue(d, pOptions, "DevUserAuthentication", "DevUserAuthentic_GeneralSV") ||
+                            MatchDevOptionValue(d, pOptions, "DevUserAuthentication", "DevUserAuthentic_InterSV") ||
+                            MatchDevOptionValue(d, pOptions, "DevAccountTrack", "DevAccountTrack_Ena"));
+        if (!vista && connection && m->EMFSpool && emfSwitch && bAuth) {
+          r.Heading(2);
+          r.AddIfPresent(315);
+        }
+        break;
+      }
       case 2501:
         if (m->EmailNotify && IsControlEnabled(hPage, 1218)) r.Add(301);
         break;
@@ -216,6 +256,12 @@ LONG BuildDisabledReasons(HWND hPage, InfoIconEntry* pTable) {
           if (r.Present(329)) {
             r.HeadingSpaced(9);
             r.Add(329);
+          }
+          const DevOptionEntry* pOptions = static_cast<const DevOptionEntry*>(GetDevOptionTable());
+          if (m->FixSecurePrintKind == 2 && d && pOptions &&
+              MatchDevOptionValue(d, pOptions, "OpFixSecurePrint", "EnaOpFixSecurePrint") && r.Present(327)) {
+            r.HeadingSpaced(1);
+            r.Add(327);
           }
         }
         break;
