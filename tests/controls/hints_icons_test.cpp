@@ -409,6 +409,18 @@ TEST_F(Reasons, EachGroupAddsItsReasons) {
          t.context_->Working.dev.DevOption.nOverlaySharedStatus = 17;
        },
        u""},
+      {"a tray chosen: its paper type", 1108,
+       [](Reasons& t) {
+         g_pCmnDevCap->PaperSourceTraySetting = 1;
+         t.oem().nDefaultSource = 257;
+       },
+       u"The paper type follows the tray chosen in Paper Source."},
+      {"the automatic tray: no reason", 1108,
+       [](Reasons& t) {
+         g_pCmnDevCap->PaperSourceTraySetting = 1;
+         t.oem().nDefaultSource = 7;
+       },
+       u""},
       {"an icon without a group", 1115, nullptr, u""},
   };
   for (const Case& c : cases) {

@@ -351,6 +351,10 @@ LONG BuildDisabledReasons(HWND hPage, InfoIconEntry* pTable) {
         else if (o->bBindingSame)
           r.Add(90);
         break;
+      case 1108:
+        // The automatic tray is the first row of the tray keyword table.
+        if (m->PaperSourceTraySetting && o->nDefaultSource != TrayKeywordTable[0].nTrayId) r.Add(40);
+        break;
       case 1119:
         if (o->nColorMatch != 8) r.Add(252);
         break;
