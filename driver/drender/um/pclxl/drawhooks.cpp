@@ -111,7 +111,8 @@ void ReportBlankRatio(RenderPdev* pdev, CLIPOBJ* pco, const RECTL* drawn) {
 RECTL PathRect(PATHOBJ* ppo) {
   RECTFX fx = {};
   PATHOBJ_vGetBounds(ppo, &fx);
-  return RECTL{fx.xLeft >> 4, fx.yTop >> 4, (fx.xRight + 15) >> 4, (fx.yBottom + 15) >> 4};
+  return RECTL{fx.xLeft >> 4, fx.yTop >> 4, (LONG)(((LONGLONG)fx.xRight + 15) >> 4),
+               (LONG)(((LONGLONG)fx.yBottom + 15) >> 4)};
 }
 
 bool PenLeavesMarks(RenderPdev* pdev) {

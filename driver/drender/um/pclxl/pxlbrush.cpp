@@ -384,7 +384,9 @@ bool PosterNup(const OEMDEV* oem) {
 
 LONG ZoomedScale(RenderPdev* pdev) {
   const LONG zoom = CalcFitZoom(pdev);
-  return zoom > 0 ? Oem(pdev)->nScale * 100 / zoom * 10000 : 1000000;
+  if (zoom <= 0) return 1000000;
+  const LONGLONG scale = (LONGLONG)Oem(pdev)->nScale * 100 / zoom * 10000;
+  return scale > 0x7FFFFFFF ? 0x7FFFFFFF : (LONG)scale;
 }
 
 // The page scale (millionths) the page content is drawn at, set again after the watermark cell
@@ -406,7 +408,8 @@ LONG ContentScale(RenderPdev* pdev) {
   if (g->printWidthDots <= 0 || g->printHeightDots <= 0) return 1000000;
   const LONGLONG x = (LONGLONG)page.printWidthDots * 10000 / g->printWidthDots * 100;
   const LONGLONG y = (LONGLONG)page.printHeightDots * 10000 / g->printHeightDots * 100;
-  return (LONG)(x < y ? x : y);
+  const LONGLONG scale = x < y ? x : y;
+  return scale > 0x7FFFFFFF ? 0x7FFFFFFF : (LONG)scale;
 }
 }  // namespace
 
