@@ -389,7 +389,8 @@ TEST_F(DeviceContext, ThePrintableWidthLimitCutsTheWidthAxis) {
   ASSERT_TRUE(AttachModelData());  // held, so the device contexts share the changed model data
   CMNDCDATA* cap = GetRenderCmnDevCap();
   ASSERT_NE(cap, nullptr);
-  ASSERT_GT(cap->nMachineInfoCount, 0);
+  const LONG machines = cap->nMachineInfoCount;  // a packed record: read by value
+  ASSERT_GT(machines, 0);
   MachineInfoItem* width = nullptr;
   auto* rows = static_cast<MachineInfoRow*>(cap->pMachineInfo);
   for (LONG i = 0; i < rows[0].nItemCount && rows[0].pItems[i].szKey[0]; ++i)
@@ -421,7 +422,8 @@ TEST_F(DeviceContext, ThePrintableWidthLimitCutsTheWidthAxis) {
     dm.dmPrintQuality = dm.dmYResolution = 600;
     RenderPdev* pdev = EnablePdev(&dm);
     ASSERT_NE(pdev, nullptr);
-    EXPECT_EQ(cap->nDevInfo_PrintableWidth, 2000);
+    const LONG limit = cap->nDevInfo_PrintableWidth;
+    EXPECT_EQ(limit, 2000);
     EXPECT_EQ(gdi_.ulHorzSize, c.horzSize);
     EXPECT_EQ(gdi_.ulVertSize, c.vertSize);
     EXPECT_EQ(gdi_.ulHorzRes, c.horzRes);
@@ -457,21 +459,21 @@ TEST_F(DeviceContext, JobStateEventsResetThePclXlState) {
     saved->records[0] = static_cast<BYTE*>(GlobalAllocZero(16, 0));
     saved->count = 1;
     ASSERT_TRUE(JobStateEvent(pdev, pdev->pDevMode, event));
-    EXPECT_EQ(s->rop3, 0xFC008A);
-    EXPECT_EQ(s->fillMode, 0);
-    EXPECT_EQ(s->clipMode, 0);
-    EXPECT_EQ(s->patternId, 1);
-    EXPECT_EQ(s->patternPending, 1u);
-    EXPECT_EQ(GetClipCache(pdev)->id, 0u);
+    EXPECT_EQ(+s->rop3, 0xFC008A);  // packed fields: compared by value
+    EXPECT_EQ(+s->fillMode, 0);
+    EXPECT_EQ(+s->clipMode, 0);
+    EXPECT_EQ(+s->patternId, 1);
+    EXPECT_EQ(+s->patternPending, 1u);
+    EXPECT_EQ(+GetClipCache(pdev)->id, 0u);
     if (event == 1) {
-      EXPECT_EQ(saved->count, 0u);
-      EXPECT_EQ(saved->records, nullptr);
+      EXPECT_EQ(+saved->count, 0u);
+      EXPECT_EQ(+saved->records, nullptr);
     } else {
       // A new surface keeps the context's saved clip path; the end of the surface frees it.
-      EXPECT_EQ(saved->count, 1u);
+      EXPECT_EQ(+saved->count, 1u);
       ASSERT_TRUE(JobStateEvent(pdev, pdev->pDevMode, 6));
-      EXPECT_EQ(saved->count, 0u);
-      EXPECT_EQ(saved->records, nullptr);
+      EXPECT_EQ(+saved->count, 0u);
+      EXPECT_EQ(+saved->records, nullptr);
     }
   }
   DrvDisablePDEV(reinterpret_cast<DHPDEV>(pdev));
