@@ -8,6 +8,7 @@
 #include "frame/jobsettings.h"
 #include "frame/outpaper.h"
 #include "frame/pagestore.h"
+#include "pclxl/pxlbrush.h"
 #include "pclxl/pxlpath.h"
 #include "pclxl/pxlsession.h"
 #include "pclxl/pxlstate.h"
@@ -205,5 +206,45 @@ TEST_F(BeginPageMedia, ThePageClipFollowsTheLayout) {
       EXPECT_EQ(doc.first("SetClipRectangle").ints("BoundingBox"), c.box);
     }
   }
+}
+}  // namespace
+
+namespace {
+// The behind-the-page watermark brush by the model's drawing type: a solid cell for type 2; for
+// type 3 the cell is defined at device resolution and the page's own scale is set again.
+TEST_F(BeginPageMedia, TheBackgroundWatermarkBrushFollowsTheDrawingType) {
+  OEMDEV* oem = Oem();
+  oem->WmkInfo.bBkGrnd = 1;
+  oem->WmkInfo.crColor = 0x808080;
+  oem->bScaleAuto = 0;
+  oem->nScale = 50;
+  oem->bNup = 0;
+  pdev_->job.watermarkDrawing = 1;
+  BRUSHOBJ brush{};
+  brush.iSolidColor = 0;
+  auto brushOps = [&](LONG drawType) {
+    cap_->Watermark_DrawType = drawType;
+    const DWORD from = GetPageStoreSize(store_);
+    BrushSourceSet(pdev_, &brush, 0, 1);
+    std::vector<uint8_t> bytes(GetPageStoreSize(store_) - from);
+    DWORD read = 0;
+    ReadPageStore(store_, from, bytes.data(), (DWORD)bytes.size(), &read);
+    return pxl::decodeFragment(bytes);
+  };
+  pxl::Document solid = brushOps(2);
+  ASSERT_TRUE(solid.ok()) << solid.problemText();
+  EXPECT_EQ(solid.first("ReadRastPattern").integer("CompressMode"), 0);
+  EXPECT_EQ(solid.first("ReadRastPattern").data, std::vector<uint8_t>(64, 0));
+  EXPECT_EQ(solid.count("SetPageScale"), 0u);
+  pxl::Document scaled = brushOps(3);
+  ASSERT_TRUE(scaled.ok()) << scaled.problemText();
+  // (The colour space and palette are those of the first brush: the state cache sends them once.)
+  EXPECT_EQ(scaled.opNames(),
+            "SetPageDefaultCTM SetPageScale BeginRastPattern ReadRastPattern EndRastPattern SetBrushSource "
+            "SetPageOrigin SetPageScale SetPaintTxMode SetSourceTxMode");
+  std::vector<const pxl::Operator*> scales = scaled.all("SetPageScale");
+  EXPECT_EQ(scales[0]->value("PageScale").real(0), 1.0);
+  EXPECT_EQ(scales[1]->value("PageScale").real(0), 0.5);  // the page's zoom of 50 %
+  pdev_->job.watermarkDrawing = 0;
 }
 }  // namespace
