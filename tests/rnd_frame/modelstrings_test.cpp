@@ -42,11 +42,11 @@ class ModelStrings : public ::testing::Test {
 TEST_F(ModelStrings, BuiltInTables) {
   const CopyProtectStringRow* rows = GetCopyProtectStringTable();
   EXPECT_STREQ("CPDE_String1", rows[0].szKeyword);
-  EXPECT_EQ(8, rows[7].lValue);
+  EXPECT_EQ(8, +rows[7].lValue);
   EXPECT_STREQ("CPDE_Custom", rows[8].szKeyword);
-  EXPECT_EQ(100, rows[8].lValue);
-  EXPECT_EQ(146u, rows[8].dwSize);
-  EXPECT_EQ(32515, rows[8].wIcon);
+  EXPECT_EQ(100, +rows[8].lValue);
+  EXPECT_EQ(146u, +rows[8].dwSize);
+  EXPECT_EQ(32515, +rows[8].wIcon);
   EXPECT_EQ(0, rows[9].szKeyword[0]);
   EXPECT_EQ(u"Arial", W(GetWatermarkFontName(0)));
   EXPECT_EQ(u"", W(GetCopyProtectFallbackFont()));
@@ -54,8 +54,8 @@ TEST_F(ModelStrings, BuiltInTables) {
   EXPECT_EQ(u"SeparatorPage(Start)", W(sep[SEPARATOR_START].szLabel));
   EXPECT_STREQ("Sheet Number", sep[SEPARATOR_SHEET].szLabelA);
   EXPECT_STREQ("Times New Roman", sep[SEPARATOR_HOST].szFace);
-  EXPECT_EQ(48, sep[SEPARATOR_END].lPointSize);
-  EXPECT_EQ(10, sep[SEPARATOR_ACCESS].lPointSize);
+  EXPECT_EQ(48, +sep[SEPARATOR_END].lPointSize);
+  EXPECT_EQ(10, +sep[SEPARATOR_ACCESS].lPointSize);
   EXPECT_EQ(0, sep[6].szLabel[0]);
 }
 
@@ -139,7 +139,7 @@ TEST_F(ModelStrings, ColourCommandsAndSeparatorTexts) {
   EXPECT_EQ(u"Start", W(text[0].szLabel));
   EXPECT_STREQ("Start", text[0].szLabelA);
   EXPECT_STREQ("Arial", text[0].szFace);
-  EXPECT_EQ(36, text[0].lPointSize);
+  EXPECT_EQ(36, +text[0].lPointSize);
   EXPECT_EQ(0, text[1].szLabel[0]);  // the section's record replaces the whole table
 
   // Loading again replaces the list; freeing clears it.
