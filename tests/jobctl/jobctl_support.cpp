@@ -171,20 +171,8 @@ PlayedJob JobControlTest::Play(const std::vector<BYTE>& dm, int pages, const std
     out.errors.push_back(err);
     return out;
   }
-  struct Port : zplat::engine::PrinterPort {
-    zplat::engine::PrinterPort* inner;
-    DWORD job = 0;
-    HANDLE Handle() override { return inner->Handle(); }
-    bool StartDocument(const std::u16string& name, DWORD* id) override {
-      bool ok = inner->StartDocument(name, id);
-      job = *id;
-      return ok;
-    }
-    bool EndDocument(bool aborted) override { return inner->EndDocument(aborted); }
-  } recording;
-  recording.inner = port.get();
   zplat::engine::HostOptions options;
-  options.printer = &recording;
+  options.printer = port.get();
   options.deviceName = u"QN450-3";
   zplat::engine::DriverHost host(options);
   if (!host.UseTable(kHooks, sizeof kHooks / sizeof kHooks[0])) {
@@ -197,7 +185,7 @@ PlayedJob JobControlTest::Play(const std::vector<BYTE>& dm, int pages, const std
   host.Disable();
   out.ok = result.ok;
   out.errors = result.errors;
-  out.bytes = zplat::test::JobBytes(recording.job);
+  out.bytes = zplat::test::JobBytes(zplat::engine::LastSpoolerJob(port.get()));
   Arrange(&out);
   return out;
 }
@@ -231,20 +219,8 @@ PlayedJob JobControlTest::PlayEmptyPages(const std::vector<BYTE>& dm, int pages,
     out.errors.push_back(err);
     return out;
   }
-  struct Port : zplat::engine::PrinterPort {
-    zplat::engine::PrinterPort* inner;
-    DWORD job = 0;
-    HANDLE Handle() override { return inner->Handle(); }
-    bool StartDocument(const std::u16string& name, DWORD* id) override {
-      bool ok = inner->StartDocument(name, id);
-      job = *id;
-      return ok;
-    }
-    bool EndDocument(bool aborted) override { return inner->EndDocument(aborted); }
-  } recording;
-  recording.inner = port.get();
   zplat::engine::HostOptions options;
-  options.printer = &recording;
+  options.printer = port.get();
   options.deviceName = u"QN450-3";
   zplat::engine::DriverHost host(options);
   bool ok = host.UseTable(kHooks, sizeof kHooks / sizeof kHooks[0]) &&
@@ -255,7 +231,7 @@ PlayedJob JobControlTest::PlayEmptyPages(const std::vector<BYTE>& dm, int pages,
   if (endDoc) *endDoc = ended;
   host.Disable();
   out.ok = ok;
-  out.bytes = zplat::test::JobBytes(recording.job);
+  out.bytes = zplat::test::JobBytes(zplat::engine::LastSpoolerJob(port.get()));
   Arrange(&out);
   return out;
 }

@@ -37,20 +37,8 @@ inline PlayedJob PlayVectorJob(const std::string& text, const std::string& baseD
     out.result.errors.push_back(err);
     return out;
   }
-  struct Port : zplat::engine::PrinterPort {
-    zplat::engine::PrinterPort* inner;
-    DWORD job = 0;
-    HANDLE Handle() override { return inner->Handle(); }
-    bool StartDocument(const std::u16string& name, DWORD* id) override {
-      bool ok = inner->StartDocument(name, id);
-      job = *id;
-      return ok;
-    }
-    bool EndDocument(bool aborted) override { return inner->EndDocument(aborted); }
-  } recording;
-  recording.inner = port.get();
   zplat::engine::HostOptions options;
-  options.printer = &recording;
+  options.printer = port.get();
   options.deviceName = u"QN450-3";
   zplat::engine::DriverHost host(options);
   if (!host.LoadModule(RndBinPath(u"ZEDQ_RND.DLL"))) {
@@ -59,6 +47,6 @@ inline PlayedJob PlayVectorJob(const std::string& text, const std::string& baseD
   }
   out.result = zplat::engine::PlayJob(host, *job);
   host.Disable();
-  out.bytes = zplat::test::JobBytes(recording.job);
+  out.bytes = zplat::test::JobBytes(zplat::engine::LastSpoolerJob(port.get()));
   return out;
 }

@@ -265,20 +265,8 @@ PlayedJob ImageJobs::Play(const std::string& pageBody, const std::function<void(
     ADD_FAILURE() << err;
     return out;
   }
-  struct Port : zplat::engine::PrinterPort {
-    zplat::engine::PrinterPort* inner;
-    DWORD job = 0;
-    HANDLE Handle() override { return inner->Handle(); }
-    bool StartDocument(const std::u16string& name, DWORD* id) override {
-      bool ok = inner->StartDocument(name, id);
-      job = *id;
-      return ok;
-    }
-    bool EndDocument(bool aborted) override { return inner->EndDocument(aborted); }
-  } recording;
-  recording.inner = port.get();
   zplat::engine::HostOptions options;
-  options.printer = &recording;
+  options.printer = port.get();
   options.deviceName = u"QN450-3";
   zplat::engine::DriverHost host(options);
   if (!host.LoadModule(BinPath(u"ZEDQ_RND.DLL"))) {
@@ -289,7 +277,7 @@ PlayedJob ImageJobs::Play(const std::string& pageBody, const std::function<void(
   play.devmode = reinterpret_cast<const DEVMODEW*>(devmode.data());
   out.result = zplat::engine::PlayJob(host, *job, play);
   host.Disable();
-  out.bytes = zplat::test::JobBytes(recording.job);
+  out.bytes = zplat::test::JobBytes(zplat::engine::LastSpoolerJob(port.get()));
   EXPECT_TRUE(out.result.ok);
   for (const std::string& e : out.result.errors) ADD_FAILURE() << e;
   out.doc = pxl::decode(out.bytes);

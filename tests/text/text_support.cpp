@@ -66,20 +66,8 @@ TextJob PlayTextJob(const std::string& text, const std::vector<BYTE>& devmode) {
     out.result.errors.push_back(err);
     return out;
   }
-  struct Port : zplat::engine::PrinterPort {
-    zplat::engine::PrinterPort* inner;
-    DWORD job = 0;
-    HANDLE Handle() override { return inner->Handle(); }
-    bool StartDocument(const std::u16string& name, DWORD* id) override {
-      bool ok = inner->StartDocument(name, id);
-      job = *id;
-      return ok;
-    }
-    bool EndDocument(bool aborted) override { return inner->EndDocument(aborted); }
-  } recording;
-  recording.inner = port.get();
   zplat::engine::HostOptions options;
-  options.printer = &recording;
+  options.printer = port.get();
   options.deviceName = u"QN450-3";
   zplat::engine::DriverHost host(options);
   if (!host.LoadModule(TextBinPath(u"ZEDQ_RND.DLL"))) {
@@ -90,7 +78,7 @@ TextJob PlayTextJob(const std::string& text, const std::vector<BYTE>& devmode) {
   if (!devmode.empty()) play.devmode = reinterpret_cast<const DEVMODEW*>(devmode.data());
   out.result = zplat::engine::PlayJob(host, *job, play);
   host.Disable();
-  out.bytes = zplat::test::JobBytes(recording.job);
+  out.bytes = zplat::test::JobBytes(zplat::engine::LastSpoolerJob(port.get()));
   out.doc = pxl::decode(out.bytes);
   return out;
 }

@@ -6,6 +6,8 @@
 #include <winspool.h>
 #include <zplat/engine_host.h>
 
+#include <vector>
+
 namespace zplat::engine {
 
 namespace {
@@ -37,6 +39,7 @@ class SpoolerPort : public PrinterPort {
     DWORD id = start_(printer_, 1, reinterpret_cast<LPBYTE>(&di));
     if (!id) return false;
     *jobId = id;
+    jobs_.push_back(id);
     inDoc_ = true;
     return true;
   }
@@ -54,9 +57,22 @@ class SpoolerPort : public PrinterPort {
   PFN_StartDocPrinterW start_ = nullptr;
   PFN_EndDocPrinter end_ = nullptr;
   bool inDoc_ = false;
+
+ public:
+  std::vector<DWORD> jobs_;
 };
 
 }  // namespace
+
+std::vector<DWORD> SpoolerJobs(const PrinterPort* port) {
+  auto* spooler = dynamic_cast<const SpoolerPort*>(port);
+  return spooler ? spooler->jobs_ : std::vector<DWORD>();
+}
+
+DWORD LastSpoolerJob(const PrinterPort* port) {
+  std::vector<DWORD> jobs = SpoolerJobs(port);
+  return jobs.empty() ? 0 : jobs.back();
+}
 
 std::unique_ptr<PrinterPort> OpenSpoolerPort(const std::u16string& printerName, std::string* error) {
   HMODULE spooler = LoadLibraryW(u"winspool.drv");

@@ -38,6 +38,10 @@ class PrinterPort {
 // A printer port on the platform spooler: OpenPrinterW on the named printer, StartDocPrinterW at
 // each document, EndDocPrinter (or AbortPrinter) at its end, ClosePrinter when destroyed.
 std::unique_ptr<PrinterPort> OpenSpoolerPort(const std::u16string& printerName, std::string* error);
+// The spooler jobs of the documents a port of OpenSpoolerPort has started, in order (none for
+// other ports), and the last of them (0 when there is none).
+std::vector<DWORD> SpoolerJobs(const PrinterPort* port);
+DWORD LastSpoolerJob(const PrinterPort* port);
 
 struct HostOptions {
   std::u16string deviceName = u"ZEDQ";  // pwszDeviceName of DrvEnablePDEV: the printer's name
