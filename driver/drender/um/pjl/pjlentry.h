@@ -3,6 +3,10 @@
 // hands every entry it does not handle itself to these three in turn.
 #pragma once
 
+#include <cstddef>
+#include <cstring>
+
+#include "modeldata/cmndcdata.h"
 #include "pjl/pjlemit.h"
 
 struct PjlEntryWalk {
@@ -15,6 +19,19 @@ struct PjlEntryWalk {
 
 // Sends the entry's variant of that name; nothing when the entry lacks it.
 void PjlSendVariant(PjlJob* pJob, const CommandEntry* pEntry, LPCSTR pszVariant);
+
+// What the three families share: the handler of one entry name, sending a variant of the walked
+// job, and a model switch of the packed capability record read at its byte offset (0 without one).
+namespace pjlentry {
+typedef void (*EntryHandler)(const PjlEntryWalk& w, const CommandEntry* e);
+inline void send(const PjlEntryWalk& w, const CommandEntry* e, LPCSTR variant) { PjlSendVariant(w.job, e, variant); }
+inline LONG capsAt(const PjlEntryWalk& w, size_t offset) {
+  LONG v = 0;
+  if (w.caps) std::memcpy(&v, reinterpret_cast<const BYTE*>(w.caps) + offset, sizeof v);
+  return v;
+}
+}  // namespace pjlentry
+#define CAPS(w, member) pjlentry::capsAt(w, offsetof(CMNDCDATA, member))
 // The rows of the colour-setting list that the job's colour-matching mode selects ("Color_Photo"
 // for 2, "Color_Presen" for 3, "Color_Disable" for 9, else "Color_Auto"), null when there is none.
 const SettingRow* PjlColourPairs(const ColorSettingEntry* pList, BYTE nColorMatch);

@@ -8,9 +8,9 @@
 
 namespace {
 
-typedef void (*EntryHandler)(const PjlEntryWalk& w, const CommandEntry* e);
-
-void send(const PjlEntryWalk& w, const CommandEntry* e, LPCSTR variant) { PjlSendVariant(w.job, e, variant); }
+using pjlentry::capsAt;
+using pjlentry::EntryHandler;
+using pjlentry::send;
 
 bool isColourJob(BYTE mode) { return mode == 0 || mode == 2 || mode == 3 || mode == 4; }
 

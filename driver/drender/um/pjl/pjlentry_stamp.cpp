@@ -9,17 +9,9 @@
 
 namespace {
 
-typedef void (*EntryHandler)(const PjlEntryWalk& w, const CommandEntry* e);
-
-void send(const PjlEntryWalk& w, const CommandEntry* e, LPCSTR variant) { PjlSendVariant(w.job, e, variant); }
-
-// A model switch of the packed capability record, read at its byte offset.
-LONG capsAt(const PjlEntryWalk& w, size_t offset) {
-  LONG v = 0;
-  if (w.caps) std::memcpy(&v, reinterpret_cast<const BYTE*>(w.caps) + offset, sizeof v);
-  return v;
-}
-#define CAPS(w, member) capsAt(w, offsetof(CMNDCDATA, member))
+using pjlentry::capsAt;
+using pjlentry::EntryHandler;
+using pjlentry::send;
 // The dialog and page-number types are 1 unless the model names another (a model without the key
 // leaves 0 in the record).
 LONG typeAt(const PjlEntryWalk& w, size_t offset) {
