@@ -1,8 +1,10 @@
-// Generated page images for the raster coder tests and benchmark: a photograph-like colour page
-// (smooth shading with sensor noise and a few hard edges) and a text-like page (mostly white,
-// black strokes repeated from row to row within a text line). Deterministic for a given size.
+// Generated page images for the raster coder tests and benchmark: photograph-like colour pages
+// (smooth shading with noise and hard edges; PhotographRow adds texture and soft objects) and a
+// text-like page (mostly white, black strokes repeated from row to row within a text line).
+// Deterministic for a given size.
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 #include <cstring>
 #include <cstdint>
@@ -39,6 +41,52 @@ inline void PhotoRow(uint32_t width, uint32_t height, uint32_t y, uint8_t* out) 
     out[3 * x] = Clamp(b);
     out[3 * x + 1] = Clamp(g);
     out[3 * x + 2] = Clamp(r);
+  }
+}
+
+// One row of a photograph-like 24-bit image (blue, green, red per pixel) as a scanned colour
+// photograph looks at 600 dpi: a sky shading smoothly from top to horizon, rolling hills whose
+// shading follows a slow wave, a few rounded objects with soft shading and a hard outline, fine
+// texture (foliage, fabric) of a few levels, and a little sensor noise.
+inline void PhotographRow(uint32_t width, uint32_t height, uint32_t y, uint8_t* out) {
+  const double h = height ? height : 1, w = width ? width : 1;
+  const double fy = y / h;
+  Lcg noise(y * 31 + 5);
+  for (uint32_t x = 0; x < width; ++x) {
+    const double fx = x / w;
+    const double horizon = 0.45 + 0.08 * std::sin(fx * 6.1) + 0.03 * std::sin(fx * 23.0 + 1.3);
+    double r, g, b;
+    if (fy < horizon) {  // sky: deep blue at the top, pale near the horizon, a soft cloud band
+      const double t = fy / horizon;
+      const double cloud = 0.5 + 0.5 * std::sin(fx * 9.0 + fy * 14.0) * std::sin(fx * 3.7 - fy * 5.0);
+      r = 70 + 140 * t + 40 * cloud;
+      g = 110 + 110 * t + 35 * cloud;
+      b = 200 + 40 * t + 10 * cloud;
+    } else {  // hills: green shading with a slow wave and fine texture
+      const double t = (fy - horizon) / (1 - horizon);
+      const double wave = std::sin(fx * 11.0 + t * 7.0);
+      const double texture = std::sin(x * 0.9 + y * 0.37) * std::sin(x * 0.23 - y * 0.71);
+      r = 60 + 50 * t + 20 * wave + 10 * texture;
+      g = 120 + 40 * t + 25 * wave + 14 * texture;
+      b = 40 + 20 * t + 8 * wave + 6 * texture;
+    }
+    // Rounded objects (a house, a tree trunk, a red car) with soft shading and a hard outline.
+    const double objects[3][6] = {{0.25, 0.55, 0.08, 0.10, 200, 170},  // cx, cy, rx, ry, r, g
+                                  {0.62, 0.62, 0.03, 0.12, 110, 80},
+                                  {0.80, 0.78, 0.10, 0.05, 190, 30}};
+    for (const auto& o : objects) {
+      const double dx = (fx - o[0]) / o[2], dy = (fy - o[1]) / o[3], d = dx * dx + dy * dy;
+      if (d < 1) {
+        const double shade = 0.7 + 0.3 * (1 - d) - 0.2 * dx;
+        r = o[4] * shade;
+        g = o[5] * shade;
+        b = 40 * shade;
+      }
+    }
+    const int n = (int)(noise.next() % 5) - 2;  // sensor noise of a couple of levels
+    out[3 * x] = Clamp((int)b + n);
+    out[3 * x + 1] = Clamp((int)g + n);
+    out[3 * x + 2] = Clamp((int)r + n);
   }
 }
 
