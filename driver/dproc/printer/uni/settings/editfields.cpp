@@ -8,7 +8,6 @@
 
 #include "framework/numtext.h"
 #include "messagetables.h"
-#include "msgformat.h"
 #include "settings/devoptions.h"
 #include "sheetcontext/sheetaccess.h"
 #include "startpass.h"
@@ -209,63 +208,38 @@ bool CutText(LPWSTR pszText, LONG lKind, LONG lMax) {
   return true;
 }
 
-std::u16string Message(LONG lEntry) {
-  HGLOBAL hTable = GetMessageStrTable();
-  const auto* pTable = hTable ? static_cast<const WCHAR*>(GlobalLock(hTable)) : nullptr;
-  std::u16string text = pTable ? reinterpret_cast<const char16_t*>(GetMessageEntry(pTable, lEntry)) : u"";
-  if (pTable) GlobalUnlock(hTable);
-  return text;
-}
-
-void ShowWarning(HWND hDlg, int nControlId, const std::u16string& caption, const std::u16string& text) {
-  std::u16string copy = text;
-  copy.push_back(0);
-  ReplaceNewlineEscape(reinterpret_cast<LPWSTR>(copy.data()));
-  MessageBoxW(hDlg, reinterpret_cast<LPCWSTR>(copy.c_str()), reinterpret_cast<LPCWSTR>(caption.c_str()), MB_ICONWARNING);
-  FocusDlgItem(hDlg, nControlId);
-}
-
-std::u16string Format(const std::u16string& format, const FormatArg* args, int n) {
-  WCHAR out[512];
-  FormatModelText(out, 512, reinterpret_cast<LPCWSTR>(format.c_str()), args, n);
-  return std::u16string(reinterpret_cast<const char16_t*>(out));
-}
-
 std::u16string Ascii(const char* text) { return std::u16string(text, text + std::strlen(text)); }
+
+std::u16string Number(LONG v) {
+  char text[16];
+  snprintf(text, sizeof text, "%d", int(v));
+  return Ascii(text);
+}
+
+// The value's whole part and its decimals, the whole part signed ("%d.%0Nd" of v / divisor and
+// |v| mod divisor).
+std::u16string Decimals(LONG v, LONG divisor, int digits) {
+  char text[24];
+  snprintf(text, sizeof text, "%d.%0*d", int(v / divisor), digits, int(v < 0 ? -(v % divisor) : v % divisor));
+  return Ascii(text);
+}
 
 // The bound as the range message shows it in the shown unit; " " for no bound.
 std::u16string BoundText(LONG lBound, LONG lStored, LONG lShown, LONG lKind) {
   if (lBound == EDIT_NO_BOUND) return u" ";
-  char text[64];
   LONG v = lBound;
+  ConvertEditValue(lStored, lShown, lKind, &v);
   switch (lShown) {
-    case EDIT_UNIT_MM: {
-      LONG t = lBound;
-      LONG m = lBound;
-      ConvertEditValue(lStored, EDIT_UNIT_MM, lKind, &m);
-      bool exact = lKind == EDIT_BOUND_LOWER ? !(LONGLONG(m) * 10 < t) : !(t < LONGLONG(m) * 10);
-      if (exact)
-        snprintf(text, sizeof text, "%d", int(m));
-      else
-        snprintf(text, sizeof text, "%d(%d.%d)", int(m), int(t / 10), int(t % 10));
-      break;
-    }
-    case EDIT_UNIT_TENTH_MM:
-      ConvertEditValue(lStored, lShown, lKind, &v);
-      snprintf(text, sizeof text, "%d.%d", int(v / 10), int(v < 0 ? -(v % 10) : v % 10));
-      break;
-    case EDIT_UNIT_HUNDREDTH_INCH:
-      ConvertEditValue(lStored, lShown, lKind, &v);
-      snprintf(text, sizeof text, "%d.%02d", int(v / 100), int(v < 0 ? -(v % 100) : v % 100));
-      break;
-    case EDIT_UNIT_THOUSANDTH_INCH:
-      ConvertEditValue(lStored, lShown, lKind, &v);
-      snprintf(text, sizeof text, "%d.%03d", int(v / 1000), int(v < 0 ? -(v % 1000) : v % 1000));
-      break;
-    default:
-      snprintf(text, sizeof text, "%d", int(lBound));
+    case EDIT_UNIT_MM:
+      // The whole millimetres, with the exact value in brackets when they round it inward.
+      if (lKind == EDIT_BOUND_LOWER ? LONGLONG(v) * 10 < lBound : lBound < LONGLONG(v) * 10)
+        return Number(v) + u"(" + Decimals(lBound, 10, 1) + u")";
+      return Number(v);
+    case EDIT_UNIT_TENTH_MM: return Decimals(v, 10, 1);
+    case EDIT_UNIT_HUNDREDTH_INCH: return Decimals(v, 100, 2);
+    case EDIT_UNIT_THOUSANDTH_INCH: return Decimals(v, 1000, 3);
+    default: return Number(lBound);
   }
-  return Ascii(text);
 }
 
 // The length kind and limits of a rule, with the caller's maximum (0 or less: none of the caller's).
@@ -298,12 +272,9 @@ void ReadField(HWND hDlg, int nControlId, FieldText* pText) {
 }
 
 BOOL ShowEditFieldLengthError(HWND hDlg, int nControlId, LONG lMin, LONG lMax, const EditFieldRule* pRule) {
-  std::u16string text = Message(pRule->lLengthTextMsg);
-  if (pRule->lLengthCaptionMsg != 0) {
-    FormatArg args[2] = {{FORMAT_ARG_NUMBER, lMin, nullptr}, {FORMAT_ARG_NUMBER, lMax, nullptr}};
-    text += Format(Message(pRule->lLengthFormatMsg), args, 2);
-  }
-  ShowWarning(hDlg, nControlId, Message(pRule->lLengthCaptionMsg), text);
+  ShowMessageById(hDlg, pRule->lLengthCaptionMsg, pRule->lLengthTextMsg,
+                  pRule->lLengthCaptionMsg != 0 ? pRule->lLengthFormatMsg : 0, MB_ICONWARNING, lMin, lMax);
+  FocusDlgItem(hDlg, nControlId);
   return FALSE;
 }
 
@@ -585,18 +556,14 @@ BOOL CheckEditFieldOnKillFocus(HWND hDlg, int nControlId, BOOL bNumeric, LONG lS
 BOOL ShowEditFieldRangeError(HWND hDlg, int nControlId, BOOL bWithRange, LONG lStoredUnit, LONG lShownUnit,
                              const EditFieldRule* pRule) {
   if (!pRule) return FALSE;
-  std::u16string text = Message(pRule->lTextMsg);
-  if (bWithRange) {
-    std::u16string mn = BoundText(pRule->lMinValue, lStoredUnit, lShownUnit, EDIT_BOUND_LOWER);
-    std::u16string mx = BoundText(pRule->lMaxValue, lStoredUnit, lShownUnit, EDIT_BOUND_UPPER);
-    LONG format = lShownUnit == EDIT_UNIT_HUNDREDTH_INCH || lShownUnit == EDIT_UNIT_THOUSANDTH_INCH
-                      ? pRule->lInchRangeFormatMsg
-                      : pRule->lRangeFormatMsg;
-    FormatArg args[2] = {{FORMAT_ARG_STRING, 0, reinterpret_cast<LPCWSTR>(mn.c_str())},
-                         {FORMAT_ARG_STRING, 0, reinterpret_cast<LPCWSTR>(mx.c_str())}};
-    text += Format(Message(format), args, 2);
-  }
-  ShowWarning(hDlg, nControlId, Message(pRule->lCaptionMsg), text);
+  std::u16string mn = BoundText(pRule->lMinValue, lStoredUnit, lShownUnit, EDIT_BOUND_LOWER);
+  std::u16string mx = BoundText(pRule->lMaxValue, lStoredUnit, lShownUnit, EDIT_BOUND_UPPER);
+  LONG format = !bWithRange ? 0
+                : lShownUnit == EDIT_UNIT_HUNDREDTH_INCH || lShownUnit == EDIT_UNIT_THOUSANDTH_INCH
+                    ? pRule->lInchRangeFormatMsg
+                    : pRule->lRangeFormatMsg;
+  ShowMessageByIdStr(hDlg, pRule->lCaptionMsg, pRule->lTextMsg, format, MB_ICONWARNING, mn.c_str(), mx.c_str());
+  FocusDlgItem(hDlg, nControlId);
   return FALSE;
 }
 
@@ -614,32 +581,24 @@ void SetEditFieldRangeText(HWND hDlg, LPPROPSHEETPAGEW pPage, int nEditId, int n
   ConvertEditValue(lStoredUnit, lShownUnit, EDIT_BOUND_LOWER, &lo);
   ConvertEditValue(lStoredUnit, lShownUnit, EDIT_BOUND_UPPER, &hi);
   WCHAR szLo[32], szHi[32];
+  std::u16string low, high;
   const char* unit = "";
-  auto plain = [](LONG v, LPWSTR out) {
-    char t[16];
-    snprintf(t, sizeof t, "%d", int(v));
-    for (int i = 0;; ++i)
-      if (!(out[i] = WCHAR(t[i]))) break;
-  };
-  auto tenths = [](LONG v, LPWSTR out) {
-    char t[24];
-    snprintf(t, sizeof t, "%d.%01d", int(v / 10), int(v < 0 ? -(v % 10) : v % 10));
-    for (int i = 0;; ++i)
-      if (!(out[i] = WCHAR(t[i]))) break;
-  };
   switch (lShownUnit) {
-    case EDIT_UNIT_MM: plain(lo, szLo), plain(hi, szHi), unit = "mm "; break;
-    case EDIT_UNIT_TENTH_MM: tenths(lo, szLo), tenths(hi, szHi), unit = "mm "; break;
+    case EDIT_UNIT_MM: low = Number(lo), high = Number(hi), unit = "mm "; break;
+    case EDIT_UNIT_TENTH_MM: low = Decimals(lo, 10, 1), high = Decimals(hi, 10, 1), unit = "mm "; break;
     case EDIT_UNIT_HUNDREDTH_INCH: FormatDecimal2(lo, szLo, 32), FormatDecimal2(hi, szHi, 32), unit = "inch "; break;
     case EDIT_UNIT_THOUSANDTH_INCH: FormatDecimal3(lo, szLo, 32), FormatDecimal3(hi, szHi, 32), unit = "inch "; break;
-    default: plain(lo, szLo), plain(hi, szHi);
+    default: low = Number(lo), high = Number(hi);
+  }
+  if (!low.empty()) {
+    lstrcpynW(szLo, low.c_str(), 32);
+    lstrcpynW(szHi, high.c_str(), 32);
   }
   int longest = lstrlenW(szLo) > lstrlenW(szHi) ? lstrlenW(szLo) : lstrlenW(szHi);
   SendDlgItemMessageW(hDlg, nEditId, EM_LIMITTEXT, WPARAM(longest), 0);
   SpinSetRange32(hDlg, nSpinId, hi, lo);
-  std::u16string label = Ascii(unit) + u"[" + std::u16string(reinterpret_cast<const char16_t*>(szLo)) + u"..." +
-                         std::u16string(reinterpret_cast<const char16_t*>(szHi)) + u"]";
-  SetDlgItemTextW(hDlg, nLabelId, reinterpret_cast<LPCWSTR>(label.c_str()));
+  std::u16string label = Ascii(unit) + u"[" + szLo + u"..." + szHi + u"]";
+  SetDlgItemTextW(hDlg, nLabelId, label.c_str());
 }
 
 BOOL CheckTextByKeyword(LPCSTR pszKeyword, LPCWSTR pszText, LONG lMaxLength) {
