@@ -1,6 +1,8 @@
 // Address discovery of a print queue (see printeraddress.h).
 #include "devicelink/printeraddress.h"
 
+#include <wininet.h>
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -62,8 +64,6 @@ BOOL CopyHost(const WCHAR* pszHost, size_t cch, LPWSTR pszOut, DWORD cchCapacity
   return TRUE;
 }
 
-typedef BOOL(WINAPI* PFN_InternetCrackUrlW)(LPCWSTR, DWORD, DWORD, void*);
-
 // The host of a URL. The system's URL parser is used when the system folder has one; otherwise the
 // text after "//" up to the next "/" is taken, cut at a ':' outside brackets, without one pair of
 // surrounding brackets (a bracketed IPv6 address with a port gives the bare address).
@@ -79,30 +79,13 @@ BOOL GetUrlHostName(LPCWSTR pszUrl, LPWSTR pszOut, DWORD cchCapacity) {
   if (hInet) {
     auto pfnCrack = reinterpret_cast<PFN_InternetCrackUrlW>(GetProcAddress(hInet, "InternetCrackUrlW"));
     if (pfnCrack) {
-      // URL_COMPONENTSW with only the host name asked for.
-      struct {
-        DWORD dwStructSize;
-        LPWSTR lpszScheme;
-        DWORD dwSchemeLength;
-        int nScheme;
-        LPWSTR lpszHostName;
-        DWORD dwHostNameLength;
-        WORD nPort;
-        LPWSTR lpszUserName;
-        DWORD dwUserNameLength;
-        LPWSTR lpszPassword;
-        DWORD dwPasswordLength;
-        LPWSTR lpszUrlPath;
-        DWORD dwUrlPathLength;
-        LPWSTR lpszExtraInfo;
-        DWORD dwExtraInfoLength;
-      } parts{};
+      // Only the host name asked for.
+      URL_COMPONENTSW parts{};
       WCHAR szHost[260] = {};
       parts.dwStructSize = sizeof parts;
       parts.lpszHostName = szHost;
       parts.dwHostNameLength = 260;
-      const DWORD ICU_DECODE_FLAG = 0x10000000;
-      if (pfnCrack(pszUrl, 0, ICU_DECODE_FLAG, &parts) && szHost[0]) {
+      if (pfnCrack(pszUrl, 0, ICU_DECODE, &parts) && szHost[0]) {
         BOOL ok = CopyHost(szHost, size_t(lstrlenW(szHost)), pszOut, cchCapacity);
         FreeLibrary(hInet);
         return ok;
