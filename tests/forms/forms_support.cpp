@@ -68,23 +68,8 @@ void CoreTest::DisablePdev(RenderPdev* pdev) {
   DrvDisablePDEV(reinterpret_cast<DHPDEV>(pdev));
 }
 
-struct HostedDriver::Port : zplat::engine::PrinterPort {
-  std::unique_ptr<zplat::engine::PrinterPort> inner;
-  DWORD* job = nullptr;
-  HANDLE Handle() override { return inner->Handle(); }
-  bool StartDocument(const std::u16string& name, DWORD* id) override {
-    bool ok = inner->StartDocument(name, id);
-    *job = *id;
-    return ok;
-  }
-  bool EndDocument(bool aborted) override { return inner->EndDocument(aborted); }
-};
-
-HostedDriver::HostedDriver() : port_(new Port) {
-  std::string err;
-  port_->inner = zplat::engine::OpenSpoolerPort(u"QN450-3", &err);
-  port_->job = &lastJob_;
-  if (!port_->inner) return;
+HostedDriver::HostedDriver() : port_(zplat::engine::OpenSpoolerPort(u"QN450-3", nullptr)) {
+  if (!port_) return;
   zplat::engine::HostOptions options;
   options.printer = port_.get();
   options.deviceName = u"QN450-3";
@@ -119,5 +104,5 @@ std::string HostedDriver::Play(const std::string& jobText) {
   if (!job) return "parse error: " + error.ToString();
   zplat::engine::PlayResult result = zplat::engine::PlayJob(*host_, *job);
   if (!result.ok) return "play failed";
-  return zplat::test::JobBytes(lastJob_);
+  return zplat::test::JobBytes(lastJob());
 }

@@ -48,14 +48,12 @@ class HostedDriver {
   bool WriteOem(OEMDEV oem);
   // Plays a job description; answers the bytes the printer received.
   std::string Play(const std::string& jobText);
-  DWORD lastJob() const { return lastJob_; }
+  DWORD lastJob() const { return zplat::engine::LastSpoolerJob(port_.get()); }
 
  private:
-  struct Port;
-  std::unique_ptr<Port> port_;
+  std::unique_ptr<zplat::engine::PrinterPort> port_;
   std::unique_ptr<zplat::engine::DriverHost> host_;
   bool ok_ = false;
-  DWORD lastJob_ = 0;
 };
 
 // Two pages: a red rectangle on the first, a blue one on the second.

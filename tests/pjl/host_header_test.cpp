@@ -40,25 +40,11 @@ std::u16string BinPath(const std::u16string& file) {
   return path + u"\\" + file;
 }
 
-// The spooler port of the default printer, remembering the job id of its document.
-class RecordingPort : public PrinterPort {
- public:
-  RecordingPort() {
-    std::string err;
-    inner_ = zplat::engine::OpenSpoolerPort(u"QN450-3", &err);
-  }
-  HANDLE Handle() override { return inner_->Handle(); }
-  bool StartDocument(const std::u16string& name, DWORD* jobId) override {
-    bool ok = inner_->StartDocument(name, jobId);
-    job = *jobId;
-    return ok;
-  }
-  bool EndDocument(bool aborted) override { return inner_->EndDocument(aborted); }
-  bool ok() const { return inner_ != nullptr; }
-  DWORD job = 0;
-
- private:
-  std::unique_ptr<PrinterPort> inner_;
+// The spooler port of the default printer and the spooler job of its last document.
+struct RecordingPort {
+  std::unique_ptr<PrinterPort> port = zplat::engine::OpenSpoolerPort(u"QN450-3", nullptr);
+  bool ok() const { return port != nullptr; }
+  DWORD job() const { return zplat::engine::LastSpoolerJob(port.get()); }
 };
 
 using Settings = std::function<void(OEMDEV& o)>;
@@ -124,7 +110,7 @@ class HostHeader : public zplat::test::HostTest {
     EXPECT_TRUE(port.ok());
     if (!port.ok()) return {};
     HostOptions options;
-    options.printer = &port;
+    options.printer = port.port.get();
     options.deviceName = u"QN450-3";
     DriverHost host(options);
     EXPECT_TRUE(host.LoadModule(BinPath(u"ZEDQ_RND.DLL")));
@@ -135,7 +121,7 @@ class HostHeader : public zplat::test::HostTest {
     EXPECT_TRUE(host.EndDoc(false));
     host.Disable();
     EXPECT_TRUE(host.errors().empty());
-    return zplat::test::JobBytes(port.job);
+    return zplat::test::JobBytes(port.job());
   }
 
   // The decoded PJL header of a job (and a check that the whole file reads).
@@ -619,7 +605,7 @@ TEST_F(HostHeader, EveryEntryCaseThroughTheEngineHost) {
   RecordingPort port;
   ASSERT_TRUE(port.ok());
   HostOptions options;
-  options.printer = &port;
+  options.printer = port.port.get();
   options.deviceName = u"QN450-3";
   DriverHost host(options);
   ASSERT_TRUE(host.LoadModule(BinPath(u"ZEDQ_RND.DLL")));
@@ -641,7 +627,7 @@ TEST_F(HostHeader, EveryEntryCaseThroughTheEngineHost) {
     ASSERT_TRUE(host.SendPage());
     ASSERT_TRUE(host.EndDoc(false));
     host.Disable();
-    std::vector<std::string> lines = pxl::decode(zplat::test::JobBytes(port.job)).pjlLines();
+    std::vector<std::string> lines = pxl::decode(zplat::test::JobBytes(port.job())).pjlLines();
     auto shows = [&lines](const ShippedVariant& v) {
       for (const std::string& l : lines)
         if (v.prefix ? l.rfind(v.line, 0) == 0 : l == v.line) return true;

@@ -19,25 +19,11 @@ using zplat::engine::PrinterPort;
 
 const std::string kHeader = ") HP-PCL XL;3;0;\n";
 
-// The spooler port of the default printer, remembering the job id of every document.
-class RecordingPort : public PrinterPort {
- public:
-  RecordingPort() {
-    std::string err;
-    inner_ = zplat::engine::OpenSpoolerPort(u"QN450-3", &err);
-  }
-  HANDLE Handle() override { return inner_->Handle(); }
-  bool StartDocument(const std::u16string& name, DWORD* jobId) override {
-    bool ok = inner_->StartDocument(name, jobId);
-    jobs.push_back(*jobId);
-    return ok;
-  }
-  bool EndDocument(bool aborted) override { return inner_->EndDocument(aborted); }
-  bool ok() const { return inner_ != nullptr; }
-  std::vector<DWORD> jobs;
-
- private:
-  std::unique_ptr<PrinterPort> inner_;
+// The spooler port of the default printer and the spooler jobs of its documents, in order.
+struct RecordingPort {
+  std::unique_ptr<PrinterPort> port = zplat::engine::OpenSpoolerPort(u"QN450-3", nullptr);
+  bool ok() const { return port != nullptr; }
+  std::vector<DWORD> jobs() const { return zplat::engine::SpoolerJobs(port.get()); }
 };
 
 class RenderJobs : public zplat::test::HostTest {
@@ -45,7 +31,7 @@ class RenderJobs : public zplat::test::HostTest {
   // A host on the port with ZEDQ_RND.DLL loaded and its device context enabled.
   std::unique_ptr<DriverHost> EnabledHost(RecordingPort& port) {
     HostOptions options;
-    options.printer = &port;
+    options.printer = port.port.get();
     auto host = std::make_unique<DriverHost>(options);
     EXPECT_TRUE(host->LoadModule(BinPath(u"ZEDQ_RND.DLL")));
     EXPECT_TRUE(host->Enable(nullptr));
@@ -92,7 +78,7 @@ TEST_F(RenderJobs, DocumentsAndPagesReachTheSpoolerInOrder) {
   RecordingPort port;
   ASSERT_TRUE(port.ok());
   HostOptions options;
-  options.printer = &port;
+  options.printer = port.port.get();
   options.deviceName = u"QN450-3";
   DriverHost host(options);
   ASSERT_TRUE(host.LoadModule(BinPath(u"ZEDQ_RND.DLL")));
@@ -106,16 +92,16 @@ TEST_F(RenderJobs, DocumentsAndPagesReachTheSpoolerInOrder) {
   EXPECT_FALSE(host.banding());
 
   ASSERT_TRUE(host.StartDoc(u"First"));
-  ASSERT_EQ(port.jobs.size(), 1u);
-  EXPECT_EQ(zplat::test::JobBytes(port.jobs[0]), "");  // nothing before the first page
+  ASSERT_EQ(port.jobs().size(), 1u);
+  EXPECT_EQ(zplat::test::JobBytes(port.jobs()[0]), "");  // nothing before the first page
   ASSERT_TRUE(host.StartPage());
   ASSERT_TRUE(host.SendPage());
-  std::string afterPage = PclXlPart(zplat::test::JobBytes(port.jobs[0]));
+  std::string afterPage = PclXlPart(zplat::test::JobBytes(port.jobs()[0]));
   EXPECT_EQ(afterPage.rfind(kHeader, 0), 0u);  // flushed at the page end
   ASSERT_TRUE(host.StartPage());
   ASSERT_TRUE(host.SendPage());
   ASSERT_TRUE(host.EndDoc(false));
-  std::string first = zplat::test::JobBytes(port.jobs[0]);
+  std::string first = zplat::test::JobBytes(port.jobs()[0]);
   EXPECT_EQ(PclXlPart(first).rfind(afterPage, 0), 0u);
   EXPECT_GT(PclXlPart(first).size(), afterPage.size());
   EXPECT_EQ(CountOf(first, kHeader), 1u);
@@ -131,9 +117,9 @@ TEST_F(RenderJobs, DocumentsAndPagesReachTheSpoolerInOrder) {
   ASSERT_TRUE(host.SendPage());
   ASSERT_TRUE(host.EndDoc(false));
   host.Disable();
-  ASSERT_EQ(port.jobs.size(), 2u);
-  EXPECT_NE(port.jobs[0], port.jobs[1]);
-  std::string second = zplat::test::JobBytes(port.jobs[1]);
+  ASSERT_EQ(port.jobs().size(), 2u);
+  EXPECT_NE(port.jobs()[0], port.jobs()[1]);
+  std::string second = zplat::test::JobBytes(port.jobs()[1]);
   EXPECT_EQ(CountOf(second, kHeader), 1u);                // no second stream header after the reset
   EXPECT_EQ(CountOf(second, "@PJL ENTER LANGUAGE"), 1u);  // and no second job header
   EXPECT_TRUE(host.errors().empty());
@@ -146,8 +132,8 @@ TEST_F(RenderJobs, ADocumentWithoutPagesWritesNothing) {
   ASSERT_TRUE(host.StartDoc(u"Empty"));
   ASSERT_TRUE(host.EndDoc(false));
   host.Disable();
-  ASSERT_EQ(port.jobs.size(), 1u);
-  EXPECT_EQ(zplat::test::JobBytes(port.jobs[0]), "");
+  ASSERT_EQ(port.jobs().size(), 1u);
+  EXPECT_EQ(zplat::test::JobBytes(port.jobs()[0]), "");
 }
 
 // A failed WritePrinter ends the document's output and is reported by the page and document ends.
@@ -162,7 +148,7 @@ TEST_F(RenderJobs, AWritePrinterFailureIsReported) {
   ZPlatResetSpoolerFaults();
   EXPECT_FALSE(host.EndDoc(false));
   host.Disable();
-  EXPECT_EQ(zplat::test::JobBytes(port.jobs[0]), "");
+  EXPECT_EQ(zplat::test::JobBytes(port.jobs()[0]), "");
   // The next device context writes again.
   std::unique_ptr<DriverHost> next = EnabledHost(port);
   DriverHost& again = *next;
@@ -171,7 +157,7 @@ TEST_F(RenderJobs, AWritePrinterFailureIsReported) {
   EXPECT_TRUE(again.SendPage());
   EXPECT_TRUE(again.EndDoc(false));
   again.Disable();
-  EXPECT_EQ(PclXlPart(zplat::test::JobBytes(port.jobs.back())).rfind(kHeader, 0), 0u);
+  EXPECT_EQ(PclXlPart(zplat::test::JobBytes(port.jobs().back())).rfind(kHeader, 0), 0u);
 }
 
 TEST_F(RenderJobs, AnAbortedDocumentSendsNothingMore) {
@@ -184,7 +170,7 @@ TEST_F(RenderJobs, AnAbortedDocumentSendsNothingMore) {
   host.Disable();
   // Only what the output buffer passed on before the abort went out (a job header longer than the
   // buffer): the start of the job, never its end (no EndSession and no trailer).
-  std::string sent = zplat::test::JobBytes(port.jobs[0]);
+  std::string sent = zplat::test::JobBytes(port.jobs()[0]);
   EXPECT_TRUE(sent.empty() || sent.rfind("\x1b%-12345X@PJL", 0) == 0) << sent;
   const size_t stream = sent.find(kHeader);
   if (stream != std::string::npos) {
