@@ -144,7 +144,8 @@ DEVOPTION* GetSheetDefaultDevOptionFrom(LPPROPSHEETPAGEW pPage, const DEVOPTION*
   return pOut;
 }
 
-OEMDEV* GetSheetDefaultOemDevFrom(LPPROPSHEETPAGEW pPage, const OEMDEV* pProcessDefault) {
+OEMDEV* GetSheetDefaultOemDevFrom(LPPROPSHEETPAGEW pPage, const OEMDEV* pProcessDefault,
+                                  void (*pfnPrepare)(void*), void* pPrepareContext) {
   SheetContext* pContext = ContextOf(pPage);
   if (!pContext) return nullptr;
   OEMDEV* pOut = &pContext->UiData.DefaultOemDev;
@@ -157,6 +158,7 @@ OEMDEV* GetSheetDefaultOemDevFrom(LPPROPSHEETPAGEW pPage, const OEMDEV* pProcess
   if (bStored) {
     memcpy(pOut, pStored, OEMDEV_SIZE);
   } else if (pProcessDefault) {
+    if (pfnPrepare) pfnPrepare(pPrepareContext);
     memcpy(pOut, pProcessDefault, OEMDEV_SIZE);
     ForceMonoSettings(pOut, pContext->hPrinter, nullptr);
   }

@@ -35,6 +35,8 @@ void FreezeSheetPreviewOemDev(LPPROPSHEETPAGEW pPage);
 // 1504 bytes, else the model default the caller passes (the process's model-default block).
 DEVOPTION* GetSheetDefaultDevOptionFrom(LPPROPSHEETPAGEW pPage, const DEVOPTION* pModelDefault);
 // The sheet's default settings: the printer data "DefaultOEMDEV" when it has exactly 7664 bytes,
-// else the process default the caller passes (its locale paper already applied) with the colour
-// settings of a monochrome driver forced. Read again on every call.
-OEMDEV* GetSheetDefaultOemDevFrom(LPPROPSHEETPAGEW pPage, const OEMDEV* pProcessDefault);
+// else the process default the caller passes with the colour settings of a monochrome driver
+// forced; pfnPrepare(pPrepareContext), when given, runs just before that process default is taken (the
+// caller brings its locale paper in). Read again on every call.
+OEMDEV* GetSheetDefaultOemDevFrom(LPPROPSHEETPAGEW pPage, const OEMDEV* pProcessDefault,
+                                  void (*pfnPrepare)(void*) = nullptr, void* pPrepareContext = nullptr);

@@ -1,7 +1,5 @@
 #include "settings/sheetdefaults.h"
 
-#include <winspool.h>
-
 #include "modeldata/modelfile.h"
 #include "modeldata/versions.h"
 #include "settings/devmodereset.h"
@@ -12,25 +10,25 @@
 
 namespace {
 
-// True when the printer holds a default record of exactly the record's size.
-bool HasStoredDefault(HANDLE hPrinter) {
-  if (!hPrinter || hPrinter == INVALID_HANDLE_VALUE) return false;
-  DWORD dwType = 0, cbNeeded = 0;
-  BYTE probe = 0;
-  DWORD rc = GetPrinterDataW(hPrinter, const_cast<LPWSTR>(u"DefaultOEMDEV"), &dwType, &probe, 0, &cbNeeded);
-  return (rc == ERROR_MORE_DATA || rc == ERROR_SUCCESS) && cbNeeded == OEMDEV_SIZE;
+struct LocalePaper {
+  const CMNDCDATA* pCmn;
+  ModelDataFile* pFile;
+};
+
+// The process default takes the locale's paper before a sheet copies it.
+void ApplyLocalePaper(void* pContext) {
+  const LocalePaper* p = static_cast<const LocalePaper*>(pContext);
+  OEMDEV* pProcessDefault = GetDefaultOemDev();
+  ApplyLocalePaperDefault(p->pCmn, p->pFile, pProcessDefault);
+  SetOemDevChecksum(pProcessDefault);
 }
 
 }  // namespace
 
 OEMDEV* GetSheetDefaultOemDev(const CMNDCDATA* pCmn, LPPROPSHEETPAGEW pPage, ModelDataFile* pFile) {
   if (!GetSheetWorkArea(pPage)) return nullptr;
-  OEMDEV* pProcessDefault = GetDefaultOemDev();
-  if (pProcessDefault && !HasStoredDefault(GetSheetPrinter(pPage))) {
-    ApplyLocalePaperDefault(pCmn, pFile, pProcessDefault);
-    SetOemDevChecksum(pProcessDefault);
-  }
-  return GetSheetDefaultOemDevFrom(pPage, pProcessDefault);
+  LocalePaper context{pCmn, pFile};
+  return GetSheetDefaultOemDevFrom(pPage, GetDefaultOemDev(), ApplyLocalePaper, &context);
 }
 
 OEMDEV* LoadSheetDefaultOemDev(LPPROPSHEETPAGEW pPage) {
