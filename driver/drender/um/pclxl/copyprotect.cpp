@@ -8,6 +8,7 @@
 
 #include "frame/jobsettings.h"
 #include "frame/modelstrings.h"
+#include "frame/record.h"
 #include "frame/pagestore.h"
 #include "pclxl/bitblt.h"
 #include "pclxl/pxlpath.h"
@@ -72,19 +73,9 @@ HMODULE LoadDeviceModule() {
 BOOL DefineStreamFromStore(RenderPdev* pdev, PageStore* store, const char* name) {
   BYTE* buffer = static_cast<BYTE*>(GlobalAllocZero(CP_BUFFER, CP_TAG));
   if (!buffer) return FALSE;
-  DWORD size = GetPageStoreSize(store);
-  BOOL ok = TRUE;
-  WriteBeginStream(pdev, name);
-  for (DWORD offset = 0; offset < size && ok;) {
-    DWORD want = std::min(CP_BUFFER, size - offset), got = 0;
-    ok = ReadPageStore(store, offset, buffer, want, &got) && got == want;
-    if (!ok) break;
-    WriteReadStream(pdev, got);
-    WriteStreamData(pdev, buffer, got);
-    offset += got;
-  }
-  // A definition is always closed, so that the stream stays well formed.
-  WriteEndStream(pdev);
+  PageSegment whole;
+  InitWholePageSegment(&whole, 0, store, nullptr);
+  BOOL ok = WriteStreamDefinition(pdev, &whole, name, buffer, CP_BUFFER);
   GlobalFreeMem(buffer);
   return ok;
 }
