@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "frame/fontface.h"
 #include "frame/jobsettings.h"
 #include "frame/modelstrings.h"
 #include "frame/record.h"
@@ -169,12 +170,10 @@ int RenderCopyProtectText(RenderPdev* pdev, BITMAP* mask, BITMAP* pattern) {
   const WCHAR* faces[2] = {oem->szCPFontName, fallback ? fallback : u""};
   for (const WCHAR* face : faces) {
     LOGFONTW lf = {};
+    if (!face[0] || !FindFontByFace(hdc, face, FALSE, &lf)) continue;
     lf.lfHeight = -MulDiv(points, oem->nResoV, 72);
     lf.lfEscapement = angle * 10;
     lf.lfOrientation = angle * 10;
-    lf.lfWeight = FW_NORMAL;
-    lf.lfCharSet = DEFAULT_CHARSET;
-    for (int i = 0; i < 31 && face[i]; ++i) lf.lfFaceName[i] = face[i];
     HFONT candidate = CreateFontIndirectW(&lf);
     if (!candidate) continue;
     HGDIOBJ old = SelectObject(hdc, candidate);
