@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "frame/jobsettings.h"
+#include "modeldata/capread.h"
 #include "modeldata/itemchain.h"
 #include "modeldata/wmfonts.h"
 #include "pjl/pjlemit.h"
@@ -63,12 +64,6 @@ void BuildBuiltIns() {
 
 void EnsureBuilt() {
   if (!gBuilt) BuildBuiltIns();
-}
-
-// The section's entry count and entry array (record offsets); FALSE when it has none.
-BOOL SectionEntries(ModelDataFile* pFile, LPCSTR pszSection, ModelSectionInfo* pInfo) {
-  DWORD dwSection = FindModelSection(pFile, pszSection);
-  return dwSection && ReadSectionInfo(pFile, dwSection + MODEL_SECTION_INFO_OFFSET, pInfo);
 }
 
 }  // namespace
@@ -155,14 +150,16 @@ void LoadCopyProtectStrings(ModelDataFile* pFile, const CMNDCDATA* pCap) {
 void LoadColorAndSeparatorStringsFrom(RenderPdev* pdev, ModelDataFile* pFile) {
   if (!pdev || !pFile) return;
   FreeColorSettingCommands(pdev);
-  ModelSectionInfo info;
-  if (SectionEntries(pFile, "ColorSettingCommand", &info) && info.dwArray) {
+  capread::SectionEntries entries;
+  if (capread::FindSectionEntries(pFile, "ColorSettingCommand", 40 /* record bytes */, &entries) &&
+      entries.info.dwArray) {
+    const ModelSectionInfo& info = entries.info;
     auto* list = static_cast<ColorSettingEntry*>(GlobalAlloc(GPTR, (SIZE_T(info.dwCount) + 1) * sizeof(ColorSettingEntry)));
     if (list) {
       DWORD kept = 0;
       for (DWORD i = 0; i < info.dwCount; ++i) {
         DWORD record = 0;
-        if (!ReadModelDword(pFile, info.dwArray + 4 * i, &record) || !record) continue;
+        if (!capread::EntryOffset(pFile, entries, i, &record) || !record) continue;
         struct {
           CHAR szName[32];
           DWORD dwRows;
@@ -174,9 +171,7 @@ void LoadColorAndSeparatorStringsFrom(RenderPdev* pdev, ModelDataFile* pFile) {
         ColorSettingEntry& entry = list[kept++];
         std::memcpy(entry.szName, head.szName, sizeof entry.szName);
         // The rows the file can hold, at most.
-        DWORD rows = head.dwRows;
-        DWORD limit = pFile->bSizeKnown ? pFile->dwImageSize / sizeof(SettingRow) : 0x10000;
-        if (rows > limit) rows = limit;
+        DWORD rows = capread::BoundCount(pFile, head.dwRowOffset, head.dwRows, sizeof(SettingRow));
         auto* pairs = static_cast<SettingRow*>(GlobalAlloc(GPTR, (SIZE_T(rows) + 1) * sizeof(SettingRow)));
         if (!pairs) continue;
         for (DWORD r = 0; r < rows; ++r) {
@@ -191,9 +186,9 @@ void LoadColorAndSeparatorStringsFrom(RenderPdev* pdev, ModelDataFile* pFile) {
     }
   }
   // Separator page: six sub-records of the default item from byte 8 on.
-  if (!SectionEntries(pFile, "SeparatorPage", &info) || !info.dwDefault) return;
+  if (!capread::FindSectionEntries(pFile, "SeparatorPage", 0, &entries) || !entries.info.dwDefault) return;
   BYTE record[128] = {};
-  if (!ReadModelBytes(pFile, info.dwDefault, sizeof record, record)) return;
+  if (!ReadModelBytes(pFile, entries.info.dwDefault, sizeof record, record)) return;
   std::lock_guard<std::mutex> hold(TextLock());
   EnsureBuilt();
   std::memset(gSeparator, 0, sizeof gSeparator);
