@@ -11,6 +11,7 @@
 #include "settings/devoptions.h"
 #include "sheetcontext/sheetaccess.h"
 #include "startpass.h"
+#include "textmatch.h"
 
 namespace {
 
@@ -608,12 +609,7 @@ BOOL CheckTextByKeyword(LPCSTR pszKeyword, LPCWSTR pszText, LONG lMaxLength) {
     size_t n = std::strlen(pszKeyword), m = std::strlen(row.pszKeyword);
     size_t k = n < m ? n : m;
     bool same = true;
-    for (size_t i = 0; i < k && same; ++i) {
-      char a = pszKeyword[i], b = row.pszKeyword[i];
-      if (a >= 'A' && a <= 'Z') a = char(a + 32);
-      if (b >= 'A' && b <= 'Z') b = char(b + 32);
-      same = a == b;
-    }
+    for (size_t i = 0; i < k && same; ++i) same = LowerAsciiChar(pszKeyword[i]) == LowerAsciiChar(row.pszKeyword[i]);
     if (same) {
       pRule = row.pRule;
       break;
