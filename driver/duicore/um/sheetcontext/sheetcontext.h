@@ -123,23 +123,79 @@ struct BidiResultBlock {
 };
 static_assert(sizeof(BidiResultBlock) == BIDI_RESULT_BLOCK_SIZE);
 
-// The scratch record of all pages, dialogs and the preview pane of one sheet. The fields at its
-// start are filled by ZEDQ_UIC; the other users carve their fields out of the reserved tail.
+// The records other subsystems keep behind pointers of the work area; only their addresses travel
+// through this header.
+struct EasySetList;
+struct FormList;
+struct DeviceFormList;
+struct MyTabHostRecord;
+
+// The scratch record of all pages, dialogs and the preview pane of one sheet, zero when the sheet
+// opens. Some fields stand at fixed places that the pages' code relies on; the others are named
+// regions whose contents the module that owns them lays out (see the static_asserts there).
 struct SheetWorkArea {
-  DWORD ExcelJobCtrlOn;
-  DWORD MyTabShown;
-  DWORD MyTabOnly;
+  BYTE abyReserved0[24];
+  DWORD nSharedWatermarks;          // the sheet's watermark lists: count and array of records
+  void* pSharedWatermarks;
+  DWORD nPersonalWatermarks;
+  void* pPersonalWatermarks;
+  DWORD nWatermarkOrder;            // the watermark order list
+  void* pWatermarkOrder;
+  // Filled by ZEDQ_UIC when it builds the sheet.
+  DWORD MyTabOnly;                  // 1 when the sheet has no other document page
   DWORD DevHeaderFooterBufferSize;
   void* DevHeaderFooterBuffer;
   DWORD DevOverlayListBufferSize;
   void* DevOverlayListBuffer;
   void* SheetDLNKCom;
-  BYTE DevLinkUserRecord[76];
+  BYTE DevLinkUserRecord[76];       // 73 bytes of password text, a 16-bit length at its end
   WCHAR DevLinkUserPassword[73];
-  BYTE abyReserved[SHEET_WORK_AREA_SIZE - (4 * 5 + 8 * 3 + 76 + 146)];
+  BYTE abyReserved318[2];
+  BYTE PaperListArea[1100];         // the sheet's paper lists and its custom-paper copy
+  BYTE abyReserved1420[5];
+  DWORD ExcelJobCtrlOn;             // the sheet's Excel job control (0 or 1)
+  BYTE abyReserved1429[885];
+  BYTE RuleFieldArea[464];          // the rules' fields (fixed settings, paper codes)
+  BYTE ComboTipArea[32];            // the option lists' item tooltips
+  BYTE abyReserved2810[84];
+  void* InterSheetLists[10];        // the per-page lists
+  BYTE abyReserved2974[126];
+  DWORD DlgEditFlags;               // bit 0: an up-down control just wrote its edit; bits 5 and 6:
+                                    // the selected watermark is shared (1) or personal (2);
+                                    // 0x80: the next edit change notification comes from the rules
+  CHAR szPrinterAddress[64];        // the device's address as the device query found it (ANSI)
+  EasySetList* pEasySetList;        // the sheet's Easy Set list
+  DWORD bDLNKUserPassAllowed;       // the machine's DevLink version allows a driver user and password
+  DWORD dwUserSettingOpener;        // SHEET_USER_SETTING_*: why the User Setting dialog is open
+  FormList* pFormList;              // the sheet's host overlay form list (own and shared forms)
+  DeviceFormList* pDeviceFormList;  // the sheet's device overlay form list
+  DWORD anPrinterProfileCount[3];   // entries of the three printer-resident colour-profile lists
+  BYTE abyReserved3212[772];
+  MyTabHostRecord* pMyTabHost;      // the My Tab page's hosting record, null when none
+  DWORD MyTabShown;                 // 1 when the sheet carries the My Tab page
+  DWORD MyTabEditForbidden;         // 1 when editing My Tab is forbidden for this sheet
+  BYTE abyReserved4000[SHEET_WORK_AREA_SIZE - 4000];
 };
+#define SHEET_USER_SETTING_FROM_SECURE_OUTPUT 1  // opened for output method 3 or 17
+#define SHEET_USER_SETTING_FROM_OTHER_OUTPUT 2   // opened for another output method
+#define SHEET_WMK_SHARE_SHIFT 5
+#define SHEET_WMK_SHARE_MASK (3u << SHEET_WMK_SHARE_SHIFT)
 static_assert(sizeof(SheetWorkArea) == SHEET_WORK_AREA_SIZE);
-static_assert(offsetof(SheetWorkArea, DevLinkUserRecord) == 44);
+static_assert(offsetof(SheetWorkArea, nSharedWatermarks) == 24);
+static_assert(offsetof(SheetWorkArea, pSharedWatermarks) == 28);
+static_assert(offsetof(SheetWorkArea, nPersonalWatermarks) == 36);
+static_assert(offsetof(SheetWorkArea, pPersonalWatermarks) == 40);
+static_assert(offsetof(SheetWorkArea, nWatermarkOrder) == 48);
+static_assert(offsetof(SheetWorkArea, pWatermarkOrder) == 52);
+static_assert(offsetof(SheetWorkArea, PaperListArea) == 320);
+static_assert(offsetof(SheetWorkArea, ExcelJobCtrlOn) == 1425);
+static_assert(offsetof(SheetWorkArea, RuleFieldArea) == 2314);
+static_assert(offsetof(SheetWorkArea, InterSheetLists) == 2894);
+static_assert(offsetof(SheetWorkArea, DlgEditFlags) == 3100);
+static_assert(offsetof(SheetWorkArea, abyReserved3212) == 3212);
+static_assert(offsetof(SheetWorkArea, pMyTabHost) == 3984);
+static_assert(offsetof(SheetWorkArea, MyTabShown) == 3992);
+static_assert(offsetof(SheetWorkArea, MyTabEditForbidden) == 3996);
 
 struct SheetUiData {
   OEMDEV DefaultOemDev;

@@ -112,9 +112,8 @@ LRESULT CALLBACK ComboItemTipSheetProc(HWND h, UINT m, WPARAM w, LPARAM l) {
   return ComboItemTipProc(h, m, w, l, COMBO_TIP_FORM_SHEET);
 }
 
-// The sheet's list lies in the reserved tail of its work area, behind the rules' fields.
-#define SHEET_COMBO_TIPS_OFFSET (SHEET_RULE_FIELDS_OFFSET + sizeof(SheetRuleFields))
-static_assert(SHEET_COMBO_TIPS_OFFSET + sizeof(ComboItemTipList) <= sizeof(SheetWorkArea::abyReserved));
+// The sheet's list lies in its work area.
+static_assert(sizeof(ComboItemTipList) <= sizeof(SheetWorkArea::ComboTipArea));
 
 }  // namespace
 
@@ -261,7 +260,7 @@ HWND GetComboHoverTipWindow() {
 
 ComboItemTipList* GetSheetComboItemTipList(LPPROPSHEETPAGEW pPage) {
   SheetWorkArea* w = pPage ? GetSheetWorkArea(pPage) : nullptr;
-  return w ? reinterpret_cast<ComboItemTipList*>(w->abyReserved + SHEET_COMBO_TIPS_OFFSET) : nullptr;
+  return w ? reinterpret_cast<ComboItemTipList*>(w->ComboTipArea) : nullptr;
 }
 
 LONG AllocComboItemTipList(ComboItemTipList* pList, HWND, LONG lCapacity) {

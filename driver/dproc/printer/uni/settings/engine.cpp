@@ -563,8 +563,8 @@ LONG ApplyPendingValue(HWND hPage, WORD wChangedCtrlId, LONG lRule, LONG lRow, L
           }
           break;
         case CONTROL_KIND_EDIT:
-          if (SheetRuleFields* pFields = GetSheetRuleFields(GetEnginePage(hPage)))
-            pFields->dwEditFlags |= SHEET_EDIT_FROM_RULES;
+          if (LPPROPSHEETPAGEW pEditPage = GetEnginePage(hPage))
+            if (SheetWorkArea* pArea = GetSheetWorkArea(pEditPage)) pArea->DlgEditFlags |= SHEET_EDIT_FROM_RULES;
           if (!SameNoCase(r->szFeature, u"Paper_Width") && !SameNoCase(r->szFeature, u"Paper_Length"))
             SetDlgItemInt(hPage, r->lControlId, static_cast<UINT>(lValue), TRUE);
           break;

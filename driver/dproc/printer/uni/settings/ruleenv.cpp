@@ -16,7 +16,7 @@ CustomPaperEntry* g_pSelectedCustomPaper = nullptr;
 
 SheetRuleFields* GetSheetRuleFields(LPPROPSHEETPAGEW pPage) {
   SheetWorkArea* pArea = GetSheetWorkArea(pPage);
-  return pArea ? reinterpret_cast<SheetRuleFields*>(pArea->abyReserved + SHEET_RULE_FIELDS_OFFSET) : nullptr;
+  return pArea ? reinterpret_cast<SheetRuleFields*>(pArea->RuleFieldArea) : nullptr;
 }
 
 CustomPaperEntry* GetSelectedCustomPaper(HWND hDlg) {

@@ -14,18 +14,15 @@
 #include "sheetcontext/sheetcontext.h"
 
 #pragma pack(push, 1)
-// The rule fields of a sheet, kept in its work area behind the paper-list fields (all zero while
-// the sheet is new).
+// The rule fields of a sheet, kept in its work area (all zero while the sheet is new).
 struct SheetRuleFields {
   FixSettingList FixSettings;  // the printer's fixed-setting list, read when the sheet opens
-  DWORD dwEditFlags;           // bit 0x80: the next edit change notification comes from the rules
   LONG nDocPaperCode;          // the document and output paper codes the Basics page records
   LONG nOutPaperCode;
 };
 #pragma pack(pop)
-#define SHEET_RULE_FIELDS_OFFSET 2048  // into the work area's reserved tail
-#define SHEET_EDIT_FROM_RULES 0x80
-static_assert(SHEET_RULE_FIELDS_OFFSET + sizeof(SheetRuleFields) <= sizeof(SheetWorkArea::abyReserved));
+#define SHEET_EDIT_FROM_RULES 0x80  // in the work area's DlgEditFlags
+static_assert(sizeof(SheetRuleFields) <= sizeof(SheetWorkArea::RuleFieldArea));
 
 // The page's rule fields, null without a sheet work area.
 SheetRuleFields* GetSheetRuleFields(LPPROPSHEETPAGEW pPage);

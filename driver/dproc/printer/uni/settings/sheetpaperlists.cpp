@@ -70,7 +70,7 @@ void FreeSheetPaperLists(LPPROPSHEETPAGEW pPage) {
 
 SheetPaperLists* GetSheetPaperLists(LPPROPSHEETPAGEW pPage) {
   SheetWorkArea* pArea = GetSheetWorkArea(pPage);
-  return pArea ? reinterpret_cast<SheetPaperLists*>(pArea->abyReserved) : nullptr;
+  return pArea ? reinterpret_cast<SheetPaperLists*>(pArea->PaperListArea) : nullptr;
 }
 
 INT_PTR PagePaperListsProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam) {

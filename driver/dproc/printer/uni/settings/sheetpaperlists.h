@@ -22,7 +22,7 @@ struct SheetPaperLists {
 };
 #pragma pack(pop)
 static_assert(sizeof(CustomPaperData) == 1002);
-static_assert(sizeof(SheetPaperLists) <= sizeof(SheetWorkArea::abyReserved));
+static_assert(sizeof(SheetPaperLists) <= sizeof(SheetWorkArea::PaperListArea));
 
 // The paper-list fields of the page's sheet, null when the sheet has no work area.
 SheetPaperLists* GetSheetPaperLists(LPPROPSHEETPAGEW pPage);
