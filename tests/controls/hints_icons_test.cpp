@@ -8,6 +8,7 @@
 
 #include "controls_fixture.h"
 #include "modeldata/capability.h"
+#include "pages/mytabhost.h"
 #include "settings/builtinrules.h"
 #include "settings/disabledreasons.h"
 #include "settings/ruleenv.h"
@@ -165,6 +166,35 @@ TEST_F(HintLine, PageHintIsCutAtItsCapacity) {
   EXPECT_EQ(std::u16string(buffer), std::u16string(349, u'x'));
 }
 
+TEST_F(HintLine, MyTabHostingHoldsTheLineBack) {
+  // While My Tab hosts the pages' controls, or hosts this page, a refresh with the busy check
+  // leaves the line as it was; without the check, or once My Tab lets go, the line follows.
+  MyTabHostRecord host = {};
+  HintPage(101);
+  context_->UiData.WorkArea.pMyTabHost = &host;
+  oem().nDuplex = 3;
+  struct Case {
+    const char* name;
+    DWORD tag;
+    bool thisPage;
+    LONG busyCheck;
+    bool refreshed;
+  };
+  const Case cases[] = {{"hosting", MYTAB_HOST_TAG, false, 1, false},
+                        {"this page is hosted", 0, true, 1, false},
+                        {"the dialog's own refresh skips the check", MYTAB_HOST_TAG, true, 0, true},
+                        {"another page hosted, no tag", 0, false, 1, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetDlgItemTextW(hPage_, HINT_TEXT_ID, u"old");
+    host.dwTag = c.tag;
+    host.hChildWindow = c.thisPage ? hPage_ : nullptr;
+    BuildHintTexts(hPage_, &page_, 101, c.busyCheck);
+    EXPECT_EQ(Text(GetDlgItem(hPage_, HINT_TEXT_ID)), c.refreshed ? kBooklet : u"old");
+  }
+  context_->UiData.WorkArea.pMyTabHost = nullptr;
+}
+
 TEST(HintHelpers, AllSpacesAndPageIdMapping) {
   EXPECT_EQ(IsAllSpaces(u"   ", 3), 1);
   EXPECT_EQ(IsAllSpaces(u" a ", 3), 0);
@@ -279,6 +309,48 @@ TEST_F(Icons, ExportsDrawTipsAndRecreate) {
   SetControlToolTip(collate, nullptr, 40);
   EXPECT_EQ(SendMessageW(pageTip, TTM_GETTOOLCOUNT, 0, 0), 1);
   DestroyWindow(pageTip);
+}
+
+TEST_F(Icons, AnIconHostedOnMyTabGoesToThePlaceMyTabGaveIt) {
+  FinishingPage();
+  Icon(1111)->bOn = 1;
+  // My Tab created the icon control at (300, 120), 21 x 22 pixels.
+  DLGITEMTEMPLATE item = {};
+  item.x = 300;
+  item.y = 120;
+  item.cx = 21;
+  item.cy = 22;
+  item.id = 1111;
+  struct {
+    HostedControlTable head;
+    HostedControlEntry more[2];
+  } table = {};
+  table.head.lCount = 2;
+  table.head.Entries[0].lControlId = 1014;
+  table.more[0].lControlId = 1111;
+  table.more[0].pItem = &item;
+  MyTabHostRecord host = {};
+  host.lControlCount = 2;
+  host.pControlTable = &table.head;
+  context_->UiData.WorkArea.pMyTabHost = &host;
+
+  host.dwTag = MYTAB_HOST_TAG;
+  ReqDrawStopInfoIcon(hPage_, 1111, nullptr, InfoIconTable);
+  EXPECT_EQ(PlaceOf(1111).left, 300);
+  EXPECT_EQ(PlaceOf(1111).top, 120);
+  EXPECT_EQ(PlaceOf(1111).right, 321);
+  EXPECT_EQ(PlaceOf(1111).bottom, 142);
+  DRAWITEMSTRUCT probe = {};
+  EXPECT_EQ(GetMyTabControlPlace(&page_, 1014, &probe), 0);  // hosted, but not yet created
+  EXPECT_EQ(GetMyTabControlPlace(&page_, 1111, nullptr), 0);
+
+  // My Tab not active: the icon's own recorded place.
+  host.dwTag = 0;
+  ReqDrawStopInfoIcon(hPage_, 1111, nullptr, InfoIconTable);
+  EXPECT_EQ(PlaceOf(1111).left, 160);
+  EXPECT_EQ(PlaceOf(1111).top, 70);
+  context_->UiData.WorkArea.pMyTabHost = nullptr;
+  Icon(1111)->bOn = 0;
 }
 
 TEST_F(Icons, PreviewTipsJoinTheirEntriesWithTheWatermarkTitle) {

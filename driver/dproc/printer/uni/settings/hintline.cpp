@@ -11,6 +11,7 @@
 #include "modeldata/capability.h"
 #include "settings/pagehints.h"
 #include "settings/ruleenv.h"
+#include "pages/mytabhost.h"
 #include "settings/sheetpaperlists.h"
 #include "sheetcontext/sheetaccess.h"
 #include "startup.h"
@@ -198,7 +199,11 @@ LONG SelectHintText(HWND hPage, LPPROPSHEETPAGEW pPage, LONG lPageId, LPWSTR psz
 }
 
 LONG BuildHintTexts(HWND hPage, LPPROPSHEETPAGEW pPage, LONG lPageId, LONG bBusyCheck) {
-  (void)bBusyCheck;  // My Tab does not host pages in this driver: no page is ever busy
+  // While My Tab hosts the pages' controls, or hosts this page, the hint line waits for it.
+  if (bBusyCheck) {
+    const MyTabHostRecord* pHost = GetMyTabHostRecord(hPage, pPage);
+    if (pHost && (pHost->dwTag || pHost->hChildWindow == hPage)) return 0;
+  }
   HGLOBAL hTable = GetHintStrTable();
   const WCHAR* t = hTable ? static_cast<const WCHAR*>(GlobalLock(hTable)) : nullptr;
   WCHAR* pszText = static_cast<WCHAR*>(LocalAlloc(LPTR, HINT_TEXT_LENGTH * sizeof(WCHAR)));
@@ -402,7 +407,12 @@ LONG ReqDrawStopInfoIcon(HWND hPage, LONG lControlId, DRAWITEMSTRUCT* pItem, Inf
     HWND hIcon = GetDlgItem(hPage, lControlId);
     if (!hIcon) continue;
     if (p->bOn) {
-      MoveToRect(hIcon, p->rcPlace);
+      DRAWITEMSTRUCT place = *pItem;
+      LPPROPSHEETPAGEW pPage = reinterpret_cast<LPPROPSHEETPAGEW>(GetWindowLongPtrW(hPage, DWLP_USER));
+      if (pPage && GetMyTabControlPlace(pPage, lControlId, &place))
+        MoveWindow(hIcon, place.rcItem.left, place.rcItem.top, place.rcItem.right, place.rcItem.bottom, TRUE);
+      else
+        MoveToRect(hIcon, p->rcPlace);
       EnableWindowItem(hIcon, TRUE);
       DRAWITEMSTRUCT item = *pItem;
       item.hwndItem = hIcon;
