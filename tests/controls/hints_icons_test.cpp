@@ -195,6 +195,38 @@ TEST_F(HintLine, MyTabHostingHoldsTheLineBack) {
   context_->UiData.WorkArea.pMyTabHost = nullptr;
 }
 
+TEST_F(HintLine, UserSettingAndPrinterProfileHints) {
+  struct Case {
+    const char* name;
+    LONG page;
+    std::function<void(SheetWorkArea&)> set;
+    std::u16string text;
+  };
+  const Case cases[] = {
+      {"opened by its own button", 131, nullptr, u"These user settings are sent with every job that needs them."},
+      {"opened for secure printing", 131,
+       [](SheetWorkArea& w) { w.dwUserSettingOpener = SHEET_USER_SETTING_FROM_SECURE_OUTPUT; },
+       u"Enter the user name and password that secure or stored printing needs."},
+      {"opened for another output method", 131,
+       [](SheetWorkArea& w) { w.dwUserSettingOpener = SHEET_USER_SETTING_FROM_OTHER_OUTPUT; },
+       u"Choose how the printer holds this job, then enter the user settings it needs."},
+      {"no printer profile", 2287, nullptr,
+       u"The printer holds no color profile yet. Download one with the profile tool."},
+      {"a profile in the third list", 2287, [](SheetWorkArea& w) { w.anPrinterProfileCount[2] = 1; },
+       u"Choose a color profile that the printer holds."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::memset(&context_->UiData.WorkArea, 0, sizeof context_->UiData.WorkArea);
+    if (c.set) c.set(context_->UiData.WorkArea);
+    HintPage(c.page);
+    DispHintText();
+    EXPECT_EQ(Text(GetDlgItem(hPage_, HINT_TEXT_ID)), c.text);
+    DestroyWindow(hPage_);
+    hPage_ = nullptr;
+  }
+}
+
 TEST(HintHelpers, AllSpacesAndPageIdMapping) {
   EXPECT_EQ(IsAllSpaces(u"   ", 3), 1);
   EXPECT_EQ(IsAllSpaces(u" a ", 3), 0);
@@ -501,6 +533,71 @@ TEST_F(Reasons, EachGroupAddsItsReasons) {
     EXPECT_EQ(text, c.text);
     EXPECT_EQ(shown_ != 0, !c.text.empty());
   }
+}
+
+TEST_F(Reasons, SheetAndDeviceStateGroups) {
+  // Groups that read the sheet's work area and the device options. Every case starts from the
+  // model's own capability record and an empty work area.
+  ASSERT_NE(g_pCmnDevCap, nullptr);
+  const CMNDCDATA model = *g_pCmnDevCap;
+  const std::u16string shared = u"When printing through a shared printer:";
+  const std::u16string changed = u"This setting was changed because:";
+  const std::u16string noForward = u"Settings made here are not sent to the computer that shares the printer.";
+  auto sharedSpooling = [](Reasons& t) {
+    g_pCmnDevCap->EMFSpool = 1;
+    g_pCmnDevCap->UserAuthentication = 0;
+    g_pCmnDevCap->AccountTrackSetting = 0;
+    g_EngineEnv.bConnection = 1;
+  };
+  struct Case {
+    const char* name;
+    LONG icon;
+    std::function<void(Reasons&)> set;
+    std::u16string text;
+  };
+  const Case cases[] = {
+      {"trailing marks without option and address", 2222,
+       [](Reasons& t) { t.context_->Working.dev.DevOption.bTrailMark = 0; },
+       u"Trailing marks need the printer's address or the Trail Mark option."},
+      {"trailing marks with the device's address", 2222,
+       [](Reasons& t) {
+         t.context_->Working.dev.DevOption.bTrailMark = 0;
+         std::strcpy(t.context_->UiData.WorkArea.szPrinterAddress, "192.0.2.7");
+       },
+       u""},
+      {"trailing marks with the option", 2222, [](Reasons& t) { t.context_->Working.dev.DevOption.bTrailMark = 1; },
+       u""},
+      {"secure print fixed by the device's flag", 2503,
+       [&](Reasons& t) {
+         sharedSpooling(t);
+         g_pCmnDevCap->FixSecurePrintKind = 1;
+         t.context_->Working.dev.DevOption.nSecurePrintStatus = 1;
+       },
+       shared + u"\r\n" + noForward + u"\r\n\r\n" + changed + u"\r\nSecure print is fixed on the printer."},
+      {"the device's flag off", 2503,
+       [&](Reasons& t) {
+         sharedSpooling(t);
+         g_pCmnDevCap->FixSecurePrintKind = 1;
+         t.context_->Working.dev.DevOption.nSecurePrintStatus = 0;
+       },
+       shared + u"\r\n" + noForward},
+      {"the printer's own computer gets no forwarding reasons", 2503,
+       [&](Reasons& t) {
+         sharedSpooling(t);
+         g_EngineEnv.bConnection = 0;
+         g_pCmnDevCap->FixSecurePrintKind = 1;
+         t.context_->Working.dev.DevOption.nSecurePrintStatus = 1;
+       },
+       u""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    *g_pCmnDevCap = model;
+    std::memset(&context_->UiData.WorkArea, 0, sizeof context_->UiData.WorkArea);
+    EXPECT_EQ(ReasonOf(c.icon, c.set), c.text);
+    EXPECT_EQ(shown_ != 0, !c.text.empty());
+  }
+  *g_pCmnDevCap = model;
 }
 
 TEST_F(Reasons, AHeadingIsAddedOncePerRowAndMissingControlsKeepNoText) {

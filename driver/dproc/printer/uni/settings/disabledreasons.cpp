@@ -257,11 +257,14 @@ LONG BuildDisabledReasons(HWND hPage, InfoIconEntry* pTable) {
             r.HeadingSpaced(9);
             r.Add(329);
           }
+          // Secure print fixed by the device's flag (kind 1) or by its option (kind 2).
           const DevOptionEntry* pOptions = static_cast<const DevOptionEntry*>(GetDevOptionTable());
-          if (m->FixSecurePrintKind == 2 && d && pOptions &&
-              MatchDevOptionValue(d, pOptions, "OpFixSecurePrint", "EnaOpFixSecurePrint") && r.Present(327)) {
+          const LONG fixed = m->FixSecurePrintKind == 1 || (m->FixSecurePrintKind == 2 && pOptions)
+                                 ? (IsFixSecurePrint(m, d, pOptions) ? m->FixSecurePrintKind : 0)
+                                 : 0;
+          if (fixed && r.Present(fixed == 1 ? 326 : 327)) {
             r.HeadingSpaced(1);
-            r.Add(327);
+            r.Add(fixed == 1 ? 326 : 327);
           }
         }
         break;
@@ -325,6 +328,10 @@ LONG BuildDisabledReasons(HWND hPage, InfoIconEntry* pTable) {
         break;
       case 2219:
         if (!admin) r.Add(20);
+        break;
+      case 2222:
+        // Trailing marks need the device: without the option and without an address, no device.
+        if (d && d->bTrailMark == 0 && w && w->szPrinterAddress[0] == 0) r.Add(282);
         break;
       case 2220:
         if (m->SelectColor2Color && o->nColorMode != 2) r.Add(250);

@@ -167,6 +167,21 @@ LONG SelectHintText(HWND hPage, LPPROPSHEETPAGEW pPage, LONG lPageId, LPWSTR psz
       if (p && p->CustomPaperBuf.nCount < 10) n = 290;
       break;
     }
+    case 131: {
+      // Why the User Setting dialog is open: a secure output method, another output method, or
+      // its own button.
+      const SheetWorkArea* w = pPage ? GetSheetWorkArea(pPage) : nullptr;
+      const DWORD opener = w ? w->dwUserSettingOpener : 0;
+      n = opener & SHEET_USER_SETTING_FROM_SECURE_OUTPUT ? 51 : opener & SHEET_USER_SETTING_FROM_OTHER_OUTPUT ? 12 : 50;
+      break;
+    }
+    case 2287: {
+      const SheetWorkArea* w = pPage ? GetSheetWorkArea(pPage) : nullptr;
+      const bool none = !w || (w->anPrinterProfileCount[0] == 0 && w->anPrinterProfileCount[1] == 0 &&
+                               w->anPrinterProfileCount[2] == 0);
+      n = none ? 261 : 262;
+      break;
+    }
     case 151:
       if (GetMessageEntry(t, 306)[0]) n = 306;
       break;
