@@ -412,7 +412,7 @@ TEST_F(Icons, PreviewTipsJoinTheirEntriesWithTheWatermarkTitle) {
 
 class Reasons : public PageTest {
  public:
-  std::u16string ReasonOf(LONG icon, std::function<void(Reasons&)> set) {
+  std::u16string ReasonOf(LONG icon, std::function<void(Reasons&)> set, std::vector<Control> more = {}) {
     oem() = *GetDefaultOemDev();
     g_EngineEnv = EngineEnvironment{};
     for (InfoIconEntry* p = InfoIconTable; p->lControlId; ++p) {
@@ -420,7 +420,9 @@ class Reasons : public PageTest {
       p->dwFlags = 0;
       p->szText[0] = 0;
     }
-    Page(100, {{icon, u"STATIC", SS_OWNERDRAW, {10, 10, 31, 32}, u""}});
+    std::vector<Control> controls = {{icon, u"STATIC", SS_OWNERDRAW, {10, 10, 31, 32}, u""}};
+    controls.insert(controls.end(), more.begin(), more.end());
+    Page(100, controls);
     if (set) set(*this);
     EXPECT_EQ(BuildDisabledReasons(hPage_, InfoIconTable), 1);
     std::u16string text = Icon(icon)->szText;
@@ -549,13 +551,55 @@ TEST_F(Reasons, SheetAndDeviceStateGroups) {
     g_pCmnDevCap->AccountTrackSetting = 0;
     g_EngineEnv.bConnection = 1;
   };
+  // The overlay list with one form; the entry's word at byte 248 says whether it lies in the
+  // shared folder.
+  alignas(8) static BYTE form[264];
+  auto selectForm = [](Reasons& t, LONG sharedFlag) {
+    std::memset(form, 0, sizeof form);
+    std::memcpy(form + 248, &sharedFlag, sizeof sharedFlag);
+    HWND list = GetDlgItem(t.hPage_, 1326);
+    SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"FORM1"));
+    SendMessageW(list, LB_SETITEMDATA, 0, reinterpret_cast<LPARAM>(form));
+    SendMessageW(list, LB_SETCURSEL, 0, 0);
+  };
+  auto sharedFolder = [](Reasons& t) {
+    g_pCmnDevCap->Overlay_Shared = 1;
+    DEVOPTION& d = t.context_->Working.dev.DevOption;
+    d.nOverlayShared = 1;
+    const std::u16string path = u"\\\\srv\\forms";
+    std::memset(d.szOverlaySharedPath, 0, sizeof d.szOverlaySharedPath);
+    std::memcpy(d.szOverlaySharedPath, path.data(), path.size() * sizeof(char16_t));
+  };
+  const std::vector<Control> overlayList = {{1326, u"LISTBOX", LBS_NOTIFY, {40, 10, 200, 100}, u""}};
   struct Case {
     const char* name;
     LONG icon;
     std::function<void(Reasons&)> set;
     std::u16string text;
+    std::vector<Control> more;
   };
   const Case cases[] = {
+      {"a form of the shared folder selected", 3289,
+       [&](Reasons& t) {
+         sharedFolder(t);
+         selectForm(t, 1);
+       },
+       u"The form is kept in the shared folder \\\\srv\\forms: only its owner can change it.", overlayList},
+      {"an own form selected takes the icon away", 3289,
+       [&](Reasons& t) {
+         sharedFolder(t);
+         selectForm(t, 0);
+         t.Icon(3289)->bOn = 1;
+       },
+       u"", overlayList},
+      {"no shared folder switch takes the icon away", 3289,
+       [&](Reasons& t) {
+         sharedFolder(t);
+         t.context_->Working.dev.DevOption.nOverlayShared = 0;
+         selectForm(t, 1);
+         t.Icon(3289)->bOn = 1;
+       },
+       u"", overlayList},
       {"trailing marks without option and address", 2222,
        [](Reasons& t) { t.context_->Working.dev.DevOption.bTrailMark = 0; },
        u"Trailing marks need the printer's address or the Trail Mark option."},
@@ -594,7 +638,7 @@ TEST_F(Reasons, SheetAndDeviceStateGroups) {
     SCOPED_TRACE(c.name);
     *g_pCmnDevCap = model;
     std::memset(&context_->UiData.WorkArea, 0, sizeof context_->UiData.WorkArea);
-    EXPECT_EQ(ReasonOf(c.icon, c.set), c.text);
+    EXPECT_EQ(ReasonOf(c.icon, c.set, c.more), c.text);
     EXPECT_EQ(shown_ != 0, !c.text.empty());
   }
   *g_pCmnDevCap = model;

@@ -119,6 +119,30 @@ bool BookletMarked() {
   return false;
 }
 
+// The shared overlay folder of the device options as a terminated text.
+struct FolderPath {
+  WCHAR c[262];
+};
+FolderPath SharedFolderPath(const DEVOPTION* d) {
+  FolderPath path = {};
+  std::memcpy(path.c, d->szOverlaySharedPath, sizeof d->szOverlaySharedPath);
+  return path;
+}
+
+// The form selected in the overlay list carries the shared-folder flag (32-bit at byte 248 of
+// its entry).
+bool SelectedFormIsShared(HWND hPage) {
+  HWND hList = GetDlgItem(hPage, 1326);
+  if (!hList) return false;
+  const LRESULT sel = SendMessageW(hList, LB_GETCURSEL, 0, 0);
+  if (sel < 0) return false;
+  const LRESULT data = SendMessageW(hList, LB_GETITEMDATA, static_cast<WPARAM>(sel), 0);
+  if (data == 0 || data == LB_ERR) return false;
+  LONG shared = 0;
+  std::memcpy(&shared, reinterpret_cast<const BYTE*>(data) + 248, sizeof shared);
+  return shared == 1;
+}
+
 bool IsControlEnabled(HWND hPage, LONG lId) {
   HWND h = GetDlgItem(hPage, lId);
   return h && IsWindowEnabled(h);
@@ -206,12 +230,18 @@ LONG BuildDisabledReasons(HWND hPage, InfoIconEntry* pTable) {
         }
         break;
       case 3286:
-        if (m->Overlay_Shared && d && d->nOverlayShared && !IsOverlaySharedFolderWritable(d) && r.Present(334)) {
-          WCHAR szPath[262] = {};
-          std::memcpy(szPath, d->szOverlaySharedPath, sizeof d->szOverlaySharedPath);
-          r.AddFormatText(334, szPath);
+        if (m->Overlay_Shared && d && d->nOverlayShared && !IsOverlaySharedFolderWritable(d) && r.Present(334))
+          r.AddFormatText(334, SharedFolderPath(d).c);
+        break;
+      case 3289: {
+        // The selected overlay form lies in the shared folder: say so, else the icon goes.
+        if (m->Overlay_Shared && d && d->nOverlayShared && SelectedFormIsShared(hPage)) {
+          if (r.Present(335)) r.AddFormatText(335, SharedFolderPath(d).c);
+        } else {
+          p->bOn = 0;
         }
         break;
+      }
       case 2504: {
         const DevOptionEntry* pOptions = static_cast<const DevOptionEntry*>(GetDevOptionTable());
         const bool bAuth = d && pOptions &&
