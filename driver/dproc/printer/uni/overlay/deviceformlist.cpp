@@ -7,6 +7,8 @@
 
 #include "devicelib.h"
 #include "devicelink/printeraddress.h"
+#include "modeldata/capability.h"
+#include "modeldata/optionrows.h"
 #include "modinfo.h"
 #include "overlay/formlist.h"
 
@@ -249,6 +251,30 @@ void MergeDeviceOverlays(DeviceFormList* pList, LPCWSTR pszPrinterName) {
     if (e) e->bOnDevice = 1;
   }
   if (freeInfo) freeInfo(answer);
+}
+
+BOOL GetOvlLocationName(LONG lLocation, LPWSTR pszOut, DWORD cchOut) {
+  if (!pszOut || !cchOut) return FALSE;
+  pszOut[0] = 0;
+  if (!g_pCmnDevCap) return FALSE;
+  // The list pointer lies at an odd offset of the packed record: copy it out.
+  const BYTE* list = nullptr;
+  std::memcpy(&list, reinterpret_cast<const BYTE*>(g_pCmnDevCap) + offsetof(CMNDCDATA, pOvlFormLocation),
+              sizeof list);
+  if (!list) return FALSE;
+  // Rows ended by the first row with an empty keyword.
+  for (const BYTE* row = list;; row += sizeof(OptionLongTextEntry)) {
+    OptionLongTextEntry entry;
+    std::memcpy(&entry, row, sizeof entry);
+    if (entry.head.szKeyword[0] == '\0') break;
+    if (entry.head.nValue == lLocation) {
+      WCHAR name[OPTION_NAME_SIZE + 1] = {};
+      std::memcpy(name, entry.head.szName, sizeof entry.head.szName);
+      lstrcpynW(pszOut, name, static_cast<int>(cchOut));
+      return TRUE;
+    }
+  }
+  return FALSE;
 }
 
 void PruneDeviceFormList(DeviceFormList* pList) {

@@ -58,6 +58,10 @@ void MergeDeviceOverlays(DeviceFormList* pList, LPCWSTR pszPrinterName);
 // Removes the entries that are on the device but not registered.
 void PruneDeviceFormList(DeviceFormList* pList);
 
+// The display name of the model's "OvlForm_Location" row with the id (at most cchOut - 1
+// characters): 1, or 0 with an empty text when no row has the id.
+BOOL GetOvlLocationName(LONG lLocation, LPWSTR pszOut, DWORD cchOut);
+
 // Splits a stored value "<name>,<form name>,<location>" at its commas into the three fields (each
 // at most cchField - 1 characters; missing fields are empty).
 void SplitFormField(LPCWSTR pszText, LPWSTR pszName, LPWSTR pszFormName, LPWSTR pszLocation, DWORD cchField);
