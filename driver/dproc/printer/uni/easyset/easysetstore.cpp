@@ -1,0 +1,323 @@
+// The shared and personal EasySet stores and the stored display order.
+#include "easyset/easysetstore.h"
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+const WCHAR kDataCountValue[] = u"EasySetDataCnt";
+const WCHAR kDataValueFormat[] = u"EasySetData%04d";
+const WCHAR kOrderCountValue[] = u"EasySetOrderCnt";
+const WCHAR kOrderValueFormat[] = u"EasySetOrder%02d";
+constexpr DWORD kKeyPathChars = 520;
+
+// One of the two places a record stream lives: the printer's data or an open user key.
+struct ValueStore {
+  HANDLE hPrinter = nullptr;
+  HKEY hKey = nullptr;
+
+  // Reads at most cb bytes; the bytes read, or FALSE when the value is missing or larger.
+  BOOL Read(LPCWSTR pszName, void* pData, DWORD cb, DWORD* pcbRead) const {
+    DWORD type = 0, cbDone = cb;
+    LONG rc;
+    if (hPrinter)
+      rc = LONG(GetPrinterDataW(hPrinter, const_cast<LPWSTR>(pszName), &type, static_cast<LPBYTE>(pData), cb,
+                                &cbDone));
+    else
+      rc = RegQueryValueExW(hKey, pszName, nullptr, &type, static_cast<LPBYTE>(pData), &cbDone);
+    if (rc != ERROR_SUCCESS || cbDone > cb) return FALSE;
+    *pcbRead = cbDone;
+    return TRUE;
+  }
+  BOOL Write(LPCWSTR pszName, DWORD type, const void* pData, DWORD cb) const {
+    auto* p = static_cast<LPBYTE>(const_cast<void*>(pData));
+    LONG rc = hPrinter ? LONG(SetPrinterDataW(hPrinter, const_cast<LPWSTR>(pszName), type, p, cb))
+                       : RegSetValueExW(hKey, pszName, 0, type, p, cb);
+    return rc == ERROR_SUCCESS;
+  }
+  BOOL Delete(LPCWSTR pszName) const {
+    LONG rc = hPrinter ? LONG(DeletePrinterDataW(hPrinter, const_cast<LPWSTR>(pszName)))
+                       : RegDeleteValueW(hKey, pszName);
+    return rc == ERROR_SUCCESS;
+  }
+  BOOL ReadDword(LPCWSTR pszName, DWORD* pValue) const {
+    DWORD value = 0, cb = 0;
+    if (!Read(pszName, &value, sizeof value, &cb) || cb != sizeof value) return FALSE;
+    *pValue = value;
+    return TRUE;
+  }
+};
+
+// The user key of the printer, created when missing; the caller closes it.
+HKEY OpenEasySetUserKey(LPCWSTR pszVendor, LPCWSTR pszPrinterName, LPCWSTR pszDriverName) {
+  WCHAR szPath[kKeyPathChars];
+  if (!BuildEasySetUserKeyPath(pszVendor, pszPrinterName, pszDriverName, szPath, kKeyPathChars)) return nullptr;
+  HKEY hKey = nullptr;
+  if (RegCreateKeyExW(HKEY_CURRENT_USER, szPath, 0, nullptr, 0, KEY_READ | KEY_WRITE, nullptr, &hKey, nullptr) !=
+      ERROR_SUCCESS)
+    return nullptr;
+  return hKey;
+}
+
+// Reads the chunks into one stream and appends its records.
+void LoadEasySets(const ValueStore& store, EasySetList* pList, LONG kind) {
+  if (!pList) return;
+  DWORD count = 0;
+  if (!store.ReadDword(kDataCountValue, &count)) return;
+  // The stream grows by the bytes actually read, so that a count without the chunks behind it
+  // costs nothing.
+  std::vector<BYTE> stream;
+  std::vector<BYTE> chunk(EASYSET_CHUNK_BYTES);
+  for (DWORD n = 1; n <= count; ++n) {
+    WCHAR szName[32];
+    wsprintfW(szName, kDataValueFormat, int(n));
+    DWORD cbRead = 0;
+    if (!store.Read(szName, chunk.data(), EASYSET_CHUNK_BYTES, &cbRead)) break;
+    stream.insert(stream.end(), chunk.begin(), chunk.begin() + cbRead);
+  }
+  size_t offset = 0;
+  while (stream.size() - offset >= sizeof(EasySetHeader)) {
+    EasySetHeader header;
+    std::memcpy(&header, stream.data() + offset, sizeof header);
+    size_t cbText = header.textLength;
+    if (cbText > stream.size() - offset - sizeof header) break;
+    EasySetEntry* pEntry = AllocEasySetEntry(&header, stream.data() + offset + sizeof header);
+    if (!pEntry) break;
+    if (!AppendEasySet(pList, pEntry, kind)) {
+      GlobalFree(pEntry);
+      break;
+    }
+    offset += sizeof header + cbText;
+  }
+}
+
+// The records of the entries that belong to a store, concatenated in list order.
+BOOL BuildEasySetStream(const EasySetList* pList, LONG kind, std::vector<BYTE>* pStream) {
+  size_t total = 0;
+  for (const EasySetEntry* p = GetFirstEasySet(pList); p; p = p->next)
+    if (!p->isDefault && p->kind == kind) total += sizeof(EasySetHeader) + p->header.textLength;
+  if (total > 0xFFFFFFFFu) return FALSE;
+  pStream->clear();
+  pStream->reserve(total);
+  for (const EasySetEntry* p = GetFirstEasySet(pList); p; p = p->next) {
+    if (p->isDefault || p->kind != kind) continue;
+    const BYTE* pHeader = reinterpret_cast<const BYTE*>(&p->header);
+    pStream->insert(pStream->end(), pHeader, pHeader + sizeof(EasySetHeader));
+    pStream->insert(pStream->end(), p->text, p->text + p->header.textLength);
+  }
+  return TRUE;
+}
+
+BOOL WriteEasySetChunks(const ValueStore& store, const BYTE* pStream, DWORD cbStream) {
+  if (!pStream && cbStream) return FALSE;
+  DWORD count = 0;
+  for (DWORD offset = 0; offset < cbStream; offset += EASYSET_CHUNK_BYTES) {
+    DWORD cb = cbStream - offset < EASYSET_CHUNK_BYTES ? cbStream - offset : EASYSET_CHUNK_BYTES;
+    WCHAR szName[32];
+    wsprintfW(szName, kDataValueFormat, int(count + 1));
+    if (!store.Write(szName, REG_BINARY, pStream + offset, cb)) return FALSE;
+    ++count;
+  }
+  if (!store.Write(kDataCountValue, REG_DWORD, &count, sizeof count)) return FALSE;
+  for (DWORD n = count + 1;; ++n) {
+    WCHAR szName[32];
+    wsprintfW(szName, kDataValueFormat, int(n));
+    if (!store.Delete(szName)) break;
+  }
+  SetLastError(0);
+  return TRUE;
+}
+
+// Two name fields hold the same text (a field without a terminator is taken as 32 characters).
+bool NameFieldsEqual(const WCHAR (&a)[EASYSET_NAME_CHARS], const WCHAR (&b)[EASYSET_NAME_CHARS]) {
+  for (int i = 0; i < EASYSET_NAME_CHARS; ++i) {
+    if (a[i] != b[i]) return false;
+    if (!a[i]) return true;
+  }
+  return true;
+}
+
+// Reads a decimal number's sign and digits and tells whether it is nonzero.
+bool IsNonzeroNumber(const WCHAR* p, const WCHAR* pEnd) {
+  while (p < pEnd && (*p == u' ' || *p == u'\t')) ++p;
+  if (p < pEnd && (*p == u'+' || *p == u'-')) ++p;
+  for (; p < pEnd && *p >= u'0' && *p <= u'9'; ++p)
+    if (*p != u'0') return true;
+  return false;
+}
+
+}  // namespace
+
+BOOL BuildEasySetUserKeyPath(LPCWSTR pszVendor, LPCWSTR pszPrinterName, LPCWSTR pszDriverName, WCHAR* pszOut,
+                             DWORD cchOut) {
+  if (!pszVendor || !pszPrinterName || !pszDriverName || !pszOut) return FALSE;
+  while (*pszPrinterName == u'\\') ++pszPrinterName;
+  // "Software" and three backslashes.
+  DWORD cch = 12 + DWORD(lstrlenW(pszVendor)) + DWORD(lstrlenW(pszDriverName)) + DWORD(lstrlenW(pszPrinterName));
+  if (cch + 1 > cchOut) return FALSE;
+  wsprintfW(pszOut, u"Software\\%s\\%s\\%s", pszVendor, pszDriverName, pszPrinterName);
+  return TRUE;
+}
+
+void LoadSharedEasySets(HANDLE hPrinter, EasySetList* pList) {
+  if (!hPrinter) return;
+  ValueStore store;
+  store.hPrinter = hPrinter;
+  LoadEasySets(store, pList, EASYSET_KIND_SHARED);
+}
+
+void LoadPersonalEasySets(LPCWSTR pszVendor, LPCWSTR pszPrinterName, LPCWSTR pszDriverName, EasySetList* pList) {
+  HKEY hKey = OpenEasySetUserKey(pszVendor, pszPrinterName, pszDriverName);
+  if (!hKey) return;
+  ValueStore store;
+  store.hKey = hKey;
+  LoadEasySets(store, pList, EASYSET_KIND_PERSONAL);
+  RegCloseKey(hKey);
+}
+
+BOOL WriteEasySetChunksToPrinter(HANDLE hPrinter, const BYTE* pStream, DWORD cbStream) {
+  if (!hPrinter) return FALSE;
+  ValueStore store;
+  store.hPrinter = hPrinter;
+  return WriteEasySetChunks(store, pStream, cbStream);
+}
+
+BOOL WriteEasySetChunksToUser(LPCWSTR pszVendor, LPCWSTR pszPrinterName, LPCWSTR pszDriverName,
+                              const BYTE* pStream, DWORD cbStream) {
+  HKEY hKey = OpenEasySetUserKey(pszVendor, pszPrinterName, pszDriverName);
+  if (!hKey) return FALSE;
+  ValueStore store;
+  store.hKey = hKey;
+  BOOL ok = WriteEasySetChunks(store, pStream, cbStream);
+  RegCloseKey(hKey);
+  return ok;
+}
+
+BOOL SaveSharedEasySets(const EasySetList* pList, HANDLE hPrinter) {
+  std::vector<BYTE> stream;
+  if (!BuildEasySetStream(pList, EASYSET_KIND_SHARED, &stream)) return FALSE;
+  return WriteEasySetChunksToPrinter(hPrinter, stream.data(), DWORD(stream.size()));
+}
+
+BOOL SaveSharedEasySetsByName(const EasySetList* pList, LPCWSTR pszPrinterName) {
+  if (!pszPrinterName) return FALSE;
+  PRINTER_DEFAULTSW defaults = {nullptr, nullptr, PRINTER_ACCESS_ADMINISTER};
+  HANDLE hPrinter = nullptr;
+  if (!OpenPrinterW(const_cast<LPWSTR>(pszPrinterName), &hPrinter, &defaults) || !hPrinter) return FALSE;
+  BOOL ok = SaveSharedEasySets(pList, hPrinter);
+  ClosePrinter(hPrinter);
+  return ok;
+}
+
+BOOL SavePersonalEasySets(const EasySetList* pList, LPCWSTR pszVendor, LPCWSTR pszPrinterName,
+                          LPCWSTR pszDriverName) {
+  std::vector<BYTE> stream;
+  if (!BuildEasySetStream(pList, EASYSET_KIND_PERSONAL, &stream)) return FALSE;
+  return WriteEasySetChunksToUser(pszVendor, pszPrinterName, pszDriverName, stream.data(), DWORD(stream.size()));
+}
+
+// ---- Display order ----
+
+void LoadEasySetOrder(LPCWSTR pszVendor, LPCWSTR pszPrinterName, LPCWSTR pszDriverName,
+                      EasySetOrderTable* pTable) {
+  if (!pTable) return;
+  std::memset(pTable, 0, sizeof *pTable);
+  HKEY hKey = OpenEasySetUserKey(pszVendor, pszPrinterName, pszDriverName);
+  if (!hKey) return;
+  ValueStore store;
+  store.hKey = hKey;
+  DWORD count = 0;
+  if (store.ReadDword(kOrderCountValue, &count)) {
+    // The writer never stores more rows than the table holds.
+    for (DWORD n = 1; n <= count && n <= EASYSET_ORDER_ROWS; ++n) {
+      WCHAR szName[32];
+      wsprintfW(szName, kOrderValueFormat, int(n));
+      WCHAR szText[EASYSET_ORDER_VALUE_BYTES / sizeof(WCHAR) + 1] = {};
+      DWORD cb = 0;
+      if (!store.Read(szName, szText, EASYSET_ORDER_VALUE_BYTES, &cb)) continue;
+      const WCHAR* pEnd = szText + cb / sizeof(WCHAR);
+      const WCHAR* pComma = szText;
+      while (pComma < pEnd && *pComma && *pComma != u',') ++pComma;
+      EasySetOrderEntry& row = pTable->rows[pTable->count++];
+      if (pComma >= pEnd || *pComma != u',') continue;  // no comma: kind 0, empty name
+      row.kind = IsNonzeroNumber(szText, pComma) ? EASYSET_KIND_PERSONAL : EASYSET_KIND_SHARED;
+      const WCHAR* pName = pComma + 1;
+      for (int i = 0; i < EASYSET_NAME_CHARS - 1 && pName + i < pEnd && pName[i]; ++i) row.name[i] = pName[i];
+    }
+  }
+  RegCloseKey(hKey);
+}
+
+void ApplyEasySetOrder(const EasySetOrderTable* pTable, EasySetList* pList) {
+  if (!pTable || !pList) return;
+  DWORD rows = pTable->count < EASYSET_ORDER_ROWS ? pTable->count : EASYSET_ORDER_ROWS;
+  // The placed entries form the front of the list, up to and including pLastPlaced.
+  EasySetEntry* pLastPlaced = nullptr;
+  for (DWORD r = 0; r < rows; ++r) {
+    const EasySetOrderEntry& row = pTable->rows[r];
+    EasySetEntry* p = pLastPlaced ? pLastPlaced->next : pList->head;
+    while (p && (p->kind != row.kind || !NameFieldsEqual(p->header.name, row.name))) p = p->next;
+    if (!p) continue;
+    // Unlink p and put it right after the placed ones.
+    EasySetEntry* pFirstUnplaced = pLastPlaced ? pLastPlaced->next : pList->head;
+    if (p != pFirstUnplaced) {
+      p->previous->next = p->next;
+      if (p->next)
+        p->next->previous = p->previous;
+      else
+        pList->tail = p->previous;
+      p->previous = pLastPlaced;
+      p->next = pFirstUnplaced;
+      pFirstUnplaced->previous = p;
+      if (pLastPlaced)
+        pLastPlaced->next = p;
+      else
+        pList->head = p;
+    }
+    pLastPlaced = p;
+  }
+}
+
+BOOL SaveEasySetOrder(const EasySetList* pList, LPCWSTR pszVendor, LPCWSTR pszPrinterName, LPCWSTR pszDriverName) {
+  auto* pTable = static_cast<EasySetOrderTable*>(GlobalAlloc(GPTR, sizeof(EasySetOrderTable)));
+  if (!pTable) return FALSE;
+  for (const EasySetEntry* p = GetFirstEasySet(pList); p && pTable->count < EASYSET_ORDER_ROWS; p = p->next) {
+    EasySetOrderEntry& row = pTable->rows[pTable->count++];
+    std::memcpy(row.name, p->header.name, sizeof row.name - sizeof(WCHAR));
+    row.kind = p->kind;
+  }
+  BOOL ok = WriteEasySetOrder(pszVendor, pszPrinterName, pszDriverName, pTable);
+  GlobalFree(pTable);
+  return ok;
+}
+
+BOOL WriteEasySetOrder(LPCWSTR pszVendor, LPCWSTR pszPrinterName, LPCWSTR pszDriverName,
+                       const EasySetOrderTable* pTable) {
+  if (!pTable) return FALSE;
+  HKEY hKey = OpenEasySetUserKey(pszVendor, pszPrinterName, pszDriverName);
+  if (!hKey) return FALSE;
+  ValueStore store;
+  store.hKey = hKey;
+  DWORD count = pTable->count < EASYSET_ORDER_ROWS ? pTable->count : EASYSET_ORDER_ROWS;
+  BOOL ok = TRUE;
+  for (DWORD n = 1; n <= count && ok; ++n) {
+    const EasySetOrderEntry& row = pTable->rows[n - 1];
+    WCHAR szName[EASYSET_NAME_CHARS] = {};
+    std::memcpy(szName, row.name, sizeof szName - sizeof(WCHAR));
+    WCHAR szValue[32], szText[64];
+    wsprintfW(szValue, kOrderValueFormat, int(n));
+    wsprintfW(szText, u"%d,%s", int(row.kind), szName);
+    ok = store.Write(szValue, REG_SZ, szText, DWORD(lstrlenW(szText) + 1) * sizeof(WCHAR));
+  }
+  if (ok) {
+    for (DWORD n = count + 1;; ++n) {
+      WCHAR szValue[32];
+      wsprintfW(szValue, kOrderValueFormat, int(n));
+      if (!store.Delete(szValue)) break;
+    }
+    ok = store.Write(kOrderCountValue, REG_DWORD, &count, sizeof count);
+  }
+  RegCloseKey(hKey);
+  return ok;
+}

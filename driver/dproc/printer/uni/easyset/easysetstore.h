@@ -1,0 +1,71 @@
+// The two stores of EasySets and their display order.
+//
+// A store holds a record stream: the records ([EasySetHeader][settings text]) of its sets in list
+// order, cut into chunks of at most 0x4000 bytes, stored as "EasySetData0001", "EasySetData0002"
+// ... (REG_BINARY) with their number in "EasySetDataCnt" (REG_DWORD). The shared store is the
+// printer's data (writing needs administer access); the personal store and the display order
+// ("EasySetOrderCnt", "EasySetOrder01" ...) are values of the user key
+// HKEY_CURRENT_USER\Software\<vendor>\<driver name>\<printer name without leading backslashes>.
+#pragma once
+
+#include <windows.h>
+
+#include "easyset/easysetlist.h"
+
+#define EASYSET_CHUNK_BYTES 0x4000
+#define EASYSET_ORDER_VALUE_BYTES 192  // largest readable "EasySetOrder%02d" value
+
+// "Software\<vendor>\<driver>\<printer>" with the printer name's leading backslashes dropped, into
+// `cchOut` characters; FALSE for a null name or when it does not fit.
+BOOL BuildEasySetUserKeyPath(LPCWSTR pszVendor, LPCWSTR pszPrinterName, LPCWSTR pszDriverName, WCHAR* pszOut,
+                             DWORD cchOut);
+
+// Append every readable record of the store to the list (kind 0 for the shared store, 1 for the
+// personal one). The reading stops at the first chunk that cannot be read and at the first record
+// that does not lie wholly inside the bytes read, cannot be allocated or has no valid header; the
+// records before stay appended. A missing store appends nothing. The personal store's key is
+// created when missing.
+void LoadSharedEasySets(HANDLE hPrinter, EasySetList* pList);
+void LoadPersonalEasySets(LPCWSTR pszVendor, LPCWSTR pszPrinterName, LPCWSTR pszDriverName, EasySetList* pList);
+
+// Rewrite the store whole: the shared store takes every entry with `isDefault` 0 and kind 0, the
+// personal store every entry with `isDefault` 0 and kind 1. 1 on success; 0 when a write fails
+// (values written so far stay).
+BOOL SaveSharedEasySets(const EasySetList* pList, HANDLE hPrinter);
+// Opens the printer with PRINTER_ACCESS_ADMINISTER around SaveSharedEasySets; 0 when it cannot.
+BOOL SaveSharedEasySetsByName(const EasySetList* pList, LPCWSTR pszPrinterName);
+BOOL SavePersonalEasySets(const EasySetList* pList, LPCWSTR pszVendor, LPCWSTR pszPrinterName,
+                          LPCWSTR pszDriverName);
+
+// The chunked writes: the chunks, the count, then the deletion of the chunks above the count.
+// The thread's last error is 0 after success.
+BOOL WriteEasySetChunksToPrinter(HANDLE hPrinter, const BYTE* pStream, DWORD cbStream);
+BOOL WriteEasySetChunksToUser(LPCWSTR pszVendor, LPCWSTR pszPrinterName, LPCWSTR pszDriverName,
+                              const BYTE* pStream, DWORD cbStream);
+
+// Reads the stored order into the table (at most 50 rows; values that cannot be read are
+// skipped; the count is the number of rows filled). The table is zeroed first.
+void LoadEasySetOrder(LPCWSTR pszVendor, LPCWSTR pszPrinterName, LPCWSTR pszDriverName,
+                      EasySetOrderTable* pTable);
+// Puts the entries named by the rows (by exact name and kind, each entry placed once) first, in
+// row order; the others follow in their previous order. Current is not touched.
+void ApplyEasySetOrder(const EasySetOrderTable* pTable, EasySetList* pList);
+// Stores the order of the list's entries (the Default set included; the first 50).
+BOOL SaveEasySetOrder(const EasySetList* pList, LPCWSTR pszVendor, LPCWSTR pszPrinterName, LPCWSTR pszDriverName);
+// Writes the rows as "%d,%s" (kind, name), deletes the rows above the count, then writes the
+// count; 1 when the count was written.
+BOOL WriteEasySetOrder(LPCWSTR pszVendor, LPCWSTR pszPrinterName, LPCWSTR pszDriverName,
+                       const EasySetOrderTable* pTable);
+
+// The same operations under the names the Easy Set area and dialogs use.
+inline BOOL StoreSharedEasySets(const EasySetList* pList, LPCWSTR pszPrinterName) {
+  return SaveSharedEasySetsByName(pList, pszPrinterName);
+}
+inline BOOL StorePersonalEasySets(const EasySetList* pList, LPCWSTR pszVendor, LPCWSTR pszPrinterName,
+                                  LPCWSTR pszDriverName) {
+  return SavePersonalEasySets(pList, pszVendor, pszPrinterName, pszDriverName);
+}
+inline BOOL StoreEasySetOrder(const EasySetList* pList, LPCWSTR pszVendor, LPCWSTR pszPrinterName,
+                              LPCWSTR pszDriverName) {
+  return SaveEasySetOrder(pList, pszVendor, pszPrinterName, pszDriverName);
+}
