@@ -12,7 +12,8 @@ FormListEntry* NewEntry(LPCWSTR pszPath, LONG bShared) {
   std::memset(&header, 0, sizeof header);
   if (!ReadFormFileHeader(pszPath, &header)) return nullptr;
   const size_t cch = static_cast<size_t>(lstrlenW(pszPath));
-  const size_t cb = offsetof(FormListEntry, szPath) + (cch + 1) * sizeof(WCHAR);
+  size_t cb = offsetof(FormListEntry, szPath) + (cch + 1) * sizeof(WCHAR);
+  if (cb < sizeof(FormListEntry)) cb = sizeof(FormListEntry);
   auto* e = static_cast<FormListEntry*>(LocalAlloc(LPTR, cb));
   if (!e) return nullptr;
   e->pszPath = reinterpret_cast<LPWSTR>(reinterpret_cast<BYTE*>(e) + offsetof(FormListEntry, szPath));
