@@ -571,3 +571,40 @@ TEST_F(EasySetOrderTest, OrderHoldsFiftyRows) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(EasySetOrderText, ParsingStopsAtTheGivenLength) {
+  struct Case {
+    std::u16string text;  // may hold no terminator
+    DWORD cch;
+    Named row;
+  } cases[] = {
+      {u"1,Abc", 5, {u"Abc", 1}},
+      {u"1,Abc", 4, {u"Ab", 1}},
+      {u"1,Abc", 2, {u"", 1}},
+      {u"1,Abc", 1, {u"", 0}},  // the comma lies beyond the text
+      {std::u16string(u"0,A\0,B", 6), 6, {u"A", 0}},
+      {u"+3,X", 4, {u"X", 1}},
+      {u" 0,Y", 4, {u"Y", 0}},
+      {u",Z", 2, {u"Z", 0}},
+  };
+  for (const Case& c : cases) {
+    EasySetOrderEntry row;
+    std::memset(&row, 0x77, sizeof row);
+    ParseEasySetOrderText(c.text.data(), c.cch, &row);
+    EXPECT_EQ(c.row, (Named{row.name, row.kind})) << std::string(c.text.begin(), c.text.end()) << " " << c.cch;
+  }
+}
+
+TEST(EasySetRecordStream, AppendCountsTheRecordsTaken) {
+  const std::string two = Record(u"A", 3) + Record(u"B", 0) + std::string(791, '\0');
+  EasySetList* list = CreateEasySetList();
+  EXPECT_EQ(2, AppendEasySetRecords(reinterpret_cast<const BYTE*>(two.data()), DWORD(two.size()), list, 1));
+  EXPECT_EQ(2, CountPersonalEasySets(list));
+  EXPECT_EQ(0, AppendEasySetRecords(nullptr, 10, list, 1));
+  EXPECT_EQ(0, AppendEasySetRecords(reinterpret_cast<const BYTE*>(two.data()), 0, list, 1));
+  DestroyEasySetList(list);
+}
+
+}  // namespace

@@ -76,20 +76,7 @@ void LoadEasySets(const ValueStore& store, EasySetList* pList, LONG kind) {
     if (!store.Read(szName, chunk.data(), EASYSET_CHUNK_BYTES, &cbRead)) break;
     stream.insert(stream.end(), chunk.begin(), chunk.begin() + cbRead);
   }
-  size_t offset = 0;
-  while (stream.size() - offset >= sizeof(EasySetHeader)) {
-    EasySetHeader header;
-    std::memcpy(&header, stream.data() + offset, sizeof header);
-    size_t cbText = header.textLength;
-    if (cbText > stream.size() - offset - sizeof header) break;
-    EasySetEntry* pEntry = AllocEasySetEntry(&header, stream.data() + offset + sizeof header);
-    if (!pEntry) break;
-    if (!AppendEasySet(pList, pEntry, kind)) {
-      GlobalFree(pEntry);
-      break;
-    }
-    offset += sizeof header + cbText;
-  }
+  AppendEasySetRecords(stream.data(), DWORD(stream.size()), pList, kind);
 }
 
 // The records of the entries that belong to a store, concatenated in list order.
@@ -158,6 +145,40 @@ BOOL BuildEasySetUserKeyPath(LPCWSTR pszVendor, LPCWSTR pszPrinterName, LPCWSTR 
   if (cch + 1 > cchOut) return FALSE;
   wsprintfW(pszOut, u"Software\\%s\\%s\\%s", pszVendor, pszDriverName, pszPrinterName);
   return TRUE;
+}
+
+LONG AppendEasySetRecords(const BYTE* pStream, DWORD cbStream, EasySetList* pList, LONG kind) {
+  if (!pStream || !pList) return 0;
+  LONG appended = 0;
+  size_t offset = 0;
+  while (cbStream - offset >= sizeof(EasySetHeader)) {
+    EasySetHeader header;
+    std::memcpy(&header, pStream + offset, sizeof header);
+    size_t cbText = header.textLength;
+    if (cbText > cbStream - offset - sizeof header) break;
+    EasySetEntry* pEntry = AllocEasySetEntry(&header, pStream + offset + sizeof header);
+    if (!pEntry) break;
+    if (!AppendEasySet(pList, pEntry, kind)) {
+      GlobalFree(pEntry);
+      break;
+    }
+    ++appended;
+    offset += sizeof header + cbText;
+  }
+  return appended;
+}
+
+void ParseEasySetOrderText(const WCHAR* pszText, DWORD cchText, EasySetOrderEntry* pRow) {
+  if (!pRow) return;
+  std::memset(pRow, 0, sizeof *pRow);
+  if (!pszText) return;
+  const WCHAR* pEnd = pszText + cchText;
+  const WCHAR* pComma = pszText;
+  while (pComma < pEnd && *pComma && *pComma != u',') ++pComma;
+  if (pComma >= pEnd || *pComma != u',') return;  // no comma: kind 0, empty name
+  pRow->kind = IsNonzeroNumber(pszText, pComma) ? EASYSET_KIND_PERSONAL : EASYSET_KIND_SHARED;
+  const WCHAR* pName = pComma + 1;
+  for (int i = 0; i < EASYSET_NAME_CHARS - 1 && pName + i < pEnd && pName[i]; ++i) pRow->name[i] = pName[i];
 }
 
 void LoadSharedEasySets(HANDLE hPrinter, EasySetList* pList) {
@@ -236,14 +257,7 @@ void LoadEasySetOrder(LPCWSTR pszVendor, LPCWSTR pszPrinterName, LPCWSTR pszDriv
       WCHAR szText[EASYSET_ORDER_VALUE_BYTES / sizeof(WCHAR) + 1] = {};
       DWORD cb = 0;
       if (!store.Read(szName, szText, EASYSET_ORDER_VALUE_BYTES, &cb)) continue;
-      const WCHAR* pEnd = szText + cb / sizeof(WCHAR);
-      const WCHAR* pComma = szText;
-      while (pComma < pEnd && *pComma && *pComma != u',') ++pComma;
-      EasySetOrderEntry& row = pTable->rows[pTable->count++];
-      if (pComma >= pEnd || *pComma != u',') continue;  // no comma: kind 0, empty name
-      row.kind = IsNonzeroNumber(szText, pComma) ? EASYSET_KIND_PERSONAL : EASYSET_KIND_SHARED;
-      const WCHAR* pName = pComma + 1;
-      for (int i = 0; i < EASYSET_NAME_CHARS - 1 && pName + i < pEnd && pName[i]; ++i) row.name[i] = pName[i];
+      ParseEasySetOrderText(szText, cb / sizeof(WCHAR), &pTable->rows[pTable->count++]);
     }
   }
   RegCloseKey(hKey);

@@ -28,6 +28,11 @@ BOOL BuildEasySetUserKeyPath(LPCWSTR pszVendor, LPCWSTR pszPrinterName, LPCWSTR 
 void LoadSharedEasySets(HANDLE hPrinter, EasySetList* pList);
 void LoadPersonalEasySets(LPCWSTR pszVendor, LPCWSTR pszPrinterName, LPCWSTR pszDriverName, EasySetList* pList);
 
+// Walks a record stream from its start and appends each record that lies wholly inside it, as a
+// new entry of the kind; stops at the first record that does not fit, cannot be allocated or has
+// no valid header. The number of entries appended.
+LONG AppendEasySetRecords(const BYTE* pStream, DWORD cbStream, EasySetList* pList, LONG kind);
+
 // Rewrite the store whole: the shared store takes every entry with `isDefault` 0 and kind 0, the
 // personal store every entry with `isDefault` 0 and kind 1. 1 on success; 0 when a write fails
 // (values written so far stay).
@@ -47,6 +52,10 @@ BOOL WriteEasySetChunksToUser(LPCWSTR pszVendor, LPCWSTR pszPrinterName, LPCWSTR
 // skipped; the count is the number of rows filled). The table is zeroed first.
 void LoadEasySetOrder(LPCWSTR pszVendor, LPCWSTR pszPrinterName, LPCWSTR pszDriverName,
                       EasySetOrderTable* pTable);
+// One stored order text ("<kind>,<name>", `cchText` characters at most, a zero ends it early) as
+// a row: split at the first comma (no comma: kind 0 and an empty name); a nonzero decimal number
+// before it is personal, anything else shared; the name is cut to 31 characters.
+void ParseEasySetOrderText(const WCHAR* pszText, DWORD cchText, EasySetOrderEntry* pRow);
 // Puts the entries named by the rows (by exact name and kind, each entry placed once) first, in
 // row order; the others follow in their previous order. Current is not touched.
 void ApplyEasySetOrder(const EasySetOrderTable* pTable, EasySetList* pList);
