@@ -317,6 +317,18 @@ TEST_P(EasySetStoreTest, DamagedStreamsKeepTheRecordsBeforeTheDamage) {
   EXPECT_TRUE(Loaded().empty());
 }
 
+TEST_P(EasySetStoreTest, NoListLeavesTheStoreAlone) {
+  Add(list_, u"Kept", Kind(), 10);
+  ASSERT_TRUE(Save(list_));
+  EXPECT_FALSE(Save(nullptr));
+  EXPECT_EQ((std::vector<Named>{{u"Kept", Kind()}}), Loaded());
+  ASSERT_TRUE(SaveEasySetOrder(list_, kVendor, kPrinter, kDriver));
+  EXPECT_FALSE(SaveEasySetOrder(nullptr, kVendor, kPrinter, kDriver));
+  EasySetOrderTable table;
+  LoadEasySetOrder(kVendor, kPrinter, kDriver, &table);
+  EXPECT_EQ(1u, table.count);
+}
+
 TEST_P(EasySetStoreTest, NothingStoredAppendsNothing) {
   Add(list_, u"Default", EASYSET_KIND_SHARED, 4, 0, 1);
   Load(list_);

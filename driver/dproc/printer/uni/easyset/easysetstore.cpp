@@ -216,6 +216,8 @@ BOOL WriteEasySetChunksToUser(LPCWSTR pszVendor, LPCWSTR pszPrinterName, LPCWSTR
 }
 
 BOOL SaveSharedEasySets(const EasySetList* pList, HANDLE hPrinter) {
+  // No list is no selection: it must not empty the store.
+  if (!pList) return FALSE;
   std::vector<BYTE> stream;
   if (!BuildEasySetStream(pList, EASYSET_KIND_SHARED, &stream)) return FALSE;
   return WriteEasySetChunksToPrinter(hPrinter, stream.data(), DWORD(stream.size()));
@@ -233,6 +235,7 @@ BOOL SaveSharedEasySetsByName(const EasySetList* pList, LPCWSTR pszPrinterName) 
 
 BOOL SavePersonalEasySets(const EasySetList* pList, LPCWSTR pszVendor, LPCWSTR pszPrinterName,
                           LPCWSTR pszDriverName) {
+  if (!pList) return FALSE;
   std::vector<BYTE> stream;
   if (!BuildEasySetStream(pList, EASYSET_KIND_PERSONAL, &stream)) return FALSE;
   return WriteEasySetChunksToUser(pszVendor, pszPrinterName, pszDriverName, stream.data(), DWORD(stream.size()));
@@ -294,6 +297,7 @@ void ApplyEasySetOrder(const EasySetOrderTable* pTable, EasySetList* pList) {
 }
 
 BOOL SaveEasySetOrder(const EasySetList* pList, LPCWSTR pszVendor, LPCWSTR pszPrinterName, LPCWSTR pszDriverName) {
+  if (!pList) return FALSE;
   auto* pTable = static_cast<EasySetOrderTable*>(GlobalAlloc(GPTR, sizeof(EasySetOrderTable)));
   if (!pTable) return FALSE;
   for (const EasySetEntry* p = GetFirstEasySet(pList); p && pTable->count < EASYSET_ORDER_ROWS; p = p->next) {

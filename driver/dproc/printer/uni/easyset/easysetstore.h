@@ -35,7 +35,7 @@ LONG AppendEasySetRecords(const BYTE* pStream, DWORD cbStream, EasySetList* pLis
 
 // Rewrite the store whole: the shared store takes every entry with `isDefault` 0 and kind 0, the
 // personal store every entry with `isDefault` 0 and kind 1. 1 on success; 0 when a write fails
-// (values written so far stay).
+// (values written so far stay) and for a null list, which leaves the store as it is.
 BOOL SaveSharedEasySets(const EasySetList* pList, HANDLE hPrinter);
 // Opens the printer with PRINTER_ACCESS_ADMINISTER around SaveSharedEasySets; 0 when it cannot.
 BOOL SaveSharedEasySetsByName(const EasySetList* pList, LPCWSTR pszPrinterName);
@@ -59,7 +59,8 @@ void ParseEasySetOrderText(const WCHAR* pszText, DWORD cchText, EasySetOrderEntr
 // Puts the entries named by the rows (by exact name and kind, each entry placed once) first, in
 // row order; the others follow in their previous order. Current is not touched.
 void ApplyEasySetOrder(const EasySetOrderTable* pTable, EasySetList* pList);
-// Stores the order of the list's entries (the Default set included; the first 50).
+// Stores the order of the list's entries (the Default set included; the first 50); 0 for a null
+// list.
 BOOL SaveEasySetOrder(const EasySetList* pList, LPCWSTR pszVendor, LPCWSTR pszPrinterName, LPCWSTR pszDriverName);
 // Writes the rows as "%d,%s" (kind, name), deletes the rows above the count, then writes the
 // count; 1 when the count was written.
