@@ -7,7 +7,9 @@
 #include "easyset/easysetstore.h"
 
 // The icon strip is not read here; the list code only needs the symbol.
-HINSTANCE GetImgResInstance() { return nullptr; }
+HINSTANCE GetImgResInstance() {
+  return nullptr;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > 0x100000) return 0;

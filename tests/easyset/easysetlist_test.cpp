@@ -63,7 +63,8 @@ TEST(EasySetRecords, HeaderValidity) {
     const char* signature;
     DWORD version;
     BOOL valid;
-  } cases[] = {{"VEES", 1, TRUE}, {"VEEs", 1, FALSE}, {"SEEV", 1, FALSE}, {"VEES", 0, FALSE}, {"VEES", 2, FALSE}};
+  } cases[] = {
+      {"VEES", 1, TRUE}, {"VEEs", 1, FALSE}, {"SEEV", 1, FALSE}, {"VEES", 0, FALSE}, {"VEES", 2, FALSE}};
   for (const Case& c : cases) {
     std::memcpy(p->header.signature, c.signature, 4);
     p->header.versionnum = c.version;
@@ -291,8 +292,10 @@ TEST_F(EasySetListTest, InitComboTipKeepsTheTextsButClearsTheTracking) {
 }
 
 TEST_F(EasySetListTest, ResetKillsTheTimerAndDestroysTheTooltip) {
-  HWND hDialog = CreateWindowExW(0, u"#32770", u"page", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
-  HWND hTooltip = CreateWindowExW(0, u"#32770", u"tip", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  HWND hDialog =
+      CreateWindowExW(0, u"#32770", u"page", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  HWND hTooltip =
+      CreateWindowExW(0, u"#32770", u"tip", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
   ASSERT_NE(nullptr, hDialog);
   ASSERT_NE(nullptr, hTooltip);
   ASSERT_NE(0u, SetTimer(hDialog, 77, 1000, nullptr));

@@ -45,18 +45,21 @@ struct Named {
 };
 std::vector<Named> Contents(const EasySetList* list) {
   std::vector<Named> v;
-  for (EasySetEntry* p = GetFirstEasySet(list); p; p = GetNextEasySet(p)) v.push_back({p->header.name, p->kind});
+  for (EasySetEntry* p = GetFirstEasySet(list); p; p = GetNextEasySet(p))
+    v.push_back({p->header.name, p->kind});
   return v;
 }
-void PrintTo(const Named& n, std::ostream* os) { *os << std::string(n.name.begin(), n.name.end()) << "/" << n.kind; }
+void PrintTo(const Named& n, std::ostream* os) {
+  *os << std::string(n.name.begin(), n.name.end()) << "/" << n.kind;
+}
 
 // The raw values of one store, for the tests: the printer's data or the user key.
 class RawStore {
  public:
   RawStore(bool personal, HANDLE hPrinter) : personal_(personal), hPrinter_(hPrinter) {
     if (personal_) {
-      EXPECT_EQ(ERROR_SUCCESS, RegCreateKeyExW(HKEY_CURRENT_USER, kUserKey, 0, nullptr, 0, KEY_READ | KEY_WRITE,
-                                               nullptr, &hKey_, nullptr));
+      EXPECT_EQ(ERROR_SUCCESS, RegCreateKeyExW(HKEY_CURRENT_USER, kUserKey, 0, nullptr, 0,
+                                               KEY_READ | KEY_WRITE, nullptr, &hKey_, nullptr));
     }
   }
   ~RawStore() {
@@ -65,7 +68,8 @@ class RawStore {
   void Set(const std::u16string& name, DWORD type, const std::string& bytes) {
     auto* p = reinterpret_cast<BYTE*>(const_cast<char*>(bytes.data()));
     DWORD rc = personal_ ? DWORD(RegSetValueExW(hKey_, name.c_str(), 0, type, p, DWORD(bytes.size())))
-                         : SetPrinterDataW(hPrinter_, const_cast<LPWSTR>(name.c_str()), type, p, DWORD(bytes.size()));
+                         : SetPrinterDataW(hPrinter_, const_cast<LPWSTR>(name.c_str()), type, p,
+                                           DWORD(bytes.size()));
     ASSERT_EQ(DWORD(ERROR_SUCCESS), rc);
   }
   void SetDword(const std::u16string& name, DWORD value) {
@@ -144,7 +148,8 @@ class EasySetStoreTest : public zplat::test::HostTest, public ::testing::WithPar
   bool Personal() const { return GetParam(); }
   LONG Kind() const { return Personal() ? EASYSET_KIND_PERSONAL : EASYSET_KIND_SHARED; }
   BOOL Save(const EasySetList* list) {
-    return Personal() ? SavePersonalEasySets(list, kVendor, kPrinter, kDriver) : SaveSharedEasySets(list, *printer_);
+    return Personal() ? SavePersonalEasySets(list, kVendor, kPrinter, kDriver)
+                      : SaveSharedEasySets(list, *printer_);
   }
   void Load(EasySetList* list) {
     if (Personal())
@@ -249,7 +254,7 @@ TEST_P(EasySetStoreTest, SavingLessDeletesTheChunksAboveTheCount) {
   ASSERT_TRUE(Save(list_));
   RawStore raw(Personal(), *printer_);
   EXPECT_EQ(4u, raw.Count());
-  ASSERT_TRUE(raw.Has(ChunkName(4)));
+  ASSERT_TRUE(raw.Has(u"EasySetData0004"));
   // A stray value beyond a gap is not the store's business: deletion stops at the first missing one.
   raw.Set(ChunkName(6), REG_BINARY, "x");
 
@@ -292,10 +297,18 @@ TEST_P(EasySetStoreTest, DamagedStreamsKeepTheRecordsBeforeTheDamage) {
       {"last text runs past the end", a + Record(u"B", 50, 0, 51), {a.size() + 792 + 50}, 1, {{u"A", k}}},
       {"text length far past the end", a + Record(u"B", 5, 0, 0xFFFFFFFF), {a.size() + 797}, 1, {{u"A", k}}},
       {"header cut short", a + b.substr(0, 700), {a.size() + 700}, 1, {{u"A", k}}},
-      {"bad signature stops the walk", a + badRecord + c, {a.size() + badRecord.size() + c.size()}, 1, {{u"A", k}}},
+      {"bad signature stops the walk",
+       a + badRecord + c,
+       {a.size() + badRecord.size() + c.size()},
+       1,
+       {{u"A", k}}},
       {"version 2 stops the walk", v2Record + a, {v2Record.size() + a.size()}, 1, {}},
       {"missing second chunk", abc, {0x4000}, 2, {{u"A", k}}},
-      {"count far above the chunks", abc, {0x4000, abc.size() - 0x4000}, 0xFFFFFFFF, {{u"A", k}, {u"B", k}, {u"C", k}}},
+      {"count far above the chunks",
+       abc,
+       {0x4000, abc.size() - 0x4000},
+       0xFFFFFFFF,
+       {{u"A", k}, {u"B", k}, {u"C", k}}},
       {"short first chunk", abc, {100}, 2, {}},
       {"two records in one chunk", a + c, {a.size() + c.size()}, 1, {{u"A", k}, {u"C", k}}},
   };
@@ -432,11 +445,15 @@ TEST_F(EasySetOrderTest, ApplyPlacesRowsByNameAndKindThenTheRest) {
     std::vector<Named> rows;
     std::vector<Named> expected;
   } cases[] = {
-      {"no rows keep the order", {}, {{u"Default", 0}, {u"S1", 0}, {u"Same", 0}, {u"P1", 1}, {u"Same", 1}, {u"Dup", 0}, {u"Dup", 0}}},
+      {"no rows keep the order",
+       {},
+       {{u"Default", 0}, {u"S1", 0}, {u"Same", 0}, {u"P1", 1}, {u"Same", 1}, {u"Dup", 0}, {u"Dup", 0}}},
       {"kind picks between equal names",
        {{u"Same", 1}, {u"S1", 0}, {u"Nope", 0}, {u"Default", 0}},
        {{u"Same", 1}, {u"S1", 0}, {u"Default", 0}, {u"Same", 0}, {u"P1", 1}, {u"Dup", 0}, {u"Dup", 0}}},
-      {"names are case-sensitive", {{u"p1", 1}, {u"P1", 0}}, {{u"Default", 0}, {u"S1", 0}, {u"Same", 0}, {u"P1", 1}, {u"Same", 1}, {u"Dup", 0}, {u"Dup", 0}}},
+      {"names are case-sensitive",
+       {{u"p1", 1}, {u"P1", 0}},
+       {{u"Default", 0}, {u"S1", 0}, {u"Same", 0}, {u"P1", 1}, {u"Same", 1}, {u"Dup", 0}, {u"Dup", 0}}},
       {"each entry is placed once",
        {{u"Dup", 0}, {u"Dup", 0}, {u"Dup", 0}, {u"P1", 1}},
        {{u"Dup", 0}, {u"Dup", 0}, {u"P1", 1}, {u"Default", 0}, {u"S1", 0}, {u"Same", 0}, {u"Same", 1}}},
@@ -476,13 +493,15 @@ TEST_F(EasySetOrderTest, SavedOrderLoadsBackAndReordersAFreshList) {
   ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyExW(HKEY_CURRENT_USER, kUserKey, 0, KEY_READ, &hKey));
   WCHAR sz[100] = {};
   DWORD cb = sizeof sz, type = 0;
-  ASSERT_EQ(ERROR_SUCCESS, RegQueryValueExW(hKey, u"EasySetOrder03", nullptr, &type, reinterpret_cast<BYTE*>(sz), &cb));
+  ASSERT_EQ(ERROR_SUCCESS,
+            RegQueryValueExW(hKey, u"EasySetOrder03", nullptr, &type, reinterpret_cast<BYTE*>(sz), &cb));
   EXPECT_EQ(DWORD(REG_SZ), type);
   EXPECT_EQ(std::u16string(u"1,Mine"), std::u16string(sz));
   EXPECT_EQ(sizeof u"1,Mine", cb);  // with its terminating zero
   DWORD count = 0;
   cb = sizeof count;
-  ASSERT_EQ(ERROR_SUCCESS, RegQueryValueExW(hKey, u"EasySetOrderCnt", nullptr, &type, reinterpret_cast<BYTE*>(&count), &cb));
+  ASSERT_EQ(ERROR_SUCCESS,
+            RegQueryValueExW(hKey, u"EasySetOrderCnt", nullptr, &type, reinterpret_cast<BYTE*>(&count), &cb));
   EXPECT_EQ(DWORD(REG_DWORD), type);
   EXPECT_EQ(4u, count);
   RegCloseKey(hKey);
@@ -511,18 +530,20 @@ TEST_F(EasySetOrderTest, SavedOrderLoadsBackAndReordersAFreshList) {
   EXPECT_EQ(1u, table.count);
   ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyExW(HKEY_CURRENT_USER, kUserKey, 0, KEY_READ, &hKey));
   cb = sizeof sz;
-  EXPECT_NE(ERROR_SUCCESS, RegQueryValueExW(hKey, u"EasySetOrder02", nullptr, &type, reinterpret_cast<BYTE*>(sz), &cb));
+  EXPECT_NE(ERROR_SUCCESS,
+            RegQueryValueExW(hKey, u"EasySetOrder02", nullptr, &type, reinterpret_cast<BYTE*>(sz), &cb));
   RegCloseKey(hKey);
 }
 
 TEST_F(EasySetOrderTest, StoredRowsAreParsedAtTheFirstComma) {
   HKEY hKey;
-  ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(HKEY_CURRENT_USER, kUserKey, 0, nullptr, 0, KEY_READ | KEY_WRITE, nullptr,
-                                           &hKey, nullptr));
+  ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(HKEY_CURRENT_USER, kUserKey, 0, nullptr, 0, KEY_READ | KEY_WRITE,
+                                           nullptr, &hKey, nullptr));
   auto put = [&](int n, const std::u16string& text) {
     WCHAR name[32];
     wsprintfW(name, u"EasySetOrder%02d", n);
-    RegSetValueExW(hKey, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()), DWORD(text.size() + 1) * 2);
+    RegSetValueExW(hKey, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                   DWORD(text.size() + 1) * 2);
   };
   const std::u16string tooLong = u"1," + std::u16string(95, u'x');  // 97 characters and the zero: 196 bytes
   const std::u16string fits = u"1," + std::u16string(93, u'y');     // 96 characters with the zero: 192 bytes
@@ -605,7 +626,8 @@ TEST(EasySetOrderText, ParsingStopsAtTheGivenLength) {
     EasySetOrderEntry row;
     std::memset(&row, 0x77, sizeof row);
     ParseEasySetOrderText(c.text.data(), c.cch, &row);
-    EXPECT_EQ(c.row, (Named{row.name, row.kind})) << std::string(c.text.begin(), c.text.end()) << " " << c.cch;
+    EXPECT_EQ(c.row, (Named{row.name, row.kind}))
+        << std::string(c.text.begin(), c.text.end()) << " " << c.cch;
   }
 }
 

@@ -20,7 +20,9 @@ bool NameEquals(const WCHAR (&field)[EASYSET_NAME_CHARS], LPCWSTR pszText) {
   return pszText[EASYSET_NAME_CHARS] == 0;
 }
 
-SIZE_T EntryBlockSize(DWORD textLength) { return sizeof(EasySetEntry) + SIZE_T(textLength); }
+SIZE_T EntryBlockSize(DWORD textLength) {
+  return sizeof(EasySetEntry) + SIZE_T(textLength);
+}
 
 }  // namespace
 
@@ -109,9 +111,13 @@ EasySetEntry* FindEasySet(const EasySetList* pList, LPCWSTR pszName, LONG kind) 
   return nullptr;
 }
 
-EasySetEntry* GetFirstEasySet(const EasySetList* pList) { return pList ? pList->head : nullptr; }
+EasySetEntry* GetFirstEasySet(const EasySetList* pList) {
+  return pList ? pList->head : nullptr;
+}
 
-EasySetEntry* GetNextEasySet(const EasySetEntry* pEntry) { return pEntry ? pEntry->next : nullptr; }
+EasySetEntry* GetNextEasySet(const EasySetEntry* pEntry) {
+  return pEntry ? pEntry->next : nullptr;
+}
 
 EasySetEntry* GetEasySetAt(const EasySetList* pList, LONG position) {
   if (!pList || position < 0) return nullptr;
@@ -137,7 +143,9 @@ BOOL SelectEasySet(EasySetList* pList, EasySetEntry* pEntry) {
   return FALSE;
 }
 
-EasySetEntry* GetCurrentEasySet(const EasySetList* pList) { return pList ? pList->current : nullptr; }
+EasySetEntry* GetCurrentEasySet(const EasySetList* pList) {
+  return pList ? pList->current : nullptr;
+}
 
 LONG CountEasySets(const EasySetList* pList) {
   LONG n = 0;
@@ -159,7 +167,9 @@ LONG CountPersonalEasySets(const EasySetList* pList) {
   return n;
 }
 
-EasySetComboTip* GetEasySetComboTip(EasySetList* pList) { return pList ? &pList->comboTip : nullptr; }
+EasySetComboTip* GetEasySetComboTip(EasySetList* pList) {
+  return pList ? &pList->comboTip : nullptr;
+}
 
 // ---- Combo tooltip texts ----
 

@@ -99,7 +99,7 @@ struct EasySetComboTip {
   HWND hCombo;            // the combo box being tracked, null when not tracking
   HWND hDialog;           // owner of the timer
   UINT_PTR timerId;
-  HWND hTooltip;  // null until first needed
+  HWND hTooltip;       // null until first needed
   LONG lastSelection;  // -1: none
 };
 using EasySetComboTips = EasySetComboTip;
@@ -188,11 +188,21 @@ WCHAR* AddComboTipText(EasySetComboTip* pTip, LONG itemIndex, DWORD cchText);
 WCHAR* FindComboTipText(const EasySetComboTip* pTip, LONG itemIndex);
 
 // The same operations under the names the Easy Set area and dialogs use.
-inline void FreeEasySetList(EasySetList* pList) { DestroyEasySetList(pList); }
-inline EasySetEntry* DuplicateEasySet(const EasySetEntry* pEntry) { return CopyEasySet(pEntry); }
-inline EasySetEntry* SelectEasySetByIndex(EasySetList* pList, LONG index) { return SelectEasySetAt(pList, index); }
-inline EasySetComboTips* GetEasySetComboTips(EasySetList* pList) { return GetEasySetComboTip(pList); }
-inline void ResetEasySetComboTips(EasySetComboTips* pTips) { ResetComboTip(pTips); }
+inline void FreeEasySetList(EasySetList* pList) {
+  DestroyEasySetList(pList);
+}
+inline EasySetEntry* DuplicateEasySet(const EasySetEntry* pEntry) {
+  return CopyEasySet(pEntry);
+}
+inline EasySetEntry* SelectEasySetByIndex(EasySetList* pList, LONG index) {
+  return SelectEasySetAt(pList, index);
+}
+inline EasySetComboTips* GetEasySetComboTips(EasySetList* pList) {
+  return GetEasySetComboTip(pList);
+}
+inline void ResetEasySetComboTips(EasySetComboTips* pTips) {
+  ResetComboTip(pTips);
+}
 inline WCHAR* AddEasySetComboTip(EasySetComboTips* pTips, LONG itemIndex, DWORD cchText) {
   return AddComboTipText(pTips, itemIndex, cchText);
 }

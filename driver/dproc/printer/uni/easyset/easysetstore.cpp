@@ -52,10 +52,11 @@ struct ValueStore {
 // The user key of the printer, created when missing; the caller closes it.
 HKEY OpenEasySetUserKey(LPCWSTR pszVendor, LPCWSTR pszPrinterName, LPCWSTR pszDriverName) {
   WCHAR szPath[kKeyPathChars];
-  if (!BuildEasySetUserKeyPath(pszVendor, pszPrinterName, pszDriverName, szPath, kKeyPathChars)) return nullptr;
+  if (!BuildEasySetUserKeyPath(pszVendor, pszPrinterName, pszDriverName, szPath, kKeyPathChars))
+    return nullptr;
   HKEY hKey = nullptr;
-  if (RegCreateKeyExW(HKEY_CURRENT_USER, szPath, 0, nullptr, 0, KEY_READ | KEY_WRITE, nullptr, &hKey, nullptr) !=
-      ERROR_SUCCESS)
+  if (RegCreateKeyExW(HKEY_CURRENT_USER, szPath, 0, nullptr, 0, KEY_READ | KEY_WRITE, nullptr, &hKey,
+                      nullptr) != ERROR_SUCCESS)
     return nullptr;
   return hKey;
 }
@@ -141,7 +142,8 @@ BOOL BuildEasySetUserKeyPath(LPCWSTR pszVendor, LPCWSTR pszPrinterName, LPCWSTR 
   if (!pszVendor || !pszPrinterName || !pszDriverName || !pszOut) return FALSE;
   while (*pszPrinterName == u'\\') ++pszPrinterName;
   // "Software" and three backslashes.
-  DWORD cch = 12 + DWORD(lstrlenW(pszVendor)) + DWORD(lstrlenW(pszDriverName)) + DWORD(lstrlenW(pszPrinterName));
+  DWORD cch =
+      12 + DWORD(lstrlenW(pszVendor)) + DWORD(lstrlenW(pszDriverName)) + DWORD(lstrlenW(pszPrinterName));
   if (cch + 1 > cchOut) return FALSE;
   wsprintfW(pszOut, u"Software\\%s\\%s\\%s", pszVendor, pszDriverName, pszPrinterName);
   return TRUE;
@@ -188,7 +190,8 @@ void LoadSharedEasySets(HANDLE hPrinter, EasySetList* pList) {
   LoadEasySets(store, pList, EASYSET_KIND_SHARED);
 }
 
-void LoadPersonalEasySets(LPCWSTR pszVendor, LPCWSTR pszPrinterName, LPCWSTR pszDriverName, EasySetList* pList) {
+void LoadPersonalEasySets(LPCWSTR pszVendor, LPCWSTR pszPrinterName, LPCWSTR pszDriverName,
+                          EasySetList* pList) {
   HKEY hKey = OpenEasySetUserKey(pszVendor, pszPrinterName, pszDriverName);
   if (!hKey) return;
   ValueStore store;
@@ -238,7 +241,8 @@ BOOL SavePersonalEasySets(const EasySetList* pList, LPCWSTR pszVendor, LPCWSTR p
   if (!pList) return FALSE;
   std::vector<BYTE> stream;
   if (!BuildEasySetStream(pList, EASYSET_KIND_PERSONAL, &stream)) return FALSE;
-  return WriteEasySetChunksToUser(pszVendor, pszPrinterName, pszDriverName, stream.data(), DWORD(stream.size()));
+  return WriteEasySetChunksToUser(pszVendor, pszPrinterName, pszDriverName, stream.data(),
+                                  DWORD(stream.size()));
 }
 
 // ---- Display order ----
@@ -296,7 +300,8 @@ void ApplyEasySetOrder(const EasySetOrderTable* pTable, EasySetList* pList) {
   }
 }
 
-BOOL SaveEasySetOrder(const EasySetList* pList, LPCWSTR pszVendor, LPCWSTR pszPrinterName, LPCWSTR pszDriverName) {
+BOOL SaveEasySetOrder(const EasySetList* pList, LPCWSTR pszVendor, LPCWSTR pszPrinterName,
+                      LPCWSTR pszDriverName) {
   if (!pList) return FALSE;
   auto* pTable = static_cast<EasySetOrderTable*>(GlobalAlloc(GPTR, sizeof(EasySetOrderTable)));
   if (!pTable) return FALSE;

@@ -26,7 +26,8 @@ BOOL BuildEasySetUserKeyPath(LPCWSTR pszVendor, LPCWSTR pszPrinterName, LPCWSTR 
 // records before stay appended. A missing store appends nothing. The personal store's key is
 // created when missing.
 void LoadSharedEasySets(HANDLE hPrinter, EasySetList* pList);
-void LoadPersonalEasySets(LPCWSTR pszVendor, LPCWSTR pszPrinterName, LPCWSTR pszDriverName, EasySetList* pList);
+void LoadPersonalEasySets(LPCWSTR pszVendor, LPCWSTR pszPrinterName, LPCWSTR pszDriverName,
+                          EasySetList* pList);
 
 // Walks a record stream from its start and appends each record that lies wholly inside it, as a
 // new entry of the kind; stops at the first record that does not fit, cannot be allocated or has
@@ -61,7 +62,8 @@ void ParseEasySetOrderText(const WCHAR* pszText, DWORD cchText, EasySetOrderEntr
 void ApplyEasySetOrder(const EasySetOrderTable* pTable, EasySetList* pList);
 // Stores the order of the list's entries (the Default set included; the first 50); 0 for a null
 // list.
-BOOL SaveEasySetOrder(const EasySetList* pList, LPCWSTR pszVendor, LPCWSTR pszPrinterName, LPCWSTR pszDriverName);
+BOOL SaveEasySetOrder(const EasySetList* pList, LPCWSTR pszVendor, LPCWSTR pszPrinterName,
+                      LPCWSTR pszDriverName);
 // Writes the rows as "%d,%s" (kind, name), deletes the rows above the count, then writes the
 // count; 1 when the count was written.
 BOOL WriteEasySetOrder(LPCWSTR pszVendor, LPCWSTR pszPrinterName, LPCWSTR pszDriverName,
