@@ -100,12 +100,13 @@ BOOL BuildEasySetStream(const EasySetList* pList, LONG kind, std::vector<BYTE>* 
 BOOL WriteEasySetChunks(const ValueStore& store, const BYTE* pStream, DWORD cbStream) {
   if (!pStream && cbStream) return FALSE;
   DWORD count = 0;
-  for (DWORD offset = 0; offset < cbStream; offset += EASYSET_CHUNK_BYTES) {
+  for (DWORD offset = 0; offset < cbStream;) {
     DWORD cb = cbStream - offset < EASYSET_CHUNK_BYTES ? cbStream - offset : EASYSET_CHUNK_BYTES;
     WCHAR szName[32];
     wsprintfW(szName, kDataValueFormat, int(count + 1));
     if (!store.Write(szName, REG_BINARY, pStream + offset, cb)) return FALSE;
     ++count;
+    offset += cb;
   }
   if (!store.Write(kDataCountValue, REG_DWORD, &count, sizeof count)) return FALSE;
   for (DWORD n = count + 1;; ++n) {
