@@ -3,6 +3,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "overlay/deviceformlist.h"
@@ -124,6 +125,25 @@ TEST_F(DeviceFormListTest, SaveWritesOnlyRegisteredFormsAndRoundTrips) {
   EXPECT_FALSE(Exists(u"Form4"));
   l.reset();
   EXPECT_EQ((std::vector<Row>{{"FORM01", "Invoice", 2, 1, 0}, {"BOTH", "", -3, 1, 0}}), Rows(Load().get()));
+}
+
+TEST_F(DeviceFormListTest, SaveThroughAKeyThatCannotBeWrittenReportsFailure) {
+  SetDword(u"FormCount", 2);
+  SetText(u"Form1", u"A,a,1");
+  SetText(u"Form2", u"B,b,1");
+  DeviceListPtr l = Load();
+  ASSERT_TRUE(l);
+  HKEY readOnly = nullptr;
+  ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyExW(HKEY_CURRENT_USER, kKeyPath, 0, KEY_READ, &readOnly));
+  std::swap(readOnly, l->hKey);
+  EXPECT_FALSE(SaveDeviceFormList(l.get()));
+  // With nothing registered only the count is written: that fails too.
+  for (DeviceFormEntry* e = GetDeviceFormListHead(l.get()); e; e = e->pNext) e->bRegistered = 0;
+  EXPECT_FALSE(SaveDeviceFormList(l.get()));
+  std::swap(readOnly, l->hKey);
+  RegCloseKey(readOnly);
+  EXPECT_EQ(2u, GetDword(u"FormCount"));
+  EXPECT_EQ(u"B,b,1", GetText(u"Form2"));
 }
 
 TEST_F(DeviceFormListTest, FindAddRemoveAndPrune) {

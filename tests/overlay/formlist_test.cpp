@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "overlay/formlist.h"
@@ -154,6 +155,25 @@ TEST_F(FormListTest, SaveNumbersTheSharedFormsFirstAndDeletesStaleValues) {
   ASSERT_TRUE(SaveFormList(again.get()));
   EXPECT_EQ(0u, GetDword(u"SharedFormCount"));
   EXPECT_EQ(3u, GetDword(u"FormCount"));
+}
+
+TEST_F(FormListTest, SaveThroughAKeyThatCannotBeWrittenReportsFailure) {
+  WriteForm(u"C:\\forms\\own.qfm");
+  SetDword(u"FormCount", 4);
+  ListPtr l = Load();
+  ASSERT_TRUE(l);
+  ASSERT_TRUE(AddFormListEntry(l.get(), u"C:\\forms\\own.qfm"));
+  ASSERT_TRUE(AddSharedFormEntry(l.get(), u"C:\\forms\\own.qfm"));
+  HKEY readOnly = nullptr;
+  ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyExW(HKEY_CURRENT_USER, kKeyPath, 0, KEY_READ, &readOnly));
+  std::swap(readOnly, l->hKey);
+  EXPECT_EQ(0, SaveSharedFormList(l.get()));
+  EXPECT_FALSE(SaveFormList(l.get()));
+  std::swap(readOnly, l->hKey);
+  RegCloseKey(readOnly);
+  EXPECT_EQ(4u, GetDword(u"FormCount"));
+  EXPECT_FALSE(Exists(u"Form1"));
+  EXPECT_FALSE(Exists(u"SharedFormCount"));
 }
 
 TEST_F(FormListTest, DamagedStoredValuesAreCutOrIgnored) {
