@@ -164,16 +164,6 @@ INT ohpTray(PjlJob* job, INT bApi, INT bUtf8, INT, CHAR* out, INT limit) {
 // gives them (0 without one). A value no row knows is "NOSET".
 enum CoverMedia { COVER_TYPE, COVER_WEIGHT, COVER_COLOR, COVER_PUNCHED };
 
-LONG trayMediaType(const PjlFormatContext* ctx, SHORT source) {
-  const OEMDEV* oem = ctx->pOemDev;
-  LONG t = coverSource(oem, source);
-  if (t == PjlAutoSourceId(ctx->pTrays))
-    return ctx->pCaps && ctx->pCaps->MediaTypeDetail ? oem->PTInfoAuto.nPaperType2 : oem->nMediaType;
-  for (int i = 0; i < OEMDEV_TRAY_COUNT; ++i)
-    if (oem->PTInfoEach[i].nValue == t) return oem->PTInfoEach[i].nPaperType2;
-  return 0;
-}
-
 INT coverMedia(PjlJob* job, INT bApi, INT bUtf8, CHAR* out, INT limit, bool front, CoverMedia what) {
   SETTINGS_ONLY(job, bApi);
   SHORT source = front ? oem->nFrontCoverTray : oem->nBackCoverTray;
@@ -183,7 +173,7 @@ INT coverMedia(PjlJob* job, INT bApi, INT bUtf8, CHAR* out, INT limit, bool fron
   SHORT value;
   PjlOptionList list;
   if (what == COVER_TYPE) {
-    value = static_cast<SHORT>(trayMediaType(ctx, source));
+    value = GetTrayMediaType(ctx->pCaps, source, oem);
     list = PJL_LIST_MEDIATYPE;
   } else if (what == COVER_WEIGHT) {
     value = static_cast<SHORT>(GetTrayMediaWeight(source, oem, autoId));

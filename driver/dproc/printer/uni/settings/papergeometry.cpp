@@ -285,3 +285,13 @@ BOOL AdjustBindingEdge(const CMNDCDATA* pCmn, OEMDEV* pOemDev) {
   pOemDev->nBinding = nb;
   return TRUE;
 }
+
+SHORT GetTrayMediaType(const CMNDCDATA* pCmn, SHORT nTrayId, const OEMDEV* pOemDev) {
+  if (!pOemDev) return 0;
+  const LONG t = nTrayId == TRAY_DOCUMENT_SOURCE ? pOemDev->nDefaultSource : nTrayId;
+  if (t == TrayKeywordTable[0].nTrayId)
+    return pCmn && pCmn->MediaTypeDetail ? pOemDev->PTInfoAuto.nPaperType2 : pOemDev->nMediaType;
+  for (int i = 0; i < OEMDEV_TRAY_COUNT; ++i)
+    if (pOemDev->PTInfoEach[i].nValue == t) return pOemDev->PTInfoEach[i].nPaperType2;
+  return 0;
+}

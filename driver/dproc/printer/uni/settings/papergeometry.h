@@ -74,3 +74,14 @@ BOOL IsLongEdgeBinding(const CMNDCDATA* pCmn, LONG nOrientation, const OEMDEV* p
 BOOL IsDuplexLongEdge(const CMNDCDATA* pCmn, const OEMDEV* pOemDev);
 BOOL IsDuplexShortEdge(const CMNDCDATA* pCmn, const OEMDEV* pOemDev);
 BOOL AdjustBindingEdge(const CMNDCDATA* pCmn, OEMDEV* pOemDev);
+
+// --- Paper sources ----------------------------------------------------------------------------
+
+// Tray id that stands for the document's own paper source (nDefaultSource).
+#define TRAY_DOCUMENT_SOURCE 0x7FFF
+
+// The media type a paper source carries: the automatic tray (the first row of the tray keyword
+// table) gives PTInfoAuto's type when the model sets media per source (MediaTypeDetail), else
+// the document's nMediaType; another tray gives the type of the first PTInfoEach entry for it,
+// 0 when none has it.
+SHORT GetTrayMediaType(const CMNDCDATA* pCmn, SHORT nTrayId, const OEMDEV* pOemDev);

@@ -85,10 +85,6 @@ BOOL IsVistaOrLater() {
   return GetVersionExW(&info) && info.dwMajorVersion >= 6;
 }
 
-BOOL IsOverlaySharedFolderWritable(const DEVOPTION* pDevOption) {
-  return pDevOption && pDevOption->nOverlaySharedStatus == 17;
-}
-
 LONG GetUserPaperClass(const CMNDCDATA* pCmn, LONG nWidth, LONG nLength) {
   if (!pCmn) return 0;
   auto inside = [&](LONG wMin, LONG wMax, LONG lMin, LONG lMax) {

@@ -8,6 +8,7 @@
 #include <windows.h>
 #include <prsht.h>
 
+#include "framework/overlayfolder.h"
 #include "modeldata/cmndcdata.h"
 #include "settings/oemdev.h"
 #include "settings/paperlists.h"
@@ -46,8 +47,6 @@ BOOL IsRawOnlyPrinter(HANDLE hPrinter);
 // TRUE when the printer's key under the local Printers key does not exist.
 BOOL IsPrinterConnectionOf(HANDLE hPrinter);
 BOOL IsVistaOrLater();
-// TRUE when the shared overlay folder is found and writable (status 17).
-BOOL IsOverlaySharedFolderWritable(const DEVOPTION* pDevOption);
 
 // --- Paper ----------------------------------------------------------------------------------
 // 2 inside the enabled long-length range, else 1 inside the custom-paper range, else 3 inside the
