@@ -118,6 +118,8 @@ TEST_F(DLManagerTest, ModelNamesTheTool) {
   WCHAR name[64] = {};
   GetDLManagerFileName(name, 64);
   EXPECT_EQ(std::u16string(u"ProfTool.exe"), std::u16string(name));
+  GetDLManagerFileName(name, 5);  // too small for the model's name: no name, not the default one
+  EXPECT_EQ(std::u16string(u""), std::u16string(name));
   EXPECT_EQ(u"", Path());
   EXPECT_FALSE(IsInstalledDLManager());
   Register(u"ProfTool.exe", (folder + u"\\").c_str());

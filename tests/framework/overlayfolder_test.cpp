@@ -102,10 +102,13 @@ TEST_F(OverlayFolderTest, ProbeStoresWhatTheFolderAllows) {
       {"path naming a file", zplat::WindowsPathFromLinux(root_ + "/open/form.ovl"), 0, FALSE, FALSE},
       {"empty path", u"", 0, FALSE, FALSE},
   };
+  HCURSOR arrow = LoadCursorW(nullptr, IDC_ARROW);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     SetPath(c.path);
+    SetCursor(arrow);
     EXPECT_EQ(c.status, Probe());
+    EXPECT_EQ(arrow, GetCursor());  // the wait cursor goes away again
     EXPECT_EQ(c.present, IsOverlaySharedFolderPresent(&dev_));
     EXPECT_EQ(c.writable, IsOverlaySharedFolderWritable(&dev_));
   }

@@ -26,12 +26,13 @@ void GetDLManagerFileName(LPWSTR pszOut, DWORD cchOut) {
   if (!pszOut || !cchOut) return;
   pszOut[0] = 0;
   LPCSTR pszModelName = GetDownloadToolFileName();
-  if (pszModelName && pszModelName[0]) {
-    const int cch = MultiByteToWideChar(CP_ACP, 0, pszModelName, -1, pszOut, static_cast<int>(cchOut));
-    if (cch <= 0) pszOut[0] = 0;
-    pszOut[cchOut - 1] = 0;
+  if (!pszModelName || !pszModelName[0]) {
+    lstrcpynW(pszOut, kDefaultFileName, static_cast<int>(cchOut));
+    return;
   }
-  if (!pszOut[0]) lstrcpynW(pszOut, kDefaultFileName, static_cast<int>(cchOut));
+  // A name that does not fit stays empty rather than naming some other program.
+  if (MultiByteToWideChar(CP_ACP, 0, pszModelName, -1, pszOut, static_cast<int>(cchOut)) <= 0) pszOut[0] = 0;
+  pszOut[cchOut - 1] = 0;
 }
 
 void GetDLManagerPath(LPWSTR pszOut, DWORD cchOut) {
@@ -39,6 +40,7 @@ void GetDLManagerPath(LPWSTR pszOut, DWORD cchOut) {
   pszOut[0] = 0;
   WCHAR szFileName[START_TEXT_ANSI_SIZE];
   GetDLManagerFileName(szFileName, START_TEXT_ANSI_SIZE);
+  if (!szFileName[0]) return;
 
   WCHAR szKey[sizeof kAppPathsKey / sizeof(WCHAR) + START_TEXT_ANSI_SIZE];
   lstrcpynW(szKey, kAppPathsKey, sizeof szKey / sizeof(WCHAR));

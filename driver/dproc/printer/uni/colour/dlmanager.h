@@ -9,7 +9,7 @@
 #define DLMANAGER_PATH_SIZE 520
 
 // The tool's file name as the model gives it, converted from the ANSI code page, or the default
-// name when the model leaves it empty (at most cchOut - 1 characters).
+// name when the model leaves it empty; empty when the model's name does not fit cchOut characters.
 void GetDLManagerFileName(LPWSTR pszOut, DWORD cchOut);
 // The tool's full path: the registered folder, a backslash unless it ends in one, and the file
 // name. Empty when the tool is not registered, when its registration names no folder, or when
