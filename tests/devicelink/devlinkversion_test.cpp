@@ -18,6 +18,7 @@
 #include "modeldata/capability.h"
 #include "settings/devoptions.h"
 #include "settings/oemdevcore.h"
+#include "startpass.h"
 #include "vdfc/builder.h"
 #include "zplat/testkit.h"
 
@@ -337,6 +338,19 @@ TEST_F(DevLinkVersionTest, ReportedMachineVersion) {
   OptionRequestRow row = Row("OpMachine", "M-ONE");
   EXPECT_EQ(0, GetReportedDLNKVersionFrom(model_->cmn, model_->table, 0, &row));
   EXPECT_EQ(0, GetReportedDLNKVersionFrom(model_->cmn, model_->table, 1, nullptr));
+}
+
+// The process-wide form reads the record and table that the start-up pass keeps.
+TEST_F(DevLinkVersionTest, ReportedVersionUsesTheProcessModel) {
+  OptionRequestRow rows[] = {Row("OpMachine", "M-TWO"), Row("OpMachinePhase", "Phase2")};
+  CMNDCDATA* saved = g_pCmnDevCap;
+  g_pCmnDevCap = model_->cmn;
+  SetDefaultDevOptionValues(model_->file, nullptr);
+  EXPECT_EQ(5.21, GetReportedDLNKVersion(2, rows));
+  FreeDevOptionTable();
+  g_pCmnDevCap = nullptr;
+  EXPECT_EQ(0, GetReportedDLNKVersion(2, rows));
+  g_pCmnDevCap = saved;
 }
 
 TEST(DevLinkVersion, DriverUserPasswordByVersion) {
