@@ -4,17 +4,55 @@
 
 #include <cstring>
 #include <filesystem>
+#include <array>
 #include <functional>
+#include <memory>
 
 #include "controls_fixture.h"
+#include "devicelink/devlinkversion.h"
+#include "easyset/easyseteditem.h"
+#include "easyset/easysetlist.h"
 #include "modeldata/capability.h"
+#include "overlay/deviceformlist.h"
+#include "overlay/formlist.h"
 #include "pages/mytabhost.h"
 #include "settings/builtinrules.h"
 #include "settings/disabledreasons.h"
 #include "settings/ruleenv.h"
+#include "watermark/wmklistitem.h"
 
 namespace controlstest {
 namespace {
+
+// Easy Sets for the Easy Set dialogs' lists: entries with a valid header, and the editing dialog's
+// list items that hold them.
+struct EasySets {
+  std::vector<EasySetEntry*> entries;
+  std::vector<std::unique_ptr<EasySetEditItem>> items;
+  ~EasySets() {
+    for (EasySetEntry* e : entries) GlobalFree(e);
+  }
+  EasySetEntry* Make(LONG kind, SHORT protect = 0) {
+    EasySetHeader h = {};
+    std::memcpy(h.signature, "VEES", 4);
+    h.versionnum = 1;
+    h.protect = protect;
+    EasySetEntry* e = AllocEasySetEntry(&h, nullptr);
+    e->kind = kind;
+    entries.push_back(e);
+    return e;
+  }
+  // Items of list 1907: `shared` shared sets, then `personal` personal ones.
+  void List(HWND dlg, int shared, int personal, SHORT protect = 0) {
+    HWND list = GetDlgItem(dlg, IDC_EASYSET_EDIT_LIST);
+    for (int i = 0; i < shared + personal; ++i) {
+      items.push_back(std::make_unique<EasySetEditItem>());
+      items.back()->entry = Make(i < shared ? EASYSET_KIND_SHARED : EASYSET_KIND_PERSONAL, protect);
+      SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"set"));
+      SendMessageW(list, LB_SETITEMDATA, i, reinterpret_cast<LPARAM>(items.back().get()));
+    }
+  }
+};
 
 const std::u16string kBooklet =
     u"Booklet printing folds the sheets in the middle: the pages are imposed two to a side.";
@@ -225,6 +263,107 @@ TEST_F(HintLine, UserSettingAndPrinterProfileHints) {
     DestroyWindow(hPage_);
     hPage_ = nullptr;
   }
+}
+
+// A report list view with the file-name, name and location columns of the profile and form
+// management dialogs.
+void FillListView(HWND list, const std::vector<std::array<const char16_t*, 3>>& rows, int selected) {
+  for (int col = 0; col < 3; ++col) {
+    LVCOLUMNW column = {};
+    column.mask = LVCF_WIDTH;
+    column.cx = 60;
+    SendMessageW(list, LVM_INSERTCOLUMNW, col, reinterpret_cast<LPARAM>(&column));
+  }
+  for (size_t i = 0; i < rows.size(); ++i) {
+    LVITEMW item = {};
+    item.mask = LVIF_TEXT;
+    item.iItem = static_cast<int>(i);
+    item.pszText = const_cast<LPWSTR>(rows[i][0]);
+    const int at = static_cast<int>(SendMessageW(list, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item)));
+    for (int col = 1; col < 3; ++col) {
+      LVITEMW sub = {};
+      sub.iSubItem = col;
+      sub.pszText = const_cast<LPWSTR>(rows[i][col]);
+      SendMessageW(list, LVM_SETITEMTEXTW, at, reinterpret_cast<LPARAM>(&sub));
+    }
+  }
+  LVITEMW state = {};
+  state.stateMask = state.state = LVIS_SELECTED | LVIS_FOCUSED;
+  SendMessageW(list, LVM_SETITEMSTATE, selected, reinterpret_cast<LPARAM>(&state));
+}
+
+TEST_F(HintLine, ANameAlreadyInTheProfileOrFormListIsNamed) {
+  struct Case {
+    const char* name;
+    LONG page, driverList, availableList, nameEdit;
+    const char16_t* typed;
+    std::u16string text;
+  };
+  const std::u16string taken = u"This name is already in the list.";
+  const Case cases[] = {{"a profile named like another of the same place", 2286, 1538, 1533, 1543, u"A.ICC", taken},
+                        {"a new profile name", 2286, 1538, 1533, 1543, u"C.ICC", u""},
+                        {"a form named like one the printer holds", 2517, 1568, 1563, 1572, u"DEV.FRM", taken},
+                        {"a new form name", 2517, 1568, 1563, 1572, u"NEW.FRM", u""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    g_pCmnDevCap->ColorProfile_FileName = 1;
+    g_pCmnDevCap->PrinterOverlay_FileName = 1;
+    HintPage(c.page, {{c.driverList, u"SysListView32", LVS_REPORT | LVS_SINGLESEL, {10, 10, 200, 100}, u""},
+                      {c.availableList, u"SysListView32", LVS_REPORT | LVS_SINGLESEL, {210, 10, 400, 100}, u""},
+                      {c.nameEdit, u"EDIT", 0, {10, 110, 200, 130}, c.typed}});
+    FillListView(GetDlgItem(hPage_, c.driverList), {{u"A.ICC", u"One", u"C:"}, {u"B.ICC", u"Two", u"C:"}}, 1);
+    FillListView(GetDlgItem(hPage_, c.availableList), {{u"DEV.FRM", u"Device", u"C:"}}, -1);
+    DispHintText();
+    EXPECT_EQ(Text(GetDlgItem(hPage_, HINT_TEXT_ID)), c.text);
+    DestroyWindow(hPage_);
+    hPage_ = nullptr;
+  }
+}
+
+TEST_F(HintLine, EasySetEditingHintsFollowTheSetAndTheUser) {
+  HANDLE printer = nullptr;
+  ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(u"QN450-3"), &printer, nullptr));
+  struct Case {
+    const char* name;
+    bool admin;
+    LONG kind;
+    SHORT protect;
+    LONG dialogSwitch;
+    const char16_t* setName;
+    int selected;
+    std::u16string text;
+  };
+  const std::u16string update = u"Click Update to keep the new name and comment.";
+  const std::u16string noName = u"Enter a name for the Easy Set.";
+  const Case cases[] = {
+      {"an administrator on a protected set", true, EASYSET_KIND_SHARED, 1, 2, u"Office", 0,
+       u"This Easy Set is protected: it cannot be changed or deleted."},
+      {"an administrator renaming a set", true, EASYSET_KIND_SHARED, 0, 2, u"Office", 0, update},
+      {"names kept by the model's dialog style", true, EASYSET_KIND_PERSONAL, 0, 1, u"Office", 0, u""},
+      {"a user on a shared set", false, EASYSET_KIND_SHARED, 0, 2, u"Office", 0,
+       u"Only an administrator of the printer can change this Easy Set."},
+      {"a user renaming a personal set", false, EASYSET_KIND_PERSONAL, 0, 2, u"Mine", 0, update},
+      {"a user's personal set without a name", false, EASYSET_KIND_PERSONAL, 0, 2, u"", 0, noName},
+      {"a protected set without a name", true, EASYSET_KIND_SHARED, 1, 2, u"", 0,
+       u"This Easy Set is protected: it cannot be changed or deleted.\r\n" + noName},
+      {"nothing selected", true, EASYSET_KIND_SHARED, 1, 2, u"", -1, u""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    g_pCmnDevCap->Dlg_EasySet = c.dialogSwitch;
+    context_->hPrinter = c.admin ? printer : nullptr;
+    HintPage(168, {{IDC_EASYSET_EDIT_LIST, u"LISTBOX", LBS_NOTIFY, {10, 10, 200, 100}, u""},
+                   {1901, u"EDIT", 0, {10, 110, 200, 130}, c.setName}});
+    EasySets sets;
+    sets.List(hPage_, c.kind == EASYSET_KIND_SHARED ? 1 : 0, c.kind == EASYSET_KIND_PERSONAL ? 1 : 0, c.protect);
+    SendMessageW(GetDlgItem(hPage_, IDC_EASYSET_EDIT_LIST), LB_SETCURSEL, c.selected, 0);
+    DispHintText();
+    EXPECT_EQ(Text(GetDlgItem(hPage_, HINT_TEXT_ID)), c.text);
+    DestroyWindow(hPage_);
+    hPage_ = nullptr;
+  }
+  context_->hPrinter = nullptr;
+  ClosePrinter(printer);
 }
 
 TEST(HintHelpers, AllSpacesAndPageIdMapping) {
@@ -571,6 +710,29 @@ TEST_F(Reasons, SheetAndDeviceStateGroups) {
     std::memcpy(d.szOverlaySharedPath, path.data(), path.size() * sizeof(char16_t));
   };
   const std::vector<Control> overlayList = {{1326, u"LISTBOX", LBS_NOTIFY, {40, 10, 200, 100}, u""}};
+  // The sheet's form lists: one stored form is enough.
+  alignas(8) static BYTE formBlock[512];
+  FormListEntry* const formEntry = reinterpret_cast<FormListEntry*>(formBlock);
+  static FormList forms;
+  static DeviceFormList deviceForms;
+  // The watermark dialog's list: shared entries first, then personal ones; the built-in ones carry
+  // a key. The selected entry is also the job's watermark.
+  static std::vector<WatermarkListItem> marks;
+  auto watermarks = [](Reasons& t, int shared, int personal, int selected, DWORD mode, bool keyed = false) {
+    marks.assign(shared + personal, WatermarkListItem{});
+    HWND list = GetDlgItem(t.hPage_, IDC_WATERMARK_LIST);
+    for (int i = 0; i < shared + personal; ++i) {
+      marks[i].bShared = i < shared ? 1 : 0;
+      if (keyed && i < shared) std::strcpy(marks[i].rec.szKey, "CONFIDENTIAL");
+      SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"mark"));
+      SendMessageW(list, LB_SETITEMDATA, i, reinterpret_cast<LPARAM>(&marks[i]));
+    }
+    SendMessageW(list, LB_SETCURSEL, selected, 0);
+    t.oem().wWmkListPos = static_cast<WORD>(selected);
+    t.context_->UiData.WorkArea.DlgEditFlags = mode << SHEET_WMK_SHARE_SHIFT;
+  };
+  auto admin = [](Reasons&) { g_EngineEnv.bPrinterAdmin = 1; };
+  const std::vector<Control> watermarkList = {{IDC_WATERMARK_LIST, u"LISTBOX", LBS_NOTIFY, {40, 10, 200, 100}, u""}};
   struct Case {
     const char* name;
     LONG icon;
@@ -600,6 +762,134 @@ TEST_F(Reasons, SheetAndDeviceStateGroups) {
          t.Icon(3289)->bOn = 1;
        },
        u"", overlayList},
+      {"a user on a personal watermark while the sharing box is on", 2547,
+       [&](Reasons& t) { watermarks(t, 2, 2, 3, 1); },
+       u"Only an administrator of the printer can change a shared watermark.", watermarkList},
+      {"an administrator may share", 2547,
+       [&](Reasons& t) {
+         admin(t);
+         watermarks(t, 2, 2, 3, 1);
+       },
+       u"", watermarkList},
+      {"an administrator with full lists", 2217,
+       [&](Reasons& t) {
+         admin(t);
+         watermarks(t, 30, 20, 0, 1);
+       },
+       u"Thirty shared and twenty personal watermarks are stored: delete one first.", watermarkList},
+      {"an administrator with room for one personal", 2217,
+       [&](Reasons& t) {
+         admin(t);
+         watermarks(t, 30, 19, 0, 1);
+       },
+       u"", watermarkList},
+      {"a user with twenty personal watermarks", 2217, [&](Reasons& t) { watermarks(t, 3, 20, 0, 2); },
+       u"Twenty personal watermarks are stored: delete one first.", watermarkList},
+      {"a user may not share a personal watermark", 2218, [&](Reasons& t) { watermarks(t, 1, 1, 1, 1); },
+       u"Only an administrator of the printer can change shared watermarks.", watermarkList},
+      {"a shared watermark selected", 2218, [&](Reasons& t) { watermarks(t, 1, 1, 0, 1); },
+       u"A built-in watermark cannot be changed.", watermarkList},
+      {"an administrator's personal watermark with thirty shared", 2219,
+       [&](Reasons& t) {
+         admin(t);
+         watermarks(t, 30, 1, 30, 2);
+       },
+       u"Thirty shared settings are stored: delete one first.", watermarkList},
+      {"an administrator's built-in shared watermark", 2219,
+       [&](Reasons& t) {
+         admin(t);
+         watermarks(t, 2, 1, 1, 1, true);
+       },
+       u"A built-in watermark stays shared.", watermarkList},
+      {"an administrator's own shared watermark with twenty personal", 2219,
+       [&](Reasons& t) {
+         admin(t);
+         watermarks(t, 2, 20, 1, 1);
+       },
+       u"Twenty personal settings are stored: delete one first.", watermarkList},
+      {"an administrator's own shared watermark with room", 2219,
+       [&](Reasons& t) {
+         admin(t);
+         watermarks(t, 2, 19, 1, 1);
+       },
+       u"", watermarkList},
+      {"every machine lets the driver user and password be set", 3283,
+       [](Reasons&) { g_pCmnDevCap->DLNKDriverUserPassword = 1; },
+       changed + u"\r\nThe driver user and password can be set for QN450-3.\r\n"
+                 u"The driver user and password can be set for QN450-3S."},
+      {"a machine whose version does not allow it", 3283,
+       [](Reasons&) {
+         g_pCmnDevCap->DLNKDriverUserPassword = 1;
+         std::strcpy(const_cast<LPSTR>(FindDLNKVersionList(g_pCmnDevCap, "QN450-3")), "VERSION_4_0");
+       },
+       changed + u"\r\nThe driver user and password can be set for QN450-3S."},
+      {"the current machine allows it already", 3283,
+       [](Reasons& t) {
+         g_pCmnDevCap->DLNKDriverUserPassword = 1;
+         t.context_->UiData.WorkArea.bDLNKUserPassAllowed = 1;
+       },
+       u""},
+      {"the shared overlay folder is missing", 3105,
+       [&](Reasons& t) {
+         sharedFolder(t);
+         t.context_->Working.dev.DevOption.nOverlaySharedStatus = 0;
+       },
+       u"The shared folder \\\\srv\\forms cannot be found."},
+      {"the shared overlay folder is there", 3105,
+       [&](Reasons& t) {
+         sharedFolder(t);
+         t.context_->Working.dev.DevOption.nOverlaySharedStatus = 1;
+       },
+       u""},
+      {"printing with a host form but none stored", 3105,
+       [](Reasons& t) {
+         g_pCmnDevCap->Overlay_DlgType = 2;
+         t.oem().nOverlay_Switch_op = 2;
+         t.oem().nColorMode = 3;
+       },
+       u"Store an overlay form first."},
+      {"printing with a stored shared-folder form", 3105,
+       [&](Reasons& t) {
+         g_pCmnDevCap->Overlay_DlgType = 2;
+         t.oem().nOverlay_Switch_op = 2;
+         t.oem().nColorMode = 3;
+         forms.pSharedHead = formEntry;
+         t.context_->UiData.WorkArea.pFormList = &forms;
+       },
+       u""},
+      {"host overlays without a form", 1219,
+       [](Reasons& t) {
+         g_pCmnDevCap->Overlay_DlgType = 1;
+         g_pCmnDevCap->BookletPrint = 0;
+         t.oem().nColorMode = 3;
+       },
+       u"No overlay form is stored."},
+      {"host overlays with an own form", 1219,
+       [&](Reasons& t) {
+         g_pCmnDevCap->Overlay_DlgType = 1;
+         g_pCmnDevCap->BookletPrint = 0;
+         t.oem().nColorMode = 3;
+         forms.pOwnHead = formEntry;
+         t.context_->UiData.WorkArea.pFormList = &forms;
+       },
+       u""},
+      {"device overlays registered on the printer", 1219,
+       [&](Reasons& t) {
+         g_pCmnDevCap->Overlay_DlgType = 0;
+         g_pCmnDevCap->BookletPrint = 0;
+         t.oem().nColorMode = 3;
+         deviceForms.pHead = reinterpret_cast<DeviceFormEntry*>(formBlock);
+         t.context_->UiData.WorkArea.pDeviceFormList = &deviceForms;
+       },
+       u""},
+      {"device overlays without a registered form", 1219,
+       [&](Reasons& t) {
+         g_pCmnDevCap->Overlay_DlgType = 0;
+         g_pCmnDevCap->BookletPrint = 0;
+         t.oem().nColorMode = 3;
+         t.context_->UiData.WorkArea.pDeviceFormList = &deviceForms;
+       },
+       u"No overlay form is stored."},
       {"trailing marks without option and address", 2222,
        [](Reasons& t) { t.context_->Working.dev.DevOption.bTrailMark = 0; },
        u"Trailing marks need the printer's address or the Trail Mark option."},
@@ -634,14 +924,116 @@ TEST_F(Reasons, SheetAndDeviceStateGroups) {
        },
        u""},
   };
+  const std::string version = FindDLNKVersionList(g_pCmnDevCap, "QN450-3");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     *g_pCmnDevCap = model;
+    std::strcpy(const_cast<LPSTR>(FindDLNKVersionList(g_pCmnDevCap, "QN450-3")), version.c_str());
     std::memset(&context_->UiData.WorkArea, 0, sizeof context_->UiData.WorkArea);
+    forms = FormList{};
+    deviceForms = DeviceFormList{};
     EXPECT_EQ(ReasonOf(c.icon, c.set, c.more), c.text);
     EXPECT_EQ(shown_ != 0, !c.text.empty());
   }
   *g_pCmnDevCap = model;
+}
+
+TEST_F(Reasons, TransparencyInterleavingMeetsUncollatedCopiesOnATransparencyTray) {
+  // The model calls its transparency media "OHP"; the job takes its one media type from the
+  // automatic tray.
+  ASSERT_NE(g_pCmnDevCap, nullptr);
+  OptionEntry* media = FindFeatureOption(u"MediaType", "MediaTransparency");
+  ASSERT_NE(media, nullptr);
+  const OptionEntry saved = *media;
+  std::memset(media->szKeyword, 0, sizeof media->szKeyword);
+  std::strcpy(media->szKeyword, "OHP");
+  g_pCmnDevCap->OHP_Interleave = 1;
+  g_pCmnDevCap->OHPPrint = 1;
+  g_pCmnDevCap->MediaTypeDetail = 0;
+  struct Case {
+    const char* name;
+    SHORT mediaType;
+    BYTE collate;
+    SHORT copies;
+    bool refused;
+  };
+  const Case cases[] = {{"uncollated copies on transparencies", static_cast<SHORT>(media->nValue), 0, 2, true},
+                        {"collated copies", static_cast<SHORT>(media->nValue), 1, 2, false},
+                        {"one copy", static_cast<SHORT>(media->nValue), 0, 1, false},
+                        {"plain paper", 1, 0, 3, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OhpInterleaveAllowed = 0;
+    BYTE ohp = 1;
+    const std::u16string text = ReasonOf(1154, [&](Reasons& t) {
+      t.oem().nDefaultSource = static_cast<SHORT>(TrayKeywordTable[0].nTrayId);
+      t.oem().nMediaType = c.mediaType;
+      t.oem().bCollate = c.collate;
+      t.oem().nCopies = c.copies;
+      t.oem().bOHP = 1;
+      // The reasons are built on the page's working record; keep what they leave in it.
+      ohp = 0;
+    });
+    ohp = oem().bOHP;
+    EXPECT_EQ(text, c.refused ? u"Transparency interleaving needs collated copies." : u"");
+    EXPECT_EQ(ohp, c.refused ? 0 : 1);
+    EXPECT_EQ(OhpInterleaveAllowed, c.refused ? 0 : 1);
+  }
+  *media = saved;
+}
+
+TEST_F(Reasons, EasySetSharingAndRoomInTheLists) {
+  const std::u16string user = u"Only an administrator of the printer can change shared settings.";
+  const std::u16string personalFull = u"Twenty personal settings are stored: delete one first.";
+  const std::u16string sharedFull = u"Thirty shared settings are stored: delete one first.";
+  const std::vector<Control> editList = {{IDC_EASYSET_EDIT_LIST, u"LISTBOX", LBS_NOTIFY, {40, 10, 200, 100}, u""}};
+  struct Case {
+    const char* name;
+    LONG icon;
+    bool admin;
+    int shared, personal;
+    int selected;  // in the editing dialog's list
+    SHORT protect;
+    std::u16string text;
+  };
+  const Case cases[] = {
+      {"saving: a user may not share", 1995, false, 1, 0, -1, 0, user},
+      {"saving: thirty shared sets", 1995, true, 30, 0, -1, 0, sharedFull},
+      {"saving: twenty personal sets", 1995, true, 2, 20, -1, 0, personalFull},
+      {"saving: room in both lists", 1995, true, 29, 19, -1, 0, u""},
+      {"editing: a user's personal set", 1927, false, 1, 1, 1, 0, user},
+      {"editing: a user's shared set", 1927, false, 1, 1, 0, 0, u""},
+      {"editing: unsharing with twenty personal sets", 1927, true, 1, 20, 0, 0, personalFull},
+      {"editing: a protected set stays shared anyway", 1927, true, 1, 20, 0, 1, u""},
+      {"editing: sharing with thirty shared sets", 1927, true, 30, 1, 30, 0, sharedFull},
+      {"editing: no selection", 1927, false, 1, 1, -1, 0, u""},
+      {"importing into twenty personal sets", 1929, true, 0, 20, 3, 0,
+       u"Twenty personal Easy Sets are stored: delete one to import another."},
+      {"importing with room", 1929, true, 0, 19, 3, 0, u""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EasySets sets;
+    EasySetList* sheetList = CreateEasySetList();
+    ASSERT_NE(sheetList, nullptr);
+    for (int i = 0; i < c.shared + c.personal; ++i) {
+      const LONG kind = i < c.shared ? EASYSET_KIND_SHARED : EASYSET_KIND_PERSONAL;
+      ASSERT_TRUE(AppendEasySet(sheetList, CopyEasySet(sets.Make(kind)), kind));
+    }
+    context_->UiData.WorkArea.pEasySetList = sheetList;
+    EditEasySetSelIndex = c.selected;
+    const std::u16string text = ReasonOf(
+        c.icon,
+        [&](Reasons& t) {
+          g_EngineEnv.bPrinterAdmin = c.admin ? 1 : 0;
+          if (c.icon != 1995) sets.List(t.hPage_, c.shared, c.personal, c.protect);
+        },
+        c.icon == 1995 ? std::vector<Control>{} : editList);
+    EXPECT_EQ(text, c.text);
+    context_->UiData.WorkArea.pEasySetList = nullptr;
+    DestroyEasySetList(sheetList);
+  }
+  EditEasySetSelIndex = -1;
 }
 
 TEST_F(Reasons, AHeadingIsAddedOncePerRowAndMissingControlsKeepNoText) {

@@ -4,16 +4,24 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "colour/dlmanager.h"
+#include "devicelink/devlinkversion.h"
+#include "easyset/easyseteditem.h"
+#include "framework/overlayfolder.h"
 #include "messagetables.h"
 #include "modeldata/optiontables.h"
 #include "modeldata/capability.h"
+#include "overlay/deviceformlist.h"
+#include "overlay/formlist.h"
 #include "settings/builtinrules.h"
 #include "settings/devcaps.h"
 #include "settings/devoptions.h"
 #include "settings/engine.h"
+#include "settings/papergeometry.h"
 #include "settings/ruleenv.h"
 #include "sheetcontext/sheetaccess.h"
 #include "startpass.h"
+#include "watermark/wmklistitem.h"
 
 LONG OhpInterleaveAllowed = 0;
 
@@ -61,15 +69,17 @@ struct Reasons {
     }
     Heading(k);
   }
-  // The entry as a format of one text (%s) and percent signs (%%), cut at 349 characters.
-  void AddFormatText(LONG n, LPCWSTR pszArg) {
+  // The entry as a format of texts (%s, filled in order) and percent signs (%%), cut at 349
+  // characters; a %s beyond the given texts stays as written.
+  void AddFormatText(LONG n, LPCWSTR pszArg, LPCWSTR pszArg2 = nullptr) {
     WCHAR szOut[REASON_FORMAT_LENGTH] = {};
-    int k = 0;
-    bool used = false;
+    const LPCWSTR args[2] = {pszArg, pszArg2};
+    const int count = pszArg2 ? 2 : 1;
+    int k = 0, used = 0;
     for (LPCWSTR f = Entry(n); *f && k < REASON_FORMAT_LENGTH - 1; ++f) {
-      if (f[0] == u'%' && f[1] == u's' && !used) {
-        for (LPCWSTR a = pszArg; a && *a && k < REASON_FORMAT_LENGTH - 1; ++a) szOut[k++] = *a;
-        used = true;
+      if (f[0] == u'%' && f[1] == u's' && used < count) {
+        for (LPCWSTR a = args[used]; a && *a && k < REASON_FORMAT_LENGTH - 1; ++a) szOut[k++] = *a;
+        ++used;
         ++f;
       } else if (f[0] == u'%' && f[1] == u'%') {
         szOut[k++] = u'%';
@@ -143,6 +153,27 @@ bool SelectedFormIsShared(HWND hPage) {
   return shared == 1;
 }
 
+// The block of a watermark list entry; null for no entry or an entry without one.
+const WatermarkListItem* WatermarkItemAt(HWND hPage, LRESULT index) {
+  HWND hList = GetDlgItem(hPage, IDC_WATERMARK_LIST);
+  if (!hList || index < 0) return nullptr;
+  const LRESULT data = SendMessageW(hList, LB_GETITEMDATA, static_cast<WPARAM>(index), 0);
+  return data == LB_ERR ? nullptr : reinterpret_cast<const WatermarkListItem*>(data);
+}
+const WatermarkListItem* SelectedWatermarkItem(HWND hPage) {
+  HWND hList = GetDlgItem(hPage, IDC_WATERMARK_LIST);
+  return hList ? WatermarkItemAt(hPage, SendMessageW(hList, LB_GETCURSEL, 0, 0)) : nullptr;
+}
+
+// The sheet's overlay form lists hold a form: its own or shared-folder forms for host forms, the
+// registered device forms (or the list's fourth slot) for device forms.
+bool HasHostForm(const SheetWorkArea* w) {
+  return w && (GetFormListHead(w->pFormList) || GetSharedFormListHead(w->pFormList));
+}
+bool HasDeviceForm(const SheetWorkArea* w) {
+  return w && (GetDeviceFormListHead(w->pDeviceFormList) || GetDeviceFormListAux(w->pDeviceFormList));
+}
+
 bool IsControlEnabled(HWND hPage, LONG lId) {
   HWND h = GetDlgItem(hPage, lId);
   return h && IsWindowEnabled(h);
@@ -169,7 +200,7 @@ LONG IsAuthOptionSelected(HWND hPage, const void* pDevOptionTable) {
 
 LONG BuildDisabledReasons(HWND hPage, InfoIconEntry* pTable) {
   LPPROPSHEETPAGEW pPage = GetEnginePage(hPage);
-  const OEMDEV* o = pPage ? GetSheetOemDev(pPage) : nullptr;
+  OEMDEV* o = pPage ? GetSheetOemDev(pPage) : nullptr;
   const DEVOPTION* d = pPage ? GetSheetDevOption(pPage) : nullptr;
   const SheetWorkArea* w = pPage ? GetSheetWorkArea(pPage) : nullptr;
   const CMNDCDATA* m = g_pCmnDevCap;
@@ -186,6 +217,10 @@ LONG BuildDisabledReasons(HWND hPage, InfoIconEntry* pTable) {
   const bool explorer = IsExplorerHost() != 0;
   const bool emfSwitch = d && d->nEMFSpool != 0;
   const DWORD excelJobCtrl = w ? w->ExcelJobCtrlOn : 0;
+  // The watermark dialog: whether its selected watermark is shared (1) or personal (2), and the
+  // selected entry of its list.
+  const DWORD wmkMode = w ? (w->DlgEditFlags & SHEET_WMK_SHARE_MASK) >> SHEET_WMK_SHARE_SHIFT : 0;
+  const WatermarkListItem* selWmk = SelectedWatermarkItem(hPage);
 
   for (InfoIconEntry* p = pTable; p->lControlId; ++p) {
     if (!HasDlgItem(hPage, p->lControlId)) continue;
@@ -223,10 +258,13 @@ LONG BuildDisabledReasons(HWND hPage, InfoIconEntry* pTable) {
         }
         break;
       case 3105:
-        // Without the sheet's overlay form lists no form is listed.
+        if (m->Overlay_Shared && d && d->nOverlayShared && !IsOverlaySharedFolderPresent(d)) {
+          p->bOn = 1;
+          if (r.Present(336)) r.AddFormatText(336, SharedFolderPath(d).c);
+        }
         if (m->Overlay_DlgType == 2 && o->nOverlay_Switch_op == 2) {
           if (m->BookletPrint == 0 && !mono && o->nColorMode == 1) r.Add(155);
-          r.Add(323);
+          if (!HasHostForm(w)) r.Add(323);
         }
         break;
       case 3286:
@@ -242,6 +280,28 @@ LONG BuildDisabledReasons(HWND hPage, InfoIconEntry* pTable) {
         }
         break;
       }
+      case 3283:
+        // The machines whose DevLink version lets the driver user and password be set.
+        if (m->DLNKDriverUserPassword && w && !w->bDLNKUserPassAllowed) {
+          const DevOptionEntry* pOptions = static_cast<const DevOptionEntry*>(GetDevOptionTable());
+          const LONG machines = GetOpMachineCount(pOptions), phases = GetOpMachinePhaseCount(pOptions);
+          for (LONG i = 0; i < machines; ++i) {
+            LPCSTR pszMachine = GetOpMachineName(pOptions, i);
+            if (!pszMachine || !pszMachine[0]) continue;
+            if (HasMultipleDLNKVersions(FindDLNKVersionList(m, pszMachine)) && phases > 0) {
+              for (LONG j = 0; j < phases && r.Present(331); ++j) {
+                if (!AllowsDrvUserPass(GetMachineDLNKVersion(m, pOptions, pszMachine, GetOpMachinePhaseName(pOptions, j))))
+                  continue;
+                r.Heading(1);
+                r.AddFormatText(331, GetOpMachineDispName(pOptions, i), GetOpMachinePhaseDispName(pOptions, j));
+              }
+            } else if (r.Present(330) && AllowsDrvUserPass(GetMachineDLNKVersion(m, pOptions, pszMachine, nullptr))) {
+              r.Heading(1);
+              r.AddFormatText(330, GetOpMachineDispName(pOptions, i));
+            }
+          }
+        }
+        break;
       case 2504: {
         const DevOptionEntry* pOptions = static_cast<const DevOptionEntry*>(GetDevOptionTable());
         const bool bAuth = d && pOptions &&
@@ -356,8 +416,60 @@ LONG BuildDisabledReasons(HWND hPage, InfoIconEntry* pTable) {
         else if (!m->BookletPrint && !mono && o->nColorMode == 1)
           r.Add(152);
         break;
+      case 2547:
+        if (!admin && wmkMode == 1 && selWmk && selWmk->bShared == 0) r.Add(151);
+        break;
+      case 2217:
+        if (admin && CountSharedWatermarks(hPage) >= 30 && CountPersonalWatermarks(hPage) >= 20)
+          r.Add(182);
+        else if (!admin && CountPersonalWatermarks(hPage) >= 20)
+          r.Add(183);
+        break;
+      case 2218:
+        if (!admin && wmkMode == 1 && selWmk && selWmk->bShared == 0) r.Add(184);
+        if (!p->bOn && selWmk && selWmk->bShared != 0) r.Add(185);
+        break;
       case 2219:
-        if (!admin) r.Add(20);
+        if (!admin) {
+          r.Add(20);
+        } else if (selWmk && wmkMode != 1) {
+          if (CountSharedWatermarks(hPage) >= 30) r.Add(22);
+        } else if (selWmk) {
+          // The job's watermark: a built-in shared one stays shared; a personal copy needs room.
+          const WatermarkListItem* job = WatermarkItemAt(hPage, o->wWmkListPos);
+          if (job && job->bShared == 1) {
+            if (job->rec.szKey[0])
+              r.Add(186);
+            else if (CountPersonalWatermarks(hPage) >= 20)
+              r.Add(21);
+          }
+        }
+        break;
+      case 1995:
+        // Saving a set: who may share, and room in the sheet's lists.
+        if (!admin)
+          r.Add(20);
+        else if (w && CountSharedEasySets(w->pEasySetList) >= 30)
+          r.Add(22);
+        else if (w && CountPersonalEasySets(w->pEasySetList) >= 20)
+          r.Add(21);
+        break;
+      case 1927:
+        // Sharing the edited set.
+        if (const EasySetEntry* e = EditEasySetSelIndex >= 0 ? EasySetEditItemSet(hPage, EditEasySetSelIndex) : nullptr) {
+          if (!admin && e->kind == EASYSET_KIND_PERSONAL)
+            r.Add(20);
+          else if (admin && e->kind == EASYSET_KIND_SHARED && e->header.protect == 0 &&
+                   CountEasySetEditItems(hPage, EASYSET_KIND_PERSONAL) >= 20)
+            r.Add(21);
+          else if (admin && e->kind == EASYSET_KIND_PERSONAL && CountEasySetEditItems(hPage, EASYSET_KIND_SHARED) >= 30)
+            r.Add(22);
+        }
+        break;
+      case 1929:
+        if (EditEasySetSelIndex >= 0 && EasySetEditItemSet(hPage, EditEasySetSelIndex) &&
+            CountEasySetEditItems(hPage, EASYSET_KIND_PERSONAL) >= 20)
+          r.Add(4);
         break;
       case 2222:
         // Trailing marks need the device: without the option and without an address, no device.
@@ -407,8 +519,17 @@ LONG BuildDisabledReasons(HWND hPage, InfoIconEntry* pTable) {
           r.Add(131);
         break;
       case 1154:
-        if (m->OHP_Interleave && m->OHPPrint)
+        if (m->OHP_Interleave && m->OHPPrint) {
           OhpInterleaveAllowed = IsControlGreyed(0, 1214, g_pFeatureControlTable) ? 0 : 1;
+          // Interleaving transparencies cannot meet uncollated copies on a transparency tray.
+          const OptionEntry* ohp = FindFeatureOption(u"MediaType", "OHP");
+          if (!ohp) ohp = FindFeatureOption(u"MediaType", "OHP2");
+          if (ohp && GetTrayMediaType(m, TRAY_DOCUMENT_SOURCE, o) == ohp->nValue && !o->bCollate && o->nCopies >= 2) {
+            OhpInterleaveAllowed = 0;
+            r.Add(132);
+            o->bOHP = 0;
+          }
+        }
         break;
       case 1158:
         if (m->SeparatePagePrint && !vista && (explorer || splwow) && connection) r.AddIfPresent(311);
@@ -443,8 +564,9 @@ LONG BuildDisabledReasons(HWND hPage, InfoIconEntry* pTable) {
           if (p->szText[0]) AppendHintLine(p->szText, INFO_ICON_TEXT_LENGTH, u"");
         }
         if (m->BookletPrint == 0 && !mono && o->nColorMode == 1) r.Add(155);
-        // The sheet's overlay form lists are not kept in this driver's work area: no form is listed.
-        const bool noForm = true;
+        const bool noForm = m->Overlay_DlgType == 1 || m->Overlay_DlgType == 2 ? !HasHostForm(w)
+                            : m->Overlay_DlgType == 0                      ? !HasDeviceForm(w)
+                                                                           : true;
         if (!mono && m->BookletPrint && o->nColorMode == 1 && !((o->nDuplex == 3 || o->nDuplex == 4) && noForm))
           r.Add(156);
         if (noForm)
@@ -453,6 +575,13 @@ LONG BuildDisabledReasons(HWND hPage, InfoIconEntry* pTable) {
           r.Add(157);
         break;
       }
+      case 1530:
+        if (m->ColorSetting_DLMgr && !IsInstalledDLManager()) r.Add(205);
+        break;
+      case 1192:
+        if (m->PrinterOverlay_DLMgr && m->Overlay_DlgType != 1 && m->Overlay_DlgType != 2 && !IsInstalledDLManager())
+          r.Add(205);
+        break;
       case 1297:
         if (!IsControlGreyed(0, 1013, g_pFeatureControlTable) && IsExcelHost() && excelJobCtrl == 1) r.Add(253);
         break;

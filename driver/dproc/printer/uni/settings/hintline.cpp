@@ -11,6 +11,9 @@
 #include "modeldata/capability.h"
 #include "settings/pagehints.h"
 #include "settings/ruleenv.h"
+#include "colour/profilecheck.h"
+#include "easyset/easyseteditem.h"
+#include "overlay/formvalidators.h"
 #include "pages/mytabhost.h"
 #include "settings/sheetpaperlists.h"
 #include "sheetcontext/sheetaccess.h"
@@ -95,22 +98,6 @@ DWORD ReadControlText(HWND hPage, LONG lId, LPWSTR pszOut, DWORD cchOut) {
   HWND h = GetDlgItem(hPage, lId);
   if (!h) return 0;
   return static_cast<DWORD>(GetWindowTextW(h, pszOut, static_cast<int>(cchOut)));
-}
-
-// An 8.3 file name in the ANSI code page: 1 to 8 bytes, one dot, 1 to 3 bytes.
-bool IsValid83Name(LPCWSTR pszName) {
-  CHAR szAnsi[520] = {};
-  const int n = WideCharToMultiByte(CP_ACP, 0, pszName, -1, szAnsi, sizeof szAnsi, nullptr, nullptr);
-  if (n <= 1) return false;
-  const CHAR* pDot = nullptr;
-  for (const CHAR* p = szAnsi; *p; ++p)
-    if (*p == '.') {
-      if (pDot) return false;
-      pDot = p;
-    }
-  if (!pDot) return false;
-  const size_t base = static_cast<size_t>(pDot - szAnsi), ext = lstrlenA(pDot + 1);
-  return base >= 1 && base <= 8 && ext >= 1 && ext <= 3;
 }
 
 void AppendEntry(const WCHAR* pTable, LONG n, LPWSTR pszBuffer) {
@@ -202,9 +189,34 @@ LONG SelectHintText(HWND hPage, LPPROPSHEETPAGEW pPage, LONG lPageId, LPWSTR psz
       WCHAR szName[260] = {};
       if (ReadControlText(hPage, lNameId, szName, 260) == 0)
         n = 202;
-      else if (lSwitch == 2 && !IsValid83Name(szName))
+      else if (lSwitch == 2 && !IsValid83FileName(szName))
         n = 203;
+      else if (!(lPageId == 2286 ? IsUniqueProfileEntry(hPage) : IsUniqueOvlFormEntry(hPage)))
+        n = 204;
       break;
+    }
+    case 168: {
+      // The Easy Set editing dialog: who may change the selected set, and its name.
+      HWND hList = GetDlgItem(hPage, IDC_EASYSET_EDIT_LIST);
+      const EasySetEntry* e = hList ? EasySetEditItemSet(hPage, SendMessageW(hList, LB_GETCURSEL, 0, 0)) : nullptr;
+      if (!e) break;
+      WCHAR szPrinter[MAX_PATH] = {};
+      const bool admin = pPage && GetPrinterNameOf(GetSheetPrinter(pPage), szPrinter, MAX_PATH) &&
+                         HasPrinterAdminAccess(szPrinter);
+      WCHAR szName[32] = {};
+      const bool named = ReadControlText(hPage, 1901, szName, 32) != 0;
+      const bool editable = g_pCmnDevCap && g_pCmnDevCap->Dlg_EasySet == 2 && named;
+      LONG first = 0;
+      if (admin && e->header.protect)
+        first = 33;
+      else if (!admin && (e->header.protect || e->kind == EASYSET_KIND_SHARED))
+        first = 34;
+      else if (editable)
+        first = 36;
+      if (first) AppendEntry(t, first, pszBuffer);
+      if (!named) AppendEntry(t, 35, pszBuffer);
+      GlobalUnlock(hTable);
+      return first || !named ? 1 : 0;
     }
     default: break;
   }
