@@ -382,15 +382,15 @@ TEST(EasySetUserKey, PathDropsLeadingBackslashesAndRefusesWhatDoesNotFit) {
       {u"", u"Software\\V\\D\\"},
   };
   for (const Case& c : cases) {
-    ASSERT_TRUE(BuildEasySetUserKeyPath(u"V", c.printer, u"D", sz, 520));
+    ASSERT_TRUE(BuildPrinterUserKeyPath(u"V", c.printer, u"D", sz, 520));
     EXPECT_EQ(std::u16string(c.expected), std::u16string(sz));
   }
-  EXPECT_FALSE(BuildEasySetUserKeyPath(u"V", u"P", nullptr, sz, 520));
-  EXPECT_FALSE(BuildEasySetUserKeyPath(nullptr, u"P", u"D", sz, 520));
-  ASSERT_TRUE(BuildEasySetUserKeyPath(u"V", u"P", u"D", sz, 16));  // 15 characters and the zero
-  EXPECT_FALSE(BuildEasySetUserKeyPath(u"V", u"P", u"D", sz, 15));
+  EXPECT_FALSE(BuildPrinterUserKeyPath(u"V", u"P", nullptr, sz, 520));
+  EXPECT_FALSE(BuildPrinterUserKeyPath(nullptr, u"P", u"D", sz, 520));
+  ASSERT_TRUE(BuildPrinterUserKeyPath(u"V", u"P", u"D", sz, 16));  // 15 characters and the zero
+  EXPECT_FALSE(BuildPrinterUserKeyPath(u"V", u"P", u"D", sz, 15));
   std::u16string longName(600, u'x');
-  EXPECT_FALSE(BuildEasySetUserKeyPath(u"V", longName.c_str(), u"D", sz, 520));
+  EXPECT_FALSE(BuildPrinterUserKeyPath(u"V", longName.c_str(), u"D", sz, 520));
 }
 
 TEST_F(EasySetSharedStoreTest, PersonalStoreOfAServerPrinterNameUsesTheNameWithoutBackslashes) {

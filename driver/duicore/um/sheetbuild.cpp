@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "sheetbuild.h"
+#include "settings/userkey.h"
 #include "sheetcontext/mytabpolicy.h"
 #include "uic.h"
 
@@ -294,10 +295,8 @@ void EnsureUserPrinterKey(HANDLE hPrinter, LPCWSTR pszVendor) {
   if (GetPrinterDriverW(hPrinter, nullptr, 1, pBuffer, cbNeeded, &cbNeeded))
     lstrcpynW(szDriver, reinterpret_cast<DRIVER_INFO_1W*>(pBuffer)->pName, MAX_PATH);
   GlobalFree(pBuffer);
-  const WCHAR* pszPrinter = szPrinter;
-  while (*pszPrinter == u'\\') ++pszPrinter;
   WCHAR szKey[3 * MAX_PATH + 16];
-  wsprintfW(szKey, u"Software\\%s\\%s\\%s", pszVendor, szDriver, pszPrinter);
+  if (!BuildPrinterUserKeyPath(pszVendor, szPrinter, szDriver, szKey, 3 * MAX_PATH + 16)) return;
   HKEY hKey = nullptr;
   if (RegCreateKeyExW(HKEY_CURRENT_USER, szKey, 0, nullptr, 0, KEY_READ | KEY_WRITE, nullptr, &hKey,
                       nullptr) != ERROR_SUCCESS)

@@ -17,6 +17,7 @@
 #include "pclxl/pxlpath.h"
 #include "pclxl/pxlsession.h"
 #include "settings/oemdev.h"
+#include "settings/userkey.h"
 
 namespace {
 const DWORD kFormTag = POOL_TAG('D', 'f', 'r', 'm');
@@ -265,9 +266,7 @@ BOOL BuildFormListKeyPath(LPCWSTR printerName, WCHAR* out, DWORD capacity) {
   WCHAR driver[260], vendor[128];
   if (!GetPrinterDriverName(openName, driver, 260)) return FALSE;
   GetCompanyName(vendor, 128);
-  if ((DWORD)(lstrlenW(vendor) + lstrlenW(driver) + lstrlenW(keyName)) + 12 > capacity) return FALSE;
-  wsprintfW(out, u"Software\\%s\\%s\\%s", vendor, driver, keyName);
-  return TRUE;
+  return BuildPrinterUserKeyPath(vendor, keyName, driver, out, capacity);
 }
 
 BOOL FindFormFile(HANDLE hPrinter, DWORD jobId, LPCWSTR, LPCWSTR printerName, LONG number, WCHAR* path,

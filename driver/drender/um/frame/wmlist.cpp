@@ -7,20 +7,10 @@
 #include "frame/userhive.h"
 #include "modeldata/versions.h"
 #include "settings/oemdev.h"
+#include "settings/userkey.h"
 
 namespace {
 const DWORD kWmTag = POOL_TAG('D', 'w', 'm', 'k');
-
-// "Software\<vendor>\<driver>\<printer key name>" from the three names.
-BOOL UserKeyPath(LPCWSTR vendor, LPCWSTR printerName, LPCWSTR driverName, LPCWSTR tail, WCHAR* out,
-                 DWORD capacity) {
-  if (!vendor || !printerName || !driverName) return FALSE;
-  while (*printerName == u'\\') ++printerName;
-  DWORD need = (DWORD)(lstrlenW(vendor) + lstrlenW(driverName) + lstrlenW(printerName) + lstrlenW(tail)) + 12;
-  if (need > capacity) return FALSE;
-  wsprintfW(out, u"Software\\%s\\%s\\%s%s", vendor, driverName, printerName, tail);
-  return TRUE;
-}
 
 BOOL SameTextW(const BYTE* a, const BYTE* b, DWORD chars) {
   for (DWORD i = 0; i < chars; ++i) {
@@ -92,7 +82,7 @@ DWORD LoadSharedWatermarkList(HANDLE hPrinter, BYTE** list) {
 DWORD LoadUserWatermarkList(LPCWSTR vendor, LPCWSTR printerName, LPCWSTR driverName, BYTE** list) {
   *list = nullptr;
   WCHAR path[600];
-  if (!UserKeyPath(vendor, printerName, driverName, u"", path, 600)) return 0;
+  if (!BuildPrinterUserKeyPath(vendor, printerName, driverName, path, 600)) return 0;
   HKEY key = nullptr;
   if (OpenUserHive(nullptr, FALSE, path, &key) != ERROR_SUCCESS || !key) return 0;
   auto read = [key](LPCWSTR name, BYTE* buffer, DWORD size, const DWORD*) {
@@ -124,7 +114,7 @@ DWORD BuildWatermarkOrder(LPCWSTR vendor, LPCWSTR printerName, LPCWSTR driverNam
   };
   WCHAR path[620];
   HKEY key = nullptr;
-  if (UserKeyPath(vendor, printerName, driverName, u"\\WMOrder", path, 620) &&
+  if (BuildPrinterUserKeyPath(vendor, printerName, driverName, path, 620, u"\\WMOrder") &&
       OpenUserHive(nullptr, FALSE, path, &key) == ERROR_SUCCESS && key) {
     for (DWORD i = 0; kept < n; ++i) {
       WCHAR name[32];

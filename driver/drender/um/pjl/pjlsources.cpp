@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "pjl/pjltemplate.h"
+#include "settings/userkey.h"
 
 #define PJL_USER_NAME_CHARS 260
 
@@ -191,10 +192,8 @@ HKEY OpenUserPrinterKey(HKEY* phUserHive, void*, LPCWSTR, LPCWSTR pszVendor, LPC
   if (!phUserHive || !pszVendor || !pszPrinter || !pszDriver) return nullptr;
   while (*pszPrinter == u'\\') ++pszPrinter;
   if (!*pszPrinter || !*pszVendor || !*pszDriver) return nullptr;
-  const int length = lstrlenW(pszVendor) + lstrlenW(pszDriver) + lstrlenW(pszPrinter) + 11;
   WCHAR subkey[520];
-  if (length >= 520) return nullptr;
-  wsprintfW(subkey, u"Software\\%s\\%s\\%s", pszVendor, pszDriver, pszPrinter);
+  if (!BuildPrinterUserKeyPath(pszVendor, pszPrinter, pszDriver, subkey, 520)) return nullptr;
   if (RegOpenCurrentUser(KEY_READ, phUserHive) != ERROR_SUCCESS) {
     *phUserHive = nullptr;
     return nullptr;

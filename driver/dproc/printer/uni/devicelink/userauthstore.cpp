@@ -1,5 +1,6 @@
 // The per-user authentication store of a printer (see userauthstore.h).
 #include "devicelink/userauthstore.h"
+#include "settings/userkey.h"
 
 #include <cstring>
 
@@ -211,13 +212,8 @@ BOOL BuildUserPrinterKeyPath(HANDLE hPrinter, LPCWSTR pszVendor, WCHAR* pszOut) 
   const DRIVER_INFO_1W* pDriver = reinterpret_cast<DRIVER_INFO_1W*>(buffer);
   if (!pDriver->pName) return FALSE;
   lstrcpynW(szDriver, pDriver->pName, MAX_PATH);
-  const WCHAR* pszPrinter = szPrinter;
-  while (*pszPrinter == u'\\') ++pszPrinter;
-  // Longest subkey suffix ("\Authentication") must still fit behind the path.
-  if (lstrlenW(pszVendor) + lstrlenW(szDriver) + lstrlenW(pszPrinter) + 11 + 16 >= int(kKeyPathChars))
-    return FALSE;
-  wsprintfW(pszOut, u"Software\\%s\\%s\\%s", pszVendor, szDriver, pszPrinter);
-  return TRUE;
+  // The longest subkey suffix ("\Authentication") must still fit behind the path.
+  return BuildPrinterUserKeyPath(pszVendor, szPrinter, szDriver, pszOut, kKeyPathChars - 15);
 }
 
 BOOL OpenUserAuthSubkey(HANDLE hPrinter, LPCWSTR pszVendor, UserAuthSubkey subkey, HKEY* phKey) {

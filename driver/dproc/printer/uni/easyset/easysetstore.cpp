@@ -52,7 +52,7 @@ struct ValueStore {
 // The user key of the printer, created when missing; the caller closes it.
 HKEY OpenEasySetUserKey(LPCWSTR pszVendor, LPCWSTR pszPrinterName, LPCWSTR pszDriverName) {
   WCHAR szPath[kKeyPathChars];
-  if (!BuildEasySetUserKeyPath(pszVendor, pszPrinterName, pszDriverName, szPath, kKeyPathChars))
+  if (!BuildPrinterUserKeyPath(pszVendor, pszPrinterName, pszDriverName, szPath, kKeyPathChars))
     return nullptr;
   HKEY hKey = nullptr;
   if (RegCreateKeyExW(HKEY_CURRENT_USER, szPath, 0, nullptr, 0, KEY_READ | KEY_WRITE, nullptr, &hKey,
@@ -137,18 +137,6 @@ bool IsNonzeroNumber(const WCHAR* p, const WCHAR* pEnd) {
 }
 
 }  // namespace
-
-BOOL BuildEasySetUserKeyPath(LPCWSTR pszVendor, LPCWSTR pszPrinterName, LPCWSTR pszDriverName, WCHAR* pszOut,
-                             DWORD cchOut) {
-  if (!pszVendor || !pszPrinterName || !pszDriverName || !pszOut) return FALSE;
-  while (*pszPrinterName == u'\\') ++pszPrinterName;
-  // "Software" and three backslashes.
-  DWORD cch =
-      12 + DWORD(lstrlenW(pszVendor)) + DWORD(lstrlenW(pszDriverName)) + DWORD(lstrlenW(pszPrinterName));
-  if (cch + 1 > cchOut) return FALSE;
-  wsprintfW(pszOut, u"Software\\%s\\%s\\%s", pszVendor, pszDriverName, pszPrinterName);
-  return TRUE;
-}
 
 LONG AppendEasySetRecords(const BYTE* pStream, DWORD cbStream, EasySetList* pList, LONG kind) {
   if (!pStream || !pList) return 0;

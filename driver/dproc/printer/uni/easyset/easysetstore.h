@@ -11,14 +11,10 @@
 #include <windows.h>
 
 #include "easyset/easysetlist.h"
+#include "settings/userkey.h"
 
 #define EASYSET_CHUNK_BYTES 0x4000
 #define EASYSET_ORDER_VALUE_BYTES 192  // largest readable "EasySetOrder%02d" value
-
-// "Software\<vendor>\<driver>\<printer>" with the printer name's leading backslashes dropped, into
-// `cchOut` characters; FALSE for a null name or when it does not fit.
-BOOL BuildEasySetUserKeyPath(LPCWSTR pszVendor, LPCWSTR pszPrinterName, LPCWSTR pszDriverName, WCHAR* pszOut,
-                             DWORD cchOut);
 
 // Append every readable record of the store to the list (kind 0 for the shared store, 1 for the
 // personal one). The reading stops at the first chunk that cannot be read and at the first record

@@ -11,34 +11,13 @@
 
 namespace {
 
-// The printer's name and its driver's name from the handle.
-BOOL GetPrinterNames(HANDLE hPrinter, LPWSTR pszPrinter, LPWSTR pszDriver, DWORD cch) {
-  pszPrinter[0] = pszDriver[0] = 0;
-  if (!hPrinter || hPrinter == INVALID_HANDLE_VALUE) return FALSE;
-  DWORD cb = 0;
-  GetPrinterW(hPrinter, 2, nullptr, 0, &cb);
-  if (!cb) return FALSE;
-  BYTE* buf = static_cast<BYTE*>(LocalAlloc(LPTR, cb));
-  if (!buf) return FALSE;
-  BOOL ok = GetPrinterW(hPrinter, 2, buf, cb, &cb);
-  const auto* info = reinterpret_cast<const PRINTER_INFO_2W*>(buf);
-  if (ok && info->pPrinterName && info->pDriverName) {
-    lstrcpynW(pszPrinter, info->pPrinterName, static_cast<int>(cch));
-    lstrcpynW(pszDriver, info->pDriverName, static_cast<int>(cch));
-  } else {
-    ok = FALSE;
-  }
-  LocalFree(buf);
-  return ok;
-}
-
 // The per-user key of the printer's form list, opened for reading; null when there is none.
 HKEY OpenUserListKey(LPCWSTR pszPrinter, LPCWSTR pszDriver) {
   WCHAR vendor[COMPANY_NAME_SIZE];
   GetCompanyName(vendor, COMPANY_NAME_SIZE);
   WCHAR key[1024];
   HKEY h = nullptr;
-  if (!BuildPerUserKeyPath(vendor, pszPrinter, pszDriver, key, 1024) ||
+  if (!BuildPrinterUserKeyPath(vendor, pszPrinter, pszDriver, key, 1024) ||
       RegOpenKeyExW(HKEY_CURRENT_USER, key, 0, KEY_READ, &h) != ERROR_SUCCESS)
     return nullptr;
   return h;
@@ -71,7 +50,7 @@ void AddTrailingBackslash(LPWSTR psz, DWORD cch) {
 
 BOOL IsSharedFormIndex(HANDLE hPrinter, LONG lIndex) {
   WCHAR printer[MAX_PATH], driver[MAX_PATH];
-  if (!GetPrinterNames(hPrinter, printer, driver, MAX_PATH)) return lIndex < 0;
+  if (!GetPrinterAndDriverName(hPrinter, printer, driver, MAX_PATH)) return lIndex < 0;
   LONG count = 0;
   if (IsFormListIniMode()) {
     WCHAR ini[MAX_PATH];
@@ -92,7 +71,7 @@ BOOL GetFormPathByIndex(HANDLE hPrinter, LONG lIndex, LPWSTR pszOut, DWORD cchOu
   if (!pszOut || !cchOut) return FALSE;
   pszOut[0] = 0;
   WCHAR printer[MAX_PATH], driver[MAX_PATH];
-  if (!GetPrinterNames(hPrinter, printer, driver, MAX_PATH)) return FALSE;
+  if (!GetPrinterAndDriverName(hPrinter, printer, driver, MAX_PATH)) return FALSE;
   WCHAR name[32];
   wsprintfW(name, u"Form%d", static_cast<int>(lIndex) + 1);
   if (IsFormListIniMode()) {

@@ -104,7 +104,7 @@ DeviceFormList* LoadDeviceFormList(LPCWSTR pszVendor, LPCWSTR pszPrinterName, LP
   auto* l = static_cast<DeviceFormList*>(LocalAlloc(LPTR, sizeof(DeviceFormList)));
   if (!l) return nullptr;
   WCHAR key[1024];
-  if (!BuildPerUserKeyPath(pszVendor, pszPrinterName, pszDriverName, key, 1024) ||
+  if (!BuildPrinterUserKeyPath(pszVendor, pszPrinterName, pszDriverName, key, 1024) ||
       RegCreateKeyExW(HKEY_CURRENT_USER, key, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &l->hKey, nullptr) !=
           ERROR_SUCCESS ||
       !l->hKey) {

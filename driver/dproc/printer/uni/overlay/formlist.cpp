@@ -111,17 +111,6 @@ void LoadRegistryList(FormList* l) {
 
 }  // namespace
 
-BOOL BuildPerUserKeyPath(LPCWSTR pszVendor, LPCWSTR pszPrinterName, LPCWSTR pszDriverName, LPWSTR pszOut,
-                         DWORD cchOut) {
-  if (!pszVendor || !pszPrinterName || !pszDriverName || !pszOut) return FALSE;
-  while (*pszPrinterName == u'\\') ++pszPrinterName;
-  const size_t need =
-      12 + static_cast<size_t>(lstrlenW(pszVendor)) + lstrlenW(pszDriverName) + lstrlenW(pszPrinterName);
-  if (need > cchOut) return FALSE;
-  wsprintfW(pszOut, u"Software\\%s\\%s\\%s", pszVendor, pszDriverName, pszPrinterName);
-  return TRUE;
-}
-
 BOOL IsFormListIniMode() {
   OSVERSIONINFOW vi;
   std::memset(&vi, 0, sizeof vi);
@@ -180,7 +169,7 @@ FormList* LoadFormList(LPCWSTR pszVendor, LPCWSTR pszPrinterName, LPCWSTR pszDri
   }
   WCHAR key[1024];
   HKEY hKey = nullptr;
-  if (!BuildPerUserKeyPath(pszVendor, pszPrinterName, pszDriverName, key, 1024) ||
+  if (!BuildPrinterUserKeyPath(pszVendor, pszPrinterName, pszDriverName, key, 1024) ||
       RegCreateKeyExW(HKEY_CURRENT_USER, key, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &hKey, nullptr) !=
           ERROR_SUCCESS ||
       !hKey) {

@@ -10,6 +10,7 @@
 #include <cstddef>
 
 #include "overlay/formfile.h"
+#include "settings/userkey.h"
 
 // Longest text taken from a stored host-list value (characters, without the terminator).
 #define FORM_LIST_VALUE_CHARS 519
@@ -76,10 +77,6 @@ void ClearSharedFormList(FormList* pList);
 // failed (the count then stays unwritten).
 LONG SaveSharedFormList(FormList* pList);
 
-// "Software\<vendor>\<driver>\<printer>" with the printer name's leading backslashes left out;
-// FALSE when a name is null or the path does not fit in cchOut characters.
-BOOL BuildPerUserKeyPath(LPCWSTR pszVendor, LPCWSTR pszPrinterName, LPCWSTR pszDriverName, LPWSTR pszOut,
-                         DWORD cchOut);
 // TRUE on Windows NT 4.0 (NT platform, major version 4), where the list lives in VEFORM.INI.
 BOOL IsFormListIniMode();
 // "<Windows folder>\VEFORM.INI" (the backslash only when the folder lacks one), at most 259

@@ -1,4 +1,5 @@
 #include "settings/devcaps.h"
+#include "settings/userkey.h"
 
 #include <winreg.h>
 #include <winspool.h>
@@ -125,11 +126,10 @@ DWORD GetExcelJobCtrl(const SettingsEnv& env, HANDLE hPrinter) {
   std::vector<BYTE> buf(cb);
   if (!GetPrinterW(hPrinter, 2, buf.data(), cb, &cb)) return dwDefault;
   const auto* info = reinterpret_cast<const PRINTER_INFO_2W*>(buf.data());
-  LPCWSTR pszPrinter = info->pPrinterName ? info->pPrinterName : u"";
-  while (*pszPrinter == u'\\') ++pszPrinter;
   WCHAR szKey[512];
-  wsprintfW(szKey, u"Software\\%s\\%s\\%s", env.pszVendor, info->pDriverName ? info->pDriverName : u"",
-            pszPrinter);
+  if (!BuildPrinterUserKeyPath(env.pszVendor, info->pPrinterName ? info->pPrinterName : u"",
+                               info->pDriverName ? info->pDriverName : u"", szKey, 512))
+    return dwDefault;
   HKEY hKey;
   if (RegOpenKeyExW(HKEY_CURRENT_USER, szKey, 0, KEY_READ, &hKey) != ERROR_SUCCESS) return dwDefault;
   DWORD dwValue = 0, dwType = 0, cbValue = sizeof dwValue;

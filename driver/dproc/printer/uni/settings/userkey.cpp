@@ -1,0 +1,38 @@
+// The per-user key of a printer.
+#include "settings/userkey.h"
+
+#include <winspool.h>
+
+BOOL BuildPrinterUserKeyPath(LPCWSTR pszVendor, LPCWSTR pszPrinterName, LPCWSTR pszDriverName, LPWSTR pszOut,
+                             DWORD cchOut, LPCWSTR pszTail) {
+  if (!pszVendor || !pszPrinterName || !pszDriverName || !pszOut) return FALSE;
+  if (!pszTail) pszTail = u"";
+  while (*pszPrinterName == u'\\') ++pszPrinterName;
+  // "Software", three backslashes and the zero.
+  const size_t need = 12 + static_cast<size_t>(lstrlenW(pszVendor)) + lstrlenW(pszDriverName) +
+                      lstrlenW(pszPrinterName) + lstrlenW(pszTail) + 1;
+  if (need > cchOut) return FALSE;
+  wsprintfW(pszOut, u"Software\\%s\\%s\\%s%s", pszVendor, pszDriverName, pszPrinterName, pszTail);
+  return TRUE;
+}
+
+BOOL GetPrinterAndDriverName(HANDLE hPrinter, LPWSTR pszPrinter, LPWSTR pszDriver, DWORD cch) {
+  if (!pszPrinter || !pszDriver || !cch) return FALSE;
+  pszPrinter[0] = pszDriver[0] = 0;
+  if (!hPrinter || hPrinter == INVALID_HANDLE_VALUE) return FALSE;
+  DWORD cb = 0;
+  GetPrinterW(hPrinter, 2, nullptr, 0, &cb);
+  if (!cb) return FALSE;
+  BYTE* pBuffer = static_cast<BYTE*>(LocalAlloc(LPTR, cb));
+  if (!pBuffer) return FALSE;
+  BOOL bOk = GetPrinterW(hPrinter, 2, pBuffer, cb, &cb);
+  const auto* pInfo = reinterpret_cast<const PRINTER_INFO_2W*>(pBuffer);
+  if (bOk && pInfo->pPrinterName && pInfo->pDriverName) {
+    lstrcpynW(pszPrinter, pInfo->pPrinterName, static_cast<int>(cch));
+    lstrcpynW(pszDriver, pInfo->pDriverName, static_cast<int>(cch));
+  } else {
+    bOk = FALSE;
+  }
+  LocalFree(pBuffer);
+  return bOk;
+}
