@@ -97,34 +97,12 @@ class PageTest : public zplat::test::HostTest {
 
   // The page of a dialog id from a template with the given controls; visible, so that it paints.
   HWND Page(LONG dialogId, const std::vector<Control>& controls, SIZE size = {420, 300}) {
-    std::vector<WORD> t;
-    auto dw = [&](DWORD v) {
-      t.push_back(LOWORD(v));
-      t.push_back(HIWORD(v));
-    };
-    auto str = [&](const std::u16string& s) {
-      for (char16_t c : s) t.push_back(c);
-      t.push_back(0);
-    };
-    dw(WS_POPUP | WS_VISIBLE);
-    dw(0);
-    t.push_back(static_cast<WORD>(controls.size()));
-    for (int i = 0; i < 4; ++i) t.push_back(i < 2 ? 0 : 10);
-    t.push_back(0);  // menu
-    t.push_back(0);  // class
-    t.push_back(0);  // title
-    for (const Control& c : controls) {
-      if (t.size() % 2) t.push_back(0);
-      dw(c.style | WS_CHILD | WS_VISIBLE);
-      dw(0);
-      // Combo boxes take their dropped height from the template: room for several items.
-      for (int i = 0; i < 4; ++i) t.push_back(i == 3 && c.cls == u"COMBOBOX" ? 80 : 4);
-      t.push_back(static_cast<WORD>(c.id));
-      str(c.cls);
-      str(c.text);
-      t.push_back(0);
-    }
-    template_ = t;
+    // Combo boxes take their dropped height from the template: room for several items. The
+    // controls are placed in pixels once the dialog exists.
+    std::vector<zplat::test::DialogItem> items;
+    for (const Control& c : controls)
+      items.push_back({static_cast<WORD>(c.id), c.cls, c.style, c.text, 4, short(c.cls == u"COMBOBOX" ? 80 : 4)});
+    template_ = zplat::test::DialogTemplate(WS_POPUP | WS_VISIBLE, 10, 10, items);
     hPage_ = CreateDialogIndirectParamW(nullptr, reinterpret_cast<LPCDLGTEMPLATEW>(template_.data()), nullptr,
                                         TestPageProc, reinterpret_cast<LPARAM>(&page_));
     EXPECT_NE(hPage_, nullptr);

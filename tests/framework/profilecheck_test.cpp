@@ -47,34 +47,10 @@ class ProfileCheckTest : public zplat::test::HostTest {
                                      {IDC_PROFILE_FILE_NAME, u"EDIT", ES_AUTOHSCROLL}};
     if (withAvailable)
       controls.push_back({IDC_PROFILE_AVAILABLE_LIST, u"SysListView32", LVS_REPORT | LVS_SINGLESEL});
-    std::vector<WORD>& t = template_;
-    t.clear();
-    auto dw = [&](DWORD v) {
-      t.push_back(LOWORD(v));
-      t.push_back(HIWORD(v));
-    };
-    auto str = [&](const std::u16string& s) {
-      for (char16_t c : s) t.push_back(c);
-      t.push_back(0);
-    };
-    dw(WS_POPUP);
-    dw(0);
-    t.push_back(static_cast<WORD>(controls.size()));
-    for (int i = 0; i < 4; ++i) t.push_back(i < 2 ? 0 : 200);
-    t.push_back(0);
-    t.push_back(0);
-    t.push_back(0);
-    for (const Control& c : controls) {
-      if (t.size() % 2) t.push_back(0);
-      dw(c.style | WS_CHILD | WS_VISIBLE);
-      dw(0);
-      for (int i = 0; i < 4; ++i) t.push_back(i < 2 ? 0 : 100);
-      t.push_back(c.id);
-      str(c.cls);
-      str(u"");
-      t.push_back(0);
-    }
-    page_ = CreateDialogIndirectParamW(nullptr, reinterpret_cast<LPCDLGTEMPLATEW>(t.data()), nullptr, PageProc, 0);
+    std::vector<zplat::test::DialogItem> items;
+    for (const Control& c : controls) items.push_back({c.id, c.cls, c.style, u""});
+    template_ = zplat::test::DialogTemplate(WS_POPUP, 200, 200, items);
+    page_ = CreateDialogIndirectParamW(nullptr, reinterpret_cast<LPCDLGTEMPLATEW>(template_.data()), nullptr, PageProc, 0);
     EXPECT_NE(nullptr, page_);
     for (WORD id : {IDC_PROFILE_DRIVER_LIST, IDC_PROFILE_AVAILABLE_LIST}) {
       HWND list = GetDlgItem(page_, id);

@@ -37,33 +37,9 @@ class DialogTest : public OverlayTest {
     OverlayTest::TearDown();
   }
   HWND Dialog(const std::vector<Control>& controls) {
-    std::vector<WORD> t;
-    auto dw = [&](DWORD v) {
-      t.push_back(LOWORD(v));
-      t.push_back(HIWORD(v));
-    };
-    auto str = [&](const std::u16string& s) {
-      for (char16_t c : s) t.push_back(c);
-      t.push_back(0);
-    };
-    dw(WS_POPUP);
-    dw(0);
-    t.push_back(static_cast<WORD>(controls.size()));
-    for (int i = 0; i < 4; ++i) t.push_back(i < 2 ? 0 : 200);
-    t.push_back(0);
-    t.push_back(0);
-    t.push_back(0);
-    for (const Control& c : controls) {
-      if (t.size() % 2) t.push_back(0);
-      dw(c.style | WS_CHILD | WS_VISIBLE);
-      dw(0);
-      for (int i = 0; i < 4; ++i) t.push_back(i < 2 ? 0 : 100);
-      t.push_back(static_cast<WORD>(c.id));
-      str(c.cls);
-      str(u"");
-      t.push_back(0);
-    }
-    template_ = t;
+    std::vector<zplat::test::DialogItem> items;
+    for (const Control& c : controls) items.push_back({static_cast<WORD>(c.id), c.cls, c.style, u""});
+    template_ = zplat::test::DialogTemplate(WS_POPUP, 200, 200, items);
     hDlg_ = CreateDialogIndirectParamW(nullptr, reinterpret_cast<LPCDLGTEMPLATEW>(template_.data()), nullptr,
                                        PlainDlgProc, 0);
     EXPECT_NE(hDlg_, nullptr);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "../windef.h"
 
@@ -72,5 +73,18 @@ class OpenedPrinter {
 
 // The bytes a job sent to its printer.
 std::string JobBytes(DWORD jobId);
+
+// An in-memory dialog template (the plain DLGTEMPLATE form, no font) for headless dialogs: the
+// dialog's style and size, and its controls, each a child window (WS_CHILD | WS_VISIBLE are
+// added) at 0,0 with the given size in dialog units.
+struct DialogItem {
+  WORD id;
+  std::u16string cls;  // "STATIC", "BUTTON", "EDIT", "COMBOBOX", "LISTBOX", "SysListView32" ...
+  DWORD style;
+  std::u16string text;
+  short cx = 100;
+  short cy = 100;
+};
+std::vector<WORD> DialogTemplate(DWORD style, short cx, short cy, const std::vector<DialogItem>& items);
 
 }  // namespace zplat::test
