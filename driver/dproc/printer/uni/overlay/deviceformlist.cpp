@@ -31,20 +31,6 @@ typedef BOOL(WINAPI* PFN_IsModelOK)(const CHAR* pszAddress);
 typedef OverlayAnswer*(WINAPI* PFN_OverlayRequest)(const CHAR* pszAddress, DWORD dwKind);
 typedef void(WINAPI* PFN_FreeOverlayInfo)(OverlayAnswer* pAnswer);
 
-void ValueName(LPWSTR pszOut, DWORD n) {
-  wsprintfW(pszOut, u"Form%u", n);
-}
-
-BOOL ReadCount(HKEY hKey, DWORD* pdwCount) {
-  DWORD value = 0, type = 0, cb = sizeof value;
-  if (RegQueryValueExW(hKey, u"FormCount", nullptr, &type, reinterpret_cast<BYTE*>(&value), &cb) !=
-          ERROR_SUCCESS ||
-      cb != sizeof value)
-    return FALSE;
-  *pdwCount = value;
-  return TRUE;
-}
-
 // UTF-16 to ANSI, cut to cbOut - 1 bytes on a character boundary.
 void ToAnsi(LPCWSTR pszIn, LPSTR pszOut, DWORD cbOut) {
   CHAR full[4 * (DEVICE_FORM_VALUE_CHARS + 1)] = {};
@@ -112,10 +98,10 @@ DeviceFormList* LoadDeviceFormList(LPCWSTR pszVendor, LPCWSTR pszPrinterName, LP
     return nullptr;
   }
   DWORD count = 0;
-  if (ReadCount(l->hKey, &count) && count <= FORM_LIST_MAX_COUNT) {
+  if (ReadFormCount(l->hKey, u"FormCount", &count) && count <= FORM_LIST_MAX_COUNT) {
     for (DWORD i = 1; i <= count; ++i) {
       WCHAR name[32], text[DEVICE_FORM_VALUE_CHARS + 1] = {};
-      ValueName(name, i);
+      FormValueName(name, i);
       if (!ReadStoredText(l->hKey, name, text, DEVICE_FORM_VALUE_CHARS + 1)) continue;
       WCHAR f0[DEVICE_FORM_VALUE_CHARS + 1], f1[DEVICE_FORM_VALUE_CHARS + 1], f2[DEVICE_FORM_VALUE_CHARS + 1];
       SplitFormField(text, f0, f1, f2, DEVICE_FORM_VALUE_CHARS + 1);
@@ -137,7 +123,7 @@ DeviceFormList* LoadDeviceFormList(LPCWSTR pszVendor, LPCWSTR pszPrinterName, LP
 BOOL SaveDeviceFormList(DeviceFormList* pList) {
   if (!pList || !pList->hKey) return FALSE;
   DWORD old = 0;
-  ReadCount(pList->hKey, &old);
+  ReadFormCount(pList->hKey, u"FormCount", &old);
   DWORD n = 0;
   for (DeviceFormEntry* e = pList->pHead; e; e = e->pNext) {
     if (!e->bRegistered) continue;
@@ -148,21 +134,14 @@ BOOL SaveDeviceFormList(DeviceFormList* pList) {
     MultiByteToWideChar(CP_ACP, 0, szText, -1, text, DEVICE_FORM_VALUE_CHARS + 1);
     text[DEVICE_FORM_VALUE_CHARS] = 0;
     WCHAR name[32];
-    ValueName(name, ++n);
+    FormValueName(name, ++n);
     const DWORD cb = static_cast<DWORD>((lstrlenW(text) + 1) * sizeof(WCHAR));
     if (RegSetValueExW(pList->hKey, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text), cb) !=
         ERROR_SUCCESS)
       return FALSE;
   }
-  if (RegSetValueExW(pList->hKey, u"FormCount", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&n), sizeof n) !=
-      ERROR_SUCCESS)
-    return FALSE;
-  const DWORD last = old < FORM_LIST_MAX_COUNT ? old : FORM_LIST_MAX_COUNT;
-  for (DWORD i = n + 1; i <= last; ++i) {
-    WCHAR name[32];
-    ValueName(name, i);
-    RegDeleteValueW(pList->hKey, name);
-  }
+  if (!WriteFormCount(pList->hKey, u"FormCount", n)) return FALSE;
+  DeleteFormValues(pList->hKey, n, old);
   return TRUE;
 }
 

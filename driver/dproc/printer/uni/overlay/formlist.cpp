@@ -47,28 +47,9 @@ bool IsNetworkPath(LPCWSTR p) {
   return p[0] == u'\\' && p[1] == u'\\';
 }
 
-void ValueName(LPWSTR pszOut, DWORD n) {
-  wsprintfW(pszOut, u"Form%u", n);
-}
-
-BOOL ReadCount(HKEY hKey, LPCWSTR pszName, DWORD* pdwCount) {
-  DWORD value = 0, type = 0, cb = sizeof value;
-  if (RegQueryValueExW(hKey, pszName, nullptr, &type, reinterpret_cast<BYTE*>(&value), &cb) !=
-          ERROR_SUCCESS ||
-      cb != sizeof value)
-    return FALSE;
-  *pdwCount = value;
-  return TRUE;
-}
-
-BOOL WriteCount(HKEY hKey, LPCWSTR pszName, DWORD dwCount) {
-  return RegSetValueExW(hKey, pszName, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&dwCount),
-                        sizeof dwCount) == ERROR_SUCCESS;
-}
-
 BOOL WritePath(HKEY hKey, DWORD n, LPCWSTR pszPath) {
   WCHAR name[32];
-  ValueName(name, n);
+  FormValueName(name, n);
   const DWORD cb = static_cast<DWORD>((lstrlenW(pszPath) + 1) * sizeof(WCHAR));
   return RegSetValueExW(hKey, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(pszPath), cb) == ERROR_SUCCESS;
 }
@@ -90,7 +71,7 @@ void LoadIniList(FormList* l) {
   if (count > FORM_LIST_MAX_COUNT) return;
   for (DWORD i = 1; i <= count; ++i) {
     WCHAR name[32], path[FORM_LIST_INI_CHARS + 1] = {};
-    ValueName(name, i);
+    FormValueName(name, i);
     GetPrivateProfileStringW(l->szIniSection, name, u"", path, FORM_LIST_INI_CHARS + 1, l->szIniPath);
     if (!path[0] || IsNetworkPath(path)) continue;
     AddFormListEntry(l, path);
@@ -99,10 +80,10 @@ void LoadIniList(FormList* l) {
 
 void LoadRegistryList(FormList* l) {
   DWORD count = 0;
-  if (!ReadCount(l->hKey, u"FormCount", &count) || count > FORM_LIST_MAX_COUNT) return;
+  if (!ReadFormCount(l->hKey, u"FormCount", &count) || count > FORM_LIST_MAX_COUNT) return;
   for (DWORD i = 1; i <= count; ++i) {
     WCHAR name[32], path[FORM_LIST_VALUE_CHARS + 1];
-    ValueName(name, i);
+    FormValueName(name, i);
     if (!ReadStoredText(l->hKey, name, path, FORM_LIST_VALUE_CHARS + 1)) continue;
     if (IsNetworkPath(path)) continue;
     AddFormListEntry(l, path);
@@ -187,7 +168,7 @@ LONG SaveSharedFormList(FormList* pList) {
   if (pList->bIniMode) {
     for (FormListEntry* e = pList->pSharedHead; e; e = e->pNext) {
       WCHAR name[32];
-      ValueName(name, ++n);
+      FormValueName(name, ++n);
       WritePrivateProfileStringW(pList->szIniSection, name, e->pszPath, pList->szIniPath);
     }
     WriteIniCount(pList, u"SharedFormCount", n);
@@ -196,7 +177,7 @@ LONG SaveSharedFormList(FormList* pList) {
   if (!pList->hKey) return 0;
   for (FormListEntry* e = pList->pSharedHead; e; e = e->pNext)
     if (!WritePath(pList->hKey, ++n, e->pszPath)) return 0;
-  if (!WriteCount(pList->hKey, u"SharedFormCount", n)) return 0;
+  if (!WriteFormCount(pList->hKey, u"SharedFormCount", n)) return 0;
   return static_cast<LONG>(n);
 }
 
@@ -207,31 +188,26 @@ BOOL SaveFormList(FormList* pList) {
     DWORD n = static_cast<DWORD>(SaveSharedFormList(pList));
     for (FormListEntry* e = pList->pOwnHead; e; e = e->pNext) {
       WCHAR name[32];
-      ValueName(name, ++n);
+      FormValueName(name, ++n);
       WritePrivateProfileStringW(pList->szIniSection, name, e->pszPath, pList->szIniPath);
     }
     WriteIniCount(pList, u"FormCount", n);
     const DWORD last = old < FORM_LIST_MAX_COUNT ? old : FORM_LIST_MAX_COUNT;
     for (DWORD i = n + 1; i <= last; ++i) {
       WCHAR name[32];
-      ValueName(name, i);
+      FormValueName(name, i);
       WritePrivateProfileStringW(pList->szIniSection, name, nullptr, pList->szIniPath);
     }
     return TRUE;
   }
   if (!pList->hKey) return FALSE;
   DWORD old = 0;
-  ReadCount(pList->hKey, u"FormCount", &old);
+  ReadFormCount(pList->hKey, u"FormCount", &old);
   DWORD n = static_cast<DWORD>(SaveSharedFormList(pList));
   for (FormListEntry* e = pList->pOwnHead; e; e = e->pNext)
     if (!WritePath(pList->hKey, ++n, e->pszPath)) return FALSE;
-  if (!WriteCount(pList->hKey, u"FormCount", n)) return FALSE;
-  const DWORD last = old < FORM_LIST_MAX_COUNT ? old : FORM_LIST_MAX_COUNT;
-  for (DWORD i = n + 1; i <= last; ++i) {
-    WCHAR name[32];
-    ValueName(name, i);
-    RegDeleteValueW(pList->hKey, name);
-  }
+  if (!WriteFormCount(pList->hKey, u"FormCount", n)) return FALSE;
+  DeleteFormValues(pList->hKey, n, old);
   return TRUE;
 }
 
@@ -316,4 +292,32 @@ LONG ScanSharedFormFolder(FormList* pList, LPCWSTR pszFolder) {
   }
   LocalFree(path);
   return added;
+}
+
+void FormValueName(LPWSTR pszOut, DWORD n) {
+  wsprintfW(pszOut, u"Form%u", n);
+}
+
+BOOL ReadFormCount(HKEY hKey, LPCWSTR pszName, DWORD* pdwCount) {
+  DWORD value = 0, type = 0, cb = sizeof value;
+  if (RegQueryValueExW(hKey, pszName, nullptr, &type, reinterpret_cast<BYTE*>(&value), &cb) !=
+          ERROR_SUCCESS ||
+      cb != sizeof value)
+    return FALSE;
+  *pdwCount = value;
+  return TRUE;
+}
+
+BOOL WriteFormCount(HKEY hKey, LPCWSTR pszName, DWORD dwCount) {
+  return RegSetValueExW(hKey, pszName, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&dwCount),
+                        sizeof dwCount) == ERROR_SUCCESS;
+}
+
+void DeleteFormValues(HKEY hKey, DWORD dwWritten, DWORD dwOldCount) {
+  const DWORD last = dwOldCount < FORM_LIST_MAX_COUNT ? dwOldCount : FORM_LIST_MAX_COUNT;
+  for (DWORD i = dwWritten + 1; i <= last; ++i) {
+    WCHAR name[32];
+    FormValueName(name, i);
+    RegDeleteValueW(hKey, name);
+  }
 }

@@ -77,6 +77,14 @@ void ClearSharedFormList(FormList* pList);
 // failed (the count then stays unwritten).
 LONG SaveSharedFormList(FormList* pList);
 
+// The values both form lists keep under the per-user key: "Form<n>" (counted from 1) and the
+// counts. DeleteFormValues removes "Form<written + 1>" up to the old count (at most
+// FORM_LIST_MAX_COUNT), the values a shorter list leaves behind.
+void FormValueName(LPWSTR pszOut, DWORD n);
+BOOL ReadFormCount(HKEY hKey, LPCWSTR pszName, DWORD* pdwCount);
+BOOL WriteFormCount(HKEY hKey, LPCWSTR pszName, DWORD dwCount);
+void DeleteFormValues(HKEY hKey, DWORD dwWritten, DWORD dwOldCount);
+
 // TRUE on Windows NT 4.0 (NT platform, major version 4), where the list lives in VEFORM.INI.
 BOOL IsFormListIniMode();
 // "<Windows folder>\VEFORM.INI" (the backslash only when the folder lacks one), at most 259
