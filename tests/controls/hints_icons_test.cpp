@@ -19,7 +19,7 @@
 #include "settings/builtinrules.h"
 #include "settings/disabledreasons.h"
 #include "settings/ruleenv.h"
-#include "watermark/wmklistitem.h"
+#include "overlay/wmklistitem.h"
 
 namespace controlstest {
 namespace {

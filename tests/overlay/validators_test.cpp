@@ -9,7 +9,7 @@
 
 #include "overlay/formvalidators.h"
 #include "overlay_fixture.h"
-#include "watermark/wmklistitem.h"
+#include "overlay/wmklistitem.h"
 
 namespace overlaytest {
 namespace {

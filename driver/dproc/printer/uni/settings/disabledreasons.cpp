@@ -21,7 +21,7 @@
 #include "settings/ruleenv.h"
 #include "sheetcontext/sheetaccess.h"
 #include "startpass.h"
-#include "watermark/wmklistitem.h"
+#include "overlay/wmklistitem.h"
 
 LONG OhpInterleaveAllowed = 0;
 

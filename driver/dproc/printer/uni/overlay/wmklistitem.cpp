@@ -1,5 +1,5 @@
 // Counting the shared and personal entries of the watermark list.
-#include "watermark/wmklistitem.h"
+#include "overlay/wmklistitem.h"
 
 #include <cstring>
 
