@@ -23,25 +23,6 @@ const OEMDEV* Oem(RenderPdev* pdev) {
   return reinterpret_cast<const OEMDEV*>(GetOemDev(pdev->devModeObject));
 }
 
-DWORD FormatBits(ULONG format) {
-  switch (format) {
-    case BMF_1BPP:
-      return 1;
-    case BMF_4BPP:
-      return 4;
-    case BMF_8BPP:
-      return 8;
-    case BMF_16BPP:
-      return 16;
-    case BMF_24BPP:
-      return 24;
-    case BMF_32BPP:
-      return 32;
-    default:
-      return 0;
-  }
-}
-
 // The sixteen ROPs whose result does not depend on the source.
 bool IsSourceFreeRop(BYTE rop) {
   static const BYTE kFree[16] = {0x00, 0x05, 0x0A, 0x0F, 0x50, 0x55, 0x5A, 0x5F,
@@ -193,7 +174,7 @@ BOOL StretchRender(RenderPdev* pdev, CLIPOBJ* pco, SURFOBJ* pso, LONG width, LON
     height = th;
   }
 
-  if (gray && FormatBits(src->iBitmapFormat) >= 16) {
+  if (gray && BitmapFormatBits(src->iBitmapFormat) >= 16) {
     HBITMAP grayBitmap = nullptr;
     SURFOBJ* graySurface =
         CreateSurface(pdev->hdev, &grayBitmap, src->sizlBitmap.cx, src->sizlBitmap.cy, BMF_8BPP, nullptr, true);
@@ -329,19 +310,12 @@ BOOL StretchHook(RenderPdev* pdev, SURFOBJ* psoDest, SURFOBJ* psoSrc, SURFOBJ* p
 int ConvertRegionToGray(RenderPdev* pdev, SURFOBJ* pso, LONG width, LONG height, const POINTL* origin,
                         XLATEOBJ* pxlo, SURFOBJ* gray, bool black) {
   if (!pso || !gray || !pso->pvScan0 || !gray->pvScan0) return 0;
-  LONG x = origin ? origin->x : 0, y = origin ? origin->y : 0;
-  if (x < 0) {
-    width += x;
-    x = 0;
-  }
-  if (y < 0) {
-    height += y;
-    y = 0;
-  }
-  width = std::min<LONG>(width, std::min(pso->sizlBitmap.cx, gray->sizlBitmap.cx) - x);
-  height = std::min<LONG>(height, std::min(pso->sizlBitmap.cy, gray->sizlBitmap.cy) - y);
-  if (width <= 0 || height <= 0) return 0;
-  DWORD bits = FormatBits(pso->iBitmapFormat);
+  POINTL at;
+  if (!ClipRegionToBitmap(origin, std::min(pso->sizlBitmap.cx, gray->sizlBitmap.cx),
+                          std::min(pso->sizlBitmap.cy, gray->sizlBitmap.cy), &width, &height, &at))
+    return 0;
+  const LONG x = at.x, y = at.y;
+  DWORD bits = BitmapFormatBits(pso->iBitmapFormat);
   if (bits != 16 && bits != 24 && bits != 32) return 0;
   for (LONG r = 0; r < height; ++r) {
     const BYTE* s = static_cast<const BYTE*>(pso->pvScan0) + (ptrdiff_t)(y + r) * pso->lDelta + (size_t)x * (bits / 8);
@@ -378,7 +352,7 @@ int ConvertRegionToGray(RenderPdev* pdev, SURFOBJ* pso, LONG width, LONG height,
 }  // namespace
 
 DWORD BitmapStride(ULONG format, LONG width) {
-  DWORD bits = FormatBits(format);
+  DWORD bits = BitmapFormatBits(format);
   if (bits == 32) return (DWORD)width * 4;
   return (((DWORD)width * bits + 7) / 8 + 3) & ~3u;
 }
@@ -398,7 +372,7 @@ int ConvertToGrayBlack(RenderPdev* pdev, SURFOBJ* pso, LONG width, LONG height, 
 
 BYTE* MirrorBitmap(const BYTE* bits, LONG width, LONG height, ULONG format, LONG rowDistance, DWORD flags,
                    DWORD* paddingBits) {
-  DWORD bpp = FormatBits(format);
+  DWORD bpp = BitmapFormatBits(format);
   if (!bits || !bpp || !(flags & (MIRROR_VERTICAL | MIRROR_HORIZONTAL)) || width <= 0) return nullptr;
   size_t d = (size_t)std::abs(rowDistance), n = (size_t)std::abs(height);
   if (d * 8 < (size_t)width * bpp) return nullptr;
@@ -449,7 +423,7 @@ BOOL BitBltRender(RenderPdev* pdev, SURFOBJ*, SURFOBJ* psoSrc, SURFOBJ*, CLIPOBJ
   if (!sourceFree) {
     if (!prclTrg || !psoSrc) return TRUE;
     LONG w = prclTrg->right - prclTrg->left, h = prclTrg->bottom - prclTrg->top;
-    if (IsGrayJob(pdev) && FormatBits(psoSrc->iBitmapFormat) >= 16) {
+    if (IsGrayJob(pdev) && BitmapFormatBits(psoSrc->iBitmapFormat) >= 16) {
       HBITMAP bitmap = nullptr;
       SURFOBJ* gray =
           CreateTempSurface(pdev->hdev, &bitmap, psoSrc->sizlBitmap.cx, psoSrc->sizlBitmap.cy, BMF_8BPP, nullptr);

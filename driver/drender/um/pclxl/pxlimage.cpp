@@ -24,24 +24,17 @@ struct ImageFormat {
   DWORD depthCode;
 };
 bool FormatOf(ULONG format, ImageFormat* f) {
-  switch (format) {
-    case BMF_1BPP:
-      *f = {1, 1, 1};
+  const DWORD bits = BitmapFormatBits(format);
+  switch (bits) {
+    case 1:
+    case 4:
+    case 8:
+      *f = {bits, bits, bits == 1 ? 1u : bits == 4 ? 2u : 3u};
       return true;
-    case BMF_4BPP:
-      *f = {4, 4, 2};
-      return true;
-    case BMF_8BPP:
-      *f = {8, 8, 3};
-      return true;
-    case BMF_16BPP:
-      *f = {16, 24, 5};
-      return true;
-    case BMF_24BPP:
-      *f = {24, 24, 5};
-      return true;
-    case BMF_32BPP:
-      *f = {32, 24, 5};
+    case 16:
+    case 24:
+    case 32:
+      *f = {bits, 24, 5};
       return true;
     default:
       return false;
@@ -88,6 +81,42 @@ void ReportImageRect(RenderPdev* pdev, CLIPOBJ* pco, const RECTL* destination) {
   }
 }
 }  // namespace
+
+DWORD BitmapFormatBits(ULONG format) {
+  switch (format) {
+    case BMF_1BPP:
+      return 1;
+    case BMF_4BPP:
+      return 4;
+    case BMF_8BPP:
+      return 8;
+    case BMF_16BPP:
+      return 16;
+    case BMF_24BPP:
+      return 24;
+    case BMF_32BPP:
+      return 32;
+    default:
+      return 0;
+  }
+}
+
+bool ClipRegionToBitmap(const POINTL* origin, LONG cx, LONG cy, LONG* width, LONG* height, POINTL* at) {
+  LONG x = origin ? origin->x : 0, y = origin ? origin->y : 0;
+  if (x < 0) {
+    *width += x;
+    x = 0;
+  }
+  if (y < 0) {
+    *height += y;
+    y = 0;
+  }
+  *width = std::min<LONG>(*width, cx - x);
+  *height = std::min<LONG>(*height, cy - y);
+  *at = {x, y};
+  return *width > 0 && *height > 0;
+}
+
 
 DWORD GetRowTranslation(XLATEOBJ* pxlo, DWORD bitsPerPixel, int dropFourth) {
   if (bitsPerPixel < 16) return 0;
@@ -254,21 +283,11 @@ int ImageEmit(RenderPdev* pdev, CLIPOBJ* pco, SURFOBJ* pso, LONG width, LONG hei
   const bool printBlackAll = oem->bPrintBlack && oem->nPrintBlack == 1 && !job->watermarkDrawing;
 
   // The region, clipped to the bitmap.
-  LONG x = origin ? origin->x : 0, y = origin ? origin->y : 0;
-  if (x < 0) {
-    width += x;
-    x = 0;
-  }
-  if (y < 0) {
-    height += y;
-    y = 0;
-  }
-  width = std::min<LONG>(width, pso->sizlBitmap.cx - x);
-  height = std::min<LONG>(height, pso->sizlBitmap.cy - y);
+  POINTL at;
+  ClipRegionToBitmap(origin, pso->sizlBitmap.cx, pso->sizlBitmap.cy, &width, &height, &at);
   // SourceWidth, SourceHeight and StartLine are 16-bit: a larger region is cut rather than wrapped.
   width = std::min<LONG>(width, 0xFFFF);
   height = std::min<LONG>(height, 0xFFFF);
-  POINTL at = {x, y};
 
   ImageCompressionChoice choice;
   ChooseImageCompression(pdev, pso, &at, width, height, &choice);
@@ -280,9 +299,9 @@ int ImageEmit(RenderPdev* pdev, CLIPOBJ* pco, SURFOBJ* pso, LONG width, LONG hei
 
   ImageFormat fmt;
   if (!FormatOf(pso->iBitmapFormat, &fmt) || !pso->pvScan0) return 0;
-  const BYTE* src = static_cast<const BYTE*>(pso->pvScan0) + (ptrdiff_t)y * pso->lDelta +
-                    ((size_t)x * fmt.sourceBits) / 8;
-  const DWORD bitOffset = (DWORD)(((size_t)x * fmt.sourceBits) % 8);
+  const BYTE* src = static_cast<const BYTE*>(pso->pvScan0) + (ptrdiff_t)at.y * pso->lDelta +
+                    ((size_t)at.x * fmt.sourceBits) / 8;
+  const DWORD bitOffset = (DWORD)(((size_t)at.x * fmt.sourceBits) % 8);
   DWORD flags = GetRowTranslation(pxlo, fmt.sourceBits, dropFourth) | (bitOffset ? ROWX_SHIFT : 0);
 
   // The image goes to its destination; without one, to the page origin at its own size.

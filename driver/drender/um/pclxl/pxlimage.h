@@ -25,6 +25,11 @@ int JpegImageEmit(RenderPdev* pdev, SURFOBJ* pso, const POINTL* origin, LONG wid
                   DWORD bitsPerPixel, DWORD depthCode, BYTE indexed, const RECTL* destination, DWORD rowFlags,
                   BYTE quality, BYTE sampling, CLIPOBJ* pco);
 
+// Bits per pixel of an engine bitmap format (1, 4, 8, 16, 24, 32); 0 for any other format.
+DWORD BitmapFormatBits(ULONG format);
+// Clips a region of width x height at origin (null: 0,0) to a bitmap of cx x cy: width and height
+// shrink to what lies inside, *at is the clipped region's start. False when nothing is left.
+bool ClipRegionToBitmap(const POINTL* origin, LONG cx, LONG cy, LONG* width, LONG* height, POINTL* at);
 DWORD GetRowTranslation(XLATEOBJ* pxlo, DWORD bitsPerPixel, int dropFourth);
 void ShiftRowBits(const BYTE* src, BYTE* dst, DWORD bitCount, DWORD shift);
 void TranslateRowTo24(const BYTE* src, BYTE* dst, XLATEOBJ* pxlo, DWORD rowFlags, DWORD bitsPerPixel,
