@@ -140,6 +140,13 @@ BOOL PjlPasswordsWithheld(const DEVOPTION* pDevOption);
 // --- Helpers shared by the formatter families ----------------------------------------------------
 
 const PjlFormatContext* PjlContextOf(const PjlJob* pJob);
+// The opening of a formatter that reads the job's settings: no value (0) for the programming
+// interface or a job without settings; otherwise `ctx` and `oem` name them.
+#define SETTINGS_ONLY(job, bApi)                       \
+  const PjlFormatContext* ctx = PjlContextOf(job);     \
+  if ((bApi) || !ctx || !ctx->pOemDev) return 0;       \
+  OEMDEV* oem = ctx->pOemDev;                          \
+  (void)oem
 // The value copy of a finished ANSI text; 1.
 INT PjlPutText(LPCSTR pszText, INT bUtf8, CHAR* pOut, INT nLimit, BOOL bModelText = FALSE);
 // "%d" of a signed value through the value copy; 1.

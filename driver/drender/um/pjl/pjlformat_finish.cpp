@@ -14,12 +14,6 @@
 
 namespace {
 
-#define SETTINGS_ONLY(job, bApi)                       \
-  const PjlFormatContext* ctx = PjlContextOf(job);     \
-  if ((bApi) || !ctx || !ctx->pOemDev) return 0;       \
-  const OEMDEV* oem = ctx->pOemDev;                    \
-  (void)oem
-
 INT staple(PjlJob* job, INT bApi, INT bUtf8, INT, CHAR* out, INT limit) {
   SETTINGS_ONLY(job, bApi);
   const char* word = "OFF";

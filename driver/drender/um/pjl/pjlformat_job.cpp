@@ -16,12 +16,6 @@ namespace {
 #define DEVDMODE_ACCESS_NUMBER_SIZE 5
 
 // A formatter of the job settings: only without the "API" prefix, and only with a context.
-#define SETTINGS_ONLY(job, bApi)                       \
-  const PjlFormatContext* ctx = PjlContextOf(job);     \
-  if ((bApi) || !ctx || !ctx->pOemDev) return 0;       \
-  const OEMDEV* oem = ctx->pOemDev;                    \
-  (void)oem
-
 // A stored secret: deciphered in a work buffer of the field's size and written by the value copy.
 // Nothing is given while the device withholds passwords, and nothing when the stored bytes cannot
 // be deciphered (never the cipher bytes themselves). An empty secret gives an empty value.

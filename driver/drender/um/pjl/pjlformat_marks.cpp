@@ -8,12 +8,6 @@
 
 namespace {
 
-#define SETTINGS_ONLY(job, bApi)                       \
-  const PjlFormatContext* ctx = PjlContextOf(job);     \
-  if ((bApi) || !ctx || !ctx->pOemDev) return 0;       \
-  OEMDEV* oem = ctx->pOemDev;                          \
-  (void)oem
-
 INT word(const char* text, INT bUtf8, CHAR* out, INT limit) { return PjlPutText(text, bUtf8, out, limit); }
 
 // "%+d" for values above 0, "%d" otherwise.

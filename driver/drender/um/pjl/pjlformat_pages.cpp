@@ -13,12 +13,6 @@
 
 namespace {
 
-#define SETTINGS_ONLY(job, bApi)                       \
-  const PjlFormatContext* ctx = PjlContextOf(job);     \
-  if ((bApi) || !ctx || !ctx->pOemDev) return 0;       \
-  const OEMDEV* oem = ctx->pOemDev;                    \
-  (void)oem
-
 // The current entry of the page list, null when the list is missing or the index is outside it.
 const InterSheetPage* currentEntry(const PjlFormatContext* ctx) {
   const PjlValueState* state = ctx->pState;

@@ -14,12 +14,6 @@
 
 namespace {
 
-#define SETTINGS_ONLY(job, bApi)                       \
-  const PjlFormatContext* ctx = PjlContextOf(job);     \
-  if ((bApi) || !ctx || !ctx->pOemDev) return 0;       \
-  const OEMDEV* oem = ctx->pOemDev;                    \
-  (void)oem
-
 // The media record of a paper source: PTInfoAuto for the automatic source, else the first
 // PTInfoEach entry of that source; null when none describes it.
 const TRAYINFO* sourceMedia(const PjlFormatContext* ctx, LONG source) {
