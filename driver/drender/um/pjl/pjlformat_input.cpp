@@ -131,14 +131,20 @@ INT inpControlType(PjlJob* job, INT bApi, INT bUtf8, INT, CHAR* out, INT limit) 
   return PjlPutText(type, bUtf8, out, limit);
 }
 
+// The plain value field (at, size, length at) of the current control, deciphered; false when
+// there is no control or the field cannot be read.
+bool currentField(const PjlFormatContext* ctx, int at, int size, int lengthAt, Field* f) {
+  const BYTE* control = currentControl(ctx);
+  if (!control) return false;
+  decipher(ctx, control, at, size, lengthAt, size, f);
+  return f->ok;
+}
+
 // The values themselves go out by the value copy as they are, whatever the placeholder asks.
 INT inpStringValue(PjlJob* job, INT bApi, INT, INT, CHAR* out, INT limit) {
   INPUT_ONLY(job, bApi);
-  const BYTE* control = currentControl(ctx);
-  if (!control) return 0;
   Field f;
-  decipher(ctx, control, kString, kStringSize, kStringLength, kStringSize, &f);
-  if (!f.ok) return 0;
+  if (!currentField(ctx, kString, kStringSize, kStringLength, &f)) return 0;
   PjlPutText(f.text, 0, out, limit);
   // A line break the user typed is sent as two backslashes.
   for (INT i = 0; i + 1 < limit && out[i]; ++i)
@@ -152,31 +158,22 @@ INT inpStringValue(PjlJob* job, INT bApi, INT, INT, CHAR* out, INT limit) {
 
 INT inpNumericValue(PjlJob* job, INT bApi, INT, INT, CHAR* out, INT limit) {
   INPUT_ONLY(job, bApi);
-  const BYTE* control = currentControl(ctx);
-  if (!control) return 0;
   Field f;
-  decipher(ctx, control, kNumber, kNumberSize, kNumberLength, kNumberSize, &f);
-  if (!f.ok) return 0;
+  if (!currentField(ctx, kNumber, kNumberSize, kNumberLength, &f)) return 0;
   return PjlPutNumber(StrToIntSigned(f.text), 0, out, limit);
 }
 
 INT inpToggleValue(PjlJob* job, INT bApi, INT, INT, CHAR* out, INT limit) {
   INPUT_ONLY(job, bApi);
-  const BYTE* control = currentControl(ctx);
-  if (!control) return 0;
   Field f;
-  decipher(ctx, control, kNumber, kNumberSize, kNumberLength, kNumberSize, &f);
-  if (!f.ok) return 0;
+  if (!currentField(ctx, kNumber, kNumberSize, kNumberLength, &f)) return 0;
   return PjlPutText(parseDecimal(f.text) ? "true" : "false", 0, out, limit);
 }
 
 INT inpSelectionId(PjlJob* job, INT bApi, INT, INT, CHAR* out, INT limit) {
   INPUT_ONLY(job, bApi);
-  const BYTE* control = currentControl(ctx);
-  if (!control) return 0;
   Field f;
-  decipher(ctx, control, kSelection, kSelectionSize, kSelectionLength, kSelectionSize, &f);
-  if (!f.ok) return 0;
+  if (!currentField(ctx, kSelection, kSelectionSize, kSelectionLength, &f)) return 0;
   return PjlPutText(f.text, 0, out, limit);
 }
 
