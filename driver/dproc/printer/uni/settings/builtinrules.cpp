@@ -19,26 +19,15 @@
 #include "settings/ruleeval.h"
 #include "sheetcontext/sheetaccess.h"
 #include "startpass.h"
+#include "textmatch.h"
 
 namespace {
 
 constexpr LONG kChangeListItems = 11;  // the most changes one producer records, and the end item
 
-WCHAR Lower(WCHAR c) {
-  return (c >= u'A' && c <= u'Z') ? static_cast<WCHAR>(c - u'A' + u'a') : c;
-}
-
-bool SameNoCase(LPCWSTR a, LPCWSTR b) {
-  for (int i = 0; i < 32; ++i) {
-    if (Lower(a[i]) != Lower(b[i])) return false;
-    if (!a[i]) return true;
-  }
-  return true;
-}
-
 bool SameFileName(LPCWSTR a, LPCWSTR b) {
   for (;; ++a, ++b) {
-    if (Lower(*a) != Lower(*b)) return false;
+    if (LowerAsciiChar(*a) != LowerAsciiChar(*b)) return false;
     if (!*a) return true;
   }
 }

@@ -12,22 +12,11 @@
 #include "settings/ruleenv.h"
 #include "settings/ruleeval.h"
 #include "sheetcontext/sheetaccess.h"
+#include "textmatch.h"
 
 namespace {
 
 constexpr DWORD kLineLength = 701;
-
-WCHAR Lower(WCHAR c) {
-  return (c >= u'A' && c <= u'Z') ? static_cast<WCHAR>(c - u'A' + u'a') : c;
-}
-
-bool SameNoCase(LPCWSTR a, LPCWSTR b) {
-  for (int i = 0; i < 32; ++i) {
-    if (Lower(a[i]) != Lower(b[i])) return false;
-    if (!a[i]) return true;
-  }
-  return true;
-}
 
 // A message table locked for the life of the object.
 class LockedTable {

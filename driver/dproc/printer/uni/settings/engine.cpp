@@ -19,6 +19,7 @@
 #include "settings/sheetpaperlists.h"
 #include "sheetcontext/sheetaccess.h"
 #include "startpass.h"
+#include "textmatch.h"
 
 LONG CurrentDevOptionId = -1;
 LONG PaperListsBuilt = 0;
@@ -31,18 +32,6 @@ namespace {
 OptionEntry* g_pBookletOption = nullptr;
 OptionEntry* g_apPosterOptions[3] = {};
 bool g_bLayoutOptionsFound = false;
-
-WCHAR Lower(WCHAR c) {
-  return (c >= u'A' && c <= u'Z') ? static_cast<WCHAR>(c - u'A' + u'a') : c;
-}
-
-bool SameNoCase(LPCWSTR a, LPCWSTR b, int n = 32) {
-  for (int i = 0; i < n; ++i) {
-    if (Lower(a[i]) != Lower(b[i])) return false;
-    if (!a[i]) return true;
-  }
-  return true;
-}
 
 bool SameExact(LPCWSTR a, LPCWSTR b, int n = 32) {
   for (int i = 0; i < n; ++i) {

@@ -11,6 +11,7 @@
 #include "settings/controlbinding.h"
 #include "settings/devoptions.h"
 #include "settings/papergeometry.h"
+#include "textmatch.h"
 
 FeatureControlRow* g_pFeatureControlTable = nullptr;
 
@@ -42,17 +43,6 @@ bool IsName(const WCHAR* p, const char16_t* name) {
 }  // namespace
 
 namespace {
-
-bool SameNoCase(const char* a, const char* b) {
-  for (int i = 0; i < 32; ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-    if (x != y) return false;
-    if (!x) return true;
-  }
-  return true;
-}
 
 // ANSI keyword to UTF-16, 31 characters at most.
 void Widen(WCHAR* pOut, const char* pIn) {
