@@ -1,5 +1,6 @@
 // Bounded walks and copies for the capability readers.
 #include "modeldata/capread.h"
+#include "textmatch.h"
 
 #include <cstring>
 
@@ -65,11 +66,7 @@ void CopyWChars(WCHAR* pField, DWORD dwSize, const WCHAR* pSource) {
 }
 
 bool EqualNoCase(LPCSTR a, LPCSTR b) {
-  auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
-  for (;; ++a, ++b) {
-    if (lower(*a) != lower(*b)) return false;
-    if (*a == '\0') return true;
-  }
+  return EqualNoCaseAscii(a, b);
 }
 
 void* AllocRows(DWORD dwCount, DWORD dwRowSize) {

@@ -2,6 +2,7 @@
 // its tests; every entry of the section is tested against every rule, so a key given twice takes
 // its last value and a key that a pass tests twice fills both fields.
 #include "modeldata/featureset.h"
+#include "textmatch.h"
 
 #include <cstdio>
 #include <cstring>
@@ -9,16 +10,6 @@
 namespace {
 
 constexpr LONG kUnchanged = 0x7FFFFFFF;  // "else unchanged"
-
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-// The same texts apart from the case of ASCII letters, over their whole length.
-bool Matches(const char* a, const char* b) {
-  for (;; ++a, ++b) {
-    if (LowerAscii(*a) != LowerAscii(*b)) return false;
-    if (*a == '\0') return true;
-  }
-}
 
 BYTE* FieldAt(CMNDCDATA* data, DWORD offset) { return reinterpret_cast<BYTE*>(data) + offset; }
 
@@ -35,7 +26,7 @@ int ParsePrefixedNumber(LPCSTR text, const char* prefix) {
   char formatted[32];
   for (int n = 1; n <= 255; ++n) {
     std::snprintf(formatted, sizeof formatted, "%s%d", prefix, n);
-    if (Matches(text, formatted)) return n;
+    if (EqualNoCaseAscii(text, formatted)) return n;
   }
   return 0;
 }
@@ -76,7 +67,7 @@ void ApplyRule(CMNDCDATA* data, const Entry& entry, const Rule& rule, FeaturePas
     return;
   }
   for (const WordValue& w : rule.words) {
-    if (w.word && Matches(entry.value, w.word)) {
+    if (w.word && EqualNoCaseAscii(entry.value, w.word)) {
       SetField(data, rule.field, rule.size, w.value);
       return;
     }
@@ -93,27 +84,27 @@ void ApplyRule(CMNDCDATA* data, const Entry& entry, const Rule& rule, FeaturePas
 // --- Special rules ---------------------------------------------------------------------------
 
 void SeparatePagePrintRule(CMNDCDATA* d, const Entry& e, const Rule&, FeaturePassModule) {
-  bool disable = Matches(e.value, "Disable"), driver = Matches(e.value, "Driver");
+  bool disable = EqualNoCaseAscii(e.value, "Disable"), driver = EqualNoCaseAscii(e.value, "Driver");
   d->SeparatePagePrint = disable ? 0 : 1;
   d->SeparatePagePrintByDriver = driver ? 1 : 0;
 }
 
 void OhpInterleaveOpRule(CMNDCDATA* d, const Entry& e, const Rule&, FeaturePassModule) {
   d->OHP_Interleave_op = d->OHP_Interleave;
-  if (Matches(e.value, "Enable")) d->OHP_Interleave_op = 1;
-  if (Matches(e.value, "Disable")) d->OHP_Interleave_op = 0;
+  if (EqualNoCaseAscii(e.value, "Enable")) d->OHP_Interleave_op = 1;
+  if (EqualNoCaseAscii(e.value, "Disable")) d->OHP_Interleave_op = 0;
 }
 
 void DlgColorAdjustRule(CMNDCDATA* d, const Entry& e, const Rule&, FeaturePassModule) {
   int n = ParseTypeNumber(e.value);
-  d->Dlg_ColorAdjust = Matches(e.value, "Enable") || n > 0 ? 1 : 0;
+  d->Dlg_ColorAdjust = EqualNoCaseAscii(e.value, "Enable") || n > 0 ? 1 : 0;
   d->Dlg_ColorAdjust_Type = n > 0 ? n : 1;
 }
 
 void SmoothingRule(CMNDCDATA* d, const Entry& e, const Rule&, FeaturePassModule module) {
-  if (Matches(e.value, "Enable")) {
+  if (EqualNoCaseAscii(e.value, "Enable")) {
     d->Smoothing = 1;
-  } else if (module == FEATURE_PASS_UI_MODULE && Matches(e.value, "Enable_JALocale")) {
+  } else if (module == FEATURE_PASS_UI_MODULE && EqualNoCaseAscii(e.value, "Enable_JALocale")) {
     d->Smoothing = GetUserCountryCode() == 81 ? 1 : 0;
   } else {
     d->Smoothing = 0;
@@ -135,8 +126,8 @@ void VePjlVerRule(CMNDCDATA* d, const Entry& e, const Rule&, FeaturePassModule) 
 }
 
 void HeaderFooterNumberRule(CMNDCDATA* d, const Entry& e, const Rule&, FeaturePassModule) {
-  d->HeaderFooterNumber_HeaderFooter = Matches(e.value, "HeaderFooter") ? 1 : 0;
-  d->HeaderFooterNumber_Number = Matches(e.value, "Number") ? 1 : 0;
+  d->HeaderFooterNumber_HeaderFooter = EqualNoCaseAscii(e.value, "HeaderFooter") ? 1 : 0;
+  d->HeaderFooterNumber_Number = EqualNoCaseAscii(e.value, "Number") ? 1 : 0;
 }
 
 void CopyProtectDlgTypeRule(CMNDCDATA* d, const Entry& e, const Rule&, FeaturePassModule) {
@@ -145,12 +136,12 @@ void CopyProtectDlgTypeRule(CMNDCDATA* d, const Entry& e, const Rule&, FeaturePa
     char driverType[32], type[32];
     std::snprintf(driverType, sizeof driverType, "DriverTYPE%d", n);
     std::snprintf(type, sizeof type, "TYPE%d", n);
-    if (Matches(e.value, driverType)) {
+    if (EqualNoCaseAscii(e.value, driverType)) {
       d->CopyProtect_DlgType = n;
       d->CopyProtect_DriverDlg = 1;  // never set back to 0
       return;
     }
-    if (Matches(e.value, type)) {
+    if (EqualNoCaseAscii(e.value, type)) {
       d->CopyProtect_DlgType = n;
       return;
     }
@@ -186,11 +177,11 @@ void PaperMergeRangeRule(CMNDCDATA* d, const Entry& e, const Rule&, FeaturePassM
 
 void OverlaySharedRule(CMNDCDATA* d, const Entry& e, const Rule&, FeaturePassModule) {
   d->Overlay_Shared =
-      Matches(e.value, "Enable") && d->Overlay_DlgType == 2 && d->SoftOverlay_DlgType == 2 ? 1 : 0;
+      EqualNoCaseAscii(e.value, "Enable") && d->Overlay_DlgType == 2 && d->SoftOverlay_DlgType == 2 ? 1 : 0;
 }
 
 void MyTabRule(CMNDCDATA* d, const Entry& e, const Rule& rule, FeaturePassModule) {
-  BYTE v = Matches(e.value, "on") ? 1 : Matches(e.value, "only") ? 2 : 0;
+  BYTE v = EqualNoCaseAscii(e.value, "on") ? 1 : EqualNoCaseAscii(e.value, "only") ? 2 : 0;
   SetField(d, rule.field, 1, v);
   if (rule.field2) SetField(d, rule.field2, 1, v);
 }
@@ -432,7 +423,7 @@ void RunPass(ModelDataFile* file, CMNDCDATA* data, const Rule (&rules)[N], Featu
     entry.value[32] = '\0';
     if (entry.key[0] == '\0') continue;
     for (const Rule& rule : rules) {
-      if (Matches(entry.key, rule.key)) ApplyRule(data, entry, rule, module);
+      if (EqualNoCaseAscii(entry.key, rule.key)) ApplyRule(data, entry, rule, module);
     }
   }
 }

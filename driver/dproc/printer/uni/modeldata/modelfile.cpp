@@ -1,5 +1,6 @@
 // Model-description file reader: open, raw and typed reads, section lookup, strings and numbers.
 #include "modeldata/modelfile.h"
+#include "textmatch.h"
 
 #include <cstring>
 
@@ -14,8 +15,6 @@ void FreeMemory(void* p) {
   if (p) HeapFree(GetProcessHeap(), 0, p);
 }
 
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
 // Equal without regard to ASCII case over the whole of both names; the section's name is read at
 // most to the end of its 32-byte field.
 bool SectionNameEquals(const ModelSection& section, LPCSTR pszName) {
@@ -23,7 +22,7 @@ bool SectionNameEquals(const ModelSection& section, LPCSTR pszName) {
   for (; i < sizeof(section.szName); ++i) {
     char a = section.szName[i];
     char b = pszName[i];
-    if (LowerAscii(a) != LowerAscii(b)) return false;
+    if (LowerAsciiChar(a) != LowerAsciiChar(b)) return false;
     if (a == '\0') return true;
   }
   return pszName[i] == '\0';  // a name that fills the whole field

@@ -1,5 +1,6 @@
 // Version strings of the data files, vendor name, driver environment and language codes.
 #include "modeldata/versions.h"
+#include "textmatch.h"
 
 #include <winspool.h>
 
@@ -28,16 +29,6 @@ void EnsureVersions() {
   g_versionsSet = true;
 }
 
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-// Equal without regard to ASCII case over the whole of both texts.
-bool EqualNoCase(const char* a, const char* b) {
-  for (;; ++a, ++b) {
-    if (LowerAscii(*a) != LowerAscii(*b)) return false;
-    if (*a == '\0') return true;
-  }
-}
-
 struct WantedVersion {
   const char* key;
   VersionStringId id;
@@ -56,7 +47,7 @@ void ReadVersionItems(ModelDataFile* file, DWORD firstItem, DWORD count, const W
     CHAR key[kKeySize];
     ReadBoundedString(file, it.dwKey, key, kKeySize);
     for (int w = 0; w < wantedCount; ++w) {
-      if (EqualNoCase(key, wanted[w].key))
+      if (EqualNoCaseAscii(key, wanted[w].key))
         ReadBoundedWString(file, it.dwWText, g_versions[wanted[w].id], VERSION_STRING_SIZE);
     }
   }
@@ -142,7 +133,7 @@ void LoadCommandVersionFrom(LPCWSTR pszCmdPath) {
     CHAR name[33];
     std::memcpy(name, record.name, 32);
     name[32] = '\0';
-    if (EqualNoCase(name, "Version")) {
+    if (EqualNoCaseAscii(name, "Version")) {
       DWORD count = 0;
       ReadModelDword(file, offset + 40, &count);
       DWORD limit = file->bSizeKnown ? file->dwImageSize / sizeof(ModelItem) + 1 : 65536;
@@ -167,7 +158,7 @@ void LoadRulesVersion(const CHAR* pszVersionKey, const CHAR* pszVersionText) {
   CHAR key[65];
   std::memcpy(key, pszVersionKey, 64);
   key[64] = '\0';
-  if (!EqualNoCase(key, "Ver_Cst")) return;
+  if (!EqualNoCaseAscii(key, "Ver_Cst")) return;
   int length = 0;
   while (length < 128 && pszVersionText[length]) ++length;
   WCHAR text[128];

@@ -9,6 +9,7 @@
 #include "modeldata/capability.h"
 #include "modeldata/cmndcdata.h"
 #include "settings/ruleenv.h"
+#include "textmatch.h"
 
 namespace {
 
@@ -282,18 +283,6 @@ const char16_t* const kDeviceOnly[] = {
     u"Paper_Unit",
 };
 
-WCHAR Lower(WCHAR c) {
-  return (c >= u'A' && c <= u'Z') ? static_cast<WCHAR>(c - u'A' + u'a') : c;
-}
-
-bool Same(const WCHAR* a, const char16_t* b) {
-  for (int i = 0; i < 32; ++i) {
-    if (Lower(a[i]) != Lower(b[i])) return false;
-    if (!a[i]) return true;
-  }
-  return true;
-}
-
 struct BindContext {
   FeatureControlRow* row;
   OEMDEV* oem;
@@ -307,23 +296,12 @@ void Bind(FeatureControlRow* row, void* field, LONG type) {
 }
 
 void BindIf(BindContext& c, const char16_t* feature, void* field, LONG type) {
-  if (Same(c.row->szFeature, feature)) Bind(c.row, field, type);
+  if (SameNoCase(c.row->szFeature, feature)) Bind(c.row, field, type);
 }
 
 const char16_t* const kTrayMediaFeatures[] = {u"MediaType_Tray1", u"MediaType_Tray2", u"MediaType_Tray3",
                                               u"MediaType_Tray4", u"MediaType_LCT",   u"MediaType_Manual"};
 const char* const kTrayKeys[] = {"InTray1", "InTray2", "InTray3", "InTray4", "InTrayLCT", "InTrayManual"};
-
-bool SameAnsiNoCase(const char* a, const char* b, size_t n) {
-  for (size_t i = 0; i < n; ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-    if (x != y) return false;
-    if (!x) return true;
-  }
-  return true;
-}
 
 LONG AutoTrayId() {
   return TrayKeywordTable[0].nTrayId;
@@ -343,9 +321,9 @@ void ApplyGroup(BindContext& c, LONG group) {
       if (sw(offsetof(CMNDCDATA, MediaTypeDetail))) break;
       BindIf(c, u"MediaType", &o->nMediaType, 5);
       for (int k = 0; k < 6; ++k) {
-        if (!Same(c.row->szFeature, kTrayMediaFeatures[k])) continue;
+        if (!SameNoCase(c.row->szFeature, kTrayMediaFeatures[k])) continue;
         for (int e = 0; e < OEMDEV_TRAY_COUNT; ++e)
-          if (SameAnsiNoCase(o->PTInfoEach[e].szKey, kTrayKeys[k], 32)) {
+          if (SameNoCase(o->PTInfoEach[e].szKey, kTrayKeys[k])) {
             Bind(c.row, &o->PTInfoEach[e].nPaperType2, 5);
             break;
           }
@@ -475,8 +453,8 @@ void SettingsPass(BindContext& c) {
   for (const SettingLine& line : kSettings) {
     if (!line.pszFeature) {
       ApplyGroup(c, line.lGroup);
-    } else if (Lower(line.pszFeature[0]) == Lower(c.row->szFeature[0]) &&
-               Same(c.row->szFeature, line.pszFeature)) {
+    } else if (LowerAsciiChar(line.pszFeature[0]) == LowerAsciiChar(c.row->szFeature[0]) &&
+               SameNoCase(c.row->szFeature, line.pszFeature)) {
       Bind(c.row, c.base + line.offset, line.lType);
     }
   }
@@ -488,7 +466,7 @@ void DevicePass(FeatureControlRow* row, DEVOPTION* pDevOption, const DevOptionEn
     for (const DevOptionEntry* d = pDevOptions; d && d->head.szKeyword[0]; ++d, ++k) {
       WCHAR szName[32] = {};
       MultiByteToWideChar(CP_ACP, 0, d->head.szKeyword, -1, szName, 31);
-      if (!Same(row->szFeature, reinterpret_cast<const char16_t*>(szName))) continue;
+      if (!SameNoCase(row->szFeature, reinterpret_cast<const char16_t*>(szName))) continue;
       // The record holds 64 selected-value indexes: later options have no field.
       if (k < DEVOPTION_MAX_OPTIONS) Bind(row, &pDevOption->anOptionValue[k], 8);
       row->bDeviceSheet = 1;
@@ -498,12 +476,12 @@ void DevicePass(FeatureControlRow* row, DEVOPTION* pDevOption, const DevOptionEn
   }
   if (row->bFromDeviceLibrary) return;
   for (const DeviceLine& line : kDeviceLines)
-    if (Same(row->szFeature, line.pszFeature)) {
+    if (SameNoCase(row->szFeature, line.pszFeature)) {
       Bind(row, reinterpret_cast<BYTE*>(pDevOption) + line.offset, line.lType);
       row->bDeviceSheet = 1;
     }
   for (const char16_t* name : kDeviceOnly)
-    if (Same(row->szFeature, name)) row->bDeviceSheet = 1;
+    if (SameNoCase(row->szFeature, name)) row->bDeviceSheet = 1;
 }
 
 }  // namespace
@@ -543,10 +521,10 @@ void BindFeatureFields(HWND hPage, LONG lChangedCtrlId, FeatureControlRow* pTabl
     if (pDevOption) DevicePass(row, pDevOption, pDevOptions);
     if (bCustomPaperPage && !row->bFromDeviceLibrary && lChangedCtrlId != 0) {
       CustomPaperEntry* pPaper = GetSelectedCustomPaper(hPage);
-      if (pPaper && Same(row->szFeature, u"Paper_Width")) {
+      if (pPaper && SameNoCase(row->szFeature, u"Paper_Width")) {
         Bind(row, &pPaper->nWidth, 8);
         row->bDeviceSheet = 1;
-      } else if (pPaper && Same(row->szFeature, u"Paper_Length")) {
+      } else if (pPaper && SameNoCase(row->szFeature, u"Paper_Length")) {
         Bind(row, &pPaper->nLength, 8);
         row->bDeviceSheet = 1;
       }
