@@ -10,6 +10,7 @@
 #include "framework/overlayfolder.h"
 #include "messagetables.h"
 #include "modeldata/optiontables.h"
+#include "msgformat.h"
 #include "modeldata/capability.h"
 #include "overlay/deviceformlist.h"
 #include "overlay/formlist.h"
@@ -69,50 +70,15 @@ struct Reasons {
     }
     Heading(k);
   }
-  // The entry as a format of texts (%s, filled in order) and percent signs (%%), cut at 349
-  // characters; a %s beyond the given texts stays as written.
-  void AddFormatText(LONG n, LPCWSTR pszArg, LPCWSTR pszArg2 = nullptr) {
+  // The entry as a format (wsprintf placeholders, checked against the arguments), cut at 349
+  // characters.
+  void AddFormat(LONG n, std::initializer_list<FormatArg> args) {
     WCHAR szOut[REASON_FORMAT_LENGTH] = {};
-    const LPCWSTR args[2] = {pszArg, pszArg2};
-    const int count = pszArg2 ? 2 : 1;
-    int k = 0, used = 0;
-    for (LPCWSTR f = Entry(n); *f && k < REASON_FORMAT_LENGTH - 1; ++f) {
-      if (f[0] == u'%' && f[1] == u's' && used < count) {
-        for (LPCWSTR a = args[used]; a && *a && k < REASON_FORMAT_LENGTH - 1; ++a) szOut[k++] = *a;
-        ++used;
-        ++f;
-      } else if (f[0] == u'%' && f[1] == u'%') {
-        szOut[k++] = u'%';
-        ++f;
-      } else {
-        szOut[k++] = *f;
-      }
-    }
+    FormatModelText(szOut, REASON_FORMAT_LENGTH, Entry(n), args.begin(), static_cast<int>(args.size()));
     row.bOn = 1;
     AppendHintLine(row.szText, INFO_ICON_TEXT_LENGTH, szOut);
   }
-  // The entry as a format of decimal numbers (%d) and percent signs (%%); any other directive stays
-  // as written. The result is cut at 349 characters.
-  void AddFormatNumbers(LONG n, LONG a, LONG b) {
-    WCHAR szOut[REASON_FORMAT_LENGTH] = {};
-    const LONG args[2] = {a, b};
-    int used = 0, k = 0;
-    for (LPCWSTR f = Entry(n); *f && k < REASON_FORMAT_LENGTH - 1; ++f) {
-      if (f[0] == u'%' && f[1] == u'd' && used < 2) {
-        WCHAR szNum[16];
-        wsprintfW(szNum, u"%d", args[used++]);
-        for (LPCWSTR s = szNum; *s && k < REASON_FORMAT_LENGTH - 1; ++s) szOut[k++] = *s;
-        ++f;
-      } else if (f[0] == u'%' && f[1] == u'%') {
-        szOut[k++] = u'%';
-        ++f;
-      } else {
-        szOut[k++] = *f;
-      }
-    }
-    row.bOn = 1;
-    AppendHintLine(row.szText, INFO_ICON_TEXT_LENGTH, szOut);
-  }
+  void AddFormatText(LONG n, LPCWSTR pszArg) { AddFormat(n, {{FORMAT_ARG_STRING, 0, pszArg}}); }
 };
 
 bool BookletMarked() {
@@ -293,7 +259,8 @@ LONG BuildDisabledReasons(HWND hPage, InfoIconEntry* pTable) {
                 if (!AllowsDrvUserPass(GetMachineDLNKVersion(m, pOptions, pszMachine, GetOpMachinePhaseName(pOptions, j))))
                   continue;
                 r.Heading(1);
-                r.AddFormatText(331, GetOpMachineDispName(pOptions, i), GetOpMachinePhaseDispName(pOptions, j));
+                r.AddFormat(331, {{FORMAT_ARG_STRING, 0, GetOpMachineDispName(pOptions, i)},
+                                  {FORMAT_ARG_STRING, 0, GetOpMachinePhaseDispName(pOptions, j)}});
               }
             } else if (r.Present(330) && AllowsDrvUserPass(GetMachineDLNKVersion(m, pOptions, pszMachine, nullptr))) {
               r.Heading(1);
@@ -410,7 +377,8 @@ LONG BuildDisabledReasons(HWND hPage, InfoIconEntry* pTable) {
         break;
       case 2216:
         if (m->nTextFitResolution >= 1 && m->nTextFitSize >= 1 && r.Present(164))
-          r.AddFormatNumbers(164, m->nTextFitResolution, m->nTextFitSize);
+          r.AddFormat(164, {{FORMAT_ARG_NUMBER, m->nTextFitResolution, nullptr},
+                            {FORMAT_ARG_NUMBER, m->nTextFitSize, nullptr}});
         else if (m->BookletPrint && !mono && o->nColorMode == 1)
           r.Add(153);
         else if (!m->BookletPrint && !mono && o->nColorMode == 1)

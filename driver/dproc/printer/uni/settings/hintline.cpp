@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "messagetables.h"
+#include "msgformat.h"
 #include "modeldata/capability.h"
 #include "settings/pagehints.h"
 #include "settings/ruleenv.h"
@@ -523,22 +524,8 @@ void SetPreviewTips(HWND hPage, HWND hTipWnd, const RECT* pRect, const LONG* plE
       WCHAR szTitle[33] = {};
       if (o) std::memcpy(szTitle, o->WmkInfo.szWmkTitle, sizeof o->WmkInfo.szWmkTitle);
       WCHAR szLine[MESSAGE_ENTRY_LENGTH + 33] = {};
-      // The entry is a format with one text: only %s is filled, any other directive stays as written.
-      const WCHAR* f = GetMessageEntry(t, n);
-      DWORD k = 0;
-      bool bUsed = false;
-      for (; *f && k + 1 < MESSAGE_ENTRY_LENGTH + 33; ++f) {
-        if (f[0] == u'%' && f[1] == u's' && !bUsed) {
-          for (const WCHAR* s = szTitle; *s && k + 1 < MESSAGE_ENTRY_LENGTH + 33; ++s) szLine[k++] = *s;
-          ++f;
-          bUsed = true;
-        } else if (f[0] == u'%' && f[1] == u'%') {
-          szLine[k++] = u'%';
-          ++f;
-        } else {
-          szLine[k++] = *f;
-        }
-      }
+      const FormatArg title = {FORMAT_ARG_STRING, 0, szTitle};
+      FormatModelText(szLine, MESSAGE_ENTRY_LENGTH + 33, GetMessageEntry(t, n), &title, 1);
       AppendHintLine(pszText, cch, szLine);
     } else {
       AppendHintLine(pszText, cch, GetMessageEntry(t, n));
