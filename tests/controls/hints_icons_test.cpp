@@ -890,6 +890,12 @@ TEST_F(Reasons, SheetAndDeviceStateGroups) {
          t.context_->UiData.WorkArea.pDeviceFormList = &deviceForms;
        },
        u"No overlay form is stored."},
+      {"text fitting names its resolution and size", 2216,
+       [](Reasons&) {
+         g_pCmnDevCap->nTextFitResolution = 600;
+         g_pCmnDevCap->nTextFitSize = 10;
+       },
+       u"Text is fitted at 600 dpi for text of 10 points and larger."},
       {"trailing marks without option and address", 2222,
        [](Reasons& t) { t.context_->Working.dev.DevOption.bTrailMark = 0; },
        u"Trailing marks need the printer's address or the Trail Mark option."},
