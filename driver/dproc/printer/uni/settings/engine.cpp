@@ -416,28 +416,20 @@ BOOL CompareCustomPaperSide(LONG lRow, LONG lNumber, DWORD dwCompare) {
   return FALSE;
 }
 
-DWORD EvaluateRule(HWND hPage, WORD wChangedCtrlId, LONG lRule, LONG lTerms, LONG bChangeFilter,
-                   LONG* pFirstRow, LONG* pTruth) {
-  const ConstraintRule* pRule = Rule(lRule);
-  if (!pRule) return RULE_STATUS_UNRESOLVED;
-  if (lTerms < 0 || lTerms > pRule->byTermCount) lTerms = pRule->byTermCount;
+// The terms and the postfix of a rule. A custom-paper rule is first evaluated with the custom paper
+// classes held false; when that fails it is evaluated once more comparing the custom paper's sides.
+// Terms left out (the grey-out and icon passes
+// leave out the target's own term) count as holding. Lenient: see EvaluateTerms.
+DWORD EvaluateRulePasses(HWND hPage, const ConstraintRule* pRule, LONG lRule, LONG lTerms, LONG* pFirstRow,
+                         bool bLenient, LONG* pTruth) {
   bool bUserPaperPass = CurrentDevOptionId == -1 && PaperListsBuilt && IsUserPaperRule(lRule);
   bool bSecondPass = false;
-  if (bChangeFilter) {
-    const LONG lChanged = FindChangedFeature(hPage, wChangedCtrlId);
-    if (lChanged == 0xFFFF) return RULE_STATUS_UNRESOLVED;
-    bool bNamed = false;
-    for (LONG j = 0; j < lTerms && !bNamed; ++j)
-      bNamed = SameExact(pRule->pTerms[j].szFeature, g_pFeatureControlTable[lChanged].szFeature);
-    if (!bNamed) return RULE_STATUS_NOT_CONCERNED;
-  }
-  // Terms left out (the grey-out and icon passes leave out the target's own term) count as holding.
   BYTE abResults[256];
   std::memset(abResults, 1, sizeof abResults);
   for (;;) {
     const DWORD dwStatus =
-        EvaluateTerms(hPage, pRule, lRule, lTerms, bUserPaperPass, bSecondPass, pFirstRow, abResults);
-    if (dwStatus != RULE_STATUS_EVALUATED) return dwStatus;
+        EvaluateTerms(hPage, pRule, lRule, lTerms, bUserPaperPass, bSecondPass, pFirstRow, abResults, bLenient);
+    if (!bLenient && dwStatus != RULE_STATUS_EVALUATED) return dwStatus;
     const LONG lTruth = EvaluateRulePostfix(pRule, abResults);
     if (!lTruth && bUserPaperPass) {
       bUserPaperPass = false;
@@ -449,24 +441,27 @@ DWORD EvaluateRule(HWND hPage, WORD wChangedCtrlId, LONG lRule, LONG lTerms, LON
   }
 }
 
+DWORD EvaluateRule(HWND hPage, WORD wChangedCtrlId, LONG lRule, LONG lTerms, LONG bChangeFilter,
+                   LONG* pFirstRow, LONG* pTruth) {
+  const ConstraintRule* pRule = Rule(lRule);
+  if (!pRule) return RULE_STATUS_UNRESOLVED;
+  if (lTerms < 0 || lTerms > pRule->byTermCount) lTerms = pRule->byTermCount;
+  if (bChangeFilter) {
+    const LONG lChanged = FindChangedFeature(hPage, wChangedCtrlId);
+    if (lChanged == 0xFFFF) return RULE_STATUS_UNRESOLVED;
+    bool bNamed = false;
+    for (LONG j = 0; j < lTerms && !bNamed; ++j)
+      bNamed = SameExact(pRule->pTerms[j].szFeature, g_pFeatureControlTable[lChanged].szFeature);
+    if (!bNamed) return RULE_STATUS_NOT_CONCERNED;
+  }
+  return EvaluateRulePasses(hPage, pRule, lRule, lTerms, pFirstRow, false, pTruth);
+}
+
 LONG EvaluateRuleLenient(HWND hPage, LONG lRule, LONG* pTruth) {
   const ConstraintRule* pRule = Rule(lRule);
   if (!pRule) return 0;
-  bool bUserPaperPass = CurrentDevOptionId == -1 && PaperListsBuilt && IsUserPaperRule(lRule);
-  bool bSecondPass = false;
-  BYTE abResults[256];
-  for (;;) {
-    EvaluateTerms(hPage, pRule, lRule, pRule->byTermCount, bUserPaperPass, bSecondPass, nullptr, abResults,
-                  true);
-    const LONG lTruth = EvaluateRulePostfix(pRule, abResults);
-    if (!lTruth && bUserPaperPass) {
-      bUserPaperPass = false;
-      bSecondPass = true;
-      continue;
-    }
-    if (pTruth) *pTruth = lTruth;
-    return 1;
-  }
+  EvaluateRulePasses(hPage, pRule, lRule, pRule->byTermCount, nullptr, true, pTruth);
+  return 1;
 }
 
 LONG FindChangedFeature(HWND hPage, WORD wCtrlId) {
