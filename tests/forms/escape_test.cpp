@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "common/render_job.h"
 #include "devicelink/userauthstore.h"
 #include "forms_support.h"
 #include "settings/oemdevcore.h"
@@ -155,7 +156,7 @@ TEST_F(Escapes, SupportQueriesAndInstallerCodes) {
   EXPECT_EQ(driver_->Escape(10004, &code, 4, nullptr, 0), 0u);
   std::memset(text, 'x', sizeof text);
   EXPECT_EQ(driver_->Escape(10004, &code, 4, text, 8), 1u);
-  HMODULE prc = LoadLibraryW(FormsBinPath(u"ZEDQ_PRC.DLL").c_str());
+  HMODULE prc = LoadLibraryW(rendertest::DriverBinPath(u"ZEDQ_PRC.DLL").c_str());
   ASSERT_NE(prc, nullptr);
   typedef LPCSTR(WINAPI * GetErrorMsg)(DWORD);
   auto message = reinterpret_cast<GetErrorMsg>(GetProcAddress(prc, "SPRINST_GetErrorMsg"));
@@ -312,7 +313,7 @@ TEST_F(Escapes, WatermarkSwapTextsAndCopyCount) {
 }
 
 TEST_F(Escapes, AContextThatIsNotTheDriversAnswersZero) {
-  HMODULE rnd = LoadLibraryW(FormsBinPath(u"ZEDQ_RND.DLL").c_str());
+  HMODULE rnd = LoadLibraryW(rendertest::DriverBinPath(u"ZEDQ_RND.DLL").c_str());
   ASSERT_NE(rnd, nullptr);
   typedef ULONG(WINAPI * Query)(DRVFN*, ULONG);
   auto query = reinterpret_cast<Query>(GetProcAddress(rnd, "QueryFunctionTblPtr"));

@@ -3,6 +3,7 @@
 #include <winspool.h>
 #include <zplat/spooler.h>
 
+#include "common/render_job.h"
 #include "frame/device.h"
 #include "frame/jobsettings.h"
 #include "frame/pagestore.h"
@@ -19,14 +20,10 @@ std::u16string WindowsPath(const std::string& linuxPath) {
   return out;
 }
 
-std::u16string FormsBinPath(const std::u16string& file) {
-  return WindowsPath(ZEDQ_BIN_DIR) + u"\\" + file;
-}
-
 void CoreTest::SetUp() {
   HostTest::SetUp();
   // The core library finds its model data beside the module that g_hRndModule names.
-  core_ = LoadLibraryW(FormsBinPath(u"ZEDQ_FNT.DLL").c_str());
+  core_ = LoadLibraryW(rendertest::DriverBinPath(u"ZEDQ_FNT.DLL").c_str());
   ASSERT_NE(core_, nullptr);
   g_hRndModule = reinterpret_cast<HINSTANCE>(core_);
   ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(u"QN450-3"), &printer_, nullptr));
@@ -74,7 +71,7 @@ HostedDriver::HostedDriver() : port_(zplat::engine::OpenSpoolerPort(u"QN450-3", 
   options.printer = port_.get();
   options.deviceName = u"QN450-3";
   host_ = std::make_unique<zplat::engine::DriverHost>(options);
-  ok_ = host_->LoadModule(FormsBinPath(u"ZEDQ_RND.DLL")) && host_->Enable(nullptr);
+  ok_ = host_->LoadModule(rendertest::DriverBinPath(u"ZEDQ_RND.DLL")) && host_->Enable(nullptr);
 }
 
 HostedDriver::~HostedDriver() {

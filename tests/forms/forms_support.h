@@ -14,7 +14,6 @@
 #include "frame/rndpdev.h"
 #include "settings/oemdev.h"
 
-std::u16string FormsBinPath(const std::u16string& file);
 // A Windows path (Z:) for a Linux path.
 std::u16string WindowsPath(const std::string& linuxPath);
 

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 
+#include "common/render_job.h"
 #include "frame/device.h"
 #include "frame/escapes.h"
 #include "frame/jobsettings.h"
@@ -159,33 +160,11 @@ PlayedJob JobControlTest::Play(const std::vector<BYTE>& dm, int pages, const std
     if (k < (int)extraAfter.size()) text += extraAfter[k];
     text += "end\n";
   }
-  zplat::engine::JobError error;
-  auto job = zplat::engine::ParseJob(text, "job.txt", ".", &error);
-  if (!job) {
-    out.errors.push_back(error.ToString());
-    return out;
-  }
-  std::string err;
-  auto port = zplat::engine::OpenSpoolerPort(u"QN450-3", &err);
-  if (!port) {
-    out.errors.push_back(err);
-    return out;
-  }
-  zplat::engine::HostOptions options;
-  options.printer = port.get();
-  options.deviceName = u"QN450-3";
-  zplat::engine::DriverHost host(options);
-  if (!host.UseTable(kHooks, sizeof kHooks / sizeof kHooks[0])) {
-    out.errors.push_back("hook table refused");
-    return out;
-  }
-  zplat::engine::PlayOptions play;
-  play.devmode = reinterpret_cast<const DEVMODEW*>(dm.data());
-  zplat::engine::PlayResult result = zplat::engine::PlayJob(host, *job, play);
-  host.Disable();
-  out.ok = result.ok;
-  out.errors = result.errors;
-  out.bytes = zplat::test::JobBytes(zplat::engine::LastSpoolerJob(port.get()));
+  rendertest::RenderedJob played = rendertest::PlayRenderJob(
+      text, ".", reinterpret_cast<const DEVMODEW*>(dm.data()), kHooks, sizeof kHooks / sizeof kHooks[0]);
+  out.ok = played.result.ok;
+  out.errors = std::move(played.result.errors);
+  out.bytes = std::move(played.bytes);
   Arrange(&out);
   return out;
 }

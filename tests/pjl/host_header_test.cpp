@@ -21,9 +21,11 @@
 #include <string>
 #include <vector>
 
+#include "common/render_job.h"
 #include "entry_cases.h"
 #include "pxldump/pxl.h"
 #include "settings/oemdev.h"
+#include "settings/oemdevcore.h"
 
 namespace {
 
@@ -33,12 +35,6 @@ using zplat::engine::PrinterPort;
 
 constexpr size_t kDocDevModeSize = DOCDMODE_SIZE;
 constexpr size_t kOemDevOffset = 224;
-
-std::u16string BinPath(const std::u16string& file) {
-  std::u16string path = u"Z:";
-  for (char c : std::string(ZEDQ_BIN_DIR)) path += c == '/' ? u'\\' : char16_t(c);
-  return path + u"\\" + file;
-}
 
 // The spooler port of the default printer and the spooler job of its last document.
 struct RecordingPort {
@@ -53,14 +49,7 @@ using Settings = std::function<void(OEMDEV& o)>;
 // merged again (dmFields 0), and the settings carry their checksum.
 void SealDevMode(std::vector<BYTE>& dm) {
   reinterpret_cast<DEVMODEW*>(dm.data())->dmFields = 0;
-  OEMDEV* o = reinterpret_cast<OEMDEV*>(dm.data() + kOemDevOffset);
-  DWORD sum = 0;
-  for (size_t i = 0; i < OEMDEV_CHECKSUM_WORDS; ++i) {
-    DWORD word;
-    std::memcpy(&word, reinterpret_cast<const BYTE*>(o) + 4 * i, 4);
-    sum += word;
-  }
-  o->dwCheckSum = sum;
+  SetOemDevChecksum(reinterpret_cast<OEMDEV*>(dm.data() + kOemDevOffset));
 }
 
 class HostHeader : public zplat::test::HostTest {
@@ -113,7 +102,7 @@ class HostHeader : public zplat::test::HostTest {
     options.printer = port.port.get();
     options.deviceName = u"QN450-3";
     DriverHost host(options);
-    EXPECT_TRUE(host.LoadModule(BinPath(u"ZEDQ_RND.DLL")));
+    EXPECT_TRUE(host.LoadModule(rendertest::DriverBinPath(u"ZEDQ_RND.DLL")));
     EXPECT_TRUE(host.Enable(reinterpret_cast<const DEVMODEW*>(dm.data())));
     EXPECT_TRUE(host.StartDoc(u"Report"));
     EXPECT_TRUE(host.StartPage());
@@ -608,7 +597,7 @@ TEST_F(HostHeader, EveryEntryCaseThroughTheEngineHost) {
   options.printer = port.port.get();
   options.deviceName = u"QN450-3";
   DriverHost host(options);
-  ASSERT_TRUE(host.LoadModule(BinPath(u"ZEDQ_RND.DLL")));
+  ASSERT_TRUE(host.LoadModule(rendertest::DriverBinPath(u"ZEDQ_RND.DLL")));
   for (size_t k = 0; k < jobs; ++k) {
     std::vector<const EntryCase*> played;
     std::vector<BYTE> dm = base;

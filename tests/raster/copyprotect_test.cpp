@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "common/render_job.h"
 #include "frame/device.h"
 #include "frame/jobsettings.h"
 #include "frame/modelstrings.h"
@@ -20,7 +21,7 @@ class CopyProtectPattern : public zplat::test::HostTest {
  protected:
   void SetUp() override {
     HostTest::SetUp();
-    core_ = LoadLibraryW(BinPath(u"ZEDQ_FNT.DLL").c_str());
+    core_ = LoadLibraryW(rendertest::DriverBinPath(u"ZEDQ_FNT.DLL").c_str());
     ASSERT_NE(core_, nullptr);
     g_hRndModule = reinterpret_cast<HINSTANCE>(core_);
     ASSERT_TRUE(AttachModelData());
@@ -195,7 +196,7 @@ TEST_F(CopyProtectPattern, TheCompositePatternShowsOtherDotsInTheTextThanAroundI
     ASSERT_EQ(composite.width, plain.width);
     ASSERT_EQ(composite.height, plain.height);
     // The dot patterns as the device library holds them: kind 1 and 2 for colour 7, background 3.
-    HMODULE dev = LoadLibraryW(BinPath(u"ZEDQ_DEV.DLL").c_str());
+    HMODULE dev = LoadLibraryW(rendertest::DriverBinPath(u"ZEDQ_DEV.DLL").c_str());
     ASSERT_NE(dev, nullptr);
     BITMAP k1{}, k2{}, back{};
     ASSERT_GT(LoadPatternBitmap(dev, 1003, &k1), 0u);
@@ -255,7 +256,7 @@ TEST_F(CopyProtectPattern, DotPatternsRepeatAndFallBackToTheBuiltInOnes) {
   const BYTE kind2[12] = {0x77, 0x77, 0x77, 0xFF, 0xFF, 0xFF, 0xDD, 0xDD, 0xDD, 0xFF, 0xFF, 0xFF};
   EXPECT_EQ(0, std::memcmp(target, kind2, sizeof target));
 
-  HMODULE dev = LoadLibraryW(BinPath(u"ZEDQ_DEV.DLL").c_str());
+  HMODULE dev = LoadLibraryW(rendertest::DriverBinPath(u"ZEDQ_DEV.DLL").c_str());
   ASSERT_NE(dev, nullptr);
   for (int id : {1001, 1002, 1003, 1004, 1005, 1006, 1011, 1012, 1013, 1014, 1015, 1016, 1017, 1018}) {
     BITMAP b{};

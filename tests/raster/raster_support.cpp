@@ -7,17 +7,11 @@
 #include <filesystem>
 #include <fstream>
 
+#include "common/render_job.h"
 #include "frame/jobsettings.h"
 #include "settings/oemdevcore.h"
 
 namespace rastertest {
-
-std::u16string BinPath(const std::u16string& file) {
-  std::string bin = ZEDQ_BIN_DIR;
-  std::u16string out = u"Z:";
-  for (char c : bin) out += c == '/' ? u'\\' : char16_t(c);
-  return out + u"\\" + file;
-}
 
 namespace {
 uint32_t Mix(uint32_t v) {
@@ -222,7 +216,7 @@ void FixChecksum(BYTE* oem) {
 void ImageJobs::SetUp() {
   HostTest::SetUp();
   // The core library in this process finds its model data beside the module g_hRndModule names.
-  core_ = LoadLibraryW(BinPath(u"ZEDQ_FNT.DLL").c_str());
+  core_ = LoadLibraryW(rendertest::DriverBinPath(u"ZEDQ_FNT.DLL").c_str());
   ASSERT_NE(core_, nullptr);
   g_hRndModule = reinterpret_cast<HINSTANCE>(core_);
   dir_ = HostRoot() + "/images";
@@ -242,12 +236,6 @@ std::string ImageJobs::Image(const std::string& name, const TestImage& image) {
 
 PlayedJob ImageJobs::Play(const std::string& pageBody, const std::function<void(BYTE* oem)>& edit) {
   PlayedJob out;
-  zplat::engine::JobError error;
-  auto job = zplat::engine::ParseJob("document \"Images\"\npage\n" + pageBody + "\nend\n", "job.txt", dir_, &error);
-  if (!job) {
-    ADD_FAILURE() << error.ToString();
-    return out;
-  }
   std::vector<BYTE> devmode(DEVMODE_OBJECT_SIZE);
   HANDLE printer = nullptr;
   EXPECT_TRUE(OpenPrinterW(const_cast<LPWSTR>(u"QN450-3"), &printer, nullptr));
@@ -259,25 +247,11 @@ PlayedJob ImageJobs::Play(const std::string& pageBody, const std::function<void(
     edit(GetOemDev(devmode.data()));
     FixChecksum(GetOemDev(devmode.data()));
   }
-  std::string err;
-  auto port = zplat::engine::OpenSpoolerPort(u"QN450-3", &err);
-  if (!port) {
-    ADD_FAILURE() << err;
-    return out;
-  }
-  zplat::engine::HostOptions options;
-  options.printer = port.get();
-  options.deviceName = u"QN450-3";
-  zplat::engine::DriverHost host(options);
-  if (!host.LoadModule(BinPath(u"ZEDQ_RND.DLL"))) {
-    ADD_FAILURE() << "ZEDQ_RND.DLL not loaded";
-    return out;
-  }
-  zplat::engine::PlayOptions play;
-  play.devmode = reinterpret_cast<const DEVMODEW*>(devmode.data());
-  out.result = zplat::engine::PlayJob(host, *job, play);
-  host.Disable();
-  out.bytes = zplat::test::JobBytes(zplat::engine::LastSpoolerJob(port.get()));
+  rendertest::RenderedJob played =
+      rendertest::PlayRenderJob("document \"Images\"\npage\n" + pageBody + "\nend\n", dir_,
+                                reinterpret_cast<const DEVMODEW*>(devmode.data()));
+  out.result = std::move(played.result);
+  out.bytes = std::move(played.bytes);
   EXPECT_TRUE(out.result.ok);
   for (const std::string& e : out.result.errors) ADD_FAILURE() << e;
   out.doc = pxl::decode(out.bytes);

@@ -19,7 +19,6 @@
 
 namespace rastertest {
 
-std::u16string BinPath(const std::u16string& file);
 
 // A test image: indexed (1, 4, 8 bits, with a palette) or direct (24, 32 bits).
 struct TestImage {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "common/render_job.h"
 #include "frame/blankcheck.h"
 #include "frame/jobsettings.h"
 #include "pxldump/pxl.h"
@@ -33,7 +34,7 @@ class RenderJobs : public zplat::test::HostTest {
     HostOptions options;
     options.printer = port.port.get();
     auto host = std::make_unique<DriverHost>(options);
-    EXPECT_TRUE(host->LoadModule(BinPath(u"ZEDQ_RND.DLL")));
+    EXPECT_TRUE(host->LoadModule(rendertest::DriverBinPath(u"ZEDQ_RND.DLL")));
     EXPECT_TRUE(host->Enable(nullptr));
     return host;
   }
@@ -44,7 +45,7 @@ class RenderJobs : public zplat::test::HostTest {
 };
 
 TEST_F(RenderJobs, TheHookTableIsOfferedInItsOrder) {
-  HMODULE rnd = LoadLibraryW(BinPath(u"ZEDQ_RND.DLL").c_str());
+  HMODULE rnd = LoadLibraryW(rendertest::DriverBinPath(u"ZEDQ_RND.DLL").c_str());
   ASSERT_NE(rnd, nullptr);
   typedef ULONG(WINAPI * Query)(DRVFN*, ULONG);
   auto query = reinterpret_cast<Query>(GetProcAddress(rnd, "QueryFunctionTblPtr"));
@@ -81,7 +82,7 @@ TEST_F(RenderJobs, DocumentsAndPagesReachTheSpoolerInOrder) {
   options.printer = port.port.get();
   options.deviceName = u"QN450-3";
   DriverHost host(options);
-  ASSERT_TRUE(host.LoadModule(BinPath(u"ZEDQ_RND.DLL")));
+  ASSERT_TRUE(host.LoadModule(rendertest::DriverBinPath(u"ZEDQ_RND.DLL")));
   DEVMODEW dm{};
   dm.dmSize = sizeof dm;
   dm.dmFields = DM_ORIENTATION | DM_PAPERSIZE;
@@ -199,7 +200,7 @@ TEST_F(RenderJobs, TrivialHooksAndCopyCountEscapes) {
   RecordingPort port;
   std::unique_ptr<DriverHost> enabled = EnabledHost(port);
   DriverHost& host = *enabled;
-  HMODULE rnd = LoadLibraryW(BinPath(u"ZEDQ_RND.DLL").c_str());
+  HMODULE rnd = LoadLibraryW(rendertest::DriverBinPath(u"ZEDQ_RND.DLL").c_str());
   ASSERT_NE(rnd, nullptr);
   typedef ULONG(WINAPI * Query)(DRVFN*, ULONG);
   DRVFN table[32];

@@ -2,15 +2,9 @@
 
 #include <zplat/spooler.h>
 
+#include "common/render_job.h"
 #include "frame/device.h"
 #include "frame/jobsettings.h"
-
-std::u16string BinPath(const std::u16string& file) {
-  std::string bin = ZEDQ_BIN_DIR;
-  std::u16string out = u"Z:";
-  for (char c : bin) out += c == '/' ? u'\\' : char16_t(c);
-  return out + u"\\" + file;
-}
 
 std::string PclXlPart(const std::string& jobBytes) {
   size_t start = jobBytes.find(") HP-PCL XL");
@@ -28,7 +22,7 @@ size_t CountOf(const std::string& text, const std::string& what) {
 void RndFrameTest::SetUp() {
   HostTest::SetUp();
   // The core library finds its model data beside the module that g_hRndModule names.
-  core_ = LoadLibraryW(BinPath(u"ZEDQ_FNT.DLL").c_str());
+  core_ = LoadLibraryW(rendertest::DriverBinPath(u"ZEDQ_FNT.DLL").c_str());
   ASSERT_NE(core_, nullptr);
   g_hRndModule = reinterpret_cast<HINSTANCE>(core_);
   ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(u"QN450-3"), &printer_, nullptr));

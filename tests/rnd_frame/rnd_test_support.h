@@ -11,7 +11,6 @@
 
 #include "frame/rndpdev.h"
 
-std::u16string BinPath(const std::u16string& file);
 // The PCL XL part of what a job sent: from the stream header up to the PJL trailer (or the end).
 std::string PclXlPart(const std::string& jobBytes);
 // How often `what` occurs in `text`.

@@ -6,6 +6,7 @@
 #include <map>
 #include <set>
 
+#include "common/render_job.h"
 #include "frame/jobsettings.h"
 #include "text_support.h"
 
@@ -15,7 +16,7 @@ class TextJobs : public zplat::test::HostTest {
  protected:
   void SetUp() override {
     HostTest::SetUp();
-    fontModule_ = LoadLibraryW(TextBinPath(u"ZEDQ_FNT.DLL").c_str());
+    fontModule_ = LoadLibraryW(rendertest::DriverBinPath(u"ZEDQ_FNT.DLL").c_str());
     g_hRndModule = reinterpret_cast<HINSTANCE>(fontModule_);
     ASSERT_TRUE(AttachModelData());
     ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(u"QN450-3"), &printer_, nullptr));
@@ -151,7 +152,7 @@ TEST_F(TextJobs, ResidentFontsReplaceSubstitutedFaces) {
     int id;
     int64_t symbolSet;
   } expect[3] = {{17, 629}, {18, 629}, {41, 629}};
-  HMODULE fnt = LoadLibraryExW(TextBinPath(u"ZEDQ_FNT.DLL").c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  HMODULE fnt = LoadLibraryExW(rendertest::DriverBinPath(u"ZEDQ_FNT.DLL").c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
   for (int i = 0; i < 3; ++i) {
     ULONG size = 0;
     const BYTE* res = static_cast<const BYTE*>(EngFindResource(fnt, expect[i].id, 259, &size));
@@ -180,7 +181,7 @@ TEST_F(TextJobs, TheDefaultSettingsSubstituteResidentFonts) {
   auto fonts = job.doc.all("SetFont");
   ASSERT_EQ(fonts.size(), 2u);
   const int ids[2] = {17, 41};  // Arial regular (family 5), Courier regular (family 11)
-  HMODULE fnt = LoadLibraryExW(TextBinPath(u"ZEDQ_FNT.DLL").c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  HMODULE fnt = LoadLibraryExW(rendertest::DriverBinPath(u"ZEDQ_FNT.DLL").c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
   for (int i = 0; i < 2; ++i) {
     ULONG size = 0;
     const BYTE* res = static_cast<const BYTE*>(EngFindResource(fnt, ids[i], 259, &size));

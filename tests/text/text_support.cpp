@@ -4,16 +4,10 @@
 
 #include <cstring>
 
+#include "common/render_job.h"
 #include "frame/device.h"
 #include "frame/jobsettings.h"
 #include "frame/output.h"
-
-std::u16string TextBinPath(const std::u16string& file) {
-  std::string bin = ZEDQ_BIN_DIR;
-  std::u16string out = u"Z:";
-  for (char c : bin) out += c == '/' ? u'\\' : char16_t(c);
-  return out + u"\\" + file;
-}
 
 std::vector<BYTE> JobDevMode(HANDLE printer, const std::function<void(OEMDEV*)>& edit) {
   std::vector<BYTE> obj(DEVMODE_OBJECT_SIZE);
@@ -54,31 +48,10 @@ void SetFontSubstitutes(OEMDEV* oem) {
 
 TextJob PlayTextJob(const std::string& text, const std::vector<BYTE>& devmode) {
   TextJob out;
-  zplat::engine::JobError error;
-  auto job = zplat::engine::ParseJob(text, "job.txt", ".", &error);
-  if (!job) {
-    out.result.errors.push_back(error.ToString());
-    return out;
-  }
-  std::string err;
-  auto port = zplat::engine::OpenSpoolerPort(u"QN450-3", &err);
-  if (!port) {
-    out.result.errors.push_back(err);
-    return out;
-  }
-  zplat::engine::HostOptions options;
-  options.printer = port.get();
-  options.deviceName = u"QN450-3";
-  zplat::engine::DriverHost host(options);
-  if (!host.LoadModule(TextBinPath(u"ZEDQ_RND.DLL"))) {
-    out.result.errors.push_back("ZEDQ_RND.DLL not loaded");
-    return out;
-  }
-  zplat::engine::PlayOptions play;
-  if (!devmode.empty()) play.devmode = reinterpret_cast<const DEVMODEW*>(devmode.data());
-  out.result = zplat::engine::PlayJob(host, *job, play);
-  host.Disable();
-  out.bytes = zplat::test::JobBytes(zplat::engine::LastSpoolerJob(port.get()));
+  rendertest::RenderedJob played = rendertest::PlayRenderJob(
+      text, ".", devmode.empty() ? nullptr : reinterpret_cast<const DEVMODEW*>(devmode.data()));
+  out.result = std::move(played.result);
+  out.bytes = std::move(played.bytes);
   out.doc = pxl::decode(out.bytes);
   return out;
 }
@@ -120,7 +93,7 @@ std::vector<DownloadedChar> DownloadedChars(const pxl::Document& doc) {
 void TextCoreTest::SetUp() {
   HostTest::SetUp();
   // The core library finds its model data beside the module that g_hRndModule names.
-  fontModule_ = LoadLibraryW(TextBinPath(u"ZEDQ_FNT.DLL").c_str());
+  fontModule_ = LoadLibraryW(rendertest::DriverBinPath(u"ZEDQ_FNT.DLL").c_str());
   ASSERT_NE(fontModule_, nullptr);
   g_hRndModule = reinterpret_cast<HINSTANCE>(fontModule_);
   ASSERT_TRUE(AttachModelData());

@@ -18,7 +18,6 @@
 #include "pxldump/pxl.h"
 #include "settings/oemdev.h"
 
-std::u16string TextBinPath(const std::u16string& file);
 
 // The default printer's job settings (a whole device-mode object) with `edit` applied to the
 // private settings; the checksum is made valid again.
