@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "common/sheet_context.h"
 #include "driver_folder.h"
 #include "messagetables.h"
 #include "settings/combotips.h"
@@ -72,15 +73,11 @@ class PageTest : public zplat::test::HostTest {
     ASSERT_NE(anchor_, nullptr);
     ASSERT_TRUE(ProcessAttachDetach(anchor_, DLL_PROCESS_ATTACH, nullptr));
     ASSERT_NE(GetDefaultOemDev(), nullptr);
-    context_.reset(static_cast<SheetContext*>(calloc(1, sizeof(SheetContext))));
-    context_->pSelf = context_->pSelfTrailer = context_.get();
-    context_->cbSize = sizeof(SheetContext);
-    context_->pWorking = &context_->Working;
+    context_ = sheettest::NewSheetContext();
     context_->Working.oem = *GetDefaultOemDev();
     if (GetDefaultDevOption()) context_->Working.dev.DevOption = *GetDefaultDevOption();
     context_->Working.dev.DevOption.nDisplayConstMsg = 1;
-    page_.dwSize = sizeof page_;
-    page_.lParam = reinterpret_cast<LPARAM>(context_.get());
+    page_ = sheettest::SheetPageOf(context_.get());
   }
   void TearDown() override {
     StopComboHoverTimer(hPage_);
@@ -161,12 +158,9 @@ class PageTest : public zplat::test::HostTest {
     return s;
   }
 
-  struct Free {
-    void operator()(SheetContext* p) const { free(p); }
-  };
   prctest::DriverFolder folder_;
   HMODULE anchor_ = nullptr;
-  std::unique_ptr<SheetContext, Free> context_;
+  sheettest::SheetContextPtr context_;
   PROPSHEETPAGEW page_{};
   HWND hPage_ = nullptr;
   std::vector<WORD> template_;

@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 
+#include "common/sheet_context.h"
 #include "framework/overlayfolder.h"
 #include "modeldata/capability.h"
 #include "sheetcontext/sheetaccess.h"
@@ -263,15 +264,9 @@ TEST_F(PrinterAddressTextTest, AddressByMode) {
 TEST_F(PrinterAddressTextTest, SheetAddress) {
   MakePrinterAt(u"Net", u"IP_Net", u"10.0.0.7");
   zplat::test::OpenedPrinter printer(PRINTER_ALL_ACCESS, u"Net");
-  std::unique_ptr<SheetContext, decltype(&free)> context(static_cast<SheetContext*>(calloc(1, sizeof(SheetContext))),
-                                                         &free);
-  context->pSelf = context->pSelfTrailer = context.get();
-  context->cbSize = sizeof(SheetContext);
-  context->pWorking = &context->Working;
+  sheettest::SheetContextPtr context = sheettest::NewSheetContext();
   context->hPrinter = printer;
-  PROPSHEETPAGEW page = {};
-  page.dwSize = sizeof page;
-  page.lParam = reinterpret_cast<LPARAM>(context.get());
+  PROPSHEETPAGEW page = sheettest::SheetPageOf(context.get());
   CHAR address[PRINTER_ADDRESS_TEXT_SIZE];
   std::memset(address, 'Z', sizeof address);
   GetSheetPrinterAddress(&page, address);

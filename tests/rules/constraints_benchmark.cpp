@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <string>
 
+#include "common/sheet_context.h"
 #include "settings/oemdev.h"
 #include "sheetcontext/sheetcontext.h"
 
@@ -40,19 +41,14 @@ void BM_DoConstraintsOneChange(benchmark::State& state) {
     state.SkipWithError("ZEDQ_PRC.DLL or its exports are missing");
     return;
   }
-  SheetContext* context = static_cast<SheetContext*>(calloc(1, sizeof(SheetContext)));
-  context->pSelf = context->pSelfTrailer = context;
-  context->cbSize = sizeof(SheetContext);
-  context->pWorking = &context->Working;
+  sheettest::SheetContextPtr context = sheettest::NewSheetContext();
   resetDoc(nullptr, &context->Working.oem, 0, nullptr);
   // The sheet context is packed: the device record is reset in an aligned copy.
   DEVDMODE* dev = new DEVDMODE();
   resetDev(dev, nullptr, nullptr);
   memcpy(&context->Working.dev, dev, sizeof(DEVDMODE));
   delete dev;
-  PROPSHEETPAGEW page{};
-  page.dwSize = sizeof page;
-  page.lParam = reinterpret_cast<LPARAM>(context);
+  PROPSHEETPAGEW page = sheettest::SheetPageOf(context.get());
   HWND hPage = CreateWindowExW(0, u"#32770", u"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
   SetWindowLongPtrW(hPage, DWLP_USER, reinterpret_cast<LONG_PTR>(&page));
   SetWindowLongPtrW(hPage, GWLP_ID, 110);
@@ -67,7 +63,6 @@ void BM_DoConstraintsOneChange(benchmark::State& state) {
   }
   benchmark::DoNotOptimize(result);
   DestroyWindow(hPage);
-  free(context);
   FreeLibrary(prc);
   std::error_code ignored;
   std::filesystem::remove_all(root, ignored);

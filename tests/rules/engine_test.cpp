@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "common/sheet_context.h"
 #include "driver_folder.h"
 #include "messagetables.h"
 #include "settings/engine.h"
@@ -50,15 +51,11 @@ class EngineTest : public zplat::test::HostTest {
     ASSERT_TRUE(ProcessAttachDetach(anchor_, DLL_PROCESS_ATTACH, nullptr));
     ASSERT_NE(g_pFeatureControlTable, nullptr);
     ASSERT_NE(GetDefaultOemDev(), nullptr);
-    context_.reset(static_cast<SheetContext*>(calloc(1, sizeof(SheetContext))));
-    context_->pSelf = context_->pSelfTrailer = context_.get();
-    context_->cbSize = sizeof(SheetContext);
-    context_->pWorking = &context_->Working;
+    context_ = sheettest::NewSheetContext();
     context_->Working.oem = *GetDefaultOemDev();
     if (GetDefaultDevOption()) context_->Working.dev.DevOption = *GetDefaultDevOption();
     context_->Working.dev.DevOption.nDisplayConstMsg = 1;
-    page_.dwSize = sizeof page_;
-    page_.lParam = reinterpret_cast<LPARAM>(context_.get());
+    page_ = sheettest::SheetPageOf(context_.get());
     hPage_ =
         CreateWindowExW(0, u"#32770", u"page", WS_POPUP, 0, 0, 400, 300, nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(hPage_, nullptr);
@@ -98,12 +95,9 @@ class EngineTest : public zplat::test::HostTest {
     return nullptr;
   }
 
-  struct Free {
-    void operator()(SheetContext* p) const { free(p); }
-  };
   DriverFolder folder_;
   HMODULE anchor_ = nullptr;
-  std::unique_ptr<SheetContext, Free> context_;
+  sheettest::SheetContextPtr context_;
   PROPSHEETPAGEW page_{};
   HWND hPage_ = nullptr;
 };
@@ -538,20 +532,14 @@ TEST(DoConstraintsExport, ChangesThroughTheModule) {
   ASSERT_NE(resetDoc, nullptr);
   ASSERT_NE(resetDev, nullptr);
 
-  std::unique_ptr<SheetContext, void (*)(SheetContext*)> context(
-      static_cast<SheetContext*>(calloc(1, sizeof(SheetContext))), [](SheetContext* p) { free(p); });
-  context->pSelf = context->pSelfTrailer = context.get();
-  context->cbSize = sizeof(SheetContext);
-  context->pWorking = &context->Working;
+  sheettest::SheetContextPtr context = sheettest::NewSheetContext();
   ASSERT_TRUE(resetDoc(nullptr, &context->Working.oem, 0, nullptr));
   // The sheet context is packed: the device record is reset in an aligned copy.
   std::unique_ptr<DEVDMODE> dev(new DEVDMODE());
   ASSERT_TRUE(resetDev(dev.get(), nullptr, nullptr));
   memcpy(&context->Working.dev, dev.get(), sizeof(DEVDMODE));
   context->Working.dev.DevOption.nDisplayConstMsg = 1;
-  PROPSHEETPAGEW page{};
-  page.dwSize = sizeof page;
-  page.lParam = reinterpret_cast<LPARAM>(context.get());
+  PROPSHEETPAGEW page = sheettest::SheetPageOf(context.get());
   HWND hPage = CreateWindowExW(0, u"#32770", u"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
   ASSERT_NE(hPage, nullptr);
   SetWindowLongPtrW(hPage, DWLP_USER, reinterpret_cast<LONG_PTR>(&page));
