@@ -358,7 +358,7 @@ TEST_F(EasySetSharedStoreTest, WritingNeedsTheRightToAdministerThePrinter) {
     EXPECT_FALSE(SaveSharedEasySets(list, user));
   }
   EXPECT_TRUE(SaveSharedEasySetsByName(list, kPrinter));
-  EXPECT_TRUE(StoreSharedEasySets(list, kPrinter));
+  EXPECT_TRUE(SaveSharedEasySetsByName(list, kPrinter));  // a second save replaces the first
   EXPECT_FALSE(SaveSharedEasySetsByName(list, u"No Such Printer"));
   zplat::test::SetUser(u"plainuser", false);
   EXPECT_FALSE(SaveSharedEasySetsByName(list, kPrinter));
@@ -396,7 +396,7 @@ TEST(EasySetUserKey, PathDropsLeadingBackslashesAndRefusesWhatDoesNotFit) {
 TEST_F(EasySetSharedStoreTest, PersonalStoreOfAServerPrinterNameUsesTheNameWithoutBackslashes) {
   EasySetList* list = CreateEasySetList();
   AppendEasySet(list, MakeEntry(u"P", 10, 0), EASYSET_KIND_PERSONAL);
-  ASSERT_TRUE(StorePersonalEasySets(list, kVendor, u"\\\\QN450-3", kDriver));
+  ASSERT_TRUE(SavePersonalEasySets(list, kVendor, u"\\\\QN450-3", kDriver));
   EasySetList* loaded = CreateEasySetList();
   LoadPersonalEasySets(kVendor, kPrinter, kDriver, loaded);
   EXPECT_EQ((std::vector<Named>{{u"P", 1}}), Contents(loaded));
@@ -525,7 +525,7 @@ TEST_F(EasySetOrderTest, SavedOrderLoadsBackAndReordersAFreshList) {
   // A shorter order deletes the rows above it.
   ClearEasySetList(list_);
   Add(u"Default", 0, 1);
-  ASSERT_TRUE(StoreEasySetOrder(list_, kVendor, kPrinter, kDriver));
+  ASSERT_TRUE(SaveEasySetOrder(list_, kVendor, kPrinter, kDriver));
   LoadEasySetOrder(kVendor, kPrinter, kDriver, &table);
   EXPECT_EQ(1u, table.count);
   ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyExW(HKEY_CURRENT_USER, kUserKey, 0, KEY_READ, &hKey));

@@ -102,8 +102,6 @@ struct EasySetComboTip {
   HWND hTooltip;       // null until first needed
   LONG lastSelection;  // -1: none
 };
-using EasySetComboTips = EasySetComboTip;
-
 // The ordered sets of one sheet. `current` is the set that matches the sheet (null: "Untitled").
 struct EasySetList {
   EasySetEntry* head;
@@ -186,23 +184,3 @@ void ResetComboTip(EasySetComboTip* pTip);
 WCHAR* AddComboTipText(EasySetComboTip* pTip, LONG itemIndex, DWORD cchText);
 // The text of the most recent node of that item, or null.
 WCHAR* FindComboTipText(const EasySetComboTip* pTip, LONG itemIndex);
-
-// The same operations under the names the Easy Set area and dialogs use.
-inline void FreeEasySetList(EasySetList* pList) {
-  DestroyEasySetList(pList);
-}
-inline EasySetEntry* DuplicateEasySet(const EasySetEntry* pEntry) {
-  return CopyEasySet(pEntry);
-}
-inline EasySetEntry* SelectEasySetByIndex(EasySetList* pList, LONG index) {
-  return SelectEasySetAt(pList, index);
-}
-inline EasySetComboTips* GetEasySetComboTips(EasySetList* pList) {
-  return GetEasySetComboTip(pList);
-}
-inline void ResetEasySetComboTips(EasySetComboTips* pTips) {
-  ResetComboTip(pTips);
-}
-inline WCHAR* AddEasySetComboTip(EasySetComboTips* pTips, LONG itemIndex, DWORD cchText) {
-  return AddComboTipText(pTips, itemIndex, cchText);
-}

@@ -64,16 +64,3 @@ BOOL SaveEasySetOrder(const EasySetList* pList, LPCWSTR pszVendor, LPCWSTR pszPr
 // count; 1 when the count was written.
 BOOL WriteEasySetOrder(LPCWSTR pszVendor, LPCWSTR pszPrinterName, LPCWSTR pszDriverName,
                        const EasySetOrderTable* pTable);
-
-// The same operations under the names the Easy Set area and dialogs use.
-inline BOOL StoreSharedEasySets(const EasySetList* pList, LPCWSTR pszPrinterName) {
-  return SaveSharedEasySetsByName(pList, pszPrinterName);
-}
-inline BOOL StorePersonalEasySets(const EasySetList* pList, LPCWSTR pszVendor, LPCWSTR pszPrinterName,
-                                  LPCWSTR pszDriverName) {
-  return SavePersonalEasySets(pList, pszVendor, pszPrinterName, pszDriverName);
-}
-inline BOOL StoreEasySetOrder(const EasySetList* pList, LPCWSTR pszVendor, LPCWSTR pszPrinterName,
-                              LPCWSTR pszDriverName) {
-  return SaveEasySetOrder(pList, pszVendor, pszPrinterName, pszDriverName);
-}
