@@ -4,7 +4,7 @@
 #include "sheetcontext/sheetaccess.h"
 
 MyTabHostRecord* GetMyTabHostRecord(HWND hWnd, LPPROPSHEETPAGEW pPage) {
-  if (!pPage) pPage = hWnd ? reinterpret_cast<LPPROPSHEETPAGEW>(GetWindowLongPtrW(hWnd, DWLP_USER)) : nullptr;
+  if (!pPage && hWnd) pPage = GetDlgSheetPage(hWnd);
   if (!pPage) return nullptr;
   SheetWorkArea* pArea = GetSheetWorkArea(pPage);
   return pArea ? pArea->pMyTabHost : nullptr;

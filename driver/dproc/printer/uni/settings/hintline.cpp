@@ -436,8 +436,7 @@ LONG ReqDrawStopInfoIcon(HWND hPage, LONG lControlId, DRAWITEMSTRUCT* pItem, Inf
     if (!hIcon) continue;
     if (p->bOn) {
       DRAWITEMSTRUCT place = *pItem;
-      LPPROPSHEETPAGEW pPage = reinterpret_cast<LPPROPSHEETPAGEW>(GetWindowLongPtrW(hPage, DWLP_USER));
-      if (pPage && GetMyTabControlPlace(pPage, lControlId, &place))
+      if (GetMyTabControlPlace(GetDlgSheetPage(hPage), lControlId, &place))
         MoveWindow(hIcon, place.rcItem.left, place.rcItem.top, place.rcItem.right, place.rcItem.bottom, TRUE);
       else
         MoveToRect(hIcon, p->rcPlace);
