@@ -72,7 +72,7 @@ class FormatterTest : public ::testing::Test {
     AddRow(mediaColor, "White", 1, "WHITE");
     AddRow(mediaColor, "Blue", 4, "BLUE");
     AddRow(outputTray, "Upper", 1, "UPPER");
-    AddRow(outputTray, "Stop", 0, "STOPPED");  // the walk ends at the first row of id 0
+    AddRow(outputTray, "Auto", 0, "AUTO");  // the automatic tray's row of id 0 is one row among others
     AddRow(outputTray, "Lower", 2, "LOWER");
     AddRow(paperArrangement, "Off", 0, "OFF");
     AddRow(paperArrangement, "On", 1, "ARRANGE");
