@@ -188,6 +188,7 @@ TEST_F(PdevJob, PasswordWithholdingReadsThePrintersOwnOptions) {
   ASSERT_NE(module, nullptr);
   g_hRndModule = reinterpret_cast<HINSTANCE>(module);
   ASSERT_TRUE(AttachModelData());
+  pdev->pDevMode = pdev->devModeObject;  // with model data the walk reads the settings through it
   zplat::test::OpenedPrinter printer(PRINTER_ACCESS_USE);
   lstrcpynW(pdev->portName, u"IP_10.0.0.5", 260);
   DEVOPTION* dev = reinterpret_cast<DEVOPTION*>(pdev->devModeObject + 7904 + 132);
