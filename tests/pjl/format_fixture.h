@@ -151,7 +151,7 @@ class FormatterTest : public ::testing::Test {
   std::string Show(const std::string& name, bool api = false, bool utf8 = false) { return Shown(Fmt(name, api, utf8)); }
 
   // The formatter's own output, before the expander's rules (for the secrets, which the expander
-  // sends only enciphered).
+  // enciphers with the model's cipher).
   Value Raw(const std::string& name, bool api = false) {
     for (const PjlFormatterRow* r = PjlValueFormatterTable(); r->pszName; ++r) {
       if (name != r->pszName) continue;

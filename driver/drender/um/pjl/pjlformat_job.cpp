@@ -147,7 +147,8 @@ INT expenseCodePassword(PjlJob* job, INT bApi, INT bUtf8, INT, CHAR* out, INT li
 }  // namespace
 
 // Texts from outside the driver carry no PJLF_MODEL_TEXT: the expander strips their quotes and
-// control bytes. Stored passwords are secrets: sent only enciphered.
+// control bytes. Stored passwords are secrets: enciphered with the model's cipher when it has one,
+// wiped after use and never logged.
 const PjlFormatterRow g_PjlJobFormatters[] = {
     {"UserName", userName, 0},
     {"JobName", jobName, 0},
