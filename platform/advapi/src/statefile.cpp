@@ -100,6 +100,42 @@ void SetAsideDamagedFile(const std::string& path, const char* reason) {
   rename(path.c_str(), (path + ".damaged").c_str());
 }
 
+namespace {
+std::string GoodCopyPath(const std::string& path) {
+  return path + ".good";
+}
+}  // namespace
+
+bool WriteKeptStateFile(const std::string& path, const std::string& data) {
+  // The file first: a copy older than the file is still a good one, never the other way round.
+  return WriteStateFile(path, data) && WriteStateFile(GoodCopyPath(path), data);
+}
+
+bool ReadKeptStateFile(const std::string& path, std::string* data, const StateCheck& check) {
+  if (!ReadStateFile(path, data)) return false;
+  const char* why = check(*data);
+  if (why == nullptr) return true;
+  std::string copy;
+  if (!ReadStateFile(GoodCopyPath(path), &copy) || check(copy) != nullptr) {
+    SetAsideDamagedFile(path, why);
+    data->clear();
+    return false;
+  }
+  std::fprintf(stderr,
+               "zplat: state file %s is damaged (%s); it is kept as %s.damaged and recovered from its last "
+               "good copy\n",
+               path.c_str(), why, path.c_str());
+  rename(path.c_str(), (path + ".damaged").c_str());
+  WriteStateFile(path, copy);
+  *data = std::move(copy);
+  return true;
+}
+
+void RemoveKeptStateFile(const std::string& path) {
+  unlink(path.c_str());
+  unlink(GoodCopyPath(path).c_str());
+}
+
 void LinkSystemModule(const char* fileName, const void* address) {
   std::string link = HostPath(std::string("windows/system32/") + fileName);
   struct stat st;
