@@ -108,7 +108,11 @@ std::string GoodCopyPath(const std::string& path) {
 
 bool WriteKeptStateFile(const std::string& path, const std::string& data) {
   // The file first: a copy older than the file is still a good one, never the other way round.
-  return WriteStateFile(path, data) && WriteStateFile(GoodCopyPath(path), data);
+  // The change is stored once the file is written; a copy that cannot be written (a full disk)
+  // leaves the previous copy, which is still a good one.
+  if (!WriteStateFile(path, data)) return false;
+  WriteStateFile(GoodCopyPath(path), data);
+  return true;
 }
 
 bool ReadKeptStateFile(const std::string& path, std::string* data, const StateCheck& check) {

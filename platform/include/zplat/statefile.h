@@ -35,7 +35,7 @@ bool WriteStateFile(const std::string& path, const std::string& data);
 // A check answers null for contents it accepts, else the reason they are damaged.
 using StateCheck = std::function<const char*(const std::string&)>;
 
-// Writes the file and then its last good copy, each atomically.
+// Writes the file and then its last good copy, each atomically; true once the file is written.
 bool WriteKeptStateFile(const std::string& path, const std::string& data);
 
 // Reads a file written by WriteKeptStateFile. Contents the check refuses are reported and set
