@@ -2,7 +2,10 @@
 #include <zplat/statefile.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <dirent.h>
 #include <dlfcn.h>
+#include <signal.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -10,6 +13,7 @@
 
 #include <atomic>
 #include <string>
+#include <vector>
 
 #include <zplat/host.h>
 
@@ -133,6 +137,23 @@ bool ReadKeptStateFile(const std::string& path, std::string* data, const StateCh
   WriteStateFile(path, copy);
   *data = std::move(copy);
   return true;
+}
+
+void RemoveAbandonedStateFiles(const std::string& folder) {
+  DIR* dir = opendir(folder.c_str());
+  if (!dir) return;
+  std::vector<std::string> abandoned;
+  while (dirent* e = readdir(dir)) {
+    std::string name = e->d_name;
+    size_t mark = name.find(".new.");
+    if (mark == std::string::npos) continue;
+    char* end = nullptr;
+    long pid = std::strtol(name.c_str() + mark + 5, &end, 10);
+    if (pid <= 0 || *end != '.') continue;
+    if (kill(pid_t(pid), 0) != 0 && errno == ESRCH) abandoned.push_back(name);
+  }
+  closedir(dir);
+  for (const std::string& name : abandoned) unlink((folder + "/" + name).c_str());
 }
 
 void RemoveKeptStateFile(const std::string& path) {

@@ -47,6 +47,10 @@ bool ReadKeptStateFile(const std::string& path, std::string* data, const StateCh
 // Removes a kept state file and its last good copy.
 void RemoveKeptStateFile(const std::string& path);
 
+// Removes the files a process that ended (killed) left while writing state files of a folder:
+// "<name>.new.<pid>.<n>", see WriteStateFile.
+void RemoveAbandonedStateFiles(const std::string& folder);
+
 // Creates a folder and its parents.
 void MakeStateDirs(const std::string& path);
 

@@ -233,8 +233,8 @@ bool JobFileExists(DWORD id) {
 // Removes what the printer has taken and what killed runs left behind (see the top of the file);
 // the jobs lock is held. Answers the highest job id still in use.
 DWORD SweepJobs() {
+  RemoveAbandonedStateFiles(JobsFolder());
   std::vector<DWORD> records, spoolFiles;
-  std::vector<std::string> partial;
   DWORD highest = 0;
   if (DIR* dir = opendir(JobsFolder().c_str())) {
     while (dirent* e = readdir(dir)) {
@@ -248,16 +248,9 @@ DWORD SweepJobs() {
         if (suffix == ".job") records.push_back(id);
         if (suffix == ".spl") spoolFiles.push_back(id);
       }
-      // A state file being written: "<name>.new.<pid>.<n>" (see WriteStateFile).
-      size_t mark = n.find(".new.");
-      if (mark != std::string::npos) {
-        long pid = std::strtol(n.c_str() + mark + 5, nullptr, 10);
-        if (pid > 0 && ProcessStart(pid_t(pid)).empty()) partial.push_back(n);
-      }
     }
     closedir(dir);
   }
-  for (const std::string& n : partial) unlink((JobsFolder() + "/" + n).c_str());
   std::map<std::u16string, bool> keeps;  // by printer name: whether it keeps printed jobs
   for (DWORD id : records) {
     Job j;
