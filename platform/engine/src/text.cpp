@@ -520,6 +520,15 @@ ZPLAT_API BOOL APIENTRY EngTextOut(SURFOBJ* pso, STROBJ* pstro, FONTOBJ* pfo, CL
   Font* f = FontFromObj(pfo);
   std::vector<RECTL> extra;
   std::map<LONG, std::vector<Span>> rows;
+  // Only glyphs that reach the visible part of the surface are rasterised: a run may hold far more
+  // glyphs than a page can show.
+  RECTL visible{0, 0, pso->sizlBitmap.cx, pso->sizlBitmap.cy};
+  if (pco && pco->iDComplexity != DC_TRIVIAL) {
+    visible.left = std::max(visible.left, pco->rclBounds.left);
+    visible.top = std::max(visible.top, pco->rclBounds.top);
+    visible.right = std::min(visible.right, pco->rclBounds.right);
+    visible.bottom = std::min(visible.bottom, pco->rclBounds.bottom);
+  }
   STROBJ_vEnumStart(pstro);
   ULONG c;
   GLYPHPOS* gp;
@@ -542,10 +551,22 @@ ZPLAT_API BOOL APIENTRY EngTextOut(SURFOBJ* pso, STROBJ* pstro, FONTOBJ* pfo, CL
       if (!gb) continue;
       LONG rowBytes = (gb->sizlBitmap.cx + 7) / 8;
       LONG ox = gp[i].ptl.x + gb->ptlOrigin.x, oy = gp[i].ptl.y + gb->ptlOrigin.y;
-      for (LONG y = 0; y < gb->sizlBitmap.cy; ++y)
-        for (LONG x = 0; x < gb->sizlBitmap.cx; ++x)
-          if (gb->aj[(size_t)y * rowBytes + x / 8] & (0x80 >> (x & 7)))
-            rows[oy + y].push_back({ox + x, ox + x + 1});
+      if (ox >= visible.right || oy >= visible.bottom || (LONGLONG)ox + gb->sizlBitmap.cx <= visible.left ||
+          (LONGLONG)oy + gb->sizlBitmap.cy <= visible.top)
+        continue;
+      for (LONG y = 0; y < gb->sizlBitmap.cy; ++y) {
+        if (oy + y < visible.top || oy + y >= visible.bottom) continue;
+        // Runs of set bits become one span each.
+        for (LONG x = 0; x < gb->sizlBitmap.cx;) {
+          if (!(gb->aj[(size_t)y * rowBytes + x / 8] & (0x80 >> (x & 7)))) {
+            ++x;
+            continue;
+          }
+          LONG start = x;
+          while (x < gb->sizlBitmap.cx && (gb->aj[(size_t)y * rowBytes + x / 8] & (0x80 >> (x & 7)))) ++x;
+          rows[oy + y].push_back({ox + start, ox + x});
+        }
+      }
     }
   } while (more);
   STROBJ_vEnumStart(pstro);
