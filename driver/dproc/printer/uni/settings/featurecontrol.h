@@ -66,6 +66,9 @@ LONG FindFeatureByControl(const FeatureControlRow* pTable, LONG lControlId);
 LONG FindFeatureRowForControl(const FeatureControlRow* pTable, LONG lControlId);
 // The binding row's icon id, 0 when the model switch of its feature is off.
 LONG GetBindingIconId(const ControlBindingEntry* pRow);
+// The option table the feature option map gives for a feature (case ignored), null when the map
+// does not list it or names no table.
+BYTE* FindMappedOptionTable(const char* pszFeature);
 // Nonzero when the binding row gets no row on this model.
 BOOL IsBindingRowExcluded(const ControlBindingEntry* pRow);
 
