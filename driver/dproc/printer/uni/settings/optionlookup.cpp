@@ -118,7 +118,16 @@ DWORD LookupOptionIndex(LPCWSTR pszOption, LONG lRow) {
       return static_cast<DWORD>(slot->lOptionIndex);
   }
   CHAR szKeyword[33] = {};
-  WideCharToMultiByte(CP_ACP, 0, pszOption, -1, szKeyword, sizeof szKeyword - 1, nullptr, nullptr);
+  // Keywords are ASCII, the same in every code page: converted here; anything else by the system.
+  bool bAscii = true;
+  for (DWORD i = 0; i < sizeof szKeyword - 1 && pszOption[i] && bAscii; ++i) {
+    bAscii = pszOption[i] < 0x80;
+    szKeyword[i] = static_cast<CHAR>(pszOption[i]);
+  }
+  if (!bAscii) {
+    std::memset(szKeyword, 0, sizeof szKeyword);
+    WideCharToMultiByte(CP_ACP, 0, pszOption, -1, szKeyword, sizeof szKeyword - 1, nullptr, nullptr);
+  }
   const DWORD dwRowSize = OptionListRowSize(row->pOptionList);
   DWORD dwAnswer = OPTION_NOT_FOUND;
   for (DWORD i = 0; dwRowSize; ++i) {
