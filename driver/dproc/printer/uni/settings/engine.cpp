@@ -685,25 +685,24 @@ LONG EvaluateConstraints(HWND hPage, HWND hTipWnd, WORD wChangedCtrlId, LONG bDe
   LONG lResult = CONSTRAINT_OK;
   const LONG lRules = g_RuleFileHeader.lRuleCount > 0 ? g_RuleFileHeader.lRuleCount : 0;
   const size_t cbArray = sizeof(LONG) * static_cast<size_t>(lRules > 0 ? lRules : 1);
-  WCHAR* pszForbidden = static_cast<WCHAR*>(LocalAlloc(LPTR, CONSTRAINT_TEXT_LENGTH * sizeof(WCHAR)));
-  WCHAR* pszChange = static_cast<WCHAR*>(LocalAlloc(LPTR, CONSTRAINT_TEXT_LENGTH * sizeof(WCHAR)));
-  LONG* pChangeFlags = static_cast<LONG*>(LocalAlloc(LPTR, cbArray));
-  LONG* pAvailFeature = static_cast<LONG*>(LocalAlloc(LPTR, cbArray));
-  LONG* pAvailOption = static_cast<LONG*>(LocalAlloc(LPTR, cbArray));
-  LONG* pAvailResult = static_cast<LONG*>(LocalAlloc(LPTR, cbArray));
+  // The two texts and the four per-rule arrays in one block.
+  const size_t cbText = CONSTRAINT_TEXT_LENGTH * sizeof(WCHAR);
+  BYTE* pWork = static_cast<BYTE*>(LocalAlloc(LPTR, 2 * cbText + 4 * cbArray));
   BuiltInChange* pFinishing = nullptr;
   BuiltInChange* pHost = nullptr;
   auto done = [&](LONG lValue) {
-    for (void* p :
-         {static_cast<void*>(pszForbidden), static_cast<void*>(pszChange), static_cast<void*>(pChangeFlags),
-          static_cast<void*>(pAvailFeature), static_cast<void*>(pAvailOption),
-          static_cast<void*>(pAvailResult), static_cast<void*>(pFinishing), static_cast<void*>(pHost)})
+    for (void* p : {static_cast<void*>(pWork), static_cast<void*>(pFinishing), static_cast<void*>(pHost)})
       if (p) LocalFree(p);
     return lValue;
   };
   // Without its working storage the pass changes nothing.
-  if (!pszForbidden || !pszChange || !pChangeFlags || !pAvailFeature || !pAvailOption || !pAvailResult)
-    return done(CONSTRAINT_OK);
+  if (!pWork) return done(CONSTRAINT_OK);
+  WCHAR* pszForbidden = reinterpret_cast<WCHAR*>(pWork);
+  WCHAR* pszChange = reinterpret_cast<WCHAR*>(pWork + cbText);
+  LONG* pChangeFlags = reinterpret_cast<LONG*>(pWork + 2 * cbText);
+  LONG* pAvailFeature = reinterpret_cast<LONG*>(pWork + 2 * cbText + cbArray);
+  LONG* pAvailOption = reinterpret_cast<LONG*>(pWork + 2 * cbText + 2 * cbArray);
+  LONG* pAvailResult = reinterpret_cast<LONG*>(pWork + 2 * cbText + 3 * cbArray);
   for (LONG i = 0; i < lRules; ++i) pAvailFeature[i] = pAvailOption[i] = -1;
 
   if (!bFromChange) ClearMarkedOptions();
@@ -865,6 +864,8 @@ LONG DoConstraintsImpl(LONG nMode, HWND hPage, HWND hTipWnd, WORD wChangedCtrlId
   if (const SheetPaperLists* pLists = GetSheetPaperLists(pPage))
     PaperListsBuilt = static_cast<LONG>(pLists->bPaperListsBuilt);
   BeginOptionLookupCache();
+  BeginDlgItemSnapshot(hPage);
+  KeepHostModulePath(TRUE);
   BindFeatureFields(hPage, wChangedCtrlId, g_pFeatureControlTable, pOemDev, pDevOption, pWorkArea,
                     static_cast<const DevOptionEntry*>(GetDevOptionTable()));
   const LONG bDisplayMsg = pDevOption ? pDevOption->nDisplayConstMsg : 0;
@@ -876,6 +877,8 @@ LONG DoConstraintsImpl(LONG nMode, HWND hPage, HWND hTipWnd, WORD wChangedCtrlId
     lResult = EvaluateSheetConstraints(hPage, hTipWnd, wChangedCtrlId, bDeviceSheet, bDisplayMsg);
   else if (nMode == 1)
     lResult = ReturnZero(0);
+  KeepHostModulePath(FALSE);
+  EndDlgItemSnapshot();
   EndOptionLookupCache();
   FixSettingListRef = nullptr;
   return lResult;

@@ -219,8 +219,11 @@ LONG GetBindingIconId(const ControlBindingEntry* pRow) {
   return pRow->lInfoIconId;
 }
 
+DWORD g_dwFeatureTableBuilds = 0;
+
 FeatureControlRow* BuildFeatureControlTable(ControlBindingEntry* pBinding,
                                             const DevOptionEntry* pDevOptions) {
+  ++g_dwFeatureTableBuilds;
   g_lPaperSizeRow = g_lOutPaperSizeRow = g_lResolutionRow = g_lStapleOpRow = g_lHolePunchOpRow = 0;
   g_lUserPaperWidthRow = g_lUserPaperLengthRow = g_lOutUserPaperWidthRow = g_lOutUserPaperLengthRow = 0;
   g_lColAdjSmoothingRow = g_lHeaderFooterRow = 0;
@@ -283,6 +286,7 @@ void FreeGlobalMem(void* pBlock) {
 }
 
 void FreeFeatureControlTable() {
+  ++g_dwFeatureTableBuilds;
   FreeGlobalMem(g_pFeatureControlTable);
   g_pFeatureControlTable = nullptr;
   // The option cache is keyed by rows of this table: it goes with it.

@@ -50,6 +50,9 @@ extern LONG g_bHasPaperSizeTwice;
 FeatureControlRow* BuildFeatureControlTable(ControlBindingEntry* pBinding, const DevOptionEntry* pDevOptions);
 // Frees the process's table and forgets it.
 void FreeFeatureControlTable();
+// Counts the builds and frees of feature control tables: what is kept about a table's rows is
+// valid while the count stays the same.
+extern DWORD g_dwFeatureTableBuilds;
 void FreeGlobalMem(void* pBlock);
 
 // Names the binding-edge control's feature for the model and the settings' paper orientation, in

@@ -500,15 +500,24 @@ struct RowPlan {
   std::vector<WORD> settingLines;  // indexes into kSettings, in table order
   std::vector<WORD> deviceLines;   // indexes into kDeviceLines
   bool bDeviceOnly;
+  const FeatureControlRow* pTable;  // the table and its build the plan was made for
+  DWORD dwBuild;
   const DevOptionEntry* pDevOptions;  // the device-option table the index was found in
   LONG lInstallable;                  // an installable row's position in it, -1 when not listed
 };
 std::vector<RowPlan> g_RowPlans;
 
-RowPlan& PlanFor(size_t index, const FeatureControlRow* row) {
+RowPlan& PlanFor(const FeatureControlRow* pTable, size_t index) {
   if (g_RowPlans.size() <= index) g_RowPlans.resize(index + 1);
   RowPlan& plan = g_RowPlans[index];
-  if (plan.bValid && std::memcmp(plan.szFeature, row->szFeature, sizeof plan.szFeature) == 0) return plan;
+  const FeatureControlRow* row = &pTable[index];
+  // Rows keep their names for the life of a table, except the binding-edge row.
+  if (plan.bValid && plan.pTable == pTable && plan.dwBuild == g_dwFeatureTableBuilds &&
+      (row->lControlId != FEATURE_BINDING_EDGE_CONTROL ||
+       std::memcmp(plan.szFeature, row->szFeature, sizeof plan.szFeature) == 0))
+    return plan;
+  plan.pTable = pTable;
+  plan.dwBuild = g_dwFeatureTableBuilds;
   std::memcpy(plan.szFeature, row->szFeature, sizeof plan.szFeature);
   plan.settingLines.clear();
   plan.deviceLines.clear();
@@ -606,7 +615,7 @@ void BindFeatureFields(HWND hPage, LONG lChangedCtrlId, FeatureControlRow* pTabl
   auto pfnValuePtr = reinterpret_cast<PFN_DDProc_FeatureNameValuePtr>(
       GetDeviceLibraryEntry(DEVLIB_DDProc_FeatureNameValuePtr));
   for (FeatureControlRow* row = pTable; row->szFeature[0]; ++row) {
-    RowPlan& plan = PlanFor(static_cast<size_t>(row - pTable), row);
+    RowPlan& plan = PlanFor(pTable, static_cast<size_t>(row - pTable));
     if (pOemDev && !row->bFromDeviceLibrary) {
       BindContext c{row, pOemDev, g_pCmnDevCap, reinterpret_cast<BYTE*>(pOemDev)};
       PlannedSettingsPass(c, plan);
