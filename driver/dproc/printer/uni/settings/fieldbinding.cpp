@@ -299,7 +299,9 @@ void Bind(FeatureControlRow* row, void* field, LONG type) {
 }
 
 void BindIf(BindContext& c, const char16_t* feature, void* field, LONG type) {
-  if (SameNoCase(c.row->szFeature, feature)) Bind(c.row, field, type);
+  if (LowerAsciiChar(c.row->szFeature[0]) == LowerAsciiChar(feature[0]) &&
+      SameNoCase(c.row->szFeature, feature))
+    Bind(c.row, field, type);
 }
 
 const char16_t* const kTrayMediaFeatures[] = {u"MediaType_Tray1", u"MediaType_Tray2", u"MediaType_Tray3",
