@@ -731,6 +731,24 @@ TEST_F(FeatureKindRulesTest, EachKindForbidsAndChanges) {
   }
 }
 
+// The binding icons explain a booklet only while the rules leave the two-sided table's "Booklet"
+// row available: stapling makes it unavailable (the fixture's rule) and the icons say nothing.
+TEST_F(FeatureKindRulesTest, BindingIconsFollowTheBookletRow) {
+  ASSERT_NE(g_pCmnDevCap, nullptr);
+  g_pCmnDevCap->BookletPrint = 1;
+  Page(101, {{2223, u"STATIC"}, {2224, u"STATIC"}});
+  oem().nDuplex = 3;
+  ASSERT_EQ(Run(0), CONSTRAINT_OK);
+  ASSERT_NE(Icon(2224), nullptr);
+  EXPECT_TRUE(Icon(2223)->bOn);
+  EXPECT_TRUE(Icon(2224)->bOn);
+  oem().bStaple = 1;
+  ASSERT_EQ(Run(0), CONSTRAINT_OK);
+  EXPECT_NE(FindFeatureOption(u"DoubleSides", "Booklet")->bRuleDisabled, 0);
+  EXPECT_FALSE(Icon(2223)->bOn);
+  EXPECT_FALSE(Icon(2224)->bOn);
+}
+
 // The shipped rules evaluated by the engine over the sheet's own settings: for each scenario, which
 // rules hold.
 TEST_F(EngineTest, ShippedRulesHoldInTheirScenarios) {
