@@ -193,13 +193,14 @@ bool SameFile(const Hive& h, const struct stat& st) {
 // The hive of a file as it is now on disk (read again only when the file changed).
 Hive& LoadHive(const std::string& file) {
   Hive& hive = gHives[file];
+  struct stat st;
+  if (hive.cached && stat(file.c_str(), &st) == 0 && SameFile(hive, st)) return hive;
   int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     hive.root = std::make_unique<Key>();
     hive.cached = false;
     return hive;
   }
-  struct stat st;
   if (fstat(fd, &st) == 0 && SameFile(hive, st)) {
     close(fd);
     return hive;
