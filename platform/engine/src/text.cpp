@@ -18,6 +18,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <unordered_map>
 #include <unordered_set>
 
 #include <sys/stat.h>
@@ -108,6 +109,7 @@ struct Realisation {
   bool simBold = false, simItalic = false;
   BYTE charSet = 0;
   std::map<HGLYPH, GlyphEntry> cache;
+  std::unordered_map<char32_t, HGLYPH> indices;  // glyph index by character
   ~Realisation() {
     for (auto& [hg, e] : cache)
       if (e.path) EngDeletePath(&e.path->po);
@@ -326,8 +328,13 @@ GlyphEntry* Glyph(Font* font, HGLYPH hg) {
 }
 
 HGLYPH GlyphIndex(Font* font, char32_t cp) {
-  std::lock_guard<std::mutex> g(font->real->lock);
-  return FT_Get_Char_Index(font->face, cp);
+  Realisation* f = font->real.get();
+  std::lock_guard<std::mutex> g(f->lock);
+  auto it = f->indices.find(cp);
+  if (it != f->indices.end()) return it->second;
+  HGLYPH hg = FT_Get_Char_Index(f->face, cp);
+  f->indices.emplace(cp, hg);
+  return hg;
 }
 
 }  // namespace
