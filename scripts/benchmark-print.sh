@@ -109,8 +109,8 @@ for _ in $(seq 1 "$runs"); do
 done
 [ -s "$work/gs.pxl" ] || { echo "Ghostscript wrote no output" >&2; exit 1; }
 echo "50-page text document, processor time of the whole process (best of $runs runs):"
-awk -v z="$zedq_best" -v g="$gs_best" -v v="$(gs --version)" 'BEGIN {
-  printf "  zedq-print                 %7.3f s\n", z
-  printf "  gs %-8s -sDEVICE=pxlcolor %7.3f s\n", v, g
-  printf "  ratio zedq-print / gs      %7.2f\n", z / g
+awk -v z="$zedq_best" -v g="$gs_best" -v v="gs $(gs --version) pxlcolor" 'BEGIN {
+  printf "  %-22s %7.3f s\n", "zedq-print", z
+  printf "  %-22s %7.3f s\n", v, g
+  printf "  %-22s %7.2f\n", "ratio zedq-print / gs", z / g
 }'

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cstring>
 #include <map>
+#include <mutex>
 
 #include <zplat/host.h>
 #include <zplat/identity.h>
@@ -157,14 +158,40 @@ bool Parse(const std::string& text, Job* j) {
   return true;
 }
 
-// Reads a job record; a record that cannot be read at all is reported and set aside.
+// Reads a job record; a record that cannot be read at all is reported and set aside. A record
+// that has not changed since it was last read here (records are replaced whole, never written in
+// place) is taken from memory: every WritePrinter looks at its job's record.
 bool LoadJob(DWORD id, Job* j) {
+  struct Known {
+    dev_t dev;
+    ino_t ino;
+    off_t size;
+    timespec mtime;
+    Job job;
+  };
+  static std::mutex lock;
+  static std::map<std::string, Known> known;
+  const std::string path = RecordPath(id);
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0) return false;
+  {
+    std::lock_guard<std::mutex> g(lock);
+    auto it = known.find(path);
+    if (it != known.end() && it->second.dev == st.st_dev && it->second.ino == st.st_ino &&
+        it->second.size == st.st_size && it->second.mtime.tv_sec == st.st_mtim.tv_sec &&
+        it->second.mtime.tv_nsec == st.st_mtim.tv_nsec) {
+      *j = it->second.job;
+      return true;
+    }
+  }
   std::string text;
-  if (!ReadStateFile(RecordPath(id), &text)) return false;
+  if (!ReadStateFile(path, &text)) return false;
   if (!Parse(text, j) || j->id != id) {
-    SetAsideDamagedFile(RecordPath(id), "not a job record");
+    SetAsideDamagedFile(path, "not a job record");
     return false;
   }
+  std::lock_guard<std::mutex> g(lock);
+  known[path] = Known{st.st_dev, st.st_ino, st.st_size, st.st_mtim, *j};
   return true;
 }
 
