@@ -383,8 +383,10 @@ struct RealisationKey {
 std::shared_ptr<Realisation> Realise(const RealisationKey& key,
                                      const std::shared_ptr<const std::vector<uint8_t>>& file,
                                      std::string* error) {
-  static std::mutex lock;
-  static std::vector<std::pair<RealisationKey, std::shared_ptr<Realisation>>> kept;  // most recent last
+  // Never destroyed, so that the glyphs' paths are not released while the process exits.
+  static std::mutex& lock = *new std::mutex;
+  static auto& kept =
+      *new std::vector<std::pair<RealisationKey, std::shared_ptr<Realisation>>>;  // most recent last
   {
     std::lock_guard<std::mutex> g(lock);
     for (auto it = kept.begin(); it != kept.end(); ++it)
