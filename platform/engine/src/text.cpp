@@ -341,31 +341,38 @@ HGLYPH GlyphIndex(Font* font, char32_t cp) {
 
 namespace {
 
-// Font files read once per process (read again when the file changes).
+// Font files read once per process (read again when the file changes). The bytes live as long as
+// a realisation or a font uses them.
 struct FileEntry {
+  dev_t dev = 0;
+  ino_t ino = 0;
   off_t size = -1;
   struct timespec mtime {};
-  std::shared_ptr<const std::vector<uint8_t>> bytes;
+  std::weak_ptr<const std::vector<uint8_t>> bytes;
 };
 
 std::shared_ptr<const std::vector<uint8_t>> ReadFontFile(const std::string& path) {
-  static std::mutex lock;
-  static std::map<std::string, FileEntry> files;
+  static std::mutex& lock = *new std::mutex;
+  static auto& files = *new std::map<std::string, FileEntry>;
   struct stat st;
   if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;
   std::lock_guard<std::mutex> g(lock);
   FileEntry& e = files[path];
-  if (e.bytes && e.size == st.st_size && e.mtime.tv_sec == st.st_mtim.tv_sec &&
-      e.mtime.tv_nsec == st.st_mtim.tv_nsec)
-    return e.bytes;
+  std::shared_ptr<const std::vector<uint8_t>> known = e.bytes.lock();
+  if (known && e.dev == st.st_dev && e.ino == st.st_ino && e.size == st.st_size &&
+      e.mtime.tv_sec == st.st_mtim.tv_sec && e.mtime.tv_nsec == st.st_mtim.tv_nsec)
+    return known;
+  std::erase_if(files, [&](const auto& kv) { return kv.first != path && kv.second.bytes.expired(); });
   std::ifstream in(path, std::ios::binary);
   if (!in) return nullptr;
   auto bytes = std::make_shared<std::vector<uint8_t>>((size_t)st.st_size);
   if (!in.read(reinterpret_cast<char*>(bytes->data()), (std::streamsize)bytes->size())) return nullptr;
+  e.dev = st.st_dev;
+  e.ino = st.st_ino;
   e.size = st.st_size;
   e.mtime = st.st_mtim;
   e.bytes = bytes;
-  return e.bytes;
+  return bytes;
 }
 
 // The realisations kept for reuse: the most recently used ones, in use or not.
