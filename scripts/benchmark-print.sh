@@ -5,6 +5,7 @@
 # (pxlcolor) and sets the two side by side: the processor time (user + system) of the whole
 # zedq-print process against that of the whole gs process, and their ratio.
 #   scripts/benchmark-print.sh [RUNS]     (default 5 runs of each job; the best run counts)
+# Fails when zedq-print takes more processor time than Ghostscript (a ratio above 1.0).
 # Uses build/ or ZEDQ_BUILD_DIR (built first when missing); the host state is a fresh temporary folder.
 # Ghostscript (Debian's ghostscript package) is installed when it is missing.
 set -euo pipefail
@@ -114,3 +115,8 @@ awk -v z="$zedq_best" -v g="$gs_best" -v v="gs $(gs --version) pxlcolor" 'BEGIN 
   printf "  %-22s %7.3f s\n", v, g
   printf "  %-22s %7.2f\n", "ratio zedq-print / gs", z / g
 }'
+# The main job must not take more processor time than Ghostscript on the same pages.
+if ! awk -v z="$zedq_best" -v g="$gs_best" 'BEGIN { exit !(z <= g) }'; then
+  echo "zedq-print takes more processor time than Ghostscript on the 50-page text document" >&2
+  exit 1
+fi
