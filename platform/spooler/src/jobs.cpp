@@ -17,6 +17,7 @@
 #include <atomic>
 #include <cstring>
 #include <map>
+#include <mutex>
 
 #include <zplat/host.h>
 #include <zplat/identity.h>
@@ -166,14 +167,42 @@ bool Parse(const std::string& text, Job* j) {
 }
 
 // Reads a job record; a damaged record is reported, set aside and recovered from its last good
-// copy when it has one.
+// copy when it has one. A record that has not changed since it was last read here (records are
+// replaced whole, never written in place) is taken from memory: every WritePrinter looks at its
+// job's record.
 bool LoadJob(DWORD id, Job* j) {
+  struct Known {
+    dev_t dev;
+    ino_t ino;
+    off_t size;
+    timespec mtime;
+    Job job;
+  };
+  static std::mutex lock;
+  static std::map<std::string, Known> known;
+  const std::string path = RecordPath(id);
+  struct stat st;
+  if (stat(path.c_str(), &st) == 0) {
+    std::lock_guard<std::mutex> g(lock);
+    auto it = known.find(path);
+    if (it != known.end() && it->second.dev == st.st_dev && it->second.ino == st.st_ino &&
+        it->second.size == st.st_size && it->second.mtime.tv_sec == st.st_mtim.tv_sec &&
+        it->second.mtime.tv_nsec == st.st_mtim.tv_nsec) {
+      *j = it->second.job;
+      return true;
+    }
+  }
   std::string text;
   auto check = [id, j](const std::string& bytes) -> const char* {
     *j = Job();
     return Parse(bytes, j) && j->id == id ? nullptr : "not a job record";
   };
-  return ReadKeptStateFile(RecordPath(id), &text, check);
+  if (!ReadKeptStateFile(path, &text, check)) return false;
+  // The identity is taken again after reading: a record recovered from its copy is a new file.
+  if (stat(path.c_str(), &st) != 0) return true;
+  std::lock_guard<std::mutex> g(lock);
+  known[path] = Known{st.st_dev, st.st_ino, st.st_size, st.st_mtim, *j};
+  return true;
 }
 
 bool StoreJob(const Job& j) {
