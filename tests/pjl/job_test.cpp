@@ -149,7 +149,7 @@ TEST_F(PdevJob, WithoutCommandFileNothingIsSent) {
 
 namespace {
 
-TEST_F(PdevJob, PerUserDeviceOptionsReplaceTheJobsWhole) {
+TEST_F(PdevJob, PerUserDeviceOptionsReplaceTheJobsUpToTheirSize) {
   zplat::test::OpenedPrinter printer(PRINTER_ACCESS_USE);
   pdev->hPrinter = printer;
   lstrcpynW(pdev->printerName, u"\\\\server\\QN450-3", 260);
@@ -173,6 +173,21 @@ TEST_F(PdevJob, PerUserDeviceOptionsReplaceTheJobsWhole) {
   lstrcpynW(pdev->portName, u"IP_10.0.0.5", 260);
   Job();
   EXPECT_EQ(dev->nHardSecurityMode, 1);
+
+  // A shorter stored block replaces only its own leading bytes; the rest keep the printer's values.
+  std::memset(dev, 0, sizeof *dev);
+  dev->nAutoAcquisition = 1;
+  dev->nHardSecurityMode = 7;
+  std::vector<BYTE> shortBlock(100, 0x5A);
+  ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, subkey.c_str(), 0, KEY_ALL_ACCESS, &key), ERROR_SUCCESS);
+  RegSetValueExW(key, u"QA521149_HKCU", 0, REG_BINARY, shortBlock.data(), 100);
+  RegCloseKey(key);
+  Job();
+  const BYTE* bytes = reinterpret_cast<const BYTE*>(dev);
+  EXPECT_EQ(std::vector<BYTE>(bytes, bytes + 100), shortBlock);
+  EXPECT_EQ(bytes[100], 0);
+  EXPECT_EQ(dev->nAutoAcquisition, 1);
+  EXPECT_EQ(dev->nHardSecurityMode, 7);
   pdev->hPrinter = nullptr;
 }
 
