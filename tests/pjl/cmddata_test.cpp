@@ -2,21 +2,30 @@
 // command lists and the job-header cipher ids, and the checks on damaged files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <map>
+#include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "devicelink/cipher/credentialcipher.h"
 #include "pjl/pjlcmd.h"
 #include "vdfc/error.h"
 #include "vdfc/layout.h"
 
 namespace {
 
-std::vector<uint8_t> compile(const std::string& body) { return vdfc::compileText("layout command\n" + body); }
+std::vector<uint8_t> compile(const std::string& body) {
+  return vdfc::compileText("layout command\n" + body);
+}
 
 struct Loaded {
   CommandLists lists{};
-  explicit Loaded(const std::vector<uint8_t>& bytes) { LoadCommandDataImage(&lists, bytes.data(), static_cast<DWORD>(bytes.size())); }
+  explicit Loaded(const std::vector<uint8_t>& bytes) {
+    LoadCommandDataImage(&lists, bytes.data(), static_cast<DWORD>(bytes.size()));
+  }
   ~Loaded() { FreeCommandData(&lists); }
 };
 
@@ -76,11 +85,15 @@ TEST_F(CommandData, NamesTextsAndCountsAsTheListsHoldThem) {
   auto bytes = compile(
       "section beginpage\n"  // any letter case finds the section
       "  entry BP_Long\n"
-      "    variant Long \"" + longText + "\"\n"
+      "    variant Long \"" +
+      longText +
+      "\"\n"
       "section PJL_StartCommand\n"
       "  entry Plain\n"
       "    variant ABCD \"ABCD\"\n"
-      "    variant Long \"" + longText + "\"\n"
+      "    variant Long \"" +
+      longText +
+      "\"\n"
       "    variant Empty hex=-\n"
       "  entry NoVariants\n"
       "section PJL_EndCommand\n");
@@ -107,6 +120,40 @@ TEST_F(CommandData, NamesTextsAndCountsAsTheListsHoldThem) {
   EXPECT_EQ(start[2].szName[0], 0);
   ASSERT_NE(l.lists.pEnd, nullptr);  // a section without items is a list with only its terminator
   EXPECT_EQ(l.lists.pEnd[0].szName[0], 0);
+}
+
+// Every enciphered placeholder of the shipped file leaves room for the hexadecimal cipher text of
+// the longest password its stored field holds, so that no password goes out cut (a cut cipher text
+// cannot be deciphered) or empty.
+TEST_F(CommandData, ShippedCipherPlaceholdersHoldTheLongestPasswords) {
+  // The stored field of each password formatter: 81 bytes for the user's, 73 for the others.
+  const std::map<std::string, int> fieldSize = {{"Password", 73},
+                                                {"RecipientPassword", 81},
+                                                {"DepartmentPassword", 73},
+                                                {"CSE_Password", 73},
+                                                {"ExpenseCodePassword", 73}};
+  Loaded l(vdfc::readWholeFile(ZEDQ_BIN_DIR "/ZEDQ_CMD.VDF"));
+  ASSERT_NE(l.lists.pStart, nullptr);
+  const std::regex placeholder(R"(%s\{(API)?\(([^)]*)\),(-?[0-9]*),([^,]*),([^}]*)\})");
+  std::set<std::string> seen;
+  for (const CommandEntry* e = l.lists.pStart; e->szName[0]; ++e) {
+    for (const CommandVariant* v = e->pVariants; v && v->szName[0]; ++v) {
+      const std::string text = v->szText;
+      for (std::sregex_iterator m(text.begin(), text.end(), placeholder), end; m != end; ++m) {
+        const std::string name = (*m)[2], cipher = (*m)[5];
+        if (cipher != "AES" && cipher != "DES") continue;
+        ASSERT_EQ(fieldSize.count(name), 1u) << name << " in " << v->szName;
+        seen.insert(name);
+        // AES: the longest text leaves the zero byte in its field; DES: 64 cipher bytes.
+        const int longest = fieldSize.at(name) - 2;
+        const int cipherBytes = std::max(AES_PASSWORD_CIPHER_SIZE(longest), DES_DEVICE_CIPHER_SIZE);
+        const int maxlen = std::stoi((*m)[3]);
+        EXPECT_TRUE(maxlen < 0 || maxlen >= 2 * cipherBytes)
+            << v->szName << ": " << name << " maxlen " << maxlen;
+      }
+    }
+  }
+  EXPECT_EQ(seen.size(), fieldSize.size());
 }
 
 TEST_F(CommandData, EncryptionIds) {
@@ -184,7 +231,8 @@ TEST_F(CommandData, DamagedFilesLoadLessAndNeverRunAway) {
 TEST_F(CommandData, LayoutRejectsWhatTheFileCannotHold) {
   const char* bad[] = {
       "section PJL_StartCommand\n  variant V \"x\"\n",
-      "section PJL_StartCommand\n  entry " "NNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNN\n",
+      "section PJL_StartCommand\n  entry "
+      "NNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNN\n",
       "section PJL_Encryption\n  entry A\n",
       "section Version\n  set A 1\n",
       "section A\nsection a\n",
@@ -203,7 +251,8 @@ TEST_F(CommandData, LayoutKeepsTemplatesReadableAndOddBytesExact) {
       "    variant H hex=41004200\n"
       "section Version\n  item Ver_Command \"2.10\"\n");
   std::string text = vdfc::dumpBytes(bytes, "ZEDQ_CMD.VDF");
-  EXPECT_NE(text.find("variant T pjl=\"@PJL SET A=\\\"%s{(X),4,,}\\\"\\x0d\\x0a\" omit"), std::string::npos) << text;
+  EXPECT_NE(text.find("variant T pjl=\"@PJL SET A=\\\"%s{(X),4,,}\\\"\\x0d\\x0a\" omit"), std::string::npos)
+      << text;
   EXPECT_NE(text.find("variant H hex=41004200"), std::string::npos) << text;
   EXPECT_NE(text.find("header word0=5"), std::string::npos) << text;
   EXPECT_EQ(vdfc::compileText(text), bytes);

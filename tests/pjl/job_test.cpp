@@ -16,9 +16,12 @@
 #include "frame/pagestore.h"
 #include "modeldata/cmndcdata.h"
 #include "modeldata/versions.h"
+#include "devicelink/cipher/credentialcipher.h"
+#include "pjl/pjlcmd.h"
 #include "pjl/pjljob.h"
 #include "pxldump/pxl.h"
 #include "settings/oemdev.h"
+#include "vdfc/layout.h"
 
 namespace {
 
@@ -121,8 +124,10 @@ TEST_F(PdevJob, SecurePrintAndAnOutsideHostName) {
   std::memcpy(pdev->devModeObject + 7904 + 1717, host, sizeof host - 2);
   oem()->nOutputMethod = 3;
   std::string out = Job();
-  EXPECT_NE(out.find("@PJL SET HOLD=ON\r\n@PJL SET HOLDTYPE=PRIVATE\r\n@PJL SET JOBATTR=\"OUTPUT=SECURE\"\r\n"),
-            std::string::npos) << out;
+  EXPECT_NE(
+      out.find("@PJL SET HOLD=ON\r\n@PJL SET HOLDTYPE=PRIVATE\r\n@PJL SET JOBATTR=\"OUTPUT=SECURE\"\r\n"),
+      std::string::npos)
+      << out;
   // The host name stays one quoted value, cut at its limit: no line of its own for the injected
   // command.
   pxl::Document doc = pxl::decode(out.substr(0, out.find("<the PCL XL")));
@@ -144,15 +149,17 @@ TEST_F(PdevJob, WithoutCommandFileNothingIsSent) {
 
 namespace {
 
-TEST_F(PdevJob, PerUserDeviceOptionsReplaceTheJobsWhole) {
+TEST_F(PdevJob, PerUserDeviceOptionsReplaceTheJobsUpToTheirSize) {
   zplat::test::OpenedPrinter printer(PRINTER_ACCESS_USE);
   pdev->hPrinter = printer;
   lstrcpynW(pdev->printerName, u"\\\\server\\QN450-3", 260);
   DEVOPTION* dev = reinterpret_cast<DEVOPTION*>(pdev->devModeObject + 7904 + 132);
   dev->nAutoAcquisition = 1;
-  std::u16string subkey = u"Software\\VALMORE ESTRIX\\" + std::u16string(GetPrinterDriverName(printer)) + u"\\server\\QN450-3";
+  std::u16string subkey =
+      u"Software\\VALMORE ESTRIX\\" + std::u16string(GetPrinterDriverName(printer)) + u"\\server\\QN450-3";
   HKEY key = nullptr;
-  ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, subkey.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+  ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, subkey.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                            nullptr),
             ERROR_SUCCESS);
   std::vector<BYTE> block(DEVOPTION_SIZE, 0);
   reinterpret_cast<DEVOPTION*>(block.data())->nAutoAcquisition = 1;
@@ -166,6 +173,21 @@ TEST_F(PdevJob, PerUserDeviceOptionsReplaceTheJobsWhole) {
   lstrcpynW(pdev->portName, u"IP_10.0.0.5", 260);
   Job();
   EXPECT_EQ(dev->nHardSecurityMode, 1);
+
+  // A shorter stored block replaces only its own leading bytes; the rest keep the printer's values.
+  std::memset(dev, 0, sizeof *dev);
+  dev->nAutoAcquisition = 1;
+  dev->nHardSecurityMode = 7;
+  std::vector<BYTE> shortBlock(100, 0x5A);
+  ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, subkey.c_str(), 0, KEY_ALL_ACCESS, &key), ERROR_SUCCESS);
+  RegSetValueExW(key, u"QA521149_HKCU", 0, REG_BINARY, shortBlock.data(), 100);
+  RegCloseKey(key);
+  Job();
+  const BYTE* bytes = reinterpret_cast<const BYTE*>(dev);
+  EXPECT_EQ(std::vector<BYTE>(bytes, bytes + 100), shortBlock);
+  EXPECT_EQ(bytes[100], 0);
+  EXPECT_EQ(dev->nAutoAcquisition, 1);
+  EXPECT_EQ(dev->nHardSecurityMode, 7);
   pdev->hPrinter = nullptr;
 }
 
@@ -180,14 +202,51 @@ std::u16string BinPath(const char* name) {
   return path;
 }
 
+// The rendering module's model data, attached as the module attaches it (the font module stands in
+// for the module instance).
+class AttachedModelData {
+ public:
+  AttachedModelData() {
+    module_ = LoadLibraryW(BinPath("ZEDQ_FNT.DLL").c_str());
+    EXPECT_NE(module_, nullptr);
+    g_hRndModule = reinterpret_cast<HINSTANCE>(module_);
+    attached_ = module_ && AttachModelData();
+    EXPECT_TRUE(attached_);
+  }
+  ~AttachedModelData() {
+    if (attached_) DetachModelData();
+    g_hRndModule = nullptr;
+    if (module_) FreeLibrary(module_);
+  }
+  bool ok() const { return attached_; }
+
+ private:
+  HMODULE module_ = nullptr;
+  bool attached_ = false;
+};
+
+// A header's value as the device reads it: the hexadecimal text of the AES cipher under the given
+// key id and model id, deciphered; "<none>" when the command was not sent.
+std::string HeaderSecret(const std::string& header, const std::string& command, INT keyId, INT modelId) {
+  size_t at = header.find(command + "=\"");
+  if (at == std::string::npos) return "<none>";
+  at += command.size() + 2;
+  std::string hex = header.substr(at, header.find('"', at) - at);
+  std::vector<CHAR> buffer(hex.size() / 2 + 1, 0);
+  for (size_t i = 0; i + 1 < hex.size(); i += 2)
+    buffer[i / 2] = static_cast<CHAR>(std::stoi(hex.substr(i, 2), nullptr, 16));
+  INT n = AesDecryptPassword(buffer.data(), static_cast<INT>(hex.size() / 2), static_cast<INT>(buffer.size()),
+                             nullptr, keyId, modelId);
+  return std::string(buffer.data(), n > 0 ? n : 0);
+}
+
 // Whether the secure-print password is withheld: the model's hardening-security switch and the
 // printer's own HardSecurityMode word, read before the user's stored block replaces the device
 // options; the block's own word does not count (it stays for the rest of the job all the same).
+// The copy-protect password is never withheld.
 TEST_F(PdevJob, PasswordWithholdingReadsThePrintersOwnOptions) {
-  HMODULE module = LoadLibraryW(BinPath("ZEDQ_FNT.DLL").c_str());
-  ASSERT_NE(module, nullptr);
-  g_hRndModule = reinterpret_cast<HINSTANCE>(module);
-  ASSERT_TRUE(AttachModelData());
+  AttachedModelData model;
+  ASSERT_TRUE(model.ok());
   pdev->pDevMode = pdev->devModeObject;  // with model data the walk reads the settings through it
   zplat::test::OpenedPrinter printer(PRINTER_ACCESS_USE);
   lstrcpynW(pdev->portName, u"IP_10.0.0.5", 260);
@@ -208,6 +267,9 @@ TEST_F(PdevJob, PasswordWithholdingReadsThePrintersOwnOptions) {
     dev->nAutoAcquisition = 1;
     dev->nHardSecurityMode = c.printerWord;
     oem()->nOutputMethod = 3;
+    oem()->bCopyProtect = 1;  // copies protected by a password
+    oem()->bStamp = 1;
+    oem()->nCSE_CopyProtectOp = 2;
     FreePageStore(pdev->job.recordStore);
     pdev->job.recordStore = CreatePageStore(1, PAGESTORE_MEMORY);
     std::string out = Job();
@@ -215,12 +277,51 @@ TEST_F(PdevJob, PasswordWithholdingReadsThePrintersOwnOptions) {
                        std::to_string(c.printerWord) + ", per-user word " + std::to_string(c.userBlockWord);
     EXPECT_NE(out.find("@PJL SET JOBATTR=\"OUTPUT=SECURE\""), std::string::npos) << what;
     EXPECT_EQ(out.find("@PJL SET HOLDPASSWORD=") == std::string::npos, c.withheld) << what;
+    EXPECT_NE(out.find("@PJL SET CPPASSWORD=\""), std::string::npos) << what;
     EXPECT_EQ(dev->nHardSecurityMode, c.userBlockWord) << what;  // the block replaced the options
   }
   pdev->hPrinter = nullptr;
-  DetachModelData();
-  g_hRndModule = nullptr;
-  FreeLibrary(module);
+}
+
+// The key of the job header's cipher follows the printer's machine type (the OpMachine value its
+// device options select): the shipped machine types have rows of their own (key id 1, model id 0),
+// whatever the command file's ids; a machine type without a row takes the command file's ids.
+TEST_F(PdevJob, CipherKeyByThePrintersMachineType) {
+  AttachedModelData model;
+  ASSERT_TRUE(model.ok());
+  pdev->pDevMode = pdev->devModeObject;
+  // A command file whose own key id names no key of the model.
+  CommandLists ids{};
+  std::vector<uint8_t> image =
+      vdfc::compileText("layout command\nsection PJL_Encryption\n  set EncKeyID 9\n");
+  LoadCommandDataImage(&ids, image.data(), static_cast<DWORD>(image.size()));
+  FreeCommandData(&ids);
+  ASSERT_EQ(GetPjlKeyId(), 9);
+
+  const std::string password = "machine-key-pw";
+  CHAR field[73] = {};
+  std::memcpy(field, password.data(), password.size());
+  const INT stored = EncryptDriverText(nullptr, field, sizeof field);
+  ASSERT_GT(stored, 0);
+  std::memcpy(oem()->abySecurePrintPass, field, sizeof field);
+  oem()->nSecurePrintPassLen = static_cast<SHORT>(stored);
+  oem()->nOutputMethod = 3;
+  DEVOPTION* dev = reinterpret_cast<DEVOPTION*>(pdev->devModeObject + 7904 + 132);
+  const struct {
+    LONG selected;  // OpMachine's selected value: QN450-3, QN450-3S, none
+    INT keyId, modelId;
+  } cases[] = {{0, 1, 0}, {1, 1, 0}, {7, 9, 0}};
+  for (const auto& c : cases) {
+    std::memset(dev, 0, sizeof *dev);
+    dev->anOptionValue[0] = c.selected;  // OpMachine is the first device option
+    FreePageStore(pdev->job.recordStore);
+    pdev->job.recordStore = CreatePageStore(1, PAGESTORE_MEMORY);
+    const std::string header = Job();
+    EXPECT_EQ(HeaderSecret(header, "@PJL SET HOLDPASSWORD", c.keyId, c.modelId), password) << c.selected;
+    const INT otherKey = c.keyId == 1 ? 9 : 1;
+    EXPECT_NE(HeaderSecret(header, "@PJL SET HOLDPASSWORD", otherKey, 0), password) << c.selected;
+  }
+  ResetPjlEncryptionIds();
 }
 
 }  // namespace

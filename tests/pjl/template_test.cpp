@@ -24,14 +24,30 @@ std::string g_model = "Line1\\\\Line2";
 std::string g_secret = "pass+word";
 std::string g_twenty = "ABCDEFGHIJKLMNOPQRST";
 
-INT Outside(PjlJob*, INT, INT bUtf8, INT, CHAR* out, INT limit) { return CopyPjlValue(g_outside.c_str(), bUtf8, out, limit, FALSE); }
-INT Model(PjlJob*, INT, INT bUtf8, INT, CHAR* out, INT limit) { return CopyPjlValue(g_model.c_str(), bUtf8, out, limit, TRUE); }
-INT Secret(PjlJob*, INT, INT, INT, CHAR* out, INT limit) { return CopyPjlValue(g_secret.c_str(), 0, out, limit, FALSE); }
-INT Twenty(PjlJob*, INT, INT, INT, CHAR* out, INT limit) { return CopyPjlValue(g_twenty.c_str(), 0, out, limit, FALSE); }
-INT Empty(PjlJob*, INT, INT, INT, CHAR*, INT) { return 1; }
-INT Refuse(PjlJob*, INT, INT, INT, CHAR*, INT) { return 0; }
-INT ApiOnly(PjlJob*, INT bApi, INT, INT, CHAR* out, INT limit) { return bApi ? CopyPjlValue("api", 0, out, limit, FALSE) : 0; }
-INT Name31(PjlJob*, INT, INT, INT, CHAR* out, INT limit) { return CopyPjlValue("31", 0, out, limit, FALSE); }
+INT Outside(PjlJob*, INT, INT bUtf8, INT, CHAR* out, INT limit) {
+  return CopyPjlValue(g_outside.c_str(), bUtf8, out, limit, FALSE);
+}
+INT Model(PjlJob*, INT, INT bUtf8, INT, CHAR* out, INT limit) {
+  return CopyPjlValue(g_model.c_str(), bUtf8, out, limit, TRUE);
+}
+INT Secret(PjlJob*, INT, INT, INT, CHAR* out, INT limit) {
+  return CopyPjlValue(g_secret.c_str(), 0, out, limit, FALSE);
+}
+INT Twenty(PjlJob*, INT, INT, INT, CHAR* out, INT limit) {
+  return CopyPjlValue(g_twenty.c_str(), 0, out, limit, FALSE);
+}
+INT Empty(PjlJob*, INT, INT, INT, CHAR*, INT) {
+  return 1;
+}
+INT Refuse(PjlJob*, INT, INT, INT, CHAR*, INT) {
+  return 0;
+}
+INT ApiOnly(PjlJob*, INT bApi, INT, INT, CHAR* out, INT limit) {
+  return bApi ? CopyPjlValue("api", 0, out, limit, FALSE) : 0;
+}
+INT Name31(PjlJob*, INT, INT, INT, CHAR* out, INT limit) {
+  return CopyPjlValue("31", 0, out, limit, FALSE);
+}
 
 const PjlFormatterRow kFormatters[] = {
     {"JobName", Outside, 0},
@@ -66,7 +82,8 @@ class Templates : public ::testing::Test {
     const BYTE desKey[8] = {0x13, 0x34, 0x57, 0x79, 0x9B, 0xBC, 0xDF, 0xF1};
     ShuffleDesKey(desKey, des.abKey);
     AesKeyMaterialRow aes{1, 0, {}};
-    const BYTE material[20] = {'0', '1', '2', '3', '4', '5', '6', '7', '8', '9', 'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', 'I', 'J'};
+    const BYTE material[20] = {'0', '1', '2', '3', '4', '5', '6', '7', '8', '9',
+                               'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', 'I', 'J'};
     ShuffleKeyMaterial(material, aes.abMaterial);
     ASSERT_TRUE(SetDriverCipherKeys(&des, 1, &aes, 1, "KLMNOPQRSTUVWXYZ0123"));
   }
@@ -97,7 +114,10 @@ TEST_F(Templates, GrammarTable) {
       // Escapes.
       {"\"@PJL ENTER\\r\\n\"", "@PJL ENTER\r\n"},
       {"\"A\\\"B\\\\C\\qD\"", "A\"B\\CqD"},
-      {"\"\\x1B\\x41\\x4g\"", "\x1b" "A" "\x40"},  // g counts as 0
+      {"\"\\x1B\\x41\\x4g\"",
+       "\x1b"
+       "A"
+       "\x40"},  // g counts as 0
       {"\"cut\" at the quote", "cut"},
       {"no quotes at all", "no quotes at all"},
       {"\"end\\", "end"},  // a backslash at the very end ends the text
@@ -105,7 +125,7 @@ TEST_F(Templates, GrammarTable) {
       {"\"NAME=%s{(JobName),80,,}!\"", "NAME=Report 2024!"},
       {"\"NAME=%s{api(UserName),80,,}\"", "NAME=api"},
       {"\"NAME=%s{(UserName),80,,}\"", "<nothing>"},  // the user name only comes from the system
-      {"\"A=%s{(Unknown),80,,};B\"", "A=;B"},       // an unknown name is an empty value
+      {"\"A=%s{(Unknown),80,,};B\"", "A=;B"},         // an unknown name is an empty value
       {"\"A=%s{(Twenty),10,,};\"", "A=ABCDEFGHIJ;"},
       {"\"A=%s{(Twenty),0,,};\"", "A=;"},
       {"\"A=%s{(Twenty),,,};\"", "A=;"},
@@ -114,9 +134,9 @@ TEST_F(Templates, GrammarTable) {
       {"\"A=%s{(Twenty),1000,,};\"", "<nothing>"},  // maxlen of four characters
       {"\"A=%s{(N123456789012345678901234567890),9,,}\"", "A=31"},
       {"\"A=%s{(N1234567890123456789012345678901),9,,}\"", "<nothing>"},  // 32 characters
-      {"\"A=%s{(Twenty),9,,\"", "<nothing>"},  // no closing brace
-      {"\"A=%s{Twenty),9,,}\"", "<nothing>"},  // no parenthesis
-      {"\"A=%s{(Twenty),9}\"", "<nothing>"},   // missing commas
+      {"\"A=%s{(Twenty),9,,\"", "<nothing>"},                             // no closing brace
+      {"\"A=%s{Twenty),9,,}\"", "<nothing>"},                             // no parenthesis
+      {"\"A=%s{(Twenty),9}\"", "<nothing>"},                              // missing commas
       {"\"A=%s{(Refuse),9,,};\"", "<nothing>"},
       {"\"%s{(Twenty),2,,}%s{(Twenty),3,,}\"", "ABABC"},
       // A percent sign that opens no placeholder ends placeholder processing.
@@ -193,9 +213,13 @@ TEST_F(Templates, SecretsGoWithTheModelsCipher) {
   EXPECT_EQ(sent.find_first_not_of("0123456789ABCDEF", 5), std::string::npos);
   // Decipher the hex text with the same key: the password comes back, '+' included.
   CHAR buffer[64] = {};
-  for (size_t i = 0; i < 16; ++i) buffer[i] = static_cast<CHAR>(std::stoi(sent.substr(5 + 2 * i, 2), nullptr, 16));
+  for (size_t i = 0; i < 16; ++i)
+    buffer[i] = static_cast<CHAR>(std::stoi(sent.substr(5 + 2 * i, 2), nullptr, 16));
   EXPECT_EQ(AesDecryptPassword(buffer, 16, sizeof buffer, nullptr, 1, 0), 9);
   EXPECT_STREQ(buffer, "pass+word");
+  // The placeholder, not the formatter, asks for the cipher: one that asks for none sends the value
+  // as the command file wants it, also on a model that enciphers.
+  EXPECT_EQ(Expand("\"PASS=%s{(RecipientPassword),64,,}\""), "PASS=pass+word");
 
   struct Row {
     const char* secret;
@@ -263,7 +287,8 @@ TEST_F(Templates, StoredPassphraseReplacesTheTableKey) {
   std::string withPassphrase = Expand("\"%s{(Key),64,,AES}\"");
   EXPECT_NE(withPassphrase, withTable);
   CHAR buffer[64] = {};
-  for (size_t i = 0; i < 16; ++i) buffer[i] = static_cast<CHAR>(std::stoi(withPassphrase.substr(2 * i, 2), nullptr, 16));
+  for (size_t i = 0; i < 16; ++i)
+    buffer[i] = static_cast<CHAR>(std::stoi(withPassphrase.substr(2 * i, 2), nullptr, 16));
   EXPECT_EQ(AesDecryptPassword(buffer, 16, sizeof buffer, "my passphrase", 0, 0), 2);
 }
 
