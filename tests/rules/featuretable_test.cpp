@@ -13,6 +13,7 @@
 #include "settings/controlbinding.h"
 #include "settings/devoptions.h"
 #include "settings/fieldbinding.h"
+#include "settings/infoicons.h"
 #include "settings/featurecontrol.h"
 #include "settings/oemdev.h"
 
@@ -69,6 +70,13 @@ TEST(ControlBindingTable, RowsKindsAndSharedControls) {
       {"DoubleSides", "", 1286, CONTROL_KIND_COMBO, 1113, {101, 201}, {1065}},
       {"InTray", "", 1006, CONTROL_KIND_COMBO, 1110, {100, 200}, {1008}},
       {"TonerSave", "", 1009, CONTROL_KIND_CHECK, 1167, {105, 205}, {}},
+      {"Staple", "", 1026, CONTROL_KIND_CHECK, 2197, {110, 202}, {}},
+      {"FrontCover_op", "", 1305, CONTROL_KIND_COMBO, 1217, {112}, {}},
+      {"PrintPosition", "PrnPos_Center", 1893, CONTROL_KIND_RADIO, 1891, {163}, {}},
+      {"WM_Sharing", "", 1581, CONTROL_KIND_CHECK, 2219, {111}, {}},
+      {"HFE_TextColor", "", 2255, CONTROL_KIND_COMBO, 2285, {185}, {}},
+      {"Img_RGBProf", "", 1504, CONTROL_KIND_COMBO, 1503, {122, 123, 124, 128}, {}},
+      {"ColAdj_SimulationProf", "", 2273, CONTROL_KIND_COMBO, 2271, {189}, {}},
   };
   for (const Telling& t : telling) {
     const ControlBindingEntry* found = nullptr;
@@ -83,6 +91,13 @@ TEST(ControlBindingTable, RowsKindsAndSharedControls) {
     EXPECT_EQ(found->alDialogIds[t.dialogs.size()], 0) << t.feature;
     EXPECT_EQ(std::vector<LONG>(found->alCompanionIds, found->alCompanionIds + t.companions.size()),
               t.companions);
+  }
+  // Every icon a row names is one the icon table can show.
+  for (const ControlBindingEntry* b = ControlBindingTable; b->szFeature[0]; ++b) {
+    if (!b->lInfoIconId) continue;
+    const InfoIconEntry* icon = InfoIconTable;
+    while (icon->lControlId && icon->lControlId != b->lInfoIconId) ++icon;
+    EXPECT_NE(icon->lControlId, 0) << b->szFeature << " names icon " << b->lInfoIconId;
   }
   // The binding-edge control is found by its id whatever name it carries now.
   const LONG edge = FindBindingRowByControl(FEATURE_BINDING_EDGE_CONTROL);
