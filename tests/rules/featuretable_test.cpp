@@ -13,6 +13,7 @@
 #include "settings/controlbinding.h"
 #include "settings/devoptions.h"
 #include "settings/fieldbinding.h"
+#include "settings/infoicons.h"
 #include "settings/featurecontrol.h"
 #include "settings/oemdev.h"
 
@@ -69,6 +70,13 @@ TEST(ControlBindingTable, RowsKindsAndSharedControls) {
       {"DoubleSides", "", 1286, CONTROL_KIND_COMBO, 1113, {101, 201}, {1065}},
       {"InTray", "", 1006, CONTROL_KIND_COMBO, 1110, {100, 200}, {1008}},
       {"TonerSave", "", 1009, CONTROL_KIND_CHECK, 1167, {105, 205}, {}},
+      {"Staple", "", 1026, CONTROL_KIND_CHECK, 2197, {110, 202}, {}},
+      {"FrontCover_op", "", 1305, CONTROL_KIND_COMBO, 1217, {112}, {}},
+      {"PrintPosition", "PrnPos_Center", 1893, CONTROL_KIND_RADIO, 1891, {163}, {}},
+      {"WM_Sharing", "", 1581, CONTROL_KIND_CHECK, 2219, {111}, {}},
+      {"HFE_TextColor", "", 2255, CONTROL_KIND_COMBO, 2285, {185}, {}},
+      {"Img_RGBProf", "", 1504, CONTROL_KIND_COMBO, 1503, {122, 123, 124, 128}, {}},
+      {"ColAdj_SimulationProf", "", 2273, CONTROL_KIND_COMBO, 2271, {189}, {}},
   };
   for (const Telling& t : telling) {
     const ControlBindingEntry* found = nullptr;
@@ -83,6 +91,13 @@ TEST(ControlBindingTable, RowsKindsAndSharedControls) {
     EXPECT_EQ(found->alDialogIds[t.dialogs.size()], 0) << t.feature;
     EXPECT_EQ(std::vector<LONG>(found->alCompanionIds, found->alCompanionIds + t.companions.size()),
               t.companions);
+  }
+  // Every icon a row names is one the icon table can show.
+  for (const ControlBindingEntry* b = ControlBindingTable; b->szFeature[0]; ++b) {
+    if (!b->lInfoIconId) continue;
+    const InfoIconEntry* icon = InfoIconTable;
+    while (icon->lControlId && icon->lControlId != b->lInfoIconId) ++icon;
+    EXPECT_NE(icon->lControlId, 0) << b->szFeature << " names icon " << b->lInfoIconId;
   }
   // The binding-edge control is found by its id whatever name it carries now.
   const LONG edge = FindBindingRowByControl(FEATURE_BINDING_EDGE_CONTROL);
@@ -110,6 +125,7 @@ TEST(FeatureOptionMap, EveryNamedTableIsFound) {
       {"DisplayConstMsg", 48, {{"Off", 0}, {"On", 1}}},
       {"Orientation", 48, {{"Portrait", 1}, {"Landscape", 2}}},
       {"PrintPosition", 48, {{"PrnPos_TopEdge", 0}, {"PrnPos_Center", 1}, {"PrnPos_BackEdge", 2}}},
+      {"ICM_Method", 48, {{"ICM_Host", 2}, {"ICM_Printer", 4}, {"ICM_PrinterCalib", 3}}},
       {"ICM_Intent", 48, {{"ICM_Pictures", 2}, {"ICM_Graphics", 1}, {"ICM_Proof", 4}, {"ICM_Match", 3}}},
       {"Watermark_op", 48, {{"WM_None", 0}}},
       {"DoubleSides", 53, {{"Simplex", 1}, {"Duplex", 2}, {"Booklet", 3}, {"Booklet_Noreduction", 4}}},
@@ -427,3 +443,245 @@ TEST(FeatureOptionMap, CoverModesFollowTheModel) {
 }
 
 }  // namespace
+
+// Each table of the option map has the rows and the row size the map gives for its feature.
+TEST(FeatureOptionMap, TablesHaveTheirRowsAndRowSize) {
+  struct Expected {
+    const char* feature;
+    const char* first;
+    int rows;
+    DWORD size;
+  } expected[] = {
+      {"Orientation", "Portrait", 2, 48},
+      {"Zoom", "ZoomAuto", 2, 48},
+      {"JobOffset", "JobOffsetOFF", 2, 48},
+      {"PaperOption1", "PaperOption1OFF", 2, 48},
+      {"PaperOption2", "PaperOption2OFF", 2, 48},
+      {"FullBleed", "FullBleedOFF", 2, 48},
+      {"JobName", "JobNameAuto", 2, 48},
+      {"HidePassword", "HidePasswordOFF", 2, 48},
+      {"ServerSetting", "Server01", 20, 145},
+      {"Nup", "NupOFF", 2, 48},
+      {"Nup_op", "2up", 8, 146},
+      {"Combination", "CombinationOFF", 2, 48},
+      {"DoubleSides", "Simplex", 4, 53},
+      {"AdhesiveBind", "AdhesiveBindOFF", 2, 48},
+      {"BindingEdge", "LongEdgeLeft", 14, 144},
+      {"BindingShift", "BindingShiftOFF", 2, 48},
+      {"ImageShift", "ImageShiftOFF", 2, 48},
+      {"Rotate180", "Rotate180OFF", 2, 48},
+      {"SaveBlankPaper", "SaveBlankPaperOFF", 2, 48},
+      {"Chapter", "ChapterOFF", 2, 48},
+      {"NupStyle", "LeftToRight", 8, 144},
+      {"BorderLine", "BorderLineOFF", 2, 48},
+      {"BorderLine_op", "BorderLine_Frame", 2, 144},
+      {"PosterMarginLine", "PosterMarginLineOFF", 2, 48},
+      {"BookletBorder", "BookletBorderOFF", 2, 48},
+      {"BindShift_Mode", "BindShift_Parallel", 2, 48},
+      {"BindShift_Same", "BindShift_SameOFF", 2, 48},
+      {"BindShift_Unit", "BindShift_MM", 2, 48},
+      {"ImgShiftMFP_Setup", "ImgShiftMFP_Driver", 2, 48},
+      {"ImgShiftMFP_FrontH_op", "ImgShiftMFP_FrontL", 2, 48},
+      {"ImgShiftMFP_FrontV_op", "ImgShiftMFP_FrontT", 2, 48},
+      {"ImgShiftMFP_BackH_op", "ImgShiftMFP_BackL", 2, 48},
+      {"ImgShiftMFP_BackV_op", "ImgShiftMFP_BackT", 2, 48},
+      {"ImgShiftMFP_Auto", "ImgShiftMFP_AutoOFF", 2, 48},
+      {"ImgShiftPrn_Unit", "ImgShiftPrn_MM", 2, 48},
+      {"PrintPosition", "PrnPos_TopEdge", 3, 48},
+      {"Staple", "StapleOFF", 2, 48},
+      {"HolePunch", "HolePunchOFF", 2, 48},
+      {"CenterStaple", "CenterStapleOFF", 2, 48},
+      {"CenterErase", "CenterEraseOFF", 2, 48},
+      {"Folding", "FoldingOFF", 2, 48},
+      {"Trim", "TrimOFF", 2, 48},
+      {"DivideOutput", "DivideOutputOFF", 2, 48},
+      {"PileMode", "PileModeOFF", 2, 48},
+      {"Tandem", "TandemOFF", 2, 48},
+      {"PerfectBinding", "PerfectBindingOFF", 2, 48},
+      {"PBCoverMode", "Cover_Blank", 4, 144},
+      {"PBCoverTray", "Cover_Tray_1", 8, 144},
+      {"PBCoverDuplex", "PBCoverDuplexOFF", 2, 48},
+      {"PBCoverTriming", "PBCoverTrimingOFF", 2, 48},
+      {"PerfectBinding_Unit", "PerfectBinding_MM", 2, 48},
+      {"TABImageShift_Unit", "TABImageShift_MM", 2, 48},
+      {"FrontCover", "FrontCoverOFF", 2, 48},
+      {"FrontCover_op", "Blank_FCover", 3, 144},
+      {"BackCover", "BackCoverOFF", 2, 48},
+      {"BackCover_op", "Blank_BCover", 3, 144},
+      {"SeparatePage", "SeparatePageOFF", 2, 48},
+      {"SeparatePage_op", "HeaderEachJob", 3, 144},
+      {"OHP_Interleave", "OHP_InterleaveOFF", 2, 48},
+      {"PerPageSetting", "PerPageOFF", 2, 48},
+      {"PIFrontCover", "PIFrontCoverOFF", 2, 48},
+      {"PIBackCover", "PIBackCoverOFF", 2, 48},
+      {"Overlay", "OverlayOFF", 2, 48},
+      {"Overlay_op", "Ovl_None", 1, 48},
+      {"Ovl_Pages", "Ovl_AllPage", 5, 144},
+      {"Ovl_Placement", "Ovl_Back", 2, 144},
+      {"Ovl_Create", "Ovl_CreateOFF", 2, 48},
+      {"Overlay_Switch", "Ovl_Nosetting", 5, 144},
+      {"DevOvlSurfacePrint", "DevOvlSurfacePrint_OFF", 2, 48},
+      {"DevOvlSurfaceSelName", "DevOvlDevSetting01", 60, 144},
+      {"DevOvlSurfaceSelColor", "DevOvlSurfaceDevSetting", 9, 144},
+      {"DevOvlSurfaceSelPlacement", "DevOvlSurfacePlacement", 3, 144},
+      {"DevOvlBackPrint", "DevOvlBackPrint_OFF", 2, 48},
+      {"DevOvlBackSelName", "DevOvlDevSetting01", 60, 144},
+      {"DevOvlBackSelColor", "DevOvlBackDevSetting", 9, 144},
+      {"DevOvlBackSelPlacement", "DevOvlBackPlacement", 3, 144},
+      {"DevOvlSameSurface", "DevOvlSameSurfaceOFF", 2, 48},
+      {"DevOvlPages", "DevOvlAllPage", 2, 144},
+      {"Ovl_OtherPages", "Ovl_OtherPagesOFF", 2, 48},
+      {"Watermark", "WatermarkOFF", 2, 48},
+      {"Watermark_op", "WM_None", 1, 48},
+      {"WM_Transparent", "WM_TransparentOFF", 2, 48},
+      {"WM_FirstPage", "WM_FirstPageOFF", 2, 48},
+      {"WM_Repeat", "WM_RepeatOFF", 2, 48},
+      {"HeaderFooter", "HeaderFooterOFF", 2, 48},
+      {"CopyProtect", "CopyProtectOFF", 2, 48},
+      {"WM_Sharing", "WM_Public", 2, 48},
+      {"WM_Style", "WM_Style_R", 4, 144},
+      {"WM_Color", "WM_Red", 8, 144},
+      {"WM_Box", "WM_NoBox", 3, 144},
+      {"NME_Type", "NME_Type_Stamp", 2, 144},
+      {"NME_PagetoPrint", "NME_PTP_AllPages", 2, 144},
+      {"NME_Color", "NME_Color_Black", 3, 144},
+      {"HF_Numbering", "HF_NumberingOFF", 2, 48},
+      {"HF_Type", "Type_Stamp", 2, 144},
+      {"HF_PagetoPrint", "NumAllPages", 2, 144},
+      {"HF_Color", "NumberingColor_Black", 3, 144},
+      {"HF_DateTime", "HF_DateTimeOFF", 2, 48},
+      {"HF_DatePagetoPrint", "DateAllPages", 2, 144},
+      {"HF_PageNumber", "HF_PageNumberOFF", 2, 48},
+      {"HF_PrintPage", "PageAllPages", 3, 144},
+      {"HFE_SelectDevSetting", "HFE_DevSetting01", 20, 145},
+      {"HFE_PrintHeader", "HFE_PrintHeaderOFF", 2, 48},
+      {"HFE_PrintFooter", "HFE_PrintFooterOFF", 2, 48},
+      {"HFE_PagetoPrint", "HFE_AllPages", 2, 144},
+      {"HFE_TextColor", "HFE_Black", 7, 144},
+      {"HFE_HeaderPosition", "HFE_HeaderLeft", 3, 144},
+      {"HFE_FooterPosition", "HFE_FooterLeft", 3, 144},
+      {"CP_StampText", "CP_StampTextOFF", 2, 48},
+      {"CP_StampType", "CP_FixedStamp", 2, 48},
+      {"CP_FixedStamp_op", "FixedDuplication", 8, 144},
+      {"CP_RegistStamp_op", "RecordStamp_101", 8, 144},
+      {"CP_DateTime", "CP_DateTimeOFF", 2, 48},
+      {"CP_Date", "DateYYMMDD", 5, 144},
+      {"CP_Time", "TimeNone", 3, 144},
+      {"CP_SerialNumber", "CP_SerialNumberOFF", 2, 48},
+      {"CP_Color", "ProtectBlack", 3, 144},
+      {"CP_Pattern", "PatternFloat", 2, 144},
+      {"CP_PatternSize", "PatternSizeS", 3, 144},
+      {"CP_PatternOverWrite", "PatternOW_ON", 2, 144},
+      {"CP_Angle", "AngleP45", 3, 144},
+      {"CPE_DistributionNumber", "CPE_DistributionNumOFF", 2, 48},
+      {"DPE_DateTime", "DPE_DateTimeOFF", 2, 48},
+      {"DPE_DateTimePagetoPrint", "DPE_DateTimeAllPages", 2, 144},
+      {"DPE_PageNumber", "DPE_PageNumberOFF", 2, 48},
+      {"DPE_PN_PageNumFormat", "DPE_PN_PageNum_Pn", 5, 144},
+      {"SelectColor_RB", "FullColor", 2, 48},
+      {"ColorSetting", "Color_Auto", 9, 144},
+      {"EdgeType", "EdgeTypeOFF", 2, 48},
+      {"EdgeType_op", "EdgeB", 3, 144},
+      {"TonerSave", "TonerSaveOFF", 2, 48},
+      {"PrintWithBlack", "PrintWithBlackOFF", 2, 48},
+      {"PrintWithBlack_op", "PrnBk_Text", 3, 144},
+      {"AutoTrapping", "AutoTrappingOFF", 2, 48},
+      {"BlackOverPrint", "BlackOverPrintOFF", 2, 48},
+      {"BlackOverPrint_op", "BlackOverPrintText", 2, 144},
+      {"Point4Character", "Point4CharacterOFF", 2, 48},
+      {"DiminBarcode", "DiminBarcodeOFF", 2, 48},
+      {"ColorSeparation", "ColorSeparationOFF", 2, 48},
+      {"TwoColors", "BlackRed", 6, 144},
+      {"Pattern", "Pattern_Fine", 2, 144},
+      {"ImageCompression", "Comp_DeltaRow", 2, 144},
+      {"GlossyMode", "GlossyModeOFF", 2, 48},
+      {"ColAdj_Object", "ColAdj_AllObject", 2, 48},
+      {"ColAdj_EachObject_op", "CM_ObjectText", 3, 144},
+      {"ColAdj_ColorMatchType", "CM_TypeAuto", 4, 144},
+      {"ColAdj_PureBlack", "OT_Auto", 3, 144},
+      {"ColAdj_Screen", "OT_ScreenAuto", 4, 144},
+      {"ColAdj_Smoothing", "OT_SmoothAuto", 5, 144},
+      {"ColAdj_MatchBalance", "Each_MB_Auto", 3, 144},
+      {"ColAdj_ScreenSmooth", "Each_SS_Auto", 3, 144},
+      {"ColAdj_RGBProf", "ColAdj_DeviceRGB", 16, 241},
+      {"ColAdj_DestinationProf", "ColAdj_DestAuto", 11, 241},
+      {"ColAdj_SimulationProf", "ColAdj_Simu_None", 16, 241},
+      {"ColAdj_MatchPaperColor", "ColAdj_MatchPaperColorOFF", 2, 48},
+      {"ColAdj_Simu_CMYKGray", "ColAdj_Simu_4Color", 3, 144},
+      {"FontDownload", "FontDownloadAuto", 4, 144},
+      {"FontSubstitute", "FontSubstituteOFF", 2, 48},
+      {"ICM_Method", "ICM_Host", 3, 48},
+      {"ICM_Intent", "ICM_Pictures", 4, 48},
+      {"Img_RGBProf", "Img_DeviceRGB", 3, 144},
+      {"Img_RGBColorMatch", "Img_Vivid", 5, 144},
+      {"Img_RGBGray", "Img_4Color", 4, 144},
+      {"Img_Halftone", "Img_UltraDetail", 4, 144},
+      {"Text_RGBProf", "Text_DeviceRGB", 3, 144},
+      {"Text_RGBColorMatch", "Text_Vivid", 5, 144},
+      {"Text_RGBGray", "Text_4Color", 4, 144},
+      {"Text_Halftone", "Text_UltraDetail", 4, 144},
+      {"Graph_RGBProf", "Graph_DeviceRGB", 3, 144},
+      {"Graph_RGBColorMatch", "Graph_Vivid", 5, 144},
+      {"Graph_RGBGray", "Graph_4Color", 4, 144},
+      {"Graph_Halftone", "Graph_HalftoneText", 6, 144},
+      {"Img_Edge", "Img_EdgeOFF", 2, 48},
+      {"Text_Edge", "Text_EdgeOFF", 2, 48},
+      {"Graph_Edge", "Graph_EdgeOFF", 2, 48},
+      {"SimulationProf", "Simu_None", 7, 144},
+      {"DestinationProf", "Dest_Auto", 1, 144},
+      {"MatchPaperColor", "MatchPaperColorOFF", 2, 48},
+      {"Simu_CMYKGray", "Simu_4Color", 3, 144},
+      {"RGBProf", "DeviceRGB", 2, 144},
+      {"Img_Destination", "Img_DestAuto", 2, 144},
+      {"Text_Destination", "Text_DestAuto", 2, 144},
+      {"Graph_Destination", "Graph_DestAuto", 2, 144},
+      {"Graphics", "Graph_MatchText", 2, 48},
+      {"UserAuthentication", "UserAuthenticationOFF", 2, 48},
+      {"AccountTrack", "AccountTrackOFF", 2, 48},
+      {"DepartmentPassword", "DepartmentPasswordOFF", 2, 48},
+      {"UserAuthentication_RB", "PublicUser", 2, 48},
+      {"ExcelJobCtrl", "ExcelJobCtrlOFF", 2, 48},
+      {"OverlayForPPT", "OverlayForPPTOFF", 2, 48},
+      {"RectOutMode", "RectOutModeOFF", 2, 48},
+      {"EmailNotify", "EmailNotifyOFF", 2, 48},
+      {"ChkBlankRatio", "ChkBlankRatioOFF", 2, 48},
+      {"ChkBlankRatio_op", "ChkBlankRatio_75", 2, 144},
+      {"EMFSpool", "EMFSpoolOFF", 2, 48},
+      {"DisplayConstMsg", "Off", 2, 48},
+      {"UseServerForm", "Off", 2, 48},
+      {"Paper_Unit", "Paper_MM", 2, 48},
+      {"CPE_CompositeMethod", "CPE_CopyProtect", 2, 48},
+      {"CPE_CP_Color", "CPE_CP_Black", 3, 144},
+      {"CPE_SS_Color", "CPE_SS_Black", 3, 144},
+      {"DateTime", "DateTimeOFF", 2, 48},
+      {"PageNumber", "PageNumberOFF", 2, 48},
+      {"DPE_DateTimeColor", "DPE_DateTimeBlack", 7, 144},
+      {"DPE_PageNumColor", "DPE_PageNumBlack", 7, 144},
+      {"Numbering", "NumberingOFF", 2, 48},
+      {"CopyProtect_op", nullptr, 4, 144},
+      {"CSE_String", "CSE_StringOFF", 2, 48},
+      {"CSE_String_op", "CSE_InvalidCopy", 16, 146},
+      {"CSE_DistributionNumber", "CSE_DistributionNumOFF", 2, 48},
+      {"CSE_CP_Color", "CSE_CP_Black", 3, 144},
+      {"CSE_CP_Placement", "CSE_CP_Front", 2, 144},
+      {"CSE_CP_Effect", "CSE_CP_EmbossText", 2, 144},
+      {"CSE_TextAngle", "CSE_TextAngle_P45", 3, 144},
+  };
+  for (const Expected& e : expected) {
+    SCOPED_TRACE(e.feature);
+    const BYTE* p = FindMappedOptionTable(e.feature);
+    ASSERT_NE(p, nullptr);
+    if (e.first) {
+      EXPECT_EQ(strncmp(reinterpret_cast<const char*>(p + 4), e.first, 32), 0);
+    }
+    int rows = 0;
+    for (; p[4]; p += e.size, ++rows) {
+      DWORD size;
+      memcpy(&size, p, 4);
+      ASSERT_EQ(size, e.size) << "row " << rows;
+    }
+    // The model data may offer a subset of the built-in rows, never more.
+    EXPECT_GE(rows, 1);
+    EXPECT_LE(rows, e.rows);
+  }
+}

@@ -136,7 +136,7 @@ SwitchOptionRow kSwitch106[] = {ROW("CP_FixedStamp", 0), ROW("CP_RecordStamp", 1
 SwitchOptionRow kSwitch107[] = {ROW("FullColor", 0), ROW("Grayscale", 1), END_ROW};  // SelectColor_RB
 SwitchOptionRow kSwitch108[] = {ROW("ColAdj_AllObject", 0), ROW("ColAdj_EachObject", 1),
                                 END_ROW};  // ColAdj_Object
-SwitchOptionRow kSwitch109[] = {ROW("ICM_Host", 1), ROW("ICM_Printer", 2), ROW("ICM_PrinterCalib", 3),
+SwitchOptionRow kSwitch109[] = {ROW("ICM_Host", 2), ROW("ICM_Printer", 4), ROW("ICM_PrinterCalib", 3),
                                 END_ROW};  // ICM_Method
 SwitchOptionRow kSwitch110[] = {ROW("ICM_Pictures", 2), ROW("ICM_Graphics", 1), ROW("ICM_Proof", 4),
                                 ROW("ICM_Match", 3), END_ROW};  // ICM_Intent
