@@ -24,6 +24,8 @@ void RunReaders(ModelDataFile* file) {
 
 }  // namespace
 
+constexpr size_t kFileWalkLimit = 2048;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const std::string path = "/tmp/prc_startup_fuzz_" + std::to_string(getpid()) + ".vdf";
   static const std::u16string wpath(path.begin(), path.end());
@@ -35,7 +37,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ModelDataFile* file = OpenModelFile(reinterpret_cast<LPCWSTR>(wpath.c_str()));
   if (!file) return 0;
   RunReaders(file);
-  if (file->pImage) {
+  // The same readers with every read going to the file: a seek and a read per record, so only
+  // for small files (the file reads differ from the image reads only in how they reach the bytes).
+  if (file->pImage && size <= kFileWalkLimit) {
     HeapFree(GetProcessHeap(), 0, file->pImage);
     file->pImage = nullptr;
     RunReaders(file);
