@@ -26,10 +26,10 @@ case "$mode" in
       -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
     cmake --build build-fuzz -j "$jobs" --target fuzzers
     seconds=${ZEDQ_FUZZ_SECONDS:-20}
-    # Each fuzzer starts from its seeds in the repository (tests/fuzz-corpus/<fuzzer>/) and, for the
-    # readers of model data, the data files the build compiled; all of it is copied into the working
-    # corpus under build-fuzz/, where the fuzzer also leaves what it finds, so the repository stays
-    # clean. As many fuzzers run at once as there are processors; each one's exit status is kept.
+    # Each fuzzer starts from its seeds in the repository (tests/fuzz-corpus/<fuzzer>/), copied into
+    # its working corpus under build-fuzz/, where it also leaves what it finds, so that the
+    # repository stays clean. As many fuzzers run at once as there are processors; each one's exit
+    # status is kept.
     rm -rf build-fuzz/logs && mkdir -p build-fuzz/logs build-fuzz/artifacts
     run_fuzzer() {
       local f=$1 name corpus rc=0
@@ -37,11 +37,6 @@ case "$mode" in
       corpus=build-fuzz/corpus/$name
       mkdir -p "$corpus"
       if [ -d "tests/fuzz-corpus/$name" ]; then cp -r "tests/fuzz-corpus/$name/." "$corpus/"; fi
-      case "$name" in
-        modeldata_fuzzer | prc_startup_fuzzer) cp build-fuzz/bin/ZEDQ_DEV.VDF build-fuzz/bin/ZEDQ_BAS.VDF "$corpus/" ;;
-        rules_fuzzer) cp build-fuzz/bin/ZEDQ_UIC.VDF "$corpus/" ;;
-        pjl_fuzzer) cp build-fuzz/bin/ZEDQ_CMD.VDF "$corpus/" ;;
-      esac
       "$f" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=25 -print_final_stats=1 \
         -artifact_prefix="build-fuzz/artifacts/$name-" "$corpus" >"build-fuzz/logs/$name.log" 2>&1 || rc=$?
       echo "$rc" >"build-fuzz/logs/$name.rc"

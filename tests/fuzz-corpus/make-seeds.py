@@ -1,12 +1,20 @@
 #!/usr/bin/env python3
 """Writes the seed inputs of the fuzzers (one folder per fuzzer, named like the fuzzer program).
 
+    tests/fuzz-corpus/make-seeds.py [--vdfc build/tools/vdfc]
+
+With --vdfc, the model-data seeds are compiled too: the shipped model's data files cut down to a
+few sections of a few entries each, so that they stay small.
+
 scripts/test.sh --fuzz copies a fuzzer's folder into its working corpus under build-fuzz/ before
 running it. The seeds are small, well-formed inputs of each target's format, so that a short run
 starts from the paths of valid input and mutates from there. Run again after changing a format.
 """
 import os
 import struct
+import subprocess
+import sys
+import tempfile
 import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -144,7 +152,7 @@ def rnd():
         return struct.pack("<BHH", index | flags, len(data), out) + data
 
     # Indexes into the fuzzer's code table.
-    codes = [8, 17, 10000, 10001, 10002, 10003, 10004, 0x10001, 0x10004, 0x10005, 0x20001, 0x20002, 0x20004,
+    codes = [8, 17, 0x10001, 0x10004, 0x10005, 0x20001, 0x20002, 0x20004,
              0x20009, 0x2000A, 0x2000D, 0x2000F, 0x20010, 0x20011, 0x20012, 0x20013, 0x20014, 0x20015, 0x20016,
              0x30002, 0x30003, 0x30004, 0x30005, 0x30006, 0x30007, 0x30008, 0x3000C, 0x3000D, 0x3000E, 0x30011,
              0x30012, 0x30013, 0x30014, 0x30015, 0x30018, 0x30019, 0x3001A, 0x3001B, 0x3001C, 0x40001, 0x40002,
@@ -239,7 +247,58 @@ def others():
     write("easyset_fuzzer", "order", b"\x01" + "Standard\tA\n".encode("utf-16-le") * 4)
 
 
+# ---- model data (compiled with vdfc) -------------------------------------------------------
+
+MODEL = os.path.join(HERE, "..", "..", "model", "QN450-3")
+DEV_SECTIONS = {"MachineInfo", "Version", "FeatureSetting", "PaperSize", "OutPaperSize", "Copies", "DevInfo",
+                "InTray", "MediaType", "OutputTray", "Resolution", "Collate", "Staple", "DoubleSides",
+                "ColorSetting", "RGBProf", "Text_Destination"}
+
+
+def cut_model_source(text, sections, entries_per_section):
+    out, section, entries, skipping = [], None, 0, False
+    for line in text.split("\n"):
+        if line.startswith("section "):
+            section, entries, skipping = line.split()[1], 0, False
+        elif line.startswith("  entry "):
+            entries += 1
+            skipping = entries > entries_per_section
+        elif not line.startswith("    "):
+            skipping = False
+        if (section is None or sections is None or section in sections) and not skipping:
+            out.append(line)
+    return "\n".join(out) + "\n"
+
+
+def compile_source(vdfc, text):
+    with tempfile.TemporaryDirectory() as folder:
+        source, target = os.path.join(folder, "seed.vdfsrc"), os.path.join(folder, "seed.vdf")
+        with open(source, "w") as f:
+            f.write(text)
+        subprocess.run([vdfc, source, "-o", target], check=True)
+        with open(target, "rb") as f:
+            return f.read()
+
+
+def model_data(vdfc):
+    def source(name):
+        with open(os.path.join(MODEL, name)) as f:
+            return f.read()
+
+    dev = compile_source(vdfc, cut_model_source(source("ZEDQ_DEV.vdfsrc"), DEV_SECTIONS, 3))
+    bas = compile_source(vdfc, source("ZEDQ_BAS.vdfsrc"))
+    write("modeldata_fuzzer", "model.vdf", dev)
+    write("modeldata_fuzzer", "base.vdf", bas)
+    startup = cut_model_source(source("ZEDQ_DEV.vdfsrc"), {"Version", "UI_Encryption", "EncryptionKey", "MessageStr"}, 40)
+    write("prc_startup_fuzzer", "model.vdf", compile_source(vdfc, startup))
+    write("prc_startup_fuzzer", "base.vdf", bas)
+    write("pjl_fuzzer", "command.vdf", compile_source(vdfc, cut_model_source(source("ZEDQ_CMD.vdfsrc"), None, 3)))
+    write("rules_fuzzer", "rules.vdf", compile_source(vdfc, source("ZEDQ_UIC.vdfsrc")))
+
+
 if __name__ == "__main__":
+    if len(sys.argv) == 3 and sys.argv[1] == "--vdfc":
+        model_data(os.path.abspath(sys.argv[2]))
     jobs()
     state_files()
     settings()

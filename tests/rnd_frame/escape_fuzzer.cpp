@@ -15,13 +15,10 @@
 
 namespace {
 
+// The installer escapes (10000 to 10004) are left out: they load ZEDQ_PRC.DLL, which the fuzz
+// build does not make.
 const ULONG kCodes[] = {ESC_QUERYESCSUPPORT,
                         ESC_SETCOPYCOUNT,
-                        10000,
-                        10001,
-                        10002,
-                        10003,
-                        10004,
                         0x10001,
                         0x10004,
                         0x10005,
