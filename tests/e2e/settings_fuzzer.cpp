@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "common/fuzz_folder.h"
 #include "modelvalues.h"
 #include "oemdevkeys.h"
 #include "settings/oemdev.h"
@@ -50,8 +51,7 @@ void ApplyLine(const std::string& setting, std::vector<uint8_t>& record) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  static char folder[] = "/tmp/settings_fuzz_XXXXXX";
-  if (mkdtemp(folder)) g_folder = folder;
+  g_folder = fuzzsupport::ProcessFolder("settings_fuzz");
   g_model = new zprint::ModelValues;
   std::string error;
   g_model->Load(ZEDQ_BIN_DIR, &error);  // the shipped model's values

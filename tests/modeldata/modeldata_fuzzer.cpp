@@ -2,12 +2,11 @@
 // switches, the capability record with its lists, the media-type index, the colour option tables)
 // over arbitrary file contents, with the file read into memory and, for the same bytes of a small
 // file, read from the file itself.
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <string>
 
+#include "common/fuzz_folder.h"
 #include "modeldata/capability.h"
 #include "modeldata/featureset.h"
 #include "modeldata/mediaindex.h"
@@ -18,7 +17,7 @@
 constexpr size_t kFileWalkLimit = 2048;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const std::string path = "/tmp/modeldata_fuzz_" + std::to_string(getpid()) + ".vdf";
+  static const std::string path = fuzzsupport::ProcessFolder("modeldata_fuzz") + "/input.vdf";
   static const std::u16string wpath(path.begin(), path.end());
   FILE* f = std::fopen(path.c_str(), "wb");
   if (!f) return 0;

@@ -10,6 +10,7 @@
 #include <winddi.h>
 #include <winspool.h>
 
+#include "common/fuzz_folder.h"
 #include "common/render_job.h"
 #include "frame/device.h"
 #include "frame/jobsettings.h"
@@ -22,8 +23,8 @@ inline HANDLE g_printer = nullptr;
 
 // Once per process, from LLVMFuzzerInitialize.
 inline void SetUp() {
-  static char root[] = "/tmp/rnd_fuzz_XXXXXX";
-  if (mkdtemp(root)) setenv("ZEDQ_HOST_ROOT", root, 1);
+  const std::string root = fuzzsupport::ProcessFolder("rnd_fuzz");
+  if (!root.empty()) setenv("ZEDQ_HOST_ROOT", root.c_str(), 1);
   setenv("ZEDQ_DRIVER_DIR", ZEDQ_BIN_DIR, 1);
   g_hRndModule =
       reinterpret_cast<HINSTANCE>(LoadLibraryW(rendertest::DriverBinPath(u"ZEDQ_FNT.DLL").c_str()));

@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "common/fuzz_folder.h"
+
 namespace {
 
 std::string g_machineHive, g_userHivePath, g_userHive, g_users;
@@ -116,8 +118,8 @@ void ReadProfile(const std::u16string& file) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  static char root[] = "/tmp/statefile_fuzz_XXXXXX";
-  if (mkdtemp(root)) setenv("ZEDQ_HOST_ROOT", root, 1);
+  const std::string root = fuzzsupport::ProcessFolder("statefile_fuzz");
+  if (!root.empty()) setenv("ZEDQ_HOST_ROOT", root.c_str(), 1);
   setenv("ZEDQ_DRIVER_DIR", ZEDQ_BIN_DIR, 1);
   // The host state set up as on first use: the printer, the user and his hive.
   HANDLE printer = nullptr;

@@ -12,6 +12,8 @@
 #include <cstring>
 #include <string>
 
+#include "common/fuzz_folder.h"
+
 namespace {
 
 std::string g_folder;
@@ -25,8 +27,7 @@ void Parse(const std::string& text) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  static char folder[] = "/tmp/job_fuzz_XXXXXX";
-  if (mkdtemp(folder)) g_folder = folder;
+  g_folder = fuzzsupport::ProcessFolder("job_fuzz");
   return 0;
 }
 
