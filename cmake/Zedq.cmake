@@ -20,7 +20,8 @@ endif()
 
 # The fuzz build instruments every object (platform libraries, driver libraries and modules, tools)
 # for libFuzzer's coverage and the sanitizers, so that the code a fuzzer drives counts as coverage
-# wherever it lives; only the fuzzer programs themselves link libFuzzer's main.
+# wherever it lives; only the fuzzer programs themselves link libFuzzer's main. Undefined behaviour
+# ends a run like a crash (not recoverable), so that a fuzzer reports it instead of going on.
 if(ZEDQ_FUZZ)
   add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
                       -fno-sanitize-recover=undefined)
