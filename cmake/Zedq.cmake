@@ -18,6 +18,16 @@ if(ZEDQ_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# The fuzz build instruments every object (platform libraries, driver libraries and modules, tools)
+# for libFuzzer's coverage and the sanitizers, so that the code a fuzzer drives counts as coverage
+# wherever it lives; only the fuzzer programs themselves link libFuzzer's main. Undefined behaviour
+# ends a run like a crash (not recoverable), so that a fuzzer reports it instead of going on.
+if(ZEDQ_FUZZ)
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
+                      -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
 set(ZEDQ_PLATFORM_INCLUDE ${CMAKE_SOURCE_DIR}/platform/include)
 set(ZEDQ_DRIVER_INCLUDE ${CMAKE_SOURCE_DIR}/driver/include)
 
@@ -57,8 +67,12 @@ function(zedq_module target)
   target_include_directories(${target} PRIVATE ${ZEDQ_DRIVER_INCLUDE} ${A_INCLUDES})
   target_link_libraries(${target} PRIVATE ${A_LIBS})
   # -Bsymbolic: a module always calls its own copy of a shared static library, never another
-  # module's; --no-undefined: every symbol is resolved at link time.
-  target_link_options(${target} PRIVATE -Wl,-Bsymbolic -Wl,--no-undefined)
+  # module's; --no-undefined: every symbol is resolved at link time (not in the fuzz build, whose
+  # modules take the sanitizer and coverage entry points from the fuzzer program that loads them).
+  target_link_options(${target} PRIVATE -Wl,-Bsymbolic)
+  if(NOT ZEDQ_FUZZ)
+    target_link_options(${target} PRIVATE -Wl,--no-undefined)
+  endif()
   set_target_properties(${target} PROPERTIES
     PREFIX "" SUFFIX "" OUTPUT_NAME ${A_FILE_NAME}
     LIBRARY_OUTPUT_DIRECTORY ${ZEDQ_BIN_DIR}
@@ -109,13 +123,17 @@ function(zedq_fuzzer name)
   if(NOT ZEDQ_FUZZ)
     return()
   endif()
-  cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(A "" "" "SOURCES;LIBS;DEPENDS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   target_compile_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
   target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
   target_link_libraries(${name} PRIVATE ${A_LIBS})
   target_include_directories(${name} PRIVATE ${ZEDQ_PLATFORM_INCLUDE} ${ZEDQ_DRIVER_INCLUDE} ${CMAKE_SOURCE_DIR}/tests)
+  target_compile_definitions(${name} PRIVATE ZEDQ_BIN_DIR="${ZEDQ_BIN_DIR}" ZEDQ_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz BUILD_RPATH "${ZEDQ_LIB_DIR}")
+  if(A_DEPENDS)
+    add_dependencies(${name} ${A_DEPENDS})
+  endif()
   add_dependencies(fuzzers ${name})
 endfunction()
 if(ZEDQ_FUZZ)

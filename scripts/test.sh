@@ -26,13 +26,45 @@ case "$mode" in
       -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
     cmake --build build-fuzz -j "$jobs" --target fuzzers
     seconds=${ZEDQ_FUZZ_SECONDS:-20}
+    # Each fuzzer starts from its seeds in the repository (tests/fuzz-corpus/<fuzzer>/), copied into
+    # its working corpus under build-fuzz/, where it also leaves what it finds, so that the
+    # repository stays clean. As many fuzzers run at once as there are processors; each one's exit
+    # status is kept.
+    rm -rf build-fuzz/logs && mkdir -p build-fuzz/logs build-fuzz/artifacts
+    run_fuzzer() {
+      local f=$1 name corpus rc=0
+      name=$(basename "$f")
+      corpus=build-fuzz/corpus/$name
+      mkdir -p "$corpus"
+      if [ -d "tests/fuzz-corpus/$name" ]; then cp -r "tests/fuzz-corpus/$name/." "$corpus/"; fi
+      "$f" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=25 -print_final_stats=1 \
+        -artifact_prefix="build-fuzz/artifacts/$name-" "$corpus" >"build-fuzz/logs/$name.log" 2>&1 || rc=$?
+      echo "$rc" >"build-fuzz/logs/$name.rc"
+    }
     for f in build-fuzz/fuzz/*; do
       [ -x "$f" ] || continue
+      while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do wait -n || true; done
       echo "fuzzing $(basename "$f") for ${seconds}s"
-      corpus="build-fuzz/corpus/$(basename "$f")"
-      mkdir -p "$corpus"
-      "$f" -max_total_time="$seconds" -rss_limit_mb=2048 "$corpus" 2>&1 | tail -n 3
+      run_fuzzer "$f" &
     done
+    wait
+    failed=0
+    for log in build-fuzz/logs/*.log; do
+      name=$(basename "$log" .log)
+      rc=$(cat "build-fuzz/logs/$name.rc" 2>/dev/null || echo 1)
+      cov=$(grep -o 'cov: [0-9]*' "$log" | tail -n 1 || true)
+      speed=$(grep -o 'exec/s: [0-9]*' "$log" | tail -n 1 || true)
+      printf '%-22s %-11s %-14s exit %s\n' "$name" "${cov:-cov: ?}" "${speed:-exec/s: ?}" "$rc"
+      if [ "$rc" != 0 ]; then
+        failed=1
+        echo "---- $name failed; the end of its log (build-fuzz/logs/$name.log):"
+        tail -n 60 "$log"
+      fi
+    done
+    if [ "$failed" != 0 ]; then
+      echo "a fuzzer failed; its input is in build-fuzz/artifacts/" >&2
+      exit 1
+    fi
     ;;
   *)
     echo "usage: scripts/test.sh [--asan|--fuzz]" >&2

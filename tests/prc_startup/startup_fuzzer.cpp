@@ -1,12 +1,11 @@
 // libFuzzer target: the start-up pass's readers of the other services (cipher selection,
 // authentication messages, installer messages) over arbitrary model-file contents, once from the
 // file's image in memory and once with every read going to the file.
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <string>
 
+#include "common/fuzz_folder.h"
 #include "devicelink/authmessages.h"
 #include "devicelink/uiencryption.h"
 #include "easyset/sprinstmsg.h"
@@ -24,8 +23,10 @@ void RunReaders(ModelDataFile* file) {
 
 }  // namespace
 
+constexpr size_t kFileWalkLimit = 2048;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const std::string path = "/tmp/prc_startup_fuzz_" + std::to_string(getpid()) + ".vdf";
+  static const std::string path = fuzzsupport::ProcessFolder("prc_startup_fuzz") + "/input.vdf";
   static const std::u16string wpath(path.begin(), path.end());
   FILE* f = std::fopen(path.c_str(), "wb");
   if (!f) return 0;
@@ -35,7 +36,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ModelDataFile* file = OpenModelFile(reinterpret_cast<LPCWSTR>(wpath.c_str()));
   if (!file) return 0;
   RunReaders(file);
-  if (file->pImage) {
+  // The same readers with every read going to the file: a seek and a read per record, so only
+  // for small files (the file reads differ from the image reads only in how they reach the bytes).
+  if (file->pImage && size <= kFileWalkLimit) {
     HeapFree(GetProcessHeap(), 0, file->pImage);
     file->pImage = nullptr;
     RunReaders(file);

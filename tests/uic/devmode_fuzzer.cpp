@@ -12,6 +12,7 @@
 #include <windows.h>
 #include <winddiui.h>
 
+#include "common/fuzz_folder.h"
 #include "settings/oemdevcore.h"
 #include "uic.h"
 
@@ -39,8 +40,8 @@ std::vector<BYTE> CallerDevMode(const uint8_t* data, size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  static char root[] = "/tmp/uic_fuzz_XXXXXX";
-  if (mkdtemp(root)) setenv("ZEDQ_HOST_ROOT", root, 1);
+  const std::string root = fuzzsupport::ProcessFolder("uic_fuzz");
+  if (!root.empty()) setenv("ZEDQ_HOST_ROOT", root.c_str(), 1);
   setenv("ZEDQ_DRIVER_DIR", ZEDQ_BIN_DIR, 1);
   DllMain(nullptr, DLL_PROCESS_ATTACH, nullptr);
   return 0;
@@ -55,7 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto* pin = reinterpret_cast<DEVMODEW*>(in.data());
   // Half of the inputs carry a matching checksum, so that the paths of valid device modes are
   // reached as well.
-  if ((extra & 0x80) && in.size() >= DOCDMODE_SIZE) SetOemDevChecksum(&reinterpret_cast<DevModeObject*>(pin)->oem);
+  if ((extra & 0x80) && in.size() >= DOCDMODE_SIZE)
+    SetOemDevChecksum(&reinterpret_cast<DevModeObject*>(pin)->oem);
   IsValidDevModeObject(pin);
 
   HANDLE printer = nullptr;

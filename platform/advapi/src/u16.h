@@ -35,8 +35,10 @@ inline int U16ICompare(std::u16string_view a, std::u16string_view b) {
   return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
 
+// Folding maps one unit to one unit, so names of different lengths differ without a look at them
+// (most key and value lookups compare names of other lengths).
 inline bool U16IEqual(std::u16string_view a, std::u16string_view b) {
-  return U16ICompare(a, b) == 0;
+  return a.size() == b.size() && U16ICompare(a, b) == 0;
 }
 
 inline std::u16string U16Upper(std::u16string_view s) {

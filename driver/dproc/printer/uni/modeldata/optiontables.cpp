@@ -11,12 +11,15 @@ using namespace capread;
 namespace {
 
 bool SectionListed(const char* sections, LPCSTR name) {
+  // Only names of the same length can match (every table is searched on each lookup).
+  const size_t nameLength = std::strlen(name);
   for (const char* p = sections; *p;) {
     const char* end = std::strchr(p, '|');
     size_t length = end ? static_cast<size_t>(end - p) : std::strlen(p);
-    CHAR one[64] = {};
-    if (length < sizeof one) {
+    CHAR one[64];
+    if (length == nameLength && length < sizeof one) {
       std::memcpy(one, p, length);
+      one[length] = '\0';
       if (EqualNoCase(one, name)) return true;
     }
     if (!end) break;
