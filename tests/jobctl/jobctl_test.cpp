@@ -190,10 +190,8 @@ TEST_F(JobControl, NupSheetsCarryTheirPagesInCells) {
     PlayedJob job = PlayWell(dm, c.pages);
     EXPECT_EQ(Marks(job), c.sides);
     for (const PrintedSide& side : job.sides) EXPECT_EQ(side.beginPage->integer("Orientation"), c.sheetOrientation);
-    if (c.nup == 1) {
-      // Each page of a 2-up sheet is turned into its cell.
-      EXPECT_EQ(job.doc.count("SetPageRotation"), (size_t)c.pages);
-    }
+    // The sheet takes the layout's orientation, so the pages stand upright in their cells.
+    EXPECT_EQ(job.doc.count("SetPageRotation"), 0u);
   }
 }
 

@@ -14,6 +14,7 @@
 #include "modeldata/capability.h"
 #include "modeldata/modelfile.h"
 #include "modeldata/versions.h"
+#include "settings/defaults.h"
 #include "settings/devcaps.h"
 #include "settings/oemdev.h"
 #include "settings/papergeometry.h"
@@ -64,24 +65,26 @@ BYTE ReadDefaultOutputMethod(ModelDataFile* file, const CMNDCDATA* cap) {
 
 typedef DWORD(WINAPI* PFN_Prc_GetDefaultInPaperKey)(CHAR*, DWORD, ModelDataFile*);
 
-// The model's default input paper: the keyword ZEDQ_PRC chooses for this machine, looked up in the
-// paper list; 0 when ZEDQ_PRC or the keyword is not there.
-SHORT ReadDefaultPaperId(ModelDataFile* file, const CMNDCDATA* cap) {
-  WCHAR path[MAX_PATH];
-  if (!GetModuleSiblingPath(u"ZEDQ_PRC.DLL", path, MAX_PATH)) return 0;
-  HMODULE prc = LoadLibraryW(path);
-  if (!prc) return 0;
+// The model's default input paper: the paper list's record of the keyword ZEDQ_PRC chooses for this
+// machine, or the list's own default when ZEDQ_PRC, its entry point or a matching keyword is not
+// there; 0 when the model lists no papers.
+SHORT ReadDefaultPaperId(ModelDataFile* file) {
   CHAR key[32] = {};
-  auto get = reinterpret_cast<PFN_Prc_GetDefaultInPaperKey>(GetProcAddress(prc, "Prc_GetDefaultInPaperKey"));
-  BOOL haveKey = get && get(key, sizeof key, file) != 0;
-  FreeLibrary(prc);
-  key[sizeof key - 1] = 0;
-  if (!haveKey || !key[0] || !cap || !cap->pPaperSize) return 0;
-  for (const PaperSizeEntry* row = static_cast<const PaperSizeEntry*>(cap->pPaperSize); row->szKeyword[0];
-       ++row) {
-    if (lstrcmpiA(row->szKeyword, key) == 0) return (SHORT)row->nPaperId;
+  WCHAR path[MAX_PATH];
+  if (GetModuleSiblingPath(u"ZEDQ_PRC.DLL", path, MAX_PATH)) {
+    if (HMODULE prc = LoadLibraryW(path)) {
+      auto get =
+          reinterpret_cast<PFN_Prc_GetDefaultInPaperKey>(GetProcAddress(prc, "Prc_GetDefaultInPaperKey"));
+      if (!get || get(key, sizeof key, file) == 0) key[0] = 0;
+      FreeLibrary(prc);
+    }
   }
-  return 0;
+  key[sizeof key - 1] = 0;
+  PaperSizeRecord* record = static_cast<PaperSizeRecord*>(GlobalAllocZero(sizeof(PaperSizeRecord), 0));
+  if (!record) return 0;
+  const SHORT id = FindPaperSizeRecord(file, key, record) ? (SHORT)(record->lPaperId & 0xFFFF) : 0;
+  GlobalFreeMem(record);
+  return id;
 }
 }  // namespace
 
@@ -127,7 +130,7 @@ BOOL AttachModelData() {
     CloseModelFile(file);
     return FALSE;
   }
-  gDefaultPaperId = ReadDefaultPaperId(file, cap);
+  gDefaultPaperId = ReadDefaultPaperId(file);
   gDefaultOutputMethod = ReadDefaultOutputMethod(file, cap);
   DEVOPTION defaults;
   std::memset(&defaults, 0, sizeof defaults);

@@ -342,13 +342,6 @@ BOOL SetupPageOrigin(RenderPdev* pdev, LONG pageIndex) {
   return fit;
 }
 
-BOOL PagePlacementNeeded(RenderPdev* pdev) {
-  const OEMDEV* oem = Settings(pdev);
-  const bool outputPaper = oem->nOutPaperSize != 0 && !IsOutPaperUnscaled(GetRenderCmnDevCap(), oem);
-  return oem->bScaleAuto || (oem->nScale > 0 && oem->nScale != 100) || outputPaper ||
-         oem->bBinding || IsDriverImageShift(pdev) || GetSheetPosterDivision(pdev) > 1;
-}
-
 void ResetPageClip(RenderPdev* pdev) {
   std::memset(GetClipCache(pdev), 0, sizeof(PxlClipCache));
   GetStateScalars(pdev)->pageClipSet = 0;
@@ -532,7 +525,7 @@ BOOL LayoutSettingsDiffer(const OEMDEV* a, const OEMDEV* b) {
 }
 
 BOOL CalcNupCells(RenderPdev* pdev, LONG) {
-  const LONG k = pdev->job.keptOrientation ? pdev->job.keptOrientation : GetSheetOrientation(pdev);
+  const LONG k = pdev->job.keptOrientation ? pdev->job.keptOrientation : Settings(pdev)->nOrientation;
   PageGeometry g;
   CalcPageGeometry(&g, pdev->devModeObject, k);
   SurfaceGeometry s;

@@ -96,17 +96,15 @@ void WriteEndSession(RenderPdev* pdev) {
 }
 
 BYTE GetPxlOrientation(RenderPdev* pdev, const JobTicket*) {
-  const BYTE* oem = GetOemDev(pdev->devModeObject);
-  BYTE o = OemU8(oem, OEM_nOrientation);
-  BYTE r = OemU8(oem, OEM_LandscapeRotation) ? 1 : 0;
-  // N-up and booklet sheets keep the orientation of the job's first sheet until it is cleared.
-  if (IsImposedLayout(pdev)) {
-    if (!pdev->job.keptOrientation) pdev->job.keptOrientation = (BYTE)GetSheetOrientation(pdev);
-    o = pdev->job.keptOrientation;
-  }
+  const OEMDEV* oem = reinterpret_cast<const OEMDEV*>(GetOemDev(pdev->devModeObject));
+  BYTE o = oem->nOrientation;
+  const bool turned = oem->bRotate180 != 0;
+  // N-up and booklet sheets keep the orientation of the job's first sheet until it is cleared; the
+  // job settings carry the sheet orientation from the job start on.
+  if (IsImposedLayout(pdev) && pdev->job.keptOrientation) o = pdev->job.keptOrientation;
   pdev->job.keptOrientation = o;
-  if (o == 1) return r ? 2 : 0;
-  return r ? 3 : 1;
+  if (o == 1) return turned ? 2 : 0;
+  return turned ? 3 : 1;
 }
 
 const BeginPageVariant* FindBeginPageEntry(const char* name, RenderPdev* pdev) {
@@ -218,8 +216,7 @@ void WriteDuplexAttribute(RenderPdev* pdev, bool doubleSidesEntry) {
   const LONG o = booklet ? pdev->job.keptOrientation : oem->nOrientation;
   const bool longEdge = !booklet && IsLongEdgeBinding(GetRenderCmnDevCap(), o, oem);
   const BYTE binding = o == 1 ? (longEdge ? 1 : 0) : (longEdge ? 0 : 1);
-  const bool duplexable = IsDuplexablePaper(oem->nPaperSize, (WORD)oem->sizPaper.cx, (WORD)oem->sizPaper.cy,
-                                            oem->nMediaType) != FALSE;
+  const bool duplexable = IsDuplexablePage(pdev) != FALSE;
   if (duplexable) {
     last->duplexCount = oem->nDuplex;
     if (last->duplexSent == oem->nDuplex) return;
