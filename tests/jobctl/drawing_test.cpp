@@ -19,6 +19,7 @@
 #include "pclxl/drawhooks.h"
 #include "pclxl/pxlstate.h"
 #include "settings/oemdev.h"
+#include "text/textfont.h"
 
 namespace {
 // An 8 x 8 one-bit BMP with a black and a white palette entry whose pixels all show `index`.
@@ -278,5 +279,14 @@ TEST_F(Drawing, AReplacedContextKeepsThePrintTimeUserAndTheSwitchedOffFeatures) 
     DrvDisablePDEV(reinterpret_cast<DHPDEV>(before));
     DrvDisablePDEV(reinterpret_cast<DHPDEV>(after));
   }
+}
+// The font memory budget: every machine row whose name matches the selected machine over the
+// shorter of the two names counts, the last "FontMemorySize" item wins (the shipped default machine
+// also matches its "S" variant, whose 65,536 bytes come last).
+TEST_F(Drawing, TheFontMemoryBudgetFollowsTheMachineRowsByPrefix) {
+  RenderPdev* pdev = EnablePdev();
+  ASSERT_NE(pdev, nullptr);
+  EXPECT_EQ(ReadFontMemoryBudget(pdev), 65536u);
+  DrvDisablePDEV(reinterpret_cast<DHPDEV>(pdev));
 }
 }  // namespace

@@ -50,8 +50,8 @@ std::vector<std::vector<int64_t>> Origins(const Ops& side) {
 
 class Sheets : public JobControlTest {
  protected:
-  PlayedJob PlayChecked(const std::vector<BYTE>& dm, int pages) {
-    PlayedJob job = Play(dm, pages);
+  PlayedJob PlayChecked(const std::vector<BYTE>& dm, int pages, const std::vector<std::string>& extra = {}) {
+    PlayedJob job = Play(dm, pages, extra);
     for (const std::string& e : job.errors) ADD_FAILURE() << e;
     EXPECT_TRUE(job.doc.ok()) << job.doc.problemText();
     EXPECT_EQ(job.doc.count("BeginPage"), job.doc.count("EndPage"));
@@ -262,5 +262,17 @@ TEST_F(Sheets, TwoSidedFollowsTheOutputPaper) {
   EXPECT_TRUE(job.sides[0].beginPage->has("DuplexPageMode"));
   EXPECT_FALSE(job.sides[0].beginPage->has("SimplexPageMode"));
   EXPECT_FALSE(job.sides[1].beginPage->has("SimplexPageMode"));
+}
+// Pages of other drawn papers that go onto the same output paper share their N-up sheet.
+TEST_F(Sheets, PagesOnTheSameOutputPaperShareTheirSheet) {
+  std::vector<BYTE> dm = BaseDevMode();
+  OEMDEV* oem = Oem(dm);
+  oem->bNup = 1;
+  oem->nNup = 1;
+  oem->nOutPaperSize = 9;  // A4 for every page
+  oem->sizOutPaper = {2100, 2970};
+  Seal(dm);
+  PlayedJob job = PlayChecked(dm, 4, {"", "devmode paper=11\n", "devmode paper=11\n", ""});
+  EXPECT_EQ(Marks(job), (std::vector<std::vector<int>>{{0, 1}, {2, 3}}));
 }
 }  // namespace
