@@ -255,6 +255,15 @@ TEST_F(Sheets, TwoSidedFollowsTheOutputPaper) {
   Public(dm)->dmPaperSize = DMPAPER_A5;
   Public(dm)->dmFields |= DM_PAPERSIZE;
   Seal(dm);
+  {
+    // The page drawn is A5, the sheet A4.
+    RenderPdev* pdev = EnablePdev(reinterpret_cast<const DEVMODEW*>(dm.data()));
+    ASSERT_NE(pdev, nullptr);
+    const OEMDEV* merged = reinterpret_cast<const OEMDEV*>(GetOemDev(pdev->devModeObject));
+    EXPECT_EQ(merged->nPaperSize, 11);
+    EXPECT_EQ(merged->nOutPaperSize, 9);
+    DrvDisablePDEV(reinterpret_cast<DHPDEV>(pdev));
+  }
   PlayedJob job = PlayChecked(dm, 2);
   ASSERT_EQ(job.sides.size(), 2u);
   // The sheet announced is A4, the page drawn A5.
