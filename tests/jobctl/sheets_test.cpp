@@ -284,4 +284,23 @@ TEST_F(Sheets, PagesOnTheSameOutputPaperShareTheirSheet) {
   PlayedJob job = PlayChecked(dm, 4, {"", "devmode paper=11\n", "devmode paper=11\n", ""});
   EXPECT_EQ(Marks(job), (std::vector<std::vector<int>>{{0, 1}, {2, 3}}));
 }
+// A recorded two-sided job on an output paper that takes both sides: each driver-made copy of an
+// odd page count ends its sheet with a blank back, so the next copy starts on a new sheet.
+TEST_F(Sheets, RecordedCopiesOnATwoSidedOutputPaperEndWithABlankBack) {
+  std::vector<BYTE> dm = BaseDevMode();
+  OEMDEV* oem = Oem(dm);
+  oem->nPaperSize = 11;  // A5 drawn, A4 printed
+  oem->sizPaper = {1480, 2100};
+  oem->nOutPaperSize = 9;
+  oem->sizOutPaper = {2100, 2970};
+  oem->nDuplex = 2;
+  oem->nCopies = 2;
+  oem->bCollate = 1;
+  Public(dm)->dmPaperSize = DMPAPER_A5;
+  Public(dm)->dmFields |= DM_PAPERSIZE;
+  Seal(dm);
+  PlayedJob job = PlayChecked(dm, 1);
+  EXPECT_EQ(Marks(job), (std::vector<std::vector<int>>{{0}, {}, {0}}));
+  for (const PrintedSide& side : job.sides) EXPECT_FALSE(side.beginPage->has("SimplexPageMode"));
+}
 }  // namespace
