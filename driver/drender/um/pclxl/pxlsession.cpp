@@ -147,6 +147,18 @@ struct PageSheet {
 
 PageSheet GetPageSheet(const CMNDCDATA* cap, const OEMDEV* oem) {
   PageSheet sheet;
+  LPCSTR keyword = nullptr;
+  LONG entryCode = 0;
+  PaperGeometryRecord geometry;
+  if (GetOutPaperEntry(cap, oem, &keyword, &entryCode, &geometry, nullptr) && geometry.lWidth > 0 &&
+      geometry.lLength > 0) {
+    sheet.keyword = keyword;
+    sheet.code = entryCode;
+    sheet.width = geometry.lWidth;
+    sheet.length = geometry.lLength;
+    return sheet;
+  }
+  // No paper row answers: the code alone, and the size of the output geometry or of the page.
   SHORT imposedCode = 0;
   const bool imposed = GetImposedPaperInfo(cap, oem, nullptr, &imposedCode, nullptr, nullptr) != FALSE;
   LONG code = oem->nOutPaperSize;
