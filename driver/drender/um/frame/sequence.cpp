@@ -108,9 +108,10 @@ void EndDirectSheet(RenderPdev* pdev) {
 BOOL JobStart(RenderPdev* pdev) {
   JobBlock* job = &pdev->job;
   RegisterFormAndSeparatorHooks();  // overlay forms and separator pages take part in the replay
+  const JobStorage storage = ReadJobStorage(pdev);
   if (IsImposedLayout(pdev)) TakeSheetOrientation(pdev, GetSheetOrientation(pdev));
-  if (JobNeedsRecording(pdev)) job->recordPages = 1;
-  if (JobNeedsSelfContainedPages(pdev)) job->selfContainedPages = 1;
+  if (JobNeedsRecording(pdev, storage)) job->recordPages = 1;
+  if (JobNeedsSelfContainedPages(pdev, storage)) job->selfContainedPages = 1;
   if (job->recordPages) {
     if (!job->recordStore) job->recordStore = CreatePageStore(GetPdevJobId(pdev), PAGESTORE_MEMORY);
     if (!job->spoolStore) job->spoolStore = CreatePageStore(GetPdevJobId(pdev), PAGESTORE_FILE);
