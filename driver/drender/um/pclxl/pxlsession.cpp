@@ -268,9 +268,9 @@ int WriteBeginPage(RenderPdev* pdev, const JobTicket* ticket) {
   const CMNDCDATA* cap = GetRenderCmnDevCap();
   const bool lists = cap && reinterpret_cast<const CommandLists*>(pdev->commandLists)->pBeginPage;
   // The page's paper is the ticket's; a ticket not taken yet (a tab sheet ahead of the job's first
-  // page) carries none, and the context's own settings stand for it.
+  // page) names no paper, and the context's own settings stand for it.
   JobTicket sheetTicket;
-  if (ticket && ticket->marker == 0xFF)
+  if (ticket && (ticket->settings[0] || ticket->settings[1]))
     sheetTicket = *ticket;
   else
     SnapshotJobTicket(pdev, &sheetTicket);
