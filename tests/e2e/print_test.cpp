@@ -239,6 +239,45 @@ TEST_F(PrintTest, DuplexWithBinding) {
 
 // Colour and grey: in grey (nColorMode 1) every colour of the stream is a grey level in the grey
 // colour space; in colour (0, the model's automatic colour) colours stay RGB.
+// On a model whose copy-protect pattern is the driver's, every page carries it: the tool's process
+// has what a print host's has, so the pattern's bitmaps load.
+TEST_F(PrintTest, TheCopyProtectPatternIsLaidOnEveryPage) {
+  // A driver folder whose model data leaves the pattern to the driver.
+  const fs::path folder = root_.Path() + "/driver";
+  fs::create_directories(folder);
+  for (const fs::directory_entry& e : fs::directory_iterator(ZEDQ_BIN_DIR))
+    if (e.is_regular_file()) fs::copy_file(e.path(), folder / e.path().filename());
+  std::string model = ReadAll(std::string(ZEDQ_SOURCE_DIR) + "/model/QN450-3/ZEDQ_DEV.vdfsrc");
+  const std::string from = "set CopyProtect Enable";
+  ASSERT_NE(model.find(from), std::string::npos);
+  model.replace(model.find(from), from.size(), "set CopyProtect Driver");
+  const std::string source = root_.Path() + "/ZEDQ_DEV.vdfsrc";
+  std::ofstream(source) << model;
+  const std::string compiled = (folder / "ZEDQ_DEV.VDF").string();
+  fs::remove(compiled);
+  std::vector<std::string> compile = {ZEDQ_VDFC_TOOL, source, "-o", compiled};
+  std::vector<char*> argv;
+  for (std::string& a : compile) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  ASSERT_EQ(posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ), 0);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(fs::exists(compiled));
+
+  setenv("ZEDQ_DRIVER_DIR", folder.c_str(), 1);
+  PrintRun r = Print(Set({"bCopyProtect=1"}), WriteJob(2));
+  unsetenv("ZEDQ_DRIVER_DIR");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(r.doc.ok()) << r.doc.problemText();
+  ASSERT_EQ(r.doc.count("BeginPage"), 2u);
+  // The pattern stream is defined and run on both pages.
+  size_t runs = 0;
+  for (const pxl::Operator* op : r.doc.all("ExecStream"))
+    runs += op->has("StreamName") && op->text("StreamName") == "CP0";
+  EXPECT_GE(runs, 2u);
+}
+
 TEST_F(PrintTest, ColourAndGrey) {
   std::string job = WriteJob(1);
   PrintRun colour = Print(Set({"nColorMode=0"}), job);

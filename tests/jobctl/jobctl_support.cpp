@@ -155,8 +155,9 @@ PlayedJob JobControlTest::Play(const std::vector<BYTE>& dm, int pages, const std
     std::snprintf(mark, sizeof mark, "  brush solid #%02X0000\n  rect %d 200 40 40\n", (k * 37) & 0xFF, 1000 + k);
     text += "page\n";
     const bool blank = k < (int)extra.size() && extra[k] == kBlankPage;
+    const bool own = k < (int)extra.size() && extra[k].rfind(kOwnMarksOnly, 0) == 0;
     if (k < (int)extra.size() && !blank) text += extra[k];
-    if (!blank) text += mark;
+    if (!blank && !own) text += mark;
     if (k < (int)extraAfter.size()) text += extraAfter[k];
     text += "end\n";
   }

@@ -59,6 +59,8 @@ class JobControlTest : public RndFrameTest {
 
 // As the extra statements of a page: the page draws nothing.
 inline const std::string kBlankPage = "# blank\n";
+// Extra statements that begin with this line make the whole page: it draws no mark of its own.
+inline const std::string kOwnMarksOnly = "# own marks only\n";
 
 // "escape 0x... <hex>" with a 32-bit little-endian value, or a zero-terminated name.
 std::string EscapeValue(unsigned code, unsigned value);

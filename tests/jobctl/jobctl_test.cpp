@@ -15,6 +15,7 @@
 #include "jobctl_support.h"
 #include "modeldata/cmndcdata.h"
 #include "pclxl/pxlsession.h"
+#include "settings/devoptions.h"
 
 namespace {
 using Sides = std::vector<std::vector<int>>;
@@ -190,10 +191,8 @@ TEST_F(JobControl, NupSheetsCarryTheirPagesInCells) {
     PlayedJob job = PlayWell(dm, c.pages);
     EXPECT_EQ(Marks(job), c.sides);
     for (const PrintedSide& side : job.sides) EXPECT_EQ(side.beginPage->integer("Orientation"), c.sheetOrientation);
-    if (c.nup == 1) {
-      // Each page of a 2-up sheet is turned into its cell.
-      EXPECT_EQ(job.doc.count("SetPageRotation"), (size_t)c.pages);
-    }
+    // The sheet takes the layout's orientation, so the pages stand upright in their cells.
+    EXPECT_EQ(job.doc.count("SetPageRotation"), 0u);
   }
 }
 
@@ -276,6 +275,36 @@ TEST_F(JobControl, TheDriverCollatesCopies) {
     EXPECT_EQ(Marks(job), c.sides);
     for (int64_t copies : Copies(job)) EXPECT_EQ(copies, 1);
   }
+}
+
+// On a model that collates, the job start asks whether the device has a hard disk or a memory
+// card: with one the printer makes the collated copies, without both the driver does.
+TEST_F(JobControl, CollatedCopiesFollowTheDevicesStorage) {
+  cap_->Collate = 1;
+  std::vector<BYTE> dm = BaseDevMode();
+  Oem(dm)->nCopies = 3;
+  Oem(dm)->bCollate = 1;
+  Seal(dm);
+  RenderPdev* pdev = EnablePdev(reinterpret_cast<const DEVMODEW*>(dm.data()));
+  ASSERT_NE(pdev, nullptr);
+  const JobStorage storage = ReadJobStorage(pdev);
+  DrvDisablePDEV(reinterpret_cast<DHPDEV>(pdev));
+  ASSERT_TRUE(storage.hardDisk || storage.memoryCard) << "the default machine keeps jobs on its storage";
+  EXPECT_EQ(Marks(PlayWell(dm, 2)), (Sides{{0}, {1}}));
+  // The same device without its storage options: the rows are renamed for the job.
+  auto* table = const_cast<DevOptionEntry*>(GetRenderDevOptionTable());
+  std::vector<std::pair<CHAR*, std::string>> renamed;
+  for (LONG i = 0; table[i].head.szKeyword[0]; ++i) {
+    CHAR* name = table[i].head.szKeyword;
+    if (!lstrcmpiA(name, "OpHDD") || !lstrcmpiA(name, "OpMemoryCard1")) {
+      renamed.emplace_back(name, name);
+      name[0] = 'X';
+    }
+  }
+  ASSERT_FALSE(renamed.empty());
+  PlayedJob job = PlayWell(dm, 2);
+  for (auto& [name, was] : renamed) lstrcpyA(name, was.c_str());
+  EXPECT_EQ(Marks(job), (Sides{{0}, {1}, {0}, {1}, {0}, {1}}));
 }
 
 // Blank pages are dropped after the fact when the job asks for it.

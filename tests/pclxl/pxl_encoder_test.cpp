@@ -480,6 +480,7 @@ TEST_F(PxlWriterTest, DuplexAndSimplexPageModesFollowThePages) {
   oem->nPaperSize = 9;
   oem->sizPaper.cx = 2100;
   oem->sizPaper.cy = 2970;
+  oem->nOutPaperSize = 357;  // the sheet is the paper drawn: its size decides two-sided printing
   auto page = [&](BYTE duplex, SHORT length) {
     oem->nDuplex = duplex;
     oem->sizPaper.cy = length;

@@ -180,6 +180,29 @@ TEST_F(CopyProtectPattern, AnEmptyOwnTextPrintsTheDefaultText) {
   EXPECT_EQ(fixed.rgb, Pattern().rgb);
 }
 
+// Text slanted by 45 degrees either way shows whole in its tile: about as much ink as upright.
+TEST_F(CopyProtectPattern, SlantedTextShowsWhole) {
+  Oem()->bCompositeMethod = 0;
+  Oem()->nCPE_SS_Placement = 1;
+  const char16_t text[] = u"Copy Protect";
+  std::memcpy(Oem()->szCPText, text, sizeof text);
+  auto ink = [&](SHORT angle) {
+    Oem()->nAngle = angle;
+    DecodedImage image = Pattern();
+    size_t n = 0;
+    for (uint32_t c : image.rgb) n += c != 0xFFFFFF;
+    return n;
+  };
+  const size_t upright = ink(1);
+  ASSERT_GT(upright, 1000u);
+  for (SHORT angle : {0, 2}) {
+    SCOPED_TRACE(angle);
+    const size_t slanted = ink(angle);
+    EXPECT_GT(slanted, upright * 85 / 100);
+    EXPECT_LT(slanted, upright * 115 / 100);
+  }
+}
+
 TEST_F(CopyProtectPattern, TheCompositePatternShowsOtherDotsInTheTextThanAroundIt) {
   Oem()->bCompositeMethod = 0;
   Oem()->nCPE_SS_Placement = 1;

@@ -8,6 +8,7 @@
 #include "frame/jobsettings.h"
 #include "frame/outpaper.h"
 #include "frame/pagestore.h"
+#include "frame/record.h"
 #include "pclxl/pxlbrush.h"
 #include "pclxl/pxlpath.h"
 #include "pclxl/pxlsession.h"
@@ -157,6 +158,38 @@ TEST_F(BeginPageMedia, TheDefaultPaperAndTheLongestSheet) {
   EXPECT_FALSE(page.has("MediaSize"));
   EXPECT_EQ(page.integer("CustomMediaSizeUnits"), 2);
   EXPECT_EQ(page.ints("CustomMediaSize"), (std::vector<int64_t>{2100, most.cy}));
+}
+
+// The sheet BeginPage names is the output paper of the page's ticket, not of whatever the context
+// holds when the page is written.
+TEST_F(BeginPageMedia, TheSheetIsTheTicketsOutputPaper) {
+  OEMDEV* oem = Oem();
+  oem->nOutPaperSize = OUTPAPER_SAME;
+  oem->nPaperSize = DMPAPER_A3;
+  oem->sizPaper = {2970, 4200};
+  JobTicket ticket;
+  SnapshotJobTicket(pdev_, &ticket);
+  oem->nPaperSize = DMPAPER_A4;
+  oem->sizPaper = {2100, 2970};
+  std::memset(pdev_->job.lastBeginPage, 0, sizeof pdev_->job.lastBeginPage);
+  const DWORD from = GetPageStoreSize(store_);
+  WriteBeginPage(pdev_, &ticket);
+  std::vector<uint8_t> bytes(GetPageStoreSize(store_) - from);
+  DWORD read = 0;
+  ReadPageStore(store_, from, bytes.data(), (DWORD)bytes.size(), &read);
+  pxl::Document doc = pxl::decodeFragment(bytes);
+  ASSERT_TRUE(doc.ok()) << doc.problemText();
+  EXPECT_EQ(doc.first("BeginPage").integer("MediaSize"), 5);  // eA3Paper
+  // A ticket not taken yet names no paper: the context's own stands for it.
+  JobTicket empty{};
+  std::memset(pdev_->job.lastBeginPage, 0, sizeof pdev_->job.lastBeginPage);
+  const DWORD again = GetPageStoreSize(store_);
+  WriteBeginPage(pdev_, &empty);
+  bytes.assign(GetPageStoreSize(store_) - again, 0);
+  ReadPageStore(store_, again, bytes.data(), (DWORD)bytes.size(), &read);
+  doc = pxl::decodeFragment(bytes);
+  ASSERT_TRUE(doc.ok()) << doc.problemText();
+  EXPECT_EQ(doc.first("BeginPage").integer("MediaSize"), 2);  // eA4Paper
 }
 }  // namespace
 

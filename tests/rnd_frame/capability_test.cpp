@@ -1,4 +1,9 @@
 // Capability switches of the shipped model and the job predicates.
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
 #include "devicelink/cipher/drivercipher.h"
 #include "devicelink/uiencryption.h"
 #include "frame/capability.h"
@@ -60,6 +65,29 @@ TEST_F(Capabilities, TheDefaultPaperIsAListedPaper) {
   EXPECT_EQ(paper, GetDefaultPaperId() ? GetDefaultPaperId() : (SHORT)DMPAPER_A4);
   DrvDisablePDEV(reinterpret_cast<DHPDEV>(pdev));
   DetachModelData();
+}
+
+// Without the printer-interface module beside the model data, the default paper is the paper
+// list's own default (A4 in the shipped model).
+TEST_F(Capabilities, WithoutThePrinterInterfaceModuleTheListsDefaultPaperIsTaken) {
+  namespace fs = std::filesystem;
+  const fs::path folder = fs::temp_directory_path() / ("rnd_default_paper_" + std::to_string(getpid()));
+  fs::create_directories(folder);
+  for (const char* file : {"ZEDQ_FNT.DLL", "ZEDQ_DEV.VDF"})
+    fs::copy_file(fs::path(ZEDQ_BIN_DIR) / file, folder / file, fs::copy_options::overwrite_existing);
+  std::u16string path = u"Z:";
+  for (char c : (folder / "ZEDQ_FNT.DLL").string()) path += c == '/' ? u'\\' : char16_t(c);
+  HMODULE module = LoadLibraryW(path.c_str());
+  ASSERT_NE(module, nullptr);
+  g_hRndModule = reinterpret_cast<HINSTANCE>(module);
+  const BOOL attached = AttachModelData();
+  const SHORT paper = GetDefaultPaperId();
+  if (attached) DetachModelData();
+  g_hRndModule = reinterpret_cast<HINSTANCE>(core_);
+  FreeLibrary(module);
+  fs::remove_all(folder);
+  ASSERT_TRUE(attached);
+  EXPECT_EQ(paper, 9);
 }
 }  // namespace
 

@@ -262,4 +262,32 @@ TEST(PrinterNames, NormalizedForTheDeviceName) {
   EXPECT_EQ(NormalizePrinterName(out, nullptr, 4, 1), nullptr);
   EXPECT_EQ(out[0], 0);
 }
+// Resolutions come from the model's list, whatever their figures; the colour is a private setting
+// that a public device mode alone does not change.
+TEST_F(DeviceModes, ResolutionsComeFromTheModelsListAndColourFromThePrivatePart) {
+  CMNDCDATA* cap = GetRenderCmnDevCap();
+  auto* rows = static_cast<ResolutionEntry*>(cap->pResolution);
+  ASSERT_TRUE(rows && rows[0].head.szKeyword[0] && rows[1].head.szKeyword[0]);
+  const ResolutionEntry saved = rows[1];
+  rows[1].wResoH = rows[1].wResoV = 300;
+  rows[1].wResoHV = 424;
+  std::vector<BYTE> out(DEVMODE_OBJECT_SIZE);
+  const OEMDEV* oem = reinterpret_cast<const OEMDEV*>(GetOemDev(out.data()));
+  DEVMODEW pub{};
+  pub.dmSize = sizeof pub;
+  pub.dmFields = DM_PRINTQUALITY | DM_YRESOLUTION | DM_COLOR;
+  pub.dmPrintQuality = 300;
+  pub.dmYResolution = 300;
+  pub.dmColor = DMCOLOR_MONOCHROME;
+  const bool merged = DevmodeGetMerged(out.data(), &pub, printer_, u"QN450-3");
+  rows[1] = saved;
+  ASSERT_TRUE(merged);
+  EXPECT_EQ(oem->nResoH, 300);
+  EXPECT_EQ(oem->nResoV, 300);
+  EXPECT_EQ(oem->nResoHV, 424);
+  const OEMDEV* defaults = reinterpret_cast<const OEMDEV*>(GetOemDev(Defaults().data()));
+  EXPECT_EQ(oem->nColorMode, defaults->nColorMode);
+  EXPECT_EQ(oem->nBitsPixel, defaults->nBitsPixel);
+}
+
 }  // namespace

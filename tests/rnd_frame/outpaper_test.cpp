@@ -97,6 +97,50 @@ TEST_F(OutPaper, OutputGeometryAndZoom) {
   EXPECT_EQ(size[0], 0);
 }
 
+// The output paper's entry: the job paper's row when the sheet follows it, the output paper's row
+// otherwise; free sizes answer the user-size row; the doubled job paper reports the job paper.
+TEST_F(OutPaper, TheOutputPaperEntryNamesTheSheet) {
+  LPCSTR keyword = nullptr;
+  LONG code = 0;
+  PaperGeometryRecord g;
+  const PaperSizeEntry* row = nullptr;
+  ASSERT_TRUE(GetOutPaperEntry(cap_, &oem_, &keyword, &code, &g, &row));
+  EXPECT_EQ(code, DMPAPER_A4);
+  EXPECT_STREQ(keyword, "A4");
+  EXPECT_EQ(row, FindPaperRow(cap_, DMPAPER_A4));
+  EXPECT_EQ(g.lWidth, 2100);
+  EXPECT_EQ(g.lLength, 2970);
+  // An A5 page zoomed onto A3.
+  OEMDEV zoomed = oem_;
+  zoomed.nPaperSize = 11;
+  zoomed.sizPaper = {1480, 2100};
+  zoomed.nOutPaperSize = 8;
+  zoomed.sizOutPaper = {2970, 4200};
+  ASSERT_TRUE(GetOutPaperEntry(cap_, &zoomed, &keyword, &code, &g, nullptr));
+  EXPECT_EQ(code, 8);
+  EXPECT_STREQ(keyword, "A3");
+  EXPECT_EQ(g.lLength, 4200);
+  // A custom size answers the user-size row; the doubled job paper its own size.
+  OEMDEV custom = oem_;
+  custom.nPaperSize = 515;
+  custom.sizPaper = {1000, 1500};
+  ASSERT_TRUE(GetOutPaperEntry(cap_, &custom, &keyword, &code, &g, nullptr));
+  EXPECT_EQ(code, PAPER_USER);
+  EXPECT_EQ(g.lWidth, 1000);
+  OEMDEV doubled = oem_;
+  doubled.nOutPaperSize = OUTPAPER_TWICE;
+  ASSERT_TRUE(GetOutPaperEntry(cap_, &doubled, nullptr, &code, &g, nullptr));
+  EXPECT_EQ(code, DMPAPER_A4);
+  EXPECT_EQ(g.lWidth, 2100);
+  // An output code without a paper row answers nothing, outputs cleared.
+  OEMDEV unknown = oem_;
+  unknown.nOutPaperSize = 4000;
+  EXPECT_FALSE(GetOutPaperEntry(cap_, &unknown, &keyword, &code, &g, &row));
+  EXPECT_EQ(keyword, nullptr);
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(row, nullptr);
+}
+
 TEST_F(OutPaper, TheDefaultOutputPaperReplacesOnlyFollowingCodes) {
   // The model's data with an output list of A4 alone: an A3 job needs an output paper.
   CMNDCDATA cap = *cap_;

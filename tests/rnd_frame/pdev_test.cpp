@@ -72,8 +72,9 @@ TEST_F(DeviceContext, GdiInfoAndDevInfoOfTheShippedModel) {
        100, 100, 4961, 7016},
       {"1200 colour", 1200, DMORIENT_PORTRAIT, DMCOLOR_COLOR, 1200, 1200, 201, 288, 9521, 13631, 24, 0xFFFFFF,
        6, 200, 200, 9921, 14031},
-      {"600 mono landscape", 600, DMORIENT_LANDSCAPE, DMCOLOR_MONOCHROME, 600, 600, 288, 201, 6816, 4761, 1,
-       256, 0, 100, 100, 7016, 4961},
+      // The colour is a private setting: a public device mode's monochrome leaves the printer's colour.
+      {"600 landscape, public monochrome", 600, DMORIENT_LANDSCAPE, DMCOLOR_MONOCHROME, 600, 600, 288, 201,
+       6816, 4761, 24, 0xFFFFFF, 6, 100, 100, 7016, 4961},
       {"1200 landscape", 1200, DMORIENT_LANDSCAPE, DMCOLOR_COLOR, 1200, 1200, 288, 201, 13631, 9521, 24,
        0xFFFFFF, 6, 200, 200, 14031, 9921},
   };

@@ -663,7 +663,11 @@ class Parser {
                                                           {"mergepen", R2_MERGEPEN},
                                                           {"white", R2_WHITE}};
         if (t.size() == 2 && mixes.count(t[1].s)) {
-          op->n = {mixes.at(t[1].s)};
+          op->n = {mixes.at(t[1].s), mixes.at(t[1].s)};
+          return true;
+        }
+        if (t.size() == 3 && mixes.count(t[1].s) && mixes.count(t[2].s)) {  // foreground, background
+          op->n = {mixes.at(t[1].s), mixes.at(t[2].s)};
           return true;
         }
         *err = "mix needs a mix name (copypen, xorpen, maskpen, ...)";
@@ -951,10 +955,18 @@ class Player {
   // The clip object GDI hands with a drawing whose bounds are 'b' (device coordinates).
   zeng::Clip* MakeClip(RECTL b) {
     RECTL surf = zeng::SurfaceRect(so());
+    const RECTL drawn = b;
     b = {std::max(b.left, surf.left), std::max(b.top, surf.top), std::min(b.right, surf.right),
          std::min(b.bottom, surf.bottom)};
     if (b.left >= b.right || b.top >= b.bottom) b = {0, 0, 0, 0};
-    if (!clipOp_) return zeng::NewClip(nullptr, b);
+    // GDI gives a trivial clip only to a drawing that lies wholly on the surface; one that reaches
+    // past its edge is clipped to the surface, so that the driver does not draw beyond it.
+    const bool onSurface = std::memcmp(&b, &drawn, sizeof(RECTL)) == 0;
+    if (!clipOp_) {
+      if (onSurface) return zeng::NewClip(nullptr, b);
+      zeng::Region surface(surf);
+      return zeng::NewClip(&surface, b);
+    }
     zeng::Region r;
     if (clipOp_->word == "rect") {
       std::vector<RECTL> rs;
@@ -970,7 +982,7 @@ class Player {
     }
     zeng::Region inside = zeng::Region(b).Intersect(r);
     // A drawing entirely inside the clip gets a trivial clip object, as GDI gives it.
-    if (inside.RectCount() == 1 && std::memcmp(&b, &inside.Rects()[0], sizeof(RECTL)) == 0)
+    if (onSurface && inside.RectCount() == 1 && std::memcmp(&b, &inside.Rects()[0], sizeof(RECTL)) == 0)
       return zeng::NewClip(nullptr, b);
     return zeng::NewClip(&r, b);
   }
@@ -1073,7 +1085,8 @@ class Player {
       la_.iJoin = join == "bevel" ? JOIN_BEVEL : join == "miter" ? JOIN_MITER : JOIN_ROUND;
       la_.iEndCap = cap == "square" ? ENDCAP_SQUARE : cap == "flat" ? ENDCAP_BUTT : ENDCAP_ROUND;
       la_.eMiterLimit = 10.0f;
-      for (int d : dashes) style_.push_back(FLOAT_LONG{(FLOATL)d});
+      // A geometric pen's dashes scale with its width, as GDI makes them: world units.
+      for (int d : dashes) style_.push_back(FLOAT_LONG{(FLOATL)(d * width)});
     } else {
       la_.elWidth.l = 1;
       for (int d : dashes) {
@@ -1122,7 +1135,7 @@ class Player {
         SetPen(&op);
         break;
       case OpKind::Mix:
-        mix_ = (MIX)op.n[0] | ((MIX)op.n[0] << 8);
+        mix_ = (MIX)op.n[0] | ((MIX)op.n[1] << 8);
         break;
       case OpKind::Font:
         fontOp_ = &op;

@@ -797,7 +797,7 @@ Region StrokeRegion(SURFOBJ* pso, PATHOBJ* ppo, XFORMOBJ* pxo, const LINEATTRS* 
   std::vector<double> style;
   if (la->fl & LA_STYLED && la->pstyle)
     for (ULONG i = 0; i < la->cstyle; ++i)
-      style.push_back(std::max(0.5, (double)la->pstyle[i].e * scale * w));
+      style.push_back(std::max(0.5, (double)la->pstyle[i].e * scale));  // world units
   std::vector<std::vector<PointD>> polys;
   for (size_t f = 0; f < figs.size(); ++f) {
     std::vector<PointD> pts;

@@ -646,7 +646,7 @@ ZPLAT_API DWORD WINAPI GetGlyphOutlineW(HDC hdc, UINT ch, UINT format, LPGLYPHME
     ay = std::round(ay);
   }
   g.gmCellIncX = (SHORT)std::lround(ax);
-  g.gmCellIncY = (SHORT)std::lround(ay);
+  g.gmCellIncY = (SHORT)std::lround(-ay);  // in device space, where y grows downwards
   if (kind == GGO_METRICS) {
     *gm = g;
     return 1;

@@ -188,6 +188,8 @@ page
   line 1 2 3 4
   mix xorpen
   paint
+  mix copypen nop
+  paint
   mix copypen
   brush pattern img.ppm
   rect 0 0 8 8
@@ -229,6 +231,8 @@ TEST_F(EngineHost, EveryOperationReachesTheDriverWithItsObjects) {
   EXPECT_NE(rec.Find("DrvStrokeAndFillPath"), "");
   EXPECT_NE(rec.Find("DrvLineTo 1,2-3,4"), "");
   EXPECT_NE(rec.Find("DrvPaint mix=707"), "");
+  // A second mix name is the background mix: the MIX's high byte.
+  EXPECT_NE(rec.Find("DrvPaint mix=B0D"), "") << rec.log();
   EXPECT_NE(rec.Find("DrvRealizeBrush hatch=6 pattern=4x2@5"), "");
   EXPECT_NE(rec.Find("DrvCopyBits rect=10,10,14,12 src=4x2@5"), "");
   EXPECT_NE(rec.Find("DrvBitBlt rect=20,20,24,22 rop=6666 src=4x2@5"), "");
@@ -261,6 +265,26 @@ TEST_F(EngineHost, EveryOperationReachesTheDriverWithItsObjects) {
   std::vector<std::string> h = rec.Hooks();
   auto pos = [&](const char* n) { return std::find(h.begin(), h.end(), n) - h.begin(); };
   EXPECT_LT(pos("DrvDestroyFont"), pos("DrvEndDoc"));
+}
+
+// Only a drawing wholly on the surface gets a trivial clip; one that reaches past an edge is
+// clipped to the surface, with or without a clip of its own.
+TEST_F(EngineHost, ADrawingPastTheSurfaceEdgeIsClippedToIt) {
+  rec.Configure(true);
+  PlayResult r = Play(rec, R"(page
+brush solid #000000
+rect 10 10 20 20
+rect -20 10 60 40
+clip rect -50 0 200 100
+rect -30 20 60 40
+end
+)");
+  EXPECT_TRUE(r.ok) << (r.errors.empty() ? "" : r.errors[0]);
+  EXPECT_NE(rec.Find("DrvBitBlt rect=10,10,30,30").find("clip=trivial"), std::string::npos) << rec.log();
+  EXPECT_NE(rec.Find("DrvBitBlt rect=-20,10,40,50").find("clip=rect[0,10,40,50]"), std::string::npos)
+      << rec.log();
+  EXPECT_NE(rec.Find("DrvBitBlt rect=-30,20,30,60").find("clip=rect[0,20,30,60]"), std::string::npos)
+      << rec.log();
 }
 
 TEST_F(EngineHost, UnhookedCallsAreRenderedByTheEngine) {

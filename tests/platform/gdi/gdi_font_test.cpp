@@ -325,6 +325,32 @@ TEST(GdiGlyphs, BitmapsAndMetricsMatchFreeTypeRendering) {
   EXPECT_EQ(GetGlyphOutlineW(f.dc, 'R', GGO_METRICS, &gm, 0, nullptr, nullptr), GDI_ERROR);
 }
 
+// Text turned by its escapement advances in device space, where y grows downwards: up the page for
+// a positive angle, down it for a negative one.
+TEST(GdiGlyphs, TurnedTextAdvancesInDeviceSpace) {
+  MAT2 id{{0, 1}, {0, 0}, {0, 0}, {0, 1}};
+  for (LONG escapement : {450, -450}) {
+    LOGFONTW lf{};
+    lf.lfHeight = -40;
+    lf.lfEscapement = lf.lfOrientation = escapement;
+    SetFace(lf, u"Arial");
+    HDC dc = CreateCompatibleDC(nullptr);
+    HFONT font = CreateFontIndirectW(&lf);
+    HGDIOBJ old = SelectObject(dc, font);
+    GLYPHMETRICS gm{};
+    ASSERT_NE(GetGlyphOutlineW(dc, 'H', GGO_METRICS, &gm, 0, nullptr, &id), GDI_ERROR);
+    EXPECT_GT(gm.gmCellIncX, 0) << escapement;
+    if (escapement > 0)
+      EXPECT_LT(gm.gmCellIncY, 0);
+    else
+      EXPECT_GT(gm.gmCellIncY, 0);
+    EXPECT_NEAR(gm.gmCellIncX, escapement > 0 ? -gm.gmCellIncY : gm.gmCellIncY, 2);
+    SelectObject(dc, old);
+    DeleteObject(font);
+    DeleteDC(dc);
+  }
+}
+
 TEST(GdiGlyphs, GlyphIndicesMarkMissingCharacters) {
   FontDc f(u"Arial", -20);
   FtFont ft(f.Match().filePath, 20);

@@ -37,7 +37,7 @@ const OperatorInfo kOperators[] = {
     {0x5C, "ReadStream", S, Data::Always, "StreamDataLength"},
     {0x5D, "EndStream", S, Data::None, ""},
     {0x5E, "ExecStream", P, Data::None, "StreamName"},
-    {0x5F, "RemoveStream", S, Data::None, "StreamName"},
+    {0x5F, "RemoveStream", P, Data::None, "StreamName"},
     {0x60, "PopGS", P, Data::None, ""},
     {0x61, "PushGS", P, Data::None, ""},
     {0x62, "SetClipReplace", P, Data::None, "ClipRegion"},

@@ -2,8 +2,10 @@
 #include "frame/counters.h"
 
 #include "frame/capability.h"
+#include "frame/jobsettings.h"
 #include "pclxl/pxlsession.h"
 #include "settings/oemdev.h"
+#include "settings/papergeometry.h"
 
 namespace {
 const OEMDEV* JobSettings(RenderPdev* pdev) {
@@ -49,8 +51,28 @@ BOOL DriverCollates(RenderPdev* pdev) {
 }
 
 BOOL IsDuplexablePage(RenderPdev* pdev) {
+  // Models whose colour settings take every sheet two-sided.
+  const CMNDCDATA* cap = GetRenderCmnDevCap();
+  if (cap) {
+    switch (cap->Dlg_ColorSetting) {
+      case 2:
+      case 3:
+      case 4:
+      case 6:
+      case 7:
+      case 8:
+        return TRUE;
+      default:
+        break;
+    }
+  }
+  // The sheet that is printed: the job paper when the output paper follows it, else the output paper.
   const OEMDEV* oem = JobSettings(pdev);
-  return IsDuplexablePaper(oem->nPaperSize, (WORD)oem->sizPaper.cx, (WORD)oem->sizPaper.cy, oem->nMediaType);
+  if (oem->nOutPaperSize == OUTPAPER_SAME_356 || oem->nOutPaperSize == OUTPAPER_SAME)
+    return IsDuplexablePaper(oem->nPaperSize, (WORD)oem->sizPaper.cx, (WORD)oem->sizPaper.cy,
+                             oem->nMediaType);
+  return IsDuplexablePaper(oem->nOutPaperSize, (WORD)oem->sizOutPaper.cx, (WORD)oem->sizOutPaper.cy,
+                           oem->nMediaType);
 }
 
 DWORD SidesForSheetEnd(RenderPdev* pdev) {

@@ -30,6 +30,8 @@ void PageStart(RenderPdev* pdev);
 void PageEnd(RenderPdev* pdev);
 void JobEnd(RenderPdev* pdev);
 void TransferJobState(RenderPdev* oldPdev, RenderPdev* newPdev);
+// The print-time user, account and copy-protect settings of a running job, into a new context.
+void CopyPrintTimeAuth(RenderPdev* oldPdev, RenderPdev* newPdev);
 void CarrySessionState(RenderPdev* oldPdev, RenderPdev* newPdev);
 void FillGdiInfo(RenderPdev* pdev, GDIINFO* gdi);
 void FillDevInfo(RenderPdev* pdev, DEVINFO* di);

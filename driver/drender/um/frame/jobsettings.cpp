@@ -14,6 +14,7 @@
 #include "modeldata/capability.h"
 #include "modeldata/modelfile.h"
 #include "modeldata/versions.h"
+#include "settings/defaults.h"
 #include "settings/devcaps.h"
 #include "settings/oemdev.h"
 #include "settings/papergeometry.h"
@@ -64,24 +65,26 @@ BYTE ReadDefaultOutputMethod(ModelDataFile* file, const CMNDCDATA* cap) {
 
 typedef DWORD(WINAPI* PFN_Prc_GetDefaultInPaperKey)(CHAR*, DWORD, ModelDataFile*);
 
-// The model's default input paper: the keyword ZEDQ_PRC chooses for this machine, looked up in the
-// paper list; 0 when ZEDQ_PRC or the keyword is not there.
-SHORT ReadDefaultPaperId(ModelDataFile* file, const CMNDCDATA* cap) {
-  WCHAR path[MAX_PATH];
-  if (!GetModuleSiblingPath(u"ZEDQ_PRC.DLL", path, MAX_PATH)) return 0;
-  HMODULE prc = LoadLibraryW(path);
-  if (!prc) return 0;
+// The model's default input paper: the paper list's record of the keyword ZEDQ_PRC chooses for this
+// machine, or the list's own default when ZEDQ_PRC, its entry point or a matching keyword is not
+// there; 0 when the model lists no papers.
+SHORT ReadDefaultPaperId(ModelDataFile* file) {
   CHAR key[32] = {};
-  auto get = reinterpret_cast<PFN_Prc_GetDefaultInPaperKey>(GetProcAddress(prc, "Prc_GetDefaultInPaperKey"));
-  BOOL haveKey = get && get(key, sizeof key, file) != 0;
-  FreeLibrary(prc);
-  key[sizeof key - 1] = 0;
-  if (!haveKey || !key[0] || !cap || !cap->pPaperSize) return 0;
-  for (const PaperSizeEntry* row = static_cast<const PaperSizeEntry*>(cap->pPaperSize); row->szKeyword[0];
-       ++row) {
-    if (lstrcmpiA(row->szKeyword, key) == 0) return (SHORT)row->nPaperId;
+  WCHAR path[MAX_PATH];
+  if (GetModuleSiblingPath(u"ZEDQ_PRC.DLL", path, MAX_PATH)) {
+    if (HMODULE prc = LoadLibraryW(path)) {
+      auto get =
+          reinterpret_cast<PFN_Prc_GetDefaultInPaperKey>(GetProcAddress(prc, "Prc_GetDefaultInPaperKey"));
+      if (!get || get(key, sizeof key, file) == 0) key[0] = 0;
+      FreeLibrary(prc);
+    }
   }
-  return 0;
+  key[sizeof key - 1] = 0;
+  PaperSizeRecord* record = static_cast<PaperSizeRecord*>(GlobalAllocZero(sizeof(PaperSizeRecord), 0));
+  if (!record) return 0;
+  const SHORT id = FindPaperSizeRecord(file, key, record) ? (SHORT)(record->lPaperId & 0xFFFF) : 0;
+  GlobalFreeMem(record);
+  return id;
 }
 }  // namespace
 
@@ -127,7 +130,7 @@ BOOL AttachModelData() {
     CloseModelFile(file);
     return FALSE;
   }
-  gDefaultPaperId = ReadDefaultPaperId(file, cap);
+  gDefaultPaperId = ReadDefaultPaperId(file);
   gDefaultOutputMethod = ReadDefaultOutputMethod(file, cap);
   DEVOPTION defaults;
   std::memset(&defaults, 0, sizeof defaults);
@@ -406,14 +409,27 @@ void SetPaper(BYTE* oem, const CMNDCDATA* cap, LONG paperId) {
     OemSetS16(oem, OEM_rcMargin + 2 * k, (SHORT)(row->lMarginFlag ? row->alMargin[k] : 0));
 }
 
-BOOL IsListedResolution(LONG dpi) {
-  return dpi == 600 || dpi == 1200;
+// The model's resolution row of a horizontal and vertical resolution; null when it lists none.
+const ResolutionEntry* FindResolutionRow(const CMNDCDATA* cap, LONG h, LONG v) {
+  if (!cap || !cap->pResolution || h <= 0 || v <= 0) return nullptr;
+  for (const auto* row = static_cast<const ResolutionEntry*>(cap->pResolution); row->head.szKeyword[0]; ++row)
+    if (row->wResoH == h && row->wResoV == v) return row;
+  return nullptr;
 }
 
-void SetResolution(BYTE* oem, LONG dpi) {
-  OemSetS16(oem, OEM_nResoH, (SHORT)dpi);
-  OemSetS16(oem, OEM_nResoV, (SHORT)dpi);
-  OemSetS16(oem, OEM_nResoHV, (SHORT)(dpi == 600 ? 848 : 1697));
+// Takes the model's 600 dpi row (else its first usable row, else the built-in 600 dpi).
+void SetFallbackResolution(BYTE* oem, const CMNDCDATA* cap) {
+  const ResolutionEntry* row = FindResolutionRow(cap, 600, 600);
+  if (!row && cap && cap->pResolution) {
+    for (const auto* r = static_cast<const ResolutionEntry*>(cap->pResolution); r->head.szKeyword[0]; ++r)
+      if (r->wResoH && r->wResoV) {
+        row = r;
+        break;
+      }
+  }
+  OemSetS16(oem, OEM_nResoH, row ? (SHORT)row->wResoH : 600);
+  OemSetS16(oem, OEM_nResoV, row ? (SHORT)row->wResoV : 600);
+  OemSetS16(oem, OEM_nResoHV, row ? (SHORT)row->wResoHV : 848);
 }
 
 DWORD OemChecksum(const BYTE* oem) {
@@ -456,7 +472,7 @@ BOOL BuildModelDefaults(BYTE* obj, LPCWSTR printerName) {
   if (OemS16(oem, OEM_nPaperSize) == 0) SetPaper(oem, cap, DMPAPER_LETTER);
   OemSetS16(oem, OEM_nCopies, 1);
   OemSetS16(oem, OEM_nBitsPixel, 24);
-  SetResolution(oem, 600);
+  SetFallbackResolution(oem, cap);
   return OemS16(oem, OEM_nPaperSize) != 0;
 }
 
@@ -753,9 +769,8 @@ void ClampJobSettings(BYTE* obj) {
   // Settings that later code divides by or sizes surfaces with: a resolution the model does not
   // list falls back to 600 dpi, a paper without a positive size to the model's default paper.
   BYTE* oem = GetOemDev(obj);
-  if (!IsListedResolution(OemS16(oem, OEM_nResoH)) || OemS16(oem, OEM_nResoV) != OemS16(oem, OEM_nResoH)) {
-    SetResolution(oem, 600);
-  }
+  if (!FindResolutionRow(GetRenderCmnDevCap(), OemS16(oem, OEM_nResoH), OemS16(oem, OEM_nResoV)))
+    SetFallbackResolution(oem, GetRenderCmnDevCap());
   if (OemS16(oem, OEM_sizPaperCx) <= 0 || OemS16(oem, OEM_sizPaperCy) <= 0) {
     const CMNDCDATA* cap = GetRenderCmnDevCap();
     SetPaper(oem, cap, GetDefaultPaperId() ? GetDefaultPaperId() : DMPAPER_A4);
@@ -781,14 +796,9 @@ BOOL DevmodeGetMerged(BYTE* obj, const DEVMODEW* dm, HANDLE hPrinter, LPCWSTR pr
       std::memcpy(temp + OEMDEV_OFFSET_IN_OBJECT, reinterpret_cast<const BYTE*>(dm) + OEMDEV_OFFSET_IN_OBJECT,
                   OEMDEV_SIZE + 8);
     }
+    // The colour is a private setting: a device mode without this driver's private part leaves
+    // the printer's.
     DevmodeMergePublic(temp, dm, hPrinter, printerName);
-    // The colour of a device mode without this driver's private part (another driver's, or a
-    // public part alone): its private settings, which carry the colour, are the printer's.
-    if (!privateTaken && (dm->dmFields & DM_COLOR)) {
-      const BOOL mono = dm->dmColor == DMCOLOR_MONOCHROME;
-      OemSetS16(GetOemDev(temp), OEM_nBitsPixel, mono ? 1 : 24);
-      OemSetU8(GetOemDev(temp), OEM_nColorMode, mono ? 1 : 0);
-    }
   }
   ClampJobSettings(temp);
   ProjectPublicDevMode(temp, hPrinter, printerName);

@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "frame/jobsettings.h"
+#include "frame/record.h"
+#include "frame/rndpdev.h"
 #include "settings/papergeometry.h"
 
 namespace {
@@ -171,4 +173,62 @@ BOOL IsOutPaperUnscaled(const CMNDCDATA* cap, const OEMDEV* oem) {
   if (oem->nOutPaperSize == OUTPAPER_SAME_356 || oem->nOutPaperSize == OUTPAPER_SAME)
     return !ImposedFrame(cap, oem, nullptr, nullptr);
   return oem->nOutPaperSize == OUTPAPER_TWICE;
+}
+
+BOOL GetOutPaperEntry(const CMNDCDATA* cap, const OEMDEV* oem, LPCSTR* keyword, LONG* code,
+                      PaperGeometryRecord* geometry, const PaperSizeEntry** row) {
+  if (keyword) *keyword = nullptr;
+  if (code) *code = 0;
+  if (geometry) std::memset(geometry, 0, sizeof *geometry);
+  if (row) *row = nullptr;
+  if (!oem) return FALSE;
+  const LONG out = oem->nOutPaperSize;
+  // The imposed paper, where the imposition rules name one (never for the doubled job paper).
+  if (out != OUTPAPER_TWICE) {
+    LPCSTR imposedKeyword = nullptr;
+    SHORT imposedCode = 0;
+    ImposedPaper paper;
+    std::memset(&paper, 0, sizeof paper);
+    if (GetImposedPaperInfo(cap, oem, &imposedKeyword, &imposedCode, &paper, nullptr)) {
+      if (keyword) *keyword = imposedKeyword;
+      if (code) *code = imposedCode;
+      if (geometry) *geometry = paper;
+      if (row) *row = FindPaperRow(cap, imposedCode);
+      return TRUE;
+    }
+  }
+  LONG paperCode =
+      out == OUTPAPER_SAME_356 || out == OUTPAPER_SAME || out == OUTPAPER_TWICE ? oem->nPaperSize : out;
+  if (HasNoPaperRow(paperCode)) paperCode = PAPER_USER;
+  const PaperSizeEntry* found = FindPaperRow(cap, paperCode);
+  if (!found) return FALSE;
+  PaperGeometryRecord g;
+  std::memset(&g, 0, sizeof g);
+  LONG size[2], margins[4];
+  if (!GetOutPaperGeometry(cap, oem, size, margins)) return FALSE;
+  g.lWidth = size[0];
+  g.lLength = size[1];
+  std::memcpy(g.alMargin, margins, sizeof g.alMargin);
+  std::memcpy(g.aDotMargin, found->aDotMargin, sizeof g.aDotMargin);
+  std::memcpy(g.alRect2, found->alRect2, sizeof g.alRect2);
+  g.lMarginFlag = found->lMarginFlag;
+  g.lDotMarginFlag = found->lDotMarginFlag;
+  g.lRect2Flag = found->lRect2Flag;
+  if (keyword) *keyword = found->szKeyword;
+  if (code) *code = paperCode;
+  if (geometry) *geometry = g;
+  if (row) *row = found;
+  return TRUE;
+}
+
+BOOL GetTicketOutPaperEntry(const CMNDCDATA* cap, RenderPdev* pdev, const JobTicket* ticket, LPCSTR* keyword,
+                            LONG* code, PaperGeometryRecord* geometry, const PaperSizeEntry** row) {
+  if (!pdev) return GetOutPaperEntry(cap, nullptr, keyword, code, geometry, row);
+  OEMDEV* copy = static_cast<OEMDEV*>(GlobalAllocZero(sizeof(OEMDEV), 0));
+  if (!copy) return GetOutPaperEntry(cap, nullptr, keyword, code, geometry, row);
+  std::memcpy(copy, GetOemDev(pdev->devModeObject), sizeof(OEMDEV));
+  if (ticket) TicketToOemDev(reinterpret_cast<BYTE*>(copy), ticket);
+  const BOOL found = GetOutPaperEntry(cap, copy, keyword, code, geometry, row);
+  GlobalFreeMem(copy);
+  return found;
 }

@@ -342,13 +342,6 @@ BOOL SetupPageOrigin(RenderPdev* pdev, LONG pageIndex) {
   return fit;
 }
 
-BOOL PagePlacementNeeded(RenderPdev* pdev) {
-  const OEMDEV* oem = Settings(pdev);
-  const bool outputPaper = oem->nOutPaperSize != 0 && !IsOutPaperUnscaled(GetRenderCmnDevCap(), oem);
-  return oem->bScaleAuto || (oem->nScale > 0 && oem->nScale != 100) || outputPaper ||
-         oem->bBinding || IsDriverImageShift(pdev) || GetSheetPosterDivision(pdev) > 1;
-}
-
 void ResetPageClip(RenderPdev* pdev) {
   std::memset(GetClipCache(pdev), 0, sizeof(PxlClipCache));
   GetStateScalars(pdev)->pageClipSet = 0;
@@ -515,10 +508,17 @@ bool EdgesEquivalent(LONG a, LONG b) {
 }  // namespace
 
 BOOL PaperSettingsDiffer(const OEMDEV* a, const OEMDEV* b) {
-  return a->nOutPaperSize != b->nOutPaperSize || a->nPaperSize != b->nPaperSize ||
-         a->sizPaper.cx != b->sizPaper.cx || a->sizPaper.cy != b->sizPaper.cy ||
-         (a->nMediaType != b->nMediaType && b->nMediaType != 256) || a->nDefaultSource != b->nDefaultSource ||
-         a->nDuplex != b->nDuplex || !EdgesEquivalent(a->nBinding, b->nBinding);
+  // The sheets the two pages are printed on: their paper rows and sizes, not the papers drawn.
+  const CMNDCDATA* cap = GetRenderCmnDevCap();
+  LONG codeA = 0, codeB = 0;
+  PaperGeometryRecord sheetA, sheetB;
+  const BOOL foundA = GetOutPaperEntry(cap, a, nullptr, &codeA, &sheetA, nullptr);
+  const BOOL foundB = GetOutPaperEntry(cap, b, nullptr, &codeB, &sheetB, nullptr);
+  const bool sheets = foundA != foundB || codeA != codeB || sheetA.lWidth != sheetB.lWidth ||
+                      sheetA.lLength != sheetB.lLength;
+  return sheets || (a->nMediaType != b->nMediaType && b->nMediaType != 256) ||
+         a->nDefaultSource != b->nDefaultSource || a->nDuplex != b->nDuplex ||
+         !EdgesEquivalent(a->nBinding, b->nBinding);
 }
 
 BOOL LayoutSettingsDiffer(const OEMDEV* a, const OEMDEV* b) {
@@ -532,7 +532,7 @@ BOOL LayoutSettingsDiffer(const OEMDEV* a, const OEMDEV* b) {
 }
 
 BOOL CalcNupCells(RenderPdev* pdev, LONG) {
-  const LONG k = pdev->job.keptOrientation ? pdev->job.keptOrientation : GetSheetOrientation(pdev);
+  const LONG k = pdev->job.keptOrientation ? pdev->job.keptOrientation : Settings(pdev)->nOrientation;
   PageGeometry g;
   CalcPageGeometry(&g, pdev->devModeObject, k);
   SurfaceGeometry s;

@@ -35,9 +35,6 @@ BOOL SetFitOrigin(RenderPdev* pdev);
 void GetFitPlacement(RenderPdev* pdev, LONG* x, LONG* y, LONG* width, LONG* height);
 BOOL GetPageShifts(RenderPdev* pdev, LONG pageIndex, LONG* bindX, LONG* bindY, LONG* shiftX, LONG* shiftY);
 void SetupPagePlacement(RenderPdev* pdev, LONG pageIndex);
-// Whether a plain page needs its placement operators: scaling, zoom onto another output paper,
-// binding margin, image shift or poster tiles. A page without any of them keeps the page default.
-BOOL PagePlacementNeeded(RenderPdev* pdev);
 void ResetPageClip(RenderPdev* pdev);
 
 // Binding mode 1: the page shrinks to leave room for the binding margin.

@@ -53,12 +53,12 @@ BOOL FormPrinted(RenderPdev* pdev) {
   return on && oem->nFormListPos != -1;
 }
 
-BOOL CollateNeedsRecording(RenderPdev* pdev) {
+// Copies the driver makes itself are recorded unless the device keeps the job on its own storage.
+BOOL CollateNeedsRecording(RenderPdev* pdev, const JobStorage& storage) {
   if (!DriverCollates(pdev)) return FALSE;
   const CMNDCDATA* cap = GetRenderCmnDevCap();
   if (!cap || !cap->Collate) return TRUE;
-  const DEVOPTION* opt = reinterpret_cast<const DEVOPTION*>(pdev->devModeObject + 7904 + 132);
-  return !IsHddInstalled(GetRenderDevOptionTable(), opt) && !IsMemoryCardInstalled(GetRenderDevOptionTable(), opt);
+  return !storage.hardDisk && !storage.memoryCard;
 }
 
 BOOL IsPoster(RenderPdev* pdev) {
@@ -107,6 +107,14 @@ BOOL TicketIsLongEdgeBinding(BOOL booklet, LONG orientation, const JobTicket* ti
   return r;
 }
 
+JobStorage ReadJobStorage(RenderPdev* pdev) {
+  const DEVOPTION* opt = reinterpret_cast<const DEVOPTION*>(pdev->devModeObject + 7904 + 132);
+  JobStorage storage;
+  storage.hardDisk = IsHddInstalled(GetRenderDevOptionTable(), opt);
+  storage.memoryCard = IsMemoryCardInstalled(GetRenderDevOptionTable(), opt);
+  return storage;
+}
+
 void SnapshotJobTicket(RenderPdev* pdev, JobTicket* ticket) {
   TicketFromOemDev(GetOemDev(pdev->devModeObject), ticket);
   ticket->sessionStarted = pdev->job.sessionStarted;
@@ -125,23 +133,23 @@ BOOL IsFormCreationJob(RenderPdev* pdev) {
          (kind == 2 && (oem->nOverlay_Switch_op == 1 || oem->nOverlay_Switch_op == 4));
 }
 
-BOOL JobNeedsRecording(RenderPdev* pdev) {
+BOOL JobNeedsRecording(RenderPdev* pdev, const JobStorage& storage) {
   const OEMDEV* oem = Settings(pdev);
   const CMNDCDATA* cap = GetRenderCmnDevCap();
   return oem->bStopBlankPaper || (IsDriverFrontCover(pdev) && oem->nFrontCoverMode) ||
          (IsDriverBackCover(pdev) && oem->nBackCoverMode) ||
          (IsSeparatorSheetOn(pdev) && oem->CoverPrinter.nSeparatorMode) ||
          (IsDriverOhpInterleave(pdev) && oem->nOHPMode) || IsBookletMode(pdev) || IsFormCreationJob(pdev) ||
-         FormPrinted(pdev) || CollateNeedsRecording(pdev) || IsPoster(pdev) ||
+         FormPrinted(pdev) || CollateNeedsRecording(pdev, storage) || IsPoster(pdev) ||
          (cap && cap->ChkBlankRatio && oem->bChkBlankRatio);
 }
 
-BOOL JobNeedsSelfContainedPages(RenderPdev* pdev) {
+BOOL JobNeedsSelfContainedPages(RenderPdev* pdev, const JobStorage& storage) {
   const OEMDEV* oem = Settings(pdev);
   return (IsDriverOhpInterleave(pdev) && oem->nOHPMode) || IsBookletMode(pdev) ||
          (DriverCollates(pdev) && IsSeparatorSheetOn(pdev) && oem->CoverPrinter.nSeparatorMode == 1) ||
-         IsFormCreationJob(pdev) || FormPrinted(pdev) || oem->bStopBlankPaper || CollateNeedsRecording(pdev) ||
-         IsPoster(pdev);
+         IsFormCreationJob(pdev) || FormPrinted(pdev) || oem->bStopBlankPaper ||
+         CollateNeedsRecording(pdev, storage) || IsPoster(pdev);
 }
 
 void RecordJobSegment(RenderPdev* pdev, LONG kind) {

@@ -31,8 +31,14 @@ void ApplyJobTicket(RenderPdev* pdev, const JobTicket* ticket);
 
 // Whether the job's settings need the whole job recorded before anything is sent, and whether every
 // recorded page must carry its own fonts.
-BOOL JobNeedsRecording(RenderPdev* pdev);
-BOOL JobNeedsSelfContainedPages(RenderPdev* pdev);
+// Whether the device has a hard disk or a memory card installed (from the job's device options).
+struct JobStorage {
+  BOOL hardDisk = FALSE;
+  BOOL memoryCard = FALSE;
+};
+JobStorage ReadJobStorage(RenderPdev* pdev);
+BOOL JobNeedsRecording(RenderPdev* pdev, const JobStorage& storage);
+BOOL JobNeedsSelfContainedPages(RenderPdev* pdev, const JobStorage& storage);
 // A form is being created by this job (only its first page is kept).
 BOOL IsFormCreationJob(RenderPdev* pdev);
 

@@ -116,7 +116,7 @@ BOOL StoredPageReplay(Replay& r, LONG start, LONG end) {
       OverlayAt(pdev, 0);
       if (!imposed) {
         job->sheetOpen = 1;
-        if (PagePlacementNeeded(pdev)) SetupPagePlacement(pdev, job->sheetPageCounter);
+        SetupPagePlacement(pdev, job->sheetPageCounter);
       }
     }
     LONG i = s;
@@ -183,12 +183,15 @@ BOOL StoredPageReplay(Replay& r, LONG start, LONG end) {
         oem2->nDefaultSource = tray;
         oem2->nMediaType = media;
       }
+      // A stream is removed inside the page that uses it last: PCL XL takes RemoveStream only
+      // within a page.
       for (WORD c = 0; c < copyLoop; ++c) {
+        const bool lastCopy = c + 1 == copyLoop;
         for (LONG row = 0; row < d; ++row) {
           for (LONG col = 0; col < d; ++col) {
             BeginPageWith(r, TicketOf(r, s));
             OverlayAt(pdev, 0);
-            if (!imposed && PagePlacementNeeded(pdev)) SetupPagePlacement(pdev, job->sheetPageCounter);
+            if (!imposed) SetupPagePlacement(pdev, job->sheetPageCounter);
             if (d > 1)
               ExecPosterTile(pdev, s, name, d, w, h, col, row);
             else
@@ -197,6 +200,7 @@ BOOL StoredPageReplay(Replay& r, LONG start, LONG end) {
             DrawPosterCutLine(pdev, x, y, w, h);
             OverlayAt(pdev, 1);
             if (TabStepsEnabled()) RunTabProcForTicket(pdev, TicketOf(r, s));
+            if (lastCopy && ohp != 2 && row == d - 1 && col == d - 1) WriteRemoveStream(pdev, name);
             EndPageWith(r, endCopies);
             ResetPageState(pdev);
           }
@@ -205,9 +209,10 @@ BOOL StoredPageReplay(Replay& r, LONG start, LONG end) {
         if (TabStepsEnabled()) RunTabPostForTicket(pdev, TicketOf(r, s));
         if (ohp == 2) {
           BeginPageWith(r, &interleaf);
-          if (!imposed && PagePlacementNeeded(pdev)) SetupPagePlacement(pdev, job->sheetPageCounter);
+          if (!imposed) SetupPagePlacement(pdev, job->sheetPageCounter);
           WriteExecStream(pdev, name);
           ResetStateCache(pdev);
+          if (lastCopy) WriteRemoveStream(pdev, name);
           EndPageWith(r, endCopies);
         } else if (ohp == 1) {
           job->driverSheetInProgress = 1;
@@ -217,7 +222,6 @@ BOOL StoredPageReplay(Replay& r, LONG start, LONG end) {
         }
         ApplyTicket(pdev, TicketOf(r, s));
       }
-      WriteRemoveStream(pdev, name);
     } else {
       OverlayAt(pdev, 1);
       if (TabStepsEnabled()) RunTabProcForTicket(pdev, TicketOf(r, s));
@@ -241,7 +245,7 @@ BOOL PrintBookletSheets(Replay& r, const PageSegment* list, DWORD count, BOOL ro
   JobBlock* job = &pdev->job;
   if (!count) return TRUE;
   ApplyTicket(pdev, &list[0].ticket);
-  job->keptOrientation = (BYTE)GetSheetOrientation(pdev);
+  job->keptOrientation = Settings(pdev)->nOrientation;  // the sheet orientation the ticket carries
   const BYTE jobRotate = Settings(pdev)->bRotate180;
   const DWORD p = 2;
   for (DWORD s = 0; s < count; s += p) {
@@ -347,7 +351,7 @@ BOOL PrintCoverPage(Replay& r, LONG i, SHORT trayField, JobTicket* coverTicket) 
   WriteBeginPage(pdev, coverTicket);
   r.pageOpen = true;
   OverlayAt(pdev, 0);
-  if (PagePlacementNeeded(pdev)) SetupPagePlacement(pdev, i);
+  SetupPagePlacement(pdev, i);
   if (!CopyPage(r, &pdev->job.pageSegments[i], nullptr)) return FALSE;
   OverlayAt(pdev, 1);
   EndPageWith(r, r.pageCopies);

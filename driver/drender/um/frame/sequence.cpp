@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "frame/device.h"
+#include "frame/escapes.h"
 #include "frame/jobsettings.h"
 #include "frame/output.h"
 #include "frame/counters.h"
@@ -85,6 +86,15 @@ void ContinueJobSettings(RenderPdev* oldPdev, RenderPdev* newPdev) {
   GlobalFreeMem(job);
 }
 
+// N-up and booklet jobs print on sheets of the layout's own orientation: the job settings carry it
+// from the job start on, and the drawn page's geometry follows.
+void TakeSheetOrientation(RenderPdev* pdev, LONG orientation) {
+  JobSettings(pdev)->nOrientation = (BYTE)orientation;
+  CalcSurfaceGeometry(&pdev->surfaceGeometry[0], pdev->surfaceMargins, pdev->devModeObject, orientation);
+  pdev->surfaceGeometry[1] = pdev->surfaceGeometry[0];
+  pdev->surfaceGeometry[2] = pdev->surfaceGeometry[0];
+}
+
 // Ends the sheet of direct printing: the tab stream, EndPage and the per-page reset.
 void EndDirectSheet(RenderPdev* pdev) {
   if (TabStepsEnabled()) ExecTabProc(pdev);
@@ -98,8 +108,10 @@ void EndDirectSheet(RenderPdev* pdev) {
 BOOL JobStart(RenderPdev* pdev) {
   JobBlock* job = &pdev->job;
   RegisterFormAndSeparatorHooks();  // overlay forms and separator pages take part in the replay
-  if (JobNeedsRecording(pdev)) job->recordPages = 1;
-  if (JobNeedsSelfContainedPages(pdev)) job->selfContainedPages = 1;
+  const JobStorage storage = ReadJobStorage(pdev);
+  if (IsImposedLayout(pdev)) TakeSheetOrientation(pdev, GetSheetOrientation(pdev));
+  if (JobNeedsRecording(pdev, storage)) job->recordPages = 1;
+  if (JobNeedsSelfContainedPages(pdev, storage)) job->selfContainedPages = 1;
   if (job->recordPages) {
     if (!job->recordStore) job->recordStore = CreatePageStore(GetPdevJobId(pdev), PAGESTORE_MEMORY);
     if (!job->spoolStore) job->spoolStore = CreatePageStore(GetPdevJobId(pdev), PAGESTORE_FILE);
@@ -141,7 +153,7 @@ void PageStart(RenderPdev* pdev) {
     SnapshotJobTicket(pdev, &job->currentTicket);
     WriteBeginPageCurrent(pdev);
     job->sheetOpen = 1;
-    if (PagePlacementNeeded(pdev)) SetupPagePlacement(pdev, job->sheetPageCounter);
+    SetupPagePlacement(pdev, job->sheetPageCounter);
   } else {
     const LONG p = PagesPerSheet(pdev);
     if (p && job->sheetPageCounter % p == 0) {
@@ -152,6 +164,8 @@ void PageStart(RenderPdev* pdev) {
     PlaceImposedPage(pdev, job->sheetPageCounter);
     ++job->sheetPageCounter;
   }
+  // A page starts without the clip of the page before: a clip path it repeats goes out again.
+  ClearSavedClipPath(pdev);
   job->drawingStarted = 0;
 }
 
@@ -208,12 +222,39 @@ void JobEnd(RenderPdev* pdev) {
   job->sheetPageCounter = 0;
   SetSideCount(pdev, 0);
   SetFaceCount(pdev, 0);
+  // The document's own orientation comes back (the sheet orientation of the job start undone).
+  if (IsImposedLayout(pdev)) TakeSheetOrientation(pdev, GetPrintedOrientation(pdev));
   job->keptOrientation = 0;
   if (!replayed) {
     // What could be sent (at least the job's tail) goes out; the document reports the failure.
     FlushOutput(pdev);
     pdev->flags |= PDEVF_WRITE_FAILED;
   }
+}
+
+void CopyPrintTimeAuth(RenderPdev* oldPdev, RenderPdev* newPdev) {
+  const BYTE* from = GetOemDev(oldPdev->devModeObject);
+  BYTE* to = GetOemDev(newPdev->devModeObject);
+  // The user and account data given at print time (user name and password).
+  auto copy = [&](size_t offset, size_t length) { std::memcpy(to + offset, from + offset, length); };
+  copy(7132, 1);
+  copy(7134, 162);
+  copy(7296, 81);
+  copy(7378, 2);
+  WORD accounts;
+  std::memcpy(&accounts, oldPdev->pDevMode + 7904 + 132 + 964, sizeof accounts);
+  if (accounts) {
+    // Department and expense-code data.
+    copy(7380, 13);
+    copy(7406, 73);
+    copy(7480, 2);
+    copy(1142, 2);
+    copy(1144, 162);
+    copy(1306, 18);
+    copy(1324, 73);
+    copy(1398, 2);
+  }
+  copy(offsetof(OEMDEV, bCopyProtect), sizeof(OEMDEV::bCopyProtect));
 }
 
 void TransferJobState(RenderPdev* oldPdev, RenderPdev* newPdev) {
@@ -263,10 +304,19 @@ void TransferJobState(RenderPdev* oldPdev, RenderPdev* newPdev) {
   std::memcpy(to->auxJobText, from->auxJobText, sizeof to->auxJobText);
   to->jobFeatureBlock = from->jobFeatureBlock;
   from->jobFeatureBlock = nullptr;  // the block moves with the job: freed once, by its last context
+  CopyPrintTimeAuth(oldPdev, newPdev);
   // The printer's device record (DEVOPTION) follows the job.
   std::memcpy(newPdev->pDevMode + 7904 + 132, oldPdev->pDevMode + 7904 + 132, 1504);
-  if (newPdev->jobId || !from->sessionStarted) return;
+  if (newPdev->jobId || !from->sessionStarted) {
+    SetOemDevChecksum(JobSettings(newPdev));
+    return;
+  }
   ContinueJobSettings(oldPdev, newPdev);
+  // What the job's feature block switched off stays off, whatever the new device mode says.
+  if (to->jobFeatureBlock) {
+    ApplyJobFeatureBlock(static_cast<const BYTE*>(to->jobFeatureBlock), GetOemDev(newPdev->devModeObject));
+    SetOemDevChecksum(JobSettings(newPdev));
+  }
   const OEMDEV* before = JobSettings(oldPdev);
   const OEMDEV* after = JobSettings(newPdev);
   const BOOL paper = PaperSettingsDiffer(before, after);

@@ -194,13 +194,72 @@ int RenderCopyProtectText(RenderPdev* pdev, BITMAP* mask, BITMAP* pattern) {
   TEXTMETRICW tm = {};
   GetTextExtentPoint32W(hdc, text, length, &extent);
   GetTextMetricsW(hdc, &tm);
+
+  // The glyphs and where each one's black box lands, the pen starting at (0, 0) on the baseline
+  // (device axes: y grows downwards; a glyph's origin y counts upwards from the baseline).
+  struct Glyph {
+    BYTE* bits;
+    DWORD size;
+    GLYPHMETRICS gm;
+    LONG left, top;
+  };
+  Glyph glyphs[64] = {};
+  const MAT2 identity = {{0, 1}, {0, 0}, {0, 0}, {0, 1}};
+  LONG x = 0, y = 0;
+  LONG minX = 0, minY = -tm.tmAscent, maxX = 0, maxY = 0;
+  bool any = false;
+  for (int i = 0; i < length; ++i) {
+    Glyph& g = glyphs[i];
+    DWORD size = GetGlyphOutlineW(hdc, text[i], GGO_BITMAP, &g.gm, 0, nullptr, &identity);
+    if (size == GDI_ERROR) {
+      GetGlyphOutlineW(hdc, text[i], GGO_METRICS, &g.gm, 0, nullptr, &identity);
+    } else if (size) {
+      g.bits = static_cast<BYTE*>(GlobalAllocZero(size, CP_TAG));
+      if (g.bits && GetGlyphOutlineW(hdc, text[i], GGO_BITMAP, &g.gm, size, g.bits, &identity) == GDI_ERROR) {
+        GlobalFreeMem(g.bits);
+        g.bits = nullptr;
+      }
+      g.size = g.bits ? size : 0;
+    }
+    g.left = x + g.gm.gmptGlyphOrigin.x;
+    g.top = y - g.gm.gmptGlyphOrigin.y;
+    if (g.bits) {
+      if (!any) minX = maxX = g.left, minY = g.top, maxY = g.top;
+      any = true;
+      minX = std::min(minX, g.left);
+      minY = std::min(minY, g.top);
+      maxX = std::max(maxX, g.left + (LONG)g.gm.gmBlackBoxX);
+      maxY = std::max(maxY, g.top + (LONG)g.gm.gmBlackBoxY);
+    }
+    x += g.gm.gmCellIncX;
+    y += g.gm.gmCellIncY;
+  }
+  auto freeGlyphs = [&] {
+    for (Glyph& g : glyphs) GlobalFreeMem(g.bits);
+  };
+
+  // Upright text: the text's extent with a text height of room on either side; the first glyph
+  // starts a text height in, its ascent below the top. Slanted text runs across the rows as well:
+  // the mask takes the whole box its glyphs cover (with the same room on either side), so that
+  // every letter shows.
+  const bool slanted = angle != 0 && any;
+  const LONG textWidth = slanted ? maxX - minX : extent.cx;
+  const LONG textHeight = slanted ? maxY - minY : extent.cy;
   BITMAP geometry = {};
-  CopyProtectMaskGeometry(extent.cx, extent.cy, pattern, &geometry);
+  CopyProtectMaskGeometry(textWidth, textHeight, pattern, &geometry);
+  if (slanted) {
+    // Room of a text height (the upright one) on either side, whole background tiles.
+    BITMAP across = {};
+    CopyProtectMaskGeometry(textWidth, extent.cy, pattern, &across);
+    geometry.bmWidth = across.bmWidth;
+    geometry.bmWidthBytes = across.bmWidthBytes;
+  }
   const LONG width = geometry.bmWidth, height = geometry.bmHeight, rowBytes = geometry.bmWidthBytes;
   BYTE* block = width > 0 && height > 0
                     ? static_cast<BYTE*>(GlobalAllocZero((size_t)rowBytes * (size_t)height * 2, CP_TAG))
                     : nullptr;
   if (!block) {
+    freeGlyphs();
     if (font) {
       SelectObject(hdc, previous);
       DeleteObject(font);
@@ -209,39 +268,23 @@ int RenderCopyProtectText(RenderPdev* pdev, BITMAP* mask, BITMAP* pattern) {
     return 0;
   }
   *mask = {0, width, height, rowBytes, 1, 1, block};
-
-  const MAT2 identity = {{0, 1}, {0, 0}, {0, 0}, {0, 1}};
-  LONG x = extent.cy, y = 0;
+  const LONG shiftX = slanted ? extent.cy - minX : extent.cy;
+  const LONG shiftY = slanted ? -minY + (height - textHeight) / 2 : tm.tmAscent;
   for (int i = 0; i < length; ++i) {
-    GLYPHMETRICS gm = {};
-    DWORD size = GetGlyphOutlineW(hdc, text[i], GGO_BITMAP, &gm, 0, nullptr, &identity);
-    BYTE* glyph = nullptr;
-    if (size == GDI_ERROR) {
-      GetGlyphOutlineW(hdc, text[i], GGO_METRICS, &gm, 0, nullptr, &identity);
-    } else if (size) {
-      glyph = static_cast<BYTE*>(GlobalAllocZero(size, CP_TAG));
-      if (glyph && GetGlyphOutlineW(hdc, text[i], GGO_BITMAP, &gm, size, glyph, &identity) == GDI_ERROR) {
-        GlobalFreeMem(glyph);
-        glyph = nullptr;
-      }
+    const Glyph& g = glyphs[i];
+    if (!g.bits) continue;
+    const LONG column = std::max<LONG>(0, g.left + shiftX);
+    const LONG row = std::max<LONG>(0, g.top + shiftY);
+    const DWORD glyphRow = ((g.gm.gmBlackBoxX + 31) / 32) * 4;
+    if (column >= width || row >= height) continue;
+    const LONG start = column / 8;
+    const LONG copy = std::min<LONG>((LONG)glyphRow, rowBytes - start);
+    for (UINT r = 0; r < g.gm.gmBlackBoxY && row + (LONG)r < height; ++r) {
+      if ((size_t)(r + 1) * glyphRow > g.size) break;
+      std::memcpy(block + (size_t)(row + r) * rowBytes + start, g.bits + (size_t)r * glyphRow, (size_t)copy);
     }
-    if (glyph) {
-      LONG column = std::max<LONG>(0, x + gm.gmptGlyphOrigin.x);
-      LONG row = std::max<LONG>(0, tm.tmAscent + y - gm.gmptGlyphOrigin.y);
-      const DWORD glyphRow = ((gm.gmBlackBoxX + 31) / 32) * 4;
-      if (column < width && row < height) {
-        const LONG start = column / 8;
-        const LONG copy = std::min<LONG>((LONG)glyphRow, rowBytes - start);
-        for (UINT r = 0; r < gm.gmBlackBoxY && row + (LONG)r < height; ++r) {
-          if ((size_t)(r + 1) * glyphRow > size) break;
-          std::memcpy(block + (size_t)(row + r) * rowBytes + start, glyph + (size_t)r * glyphRow, (size_t)copy);
-        }
-      }
-      GlobalFreeMem(glyph);
-    }
-    x += gm.gmCellIncX;
-    y += gm.gmCellIncY;
   }
+  freeGlyphs();
 
   BYTE* inverted = block + (size_t)rowBytes * height;
   for (size_t k = 0; k < (size_t)rowBytes * height; ++k) inverted[k] = (BYTE)~block[k];

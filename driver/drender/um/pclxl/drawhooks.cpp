@@ -171,11 +171,12 @@ BOOL APIENTRY DrvStrokePath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, XFORMOBJ* 
   ApplyClip(pdev, pco, nullptr);
   BYTE fg = Rop3OfMix(mix, 0), bg = Rop3OfMix(mix, 8);
   bool transparent = NeedsTransparentPaint(fg, bg, GetBrushKind(pbo));
-  if (transparent) WriteSetPaintTxMode(pdev, 1);
   BrushSourceSet(pdev, nullptr, 0, 0);
   SetDrawRop(pdev, 0, fg);
   PenSourceSet(pdev, plineattrs, pbo, pxo, 0);
   SetFillModeCached(pdev, 0);
+  // After the ROP and the sources: setting them sends the opaque mode the cache does not know.
+  if (transparent) WriteSetPaintTxMode(pdev, 1);
   WriteNewPath(pdev);
   int ok = WritePathCopy(pdev, &copy, 0);
   FreePathCopy(&copy);
@@ -221,7 +222,6 @@ BOOL APIENTRY DrvFillPath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, BRUSHOBJ* pb
   ApplyClip(pdev, pco, nullptr);
   BYTE fg = Rop3OfMix(mix, 0), bg = Rop3OfMix(mix, 8);
   bool transparent = NeedsTransparentPaint(fg, bg, GetBrushKind(pbo));
-  if (transparent) WriteSetPaintTxMode(pdev, 1);
   IsBrushDrawable(pdev, pbo);
   BrushSourceSet(pdev, pbo, 0, 1);
   // A watermark drawn behind the content as a solid cell is merged with the page (source AND).
@@ -231,6 +231,8 @@ BOOL APIENTRY DrvFillPath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, BRUSHOBJ* pb
   SetDrawRop(pdev, 0, behind ? 0xA8 : fg);
   PenSourceSet(pdev, nullptr, nullptr, nullptr, 1);
   SetFillModeCached(pdev, FillModeOf(flOptions));
+  // After the ROP and the sources: setting them sends the opaque mode the cache does not know.
+  if (transparent) WriteSetPaintTxMode(pdev, 1);
   WriteNewPath(pdev);
   int ok = WritePathCopy(pdev, &copy, 0);
   FreePathCopy(&copy);
@@ -262,7 +264,6 @@ BOOL APIENTRY DrvStrokeAndFillPath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, XFO
   BYTE fg = Rop3OfMix(mixFill, 0), bg = Rop3OfMix(mixFill, 8);
   bool transparent = NeedsTransparentPaint(fg, bg, GetBrushKind(pboStroke)) ||
                      NeedsTransparentPaint(fg, bg, GetBrushKind(pboFill));
-  if (transparent) WriteSetPaintTxMode(pdev, 1);
   IsBrushDrawable(pdev, pboStroke);
   PenSourceSet(pdev, plineattrs, pboStroke, pxo, 0);
   IsBrushDrawable(pdev, pboFill);
@@ -271,6 +272,8 @@ BOOL APIENTRY DrvStrokeAndFillPath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, XFO
   IsBrushDrawable(pdev, pboStroke);
   PenSourceSet(pdev, plineattrs, pboStroke, pxo, 1);
   SetFillModeCached(pdev, FillModeOf(flOptions));
+  // After the ROP and the sources: setting them sends the opaque mode the cache does not know.
+  if (transparent) WriteSetPaintTxMode(pdev, 1);
   WriteNewPath(pdev);
   int ok = WritePathCopy(pdev, &copy, 0);
   FreePathCopy(&copy);
@@ -281,4 +284,25 @@ BOOL APIENTRY DrvStrokeAndFillPath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, XFO
     ReportBlankRatio(pdev, pco, &drawn);
   }
   return ok ? TRUE : FALSE;
+}
+
+namespace {
+int AddressHasProtection(const void* address, DWORD accepted) {
+  MEMORY_BASIC_INFORMATION info;
+  std::memset(&info, 0, sizeof info);
+  if (VirtualQuery(address, &info, sizeof info) != sizeof info) return 0;
+  if (info.State != MEM_COMMIT) return 0;
+  if (info.Protect & (PAGE_GUARD | PAGE_NOACCESS)) return 0;
+  return (info.Protect & accepted) ? 1 : 0;
+}
+}  // namespace
+
+int IsWritableAddress(const void* address, DWORD) {
+  return AddressHasProtection(
+      address, PAGE_READWRITE | PAGE_WRITECOPY | PAGE_EXECUTE_READWRITE | PAGE_EXECUTE_WRITECOPY);
+}
+
+int IsReadableAddress(const void* address, DWORD) {
+  return AddressHasProtection(address, PAGE_READWRITE | PAGE_WRITECOPY | PAGE_EXECUTE_READWRITE |
+                                           PAGE_EXECUTE_WRITECOPY | PAGE_READONLY | PAGE_EXECUTE_READ);
 }

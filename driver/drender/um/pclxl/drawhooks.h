@@ -23,3 +23,8 @@ BOOL APIENTRY DrvStrokePath(SURFOBJ*, PATHOBJ*, CLIPOBJ*, XFORMOBJ*, BRUSHOBJ*, 
 
 // Brings the printer's clip in line with the engine's clip object. Always 1.
 int ApplyClip(RenderPdev* pdev, CLIPOBJ* pco, void* unused);
+
+// Whether the memory page holding an address may be written (read): committed, not a guard page,
+// with a writable (readable) protection. A snapshot of the moment; it proves nothing about later.
+int IsWritableAddress(const void* address, DWORD unused);
+int IsReadableAddress(const void* address, DWORD unused);

@@ -316,6 +316,9 @@ int PatternBrush(RenderPdev* pdev, RealizedBrush* rb, DWORD flags) {
     }
   }
   const DWORD blockCapacity = 65532;
+  // Delta-row coding only where the model's PCL XL class takes it; rows go uncompressed elsewhere.
+  const bool deltaRow = IsDeltaRowAvailable(GetRenderCmnDevCap()) != FALSE;
+  const BYTE compress = deltaRow ? 3 : 0;
   BYTE* seed = static_cast<BYTE*>(GlobalAllocZero(rowBytes, BRUSH_TAG));
   BYTE* row = static_cast<BYTE*>(GlobalAllocZero(rowBytes, BRUSH_TAG));
   BYTE* block = static_cast<BYTE*>(GlobalAllocZero(blockCapacity, BRUSH_TAG));
@@ -347,22 +350,29 @@ int PatternBrush(RenderPdev* pdev, RealizedBrush* rb, DWORD flags) {
       if (!indexed)
         marks = HasNonWhitePixels(pdev, row, 0, bits, bits * w) != 0;
       else
-        marks = PaletteHasNonWhite(gray ? 1 : 2, palette, gray ? (1u << bits) : 3u * (1u << bits)) != 0;
+        marks = HasNonWhiteIndexedPixels(pdev, row, rowBytes, gray ? 1 : 2, palette,
+                                         gray ? (1u << bits) : 3u * (1u << bits), rb->format, bits * w) != 0;
     }
-    if (held + DELTA_ROW_LITERAL_SIZE(rowBytes) + 2 > blockCapacity) {
-      ReadRastPatternCur(pdev, block, (WORD)blockStart, (WORD)blockRows, (WORD)held, 3);
+    const DWORD most = deltaRow ? DELTA_ROW_LITERAL_SIZE(rowBytes) + 2 : rowBytes;
+    if (held + most > blockCapacity) {
+      ReadRastPatternCur(pdev, block, (WORD)blockStart, (WORD)blockRows, (WORD)held, compress);
       blockStart = y;
       blockRows = 0;
       held = 0;
     }
-    DWORD coded = DeltaRowCompress(row, seed, block + held + 2, rowBytes);
-    block[held] = (BYTE)coded;
-    block[held + 1] = (BYTE)(coded >> 8);
-    held += coded + 2;
+    if (deltaRow) {
+      DWORD coded = DeltaRowCompress(row, seed, block + held + 2, rowBytes);
+      block[held] = (BYTE)coded;
+      block[held + 1] = (BYTE)(coded >> 8);
+      held += coded + 2;
+      std::memcpy(seed, row, rowBytes);
+    } else {
+      std::memcpy(block + held, row, rowBytes);
+      held += rowBytes;
+    }
     ++blockRows;
-    std::memcpy(seed, row, rowBytes);
   }
-  if (blockRows) ReadRastPatternCur(pdev, block, (WORD)blockStart, (WORD)blockRows, (WORD)held, 3);
+  if (blockRows) ReadRastPatternCur(pdev, block, (WORD)blockStart, (WORD)blockRows, (WORD)held, compress);
   if (checkMarks) UpdateWhitePatternList(pdev, GetStateScalars(pdev)->patternId, marks ? FALSE : TRUE);
   GetStateScalars(pdev)->patternPending = 0;
   EndRastPatternCur(pdev);

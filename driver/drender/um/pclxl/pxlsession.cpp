@@ -8,6 +8,7 @@
 #include "frame/jobsettings.h"
 #include "frame/outpaper.h"
 #include "frame/placement.h"
+#include "frame/record.h"
 #include "pclxl/copyprotect.h"
 #include "pclxl/pxlstate.h"
 #include "modeldata/capability.h"
@@ -96,17 +97,15 @@ void WriteEndSession(RenderPdev* pdev) {
 }
 
 BYTE GetPxlOrientation(RenderPdev* pdev, const JobTicket*) {
-  const BYTE* oem = GetOemDev(pdev->devModeObject);
-  BYTE o = OemU8(oem, OEM_nOrientation);
-  BYTE r = OemU8(oem, OEM_LandscapeRotation) ? 1 : 0;
-  // N-up and booklet sheets keep the orientation of the job's first sheet until it is cleared.
-  if (IsImposedLayout(pdev)) {
-    if (!pdev->job.keptOrientation) pdev->job.keptOrientation = (BYTE)GetSheetOrientation(pdev);
-    o = pdev->job.keptOrientation;
-  }
+  const OEMDEV* oem = reinterpret_cast<const OEMDEV*>(GetOemDev(pdev->devModeObject));
+  BYTE o = oem->nOrientation;
+  const bool turned = oem->bRotate180 != 0;
+  // N-up and booklet sheets keep the orientation of the job's first sheet until it is cleared; the
+  // job settings carry the sheet orientation from the job start on.
+  if (IsImposedLayout(pdev) && pdev->job.keptOrientation) o = pdev->job.keptOrientation;
   pdev->job.keptOrientation = o;
-  if (o == 1) return r ? 2 : 0;
-  return r ? 3 : 1;
+  if (o == 1) return turned ? 2 : 0;
+  return turned ? 3 : 1;
 }
 
 const BeginPageVariant* FindBeginPageEntry(const char* name, RenderPdev* pdev) {
@@ -147,27 +146,44 @@ struct PageSheet {
   LONG length = 0;
 };
 
-PageSheet GetPageSheet(const CMNDCDATA* cap, const OEMDEV* oem) {
+PageSheet GetPageSheet(const CMNDCDATA* cap, RenderPdev* pdev, const JobTicket* ticket) {
   PageSheet sheet;
+  LPCSTR keyword = nullptr;
+  LONG entryCode = 0;
+  PaperGeometryRecord geometry;
+  if (GetTicketOutPaperEntry(cap, pdev, ticket, &keyword, &entryCode, &geometry, nullptr) &&
+      geometry.lWidth > 0 && geometry.lLength > 0) {
+    sheet.keyword = keyword;
+    sheet.code = entryCode;
+    sheet.width = geometry.lWidth;
+    sheet.length = geometry.lLength;
+    return sheet;
+  }
+  // No paper row answers: the code alone, and the size of the output geometry or of the page.
+  OEMDEV* page = static_cast<OEMDEV*>(GlobalAllocZero(sizeof(OEMDEV), 0));
+  if (!page) return sheet;
+  std::memcpy(page, GetOemDev(pdev->devModeObject), sizeof(OEMDEV));
+  if (ticket) TicketToOemDev(reinterpret_cast<BYTE*>(page), ticket);
   SHORT imposedCode = 0;
-  const bool imposed = GetImposedPaperInfo(cap, oem, nullptr, &imposedCode, nullptr, nullptr) != FALSE;
-  LONG code = oem->nOutPaperSize;
+  const bool imposed = GetImposedPaperInfo(cap, page, nullptr, &imposedCode, nullptr, nullptr) != FALSE;
+  LONG code = page->nOutPaperSize;
   if (code == OUTPAPER_SAME_356 || code == OUTPAPER_SAME)
-    code = imposed ? imposedCode : oem->nPaperSize;
+    code = imposed ? imposedCode : page->nPaperSize;
   else if (code == OUTPAPER_TWICE)
-    code = oem->nPaperSize;
+    code = page->nPaperSize;
   else if (imposed)
     code = imposedCode;
   if (HasNoPaperRow(code)) code = PAPER_USER;
   sheet.code = code;
   if (const PaperSizeEntry* row = FindPaperRow(cap, code)) sheet.keyword = row->szKeyword;
-  LONG size[2] = {oem->sizPaper.cx, oem->sizPaper.cy}, margins[4];
-  if (!GetOutPaperGeometry(cap, oem, size, margins) || size[0] <= 0 || size[1] <= 0) {
-    size[0] = oem->sizPaper.cx;
-    size[1] = oem->sizPaper.cy;
+  LONG size[2] = {page->sizPaper.cx, page->sizPaper.cy}, margins[4];
+  if (!GetOutPaperGeometry(cap, page, size, margins) || size[0] <= 0 || size[1] <= 0) {
+    size[0] = page->sizPaper.cx;
+    size[1] = page->sizPaper.cy;
   }
   sheet.width = size[0];
   sheet.length = size[1];
+  GlobalFreeMem(page);
   return sheet;
 }
 
@@ -218,8 +234,7 @@ void WriteDuplexAttribute(RenderPdev* pdev, bool doubleSidesEntry) {
   const LONG o = booklet ? pdev->job.keptOrientation : oem->nOrientation;
   const bool longEdge = !booklet && IsLongEdgeBinding(GetRenderCmnDevCap(), o, oem);
   const BYTE binding = o == 1 ? (longEdge ? 1 : 0) : (longEdge ? 0 : 1);
-  const bool duplexable = IsDuplexablePaper(oem->nPaperSize, (WORD)oem->sizPaper.cx, (WORD)oem->sizPaper.cy,
-                                            oem->nMediaType) != FALSE;
+  const bool duplexable = IsDuplexablePage(pdev) != FALSE;
   if (duplexable) {
     last->duplexCount = oem->nDuplex;
     if (last->duplexSent == oem->nDuplex) return;
@@ -252,24 +267,31 @@ int WriteBeginPage(RenderPdev* pdev, const JobTicket* ticket) {
   LastBeginPage* last = GetLast(pdev);
   const CMNDCDATA* cap = GetRenderCmnDevCap();
   const bool lists = cap && reinterpret_cast<const CommandLists*>(pdev->commandLists)->pBeginPage;
+  // The page's paper is the ticket's; a ticket not taken yet (a tab sheet ahead of the job's first
+  // page) names no paper, and the context's own settings stand for it.
+  JobTicket sheetTicket;
+  if (ticket && (ticket->settings[0] || ticket->settings[1]))
+    sheetTicket = *ticket;
+  else
+    SnapshotJobTicket(pdev, &sheetTicket);
   // A listed job paper that is not an output paper, printed as it is, goes out on the default
   // paper. Free sizes (user-defined, custom and server papers) keep their own size.
-  OEMDEV* page = static_cast<OEMDEV*>(GlobalAllocZero(sizeof(OEMDEV), 0));
-  if (page) {
-    std::memcpy(page, oem, sizeof(OEMDEV));
-    const SHORT defaultPaper = GetDefaultPaperId();
-    const LONG paper = page->nPaperSize;
-    if (page->nOutPaperSize == OUTPAPER_SAME && !HasNoPaperRow(paper) && !FindOutPaperRow(cap, paper) &&
-        defaultPaper != -1 && defaultPaper != 0) {
-      if (const PaperSizeEntry* row = FindPaperRow(cap, defaultPaper)) {
-        page->nPaperSize = defaultPaper;
-        page->sizPaper.cx = (SHORT)row->lWidth;
-        page->sizPaper.cy = (SHORT)row->lLength;
-      }
+  const SHORT defaultPaper = GetDefaultPaperId();
+  const LONG paper = oem->nPaperSize;
+  if (oem->nOutPaperSize == OUTPAPER_SAME && !HasNoPaperRow(paper) && !FindOutPaperRow(cap, paper) &&
+      defaultPaper != -1 && defaultPaper != 0) {
+    OEMDEV* page = static_cast<OEMDEV*>(GlobalAllocZero(sizeof(OEMDEV), 0));
+    const PaperSizeEntry* row = FindPaperRow(cap, defaultPaper);
+    if (page && row) {
+      TicketToOemDev(reinterpret_cast<BYTE*>(page), &sheetTicket);
+      page->nPaperSize = defaultPaper;
+      page->sizPaper.cx = (SHORT)row->lWidth;
+      page->sizPaper.cy = (SHORT)row->lLength;
+      TicketFromOemDev(reinterpret_cast<const BYTE*>(page), &sheetTicket);
     }
+    if (page) GlobalFreeMem(page);
   }
-  PageSheet sheet = GetPageSheet(cap, page ? page : oem);
-  if (page) GlobalFreeMem(page);
+  PageSheet sheet = GetPageSheet(cap, pdev, &sheetTicket);
   // No sheet is longer than the longest custom paper the model and its options take.
   if (cap) {
     SIZE32 least{}, most{};

@@ -4,6 +4,9 @@
 #include <cstring>
 
 #include "frame/jobsettings.h"
+#include "modeldata/cmndcdata.h"
+#include "modeldata/optionrows.h"
+#include "settings/oemdev.h"
 
 #define STATE_TAG POOL_TAG('P', 'x', 'S', 't')
 
@@ -374,11 +377,18 @@ void BeginRastPatternCur(RenderPdev* pdev, WORD srcW, WORD srcH, WORD dstW, WORD
 }
 
 namespace {
-// Destination enlargement of colour patterns; 1 when the job does not ask for it.
-WORD ColourPatternFactor(RenderPdev*) {
-  // The job's colour-pattern switch is not part of the settings this core reads yet: patterns are
-  // sent at their own size.
-  return 1;
+// Destination enlargement of colour patterns; 1 when the job does not ask for it. The model's
+// resolution row of the job gives the factor when the model has its own pattern sizes.
+WORD ColourPatternFactor(RenderPdev* pdev) {
+  const OEMDEV* oem = reinterpret_cast<const OEMDEV*>(GetOemDev(pdev->devModeObject));
+  if (!oem->nColorPattern) return 1;
+  const CMNDCDATA* cap = GetRenderCmnDevCap();
+  if (cap && cap->Pattern == 1 && oem->nColorPattern == 1 && cap->pResolution) {
+    for (const ResolutionEntry* row = static_cast<const ResolutionEntry*>(cap->pResolution);
+         row->head.szKeyword[0]; ++row)
+      if (row->head.nValue == oem->byResolution) return row->wDepth == 8 ? 8 : 4;
+  }
+  return 4;
 }
 }  // namespace
 
@@ -486,6 +496,40 @@ int HasNonWhitePixels(RenderPdev*, const BYTE* pixels, DWORD, DWORD bitsPerPixel
     } else if (bitsPerPixel == 32) {
       if (!nearWhite(pixels + 4 * i)) return 1;
     }
+  }
+  return 0;
+}
+
+namespace {
+bool NearWhiteEntry(const BYTE* p, BYTE space) {
+  if (space != 2) return p[0] == 255 || p[0] == 254;
+  const BYTE a = p[0], b = p[1], c = p[2];
+  return (a == 255 && b == 255 && c == 255) || (a == 254 && b == 254 && c == 254) ||
+         (a == 255 && b == 254 && c == 255) || (a == 254 && b == 254 && c == 255) ||
+         (a == 255 && b == 255 && c == 254) || (a == 254 && b == 255 && c == 254);
+}
+}  // namespace
+
+int HasNonWhiteIndexedPixels(RenderPdev* pdev, const BYTE* pixels, DWORD byteCount, BYTE space,
+                             const BYTE* palette, DWORD paletteLength, DWORD pixelFormat, DWORD bitCount) {
+  if (pdev->job.pageHasMarks & 0x2) return 1;
+  if (!palette) return 0;
+  const DWORD step = space == 2 ? 3 : 1;
+  const DWORD entries = paletteLength / step;
+  DWORD white = 0;
+  for (DWORD e = 0; e < entries; ++e) white += NearWhiteEntry(palette + e * step, space) ? 1 : 0;
+  if (white == entries) return 0;
+  if (white == 0) return 1;
+  if (!pixels) return 0;
+  // Pixels per byte and how many pixels the row holds.
+  const DWORD perByte = pixelFormat == 1 ? 8 : pixelFormat == 2 ? 2 : 1;
+  const DWORD count = pixelFormat == 1 ? bitCount : pixelFormat == 2 ? bitCount / 4 : bitCount / 8;
+  for (DWORD i = 0; i < count && i / perByte < byteCount; ++i) {
+    const BYTE b = pixels[i / perByte];
+    DWORD index = b;
+    if (perByte == 8) index = (b >> (7 - i % 8)) & 1;
+    if (perByte == 2) index = i % 2 ? b & 0x0F : b >> 4;
+    if (index < entries && !NearWhiteEntry(palette + index * step, space)) return 1;
   }
   return 0;
 }

@@ -116,6 +116,10 @@ int NeedsTransparentPaint(BYTE fgRop, BYTE bgRop, LONG brushKind);
 LONG RopFromMix(LONG value, BOOL toRop3);
 
 int PaletteHasNonWhite(BYTE space, const BYTE* palette, DWORD length);
+// Whether indexed pixels show a palette entry that is not (near) white; 1 at once when the page
+// already carries an image mark. Pixel format 1, 2, 3: 1, 4 or 8 bits a pixel.
+int HasNonWhiteIndexedPixels(RenderPdev* pdev, const BYTE* pixels, DWORD byteCount, BYTE space,
+                             const BYTE* palette, DWORD paletteLength, DWORD pixelFormat, DWORD bitCount);
 int HasNonWhitePixels(RenderPdev* pdev, const BYTE* pixels, DWORD ignored, DWORD bitsPerPixel,
                       DWORD bitCount);
 int UpdateWhitePatternList(RenderPdev* pdev, SHORT id, BOOL add);

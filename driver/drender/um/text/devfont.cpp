@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "frame/jobsettings.h"
+#include "pclxl/drawhooks.h"
 #include "settings/oemdev.h"
 #include "text/textfont.h"
 
@@ -222,7 +223,8 @@ void FreeDevFontTable(RenderPdev* pdev) {
   // Every entry the build could have filled is released, whatever the settings say now.
   for (DWORD i = 0; i < DEVFONT_COUNT; ++i) {
     DevFontEntry* e = block->table + i;
-    if (WORD* w = EntryWidths(e)) {
+    WORD* w = IsWritableAddress(e, sizeof *e) ? EntryWidths(e) : nullptr;
+    if (w) {
       GlobalFreeMem(w);
       SetEntryWidths(e, nullptr);
       StoreField<WORD>(&e->widthTableSize, 0);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "frame/jobsettings.h"
+#include "pclxl/pxlsession.h"
 #include "modeldata/optionrows.h"
 #include "settings/devoptions.h"
 #include "text/textfont.h"
@@ -136,6 +137,21 @@ void CarryDownloadList(RenderPdev* from, RenderPdev* to) {
   ResetListHeader(src);
 }
 
+namespace {
+// The first n characters of two texts are equal, ASCII letter case ignored (a text that ends
+// earlier differs).
+bool SameNoCase(const CHAR* a, const CHAR* b, size_t n) {
+  for (size_t i = 0; i < n; ++i) {
+    CHAR x = a[i], y = b[i];
+    if (x >= 'a' && x <= 'z') x = (CHAR)(x - 'a' + 'A');
+    if (y >= 'a' && y <= 'z') y = (CHAR)(y - 'a' + 'A');
+    if (x != y) return false;
+    if (!x) return false;
+  }
+  return true;
+}
+}  // namespace
+
 DWORD ReadFontMemoryBudget(RenderPdev* pdev) {
   const CMNDCDATA* cap = GetRenderCmnDevCap();
   const DevOptionEntry* table = GetRenderDevOptionTable();
@@ -144,15 +160,17 @@ DWORD ReadFontMemoryBudget(RenderPdev* pdev) {
   LPCSTR machine = GetSelectedDevOptionValue(table, devOption, "OpMachine");
   const auto* rows = static_cast<const MachineInfoRow*>(cap->pMachineInfo);
   if (!machine || !rows) return 0;
+  // Every machine row whose name matches the selected machine over the shorter of the two names
+  // (case ignored), every item named "FontMemorySize..." in it: the last one gives the budget.
   DWORD budget = 0;
+  const size_t machineLength = std::strlen(machine);
   for (LONG r = 0; r < cap->nMachineInfoCount && rows[r].szMachine[0]; ++r) {
-    if (lstrcmpiA(rows[r].szMachine, machine) != 0) continue;  // a later matching row wins
+    const size_t rowLength = strnlen(rows[r].szMachine, sizeof rows[r].szMachine);
+    const size_t n = machineLength < rowLength ? machineLength : rowLength;
+    if (!SameNoCase(rows[r].szMachine, machine, n)) continue;
     for (LONG k = 0; k < rows[r].nItemCount && rows[r].pItems && rows[r].pItems[k].szKey[0]; ++k) {
-      if (lstrcmpiA(rows[r].pItems[k].szKey, "FontMemorySize") != 0) continue;
-      DWORD v = 0;
-      for (const CHAR* p = rows[r].pItems[k].szValue; *p >= '0' && *p <= '9'; ++p)
-        v = v * 10 + (DWORD)(*p - '0');
-      budget = v;
+      if (!SameNoCase(rows[r].pItems[k].szKey, "FontMemorySize", 14)) continue;
+      budget = ParseDecimal(rows[r].pItems[k].szValue);
     }
   }
   return budget;

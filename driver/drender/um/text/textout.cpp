@@ -139,6 +139,8 @@ BOOL TextRender(SURFOBJ* pso, STROBJ* pstro, FONTOBJ* pfo, CLIPOBJ* pco, RECTL* 
     key = pfo->iUniq;
   } else if ((pfo->flFontType & FO_TYPE_TRUETYPE) || postScript) {
     if (!engineIfi) return TRUE;
+    // Metrics the engine hands over that cannot be read give the run nothing to print with.
+    if (!IsReadableAddress(engineIfi, sizeof(IFIMETRICS))) return TRUE;
     metrics = engineIfi;
     const bool trueType = (pfo->flFontType & FO_TYPE_TRUETYPE) != 0;
     const BYTE charset = engineIfi->jWinCharSet;
