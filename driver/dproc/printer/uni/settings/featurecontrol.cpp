@@ -8,6 +8,7 @@
 
 #include "devicelib.h"
 #include "modeldata/optiontables.h"
+#include "settings/bindingedges.h"
 #include "settings/controlbinding.h"
 #include "settings/devoptions.h"
 #include "settings/papergeometry.h"
@@ -54,23 +55,6 @@ void Widen(WCHAR* pOut, const char* pIn) {
 void CopyIds(LONG* pOut, const LONG* pIn) {
   for (int i = 0; i < FEATURE_CONTROL_IDS && pIn[i]; ++i) pOut[i] = pIn[i];
 }
-
-// The built-in option lists of the printer binding edges.
-OptionEntry MakeEdge(const char* key, LONG value) {
-  OptionEntry e;
-  memset(&e, 0, sizeof e);
-  e.dwSize = sizeof e;
-  strncpy(e.szKeyword, key, sizeof e.szKeyword - 1);
-  e.nValue = value;
-  e.wIconId = OPTION_ICON_DEFAULT;
-  return e;
-}
-OptionEntry g_PortraitEdges[5] = {MakeEdge("LongEdgeLeft", 0), MakeEdge("LongEdgeRight", 1),
-                                  MakeEdge("ShortEdgeTop", 6), MakeEdge("ShortEdgeBottom", 7),
-                                  MakeEdge("", 0)};
-OptionEntry g_LandscapeEdges[5] = {MakeEdge("LongEdgeTop", 2), MakeEdge("LongEdgeBottom", 3),
-                                   MakeEdge("ShortEdgeLeft", 4), MakeEdge("ShortEdgeRight", 5),
-                                   MakeEdge("", 0)};
 
 // The live rows of the built-in option table whose built-in rows start with the keyword.
 BYTE* FindOptionTableByFirstKeyword(const char* pszKeyword) {
@@ -293,9 +277,9 @@ LONG RenameBindingEdgeRow(FeatureControlRow* pTable, LPCSTR pszName) {
   if (!pszName) return 0;
   BYTE* pList = nullptr;
   if (SameNoCase(pszName, "BindingEdge_PRN_Portrait"))
-    pList = reinterpret_cast<BYTE*>(g_PortraitEdges);
+    pList = reinterpret_cast<BYTE*>(GetBindingEdgeTable("BindingEdge_PRN_Portrait"));
   else if (SameNoCase(pszName, "BindingEdge_PRN_Landscape"))
-    pList = reinterpret_cast<BYTE*>(g_LandscapeEdges);
+    pList = reinterpret_cast<BYTE*>(GetBindingEdgeTable("BindingEdge_PRN_Landscape"));
   else if (SameNoCase(pszName, "BindingEdge_MFP"))
     pList = g_pCmnDevCap ? static_cast<BYTE*>(g_pCmnDevCap->pBindingEdgeMFP) : nullptr;
   else

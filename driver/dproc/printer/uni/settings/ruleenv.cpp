@@ -23,26 +23,6 @@ CustomPaperEntry* GetSelectedCustomPaper(HWND hDlg) {
   return g_pSelectedCustomPaper;
 }
 
-BOOL GetPrinterNameOf(HANDLE hPrinter, LPWSTR pszOut, DWORD cchOut) {
-  if (!pszOut || !cchOut) return FALSE;
-  pszOut[0] = 0;
-  pszOut[cchOut - 1] = 0;
-  if (!hPrinter || hPrinter == INVALID_HANDLE_VALUE) return FALSE;
-  DWORD cbNeeded = 0;
-  GetPrinterW(hPrinter, 1, nullptr, 0, &cbNeeded);
-  if (!cbNeeded) return FALSE;
-  BYTE* pBuffer = static_cast<BYTE*>(LocalAlloc(LPTR, cbNeeded));
-  if (!pBuffer) return FALSE;
-  BOOL bOk = GetPrinterW(hPrinter, 1, pBuffer, cbNeeded, &cbNeeded);
-  const PRINTER_INFO_1W* pInfo = reinterpret_cast<PRINTER_INFO_1W*>(pBuffer);
-  if (bOk && pInfo->pName)
-    lstrcpynW(pszOut, pInfo->pName, static_cast<int>(cchOut));
-  else
-    bOk = FALSE;
-  LocalFree(pBuffer);
-  return bOk;
-}
-
 LONG HasPrinterAdminAccess(LPCWSTR pszPrinterName) {
   if (!pszPrinterName || !pszPrinterName[0]) return 0;
   PRINTER_DEFAULTSW defaults = {nullptr, nullptr, PRINTER_ACCESS_ADMINISTER};
@@ -65,19 +45,6 @@ BOOL IsRawOnlyPrinter(HANDLE hPrinter) {
   return bRaw;
 }
 
-BOOL IsPrinterConnectionOf(HANDLE hPrinter) {
-  WCHAR szName[MAX_PATH];
-  if (!GetPrinterNameOf(hPrinter, szName, MAX_PATH)) return FALSE;
-  WCHAR szKey[MAX_PATH + 64];
-  lstrcpynW(szKey, u"System\\CurrentControlSet\\Control\\Print\\Printers\\", MAX_PATH + 64);
-  const int used = lstrlenW(szKey);
-  lstrcpynW(szKey + used, szName, MAX_PATH + 64 - used);
-  HKEY hKey = nullptr;
-  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, szKey, 0, KEY_READ, &hKey) != ERROR_SUCCESS) return TRUE;
-  RegCloseKey(hKey);
-  return FALSE;
-}
-
 BOOL IsVistaOrLater() {
   OSVERSIONINFOW info;
   memset(&info, 0, sizeof info);
@@ -90,6 +57,10 @@ LONG GetUserPaperClass(const CMNDCDATA* pCmn, LONG nWidth, LONG nLength) {
   auto inside = [&](LONG wMin, LONG wMax, LONG lMin, LONG lMax) {
     return nWidth >= wMin && nWidth <= wMax && nLength >= lMin && nLength <= lMax;
   };
+  // No custom size passes the model's absolute limits.
+  if (!inside(pCmn->nPaperLimitMinWidth, pCmn->nPaperLimitMaxWidth, pCmn->nPaperLimitMinLength,
+              pCmn->nPaperLimitMaxLength))
+    return 0;
   if (pCmn->UseLongLengthPaper && inside(pCmn->sLongPaperWidthMin, pCmn->sLongPaperWidthMax,
                                          pCmn->sLongPaperLengthMin, pCmn->sLongPaperLengthMax))
     return 2;

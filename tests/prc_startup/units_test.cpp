@@ -1,0 +1,165 @@
+// The unit conversions and the paper helpers: the conversions as a table of values, and the
+// locale's default paper with its units under en-US and under a metric locale (de-DE) on the
+// shipped model.
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <zplat/paths.h>
+#include <zplat/testkit.h>
+
+#include <string>
+
+#include "modeldata/capability.h"
+#include "settings/defaults.h"
+#include "settings/devmodereset.h"
+#include "settings/oemdevcore.h"
+#include "settings/papergeometry.h"
+
+namespace {
+
+TEST(Units, ConversionTable) {
+  struct Case {
+    const char* name;
+    LONG (*fn)(LONG);
+    LONG in, out;
+  } cases[] = {
+      {"TenthMmToHundredthInch", TenthMmToHundredthInch, 2100, 827},
+      {"TenthMmToHundredthInch", TenthMmToHundredthInch, 2970, 1169},
+      {"TenthMmToHundredthInchUp", TenthMmToHundredthInchUp, 1, 1},
+      {"TenthMmToHundredthInchUp", TenthMmToHundredthInchUp, -3, 0},
+      {"TenthMmToHundredthInchDown", TenthMmToHundredthInchDown, 253, 99},
+      {"TenthMmToHundredthInchDown", TenthMmToHundredthInchDown, -253, -99},
+      {"TenthMmToThousandthInch", TenthMmToThousandthInch, 2970, 11693},
+      {"TenthMmToThousandthInchUp", TenthMmToThousandthInchUp, 2159, 8500},
+      {"TenthMmToThousandthInchUp", TenthMmToThousandthInchUp, 2160, 8504},
+      {"TenthMmToThousandthInchDown", TenthMmToThousandthInchDown, 2160, 8503},
+      {"RoundHundredth", RoundHundredth, 1249, 12},
+      {"RoundHundredth", RoundHundredth, 1250, 13},
+      {"TenthMmToTenthInch", TenthMmToTenthInch, 2159, 85},
+      {"TenthInchToTenthMm", TenthInchToTenthMm, 85, 2159},
+      {"TenthInchToTenthMm", TenthInchToTenthMm, 110, 2794},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.out, c.fn(c.in)) << c.name << "(" << c.in << ")";
+  EXPECT_EQ(0, MulDivRound(-128, 1, 254));
+  EXPECT_EQ(-1, MulDivRound(-381, 1, 254));
+  EXPECT_EQ(3, MulDivDown(7, 1, 2));
+  EXPECT_EQ(4, MulDivUp(7, 1, 2));
+}
+
+// The printed sheet's orientation: booklets the driver imposes turn a quarter; posters and N-up
+// kinds above 5 keep the document's orientation whatever the layout imposition says.
+TEST(SheetRules, PaperOrientationTable) {
+  CMNDCDATA cmn{};
+  struct Case {
+    BYTE bookletPrint, duplex, bNup, nNup, layout, orientation;
+    BYTE sheet, nupSheet;
+  } cases[] = {
+      {0, 1, 0, 0, 0, 1, 1, 1}, {0, 1, 0, 0, 0, 2, 2, 2}, {0, 1, 0, 0, 1, 1, 2, 1}, {0, 1, 1, 1, 0, 1, 2, 2},
+      {0, 1, 1, 1, 1, 1, 1, 2}, {0, 1, 1, 3, 0, 2, 1, 1}, {0, 1, 1, 2, 1, 2, 1, 2}, {0, 1, 1, 6, 1, 1, 1, 1},
+      {0, 1, 1, 6, 0, 2, 2, 2}, {0, 1, 1, 7, 1, 1, 1, 1}, {0, 1, 1, 8, 1, 2, 2, 2}, {0, 1, 1, 9, 0, 1, 1, 1},
+      {0, 1, 0, 7, 1, 1, 2, 1}, {1, 3, 1, 1, 1, 1, 2, 2}, {1, 4, 0, 0, 0, 2, 1, 1}, {0, 3, 0, 0, 0, 1, 1, 1},
+  };
+  for (const Case& c : cases) {
+    cmn.BookletPrint = c.bookletPrint;
+    OEMDEV r;
+    InitBuiltInOemDev(&r);
+    r.nDuplex = c.duplex;
+    r.bNup = c.bNup;
+    r.nNup = c.nNup;
+    r.bLayout = c.layout;
+    r.nOrientation = c.orientation;
+    const int row = static_cast<int>(&c - cases);
+    EXPECT_EQ(c.sheet, GetPaperOrientation(&cmn, c.orientation, &r)) << "row " << row;
+    EXPECT_EQ(c.nupSheet, GetNupPaperOrientation(&cmn, c.orientation, &r)) << "row " << row;
+  }
+}
+
+// Booklet edges and the paper-information index of a source.
+TEST(SheetRules, BookletEdgesAndTrayIndex) {
+  CMNDCDATA cmn{};
+  OEMDEV r;
+  InitBuiltInOemDev(&r);
+  r.nOrientation = 1;
+  r.nDuplex = 3;
+  r.nBinding = BINDING_LEFT;
+  EXPECT_TRUE(IsBookletLongEdge(&cmn, &r));
+  EXPECT_FALSE(IsBookletShortEdge(&cmn, &r));
+  r.nBinding = BINDING_TOP;
+  EXPECT_FALSE(IsBookletLongEdge(&cmn, &r));
+  EXPECT_TRUE(IsBookletShortEdge(&cmn, &r));
+  r.nDuplex = 2;
+  EXPECT_FALSE(IsBookletShortEdge(&cmn, &r));
+  for (int i = 0; i < OEMDEV_TRAY_COUNT; ++i) r.PTInfoEach[i].nValue = 100 + i;
+  r.PTInfoEach[4].nValue = 7;  // the automatic tray's id on an entry still gives 10
+  r.nDefaultSource = 103;
+  EXPECT_EQ(10, GetTrayInfoIndex(&cmn, 7, &r));
+  EXPECT_EQ(2, GetTrayInfoIndex(&cmn, 102, &r));
+  EXPECT_EQ(3, GetTrayInfoIndex(&cmn, TRAY_DOCUMENT_SOURCE, &r));
+  EXPECT_EQ(10, GetTrayInfoIndex(&cmn, 555, &r));
+}
+
+class LocalePaper : public zplat::test::HostTest {
+ protected:
+  void SetUp() override {
+    HostTest::SetUp();
+    const std::u16string path = zplat::WindowsPathFromLinux(std::string(ZEDQ_BIN_DIR) + "/ZEDQ_DEV.VDF");
+    file_ = OpenModelFile(path.c_str());
+    ASSERT_NE(file_, nullptr);
+    cmn_ = Load_CmnDevCap(file_);
+    ASSERT_NE(cmn_, nullptr);
+  }
+  void TearDown() override {
+    Delete_CmnDevCap(cmn_);
+    if (file_) CloseModelFile(file_);
+    zplat::test::SetLocale(0x0409);
+    HostTest::TearDown();
+  }
+  ModelDataFile* file_ = nullptr;
+  CMNDCDATA* cmn_ = nullptr;
+};
+
+// The locale decides the paper, the inch figures follow it and every unit byte is the locale's
+// measure; the same holds when the model names no paper for the locale's country.
+TEST_F(LocalePaper, PaperAndUnitsPerLocale) {
+  struct Case {
+    LCID locale;
+    const char* key;
+    SHORT paper;
+    SHORT width, length;
+    BYTE unit;
+  } cases[] = {
+      {0x0409, "Letter", 1, 2159, 2794, 1},
+      {0x0407, "A4", 9, 2100, 2970, 0},
+  };
+  for (const Case& c : cases) {
+    zplat::test::SetLocale(c.locale);
+    EXPECT_EQ(c.unit == 1, !!IsUSMeasure()) << c.locale;
+    CHAR key[OPTION_KEYWORD_SIZE];
+    GetLocaleDefaultPaperKeyFor(cmn_, file_, key, sizeof key);
+    EXPECT_STREQ(c.key, key) << c.locale;
+    OEMDEV r;
+    InitBuiltInOemDev(&r);
+    r.byBindingUnit = r.byImageShiftUnit = r.byUnitInUserDefPaper = r.byUnitOutUserDefPaper = 7;
+    EXPECT_EQ(c.paper, ApplyLocalePaperDefault(cmn_, file_, &r)) << c.locale;
+    EXPECT_EQ(c.paper, r.nPaperSize);
+    EXPECT_EQ(c.width, r.sizPaper.cx);
+    EXPECT_EQ(c.length, r.sizPaper.cy);
+    EXPECT_EQ(c.width, r.sizInUserDefPaperMM.cx);
+    EXPECT_EQ(c.length, r.sizOutUserDefPaperMM.cy);
+    const bool thousandths = cmn_->nPaperSizeFigure != 0;
+    EXPECT_EQ(thousandths ? TenthMmToThousandthInch(c.width) : TenthMmToHundredthInch(c.width),
+              r.sizInUserDefPaperIN.cx);
+    for (BYTE unit : {r.byUnitInUserDefPaper, r.byUnitOutUserDefPaper, r.byBindingUnit, r.byImageShiftUnit})
+      EXPECT_EQ(c.unit, unit) << c.locale;
+    // Without a model file and a paper for the country the paper stays; the units still follow.
+    OEMDEV kept;
+    InitBuiltInOemDev(&kept);
+    kept.nPaperSize = 11;
+    kept.sizPaper = {1485, 2100};
+    EXPECT_EQ(11, ApplyLocalePaperDefault(nullptr, nullptr, &kept));
+    EXPECT_EQ(1485, kept.sizInUserDefPaperMM.cx);
+    EXPECT_EQ(c.unit, kept.byBindingUnit);
+    EXPECT_EQ(c.unit, kept.byImageShiftUnit);
+  }
+}
+
+}  // namespace
