@@ -7,8 +7,12 @@
 namespace {
 
 DispStringRow g_DispRows00[] = {
-    {{167}, {}, "Dlg_SaveEasySet"}, {{1900}, {}, "SaveEasy_Name"},    {{1905}, {}, "SaveEasy_Comment"},
-    {{1902}, {}, "SaveEasy_Icon"},  {{1904}, {}, "SaveEasy_Sharing"}, {{}, {}, ""},
+    {{167}, {}, "Dlg_SaveEasySet"},
+    {{1900}, {}, "SaveEasy_Name"},
+    {{1905}, {}, "SaveEasy_Comment"},
+    {{1902}, {}, "SaveEasy_Icon"},
+    {{1904}, {}, "SaveEasy_Sharing"},
+    {{}, {}, ""},
 };
 
 DispStringRow g_DispRows01[] = {
@@ -114,14 +118,24 @@ DispStringRow g_DispRows08[] = {
 };
 
 DispStringRow g_DispRows09[] = {
-    {{900}, {}, "MRM_Help"},     {{900}, {}, "MRM_MyTab"},  {{900}, {}, "MRM_AddLeft"},
-    {{900}, {}, "MRM_AddRight"}, {{900}, {}, "MRM_Delete"}, {{900}, {}, "MRM_Up"},
-    {{900}, {}, "MRM_Down"},     {{900}, {}, "MRM_Move"},   {{}, {}, ""},
+    {{900}, {}, "MRM_Help"},
+    {{900}, {}, "MRM_MyTab"},
+    {{900}, {}, "MRM_AddLeft"},
+    {{900}, {}, "MRM_AddRight"},
+    {{900}, {}, "MRM_Delete"},
+    {{900}, {}, "MRM_Up"},
+    {{900}, {}, "MRM_Down"},
+    {{900}, {}, "MRM_Move"},
+    {{}, {}, ""},
 };
 
 DispStringRow g_DispRows10[] = {
-    {{861}, {}, "Dlg_MyTab_Management"}, {{862}, {}, "MT_MngOpen"},  {{863}, {}, "MT_MngShare"},
-    {{864}, {}, "MT_MngEdit"},           {{865}, {}, "MT_MngGuide"}, {{}, {}, ""},
+    {{861}, {}, "Dlg_MyTab_Management"},
+    {{862}, {}, "MT_MngOpen"},
+    {{863}, {}, "MT_MngShare"},
+    {{864}, {}, "MT_MngEdit"},
+    {{865}, {}, "MT_MngGuide"},
+    {{}, {}, ""},
 };
 
 DispStringRow g_DispRows11[] = {
@@ -162,22 +176,38 @@ DispStringRow g_DispRows12[] = {
 };
 
 DispStringRow g_DispRows13[] = {
-    {{164}, {}, "Dlg_MediaTypeAuto"}, {{1845}, {}, "MediaInfo"},
-    {{1005}, {}, "MediaType"},        {{1084}, {}, "MediaWeight"},
-    {{1089}, {}, "MediaColor"},       {{1097}, {}, "MediaPrePunched"},
-    {{1899}, {}, "DevStatusCopy"},    {{}, {}, ""},
+    {{164}, {}, "Dlg_MediaTypeAuto"},
+    {{1845}, {}, "MediaInfo"},
+    {{1005}, {}, "MediaType"},
+    {{1084}, {}, "MediaWeight"},
+    {{1089}, {}, "MediaColor"},
+    {{1097}, {}, "MediaPrePunched"},
+    {{1899}, {}, "DevStatusCopy"},
+    {{}, {}, ""},
 };
 
 DispStringRow g_DispRows14[] = {
-    {{130}, {}, "Dlg_MediaType"},    {{1845}, {}, "MediaInfo"},     {{1846}, {}, "MediaSettings"},
-    {{1005}, {}, "MediaType"},       {{1084}, {}, "MediaWeight"},   {{1089}, {}, "MediaColor"},
-    {{1097}, {}, "MediaPrePunched"}, {{1899}, {}, "DevStatusCopy"}, {{}, {}, ""},
+    {{130}, {}, "Dlg_MediaType"},
+    {{1845}, {}, "MediaInfo"},
+    {{1846}, {}, "MediaSettings"},
+    {{1005}, {}, "MediaType"},
+    {{1084}, {}, "MediaWeight"},
+    {{1089}, {}, "MediaColor"},
+    {{1097}, {}, "MediaPrePunched"},
+    {{1899}, {}, "DevStatusCopy"},
+    {{}, {}, ""},
 };
 
 DispStringRow g_DispRows15[] = {
-    {{131}, {}, "Dlg_UserSetting"}, {{1085}, {}, "UserName"},      {{1413}, {}, "JobName"},
-    {{1414}, {}, "JobNameAuto"},    {{1416}, {}, "JobNameCustom"}, {{1420}, {}, "Password"},
-    {{1422}, {}, "PasswordDigits"}, {{1418}, {}, "HidePassword"},  {{}, {}, ""},
+    {{131}, {}, "Dlg_UserSetting"},
+    {{1085}, {}, "UserName"},
+    {{1413}, {}, "JobName"},
+    {{1414}, {}, "JobNameAuto"},
+    {{1416}, {}, "JobNameCustom"},
+    {{1420}, {}, "Password"},
+    {{1422}, {}, "PasswordDigits"},
+    {{1418}, {}, "HidePassword"},
+    {{}, {}, ""},
 };
 
 DispStringRow g_DispRows16[] = {
@@ -214,9 +244,15 @@ DispStringRow g_DispRows18[] = {
 };
 
 DispStringRow g_DispRows19[] = {
-    {{1}, {}, "InterimDATCDateY"}, {{2}, {}, "InterimDATCDateM"}, {{3}, {}, "InterimDATCDateD"},
-    {{4}, {}, "InterimDATCTimeH"}, {{5}, {}, "InterimDATCTimeM"}, {{6}, {}, "InterimDATCTimeZone"},
-    {{7}, {}, "InterimDATCSlush"}, {{8}, {}, "InterimDATCColon"}, {{}, {}, ""},
+    {{1}, {}, "InterimDATCDateY"},
+    {{2}, {}, "InterimDATCDateM"},
+    {{3}, {}, "InterimDATCDateD"},
+    {{4}, {}, "InterimDATCTimeH"},
+    {{5}, {}, "InterimDATCTimeM"},
+    {{6}, {}, "InterimDATCTimeZone"},
+    {{7}, {}, "InterimDATCSlush"},
+    {{8}, {}, "InterimDATCColon"},
+    {{}, {}, ""},
 };
 
 DispStringRow g_DispRows20[] = {
@@ -243,9 +279,12 @@ DispStringRow g_DispRows20[] = {
 };
 
 DispStringRow g_DispRows21[] = {
-    {{116}, {}, "Dlg_SetNupStyle"},   {{1022}, {}, "Nup"},
-    {{1404}, {}, "NupStyle"},         {{1837}, {}, "BorderLine"},
-    {{1580}, {}, "PosterMarginLine"}, {{}, {}, ""},
+    {{116}, {}, "Dlg_SetNupStyle"},
+    {{1022}, {}, "Nup"},
+    {{1404}, {}, "NupStyle"},
+    {{1837}, {}, "BorderLine"},
+    {{1580}, {}, "PosterMarginLine"},
+    {{}, {}, ""},
 };
 
 DispStringRow g_DispRows22[] = {
@@ -284,8 +323,12 @@ DispStringRow g_DispRows24[] = {
 };
 
 DispStringRow g_DispRows25[] = {
-    {{163}, {}, "Dlg_PrintPosition"}, {{1892}, {}, "PrnPos_TopEdge"},      {{1893}, {}, "PrnPos_Center"},
-    {{1894}, {}, "PrnPos_BackEdge"},  {{1895}, {}, "PrnPos_Direction_ST"}, {{}, {}, ""},
+    {{163}, {}, "Dlg_PrintPosition"},
+    {{1892}, {}, "PrnPos_TopEdge"},
+    {{1893}, {}, "PrnPos_Center"},
+    {{1894}, {}, "PrnPos_BackEdge"},
+    {{1895}, {}, "PrnPos_Direction_ST"},
+    {{}, {}, ""},
 };
 
 DispStringRow g_DispRows26[] = {
@@ -310,10 +353,14 @@ DispStringRow g_DispRows26[] = {
 };
 
 DispStringRow g_DispRows27[] = {
-    {{2308}, {}, "Dlg_PerfectBinding"}, {{2310}, {}, "PBCoverMode"},
-    {{2312}, {}, "PBCoverTray"},        {{2314}, {}, "PBCoverDuplex"},
-    {{2316}, {}, "PBCoverTriming"},     {{2318}, {}, "PBSpinWidth"},
-    {{2321}, {}, "PBSpinWidthRange"},   {{}, {}, ""},
+    {{2308}, {}, "Dlg_PerfectBinding"},
+    {{2310}, {}, "PBCoverMode"},
+    {{2312}, {}, "PBCoverTray"},
+    {{2314}, {}, "PBCoverDuplex"},
+    {{2316}, {}, "PBCoverTriming"},
+    {{2318}, {}, "PBSpinWidth"},
+    {{2321}, {}, "PBSpinWidthRange"},
+    {{}, {}, ""},
 };
 
 DispStringRow g_DispRows28[] = {
@@ -324,11 +371,16 @@ DispStringRow g_DispRows28[] = {
 };
 
 DispStringRow g_DispRows29[] = {
-    {{112}, {}, "Prop_CoverPage"},    {{1148}, {}, "FrontCover"},
-    {{1308}, {}, "FCoverTray"},       {{1150}, {}, "BackCover"},
-    {{1315}, {}, "BCoverTray"},       {{1214}, {}, "OHP_Interleave"},
-    {{1321}, {}, "OHPIntTray"},       {{1149}, {}, "SeparatePage"},
-    {{1156}, {}, "SeparatePageTray"}, {{}, {}, ""},
+    {{112}, {}, "Prop_CoverPage"},
+    {{1148}, {}, "FrontCover"},
+    {{1308}, {}, "FCoverTray"},
+    {{1150}, {}, "BackCover"},
+    {{1315}, {}, "BCoverTray"},
+    {{1214}, {}, "OHP_Interleave"},
+    {{1321}, {}, "OHPIntTray"},
+    {{1149}, {}, "SeparatePage"},
+    {{1156}, {}, "SeparatePageTray"},
+    {{}, {}, ""},
 };
 
 DispStringRow g_DispRows30[] = {
@@ -388,24 +440,39 @@ DispStringRow g_DispRows33[] = {
 };
 
 DispStringRow g_DispRows34[] = {
-    {{140}, {}, "Dlg_TabPaperSettings"},  {{1631}, {}, "TabPaperListName"},
-    {{1635}, {}, "TabPaperPaper"},        {{1637}, {}, "TabPaperPaperSize"},
-    {{1638}, {}, "TabPaperNumofTab"},     {{1639}, {}, "TabPaperPositionAdj"},
-    {{1642}, {}, "TabPaperSpaceAbove"},   {{1647}, {}, "TabPaperSpAboveRange"},
-    {{1648}, {}, "TabPaperSpaceBelow"},   {{1652}, {}, "TabPaperSpBelowRange"},
-    {{1653}, {}, "TabPaperGap"},          {{1655}, {}, "TabPaperGapRange"},
-    {{1657}, {}, "TabPaperTextPosition"}, {{1660}, {}, "TabPaperTextPosRange"},
-    {{-1}, {}, "TabPaperViewTopSpace"},   {{-1}, {}, "TabPaperViewBtmSpace"},
-    {{-1}, {}, "TabPaperViewGap"},        {{-1}, {}, "TabPaperViewTextPos"},
-    {{-1}, {}, "PPView_TabPositionNUM"},  {{}, {}, ""},
+    {{140}, {}, "Dlg_TabPaperSettings"},
+    {{1631}, {}, "TabPaperListName"},
+    {{1635}, {}, "TabPaperPaper"},
+    {{1637}, {}, "TabPaperPaperSize"},
+    {{1638}, {}, "TabPaperNumofTab"},
+    {{1639}, {}, "TabPaperPositionAdj"},
+    {{1642}, {}, "TabPaperSpaceAbove"},
+    {{1647}, {}, "TabPaperSpAboveRange"},
+    {{1648}, {}, "TabPaperSpaceBelow"},
+    {{1652}, {}, "TabPaperSpBelowRange"},
+    {{1653}, {}, "TabPaperGap"},
+    {{1655}, {}, "TabPaperGapRange"},
+    {{1657}, {}, "TabPaperTextPosition"},
+    {{1660}, {}, "TabPaperTextPosRange"},
+    {{-1}, {}, "TabPaperViewTopSpace"},
+    {{-1}, {}, "TabPaperViewBtmSpace"},
+    {{-1}, {}, "TabPaperViewGap"},
+    {{-1}, {}, "TabPaperViewTextPos"},
+    {{-1}, {}, "PPView_TabPositionNUM"},
+    {{}, {}, ""},
 };
 
 DispStringRow g_DispRows35[] = {
-    {{141}, {}, "Dlg_TabTextDetails"},  {{1662}, {}, "TabText"},
-    {{1663}, {}, "TabTextOrientation"}, {{1666}, {}, "TabTextPositionV"},
-    {{1641}, {}, "TabTextPositionH"},   {{1667}, {}, "TabTextFontSetting"},
-    {{1668}, {}, "TabTextFontName"},    {{1670}, {}, "TabTextFontStyle"},
-    {{1644}, {}, "TabTextFontSize"},    {{}, {}, ""},
+    {{141}, {}, "Dlg_TabTextDetails"},
+    {{1662}, {}, "TabText"},
+    {{1663}, {}, "TabTextOrientation"},
+    {{1666}, {}, "TabTextPositionV"},
+    {{1641}, {}, "TabTextPositionH"},
+    {{1667}, {}, "TabTextFontSetting"},
+    {{1668}, {}, "TabTextFontName"},
+    {{1670}, {}, "TabTextFontStyle"},
+    {{1644}, {}, "TabTextFontSize"},
+    {{}, {}, ""},
 };
 
 DispStringRow g_DispRows36[] = {
@@ -470,32 +537,52 @@ DispStringRow g_DispRows38[] = {
 };
 
 DispStringRow g_DispRows39[] = {
-    {{143}, {}, "Dlg_HeaderFooter"}, {{1579}, {}, "HF_Numbering"},
-    {{1705}, {}, "HF_Type"},         {{1710}, {}, "HF_PagetoPrint"},
-    {{1712}, {}, "HF_StartNumber"},  {{1716}, {}, "HF_PageStartNumRange"},
-    {{1717}, {}, "HF_Color"},        {{}, {}, ""},
+    {{143}, {}, "Dlg_HeaderFooter"},
+    {{1579}, {}, "HF_Numbering"},
+    {{1705}, {}, "HF_Type"},
+    {{1710}, {}, "HF_PagetoPrint"},
+    {{1712}, {}, "HF_StartNumber"},
+    {{1716}, {}, "HF_PageStartNumRange"},
+    {{1717}, {}, "HF_Color"},
+    {{}, {}, ""},
 };
 
 DispStringRow g_DispRows40[] = {
-    {{185}, {}, "Dlg_HeaderFooterEdit"}, {{2243}, {}, "HFE_DevSetting"},
-    {{-1}, {}, "HFE_Detail_PrintItem"},  {{-1}, {}, "HFE_Detail_Header"},
-    {{-1}, {}, "HFE_Detail_Footer"},     {{-1}, {}, "HFE_Detail_String"},
-    {{-1}, {}, "HFE_Detail_DateTime"},   {{-1}, {}, "HFE_Detail_SerialNum"},
-    {{-1}, {}, "HFE_Detail_JobNum"},     {{-1}, {}, "HFE_Detail_UserName"},
-    {{-1}, {}, "HFE_Detail_ON"},         {{-1}, {}, "HFE_Detail_OFF"},
-    {{-1}, {}, "HFE_Detail_Unknown"},    {{2246}, {}, "HFE_DistributionNumber"},
-    {{2247}, {}, "HFE_PrintHeader"},     {{2248}, {}, "HFE_PrintFooter"},
-    {{2249}, {}, "HFE_StartNumber"},     {{2251}, {}, "HFE_DistributionNumEdit"},
-    {{2252}, {}, "HFE_PagetoPrint"},     {{2254}, {}, "HFE_TextColor"},
-    {{2564}, {}, "HFE_HeaderPosition"},  {{2566}, {}, "HFE_FooterPosition"},
-    {{2582}, {}, "HFE_RefreshOption"},   {{}, {}, ""},
+    {{185}, {}, "Dlg_HeaderFooterEdit"},
+    {{2243}, {}, "HFE_DevSetting"},
+    {{-1}, {}, "HFE_Detail_PrintItem"},
+    {{-1}, {}, "HFE_Detail_Header"},
+    {{-1}, {}, "HFE_Detail_Footer"},
+    {{-1}, {}, "HFE_Detail_String"},
+    {{-1}, {}, "HFE_Detail_DateTime"},
+    {{-1}, {}, "HFE_Detail_SerialNum"},
+    {{-1}, {}, "HFE_Detail_JobNum"},
+    {{-1}, {}, "HFE_Detail_UserName"},
+    {{-1}, {}, "HFE_Detail_ON"},
+    {{-1}, {}, "HFE_Detail_OFF"},
+    {{-1}, {}, "HFE_Detail_Unknown"},
+    {{2246}, {}, "HFE_DistributionNumber"},
+    {{2247}, {}, "HFE_PrintHeader"},
+    {{2248}, {}, "HFE_PrintFooter"},
+    {{2249}, {}, "HFE_StartNumber"},
+    {{2251}, {}, "HFE_DistributionNumEdit"},
+    {{2252}, {}, "HFE_PagetoPrint"},
+    {{2254}, {}, "HFE_TextColor"},
+    {{2564}, {}, "HFE_HeaderPosition"},
+    {{2566}, {}, "HFE_FooterPosition"},
+    {{2582}, {}, "HFE_RefreshOption"},
+    {{}, {}, ""},
 };
 
 DispStringRow g_DispRows41[] = {
-    {{193}, {}, "Dlg_NumberingEdit"},     {{1705}, {}, "NME_Type"},
-    {{1710}, {}, "NME_PagetoPrint"},      {{1712}, {}, "NME_StartNumber"},
-    {{1716}, {}, "NME_StartNumberRange"}, {{1717}, {}, "NME_Color"},
-    {{2341}, {}, "NME_Density"},          {{}, {}, ""},
+    {{193}, {}, "Dlg_NumberingEdit"},
+    {{1705}, {}, "NME_Type"},
+    {{1710}, {}, "NME_PagetoPrint"},
+    {{1712}, {}, "NME_StartNumber"},
+    {{1716}, {}, "NME_StartNumberRange"},
+    {{1717}, {}, "NME_Color"},
+    {{2341}, {}, "NME_Density"},
+    {{}, {}, ""},
 };
 
 DispStringRow g_DispRows42[] = {
@@ -617,17 +704,28 @@ DispStringRow g_DispRows48[] = {
 };
 
 DispStringRow g_DispRows49[] = {
-    {{119}, {}, "Dlg_OverlayInfo"},   {{2122}, {}, "Ovl_SelectForm"},
-    {{1435}, {}, "OvlInfo_Info"},     {{-1}, {}, "OvlInfo_FormName"},
-    {{-1}, {}, "OvlInfo_FileName"},   {{-1}, {}, "OvlInfo_Folder"},
-    {{-1}, {}, "OvlInfo_Paper"},      {{-1}, {}, "OvlInfo_Orientation"},
-    {{-1}, {}, "OvlInfo_Color"},      {{-1}, {}, "OvlInfo_Resolution"},
-    {{1277}, {}, "Ovl_Browse"},       {{1278}, {}, "Ovl_Del"},
-    {{2123}, {}, "Ovl_PrintMethod"},  {{1271}, {}, "Ovl_Pages"},
-    {{1274}, {}, "Ovl_Placement"},    {{1143}, {}, "Ovl_ManageForm"},
-    {{1210}, {}, "Ovl_Download"},     {{1032}, {}, "Ovl_Default"},
-    {{3168}, {}, "Ovl_OtherPages"},   {{-1}, {}, "OvlInfo_FirstPage"},
-    {{-1}, {}, "OvlInfo_OtherPages"}, {{}, {}, ""},
+    {{119}, {}, "Dlg_OverlayInfo"},
+    {{2122}, {}, "Ovl_SelectForm"},
+    {{1435}, {}, "OvlInfo_Info"},
+    {{-1}, {}, "OvlInfo_FormName"},
+    {{-1}, {}, "OvlInfo_FileName"},
+    {{-1}, {}, "OvlInfo_Folder"},
+    {{-1}, {}, "OvlInfo_Paper"},
+    {{-1}, {}, "OvlInfo_Orientation"},
+    {{-1}, {}, "OvlInfo_Color"},
+    {{-1}, {}, "OvlInfo_Resolution"},
+    {{1277}, {}, "Ovl_Browse"},
+    {{1278}, {}, "Ovl_Del"},
+    {{2123}, {}, "Ovl_PrintMethod"},
+    {{1271}, {}, "Ovl_Pages"},
+    {{1274}, {}, "Ovl_Placement"},
+    {{1143}, {}, "Ovl_ManageForm"},
+    {{1210}, {}, "Ovl_Download"},
+    {{1032}, {}, "Ovl_Default"},
+    {{3168}, {}, "Ovl_OtherPages"},
+    {{-1}, {}, "OvlInfo_FirstPage"},
+    {{-1}, {}, "OvlInfo_OtherPages"},
+    {{}, {}, ""},
 };
 
 DispStringRow g_DispRows50[] = {
@@ -698,11 +796,16 @@ DispStringRow g_DispRows50[] = {
 };
 
 DispStringRow g_DispRows51[] = {
-    {{3141}, {}, "Dlg_DevOvlDevFile"}, {{3142}, {}, "DevOvlDevFileList"},
-    {{-1}, {}, "DevOvlDevListNO"},     {{-1}, {}, "DevOvlDevListName"},
-    {{-1}, {}, "DevOvlDevListPaper"},  {{-1}, {}, "DevOvlDevListOrientation"},
-    {{-1}, {}, "DevOvlDevListColor"},  {{-1}, {}, "DevOvlDevListResolution"},
-    {{-1}, {}, "DevOvlDevListDate"},   {{}, {}, ""},
+    {{3141}, {}, "Dlg_DevOvlDevFile"},
+    {{3142}, {}, "DevOvlDevFileList"},
+    {{-1}, {}, "DevOvlDevListNO"},
+    {{-1}, {}, "DevOvlDevListName"},
+    {{-1}, {}, "DevOvlDevListPaper"},
+    {{-1}, {}, "DevOvlDevListOrientation"},
+    {{-1}, {}, "DevOvlDevListColor"},
+    {{-1}, {}, "DevOvlDevListResolution"},
+    {{-1}, {}, "DevOvlDevListDate"},
+    {{}, {}, ""},
 };
 
 DispStringRow g_DispRows52[] = {
@@ -745,15 +848,24 @@ DispStringRow g_DispRows53[] = {
 };
 
 DispStringRow g_DispRows54[] = {
-    {{2055}, {}, "Dlg_DateTimePageEdit"},    {{2237}, {}, "DPE_DateTime"},
-    {{2058}, {}, "DPE_DateTimeFormat"},      {{2060}, {}, "DPE_DateTimeEdit"},
-    {{1041}, {}, "DPE_DateTimePagetoPrint"}, {{2063}, {}, "DPE_DateTimeColor"},
-    {{2065}, {}, "DPE_DateTimePosition"},    {{2239}, {}, "DPE_PageNumber"},
-    {{1604}, {}, "DPE_PageNumStartPage"},    {{1390}, {}, "DPE_PageNumStartPageRange"},
-    {{1606}, {}, "DPE_PageNumStartNum"},     {{1392}, {}, "DPE_PageNumStartNumRange"},
-    {{2548}, {}, "DPE_PageNumStartNum2"},    {{2550}, {}, "DPE_PageNumStartNum2Edit"},
-    {{2077}, {}, "DPE_PageNumPrintCover"},   {{2079}, {}, "DPE_PageNumColor"},
-    {{2081}, {}, "DPE_PageNumPosition"},     {{}, {}, ""},
+    {{2055}, {}, "Dlg_DateTimePageEdit"},
+    {{2237}, {}, "DPE_DateTime"},
+    {{2058}, {}, "DPE_DateTimeFormat"},
+    {{2060}, {}, "DPE_DateTimeEdit"},
+    {{1041}, {}, "DPE_DateTimePagetoPrint"},
+    {{2063}, {}, "DPE_DateTimeColor"},
+    {{2065}, {}, "DPE_DateTimePosition"},
+    {{2239}, {}, "DPE_PageNumber"},
+    {{1604}, {}, "DPE_PageNumStartPage"},
+    {{1390}, {}, "DPE_PageNumStartPageRange"},
+    {{1606}, {}, "DPE_PageNumStartNum"},
+    {{1392}, {}, "DPE_PageNumStartNumRange"},
+    {{2548}, {}, "DPE_PageNumStartNum2"},
+    {{2550}, {}, "DPE_PageNumStartNum2Edit"},
+    {{2077}, {}, "DPE_PageNumPrintCover"},
+    {{2079}, {}, "DPE_PageNumColor"},
+    {{2081}, {}, "DPE_PageNumPosition"},
+    {{}, {}, ""},
 };
 
 DispStringRow g_DispRows55[] = {
@@ -775,11 +887,16 @@ DispStringRow g_DispRows55[] = {
 };
 
 DispStringRow g_DispRows56[] = {
-    {{191}, {}, "Dlg_DateTimePageEdit"},     {{2237}, {}, "DPE_DateTime"},
-    {{1041}, {}, "DPE_DateTimePagetoPrint"}, {{2239}, {}, "DPE_PageNumber"},
-    {{1604}, {}, "DPE_PageNumStartPage"},    {{1390}, {}, "DPE_PageNumStartPageRange"},
-    {{1606}, {}, "DPE_PageNumStartNum"},     {{1392}, {}, "DPE_PageNumStartNumRange"},
-    {{2573}, {}, "DPE_PageNumSkipPages"},    {{}, {}, ""},
+    {{191}, {}, "Dlg_DateTimePageEdit"},
+    {{2237}, {}, "DPE_DateTime"},
+    {{1041}, {}, "DPE_DateTimePagetoPrint"},
+    {{2239}, {}, "DPE_PageNumber"},
+    {{1604}, {}, "DPE_PageNumStartPage"},
+    {{1390}, {}, "DPE_PageNumStartPageRange"},
+    {{1606}, {}, "DPE_PageNumStartNum"},
+    {{1392}, {}, "DPE_PageNumStartNumRange"},
+    {{2573}, {}, "DPE_PageNumSkipPages"},
+    {{}, {}, ""},
 };
 
 DispStringRow g_DispRows57[] = {
@@ -843,14 +960,30 @@ DispStringRow g_DispRows61[] = {
 };
 
 DispStringRow g_DispRows62[] = {
-    {{105}, {}, "Prop_Quality"},       {{1292}, {}, "SelectColor_RB"},  {{1060}, {}, "FullColor"},
-    {{1061}, {}, "Grayscale"},         {{1832}, {}, "SelectColor"},     {{1834}, {}, "TwoColors"},
-    {{1295}, {}, "ColorAdjustment"},   {{1019}, {}, "ColorSetting"},    {{1007}, {}, "Color_Detail"},
-    {{1165}, {}, "Resolution"},        {{1304}, {}, "Pattern"},         {{1299}, {}, "ImageCompression"},
-    {{1298}, {}, "GlossyMode"},        {{2347}, {}, "EdgeType"},        {{1009}, {}, "TonerSave"},
-    {{2355}, {}, "PrintWithBlack"},    {{3156}, {}, "AutoTrapping"},    {{3157}, {}, "BlackOverPrint"},
-    {{3158}, {}, "BlackOverPrint_op"}, {{2256}, {}, "Point4Character"}, {{2258}, {}, "DiminBarcode"},
-    {{1310}, {}, "ColorSeparation"},   {{1301}, {}, "FontSetting"},     {{}, {}, ""},
+    {{105}, {}, "Prop_Quality"},
+    {{1292}, {}, "SelectColor_RB"},
+    {{1060}, {}, "FullColor"},
+    {{1061}, {}, "Grayscale"},
+    {{1832}, {}, "SelectColor"},
+    {{1834}, {}, "TwoColors"},
+    {{1295}, {}, "ColorAdjustment"},
+    {{1019}, {}, "ColorSetting"},
+    {{1007}, {}, "Color_Detail"},
+    {{1165}, {}, "Resolution"},
+    {{1304}, {}, "Pattern"},
+    {{1299}, {}, "ImageCompression"},
+    {{1298}, {}, "GlossyMode"},
+    {{2347}, {}, "EdgeType"},
+    {{1009}, {}, "TonerSave"},
+    {{2355}, {}, "PrintWithBlack"},
+    {{3156}, {}, "AutoTrapping"},
+    {{3157}, {}, "BlackOverPrint"},
+    {{3158}, {}, "BlackOverPrint_op"},
+    {{2256}, {}, "Point4Character"},
+    {{2258}, {}, "DiminBarcode"},
+    {{1310}, {}, "ColorSeparation"},
+    {{1301}, {}, "FontSetting"},
+    {{}, {}, ""},
 };
 
 DispStringRow g_DispRows63[] = {
@@ -868,9 +1001,12 @@ DispStringRow g_DispRows63[] = {
 };
 
 DispStringRow g_DispRows64[] = {
-    {{147}, {}, "ColAdj_ColMatching"}, {{1742}, {}, "ColAdj_ColorMatchType"},
-    {{1452}, {}, "ColAdj_Brightness"}, {{1458}, {}, "ColAdj_Contrast"},
-    {{1470}, {}, "ColAdj_Saturation"}, {{}, {}, ""},
+    {{147}, {}, "ColAdj_ColMatching"},
+    {{1742}, {}, "ColAdj_ColorMatchType"},
+    {{1452}, {}, "ColAdj_Brightness"},
+    {{1458}, {}, "ColAdj_Contrast"},
+    {{1470}, {}, "ColAdj_Saturation"},
+    {{}, {}, ""},
 };
 
 DispStringRow g_DispRows65[] = {
@@ -884,8 +1020,12 @@ DispStringRow g_DispRows65[] = {
 };
 
 DispStringRow g_DispRows66[] = {
-    {{148}, {}, "ColAdj_ColBalance"}, {{1754}, {}, "ColAdj_Cyan"},  {{1759}, {}, "ColAdj_Magenta"},
-    {{1766}, {}, "ColAdj_Yellow"},    {{1481}, {}, "ColAdj_Black"}, {{}, {}, ""},
+    {{148}, {}, "ColAdj_ColBalance"},
+    {{1754}, {}, "ColAdj_Cyan"},
+    {{1759}, {}, "ColAdj_Magenta"},
+    {{1766}, {}, "ColAdj_Yellow"},
+    {{1481}, {}, "ColAdj_Black"},
+    {{}, {}, ""},
 };
 
 DispStringRow g_DispRows67[] = {
@@ -934,9 +1074,7 @@ DispStringRow g_DispRows71[] = {
 };
 
 DispStringRow g_DispRows72[] = {
-    {{122, 123, 124, 125, 128, 2505, 2506, 2507, 2508, 2529, 2530, 2589, 2590, 3295, 3296},
-     {},
-     "Dlg_ColorSetting"},
+    {{122, 123, 124, 125, 128, 2505, 2506, 2507, 2508, 2529, 2530, 2589, 2590, 3295, 3296}, {}, "Dlg_ColorSetting"},
     {{1632}, {}, "RGBProf"},
     {{1506}, {}, "Text"},
     {{1507}, {}, "Text_RGBProf"},
@@ -973,12 +1111,24 @@ DispStringRow g_DispRows72[] = {
 };
 
 DispStringRow g_DispRows73[] = {
-    {{126}, {}, "Dlg_ManageProfile"}, {{-1}, {}, "Prof_RGBColor"},     {{-1}, {}, "Prof_Simulation"},
-    {{-1}, {}, "Prof_Destination"},   {{1532}, {}, "Prof_Available"},  {{1534}, {}, "Prof_Add"},
-    {{1535}, {}, "Prof_AddAll"},      {{1536}, {}, "Prof_Remove"},     {{1537}, {}, "Prof_DrvList"},
-    {{-1}, {}, "Prof_FileNameList"},  {{-1}, {}, "Prof_ProfNameList"}, {{-1}, {}, "Prof_LocationList"},
-    {{1540}, {}, "Prof_New"},         {{1541}, {}, "Prof_Edit"},       {{1542}, {}, "Prof_FileName"},
-    {{1544}, {}, "Prof_ProfName"},    {{1621}, {}, "Prof_Location"},   {{}, {}, ""},
+    {{126}, {}, "Dlg_ManageProfile"},
+    {{-1}, {}, "Prof_RGBColor"},
+    {{-1}, {}, "Prof_Simulation"},
+    {{-1}, {}, "Prof_Destination"},
+    {{1532}, {}, "Prof_Available"},
+    {{1534}, {}, "Prof_Add"},
+    {{1535}, {}, "Prof_AddAll"},
+    {{1536}, {}, "Prof_Remove"},
+    {{1537}, {}, "Prof_DrvList"},
+    {{-1}, {}, "Prof_FileNameList"},
+    {{-1}, {}, "Prof_ProfNameList"},
+    {{-1}, {}, "Prof_LocationList"},
+    {{1540}, {}, "Prof_New"},
+    {{1541}, {}, "Prof_Edit"},
+    {{1542}, {}, "Prof_FileName"},
+    {{1544}, {}, "Prof_ProfName"},
+    {{1621}, {}, "Prof_Location"},
+    {{}, {}, ""},
 };
 
 DispStringRow g_DispRows74[] = {
@@ -996,16 +1146,26 @@ DispStringRow g_DispRows74[] = {
 };
 
 DispStringRow g_DispRows75[] = {
-    {{187}, {}, "Prop_Other"},        {{2263}, {}, "ExcelJobCtrl"}, {{2261}, {}, "OverlayForPPT"},
-    {{1218}, {}, "EmailNotify"},      {{2527}, {}, "RectOutMode"},  {{2597}, {}, "ChkBlankRatio"},
-    {{2598}, {}, "ChkBlankRatio_op"}, {{1865}, {}, "VersionInfo"},  {{}, {}, ""},
+    {{187}, {}, "Prop_Other"},
+    {{2263}, {}, "ExcelJobCtrl"},
+    {{2261}, {}, "OverlayForPPT"},
+    {{1218}, {}, "EmailNotify"},
+    {{2527}, {}, "RectOutMode"},
+    {{2597}, {}, "ChkBlankRatio"},
+    {{2598}, {}, "ChkBlankRatio_op"},
+    {{1865}, {}, "VersionInfo"},
+    {{}, {}, ""},
 };
 
 DispStringRow g_DispRows76[] = {
-    {{186}, {}, "Dlg_VersionInfo"},    {{-1}, {}, "Version_Driver"},
-    {{-1}, {}, "Version_Core"},        {{-1}, {}, "Version_Sub"},
-    {{-1}, {}, "Version_VDF"},         {{1176}, {}, "DriverInfo"},
-    {{2265}, {}, "VersionInfo_Close"}, {{}, {}, ""},
+    {{186}, {}, "Dlg_VersionInfo"},
+    {{-1}, {}, "Version_Driver"},
+    {{-1}, {}, "Version_Core"},
+    {{-1}, {}, "Version_Sub"},
+    {{-1}, {}, "Version_VDF"},
+    {{1176}, {}, "DriverInfo"},
+    {{2265}, {}, "VersionInfo_Close"},
+    {{}, {}, ""},
 };
 
 DispStringRow g_DispRows77[] = {
@@ -1142,10 +1302,18 @@ DispStringRow g_DispRows87[] = {
 };
 
 DispStringRow g_DispRows88[] = {
-    {{115}, {}, "Dlg_CustomPaper"}, {{1546}, {}, "CustomPaperList"}, {{1549}, {}, "Paper_Add"},
-    {{1550}, {}, "Paper_Del"},      {{1551}, {}, "Paper_Setting"},   {{1552}, {}, "Paper_Name"},
-    {{1554}, {}, "Paper_Width"},    {{1558}, {}, "Paper_Length"},    {{1409}, {}, "Paper_Unit"},
-    {{1240}, {}, "Paper_MM"},       {{1241}, {}, "Paper_Inch"},      {{}, {}, ""},
+    {{115}, {}, "Dlg_CustomPaper"},
+    {{1546}, {}, "CustomPaperList"},
+    {{1549}, {}, "Paper_Add"},
+    {{1550}, {}, "Paper_Del"},
+    {{1551}, {}, "Paper_Setting"},
+    {{1552}, {}, "Paper_Name"},
+    {{1554}, {}, "Paper_Width"},
+    {{1558}, {}, "Paper_Length"},
+    {{1409}, {}, "Paper_Unit"},
+    {{1240}, {}, "Paper_MM"},
+    {{1241}, {}, "Paper_Inch"},
+    {{}, {}, ""},
 };
 
 }  // namespace
