@@ -96,6 +96,7 @@ StartRange g_StartRanges[] = {
 
 // Names for every built-in table the section fills (a section filling two tables names both).
 void NameTables(ModelDataFile* pFile, LPCSTR pszSection, LPCSTR pszTableSection = nullptr) {
+  if (!FindModelSection(pFile, pszSection)) return;
   for (int k = 0;; ++k) {
     BuiltInOptionTable* t = FindBuiltInOptionTable(pszTableSection ? pszTableSection : pszSection, k);
     if (!t) return;
@@ -351,7 +352,7 @@ BOOL BuildKeywordRows(ModelDataFile* pFile, LPCSTR pszSection, void* pRows, DWOR
           const DWORD dwSize = sizeof(OptionEntry);
           const WORD wIcon = OPTION_ICON_DEFAULT;
           std::memcpy(pRow, &dwSize, 4);
-          std::strncpy(reinterpret_cast<CHAR*>(pRow + kKeywordOffset), pszKeyword, OPTION_KEYWORD_SIZE - 1);
+          std::memcpy(pRow + kKeywordOffset, pszKeyword, strnlen(pszKeyword, OPTION_KEYWORD_SIZE - 1));
           std::memcpy(pRow + kValueOffset, &pKnown[k].lValue, 4);
           std::memcpy(pRow + kIconOffset, &wIcon, 2);
           SetOptionDisplayName(pRow, pszName);

@@ -5,6 +5,8 @@
 
 #include <cstddef>
 #include <cstring>
+#include <string>
+#include <unordered_map>
 
 #include "devicelib.h"
 #include "modeldata/optiontables.h"
@@ -58,22 +60,35 @@ void CopyIds(LONG* pOut, const LONG* pIn) {
 
 // The live rows of the built-in option table whose built-in rows start with the keyword.
 BYTE* FindOptionTableByFirstKeyword(const char* pszKeyword) {
-  for (BuiltInOptionTable* t = g_BuiltInOptionTables; t->pszSections; ++t) {
-    if (!t->pBuiltIn || !t->pRows) continue;
-    const OptionEntry* first = static_cast<const OptionEntry*>(t->pBuiltIn);
-    if (strncmp(first->szKeyword, pszKeyword, OPTION_KEYWORD_SIZE) == 0) return static_cast<BYTE*>(t->pRows);
-  }
-  return nullptr;
+  BuiltInOptionTable* t = FindBuiltInOptionTableByFirstKeyword(pszKeyword);
+  return t ? static_cast<BYTE*>(t->pRows) : nullptr;
+}
+
+// The feature name as the map compares it: its first 32 characters, ASCII case ignored.
+std::string FeatureKey(const char* pszFeature) {
+  std::string key;
+  for (int i = 0; i < 32 && pszFeature[i]; ++i) key += LowerAsciiChar(pszFeature[i]);
+  return key;
+}
+
+// The first map row of each feature, found once (rows are never added; their tables may change).
+const FeatureOptionMapRow* FindMapRow(const char* pszFeature) {
+  static const std::unordered_map<std::string, const FeatureOptionMapRow*> index = [] {
+    std::unordered_map<std::string, const FeatureOptionMapRow*> built;
+    for (const FeatureOptionMapRow* m = FeatureOptionTableMap; m->pszFeature; ++m)
+      built.emplace(FeatureKey(m->pszFeature), m);
+    return built;
+  }();
+  const auto found = index.find(FeatureKey(pszFeature));
+  return found == index.end() ? nullptr : found->second;
 }
 
 BYTE* MappedOptionList(const char* pszFeature) {
-  for (const FeatureOptionMapRow* m = FeatureOptionTableMap; m->pszFeature; ++m) {
-    if (!SameNoCase(m->pszFeature, pszFeature)) continue;
-    if (m->pszFirstKeyword) return FindOptionTableByFirstKeyword(m->pszFirstKeyword);
-    BuiltInOptionTable* t = FindBuiltInOptionTable(pszFeature);
-    return t ? static_cast<BYTE*>(t->pRows) : nullptr;
-  }
-  return nullptr;
+  const FeatureOptionMapRow* m = FindMapRow(pszFeature);
+  if (!m) return nullptr;
+  if (m->pszFirstKeyword) return FindOptionTableByFirstKeyword(m->pszFirstKeyword);
+  BuiltInOptionTable* t = FindBuiltInOptionTable(pszFeature);
+  return t ? static_cast<BYTE*>(t->pRows) : nullptr;
 }
 
 BYTE* CapabilityList(const CMNDCDATA* c, const char* f, LONG row) {
