@@ -6,6 +6,7 @@
 #include <zplat/paths.h>
 #include <zplat/testkit.h>
 
+#include <cstring>
 #include <string>
 
 #include "modeldata/capability.h"
@@ -13,6 +14,7 @@
 #include "settings/devmodereset.h"
 #include "settings/oemdevcore.h"
 #include "settings/papergeometry.h"
+#include "framework/queries.h"
 
 namespace {
 
@@ -95,6 +97,73 @@ TEST(SheetRules, BookletEdgesAndTrayIndex) {
   EXPECT_EQ(2, GetTrayInfoIndex(&cmn, 102, &r));
   EXPECT_EQ(3, GetTrayInfoIndex(&cmn, TRAY_DOCUMENT_SOURCE, &r));
   EXPECT_EQ(10, GetTrayInfoIndex(&cmn, 555, &r));
+}
+
+// The shared queries: decimal text, the passwords' UTF-8, the page-number sample, the poster
+// division and a palette from a colour table.
+TEST(Queries, ConversionsAndSamples) {
+  struct {
+    const char* text;
+    LONG value;
+  } numbers[] = {{"  -42x", -42}, {"+7", 7}, {"x12", 0}, {"- 3", 0}, {"", 0}, {"0015", 15}};
+  for (const auto& n : numbers) EXPECT_EQ(n.value, AsciiToInt(n.text)) << n.text;
+  EXPECT_EQ(0, AsciiToInt(nullptr));
+
+  char out[16];
+  std::memset(out, 'x', sizeof out);
+  ASSERT_TRUE(AnsiToUtf8("caf\xE9\x80", 5, out, sizeof out));  // e acute and the euro sign
+  EXPECT_STREQ("caf\xC3\xA9\xE2\x82\xAC", out);
+  ASSERT_TRUE(AnsiToUtf8("\xE9\xE9\xE9", 3, out, 5));  // cut to the room there is
+  EXPECT_STREQ("\xC3\xA9\xC3\xA9", out);
+  std::strcpy(out, "keep");
+  EXPECT_TRUE(AnsiToUtf8("", 0, out, sizeof out));
+  EXPECT_STREQ("keep", out);
+  EXPECT_FALSE(AnsiToUtf8("a", 1, nullptr, 4));
+  EXPECT_FALSE(AnsiToUtf8("a", 1, out, 0));
+
+  OEMDEV r;
+  InitBuiltInOemDev(&r);
+  r.DateTimePageNo.nPN_StartNum = 5;
+  r.DateTimePageNo.nPN_ChapterNum = 2;
+  struct {
+    BYTE format;
+    const char16_t* text;
+  } samples[] = {{4, u"2-5"}, {2, u"5"}, {3, u"-5-"}, {0, u"P5"}, {9, u"P5"}, {1, u"5/"}};
+  for (const auto& c : samples) {
+    r.DateTimePageNo.bPN_PageNumFormat = c.format;
+    WCHAR text[32];
+    FormatPageNumberPreview(&r, text, 32);
+    EXPECT_EQ(std::u16string(c.text), std::u16string(text)) << int(c.format);
+  }
+  r.DateTimePageNo.bPN_PageNumFormat = 3;
+  WCHAR small[3];
+  FormatPageNumberPreview(&r, small, 3);
+  EXPECT_EQ(std::u16string(u"-5"), std::u16string(small));
+
+  for (BYTE nup : {0, 1, 7, 8, 9}) {
+    r.bNup = 0;
+    r.nNup = nup;
+    EXPECT_EQ(nup >= 7 ? nup - 5 : 1, GetPosterDivision(&r)) << int(nup);
+  }
+  EXPECT_EQ(2159, ThousandthInchToTenthMm(8500));
+
+  struct {
+    BITMAPINFOHEADER header;
+    RGBQUAD colours[2];
+  } dib{};
+  dib.header.biSize = sizeof dib.header;
+  dib.header.biBitCount = 24;
+  EXPECT_EQ(nullptr, CreateDibPalette(&dib.header));
+  dib.header.biBitCount = 1;
+  dib.colours[1] = {0x10, 0x20, 0x30, 0};
+  HPALETTE palette = CreateDibPalette(&dib.header);
+  ASSERT_NE(nullptr, palette);
+  PALETTEENTRY entries[2] = {};
+  EXPECT_EQ(2u, GetPaletteEntries(palette, 0, 2, entries));
+  EXPECT_EQ(0x30, entries[1].peRed);
+  EXPECT_EQ(0x20, entries[1].peGreen);
+  EXPECT_EQ(0x10, entries[1].peBlue);
+  DeleteObject(palette);
 }
 
 class LocalePaper : public zplat::test::HostTest {

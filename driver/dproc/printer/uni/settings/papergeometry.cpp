@@ -72,6 +72,10 @@ LONG TenthInchToTenthMm(LONG x) {
   return MulDivRound(x, 254, 10);
 }
 
+LONG ThousandthInchToTenthMm(LONG x) {
+  return MulDivRound(x, 254, 1000);
+}
+
 const PaperSizeEntry* FindPaperSizeRow(const CMNDCDATA* pCmn, LONG nCode) {
   if (!pCmn || !pCmn->pPaperSize) return nullptr;
   for (const auto* row = static_cast<const PaperSizeEntry*>(pCmn->pPaperSize); row->szKeyword[0]; ++row)

@@ -40,6 +40,8 @@ LONG TenthMmToThousandthInchDown(LONG x);
 LONG RoundHundredth(LONG x);
 LONG TenthMmToTenthInch(LONG x);
 LONG TenthInchToTenthMm(LONG x);
+// 1/1000 inch to 0.1 mm, rounded.
+LONG ThousandthInchToTenthMm(LONG x);
 
 const PaperSizeEntry* FindPaperSizeRow(const CMNDCDATA* pCmn, LONG nCode);
 LONG FindDoubleSizePaper(const CMNDCDATA* pCmn, LONG nCode);
