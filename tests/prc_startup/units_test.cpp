@@ -113,7 +113,9 @@ TEST(Queries, ConversionsAndSamples) {
   std::memset(out, 'x', sizeof out);
   ASSERT_TRUE(AnsiToUtf8("caf\xE9\x80", 5, out, sizeof out));  // e acute and the euro sign
   EXPECT_STREQ("caf\xC3\xA9\xE2\x82\xAC", out);
-  ASSERT_TRUE(AnsiToUtf8("\xE9\xE9\xE9", 3, out, 5));  // cut to the room there is
+  // A text that does not fit is not cut: the conversion fails.
+  EXPECT_FALSE(AnsiToUtf8("\xE9\xE9\xE9", 3, out, 5));
+  ASSERT_TRUE(AnsiToUtf8("\xE9\xE9", 2, out, 5));
   EXPECT_STREQ("\xC3\xA9\xC3\xA9", out);
   std::strcpy(out, "keep");
   EXPECT_TRUE(AnsiToUtf8("", 0, out, sizeof out));

@@ -300,7 +300,11 @@ TEST(DefaultOemDev, BindingEdgeListsAndExcelJobControlDefault) {
   b.section("BindingEdge_PRN_Landscape", "option")
       .defaultKey("LongEdgeBottom")
       .entry("LongEdgeBottom", u"", 0);
-  b.section("ExcelJobCtrl").defaultKey("ExcelJobCtrlOFF").entry("ExcelJobCtrlOFF", u"Off", 0);
+  b.section("ExcelJobCtrl", "option")
+      .defaultKey("ExcelJobCtrlOFF")
+      .entry("ExcelJobCtrlOFF", u"Off", 0)
+      .section()
+      .entry("ExcelJobCtrlON", u"On", 1);
   ModelOnDisk model(b.bytes());
   ASSERT_NE(nullptr, model.file);
   model.cmn->BindingEdge = 1;

@@ -152,9 +152,12 @@ TEST_F(UserStore, ExcelJobControlOfTheUserAndOfThePrinter) {
   EXPECT_EQ(1u, value);
   // The writer does not make the user's key; once it exists the value goes there.
   EXPECT_FALSE(WriteExcelJobCtrl(printer, 0, u"VALMORE ESTRIX"));
+  WCHAR driver[64];
+  ASSERT_TRUE(GetDriverNameOf(printer, driver, 64));
+  const std::u16string userKey = u"Software\\VALMORE ESTRIX\\" + std::u16string(driver) + u"\\QN450-3";
   HKEY key = nullptr;
-  ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(HKEY_CURRENT_USER, u"Software\\VALMORE ESTRIX\\QN450-3\\QN450-3",
-                                           0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr));
+  ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(HKEY_CURRENT_USER, userKey.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
+                                           nullptr, &key, nullptr));
   RegCloseKey(key);
   EXPECT_TRUE(WriteExcelJobCtrl(printer, 0, u"VALMORE ESTRIX"));
   EXPECT_TRUE(ReadExcelJobCtrl(&cmn, printer, &value, u"VALMORE ESTRIX"));
@@ -173,7 +176,7 @@ TEST_F(UserStore, ExcelJobControlOfTheUserAndOfThePrinter) {
   ASSERT_TRUE(GetPrinterNameOf(printer, name, 64));
   EXPECT_EQ(std::u16string(u"QN450-3"), std::u16string(name));
   ASSERT_TRUE(GetDriverNameOf(printer, name, 64));
-  EXPECT_EQ(std::u16string(u"QN450-3"), std::u16string(name));
+  EXPECT_EQ(std::u16string(driver), std::u16string(name));
   EXPECT_FALSE(ReadDefaultOemDev(printer, nullptr));
 }
 
