@@ -89,24 +89,26 @@ TEST_F(ComboTips, TheRulesReasonForTheHighlightedItemFollowsTheVirtualClock) {
   EXPECT_EQ(GetComboHoverTipWindow(), nullptr);
 }
 
-// The print-sides box numbers its items by their row in the feature's list; other boxes whose
-// item data is no row of their list (numbers of another list, any other value) show no tip.
+// The print-sides box numbers its items as the two-sided table the rules mark does (the tip of
+// item 1 is the one the rules gave its row, "Duplex"); other boxes whose item data is no row of
+// their list (numbers of another list, any other value) show no tip.
 TEST_F(ComboTips, ItemNumbersAndForeignDataFindTheirTipOrNone) {
-  const char* keys[] = {"Simplex", "TwoStaplesLeft", "Booklet"};
-  for (int i = 0; i < 3; ++i) MakeRow(i, keys[i]);
   Page(110, {{1286, u"COMBOBOX", CBS_DROPDOWNLIST | WS_VSCROLL, {10, 10, 150, 30}, u""}});
   HWND sides = GetDlgItem(hPage_, 1286);
-  BindList(1286);
-  for (int i = 0; i < 3; ++i) {
+  for (int i = 0; i < 4; ++i) {
     SendMessageW(sides, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"side"));
     SendMessageW(sides, CB_SETITEMDATA, i, i);
   }
-  std::copy_n(u"Two-sided needs duplex unit", 27, AddComboTipText(1286, "TwoStaplesLeft", 4096)->pszText);
+  std::copy_n(u"Two-sided needs duplex unit", 27, AddComboTipText(1286, "Duplex", 4096)->pszText);
+  std::copy_n(u"No booklet", 10, AddComboTipText(1286, "Booklet", 4096)->pszText);
   SendMessageW(sides, CB_SHOWDROPDOWN, TRUE, 0);
   Command(sides, CBN_DROPDOWN);
-  SendMessageW(sides, CB_SETCURSEL, 1, 0);
-  zplat::AdvanceClock(100);
-  EXPECT_EQ(HoverText(), u"Two-sided needs duplex unit");
+  for (const auto& [item, text] : {std::pair{1, u"Two-sided needs duplex unit"}, std::pair{0, u"<none>"},
+                                   std::pair{2, u"No booklet"}}) {
+    SendMessageW(sides, CB_SETCURSEL, item, 0);
+    zplat::AdvanceClock(100);
+    EXPECT_EQ(HoverText(), text) << item;
+  }
   Command(sides, CBN_CLOSEUP);
   DestroyWindow(hPage_);
 

@@ -9,6 +9,7 @@
 #include "modeldata/optionrows.h"
 #include "settings/featurecontrol.h"
 #include "settings/ruleenv.h"
+#include "settings/switchtables.h"
 #include "sheetcontext/sheetaccess.h"
 #include "startup.h"
 
@@ -36,30 +37,38 @@ bool IsOldNt() {
   return GetVersionExW(&v) && v.dwPlatformId == VER_PLATFORM_WIN32_NT && v.dwMajorVersion <= 4;
 }
 
-// The option list of the feature bound to a control, with its row size; null when there is none.
+// The option list of the feature bound to a control, with its row size; null when there is none
+// or its rows are too short to hold a keyword and the rules' mark.
 const BYTE* ControlOptionList(LONG lControlId, DWORD* pdwRowSize) {
   const LONG row = FindFeatureByControl(g_pFeatureControlTable, lControlId);
   const BYTE* pList = row >= 0 ? g_pFeatureControlTable[row].pOptionList : nullptr;
   if (!pList) return nullptr;
   std::memcpy(pdwRowSize, pList, sizeof *pdwRowSize);
-  return *pdwRowSize >= sizeof(OptionEntry) ? pList : nullptr;
+  return *pdwRowSize >= 44 ? pList : nullptr;
 }
 
-// The rules' tip of an item. The print-sides box holds item numbers of its feature's option list;
-// the other boxes hold the addresses of their list's rows. Item data that is neither (another
-// list's numbers, a stale address) has no tip: it is never read as an address.
+// The rules' tip of an item. The print-sides box holds item numbers of the two-sided table (the
+// table the rules mark); the other boxes hold the addresses of their list's rows. Item data that
+// is neither (another list's numbers, a stale address) has no tip: it is never read as an address.
 const ComboTipText* FindItemTip(HWND hCombo, LONG lControlId, LONG lItem) {
   const LRESULT data = SendMessageW(hCombo, CB_GETITEMDATA, static_cast<WPARAM>(lItem), 0);
   if (data == CB_ERR) return nullptr;
+  CHAR szKey[33] = {};
+  if (lControlId == 1286) {
+    for (const DoubleSidesOptionRow* r = GetDoubleSidesOptionTable(); r->head.szKeyword[0]; ++r)
+      if (r->lItem == data) {
+        std::memcpy(szKey, r->head.szKeyword, 32);
+        return FindComboTipText(lControlId, szKey);
+      }
+    return nullptr;
+  }
   DWORD dwRowSize = 0;
   const BYTE* pList = ControlOptionList(lControlId, &dwRowSize);
   if (!pList) return nullptr;
   constexpr LRESULT kMaxRows = 4096;
   for (LRESULT i = 0; i < kMaxRows && pList[i * dwRowSize + 4]; ++i) {
     const BYTE* pRow = pList + i * dwRowSize;
-    const bool bMatch = lControlId == 1286 ? data == i : data == reinterpret_cast<LRESULT>(pRow);
-    if (!bMatch) continue;
-    CHAR szKey[33] = {};
+    if (data != reinterpret_cast<LRESULT>(pRow)) continue;
     std::memcpy(szKey, pRow + 4, 32);
     return FindComboTipText(lControlId, szKey);
   }
