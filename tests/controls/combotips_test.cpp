@@ -103,8 +103,8 @@ TEST_F(ComboTips, ItemNumbersAndForeignDataFindTheirTipOrNone) {
   std::copy_n(u"No booklet", 10, AddComboTipText(1286, "Booklet", 4096)->pszText);
   SendMessageW(sides, CB_SHOWDROPDOWN, TRUE, 0);
   Command(sides, CBN_DROPDOWN);
-  for (const auto& [item, text] : {std::pair{1, u"Two-sided needs duplex unit"}, std::pair{0, u"<none>"},
-                                   std::pair{2, u"No booklet"}}) {
+  for (const auto& [item, text] :
+       {std::pair{1, u"Two-sided needs duplex unit"}, std::pair{0, u"<none>"}, std::pair{2, u"No booklet"}}) {
     SendMessageW(sides, CB_SETCURSEL, item, 0);
     zplat::AdvanceClock(100);
     EXPECT_EQ(HoverText(), text) << item;
