@@ -5,8 +5,10 @@
 #include <windows.h>
 #include <zplat/paths.h>
 #include <zplat/testkit.h>
+#include <zplat/user.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "modeldata/capability.h"
@@ -15,6 +17,8 @@
 #include "settings/oemdevcore.h"
 #include "settings/papergeometry.h"
 #include "framework/queries.h"
+#include "sheetcontext/sheetaccess.h"
+#include "starttables.h"
 
 namespace {
 
@@ -122,6 +126,9 @@ TEST(Queries, ConversionsAndSamples) {
   EXPECT_STREQ("keep", out);
   EXPECT_FALSE(AnsiToUtf8("a", 1, nullptr, 4));
   EXPECT_FALSE(AnsiToUtf8("a", 1, out, 0));
+  std::strcpy(out, "keep");
+  EXPECT_FALSE(AnsiToUtf8("ab", 2, out, 1));  // room for the terminator only: nothing written
+  EXPECT_STREQ("keep", out);
 
   OEMDEV r;
   InitBuiltInOemDev(&r);
@@ -166,6 +173,73 @@ TEST(Queries, ConversionsAndSamples) {
   EXPECT_EQ(0x20, entries[1].peGreen);
   EXPECT_EQ(0x10, entries[1].peBlue);
   DeleteObject(palette);
+}
+
+// The sheet forms of the queries read the sheet's working record; without a page or a record they
+// answer nothing and leave the control alone. The shell opens with "open" in the current folder.
+TEST(Queries, SheetFormsAndShellOpen) {
+  auto context = std::make_unique<SheetContext>();
+  context->pSelf = context->pSelfTrailer = context.get();
+  context->cbSize = sizeof(SheetContext);
+  context->dwSheetKind = SHEET_KIND_DOCUMENT;
+  context->pWorking = &context->Working;
+  context->pReference = &context->Reference;
+  PROPSHEETPAGEW page{};
+  page.lParam = reinterpret_cast<LPARAM>(context.get());
+  OEMDEV& r = context->Working.oem;
+  InitBuiltInOemDev(&r);
+
+  EXPECT_EQ(nullptr, GetNupOptionTable(nullptr));
+  EXPECT_EQ(GetNupOptionTable(), GetNupOptionTable(&page));
+
+  struct {
+    BYTE orientation, bNup, nNup;
+    LONG landscape;
+  } sheets[] = {{1, 0, 0, 0}, {2, 0, 0, 1},  {1, 1, 1, 1}, {2, 1, 3, 0},
+                {1, 1, 2, 0}, {1, 1, 6, -1}, {1, 1, 7, 0}};
+  for (const auto& c : sheets) {
+    r.nOrientation = c.orientation;
+    r.bNup = c.bNup;
+    r.nNup = c.nNup;
+    EXPECT_EQ(c.landscape, IsSheetPaperLandscape(&page)) << int(c.orientation) << int(c.bNup) << int(c.nNup);
+  }
+  EXPECT_EQ(0, IsSheetPaperLandscape(nullptr));
+
+  HWND dialog =
+      CreateWindowExW(0, u"STATIC", u"", WS_OVERLAPPED, 0, 0, 200, 100, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(nullptr, dialog);
+  HWND sample = CreateWindowExW(0, u"STATIC", u"old", WS_CHILD, 0, 0, 100, 20, dialog,
+                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(1402)), nullptr, nullptr);
+  ASSERT_NE(nullptr, sample);
+  r.DateTimePageNo.bPN_PageNumFormat = 4;
+  r.DateTimePageNo.nPN_ChapterNum = 3;
+  r.DateTimePageNo.nPN_StartNum = 12;
+  WCHAR text[32] = {};
+  SetPageNumberPreviewText(dialog, nullptr, 1402);
+  GetDlgItemTextW(dialog, 1402, text, 32);
+  EXPECT_EQ(std::u16string(u"old"), std::u16string(text));
+  SetPageNumberPreviewText(dialog, &page, 1402);
+  GetDlgItemTextW(dialog, 1402, text, 32);
+  EXPECT_EQ(std::u16string(u"3-12"), std::u16string(text));
+  context->pWorking = nullptr;
+  r.DateTimePageNo.bPN_PageNumFormat = 2;
+  SetPageNumberPreviewText(dialog, &page, 1402);
+  EXPECT_EQ(0, IsSheetPaperLandscape(&page));
+  GetDlgItemTextW(dialog, 1402, text, 32);
+  EXPECT_EQ(std::u16string(u"3-12"), std::u16string(text));
+  DestroyWindow(dialog);
+
+  WCHAR folder[MAX_PATH] = {};
+  GetCurrentDirectoryW(MAX_PATH, folder);
+  const size_t before = zplat::ShellLog().size();
+  EXPECT_TRUE(ShellOpen(nullptr, u"https://example.invalid/manual.pdf"));
+  EXPECT_FALSE(ShellOpen(nullptr, u""));
+  ASSERT_EQ(before + 2, zplat::ShellLog().size());
+  const zplat::ShellRecord& opened = zplat::ShellLog()[before];
+  EXPECT_EQ(u"open", opened.operation);
+  EXPECT_EQ(u"https://example.invalid/manual.pdf", opened.file);
+  EXPECT_EQ(std::u16string(folder), opened.directory);
+  EXPECT_EQ(SW_SHOW, opened.show);
 }
 
 class LocalePaper : public zplat::test::HostTest {

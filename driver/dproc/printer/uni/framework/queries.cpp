@@ -130,7 +130,10 @@ BOOL AnsiToUtf8(LPCSTR pszText, int cbText, LPSTR pszOut, int cbOut) {
     LocalFree(pWide);
     return TRUE;
   }
-  const int nOut = WideCharToMultiByte(CP_UTF8, 0, pWide, nWide, pszOut, cbOut - 1, nullptr, nullptr);
+  // A one-byte buffer holds only the terminator: nothing can be converted (a zero size would ask
+  // the system for the length instead of converting).
+  const int nOut =
+      cbOut > 1 ? WideCharToMultiByte(CP_UTF8, 0, pWide, nWide, pszOut, cbOut - 1, nullptr, nullptr) : 0;
   LocalFree(pWide);
   if (nOut <= 0) return FALSE;
   pszOut[nOut] = 0;
