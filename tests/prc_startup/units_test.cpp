@@ -15,7 +15,9 @@
 #include "settings/defaults.h"
 #include "settings/devmodereset.h"
 #include "settings/oemdevcore.h"
+#include "settings/devcaps.h"
 #include "settings/papergeometry.h"
+#include "settings/ruleenv.h"
 #include "framework/queries.h"
 #include "sheetcontext/sheetaccess.h"
 #include "starttables.h"
@@ -240,6 +242,52 @@ TEST(Queries, SheetFormsAndShellOpen) {
   EXPECT_EQ(u"https://example.invalid/manual.pdf", opened.file);
   EXPECT_EQ(std::u16string(folder), opened.directory);
   EXPECT_EQ(SW_SHOW, opened.show);
+}
+
+class SystemQueries : public zplat::test::HostTest {};
+
+// The system class by reported version, the raw-only attribute of a printer, and the page-order
+// group and landscape answer of a record's N-up kind.
+TEST_F(SystemQueries, OsClassRawOnlyAndNupGroups) {
+  OSVERSIONINFOW was{};
+  was.dwOSVersionInfoSize = sizeof was;
+  ASSERT_TRUE(GetVersionExW(&was));
+  struct {
+    DWORD major, minor;
+    LONG osClass;
+    BOOL vista;
+  } versions[] = {{4, 0, 0, FALSE}, {4, 10, -1, FALSE}, {5, 0, 1, FALSE}, {5, 1, 2, FALSE},
+                  {5, 2, 3, FALSE}, {5, 3, 4, FALSE},   {6, 0, 4, TRUE},  {10, 0, 4, TRUE}};
+  for (const auto& v : versions) {
+    zplat::test::SetWindowsVersion(v.major, v.minor, 1000);
+    EXPECT_EQ(v.osClass, GetOsClass()) << v.major << "." << v.minor;
+    EXPECT_EQ(v.vista, IsVistaOrLater()) << v.major << "." << v.minor;
+  }
+  zplat::test::SetWindowsVersion(was.dwMajorVersion, was.dwMinorVersion, was.dwBuildNumber);
+
+  zplat::test::PrinterSetup raw;
+  raw.attributes = PRINTER_ATTRIBUTE_RAW_ONLY;
+  zplat::test::MakePrinter(u"Raw only", raw);
+  zplat::test::MakePrinter(u"Spooled", zplat::test::PrinterSetup());
+  EXPECT_TRUE(IsRawOnlyPrinter(zplat::test::OpenedPrinter(0, u"Raw only")));
+  EXPECT_FALSE(IsRawOnlyPrinter(zplat::test::OpenedPrinter(0, u"Spooled")));
+  EXPECT_FALSE(IsRawOnlyPrinter(nullptr));
+
+  OEMDEV r;
+  InitBuiltInOemDev(&r);
+  struct {
+    BYTE bNup, nNup, orientation;
+    LONG group, landscape;
+  } kinds[] = {{0, 2, 1, -1, 0},  {1, 1, 1, 0, 1},  {1, 1, 2, 1, 0},  {1, 2, 1, 2, 0}, {1, 5, 2, 2, 1},
+               {1, 6, 1, -1, -1}, {1, 8, 1, -1, 0}, {1, 8, 2, -1, 1}, {1, 3, 1, 2, 1}};
+  for (const auto& k : kinds) {
+    r.bNup = k.bNup;
+    r.nNup = k.nNup;
+    r.nOrientation = k.orientation;
+    EXPECT_EQ(k.group, GetNupOrderGroup(&r)) << int(k.bNup) << int(k.nNup) << int(k.orientation);
+    EXPECT_EQ(k.landscape, IsOemDevPaperLandscape(&r)) << int(k.bNup) << int(k.nNup) << int(k.orientation);
+  }
+  EXPECT_EQ(0, IsOemDevPaperLandscape(nullptr));
 }
 
 class LocalePaper : public zplat::test::HostTest {

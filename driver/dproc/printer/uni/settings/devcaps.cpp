@@ -97,7 +97,7 @@ LONG GetOsClass() {
   OSVERSIONINFOW vi;
   memset(&vi, 0, sizeof vi);
   vi.dwOSVersionInfoSize = sizeof vi;
-  if (!GetVersionExW(&vi)) return -1;
+  if (!GetVersionExW(&vi) || vi.dwPlatformId != VER_PLATFORM_WIN32_NT) return -1;
   if (vi.dwMajorVersion == 4 && vi.dwMinorVersion == 0) return 0;
   if (vi.dwMajorVersion == 5) {
     if (vi.dwMinorVersion == 0) return 1;

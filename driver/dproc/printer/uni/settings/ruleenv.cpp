@@ -37,12 +37,12 @@ LONG HasPrinterAdminAccess(LPCWSTR pszPrinterName) {
 BOOL IsRawOnlyPrinter(HANDLE hPrinter) {
   if (!hPrinter || hPrinter == INVALID_HANDLE_VALUE) return FALSE;
   DWORD cbNeeded = 0;
-  GetPrinterW(hPrinter, 2, nullptr, 0, &cbNeeded);
-  if (!cbNeeded) return FALSE;
+  GetPrinterW(hPrinter, 5, nullptr, 0, &cbNeeded);
+  if (cbNeeded < sizeof(PRINTER_INFO_5W)) return FALSE;
   BYTE* pBuffer = static_cast<BYTE*>(LocalAlloc(LPTR, cbNeeded));
   if (!pBuffer) return FALSE;
-  BOOL bRaw = GetPrinterW(hPrinter, 2, pBuffer, cbNeeded, &cbNeeded) &&
-              (reinterpret_cast<PRINTER_INFO_2W*>(pBuffer)->Attributes & PRINTER_ATTRIBUTE_RAW_ONLY);
+  BOOL bRaw = GetPrinterW(hPrinter, 5, pBuffer, cbNeeded, &cbNeeded) &&
+              (reinterpret_cast<PRINTER_INFO_5W*>(pBuffer)->Attributes & PRINTER_ATTRIBUTE_RAW_ONLY);
   LocalFree(pBuffer);
   return bRaw;
 }
@@ -51,7 +51,7 @@ BOOL IsVistaOrLater() {
   OSVERSIONINFOW info;
   memset(&info, 0, sizeof info);
   info.dwOSVersionInfoSize = sizeof info;
-  return GetVersionExW(&info) && info.dwMajorVersion >= 6;
+  return GetVersionExW(&info) && info.dwPlatformId == VER_PLATFORM_WIN32_NT && info.dwMajorVersion > 5;
 }
 
 LONG GetUserPaperClass(const CMNDCDATA* pCmn, LONG nWidth, LONG nLength) {
