@@ -105,6 +105,78 @@ TEST(SheetRules, BookletEdgesAndTrayIndex) {
   EXPECT_EQ(10, GetTrayInfoIndex(&cmn, 555, &r));
 }
 
+// The binding edge the sheet gets: the automatic edge by the paper row's feed flag (server forms
+// and custom sizes read the custom row), the long-edge answer per edge and sheet orientation, the
+// two-sided predicates, and the four-edge fix-up by the sheet's orientation.
+TEST(SheetRules, BindingEdgesTable) {
+  PaperSizeEntry papers[3] = {};
+  papers[0].dwSize = papers[1].dwSize = sizeof(PaperSizeEntry);
+  std::strcpy(papers[0].szKeyword, "A4");
+  papers[0].nPaperId = 9;
+  std::strcpy(papers[1].szKeyword, "CustomSize");
+  papers[1].nPaperId = 256;
+  papers[1].lFeedEdge = 1;
+  CMNDCDATA cmn{};
+  cmn.pPaperSize = papers;
+  OEMDEV r;
+  InitBuiltInOemDev(&r);
+  r.bNup = 0;
+  r.bLayout = 0;
+  r.nDuplex = 1;
+  struct {
+    LONG code, sheet, edge;
+  } autos[] = {{9, 1, BINDING_LEFT},  {9, 2, BINDING_TOP},   {256, 1, BINDING_TOP}, {0x1003, 2, BINDING_LEFT},
+               {515, 1, BINDING_TOP}, {70, 1, BINDING_LEFT}, {70, 2, BINDING_LEFT}};
+  for (const auto& a : autos) EXPECT_EQ(a.edge, GetAutoBindingEdge(&cmn, a.code, a.sheet, &r)) << a.code;
+  r.nDuplex = 3;  // a booklet the model does not impose: left for portrait sheets, else top
+  EXPECT_EQ(BINDING_LEFT, GetAutoBindingEdge(&cmn, 256, 1, &r));
+  EXPECT_EQ(BINDING_TOP, GetAutoBindingEdge(&cmn, 256, 2, &r));
+
+  r.nPaperSize = 9;
+  r.nOutPaperSize = 9;
+  struct {
+    BYTE binding, orientation, duplex;
+    LONG effective;
+    BOOL longEdge, duplexLong, duplexShort;
+  } edges[] = {{0, 1, 2, 0, TRUE, TRUE, FALSE},
+               {7, 1, 2, 7, FALSE, FALSE, TRUE},
+               {12, 2, 2, 12, TRUE, TRUE, FALSE},
+               {13, 1, 2, 13, FALSE, FALSE, TRUE},
+               {15, 1, 2, 15, TRUE, TRUE, FALSE},
+               {15, 2, 2, 15, FALSE, FALSE, TRUE},
+               {17, 2, 2, 17, TRUE, TRUE, FALSE},
+               {17, 1, 1, 17, FALSE, FALSE, FALSE},
+               {14, 1, 2, BINDING_LEFT, TRUE, TRUE, FALSE},
+               {14, 2, 2, BINDING_TOP, TRUE, TRUE, FALSE}};
+  for (const auto& e : edges) {
+    r.nBinding = e.binding;
+    r.nOrientation = e.orientation;
+    r.nDuplex = e.duplex;
+    const int row = static_cast<int>(&e - edges);
+    EXPECT_EQ(e.effective, GetBindingEdge(&cmn, e.orientation, &r)) << "row " << row;
+    EXPECT_EQ(e.longEdge, IsLongEdgeBinding(&cmn, e.orientation, &r)) << "row " << row;
+    EXPECT_EQ(e.duplexLong, IsDuplexLongEdge(&cmn, &r)) << "row " << row;
+    EXPECT_EQ(e.duplexShort, IsDuplexShortEdge(&cmn, &r)) << "row " << row;
+  }
+
+  // Without the four-edge switch only 14..17 stand; with it the edge follows the sheet.
+  struct {
+    BYTE fourEdges, orientation, bNup, nNup, before, after;
+  } fixes[] = {{0, 1, 0, 0, 0, 14}, {0, 1, 0, 0, 7, 14}, {0, 2, 0, 0, 16, 16}, {1, 2, 0, 0, 0, 2},
+               {1, 2, 0, 0, 6, 4},  {1, 2, 0, 0, 5, 5},  {1, 1, 0, 0, 4, 6},   {1, 1, 0, 0, 3, 1},
+               {1, 1, 0, 0, 15, 0}, {1, 2, 0, 0, 14, 2}, {1, 1, 1, 6, 3, 3},   {1, 1, 1, 1, 0, 2}};
+  for (const auto& f : fixes) {
+    cmn.BindingEdge = f.fourEdges;
+    r.nOrientation = f.orientation;
+    r.bNup = f.bNup;
+    r.nNup = f.nNup;
+    r.nBinding = f.before;
+    const int row = static_cast<int>(&f - fixes);
+    EXPECT_EQ(f.before != f.after, AdjustBindingEdge(&cmn, &r) != FALSE) << "row " << row;
+    EXPECT_EQ(f.after, r.nBinding) << "row " << row;
+  }
+}
+
 // The shared queries: decimal text, the passwords' UTF-8, the page-number sample, the poster
 // division and a palette from a colour table.
 TEST(Queries, ConversionsAndSamples) {
