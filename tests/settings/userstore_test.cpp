@@ -92,8 +92,8 @@ TEST_F(UserStore, PrinterKeyNames) {
   ASSERT_EQ(ERROR_SUCCESS, ResolvePrinterKeyName(u"\\\\CSR|srv\\Queue7", nullptr, out, 260));
   EXPECT_EQ(std::u16string(u"srv\\Prn A"), std::u16string(out));
   // "srv\Prn A" and its end need 10 characters.
-  EXPECT_EQ(ERROR_INSUFFICIENT_BUFFER, ResolvePrinterKeyName(u"CSR|srv\\Queue7", nullptr, out, 6));
-  EXPECT_EQ(ERROR_INSUFFICIENT_BUFFER, ResolvePrinterKeyName(u"CSR|srv\\Queue7", nullptr, out, 9));
+  EXPECT_EQ(ERROR_MORE_DATA, ResolvePrinterKeyName(u"CSR|srv\\Queue7", nullptr, out, 6));
+  EXPECT_EQ(ERROR_MORE_DATA, ResolvePrinterKeyName(u"CSR|srv\\Queue7", nullptr, out, 9));
   ASSERT_EQ(ERROR_SUCCESS, ResolvePrinterKeyName(u"CSR|srv\\Queue7", nullptr, out, 10));
   EXPECT_EQ(std::u16string(u"srv\\Prn A"), std::u16string(out));
   // A stored name without its end that fills the room exactly is too long as well.
@@ -105,7 +105,7 @@ TEST_F(UserStore, PrinterKeyNames) {
   ASSERT_EQ(ERROR_SUCCESS, RegSetValueExW(key, u"printerName", 0, REG_SZ, reinterpret_cast<const BYTE*>(name),
                                           sizeof name - sizeof name[0]));
   RegCloseKey(key);
-  EXPECT_EQ(ERROR_INSUFFICIENT_BUFFER, ResolvePrinterKeyName(u"CSR|srv\\Queue7", nullptr, out, 9));
+  EXPECT_EQ(ERROR_MORE_DATA, ResolvePrinterKeyName(u"CSR|srv\\Queue7", nullptr, out, 9));
   ASSERT_EQ(ERROR_SUCCESS, ResolvePrinterKeyName(u"CSR|srv\\Queue7", nullptr, out, 10));
   EXPECT_EQ(std::u16string(u"srv\\Prn A"), std::u16string(out));
   // Another machine's name as server gives this computer's name as prefix.

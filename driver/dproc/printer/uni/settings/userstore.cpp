@@ -250,8 +250,8 @@ LONG ResolvePrinterKeyName(LPCWSTR pszPrinter, LPCWSTR pszPrefix, LPWSTR pszOut,
     rc = RegQueryValueExW(hKey, u"printerName", nullptr, &dwType,
                           reinterpret_cast<LPBYTE>(pszOut + cchServer + 1), &cb);
     RegCloseKey(hKey);
-    // A stored value without its end that fills the room leaves no end either: too long as well.
-    if (rc == ERROR_MORE_DATA || (rc == ERROR_SUCCESS && pszOut[cchOut - 1])) rc = ERROR_INSUFFICIENT_BUFFER;
+    // A stored value without its end that fills the room leaves no end either: it does not fit.
+    if (rc == ERROR_SUCCESS && pszOut[cchOut - 1]) rc = ERROR_MORE_DATA;
     if (rc == ERROR_SUCCESS && dwType != REG_SZ) rc = ERROR_INVALID_DATA;
     if (rc != ERROR_SUCCESS) std::memset(pszOut, 0, cchOut * sizeof(WCHAR));
     return rc;
