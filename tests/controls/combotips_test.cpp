@@ -3,6 +3,7 @@
 // left without a choice.
 #include "controls_fixture.h"
 #include "modeldata/optionrows.h"
+#include "settings/featurecontrol.h"
 #include "settings/ruleenv.h"
 
 namespace controlstest {
@@ -16,9 +17,9 @@ class ComboTips : public PageTest {
                {1014, u"BUTTON", BS_AUTOCHECKBOX, {10, 150, 150, 170}, u"Collate"}});
     HWND combo = GetDlgItem(hPage_, 1047);
     const char* keys[] = {"StapleOff", "TwoStaplesLeft", "OneStapleLeftTop"};
+    BindList(1047);
     for (int i = 0; i < 3; ++i) {
-      rows_[i] = OptionEntry{};
-      std::strncpy(rows_[i].szKeyword, keys[i], sizeof rows_[i].szKeyword - 1);
+      MakeRow(i, keys[i]);
       const std::u16string name(keys[i], keys[i] + std::strlen(keys[i]));
       SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str()));
       SendMessageW(combo, CB_SETITEMDATA, i, reinterpret_cast<LPARAM>(&rows_[i]));
@@ -27,6 +28,17 @@ class ComboTips : public PageTest {
     SendMessageW(combo, CB_SETCURSEL, 0, 0);
     return combo;
   }
+  void MakeRow(int i, const char* key) {
+    rows_[i] = OptionEntry{};
+    rows_[i].dwSize = sizeof(OptionEntry);
+    std::strncpy(rows_[i].szKeyword, key, sizeof rows_[i].szKeyword - 1);
+  }
+  // The feature bound to the control lists these rows.
+  void BindList(LONG lControlId) {
+    const LONG row = FindFeatureByControl(g_pFeatureControlTable, lControlId);
+    ASSERT_GE(row, 0);
+    g_pFeatureControlTable[row].pOptionList = reinterpret_cast<BYTE*>(rows_);
+  }
   void Command(HWND combo, WORD code) {
     SendMessageW(hPage_, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(combo), code), reinterpret_cast<LPARAM>(combo));
   }
@@ -34,7 +46,7 @@ class ComboTips : public PageTest {
     HWND tip = GetComboHoverTipWindow();
     return tip ? ToolText(tip, hPage_) : u"<none>";
   }
-  OptionEntry rows_[3];
+  OptionEntry rows_[4] = {};
 };
 
 TEST_F(ComboTips, TheRulesReasonForTheHighlightedItemFollowsTheVirtualClock) {
@@ -75,6 +87,47 @@ TEST_F(ComboTips, TheRulesReasonForTheHighlightedItemFollowsTheVirtualClock) {
   EXPECT_EQ(GetComboHoverTipWindow(), nullptr);
   zplat::AdvanceClock(500);
   EXPECT_EQ(GetComboHoverTipWindow(), nullptr);
+}
+
+// The print-sides box numbers its items as the two-sided table the rules mark does (the tip of
+// item 1 is the one the rules gave its row, "Duplex"); other boxes whose item data is no row of
+// their list (numbers of another list, any other value) show no tip.
+TEST_F(ComboTips, ItemNumbersAndForeignDataFindTheirTipOrNone) {
+  Page(110, {{1286, u"COMBOBOX", CBS_DROPDOWNLIST | WS_VSCROLL, {10, 10, 150, 30}, u""}});
+  HWND sides = GetDlgItem(hPage_, 1286);
+  for (int i = 0; i < 4; ++i) {
+    SendMessageW(sides, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"side"));
+    SendMessageW(sides, CB_SETITEMDATA, i, i);
+  }
+  std::copy_n(u"Two-sided needs duplex unit", 27, AddComboTipText(1286, "Duplex", 4096)->pszText);
+  std::copy_n(u"No booklet", 10, AddComboTipText(1286, "Booklet", 4096)->pszText);
+  SendMessageW(sides, CB_SHOWDROPDOWN, TRUE, 0);
+  Command(sides, CBN_DROPDOWN);
+  for (const auto& [item, text] :
+       {std::pair{1, u"Two-sided needs duplex unit"}, std::pair{0, u"<none>"}, std::pair{2, u"No booklet"}}) {
+    SendMessageW(sides, CB_SETCURSEL, item, 0);
+    zplat::AdvanceClock(100);
+    EXPECT_EQ(HoverText(), text) << item;
+  }
+  Command(sides, CBN_CLOSEUP);
+  DestroyWindow(hPage_);
+
+  // Data that is not the address of a row of the list is never read.
+  BindList(1047);
+  Page(110, {{1047, u"COMBOBOX", CBS_DROPDOWNLIST | WS_VSCROLL, {10, 10, 150, 30}, u""}});
+  HWND staple = GetDlgItem(hPage_, 1047);
+  std::copy_n(u"reason", 6, AddComboTipText(1047, "TwoStaplesLeft", 4096)->pszText);
+  for (LPARAM data : {LPARAM(1), LPARAM(0x10000), LPARAM(0x7FFF0000)}) {
+    SendMessageW(staple, CB_RESETCONTENT, 0, 0);
+    SendMessageW(staple, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"item"));
+    SendMessageW(staple, CB_SETITEMDATA, 0, data);
+    SendMessageW(staple, CB_SHOWDROPDOWN, TRUE, 0);
+    Command(staple, CBN_DROPDOWN);
+    SendMessageW(staple, CB_SETCURSEL, 0, 0);
+    zplat::AdvanceClock(100);
+    EXPECT_EQ(HoverText(), u"<none>") << data;
+    Command(staple, CBN_CLOSEUP);
+  }
 }
 
 TEST_F(ComboTips, AListLeftWithoutAChoiceKeepsItsSelection) {

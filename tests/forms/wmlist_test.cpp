@@ -124,6 +124,49 @@ TEST_F(WatermarkLists, AllOrNothingReadsOfTheStores) {
   GlobalFreeMem(list);
 }
 
+// A printer reached through a client-side rendering connection keeps its forms and watermarks
+// under the server and printer name its connection stores.
+TEST_F(WatermarkLists, ClientSideRenderingPrintersUseTheirConnectionsKey) {
+  WCHAR computer[32];
+  DWORD n = 32;
+  ASSERT_TRUE(GetComputerNameW(computer, &n));
+  const std::u16string server(computer);
+  HKEY key = nullptr;
+  const std::u16string csrKey =
+      u"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Print\\Providers\\Client Side Rendering Print "
+      u"Provider\\Servers\\" +
+      server + u"\\Printers\\Queue7\\DsSpooler";
+  ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(HKEY_LOCAL_MACHINE, csrKey.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
+                                           nullptr, &key, nullptr));
+  const char16_t name[] = u"QN450-3";
+  ASSERT_EQ(ERROR_SUCCESS,
+            RegSetValueExW(key, u"printerName", 0, REG_SZ, reinterpret_cast<const BYTE*>(name), sizeof name));
+  RegCloseKey(key);
+  const std::u16string csrName = u"CSR|" + server + u"\\Queue7";
+  WCHAR driver[260];
+  ASSERT_TRUE(GetPrinterDriverName(u"QN450-3", driver, 260));
+  WCHAR path[600];
+  ASSERT_TRUE(BuildFormListKeyPath(csrName.c_str(), path, 600));
+  EXPECT_EQ(u"Software\\VALMORE ESTRIX\\" + std::u16string(driver) + u"\\" + server + u"\\QN450-3",
+            std::u16string(path));
+  // The user's watermarks stored under that key are found for the connection's jobs.
+  HKEY user = nullptr;
+  ASSERT_EQ(OpenUserHive(nullptr, TRUE, path, &user), ERROR_SUCCESS);
+  DWORD count = 1;
+  RegSetValueExW(user, u"WMInfoCnt", 0, REG_DWORD, reinterpret_cast<BYTE*>(&count), 4);
+  std::vector<BYTE> record = Record("c", u"Connection");
+  RegSetValueExW(user, u"WaterMark1", 0, REG_BINARY, record.data(), (DWORD)record.size());
+  RegCloseKey(user);
+  RenderPdev* pdev = EnablePdev();
+  ASSERT_NE(pdev, nullptr);
+  FreeWatermarkLists(pdev);
+  lstrcpynW(pdev->printerName, csrName.c_str(), 260);
+  LoadWatermarkLists(pdev);
+  ::WatermarkLists* lists = GetWatermarkLists(pdev);
+  ASSERT_EQ(1u, lists->user.count);
+  EXPECT_EQ(u"Connection", Title(lists->user.items));
+}
+
 TEST_F(WatermarkLists, OrderFollowsTheStoredOrderThenCompletesWithEverythingElse) {
   std::vector<BYTE> s1 = Record("s1", u"Shared 1"), s2 = Record("s2", u"Shared 2");
   std::vector<BYTE> u1 = Record("u1", u"User 1"), u2 = Record("", u"User 2");

@@ -3,6 +3,7 @@
 // partner once and every block it allocated.
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <zplat/system.h>
 
 #include <malloc.h>
 
@@ -201,12 +202,12 @@ TEST(PrcModuleTest, DefaultRecordOfTheLoadedModuleFollowsTheModel) {
   FreeLibrary(prc);
 }
 
-// Bytes the process has allocated and not freed.
+// Bytes the process has allocated and not freed (with the platform's large zero-filled blocks).
 size_t AllocatedBytes() {
 #if defined(__SANITIZE_ADDRESS__)
-  return __sanitizer_get_current_allocated_bytes();
+  return __sanitizer_get_current_allocated_bytes() + ZPlatFreshPageBytes();
 #else
-  return mallinfo2().uordblks;
+  return mallinfo2().uordblks + ZPlatFreshPageBytes();
 #endif
 }
 

@@ -292,6 +292,51 @@ TEST(DefaultOemDev, SwitchDependentSteps) {
   EXPECT_EQ(5, +other.nBackPattern);
 }
 
+// The printer binding edges of models with the four positions come from their own lists; the
+// Excel job-control default is 1 unless the model names one.
+TEST(DefaultOemDev, BindingEdgeListsAndExcelJobControlDefault) {
+  vdfc::ModelBuilder b;
+  b.section("BindingEdge_PRN_Portrait", "option").defaultKey("ShortEdgeTop").entry("ShortEdgeTop", u"", 0);
+  b.section("BindingEdge_PRN_Landscape", "option")
+      .defaultKey("LongEdgeBottom")
+      .entry("LongEdgeBottom", u"", 0);
+  b.section("ExcelJobCtrl", "option")
+      .defaultKey("ExcelJobCtrlOFF")
+      .entry("ExcelJobCtrlOFF", u"Off", 0)
+      .section()
+      .entry("ExcelJobCtrlON", u"On", 1);
+  ModelOnDisk model(b.bytes());
+  ASSERT_NE(nullptr, model.file);
+  model.cmn->BindingEdge = 1;
+  OEMDEV r = Build(model);
+  EXPECT_EQ(r.nOrientation == 1 ? 6 : 3, +r.nBinding);
+  model.cmn->nExcelJobCtrlDefault = 7;
+  ApplyExcelJobCtrlDefault(model.file, model.cmn);
+  EXPECT_EQ(0, model.cmn->nExcelJobCtrlDefault);
+  vdfc::ModelBuilder none;
+  none.section("Version").item("Ver_Basic", u"6");
+  ModelOnDisk other(none.bytes());
+  ApplyExcelJobCtrlDefault(other.file, other.cmn);
+  EXPECT_EQ(1, other.cmn->nExcelJobCtrlDefault);
+}
+
+// The media-type dialog's detail switches by its kind.
+TEST(DeviceOptions, MediaDetailSwitchesFollowTheDialogKind) {
+  CMNDCDATA cmn;
+  memset(&cmn, 0, sizeof cmn);
+  cmn.MediaWeight = cmn.MediaColor = cmn.MediaPrePunched = 1;
+  struct {
+    LONG kind, weight, colour, prePunched;
+  } cases[] = {{0, 1, 1, 1}, {1, 1, 1, 1}, {2, 0, 1, 1}, {3, 0, 0, 0}};
+  for (const auto& c : cases) {
+    cmn.Dlg_MediaType = c.kind;
+    EXPECT_EQ(c.weight, IsMediaWeightEnabled(&cmn)) << c.kind;
+    EXPECT_EQ(c.colour, IsMediaColorEnabled(&cmn)) << c.kind;
+    EXPECT_EQ(c.prePunched, IsMediaPrePunchedEnabled(&cmn)) << c.kind;
+  }
+  EXPECT_EQ(0, IsMediaWeightEnabled(nullptr));
+}
+
 TEST(DefaultOemDev, StampOfTheThirdCopyProtectDialog) {
   vdfc::ModelBuilder b;
   b.section("CPE_StringTYPE3_op", "option").defaultKey("CPE_DRAFT").entry("CPE_DRAFT", u"", 0);

@@ -373,7 +373,7 @@ TEST_F(PrcExportsTest, MonochromeDriversGetMonochromeDefaultsAlsoFromAFavourite)
   EXPECT_EQ(1, +r.nColorMode);
   EXPECT_EQ(2, +r.DevOvlInfo.DevOvlSurface.nDevOvlColor);
   EXPECT_TRUE(IsValidOemDev(&r));
-  // A colour favourite stored for the printer is made monochrome as well.
+  // A colour favourite stored for the printer for new documents is taken as it was saved.
   OEMDEV colour = r;
   colour.nColorMode = 0;
   colour.nCopies = 4;
@@ -386,7 +386,7 @@ TEST_F(PrcExportsTest, MonochromeDriversGetMonochromeDefaultsAlsoFromAFavourite)
   ClosePrinter(h);
   ASSERT_TRUE(resetDoc(nullptr, &r, 0, u"Mono printer"));
   EXPECT_EQ(4, +r.nCopies);
-  EXPECT_EQ(1, +r.nColorMode);
+  EXPECT_EQ(0, +r.nColorMode);
   EXPECT_TRUE(IsValidOemDev(&r));
 }
 

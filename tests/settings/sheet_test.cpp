@@ -7,9 +7,11 @@
 
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "fixture.h"
 #include "settings/featurecontrol.h"
+#include "settings/papergeometry.h"
 #include "settings/sheetdefaults.h"
 #include "settings/sheetfixups.h"
 #include "settings/sheetpaperlists.h"
@@ -83,6 +85,28 @@ TEST(SheetFixups, RevalidatingAnotherRecordLeavesTheSheetRecord) {
   EXPECT_EQ(0, +f.sheet().nPageLayout);
   EXPECT_EQ(0, RevalidateOemDev(nullptr, &other));
   EXPECT_EQ(0, RevalidateOemDev(&f.page, nullptr));
+}
+
+// The staple position follows the binding edge on revalidation; the punch position, whose list
+// moves it the same way, is left where it is.
+TEST(SheetFixups, RevalidationMovesTheStapleButNotThePunch) {
+  SheetFixture f;
+  const LONG moveToFour[12] = {1, 0, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  f.model.AddStaple("StapleA", 1, moveToFour);
+  std::vector<FinishingEntry> punches(2);
+  memset(punches.data(), 0, punches.size() * sizeof punches[0]);
+  punches[0].head.dwSize = sizeof punches[0];
+  strncpy(punches[0].head.szKeyword, "PunchA", 31);
+  punches[0].head.nValue = 1;
+  memcpy(punches[0].alValues, moveToFour, sizeof moveToFour);
+  f.model.cmn.pHolePunch = punches.data();
+  OEMDEV other = settings_test::BuiltIn();
+  other.nBinding = BINDING_LEFT;
+  other.nStapleMode = 1;
+  other.nPunchNum = 1;
+  EXPECT_EQ(1, RevalidateOemDev(&f.page, &other));
+  EXPECT_EQ(4, +other.nStapleMode);
+  EXPECT_EQ(1, +other.nPunchNum);
 }
 
 using settings_test::Custom;
@@ -163,17 +187,15 @@ TEST_F(SheetDefaultsTest, StoredDefaultOnlyWhenWhole) {
   OEMDEV stored = process;
   stored.nCopies = 7;
   SetOemDevChecksum(&stored);
-  ASSERT_EQ(DWORD(ERROR_SUCCESS),
-            SetPrinterDataW(printer, const_cast<LPWSTR>(u"DefaultOEMDEV"), REG_BINARY,
-                            reinterpret_cast<BYTE*>(&stored), OEMDEV_SIZE));
+  ASSERT_EQ(DWORD(ERROR_SUCCESS), SetPrinterDataW(printer, const_cast<LPWSTR>(u"DefaultOEMDEV"), REG_BINARY,
+                                                  reinterpret_cast<BYTE*>(&stored), OEMDEV_SIZE));
   d = LoadSheetDefaultOemDev(&f.page);
   ASSERT_NE(nullptr, d);
   EXPECT_EQ(0, memcmp(&stored, d, OEMDEV_SIZE));
 
   // A cut value is not taken: the process default again.
-  ASSERT_EQ(DWORD(ERROR_SUCCESS),
-            SetPrinterDataW(printer, const_cast<LPWSTR>(u"DefaultOEMDEV"), REG_BINARY,
-                            reinterpret_cast<BYTE*>(&stored), OEMDEV_SIZE - 1));
+  ASSERT_EQ(DWORD(ERROR_SUCCESS), SetPrinterDataW(printer, const_cast<LPWSTR>(u"DefaultOEMDEV"), REG_BINARY,
+                                                  reinterpret_cast<BYTE*>(&stored), OEMDEV_SIZE - 1));
   d = LoadSheetDefaultOemDev(&f.page);
   ASSERT_NE(nullptr, d);
   EXPECT_EQ(process.nCopies, d->nCopies);

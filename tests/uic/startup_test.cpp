@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <windows.h>
+#include <compstui.h>
 #include <zplat/testkit.h>
 
 #include "settings/oemdevcore.h"
@@ -219,6 +220,37 @@ TEST_F(SheetBuildTest, PagesFollowTheMyTabPolicyOfTheConnectionKind) {
   SheetContext* context = Document(DM_OUT_BUFFER);
   EXPECT_EQ(others, Templates(context));
   EXPECT_EQ(1, cmn_->Reserved8);
+  FreeSheetContext(context);
+}
+
+// Every page gets its common-UI item (DMPubID 100 + page index) and a page slot with its own
+// template and procedure that hands out exactly that item.
+TEST_F(SheetBuildTest, EveryPageHasItsItemAndItsSlot) {
+  cmn_->MyTab_Open = 1;
+  SheetContext* context = Document(DM_OUT_BUFFER);
+  ASSERT_NE(nullptr, context);
+  ASSERT_NE(nullptr, context->hItemHeap);
+  const DWORD pages = context->PageTable.dwCount;
+  ASSERT_EQ(8u, pages);
+  for (DWORD i = 0; i < pages; ++i) {
+    const SheetPageSlot& slot = context->Slots[i];
+    EXPECT_EQ(40, slot.DlgPage.cbSize);
+    EXPECT_EQ(WORD(context->PageTable.Pages[i].dwTemplateId), slot.DlgPage.DlgTemplateID) << i;
+    EXPECT_EQ(context->PageTable.Pages[i].pfnDlgProc, slot.DlgPage.DlgProc) << i;
+    const COMPROPSHEETUI& ui = slot.ComPropSheetUI;
+    EXPECT_EQ(128, ui.cbSize);
+    EXPECT_EQ(CPSUIF_UPDATE_PERMISSION, ui.Flags);
+    EXPECT_EQ(reinterpret_cast<ULONG_PTR>(context), ui.UserData);
+    EXPECT_EQ(&slot.DlgPage, ui.pDlgPage);
+    EXPECT_EQ(1, ui.cDlgPage);
+    ASSERT_EQ(1, ui.cOptItem) << i;
+    EXPECT_EQ(BYTE(100 + i), ui.pOptItem->DMPubID);
+    EXPECT_EQ(1, ui.pOptItem->Level);
+    EXPECT_EQ(64000, ui.pOptItem->Sel);
+    EXPECT_EQ(64734u, reinterpret_cast<ULONG_PTR>(ui.pOptItem->pName));
+  }
+  EXPECT_EQ(0, context->Slots[pages].ComPropSheetUI.cbSize);
+  EXPECT_EQ(DWORD(SHEET_ITEM_STATE_COMPLETE), DWORD(context->dwItemState));
   FreeSheetContext(context);
 }
 

@@ -95,6 +95,18 @@ class UicTest : public zplat::test::HostTest {
     ASSERT_TRUE(SetPrinterW(printer, 8, reinterpret_cast<BYTE*>(&info), 0));
   }
 
+  // A stored default goes with the printer's device record (both chunks of "Private DevMode").
+  static void StoreDeviceRecord() {
+    OpenedPrinter printer(PRINTER_ALL_ACCESS);
+    DevModeObject* obj = NewObject();
+    BYTE* dev = reinterpret_cast<BYTE*>(&obj->dev);
+    ASSERT_EQ(DWORD(ERROR_SUCCESS),
+              SetPrinterDataW(printer, (LPWSTR)u"Private DevMode01", REG_BINARY, dev, 1024));
+    ASSERT_EQ(DWORD(ERROR_SUCCESS),
+              SetPrinterDataW(printer, (LPWSTR)u"Private DevMode02", REG_BINARY, dev + 1024, 756));
+    free(obj);
+  }
+
   fs::path folder_;
 };
 
@@ -351,37 +363,41 @@ TEST_F(UicTest, PrinterEventsAndDriverUpgrade) {
   EXPECT_TRUE(driverEvent.fn(DRIVER_EVENT_INITIALIZE, 1, nullptr, 0));
 }
 
-TEST_F(UicTest, StoredDefaultFallsBackPartByPart) {
+TEST_F(UicTest, StoredDefaultAndDeviceRecordFallBackTogether) {
   DEVMODEW in{};
   in.dmSize = sizeof in;
   in.dmFields = DM_COPIES;
   in.dmCopies = 6;
   StoreDefault(Document(&in));
   OpenedPrinter printer(PRINTER_ALL_ACCESS);
-  // A device record with a full first chunk and no second one is not taken, but the valid stored
-  // device mode still is.
+  // A device record with a full first chunk and no second one discards the stored default whole,
+  // its valid public part included.
   DevModeObject* obj = NewObject();
   obj->dev.DevOption.nOptionCount = 5;
   ASSERT_EQ(DWORD(ERROR_SUCCESS), SetPrinterDataW(printer, (LPWSTR)u"Private DevMode01", REG_BINARY,
                                                   reinterpret_cast<BYTE*>(&obj->dev), 1024));
-  EXPECT_EQ(6, Obj(Document()).dm.dmCopies);
-  EXPECT_EQ(DC_COPIES * 1000 + 6 + 300, DeviceCapabilitiesW(Name(), nullptr, DC_COPIES, nullptr, nullptr));
-  // With both chunks the stored device record is used.
+  EXPECT_EQ(1, Obj(Document()).dm.dmCopies);
+  EXPECT_EQ(DC_COPIES * 1000 + 1 + 300, DeviceCapabilitiesW(Name(), nullptr, DC_COPIES, nullptr, nullptr));
+  // With both chunks the stored default and its device record are used.
   ASSERT_EQ(DWORD(ERROR_SUCCESS), SetPrinterDataW(printer, (LPWSTR)u"Private DevMode02", REG_BINARY,
                                                   reinterpret_cast<BYTE*>(&obj->dev) + 1024, 756));
+  EXPECT_EQ(6, Obj(Document()).dm.dmCopies);
   EXPECT_EQ(DC_COPIES * 1000 + 6 + 500, DeviceCapabilitiesW(Name(), nullptr, DC_COPIES, nullptr, nullptr));
-  // A damaged stored device mode gives the document defaults and keeps the valid device record.
+  // A damaged stored device mode takes the stored device record with it.
   std::vector<BYTE> damaged = Document(&in);
   reinterpret_cast<DevModeObject*>(damaged.data())->oem.nCopies = 9;  // checksum no longer matches
   StoreDefault(damaged);
   EXPECT_EQ(1, Obj(Document()).dm.dmCopies);
-  EXPECT_EQ(DC_COPIES * 1000 + 1 + 500, DeviceCapabilitiesW(Name(), nullptr, DC_COPIES, nullptr, nullptr));
-  // An impossible option count in the stored record gives the record's defaults.
+  EXPECT_EQ(DC_COPIES * 1000 + 1 + 300, DeviceCapabilitiesW(Name(), nullptr, DC_COPIES, nullptr, nullptr));
+  // An impossible option count in the stored record gives the defaults of both.
+  StoreDefault(Document(&in));
+  EXPECT_EQ(6, Obj(Document()).dm.dmCopies);
   obj->dev.DevOption.nOptionCount = 65;
   ASSERT_EQ(DWORD(ERROR_SUCCESS), SetPrinterDataW(printer, (LPWSTR)u"Private DevMode01", REG_BINARY,
                                                   reinterpret_cast<BYTE*>(&obj->dev), 1024));
   ASSERT_EQ(DWORD(ERROR_SUCCESS), SetPrinterDataW(printer, (LPWSTR)u"Private DevMode02", REG_BINARY,
                                                   reinterpret_cast<BYTE*>(&obj->dev) + 1024, 756));
+  EXPECT_EQ(1, Obj(Document()).dm.dmCopies);
   EXPECT_EQ(DC_COPIES * 1000 + 1 + 300, DeviceCapabilitiesW(Name(), nullptr, DC_COPIES, nullptr, nullptr));
   free(obj);
 }
@@ -407,6 +423,7 @@ TEST_F(UicTest, DefaultReadBackInASecondProcessIsTheSame) {
   std::vector<BYTE> stored = Document(&in);
   stored.resize(kDevModeSize);
   StoreDefault(stored);
+  StoreDeviceRecord();
 
   std::string file = HostRoot() + "/round-trip.bin";
   setenv("ZEDQ_UIC_ROUND_TRIP", file.c_str(), 1);

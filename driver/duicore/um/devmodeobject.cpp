@@ -16,7 +16,8 @@ typedef BOOL(WINAPI* PFN_Prc_ResetDevDMode)(DEVDMODE* pDevDMode, void* pReserved
 typedef BOOL(WINAPI* PFN_Prc_UpdateCmnDModeArea)(DEVMODEW* pPublic, OEMDEV* pOemDev, DEVDMODE* pDevDMode,
                                                  void* pReserved, LPCWSTR pszPrinterName);
 typedef BOOL(WINAPI* PFN_Prc_MergeDMode)(DEVMODEW* pPublic, OEMDEV* pOemDev, void* pReserved,
-                                         const DEVMODEW* pCaller, LPCWSTR pszPrinterName, DEVOPTION* pDevOption);
+                                         const DEVMODEW* pCaller, LPCWSTR pszPrinterName,
+                                         DEVOPTION* pDevOption);
 typedef BOOL(WINAPI* PFN_Prc_NormalizeDMode)(DEVMODEW* pPublic, OEMDEV* pOemDev, void* pReserved,
                                              LPCWSTR pszPrinterName);
 typedef BOOL(WINAPI* PFN_ReadEasySetFirstOEMDev)(HANDLE hPrinter, OEMDEV* pOut);
@@ -46,15 +47,6 @@ void SetFixedHeader(DevModeObject* pObject, HANDLE hPrinter) {
   pObject->dm.dmFields = DOCDMODE_FIELDS;
   ApplyFieldRules(pObject, hPrinter);
   pObject->oem.hPrinter = reinterpret_cast<ULONGLONG>(hPrinter);
-}
-
-// The device record's defaults: ZEDQ_PRC's when it is there, else the model's device options.
-void ResetDevDMode(DevModeObject* pObject, LPCWSTR pszPrinterName) {
-  auto pfn = reinterpret_cast<PFN_Prc_ResetDevDMode>(GetPrcProc("Prc_ResetDevDMode"));
-  if (pfn)
-    pfn(&pObject->dev, nullptr, pszPrinterName);
-  else
-    ResetDevDModeFrom(&pObject->dev, &g_UicDefaultDevOption);
 }
 
 // A device record read back from printer data is taken only when every chunk had its full size
@@ -140,7 +132,8 @@ void UpdatePublicFromPrivate(DevModeObject* pObject, HANDLE hPrinter, LPCWSTR ps
   if (pfn) pfn(&pObject->dm, &pObject->oem, &pObject->dev, nullptr, pszPrinterName);
 }
 
-void MergeCallerDevMode(DevModeObject* pObject, const DEVMODEW* pCaller, HANDLE hPrinter, LPCWSTR pszPrinterName) {
+void MergeCallerDevMode(DevModeObject* pObject, const DEVMODEW* pCaller, HANDLE hPrinter,
+                        LPCWSTR pszPrinterName) {
   pObject->oem.hPrinter = reinterpret_cast<ULONGLONG>(hPrinter);
   auto pfn = reinterpret_cast<PFN_Prc_MergeDMode>(GetPrcProc("Prc_MergeDMode"));
   if (pfn) pfn(&pObject->dm, &pObject->oem, nullptr, pCaller, pszPrinterName, &pObject->dev.DevOption);
@@ -186,21 +179,16 @@ BOOL ReadPrinterDefaultDevMode(HANDLE hPrinter, void* pBuffer, DWORD cbBuffer) {
 }
 
 BOOL ReadStoredDevModeObject(DevModeObject* pObject, HANDLE hPrinter, LPCWSTR pszPrinterName) {
-  // Each part falls back to its defaults on its own: a damaged device record does not discard a
-  // valid stored device mode, nor the other way round.
-  BOOL bDocument = ReadPrinterDefaultDevMode(hPrinter, pObject, DOCDMODE_SIZE) &&
-                   IsValidDevModeObject(&pObject->dm);
-  BOOL bDevice = hPrinter && ReadDevDModeChunks(&pObject->dev, hPrinter);
-  if (bDocument && bDevice) return TRUE;
-  if (!bDocument) {
-    DEVDMODE saved;
-    if (bDevice) memcpy(&saved, &pObject->dev, sizeof saved);
-    memset(pObject, 0, DOCDMODE_SIZE);
-    ResetDevModeObject(pObject, hPrinter, pszPrinterName);
-    if (bDevice) memcpy(&pObject->dev, &saved, sizeof saved);
-    SetOemDevChecksum(&pObject->oem);
-  }
-  if (!bDevice) ResetDevDMode(pObject, pszPrinterName);
+  // The stored default and the device record stored beside it belong together: when either is
+  // missing, foreign, damaged or short, the whole object starts again from the defaults.
+  if (ReadPrinterDefaultDevMode(hPrinter, pObject, DOCDMODE_SIZE) && IsValidDevModeObject(&pObject->dm) &&
+      hPrinter && ReadDevDModeChunks(&pObject->dev, hPrinter))
+    return TRUE;
+  memset(pObject, 0, sizeof *pObject);
+  ResetDevModeObject(pObject, hPrinter, pszPrinterName);
+  // Without ZEDQ_PRC's device defaults the model's device options stand in.
+  if (!GetPrcProc("Prc_ResetDevDMode")) ResetDevDModeFrom(&pObject->dev, &g_UicDefaultDevOption);
+  SetOemDevChecksum(&pObject->oem);
   return TRUE;
 }
 
@@ -211,7 +199,8 @@ BOOL SavePrivateDevMode(const DevModeObject* pObject, HANDLE hPrinter, LPCWSTR p
     WCHAR szName[32];
     ChunkName(i + 1, szName);
     DWORD cbChunk = DEVDMODE_SIZE - dwDone < kChunkSize ? DEVDMODE_SIZE - dwDone : kChunkSize;
-    if (SetPrinterDataW(hPrinter, szName, REG_BINARY, const_cast<BYTE*>(pBytes + dwDone), cbChunk) != ERROR_SUCCESS)
+    if (SetPrinterDataW(hPrinter, szName, REG_BINARY, const_cast<BYTE*>(pBytes + dwDone), cbChunk) !=
+        ERROR_SUCCESS)
       return FALSE;
     dwDone += cbChunk;
   }
@@ -237,7 +226,8 @@ BOOL GetHostAndSystemInfo(HANDLE hPrinter, BYTE* pbConnection, DWORD* pdwMajor, 
 LONG LoadDevModeObject(void* pOutput, SIZE_T cbOutput, const DEVMODEW* pCaller, HANDLE hPrinter,
                        LPCWSTR pszPrinterName, DWORD dwFlags) {
   if (!dwFlags) return DEVMODEOBJECT_SIZE;
-  DevModeObject* pTemp = static_cast<DevModeObject*>(GlobalAlloc(GMEM_FIXED | GMEM_ZEROINIT, sizeof(DevModeObject)));
+  DevModeObject* pTemp =
+      static_cast<DevModeObject*>(GlobalAlloc(GMEM_FIXED | GMEM_ZEROINIT, sizeof(DevModeObject)));
   if (!pTemp) return FALSE;
   ReadStoredDevModeObject(pTemp, hPrinter, pszPrinterName);
 

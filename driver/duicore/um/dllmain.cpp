@@ -14,6 +14,7 @@
 #include "modeldata/mediaindex.h"
 #include "modeldata/modelfile.h"
 #include "modeldata/versions.h"
+#include "settings/defaults.h"
 #include "settings/devcaps.h"
 #include "uic.h"
 #include "zedq/export.h"
@@ -46,16 +47,7 @@ BOOL BuildPartnerPath(LPCWSTR pszName, WCHAR* pszOut, DWORD cchOut) {
 }
 
 void LoadExcelJobCtrlDefault(ModelDataFile* pFile) {
-  g_pUicCmnDevCap->nExcelJobCtrlDefault = 1;
-  DWORD dwSection = FindModelSection(pFile, "ExcelJobCtrl");
-  if (!dwSection) return;
-  ModelSectionInfo info{};
-  if (!ReadSectionInfo(pFile, dwSection + sizeof(ModelSection), &info) || !info.dwDefault) return;
-  BYTE item[28] = {};
-  if (!ReadModelBytes(pFile, info.dwDefault, sizeof item, item)) return;
-  LONG value;
-  memcpy(&value, item + 12, sizeof value);
-  g_pUicCmnDevCap->nExcelJobCtrlDefault = value;
+  ApplyExcelJobCtrlDefault(pFile, g_pUicCmnDevCap);
 }
 
 // Section "RegistryKeySetting": "RegistryKeyVendorName" wins over "VendorName"; empty values and a
@@ -220,23 +212,6 @@ BOOL GetPrinterLevel1Name(HANDLE hPrinter, WCHAR* pszOut, DWORD cchOut) {
   }
   GlobalFree(pBuffer);
   return ok;
-}
-
-BOOL IsPrinterConnection(HANDLE hPrinter) {
-  if (!hPrinter || hPrinter == INVALID_HANDLE_VALUE) return FALSE;
-  DWORD cbNeeded = 0;
-  GetPrinterW(hPrinter, 2, nullptr, 0, &cbNeeded);
-  if (!cbNeeded) return FALSE;
-  BYTE* pBuffer = static_cast<BYTE*>(GlobalAlloc(GPTR, cbNeeded));
-  if (!pBuffer) return FALSE;
-  BOOL bConnection = FALSE;
-  if (GetPrinterW(hPrinter, 2, pBuffer, cbNeeded, &cbNeeded)) {
-    const PRINTER_INFO_2W* pInfo = reinterpret_cast<PRINTER_INFO_2W*>(pBuffer);
-    bConnection = (pInfo->Attributes & PRINTER_ATTRIBUTE_NETWORK) ||
-                  (pInfo->pServerName && pInfo->pServerName[0]);
-  }
-  GlobalFree(pBuffer);
-  return bConnection;
 }
 
 DWORD GetUicExcelJobCtrl(HANDLE hPrinter) {

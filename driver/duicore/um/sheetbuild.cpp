@@ -4,7 +4,10 @@
 #include <cstring>
 
 #include "sheetbuild.h"
+
+#include "sheetitems.h"
 #include "settings/userkey.h"
+#include "settings/userstore.h"
 #include "sheetcontext/mytabpolicy.h"
 #include "uic.h"
 
@@ -269,10 +272,26 @@ SheetContext* BuildSheetContext(const DOCUMENTPROPERTYHEADER* pDocument,
   InitSheetUiData(pContext, pContext->dwSheetKind, TRUE);
   LeaveCriticalSection(&g_UicLock);
   if (pContext->PageTable.dwCount > SHEET_MAX_PAGES) pContext->PageTable.dwCount = SHEET_MAX_PAGES;
+  if (!AllocItemTables(pContext)) {
+    FreeSheetContext(pContext);
+    return nullptr;
+  }
 
-  pContext->UiData.WorkArea.ExcelJobCtrlOn = GetUicExcelJobCtrl(pContext->hPrinter);
-  EnsureUserPrinterKey(pContext->hPrinter, g_szUicVendorName);
+  // The user's Excel job control, else the model's default with the user's key made ready.
+  DWORD dwExcel = 0;
+  const BOOL bUserValue = ReadExcelJobCtrl(g_pUicCmnDevCap, pContext->hPrinter, &dwExcel, g_szUicVendorName);
+  pContext->UiData.WorkArea.ExcelJobCtrlOn = dwExcel;
+  if (!bUserValue) EnsureUserPrinterKey(pContext->hPrinter, g_szUicVendorName);
   ResolveHelpPath(pContext);
+  // One common-UI item and one page slot per page; an error in the item tables fails the sheet.
+  for (DWORD i = 0; i < pContext->PageTable.dwCount; ++i) {
+    AddPageItem(pContext, static_cast<BYTE>(100 + i));
+    if (!ReportItemTableError(pContext)) {
+      FreeSheetContext(pContext);
+      return nullptr;
+    }
+    FillPageSlot(pContext, i);
+  }
   pContext->dwItemState = SHEET_ITEM_STATE_COMPLETE;
   return pContext;
 }

@@ -36,3 +36,7 @@ ZPLAT_API void ZPlatSetFileVersion(const char* path, DWORD ms, DWORD ls);
 ZPLAT_API void ZPlatSetProgramVersion(DWORD ms, DWORD ls);
 
 ZPLAT_API void ZPlatResetSystemState(void);
+
+// Bytes of the large zero-filled memory blocks that have pages of their own (global, local and
+// heap blocks of 256 KB and more), which the C library's allocation counts do not include.
+ZPLAT_API SIZE_T ZPlatFreshPageBytes(void);

@@ -8,6 +8,8 @@
 #include <winver.h>
 
 #include <malloc.h>
+#include <sys/mman.h>
+#include <zplat/system.h>
 
 #include <cinttypes>
 #include <cstdio>
@@ -38,18 +40,65 @@ std::mutex gGlobalLock;
 std::unordered_map<const void*, GlobalBlock*> gByHandle;  // handle -> block
 std::unordered_map<const void*, GlobalBlock*> gByData;    // address -> block
 
+// Large zero-filled blocks get fresh pages of their own, as the Windows heap commits large blocks
+// separately: the system hands them out zeroed, so nothing is cleared by hand however often a
+// process allocates and frees them (the C library would reuse its own memory and clear it again).
+constexpr SIZE_T kFreshPagesBytes = 256 * 1024;
+std::mutex gMappedLock;
+std::unordered_map<void*, SIZE_T> gMapped;  // address -> mapped length
+
+SIZE_T MappedLength(void* data) {
+  std::lock_guard<std::mutex> lock(gMappedLock);
+  auto it = gMapped.find(data);
+  return it == gMapped.end() ? 0 : it->second;
+}
+
+SIZE_T gMappedTotal = 0;
+
 void* AllocateBytes(SIZE_T bytes, bool zero) {
   if (bytes == 0) bytes = 1;
+  if (zero && bytes >= kFreshPagesBytes) {
+    void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) return nullptr;
+    std::lock_guard<std::mutex> lock(gMappedLock);
+    gMapped[p] = bytes;
+    gMappedTotal += bytes;
+    return p;
+  }
   return zero ? calloc(1, bytes) : malloc(bytes);
 }
 
+void FreeBytes(void* data) {
+  if (!data) return;
+  {
+    std::lock_guard<std::mutex> lock(gMappedLock);
+    auto it = gMapped.find(data);
+    if (it != gMapped.end()) {
+      munmap(data, it->second);
+      gMappedTotal -= it->second;
+      gMapped.erase(it);
+      return;
+    }
+  }
+  free(data);
+}
+
 // Resizes a block's memory. In place only when it must not move (growth then succeeds only within
-// the bytes malloc already reserved for it).
+// the bytes already reserved for it).
 void* ResizeBytes(void* data, SIZE_T oldSize, SIZE_T newSize, bool mayMove, bool zero) {
+  const SIZE_T mapped = MappedLength(data);
   if (!mayMove) {
-    if (newSize > malloc_usable_size(data)) return nullptr;
+    if (newSize > (mapped ? mapped : malloc_usable_size(data))) return nullptr;
     if (zero && newSize > oldSize) memset(static_cast<BYTE*>(data) + oldSize, 0, newSize - oldSize);
     return data;
+  }
+  if (mapped) {
+    void* moved = AllocateBytes(newSize, zero);
+    if (!moved) return nullptr;
+    memcpy(moved, data, oldSize < newSize ? oldSize : newSize);
+    if (zero && newSize > oldSize) memset(static_cast<BYTE*>(moved) + oldSize, 0, newSize - oldSize);
+    FreeBytes(data);
+    return moved;
   }
   void* moved = realloc(data, newSize == 0 ? 1 : newSize);
   if (moved && zero && newSize > oldSize) memset(static_cast<BYTE*>(moved) + oldSize, 0, newSize - oldSize);
@@ -150,7 +199,7 @@ HGLOBAL DoGlobalFree(HGLOBAL h) {
     gByHandle.erase(h);
     if (block->data) gByData.erase(block->data);
     if (block->moveable) delete static_cast<HandleCell*>(h);
-    free(block->data);
+    FreeBytes(block->data);
     delete block;
     return nullptr;
   });
@@ -167,7 +216,7 @@ HGLOBAL DoGlobalReAlloc(HGLOBAL h, SIZE_T bytes, UINT flags) {
           return nullptr;
         }
         if (block->data) gByData.erase(block->data);
-        free(block->data);
+        FreeBytes(block->data);
         block->data = nullptr;
         block->size = 0;
         static_cast<HandleCell*>(h)->data = nullptr;
@@ -311,7 +360,7 @@ ZPLAT_API BOOL WINAPI HeapDestroy(HANDLE hHeap) {
     SetLastError(ERROR_INVALID_HANDLE);
     return FALSE;
   }
-  for (auto& [p, size] : heap->blocks) free(p);
+  for (auto& [p, size] : heap->blocks) FreeBytes(p);
   gHeaps.erase(heap);
   delete heap;
   return TRUE;
@@ -383,7 +432,7 @@ ZPLAT_API BOOL WINAPI HeapFree(HANDLE hHeap, DWORD dwFlags, LPVOID lpMem) {
   }
   heap->total -= it->second;
   heap->blocks.erase(it);
-  free(lpMem);
+  FreeBytes(lpMem);
   return TRUE;
 }
 
@@ -396,6 +445,11 @@ ZPLAT_API SIZE_T WINAPI HeapSize(HANDLE hHeap, DWORD dwFlags, LPCVOID lpMem) {
     return (SIZE_T)-1;
   }
   return it->second;
+}
+
+ZPLAT_API SIZE_T ZPlatFreshPageBytes(void) {
+  std::lock_guard<std::mutex> lock(gMappedLock);
+  return gMappedTotal;
 }
 
 // ---- VirtualQuery -----------------------------------------------------------------------------

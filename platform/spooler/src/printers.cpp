@@ -68,6 +68,27 @@ bool ParsePrinterName(const std::u16string* given, ParsedName* out) {
            OpenMachineKey(std::u16string(kMonitorsKey) + u"\\" + out->xcvMonitor, false, &key) ==
                ERROR_SUCCESS;
   }
+  const std::u16string csr = u"CSR|";
+  if (name.compare(0, csr.size(), csr) == 0) {
+    // A client-side rendering connection, "CSR|server\printer": the printer its connection record
+    // (the DsSpooler key of the rendering provider) names serves it here.
+    const size_t slash = name.find(u'\\', csr.size());
+    if (slash == std::u16string::npos || slash == csr.size() || slash + 1 >= name.size()) return false;
+    const std::u16string server = name.substr(csr.size(), slash - csr.size());
+    const std::u16string queue = name.substr(slash + 1);
+    if (queue.find_first_of(u"\\,!") != std::u16string::npos) return false;
+    RegKey key;
+    std::u16string local;
+    if (OpenMachineKey(u"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Print\\Providers\\Client Side "
+                       u"Rendering Print Provider\\Servers\\" +
+                           server + u"\\Printers\\" + queue + u"\\DsSpooler",
+                       false, &key) != ERROR_SUCCESS ||
+        !ReadSz(key.h, u"printerName", &local) || local.empty() ||
+        local.find_first_of(u"\\,!") != std::u16string::npos)
+      return false;
+    out->printer = local;
+    return true;
+  }
   if (name.find_first_of(u"\\,!") != std::u16string::npos) return false;
   out->printer = name;
   return true;
@@ -320,7 +341,8 @@ ZPLAT_API HANDLE WINAPI AddPrinterW(LPWSTR pName, DWORD Level, LPBYTE pPrinter) 
   // driver calls back into the spooler). Its answer does not change the result.
   if (h) {
     DWORD error = GetLastError();
-    ZPlatSendPrinterEvent(reinterpret_cast<PRINTER_INFO_2W*>(pPrinter)->pPrinterName, PRINTER_EVENT_INITIALIZE, 0);
+    ZPlatSendPrinterEvent(reinterpret_cast<PRINTER_INFO_2W*>(pPrinter)->pPrinterName,
+                          PRINTER_EVENT_INITIALIZE, 0);
     SetLastError(error);
   }
   return h;
@@ -783,9 +805,10 @@ ZPLAT_API BOOL WINAPI XcvDataW(HANDLE hXcv, LPCWSTR pszDataName, PBYTE pInputDat
   if (!h->xcvPort.empty()) {
     RegKey port;
     bool opened =
-        OpenMachineKey(std::u16string(kMonitorsKey) + u"\\" + h->xcvMonitor + u"\\Ports\\" + h->xcvPort, false,
-                       &port) == ERROR_SUCCESS;
-    if (opened && U16IEqual(U16(pszDataName), u"IPAddress") && U16IEqual(h->xcvMonitor, u"Standard TCP/IP Port"))
+        OpenMachineKey(std::u16string(kMonitorsKey) + u"\\" + h->xcvMonitor + u"\\Ports\\" + h->xcvPort,
+                       false, &port) == ERROR_SUCCESS;
+    if (opened && U16IEqual(U16(pszDataName), u"IPAddress") &&
+        U16IEqual(h->xcvMonitor, u"Standard TCP/IP Port"))
       known = ReadSz(port.h, u"IPAddress", &answer) || ReadSz(port.h, u"HostName", &answer);
     else if (opened && U16IEqual(U16(pszDataName), u"DeviceID") && U16IEqual(h->xcvMonitor, u"WSD Port"))
       known = ReadSz(port.h, u"DeviceID", &answer);

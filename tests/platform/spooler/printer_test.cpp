@@ -134,6 +134,34 @@ TEST_F(PrinterTest, ADamagedMachineHiveKeepsThePrinterData) {
   }
 }
 
+// A client-side rendering connection name opens the printer its connection record names; without
+// the record, or in a malformed name, it is refused as before.
+TEST_F(PrinterTest, ClientSideRenderingNamesOpenTheirConnectionsPrinter) {
+  HANDLE h = nullptr;
+  EXPECT_FALSE(OpenPrinterW(const_cast<LPWSTR>(u"CSR|srv\\Queue7"), &h, nullptr));
+  EXPECT_EQ(DWORD(ERROR_INVALID_PRINTER_NAME), GetLastError());
+  HKEY key = nullptr;
+  ASSERT_EQ(ERROR_SUCCESS,
+            RegCreateKeyExW(HKEY_LOCAL_MACHINE,
+                            u"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Print\\Providers\\Client Side "
+                            u"Rendering Print Provider\\Servers\\srv\\Printers\\Queue7\\DsSpooler",
+                            0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr));
+  const char16_t name[] = u"QN450-3";
+  ASSERT_EQ(ERROR_SUCCESS,
+            RegSetValueExW(key, u"printerName", 0, REG_SZ, reinterpret_cast<const BYTE*>(name), sizeof name));
+  RegCloseKey(key);
+  ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(u"CSR|srv\\Queue7"), &h, nullptr)) << GetLastError();
+  std::vector<BYTE> info = GetLevel(h, 2);
+  EXPECT_EQ(std::u16string(u"QN450-3"),
+            std::u16string(reinterpret_cast<PRINTER_INFO_2W*>(info.data())->pPrinterName));
+  ClosePrinter(h);
+  for (const char16_t* bad :
+       {u"CSR|srv", u"CSR|\\Queue7", u"CSR|srv\\", u"CSR|srv\\Queue8", u"CSR|srv\\Q\\7"}) {
+    h = nullptr;
+    EXPECT_FALSE(OpenPrinterW(const_cast<LPWSTR>(bad), &h, nullptr)) << std::string(bad, bad + 3);
+  }
+}
+
 TEST_F(PrinterTest, GetPrinterChecksLevelsHandlesAndBuffers) {
   OpenedPrinter printer;
   DWORD needed = 0;

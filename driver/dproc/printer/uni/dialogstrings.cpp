@@ -1362,9 +1362,9 @@ DialogDispStrings g_DialogDispStrings[DIALOG_DISP_STRING_TABLES + 1] = {
     {"Dlg_HeaderFooterEdit", nullptr, g_DispRows40, 185, DIALOG_STRINGS_ALWAYS},
     {"Dlg_NumberingEdit", nullptr, g_DispRows41, 193, DIALOG_STRINGS_ALWAYS},
     {"Dlg_CopyProtect", nullptr, g_DispRows42, 144, DIALOG_STRINGS_ALWAYS},
-    {"Dlg_CopyProtectDrvEdit", "Dlg_CopyProtectEdit", g_DispRows43, 2124, DIALOG_STRINGS_ALWAYS},
-    {"Dlg_CopyProtectEdit", nullptr, g_DispRows44, 198, DIALOG_STRINGS_ALWAYS},
-    {"Dlg_CopyProtect2Edit", nullptr, g_DispRows45, 215, DIALOG_STRINGS_ALWAYS},
+    {"Dlg_CopyProtectDrvEdit", "Dlg_CopyProtectEdit", g_DispRows43, 2124, DIALOG_STRINGS_COPY_PROTECT_EDIT},
+    {"Dlg_CopyProtectEdit", nullptr, g_DispRows44, 198, DIALOG_STRINGS_COPY_PROTECT_DEVICE},
+    {"Dlg_CopyProtect2Edit", nullptr, g_DispRows45, 215, DIALOG_STRINGS_COPY_PROTECT_DEVICE},
     {"Dlg_CreateOvlForm", nullptr, g_DispRows46, 108, DIALOG_STRINGS_ALWAYS},
     {"Dlg_ImportOvlForm", nullptr, g_DispRows47, 108, DIALOG_STRINGS_ALWAYS},
     {"Dlg_ManageOvlForm", nullptr, g_DispRows48, 127, DIALOG_STRINGS_ALWAYS},
@@ -1377,9 +1377,9 @@ DialogDispStrings g_DialogDispStrings[DIALOG_DISP_STRING_TABLES + 1] = {
     {"Dlg_DateTimePageEdit", nullptr, g_DispRows55, 224, DIALOG_STRINGS_DATETIME_TYPE4},
     {"Dlg_DateTimePageEdit", nullptr, g_DispRows56, 191, DIALOG_STRINGS_DATETIME_OTHER},
     {"Dlg_PageNumStartNum", nullptr, g_DispRows57, 2551, DIALOG_STRINGS_ALWAYS},
-    {"Dlg_CPE_CP_ColorSetting", nullptr, g_DispRows58, 2090, DIALOG_STRINGS_ALWAYS},
-    {"Dlg_CPE_SS_ColorSetting", nullptr, g_DispRows59, 2103, DIALOG_STRINGS_ALWAYS},
-    {"Dlg_CSE_CP_ColorSetting", nullptr, g_DispRows60, 216, DIALOG_STRINGS_ALWAYS},
+    {"Dlg_CPE_CP_ColorSetting", nullptr, g_DispRows58, 2090, DIALOG_STRINGS_COPY_PROTECT_DEVICE},
+    {"Dlg_CPE_SS_ColorSetting", nullptr, g_DispRows59, 2103, DIALOG_STRINGS_COPY_PROTECT_DEVICE},
+    {"Dlg_CSE_CP_ColorSetting", nullptr, g_DispRows60, 216, DIALOG_STRINGS_COPY_PROTECT_SECURE},
     {"Dlg_DistributionNumEdit", nullptr, g_DispRows61, 183, DIALOG_STRINGS_ALWAYS},
     {"Property_6", nullptr, g_DispRows62, 105, DIALOG_STRINGS_ALWAYS},
     {"Dlg_ColorAdjust", nullptr, g_DispRows63, 146, DIALOG_STRINGS_COLOR_ADJUST},
@@ -1424,6 +1424,10 @@ bool ConditionMet(LONG lCondition, const CMNDCDATA* pCmn) {
       return lDateTime != 1 && lDateTime != 4;
     case DIALOG_STRINGS_COLOR_ADJUST:
       return pCmn && pCmn->Dlg_ColorAdjust != 0;
+    case DIALOG_STRINGS_COPY_PROTECT_DEVICE:
+      return !pCmn || pCmn->CopyProtect != 256;
+    case DIALOG_STRINGS_COPY_PROTECT_SECURE:
+      return pCmn && pCmn->CopyProtect == 2;
     default:
       return true;
   }
@@ -1436,6 +1440,11 @@ void LoadDialogDispStrings(ModelDataFile* pFile, const CMNDCDATA* pCmn) {
   if (!pFile) return;
   for (DialogDispStrings* t = g_DialogDispStrings; t->pszSection; ++t) {
     if (!ConditionMet(t->lCondition, pCmn)) continue;
+    if (t->lCondition == DIALOG_STRINGS_COPY_PROTECT_EDIT) {
+      const bool bDriverMade = pCmn && pCmn->CopyProtect == 256;
+      LoadDispStringTable(pFile, bDriverMade ? t->pszSection : t->pszSecondSection, t->pRows);
+      continue;
+    }
     LoadDispStringTable(pFile, t->pszSection, t->pRows);
     if (t->pszSecondSection) LoadDispStringTable(pFile, t->pszSecondSection, t->pRows);
   }

@@ -16,6 +16,11 @@ enum DialogStringsCondition : LONG {
   DIALOG_STRINGS_DATETIME_TYPE4,  // DateTimePage_DlgType 4
   DIALOG_STRINGS_DATETIME_OTHER,  // any other DateTimePage_DlgType
   DIALOG_STRINGS_COLOR_ADJUST,    // Dlg_ColorAdjust not 0
+  // The copy-protect edit table: its first section alone when the driver makes the copy protection
+  // (CopyProtect 256), its second section alone otherwise.
+  DIALOG_STRINGS_COPY_PROTECT_EDIT,
+  DIALOG_STRINGS_COPY_PROTECT_DEVICE,  // CopyProtect not 256
+  DIALOG_STRINGS_COPY_PROTECT_SECURE,  // CopyProtect 2
 };
 
 struct DialogDispStrings {

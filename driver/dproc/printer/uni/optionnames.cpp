@@ -96,6 +96,7 @@ StartRange g_StartRanges[] = {
 
 // Names for every built-in table the section fills (a section filling two tables names both).
 void NameTables(ModelDataFile* pFile, LPCSTR pszSection, LPCSTR pszTableSection = nullptr) {
+  if (!FindModelSection(pFile, pszSection)) return;
   for (int k = 0;; ++k) {
     BuiltInOptionTable* t = FindBuiltInOptionTable(pszTableSection ? pszTableSection : pszSection, k);
     if (!t) return;
@@ -109,37 +110,15 @@ void ReorderTable(ModelDataFile* pFile, LPCSTR pszSection, LPCSTR pszTableSectio
     ReorderOptionTable(pFile, pszSection, t->pRows, t->dwRowSize, bFilterOnly);
 }
 
-// A keyword table built from the section's entries: only the keywords it knows, in the file's order.
-struct KnownKeyword {
-  const char* pszKeyword;
-  LONG lValue;
-};
-void BuildKeywordTable(ModelDataFile* pFile, LPCSTR pszSection, const KnownKeyword* pKnown, int nKnown,
-                       DWORD dwMaxRows, const CMNDCDATA* pCmn) {
+// A built-in table rebuilt from its section's known keywords (emptied first when the section is
+// present; as many rows as it holds before its end row, and at most dwMaxRows).
+void BuildKeywordTable(ModelDataFile* pFile, LPCSTR pszSection, const OptionKeyword* pKnown, int nKnown,
+                       DWORD dwMaxRows) {
   BuiltInOptionTable* t = FindBuiltInOptionTable(pszSection);
   if (!t || !pFile || !FindModelSection(pFile, pszSection)) return;
-  const DWORD dwRows = t->dwCapacity - 1 < dwMaxRows ? t->dwCapacity - 1 : dwMaxRows;
   std::memset(t->pRows, 0, static_cast<SIZE_T>(t->dwCapacity) * t->dwRowSize);
-  DWORD out = 0;
-  ForEachSectionEntry(pFile, pszSection, nullptr, [&](DWORD, DWORD, LPCSTR pszKeyword, LPCWSTR pszName) {
-    if (out >= dwRows) return false;
-    for (int k = 0; k < nKnown; ++k) {
-      if (!EqualNoCaseAscii(pszKeyword, pKnown[k].pszKeyword)) continue;
-      if (std::strcmp(pKnown[k].pszKeyword, "Ovl_Host_CreateShare") == 0 &&
-          !(pCmn && pCmn->Overlay_Shared == 1))
-        break;
-      BYTE* pRow = RowAt(t->pRows, t->dwRowSize, out++);
-      const DWORD dwSize = sizeof(OptionEntry);
-      const WORD wIcon = OPTION_ICON_DEFAULT;
-      std::memcpy(pRow, &dwSize, 4);
-      std::strncpy(reinterpret_cast<CHAR*>(pRow + kKeywordOffset), pszKeyword, OPTION_KEYWORD_SIZE - 1);
-      std::memcpy(pRow + kValueOffset, &pKnown[k].lValue, 4);
-      std::memcpy(pRow + kIconOffset, &wIcon, 2);
-      SetOptionDisplayName(pRow, pszName);
-      break;
-    }
-    return true;
-  });
+  BuildKeywordRows(pFile, pszSection, t->pRows, t->dwRowSize, pKnown, nKnown,
+                   t->dwCapacity - 1 < dwMaxRows ? t->dwCapacity - 1 : dwMaxRows);
 }
 
 // Tables derived from a table once its section has named it.
@@ -329,23 +308,56 @@ void LoadOptionNameSections(ModelDataFile* pFile, const CMNDCDATA* pCmn) {
                         "DPE_NumberingDensity", "DPE_NumberingTextSize"})
     NameTables(pFile, s);
   LoadCopyProtectTables(pFile, pCmn);
+  // The colour lists: names of the colour-adjust lists, the edge types in the model's order, and
+  // the lists rebuilt entry by entry from the model.
+  for (const char* s :
+       {"ColAdj_RGBProf", "ColAdj_DestinationProf", "ColAdj_SimulationProf", "ColAdj_Simu_CMYKGray",
+        "ColAdj_EachObject", "ColAdj_ColorMatchType", "ColAdj_Screen", "ColAdj_Smoothing",
+        "ColAdj_MatchBalance", "ColAdj_ScreenSmooth", "TwoColors", "Pattern"})
+    NameTables(pFile, s);
+  ReorderTable(pFile, "EdgeType_op");
+  LoadColourOptionTables(pFile);
   NameTables(pFile, "ImageCompression");
   if (BuiltInOptionTable* t = FindBuiltInOptionTable("FontDownload"))
     if (!ReorderOptionTable(pFile, "FontDownload", t->pRows, t->dwRowSize, TRUE))
       LoadOptionTableNames(pFile, "FontDownload", t->pRows, t->dwRowSize);
   NameTables(pFile, "TrailMark");
-  static const KnownKeyword kOverlaySwitch[] = {{"Ovl_Nosetting", 0},
-                                                {"Ovl_Host_Create", 1},
-                                                {"Ovl_Host_Print", 2},
-                                                {"Ovl_Device_Print", 3},
-                                                {"Ovl_Host_CreateShare", 4}};
-  BuildKeywordTable(pFile, "Overlay_Switch", kOverlaySwitch, 5, 5, pCmn);
-  static const KnownKeyword kBlankRatio[] = {{"ChkBlankRatio_75", 75}, {"ChkBlankRatio_50", 50}};
-  BuildKeywordTable(pFile, "ChkBlankRatio_op", kBlankRatio, 2, 2, pCmn);
+  // The shared-overlay switch exists only on models with shared overlays.
+  static const OptionKeyword kOverlaySwitch[] = {{"Ovl_Nosetting", 0},
+                                                 {"Ovl_Host_Create", 1},
+                                                 {"Ovl_Host_Print", 2},
+                                                 {"Ovl_Device_Print", 3},
+                                                 {"Ovl_Host_CreateShare", 4}};
+  BuildKeywordTable(pFile, "Overlay_Switch", kOverlaySwitch, pCmn && pCmn->Overlay_Shared == 1 ? 5 : 4, 5);
+  static const OptionKeyword kBlankRatio[] = {{"ChkBlankRatio_75", 75}, {"ChkBlankRatio_50", 50}};
+  BuildKeywordTable(pFile, "ChkBlankRatio_op", kBlankRatio, 2, 2);
   for (StartRange& r : g_StartRanges) {
     LONG lMin = 0, lMax = 0;
     if (!ReadRangeSection(pFile, r.pszSection, &lMin, &lMax)) continue;
     r.lMin = lMin * r.lScale;
     r.lMax = lMax * r.lScale;
   }
+}
+
+BOOL BuildKeywordRows(ModelDataFile* pFile, LPCSTR pszSection, void* pRows, DWORD dwRowSize,
+                      const OptionKeyword* pKnown, int nKnown, DWORD dwMaxRows) {
+  if (!pRows || dwRowSize < sizeof(OptionEntry)) return FALSE;
+  DWORD out = 0;
+  return ForEachSectionEntry(
+      pFile, pszSection, nullptr, [&](DWORD, DWORD, LPCSTR pszKeyword, LPCWSTR pszName) {
+        if (out >= dwMaxRows) return false;
+        for (int k = 0; k < nKnown; ++k) {
+          if (!EqualNoCaseAscii(pszKeyword, pKnown[k].pszKeyword)) continue;
+          BYTE* pRow = RowAt(pRows, dwRowSize, out++);
+          const DWORD dwSize = sizeof(OptionEntry);
+          const WORD wIcon = OPTION_ICON_DEFAULT;
+          std::memcpy(pRow, &dwSize, 4);
+          std::memcpy(pRow + kKeywordOffset, pszKeyword, strnlen(pszKeyword, OPTION_KEYWORD_SIZE - 1));
+          std::memcpy(pRow + kValueOffset, &pKnown[k].lValue, 4);
+          std::memcpy(pRow + kIconOffset, &wIcon, 2);
+          SetOptionDisplayName(pRow, pszName);
+          break;
+        }
+        return true;
+      });
 }

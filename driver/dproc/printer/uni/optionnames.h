@@ -22,6 +22,18 @@ BOOL ReorderOptionTable(ModelDataFile* pFile, LPCSTR pszSection, void* pTable, D
 // the record cannot be read).
 BOOL ReadRangeSection(ModelDataFile* pFile, LPCSTR pszSection, LONG* pMinimum, LONG* pMaximum);
 
+// A keyword the pass knows for a list built from a section's entries, with its value.
+struct OptionKeyword {
+  const char* pszKeyword;
+  LONG lValue;
+};
+// Fills rows (dwRowSize bytes each, already emptied) from the section's entries in file order:
+// only entries whose keyword is one of the known ones (case ignored) make a row, with that
+// keyword, its value, row size 144, the default icon and the entry's text; at most dwMaxRows.
+// FALSE when the section is missing.
+BOOL BuildKeywordRows(ModelDataFile* pFile, LPCSTR pszSection, void* pRows, DWORD dwRowSize,
+                      const OptionKeyword* pKnown, int nKnown, DWORD dwMaxRows);
+
 // The option-name, order and range sections of the pass, in its order.
 void LoadOptionNameSections(ModelDataFile* pFile, const CMNDCDATA* pCmn);
 

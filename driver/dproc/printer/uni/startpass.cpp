@@ -19,6 +19,8 @@
 #include "settings/featurecontrol.h"
 #include "settings/oemdevcore.h"
 #include "starttables.h"
+#include "starttexts.h"
+#include "startwatermarks.h"
 #include "startup.h"
 
 namespace {
@@ -49,6 +51,9 @@ void LoadAllMessageTables(ModelDataFile* pFile) {
 }  // namespace
 
 void LoadModelStrings(HINSTANCE hInstance) {
+  // A pass starts from the built-in texts and lists.
+  ResetStartTexts();
+  ResetDefaultWatermarks();
   // 1. The model file beside the module.
   WCHAR szPath[MAX_PATH];
   if (!BuildModuleSiblingPath(hInstance, u"ZEDQ_DEV.VDF", szPath, MAX_PATH)) return;
@@ -69,6 +74,7 @@ void LoadModelStrings(HINSTANCE hInstance) {
   CHAR szPaperKey[kPaperKeySize];
   GetLocaleDefaultPaperKeyFor(g_pCmnDevCap, pFile, szPaperKey, sizeof szPaperKey);
   BuildDefaultOemDev(pFile, szPaperKey, u"ZEDQ_FNT.DLL");
+  ApplyExcelJobCtrlDefault(pFile, g_pCmnDevCap);
   SetDefaultDevOptionValues(pFile, szPaperKey);
   SelectBindingEdgeFeature(g_pCmnDevCap, GetDefaultOemDev());
   SelectCoverModeTables(g_pCmnDevCap);
@@ -154,4 +160,3 @@ void LoadDestinationProfiles(ModelDataFile* pFile) {
   static const int kKinds[] = {1, 2, 4};
   for (int kind : kKinds) LoadDestinationProfiles(pFile, kind);
 }
-

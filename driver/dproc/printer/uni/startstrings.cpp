@@ -10,6 +10,8 @@
 #include "modeldata/namedvalues.h"
 #include "modeldata/versions.h"
 #include "startpass.h"
+#include "starttexts.h"
+#include "startwatermarks.h"
 #include "textmatch.h"
 
 namespace {
@@ -68,11 +70,21 @@ void ApplyGeometryToList(BYTE* pRows) {
 
 }  // namespace
 
-LPCWSTR GetNewFavouriteName() { return g_szNewFavourite; }
-LPCWSTR GetUntitledFavouriteName() { return g_szUntitledFavourite; }
-LPCSTR GetConsumablesUrl() { return g_szConsumablesUrl; }
-LPCSTR GetDownloadToolFileName() { return g_szDownloadTool; }
-BOOL GetWebShopLinkSwitch() { return g_bWebShopLink; }
+LPCWSTR GetNewFavouriteName() {
+  return g_szNewFavourite;
+}
+LPCWSTR GetUntitledFavouriteName() {
+  return g_szUntitledFavourite;
+}
+LPCSTR GetConsumablesUrl() {
+  return g_szConsumablesUrl;
+}
+LPCSTR GetDownloadToolFileName() {
+  return g_szDownloadTool;
+}
+BOOL GetWebShopLinkSwitch() {
+  return g_bWebShopLink;
+}
 
 void ResetStartStrings() {
   lstrcpynW(g_szNewFavourite, u"Default", FAVOURITE_NAME_SIZE);
@@ -80,7 +92,8 @@ void ResetStartStrings() {
   g_szConsumablesUrl[0] = 0;
   g_szDownloadTool[0] = 0;
   g_bWebShopLink = TRUE;
-  for (DispStringRow* row = g_CommonDispStrings; row->szKey[0]; ++row) std::memset(row->szText, 0, sizeof row->szText);
+  for (DispStringRow* row = g_CommonDispStrings; row->szKey[0]; ++row)
+    std::memset(row->szText, 0, sizeof row->szText);
   ResetDialogDispStrings();
   ResetDialogRowTexts();
 }
@@ -97,8 +110,13 @@ void LoadPageAndDialogSections(ModelDataFile* pFile) {
   // The tables of the pages and dialogs, in the order of the pass.
   LoadDialogDispStrings(pFile, g_pCmnDevCap);
   ApplyDialogRowTexts();
+  LoadVersionNoticeTexts(pFile);
   // The option names, orders and ranges of the pages and dialogs.
   LoadOptionNameSections(pFile, g_pCmnDevCap);
+  LoadBindingEdgeNames(pFile);
+  LoadStartTexts(pFile);
+  // The built-in watermarks and the new-watermark template (after the default settings).
+  LoadDefaultWatermarks(pFile, g_pCmnDevCap, GetDefaultOemDev());
 }
 
 void LoadVendorSections(ModelDataFile* pFile) {
@@ -123,7 +141,8 @@ BOOL ApplyFinishingGeometry(CMNDCDATA* pCmnDevCap) {
   void* pStaple = nullptr;
   void* pHolePunch = nullptr;
   std::memcpy(&pStaple, reinterpret_cast<BYTE*>(pCmnDevCap) + offsetof(CMNDCDATA, pStaple), sizeof pStaple);
-  std::memcpy(&pHolePunch, reinterpret_cast<BYTE*>(pCmnDevCap) + offsetof(CMNDCDATA, pHolePunch), sizeof pHolePunch);
+  std::memcpy(&pHolePunch, reinterpret_cast<BYTE*>(pCmnDevCap) + offsetof(CMNDCDATA, pHolePunch),
+              sizeof pHolePunch);
   ApplyGeometryToList(static_cast<BYTE*>(pStaple));
   ApplyGeometryToList(static_cast<BYTE*>(pHolePunch));
   return TRUE;

@@ -8,6 +8,7 @@
 #include "frame/jobsettings.h"
 #include "settings/devoptions.h"
 #include "settings/oemdev.h"
+#include "settings/userstore.h"
 #include "frame/output.h"
 #include "frame/modelstrings.h"
 #include "frame/pagestore.h"
@@ -193,11 +194,7 @@ BOOL JobNeedsJournaling(const RenderPdev* pdev) {
   version.dwOSVersionInfoSize = sizeof version;
   if (GetVersionExW(&version) && version.dwMajorVersion < 6) {
     // Older systems: only for a printer of this machine, not a connection.
-    BYTE buffer[2048];
-    DWORD needed = 0;
-    if (GetPrinterW(pdev->hPrinter, 4, buffer, sizeof buffer, &needed) &&
-        (reinterpret_cast<PRINTER_INFO_4W*>(buffer)->Attributes & PRINTER_ATTRIBUTE_NETWORK))
-      return FALSE;
+    if (IsPrinterConnection(pdev->hPrinter)) return FALSE;
   }
   return TRUE;
 }
@@ -255,8 +252,8 @@ void FillGdiInfo(RenderPdev* pdev, GDIINFO* gdi) {
   // Models that cannot print the whole width of a wide paper: the axis along the paper's width is
   // cut to the machine's printable width.
   CMNDCDATA* cap = GetRenderCmnDevCap();
-  UpdatePrintableWidth(reinterpret_cast<const DEVOPTION*>(pdev->pDevMode + 7904 + 132), GetRenderDevOptionTable(),
-                       cap);
+  UpdatePrintableWidth(reinterpret_cast<const DEVOPTION*>(pdev->pDevMode + 7904 + 132),
+                       GetRenderDevOptionTable(), cap);
   if (cap && (cap->CustomPaperType == 2 || cap->CustomPaperType == 3) && cap->nDevInfo_PrintableWidth > 0) {
     const LONG limit = cap->nDevInfo_PrintableWidth;
     const ULONG dots = (ULONG)(((LONGLONG)limit * 1000 + 127) / 254 * gdi->ulLogPixelsX / 1000);

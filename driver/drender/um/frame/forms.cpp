@@ -18,6 +18,7 @@
 #include "pclxl/pxlsession.h"
 #include "settings/oemdev.h"
 #include "settings/userkey.h"
+#include "settings/userstore.h"
 
 namespace {
 const DWORD kFormTag = POOL_TAG('D', 'f', 'r', 'm');
@@ -64,10 +65,13 @@ BOOL ReadHeaderThroughHandle(HANDLE file, BYTE* header, LONGLONG* position) {
   return ok;
 }
 
-// The printer name as the per-user registry paths use it: leading backslashes dropped.
-const WCHAR* PrinterKeyName(LPCWSTR printerName) {
+// The printer name as the per-user registry paths use it: leading backslashes dropped and a
+// client-side rendering connection resolved to its server and printer (the stripped name when
+// that fails).
+void PrinterKeyName(LPCWSTR printerName, WCHAR* out, DWORD capacity) {
   while (*printerName == u'\\') ++printerName;
-  return printerName;
+  if (ResolvePrinterKeyName(printerName, nullptr, out, capacity) != ERROR_SUCCESS)
+    lstrcpynW(out, printerName, (int)capacity);
 }
 
 // The path of the form being created: the form list's last-accessed entry, which the
@@ -255,7 +259,8 @@ BOOL GetPrinterDriverName(LPCWSTR printerName, WCHAR* out, DWORD capacity) {
 
 BOOL BuildFormListKeyPath(LPCWSTR printerName, WCHAR* out, DWORD capacity) {
   if (!printerName || !out) return FALSE;
-  const WCHAR* keyName = PrinterKeyName(printerName);
+  WCHAR keyName[270];
+  PrinterKeyName(printerName, keyName, 270);
   // A printer on another machine is opened by its full name.
   WCHAR openName[270];
   BOOL remote = FALSE;

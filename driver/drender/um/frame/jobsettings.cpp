@@ -172,10 +172,6 @@ CMNDCDATA* GetRenderCmnDevCap() {
 // ---------------------------------------------------------------------------------------------
 // Paper
 
-DWORD TenthMmToThousandthInch(LONG length) {
-  return (DWORD)MulDivRoundS32(length, 1000, 254);
-}
-
 DWORD TenthMmToDeviceDots(LONG length, LONG dpi) {
   return (DWORD)(((ULONGLONG)(DWORD)length * (DWORD)dpi + 127) / 254);
 }
@@ -198,8 +194,7 @@ void GetPrintableMarginsDots(const CMNDCDATA* cap, LONG dpi, LONG margins[4]) {
       return;
     }
   }
-  for (int k = 0; k < 4; ++k)
-    margins[k] = (LONG)TenthMmToThousandthInch(cap->rcDefaultMargin[k]) * dpi / 1000;
+  for (int k = 0; k < 4; ++k) margins[k] = TenthMmToThousandthInch(cap->rcDefaultMargin[k]) * dpi / 1000;
 }
 
 // ---------------------------------------------------------------------------------------------

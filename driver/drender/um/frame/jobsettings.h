@@ -49,7 +49,6 @@ BOOL GetModuleSiblingPath(LPCWSTR fileName, WCHAR* out, DWORD capacity);
 extern HINSTANCE g_hRndModule;
 
 // ---- paper ----
-DWORD TenthMmToThousandthInch(LONG length);
 DWORD TenthMmToDeviceDots(LONG length, LONG dpi);
 const PaperSizeEntry* FindPaperRow(const CMNDCDATA* cap, LONG paperId);
 void GetPrintableMarginsDots(const CMNDCDATA* cap, LONG dpi, LONG margins[4]);

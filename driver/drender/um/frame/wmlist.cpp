@@ -8,6 +8,7 @@
 #include "modeldata/versions.h"
 #include "settings/oemdev.h"
 #include "settings/userkey.h"
+#include "settings/userstore.h"
 
 namespace {
 const DWORD kWmTag = POOL_TAG('D', 'w', 'm', 'k');
@@ -158,8 +159,13 @@ void LoadWatermarkLists(RenderPdev* pdev) {
   WatermarkLists* lists = GetWatermarkLists(pdev);
   WCHAR vendor[128], driver[260];
   GetCompanyName(vendor, 128);
-  const WCHAR* keyName = pdev->printerName;
-  while (*keyName == u'\\') ++keyName;
+  // The printer part of the key: client-side rendering connections resolved, else the name
+  // without its leading backslashes.
+  WCHAR keyName[600];
+  const WCHAR* stripped = pdev->printerName;
+  while (*stripped == u'\\') ++stripped;
+  if (ResolvePrinterKeyName(stripped, nullptr, keyName, 600) != ERROR_SUCCESS)
+    lstrcpynW(keyName, stripped, 600);
   BOOL haveDriver = GetPrinterDriverName(pdev->printerName, driver, 260);
   auto keep = [](WatermarkList* target, BYTE* items, DWORD count, DWORD limit, DWORD itemSize) {
     target->items = static_cast<BYTE*>(GlobalAllocZero((size_t)limit * itemSize, kWmTag));

@@ -3,6 +3,9 @@
 #include "textmatch.h"
 
 #include <cstring>
+#include <mutex>
+#include <string>
+#include <unordered_map>
 
 namespace {
 
@@ -10,7 +13,9 @@ constexpr DWORD kHeaderSize = sizeof(ModelFileHeader);
 // When the file size is unknown (reads go to the file), walks stop after this many steps.
 constexpr DWORD kUnknownSizeSteps = 65536;
 
-void* AllocZeroed(SIZE_T size) { return HeapAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, size); }
+void* AllocZeroed(SIZE_T size) {
+  return HeapAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, size);
+}
 void FreeMemory(void* p) {
   if (p) HeapFree(GetProcessHeap(), 0, p);
 }
@@ -41,6 +46,51 @@ DWORD WalkLimit(const ModelDataFile* pFile, DWORD dwUnit) {
   return pFile->bSizeKnown ? pFile->dwImageSize / dwUnit + 1 : kUnknownSizeSteps;
 }
 
+// The byte at an offset of a file held in memory, or -1 past its end.
+int ImageByte(const ModelDataFile* pFile, DWORD dwAt) {
+  return dwAt < pFile->dwImageSize ? pFile->pImage[dwAt] : -1;
+}
+
+// A section name as the lookups compare it: lower case, at most the 32 bytes of the field.
+std::string SectionKey(const CHAR* pszName, size_t nMax) {
+  std::string key;
+  for (size_t i = 0; i < nMax && pszName[i]; ++i) key += LowerAsciiChar(pszName[i]);
+  return key;
+}
+
+// The sections of a file held in memory, found by one walk of the chain: each name with the answer
+// the walk gives for it (the first section of that name, 0 when it lies past the chain's end).
+// Only files opened by OpenModelFile (until CloseModelFile) have one; files whose reads go to the
+// disk, and records set up by other code, are walked on every lookup.
+struct SectionIndex {
+  bool bBuilt = false;
+  std::unordered_map<std::string, DWORD> offsets;
+};
+std::mutex g_IndexLock;
+std::unordered_map<const ModelDataFile*, SectionIndex> g_Indexes;
+
+DWORD WalkForSection(ModelDataFile* pFile, LPCSTR pszName, SectionIndex* pIndex) {
+  ModelFileHeader header = {};
+  DWORD got = ReadModelFile(pFile, &header, sizeof(header), 0);
+  if (got == MODEL_READ_ERROR) return 0;
+  DWORD offset = kHeaderSize;
+  // Each step reads a different 52-byte section of a well-formed file; a chain that runs longer
+  // than the file could hold loops back on itself and is given up.
+  DWORD steps = WalkLimit(pFile, sizeof(ModelSection));
+  while (steps-- > 0) {
+    ModelSection section;
+    if (ReadModelFile(pFile, &section, sizeof(section), offset) != sizeof(section)) return 0;
+    const DWORD answer = offset < header.dwChainEnd ? offset : 0;
+    if (pIndex)
+      pIndex->offsets.emplace(SectionKey(section.szName, sizeof section.szName), answer);
+    else if (SectionNameEquals(section, pszName))
+      return answer;
+    if (section.dwNext >= header.dwChainEnd) return 0;
+    offset = section.dwNext;
+  }
+  return 0;
+}
+
 }  // namespace
 
 ModelDataFile* OpenModelFile(LPCWSTR pszPath) {
@@ -53,8 +103,8 @@ ModelDataFile* OpenModelFile(LPCWSTR pszPath) {
   if (!file) return nullptr;
   std::memcpy(file->szPath, pszPath, (length + 1) * sizeof(WCHAR));
 
-  file->hFile = CreateFileW(pszPath, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                            nullptr);
+  file->hFile = CreateFileW(pszPath, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file->hFile == INVALID_HANDLE_VALUE) {
     FreeMemory(file);
     return nullptr;
@@ -80,6 +130,10 @@ ModelDataFile* OpenModelFile(LPCWSTR pszPath) {
   }
   file->pImage = image;
   SetFilePointer(file->hFile, 0, nullptr, FILE_BEGIN);
+  if (image) {
+    std::lock_guard<std::mutex> guard(g_IndexLock);
+    g_Indexes[file] = SectionIndex{};
+  }
   return file;
 }
 
@@ -93,6 +147,10 @@ ModelDataFile* OpenModelFileA(LPCSTR pszPath) {
 
 void CloseModelFile(ModelDataFile* pFile) {
   if (!pFile) return;
+  {
+    std::lock_guard<std::mutex> guard(g_IndexLock);
+    g_Indexes.erase(pFile);
+  }
   if (pFile->hFile && pFile->hFile != INVALID_HANDLE_VALUE) CloseHandle(pFile->hFile);
   FreeMemory(pFile->pImage);
   FreeMemory(pFile);
@@ -124,21 +182,20 @@ DWORD ReadModelFile(ModelDataFile* pFile, void* pDest, DWORD dwLength, DWORD dwO
 
 DWORD FindModelSection(ModelDataFile* pFile, LPCSTR pszName) {
   if (!pFile || !pszName) return 0;
-  ModelFileHeader header = {};
-  DWORD got = ReadModelFile(pFile, &header, sizeof(header), 0);
-  if (got == MODEL_READ_ERROR) return 0;
-  DWORD offset = kHeaderSize;
-  // Each step reads a different 52-byte section of a well-formed file; a chain that runs longer
-  // than the file could hold loops back on itself and is given up.
-  DWORD steps = WalkLimit(pFile, sizeof(ModelSection));
-  while (steps-- > 0) {
-    ModelSection section;
-    if (ReadModelFile(pFile, &section, sizeof(section), offset) != sizeof(section)) return 0;
-    if (SectionNameEquals(section, pszName)) return offset < header.dwChainEnd ? offset : 0;
-    if (section.dwNext >= header.dwChainEnd) return 0;
-    offset = section.dwNext;
+  std::unique_lock<std::mutex> guard(g_IndexLock);
+  auto found = g_Indexes.find(pFile);
+  if (found == g_Indexes.end()) {
+    guard.unlock();
+    return WalkForSection(pFile, pszName, nullptr);
   }
-  return 0;
+  // A name longer than the field matches no section.
+  if (strnlen(pszName, sizeof(ModelSection::szName) + 1) > sizeof(ModelSection::szName)) return 0;
+  if (!found->second.bBuilt) {
+    WalkForSection(pFile, nullptr, &found->second);
+    found->second.bBuilt = true;
+  }
+  const auto at = found->second.offsets.find(SectionKey(pszName, sizeof(ModelSection::szName)));
+  return at == found->second.offsets.end() ? 0 : at->second;
 }
 
 BOOL ReadSectionHeader(ModelDataFile* pFile, DWORD dwOffset, ModelSection* pOut) {
@@ -210,7 +267,16 @@ BOOL ReadModelString(ModelDataFile* pFile, DWORD dwOffset, CHAR* pOut) {
   CHAR buffer[MODEL_STRING_SIZE + 1] = {};
   for (DWORD i = 0; i < MODEL_STRING_SIZE; ++i) {
     DWORD at = dwOffset + i;
-    if (at < dwOffset) break;  // the offset wrapped: nothing more to read
+    if (at < dwOffset) break;      // the offset wrapped: nothing more to read
+    if (pFile && pFile->pImage) {  // in memory: past the end the zeroed buffer ends the string
+      const int c = ImageByte(pFile, at);
+      buffer[i] = c < 0 ? '\0' : static_cast<CHAR>(c);
+      if (buffer[i] == '\0') {
+        std::memcpy(pOut, buffer, i + 1);
+        return TRUE;
+      }
+      continue;
+    }
     DWORD got = ReadModelFile(pFile, &buffer[i], 1, at);
     if (got == MODEL_READ_ERROR) return FALSE;
     if (buffer[i] == '\0') {  // also past the end of the file: the zeroed buffer ends the string
@@ -235,7 +301,13 @@ BOOL ReadModelWString(ModelDataFile* pFile, DWORD dwOffset, WCHAR* pOut) {
   while (length < MODEL_STRING_SIZE - 1) {
     DWORD at = dwOffset + length * 2;
     if (at < dwOffset) break;
-    ReadModelFile(pFile, &buffer[length], 2, at);  // a failed read leaves the zero that ends it
+    if (pFile && pFile->pImage) {  // in memory: the bytes that exist, the zero of the buffer after them
+      const int lo = ImageByte(pFile, at);
+      const int hi = at + 1 > at ? ImageByte(pFile, at + 1) : -1;
+      buffer[length] = static_cast<WCHAR>((lo < 0 ? 0 : lo) | (lo < 0 || hi < 0 ? 0 : hi << 8));
+    } else {
+      ReadModelFile(pFile, &buffer[length], 2, at);  // a failed read leaves the zero that ends it
+    }
     if (buffer[length] == 0) break;
     ++length;
   }
@@ -252,6 +324,12 @@ BOOL ReadBoundedString(ModelDataFile* pFile, DWORD dwOffset, CHAR* pOut, DWORD d
     CHAR c = 0;
     DWORD at = dwOffset + i;
     if (at < dwOffset) break;
+    if (pFile && pFile->pImage) {
+      const int b = ImageByte(pFile, at);
+      if (b <= 0) break;
+      pOut[i] = static_cast<CHAR>(b);
+      continue;
+    }
     DWORD got = ReadModelFile(pFile, &c, 1, at);
     if (got != 1 || c == '\0') break;
     pOut[i] = c;
@@ -266,6 +344,13 @@ BOOL ReadBoundedWString(ModelDataFile* pFile, DWORD dwOffset, WCHAR* pOut, DWORD
     WCHAR c = 0;
     DWORD at = dwOffset + i * 2;
     if (at < dwOffset) break;
+    if (pFile && pFile->pImage) {
+      const int lo = ImageByte(pFile, at);
+      const int hi = at + 1 > at ? ImageByte(pFile, at + 1) : -1;
+      if (lo < 0 || hi < 0 || (lo | hi) == 0) break;
+      pOut[i] = static_cast<WCHAR>(lo | hi << 8);
+      continue;
+    }
     DWORD got = ReadModelFile(pFile, &c, 2, at);
     if (got != 2 || c == 0) break;
     pOut[i] = c;

@@ -3,30 +3,15 @@
 
 #include <cstring>
 #include <initializer_list>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "modeldata/capread.h"
 
 using namespace capread;
 
 namespace {
-
-bool SectionListed(const char* sections, LPCSTR name) {
-  // Only names of the same length can match (every table is searched on each lookup).
-  const size_t nameLength = std::strlen(name);
-  for (const char* p = sections; *p;) {
-    const char* end = std::strchr(p, '|');
-    size_t length = end ? static_cast<size_t>(end - p) : std::strlen(p);
-    CHAR one[64];
-    if (length == nameLength && length < sizeof one) {
-      std::memcpy(one, p, length);
-      one[length] = '\0';
-      if (EqualNoCase(one, name)) return true;
-    }
-    if (!end) break;
-    p = end + 1;
-  }
-  return false;
-}
 
 void ClearTable(BuiltInOptionTable* table) {
   std::memset(table->pRows, 0, static_cast<SIZE_T>(table->dwCapacity) * table->dwRowSize);
@@ -117,12 +102,59 @@ void Rebuild(ModelDataFile* file, LPCSTR section, BuiltInOptionTable* table, Reb
 
 }  // namespace
 
+namespace {
+
+// The tables by the sections that name them and by the first keyword of their built-in rows, in
+// table order; built once (the table list never changes).
+struct TableIndex {
+  std::unordered_map<std::string, std::vector<BuiltInOptionTable*>> bySection;
+  std::unordered_map<std::string, BuiltInOptionTable*> byFirstKeyword;
+};
+
+std::string LowerKey(const char* p, size_t n) {
+  std::string key;
+  for (size_t i = 0; i < n && p[i]; ++i)
+    key += p[i] >= 'A' && p[i] <= 'Z' ? static_cast<char>(p[i] + 32) : p[i];
+  return key;
+}
+
+const TableIndex& Index() {
+  static const TableIndex index = [] {
+    TableIndex built;
+    for (BuiltInOptionTable* t = g_BuiltInOptionTables; t->pszSections; ++t) {
+      for (const char* p = t->pszSections; *p;) {
+        const char* end = std::strchr(p, '|');
+        const size_t length = end ? static_cast<size_t>(end - p) : std::strlen(p);
+        built.bySection[LowerKey(p, length)].push_back(t);
+        p += length;
+        if (*p) ++p;
+      }
+      if (t->pBuiltIn) {
+        const auto* first = static_cast<const OptionEntry*>(t->pBuiltIn);
+        built.byFirstKeyword.emplace(
+            std::string(first->szKeyword, strnlen(first->szKeyword, OPTION_KEYWORD_SIZE)), t);
+      }
+    }
+    return built;
+  }();
+  return index;
+}
+
+}  // namespace
+
 BuiltInOptionTable* FindBuiltInOptionTable(LPCSTR pszSection, int nOccurrence) {
-  if (!pszSection) return nullptr;
-  for (BuiltInOptionTable* t = g_BuiltInOptionTables; t->pszSections; ++t) {
-    if (SectionListed(t->pszSections, pszSection) && nOccurrence-- == 0) return t;
-  }
-  return nullptr;
+  if (!pszSection || nOccurrence < 0) return nullptr;
+  const auto& bySection = Index().bySection;
+  const auto found = bySection.find(LowerKey(pszSection, std::strlen(pszSection)));
+  if (found == bySection.end() || static_cast<size_t>(nOccurrence) >= found->second.size()) return nullptr;
+  return found->second[static_cast<size_t>(nOccurrence)];
+}
+
+BuiltInOptionTable* FindBuiltInOptionTableByFirstKeyword(LPCSTR pszKeyword) {
+  if (!pszKeyword) return nullptr;
+  const auto& byFirst = Index().byFirstKeyword;
+  const auto found = byFirst.find(std::string(pszKeyword, strnlen(pszKeyword, OPTION_KEYWORD_SIZE)));
+  return found == byFirst.end() ? nullptr : found->second;
 }
 
 OptionEntry* OptionTableRow(const BuiltInOptionTable* pTable, DWORD i) {

@@ -55,6 +55,8 @@ extern BuiltInOptionTable g_BuiltInOptionTables[];
 
 // The n-th table (0 for the first) that the section names (case ignored), or null.
 BuiltInOptionTable* FindBuiltInOptionTable(LPCSTR pszSection, int nOccurrence = 0);
+// The first table whose built-in rows start with the keyword (case counts), or null.
+BuiltInOptionTable* FindBuiltInOptionTableByFirstKeyword(LPCSTR pszKeyword);
 // The row at index i of a table (any row size).
 OptionEntry* OptionTableRow(const BuiltInOptionTable* pTable, DWORD i);
 // Rows before the first empty keyword.

@@ -6,8 +6,10 @@
 #include <cstring>
 
 #include "messagetables.h"
-#include "modeldata/optiontables.h"
+#include "modeldata/optionrows.h"
+#include "settings/featurecontrol.h"
 #include "settings/ruleenv.h"
+#include "settings/switchtables.h"
 #include "sheetcontext/sheetaccess.h"
 #include "startup.h"
 
@@ -35,24 +37,42 @@ bool IsOldNt() {
   return GetVersionExW(&v) && v.dwPlatformId == VER_PLATFORM_WIN32_NT && v.dwMajorVersion <= 4;
 }
 
-// The rules' tip of an item: its data names an option row (keyword at byte 4); the print-sides box
-// holds item numbers of the two-sided option table instead.
+// The option list of the feature bound to a control, with its row size; null when there is none
+// or its rows are too short to hold a keyword and the rules' mark.
+const BYTE* ControlOptionList(LONG lControlId, DWORD* pdwRowSize) {
+  const LONG row = FindFeatureByControl(g_pFeatureControlTable, lControlId);
+  const BYTE* pList = row >= 0 ? g_pFeatureControlTable[row].pOptionList : nullptr;
+  if (!pList) return nullptr;
+  std::memcpy(pdwRowSize, pList, sizeof *pdwRowSize);
+  return *pdwRowSize >= 44 ? pList : nullptr;
+}
+
+// The rules' tip of an item. The print-sides box holds item numbers of the two-sided table (the
+// table the rules mark); the other boxes hold the addresses of their list's rows. Item data that
+// is neither (another list's numbers, a stale address) has no tip: it is never read as an address.
 const ComboTipText* FindItemTip(HWND hCombo, LONG lControlId, LONG lItem) {
   const LRESULT data = SendMessageW(hCombo, CB_GETITEMDATA, static_cast<WPARAM>(lItem), 0);
   if (data == CB_ERR) return nullptr;
   CHAR szKey[33] = {};
   if (lControlId == 1286) {
-    const BuiltInOptionTable* t = FindBuiltInOptionTable("DoubleSides");
-    if (!t || data < 0 || static_cast<DWORD>(data) >= t->dwCapacity) return nullptr;
-    const OptionEntry* row = OptionTableRow(t, static_cast<DWORD>(data));
-    if (!row) return nullptr;
-    std::memcpy(szKey, row->szKeyword, 32);
-  } else {
-    // Small numbers are item numbers of lists that carry no option rows: no tip.
-    if (data == -1 || (data >= 0 && data < 0x10000)) return nullptr;
-    std::memcpy(szKey, reinterpret_cast<const BYTE*>(data) + 4, 32);
+    for (const DoubleSidesOptionRow* r = GetDoubleSidesOptionTable(); r->head.szKeyword[0]; ++r)
+      if (r->lItem == data) {
+        std::memcpy(szKey, r->head.szKeyword, 32);
+        return FindComboTipText(lControlId, szKey);
+      }
+    return nullptr;
   }
-  return FindComboTipText(lControlId, szKey);
+  DWORD dwRowSize = 0;
+  const BYTE* pList = ControlOptionList(lControlId, &dwRowSize);
+  if (!pList) return nullptr;
+  constexpr LRESULT kMaxRows = 4096;
+  for (LRESULT i = 0; i < kMaxRows && pList[i * dwRowSize + 4]; ++i) {
+    const BYTE* pRow = pList + i * dwRowSize;
+    if (data != reinterpret_cast<LRESULT>(pRow)) continue;
+    std::memcpy(szKey, pRow + 4, 32);
+    return FindComboTipText(lControlId, szKey);
+  }
+  return nullptr;
 }
 
 LONG ItemHeights(HWND hCombo, LONG lFrom, LONG lTo) {
@@ -87,8 +107,8 @@ LRESULT ComboItemTipProc(HWND hCombo, UINT uMsg, WPARAM wParam, LPARAM lParam, L
       INITCOMMONCONTROLSEX icc = {sizeof icc, ICC_WIN95_CLASSES};
       InitCommonControlsEx(&icc);
       pList->hTipWnd = CreateWindowExW(0, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
-                                       CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hCombo, nullptr,
-                                       GetDlgResInst(), nullptr);
+                                       CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hCombo,
+                                       nullptr, GetDlgResInst(), nullptr);
       if (pList->hTipWnd) {
         TTTOOLINFOW info = {};
         info.cbSize = sizeof info;
@@ -134,9 +154,14 @@ void TrackComboNotification(HWND hDlg, WPARAM wParam, HWND hCtl) {
           s_iCBIndex = -1;
         }
         break;
-      case CBN_SELENDOK: s_iCBIndex = -1; break;
-      case CBN_CLOSEUP: s_idCBCtrl = 0; break;
-      default: break;
+      case CBN_SELENDOK:
+        s_iCBIndex = -1;
+        break;
+      case CBN_CLOSEUP:
+        s_idCBCtrl = 0;
+        break;
+      default:
+        break;
     }
     return;
   }
@@ -158,10 +183,17 @@ void TrackComboNotification(HWND hDlg, WPARAM wParam, HWND hCtl) {
 void ComboTipDlgHook(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM) {
   if (uMsg != WM_COMMAND) return;
   switch (HIWORD(wParam)) {
-    case CBN_DROPDOWN: StartComboHoverTimer(hDlg, LOWORD(wParam)); break;
-    case CBN_CLOSEUP: StopComboHoverTimer(hDlg); break;
-    case CBN_SELCHANGE: FollowComboSelection(hDlg, LOWORD(wParam)); break;
-    default: break;
+    case CBN_DROPDOWN:
+      StartComboHoverTimer(hDlg, LOWORD(wParam));
+      break;
+    case CBN_CLOSEUP:
+      StopComboHoverTimer(hDlg);
+      break;
+    case CBN_SELCHANGE:
+      FollowComboSelection(hDlg, LOWORD(wParam));
+      break;
+    default:
+      break;
   }
 }
 
@@ -237,8 +269,9 @@ void CALLBACK ComboHoverTimerProc(HWND hDlg, UINT, UINT_PTR, DWORD) {
   if (!g_hHoverTip) {
     INITCOMMONCONTROLSEX icc = {sizeof icc, ICC_WIN95_CLASSES};
     InitCommonControlsEx(&icc);
-    g_hHoverTip = CreateWindowExW(0, TOOLTIPS_CLASSW, nullptr, TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT,
-                                  CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hDlg, nullptr, nullptr, nullptr);
+    g_hHoverTip =
+        CreateWindowExW(0, TOOLTIPS_CLASSW, nullptr, TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT,
+                        CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hDlg, nullptr, nullptr, nullptr);
     if (!g_hHoverTip) return;
     SendMessageW(g_hHoverTip, TTM_SETMAXTIPWIDTH, 0, 1024);
     SendMessageW(g_hHoverTip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&info));
@@ -288,9 +321,10 @@ LONG SubclassComboItemTip(ComboItemTipList* pList, HWND hDlg, LONG lControlId, L
   HWND hCombo = GetDlgItem(hDlg, lControlId);
   if (!hCombo) return 0;
   p->lControlId = lControlId;
-  p->pfnOld = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(
-      hCombo, GWLP_WNDPROC,
-      reinterpret_cast<LONG_PTR>(lForm == COMBO_TIP_FORM_DIRECT ? ComboItemTipDirectProc : ComboItemTipSheetProc)));
+  p->pfnOld = reinterpret_cast<WNDPROC>(
+      SetWindowLongPtrW(hCombo, GWLP_WNDPROC,
+                        reinterpret_cast<LONG_PTR>(lForm == COMBO_TIP_FORM_DIRECT ? ComboItemTipDirectProc
+                                                                                  : ComboItemTipSheetProc)));
   ++pList->lCount;
   return 1;
 }
@@ -341,12 +375,19 @@ LONG ClipTestDrawnItem(HWND hCombo, HWND hList, LPCWSTR pszText) {
   const LONG id = GetDlgCtrlID(hCombo);
   LONG extra;
   switch (id) {
-    case 1053: extra = LOWORD(GetDialogBaseUnits()) + 32; break;
+    case 1053:
+      extra = LOWORD(GetDialogBaseUnits()) + 32;
+      break;
     case 1144:
-    case 1179: extra = 20; break;
+    case 1179:
+      extra = 20;
+      break;
     case 1350:
-    case 2180: extra = 0; break;
-    default: return 1;
+    case 2180:
+      extra = 0;
+      break;
+    default:
+      return 1;
   }
   RECT rc = {};
   GetWindowRect(hList ? hList : hCombo, &rc);

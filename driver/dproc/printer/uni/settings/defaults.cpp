@@ -10,6 +10,7 @@
 #include "modeldata/capread.h"
 #include "modeldata/featureset.h"
 #include "modeldata/optiontables.h"
+#include "settings/bindingedges.h"
 #include "settings/papergeometry.h"
 
 using capread::EqualNoCase;
@@ -77,6 +78,14 @@ const OptionEntry* FindDefaultOptionRow(ModelDataFile* pFile, LPCSTR pszSection,
     if (EqualNoCase(row->szKeyword, szKey)) return row;
   }
   return nullptr;
+}
+
+// The built-in binding-edge row of the section's default keyword (the printer binding-edge lists
+// are not option tables of their own section).
+const OptionEntry* FindDefaultBindingEdge(ModelDataFile* pFile, LPCSTR pszSection) {
+  CHAR szKey[OPTION_KEYWORD_SIZE * 4];
+  if (!GetSectionDefaultKey(pFile, pszSection, szKey, sizeof szKey)) return nullptr;
+  return FindBuiltInBindingEdge(pszSection, szKey);
 }
 
 template <typename T>
@@ -270,7 +279,9 @@ void ApplyWatermarkFonts(ModelDataFile* pFile, OEMDEV* r) {
   LPCWSTR pszDefault = LoadWatermarkFontTable(pFile);
   if (!pszDefault) return;
   memset(r->szCPFontName, 0, sizeof r->szCPFontName);
-  memcpy(r->szCPFontName, pszDefault, sizeof(WatermarkFontName) < sizeof r->szCPFontName ? sizeof(WatermarkFontName) : sizeof r->szCPFontName);
+  memcpy(r->szCPFontName, pszDefault,
+         sizeof(WatermarkFontName) < sizeof r->szCPFontName ? sizeof(WatermarkFontName)
+                                                            : sizeof r->szCPFontName);
 }
 
 }  // namespace
@@ -375,8 +386,8 @@ void BuildDefaultOemDevFrom(ModelDataFile* pFile, const CMNDCDATA* pCmn, LPCSTR 
   r->sizInUserDefPaperMM = {r->sizPaper.cx, r->sizPaper.cy};
   r->sizOutUserDefPaperMM = r->sizInUserDefPaperMM;
   SIZE32 inch = {
-      thousandths ? TenthMmToThousandthInchRounded(r->sizPaper.cx) : TenthMmToHundredthInch(r->sizPaper.cx),
-      thousandths ? TenthMmToThousandthInchRounded(r->sizPaper.cy) : TenthMmToHundredthInch(r->sizPaper.cy)};
+      thousandths ? TenthMmToThousandthInch(r->sizPaper.cx) : TenthMmToHundredthInch(r->sizPaper.cx),
+      thousandths ? TenthMmToThousandthInch(r->sizPaper.cy) : TenthMmToHundredthInch(r->sizPaper.cy)};
   r->sizInUserDefPaperIN = inch;
   r->sizOutUserDefPaperIN = inch;
   // 7.
@@ -391,8 +402,8 @@ void BuildDefaultOemDevFrom(ModelDataFile* pFile, const CMNDCDATA* pCmn, LPCSTR 
   // 8: binding margins in whole millimetres, and in 1/100 inch.
   SetFromRange(pFile, "BindShift_Front", &r->nBindingUp);
   SetFromRange(pFile, "BindShift_Back", &r->nBindingDown);
-  r->nBindingUp_Inch = static_cast<SHORT>((r->nBindingUp * 1000 + 127) / 254);
-  r->nBindingDown_Inch = static_cast<SHORT>((r->nBindingDown * 1000 + 127) / 254);
+  r->nBindingUp_Inch = static_cast<SHORT>(MulDivRound(r->nBindingUp, 1000, 254));
+  r->nBindingDown_Inch = static_cast<SHORT>(MulDivRound(r->nBindingDown, 1000, 254));
   // 9.
   // Print sides are 1 to 4; a model id outside them leaves the built-in one-sided printing.
   if (LONG id; GetSectionDefaultId(pFile, "DoubleSides", &id) && id >= 1 && id <= 4)
@@ -411,7 +422,7 @@ void BuildDefaultOemDevFrom(ModelDataFile* pFile, const CMNDCDATA* pCmn, LPCSTR 
     if (!RangeDefault(pFile, s.pszSection, &v)) continue;
     SHORT tenths = static_cast<SHORT>(v * 10);
     Store(s.pField, tenths);
-    Store(s.pInch, (tenths * 100 + 127) / 254);
+    Store(s.pInch, TenthMmToHundredthInch(tenths));
   }
   // 11, 12.
   SetFromRange(pFile, "DivideFinish", &r->nPageLoopNum);
@@ -511,9 +522,9 @@ void BuildDefaultOemDevFrom(ModelDataFile* pFile, const CMNDCDATA* pCmn, LPCSTR 
   // 26: binding edge; models with their own binding-edge feature choose by orientation.
   if (pCmn && pCmn->BindingEdge) {
     LONG portrait = 0, landscape = 2;
-    if (const OptionEntry* row = FindDefaultOptionRow(pFile, "BindingEdge_PRN_Portrait"))
+    if (const OptionEntry* row = FindDefaultBindingEdge(pFile, "BindingEdge_PRN_Portrait"))
       portrait = row->nValue;
-    if (const OptionEntry* row = FindDefaultOptionRow(pFile, "BindingEdge_PRN_Landscape"))
+    if (const OptionEntry* row = FindDefaultBindingEdge(pFile, "BindingEdge_PRN_Landscape"))
       landscape = row->nValue;
     Store(&r->nBinding, r->nOrientation == 1 ? portrait : landscape);
   } else {
@@ -634,4 +645,11 @@ void LoadFontSubstitutes(LPCWSTR pszFontModule, ModelDataFile* pFile, OEMDEV* r)
   }
   term();
   FreeLibrary(h);
+}
+
+void ApplyExcelJobCtrlDefault(ModelDataFile* pFile, CMNDCDATA* pCmn) {
+  if (!pCmn) return;
+  pCmn->nExcelJobCtrlDefault = 1;
+  LONG lId = 0;
+  if (pFile && GetSectionDefaultId(pFile, "ExcelJobCtrl", &lId)) pCmn->nExcelJobCtrlDefault = lId;
 }

@@ -17,6 +17,9 @@ void BuildDefaultOemDevFrom(ModelDataFile* pFile, const CMNDCDATA* pCmn, LPCSTR 
 // The id of a section's default record (its 32-bit value at record offset 12); FALSE when the
 // section or its default is missing.
 BOOL GetSectionDefaultId(ModelDataFile* pFile, LPCSTR pszSection, LONG* pId);
+// The Excel job control's default of the capability record: 1, or the id of the default record of
+// "ExcelJobCtrl" when the model has that section.
+void ApplyExcelJobCtrlDefault(ModelDataFile* pFile, CMNDCDATA* pCmn);
 // The "PaperSize" record of the keyword (ASCII case ignored), else the section's default record.
 BOOL FindPaperSizeRecord(ModelDataFile* pFile, LPCSTR pszPaperKey, PaperSizeRecord* pRecord);
 // The paper of the keyword (or the section's default) with the user-defined sizes derived from it.

@@ -1,4 +1,6 @@
 #include "settings/devcaps.h"
+
+#include "settings/userstore.h"
 #include "settings/userkey.h"
 
 #include <winreg.h>
@@ -95,7 +97,7 @@ LONG GetOsClass() {
   OSVERSIONINFOW vi;
   memset(&vi, 0, sizeof vi);
   vi.dwOSVersionInfoSize = sizeof vi;
-  if (!GetVersionExW(&vi)) return -1;
+  if (!GetVersionExW(&vi) || vi.dwPlatformId != VER_PLATFORM_WIN32_NT) return -1;
   if (vi.dwMajorVersion == 4 && vi.dwMinorVersion == 0) return 0;
   if (vi.dwMajorVersion == 5) {
     if (vi.dwMinorVersion == 0) return 1;
@@ -118,25 +120,9 @@ BOOL IsExcelHost() {
 }
 
 DWORD GetExcelJobCtrl(const SettingsEnv& env, HANDLE hPrinter) {
-  DWORD dwDefault = env.pCmn ? static_cast<DWORD>(env.pCmn->nExcelJobCtrlDefault) : 0;
-  if (!hPrinter || !env.pszVendor) return dwDefault;
-  DWORD cb = 0;
-  GetPrinterW(hPrinter, 2, nullptr, 0, &cb);
-  if (!cb) return dwDefault;
-  std::vector<BYTE> buf(cb);
-  if (!GetPrinterW(hPrinter, 2, buf.data(), cb, &cb)) return dwDefault;
-  const auto* info = reinterpret_cast<const PRINTER_INFO_2W*>(buf.data());
-  WCHAR szKey[512];
-  if (!BuildPrinterUserKeyPath(env.pszVendor, info->pPrinterName ? info->pPrinterName : u"",
-                               info->pDriverName ? info->pDriverName : u"", szKey, 512))
-    return dwDefault;
-  HKEY hKey;
-  if (RegOpenKeyExW(HKEY_CURRENT_USER, szKey, 0, KEY_READ, &hKey) != ERROR_SUCCESS) return dwDefault;
-  DWORD dwValue = 0, dwType = 0, cbValue = sizeof dwValue;
-  LONG rc =
-      RegQueryValueExW(hKey, u"ExcelJobCtrl", nullptr, &dwType, reinterpret_cast<LPBYTE>(&dwValue), &cbValue);
-  RegCloseKey(hKey);
-  return (rc == ERROR_SUCCESS && dwType == REG_DWORD) ? dwValue : dwDefault;
+  DWORD dwValue = 0;
+  ReadExcelJobCtrl(env.pCmn, hPrinter, &dwValue, env.pszVendor);
+  return dwValue;
 }
 
 BOOL IsMonoDriver(HANDLE hPrinter, LPCWSTR pszPrinterName) {

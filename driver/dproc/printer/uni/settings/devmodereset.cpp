@@ -1,6 +1,8 @@
 // Resetting the settings records to the model's defaults.
 #include "settings/devmodereset.h"
 
+#include <winnls.h>
+
 #include "modeldata/versions.h"
 #include "settings/defaults.h"
 #include "settings/oemdev.h"
@@ -9,21 +11,33 @@
 #include "startpass.h"
 #include "startup.h"
 
-void ApplyLocalePaperDefault(const CMNDCDATA* pCmn, ModelDataFile* pFile, OEMDEV* r) {
-  if (!r) return;
+BOOL IsUSMeasure() {
+  WCHAR szMeasure[4] = {};
+  return GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_IMEASURE, szMeasure, 4) > 0 && szMeasure[0] == u'1';
+}
+
+LONG ApplyLocalePaperDefault(const CMNDCDATA* pCmn, ModelDataFile* pFile, OEMDEV* r) {
+  if (!r) return 0;
+  // 1. The paper of the locale; without one the paper fields stay as they are.
   CHAR szKey[OPTION_KEYWORD_SIZE];
   GetLocaleDefaultPaperKeyFor(pCmn, pFile, szKey, sizeof szKey);
-  if (!ApplyPaperDefault(pFile, pCmn, szKey, r)) return;
-  bool thousandths = pCmn && pCmn->nPaperSizeFigure;
+  if (szKey[0]) ApplyPaperDefault(pFile, pCmn, szKey, r);
+  // 2. The user-defined sizes follow the paper.
+  const bool thousandths = pCmn && pCmn->nPaperSizeFigure;
   r->sizInUserDefPaperMM = r->sizPaper;
   r->sizOutUserDefPaperMM = r->sizPaper;
   SIZE32 inch = {
-      thousandths ? TenthMmToThousandthInchRounded(r->sizPaper.cx) : TenthMmToHundredthInch(r->sizPaper.cx),
-      thousandths ? TenthMmToThousandthInchRounded(r->sizPaper.cy) : TenthMmToHundredthInch(r->sizPaper.cy)};
+      thousandths ? TenthMmToThousandthInch(r->sizPaper.cx) : TenthMmToHundredthInch(r->sizPaper.cx),
+      thousandths ? TenthMmToThousandthInch(r->sizPaper.cy) : TenthMmToHundredthInch(r->sizPaper.cy)};
   r->sizInUserDefPaperIN = inch;
   r->sizOutUserDefPaperIN = inch;
-  r->byUnitInUserDefPaper = 0;
-  r->byUnitOutUserDefPaper = 0;
+  // 3. The units the user measures in.
+  const BYTE byUnit = IsUSMeasure() ? 1 : 0;
+  r->byUnitInUserDefPaper = byUnit;
+  r->byUnitOutUserDefPaper = byUnit;
+  r->byBindingUnit = byUnit;
+  r->byImageShiftUnit = byUnit;
+  return r->nPaperSize;
 }
 
 void RefreshDefaultPaper() {
@@ -31,7 +45,8 @@ void RefreshDefaultPaper() {
   if (!pDefault) return;
   WCHAR szPath[MAX_PATH];
   ModelDataFile* pFile = nullptr;
-  if (BuildModuleSiblingPath(GetModuleInst(), u"ZEDQ_DEV.VDF", szPath, MAX_PATH)) pFile = OpenModelFile(szPath);
+  if (BuildModuleSiblingPath(GetModuleInst(), u"ZEDQ_DEV.VDF", szPath, MAX_PATH))
+    pFile = OpenModelFile(szPath);
   ApplyLocalePaperDefault(g_pCmnDevCap, pFile, pDefault);
   if (pFile) CloseModelFile(pFile);
   SetOemDevChecksum(pDefault);

@@ -7,9 +7,12 @@
 
 struct OEMDEV;
 
-// Writes the paper of the user's country (else the model's default paper) into the record, with
-// the user-defined sizes that follow from it; pFile may be null, which leaves the record as it is.
-void ApplyLocalePaperDefault(const CMNDCDATA* pCmn, ModelDataFile* pFile, OEMDEV* pOemDev);
+// TRUE when the user's locale measures in U.S. units (inches).
+BOOL IsUSMeasure();
+// Writes the paper of the user's country (else the model's default paper) into the record when
+// there is one, then the user-defined sizes that follow from the record's paper and the units of
+// the user's locale (custom paper, binding and image shift). The record's paper id.
+LONG ApplyLocalePaperDefault(const CMNDCDATA* pCmn, ModelDataFile* pFile, OEMDEV* pOemDev);
 // Applies the locale's default paper to the process's default private settings record again, from
 // the model file beside the module (end of the start-up pass). Nothing while that record is unbuilt.
 void RefreshDefaultPaper();

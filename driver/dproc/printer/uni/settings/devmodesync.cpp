@@ -224,9 +224,9 @@ void MergeDMode(const SettingsEnv& env, DEVMODEW* pDest, OEMDEV* pOemDev, const 
           pOemDev->sizInUserDefPaperMM = {static_cast<SHORT>(w), static_cast<SHORT>(l)};
           bool thousandths = pCmn && pCmn->nPaperSizeFigure;
           pOemDev->sizInUserDefPaperIN.cx =
-              thousandths ? TenthMmToThousandthInchRounded(w) : TenthMmToHundredthInch(w);
+              thousandths ? TenthMmToThousandthInch(w) : TenthMmToHundredthInch(w);
           pOemDev->sizInUserDefPaperIN.cy =
-              thousandths ? TenthMmToThousandthInchRounded(l) : TenthMmToHundredthInch(l);
+              thousandths ? TenthMmToThousandthInch(l) : TenthMmToHundredthInch(l);
         }
       }
       LONG margins[4];

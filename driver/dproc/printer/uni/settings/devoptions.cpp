@@ -271,3 +271,18 @@ BOOL IsFixSecurePrintForPrinter(const CMNDCDATA* pCmn, const DEVOPTION* pDevOpti
   if (ReadFixSettingList(hPrinter, &list)) return IsFixSecurePrintApplied(pCmn, pDevOption, pTable, &list);
   return IsFixSecurePrint(pCmn, pDevOption, pTable);
 }
+
+LONG IsMediaWeightEnabled(const CMNDCDATA* pCmn) {
+  if (!pCmn || pCmn->Dlg_MediaType == 2 || pCmn->Dlg_MediaType == 3) return 0;
+  return pCmn->MediaWeight;
+}
+
+LONG IsMediaColorEnabled(const CMNDCDATA* pCmn) {
+  if (!pCmn || pCmn->Dlg_MediaType == 3) return 0;
+  return pCmn->MediaColor;
+}
+
+LONG IsMediaPrePunchedEnabled(const CMNDCDATA* pCmn) {
+  if (!pCmn || pCmn->Dlg_MediaType == 3) return 0;
+  return pCmn->MediaPrePunched;
+}

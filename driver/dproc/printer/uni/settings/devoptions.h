@@ -55,3 +55,8 @@ BOOL IsFixSecurePrintApplied(const CMNDCDATA* pCmn, const DEVOPTION* pDevOption,
                              const FixSettingList* pList);
 BOOL IsFixSecurePrintForPrinter(const CMNDCDATA* pCmn, const DEVOPTION* pDevOption,
                                 const DevOptionEntry* pTable, HANDLE hPrinter);
+// The media-type dialog's detail switches, by its kind: weight is off for kinds 2 and 3, colour
+// and pre-punched paper for kind 3; otherwise the model's switch (0 without a record).
+LONG IsMediaWeightEnabled(const CMNDCDATA* pCmn);
+LONG IsMediaColorEnabled(const CMNDCDATA* pCmn);
+LONG IsMediaPrePunchedEnabled(const CMNDCDATA* pCmn);

@@ -6,9 +6,12 @@
 
 #include <cstddef>
 #include <cstring>
+#include <string>
+#include <unordered_map>
 
 #include "devicelib.h"
 #include "modeldata/optiontables.h"
+#include "settings/bindingedges.h"
 #include "settings/controlbinding.h"
 #include "settings/devoptions.h"
 #include "settings/optionlookup.h"
@@ -57,31 +60,29 @@ void CopyIds(LONG* pOut, const LONG* pIn) {
   for (int i = 0; i < FEATURE_CONTROL_IDS && pIn[i]; ++i) pOut[i] = pIn[i];
 }
 
-// The built-in option lists of the printer binding edges.
-OptionEntry MakeEdge(const char* key, LONG value) {
-  OptionEntry e;
-  memset(&e, 0, sizeof e);
-  e.dwSize = sizeof e;
-  strncpy(e.szKeyword, key, sizeof e.szKeyword - 1);
-  e.nValue = value;
-  e.wIconId = OPTION_ICON_DEFAULT;
-  return e;
-}
-OptionEntry g_PortraitEdges[5] = {MakeEdge("LongEdgeLeft", 0), MakeEdge("LongEdgeRight", 1),
-                                  MakeEdge("ShortEdgeTop", 6), MakeEdge("ShortEdgeBottom", 7),
-                                  MakeEdge("", 0)};
-OptionEntry g_LandscapeEdges[5] = {MakeEdge("LongEdgeTop", 2), MakeEdge("LongEdgeBottom", 3),
-                                   MakeEdge("ShortEdgeLeft", 4), MakeEdge("ShortEdgeRight", 5),
-                                   MakeEdge("", 0)};
-
 // The live rows of the built-in option table whose built-in rows start with the keyword.
 BYTE* FindOptionTableByFirstKeyword(const char* pszKeyword) {
-  for (BuiltInOptionTable* t = g_BuiltInOptionTables; t->pszSections; ++t) {
-    if (!t->pBuiltIn || !t->pRows) continue;
-    const OptionEntry* first = static_cast<const OptionEntry*>(t->pBuiltIn);
-    if (strncmp(first->szKeyword, pszKeyword, OPTION_KEYWORD_SIZE) == 0) return static_cast<BYTE*>(t->pRows);
-  }
-  return FindSwitchOptionTable(pszKeyword);
+  BuiltInOptionTable* t = FindBuiltInOptionTableByFirstKeyword(pszKeyword);
+  return t ? static_cast<BYTE*>(t->pRows) : FindSwitchOptionTable(pszKeyword);
+}
+
+// The feature name as the map compares it: its first 32 characters, ASCII case ignored.
+std::string FeatureKey(const char* pszFeature) {
+  std::string key;
+  for (int i = 0; i < 32 && pszFeature[i]; ++i) key += LowerAsciiChar(pszFeature[i]);
+  return key;
+}
+
+// The first map row of each feature, found once (rows are never added; their tables may change).
+const FeatureOptionMapRow* FindMapRow(const char* pszFeature) {
+  static const std::unordered_map<std::string, const FeatureOptionMapRow*> index = [] {
+    std::unordered_map<std::string, const FeatureOptionMapRow*> built;
+    for (const FeatureOptionMapRow* m = FeatureOptionTableMap; m->pszFeature; ++m)
+      built.emplace(FeatureKey(m->pszFeature), m);
+    return built;
+  }();
+  const auto found = index.find(FeatureKey(pszFeature));
+  return found == index.end() ? nullptr : found->second;
 }
 
 BYTE* CapabilityList(const CMNDCDATA* c, const char* f, LONG row) {
@@ -176,13 +177,11 @@ LONG g_lColAdjSmoothingRow = 0, g_lHeaderFooterRow = 0;
 LONG g_bHasPaperSizeTwice = 0;
 
 BYTE* FindMappedOptionTable(const char* pszFeature) {
-  for (const FeatureOptionMapRow* m = FeatureOptionTableMap; m->pszFeature; ++m) {
-    if (!SameNoCase(m->pszFeature, pszFeature)) continue;
-    if (m->pszFirstKeyword) return FindOptionTableByFirstKeyword(m->pszFirstKeyword);
-    BuiltInOptionTable* t = FindBuiltInOptionTable(pszFeature);
-    return t ? static_cast<BYTE*>(t->pRows) : nullptr;
-  }
-  return nullptr;
+  const FeatureOptionMapRow* m = pszFeature ? FindMapRow(pszFeature) : nullptr;
+  if (!m) return nullptr;
+  if (m->pszFirstKeyword) return FindOptionTableByFirstKeyword(m->pszFirstKeyword);
+  BuiltInOptionTable* t = FindBuiltInOptionTable(pszFeature);
+  return t ? static_cast<BYTE*>(t->pRows) : nullptr;
 }
 
 BOOL IsBindingRowExcluded(const ControlBindingEntry* pRow) {
@@ -297,9 +296,9 @@ LONG RenameBindingEdgeRow(FeatureControlRow* pTable, LPCSTR pszName) {
   if (!pszName) return 0;
   BYTE* pList = nullptr;
   if (SameNoCase(pszName, "BindingEdge_PRN_Portrait"))
-    pList = reinterpret_cast<BYTE*>(g_PortraitEdges);
+    pList = reinterpret_cast<BYTE*>(GetBindingEdgeTable("BindingEdge_PRN_Portrait"));
   else if (SameNoCase(pszName, "BindingEdge_PRN_Landscape"))
-    pList = reinterpret_cast<BYTE*>(g_LandscapeEdges);
+    pList = reinterpret_cast<BYTE*>(GetBindingEdgeTable("BindingEdge_PRN_Landscape"));
   else if (SameNoCase(pszName, "BindingEdge_MFP"))
     pList = g_pCmnDevCap ? static_cast<BYTE*>(g_pCmnDevCap->pBindingEdgeMFP) : nullptr;
   else

@@ -80,9 +80,8 @@ BOOL RevalidateOemDevRecord(const CMNDCDATA* pCmn, OEMDEV* pOemDev) {
   BOOL changed = FALSE;
   if (pCmn && pCmn->BindingEdge) changed |= FixBinding(pCmn, pOemDev);
   changed |= FixPageLayout(pOemDev);
+  // The punch position is left to the pages: revalidation does not move it.
   changed |= FixStapleMode(pCmn, pOemDev);
-  // Punch positions depend on the binding edge just as staple positions do.
-  changed |= FixPunchMode(pCmn, pOemDev);
   changed |= FixBookletOrder(pOemDev);
   changed |= FixLayoutMode(pCmn, pOemDev);
   return changed;

@@ -25,12 +25,55 @@ BOOL HasNoPaperRow(LONG nCode) {
   return nCode == PAPER_USER || IsCustomOrFormCode(nCode);
 }
 
-LONG TenthMmToHundredthInch(LONG x) {
-  return (x * 100 + 127) / 254;
+namespace {
+// The sum of the 32-bit product and a bias, wrapping as 32-bit arithmetic does.
+INT32 Product(LONG a, LONG b, LONG bias) {
+  return static_cast<INT32>(static_cast<UINT32>(static_cast<INT64>(a) * b + bias));
+}
+}  // namespace
+
+LONG MulDivDown(LONG a, LONG b, LONG c) {
+  return c ? Product(a, b, 0) / c : 0;
 }
 
-LONG TenthMmToThousandthInchRounded(LONG x) {
-  return (x * 1000 + 127) / 254;
+LONG MulDivRound(LONG a, LONG b, LONG c) {
+  return c ? Product(a, b, c / 2) / c : 0;
+}
+
+LONG MulDivUp(LONG a, LONG b, LONG c) {
+  return c ? Product(a, b, c - 1) / c : 0;
+}
+
+LONG TenthMmToHundredthInch(LONG x) {
+  return MulDivRound(x, 100, 254);
+}
+LONG TenthMmToHundredthInchUp(LONG x) {
+  return MulDivUp(x, 100, 254);
+}
+LONG TenthMmToHundredthInchDown(LONG x) {
+  return MulDivDown(x, 100, 254);
+}
+LONG TenthMmToThousandthInch(LONG x) {
+  return MulDivRound(x, 1000, 254);
+}
+LONG TenthMmToThousandthInchUp(LONG x) {
+  return MulDivUp(x, 1000, 254);
+}
+LONG TenthMmToThousandthInchDown(LONG x) {
+  return MulDivDown(x, 1000, 254);
+}
+LONG RoundHundredth(LONG x) {
+  return MulDivRound(x, 1, 100);
+}
+LONG TenthMmToTenthInch(LONG x) {
+  return MulDivRound(x, 10, 254);
+}
+LONG TenthInchToTenthMm(LONG x) {
+  return MulDivRound(x, 254, 10);
+}
+
+LONG ThousandthInchToTenthMm(LONG x) {
+  return MulDivRound(x, 254, 1000);
 }
 
 const PaperSizeEntry* FindPaperSizeRow(const CMNDCDATA* pCmn, LONG nCode) {
@@ -221,15 +264,39 @@ LONG GetNupOrderGroup(const OEMDEV* pOemDev) {
   return -1;
 }
 
+namespace {
+BYTE FlipOrientation(LONG o) {
+  return o == 1 ? 2 : 1;
+}
+bool IsBooklet(const OEMDEV* pOemDev) {
+  return pOemDev->nDuplex == 3 || pOemDev->nDuplex == 4;
+}
+bool IsPosterKind(const OEMDEV* pOemDev) {
+  return pOemDev->bNup && pOemDev->nNup >= 7 && pOemDev->nNup <= 9;
+}
+
+// The sheet's orientation after the booklet and N-up rules; *pbFinal when no further turn applies.
+BYTE NupSheetOrientation(const CMNDCDATA* pCmn, LONG nOrientation, const OEMDEV* pOemDev, bool* pbFinal) {
+  *pbFinal = true;
+  if (pCmn && pCmn->BookletPrint && IsBooklet(pOemDev)) return FlipOrientation(nOrientation);
+  const LONG k = GetNupKind(pOemDev);
+  if (k > 5) return static_cast<BYTE>(nOrientation);
+  *pbFinal = false;
+  if (k == 1 || k == 3) return FlipOrientation(nOrientation);
+  return nOrientation == 1 ? 1 : 2;
+}
+}  // namespace
+
 BYTE GetPaperOrientation(const CMNDCDATA* pCmn, LONG nOrientation, const OEMDEV* pOemDev) {
-  auto flip = [](LONG o) { return o == 1 ? 2L : 1L; };
-  LONG o = nOrientation;
-  if (pCmn && pCmn->BookletPrint && (pOemDev->nDuplex == 3 || pOemDev->nDuplex == 4))
-    return static_cast<BYTE>(flip(o));
-  LONG k = GetNupKind(pOemDev);
-  if (k == 1 || k == 3) o = flip(o);
-  if (pOemDev->bLayout) o = flip(o);
-  return static_cast<BYTE>(o);
+  bool bFinal;
+  BYTE r = NupSheetOrientation(pCmn, nOrientation, pOemDev, &bFinal);
+  if (!bFinal && pOemDev->bLayout && !IsPosterKind(pOemDev)) r = FlipOrientation(r);
+  return r;
+}
+
+BYTE GetNupPaperOrientation(const CMNDCDATA* pCmn, LONG nOrientation, const OEMDEV* pOemDev) {
+  bool bFinal;
+  return NupSheetOrientation(pCmn, nOrientation, pOemDev, &bFinal);
 }
 
 LONG GetAutoBindingEdge(const CMNDCDATA* pCmn, LONG nCode, LONG nPrintedOrientation, const OEMDEV* pOemDev) {
@@ -284,6 +351,23 @@ BOOL AdjustBindingEdge(const CMNDCDATA* pCmn, OEMDEV* pOemDev) {
   if (nb == b) return FALSE;
   pOemDev->nBinding = nb;
   return TRUE;
+}
+
+BOOL IsBookletLongEdge(const CMNDCDATA* pCmn, const OEMDEV* pOemDev) {
+  return IsBooklet(pOemDev) && IsLongEdgeBinding(pCmn, pOemDev->nOrientation, pOemDev);
+}
+
+BOOL IsBookletShortEdge(const CMNDCDATA* pCmn, const OEMDEV* pOemDev) {
+  return IsBooklet(pOemDev) && !IsLongEdgeBinding(pCmn, pOemDev->nOrientation, pOemDev);
+}
+
+LONG GetTrayInfoIndex(const CMNDCDATA*, SHORT nTrayId, const OEMDEV* pOemDev) {
+  if (!pOemDev) return OEMDEV_TRAY_COUNT;
+  const LONG t = nTrayId == TRAY_DOCUMENT_SOURCE ? pOemDev->nDefaultSource : nTrayId;
+  if (t == TrayKeywordTable[0].nTrayId) return OEMDEV_TRAY_COUNT;
+  for (int i = 0; i < OEMDEV_TRAY_COUNT; ++i)
+    if (pOemDev->PTInfoEach[i].nValue == t) return i;
+  return OEMDEV_TRAY_COUNT;
 }
 
 SHORT GetTrayMediaType(const CMNDCDATA* pCmn, SHORT nTrayId, const OEMDEV* pOemDev) {

@@ -24,9 +24,24 @@
 BOOL IsCustomOrFormCode(LONG nCode);
 BOOL HasNoPaperRow(LONG nCode);
 
-// Rounded conversions of 0.1 mm to the inch units of the model.
+// --- Units --------------------------------------------------------------------------------------
+// 32-bit products and quotients truncated toward zero: a*b/c; (a*b + c/2)/c; (a*b + c - 1)/c.
+LONG MulDivDown(LONG a, LONG b, LONG c);
+LONG MulDivRound(LONG a, LONG b, LONG c);
+LONG MulDivUp(LONG a, LONG b, LONG c);
+// 0.1 mm to 1/100 and 1/1000 inch: rounded, and rounded up or down for range limits.
 LONG TenthMmToHundredthInch(LONG x);
-LONG TenthMmToThousandthInchRounded(LONG x);
+LONG TenthMmToHundredthInchUp(LONG x);
+LONG TenthMmToHundredthInchDown(LONG x);
+LONG TenthMmToThousandthInch(LONG x);
+LONG TenthMmToThousandthInchUp(LONG x);
+LONG TenthMmToThousandthInchDown(LONG x);
+// x/100 rounded; 0.1 mm to 0.1 inch and back, rounded.
+LONG RoundHundredth(LONG x);
+LONG TenthMmToTenthInch(LONG x);
+LONG TenthInchToTenthMm(LONG x);
+// 1/1000 inch to 0.1 mm, rounded.
+LONG ThousandthInchToTenthMm(LONG x);
 
 const PaperSizeEntry* FindPaperSizeRow(const CMNDCDATA* pCmn, LONG nCode);
 LONG FindDoubleSizePaper(const CMNDCDATA* pCmn, LONG nCode);
@@ -67,12 +82,20 @@ SHORT CalcAutoZoom(const CMNDCDATA* pCmn, const OEMDEV* pOemDev);
 LONG GetNupKind(const OEMDEV* pOemDev);
 LONG IsPaperLandscape(const OEMDEV* pOemDev);
 LONG GetNupOrderGroup(const OEMDEV* pOemDev);
+// The orientation of the printed sheet: turned a quarter for booklets the driver imposes; left as
+// given for N-up kinds above 5; else turned for 2-up and 6-up and once more by the layout
+// imposition (which does not turn posters).
 BYTE GetPaperOrientation(const CMNDCDATA* pCmn, LONG nOrientation, const OEMDEV* pOemDev);
+// The same without the layout turn.
+BYTE GetNupPaperOrientation(const CMNDCDATA* pCmn, LONG nOrientation, const OEMDEV* pOemDev);
 LONG GetAutoBindingEdge(const CMNDCDATA* pCmn, LONG nCode, LONG nPrintedOrientation, const OEMDEV* pOemDev);
 LONG GetBindingEdge(const CMNDCDATA* pCmn, LONG nOrientation, const OEMDEV* pOemDev);
 BOOL IsLongEdgeBinding(const CMNDCDATA* pCmn, LONG nOrientation, const OEMDEV* pOemDev);
 BOOL IsDuplexLongEdge(const CMNDCDATA* pCmn, const OEMDEV* pOemDev);
 BOOL IsDuplexShortEdge(const CMNDCDATA* pCmn, const OEMDEV* pOemDev);
+// Booklets (print sides 3 or 4) bound on a long, respectively short, edge.
+BOOL IsBookletLongEdge(const CMNDCDATA* pCmn, const OEMDEV* pOemDev);
+BOOL IsBookletShortEdge(const CMNDCDATA* pCmn, const OEMDEV* pOemDev);
 BOOL AdjustBindingEdge(const CMNDCDATA* pCmn, OEMDEV* pOemDev);
 
 // --- Paper sources ----------------------------------------------------------------------------
@@ -85,3 +108,6 @@ BOOL AdjustBindingEdge(const CMNDCDATA* pCmn, OEMDEV* pOemDev);
 // the document's nMediaType; another tray gives the type of the first PTInfoEach entry for it,
 // 0 when none has it.
 SHORT GetTrayMediaType(const CMNDCDATA* pCmn, SHORT nTrayId, const OEMDEV* pOemDev);
+// The PTInfoEach entry of a paper source (0 to 9): 10 for the automatic tray and for a tray
+// without an entry; TRAY_DOCUMENT_SOURCE stands for nDefaultSource.
+LONG GetTrayInfoIndex(const CMNDCDATA* pCmn, SHORT nTrayId, const OEMDEV* pOemDev);

@@ -114,7 +114,8 @@ ZEDQ_EXPORT BOOL WINAPI Prc_ResetDocDMode(DEVMODEW* pPublic, OEMDEV* pOemDev, UL
   ForceMonoSettings(&fresh, nullptr, pszPrinterName);
   HANDLE hPrinter = nullptr;
   if (pszPrinterName && OpenPrinterW(const_cast<LPWSTR>(pszPrinterName), &hPrinter, nullptr)) {
-    if (ReadEasySetFirstOEMDev(hPrinter, &fresh)) ForceMonoSettings(&fresh, hPrinter, pszPrinterName);
+    // The favourite record for new documents is taken as it was saved, colour settings included.
+    ReadEasySetFirstOEMDev(hPrinter, &fresh);
     ClosePrinter(hPrinter);
   }
   // The printer handle of this call stays in the record.

@@ -25,26 +25,6 @@ CustomPaperEntry* GetSelectedCustomPaper(HWND hDlg) {
   return g_pSelectedCustomPaper;
 }
 
-BOOL GetPrinterNameOf(HANDLE hPrinter, LPWSTR pszOut, DWORD cchOut) {
-  if (!pszOut || !cchOut) return FALSE;
-  pszOut[0] = 0;
-  pszOut[cchOut - 1] = 0;
-  if (!hPrinter || hPrinter == INVALID_HANDLE_VALUE) return FALSE;
-  DWORD cbNeeded = 0;
-  GetPrinterW(hPrinter, 1, nullptr, 0, &cbNeeded);
-  if (!cbNeeded) return FALSE;
-  BYTE* pBuffer = static_cast<BYTE*>(LocalAlloc(LPTR, cbNeeded));
-  if (!pBuffer) return FALSE;
-  BOOL bOk = GetPrinterW(hPrinter, 1, pBuffer, cbNeeded, &cbNeeded);
-  const PRINTER_INFO_1W* pInfo = reinterpret_cast<PRINTER_INFO_1W*>(pBuffer);
-  if (bOk && pInfo->pName)
-    lstrcpynW(pszOut, pInfo->pName, static_cast<int>(cchOut));
-  else
-    bOk = FALSE;
-  LocalFree(pBuffer);
-  return bOk;
-}
-
 LONG HasPrinterAdminAccess(LPCWSTR pszPrinterName) {
   if (!pszPrinterName || !pszPrinterName[0]) return 0;
   PRINTER_DEFAULTSW defaults = {nullptr, nullptr, PRINTER_ACCESS_ADMINISTER};
@@ -57,34 +37,21 @@ LONG HasPrinterAdminAccess(LPCWSTR pszPrinterName) {
 BOOL IsRawOnlyPrinter(HANDLE hPrinter) {
   if (!hPrinter || hPrinter == INVALID_HANDLE_VALUE) return FALSE;
   DWORD cbNeeded = 0;
-  GetPrinterW(hPrinter, 2, nullptr, 0, &cbNeeded);
-  if (!cbNeeded) return FALSE;
+  GetPrinterW(hPrinter, 5, nullptr, 0, &cbNeeded);
+  if (cbNeeded < sizeof(PRINTER_INFO_5W)) return FALSE;
   BYTE* pBuffer = static_cast<BYTE*>(LocalAlloc(LPTR, cbNeeded));
   if (!pBuffer) return FALSE;
-  BOOL bRaw = GetPrinterW(hPrinter, 2, pBuffer, cbNeeded, &cbNeeded) &&
-              (reinterpret_cast<PRINTER_INFO_2W*>(pBuffer)->Attributes & PRINTER_ATTRIBUTE_RAW_ONLY);
+  BOOL bRaw = GetPrinterW(hPrinter, 5, pBuffer, cbNeeded, &cbNeeded) &&
+              (reinterpret_cast<PRINTER_INFO_5W*>(pBuffer)->Attributes & PRINTER_ATTRIBUTE_RAW_ONLY);
   LocalFree(pBuffer);
   return bRaw;
-}
-
-BOOL IsPrinterConnectionOf(HANDLE hPrinter) {
-  WCHAR szName[MAX_PATH];
-  if (!GetPrinterNameOf(hPrinter, szName, MAX_PATH)) return FALSE;
-  WCHAR szKey[MAX_PATH + 64];
-  lstrcpynW(szKey, u"System\\CurrentControlSet\\Control\\Print\\Printers\\", MAX_PATH + 64);
-  const int used = lstrlenW(szKey);
-  lstrcpynW(szKey + used, szName, MAX_PATH + 64 - used);
-  HKEY hKey = nullptr;
-  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, szKey, 0, KEY_READ, &hKey) != ERROR_SUCCESS) return TRUE;
-  RegCloseKey(hKey);
-  return FALSE;
 }
 
 BOOL IsVistaOrLater() {
   OSVERSIONINFOW info;
   memset(&info, 0, sizeof info);
   info.dwOSVersionInfoSize = sizeof info;
-  return GetVersionExW(&info) && info.dwMajorVersion >= 6;
+  return GetVersionExW(&info) && info.dwPlatformId == VER_PLATFORM_WIN32_NT && info.dwMajorVersion > 5;
 }
 
 LONG GetUserPaperClass(const CMNDCDATA* pCmn, LONG nWidth, LONG nLength) {
@@ -92,6 +59,10 @@ LONG GetUserPaperClass(const CMNDCDATA* pCmn, LONG nWidth, LONG nLength) {
   auto inside = [&](LONG wMin, LONG wMax, LONG lMin, LONG lMax) {
     return nWidth >= wMin && nWidth <= wMax && nLength >= lMin && nLength <= lMax;
   };
+  // No custom size passes the model's absolute limits.
+  if (!inside(pCmn->nPaperLimitMinWidth, pCmn->nPaperLimitMaxWidth, pCmn->nPaperLimitMinLength,
+              pCmn->nPaperLimitMaxLength))
+    return 0;
   if (pCmn->UseLongLengthPaper && inside(pCmn->sLongPaperWidthMin, pCmn->sLongPaperWidthMax,
                                          pCmn->sLongPaperLengthMin, pCmn->sLongPaperLengthMax))
     return 2;

@@ -8,6 +8,7 @@
 #include <windows.h>
 #include <prsht.h>
 
+#include "settings/userstore.h"
 #include "framework/overlayfolder.h"
 #include "modeldata/cmndcdata.h"
 #include "settings/oemdev.h"
@@ -41,11 +42,12 @@ extern CustomPaperEntry* g_pSelectedCustomPaper;
 CustomPaperEntry* GetSelectedCustomPaper(HWND hDlg);
 
 // --- Printer and system -----------------------------------------------------------------------
-BOOL GetPrinterNameOf(HANDLE hPrinter, LPWSTR pszOut, DWORD cchOut);
 LONG HasPrinterAdminAccess(LPCWSTR pszPrinterName);
 BOOL IsRawOnlyPrinter(HANDLE hPrinter);
-// TRUE when the printer's key under the local Printers key does not exist.
-BOOL IsPrinterConnectionOf(HANDLE hPrinter);
+// A connection to another machine's printer (the one printer-connection test of the driver).
+inline BOOL IsPrinterConnectionOf(HANDLE hPrinter) {
+  return IsPrinterConnection(hPrinter);
+}
 BOOL IsVistaOrLater();
 
 // --- Paper ----------------------------------------------------------------------------------
