@@ -165,6 +165,7 @@ TEST_F(WatermarkLists, ClientSideRenderingPrintersUseTheirConnectionsKey) {
   ::WatermarkLists* lists = GetWatermarkLists(pdev);
   ASSERT_EQ(1u, lists->user.count);
   EXPECT_EQ(u"Connection", Title(lists->user.items));
+  DisablePdev(pdev);
 }
 
 TEST_F(WatermarkLists, OrderFollowsTheStoredOrderThenCompletesWithEverythingElse) {

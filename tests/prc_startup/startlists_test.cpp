@@ -175,8 +175,8 @@ TEST_F(StartLists, EachListFollowsItsSection) {
   // One watermark, grey on a monochrome model, and the template grey as well.
   EXPECT_EQ(1, CountDefaultWatermarks());
   EXPECT_STREQ("WM_A", GetDefaultWatermarkTable()[0].szKey);
-  EXPECT_EQ(0x808080, GetDefaultWatermarkTable()[0].crColor);
-  EXPECT_EQ(0x808080, GetNewWatermarkTemplate()->crColor);
+  EXPECT_EQ(0x808080, +GetDefaultWatermarkTable()[0].crColor);
+  EXPECT_EQ(0x808080, +GetNewWatermarkTemplate()->crColor);
 }
 
 }  // namespace

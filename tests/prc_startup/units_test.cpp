@@ -405,14 +405,14 @@ TEST_F(LocalePaper, PaperAndUnitsPerLocale) {
     InitBuiltInOemDev(&r);
     r.byBindingUnit = r.byImageShiftUnit = r.byUnitInUserDefPaper = r.byUnitOutUserDefPaper = 7;
     EXPECT_EQ(c.paper, ApplyLocalePaperDefault(cmn_, file_, &r)) << c.locale;
-    EXPECT_EQ(c.paper, r.nPaperSize);
-    EXPECT_EQ(c.width, r.sizPaper.cx);
-    EXPECT_EQ(c.length, r.sizPaper.cy);
-    EXPECT_EQ(c.width, r.sizInUserDefPaperMM.cx);
-    EXPECT_EQ(c.length, r.sizOutUserDefPaperMM.cy);
+    EXPECT_EQ(c.paper, +r.nPaperSize);
+    EXPECT_EQ(c.width, +r.sizPaper.cx);
+    EXPECT_EQ(c.length, +r.sizPaper.cy);
+    EXPECT_EQ(c.width, +r.sizInUserDefPaperMM.cx);
+    EXPECT_EQ(c.length, +r.sizOutUserDefPaperMM.cy);
     const bool thousandths = cmn_->nPaperSizeFigure != 0;
     EXPECT_EQ(thousandths ? TenthMmToThousandthInch(c.width) : TenthMmToHundredthInch(c.width),
-              r.sizInUserDefPaperIN.cx);
+              +r.sizInUserDefPaperIN.cx);
     for (BYTE unit : {r.byUnitInUserDefPaper, r.byUnitOutUserDefPaper, r.byBindingUnit, r.byImageShiftUnit})
       EXPECT_EQ(c.unit, unit) << c.locale;
     // Without a model file and a paper for the country the paper stays; the units still follow.

@@ -744,7 +744,7 @@ TEST_F(FeatureKindRulesTest, BindingIconsFollowTheBookletRow) {
   EXPECT_TRUE(Icon(2224)->bOn);
   oem().bStaple = 1;
   ASSERT_EQ(Run(0), CONSTRAINT_OK);
-  EXPECT_NE(FindFeatureOption(u"DoubleSides", "Booklet")->bRuleDisabled, 0);
+  EXPECT_NE(+FindFeatureOption(u"DoubleSides", "Booklet")->bRuleDisabled, 0);
   EXPECT_FALSE(Icon(2223)->bOn);
   EXPECT_FALSE(Icon(2224)->bOn);
 }

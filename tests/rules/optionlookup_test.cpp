@@ -40,7 +40,7 @@ class OptionLookupTest : public ::testing::Test {
     g_pFeatureControlTable = table_.data();
   }
   void TearDown() override {
-    EndOptionLookupCache();
+    ReleaseOptionLookupCache();
     g_pFeatureControlTable = saved_;
   }
   std::vector<BYTE> staple_;

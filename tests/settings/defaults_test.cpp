@@ -312,7 +312,7 @@ TEST(DefaultOemDev, BindingEdgeListsAndExcelJobControlDefault) {
   EXPECT_EQ(r.nOrientation == 1 ? 6 : 3, +r.nBinding);
   model.cmn->nExcelJobCtrlDefault = 7;
   ApplyExcelJobCtrlDefault(model.file, model.cmn);
-  EXPECT_EQ(0, model.cmn->nExcelJobCtrlDefault);
+  EXPECT_EQ(0, +model.cmn->nExcelJobCtrlDefault);
   vdfc::ModelBuilder none;
   none.section("Version").item("Ver_Basic", u"6");
   ModelOnDisk other(none.bytes());

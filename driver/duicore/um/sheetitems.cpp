@@ -61,7 +61,9 @@ BOOL SetItemState(SheetContext* p, BYTE byId, LONG lSelection, DWORD dwFlags) {
 
 BOOL AllocItemTables(SheetContext* p) {
   const DWORD dwPages = p->PageTable.dwCount;
-  const DWORD* extra = p->PageTable.adwExtraCounts;
+  // The page table is a packed record: its counts are copied out rather than read in place.
+  DWORD extra[8];
+  std::memcpy(extra, p->PageTable.adwExtraCounts, sizeof extra);
   // Extra items, type records, parameter records, text count and length, 32-byte records.
   p->Items.adwCapacity[ITEMS] = dwPages + extra[0];
   p->Items.adwCapacity[TYPES] = dwPages + extra[1];
