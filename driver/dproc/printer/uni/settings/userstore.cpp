@@ -341,10 +341,13 @@ INTERSHEETLIST* ReadUserInterSheetList(LPCWSTR pszVendor, LPCWSTR pszPrinter, LP
   if (!pList) return nullptr;
   HKEY hKey = nullptr;
   if (OpenInterSheetKey(pszVendor, pszPrinter, pszDriver, nList, &hKey) != ERROR_SUCCESS) return pList;
-  DWORD dwType = 0, cb = sizeof pList->szName - sizeof(WCHAR);
+  // The name takes all 17 characters of its field (16 and the end); a stored name without its end
+  // is cut to 16.
+  DWORD dwType = 0, cb = sizeof pList->szName;
   if (RegQueryValueExW(hKey, u"InterSheetListName", nullptr, &dwType, reinterpret_cast<LPBYTE>(pList->szName),
                        &cb) != ERROR_SUCCESS)
     std::memset(pList->szName, 0, sizeof pList->szName);
+  pList->szName[INTERSHEET_NAME_SIZE - 1] = 0;
   DWORD dwCount = 0;
   cb = sizeof dwCount;
   if (RegQueryValueExW(hKey, u"ISPageListNum", nullptr, &dwType, reinterpret_cast<LPBYTE>(&dwCount), &cb) !=
