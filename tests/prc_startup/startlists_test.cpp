@@ -203,7 +203,11 @@ TEST_F(StartLists, WatermarkSectionKeepsTwentyAndLeavesOutTheNoneEntry) {
     if (c.noneFirst) wm.entry("WM_None").set("title", u"Nothing");
     for (int i = 0; i < c.entries; ++i) {
       const std::string key = "WM_" + std::to_string(100 + i);
-      wm.entry(key).set("title", std::u16string(u"T") + char16_t(u'A' + i)).set("wm_text", u"x");
+      // Every other record has no title of its own and still counts.
+      if (i % 2)
+        wm.entry(key).set("wm_text", u"x");
+      else
+        wm.entry(key).set("title", std::u16string(u"T") + char16_t(u'A' + i)).set("wm_text", u"x");
     }
     const std::vector<uint8_t> model = b.bytes();
     Attach(&model);
