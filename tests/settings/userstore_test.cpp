@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "modeldata/cmndcdata.h"
 #include "settings/oemdev.h"
@@ -55,6 +56,30 @@ TEST_F(UserStore, TheHiveIsTheActingUsersOne) {
   EXPECT_EQ(ERROR_SUCCESS, GetTokenUserSid(token, text.data(), &cch));
   EXPECT_EQ(processSid, std::u16string(text.c_str()));
   CloseHandle(token);
+}
+
+TEST(UserStoreSid, SelfFormattedTextWritesTheAuthorityAsTheSystemDoes) {
+  struct Case {
+    BYTE authority[6];
+    std::vector<DWORD> subs;
+    const char16_t* text;
+  } cases[] = {
+      {{0, 0, 0, 0, 0, 5}, {21, 1000}, u"S-1-5-21-1000"},
+      {{0, 0, 0x12, 0x34, 0x56, 0x78}, {}, u"S-1-305419896"},
+      {{1, 0, 0, 0, 0, 5}, {32}, u"S-1-0x010000000005-32"},
+      {{0, 0xab, 0, 0, 0, 1}, {4294967295u}, u"S-1-0x00ab00000001-4294967295"},
+  };
+  for (const Case& c : cases) {
+    std::vector<BYTE> sid(8 + 4 * c.subs.size());
+    sid[0] = 1;
+    sid[1] = static_cast<BYTE>(c.subs.size());
+    std::memcpy(sid.data() + 2, c.authority, 6);
+    for (size_t i = 0; i < c.subs.size(); ++i) std::memcpy(sid.data() + 8 + 4 * i, &c.subs[i], 4);
+    LPWSTR text = FormatSidText(sid.data());
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(std::u16string(c.text), std::u16string(text));
+    LocalFree(text);
+  }
 }
 
 TEST_F(UserStore, PrinterKeyNames) {

@@ -23,8 +23,9 @@ void Append(LPWSTR pszOut, DWORD cch, DWORD* pn, const char* pszText) {
   pszOut[*pn] = 0;
 }
 
-// The SID formatted here when the system cannot convert it.
-LPWSTR FormatSid(PSID pSid) {
+}  // namespace
+
+LPWSTR FormatSidText(PSID pSid) {
   const BYTE n = *GetSidSubAuthorityCount(pSid);
   const DWORD cch = 28 + 11 * static_cast<DWORD>(n) + 1;
   LPWSTR pszText = static_cast<LPWSTR>(LocalAlloc(LPTR, cch * sizeof(WCHAR)));
@@ -51,6 +52,8 @@ LPWSTR FormatSid(PSID pSid) {
   }
   return pszText;
 }
+
+namespace {
 
 // "root\sub" (sub may be empty or null) in a new block (LocalFree).
 LPWSTR JoinPath(LPCWSTR pszRoot, LPCWSTR pszSub) {
@@ -152,7 +155,7 @@ LONG GetTokenUserSid(HANDLE hToken, LPWSTR pszOut, DWORD* pcch) {
   } else {
     PSID pSid = reinterpret_cast<TOKEN_USER*>(pInfo)->User.Sid;
     pszText = ConvertSidToText(pSid);
-    if (!pszText) pszText = FormatSid(pSid);
+    if (!pszText) pszText = FormatSidText(pSid);
     if (!pszText) rc = ERROR_NOT_ENOUGH_MEMORY;
   }
   if (pszText) {
