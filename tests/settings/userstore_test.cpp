@@ -190,6 +190,14 @@ TEST_F(UserStore, PerPageListsRoundTripAndReadOnlyTheEntriesThere) {
   EXPECT_EQ(std::u16string(u"Sixteen chars ok"), std::u16string(back->szName));
   EXPECT_EQ(3u, back->dwCount);
   FreeInterSheetList(back);
+  // A list that counts entries without carrying them is refused and leaves the stored one.
+  INTERSHEETLIST hollow{};
+  hollow.dwCount = 2;
+  EXPECT_FALSE(WriteUserInterSheetList(u"VALMORE ESTRIX", u"QN450-3", u"QN450-3", 3, &hollow));
+  back = ReadUserInterSheetList(u"VALMORE ESTRIX", u"QN450-3", u"QN450-3", 3);
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(3u, back->dwCount);
+  FreeInterSheetList(back);
   GlobalFree(list.pEntries);
 }
 

@@ -385,7 +385,8 @@ INTERSHEETLIST* ReadUserInterSheetList(LPCWSTR pszVendor, LPCWSTR pszPrinter, LP
 
 BOOL WriteUserInterSheetList(LPCWSTR pszVendor, LPCWSTR pszPrinter, LPCWSTR pszDriver, int nList,
                              const INTERSHEETLIST* pList) {
-  if (!pList) return FALSE;
+  // A list that counts entries it does not carry is not stored (nothing to read them from).
+  if (!pList || (pList->dwCount && !pList->pEntries)) return FALSE;
   HKEY hKey = nullptr;
   if (OpenInterSheetKey(pszVendor, pszPrinter, pszDriver, nList, &hKey) != ERROR_SUCCESS) return FALSE;
   WCHAR szName[INTERSHEET_NAME_SIZE] = {};
