@@ -17,6 +17,23 @@
 
 namespace dialogstest {
 
+// Writes the pixels of a dialog to the build folder.
+// otherThread: the dialog belongs to another thread, which paints it within a few of its passes.
+inline void WritePicture(HWND dialog, const char* name, bool otherThread = false) {
+  InvalidateRect(dialog, nullptr, TRUE);
+  for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+    InvalidateRect(c, nullptr, TRUE);
+  if (otherThread)
+    Sleep(200);
+  else
+    zplat::PumpMessages();
+  HDC surface = zplat::WindowSurface(dialog);
+  ASSERT_NE(surface, nullptr) << name;
+  const std::string path = std::string(DIALOGS_OUTPUT_DIR) + "/" + name;
+  ASSERT_TRUE(ZPlatGdiWritePng(surface, path.c_str())) << path;
+  EXPECT_GT(std::filesystem::file_size(path), 100u) << path;
+}
+
 class DialogsTest : public zplat::test::HostTest {
  protected:
   void SetUp() override {
@@ -45,23 +62,6 @@ class DialogsTest : public zplat::test::HostTest {
     for (HMODULE m : {tdlg_, img_, dlg_})
       if (m) FreeLibrary(m);
     HostTest::TearDown();
-  }
-
-  // Writes the pixels of a dialog to the build folder.
-  // otherThread: the dialog belongs to another thread, which paints it within a few of its passes.
-  static void WritePicture(HWND dialog, const char* name, bool otherThread = false) {
-    InvalidateRect(dialog, nullptr, TRUE);
-    for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
-      InvalidateRect(c, nullptr, TRUE);
-    if (otherThread)
-      Sleep(200);
-    else
-      zplat::PumpMessages();
-    HDC surface = zplat::WindowSurface(dialog);
-    ASSERT_NE(surface, nullptr) << name;
-    const std::string path = std::string(DIALOGS_OUTPUT_DIR) + "/" + name;
-    ASSERT_TRUE(ZPlatGdiWritePng(surface, path.c_str())) << path;
-    EXPECT_GT(std::filesystem::file_size(path), 100u) << path;
   }
 
   prctest::DriverFolder folder_;

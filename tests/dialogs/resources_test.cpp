@@ -5,6 +5,7 @@
 
 #include "dialogs_fixture.h"
 #include "easyset/easysetlist.h"
+#include "framework/controlhelpers.h"
 #include "settings/hintline.h"
 #include "settings/infoicons.h"
 
@@ -30,7 +31,8 @@ TEST_F(ResourcesTest, EveryIdTheCodeLoadsIsInItsModule) {
   EXPECT_NE(Resource(dlg_, 1, RT_VERSION, &size), nullptr);
   // ZEDQ_IMG: the bitmaps of the hint line, the information icons and the Easy Set list, the
   // duplex names and the wait animation.
-  std::vector<int> bitmaps = {HINT_IMAGE_ID, HINT_MASK_ID, EASYSET_ICON_BITMAP_ID};
+  std::vector<int> bitmaps = {HINT_IMAGE_ID, HINT_MASK_ID, EASYSET_ICON_BITMAP_ID, LIST_ICON_IMAGES_ID,
+                              LIST_ICON_MASKS_ID};
   for (const InfoIconEntry* p = InfoIconTable; p->lControlId; ++p) {
     bitmaps.push_back(p->wImageId);
     bitmaps.push_back(p->wMaskId);
