@@ -37,8 +37,7 @@ void GetListViewCellText(HWND hList, int iItem, int iSubItem, LPWSTR pszOut, int
   pszOut[cch - 1] = 0;
 }
 
-BOOL IsUniqueListViewEntry(HWND hDlg, LONG lDriverListId, LONG lPrinterListId, LONG lNameEditId,
-                           int cchName) {
+BOOL IsUniqueListViewEntry(HWND hDlg, LONG lDriverListId, LONG lPrinterListId, LONG lNameEditId, int cchName) {
   HWND hDriver = GetDlgItem(hDlg, lDriverListId);
   if (!hDriver) return TRUE;
   const int iSelected =

@@ -36,8 +36,7 @@ LONG TextToScaled(LPCWSTR pszText, int decimals, LONG factor) {
 
 void FormatScaled(LONG lValue, LONG divisor, int decimals, LPWSTR pszOut, DWORD cchOut) {
   if (!pszOut || !cchOut) return;
-  unsigned long long magnitude =
-      lValue < 0 ? 0ull - (unsigned long long)(long long)lValue : (unsigned long long)lValue;
+  unsigned long long magnitude = lValue < 0 ? 0ull - (unsigned long long)(long long)lValue : (unsigned long long)lValue;
   char text[48];
   std::snprintf(text, sizeof text, "%s%llu.%0*llu", lValue < 0 ? "-" : "", magnitude / divisor, decimals,
                 magnitude % divisor);
@@ -48,30 +47,14 @@ void FormatScaled(LONG lValue, LONG divisor, int decimals, LPWSTR pszOut, DWORD 
 
 }  // namespace
 
-LONG TextToHundredths(LPCWSTR pszText) {
-  return TextToScaled(pszText, 2, 100);
-}
-LONG TextToThousandths(LPCWSTR pszText) {
-  return TextToScaled(pszText, 3, 1000);
-}
-LONG ParseDecimal1(LPCWSTR pszText) {
-  return TextToHundredths(pszText) / 10;
-}
-LONG ParseDecimal2(LPCWSTR pszText) {
-  return TextToHundredths(pszText);
-}
-LONG ParseDecimal3(LPCWSTR pszText) {
-  return TextToThousandths(pszText);
-}
-void FormatDecimal1(LONG lValue, LPWSTR pszOut, DWORD cchOut) {
-  FormatScaled(lValue, 10, 1, pszOut, cchOut);
-}
-void FormatDecimal2(LONG lValue, LPWSTR pszOut, DWORD cchOut) {
-  FormatScaled(lValue, 100, 2, pszOut, cchOut);
-}
-void FormatDecimal3(LONG lValue, LPWSTR pszOut, DWORD cchOut) {
-  FormatScaled(lValue, 1000, 3, pszOut, cchOut);
-}
+LONG TextToHundredths(LPCWSTR pszText) { return TextToScaled(pszText, 2, 100); }
+LONG TextToThousandths(LPCWSTR pszText) { return TextToScaled(pszText, 3, 1000); }
+LONG ParseDecimal1(LPCWSTR pszText) { return TextToHundredths(pszText) / 10; }
+LONG ParseDecimal2(LPCWSTR pszText) { return TextToHundredths(pszText); }
+LONG ParseDecimal3(LPCWSTR pszText) { return TextToThousandths(pszText); }
+void FormatDecimal1(LONG lValue, LPWSTR pszOut, DWORD cchOut) { FormatScaled(lValue, 10, 1, pszOut, cchOut); }
+void FormatDecimal2(LONG lValue, LPWSTR pszOut, DWORD cchOut) { FormatScaled(lValue, 100, 2, pszOut, cchOut); }
+void FormatDecimal3(LONG lValue, LPWSTR pszOut, DWORD cchOut) { FormatScaled(lValue, 1000, 3, pszOut, cchOut); }
 
 void FocusDlgItem(HWND hDlg, int nControlId) {
   HWND hControl = GetDlgItem(hDlg, nControlId);
@@ -79,6 +62,5 @@ void FocusDlgItem(HWND hDlg, int nControlId) {
 }
 
 void SpinSetRange32(HWND hDlg, int nSpinId, LONG lUpper, LONG lLower) {
-  SendDlgItemMessageW(hDlg, nSpinId, UDM_SETRANGE32, static_cast<WPARAM>(lLower),
-                      static_cast<LPARAM>(lUpper));
+  SendDlgItemMessageW(hDlg, nSpinId, UDM_SETRANGE32, static_cast<WPARAM>(lLower), static_cast<LPARAM>(lUpper));
 }

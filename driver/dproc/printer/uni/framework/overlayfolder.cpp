@@ -65,9 +65,8 @@ BOOL IsFolderWritable(LPCWSTR pszFolder) {
   szProbe[0] = 0;
   JoinPath(szProbe, kJoinedPathSize, pszFolder, kProbeFileName);
   if (!szProbe[0]) return 0;
-  HANDLE hFile = CreateFileW(szProbe, GENERIC_READ | GENERIC_WRITE,
-                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, CREATE_ALWAYS,
-                             FILE_FLAG_DELETE_ON_CLOSE | FILE_ATTRIBUTE_HIDDEN, nullptr);
+  HANDLE hFile = CreateFileW(szProbe, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                             nullptr, CREATE_ALWAYS, FILE_FLAG_DELETE_ON_CLOSE | FILE_ATTRIBUTE_HIDDEN, nullptr);
   if (hFile == INVALID_HANDLE_VALUE) return 0;
   CloseHandle(hFile);  // the system deletes the probe file
   return 1;
@@ -114,9 +113,8 @@ void GetPrinterAddressText(HANDLE hPrinter, const DEVOPTION* pDevOption, LPSTR p
     case PRINTER_ADDRESS_FROM_PORT: {
       // The lookup by the printer's name opens the same printer again; its handle serves as well.
       DWORD cbLength = 0;
-      BOOL bFound =
-          hPrinter && hPrinter != INVALID_HANDLE_VALUE &&
-          QueryPrinterIpAddressByHandle(hPrinter, TRUE, nullptr, szAddress, sizeof szAddress, &cbLength);
+      BOOL bFound = hPrinter && hPrinter != INVALID_HANDLE_VALUE &&
+                    QueryPrinterIpAddressByHandle(hPrinter, TRUE, nullptr, szAddress, sizeof szAddress, &cbLength);
       // An address longer than the buffer is reported found with the size it needs, and not
       // written: that counts as not found.
       if (!bFound || cbLength > sizeof szAddress) {
@@ -130,8 +128,8 @@ void GetPrinterAddressText(HANDLE hPrinter, const DEVOPTION* pDevOption, LPSTR p
       // a double-byte character is never cut in half.
       constexpr int cchField = sizeof pDevOption->szIPAddress / sizeof(WCHAR);
       int cch = static_cast<int>(BoundedLength(pDevOption->szIPAddress, cchField));
-      while (cch > 0 && WideCharToMultiByte(CP_ACP, 0, pDevOption->szIPAddress, cch, nullptr, 0, nullptr,
-                                            nullptr) > static_cast<int>(sizeof szAddress) - 1)
+      while (cch > 0 && WideCharToMultiByte(CP_ACP, 0, pDevOption->szIPAddress, cch, nullptr, 0, nullptr, nullptr) >
+                            static_cast<int>(sizeof szAddress) - 1)
         --cch;
       if (cch > 0)
         WideCharToMultiByte(CP_ACP, 0, pDevOption->szIPAddress, cch, szAddress, sizeof szAddress - 1, nullptr,
@@ -145,8 +143,7 @@ void GetPrinterAddressText(HANDLE hPrinter, const DEVOPTION* pDevOption, LPSTR p
 }
 
 void GetSheetPrinterAddress(LPPROPSHEETPAGEW pPage, CHAR* pszAddress) {
-  GetPrinterAddressText(GetSheetPrinter(pPage), GetSheetDevOption(pPage), pszAddress,
-                        PRINTER_ADDRESS_TEXT_SIZE);
+  GetPrinterAddressText(GetSheetPrinter(pPage), GetSheetDevOption(pPage), pszAddress, PRINTER_ADDRESS_TEXT_SIZE);
 }
 
 BOOL IsDevOptionValue(const DEVOPTION* pDevOption, LPCSTR pszOption, LPCSTR pszValue) {

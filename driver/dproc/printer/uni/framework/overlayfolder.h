@@ -9,9 +9,9 @@
 #include "settings/oemdev.h"
 
 // Values of DEVOPTION::nOverlaySharedStatus, set by ProbeOverlaySharedFolder.
-#define OVERLAY_FOLDER_ABSENT 0     // absent, not probed, or the folder is switched off
-#define OVERLAY_FOLDER_PRESENT 1    // present, but no file can be created in it
-#define OVERLAY_FOLDER_WRITABLE 17  // present and writable
+#define OVERLAY_FOLDER_ABSENT 0    // absent, not probed, or the folder is switched off
+#define OVERLAY_FOLDER_PRESENT 1   // present, but no file can be created in it
+#define OVERLAY_FOLDER_WRITABLE 17 // present and writable
 
 // Size in bytes of the printer address text the pages keep (with its terminating zero).
 #define PRINTER_ADDRESS_TEXT_SIZE 64
