@@ -6,7 +6,9 @@
 // script a device through ZedqDevStub_Configure (partners/README.md).
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdarg>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -261,8 +263,19 @@ ZEDQ_EXPORT INT WINAPI DDProc_DlgProc(INT dialogId, HWND window, UINT message, W
     Log("DDProc_DlgProc", Fmt("id=%d message=0x%04x", dialogId, message));
   else
     Count("DDProc_DlgProc");
-  // "dlgproc.<id>.<message>" = result: the hook handles that message of that dialog.
+  // "dlgproc.<id>.<message>.write" = "<address in hex>:<bytes>": the hook changes the caller's
+  // record (a test names the address of the field) before it answers, handled or not.
   std::string value;
+  if (Get(Fmt("dlgproc.%d.%u.write", dialogId, message), &value)) {
+    const size_t colon = value.find(':');
+    if (colon != std::string::npos) {
+      auto* target = reinterpret_cast<uint8_t*>(
+          static_cast<uintptr_t>(std::strtoull(value.substr(0, colon).c_str(), nullptr, 16)));
+      const std::vector<uint8_t> bytes = ParseBytes(value.substr(colon + 1));
+      if (target) std::copy(bytes.begin(), bytes.end(), target);
+    }
+  }
+  // "dlgproc.<id>.<message>" = result: the hook handles that message of that dialog.
   if (Get(Fmt("dlgproc.%d.%u", dialogId, message), &value)) {
     if (handled) *handled = 1;
     return ParseInt(value, 0);

@@ -260,23 +260,23 @@ TEST_F(PrinterAddressTextTest, AddressByMode) {
   }
 }
 
-// The sheet's text: the sheet's printer and its working device options, 64 bytes.
+// The sheet's text in its work area: the sheet's printer and its working device options, 64 bytes.
 TEST_F(PrinterAddressTextTest, SheetAddress) {
   MakePrinterAt(u"Net", u"IP_Net", u"10.0.0.7");
   zplat::test::OpenedPrinter printer(PRINTER_ALL_ACCESS, u"Net");
   sheettest::SheetContextPtr context = sheettest::NewSheetContext();
   context->hPrinter = printer;
   PROPSHEETPAGEW page = sheettest::SheetPageOf(context.get());
-  CHAR address[PRINTER_ADDRESS_TEXT_SIZE];
-  std::memset(address, 'Z', sizeof address);
-  GetSheetPrinterAddress(&page, address);
+  CHAR* address = GetSheetWorkArea(&page)->szPrinterAddress;
+  std::memset(address, 'Z', PRINTER_ADDRESS_TEXT_SIZE);
+  GetSheetPrinterAddress(&page);
   EXPECT_STREQ("10.0.0.7", address);
   context->Working.dev.DevOption.bCustomAcquisition = 2;
   SetManual(context->Working.dev.DevOption, u"manual.example");
-  GetSheetPrinterAddress(&page, address);
+  GetSheetPrinterAddress(&page);
   EXPECT_STREQ("manual.example", address);
   context->Working.dev.DevOption.bCustomAcquisition = 1;
-  GetSheetPrinterAddress(&page, address);
+  GetSheetPrinterAddress(&page);
   EXPECT_STREQ("manual.example", address);
 }
 

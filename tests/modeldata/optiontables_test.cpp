@@ -152,3 +152,36 @@ TEST_F(OptionTables, DestinationEntriesThatMatchNothingEndTheTable) {
   EXPECT_EQ(RowsOf("Graph_Destination"), (std::vector<Row>{{"Graph_DestAuto", 0}}));
   EXPECT_EQ(RowsOf("Img_Destination").size(), 2u);  // kind 2 was not asked for
 }
+
+TEST_F(OptionTables, KeywordAndPositionTablesRebuiltFromTheModel) {
+  vdfc::ModelBuilder b;
+  b.section("PrintWithBlack_op", "item16")
+      .entry("PrnBk_All")
+      .entry("PrnBk_Other")
+      .entry("prnbk_text")
+      .entry("PrnBk_TextAndGraphics");
+  b.section("BlackOverPrint_op", "item16")
+      .entry("BlackOverPrintTextAndGraphics")
+      .entry("BlackOverPrintText")
+      .entry("BlackOverPrintText");
+  b.section("ColAdj_PureBlack", "item16").entry("OT_PureBlack_ON").entry("OT_Auto");
+  b.section("RGBProf", "item16").entry("Anything").entry("Second").entry("Third").entry("Fourth");
+  b.section("DestinationProf", "item16").entry("DestA").entry("DestB");
+  LoadColour(b);
+  struct Case {
+    const char* section;
+    std::vector<Row> rows;
+  } cases[] = {
+      // Only the listed keywords make rows, in file order, up to the table's room.
+      {"PrintWithBlack_op", {{"PrnBk_All", 1}, {"prnbk_text", 2}, {"PrnBk_TextAndGraphics", 0}}},
+      {"BlackOverPrint_op", {{"BlackOverPrintTextAndGraphics", 1}, {"BlackOverPrintText", 0}}},
+      {"ColAdj_PureBlack", {{"OT_PureBlack_ON", 2}, {"OT_Auto", 0}}},
+      // Position tables take the entry's index as value, as many as they hold.
+      {"RGBProf", {{"Anything", 0}, {"Second", 1}, {"Third", 2}}},
+      {"DestinationProf", {{"DestA", 0}}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(RowsOf(c.section), c.rows) << c.section;
+  const OptionEntry* row = OptionTableRow(FindBuiltInOptionTable("PrintWithBlack_op"), 0);
+  EXPECT_EQ(+row->dwSize, 144u);
+  EXPECT_EQ(+row->wIconId, 32515);
+}

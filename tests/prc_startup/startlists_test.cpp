@@ -180,3 +180,47 @@ TEST_F(StartLists, EachListFollowsItsSection) {
 }
 
 }  // namespace
+
+namespace {
+
+// The built-in watermarks from a model: the first 20 entries at most, "WM_None" only renames the
+// none entry.
+TEST_F(StartLists, WatermarkSectionKeepsTwentyAndLeavesOutTheNoneEntry) {
+  struct Case {
+    int entries;
+    bool noneFirst;
+    int records;
+    const char* none;
+  } cases[] = {
+      {25, false, 20, "<None>"},
+      {0, true, 0, "Nothing"},
+      {20, true, 19, "Nothing"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.entries);
+    vdfc::ModelBuilder b;
+    vdfc::SectionBuilder wm = b.section("Watermark");
+    if (c.noneFirst) wm.entry("WM_None").set("title", u"Nothing");
+    for (int i = 0; i < c.entries; ++i) {
+      const std::string key = "WM_" + std::to_string(100 + i);
+      // Every other record has no title of its own and still counts.
+      if (i % 2)
+        wm.entry(key).set("wm_text", u"x");
+      else
+        wm.entry(key).set("title", std::u16string(u"T") + char16_t(u'A' + i)).set("wm_text", u"x");
+    }
+    const std::vector<uint8_t> model = b.bytes();
+    Attach(&model);
+    EXPECT_EQ(c.records, CountDefaultWatermarks());
+    EXPECT_EQ(c.none, Narrow(GetNoWatermarkName(), NO_WATERMARK_NAME_SIZE));
+    if (c.records) {
+      EXPECT_STREQ("WM_100", GetDefaultWatermarkTable()[0].szKey);
+      EXPECT_STREQ(("WM_" + std::to_string(99 + c.records)).c_str(),
+                   GetDefaultWatermarkTable()[c.records - 1].szKey);
+    }
+    TearDown();
+    anchor_ = nullptr;
+  }
+}
+
+}  // namespace

@@ -76,6 +76,47 @@ TEST(DialogStringTables, SectionsRowsAndKeys) {
   EXPECT_EQ(FindDialogDispStrings(4242), nullptr);
 }
 
+TEST(DialogStringTables, CopyProtectTextsFollowTheModelsKind) {
+  vdfc::ModelBuilder b;
+  b.section("Dlg_CopyProtectDrvEdit").item("CPE_PrintItem", u"Driver");
+  b.section("Dlg_CopyProtectEdit").item("CPE_PrintItem", u"Device").item("CPE_CP_Pattern", u"Pattern");
+  b.section("Dlg_CopyProtect2Edit").item("CopyProtect_op", u"Second");
+  b.section("Dlg_CPE_CP_ColorSetting").item("CPE_CP_Color", u"Pattern colour");
+  b.section("Dlg_CPE_SS_ColorSetting").item("CPE_SS_Color", u"Stamp colour");
+  b.section("Dlg_CSE_CP_ColorSetting").item("CSE_CP_Color", u"Secure colour");
+  TempDataFile file(b.bytes());
+  auto f = Open(file);
+  ASSERT_NE(f, nullptr);
+  std::vector<BYTE> cap(sizeof(CMNDCDATA), 0);
+  CMNDCDATA* cmn = reinterpret_cast<CMNDCDATA*>(cap.data());
+  struct Case {
+    LONG kind;
+    const char16_t* edit;
+    const char16_t* string;
+    const char16_t* second;
+    const char16_t* patternColour;
+    const char16_t* stampColour;
+    const char16_t* secureColour;
+  } cases[] = {
+      // The driver-made pattern has its own edit dialog and none of the device's colour dialogs.
+      {256, u"Driver", u"", u"", u"", u"", u""},
+      {2, u"Device", u"Pattern", u"Second", u"Pattern colour", u"Stamp colour", u"Secure colour"},
+      {1, u"Device", u"Pattern", u"Second", u"Pattern colour", u"Stamp colour", u""},
+      {0, u"Device", u"Pattern", u"Second", u"Pattern colour", u"Stamp colour", u""},
+  };
+  for (const Case& c : cases) {
+    cmn->CopyProtect = c.kind;
+    LoadDialogDispStrings(f.get(), cmn);
+    EXPECT_EQ(Wide(FindDialogDispStrings(2124)[1].szText), c.edit) << c.kind;
+    EXPECT_EQ(Wide(FindDialogDispStrings(198)[1].szText), c.string) << c.kind;
+    EXPECT_EQ(Wide(FindDialogDispStrings(215)[1].szText), c.second) << c.kind;
+    EXPECT_EQ(Wide(FindDialogDispStrings(2090)[1].szText), c.patternColour) << c.kind;
+    EXPECT_EQ(Wide(FindDialogDispStrings(2103)[1].szText), c.stampColour) << c.kind;
+    EXPECT_EQ(Wide(FindDialogDispStrings(216)[1].szText), c.secureColour) << c.kind;
+  }
+  ResetDialogDispStrings();
+}
+
 TEST(DialogStringTables, PassFillsTheTablesTheModelChooses) {
   vdfc::ModelBuilder b;
   b.section("Property_1")

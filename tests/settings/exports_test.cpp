@@ -103,7 +103,13 @@ TEST_F(PrcExportsTest, ResetGivesAConsistentDeviceMode) {
   EXPECT_EQ(std::u16string(kPrinter), std::u16string(doc.dm.dmDeviceName));
   EXPECT_EQ(&doc.oem, findOemDev(&doc.dm));
   EXPECT_EQ(65534, dev.HTInfo.ColorInfo.Cyan.Y);
+  // The reserved bytes and the colour adjustment are cleared whatever the record held.
+  memset(&dev, 0xAB, sizeof dev);
+  ASSERT_TRUE(resetDev(&dev, nullptr, nullptr));
+  EXPECT_EQ(65534, dev.HTInfo.ColorInfo.Cyan.Y);
   for (BYTE b : dev.abyReserved1636) EXPECT_EQ(0, b);
+  const BYTE* adjustment = reinterpret_cast<const BYTE*>(&dev.ColorAdjustment);
+  for (size_t i = 0; i < sizeof dev.ColorAdjustment; ++i) EXPECT_EQ(0, adjustment[i]) << i;
 
   // Without a record the public part stays as it is.
   DEVMODEW before = doc.dm;

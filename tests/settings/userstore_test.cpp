@@ -8,8 +8,10 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "modeldata/cmndcdata.h"
+#include "settings/oemdev.h"
 #include "settings/userstore.h"
 
 namespace {
@@ -54,6 +56,30 @@ TEST_F(UserStore, TheHiveIsTheActingUsersOne) {
   EXPECT_EQ(ERROR_SUCCESS, GetTokenUserSid(token, text.data(), &cch));
   EXPECT_EQ(processSid, std::u16string(text.c_str()));
   CloseHandle(token);
+}
+
+TEST(UserStoreSid, SelfFormattedTextWritesTheAuthorityAsTheSystemDoes) {
+  struct Case {
+    BYTE authority[6];
+    std::vector<DWORD> subs;
+    const char16_t* text;
+  } cases[] = {
+      {{0, 0, 0, 0, 0, 5}, {21, 1000}, u"S-1-5-21-1000"},
+      {{0, 0, 0x12, 0x34, 0x56, 0x78}, {}, u"S-1-305419896"},
+      {{1, 0, 0, 0, 0, 5}, {32}, u"S-1-0x010000000005-32"},
+      {{0, 0xab, 0, 0, 0, 1}, {4294967295u}, u"S-1-0x00ab00000001-4294967295"},
+  };
+  for (const Case& c : cases) {
+    std::vector<BYTE> sid(8 + 4 * c.subs.size());
+    sid[0] = 1;
+    sid[1] = static_cast<BYTE>(c.subs.size());
+    std::memcpy(sid.data() + 2, c.authority, 6);
+    for (size_t i = 0; i < c.subs.size(); ++i) std::memcpy(sid.data() + 8 + 4 * i, &c.subs[i], 4);
+    LPWSTR text = FormatSidText(sid.data());
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(std::u16string(c.text), std::u16string(text));
+    LocalFree(text);
+  }
 }
 
 TEST_F(UserStore, PrinterKeyNames) {
@@ -155,7 +181,62 @@ TEST_F(UserStore, PerPageListsRoundTripAndReadOnlyTheEntriesThere) {
   EXPECT_EQ(0u, back->dwCount);
   EXPECT_EQ(0, back->szName[0]);
   FreeInterSheetList(back);
+  // A name of the full 16 characters comes back whole.
+  lstrcpynW(list.szName, u"Sixteen chars ok", INTERSHEET_NAME_SIZE);
+  ASSERT_EQ(16, lstrlenW(list.szName));
+  ASSERT_TRUE(WriteUserInterSheetList(u"VALMORE ESTRIX", u"QN450-3", u"QN450-3", 3, &list));
+  back = ReadUserInterSheetList(u"VALMORE ESTRIX", u"QN450-3", u"QN450-3", 3);
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(std::u16string(u"Sixteen chars ok"), std::u16string(back->szName));
+  EXPECT_EQ(3u, back->dwCount);
+  FreeInterSheetList(back);
+  // A list that counts entries without carrying them is refused and leaves the stored one.
+  INTERSHEETLIST hollow{};
+  hollow.dwCount = 2;
+  EXPECT_FALSE(WriteUserInterSheetList(u"VALMORE ESTRIX", u"QN450-3", u"QN450-3", 3, &hollow));
+  back = ReadUserInterSheetList(u"VALMORE ESTRIX", u"QN450-3", u"QN450-3", 3);
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(3u, back->dwCount);
+  FreeInterSheetList(back);
   GlobalFree(list.pEntries);
+}
+
+TEST_F(UserStore, AccountKeyIsBelowTheNamedAccountsHive) {
+  zplat::test::ImpersonateUser(u"client");
+  const std::u16string clientSid = zplat::ActingAccount().sid;
+  zplat::test::ImpersonateUser(u"");
+  HKEY key = nullptr;
+  ASSERT_EQ(ERROR_SUCCESS, OpenAccountUserKey(u"client", u"srv", TRUE, u"Software\\Vendor\\Acct", &key));
+  RegCloseKey(key);
+  EXPECT_TRUE(KeyExistsFor(clientSid, u"Software\\Vendor\\Acct"));
+  // Without the create flag only an existing key opens.
+  EXPECT_NE(ERROR_SUCCESS, OpenAccountUserKey(u"client", u"srv", FALSE, u"Software\\Vendor\\None", &key));
+  EXPECT_NE(ERROR_SUCCESS, OpenAccountUserKey(u"", u"srv", TRUE, u"x", &key));
+  EXPECT_EQ(ERROR_INVALID_PARAMETER, OpenAccountUserKey(u"client", u"", TRUE, u"x", &key));
+  EXPECT_EQ(ERROR_NONE_MAPPED, OpenAccountUserKey(u"nobody-here", u"srv", TRUE, u"x", &key));
+}
+
+TEST_F(UserStore, StoredDefaultRecordIsTakenOnlyWhole) {
+  zplat::test::OpenedPrinter printer(PRINTER_ALL_ACCESS);
+  std::string stored(sizeof(OEMDEV), '\x5a');
+  struct Case {
+    size_t size;
+    BOOL expected;
+  } cases[] = {{7000, FALSE}, {sizeof(OEMDEV) + 4, FALSE}, {sizeof(OEMDEV), TRUE}};
+  for (const Case& c : cases) {
+    std::string value(c.size, '\x5a');
+    ASSERT_EQ(DWORD(ERROR_SUCCESS),
+              SetPrinterDataW(printer, const_cast<LPWSTR>(u"DefaultOEMDEV"), REG_BINARY,
+                              reinterpret_cast<BYTE*>(value.data()), DWORD(value.size())));
+    OEMDEV out;
+    std::memset(&out, 0, sizeof out);
+    EXPECT_EQ(c.expected, ReadDefaultOemDev(printer, &out)) << c.size;
+    if (c.expected) {
+      EXPECT_EQ(0, std::memcmp(&out, stored.data(), sizeof out));
+    }
+    EXPECT_EQ(c.expected, ReadDefaultOemDev(printer, nullptr)) << c.size;
+  }
+  EXPECT_FALSE(ReadDefaultOemDev(nullptr, nullptr));
 }
 
 TEST_F(UserStore, ExcelJobControlOfTheUserAndOfThePrinter) {

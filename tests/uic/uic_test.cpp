@@ -448,6 +448,71 @@ TEST_F(UicTest, DefaultReadBackInASecondProcessIsTheSame) {
   }
 }
 
+// The device mode the driver gives out in a host program of the given file name (a copy of this
+// test program run under that name).
+std::vector<BYTE> DevModeInHost(const std::string& root, const std::string& hostName) {
+  const fs::path self = fs::read_symlink("/proc/self/exe");
+  const fs::path host = fs::path(root) / "host" / hostName;
+  fs::create_directories(host.parent_path());
+  fs::copy_file(self, host, fs::copy_options::overwrite_existing);
+  const std::string file = root + "/host-devmode.bin";
+  fs::remove(file);
+  setenv("ZEDQ_UIC_ROUND_TRIP", file.c_str(), 1);
+  const char* oldPath = getenv("LD_LIBRARY_PATH");
+  const std::string savedPath = oldPath ? oldPath : "";
+  const std::string libs = self.parent_path().string() + ":" +
+                           (self.parent_path().parent_path() / "lib").string() +
+                           (oldPath ? ":" + savedPath : "");
+  setenv("LD_LIBRARY_PATH", libs.c_str(), 1);
+  const char* argv[] = {host.c_str(), "--gtest_filter=UicSecondProcess.WriteDocumentDevMode", nullptr};
+  pid_t pid = 0;
+  int status = -1;
+  if (posix_spawn(&pid, host.c_str(), nullptr, nullptr, const_cast<char**>(argv), environ) == 0)
+    waitpid(pid, &status, 0);
+  if (oldPath)
+    setenv("LD_LIBRARY_PATH", savedPath.c_str(), 1);
+  else
+    unsetenv("LD_LIBRARY_PATH");
+  unsetenv("ZEDQ_UIC_ROUND_TRIP");
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << hostName;
+  std::ifstream f(file, std::ios::binary);
+  return std::vector<BYTE>((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+}
+
+// The spreadsheet program with the user's Excel job control on gets device modes without the
+// duplex field; another program, or the control off, keeps it.
+TEST_F(UicTest, ExcelJobControlTakesTheDuplexFieldOnlyInTheSpreadsheetProgram) {
+  OpenedPrinter printer;
+  WCHAR driver[MAX_PATH] = {};
+  DWORD cb = 0;
+  GetPrinterDriverW(printer, nullptr, 1, nullptr, 0, &cb);
+  std::vector<BYTE> info(cb);
+  ASSERT_TRUE(GetPrinterDriverW(printer, nullptr, 1, info.data(), cb, &cb));
+  lstrcpynW(driver, reinterpret_cast<DRIVER_INFO_1W*>(info.data())->pName, MAX_PATH);
+  const std::u16string key =
+      u"Software\\VALMORE ESTRIX\\" + std::u16string(driver) + u"\\" + std::u16string(Name());
+  struct Case {
+    const char* host;
+    DWORD control;
+    bool duplex;
+  } cases[] = {{"EXCEL.EXE", 1, false},
+               {"excel.exe", 1, false},
+               {"EXCEL.EXE", 0, true},
+               {"EXCELX.EXE", 1, true},
+               {"EXCEL.COM", 1, true}};
+  for (const Case& c : cases) {
+    HKEY hk = nullptr;
+    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(HKEY_CURRENT_USER, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
+                                             nullptr, &hk, nullptr));
+    ASSERT_EQ(ERROR_SUCCESS, RegSetValueExW(hk, u"ExcelJobCtrl", 0, REG_DWORD,
+                                            reinterpret_cast<const BYTE*>(&c.control), sizeof c.control));
+    RegCloseKey(hk);
+    std::vector<BYTE> out = DevModeInHost(HostRoot(), c.host);
+    ASSERT_EQ(size_t(kDevModeSize), out.size()) << c.host;
+    EXPECT_EQ(c.duplex, (Obj(out).dm.dmFields & DM_DUPLEX) != 0) << c.host << " " << c.control;
+  }
+}
+
 // The same calls against the build's own driver folder: the shipped model with the real ZEDQ_PRC.
 class ShippedUicTest : public zplat::test::HostTest {};
 

@@ -78,6 +78,7 @@ struct Window {
   void* control = nullptr;  // state of a system control, owned by its procedure
   HFONT font = nullptr;     // font of a system control (WM_SETFONT)
   HDC ownDC = nullptr;
+  DWORD thread = 0;  // the thread that created the window: its messages are retrieved there
 };
 
 struct DialogState {

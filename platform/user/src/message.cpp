@@ -47,10 +47,20 @@ static bool InFilter(const MSG& m, HWND hwnd, UINT lo, UINT hi) {
 }
 
 // A window waiting for WM_PAINT, parents before children.
+// Each thread retrieves the messages of its own windows and those it posted to itself.
+static bool OfThisThread(const MSG& m) {
+  DWORD self = GetCurrentThreadId();
+  if (!m.hwnd) return m.lPrivate == 0 || m.lPrivate == self;
+  Window* w = Get(m.hwnd);
+  return !w || w->thread == 0 || w->thread == self;
+}
+
 static HWND NextToPaint(HWND filter) {
+  std::lock_guard<std::recursive_mutex> guard(S().lock);
+  DWORD self = GetCurrentThreadId();
   for (auto& kv : S().windows) {
     Window* w = kv.second;
-    if (w->dead || !w->invalid || !IsWindowVisible(w->hwnd)) continue;
+    if (w->dead || !w->invalid || (w->thread && w->thread != self) || !IsWindowVisible(w->hwnd)) continue;
     if (filter && filter != (HWND)-1 && w->hwnd != filter && !IsChild(filter, w->hwnd)) continue;
     return w->hwnd;
   }
@@ -150,6 +160,7 @@ ZPLAT_API void WINAPI PostQuitMessage(int nExitCode) {
   MSG m{};
   m.message = WM_QUIT;
   m.wParam = (WPARAM)nExitCode;
+  m.lPrivate = GetCurrentThreadId();
   m.time = (DWORD)s.clock;
   s.queue.push_back(m);
 }
@@ -159,7 +170,7 @@ ZPLAT_API BOOL WINAPI PeekMessageW(LPMSG lpMsg, HWND hWnd, UINT lo, UINT hi, UIN
   if (!lpMsg) return FALSE;
   std::unique_lock<std::recursive_mutex> guard(s.lock);
   for (auto it = s.queue.begin(); it != s.queue.end(); ++it) {
-    if (!InFilter(*it, hWnd, lo, hi)) continue;
+    if (!InFilter(*it, hWnd, lo, hi) || !OfThisThread(*it)) continue;
     *lpMsg = *it;
     if (wRemoveMsg & PM_REMOVE) s.queue.erase(it);
     s.messagePos = lpMsg->pt;
@@ -334,8 +345,18 @@ ZPLAT_API LRESULT WINAPI DefWindowProcW(HWND hWnd, UINT Msg, WPARAM wParam, LPAR
       Send(hWnd, WM_CONTEXTMENU, (WPARAM)hWnd, MAKELPARAM(pt.x, pt.y));
       return 0;
     }
-    case WM_NCHITTEST:
-      return HTCLIENT;
+    case WM_NCHITTEST: {
+      // Client area, caption (above the client area of a window with a caption), or border.
+      POINT pt{(SHORT)LOWORD(lParam), (SHORT)HIWORD(lParam)};
+      RECT frame, client;
+      GetWindowRect(hWnd, &frame);
+      if (!PtInRect(&frame, pt)) return HTNOWHERE;
+      GetClientRect(hWnd, &client);
+      MapWindowPoints(hWnd, nullptr, (POINT*)&client, 2);
+      if (PtInRect(&client, pt)) return HTCLIENT;
+      if ((w->style & WS_CAPTION) == WS_CAPTION && pt.y < client.top) return HTCAPTION;
+      return 18;  // HTBORDER
+    }
     case WM_SETCURSOR:
       return FALSE;
     case WM_MOUSEACTIVATE:

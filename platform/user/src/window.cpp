@@ -367,6 +367,7 @@ ZPLAT_API HWND WINAPI CreateWindowExW(DWORD dwExStyle, LPCWSTR lpClassName, LPCW
     return nullptr;
   }
   auto owned = std::make_unique<Window>();
+  owned->thread = GetCurrentThreadId();
   Window* w = owned.get();
   w->hwnd = (HWND)s.nextHandle;
   s.nextHandle += 2;

@@ -32,6 +32,8 @@ const BuiltInWatermark kBuiltIn[] = {
 };
 
 WMKINFO g_Table[DEFAULT_WATERMARK_SLOTS];
+// Records in use: a record read from the model may lack a title or even a key.
+int g_nCount;
 WCHAR g_szNoWatermark[NO_WATERMARK_NAME_SIZE];
 WMKINFO g_Template;
 
@@ -88,9 +90,7 @@ const WMKINFO* GetDefaultWatermarkTable() {
 }
 
 int CountDefaultWatermarks() {
-  int n = 0;
-  while (n < DEFAULT_WATERMARK_SLOTS && g_Table[n].szWmkTitle[0]) ++n;
-  return n;
+  return g_nCount;
 }
 
 LPCWSTR GetNoWatermarkName() {
@@ -118,6 +118,7 @@ void ResetDefaultWatermarks() {
     r.wFrame = b.wFrame;
     r.bBkGrnd = 1;
   }
+  g_nCount = i;
   lstrcpynW(g_szNoWatermark, u"<None>", NO_WATERMARK_NAME_SIZE);
   BuildTemplate();
 }
@@ -127,6 +128,7 @@ void LoadDefaultWatermarks(ModelDataFile* pFile, const CMNDCDATA* pCmn, const OE
   capread::SectionEntries entries;
   if (pFile && capread::FindSectionEntries(pFile, "Watermark", kRecordSize, &entries)) {
     std::memset(g_Table, 0, sizeof g_Table);
+    g_nCount = 0;
     int out = 0;
     for (DWORD i = 0; i < entries.info.dwCount && i < DEFAULT_WATERMARK_SLOTS; ++i) {
       DWORD dwOffset = 0;
@@ -144,6 +146,7 @@ void LoadDefaultWatermarks(ModelDataFile* pFile, const CMNDCDATA* pCmn, const OE
       }
       ReadRecord(pFile, rec, szKey, bMono, &g_Table[out++]);
     }
+    g_nCount = out;
   }
   // The template writes with the model's default face.
   PutText(g_Template.szFontName, GetDefaultWatermarkFont(), 32);

@@ -142,8 +142,12 @@ void GetPrinterAddressText(HANDLE hPrinter, const DEVOPTION* pDevOption, LPSTR p
   lstrcpynA(pszOut, szAddress, static_cast<int>(cbOut));
 }
 
-void GetSheetPrinterAddress(LPPROPSHEETPAGEW pPage, CHAR* pszAddress) {
-  GetPrinterAddressText(GetSheetPrinter(pPage), GetSheetDevOption(pPage), pszAddress, PRINTER_ADDRESS_TEXT_SIZE);
+void GetSheetPrinterAddress(LPPROPSHEETPAGEW pPage) {
+  SheetWorkArea* pWork = GetSheetWorkArea(pPage);
+  if (!pWork) return;
+  static_assert(sizeof pWork->szPrinterAddress == PRINTER_ADDRESS_TEXT_SIZE);
+  GetPrinterAddressText(GetSheetPrinter(pPage), GetSheetDevOption(pPage), pWork->szPrinterAddress,
+                        PRINTER_ADDRESS_TEXT_SIZE);
 }
 
 BOOL IsDevOptionValue(const DEVOPTION* pDevOption, LPCSTR pszOption, LPCSTR pszValue) {

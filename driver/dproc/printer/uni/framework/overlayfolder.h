@@ -48,8 +48,8 @@ void ProbeOverlaySharedFolder(DEVOPTION* pDevOption);
 // mode leaves pszOut untouched.
 void GetPrinterAddressText(HANDLE hPrinter, const DEVOPTION* pDevOption, LPSTR pszOut, DWORD cbOut);
 // The sheet's printer address: GetPrinterAddressText with the sheet's printer and working device
-// options into pszAddress, the sheet's 64-byte address text.
-void GetSheetPrinterAddress(LPPROPSHEETPAGEW pPage, CHAR* pszAddress);
+// options into the sheet work area's 64-byte address text.
+void GetSheetPrinterAddress(LPPROPSHEETPAGEW pPage);
 
 // TRUE when the named device option currently has the named value (process device-option table).
 BOOL IsDevOptionValue(const DEVOPTION* pDevOption, LPCSTR pszOption, LPCSTR pszValue);

@@ -23,8 +23,9 @@ void Append(LPWSTR pszOut, DWORD cch, DWORD* pn, const char* pszText) {
   pszOut[*pn] = 0;
 }
 
-// The SID formatted here when the system cannot convert it.
-LPWSTR FormatSid(PSID pSid) {
+}  // namespace
+
+LPWSTR FormatSidText(PSID pSid) {
   const BYTE n = *GetSidSubAuthorityCount(pSid);
   const DWORD cch = 28 + 11 * static_cast<DWORD>(n) + 1;
   LPWSTR pszText = static_cast<LPWSTR>(LocalAlloc(LPTR, cch * sizeof(WCHAR)));
@@ -51,6 +52,8 @@ LPWSTR FormatSid(PSID pSid) {
   }
   return pszText;
 }
+
+namespace {
 
 // "root\sub" (sub may be empty or null) in a new block (LocalFree).
 LPWSTR JoinPath(LPCWSTR pszRoot, LPCWSTR pszSub) {
@@ -152,7 +155,7 @@ LONG GetTokenUserSid(HANDLE hToken, LPWSTR pszOut, DWORD* pcch) {
   } else {
     PSID pSid = reinterpret_cast<TOKEN_USER*>(pInfo)->User.Sid;
     pszText = ConvertSidToText(pSid);
-    if (!pszText) pszText = FormatSid(pSid);
+    if (!pszText) pszText = FormatSidText(pSid);
     if (!pszText) rc = ERROR_NOT_ENOUGH_MEMORY;
   }
   if (pszText) {
@@ -341,10 +344,13 @@ INTERSHEETLIST* ReadUserInterSheetList(LPCWSTR pszVendor, LPCWSTR pszPrinter, LP
   if (!pList) return nullptr;
   HKEY hKey = nullptr;
   if (OpenInterSheetKey(pszVendor, pszPrinter, pszDriver, nList, &hKey) != ERROR_SUCCESS) return pList;
-  DWORD dwType = 0, cb = sizeof pList->szName - sizeof(WCHAR);
+  // The name takes all 17 characters of its field (16 and the end); a stored name without its end
+  // is cut to 16.
+  DWORD dwType = 0, cb = sizeof pList->szName;
   if (RegQueryValueExW(hKey, u"InterSheetListName", nullptr, &dwType, reinterpret_cast<LPBYTE>(pList->szName),
                        &cb) != ERROR_SUCCESS)
     std::memset(pList->szName, 0, sizeof pList->szName);
+  pList->szName[INTERSHEET_NAME_SIZE - 1] = 0;
   DWORD dwCount = 0;
   cb = sizeof dwCount;
   if (RegQueryValueExW(hKey, u"ISPageListNum", nullptr, &dwType, reinterpret_cast<LPBYTE>(&dwCount), &cb) !=
@@ -379,7 +385,8 @@ INTERSHEETLIST* ReadUserInterSheetList(LPCWSTR pszVendor, LPCWSTR pszPrinter, LP
 
 BOOL WriteUserInterSheetList(LPCWSTR pszVendor, LPCWSTR pszPrinter, LPCWSTR pszDriver, int nList,
                              const INTERSHEETLIST* pList) {
-  if (!pList) return FALSE;
+  // A list that counts entries it does not carry is not stored (nothing to read them from).
+  if (!pList || (pList->dwCount && !pList->pEntries)) return FALSE;
   HKEY hKey = nullptr;
   if (OpenInterSheetKey(pszVendor, pszPrinter, pszDriver, nList, &hKey) != ERROR_SUCCESS) return FALSE;
   WCHAR szName[INTERSHEET_NAME_SIZE] = {};

@@ -27,6 +27,9 @@ struct INTERSHEETLIST {
 LONG GetTokenUserSid(HANDLE hToken, LPWSTR pszOut, DWORD* pcch);
 // The SID as "S-1-..." in a new block (LocalFree); null when the SID cannot be converted.
 LPWSTR ConvertSidToText(PSID pSid);
+// The SID text formatted here, for when the system cannot convert it: the identifier authority in
+// hexadecimal when either of its first two bytes is set, else in decimal (LocalFree).
+LPWSTR FormatSidText(PSID pSid);
 // The subkey (null: none) below the hive of the user the calling thread acts for (its thread
 // token, else the process token, else HKEY_CURRENT_USER), opened with full access or created.
 LONG OpenUserHive(BOOL bCreate, LPCWSTR pszSubKey, HKEY* phKey);

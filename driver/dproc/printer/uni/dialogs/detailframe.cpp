@@ -1,0 +1,175 @@
+#include "dialogs/detailframe.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#include "devicelib.h"
+#include "framework/numtext.h"
+#include "messagetables.h"
+#include "settings/engine.h"
+#include "settings/hintline.h"
+#include "settings/sheetdefaults.h"
+#include "sheetcontext/sheetaccess.h"
+#include "sheetcontext/sheetcontext.h"
+
+namespace {
+
+typedef INT(WINAPI* PFN_DDProc_DlgProc)(INT, HWND, UINT, WPARAM, LPARAM, INT*);
+
+LPPROPSHEETPAGEW PageOf(HWND hDlg) {
+  return reinterpret_cast<LPPROPSHEETPAGEW>(GetWindowLongPtrW(hDlg, DWLP_USER));
+}
+
+LONG RunRules(HWND hDlg, HWND hTipWnd, WORD wControlId) {
+  return DoConstraintsImpl(0, hDlg, hTipWnd, wControlId, -1, 0);
+}
+
+DWORD* EditFlagsOf(HWND hDlg) {
+  LPPROPSHEETPAGEW page = PageOf(hDlg);
+  SheetWorkArea* work = page ? GetSheetWorkArea(page) : nullptr;
+  return work ? &work->DlgEditFlags : nullptr;
+}
+
+// The wsprintf conversions the range messages use (%d, %i, %u, %s, %%), into cchOut characters.
+void FormatValues(LPWSTR out, int cchOut, LPCWSTR format, va_list values) {
+  int n = 0;
+  auto put = [&](WCHAR c) {
+    if (n + 1 < cchOut) out[n++] = c;
+  };
+  for (LPCWSTR p = format; *p; ++p) {
+    if (*p != u'%') {
+      put(*p);
+      continue;
+    }
+    const WCHAR kind = *++p;
+    if (!kind) break;
+    if (kind == u'd' || kind == u'i' || kind == u'u') {
+      char digits[16];
+      const int v = va_arg(values, int);
+      if (kind == u'u')
+        std::snprintf(digits, sizeof digits, "%u", static_cast<unsigned>(v));
+      else
+        std::snprintf(digits, sizeof digits, "%d", v);
+      for (const char* d = digits; *d; ++d) put(static_cast<WCHAR>(*d));
+    } else if (kind == u's') {
+      for (LPCWSTR t = va_arg(values, LPCWSTR); t && *t; ++t) put(*t);
+    } else {
+      put(kind);
+    }
+  }
+  out[n] = 0;
+}
+
+}  // namespace
+
+BOOL CallDeviceDialogHook(LONG lHookId, HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam,
+                          INT_PTR* pResult) {
+  auto hook = reinterpret_cast<PFN_DDProc_DlgProc>(GetDeviceLibraryEntry(DEVLIB_DDProc_DlgProc));
+  if (!hook) return FALSE;
+  INT handled = 0;
+  const INT result = hook(lHookId, hDlg, uMsg, wParam, lParam, &handled);
+  if (!handled) return FALSE;
+  if (pResult) *pResult = static_cast<INT_PTR>(result);
+  return TRUE;
+}
+
+void DetailDialogInit(HWND hDlg, LPPROPSHEETPAGEW pPage, HWND hTipWnd, LONG lDialogId) {
+  SetWindowLongPtrW(hDlg, DWLP_USER, reinterpret_cast<LONG_PTR>(pPage));
+  if (DWORD* flags = EditFlagsOf(hDlg)) *flags &= ~DETAIL_SPIN_ECHO;
+  RunRules(hDlg, hTipWnd, 0);
+  BuildHintTexts(hDlg, pPage, lDialogId, 1);
+  OEMDEV* working = pPage ? GetSheetOemDev(pPage) : nullptr;
+  OEMDEV* snapshot = pPage ? GetSheetOemDevSnapshot(pPage) : nullptr;
+  if (working && snapshot) std::memcpy(snapshot, working, sizeof(OEMDEV));
+}
+
+LONG DetailDialogChange(HWND hDlg, HWND hTipWnd, WORD wControlId, void* pField, const void* pNewValue,
+                        size_t cbField, LONG lDialogId) {
+  BYTE kept[64];
+  if (!pField || !pNewValue || cbField > sizeof kept) return 0;
+  std::memcpy(kept, pField, cbField);
+  std::memcpy(pField, pNewValue, cbField);
+  const LONG result = RunRules(hDlg, hTipWnd, wControlId);
+  if (result == DETAIL_RULES_DECLINED || result == DETAIL_RULES_FORBIDDEN) std::memcpy(pField, kept, cbField);
+  BuildHintTexts(hDlg, PageOf(hDlg), lDialogId, 1);
+  return result;
+}
+
+INT_PTR CancelDialogRestore(HWND hDlg, LPPROPSHEETPAGEW pPage) {
+  OEMDEV* working = pPage ? GetSheetOemDev(pPage) : nullptr;
+  OEMDEV* snapshot = pPage ? GetSheetOemDevSnapshot(pPage) : nullptr;
+  if (working && snapshot) std::memcpy(working, snapshot, sizeof(OEMDEV));
+  EndDialog(hDlg, 2);
+  return 0;
+}
+
+void DetailDialogDefault(HWND hDlg, HWND hTipWnd, const DetailField* pFields, LONG lDialogId) {
+  LPPROPSHEETPAGEW page = PageOf(hDlg);
+  FocusDlgItem(hDlg, DETAIL_DEFAULT_BUTTON);
+  OEMDEV* working = page ? GetSheetOemDev(page) : nullptr;
+  const OEMDEV* defaults = page ? LoadSheetDefaultOemDev(page) : nullptr;
+  if (working && defaults && pFields) {
+    for (const DetailField* f = pFields; f->size; ++f) {
+      if (f->offset + f->size > sizeof(OEMDEV)) continue;
+      std::memcpy(reinterpret_cast<BYTE*>(working) + f->offset,
+                  reinterpret_cast<const BYTE*>(defaults) + f->offset, f->size);
+    }
+  }
+  RunRules(hDlg, hTipWnd, 0);
+  BuildHintTexts(hDlg, page, lDialogId, 1);
+}
+
+INT_PTR DetailSpinDeltaPos(HWND hDlg, const NMUPDOWN* pNotify, void (*pfnFormat)(LONG, LPWSTR, DWORD)) {
+  HWND spin = pNotify->hdr.hwndFrom;
+  HWND buddy = reinterpret_cast<HWND>(SendMessageW(spin, UDM_GETBUDDY, 0, 0));
+  const LRESULT range = SendMessageW(spin, UDM_GETRANGE, 0, 0);
+  const LONG upper = static_cast<SHORT>(LOWORD(range));
+  const LONG lower = static_cast<SHORT>(HIWORD(range));
+  LONG value = pNotify->iPos + pNotify->iDelta;
+  if (value < lower) value = lower;
+  if (value > upper) value = upper;
+  if (DWORD* flags = EditFlagsOf(hDlg)) *flags |= DETAIL_SPIN_ECHO;
+  WCHAR text[32];
+  pfnFormat(value, text, 32);
+  if (buddy) SetWindowTextW(buddy, text);
+  return 1;
+}
+
+LONG DetailEditChanged(HWND hDlg, int nEditId, int nSpinId, LONG (*pfnParse)(LPCWSTR)) {
+  WCHAR text[32];
+  GetDlgItemTextW(hDlg, nEditId, text, 32);
+  const LONG value = pfnParse(text);
+  DWORD* flags = EditFlagsOf(hDlg);
+  if (flags && (*flags & DETAIL_SPIN_ECHO))
+    *flags &= ~DETAIL_SPIN_ECHO;
+  else
+    SendDlgItemMessageW(hDlg, nSpinId, UDM_SETPOS, 0, MAKELPARAM(static_cast<SHORT>(value), 0));
+  return value;
+}
+
+void ShowRangeMessage(HWND hDlg, LONG lFormatEntry, int nEditId, ...) {
+  auto* output = static_cast<WCHAR*>(LocalAlloc(LPTR, 520));
+  auto* format = static_cast<WCHAR*>(LocalAlloc(LPTR, 700 + 700));
+  WCHAR caption[MESSAGE_ENTRY_LENGTH + 1] = {};
+  if (output && format) {
+    GetMessageText(2, format, MESSAGE_ENTRY_LENGTH);
+    int n = lstrlenW(format);
+    for (int i = 0; i < n; ++i) {
+      if (format[i] == u'\\') {
+        format[i] = u' ';
+        if (i + 1 < n) format[i + 1] = u'\n';
+      }
+    }
+    GetMessageText(lFormatEntry, format + n, MESSAGE_ENTRY_LENGTH);
+    GetMessageText(1, caption, MESSAGE_ENTRY_LENGTH);
+    va_list values;
+    va_start(values, nEditId);
+    FormatValues(output, 260, format, values);
+    va_end(values);
+    MessageBoxW(hDlg, output, caption, MB_ICONWARNING);
+  }
+  if (output) LocalFree(output);
+  if (format) LocalFree(format);
+  FocusDlgItem(hDlg, nEditId);
+}

@@ -1,0 +1,14 @@
+// Help of the pages and dialogs: the help file beside ZEDQ_PRC (compiled HTML help, or the older
+// WinHelp file on systems before Vista), help requests, and the context-help hit test.
+#pragma once
+
+#include <windows.h>
+
+// 1 when the path names ZEDQ_BAS.CHM, 0 when it names an existing ZEDQ_BAS.HLP.
+int GetHelpFilePath(LPWSTR pszPath, DWORD cchPath);
+// A help request with the WinHelp command numbers (HELP_CONTEXT, HELP_CONTEXTMENU, HELP_WM_HELP).
+void ShowHelp(HWND hWnd, UINT uCommand, ULONG_PTR dwData);
+// TRUE when a right click (lPos as WM_CONTEXTMENU's lParam) on hWnd of the dialog concerns a
+// control of the list (control ids ended by 0).
+BOOL IsContextHelpTarget(HWND hDlg, HWND hWnd, LPARAM lPos, const LONG* plControlIds);
+void ScreenToClientRect(HWND hWnd, RECT* pRect);
