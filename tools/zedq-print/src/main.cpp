@@ -8,6 +8,8 @@
 // the driver merges the result, the printer-interface module's document events run around the
 // job, and the engine host plays the job through the rendering core into the spooler. The bytes
 // of the spooler job are written to FILE.
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <windows.h>
 #include <winddiui.h>
@@ -19,6 +21,8 @@
 
 #include <pxldump/pxl.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -29,6 +33,7 @@
 #include <string>
 #include <vector>
 
+#include "driverfiles.h"
 #include "modelvalues.h"
 #include "oemdevkeys.h"
 #include "rulecheck.h"
@@ -163,6 +168,19 @@ bool ParseArgs(int argc, char** argv, Options* o, std::string* error) {
 }
 
 // ---- the printer ----
+
+// A loaded module, freed on every way out (its detach releases what its attach allocated).
+struct LoadedModule {
+  HMODULE module = nullptr;
+  LoadedModule() = default;
+  LoadedModule(const LoadedModule&) = delete;
+  LoadedModule& operator=(const LoadedModule&) = delete;
+  ~LoadedModule() { Release(); }
+  void Release() {
+    if (module) FreeLibrary(module);
+    module = nullptr;
+  }
+};
 
 struct Printer {
   std::u16string name;
@@ -328,6 +346,7 @@ struct JobRun {
   bool progress = false;
   DWORD jobId = 0;
   std::vector<std::string> eventFailures;
+  DWORD hookError = 0;  // the last error of the first document or page hook that failed
 };
 JobRun g_run;
 
@@ -341,30 +360,36 @@ bool RaiseEvent(int event, ULONG cbIn, PVOID pvIn, ULONG cbOut = 0, PVOID pvOut 
   return true;
 }
 
+// Keeps the error a failed hook left (a full spool disk, a cancelled job) for the report.
+BOOL Outcome(BOOL ok) {
+  if (!ok && !g_run.hookError) g_run.hookError = GetLastError();
+  return ok;
+}
+
 BOOL APIENTRY HookStartDoc(SURFOBJ* so, LPWSTR name, DWORD jobId) {
   DocInfo info{sizeof info, name, nullptr, nullptr, 0};
   DocInfo* pinfo = &info;
   if (!RaiseEvent(kEventStartDoc, sizeof pinfo, &pinfo)) return FALSE;
-  BOOL ok = g_run.startDoc ? g_run.startDoc(so, name, jobId) : TRUE;
+  BOOL ok = Outcome(g_run.startDoc ? g_run.startDoc(so, name, jobId) : TRUE);
   if (ok) RaiseEvent(kEventStartDocPost, sizeof jobId, &jobId);
   return ok;
 }
 
 BOOL APIENTRY HookEndDoc(SURFOBJ* so, FLONG fl) {
   RaiseEvent(kEventEndDoc, 0, nullptr);
-  BOOL ok = g_run.endDoc ? g_run.endDoc(so, fl) : TRUE;
+  BOOL ok = Outcome(g_run.endDoc ? g_run.endDoc(so, fl) : TRUE);
   RaiseEvent(kEventEndDocPost, 0, nullptr);
   return ok;
 }
 
 BOOL APIENTRY HookStartPage(SURFOBJ* so) {
   if (!RaiseEvent(kEventStartPage, 0, nullptr)) return FALSE;
-  return g_run.startPage ? g_run.startPage(so) : TRUE;
+  return Outcome(g_run.startPage ? g_run.startPage(so) : TRUE);
 }
 
 BOOL APIENTRY HookSendPage(SURFOBJ* so) {
   if (!RaiseEvent(kEventEndPage, 0, nullptr)) return FALSE;
-  BOOL ok = g_run.sendPage ? g_run.sendPage(so) : TRUE;
+  BOOL ok = Outcome(g_run.sendPage ? g_run.sendPage(so) : TRUE);
   ++g_run.pagesDone;
   if (g_run.progress) {
     fprintf(stderr, "\rpage %d of %d", g_run.pagesDone, g_run.pagesTotal);
@@ -456,6 +481,14 @@ OutputCounts CountOutput(const std::string& path) {
   pxl::Document doc = pxl::decodeFile(path);
   c.readable = doc.ok();
   if (!doc.ok()) c.problems = doc.problemText();
+  // A job the PJL header opens must be closed by the trailer, or the printer waits for the rest.
+  std::vector<std::string> pjl = doc.pjlLines();
+  bool opened =
+      std::any_of(pjl.begin(), pjl.end(), [](const std::string& l) { return l.rfind("@PJL JOB", 0) == 0; });
+  if (opened && (pjl.back().rfind("@PJL EOJ", 0) != 0)) {
+    c.readable = false;
+    c.problems += "the PJL job is not ended (no @PJL EOJ at the end of the file)\n";
+  }
   auto integer = [](const pxl::Operator* op, const char* name, int64_t fallback) {
     const pxl::Attribute* a = op ? op->find(name) : nullptr;
     return a && a->value.isInteger() && a->value.size() == 1 ? a->value.integer() : fallback;
@@ -499,20 +532,93 @@ OutputCounts CountOutput(const std::string& path) {
   return c;
 }
 
-bool CopyFile(const std::string& from, const std::string& to, size_t* bytes, std::string* error) {
-  std::ifstream in(from, std::ios::binary);
-  if (!in) {
-    *error = "the spooler job's data cannot be read";
-    return false;
+// Two names of one file (the job given as its own output).
+bool SameFile(const std::string& a, const std::string& b) {
+  struct stat sa = {};
+  struct stat sb = {};
+  return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+         sa.st_ino == sb.st_ino;
+}
+
+bool WriteAll(int fd, const char* data, size_t length) {
+  while (length) {
+    ssize_t n = write(fd, data, length);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    data += n;
+    length -= size_t(n);
   }
-  std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  std::ofstream out(to, std::ios::binary | std::ios::trunc);
-  if (!out || !out.write(data.data(), std::streamsize(data.size())) || !out.flush()) {
-    *error = "cannot write " + to;
-    return false;
-  }
-  *bytes = data.size();
   return true;
+}
+
+// Copies the spooler job's data to the printer file, a block at a time. A regular file (or a new
+// one) is written beside its place and renamed over it once it is whole, so that a failed write
+// (a full disk) leaves the previous file as it was; a device or pipe is written to directly.
+bool WritePrinterFile(const std::string& from, const std::string& to, size_t* bytes, std::string* error) {
+  int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) {
+    *error = "the spooler job's data cannot be read: " + std::string(strerror(errno));
+    return false;
+  }
+  std::string target = to;
+  struct stat st = {};
+  bool exists = stat(to.c_str(), &st) == 0;
+  if (exists && S_ISDIR(st.st_mode)) {
+    close(in);
+    *error = "cannot write " + to + ": it is a folder";
+    return false;
+  }
+  bool direct = exists && !S_ISREG(st.st_mode);
+  if (exists && !direct) {
+    // A symbolic link: the file it names is replaced, not the link.
+    if (char* real = realpath(to.c_str(), nullptr)) {
+      target = real;
+      free(real);
+    }
+  }
+  std::string temp;
+  int out;
+  if (direct) {
+    out = open(to.c_str(), O_WRONLY | O_CLOEXEC);
+  } else {
+    temp = target + ".XXXXXX";
+    out = mkstemp(temp.data());
+    if (out >= 0) {
+      mode_t mask = umask(0);
+      umask(mask);
+      fchmod(out, exists ? (st.st_mode & 07777) : (0666 & ~mask));
+    }
+  }
+  int failure = out < 0 ? errno : 0;
+  std::vector<char> block(1 << 16);
+  *bytes = 0;
+  while (!failure) {
+    ssize_t n = read(in, block.data(), block.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      close(in);
+      close(out);
+      if (!direct) unlink(temp.c_str());
+      *error = "the spooler job's data cannot be read: " + std::string(strerror(errno));
+      return false;
+    }
+    if (n == 0) break;
+    if (!WriteAll(out, block.data(), size_t(n))) failure = errno ? errno : EIO;
+    *bytes += size_t(n);
+  }
+  close(in);
+  if (out >= 0) {
+    if (!failure && !direct && fsync(out) != 0) failure = errno;
+    if (close(out) != 0 && !failure) failure = errno;
+  }
+  if (!failure && !direct && rename(temp.c_str(), target.c_str()) != 0) failure = errno;
+  if (!failure) return true;
+  if (!direct && out >= 0) unlink(temp.c_str());
+  *error = "cannot write " + to + ": " + strerror(failure) +
+           (direct   ? ""
+            : exists ? " (the previous file is left as it was)"
+                     : " (nothing was written)");
+  return false;
 }
 
 int Fail(int status, const std::string& message) {
@@ -533,6 +639,9 @@ int main(int argc, char** argv) {
     return kExitUsage;
   }
 
+  if (!o.help && SameFile(o.job, o.output))
+    return Fail(kExitUsage, "the output file " + o.output + " is the job file itself");
+
   Printer printer;
   if (!OpenNamedPrinter(o.printer, &printer, &error)) {
     if (o.help) {
@@ -548,6 +657,8 @@ int main(int argc, char** argv) {
     PrintHelp(&printer, haveModel ? &model : nullptr, &rules);
     return kExitOk;
   }
+  std::string fileError;
+  if (!CheckDriverFiles(printer.handle, &fileError)) return Fail(kExitPrint, fileError);
   if (!haveModel) return Fail(kExitPrint, error);
 
   zplat::engine::JobError jobError;
@@ -603,9 +714,9 @@ int main(int argc, char** argv) {
   }
 
   // The printer-interface module's document events around the device context.
-  HMODULE uic = nullptr;
+  LoadedModule uic;
   g_run.event = reinterpret_cast<PFN_DrvDocumentEvent>(
-      ZPlatGetPrinterInterfaceProc(printer.handle, "DrvDocumentEvent", &uic));
+      ZPlatGetPrinterInterfaceProc(printer.handle, "DrvDocumentEvent", &uic.module));
   g_run.printer = printer.handle;
   std::u16string driverName = printer.driverPath;
   CreateDcPre create{driverName.data(), printer.name.data(), reinterpret_cast<DEVMODEW*>(devmode.data()),
@@ -623,9 +734,9 @@ int main(int argc, char** argv) {
   RaiseEvent(kEventCreateDcPost, sizeof dmOut, &dmOut);
 
   // The job through the rendering core.
-  HMODULE core = nullptr;
+  LoadedModule core;
   std::vector<DRVFN> table;
-  if (!LoadRenderingCore(printer.driverPath, &core, &table, &error)) return Fail(kExitPrint, error);
+  if (!LoadRenderingCore(printer.driverPath, &core.module, &table, &error)) return Fail(kExitPrint, error);
   std::unique_ptr<zplat::engine::PrinterPort> inner = zplat::engine::OpenSpoolerPort(printer.name, &error);
   if (!inner) return Fail(kExitPrint, "the printer cannot be opened for the job: " + error);
   SpoolerPort port(std::move(inner));
@@ -644,11 +755,15 @@ int main(int argc, char** argv) {
     result = zplat::engine::PlayJob(host, *job, play);
   }
   RaiseEvent(kEventDeleteDc, 0, nullptr);
-  FreeLibrary(core);
-  if (uic) FreeLibrary(uic);
+  core.Release();
+  uic.Release();
   if (g_run.progress && g_run.pagesDone) fputc('\n', stderr);
   g_run.progress = false;
 
+  if (!result.ok && (g_run.hookError == ERROR_DISK_FULL || g_run.hookError == ERROR_HANDLE_DISK_FULL))
+    return Fail(kExitPrint, "the job failed after " + std::to_string(result.pages) +
+                                " page(s): the disk of the spool folder is full (" +
+                                zplat::HostPath("spool") + ")");
   if (!result.ok) {
     std::string why;
     for (const std::string& e : g_run.eventFailures) why += "\n  " + e;
@@ -656,12 +771,18 @@ int main(int argc, char** argv) {
     return Fail(kExitPrint, "the job failed after " + std::to_string(result.pages) + " page(s):" + why);
   }
   if (!g_run.jobId) return Fail(kExitPrint, "the spooler started no job");
+  // The printer file is checked before it is written: a damaged one would stop the printer.
+  const std::string spooled = zplat::JobDataPath(g_run.jobId);
+  OutputCounts counts = CountOutput(spooled);
+  if (!counts.readable) {
+    std::string problems = counts.problems;
+    if (!problems.empty() && problems.back() == '\n') problems.pop_back();
+    return Fail(kExitPrint,
+                "the printer file the driver made is damaged; " + o.output + " is not written:\n" + problems);
+  }
   size_t bytes = 0;
-  if (!CopyFile(zplat::JobDataPath(g_run.jobId), o.output, &bytes, &error)) return Fail(kExitPrint, error);
-  OutputCounts counts = CountOutput(o.output);
+  if (!WritePrinterFile(spooled, o.output, &bytes, &error)) return Fail(kExitPrint, error);
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-  if (!counts.readable)
-    fprintf(stderr, "zedq-print: warning: the printer file has faults:\n%s", counts.problems.c_str());
   if (!o.quiet)
     printf("%s: %d page%s, %zu sheet%s, %zu bytes, %.2f s\n", o.output.c_str(), result.pages,
            result.pages == 1 ? "" : "s", counts.sheets, counts.sheets == 1 ? "" : "s", bytes, seconds);
