@@ -12,6 +12,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -272,6 +273,31 @@ TEST_F(Reliability, ADamagedDriverInstallationIsReported) {
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
     EXPECT_FALSE(fs::exists(out));
   }
+}
+
+// A user-defined paper wider than the printer takes: the job header and the pages name the same
+// paper, the largest width the model allows, and the tool says which.
+TEST_F(Reliability, AnOversizedUserPaperIsPrintedOnTheSizeTheHeaderNames) {
+  std::string out = Path("out.prn");
+  ToolRun r = Tool({"--set", "nPaperSize=256", "--set", "sizPaper.cx=5000", "-o", out, TwoPages("")});
+  ASSERT_EQ(r.status, 0) << r.err;
+  pxl::Document doc = pxl::decodeFile(out);
+  ASSERT_TRUE(doc.ok()) << doc.problemText();
+  std::optional<std::string> width = doc.pjlSet("CUSTOMWIDTHMM"), length = doc.pjlSet("CUSTOMLENGTHMM");
+  ASSERT_TRUE(width && length);
+  ASSERT_TRUE(doc.first("BeginPage").has("CustomMediaSize"));
+  for (const pxl::Operator* page : doc.all("BeginPage")) {
+    if (page->has("CustomMediaSize"))
+      EXPECT_EQ(page->ints("CustomMediaSize"),
+                (std::vector<int64_t>{std::stoll(*width), std::stoll(*length)}));
+  }
+  EXPECT_LT(std::stoll(*width), 5000);
+  char note[160];
+  snprintf(note, sizeof note,
+           "zedq-print: the paper is %.1f x %.1f mm, the nearest size the printer takes (asked for 500.0 x "
+           "%.1f mm)",
+           std::stoll(*width) / 10.0, std::stoll(*length) / 10.0, std::stoll(*length) / 10.0);
+  EXPECT_NE(r.err.find(note), std::string::npos) << r.err;
 }
 
 }  // namespace

@@ -474,6 +474,7 @@ struct OutputCounts {
   size_t sheets = 0;
   bool readable = false;
   std::string problems;
+  std::vector<int64_t> customSize;  // the first page's custom paper size in 0.1 mm, when it has one
 };
 
 OutputCounts CountOutput(const std::string& path) {
@@ -503,6 +504,10 @@ OutputCounts CountOutput(const std::string& path) {
   std::optional<std::string> layout = doc.pjlSet("LAYOUT");
   const bool deviceBooklet = layout && *layout == "BOOKLET";
   std::vector<const pxl::Operator*> pages = doc.all("BeginPage");
+  if (!pages.empty() && integer(pages[0], "CustomMediaSizeUnits", -1) == 2) {  // eTenthsOfAMillimeter
+    const pxl::Attribute* size = pages[0]->find("CustomMediaSize");
+    if (size && size->value.isInteger() && size->value.size() == 2) c.customSize = size->value.ints();
+  }
   std::vector<const pxl::Operator*> ends = doc.all("EndPage");
   bool duplex = false, frontOpen = false;
   size_t perSet = 0;
@@ -780,6 +785,16 @@ int main(int argc, char** argv) {
     return Fail(kExitPrint,
                 "the printer file the driver made is damaged; " + o.output + " is not written:\n" + problems);
   }
+  // A user-defined paper the printer cannot take is printed on the nearest size it can: the size
+  // used is told.
+  const auto* settings = reinterpret_cast<const OEMDEV*>(PrivateRecord(devmode));
+  if (!o.quiet && counts.customSize.size() == 2 && settings->nPaperSize == 256 &&
+      (counts.customSize[0] != settings->sizPaper.cx || counts.customSize[1] != settings->sizPaper.cy))
+    fprintf(stderr,
+            "zedq-print: the paper is %.1f x %.1f mm, the nearest size the printer takes (asked for %.1f x "
+            "%.1f mm)\n",
+            counts.customSize[0] / 10.0, counts.customSize[1] / 10.0, settings->sizPaper.cx / 10.0,
+            settings->sizPaper.cy / 10.0);
   size_t bytes = 0;
   if (!WritePrinterFile(spooled, o.output, &bytes, &error)) return Fail(kExitPrint, error);
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
