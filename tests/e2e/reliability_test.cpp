@@ -287,9 +287,10 @@ TEST_F(Reliability, AnOversizedUserPaperIsPrintedOnTheSizeTheHeaderNames) {
   ASSERT_TRUE(width && length);
   ASSERT_TRUE(doc.first("BeginPage").has("CustomMediaSize"));
   for (const pxl::Operator* page : doc.all("BeginPage")) {
-    if (page->has("CustomMediaSize"))
+    if (page->has("CustomMediaSize")) {
       EXPECT_EQ(page->ints("CustomMediaSize"),
                 (std::vector<int64_t>{std::stoll(*width), std::stoll(*length)}));
+    }
   }
   EXPECT_LT(std::stoll(*width), 5000);
   char note[160];

@@ -479,7 +479,36 @@ struct OutputCounts {
 
 OutputCounts CountOutput(const std::string& path) {
   OutputCounts c;
-  pxl::Document doc = pxl::decodeFile(path);
+  // What the counts need of each page, kept as the file is read (the operators are not kept).
+  struct PageFacts {
+    bool simplex = false, duplex = false, hasSide = false;
+    int64_t side = 0;
+    std::optional<int64_t> copies;  // its EndPage's PageCopies
+  };
+  std::vector<PageFacts> pageFacts;
+  auto integer = [](const pxl::Operator* op, const char* name, int64_t fallback) {
+    const pxl::Attribute* a = op ? op->find(name) : nullptr;
+    return a && a->value.isInteger() && a->value.size() == 1 ? a->value.integer() : fallback;
+  };
+  size_t ended = 0;
+  pxl::Document doc = pxl::scanFile(path, [&](const pxl::Operator& op) {
+    if (op.name == "BeginPage") {
+      PageFacts f;
+      f.simplex = op.has("SimplexPageMode");
+      f.duplex = op.has("DuplexPageMode");
+      f.hasSide = op.has("DuplexPageSide");
+      f.side = integer(&op, "DuplexPageSide", 0);
+      pageFacts.push_back(f);
+      if (pageFacts.size() == 1 && integer(&op, "CustomMediaSizeUnits", -1) == 2) {  // eTenthsOfAMillimeter
+        const pxl::Attribute* size = op.find("CustomMediaSize");
+        if (size && size->value.isInteger() && size->value.size() == 2) c.customSize = size->value.ints();
+      }
+    } else if (op.name == "EndPage") {
+      if (ended < pageFacts.size() && op.has("PageCopies"))
+        pageFacts[ended].copies = integer(&op, "PageCopies", 1);
+      ++ended;
+    }
+  });
   c.readable = doc.ok();
   if (!doc.ok()) c.problems = doc.problemText();
   // A job the PJL header opens must be closed by the trailer, or the printer waits for the rest.
@@ -490,10 +519,6 @@ OutputCounts CountOutput(const std::string& path) {
     c.readable = false;
     c.problems += "the PJL job is not ended (no @PJL EOJ at the end of the file)\n";
   }
-  auto integer = [](const pxl::Operator* op, const char* name, int64_t fallback) {
-    const pxl::Attribute* a = op ? op->find(name) : nullptr;
-    return a && a->value.isInteger() && a->value.size() == 1 ? a->value.integer() : fallback;
-  };
   auto pjlCount = [&](const char* name) {
     std::optional<std::string> v = doc.pjlSet(name);
     long n = v ? atol(v->c_str()) : 0;
@@ -503,32 +528,25 @@ OutputCounts CountOutput(const std::string& path) {
   const size_t collated = doc.pjlSet("QTY") ? pjlCount("QTY") : 1;
   std::optional<std::string> layout = doc.pjlSet("LAYOUT");
   const bool deviceBooklet = layout && *layout == "BOOKLET";
-  std::vector<const pxl::Operator*> pages = doc.all("BeginPage");
-  if (!pages.empty() && integer(pages[0], "CustomMediaSizeUnits", -1) == 2) {  // eTenthsOfAMillimeter
-    const pxl::Attribute* size = pages[0]->find("CustomMediaSize");
-    if (size && size->value.isInteger() && size->value.size() == 2) c.customSize = size->value.ints();
-  }
-  std::vector<const pxl::Operator*> ends = doc.all("EndPage");
   bool duplex = false, frontOpen = false;
   size_t perSet = 0;
-  for (size_t i = 0; i < pages.size(); ++i) {
-    const pxl::Operator* page = pages[i];
+  for (const PageFacts& page : pageFacts) {
     ++c.sides;
-    if (page->has("SimplexPageMode")) duplex = false;
-    if (page->has("DuplexPageMode")) duplex = true;
+    if (page.simplex) duplex = false;
+    if (page.duplex) duplex = true;
     bool startsSheet;
     if (!duplex) {
       startsSheet = true;
       frontOpen = false;
-    } else if (page->has("DuplexPageSide")) {
-      startsSheet = integer(page, "DuplexPageSide", 0) == 0;
+    } else if (page.hasSide) {
+      startsSheet = page.side == 0;
       frontOpen = startsSheet;
     } else {
       startsSheet = !frontOpen;
       frontOpen = startsSheet;
     }
     if (!startsSheet) continue;
-    int64_t copies = integer(i < ends.size() ? ends[i] : nullptr, "PageCopies", defaultCopies);
+    int64_t copies = page.copies.value_or(defaultCopies);
     if (collated > 1 && copies == int64_t(collated)) copies = 1;  // the collation count, not more copies
     perSet += size_t(copies > 0 ? copies : 1);
   }
