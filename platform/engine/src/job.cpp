@@ -41,6 +41,7 @@ constexpr long long kMaxNumber = 1 << 24;
 // instead of failing inside the stream or blocking.
 constexpr size_t kMaxJobFileBytes = 64u << 20;
 constexpr size_t kMaxImageFileBytes = 512u << 20;
+constexpr size_t kMaxJobImageBytes = size_t(2) << 30;  // the decoded images of one job
 
 // Reads a whole regular file of at most `limit` bytes; on a fault *why says what is wrong.
 bool ReadFile(const std::string& path, size_t limit, std::vector<uint8_t>* out, std::string* why) {
@@ -437,6 +438,8 @@ class Parser {
 
  private:
   std::string file_, base_;
+  std::map<std::string, std::shared_ptr<Image>> images_;  // by path, as read
+  size_t imageBytes_ = 0;
   int lineNo_ = 0;
 
   std::shared_ptr<Job> Fail(JobError* e, const std::string& reason) {
@@ -588,9 +591,21 @@ class Parser {
     return true;
   }
 
+  // An image named again is the image read before; the images of a job take at most
+  // kMaxJobImageBytes, so that the job's memory stays bounded however often they are used.
   std::shared_ptr<Image> Img(const std::string& name, std::string* err) {
     std::string path = (!name.empty() && name[0] == '/') || base_.empty() ? name : base_ + "/" + name;
-    return LoadImage(path, err);
+    auto known = images_.find(path);
+    if (known != images_.end()) return known->second;
+    std::shared_ptr<Image> img = LoadImage(path, err);
+    if (!img) return nullptr;
+    imageBytes_ += img->bits.size();
+    if (imageBytes_ > kMaxJobImageBytes) {
+      *err = "the job's images take more than " + std::to_string(kMaxJobImageBytes >> 20) + " MB";
+      return nullptr;
+    }
+    images_[path] = img;
+    return img;
   }
 
   bool ParseOp(std::vector<Token> t, Op* op, std::string* err) {

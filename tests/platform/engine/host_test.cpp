@@ -524,4 +524,30 @@ TEST(JobParser, FilesThatAreNotPlainFilesAreRefused) {
   }
 }
 
+// An image named on every page is read once: parsing a job of 500 pages that each show the same
+// image of 360 KB takes memory for one copy, not 500.
+TEST(JobParser, AnImageNamedAgainIsReadOnce) {
+  zplat::test::FreshHostRoot root;
+  {
+    std::ofstream f(root.Path() + "/photo.ppm", std::ios::binary);
+    f << "P6\n400 300\n255\n" << std::string(400 * 300 * 3, '\x40');
+  }
+  std::ofstream job(root.Path() + "/many.job");
+  for (int i = 0; i < 500; ++i) job << "page\n  image photo.ppm 0 0\n  brush pattern photo.ppm\nend\n";
+  job.close();
+  auto peakKb = [] {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+      if (line.rfind("VmHWM:", 0) == 0) return std::stoul(line.substr(6));
+    return 0ul;
+  };
+  std::ofstream("/proc/self/clear_refs") << "5";  // resets the peak
+  size_t before = peakKb();
+  JobError e;
+  std::shared_ptr<const Job> parsed = ParseJobFile(root.Path() + "/many.job", &e);
+  ASSERT_NE(parsed, nullptr) << e.ToString();
+  EXPECT_LT(peakKb() - before, 32u * 1024) << "KB";
+}
+
 }  // namespace
