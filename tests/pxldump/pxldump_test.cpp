@@ -6,6 +6,7 @@
 #include <fstream>
 #include <functional>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include "pxl_builder.h"
 #include "pxldump/pxl.h"
@@ -403,11 +404,12 @@ void runFaults(const std::vector<FaultCase>& cases) {
       EXPECT_EQ(doc.problems.size(), c.problems) << doc.problemText();
     }
     // Read from a file without keeping the operators: the same problems, the same operators.
-    std::string file = testing::TempDir() + "pxldump-scan.prn";
+    std::string file = testing::TempDir() + "pxldump-scan-" + std::to_string(getpid()) + ".prn";
     std::ofstream(file, std::ios::binary)
         .write(reinterpret_cast<const char*>(b.bytes().data()), std::streamsize(b.bytes().size()));
     std::string names;
     pxl::Document scanned = pxl::scanFile(file, [&](const pxl::Operator& op) { names += op.name + " "; });
+    std::remove(file.c_str());
     EXPECT_EQ(scanned.problemText(), doc.problemText());
     EXPECT_EQ(names, doc.opNames() + (doc.ops().empty() ? "" : " "));
     EXPECT_TRUE(scanned.ops().empty());
@@ -439,7 +441,7 @@ TEST(PxlFile, ScanningALargeFileKeepsItsMemoryBounded) {
   page.beginPage();
   const std::vector<uint8_t> points(1 << 20, 0);
   page.u16(32767).attr("NumberOfPoints").ub(1).attr("PointType").op("LineRelPath").dataLong(points).endPage();
-  std::string file = testing::TempDir() + "pxldump-large.prn";
+  std::string file = testing::TempDir() + "pxldump-large-" + std::to_string(getpid()) + ".prn";
   {
     PxlBuilder head, tail;
     head.uel().pjl("@PJL ENTER LANGUAGE=PCLXL").header().openSession();
