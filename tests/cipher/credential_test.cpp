@@ -114,12 +114,37 @@ TEST_F(CredentialTest, KeyTablesAndDefaultMaterialComeFromTheModelData) {
   EXPECT_EQ(std::string(reinterpret_cast<char*>(material), 20), kDefaultMaterial);
 }
 
-TEST_F(CredentialTest, WithoutKeySectionsNoCipherRunsAndNothingIsStoredInTheClear) {
+TEST_F(CredentialTest, WithoutKeySectionsNoTableCipherRuns) {
   EXPECT_FALSE(StartModule(CipherModel({{"Encryption", "DES"}}, false)));
   char field[73] = "secret";
   EXPECT_EQ(EncryptDriverText(nullptr, field, sizeof field), 0);
   EXPECT_STREQ(field, "secret");
   EXPECT_EQ(FindAesKeyMaterial(1, 0), nullptr);
+}
+
+// A model without a cipher selection names no key rows: its secrets are kept with AES under the
+// default key material (key id 0), so that they can be stored with no key row at all; a model
+// file without even that material keeps them as they stand (the only thing it can do).
+TEST_F(CredentialTest, WithoutCipherSelectionTheDefaultMaterialServes) {
+  StartModule(CipherModel({}, false));
+  ASSERT_TRUE(SetDriverCipherKeys(nullptr, 0, nullptr, 0, kDefaultMaterial.c_str()));  // no key rows
+  char field[33] = "pa+ss";
+  ASSERT_EQ(EncryptDriverText(nullptr, field, sizeof field), 16);
+  EXPECT_EQ(ToHex(reinterpret_cast<uint8_t*>(field), 16),
+            ToHex(ReferenceAesEncrypt(kDefaultMaterial, {'p', 'a', '+', 's', 's'})));
+  EXPECT_EQ(DecryptDriverText(nullptr, field, 16, sizeof field), 5);
+  EXPECT_STREQ(field, "pa+ss");
+  char fixed[33] = "answer";
+  ASSERT_EQ(EncryptFixedKeyText(nullptr, fixed, sizeof fixed), 16);
+  EXPECT_EQ(DecryptFixedKeyText(nullptr, fixed, 16, sizeof fixed), 6);
+  EXPECT_STREQ(fixed, "answer");
+
+  ResetDriverCipherKeys();  // no material at all
+  char plain[33] = "as it stands";
+  EXPECT_EQ(EncryptDriverText(nullptr, plain, sizeof plain), 12);
+  EXPECT_STREQ(plain, "as it stands");
+  EXPECT_EQ(DecryptDriverText(nullptr, plain, 12, sizeof plain), 12);
+  EXPECT_STREQ(plain, "as it stands");
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -139,16 +164,16 @@ TEST_F(CredentialTest, DriverTextRoundTripsPerCipherSelection) {
       {"DES", "abc", 73, 72, "abc"},
       {"des", "abc", 73, 72, "abc"},  // the value matches ignoring case
       {"DES", s64, 73, 72, s64},
-      {"DES", s70, 81, 0, ""},         // longer than the form holds: refused, not cut
-      {"DES", "a+b", 73, 72, "a+b"},   // a "+" in the text survives
-      {"DES", "pass+", 73, 72, "pass+"},
-      {"DES", "abc", 72, 0, ""},       // the field needs 73 bytes
+      {"DES", s70, 81, 72, s64},         // the form keeps the first 64 characters
+      {"DES", "a+b", 73, 72, "a+b"},     // a "+" inside the text survives
+      {"DES", "pass+", 73, 72, "pass"},  // one at its end cannot be told from the padding
+      {"DES", "abc", 72, 0, ""},         // the field needs 73 bytes
       {"AES", std::string(15, 'x'), 17, 16, std::string(15, 'x')},
       {"AES", std::string(16, 'x'), 33, 32, std::string(16, 'x')},
       {"AES", std::string(16, 'x'), 17, 0, ""},
       {"AES", "a+b+", 17, 16, "a+b+"},
       {"AES", "", 17, 16, ""},         // deciphers to length 0, which callers treat as failure
-      {"", "plain", 17, 16, "plain"},  // no cipher chosen: AES all the same
+      {"", "plain", 17, 16, "plain"},  // no cipher chosen: AES under the default material
       {"AESX", "plain", 17, 16, "plain"},
   };
   for (const auto& c : cases) {
@@ -176,14 +201,30 @@ TEST_F(CredentialTest, DriverTextRoundTripsPerCipherSelection) {
 }
 
 TEST_F(CredentialTest, StoredFormsMatchOpenSsl) {
-  // DES: text, a zero byte, "+" to 64 bytes, then the PKCS#5 block, under the table key 1/0.
+  // DES: the text, "+" to 64 bytes, then the PKCS#5 block, under the table key 1/0.
   StartModule(CipherModel({{"Encryption", "DES"}}, true));
   char des[73] = "a+b";
   ASSERT_EQ(EncryptDriverText(nullptr, des, 73), 72);
-  Bytes plain = {'a', '+', 'b', 0};
+  Bytes plain = {'a', '+', 'b'};
   plain.resize(64, '+');
   plain.resize(72, 8);
   EXPECT_EQ(ToHex(reinterpret_cast<uint8_t*>(des), 72), ToHex(OpenSslDes(kDesKey1, plain, true)));
+  // A text of 70 characters: its first 64, no padding "+".
+  char longDes[81] = {};
+  std::memset(longDes, 'q', 70);
+  ASSERT_EQ(EncryptDriverText(nullptr, longDes, sizeof longDes), 72);
+  Bytes longPlain(64, 'q');
+  longPlain.resize(72, 8);
+  EXPECT_EQ(ToHex(reinterpret_cast<uint8_t*>(longDes), 72), ToHex(OpenSslDes(kDesKey1, longPlain, true)));
+  // The form written by earlier versions (a zero byte after the text) still reads back.
+  Bytes older = {'o', '+', 'd', 0};
+  older.resize(64, '+');
+  older.resize(72, 8);
+  Bytes olderCipher = OpenSslDes(kDesKey1, older, true);
+  char olderField[73] = {};
+  std::memcpy(olderField, olderCipher.data(), 72);
+  EXPECT_EQ(DecryptDriverText(nullptr, olderField, 72, sizeof olderField), 3);
+  EXPECT_STREQ(olderField, "o+d");
   // AES: the table material of key id 1.
   StartModule(CipherModel({{"Encryption", "AES"}, {"ModelID", "0"}}, true));
   char aes[33] = "pa+ss";
@@ -219,7 +260,9 @@ TEST_F(CredentialTest, DecryptRefusesStoredLengthsOutsideTheField) {
 // ---------------------------------------------------------------------------------------------
 // The job header's forms
 
-TEST_F(CredentialTest, DesDeviceFormPadsWithPlusAndRefusesWhatTheDeviceCouldNotReadBack) {
+// The device form: the text's first 64 characters padded with "+"; a "+" in the text goes as it
+// stands.
+TEST_F(CredentialTest, DesDeviceFormPadsWithPlus) {
   StartModule(CipherModel({}, true));
   char value[128] = "abc";
   ASSERT_EQ(DesEncryptDeviceText(value, 128, 1, 0), 64);
@@ -231,13 +274,20 @@ TEST_F(CredentialTest, DesDeviceFormPadsWithPlusAndRefusesWhatTheDeviceCouldNotR
   EXPECT_EQ(CipherBytesToHex(reinterpret_cast<BYTE*>(value), 64, hex, sizeof hex), 128);
   EXPECT_EQ(Text(hex), ToHex(OpenSslDes(kDesKey1, plain, true)));
 
-  const std::pair<std::string, int> refused[] = {{"abc", 71}, {"a+b", 128}, {std::string(65, 'z'), 128}};
-  for (const auto& [text, limit] : refused) {
+  const std::pair<std::string, std::string> sent[] = {{"a+b", "a+b"},
+                                                      {std::string(65, 'z'), std::string(64, 'z')}};
+  for (const auto& [text, kept] : sent) {
     char field[128] = {};
     std::memcpy(field, text.data(), text.size());
-    EXPECT_EQ(DesEncryptDeviceText(field, limit, 1, 0), 0) << text;
-    EXPECT_EQ(Text(field), text);
+    ASSERT_EQ(DesEncryptDeviceText(field, 128, 1, 0), 64) << text;
+    Bytes expected(kept.begin(), kept.end());
+    expected.resize(64, '+');
+    EXPECT_EQ(ToHex(reinterpret_cast<uint8_t*>(field), 64), ToHex(OpenSslDes(kDesKey1, expected, true)))
+        << text;
   }
+  char small[128] = "abc";
+  EXPECT_EQ(DesEncryptDeviceText(small, 71, 1, 0), 0);  // the form needs 72 bytes
+  EXPECT_EQ(Text(small), "abc");
 }
 
 TEST_F(CredentialTest, AesPasswordKeyMaterialForKeyIdZero) {

@@ -126,7 +126,7 @@ TEST_F(ShippedKeysTest, DesRowOfTheSelectionEnciphersAndDeciphers) {
   UnshuffleDesKey(row->abKey, key.data());
   char field[DES_PASSWORD_FIELD_SIZE] = "secret";
   ASSERT_EQ(DesEncryptPassword(field, sizeof field, ui->nKeyId, ui->nModelId), DES_PASSWORD_CIPHER_SIZE);
-  Bytes plain = {'s', 'e', 'c', 'r', 'e', 't', 0};
+  Bytes plain = {'s', 'e', 'c', 'r', 'e', 't'};
   plain.resize(64, '+');
   plain.resize(72, 8);
   EXPECT_EQ(ToHex(reinterpret_cast<uint8_t*>(field), DES_PASSWORD_CIPHER_SIZE), ToHex(OpenSslDes(key, plain, true)));

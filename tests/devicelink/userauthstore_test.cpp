@@ -92,7 +92,7 @@ TEST_F(UserAuthStoreTest, SavedSettingsLoadBackAndAuthTypeIsCleared) {
   EXPECT_EQ(0, userType);
 }
 
-TEST_F(UserAuthStoreTest, OversizedOrFourByteValuesCountAsMissing) {
+TEST_F(UserAuthStoreTest, OversizedValuesCountAsMissingFourByteOutputMethodsByTheirLowByte) {
   OpenedPrinter printer(PRINTER_ALL_ACCESS);
   auto saved = NewOemDev(2);
   ASSERT_TRUE(SaveUserAuthInfo(printer, kVendor, saved.get()));
@@ -111,7 +111,7 @@ TEST_F(UserAuthStoreTest, OversizedOrFourByteValuesCountAsMissing) {
   loaded->abySecurePrintPass[0] = 0x55;
   loaded->nSecurePrintPassLen = 9;
   EXPECT_FALSE(LoadUserAuthInfo(printer, kVendor, loaded.get(), nullptr, nullptr, nullptr));
-  EXPECT_EQ(6, loaded->nOutputMethod);
+  EXPECT_EQ(5, loaded->nOutputMethod);  // the 4-byte value counts by its low byte
   EXPECT_EQ(0, loaded->nSecurePrintPassLen);
   EXPECT_EQ(0, loaded->abySecurePrintPass[0]);
 }

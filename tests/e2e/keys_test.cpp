@@ -13,6 +13,7 @@
 
 #include "settings/oemdev.h"
 #include "oemdevkeys.h"
+#include "setreport.h"
 
 namespace {
 
@@ -141,6 +142,41 @@ TEST(SettingsKeys, ValuesAreStoredInTheFieldsEncoding) {
   EXPECT_FALSE(zprint::WriteText(record.data(), f, std::string(32, 'y'), &reason));
   EXPECT_TRUE(zprint::WriteText(record.data(), f, "", &reason));
   EXPECT_EQ(zprint::ReadText(record.data(), f), "");
+}
+
+// Numbers as typed on the command line, and outside text shown on a terminal.
+TEST(SettingValues, NumbersAndPrintableText) {
+  struct Number {
+    const char* text;
+    bool ok;
+    int64_t value;
+  } numbers[] = {
+      {"010", true, 10},
+      {"0", true, 0},
+      {"-5", true, -5},
+      {"+7", true, 7},
+      {"0x1F", true, 31},
+      {"0XfF", true, 255},
+      {"", false, 0},
+      {"-", false, 0},
+      {"0x", false, 0},
+      {"12a", false, 0},
+      {"1e3", false, 0},
+      {" 1", false, 0},
+      {"9223372036854775807", true, INT64_MAX},
+      {"9223372036854775808", false, 0},
+  };
+  for (const Number& n : numbers) {
+    int64_t v = -1;
+    EXPECT_EQ(zprint::ParseWholeNumber(n.text, &v), n.ok) << n.text;
+    if (n.ok) {
+      EXPECT_EQ(v, n.value) << n.text;
+    }
+  }
+  EXPECT_EQ(zprint::Printable("A4\x1b[31m\x07\x7f\\\n\xE2\x82\xAC"),
+            "A4\\x1B[31m\\x07\\x7F\\\\\\x0A\xE2\x82\xAC");
+  EXPECT_STREQ(zprint::CompanionSwitch("nNup"), "bNup");
+  EXPECT_EQ(zprint::CompanionSwitch("nCopies"), nullptr);
 }
 
 }  // namespace

@@ -355,6 +355,76 @@ TEST_F(PrintTest, ARefusedCombinationShowsTheModelsMessage) {
   EXPECT_EQ(a4.status, 0) << a4.err;
 }
 
+// A setting that does not reach the job is named on stderr with the value the job prints with and
+// why: taken back by the model's rules for a later setting, or without effect while the check box
+// it belongs to is off. The job is printed all the same.
+TEST_F(PrintTest, SettingsThatDoNotReachTheJobAreNamed) {
+  std::string job = WriteJob(1);
+  struct Case {
+    std::vector<std::string> args;
+    std::vector<std::string> messages;  // on stderr, each once
+  } cases[] = {
+      // Envelopes print on one side: the rules take the two-sided printing back.
+      {Set({"nDuplex=2", "nMediaType=6"}),
+       {"zedq-print: --set nDuplex=2 did not reach the job: it prints with nDuplex=1, because the model's "
+        "rules changed it with --set nMediaType=6"}},
+      // Four pages on a sheet need the N-up check box.
+      {Set({"nNup=2"}),
+       {"zedq-print: --set nNup=2 has no effect: the job prints with bNup=0, and nNup takes effect only "
+        "with --set bNup=1"}},
+      {Set({"bNup=1", "nNup=2"}), {}},
+      {Set({"nDuplex=2"}), {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    PrintRun r = Print(c.args, job);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(fs::exists(r.file));
+    for (const std::string& m : c.messages) EXPECT_NE(r.err.find(m + "\n"), std::string::npos) << r.err;
+    if (c.messages.empty()) {
+      EXPECT_EQ(r.err.find("did not reach the job"), std::string::npos) << r.err;
+      EXPECT_EQ(r.err.find("has no effect"), std::string::npos) << r.err;
+    }
+  }
+}
+
+// Values a user types by mistake: numbers are decimal whatever their leading zeros, values outside
+// the model's lists are refused with the values the model offers, and control characters from the
+// command line reach the terminal only escaped.
+TEST_F(PrintTest, BadValuesAreRefusedClearly) {
+  std::string job = WriteJob(1);
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    const char* message;
+  } cases[] = {
+      {Set({"nPaperSize=4"}), 2,
+       "zedq-print: --set nPaperSize=4: the model offers no nPaperSize 4; nPaperSize takes "},
+      {Set({"nOrientation=99"}), 2,
+       "zedq-print: --set nOrientation=99: the model offers no nOrientation 99; nOrientation takes 1 "
+       "Portrait, "
+       "2 Landscape"},
+      {Set({"nDuplex=9"}), 2, "the model offers no nDuplex 9"},
+      {Set({"nCopies=1\x1b[2J"}), 2,
+       "zedq-print: --set nCopies=1\\x1B[2J: \"1\\x1B[2J\" is not a whole number"},
+      {Set({"nCop\x07ies=1"}), 2, "there is no settings key \"nCop\\x07ies\""},
+      {{"--printer", "Evil\x1b]0;title\x07"}, 1, "there is no printer named \"Evil\\x1B]0;title\\x07\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    PrintRun r = Print(c.args, job);
+    EXPECT_EQ(r.status, c.status) << r.err;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find('\x1b'), std::string::npos);
+    EXPECT_EQ(r.err.find('\x07'), std::string::npos);
+    EXPECT_FALSE(fs::exists(r.file));
+  }
+  // Leading zeros: ten copies, not eight.
+  PrintRun r = Print(Set({"nCopies=010", "bCollate=0"}), job);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(Values(r.doc, "EndPage", "PageCopies"), (std::vector<int64_t>{10}));
+}
+
 // --help lists the options and every settings key, with the values the model gives.
 TEST_F(PrintTest, HelpListsTheSettingsKeysWithTheModelsValues) {
   PrintRun r = Print({"--help"}, "");

@@ -128,22 +128,58 @@ TEST_F(StartJob, DefaultJobInFileOrder) {
 TEST_F(StartJob, OutputMethodsAndPasswords) {
   struct Case {
     BYTE method;
-    SHORT hardSecurity;
     const char* retention;
     const char* output;
   } cases[] = {
-      {3, 0, "SecurePrint;", "SecurePrint;SecurePrintId;SecPassword;"},
-      {3, 1, "SecurePrint;", "SecurePrint;SecurePrintId;"},  // hardening mode withholds the password
-      {5, 0, "SaveBox;", ""},
-      {7, 0, "", "SaveBox;"},
-      {42, 0, "", ""},
+      {3, "SecurePrint;", "SecurePrint;SecurePrintId;SecPassword;"},
+      {5, "SaveBox;", ""},
+      {7, "", "SaveBox;"},
+      {42, "", ""},
   };
   for (const Case& c : cases) {
     oem->nOutputMethod = c.method;
-    dev->nHardSecurityMode = c.hardSecurity;
     std::string s = Walk();
     size_t from = s.find("JobNameAuto;") + 12, to = s.find("CollateOFF;");
     EXPECT_EQ(s.substr(from, to - from), std::string(c.retention) + c.output) << int(c.method);
+  }
+}
+
+// The withholding decision: the model's hardening-security switch and the printer's own word (taken
+// before the per-user block) must both be set; the word of the device options the walk sees (the
+// per-user block's, after the replacement) does not count. Withheld are the secure-print, public
+// user, recipient and department passwords, never the copy-protect password (a stamp entry).
+TEST_F(StartJob, PasswordsWithheldInHardeningSecurityMode) {
+  caps->UserAuthentication_M = 1;
+  Select("DevUserAuthentication", 1);  // by the device
+  Select("DevAccountTrack", 1);
+  struct Case {
+    LONG modelSwitch;
+    SHORT printerWord;
+    SHORT userBlockWord;
+    bool withheld;
+  } cases[] = {
+      {0, 0, 0, false}, {0, 1, 0, false}, {1, 0, 0, false}, {1, 1, 0, true},
+      {0, 0, 1, false}, {0, 1, 1, false}, {1, 0, 1, false}, {1, 1, 1, true},
+  };
+  for (const Case& c : cases) {
+    caps->HardeningSecurityMode = c.modelSwitch;
+    in.nPrinterHardSecurityMode = c.printerWord;
+    dev->nHardSecurityMode = c.userBlockWord;
+    std::string what = "switch " + std::to_string(c.modelSwitch) + " word " + std::to_string(c.printerWord) +
+                       " per-user word " + std::to_string(c.userBlockWord);
+    oem->nOutputMethod = 3;
+    oem->bUserAuthentication = 0;
+    std::string s = Walk();
+    EXPECT_EQ(s.find("SecPassword;") == std::string::npos, c.withheld) << what << ": " << s;
+    EXPECT_EQ(s.find("PublicUserPassword;") == std::string::npos, c.withheld) << what << ": " << s;
+    EXPECT_NE(s.find("SecurePrint;SecurePrintId;"), std::string::npos) << what;
+    oem->nOutputMethod = 0;
+    oem->bUserAuthentication = 1;
+    s = Walk();
+    EXPECT_EQ(s.find("RecipientPassword;") == std::string::npos, c.withheld) << what << ": " << s;
+    EXPECT_EQ(s.find("DepartmentPassword;") == std::string::npos, c.withheld) << what << ": " << s;
+    EXPECT_NE(s.find("RecipientUserName;"), std::string::npos) << what;
+    EXPECT_NE(s.find("DepartmentName;"), std::string::npos) << what;
   }
 }
 
@@ -175,7 +211,8 @@ TEST_F(StartJob, AuthenticationAndAccounts) {
   s = Walk();
   EXPECT_NE(s.find("RecipientUser;RecipientUserName;RecipientPassword;UserAuthSVType_None;DepartmentName;DepartmentPassword;"),
             std::string::npos) << s;
-  dev->nHardSecurityMode = 1;
+  caps->HardeningSecurityMode = 1;
+  in.nPrinterHardSecurityMode = 1;
   s = Walk();
   EXPECT_NE(s.find("RecipientUser;RecipientUserName;UserAuthSVType_None;DepartmentName;EmailNotifyOFF"), std::string::npos) << s;
   // Authentication off and a held job: nothing at all for the entry.
@@ -289,24 +326,31 @@ TEST(PjlLookups, AutoBinding) {
   EXPECT_EQ(ResolveAutoBinding(caps.get(), 0x1005, 2, oem.get()), PJL_LEFT_BINDING);
 }
 
-TEST(PjlLookups, PerUserDeviceOptionsMustBeWhole) {
+// A stored per-user block of any size up to the device options' own, of any type, is read as it
+// stands: a shorter one fills only the leading bytes. A larger one counts as missing.
+TEST(PjlLookups, PerUserDeviceOptionsUpToTheirSize) {
   zplat::test::FreshHostRoot root;
   HKEY key = nullptr;
   ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"Software\\PjlTest", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
             ERROR_SUCCESS);
   std::vector<BYTE> out(DEVOPTION_SIZE, 0xAA);
   EXPECT_EQ(ReadQA521149Hkcu(key, out.data(), DEVOPTION_SIZE), 0);  // no value
+  EXPECT_EQ(ReadQA521149Hkcu(nullptr, out.data(), DEVOPTION_SIZE), 0);
   std::vector<BYTE> shortValue(100, 1);
   RegSetValueExW(key, QA521149_VALUE_NAME, 0, REG_BINARY, shortValue.data(), 100);
-  EXPECT_EQ(ReadQA521149Hkcu(key, out.data(), DEVOPTION_SIZE), 0);  // would mix old and new fields
-  EXPECT_EQ(out[0], 0xAA);
+  EXPECT_EQ(ReadQA521149Hkcu(key, out.data(), DEVOPTION_SIZE), 1);
+  EXPECT_EQ(out[0], 1);
+  EXPECT_EQ(out[99], 1);
+  EXPECT_EQ(out[100], 0xAA);
   std::vector<BYTE> whole(DEVOPTION_SIZE, 2);
-  RegSetValueExW(key, QA521149_VALUE_NAME, 0, REG_BINARY, whole.data(), DEVOPTION_SIZE);
+  RegSetValueExW(key, QA521149_VALUE_NAME, 0, REG_NONE, whole.data(),
+                 DEVOPTION_SIZE);  // the type is not asked
   EXPECT_EQ(ReadQA521149Hkcu(key, out.data(), DEVOPTION_SIZE), 1);
   EXPECT_EQ(out, whole);
   std::vector<BYTE> longValue(2000, 3);
   RegSetValueExW(key, QA521149_VALUE_NAME, 0, REG_BINARY, longValue.data(), 2000);
   EXPECT_EQ(ReadQA521149Hkcu(key, out.data(), DEVOPTION_SIZE), 0);
+  EXPECT_EQ(out, whole);
   RegCloseKey(key);
 }
 

@@ -72,7 +72,7 @@ class FormatterTest : public ::testing::Test {
     AddRow(mediaColor, "White", 1, "WHITE");
     AddRow(mediaColor, "Blue", 4, "BLUE");
     AddRow(outputTray, "Upper", 1, "UPPER");
-    AddRow(outputTray, "Stop", 0, "STOPPED");  // the walk ends at the first row of id 0
+    AddRow(outputTray, "Auto", 0, "AUTO");  // the automatic tray's row of id 0 is one row among others
     AddRow(outputTray, "Lower", 2, "LOWER");
     AddRow(paperArrangement, "Off", 0, "OFF");
     AddRow(paperArrangement, "On", 1, "ARRANGE");
@@ -151,7 +151,7 @@ class FormatterTest : public ::testing::Test {
   std::string Show(const std::string& name, bool api = false, bool utf8 = false) { return Shown(Fmt(name, api, utf8)); }
 
   // The formatter's own output, before the expander's rules (for the secrets, which the expander
-  // sends only enciphered).
+  // enciphers with the model's cipher).
   Value Raw(const std::string& name, bool api = false) {
     for (const PjlFormatterRow* r = PjlValueFormatterTable(); r->pszName; ++r) {
       if (name != r->pszName) continue;

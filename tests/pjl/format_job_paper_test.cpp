@@ -27,7 +27,8 @@ TEST_F(JobValues, TextsOfTheJobAndItsUser) {
   SET_WIDE(oem->szExpenseCode, u"EX-7");
   const char16_t host[] = u"HOST-1";
   std::memcpy(reinterpret_cast<BYTE*>(dev.get()) + 1717, host, sizeof host);
-  std::memcpy(reinterpret_cast<BYTE*>(dev.get()) + 1751, "12\"34", 5);
+  // The access number runs from byte 1751 to the end of the device record.
+  std::memcpy(reinterpret_cast<BYTE*>(dev.get()) + 1751, "12\"34-5678", 10);
   char jobId[27] = "JOB-0042\"\r\n@PJL RESET";
   ctx.pszDriverJobId = jobId;
   oem->nServerSetting = -3;
@@ -45,7 +46,7 @@ TEST_F(JobValues, TextsOfTheJobAndItsUser) {
       {"JobNameCustom", true, false, "<none>"},
       {"HostName", false, false, "HOST-1"},
       {"EmailAddress", false, false, "ana@example.org"},
-      {"AccessNumber", false, false, "1234"},
+      {"AccessNumber", false, false, "1234-5678"},
       {"DriverJobId", false, false, "JOB-0042@PJL RESET"},  // no line break can start a command
       {"RecipientUserName", false, false, "Bob"},
       {"PublicUser", false, false, "Public"},
@@ -75,7 +76,7 @@ TEST_F(JobValues, EmptySettingsGiveEmptyValues) {
   EXPECT_EQ(Show("JobName", true), "");
 }
 
-TEST_F(JobValues, StoredPasswordsAreDecipheredOnlyForTheCipher) {
+TEST_F(JobValues, StoredPasswordsAreDeciphered) {
   Store(oem->abySecurePrintPass, &oem->nSecurePrintPassLen, "pa\\\\ss");
   Store(oem->abyUserPass, &oem->nUserPassLen, std::string(80, 'r'));
   Store(oem->abyDepartmentPass, &oem->nDepartmentPassLen, "dept");
@@ -94,7 +95,8 @@ TEST_F(JobValues, StoredPasswordsAreDecipheredOnlyForTheCipher) {
   for (const Row& r : rows) {
     EXPECT_EQ(Shown(Raw(r.name)), r.plain) << r.name;
     EXPECT_EQ(Shown(Raw(r.name, true)), "<none>") << r.name << " with the API prefix";
-    EXPECT_EQ(Show(r.name), "<none>") << r.name << " is never sent in the clear";
+    // A model that enciphers nothing: the password goes as it stands (all such a device takes).
+    EXPECT_EQ(Show(r.name), r.plain) << r.name;
   }
 
   // Deciphering that fails gives no value, never the stored bytes.
@@ -110,20 +112,20 @@ TEST_F(JobValues, StoredPasswordsAreDecipheredOnlyForTheCipher) {
   EXPECT_EQ(Raw("ExpenseCodePassword").result, 1);
 }
 
-TEST_F(JobValues, HardeningModeWithholdsEveryStoredPassword) {
+// Whether a password command goes at all is the start-job walk's choice: the formatters give every
+// stored password whatever the device's hardening word says.
+TEST_F(JobValues, StoredPasswordsWhateverTheHardeningWord) {
   Store(oem->abySecurePrintPass, &oem->nSecurePrintPassLen, "secure");
   Store(oem->abyUserPass, &oem->nUserPassLen, "user");
   Store(oem->abyDepartmentPass, &oem->nDepartmentPassLen, "dept");
   Store(oem->abyCopyProtectPass, &oem->wCopyProtectPassLen, "copy");
   Store(oem->abyExpenseCodePass, &oem->nExpenseCodePassLen, "exp");
   dev->DevOption.nHardSecurityMode = 1;
-  for (const char* name : {"Password", "RecipientPassword", "DepartmentPassword", "CSE_Password", "ExpenseCodePassword"})
-    EXPECT_EQ(Shown(Raw(name)), "<none>") << name;
-  // Names and other values are not withheld.
-  SET_WIDE(oem->szUserName, u"Bob");
-  EXPECT_EQ(Show("RecipientUserName"), "Bob");
-  dev->DevOption.nHardSecurityMode = 0;
+  EXPECT_EQ(Shown(Raw("Password")), "secure");
+  EXPECT_EQ(Shown(Raw("RecipientPassword")), "user");
+  EXPECT_EQ(Shown(Raw("DepartmentPassword")), "dept");
   EXPECT_EQ(Shown(Raw("CSE_Password")), "copy");
+  EXPECT_EQ(Shown(Raw("ExpenseCodePassword")), "exp");
 }
 
 TEST_F(JobValues, NoContextGivesNoValue) {
@@ -256,7 +258,8 @@ TEST_F(PaperValues, OutputTrayAndPaperArrangement) {
     std::string tray, arranged;
   } rows[] = {
       {1, 1, "UPPER", "ARRANGE"},
-      {2, 0, "", "OFF"},  // the output tray walk ends at its first row of id 0
+      {2, 0, "LOWER", "OFF"},  // a row after the automatic tray's row of id 0
+      {0, 0, "AUTO", "OFF"},
       {9, 7, "", ""},
   };
   for (const Row& r : rows) {

@@ -22,7 +22,11 @@
 #include <vector>
 
 #include "common/render_job.h"
+#include "devicelink/cipher/credentialcipher.h"
+#include "devicelink/cipher/drivercipher.h"
+#include "devicelink/uiencryption.h"
 #include "entry_cases.h"
+#include "modeldata/modelfile.h"
 #include "pxldump/pxl.h"
 #include "settings/oemdev.h"
 #include "settings/oemdevcore.h"
@@ -419,7 +423,61 @@ TEST_F(HostHeader, StampHeaderFooterAndCopyProtectEntries) {
   for (const HostCase& c : cases) ExpectSets(Header(c.settings), c.expected, c.what);
 }
 
-// Three contrasting jobs, whole headers.
+// The stored forms of the passwords, as the printer-interface module keeps them: the model file's
+// cipher selection and keys, loaded as every module's start-up loads them.
+class StoredPasswords {
+ public:
+  StoredPasswords() {
+    ResetUiEncryptionSettings();
+    ResetDriverCipherKeys();
+    const std::string path = std::string(ZEDQ_BIN_DIR) + "/ZEDQ_DEV.VDF";
+    const std::u16string wide(path.begin(), path.end());
+    ModelDataFile* file = OpenModelFile(wide.c_str());
+    EXPECT_NE(file, nullptr) << path;
+    if (!file) return;
+    LoadUIEncryptionSetting(file);
+    EXPECT_TRUE(LoadDriverCipherKeys(file));
+    CloseModelFile(file);
+  }
+  ~StoredPasswords() {
+    ResetUiEncryptionSettings();
+    ResetDriverCipherKeys();
+  }
+  // Enciphers text into a field of fieldSize bytes and gives the stored length.
+  static INT Store(BYTE* field, size_t fieldSize, const std::string& text) {
+    std::vector<CHAR> work(fieldSize, 0);
+    std::memcpy(work.data(), text.data(), text.size());
+    INT n = EncryptDriverText(nullptr, work.data(), static_cast<INT>(fieldSize));
+    EXPECT_GT(n, 0) << text;
+    std::memcpy(field, work.data(), fieldSize);
+    return n;
+  }
+};
+
+// The longest password a stored field of fieldSize bytes holds with the shipped cipher (AES: the
+// padded length must leave the zero byte), made of the given letter and the digits.
+std::string LongestPassword(size_t fieldSize, char letter) {
+  std::string text;
+  while (AES_PASSWORD_CIPHER_SIZE(static_cast<INT>(text.size()) + 1) < static_cast<INT>(fieldSize))
+    text += text.size() % 2 ? char('0' + text.size() % 10) : letter;
+  return text;
+}
+
+// A header value as the device deciphers it: hexadecimal text to bytes, AES with the command
+// file's key ids (the shipped machine types name no others).
+std::string DeviceDeciphers(const std::optional<std::string>& hex) {
+  if (!hex || hex->empty() || hex->size() % 32 != 0)
+    return "<not a whole cipher text: " + hex.value_or("none") + ">";
+  std::vector<CHAR> buffer(hex->size() / 2 + 1, 0);
+  for (size_t i = 0; i < hex->size() / 2; ++i)
+    buffer[i] = static_cast<CHAR>(std::stoi(hex->substr(2 * i, 2), nullptr, 16));
+  INT n = AesDecryptPassword(buffer.data(), static_cast<INT>(hex->size() / 2),
+                             static_cast<INT>(buffer.size()), nullptr, 1, 0);
+  return std::string(buffer.data(), n > 0 ? n : 0);
+}
+
+// Three contrasting jobs and a copy-protected one, whole headers. The password values are
+// deciphered back to the stored passwords, each as long as its field allows.
 TEST_F(HostHeader, GoldenHeaders) {
   std::string text;
   Header(nullptr, &text);
@@ -437,10 +495,18 @@ TEST_F(HostHeader, GoldenHeaders) {
       &text);
   ExpectGolden("duplex_colour_copies", Reviewable(text));
 
+  StoredPasswords keys;
+  const std::string secure = LongestPassword(sizeof(OEMDEV::abySecurePrintPass), 'S');
+  const std::string user = LongestPassword(sizeof(OEMDEV::abyUserPass), 'U');
+  const std::string department = LongestPassword(sizeof(OEMDEV::abyDepartmentPass), 'D');
+  const std::string copy = LongestPassword(sizeof(OEMDEV::abyCopyProtectPass), 'C');
+  ASSERT_EQ(secure.size(), 63u);
+  ASSERT_EQ(user.size(), 79u);
+
   // A printer with a hard disk: the device keeps the secure job and takes the user and department.
   InstallHardDisk();
-  Header(
-      [](OEMDEV& o) {
+  pxl::Document doc = Header(
+      [&](OEMDEV& o) {
         o.nColorMode = 1;
         o.bStaple = 1;
         o.nStapleMode = 1;
@@ -452,9 +518,61 @@ TEST_F(HostHeader, GoldenHeaders) {
         std::memcpy(o.szDepartmentName, u"Sales", 12);
         o.bEmailNotify = 1;
         std::memcpy(o.szEmailAddress, u"ana@example.org", 32);
+        o.nSecurePrintPassLen = static_cast<SHORT>(
+            StoredPasswords::Store(o.abySecurePrintPass, sizeof o.abySecurePrintPass, secure));
+        o.nUserPassLen =
+            static_cast<SHORT>(StoredPasswords::Store(o.abyUserPass, sizeof o.abyUserPass, user));
+        o.nDepartmentPassLen = static_cast<SHORT>(
+            StoredPasswords::Store(o.abyDepartmentPass, sizeof o.abyDepartmentPass, department));
       },
       &text);
   ExpectGolden("mono_staple_secure", Reviewable(text));
+  EXPECT_EQ(DeviceDeciphers(doc.pjlSet("HOLDPASSWORD")), secure);
+  EXPECT_EQ(DeviceDeciphers(doc.pjlSet("AUTHPASSWORD")), user);
+  EXPECT_EQ(DeviceDeciphers(doc.pjlSet("ACCOUNTPASSWORD")), department);
+  EXPECT_EQ(DeviceDeciphers(doc.pjlSet("EXPENSEPASSWORD")), "");
+
+  // Copies protected by a password.
+  doc = Header(
+      [&](OEMDEV& o) {
+        o.bCopyProtect = 1;
+        o.bStamp = 1;
+        o.nCSE_CopyProtectOp = 2;
+        o.wCopyProtectPassLen = static_cast<WORD>(
+            StoredPasswords::Store(o.abyCopyProtectPass, sizeof o.abyCopyProtectPass, copy));
+      },
+      &text);
+  ExpectGolden("copy_protect_password", Reviewable(text));
+  EXPECT_EQ(DeviceDeciphers(doc.pjlSet("CPPASSWORD")), copy);
+}
+
+// Collated copies are what the job asks for (the collate switch of its settings or of its public
+// device mode), whatever the copy count.
+TEST_F(HostHeader, CollateAsTheJobAsksForIt) {
+  pxl::Document doc = Header([](OEMDEV& o) {
+    o.bCollate = 1;
+    o.nCopies = 1;
+  });
+  EXPECT_EQ(doc.pjlSet("QTY").value_or("<none>"), "1");
+  EXPECT_FALSE(doc.pjlSet("COPIES").has_value());
+  doc = Header([](OEMDEV& o) {
+    o.bCollate = 0;
+    o.nCopies = 2;
+  });
+  EXPECT_EQ(doc.pjlSet("COPIES").value_or("<none>"), "2");
+}
+
+// Each output tray of the shipped model carries its output-bin command, the automatic tray (id 0,
+// the list's first row) as much as the others.
+TEST_F(HostHeader, EveryOutputTrayCarriesItsOutputBin) {
+  const struct {
+    SHORT id;
+    const char* bin;
+  } trays[] = {{0, "AUTO"}, {1, "INNERTRAY"}, {2, "FINISHERTRAY1"}, {3, "FINISHERTRAY2"}};
+  for (const auto& t : trays) {
+    pxl::Document doc = Header([&](OEMDEV& o) { o.nOutBin = t.id; });
+    EXPECT_EQ(doc.pjlSet("OUTBIN").value_or("<none>"), t.bin) << t.id;
+  }
 }
 
 // ---- Every entry case through the engine host ----

@@ -12,7 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "frame/jobsettings.h"
 #include "frame/pagestore.h"
+#include "modeldata/cmndcdata.h"
 #include "modeldata/versions.h"
 #include "pjl/pjljob.h"
 #include "pxldump/pxl.h"
@@ -50,6 +52,23 @@ class PdevJob : public zplat::test::HostTest {
     DWORD read = 0;
     ReadPageStore(pdev->job.recordStore, 0, out.data(), static_cast<DWORD>(out.size()), &read);
     return out;
+  }
+  // Stores the user's per-printer device-option block (AutoAcquisition on) with the given hardening
+  // word, for a printer on a network port.
+  void StoreUserBlock(HANDLE printer, SHORT hardSecurityMode) {
+    pdev->hPrinter = printer;
+    lstrcpynW(pdev->printerName, u"\\\\server\\QN450-3", 260);
+    std::u16string subkey =
+        u"Software\\VALMORE ESTRIX\\" + std::u16string(GetPrinterDriverName(printer)) + u"\\server\\QN450-3";
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, subkey.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                              nullptr),
+              ERROR_SUCCESS);
+    std::vector<BYTE> block(DEVOPTION_SIZE, 0);
+    reinterpret_cast<DEVOPTION*>(block.data())->nAutoAcquisition = 1;
+    reinterpret_cast<DEVOPTION*>(block.data())->nHardSecurityMode = hardSecurityMode;
+    RegSetValueExW(key, u"QA521149_HKCU", 0, REG_BINARY, block.data(), DEVOPTION_SIZE);
+    RegCloseKey(key);
   }
   void PxlWriteBytesForTest(const char* text) {
     AppendPageStore(pdev->job.recordStore, text, static_cast<DWORD>(std::strlen(text)));
@@ -148,6 +167,60 @@ TEST_F(PdevJob, PerUserDeviceOptionsReplaceTheJobsWhole) {
   Job();
   EXPECT_EQ(dev->nHardSecurityMode, 1);
   pdev->hPrinter = nullptr;
+}
+
+}  // namespace
+
+namespace {
+
+// The path of a file of the driver folder as the host's file functions take it.
+std::u16string BinPath(const char* name) {
+  std::u16string path = u"Z:";
+  for (char c : std::string(ZEDQ_BIN_DIR "/") + name) path += c == '/' ? u'\\' : char16_t(c);
+  return path;
+}
+
+// Whether the secure-print password is withheld: the model's hardening-security switch and the
+// printer's own HardSecurityMode word, read before the user's stored block replaces the device
+// options; the block's own word does not count (it stays for the rest of the job all the same).
+TEST_F(PdevJob, PasswordWithholdingReadsThePrintersOwnOptions) {
+  HMODULE module = LoadLibraryW(BinPath("ZEDQ_FNT.DLL").c_str());
+  ASSERT_NE(module, nullptr);
+  g_hRndModule = reinterpret_cast<HINSTANCE>(module);
+  ASSERT_TRUE(AttachModelData());
+  pdev->pDevMode = pdev->devModeObject;  // with model data the walk reads the settings through it
+  zplat::test::OpenedPrinter printer(PRINTER_ACCESS_USE);
+  lstrcpynW(pdev->portName, u"IP_10.0.0.5", 260);
+  DEVOPTION* dev = reinterpret_cast<DEVOPTION*>(pdev->devModeObject + 7904 + 132);
+  struct Case {
+    LONG modelSwitch;
+    SHORT printerWord;
+    SHORT userBlockWord;
+    bool withheld;
+  } cases[] = {
+      {0, 0, 0, false}, {0, 1, 0, false}, {0, 0, 1, false}, {0, 1, 1, false},
+      {1, 0, 0, false}, {1, 1, 0, true},  {1, 0, 1, false}, {1, 1, 1, true},
+  };
+  for (const Case& c : cases) {
+    GetRenderCmnDevCap()->HardeningSecurityMode = c.modelSwitch;
+    StoreUserBlock(printer, c.userBlockWord);
+    std::memset(dev, 0, sizeof *dev);
+    dev->nAutoAcquisition = 1;
+    dev->nHardSecurityMode = c.printerWord;
+    oem()->nOutputMethod = 3;
+    FreePageStore(pdev->job.recordStore);
+    pdev->job.recordStore = CreatePageStore(1, PAGESTORE_MEMORY);
+    std::string out = Job();
+    std::string what = "switch " + std::to_string(c.modelSwitch) + ", printer word " +
+                       std::to_string(c.printerWord) + ", per-user word " + std::to_string(c.userBlockWord);
+    EXPECT_NE(out.find("@PJL SET JOBATTR=\"OUTPUT=SECURE\""), std::string::npos) << what;
+    EXPECT_EQ(out.find("@PJL SET HOLDPASSWORD=") == std::string::npos, c.withheld) << what;
+    EXPECT_EQ(dev->nHardSecurityMode, c.userBlockWord) << what;  // the block replaced the options
+  }
+  pdev->hPrinter = nullptr;
+  DetachModelData();
+  g_hRndModule = nullptr;
+  FreeLibrary(module);
 }
 
 }  // namespace

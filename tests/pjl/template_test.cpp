@@ -1,6 +1,6 @@
 // PJL templates: the escape and placeholder grammar as a table of templates and what they send,
 // "/OMIT", formatters that drop their command, values from outside the driver that cannot break
-// out of their quotes, secrets that are only sent enciphered, and the hexadecimal cipher text.
+// out of their quotes, secrets sent with the model's cipher, and the hexadecimal cipher text.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -9,9 +9,12 @@
 
 #include "devicelink/cipher/credentialcipher.h"
 #include "devicelink/cipher/drivercipher.h"
+#include "modeldata/cmndcdata.h"
 #include "modeldata/optionrows.h"
 #include "pjl/pjltemplate.h"
 #include "pxldump/pxl.h"
+#include "settings/devoptions.h"
+#include "settings/oemdev.h"
 
 namespace {
 
@@ -171,12 +174,17 @@ TEST_F(Templates, OutsideValuesCannotLeaveTheirQuotes) {
   EXPECT_EQ(Expand("\"%s{(JobName),80,UTF8,}\""), "caf\xc3\xa9");
 }
 
-TEST_F(Templates, SecretsAreOnlySentEnciphered) {
-  // No cipher asked for, or a model that enciphers nothing: the command is not sent.
-  EXPECT_EQ(Expand("\"PASS=%s{(Key),64,,}\""), "<nothing>");
-  EXPECT_EQ(Expand("\"PASS=%s{(RecipientPassword),64,,}\""), "<nothing>");
-  EXPECT_EQ(Expand("\"PASS=%s{(Key),64,,AES}\""), "<nothing>");
-  // Values that are not secrets stay plain when the model enciphers nothing.
+// The model's cipher decides: a model that enciphers nothing sends a password as it stands (such a
+// device takes nothing else), still inside its quotes; with a cipher the value goes as hexadecimal
+// text, whole or not at all.
+TEST_F(Templates, SecretsGoWithTheModelsCipher) {
+  EXPECT_EQ(Expand("\"PASS=%s{(Key),64,,}\""), "PASS=pass+word");
+  EXPECT_EQ(Expand("\"PASS=%s{(RecipientPassword),64,,}\""), "PASS=pass+word");
+  EXPECT_EQ(Expand("\"PASS=%s{(Key),64,,AES}\""), "PASS=pass+word");
+  EXPECT_EQ(Expand("\"PASS=%s{(Key),64,,DES}\""), "PASS=pass+word");
+  g_secret = "pw\"\r\n@PJL SET HOLD=OFF";
+  EXPECT_EQ(Expand("\"PASS=\\\"%s{(Key),64,,AES}\\\"\""), "PASS=\"pw@PJL SET HOLD=OFF\"");
+  g_secret = "pass+word";
   EXPECT_EQ(Expand("\"A=%s{(Twenty),64,,AES}\""), "A=ABCDEFGHIJKLMNOPQRST");
 
   EncipherWith(PJL_MACHINE_ENCRYPTION_AES);
@@ -189,21 +197,54 @@ TEST_F(Templates, SecretsAreOnlySentEnciphered) {
   EXPECT_EQ(AesDecryptPassword(buffer, 16, sizeof buffer, nullptr, 1, 0), 9);
   EXPECT_STREQ(buffer, "pass+word");
 
-  g_secret = "sixteen-bytes-pw";
-  EXPECT_EQ(Expand("\"%s{(Key),64,,AES}\"").size(), 64u);  // 16 bytes pad to 32
-  EXPECT_EQ(Expand("\"[%s{(Key),16,,AES}]\""), "[]");     // a limit of 16 cannot hold 32
-  EXPECT_EQ(Expand("\"[%s{(Key),16,,AES}]\"/OMIT"), "<nothing>");
-  EXPECT_EQ(Expand("\"[%s{(Key),20,,AES}]\"").size(), 2u + 0u);  // 32 cipher bytes need a limit of 32
-  EXPECT_EQ(Expand("\"[%s{(Twenty),40,,AES}]\"").size(), 2u + 40u);  // cut to maxlen after the hex step
+  struct Row {
+    const char* secret;
+    const char* tmpl;
+    size_t sent;  // bytes of the command; 0: nothing is sent
+  } rows[] = {
+      {"sixteen-bytes-pw", "\"%s{(Key),64,,AES}\"", 64},   // 16 bytes pad to 32
+      {"sixteen-bytes-pw", "\"[%s{(Key),16,,AES}]\"", 2},  // a limit of 16 cannot hold 32
+      {"sixteen-bytes-pw", "\"[%s{(Key),16,,AES}]\"/OMIT", 0},
+      {"sixteen-bytes-pw", "\"[%s{(Key),40,,AES}]\"", 2},  // 64 digits do not fit 40: not cut
+      {"sixteen-bytes-pw", "\"[%s{(Key),-1,,AES}]\"", 2 + 64},
+      {"fifteen-bytespw", "\"[%s{(Key),32,,AES}]\"", 2 + 32},              // exactly the limit
+      {"a password of thirty-two chars!!", "\"[%s{(Key),64,,AES}]\"", 2},  // 48 bytes: 96 digits
+      {"a password of thirty-two chars!!", "\"[%s{(Key),192,,AES}]\"", 2 + 96},
+  };
+  for (const Row& r : rows) {
+    g_secret = r.secret;
+    std::string out = Expand(r.tmpl);
+    EXPECT_EQ(out == "<nothing>" ? 0u : out.size(), r.sent) << r.secret << " " << r.tmpl;
+  }
 }
 
+// The DES device form: the text's first 64 characters padded with "+", 64 cipher bytes; a "+" in
+// the text is sent as it stands.
 TEST_F(Templates, DesDeviceForm) {
   EncipherWith(PJL_MACHINE_ENCRYPTION_DES);
+  const BYTE desKey[8] = {0x13, 0x34, 0x57, 0x79, 0x9B, 0xBC, 0xDF, 0xF1};
+  auto decipher = [&](const std::string& hex) {
+    BYTE buffer[72] = {};
+    for (size_t i = 0; i < 64 && 2 * i + 1 < hex.size(); ++i)
+      buffer[i] = static_cast<BYTE>(std::stoi(hex.substr(2 * i, 2), nullptr, 16));
+    DesSchedule schedule;
+    DesSetKey(&schedule, desKey, TRUE);
+    for (size_t at = 0; at < 64; at += 8) DesCryptBlock(&schedule, buffer + at);
+    return std::string(reinterpret_cast<const char*>(buffer), 64);
+  };
   g_secret = "abc";
-  EXPECT_EQ(Expand("\"%s{(Key),128,,DES}\"").size(), 128u);  // 64 cipher bytes
-  EXPECT_EQ(Expand("\"[%s{(Key),71,,DES}]\""), "[]");       // the device form needs 72 bytes
-  g_secret = "pass+word";  // the device could not tell '+' from its padding: refused, not sent wrong
-  EXPECT_EQ(Expand("\"[%s{(Key),128,,DES}]\"/OMIT"), "<nothing>");
+  std::string sent = Expand("\"%s{(Key),128,,DES}\"");
+  ASSERT_EQ(sent.size(), 128u);  // 64 cipher bytes
+  EXPECT_EQ(decipher(sent), "abc" + std::string(61, '+'));
+  EXPECT_EQ(Expand("\"[%s{(Key),71,,DES}]\""), "[]");  // the device form needs 72 bytes
+  g_secret = "pass+word";
+  sent = Expand("\"%s{(Key),128,,DES}\"/OMIT");
+  ASSERT_EQ(sent.size(), 128u);
+  EXPECT_EQ(decipher(sent), "pass+word" + std::string(55, '+'));
+  g_secret = std::string(70, 'x');  // only the first 64 characters
+  sent = Expand("\"%s{(Key),128,,DES}\"");
+  ASSERT_EQ(sent.size(), 128u);
+  EXPECT_EQ(decipher(sent), std::string(64, 'x'));
 }
 
 TEST_F(Templates, StoredPassphraseReplacesTheTableKey) {
@@ -258,6 +299,77 @@ TEST_F(Templates, CipherKeyByMachineType) {
   EXPECT_EQ(key, 4);  // "QN" agrees with the first row over its two characters
   PjlMachineKeyName(machines, 3, "AB", name, sizeof name);
   EXPECT_STREQ(name, "AB");
+}
+
+// The key of a printer by its machine type: the value its device options select for "OpMachine"
+// (the option's name compared ignoring case), through the model's machine list, in the cipher's
+// key table; the command file's ids when any step finds nothing.
+TEST_F(Templates, CipherKeyChoiceByTheDevicesMachineType) {
+  const PjlKeyRow table[] = {{"QN450-3S", 7, 3}, {"ZX9", 4, 2}, {"KEYROW", 5, 1}, {nullptr, 0, 0}};
+  std::vector<OptionEntry> values(7);
+  const char* names[] = {"QN450-3", "QN450-3S", "ZX900", "ZX100", "ZX1", "AB"};
+  for (size_t i = 0; i < 6; ++i) std::strcpy(values[i].szKeyword, names[i]);
+  DevOptionEntry options[3] = {};
+  std::strcpy(options[0].head.szKeyword, "OpHDD");
+  std::strcpy(options[1].head.szKeyword, "opMACHINE");
+  options[1].pValues = values.data();
+  // ZX100 names its key row by an EncryptionKey item; ZX1 has a row without one.
+  MachineInfoItem plain[2] = {};
+  std::strcpy(plain[0].szKey, "Speed");
+  MachineInfoItem keyed[2] = {};
+  std::strcpy(keyed[0].szKey, "EncryptionKey");
+  std::strcpy(keyed[0].szValue, "KeyRow");
+  MachineInfoRow machines[3] = {};
+  std::strcpy(machines[0].szMachine, "ZX1");
+  machines[0].nItemCount = 2;
+  machines[0].pItems = plain;
+  std::strcpy(machines[1].szMachine, "ZX100");
+  machines[1].nItemCount = 2;
+  machines[1].pItems = keyed;
+  std::vector<BYTE> capsBytes(sizeof(CMNDCDATA), 0);
+  CMNDCDATA* caps = reinterpret_cast<CMNDCDATA*>(capsBytes.data());
+  caps->nMachineInfoCount = 3;
+  caps->pMachineInfo = machines;
+  std::vector<BYTE> devBytes(sizeof(DEVOPTION), 0);
+  DEVOPTION* dev = reinterpret_cast<DEVOPTION*>(devBytes.data());
+
+  struct Case {
+    LONG selected;  // OpMachine's selected value index
+    INT key, model;
+  } cases[] = {
+      {0, 7, 3},  // QN450-3 agrees with the first row over the shorter of the two names
+      {1, 7, 3},  // QN450-3S
+      {2, 4, 2},  // ZX900
+      {3, 5, 1},  // ZX100: its machine-list item names the row
+      {4, 5, 1},  // ZX1: its own machine-list row has no key item; ZX100's, agreeing over "ZX1", has
+      {5, 1, 0},  // AB: no row: the command file's ids
+      {9, 1, 0},  // no such value
+  };
+  for (const Case& c : cases) {
+    dev->anOptionValue[1] = c.selected;
+    INT key = -1, model = -1;
+    PjlCipherKeyForDevice(table, dev, options, caps, &key, &model);
+    EXPECT_EQ(key, c.key) << c.selected;
+    EXPECT_EQ(model, c.model) << c.selected;
+  }
+  INT key = -1, model = -1;
+  PjlCipherKeyForDevice(table, dev, nullptr, caps, &key, &model);  // no device-option table
+  EXPECT_EQ(key, 1);
+  std::strcpy(options[1].head.szKeyword, "OpMachines");  // no OpMachine option
+  dev->anOptionValue[1] = 0;
+  PjlCipherKeyForDevice(table, dev, options, caps, &key, &model);
+  EXPECT_EQ(key, 1);
+  EXPECT_EQ(model, 0);
+  // The shipped machine types have rows of their own in both tables.
+  std::strcpy(options[1].head.szKeyword, "OpMachine");
+  for (LONG selected : {0, 1}) {
+    dev->anOptionValue[1] = selected;
+    for (const PjlKeyRow* shipped : {g_PjlAesKeyIds, g_PjlDesKeyIds}) {
+      PjlCipherKeyForDevice(shipped, dev, options, caps, &key, &model);
+      EXPECT_EQ(key, 1) << names[selected];
+      EXPECT_EQ(model, 0) << names[selected];
+    }
+  }
 }
 
 TEST_F(Templates, ValueHelpers) {

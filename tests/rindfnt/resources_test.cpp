@@ -15,6 +15,7 @@
 
 #include "families.h"
 #include "fontres.h"
+#include "resident_names.h"
 
 namespace {
 
@@ -152,6 +153,17 @@ TEST_F(FontResources, MetricRecordsHoldWhatTheResidentFontTableReads) {
   }
 }
 
+// The PCL XL name record of a face: the 16-character name and the simulation flags of its suffix.
+struct PclName {
+  std::string name;
+  bool boldSim = false, italicSim = false;
+};
+
+PclName NameOf(const BYTE* r) {
+  const BYTE* name = r + At<DWORD>(r, 12) + 6;
+  return {std::string(reinterpret_cast<const char*>(name), 16), name[17] == 'B', name[18] == 'I'};
+}
+
 // The PCL XL names: 16 blank-padded characters; a face the printer lacks carries the suffix
 // " B", "  I" or " BI" that sets name byte 17 to "B" (bold faces) and byte 18 to "I" (italic
 // faces); every face the printer has is named once.
@@ -164,30 +176,83 @@ TEST_F(FontResources, NameRecordsGiveTheSixteenCharacterNameAndSimulationSuffix)
     const BYTE* r = Find(id, XLFONT_RT_METRICS, &size);
     ASSERT_NE(r, nullptr);
     const BYTE* name = r + At<DWORD>(r, 12) + 6;
-    std::string base(reinterpret_cast<const char*>(name), 16);
-    EXPECT_EQ(base.find('\0'), std::string::npos);
-    EXPECT_NE(base[0], ' ');
+    const PclName n = NameOf(r);
+    EXPECT_EQ(n.name.find('\0'), std::string::npos);
+    EXPECT_NE(n.name[0], ' ');
     int k = (id - 1) % 4;
-    bool boldSim = name[17] == 'B', italicSim = name[18] == 'I';
-    EXPECT_TRUE(!boldSim || k == 1 || k == 3);
-    EXPECT_TRUE(!italicSim || k >= 2);
-    EXPECT_EQ(At<WORD>(r, At<DWORD>(r, 12) + 4), 16 + (italicSim ? 3 : boldSim ? 2 : 0));
-    if (!boldSim && !italicSim) {
+    EXPECT_TRUE(!n.boldSim || k == 1 || k == 3);
+    EXPECT_TRUE(!n.italicSim || k >= 2);
+    EXPECT_EQ(At<WORD>(r, At<DWORD>(r, 12) + 4), 16 + (n.italicSim ? 3 : n.boldSim ? 2 : 0));
+    if (!n.boldSim && !n.italicSim) {
       EXPECT_EQ(name[16], 0);
-      EXPECT_TRUE(realNames.insert(base).second) << base << " named twice";
+      EXPECT_TRUE(realNames.insert(n.name).second) << n.name << " named twice";
     }
-    names[id] = base + (boldSim ? "+B" : "") + (italicSim ? "+I" : "");
+    names[id] = n.name + (n.boldSim ? "+B" : "") + (n.italicSim ? "+I" : "");
   }
   // A family with one face of its own, one with four, and mixed families.
-  EXPECT_EQ(names[5], "AlbertusXBd     ");
-  EXPECT_EQ(names[6], "AlbertusXBd     +B");
-  EXPECT_EQ(names[2], "AvantGardeDm    ");
+  EXPECT_EQ(names[5], "Albertus      Xb");
+  EXPECT_EQ(names[6], "Albertus      Xb+B");
+  EXPECT_EQ(names[2], "ITCAvantGard  Db");
   EXPECT_EQ(names[17], "Arial           ");
-  EXPECT_EQ(names[20], "ArialBdIt       ");
-  EXPECT_EQ(names[16], "AntiqOliveBd    +I");
-  EXPECT_EQ(names[41], "Courier         ");
+  EXPECT_EQ(names[18], "Arial         Bd");
+  EXPECT_EQ(names[19], "Arial         It");
+  EXPECT_EQ(names[20], "Arial       BdIt");
+  EXPECT_EQ(names[16], "AntiqOlive    Bd+I");
+  EXPECT_EQ(names[42], "Courier       Bd");
   EXPECT_EQ(names[80], "Symbol          +B+I");
+  EXPECT_EQ(names[90], "TimesNewRmn   Bd");
   EXPECT_EQ(names[113], "HGGothicB       ");
+}
+
+// Every single-byte face carries the name of a resident font of the printers, so that the printer
+// selects it instead of its fallback face: the regular face names the family's own regular font;
+// the bold, italic and bold italic faces name a font of that style or simulate what the named
+// font lacks (and only that). Every resident font of the list is used by some face. The
+// double-byte families keep the names of the model's faces.
+TEST_F(FontResources, EverySingleByteFaceNamesAResidentFontOfItsStyle) {
+  std::map<std::string, const fnttest::ResidentName*> list;
+  for (const fnttest::ResidentName& n : fnttest::kResidentNames) {
+    ASSERT_EQ(std::strlen(n.name), 16u) << n.name;
+    list[n.name] = &n;
+  }
+  std::set<std::string> used;
+  for (const fnttest::Family& family : fnttest::kFamilies) {
+    const fnttest::ResidentName* regular = nullptr;
+    for (int k = 0; k < 4; ++k) {
+      const int id = family.firstId + k;
+      SCOPED_TRACE(std::string(family.name) + ", id " + std::to_string(id));
+      ULONG size = 0;
+      const BYTE* r = Find(id, XLFONT_RT_METRICS, &size);
+      ASSERT_NE(r, nullptr);
+      const PclName n = NameOf(r);
+      if (family.charSet == SHIFTJIS_CHARSET) {
+        static const std::map<int, std::string> kDoubleByte = {{113, "HGGothicB       "},
+                                                               {117, "HGPGothicB      "},
+                                                               {121, "HGMinchoL       "},
+                                                               {125, "HGPMinchoL      "}};
+        EXPECT_EQ(n.name, kDoubleByte.at(family.firstId));
+        continue;
+      }
+      auto it = list.find(n.name);
+      ASSERT_NE(it, list.end()) << "\"" << n.name << "\" is not a resident font";
+      const fnttest::ResidentName& listed = *it->second;
+      used.insert(listed.name);
+      if (k == 0) {
+        EXPECT_FALSE(n.boldSim || n.italicSim);
+        regular = &listed;
+      }
+      ASSERT_NE(regular, nullptr);
+      // Simulation only adds what the named font lacks.
+      EXPECT_TRUE(!n.boldSim || listed.weight <= regular->weight);
+      EXPECT_TRUE(!n.italicSim || listed.italic == regular->italic);
+      const bool bold = listed.weight > regular->weight || n.boldSim;
+      const bool italic = listed.italic != regular->italic || n.italicSim;
+      EXPECT_EQ(bold, (k & 1) != 0) << n.name;
+      EXPECT_EQ(italic, (k & 2) != 0) << n.name;
+    }
+  }
+  for (const fnttest::ResidentName& n : fnttest::kResidentNames)
+    EXPECT_EQ(used.count(n.name), 1u) << "no face names " << n.name;
 }
 
 // Fixed pitch marks the faces whose widths the printer gives by the pitch alone: the Courier and

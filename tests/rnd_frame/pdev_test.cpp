@@ -183,14 +183,33 @@ TEST_F(DeviceContext, AResetContextTakesTheUsersOutputMethod) {
   ASSERT_TRUE(stored(&value));
   EXPECT_EQ(value, 0u);
   EXPECT_EQ(oem->nOutputMethod, 0);
-  // The user's value wins.
-  HKEY key = nullptr;
-  ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, path, 0, KEY_ALL_ACCESS, &key), (LONG)ERROR_SUCCESS);
-  value = 3;
-  RegSetValueExW(key, u"OutputMethodValue", 0, REG_DWORD, reinterpret_cast<BYTE*>(&value), 4);
+  // The default is kept as the store keeps every output method: one byte.
+  {
+    HKEY probe = nullptr;
+    ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, path, 0, KEY_READ, &probe), (LONG)ERROR_SUCCESS);
+    DWORD type = 0, size = 0;
+    ASSERT_EQ(RegQueryValueExW(probe, u"OutputMethodValue", nullptr, &type, nullptr, &size),
+              (LONG)ERROR_SUCCESS);
+    EXPECT_EQ(size, 1u);
+    EXPECT_EQ(type, (DWORD)REG_BINARY);
+    RegCloseKey(probe);
+  }
+  // The user's value, saved by the printer-interface module's store (one byte), wins.
+  std::vector<BYTE> saved(sizeof(OEMDEV), 0);
+  reinterpret_cast<OEMDEV*>(saved.data())->nOutputMethod = 3;
+  SaveUserAuthInfo(printer_, u"VALMORE ESTRIX", reinterpret_cast<OEMDEV*>(saved.data()));
   ASSERT_TRUE(DrvResetPDEV(reinterpret_cast<DHPDEV>(first), reinterpret_cast<DHPDEV>(second)));
   EXPECT_EQ(oem->nOutputMethod, 3);
-  // A value that cannot be read as four bytes is replaced by the default.
+  ASSERT_TRUE(DrvResetPDEV(reinterpret_cast<DHPDEV>(first), reinterpret_cast<DHPDEV>(second)));
+  EXPECT_EQ(oem->nOutputMethod, 3);  // and stays: nothing wrote the default over it
+  // A 4-byte value of earlier versions counts by its low byte.
+  HKEY key = nullptr;
+  ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, path, 0, KEY_ALL_ACCESS, &key), (LONG)ERROR_SUCCESS);
+  value = 10;
+  RegSetValueExW(key, u"OutputMethodValue", 0, REG_DWORD, reinterpret_cast<BYTE*>(&value), 4);
+  ASSERT_TRUE(DrvResetPDEV(reinterpret_cast<DHPDEV>(first), reinterpret_cast<DHPDEV>(second)));
+  EXPECT_EQ(oem->nOutputMethod, 10);
+  // A value that can be read as neither width is replaced by the default.
   BYTE shortValue[2] = {2, 0};
   RegSetValueExW(key, u"OutputMethodValue", 0, REG_BINARY, shortValue, 2);
   RegCloseKey(key);

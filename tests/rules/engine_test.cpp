@@ -11,6 +11,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -19,7 +20,9 @@
 #include "messagetables.h"
 #include "settings/engine.h"
 #include "settings/infoicons.h"
+#include "settings/optionlookup.h"
 #include "settings/pagehints.h"
+#include "settings/ruleeval.h"
 #include "settings/ruleenv.h"
 #include "settings/sheetpaperlists.h"
 #include "sheetcontext/sheetcontext.h"
@@ -348,7 +351,7 @@ TEST_F(EngineTest, BuiltInStapleRulesFollowTheBindingEdge) {
 TEST_F(EngineTest, TwoSidedPrintingRules) {
   // Transparencies print on one side: the question, then one-sided after Yes.
   Page(100);
-  oem().nDuplex = static_cast<BYTE>(Value(u"DoubleSides", "DoubleSidesLongEdge"));
+  oem().nDuplex = static_cast<BYTE>(Value(u"DoubleSides", "Duplex"));
   ASSERT_EQ(Run(0), CONSTRAINT_OK);
   oem().nMediaType = static_cast<SHORT>(Value(u"MediaType", "MediaTransparency"));
   zplat::PushMessageBoxAnswer(IDYES);
@@ -356,7 +359,7 @@ TEST_F(EngineTest, TwoSidedPrintingRules) {
   ASSERT_EQ(zplat::MessageBoxLog().size(), 1u);
   EXPECT_EQ(zplat::MessageBoxLog()[0].text,
             kChangeHead + u"- 2-Sided Printing will be turned off for this paper type. \n");
-  EXPECT_EQ(oem().nDuplex, Value(u"DoubleSides", "DoubleSidesOff"));
+  EXPECT_EQ(oem().nDuplex, Value(u"DoubleSides", "Simplex"));
 
   // User-defined paper: two-sided printing is refused; the two rules that forbid it share one
   // message, which is listed once.
@@ -366,16 +369,16 @@ TEST_F(EngineTest, TwoSidedPrintingRules) {
   oem().sizInUserDefPaperMM.cy = 2970;
   ASSERT_EQ(Run(1000), CONSTRAINT_OK);
   Page(101);
-  oem().nDuplex = static_cast<BYTE>(Value(u"DoubleSides", "DoubleSidesLongEdge"));
+  oem().nDuplex = static_cast<BYTE>(Value(u"DoubleSides", "Duplex"));
   EXPECT_EQ(Run(1286), CONSTRAINT_FORBIDDEN);
   ASSERT_EQ(zplat::MessageBoxLog().size(), 2u);
   EXPECT_EQ(zplat::MessageBoxLog()[1].text,
             kWarnHead + u"2-Sided Printing is not available for user-defined paper.");
   // A size of the paper list's own (A4) allows it again.
-  oem().nDuplex = static_cast<BYTE>(Value(u"DoubleSides", "DoubleSidesOff"));
+  oem().nDuplex = static_cast<BYTE>(Value(u"DoubleSides", "Simplex"));
   oem().nPaperSize = static_cast<SHORT>(Value(u"PaperSize", "A4"));
   ASSERT_EQ(Run(1000), CONSTRAINT_OK);
-  oem().nDuplex = static_cast<BYTE>(Value(u"DoubleSides", "DoubleSidesLongEdge"));
+  oem().nDuplex = static_cast<BYTE>(Value(u"DoubleSides", "Duplex"));
   EXPECT_EQ(Run(1286), CONSTRAINT_OK);
   EXPECT_EQ(zplat::MessageBoxLog().size(), 2u);
 }
@@ -431,11 +434,11 @@ TEST_F(EngineTest, FollowUpRulesCollectPageHints) {
   Page(100);
   // Heavy paper on both sides: the hint of the re-checked rule on the pages of the media control.
   oem().nMediaType = static_cast<SHORT>(Value(u"MediaType", "MediaThick2"));
-  oem().nDuplex = static_cast<BYTE>(Value(u"DoubleSides", "DoubleSidesLongEdge"));
+  oem().nDuplex = static_cast<BYTE>(Value(u"DoubleSides", "Duplex"));
   ASSERT_EQ(Run(0), CONSTRAINT_OK);
   EXPECT_EQ(hints(100), std::vector<LONG>{201});
   EXPECT_EQ(hints(101), std::vector<LONG>{});
-  oem().nDuplex = static_cast<BYTE>(Value(u"DoubleSides", "DoubleSidesOff"));
+  oem().nDuplex = static_cast<BYTE>(Value(u"DoubleSides", "Simplex"));
   ASSERT_EQ(Run(1286), CONSTRAINT_OK);
   EXPECT_EQ(hints(100), std::vector<LONG>{});
 }
@@ -607,6 +610,207 @@ TEST_F(DeviceOptionRulesTest, RemovingTheStaplerTurnsStaplingOff) {
   EXPECT_EQ(zplat::MessageBoxLog()[0].text,
             kChangeHead + u"- Staple will be turned off for envelopes and labels. \n");
   EXPECT_EQ(oem().nStapleMode, Value(u"Staple_op", "StapleOff"));
+}
+
+// Rules on each kind of feature whose options come from the feature option map or a capability
+// list of short rows: check boxes (on/off tables), the orientation radio buttons, the two-sided
+// list and a resolution after the first one. Each kind has a rule that forbids a selection and one
+// that changes another setting.
+class FeatureKindRulesTest : public EngineTest {
+ protected:
+  std::string RulesSource() const override {
+    return R"(layout rules
+version "test"
+rule dependent
+  target GlossyMode -
+  result GlossyMode GlossyModeOFF
+  term TonerSave TonerSaveON compare=eq
+  postfix 0 end
+  action change param=201
+rule dependent
+  target Rotate180 -
+  result Rotate180 Rotate180OFF
+  term Orientation Landscape compare=eq
+  postfix 0 end
+  action change param=202
+rule dependent
+  target SaveBlankPaper -
+  result SaveBlankPaper SaveBlankPaperOFF
+  term DoubleSides Booklet compare=eq
+  postfix 0 end
+  action change param=203
+rule dependent
+  target TonerSave -
+  result TonerSave TonerSaveOFF
+  term Resolution 1200dpi compare=eq
+  postfix 0 end
+  action change param=204
+rule availability
+  target Overlay -
+  result Overlay OverlayON
+  term Watermark WatermarkON compare=eq
+  postfix 0 end
+  action forbid param=201
+rule availability
+  target Orientation Landscape
+  result Orientation Landscape
+  term Nup NupON compare=eq
+  postfix 0 end
+  action forbid param=202
+rule availability
+  target DoubleSides -
+  result DoubleSides Booklet
+  term Staple StapleON compare=eq
+  postfix 0 end
+  action forbid param=203
+rule availability
+  target Resolution -
+  result Resolution 1200dpi
+  term TonerSave TonerSaveON compare=eq
+  postfix 0 end
+  action forbid param=204
+)";
+  }
+};
+
+TEST_F(FeatureKindRulesTest, EachKindForbidsAndChanges) {
+  struct Case {
+    const char* name;
+    LONG dialog;
+    WORD control;
+    std::function<void(FeatureKindRulesTest&)> before;  // the settings before the page initialises
+    std::function<void(FeatureKindRulesTest&)> change;  // the change the page stores
+    LONG result;
+    std::function<LONG(FeatureKindRulesTest&)> changed;  // the setting a Yes changes
+    LONG expected;
+  };
+  const Case cases[] = {
+      {"on/off: a watermark forbids the overlay", 104, 1205, [](auto& t) { t.oem().bWmk = 1; },
+       [](auto& t) { t.oem().bOverlay = 1; }, CONSTRAINT_FORBIDDEN, nullptr, 0},
+      {"on/off: toner saving turns glossy mode off", 105, 1009, [](auto& t) { t.oem().bGlossyMode = 1; },
+       [](auto& t) { t.oem().bTonerSave = 1; }, CONSTRAINT_OK,
+       [](auto& t) { return LONG{t.oem().bGlossyMode}; }, 0},
+      {"orientation: N-up forbids landscape", 100, 1023, [](auto& t) { t.oem().bNup = 1; },
+       [](auto& t) { t.oem().nOrientation = 2; }, CONSTRAINT_FORBIDDEN, nullptr, 0},
+      {"orientation: landscape turns the rotation off", 100, 1023, [](auto& t) { t.oem().bRotate180 = 1; },
+       [](auto& t) { t.oem().nOrientation = 2; }, CONSTRAINT_OK,
+       [](auto& t) { return LONG{t.oem().bRotate180}; }, 0},
+      {"two-sided: stapling forbids the booklet", 101, 1286, [](auto& t) { t.oem().bStaple = 1; },
+       [](auto& t) { t.oem().nDuplex = 3; }, CONSTRAINT_FORBIDDEN, nullptr, 0},
+      {"two-sided: a booklet turns blank-page saving off", 101, 1286,
+       [](auto& t) { t.oem().bStopBlankPaper = 1; }, [](auto& t) { t.oem().nDuplex = 3; }, CONSTRAINT_OK,
+       [](auto& t) { return LONG{t.oem().bStopBlankPaper}; }, 0},
+      {"resolution: toner saving forbids 1200 dpi", 105, 1013, [](auto& t) { t.oem().bTonerSave = 1; },
+       [](auto& t) { t.oem().byResolution = static_cast<BYTE>(t.Value(u"Resolution", "1200dpi")); },
+       CONSTRAINT_FORBIDDEN, nullptr, 0},
+      {"resolution: 1200 dpi turns toner saving off", 105, 1013, [](auto& t) { t.oem().bTonerSave = 0; },
+       [](auto& t) {
+         t.oem().byResolution = static_cast<BYTE>(t.Value(u"Resolution", "1200dpi"));
+         t.oem().bTonerSave = 1;
+       },
+       CONSTRAINT_OK, [](auto& t) { return LONG{t.oem().bTonerSave}; }, 0},
+  };
+  ASSERT_EQ(Value(u"Resolution", "1200dpi"), 1);
+  ASSERT_EQ(Value(u"Orientation", "Landscape"), 2);
+  ASSERT_EQ(Value(u"DoubleSides", "Booklet"), 3);
+  ASSERT_EQ(Value(u"TonerSave", "TonerSaveON"), 1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    oem() = *GetDefaultOemDev();
+    Page(c.dialog);
+    c.before(*this);
+    ASSERT_EQ(Run(0), CONSTRAINT_OK);
+    c.change(*this);
+    if (c.changed) zplat::PushMessageBoxAnswer(IDYES);
+    const size_t boxes = zplat::MessageBoxLog().size();
+    EXPECT_EQ(Run(c.control), c.result);
+    EXPECT_EQ(zplat::MessageBoxLog().size(), boxes + 1);
+    if (c.changed) {
+      EXPECT_EQ(c.changed(*this), c.expected);
+    }
+  }
+}
+
+// The binding icons explain a booklet only while the rules leave the two-sided table's "Booklet"
+// row available: stapling makes it unavailable (the fixture's rule) and the icons say nothing.
+TEST_F(FeatureKindRulesTest, BindingIconsFollowTheBookletRow) {
+  ASSERT_NE(g_pCmnDevCap, nullptr);
+  g_pCmnDevCap->BookletPrint = 1;
+  Page(101, {{2223, u"STATIC"}, {2224, u"STATIC"}});
+  oem().nDuplex = 3;
+  ASSERT_EQ(Run(0), CONSTRAINT_OK);
+  ASSERT_NE(Icon(2224), nullptr);
+  EXPECT_TRUE(Icon(2223)->bOn);
+  EXPECT_TRUE(Icon(2224)->bOn);
+  oem().bStaple = 1;
+  ASSERT_EQ(Run(0), CONSTRAINT_OK);
+  EXPECT_NE(FindFeatureOption(u"DoubleSides", "Booklet")->bRuleDisabled, 0);
+  EXPECT_FALSE(Icon(2223)->bOn);
+  EXPECT_FALSE(Icon(2224)->bOn);
+}
+
+// The shipped rules evaluated by the engine over the sheet's own settings: for each scenario, which
+// rules hold.
+TEST_F(EngineTest, ShippedRulesHoldInTheirScenarios) {
+  Page(110);
+  ASSERT_EQ(Run(0), CONSTRAINT_OK);  // binds every feature to this sheet's records
+  auto set = [&](const char16_t* feature, const char* option) {
+    for (LONG i = 0; g_pFeatureControlTable[i].szFeature[0]; ++i) {
+      const FeatureControlRow& r = g_pFeatureControlTable[i];
+      if (std::u16string(r.szFeature) != feature) continue;
+      WriteBoundField(r.lFieldType, r.pBoundField, Value(feature, option));
+      return;
+    }
+    ADD_FAILURE() << option;
+  };
+  const std::pair<const char16_t*, const char*> baseline[] = {{u"OutputTray", "OutputTrayAuto"},
+                                                              {u"Staple_op", "StapleOff"},
+                                                              {u"HolePunch_op", "HolePunchOff"},
+                                                              {u"Folding_op", "FoldOff"},
+                                                              {u"DoubleSides", "Simplex"},
+                                                              {u"MediaType", "MediaPlain"},
+                                                              {u"Combination_op", "CombinationOff"},
+                                                              {u"Nup_op", "2up"},
+                                                              {u"SelectColor", "SelectColorAuto"},
+                                                              {u"PaperSize", "A3"},
+                                                              {u"Collate", "CollateOff"}};
+  struct Case {
+    std::vector<std::pair<const char16_t*, const char*>> settings;
+    std::set<LONG> holding;
+  } cases[] = {
+      // Plain A3: nothing holds.
+      {{}, {}},
+      // A4 (not foldable paper) gives the half-fold availability rule.
+      {{{u"PaperSize", "A4"}}, {14}},
+      {{{u"Staple_op", "TwoStaplesLeft"}, {u"OutputTray", "OutputTrayInner"}}, {0, 8}},
+      {{{u"Staple_op", "TwoStaplesLeft"}, {u"OutputTray", "OutputTrayFinisher1"}}, {8}},
+      {{{u"Staple_op", "TwoStaplesLeft"}, {u"Collate", "CollateOn"}}, {}},
+      {{{u"HolePunch_op", "TwoHolesLeft"}, {u"OutputTray", "OutputTrayInner"}}, {1}},
+      {{{u"Folding_op", "FoldHalf"}}, {2}},
+      {{{u"MediaType", "MediaTransparency"}}, {3, 13}},
+      {{{u"MediaType", "MediaEnvelope"}}, {3, 4, 5}},
+      {{{u"MediaType", "MediaLabels"}}, {4, 5}},
+      {{{u"Combination_op", "CombinationOn"}}, {6}},
+      {{{u"Combination_op", "CombinationOn"}, {u"DoubleSides", "Duplex"}}, {}},
+      {{{u"Nup_op", "16up"}}, {7}},
+      {{{u"Nup_op", "16up"}, {u"SelectColor", "SelectColorMono"}}, {}},
+      {{{u"PaperSize", "A5"}}, {12, 14}},
+      {{{u"PaperSize", "Ledger"}}, {}},
+      {{{u"MediaType", "MediaThick2"}, {u"DoubleSides", "Duplex"}}, {15}},
+  };
+  for (const Case& c : cases) {
+    for (const auto& [feature, option] : baseline) set(feature, option);
+    for (const auto& [feature, option] : c.settings) set(feature, option);
+    std::set<LONG> held;
+    for (LONG r = 0; r < g_RuleFileHeader.lRuleCount; ++r) {
+      if (g_pConstraintRules[r].dwKind == RULE_KIND_NEVER) continue;
+      LONG truth = 0;
+      EXPECT_EQ(EvaluateRule(hPage_, 0, r, -1, 0, nullptr, &truth), static_cast<DWORD>(RULE_STATUS_EVALUATED))
+          << r;
+      if (truth) held.insert(r);
+    }
+    EXPECT_EQ(held, c.holding) << (c.settings.empty() ? "plain A3" : c.settings[0].second);
+  }
 }
 
 }  // namespace

@@ -53,6 +53,22 @@ TEST(ControlBindingTable, RowsKindsAndSharedControls) {
       {"MediaType_Manual", "", 1003, CONTROL_KIND_COMBO, 0, {130, 164, 3154, 3155}, {}},
       {"OutUserPaper_Width", "", 1336, CONTROL_KIND_EDIT, 0, {151}, {}},
       {"HF_Color", "", 1039, CONTROL_KIND_COMBO, 0, {}, {}},
+      // Icons of the disabled-control reasons, beside the controls they explain.
+      {"Orientation", "Landscape", 1023, CONTROL_KIND_RADIO, 0, {100, 200}, {1063}},
+      {"MediaType", "", 1003, CONTROL_KIND_COMBO, 1108, {100, 130, 164}, {1005}},
+      {"PaperSourceTraySetting", "", 1287, CONTROL_KIND_BUTTON, 1108, {100, 200}, {}},
+      {"JobRetention", "", 1138, CONTROL_KIND_COMBO, 1140, {100, 200}, {1136}},
+      {"Resolution", "", 1013, CONTROL_KIND_COMBO, 1297, {105, 205}, {1165}},
+      {"PrintWithBlack", "", 2355, CONTROL_KIND_CHECK, 2354, {196, 105, 205, 2531}, {}},
+      {"Overlay_op", "", 1326, CONTROL_KIND_LIST, 1219, {104, 204}, {}},
+      {"SetBindingShift", "", 1052, CONTROL_KIND_BUTTON, 2223, {101, 201}, {}},
+      {"CSE_CP_Effect", "", 3210, CONTROL_KIND_COMBO, 3208, {214}, {}},
+      {"Paper_Add", "", 1549, CONTROL_KIND_BUTTON, 1548, {115}, {}},
+      {"BindShift_Back", "", 1365, CONTROL_KIND_EDIT, 1399, {117}, {}},
+      // Icons and labels of the page templates' control groups.
+      {"DoubleSides", "", 1286, CONTROL_KIND_COMBO, 1113, {101, 201}, {1065}},
+      {"InTray", "", 1006, CONTROL_KIND_COMBO, 1110, {100, 200}, {1008}},
+      {"TonerSave", "", 1009, CONTROL_KIND_CHECK, 1167, {105, 205}, {}},
   };
   for (const Telling& t : telling) {
     const ControlBindingEntry* found = nullptr;
@@ -73,6 +89,61 @@ TEST(ControlBindingTable, RowsKindsAndSharedControls) {
   EXPECT_EQ(ControlBindingTable[edge].lInfoIconId, 2224);
   EXPECT_EQ(strncmp(ControlBindingTable[edge].szFeature, "BindingEdge", 11), 0);
   EXPECT_EQ(FindBindingRowByControl(4242), 0);
+}
+
+// Every feature the option map gives a table finds it, first row first; the kinds of tables
+// (check boxes, radio groups, lists of one row, the two-sided and binding-edge tables) have the
+// rows and row sizes of their kind.
+TEST(FeatureOptionMap, EveryNamedTableIsFound) {
+  for (const FeatureOptionMapRow* m = FeatureOptionTableMap; m->pszFeature; ++m) {
+    if (!m->pszFirstKeyword) continue;
+    const BYTE* p = FindMappedOptionTable(m->pszFeature);
+    ASSERT_NE(p, nullptr) << m->pszFeature;
+    EXPECT_EQ(strncmp(reinterpret_cast<const char*>(p + 4), m->pszFirstKeyword, 32), 0) << m->pszFeature;
+  }
+  struct Kind {
+    const char* feature;
+    DWORD size;
+    std::vector<std::pair<const char*, LONG>> rows;
+  } kinds[] = {
+      {"Staple", 48, {{"StapleOFF", 0}, {"StapleON", 1}}},
+      {"DisplayConstMsg", 48, {{"Off", 0}, {"On", 1}}},
+      {"Orientation", 48, {{"Portrait", 1}, {"Landscape", 2}}},
+      {"PrintPosition", 48, {{"PrnPos_TopEdge", 0}, {"PrnPos_Center", 1}, {"PrnPos_BackEdge", 2}}},
+      {"ICM_Intent", 48, {{"ICM_Pictures", 2}, {"ICM_Graphics", 1}, {"ICM_Proof", 4}, {"ICM_Match", 3}}},
+      {"Watermark_op", 48, {{"WM_None", 0}}},
+      {"DoubleSides", 53, {{"Simplex", 1}, {"Duplex", 2}, {"Booklet", 3}, {"Booklet_Noreduction", 4}}},
+      {"BindingEdge",
+       144,
+       {{"LongEdgeLeft", 0},
+        {"LongEdgeRight", 1},
+        {"LongEdgeTop", 2},
+        {"LongEdgeBottom", 3},
+        {"ShortEdgeLeft", 4},
+        {"ShortEdgeRight", 5},
+        {"ShortEdgeTop", 6},
+        {"ShortEdgeBottom", 7},
+        {"LongEdge", 12},
+        {"ShortEdge", 13},
+        {"AutoBinding", 14},
+        {"LeftBinding", 15},
+        {"RightBinding", 16},
+        {"TopBinding", 17}}},
+  };
+  for (const Kind& k : kinds) {
+    const BYTE* p = FindMappedOptionTable(k.feature);
+    ASSERT_NE(p, nullptr) << k.feature;
+    std::vector<std::pair<std::string, LONG>> rows;
+    for (; p[4]; p += k.size) {
+      DWORD size;
+      LONG value;
+      memcpy(&size, p, 4);
+      memcpy(&value, p + 36, 4);
+      EXPECT_EQ(size, k.size) << k.feature;
+      rows.emplace_back(std::string(reinterpret_cast<const char*>(p + 4)), value);
+    }
+    EXPECT_EQ(rows, (std::vector<std::pair<std::string, LONG>>(k.rows.begin(), k.rows.end()))) << k.feature;
+  }
 }
 
 // A capability record and the process tables the builders read, restored afterwards.

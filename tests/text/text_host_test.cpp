@@ -163,6 +163,10 @@ TEST_F(TextJobs, ResidentFontsReplaceSubstitutedFaces) {
     EXPECT_EQ(fonts[i]->integer("SymbolSet"), expect[i].symbolSet);
   }
   FreeLibrary(fnt);
+  // The names the printer's resident fonts go by; a bold face names the printer's bold font.
+  EXPECT_EQ(fonts[0]->text("FontName"), "Arial           ");
+  EXPECT_EQ(fonts[1]->text("FontName"), "Arial         Bd");
+  EXPECT_EQ(fonts[2]->text("FontName"), "Courier         ");
   EXPECT_EQ(fonts[0]->integer("CharSize"), 100);
   auto texts = job.doc.all("Text");
   ASSERT_EQ(texts.size(), 3u);

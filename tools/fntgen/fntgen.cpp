@@ -34,10 +34,14 @@ namespace {
 enum Source { kSans, kSerif, kMono, kGothic, kPGothic, kMincho, kPMincho };
 enum Widths { kFromFont, kSymbolLike, kDingbat };
 
-// A face of a family: its PCL XL name, the simulation suffix ("", " B", "  I", " BI") and, for a
-// real face, the style of the source font its metrics come from.
+// A face of a family and its PCL XL name as the printer's resident fonts are named: the family's
+// short name left-justified, the style suffix ("Bd", "It", "BdIt", "Rmn" ...) right-justified in
+// the 16 characters, blanks between ("Arial         Bd"). A face the printer lacks takes the
+// printer face it is simulated from and a simulation suffix after the 16 characters (" B", "  I",
+// " BI").
 struct FaceDef {
-  const char* pclName;
+  const char* shortName;
+  const char* style;
   const char* suffix;
 };
 
@@ -62,11 +66,11 @@ const BYTE kSwiss = 0x20 | VARIABLE_PITCH, kRoman = 0x10 | VARIABLE_PITCH, kScri
   { "Regular", "Bold", "Italic", "Bold Italic" }
 #define STD_WEIGHTS \
   { 400, 700, 400, 700 }
-#define SIMULATED(n)                  \
-  {                                   \
-    {n, ""}, {n, " B"}, {n, "  I"}, { \
-      n, " BI"                        \
-    }                                 \
+#define SIMULATED(n, style)                                \
+  {                                                        \
+    {n, style, ""}, {n, style, " B"}, {n, style, "  I"}, { \
+      n, style, " BI"                                      \
+    }                                                      \
   }
 
 const FamilyDef kFamilies[32] = {
@@ -80,7 +84,10 @@ const FamilyDef kFamilies[32] = {
      false,
      {400, 600, 400, 600},
      {"Book", "Demi", "Book Oblique", "Demi Oblique"},
-     {{"AvantGardeBk", ""}, {"AvantGardeDm", ""}, {"AvantGardeBkOb", ""}, {"AvantGardeDmOb", ""}}},
+     {{"ITCAvantGard", "Bk", ""},
+      {"ITCAvantGard", "Db", ""},
+      {"ITCAvantGard", "BkOb", ""},
+      {"ITCAvantGard", "DbOb", ""}}},
     {"Albertus Extra",
      0,
      kRoman,
@@ -91,7 +98,7 @@ const FamilyDef kFamilies[32] = {
      false,
      {800, 800, 800, 800},
      STD_STYLES,
-     SIMULATED("AlbertusXBd")},
+     SIMULATED("Albertus", "Xb")},
     {"Albertus Medium",
      0,
      kRoman,
@@ -102,7 +109,7 @@ const FamilyDef kFamilies[32] = {
      false,
      {500, 700, 500, 700},
      STD_STYLES,
-     SIMULATED("AlbertusMd")},
+     SIMULATED("Albertus", "Md")},
     {"Antique Olive",
      0,
      kSwiss,
@@ -113,7 +120,10 @@ const FamilyDef kFamilies[32] = {
      false,
      STD_WEIGHTS,
      STD_STYLES,
-     {{"AntiqOlive", ""}, {"AntiqOliveBd", ""}, {"AntiqOliveIt", ""}, {"AntiqOliveBd", "  I"}}},
+     {{"AntiqOlive", "", ""},
+      {"AntiqOlive", "Bd", ""},
+      {"AntiqOlive", "It", ""},
+      {"AntiqOlive", "Bd", "  I"}}},
     {"Arial",
      0,
      kSwiss,
@@ -124,7 +134,7 @@ const FamilyDef kFamilies[32] = {
      false,
      STD_WEIGHTS,
      STD_STYLES,
-     {{"Arial", ""}, {"ArialBd", ""}, {"ArialIt", ""}, {"ArialBdIt", ""}}},
+     {{"Arial", "", ""}, {"Arial", "Bd", ""}, {"Arial", "It", ""}, {"Arial", "BdIt", ""}}},
     {"ITC Bookman Light",
      0,
      kRoman,
@@ -135,7 +145,10 @@ const FamilyDef kFamilies[32] = {
      false,
      {300, 600, 300, 600},
      {"Light", "Demi", "Light Italic", "Demi Italic"},
-     {{"BookmanLt", ""}, {"BookmanDm", ""}, {"BookmanLtIt", ""}, {"BookmanDmIt", ""}}},
+     {{"ITCBookman", "Lt", ""},
+      {"ITCBookman", "Db", ""},
+      {"ITCBookman", "LtIt", ""},
+      {"ITCBookman", "DbIt", ""}}},
     {"Clarendon Condensed",
      0,
      kRoman,
@@ -146,7 +159,7 @@ const FamilyDef kFamilies[32] = {
      false,
      {700, 700, 700, 700},
      STD_STYLES,
-     SIMULATED("ClarendonCdBd")},
+     SIMULATED("Clarendon", "CdBd")},
     {"CG Omega",
      0,
      kSwiss,
@@ -157,7 +170,7 @@ const FamilyDef kFamilies[32] = {
      false,
      STD_WEIGHTS,
      STD_STYLES,
-     {{"CGOmega", ""}, {"CGOmegaBd", ""}, {"CGOmegaIt", ""}, {"CGOmegaBdIt", ""}}},
+     {{"CG Omega", "", ""}, {"CG Omega", "Bd", ""}, {"CG Omega", "It", ""}, {"CG Omega", "BdIt", ""}}},
     {"CG Times",
      0,
      kRoman,
@@ -168,9 +181,9 @@ const FamilyDef kFamilies[32] = {
      false,
      STD_WEIGHTS,
      STD_STYLES,
-     {{"CGTimes", ""}, {"CGTimesBd", ""}, {"CGTimesIt", ""}, {"CGTimesBdIt", ""}}},
+     {{"CG Times", "", ""}, {"CG Times", "Bd", ""}, {"CG Times", "It", ""}, {"CG Times", "BdIt", ""}}},
     {"Coronet", 0, kScript, kSerif, kFromFont, 80, false, true, STD_WEIGHTS, STD_STYLES,
-     SIMULATED("Coronet")},
+     SIMULATED("Coronet", "")},
     {"Courier",
      0,
      kModernFixed,
@@ -181,7 +194,7 @@ const FamilyDef kFamilies[32] = {
      false,
      STD_WEIGHTS,
      STD_STYLES,
-     {{"Courier", ""}, {"CourierBd", ""}, {"CourierIt", ""}, {"CourierBdIt", ""}}},
+     {{"Courier", "", ""}, {"Courier", "Bd", ""}, {"Courier", "It", ""}, {"Courier", "BdIt", ""}}},
     {"Courier PS",
      0,
      kModernFixed,
@@ -192,7 +205,7 @@ const FamilyDef kFamilies[32] = {
      false,
      STD_WEIGHTS,
      {"Regular", "Bold", "Oblique", "Bold Oblique"},
-     {{"CourierPS", ""}, {"CourierPSBd", ""}, {"CourierPSOb", ""}, {"CourierPSBdOb", ""}}},
+     {{"CourierPS", "", ""}, {"CourierPS", "Bd", ""}, {"CourierPS", "Ob", ""}, {"CourierPS", "BdOb", ""}}},
     {"Garamond",
      0,
      kRoman,
@@ -203,7 +216,10 @@ const FamilyDef kFamilies[32] = {
      false,
      STD_WEIGHTS,
      STD_STYLES,
-     {{"GaramondAntiqua", ""}, {"GaramondHlb", ""}, {"GaramondKrsv", ""}, {"GaramondKrsvHlb", ""}}},
+     {{"Garamond", "Antiqua", ""},
+      {"Garamond", "Hlb", ""},
+      {"Garamond", "Krsv", ""},
+      {"Garamond", "KrsvHlb", ""}}},
     {"Helvetica",
      0,
      kSwiss,
@@ -214,7 +230,7 @@ const FamilyDef kFamilies[32] = {
      false,
      STD_WEIGHTS,
      {"Regular", "Bold", "Oblique", "Bold Oblique"},
-     {{"Helvetica", ""}, {"HelveticaBd", ""}, {"HelveticaOb", ""}, {"HelveticaBdOb", ""}}},
+     {{"Helvetica", "", ""}, {"Helvetica", "Bd", ""}, {"Helvetica", "Ob", ""}, {"Helvetica", "BdOb", ""}}},
     {"Helvetica Narrow",
      0,
      kSwiss,
@@ -225,7 +241,10 @@ const FamilyDef kFamilies[32] = {
      false,
      STD_WEIGHTS,
      {"Regular", "Bold", "Oblique", "Bold Oblique"},
-     {{"HelveticaNr", ""}, {"HelveticaNrBd", ""}, {"HelveticaNrOb", ""}, {"HelveticaNrBdOb", ""}}},
+     {{"Helvetica", "Nr", ""},
+      {"Helvetica", "NrBd", ""},
+      {"Helvetica", "NrOb", ""},
+      {"Helvetica", "NrBdOb", ""}}},
     {"Letter Gothic",
      0,
      kModernFixed,
@@ -236,9 +255,12 @@ const FamilyDef kFamilies[32] = {
      false,
      STD_WEIGHTS,
      STD_STYLES,
-     {{"LetterGothic", ""}, {"LetterGothicBd", ""}, {"LetterGothicIt", ""}, {"LetterGothicBd", "  I"}}},
+     {{"LetterGothic", "", ""},
+      {"LetterGothic", "Bd", ""},
+      {"LetterGothic", "It", ""},
+      {"LetterGothic", "Bd", "  I"}}},
     {"Marigold", 0, kScript, kSerif, kFromFont, 85, false, true, STD_WEIGHTS, STD_STYLES,
-     SIMULATED("Marigold")},
+     SIMULATED("Marigold", "")},
     {"New Century Schoolbook",
      0,
      kRoman,
@@ -249,7 +271,10 @@ const FamilyDef kFamilies[32] = {
      false,
      STD_WEIGHTS,
      STD_STYLES,
-     {{"NwCentSchlbkRmn", ""}, {"NwCentSchlbkBd", ""}, {"NwCentSchlbkIt", ""}, {"NwCentSchlbkBdIt", ""}}},
+     {{"NwCentSchlbk", "Rmn", ""},
+      {"NwCentSchlbk", "Bd", ""},
+      {"NwCentSchlbk", "It", ""},
+      {"NwCentSchlbk", "BdIt", ""}}},
     {"Palatino",
      0,
      kRoman,
@@ -260,11 +285,11 @@ const FamilyDef kFamilies[32] = {
      false,
      STD_WEIGHTS,
      STD_STYLES,
-     {{"Palatino", ""}, {"PalatinoBd", ""}, {"PalatinoIt", ""}, {"PalatinoBdIt", ""}}},
+     {{"Palatino", "Rmn", ""}, {"Palatino", "Bd", ""}, {"Palatino", "It", ""}, {"Palatino", "BdIt", ""}}},
     {"Symbol", SYMBOL_CHARSET, kDecorative, kSerif, kSymbolLike, 100, false, false, STD_WEIGHTS, STD_STYLES,
-     SIMULATED("Symbol")},
+     SIMULATED("Symbol", "")},
     {"Symbol PS", SYMBOL_CHARSET, kDecorative, kSerif, kSymbolLike, 100, false, false, STD_WEIGHTS,
-     STD_STYLES, SIMULATED("SymbolPS")},
+     STD_STYLES, SIMULATED("SymbolPS", "")},
     {"Times",
      0,
      kRoman,
@@ -275,7 +300,7 @@ const FamilyDef kFamilies[32] = {
      false,
      STD_WEIGHTS,
      STD_STYLES,
-     {{"TimesRmn", ""}, {"TimesBd", ""}, {"TimesIt", ""}, {"TimesBdIt", ""}}},
+     {{"Times", "Rmn", ""}, {"Times", "Bd", ""}, {"Times", "It", ""}, {"Times", "BdIt", ""}}},
     {"Times New Roman",
      0,
      kRoman,
@@ -286,7 +311,10 @@ const FamilyDef kFamilies[32] = {
      false,
      STD_WEIGHTS,
      STD_STYLES,
-     {{"TimesNewRmn", ""}, {"TimesNewRmnBd", ""}, {"TimesNewRmnIt", ""}, {"TimesNewRmnBdIt", ""}}},
+     {{"TimesNewRmn", "", ""},
+      {"TimesNewRmn", "Bd", ""},
+      {"TimesNewRmn", "It", ""},
+      {"TimesNewRmn", "BdIt", ""}}},
     {"Univers",
      0,
      kSwiss,
@@ -297,7 +325,7 @@ const FamilyDef kFamilies[32] = {
      false,
      {500, 700, 500, 700},
      {"Medium", "Bold", "Medium Italic", "Bold Italic"},
-     {{"UniversMd", ""}, {"UniversBd", ""}, {"UniversMdIt", ""}, {"UniversBdIt", ""}}},
+     {{"Univers", "Md", ""}, {"Univers", "Bd", ""}, {"Univers", "MdIt", ""}, {"Univers", "BdIt", ""}}},
     {"Univers Condensed",
      0,
      kSwiss,
@@ -308,9 +336,12 @@ const FamilyDef kFamilies[32] = {
      false,
      {500, 700, 500, 700},
      {"Medium", "Bold", "Medium Italic", "Bold Italic"},
-     {{"UniversCdMd", ""}, {"UniversCdBd", ""}, {"UniversCdMdIt", ""}, {"UniversCdBdIt", ""}}},
+     {{"Univers", "CdMd", ""},
+      {"Univers", "CdBd", ""},
+      {"Univers", "CdMdIt", ""},
+      {"Univers", "CdBdIt", ""}}},
     {"Wingdings", SYMBOL_CHARSET, kDecorative, kSans, kDingbat, 100, false, false, STD_WEIGHTS, STD_STYLES,
-     SIMULATED("Wingdings")},
+     SIMULATED("Wingdings", "")},
     {"ITC Zapf Chancery",
      0,
      kScript,
@@ -321,9 +352,9 @@ const FamilyDef kFamilies[32] = {
      true,
      {500, 700, 500, 700},
      STD_STYLES,
-     SIMULATED("ZapfChanceryMdIt")},
+     SIMULATED("ZapfChancery", "MdIt")},
     {"ITC Zapf Dingbats", SYMBOL_CHARSET, kDecorative, kSans, kDingbat, 100, false, false, STD_WEIGHTS,
-     STD_STYLES, SIMULATED("ZapfDingbats")},
+     STD_STYLES, SIMULATED("ZapfDingbats", "")},
     {"HGGothic-Bold",
      SHIFTJIS_CHARSET,
      kModernFixed,
@@ -334,7 +365,7 @@ const FamilyDef kFamilies[32] = {
      false,
      {700, 700, 700, 700},
      STD_STYLES,
-     SIMULATED("HGGothicB")},
+     SIMULATED("HGGothicB", "")},
     {"HGPGothic-Bold",
      SHIFTJIS_CHARSET,
      kSwiss,
@@ -345,7 +376,7 @@ const FamilyDef kFamilies[32] = {
      false,
      {700, 700, 700, 700},
      STD_STYLES,
-     SIMULATED("HGPGothicB")},
+     SIMULATED("HGPGothicB", "")},
     {"HGMincho-Light",
      SHIFTJIS_CHARSET,
      kRomanFixed,
@@ -356,7 +387,7 @@ const FamilyDef kFamilies[32] = {
      false,
      {300, 300, 300, 300},
      STD_STYLES,
-     SIMULATED("HGMinchoL")},
+     SIMULATED("HGMinchoL", "")},
     {"HGPMincho-Light",
      SHIFTJIS_CHARSET,
      kRoman,
@@ -367,7 +398,7 @@ const FamilyDef kFamilies[32] = {
      false,
      {300, 300, 300, 300},
      STD_STYLES,
-     SIMULATED("HGPMinchoL")},
+     SIMULATED("HGPMinchoL", "")},
 };
 
 const int kEm = 1000;
@@ -477,6 +508,15 @@ std::u16string Widen(const std::string& text, bool symbol) {
   std::u16string out;
   for (unsigned char c : text) out += (char16_t)(symbol ? 0xF000 + c : c);
   return out;
+}
+
+// The 16-character PCL XL name of a face: short name on the left, style suffix on the right (the
+// two may touch: "ITCAvantGardBkOb").
+std::string PclName(const FaceDef& face) {
+  const std::string shortName = face.shortName, style = face.style;
+  if (shortName.empty() || shortName.size() + style.size() > XLFONT_PCL_NAME)
+    Fail("no room for the PCL XL name " + shortName + " " + style);
+  return shortName + std::string(XLFONT_PCL_NAME - shortName.size() - style.size(), ' ') + style;
 }
 
 FaceMetrics MakeFace(const FamilyDef& f, int faceIndex) {
@@ -597,7 +637,7 @@ FaceMetrics MakeFace(const FamilyDef& f, int faceIndex) {
   // The names follow the record: family, style, face, unique.
   const std::string style = f.styles[faceIndex];
   const std::string faceName = faceIndex == 0 ? std::string(f.name) : std::string(f.name) + " " + style;
-  const std::string unique = std::string("PCL XL ") + f.faces[faceIndex].pclName + f.faces[faceIndex].suffix;
+  const std::string unique = "PCL XL " + PclName(f.faces[faceIndex]) + f.faces[faceIndex].suffix;
   const std::u16string names[4] = {Widen(f.name, symbol), Widen(style, symbol), Widen(faceName, symbol),
                                    Widen(unique, symbol)};
   size_t at = sizeof(IFIMETRICS);
@@ -618,10 +658,7 @@ FaceMetrics MakeFace(const FamilyDef& f, int faceIndex) {
   m.ifiImage.insert(m.ifiImage.end(), strings.begin(), strings.end());
 
   memset(&m.name, 0, sizeof(m.name));
-  const std::string pclName = f.faces[faceIndex].pclName;
-  const std::string suffix = f.faces[faceIndex].suffix;
-  if (pclName.size() > XLFONT_PCL_NAME) Fail("PCL XL name longer than 16 characters: " + pclName);
-  std::string full = pclName + std::string(XLFONT_PCL_NAME - pclName.size(), ' ') + suffix;
+  const std::string full = PclName(f.faces[faceIndex]) + f.faces[faceIndex].suffix;
   m.name.cchName = (WORD)full.size();
   memcpy(m.name.achName, full.data(), full.size());
   return m;

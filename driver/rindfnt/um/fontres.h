@@ -101,8 +101,10 @@ static_assert(offsetof(XLMetricHeader, dpIfiMetrics) == 8);
 static_assert(offsetof(XLMetricHeader, dpNameRecord) == 12);
 static_assert(offsetof(XLMetricHeader, dpWidthTable) == 20);
 
-// The PCL XL font name of a face: 16 characters, then " B", "  I" or " BI" when the printer has
-// no face of that style and must simulate bold (name byte 17 "B") or italic (name byte 18 "I").
+// The PCL XL font name of a face: 16 characters as the printer's resident font is named (short
+// family name on the left, style suffix on the right: "Arial         Bd"), then " B", "  I" or
+// " BI" when the printer has no face of that style and must simulate bold (name byte 17 "B") or
+// italic (name byte 18 "I").
 struct XLNameRecord {
   DWORD dwReserved;  // 0
   WORD cchName;      // 16, or 18/19 with a simulation suffix

@@ -113,10 +113,11 @@ Identity& Load(bool lockHeld = false) {
   std::string text;
   Identity id;
   bool ok = false;
-  if (ReadStateFile(file, &text)) {
-    ok = Parse(text, &id);
-    if (!ok) SetAsideDamagedFile(file, "not a list of users");
-  }
+  auto parse = [&id](const std::string& bytes) -> const char* {
+    id = Identity();
+    return Parse(bytes, &id) ? nullptr : "not a list of users";
+  };
+  ok = ReadKeptStateFile(file, &text, parse);
   if (!ok) {
     std::unique_ptr<StateLock> lock;
     if (!lockHeld) lock = std::make_unique<StateLock>(file + ".lock");
@@ -124,7 +125,7 @@ Identity& Load(bool lockHeld = false) {
       ok = true;
     } else {
       id = DefaultIdentity();
-      WriteStateFile(file, Serialize(id));
+      WriteKeptStateFile(file, Serialize(id));
     }
   }
   gIdentity = id;
@@ -145,7 +146,7 @@ bool Modify(F&& change) {
   gLoadedFile.clear();
   Identity& id = Load(true);
   if (!change(id)) return false;
-  bool written = WriteStateFile(file, Serialize(id));
+  bool written = WriteKeptStateFile(file, Serialize(id));
   gLoadedFile.clear();
   Load(true);
   return written;

@@ -190,28 +190,26 @@ bool SameFile(const Hive& h, const struct stat& st) {
          h.mtime.tv_sec == st.st_mtim.tv_sec && h.mtime.tv_nsec == st.st_mtim.tv_nsec;
 }
 
-// The hive of a file as it is now on disk (read again only when the file changed).
+// The hive of a file as it is now on disk (read again only when the file changed). A damaged hive
+// file is set aside and recovered from its last good copy; without one the hive starts empty.
 Hive& LoadHive(const std::string& file) {
   Hive& hive = gHives[file];
-  int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
+  // The file's identity is taken before it is read: when it is replaced in between, the next call
+  // sees a change and reads it again.
+  struct stat st;
+  if (stat(file.c_str(), &st) != 0) {
     hive.root = std::make_unique<Key>();
     hive.cached = false;
     return hive;
   }
-  struct stat st;
-  if (fstat(fd, &st) == 0 && SameFile(hive, st)) {
-    close(fd);
-    return hive;
-  }
+  if (SameFile(hive, st)) return hive;
   std::string data;
-  char buf[65536];
-  ssize_t n;
-  while ((n = read(fd, buf, sizeof buf)) > 0) data.append(buf, size_t(n));
-  close(fd);
-  auto root = std::make_unique<Key>();
-  if (const char* why = ParseHive(data, root.get())) {
-    SetAsideDamagedFile(file, why);
+  std::unique_ptr<Key> root;
+  auto parse = [&root](const std::string& bytes) {
+    root = std::make_unique<Key>();
+    return ParseHive(bytes, root.get());
+  };
+  if (!ReadKeptStateFile(file, &data, parse)) {
     hive.root = std::make_unique<Key>();
     hive.cached = false;
     return hive;
@@ -233,7 +231,7 @@ LONG ModifyHive(const std::string& file, const std::function<LONG(Key&, bool*)>&
   bool changed = false;
   LONG rc = change(*hive.root, &changed);
   if (rc != ERROR_SUCCESS || !changed) return rc;
-  if (!WriteStateFile(file, SerializeHive(*hive.root))) {
+  if (!WriteKeptStateFile(file, SerializeHive(*hive.root))) {
     hive.cached = false;
     LoadHive(file);  // drop the change that could not be stored
     return ERROR_CANTWRITE;

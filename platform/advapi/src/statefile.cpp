@@ -2,7 +2,10 @@
 #include <zplat/statefile.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <dirent.h>
 #include <dlfcn.h>
+#include <signal.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -10,6 +13,7 @@
 
 #include <atomic>
 #include <string>
+#include <vector>
 
 #include <zplat/host.h>
 
@@ -98,6 +102,63 @@ void SetAsideDamagedFile(const std::string& path, const char* reason) {
   std::fprintf(stderr, "zplat: state file %s cannot be read (%s); it is kept as %s.damaged and replaced\n",
                path.c_str(), reason, path.c_str());
   rename(path.c_str(), (path + ".damaged").c_str());
+}
+
+namespace {
+std::string GoodCopyPath(const std::string& path) {
+  return path + ".good";
+}
+}  // namespace
+
+bool WriteKeptStateFile(const std::string& path, const std::string& data) {
+  // The file first: a copy older than the file is still a good one, never the other way round.
+  // The change is stored once the file is written; a copy that cannot be written (a full disk)
+  // leaves the previous copy, which is still a good one.
+  if (!WriteStateFile(path, data)) return false;
+  WriteStateFile(GoodCopyPath(path), data);
+  return true;
+}
+
+bool ReadKeptStateFile(const std::string& path, std::string* data, const StateCheck& check) {
+  if (!ReadStateFile(path, data)) return false;
+  const char* why = check(*data);
+  if (why == nullptr) return true;
+  std::string copy;
+  if (!ReadStateFile(GoodCopyPath(path), &copy) || check(copy) != nullptr) {
+    SetAsideDamagedFile(path, why);
+    data->clear();
+    return false;
+  }
+  std::fprintf(stderr,
+               "zplat: state file %s is damaged (%s); it is kept as %s.damaged and recovered from its last "
+               "good copy\n",
+               path.c_str(), why, path.c_str());
+  rename(path.c_str(), (path + ".damaged").c_str());
+  WriteStateFile(path, copy);
+  *data = std::move(copy);
+  return true;
+}
+
+void RemoveAbandonedStateFiles(const std::string& folder) {
+  DIR* dir = opendir(folder.c_str());
+  if (!dir) return;
+  std::vector<std::string> abandoned;
+  while (dirent* e = readdir(dir)) {
+    std::string name = e->d_name;
+    size_t mark = name.find(".new.");
+    if (mark == std::string::npos) continue;
+    char* end = nullptr;
+    long pid = std::strtol(name.c_str() + mark + 5, &end, 10);
+    if (pid <= 0 || *end != '.') continue;
+    if (kill(pid_t(pid), 0) != 0 && errno == ESRCH) abandoned.push_back(name);
+  }
+  closedir(dir);
+  for (const std::string& name : abandoned) unlink((folder + "/" + name).c_str());
+}
+
+void RemoveKeptStateFile(const std::string& path) {
+  unlink(path.c_str());
+  unlink(GoodCopyPath(path).c_str());
 }
 
 void LinkSystemModule(const char* fileName, const void* address) {

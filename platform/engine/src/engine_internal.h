@@ -144,8 +144,13 @@ Path* PathFromObj(PATHOBJ* po);
 struct PointD {
   double x, y;
 };
-// Flattens a path into polylines (device pixels); 'closed' tells which figures were closed.
-void FlattenPath(PATHOBJ* po, std::vector<std::vector<PointD>>* figures, std::vector<bool>* closed);
+// Flattens a path into polylines (device pixels); 'closed' tells which figures were closed. With
+// a visible box, a curve whose control points all lie outside it (grown by 'margin') becomes its
+// chord: what is drawn inside the box stays the same (a fill's winding outside a curve's hull does
+// not change, a stroke stays within the hull grown by the pen), and a curve far off the surface
+// costs one point instead of thousands.
+void FlattenPath(PATHOBJ* po, std::vector<std::vector<PointD>>* figures, std::vector<bool>* closed,
+                 const RECTL* visible = nullptr, double margin = 0);
 
 // ---- Colour translation ----
 struct Xlate {

@@ -382,17 +382,26 @@ bool NothingVisible(const CLIPOBJ* pco) {
   return pco && (pco->rclBounds.left >= pco->rclBounds.right || pco->rclBounds.top >= pco->rclBounds.bottom);
 }
 
-#define ZPLAT_ROUTE(INDEX, PFNTYPE, ENGCALL, ...)                                          \
-  do {                                                                                     \
-    if (!impl_->so) return FALSE;                                                          \
-    if (NothingVisible(pco)) return TRUE;                                                  \
-    if (impl_->Hooked(INDEX)) {                                                            \
-      if (impl_->Hook<PFNTYPE>(INDEX)(impl_->so, __VA_ARGS__)) return TRUE;                \
-      impl_->Error(std::string(HookName(INDEX)) + " failed; drawn by the engine instead"); \
-    }                                                                                      \
-    if (ENGCALL(impl_->so, __VA_ARGS__)) return TRUE;                                      \
-    impl_->Error(std::string("the engine could not draw for ") + HookName(INDEX));         \
-    return FALSE;                                                                          \
+// Paths, lines and text a driver answers FALSE for are left to the engine, as GDI does: that is
+// how a driver hands over what its printer language cannot express (coordinates beyond its range,
+// paths or strings longer than its arrays), so it is no failure when the engine draws them.
+bool EngineTakesOver(ULONG index) {
+  return index == INDEX_DrvStrokePath || index == INDEX_DrvFillPath || index == INDEX_DrvStrokeAndFillPath ||
+         index == INDEX_DrvLineTo || index == INDEX_DrvTextOut;
+}
+
+#define ZPLAT_ROUTE(INDEX, PFNTYPE, ENGCALL, ...)                                            \
+  do {                                                                                       \
+    if (!impl_->so) return FALSE;                                                            \
+    if (NothingVisible(pco)) return TRUE;                                                    \
+    if (impl_->Hooked(INDEX)) {                                                              \
+      if (impl_->Hook<PFNTYPE>(INDEX)(impl_->so, __VA_ARGS__)) return TRUE;                  \
+      if (!EngineTakesOver(INDEX))                                                           \
+        impl_->Error(std::string(HookName(INDEX)) + " failed; drawn by the engine instead"); \
+    }                                                                                        \
+    if (ENGCALL(impl_->so, __VA_ARGS__)) return TRUE;                                        \
+    impl_->Error(std::string("the engine could not draw for ") + HookName(INDEX));           \
+    return FALSE;                                                                            \
   } while (0)
 
 BOOL DriverHost::BitBlt(SURFOBJ* src, SURFOBJ* mask, CLIPOBJ* pco, XLATEOBJ* pxlo, RECTL* dst, POINTL* ptSrc,

@@ -6,10 +6,13 @@
 #include <libloaderapi.h>
 #include <stringapiset.h>
 #include <winbase.h>
+#include <winnls.h>
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <mutex>
+#include <tuple>
 #include <vector>
 
 #include "engine_internal.h"
@@ -75,24 +78,48 @@ ZPLAT_API void APIENTRY EngFreeModule(HANDLE h) {
 
 // One glyph handle per character code (the handle is the code); runs of consecutive Unicode values.
 // The set is one GlobalAlloc block that the caller frees with GlobalFree.
-ZPLAT_API FD_GLYPHSET* APIENTRY EngComputeGlyphSet(INT nCodePage, INT nFirstChar, INT cChars) {
-  if (cChars <= 0 || cChars > 65536 || nFirstChar < 0 || nFirstChar + cChars > 65536) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return nullptr;
+namespace {
+
+// The characters of a range of codes of a code page, by character, each with its code. Worked out
+// once per process for each code page and range: drivers ask for the same set for every font.
+std::vector<std::pair<WCHAR, HGLYPH>> CodePageCharacters(UINT codePage, INT first, INT count) {
+  if (codePage == CP_ACP) codePage = GetACP();
+  static std::mutex lock;
+  static std::map<std::tuple<UINT, INT, INT>, std::vector<std::pair<WCHAR, HGLYPH>>> known;
+  const bool keep = codePage != CP_OEMCP && codePage != CP_MACCP && codePage != CP_THREAD_ACP;
+  if (keep) {
+    std::lock_guard<std::mutex> g(lock);
+    auto it = known.find({codePage, first, count});
+    if (it != known.end()) return it->second;
   }
   std::vector<std::pair<WCHAR, HGLYPH>> map;
-  for (INT i = 0; i < cChars; ++i) {
-    INT code = nFirstChar + i;
+  for (INT i = 0; i < count; ++i) {
+    INT code = first + i;
     char bytes[2];
     int n = 0;
     if (code > 0xFF) bytes[n++] = (char)(code >> 8);
     bytes[n++] = (char)(code & 0xFF);
     WCHAR wc = 0;
-    if (MultiByteToWideChar((UINT)nCodePage, 0, bytes, n, &wc, 1) == 1) map.push_back({wc, (HGLYPH)code});
+    if (MultiByteToWideChar(codePage, 0, bytes, n, &wc, 1) == 1) map.push_back({wc, (HGLYPH)code});
   }
   std::sort(map.begin(), map.end());
   map.erase(std::unique(map.begin(), map.end(), [](auto& a, auto& b) { return a.first == b.first; }),
             map.end());
+  if (keep) {
+    std::lock_guard<std::mutex> g(lock);
+    known[{codePage, first, count}] = map;
+  }
+  return map;
+}
+
+}  // namespace
+
+ZPLAT_API FD_GLYPHSET* APIENTRY EngComputeGlyphSet(INT nCodePage, INT nFirstChar, INT cChars) {
+  if (cChars <= 0 || cChars > 65536 || nFirstChar < 0 || nFirstChar + cChars > 65536) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  std::vector<std::pair<WCHAR, HGLYPH>> map = CodePageCharacters((UINT)nCodePage, nFirstChar, cChars);
   std::vector<std::pair<size_t, size_t>> runs;  // first index, count
   for (size_t i = 0; i < map.size(); ++i) {
     if (!runs.empty() && map[i].first == map[i - 1].first + 1 && runs.back().second < 0xFFFF)

@@ -294,7 +294,23 @@ void Path::Finish() {
 }
 
 namespace {
-void FlattenBezier(std::vector<PointD>& out, PointD p0, PointD p1, PointD p2, PointD p3, int depth) {
+struct BoxD {
+  double left, top, right, bottom;
+};
+
+bool HullOutside(const BoxD* box, PointD p0, PointD p1, PointD p2, PointD p3) {
+  if (!box) return false;
+  double l = std::min({p0.x, p1.x, p2.x, p3.x}), r = std::max({p0.x, p1.x, p2.x, p3.x});
+  double t = std::min({p0.y, p1.y, p2.y, p3.y}), b = std::max({p0.y, p1.y, p2.y, p3.y});
+  return r < box->left || l > box->right || b < box->top || t > box->bottom;
+}
+
+void FlattenBezier(std::vector<PointD>& out, PointD p0, PointD p1, PointD p2, PointD p3, int depth,
+                   const BoxD* box) {
+  if (HullOutside(box, p0, p1, p2, p3)) {
+    out.push_back(p3);
+    return;
+  }
   double dx = p3.x - p0.x, dy = p3.y - p0.y;
   double len = std::hypot(dx, dy);
   double d1, d2;
@@ -313,15 +329,19 @@ void FlattenBezier(std::vector<PointD>& out, PointD p0, PointD p1, PointD p2, Po
       c{(p2.x + p3.x) / 2, (p2.y + p3.y) / 2};
   PointD ab{(a.x + b.x) / 2, (a.y + b.y) / 2}, bc{(b.x + c.x) / 2, (b.y + c.y) / 2};
   PointD m{(ab.x + bc.x) / 2, (ab.y + bc.y) / 2};
-  FlattenBezier(out, p0, a, ab, m, depth + 1);
-  FlattenBezier(out, m, bc, c, p3, depth + 1);
+  FlattenBezier(out, p0, a, ab, m, depth + 1, box);
+  FlattenBezier(out, m, bc, c, p3, depth + 1, box);
 }
 PointD ToD(POINTFIX p) {
   return PointD{p.x / 16.0, p.y / 16.0};
 }
 }  // namespace
 
-void FlattenPath(PATHOBJ* po, std::vector<std::vector<PointD>>* figures, std::vector<bool>* closed) {
+void FlattenPath(PATHOBJ* po, std::vector<std::vector<PointD>>* figures, std::vector<bool>* closed,
+                 const RECTL* visible, double margin) {
+  BoxD box{};
+  if (visible)
+    box = {visible->left - margin, visible->top - margin, visible->right + margin, visible->bottom + margin};
   figures->clear();
   closed->clear();
   PATHOBJ_vEnumStart(po);
@@ -341,7 +361,8 @@ void FlattenPath(PATHOBJ* po, std::vector<std::vector<PointD>>* figures, std::ve
     }
     if (pd.flags & PD_BEZIERS) {
       for (; i + 2 < pd.count; i += 3)
-        FlattenBezier(*cur, cur->back(), ToD(pd.pptfx[i]), ToD(pd.pptfx[i + 1]), ToD(pd.pptfx[i + 2]), 0);
+        FlattenBezier(*cur, cur->back(), ToD(pd.pptfx[i]), ToD(pd.pptfx[i + 1]), ToD(pd.pptfx[i + 2]), 0,
+                      visible ? &box : nullptr);
     } else {
       for (; i < pd.count; ++i) cur->push_back(ToD(pd.pptfx[i]));
     }

@@ -156,13 +156,21 @@ Region PolygonRegion(const std::vector<std::vector<PointD>>& figures, bool windi
   if (!(minY < yMax) || !(maxY > yMin)) return Region();
   LONG y0 = std::max(yMin, (LONG)std::floor(minY)), y1 = std::min(yMax, (LONG)std::ceil(maxY));
   if (y0 >= y1) return Region();
+  // Scan rows from top to bottom with the edges that cross the current row only, so that a figure
+  // of many points costs what its rows cross, not every edge on every row.
+  std::sort(edges.begin(), edges.end(), [](const Edge& a, const Edge& b) { return a.y0 < b.y0; });
   std::vector<std::vector<Span>> rows((size_t)std::max<LONG>(0, y1 - y0));
   std::vector<std::pair<double, int>> xs;
+  std::vector<const Edge*> active;
+  size_t next = 0;
   for (LONG y = y0; y < y1; ++y) {
     double yc = y + 0.5;
+    while (next < edges.size() && edges[next].y0 <= yc) active.push_back(&edges[next++]);
+    active.erase(std::remove_if(active.begin(), active.end(), [yc](const Edge* e) { return e->y1 <= yc; }),
+                 active.end());
     xs.clear();
-    for (const Edge& e : edges)
-      if (yc >= e.y0 && yc < e.y1) xs.push_back({e.x0 + (yc - e.y0) * (e.x1 - e.x0) / (e.y1 - e.y0), e.dir});
+    for (const Edge* e : active)
+      if (yc >= e->y0) xs.push_back({e->x0 + (yc - e->y0) * (e->x1 - e->x0) / (e->y1 - e->y0), e->dir});
     if (xs.size() < 2) continue;
     std::sort(xs.begin(), xs.end());
     int w = 0;
@@ -170,7 +178,8 @@ Region PolygonRegion(const std::vector<std::vector<PointD>>& figures, bool windi
       w += winding ? xs[i].second : 1;
       bool inside = winding ? w != 0 : (w & 1);
       if (!inside) continue;
-      LONG l = (LONG)std::ceil(xs[i].first - 0.5), r = (LONG)std::ceil(xs[i + 1].first - 0.5);
+      LONG l = (LONG)std::clamp(std::ceil(xs[i].first - 0.5), -2e9, 2e9);
+      LONG r = (LONG)std::clamp(std::ceil(xs[i + 1].first - 0.5), -2e9, 2e9);
       if (l < r) rows[(size_t)(y - y0)].push_back({l, r});
     }
   }
@@ -591,9 +600,18 @@ void AddCircle(std::vector<std::vector<PointD>>& polys, PointD c, double r) {
   AddOriented(polys, std::move(p));
 }
 
-// Outlines of a geometric-wide stroke of one polyline.
+struct BoxD {
+  double left, top, right, bottom;
+};
+
+bool InBox(const BoxD& box, PointD p) {
+  return p.x >= box.left && p.x <= box.right && p.y >= box.top && p.y <= box.bottom;
+}
+
+// Outlines of a geometric-wide stroke of one polyline. Pieces away from the box (the surface
+// grown by the pen's reach) are left out: they cannot be seen.
 void WidePolyline(std::vector<std::vector<PointD>>& polys, const std::vector<PointD>& pts, bool closed,
-                  double w, ULONG join, ULONG cap, double miter) {
+                  double w, ULONG join, ULONG cap, double miter, const BoxD& box) {
   double h = w / 2;
   size_t n = pts.size();
   if (n == 1 || (n == 2 && pts[0].x == pts[1].x && pts[0].y == pts[1].y)) {
@@ -609,6 +627,9 @@ void WidePolyline(std::vector<std::vector<PointD>>& polys, const std::vector<Poi
   size_t segs = closed ? n : n - 1;
   for (size_t i = 0; i < segs; ++i) {
     PointD a = pts[i], b = pts[(i + 1) % n];
+    if (std::max(a.x, b.x) < box.left || std::min(a.x, b.x) > box.right || std::max(a.y, b.y) < box.top ||
+        std::min(a.y, b.y) > box.bottom)
+      continue;
     double dx = b.x - a.x, dy = b.y - a.y, len = std::hypot(dx, dy);
     if (len < 1e-9) continue;
     double ux = dx / len, uy = dy / len, nx = -uy * h, ny = ux * h;
@@ -622,6 +643,7 @@ void WidePolyline(std::vector<std::vector<PointD>>& polys, const std::vector<Poi
   // Joins at the interior vertices (all vertices of a closed figure).
   for (size_t i = closed ? 0 : 1; i < (closed ? n : n - 1); ++i) {
     PointD p = pts[i], prev = pts[(i + n - 1) % n], next = pts[(i + 1) % n];
+    if (!InBox(box, p)) continue;
     if (join == JOIN_ROUND) {
       AddCircle(polys, p, h);
       continue;
@@ -648,13 +670,34 @@ void WidePolyline(std::vector<std::vector<PointD>>& polys, const std::vector<Poi
     }
   }
   if (!closed && cap == ENDCAP_ROUND) {
-    AddCircle(polys, pts.front(), h);
-    AddCircle(polys, pts.back(), h);
+    if (InBox(box, pts.front())) AddCircle(polys, pts.front(), h);
+    if (InBox(box, pts.back())) AddCircle(polys, pts.back(), h);
   }
 }
 
-// Splits a polyline into dashes by a style array (lengths alternately on and off).
-void Dash(const std::vector<PointD>& pts, bool closed, const std::vector<double>& style,
+// The part [t0, t1] of the segment a-b that lies in a box; false when none does.
+bool SegmentInBox(PointD a, PointD b, const BoxD& box, double* t0, double* t1) {
+  *t0 = 0;
+  *t1 = 1;
+  double d[2] = {b.x - a.x, b.y - a.y}, p[2] = {a.x, a.y};
+  double lo[2] = {box.left, box.top}, hi[2] = {box.right, box.bottom};
+  for (int k = 0; k < 2; ++k) {
+    if (d[k] == 0) {
+      if (p[k] < lo[k] || p[k] > hi[k]) return false;
+      continue;
+    }
+    double ta = (lo[k] - p[k]) / d[k], tb = (hi[k] - p[k]) / d[k];
+    if (ta > tb) std::swap(ta, tb);
+    *t0 = std::max(*t0, ta);
+    *t1 = std::min(*t1, tb);
+  }
+  return *t0 <= *t1;
+}
+
+// Splits a polyline into dashes by a style array (lengths alternately on and off). Only the parts
+// inside the box are cut into dashes: outside it the style advances by the length in one step,
+// so that a line far longer than the surface costs no more than the surface.
+void Dash(const std::vector<PointD>& pts, bool closed, const std::vector<double>& style, const BoxD& box,
           std::vector<std::vector<PointD>>& out) {
   double total = 0;
   for (double s : style) total += s;
@@ -662,14 +705,30 @@ void Dash(const std::vector<PointD>& pts, bool closed, const std::vector<double>
     out.push_back(pts);
     return;
   }
+  // After this length the style is where it started (on and off swap places when its count is odd).
+  double period = style.size() % 2 ? 2 * total : total;
   std::vector<PointD> p = pts;
   if (closed) p.push_back(pts.front());
   size_t idx = 0;
   double left = style[0];
   bool on = true;
   std::vector<PointD> cur{p[0]};
-  for (size_t i = 0; i + 1 < p.size(); ++i) {
-    PointD a = p[i], b = p[i + 1];
+  auto next = [&] {
+    on = !on;
+    idx = (idx + 1) % style.size();
+    left = style[idx];
+  };
+  auto pass = [&](PointD a, PointD b) {  // outside the box: nothing of it is seen
+    if (on && cur.size() >= 2) out.push_back(cur);
+    double rest = std::fmod(std::hypot(b.x - a.x, b.y - a.y), period);
+    while (rest > left) {
+      rest -= left;
+      next();
+    }
+    left -= rest;
+    cur = {b};
+  };
+  auto draw = [&](PointD a, PointD b) {
     double len = std::hypot(b.x - a.x, b.y - a.y), pos = 0;
     while (len - pos > left) {
       pos += left;
@@ -679,12 +738,23 @@ void Dash(const std::vector<PointD>& pts, bool closed, const std::vector<double>
         out.push_back(cur);
       }
       cur = {q};
-      on = !on;
-      idx = (idx + 1) % style.size();
-      left = style[idx];
+      next();
     }
     left -= len - pos;
     cur.push_back(b);
+  };
+  for (size_t i = 0; i + 1 < p.size(); ++i) {
+    PointD a = p[i], b = p[i + 1];
+    double t0, t1;
+    if (!SegmentInBox(a, b, box, &t0, &t1)) {
+      pass(a, b);
+      continue;
+    }
+    PointD in{a.x + (b.x - a.x) * t0, a.y + (b.y - a.y) * t0},
+        outAt{a.x + (b.x - a.x) * t1, a.y + (b.y - a.y) * t1};
+    if (t0 > 0) pass(a, in);
+    draw(in, outAt);
+    if (t1 < 1) pass(outAt, b);
   }
   if (on && cur.size() >= 2) out.push_back(cur);
 }
@@ -692,8 +762,17 @@ void Dash(const std::vector<PointD>& pts, bool closed, const std::vector<double>
 Region StrokeRegion(SURFOBJ* pso, PATHOBJ* ppo, XFORMOBJ* pxo, const LINEATTRS* la) {
   std::vector<std::vector<PointD>> figs;
   std::vector<bool> closed;
-  FlattenPath(ppo, &figs, &closed);
   bool geometric = la && (la->fl & LA_GEOMETRIC);
+  double scale = 1.0;
+  if (Xform* x = XformFromObj(pxo)) scale = std::sqrt(std::fabs(x->m11 * x->m22 - x->m12 * x->m21));
+  double w = geometric ? std::max(1.0, (double)la->elWidth.e * scale) : 1.0;
+  // What lies farther off the surface than the pen reaches (a miter may reach farther than half
+  // the width) is never seen.
+  double reach =
+      w * (geometric && la->iJoin == JOIN_MITER ? std::max<double>(la->eMiterLimit, 1.0) : 1.0) + 4;
+  RECTL surface{0, 0, pso->sizlBitmap.cx, pso->sizlBitmap.cy};
+  BoxD box{-reach, -reach, pso->sizlBitmap.cx + reach, pso->sizlBitmap.cy + reach};
+  FlattenPath(ppo, &figs, &closed, &surface, reach);
   if (!geometric) {
     // Cosmetic: one-pixel lines through the pixel grid.
     LONG top = 0, bottom = pso->sizlBitmap.cy;
@@ -715,9 +794,6 @@ Region StrokeRegion(SURFOBJ* pso, PATHOBJ* ppo, XFORMOBJ* pxo, const LINEATTRS* 
     }
     return Region::FromRows(top, rows);
   }
-  double scale = 1.0;
-  if (Xform* x = XformFromObj(pxo)) scale = std::sqrt(std::fabs(x->m11 * x->m22 - x->m12 * x->m21));
-  double w = std::max(1.0, (double)la->elWidth.e * scale);
   std::vector<double> style;
   if (la->fl & LA_STYLED && la->pstyle)
     for (ULONG i = 0; i < la->cstyle; ++i)
@@ -727,11 +803,11 @@ Region StrokeRegion(SURFOBJ* pso, PATHOBJ* ppo, XFORMOBJ* pxo, const LINEATTRS* 
     std::vector<PointD> pts;
     for (const PointD& p : figs[f]) pts.push_back({p.x + 0.5, p.y + 0.5});  // device points are pixel centres
     if (style.empty()) {
-      WidePolyline(polys, pts, closed[f] && pts.size() > 2, w, la->iJoin, la->iEndCap, la->eMiterLimit);
+      WidePolyline(polys, pts, closed[f] && pts.size() > 2, w, la->iJoin, la->iEndCap, la->eMiterLimit, box);
     } else {
       std::vector<std::vector<PointD>> dashes;
-      Dash(pts, closed[f], style, dashes);
-      for (auto& d : dashes) WidePolyline(polys, d, false, w, la->iJoin, la->iEndCap, la->eMiterLimit);
+      Dash(pts, closed[f], style, box, dashes);
+      for (auto& d : dashes) WidePolyline(polys, d, false, w, la->iJoin, la->iEndCap, la->eMiterLimit, box);
     }
   }
   return PolygonRegion(polys, true, 0, pso->sizlBitmap.cy);
@@ -740,7 +816,8 @@ Region StrokeRegion(SURFOBJ* pso, PATHOBJ* ppo, XFORMOBJ* pxo, const LINEATTRS* 
 Region FillRegion(SURFOBJ* pso, PATHOBJ* ppo, FLONG flOptions) {
   std::vector<std::vector<PointD>> figs;
   std::vector<bool> closed;
-  FlattenPath(ppo, &figs, &closed);
+  RECTL surface{0, 0, pso->sizlBitmap.cx, pso->sizlBitmap.cy};
+  FlattenPath(ppo, &figs, &closed, &surface, 2);
   return PolygonRegion(figs, (flOptions & FP_WINDINGMODE) != 0, 0, pso->sizlBitmap.cy);
 }
 

@@ -16,8 +16,12 @@
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <mutex>
+#include <unordered_map>
 #include <unordered_set>
+
+#include <sys/stat.h>
 
 #include "engine_internal.h"
 
@@ -89,25 +93,41 @@ bool MapFace(const std::u16string& face, LONG em, bool bold, bool italic, std::s
 
 }  // namespace
 
-struct Font {
-  FONTOBJ fo{};
-  uint32_t magic = kMagicFont;
+// A realised face: the FreeType face of one font file at one size, angle and simulation, its
+// metrics and the glyphs made from it so far. Realising the same face again (the next page's
+// fonts) takes the realisation already made, as GDI keeps its realisations, so that a font file
+// is read and a glyph rendered once per process.
+struct Realisation {
+  std::mutex lock;  // the face and the glyph cache
+  std::shared_ptr<const std::vector<uint8_t>> file;
   FT_Library lib = nullptr;
   FT_Face face = nullptr;
-  std::vector<uint8_t> file;
   std::vector<uint8_t> ifi;  // IFIMETRICS with its names behind it
-  Xform xform;
+  double xform[4] = {};      // notional to device: m11, m12, m21, m22
   LONG em = 0;
   double angle = 0;  // radians, counter-clockwise
   bool simBold = false, simItalic = false;
   BYTE charSet = 0;
   std::map<HGLYPH, GlyphEntry> cache;
-  ~Font() {
+  std::unordered_map<char32_t, HGLYPH> indices;  // glyph index by character
+  ~Realisation() {
     for (auto& [hg, e] : cache)
       if (e.path) EngDeletePath(&e.path->po);
     if (face) FT_Done_Face(face);
     if (lib) FT_Done_FreeType(lib);
   }
+};
+
+struct Font {
+  FONTOBJ fo{};
+  uint32_t magic = kMagicFont;
+  std::shared_ptr<Realisation> real;
+  FT_Face face = nullptr;  // real->face
+  Xform xform;
+  LONG em = 0;
+  double angle = 0;
+  bool simBold = false, simItalic = false;
+  BYTE charSet = 0;
 };
 
 struct TextRun {
@@ -147,7 +167,7 @@ TextRun* RunFromObj(STROBJ* so) {
   return r;
 }
 
-void BuildIfi(Font* f, const std::u16string& family) {
+void BuildIfi(Realisation* f, const std::u16string& family) {
   FT_Face face = f->face;
   std::u16string style =
       face->style_name ? std::u16string(face->style_name, face->style_name + std::strlen(face->style_name))
@@ -225,7 +245,9 @@ void BuildIfi(Font* f, const std::u16string& family) {
                      (LONG)face->bbox.yMin};
 }
 
-GlyphEntry* Glyph(Font* f, HGLYPH hg) {
+GlyphEntry* Glyph(Font* font, HGLYPH hg) {
+  Realisation* f = font->real.get();
+  std::lock_guard<std::mutex> hold(f->lock);
   auto it = f->cache.find(hg);
   if (it != f->cache.end()) return &it->second;
   if (FT_Load_Glyph(f->face, hg, FT_LOAD_NO_BITMAP | FT_LOAD_NO_HINTING)) return nullptr;
@@ -305,34 +327,97 @@ GlyphEntry* Glyph(Font* f, HGLYPH hg) {
   return g;
 }
 
+HGLYPH GlyphIndex(Font* font, char32_t cp) {
+  Realisation* f = font->real.get();
+  std::lock_guard<std::mutex> g(f->lock);
+  auto it = f->indices.find(cp);
+  if (it != f->indices.end()) return it->second;
+  HGLYPH hg = FT_Get_Char_Index(f->face, cp);
+  f->indices.emplace(cp, hg);
+  return hg;
+}
+
 }  // namespace
 
-Font* NewFont(const std::u16string& face, LONG emPixels, LONG angleTenths, bool bold, bool italic, LONG dpi,
-              std::string* error) {
-  std::string path, err;
-  if (!MapFace(face, emPixels, bold, italic, &path, &err)) {
-    if (error) *error = err;
-    return nullptr;
-  }
-  auto f = std::make_unique<Font>();
+namespace {
+
+// Font files read once per process (read again when the file changes). The bytes live as long as
+// a realisation or a font uses them.
+struct FileEntry {
+  dev_t dev = 0;
+  ino_t ino = 0;
+  off_t size = -1;
+  struct timespec mtime {};
+  std::weak_ptr<const std::vector<uint8_t>> bytes;
+};
+
+std::shared_ptr<const std::vector<uint8_t>> ReadFontFile(const std::string& path) {
+  static std::mutex& lock = *new std::mutex;
+  static auto& files = *new std::map<std::string, FileEntry>;
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;
+  std::lock_guard<std::mutex> g(lock);
+  FileEntry& e = files[path];
+  std::shared_ptr<const std::vector<uint8_t>> known = e.bytes.lock();
+  if (known && e.dev == st.st_dev && e.ino == st.st_ino && e.size == st.st_size &&
+      e.mtime.tv_sec == st.st_mtim.tv_sec && e.mtime.tv_nsec == st.st_mtim.tv_nsec)
+    return known;
+  std::erase_if(files, [&](const auto& kv) { return kv.first != path && kv.second.bytes.expired(); });
   std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    if (error) *error = "the font file " + path + " cannot be read";
-    return nullptr;
+  if (!in) return nullptr;
+  auto bytes = std::make_shared<std::vector<uint8_t>>((size_t)st.st_size);
+  if (!in.read(reinterpret_cast<char*>(bytes->data()), (std::streamsize)bytes->size())) return nullptr;
+  e.dev = st.st_dev;
+  e.ino = st.st_ino;
+  e.size = st.st_size;
+  e.mtime = st.st_mtim;
+  e.bytes = bytes;
+  return bytes;
+}
+
+// The realisations kept for reuse: the most recently used ones, in use or not.
+constexpr size_t kKeptRealisations = 32;
+
+struct RealisationKey {
+  std::u16string face;
+  std::string path;
+  const void* file;
+  LONG em, angleTenths;
+  bool bold, italic;
+  bool operator==(const RealisationKey&) const = default;
+};
+
+std::shared_ptr<Realisation> Realise(const RealisationKey& key,
+                                     const std::shared_ptr<const std::vector<uint8_t>>& file,
+                                     std::string* error) {
+  // Never destroyed, so that the glyphs' paths are not released while the process exits.
+  static std::mutex& lock = *new std::mutex;
+  static auto& kept =
+      *new std::vector<std::pair<RealisationKey, std::shared_ptr<Realisation>>>;  // most recent last
+  {
+    std::lock_guard<std::mutex> g(lock);
+    for (auto it = kept.begin(); it != kept.end(); ++it)
+      if (it->first == key) {
+        auto found = *it;
+        kept.erase(it);
+        kept.push_back(found);
+        return found.second;
+      }
   }
-  f->file.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  auto f = std::make_shared<Realisation>();
+  f->file = file;
   if (FT_Init_FreeType(&f->lib) ||
-      FT_New_Memory_Face(f->lib, f->file.data(), (FT_Long)f->file.size(), 0, &f->face) ||
+      FT_New_Memory_Face(f->lib, f->file->data(), (FT_Long)f->file->size(), 0, &f->face) ||
       !FT_IS_SCALABLE(f->face)) {
-    if (error) *error = "the font file " + path + " is not a TrueType font";
+    *error = "the font file " + key.path + " is not a TrueType font";
     return nullptr;
   }
-  f->em = std::max<LONG>(1, emPixels);
+  f->em = std::max<LONG>(1, key.em);
   // Faces that carry kana are the Japanese (Shift-JIS) faces.
   f->charSet = FT_Get_Char_Index(f->face, 0x3042) ? 128 : 0;
-  f->simBold = bold && !(f->face->style_flags & FT_STYLE_FLAG_BOLD);
-  f->simItalic = italic && !(f->face->style_flags & FT_STYLE_FLAG_ITALIC);
-  f->angle = angleTenths * M_PI / 1800.0;
+  f->simBold = key.bold && !(f->face->style_flags & FT_STYLE_FLAG_BOLD);
+  f->simItalic = key.italic && !(f->face->style_flags & FT_STYLE_FLAG_ITALIC);
+  f->angle = key.angleTenths * M_PI / 1800.0;
   FT_Set_Pixel_Sizes(f->face, 0, (FT_UInt)f->em);
   double c = std::cos(f->angle), s = std::sin(f->angle), shear = f->simItalic ? 0.2 : 0.0;
   FT_Matrix m;
@@ -343,11 +428,50 @@ Font* NewFont(const std::u16string& face, LONG emPixels, LONG angleTenths, bool 
   FT_Set_Transform(f->face, &m, nullptr);
   // Notional (design units, y down) to device: scale, then the rotation.
   double k = (double)f->em / f->face->units_per_EM;
-  f->xform.m11 = k * c;
-  f->xform.m12 = -k * s;
-  f->xform.m21 = k * s;
-  f->xform.m22 = k * c;
-  BuildIfi(f.get(), face);
+  f->xform[0] = k * c;
+  f->xform[1] = -k * s;
+  f->xform[2] = k * s;
+  f->xform[3] = k * c;
+  BuildIfi(f.get(), key.face);
+  std::lock_guard<std::mutex> g(lock);
+  kept.emplace_back(key, f);
+  if (kept.size() > kKeptRealisations) kept.erase(kept.begin());
+  return f;
+}
+
+}  // namespace
+
+Font* NewFont(const std::u16string& face, LONG emPixels, LONG angleTenths, bool bold, bool italic, LONG dpi,
+              std::string* error) {
+  std::string path, err;
+  if (!MapFace(face, emPixels, bold, italic, &path, &err)) {
+    if (error) *error = err;
+    return nullptr;
+  }
+  std::shared_ptr<const std::vector<uint8_t>> file = ReadFontFile(path);
+  if (!file) {
+    if (error) *error = "the font file " + path + " cannot be read";
+    return nullptr;
+  }
+  std::shared_ptr<Realisation> real =
+      Realise({face, path, file.get(), emPixels, angleTenths, bold, italic}, file, &err);
+  if (!real) {
+    if (error) *error = err;
+    return nullptr;
+  }
+  auto f = std::make_unique<Font>();
+  f->real = real;
+  f->face = real->face;
+  f->em = real->em;
+  f->angle = real->angle;
+  f->simBold = real->simBold;
+  f->simItalic = real->simItalic;
+  f->charSet = real->charSet;
+  f->xform.m11 = real->xform[0];
+  f->xform.m12 = real->xform[1];
+  f->xform.m21 = real->xform[2];
+  f->xform.m22 = real->xform[3];
+  const double k = (double)f->em / f->face->units_per_EM;
   FONTOBJ& fo = f->fo;
   fo.iUniq = gFontUniq++;
   fo.iFace = 0;
@@ -383,7 +507,7 @@ TextRun* NewTextRun(Font* f, const std::u16string& text, LONG x, LONG y, bool gl
     char32_t cp = text[i];
     if (cp >= 0xD800 && cp < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000)
       cp = 0x10000 + ((cp - 0xD800) << 10) + (text[++i] - 0xDC00);  // one glyph for the pair
-    HGLYPH hg = FT_Get_Char_Index(f->face, cp);
+    HGLYPH hg = GlyphIndex(f, cp);
     GlyphEntry* g = Glyph(f, hg);
     GLYPHPOS gp{hg, g ? &g->def : nullptr, {(LONG)std::lround(px), (LONG)std::lround(py)}};
     r->gp.push_back(gp);
@@ -456,7 +580,7 @@ ZPLAT_API ULONG APIENTRY FONTOBJ_cGetGlyphs(FONTOBJ* pfo, ULONG iMode, ULONG cGl
 
 ZPLAT_API IFIMETRICS* APIENTRY FONTOBJ_pifi(FONTOBJ* pfo) {
   Font* f = FontFromObj(pfo);
-  return f ? reinterpret_cast<IFIMETRICS*>(f->ifi.data()) : nullptr;
+  return f ? reinterpret_cast<IFIMETRICS*>(f->real->ifi.data()) : nullptr;
 }
 
 ZPLAT_API XFORMOBJ* APIENTRY FONTOBJ_pxoGetXform(FONTOBJ* pfo) {
@@ -470,8 +594,9 @@ ZPLAT_API PVOID APIENTRY FONTOBJ_pvTrueTypeFontFile(FONTOBJ* pfo, ULONG* pcjFile
     if (pcjFile) *pcjFile = 0;
     return nullptr;
   }
-  if (pcjFile) *pcjFile = (ULONG)f->file.size();
-  return f->file.data();
+  // The engine hands the font file out read-only, as the mapped view of the file.
+  if (pcjFile) *pcjFile = (ULONG)f->real->file->size();
+  return const_cast<uint8_t*>(f->real->file->data());
 }
 
 ZPLAT_API ULONG APIENTRY FONTOBJ_cGetAllGlyphHandles(FONTOBJ* pfo, HGLYPH* phg) {
@@ -520,6 +645,15 @@ ZPLAT_API BOOL APIENTRY EngTextOut(SURFOBJ* pso, STROBJ* pstro, FONTOBJ* pfo, CL
   Font* f = FontFromObj(pfo);
   std::vector<RECTL> extra;
   std::map<LONG, std::vector<Span>> rows;
+  // Only glyphs that reach the visible part of the surface are rasterised: a run may hold far more
+  // glyphs than a page can show.
+  RECTL visible{0, 0, pso->sizlBitmap.cx, pso->sizlBitmap.cy};
+  if (pco && pco->iDComplexity != DC_TRIVIAL) {
+    visible.left = std::max(visible.left, pco->rclBounds.left);
+    visible.top = std::max(visible.top, pco->rclBounds.top);
+    visible.right = std::min(visible.right, pco->rclBounds.right);
+    visible.bottom = std::min(visible.bottom, pco->rclBounds.bottom);
+  }
   STROBJ_vEnumStart(pstro);
   ULONG c;
   GLYPHPOS* gp;
@@ -542,10 +676,22 @@ ZPLAT_API BOOL APIENTRY EngTextOut(SURFOBJ* pso, STROBJ* pstro, FONTOBJ* pfo, CL
       if (!gb) continue;
       LONG rowBytes = (gb->sizlBitmap.cx + 7) / 8;
       LONG ox = gp[i].ptl.x + gb->ptlOrigin.x, oy = gp[i].ptl.y + gb->ptlOrigin.y;
-      for (LONG y = 0; y < gb->sizlBitmap.cy; ++y)
-        for (LONG x = 0; x < gb->sizlBitmap.cx; ++x)
-          if (gb->aj[(size_t)y * rowBytes + x / 8] & (0x80 >> (x & 7)))
-            rows[oy + y].push_back({ox + x, ox + x + 1});
+      if (ox >= visible.right || oy >= visible.bottom || (LONGLONG)ox + gb->sizlBitmap.cx <= visible.left ||
+          (LONGLONG)oy + gb->sizlBitmap.cy <= visible.top)
+        continue;
+      for (LONG y = 0; y < gb->sizlBitmap.cy; ++y) {
+        if (oy + y < visible.top || oy + y >= visible.bottom) continue;
+        // Runs of set bits become one span each.
+        for (LONG x = 0; x < gb->sizlBitmap.cx;) {
+          if (!(gb->aj[(size_t)y * rowBytes + x / 8] & (0x80 >> (x & 7)))) {
+            ++x;
+            continue;
+          }
+          LONG start = x;
+          while (x < gb->sizlBitmap.cx && (gb->aj[(size_t)y * rowBytes + x / 8] & (0x80 >> (x & 7)))) ++x;
+          rows[oy + y].push_back({ox + start, ox + x});
+        }
+      }
     }
   } while (more);
   STROBJ_vEnumStart(pstro);

@@ -2,6 +2,7 @@
 // processes share one host state folder. Internal to the platform; driver code never calls these.
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace zplat {
@@ -26,6 +27,29 @@ bool ReadStateFile(const std::string& path, std::string* data);
 // Writes a file atomically: a new file beside it, then renamed over the old one, so that a reader
 // sees either the old or the new contents, never a part.
 bool WriteStateFile(const std::string& path, const std::string& data);
+
+// State files that must survive damage (registry hives, the user list, job records, the job
+// counter) are written twice: the file itself and then its last good copy "<path>.good", as a
+// registry keeps its log. A file found damaged is set aside and recovered from that copy.
+//
+// A check answers null for contents it accepts, else the reason they are damaged.
+using StateCheck = std::function<const char*(const std::string&)>;
+
+// Writes the file and then its last good copy, each atomically; true once the file is written.
+bool WriteKeptStateFile(const std::string& path, const std::string& data);
+
+// Reads a file written by WriteKeptStateFile. Contents the check refuses are reported and set
+// aside (to "<path>.damaged"); the last good copy then takes the file's place (atomically) when
+// the check accepts it. False when the file does not exist, or is damaged and has no usable copy
+// (the caller starts afresh).
+bool ReadKeptStateFile(const std::string& path, std::string* data, const StateCheck& check);
+
+// Removes a kept state file and its last good copy.
+void RemoveKeptStateFile(const std::string& path);
+
+// Removes the files a process that ended (killed) left while writing state files of a folder:
+// "<name>.new.<pid>.<n>", see WriteStateFile.
+void RemoveAbandonedStateFiles(const std::string& folder);
 
 // Creates a folder and its parents.
 void MakeStateDirs(const std::string& path);

@@ -4,6 +4,8 @@
 #include <zplat/paths.h>
 
 #include <dlfcn.h>
+#include <elf.h>
+#include <fcntl.h>
 #include <link.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -41,7 +43,7 @@ const SystemModule kSystemModules[] = {
     {u"uxtheme.dll", "libzplat_user.so"},     {u"hhctrl.ocx", "libzplat_user.so"},
     {u"shell32.dll", "libzplat_user.so"},     {u"ole32.dll", "libzplat_user.so"},
     {u"comctl32.dll", "libzplat_comctl.so"},  {u"compstui.dll", "libzplat_comctl.so"},
-    {u"comdlg32.dll", "libzplat_user.so"},  {u"gdi32.dll", "libzplat_gdi.so"},
+    {u"comdlg32.dll", "libzplat_user.so"},    {u"gdi32.dll", "libzplat_gdi.so"},
     {u"advapi32.dll", "libzplat_advapi.so"},  {u"setupapi.dll", "libzplat_advapi.so"},
     {u"wininet.dll", "libzplat_advapi.so"},   {u"netapi32.dll", "libzplat_advapi.so"},
     {u"winspool.drv", "libzplat_spooler.so"}, {u"spoolss.dll", "libzplat_spooler.so"},
@@ -219,14 +221,99 @@ DWORD Locate(LPCWSTR name, std::string* path, Module** loaded) {
   return ERROR_MOD_NOT_FOUND;
 }
 
-// Why dlopen refused a file that exists: not a shared object, or something it needs is missing.
-DWORD DlopenError(const std::string& path) {
-  unsigned char magic[4] = {};
-  if (FILE* file = fopen(path.c_str(), "rb")) {
-    size_t got = fread(magic, 1, sizeof(magic), file);
-    fclose(file);
-    if (got != 4 || std::memcmp(magic, "\177ELF", 4) != 0) return ERROR_BAD_EXE_FORMAT;
+// The machine the process runs on: a module built for another one is no module of this process.
+#if defined(__x86_64__)
+constexpr unsigned kMachine = EM_X86_64;
+#elif defined(__aarch64__)
+constexpr unsigned kMachine = EM_AARCH64;
+#elif defined(__i386__)
+constexpr unsigned kMachine = EM_386;
+#else
+#error "no ELF machine number for this processor"
+#endif
+
+// Reads exactly `size` bytes at `offset`; false when the file ends before them.
+bool ReadAt(int fd, uint64_t offset, void* out, size_t size) {
+  char* at = static_cast<char*>(out);
+  while (size > 0) {
+    ssize_t got = pread(fd, at, size, static_cast<off_t>(offset));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return false;
+    at += got;
+    offset += static_cast<uint64_t>(got);
+    size -= static_cast<size_t>(got);
   }
+  return true;
+}
+
+// Whether [offset, offset + size) lies inside a file of `fileSize` bytes.
+bool Inside(uint64_t offset, uint64_t size, uint64_t fileSize) {
+  return offset <= fileSize && size <= fileSize - offset;
+}
+
+// Checks a module file against its own headers before it is mapped, as the Windows loader checks
+// an image: a shared object of this machine whose program headers, loaded segments and section
+// table all lie inside the file. A file cut short would otherwise be mapped and fault (SIGBUS)
+// at the first touch of a page past its end.
+DWORD CheckModuleFile(const std::string& path) {
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return ERROR_MOD_NOT_FOUND;
+  struct stat info;
+  ElfW(Ehdr) header;
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || !ReadAt(fd, 0, &header, sizeof(header))) {
+    close(fd);
+    return ERROR_BAD_EXE_FORMAT;
+  }
+  uint64_t fileSize = static_cast<uint64_t>(info.st_size);
+  bool sound = std::memcmp(header.e_ident, ELFMAG, SELFMAG) == 0 &&
+#if __SIZEOF_POINTER__ == 8
+               header.e_ident[EI_CLASS] == ELFCLASS64 &&
+#else
+               header.e_ident[EI_CLASS] == ELFCLASS32 &&
+#endif
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+               header.e_ident[EI_DATA] == ELFDATA2LSB &&
+#else
+               header.e_ident[EI_DATA] == ELFDATA2MSB &&
+#endif
+               header.e_ident[EI_VERSION] == EV_CURRENT && header.e_type == ET_DYN &&
+               header.e_machine == kMachine && header.e_ehsize == sizeof(ElfW(Ehdr)) &&
+               header.e_phentsize == sizeof(ElfW(Phdr)) && header.e_phnum > 0 &&
+               Inside(header.e_phoff, uint64_t(header.e_phnum) * sizeof(ElfW(Phdr)), fileSize) &&
+               (header.e_shoff == 0 ||
+                (header.e_shentsize == sizeof(ElfW(Shdr)) &&
+                 Inside(header.e_shoff, uint64_t(header.e_shnum) * sizeof(ElfW(Shdr)), fileSize)));
+  if (sound) {
+    std::vector<ElfW(Phdr)> segments(header.e_phnum);
+    sound = ReadAt(fd, header.e_phoff, segments.data(), segments.size() * sizeof(ElfW(Phdr)));
+    bool loads = false;
+    for (size_t i = 0; sound && i < segments.size(); ++i) {
+      const ElfW(Phdr)& segment = segments[i];
+      if (segment.p_type == PT_LOAD) {
+        loads = true;
+        sound = segment.p_filesz <= segment.p_memsz;
+      }
+      // Every segment the loader or the program reads from the file must lie inside it.
+      if (sound && segment.p_type != PT_GNU_STACK && segment.p_filesz != 0)
+        sound = Inside(segment.p_offset, segment.p_filesz, fileSize);
+    }
+    sound = sound && loads;
+  }
+  if (sound && header.e_shoff != 0) {
+    std::vector<ElfW(Shdr)> sections(header.e_shnum);
+    sound = ReadAt(fd, header.e_shoff, sections.data(), sections.size() * sizeof(ElfW(Shdr)));
+    for (size_t i = 0; sound && i < sections.size(); ++i) {
+      if (sections[i].sh_type != SHT_NOBITS && sections[i].sh_type != SHT_NULL)
+        sound = Inside(sections[i].sh_offset, sections[i].sh_size, fileSize);
+    }
+  }
+  close(fd);
+  return sound ? ERROR_SUCCESS : ERROR_BAD_EXE_FORMAT;
+}
+
+// Why dlopen refused a file that exists and looks like a shared object: something it needs is
+// missing.
+DWORD DlopenError() {
   const char* message = dlerror();
   if (message && std::strstr(message, "undefined symbol")) return ERROR_PROC_NOT_FOUND;
   return ERROR_MOD_NOT_FOUND;
@@ -291,9 +378,13 @@ ZPLAT_API HMODULE WINAPI LoadLibraryExW(LPCWSTR lpLibFileName, HANDLE hFile, DWO
   }
   if (module == nullptr) module = FindByLinuxPath(path);
   if (module == nullptr) {
+    if ((error = CheckModuleFile(path)) != ERROR_SUCCESS) {
+      SetLastError(error);
+      return nullptr;
+    }
     void* dl = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (dl == nullptr) {
-      SetLastError(DlopenError(path));
+      SetLastError(DlopenError());
       return nullptr;
     }
     // The same object under another name (a link, another spelling) is the same module.

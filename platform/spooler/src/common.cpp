@@ -342,6 +342,9 @@ void EnsureSetUp() {
       return;
   }
   MakeStateDirs(HostPath("spool/jobs"));
+  // What runs that were killed left half written.
+  for (const char* folder : {"registry", "registry/users", "identity", "spool"})
+    RemoveAbandonedStateFiles(HostPath(folder));
   // Callers bind XcvDataW and the spooler-service calls at run time from the system folder.
   LinkSystemModule("WINSPOOL.DRV", reinterpret_cast<const void*>(&XcvDataW));
   LinkSystemModule("SPOOLSS.DLL", reinterpret_cast<const void*>(&RevertToPrinterSelf));

@@ -1,7 +1,12 @@
 // Jobs: every document spooled with StartDocPrinterW gets a job record (spool/jobs/<id>.job) and a
 // file holding exactly the bytes written to it (spool/jobs/<id>.spl), which is what the printer
-// would receive. A job leaves the queue when its document ends (the printer has taken it) but its
-// record and bytes stay, so that a test or a user can read them; cancelling removes both.
+// would receive. A job leaves the queue when its document ends; cancelling removes both files.
+//
+// The printer of this host is the process that spooled the job: it takes the job's bytes (the
+// print tool copies them to its output file, a test reads them) while it runs. A printed job is
+// therefore removed once the process that wrote it has ended, unless its printer keeps printed
+// jobs (PRINTER_ATTRIBUTE_KEEPPRINTEDJOBS); so is a job left unfinished by a process that was
+// killed, and a spool file without a record. Each StartDocPrinterW makes that sweep.
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -12,6 +17,7 @@
 #include <atomic>
 #include <cstring>
 #include <map>
+#include <mutex>
 
 #include <zplat/host.h>
 #include <zplat/identity.h>
@@ -35,6 +41,7 @@ struct Job {
   DWORD status = 0, pages = 0, priority = DEF_PRIORITY;
   uint64_t submitted = 0;  // FILETIME count
   std::string devmode;
+  std::string writer;  // the process that spooled it: "<pid>:<start time>" (empty: unknown)
 };
 
 std::string JobsFolder() {
@@ -114,6 +121,7 @@ std::string Serialize(const Job& j) {
   line("priority", std::to_string(j.priority));
   line("submitted", std::to_string(j.submitted));
   line("devmode", Hex(j.devmode));
+  line("writer", j.writer);
   return out;
 }
 
@@ -154,27 +162,143 @@ bool Parse(const std::string& text, Job* j) {
   j->machine = FromUtf8(fields["machine"]);
   j->datatype = FromUtf8(fields["datatype"]);
   j->driver = FromUtf8(fields["driver"]);
+  j->writer = fields["writer"];  // absent in records of older hosts
   return true;
 }
 
-// Reads a job record; a record that cannot be read at all is reported and set aside.
+// Reads a job record; a damaged record is reported, set aside and recovered from its last good
+// copy when it has one. A record that has not changed since it was last read here (records are
+// replaced whole, never written in place) is taken from memory: every WritePrinter looks at its
+// job's record.
 bool LoadJob(DWORD id, Job* j) {
-  std::string text;
-  if (!ReadStateFile(RecordPath(id), &text)) return false;
-  if (!Parse(text, j) || j->id != id) {
-    SetAsideDamagedFile(RecordPath(id), "not a job record");
-    return false;
+  struct Known {
+    dev_t dev;
+    ino_t ino;
+    off_t size;
+    timespec mtime;
+    Job job;
+  };
+  static std::mutex lock;
+  static std::map<std::string, Known> known;
+  const std::string path = RecordPath(id);
+  struct stat st;
+  if (stat(path.c_str(), &st) == 0) {
+    std::lock_guard<std::mutex> g(lock);
+    auto it = known.find(path);
+    if (it != known.end() && it->second.dev == st.st_dev && it->second.ino == st.st_ino &&
+        it->second.size == st.st_size && it->second.mtime.tv_sec == st.st_mtim.tv_sec &&
+        it->second.mtime.tv_nsec == st.st_mtim.tv_nsec) {
+      *j = it->second.job;
+      return true;
+    }
   }
+  std::string text;
+  auto check = [id, j](const std::string& bytes) -> const char* {
+    *j = Job();
+    return Parse(bytes, j) && j->id == id ? nullptr : "not a job record";
+  };
+  if (!ReadKeptStateFile(path, &text, check)) return false;
+  // The identity is taken again after reading: a record recovered from its copy is a new file.
+  if (stat(path.c_str(), &st) != 0) return true;
+  std::lock_guard<std::mutex> g(lock);
+  known[path] = Known{st.st_dev, st.st_ino, st.st_size, st.st_mtim, *j};
   return true;
 }
 
 bool StoreJob(const Job& j) {
-  return WriteStateFile(RecordPath(j.id), Serialize(j));
+  return WriteKeptStateFile(RecordPath(j.id), Serialize(j));
 }
 
 void RemoveJob(DWORD id) {
-  unlink(RecordPath(id).c_str());
+  RemoveKeptStateFile(RecordPath(id));
   unlink(JobDataPath(id).c_str());
+}
+
+// The start time of a process (clock ticks after boot), which tells a process from a later one
+// that got the same number; empty when the process does not exist.
+std::string ProcessStart(pid_t pid) {
+  std::string stat;
+  if (!ReadStateFile("/proc/" + std::to_string(pid) + "/stat", &stat)) return "";
+  size_t field = stat.rfind(')');  // the command name may hold spaces and parentheses
+  for (int n = 2; field != std::string::npos && n < 22; ++n) field = stat.find(' ', field + 1);
+  if (field == std::string::npos) return "";
+  return stat.substr(field + 1, stat.find(' ', field + 1) - field - 1);
+}
+
+std::string ThisWriter() {
+  return std::to_string(getpid()) + ":" + ProcessStart(getpid());
+}
+
+bool WriterRunning(const std::string& writer) {
+  size_t colon = writer.find(':');
+  if (colon == std::string::npos || colon == 0) return false;
+  char* end = nullptr;
+  long pid = std::strtol(writer.c_str(), &end, 10);
+  if (end != writer.c_str() + colon || pid <= 0) return false;
+  std::string start = ProcessStart(pid_t(pid));
+  return !start.empty() && start == writer.substr(colon + 1);
+}
+
+// The job counter: the next id to give, when the counter file holds one.
+bool ReadCounter(DWORD* next) {
+  std::string text;
+  auto check = [](const std::string& bytes) -> const char* {
+    if (bytes.empty() || bytes.size() > 10 || bytes.find_first_not_of("0123456789") != std::string::npos)
+      return "not a job number";
+    uint64_t value = std::strtoull(bytes.c_str(), nullptr, 10);
+    return value == 0 || value > 0xFFFFFFFFull ? "not a job number" : nullptr;
+  };
+  if (!ReadKeptStateFile(HostPath("spool/jobs/next-id"), &text, check)) return false;
+  *next = DWORD(std::strtoull(text.c_str(), nullptr, 10));
+  return true;
+}
+
+bool JobFileExists(DWORD id) {
+  struct stat st;
+  return lstat(RecordPath(id).c_str(), &st) == 0 || lstat(JobDataPath(id).c_str(), &st) == 0 ||
+         lstat((RecordPath(id) + ".damaged").c_str(), &st) == 0;
+}
+
+// Removes what the printer has taken and what killed runs left behind (see the top of the file);
+// the jobs lock is held. Answers the highest job id still in use.
+DWORD SweepJobs() {
+  RemoveAbandonedStateFiles(JobsFolder());
+  std::vector<DWORD> records, spoolFiles;
+  DWORD highest = 0;
+  if (DIR* dir = opendir(JobsFolder().c_str())) {
+    while (dirent* e = readdir(dir)) {
+      std::string n = e->d_name;
+      size_t dot = n.find('.');
+      if (dot == 0 || dot == std::string::npos) continue;
+      std::string stem = n.substr(0, dot), suffix = n.substr(dot);
+      if (stem.find_first_not_of("0123456789") == std::string::npos && stem.size() <= 10) {
+        DWORD id = DWORD(std::strtoull(stem.c_str(), nullptr, 10));
+        highest = std::max(highest, id);
+        if (suffix == ".job") records.push_back(id);
+        if (suffix == ".spl") spoolFiles.push_back(id);
+      }
+    }
+    closedir(dir);
+  }
+  std::map<std::u16string, bool> keeps;  // by printer name: whether it keeps printed jobs
+  for (DWORD id : records) {
+    Job j;
+    if (!LoadJob(id, &j) || WriterRunning(j.writer)) continue;
+    if (j.status & JOB_STATUS_PRINTED && !(j.status & JOB_STATUS_DELETED)) {
+      std::u16string key = U16Upper(j.printer);
+      if (!keeps.count(key)) {
+        Printer p;
+        keeps[key] = LoadPrinter(j.printer, &p) && (p.attributes & PRINTER_ATTRIBUTE_KEEPPRINTEDJOBS);
+      }
+      if (keeps[key]) continue;
+    }
+    RemoveJob(id);
+  }
+  for (DWORD id : spoolFiles) {
+    struct stat st;
+    if (stat(RecordPath(id).c_str(), &st) != 0) unlink(JobDataPath(id).c_str());
+  }
+  return highest;
 }
 
 bool InQueue(const Job& j, const Printer& p) {
@@ -292,9 +416,8 @@ std::string JobDataPath(DWORD jobId) {
 }
 
 DWORD LastJobId() {
-  std::string text;
-  if (!ReadStateFile(HostPath("spool/jobs/next-id"), &text)) return 0;
-  DWORD next = DWORD(std::strtoul(text.c_str(), nullptr, 10));
+  DWORD next = 0;
+  if (!ReadCounter(&next)) return 0;
   return next > 1 ? next - 1 : 0;
 }
 
@@ -353,16 +476,17 @@ ZPLAT_API DWORD WINAPI StartDocPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pDo
     return 0;
   }
   Job j;
-  {
-    StateLock lock(JobsLock());
-    std::string text, counter = HostPath("spool/jobs/next-id");
-    DWORD next = ReadStateFile(counter, &text) ? DWORD(std::strtoul(text.c_str(), nullptr, 10)) : 0;
-    if (next == 0) next = 1;
-    j.id = next;
-    if (!WriteStateFile(counter, std::to_string(next + 1))) {
-      SetLastError(ERROR_CANTWRITE);
-      return 0;
-    }
+  StateLock lock(JobsLock());
+  // A damaged or stale counter never gives out an id that is still in use.
+  DWORD highest = SweepJobs(), next = 0;
+  if (!ReadCounter(&next) || next <= highest) next = highest + 1;
+  if (next == 0) next = 1;
+  while (JobFileExists(next)) next = next == 0xFFFFFFFFu ? 1 : next + 1;
+  j.id = next;
+  if (!WriteKeptStateFile(HostPath("spool/jobs/next-id"),
+                          std::to_string(next == 0xFFFFFFFFu ? 1 : next + 1))) {
+    SetLastError(ERROR_CANTWRITE);
+    return 0;
   }
   j.printer = p.name;
   j.document = U16(doc->pDocName);
@@ -374,10 +498,13 @@ ZPLAT_API DWORD WINAPI StartDocPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pDo
   j.priority = p.defaultPriority ? p.defaultPriority : DEF_PRIORITY;
   j.submitted = FileTimeNow();
   j.devmode = !h->devmode.empty() ? h->devmode : p.devmode;
-  int fd = open(JobDataPath(j.id).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  j.writer = ThisWriter();
+  int fd = open(JobDataPath(j.id).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   if (fd < 0 || !StoreJob(j)) {
-    if (fd >= 0) close(fd);
-    RemoveJob(j.id);
+    if (fd >= 0) {
+      close(fd);
+      RemoveJob(j.id);
+    }
     SetLastError(ERROR_CANTWRITE);
     return 0;
   }

@@ -176,16 +176,27 @@ TEST_F(IdentityTest, TheCurrentUserIsSharedByTheProcessesOfAHostStateAndNamesGet
   EXPECT_EQ(u"nightshift", zplat::ProcessAccount().name);
 }
 
-TEST_F(IdentityTest, ADamagedUserListIsReportedAndReplacedByTheDefault) {
-  zplat::test::SetUser(u"temp", false);
+// A damaged user list is reported and set aside; its last good copy takes its place, or, when
+// there is none, the default list.
+TEST_F(IdentityTest, ADamagedUserListIsRecoveredOrReplacedByTheDefault) {
   std::string file = zplat::HostPath("identity/users");
-  std::ofstream(file, std::ios::trunc) << "zedq-users 1\ncurrent=temp\nuser=temp\tS-1-5\tmaybe\n";
-  testing::internal::CaptureStderr();
-  zplat::Account a = zplat::ProcessAccount();
-  EXPECT_NE(std::string::npos, testing::internal::GetCapturedStderr().find("identity/users"));
-  EXPECT_NE(u"temp", a.name);
-  EXPECT_TRUE(a.administrator);
-  EXPECT_EQ(0, access((file + ".damaged").c_str(), F_OK));
+  for (bool withCopy : {true, false}) {
+    SCOPED_TRACE(withCopy ? "with its last good copy" : "without a copy");
+    zplat::test::SetUser(u"temp", false);
+    if (!withCopy) unlink((file + ".good").c_str());
+    std::ofstream(file, std::ios::trunc) << "zedq-users 1\ncurrent=temp\nuser=temp\tS-1-5\tmaybe\n";
+    testing::internal::CaptureStderr();
+    zplat::Account a = zplat::ProcessAccount();
+    EXPECT_NE(std::string::npos, testing::internal::GetCapturedStderr().find("identity/users"));
+    EXPECT_EQ(0, access((file + ".damaged").c_str(), F_OK));
+    if (withCopy) {
+      EXPECT_EQ(u"temp", a.name);
+      EXPECT_FALSE(a.administrator);
+    } else {
+      EXPECT_NE(u"temp", a.name);
+      EXPECT_TRUE(a.administrator);
+    }
+  }
 }
 
 TEST_F(IdentityTest, ConvertSidToStringSidIsFoundInTheSystemFoldersAdvapi32) {

@@ -332,31 +332,51 @@ TEST_F(RegistryTest, ConcurrentWritersInTwoProcessesLoseNoValue) {
   RegCloseKey(key);
 }
 
-TEST_F(RegistryTest, ADamagedHiveIsSetAsideAndReplacedNeverHalfRead) {
-  HKEY key = Create(HKEY_LOCAL_MACHINE, u"Software\\Kept");
-  SetDword(key, u"v", 5);
-  RegCloseKey(key);
+// A damaged hive is set aside and never half read: recovered whole from its last good copy, or,
+// when that is damaged too, replaced by an empty hive.
+TEST_F(RegistryTest, ADamagedHiveIsRecoveredFromItsLastGoodCopyNeverHalfRead) {
   std::string file = zplat::RegistryFolder() + "/machine.hive";
-  for (int damage = 0; damage < 2; ++damage) {
-    SCOPED_TRACE(damage ? "flipped byte" : "truncated");
+  auto damage = [](const std::string& path, bool truncate) {
     std::string data;
     {
-      std::ifstream in(file, std::ios::binary);
+      std::ifstream in(path, std::ios::binary);
       data.assign(std::istreambuf_iterator<char>(in), {});
     }
     ASSERT_GT(data.size(), 40u);
-    if (damage)
-      data[data.size() - 3] ^= 0x55;
-    else
+    if (truncate)
       data.resize(data.size() - 6);
-    std::ofstream(file + ".tmp", std::ios::binary) << data;
-    std::rename((file + ".tmp").c_str(), file.c_str());
+    else
+      data[data.size() - 3] ^= 0x55;
+    std::ofstream(path + ".tmp", std::ios::binary) << data;
+    std::rename((path + ".tmp").c_str(), path.c_str());
+  };
+  struct Case {
+    const char* what;
+    bool truncate, copyToo;
+  } cases[] = {
+      {"truncated", true, false},
+      {"flipped byte", false, false},
+      {"flipped byte in the copy too", false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    HKEY key = Create(HKEY_LOCAL_MACHINE, u"Software\\Kept");
+    SetDword(key, u"v", 5);
+    RegCloseKey(key);
+    damage(file, c.truncate);
+    if (c.copyToo) damage(file + ".good", c.truncate);
     testing::internal::CaptureStderr();
-    EXPECT_EQ(ERROR_FILE_NOT_FOUND, RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"Software\\Kept", 0, KEY_READ, &key));
+    LONG rc = RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"Software\\Kept", 0, KEY_READ, &key);
     EXPECT_NE(std::string::npos, testing::internal::GetCapturedStderr().find("machine.hive"));
     EXPECT_EQ(0, access((file + ".damaged").c_str(), F_OK));
-    key = Create(HKEY_LOCAL_MACHINE, u"Software\\Kept");  // a fresh hive works again
-    SetDword(key, u"v", 5);
+    if (c.copyToo) {
+      EXPECT_EQ(ERROR_FILE_NOT_FOUND, rc);
+      continue;
+    }
+    ASSERT_EQ(ERROR_SUCCESS, rc);
+    DWORD value = 0, size = 4;
+    EXPECT_EQ(ERROR_SUCCESS, RegQueryValueExW(key, u"v", nullptr, nullptr, (BYTE*)&value, &size));
+    EXPECT_EQ(5u, value);
     RegCloseKey(key);
   }
 }

@@ -2,7 +2,13 @@
 #include <gtest/gtest.h>
 #include <winddi.h>
 
+#include <cstdio>
+#include <fstream>
 #include <memory>
+#include <string>
+
+#include <libloaderapi.h>
+#include <unistd.h>
 
 #include "engine_internal.h"
 
@@ -337,6 +343,82 @@ TEST(EngText, RotatedFontTransformAndLongRunsEnumerateInBatches) {
   EXPECT_LT(lastY, 500 - 100);
   zeng::DeleteTextRun(run);
   zeng::DeleteFont(f);
+}
+
+// A face realised again (the next page's font, at the same size) shares the font file read the
+// first time and the glyphs already made, and outlives the font that first realised it; another
+// size shares the file but makes its own glyphs. A font file that changed on disk is read again.
+TEST(EngText, RealisingAFaceAgainReusesItsFileAndGlyphs) {
+  std::string err;
+  zeng::Font* first = zeng::NewFont(u"Arial", 40, 0, false, false, 600, &err);
+  zeng::Font* again = zeng::NewFont(u"Arial", 40, 0, false, false, 600, &err);
+  zeng::Font* larger = zeng::NewFont(u"Arial", 41, 0, false, false, 600, &err);
+  ASSERT_TRUE(first && again && larger) << err;
+  FONTOBJ *fo1 = zeng::FontObject(first), *fo2 = zeng::FontObject(again), *fo3 = zeng::FontObject(larger);
+  EXPECT_NE(fo1->iUniq, fo2->iUniq);
+  ULONG size1 = 0, size2 = 0, size3 = 0;
+  PVOID file1 = FONTOBJ_pvTrueTypeFontFile(fo1, &size1);
+  EXPECT_EQ(FONTOBJ_pvTrueTypeFontFile(fo2, &size2), file1);
+  EXPECT_EQ(FONTOBJ_pvTrueTypeFontFile(fo3, &size3), file1);
+  EXPECT_GT(size1, 0u);
+  EXPECT_EQ(size2, size1);
+  zeng::TextRun* run = zeng::NewTextRun(first, u"A", 0, 50);
+  ASSERT_NE(run, nullptr);
+  HGLYPH hg = zeng::TextRunObject(run)->pgp[0].hg;
+  zeng::DeleteTextRun(run);
+  GLYPHDATA *g1 = nullptr, *g2 = nullptr, *g3 = nullptr;
+  ASSERT_EQ(FONTOBJ_cGetGlyphs(fo1, FO_GLYPHBITS, 1, &hg, reinterpret_cast<PVOID*>(&g1)), 1u);
+  ASSERT_EQ(FONTOBJ_cGetGlyphs(fo3, FO_GLYPHBITS, 1, &hg, reinterpret_cast<PVOID*>(&g3)), 1u);
+  const SIZEL bits = g1->gdf.pgb->sizlBitmap;
+  zeng::DeleteFont(first);
+  ASSERT_EQ(FONTOBJ_cGetGlyphs(fo2, FO_GLYPHBITS, 1, &hg, reinterpret_cast<PVOID*>(&g2)), 1u);
+  EXPECT_EQ(g2, g1);
+  EXPECT_NE(g3, g1);
+  EXPECT_EQ(g2->gdf.pgb->sizlBitmap.cx, bits.cx);
+  EXPECT_EQ(g2->gdf.pgb->sizlBitmap.cy, bits.cy);
+  zeng::DeleteFont(again);
+  zeng::DeleteFont(larger);
+
+  // A face of a file of the test's own, replaced by another font between two realisations.
+  typedef BOOL(WINAPI * AddFace)(LPCWSTR, const char*, const char*, const char*, const char*, BYTE, BYTE);
+  typedef BOOL(WINAPI * RemoveFace)(LPCWSTR);
+  HMODULE gdi = LoadLibraryW(u"gdi32.dll");
+  ASSERT_NE(gdi, nullptr);
+  auto add =
+      reinterpret_cast<AddFace>(reinterpret_cast<void (*)()>(GetProcAddress(gdi, "ZPlatGdiAddFaceMapping")));
+  auto remove = reinterpret_cast<RemoveFace>(
+      reinterpret_cast<void (*)()>(GetProcAddress(gdi, "ZPlatGdiRemoveFaceMapping")));
+  ASSERT_TRUE(add && remove);
+  const std::string fonts = "/usr/share/fonts/truetype/liberation2/";
+  char folder[] = "/tmp/zedq-engine-fontXXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  const std::string path = std::string(folder) + "/face.ttf", next = std::string(folder) + "/next.ttf";
+  auto copy = [](const std::string& from, const std::string& to) {
+    std::ifstream in(from, std::ios::binary);
+    std::ofstream out(to, std::ios::binary);
+    out << in.rdbuf();
+    return in.good() && out.good();
+  };
+  ASSERT_TRUE(copy(fonts + "LiberationSans-Regular.ttf", path));
+  ASSERT_TRUE(add(u"Replaced Face", path.c_str(), nullptr, nullptr, nullptr, ANSI_CHARSET,
+                  VARIABLE_PITCH | FF_SWISS));
+  zeng::Font* before = zeng::NewFont(u"Replaced Face", 30, 0, false, false, 600, &err);
+  ASSERT_NE(before, nullptr) << err;
+  ULONG sizeBefore = 0, sizeAfter = 0;
+  FONTOBJ_pvTrueTypeFontFile(zeng::FontObject(before), &sizeBefore);
+  ASSERT_TRUE(copy(fonts + "LiberationMono-Regular.ttf", next));
+  ASSERT_EQ(rename(next.c_str(), path.c_str()), 0);
+  zeng::Font* after = zeng::NewFont(u"Replaced Face", 30, 0, false, false, 600, &err);
+  ASSERT_NE(after, nullptr) << err;
+  FONTOBJ_pvTrueTypeFontFile(zeng::FontObject(after), &sizeAfter);
+  EXPECT_NE(sizeAfter, sizeBefore);
+  EXPECT_NE(FONTOBJ_pifi(zeng::FontObject(after))->flInfo & FM_INFO_CONSTANT_WIDTH,
+            0u);  // the fixed-pitch face
+  zeng::DeleteFont(before);
+  zeng::DeleteFont(after);
+  remove(u"Replaced Face");
+  unlink(path.c_str());
+  rmdir(folder);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <sys/stat.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -354,14 +355,84 @@ end
   EXPECT_EQ(rec.Pixel(0, 399, 299), 0u);
 }
 
-TEST_F(EngineHost, AFailedHookIsReportedAndDrawnByTheEngine) {
-  rec.Configure(false, kAllHooks, 0, "DrvFillPath");
-  PlayResult r =
-      Play(rec, "page\nbrush solid #0000FF\npath fill move 0 0 line 20 0 line 20 20 line 0 20 close\nend\n");
-  EXPECT_FALSE(r.ok);
-  ASSERT_EQ(r.errors.size(), 1u);
-  EXPECT_EQ(r.errors[0], "DrvFillPath failed; drawn by the engine instead");
-  EXPECT_EQ(rec.Pixel(0, 10, 10), 0x0000FFu);
+// Paths, lines and text a driver answers FALSE for are the engine's to draw, as on Windows: no
+// failure of the job. Other hooks that fail are reported (and still drawn by the engine).
+TEST_F(EngineHost, AFailedHookIsDrawnByTheEngineAndReportedUnlessTheEngineTakesOver) {
+  struct Case {
+    const char* fail;
+    const char* drawing;
+    const char* error;  // null: none
+  } cases[] = {
+      {"DrvFillPath", "path fill move 0 0 line 20 0 line 20 20 line 0 20 close", nullptr},
+      {"DrvStrokeAndFillPath", "pen width=0 color=#0000FF\nbox 0 0 20 20", nullptr},
+      {"DrvBitBlt", "rect 0 0 20 20", "DrvBitBlt failed; drawn by the engine instead"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fail);
+    rec.Configure(false, kAllHooks, 0, c.fail);
+    PlayResult r = Play(rec, std::string("page\nbrush solid #0000FF\n") + c.drawing + "\nend\n");
+    if (c.error) {
+      EXPECT_FALSE(r.ok);
+      ASSERT_EQ(r.errors.size(), 1u);
+      EXPECT_EQ(r.errors[0], c.error);
+    } else {
+      EXPECT_TRUE(r.ok);
+      EXPECT_TRUE(r.errors.empty()) << r.errors[0];
+    }
+    EXPECT_EQ(rec.Pixel(0, 10, 10), 0x0000FFu);
+  }
+}
+
+// What a printer language cannot hold (coordinates beyond 16 bits, paths of more than 65,535
+// points, strings of more than 65,535 characters) the driver leaves to the engine, which draws it
+// in time and memory bounded by the surface, and the job succeeds.
+TEST_F(EngineHost, DrawingsLeftToTheEngineSucceedInBoundedTime) {
+  std::string job = "page\nbrush solid #0000FF\npen none\n";
+  // A filled figure of 70,000 points: a saw-toothed top edge.
+  job += "path fill move 10 10 line";
+  for (int i = 0; i < 70000; ++i)
+    job += " " + std::to_string(10 + i * 380.0 / 70000) + (i % 2 ? " 12" : " 10");
+  job += " 390 100 10 100 close\n";
+  // Dashed and solid wide strokes far beyond 16 bits, straight and curved.
+  job += "pen width=3 color=#FF0000 style=dash\npolyline -16000000 150 16000000 150\n";
+  job +=
+      "pen width=5 color=#00FF00 join=round\nbezier -16000000 200 -5000000 -16000000 5000000 16000000 "
+      "16000000 200\n";
+  job += "polyline 20 250 -70000 -70000 70000 -70000 380 250\n";
+  // A line of 70,000 characters, most of them far off the page.
+  job += "font \"Arial\" size=12\ntextcolor #000000\ntext 10 290 \"" + std::string(70000, 'H') + "\"\nend\n";
+  for (bool device : {false, true}) {
+    SCOPED_TRACE(device ? "device-managed surface" : "bitmap surface");
+    rec.Configure(device, kAllHooks, 0, "DrvStrokePath,DrvFillPath,DrvStrokeAndFillPath,DrvTextOut");
+    auto start = std::chrono::steady_clock::now();
+    PlayResult r = Play(rec, job);
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_TRUE(r.ok);
+    for (const std::string& e : r.errors) ADD_FAILURE() << e;
+    EXPECT_EQ(r.pages, 1);
+    EXPECT_LT(seconds, 60.0);
+    if (device) {
+      // The engine's drawings reach the driver as masked blits.
+      EXPECT_NE(rec.Find("DrvBitBlt").find("rop=AACC"), std::string::npos);
+      continue;
+    }
+    EXPECT_EQ(rec.Pixel(0, 200, 50), 0x0000FFu);  // inside the filled figure
+    EXPECT_EQ(rec.Pixel(0, 200, 105), 0xFFFFFFu);
+    int dashed = 0, gaps = 0, text = 0;
+    for (LONG x = 0; x < 400; ++x) {
+      ULONG v = rec.Pixel(0, x, 150);
+      dashed += v == 0xFF0000u;
+      gaps += v == 0xFFFFFFu;
+    }
+    EXPECT_GT(dashed, 100);
+    EXPECT_GT(gaps, 20);
+    for (LONG y = 270; y < 295; ++y)
+      for (LONG x = 0; x < 400; ++x) text += rec.Pixel(0, x, y) == 0u;
+    EXPECT_GT(text, 200);  // glyphs across the whole width
+    // Both visible ends of the wide polyline whose middle lies far off the page.
+    EXPECT_EQ(rec.Pixel(0, 18, 248), 0x00FF00u);
+    EXPECT_EQ(rec.Pixel(0, 382, 248), 0x00FF00u);
+  }
 }
 
 TEST_F(EngineHost, EngineDrawingOnADeviceSurfaceReachesTheDriverAsAMaskedBlit) {

@@ -6,6 +6,9 @@
 
 #include <dlfcn.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "kio_fixture.h"
 #include "modules/log.h"
 
@@ -183,6 +186,55 @@ TEST_F(KernelModuleTest, SystemModulesAndMissingModules) {
   SetLastError(0);
   EXPECT_EQ(LoadLibraryW(source.c_str()), nullptr);
   EXPECT_EQ(GetLastError(), DWORD(ERROR_BAD_EXE_FORMAT));
+}
+
+// A module file cut short or made for another machine is refused with ERROR_BAD_EXE_FORMAT before
+// it is mapped: mapping a cut file faults (SIGBUS) at the first page past its end.
+TEST_F(KernelModuleTest, DamagedModuleFilesAreRefusedBeforeTheyAreMapped) {
+  std::string original;
+  {
+    std::ifstream in(std::string(KIO_MODULE_DIR) + "/KIO_LEAF.DLL", std::ios::binary);
+    original.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  ASSERT_GT(original.size(), 8192u);
+  auto patched = [&](size_t offset, const void* bytes, size_t size) {
+    std::string copy = original;
+    copy.replace(offset, size, static_cast<const char*>(bytes), size);
+    return copy;
+  };
+  uint16_t otherMachine = 0x28;  // ARM, not this processor
+  uint64_t farAway = original.size() + 4096;
+  struct Case {
+    const char* what;
+    std::string bytes;
+  } cases[] = {
+      {"cut to half its size", original.substr(0, original.size() / 2)},
+      {"cut to 4 KB", original.substr(0, 4096)},
+      {"only the file header", original.substr(0, 64)},
+      {"cut by one byte", original.substr(0, original.size() - 1)},
+      {"built for another machine", patched(18, &otherMachine, 2)},
+      {"section table past the end", patched(40, &farAway, 8)},
+      {"program headers past the end", patched(32, &farAway, 8)},
+  };
+  zplat::test::FreshHostRoot root;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string file = root.Path() + "/KIO_CUT.DLL";
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << c.bytes;
+    SetLastError(0);
+    EXPECT_EQ(LoadLibraryW(zplat::WindowsPathFromLinux(file).c_str()), nullptr);
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_BAD_EXE_FORMAT));
+    EXPECT_EQ(LoadLibraryExW(zplat::WindowsPathFromLinux(file).c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE),
+              nullptr);
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_BAD_EXE_FORMAT));
+  }
+  // The whole file, copied, still loads.
+  std::string whole = root.Path() + "/KIO_WHOLE.DLL";
+  std::ofstream(whole, std::ios::binary | std::ios::trunc) << original;
+  HMODULE module = LoadLibraryW(zplat::WindowsPathFromLinux(whole).c_str());
+  ASSERT_NE(module, nullptr) << GetLastError();
+  EXPECT_TRUE(FreeLibrary(module));
+  KioTakeLog();
 }
 
 TEST_F(KernelModuleTest, GetModuleHandleExCountsReferences) {

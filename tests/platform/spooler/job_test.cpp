@@ -7,8 +7,11 @@
 #include <zplat/spooler.h>
 #include <zplat/testkit.h>
 
+#include <dirent.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -176,20 +179,173 @@ TEST_F(JobTest, ClosingThePrinterFinishesAnOpenDocument) {
   EXPECT_EQ(data, JobBytes(id));
 }
 
-TEST_F(JobTest, ADamagedJobRecordIsReportedAndSkipped) {
-  OpenedPrinter printer;
+std::string JobDataPathOf(DWORD id) {
+  return zplat::JobDataPath(id);
+}
+
+std::string Path(const std::string& relative) {
+  return zplat::HostPath("spool/jobs/" + relative);
+}
+
+bool Exists(const std::string& path) {
+  return access(path.c_str(), F_OK) == 0;
+}
+
+// Prints a whole job of a few bytes and answers its id (0 when it failed).
+DWORD PrintJob(const std::u16string& printerName, const std::string& bytes) {
+  OpenedPrinter printer(0, printerName);
   DWORD id = StartDoc(printer);
-  std::ofstream(zplat::HostPath("spool/jobs/" + std::to_string(id) + ".job"), std::ios::trunc)
-      << "zedq-job 1\nid=";
-  testing::internal::CaptureStderr();
-  DWORD needed = 0, count = 5;
-  EXPECT_TRUE(EnumJobsW(printer, 0, 10, 1, nullptr, 0, &needed, &count));
-  EXPECT_EQ(0u, count);
-  EXPECT_NE(std::string::npos, testing::internal::GetCapturedStderr().find(".job"));
   DWORD written = 0;
-  char byte = 'x';
-  EXPECT_FALSE(WritePrinter(printer, &byte, 1, &written));  // the job no longer exists
-  EXPECT_EQ(DWORD(ERROR_PRINT_CANCELLED), GetLastError());
+  if (!id || !WritePrinter(printer, (LPVOID)bytes.data(), DWORD(bytes.size()), &written) ||
+      !EndDocPrinter(printer))
+    return 0;
+  return id;
+}
+
+// A damaged job record is reported and set aside; its last good copy takes its place when it has
+// one, else the job is gone.
+TEST_F(JobTest, ADamagedJobRecordIsRecoveredOrReportedAndSkipped) {
+  for (bool withCopy : {true, false}) {
+    SCOPED_TRACE(withCopy ? "with its last good copy" : "without a copy");
+    OpenedPrinter printer;
+    DWORD id = StartDoc(printer);
+    ASSERT_NE(0u, id);
+    std::string record = Path(std::to_string(id) + ".job");
+    if (!withCopy) unlink((record + ".good").c_str());
+    std::ofstream(record, std::ios::trunc) << "zedq-job 1\nid=";
+    testing::internal::CaptureStderr();
+    DWORD needed = 0, count = 5;
+    EXPECT_EQ(!withCopy, EnumJobsW(printer, 0, 10, 1, nullptr, 0, &needed, &count) != FALSE);
+    EXPECT_NE(std::string::npos, testing::internal::GetCapturedStderr().find(".job"));
+    EXPECT_TRUE(Exists(record + ".damaged"));
+    DWORD written = 0;
+    char byte = 'x';
+    if (withCopy) {
+      EXPECT_NE(0u, needed);
+      EXPECT_TRUE(WritePrinter(printer, &byte, 1, &written));
+      EXPECT_TRUE(EndDocPrinter(printer));
+    } else {
+      EXPECT_EQ(0u, needed);
+      EXPECT_FALSE(WritePrinter(printer, &byte, 1, &written));  // the job no longer exists
+      EXPECT_EQ(DWORD(ERROR_PRINT_CANCELLED), GetLastError());
+    }
+  }
+}
+
+// The job counter may be damaged, stale or missing: the spooler never gives out an id that a
+// stored job holds, so that no job's bytes are overwritten.
+TEST_F(JobTest, ADamagedJobCounterNeverReusesAStoredJobsId) {
+  std::string counter = Path("next-id");
+  struct Case {
+    const char* what;
+    const char* counter;  // null: removed
+    bool copyToo;         // the last good copy is damaged (or removed) as well
+  } cases[] = {
+      {"garbage", "x7\n", false},
+      {"garbage, copy too", "\xff\xfe", true},
+      {"stale", "1", true},
+      {"zero", "0", true},
+      {"empty", "", true},
+      {"removed", nullptr, true},
+      {"too big", "99999999999", true},
+  };
+  std::vector<std::pair<DWORD, std::string>> stored;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string bytes = std::string("job of ") + c.what;
+    DWORD first = PrintJob(u"QN450-3", bytes);
+    ASSERT_NE(0u, first);
+    stored.push_back({first, bytes});
+    if (c.counter)
+      std::ofstream(counter, std::ios::trunc | std::ios::binary) << c.counter;
+    else
+      unlink(counter.c_str());
+    if (c.copyToo) unlink((counter + ".good").c_str());
+    testing::internal::CaptureStderr();
+    std::string next = std::string("next of ") + c.what;
+    DWORD id = PrintJob(u"QN450-3", next);
+    testing::internal::GetCapturedStderr();
+    ASSERT_NE(0u, id);
+    for (const auto& [old, oldBytes] : stored) EXPECT_NE(old, id);
+    stored.push_back({id, next});
+    for (const auto& [old, oldBytes] : stored) EXPECT_EQ(oldBytes, JobBytes(old)) << old;
+    EXPECT_EQ(id, zplat::LastJobId());
+  }
+}
+
+// Once the process that spooled a job has ended, the job is removed when it was printed (unless
+// its printer keeps printed jobs) and when it was left unfinished by a run that was killed; so
+// are spool files without a record and state files a killed run was writing.
+TEST_F(JobTest, JobsOfEndedRunsAreRemovedUnlessTheirPrinterKeepsThem) {
+  zplat::test::PrinterSetup keeping;
+  keeping.attributes = PRINTER_ATTRIBUTE_KEEPPRINTEDJOBS;
+  zplat::test::MakePrinter(u"Keeper", keeping);
+  DWORD own = PrintJob(u"QN450-3", "own");  // this process still runs: its job stays
+  ASSERT_NE(0u, own);
+  enum Run { kPrinted, kKept, kKilled };
+  DWORD ids[3] = {};
+  // Each run's document sweeps what the runs before it left.
+  for (Run run : {kKilled, kKept, kPrinted}) {
+    int channel[2];
+    ASSERT_EQ(0, pipe(channel));
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      close(channel[0]);
+      DWORD id = 0;
+      if (run == kKilled) {
+        HANDLE h = nullptr;
+        if (OpenPrinterW((LPWSTR)u"QN450-3", &h, nullptr)) {
+          id = StartDoc(h);
+          DWORD written = 0;
+          WritePrinter(h, (LPVOID) "partial", 7, &written);
+        }
+        // A state file it was writing when it died.
+        std::ofstream(Path("next-id.new." + std::to_string(getpid()) + ".0")) << "9";
+      } else {
+        id = PrintJob(run == kKept ? u"Keeper" : u"QN450-3", "whole");
+      }
+      ssize_t sent = write(channel[1], &id, sizeof id);
+      _exit(sent == sizeof id && id != 0 ? 0 : 1);
+    }
+    close(channel[1]);
+    DWORD id = 0;
+    EXPECT_EQ(ssize_t(sizeof id), read(channel[0], &id, sizeof id));
+    close(channel[0]);
+    int status = 0;
+    ASSERT_EQ(pid, waitpid(pid, &status, 0));
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ids[run] = id;
+  }
+  std::ofstream(Path("4000.spl")) << "no record";
+  EXPECT_TRUE(Exists(JobDataPathOf(ids[kPrinted])));
+
+  DWORD next = PrintJob(u"QN450-3", "next");  // the sweep comes with the next document
+  ASSERT_NE(0u, next);
+  EXPECT_FALSE(Exists(JobDataPathOf(ids[kPrinted])));
+  EXPECT_FALSE(Exists(Path(std::to_string(ids[kPrinted]) + ".job")));
+  EXPECT_FALSE(Exists(Path(std::to_string(ids[kPrinted]) + ".job.good")));
+  EXPECT_EQ("whole", JobBytes(ids[kKept]));
+  EXPECT_FALSE(Exists(JobDataPathOf(ids[kKilled])));
+  EXPECT_FALSE(Exists(Path(std::to_string(ids[kKilled]) + ".job")));
+  EXPECT_FALSE(Exists(Path("4000.spl")));
+  EXPECT_EQ("own", JobBytes(own));
+  EXPECT_EQ("next", JobBytes(next));
+  for (DWORD id : ids) EXPECT_NE(id, next);
+  // Nothing but the jobs that stay, their copies, the counter and the lock are left.
+  std::vector<std::string> left;
+  if (DIR* dir = opendir(zplat::HostPath("spool/jobs").c_str())) {
+    while (dirent* e = readdir(dir))
+      if (e->d_name[0] != '.') left.push_back(e->d_name);
+    closedir(dir);
+  }
+  std::sort(left.begin(), left.end());
+  std::vector<std::string> expected;
+  for (DWORD id : {own, ids[kKept], next})
+    for (const char* suffix : {".job", ".job.good", ".spl"}) expected.push_back(std::to_string(id) + suffix);
+  for (const char* name : {"jobs.lock", "next-id", "next-id.good"}) expected.push_back(name);
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(expected, left);
 }
 
 }  // namespace

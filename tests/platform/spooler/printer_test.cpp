@@ -14,7 +14,9 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -85,14 +87,51 @@ TEST_F(PrinterTest, TheDefaultPrinterExistsWithItsDriverPortAndNoPrinterData) {
   RegCloseKey(key);
 }
 
-TEST_F(PrinterTest, ADamagedMachineHiveIsReplacedAndTheDefaultPrinterMadeAgain) {
-  { OpenedPrinter first; }
-  std::ofstream(zplat::RegistryFolder() + "/machine.hive", std::ios::trunc) << "garbage";
-  testing::internal::CaptureStderr();
-  OpenedPrinter again;
-  EXPECT_NE(std::string::npos, testing::internal::GetCapturedStderr().find("machine.hive"));
-  EXPECT_EQ(u"QN450-3",
-            std::u16string(reinterpret_cast<PRINTER_INFO_4W*>(GetLevel(again, 4).data())->pPrinterName));
+// A damaged machine hive is recovered from its last good copy with the printers and their data;
+// only when the copy is damaged too does the spooler start afresh with the default printer.
+TEST_F(PrinterTest, ADamagedMachineHiveKeepsThePrinterData) {
+  std::string hive = zplat::RegistryFolder() + "/machine.hive";
+  struct Case {
+    const char* what;
+    bool damageCopy;
+  } cases[] = {{"one flipped byte", false}, {"copy damaged too", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    {
+      OpenedPrinter printer(PRINTER_ALL_ACCESS);
+      DWORD value = 4242;
+      ASSERT_EQ(DWORD(ERROR_SUCCESS),
+                SetPrinterDataW(printer, (LPWSTR)u"WMInfoCnt", REG_DWORD, (BYTE*)&value, 4));
+    }
+    for (const std::string& file : {hive, hive + ".good"}) {
+      if (file != hive && !c.damageCopy) continue;
+      std::string data;
+      {
+        std::ifstream in(file, std::ios::binary);
+        data.assign(std::istreambuf_iterator<char>(in), {});
+      }
+      ASSERT_GT(data.size(), 100u);
+      data[data.size() / 2] ^= 0x01;
+      std::ofstream(file + ".tmp", std::ios::binary) << data;
+      std::rename((file + ".tmp").c_str(), file.c_str());
+    }
+    testing::internal::CaptureStderr();
+    OpenedPrinter again;
+    std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(std::string::npos, said.find("machine.hive")) << said;
+    EXPECT_EQ(0, access((hive + ".damaged").c_str(), F_OK));
+    EXPECT_EQ(u"QN450-3",
+              std::u16string(reinterpret_cast<PRINTER_INFO_4W*>(GetLevel(again, 4).data())->pPrinterName));
+    DWORD value = 0, type = 0, needed = 0;
+    DWORD rc = GetPrinterDataW(again, (LPWSTR)u"WMInfoCnt", &type, (BYTE*)&value, 4, &needed);
+    if (c.damageCopy) {
+      EXPECT_EQ(DWORD(ERROR_FILE_NOT_FOUND), rc);
+    } else {
+      EXPECT_EQ(DWORD(ERROR_SUCCESS), rc);
+      EXPECT_EQ(4242u, value);
+      EXPECT_NE(std::string::npos, said.find("last good copy")) << said;
+    }
+  }
 }
 
 TEST_F(PrinterTest, GetPrinterChecksLevelsHandlesAndBuffers) {

@@ -3,7 +3,7 @@
 // that announce them.
 #include <cmath>
 #include <optional>
-#include <sstream>
+#include <string_view>
 
 #include "decode_internal.h"
 #include "pxldump/raster.h"
@@ -13,12 +13,14 @@
 namespace pxl::detail {
 namespace {
 
-std::vector<std::string> split(const std::string& text, char sep) {
-  std::vector<std::string> parts;
-  std::string part;
-  std::istringstream in(text);
-  while (std::getline(in, part, sep)) {
+std::vector<std::string_view> split(std::string_view text, char sep) {
+  std::vector<std::string_view> parts;
+  while (!text.empty()) {
+    size_t end = text.find(sep);
+    std::string_view part = text.substr(0, end);
     if (!part.empty()) parts.push_back(part);
+    if (end == std::string_view::npos) break;
+    text.remove_prefix(end + 1);
   }
   return parts;
 }
@@ -26,22 +28,24 @@ std::vector<std::string> split(const std::string& text, char sep) {
 // The missing attributes of an operator by its table row; empty when all are there.
 std::vector<std::string> missingAttributes(const Operator& op, const OperatorInfo& info) {
   std::vector<std::string> missing;
-  for (const std::string& item : split(info.required, ' ')) {
+  for (std::string_view item : split(info.required, ' ')) {
     size_t arrow = item.find('>');
-    if (arrow != std::string::npos) {
+    if (arrow != std::string_view::npos) {
       if (op.has(item.substr(0, arrow)) && !op.has(item.substr(arrow + 1))) {
-        missing.push_back(item.substr(arrow + 1) + " (needed with " + item.substr(0, arrow) + ")");
+        missing.push_back(std::string(item.substr(arrow + 1)) + " (needed with " +
+                          std::string(item.substr(0, arrow)) + ")");
       }
       continue;
     }
     bool satisfied = false;
-    for (const std::string& alternative : split(item, '|')) {
+    for (std::string_view alternative : split(item, '|')) {
       bool all = true;
-      for (const std::string& name : split(alternative, '+')) all = all && op.has(name);
+      for (std::string_view name : split(alternative, '+')) all = all && op.has(name);
       satisfied = satisfied || all;
     }
     if (!satisfied)
-      missing.push_back(item.find_first_of("|+") == std::string::npos ? item : "one of " + item);
+      missing.push_back(item.find_first_of("|+") == std::string_view::npos ? std::string(item)
+                                                                           : "one of " + std::string(item));
   }
   return missing;
 }

@@ -37,6 +37,7 @@
 #include "modelvalues.h"
 #include "oemdevkeys.h"
 #include "rulecheck.h"
+#include "setreport.h"
 #include "settings/oemdev.h"
 #include "settings/oemdevcore.h"
 
@@ -196,7 +197,7 @@ bool OpenNamedPrinter(const std::string& requested, Printer* p, std::string* err
   ZPlatHostRoot();  // sets up the host state folder on first use
   p->name = requested.empty() ? std::u16string(ZPLAT_DEFAULT_PRINTER) : zplat::Utf16FromUtf8(requested);
   if (!OpenPrinterW(p->name.data(), &p->handle, nullptr)) {
-    *error = "there is no printer named \"" + zplat::Utf8FromUtf16(p->name) + "\" (error " +
+    *error = "there is no printer named \"" + Printable(zplat::Utf8FromUtf16(p->name)) + "\" (error " +
              std::to_string(GetLastError()) + ")";
     p->handle = nullptr;
     return false;
@@ -235,25 +236,22 @@ bool IsDriverDevmode(const std::vector<BYTE>& devmode) {
 }
 
 bool ParseInteger(const std::string& text, int64_t* value) {
-  if (text.empty()) return false;
-  errno = 0;
-  char* end = nullptr;
-  long long v = strtoll(text.c_str(), &end, 0);
-  if (errno || *end) return false;
-  *value = v;
-  return true;
+  return ParseWholeNumber(text, value);
 }
 
 // Applies one KEY=VALUE to the record. Usage faults go to *error.
-bool ApplySetting(const std::string& setting, uint8_t* record, const ModelValues& model, Field* field,
+bool ApplySetting(const std::string& given, uint8_t* record, const ModelValues& model, Field* field,
                   std::string* error) {
-  size_t eq = setting.find('=');
+  // The setting as shown in messages: control characters escaped.
+  const std::string setting = Printable(given);
+  size_t eq = given.find('=');
   if (eq == std::string::npos || eq == 0) {
     *error = "--set " + setting + ": expected KEY=VALUE";
     return false;
   }
-  std::string key = setting.substr(0, eq), text = setting.substr(eq + 1);
+  std::string key = given.substr(0, eq), text = given.substr(eq + 1);
   if (!FindField(key, field)) {
+    key = Printable(key);
     *error = "--set " + setting + ": there is no settings key \"" + key + "\" (zedq-print --help lists them)";
     return false;
   }
@@ -269,7 +267,7 @@ bool ApplySetting(const std::string& setting, uint8_t* record, const ModelValues
   int64_t value = 0, low = 0, high = 0;
   FieldLimits(kind, &low, &high);
   if (!ParseInteger(text, &value)) {
-    *error = "--set " + setting + ": \"" + text + "\" is not a whole number";
+    *error = "--set " + setting + ": \"" + Printable(text) + "\" is not a whole number";
     return false;
   }
   if (value < low || value > high) {
@@ -281,6 +279,11 @@ bool ApplySetting(const std::string& setting, uint8_t* record, const ModelValues
   if (allowed && allowed->isRange && !allowed->Allows(value)) {
     *error = "--set " + setting + ": the model allows " + key + " from " + std::to_string(allowed->min) +
              " to " + std::to_string(allowed->max);
+    return false;
+  }
+  if (allowed && !allowed->isRange && !allowed->values.empty() && !allowed->Allows(value)) {
+    *error = "--set " + setting + ": the model offers no " + key + " " + std::to_string(value) + "; " + key +
+             " takes " + allowed->Describe();
     return false;
   }
   WriteInteger(record, *field, value);
@@ -700,16 +703,21 @@ int main(int argc, char** argv) {
 
   // The settings, one by one, each tested against the model's rules.
   std::vector<Field> changed;
+  SetReport report;
   for (const std::string& setting : o.settings) {
     uint8_t* record = PrivateRecord(devmode);
     std::vector<uint8_t> before(record, record + OEMDEV_SIZE);
     Field field;
     if (!ApplySetting(setting, record, model, &field, &error)) return Fail(kExitUsage, error);
+    report.Asked(setting, field, record);
     RuleVerdict verdict = rules.Check(field, before, record);
-    if (verdict.refused) return Fail(kExitRefused, "--set " + setting + " is refused: " + verdict.message);
+    if (verdict.refused)
+      return Fail(kExitRefused, "--set " + Printable(setting) + " is refused: " + verdict.message);
     if (!o.quiet)
       for (const std::string& note : verdict.notes)
-        fprintf(stderr, "zedq-print: --set %s: %s\n", setting.c_str(), note.c_str());
+        fprintf(stderr, "zedq-print: --set %s: %s\n", Printable(setting).c_str(), note.c_str());
+    report.Step(record, "the model's rules changed it with --set " + Printable(setting) +
+                            (verdict.notes.empty() ? std::string() : " (" + verdict.notes.back() + ")"));
     changed.push_back(field);
   }
   if (!changed.empty()) {
@@ -726,13 +734,8 @@ int main(int argc, char** argv) {
             reinterpret_cast<DEVMODEW*>(devmode.data()), DM_IN_BUFFER | DM_OUT_BUFFER) != IDOK)
       return Fail(kExitPrint,
                   "the driver does not take the settings (error " + std::to_string(GetLastError()) + ")");
-    for (const Field& f : changed) {
-      if (IsTextField(f.row->kind)) continue;
-      int64_t want = ReadInteger(PrivateRecord(devmode), f), got = ReadInteger(PrivateRecord(merged), f);
-      if (want != got && !o.quiet)
-        fprintf(stderr, "zedq-print: the driver made %s %lld (asked for %lld)\n", f.key.c_str(),
-                (long long)got, (long long)want);
-    }
+    report.Step(PrivateRecord(merged),
+                "the driver's fix-ups or the printer's installed options do not allow it");
     devmode.swap(merged);
   }
 
@@ -755,6 +758,12 @@ int main(int argc, char** argv) {
   }
   DEVMODEW* dmOut = reinterpret_cast<DEVMODEW*>(devmode.data());
   RaiseEvent(kEventCreateDcPost, sizeof dmOut, &dmOut);
+  // Every setting that does not reach the job is named, with the value the job gets and why.
+  if (IsDriverDevmode(devmode)) {
+    report.Step(PrivateRecord(devmode), "the driver changed it when the job started");
+    for (const std::string& line : report.Lines(PrivateRecord(devmode)))
+      fprintf(stderr, "zedq-print: %s\n", line.c_str());
+  }
 
   // The job through the rendering core.
   LoadedModule core;

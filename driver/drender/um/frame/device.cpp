@@ -387,18 +387,19 @@ void ApplyUserOutputMethod(HANDLE hPrinter, BYTE* devModeObject) {
   if (probe) RegCloseKey(probe);
   HKEY key = nullptr;
   if (OpenUserHive(nullptr, TRUE, path, &key) != ERROR_SUCCESS || !key) return;
-  DWORD fallback = GetDefaultOutputMethod();
-  if (!existed)
-    RegSetValueExW(key, u"OutputMethodValue", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&fallback), 4);
-  DWORD value = 0, size = 4, type = 0;
+  // The store keeps the output method as one byte (REG_BINARY), as the printer-interface module
+  // saves it; a 4-byte value written by earlier versions of this module is read by its low byte.
+  BYTE fallback = static_cast<BYTE>(GetDefaultOutputMethod());
+  if (!existed) RegSetValueExW(key, u"OutputMethodValue", 0, REG_BINARY, &fallback, 1);
+  BYTE value[4] = {};
+  DWORD size = sizeof value, type = 0;
   OEMDEV* oem = reinterpret_cast<OEMDEV*>(GetOemDev(devModeObject));
-  if (RegQueryValueExW(key, u"OutputMethodValue", nullptr, &type, reinterpret_cast<BYTE*>(&value), &size) ==
-          ERROR_SUCCESS &&
-      size == 4) {
-    oem->nOutputMethod = (BYTE)value;
+  if (RegQueryValueExW(key, u"OutputMethodValue", nullptr, &type, value, &size) == ERROR_SUCCESS &&
+      (size == 1 || size == 4)) {
+    oem->nOutputMethod = value[0];
   } else {
-    oem->nOutputMethod = (BYTE)fallback;
-    RegSetValueExW(key, u"OutputMethodValue", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&fallback), 4);
+    oem->nOutputMethod = fallback;
+    RegSetValueExW(key, u"OutputMethodValue", 0, REG_BINARY, &fallback, 1);
   }
   RegCloseKey(key);
 }

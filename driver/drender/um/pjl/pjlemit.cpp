@@ -226,9 +226,10 @@ void EmitPjlStartJob(PjlJob* pJob, const CommandEntry* pList, const PjlStartJobI
     w.userAuthenticationSwitch = caps->UserAuthentication_M;
     w.interimSwitch = caps->InterimAuthenticSetting;
   }
-  // Passwords are withheld while the device runs in its hardening security mode. The model data
-  // names no switch for it, so the device's word alone decides.
-  w.passwordsWithheld = pIn->pDevOption && pIn->pDevOption->nHardSecurityMode != 0;
+  // Passwords are withheld while a model that knows the hardening security mode runs a device in it:
+  // the model's switch and the printer's own word (not the per-user block's).
+  w.passwordsWithheld =
+      pIn->pCaps && pIn->pCaps->HardeningSecurityMode != 0 && pIn->nPrinterHardSecurityMode != 0;
   // The colour, paper and stamp families of entries.
   PjlEntryWalk family{pJob, pIn, w.oem, pIn->pCaps, PjlColourPairs(pIn->pColorSettings, w.oem->nColorMatch)};
   INT index = 0;

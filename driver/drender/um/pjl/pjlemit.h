@@ -16,6 +16,8 @@ struct ColorSettingEntry;
 
 // What the start-job walk reads besides the command list. The rendering core fills it from its
 // device context; the per-user device options are already applied to pDevOption.
+// Passwords are withheld (SecPassword, PublicUserPassword, RecipientPassword, DepartmentPassword not
+// sent) when both the model's HardeningSecurityMode switch and nPrinterHardSecurityMode are nonzero.
 typedef BOOL (*PjlDevOptionMatch)(const DEVOPTION* pDevOption, const DevOptionEntry* pTable, LPCSTR pszOption,
                                   LPCSTR pszValue);
 
@@ -25,6 +27,10 @@ struct PjlStartJobInputs {
   const DevOptionEntry* pDevOptionTable;
   PjlDevOptionMatch pfnMatchDevOption;  // MatchDevOptionValue; null: no option has any value
   const CMNDCDATA* pCaps;
+  // The DEVOPTION word HardSecurityMode of the printer's own device options, taken before the
+  // per-user block replaced them: with the model's hardening-security switch it decides whether the
+  // stored passwords are withheld.
+  SHORT nPrinterHardSecurityMode;
   BOOL bCollateRequested;     // the job asks for collated copies
   BOOL bDriverSeparatorPage;  // separator sheets are on and made by the driver
   WORD* pCollateCopies;       // out: the collate copy count when CollateON is sent

@@ -8,11 +8,9 @@
 //
 // Safety: the expander removes quotes and control bytes from every value whose row is not flagged
 // PJLF_MODEL_TEXT (texts from outside the driver: document and user names, the user's own texts,
-// the middle server's answers), and sends secrets only enciphered. The formatters add three rules:
+// the middle server's answers), and never names a secret in a log. The formatters add two rules:
 //   - a stored secret whose deciphering fails gives no value (the command is dropped), never the
 //     undeciphered bytes;
-//   - while the device runs in its hardening security mode (DEVOPTION HardSecurityMode), no stored
-//     password is given at all, whichever command asks for it;
 //   - a per-page or input-control value whose context is missing or out of range gives no value.
 #pragma once
 
@@ -133,9 +131,6 @@ extern const PjlFormatterRow g_PjlMarkFormatters[];
 extern const PjlFormatterRow g_PjlCopyProtectFormatters[];
 extern const PjlFormatterRow g_PjlPageFormatters[];
 extern const PjlFormatterRow g_PjlInputFormatters[];
-
-// Whether the device runs in its hardening security mode, in which stored passwords are withheld.
-BOOL PjlPasswordsWithheld(const DEVOPTION* pDevOption);
 
 // --- Helpers shared by the formatter families ----------------------------------------------------
 

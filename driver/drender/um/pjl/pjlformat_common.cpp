@@ -20,10 +20,9 @@ namespace {
 constexpr int kMaxRows = 4096;
 
 template <typename Row>
-BOOL findText(const void* list, LONG id, CHAR* out, bool stopAtZeroId) {
+BOOL findText(const void* list, LONG id, CHAR* out) {
   const Row* rows = static_cast<const Row*>(list);
   for (int i = 0; i < kMaxRows && rows[i].head.szKeyword[0]; ++i) {
-    if (stopAtZeroId && rows[i].head.nValue == 0) return FALSE;
     if (rows[i].head.nValue == id) {
       size_t n = strnlen(rows[i].szJobText, OPTION_JOB_TEXT_SIZE);
       std::memcpy(out, rows[i].szJobText, n);
@@ -47,10 +46,6 @@ const PjlFormatterRow* PjlValueFormatterTable() {
     return rows;
   }();
   return table.data();
-}
-
-BOOL PjlPasswordsWithheld(const DEVOPTION* pDevOption) {
-  return pDevOption && pDevOption->nHardSecurityMode != 0;
 }
 
 const PjlFormatContext* PjlContextOf(const PjlJob* pJob) {
@@ -98,13 +93,18 @@ BOOL PjlListText(const CMNDCDATA* pCaps, PjlOptionList nList, LONG nId, CHAR* ps
   if (pbHasList) *pbHasList = list != nullptr;
   if (!list) return FALSE;
   switch (nList) {
-    case PJL_LIST_INTRAY: return findText<InTrayEntry>(list, nId, pszOut, false);
+    case PJL_LIST_INTRAY:
+      return findText<InTrayEntry>(list, nId, pszOut);
     case PJL_LIST_MEDIATYPE:
-    case PJL_LIST_MEDIACOLOR: return findText<OptionTextEntry>(list, nId, pszOut, false);
-    case PJL_LIST_MEDIAWEIGHT: return findText<MediaWeightEntry>(list, nId, pszOut, false);
-    // The output tray list is walked up to its first row of id 0.
-    case PJL_LIST_OUTPUTTRAY: return findText<OptionLongTextEntry>(list, nId, pszOut, true);
-    case PJL_LIST_PAPERARRANGEMENT: return findText<OptionLongTextEntry>(list, nId, pszOut, false);
+    case PJL_LIST_MEDIACOLOR:
+      return findText<OptionTextEntry>(list, nId, pszOut);
+    case PJL_LIST_MEDIAWEIGHT:
+      return findText<MediaWeightEntry>(list, nId, pszOut);
+    // Every row of the output tray list counts, also those after the automatic tray's row of id 0.
+    case PJL_LIST_OUTPUTTRAY:
+      return findText<OptionLongTextEntry>(list, nId, pszOut);
+    case PJL_LIST_PAPERARRANGEMENT:
+      return findText<OptionLongTextEntry>(list, nId, pszOut);
   }
   return FALSE;
 }

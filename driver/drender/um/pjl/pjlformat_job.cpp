@@ -12,16 +12,16 @@ namespace {
 
 #define DEVDMODE_HOST_NAME_AT 1717  // 17 UTF-16 characters
 #define DEVDMODE_HOST_NAME_CHARS 17
-#define DEVDMODE_ACCESS_NUMBER_AT 1751  // 5 bytes
-#define DEVDMODE_ACCESS_NUMBER_SIZE 5
+#define DEVDMODE_ACCESS_NUMBER_AT 1751  // zero-terminated text up to the end of the record
+#define DEVDMODE_ACCESS_NUMBER_SIZE (DEVDMODE_SIZE - DEVDMODE_ACCESS_NUMBER_AT)
 
 // A formatter of the job settings: only without the "API" prefix, and only with a context.
 // A stored secret: deciphered in a work buffer of the field's size and written by the value copy.
-// Nothing is given while the device withholds passwords, and nothing when the stored bytes cannot
-// be deciphered (never the cipher bytes themselves). An empty secret gives an empty value.
-INT putStoredSecret(const PjlFormatContext* ctx, const BYTE* field, INT fieldSize, LONG stored, INT bUtf8, CHAR* out,
-                    INT limit) {
-  if (PjlPasswordsWithheld(ctx->pDevOption)) return 0;
+// Nothing is given when the stored bytes cannot be deciphered (never the cipher bytes themselves).
+// An empty secret gives an empty value. Whether a password command is sent at all is the start-job
+// walk's choice (hardening security mode).
+INT putStoredSecret(const PjlFormatContext* ctx, const BYTE* field, INT fieldSize, LONG stored, INT bUtf8,
+                    CHAR* out, INT limit) {
   if (stored <= 0) return 1;
   if (stored > fieldSize) stored = fieldSize;
   CHAR work[96] = {};
@@ -147,7 +147,8 @@ INT expenseCodePassword(PjlJob* job, INT bApi, INT bUtf8, INT, CHAR* out, INT li
 }  // namespace
 
 // Texts from outside the driver carry no PJLF_MODEL_TEXT: the expander strips their quotes and
-// control bytes. Stored passwords are secrets: sent only enciphered.
+// control bytes. Stored passwords are secrets: enciphered with the model's cipher when it has one,
+// wiped after use and never logged.
 const PjlFormatterRow g_PjlJobFormatters[] = {
     {"UserName", userName, 0},
     {"JobName", jobName, 0},

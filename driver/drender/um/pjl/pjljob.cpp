@@ -6,6 +6,7 @@
 
 #include "devicelink/cipher/credentialcipher.h"
 #include "frame/capability.h"
+#include "frame/counters.h"
 #include "frame/jobsettings.h"
 #include "frame/outpaper.h"
 #include "frame/output.h"
@@ -69,10 +70,10 @@ void setUpJob(RenderPdev* pdev, PjlJob* job, PjlFormatContext* values) {
   PjlCipherSettings& c = job->cipher;
   c.nMachineEncryption = caps ? caps->byDevInfo_MachineEncryption : 0;
   c.hPrinter = pdev->hPrinter;
-  // The rendering side has no device-option table to name the machine type yet: the command file's
-  // ids serve.
-  PjlCipherKeyFor(g_PjlAesKeyIds, nullptr, &c.nAesKeyId, &c.nAesModelId);
-  PjlCipherKeyFor(g_PjlDesKeyIds, nullptr, &c.nDesKeyId, &c.nDesModelId);
+  // The key by the printer's machine type (the device options as the per-user block left them).
+  const DevOptionEntry* options = GetRenderDevOptionTable();
+  PjlCipherKeyForDevice(g_PjlAesKeyIds, dev, options, caps, &c.nAesKeyId, &c.nAesModelId);
+  PjlCipherKeyForDevice(g_PjlDesKeyIds, dev, options, caps, &c.nDesKeyId, &c.nDesModelId);
   c.bPassphraseEnabled = caps && caps->EncryptionKey && dev->nEncryptionKey;
   c.pStoredPassphrase = dev->abyEncryptionPass;
   c.nStoredPassphraseLength = dev->nEncryptionPassLen;
@@ -98,7 +99,10 @@ void applyPerUserDeviceOptions(RenderPdev* pdev) {
   HKEY hive = nullptr;
   HKEY key = OpenUserPrinterKey(&hive, nullptr, nullptr, vendor, printer, driver);
   if (key) {
+    // The stored copy goes over a copy of the printer's own options: a shorter one replaces only
+    // the leading bytes.
     BYTE block[DEVOPTION_SIZE];
+    std::memcpy(block, dev, sizeof block);
     if (ReadQA521149Hkcu(key, block, sizeof block) && !onUsbPort(pdev)) std::memcpy(dev, block, sizeof block);
     RegCloseKey(key);
   }
@@ -120,6 +124,9 @@ void BeginPjlJob(RenderPdev* pdev) {
   pdev->job.collateCopies = 0;
   const CommandEntry* start = listsOf(pdev)->pStart;
   if (!start) return;
+  // Whether passwords are withheld is decided by the printer's own device options, before the
+  // per-user block replaces them.
+  const SHORT hardSecurityMode = devRecordOf(pdev)->DevOption.nHardSecurityMode;
   applyPerUserDeviceOptions(pdev);
   PjlJob job{};
   PjlFormatContext values{};
@@ -131,7 +138,8 @@ void BeginPjlJob(RenderPdev* pdev) {
   in.pCaps = GetRenderCmnDevCap();
   in.pDevOptionTable = GetRenderDevOptionTable();
   in.pfnMatchDevOption = MatchDevOptionValue;
-  in.bCollateRequested = oemDevOf(pdev)->bCollate && oemDevOf(pdev)->nCopies > 1;
+  in.nPrinterHardSecurityMode = hardSecurityMode;
+  in.bCollateRequested = CollateRequested(pdev);
   in.pCollateCopies = &collateCopies;
   in.pInterimRecord = pdev->interimUiEntries;
   // The current interim control and the word after it sit in the job block's word at 1364.

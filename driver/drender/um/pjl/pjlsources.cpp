@@ -207,10 +207,12 @@ INT ReadQA521149Hkcu(HKEY hKey, BYTE* pOut, DWORD nSize) {
   if (!hKey || !pOut || nSize == 0) return 0;
   BYTE* work = static_cast<BYTE*>(std::calloc(nSize, 1));
   if (!work) return 0;
+  // A shorter value (an older or smaller device-option block) replaces only its leading bytes;
+  // one larger than the block counts as missing.
   DWORD type = 0, size = nSize;
   LONG status = RegQueryValueExW(hKey, QA521149_VALUE_NAME, nullptr, &type, work, &size);
-  INT ok = status == ERROR_SUCCESS && type == REG_BINARY && size == nSize;
-  if (ok) std::memcpy(pOut, work, nSize);
+  INT ok = status == ERROR_SUCCESS && size <= nSize;
+  if (ok) std::memcpy(pOut, work, size);
   std::free(work);
   return ok;
 }

@@ -40,6 +40,7 @@ HKEY OpenUserPrinterKey(HKEY* phUserHive, void* pUnused, LPCWSTR pszServer, LPCW
                         LPCWSTR pszDriver);
 
 #define QA521149_VALUE_NAME u"QA521149_HKCU"
-// Reads the per-user device-option copy of the key into pOut. Only a binary value of exactly nSize
-// bytes is taken: a shorter or longer one would mix the device's fields with stale ones. 1 when read.
+// Reads the per-user device-option copy of the key into pOut: as many bytes as the value holds, of
+// whatever type, when that is at most nSize (pOut's other bytes stay as they were). 1 when read;
+// 0, with pOut untouched, when the key is null or the value missing, larger or unreadable.
 INT ReadQA521149Hkcu(HKEY hKey, BYTE* pOut, DWORD nSize);

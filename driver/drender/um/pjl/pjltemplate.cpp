@@ -7,7 +7,10 @@
 
 #include "devicelink/cipher/credentialcipher.h"
 #include "devicelink/cipher/drivercipher.h"
+#include "modeldata/cmndcdata.h"
 #include "modeldata/optionrows.h"
+#include "settings/devoptions.h"
+#include "settings/oemdev.h"
 
 namespace {
 
@@ -56,13 +59,6 @@ const PjlFormatterRow* findFormatter(const PjlFormatterRow* rows, const char* na
     if ((r->dwFlags & PJLF_NAME_PREFIX) && std::strncmp(r->pszName, name, std::strlen(r->pszName)) == 0) return r;
   }
   return nullptr;
-}
-
-// Names of secrets, whatever the formatter table says: any name with "Password" in it, or ending
-// in "Pass".
-bool isSecretName(const char* name) {
-  size_t n = std::strlen(name);
-  return std::strstr(name, "Password") || (n >= 4 && std::strcmp(name + n - 4, "Pass") == 0);
 }
 
 struct WorkAreas {
@@ -165,26 +161,25 @@ INT ResolvePjlPlaceholder(PjlJob* pJob, LPCSTR pszText, CHAR* pValue, INT nCapac
   pValue[nCapacity] = 0;
   INT length = static_cast<INT>(std::strlen(pValue));
 
-  bool secret = (row->dwFlags & PJLF_SECRET) || isSecretName(name);
+  // The model's cipher, not the placeholder, decides whether a value is enciphered. A device whose
+  // model enciphers nothing can only take a password as it stands, so it goes plain (through the
+  // same quote and control-byte filter as every other outside text, and never into a log).
   bool enciphering = cipher != PJL_CIPHER_NONE && (pJob->cipher.nMachineEncryption == PJL_MACHINE_ENCRYPTION_AES ||
                                                    pJob->cipher.nMachineEncryption == PJL_MACHINE_ENCRYPTION_DES);
-  if (secret && !enciphering) {
-    // A secret is never sent in the clear: the command goes without it.
-    WipeSecret(pValue, nCapacity + 1);
-    return 0;
-  }
-  if (cipher != PJL_CIPHER_NONE) {
+  if (enciphering) {
     length = EncryptPjlValue(&pJob->cipher, cipher, pValue, static_cast<INT>(limit));
     if (length <= 0) {
       WipeSecret(pValue, nCapacity + 1);
       length = 0;
-    } else if (enciphering) {
+    } else {
       char* hex = static_cast<char*>(std::calloc(PJL_VALUE_CAPACITY, 1));
       INT hexLength = hex ? CipherBytesToHex(reinterpret_cast<const BYTE*>(pValue), length, hex, PJL_VALUE_CAPACITY) : 0;
-      // A cipher text too long for its hexadecimal form is not sent in part: the value is empty.
+      // A cipher text is sent whole or not at all: a part of it cannot be deciphered by the device.
+      if (static_cast<DWORD>(maxlen) < static_cast<DWORD>(nCapacity) && hexLength > maxlen) hexLength = 0;
       std::memset(pValue, 0, nCapacity + 1);
       if (hexLength > 0) std::memcpy(pValue, hex, hexLength);
       length = hexLength;
+      if (hex) WipeSecret(hex, PJL_VALUE_CAPACITY);
       std::free(hex);
     }
   }
@@ -319,6 +314,17 @@ void PjlCipherKeyFor(const PjlKeyRow* pTable, LPCSTR pszMachineType, INT* pnKeyI
       return;
     }
   }
+}
+
+void PjlCipherKeyForDevice(const PjlKeyRow* pTable, const DEVOPTION* pDevOption,
+                           const DevOptionEntry* pOptions, const CMNDCDATA* pCaps, INT* pnKeyId,
+                           INT* pnModelId) {
+  LPCSTR machine = GetSelectedDevOptionValue(pOptions, pDevOption, "OpMachine");
+  CHAR name[sizeof(MachineInfoItem::szValue)] = {};
+  if (machine)
+    PjlMachineKeyName(pCaps ? static_cast<const MachineInfoRow*>(pCaps->pMachineInfo) : nullptr,
+                      pCaps ? pCaps->nMachineInfoCount : 0, machine, name, sizeof name);
+  PjlCipherKeyFor(pTable, name, pnKeyId, pnModelId);
 }
 
 INT SanitizePjlValue(CHAR* pValue, INT nLength) {

@@ -8,8 +8,11 @@
 // expander applies to every value, whatever the formatter:
 //   - a value that is not the model's own text (PJLF_MODEL_TEXT) loses double quotes and control
 //     bytes (below 0x20 and 0x7F), so it can neither end a quoted PJL value nor start a command;
-//   - a secret (PJLF_SECRET, or a name containing "Password") is sent only enciphered: when the
-//     placeholder asks for no cipher or the model enciphers nothing, the command is not sent.
+//   - a value whose placeholder asks for a cipher is enciphered with the model's cipher and sent as
+//     hexadecimal text, whole or not at all (a cipher text longer than maxlen gives an empty value);
+//     when the model enciphers nothing (MachineEncryption neither AES nor DES) it goes as it stands,
+//     which is all such a device can take;
+//   - secrets (PJLF_SECRET) are wiped from the work areas and never written to a log.
 #pragma once
 
 #include <windows.h>
@@ -30,7 +33,7 @@
 
 // Formatter flags.
 #define PJLF_MODEL_TEXT 0x1  // the model's or the settings' own text: "\\" may stand for CR LF
-#define PJLF_SECRET 0x2      // never sent in the clear
+#define PJLF_SECRET 0x2      // a password: wiped after use, never logged
 #define PJLF_NAME_PREFIX 0x4 // matches every name that begins with the row's name (after every exact row)
 
 struct PjlJob;
@@ -104,6 +107,16 @@ struct MachineInfoRow;
 // row that agrees with the type over the shorter of the two names (case ignored), else the type
 // itself. pszOut holds nSize bytes.
 void PjlMachineKeyName(const MachineInfoRow* pMachines, LONG nMachines, LPCSTR pszMachineType, CHAR* pszOut, INT nSize);
+struct CMNDCDATA;
+struct DEVOPTION;
+struct DevOptionEntry;
+// The key id and model id of a printer: its machine type is the value its device options select
+// for "OpMachine" (case ignored), named through the model's machine list (PjlMachineKeyName) and
+// looked up in pTable (PjlCipherKeyFor). Without the option, a selected value or a row: the
+// command file's ids.
+void PjlCipherKeyForDevice(const PjlKeyRow* pTable, const DEVOPTION* pDevOption,
+                           const DevOptionEntry* pOptions, const CMNDCDATA* pCaps, INT* pnKeyId,
+                           INT* pnModelId);
 
 // Value helpers for formatters.
 // Copies a value (ANSI code page text) into the output, converted to UTF-8 when asked, cut at the

@@ -92,8 +92,12 @@ BOOL ReadGroup(HANDLE hPrinter, LPCWSTR pszVendor, UserAuthSubkey subkey, USERAU
                       &p->nSecurePrintPassLen);
       break;
     case USERAUTH_OUTPUT_METHOD: {
+      // One byte, as it is saved; a 4-byte value written by the rendering module of earlier
+      // versions counts by its low byte.
+      BYTE value[4] = {};
       DWORD cb = 0;
-      ok = ReadValue(hKey, u"OutputMethodValue", &p->nOutputMethod, 1, &cb);
+      ok = ReadValue(hKey, u"OutputMethodValue", value, sizeof value, &cb) && (cb == 1 || cb == 4);
+      if (ok) p->nOutputMethod = value[0];
       break;
     }
     case USERAUTH_PASS_COPY:

@@ -180,9 +180,28 @@ void SelectComboValue(HWND hPage, LONG lCtrl, LONG lValue) {
 
 // --- Host program -----------------------------------------------------------------------------
 
+namespace {
+
+// The host program's path kept for one evaluation, which asks for it for several icons and rules.
+bool g_bHostPathKept = false;
+WCHAR g_szHostPath[520];
+
+}  // namespace
+
+void KeepHostModulePath(BOOL bKeep) {
+  g_bHostPathKept = false;
+  if (!bKeep) return;
+  std::memset(g_szHostPath, 0, sizeof g_szHostPath);
+  g_bHostPathKept = GetModuleFileNameW(nullptr, g_szHostPath, 519) != 0;
+}
+
 BOOL GetHostModulePath(LPWSTR pszOut, DWORD cchOut) {
   if (!pszOut || !cchOut) return FALSE;
   std::memset(pszOut, 0, cchOut * sizeof(WCHAR));
+  if (g_bHostPathKept) {
+    lstrcpynW(pszOut, g_szHostPath, static_cast<int>(cchOut));
+    return TRUE;
+  }
   return GetModuleFileNameW(nullptr, pszOut, cchOut - 1) != 0;
 }
 

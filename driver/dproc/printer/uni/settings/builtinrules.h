@@ -46,6 +46,8 @@ LONG GetStapleBindingChange(const CMNDCDATA* pCmn, LONG lOptionId, LONG lPositio
                             HWND hPage, WORD wCtrlId);
 LONG GetPunchBindingChange(const CMNDCDATA* pCmn, LONG lOptionId, LONG lPosition, LONG* pReplacement,
                            HWND hPage, WORD wCtrlId);
+// Keeps the host program's path for the evaluation that runs (TRUE), or lets go of it (FALSE).
+void KeepHostModulePath(BOOL bKeep);
 BOOL GetHostModulePath(LPWSTR pszOut, DWORD cchOut);
 BOOL GetHostFileName(LPWSTR pszOut, DWORD cchOut);
 BOOL IsSplWow64Host();

@@ -20,6 +20,7 @@
 #include "settings/engine.h"
 #include "settings/papergeometry.h"
 #include "settings/ruleenv.h"
+#include "settings/switchtables.h"
 #include "sheetcontext/sheetaccess.h"
 #include "startpass.h"
 #include "overlay/wmklistitem.h"
@@ -82,10 +83,11 @@ struct Reasons {
 };
 
 bool BookletMarked() {
-  // The "Booklet" row marked unavailable by the rules (it stands in the two-sided table).
-  for (LPCSTR pszTable : {"Nup", "DoubleSides"}) {
-    BuiltInOptionTable* t = FindBuiltInOptionTable(pszTable);
-    if (!t) continue;
+  // The "Booklet" row marked unavailable by the rules: it stands in the two-sided table (and in
+  // the N-up table of models that list it there).
+  for (const DoubleSidesOptionRow* r = GetDoubleSidesOptionTable(); r->head.szKeyword[0]; ++r)
+    if (lstrcmpiA(r->head.szKeyword, "Booklet") == 0 && r->head.bRuleDisabled) return true;
+  if (BuiltInOptionTable* t = FindBuiltInOptionTable("Nup")) {
     for (DWORD i = 0; i < t->dwCapacity; ++i) {
       OptionEntry* r = OptionTableRow(t, i);
       if (!r || !r->szKeyword[0]) break;
@@ -234,7 +236,8 @@ LONG BuildDisabledReasons(HWND hPage, InfoIconEntry* pTable) {
         }
         break;
       case 3286:
-        if (m->Overlay_Shared && d && d->nOverlayShared && !IsOverlaySharedFolderWritable(d) && r.Present(334))
+        if (m->Overlay_Shared && d && d->nOverlayShared && !IsOverlaySharedFolderWritable(d) &&
+            r.Present(334))
           r.AddFormatText(334, SharedFolderPath(d).c);
         break;
       case 3289: {
@@ -256,13 +259,15 @@ LONG BuildDisabledReasons(HWND hPage, InfoIconEntry* pTable) {
             if (!pszMachine || !pszMachine[0]) continue;
             if (HasMultipleDLNKVersions(FindDLNKVersionList(m, pszMachine)) && phases > 0) {
               for (LONG j = 0; j < phases && r.Present(331); ++j) {
-                if (!AllowsDrvUserPass(GetMachineDLNKVersion(m, pOptions, pszMachine, GetOpMachinePhaseName(pOptions, j))))
+                if (!AllowsDrvUserPass(
+                        GetMachineDLNKVersion(m, pOptions, pszMachine, GetOpMachinePhaseName(pOptions, j))))
                   continue;
                 r.Heading(1);
                 r.AddFormat(331, {{FORMAT_ARG_STRING, 0, GetOpMachineDispName(pOptions, i)},
                                   {FORMAT_ARG_STRING, 0, GetOpMachinePhaseDispName(pOptions, j)}});
               }
-            } else if (r.Present(330) && AllowsDrvUserPass(GetMachineDLNKVersion(m, pOptions, pszMachine, nullptr))) {
+            } else if (r.Present(330) &&
+                       AllowsDrvUserPass(GetMachineDLNKVersion(m, pOptions, pszMachine, nullptr))) {
               r.Heading(1);
               r.AddFormatText(330, GetOpMachineDispName(pOptions, i));
             }
@@ -271,11 +276,12 @@ LONG BuildDisabledReasons(HWND hPage, InfoIconEntry* pTable) {
         break;
       case 2504: {
         const DevOptionEntry* pOptions = static_cast<const DevOptionEntry*>(GetDevOptionTable());
-        const bool bAuth = d && pOptions &&
-                           (MatchDevOptionValue(d, pOptions, "DevUserAuthentication", "DevUserAuthentic_Engin") ||
-                            MatchDevOptionValue(d, pOptions, "DevUserAuthentication", "DevUserAuthentic_GeneralSV") ||
-                            MatchDevOptionValue(d, pOptions, "DevUserAuthentication", "DevUserAuthentic_InterSV") ||
-                            MatchDevOptionValue(d, pOptions, "DevAccountTrack", "DevAccountTrack_Ena"));
+        const bool bAuth =
+            d && pOptions &&
+            (MatchDevOptionValue(d, pOptions, "DevUserAuthentication", "DevUserAuthentic_Engin") ||
+             MatchDevOptionValue(d, pOptions, "DevUserAuthentication", "DevUserAuthentic_GeneralSV") ||
+             MatchDevOptionValue(d, pOptions, "DevUserAuthentication", "DevUserAuthentic_InterSV") ||
+             MatchDevOptionValue(d, pOptions, "DevAccountTrack", "DevAccountTrack_Ena"));
         if (!vista && connection && m->EMFSpool && emfSwitch && bAuth) {
           r.Heading(2);
           r.AddIfPresent(315);
@@ -424,13 +430,15 @@ LONG BuildDisabledReasons(HWND hPage, InfoIconEntry* pTable) {
         break;
       case 1927:
         // Sharing the edited set.
-        if (const EasySetEntry* e = EditEasySetSelIndex >= 0 ? EasySetEditItemSet(hPage, EditEasySetSelIndex) : nullptr) {
+        if (const EasySetEntry* e =
+                EditEasySetSelIndex >= 0 ? EasySetEditItemSet(hPage, EditEasySetSelIndex) : nullptr) {
           if (!admin && e->kind == EASYSET_KIND_PERSONAL)
             r.Add(20);
           else if (admin && e->kind == EASYSET_KIND_SHARED && e->header.protect == 0 &&
                    CountEasySetEditItems(hPage, EASYSET_KIND_PERSONAL) >= 20)
             r.Add(21);
-          else if (admin && e->kind == EASYSET_KIND_PERSONAL && CountEasySetEditItems(hPage, EASYSET_KIND_SHARED) >= 30)
+          else if (admin && e->kind == EASYSET_KIND_PERSONAL &&
+                   CountEasySetEditItems(hPage, EASYSET_KIND_SHARED) >= 30)
             r.Add(22);
         }
         break;
@@ -492,7 +500,8 @@ LONG BuildDisabledReasons(HWND hPage, InfoIconEntry* pTable) {
           // Interleaving transparencies cannot meet uncollated copies on a transparency tray.
           const OptionEntry* ohp = FindFeatureOption(u"MediaType", "OHP");
           if (!ohp) ohp = FindFeatureOption(u"MediaType", "OHP2");
-          if (ohp && GetTrayMediaType(m, TRAY_DOCUMENT_SOURCE, o) == ohp->nValue && !o->bCollate && o->nCopies >= 2) {
+          if (ohp && GetTrayMediaType(m, TRAY_DOCUMENT_SOURCE, o) == ohp->nValue && !o->bCollate &&
+              o->nCopies >= 2) {
             OhpInterleaveAllowed = 0;
             r.Add(132);
             o->bOHP = 0;
@@ -533,9 +542,10 @@ LONG BuildDisabledReasons(HWND hPage, InfoIconEntry* pTable) {
         }
         if (m->BookletPrint == 0 && !mono && o->nColorMode == 1) r.Add(155);
         const bool noForm = m->Overlay_DlgType == 1 || m->Overlay_DlgType == 2 ? !HasHostForm(w)
-                            : m->Overlay_DlgType == 0                      ? !HasDeviceForm(w)
-                                                                           : true;
-        if (!mono && m->BookletPrint && o->nColorMode == 1 && !((o->nDuplex == 3 || o->nDuplex == 4) && noForm))
+                            : m->Overlay_DlgType == 0                          ? !HasDeviceForm(w)
+                                                                               : true;
+        if (!mono && m->BookletPrint && o->nColorMode == 1 &&
+            !((o->nDuplex == 3 || o->nDuplex == 4) && noForm))
           r.Add(156);
         if (noForm)
           r.Add(158);
@@ -547,13 +557,16 @@ LONG BuildDisabledReasons(HWND hPage, InfoIconEntry* pTable) {
         if (m->ColorSetting_DLMgr && !IsInstalledDLManager()) r.Add(205);
         break;
       case 1192:
-        if (m->PrinterOverlay_DLMgr && m->Overlay_DlgType != 1 && m->Overlay_DlgType != 2 && !IsInstalledDLManager())
+        if (m->PrinterOverlay_DLMgr && m->Overlay_DlgType != 1 && m->Overlay_DlgType != 2 &&
+            !IsInstalledDLManager())
           r.Add(205);
         break;
       case 1297:
-        if (!IsControlGreyed(0, 1013, g_pFeatureControlTable) && IsExcelHost() && excelJobCtrl == 1) r.Add(253);
+        if (!IsControlGreyed(0, 1013, g_pFeatureControlTable) && IsExcelHost() && excelJobCtrl == 1)
+          r.Add(253);
         break;
-      default: break;
+      default:
+        break;
     }
   }
   GlobalUnlock(hTable);

@@ -17,6 +17,7 @@
 #include "settings/ruleenv.h"
 #include "settings/ruleeval.h"
 #include "settings/sheetpaperlists.h"
+#include "settings/switchtables.h"
 #include "sheetcontext/sheetaccess.h"
 #include "startpass.h"
 #include "textmatch.h"
@@ -59,9 +60,7 @@ void KindRange(DWORD dwKind, LONG* pStart, LONG* pEnd) {
 }
 
 DWORD RowSize(const BYTE* pList) {
-  DWORD size;
-  std::memcpy(&size, pList, sizeof size);
-  return size >= 44 ? size : 144;
+  return OptionListRowSize(pList);
 }
 
 OEMDEV* SheetOemDev(HWND hPage) {
@@ -140,7 +139,7 @@ void MarkUserPaperOptions(HWND hPage, LONG lRow, DWORD dwCode, LONG bFlag) {
   if (!r || !r->pOptionList || !IsPaperRow(lRow, &bOutput) || !SheetOemDev(hPage)) return;
   const LONG wanted = dwCode == OPTION_USER_PAPER ? 1 : dwCode == OPTION_USER_LONG_PAPER ? 2 : 3;
   const DWORD size = RowSize(r->pOptionList);
-  for (BYTE* p = r->pOptionList; p[4]; p += size) {
+  for (BYTE* p = r->pOptionList; size && p[4]; p += size) {
     LONG value;
     std::memcpy(&value, p + 36, 4);
     if (value != 256 && !IsCustomPaperCode(value)) continue;
@@ -244,7 +243,7 @@ DWORD EvaluateTerms(HWND hPage, const ConstraintRule* pRule, LONG lRule, LONG lT
     if (bSecondPass && IsUserPaperSizeFeature(term.szFeature))
       pResults[j] = CompareCustomPaperSide(lRow, static_cast<LONG>(dwOption), term.dwCompare) ? 1 : 0;
     else
-      pResults[j] = EngineCompareTerm(j, pRule, r->pBoundField, lValue, lRow) ? 1 : 0;
+      pResults[j] = CompareTerm(j, pRule, r->pBoundField, lValue, lRow) ? 1 : 0;
   }
   return RULE_STATUS_EVALUATED;
 }
@@ -270,11 +269,12 @@ BOOL IsCustomPaperCode(LONG lCode) {
 BYTE* GetOptionRow(const FeatureControlRow* pRow, DWORD dwOption) {
   if (!pRow || !pRow->pOptionList || dwOption >= 0xFFEC) return nullptr;
   const DWORD size = RowSize(pRow->pOptionList);
-  for (DWORD i = 0;; ++i) {
+  for (DWORD i = 0; size; ++i) {
     BYTE* p = pRow->pOptionList + static_cast<size_t>(i) * size;
     if (!p[4]) return nullptr;
     if (i == dwOption) return p;
   }
+  return nullptr;
 }
 
 BOOL IsPaperRow(LONG lRow, BOOL* pOutput) {
@@ -314,7 +314,7 @@ OptionEntry* FindFeatureOption(LPCWSTR pszFeature, LPCSTR pszOption) {
     if (!SameNoCase(r.szFeature, pszFeature)) continue;
     if (!r.pOptionList) return nullptr;
     const DWORD size = RowSize(r.pOptionList);
-    for (BYTE* p = r.pOptionList; p[4]; p += size) {
+    for (BYTE* p = r.pOptionList; size && p[4]; p += size) {
       CHAR szKey[33] = {};
       std::memcpy(szKey, p + 4, 32);
       if (lstrcmpiA(szKey, pszOption) == 0) return reinterpret_cast<OptionEntry*>(p);
@@ -353,7 +353,7 @@ BOOL EnableControlByRule(HWND hDlg, WORD wDialogId, WORD wCtrlId, const FeatureC
 
 // --- Rule evaluation ----------------------------------------------------------------------------
 
-BOOL EngineCompareTerm(LONG lTerm, const ConstraintRule* pRule, const void* pField, LONG lValue, LONG lRow) {
+BOOL CompareTerm(LONG lTerm, const ConstraintRule* pRule, const void* pField, LONG lValue, LONG lRow) {
   if (!pRule || lTerm < 0 || lTerm >= pRule->byTermCount) return FALSE;
   if (FixSettingListRef && FixSettingListRef->nCount > 0 && pRule->dwKind == RULE_KIND_DEPENDENT) {
     CHAR szFeature[33] = {};
@@ -427,8 +427,8 @@ DWORD EvaluateRulePasses(HWND hPage, const ConstraintRule* pRule, LONG lRule, LO
   BYTE abResults[256];
   std::memset(abResults, 1, sizeof abResults);
   for (;;) {
-    const DWORD dwStatus =
-        EvaluateTerms(hPage, pRule, lRule, lTerms, bUserPaperPass, bSecondPass, pFirstRow, abResults, bLenient);
+    const DWORD dwStatus = EvaluateTerms(hPage, pRule, lRule, lTerms, bUserPaperPass, bSecondPass, pFirstRow,
+                                         abResults, bLenient);
     if (!bLenient && dwStatus != RULE_STATUS_EVALUATED) return dwStatus;
     const LONG lTruth = EvaluateRulePostfix(pRule, abResults);
     if (!lTruth && bUserPaperPass) {
@@ -504,26 +504,20 @@ LONG ApplyPendingValue(HWND hPage, WORD wChangedCtrlId, LONG lRule, LONG lRow, L
     if (hCtrl && CurrentDevOptionId == -1) {
       switch (r->lKind) {
         case CONTROL_KIND_COMBO:
-          // The two-sided rows of the item layout (value of the item at byte 48, selectable flag at
-          // 52) are matched item by item; full option rows are selected like any other list.
-          if (SameNoCase(r->szFeature, u"DoubleSides") && r->pOptionList && RowSize(r->pOptionList) < 144) {
-            const DWORD size = RowSize(r->pOptionList);
+          // The print-sides list holds item numbers of the two-sided table: item j is selected
+          // when a row with the value is shown by that item and can be chosen there.
+          if (SameNoCase(r->szFeature, u"DoubleSides") &&
+              RowSize(r->pOptionList) == sizeof(DoubleSidesOptionRow)) {
+            const auto* pRows = reinterpret_cast<const DoubleSidesOptionRow*>(r->pOptionList);
+            LONG lRows = 0;
+            while (pRows[lRows].head.szKeyword[0]) ++lRows;
             const LRESULT n = SendMessageW(hCtrl, CB_GETCOUNT, 0, 0);
             for (LRESULT j = 0; j < n; ++j) {
-              const BYTE* item = reinterpret_cast<const BYTE*>(
-                  SendMessageW(hCtrl, CB_GETITEMDATA, static_cast<WPARAM>(j), 0));
-              if (!item || item == reinterpret_cast<const BYTE*>(-1) || !item[4]) break;
-              LONG itemValue;
-              std::memcpy(&itemValue, item + 36, 4);
-              for (const BYTE* p = r->pOptionList; p[4]; p += size) {
-                if (size < 56) break;
-                LONG v, shown, selectable;
-                std::memcpy(&v, p + 36, 4);
-                std::memcpy(&shown, p + 48, 4);
-                std::memcpy(&selectable, p + 52, 4);
-                if (v == lValue && shown == itemValue && selectable)
+              const LRESULT item = SendMessageW(hCtrl, CB_GETITEMDATA, static_cast<WPARAM>(j), 0);
+              if (item < 0 || item >= lRows) break;
+              for (LONG k = 0; k < lRows; ++k)
+                if (pRows[k].head.nValue == lValue && pRows[k].lItem == item && pRows[k].bSelectable)
                   SendMessageW(hCtrl, CB_SETCURSEL, static_cast<WPARAM>(j), 0);
-              }
             }
           } else {
             SelectItemByValue(hCtrl, false, lValue);
@@ -535,7 +529,7 @@ LONG ApplyPendingValue(HWND hPage, WORD wChangedCtrlId, LONG lRule, LONG lRow, L
         case CONTROL_KIND_RADIO:
           if (r->pOptionList) {
             const DWORD size = RowSize(r->pOptionList);
-            for (const BYTE* p = r->pOptionList; p[4]; p += size) {
+            for (const BYTE* p = r->pOptionList; size && p[4]; p += size) {
               LONG v;
               std::memcpy(&v, p + 36, 4);
               CHAR szKey[33] = {};
@@ -548,7 +542,8 @@ LONG ApplyPendingValue(HWND hPage, WORD wChangedCtrlId, LONG lRule, LONG lRow, L
           break;
         case CONTROL_KIND_EDIT:
           if (LPPROPSHEETPAGEW pEditPage = GetEnginePage(hPage))
-            if (SheetWorkArea* pArea = GetSheetWorkArea(pEditPage)) pArea->DlgEditFlags |= SHEET_EDIT_FROM_RULES;
+            if (SheetWorkArea* pArea = GetSheetWorkArea(pEditPage))
+              pArea->DlgEditFlags |= SHEET_EDIT_FROM_RULES;
           if (!SameNoCase(r->szFeature, u"Paper_Width") && !SameNoCase(r->szFeature, u"Paper_Length"))
             SetDlgItemInt(hPage, r->lControlId, static_cast<UINT>(lValue), TRUE);
           break;
@@ -690,25 +685,24 @@ LONG EvaluateConstraints(HWND hPage, HWND hTipWnd, WORD wChangedCtrlId, LONG bDe
   LONG lResult = CONSTRAINT_OK;
   const LONG lRules = g_RuleFileHeader.lRuleCount > 0 ? g_RuleFileHeader.lRuleCount : 0;
   const size_t cbArray = sizeof(LONG) * static_cast<size_t>(lRules > 0 ? lRules : 1);
-  WCHAR* pszForbidden = static_cast<WCHAR*>(LocalAlloc(LPTR, CONSTRAINT_TEXT_LENGTH * sizeof(WCHAR)));
-  WCHAR* pszChange = static_cast<WCHAR*>(LocalAlloc(LPTR, CONSTRAINT_TEXT_LENGTH * sizeof(WCHAR)));
-  LONG* pChangeFlags = static_cast<LONG*>(LocalAlloc(LPTR, cbArray));
-  LONG* pAvailFeature = static_cast<LONG*>(LocalAlloc(LPTR, cbArray));
-  LONG* pAvailOption = static_cast<LONG*>(LocalAlloc(LPTR, cbArray));
-  LONG* pAvailResult = static_cast<LONG*>(LocalAlloc(LPTR, cbArray));
+  // The two texts and the four per-rule arrays in one block.
+  const size_t cbText = CONSTRAINT_TEXT_LENGTH * sizeof(WCHAR);
+  BYTE* pWork = static_cast<BYTE*>(LocalAlloc(LPTR, 2 * cbText + 4 * cbArray));
   BuiltInChange* pFinishing = nullptr;
   BuiltInChange* pHost = nullptr;
   auto done = [&](LONG lValue) {
-    for (void* p :
-         {static_cast<void*>(pszForbidden), static_cast<void*>(pszChange), static_cast<void*>(pChangeFlags),
-          static_cast<void*>(pAvailFeature), static_cast<void*>(pAvailOption),
-          static_cast<void*>(pAvailResult), static_cast<void*>(pFinishing), static_cast<void*>(pHost)})
+    for (void* p : {static_cast<void*>(pWork), static_cast<void*>(pFinishing), static_cast<void*>(pHost)})
       if (p) LocalFree(p);
     return lValue;
   };
   // Without its working storage the pass changes nothing.
-  if (!pszForbidden || !pszChange || !pChangeFlags || !pAvailFeature || !pAvailOption || !pAvailResult)
-    return done(CONSTRAINT_OK);
+  if (!pWork) return done(CONSTRAINT_OK);
+  WCHAR* pszForbidden = reinterpret_cast<WCHAR*>(pWork);
+  WCHAR* pszChange = reinterpret_cast<WCHAR*>(pWork + cbText);
+  LONG* pChangeFlags = reinterpret_cast<LONG*>(pWork + 2 * cbText);
+  LONG* pAvailFeature = reinterpret_cast<LONG*>(pWork + 2 * cbText + cbArray);
+  LONG* pAvailOption = reinterpret_cast<LONG*>(pWork + 2 * cbText + 2 * cbArray);
+  LONG* pAvailResult = reinterpret_cast<LONG*>(pWork + 2 * cbText + 3 * cbArray);
   for (LONG i = 0; i < lRules; ++i) pAvailFeature[i] = pAvailOption[i] = -1;
 
   if (!bFromChange) ClearMarkedOptions();
@@ -738,7 +732,7 @@ LONG EvaluateConstraints(HWND hPage, HWND hTipWnd, WORD wChangedCtrlId, LONG bDe
           if (r->pOptionList) {
             const DWORD size = RowSize(r->pOptionList);
             DWORD k = 0;
-            for (const BYTE* p = r->pOptionList; p[4]; p += size, ++k) {
+            for (const BYTE* p = r->pOptionList; size && p[4]; p += size, ++k) {
               LONG v;
               std::memcpy(&v, p + 36, 4);
               if (v == lCurrent) {
@@ -870,6 +864,8 @@ LONG DoConstraintsImpl(LONG nMode, HWND hPage, HWND hTipWnd, WORD wChangedCtrlId
   if (const SheetPaperLists* pLists = GetSheetPaperLists(pPage))
     PaperListsBuilt = static_cast<LONG>(pLists->bPaperListsBuilt);
   BeginOptionLookupCache();
+  BeginDlgItemSnapshot(hPage);
+  KeepHostModulePath(TRUE);
   BindFeatureFields(hPage, wChangedCtrlId, g_pFeatureControlTable, pOemDev, pDevOption, pWorkArea,
                     static_cast<const DevOptionEntry*>(GetDevOptionTable()));
   const LONG bDisplayMsg = pDevOption ? pDevOption->nDisplayConstMsg : 0;
@@ -881,6 +877,8 @@ LONG DoConstraintsImpl(LONG nMode, HWND hPage, HWND hTipWnd, WORD wChangedCtrlId
     lResult = EvaluateSheetConstraints(hPage, hTipWnd, wChangedCtrlId, bDeviceSheet, bDisplayMsg);
   else if (nMode == 1)
     lResult = ReturnZero(0);
+  KeepHostModulePath(FALSE);
+  EndDlgItemSnapshot();
   EndOptionLookupCache();
   FixSettingListRef = nullptr;
   return lResult;

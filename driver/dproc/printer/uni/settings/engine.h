@@ -52,7 +52,7 @@ DWORD EvaluateRule(HWND hPage, WORD wChangedCtrlId, LONG lRule, LONG lTerms, LON
 // The same over all terms, where a term that cannot be resolved or has no value is false.
 LONG EvaluateRuleLenient(HWND hPage, LONG lRule, LONG* pTruth);
 // Whether a term holds, with the fixed-setting exception of dependent rules.
-BOOL EngineCompareTerm(LONG lTerm, const ConstraintRule* pRule, const void* pField, LONG lValue, LONG lRow);
+BOOL CompareTerm(LONG lTerm, const ConstraintRule* pRule, const void* pField, LONG lValue, LONG lRow);
 BOOL MatchUserPaperClass(HWND hPage, const RuleTerm* pTerm, DWORD dwCode, const OEMDEV* pOemDev,
                          LONG* pCustom);
 BOOL CompareCustomPaperSide(LONG lRow, LONG lNumber, DWORD dwCompare);

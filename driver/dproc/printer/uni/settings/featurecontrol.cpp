@@ -2,6 +2,7 @@
 // binding table; the rule index maps resolve every rule's feature names to table rows once, so that the
 // engine finds them by index on every change.
 #include "settings/featurecontrol.h"
+#include "settings/switchtables.h"
 
 #include <cstddef>
 #include <cstring>
@@ -10,6 +11,7 @@
 #include "modeldata/optiontables.h"
 #include "settings/controlbinding.h"
 #include "settings/devoptions.h"
+#include "settings/optionlookup.h"
 #include "settings/papergeometry.h"
 #include "textmatch.h"
 
@@ -79,17 +81,7 @@ BYTE* FindOptionTableByFirstKeyword(const char* pszKeyword) {
     const OptionEntry* first = static_cast<const OptionEntry*>(t->pBuiltIn);
     if (strncmp(first->szKeyword, pszKeyword, OPTION_KEYWORD_SIZE) == 0) return static_cast<BYTE*>(t->pRows);
   }
-  return nullptr;
-}
-
-BYTE* MappedOptionList(const char* pszFeature) {
-  for (const FeatureOptionMapRow* m = FeatureOptionTableMap; m->pszFeature; ++m) {
-    if (!SameNoCase(m->pszFeature, pszFeature)) continue;
-    if (m->pszFirstKeyword) return FindOptionTableByFirstKeyword(m->pszFirstKeyword);
-    BuiltInOptionTable* t = FindBuiltInOptionTable(pszFeature);
-    return t ? static_cast<BYTE*>(t->pRows) : nullptr;
-  }
-  return nullptr;
+  return FindSwitchOptionTable(pszKeyword);
 }
 
 BYTE* CapabilityList(const CMNDCDATA* c, const char* f, LONG row) {
@@ -157,11 +149,7 @@ BYTE* CapabilityList(const CMNDCDATA* c, const char* f, LONG row) {
       memcpy(&p, reinterpret_cast<const BYTE*>(c) + n.offset, sizeof p);
       return static_cast<BYTE*>(p);
     }
-  if (BYTE* pMapped = MappedOptionList(f)) return pMapped;
-  // The two-sided table of the map is not among this module's built-in tables: the model's own
-  // list of the feature serves instead.
-  if (SameNoCase(f, "DoubleSides")) return static_cast<BYTE*>(c->pDoubleSides);
-  return nullptr;
+  return FindMappedOptionTable(f);
 }
 
 void RememberRow(const char* f, LONG row) {
@@ -186,6 +174,16 @@ LONG g_lUserPaperWidthRow = 0, g_lUserPaperLengthRow = 0, g_lOutUserPaperWidthRo
      g_lOutUserPaperLengthRow = 0;
 LONG g_lColAdjSmoothingRow = 0, g_lHeaderFooterRow = 0;
 LONG g_bHasPaperSizeTwice = 0;
+
+BYTE* FindMappedOptionTable(const char* pszFeature) {
+  for (const FeatureOptionMapRow* m = FeatureOptionTableMap; m->pszFeature; ++m) {
+    if (!SameNoCase(m->pszFeature, pszFeature)) continue;
+    if (m->pszFirstKeyword) return FindOptionTableByFirstKeyword(m->pszFirstKeyword);
+    BuiltInOptionTable* t = FindBuiltInOptionTable(pszFeature);
+    return t ? static_cast<BYTE*>(t->pRows) : nullptr;
+  }
+  return nullptr;
+}
 
 BOOL IsBindingRowExcluded(const ControlBindingEntry* pRow) {
   if (!pRow) return TRUE;
@@ -221,8 +219,11 @@ LONG GetBindingIconId(const ControlBindingEntry* pRow) {
   return pRow->lInfoIconId;
 }
 
+DWORD g_dwFeatureTableBuilds = 0;
+
 FeatureControlRow* BuildFeatureControlTable(ControlBindingEntry* pBinding,
                                             const DevOptionEntry* pDevOptions) {
+  ++g_dwFeatureTableBuilds;
   g_lPaperSizeRow = g_lOutPaperSizeRow = g_lResolutionRow = g_lStapleOpRow = g_lHolePunchOpRow = 0;
   g_lUserPaperWidthRow = g_lUserPaperLengthRow = g_lOutUserPaperWidthRow = g_lOutUserPaperLengthRow = 0;
   g_lColAdjSmoothingRow = g_lHeaderFooterRow = 0;
@@ -272,7 +273,7 @@ FeatureControlRow* BuildFeatureControlTable(ControlBindingEntry* pBinding,
     } else if (g_pCmnDevCap) {
       r.pOptionList = CapabilityList(g_pCmnDevCap, b->szFeature, row);
     } else {
-      r.pOptionList = MappedOptionList(b->szFeature);
+      r.pOptionList = FindMappedOptionTable(b->szFeature);
     }
     RememberRow(b->szFeature, row);
     ++row;
@@ -285,8 +286,11 @@ void FreeGlobalMem(void* pBlock) {
 }
 
 void FreeFeatureControlTable() {
+  ++g_dwFeatureTableBuilds;
   FreeGlobalMem(g_pFeatureControlTable);
   g_pFeatureControlTable = nullptr;
+  // The option cache is keyed by rows of this table: it goes with it.
+  ReleaseOptionLookupCache();
 }
 
 LONG RenameBindingEdgeRow(FeatureControlRow* pTable, LPCSTR pszName) {

@@ -50,6 +50,9 @@ extern LONG g_bHasPaperSizeTwice;
 FeatureControlRow* BuildFeatureControlTable(ControlBindingEntry* pBinding, const DevOptionEntry* pDevOptions);
 // Frees the process's table and forgets it.
 void FreeFeatureControlTable();
+// Counts the builds and frees of feature control tables: what is kept about a table's rows is
+// valid while the count stays the same.
+extern DWORD g_dwFeatureTableBuilds;
 void FreeGlobalMem(void* pBlock);
 
 // Names the binding-edge control's feature for the model and the settings' paper orientation, in
@@ -66,6 +69,9 @@ LONG FindFeatureByControl(const FeatureControlRow* pTable, LONG lControlId);
 LONG FindFeatureRowForControl(const FeatureControlRow* pTable, LONG lControlId);
 // The binding row's icon id, 0 when the model switch of its feature is off.
 LONG GetBindingIconId(const ControlBindingEntry* pRow);
+// The option table the feature option map gives for a feature (case ignored), null when the map
+// does not list it or names no table.
+BYTE* FindMappedOptionTable(const char* pszFeature);
 // Nonzero when the binding row gets no row on this model.
 BOOL IsBindingRowExcluded(const ControlBindingEntry* pRow);
 

@@ -4,6 +4,9 @@
 
 #include <cstddef>
 #include <cstring>
+#include <initializer_list>
+#include <iterator>
+#include <vector>
 
 #include "devicelib.h"
 #include "modeldata/capability.h"
@@ -296,7 +299,9 @@ void Bind(FeatureControlRow* row, void* field, LONG type) {
 }
 
 void BindIf(BindContext& c, const char16_t* feature, void* field, LONG type) {
-  if (SameNoCase(c.row->szFeature, feature)) Bind(c.row, field, type);
+  if (LowerAsciiChar(c.row->szFeature[0]) == LowerAsciiChar(feature[0]) &&
+      SameNoCase(c.row->szFeature, feature))
+    Bind(c.row, field, type);
 }
 
 const char16_t* const kTrayMediaFeatures[] = {u"MediaType_Tray1", u"MediaType_Tray2", u"MediaType_Tray3",
@@ -449,39 +454,137 @@ void ApplyGroup(BindContext& c, LONG group) {
   }
 }
 
-void SettingsPass(BindContext& c) {
-  for (const SettingLine& line : kSettings) {
-    if (!line.pszFeature) {
-      ApplyGroup(c, line.lGroup);
-    } else if (LowerAsciiChar(line.pszFeature[0]) == LowerAsciiChar(c.row->szFeature[0]) &&
-               SameNoCase(c.row->szFeature, line.pszFeature)) {
-      Bind(c.row, c.base + line.offset, line.lType);
+// Every feature name a group may bind (whatever the model, units, tray or object): a group is run
+// for a row only when the row's feature is one of its names.
+struct GroupNames {
+  LONG lGroup;
+  std::initializer_list<const char16_t*> names;
+};
+const GroupNames kGroupNames[] = {
+    {kGroupPaperSource,
+     {u"MediaType", u"MediaType_Tray1", u"MediaType_Tray2", u"MediaType_Tray3", u"MediaType_Tray4",
+      u"MediaType_LCT", u"MediaType_Manual"}},
+    {kGroupDetailedMedia, {u"MediaType", u"MediaWeight", u"MediaColor", u"MediaPrePunched"}},
+    {kGroupAuthTexts, {u"TreeDomainName", u"ExpenseCode"}},
+    {kGroupBindingEdge, {u"BindingEdge_PRN_Portrait", u"BindingEdge_PRN_Landscape", u"BindingEdge_MFP"}},
+    {kGroupBindingShift, {u"BindShift_Front", u"BindShift_Back"}},
+    {kGroupImageShift,
+     {u"ImgShiftPrn_FrontH", u"ImgShiftPrn_FrontV", u"ImgShiftPrn_BackH", u"ImgShiftPrn_BackV"}},
+    {kGroupCopyProtect,
+     {u"CSE_DistributionNumber", u"CPE_DistributionNumber", u"CSE_JobNumber", u"CPE_JobNumber",
+      u"CSE_TextAngle", u"CP_Angle", u"CSE_TextSize", u"CP_PatternSize", u"CSE_CP_Color", u"CPE_CP_Color",
+      u"CSE_CP_Placement", u"CPE_CP_Placement", u"CSE_CP_Pattern", u"CPE_CP_Pattern", u"CSE_CP_Effect",
+      u"CP_Pattern", u"CSE_CP_Density", u"CPE_CP_Density"}},
+    {kGroupColourMode, {u"SelectColor", u"SelectColor_RB", u"TwoColors"}},
+    {kGroupColourAdjust,
+     {u"ColAdj_ColorMatchType", u"ColAdj_Brightness", u"ColAdj_Contrast", u"ColAdj_Saturation",
+      u"ColAdj_Cyan", u"ColAdj_Magenta", u"ColAdj_Yellow", u"ColAdj_Black", u"ColAdj_PureBlack",
+      u"ColAdj_Screen", u"ColAdj_Smoothing"}},
+    {kGroupProfiles, {u"ColAdj_RGBProf", u"ColAdj_DestinationProf"}},
+};
+
+bool IsGroupName(LONG lGroup, const char16_t* pszFeature) {
+  for (const GroupNames& g : kGroupNames)
+    if (g.lGroup == lGroup) {
+      for (const char16_t* name : g.names)
+        if (SameNoCase(pszFeature, name)) return true;
+      return false;
     }
+  return true;  // a group without a list is run for every row
+}
+
+// The lines of the settings table (and of the device tables) that concern one row, found once per
+// feature name: binding then visits a handful of lines per row instead of comparing the row's name
+// with every line of every table on each change of a setting.
+struct RowPlan {
+  char16_t szFeature[32];
+  bool bValid;
+  std::vector<WORD> settingLines;  // indexes into kSettings, in table order
+  std::vector<WORD> deviceLines;   // indexes into kDeviceLines
+  bool bDeviceOnly;
+  const FeatureControlRow* pTable;  // the table and its build the plan was made for
+  DWORD dwBuild;
+  const DevOptionEntry* pDevOptions;  // the device-option table the index was found in
+  LONG lInstallable;                  // an installable row's position in it, -1 when not listed
+};
+std::vector<RowPlan> g_RowPlans;
+
+RowPlan& PlanFor(const FeatureControlRow* pTable, size_t index) {
+  if (g_RowPlans.size() <= index) g_RowPlans.resize(index + 1);
+  RowPlan& plan = g_RowPlans[index];
+  const FeatureControlRow* row = &pTable[index];
+  // Rows keep their names for the life of a table, except the binding-edge row.
+  if (plan.bValid && plan.pTable == pTable && plan.dwBuild == g_dwFeatureTableBuilds &&
+      (row->lControlId != FEATURE_BINDING_EDGE_CONTROL ||
+       std::memcmp(plan.szFeature, row->szFeature, sizeof plan.szFeature) == 0))
+    return plan;
+  plan.pTable = pTable;
+  plan.dwBuild = g_dwFeatureTableBuilds;
+  std::memcpy(plan.szFeature, row->szFeature, sizeof plan.szFeature);
+  plan.settingLines.clear();
+  plan.deviceLines.clear();
+  for (size_t i = 0; i < std::size(kSettings); ++i) {
+    const SettingLine& line = kSettings[i];
+    if (line.pszFeature ? SameNoCase(row->szFeature, line.pszFeature)
+                        : IsGroupName(line.lGroup, row->szFeature))
+      plan.settingLines.push_back(static_cast<WORD>(i));
+  }
+  for (size_t i = 0; i < std::size(kDeviceLines); ++i)
+    if (SameNoCase(row->szFeature, kDeviceLines[i].pszFeature))
+      plan.deviceLines.push_back(static_cast<WORD>(i));
+  plan.bDeviceOnly = false;
+  for (const char16_t* name : kDeviceOnly)
+    plan.bDeviceOnly = plan.bDeviceOnly || SameNoCase(row->szFeature, name);
+  plan.pDevOptions = nullptr;
+  plan.lInstallable = -1;
+  plan.bValid = true;
+  return plan;
+}
+
+// The position of an installable row's option in the device-option table.
+LONG InstallableIndex(RowPlan& plan, const FeatureControlRow* row, const DevOptionEntry* pDevOptions) {
+  if (plan.pDevOptions == pDevOptions && pDevOptions) return plan.lInstallable;
+  plan.pDevOptions = pDevOptions;
+  plan.lInstallable = -1;
+  LONG k = 0;
+  for (const DevOptionEntry* d = pDevOptions; d && d->head.szKeyword[0]; ++d, ++k) {
+    WCHAR szName[32] = {};
+    MultiByteToWideChar(CP_ACP, 0, d->head.szKeyword, -1, szName, 31);
+    if (SameNoCase(row->szFeature, reinterpret_cast<const char16_t*>(szName))) {
+      plan.lInstallable = k;
+      break;
+    }
+  }
+  return plan.lInstallable;
+}
+
+void PlannedSettingsPass(BindContext& c, const RowPlan& plan) {
+  for (WORD i : plan.settingLines) {
+    const SettingLine& line = kSettings[i];
+    if (!line.pszFeature)
+      ApplyGroup(c, line.lGroup);
+    else
+      Bind(c.row, c.base + line.offset, line.lType);
   }
 }
 
-void DevicePass(FeatureControlRow* row, DEVOPTION* pDevOption, const DevOptionEntry* pDevOptions) {
+void DevicePass(FeatureControlRow* row, RowPlan& plan, DEVOPTION* pDevOption,
+                const DevOptionEntry* pDevOptions) {
   if (row->bInstallable) {
-    LONG k = 0;
-    for (const DevOptionEntry* d = pDevOptions; d && d->head.szKeyword[0]; ++d, ++k) {
-      WCHAR szName[32] = {};
-      MultiByteToWideChar(CP_ACP, 0, d->head.szKeyword, -1, szName, 31);
-      if (!SameNoCase(row->szFeature, reinterpret_cast<const char16_t*>(szName))) continue;
-      // The record holds 64 selected-value indexes: later options have no field.
-      if (k < DEVOPTION_MAX_OPTIONS) Bind(row, &pDevOption->anOptionValue[k], 8);
-      row->bDeviceSheet = 1;
-      return;
-    }
+    const LONG k = InstallableIndex(plan, row, pDevOptions);
+    if (k < 0) return;
+    // The record holds 64 selected-value indexes: later options have no field.
+    if (k < DEVOPTION_MAX_OPTIONS) Bind(row, &pDevOption->anOptionValue[k], 8);
+    row->bDeviceSheet = 1;
     return;
   }
   if (row->bFromDeviceLibrary) return;
-  for (const DeviceLine& line : kDeviceLines)
-    if (SameNoCase(row->szFeature, line.pszFeature)) {
-      Bind(row, reinterpret_cast<BYTE*>(pDevOption) + line.offset, line.lType);
-      row->bDeviceSheet = 1;
-    }
-  for (const char16_t* name : kDeviceOnly)
-    if (SameNoCase(row->szFeature, name)) row->bDeviceSheet = 1;
+  for (WORD i : plan.deviceLines) {
+    const DeviceLine& line = kDeviceLines[i];
+    Bind(row, reinterpret_cast<BYTE*>(pDevOption) + line.offset, line.lType);
+    row->bDeviceSheet = 1;
+  }
+  if (plan.bDeviceOnly) row->bDeviceSheet = 1;
 }
 
 }  // namespace
@@ -514,11 +617,12 @@ void BindFeatureFields(HWND hPage, LONG lChangedCtrlId, FeatureControlRow* pTabl
   auto pfnValuePtr = reinterpret_cast<PFN_DDProc_FeatureNameValuePtr>(
       GetDeviceLibraryEntry(DEVLIB_DDProc_FeatureNameValuePtr));
   for (FeatureControlRow* row = pTable; row->szFeature[0]; ++row) {
+    RowPlan& plan = PlanFor(pTable, static_cast<size_t>(row - pTable));
     if (pOemDev && !row->bFromDeviceLibrary) {
       BindContext c{row, pOemDev, g_pCmnDevCap, reinterpret_cast<BYTE*>(pOemDev)};
-      SettingsPass(c);
+      PlannedSettingsPass(c, plan);
     }
-    if (pDevOption) DevicePass(row, pDevOption, pDevOptions);
+    if (pDevOption) DevicePass(row, plan, pDevOption, pDevOptions);
     if (bCustomPaperPage && !row->bFromDeviceLibrary && lChangedCtrlId != 0) {
       CustomPaperEntry* pPaper = GetSelectedCustomPaper(hPage);
       if (pPaper && SameNoCase(row->szFeature, u"Paper_Width")) {

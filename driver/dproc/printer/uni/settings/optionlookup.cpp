@@ -12,7 +12,14 @@ namespace {
 constexpr DWORD kOptionKeywordOffset = 4;
 constexpr DWORD kOptionValueOffset = 36;
 
+// The cache of the current evaluation (null outside one). Its block lives as long as the process:
+// every evaluation starts with all slots free, and only the slots an evaluation filled are freed
+// again at its end, instead of zeroing 2.5 MB on every change of a setting.
 OptionLookupSlot* g_pOptionLookupCache = nullptr;
+OptionLookupSlot* g_pOptionLookupBlock = nullptr;
+constexpr DWORD kFilledSlotsKept = 4096;
+DWORD g_adwFilledSlots[kFilledSlotsKept];
+DWORD g_dwFilledSlots = 0;  // above kFilledSlotsKept: too many to list, the whole block is cleared
 
 DWORD TextLength(LPCWSTR p) {
   DWORD n = 0;
@@ -32,27 +39,44 @@ const FeatureControlRow* RowAt(LONG lRow) {
   return g_pFeatureControlTable && lRow >= 0 ? &g_pFeatureControlTable[lRow] : nullptr;
 }
 
-// The size of the list's rows (from its first row) and its number of rows.
-DWORD ListRowSize(const BYTE* pList) {
+}  // namespace
+
+DWORD OptionListRowSize(const BYTE* pList) {
+  if (!pList) return 0;
   DWORD size;
   std::memcpy(&size, pList, sizeof size);
-  return size >= 144 ? size : 144;
+  return size >= kMinimumOptionRowSize ? size : 0;
 }
-
-}  // namespace
 
 void BeginOptionLookupCache() {
   EndOptionLookupCache();
-  g_pOptionLookupCache = static_cast<OptionLookupSlot*>(
-      GlobalAlloc(GMEM_FIXED | GMEM_ZEROINIT, sizeof(OptionLookupSlot) * OPTION_CACHE_SLOTS));
+  if (!g_pOptionLookupBlock)
+    g_pOptionLookupBlock = static_cast<OptionLookupSlot*>(
+        GlobalAlloc(GMEM_FIXED | GMEM_ZEROINIT, sizeof(OptionLookupSlot) * OPTION_CACHE_SLOTS));
+  g_dwFilledSlots = 0;
+  g_pOptionLookupCache = g_pOptionLookupBlock;
 }
 
 void EndOptionLookupCache() {
-  if (g_pOptionLookupCache) GlobalFree(g_pOptionLookupCache);
+  if (!g_pOptionLookupCache) return;
+  if (g_dwFilledSlots > kFilledSlotsKept) {
+    std::memset(g_pOptionLookupCache, 0, sizeof(OptionLookupSlot) * OPTION_CACHE_SLOTS);
+  } else {
+    for (DWORD i = 0; i < g_dwFilledSlots; ++i) g_pOptionLookupCache[g_adwFilledSlots[i]].szText[0] = 0;
+  }
+  g_dwFilledSlots = 0;
   g_pOptionLookupCache = nullptr;
 }
 
-OptionLookupSlot* GetOptionLookupCache() { return g_pOptionLookupCache; }
+void ReleaseOptionLookupCache() {
+  EndOptionLookupCache();
+  if (g_pOptionLookupBlock) GlobalFree(g_pOptionLookupBlock);
+  g_pOptionLookupBlock = nullptr;
+}
+
+OptionLookupSlot* GetOptionLookupCache() {
+  return g_pOptionLookupCache;
+}
 
 LONG ParseOptionNumber(LPCWSTR pszText) {
   if (!pszText) return 0;
@@ -94,10 +118,19 @@ DWORD LookupOptionIndex(LPCWSTR pszOption, LONG lRow) {
       return static_cast<DWORD>(slot->lOptionIndex);
   }
   CHAR szKeyword[33] = {};
-  WideCharToMultiByte(CP_ACP, 0, pszOption, -1, szKeyword, sizeof szKeyword - 1, nullptr, nullptr);
-  const DWORD dwRowSize = ListRowSize(row->pOptionList);
+  // Keywords are ASCII, the same in every code page: converted here; anything else by the system.
+  bool bAscii = true;
+  for (DWORD i = 0; i < sizeof szKeyword - 1 && pszOption[i] && bAscii; ++i) {
+    bAscii = pszOption[i] < 0x80;
+    szKeyword[i] = static_cast<CHAR>(pszOption[i]);
+  }
+  if (!bAscii) {
+    std::memset(szKeyword, 0, sizeof szKeyword);
+    WideCharToMultiByte(CP_ACP, 0, pszOption, -1, szKeyword, sizeof szKeyword - 1, nullptr, nullptr);
+  }
+  const DWORD dwRowSize = OptionListRowSize(row->pOptionList);
   DWORD dwAnswer = OPTION_NOT_FOUND;
-  for (DWORD i = 0;; ++i) {
+  for (DWORD i = 0; dwRowSize; ++i) {
     const BYTE* p = row->pOptionList + static_cast<size_t>(i) * dwRowSize;
     if (!p[kOptionKeywordOffset]) break;
     CHAR szRowKey[33] = {};
@@ -112,6 +145,9 @@ DWORD LookupOptionIndex(LPCWSTR pszOption, LONG lRow) {
     slot->lFeatureRow = lRow;
     slot->lOptionIndex = static_cast<LONG>(dwAnswer);
     slot->ullLength = dwLength;
+    if (g_dwFilledSlots < kFilledSlotsKept)
+      g_adwFilledSlots[g_dwFilledSlots] = static_cast<DWORD>(slot - g_pOptionLookupCache);
+    ++g_dwFilledSlots;
   }
   return dwAnswer;
 }
@@ -128,24 +164,34 @@ LONG GetOptionValue(LONG lRow, DWORD dwOption) {
   }
   if (!row || !row->pOptionList) return OPTION_VALUE_NO_LIST;
   // Only positions inside the list are read.
-  const DWORD dwRowSize = ListRowSize(row->pOptionList);
+  const DWORD dwRowSize = OptionListRowSize(row->pOptionList);
+  if (!dwRowSize) return OPTION_VALUE_NONE;
   for (DWORD i = 0; i <= dwOption; ++i)
-    if (!row->pOptionList[static_cast<size_t>(i) * dwRowSize + kOptionKeywordOffset]) return OPTION_VALUE_NONE;
+    if (!row->pOptionList[static_cast<size_t>(i) * dwRowSize + kOptionKeywordOffset])
+      return OPTION_VALUE_NONE;
   LONG value;
-  std::memcpy(&value, row->pOptionList + static_cast<size_t>(dwOption) * dwRowSize + kOptionValueOffset, sizeof value);
+  std::memcpy(&value, row->pOptionList + static_cast<size_t>(dwOption) * dwRowSize + kOptionValueOffset,
+              sizeof value);
   return value;
 }
 
 LONG ReadBoundField(const void* pField, LONG lFieldType) {
   if (!pField) return 0;
   switch (lFieldType) {
-    case 1: case 2: case 3: case 7: case 8: case 10: {
+    case 1:
+    case 2:
+    case 3:
+    case 7:
+    case 8:
+    case 10: {
       LONG v;
       std::memcpy(&v, pField, 4);
       return v;
     }
-    case 4: return *static_cast<const BYTE*>(pField);
-    case 9: return *static_cast<const signed char*>(pField);
+    case 4:
+      return *static_cast<const BYTE*>(pField);
+    case 9:
+      return *static_cast<const signed char*>(pField);
     case 5: {
       SHORT v;
       std::memcpy(&v, pField, 2);
@@ -156,20 +202,32 @@ LONG ReadBoundField(const void* pField, LONG lFieldType) {
       std::memcpy(&v, pField, 2);
       return v;
     }
-    default: return 0;
+    default:
+      return 0;
   }
 }
 
 void WriteBoundField(LONG lFieldType, void* pField, LONG lValue) {
   if (!pField) return;
   switch (lFieldType) {
-    case 1: case 2: case 3: case 7: case 8: std::memcpy(pField, &lValue, 4); break;
-    case 4: case 9: *static_cast<BYTE*>(pField) = static_cast<BYTE>(lValue); break;
-    case 5: case 6: {
+    case 1:
+    case 2:
+    case 3:
+    case 7:
+    case 8:
+      std::memcpy(pField, &lValue, 4);
+      break;
+    case 4:
+    case 9:
+      *static_cast<BYTE*>(pField) = static_cast<BYTE>(lValue);
+      break;
+    case 5:
+    case 6: {
       WORD v = static_cast<WORD>(lValue);
       std::memcpy(pField, &v, 2);
       break;
     }
-    default: break;  // type 10 is read-only
+    default:
+      break;  // type 10 is read-only
   }
 }

@@ -32,10 +32,18 @@ struct OptionLookupSlot {
 #pragma pack(pop)
 static_assert(sizeof(OptionLookupSlot) == 80);
 
-// The cache of one evaluation: allocated and published at its start, freed at its end. Lookups
-// without a cache walk the list every time.
+// The size of an option list's rows, from the first 32-bit word of its first row: 48 for switch
+// tables, 53 for the two-sided table, 122 for resolutions, 144 and longer for the others. 0 for
+// no list or a size too small to hold keyword, value and rule-disabled flag.
+constexpr DWORD kMinimumOptionRowSize = 44;
+DWORD OptionListRowSize(const BYTE* pList);
+
+// The cache of one evaluation: published with every slot free at its start, emptied at its end.
+// Lookups without a cache (its block could not be allocated) walk the list every time.
 void BeginOptionLookupCache();
 void EndOptionLookupCache();
+// Frees the cache's block (process detach).
+void ReleaseOptionLookupCache();
 OptionLookupSlot* GetOptionLookupCache();
 
 // The position of the option keyword in the feature row's list (ANSI keyword, case ignored), or an

@@ -3,7 +3,9 @@
 
 #include <winspool.h>
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "settings/papergeometry.h"
 #include "sheetcontext/sheetaccess.h"
@@ -122,8 +124,36 @@ void AppendHintLine(LPWSTR pszBuffer, DWORD cchCapacity, LPCWSTR pszText) {
   pszBuffer[used < cchCapacity ? used : cchCapacity - 1] = 0;
 }
 
+namespace {
+
+// The control ids of the page of the current evaluation, sorted; the evaluation asks for the same
+// few hundred ids several times over (every icon, every rule target) and the page's children do
+// not change while it runs.
+HWND g_hSnapshotDlg = nullptr;
+std::vector<LONG> g_SnapshotIds;
+
+}  // namespace
+
+void BeginDlgItemSnapshot(HWND hDlg) {
+  g_hSnapshotDlg = nullptr;
+  g_SnapshotIds.clear();
+  if (!hDlg) return;
+  for (HWND hChild = GetWindow(hDlg, GW_CHILD); hChild; hChild = GetWindow(hChild, GW_HWNDNEXT))
+    g_SnapshotIds.push_back(GetDlgCtrlID(hChild));
+  std::sort(g_SnapshotIds.begin(), g_SnapshotIds.end());
+  g_hSnapshotDlg = hDlg;
+}
+
+void EndDlgItemSnapshot() {
+  g_hSnapshotDlg = nullptr;
+  g_SnapshotIds.clear();
+}
+
 BOOL HasDlgItem(HWND hDlg, LONG lControlId) {
-  return hDlg && lControlId > 0 && GetDlgItem(hDlg, lControlId) != nullptr;
+  if (!hDlg || lControlId <= 0) return FALSE;
+  if (hDlg == g_hSnapshotDlg)
+    return std::binary_search(g_SnapshotIds.begin(), g_SnapshotIds.end(), lControlId);
+  return GetDlgItem(hDlg, lControlId) != nullptr;
 }
 
 namespace {

@@ -60,6 +60,10 @@ LONG IsOemDevPaperLandscape(const OEMDEV* pOemDev);
 void AppendHintLine(LPWSTR pszBuffer, DWORD cchCapacity, LPCWSTR pszText);
 // TRUE when the dialog has a control with that id.
 BOOL HasDlgItem(HWND hDlg, LONG lControlId);
+// While an evaluation runs, the page's control ids are taken once and HasDlgItem answers for that
+// page from them (other windows are asked as usual).
+void BeginDlgItemSnapshot(HWND hDlg);
+void EndDlgItemSnapshot();
 
 // The tooltip texts of option-list items: one per (control, option keyword).
 struct ComboTipText {

@@ -35,16 +35,30 @@ void EndAt(CHAR* pBuffer, INT nResult, INT nSize) {
   if (nResult > 0 && nResult < nSize) pBuffer[nResult] = '\0';
 }
 
-// Stored secrets are never kept in the clear: without a cipher in the model data, AES with the
-// configured key id serves.
+// The cipher of the model data's selection: UI_CIPHER_NONE, UI_CIPHER_DES or UI_CIPHER_AES.
 INT StoredCipherMode() {
   const INT nMode = GetUiEncryptionSettings()->nCipherMode;
-  return nMode == UI_CIPHER_DES ? UI_CIPHER_DES : UI_CIPHER_AES;
+  return nMode == UI_CIPHER_DES || nMode == UI_CIPHER_AES ? nMode : UI_CIPHER_NONE;
+}
+
+// Without a cipher selection the model names no key rows. Secrets are still not kept in the clear
+// when there is any key at all: AES under the configured default key material (key id 0), which
+// needs no key-table row. Only a model file without even that material keeps them as they stand.
+BOOL HasDefaultKeyMaterial() {
+  BYTE abMaterial[DRIVER_KEY_MATERIAL_SIZE];
+  const BOOL bHas = GetDefaultKeyMaterial(abMaterial);
+  WipeSecret(abMaterial, sizeof abMaterial);
+  return bHas;
 }
 
 INT EncryptWithMode(HANDLE hPrinter, CHAR* pText, INT nSize, INT nMode) {
   const UiEncryptionSettings* pSettings = GetUiEncryptionSettings();
   if (nMode == UI_CIPHER_DES) return DesEncryptPassword(pText, nSize, pSettings->nKeyId, pSettings->nModelId);
+  if (nMode == UI_CIPHER_NONE) {
+    if (HasDefaultKeyMaterial()) return AesEncryptPassword(pText, nSize, nullptr, 0, 0);
+    const INT nLength = TextLength(pText, nSize);
+    return nLength < 0 ? 0 : nLength;
+  }
   CHAR szMaterial[PRINTER_KEY_MATERIAL_SIZE];
   const BOOL bMaterial = ReadPrinterKeyMaterial(hPrinter, szMaterial);
   const INT nResult =
@@ -57,6 +71,11 @@ INT DecryptWithMode(HANDLE hPrinter, CHAR* pBuffer, INT nStored, INT nSize, INT 
   const UiEncryptionSettings* pSettings = GetUiEncryptionSettings();
   if (nMode == UI_CIPHER_DES)
     return DesDecryptPassword(pBuffer, nStored, nSize, pSettings->nKeyId, pSettings->nModelId);
+  if (nMode == UI_CIPHER_NONE) {
+    if (HasDefaultKeyMaterial()) return AesDecryptPassword(pBuffer, nStored, nSize, nullptr, 0, 0);
+    if (nSize <= 0) return 0;
+    return static_cast<INT>(strnlen(pBuffer, static_cast<size_t>(nSize)));
+  }
   CHAR szMaterial[PRINTER_KEY_MATERIAL_SIZE];
   const BOOL bMaterial = ReadPrinterKeyMaterial(hPrinter, szMaterial);
   const INT nResult = AesDecryptPassword(pBuffer, nStored, nSize, bMaterial ? szMaterial : nullptr,
@@ -67,17 +86,25 @@ INT DecryptWithMode(HANDLE hPrinter, CHAR* pBuffer, INT nStored, INT nSize, INT 
 
 }  // namespace
 
+namespace {
+
+// The eight text blocks of the DES forms: the first 64 bytes of the text, then "+" up to byte 63.
+// A text longer than 64 characters keeps only its first 64.
+void DesTextBlocks(const CHAR* pText, INT nLength, BYTE abWork[DES_PASSWORD_CIPHER_SIZE]) {
+  std::memset(abWork, 0, DES_PASSWORD_CIPHER_SIZE);
+  const INT nKept = nLength < DES_PASSWORD_TEXT_MAX ? nLength : DES_PASSWORD_TEXT_MAX;
+  std::memcpy(abWork, pText, static_cast<size_t>(nKept));
+  std::memset(abWork + nKept, '+', static_cast<size_t>(DES_PASSWORD_TEXT_MAX - nKept));
+}
+
+}  // namespace
+
 INT DesEncryptPassword(CHAR* pText, INT nSize, INT nKeyId, INT nModelId) {
   if (!pText || nSize < DES_PASSWORD_FIELD_SIZE) return 0;
   const INT nLength = TextLength(pText, nSize);
-  if (nLength < 0 || nLength > DES_PASSWORD_TEXT_MAX) return 0;
-  // The zero byte after the text marks its end, so that a "+" in the text survives; the "+"
-  // bytes after it fill the eight text blocks.
+  if (nLength < 0) return 0;
   BYTE abWork[DES_PASSWORD_CIPHER_SIZE];
-  std::memset(abWork, 0, sizeof abWork);
-  std::memcpy(abWork, pText, static_cast<size_t>(nLength));
-  if (nLength + 1 < DES_PASSWORD_TEXT_MAX)
-    std::memset(abWork + nLength + 1, '+', static_cast<size_t>(DES_PASSWORD_TEXT_MAX - nLength - 1));
+  DesTextBlocks(pText, nLength, abWork);
   const INT nResult = DesEncryptBuffer(abWork, DES_PASSWORD_TEXT_MAX, nKeyId, nModelId);
   if (nResult == DES_PASSWORD_CIPHER_SIZE) {
     std::memcpy(pText, abWork, DES_PASSWORD_CIPHER_SIZE);
@@ -90,9 +117,12 @@ INT DesEncryptPassword(CHAR* pText, INT nSize, INT nKeyId, INT nModelId) {
 INT DesDecryptPassword(CHAR* pBuffer, INT nStored, INT nSize, INT nKeyId, INT nModelId) {
   if (!pBuffer || nStored <= 0 || nStored > nSize) return 0;
   if (DesDecryptBuffer(reinterpret_cast<BYTE*>(pBuffer), nStored, nKeyId, nModelId) == 0) return 0;
+  // The text ends at a zero byte (the padding block's, or one written after the text by earlier
+  // versions) and before the run of "+" that fills the text blocks; a "+" inside the text stays.
   INT nLength = 0;
   const INT nLimit = nSize < DES_PASSWORD_TEXT_MAX ? nSize : DES_PASSWORD_TEXT_MAX;
   while (nLength < nLimit && pBuffer[nLength] != '\0') ++nLength;
+  while (nLength > 0 && pBuffer[nLength - 1] == '+') --nLength;
   std::memset(pBuffer + nLength, 0, static_cast<size_t>(nSize - nLength));
   return nLength;
 }
@@ -100,11 +130,9 @@ INT DesDecryptPassword(CHAR* pBuffer, INT nStored, INT nSize, INT nKeyId, INT nM
 INT DesEncryptDeviceText(CHAR* pText, INT nSize, INT nKeyId, INT nModelId) {
   if (!pText || nSize < DES_DEVICE_FIELD_MIN) return 0;
   const INT nLength = TextLength(pText, nSize);
-  if (nLength < 0 || nLength > DES_PASSWORD_TEXT_MAX || std::memchr(pText, '+', static_cast<size_t>(nLength)))
-    return 0;
+  if (nLength < 0) return 0;
   BYTE abWork[DES_PASSWORD_CIPHER_SIZE];
-  std::memset(abWork, '+', DES_PASSWORD_TEXT_MAX);
-  std::memcpy(abWork, pText, static_cast<size_t>(nLength));
+  DesTextBlocks(pText, nLength, abWork);
   const INT nResult = DesEncryptBuffer(abWork, DES_PASSWORD_TEXT_MAX, nKeyId, nModelId);
   if (nResult == DES_PASSWORD_CIPHER_SIZE) {
     std::memcpy(pText, abWork, DES_DEVICE_CIPHER_SIZE);
@@ -191,17 +219,18 @@ INT DecryptDriverText(HANDLE hPrinter, CHAR* pBuffer, INT nStored, INT nSize) {
 
 INT EncryptFixedKeyText(HANDLE hPrinter, CHAR* pText, INT nSize) {
   if (!pText) return 0;
-  const INT nResult = StoredCipherMode() == UI_CIPHER_DES ? AesEncryptPassword(pText, nSize, nullptr, 1, 0)
-                                                          : EncryptWithMode(hPrinter, pText, nSize, UI_CIPHER_AES);
+  const INT nMode = StoredCipherMode();
+  const INT nResult = nMode == UI_CIPHER_DES ? AesEncryptPassword(pText, nSize, nullptr, 1, 0)
+                                             : EncryptWithMode(hPrinter, pText, nSize, nMode);
   EndAt(pText, nResult, nSize);
   return nResult;
 }
 
 INT DecryptFixedKeyText(HANDLE hPrinter, CHAR* pBuffer, INT nStored, INT nSize) {
   if (!pBuffer) return 0;
-  const INT nResult = StoredCipherMode() == UI_CIPHER_DES
-                          ? AesDecryptPassword(pBuffer, nStored, nSize, nullptr, 1, 0)
-                          : DecryptWithMode(hPrinter, pBuffer, nStored, nSize, UI_CIPHER_AES);
+  const INT nMode = StoredCipherMode();
+  const INT nResult = nMode == UI_CIPHER_DES ? AesDecryptPassword(pBuffer, nStored, nSize, nullptr, 1, 0)
+                                             : DecryptWithMode(hPrinter, pBuffer, nStored, nSize, nMode);
   EndAt(pBuffer, nResult, nSize);
   return nResult;
 }

@@ -14,8 +14,8 @@
 
 #include <windows.h>
 
-// DES stored form: the text (at most 64 characters), a zero byte, "+" up to 64 bytes, enciphered
-// with its padding block into 72 bytes; the field needs 73 bytes for the zero after them.
+// DES stored form: the text (its first 64 characters), "+" up to 64 bytes, enciphered with its
+// padding block into 72 bytes; the field needs 73 bytes for the zero after them.
 #define DES_PASSWORD_TEXT_MAX 64
 #define DES_PASSWORD_CIPHER_SIZE 72
 #define DES_PASSWORD_FIELD_SIZE 73
@@ -33,17 +33,19 @@
 // ---------------------------------------------------------------------------------------------
 // Password routines with an explicit key.
 
-// Enciphers the text into the DES stored form. Returns 72; 0 with the text unchanged when the
-// field is below 73 bytes, holds no terminator, or the text is longer than 64 characters.
+// Enciphers the text into the DES stored form (a text longer than 64 characters keeps its first
+// 64). Returns 72; 0 with the text unchanged when the field is below 73 bytes or holds no
+// terminator.
 INT DesEncryptPassword(CHAR* pText, INT nSize, INT nKeyId, INT nModelId);
-// Deciphers nStored bytes (at most nSize) of the DES stored form; every byte after the text up to
-// nSize becomes zero. Returns the text length, 0 when nothing could be deciphered.
+// Deciphers nStored bytes (at most nSize) of the DES stored form; the text ends at a zero byte and
+// before the closing run of "+" padding (so a "+" inside a text survives, a "+" at its end does
+// not). Every byte after the text up to nSize becomes zero. Returns the text length, 0 when
+// nothing could be deciphered.
 INT DesDecryptPassword(CHAR* pBuffer, INT nStored, INT nSize, INT nKeyId, INT nModelId);
 // The job header's DES form, which the device deciphers and strips of its "+" padding: the text
-// padded with "+" to 64 bytes and enciphered; the 64 cipher bytes stay in the buffer followed by
-// a zero byte. Returns 64; 0 with the text unchanged when the field is below 72 bytes, or the
-// text is longer than 64 characters or contains "+" (the device could not tell it from the
-// padding, so such a value is refused rather than sent wrong).
+// (its first 64 characters) padded with "+" to 64 bytes and enciphered; the 64 cipher bytes stay
+// in the buffer followed by zero bytes. Returns 64; 0 with the text unchanged when the field is
+// below 72 bytes or holds no terminator.
 INT DesEncryptDeviceText(CHAR* pText, INT nSize, INT nKeyId, INT nModelId);
 
 // Enciphers the text with AES. Key material: with key id 0 the one given (a text of at most 20
@@ -68,7 +70,9 @@ void SetUIAesKeyInfo(HANDLE hPrinter);
 
 // ---------------------------------------------------------------------------------------------
 // The configured cipher. After each call, when the result r is above 0 and below nSize, byte r
-// becomes zero. A null buffer gives 0.
+// becomes zero. A null buffer gives 0. Without a cipher selection (UI_CIPHER_NONE): AES with key
+// id 0 and the configured default key material; when the model file has none, the text as it
+// stands (result: its length).
 
 INT EncryptDriverText(HANDLE hPrinter, CHAR* pText, INT nSize);
 INT DecryptDriverText(HANDLE hPrinter, CHAR* pBuffer, INT nStored, INT nSize);
