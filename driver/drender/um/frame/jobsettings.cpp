@@ -122,7 +122,21 @@ BOOL AttachModelData() {
   WCHAR path[MAX_PATH];
   if (!GetModuleSiblingPath(u"ZEDQ_DEV.VDF", path, MAX_PATH)) return FALSE;
   ModelDataFile* file = OpenModelFile(path);
-  if (!file) return FALSE;
+  if (!file) {
+    OutputDebugStringW(
+        u"ZEDQ_RND: the model data ZEDQ_DEV.VDF cannot be read; install the printer's driver again");
+    SetLastError(ERROR_FILE_NOT_FOUND);
+    return FALSE;
+  }
+  // A cut or overwritten file would give a device of made-up capabilities: the driver installation
+  // is broken.
+  if (!ModelFileIsWhole(file)) {
+    CloseModelFile(file);
+    OutputDebugStringW(
+        u"ZEDQ_RND: the model data ZEDQ_DEV.VDF are damaged; install the printer's driver again");
+    SetLastError(ERROR_FILE_CORRUPT);
+    return FALSE;
+  }
   CMNDCDATA* cap = Load_CmnDevCap(file, FEATURE_PASS_OTHER_MODULE);
   if (!cap) {
     CloseModelFile(file);
