@@ -244,6 +244,8 @@ TEST_F(Reliability, ADamagedDriverInstallationIsReported) {
       {"ZEDQ_DEV.VDF", Case::Cut, "ZEDQ_DEV.VDF: its data are damaged"},
       {"ZEDQ_DEV.VDF", Case::Garbage, "ZEDQ_DEV.VDF: its data are damaged"},
       {"ZEDQ_PRC.DLL", Case::Missing, "ZEDQ_PRC.DLL is missing"},
+      {"ZEDQ_PRC.DLL", Case::Cut, "ZEDQ_PRC.DLL: it is not a whole module (cut short or overwritten)"},
+      {"ZEDQ_RND.DLL", Case::Cut, "ZEDQ_RND.DLL: it is not a whole module (cut short or overwritten)"},
   };
   std::string job = TwoPages("");
   int n = 0;

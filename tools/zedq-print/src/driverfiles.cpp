@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <vdfc/error.h>
 #include <vdfc/layout.h>
+#include <libloaderapi.h>
 #include <winspool.h>
 #include <zplat/paths.h>
 
@@ -67,6 +68,21 @@ bool DataFileIsWhole(const std::string& path, std::string* why) {
   return true;
 }
 
+// A module file is whole when the loader takes it by its own headers (loaded as a data file: its
+// entry point is not run). A file cut short or overwritten is refused with ERROR_BAD_EXE_FORMAT.
+bool ModuleFileIsWhole(const std::string& path, std::string* why) {
+  HMODULE module =
+      LoadLibraryExW(zplat::WindowsPathFromLinux(path).c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  if (!module) {
+    DWORD error = GetLastError();
+    *why = error == ERROR_BAD_EXE_FORMAT ? "it is not a whole module (cut short or overwritten)"
+                                         : "it cannot be loaded (error " + std::to_string(error) + ")";
+    return false;
+  }
+  FreeLibrary(module);
+  return true;
+}
+
 }  // namespace
 
 bool CheckDriverFiles(HANDLE printer, std::string* error) {
@@ -81,6 +97,10 @@ bool CheckDriverFiles(HANDLE printer, std::string* error) {
       return false;
     }
     std::string why;
+    if (EndsWith(path, ".DLL") && !ModuleFileIsWhole(path, &why)) {
+      *error = "the driver installation is damaged: " + FileName(path) + ": " + why + advice;
+      return false;
+    }
     if (EndsWith(path, ".VDF") && !DataFileIsWhole(path, &why)) {
       *error = "the driver installation is damaged: " + FileName(path) + ": " + why + advice;
       return false;
