@@ -6,6 +6,11 @@
 #include <zplat/system.h>
 
 #include <malloc.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
 
 #include <string>
 #include <vector>
@@ -232,6 +237,31 @@ TEST(PrcModuleTest, RepeatedLoadAndUnloadReleasesEveryBlock) {
     EXPECT_LT(AllocatedBytes(), baseline + 64 * 1024) << "with partners: " << withPartners;
     EXPECT_EQ(folder.Loaded(), LoadedList{});
   }
+}
+
+// A process that ends with the module attached, as a host's error exit leaves it, releases what
+// attach allocated: the check runs at exit after the module's own exit work (registered first,
+// it runs last).
+size_t g_exitBaseline = 0;
+
+TEST(PrcModuleTest, AProcessEndingWithTheModuleAttachedReleasesWhatAttachAllocated) {
+  DriverFolder folder;
+  FillDriverFolder(folder, true);
+  const std::u16string path = folder.WinPath("ZEDQ_PRC.DLL");
+  fflush(nullptr);
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    FreeLibrary(LoadLibraryW(path.c_str()));
+    g_exitBaseline = AllocatedBytes();
+    atexit([] { _exit(AllocatedBytes() < g_exitBaseline + 64 * 1024 ? 0 : 3); });
+    if (!LoadLibraryW(path.c_str())) _exit(4);
+    exit(0);  // the module is never freed
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "3: what attach allocated is left at exit; 4: not loaded";
 }
 
 }  // namespace

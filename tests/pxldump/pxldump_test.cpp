@@ -6,6 +6,7 @@
 #include <fstream>
 #include <functional>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include "pxl_builder.h"
 #include "pxldump/pxl.h"
@@ -402,6 +403,16 @@ void runFaults(const std::vector<FaultCase>& cases) {
     if (c.problems) {
       EXPECT_EQ(doc.problems.size(), c.problems) << doc.problemText();
     }
+    // Read from a file without keeping the operators: the same problems, the same operators.
+    std::string file = testing::TempDir() + "pxldump-scan-" + std::to_string(getpid()) + ".prn";
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(b.bytes().data()), std::streamsize(b.bytes().size()));
+    std::string names;
+    pxl::Document scanned = pxl::scanFile(file, [&](const pxl::Operator& op) { names += op.name + " "; });
+    std::remove(file.c_str());
+    EXPECT_EQ(scanned.problemText(), doc.problemText());
+    EXPECT_EQ(names, doc.opNames() + (doc.ops().empty() ? "" : " "));
+    EXPECT_TRUE(scanned.ops().empty());
   }
 }
 
@@ -412,6 +423,52 @@ Build ops(std::initializer_list<const char*> names) {
   };
 }
 void nothing(PxlBuilder&) {}
+
+// The peak memory of the process since the last reset, and the reset.
+size_t PeakKb() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmHWM:", 0) == 0) return std::stoul(line.substr(6));
+  return 0;
+}
+
+// A file of 64 MB is read without keeping it or its operators: the memory it takes stays far
+// below the file's size, and every operator is still handed over and checked.
+TEST(PxlFile, ScanningALargeFileKeepsItsMemoryBounded) {
+  const int kPages = 64;
+  PxlBuilder page;  // a page with one megabyte of path points
+  page.beginPage();
+  const std::vector<uint8_t> points(1 << 20, 0);
+  page.u16(32767).attr("NumberOfPoints").ub(1).attr("PointType").op("LineRelPath").dataLong(points).endPage();
+  std::string file = testing::TempDir() + "pxldump-large-" + std::to_string(getpid()) + ".prn";
+  {
+    PxlBuilder head, tail;
+    head.uel().pjl("@PJL ENTER LANGUAGE=PCLXL").header().openSession();
+    tail.closeSession().uel();
+    std::ofstream out(file, std::ios::binary);
+    auto put = [&](const PxlBuilder& b) {
+      out.write(reinterpret_cast<const char*>(b.bytes().data()), std::streamsize(b.bytes().size()));
+    };
+    put(head);
+    for (int i = 0; i < kPages; ++i) put(page);
+    put(tail);
+  }
+  std::ofstream("/proc/self/clear_refs") << "5";  // resets the peak
+  size_t before = PeakKb();
+  size_t pages = 0, paths = 0;
+  pxl::Document doc = pxl::scanFile(file, [&](const pxl::Operator& op) {
+    pages += op.name == "EndPage";
+    paths += op.name == "LineRelPath" && op.dataLength == points.size();
+  });
+  size_t grown = PeakKb() - before;
+  std::remove(file.c_str());
+  EXPECT_EQ(pages, size_t(kPages));
+  EXPECT_EQ(paths, size_t(kPages));
+  EXPECT_LT(grown, 16u * 1024) << "KB for a file of " << kPages << " MB";
+  EXPECT_NE(doc.problemText().find("data of 1048576 bytes for 32767 points"), std::string::npos)
+      << doc.problemText();
+}
 
 TEST(PxlStructure, RequiredAttributes) {
   auto customSize = [](PxlBuilder& b) {

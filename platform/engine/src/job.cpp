@@ -1,9 +1,13 @@
 // Job descriptions (JOBS.md): the parser, the PPM and BMP image readers, and the player that turns
 // every operation into the DDI call and the engine objects GDI would make for it.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <winbase.h>
 #include <zplat/engine_host.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -32,11 +36,63 @@ constexpr LONG kMaxImageSide = 30000;
 // overflow 32 bits.
 constexpr long long kMaxNumber = 1 << 24;
 
-bool ReadFile(const std::string& path, std::vector<uint8_t>* out) {
-  std::ifstream f(path, std::ios::binary);
-  if (!f) return false;
-  out->assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-  return true;
+// The largest job description and image file read. Only regular files are read, so that a
+// directory, a device without end (/dev/zero) or a named pipe with no writer is refused at once
+// instead of failing inside the stream or blocking.
+constexpr size_t kMaxJobFileBytes = 64u << 20;
+constexpr size_t kMaxImageFileBytes = 512u << 20;
+constexpr size_t kMaxJobImageBytes = size_t(2) << 30;  // the decoded images of one job
+
+// Reads a whole regular file of at most `limit` bytes; on a fault *why says what is wrong.
+bool ReadFile(const std::string& path, size_t limit, std::vector<uint8_t>* out, std::string* why) {
+  if (path.empty() || path.find('\0') != std::string::npos) {
+    *why = path.empty() ? "the name is empty" : "the name holds a NUL byte";
+    return false;
+  }
+  int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    *why = std::strerror(errno);
+    return false;
+  }
+  struct stat st = {};
+  bool ok = fstat(fd, &st) == 0;
+  if (!ok) {
+    *why = std::strerror(errno);
+  } else if (S_ISDIR(st.st_mode)) {
+    *why = "it is a folder";
+    ok = false;
+  } else if (!S_ISREG(st.st_mode)) {
+    *why = "it is not a regular file";
+    ok = false;
+  } else if (size_t(st.st_size) > limit) {
+    *why = "it is larger than " + std::to_string(limit >> 20) + " MB";
+    ok = false;
+  }
+  out->clear();
+  // The size is read as it is, up to one byte past the limit: a file that grows while it is read
+  // is refused like a file that was too large.
+  while (ok) {
+    size_t have = out->size();
+    out->resize(std::min(limit + 1, have + 65536));
+    ssize_t n = read(fd, out->data() + have, out->size() - have);
+    if (n < 0 && errno == EINTR) n = 0;
+    if (n < 0) {
+      *why = std::strerror(errno);
+      ok = false;
+      out->resize(have);
+    } else {
+      out->resize(have + size_t(n));
+      if (out->size() > limit) {
+        *why = "it is larger than " + std::to_string(limit >> 20) + " MB";
+        ok = false;
+      } else if (n == 0 && out->size() == have) {
+        break;
+      }
+    }
+  }
+  close(fd);
+  if (!ok) out->clear();
+  return ok;
 }
 
 bool LoadPpm(const std::vector<uint8_t>& d, Image* img, std::string* err) {
@@ -102,7 +158,7 @@ bool LoadBmp(const std::vector<uint8_t>& d, Image* img, std::string* err) {
   uint16_t bpp = Le16(d, 28);
   uint32_t comp = Le32(d, 30), clrUsed = Le32(d, 46);
   bool topDown = h < 0;
-  if (h < 0) h = -h;
+  if (h < 0 && h >= -kMaxImageSide) h = -h;
   if (hdr < 40 || w <= 0 || h <= 0 || w > kMaxImageSide || h > kMaxImageSide || comp != 0 ||
       (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 24 && bpp != 32)) {
     *err = "not a supported BMP image (uncompressed 1, 4, 8, 24 or 32 bits per pixel)";
@@ -145,8 +201,11 @@ bool LoadBmp(const std::vector<uint8_t>& d, Image* img, std::string* err) {
 
 std::shared_ptr<Image> LoadImage(const std::string& path, std::string* err) {
   std::vector<uint8_t> d;
-  if (!ReadFile(path, &d)) {
-    *err = "cannot read the image file \"" + path + "\"";
+  std::string why;
+  if (!ReadFile(path, kMaxImageFileBytes, &d, &why)) {
+    std::string shown;  // a NUL byte would cut the message where it is shown
+    for (char c : path) shown += c ? std::string(1, c) : std::string("\\0");
+    *err = "cannot read the image file \"" + shown + "\": " + why;
     return nullptr;
   }
   auto img = std::make_shared<Image>();
@@ -379,6 +438,8 @@ class Parser {
 
  private:
   std::string file_, base_;
+  std::map<std::string, std::shared_ptr<Image>> images_;  // by path, as read
+  size_t imageBytes_ = 0;
   int lineNo_ = 0;
 
   std::shared_ptr<Job> Fail(JobError* e, const std::string& reason) {
@@ -530,9 +591,21 @@ class Parser {
     return true;
   }
 
+  // An image named again is the image read before; the images of a job take at most
+  // kMaxJobImageBytes, so that the job's memory stays bounded however often they are used.
   std::shared_ptr<Image> Img(const std::string& name, std::string* err) {
     std::string path = (!name.empty() && name[0] == '/') || base_.empty() ? name : base_ + "/" + name;
-    return LoadImage(path, err);
+    auto known = images_.find(path);
+    if (known != images_.end()) return known->second;
+    std::shared_ptr<Image> img = LoadImage(path, err);
+    if (!img) return nullptr;
+    imageBytes_ += img->bits.size();
+    if (imageBytes_ > kMaxJobImageBytes) {
+      *err = "the job's images take more than " + std::to_string(kMaxJobImageBytes >> 20) + " MB";
+      return nullptr;
+    }
+    images_[path] = img;
+    return img;
   }
 
   bool ParseOp(std::vector<Token> t, Op* op, std::string* err) {
@@ -1406,8 +1479,9 @@ std::shared_ptr<const Job> ParseJob(const std::string& text, const std::string& 
 
 std::shared_ptr<const Job> ParseJobFile(const std::string& path, JobError* error) {
   std::vector<uint8_t> d;
-  if (!ReadFile(path, &d)) {
-    if (error) *error = JobError{path, 0, "cannot read the job file"};
+  std::string why;
+  if (!ReadFile(path, kMaxJobFileBytes, &d, &why)) {
+    if (error) *error = JobError{path, 0, "cannot read the job file: " + why};
     return nullptr;
   }
   size_t slash = path.rfind('/');

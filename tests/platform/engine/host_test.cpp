@@ -5,6 +5,8 @@
 #include <zplat/engine_host.h>
 #include <zplat/testkit.h>
 
+#include <sys/stat.h>
+
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -572,7 +574,75 @@ TEST(JobParser, ErrorsNameTheFileLineAndReason) {
   }
   JobError e;
   EXPECT_EQ(ParseJobFile("/nonexistent/x.job", &e), nullptr);
-  EXPECT_EQ(e.ToString(), "/nonexistent/x.job:0: cannot read the job file");
+  EXPECT_EQ(e.ToString(), "/nonexistent/x.job:0: cannot read the job file: No such file or directory");
+}
+
+// Files that are not ordinary files, or never end, as the job or as one of its images: refused at
+// once with the file and line, never an exception, an endless read or a read that waits for a
+// writer.
+TEST(JobParser, FilesThatAreNotPlainFilesAreRefused) {
+  zplat::test::FreshHostRoot root;
+  const std::string dir = root.Path();
+  std::filesystem::create_directory(dir + "/folder");
+  std::string fifo = dir + "/pipe";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  // A BMP whose height is the lowest 32-bit number.
+  std::vector<uint8_t> b(62 + 4, 0);
+  b[0] = 'B', b[1] = 'M', b[10] = 62, b[14] = 40, b[18] = 8, b[25] = 0x80, b[26] = 1, b[28] = 1;
+  std::ofstream(dir + "/tall.bmp", std::ios::binary).write(reinterpret_cast<const char*>(b.data()), 66);
+  struct Case {
+    std::string job;  // the job file's text; empty: `path` is the job file itself
+    std::string path;
+    const char* reason;
+  } cases[] = {
+      {"", dir + "/folder", "cannot read the job file: it is a folder"},
+      {"", "/dev/zero", "cannot read the job file: it is not a regular file"},
+      {"", fifo, "cannot read the job file: it is not a regular file"},
+      {"", std::string("/dev/null") + '\0' + "x", "the name holds a NUL byte"},
+      {"page\nimage folder 0 0\nend\n", "", "it is a folder"},
+      {"page\nimage /dev/zero 0 0\nend\n", "", "it is not a regular file"},
+      {"page\nbrush pattern pipe\nend\n", "", "it is not a regular file"},
+      {std::string("page\nimage \"folder") + '\0' + "/x.ppm\" 0 0\nend\n", "", "the name holds a NUL byte"},
+      {"page\nimage tall.bmp 0 0\nend\n", "", "not a supported BMP image"},
+  };
+  for (const Case& c : cases) {
+    std::string path = c.path;
+    if (path.empty()) {
+      path = dir + "/case.job";
+      std::ofstream(path, std::ios::binary) << c.job;
+    }
+    SCOPED_TRACE(path);
+    JobError e;
+    EXPECT_EQ(ParseJobFile(path, &e), nullptr);
+    EXPECT_EQ(e.line, c.job.empty() ? 0 : 2);
+    EXPECT_NE(e.reason.find(c.reason), std::string::npos) << e.ToString();
+  }
+}
+
+// An image named on every page is read once: parsing a job of 500 pages that each show the same
+// image of 360 KB takes memory for one copy, not 500.
+TEST(JobParser, AnImageNamedAgainIsReadOnce) {
+  zplat::test::FreshHostRoot root;
+  {
+    std::ofstream f(root.Path() + "/photo.ppm", std::ios::binary);
+    f << "P6\n400 300\n255\n" << std::string(400 * 300 * 3, '\x40');
+  }
+  std::ofstream job(root.Path() + "/many.job");
+  for (int i = 0; i < 500; ++i) job << "page\n  image photo.ppm 0 0\n  brush pattern photo.ppm\nend\n";
+  job.close();
+  auto peakKb = [] {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+      if (line.rfind("VmHWM:", 0) == 0) return std::stoul(line.substr(6));
+    return 0ul;
+  };
+  std::ofstream("/proc/self/clear_refs") << "5";  // resets the peak
+  size_t before = peakKb();
+  JobError e;
+  std::shared_ptr<const Job> parsed = ParseJobFile(root.Path() + "/many.job", &e);
+  ASSERT_NE(parsed, nullptr) << e.ToString();
+  EXPECT_LT(peakKb() - before, 32u * 1024) << "KB";
 }
 
 }  // namespace

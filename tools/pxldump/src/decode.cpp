@@ -1,5 +1,11 @@
 // The file scanner (UEL, PJL lines, PCL XL stream headers) and the PCL XL tokenizer, which turns
 // the binary stream into operators with their attributes and embedded data.
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstddef>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -271,6 +277,7 @@ size_t Scanner::tokens(size_t pos, std::vector<Operator>& ops) {
     ops.push_back(std::move(op));
     lastWasOperator_ = true;
     ++pos;
+    if (live_) handOver(ops, false);
     continue;
   }
   // A value or attribute list left without its operator means the stream was cut short.
@@ -310,7 +317,14 @@ void Scanner::scanFile(size_t pos) {
       if (!stop) {
         lastStopped_ = false;
         lastWasOperator_ = false;
+        std::optional<StreamCheck> live;
+        if (sink_) {
+          live.emplace(*this, stream, false);
+          live_ = &*live;
+          lastOpOffset_ = 0;
+        }
         next = tokens(next, stream.ops);
+        if (live_) handOver(stream.ops, true);
         checkStream(stream, false);
         doc_.pxl.push_back(std::move(stream));
         if (next < end_ && buf_[next] == 0x1B && !startsWith(buf_ + next, end_ - next, kUel)) {
@@ -330,6 +344,18 @@ void Scanner::scanFile(size_t pos) {
     problem(pos, "unexpected byte " + hex(p[0]) + " outside PJL and PCL XL; skipped up to the next UEL");
     pos = skipToUel(pos + 1);
   }
+}
+
+void Scanner::handOver(std::vector<Operator>& ops, bool all) {
+  size_t n = all ? ops.size() : ops.empty() ? 0 : ops.size() - 1;
+  for (size_t i = 0; i < n; ++i) {
+    live_->check(ops[i]);
+    (*sink_)(ops[i]);
+    lastOpOffset_ = ops[i].offset;
+  }
+  ops.erase(ops.begin(), ops.begin() + std::ptrdiff_t(n));
+  // Everything before the operator still open has been read (its data is copied).
+  if (done_ && n && !ops.empty()) (*done_)(ops.front().offset);
 }
 
 size_t Scanner::skipToUel(size_t pos) const {
@@ -384,6 +410,41 @@ Document decodeFragment(const std::vector<uint8_t>& bytes) {
   doc.pxl.resize(1);
   detail::Scanner scanner(doc, nullptr, 0, detail::OffsetMap{}, "");
   scanner.decodeFragment(bytes, doc.pxl[0]);
+  return doc;
+}
+
+Document scanFile(const std::string& path, const std::function<void(const Operator&)>& onOperator) {
+  Document doc;
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  struct stat st = {};
+  if (fd < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (fd >= 0) close(fd);
+    doc.problems.push_back({0, "cannot read " + path});
+    return doc;
+  }
+  size_t size = size_t(st.st_size);
+  void* map = size ? mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0) : nullptr;
+  close(fd);
+  if (size && map == MAP_FAILED) {
+    doc.problems.push_back({0, "cannot read " + path});
+    return doc;
+  }
+  if (map) madvise(map, size, MADV_SEQUENTIAL);
+  // The pages of the file already read are given back as the scan goes on, so that the memory the
+  // mapping holds stays bounded too.
+  const size_t pageSize = size_t(sysconf(_SC_PAGESIZE));
+  size_t released = 0;
+  std::function<void(size_t)> done = [&](size_t offset) {
+    size_t upTo = offset / pageSize * pageSize;
+    if (upTo >= released + (4u << 20)) {
+      madvise(static_cast<uint8_t*>(map) + released, upTo - released, MADV_DONTNEED);
+      released = upTo;
+    }
+  };
+  detail::Scanner scanner(doc, static_cast<const uint8_t*>(map), size, detail::OffsetMap{}, "");
+  scanner.streamTo(&onOperator, &done);
+  scanner.scanFile(0);
+  if (map) munmap(map, size);
   return doc;
 }
 

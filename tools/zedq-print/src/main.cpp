@@ -8,6 +8,8 @@
 // the driver merges the result, the printer-interface module's document events run around the
 // job, and the engine host plays the job through the rendering core into the spooler. The bytes
 // of the spooler job are written to FILE.
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <windows.h>
 #include <winddiui.h>
@@ -19,6 +21,8 @@
 
 #include <pxldump/pxl.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -29,6 +33,7 @@
 #include <string>
 #include <vector>
 
+#include "driverfiles.h"
 #include "modelvalues.h"
 #include "oemdevkeys.h"
 #include "rulecheck.h"
@@ -164,6 +169,19 @@ bool ParseArgs(int argc, char** argv, Options* o, std::string* error) {
 }
 
 // ---- the printer ----
+
+// A loaded module, freed on every way out (its detach releases what its attach allocated).
+struct LoadedModule {
+  HMODULE module = nullptr;
+  LoadedModule() = default;
+  LoadedModule(const LoadedModule&) = delete;
+  LoadedModule& operator=(const LoadedModule&) = delete;
+  ~LoadedModule() { Release(); }
+  void Release() {
+    if (module) FreeLibrary(module);
+    module = nullptr;
+  }
+};
 
 struct Printer {
   std::u16string name;
@@ -331,6 +349,7 @@ struct JobRun {
   bool progress = false;
   DWORD jobId = 0;
   std::vector<std::string> eventFailures;
+  DWORD hookError = 0;  // the last error of the first document or page hook that failed
 };
 JobRun g_run;
 
@@ -344,30 +363,36 @@ bool RaiseEvent(int event, ULONG cbIn, PVOID pvIn, ULONG cbOut = 0, PVOID pvOut 
   return true;
 }
 
+// Keeps the error a failed hook left (a full spool disk, a cancelled job) for the report.
+BOOL Outcome(BOOL ok) {
+  if (!ok && !g_run.hookError) g_run.hookError = GetLastError();
+  return ok;
+}
+
 BOOL APIENTRY HookStartDoc(SURFOBJ* so, LPWSTR name, DWORD jobId) {
   DocInfo info{sizeof info, name, nullptr, nullptr, 0};
   DocInfo* pinfo = &info;
   if (!RaiseEvent(kEventStartDoc, sizeof pinfo, &pinfo)) return FALSE;
-  BOOL ok = g_run.startDoc ? g_run.startDoc(so, name, jobId) : TRUE;
+  BOOL ok = Outcome(g_run.startDoc ? g_run.startDoc(so, name, jobId) : TRUE);
   if (ok) RaiseEvent(kEventStartDocPost, sizeof jobId, &jobId);
   return ok;
 }
 
 BOOL APIENTRY HookEndDoc(SURFOBJ* so, FLONG fl) {
   RaiseEvent(kEventEndDoc, 0, nullptr);
-  BOOL ok = g_run.endDoc ? g_run.endDoc(so, fl) : TRUE;
+  BOOL ok = Outcome(g_run.endDoc ? g_run.endDoc(so, fl) : TRUE);
   RaiseEvent(kEventEndDocPost, 0, nullptr);
   return ok;
 }
 
 BOOL APIENTRY HookStartPage(SURFOBJ* so) {
   if (!RaiseEvent(kEventStartPage, 0, nullptr)) return FALSE;
-  return g_run.startPage ? g_run.startPage(so) : TRUE;
+  return Outcome(g_run.startPage ? g_run.startPage(so) : TRUE);
 }
 
 BOOL APIENTRY HookSendPage(SURFOBJ* so) {
   if (!RaiseEvent(kEventEndPage, 0, nullptr)) return FALSE;
-  BOOL ok = g_run.sendPage ? g_run.sendPage(so) : TRUE;
+  BOOL ok = Outcome(g_run.sendPage ? g_run.sendPage(so) : TRUE);
   ++g_run.pagesDone;
   if (g_run.progress) {
     fprintf(stderr, "\rpage %d of %d", g_run.pagesDone, g_run.pagesTotal);
@@ -452,17 +477,51 @@ struct OutputCounts {
   size_t sheets = 0;
   bool readable = false;
   std::string problems;
+  std::vector<int64_t> customSize;  // the first page's custom paper size in 0.1 mm, when it has one
 };
 
 OutputCounts CountOutput(const std::string& path) {
   OutputCounts c;
-  pxl::Document doc = pxl::decodeFile(path);
-  c.readable = doc.ok();
-  if (!doc.ok()) c.problems = doc.problemText();
+  // What the counts need of each page, kept as the file is read (the operators are not kept).
+  struct PageFacts {
+    bool simplex = false, duplex = false, hasSide = false;
+    int64_t side = 0;
+    std::optional<int64_t> copies;  // its EndPage's PageCopies
+  };
+  std::vector<PageFacts> pageFacts;
   auto integer = [](const pxl::Operator* op, const char* name, int64_t fallback) {
     const pxl::Attribute* a = op ? op->find(name) : nullptr;
     return a && a->value.isInteger() && a->value.size() == 1 ? a->value.integer() : fallback;
   };
+  size_t ended = 0;
+  pxl::Document doc = pxl::scanFile(path, [&](const pxl::Operator& op) {
+    if (op.name == "BeginPage") {
+      PageFacts f;
+      f.simplex = op.has("SimplexPageMode");
+      f.duplex = op.has("DuplexPageMode");
+      f.hasSide = op.has("DuplexPageSide");
+      f.side = integer(&op, "DuplexPageSide", 0);
+      pageFacts.push_back(f);
+      if (pageFacts.size() == 1 && integer(&op, "CustomMediaSizeUnits", -1) == 2) {  // eTenthsOfAMillimeter
+        const pxl::Attribute* size = op.find("CustomMediaSize");
+        if (size && size->value.isInteger() && size->value.size() == 2) c.customSize = size->value.ints();
+      }
+    } else if (op.name == "EndPage") {
+      if (ended < pageFacts.size() && op.has("PageCopies"))
+        pageFacts[ended].copies = integer(&op, "PageCopies", 1);
+      ++ended;
+    }
+  });
+  c.readable = doc.ok();
+  if (!doc.ok()) c.problems = doc.problemText();
+  // A job the PJL header opens must be closed by the trailer, or the printer waits for the rest.
+  std::vector<std::string> pjl = doc.pjlLines();
+  bool opened =
+      std::any_of(pjl.begin(), pjl.end(), [](const std::string& l) { return l.rfind("@PJL JOB", 0) == 0; });
+  if (opened && (pjl.back().rfind("@PJL EOJ", 0) != 0)) {
+    c.readable = false;
+    c.problems += "the PJL job is not ended (no @PJL EOJ at the end of the file)\n";
+  }
   auto pjlCount = [&](const char* name) {
     std::optional<std::string> v = doc.pjlSet(name);
     long n = v ? atol(v->c_str()) : 0;
@@ -472,28 +531,25 @@ OutputCounts CountOutput(const std::string& path) {
   const size_t collated = doc.pjlSet("QTY") ? pjlCount("QTY") : 1;
   std::optional<std::string> layout = doc.pjlSet("LAYOUT");
   const bool deviceBooklet = layout && *layout == "BOOKLET";
-  std::vector<const pxl::Operator*> pages = doc.all("BeginPage");
-  std::vector<const pxl::Operator*> ends = doc.all("EndPage");
   bool duplex = false, frontOpen = false;
   size_t perSet = 0;
-  for (size_t i = 0; i < pages.size(); ++i) {
-    const pxl::Operator* page = pages[i];
+  for (const PageFacts& page : pageFacts) {
     ++c.sides;
-    if (page->has("SimplexPageMode")) duplex = false;
-    if (page->has("DuplexPageMode")) duplex = true;
+    if (page.simplex) duplex = false;
+    if (page.duplex) duplex = true;
     bool startsSheet;
     if (!duplex) {
       startsSheet = true;
       frontOpen = false;
-    } else if (page->has("DuplexPageSide")) {
-      startsSheet = integer(page, "DuplexPageSide", 0) == 0;
+    } else if (page.hasSide) {
+      startsSheet = page.side == 0;
       frontOpen = startsSheet;
     } else {
       startsSheet = !frontOpen;
       frontOpen = startsSheet;
     }
     if (!startsSheet) continue;
-    int64_t copies = integer(i < ends.size() ? ends[i] : nullptr, "PageCopies", defaultCopies);
+    int64_t copies = page.copies.value_or(defaultCopies);
     if (collated > 1 && copies == int64_t(collated)) copies = 1;  // the collation count, not more copies
     perSet += size_t(copies > 0 ? copies : 1);
   }
@@ -502,20 +558,93 @@ OutputCounts CountOutput(const std::string& path) {
   return c;
 }
 
-bool CopyFile(const std::string& from, const std::string& to, size_t* bytes, std::string* error) {
-  std::ifstream in(from, std::ios::binary);
-  if (!in) {
-    *error = "the spooler job's data cannot be read";
-    return false;
+// Two names of one file (the job given as its own output).
+bool SameFile(const std::string& a, const std::string& b) {
+  struct stat sa = {};
+  struct stat sb = {};
+  return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+         sa.st_ino == sb.st_ino;
+}
+
+bool WriteAll(int fd, const char* data, size_t length) {
+  while (length) {
+    ssize_t n = write(fd, data, length);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    data += n;
+    length -= size_t(n);
   }
-  std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  std::ofstream out(to, std::ios::binary | std::ios::trunc);
-  if (!out || !out.write(data.data(), std::streamsize(data.size())) || !out.flush()) {
-    *error = "cannot write " + to;
-    return false;
-  }
-  *bytes = data.size();
   return true;
+}
+
+// Copies the spooler job's data to the printer file, a block at a time. A regular file (or a new
+// one) is written beside its place and renamed over it once it is whole, so that a failed write
+// (a full disk) leaves the previous file as it was; a device or pipe is written to directly.
+bool WritePrinterFile(const std::string& from, const std::string& to, size_t* bytes, std::string* error) {
+  int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) {
+    *error = "the spooler job's data cannot be read: " + std::string(strerror(errno));
+    return false;
+  }
+  std::string target = to;
+  struct stat st = {};
+  bool exists = stat(to.c_str(), &st) == 0;
+  if (exists && S_ISDIR(st.st_mode)) {
+    close(in);
+    *error = "cannot write " + to + ": it is a folder";
+    return false;
+  }
+  bool direct = exists && !S_ISREG(st.st_mode);
+  if (exists && !direct) {
+    // A symbolic link: the file it names is replaced, not the link.
+    if (char* real = realpath(to.c_str(), nullptr)) {
+      target = real;
+      free(real);
+    }
+  }
+  std::string temp;
+  int out;
+  if (direct) {
+    out = open(to.c_str(), O_WRONLY | O_CLOEXEC);
+  } else {
+    temp = target + ".XXXXXX";
+    out = mkstemp(temp.data());
+    if (out >= 0) {
+      mode_t mask = umask(0);
+      umask(mask);
+      fchmod(out, exists ? (st.st_mode & 07777) : (0666 & ~mask));
+    }
+  }
+  int failure = out < 0 ? errno : 0;
+  std::vector<char> block(1 << 16);
+  *bytes = 0;
+  while (!failure) {
+    ssize_t n = read(in, block.data(), block.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      close(in);
+      close(out);
+      if (!direct) unlink(temp.c_str());
+      *error = "the spooler job's data cannot be read: " + std::string(strerror(errno));
+      return false;
+    }
+    if (n == 0) break;
+    if (!WriteAll(out, block.data(), size_t(n))) failure = errno ? errno : EIO;
+    *bytes += size_t(n);
+  }
+  close(in);
+  if (out >= 0) {
+    if (!failure && !direct && fsync(out) != 0) failure = errno;
+    if (close(out) != 0 && !failure) failure = errno;
+  }
+  if (!failure && !direct && rename(temp.c_str(), target.c_str()) != 0) failure = errno;
+  if (!failure) return true;
+  if (!direct && out >= 0) unlink(temp.c_str());
+  *error = "cannot write " + to + ": " + strerror(failure) +
+           (direct   ? ""
+            : exists ? " (the previous file is left as it was)"
+                     : " (nothing was written)");
+  return false;
 }
 
 int Fail(int status, const std::string& message) {
@@ -536,6 +665,9 @@ int main(int argc, char** argv) {
     return kExitUsage;
   }
 
+  if (!o.help && SameFile(o.job, o.output))
+    return Fail(kExitUsage, "the output file " + o.output + " is the job file itself");
+
   Printer printer;
   if (!OpenNamedPrinter(o.printer, &printer, &error)) {
     if (o.help) {
@@ -551,6 +683,8 @@ int main(int argc, char** argv) {
     PrintHelp(&printer, haveModel ? &model : nullptr, &rules);
     return kExitOk;
   }
+  std::string fileError;
+  if (!CheckDriverFiles(printer.handle, &fileError)) return Fail(kExitPrint, fileError);
   if (!haveModel) return Fail(kExitPrint, error);
 
   zplat::engine::JobError jobError;
@@ -606,9 +740,9 @@ int main(int argc, char** argv) {
   }
 
   // The printer-interface module's document events around the device context.
-  HMODULE uic = nullptr;
+  LoadedModule uic;
   g_run.event = reinterpret_cast<PFN_DrvDocumentEvent>(
-      ZPlatGetPrinterInterfaceProc(printer.handle, "DrvDocumentEvent", &uic));
+      ZPlatGetPrinterInterfaceProc(printer.handle, "DrvDocumentEvent", &uic.module));
   g_run.printer = printer.handle;
   std::u16string driverName = printer.driverPath;
   CreateDcPre create{driverName.data(), printer.name.data(), reinterpret_cast<DEVMODEW*>(devmode.data()),
@@ -632,9 +766,9 @@ int main(int argc, char** argv) {
   }
 
   // The job through the rendering core.
-  HMODULE core = nullptr;
+  LoadedModule core;
   std::vector<DRVFN> table;
-  if (!LoadRenderingCore(printer.driverPath, &core, &table, &error)) return Fail(kExitPrint, error);
+  if (!LoadRenderingCore(printer.driverPath, &core.module, &table, &error)) return Fail(kExitPrint, error);
   std::unique_ptr<zplat::engine::PrinterPort> inner = zplat::engine::OpenSpoolerPort(printer.name, &error);
   if (!inner) return Fail(kExitPrint, "the printer cannot be opened for the job: " + error);
   SpoolerPort port(std::move(inner));
@@ -653,11 +787,15 @@ int main(int argc, char** argv) {
     result = zplat::engine::PlayJob(host, *job, play);
   }
   RaiseEvent(kEventDeleteDc, 0, nullptr);
-  FreeLibrary(core);
-  if (uic) FreeLibrary(uic);
+  core.Release();
+  uic.Release();
   if (g_run.progress && g_run.pagesDone) fputc('\n', stderr);
   g_run.progress = false;
 
+  if (!result.ok && (g_run.hookError == ERROR_DISK_FULL || g_run.hookError == ERROR_HANDLE_DISK_FULL))
+    return Fail(kExitPrint, "the job failed after " + std::to_string(result.pages) +
+                                " page(s): the disk of the spool folder is full (" +
+                                zplat::HostPath("spool") + ")");
   if (!result.ok) {
     std::string why;
     for (const std::string& e : g_run.eventFailures) why += "\n  " + e;
@@ -665,12 +803,28 @@ int main(int argc, char** argv) {
     return Fail(kExitPrint, "the job failed after " + std::to_string(result.pages) + " page(s):" + why);
   }
   if (!g_run.jobId) return Fail(kExitPrint, "the spooler started no job");
+  // The printer file is checked before it is written: a damaged one would stop the printer.
+  const std::string spooled = zplat::JobDataPath(g_run.jobId);
+  OutputCounts counts = CountOutput(spooled);
+  if (!counts.readable) {
+    std::string problems = counts.problems;
+    if (!problems.empty() && problems.back() == '\n') problems.pop_back();
+    return Fail(kExitPrint,
+                "the printer file the driver made is damaged; " + o.output + " is not written:\n" + problems);
+  }
+  // A user-defined paper the printer cannot take is printed on the nearest size it can: the size
+  // used is told.
+  const auto* settings = reinterpret_cast<const OEMDEV*>(PrivateRecord(devmode));
+  if (!o.quiet && counts.customSize.size() == 2 && settings->nPaperSize == 256 &&
+      (counts.customSize[0] != settings->sizPaper.cx || counts.customSize[1] != settings->sizPaper.cy))
+    fprintf(stderr,
+            "zedq-print: the paper is %.1f x %.1f mm, the nearest size the printer takes (asked for %.1f x "
+            "%.1f mm)\n",
+            counts.customSize[0] / 10.0, counts.customSize[1] / 10.0, settings->sizPaper.cx / 10.0,
+            settings->sizPaper.cy / 10.0);
   size_t bytes = 0;
-  if (!CopyFile(zplat::JobDataPath(g_run.jobId), o.output, &bytes, &error)) return Fail(kExitPrint, error);
-  OutputCounts counts = CountOutput(o.output);
+  if (!WritePrinterFile(spooled, o.output, &bytes, &error)) return Fail(kExitPrint, error);
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-  if (!counts.readable)
-    fprintf(stderr, "zedq-print: warning: the printer file has faults:\n%s", counts.problems.c_str());
   if (!o.quiet)
     printf("%s: %d page%s, %zu sheet%s, %zu bytes, %.2f s\n", o.output.c_str(), result.pages,
            result.pages == 1 ? "" : "s", counts.sheets, counts.sheets == 1 ? "" : "s", bytes, seconds);

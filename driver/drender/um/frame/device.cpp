@@ -337,8 +337,10 @@ DHPDEV APIENTRY DrvEnablePDEV(DEVMODEW* pdm, LPWSTR pwszLogAddress, ULONG cPat, 
   FillDeviceMetrics(pdev);
   if (!InitDeviceInfo(pdev, printerName, pwszLogAddress) || !JobStateEvent(pdev, pdev->pDevMode, 1) ||
       !DevFontTableEvent(pdev, pdev->pDevMode, 1)) {
+    DWORD error = GetLastError();
     ReleasePdev(pdev);
     DetachModelData();
+    SetLastError(error);
     return nullptr;
   }
   FillDeviceFontSummary(pdev);
@@ -518,9 +520,19 @@ BOOL JobStateEvent(RenderPdev* pdev, BYTE* devModeObject, DWORD event) {
     DWORD type = 0, needed = 0;
     GetPrinterDataW(pdev->hPrinter, const_cast<LPWSTR>(u"CustomPaperData"), &type, job->customPaperData,
                     sizeof job->customPaperData, &needed);
+    // Without whole command data no job header can be made: the driver installation is broken and
+    // the device context is not enabled.
     WCHAR modulePath[MAX_PATH] = {};
-    if (GetModuleFileNameW(g_hRndModule, modulePath, MAX_PATH) < MAX_PATH)
-      LoadPdevCommandData(pdev, modulePath);
+    if (GetModuleFileNameW(g_hRndModule, modulePath, MAX_PATH) >= MAX_PATH) {
+      SetLastError(ERROR_FILE_NOT_FOUND);
+      return FALSE;
+    }
+    if (!LoadPdevCommandData(pdev, modulePath)) {
+      DWORD error = GetLastError();
+      FreePdevCommandData(pdev);
+      SetLastError(error);
+      return FALSE;
+    }
     LoadColorAndSeparatorStrings(pdev);
     // The printer's stored watermark definitions win over the copy the document carries.
     RefreshJobWatermark(pdev);

@@ -587,7 +587,7 @@ ULONG RenderEscape(RenderPdev* pdev, ULONG iEsc, ULONG cjIn, const void* pvIn, U
       CopyTextFixed(job->dateText, in, 9);
       return 1;
     case 0x30012:
-      BeginTabSheet(pdev);
+      BeginTabSheet(pdev);  // inside an open page nothing is begun, and its end finds nothing
       return 1;
     case 0x30013:
       EndTabSheet(pdev);

@@ -16,6 +16,7 @@
 #include "modeldata/versions.h"
 #include "settings/defaults.h"
 #include "settings/devcaps.h"
+#include "settings/devoptions.h"
 #include "settings/oemdev.h"
 #include "settings/papergeometry.h"
 
@@ -124,7 +125,21 @@ BOOL AttachModelData() {
   WCHAR path[MAX_PATH];
   if (!GetModuleSiblingPath(u"ZEDQ_DEV.VDF", path, MAX_PATH)) return FALSE;
   ModelDataFile* file = OpenModelFile(path);
-  if (!file) return FALSE;
+  if (!file) {
+    OutputDebugStringW(
+        u"ZEDQ_RND: the model data ZEDQ_DEV.VDF cannot be read; install the printer's driver again");
+    SetLastError(ERROR_FILE_NOT_FOUND);
+    return FALSE;
+  }
+  // A cut or overwritten file would give a device of made-up capabilities: the driver installation
+  // is broken.
+  if (!ModelFileIsWhole(file)) {
+    CloseModelFile(file);
+    OutputDebugStringW(
+        u"ZEDQ_RND: the model data ZEDQ_DEV.VDF are damaged; install the printer's driver again");
+    SetLastError(ERROR_FILE_CORRUPT);
+    return FALSE;
+  }
   CMNDCDATA* cap = Load_CmnDevCap(file, FEATURE_PASS_OTHER_MODULE);
   if (!cap) {
     CloseModelFile(file);
@@ -760,6 +775,29 @@ void ProjectPublicDevMode(BYTE* obj, HANDLE, LPCWSTR printerName) {
   }
 }
 
+namespace {
+// A user-defined paper within the sizes the printer's options allow: the job header states the
+// paper within them, so the pages name the same paper.
+void ClampUserPaper(BYTE* obj) {
+  OEMDEV* oem = reinterpret_cast<OEMDEV*>(GetOemDev(obj));
+  const CMNDCDATA* cap = GetRenderCmnDevCap();
+  if (!cap) return;
+  const DEVDMODE* record = reinterpret_cast<const DEVDMODE*>(obj + kDevDModeOffset);
+  SIZE32 lo = {}, hi = {};
+  GetUserPaperRangeAll(&record->DevOption, GetRenderDevOptionTable(), cap, &lo, &hi);
+  if (hi.cx <= 0 || hi.cy <= 0 || lo.cx > hi.cx || lo.cy > hi.cy) return;  // no range to keep to
+  auto clamp = [&](SIZE16* size) {
+    size->cx = (SHORT)(size->cx < lo.cx ? lo.cx : size->cx > hi.cx ? hi.cx : size->cx);
+    size->cy = (SHORT)(size->cy < lo.cy ? lo.cy : size->cy > hi.cy ? hi.cy : size->cy);
+  };
+  if (oem->nPaperSize == PAPER_USER) {
+    clamp(&oem->sizPaper);
+    clamp(&oem->sizInUserDefPaperMM);
+  }
+  if (oem->nOutPaperSize == PAPER_USER) clamp(&oem->sizOutUserDefPaperMM);
+}
+}  // namespace
+
 void ClampJobSettings(BYTE* obj) {
   // Settings that later code divides by or sizes surfaces with: a resolution the model does not
   // list falls back to 600 dpi, a paper without a positive size to the model's default paper.
@@ -771,6 +809,7 @@ void ClampJobSettings(BYTE* obj) {
     SetPaper(oem, cap, GetDefaultPaperId() ? GetDefaultPaperId() : DMPAPER_A4);
   }
   ClampResolution(GetRenderCmnDevCap(), nullptr, reinterpret_cast<OEMDEV*>(oem));
+  ClampUserPaper(obj);
   BYTE orientation = OemU8(oem, OEM_nOrientation);
   if (orientation != 1 && orientation != 2) OemSetU8(oem, OEM_nOrientation, 1);
 }

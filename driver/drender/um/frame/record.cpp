@@ -248,7 +248,23 @@ BOOL WriteStreamDefinition(RenderPdev* pdev, const PageSegment* seg, const char*
 
 namespace {
 const DWORD kCaptureRunning = 0x100;
+const DWORD kCaptureHoldsState = 0x200;  // a named stream's PushGS waits for its PopGS
 }  // namespace
+
+DWORD TabStreamBit(const char* name) {
+  if (std::strcmp(name, "TABPROC") == 0) return TAB_STREAM_PROC;
+  if (std::strcmp(name, "TABPROCPOST") == 0) return TAB_STREAM_POST;
+  return 0;
+}
+
+void DropOpenCapture(RenderPdev* pdev) {
+  if (!IsCaptureRunning(pdev)) return;
+  const bool popState = (GetTabState(pdev)->savedRecordPages & kCaptureHoldsState) != 0;
+  ReleaseDownloadedFonts(pdev);  // fonts downloaded into the capture go with it
+  FreePageStore(FinishCapture(pdev));
+  if (popState) WritePopGS(pdev);
+  ResetStateCache(pdev);
+}
 
 BOOL IsCaptureRunning(RenderPdev* pdev) {
   return (GetTabState(pdev)->savedRecordPages & kCaptureRunning) != 0;
@@ -284,9 +300,10 @@ PageStore* FinishCapture(RenderPdev* pdev) {
 
 void BeginNamedStream(RenderPdev* pdev) {
   ReleaseDownloadedFonts(pdev);
-  if (!IsCaptureRunning(pdev)) WritePushGS(pdev);
+  const bool pushed = !IsCaptureRunning(pdev);
+  if (pushed) WritePushGS(pdev);
   ResetStateCache(pdev);
-  StartCapture(pdev);
+  if (StartCapture(pdev) && pushed) GetTabState(pdev)->savedRecordPages |= kCaptureHoldsState;
 }
 
 void EndNamedStream(RenderPdev* pdev, const char* name) {
@@ -304,6 +321,7 @@ void EndNamedStream(RenderPdev* pdev, const char* name) {
   BYTE* buffer = static_cast<BYTE*>(GlobalAllocZero(kCopyBuffer, kTag));
   if (buffer) {
     WriteStreamDefinition(pdev, &seg, name, buffer, kCopyBuffer);
+    job->tabStreamsDefined |= TabStreamBit(name);
     WritePopGS(pdev);
     ResetStateCache(pdev);
     GlobalFreeMem(buffer);
@@ -312,6 +330,7 @@ void EndNamedStream(RenderPdev* pdev, const char* name) {
 }
 
 void ExecAndRemoveStream(RenderPdev* pdev, const char* name) {
+  pdev->job.tabStreamsDefined &= ~TabStreamBit(name);
   ReleaseDownloadedFonts(pdev);
   WriteExecStream(pdev, name);
   WriteRemoveStream(pdev, name);

@@ -53,6 +53,13 @@ BOOL WriteStreamDefinition(RenderPdev* pdev, const PageSegment* seg, const char*
 // while one runs replaces it (the first one's bytes are dropped); a tab sheet still waiting to be
 // printed is discarded. Answers TRUE when no capture was running.
 BOOL StartCapture(RenderPdev* pdev);
+// Ends a capture the application began and never ended (a named stream without its end escape, a
+// captured tab sheet without its end): the captured bytes are dropped, so that the page end and
+// the job's tail reach the printer.
+void DropOpenCapture(RenderPdev* pdev);
+// The tab streams of JobBlock::tabStreamsDefined.
+enum : DWORD { TAB_STREAM_PROC = 1, TAB_STREAM_POST = 2 };
+DWORD TabStreamBit(const char* name);
 BOOL IsCaptureRunning(RenderPdev* pdev);
 // Ends the running capture and gives back the outer sink; the captured store, or null when no
 // capture ran.

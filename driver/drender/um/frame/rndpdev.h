@@ -150,7 +150,7 @@ struct JobBlock {
   PageStore* spoolStore;     // 1168
   PageSegment* jobSegments;  // 1176
   DWORD jobSegmentCount;     // 1184
-  DWORD reserved1188;
+  DWORD tabStreamsDefined;   // 1188: TAB_STREAM_* of the named streams defined in the session
   PageSegment* pageSegments;  // 1192
   DWORD pageSegmentCount;     // 1200
   BYTE lastBeginPage[12];     // 1204

@@ -126,6 +126,7 @@ BOOL JobStart(RenderPdev* pdev) {
   job->pageOriginX = 0;
   job->pageOriginY = 0;
   if (job->sessionStarted) return TRUE;  // a replaced context continues the running session
+  job->tabStreamsDefined = 0;            // a new session has no streams of its own yet
   BeginPjlJob(pdev);
   const CMNDCDATA* cap = GetRenderCmnDevCap();
   CHAR header[64];
@@ -171,6 +172,7 @@ void PageStart(RenderPdev* pdev) {
 
 void PageEnd(RenderPdev* pdev) {
   JobBlock* job = &pdev->job;
+  DropOpenCapture(pdev);  // a capture does not span a page end
   if (job->recordPages) {
     EndRecordedPage(pdev);
   } else if (!IsImposedLayout(pdev)) {
@@ -185,6 +187,7 @@ void PageEnd(RenderPdev* pdev) {
 
 void JobEnd(RenderPdev* pdev) {
   JobBlock* job = &pdev->job;
+  DropOpenCapture(pdev);
   if (job->recordPages) {
     // Bytes written after the last page end are dropped; an unended last page is recorded.
     if (job->recordStore) ResetPageStore(job->recordStore, TRUE);
@@ -278,6 +281,7 @@ void TransferJobState(RenderPdev* oldPdev, RenderPdev* newPdev) {
   to->spoolStore = from->spoolStore;
   to->jobSegments = from->jobSegments;
   to->jobSegmentCount = from->jobSegmentCount;
+  to->tabStreamsDefined = from->tabStreamsDefined;
   to->pageSegments = from->pageSegments;
   to->pageSegmentCount = from->pageSegmentCount;
   from->recordStore = from->spoolStore = nullptr;

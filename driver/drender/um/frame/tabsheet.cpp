@@ -40,7 +40,8 @@ void ResetPageState(RenderPdev* pdev) {
 void ExecTabProc(RenderPdev* pdev) {
   TabSheetState* t = GetTabState(pdev);
   if (!t->tabProcArmed || !t->tabProcReady) return;
-  ExecAndRemoveStream(pdev, "TABPROC");
+  // A stream that was never defined cannot be executed: the printer would end the job.
+  if (pdev->job.tabStreamsDefined & TAB_STREAM_PROC) ExecAndRemoveStream(pdev, "TABPROC");
   t->tabProcArmed = 0;
   t->tabProcReady = 0;
 }
@@ -48,6 +49,12 @@ void ExecTabProc(RenderPdev* pdev) {
 void PrintTabPostPage(RenderPdev* pdev) {
   TabSheetState* t = GetTabState(pdev);
   if (!t->tabPostArmed) return;
+  if (!(pdev->job.tabStreamsDefined & TAB_STREAM_POST)) {
+    // Its stream was never defined: there is no page to print, and its ExecStream would end the
+    // job on the printer.
+    t->tabPostArmed = 0;
+    return;
+  }
   const DWORD sides = GetSideCount(pdev);
   OEMDEV* oem = Settings(pdev);
   const BYTE orientation = oem->nOrientation;
@@ -74,18 +81,24 @@ void PrintTabPostPage(RenderPdev* pdev) {
   oem->nDuplex = duplex;
 }
 
-void BeginTabSheet(RenderPdev* pdev) {
+BOOL BeginTabSheet(RenderPdev* pdev) {
   TabSheetState* t = GetTabState(pdev);
+  if (!t->tabRecordMode && ((pdev->flags & PDEVF_PAGE_OPEN) || pdev->job.sheetOpen)) {
+    // A tab sheet printed at once is a page of its own: inside an open page its BeginPage would
+    // break the stream.
+    return FALSE;
+  }
   t->savedSideCount = GetSideCount(pdev);
   if (t->tabRecordMode) {
     ReleaseDownloadedFonts(pdev);
     ResetStateCache(pdev);
     StartCapture(pdev);
-    return;
+    return TRUE;
   }
   pdev->job.tabPageOpen = 1;
   WriteBeginPage(pdev, &pdev->job.currentTicket);
   ResetPageState(pdev);
+  return TRUE;
 }
 
 void EndTabSheet(RenderPdev* pdev) {

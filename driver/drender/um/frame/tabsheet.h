@@ -9,7 +9,8 @@
 BOOL TabStepsEnabled();
 void ExecTabProc(RenderPdev* pdev);
 void PrintTabPostPage(RenderPdev* pdev);
-void BeginTabSheet(RenderPdev* pdev);
+// FALSE when a tab sheet printed at once would begin inside an open page: nothing is begun.
+BOOL BeginTabSheet(RenderPdev* pdev);
 void EndTabSheet(RenderPdev* pdev);
 void EmitPendingTabSheet(RenderPdev* pdev);
 void RunTabProcForTicket(RenderPdev* pdev, const JobTicket* ticket);

@@ -126,6 +126,22 @@ void freeList(Entry*& list) {
 
 }  // namespace
 
+BOOL CommandDataIsWhole(const BYTE* pImage, DWORD dwSize) {
+  Image img{pImage, dwSize};
+  CmdFileHeader header;
+  if (!img.read(0, &header, sizeof header) || header.dwChainEnd != dwSize) return FALSE;
+  // Every step goes forwards, so the walk ends within the image.
+  DWORD at = sizeof(CmdFileHeader);
+  for (;;) {
+    CmdSectionRecord rec;
+    if (!img.read(at, &rec, sizeof rec)) return FALSE;
+    if (!rec.szName[0] || !std::memchr(rec.szName, 0, sizeof rec.szName)) return FALSE;
+    if (rec.dwNext == header.dwChainEnd) return TRUE;
+    if (rec.dwNext <= at) return FALSE;
+    at = rec.dwNext;
+  }
+}
+
 DWORD FindCommandSection(const BYTE* pImage, DWORD dwSize, LPCSTR pszName) {
   Image img{pImage, dwSize};
   CmdFileHeader header;
@@ -191,8 +207,8 @@ void LoadCommandDataFromFile(CommandLists* pLists, ModelDataFile* pFile) {
   std::free(image);
 }
 
-void LoadCommandData(CommandLists* pLists, LPCWSTR pszModulePath) {
-  if (!pLists || !pszModulePath) return;
+DWORD LoadCommandData(CommandLists* pLists, LPCWSTR pszModulePath) {
+  if (!pLists || !pszModulePath) return ERROR_INVALID_PARAMETER;
   WCHAR path[MAX_PATH];
   int cut = 0, n = 0;
   for (; pszModulePath[n] && n < MAX_PATH - 1; ++n) {
@@ -200,12 +216,15 @@ void LoadCommandData(CommandLists* pLists, LPCWSTR pszModulePath) {
     if (path[n] == u'\\' || path[n] == u'/') cut = n + 1;
   }
   const WCHAR name[] = CMD_FILE_NAME;
-  if (cut + int(sizeof name / sizeof name[0]) > MAX_PATH) return;
+  if (cut + int(sizeof name / sizeof name[0]) > MAX_PATH) return ERROR_FILE_NOT_FOUND;
   for (size_t i = 0; i < sizeof name / sizeof name[0]; ++i) path[cut + i] = name[i];
   ModelDataFile* file = OpenModelFile(path);
-  if (!file) return;
+  if (!file) return ERROR_FILE_NOT_FOUND;
+  BOOL whole = file->pImage && CommandDataIsWhole(file->pImage, file->dwImageSize);
   LoadCommandDataFromFile(pLists, file);
   CloseModelFile(file);
+  if (!whole || !pLists->pBeginPage || !pLists->pStart || !pLists->pEnd) return ERROR_FILE_CORRUPT;
+  return ERROR_SUCCESS;
 }
 
 void FreeCommandData(CommandLists* pLists) {

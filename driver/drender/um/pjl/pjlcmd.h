@@ -135,14 +135,21 @@ struct CommandLists {
 
 // Loads the three lists from ZEDQ_CMD.VDF beside the given module file (a path whose file name is
 // replaced), and the process-wide cipher ids from "PJL_Encryption". A missing file loads nothing
-// and leaves the ids as they are. pLists must be empty (all null).
-void LoadCommandData(CommandLists* pLists, LPCWSTR pszModulePath);
+// and leaves the ids as they are. pLists must be empty (all null). Answers ERROR_SUCCESS when the
+// file is whole and holds the three lists, ERROR_FILE_NOT_FOUND when it cannot be read, and
+// ERROR_FILE_CORRUPT when it is cut short, overwritten or lacks a list (what it held is loaded).
+DWORD LoadCommandData(CommandLists* pLists, LPCWSTR pszModulePath);
 // The same from an open file.
 void LoadCommandDataFromFile(CommandLists* pLists, ModelDataFile* pFile);
 // The same from a file image in memory (the reader underneath both).
 void LoadCommandDataImage(CommandLists* pLists, const BYTE* pImage, DWORD dwSize);
 // Frees every list that is not null and sets it to null.
 void FreeCommandData(CommandLists* pLists);
+
+// Whether the file image is whole as its own header tells: the header's chain end is the image's
+// size and the chain of sections runs forwards inside it, each with a terminated name, up to that
+// end.
+BOOL CommandDataIsWhole(const BYTE* pImage, DWORD dwSize);
 
 // The offset of the section whose name equals pszName ignoring case, 0 when there is none. The
 // chain is followed only forwards and below the header's end offset.

@@ -111,8 +111,16 @@ void applyPerUserDeviceOptions(RenderPdev* pdev) {
 
 }  // namespace
 
-void LoadPdevCommandData(RenderPdev* pdev, LPCWSTR pszModulePath) {
-  if (pdev) LoadCommandData(listsOf(pdev), pszModulePath);
+BOOL LoadPdevCommandData(RenderPdev* pdev, LPCWSTR pszModulePath) {
+  if (!pdev) return FALSE;
+  DWORD error = LoadCommandData(listsOf(pdev), pszModulePath);
+  if (error == ERROR_SUCCESS) return TRUE;
+  OutputDebugStringW(
+      error == ERROR_FILE_CORRUPT
+          ? u"ZEDQ_RND: the command data ZEDQ_CMD.VDF are damaged; install the printer's driver again"
+          : u"ZEDQ_RND: the command data ZEDQ_CMD.VDF cannot be read; install the printer's driver again");
+  SetLastError(error);
+  return FALSE;
 }
 
 void FreePdevCommandData(RenderPdev* pdev) {

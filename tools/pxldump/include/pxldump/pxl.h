@@ -15,6 +15,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -141,6 +142,11 @@ Document decode(const uint8_t* bytes, size_t length);
 Document decode(const std::vector<uint8_t>& bytes);
 Document decode(std::string_view bytes);
 Document decodeFile(const std::string& path);  // a file that cannot be read is a problem at offset 0
+// Reads a file without keeping its operators, in memory bounded by the largest operator: each
+// top-level operator is checked as it is read, handed to `onOperator` and dropped. The document
+// holds the PJL lines, the problems and the named streams' definitions; its streams hold no
+// operators.
+Document scanFile(const std::string& path, const std::function<void(const Operator&)>& onOperator);
 // A piece of a PCL XL stream as one writer produces it (for example "0xD1 ... 0xF8 0x67"): operators
 // with an optional stream header in front and no PJL. Each operator is checked on its own (required
 // attributes, types, embedded data); sessions, pages and Begin/Read/End groups are not required.

@@ -145,6 +145,25 @@ ModelDataFile* OpenModelFileA(LPCSTR pszPath) {
   return OpenModelFile(path);
 }
 
+BOOL ModelFileIsWhole(ModelDataFile* pFile) {
+  if (!pFile || !pFile->bSizeKnown) return FALSE;
+  ModelFileHeader header = {};
+  if (ReadModelFile(pFile, &header, sizeof(header), 0) != sizeof(header)) return FALSE;
+  const DWORD size = pFile->dwImageSize;
+  if (header.dwChainEnd != size) return FALSE;
+  // Every step goes forwards, so the walk ends within the file.
+  DWORD offset = kHeaderSize;
+  for (;;) {
+    ModelSection section;
+    if (offset > size || size - offset < sizeof(section)) return FALSE;
+    if (ReadModelFile(pFile, &section, sizeof(section), offset) != sizeof(section)) return FALSE;
+    if (!section.szName[0] || !std::memchr(section.szName, 0, sizeof(section.szName))) return FALSE;
+    if (section.dwNext == header.dwChainEnd) return TRUE;
+    if (section.dwNext <= offset) return FALSE;
+    offset = section.dwNext;
+  }
+}
+
 void CloseModelFile(ModelDataFile* pFile) {
   if (!pFile) return;
   {

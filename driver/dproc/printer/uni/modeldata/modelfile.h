@@ -227,6 +227,10 @@ struct ModelDataFile {
 ModelDataFile* OpenModelFile(LPCWSTR pszPath);
 // The same with a path in the ANSI code page.
 ModelDataFile* OpenModelFileA(LPCSTR pszPath);
+// Whether the file is whole as its own header tells: the header's chain end is the file's size and
+// the chain of sections runs forwards inside the file, each section with a terminated name, up to
+// that end. A file cut short or overwritten is not whole.
+BOOL ModelFileIsWhole(ModelDataFile* pFile);
 void CloseModelFile(ModelDataFile* pFile);
 
 // Copies up to dwLength bytes from dwOffset; returns the count (0 at or past the end), or
