@@ -7,6 +7,7 @@
 #ifndef RC_INVOKED
 #include "windef.h"
 #include "winerror.h"
+#include "wingdi.h"
 
 // ---- Procedures ----
 typedef LRESULT(CALLBACK* WNDPROC)(HWND, UINT, WPARAM, LPARAM);
@@ -1049,6 +1050,50 @@ static_assert(sizeof(COMBOBOXINFO) == 64);
 #define VK_LMENU 0xA4
 #define VK_RMENU 0xA5
 
+// ---- Frame controls (DrawFrameControl) ----
+#define DFC_CAPTION 1
+#define DFC_MENU 2
+#define DFC_SCROLL 3
+#define DFC_BUTTON 4
+#define DFC_POPUPMENU 5
+#define DFCS_CAPTIONCLOSE 0x0000
+#define DFCS_CAPTIONMIN 0x0001
+#define DFCS_CAPTIONMAX 0x0002
+#define DFCS_CAPTIONRESTORE 0x0003
+#define DFCS_CAPTIONHELP 0x0004
+#define DFCS_MENUARROW 0x0000
+#define DFCS_MENUCHECK 0x0001
+#define DFCS_MENUBULLET 0x0002
+#define DFCS_MENUARROWRIGHT 0x0004
+#define DFCS_SCROLLUP 0x0000
+#define DFCS_SCROLLDOWN 0x0001
+#define DFCS_SCROLLLEFT 0x0002
+#define DFCS_SCROLLRIGHT 0x0003
+#define DFCS_SCROLLCOMBOBOX 0x0005
+#define DFCS_SCROLLSIZEGRIP 0x0008
+#define DFCS_SCROLLSIZEGRIPRIGHT 0x0010
+#define DFCS_BUTTONCHECK 0x0000
+#define DFCS_BUTTONRADIOIMAGE 0x0001
+#define DFCS_BUTTONRADIOMASK 0x0002
+#define DFCS_BUTTONRADIO 0x0004
+#define DFCS_BUTTON3STATE 0x0008
+#define DFCS_BUTTONPUSH 0x0010
+#define DFCS_INACTIVE 0x0100
+#define DFCS_PUSHED 0x0200
+#define DFCS_CHECKED 0x0400
+#define DFCS_TRANSPARENT 0x0800
+#define DFCS_HOT 0x1000
+#define DFCS_ADJUSTRECT 0x2000
+#define DFCS_FLAT 0x4000
+#define DFCS_MONO 0x8000
+
+// ---- System parameters (SystemParametersInfoW) ----
+#define SPI_GETICONTITLELOGFONT 0x001F
+#define SPI_GETNONCLIENTMETRICS 0x0029
+#define SPI_GETWORKAREA 0x0030
+#define SPIF_UPDATEINIFILE 0x0001
+#define SPIF_SENDCHANGE 0x0002
+
 // Mouse-message key state (wParam)
 #define MK_LBUTTON 0x0001
 #define MK_RBUTTON 0x0002
@@ -1311,6 +1356,7 @@ ZPLAT_API BOOL WINAPI GetCursorPos(LPPOINT lpPoint);
 ZPLAT_API BOOL WINAPI SetCursorPos(int X, int Y);
 ZPLAT_API SHORT WINAPI GetKeyState(int nVirtKey);
 ZPLAT_API SHORT WINAPI GetAsyncKeyState(int vKey);
+ZPLAT_API BOOL WINAPI GetKeyboardState(PBYTE lpKeyState);
 ZPLAT_API HCURSOR WINAPI SetCursor(HCURSOR hCursor);
 ZPLAT_API HCURSOR WINAPI GetCursor(void);
 
@@ -1322,6 +1368,32 @@ ZPLAT_API LONG WINAPI GetDialogBaseUnits(void);
 ZPLAT_API BOOL WINAPI MapDialogRect(HWND hDlg, LPRECT lpRect);
 ZPLAT_API BOOL WINAPI MessageBeep(UINT uType);
 ZPLAT_API UINT WINAPI GetDoubleClickTime(void);
+// SPI_GETWORKAREA (RECT), SPI_GETNONCLIENTMETRICS (NONCLIENTMETRICSW with cbSize and uiParam set to
+// its size) and SPI_GETICONTITLELOGFONT (LOGFONTW, uiParam its size) are answered; other actions fail.
+typedef struct tagNONCLIENTMETRICSW {
+  UINT cbSize;
+  int iBorderWidth;
+  int iScrollWidth;
+  int iScrollHeight;
+  int iCaptionWidth;
+  int iCaptionHeight;
+  LOGFONTW lfCaptionFont;
+  int iSmCaptionWidth;
+  int iSmCaptionHeight;
+  LOGFONTW lfSmCaptionFont;
+  int iMenuWidth;
+  int iMenuHeight;
+  LOGFONTW lfMenuFont;
+  LOGFONTW lfStatusFont;
+  LOGFONTW lfMessageFont;
+  int iPaddedBorderWidth;
+} NONCLIENTMETRICSW, *PNONCLIENTMETRICSW, *LPNONCLIENTMETRICSW;
+static_assert(sizeof(NONCLIENTMETRICSW) == 504);
+ZPLAT_API BOOL WINAPI SystemParametersInfoW(UINT uiAction, UINT uiParam, PVOID pvParam, UINT fWinIni);
+
+// Frame controls, drawn in the system colours. DFCS_ADJUSTRECT shrinks a push button's rectangle to
+// its inside; check boxes and radio buttons are drawn in the largest square centred in the rectangle.
+ZPLAT_API BOOL WINAPI DrawFrameControl(HDC hdc, LPRECT lprc, UINT uType, UINT uState);
 
 // Scroll bars
 ZPLAT_API int WINAPI SetScrollInfo(HWND hwnd, int nBar, LPCSCROLLINFO lpsi, BOOL redraw);

@@ -517,6 +517,17 @@ ZPLAT_API SHORT WINAPI GetAsyncKeyState(int vKey) {
   return (SHORT)(GetKeyState(vKey) & 0x8000);
 }
 
+// The state of all 256 virtual keys: bit 0x80 down, bit 1 toggled.
+ZPLAT_API BOOL WINAPI GetKeyboardState(PBYTE lpKeyState) {
+  if (!lpKeyState) {
+    SetLastError(ERROR_NOACCESS);
+    return FALSE;
+  }
+  const BYTE* keys = S().keys;
+  for (int vk = 0; vk < 256; ++vk) lpKeyState[vk] = (BYTE)(keys[vk] & 0x81);
+  return TRUE;
+}
+
 ZPLAT_API HCURSOR WINAPI SetCursor(HCURSOR hCursor) {
   HCURSOR old = S().currentCursor;
   S().currentCursor = hCursor;
@@ -527,6 +538,62 @@ ZPLAT_API HCURSOR WINAPI GetCursor(void) {
 }
 
 // ---- System values (a 96-dpi, 1920 x 1080 screen with the usual metrics) ----
+static void SystemFont(LOGFONTW* lf, int height, int weight) {
+  *lf = LOGFONTW{};
+  lf->lfHeight = height;
+  lf->lfWeight = weight;
+  lf->lfCharSet = DEFAULT_CHARSET;
+  lf->lfQuality = DEFAULT_QUALITY;
+  CopyOut(u"Segoe UI", lf->lfFaceName, LF_FACESIZE);
+}
+
+// The work area leaves the 40-pixel task bar at the bottom of the screen; the metrics agree with
+// GetSystemMetrics (a caption of SM_CYCAPTION is the caption height plus the border).
+ZPLAT_API BOOL WINAPI SystemParametersInfoW(UINT uiAction, UINT uiParam, PVOID pvParam, UINT fWinIni) {
+  (void)fWinIni;
+  switch (uiAction) {
+    case SPI_GETWORKAREA: {
+      if (!pvParam) break;
+      *(RECT*)pvParam = RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN) - 40};
+      return TRUE;
+    }
+    case SPI_GETNONCLIENTMETRICS: {
+      auto* m = (NONCLIENTMETRICSW*)pvParam;
+      const UINT legacySize = (UINT)offsetof(NONCLIENTMETRICSW, iPaddedBorderWidth);
+      if (!m || (m->cbSize != sizeof(NONCLIENTMETRICSW) && m->cbSize != legacySize) || uiParam != m->cbSize) break;
+      UINT size = m->cbSize;
+      NONCLIENTMETRICSW n{};
+      n.cbSize = size;
+      n.iBorderWidth = 1;
+      n.iScrollWidth = GetSystemMetrics(SM_CXVSCROLL);
+      n.iScrollHeight = GetSystemMetrics(SM_CYHSCROLL);
+      n.iCaptionWidth = GetSystemMetrics(SM_CXSIZE);
+      n.iCaptionHeight = GetSystemMetrics(SM_CYCAPTION) - 1;
+      SystemFont(&n.lfCaptionFont, -12, FW_NORMAL);
+      n.iSmCaptionWidth = 22;
+      n.iSmCaptionHeight = GetSystemMetrics(SM_CYSMCAPTION) - 1;
+      SystemFont(&n.lfSmCaptionFont, -12, FW_NORMAL);
+      n.iMenuWidth = 19;
+      n.iMenuHeight = GetSystemMetrics(SM_CYMENU) - 1;
+      SystemFont(&n.lfMenuFont, -12, FW_NORMAL);
+      SystemFont(&n.lfStatusFont, -12, FW_NORMAL);
+      SystemFont(&n.lfMessageFont, -12, FW_NORMAL);
+      n.iPaddedBorderWidth = 4;
+      memcpy(m, &n, size);
+      return TRUE;
+    }
+    case SPI_GETICONTITLELOGFONT:
+      if (!pvParam || uiParam != sizeof(LOGFONTW)) break;
+      SystemFont((LOGFONTW*)pvParam, -12, FW_NORMAL);
+      return TRUE;
+    default:
+      SetLastError(ERROR_INVALID_SPI_VALUE);
+      return FALSE;
+  }
+  SetLastError(ERROR_INVALID_PARAMETER);
+  return FALSE;
+}
+
 ZPLAT_API int WINAPI GetSystemMetrics(int nIndex) {
   switch (nIndex) {
     case SM_CXSCREEN:

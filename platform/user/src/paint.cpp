@@ -6,6 +6,7 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <set>
 
@@ -433,4 +434,179 @@ ZPLAT_API int WINAPI ScrollWindowEx(HWND hWnd, int dx, int dy, const RECT* prcSc
   if (prcUpdate) *prcUpdate = c;
   if (flags & SW_INVALIDATE) InvalidateRect(hWnd, nullptr, (flags & SW_ERASE) != 0);
   return 2;  // SIMPLEREGION
+}
+
+// ---- Frame controls ----
+namespace {
+
+void Span(HDC dc, int left, int top, int right, int bottom, int colorIndex) {
+  if (right <= left || bottom <= top) return;
+  RECT r{left, top, right, bottom};
+  zu::GdiFill(dc, &r, zu::SysColorBrush(colorIndex));
+}
+
+// A raised (or, pushed, sunken) two-pixel edge around r, filled with the face colour.
+void ButtonFace(HDC dc, const RECT& r, bool sunken, bool flat) {
+  Span(dc, r.left, r.top, r.right, r.bottom, COLOR_BTNFACE);
+  if (flat) {
+    zu::GdiFrame(dc, &r, COLOR_3DSHADOW);
+    return;
+  }
+  int outerLight = sunken ? COLOR_3DSHADOW : COLOR_3DHILIGHT;
+  int outerDark = sunken ? COLOR_3DHILIGHT : COLOR_3DDKSHADOW;
+  int innerLight = sunken ? COLOR_3DDKSHADOW : COLOR_3DLIGHT;
+  int innerDark = sunken ? COLOR_3DLIGHT : COLOR_3DSHADOW;
+  Span(dc, r.left, r.top, r.right, r.top + 1, outerLight);
+  Span(dc, r.left, r.top, r.left + 1, r.bottom, outerLight);
+  Span(dc, r.left, r.bottom - 1, r.right, r.bottom, outerDark);
+  Span(dc, r.right - 1, r.top, r.right, r.bottom, outerDark);
+  Span(dc, r.left + 1, r.top + 1, r.right - 1, r.top + 2, innerLight);
+  Span(dc, r.left + 1, r.top + 1, r.left + 2, r.bottom - 1, innerLight);
+  Span(dc, r.left + 1, r.bottom - 2, r.right - 1, r.bottom - 1, innerDark);
+  Span(dc, r.right - 2, r.top + 1, r.right - 1, r.bottom - 1, innerDark);
+}
+
+// The largest square centred in r.
+RECT Square(const RECT& r) {
+  int w = r.right - r.left, h = r.bottom - r.top, side = std::min(w, h);
+  RECT s{r.left + (w - side) / 2, r.top + (h - side) / 2, 0, 0};
+  s.right = s.left + side;
+  s.bottom = s.top + side;
+  return s;
+}
+
+// A tick in the square: a short stroke down to the lowest point at a third of the width, then a long
+// stroke up to the right, two pixels thick.
+void Tick(HDC dc, const RECT& box, int colorIndex) {
+  int side = box.right - box.left;
+  int x0 = box.left + side / 4, x2 = box.right - side / 4, low = box.top + side * 2 / 3;
+  int x1 = x0 + (x2 - x0) / 3;
+  for (int x = x0; x < x2; ++x) {
+    int y = x <= x1 ? low - (x1 - x) : low - (x - x1) * (low - (box.top + side / 4)) / std::max(1, x2 - x1);
+    Span(dc, x, y - 1, x + 1, y + 2, colorIndex);
+  }
+}
+
+// A disc in the square, row by row; inset pixels from its edge.
+void Disc(HDC dc, const RECT& box, int inset, int colorIndex) {
+  double radius = (box.right - box.left) / 2.0 - inset;
+  if (radius <= 0) return;
+  double cx = (box.left + box.right) / 2.0, cy = (box.top + box.bottom) / 2.0;
+  for (int y = box.top; y < box.bottom; ++y) {
+    double dy = y + 0.5 - cy;
+    if (dy * dy > radius * radius) continue;
+    double half = std::sqrt(radius * radius - dy * dy);
+    Span(dc, (int)std::lround(cx - half), y, (int)std::lround(cx + half), y + 1, colorIndex);
+  }
+}
+
+// A filled triangle pointing in one of four directions (0 up, 1 down, 2 left, 3 right).
+void Arrow(HDC dc, const RECT& r, int direction, int colorIndex) {
+  int w = r.right - r.left, h = r.bottom - r.top;
+  int size = std::max(1, std::min(w, h) / 4);
+  int cx = r.left + w / 2, cy = r.top + h / 2;
+  for (int i = 0; i < size; ++i) {
+    int along = direction == 0 || direction == 2 ? i : size - 1 - i;  // row of the tip first
+    int half = along;
+    int pos = (direction <= 1 ? cy : cx) - size / 2 + i;
+    if (direction <= 1)
+      Span(dc, cx - half, pos, cx + half + 1, pos + 1, colorIndex);
+    else
+      Span(dc, pos, cy - half, pos + 1, cy + half + 1, colorIndex);
+  }
+}
+
+}  // namespace
+
+ZPLAT_API BOOL WINAPI DrawFrameControl(HDC hdc, LPRECT lprc, UINT uType, UINT uState) {
+  if (!lprc) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  bool inactive = (uState & DFCS_INACTIVE) != 0, pushed = (uState & DFCS_PUSHED) != 0;
+  bool checked = (uState & DFCS_CHECKED) != 0, flat = (uState & (DFCS_FLAT | DFCS_MONO)) != 0;
+  int ink = inactive ? COLOR_GRAYTEXT : COLOR_BTNTEXT;
+  UINT part = uState & 0xFF;
+  RECT r = *lprc;
+  switch (uType) {
+    case DFC_BUTTON:
+      if (part & DFCS_BUTTONPUSH) {
+        ButtonFace(hdc, r, pushed || checked, flat);
+        if (uState & DFCS_ADJUSTRECT)
+          InflateRect(lprc, -GetSystemMetrics(SM_CXEDGE), -GetSystemMetrics(SM_CYEDGE));
+        return TRUE;
+      }
+      if (part & (DFCS_BUTTONRADIO | DFCS_BUTTONRADIOIMAGE | DFCS_BUTTONRADIOMASK)) {
+        RECT box = Square(r);
+        if (part & DFCS_BUTTONRADIOMASK) {  // the mask: the disc in black
+          Disc(hdc, box, 0, COLOR_WINDOWTEXT);
+          return TRUE;
+        }
+        Disc(hdc, box, 0, COLOR_3DSHADOW);
+        Disc(hdc, box, 1, pushed || inactive ? COLOR_BTNFACE : COLOR_WINDOW);
+        if (checked) Disc(hdc, box, (box.right - box.left) / 3, ink);
+        return TRUE;
+      }
+      if (part == DFCS_BUTTONCHECK || part == DFCS_BUTTON3STATE) {
+        RECT box = Square(r);
+        bool grey = pushed || inactive || (part == DFCS_BUTTON3STATE && checked);
+        Span(hdc, box.left, box.top, box.right, box.bottom, grey ? COLOR_BTNFACE : COLOR_WINDOW);
+        GdiFrame(hdc, &box, flat ? COLOR_WINDOWTEXT : COLOR_3DSHADOW);
+        if (checked) Tick(hdc, box, part == DFCS_BUTTON3STATE ? COLOR_GRAYTEXT : ink);
+        return TRUE;
+      }
+      break;
+    case DFC_SCROLL:
+      if (part <= DFCS_SCROLLRIGHT || part == DFCS_SCROLLCOMBOBOX) {
+        ButtonFace(hdc, r, pushed, flat);
+        Arrow(hdc, r, part == DFCS_SCROLLCOMBOBOX ? 1 : (int)part, ink);
+        return TRUE;
+      }
+      if (part == DFCS_SCROLLSIZEGRIP || part == DFCS_SCROLLSIZEGRIPRIGHT) {
+        Span(hdc, r.left, r.top, r.right, r.bottom, COLOR_BTNFACE);
+        for (int d = 3; d < std::min(r.right - r.left, r.bottom - r.top); d += 4)
+          Span(hdc, part == DFCS_SCROLLSIZEGRIP ? r.right - d : r.left + d - 2, r.bottom - 2,
+               part == DFCS_SCROLLSIZEGRIP ? r.right - d + 2 : r.left + d, r.bottom, COLOR_3DSHADOW);
+        return TRUE;
+      }
+      break;
+    case DFC_CAPTION:
+      if (part <= DFCS_CAPTIONHELP) {
+        ButtonFace(hdc, r, pushed, flat);
+        RECT glyph{r.left + 4, r.top + 4, r.right - 4, r.bottom - 4};
+        if (part == DFCS_CAPTIONCLOSE) {
+          RECT sq = Square(glyph);
+          for (int i = 0; i < sq.right - sq.left; ++i) {
+            Span(hdc, sq.left + i, sq.top + i, sq.left + i + 2, sq.top + i + 1, ink);
+            Span(hdc, sq.right - i - 2, sq.top + i, sq.right - i, sq.top + i + 1, ink);
+          }
+        } else if (part == DFCS_CAPTIONMIN) {
+          Span(hdc, glyph.left, glyph.bottom - 2, glyph.right, glyph.bottom, ink);
+        } else if (part == DFCS_CAPTIONHELP) {
+          Arrow(hdc, glyph, 0, ink);
+        } else {
+          GdiFrame(hdc, &glyph, ink);
+          Span(hdc, glyph.left, glyph.top, glyph.right, glyph.top + 2, ink);
+        }
+        return TRUE;
+      }
+      break;
+    case DFC_MENU:
+    case DFC_POPUPMENU:
+      // Menu glyphs are drawn in black on white, as masks are.
+      if (part == DFCS_MENUARROW || part == DFCS_MENUARROWRIGHT || part == DFCS_MENUCHECK ||
+          part == DFCS_MENUBULLET) {
+        Span(hdc, r.left, r.top, r.right, r.bottom, COLOR_WINDOW);
+        RECT box = Square(r);
+        if (part == DFCS_MENUCHECK)
+          Tick(hdc, box, COLOR_WINDOWTEXT);
+        else if (part == DFCS_MENUBULLET)
+          Disc(hdc, box, (box.right - box.left) / 3, COLOR_WINDOWTEXT);
+        else
+          Arrow(hdc, r, part == DFCS_MENUARROW ? 3 : 2, COLOR_WINDOWTEXT);
+        return TRUE;
+      }
+      break;
+  }
+  return FALSE;
 }

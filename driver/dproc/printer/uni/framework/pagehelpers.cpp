@@ -1,8 +1,4 @@
-// Page-framework helpers used at start-up: still to come.
+// Page-framework helpers used at start-up.
 #include "framework/pagehelpers.h"
-
-void GetLocaleDefaultPaperKey(CHAR* pszOut, DWORD dwSize) {
-  if (pszOut && dwSize) pszOut[0] = '\0';
-}
 
 void LoadSheetTabTooltips(ModelDataFile* pFile) {}
