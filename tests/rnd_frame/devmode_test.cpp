@@ -285,7 +285,7 @@ TEST_F(DeviceModes, ResolutionsComeFromTheModelsListAndColourFromThePrivatePart)
   EXPECT_EQ(oem->nResoH, 300);
   EXPECT_EQ(oem->nResoV, 300);
   EXPECT_EQ(oem->nResoHV, 424);
-  const std::vector<BYTE> defaultRecord = Defaults();
+  std::vector<BYTE> defaultRecord = Defaults();
   const OEMDEV* defaults = reinterpret_cast<const OEMDEV*>(GetOemDev(defaultRecord.data()));
   EXPECT_EQ(oem->nColorMode, defaults->nColorMode);
   EXPECT_EQ(oem->nBitsPixel, defaults->nBitsPixel);
