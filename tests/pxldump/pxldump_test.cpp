@@ -465,7 +465,12 @@ TEST(PxlFile, ScanningALargeFileKeepsItsMemoryBounded) {
   std::remove(file.c_str());
   EXPECT_EQ(pages, size_t(kPages));
   EXPECT_EQ(paths, size_t(kPages));
+#if defined(__SANITIZE_ADDRESS__)
+  // AddressSanitizer keeps freed blocks in quarantine, so the peak says nothing there.
+  (void)grown;
+#else
   EXPECT_LT(grown, 16u * 1024) << "KB for a file of " << kPages << " MB";
+#endif
   EXPECT_NE(doc.problemText().find("data of 1048576 bytes for 32767 points"), std::string::npos)
       << doc.problemText();
 }
