@@ -18,7 +18,7 @@ class WaitWindow {
  public:
   // The printer's name as caption, the text of the message number (none for 0), the animation.
   WaitWindow(HANDLE hPrinter, LONG lMessage, LONG lAnimationId);
-  virtual ~WaitWindow();
+  ~WaitWindow();
   WaitWindow(const WaitWindow&) = delete;
   WaitWindow& operator=(const WaitWindow&) = delete;
 
@@ -50,7 +50,7 @@ class WaitWindow {
 class WaitCursor {
  public:
   WaitCursor();
-  virtual ~WaitCursor();
+  ~WaitCursor();
   void BeginWaitCursor() { Adjust(+1); }
   void EndWaitCursor() { Adjust(-1); }
   void Adjust(LONG lDelta);
