@@ -281,7 +281,9 @@ TEST_F(Reliability, ADamagedDriverInstallationIsReported) {
 // paper, the largest width the model allows, and the tool says which.
 TEST_F(Reliability, AnOversizedUserPaperIsPrintedOnTheSizeTheHeaderNames) {
   std::string out = Path("out.prn");
-  ToolRun r = Tool({"--set", "nPaperSize=256", "--set", "sizPaper.cx=5000", "-o", out, TwoPages("")});
+  // Millimetres for the user paper, whatever unit the host's locale gives by default.
+  ToolRun r = Tool({"--set", "nPaperSize=256", "--set", "sizPaper.cx=5000", "--set", "byUnitInUserDefPaper=0", "--set",
+                    "byUnitOutUserDefPaper=0", "-o", out, TwoPages("")});
   ASSERT_EQ(r.status, 0) << r.err;
   pxl::Document doc = pxl::decodeFile(out);
   ASSERT_TRUE(doc.ok()) << doc.problemText();
