@@ -421,7 +421,7 @@ TEST_F(LocalePaper, PaperAndUnitsPerLocale) {
     kept.nPaperSize = 11;
     kept.sizPaper = {1485, 2100};
     EXPECT_EQ(11, ApplyLocalePaperDefault(nullptr, nullptr, &kept));
-    EXPECT_EQ(1485, kept.sizInUserDefPaperMM.cx);
+    EXPECT_EQ(1485, +kept.sizInUserDefPaperMM.cx);
     EXPECT_EQ(c.unit, kept.byBindingUnit);
     EXPECT_EQ(c.unit, kept.byImageShiftUnit);
   }

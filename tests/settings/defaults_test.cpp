@@ -317,7 +317,7 @@ TEST(DefaultOemDev, BindingEdgeListsAndExcelJobControlDefault) {
   none.section("Version").item("Ver_Basic", u"6");
   ModelOnDisk other(none.bytes());
   ApplyExcelJobCtrlDefault(other.file, other.cmn);
-  EXPECT_EQ(1, other.cmn->nExcelJobCtrlDefault);
+  EXPECT_EQ(1, +other.cmn->nExcelJobCtrlDefault);
 }
 
 // The media-type dialog's detail switches by its kind.

@@ -143,7 +143,8 @@ BOOL FillPageSlot(SheetContext* p, DWORD dwPage) {
   slot.DlgPage.DlgProc = row.pfnDlgProc;
   slot.DlgPage.DlgTemplateID = static_cast<WORD>(row.dwTemplateId);
   const DWORD dwFirst = HandedOut(p, dwPage);
-  COMPROPSHEETUI& ui = slot.ComPropSheetUI;
+  // Built apart and copied in: the slot is a packed record.
+  COMPROPSHEETUI ui;
   std::memset(&ui, 0, sizeof ui);
   ui.cbSize = sizeof(COMPROPSHEETUI);
   ui.Flags = p->dwPermission ? CPSUIF_UPDATE_PERMISSION : 0;
@@ -157,5 +158,6 @@ BOOL FillPageSlot(SheetContext* p, DWORD dwPage) {
   ui.cDlgPage = 1;
   ui.pOptItemName = szEmpty;
   ui.CallerVersion = QueryDriverVersion();
+  std::memcpy(&slot.ComPropSheetUI, &ui, sizeof ui);
   return TRUE;
 }

@@ -25,10 +25,10 @@ LONG RunRules(HWND hDlg, HWND hTipWnd, WORD wControlId) {
   return DoConstraintsImpl(0, hDlg, hTipWnd, wControlId, -1, 0);
 }
 
-DWORD* EditFlagsOf(HWND hDlg) {
+// The sheet's work area of the dialog (a packed record: its flag word is reached through it).
+SheetWorkArea* WorkAreaOf(HWND hDlg) {
   LPPROPSHEETPAGEW page = PageOf(hDlg);
-  SheetWorkArea* work = page ? GetSheetWorkArea(page) : nullptr;
-  return work ? &work->DlgEditFlags : nullptr;
+  return page ? GetSheetWorkArea(page) : nullptr;
 }
 
 // The wsprintf conversions the range messages use (%d, %i, %u, %s, %%), into cchOut characters.
@@ -76,7 +76,7 @@ BOOL CallDeviceDialogHook(LONG lHookId, HWND hDlg, UINT uMsg, WPARAM wParam, LPA
 
 void DetailDialogInit(HWND hDlg, LPPROPSHEETPAGEW pPage, HWND hTipWnd, LONG lDialogId) {
   SetWindowLongPtrW(hDlg, DWLP_USER, reinterpret_cast<LONG_PTR>(pPage));
-  if (DWORD* flags = EditFlagsOf(hDlg)) *flags &= ~DETAIL_SPIN_ECHO;
+  if (SheetWorkArea* work = WorkAreaOf(hDlg)) work->DlgEditFlags &= ~DETAIL_SPIN_ECHO;
   RunRules(hDlg, hTipWnd, 0);
   BuildHintTexts(hDlg, pPage, lDialogId, 1);
   OEMDEV* working = pPage ? GetSheetOemDev(pPage) : nullptr;
@@ -129,7 +129,7 @@ INT_PTR DetailSpinDeltaPos(HWND hDlg, const NMUPDOWN* pNotify, void (*pfnFormat)
   LONG value = pNotify->iPos + pNotify->iDelta;
   if (value < lower) value = lower;
   if (value > upper) value = upper;
-  if (DWORD* flags = EditFlagsOf(hDlg)) *flags |= DETAIL_SPIN_ECHO;
+  if (SheetWorkArea* work = WorkAreaOf(hDlg)) work->DlgEditFlags |= DETAIL_SPIN_ECHO;
   WCHAR text[32];
   pfnFormat(value, text, 32);
   if (buddy) SetWindowTextW(buddy, text);
@@ -140,9 +140,9 @@ LONG DetailEditChanged(HWND hDlg, int nEditId, int nSpinId, LONG (*pfnParse)(LPC
   WCHAR text[32];
   GetDlgItemTextW(hDlg, nEditId, text, 32);
   const LONG value = pfnParse(text);
-  DWORD* flags = EditFlagsOf(hDlg);
-  if (flags && (*flags & DETAIL_SPIN_ECHO))
-    *flags &= ~DETAIL_SPIN_ECHO;
+  SheetWorkArea* work = WorkAreaOf(hDlg);
+  if (work && (work->DlgEditFlags & DETAIL_SPIN_ECHO))
+    work->DlgEditFlags &= ~DETAIL_SPIN_ECHO;
   else
     SendDlgItemMessageW(hDlg, nSpinId, UDM_SETPOS, 0, MAKELPARAM(static_cast<SHORT>(value), 0));
   return value;
