@@ -229,15 +229,20 @@ TEST_F(SheetBuildTest, EveryPageHasItsItemAndItsSlot) {
   cmn_->MyTab_Open = 1;
   SheetContext* context = Document(DM_OUT_BUFFER);
   ASSERT_NE(nullptr, context);
-  ASSERT_NE(nullptr, context->hItemHeap);
+  ASSERT_TRUE(context->hItemHeap != nullptr);
   const DWORD pages = context->PageTable.dwCount;
   ASSERT_EQ(8u, pages);
   for (DWORD i = 0; i < pages; ++i) {
+    // The context is a packed record: its slots are compared from copies.
     const SheetPageSlot& slot = context->Slots[i];
-    EXPECT_EQ(40, slot.DlgPage.cbSize);
-    EXPECT_EQ(WORD(context->PageTable.Pages[i].dwTemplateId), slot.DlgPage.DlgTemplateID) << i;
-    EXPECT_EQ(context->PageTable.Pages[i].pfnDlgProc, slot.DlgPage.DlgProc) << i;
-    const COMPROPSHEETUI& ui = slot.ComPropSheetUI;
+    DLGPAGE page;
+    COMPROPSHEETUI ui;
+    std::memcpy(&page, &slot.DlgPage, sizeof page);
+    std::memcpy(&ui, &slot.ComPropSheetUI, sizeof ui);
+    const DLGPROC proc = context->PageTable.Pages[i].pfnDlgProc;
+    EXPECT_EQ(40, page.cbSize);
+    EXPECT_EQ(WORD(context->PageTable.Pages[i].dwTemplateId), page.DlgTemplateID) << i;
+    EXPECT_EQ(proc, page.DlgProc) << i;
     EXPECT_EQ(128, ui.cbSize);
     EXPECT_EQ(CPSUIF_UPDATE_PERMISSION, ui.Flags);
     EXPECT_EQ(reinterpret_cast<ULONG_PTR>(context), ui.UserData);
@@ -249,7 +254,7 @@ TEST_F(SheetBuildTest, EveryPageHasItsItemAndItsSlot) {
     EXPECT_EQ(64000, ui.pOptItem->Sel);
     EXPECT_EQ(64734u, reinterpret_cast<ULONG_PTR>(ui.pOptItem->pName));
   }
-  EXPECT_EQ(0, context->Slots[pages].ComPropSheetUI.cbSize);
+  EXPECT_EQ(0, +context->Slots[pages].ComPropSheetUI.cbSize);
   EXPECT_EQ(DWORD(SHEET_ITEM_STATE_COMPLETE), DWORD(context->dwItemState));
   FreeSheetContext(context);
 }
