@@ -45,6 +45,11 @@ TEST_F(ResourcesTest, EveryIdTheCodeLoadsIsInItsModule) {
   WCHAR text[64];
   for (int id : {9015, 9016, 9017}) EXPECT_GT(LoadStringW(img_, id, text, 64), 0) << "string " << id;
   EXPECT_NE(Resource(img_, 11141, u"AVI", &size), nullptr);
+  // The tray orientation marks of the media-type list.
+  for (int id : {473, 474}) {
+    EXPECT_NE(Resource(img_, id, RT_GROUP_ICON, &size), nullptr) << "icon " << id;
+    EXPECT_NE(LoadIconW(img_, MAKEINTRESOURCEW(id)), nullptr) << "icon " << id;
+  }
   // Both modules export their entry point by name.
   for (HMODULE m : {dlg_, img_}) {
     auto init = reinterpret_cast<BOOL(WINAPI*)(HINSTANCE, DWORD, LPVOID)>(GetProcAddress(m, "DllInitialize"));

@@ -232,6 +232,21 @@ void Paint(HWND h, ListView* s) {
       const Item& it = s->items[i];
       RECT row{0, top + i * kRowHeight, std::max<LONG>(Width(s), rc.right), top + (i + 1) * kRowHeight};
       bool selected = it.state & LVIS_SELECTED;
+      if (GetWindowLongW(h, GWL_STYLE) & LVS_OWNERDRAWFIXED) {  // the parent draws each row
+        DRAWITEMSTRUCT di{};
+        di.CtlType = ODT_LISTVIEW;
+        di.CtlID = (UINT)GetWindowLongPtrW(h, GWLP_ID);
+        di.itemID = (UINT)i;
+        di.itemAction = ODA_DRAWENTIRE;
+        di.itemState = (selected ? ODS_SELECTED : 0) | ((it.state & LVIS_FOCUSED) ? ODS_FOCUS : 0) |
+                       (IsWindowEnabled(h) ? 0 : ODS_DISABLED);
+        di.hwndItem = h;
+        di.hDC = dc;
+        di.rcItem = row;
+        di.itemData = (ULONG_PTR)it.lParam;
+        SendMessageW(GetParent(h), WM_DRAWITEM, di.CtlID, (LPARAM)&di);
+        continue;
+      }
       COLORREF fg = selected ? GetSysColor(COLOR_HIGHLIGHTTEXT) : s->text;
       COLORREF back = selected ? GetSysColor(COLOR_HIGHLIGHT) : s->textBk;
       if (pre & CDRF_NOTIFYITEMDRAW) {
@@ -464,6 +479,7 @@ LRESULT CALLBACK ListViewProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case LVM_ENSUREVISIBLE:
     case LVM_REDRAWITEMS: InvalidateRect(h, nullptr, FALSE); return TRUE;
     case LVM_GETTOPINDEX: return 0;
+    case LVM_GETSTRINGWIDTHW: return lp ? TextWidth(h, Text((const WCHAR*)lp)) : 0;
     case LVM_GETCOUNTPERPAGE: {
       RECT rc;
       GetClientRect(h, &rc);

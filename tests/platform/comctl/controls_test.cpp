@@ -23,10 +23,12 @@ std::vector<Note> gNotes;
 std::vector<std::pair<UINT, WPARAM>> gOther;  // WM_COMMAND and scroll messages
 LRESULT gAnswer = 0;                           // what the dialog answers to notifications
 UINT gAnswerCode = 0;                          // ... of this code only
+std::vector<DRAWITEMSTRUCT> gDrawItems;        // WM_DRAWITEM of owner-drawn controls
 
 INT_PTR CALLBACK HostProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
     case WM_INITDIALOG: return TRUE;
+    case WM_DRAWITEM: gDrawItems.push_back(*(DRAWITEMSTRUCT*)lp); return TRUE;
     case WM_NOTIFY: {
       NMHDR* nm = (NMHDR*)lp;
       Note n{nm->code, -1, 0, 0, 0};
@@ -69,6 +71,7 @@ class ControlsTest : public ::testing::Test {
     InitCommonControls();
     gNotes.clear();
     gOther.clear();
+    gDrawItems.clear();
     gAnswer = 0;
     gAnswerCode = 0;
     struct {
@@ -299,6 +302,52 @@ TEST_F(ControlsTest, ListViewItemsStatesNotificationsSortingAndCustomDraw) {
   gNotes.clear();
   SendMessageW(lv, LVM_DELETEALLITEMS, 0, 0);
   EXPECT_EQ(Codes(), (std::vector<UINT>{LVN_DELETEALLITEMS, LVN_DELETEITEM, LVN_DELETEITEM}));
+}
+
+TEST_F(ControlsTest, OwnerDrawnListViewLeavesEachRowToItsParent) {
+  HWND lv = Make(WC_LISTVIEWW, LVS_REPORT | LVS_OWNERDRAWFIXED, 31, 200, 100);
+  LVCOLUMNW col = {LVCF_TEXT | LVCF_WIDTH, 0, 80, (LPWSTR)u"A"};
+  SendMessageW(lv, LVM_INSERTCOLUMNW, 0, (LPARAM)&col);
+  for (int i = 0; i < 2; i++) {
+    LVITEMW it = {LVIF_TEXT | LVIF_PARAM, i, 0, 0, 0, (LPWSTR)u"row"};
+    it.lParam = 40 + i;
+    SendMessageW(lv, LVM_INSERTITEMW, 0, (LPARAM)&it);
+  }
+  LVITEMW sel = {};
+  sel.stateMask = sel.state = LVIS_SELECTED | LVIS_FOCUSED;
+  SendMessageW(lv, LVM_SETITEMSTATE, 1, (LPARAM)&sel);
+  gDrawItems.clear();
+  InvalidateRect(lv, nullptr, TRUE);
+  UpdateWindow(lv);
+  ASSERT_EQ(gDrawItems.size(), 2u);
+  for (UINT i = 0; i < 2; i++) {
+    const DRAWITEMSTRUCT& d = gDrawItems[i];
+    EXPECT_EQ(d.CtlType, UINT(ODT_LISTVIEW));
+    EXPECT_EQ(d.CtlID, 31u);
+    EXPECT_EQ(d.itemID, i);
+    EXPECT_EQ(d.itemAction, UINT(ODA_DRAWENTIRE));
+    EXPECT_EQ(d.itemData, ULONG_PTR(40 + i));
+    EXPECT_EQ(d.hwndItem, lv);
+    RECT r = {LVIR_BOUNDS};
+    SendMessageW(lv, LVM_GETITEMRECT, i, (LPARAM)&r);
+    EXPECT_EQ(d.rcItem.top, r.top);
+    EXPECT_EQ(d.rcItem.bottom, r.bottom);
+  }
+  EXPECT_EQ(gDrawItems[0].itemState, 0u);
+  EXPECT_EQ(gDrawItems[1].itemState, UINT(ODS_SELECTED | ODS_FOCUS));
+  // A disabled view says so to its parent.
+  EnableWindow(lv, FALSE);
+  gDrawItems.clear();
+  InvalidateRect(lv, nullptr, TRUE);
+  UpdateWindow(lv);
+  ASSERT_FALSE(gDrawItems.empty());
+  EXPECT_TRUE(gDrawItems[0].itemState & ODS_DISABLED);
+  // The width of a text in the view's font.
+  LRESULT narrow = SendMessageW(lv, LVM_GETSTRINGWIDTHW, 0, (LPARAM)u"i");
+  LRESULT wide = SendMessageW(lv, LVM_GETSTRINGWIDTHW, 0, (LPARAM)u"Orientation");
+  EXPECT_GT(narrow, 0);
+  EXPECT_GT(wide, narrow);
+  EXPECT_EQ(SendMessageW(lv, LVM_GETSTRINGWIDTHW, 0, 0), 0);
 }
 
 TEST_F(ControlsTest, TabControlSelectsWithNotificationsUnlessRefused) {
