@@ -29,6 +29,9 @@ constexpr int kIconSize = 16;
 LONG DlgMediaType() {
   return g_pCmnDevCap ? g_pCmnDevCap->Dlg_MediaType : 0;
 }
+LONG Switch(LONG CMNDCDATA::*field) {
+  return g_pCmnDevCap ? g_pCmnDevCap->*field : 0;
+}
 BOOL ColumnShown(int c) {
   switch (c) {
     case kColumnWeight:
