@@ -44,7 +44,7 @@ class MediaTypeListTest : public controlstest::PageTest {
   void SetUp() override {
     PageTest::SetUp();
     ASSERT_NE(g_pCmnDevCap, nullptr);
-    ASSERT_NE(g_pCmnDevCap->pInTray, nullptr);
+    ASSERT_TRUE(g_pCmnDevCap->pInTray != nullptr);
     ASSERT_NE(g_pMediaTypeIndex, nullptr);
     gColumns = 0;
     gDrawn = 0;

@@ -303,7 +303,13 @@ LRESULT CALLBACK ListViewProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
                                   0, 0, rc.right, kHeaderHeight, h, nullptr, nullptr, nullptr);
       return 0;
     }
-    case WM_NCDESTROY: Forget<ListView>(h); return DefWindowProcW(h, msg, wp, lp);
+    case WM_NCDESTROY:
+      // A list view destroys its image lists with itself unless it was made to share them.
+      if (!(GetWindowLongW(h, GWL_STYLE) & LVS_SHAREIMAGELISTS))
+        for (HIMAGELIST list : s->images)
+          if (list) ImageList_Destroy(list);
+      Forget<ListView>(h);
+      return DefWindowProcW(h, msg, wp, lp);
     case LVM_GETHEADER: return (LRESULT)s->header;
     case LVM_INSERTCOLUMNW:
     case LVM_SETCOLUMNW:
