@@ -765,6 +765,10 @@ class Parser {
         }
         bool ok;
         op->text = Utf8To16(t[1].s, &ok);
+        if (!ok) {
+          *err = "the face name is not UTF-8";
+          return false;
+        }
         LONG size = 12, angle = 0;
         if ((op->opt.count("size") && (!Int(op->opt["size"], &size) || size < 1 || size > 1000)) ||
             (op->opt.count("angle") && (!Int(op->opt["angle"], &angle) || angle < -3600 || angle > 3600))) {
@@ -772,7 +776,7 @@ class Parser {
           return false;
         }
         op->n = {size, angle, bold, italic};
-        return ok;
+        return true;
       }
       case OpKind::TextColor: {
         COLORREF c;

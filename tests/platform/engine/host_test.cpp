@@ -564,6 +564,7 @@ TEST(JobParser, ErrorsNameTheFileLineAndReason) {
       {"page\nrect 1 2 3 4 rop=0x10000\nend\n", 2, "rop is"},
       {"page\nescape 10 0G\nend\n", 2, "hexadecimal"},
       {"page\nrect 0 0 16777217 5\nend\n", 2, "\"16777217\" is not a whole number"},
+      {"page\nfont \"Arial\xC5\" size=14\nend\n", 2, "the face name is not UTF-8"},
   };
   for (const Case& c : cases) {
     JobError e;
