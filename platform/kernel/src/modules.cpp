@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <vector>
@@ -59,6 +60,34 @@ std::recursive_mutex& LoaderLock() {
 std::vector<Module*>& Table() {
   static std::vector<Module*>* table = new std::vector<Module*>;
   return *table;
+}
+
+// Modules still attached when the process ends, in attach order. Windows sends each of them its
+// process detach at exit (with a non-null reserved argument); here every attach arms one exit
+// handler, so the handlers run in reverse attach order, each before the objects that attach made
+// are destroyed. A module freed in the meantime leaves an empty slot.
+std::vector<Module*>& ExitOrder() {
+  static std::vector<Module*>* order = new std::vector<Module*>;
+  return *order;
+}
+
+void DetachLatestAtExit() {
+  std::lock_guard<std::recursive_mutex> lock(LoaderLock());
+  if (ExitOrder().empty()) return;
+  Module* module = ExitOrder().back();
+  ExitOrder().pop_back();
+  if (module == nullptr || !module->attached) return;
+  module->attached = false;
+  if (module->entry) module->entry(reinterpret_cast<HINSTANCE>(module), DLL_PROCESS_DETACH, reinterpret_cast<LPVOID>(1));
+}
+
+void ArmExitDetach(Module* module) {
+  ExitOrder().push_back(module);
+  std::atexit(DetachLatestAtExit);
+}
+
+void DisarmExitDetach(Module* module) {
+  std::replace(ExitOrder().begin(), ExitOrder().end(), module, static_cast<Module*>(nullptr));
 }
 
 Module* Find(HMODULE handle) {
@@ -320,6 +349,7 @@ DWORD DlopenError() {
 }
 
 void Unload(Module* module) {
+  DisarmExitDetach(module);
   Table().erase(std::find(Table().begin(), Table().end(), module));
   dlclose(module->dl);
   delete module;
@@ -328,7 +358,10 @@ void Unload(Module* module) {
 bool Attach(Module* module) {
   module->attached = true;
   if (module->entry == nullptr) return true;
-  if (module->entry(reinterpret_cast<HINSTANCE>(module), DLL_PROCESS_ATTACH, nullptr)) return true;
+  if (module->entry(reinterpret_cast<HINSTANCE>(module), DLL_PROCESS_ATTACH, nullptr)) {
+    ArmExitDetach(module);
+    return true;
+  }
   // As on Windows, a module whose attach fails is told to detach before it goes.
   module->entry(reinterpret_cast<HINSTANCE>(module), DLL_PROCESS_DETACH, nullptr);
   module->attached = false;

@@ -5,7 +5,11 @@
 #include <zplat/paths.h>
 
 #include <dlfcn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 
@@ -264,6 +268,49 @@ TEST(KernelActivationContext, CallsSucceedAndDoNothing) {
   EXPECT_TRUE(ActivateActCtx(handle, &cookie));
   EXPECT_TRUE(DeactivateActCtx(0, cookie));
   ReleaseActCtx(handle);
+}
+
+// Modules still loaded when the process ends are told that the process detaches, newest first
+// and with a non-null reserved argument, as Windows does; a module freed earlier is not told twice.
+int g_exitPipe = -1;
+
+std::string LogAtExitOfChild(void (*work)()) {
+  int fds[2];
+  if (pipe(fds) != 0) return "no pipe";
+  fflush(nullptr);
+  pid_t child = fork();
+  if (child == 0) {
+    close(fds[0]);
+    g_exitPipe = fds[1];
+    KioTakeLog();
+    // Registered before the loads, so it runs after the platform's exit detaches.
+    atexit([] {
+      std::string log = KioTakeLog();
+      ssize_t written = write(g_exitPipe, log.data(), log.size());
+      _exit(written == static_cast<ssize_t>(log.size()) ? 0 : 5);
+    });
+    work();
+    exit(0);
+  }
+  close(fds[1]);
+  std::string log;
+  char buffer[256];
+  for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;) log.append(buffer, static_cast<size_t>(n));
+  close(fds[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) log += " [child status " + std::to_string(status) + "]";
+  return log;
+}
+
+TEST_F(KernelModuleTest, ModulesLoadedAtExitAreDetachedNewestFirst) {
+  EXPECT_EQ(LogAtExitOfChild([] {
+              LoadLibraryW(ModulePath("KIO_LEAF.DLL").c_str());
+              LoadLibraryW(ModulePath("KIO_NEST.DLL").c_str());
+            }),
+            "leaf+ nest+ nest- leaf-exit");
+  EXPECT_EQ(LogAtExitOfChild([] { FreeLibrary(LoadLibraryW(ModulePath("KIO_LEAF.DLL").c_str())); }),
+            "leaf+ leaf-");
 }
 
 }  // namespace

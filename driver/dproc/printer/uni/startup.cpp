@@ -22,22 +22,6 @@ namespace {
 HINSTANCE g_hModuleInst = nullptr;
 HINSTANCE g_hDlgResInst = nullptr;
 HINSTANCE g_hImgResInst = nullptr;
-bool g_attached = false;
-
-void Detach();
-
-// A process that ends with the module still attached (its host left on an error path without
-// freeing it) still releases what attach allocated. Armed at the end of attach, after everything
-// detach uses was set up, so that it runs at exit before those are torn down; a module freed first
-// is detached already and leaves it nothing to do.
-struct DetachAtExit {
-  ~DetachAtExit() {
-    if (g_attached) Detach();
-  }
-};
-void ArmDetachAtExit() {
-  static DetachAtExit armed;
-}
 
 // A resource module from the module's own folder; null when it cannot be loaded.
 HINSTANCE LoadSiblingModule(HINSTANCE hInstance, LPCWSTR pszFileName) {
@@ -72,12 +56,9 @@ void Attach(HINSTANCE hInstance) {
   g_RuleFileHeader.szVersionKey[sizeof g_RuleFileHeader.szVersionKey - 1] = '\0';
   g_RuleFileHeader.szVersionText[sizeof g_RuleFileHeader.szVersionText - 1] = '\0';
   LoadRulesVersion(g_RuleFileHeader.szVersionKey, g_RuleFileHeader.szVersionText);
-  g_attached = true;
-  ArmDetachAtExit();
 }
 
 void Detach() {
-  g_attached = false;
   FreeMessageTables();
   FreeInfoIconBlocks();
   DestroyInfoIconTips();

@@ -3,9 +3,10 @@
 
 #include "log.h"
 
-extern "C" __attribute__((visibility("default"))) BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID) {
+extern "C" __attribute__((visibility("default"))) BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID reserved) {
   if (reason == DLL_PROCESS_ATTACH) KioLog("leaf+");
-  if (reason == DLL_PROCESS_DETACH) KioLog("leaf-");
+  // A non-null reserved argument: the process is ending.
+  if (reason == DLL_PROCESS_DETACH) KioLog(reserved ? "leaf-exit" : "leaf-");
   return TRUE;
 }
 

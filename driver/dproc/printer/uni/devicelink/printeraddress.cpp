@@ -1,5 +1,6 @@
 // Address discovery of a print queue (see printeraddress.h).
 #include "devicelink/printeraddress.h"
+#include "modeldata/spoolerinfo.h"
 
 #include <wininet.h>
 
@@ -307,33 +308,23 @@ BOOL QueryPrinterIpAddressByHandle(HANDLE hPrinter, BOOL bUseFallback, LPCWSTR, 
                                    DWORD* pcbLength) {
   if (!hPrinter) return FALSE;
   BOOL bFallbackAllowed = TRUE;
-  DWORD cbNeeded = 0;
   std::u16string server, port;
-  GetPrinterW(hPrinter, 4, nullptr, 0, &cbNeeded);
-  if (cbNeeded) {
-    std::vector<BYTE> info4(cbNeeded, 0);
-    if (GetPrinterW(hPrinter, 4, info4.data(), cbNeeded, &cbNeeded)) {
-      const PRINTER_INFO_4W* p4 = reinterpret_cast<const PRINTER_INFO_4W*>(info4.data());
-      if (p4->pServerName) server = p4->pServerName;
-      cbNeeded = 0;
-      GetPrinterW(hPrinter, 5, nullptr, 0, &cbNeeded);
-      std::vector<BYTE> info5(cbNeeded ? cbNeeded : 1, 0);
-      if (cbNeeded && GetPrinterW(hPrinter, 5, info5.data(), cbNeeded, &cbNeeded)) {
-        const PRINTER_INFO_5W* p5 = reinterpret_cast<const PRINTER_INFO_5W*>(info5.data());
-        if (p5->pPortName && p5->pPortName[0]) {
-          port = p5->pPortName;
-          const WCHAR* pszServer = server.empty() ? nullptr : server.c_str();
-          if (!(port[0] == u'\\' && port.size() > 1 && port[1] == u'\\') &&
-              !IsNetworkAttachedPort(port.c_str(), pszServer))
-            bFallbackAllowed = FALSE;
-          if (QueryXcvPortAddress(pszServer, port.c_str(), pszOut, cbOut, pcbLength) ||
-              QueryMonitorRegistryAddress(port.c_str(), pszOut, cbOut, pcbLength) ||
-              ParseIppPortName(port.c_str(), pszOut, cbOut, pcbLength) ||
-              ParseUncPortName(port.c_str(), pszOut, cbOut, pcbLength))
-            return TRUE;
-        }
-      }
-    }
+  const std::vector<BYTE> info4 = QueryPrinterInfo(hPrinter, 4, sizeof(PRINTER_INFO_4W));
+  const std::vector<BYTE> info5 = QueryPrinterInfo(hPrinter, 5, sizeof(PRINTER_INFO_5W));
+  const PRINTER_INFO_4W* p4 = InfoRecord<PRINTER_INFO_4W>(info4);
+  const PRINTER_INFO_5W* p5 = InfoRecord<PRINTER_INFO_5W>(info5);
+  if (p4 && p4->pServerName) server = p4->pServerName;
+  if (p4 && p5 && p5->pPortName && p5->pPortName[0]) {
+    port = p5->pPortName;
+    const WCHAR* pszServer = server.empty() ? nullptr : server.c_str();
+    if (!(port[0] == u'\\' && port.size() > 1 && port[1] == u'\\') &&
+        !IsNetworkAttachedPort(port.c_str(), pszServer))
+      bFallbackAllowed = FALSE;
+    if (QueryXcvPortAddress(pszServer, port.c_str(), pszOut, cbOut, pcbLength) ||
+        QueryMonitorRegistryAddress(port.c_str(), pszOut, cbOut, pcbLength) ||
+        ParseIppPortName(port.c_str(), pszOut, cbOut, pcbLength) ||
+        ParseUncPortName(port.c_str(), pszOut, cbOut, pcbLength))
+      return TRUE;
   }
   if (!bUseFallback || !bFallbackAllowed || !pszOut || !cbOut) return FALSE;
   WCHAR szStored[261] = {};

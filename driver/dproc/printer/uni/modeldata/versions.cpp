@@ -1,5 +1,6 @@
 // Version strings of the data files, vendor name, driver environment and language codes.
 #include "modeldata/versions.h"
+#include "modeldata/spoolerinfo.h"
 #include "textmatch.h"
 
 #include <winspool.h>
@@ -227,15 +228,8 @@ LPCWSTR GetUILanguageCode(const CMNDCDATA* pData) {
 LPCWSTR GetPrinterDriverName(HANDLE hPrinter) {
   static WCHAR name[MODEL_PATH_SIZE];
   std::memset(name, 0, sizeof name);
-  DWORD needed = 0;
-  GetPrinterDriverW(hPrinter, nullptr, 1, nullptr, 0, &needed);
-  if (needed < sizeof(DRIVER_INFO_1W)) return name;
-  BYTE* buffer = static_cast<BYTE*>(HeapAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, needed));
-  if (!buffer) return name;
-  if (GetPrinterDriverW(hPrinter, nullptr, 1, buffer, needed, &needed)) {
-    const DRIVER_INFO_1W* info = reinterpret_cast<const DRIVER_INFO_1W*>(buffer);
-    if (info->pName) CopyWide(name, MODEL_PATH_SIZE, info->pName);
-  }
-  HeapFree(GetProcessHeap(), 0, buffer);
+  const std::vector<BYTE> block = QueryPrinterDriverInfo(hPrinter, 1, sizeof(DRIVER_INFO_1W));
+  const DRIVER_INFO_1W* info = InfoRecord<DRIVER_INFO_1W>(block);
+  if (info && info->pName) CopyWide(name, MODEL_PATH_SIZE, info->pName);
   return name;
 }

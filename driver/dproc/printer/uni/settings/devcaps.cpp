@@ -1,4 +1,5 @@
 #include "settings/devcaps.h"
+#include "modeldata/spoolerinfo.h"
 
 #include "settings/userstore.h"
 #include "settings/userkey.h"
@@ -129,13 +130,10 @@ BOOL IsMonoDriver(HANDLE hPrinter, LPCWSTR pszPrinterName) {
   NamedPrinter opened(hPrinter ? nullptr : pszPrinterName);
   HANDLE h = hPrinter ? hPrinter : opened.h;
   if (!h) return FALSE;
-  DWORD cb = 0;
-  GetPrinterDriverW(h, nullptr, 1, nullptr, 0, &cb);
-  if (!cb) return FALSE;
-  std::vector<BYTE> buf(cb);
-  if (!GetPrinterDriverW(h, nullptr, 1, buf.data(), cb, &cb)) return FALSE;
-  LPCWSTR pszName = reinterpret_cast<const DRIVER_INFO_1W*>(buf.data())->pName;
-  if (!pszName) return FALSE;
+  const std::vector<BYTE> block = QueryPrinterDriverInfo(h, 1, sizeof(DRIVER_INFO_1W));
+  const DRIVER_INFO_1W* pInfo = InfoRecord<DRIVER_INFO_1W>(block);
+  if (!pInfo || !pInfo->pName) return FALSE;
+  LPCWSTR pszName = pInfo->pName;
   int n = lstrlenW(pszName);
   return n >= 4 && memcmp(pszName + n - 4, u"Mono", 4 * sizeof(WCHAR)) == 0;
 }

@@ -1,5 +1,6 @@
 // The sheet, dialog and system state that the constraint engine reads.
 #include "settings/ruleenv.h"
+#include "modeldata/spoolerinfo.h"
 
 #include <winspool.h>
 
@@ -35,16 +36,9 @@ LONG HasPrinterAdminAccess(LPCWSTR pszPrinterName) {
 }
 
 BOOL IsRawOnlyPrinter(HANDLE hPrinter) {
-  if (!hPrinter || hPrinter == INVALID_HANDLE_VALUE) return FALSE;
-  DWORD cbNeeded = 0;
-  GetPrinterW(hPrinter, 5, nullptr, 0, &cbNeeded);
-  if (cbNeeded < sizeof(PRINTER_INFO_5W)) return FALSE;
-  BYTE* pBuffer = static_cast<BYTE*>(LocalAlloc(LPTR, cbNeeded));
-  if (!pBuffer) return FALSE;
-  BOOL bRaw = GetPrinterW(hPrinter, 5, pBuffer, cbNeeded, &cbNeeded) &&
-              (reinterpret_cast<PRINTER_INFO_5W*>(pBuffer)->Attributes & PRINTER_ATTRIBUTE_RAW_ONLY);
-  LocalFree(pBuffer);
-  return bRaw;
+  const std::vector<BYTE> block = QueryPrinterInfo(hPrinter, 5, sizeof(PRINTER_INFO_5W));
+  const PRINTER_INFO_5W* pInfo = InfoRecord<PRINTER_INFO_5W>(block);
+  return pInfo && (pInfo->Attributes & PRINTER_ATTRIBUTE_RAW_ONLY) ? TRUE : FALSE;
 }
 
 BOOL IsVistaOrLater() {

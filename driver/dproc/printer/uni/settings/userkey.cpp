@@ -1,5 +1,6 @@
 // The per-user key of a printer.
 #include "settings/userkey.h"
+#include "modeldata/spoolerinfo.h"
 
 #include <winspool.h>
 
@@ -19,20 +20,10 @@ BOOL BuildPrinterUserKeyPath(LPCWSTR pszVendor, LPCWSTR pszPrinterName, LPCWSTR 
 BOOL GetPrinterAndDriverName(HANDLE hPrinter, LPWSTR pszPrinter, LPWSTR pszDriver, DWORD cch) {
   if (!pszPrinter || !pszDriver || !cch) return FALSE;
   pszPrinter[0] = pszDriver[0] = 0;
-  if (!hPrinter || hPrinter == INVALID_HANDLE_VALUE) return FALSE;
-  DWORD cb = 0;
-  GetPrinterW(hPrinter, 2, nullptr, 0, &cb);
-  if (!cb) return FALSE;
-  BYTE* pBuffer = static_cast<BYTE*>(LocalAlloc(LPTR, cb));
-  if (!pBuffer) return FALSE;
-  BOOL bOk = GetPrinterW(hPrinter, 2, pBuffer, cb, &cb);
-  const auto* pInfo = reinterpret_cast<const PRINTER_INFO_2W*>(pBuffer);
-  if (bOk && pInfo->pPrinterName && pInfo->pDriverName) {
-    lstrcpynW(pszPrinter, pInfo->pPrinterName, static_cast<int>(cch));
-    lstrcpynW(pszDriver, pInfo->pDriverName, static_cast<int>(cch));
-  } else {
-    bOk = FALSE;
-  }
-  LocalFree(pBuffer);
-  return bOk;
+  const std::vector<BYTE> block = QueryPrinterInfo(hPrinter, 2, sizeof(PRINTER_INFO_2W));
+  const PRINTER_INFO_2W* pInfo = InfoRecord<PRINTER_INFO_2W>(block);
+  if (!pInfo || !pInfo->pPrinterName || !pInfo->pDriverName) return FALSE;
+  lstrcpynW(pszPrinter, pInfo->pPrinterName, static_cast<int>(cch));
+  lstrcpynW(pszDriver, pInfo->pDriverName, static_cast<int>(cch));
+  return TRUE;
 }

@@ -1,5 +1,6 @@
 // Per-user storage of the driver.
 #include "settings/userstore.h"
+#include "modeldata/spoolerinfo.h"
 
 #include <winreg.h>
 #include <winspool.h>
@@ -287,45 +288,30 @@ LONG GetPrinterKeyName(LPCWSTR pszPrinter, LPCWSTR pszServer, LPWSTR pszOut, DWO
 
 BOOL GetPrinterNameOf(HANDLE hPrinter, LPWSTR pszOut, DWORD cchOut) {
   if (!pszOut || !cchOut || !hPrinter || hPrinter == INVALID_HANDLE_VALUE) return FALSE;
-  DWORD cb = 0;
-  GetPrinterW(hPrinter, 1, nullptr, 0, &cb);
-  if (!cb) return FALSE;
-  BYTE* pBuffer = static_cast<BYTE*>(LocalAlloc(LPTR, cb));
-  if (!pBuffer) return FALSE;
-  BOOL bOk = GetPrinterW(hPrinter, 1, pBuffer, cb, &cb) && reinterpret_cast<PRINTER_INFO_1W*>(pBuffer)->pName;
-  if (bOk) lstrcpynW(pszOut, reinterpret_cast<PRINTER_INFO_1W*>(pBuffer)->pName, static_cast<int>(cchOut));
-  LocalFree(pBuffer);
-  return bOk;
+  const std::vector<BYTE> block = QueryPrinterInfo(hPrinter, 1, sizeof(PRINTER_INFO_1W));
+  const PRINTER_INFO_1W* pInfo = InfoRecord<PRINTER_INFO_1W>(block);
+  if (!pInfo || !pInfo->pName) return FALSE;
+  lstrcpynW(pszOut, pInfo->pName, static_cast<int>(cchOut));
+  return TRUE;
 }
 
 BOOL GetDriverNameOf(HANDLE hPrinter, LPWSTR pszOut, DWORD cchOut) {
   if (!pszOut || !cchOut) return FALSE;
   pszOut[0] = 0;
-  if (!hPrinter || hPrinter == INVALID_HANDLE_VALUE) return FALSE;
-  DWORD cb = 0;
-  GetPrinterDriverW(hPrinter, nullptr, 1, nullptr, 0, &cb);
-  if (!cb) return FALSE;
-  BYTE* pBuffer = static_cast<BYTE*>(LocalAlloc(LPTR, cb));
-  if (!pBuffer) return FALSE;
-  BOOL bOk = GetPrinterDriverW(hPrinter, nullptr, 1, pBuffer, cb, &cb) &&
-             reinterpret_cast<DRIVER_INFO_1W*>(pBuffer)->pName;
-  if (bOk) lstrcpynW(pszOut, reinterpret_cast<DRIVER_INFO_1W*>(pBuffer)->pName, static_cast<int>(cchOut));
-  LocalFree(pBuffer);
-  return bOk;
+  const std::vector<BYTE> block = QueryPrinterDriverInfo(hPrinter, 1, sizeof(DRIVER_INFO_1W));
+  const DRIVER_INFO_1W* pInfo = InfoRecord<DRIVER_INFO_1W>(block);
+  if (!pInfo || !pInfo->pName) return FALSE;
+  lstrcpynW(pszOut, pInfo->pName, static_cast<int>(cchOut));
+  return TRUE;
 }
 
 BOOL IsPrinterConnection(HANDLE hPrinter) {
-  if (!hPrinter || hPrinter == INVALID_HANDLE_VALUE) return FALSE;
-  DWORD cb = 0;
-  GetPrinterW(hPrinter, 4, nullptr, 0, &cb);
-  if (!cb) return FALSE;
-  BYTE* pBuffer = static_cast<BYTE*>(LocalAlloc(LPTR, cb));
-  if (!pBuffer) return FALSE;
+  const std::vector<BYTE> block = QueryPrinterInfo(hPrinter, 4, sizeof(PRINTER_INFO_4W));
+  const PRINTER_INFO_4W* pInfo = InfoRecord<PRINTER_INFO_4W>(block);
   BOOL bConnection = FALSE;
-  if (GetPrinterW(hPrinter, 4, pBuffer, cb, &cb) &&
-      reinterpret_cast<PRINTER_INFO_4W*>(pBuffer)->pPrinterName) {
+  if (pInfo && pInfo->pPrinterName) {
     WCHAR szName[MAX_PATH] = {};
-    lstrcpynW(szName, reinterpret_cast<PRINTER_INFO_4W*>(pBuffer)->pPrinterName, MAX_PATH);
+    lstrcpynW(szName, pInfo->pPrinterName, MAX_PATH);
     for (WCHAR* p = szName; *p; ++p)
       if (*p == u'\\') *p = u',';
     WCHAR szKey[MAX_PATH + 64];
@@ -335,7 +321,6 @@ BOOL IsPrinterConnection(HANDLE hPrinter) {
     if (rc == ERROR_SUCCESS) RegCloseKey(hKey);
     bConnection = rc == ERROR_FILE_NOT_FOUND;
   }
-  LocalFree(pBuffer);
   return bConnection;
 }
 
