@@ -16,6 +16,7 @@
 #include <winddiui.h>
 #include <zplat/spooler.h>
 #include <zplat/testkit.h>
+#include <zplat/user.h>
 
 #include "sheetcontext/sheetcontext.h"
 
@@ -67,6 +68,7 @@ class UicTest : public zplat::test::HostTest {
     fs::copy_file(fs::path(ZEDQ_BIN_DIR) / "ZEDQ_UIC.DLL", folder_ / "ZEDQ_UIC.DLL");
     fs::copy_file(fs::path(ZEDQ_BIN_DIR) / "ZEDQ_DEV.VDF", folder_ / "ZEDQ_DEV.VDF");
     fs::copy_file(fs::path(ZEDQ_UIC_FAKES_DIR) / "ZEDQ_PRC.DLL", folder_ / "ZEDQ_PRC.DLL");
+    fs::copy_file(fs::path(ZEDQ_UIC_FAKES_DIR) / "ZEDQ_DLG.DLL", folder_ / "ZEDQ_DLG.DLL");
     setenv("ZEDQ_DRIVER_DIR", folder_.c_str(), 1);
   }
   void TearDown() override {
