@@ -13,6 +13,7 @@
 #include <windows.h>
 #include <winddiui.h>
 #include <zplat/spooler.h>
+#include <zplat/paths.h>
 #include <zplat/testkit.h>
 #include <zplat/user.h>
 
@@ -198,6 +199,37 @@ TEST_F(SheetTest, PagesWorkOnTheSheetsRecordWhileTheSheetIsOpen) {
   EXPECT_EQ(u"Copies: enter a number from 1 to 999.", boxes[0].text);
   EXPECT_EQ(1, Obj(out).oem.nCopies);
   EXPECT_EQ(DMORIENT_LANDSCAPE, Obj(out).dm.dmOrientation);
+}
+
+// The document sheet asks the device when it opens: its answer is the sheet's result block and
+// the sheet's device options, which the pages see.
+TEST_F(SheetTest, TheDeviceAnswerReachesThePages) {
+  // Held for the whole test: the interface module frees its reference when the call returns.
+  const std::u16string path =
+      zplat::WindowsPathFromLinux((fs::path(HostRoot()) / "driver" / "ZEDQ_PRC.DLL").string());
+  HMODULE prc = LoadLibraryW(path.c_str());
+  ASSERT_NE(nullptr, prc);
+  std::vector<BYTE> out(sizeof(DevModeObject), 0);
+  zplat::PushDialogScript([&](HWND sheet) {
+    ShowPage(sheet, u"Basics");
+    zplat::Click(GetDlgItem(sheet, IDCANCEL));
+  });
+  EXPECT_EQ(IDCANCEL, DocumentPropertiesW(nullptr, nullptr, Name(), reinterpret_cast<DEVMODEW*>(out.data()),
+                                          nullptr, DM_IN_PROMPT | DM_OUT_BUFFER));
+  auto seen =
+      reinterpret_cast<void(WINAPI*)(BidiResultBlock*, LONG*)>(GetProcAddress(prc, "FakeLastBidiSeen"));
+  ASSERT_NE(nullptr, seen);
+  BidiResultBlock block;
+  LONG working = 0;
+  seen(&block, &working);
+  FreeLibrary(prc);
+  EXPECT_EQ(1u, block.dwValid);
+  EXPECT_EQ(3u, block.dwOptionCount);  // the fake device record's option count
+  EXPECT_EQ(7, block.anOptionValue[0]);
+  SHORT paper = 0;
+  memcpy(&paper, block.Trays[0].abyRow + offsetof(DEVOPTIONTRAY, nPaperSize), sizeof paper);
+  EXPECT_EQ(DMPAPER_A3, paper);
+  EXPECT_EQ(7, working);
 }
 
 TEST_F(SheetTest, SheetProcedureWithoutTheLibrary) {

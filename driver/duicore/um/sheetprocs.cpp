@@ -88,10 +88,12 @@ void ReadDevLinkUser(SheetContext* pContext, HANDLE hPrinter) {
   memcpy(&wLength, abyRecord + sizeof abyRecord - 2, sizeof wLength);
   constexpr INT kTextSize = 73;
   DecryptDriverText(hPrinter, reinterpret_cast<CHAR*>(abyRecord), wLength, kTextSize);
-  abyRecord[kTextSize - 1] = 0;
   memcpy(pArea->DevLinkUserRecord, abyRecord, sizeof abyRecord);
+  // The text converted from its own terminated copy: a text of all 73 bytes has no zero of its own.
+  CHAR szText[kTextSize + 1] = {};
+  memcpy(szText, abyRecord, kTextSize);
   WCHAR szPassword[kTextSize] = {};
-  MultiByteToWideChar(1252, 0, reinterpret_cast<LPCSTR>(abyRecord), -1, szPassword, kTextSize);
+  MultiByteToWideChar(1252, 0, szText, -1, szPassword, kTextSize);
   szPassword[kTextSize - 1] = 0;
   memcpy(pArea->DevLinkUserPassword, szPassword, sizeof szPassword);
 }

@@ -122,6 +122,26 @@ void ShowBasics(HWND hDlg, const OEMDEV& oem) {
 
 }  // namespace
 
+// The device query of a document sheet: the device reports option value 7 for the first option
+// and A3 paper in the first tray.
+ZEDQ_EXPORT DWORD WINAPI Bidi_DocumentPropertySheets_Init(HANDLE, LPCWSTR, void*, DEVOPTION* pDevOption,
+                                                          SheetWorkArea*, OEMDEV*) {
+  pDevOption->anOptionValue[0] = 7;
+  pDevOption->Tray[0].nPaperSize = DMPAPER_A3;
+  return 0;
+}
+
+namespace {
+// What the Basics page saw of the sheet's device-query result when it opened last.
+BidiResultBlock g_LastBidiSeen;
+LONG g_LastWorkingOption = -1;
+}  // namespace
+
+ZEDQ_EXPORT void WINAPI FakeLastBidiSeen(BidiResultBlock* pBlock, LONG* pWorkingOption) {
+  memcpy(pBlock, &g_LastBidiSeen, sizeof g_LastBidiSeen);
+  *pWorkingOption = g_LastWorkingOption;
+}
+
 ZEDQ_EXPORT INT_PTR CALLBACK Prc_DocPaper1Proc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam) {
   SheetContext* pContext =
       uMsg == WM_INITDIALOG
@@ -131,6 +151,8 @@ ZEDQ_EXPORT INT_PTR CALLBACK Prc_DocPaper1Proc(HWND hDlg, UINT uMsg, WPARAM wPar
   OEMDEV& oem = pContext->Working.oem;
   switch (uMsg) {
     case WM_INITDIALOG:
+      memcpy(&g_LastBidiSeen, &pContext->UiData.BidiResult, sizeof g_LastBidiSeen);
+      g_LastWorkingOption = pContext->Working.dev.DevOption.anOptionValue[0];
       SendDlgItemMessageW(hDlg, 1001, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"Portrait"));
       SendDlgItemMessageW(hDlg, 1001, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"Landscape"));
       ShowBasics(hDlg, oem);

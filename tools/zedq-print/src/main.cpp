@@ -716,7 +716,8 @@ int main(int argc, char** argv) {
         size_t(dm->dmSize) + dm->dmDriverExtra > given.size())
       return Fail(kExitUsage, "--devmode " + Printable(o.devmode) + ": not a device mode file");
     std::vector<BYTE> merged(devmode.size(), 0);
-    if (DocumentPropertiesW(nullptr, printer.handle, printer.name.data(), reinterpret_cast<DEVMODEW*>(merged.data()),
+    if (DocumentPropertiesW(nullptr, printer.handle, printer.name.data(),
+                            reinterpret_cast<DEVMODEW*>(merged.data()),
                             reinterpret_cast<DEVMODEW*>(given.data()), DM_IN_BUFFER | DM_OUT_BUFFER) != IDOK)
       return Fail(kExitPrint, "the driver does not take the device mode of " + Printable(o.devmode));
     devmode.swap(merged);

@@ -167,13 +167,14 @@ class Runner {
   int AnswerMessageBox(const zplat::MessageBoxRecord& box) {
     int answer = DefaultButton(box.type);
     std::string how = "default";
+    const std::string at = Where();
     if (next_ < steps_.size() && steps_[next_].verb == Verb::Answer) {
       answer = zsheet::AnswerId(steps_[next_].value);
       how = "line " + std::to_string(steps_[next_].line);
       ++next_;
     }
-    Note("message box \"" + U8(box.caption) + "\": " + U8(box.text) + " [answered " + ButtonName(answer) +
-         ", " + how + "]");
+    messages_.push_back(at + "message box \"" + U8(box.caption) + "\": " + U8(box.text) + " [answered " +
+                        ButtonName(answer) + ", " + how + "]");
     return answer;
   }
 
@@ -214,10 +215,12 @@ class Runner {
     return std::to_string(id);
   }
 
-  void Note(const std::string& text) {
+  // The step being played, as messages name it.
+  std::string Where() const {
     const Step* s = next_ > 0 && next_ <= steps_.size() ? &steps_[next_ - 1] : nullptr;
-    messages_.push_back((s ? "line " + std::to_string(s->line) + ": " : std::string("opening: ")) + text);
+    return s ? "line " + std::to_string(s->line) + ": " : std::string("opening: ");
   }
+  void Note(const std::string& text) { messages_.push_back(Where() + text); }
   bool Fail(const Step& s, const std::string& what) {
     error_ = std::to_string(s.line) + ": " + what + " (" + s.text + ")";
     return false;

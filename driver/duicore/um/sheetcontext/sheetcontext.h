@@ -107,10 +107,10 @@ static_assert(sizeof(SheetPageSlot) == 8 + 128 + 40);
 #define SHEET_ITEM_TABLES 7
 struct SheetItemBookkeeping {
   DWORD adwCapacity[SHEET_ITEM_TABLES];
-  DWORD dwTextLength;       // characters of one text slot
+  DWORD dwTextLength;  // characters of one text slot
   DWORD adwUsed[SHEET_ITEM_TABLES];
-  DWORD dwHandedOut;        // items already handed to page slots
-  DWORD dwPendingParams;    // parameters announced for a type and still missing
+  DWORD dwHandedOut;      // items already handed to page slots
+  DWORD dwPendingParams;  // parameters announced for a type and still missing
   DWORD adwRequested[SHEET_ITEM_TABLES];
   void* apBase[SHEET_ITEM_TABLES];
 };
