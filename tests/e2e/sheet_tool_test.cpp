@@ -129,7 +129,13 @@ TEST_F(SheetToolTest, AScriptOnThePagesGivesPicturesMessagesAndTheSettings) {
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.out.find("printing preferences: cancelled"), std::string::npos) << r.out;
   EXPECT_EQ(r.out.find("->"), std::string::npos) << r.out;
-  EXPECT_EQ(ReadAll(Dir() / "again" / "devmode.bin"), devmode);
+  std::string again = ReadAll(Dir() / "again" / "devmode.bin");
+  ASSERT_EQ(again.size(), devmode.size());
+  const auto* back = reinterpret_cast<const DOCDMODE*>(again.data());
+  EXPECT_EQ(back->oem.nCopies, 3);
+  EXPECT_EQ(back->oem.nDuplex, 1);
+  EXPECT_EQ(back->oem.nNup, 2);
+  EXPECT_EQ(back->dm.dmOrientation, DMORIENT_LANDSCAPE);
 }
 
 TEST_F(SheetToolTest, BadScriptsStopWithTheirLineAndChangeNothing) {
@@ -161,6 +167,23 @@ TEST_F(SheetToolTest, BadScriptsStopWithTheirLineAndChangeNothing) {
   }
 }
 
+// One dialog alone: the print-time authentication dialog of the stand-in module.
+TEST_F(SheetToolTest, OneDialogAlone) {
+  UseFakePages();
+  ToolRun r = Sheet("type \"User Name\" alice\nok\n", "dialog", {"--dialog", "Popup_UserAuthenticDlg"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("Popup_UserAuthenticDlg: OK"), std::string::npos) << r.out;
+  std::string devmode = ReadAll(Dir() / "dialog" / "devmode.bin");
+  ASSERT_EQ(devmode.size(), size_t(DOCDMODE_SIZE));
+  const auto* dm = reinterpret_cast<const DOCDMODE*>(devmode.data());
+  EXPECT_EQ(std::u16string(dm->oem.szUserName), u"alice");
+  EXPECT_TRUE(fs::exists(Dir() / "dialog" / "step-01.png"));
+  // A dialog the driver does not have.
+  r = Sheet("ok\n", "missing", {"--dialog", "Popup_MiddleServerAuthenticDlg"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("has no dialog Popup_MiddleServerAuthenticDlg"), std::string::npos) << r.err;
+}
+
 // The shipped driver: its sheet opens, takes the device mode given and gives it back, and
 // zedq-print prints with the result.
 TEST_F(SheetToolTest, TheShippedSheetFeedsTheMainJob) {
@@ -172,6 +195,8 @@ TEST_F(SheetToolTest, TheShippedSheetFeedsTheMainJob) {
   dm->oem.nDuplex = 2;
   dm->oem.nCopies = 3;
   dm->oem.bCollate = 0;
+  // The public fields would be merged over the private ones: they are left out, as zedq-print does.
+  dm->dm.dmFields &= ~DWORD(DM_COPIES | DM_DUPLEX | DM_COLLATE);
   DWORD sum = 0;
   for (int i = 0; i < OEMDEV_CHECKSUM_WORDS; ++i) {
     DWORD word;

@@ -236,3 +236,47 @@ ZEDQ_EXPORT INT_PTR CALLBACK Prc_PrnSettingsProc(HWND hDlg, UINT uMsg, WPARAM wP
   }
   return uMsg == WM_COMMAND;
 }
+
+// ---- The print-time authentication dialog: the user name typed goes into the record on OK.
+
+namespace {
+
+HINSTANCE g_hFakeInstance = nullptr;
+
+INT_PTR CALLBACK FakeAuthProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam) {
+  if (uMsg == WM_INITDIALOG) {
+    SetWindowLongPtrW(hDlg, DWLP_USER, lParam);
+    return TRUE;
+  }
+  if (uMsg == WM_COMMAND && (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL)) {
+    if (LOWORD(wParam) == IDOK) {
+      auto* pOemDev = reinterpret_cast<OEMDEV*>(GetWindowLongPtrW(hDlg, DWLP_USER));
+      GetDlgItemTextW(hDlg, 2172, pOemDev->szUserName, 81);
+    }
+    EndDialog(hDlg, LOWORD(wParam) == IDOK ? 1 : 2);
+    return TRUE;
+  }
+  return FALSE;
+}
+
+}  // namespace
+
+ZEDQ_EXPORT BOOL WINAPI DllMain(HINSTANCE hInstance, DWORD dwReason, LPVOID) {
+  if (dwReason == DLL_PROCESS_ATTACH) g_hFakeInstance = hInstance;
+  return TRUE;
+}
+
+ZEDQ_EXPORT INT WINAPI Popup_UserAuthenticDlg(void** pRecord) {
+  WCHAR szPath[MAX_PATH] = {};
+  GetModuleFileNameW(g_hFakeInstance, szPath, MAX_PATH);
+  WCHAR* pSlash = szPath;
+  for (WCHAR* p = szPath; *p; ++p)
+    if (*p == u'\\') pSlash = p + 1;
+  lstrcpynW(pSlash, u"ZEDQ_DLG.DLL", 13);
+  HMODULE hDlg = LoadLibraryW(szPath);
+  if (!hDlg) return 2;
+  INT_PTR result = DialogBoxParamW(hDlg, MAKEINTRESOURCEW(2171), GetActiveWindow(), FakeAuthProc,
+                                   reinterpret_cast<LPARAM>(pRecord[0]));
+  FreeLibrary(hDlg);
+  return INT(result);
+}

@@ -712,7 +712,7 @@ int main(int argc, char** argv) {
     std::ifstream in(o.devmode, std::ios::binary);
     std::vector<BYTE> given((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const auto* dm = reinterpret_cast<const DEVMODEW*>(given.data());
-    if (!in.eof() || given.size() < sizeof(DEVMODEW) || dm->dmSize != sizeof(DEVMODEW) ||
+    if (!in || given.size() < sizeof(DEVMODEW) || dm->dmSize != sizeof(DEVMODEW) ||
         size_t(dm->dmSize) + dm->dmDriverExtra > given.size())
       return Fail(kExitUsage, "--devmode " + Printable(o.devmode) + ": not a device mode file");
     std::vector<BYTE> merged(devmode.size(), 0);

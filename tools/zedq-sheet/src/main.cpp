@@ -36,6 +36,7 @@ struct Options {
   std::string script;
   std::string output;
   std::string devmodeIn;
+  std::string dialog;  // a dialog of the driver opened alone, by its export name
   bool printerSheet = false;
   bool help = false;
 };
@@ -52,6 +53,8 @@ void PrintUsage(FILE* out) {
           "  -o, --output FOLDER  where the pictures and results go (made when missing)\n"
           "  --printer NAME       the printer (default: the default printer)\n"
           "  --printer-sheet      the printer-properties sheet instead of the printing preferences\n"
+          "  --dialog NAME        one dialog of the driver instead of a sheet: Popup_UserAuthenticDlg or\n"
+          "                       Popup_MiddleServerAuthenticDlg (the print-time authentication dialogs)\n"
           "  --devmode FILE       the device mode the sheet starts from (a devmode.bin of an earlier run)\n"
           "  -h, --help           this text\n"
           "\n"
@@ -78,6 +81,8 @@ bool ParseArgs(int argc, char** argv, Options* o, std::string* error) {
       if (!next(&o->printer)) return false;
     } else if (a == "--devmode") {
       if (!next(&o->devmodeIn)) return false;
+    } else if (a == "--dialog") {
+      if (!next(&o->dialog)) return false;
     } else if (a == "--printer-sheet") {
       o->printerSheet = true;
     } else if (a.size() > 1 && a[0] == '-') {
@@ -91,6 +96,16 @@ bool ParseArgs(int argc, char** argv, Options* o, std::string* error) {
     }
   }
   if (o->help) return true;
+  if (!o->dialog.empty() && o->printerSheet) {
+    *error = "--dialog and --printer-sheet open different windows: give one of them";
+    return false;
+  }
+  if (!o->dialog.empty() && o->dialog != "Popup_UserAuthenticDlg" &&
+      o->dialog != "Popup_MiddleServerAuthenticDlg") {
+    *error = "--dialog " + o->dialog +
+             ": not a dialog the tool opens (Popup_UserAuthenticDlg, Popup_MiddleServerAuthenticDlg)";
+    return false;
+  }
   if (o->script.empty()) {
     *error = "no script given";
     return false;
@@ -377,8 +392,15 @@ class Runner {
     return true;
   }
 
+  static BOOL CALLBACK InvalidateChild(HWND child, LPARAM) {
+    InvalidateRect(child, nullptr, TRUE);
+    return TRUE;
+  }
+
   void Picture(HWND dialog, const std::string& name) {
+    // The window and every control in it drawn afresh.
     InvalidateRect(dialog, nullptr, TRUE);
+    EnumChildWindows(dialog, InvalidateChild, 0);
     zplat::PumpMessages();
     HDC surface = zplat::WindowSurface(dialog);
     char file[32];
@@ -451,6 +473,57 @@ std::string SettingsText(const uint8_t* record, const uint8_t* before, std::vect
   return text;
 }
 
+// The printer's device options (its stored device record), zero when it has none.
+DEVOPTION ReadDeviceOptions(HANDLE printer) {
+  std::vector<BYTE> dev(sizeof(DEVDMODE), 0);
+  DWORD type = 0, cb = 0;
+  GetPrinterDataW(printer, const_cast<LPWSTR>(u"Private DevMode01"), &type, dev.data(), 1024, &cb);
+  GetPrinterDataW(printer, const_cast<LPWSTR>(u"Private DevMode02"), &type, dev.data() + 1024,
+                  DWORD(dev.size() - 1024), &cb);
+  DEVOPTION options;
+  memcpy(&options, dev.data() + offsetof(DEVDMODE, DevOption), sizeof options);
+  return options;
+}
+
+// One of the driver's print-time dialogs on the device mode's private record, as the printer
+// interface opens it at the start of a job: IDOK when the user confirmed (the record then holds
+// what was entered), IDCANCEL, or -1 with the reason.
+LONG RunDialog(const std::string& name, HANDLE printer, std::vector<BYTE>& devmode, std::string* error) {
+  DWORD cb = 0;
+  GetPrinterDriverW(printer, nullptr, 2, nullptr, 0, &cb);
+  std::vector<BYTE> info(cb ? cb : 1);
+  if (!cb || !GetPrinterDriverW(printer, nullptr, 2, info.data(), cb, &cb)) {
+    *error = "the printer's driver is not known";
+    return -1;
+  }
+  std::u16string path = reinterpret_cast<const DRIVER_INFO_2W*>(info.data())->pConfigFile;
+  path = path.substr(0, path.rfind(u'\\') + 1) + u"ZEDQ_PRC.DLL";
+  HMODULE prc = LoadLibraryW(path.c_str());
+  typedef INT(WINAPI * PFN_Popup)(void** record);
+  auto pfn = prc ? reinterpret_cast<PFN_Popup>(GetProcAddress(prc, name.c_str())) : nullptr;
+  if (!pfn) {
+    if (prc) FreeLibrary(prc);
+    *error = "the printer's driver has no dialog " + name;
+    return -1;
+  }
+  OEMDEV* oem = reinterpret_cast<OEMDEV*>(devmode.data() + offsetof(DOCDMODE, oem));
+  DEVOPTION options = ReadDeviceOptions(printer);
+  HANDLE handle = printer;
+  void* record[5] = {oem, &options, &handle, nullptr, nullptr};
+  INT answer = pfn(record);
+  FreeLibrary(prc);
+  if (answer != 1) return IDCANCEL;
+  // The record's checksum: the wrapping sum of its words before the checksum itself.
+  DWORD sum = 0;
+  for (int i = 0; i < OEMDEV_CHECKSUM_WORDS; ++i) {
+    DWORD word;
+    memcpy(&word, reinterpret_cast<const BYTE*>(oem) + 4 * i, 4);
+    sum += word;
+  }
+  oem->dwCheckSum = sum;
+  return IDOK;
+}
+
 int Run(const Options& o) {
   std::string scriptText;
   if (!ReadFile(o.script, &scriptText)) return Fail(kExitUsage, "cannot read the script " + o.script);
@@ -510,7 +583,13 @@ int Run(const Options& o) {
         [&](const zplat::MessageBoxRecord& box) { return runner.AnswerMessageBox(box); });
 
   LONG result = 0;
-  if (o.printerSheet) {
+  if (!o.dialog.empty()) {
+    result = RunDialog(o.dialog, printer, devmode, &error);
+    if (result < 0) {
+      ClosePrinter(printer);
+      return Fail(kExitFailed, error);
+    }
+  } else if (o.printerSheet) {
     // The printer's interface module opens its printer sheet.
     HMODULE module = nullptr;
     auto pfn = reinterpret_cast<BOOL(WINAPI*)(HWND, HANDLE)>(
@@ -547,7 +626,10 @@ int Run(const Options& o) {
   }
   if (!WriteFile(out / "settings.txt", settings.data(), settings.size()))
     return Fail(kExitFailed, "cannot write " + (out / "settings.txt").string());
-  printf("%s: %s\n", o.printerSheet ? "printer properties" : "printing preferences",
+  printf("%s: %s\n",
+         !o.dialog.empty() ? o.dialog.c_str()
+         : o.printerSheet  ? "printer properties"
+                           : "printing preferences",
          result == IDOK ? "OK" : "cancelled");
   for (const std::string& c : changed) printf("  %s\n", c.c_str());
   return kExitOk;
