@@ -242,9 +242,12 @@ TEST_F(UicTest, DocumentPropertiesWithoutAPrompt) {
   EXPECT_EQ(DWORD(ERROR_INVALID_PARAMETER), GetLastError());
   EXPECT_EQ(-1, DocumentPropertiesW(nullptr, nullptr, Name(), reinterpret_cast<DEVMODEW*>(out.data()),
                                     nullptr, DM_OUT_BUFFER | DM_IN_BUFFER));
-  // A sheet cannot be shown by this module: the prompt is answered as for a missing sheet.
-  EXPECT_EQ(-1, DocumentPropertiesW(nullptr, nullptr, Name(), reinterpret_cast<DEVMODEW*>(out.data()),
-                                    nullptr, DM_OUT_BUFFER | DM_IN_PROMPT));
+  // The prompt opens the sheet; nobody answers it, so it is cancelled and the output stays as it was.
+  std::vector<BYTE> untouched(kDevModeSize, 0x5A);
+  out = untouched;
+  EXPECT_EQ(IDCANCEL, DocumentPropertiesW(nullptr, nullptr, Name(), reinterpret_cast<DEVMODEW*>(out.data()),
+                                          nullptr, DM_OUT_BUFFER | DM_IN_PROMPT));
+  EXPECT_EQ(untouched, out);
 
   std::vector<BYTE> base = Document();
   ExpectDriverDevMode(Obj(base));
