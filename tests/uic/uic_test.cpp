@@ -16,6 +16,7 @@
 #include <winddiui.h>
 #include <zplat/spooler.h>
 #include <zplat/testkit.h>
+#include <zplat/user.h>
 
 #include "sheetcontext/sheetcontext.h"
 
@@ -67,6 +68,7 @@ class UicTest : public zplat::test::HostTest {
     fs::copy_file(fs::path(ZEDQ_BIN_DIR) / "ZEDQ_UIC.DLL", folder_ / "ZEDQ_UIC.DLL");
     fs::copy_file(fs::path(ZEDQ_BIN_DIR) / "ZEDQ_DEV.VDF", folder_ / "ZEDQ_DEV.VDF");
     fs::copy_file(fs::path(ZEDQ_UIC_FAKES_DIR) / "ZEDQ_PRC.DLL", folder_ / "ZEDQ_PRC.DLL");
+    fs::copy_file(fs::path(ZEDQ_UIC_FAKES_DIR) / "ZEDQ_DLG.DLL", folder_ / "ZEDQ_DLG.DLL");
     setenv("ZEDQ_DRIVER_DIR", folder_.c_str(), 1);
   }
   void TearDown() override {
@@ -240,9 +242,12 @@ TEST_F(UicTest, DocumentPropertiesWithoutAPrompt) {
   EXPECT_EQ(DWORD(ERROR_INVALID_PARAMETER), GetLastError());
   EXPECT_EQ(-1, DocumentPropertiesW(nullptr, nullptr, Name(), reinterpret_cast<DEVMODEW*>(out.data()),
                                     nullptr, DM_OUT_BUFFER | DM_IN_BUFFER));
-  // A sheet cannot be shown by this module: the prompt is answered as for a missing sheet.
-  EXPECT_EQ(-1, DocumentPropertiesW(nullptr, nullptr, Name(), reinterpret_cast<DEVMODEW*>(out.data()),
-                                    nullptr, DM_OUT_BUFFER | DM_IN_PROMPT));
+  // The prompt opens the sheet; nobody answers it, so it is cancelled and the output stays as it was.
+  std::vector<BYTE> untouched(kDevModeSize, 0x5A);
+  out = untouched;
+  EXPECT_EQ(IDCANCEL, DocumentPropertiesW(nullptr, nullptr, Name(), reinterpret_cast<DEVMODEW*>(out.data()),
+                                          nullptr, DM_OUT_BUFFER | DM_IN_PROMPT));
+  EXPECT_EQ(untouched, out);
 
   std::vector<BYTE> base = Document();
   ExpectDriverDevMode(Obj(base));

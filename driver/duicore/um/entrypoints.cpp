@@ -2,6 +2,7 @@
 // device modes without a dialog, and the small yes/no questions of the contract.
 #include <cstring>
 
+#include "sheetprocs.h"
 #include "uic.h"
 #include "zedq/export.h"
 
@@ -18,21 +19,21 @@ BOOL IsEasySetPresetDone(HANDLE hPrinter) {
          dwValue != 0;
 }
 
-// A property sheet cannot be shown by this module yet: the sheet procedures are not part of it,
-// so every call that would open one is answered as for a missing sheet library.
-LONG RunCommonPropertySheet(HWND hwnd, const char* pszSheetProc, void* pHeader, LONG* pResult) {
-  if (!GetProcAddress(reinterpret_cast<HMODULE>(GetUicInstance()), pszSheetProc)) return -1;
+// Runs a sheet procedure in the common property-sheet library; what CommonPropertySheetUIW
+// returns, -1 when the library or its export is missing (*pResult is then left as it was).
+LONG RunCommonPropertySheet(HWND hwnd, PFNPROPSHEETUI pfnSheetProc, void* pHeader, DWORD* pResult) {
   HMODULE hCompstui = LoadLibraryOrNull(u"compstui.dll");
   if (!hCompstui) return -1;
-  typedef LONG(WINAPI * PFN_CommonPropertySheetUIW)(HWND, FARPROC, LPARAM, LONG*);
-  auto pfn = reinterpret_cast<PFN_CommonPropertySheetUIW>(GetProcAddress(hCompstui, "CommonPropertySheetUIW"));
+  typedef LONG(WINAPI * PFN_CommonPropertySheetUIW)(HWND, PFNPROPSHEETUI, LPARAM, LPDWORD);
+  auto pfn =
+      reinterpret_cast<PFN_CommonPropertySheetUIW>(GetProcAddress(hCompstui, "CommonPropertySheetUIW"));
   LONG result = -1;
-  if (pfn)
-    result = pfn(hwnd, GetProcAddress(reinterpret_cast<HMODULE>(GetUicInstance()), pszSheetProc),
-                 reinterpret_cast<LPARAM>(pHeader), pResult);
+  if (pfn) result = pfn(hwnd, pfnSheetProc, reinterpret_cast<LPARAM>(pHeader), pResult);
   FreeLibrary(hCompstui);
   return result;
 }
+
+}  // namespace
 
 LONG ConvertWithoutUi(DOCUMENTPROPERTYHEADER* pHeader) {
   pHeader->cbOut = DOCDMODE_SIZE;
@@ -42,8 +43,6 @@ LONG ConvertWithoutUi(DOCUMENTPROPERTYHEADER* pHeader) {
                       LDMO_MERGE | LDMO_COPY_BACK | LDMO_FULL_OUTPUT);
   return IDOK;
 }
-
-}  // namespace
 
 ZEDQ_EXPORT BOOL WINAPI DrvConvertDevMode(LPWSTR pPrinterName, PDEVMODEW pdmIn, PDEVMODEW pdmOut, PLONG pcbNeeded,
                                           DWORD fMode) {
@@ -117,9 +116,10 @@ ZEDQ_EXPORT LONG WINAPI DrvDocumentProperties(HWND hwnd, HANDLE hPrinter, PWSTR 
   header.cbOut = 0;
   header.fMode = fMode;
   if (fMode & DM_IN_PROMPT) {
-    LONG result = -1;
-    RunCommonPropertySheet(hwnd, "DrvDocumentPropertySheets", &header, &result);
-    return result;
+    // The sheet's result is CPSUI_OK or CPSUI_CANCEL; applications are answered IDOK or IDCANCEL.
+    DWORD dwResult = CPSUI_CANCEL;
+    if (RunCommonPropertySheet(hwnd, DrvDocumentPropertySheets, &header, &dwResult) < 0) return -1;
+    return dwResult == CPSUI_OK ? IDOK : IDCANCEL;
   }
   return ConvertWithoutUi(&header);
 }
@@ -141,9 +141,9 @@ ZEDQ_EXPORT BOOL WINAPI PrinterProperties(HWND hwnd, HANDLE hPrinter) {
   if (!GetPrinterLevel1Name(hPrinter, szName, MAX_PATH) || !OpenPrinterW(szName, &hAdmin, &defaults))
     header.Flags |= DPS_NOPERMISSION;
   if (hAdmin) ClosePrinter(hAdmin);
-  LONG result = 0;
-  if (RunCommonPropertySheet(hwnd, "DrvDevicePropertySheets", &header, &result) < 0) return FALSE;
-  return result != 0;
+  DWORD dwResult = 0;
+  if (RunCommonPropertySheet(hwnd, DrvDevicePropertySheets, &header, &dwResult) < 0) return FALSE;
+  return dwResult != 0;
 }
 
 ZEDQ_EXPORT BOOL WINAPI DevQueryPrint(HANDLE hPrinter, DEVMODEW* pDevMode, DWORD* pResID) {

@@ -6,6 +6,7 @@
 #include "sheetbuild.h"
 
 #include "sheetitems.h"
+#include "sheetprocs.h"
 #include "settings/userkey.h"
 #include "settings/userstore.h"
 #include "sheetcontext/mytabpolicy.h"
@@ -61,7 +62,9 @@ const TitleRow* FindTitleRow(DWORD dwId) {
 
 void AddRow(SheetPageTable* pTable, const PageRow& row) {
   if (pTable->dwCount >= SHEET_MAX_PAGES) return;
-  pTable->Pages[pTable->dwCount++].dwTemplateId = row.dwTemplateId;
+  SheetPage& page = pTable->Pages[pTable->dwCount++];
+  page.dwTemplateId = row.dwTemplateId;
+  page.pfnDlgProc = GetPageTrampoline(row.dwTemplateId);
 }
 
 // 2 for a connection to another machine's printer, 0 when the user may administer it, else 1.
@@ -172,6 +175,21 @@ void InitSheetUiData(SheetContext* pContext, DWORD dwKind, BOOL bCreate) {
     if (pArea->DevOverlayListBuffer) pArea->DevOverlayListBufferSize = cb;
   }
   if (g_PrcEntries.DLNKCom_Create) pArea->SheetDLNKCom = g_PrcEntries.DLNKCom_Create();
+}
+
+BOOL SetPagesModule(SheetContext* pContext, HMODULE hModule) {
+  if (!hModule) return FALSE;
+  // Row 0 keeps the handle even when the sheet has no page, so that it is freed with the sheet.
+  const DWORD dwRows = pContext->PageTable.dwCount ? pContext->PageTable.dwCount : 1;
+  for (DWORD i = 0; i < dwRows && i < SHEET_MAX_PAGES; ++i) {
+    pContext->PageTable.Pages[i].hModule = hModule;
+    pContext->PageTable.Pages[i].dwFlags |= SHEET_PAGE_MODULE;
+  }
+  return TRUE;
+}
+
+HMODULE GetPagesModule(const SheetContext* pContext) {
+  return pContext->PageTable.Pages[0].hModule;
 }
 
 BOOL ResolveHelpPath(SheetContext* pContext) {

@@ -19,6 +19,9 @@ void BuildPageTable(SheetContext* pContext, LPCWSTR pszPrinterName, DWORD dwKind
 BOOL LoadPageTitles(SheetPage* pRows, DWORD dwCount);
 void InitSheetUiData(SheetContext* pContext, DWORD dwKind, BOOL bCreate);
 BOOL ResolveHelpPath(SheetContext* pContext);
+// Every page row takes its template from hModule (flag SHEET_PAGE_MODULE); FALSE for no module.
+BOOL SetPagesModule(SheetContext* pContext, HMODULE hModule);
+HMODULE GetPagesModule(const SheetContext* pContext);
 void EnsureUserPrinterKey(HANDLE hPrinter, LPCWSTR pszVendor);
 // The ZEDQ_PRC page procedure of a page row's template, NULL for another template.
 const char* GetPageProcName(DWORD dwTemplateId);

@@ -104,6 +104,8 @@ LONG LoadDevModeObject(void* pOutput, SIZE_T cbOutput, const DEVMODEW* pCaller, 
 BOOL EnsurePrinterDefaultDevMode(HANDLE hPrinter, DEVMODEW* pDevMode);
 BOOL ConsumeEasySetFirstOEMDev(LPCWSTR pszPrinterName);
 WORD QueryDriverVersion();
+// The dialog-free path of DrvDocumentProperties and DrvDocumentPropertySheets.
+LONG ConvertWithoutUi(DOCUMENTPROPERTYHEADER* pHeader);
 BOOL GetHostAndSystemInfo(HANDLE hPrinter, BYTE* pbConnection, DWORD* pdwMajor, DWORD* pdwMinor, DWORD* pdwPlatform);
 // The printer's default device mode (the user's when the spooler has one), at most cbBuffer bytes.
 BOOL ReadPrinterDefaultDevMode(HANDLE hPrinter, void* pBuffer, DWORD cbBuffer);
@@ -111,6 +113,7 @@ BOOL ReadPrinterDefaultDevMode(HANDLE hPrinter, void* pBuffer, DWORD cbBuffer);
 // --- Printer set-up ------------------------------------------------------------------------------
 
 BOOL IsPrinterInitialized(LPCWSTR pszPrinterName);
+extern "C" BOOL WINAPI _UduPrinterEventInitialize(LPCWSTR pszPrinterName);
 BOOL SetPrinterInitialized(LPCWSTR pszPrinterName, BOOL bFlag);
 void CopyDriverApiSets(BOOL bPrintSetOnly);
 BOOL CopyFileIfNotOlder(LPCWSTR pszSource, LPCWSTR pszDestination);

@@ -154,6 +154,33 @@ void PressButton(Sheet* s, int button) {
   }
 }
 
+// The caption of a page's dialog template (in memory or a resource), as Windows shows it on a tab
+// whose page gives no title of its own.
+std::u16string TemplateCaption(const PROPSHEETPAGEW* p) {
+  const WORD* t = nullptr;
+  size_t words = 0x8000;  // a template in memory is trusted to be whole
+  if (p->dwFlags & PSP_DLGINDIRECT) {
+    t = (const WORD*)p->pResource;
+  } else if (HRSRC res = FindResourceW(p->hInstance, p->pszTemplate, RT_DIALOG)) {
+    HGLOBAL data = LoadResource(p->hInstance, res);
+    t = data ? (const WORD*)LockResource(data) : nullptr;
+    words = SizeofResource(p->hInstance, res) / 2;
+  }
+  if (!t || words < 13) return u"";
+  size_t i = t[1] == 0xFFFF ? 13 : 9;  // after the extended or the standard header
+  for (int field = 0; field < 2 && i < words; field++) {  // menu, then class
+    if (t[i] == 0xFFFF) {
+      i += 2;
+    } else {
+      while (i < words && t[i]) i++;
+      i++;
+    }
+  }
+  std::u16string caption;
+  while (i < words && t[i]) caption.push_back((char16_t)t[i++]);
+  return caption;
+}
+
 std::u16string PageTitle(HPROPSHEETPAGE psp) {
   PROPSHEETPAGEW* p = psp->Page();
   if ((p->dwFlags & PSP_USETITLE) && p->pszTitle && !IS_INTRESOURCE(p->pszTitle)) return Text(p->pszTitle);
@@ -162,7 +189,7 @@ std::u16string PageTitle(HPROPSHEETPAGE psp) {
     int n = LoadStringW(p->hInstance, (UINT)(ULONG_PTR)p->pszTitle, buf, 256);
     return std::u16string(buf, buf + std::max(0, n));
   }
-  return u"";
+  return TemplateCaption(p);
 }
 
 void AddTab(Sheet* s, int i) {

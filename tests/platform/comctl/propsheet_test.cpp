@@ -258,3 +258,50 @@ TEST_F(PropSheetTest, CommonSheetRunsTheSheetProcedureThroughItsReasons) {
 }
 
 }  // namespace
+
+namespace {
+
+// A page template with a caption (standard form), for a page that gives no title of its own.
+struct CaptionTemplate {
+  DLGTEMPLATE t{};
+  WORD menu = 0, cls = 0;
+  char16_t title[8] = u"Layout";
+  CaptionTemplate() {
+    t.style = WS_CHILD | DS_CONTROL;
+    t.cx = 200;
+    t.cy = 150;
+  }
+} gCaptionTemplate;
+
+}  // namespace
+
+// A tab shows the page's own title, else its template's caption, as Windows does.
+TEST_F(PropSheetTest, TabsWithoutATitleShowTheTemplateCaption) {
+  PROPSHEETPAGEW p{};
+  p.dwSize = sizeof(p);
+  p.dwFlags = PSP_DLGINDIRECT;
+  p.pResource = &gCaptionTemplate;
+  p.pfnDlgProc = PageProc;
+  p.lParam = 2;
+  HPROPSHEETPAGE pages[2] = {MakePage(1, u"First"), CreatePropertySheetPageW(&p)};
+  PROPSHEETHEADERW h{};
+  h.dwSize = sizeof(h);
+  h.nPages = 2;
+  h.phpage = pages;
+  std::vector<std::u16string> titles;
+  zplat::PushDialogScript([&](HWND sheet) {
+    HWND tab = PropSheet_GetTabControl(sheet);
+    for (int i = 0; i < 2; i++) {
+      WCHAR text[32] = {};
+      TCITEMW item{};
+      item.mask = TCIF_TEXT;
+      item.pszText = text;
+      item.cchTextMax = 32;
+      SendMessageW(tab, TCM_GETITEMW, i, (LPARAM)&item);
+      titles.push_back(text);
+    }
+    PropSheet_PressButton(sheet, PSBTN_CANCEL);
+  });
+  PropertySheetW(&h);
+  EXPECT_EQ(titles, (std::vector<std::u16string>{u"First", u"Layout"}));
+}

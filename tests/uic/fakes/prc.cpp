@@ -4,8 +4,12 @@
 #include <windows.h>
 
 #include <cstring>
+#include <initializer_list>
+
+#include <prsht.h>
 
 #include "settings/oemdev.h"
+#include "sheetcontext/sheetcontext.h"
 #include "zedq/export.h"
 
 namespace {
@@ -93,4 +97,186 @@ ZEDQ_EXPORT BOOL WINAPI SetEasySetPreset(LPCWSTR pszPrinterName) {
   SetPrinterDataW(h, const_cast<LPWSTR>(u"SetEasySetPreset"), REG_DWORD, reinterpret_cast<BYTE*>(&one), 4);
   ClosePrinter(h);
   return TRUE;
+}
+
+// ---- Pages: Basics (100) orientation, collate, copies and Default; Layout (101) two-sided and
+// pages per sheet; the printer's Settings (107) one device option. Each commits into the sheet's
+// working record and tells the sheet, as the real pages do.
+
+namespace {
+
+SheetContext* ContextOf(HWND hDlg) {
+  auto* pPage = reinterpret_cast<PROPSHEETPAGEW*>(GetWindowLongPtrW(hDlg, DWLP_USER));
+  return pPage ? reinterpret_cast<SheetContext*>(pPage->lParam) : nullptr;
+}
+
+void Changed(HWND hDlg) {
+  SendMessageW(GetParent(hDlg), PSM_CHANGED, reinterpret_cast<WPARAM>(hDlg), 0);
+}
+
+void ShowBasics(HWND hDlg, const OEMDEV& oem) {
+  SendDlgItemMessageW(hDlg, 1001, CB_SETCURSEL, oem.nOrientation == DMORIENT_LANDSCAPE ? 1 : 0, 0);
+  CheckDlgButton(hDlg, 1002, oem.bCollate ? BST_CHECKED : BST_UNCHECKED);
+  SetDlgItemInt(hDlg, 1003, oem.nCopies, FALSE);
+}
+
+}  // namespace
+
+// The device query of a document sheet: the device reports option value 7 for the first option
+// and A3 paper in the first tray.
+ZEDQ_EXPORT DWORD WINAPI Bidi_DocumentPropertySheets_Init(HANDLE, LPCWSTR, void*, DEVOPTION* pDevOption,
+                                                          SheetWorkArea*, OEMDEV*) {
+  pDevOption->anOptionValue[0] = 7;
+  pDevOption->Tray[0].nPaperSize = DMPAPER_A3;
+  return 0;
+}
+
+namespace {
+// What the Basics page saw of the sheet's device-query result when it opened last.
+BidiResultBlock g_LastBidiSeen;
+LONG g_LastWorkingOption = -1;
+}  // namespace
+
+ZEDQ_EXPORT void WINAPI FakeLastBidiSeen(BidiResultBlock* pBlock, LONG* pWorkingOption) {
+  memcpy(pBlock, &g_LastBidiSeen, sizeof g_LastBidiSeen);
+  *pWorkingOption = g_LastWorkingOption;
+}
+
+ZEDQ_EXPORT INT_PTR CALLBACK Prc_DocPaper1Proc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam) {
+  SheetContext* pContext =
+      uMsg == WM_INITDIALOG
+          ? reinterpret_cast<SheetContext*>(reinterpret_cast<PROPSHEETPAGEW*>(lParam)->lParam)
+          : ContextOf(hDlg);
+  if (!pContext) return FALSE;
+  OEMDEV& oem = pContext->Working.oem;
+  switch (uMsg) {
+    case WM_INITDIALOG:
+      memcpy(&g_LastBidiSeen, &pContext->UiData.BidiResult, sizeof g_LastBidiSeen);
+      g_LastWorkingOption = pContext->Working.dev.DevOption.anOptionValue[0];
+      SendDlgItemMessageW(hDlg, 1001, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"Portrait"));
+      SendDlgItemMessageW(hDlg, 1001, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"Landscape"));
+      ShowBasics(hDlg, oem);
+      return TRUE;
+    case WM_COMMAND:
+      if (LOWORD(wParam) == 1001 && HIWORD(wParam) == CBN_SELCHANGE) {
+        oem.nOrientation =
+            SendDlgItemMessageW(hDlg, 1001, CB_GETCURSEL, 0, 0) == 1 ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT;
+        Changed(hDlg);
+      } else if (LOWORD(wParam) == 1002 && HIWORD(wParam) == BN_CLICKED) {
+        oem.bCollate = IsDlgButtonChecked(hDlg, 1002) == BST_CHECKED;
+        Changed(hDlg);
+      } else if (LOWORD(wParam) == 1003 && HIWORD(wParam) == EN_CHANGE) {
+        BOOL ok = FALSE;
+        UINT n = GetDlgItemInt(hDlg, 1003, &ok, FALSE);
+        if (!ok) return TRUE;
+        if (n < 1 || n > 999) {
+          MessageBoxW(hDlg, u"Copies: enter a number from 1 to 999.", u"Basics", MB_OK | MB_ICONWARNING);
+          SetDlgItemInt(hDlg, 1003, oem.nCopies, FALSE);
+          return TRUE;
+        }
+        if (oem.nCopies != n) {
+          oem.nCopies = WORD(n);
+          Changed(hDlg);
+        }
+      } else if (LOWORD(wParam) == 1032 && HIWORD(wParam) == BN_CLICKED) {
+        oem.nOrientation = DMORIENT_PORTRAIT;
+        oem.bCollate = 0;
+        oem.nCopies = 1;
+        ShowBasics(hDlg, oem);
+        Changed(hDlg);
+      }
+      return TRUE;
+  }
+  return FALSE;
+}
+
+ZEDQ_EXPORT INT_PTR CALLBACK Prc_DocPaper2Proc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam) {
+  SheetContext* pContext =
+      uMsg == WM_INITDIALOG
+          ? reinterpret_cast<SheetContext*>(reinterpret_cast<PROPSHEETPAGEW*>(lParam)->lParam)
+          : ContextOf(hDlg);
+  if (!pContext) return FALSE;
+  OEMDEV& oem = pContext->Working.oem;
+  switch (uMsg) {
+    case WM_INITDIALOG:
+      CheckDlgButton(hDlg, 1040, oem.nDuplex ? BST_CHECKED : BST_UNCHECKED);
+      for (const char16_t* text : {u"1 page", u"2 pages", u"4 pages"})
+        SendDlgItemMessageW(hDlg, 1041, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
+      SendDlgItemMessageW(hDlg, 1041, LB_SETCURSEL, oem.nNup == 4 ? 2 : oem.nNup == 2 ? 1 : 0, 0);
+      return TRUE;
+    case WM_COMMAND:
+      if (LOWORD(wParam) == 1040 && HIWORD(wParam) == BN_CLICKED) {
+        oem.nDuplex = IsDlgButtonChecked(hDlg, 1040) == BST_CHECKED ? 1 : 0;
+        Changed(hDlg);
+      } else if (LOWORD(wParam) == 1041 && HIWORD(wParam) == LBN_SELCHANGE) {
+        static const BYTE kPages[] = {1, 2, 4};
+        LRESULT i = SendDlgItemMessageW(hDlg, 1041, LB_GETCURSEL, 0, 0);
+        if (i >= 0 && i < 3) oem.nNup = kPages[i];
+        Changed(hDlg);
+      }
+      return TRUE;
+  }
+  return FALSE;
+}
+
+ZEDQ_EXPORT INT_PTR CALLBACK Prc_PrnSettingsProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam) {
+  SheetContext* pContext =
+      uMsg == WM_INITDIALOG
+          ? reinterpret_cast<SheetContext*>(reinterpret_cast<PROPSHEETPAGEW*>(lParam)->lParam)
+          : ContextOf(hDlg);
+  if (!pContext) return FALSE;
+  DEVOPTION& dev = pContext->Working.dev.DevOption;
+  if (uMsg == WM_INITDIALOG) {
+    CheckDlgButton(hDlg, 1070, dev.nDisplayConstMsg ? BST_CHECKED : BST_UNCHECKED);
+    return TRUE;
+  }
+  if (uMsg == WM_COMMAND && LOWORD(wParam) == 1070 && HIWORD(wParam) == BN_CLICKED) {
+    dev.nDisplayConstMsg = IsDlgButtonChecked(hDlg, 1070) == BST_CHECKED;
+    Changed(hDlg);
+  }
+  return uMsg == WM_COMMAND;
+}
+
+// ---- The print-time authentication dialog: the user name typed goes into the record on OK.
+
+namespace {
+
+HINSTANCE g_hFakeInstance = nullptr;
+
+INT_PTR CALLBACK FakeAuthProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam) {
+  if (uMsg == WM_INITDIALOG) {
+    SetWindowLongPtrW(hDlg, DWLP_USER, lParam);
+    return TRUE;
+  }
+  if (uMsg == WM_COMMAND && (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL)) {
+    if (LOWORD(wParam) == IDOK) {
+      auto* pOemDev = reinterpret_cast<OEMDEV*>(GetWindowLongPtrW(hDlg, DWLP_USER));
+      GetDlgItemTextW(hDlg, 2172, pOemDev->szUserName, 81);
+    }
+    EndDialog(hDlg, LOWORD(wParam) == IDOK ? 1 : 2);
+    return TRUE;
+  }
+  return FALSE;
+}
+
+}  // namespace
+
+ZEDQ_EXPORT BOOL WINAPI DllMain(HINSTANCE hInstance, DWORD dwReason, LPVOID) {
+  if (dwReason == DLL_PROCESS_ATTACH) g_hFakeInstance = hInstance;
+  return TRUE;
+}
+
+ZEDQ_EXPORT INT WINAPI Popup_UserAuthenticDlg(void** pRecord) {
+  WCHAR szPath[MAX_PATH] = {};
+  GetModuleFileNameW(g_hFakeInstance, szPath, MAX_PATH);
+  WCHAR* pSlash = szPath;
+  for (WCHAR* p = szPath; *p; ++p)
+    if (*p == u'\\') pSlash = p + 1;
+  lstrcpynW(pSlash, u"ZEDQ_DLG.DLL", 13);
+  HMODULE hDlg = LoadLibraryW(szPath);
+  if (!hDlg) return 2;
+  INT_PTR result = DialogBoxParamW(hDlg, MAKEINTRESOURCEW(2171), GetActiveWindow(), FakeAuthProc,
+                                   reinterpret_cast<LPARAM>(pRecord[0]));
+  FreeLibrary(hDlg);
+  return INT(result);
 }

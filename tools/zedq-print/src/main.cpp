@@ -28,6 +28,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -87,6 +88,7 @@ struct Options {
   std::string output;
   std::string job;
   std::vector<std::string> settings;
+  std::string devmode;  // a device mode file to start from (zedq-sheet's devmode.bin)
   bool help = false;
   int progress = -1;  // -1: when stderr is a terminal
   bool quiet = false;
@@ -101,6 +103,7 @@ void PrintUsage(FILE* out) {
           "options:\n"
           "  -o, --output FILE    the printer file to write (required)\n"
           "  --printer NAME       the printer to print on (default: the default printer)\n"
+          "  --devmode FILE       starts from the device mode in FILE (as zedq-sheet writes it)\n"
           "  --set KEY=VALUE      changes one setting of the job, by its settings-file key (below);\n"
           "                       may be given several times, applied in order\n"
           "  --progress           shows \"page n of m\" on stderr even when it is not a terminal\n"
@@ -140,6 +143,10 @@ bool ParseArgs(int argc, char** argv, Options* o, std::string* error) {
       o->settings.push_back(s);
     } else if (a.rfind("--set=", 0) == 0) {
       o->settings.push_back(a.substr(6));
+    } else if (a == "--devmode") {
+      if (!next(&o->devmode)) return false;
+    } else if (a.rfind("--devmode=", 0) == 0) {
+      o->devmode = a.substr(10);
     } else if (a == "--progress") {
       o->progress = 1;
     } else if (a == "--no-progress") {
@@ -700,6 +707,21 @@ int main(int argc, char** argv) {
     return Fail(kExitPrint,
                 "the driver does not give its device mode (error " + std::to_string(GetLastError()) + ")");
   if (!IsDriverDevmode(devmode)) return Fail(kExitPrint, "the driver's device mode is not of this driver");
+  if (!o.devmode.empty()) {
+    // The given device mode, merged by the driver over its own as an application's would be.
+    std::ifstream in(o.devmode, std::ios::binary);
+    std::vector<BYTE> given((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto* dm = reinterpret_cast<const DEVMODEW*>(given.data());
+    if (!in || given.size() < sizeof(DEVMODEW) || dm->dmSize != sizeof(DEVMODEW) ||
+        size_t(dm->dmSize) + dm->dmDriverExtra > given.size())
+      return Fail(kExitUsage, "--devmode " + Printable(o.devmode) + ": not a device mode file");
+    std::vector<BYTE> merged(devmode.size(), 0);
+    if (DocumentPropertiesW(nullptr, printer.handle, printer.name.data(),
+                            reinterpret_cast<DEVMODEW*>(merged.data()),
+                            reinterpret_cast<DEVMODEW*>(given.data()), DM_IN_BUFFER | DM_OUT_BUFFER) != IDOK)
+      return Fail(kExitPrint, "the driver does not take the device mode of " + Printable(o.devmode));
+    devmode.swap(merged);
+  }
 
   // The settings, one by one, each tested against the model's rules.
   std::vector<Field> changed;

@@ -102,11 +102,15 @@ static_assert(sizeof(COMPROPSHEETUI) == 128);
 static_assert(sizeof(DLGPAGE) == 40);
 static_assert(sizeof(SheetPageSlot) == 8 + 128 + 40);
 
-// The five item tables of the common-UI item tree.
-#define SHEET_ITEM_TABLES 5
+// The seven item tables of the common-UI item tree: items, type records, parameter records, texts,
+// 32-byte records, extended check boxes, extended push buttons.
+#define SHEET_ITEM_TABLES 7
 struct SheetItemBookkeeping {
   DWORD adwCapacity[SHEET_ITEM_TABLES];
+  DWORD dwTextLength;  // characters of one text slot
   DWORD adwUsed[SHEET_ITEM_TABLES];
+  DWORD dwHandedOut;      // items already handed to page slots
+  DWORD dwPendingParams;  // parameters announced for a type and still missing
   DWORD adwRequested[SHEET_ITEM_TABLES];
   void* apBase[SHEET_ITEM_TABLES];
 };

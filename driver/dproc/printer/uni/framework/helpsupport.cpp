@@ -2,7 +2,9 @@
 
 #include <htmlhelp.h>
 
+#include "pages/pageadapters.h"
 #include "settings/ruleenv.h"
+#include "sheetcontext/sheetaccess.h"
 #include "startup.h"
 
 namespace {
@@ -84,4 +86,22 @@ BOOL IsContextHelpTarget(HWND hDlg, HWND hWnd, LPARAM lPos, const LONG* plContro
     if (PtInRect(&rc, pt)) return TRUE;
   }
   return FALSE;
+}
+
+HWND GetContextHelpTarget(HWND hDlg, HWND hWnd, LPARAM lPos) {
+  if (hWnd != hDlg) return hWnd;
+  // The preview pane's printer figure and printer information take no clicks of their own.
+  static const LONG kPreviewControls[] = {1130, 1201, 0};
+  POINT pt = {static_cast<short>(LOWORD(lPos)), static_cast<short>(HIWORD(lPos))};
+  ScreenToClient(hDlg, &pt);
+  LPPROPSHEETPAGEW pPage = GetDlgSheetPage(hDlg);
+  for (int i = 0; i < 3 && kPreviewControls[i]; ++i) {
+    HWND control = GetDlgItem(hDlg, kPreviewControls[i]);
+    if (!control || !IsControlAvailable(pPage, kPreviewControls[i])) continue;
+    RECT rc;
+    GetWindowRect(control, &rc);
+    ScreenToClientRect(hDlg, &rc);
+    if (PtInRect(&rc, pt)) return control;
+  }
+  return hDlg;
 }

@@ -12,3 +12,7 @@ void ShowHelp(HWND hWnd, UINT uCommand, ULONG_PTR dwData);
 // control of the list (control ids ended by 0).
 BOOL IsContextHelpTarget(HWND hDlg, HWND hWnd, LPARAM lPos, const LONG* plControlIds);
 void ScreenToClientRect(HWND hWnd, RECT* pRect);
+// The window a right click (lPos as WM_CONTEXTMENU's lParam) on a page asks help for: the control
+// that got the click; for a click on the page itself the printer figure or printer information of
+// the preview pane under the point when the model offers it; else the page.
+HWND GetContextHelpTarget(HWND hDlg, HWND hWnd, LPARAM lPos);

@@ -1,0 +1,39 @@
+// What every document page shares: where its results go (a stand-alone page, or controls that the
+// My Tab page hosts), the My Tab access of the sheet, and whether the model offers a control.
+#pragma once
+
+#include <windows.h>
+#include <prsht.h>
+
+#include "pages/mytabhost.h"
+
+// The three bytes of the sheet's My Tab access: open mode, edit mode and connection kind (0 local
+// administrator, 1 local user, 2 printer connection).
+#define MYTAB_ACCESS_KIND_SIZE 3
+
+// The document pages in their table order: Basics, Layout, Finish, Quality, Cover Page, Overlay,
+// Other (0 ends the table).
+extern const LONG DocPageIds[8];
+
+// The sheet's hosting record; without a page the page kept in the window's DWLP_USER is taken.
+MyTabHostRecord* GetMyTabRecord(HWND hWnd, LPPROPSHEETPAGEW pPage);
+// 1 while the My Tab page is the active page and no sub-dialog of it is open.
+LONG IsHostedInMyTab(LPPROPSHEETPAGEW pPage);
+// The sheet's "carries My Tab" field of the page kept in the window; 0 without one.
+DWORD IsMyTabSheet(HWND hPageWnd);
+// The position of the page in DocPageIds, -1 when it is not there.
+LONG PageIndexOf(LONG lPageId);
+// PSM_CHANGED for the page: to the property-sheet frame for the My Tab page while My Tab hosts the
+// page's controls, else to the page's own sheet.
+LRESULT SendPageChanged(HWND hPageWnd, LPPROPSHEETPAGEW pPage);
+// The result bits a hosted page reports while it handles a message; 0 without a record.
+LONG SetMyTabPageResult(HWND hWnd, LPPROPSHEETPAGEW pPage, DWORD dwValue);
+// SetWindowLongPtrW on the page window, or on its parent while My Tab hosts the page.
+LONG_PTR SetPageWindowLong(HWND hPageWnd, LPPROPSHEETPAGEW pPage, int nIndex, LONG_PTR lValue);
+// Builds the access bytes on first use and copies min(cb, 3) of them; 0 without a record.
+LONG GetMyTabAccessKind(LPPROPSHEETPAGEW pPage, BYTE* pOut, LONG cb);
+// 1 when the user may edit the printer's shared My Tab arrangement.
+LONG CanEditSharedMyTab(LPPROPSHEETPAGEW pPage);
+// 1 when the model offers the control of that id (ids the model does not decide on are offered);
+// some controls need a page.
+LONG IsControlAvailable(LPPROPSHEETPAGEW pPage, LONG lControlId);

@@ -1,0 +1,237 @@
+// zedq-sheet run as a program: scripts played on the stand-in pages of the fake interface module
+// (a Basics page with orientation, collate and copies, a Layout page), the script errors it stops
+// on, and the shipped driver's sheet feeding zedq-print through --devmode.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <windows.h>
+#include <zplat/spooler.h>
+#include <zplat/testkit.h>
+
+#include <pxldump/pxl.h>
+
+#include "settings/oemdev.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadAll(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+struct ToolRun {
+  int status = -1;
+  std::string out, err;
+};
+
+class SheetToolTest : public ::testing::Test {
+ protected:
+  void TearDown() override { unsetenv("ZEDQ_DRIVER_DIR"); }
+  fs::path Dir() const { return root_.Path(); }
+  ToolRun Run(std::vector<std::string> all) {
+    ToolRun r;
+    std::string outPath = root_.Path() + "/stdout", errPath = root_.Path() + "/stderr";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    std::vector<char*> argv;
+    for (std::string& a : all) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    EXPECT_EQ(rc, 0) << "cannot start " << argv[0];
+    if (rc != 0) return r;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.out = ReadAll(outPath);
+    r.err = ReadAll(errPath);
+    return r;
+  }
+  // zedq-sheet with the script's text, its output folder `name`.
+  ToolRun Sheet(const std::string& script, const std::string& name, std::vector<std::string> extra = {}) {
+    fs::path file = Dir() / (name + ".txt");
+    std::ofstream(file) << script;
+    std::vector<std::string> all = {ZEDQ_SHEET_TOOL, "-o", (Dir() / name).string()};
+    all.insert(all.end(), extra.begin(), extra.end());
+    all.push_back(file.string());
+    return Run(all);
+  }
+  // The driver folder of the stand-in pages (set up before the first run of a test).
+  void UseFakePages() {
+    fs::path folder = Dir() / "driver";
+    fs::create_directories(folder);
+    fs::copy_file(fs::path(ZEDQ_BIN_DIR) / "ZEDQ_UIC.DLL", folder / "ZEDQ_UIC.DLL");
+    fs::copy_file(fs::path(ZEDQ_BIN_DIR) / "ZEDQ_DEV.VDF", folder / "ZEDQ_DEV.VDF");
+    fs::copy_file(fs::path(ZEDQ_UIC_FAKES_DIR) / "ZEDQ_PRC.DLL", folder / "ZEDQ_PRC.DLL");
+    fs::copy_file(fs::path(ZEDQ_UIC_FAKES_DIR) / "ZEDQ_DLG.DLL", folder / "ZEDQ_DLG.DLL");
+    setenv("ZEDQ_DRIVER_DIR", folder.c_str(), 1);
+  }
+  zplat::test::FreshHostRoot root_;
+};
+
+const char kChanges[] =
+    "# what a person does on the stand-in pages\n"
+    "page Basics\n"
+    "pick Orientation Landscape\n"
+    "click Collate\n"
+    "type Copies 1000\n"
+    "answer OK\n"
+    "type Copies 3\n"
+    "page Layout\n"
+    "click \"2-Sided Printing\"\n"
+    "pick 1041 \"2 pages\"\n";
+
+TEST_F(SheetToolTest, AScriptOnThePagesGivesPicturesMessagesAndTheSettings) {
+  UseFakePages();
+  ToolRun r = Sheet(std::string(kChanges) + "ok\n", "run");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("printing preferences: OK"), std::string::npos) << r.out;
+  for (const char* change :
+       {"nCopies: 1 -> 3", "nOrientation: 1 -> 2", "bCollate: 0 -> 1", "nDuplex: 0 -> 1", "nNup: 0 -> 2"})
+    EXPECT_NE(r.out.find(change), std::string::npos) << change << "\n" << r.out;
+  // One picture as the sheet opened and one after each step up to OK.
+  for (int i = 0; i <= 8; ++i) {
+    char name[32];
+    snprintf(name, sizeof name, "step-%02d.png", i);
+    EXPECT_GT(fs::file_size(Dir() / "run" / name), 100u) << name;
+  }
+  EXPECT_EQ(ReadAll(Dir() / "run" / "messages.txt"),
+            "line 5: message box \"Basics\": Copies: enter a number from 1 to 999. [answered OK, line 6]\n");
+  std::string settings = ReadAll(Dir() / "run" / "settings.txt");
+  EXPECT_NE(settings.find("\nnCopies=3\n"), std::string::npos);
+  EXPECT_NE(settings.find("\nnDuplex=1\n"), std::string::npos);
+  std::string devmode = ReadAll(Dir() / "run" / "devmode.bin");
+  ASSERT_EQ(devmode.size(), size_t(DOCDMODE_SIZE));
+  const auto* dm = reinterpret_cast<const DOCDMODE*>(devmode.data());
+  EXPECT_EQ(dm->oem.nCopies, 3);
+  EXPECT_EQ(dm->dm.dmOrientation, DMORIENT_LANDSCAPE);
+
+  // Started again from that device mode and cancelled: the same settings come back.
+  r = Sheet(std::string(kChanges) + "cancel\n", "again",
+            {"--devmode", (Dir() / "run" / "devmode.bin").string()});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("printing preferences: cancelled"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("->"), std::string::npos) << r.out;
+  std::string again = ReadAll(Dir() / "again" / "devmode.bin");
+  ASSERT_EQ(again.size(), devmode.size());
+  const auto* back = reinterpret_cast<const DOCDMODE*>(again.data());
+  EXPECT_EQ(back->oem.nCopies, 3);
+  EXPECT_EQ(back->oem.nDuplex, 1);
+  EXPECT_EQ(back->oem.nNup, 2);
+  EXPECT_EQ(back->dm.dmOrientation, DMORIENT_LANDSCAPE);
+}
+
+TEST_F(SheetToolTest, BadScriptsStopWithTheirLineAndChangeNothing) {
+  UseFakePages();
+  struct Case {
+    std::string script;
+    std::string error;
+  } cases[] = {
+      {"page Basics\nchoose Copies\n", "2: unknown step \"choose\""},
+      {"click\n", "1: \"click\" takes a control (0 words given)"},
+      {"page \"Basics\n", "1: a quoted word has no closing quote"},
+      {"answer Maybe\n", "1: \"Maybe\" is not a message-box button"},
+      {"# nothing\n\n", "2: the script has no steps"},
+      {"page Nowhere\nok\n", "1: there is no page \"Nowhere\" (the pages: "},
+      {"page Basics\npick Orientation Sideways\nok\n",
+       "2: \"Orientation\" has no item \"Sideways\" (its items: \"Portrait\", \"Landscape\")"},
+      {"page Basics\ntype Copies 2\nclick 9999\nok\n", "3: there is no control 9999 on "},
+      {"page Basics\nclick Staple\nok\n", "2: there is no control labelled \"Staple\""},
+      {"page Basics\nanswer OK\nok\n", "2: no message box is shown to answer"},
+      {"page Basics\ntype Collate 3\nok\n", "2: \"Collate\" is not a text field"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    std::string name = "bad" + std::to_string(++n);
+    ToolRun r = Sheet(c.script, name);
+    EXPECT_EQ(r.status, 2) << c.script;
+    EXPECT_NE(r.err.find(name + ".txt:" + c.error), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(Dir() / name / "devmode.bin")) << c.script;
+  }
+}
+
+// One dialog alone: the print-time authentication dialog of the stand-in module.
+TEST_F(SheetToolTest, OneDialogAlone) {
+  UseFakePages();
+  ToolRun r = Sheet("type \"User Name\" alice\nok\n", "dialog", {"--dialog", "Popup_UserAuthenticDlg"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("Popup_UserAuthenticDlg: OK"), std::string::npos) << r.out;
+  std::string devmode = ReadAll(Dir() / "dialog" / "devmode.bin");
+  ASSERT_EQ(devmode.size(), size_t(DOCDMODE_SIZE));
+  const auto* dm = reinterpret_cast<const DOCDMODE*>(devmode.data());
+  EXPECT_EQ(std::u16string(dm->oem.szUserName), u"alice");
+  EXPECT_TRUE(fs::exists(Dir() / "dialog" / "step-01.png"));
+  // A dialog the driver does not have.
+  r = Sheet("ok\n", "missing", {"--dialog", "Popup_MiddleServerAuthenticDlg"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("has no dialog Popup_MiddleServerAuthenticDlg"), std::string::npos) << r.err;
+}
+
+// The shipped driver: its sheet opens, takes the device mode given and gives it back, and
+// zedq-print prints with the result.
+TEST_F(SheetToolTest, TheShippedSheetFeedsTheMainJob) {
+  // The starting device mode: the driver's own with two-sided printing and three copies.
+  std::vector<BYTE> start(DOCDMODE_SIZE, 0);
+  ASSERT_EQ(IDOK, DocumentPropertiesW(nullptr, nullptr, const_cast<LPWSTR>(ZPLAT_DEFAULT_PRINTER),
+                                      reinterpret_cast<DEVMODEW*>(start.data()), nullptr, DM_OUT_BUFFER));
+  auto* dm = reinterpret_cast<DOCDMODE*>(start.data());
+  dm->oem.nDuplex = 2;
+  dm->oem.nCopies = 3;
+  dm->oem.bCollate = 0;
+  // The public fields would be merged over the private ones: they are left out, as zedq-print does.
+  dm->dm.dmFields &= ~DWORD(DM_COPIES | DM_DUPLEX | DM_COLLATE);
+  DWORD sum = 0;
+  for (int i = 0; i < OEMDEV_CHECKSUM_WORDS; ++i) {
+    DWORD word;
+    memcpy(&word, reinterpret_cast<const BYTE*>(&dm->oem) + 4 * i, 4);
+    sum += word;
+  }
+  dm->oem.dwCheckSum = sum;
+  std::ofstream(Dir() / "start.bin", std::ios::binary)
+      .write(reinterpret_cast<const char*>(start.data()), start.size());
+
+  ToolRun r = Sheet(ReadAll(fs::path(ZEDQ_SOURCE_DIR) / "examples" / "sheet.txt"), "shipped",
+                    {"--devmode", (Dir() / "start.bin").string()});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(fs::exists(Dir() / "shipped" / "first-page.png"));
+  EXPECT_TRUE(fs::exists(Dir() / "shipped" / "second-page.png"));
+  EXPECT_NE(ReadAll(Dir() / "shipped" / "settings.txt").find("\nnCopies=3\n"), std::string::npos);
+
+  std::string prn = (Dir() / "out.prn").string();
+  ToolRun p = Run({ZEDQ_PRINT_TOOL, "--devmode", (Dir() / "shipped" / "devmode.bin").string(), "-o", prn,
+                   std::string(ZEDQ_SOURCE_DIR) + "/examples/sample.job"});
+  ASSERT_EQ(p.status, 0) << p.err;
+  pxl::Document doc = pxl::decodeFile(prn);
+  ASSERT_TRUE(doc.ok()) << doc.problemText();
+  EXPECT_TRUE(doc.first("BeginPage").has("DuplexPageMode"));
+  std::vector<int64_t> copies;
+  for (const pxl::Operator* o : doc.all("EndPage"))
+    if (const pxl::Attribute* a = o->find("PageCopies")) copies.push_back(a->value.integer());
+  EXPECT_EQ(copies, std::vector<int64_t>(3, 3));
+
+  // A file that is not a device mode is refused.
+  std::ofstream(Dir() / "junk.bin") << "not a device mode";
+  p = Run({ZEDQ_PRINT_TOOL, "--devmode", (Dir() / "junk.bin").string(), "-o", prn,
+           std::string(ZEDQ_SOURCE_DIR) + "/examples/sample.job"});
+  EXPECT_EQ(p.status, 2);
+  EXPECT_NE(p.err.find("not a device mode file"), std::string::npos) << p.err;
+}
+
+}  // namespace

@@ -1,0 +1,279 @@
+// The page adapters: which controls the model offers, where a page's changes are reported (its
+// own sheet, or the property-sheet frame while My Tab hosts the page), the sheet's My Tab access
+// and the context-help target of a right click on a page.
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include <windows.h>
+#include <prsht.h>
+#include <zplat/testkit.h>
+#include <zplat/user.h>
+
+#include "framework/helpsupport.h"
+#include "modeldata/capability.h"
+#include "pages/pageadapters.h"
+#include "sheetcontext/sheetcontext.h"
+
+namespace {
+
+// A sheet page with a context of its own: the working settings, the work area, the printer.
+struct TestSheet {
+  TestSheet() {
+    context = static_cast<SheetContext*>(calloc(1, sizeof(SheetContext)));
+    context->pSelf = context->pSelfTrailer = context;
+    context->cbSize = sizeof(SheetContext);
+    context->pWorking = &context->Working;
+    context->pReference = &context->Reference;
+    page.dwSize = sizeof page;
+    page.lParam = reinterpret_cast<LPARAM>(context);
+  }
+  ~TestSheet() { free(context); }
+  SheetContext* context;
+  PROPSHEETPAGEW page{};
+};
+
+class PageAdaptersTest : public zplat::test::HostTest {
+ protected:
+  void SetUp() override {
+    HostTest::SetUp();
+    zplat::ResetUser();
+    saved_ = g_pCmnDevCap;
+    cmn_ = static_cast<CMNDCDATA*>(calloc(1, sizeof(CMNDCDATA)));
+    g_pCmnDevCap = cmn_;
+  }
+  void TearDown() override {
+    g_pCmnDevCap = saved_;
+    free(cmn_);
+    zplat::ResetUser();
+    HostTest::TearDown();
+  }
+  CMNDCDATA* cmn_ = nullptr;
+  CMNDCDATA* saved_ = nullptr;
+};
+
+TEST_F(PageAdaptersTest, ControlsTheModelOffers) {
+  TestSheet sheet;
+  LPPROPSHEETPAGEW page = &sheet.page;
+  // Ids the table does not name are offered; some controls are never offered.
+  for (LONG id : {4242, 1001, 1130}) EXPECT_EQ(1, IsControlAvailable(page, id)) << id;
+  memset(cmn_, 0xFF, offsetof(CMNDCDATA, byDevInfo_dmColor));
+  for (LONG id : {2591, 2592, 2256, 3156, 3297, 3051}) EXPECT_EQ(0, IsControlAvailable(page, id)) << id;
+  memset(cmn_, 0, sizeof(CMNDCDATA));
+
+  struct Case {
+    const char* what;
+    void (*model)(CMNDCDATA*);
+    LONG id;
+    bool withPage;
+    LONG expected;
+  } cases[] = {
+      {"paper type list without media per tray", [](CMNDCDATA*) {}, 1003, true, 1},
+      {"paper type list with media per tray", [](CMNDCDATA* c) { c->MediaTypeDetail = 1; }, 1003, true, 0},
+      {"auto paper setting", [](CMNDCDATA* c) { c->MediaTypeDetail = 1; }, 1898, true, 1},
+      {"collate switch off", [](CMNDCDATA*) {}, 1014, true, 0},
+      {"collate switch on", [](CMNDCDATA* c) { c->Collate = 1; }, 1111, true, 1},
+      {"authentication or account track", [](CMNDCDATA* c) { c->AccountTrackSetting = 1; }, 2170, true, 1},
+      {"select colour as a combo box", [](CMNDCDATA* c) { c->SelectColorUI = 1; }, 1832, true, 1},
+      {"colour radio buttons hidden with the combo", [](CMNDCDATA* c) { c->SelectColorUI = 1; }, 1060, true,
+       0},
+      {"select colour as radio buttons", [](CMNDCDATA* c) { c->SelectColorUI = 2; }, 1833, true, 0},
+      {"colour radio buttons", [](CMNDCDATA* c) { c->SelectColorUI = 2; }, 1292, true, 1},
+      {"save blank paper needs a page", [](CMNDCDATA* c) { c->SaveBlankPaper = 1; }, 1290, false, 0},
+      {"save blank paper", [](CMNDCDATA* c) { c->SaveBlankPaper = 1; }, 1290, true, 1},
+      {"2279 needs a page", [](CMNDCDATA*) {}, 2279, false, 0},
+      {"pattern needs a page", [](CMNDCDATA* c) { c->Pattern = 1; }, 1304, false, 0},
+      {"OHP interleave without its option", [](CMNDCDATA* c) { c->OHP_Interleave = 1; }, 1319, true, 0},
+      {"OHP interleave with its option", [](CMNDCDATA* c) { c->OHP_Interleave = c->OHP_Interleave_op = 1; },
+       1320, true, 1},
+      {"overlay information, both overlays",
+       [](CMNDCDATA* c) {
+         c->Overlay = 1;
+         c->Overlay_DlgType = 2;
+       },
+       1205, true, 0},
+      {"overlay information, soft overlay",
+       [](CMNDCDATA* c) {
+         c->Overlay = 1;
+         c->Overlay_DlgType = 1;
+       },
+       1276, true, 1},
+      {"2533 unless both overlays",
+       [](CMNDCDATA* c) {
+         c->Overlay = 1;
+         c->Overlay_DlgType = 2;
+       },
+       2533, true, 0},
+      {"header and footer", [](CMNDCDATA* c) { c->HeaderFooterNumber_HeaderFooter = 1; }, 1202, true, 1},
+      {"numbering needs dialog type 4",
+       [](CMNDCDATA* c) {
+         c->DateTimePage = 1;
+         c->DateTimePage_DlgType = 3;
+       },
+       2338, true, 0},
+      {"copy protect setting by the driver", [](CMNDCDATA* c) { c->CopyProtect = 256; }, 1166, true, 1},
+      {"copy protect enabled only", [](CMNDCDATA* c) { c->CopyProtect = 1; }, 1164, true, 0},
+      {"copy protect any kind", [](CMNDCDATA* c) { c->CopyProtect = 2; }, 2191, true, 1},
+  };
+  for (const Case& c : cases) {
+    memset(cmn_, 0, sizeof(CMNDCDATA));
+    c.model(cmn_);
+    EXPECT_EQ(c.expected, IsControlAvailable(c.withPage ? page : nullptr, c.id)) << c.what;
+  }
+}
+
+TEST_F(PageAdaptersTest, ResolutionNeedsTwoEntriesAndTheTraySettingFollowsTheSource) {
+  TestSheet sheet;
+  // Rows of 122 bytes with their keyword at byte 4, ended by an empty keyword.
+  std::vector<BYTE> rows(4 * 122, 0);
+  strcpy(reinterpret_cast<char*>(&rows[4]), "600dpi");
+  cmn_->pResolution = rows.data();
+  for (LONG id : {1013, 1165, 1297}) EXPECT_EQ(0, IsControlAvailable(&sheet.page, id)) << id;
+  strcpy(reinterpret_cast<char*>(&rows[122 + 4]), "1200dpi");
+  for (LONG id : {1013, 1165, 1297}) EXPECT_EQ(1, IsControlAvailable(&sheet.page, id)) << id;
+  cmn_->pResolution = nullptr;
+
+  EXPECT_EQ(0, IsControlAvailable(&sheet.page, 1108));
+  cmn_->MediaTypeDetail = 1;
+  EXPECT_EQ(1, IsControlAvailable(&sheet.page, 1108));
+  cmn_->PaperSourceTraySetting = 1;
+  sheet.context->Working.oem.nDefaultSource = TrayKeywordTable[0].nTrayId;
+  EXPECT_EQ(0, IsControlAvailable(&sheet.page, 1108)) << "the automatic tray";
+  sheet.context->Working.oem.nDefaultSource = SHORT(TrayKeywordTable[0].nTrayId + 1);
+  EXPECT_EQ(1, IsControlAvailable(&sheet.page, 1108));
+  EXPECT_EQ(1, IsControlAvailable(&sheet.page, 1287));
+
+  // The booklet setting without a page only on systems after NT 4.0.
+  cmn_->BookletPrint = 1;
+  zplat::test::SetWindowsVersion(4, 0, 1381);
+  EXPECT_EQ(0, IsControlAvailable(nullptr, 1128));
+  EXPECT_EQ(1, IsControlAvailable(&sheet.page, 1128));
+  zplat::test::SetWindowsVersion(6, 1, 7601);
+  EXPECT_EQ(1, IsControlAvailable(nullptr, 1128));
+}
+
+// A frame, a page (or the My Tab page) in it and the page window: PSM_CHANGED and the results land
+// where the sheet hears them in either setting.
+struct Windows {
+  static LRESULT CALLBACK Record(HWND h, UINT m, WPARAM w, LPARAM l) {
+    if (m == PSM_CHANGED) log().push_back({h, HWND(w)});
+    return DefWindowProcW(h, m, w, l);
+  }
+  static std::vector<std::pair<HWND, HWND>>& log() {
+    static std::vector<std::pair<HWND, HWND>> v;
+    return v;
+  }
+  Windows() {
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = Record;
+    wc.lpszClassName = u"AdapterTestWindow";
+    RegisterClassW(&wc);
+    frame = CreateWindowExW(0, u"AdapterTestWindow", u"frame", WS_POPUP, 0, 0, 400, 300, nullptr, nullptr,
+                            nullptr, nullptr);
+    myTab = CreateWindowExW(0, u"AdapterTestWindow", u"", WS_CHILD, 0, 0, 400, 300, frame, nullptr, nullptr,
+                            nullptr);
+    // The page window is a dialog: pages keep their page record in DWLP_USER.
+    struct {
+      DLGTEMPLATE t;
+      WORD menu, cls, title;
+    } tmpl{{WS_CHILD | DS_CONTROL, 0, 0, 0, 0, 200, 150}, 0, 0, 0};
+    page = CreateDialogIndirectParamW(
+        nullptr, &tmpl.t, myTab, [](HWND, UINT, WPARAM, LPARAM) -> INT_PTR { return FALSE; }, 0);
+    log().clear();
+  }
+  HWND frame, myTab, page;
+};
+
+TEST_F(PageAdaptersTest, ChangesAndResultsGoToTheSheetOrThroughMyTab) {
+  TestSheet sheet;
+  Windows w;
+  SetWindowLongPtrW(w.page, DWLP_USER, reinterpret_cast<LONG_PTR>(&sheet.page));
+  // Stand-alone: the page's parent hears it, the page itself gets the result.
+  SendPageChanged(w.page, &sheet.page);
+  EXPECT_EQ((std::vector<std::pair<HWND, HWND>>{{w.myTab, w.page}}), Windows::log());
+  SetPageWindowLong(w.page, &sheet.page, GWLP_USERDATA, 11);
+  EXPECT_EQ(11, GetWindowLongPtrW(w.page, GWLP_USERDATA));
+  EXPECT_EQ(0, SetMyTabPageResult(w.page, &sheet.page, 1)) << "no hosting record";
+  EXPECT_EQ(0, IsHostedInMyTab(&sheet.page));
+
+  // Hosted: the frame hears it for the My Tab page, the result goes to the My Tab page.
+  MyTabHostRecord record{};
+  record.dwTag = MYTAB_HOST_TAG;
+  sheet.context->UiData.WorkArea.pMyTabHost = &record;
+  Windows::log().clear();
+  SendPageChanged(w.page, &sheet.page);
+  EXPECT_EQ((std::vector<std::pair<HWND, HWND>>{{w.frame, w.myTab}}), Windows::log());
+  SetPageWindowLong(w.page, &sheet.page, GWLP_USERDATA, 22);
+  EXPECT_EQ(22, GetWindowLongPtrW(w.myTab, GWLP_USERDATA));
+  EXPECT_EQ(1, SetMyTabPageResult(w.page, nullptr, 1));
+  EXPECT_EQ(1u, record.dwPageResult);
+  EXPECT_EQ(1, IsHostedInMyTab(&sheet.page));
+
+  // A sub-dialog of My Tab is open (tag 0): the change goes to the page's own parent.
+  record.dwTag = 0;
+  Windows::log().clear();
+  SendPageChanged(w.page, &sheet.page);
+  EXPECT_EQ((std::vector<std::pair<HWND, HWND>>{{w.myTab, w.page}}), Windows::log());
+  SetPageWindowLong(w.page, &sheet.page, GWLP_USERDATA, 33);
+  EXPECT_EQ(33, GetWindowLongPtrW(w.page, GWLP_USERDATA));
+  EXPECT_EQ(0u, IsMyTabSheet(w.page));
+  sheet.context->UiData.WorkArea.MyTabShown = 1;
+  EXPECT_EQ(1u, IsMyTabSheet(w.page));
+  EXPECT_EQ(0, PageIndexOf(100));
+  EXPECT_EQ(3, PageIndexOf(105));
+  EXPECT_EQ(-1, PageIndexOf(800));
+  DestroyWindow(w.frame);
+}
+
+TEST_F(PageAdaptersTest, MyTabAccessOfTheSheet) {
+  TestSheet sheet;
+  cmn_->MyTab_Open = 1;
+  cmn_->MyTab_Edit = 2;
+  cmn_->MyTab_Open_User = 3;
+  cmn_->MyTab_Edit_User = 4;
+  BYTE access[3] = {};
+  EXPECT_EQ(0, GetMyTabAccessKind(&sheet.page, access, 3)) << "no hosting record";
+  MyTabHostRecord record{};
+  sheet.context->UiData.WorkArea.pMyTabHost = &record;
+  zplat::test::OpenedPrinter printer;
+  sheet.context->hPrinter = printer;
+  sheet.context->Working.oem.hPrinter = reinterpret_cast<ULONGLONG>(HANDLE(printer));
+  ASSERT_EQ(1, GetMyTabAccessKind(&sheet.page, access, 3));
+  EXPECT_EQ((std::vector<BYTE>{1, 2, 0}), std::vector<BYTE>(access, access + 3)) << "an administrator";
+  // Built once: a later change of the model is not seen; a short output takes what fits.
+  cmn_->MyTab_Open = 9;
+  BYTE one[3] = {7, 7, 7};
+  ASSERT_EQ(1, GetMyTabAccessKind(&sheet.page, one, 1));
+  EXPECT_EQ((std::vector<BYTE>{1, 7, 7}), std::vector<BYTE>(one, one + 3));
+  GlobalFree(record.pAccessKind);
+  record.pAccessKind = nullptr;
+  zplat::test::SetUser(u"clerk", false);
+  ASSERT_EQ(1, GetMyTabAccessKind(&sheet.page, access, 3));
+  EXPECT_EQ((std::vector<BYTE>{3, 4, 1}), std::vector<BYTE>(access, access + 3)) << "a user";
+  GlobalFree(record.pAccessKind);
+  // Editing the shared arrangement needs a printer connection: a local printer never allows it.
+  cmn_->MyTab_Management = 1;
+  sheet.context->Working.dev.DevOption.bMyTabShare = 1;
+  sheet.context->Working.dev.DevOption.bMyTabNoEdit = 1;
+  EXPECT_EQ(0, CanEditSharedMyTab(&sheet.page));
+}
+
+TEST_F(PageAdaptersTest, ContextHelpTargetOfARightClickOnAPage) {
+  HWND page = CreateWindowExW(0, u"STATIC", u"", WS_POPUP | WS_VISIBLE, 100, 100, 300, 200, nullptr, nullptr,
+                              nullptr, nullptr);
+  HWND figure = CreateWindowExW(0, u"STATIC", u"", WS_CHILD | WS_VISIBLE, 10, 10, 50, 50, page,
+                                reinterpret_cast<HMENU>(1130), nullptr, nullptr);
+  HWND info = CreateWindowExW(0, u"STATIC", u"", WS_CHILD | WS_VISIBLE | WS_DISABLED, 10, 100, 50, 20, page,
+                              reinterpret_cast<HMENU>(1201), nullptr, nullptr);
+  HWND button = CreateWindowExW(0, u"BUTTON", u"OK", WS_CHILD | WS_VISIBLE, 200, 10, 50, 20, page,
+                                reinterpret_cast<HMENU>(1), nullptr, nullptr);
+  auto at = [](int x, int y) { return MAKELPARAM(100 + x, 100 + y); };  // screen point of a page point
+  EXPECT_EQ(button, GetContextHelpTarget(page, button, at(210, 15)));
+  EXPECT_EQ(figure, GetContextHelpTarget(page, page, at(20, 20)));
+  EXPECT_EQ(info, GetContextHelpTarget(page, page, at(20, 110))) << "a disabled control has no click";
+  EXPECT_EQ(page, GetContextHelpTarget(page, page, at(150, 150)));
+  DestroyWindow(page);
+}
+
+}  // namespace

@@ -1,0 +1,653 @@
+// zedq-sheet: opens a printer's printing-preferences sheet (or its printer-properties sheet)
+// headless, plays a script of what a person does on it and writes a picture after each step, the
+// messages shown and the resulting settings (README.md beside the tool).
+#include <windows.h>
+#include <commctrl.h>
+#include <prsht.h>
+#include <winspool.h>
+#include <zplat/gdi_test.h>
+#include <zplat/host.h>
+#include <zplat/paths.h>
+#include <zplat/spooler.h>
+#include <zplat/user.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "oemdevkeys.h"
+#include "script.h"
+#include "settings/oemdev.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using zsheet::Step;
+using zsheet::Verb;
+
+constexpr int kExitOk = 0, kExitFailed = 1, kExitUsage = 2;
+
+struct Options {
+  std::string printer;
+  std::string script;
+  std::string output;
+  std::string devmodeIn;
+  std::string dialog;  // a dialog of the driver opened alone, by its export name
+  bool printerSheet = false;
+  bool help = false;
+};
+
+void PrintUsage(FILE* out) {
+  fprintf(out,
+          "usage: zedq-sheet [options] -o FOLDER SCRIPT\n"
+          "Opens the printing-preferences sheet of a printer headless, plays SCRIPT (what a person\n"
+          "does: tools/zedq-sheet/README.md) and writes into FOLDER a picture after each step\n"
+          "(step-NN.png), the messages shown (messages.txt), the resulting device mode (devmode.bin,\n"
+          "for zedq-print --devmode) and its settings keys (settings.txt, KEY=VALUE).\n"
+          "\n"
+          "options:\n"
+          "  -o, --output FOLDER  where the pictures and results go (made when missing)\n"
+          "  --printer NAME       the printer (default: the default printer)\n"
+          "  --printer-sheet      the printer-properties sheet instead of the printing preferences\n"
+          "  --dialog NAME        one dialog of the driver instead of a sheet: Popup_UserAuthenticDlg or\n"
+          "                       Popup_MiddleServerAuthenticDlg (the print-time authentication dialogs)\n"
+          "  --devmode FILE       the device mode the sheet starts from (a devmode.bin of an earlier run)\n"
+          "  -h, --help           this text\n"
+          "\n"
+          "Exit status: 0 the script ran, 1 the sheet could not be opened or a file not written,\n"
+          "2 wrong command line or script (the script's line and what is wrong are shown).\n");
+}
+
+bool ParseArgs(int argc, char** argv, Options* o, std::string* error) {
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    auto next = [&](std::string* into) {
+      if (i + 1 >= argc) {
+        *error = a + " needs a value";
+        return false;
+      }
+      *into = argv[++i];
+      return true;
+    };
+    if (a == "-h" || a == "--help") {
+      o->help = true;
+    } else if (a == "-o" || a == "--output") {
+      if (!next(&o->output)) return false;
+    } else if (a == "--printer") {
+      if (!next(&o->printer)) return false;
+    } else if (a == "--devmode") {
+      if (!next(&o->devmodeIn)) return false;
+    } else if (a == "--dialog") {
+      if (!next(&o->dialog)) return false;
+    } else if (a == "--printer-sheet") {
+      o->printerSheet = true;
+    } else if (a.size() > 1 && a[0] == '-') {
+      *error = "unknown option " + a;
+      return false;
+    } else if (o->script.empty()) {
+      o->script = a;
+    } else {
+      *error = "more than one script given (" + o->script + ", " + a + ")";
+      return false;
+    }
+  }
+  if (o->help) return true;
+  if (!o->dialog.empty() && o->printerSheet) {
+    *error = "--dialog and --printer-sheet open different windows: give one of them";
+    return false;
+  }
+  if (!o->dialog.empty() && o->dialog != "Popup_UserAuthenticDlg" &&
+      o->dialog != "Popup_MiddleServerAuthenticDlg") {
+    *error = "--dialog " + o->dialog +
+             ": not a dialog the tool opens (Popup_UserAuthenticDlg, Popup_MiddleServerAuthenticDlg)";
+    return false;
+  }
+  if (o->script.empty()) {
+    *error = "no script given";
+    return false;
+  }
+  if (o->output.empty()) {
+    *error = "no output folder given (-o FOLDER)";
+    return false;
+  }
+  return true;
+}
+
+std::string U8(const std::u16string& s) {
+  return zplat::Utf8FromUtf16(s);
+}
+
+std::u16string WindowText(HWND h) {
+  WCHAR text[512] = {};
+  GetWindowTextW(h, text, 512);
+  return text;
+}
+
+// A label as a person reads it: without the mnemonic ampersands and a closing colon.
+std::string Plain(const std::u16string& text) {
+  std::u16string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == u'&') {
+      if (i + 1 < text.size() && text[i + 1] == u'&') out += text[++i];
+      continue;
+    }
+    out += text[i];
+  }
+  while (!out.empty() && (out.back() == u':' || out.back() == u' ')) out.pop_back();
+  std::string u = U8(out);
+  for (char& c : u) c = char(std::tolower(static_cast<unsigned char>(c)));
+  return u;
+}
+
+std::string Lower(std::string s) {
+  for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+std::string ClassOf(HWND h) {
+  WCHAR name[64] = {};
+  GetClassNameW(h, name, 64);
+  return Lower(U8(name));
+}
+
+// The runner: plays the steps on the window in front (the sheet, or a dialog opened from it).
+class Runner {
+ public:
+  Runner(std::vector<Step> steps, fs::path out) : steps_(std::move(steps)), out_(std::move(out)) {}
+
+  // Called by the window system for each modal window that comes up: the sheet first, then every
+  // dialog a step opens. Plays steps on it until it closes or the script ends.
+  void RunOn(HWND dialog) {
+    Picture(dialog, "");  // the window as it opened
+    while (!failed_ && next_ < steps_.size() && Alive(dialog)) {
+      const Step& s = steps_[next_++];
+      if (!Execute(s, dialog)) {
+        failed_ = true;
+        break;
+      }
+      zplat::PumpMessages();
+      if (Alive(dialog)) Picture(dialog, s.verb == Verb::Picture ? s.value : "");
+    }
+    if (failed_ && Alive(dialog)) Press(dialog, IDCANCEL);  // nothing half done: the sheet is cancelled
+    if (!failed_ && next_ >= steps_.size() && Alive(dialog))
+      Note("the script ended with \"" + U8(WindowText(dialog)) + "\" open: it is cancelled");
+  }
+
+  // A message box: noted, answered by an "answer" step right after the step that caused it, else
+  // with its default button.
+  int AnswerMessageBox(const zplat::MessageBoxRecord& box) {
+    int answer = DefaultButton(box.type);
+    std::string how = "default";
+    const std::string at = Where();
+    if (next_ < steps_.size() && steps_[next_].verb == Verb::Answer) {
+      answer = zsheet::AnswerId(steps_[next_].value);
+      how = "line " + std::to_string(steps_[next_].line);
+      ++next_;
+    }
+    messages_.push_back(at + "message box \"" + U8(box.caption) + "\": " + U8(box.text) + " [answered " +
+                        ButtonName(answer) + ", " + how + "]");
+    return answer;
+  }
+
+  bool failed() const { return failed_; }
+  const std::string& error() const { return error_; }
+  const std::vector<std::string>& messages() const { return messages_; }
+  bool picturesFailed() const { return picturesFailed_; }
+
+ private:
+  static bool Alive(HWND h) { return IsWindow(h) && IsWindowVisible(h); }
+
+  static int DefaultButton(UINT type) {
+    static const int kButtons[][3] = {{IDOK, IDOK, IDOK},           {IDOK, IDCANCEL, IDCANCEL},
+                                      {IDABORT, IDRETRY, IDIGNORE}, {IDYES, IDNO, IDCANCEL},
+                                      {IDYES, IDNO, IDNO},          {IDRETRY, IDCANCEL, IDCANCEL}};
+    UINT kind = type & MB_TYPEMASK;
+    UINT def = (type & MB_DEFMASK) >> 8;
+    if (kind > 5) kind = 0;
+    return kButtons[kind][def > 2 ? 0 : def];
+  }
+  static std::string ButtonName(int id) {
+    switch (id) {
+      case IDOK:
+        return "OK";
+      case IDCANCEL:
+        return "Cancel";
+      case IDYES:
+        return "Yes";
+      case IDNO:
+        return "No";
+      case IDABORT:
+        return "Abort";
+      case IDRETRY:
+        return "Retry";
+      case IDIGNORE:
+        return "Ignore";
+    }
+    return std::to_string(id);
+  }
+
+  // The step being played, as messages name it.
+  std::string Where() const {
+    const Step* s = next_ > 0 && next_ <= steps_.size() ? &steps_[next_ - 1] : nullptr;
+    return s ? "line " + std::to_string(s->line) + ": " : std::string("opening: ");
+  }
+  void Note(const std::string& text) { messages_.push_back(Where() + text); }
+  bool Fail(const Step& s, const std::string& what) {
+    error_ = std::to_string(s.line) + ": " + what + " (" + s.text + ")";
+    return false;
+  }
+
+  static bool IsSheet(HWND dialog) { return SendMessageW(dialog, PSM_GETTABCONTROL, 0, 0) != 0; }
+
+  // The windows a step may name: the current page's controls first, then the window's own.
+  static std::vector<HWND> Controls(HWND dialog) {
+    std::vector<HWND> out;
+    auto add = [&](HWND parent) {
+      for (HWND c = GetWindow(parent, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) out.push_back(c);
+    };
+    if (IsSheet(dialog))
+      if (HWND page = PropSheet_GetCurrentPageHwnd(dialog)) add(page);
+    add(dialog);
+    return out;
+  }
+
+  // A control by its id, by its own text, or by the label in front of it (the nearest control after
+  // the label that is not itself a label).
+  HWND Find(HWND dialog, const std::string& name, std::string* why) {
+    std::vector<HWND> all = Controls(dialog);
+    char* end = nullptr;
+    long id = std::strtol(name.c_str(), &end, 10);
+    if (!name.empty() && *end == 0) {
+      for (HWND c : all)
+        if (GetDlgCtrlID(c) == id) return c;
+      *why = "there is no control " + name + " on \"" + U8(WindowText(dialog)) + "\"" + PageName(dialog);
+      return nullptr;
+    }
+    const std::string want = Plain(zplat::Utf16FromUtf8(name));
+    for (size_t i = 0; i < all.size(); ++i) {
+      if (Plain(WindowText(all[i])) != want) continue;
+      if (ClassOf(all[i]) != "static") return all[i];
+      for (size_t j = i + 1; j < all.size() && GetParent(all[j]) == GetParent(all[i]); ++j)
+        if (ClassOf(all[j]) != "static") return all[j];
+    }
+    *why = "there is no control labelled \"" + name + "\" on \"" + U8(WindowText(dialog)) + "\"" +
+           PageName(dialog);
+    return nullptr;
+  }
+
+  static std::string PageName(HWND dialog) {
+    if (!IsSheet(dialog)) return "";
+    HWND tab = PropSheet_GetTabControl(dialog);
+    int i = int(SendMessageW(tab, TCM_GETCURSEL, 0, 0));
+    return " (page \"" + TabTitle(tab, i) + "\")";
+  }
+  static std::string TabTitle(HWND tab, int i) {
+    WCHAR text[128] = {};
+    TCITEMW item{};
+    item.mask = TCIF_TEXT;
+    item.pszText = text;
+    item.cchTextMax = 128;
+    SendMessageW(tab, TCM_GETITEMW, WPARAM(i), LPARAM(&item));
+    return U8(text);
+  }
+
+  static void Press(HWND dialog, int id) {
+    if (HWND button = GetDlgItem(dialog, id)) {
+      zplat::Click(button);
+    } else {
+      SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0);
+      zplat::PumpMessages();
+    }
+  }
+
+  bool Execute(const Step& s, HWND dialog) {
+    std::string why;
+    switch (s.verb) {
+      case Verb::Page: {
+        if (!IsSheet(dialog)) return Fail(s, "\"" + U8(WindowText(dialog)) + "\" has no pages");
+        HWND tab = PropSheet_GetTabControl(dialog);
+        int count = int(SendMessageW(tab, TCM_GETITEMCOUNT, 0, 0));
+        int index = -1;
+        char* end = nullptr;
+        long n = std::strtol(s.value.c_str(), &end, 10);
+        if (*end == 0 && n >= 1 && n <= count) index = int(n - 1);
+        std::string titles;
+        for (int i = 0; i < count && index < 0; ++i)
+          if (Plain(zplat::Utf16FromUtf8(TabTitle(tab, i))) == Plain(zplat::Utf16FromUtf8(s.value)))
+            index = i;
+        if (index < 0) {
+          for (int i = 0; i < count; ++i) titles += (i ? ", \"" : "\"") + TabTitle(tab, i) + "\"";
+          return Fail(s, "there is no page \"" + s.value + "\" (the pages: " + titles + ")");
+        }
+        if (!SendMessageW(dialog, PSM_SETCURSEL, WPARAM(index), 0))
+          Note("the page \"" + TabTitle(tab, index) + "\" cannot be shown now");
+        return true;
+      }
+      case Verb::Pick: {
+        HWND c = Find(dialog, s.control, &why);
+        if (!c) return Fail(s, why);
+        const std::string kind = ClassOf(c);
+        const bool combo = kind == "combobox";
+        if (!combo && kind != "listbox")
+          return Fail(s, "\"" + s.control + "\" is not a combo box or list box");
+        if (!IsWindowEnabled(c)) return Fail(s, "\"" + s.control + "\" is greyed out");
+        std::u16string item = zplat::Utf16FromUtf8(s.value);
+        LRESULT index = SendMessageW(c, combo ? CB_FINDSTRINGEXACT : LB_FINDSTRINGEXACT, WPARAM(-1),
+                                     LPARAM(item.c_str()));
+        if (index < 0) {
+          std::string items;
+          LRESULT count = SendMessageW(c, combo ? CB_GETCOUNT : LB_GETCOUNT, 0, 0);
+          for (LRESULT i = 0; i < count; ++i) {
+            WCHAR text[256] = {};
+            SendMessageW(c, combo ? CB_GETLBTEXT : LB_GETTEXT, WPARAM(i), LPARAM(text));
+            items += (i ? ", \"" : "\"") + U8(text) + "\"";
+          }
+          return Fail(s, "\"" + s.control + "\" has no item \"" + s.value + "\" (its items: " + items + ")");
+        }
+        if (combo)
+          zplat::ChooseComboItem(c, int(index));
+        else
+          zplat::ChooseListItem(c, int(index));
+        return true;
+      }
+      case Verb::Click: {
+        HWND c = Find(dialog, s.control, &why);
+        if (!c) return Fail(s, why);
+        if (!IsWindowVisible(c)) return Fail(s, "\"" + s.control + "\" is hidden");
+        if (!IsWindowEnabled(c)) return Fail(s, "\"" + s.control + "\" is greyed out");
+        zplat::Click(c);
+        return true;
+      }
+      case Verb::Type: {
+        HWND c = Find(dialog, s.control, &why);
+        if (!c) return Fail(s, why);
+        if (ClassOf(c) != "edit") return Fail(s, "\"" + s.control + "\" is not a text field");
+        if (!IsWindowEnabled(c)) return Fail(s, "\"" + s.control + "\" is greyed out");
+        SetFocus(c);
+        SendMessageW(c, EM_SETSEL, 0, -1);
+        zplat::TypeText(c, zplat::Utf16FromUtf8(s.value));
+        // Leaving the field, as a person does before the next step.
+        SetFocus(nullptr);
+        return true;
+      }
+      case Verb::Answer:
+        return Fail(s, "no message box is shown to answer");
+      case Verb::Ok:
+        Press(dialog, IDOK);
+        return true;
+      case Verb::Cancel:
+        Press(dialog, IDCANCEL);
+        return true;
+      case Verb::Apply:
+        if (!IsSheet(dialog)) return Fail(s, "\"" + U8(WindowText(dialog)) + "\" has no Apply button");
+        SendMessageW(dialog, PSM_APPLY, 0, 0);
+        return true;
+      case Verb::Picture:
+        return true;
+    }
+    return true;
+  }
+
+  static BOOL CALLBACK InvalidateChild(HWND child, LPARAM) {
+    InvalidateRect(child, nullptr, TRUE);
+    return TRUE;
+  }
+
+  void Picture(HWND dialog, const std::string& name) {
+    // The window and every control in it drawn afresh.
+    InvalidateRect(dialog, nullptr, TRUE);
+    EnumChildWindows(dialog, InvalidateChild, 0);
+    zplat::PumpMessages();
+    HDC surface = zplat::WindowSurface(dialog);
+    char file[32];
+    std::snprintf(file, sizeof file, "step-%02d.png", picture_++);
+    for (const std::string& f : {std::string(file), name.empty() ? std::string() : name + ".png"}) {
+      if (f.empty()) continue;
+      if (!surface || !ZPlatGdiWritePng(surface, (out_ / f).c_str())) picturesFailed_ = true;
+    }
+  }
+
+  std::vector<Step> steps_;
+  fs::path out_;
+  size_t next_ = 0;
+  int picture_ = 0;
+  bool failed_ = false;
+  bool picturesFailed_ = false;
+  std::string error_;
+  std::vector<std::string> messages_;
+};
+
+int Fail(int code, const std::string& message) {
+  fprintf(stderr, "zedq-sheet: %s\n", message.c_str());
+  return code;
+}
+
+bool ReadFile(const std::string& path, std::string* text) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream s;
+  s << in.rdbuf();
+  *text = s.str();
+  return true;
+}
+
+// Written beside its place and renamed over it.
+bool WriteFile(const fs::path& path, const void* data, size_t size) {
+  fs::path temp = path;
+  temp += ".part";
+  {
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    if (!out) return false;
+    out.write(static_cast<const char*>(data), std::streamsize(size));
+    if (!out) return false;
+  }
+  std::error_code ec;
+  fs::rename(temp, path, ec);
+  return !ec;
+}
+
+// Every settings key of the private record with its value, one KEY=VALUE a line.
+std::string SettingsText(const uint8_t* record, const uint8_t* before, std::vector<std::string>* changed) {
+  std::string text;
+  for (const zprint::KeyRow& row : zprint::KeyRows()) {
+    const int count = row.count ? row.count : 1;
+    for (int i = 0; i < count; ++i) {
+      zprint::Field f;
+      f.row = &row;
+      f.offset = row.offset + i * row.stride;
+      char key[96];
+      std::snprintf(key, sizeof key, row.name, i);
+      f.key = row.count ? key : row.name;
+      std::string value = zprint::IsTextField(row.kind) ? zprint::ReadText(record, f)
+                                                        : std::to_string(zprint::ReadInteger(record, f));
+      std::string old = zprint::IsTextField(row.kind) ? zprint::ReadText(before, f)
+                                                      : std::to_string(zprint::ReadInteger(before, f));
+      text += f.key + "=" + value + "\n";
+      if (value != old) changed->push_back(f.key + ": " + old + " -> " + value);
+    }
+  }
+  return text;
+}
+
+// The printer's device options (its stored device record), zero when it has none.
+DEVOPTION ReadDeviceOptions(HANDLE printer) {
+  std::vector<BYTE> dev(sizeof(DEVDMODE), 0);
+  DWORD type = 0, cb = 0;
+  GetPrinterDataW(printer, const_cast<LPWSTR>(u"Private DevMode01"), &type, dev.data(), 1024, &cb);
+  GetPrinterDataW(printer, const_cast<LPWSTR>(u"Private DevMode02"), &type, dev.data() + 1024,
+                  DWORD(dev.size() - 1024), &cb);
+  DEVOPTION options;
+  memcpy(&options, dev.data() + offsetof(DEVDMODE, DevOption), sizeof options);
+  return options;
+}
+
+// One of the driver's print-time dialogs on the device mode's private record, as the printer
+// interface opens it at the start of a job: IDOK when the user confirmed (the record then holds
+// what was entered), IDCANCEL, or -1 with the reason.
+LONG RunDialog(const std::string& name, HANDLE printer, std::vector<BYTE>& devmode, std::string* error) {
+  DWORD cb = 0;
+  GetPrinterDriverW(printer, nullptr, 2, nullptr, 0, &cb);
+  std::vector<BYTE> info(cb ? cb : 1);
+  if (!cb || !GetPrinterDriverW(printer, nullptr, 2, info.data(), cb, &cb)) {
+    *error = "the printer's driver is not known";
+    return -1;
+  }
+  std::u16string path = reinterpret_cast<const DRIVER_INFO_2W*>(info.data())->pConfigFile;
+  path = path.substr(0, path.rfind(u'\\') + 1) + u"ZEDQ_PRC.DLL";
+  HMODULE prc = LoadLibraryW(path.c_str());
+  typedef INT(WINAPI * PFN_Popup)(void** record);
+  auto pfn = prc ? reinterpret_cast<PFN_Popup>(GetProcAddress(prc, name.c_str())) : nullptr;
+  if (!pfn) {
+    if (prc) FreeLibrary(prc);
+    *error = "the printer's driver has no dialog " + name;
+    return -1;
+  }
+  OEMDEV* oem = reinterpret_cast<OEMDEV*>(devmode.data() + offsetof(DOCDMODE, oem));
+  DEVOPTION options = ReadDeviceOptions(printer);
+  HANDLE handle = printer;
+  void* record[5] = {oem, &options, &handle, nullptr, nullptr};
+  INT answer = pfn(record);
+  FreeLibrary(prc);
+  if (answer != 1) return IDCANCEL;
+  // The record's checksum: the wrapping sum of its words before the checksum itself.
+  DWORD sum = 0;
+  for (int i = 0; i < OEMDEV_CHECKSUM_WORDS; ++i) {
+    DWORD word;
+    memcpy(&word, reinterpret_cast<const BYTE*>(oem) + 4 * i, 4);
+    sum += word;
+  }
+  oem->dwCheckSum = sum;
+  return IDOK;
+}
+
+int Run(const Options& o) {
+  std::string scriptText;
+  if (!ReadFile(o.script, &scriptText)) return Fail(kExitUsage, "cannot read the script " + o.script);
+  std::vector<Step> steps;
+  std::string error;
+  if (!zsheet::ParseScript(scriptText, &steps, &error)) return Fail(kExitUsage, o.script + ":" + error);
+  fs::path out(o.output);
+  std::error_code ec;
+  fs::create_directories(out, ec);
+  if (!fs::is_directory(out)) return Fail(kExitFailed, "cannot make the folder " + o.output);
+
+  ZPlatHostRoot();  // sets up the host state folder on first use
+  std::u16string name =
+      o.printer.empty() ? std::u16string(ZPLAT_DEFAULT_PRINTER) : zplat::Utf16FromUtf8(o.printer);
+  HANDLE printer = nullptr;
+  PRINTER_DEFAULTSW admin{nullptr, nullptr, PRINTER_ALL_ACCESS};
+  if (!OpenPrinterW(name.data(), &printer, o.printerSheet ? &admin : nullptr) &&
+      !OpenPrinterW(name.data(), &printer, nullptr))
+    return Fail(kExitFailed, "there is no printer named \"" + U8(name) + "\"");
+
+  // The device mode the sheet starts from: the printer's, or the one given.
+  LONG size = DocumentPropertiesW(nullptr, printer, name.data(), nullptr, nullptr, 0);
+  if (size < LONG(sizeof(DEVMODEW))) {
+    ClosePrinter(printer);
+    return Fail(kExitFailed, "the printer's driver gives no device mode");
+  }
+  std::vector<BYTE> devmode(size_t(size), 0);
+  std::vector<BYTE> given;
+  if (!o.devmodeIn.empty()) {
+    std::string bytes;
+    if (!ReadFile(o.devmodeIn, &bytes) || bytes.size() < sizeof(DEVMODEW)) {
+      ClosePrinter(printer);
+      return Fail(kExitUsage, o.devmodeIn + " is not a device mode");
+    }
+    given.assign(bytes.begin(), bytes.end());
+    const auto* dm = reinterpret_cast<const DEVMODEW*>(given.data());
+    if (dm->dmSize != sizeof(DEVMODEW) || size_t(dm->dmSize) + dm->dmDriverExtra > given.size()) {
+      ClosePrinter(printer);
+      return Fail(kExitUsage, o.devmodeIn + " is not a device mode");
+    }
+  }
+  if (DocumentPropertiesW(nullptr, printer, name.data(), reinterpret_cast<DEVMODEW*>(devmode.data()),
+                          given.empty() ? nullptr : reinterpret_cast<DEVMODEW*>(given.data()),
+                          DM_OUT_BUFFER | (given.empty() ? 0 : DM_IN_BUFFER)) != IDOK) {
+    ClosePrinter(printer);
+    return Fail(kExitFailed, "the printer's driver does not give its device mode");
+  }
+  const std::vector<BYTE> before = devmode;
+
+  Runner runner(steps, out);
+  zplat::PushDialogScript([&](HWND dialog) { runner.RunOn(dialog); });
+  // The script's steps after the sheet: every dialog a step opens is played on in turn.
+  for (size_t i = 0; i < steps.size(); ++i)
+    zplat::PushDialogScript([&](HWND dialog) { runner.RunOn(dialog); });
+  for (size_t i = 0; i < steps.size() + 8; ++i)
+    zplat::PushMessageBoxHandler(
+        [&](const zplat::MessageBoxRecord& box) { return runner.AnswerMessageBox(box); });
+
+  LONG result = 0;
+  if (!o.dialog.empty()) {
+    result = RunDialog(o.dialog, printer, devmode, &error);
+    if (result < 0) {
+      ClosePrinter(printer);
+      return Fail(kExitFailed, error);
+    }
+  } else if (o.printerSheet) {
+    // The printer's interface module opens its printer sheet.
+    HMODULE module = nullptr;
+    auto pfn = reinterpret_cast<BOOL(WINAPI*)(HWND, HANDLE)>(
+        ZPlatGetPrinterInterfaceProc(printer, "PrinterProperties", &module));
+    result = !pfn ? -1 : pfn(nullptr, printer) ? IDOK : IDCANCEL;
+    if (module) FreeLibrary(module);
+    if (DocumentPropertiesW(nullptr, printer, name.data(), reinterpret_cast<DEVMODEW*>(devmode.data()),
+                            nullptr, DM_OUT_BUFFER) != IDOK)
+      result = -1;
+  } else {
+    DEVMODEW* dm = reinterpret_cast<DEVMODEW*>(devmode.data());
+    result = DocumentPropertiesW(nullptr, printer, name.data(), dm, dm,
+                                 DM_IN_BUFFER | DM_IN_PROMPT | DM_OUT_BUFFER);
+  }
+  ClosePrinter(printer);
+
+  std::string messages;
+  for (const std::string& m : runner.messages()) messages += m + "\n";
+  if (!WriteFile(out / "messages.txt", messages.data(), messages.size()))
+    return Fail(kExitFailed, "cannot write " + (out / "messages.txt").string());
+  if (runner.failed()) return Fail(kExitUsage, o.script + ":" + runner.error());
+  if (result < 0) return Fail(kExitFailed, "the sheet could not be opened");
+  if (runner.picturesFailed()) return Fail(kExitFailed, "a picture could not be written to " + o.output);
+
+  const auto* dm = reinterpret_cast<const DEVMODEW*>(devmode.data());
+  const size_t used = std::min(devmode.size(), size_t(dm->dmSize) + dm->dmDriverExtra);
+  if (!WriteFile(out / "devmode.bin", devmode.data(), used))
+    return Fail(kExitFailed, "cannot write " + (out / "devmode.bin").string());
+  std::vector<std::string> changed;
+  std::string settings;
+  if (used >= DOCDMODE_SIZE) {
+    settings = SettingsText(devmode.data() + offsetof(DOCDMODE, oem), before.data() + offsetof(DOCDMODE, oem),
+                            &changed);
+  }
+  if (!WriteFile(out / "settings.txt", settings.data(), settings.size()))
+    return Fail(kExitFailed, "cannot write " + (out / "settings.txt").string());
+  printf("%s: %s\n",
+         !o.dialog.empty() ? o.dialog.c_str()
+         : o.printerSheet  ? "printer properties"
+                           : "printing preferences",
+         result == IDOK ? "OK" : "cancelled");
+  for (const std::string& c : changed) printf("  %s\n", c.c_str());
+  return kExitOk;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options o;
+  std::string error;
+  if (!ParseArgs(argc, argv, &o, &error)) {
+    fprintf(stderr, "zedq-sheet: %s\n", error.c_str());
+    PrintUsage(stderr);
+    return kExitUsage;
+  }
+  if (o.help) {
+    PrintUsage(stdout);
+    return kExitOk;
+  }
+  return Run(o);
+}
