@@ -130,6 +130,16 @@ struct FormList;
 struct DeviceFormList;
 struct MyTabHostRecord;
 
+// A picture control of a page whose window procedure the preview pane replaced.
+#define SHEET_PREVIEW_PANES 32
+#define SHEET_PREVIEW_PANES_USED 31
+struct PreviewPaneEntry {
+  HWND hPage;
+  HWND hControl;
+  WNDPROC pfnPrevious;
+};
+static_assert(sizeof(PreviewPaneEntry) == 24);
+
 // The scratch record of all pages, dialogs and the preview pane of one sheet, zero when the sheet
 // opens. Some fields stand at fixed places that the pages' code relies on; the others are named
 // regions whose contents the module that owns them lays out (see the static_asserts there).
@@ -174,7 +184,20 @@ struct SheetWorkArea {
   MyTabHostRecord* pMyTabHost;      // the My Tab page's hosting record, null when none
   DWORD MyTabShown;                 // 1 when the sheet carries the My Tab page
   DWORD MyTabEditForbidden;         // 1 when editing My Tab is forbidden for this sheet
-  BYTE abyReserved4000[SHEET_WORK_AREA_SIZE - 4000];
+  BYTE abyReserved4000[88];
+  // The preview pane of the pages.
+  DWORD PrinterViewOn;              // 1 while the document pages show the printer figure
+  DWORD PrinterAddressRead;         // 1 once szPrinterAddress was filled for the sheet
+  DWORD PreviewPaneCount;           // used entries of PreviewPanes
+  DWORD PaneScrolled;               // 1 after a scroll step of a pane
+  LONG PaneScrollX;                 // the last positions a scroll step set
+  LONG PaneScrollY;
+  DWORD AuthWarningShown;           // 1 once the first page ran its initialisation checks
+  DWORD DevHFProgramsKnown;         // 1 once the device returned its header/footer programs
+  DWORD DevHFProgramsNone;          // 1 when the device reported no header/footer program
+  BYTE abyReserved4124[4];
+  PreviewPaneEntry PreviewPanes[SHEET_PREVIEW_PANES];
+  BYTE abyReserved4896[SHEET_WORK_AREA_SIZE - 4896];
 };
 #define SHEET_USER_SETTING_FROM_SECURE_OUTPUT 1  // opened for output method 3 or 17
 #define SHEET_USER_SETTING_FROM_OTHER_OUTPUT 2   // opened for another output method
@@ -196,6 +219,9 @@ static_assert(offsetof(SheetWorkArea, abyReserved3212) == 3212);
 static_assert(offsetof(SheetWorkArea, pMyTabHost) == 3984);
 static_assert(offsetof(SheetWorkArea, MyTabShown) == 3992);
 static_assert(offsetof(SheetWorkArea, MyTabEditForbidden) == 3996);
+static_assert(offsetof(SheetWorkArea, PrinterViewOn) == 4088);
+static_assert(offsetof(SheetWorkArea, AuthWarningShown) == 4112);
+static_assert(offsetof(SheetWorkArea, PreviewPanes) == 4128);
 
 struct SheetUiData {
   OEMDEV DefaultOemDev;

@@ -502,6 +502,11 @@ void SetControlToolTip(HWND hTool, HWND hTipWnd, LONG lEntry) {
   GlobalUnlock(hTable);
 }
 
+UINT_PTR PreviewTipToolId(const RECT* pPageRect) {
+  return (static_cast<UINT_PTR>(1123) << 32) | (static_cast<UINT_PTR>(static_cast<WORD>(pPageRect->top)) << 16) |
+         static_cast<WORD>(pPageRect->left);
+}
+
 void SetPreviewTips(HWND hPage, HWND hTipWnd, const RECT* pRect, const LONG* plEntries, LONG lCount) {
   if (!hTipWnd || !pRect || lCount <= 0 || !plEntries) return;
   RECT rcSummary = {};
@@ -531,7 +536,9 @@ void SetPreviewTips(HWND hPage, HWND hTipWnd, const RECT* pRect, const LONG* plE
     }
   }
   if (t) GlobalUnlock(hTable);
-  SetRectToolTip(hPage, hTipWnd, pszText, &rc);
+  // One tool per cell of the summary, so that the cells keep their own tips and drawing the summary
+  // again replaces them.
+  RegisterTool(hTipWnd, hPage, PreviewTipToolId(&rc), rc, pszText);
   LocalFree(pszText);
 }
 
