@@ -42,6 +42,21 @@ TEST_F(ResourcesTest, EveryIdTheCodeLoadsIsInItsModule) {
     EXPECT_NE(bm, nullptr) << "bitmap " << id;
     if (bm) DeleteObject(bm);
   }
+  // The pictures of the page and quality previews, by runs of ids (first, last).
+  const std::vector<std::pair<int, int>> previewRuns = {
+      {204, 204}, {213, 217},   {219, 231},    {236, 256},     {258, 326},    {331, 332}, {334, 334},
+      {337, 337}, {339, 346},   {348, 348},    {350, 350},     {415, 430},    {433, 448}, {491, 540},
+      {551, 766}, {9956, 9969}, {9972, 10031}, {11000, 11065}, {11150, 11151}};
+  for (const auto& [first, last] : previewRuns)
+    for (int id = first; id <= last; ++id) bitmaps.push_back(id);
+  // The quality pictures are read raw, as device-independent bitmaps of 8 bits with their masks.
+  for (int id = 369; id <= 402; ++id) {
+    const auto* h = reinterpret_cast<const BITMAPINFOHEADER*>(Resource(img_, id, RT_BITMAP, &size));
+    ASSERT_NE(h, nullptr) << "quality picture " << id;
+    EXPECT_EQ(h->biWidth, 144) << id;
+    EXPECT_EQ(h->biHeight, 135) << id;
+  }
+  for (int id = 1082; id <= 1085; ++id) EXPECT_NE(Resource(img_, id, RT_BITMAP, &size), nullptr) << id;
   WCHAR text[64];
   for (int id : {9015, 9016, 9017}) EXPECT_GT(LoadStringW(img_, id, text, 64), 0) << "string " << id;
   EXPECT_NE(Resource(img_, 11141, u"AVI", &size), nullptr);
