@@ -60,6 +60,8 @@ static_assert(offsetof(DevModeObject, abyReserved7896) == DOCDMODE_SIZE);
 #define SHEET_MAX_PAGES 20
 #define SHEET_PAGE_TITLE_LENGTH 48
 #define SHEET_WORK_AREA_SIZE 75320
+#define SHEET_POPUP_PARAM_SIZE 112
+#define SHEET_WORK_AREA_POPUP_PARAM 67544  // 8-aligned; a settings record's room behind the block
 #define BIDI_RESULT_BLOCK_SIZE 744
 #define SHEET_KIND_DOCUMENT 0
 #define SHEET_KIND_ADVANCED 1
@@ -197,13 +199,20 @@ struct SheetWorkArea {
   DWORD DevHFProgramsNone;          // 1 when the device reported no header/footer program
   BYTE abyReserved4124[4];
   PreviewPaneEntry PreviewPanes[SHEET_PREVIEW_PANES];
-  BYTE abyReserved4896[SHEET_WORK_AREA_SIZE - 4896];
+  BYTE abyReserved4896[SHEET_WORK_AREA_POPUP_PARAM - 4896];
+  // A popup's parameter block (laid out by ZEDQ_PRC's popup code), followed by room for the
+  // authentication dialog's settings snapshot.
+  BYTE PopupParamArea[SHEET_POPUP_PARAM_SIZE];
+  BYTE abyReservedAfterPopup[SHEET_WORK_AREA_SIZE - SHEET_WORK_AREA_POPUP_PARAM - SHEET_POPUP_PARAM_SIZE];
 };
 #define SHEET_USER_SETTING_FROM_SECURE_OUTPUT 1  // opened for output method 3 or 17
 #define SHEET_USER_SETTING_FROM_OTHER_OUTPUT 2   // opened for another output method
 #define SHEET_WMK_SHARE_SHIFT 5
 #define SHEET_WMK_SHARE_MASK (3u << SHEET_WMK_SHARE_SHIFT)
 static_assert(sizeof(SheetWorkArea) == SHEET_WORK_AREA_SIZE);
+static_assert(offsetof(SheetWorkArea, PopupParamArea) == SHEET_WORK_AREA_POPUP_PARAM);
+static_assert(SHEET_WORK_AREA_POPUP_PARAM % 8 == 0 &&
+              SHEET_WORK_AREA_POPUP_PARAM + SHEET_POPUP_PARAM_SIZE + OEMDEV_SIZE == SHEET_WORK_AREA_SIZE);
 static_assert(offsetof(SheetWorkArea, nSharedWatermarks) == 24);
 static_assert(offsetof(SheetWorkArea, pSharedWatermarks) == 28);
 static_assert(offsetof(SheetWorkArea, nPersonalWatermarks) == 36);

@@ -13,6 +13,7 @@
 #include "settings/pagehints.h"
 #include "settings/ruleenv.h"
 #include "colour/profilecheck.h"
+#include "framework/controlwrappers.h"
 #include "easyset/easyseteditem.h"
 #include "overlay/formvalidators.h"
 #include "pages/mytabhost.h"
@@ -389,14 +390,6 @@ HWND RecreateInfoIconTip(HWND hPage, LONG lControlId, InfoIconEntry* pTable) {
     return p->hTipWnd;
   }
   return nullptr;
-}
-
-void EnableWindowItem(HWND hWnd, BOOL bEnable) {
-  if (!hWnd) return;
-  if (!bEnable)
-    EnableWindow(hWnd, FALSE);
-  else if (IsWindowVisible(hWnd))
-    EnableWindow(hWnd, TRUE);
 }
 
 void DrawStopInfoIcon(HWND, const DRAWITEMSTRUCT& item, const InfoIconEntry& row) {

@@ -71,5 +71,3 @@ void RectClientToScreen(HWND hWnd, RECT* pRect);
 void RectScreenToClient(HWND hWnd, RECT* pRect);
 // 1 when the first count characters are all blanks; 0 for a null text or a count of 0.
 LONG IsAllSpaces(LPCWSTR pszText, LONG lCount);
-// Enables the window only while it is visible; disables it when bEnable is 0.
-void EnableWindowItem(HWND hWnd, BOOL bEnable);
