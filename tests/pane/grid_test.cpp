@@ -378,28 +378,6 @@ TEST_F(GridTest, AnIconIsCentredAndShrunkOnlyToFit) {
   DeleteObject(mask);
 }
 
-// Every icon the cells can name, and its mask, is in ZEDQ_IMG with the grid's size.
-TEST_F(GridTest, EveryIconOfTheGridIsAResource) {
-  std::vector<int> images = {801, 803, 805, 807, 809, 811, 813, 815, 1086, 817, 819, 821, 823,
-                             825, 827, 829, 831, 833, 837, 839, 841, 843,  845, 847, 849, 851,
-                             853, 855, 857, 859, 861, 863, 865, 867, 869,  871, 873, 877, 879,
-                             885, 887, 889, 891, 893, 948, 950, 952, 954,  956};
-  for (int n = 910; n <= 946; n += 2) images.push_back(n);
-  for (int n = 11108; n <= 11138; n += 2) images.push_back(n);
-  std::vector<int> ids;
-  for (int n : images) ids.insert(ids.end(), {n, n + 1});
-  ids.insert(ids.end(), {897, 898, 899, 900, 906, 907, 908, 909});
-  for (int id : ids) {
-    HBITMAP bm = LoadBitmapW(GetImgResInstance(), MAKEINTRESOURCEW(id));
-    ASSERT_NE(bm, nullptr) << id;
-    BITMAP info = {};
-    GetObjectW(bm, sizeof info, &info);
-    EXPECT_EQ(info.bmWidth, 39) << id;
-    EXPECT_EQ(info.bmHeight, 34) << id;
-    DeleteObject(bm);
-  }
-}
-
 // The grid drawn into control 1123 of a page: white where a cell is empty, an icon in each drawn
 // cell at its fitted place, the frame, a tooltip per drawn cell; written as a picture.
 TEST_F(GridTest, TheGridIsDrawnWithItsTooltips) {

@@ -12,6 +12,7 @@
 #include "framework/pagehelpers.h"
 #include "framework/pagehooks.h"
 #include "messagetables.h"
+#include "modeldata/optionrows.h"
 #include "pane_fixture.h"
 #include "preview/previewpane.h"
 #include "settings/builtinrules.h"
@@ -336,6 +337,53 @@ TEST_F(HookChainTest, TheResetNoticeInTheHost) {
   work().ExcelJobCtrlOn = 1;
   EXPECT_EQ(ShowSettingResetNotice(page), 0);
   EXPECT_EQ(work().ExcelJobCtrlOn, 1u);
+}
+
+// Owner-drawn option items: an empty list draws only its focus rectangle; an option the rules make
+// unavailable shows the warning icon before its name.
+TEST_F(HookChainTest, OptionItemsWithTheirIcon) {
+  HWND page = NewPage();
+  HDC screen = GetDC(nullptr);
+  HDC dc = CreateCompatibleDC(screen);
+  HBITMAP surface = CreateCompatibleBitmap(screen, 200, 60);
+  SelectObject(dc, surface);
+  const RECT all = {0, 0, 200, 60};
+  FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  DRAWITEMSTRUCT item = {};
+  item.CtlType = ODT_COMBOBOX;
+  item.hwndItem = GetDlgItem(page, 1000);
+  item.hDC = dc;
+  item.rcItem = {0, 0, 200, 20};
+  item.itemID = static_cast<UINT>(-1);
+  item.itemAction = ODA_DRAWENTIRE;
+  DrawOptionListItem(page, &item);
+  EXPECT_NE(GetPixel(dc, 0, 0), RGB(255, 255, 255));  // the dotted focus frame
+  EXPECT_EQ(GetPixel(dc, 100, 10), RGB(255, 255, 255));
+
+  OptionEntry entry = {};
+  std::memcpy(entry.szName, u"Tray 2", 7 * sizeof(char16_t));
+  entry.wIconId = 32515;
+  item.itemID = 0;
+  item.itemData = reinterpret_cast<ULONG_PTR>(&entry);
+  item.rcItem = {0, 20, 200, 40};
+  DrawOptionListItem(page, &item);  // available: no icon
+  entry.bRuleDisabled = 1;
+  item.rcItem = {0, 40, 200, 60};
+  DrawOptionListItem(page, &item);
+  WritePng(dc, "option_items.png");
+  auto inked = [&](int top, int left, int right) {
+    int n = 0;
+    for (int y = top; y < top + 20; ++y)
+      for (int x = left; x < right; ++x) n += GetPixel(dc, x, y) != GetSysColor(COLOR_WINDOW);
+    return n;
+  };
+  EXPECT_EQ(inked(20, 0, 20), 0);     // no icon column in use
+  EXPECT_GT(inked(40, 0, 20), 20);    // the warning icon
+  EXPECT_GT(inked(20, 20, 120), 10);  // the names
+  EXPECT_GT(inked(40, 20, 120), 10);
+  DeleteDC(dc);
+  DeleteObject(surface);
+  ReleaseDC(nullptr, screen);
 }
 
 }  // namespace

@@ -5,6 +5,9 @@
 
 #include "dispstrings.h"
 #include "framework/overlayfolder.h"
+#include "framework/preview.h"
+#include "preview/capabilitygrid.h"
+#include "sheetcontext/sheetaccess.h"
 #include "pane_fixture.h"
 #include "preview/previewpane.h"
 
@@ -229,6 +232,156 @@ TEST_F(PaneFaceTest, WithoutTheLibraryThePrinterFigureDrawsNothing) {
   DeleteObject(surface);
   ReleaseDC(nullptr, screen);
   configure_ = nullptr;  // the stand-in is unloaded
+}
+
+// A picture of a pane size with a white background.
+struct Canvas {
+  Canvas(int w, int h) : rect{0, 0, w, h} {
+    HDC screen = GetDC(nullptr);
+    dc = CreateCompatibleDC(screen);
+    bitmap = CreateCompatibleBitmap(screen, w, h);
+    ReleaseDC(nullptr, screen);
+    SelectObject(dc, bitmap);
+    FillRect(dc, &rect, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  }
+  ~Canvas() {
+    DeleteDC(dc);
+    DeleteObject(bitmap);
+  }
+  bool SameAs(const Canvas& other) const {
+    for (int y = 0; y < rect.bottom; ++y)
+      for (int x = 0; x < rect.right; ++x)
+        if (GetPixel(dc, x, y) != GetPixel(other.dc, x, y)) return false;
+    return true;
+  }
+  int Inked() const {
+    int n = 0;
+    for (int y = 0; y < rect.bottom; ++y)
+      for (int x = 0; x < rect.right; ++x) n += GetPixel(dc, x, y) != RGB(255, 255, 255);
+    return n;
+  }
+  RECT rect;
+  HDC dc = nullptr;
+  HBITMAP bitmap = nullptr;
+};
+
+// The paper face is the page preview, the quality pages' face the quality preview; a detail
+// dialog's flag draws the sheet's frozen copy.
+TEST_F(PaneFaceTest, TheFacesAreThePreviewsOfThePage) {
+  DocumentPage(100);
+  Canvas pane(200, 150), direct(200, 150);
+  DrawPreview(100, hPage_, pane.dc, &pane.rect, &page_, 0);
+  DrawPagePreview(direct.dc, &direct.rect, &page_, FALSE);
+  EXPECT_GT(pane.Inked(), 1000);
+  EXPECT_TRUE(pane.SameAs(direct));
+  Canvas quality(200, 150), qualityDirect(200, 150);
+  DrawPreview(105, hPage_, quality.dc, &quality.rect, &page_, 0);
+  DrawQualityPreview(qualityDirect.dc, &qualityDirect.rect, &page_, FALSE);
+  EXPECT_TRUE(quality.SameAs(qualityDirect));
+  EXPECT_FALSE(quality.SameAs(direct));
+  // While a detail dialog is open the frozen copy is drawn, not the working settings.
+  SetSheetSubDialogOpen(&page_, 1);
+  oem().nOrientation = oem().nOrientation == 1 ? 2 : 1;
+  Canvas frozen(200, 150), working(200, 150);
+  DrawPreview(100, hPage_, frozen.dc, &frozen.rect, &page_, PANE_SUBDIALOG_FLAG);
+  DrawPreview(100, hPage_, working.dc, &working.rect, &page_, 0);
+  EXPECT_TRUE(frozen.SameAs(direct));
+  EXPECT_FALSE(working.SameAs(direct));
+  SetSheetSubDialogOpen(&page_, 0);
+}
+
+HWND gTip = nullptr;
+LONG gPageId = 100;
+INT_PTR CALLBACK PanePageProc(HWND dlg, UINT msg, WPARAM, LPARAM lp) {
+  if (msg == WM_INITDIALOG) {
+    SetWindowLongPtrW(dlg, DWLP_USER, lp);
+    return TRUE;
+  }
+  if (msg != WM_DRAWITEM) return FALSE;
+  auto* item = reinterpret_cast<DRAWITEMSTRUCT*>(lp);
+  auto* page = reinterpret_cast<LPPROPSHEETPAGEW>(GetWindowLongPtrW(dlg, DWLP_USER));
+  if (item->CtlID == 1235)
+    DrawPreview(gPageId, dlg, item->hDC, &item->rcItem, page,
+                IsSheetSubDialogOpen(page) ? PANE_SUBDIALOG_FLAG : 0);
+  else if (item->CtlID == 1123)
+    DrawCapabilityPane(item->hDC, &item->rcItem, dlg, gTip);
+  return TRUE;
+}
+
+// The Basics page's pane and summary drawn headless for a table of settings, and the printer figure
+// face; each written as a picture into the build folder.
+TEST_F(PaneFaceTest, ThePaneIsDrawnForATableOfSettings) {
+  template_ = zplat::test::DialogTemplate(WS_POPUP | WS_VISIBLE, 10, 10,
+                                          {{1235, u"STATIC", kPicture, u"", 4, 4},
+                                           {1123, u"STATIC", kPicture, u"", 4, 4},
+                                           {1130, u"BUTTON", kButton, u"view", 4, 4},
+                                           {1201, u"BUTTON", kButton, u"info", 4, 4}});
+  hPage_ = CreateDialogIndirectParamW(nullptr, reinterpret_cast<LPCDLGTEMPLATEW>(template_.data()), nullptr,
+                                      PanePageProc, reinterpret_cast<LPARAM>(&page_));
+  ASSERT_NE(hPage_, nullptr);
+  MoveWindow(hPage_, 0, 0, 360, 260, FALSE);
+  MoveWindow(GetDlgItem(hPage_, 1235), 10, 10, 200, 150, FALSE);
+  MoveWindow(GetDlgItem(hPage_, 1123), 10, 170, 230, 80, FALSE);
+  MoveWindow(GetDlgItem(hPage_, 1130), 220, 10, 130, 24, FALSE);
+  MoveWindow(GetDlgItem(hPage_, 1201), 220, 40, 130, 24, FALSE);
+  gTip = CreateTooltipWindow(hPage_);
+  gPageId = 100;
+  Init(100);
+  Activate(100);
+  const OEMDEV defaults = oem();
+  struct Row {
+    const char* name;
+    void (*set)(OEMDEV&);
+  } rows[] = {
+      {"portrait", [](OEMDEV& o) { o.nOrientation = 1; }},
+      {"landscape", [](OEMDEV& o) { o.nOrientation = 2; }},
+      {"a3", [](OEMDEV& o) { o.nPaperSize = 8; }},
+      {"nup4", [](OEMDEV& o) { o.bNup = 1, o.nNup = 4, o.bNupBorder = 1; }},
+      {"booklet", [](OEMDEV& o) { o.bLayout = 1, o.nLayoutMode = 6; }},
+      {"duplex", [](OEMDEV& o) { o.nDuplex = 1; }},
+      {"staple_punch", [](OEMDEV& o) { o.bStaple = 1, o.nStapleMode = 2, o.bPunch = 1; }},
+      {"watermark", [](OEMDEV& o) { o.bWmk = 1; }},
+      {"zoom150", [](OEMDEV& o) { o.bScaleAuto = 0, o.nScale = 150; }},
+      {"grey", [](OEMDEV& o) { o.nColorMode = 1; }},
+      // Values outside their lists draw the pane's fallback, never past a table.
+      {"out_of_range",
+       [](OEMDEV& o) {
+         o.nOrientation = 9, o.nNup = 200, o.nColorMatch = 250, o.nFoldingMode = 99, o.bFolding = 1;
+         o.nOutputMethod = 240, o.nFrontCoverMode = 77, o.bFrontCover = 1, o.nHFE_DevSetting = -3;
+         o.CoverPrinter.bSeparator = 1, o.CoverPrinter.nSeparatorMode = 200, o.nDefaultSource = -5,
+         o.nOutBin = 32767;
+       }},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    oem() = defaults;
+    row.set(oem());
+    InvalidateRect(hPage_, nullptr, TRUE);
+    for (HWND c = GetWindow(hPage_, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+      InvalidateRect(c, nullptr, TRUE);
+    zplat::PumpMessages();
+    HDC surface = zplat::WindowSurface(hPage_);
+    ASSERT_NE(surface, nullptr);
+    WritePng(surface, (std::string("pane_") + row.name + ".png").c_str());
+    // The summary gave each drawn cell its tooltip.
+    CapabilityCell cells[CAPABILITY_CELLS];
+    ComputeCapabilityCells(&page_, cells);
+    LONG drawn = 0;
+    for (const CapabilityCell& c : cells) drawn += c.bDrawn && c.lTipCount > 0;
+    EXPECT_EQ(SendMessageW(gTip, TTM_GETTOOLCOUNT, 0, 0), drawn);
+  }
+  // The printer figure face: the stand-in draws nothing inside the frame the pane draws.
+  oem() = defaults;
+  Command(100, 1130);
+  zplat::PumpMessages();
+  for (HWND c = GetWindow(hPage_, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+    InvalidateRect(c, nullptr, TRUE);
+  zplat::PumpMessages();
+  WritePng(zplat::WindowSurface(hPage_), "pane_printer_figure.png");
+  EXPECT_NE(Query("log").find("DrawPrinterView(rect=2,2,198,148 kind=1)"), std::string::npos) << Query("log");
+  EXPECT_EQ(ViewCaption(), Common("ViewPaper"));
+  DestroyWindow(gTip);
+  gTip = nullptr;
 }
 
 }  // namespace

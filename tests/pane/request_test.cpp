@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "framework/previewhold.h"
 #include "pane_fixture.h"
 #include "preview/previewpane.h"
 #include "preview/printerview.h"
@@ -41,9 +42,14 @@ class RequestTest : public PaneTest {
   }
   // Entry n of the held values (input tray, output tray, centre staple, folding, folding mode).
   void Hold(int n, BYTE active, LONG value) {
-    BYTE* entry = work().abyReserved4000 + 5 * n;
-    entry[0] = active;
-    std::memcpy(entry + 1, &value, 4);
+    static PreviewHoldEntry PreviewHoldEntries::*const kEntries[] = {
+        &PreviewHoldEntries::InTray, &PreviewHoldEntries::OutTray, &PreviewHoldEntries::CenterStaple,
+        &PreviewHoldEntries::Folding, &PreviewHoldEntries::FoldingMode};
+    PreviewHoldArea* area = GetPreviewHoldArea(&page_);
+    ASSERT_NE(area, nullptr);
+    PreviewHoldEntry& entry = area->Entries.*kEntries[n];
+    entry.bActive = active;
+    entry.lValue = value;
   }
   PrinterViewRequest Fill(BYTE kind) {
     PrinterViewRequest r;

@@ -6,9 +6,12 @@
 #include <cstring>
 
 #include "devicelib.h"
+#include "framework/controlhelpers.h"
+#include "framework/controlwrappers.h"
 #include "framework/pagehelpers.h"
 #include "messagetables.h"
 #include "modeldata/capability.h"
+#include "modeldata/optionrows.h"
 #include "preview/previewpane.h"
 #include "settings/builtinrules.h"
 #include "settings/combotips.h"
@@ -186,6 +189,26 @@ LONG ShowSettingResetNotice(HWND hDlg) {
   if (!appended || headingEmpty) return 0;
   ShowChgInfoMessage(GetActiveWindow(), szText);
   return 1;
+}
+
+void DrawOptionListItem(HWND, const DRAWITEMSTRUCT* pItem) {
+  if (!pItem) return;
+  if (pItem->itemID == static_cast<UINT>(-1)) {
+    DrawItemFocus(pItem, 0);  // an empty list
+    return;
+  }
+  if (pItem->itemAction & (ODA_DRAWENTIRE | ODA_SELECT)) {
+    DrawItemBackground(pItem, 0);
+    if (const auto* entry = reinterpret_cast<const OptionEntry*>(pItem->itemData)) {
+      WCHAR szName[OPTION_NAME_SIZE + 1] = {};
+      std::memcpy(szName, entry->szName, sizeof entry->szName);
+      const LONG bUnavailable = entry->bRuleDisabled;
+      const WORD wIcon = entry->wIconId;
+      DrawOwnerItem(pItem, bUnavailable ? wIcon : 0, szName);
+    }
+  }
+  if ((pItem->itemAction & ODA_FOCUS) || ((pItem->itemState & ODS_FOCUS) && GetFocus() == pItem->hwndItem))
+    DrawItemFocus(pItem, 0);
 }
 
 namespace {

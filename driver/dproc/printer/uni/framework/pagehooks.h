@@ -65,5 +65,9 @@ void RunPageInitChecks(HWND hDlg, WPARAM wParam, LPPROPSHEETPAGEW pPage);
 // The notice of settings a printer connection's host process switched off; 1 when it was shown.
 LONG ShowSettingResetNotice(HWND hDlg);
 
+// Draws one owner-drawn combo-box or list-box item whose item data is an OptionEntry: the warning
+// icon while the settings rules make the option unavailable, then its display name.
+void DrawOptionListItem(HWND hDlg, const DRAWITEMSTRUCT* pItem);
+
 // The middle-server pre-check of user authentication: always 1.
 LONG MiddleServerPreCheck(HANDLE hPrinter, const OEMDEV* pOemDev, const DEVOPTION* pDevOption);

@@ -6,7 +6,7 @@
 #include "framework/overlayfolder.h"
 #include "modeldata/capability.h"
 #include "preview/hfprograms.h"
-#include "preview/sunkenframe.h"
+#include "framework/preview.h"
 #include "settings/hintline.h"
 #include "sheetcontext/sheetaccess.h"
 #include "startup.h"

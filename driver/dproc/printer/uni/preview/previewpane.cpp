@@ -10,9 +10,9 @@
 #include "framework/queries.h"
 #include "preview/capabilitygrid.h"
 #include "preview/printerview.h"
-#include "preview/sunkenframe.h"
+#include "framework/preview.h"
 #include "settings/engine.h"
-#include "settings/hintline.h"
+#include "framework/controlwrappers.h"
 #include "sheetcontext/sheetaccess.h"
 
 namespace {
@@ -102,12 +102,6 @@ void OpenPrinterWebPage(HWND hPage, LPPROPSHEETPAGEW pPage) {
   if (FormatPrinterWebAddress(szAddress, szUrl, kAddressLength + 16)) ShellOpen(hPage, szUrl);
 }
 
-// The paper preview, or the quality preview on a quality page.
-void DrawPaperOrQualityPreview(LONG lPageId, HDC hdc, const RECT* pRect, LPPROPSHEETPAGEW pPage,
-                               LONG bSubDialog) {
-  (void)lPageId, (void)hdc, (void)pRect, (void)pPage, (void)bSubDialog;
-}
-
 }  // namespace
 
 BOOL IsPreviewDevicePage(LONG lPageId) {
@@ -161,7 +155,7 @@ void SetViewToggleCaption(LONG lPageId, HWND hPage, LONG bPrinterViewOn) {
 
 void EnableWebPageButton(HWND hPage, LPPROPSHEETPAGEW pPage) {
   const SheetWorkArea* pWork = GetSheetWorkArea(pPage);
-  EnableWindowItem(GetDlgItem(hPage, PANE_WEB_BUTTON_ID), pWork && pWork->szPrinterAddress[0]);
+  EnableDlgItem(hPage, PANE_WEB_BUTTON_ID, pWork && pWork->szPrinterAddress[0]);
 }
 
 void SubclassPreviewPane(LONG lPageId, HWND hPage, LPPROPSHEETPAGEW pPage) {
@@ -214,7 +208,11 @@ void DrawPreview(LONG lPageId, HWND hPage, HDC hdc, const RECT* pRect, LPPROPSHE
   const SheetWorkArea* pWork = GetSheetWorkArea(pPage);
   const bool device = IsPreviewDevicePage(lPageId);
   if (!device && !(pWork && pWork->PrinterViewOn)) {
-    DrawPaperOrQualityPreview(lPageId, hdc, pRect, pPage, dwFlags == PANE_SUBDIALOG_FLAG ? 1 : 0);
+    const BOOL bSubDialog = dwFlags == PANE_SUBDIALOG_FLAG ? 1 : 0;
+    if (IsPreviewQualityPage(lPageId))
+      DrawQualityPreview(hdc, pRect, pPage, bSubDialog);
+    else
+      DrawPagePreview(hdc, pRect, pPage, bSubDialog);
     return;
   }
   auto draw = reinterpret_cast<PFN_DrawPrinterViewRequest>(GetDeviceLibraryEntry(DEVLIB_DrawPrinterView));

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "framework/previewhold.h"
 #include "modeldata/capability.h"
 #include "modeldata/optionrows.h"
 #include "sheetcontext/sheetaccess.h"
@@ -37,21 +38,10 @@ void SetFlag(PrinterViewRequest* pRequest, DWORD dwOffset) {
   std::memcpy(reinterpret_cast<BYTE*>(pRequest) + dwOffset, &one, sizeof one);
 }
 
-// The printer figure's held values at the start of the work area's preview hold region: input
-// tray, output tray, centre staple, folding, folding mode; each a flag and a 32-bit value.
-#pragma pack(push, 1)
-struct HeldValue {
-  BYTE bActive;
-  LONG lValue;
-};
-#pragma pack(pop)
-enum HeldEntry { HELD_IN_TRAY, HELD_OUT_TRAY, HELD_CENTER_STAPLE, HELD_FOLDING, HELD_FOLDING_MODE };
-
 // The held value of an entry while its flag is set, else the working value.
-LONG Held(const SheetWorkArea* pWork, HeldEntry entry, LONG lWorking) {
-  if (!pWork) return lWorking;
-  HeldValue held;
-  std::memcpy(&held, pWork->abyReserved4000 + entry * sizeof held, sizeof held);
+LONG Held(const PreviewHoldArea* pHold, PreviewHoldEntry PreviewHoldEntries::*pEntry, LONG lWorking) {
+  if (!pHold) return lWorking;
+  const PreviewHoldEntry held = pHold->Entries.*pEntry;
   return held.bActive ? held.lValue : lWorking;
 }
 
@@ -70,7 +60,7 @@ DWORD PrinterViewFoldModeOffset(LONG lMode) {
 void FillPrinterViewRequest(BYTE byKind, LPPROPSHEETPAGEW pPage, PrinterViewRequest* pRequest, LONG) {
   if (!pRequest) return;
   DEVOPTION* pDevOption = GetSheetDevOption(pPage);
-  const SheetWorkArea* pWork = GetSheetWorkArea(pPage);
+  const PreviewHoldArea* pHold = GetPreviewHoldArea(pPage);
   if (!pDevOption) return;
   pRequest->byKind = byKind;
   pRequest->pDevOptionTable = GetDevOptionTable();
@@ -81,7 +71,7 @@ void FillPrinterViewRequest(BYTE byKind, LPPROPSHEETPAGEW pPage, PrinterViewRequ
 
   // The input tray's keyword, by the tray id (the held one, read as 16 bits).
   const SHORT nSource = pOem->nDefaultSource;
-  const LONG lTray = static_cast<SHORT>(Held(pWork, HELD_IN_TRAY, nSource));
+  const LONG lTray = static_cast<SHORT>(Held(pHold, &PreviewHoldEntries::InTray, nSource));
   if (g_pCmnDevCap && g_pCmnDevCap->pInTray) {
     const auto* rows = static_cast<const InTrayEntry*>(g_pCmnDevCap->pInTray);
     for (; rows->head.szKeyword[0]; ++rows) {
@@ -93,14 +83,15 @@ void FillPrinterViewRequest(BYTE byKind, LPPROPSHEETPAGEW pPage, PrinterViewRequ
   }
 
   const SHORT nOutBin = pOem->nOutBin;
-  if (DWORD offset = PrinterViewOutTrayOffset(static_cast<SHORT>(Held(pWork, HELD_OUT_TRAY, nOutBin))))
+  if (DWORD offset =
+          PrinterViewOutTrayOffset(static_cast<SHORT>(Held(pHold, &PreviewHoldEntries::OutTray, nOutBin))))
     SetFlag(pRequest, offset);
-  if (static_cast<BYTE>(Held(pWork, HELD_CENTER_STAPLE, pOem->bCenterStapleFold)))
+  if (static_cast<BYTE>(Held(pHold, &PreviewHoldEntries::CenterStaple, pOem->bCenterStapleFold)))
     pRequest->dwCenterStaple = 1;
   if (pOem->bTrim) pRequest->dwTrim = 1;
-  const BYTE byFolding = static_cast<BYTE>(Held(pWork, HELD_FOLDING, pOem->bFolding));
+  const BYTE byFolding = static_cast<BYTE>(Held(pHold, &PreviewHoldEntries::Folding, pOem->bFolding));
   pRequest->dwFolding = byFolding;
   if (!byFolding) return;
-  const BYTE byMode = static_cast<BYTE>(Held(pWork, HELD_FOLDING_MODE, pOem->nFoldingMode));
+  const BYTE byMode = static_cast<BYTE>(Held(pHold, &PreviewHoldEntries::FoldingMode, pOem->nFoldingMode));
   if (DWORD offset = PrinterViewFoldModeOffset(byMode)) SetFlag(pRequest, offset);
 }
