@@ -127,6 +127,21 @@ ZEDQ_EXPORT BOOL WINAPI DrawPrinterView(HDC hdc, const RECT* rect, const void* r
         Fmt("rect=%d,%d,%d,%d kind=%d", rect->left, rect->top, rect->right, rect->bottom, kind));
   else
     Log("DrawPrinterView", Fmt("rect=(null) kind=%d", kind));
+  // The request block as the library received it: Query("request.DrawPrinterView") gives its
+  // 177 bytes in hexadecimal, and "origin.DrawPrinterView" the viewport origin of the call.
+  if (request) {
+    static const char kHex[] = "0123456789abcdef";
+    std::string hex;
+    for (size_t i = 0; i < kPrinterViewRequestSize; ++i) {
+      const uint8_t b = static_cast<const uint8_t*>(request)[i];
+      hex += kHex[b >> 4];
+      hex += kHex[b & 15];
+    }
+    Configure("request.DrawPrinterView", hex.c_str());
+  }
+  POINT origin = {};
+  if (hdc && GetViewportOrgEx(hdc, &origin))
+    Configure("origin.DrawPrinterView", Fmt("%d,%d", int(origin.x), int(origin.y)).c_str());
   return Result("DrawPrinterView", TRUE);
 }
 

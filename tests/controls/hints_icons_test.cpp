@@ -536,14 +536,22 @@ TEST_F(Icons, PreviewTipsJoinTheirEntriesWithTheWatermarkTitle) {
   TTTOOLINFOW info = {};
   info.cbSize = sizeof info;
   info.hwnd = hPage_;
+  const RECT placed = {210, 30, 250, 60};  // the cell lies relative to the Summary control
+  info.uId = PreviewTipToolId(&placed);
   info.lpszText = buf;
   ASSERT_TRUE(SendMessageW(tip, TTM_GETTOOLINFOW, 0, reinterpret_cast<LPARAM>(&info)));
-  // The cell lies relative to the Summary control.
   EXPECT_EQ(info.rect.left, 210);
   EXPECT_EQ(info.rect.top, 30);
   EXPECT_EQ(info.rect.right, 250);
   EXPECT_EQ(info.rect.bottom, 60);
-  EXPECT_EQ(ToolText(tip, hPage_), u"Two-sided printing\r\nWatermark: CONFIDENTIAL");
+  EXPECT_EQ(ToolText(tip, hPage_, info.uId), u"Two-sided printing\r\nWatermark: CONFIDENTIAL");
+  // A second cell keeps its own tool; the same cell again replaces its tool.
+  const LONG other[] = {153};
+  RECT second = {60, 10, 100, 40};
+  SetPreviewTips(hPage_, tip, &second, other, 1);
+  SetPreviewTips(hPage_, tip, &cell, other, 1);
+  EXPECT_EQ(SendMessageW(tip, TTM_GETTOOLCOUNT, 0, 0), 2);
+  EXPECT_EQ(ToolText(tip, hPage_, info.uId), u"Two-sided printing");
   DestroyWindow(tip);
 }
 

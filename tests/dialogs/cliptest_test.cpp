@@ -174,5 +174,41 @@ TEST_F(ClipTest, ControlsAndListsOfADialogAreMeasuredWithTheirFontAndHiddenOnesS
   DestroyWindow(dlg);
 }
 
+TEST_F(ClipTest, ComboItemTooltipsTestOnlyTheLongItemCombosAgainstTheOpenList) {
+  std::vector<zplat::test::DialogItem> items = {
+      {1144, u"COMBOBOX", WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST, u"", 60, 80},
+      {1001, u"COMBOBOX", WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST, u"", 60, 80},
+      {1300, u"LISTBOX", WS_CHILD | WS_VISIBLE | WS_VSCROLL, u"", 60, 40},
+      {1301, u"LISTBOX", WS_CHILD | WS_VISIBLE, u"", 60, 40}};
+  std::vector<WORD> t = zplat::test::DialogTemplate(WS_POPUP | WS_VISIBLE, 300, 150, items);
+  HWND dlg = CreateDialogIndirectParamW(
+      nullptr, reinterpret_cast<LPCDLGTEMPLATEW>(t.data()), nullptr,
+      [](HWND, UINT, WPARAM, LPARAM) -> INT_PTR { return FALSE; }, 0);
+  ASSERT_NE(dlg, nullptr);
+  HWND combo = GetDlgItem(dlg, 1144), scrolled = GetDlgItem(dlg, 1300), plain = GetDlgItem(dlg, 1301);
+  MoveWindow(scrolled, 0, 0, 200, 60, FALSE);
+  MoveWindow(plain, 0, 0, 200, 60, FALSE);
+  // The longest run of W that is at most the threshold wide, for a margin and an extra margin of 20.
+  auto longest = [&](LONG threshold) {
+    std::u16string text;
+    while (Measure(combo, combo, (text + u"W").c_str()) <= threshold) text += u"W";
+    return text;
+  };
+  const LONG withBar = 200 - 23 - 20;  // 157: 95 % would leave 8
+  const LONG withoutBar = 200 - (23 - GetSystemMetrics(SM_CXVSCROLL)) - 20;
+  const std::u16string fits = longest(withBar);
+  EXPECT_EQ(ClipTestDrawnItem(combo, scrolled, fits.c_str()), 1);
+  EXPECT_EQ(ClipTestDrawnItem(combo, scrolled, (fits + u"W").c_str()), 0);
+  const std::u16string fitsPlain = longest(withoutBar);
+  EXPECT_EQ(ClipTestDrawnItem(combo, plain, fitsPlain.c_str()), 1) << "no scroll bar: its width is room";
+  EXPECT_EQ(ClipTestDrawnItem(combo, plain, (fitsPlain + u"W").c_str()), 0);
+  // Other combo boxes, a missing text and a hidden combo box are not tested.
+  EXPECT_EQ(ClipTestDrawnItem(GetDlgItem(dlg, 1001), scrolled, (fits + u"WWWW").c_str()), 1);
+  EXPECT_EQ(ClipTestDrawnItem(combo, scrolled, nullptr), 1);
+  ShowWindow(combo, SW_HIDE);
+  EXPECT_EQ(ClipTestDrawnItem(combo, scrolled, (fits + u"W").c_str()), 1);
+  DestroyWindow(dlg);
+}
+
 }  // namespace
 }  // namespace dialogstest

@@ -10,6 +10,8 @@
 #include "devicelib.h"
 #include "framework/dialoglaunch.h"
 #include "framework/numtext.h"
+#include "framework/cliptest.h"
+#include "settings/engine.h"
 #include "settings/sheetdefaults.h"
 #include "sheetcontext/sheetaccess.h"
 #include "zedq_partners/dev.h"
@@ -18,7 +20,16 @@ namespace dialogstest {
 namespace {
 
 constexpr LONG kDialog = 410;
-constexpr int kEdit = 1101, kSpin = 1102, kDuplex = 1103;
+constexpr int kEdit = 1101, kSpin = 1102, kDuplex = 1103, kFold = 1053, kHelp = 9;
+// The rules of the shipped model know the fold control of the finishing dialog 110: the test dialog
+// stands in for it, so that a fold asks whether stapling may be turned off.
+constexpr LONG kRulesDialog = 110;
+constexpr LONG kHelpTopic = 4711;
+const DetailClipControl kClipControls[] = {{1100, CLIPTEST_STATIC},
+                                           {kDuplex, CLIPTEST_CHECKBOX},
+                                           {kFold, CLIPTEST_CHECKBOX},
+                                           {IDOK, CLIPTEST_PUSHBUTTON},
+                                           {0, 0}};
 constexpr LONG kLower = 1, kUpper = 999;
 int gInits = 0;
 
@@ -39,6 +50,12 @@ void ShowCopies(HWND dlg, OEMDEV* oem) {
   SetDlgItemTextW(dlg, kEdit, text);
   SendDlgItemMessageW(dlg, kSpin, UDM_SETPOS, 0, MAKELPARAM(oem->nCopies, 0));
   CheckDlgButton(dlg, kDuplex, oem->nDuplex ? BST_CHECKED : BST_UNCHECKED);
+  CheckDlgButton(dlg, kFold, oem->nFoldingMode ? BST_CHECKED : BST_UNCHECKED);
+}
+
+BYTE FoldValue(bool on) {
+  OptionEntry* row = FindFeatureOption(u"Folding_op", on ? "FoldLetter" : "FoldOff");
+  return row ? static_cast<BYTE>(row->nValue) : 0;
 }
 
 INT_PTR CALLBACK CopiesDlgProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
@@ -49,6 +66,7 @@ INT_PTR CALLBACK CopiesDlgProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_INITDIALOG: {
       ++gInits;
       page = reinterpret_cast<LPPROPSHEETPAGEW>(lp);
+      SetWindowLongPtrW(dlg, GWLP_ID, kRulesDialog);
       DetailDialogInit(dlg, page, nullptr, kDialog);
       SendDlgItemMessageW(dlg, kSpin, UDM_SETBUDDY, reinterpret_cast<WPARAM>(GetDlgItem(dlg, kEdit)), 0);
       SendDlgItemMessageW(dlg, kSpin, UDM_SETRANGE, 0, MAKELPARAM(kUpper, kLower));
@@ -65,6 +83,14 @@ INT_PTR CALLBACK CopiesDlgProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
             ShowCopies(dlg, oem);
           return 1;
         }
+        case kFold: {
+          const BYTE fold = FoldValue(IsDlgButtonChecked(dlg, kFold) == BST_CHECKED);
+          if (DetailDialogChange(dlg, nullptr, kFold, &oem->nFoldingMode, &fold, 1, kDialog) >= 100)
+            ShowCopies(dlg, oem);
+          return 1;
+        }
+        case kHelp:
+          return DetailDialogHelp(dlg, kHelpTopic, u"Copies", kClipControls);
         case MAKEWPARAM(kEdit, EN_CHANGE): {
           const LONG v = DetailEditChanged(dlg, kEdit, kSpin, ParseWhole);
           if (v >= kLower && v <= kUpper) oem->nCopies = static_cast<WORD>(v);
@@ -223,6 +249,72 @@ TEST_F(DetailFrameTest, DeviceHookGoesFirstHandledOrNotAndMayChangeTheRecord) {
   EXPECT_EQ(Run(), 2) << "Escape is Cancel";
   EXPECT_EQ(gInits, 1);
   EXPECT_EQ(oem().nCopies, 9) << "the snapshot was taken after the hook's change";
+}
+
+TEST_F(DetailFrameTest, EachChangeRunsTheRulesWhoseQuestionTheUserAnswers) {
+  OptionEntry* staple = FindFeatureOption(u"Staple_op", "TwoStaplesLeft");
+  OptionEntry* stapleOff = FindFeatureOption(u"Staple_op", "StapleOff");
+  ASSERT_NE(staple, nullptr);
+  ASSERT_NE(stapleOff, nullptr);
+  oem().nStapleMode = static_cast<BYTE>(staple->nValue);
+  oem().nFoldingMode = FoldValue(false);
+  const OEMDEV before = oem();
+  zplat::PushMessageBoxAnswer(IDNO);
+  zplat::PushMessageBoxAnswer(IDYES);
+  zplat::PushDialogScript([&](HWND dlg) {
+    // No: the rules decline, the fold is taken back and its box cleared again.
+    zplat::Click(GetDlgItem(dlg, kFold));
+    EXPECT_EQ(oem().nFoldingMode, FoldValue(false));
+    EXPECT_EQ(IsDlgButtonChecked(dlg, kFold), BST_UNCHECKED);
+    EXPECT_EQ(oem().nStapleMode, staple->nValue);
+    // Yes: the fold stays and the rules turn stapling off, a field outside the dialog.
+    zplat::Click(GetDlgItem(dlg, kFold));
+    EXPECT_EQ(oem().nFoldingMode, FoldValue(true));
+    EXPECT_EQ(oem().nStapleMode, stapleOff->nValue);
+    WritePicture(dlg, "dialog_detail_rules.png");
+    zplat::Click(GetDlgItem(dlg, IDCANCEL));
+  });
+  EXPECT_EQ(Run(), 2);
+  ASSERT_EQ(zplat::MessageBoxLog().size(), 2u);
+  for (const auto& box : zplat::MessageBoxLog()) {
+    EXPECT_EQ(box.type, static_cast<UINT>(MB_YESNO | MB_ICONQUESTION));
+    EXPECT_NE(box.text.find(u"Staple will be turned off"), std::u16string::npos);
+  }
+  EXPECT_EQ(std::memcmp(&before, &oem(), sizeof(OEMDEV)), 0) << "Cancel undoes the rules' change too";
+}
+
+TEST_F(DetailFrameTest, HelpRunsTheTextFitReportOrShowsTheTopic) {
+  zplat::test::OpenedPrinter printer(PRINTER_ALL_ACCESS);
+  DWORD level = 1;
+  ASSERT_EQ(SetPrinterDataW(printer, const_cast<LPWSTR>(u"ClipTest"), REG_DWORD,
+                            reinterpret_cast<LPBYTE>(&level), sizeof level),
+            static_cast<DWORD>(ERROR_SUCCESS));
+  context_->hPrinter = printer;
+  const size_t helps = zplat::HelpLog().size();
+  const size_t lines = zplat::DebugOutputLog().size();
+  // Without the three keys: the dialog's help topic.
+  zplat::PushDialogScript([](HWND dlg) { zplat::Click(GetDlgItem(dlg, kHelp)); });
+  Run();
+  ASSERT_EQ(zplat::HelpLog().size(), helps + 1);
+  EXPECT_EQ(zplat::HelpLog().back().data, static_cast<ULONG_PTR>(kHelpTopic));
+  EXPECT_EQ(zplat::DebugOutputLog().size(), lines);
+  // With left Shift, Ctrl and Alt held: the report, one line per listed control, and no help.
+  zplat::SetKeyState(VK_LSHIFT, true);
+  zplat::SetKeyState(VK_LCONTROL, true);
+  zplat::SetKeyState(VK_LMENU, true);
+  zplat::PushDialogScript([](HWND dlg) { zplat::Click(GetDlgItem(dlg, kHelp)); });
+  Run();
+  for (int vk : {VK_LSHIFT, VK_LCONTROL, VK_LMENU}) zplat::SetKeyState(vk, false);
+  context_->hPrinter = nullptr;
+  EXPECT_EQ(zplat::HelpLog().size(), helps + 1);
+  const auto& log = zplat::DebugOutputLog();
+  ASSERT_EQ(log.size(), lines + 6);
+  EXPECT_EQ(log[lines], u"********** Copies Start  ********************\n");
+  EXPECT_NE(log[lines + 1].find(u"\"Copies\""), std::u16string::npos);
+  EXPECT_NE(log[lines + 2].find(u"\"Print on both sides\""), std::u16string::npos);
+  EXPECT_NE(log[lines + 3].find(u"\"Letter fold\""), std::u16string::npos);
+  EXPECT_NE(log[lines + 4].find(u"\"OK\""), std::u16string::npos);
+  EXPECT_EQ(log[lines + 5], u"********** Copies Finish ********************\n");
 }
 
 }  // namespace

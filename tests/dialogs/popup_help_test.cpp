@@ -6,6 +6,7 @@
 #include "dialogs_fixture.h"
 #include "framework/helpsupport.h"
 #include "framework/popupparam.h"
+#include "sheetcontext/sheetcontext.h"
 
 namespace dialogstest {
 namespace {
@@ -61,6 +62,64 @@ TEST_F(HelpTest, PopupWindowMarker) {
   MarkPopupWindow(h);
   EXPECT_TRUE(IsPopupWindow(h));
   DestroyWindow(h);
+}
+
+// A dialog that runs both in a sheet and as a popup keeps the block (outer dialog) or the block's
+// work area (nested dialog) in DWLP_USER; both find the block.
+INT_PTR CALLBACK PopupOuterProc(HWND dlg, UINT msg, WPARAM, LPARAM lp) {
+  if (msg != WM_INITDIALOG) return FALSE;
+  if (CheckPopupParam(reinterpret_cast<void*>(lp), POPUP_KIND_AUTHENTICATION)) MarkPopupWindow(dlg);
+  SetWindowLongPtrW(dlg, DWLP_USER, lp);
+  return TRUE;
+}
+INT_PTR CALLBACK PopupNestedProc(HWND dlg, UINT msg, WPARAM, LPARAM lp) {
+  if (msg != WM_INITDIALOG) return FALSE;
+  PopupParamBlock* block = CheckPopupParam(reinterpret_cast<void*>(lp), POPUP_KIND_AUTHENTICATION);
+  if (block) MarkPopupWindow(dlg);
+  SetWindowLongPtrW(dlg, DWLP_USER,
+                    block ? reinterpret_cast<LONG_PTR>(GetPopupParamData(block, POPUP_DATA_WORK_AREA)) : lp);
+  return TRUE;
+}
+
+TEST_F(HelpTest, APopupBuildsItsBlockInTheWorkAreaWhereNestedDialogsFindIt) {
+  auto* work = static_cast<SheetWorkArea*>(LocalAlloc(LPTR, sizeof(SheetWorkArea)));
+  ASSERT_NE(work, nullptr);
+  PopupParamBlock* block = GetWorkAreaPopupParam(work);
+  EXPECT_EQ(reinterpret_cast<BYTE*>(block), reinterpret_cast<BYTE*>(work) + SHEET_WORK_AREA_POPUP_PARAM);
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(block) % alignof(PopupParamBlock), 0u);
+  EXPECT_EQ(GetWorkAreaPopupParam(nullptr), nullptr);
+  int oemdev = 0, devoption = 0, cache = 0;
+  HANDLE printer = nullptr;
+  ASSERT_TRUE(InitPopupParam(block, POPUP_KIND_AUTHENTICATION, 4));
+  ASSERT_TRUE(SetPopupParamData(block, POPUP_DATA_WORK_AREA, work));
+  void* slots[] = {&oemdev, &devoption, &printer, &cache};
+  for (DWORD i = 0; i < 4; ++i) ASSERT_TRUE(SetPopupParamPage(block, i, slots[i]));
+
+  std::vector<WORD> t = zplat::test::DialogTemplate(WS_POPUP, 100, 50, {});
+  auto open = [&](HWND owner, DLGPROC proc, void* param) {
+    return CreateDialogIndirectParamW(nullptr, reinterpret_cast<LPCDLGTEMPLATEW>(t.data()), owner, proc,
+                                      reinterpret_cast<LPARAM>(param));
+  };
+  HWND outer = open(nullptr, PopupOuterProc, block);
+  HWND nested = open(outer, PopupNestedProc, block);
+  ASSERT_NE(outer, nullptr);
+  ASSERT_NE(nested, nullptr);
+  EXPECT_EQ(GetWindowLongPtrW(nested, DWLP_USER), reinterpret_cast<LONG_PTR>(work));
+  EXPECT_EQ(GetDialogPopupParam(outer), block);
+  EXPECT_EQ(GetDialogPopupParam(nested), block);
+  EXPECT_EQ(GetPopupParamPage(GetDialogPopupParam(nested), 2), &printer);
+
+  // In a sheet the dialogs keep the page: no popup marker, no block.
+  PROPSHEETPAGEW page = {};
+  page.dwSize = sizeof page;
+  HWND inSheet = open(nullptr, PopupNestedProc, &page);
+  EXPECT_FALSE(IsPopupWindow(inSheet));
+  EXPECT_EQ(GetDialogPopupParam(inSheet), nullptr);
+  // A popup whose work area holds no block any more.
+  std::memset(block, 0, sizeof *block);
+  EXPECT_EQ(GetDialogPopupParam(nested), nullptr);
+  for (HWND h : {inSheet, nested, outer}) DestroyWindow(h);
+  LocalFree(work);
 }
 
 TEST_F(HelpTest, HelpFileBesideTheModuleAndTopicRequests) {

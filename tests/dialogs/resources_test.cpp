@@ -42,6 +42,21 @@ TEST_F(ResourcesTest, EveryIdTheCodeLoadsIsInItsModule) {
     EXPECT_NE(bm, nullptr) << "bitmap " << id;
     if (bm) DeleteObject(bm);
   }
+  // The pictures of the page and quality previews, by runs of ids (first, last).
+  const std::vector<std::pair<int, int>> previewRuns = {
+      {204, 204}, {213, 217},   {219, 231},    {236, 256},     {258, 326},    {331, 332}, {334, 334},
+      {337, 337}, {339, 346},   {348, 348},    {350, 350},     {415, 430},    {433, 448}, {491, 540},
+      {551, 766}, {9956, 9969}, {9972, 10031}, {11000, 11065}, {11150, 11151}};
+  for (const auto& [first, last] : previewRuns)
+    for (int id = first; id <= last; ++id) bitmaps.push_back(id);
+  // The quality pictures are read raw, as device-independent bitmaps of 8 bits with their masks.
+  for (int id = 369; id <= 402; ++id) {
+    const auto* h = reinterpret_cast<const BITMAPINFOHEADER*>(Resource(img_, id, RT_BITMAP, &size));
+    ASSERT_NE(h, nullptr) << "quality picture " << id;
+    EXPECT_EQ(h->biWidth, 144) << id;
+    EXPECT_EQ(h->biHeight, 135) << id;
+  }
+  for (int id = 1082; id <= 1085; ++id) EXPECT_NE(Resource(img_, id, RT_BITMAP, &size), nullptr) << id;
   WCHAR text[64];
   for (int id : {9015, 9016, 9017}) EXPECT_GT(LoadStringW(img_, id, text, 64), 0) << "string " << id;
   EXPECT_NE(Resource(img_, 11141, u"AVI", &size), nullptr);
@@ -57,6 +72,30 @@ TEST_F(ResourcesTest, EveryIdTheCodeLoadsIsInItsModule) {
     for (DWORD reason :
          {DWORD(DLL_PROCESS_ATTACH), DWORD(DLL_THREAD_ATTACH), DWORD(DLL_THREAD_DETACH), DWORD(7)})
       EXPECT_TRUE(init(m, reason, nullptr));
+  }
+}
+
+// Every icon the settings summary can draw, and its mask, is in ZEDQ_IMG with the summary's size
+// (39 x 34): image N with mask N + 1, the transparency-interleave images with mask 898 and the
+// watermark images with mask 906.
+TEST_F(ResourcesTest, EveryIconOfTheSettingsSummaryIsABitmapOfItsSize) {
+  std::vector<int> images = {801, 803, 805, 807, 809, 811, 813, 815, 1086, 817, 819, 821, 823,
+                             825, 827, 829, 831, 833, 837, 839, 841, 843,  845, 847, 849, 851,
+                             853, 855, 857, 859, 861, 863, 865, 867, 869,  871, 873, 877, 879,
+                             885, 887, 889, 891, 893, 948, 950, 952, 954,  956};
+  for (int n = 910; n <= 946; n += 2) images.push_back(n);
+  for (int n = 11108; n <= 11138; n += 2) images.push_back(n);
+  std::vector<int> ids;
+  for (int n : images) ids.insert(ids.end(), {n, n + 1});
+  ids.insert(ids.end(), {897, 898, 899, 900, 906, 907, 908, 909});
+  for (int id : ids) {
+    HBITMAP bm = LoadBitmapW(img_, MAKEINTRESOURCEW(id));
+    ASSERT_NE(bm, nullptr) << id;
+    BITMAP info = {};
+    GetObjectW(bm, sizeof info, &info);
+    EXPECT_EQ(info.bmWidth, 39) << id;
+    EXPECT_EQ(info.bmHeight, 34) << id;
+    DeleteObject(bm);
   }
 }
 

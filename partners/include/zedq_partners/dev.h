@@ -83,6 +83,8 @@ struct DevProfileInfo {
 static_assert(sizeof(DevProfileInfo) == 48);
 static_assert(offsetof(DevProfileInfo, simulationCount) == 16 && offsetof(DevProfileInfo, destination) == 40);
 
+// The printer figure request block the driver passes to DrawPrinterView (packed, little-endian).
+constexpr size_t kPrinterViewRequestSize = 177;
 typedef BOOL(WINAPI* PFN_DrawPrinterView)(HDC hdc, const RECT* rect, const void* printerViewRequest);
 typedef BOOL(WINAPI* PFN_MIB_IsAccessOK)(const char* address);
 typedef BOOL(WINAPI* PFN_MIB_IsModelOK)(const char* address);

@@ -60,6 +60,8 @@ static_assert(offsetof(DevModeObject, abyReserved7896) == DOCDMODE_SIZE);
 #define SHEET_MAX_PAGES 20
 #define SHEET_PAGE_TITLE_LENGTH 48
 #define SHEET_WORK_AREA_SIZE 75320
+#define SHEET_POPUP_PARAM_SIZE 112
+#define SHEET_WORK_AREA_POPUP_PARAM 67544  // 8-aligned; a settings record's room behind the block
 #define BIDI_RESULT_BLOCK_SIZE 744
 #define SHEET_KIND_DOCUMENT 0
 #define SHEET_KIND_ADVANCED 1
@@ -134,6 +136,16 @@ struct FormList;
 struct DeviceFormList;
 struct MyTabHostRecord;
 
+// A picture control of a page whose window procedure the preview pane replaced.
+#define SHEET_PREVIEW_PANES 32
+#define SHEET_PREVIEW_PANES_USED 31
+struct PreviewPaneEntry {
+  HWND hPage;
+  HWND hControl;
+  WNDPROC pfnPrevious;
+};
+static_assert(sizeof(PreviewPaneEntry) == 24);
+
 // The scratch record of all pages, dialogs and the preview pane of one sheet, zero when the sheet
 // opens. Some fields stand at fixed places that the pages' code relies on; the others are named
 // regions whose contents the module that owns them lays out (see the static_asserts there).
@@ -178,13 +190,33 @@ struct SheetWorkArea {
   MyTabHostRecord* pMyTabHost;      // the My Tab page's hosting record, null when none
   DWORD MyTabShown;                 // 1 when the sheet carries the My Tab page
   DWORD MyTabEditForbidden;         // 1 when editing My Tab is forbidden for this sheet
-  BYTE abyReserved4000[SHEET_WORK_AREA_SIZE - 4000];
+  BYTE abyReserved4000[88];
+  // The preview pane of the pages.
+  DWORD PrinterViewOn;              // 1 while the document pages show the printer figure
+  DWORD PrinterAddressRead;         // 1 once szPrinterAddress was filled for the sheet
+  DWORD PreviewPaneCount;           // used entries of PreviewPanes
+  DWORD PaneScrolled;               // 1 after a scroll step of a pane
+  LONG PaneScrollX;                 // the last positions a scroll step set
+  LONG PaneScrollY;
+  DWORD AuthWarningShown;           // 1 once the first page ran its initialisation checks
+  DWORD DevHFProgramsKnown;         // 1 once the device returned its header/footer programs
+  DWORD DevHFProgramsNone;          // 1 when the device reported no header/footer program
+  BYTE abyReserved4124[4];
+  PreviewPaneEntry PreviewPanes[SHEET_PREVIEW_PANES];
+  BYTE abyReserved4896[SHEET_WORK_AREA_POPUP_PARAM - 4896];
+  // A popup's parameter block (laid out by ZEDQ_PRC's popup code), followed by room for the
+  // authentication dialog's settings snapshot.
+  BYTE PopupParamArea[SHEET_POPUP_PARAM_SIZE];
+  BYTE abyReservedAfterPopup[SHEET_WORK_AREA_SIZE - SHEET_WORK_AREA_POPUP_PARAM - SHEET_POPUP_PARAM_SIZE];
 };
 #define SHEET_USER_SETTING_FROM_SECURE_OUTPUT 1  // opened for output method 3 or 17
 #define SHEET_USER_SETTING_FROM_OTHER_OUTPUT 2   // opened for another output method
 #define SHEET_WMK_SHARE_SHIFT 5
 #define SHEET_WMK_SHARE_MASK (3u << SHEET_WMK_SHARE_SHIFT)
 static_assert(sizeof(SheetWorkArea) == SHEET_WORK_AREA_SIZE);
+static_assert(offsetof(SheetWorkArea, PopupParamArea) == SHEET_WORK_AREA_POPUP_PARAM);
+static_assert(SHEET_WORK_AREA_POPUP_PARAM % 8 == 0 &&
+              SHEET_WORK_AREA_POPUP_PARAM + SHEET_POPUP_PARAM_SIZE + OEMDEV_SIZE == SHEET_WORK_AREA_SIZE);
 static_assert(offsetof(SheetWorkArea, nSharedWatermarks) == 24);
 static_assert(offsetof(SheetWorkArea, pSharedWatermarks) == 28);
 static_assert(offsetof(SheetWorkArea, nPersonalWatermarks) == 36);
@@ -200,6 +232,9 @@ static_assert(offsetof(SheetWorkArea, abyReserved3212) == 3212);
 static_assert(offsetof(SheetWorkArea, pMyTabHost) == 3984);
 static_assert(offsetof(SheetWorkArea, MyTabShown) == 3992);
 static_assert(offsetof(SheetWorkArea, MyTabEditForbidden) == 3996);
+static_assert(offsetof(SheetWorkArea, PrinterViewOn) == 4088);
+static_assert(offsetof(SheetWorkArea, AuthWarningShown) == 4112);
+static_assert(offsetof(SheetWorkArea, PreviewPanes) == 4128);
 
 struct SheetUiData {
   OEMDEV DefaultOemDev;

@@ -5,6 +5,9 @@
 #include <cstring>
 
 #include "devicelib.h"
+#include "framework/cliptest.h"
+#include "framework/controlwrappers.h"
+#include "framework/helpsupport.h"
 #include "framework/numtext.h"
 #include "messagetables.h"
 #include "settings/engine.h"
@@ -96,6 +99,26 @@ LONG DetailDialogChange(HWND hDlg, HWND hTipWnd, WORD wControlId, void* pField, 
   return result;
 }
 
+void DetailDisableReadOnly(HWND hDlg, LPPROPSHEETPAGEW pPage, const int* pIds) {
+  if (!pIds || CanEditDocSettings(pPage)) return;
+  for (const int* id = pIds; *id > 0; ++id) EnableDlgItem(hDlg, *id, FALSE);
+}
+
+INT_PTR DetailDialogHelp(HWND hDlg, LONG lTopic, LPCWSTR pszReportName, const DetailClipControl* pControls) {
+  LPPROPSHEETPAGEW page = PageOf(hDlg);
+  if (pControls) {
+    if (const LONG level = IsClipTestOn(hDlg, GetSheetPrinter(page))) {
+      ClipTestBanner(pszReportName, TRUE);
+      for (const DetailClipControl* c = pControls; c->nId; ++c)
+        ClipTestControl(hDlg, c->nId, c->lKind, 0, level);
+      ClipTestBanner(pszReportName, FALSE);
+      return 0;
+    }
+  }
+  ShowHelp(hDlg, HELP_CONTEXT, static_cast<ULONG_PTR>(static_cast<ULONG>(lTopic)));
+  return 0;
+}
+
 INT_PTR CancelDialogRestore(HWND hDlg, LPPROPSHEETPAGEW pPage) {
   OEMDEV* working = pPage ? GetSheetOemDev(pPage) : nullptr;
   OEMDEV* snapshot = pPage ? GetSheetOemDevSnapshot(pPage) : nullptr;
@@ -106,7 +129,7 @@ INT_PTR CancelDialogRestore(HWND hDlg, LPPROPSHEETPAGEW pPage) {
 
 void DetailDialogDefault(HWND hDlg, HWND hTipWnd, const DetailField* pFields, LONG lDialogId) {
   LPPROPSHEETPAGEW page = PageOf(hDlg);
-  FocusDlgItem(hDlg, DETAIL_DEFAULT_BUTTON);
+  FocusDlgItemOnce(hDlg, DETAIL_DEFAULT_BUTTON);
   OEMDEV* working = page ? GetSheetOemDev(page) : nullptr;
   const OEMDEV* defaults = page ? LoadSheetDefaultOemDev(page) : nullptr;
   if (working && defaults && pFields) {

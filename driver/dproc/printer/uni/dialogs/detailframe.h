@@ -25,6 +25,19 @@ void DetailDialogInit(HWND hDlg, LPPROPSHEETPAGEW pPage, HWND hTipWnd, LONG lDia
 LONG DetailDialogChange(HWND hDlg, HWND hTipWnd, WORD wControlId, void* pField, const void* pNewValue,
                         size_t cbField, LONG lDialogId);
 
+// When the sheet's settings may not be edited: the controls of the list (ended by an id of 0 or
+// less) disabled; ids the dialog lacks are skipped.
+void DetailDisableReadOnly(HWND hDlg, LPPROPSHEETPAGEW pPage, const int* pIds);
+
+// Help (id 9): the text-fit report over the controls of the list (ended by an id of 0) when it
+// runs (left Shift, Ctrl and Alt held and the printer's "ClipTest" value nonzero), else the help
+// topic of the dialog. 0.
+struct DetailClipControl {
+  int nId;
+  LONG lKind;  // CLIPTEST_* of framework/cliptest.h
+};
+INT_PTR DetailDialogHelp(HWND hDlg, LONG lTopic, LPCWSTR pszReportName, const DetailClipControl* pControls);
+
 // Cancel: the whole working settings record back from the snapshot, the dialog ended with 2; 0.
 INT_PTR CancelDialogRestore(HWND hDlg, LPPROPSHEETPAGEW pPage);
 

@@ -173,3 +173,27 @@ LONG ClipTestFits(LONG lKind, LONG lWidth, LONG lTextWidth, LONG lMargin, LONG l
   const LONG threshold = available - static_cast<LONG>(available * 0.95) >= 4 ? available : available - 4;
   return lTextWidth <= threshold ? 1 : 0;
 }
+
+LONG ClipTestDrawnItem(HWND hCombo, HWND hList, LPCWSTR pszText) {
+  if (!hCombo || !pszText || !GetParent(hCombo) || !IsWindowVisible(hCombo)) return 1;
+  LONG extra;
+  switch (GetDlgCtrlID(hCombo)) {
+    case 1053:
+      extra = LOWORD(GetDialogBaseUnits()) + 32;
+      break;
+    case 1144:
+    case 1179:
+      extra = 20;
+      break;
+    case 1350:
+    case 2180:
+      extra = 0;
+      break;
+    default:
+      return 1;
+  }
+  LONG margin = ClipTestKindMargin(CLIPTEST_COMBOITEM);
+  if (hList && !(GetWindowLongW(hList, GWL_STYLE) & WS_VSCROLL)) margin -= GetSystemMetrics(SM_CXVSCROLL);
+  return ClipTestFits(CLIPTEST_COMBOITEM, WindowWidth(hList ? hList : hCombo),
+                      TextWidth(hCombo, hCombo, Text(pszText)), margin, extra);
+}

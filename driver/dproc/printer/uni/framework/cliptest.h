@@ -30,5 +30,8 @@ void ClipTestListItems(HWND hDlg, int nId, LPCWSTR pszName, LONG lExtraMargin, L
 BOOL ClipTestReport(LONG lKind, LPCWSTR pszName, LONG lCtrlWidth, LONG lTextWidth, LONG lMargin,
                     LONG lExtraMargin, LPCWSTR pszText, LONG lLevel);
 BOOL IsControlHidden(HWND hDlg, int nId);
+// Nonzero when the item text fits the open list of the combo box (always for other than the few
+// long-item combo boxes 1053, 1144, 1179, 1350 and 2180, for an invisible one, and without a text).
+LONG ClipTestDrawnItem(HWND hCombo, HWND hList, LPCWSTR pszText);
 // The fit rule of the combo-box item tooltips (the kind is not used); 1 when the text fits.
 LONG ClipTestFits(LONG lKind, LONG lWidth, LONG lTextWidth, LONG lMargin, LONG lExtraMargin);

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "sheetcontext/sheetcontext.h"
+
 BOOL InitPopupParam(PopupParamBlock* pBlock, DWORD dwDialogKind, DWORD dwPageCount) {
   if (!pBlock || dwDialogKind == 0 || dwPageCount == 0 || dwPageCount > POPUP_PARAM_MAX_PAGES) return FALSE;
   std::memset(pBlock, 0, sizeof *pBlock);
@@ -49,4 +51,18 @@ void MarkPopupWindow(HWND hWnd) {
 
 BOOL IsPopupWindow(HWND hWnd) {
   return GetWindowLongPtrW(hWnd, GWLP_USERDATA) == static_cast<LONG_PTR>(POPUP_PARAM_MAGIC);
+}
+
+static_assert(sizeof(PopupParamBlock) == SHEET_POPUP_PARAM_SIZE);
+
+PopupParamBlock* GetWorkAreaPopupParam(SheetWorkArea* pWork) {
+  return pWork ? reinterpret_cast<PopupParamBlock*>(pWork->PopupParamArea) : nullptr;
+}
+
+PopupParamBlock* GetDialogPopupParam(HWND hDlg) {
+  if (!IsPopupWindow(hDlg)) return nullptr;
+  void* value = reinterpret_cast<void*>(GetWindowLongPtrW(hDlg, DWLP_USER));
+  if (!value) return nullptr;
+  if (PopupParamBlock* block = CheckPopupParam(value, 0)) return block;
+  return CheckPopupParam(GetWorkAreaPopupParam(static_cast<SheetWorkArea*>(value)), 0);
 }

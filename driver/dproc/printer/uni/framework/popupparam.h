@@ -31,3 +31,12 @@ void* GetPopupParamData(const PopupParamBlock* pBlock, DWORD dwDataKind);
 PopupParamBlock* CheckPopupParam(void* pCandidate, DWORD dwDialogKind);
 void MarkPopupWindow(HWND hWnd);
 BOOL IsPopupWindow(HWND hWnd);
+
+struct SheetWorkArea;
+// The block in a work area's popup field (a popup without a sheet builds its block there and
+// stores the work area as the block's kind-1 data); null for a null work area.
+PopupParamBlock* GetWorkAreaPopupParam(SheetWorkArea* pWork);
+// The block of a dialog window that runs as a popup: the block in its DWLP_USER slot, or the block
+// in the popup field of the work area a nested dialog keeps there; null for a window that is not
+// marked as a popup or whose slot leads to no block.
+PopupParamBlock* GetDialogPopupParam(HWND hDlg);

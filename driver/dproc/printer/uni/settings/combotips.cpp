@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "framework/cliptest.h"
 #include "messagetables.h"
 #include "modeldata/optionrows.h"
 #include "settings/featurecontrol.h"
@@ -368,41 +369,6 @@ void ResetSheetComboItemTips(LPPROPSHEETPAGEW pPage) {
 
 void DestroySheetComboItemTipWnd(LPPROPSHEETPAGEW pPage) {
   DestroyComboItemTipWnd(GetSheetComboItemTipList(pPage));
-}
-
-LONG ClipTestDrawnItem(HWND hCombo, HWND hList, LPCWSTR pszText) {
-  if (!hCombo || !IsWindowVisible(hCombo)) return 1;
-  const LONG id = GetDlgCtrlID(hCombo);
-  LONG extra;
-  switch (id) {
-    case 1053:
-      extra = LOWORD(GetDialogBaseUnits()) + 32;
-      break;
-    case 1144:
-    case 1179:
-      extra = 20;
-      break;
-    case 1350:
-    case 2180:
-      extra = 0;
-      break;
-    default:
-      return 1;
-  }
-  RECT rc = {};
-  GetWindowRect(hList ? hList : hCombo, &rc);
-  LONG margin = 23;
-  if (hList && !(GetWindowLongW(hList, GWL_STYLE) & WS_VSCROLL)) margin -= GetSystemMetrics(SM_CXVSCROLL);
-  const LONG a = (rc.right - rc.left) - margin - extra;
-  SIZE size = {};
-  if (HDC hdc = GetDC(hCombo)) {
-    HGDIOBJ old = SelectObject(hdc, reinterpret_cast<HFONT>(SendMessageW(hCombo, WM_GETFONT, 0, 0)));
-    GetTextExtentPoint32W(hdc, pszText ? pszText : u"", pszText ? lstrlenW(pszText) : 0, &size);
-    if (old) SelectObject(hdc, old);
-    ReleaseDC(hCombo, hdc);
-  }
-  const LONG limit = (a - static_cast<LONG>(0.95 * a)) <= 3 ? a - 4 : a;
-  return size.cx <= limit ? 1 : 0;
 }
 
 void ShowComboItemTip(HWND hCombo, HWND hList, HWND hTipWnd) {

@@ -50,6 +50,3 @@ void DestroySheetComboItemTipWnd(LPPROPSHEETPAGEW pPage);
 void DestroyComboItemTipWnd(ComboItemTipList* pList);
 // Shows the selected item's full text beside the open list when it does not fit the list.
 void ShowComboItemTip(HWND hCombo, HWND hList, HWND hTipWnd);
-// Nonzero when the text fits the open list of the combo box (always for other than the few long-item
-// combo boxes 1053, 1144, 1179, 1350, 2180, and for an invisible one).
-LONG ClipTestDrawnItem(HWND hCombo, HWND hList, LPCWSTR pszText);

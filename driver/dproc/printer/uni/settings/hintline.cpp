@@ -13,6 +13,7 @@
 #include "settings/pagehints.h"
 #include "settings/ruleenv.h"
 #include "colour/profilecheck.h"
+#include "framework/controlwrappers.h"
 #include "easyset/easyseteditem.h"
 #include "overlay/formvalidators.h"
 #include "pages/mytabhost.h"
@@ -391,14 +392,6 @@ HWND RecreateInfoIconTip(HWND hPage, LONG lControlId, InfoIconEntry* pTable) {
   return nullptr;
 }
 
-void EnableWindowItem(HWND hWnd, BOOL bEnable) {
-  if (!hWnd) return;
-  if (!bEnable)
-    EnableWindow(hWnd, FALSE);
-  else if (IsWindowVisible(hWnd))
-    EnableWindow(hWnd, TRUE);
-}
-
 void DrawStopInfoIcon(HWND, const DRAWITEMSTRUCT& item, const InfoIconEntry& row) {
   // The control paints itself: its own device context, the picture at its top-left corner over
   // its client area, the mask cutting the picture's outline out of what lies below.
@@ -502,6 +495,11 @@ void SetControlToolTip(HWND hTool, HWND hTipWnd, LONG lEntry) {
   GlobalUnlock(hTable);
 }
 
+UINT_PTR PreviewTipToolId(const RECT* pPageRect) {
+  return (static_cast<UINT_PTR>(1123) << 32) | (static_cast<UINT_PTR>(static_cast<WORD>(pPageRect->top)) << 16) |
+         static_cast<WORD>(pPageRect->left);
+}
+
 void SetPreviewTips(HWND hPage, HWND hTipWnd, const RECT* pRect, const LONG* plEntries, LONG lCount) {
   if (!hTipWnd || !pRect || lCount <= 0 || !plEntries) return;
   RECT rcSummary = {};
@@ -531,7 +529,9 @@ void SetPreviewTips(HWND hPage, HWND hTipWnd, const RECT* pRect, const LONG* plE
     }
   }
   if (t) GlobalUnlock(hTable);
-  SetRectToolTip(hPage, hTipWnd, pszText, &rc);
+  // One tool per cell of the summary, so that the cells keep their own tips and drawing the summary
+  // again replaces them.
+  RegisterTool(hTipWnd, hPage, PreviewTipToolId(&rc), rc, pszText);
   LocalFree(pszText);
 }
 

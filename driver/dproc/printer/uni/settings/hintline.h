@@ -60,6 +60,8 @@ void SetControlToolTip(HWND hTool, HWND hTipWnd, LONG lEntry);
 // The ViewTipsStr entries joined by CR LF as the tooltip of a rectangle given relative to the
 // page's Summary control 1123; entries 151 and 152 are filled with the watermark's title.
 void SetPreviewTips(HWND hPage, HWND hTipWnd, const RECT* pRect, const LONG* plEntries, LONG lCount);
+// The id of the page's tool over a summary cell (its rectangle in page coordinates).
+UINT_PTR PreviewTipToolId(const RECT* pPageRect);
 
 // 1 when the first row with the id is not on, or when no row has the id.
 LONG IsInfoIconOff(HWND hPage, LONG lControlId);
@@ -69,5 +71,3 @@ void RectClientToScreen(HWND hWnd, RECT* pRect);
 void RectScreenToClient(HWND hWnd, RECT* pRect);
 // 1 when the first count characters are all blanks; 0 for a null text or a count of 0.
 LONG IsAllSpaces(LPCWSTR pszText, LONG lCount);
-// Enables the window only while it is visible; disables it when bEnable is 0.
-void EnableWindowItem(HWND hWnd, BOOL bEnable);
