@@ -25,8 +25,8 @@ TEST_F(ResourcesTest, EveryIdTheCodeLoadsIsInItsModule) {
   DWORD size = 0;
   // ZEDQ_DLG: the templates the code creates, the My Tab menu and icons, the version.
   for (int id : {211}) EXPECT_NE(Resource(dlg_, id, RT_DIALOG, &size), nullptr) << "template " << id;
-  // The blank-page question.
-  for (int id : {3229}) EXPECT_NE(Resource(dlg_, id, RT_DIALOG, &size), nullptr) << "template " << id;
+  // The blank-page question and the child of the form-file dialogs.
+  for (int id : {3229, 108}) EXPECT_NE(Resource(dlg_, id, RT_DIALOG, &size), nullptr) << "template " << id;
   EXPECT_NE(Resource(dlg_, 900, RT_MENU, &size), nullptr);
   for (int id : {920, 921, 922, 923, 925, 926, 927})
     EXPECT_NE(Resource(dlg_, id, RT_GROUP_ICON, &size), nullptr) << "icon " << id;
@@ -276,6 +276,20 @@ TEST_F(ResourcesTest, BlankPageQuestionTemplateHasItsControls) {
     EXPECT_EQ(it.text, std::u16string(want[i].text)) << it.id;
   }
   EXPECT_EQ(t.items[5].style & 0xF, (DWORD)BS_PUSHBUTTON);
+}
+
+TEST_F(ResourcesTest, FormFileChildTemplateHasThePlaceholderLabelAndEdit) {
+  DWORD size = 0;
+  const BYTE* p = Resource(dlg_, 108, RT_DIALOG, &size);
+  ASSERT_NE(p, nullptr);
+  PlainTemplate t = ReadPlainTemplate(p, size);
+  EXPECT_EQ(t.style & (WS_CHILD | DS_CONTROL), (DWORD)(WS_CHILD | DS_CONTROL));
+  ASSERT_EQ(t.items.size(), 3u);
+  EXPECT_EQ(t.items[0].id, 1119);  // where the standard controls go
+  EXPECT_EQ(t.items[1].id, 1282);
+  EXPECT_EQ(t.items[1].text, u"Form Name:");
+  EXPECT_EQ(t.items[2].id, 1281);
+  EXPECT_EQ(t.items[2].classAtom, 0x81);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "overlay/blankratio.h"
 #include "overlay/checkformfile.h"
+#include "overlay/formfiledlg.h"
 #include "overlay/wmstore.h"
 #include "zedq/export.h"
 
@@ -16,6 +17,12 @@ ZEDQ_EXPORT BOOL WINAPI CheckFormFile(HANDLE hPrinter, OEMDEV* pOemDev, DEVOPTIO
 // The blank-page question at the end of a document: 7 (IDNO) cancels the job.
 ZEDQ_EXPORT INT_PTR WINAPI Popup_ChkBlankRatioDlg(BlankRatioDlgContext* pContext) {
   return PopupChkBlankRatioDlg(pContext);
+}
+
+// Where a new overlay form file is written, or which one is imported: nonzero when the user chose
+// a file, 0 when cancelled (the recording job is then cancelled).
+ZEDQ_EXPORT BOOL WINAPI GetFormFileName(FormFileNameRequest* pRequest) {
+  return GetFormFileNameImpl(pRequest);
 }
 
 // The built-in watermarks, installed into the printer's shared list when a printer is set up.
