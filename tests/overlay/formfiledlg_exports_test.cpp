@@ -2,11 +2,13 @@
 // in ZEDQ_PRC.DLL, driven as a user would (file chosen, name typed, questions answered).
 #include <windows.h>
 #include <commdlg.h>
+#include <zplat/gdi_test.h>
 #include <zplat/paths.h>
 #include <zplat/testkit.h>
 #include <zplat/user.h>
 
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -33,6 +35,16 @@ std::u16string StoredInitialDir() {
   LONG rc = RegQueryValueExW(key, u"FormInitialDir", nullptr, &type, reinterpret_cast<BYTE*>(buf), &cb);
   RegCloseKey(key);
   return rc == ERROR_SUCCESS ? std::u16string(buf) : u"<none>";
+}
+
+void WritePicture(HWND window, const char* name) {
+  InvalidateRect(window, nullptr, TRUE);
+  zplat::PumpMessages();
+  HDC surface = zplat::WindowSurface(window);
+  ASSERT_NE(surface, nullptr);
+  const std::string path = std::string(OVERLAY_OUTPUT_DIR) + "/" + name;
+  ASSERT_TRUE(ZPlatGdiWritePng(surface, path.c_str())) << path;
+  EXPECT_GT(std::filesystem::file_size(path), 100u);
 }
 
 class FormFileDlgExportsTest : public zplat::test::HostTest {
@@ -65,12 +77,13 @@ TEST_F(FormFileDlgExportsTest, CreateModeTakesTheTypedNameOnlyOnSaveAndRemembers
   EXPECT_FALSE(get_(nullptr));
   std::u16string label;
   bool editEnabled = false;
-  zplat::PushFileDialogAnswer({true, u"C:\\Forms\\letter.QFM", [&](HWND, HWND child) {
+  zplat::PushFileDialogAnswer({true, u"C:\\Forms\\letter.QFM", [&](HWND explorer, HWND child) {
                                  ASSERT_NE(child, nullptr);
                                  label = Text(GetDlgItem(child, IDC_FORM_FILE_NAME_LABEL));
                                  editEnabled = IsWindowEnabled(GetDlgItem(child, IDC_FORM_FILE_NAME_EDIT));
                                  zplat::TypeText(GetDlgItem(child, IDC_FORM_FILE_NAME_EDIT),
                                                  u"A form name that is much longer than allowed");
+                                 WritePicture(explorer, "form_file_create.png");
                                }});
   ASSERT_TRUE(get_(req_.get()));
   EXPECT_EQ(label, u"Form Name:");
@@ -162,9 +175,10 @@ TEST_F(FormFileDlgExportsTest, ImportModeShowsTheSelectedFormsName) {
   lstrcpynW(req_->szFilePath, u"C:\\Forms\\old.QFM", 260);
   std::u16string shown;
   bool editEnabled = true;
-  zplat::PushFileDialogAnswer({true, u"C:\\Forms\\invoice.QFM", [&](HWND, HWND child) {
+  zplat::PushFileDialogAnswer({true, u"C:\\Forms\\invoice.QFM", [&](HWND explorer, HWND child) {
                                  shown = Text(GetDlgItem(child, IDC_FORM_FILE_NAME_EDIT));
                                  editEnabled = IsWindowEnabled(GetDlgItem(child, IDC_FORM_FILE_NAME_EDIT));
+                                 WritePicture(explorer, "form_file_import.png");
                                }});
   ASSERT_TRUE(get_(req_.get()));
   EXPECT_EQ(shown, u"Invoice");

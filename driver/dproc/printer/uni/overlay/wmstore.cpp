@@ -38,7 +38,7 @@ LONG OpenPersonalKey(LPCWSTR pszVendor, LPCWSTR pszPrinter, LPCWSTR pszDriver, L
   if (bCreate)
     return RegCreateKeyExW(HKEY_CURRENT_USER, path, 0, nullptr, 0, KEY_READ | KEY_WRITE, nullptr, phKey,
                            nullptr);
-  return RegOpenKeyExW(HKEY_CURRENT_USER, path, 0, KEY_READ | KEY_WRITE, phKey);
+  return RegOpenKeyExW(HKEY_CURRENT_USER, path, 0, KEY_READ, phKey);
 }
 
 // count + 1 zero-filled records, or null (also for a count no store can hold).
