@@ -25,6 +25,8 @@ TEST_F(ResourcesTest, EveryIdTheCodeLoadsIsInItsModule) {
   DWORD size = 0;
   // ZEDQ_DLG: the templates the code creates, the My Tab menu and icons, the version.
   for (int id : {211}) EXPECT_NE(Resource(dlg_, id, RT_DIALOG, &size), nullptr) << "template " << id;
+  // The blank-page question and the child of the form-file dialogs.
+  for (int id : {3229, 108}) EXPECT_NE(Resource(dlg_, id, RT_DIALOG, &size), nullptr) << "template " << id;
   EXPECT_NE(Resource(dlg_, 900, RT_MENU, &size), nullptr);
   for (int id : {920, 921, 922, 923, 925, 926, 927})
     EXPECT_NE(Resource(dlg_, id, RT_GROUP_ICON, &size), nullptr) << "icon " << id;
@@ -171,6 +173,162 @@ TEST_F(ResourcesTest, WaitAnimationIsTwelveFramesOfThirtyTwoPixels) {
   EXPECT_EQ(frames, 12u);
   EXPECT_EQ(width, 32u);
   EXPECT_EQ(height, 32u);
+}
+
+}  // namespace
+}  // namespace dialogstest
+
+namespace dialogstest {
+namespace {
+
+// Reads a plain (not extended) template: the dialog and each item's style, place and id.
+struct TemplateItem {
+  DWORD style;
+  short x, y, cx, cy;
+  WORD id;
+  WORD classAtom;
+  std::u16string text;
+};
+struct PlainTemplate {
+  DWORD style = 0;
+  short cx = 0, cy = 0;
+  std::u16string caption, face;
+  WORD points = 0;
+  std::vector<TemplateItem> items;
+};
+
+PlainTemplate ReadPlainTemplate(const BYTE* p, DWORD size) {
+  PlainTemplate t;
+  const BYTE* start = p;
+  auto w = [&]() {
+    WORD v;
+    std::memcpy(&v, p, 2);
+    p += 2;
+    return v;
+  };
+  auto d = [&]() {
+    DWORD v;
+    std::memcpy(&v, p, 4);
+    p += 4;
+    return v;
+  };
+  auto sz = [&]() {
+    std::u16string s;
+    for (WORD c = w(); c; c = w()) s.push_back(c);
+    return s;
+  };
+  auto skipNameOrOrdinal = [&]() -> WORD {
+    WORD first;
+    std::memcpy(&first, p, 2);
+    if (first == 0xFFFF) {
+      w();
+      return w();
+    }
+    sz();
+    return 0;
+  };
+  t.style = d();
+  d();
+  WORD count = w();
+  w();
+  w();
+  t.cx = (short)w();
+  t.cy = (short)w();
+  skipNameOrOrdinal();
+  skipNameOrOrdinal();
+  t.caption = sz();
+  if (t.style & DS_SETFONT) {
+    t.points = w();
+    t.face = sz();
+  }
+  for (WORD i = 0; i < count && p < start + size; ++i) {
+    while ((p - start) % 4) ++p;
+    TemplateItem it{};
+    it.style = d();
+    d();
+    it.x = (short)w();
+    it.y = (short)w();
+    it.cx = (short)w();
+    it.cy = (short)w();
+    it.id = w();
+    WORD cls;
+    std::memcpy(&cls, p, 2);
+    if (cls == 0xFFFF) {
+      it.classAtom = skipNameOrOrdinal();
+    } else {
+      // A class given by name: the predefined ones stand for their atoms.
+      const std::u16string name = sz();
+      const std::pair<const char16_t*, WORD> atoms[] = {
+          {u"BUTTON", 0x80}, {u"EDIT", 0x81}, {u"STATIC", 0x82}};
+      for (const auto& a : atoms)
+        if (lstrcmpiW(name.c_str(), a.first) == 0) it.classAtom = a.second;
+    }
+    WORD first;
+    std::memcpy(&first, p, 2);
+    if (first == 0xFFFF)
+      skipNameOrOrdinal();
+    else
+      it.text = sz();
+    p += w();
+    t.items.push_back(it);
+  }
+  return t;
+}
+
+TEST_F(ResourcesTest, BlankPageQuestionTemplateHasItsControls) {
+  DWORD size = 0;
+  const BYTE* p = Resource(dlg_, 3229, RT_DIALOG, &size);
+  ASSERT_NE(p, nullptr);
+  PlainTemplate t = ReadPlainTemplate(p, size);
+  EXPECT_EQ(t.cx, 309);
+  EXPECT_EQ(t.cy, 123);
+  EXPECT_EQ(t.caption, u"ChkBlankRatio");
+  EXPECT_EQ(t.face, u"MS Shell Dlg");
+  EXPECT_EQ(t.points, 9);
+  const DWORD frame = WS_VISIBLE | DS_MODALFRAME | WS_SYSMENU | WS_CAPTION | WS_POPUP;
+  EXPECT_EQ(t.style & frame, frame);
+  EXPECT_FALSE(t.style & DS_CONTEXTHELP);
+  struct Want {
+    WORD id;
+    WORD cls;  // 0x80 button, 0x81 edit, 0x82 static
+    DWORD style;
+    short x, y, cx, cy;
+    const char16_t* text;
+  } want[] = {
+      {1201, 0x80, BS_OWNERDRAW | WS_DISABLED, 8, 8, 24, 24, u""},
+      {3230, 0x82, 0, 37, 9, 244, 27, u"Find Blank Page"},
+      {3231, 0x81, ES_MULTILINE | ES_READONLY | WS_VSCROLL | WS_BORDER, 36, 41, 242, 34, u""},
+      {3232, 0x82, 0, 38, 81, 242, 18, u"Is Printting ?"},
+      {6, 0x80, BS_DEFPUSHBUTTON, 97, 100, 46, 14, u"Yes"},
+      {7, 0x80, 0, 152, 100, 46, 14, u"No"},
+  };
+  ASSERT_EQ(t.items.size(), std::size(want));
+  for (size_t i = 0; i < std::size(want); ++i) {
+    const TemplateItem& it = t.items[i];
+    EXPECT_EQ(it.id, want[i].id);
+    EXPECT_EQ(it.classAtom, want[i].cls) << it.id;
+    EXPECT_EQ(it.style & want[i].style, want[i].style) << it.id;
+    EXPECT_EQ(it.x, want[i].x) << it.id;
+    EXPECT_EQ(it.y, want[i].y) << it.id;
+    EXPECT_EQ(it.cx, want[i].cx) << it.id;
+    EXPECT_EQ(it.cy, want[i].cy) << it.id;
+    EXPECT_EQ(it.text, std::u16string(want[i].text)) << it.id;
+  }
+  EXPECT_EQ(t.items[5].style & 0xF, (DWORD)BS_PUSHBUTTON);
+}
+
+TEST_F(ResourcesTest, FormFileChildTemplateHasThePlaceholderLabelAndEdit) {
+  DWORD size = 0;
+  const BYTE* p = Resource(dlg_, 108, RT_DIALOG, &size);
+  ASSERT_NE(p, nullptr);
+  PlainTemplate t = ReadPlainTemplate(p, size);
+  EXPECT_EQ(t.style & (WS_CHILD | DS_CONTROL), (DWORD)(WS_CHILD | DS_CONTROL));
+  ASSERT_EQ(t.items.size(), 3u);
+  EXPECT_EQ(t.items[0].id, 1119);  // where the standard controls go
+  EXPECT_EQ(t.items[1].id, 1282);
+  EXPECT_EQ(t.items[1].text, u"Form Name:");
+  EXPECT_EQ(t.items[2].id, 1281);
+  EXPECT_EQ(t.items[2].classAtom, 0x81);
 }
 
 }  // namespace

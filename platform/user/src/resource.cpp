@@ -449,7 +449,7 @@ HBITMAP LoadBitmapInternal(HINSTANCE instance, const WCHAR* name) {
   BITMAPINFOHEADER bih;
   memcpy(&bih, p, sizeof bih);
   HBITMAP b = bih.biBitCount == 1 && bih.biCompression == BI_RGB ? MonoBitmapFromPacked(p, size)
-                                                                  : DibFromPacked(p, size, bih.biHeight);
+                                                                 : DibFromPacked(p, size, bih.biHeight);
   if (!b) SetLastError(ERROR_INVALID_DATA);
   return b;
 }
@@ -821,4 +821,63 @@ ZPLAT_API BOOL WINAPI DestroyMenu(HMENU hMenu) {
       if (it.sub == m) it.sub = nullptr;
   FreeMenu(m);
   return TRUE;
+}
+
+// ---- System menus ----
+// Each window's system menu is made on first request with the standard items; a menu whose window
+// is gone is freed at the next request.
+namespace {
+std::vector<std::pair<HWND, Menu*>> g_systemMenus;
+
+Menu* NewSystemMenu() {
+  Menu* m = new Menu();
+  g_menus.insert(m);
+  const struct {
+    UINT id;
+    const char16_t* text;
+  } items[] = {{SC_RESTORE, u"&Restore"},    {SC_MOVE, u"&Move"},         {SC_SIZE, u"&Size"},
+               {SC_MINIMIZE, u"Mi&nimize"},  {SC_MAXIMIZE, u"Ma&ximize"}, {0, u""},
+               {SC_CLOSE, u"&Close\tAlt+F4"}};
+  for (const auto& it : items)
+    m->items.push_back({it.id ? (UINT)MF_STRING : (UINT)MF_SEPARATOR, it.id, it.text, nullptr});
+  return m;
+}
+}  // namespace
+
+ZPLAT_API HMENU WINAPI GetSystemMenu(HWND hWnd, BOOL bRevert) {
+  for (auto it = g_systemMenus.begin(); it != g_systemMenus.end();) {
+    if (!IsWindow(it->first) || (bRevert && it->first == hWnd)) {
+      FreeMenu(it->second);
+      it = g_systemMenus.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  if (!IsWindow(hWnd)) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return nullptr;
+  }
+  if (bRevert) return nullptr;
+  for (auto& entry : g_systemMenus)
+    if (entry.first == hWnd && g_menus.count(entry.second)) return (HMENU)entry.second;
+  Menu* m = NewSystemMenu();
+  g_systemMenus.emplace_back(hWnd, m);
+  return (HMENU)m;
+}
+
+ZPLAT_API BOOL WINAPI EnableMenuItem(HMENU hMenu, UINT uIDEnableItem, UINT uEnable) {
+  Menu* holder;
+  size_t i;
+  if (!Locate((Menu*)hMenu, uIDEnableItem, uEnable, &holder, &i)) return (BOOL)-1;
+  UINT& flags = holder->items[i].flags;
+  UINT previous = flags & (MF_GRAYED | MF_DISABLED);
+  flags = (flags & ~(UINT)(MF_GRAYED | MF_DISABLED)) | (uEnable & (MF_GRAYED | MF_DISABLED));
+  return (BOOL)previous;
+}
+
+ZPLAT_API UINT WINAPI GetMenuState(HMENU hMenu, UINT uId, UINT uFlags) {
+  Menu* holder;
+  size_t i;
+  if (!Locate((Menu*)hMenu, uId, uFlags, &holder, &i)) return (UINT)-1;
+  return holder->items[i].flags & ~(UINT)MF_END;
 }

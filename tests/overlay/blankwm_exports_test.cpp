@@ -1,0 +1,198 @@
+// The blank-page question and the watermark installation as the printer-interface module finds
+// them: by name in ZEDQ_PRC.DLL, with the module's texts from the shipped model.
+#include <windows.h>
+#include <zplat/gdi_test.h>
+#include <zplat/paths.h>
+#include <zplat/testkit.h>
+#include <zplat/user.h>
+
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "overlay/blankratio.h"
+#include "overlay/wmstore.h"
+#include "settings/oemdev.h"
+
+namespace {
+
+typedef INT_PTR(WINAPI* PFN_Popup)(BlankRatioDlgContext*);
+typedef BOOL(WINAPI* PFN_RegDefW)(LPCWSTR);
+typedef BOOL(WINAPI* PFN_RegDefA)(LPCSTR);
+
+std::u16string Text(HWND w) {
+  WCHAR buf[512] = {};
+  GetWindowTextW(w, buf, 512);
+  return buf;
+}
+
+void WritePicture(HWND dialog, const char* name) {
+  InvalidateRect(dialog, nullptr, TRUE);
+  for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+    InvalidateRect(c, nullptr, TRUE);
+  zplat::PumpMessages();
+  HDC surface = zplat::WindowSurface(dialog);
+  ASSERT_NE(surface, nullptr);
+  const std::string path = std::string(OVERLAY_OUTPUT_DIR) + "/" + name;
+  ASSERT_TRUE(ZPlatGdiWritePng(surface, path.c_str())) << path;
+  EXPECT_GT(std::filesystem::file_size(path), 100u);
+}
+
+class BlankWmExportsTest : public zplat::test::HostTest {
+ protected:
+  void SetUp() override {
+    HostTest::SetUp();
+    zplat::ResetUser();
+    prc_ = LoadLibraryW(zplat::WindowsPathFromLinux(std::string(ZEDQ_BIN_DIR) + "/ZEDQ_PRC.DLL").c_str());
+    ASSERT_NE(nullptr, prc_);
+    popup_ =
+        reinterpret_cast<PFN_Popup>(reinterpret_cast<void*>(GetProcAddress(prc_, "Popup_ChkBlankRatioDlg")));
+    ASSERT_NE(nullptr, popup_);
+    oem_ = std::make_unique<OEMDEV>();
+    std::memset(oem_.get(), 0, sizeof(OEMDEV));
+    oem_->bChkBlankRatio = 1;
+    oem_->nChkBlankRatio = 50;
+  }
+  void TearDown() override {
+    zplat::ResetUser();
+    if (prc_) FreeLibrary(prc_);
+    HostTest::TearDown();
+  }
+  HMODULE prc_ = nullptr;
+  PFN_Popup popup_ = nullptr;
+  std::unique_ptr<OEMDEV> oem_;
+};
+
+TEST_F(BlankWmExportsTest, BlankPageQuestionNamesPrinterRatioAndPagesAndOnlyYesOrNoCloseIt) {
+  zplat::test::OpenedPrinter printer(PRINTER_ALL_ACCESS);
+  HANDLE handle = printer.get();
+  BlankRatioDlgContext ctx{oem_.get(), &handle, u"3, 7"};
+
+  // No: the texts of the job, a picture, then Escape and the Close item do nothing, No answers 7.
+  zplat::PushDialogScript([](HWND d) {
+    EXPECT_EQ(Text(d), u"QN450-3 [Blank Page Check]");
+    EXPECT_EQ(Text(GetDlgItem(d, IDC_BLANK_RATIO_STATEMENT)),
+              u"Pages with a blank share of 50% or more were found:");
+    EXPECT_EQ(Text(GetDlgItem(d, IDC_BLANK_RATIO_PAGES)), u"3, 7");
+    EXPECT_EQ(Text(GetDlgItem(d, IDC_BLANK_RATIO_QUESTION)), u"Do you want to print the document?");
+    EXPECT_EQ(Text(GetDlgItem(d, IDYES)), u"&Yes");
+    EXPECT_EQ(Text(GetDlgItem(d, IDNO)), u"&No");
+    EXPECT_EQ(GetFocus(), GetDlgItem(d, IDYES));
+    EXPECT_TRUE(GetMenuState(GetSystemMenu(d, FALSE), SC_CLOSE, MF_BYCOMMAND) & MF_GRAYED);
+    WritePicture(d, "blank_ratio_question.png");
+    zplat::PressKey(VK_ESCAPE);
+    SendMessageW(d, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(IsWindow(d));
+    zplat::Click(GetDlgItem(d, IDNO));
+  });
+  EXPECT_EQ(popup_(&ctx), IDNO);
+  ASSERT_FALSE(zplat::DialogLog().empty());
+  EXPECT_FALSE(zplat::DialogLog().back().closedByPlatform);
+
+  // Enter chooses Yes, the default button.
+  zplat::PushDialogScript([](HWND d) { zplat::PressKey(VK_RETURN); });
+  EXPECT_EQ(popup_(&ctx), IDYES);
+
+  // Yes by click; the ratio 75 shows its own name.
+  oem_->nChkBlankRatio = 75;
+  zplat::PushDialogScript([](HWND d) {
+    EXPECT_EQ(Text(GetDlgItem(d, IDC_BLANK_RATIO_STATEMENT)),
+              u"Pages with a blank share of 75% or more were found:");
+    zplat::Click(GetDlgItem(d, IDYES));
+  });
+  EXPECT_EQ(popup_(&ctx), IDYES);
+}
+
+TEST_F(BlankWmExportsTest, BlankPageQuestionWithoutSettingsOrRatioRowShowsTheTemplateTexts) {
+  zplat::test::OpenedPrinter printer(PRINTER_ALL_ACCESS);
+  HANDLE handle = printer.get();
+  // A ratio no row has: the statement stays empty, the rest is filled.
+  oem_->nChkBlankRatio = 33;
+  BlankRatioDlgContext ctx{oem_.get(), &handle, u"1"};
+  zplat::PushDialogScript([](HWND d) {
+    EXPECT_EQ(Text(GetDlgItem(d, IDC_BLANK_RATIO_STATEMENT)), u"");
+    EXPECT_EQ(Text(GetDlgItem(d, IDC_BLANK_RATIO_PAGES)), u"1");
+    zplat::Click(GetDlgItem(d, IDNO));
+  });
+  EXPECT_EQ(popup_(&ctx), IDNO);
+
+  // No settings: the section's caption and the template's statement, no pages; Yes still works.
+  BlankRatioDlgContext bare{nullptr, &handle, u"1"};
+  zplat::PushDialogScript([](HWND d) {
+    EXPECT_EQ(Text(d), u"Blank Pages");
+    EXPECT_EQ(Text(GetDlgItem(d, IDC_BLANK_RATIO_STATEMENT)), u"Find Blank Page");
+    EXPECT_EQ(Text(GetDlgItem(d, IDC_BLANK_RATIO_PAGES)), u"");
+    WritePicture(d, "blank_ratio_bare.png");
+    zplat::Click(GetDlgItem(d, IDYES));
+  });
+  EXPECT_EQ(popup_(&bare), IDYES);
+
+  // Without any context nothing could close it: nothing is shown.
+  const size_t shown = zplat::DialogLog().size();
+  EXPECT_EQ(popup_(nullptr), -1);
+  EXPECT_EQ(zplat::DialogLog().size(), shown);
+}
+
+DWORD SharedCount(HANDLE printer) {
+  DWORD count = 0, type = 0, needed = 0;
+  if (GetPrinterDataW(printer, const_cast<LPWSTR>(u"WMInfoCnt"), &type, reinterpret_cast<BYTE*>(&count),
+                      sizeof count, &needed) != ERROR_SUCCESS)
+    return 0xFFFFFFFF;
+  return count;
+}
+
+TEST_F(BlankWmExportsTest, PrinterSetUpInstallsTheBuiltInWatermarksOnce) {
+  auto regW =
+      reinterpret_cast<PFN_RegDefW>(reinterpret_cast<void*>(GetProcAddress(prc_, "Prc_RegDefWMarkW")));
+  auto regA =
+      reinterpret_cast<PFN_RegDefA>(reinterpret_cast<void*>(GetProcAddress(prc_, "Prc_RegDefWMarkA")));
+  ASSERT_NE(nullptr, regW);
+  ASSERT_NE(nullptr, regA);
+  EXPECT_FALSE(regW(u"No Such Printer"));
+  EXPECT_FALSE(regW(nullptr));
+  {
+    zplat::test::OpenedPrinter printer(PRINTER_ALL_ACCESS);
+    EXPECT_EQ(SharedCount(printer), 0xFFFFFFFFu);
+  }
+  ASSERT_TRUE(regW(u"QN450-3"));
+  zplat::test::OpenedPrinter printer(PRINTER_ALL_ACCESS);
+  // The shipped model's "Watermark" section replaces the built-in table: its four entries other
+  // than "WM_None", in order.
+  ASSERT_EQ(SharedCount(printer), 4u);
+  const char* keys[] = {"WM_Confidential", "WM_Draft", "WM_Copy", "WM_DoNotCopy"};
+  for (int i = 0; i < 4; ++i) {
+    WatermarkRecord r{};
+    WCHAR name[32];
+    wsprintfW(name, u"WaterMark%d", i + 1);
+    DWORD type = 0, needed = 0;
+    ASSERT_EQ(GetPrinterDataW(printer, name, &type, reinterpret_cast<BYTE*>(&r), sizeof r, &needed),
+              ERROR_SUCCESS);
+    EXPECT_EQ(type, (DWORD)REG_BINARY);
+    EXPECT_EQ(needed, 449u);
+    EXPECT_STREQ(r.szKey, keys[i]);
+  }
+  // Three user records over the count: the next set-up puts the built-ins back, count 4.
+  DWORD three = 3;
+  WatermarkRecord mine{};
+  std::strcpy(mine.szKey, "MINE");
+  SetPrinterDataW(printer, const_cast<LPWSTR>(u"WaterMark1"), REG_BINARY, reinterpret_cast<BYTE*>(&mine),
+                  sizeof mine);
+  SetPrinterDataW(printer, const_cast<LPWSTR>(u"WMInfoCnt"), REG_DWORD, reinterpret_cast<BYTE*>(&three), 4);
+  ASSERT_TRUE(regA("QN450-3"));
+  EXPECT_EQ(SharedCount(printer), 4u);
+  WatermarkRecord r{};
+  DWORD type = 0, needed = 0;
+  GetPrinterDataW(printer, const_cast<LPWSTR>(u"WaterMark1"), &type, reinterpret_cast<BYTE*>(&r), sizeof r,
+                  &needed);
+  EXPECT_STREQ(r.szKey, "WM_Confidential");
+  // A list at least as long as the table is left alone.
+  SetPrinterDataW(printer, const_cast<LPWSTR>(u"WaterMark1"), REG_BINARY, reinterpret_cast<BYTE*>(&mine),
+                  sizeof mine);
+  ASSERT_TRUE(regW(u"QN450-3"));
+  GetPrinterDataW(printer, const_cast<LPWSTR>(u"WaterMark1"), &type, reinterpret_cast<BYTE*>(&r), sizeof r,
+                  &needed);
+  EXPECT_STREQ(r.szKey, "MINE");
+}
+
+}  // namespace
