@@ -332,7 +332,8 @@ TEST_F(DetailFrameTest, WithoutTheRightToEditTheListedControlsAreDisabled) {
   context_->dwPermission = 0;
   zplat::PushDialogScript([](HWND dlg) {
     for (int id : {kEdit, kSpin, kDuplex, kFold}) EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dlg, id))) << id;
-    for (int id : {IDOK, IDCANCEL, DETAIL_DEFAULT_BUTTON}) EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dlg, id))) << id;
+    for (int id : {IDOK, IDCANCEL, DETAIL_DEFAULT_BUTTON})
+      EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dlg, id))) << id;
     zplat::Click(GetDlgItem(dlg, IDOK));
   });
   EXPECT_EQ(Run(), 1);
