@@ -3,6 +3,7 @@
 // the rules after each change, Default, the up-down field and its range message.
 #include <cstdio>
 #include <cstring>
+#include <htmlhelp.h>
 
 #include "controls/controls_fixture.h"
 #include "dialogs_fixture.h"
@@ -307,6 +308,7 @@ TEST_F(DetailFrameTest, HelpRunsTheTextFitReportOrShowsTheTopic) {
   zplat::PushDialogScript([](HWND dlg) { zplat::Click(GetDlgItem(dlg, kHelp)); });
   Run();
   ASSERT_EQ(zplat::HelpLog().size(), helps + 1);
+  EXPECT_EQ(zplat::HelpLog().back().command, static_cast<UINT>(HH_HELP_CONTEXT));  // the topic by its id
   EXPECT_EQ(zplat::HelpLog().back().data, static_cast<ULONG_PTR>(kHelpTopic));
   EXPECT_EQ(zplat::DebugOutputLog().size(), lines);
   // With left Shift, Ctrl and Alt held: the report, one line per listed control, and no help.
