@@ -41,6 +41,13 @@ LRESULT CALLBACK CountingSpin(HWND h, UINT m, WPARAM w, LPARAM l) {
   if (m == UDM_SETBASE) ++g_setBase;
   return CallWindowProcW(g_spinProc, h, m, w, l);
 }
+// Keeps the redraw flag of the last position a trackbar was given.
+WPARAM g_trackRedraw = 0;
+WNDPROC g_trackProc = nullptr;
+LRESULT CALLBACK WatchedTrack(HWND h, UINT m, WPARAM w, LPARAM l) {
+  if (m == TBM_SETPOS) g_trackRedraw = w;
+  return CallWindowProcW(g_trackProc, h, m, w, l);
+}
 
 std::u16string TextOf(HWND dlg, int id) {
   WCHAR text[256] = {};
@@ -63,7 +70,12 @@ TEST_F(ControlWrappers, ListComboTrackAndUpDownMessages) {
   EXPECT_EQ(ListGetCurSel(dlg, kList), 1);
   EXPECT_EQ(ListGetItemData(dlg, kList, 1), 77);
   TrackSetRange(dlg, kTrack, 0, 100);
+  HWND track = GetDlgItem(dlg, kTrack);
+  g_trackProc = reinterpret_cast<WNDPROC>(
+      SetWindowLongPtrW(track, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(WatchedTrack)));
   TrackSetPos(dlg, kTrack, 42);
+  EXPECT_EQ(g_trackRedraw, static_cast<WPARAM>(TRUE));  // the trackbar repaints at once
+  SetWindowLongPtrW(track, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_trackProc));
   EXPECT_EQ(TrackGetPos(dlg, kTrack), 42);
 
   SpinSetBuddy(dlg, kSpin, kEdit);
@@ -75,7 +87,7 @@ TEST_F(ControlWrappers, ListComboTrackAndUpDownMessages) {
   g_setBase = 0;
   EXPECT_EQ(SpinSetBase(dlg, kSpin, 10), 10);  // already decimal: no change sent
   EXPECT_EQ(g_setBase, 0);
-  SpinSetBase(dlg, kSpin, 16);
+  EXPECT_EQ(SpinSetBase(dlg, kSpin, 16), 10);  // the change's own result: the previous base
   EXPECT_EQ(g_setBase, 1);
   EXPECT_EQ(SendMessageW(spin, UDM_GETBASE, 0, 0), 16);
   SetWindowLongPtrW(spin, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_spinProc));
