@@ -2,6 +2,7 @@
 // dialogs, and the shared option-item drawing of the detail dialogs (by pixel).
 #include <cstring>
 #include <set>
+#include <vector>
 
 #include "dialogs/itemdrawing.h"
 #include "dialogs_fixture.h"
@@ -9,6 +10,7 @@
 #include "framework/controlwrappers.h"
 #include "messagetables.h"
 #include "modeldata/optionrows.h"
+#include "startup.h"
 
 namespace dialogstest {
 namespace {
@@ -39,6 +41,13 @@ LRESULT CALLBACK CountingSpin(HWND h, UINT m, WPARAM w, LPARAM l) {
   if (m == UDM_SETBASE) ++g_setBase;
   return CallWindowProcW(g_spinProc, h, m, w, l);
 }
+// Keeps the redraw flag of the last position a trackbar was given.
+WPARAM g_trackRedraw = 0;
+WNDPROC g_trackProc = nullptr;
+LRESULT CALLBACK WatchedTrack(HWND h, UINT m, WPARAM w, LPARAM l) {
+  if (m == TBM_SETPOS) g_trackRedraw = w;
+  return CallWindowProcW(g_trackProc, h, m, w, l);
+}
 
 std::u16string TextOf(HWND dlg, int id) {
   WCHAR text[256] = {};
@@ -61,7 +70,12 @@ TEST_F(ControlWrappers, ListComboTrackAndUpDownMessages) {
   EXPECT_EQ(ListGetCurSel(dlg, kList), 1);
   EXPECT_EQ(ListGetItemData(dlg, kList, 1), 77);
   TrackSetRange(dlg, kTrack, 0, 100);
+  HWND track = GetDlgItem(dlg, kTrack);
+  g_trackProc = reinterpret_cast<WNDPROC>(
+      SetWindowLongPtrW(track, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(WatchedTrack)));
   TrackSetPos(dlg, kTrack, 42);
+  EXPECT_EQ(g_trackRedraw, static_cast<WPARAM>(TRUE));  // the trackbar repaints at once
+  SetWindowLongPtrW(track, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_trackProc));
   EXPECT_EQ(TrackGetPos(dlg, kTrack), 42);
 
   SpinSetBuddy(dlg, kSpin, kEdit);
@@ -73,7 +87,7 @@ TEST_F(ControlWrappers, ListComboTrackAndUpDownMessages) {
   g_setBase = 0;
   EXPECT_EQ(SpinSetBase(dlg, kSpin, 10), 10);  // already decimal: no change sent
   EXPECT_EQ(g_setBase, 0);
-  SpinSetBase(dlg, kSpin, 16);
+  EXPECT_EQ(SpinSetBase(dlg, kSpin, 16), 10);  // the change's own result: the previous base
   EXPECT_EQ(g_setBase, 1);
   EXPECT_EQ(SendMessageW(spin, UDM_GETBASE, 0, 0), 16);
   SetWindowLongPtrW(spin, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_spinProc));
@@ -309,6 +323,51 @@ TEST_F(ControlWrappers, OwnerDrawnTextIconAndStripCells) {
   EXPECT_TRUE(c.Drawn(16 + base, 16 + base + 20));
 }
 
+// The cells of a strip are taken one under the other by their index; an icon column puts the
+// system icon first and moves the cell and the text on by base/2 + 16.
+TEST_F(ControlWrappers, StripCellByIndexBesideTheIconColumn) {
+  const int base = LOWORD(GetDialogBaseUnits());
+  const int top = (40 - 16) / 2;
+  // The Easy Set strip 480: 16 x 16 cells. The cell k as it should come out: the strip's
+  // rectangle (0, 16k, 16, 16) laid with SRCAND at x = base/2 on white.
+  HBITMAP strip = LoadBitmapW(GetImgResInstance(), MAKEINTRESOURCEW(480));
+  ASSERT_NE(strip, nullptr);
+  auto cellOf = [&](int k, int x) {
+    ItemCanvas want;
+    HDC mem = CreateCompatibleDC(want.dc());
+    HGDIOBJ old = SelectObject(mem, strip);
+    BitBlt(want.dc(), x, top, 16, 16, mem, 0, 16 * k, SRCAND);
+    SelectObject(mem, old);
+    DeleteDC(mem);
+    std::vector<COLORREF> px;
+    for (int y = top; y < top + 16; ++y)
+      for (int i = x; i < x + 16; ++i) px.push_back(want.At(i, y));
+    return px;
+  };
+  auto drawn = [&](const ItemCanvas& c, int x) {
+    std::vector<COLORREF> px;
+    for (int y = top; y < top + 16; ++y)
+      for (int i = x; i < x + 16; ++i) px.push_back(c.At(i, y));
+    return px;
+  };
+  int k = 1;
+  while (k < 80 && cellOf(k, base / 2) == cellOf(0, base / 2)) ++k;
+  ASSERT_LT(k, 80) << "the strip has cells that differ";
+  ItemCanvas c;
+  DrawOwnerItemBitmap(&c.item, OWNER_ITEM_NO_ICON_COLUMN, 480, 0, k, nullptr, 16, 16);
+  EXPECT_EQ(drawn(c, base / 2), cellOf(k, base / 2));
+
+  // With a system icon: the icon at base/2, the cell at base + 16, the text behind both.
+  c.Clear();
+  DrawOwnerItemBitmap(&c.item, 32515, 480, 0, k, u"Wg", 16, 16);
+  EXPECT_TRUE(c.Drawn(base / 2, base / 2 + 16));
+  EXPECT_EQ(drawn(c, base + 16), cellOf(k, base + 16));
+  const int text = 16 + base + base / 2 + 16;
+  EXPECT_FALSE(c.Drawn(base + 32, text));
+  EXPECT_TRUE(c.Drawn(text, text + 20));
+  DeleteObject(strip);
+}
+
 TEST_F(ControlWrappers, OverlayPairOnlyWithBothBitmapsOfEachPair) {
   const int base = LOWORD(GetDialogBaseUnits());
   const int top = (40 - 32) / 2;
@@ -390,6 +449,19 @@ TEST_F(ControlWrappers, OptionItemsWithIconSwatchAndFocus) {
   c.item.itemAction = ODA_FOCUS;  // a focus change alone: only the rectangle
   DrawIconComboItem(nullptr, &c.item);
   EXPECT_NE(c.At(0, 0), GetSysColor(COLOR_WINDOW));
+  // Redrawn whole while the control has the keyboard focus: the background and the rectangle.
+  std::vector<WORD> t;
+  HWND dlg = MakeDialog(&t);
+  ASSERT_NE(dlg, nullptr);
+  ShowWindow(dlg, SW_SHOW);
+  c.item.hwndItem = GetDlgItem(dlg, kEdit);
+  SetFocus(c.item.hwndItem);
+  ASSERT_EQ(GetFocus(), c.item.hwndItem);
+  c.item.itemAction = ODA_DRAWENTIRE;
+  DrawIconComboItem(nullptr, &c.item);
+  EXPECT_NE(c.At(0, 0), GetSysColor(COLOR_WINDOW));
+  EXPECT_EQ(c.At(30, 20), GetSysColor(COLOR_WINDOW));
+  DestroyWindow(dlg);
 }
 
 // The colour list of a dialog, drawn by the window system through WM_DRAWITEM.

@@ -3,6 +3,7 @@
 // the rules after each change, Default, the up-down field and its range message.
 #include <cstdio>
 #include <cstring>
+#include <htmlhelp.h>
 
 #include "controls/controls_fixture.h"
 #include "dialogs_fixture.h"
@@ -25,6 +26,7 @@ constexpr int kEdit = 1101, kSpin = 1102, kDuplex = 1103, kFold = 1053, kHelp = 
 // stands in for it, so that a fold asks whether stapling may be turned off.
 constexpr LONG kRulesDialog = 110;
 constexpr LONG kHelpTopic = 4711;
+const int kReadOnly[] = {kEdit, kSpin, kDuplex, kFold, 4242, 0};
 const DetailClipControl kClipControls[] = {{1100, CLIPTEST_STATIC},
                                            {kDuplex, CLIPTEST_CHECKBOX},
                                            {kFold, CLIPTEST_CHECKBOX},
@@ -71,6 +73,7 @@ INT_PTR CALLBACK CopiesDlgProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
       SendDlgItemMessageW(dlg, kSpin, UDM_SETBUDDY, reinterpret_cast<WPARAM>(GetDlgItem(dlg, kEdit)), 0);
       SendDlgItemMessageW(dlg, kSpin, UDM_SETRANGE, 0, MAKELPARAM(kUpper, kLower));
       ShowCopies(dlg, GetSheetOemDev(page));
+      DetailDisableReadOnly(dlg, page, kReadOnly);
       return 0;
     }
     case WM_COMMAND: {
@@ -144,6 +147,7 @@ class DetailFrameTest : public controlstest::PageTest {
     tdlg_ =
         LoadLibraryW(zplat::WindowsPathFromLinux(std::string(TEST_MODULE_DIR) + "/ZEDQ_TDLG.DLL").c_str());
     ASSERT_NE(tdlg_, nullptr);
+    context_->dwPermission = 1;  // the user may change the document settings
     oem().nCopies = 3;
     oem().nDuplex = 0;
     gInits = 0;
@@ -249,6 +253,14 @@ TEST_F(DetailFrameTest, DeviceHookGoesFirstHandledOrNotAndMayChangeTheRecord) {
   EXPECT_EQ(Run(), 2) << "Escape is Cancel";
   EXPECT_EQ(gInits, 1);
   EXPECT_EQ(oem().nCopies, 9) << "the snapshot was taken after the hook's change";
+  // The hook's 32-bit result comes back sign-extended; an unhandled message gives nothing.
+  configure_("dlgproc.410.1024", "-5");
+  INT_PTR result = 0;
+  EXPECT_TRUE(CallDeviceDialogHook(kDialog, nullptr, 1024, 0, 0, &result));
+  EXPECT_EQ(result, -5);
+  result = 7;
+  EXPECT_FALSE(CallDeviceDialogHook(kDialog, nullptr, 1025, 0, 0, &result));
+  EXPECT_EQ(result, 7);
 }
 
 TEST_F(DetailFrameTest, EachChangeRunsTheRulesWhoseQuestionTheUserAnswers) {
@@ -296,6 +308,7 @@ TEST_F(DetailFrameTest, HelpRunsTheTextFitReportOrShowsTheTopic) {
   zplat::PushDialogScript([](HWND dlg) { zplat::Click(GetDlgItem(dlg, kHelp)); });
   Run();
   ASSERT_EQ(zplat::HelpLog().size(), helps + 1);
+  EXPECT_EQ(zplat::HelpLog().back().command, static_cast<UINT>(HH_HELP_CONTEXT));  // the topic by its id
   EXPECT_EQ(zplat::HelpLog().back().data, static_cast<ULONG_PTR>(kHelpTopic));
   EXPECT_EQ(zplat::DebugOutputLog().size(), lines);
   // With left Shift, Ctrl and Alt held: the report, one line per listed control, and no help.
@@ -315,6 +328,17 @@ TEST_F(DetailFrameTest, HelpRunsTheTextFitReportOrShowsTheTopic) {
   EXPECT_NE(log[lines + 3].find(u"\"Letter fold\""), std::u16string::npos);
   EXPECT_NE(log[lines + 4].find(u"\"OK\""), std::u16string::npos);
   EXPECT_EQ(log[lines + 5], u"********** Copies Finish ********************\n");
+}
+
+TEST_F(DetailFrameTest, WithoutTheRightToEditTheListedControlsAreDisabled) {
+  context_->dwPermission = 0;
+  zplat::PushDialogScript([](HWND dlg) {
+    for (int id : {kEdit, kSpin, kDuplex, kFold}) EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dlg, id))) << id;
+    for (int id : {IDOK, IDCANCEL, DETAIL_DEFAULT_BUTTON})
+      EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dlg, id))) << id;
+    zplat::Click(GetDlgItem(dlg, IDOK));
+  });
+  EXPECT_EQ(Run(), 1);
 }
 
 }  // namespace

@@ -253,5 +253,21 @@ TEST_F(LauncherTest, ModelessDialogFromTheTemplateModule) {
   EXPECT_EQ(MyCreateDialog(nullptr, 499, ModelessProc, 0), nullptr);
 }
 
+// The launcher and the fax cover sheet popup under their export names of the module.
+using LauncherExports = DialogsTest;
+TEST_F(LauncherExports, MyDialogBoxAndTheFaxCoverSheetPopupThatOpensNothing) {
+  std::u16string module = zplat::WindowsPathFromLinux(std::string(ZEDQ_BIN_DIR) + "/ZEDQ_PRC.DLL");
+  HMODULE prc = LoadLibraryW(module.c_str());
+  ASSERT_NE(prc, nullptr);
+  EXPECT_NE(GetProcAddress(prc, "MyDialogBox"), nullptr);
+  auto fax = reinterpret_cast<INT_PTR(WINAPI*)(HWND, LPARAM)>(
+      reinterpret_cast<void*>(GetProcAddress(prc, "FaxCoverSheet_PopupDialog")));
+  ASSERT_NE(fax, nullptr);
+  const size_t dialogs = zplat::DialogLog().size();
+  EXPECT_EQ(fax(nullptr, 0), -1);
+  EXPECT_EQ(zplat::DialogLog().size(), dialogs);
+  FreeLibrary(prc);
+}
+
 }  // namespace
 }  // namespace dialogstest

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "dialogs/itemdrawing.h"
 #include "dialogs_fixture.h"
 #include "easyset/easysetlist.h"
 #include "framework/controlhelpers.h"
@@ -35,6 +36,9 @@ TEST_F(ResourcesTest, EveryIdTheCodeLoadsIsInItsModule) {
   // duplex names and the wait animation.
   std::vector<int> bitmaps = {HINT_IMAGE_ID, HINT_MASK_ID, EASYSET_ICON_BITMAP_ID, LIST_ICON_IMAGES_ID,
                               LIST_ICON_MASKS_ID};
+  // The colour swatches of the option items and their mask.
+  bitmaps.push_back(SWATCH_MASK_ID);
+  for (LONG option = 0; option <= 8; ++option) bitmaps.push_back(GetColorSwatchId(option));
   for (const InfoIconEntry* p = InfoIconTable; p->lControlId; ++p) {
     bitmaps.push_back(p->wImageId);
     bitmaps.push_back(p->wMaskId);

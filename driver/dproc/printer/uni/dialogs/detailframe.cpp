@@ -167,7 +167,7 @@ LONG DetailEditChanged(HWND hDlg, int nEditId, int nSpinId, LONG (*pfnParse)(LPC
   if (work && (work->DlgEditFlags & DETAIL_SPIN_ECHO))
     work->DlgEditFlags &= ~DETAIL_SPIN_ECHO;
   else
-    SendDlgItemMessageW(hDlg, nSpinId, UDM_SETPOS, 0, MAKELPARAM(static_cast<SHORT>(value), 0));
+    SpinSetPos(hDlg, nSpinId, value);
   return value;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "framework/controlwrappers.h"
 #include "messagetables.h"
 #include "overlay/facenames.h"
 #include "pages/mytabhost.h"
@@ -231,7 +232,7 @@ void ValidateControlArea(SheetWorkArea* pWork, HWND hDlg, int nId) {
 }
 
 LONG CanRefreshHints(HWND hDlg, LPPROPSHEETPAGEW pPage) {
-  const bool enterDown = (GetKeyState(VK_RETURN) & 0x8000) != 0;
+  const bool enterDown = IsEnterKeyDown() != FALSE;
   SheetWorkArea* work = pPage ? GetSheetWorkArea(pPage) : nullptr;
   if (enterDown && work && work->pMyTabHost && work->pMyTabHost->dwPopupOpen) return 0;
   return 1;

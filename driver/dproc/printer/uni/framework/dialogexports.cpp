@@ -12,6 +12,11 @@ ZEDQ_EXPORT INT_PTR WINAPI MyDialogBox(HINSTANCE hModule, HWND hParent, int nTem
   return ::MyDialogBox(hModule, hParent, nTemplateId, pfnProc, lContext);
 }
 
+// This driver has no fax cover sheet: the popup opens nothing and reports that no dialog ran.
+ZEDQ_EXPORT INT_PTR WINAPI FaxCoverSheet_PopupDialog(HWND, LPARAM) {
+  return -1;
+}
+
 }  // namespace prc_exports
 
 // The page procedures of pages this model does not have: every message is left unhandled.
