@@ -18,6 +18,8 @@
 #include "framework/preview.h"
 #include "framework/previewhold.h"
 #include "modeldata/capability.h"
+#include "modeldata/optionrows.h"
+#include "settings/papergeometry.h"
 #include "settings/sheetpaperlists.h"
 #include "sheetcontext/sheetaccess.h"
 #include "startup.h"
@@ -1306,6 +1308,35 @@ TEST_F(PreviewTest, RecordsOutsideTheirListsDrawASoundPicture) {
     Preview(t);
     ASSERT_EQ(Str(t.Changed(RGB(1, 2, 3))), "(0,0,230,280)") << "record " << i;
   }
+}
+
+TEST_F(PreviewTest, ThirdsTruncateAndAutomaticBindingResolvesThroughThePaper) {
+  // A frame 65 pixels wide split in thirds: the left cells end at 21, the right ones start at 43.
+  const RECT f = {0, 0, 65, 40};
+  oem().bNup = 1, oem().nNup = 3, oem().nPageLayout = 4;  // 6-up, 3 x 2 on a landscape picture: 1 3 4 6
+  Canvas got(230, 280), want(230, 280);
+  DrawPageArrangement(got.dc(), &f, &oem(), TRUE);
+  DrawExpected(want.dc(), {{307, 308, (21 - 11) / 2, 20 - 14},
+                           {311, 312, 43 + (22 - 11) / 2, 20 - 14},
+                           {313, 314, (21 - 11) / 2, 40 - 14},
+                           {317, 318, 43 + (22 - 11) / 2, 40 - 14}});
+  EXPECT_TRUE(got.Pixels() == want.Pixels());
+
+  // Two-sided printing of a portrait sheet with automatic binding on a paper whose row feeds by
+  // the other edge resolves to top binding and shows the mark of code 6 below the paper.
+  auto* row = const_cast<PaperSizeEntry*>(FindPaperSizeRow(g_pCmnDevCap, 9));
+  ASSERT_NE(row, nullptr);
+  const LONG feed = row->lFeedEdge;
+  row->lFeedEdge = 1;
+  oem() = {};
+  oem().nOrientation = 1, oem().nPaperSize = 9, oem().nOutPaperSize = 357, oem().nDuplex = 2,
+  oem().nBinding = 14;
+  const RECT paper = {70, 95, 159, 212};
+  Canvas mark(230, 280), wantMark(230, 280);
+  DrawDuplexTurnMark(mark.dc(), &paper, &oem(), FALSE);
+  row->lFeedEdge = feed;
+  DrawExpected(wantMark.dc(), {{429, 430, 70 - 2, 212 - 29 + 6}});
+  EXPECT_TRUE(mark.Pixels() == wantMark.Pixels());
 }
 
 }  // namespace
