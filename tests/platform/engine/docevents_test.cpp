@@ -331,4 +331,114 @@ TEST_F(DocumentEvents, AModuleThatFiltersGetsOnlyTheEventsItAskedFor) {
   EXPECT_EQ(events, (std::vector<std::string>{"QUERYFILTER", "STARTPAGE", "STARTPAGE", "ENDDOCPOST"}));
 }
 
+// What a client-side watermark stamper draws at ENDPAGE, on the printer DC.
+void DrawStamp(HDC hdc) {
+  SaveDC(hdc);
+  HFONT font =
+      CreateFontW(-20, 0, 900, 900, FW_NORMAL, FALSE, FALSE, FALSE, ANSI_CHARSET, 0, 0, 0, 0, u"Arial");
+  SelectObject(hdc, font);
+  SetTextColor(hdc, RGB(255, 0, 0));
+  SetBkMode(hdc, TRANSPARENT);
+  SetTextAlign(hdc, TA_BASELINE | TA_LEFT);
+  EXPECT_TRUE(TextOutW(hdc, 50, 100, u"AB", 2));
+  HPEN pen = CreatePen(PS_SOLID, 5, RGB(0, 0, 255));
+  SelectObject(hdc, pen);
+  SelectObject(hdc, GetStockObject(NULL_BRUSH));
+  EXPECT_TRUE(Rectangle(hdc, 10, 10, 60, 40));
+  HBRUSH hatch = CreateHatchBrush(HS_CROSS, RGB(0, 255, 0));
+  SelectObject(hdc, GetStockObject(NULL_PEN));
+  SelectObject(hdc, hatch);
+  POINT tri[3] = {{100, 100}, {200, 100}, {150, 180}};
+  EXPECT_TRUE(Polygon(hdc, tri, 3));
+  // Outlined text as the stamper's simulated bold draws it: a path of the glyphs, filled and stroked.
+  LOGBRUSH lb{BS_SOLID, RGB(0, 0, 0), 0};
+  HPEN outline = ExtCreatePen(PS_GEOMETRIC | PS_SOLID | PS_JOIN_MITER, 3, &lb, 0, nullptr);
+  SelectObject(hdc, outline);
+  HBRUSH solid = CreateSolidBrush(RGB(0, 0, 0));
+  SelectObject(hdc, solid);
+  SetPolyFillMode(hdc, WINDING);
+  BeginPath(hdc);
+  TextOutW(hdc, 200, 250, u"X", 1);
+  EndPath(hdc);
+  EXPECT_TRUE(StrokeAndFillPath(hdc));
+  // A clip region cuts what is drawn after it.
+  IntersectClipRect(hdc, 0, 0, 30, 30);
+  SelectObject(hdc, GetStockObject(NULL_PEN));
+  EXPECT_TRUE(Ellipse(hdc, 0, 0, 100, 100));
+  RestoreDC(hdc, -1);
+  DeleteObject(font);
+  DeleteObject(pen);
+  DeleteObject(hatch);
+  DeleteObject(outline);
+  DeleteObject(solid);
+}
+
+TEST_F(DocumentEvents, GdiDrawingOnThePrinterDcReachesTheDriverWithinThePage) {
+  module.action = [](int ev, HDC hdc, ULONG, PVOID, ULONG, PVOID) {
+    if (ev == DOCUMENTEVENT_ENDPAGE) DrawStamp(hdc);
+  };
+  PlayResult r = Play("page\nend\n");
+  ASSERT_TRUE(r.ok) << (r.errors.empty() ? "" : r.errors[0]);
+  std::vector<std::string> seq = module.Sequence();
+  auto from = std::find(seq.begin(), seq.end(), "ENDPAGE"),
+       to = std::find(seq.begin(), seq.end(), "DrvSendPage");
+  std::vector<std::string> drawn;
+  for (auto it = from; it != to && it != seq.end(); ++it)
+    if (*it != "DrvGetGlyphMode" && *it != "DrvRealizeBrush") drawn.push_back(*it);
+  std::vector<std::string> want = {"ENDPAGE",     "DrvTextOut",    "DrvStrokePath", "DrvFillPath",
+                                   "DrvFillPath", "DrvStrokePath", "DrvFillPath"};
+  EXPECT_EQ(drawn, want) << rec.log();
+  std::vector<std::string> lines = rec.Lines();
+  auto nth = [&](const char* hook, int n) {
+    for (const std::string& l : lines)
+      if (l.rfind(hook, 0) == 0 && n-- == 0) return l;
+    return std::string();
+  };
+  // Red text of the font's face, turned: its glyphs go up the page from the pen position.
+  std::string text = nth("DrvTextOut", 0);
+  EXPECT_NE(text.find("text=\"AB\" n=2 family=Arial"), std::string::npos) << text;
+  EXPECT_NE(text.find("fore=solid:FF "), std::string::npos) << text;
+  EXPECT_NE(text.find("@50,100"), std::string::npos) << text;
+  // The rectangle's outline with the 5-pixel blue pen (0xFF0000 on the RGB device).
+  std::string frame = nth("DrvStrokePath", 0);
+  EXPECT_NE(frame.find("width=5"), std::string::npos) << frame;
+  EXPECT_NE(frame.find("brush=solid:FF0000 "), std::string::npos) << frame;
+  EXPECT_NE(frame.find("clip=trivial"), std::string::npos) << frame;
+  // The triangle with the realised cross hatch; its gaps are left (transparent background).
+  std::string tri = nth("DrvFillPath", 0);
+  EXPECT_NE(tri.find("brush=realised:hatch4:FF00/"), std::string::npos) << tri;
+  EXPECT_NE(tri.find("path={BEC 1600,1600 3200,1600 2400,2880}"), std::string::npos) << tri;
+  EXPECT_NE(tri.find("mix=B0D"), std::string::npos) << tri;
+  // The outlined glyph: filled with the winding rule, stroked with the mitred 3-pixel pen.
+  EXPECT_NE(nth("DrvFillPath", 1).find("mode=2 "), std::string::npos) << nth("DrvFillPath", 1);
+  EXPECT_NE(nth("DrvStrokePath", 1).find("width=3"), std::string::npos) << nth("DrvStrokePath", 1);
+  // The ellipse, cut by the clip region.
+  std::string clipped = nth("DrvFillPath", 2);
+  EXPECT_NE(clipped.find("clip=rect[0,0,30,30]"), std::string::npos) << clipped;
+}
+
+TEST_F(DocumentEvents, OnABandingSurfaceTheDcsDrawingIsDrawnInEveryBand) {
+  rec.Configure(false, kAllHooks, 3);  // an engine bitmap in three bands of 100 rows
+  module.action = [](int ev, HDC hdc, ULONG, PVOID, ULONG, PVOID) {
+    if (ev != DOCUMENTEVENT_ENDPAGE) return;
+    HBRUSH green = CreateSolidBrush(RGB(0, 255, 0));
+    HGDIOBJ old = SelectObject(hdc, green);
+    SelectObject(hdc, GetStockObject(NULL_PEN));
+    EXPECT_TRUE(Rectangle(hdc, 10, 50, 41, 251));
+    SelectObject(hdc, old);
+    DeleteObject(green);
+  };
+  PlayResult r = Play("page\nend\n");
+  ASSERT_TRUE(r.ok) << (r.errors.empty() ? "" : r.errors[0]);
+  std::vector<std::string> seq = module.Sequence();
+  auto endPage = std::find(seq.begin(), seq.end(), "ENDPAGE");
+  ASSERT_NE(endPage, seq.end());
+  EXPECT_EQ(*(endPage + 1), "DrvStartBanding");  // the page's end comes before its bands
+  EXPECT_EQ(std::count(seq.begin(), seq.end(), "DrvFillPath"), 3);
+  ASSERT_EQ(rec.Pages(), 1);
+  for (LONG y : {50, 99, 100, 150, 249}) EXPECT_EQ(rec.Pixel(0, 20, y), 0x00FF00u) << y;
+  EXPECT_EQ(rec.Pixel(0, 20, 250), 0xFFFFFFu);
+  EXPECT_EQ(rec.Pixel(0, 20, 49), 0xFFFFFFu);
+}
+
 }  // namespace
