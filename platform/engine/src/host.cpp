@@ -498,7 +498,9 @@ bool DriverHost::EndDoc(bool aborted) {
       ok = false;
     }
   }
-  if (impl_->options.printer && !impl_->options.printer->EndDocument(aborted || !ok)) {
+  // Only an aborted document loses its spooler job; one whose DrvEndDoc failed keeps what the driver
+  // wrote (its job trailer may be there), as EndDocPrinter keeps it.
+  if (impl_->options.printer && !impl_->options.printer->EndDocument(aborted)) {
     impl_->Error("the printer did not end the document");
     ok = false;
   }
