@@ -52,17 +52,21 @@ typedef struct _ZPLAT_PRINTER_TEXT {
   BOOL opaque;  // the text's background box is painted in the background colour first
   COLORREF background;
 } ZPLAT_PRINTER_TEXT;
+// Fills the figures (each closed) with the brush; fillMode ALTERNATE or WINDING; rop2 R2_*.
+typedef BOOL (*ZPLAT_PRINTER_FILL)(void* context, const ZPLAT_PRINTER_FIGURE* figures, UINT count,
+                                   const ZPLAT_PRINTER_BRUSH* brush, INT fillMode, INT rop2,
+                                   const ZPLAT_PRINTER_CLIP* clip);
+// Strokes the figures with the pen.
+typedef BOOL (*ZPLAT_PRINTER_STROKE)(void* context, const ZPLAT_PRINTER_FIGURE* figures, UINT count,
+                                     const ZPLAT_PRINTER_PEN* pen, INT rop2, const ZPLAT_PRINTER_CLIP* clip);
+// Draws a line of text.
+typedef BOOL (*ZPLAT_PRINTER_TEXTOUT)(void* context, const ZPLAT_PRINTER_TEXT* text,
+                                      const ZPLAT_PRINTER_CLIP* clip);
 typedef struct _ZPLAT_PRINTER_DRAWING {
   void* context;
-  // Fills the figures (each closed) with the brush; fillMode ALTERNATE or WINDING; rop2 R2_*.
-  BOOL (*fill)
-  (void* context, const ZPLAT_PRINTER_FIGURE* figures, UINT count, const ZPLAT_PRINTER_BRUSH* brush,
-   INT fillMode, INT rop2, const ZPLAT_PRINTER_CLIP* clip);
-  // Strokes the figures with the pen.
-  BOOL (*stroke)
-  (void* context, const ZPLAT_PRINTER_FIGURE* figures, UINT count, const ZPLAT_PRINTER_PEN* pen, INT rop2,
-   const ZPLAT_PRINTER_CLIP* clip);
-  BOOL (*text)(void* context, const ZPLAT_PRINTER_TEXT* text, const ZPLAT_PRINTER_CLIP* clip);
+  ZPLAT_PRINTER_FILL fill;
+  ZPLAT_PRINTER_STROKE stroke;
+  ZPLAT_PRINTER_TEXTOUT text;
 } ZPLAT_PRINTER_DRAWING;
 
 typedef struct _ZPLAT_PRINTER_DC_INFO {
