@@ -60,6 +60,16 @@ typedef struct _devicemodeW {
 static_assert(sizeof(DEVMODEW) == 220);
 static_assert(offsetof(DEVMODEW, dmFields) == 72 && offsetof(DEVMODEW, dmOrientation) == 76);
 static_assert(offsetof(DEVMODEW, dmColor) == 92 && offsetof(DEVMODEW, dmFormName) == 102);
+
+// A document of StartDoc: its name, the output file (NULL: the printer), the data type and flags.
+typedef struct _DOCINFOW {
+  int cbSize;
+  LPCWSTR lpszDocName;
+  LPCWSTR lpszOutput;
+  LPCWSTR lpszDatatype;
+  DWORD fwType;
+} DOCINFOW, *LPDOCINFOW;
+static_assert(sizeof(DOCINFOW) == 40);
 static_assert(offsetof(DEVMODEW, dmMediaType) == 196);
 
 #define DM_ORIENTATION 0x00000001L

@@ -175,6 +175,7 @@ struct Xform {
 Xform* XformFromObj(XFORMOBJ* xo);
 
 // ---- Brushes ----
+extern const uint8_t kHatch[HS_DDI_MAX][8];
 enum class BrushKind { Solid, Hatch, Pattern, Null };
 struct Brush {
   BRUSHOBJ bo{};

@@ -2,11 +2,14 @@
 // routing of drawing calls to the driver's hooks or the engine's fall-backs.
 #include <libloaderapi.h>
 #include <winbase.h>
+#include <winddiui.h>
 #include <zplat/engine_host.h>
+#include <zplat/gdi_printer.h>
 
 #include <cstring>
 
 #include "engine_internal.h"
+#include "printdraw.h"
 
 namespace zplat::engine {
 
@@ -84,8 +87,76 @@ struct DriverHost::Impl {
   PFN table[INDEX_LAST + 1] = {};
   std::vector<std::string> errors;
   bool inDoc = false;
+  DriverHost* self = nullptr;
+  HDC hdc = nullptr;                        // the printer DC of the device context
+  std::unique_ptr<PrinterDrawing> drawing;  // where the DC's drawing goes
+  std::vector<uint8_t> devmode;             // the device mode the device context was made with
+  bool filterAsked = false;                 // DOCUMENTEVENT_QUERYFILTER was raised
+  std::vector<bool> eventWanted;            // empty: every event
 
   void Error(std::string s) { errors.push_back(std::move(s)); }
+
+  // Raises a document event, as GDI does, unless the module filtered it out. DOCUMENTEVENT_SUCCESS
+  // when no module takes the events.
+  INT Event(int ev, HDC dc, ULONG cbIn = 0, PVOID pvIn = nullptr, ULONG cbOut = 0, PVOID pvOut = nullptr) {
+    if (!options.documentEvent) return DOCUMENTEVENT_SUCCESS;
+    if (!eventWanted.empty() && (ev >= (int)eventWanted.size() || !eventWanted[ev]))
+      return DOCUMENTEVENT_UNSUPPORTED;
+    return options.documentEvent(options.eventPrinter, dc, ev, cbIn, pvIn, cbOut, pvOut);
+  }
+  // A "pre" event the module answered with DOCUMENTEVENT_FAILURE: the call it precedes fails.
+  bool Refused(int ev, HDC dc, ULONG cbIn = 0, PVOID pvIn = nullptr, ULONG cbOut = 0, PVOID pvOut = nullptr) {
+    if (Event(ev, dc, cbIn, pvIn, cbOut, pvOut) != DOCUMENTEVENT_FAILURE) return false;
+    Error("the printer-interface module refused document event " + std::to_string(ev));
+    return true;
+  }
+  // Asks once which events the module wants. A module that answers anything but success, or
+  // leaves the counts as given, gets every event.
+  void QueryFilter() {
+    if (filterAsked || !options.documentEvent) return;
+    filterAsked = true;
+    const UINT slots = DOCUMENTEVENT_LAST - 1;
+    std::vector<uint8_t> buf(sizeof(DOCEVENT_FILTER) + sizeof(DWORD) * (slots - 1), 0);
+    auto* f = reinterpret_cast<DOCEVENT_FILTER*>(buf.data());
+    f->cbSize = sizeof(DOCEVENT_FILTER);
+    f->cElementsAllocated = slots;
+    f->cElementsNeeded = 0xFFFFFFFF;
+    f->cElementsReturned = 0xFFFFFFFF;
+    INT rc = options.documentEvent(options.eventPrinter, nullptr, DOCUMENTEVENT_QUERYFILTER, 0, nullptr,
+                                   (ULONG)buf.size(), buf.data());
+    if (rc != DOCUMENTEVENT_SUCCESS || f->cElementsReturned == 0xFFFFFFFF || f->cElementsReturned > slots)
+      return;
+    eventWanted.assign(DOCUMENTEVENT_LAST, false);
+    for (UINT i = 0; i < f->cElementsReturned; ++i)
+      if (f->aDocEventCall[i] < DOCUMENTEVENT_LAST) eventWanted[f->aDocEventCall[i]] = true;
+  }
+
+  // What the printer DC reports, from the device context's GDIINFO (the surface's size when the
+  // driver left the page size out).
+  ZPLAT_PRINTER_DC_INFO DcInfo() const {
+    ZPLAT_PRINTER_DC_INFO info{};
+    info.width = (LONG)gdi.ulHorzRes;
+    info.height = (LONG)gdi.ulVertRes;
+    if ((info.width <= 0 || info.height <= 0) && so) {
+      info.width = so->sizlBitmap.cx;
+      info.height = so->sizlBitmap.cy;
+    }
+    info.dpiX = gdi.ulLogPixelsX ? (LONG)gdi.ulLogPixelsX : 600;
+    info.dpiY = gdi.ulLogPixelsY ? (LONG)gdi.ulLogPixelsY : 600;
+    info.physicalWidth = gdi.szlPhysSize.cx;
+    info.physicalHeight = gdi.szlPhysSize.cy;
+    info.offsetX = gdi.ptlPhysOffset.x;
+    info.offsetY = gdi.ptlPhysOffset.y;
+    info.bitsPerPixel = (LONG)(gdi.cBitsPixel * (gdi.cPlanes ? gdi.cPlanes : 1));
+    info.escape = &EscapeThunk;
+    info.context = self;
+    info.drawing = drawing ? drawing->table() : nullptr;
+    return info;
+  }
+  static INT EscapeThunk(void* context, INT code, INT cjIn, const void* in, INT cjOut, void* out) {
+    return (INT) static_cast<DriverHost*>(context)->Escape((ULONG)code, (ULONG)cjIn, const_cast<void*>(in),
+                                                           (ULONG)cjOut, out);
+  }
 
   template <class F>
   F Hook(ULONG i) const {
@@ -187,6 +258,7 @@ struct DriverHost::Impl {
 
 DriverHost::DriverHost(HostOptions options) : impl_(new Impl) {
   impl_->options = std::move(options);
+  impl_->self = this;
 }
 
 DriverHost::~DriverHost() {
@@ -251,6 +323,20 @@ bool DriverHost::Enable(const DEVMODEW* devmode) {
     return false;
   }
   if (impl_->device) return true;
+  // CreateDC: the module sees the device mode first and may hand another one for the DC.
+  impl_->QueryFilter();
+  std::u16string driver = impl_->options.driverName, device = impl_->options.deviceName;
+  DOCEVENT_CREATEDCPRE pre{driver.data(), device.data(), const_cast<DEVMODEW*>(devmode), FALSE};
+  DEVMODEW* replacement = nullptr;
+  if (impl_->Refused(DOCUMENTEVENT_CREATEDCPRE, nullptr, sizeof pre, &pre, sizeof replacement, &replacement))
+    return false;
+  if (replacement) devmode = replacement;
+  if (devmode) {
+    const auto* b = reinterpret_cast<const uint8_t*>(devmode);
+    impl_->devmode.assign(b, b + devmode->dmSize + devmode->dmDriverExtra);
+  } else {
+    impl_->devmode.clear();
+  }
   Device* d = impl_->EnablePdev(devmode, &impl_->gdi, &impl_->dev);
   if (!d) return false;
   impl_->device = d;
@@ -259,11 +345,36 @@ bool DriverHost::Enable(const DEVMODEW* devmode) {
     impl_->device = nullptr;
     return false;
   }
+  if (!impl_->drawing) impl_->drawing = std::make_unique<PrinterDrawing>(*this);
+  ZPLAT_PRINTER_DC_INFO info = impl_->DcInfo();
+  impl_->hdc = ZPlatGdiCreatePrinterDC(&info);
+  if (!impl_->hdc) {
+    impl_->Error("the printer DC cannot be made (error " + std::to_string(GetLastError()) + ")");
+    impl_->DisableSurfaceAndPdev(d, impl_->hsurf);
+    impl_->device = nullptr;
+    impl_->hsurf = nullptr;
+    impl_->so = nullptr;
+    return false;
+  }
+  DEVMODEW* used = impl_->devmode.empty() ? nullptr : reinterpret_cast<DEVMODEW*>(impl_->devmode.data());
+  impl_->Event(DOCUMENTEVENT_CREATEDCPOST, impl_->hdc, sizeof used, &used);
   return true;
 }
 
 bool DriverHost::Reset(const DEVMODEW* devmode) {
   if (!impl_->device) return Enable(devmode);
+  // ResetDC: the module sees the new device mode first and may hand another one.
+  DEVMODEW* asked = const_cast<DEVMODEW*>(devmode);
+  DEVMODEW* replacement = nullptr;
+  if (impl_->Refused(DOCUMENTEVENT_RESETDCPRE, impl_->hdc, sizeof asked, &asked, sizeof replacement,
+                     &replacement))
+    return false;
+  if (replacement) devmode = replacement;
+  std::vector<uint8_t> kept;
+  if (devmode) {
+    const auto* b = reinterpret_cast<const uint8_t*>(devmode);
+    kept.assign(b, b + devmode->dmSize + devmode->dmDriverExtra);
+  }
   GDIINFO gdi{};
   DEVINFO dev{};
   Device* nd = impl_->EnablePdev(devmode, &gdi, &dev);
@@ -281,17 +392,30 @@ bool DriverHost::Reset(const DEVMODEW* devmode) {
     impl_->DisableSurfaceAndPdev(nd, nullptr);
     return false;
   }
+  if (impl_->drawing) impl_->drawing->Release();  // its font belongs to the old device context
   impl_->DisableSurfaceAndPdev(od, impl_->hsurf);
   impl_->device = nd;
   impl_->hsurf = hs;
   impl_->so = so;
   impl_->gdi = gdi;
   impl_->dev = dev;
+  impl_->devmode.swap(kept);
+  if (impl_->hdc) {
+    ZPLAT_PRINTER_DC_INFO info = impl_->DcInfo();
+    ZPlatGdiResetPrinterDC(impl_->hdc, &info);
+  }
+  DEVMODEW* used = impl_->devmode.empty() ? nullptr : reinterpret_cast<DEVMODEW*>(impl_->devmode.data());
+  impl_->Event(DOCUMENTEVENT_RESETDCPOST, impl_->hdc, sizeof used, &used);
   return true;
 }
 
 bool DriverHost::StartDoc(const std::u16string& name) {
   if (!impl_->so) return false;
+  // StartDoc: a module that refuses the document stops it before the spooler has a job.
+  std::u16string docName = name;
+  DOCINFOW info{(int)sizeof(DOCINFOW), docName.c_str(), nullptr, nullptr, 0};
+  DOCINFOW* pinfo = &info;
+  if (impl_->Refused(DOCUMENTEVENT_STARTDOCPRE, impl_->hdc, sizeof pinfo, &pinfo)) return false;
   DWORD jobId = 0;
   if (impl_->options.printer && !impl_->options.printer->StartDocument(name, &jobId)) {
     impl_->Error("the printer did not start the document");
@@ -305,17 +429,26 @@ bool DriverHost::StartDoc(const std::u16string& name) {
     return false;
   }
   impl_->inDoc = true;
+  LONG job = (LONG)jobId;
+  impl_->Event(DOCUMENTEVENT_STARTDOCPOST, impl_->hdc, sizeof job, &job);
   return true;
 }
 
 bool DriverHost::StartPage() {
   if (!impl_->so) return false;
+  if (impl_->Refused(DOCUMENTEVENT_STARTPAGE, impl_->hdc)) return false;
+  if (impl_->drawing) impl_->drawing->StartPage();
   auto sp = impl_->Hook<PFN_DrvStartPage>(INDEX_DrvStartPage);
   if (sp && !sp(impl_->so)) {
     impl_->Error("DrvStartPage failed");
     return false;
   }
   return true;
+}
+
+bool DriverHost::EndPage() {
+  if (!impl_->so) return false;
+  return !impl_->Refused(DOCUMENTEVENT_ENDPAGE, impl_->hdc);
 }
 
 bool DriverHost::SendPage() {
@@ -350,21 +483,39 @@ bool DriverHost::EndDoc(bool aborted) {
   if (!impl_->so || !impl_->inDoc) return false;
   impl_->inDoc = false;
   bool ok = true;
+  // EndDoc raises ENDDOCPRE and ENDDOCPOST, AbortDoc ABORTDOC. A module that refuses the end of the
+  // document has it aborted: the driver is told and the spooler job is deleted.
+  bool ending = !aborted;
+  if (aborted) {
+    impl_->Event(DOCUMENTEVENT_ABORTDOC, impl_->hdc);
+  } else if (impl_->Refused(DOCUMENTEVENT_ENDDOCPRE, impl_->hdc)) {
+    aborted = true;
+    ok = false;
+  }
   if (auto ed = impl_->Hook<PFN_DrvEndDoc>(INDEX_DrvEndDoc)) {
     if (!ed(impl_->so, aborted ? ED_ABORTDOC : 0)) {
       impl_->Error("DrvEndDoc failed");
       ok = false;
     }
   }
-  if (impl_->options.printer && !impl_->options.printer->EndDocument(aborted || !ok)) {
+  // Only an aborted document loses its spooler job; one whose DrvEndDoc failed keeps what the driver
+  // wrote (its job trailer may be there), as EndDocPrinter keeps it.
+  if (impl_->options.printer && !impl_->options.printer->EndDocument(aborted)) {
     impl_->Error("the printer did not end the document");
     ok = false;
   }
+  if (ending) impl_->Event(DOCUMENTEVENT_ENDDOCPOST, impl_->hdc);
   return ok;
 }
 
 void DriverHost::Disable() {
   if (!impl_->device) return;
+  if (impl_->hdc) {
+    impl_->Event(DOCUMENTEVENT_DELETEDC, impl_->hdc);
+    DeleteDC(impl_->hdc);
+    impl_->hdc = nullptr;
+  }
+  if (impl_->drawing) impl_->drawing->Release();
   impl_->DisableSurfaceAndPdev(impl_->device, impl_->hsurf);
   impl_->device = nullptr;
   impl_->hsurf = nullptr;
@@ -372,9 +523,23 @@ void DriverHost::Disable() {
 }
 
 ULONG DriverHost::Escape(ULONG code, ULONG cjIn, PVOID pvIn, ULONG cjOut, PVOID pvOut) {
+  if (!impl_->so) return 0;
+  DOCEVENT_ESCAPE ev{(int)code, (int)cjIn, pvIn};
+  impl_->Event(DOCUMENTEVENT_ESCAPE, impl_->hdc, sizeof ev, &ev, cjOut, pvOut);
   auto esc = impl_->Hook<PFN_DrvEscape>(INDEX_DrvEscape);
-  if (!esc || !impl_->so) return 0;
+  if (!esc) return 0;
   return esc(impl_->so, code, cjIn, pvIn, cjOut, pvOut);
+}
+
+void DriverHost::DrawDcInBand(POINTL bandOrigin) {
+  if (impl_->drawing) impl_->drawing->DrawKept(bandOrigin);
+}
+
+HDC DriverHost::dc() const {
+  return impl_->hdc;
+}
+const DEVMODEW* DriverHost::devmode() const {
+  return impl_->devmode.empty() ? nullptr : reinterpret_cast<const DEVMODEW*>(impl_->devmode.data());
 }
 
 // A drawing whose clip leaves nothing visible reaches neither the driver nor the engine.

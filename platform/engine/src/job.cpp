@@ -955,14 +955,7 @@ class Parser {
 // ---------------------------------------------------------------------------------------------
 // Player
 // ---------------------------------------------------------------------------------------------
-const uint8_t kHatch[HS_DDI_MAX][8] = {
-    {0xFF, 0xFF, 0xFF, 0x00, 0xFF, 0xFF, 0xFF, 0xFF},  // horizontal
-    {0xEF, 0xEF, 0xEF, 0xEF, 0xEF, 0xEF, 0xEF, 0xEF},  // vertical
-    {0x7F, 0xBF, 0xDF, 0xEF, 0xF7, 0xFB, 0xFD, 0xFE},  // forward diagonal
-    {0xFE, 0xFD, 0xFB, 0xF7, 0xEF, 0xDF, 0xBF, 0x7F},  // backward diagonal
-    {0xEF, 0xEF, 0xEF, 0x00, 0xEF, 0xEF, 0xEF, 0xEF},  // cross
-    {0x7E, 0xBD, 0xDB, 0xE7, 0xE7, 0xDB, 0xBD, 0x7E},  // diagonal cross
-};
+using zeng::kHatch;
 
 class Player {
  public:
@@ -1553,6 +1546,12 @@ PlayResult PlayJob(DriverHost& host, const Job& job, const PlayOptions& options)
       break;
     }
     if (host.banding()) {
+      // The application's EndPage comes before the bands are drawn: what the ENDPAGE event draws
+      // is kept with the page and drawn in every band.
+      if (!host.EndPage()) {
+        ok = false;
+        break;
+      }
       POINTL origin{0, 0};
       if (!host.StartBanding(&origin)) {
         ok = false;
@@ -1561,6 +1560,7 @@ PlayResult PlayJob(DriverHost& host, const Job& job, const PlayOptions& options)
       bool done = false;
       for (int band = 0; band < kMaxBands && ok && !done; ++band) {
         player->RunPage(page, origin.x, origin.y);
+        host.DrawDcInBand(origin);
         if (!host.NextBand(&origin)) ok = false;
         done = origin.x == -1 && origin.y == -1;
       }
@@ -1571,6 +1571,10 @@ PlayResult PlayJob(DriverHost& host, const Job& job, const PlayOptions& options)
       if (!ok) break;
     } else {
       player->RunPage(page, 0, 0);
+      if (!host.EndPage()) {
+        ok = false;
+        break;
+      }
     }
     // The page ends with DrvSendPage; a banding driver has already ended it at its last band.
     if (!host.SendPage()) {

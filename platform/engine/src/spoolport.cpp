@@ -16,6 +16,7 @@ typedef BOOL(WINAPI* PFN_OpenPrinterW)(LPWSTR, LPHANDLE, LPPRINTER_DEFAULTSW);
 typedef BOOL(WINAPI* PFN_ClosePrinter)(HANDLE);
 typedef DWORD(WINAPI* PFN_StartDocPrinterW)(HANDLE, DWORD, LPBYTE);
 typedef BOOL(WINAPI* PFN_EndDocPrinter)(HANDLE);
+typedef BOOL(WINAPI* PFN_SetJobW)(HANDLE, DWORD, DWORD, LPBYTE, DWORD);
 
 class SpoolerPort : public PrinterPort {
  public:
@@ -24,6 +25,7 @@ class SpoolerPort : public PrinterPort {
     close_ = reinterpret_cast<PFN_ClosePrinter>(get("ClosePrinter"));
     start_ = reinterpret_cast<PFN_StartDocPrinterW>(get("StartDocPrinterW"));
     end_ = reinterpret_cast<PFN_EndDocPrinter>(get("EndDocPrinter"));
+    setJob_ = reinterpret_cast<PFN_SetJobW>(get("SetJobW"));
   }
   ~SpoolerPort() override {
     if (inDoc_ && end_) end_(printer_);
@@ -44,9 +46,11 @@ class SpoolerPort : public PrinterPort {
     return true;
   }
   bool EndDocument(bool aborted) override {
-    (void)aborted;  // the driver marks an aborted document itself; the spooler job is closed either way
     if (!inDoc_ || !end_) return false;
     inDoc_ = false;
+    // An aborted document is deleted with its spooler job, as AbortPrinter does: nothing of it
+    // reaches the printer. The driver has marked it aborted (ED_ABORTDOC) already.
+    if (aborted && setJob_ && !jobs_.empty()) setJob_(printer_, jobs_.back(), 0, nullptr, JOB_CONTROL_DELETE);
     return end_(printer_) != FALSE;
   }
 
@@ -56,6 +60,7 @@ class SpoolerPort : public PrinterPort {
   PFN_ClosePrinter close_ = nullptr;
   PFN_StartDocPrinterW start_ = nullptr;
   PFN_EndDocPrinter end_ = nullptr;
+  PFN_SetJobW setJob_ = nullptr;
   bool inDoc_ = false;
 
  public:

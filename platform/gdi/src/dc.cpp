@@ -842,6 +842,23 @@ ZPLAT_API void* ZPlatGdiGetSurfaceBits(HDC hdc, LONG* width, LONG* height, LONG*
 }
 
 // ---- Printer DCs of the print host ----
+namespace {
+void SetPrinterCaps(PrinterCaps& p, const ZPLAT_PRINTER_DC_INFO& info) {
+  p.width = info.width;
+  p.height = info.height;
+  p.dpiX = info.dpiX;
+  p.dpiY = info.dpiY;
+  p.physWidth = info.physicalWidth ? info.physicalWidth : info.width;
+  p.physHeight = info.physicalHeight ? info.physicalHeight : info.height;
+  p.offsetX = info.offsetX;
+  p.offsetY = info.offsetY;
+  p.bitsPerPixel = info.bitsPerPixel ? info.bitsPerPixel : 24;
+  p.escape = info.escape;
+  p.context = info.context;
+  p.drawing = info.drawing;
+}
+}  // namespace
+
 ZPLAT_API HDC ZPlatGdiCreatePrinterDC(const ZPLAT_PRINTER_DC_INFO* info) {
   ZGDI_LOCK;
   if (!info || info->width <= 0 || info->height <= 0 || info->dpiX <= 0 || info->dpiY <= 0) {
@@ -861,19 +878,20 @@ ZPLAT_API HDC ZPlatGdiCreatePrinterDC(const ZPLAT_PRINTER_DC_INFO* info) {
   DC* dc = FindDC(h);
   dc->surface = std::move(pixels);
   dc->printer = std::make_unique<PrinterCaps>();
-  PrinterCaps& p = *dc->printer;
-  p.width = info->width;
-  p.height = info->height;
-  p.dpiX = info->dpiX;
-  p.dpiY = info->dpiY;
-  p.physWidth = info->physicalWidth ? info->physicalWidth : info->width;
-  p.physHeight = info->physicalHeight ? info->physicalHeight : info->height;
-  p.offsetX = info->offsetX;
-  p.offsetY = info->offsetY;
-  p.bitsPerPixel = info->bitsPerPixel ? info->bitsPerPixel : 24;
-  p.escape = info->escape;
-  p.context = info->context;
+  SetPrinterCaps(*dc->printer, *info);
   return h;
+}
+
+ZPLAT_API BOOL ZPlatGdiResetPrinterDC(HDC hdc, const ZPLAT_PRINTER_DC_INFO* info) {
+  ZGDI_LOCK;
+  DC* dc = FindDC(hdc);
+  if (!dc || dc->type != DC::kPrinter || !info || info->width <= 0 || info->height <= 0 || info->dpiX <= 0 ||
+      info->dpiY <= 0) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  SetPrinterCaps(*dc->printer, *info);
+  return TRUE;
 }
 
 ZPLAT_API INT WINAPI ExtEscape(HDC hdc, INT iEscape, INT cjInput, LPCSTR in, INT cjOutput, LPSTR out) {

@@ -191,6 +191,7 @@ struct PrinterCaps {
   LONG bitsPerPixel = 24;
   INT (*escape)(void*, INT, INT, const void*, INT, void*) = nullptr;
   void* context = nullptr;
+  const struct _ZPLAT_PRINTER_DRAWING* drawing = nullptr;  // where the DC's drawing goes, when set
 };
 
 struct DC : Object {
@@ -219,6 +220,8 @@ double PageScaleX(DC* dc);  // |device units per logical unit|
 double PageScaleY(DC* dc);
 COLORREF ResolveColor(DC* dc, COLORREF c);  // PALETTEINDEX / PALETTERGB to plain RGB
 COLORREF SysColor(int index);
+
+struct RealFont;
 
 // ---- Rasterising ----
 // The clip of a drawing call in buffer coordinates, already cut to the bitmap.
@@ -261,6 +264,15 @@ void ApplyColor(const Target& t, const Coverage& cov, COLORREF color, int rop2);
 void ApplyBrush(const Target& t, const Coverage& cov, Brush* brush, int rop2);
 // The brush's pixel at a buffer position in the target's format; false where it leaves the pixel.
 bool BrushPixel(DC* dc, Bitmap* target, Brush* brush, LONG x, LONG y, uint32_t& raw);
+
+// A printer DC whose drawing goes to the print host (printer.cpp): these hand a fill, a stroke or
+// a text line over with the DC's pen, brush, font and clip. False when the DC draws into pixels.
+bool PrinterFill(DC* dc, const std::vector<std::vector<PointD>>& polys);
+bool PrinterFillColor(DC* dc, const std::vector<std::vector<PointD>>& polys, COLORREF color);
+bool PrinterStroke(DC* dc, const std::vector<std::vector<PointD>>& lines, const std::vector<bool>& closed);
+bool PrinterText(DC* dc, RealFont& rf, PointD pen, const WCHAR* str, UINT count, bool glyphIndex,
+                 bool opaque);
+bool DrawsToPrinter(DC* dc);
 
 // Fills a polygon set with the selected brush and strokes the given outlines with the selected pen,
 // as the shape functions do (outlines in buffer coordinates).

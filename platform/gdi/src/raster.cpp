@@ -300,6 +300,7 @@ double DeviceWidth(DC* dc, LONG logical) {
 }  // namespace
 
 void StrokeOutlines(DC* dc, const std::vector<std::vector<PointD>>& lines, const std::vector<bool>& closed) {
+  if (PrinterStroke(dc, lines, closed)) return;
   Pen* pen = static_cast<Pen*>(Find(dc->st.pen));
   if (!pen || pen->style == PS_NULL) return;
   Target t = MakeTarget(dc);
@@ -353,6 +354,11 @@ void StrokeOutlines(DC* dc, const std::vector<std::vector<PointD>>& lines, const
 
 void FillAndStroke(DC* dc, const std::vector<std::vector<PointD>>& fill, const std::vector<std::vector<PointD>>& outline,
                    bool closedOutline, bool doFill, bool doStroke) {
+  if (DrawsToPrinter(dc)) {
+    if (doFill) PrinterFill(dc, fill);
+    if (doStroke) PrinterStroke(dc, outline, std::vector<bool>(outline.size(), closedOutline));
+    return;
+  }
   Target t = MakeTarget(dc);
   if (t.Empty()) return;
   if (doFill) {

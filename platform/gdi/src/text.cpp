@@ -150,9 +150,22 @@ bool DrawString(DC* dc, LONG x, LONG y, UINT options, const RECT* rect, const WC
     up = -tm.tmAscent;
   Vec o = dev(along, up);
   PointD pen{origin.x + o.x, origin.y + o.y};
+  bool inPath = RecordingPath(dc);
+  if (!inPath && DrawsToPrinter(dc)) {
+    // A printer DC hands the line to the print host: an opaque rectangle as a fill first.
+    if ((options & ETO_OPAQUE) && rect) {
+      PointD a = map(rect->left, rect->top), b = map(rect->right, rect->bottom);
+      PrinterFillColor(dc, {{{a.x, a.y}, {b.x, a.y}, {b.x, b.y}, {a.x, b.y}}},
+                       ResolveColor(dc, dc->st.bkColor));
+    }
+    bool drawn =
+        PrinterText(dc, rf, pen, str, count, glyphIdx, dc->st.bkMode == OPAQUE && !(options & ETO_OPAQUE));
+    if (drawn && (align & TA_UPDATECP) && (align & TA_CENTER) != TA_CENTER)
+      dc->st.current.x = (LONG)std::lround(x + ((align & TA_RIGHT) ? -width : width));
+    return drawn;
+  }
   Target t = MakeTarget(dc);
   COLORREF textColor = ResolveColor(dc, dc->st.textColor), bkColor = ResolveColor(dc, dc->st.bkColor);
-  bool inPath = RecordingPath(dc);
   if (!inPath && !t.Empty()) {
     if ((options & ETO_OPAQUE) && rect) {
       PointD a = map(rect->left, rect->top), b = map(rect->right, rect->bottom);

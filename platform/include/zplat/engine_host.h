@@ -3,16 +3,23 @@
 // where the driver did not hook it or failed it, to the engine's own rendering. The job player
 // turns a job description (platform/engine/JOBS.md) into those calls.
 //
-// Order of calls for one job:
+// Order of calls for one job, with the document events of the printer-interface module
+// (HostOptions::documentEvent) where GDI raises them:
 //   DrvEnableDriver (or QueryFunctionTblPtr: count, then table)
-//   DrvEnablePDEV, DrvCompletePDEV, DrvEnableSurface
-//   DrvStartDoc
-//   per page: [device mode changed: DrvEnablePDEV(new), DrvCompletePDEV(new), DrvResetPDEV(old, new),
-//              DrvEnableSurface(new), DrvDisableSurface(old), DrvDisablePDEV(old)]
-//             DrvStartPage, drawing hooks, DrvSendPage
-//             (banding surface: DrvStartPage, DrvStartBanding, per band the drawing hooks and
-//              DrvNextBand until the band origin is (-1, -1), then DrvSendPage)
-//   DrvEndDoc, DrvDisableSurface, DrvDisablePDEV, and at unload DrvDisableDriver.
+//   [QUERYFILTER, CREATEDCPRE] DrvEnablePDEV, DrvCompletePDEV, DrvEnableSurface [CREATEDCPOST]
+//   [STARTDOCPRE] spooler job, DrvStartDoc [STARTDOCPOST]
+//   per page: [device mode changed: [RESETDCPRE] DrvEnablePDEV(new), DrvCompletePDEV(new),
+//              DrvResetPDEV(old, new), DrvEnableSurface(new), DrvDisableSurface(old),
+//              DrvDisablePDEV(old) [RESETDCPOST]]
+//             [STARTPAGE] DrvStartPage, drawing hooks, [ENDPAGE] DrvSendPage
+//             (banding surface: the page's drawing is kept; at its end the ENDPAGE event, then
+//              DrvStartBanding, per band the drawing hooks and DrvNextBand until the band origin
+//              is (-1, -1), then DrvSendPage)
+//   [ENDDOCPRE] DrvEndDoc, end of the spooler job [ENDDOCPOST]   (aborted: [ABORTDOC] instead)
+//   [DELETEDC] DrvDisableSurface, DrvDisablePDEV, and at unload DrvDisableDriver.
+// Every ExtEscape on the printer DC raises [ESCAPE] before DrvEscape. A DOCUMENTEVENT_FAILURE
+// answer to CREATEDCPRE, RESETDCPRE, STARTDOCPRE, STARTPAGE, ENDPAGE or ENDDOCPRE fails that call;
+// a document whose ENDDOCPRE fails is aborted, so nothing of it reaches the printer.
 #pragma once
 
 #include <winddi.h>
@@ -43,10 +50,20 @@ std::unique_ptr<PrinterPort> OpenSpoolerPort(const std::u16string& printerName, 
 std::vector<DWORD> SpoolerJobs(const PrinterPort* port);
 DWORD LastSpoolerJob(const PrinterPort* port);
 
+// A printer-interface module's DrvDocumentEvent.
+typedef INT(WINAPI* DocumentEventProc)(HANDLE hPrinter, HDC hdc, int iEsc, ULONG cbIn, PVOID pvIn,
+                                       ULONG cbOut, PVOID pvOut);
+
 struct HostOptions {
   std::u16string deviceName = u"ZEDQ";  // pwszDeviceName of DrvEnablePDEV: the printer's name
   std::u16string portName = u"FILE:";   // logical address of DrvEnablePDEV
   PrinterPort* printer = nullptr;       // not owned; no printer gives the driver a null handle
+  // The printer-interface module's document events: with documentEvent set the host raises them
+  // as GDI does around the calls on a printer DC, with the printer handle eventPrinter, the
+  // printer DC (dc()) and driverName as the driver CreateDC names.
+  DocumentEventProc documentEvent = nullptr;
+  HANDLE eventPrinter = nullptr;
+  std::u16string driverName;
 };
 
 class DriverHost {
@@ -67,14 +84,26 @@ class DriverHost {
   bool Reset(const DEVMODEW* devmode);
   bool StartDoc(const std::u16string& name);
   bool StartPage();
+  // The application's EndPage before the page is sent: the ENDPAGE event, whose drawing on dc()
+  // still belongs to the page. False when the event failed.
+  bool EndPage();
   bool SendPage();
   bool StartBanding(POINTL* origin);
   bool NextBand(POINTL* origin);
   bool EndDoc(bool aborted);
   // DrvDisableSurface and DrvDisablePDEV (also done by the destructor).
   void Disable();
-  // ExtEscape: DrvEscape when hooked, else 0.
+  // ExtEscape: the ESCAPE event, then DrvEscape when hooked, else 0.
   ULONG Escape(ULONG code, ULONG cjIn, PVOID pvIn, ULONG cjOut, PVOID pvOut);
+  // The printer DC of the device context (null before Enable): ExtEscape on it reaches Escape, and
+  // GDI drawing on it reaches the driver's drawing hooks like the job's own drawing.
+  HDC dc() const;
+  // On a banding surface the DC's drawing of the page is kept: this draws it into the band at
+  // bandOrigin, after the page's own drawing of that band.
+  void DrawDcInBand(POINTL bandOrigin);
+  // The device mode the device context was last made or reset with, as the module's CREATEDCPRE
+  // or RESETDCPRE answer left it (null when there was none); kept after Disable.
+  const DEVMODEW* devmode() const;
 
   // Drawing calls: the driver's hook when the surface hooks it, the engine's fall-back otherwise
   // or when the hook fails (the failure is reported in errors()).

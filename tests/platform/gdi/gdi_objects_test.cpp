@@ -1,6 +1,7 @@
 // GDI objects and handles: what GetObjectW reports, bitmap bits in and out, selection rules, and the
 // Windows results of calls on invalid handles.
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include <zplat/gdi_printer.h>
@@ -243,6 +244,15 @@ TEST(GdiPrinterDc, ReportsThePrinterAndPassesEscapesToTheHost) {
   // Drawing without a pixel buffer works and leaves nothing.
   EXPECT_TRUE(Rectangle(dc, 0, 0, 100, 100));
   EXPECT_EQ(GetPixel(dc, 5, 5), CLR_INVALID);
+  // ResetDC: the new device mode's capabilities on the same DC, whose state stays.
+  SetTextColor(dc, RGB(1, 2, 3));
+  ZPLAT_PRINTER_DC_INFO landscape = info;
+  std::swap(landscape.width, landscape.height);
+  EXPECT_TRUE(ZPlatGdiResetPrinterDC(dc, &landscape));
+  EXPECT_EQ(GetDeviceCaps(dc, HORZRES), 6812);
+  EXPECT_EQ(GetTextColor(dc), RGB(1, 2, 3));
+  landscape.dpiX = 0;
+  EXPECT_FALSE(ZPlatGdiResetPrinterDC(dc, &landscape));
   EXPECT_TRUE(DeleteDC(dc));
   // Display and memory DCs implement no escape.
   HDC mem = CreateCompatibleDC(nullptr);

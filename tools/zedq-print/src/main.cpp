@@ -52,37 +52,6 @@ constexpr int kExitPrint = 1;    // the job could not be printed
 constexpr int kExitUsage = 2;    // wrong command line, unknown key, bad value, unreadable job
 constexpr int kExitRefused = 3;  // the model's rules refuse a setting
 
-// Document events of the printer-interface module, in the order a print job raises them.
-enum : int {
-  kEventCreateDcPre = 1,
-  kEventCreateDcPost = 2,
-  kEventStartDoc = 5,
-  kEventStartPage = 6,
-  kEventEndPage = 7,
-  kEventEndDoc = 8,
-  kEventDeleteDc = 10,
-  kEventEndDocPost = 12,
-  kEventStartDocPost = 13,
-};
-
-#pragma pack(push, 8)
-struct DocInfo {  // the input of the "start document" event: the application's document
-  int cbSize;
-  LPCWSTR lpszDocName;
-  LPCWSTR lpszOutput;
-  LPCWSTR lpszDatatype;
-  DWORD fwType;
-};
-struct CreateDcPre {  // the input of the "create DC" events
-  LPWSTR pszDriver;
-  LPWSTR pszDevice;
-  DEVMODEW* pdm;
-  BOOL bIC;
-};
-#pragma pack(pop)
-
-typedef INT(WINAPI* PFN_DrvDocumentEvent)(HANDLE, HDC, int, ULONG, PVOID, ULONG, PVOID);
-
 struct Options {
   std::string printer;
   std::string output;
@@ -345,8 +314,6 @@ int CountPages(const std::string& jobPath) {
 
 // State the wrapped hooks of the rendering core reach (one job per process).
 struct JobRun {
-  PFN_DrvDocumentEvent event = nullptr;
-  HANDLE printer = nullptr;
   PFN_DrvStartDoc startDoc = nullptr;
   PFN_DrvEndDoc endDoc = nullptr;
   PFN_DrvStartPage startPage = nullptr;
@@ -355,20 +322,9 @@ struct JobRun {
   int pagesDone = 0;
   bool progress = false;
   DWORD jobId = 0;
-  std::vector<std::string> eventFailures;
   DWORD hookError = 0;  // the last error of the first document or page hook that failed
 };
 JobRun g_run;
-
-bool RaiseEvent(int event, ULONG cbIn, PVOID pvIn, ULONG cbOut = 0, PVOID pvOut = nullptr) {
-  if (!g_run.event) return true;
-  INT rc = g_run.event(g_run.printer, nullptr, event, cbIn, pvIn, cbOut, pvOut);
-  if (rc == DOCUMENTEVENT_FAILURE) {
-    g_run.eventFailures.push_back("document event " + std::to_string(event) + " failed");
-    return false;
-  }
-  return true;
-}
 
 // Keeps the error a failed hook left (a full spool disk, a cancelled job) for the report.
 BOOL Outcome(BOOL ok) {
@@ -377,28 +333,18 @@ BOOL Outcome(BOOL ok) {
 }
 
 BOOL APIENTRY HookStartDoc(SURFOBJ* so, LPWSTR name, DWORD jobId) {
-  DocInfo info{sizeof info, name, nullptr, nullptr, 0};
-  DocInfo* pinfo = &info;
-  if (!RaiseEvent(kEventStartDoc, sizeof pinfo, &pinfo)) return FALSE;
-  BOOL ok = Outcome(g_run.startDoc ? g_run.startDoc(so, name, jobId) : TRUE);
-  if (ok) RaiseEvent(kEventStartDocPost, sizeof jobId, &jobId);
-  return ok;
+  return Outcome(g_run.startDoc ? g_run.startDoc(so, name, jobId) : TRUE);
 }
 
 BOOL APIENTRY HookEndDoc(SURFOBJ* so, FLONG fl) {
-  RaiseEvent(kEventEndDoc, 0, nullptr);
-  BOOL ok = Outcome(g_run.endDoc ? g_run.endDoc(so, fl) : TRUE);
-  RaiseEvent(kEventEndDocPost, 0, nullptr);
-  return ok;
+  return Outcome(g_run.endDoc ? g_run.endDoc(so, fl) : TRUE);
 }
 
 BOOL APIENTRY HookStartPage(SURFOBJ* so) {
-  if (!RaiseEvent(kEventStartPage, 0, nullptr)) return FALSE;
   return Outcome(g_run.startPage ? g_run.startPage(so) : TRUE);
 }
 
 BOOL APIENTRY HookSendPage(SURFOBJ* so) {
-  if (!RaiseEvent(kEventEndPage, 0, nullptr)) return FALSE;
   BOOL ok = Outcome(g_run.sendPage ? g_run.sendPage(so) : TRUE);
   ++g_run.pagesDone;
   if (g_run.progress) {
@@ -761,31 +707,11 @@ int main(int argc, char** argv) {
     devmode.swap(merged);
   }
 
-  // The printer-interface module's document events around the device context.
+  // The printer-interface module's document events run around the printer DC of the job, as GDI
+  // raises them for an application: the engine host makes the DC with the job's device mode.
   LoadedModule uic;
-  g_run.event = reinterpret_cast<PFN_DrvDocumentEvent>(
+  auto documentEvent = reinterpret_cast<zplat::engine::DocumentEventProc>(
       ZPlatGetPrinterInterfaceProc(printer.handle, "DrvDocumentEvent", &uic.module));
-  g_run.printer = printer.handle;
-  std::u16string driverName = printer.driverPath;
-  CreateDcPre create{driverName.data(), printer.name.data(), reinterpret_cast<DEVMODEW*>(devmode.data()),
-                     FALSE};
-  CreateDcPre* pcreate = &create;
-  DEVMODEW* replacement = nullptr;
-  if (!RaiseEvent(kEventCreateDcPre, sizeof pcreate, &pcreate, sizeof replacement, &replacement))
-    return Fail(kExitPrint, "the driver refused the device context");
-  if (replacement && replacement->dmSize + replacement->dmDriverExtra <= devmode.size()) {
-    std::vector<BYTE> r(devmode.size(), 0);
-    memcpy(r.data(), replacement, replacement->dmSize + replacement->dmDriverExtra);
-    devmode.swap(r);
-  }
-  DEVMODEW* dmOut = reinterpret_cast<DEVMODEW*>(devmode.data());
-  RaiseEvent(kEventCreateDcPost, sizeof dmOut, &dmOut);
-  // Every setting that does not reach the job is named, with the value the job gets and why.
-  if (IsDriverDevmode(devmode)) {
-    report.Step(PrivateRecord(devmode), "the driver changed it when the job started");
-    for (const std::string& line : report.Lines(PrivateRecord(devmode)))
-      fprintf(stderr, "zedq-print: %s\n", line.c_str());
-  }
 
   // The job through the rendering core.
   LoadedModule core;
@@ -801,14 +727,29 @@ int main(int argc, char** argv) {
     zplat::engine::HostOptions hostOptions;
     hostOptions.deviceName = printer.name;
     hostOptions.printer = &port;
+    hostOptions.documentEvent = documentEvent;
+    hostOptions.eventPrinter = printer.handle;
+    hostOptions.driverName = printer.driverPath;
     zplat::engine::DriverHost host(hostOptions);
     if (!host.UseTable(table.data(), ULONG(table.size())))
       return Fail(kExitPrint, "the hook table is not usable");
     zplat::engine::PlayOptions play;
     play.devmode = reinterpret_cast<const DEVMODEW*>(devmode.data());
     result = zplat::engine::PlayJob(host, *job, play);
+    // The device mode the job was printed with: the module may have replaced it when the DC was
+    // made. Every setting that did not reach the job is named, with the value the job got and why.
+    if (const DEVMODEW* used = host.devmode()) {
+      const auto* b = reinterpret_cast<const BYTE*>(used);
+      std::vector<BYTE> r(b, b + used->dmSize + used->dmDriverExtra);
+      if (IsDriverDevmode(r)) {
+        devmode.swap(r);
+        report.Step(PrivateRecord(devmode), "the driver changed it when the job started");
+      }
+    }
+    if (IsDriverDevmode(devmode))
+      for (const std::string& line : report.Lines(PrivateRecord(devmode)))
+        fprintf(stderr, "zedq-print: %s\n", line.c_str());
   }
-  RaiseEvent(kEventDeleteDc, 0, nullptr);
   core.Release();
   uic.Release();
   if (g_run.progress && g_run.pagesDone) fputc('\n', stderr);
@@ -820,7 +761,6 @@ int main(int argc, char** argv) {
                                 zplat::HostPath("spool") + ")");
   if (!result.ok) {
     std::string why;
-    for (const std::string& e : g_run.eventFailures) why += "\n  " + e;
     for (const std::string& e : result.errors) why += "\n  " + e;
     return Fail(kExitPrint, "the job failed after " + std::to_string(result.pages) + " page(s):" + why);
   }
