@@ -3,6 +3,8 @@
 // the caller's copies and orientation, and each capability answer names its index and the copies.
 #include <windows.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "settings/oemdev.h"
@@ -93,4 +95,45 @@ ZEDQ_EXPORT BOOL WINAPI SetEasySetPreset(LPCWSTR pszPrinterName) {
   SetPrinterDataW(h, const_cast<LPWSTR>(u"SetEasySetPreset"), REG_DWORD, reinterpret_cast<BYTE*>(&one), 4);
   ClosePrinter(h);
   return TRUE;
+}
+
+// --- The job side's exports. A test steers them through the environment:
+// ZEDQ_FAKE_FORM_MISSING set: CheckFormFile reports the selected form file missing;
+// ZEDQ_FAKE_BLANK_ANSWER: the blank-page question's answer (6 print, 7 do not print);
+// ZEDQ_FAKE_BLANK_LOG: file that receives the page list the question was asked with;
+// ZEDQ_FAKE_FORM_PATH: the file the form-file dialog chooses (unset: the user cancels).
+
+ZEDQ_EXPORT void WINAPI GetCompanyName(LPWSTR pszOut, DWORD cch) {
+  lstrcpynW(pszOut, u"VALMORE ESTRIX", int(cch));
+}
+
+ZEDQ_EXPORT INT WINAPI CheckFormFile(HANDLE, OEMDEV*, DEVOPTION*) {
+  return getenv("ZEDQ_FAKE_FORM_MISSING") ? 0 : 1;
+}
+
+ZEDQ_EXPORT INT WINAPI Popup_ChkBlankRatioDlg(void* pRecord) {
+  struct Record {
+    OEMDEV* pOem;
+    HANDLE* phPrinter;
+    LPCWSTR pszPages;
+  };
+  const Record* r = static_cast<const Record*>(pRecord);
+  if (const char* log = getenv("ZEDQ_FAKE_BLANK_LOG")) {
+    if (FILE* f = fopen(log, "w")) {
+      for (LPCWSTR p = r->pszPages; p && *p; ++p) fputc(char(*p), f);
+      fprintf(f, "|%d", r->pOem && r->phPrinter && *r->phPrinter ? 1 : 0);
+      fclose(f);
+    }
+  }
+  const char* answer = getenv("ZEDQ_FAKE_BLANK_ANSWER");
+  return answer ? atoi(answer) : 6;
+}
+
+ZEDQ_EXPORT INT WINAPI GetFormFileName(BYTE* pRecord) {
+  const char* path = getenv("ZEDQ_FAKE_FORM_PATH");
+  if (!path) return 0;
+  WCHAR* pszPath = reinterpret_cast<WCHAR*>(pRecord + 36);
+  for (int i = 0; path[i] && i < 259; ++i) pszPath[i] = WCHAR(path[i]);
+  lstrcpynW(reinterpret_cast<WCHAR*>(pRecord + 556), u"Letterhead", 64);
+  return 1;
 }

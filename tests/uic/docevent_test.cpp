@@ -1,0 +1,430 @@
+// The document events of ZEDQ_UIC against the rendering core on one printer device context: the
+// module is reached as the spooler reaches it, the DC's escapes go to the core's escape receiver
+// (linked in) and are recorded, so each event's escapes, their buffers and what the core did with
+// them are checked together.
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <windows.h>
+#include <winddiui.h>
+#include <zplat/gdi_printer.h>
+#include <zplat/spooler.h>
+
+#include "frame/device.h"
+#include "frame/escapes.h"
+#include "rnd_test_support.h"
+#include "settings/oemdev.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+typedef INT(WINAPI* PFN_DrvDocumentEvent)(HANDLE, HDC, int, ULONG, PVOID, ULONG, PVOID);
+
+struct Sent {
+  INT code;
+  INT cbIn;
+  INT cbOut;
+  std::string in;
+};
+
+struct Recorder {
+  RenderPdev* pdev = nullptr;
+  std::vector<Sent> sent;
+};
+
+INT RecordEscape(void* context, INT code, INT cbIn, const void* in, INT cbOut, void* out) {
+  auto* r = static_cast<Recorder*>(context);
+  r->sent.push_back({code, cbIn, cbOut, in ? std::string(static_cast<const char*>(in), size_t(cbIn)) : ""});
+  return INT(RenderEscape(r->pdev, ULONG(code), ULONG(cbIn), in, ULONG(cbOut), out));
+}
+
+class DocEventTest : public RndFrameTest {
+ protected:
+  void SetUp() override {
+    RndFrameTest::SetUp();
+    rec_.pdev = EnablePdev();
+    ASSERT_NE(rec_.pdev, nullptr);
+    GiveOutputBuffer(rec_.pdev);
+    folder_ = fs::path(HostRoot()) / "driver";
+    fs::create_directories(folder_);
+    fs::copy_file(fs::path(ZEDQ_BIN_DIR) / "ZEDQ_UIC.DLL", folder_ / "ZEDQ_UIC.DLL");
+    fs::copy_file(fs::path(ZEDQ_BIN_DIR) / "ZEDQ_DEV.VDF", folder_ / "ZEDQ_DEV.VDF");
+    fs::copy_file(fs::path(ZEDQ_UIC_FAKES_DIR) / "ZEDQ_PRC.DLL", folder_ / "ZEDQ_PRC.DLL");
+    setenv("ZEDQ_DRIVER_DIR", folder_.c_str(), 1);
+    event_ = reinterpret_cast<PFN_DrvDocumentEvent>(
+        ZPlatGetPrinterInterfaceProc(printer_, "DrvDocumentEvent", &uic_));
+    ASSERT_NE(event_, nullptr);
+    MakeDc(0, 0, false);
+  }
+  void TearDown() override {
+    if (dc_) DeleteDC(dc_);
+    if (rec_.pdev) {
+      rec_.pdev->job.pageSegments = nullptr;
+      rec_.pdev->job.pageSegmentCount = 0;
+      DrvDisablePDEV(reinterpret_cast<DHPDEV>(rec_.pdev));
+    }
+    if (uic_) FreeLibrary(uic_);
+    for (const char* name : {"ZEDQ_DRIVER_DIR", "ZEDQ_FAKE_FORM_MISSING", "ZEDQ_FAKE_BLANK_ANSWER",
+                             "ZEDQ_FAKE_BLANK_LOG", "ZEDQ_FAKE_FORM_PATH"})
+      unsetenv(name);
+    RndFrameTest::TearDown();
+  }
+  void MakeDc(LONG width, LONG height, bool keepPixels) {
+    if (dc_) DeleteDC(dc_);
+    ZPLAT_PRINTER_DC_INFO info{};
+    info.width = width ? width : 4800;
+    info.height = height ? height : 6400;
+    info.dpiX = info.dpiY = 600;
+    info.physicalWidth = info.width;
+    info.physicalHeight = info.height;
+    info.bitsPerPixel = 24;
+    info.keepPixels = keepPixels;
+    info.escape = RecordEscape;
+    info.context = &rec_;
+    dc_ = ZPlatGdiCreatePrinterDC(&info);
+    ASSERT_NE(dc_, nullptr);
+  }
+  OEMDEV* Oem() { return reinterpret_cast<OEMDEV*>(GetOemDev(rec_.pdev->pDevMode)); }
+  DEVOPTION* DevOption() { return reinterpret_cast<DEVOPTION*>(rec_.pdev->pDevMode + 7904 + 132); }
+  // Runs one event and returns the codes of the escapes it sent.
+  std::vector<INT> Run(int event, ULONG cbIn = 0, PVOID pvIn = nullptr) {
+    rec_.sent.clear();
+    EXPECT_EQ(event_(printer_, dc_, event, cbIn, pvIn, 0, nullptr), 1);
+    std::vector<INT> codes;
+    for (const Sent& s : rec_.sent) codes.push_back(s.code);
+    return codes;
+  }
+  const Sent* Find(INT code) const {
+    for (const Sent& s : rec_.sent)
+      if (s.code == code) return &s;
+    return nullptr;
+  }
+  bool JobCancelled(DWORD id) {
+    BYTE buffer[4096];
+    DWORD needed = 0;
+    if (!GetJobW(printer_, id, 1, buffer, sizeof buffer, &needed)) return true;
+    return (reinterpret_cast<JOB_INFO_1W*>(buffer)->Status & (JOB_STATUS_DELETED | JOB_STATUS_DELETING)) != 0;
+  }
+  static std::string WindowsPath(const fs::path& p) {
+    std::string s = "Z:" + p.string();
+    for (char& c : s)
+      if (c == '/') c = '\\';
+    return s;
+  }
+  HKEY OpenFormListKey() {
+    HKEY key = nullptr;
+    std::u16string path = u"Software\\VALMORE ESTRIX\\";
+    WCHAR driver[260] = {};
+    BYTE buffer[2048];
+    DWORD needed = 0;
+    EXPECT_TRUE(GetPrinterDriverW(printer_, nullptr, 1, buffer, sizeof buffer, &needed));
+    path += reinterpret_cast<DRIVER_INFO_1W*>(buffer)->pName;
+    path += u"\\QN450-3";
+    (void)driver;
+    RegOpenKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ | KEY_WRITE, &key);
+    return key;
+  }
+
+  fs::path folder_;
+  HMODULE uic_ = nullptr;
+  PFN_DrvDocumentEvent event_ = nullptr;
+  Recorder rec_;
+  HDC dc_ = nullptr;
+};
+
+// Each event sends exactly its escapes, in order, with the buffer sizes the receiver expects.
+TEST_F(DocEventTest, EachEventSendsItsEscapesInOrder) {
+  struct Case {
+    int event;
+    std::vector<INT> codes;
+  };
+  const Case cases[] = {
+      {5, {0x10001, 0x10001, 0x30007, 0x30011, 0x10001, 0x2000F, 0x10001}},  // STARTDOC
+      {6, {0x10001, 0x10001, 0x20015, 0x40005, 0x30007, 0x10001, 0x10001}},  // first STARTPAGE
+      {7, {0x10001}},                                                        // ENDPAGE without a watermark
+      {8, {0x10001}},                                                        // ENDDOC, blank check off
+      {12, {0x3001B}},                                                       // ENDDOCPOST
+      {13, {0x40003, 0x40031, 0x10001}},                                     // STARTDOCPOST
+      {1, {}},
+      {2, {}},
+      {9, {}},
+      {10, {}},
+      {11, {}},
+      {3, {}},
+      {4, {}},
+  };
+  DWORD job = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.event);
+    EXPECT_EQ(Run(c.event, c.event == 13 ? sizeof job : 0, c.event == 13 ? &job : nullptr), c.codes);
+    for (const Sent& s : rec_.sent) {
+      SCOPED_TRACE(s.code);
+      switch (s.code) {
+        case 0x10001:
+          EXPECT_EQ(s.cbOut, 36464);
+          EXPECT_EQ(s.cbIn, 0);
+          break;
+        case 0x30007:
+          EXPECT_EQ(s.cbIn, 27);
+          break;
+        case 0x30011:
+          EXPECT_EQ(s.cbIn, 9);
+          break;
+        case 0x2000F:
+          EXPECT_EQ(s.cbIn, 904);
+          break;
+        case 0x20015:
+          EXPECT_EQ(s.cbIn, 903);
+          break;
+        case 0x40005:
+          EXPECT_EQ(s.cbIn, 4472);
+          break;
+        case 0x40003:
+        case 0x40031:
+          EXPECT_EQ(s.cbOut, 4);
+          break;
+        default:
+          EXPECT_EQ(s.cbIn, 0);
+          break;
+      }
+    }
+  }
+}
+
+// STARTDOC hands the core the job identifier and the date it puts into the job header; the first
+// page of another context gets the same identifier back from the user's snapshot.
+TEST_F(DocEventTest, JobIdentifierAndDateReachTheCore) {
+  Run(5);
+  const Sent* id = Find(0x30007);
+  ASSERT_NE(id, nullptr);
+  ASSERT_EQ(id->in.size(), 27u);
+  EXPECT_EQ(id->in[26], '\0');
+  std::string text = id->in.substr(0, 26);
+  EXPECT_EQ(text.substr(0, 6), "ACDE48");  // this machine has no NetBIOS adapter status
+  for (char c : text) EXPECT_TRUE(isdigit(c) || (c >= 'A' && c <= 'F')) << text;
+  EXPECT_EQ(std::string(rec_.pdev->job.jobIdText), text);
+  const Sent* date = Find(0x30011);
+  ASSERT_NE(date, nullptr);
+  SYSTEMTIME st{};
+  GetLocalTime(&st);
+  char expected[16];
+  snprintf(expected, sizeof expected, "%04d%02d%02d", st.wYear, st.wMonth, st.wDay);
+  EXPECT_EQ(std::string(rec_.pdev->job.dateText), expected);
+
+  memset(rec_.pdev->job.jobIdText, 0, sizeof rec_.pdev->job.jobIdText);
+  Run(6);
+  EXPECT_EQ(std::string(rec_.pdev->job.jobIdText), text);
+  // A second page restores nothing.
+  rec_.pdev->pagesStarted = 1;
+  std::vector<INT> second = Run(6);
+  EXPECT_EQ(std::find(second.begin(), second.end(), 0x30007), second.end());
+}
+
+// A selected form file that is missing stops the job at STARTDOC through the discard switch only;
+// STARTDOCPOST then finds the switch and cancels the spooler job.
+TEST_F(DocEventTest, MissingFormFileCancelsTheJobAtStartDocPost) {
+  setenv("ZEDQ_FAKE_FORM_MISSING", "1", 1);
+  DWORD job = StartSpoolerDoc();
+  ASSERT_NE(job, 0u);
+  std::vector<INT> codes = Run(5);
+  EXPECT_NE(std::find(codes.begin(), codes.end(), 0x40030), codes.end());
+  EXPECT_EQ(rec_.pdev->job.discardOutput, 1u);
+  EXPECT_FALSE(JobCancelled(job));
+  Run(13, sizeof job, &job);
+  EXPECT_TRUE(JobCancelled(job));
+  EndSpoolerDoc();
+}
+
+// The blank-page question at ENDDOC: the pages at least nChkBlankRatio percent blank are listed;
+// "print" changes nothing, "do not print" keeps the stored pages from the printer and cancels the
+// job.
+TEST_F(DocEventTest, BlankPageQuestionPrintAndCancel) {
+  Oem()->bChkBlankRatio = 1;
+  Oem()->nChkBlankRatio = 75;
+  DevOption()->nEMFSpool = 0;
+  PageSegment pages[3]{};
+  const float covered[3] = {0.5f, 0.25f, 0.0f};  // 50 %, 75 % (exactly the ratio) and 100 % blank
+  for (int i = 0; i < 3; ++i) {
+    pages[i].kind = i + 2;
+    pages[i].pageOrdinal = i + 1;
+    pages[i].ticket.coverageRatio = covered[i];
+  }
+  rec_.pdev->job.pageSegments = pages;
+  rec_.pdev->job.pageSegmentCount = 3;
+  fs::path log = fs::path(HostRoot()) / "blank.log";
+  setenv("ZEDQ_FAKE_BLANK_LOG", log.c_str(), 1);
+  for (const char* answer : {"6", "7"}) {
+    SCOPED_TRACE(answer);
+    setenv("ZEDQ_FAKE_BLANK_ANSWER", answer, 1);
+    rec_.pdev->job.skipStoredReplay = 0;
+    DWORD job = StartSpoolerDoc();
+    rec_.pdev->job.lastJobId = job;
+    std::vector<INT> codes = Run(8);
+    std::ifstream in(log);
+    std::string listed;
+    std::getline(in, listed);
+    EXPECT_EQ(listed, "2,3|1");
+    const bool cancel = std::string(answer) == "7";
+    EXPECT_EQ(std::find(codes.begin(), codes.end(), 0x60002) != codes.end(), cancel);
+    EXPECT_EQ(rec_.pdev->job.skipStoredReplay, cancel ? 1u : 0u);
+    EXPECT_EQ(JobCancelled(job), cancel);
+    EndSpoolerDoc();
+  }
+  // With EMF spooling on the question is never asked.
+  fs::remove(log);
+  DevOption()->nEMFSpool = 1;
+  Run(8);
+  EXPECT_FALSE(fs::exists(log));
+}
+
+// A form-registration job: STARTDOCPOST creates the form file with its header and lists it;
+// the first page hands the open file to the core, which accepts it (its header checked there).
+TEST_F(DocEventTest, FormCaptureWritesHeaderListsFileAndHandsItOver) {
+  Oem()->bCreateForm = 1;
+  Oem()->nOverlay_Switch_op = 1;
+  Oem()->nColorMode = 1;
+  Oem()->nOrientation = 2;
+  fs::path form = fs::path(HostRoot()) / "letterhead.frm";
+  setenv("ZEDQ_FAKE_FORM_PATH", WindowsPath(form).c_str(), 1);
+  DWORD job = StartSpoolerDoc();
+  std::vector<INT> startdoc = Run(5);
+  EXPECT_EQ(std::find(startdoc.begin(), startdoc.end(), 0x40030), startdoc.end());
+  Run(13, sizeof job, &job);
+  ASSERT_TRUE(fs::exists(form));
+  std::ifstream in(form, std::ios::binary);
+  std::string header((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_EQ(header.size(), 224u);
+  EXPECT_EQ(header.substr(0, 4), "QFM1");
+  EXPECT_EQ(header[4], 2);
+  EXPECT_EQ(static_cast<unsigned char>(header[6]), 224);
+  EXPECT_EQ(std::string(header.c_str() + 16), "Letterhead");
+  EXPECT_EQ(header[88], 1);  // black and white
+  EXPECT_EQ(header[90], 2);  // landscape
+  HKEY key = OpenFormListKey();
+  ASSERT_NE(key, nullptr);
+  DWORD count = 0, last = 0, size = 4;
+  EXPECT_EQ(RegQueryValueExW(key, u"FormCount", nullptr, nullptr, reinterpret_cast<BYTE*>(&count), &size), 0);
+  size = 4;
+  EXPECT_EQ(
+      RegQueryValueExW(key, u"FormLastAccessed", nullptr, nullptr, reinterpret_cast<BYTE*>(&last), &size), 0);
+  EXPECT_EQ(count, 1u);
+  EXPECT_EQ(last, 1u);
+  RegCloseKey(key);
+
+  std::vector<INT> page = Run(6);
+  EXPECT_NE(std::find(page.begin(), page.end(), 0x40001), page.end());
+  EXPECT_NE(rec_.pdev->job.formFileHandle, INVALID_HANDLE_VALUE);
+  EXPECT_NE(rec_.pdev->job.formFileHandle, nullptr);
+  // A second page does not open the file again.
+  rec_.pdev->pagesStarted = 1;
+  page = Run(6);
+  EXPECT_EQ(std::find(page.begin(), page.end(), 0x40001), page.end());
+  EndSpoolerDoc();
+}
+
+// Cancelling the form-file dialog stops the job: discard switch, spooler job cancelled, no file
+// and no list entry.
+TEST_F(DocEventTest, FormDialogCancelledStopsTheJob) {
+  Oem()->bCreateForm = 1;
+  Oem()->nOverlay_Switch_op = 1;
+  DWORD job = StartSpoolerDoc();
+  Run(5);
+  std::vector<INT> codes = Run(13, sizeof job, &job);
+  EXPECT_NE(std::find(codes.begin(), codes.end(), 0x40030), codes.end());
+  EXPECT_EQ(rec_.pdev->job.discardOutput, 1u);
+  EXPECT_TRUE(JobCancelled(job));
+  HKEY key = OpenFormListKey();
+  DWORD count = 0, size = 4;
+  if (key) {
+    EXPECT_NE(RegQueryValueExW(key, u"FormCount", nullptr, nullptr, reinterpret_cast<BYTE*>(&count), &size),
+              0);
+    RegCloseKey(key);
+  }
+  EndSpoolerDoc();
+}
+
+// A form list whose count is damaged is left alone, and the file created for the form goes again:
+// nothing half done.
+TEST_F(DocEventTest, FailedFormCaptureLeavesNoFileOrEntry) {
+  Oem()->bCreateForm = 1;
+  Oem()->nOverlay_Switch_op = 1;
+  fs::path form = fs::path(HostRoot()) / "broken.frm";
+  setenv("ZEDQ_FAKE_FORM_PATH", WindowsPath(form).c_str(), 1);
+  DWORD job = StartSpoolerDoc();
+  Run(5);
+  HKEY key = nullptr;
+  {
+    HKEY probe = OpenFormListKey();
+    if (probe) RegCloseKey(probe);
+  }
+  // Create the list key with a count of the wrong type.
+  BYTE buffer[2048];
+  DWORD needed = 0;
+  ASSERT_TRUE(GetPrinterDriverW(printer_, nullptr, 1, buffer, sizeof buffer, &needed));
+  std::u16string path = u"Software\\VALMORE ESTRIX\\";
+  path += reinterpret_cast<DRIVER_INFO_1W*>(buffer)->pName;
+  path += u"\\QN450-3";
+  ASSERT_EQ(
+      RegCreateKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+      0);
+  ASSERT_EQ(RegSetValueExW(key, u"FormCount", 0, REG_SZ, reinterpret_cast<const BYTE*>(u"two"), 8), 0);
+  Run(13, sizeof job, &job);
+  EXPECT_FALSE(fs::exists(form));
+  DWORD type = 0, size = sizeof buffer;
+  EXPECT_EQ(RegQueryValueExW(key, u"FormCount", nullptr, &type, buffer, &size), 0);
+  EXPECT_EQ(type, DWORD(REG_SZ));
+  EXPECT_NE(RegQueryValueExW(key, u"Form1", nullptr, nullptr, nullptr, nullptr), 0);
+  EXPECT_NE(RegQueryValueExW(key, u"FormLastAccessed", nullptr, nullptr, nullptr, nullptr), 0);
+  RegCloseKey(key);
+  // The job itself runs on: no page gets a form file.
+  std::vector<INT> page = Run(6);
+  EXPECT_EQ(std::find(page.begin(), page.end(), 0x40001), page.end());
+  EndSpoolerDoc();
+}
+
+// The client watermark: ENDPAGE tells the core before and after, saves and restores its graphics
+// state around the drawing, and the text lands on the page.
+TEST_F(DocEventTest, WatermarkIsStampedAtEndPage) {
+  MakeDc(400, 600, true);
+  rec_.pdev->surfaceGeometry[0].printWidthDots = 400;
+  rec_.pdev->surfaceGeometry[0].printHeightDots = 600;
+  OEMDEV* oem = Oem();
+  oem->bWmk = 1;
+  lstrcpynW(oem->WmkInfo.szWmkStr, u"DRAFT", 129);
+  lstrcpynW(oem->WmkInfo.szFontName, u"Arial", 32);
+  oem->WmkInfo.nStyle = 1;
+  oem->WmkInfo.wSize = 72;
+  oem->WmkInfo.crColor = 0x0000FF;
+  oem->WmkInfo.nAngle = 0;
+  oem->WmkInfo.ptWmkPos = {0, 0};
+  oem->WmkInfo.wFrame = 3;
+  oem->WmkInfo.bFstPg = 0;
+  oem->nResoH = oem->nResoV = 100;
+  oem->nColorMode = 1;
+  rec_.pdev->pageOrdinal = 1;
+  EXPECT_EQ(Run(7), (std::vector<INT>{0x10001, 0x20001, 0x60003, 0x60004, 0x20001}));
+  std::string on = rec_.sent[1].in, off = rec_.sent[4].in;
+  EXPECT_EQ(on, std::string("\x01\0\0\0", 4));
+  EXPECT_EQ(off, std::string(4, '\0'));
+  EXPECT_EQ(rec_.pdev->job.watermarkDrawing, 0u);
+  // Grey of pure red is (30 x 255) / 100 = 76 in all three channels, around the page centre.
+  int grey = 0;
+  for (int y = 200; y < 400; ++y)
+    for (int x = 100; x < 300; ++x) {
+      COLORREF c = GetPixel(dc_, x, y);
+      if (c == RGB(76, 76, 76)) ++grey;
+    }
+  EXPECT_GT(grey, 50);
+  // First page only: a later page is left alone.
+  oem->WmkInfo.bFstPg = 1;
+  rec_.pdev->pageOrdinal = 2;
+  EXPECT_EQ(Run(7), (std::vector<INT>{0x10001}));
+}
+
+}  // namespace
