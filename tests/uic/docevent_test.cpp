@@ -427,4 +427,43 @@ TEST_F(DocEventTest, WatermarkIsStampedAtEndPage) {
   EXPECT_EQ(Run(7), (std::vector<INT>{0x10001}));
 }
 
+// A job whose device mode the 64-bit host stamped for a 32-bit application (SPLWOW64.EXE) on a
+// connection gets the feature block at its first page: the core keeps it and switches the flagged
+// settings off in its own copy (on version 6 and later: PowerPoint job control, and the overlay
+// when the watermark is also on).
+TEST_F(DocEventTest, FeatureBlockReachesTheCoreAtTheFirstPage) {
+  OEMDEV* oem = Oem();
+  memset(oem->szHostProgram, 0, sizeof oem->szHostProgram);
+  lstrcpynW(oem->szHostProgram, u"splwow64.exe", 16);
+  oem->bRemotePrinter = 1;
+  oem->dwOSMajor = 10;
+  oem->dwOSPlatform = VER_PLATFORM_WIN32_NT;
+  oem->bPPTRmvWhiteBkg = 1;
+  oem->bWmk = 1;
+  oem->bOverlay = 1;
+  oem->nOverlay_Switch_op = 2;
+  oem->nFormListPos = 0;
+  std::vector<INT> codes = Run(6);
+  const Sent* block = Find(0x3001A);
+  ASSERT_NE(block, nullptr);
+  ASSERT_EQ(block->cbIn, 9204);
+  auto flag = [&](int i) {
+    DWORD v;
+    memcpy(&v, block->in.data() + i * 708 + 704, 4);
+    return v;
+  };
+  EXPECT_EQ(flag(5), 1u);
+  EXPECT_EQ(flag(8), 1u);
+  EXPECT_EQ(flag(0), 0u);  // the watermark itself is kept on version 6 and later
+  EXPECT_NE(std::find(codes.begin(), codes.end(), 0x3001C), codes.end());
+  EXPECT_EQ(std::find(codes.begin(), codes.end(), 0x3001B), codes.end());
+  EXPECT_EQ(Oem()->bPPTRmvWhiteBkg, 0);
+  EXPECT_EQ(Oem()->nOverlay_Switch_op, 0);
+  EXPECT_EQ(Oem()->bWmk, 1);
+  EXPECT_NE(rec_.pdev->job.jobFeatureBlock, nullptr);
+  // ENDDOCPOST drops it.
+  Run(12);
+  EXPECT_EQ(rec_.pdev->job.jobFeatureBlock, nullptr);
+}
+
 }  // namespace
