@@ -200,7 +200,20 @@ TEST_F(DocEventTest, EachEventSendsItsEscapesInOrder) {
 // STARTDOC hands the core the job identifier and the date it puts into the job header; the first
 // page of another context gets the same identifier back from the user's snapshot.
 TEST_F(DocEventTest, JobIdentifierAndDateReachTheCore) {
+  // The bidirectional library beside the module hears of the job; the test holds the stand-in
+  // loaded so that its call log survives the module's FreeLibrary.
+  fs::copy_file(fs::path(ZEDQ_BIN_DIR) / "ZEDQ_BDC.DLL", folder_ / "ZEDQ_BDC.DLL");
+  std::string bdcPath = WindowsPath(folder_ / "ZEDQ_BDC.DLL");
+  std::u16string bdcWide(bdcPath.begin(), bdcPath.end());
+  HMODULE bdc = LoadLibraryW(bdcWide.c_str());
+  ASSERT_NE(bdc, nullptr);
+  typedef DWORD(WINAPI * PFN_Query)(const char*, char*, DWORD);
+  auto query = reinterpret_cast<PFN_Query>(GetProcAddress(bdc, "ZedqBdcStub_Query"));
+  ASSERT_NE(query, nullptr);
   Run(5);
+  char log[512] = {};
+  query("log", log, sizeof log);
+  FreeLibrary(bdc);
   const Sent* id = Find(0x30007);
   ASSERT_NE(id, nullptr);
   ASSERT_EQ(id->in.size(), 27u);
@@ -209,6 +222,7 @@ TEST_F(DocEventTest, JobIdentifierAndDateReachTheCore) {
   EXPECT_EQ(text.substr(0, 6), "ACDE48");  // this machine has no NetBIOS adapter status
   for (char c : text) EXPECT_TRUE(isdigit(c) || (c >= 'A' && c <= 'F')) << text;
   EXPECT_EQ(std::string(rec_.pdev->job.jobIdText), text);
+  EXPECT_EQ(std::string(log), "BdcSetNotifyPrint(" + text + ", QN450-3)\n");
   const Sent* date = Find(0x30011);
   ASSERT_NE(date, nullptr);
   SYSTEMTIME st{};

@@ -219,7 +219,7 @@ void CaptureFormFile(HANDLE hPrinter, HDC hdc, DWORD dwJobId) {
     if (ok) {
       ok = WriteDword(hKey, u"FormLastAccessed", dwEntry) == ERROR_SUCCESS &&
            WriteDword(hKey, u"FormCount", dwCount) == ERROR_SUCCESS;
-      if (ok && (dwSharedFlag || dwShared != before.dwShared))
+      if (ok && dwSharedFlag)
         ok = WriteDword(hKey, u"SharedFormCount", dwShared) == ERROR_SUCCESS;
     }
   }
