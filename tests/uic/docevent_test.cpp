@@ -14,6 +14,7 @@
 #include <winddiui.h>
 #include <zplat/gdi_printer.h>
 #include <zplat/spooler.h>
+#include <zplat/system.h>
 
 #include "frame/device.h"
 #include "frame/escapes.h"
@@ -478,6 +479,31 @@ TEST_F(DocEventTest, FeatureBlockReachesTheCoreAtTheFirstPage) {
   // ENDDOCPOST drops it.
   Run(12);
   EXPECT_EQ(rec_.pdev->job.jobFeatureBlock, nullptr);
+}
+
+// On Windows NT 4.0 the job's watermark is looked up again at RESETDCPOST: a stored copy that
+// differs from the printer's current record is replaced in the core, with a list position beyond
+// the lists reset to 0.
+TEST_F(DocEventTest, Nt4RefreshesTheWatermarkInTheCore) {
+  OEMDEV* oem = Oem();
+  oem->bWmk = 1;
+  oem->wWmkListPos = 7;
+  lstrcpynW(oem->WmkInfo.szWmkTitle, u"Old title", 32);
+  lstrcpynW(oem->WmkInfo.szWmkStr, u"OLD", 129);
+  EXPECT_EQ(Run(4), std::vector<INT>{});  // not on this system
+  ZPlatSetWindowsVersion(4, 0, 1381, VER_PLATFORM_WIN32_NT, u"Service Pack 6");
+  std::vector<INT> codes = Run(4);
+  ZPlatSetWindowsVersion(10, 0, 19045, VER_PLATFORM_WIN32_NT, u"");
+  EXPECT_EQ(codes, (std::vector<INT>{0x10001, 0x30018}));
+  ASSERT_EQ(rec_.sent.back().cbIn, 451);
+  EXPECT_EQ(Oem()->wWmkListPos, 0);
+  EXPECT_EQ(std::u16string(Oem()->WmkInfo.szWmkTitle), u"Confidential");
+  EXPECT_EQ(std::u16string(Oem()->WmkInfo.szWmkStr), u"CONFIDENTIAL");
+  // The same watermark again: nothing is sent.
+  ZPlatSetWindowsVersion(4, 0, 1381, VER_PLATFORM_WIN32_NT, u"Service Pack 6");
+  codes = Run(4);
+  ZPlatSetWindowsVersion(10, 0, 19045, VER_PLATFORM_WIN32_NT, u"");
+  EXPECT_EQ(codes, (std::vector<INT>{0x10001}));
 }
 
 }  // namespace

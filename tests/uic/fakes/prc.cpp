@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "settings/oemdev.h"
 #include "zedq/export.h"
@@ -136,4 +137,42 @@ ZEDQ_EXPORT INT WINAPI GetFormFileName(BYTE* pRecord) {
   for (int i = 0; path[i] && i < 259; ++i) pszPath[i] = WCHAR(path[i]);
   lstrcpynW(reinterpret_cast<WCHAR*>(pRecord + 556), u"Letterhead", 64);
   return 1;
+}
+
+// The watermark stores: one shared watermark "Confidential" and the order list naming it.
+namespace {
+void PutWide(BYTE* at, const char16_t* text) {
+  memcpy(at, text, (std::char_traits<char16_t>::length(text) + 1) * 2);
+}
+}  // namespace
+
+ZEDQ_EXPORT DWORD WINAPI LoadSharedWatermarks(HANDLE, BYTE** ppList) {
+  BYTE* p = static_cast<BYTE*>(GlobalAlloc(GPTR, 449));
+  if (!p) return 0;
+  memcpy(p, "SHARED1", 8);
+  PutWide(p + 32, u"Confidential");
+  PutWide(p + 96, u"CONFIDENTIAL");
+  PutWide(p + 354, u"Arial");
+  *ppList = p;
+  return 1;
+}
+
+ZEDQ_EXPORT DWORD WINAPI LoadPersonalWatermarks(LPCWSTR, LPCWSTR, LPCWSTR, BYTE** ppList) {
+  *ppList = nullptr;
+  return 0;
+}
+
+ZEDQ_EXPORT DWORD WINAPI LoadWatermarkOrder(LPCWSTR, LPCWSTR, LPCWSTR, DWORD, const BYTE*, DWORD, const BYTE*,
+                                            BYTE** ppOrder) {
+  BYTE* p = static_cast<BYTE*>(GlobalAlloc(GPTR, 100));
+  if (!p) return 0;
+  memcpy(p, "SHARED1", 8);
+  DWORD dwPublic = 1;
+  memcpy(p + 32, &dwPublic, 4);
+  *ppOrder = p;
+  return 1;
+}
+
+ZEDQ_EXPORT BOOL WINAPI IsSameWatermark(const BYTE* pEntry, const BYTE* pRecord) {
+  return pEntry[0] && strncmp(reinterpret_cast<const char*>(pEntry), reinterpret_cast<const char*>(pRecord), 32) == 0;
 }
