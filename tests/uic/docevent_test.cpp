@@ -436,7 +436,17 @@ TEST_F(DocEventTest, WatermarkIsStampedAtEndPage) {
       if (c == RGB(76, 76, 76)) ++grey;
     }
   EXPECT_GT(grey, 50);
-  // First page only: a later page is left alone.
+  // First page only: a later page is left alone; on a 2-up sheet the first logical page of the
+  // first sheet counts, the second does not.
+  oem->WmkInfo.bFstPg = 1;
+  oem->bNup = 1;
+  oem->nNup = 2;
+  rec_.pdev->pageOrdinal = 2;
+  rec_.pdev->job.sheetPageCounter = 1;
+  EXPECT_EQ(Run(7).size(), 5u);
+  rec_.pdev->job.sheetPageCounter = 2;
+  EXPECT_EQ(Run(7), (std::vector<INT>{0x10001}));
+  oem->bNup = 0;
   oem->WmkInfo.bFstPg = 1;
   rec_.pdev->pageOrdinal = 2;
   EXPECT_EQ(Run(7), (std::vector<INT>{0x10001}));
