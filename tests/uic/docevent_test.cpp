@@ -12,18 +12,23 @@
 
 #include <windows.h>
 #include <winddiui.h>
+#include <zplat/engine_host.h>
 #include <zplat/gdi_printer.h>
 #include <zplat/spooler.h>
 #include <zplat/system.h>
 
+#include "common/render_job.h"
 #include "frame/device.h"
 #include "frame/escapes.h"
 #include "rnd_test_support.h"
 #include "settings/oemdev.h"
+#include "settings/oemdevcore.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+
+using zplat::engine::PrinterPort;
 
 typedef INT(WINAPI* PFN_DrvDocumentEvent)(HANDLE, HDC, int, ULONG, PVOID, ULONG, PVOID);
 
@@ -514,6 +519,128 @@ TEST_F(DocEventTest, Nt4RefreshesTheWatermarkInTheCore) {
   codes = Run(4);
   ZPlatSetWindowsVersion(10, 0, 19045, VER_PLATFORM_WIN32_NT, u"");
   EXPECT_EQ(codes, (std::vector<INT>{0x10001}));
+}
+
+// Whole jobs: the module's document events around ZEDQ_RND.DLL on the engine host, the DC's
+// escapes reaching the driver's DrvEscape, in the order GDI runs them.
+class DocEventJobTest : public zplat::test::HostTest {
+ protected:
+  void SetUp() override {
+    HostTest::SetUp();
+    folder_ = fs::path(HostRoot()) / "driver";
+    fs::create_directories(folder_);
+    for (const char* file : {"ZEDQ_UIC.DLL", "ZEDQ_DEV.VDF", "ZEDQ_BDC.DLL"})
+      fs::copy_file(fs::path(ZEDQ_BIN_DIR) / file, folder_ / file);
+    fs::copy_file(fs::path(ZEDQ_UIC_FAKES_DIR) / "ZEDQ_PRC.DLL", folder_ / "ZEDQ_PRC.DLL");
+    ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(u"QN450-3"), &printer_, nullptr));
+    port_ = zplat::engine::OpenSpoolerPort(u"QN450-3", nullptr);
+    ASSERT_NE(port_, nullptr);
+    zplat::engine::HostOptions options;
+    options.printer = port_.get();
+    options.deviceName = u"QN450-3";
+    host_ = std::make_unique<zplat::engine::DriverHost>(options);
+    ASSERT_TRUE(host_->LoadModule(rendertest::DriverBinPath(u"ZEDQ_RND.DLL")));
+    ASSERT_TRUE(host_->Enable(nullptr));
+    // The printer-interface module (with its stand-in ZEDQ_PRC) from a driver folder of its own.
+    setenv("ZEDQ_DRIVER_DIR", folder_.c_str(), 1);
+    event_ = reinterpret_cast<PFN_DrvDocumentEvent>(ZPlatGetPrinterInterfaceProc(printer_, "DrvDocumentEvent", &uic_));
+    ASSERT_NE(event_, nullptr);
+    ZPLAT_PRINTER_DC_INFO info{};
+    info.width = info.height = 100;
+    info.dpiX = info.dpiY = 600;
+    info.physicalWidth = info.physicalHeight = 100;
+    info.bitsPerPixel = 24;
+    info.escape = [](void* context, INT code, INT cbIn, const void* in, INT cbOut, void* out) {
+      auto* self = static_cast<DocEventJobTest*>(context);
+      self->sent_.push_back({code, cbIn, cbOut, in ? std::string(static_cast<const char*>(in), size_t(cbIn)) : ""});
+      return INT(self->host_->Escape(ULONG(code), ULONG(cbIn), const_cast<void*>(in), ULONG(cbOut), out));
+    };
+    info.context = this;
+    dc_ = ZPlatGdiCreatePrinterDC(&info);
+    ASSERT_NE(dc_, nullptr);
+  }
+  void TearDown() override {
+    if (dc_) DeleteDC(dc_);
+    host_.reset();
+    port_.reset();
+    if (uic_) FreeLibrary(uic_);
+    if (printer_) ClosePrinter(printer_);
+    for (const char* name : {"ZEDQ_DRIVER_DIR", "ZEDQ_FAKE_BLANK_ANSWER"}) unsetenv(name);
+    HostTest::TearDown();
+  }
+  void Event(int event, DWORD* job = nullptr) {
+    EXPECT_EQ(event_(printer_, dc_, event, job ? sizeof *job : 0, job, 0, nullptr), 1);
+  }
+  // Changes the job's settings in the driver as a settings replacement escape would.
+  void ChangeSettings(void (*change)(OEMDEV*)) {
+    std::vector<BYTE> image(36464);
+    ASSERT_EQ(host_->Escape(0x10001, 0, nullptr, ULONG(image.size()), image.data()), 1u);
+    OEMDEV oem;
+    memcpy(&oem, image.data() + 8 + 224, sizeof oem);
+    change(&oem);
+    SetOemDevChecksum(&oem);
+    ASSERT_EQ(host_->Escape(0x40004, sizeof oem, &oem, 0, nullptr), 1u);
+  }
+  // A document of `pages` empty pages; the spooler job's id.
+  DWORD PrintDocument(int pages) {
+    Event(5);
+    EXPECT_TRUE(host_->StartDoc(u"Events"));
+    DWORD job = zplat::engine::LastSpoolerJob(port_.get());
+    Event(13, &job);
+    for (int i = 0; i < pages; ++i) {
+      Event(6);
+      EXPECT_TRUE(host_->StartPage());
+      Event(7);
+      EXPECT_TRUE(host_->SendPage());
+    }
+    Event(8);
+    host_->EndDoc(false);
+    Event(12);
+    return job;
+  }
+  std::string SentText(INT code) const {
+    for (const Sent& s : sent_)
+      if (s.code == code) return s.in;
+    return "";
+  }
+
+  fs::path folder_;
+  HANDLE printer_ = nullptr;
+  HMODULE uic_ = nullptr;
+  PFN_DrvDocumentEvent event_ = nullptr;
+  std::unique_ptr<PrinterPort> port_;
+  std::unique_ptr<zplat::engine::DriverHost> host_;
+  HDC dc_ = nullptr;
+  std::vector<Sent> sent_;
+};
+
+TEST_F(DocEventJobTest, TheJobIdentifierAndDateAreInTheJobHeader) {
+  DWORD job = PrintDocument(2);
+  std::string bytes = zplat::test::JobBytes(job);
+  std::string id = SentText(0x30007).substr(0, 26);
+  ASSERT_EQ(id.size(), 26u);
+  EXPECT_NE(bytes.find("@PJL SET DRIVERJOBID=\"" + id + "\""), std::string::npos) << bytes.substr(0, 2000);
+  EXPECT_NE(bytes.find("@PJL SET DATE=\"" + SentText(0x30011).substr(0, 8) + "\""), std::string::npos);
+}
+
+// The blank-page question answered "do not print": the stored pages never reach the printer and
+// the spooler job is cancelled; answered "print" they do.
+TEST_F(DocEventJobTest, BlankPagesDeclinedReachNothing) {
+  ChangeSettings([](OEMDEV* oem) {
+    oem->bChkBlankRatio = 1;
+    oem->nChkBlankRatio = 50;
+  });
+  setenv("ZEDQ_FAKE_BLANK_ANSWER", "6", 1);
+  DWORD printed = PrintDocument(2);
+  EXPECT_NE(zplat::test::JobBytes(printed).find(") HP-PCL XL"), std::string::npos);
+  setenv("ZEDQ_FAKE_BLANK_ANSWER", "7", 1);
+  DWORD declined = PrintDocument(2);
+  EXPECT_EQ(zplat::test::JobBytes(declined).find(") HP-PCL XL"), std::string::npos);
+  BYTE buffer[4096];
+  DWORD needed = 0;
+  bool gone = !GetJobW(printer_, declined, 1, buffer, sizeof buffer, &needed) ||
+              (reinterpret_cast<JOB_INFO_1W*>(buffer)->Status & (JOB_STATUS_DELETED | JOB_STATUS_DELETING));
+  EXPECT_TRUE(gone);
 }
 
 }  // namespace
