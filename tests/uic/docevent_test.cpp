@@ -565,7 +565,7 @@ class DocEventJobTest : public zplat::test::HostTest {
     port_.reset();
     if (uic_) FreeLibrary(uic_);
     if (printer_) ClosePrinter(printer_);
-    for (const char* name : {"ZEDQ_DRIVER_DIR", "ZEDQ_FAKE_BLANK_ANSWER"}) unsetenv(name);
+    for (const char* name : {"ZEDQ_DRIVER_DIR", "ZEDQ_FAKE_BLANK_ANSWER", "ZEDQ_FAKE_FORM_PATH"}) unsetenv(name);
     HostTest::TearDown();
   }
   void Event(int event, DWORD* job = nullptr) {
@@ -581,7 +581,7 @@ class DocEventJobTest : public zplat::test::HostTest {
     SetOemDevChecksum(&oem);
     ASSERT_EQ(host_->Escape(0x40004, sizeof oem, &oem, 0, nullptr), 1u);
   }
-  // A document of `pages` empty pages; the spooler job's id.
+  // A document of `pages` pages with a line each; the spooler job's id.
   DWORD PrintDocument(int pages) {
     Event(5);
     EXPECT_TRUE(host_->StartDoc(u"Events"));
@@ -590,6 +590,9 @@ class DocEventJobTest : public zplat::test::HostTest {
     for (int i = 0; i < pages; ++i) {
       Event(6);
       EXPECT_TRUE(host_->StartPage());
+      BRUSHOBJ black{};
+      RECTL bounds{10, 50, 201, 51};
+      EXPECT_TRUE(host_->LineTo(nullptr, &black, 10, 50, 200, 50, &bounds, R2_COPYPEN));
       Event(7);
       EXPECT_TRUE(host_->SendPage());
     }
@@ -641,6 +644,40 @@ TEST_F(DocEventJobTest, BlankPagesDeclinedReachNothing) {
   bool gone = !GetJobW(printer_, declined, 1, buffer, sizeof buffer, &needed) ||
               (reinterpret_cast<JOB_INFO_1W*>(buffer)->Status & (JOB_STATUS_DELETED | JOB_STATUS_DELETING));
   EXPECT_TRUE(gone);
+}
+
+// A form-creation job writes its page into a "QFM1" form file and lists it; a later job that
+// selects the listed form prints it as an overlay.
+TEST_F(DocEventJobTest, ACapturedFormIsPrintedByALaterJob) {
+  fs::path form = fs::path(HostRoot()) / "memo.frm";
+  std::string windowsPath = "Z:" + form.string();
+  for (char& c : windowsPath)
+    if (c == '/') c = '\\';
+  setenv("ZEDQ_FAKE_FORM_PATH", windowsPath.c_str(), 1);
+  ChangeSettings([](OEMDEV* oem) {
+    oem->bCreateForm = 1;
+    oem->nOverlay_Switch_op = 1;
+  });
+  DWORD capture = PrintDocument(1);
+  unsetenv("ZEDQ_FAKE_FORM_PATH");
+
+  ASSERT_TRUE(fs::exists(form));
+  std::ifstream in(form, std::ios::binary);
+  std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_GT(file.size(), 224u);
+  EXPECT_EQ(file.substr(0, 4), "QFM1");
+  EXPECT_EQ(zplat::test::JobBytes(capture).find(") HP-PCL XL"), std::string::npos);  // nothing printed
+
+  ChangeSettings([](OEMDEV* oem) {
+    oem->bCreateForm = 0;
+    oem->bOverlay = 1;
+    oem->nOverlay_Switch_op = 2;
+    oem->nFormListPos = 0;
+  });
+  DWORD overlay = PrintDocument(1);
+  std::string bytes = zplat::test::JobBytes(overlay);
+  std::string data = file.substr(224, 32);
+  EXPECT_NE(bytes.find(data), std::string::npos);
 }
 
 }  // namespace
