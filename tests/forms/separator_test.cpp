@@ -7,6 +7,7 @@
 
 #include "forms_support.h"
 #include "frame/jobsettings.h"
+#include "framework/wmgeom.h"
 #include "frame/pagestore.h"
 #include "frame/separator.h"
 

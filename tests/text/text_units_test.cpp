@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "framework/wmgeom.h"
 #include "text/textfont.h"
 #include "text_support.h"
 
@@ -111,13 +112,14 @@ TEST(TextGeometry, IntHypotRoundsUp) {
 }
 
 TEST(TextGeometry, SineAndCosineInThousandths) {
-  EXPECT_EQ(GetSin1000(0), 0);
-  EXPECT_EQ(GetSin1000(900), 1000);
-  EXPECT_EQ(GetSin1000(1800), 0);
-  EXPECT_EQ(GetSin1000(2700), -1000);
+  // The shared tenth-degree tables: the value at half a degree past the angle, never 1000.
+  EXPECT_EQ(GetSin1000(0), 8);
+  EXPECT_EQ(GetSin1000(900), 999);
+  EXPECT_EQ(GetSin1000(1800), -8);
+  EXPECT_EQ(GetSin1000(2700), -999);
   EXPECT_EQ(GetSin1000(3601), GetSin1000(1));
-  EXPECT_EQ(GetCos1000(0), 1000);
-  EXPECT_EQ(GetCos1000(1800), -1000);
+  EXPECT_EQ(GetCos1000(0), 999);
+  EXPECT_EQ(GetCos1000(1800), -999);
 }
 
 // ---- writers and list, on the core library's device context ----

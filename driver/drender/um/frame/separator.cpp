@@ -11,6 +11,7 @@
 #include "frame/modelstrings.h"
 #include "frame/record.h"
 #include "frame/tabsheet.h"
+#include "framework/wmgeom.h"
 #include "pclxl/pxlpath.h"
 #include "pclxl/pxlsession.h"
 #include "pclxl/pxlstate.h"
@@ -123,21 +124,6 @@ void FrameArea(RenderPdev* pdev, LONG width, LONG height) {
   WritePaintPath(pdev);
 }
 }  // namespace
-
-void RotatePoint(LONG cx, LONG cy, LONG angle, LONG x, LONG y, LONG* outX, LONG* outY) {
-  if (angle % 360 == 0) {
-    *outX = x;
-    *outY = y;
-    return;
-  }
-  // Table values in millionths, divided by 100 as the stored table is used.
-  LONG index = ((angle + 180) % 360 + 360) % 360;
-  double radians = (index - 180) * 3.14159265358979323846 / 180.0;
-  LONGLONG c = std::lround(std::cos(radians) * 1000000.0) / 100;
-  LONGLONG s = std::lround(std::sin(radians) * 1000000.0) / 100;
-  *outX = (LONG)(cx + ((LONGLONG)(x - cx) * c + (LONGLONG)(y - cy) * s) / 10000);
-  *outY = (LONG)(cy + (s * (LONGLONG)(cx - x) + (LONGLONG)(y - cy) * c) / 10000);
-}
 
 BOOL GetStringWidth(HDC screen, const WCHAR* text, LONG* width) {
   if (!text || !width) return FALSE;

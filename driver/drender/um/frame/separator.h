@@ -22,5 +22,3 @@ BOOL GetStringWidth(HDC screen, const WCHAR* text, LONG* width);
 BOOL DrawGlyphOutline(RenderPdev* pdev, HDC screen, WCHAR ch, LONG fontHeight, LONG x, LONG y);
 // The native outline (polygon headers with line and quadratic spline records) as PCL XL paths.
 BOOL EmitGlyphPath(RenderPdev* pdev, const BYTE* outline, DWORD size, LONG fontHeight, LONG x, LONG y);
-// Rotates a point about a centre by whole degrees (table of millionths).
-void RotatePoint(LONG cx, LONG cy, LONG angle, LONG x, LONG y, LONG* outX, LONG* outY);

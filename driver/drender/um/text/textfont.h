@@ -152,8 +152,6 @@ SHORT* BuildGlyphSpacing(RenderPdev* pdev, FONTOBJ* pfo, STROBJ* pstro, SHORT an
 LONG GetFontPixelHeight(FONTOBJ* pfo, XFORMOBJ* pxo, SHORT units);
 SHORT GetFontAngle(FONTOBJ* pfo, XFORMOBJ* pxo, SHORT units);
 SHORT FontAngleOfVector(LONG x, LONG y);
-LONG GetSin1000(LONG tenths);
-LONG GetCos1000(LONG tenths);
 DWORD WriteSoftFontHeader(RenderPdev* pdev, FONTOBJ* pfo, const CHAR* name, const TrueTypeFile* tt,
                           BOOL bitmap, BOOL sizePass);
 

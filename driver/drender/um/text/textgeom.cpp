@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "framework/wmgeom.h"
 #include "text/textfont.h"
 
 #define SPACING_TAG POOL_TAG('T', 'x', 'S', 'p')
@@ -14,16 +15,6 @@ POINTL EmVector(XFORMOBJ* pxo, SHORT units) {
   return out;
 }
 }  // namespace
-
-LONG GetSin1000(LONG tenths) {
-  tenths %= 3600;
-  if (tenths < 0) tenths += 3600;
-  return (LONG)std::lround(std::sin(tenths * M_PI / 1800.0) * 1000.0);
-}
-
-LONG GetCos1000(LONG tenths) {
-  return GetSin1000(tenths + 900);
-}
 
 LONG GetFontPixelHeight(FONTOBJ*, XFORMOBJ* pxo, SHORT units) {
   POINTL v = EmVector(pxo, units);
@@ -99,7 +90,7 @@ SHORT* BuildGlyphSpacing(RenderPdev* pdev, FONTOBJ* pfo, STROBJ* pstro, SHORT an
   bool useWidths = (pstro->flAccel & kAccel) == kAccel;
   bool device =
       pfo && pfo->iFace >= 1 && pfo->iFace <= DevFontCount(pdev) && (pfo->flFontType & FO_TYPE_DEVICE);
-  LONG c1000 = GetCos1000((LONG)angle * 10), s1000 = GetSin1000((LONG)angle * 10);
+  LONG c1000 = GetCos1000((WORD)(angle * 10)), s1000 = GetSin1000((WORD)(angle * 10));
   WORD c = (WORD)(c1000 < 0 ? -c1000 : c1000), s = (WORD)(s1000 < 0 ? -s1000 : s1000);
   for (DWORD i = 0; i + 1 < n; ++i) {
     if (useWidths) {
