@@ -101,7 +101,9 @@ class DocEventTest : public RndFrameTest {
   // Runs one event and returns the codes of the escapes it sent.
   std::vector<INT> Run(int event, ULONG cbIn = 0, PVOID pvIn = nullptr) {
     rec_.sent.clear();
+    SetLastError(ERROR_DISK_FULL);  // what a failed hook left for the application
     EXPECT_EQ(event_(printer_, dc_, event, cbIn, pvIn, 0, nullptr), 1);
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_DISK_FULL));
     std::vector<INT> codes;
     for (const Sent& s : rec_.sent) codes.push_back(s.code);
     return codes;

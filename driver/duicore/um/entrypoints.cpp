@@ -167,8 +167,11 @@ ZEDQ_EXPORT INT WINAPI DrvDocumentEvent(HANDLE hPrinter, HDC hdc, int iEsc, ULON
   // The driver does not replace the application's device mode.
   if (LOWORD(iEsc) == DOCUMENTEVENT_CREATEDCPRE && pvOut && cbOut >= sizeof(DEVMODEW*))
     *static_cast<DEVMODEW**>(pvOut) = nullptr;
-  // A job is stopped through the rendering core and the spooler, never by the event's answer.
+  // A job is stopped through the rendering core and the spooler, never by the event's answer. The
+  // thread's last error is the application's and the drawing hooks': the event leaves it as it was.
+  DWORD dwLastError = GetLastError();
   ProcessDocumentEvent(hPrinter, hdc, iEsc, cbIn, pvIn);
+  SetLastError(dwLastError);
   return DOCUMENTEVENT_SUCCESS;
 }
 
