@@ -2,6 +2,7 @@
 // device modes without a dialog, and the small yes/no questions of the contract.
 #include <cstring>
 
+#include "jobevents.h"
 #include "sheetprocs.h"
 #include "uic.h"
 #include "zedq/export.h"
@@ -166,6 +167,11 @@ ZEDQ_EXPORT INT WINAPI DrvDocumentEvent(HANDLE hPrinter, HDC hdc, int iEsc, ULON
   // The driver does not replace the application's device mode.
   if (LOWORD(iEsc) == DOCUMENTEVENT_CREATEDCPRE && pvOut && cbOut >= sizeof(DEVMODEW*))
     *static_cast<DEVMODEW**>(pvOut) = nullptr;
+  // A job is stopped through the rendering core and the spooler, never by the event's answer. The
+  // thread's last error is the application's and the drawing hooks': the event leaves it as it was.
+  DWORD dwLastError = GetLastError();
+  ProcessDocumentEvent(hPrinter, hdc, iEsc, cbIn, pvIn);
+  SetLastError(dwLastError);
   return DOCUMENTEVENT_SUCCESS;
 }
 

@@ -3,8 +3,11 @@
 // the caller's copies and orientation, and each capability answer names its index and the copies.
 #include <windows.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <initializer_list>
+#include <string>
 
 #include <prsht.h>
 
@@ -279,4 +282,83 @@ ZEDQ_EXPORT INT WINAPI Popup_UserAuthenticDlg(void** pRecord) {
                                    reinterpret_cast<LPARAM>(pRecord[0]));
   FreeLibrary(hDlg);
   return INT(result);
+}
+
+// --- The job side's exports. A test steers them through the environment:
+// ZEDQ_FAKE_FORM_MISSING set: CheckFormFile reports the selected form file missing;
+// ZEDQ_FAKE_BLANK_ANSWER: the blank-page question's answer (6 print, 7 do not print);
+// ZEDQ_FAKE_BLANK_LOG: file that receives the page list the question was asked with;
+// ZEDQ_FAKE_FORM_PATH: the file the form-file dialog chooses (unset: the user cancels).
+
+ZEDQ_EXPORT void WINAPI GetCompanyName(LPWSTR pszOut, DWORD cch) {
+  lstrcpynW(pszOut, u"VALMORE ESTRIX", int(cch));
+}
+
+ZEDQ_EXPORT INT WINAPI CheckFormFile(HANDLE, OEMDEV*, DEVOPTION*) {
+  return getenv("ZEDQ_FAKE_FORM_MISSING") ? 0 : 1;
+}
+
+ZEDQ_EXPORT INT WINAPI Popup_ChkBlankRatioDlg(void* pRecord) {
+  struct Record {
+    OEMDEV* pOem;
+    HANDLE* phPrinter;
+    LPCWSTR pszPages;
+  };
+  const Record* r = static_cast<const Record*>(pRecord);
+  if (const char* log = getenv("ZEDQ_FAKE_BLANK_LOG")) {
+    if (FILE* f = fopen(log, "w")) {
+      for (LPCWSTR p = r->pszPages; p && *p; ++p) fputc(char(*p), f);
+      fprintf(f, "|%d", r->pOem && r->phPrinter && *r->phPrinter ? 1 : 0);
+      fclose(f);
+    }
+  }
+  const char* answer = getenv("ZEDQ_FAKE_BLANK_ANSWER");
+  return answer ? atoi(answer) : 6;
+}
+
+ZEDQ_EXPORT INT WINAPI GetFormFileName(BYTE* pRecord) {
+  const char* path = getenv("ZEDQ_FAKE_FORM_PATH");
+  if (!path) return 0;
+  WCHAR* pszPath = reinterpret_cast<WCHAR*>(pRecord + 36);
+  for (int i = 0; path[i] && i < 259; ++i) pszPath[i] = WCHAR(path[i]);
+  lstrcpynW(reinterpret_cast<WCHAR*>(pRecord + 556), u"Letterhead", 64);
+  return 1;
+}
+
+// The watermark stores: one shared watermark "Confidential" and the order list naming it.
+namespace {
+void PutWide(BYTE* at, const char16_t* text) {
+  memcpy(at, text, (std::char_traits<char16_t>::length(text) + 1) * 2);
+}
+}  // namespace
+
+ZEDQ_EXPORT DWORD WINAPI LoadSharedWatermarks(HANDLE, BYTE** ppList) {
+  BYTE* p = static_cast<BYTE*>(GlobalAlloc(GPTR, 449));
+  if (!p) return 0;
+  memcpy(p, "SHARED1", 8);
+  PutWide(p + 32, u"Confidential");
+  PutWide(p + 96, u"CONFIDENTIAL");
+  PutWide(p + 354, u"Arial");
+  *ppList = p;
+  return 1;
+}
+
+ZEDQ_EXPORT DWORD WINAPI LoadPersonalWatermarks(LPCWSTR, LPCWSTR, LPCWSTR, BYTE** ppList) {
+  *ppList = nullptr;
+  return 0;
+}
+
+ZEDQ_EXPORT DWORD WINAPI LoadWatermarkOrder(LPCWSTR, LPCWSTR, LPCWSTR, DWORD, const BYTE*, DWORD, const BYTE*,
+                                            BYTE** ppOrder) {
+  BYTE* p = static_cast<BYTE*>(GlobalAlloc(GPTR, 100));
+  if (!p) return 0;
+  memcpy(p, "SHARED1", 8);
+  DWORD dwPublic = 1;
+  memcpy(p + 32, &dwPublic, 4);
+  *ppOrder = p;
+  return 1;
+}
+
+ZEDQ_EXPORT BOOL WINAPI IsSameWatermark(const BYTE* pEntry, const BYTE* pRecord) {
+  return pEntry[0] && strncmp(reinterpret_cast<const char*>(pEntry), reinterpret_cast<const char*>(pRecord), 32) == 0;
 }

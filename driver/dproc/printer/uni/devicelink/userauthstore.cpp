@@ -233,12 +233,10 @@ BOOL OpenUserAuthSubkey(HANDLE hPrinter, LPCWSTR pszVendor, UserAuthSubkey subke
   return rc == ERROR_SUCCESS;
 }
 
-BOOL LoadUserAuthInfo(HANDLE hPrinter, LPCWSTR pszVendor, OEMDEV* pOemDev, const CMNDCDATA* pCmn,
-                      const DEVOPTION* pDevOption, const DevOptionEntry* pTable) {
-  if (!pOemDev) return FALSE;
-  USERAUTHINFO* pInfo = static_cast<USERAUTHINFO*>(GlobalAlloc(GPTR, sizeof(USERAUTHINFO)));
+BOOL ReadUserAuthStore(HANDLE hPrinter, LPCWSTR pszVendor, USERAUTHINFO* pInfo, BYTE nDefaultOutputMethod,
+                       const CMNDCDATA* pCmn, const DEVOPTION* pDevOption, const DevOptionEntry* pTable) {
   if (!pInfo) return FALSE;
-  InitUserAuthInfo(pInfo, pOemDev->nOutputMethod);
+  InitUserAuthInfo(pInfo, nDefaultOutputMethod);
   BOOL ok = ReadGroup(hPrinter, pszVendor, USERAUTH_AUTHENTICATION, pInfo);
   ok &= ReadGroup(hPrinter, pszVendor, USERAUTH_ACCOUNT_TRACK, pInfo);
   ok &= ReadGroup(hPrinter, pszVendor, USERAUTH_SECURE_PRINT, pInfo);
@@ -247,10 +245,64 @@ BOOL LoadUserAuthInfo(HANDLE hPrinter, LPCWSTR pszVendor, OEMDEV* pOemDev, const
     pInfo->nOutputMethod = 3;
   ok &= ReadGroup(hPrinter, pszVendor, USERAUTH_PASS_COPY, pInfo);
   pInfo->nAuthType = 0;
+  return ok;
+}
+
+BOOL LoadUserAuthInfo(HANDLE hPrinter, LPCWSTR pszVendor, OEMDEV* pOemDev, const CMNDCDATA* pCmn,
+                      const DEVOPTION* pDevOption, const DevOptionEntry* pTable) {
+  if (!pOemDev) return FALSE;
+  USERAUTHINFO* pInfo = static_cast<USERAUTHINFO*>(GlobalAlloc(GPTR, sizeof(USERAUTHINFO)));
+  if (!pInfo) return FALSE;
+  BOOL ok = ReadUserAuthStore(hPrinter, pszVendor, pInfo, pOemDev->nOutputMethod, pCmn, pDevOption, pTable);
   CopyUserAuthToOemDev(pOemDev, pInfo);
   pOemDev->nOutputMethod = pInfo->nOutputMethod;
   GlobalFree(pInfo);
   return ok;
+}
+
+namespace {
+// The user's "Middle Server Setting" key of the printer, created when missing.
+BOOL OpenMiddleServerKey(HANDLE hPrinter, LPCWSTR pszVendor, HKEY* phKey) {
+  *phKey = nullptr;
+  WCHAR szPath[kKeyPathChars] = {};
+  if (!BuildUserPrinterKeyPath(hPrinter, pszVendor, szPath)) return FALSE;
+  const WCHAR kSuffix[] = u"\\Middle Server Setting";
+  DWORD n = DWORD(lstrlenW(szPath));
+  if (n + sizeof kSuffix / sizeof kSuffix[0] > kKeyPathChars) return FALSE;
+  lstrcpynW(szPath + n, kSuffix, int(kKeyPathChars - n));
+  HKEY hUser = nullptr;
+  if (RegOpenCurrentUser(KEY_READ | KEY_WRITE, &hUser) != ERROR_SUCCESS) return FALSE;
+  LONG rc = RegCreateKeyExW(hUser, szPath, 0, nullptr, 0, KEY_READ | KEY_WRITE, nullptr, phKey, nullptr);
+  RegCloseKey(hUser);
+  return rc == ERROR_SUCCESS;
+}
+
+BOOL ReadInterimValue(HANDLE hPrinter, LPCWSTR pszVendor, LPCWSTR pszName, BYTE* pRecord) {
+  if (!pRecord) return FALSE;
+  HKEY hKey = nullptr;
+  if (!OpenMiddleServerKey(hPrinter, pszVendor, &hKey)) return FALSE;
+  DWORD dwType = 0, cb = INTERIM_UI_RECORD_BYTES;
+  LONG rc = RegQueryValueExW(hKey, pszName, nullptr, &dwType, pRecord, &cb);
+  RegCloseKey(hKey);
+  return rc == ERROR_SUCCESS && dwType == REG_BINARY && cb == INTERIM_UI_RECORD_BYTES;
+}
+}  // namespace
+
+BOOL ReadInterimUI(HANDLE hPrinter, LPCWSTR pszVendor, BYTE* pRecord) {
+  return ReadInterimValue(hPrinter, pszVendor, u"InterimUI", pRecord);
+}
+
+BOOL ReadInterimUITmp(HANDLE hPrinter, LPCWSTR pszVendor, BYTE* pRecord) {
+  return ReadInterimValue(hPrinter, pszVendor, u"InterimUITmp", pRecord);
+}
+
+BOOL WriteInterimUITmp(HANDLE hPrinter, LPCWSTR pszVendor, const BYTE* pRecord) {
+  if (!pRecord) return FALSE;
+  HKEY hKey = nullptr;
+  if (!OpenMiddleServerKey(hPrinter, pszVendor, &hKey)) return FALSE;
+  LONG rc = RegSetValueExW(hKey, u"InterimUITmp", 0, REG_BINARY, pRecord, INTERIM_UI_RECORD_BYTES);
+  RegCloseKey(hKey);
+  return rc == ERROR_SUCCESS;
 }
 
 BOOL SaveUserAuthInfo(HANDLE hPrinter, LPCWSTR pszVendor, const OEMDEV* pOemDev) {

@@ -78,6 +78,20 @@ BOOL OpenUserAuthSubkey(HANDLE hPrinter, LPCWSTR pszVendor, UserAuthSubkey subke
 // method is secure print (3) when the device forces it. TRUE when everything was read.
 BOOL LoadUserAuthInfo(HANDLE hPrinter, LPCWSTR pszVendor, OEMDEV* pOemDev, const CMNDCDATA* pCmn,
                       const DEVOPTION* pDevOption, const DevOptionEntry* pTable);
+// The five subkeys read into a fresh record (InitUserAuthInfo with the given output method); a
+// missing value keeps the default; the output method is secure print (3) when the device forces it.
+// TRUE when everything was read.
+BOOL ReadUserAuthStore(HANDLE hPrinter, LPCWSTR pszVendor, USERAUTHINFO* pInfo, BYTE nDefaultOutputMethod,
+                       const CMNDCDATA* pCmn, const DEVOPTION* pDevOption, const DevOptionEntry* pTable);
+
+// The middle-server records of the user's "Middle Server Setting" key: "InterimUI" (the last
+// confirmed one) and "InterimUITmp" (the current job's), each exactly 4472 bytes; TRUE when read
+// whole or written.
+#define INTERIM_UI_RECORD_BYTES 4472
+BOOL ReadInterimUI(HANDLE hPrinter, LPCWSTR pszVendor, BYTE* pRecord);
+BOOL ReadInterimUITmp(HANDLE hPrinter, LPCWSTR pszVendor, BYTE* pRecord);
+BOOL WriteInterimUITmp(HANDLE hPrinter, LPCWSTR pszVendor, const BYTE* pRecord);
+
 // Writes every value of the five subkeys from the OEMDEV ("AuthType" excepted); TRUE when all were
 // written.
 BOOL SaveUserAuthInfo(HANDLE hPrinter, LPCWSTR pszVendor, const OEMDEV* pOemDev);

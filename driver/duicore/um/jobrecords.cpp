@@ -1,0 +1,380 @@
+// The job identifier, the date and the calling user's records handed to the rendering core at the
+// start of a document, and the per-user snapshot from which a device context that never saw the
+// start of the document (EMF spooling) gets them back at its first page.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+#include "devicelink/userauthstore.h"
+#include "jobevents.h"
+#include "settings/userstore.h"
+
+namespace {
+
+// The current job identifier of the process: 26 characters and a zero.
+CHAR g_szCurrentJobId[UIC_JOB_ID_BYTES] = {};
+
+// The NetBIOS control block and the records its commands fill.
+#pragma pack(push, 1)
+struct NetbiosBlock {
+  BYTE ncb_command;
+  BYTE ncb_retcode;
+  BYTE ncb_lsn;
+  BYTE ncb_num;
+  BYTE* ncb_buffer;
+  WORD ncb_length;
+  BYTE ncb_callname[16];
+  BYTE ncb_name[16];
+  BYTE ncb_rto;
+  BYTE ncb_sto;
+  void* ncb_post;
+  BYTE ncb_lana_num;
+  BYTE ncb_cmd_cplt;
+  BYTE ncb_reserve[18];
+  HANDLE ncb_event;
+};
+#pragma pack(pop)
+#define NCB_ENUM 0x37
+#define NCB_RESET 0x32
+#define NCB_ASTAT 0x33
+
+typedef BYTE(WINAPI* PFN_Netbios)(NetbiosBlock* pBlock);
+typedef void(WINAPI* PFN_GetTime)(SYSTEMTIME* pTime);
+typedef INT(WINAPI* PFN_BdcSetNotifyPrint)(LPCSTR pszJobId, LPCSTR pszPrinterName);
+
+struct NetbiosBinding {
+  HMODULE hNetapi;
+  HMODULE hKernel;
+  PFN_Netbios pfnNetbios;
+  PFN_GetTime pfnGetLocalTime;
+  PFN_GetTime pfnGetSystemTime;
+};
+
+BOOL BindNetbiosAndTime(NetbiosBinding* p) {
+  memset(p, 0, sizeof *p);
+  p->hNetapi = LoadLibraryOrNull(u"netapi32.dll");
+  p->hKernel = LoadLibraryOrNull(u"Kernel32.dll");
+  if (p->hNetapi) p->pfnNetbios = reinterpret_cast<PFN_Netbios>(GetProcAddress(p->hNetapi, "Netbios"));
+  if (p->hKernel) {
+    p->pfnGetLocalTime = reinterpret_cast<PFN_GetTime>(GetProcAddress(p->hKernel, "GetLocalTime"));
+    p->pfnGetSystemTime = reinterpret_cast<PFN_GetTime>(GetProcAddress(p->hKernel, "GetSystemTime"));
+  }
+  return TRUE;
+}
+
+void UnbindNetbiosAndTime(NetbiosBinding* p) {
+  if (p->hNetapi) FreeLibrary(p->hNetapi);
+  if (p->hKernel) FreeLibrary(p->hKernel);
+  memset(p, 0, sizeof *p);
+}
+
+void FormatAscii(WCHAR* pszOut, const char* pszText) {
+  while (*pszText) *pszOut++ = WCHAR(*pszText++);
+  *pszOut = 0;
+}
+
+BOOL ReadAdapterAddress(WCHAR* pszOut) {
+  NetbiosBinding binding;
+  BindNetbiosAndTime(&binding);
+  BOOL ok = FALSE;
+  if (binding.pfnNetbios && binding.pfnGetLocalTime) {
+    BYTE lanas[256] = {};
+    NetbiosBlock block{};
+    block.ncb_command = NCB_ENUM;
+    block.ncb_buffer = lanas;
+    block.ncb_length = sizeof lanas;
+    if (binding.pfnNetbios(&block) == 0) {
+      BYTE count = lanas[0];
+      BYTE* numbers = lanas + 1;
+      for (int i = 1; i < count; ++i)
+        for (int j = i; j > 0 && numbers[j - 1] > numbers[j]; --j) {
+          BYTE t = numbers[j];
+          numbers[j] = numbers[j - 1];
+          numbers[j - 1] = t;
+        }
+      for (int i = 0; i < count && !ok; ++i) {
+        memset(&block, 0, sizeof block);
+        block.ncb_command = NCB_RESET;
+        block.ncb_lana_num = numbers[i];
+        if (binding.pfnNetbios(&block) != 0) break;
+        BYTE status[600] = {};
+        memset(&block, 0, sizeof block);
+        block.ncb_command = NCB_ASTAT;
+        block.ncb_lana_num = numbers[i];
+        memcpy(block.ncb_callname, "*               ", 16);
+        block.ncb_buffer = status;
+        block.ncb_length = sizeof status;
+        if (binding.pfnNetbios(&block) == 0) {
+          char text[16];
+          snprintf(text, sizeof text, "%02X%02X%02X%02X%02X%02X", status[0], status[1], status[2], status[3],
+                   status[4], status[5]);
+          FormatAscii(pszOut, text);
+          ok = TRUE;
+        }
+      }
+    }
+  }
+  UnbindNetbiosAndTime(&binding);
+  return ok;
+}
+
+// The time part needs only the clock; a machine without NetBIOS still has one.
+BOOL FormatUtcStamp(WCHAR* pszOut) {
+  NetbiosBinding binding;
+  BindNetbiosAndTime(&binding);
+  BOOL ok = FALSE;
+  if (binding.pfnGetSystemTime && binding.pfnGetLocalTime) {
+    SYSTEMTIME st{};
+    binding.pfnGetSystemTime(&st);
+    char text[32];
+    snprintf(text, sizeof text, "%02X%02X%02X%02X%02X%04X", st.wMonth, st.wDay, st.wHour, st.wMinute,
+             st.wSecond, st.wMilliseconds);
+    text[14] = 0;  // a clock value out of its range cannot lengthen the identifier
+    FormatAscii(pszOut, text);
+    ok = TRUE;
+  }
+  UnbindNetbiosAndTime(&binding);
+  return ok;
+}
+
+// Copies a UTF-16 text of at most cchLimit units (stopping at a zero) into a byte field.
+void CopyWideField(BYTE* pOut, const BYTE* pIn, DWORD cchLimit) {
+  for (DWORD i = 0; i < cchLimit; ++i) {
+    if (!pIn[2 * i] && !pIn[2 * i + 1]) break;
+    pOut[2 * i] = pIn[2 * i];
+    pOut[2 * i + 1] = pIn[2 * i + 1];
+  }
+}
+
+// The per-user "UserAuth" record from the OEMDEV's authentication fields.
+void FillJobAuthSnapshot(BYTE* pOut, const OEMDEV* pOemDev) {
+  const BYTE* oem = reinterpret_cast<const BYTE*>(pOemDev);
+  memset(pOut, 0, UIC_AUTH_SNAPSHOT_SIZE);
+  pOut[0] = oem[7132];
+  CopyWideField(pOut + 1, oem + 7134, 81);
+  memcpy(pOut + 163, oem + 7296, 81);
+  memcpy(pOut + 244, oem + 7378, 2);
+  CopyWideField(pOut + 246, oem + 7380, 12);
+  memcpy(pOut + 272, oem + 7406, 73);
+  memcpy(pOut + 345, oem + 7480, 2);
+  memcpy(pOut + 347, oem + 1142, 2);
+  CopyWideField(pOut + 349, oem + 1144, 80);
+  CopyWideField(pOut + 511, oem + 1306, 8);
+  memcpy(pOut + 529, oem + 1324, 73);
+  memcpy(pOut + 602, oem + 1398, 2);
+}
+
+struct JobNames {
+  WCHAR szVendor[260];
+  WCHAR szPrinter[260];
+  WCHAR szDriver[260];
+};
+
+void ReadJobNames(HANDLE hPrinter, JobNames* p) {
+  memset(p, 0, sizeof *p);
+  ReadPrcCompanyName(p->szVendor, 260);
+  GetPrinterNameOf(hPrinter, p->szPrinter, 260);
+  GetDriverNameOf(hPrinter, p->szDriver, 260);
+}
+
+}  // namespace
+
+void GetCurrentJobIdentifier(CHAR* pszOut) {
+  memcpy(pszOut, g_szCurrentJobId, UIC_JOB_ID_BYTES);
+}
+
+BOOL MakeJobIdentifier(WCHAR* pszOut, DWORD cch) {
+  WCHAR* pResult = static_cast<WCHAR*>(GlobalAlloc(GPTR, 64));
+  WCHAR* pAdapter = static_cast<WCHAR*>(GlobalAlloc(GPTR, 26));
+  WCHAR* pTime = static_cast<WCHAR*>(GlobalAlloc(GPTR, 30));
+  BOOL ok = FALSE;
+  if (pResult && pAdapter && pTime) {
+    // ReadAdapterAddress fills at most 12 characters and a zero, 26 bytes.
+    WCHAR szAdapter[13] = {};
+    if (GetModuleHandleW(u"netapi32.dll") || !ReadAdapterAddress(szAdapter)) {
+      srand(unsigned(time(nullptr)));
+      char text[16];
+      snprintf(text, sizeof text, "ACDE48%06X", unsigned(rand()) & 0xFFFFFF);
+      FormatAscii(szAdapter, text);
+    }
+    memcpy(pAdapter, szAdapter, sizeof szAdapter);
+    WCHAR szTime[15] = {};
+    if (FormatUtcStamp(szTime)) {
+      memcpy(pTime, szTime, sizeof szTime);
+      lstrcpynW(pResult, pAdapter, 13);
+      lstrcpynW(pResult + lstrlenW(pResult), pTime, 15);
+      for (DWORD i = 0; i < cch; ++i) {
+        pszOut[i] = pResult[i];
+        if (!pResult[i]) {
+          for (; i < cch; ++i) pszOut[i] = 0;
+          break;
+        }
+      }
+      ok = TRUE;
+    }
+  }
+  if (pResult) GlobalFree(pResult);
+  if (pAdapter) GlobalFree(pAdapter);
+  if (pTime) GlobalFree(pTime);
+  return ok;
+}
+
+INT SendJobIdentifier(HANDLE, HDC hdc) {
+  WCHAR szWide[UIC_JOB_ID_BYTES + 1] = {};
+  EnterCriticalSection(&g_UicLock);
+  BOOL ok = MakeJobIdentifier(szWide, UIC_JOB_ID_BYTES);
+  LeaveCriticalSection(&g_UicLock);
+  if (!ok) return 1;
+  szWide[UIC_JOB_ID_BYTES - 1] = 0;
+  CHAR szAnsi[UIC_JOB_ID_BYTES] = {};
+  int n = WideCharToMultiByte(CP_ACP, 0, szWide, -1, szAnsi, UIC_JOB_ID_BYTES, nullptr, nullptr);
+  if (n <= 0) return 1;
+  szAnsi[n < UIC_JOB_ID_BYTES - 1 ? n : UIC_JOB_ID_BYTES - 1] = 0;
+  strncpy(g_szCurrentJobId, szAnsi, UIC_JOB_ID_BYTES);
+  g_szCurrentJobId[UIC_JOB_ID_BYTES - 1] = 0;
+  CHAR buffer[UIC_JOB_ID_BYTES];
+  memcpy(buffer, g_szCurrentJobId, UIC_JOB_ID_BYTES);
+  SendRenderEscape(hdc, 0x30007, UIC_JOB_ID_BYTES, buffer);
+  return 1;
+}
+
+INT SendJobDate(HANDLE, HDC hdc) {
+  SYSTEMTIME st{};
+  GetLocalTime(&st);
+  char text[32];
+  snprintf(text, sizeof text, "%04d%02d%02d", st.wYear, st.wMonth, st.wDay);
+  CHAR buffer[9] = {};
+  memcpy(buffer, text, 8);
+  SendRenderEscape(hdc, 0x30011, sizeof buffer, buffer);
+  return 1;
+}
+
+INT NotifyBidiPrint(HANDLE hPrinter) {
+  DWORD cbNeeded = 0;
+  GetPrinterA(hPrinter, 1, nullptr, 0, &cbNeeded);
+  BYTE* pInfo = cbNeeded ? static_cast<BYTE*>(GlobalAlloc(GPTR, cbNeeded)) : nullptr;
+  WCHAR* pszPath = static_cast<WCHAR*>(GlobalAlloc(GPTR, 520));
+  INT result = 0;
+  if (pInfo && pszPath && GetPrinterA(hPrinter, 1, pInfo, cbNeeded, &cbNeeded) &&
+      BuildUicSiblingPath(u"ZEDQ_BDC.DLL", pszPath, MAX_PATH)) {
+    HMODULE hBdc = LoadLibraryOrNull(pszPath);
+    if (hBdc) {
+      auto pfn = reinterpret_cast<PFN_BdcSetNotifyPrint>(GetProcAddress(hBdc, "BdcSetNotifyPrint"));
+      if (pfn) {
+        CHAR szJobId[UIC_JOB_ID_BYTES];
+        GetCurrentJobIdentifier(szJobId);
+        result = pfn(szJobId, reinterpret_cast<PRINTER_INFO_1A*>(pInfo)->pName);
+      }
+      FreeLibrary(hBdc);
+    }
+  }
+  if (pInfo) GlobalFree(pInfo);
+  if (pszPath) GlobalFree(pszPath);
+  return result;
+}
+
+INT SendUserAuthInfo(HANDLE hPrinter, HDC hdc) {
+  INT nSaved = SaveDC(hdc);
+  WCHAR szVendor[260];
+  if (ReadPrcCompanyName(szVendor, 260)) {
+    PdevCopy copy(hdc);
+    USERAUTHINFO* pInfo = static_cast<USERAUTHINFO*>(GlobalAlloc(GPTR, sizeof(USERAUTHINFO)));
+    if (pInfo) {
+      BYTE nDefaultMethod = copy.ok() ? copy.oem()->nOutputMethod : 0;
+      ReadUserAuthStore(hPrinter, szVendor, pInfo, nDefaultMethod, g_pUicCmnDevCap,
+                        copy.ok() ? copy.devOption() : nullptr, g_pUicDevOptionTable);
+      SendRenderEscape(hdc, 0x2000F, sizeof(USERAUTHINFO), pInfo);
+      GlobalFree(pInfo);
+    }
+  }
+  if (nSaved) RestoreDC(hdc, nSaved);
+  return 1;
+}
+
+LONG SaveJobAuthSnapshot(HANDLE hPrinter, HDC hdc) {
+  JobNames names;
+  ReadJobNames(hPrinter, &names);
+  PdevCopy copy(hdc);
+  BYTE snapshot[UIC_AUTH_SNAPSHOT_SIZE] = {};
+  if (copy.ok()) FillJobAuthSnapshot(snapshot, copy.oem());
+  BYTE* pInterim = static_cast<BYTE*>(GlobalAlloc(GPTR, UIC_INTERIM_RECORD_SIZE));
+  if (pInterim && !ReadInterimUITmp(hPrinter, names.szVendor, pInterim))
+    memset(pInterim, 0, UIC_INTERIM_RECORD_SIZE);
+  HKEY hKey = nullptr;
+  OpenJobPrinterKey(hPrinter, copy.ok() ? copy.Dword(UIC_IMG_STARTDOC_JOB_ID) : 0, names.szVendor,
+                    names.szPrinter, names.szDriver, TRUE, &hKey);
+  LONG rc = RegSetValueExW(hKey, u"UserAuth", 0, REG_BINARY, snapshot, sizeof snapshot);
+  BOOL bWritten = rc == ERROR_SUCCESS;
+  if (pInterim) {
+    rc = RegSetValueExW(hKey, u"UserAuth_MiddleServer", 0, REG_BINARY, pInterim, UIC_INTERIM_RECORD_SIZE);
+    bWritten |= rc == ERROR_SUCCESS;
+  }
+  DWORD dwSet = bWritten ? 1 : 0;
+  rc = RegSetValueExW(hKey, u"UserAuthSet", 0, REG_DWORD, reinterpret_cast<BYTE*>(&dwSet), sizeof dwSet);
+  CHAR szJobId[UIC_JOB_ID_BYTES];
+  GetCurrentJobIdentifier(szJobId);
+  rc = RegSetValueExW(hKey, u"DriverJobId", 0, REG_BINARY, reinterpret_cast<BYTE*>(szJobId), sizeof szJobId);
+  LONG lAuthType =
+      copy.ok() ? GetDevOptionSelected(copy.devOption(), g_pUicDevOptionTable, "DevUserAuthentication") : -1;
+  rc = RegSetValueExW(hKey, u"DevOptAuthType", 0, REG_DWORD, reinterpret_cast<BYTE*>(&lAuthType),
+                      sizeof lAuthType);
+  if (hKey) RegCloseKey(hKey);
+  if (pInterim) GlobalFree(pInterim);
+  return rc;
+}
+
+INT RestoreJobAuthSnapshot(HANDLE hPrinter, HDC hdc) {
+  JobNames names;
+  ReadJobNames(hPrinter, &names);
+  PdevCopy copy(hdc);
+  if (!copy.ok()) return 1;
+  HKEY hKey = nullptr;
+  if (OpenJobPrinterKey(hPrinter, copy.Dword(UIC_IMG_STARTDOC_JOB_ID), names.szVendor, names.szPrinter,
+                        names.szDriver, FALSE, &hKey) != ERROR_SUCCESS)
+    return -1;
+  INT result = 1;
+  BYTE* pBuffer = static_cast<BYTE*>(GlobalAlloc(GPTR, UIC_INTERIM_RECORD_SIZE));
+  DWORD dwSet = 0, dwType = 0, cb = sizeof dwSet;
+  if (!pBuffer) {
+    result = -1;
+  } else if (RegQueryValueExW(hKey, u"UserAuthSet", nullptr, &dwType, reinterpret_cast<BYTE*>(&dwSet), &cb) !=
+             ERROR_SUCCESS) {
+    result = -1;
+  } else {
+    if (dwSet) {
+      cb = UIC_AUTH_SNAPSHOT_SIZE;
+      if (RegQueryValueExW(hKey, u"UserAuth", nullptr, &dwType, pBuffer, &cb) == ERROR_SUCCESS &&
+          cb == UIC_AUTH_SNAPSHOT_SIZE &&
+          SendRenderEscape(hdc, 0x20015, UIC_AUTH_SNAPSHOT_SIZE, pBuffer) <= 0)
+        result = -2;
+      cb = UIC_INTERIM_RECORD_SIZE;
+      if (result != -2 &&
+          RegQueryValueExW(hKey, u"UserAuth_MiddleServer", nullptr, &dwType, pBuffer, &cb) == ERROR_SUCCESS &&
+          cb == UIC_INTERIM_RECORD_SIZE &&
+          SendRenderEscape(hdc, 0x40005, UIC_INTERIM_RECORD_SIZE, pBuffer) <= 0)
+        result = -2;
+    }
+    if (result != -2) {
+      cb = UIC_JOB_ID_BYTES;
+      memset(pBuffer, 0, UIC_JOB_ID_BYTES);
+      if (RegQueryValueExW(hKey, u"DriverJobId", nullptr, &dwType, pBuffer, &cb) != ERROR_SUCCESS ||
+          cb != UIC_JOB_ID_BYTES)
+        result = -1;
+      else if (SendRenderEscape(hdc, 0x30007, UIC_JOB_ID_BYTES, pBuffer) <= 0)
+        result = -2;
+    }
+  }
+  if (result != -2 && pBuffer && g_pUicCmnDevCap && g_pUicCmnDevCap->EMFSpool &&
+      copy.devOption()->nEMFSpool) {
+    DWORD dwAuthType = 0;
+    cb = sizeof dwAuthType;
+    if (RegQueryValueExW(hKey, u"DevOptAuthType", nullptr, &dwType, reinterpret_cast<BYTE*>(&dwAuthType),
+                         &cb) != ERROR_SUCCESS ||
+        SendRenderEscape(hdc, 0x20016, sizeof dwAuthType, &dwAuthType) <= 0)
+      result = -1;
+  }
+  RegCloseKey(hKey);
+  if (pBuffer) GlobalFree(pBuffer);
+  return result == -2 ? -1 : result;
+}
