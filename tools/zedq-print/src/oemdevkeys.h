@@ -18,6 +18,7 @@ struct KeyRow {
   int count;         // entries (indexed keys), 0 for a single field
   FieldKind kind;
   int capacity;  // characters (WChar) or bytes (Char), including the terminating zero
+  int gate;      // when a settings file carries the key (OemDevKeyGate of the driver's table)
 };
 
 const std::vector<KeyRow>& KeyRows();
