@@ -504,6 +504,7 @@ TEST_F(AcquisitionSectionTest, DriverUserPasswordTravelsEncipheredAsHexadecimalT
     if (c.raw) IniDoc_SetRaw(in.p, u"AcquistionSetting", u"DevLinkDrvUserPass", c.raw);
     Record r;
     EXPECT_TRUE(AcquisitionSection(FALSE, in.p, printer, &r.r));
+    StoreTransferDrvUserPass(printer, &r.r);
     BYTE now[DEVLINK_DRV_USER_PASS_SIZE] = {};
     ASSERT_TRUE(ReadDevLinkDrvUserPass(printer, now));
     EXPECT_EQ(now[0], c.first);

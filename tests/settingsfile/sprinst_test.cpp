@@ -184,9 +184,27 @@ TEST_F(Installer, ExportThenImportRoundTripsEveryKeyOfTheDefaultSettings) {
 }
 
 TEST_F(Installer, FilesThatDoNotFitAreRefusedBeforeAnythingIsStored) {
+  // The printer's stored driver user password: a refused file must not replace it.
+  HANDLE admin = nullptr;
+  PRINTER_DEFAULTSW all = {nullptr, nullptr, PRINTER_ALL_ACCESS};
+  ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(kPrinter), &admin, &all));
+  BYTE pass[76] = {0xAA, 0xBB};
+  pass[74] = 2;
+  ASSERT_EQ(SetPrinterDataW(admin, const_cast<LPWSTR>(u"DevLinkDrvUserPass"), REG_BINARY, pass, 76),
+            DWORD(ERROR_SUCCESS));
+  auto storedPass = [&] {
+    BYTE now[76] = {};
+    DWORD type = 0, got = 0;
+    GetPrinterDataW(admin, const_cast<LPWSTR>(u"DevLinkDrvUserPass"), &type, now, 76, &got);
+    return std::string(reinterpret_cast<char*>(now), 76);
+  };
+  const std::string keptPass = storedPass();
   const std::string good = Path("good.ini");
   ASSERT_EQ(Call(10000, good), 0);
-  const std::string text = ReadBytes(good);
+  const std::string exportedText = ReadBytes(good);
+  std::string text = exportedText;
+  const std::string storedHex = "DevLinkDrvUserPass=\"AABB\"";
+  text.replace(text.find(storedHex), storedHex.size(), "DevLinkDrvUserPass=\"0102\"");
   auto replaced = [&](const std::string& from, const std::string& to) {
     std::string t = text;
     size_t at = t.find(from);
@@ -231,20 +249,40 @@ TEST_F(Installer, FilesThatDoNotFitAreRefusedBeforeAnythingIsStored) {
     if (want) {
       EXPECT_EQ(DifferentKeys(Oem(UserDevMode()), changed), std::vector<std::string>{});
     }
+    EXPECT_EQ(storedPass(), keptPass);
     StoreUserOem(changed);
   }
-  // Unknown sections and keys are passed over: the rest is imported.
+  // Unknown sections and keys are passed over and a value beyond its field keeps its low bits: the
+  // rest is imported.
   std::string extra = replaced("[OEMDEV]\r\n", "[Unknown]\r\nx=1\r\n\r\n[OEMDEV]\r\nnoSuchKey=5\r\n");
+  extra.replace(extra.find("\r\nnCopies=1\r\n"), 13, "\r\nnCopies=70000\r\n");
   WriteBytes(Path("extra.ini"), extra);
   EXPECT_EQ(Call(10001, Path("extra.ini")), 0);
-  EXPECT_EQ(DifferentKeys(Oem(UserDevMode()), changed).size() > 0, true);
+  const OEMDEV extraImported = Oem(UserDevMode());
+  EXPECT_EQ(extraImported.nCopies, 4464);
+  EXPECT_EQ(extraImported.nDuplex, 1);
+  EXPECT_EQ(storedPass().substr(0, 2), "\x01\x02");  // an accepted file stores its password record
   // The messages of the codes, through 10004.
   EXPECT_FALSE(Message(7).empty());
   EXPECT_EQ(Call(10000, Path("x.ini"), "No such printer"), 1);
   // An export that cannot be written leaves the previous file as it was.
   ASSERT_TRUE(CreateDirectoryW(zplat::WindowsPathFromLinux(good + ".~new").c_str(), nullptr));
   EXPECT_EQ(Call(10000, good), 8);
-  EXPECT_EQ(ReadBytes(good), text);
+  EXPECT_EQ(ReadBytes(good), exportedText);
+  ClosePrinter(admin);
+}
+
+TEST_F(Installer, AUserWhoCannotAdministerThePrinterImportsForHimselfOnly) {
+  const std::string file = Path("mine.ini");
+  const OEMDEV defaults = Oem(UserDevMode());
+  ASSERT_EQ(Call(10000, file), 0);
+  zplat::test::SetUser(u"Guest", false);
+  OEMDEV changed = Oem(UserDevMode());
+  ChangeSome(&changed);
+  StoreUserOem(changed);
+  ASSERT_EQ(Call(10001, file), 0);
+  EXPECT_EQ(DifferentKeys(Oem(UserDevMode()), defaults), std::vector<std::string>{"bPPTRmvWhiteBkg"});
+  EXPECT_EQ(Call(10003, file), 1);  // factory defaults need the right to administer the printer
 }
 
 TEST_F(Installer, DefaultSettingStoresTheFileAsThePrintersFactoryDefaults) {

@@ -40,7 +40,7 @@ std::vector<KeyRow> BuildRows() {
       default:
         break;
     }
-    rows.push_back(KeyRow{r->name, r->offset, r->stride, r->count, kind, r->capacity, r->gate});
+    rows.push_back(KeyRow{r->name, r->offset, r->stride, r->count, kind, r->capacity, r->gate, r});
   }
   return rows;
 }
@@ -157,26 +157,11 @@ int FieldSize(const KeyRow& row) {
 }
 
 int64_t ReadInteger(const uint8_t* record, const Field& field) {
-  const uint8_t* p = record + field.offset;
-  uint32_t raw = 0;
-  int width = Width(field.row->kind);
-  for (int i = 0; i < width; ++i) raw |= uint32_t(p[i]) << (8 * i);
-  switch (field.row->kind) {
-    case FieldKind::S8:
-      return int8_t(raw);
-    case FieldKind::S16:
-      return int16_t(raw);
-    case FieldKind::S32:
-      return int32_t(raw);
-    default:
-      return raw;
-  }
+  return ReadOemDevFieldValue(record + field.offset, field.row->source->kind);
 }
 
 void WriteInteger(uint8_t* record, const Field& field, int64_t value) {
-  uint8_t* p = record + field.offset;
-  uint32_t raw = uint32_t(value);
-  for (int i = 0; i < Width(field.row->kind); ++i) p[i] = uint8_t(raw >> (8 * i));
+  WriteOemDevFieldValue(record + field.offset, field.row->source->kind, LONG(value));
 }
 
 bool WriteText(uint8_t* record, const Field& field, const std::string& utf8, std::string* reason) {

@@ -22,6 +22,9 @@
 // A settings file is at most this big: a whole-settings file of the driver is some tens of
 // kilobytes, and a larger file is refused before it is read into memory.
 #define INI_FILE_MAX_BYTES (16u * 1024u * 1024u)
+#ifndef ERROR_FILE_TOO_LARGE
+#define ERROR_FILE_TOO_LARGE 223L  // the system's code for a file larger than a reader takes
+#endif
 
 enum IniLineKind {
   INI_LINE_COMMENT = 1,

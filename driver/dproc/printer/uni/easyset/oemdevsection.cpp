@@ -34,45 +34,6 @@ void CopyCut(WCHAR* pDest, DWORD cchDest, const WCHAR* pSource) {
   for (DWORD i = 0; i + 1 < cchDest && pSource[i]; ++i) pDest[i] = pSource[i];
 }
 
-DWORD Width(BYTE kind) {
-  switch (kind) {
-    case OEMDEV_FIELD_U8:
-    case OEMDEV_FIELD_S8:
-      return 1;
-    case OEMDEV_FIELD_U16:
-    case OEMDEV_FIELD_S16:
-      return 2;
-    default:
-      return 4;
-  }
-}
-
-}  // namespace
-
-LONG ReadOemDevFieldValue(const BYTE* p, BYTE kind) {
-  switch (kind) {
-    case OEMDEV_FIELD_U8:
-      return p[0];
-    case OEMDEV_FIELD_S8:
-      return LONG(static_cast<signed char>(p[0]));
-    case OEMDEV_FIELD_U16:
-      return LONG(WORD(p[0] | (p[1] << 8)));
-    case OEMDEV_FIELD_S16:
-      return LONG(SHORT(WORD(p[0] | (p[1] << 8))));
-    default: {
-      DWORD v = DWORD(p[0]) | (DWORD(p[1]) << 8) | (DWORD(p[2]) << 16) | (DWORD(p[3]) << 24);
-      return LONG(v);
-    }
-  }
-}
-
-void WriteOemDevFieldValue(BYTE* p, BYTE kind, LONG value) {
-  DWORD v = DWORD(value);
-  for (DWORD i = 0; i < Width(kind); ++i) p[i] = BYTE(v >> (8 * i));
-}
-
-namespace {
-
 bool IsColorAdjustType2(const CMNDCDATA* cmn) {
   return cmn && cmn->Dlg_ColorAdjust == 1 && cmn->Dlg_ColorAdjust_Type == 2;
 }
@@ -191,82 +152,6 @@ struct Transfer {
 };
 
 }  // namespace
-
-DWORD OemDevFieldSize(const OemDevKeyRow* pRow) {
-  if (pRow->kind == OEMDEV_FIELD_WCHAR) return DWORD(pRow->capacity) * 2;
-  if (pRow->kind == OEMDEV_FIELD_CHAR) return pRow->capacity;
-  return Width(pRow->kind);
-}
-
-BOOL FormatOemDevKey(const OemDevKeyRow* pRow, DWORD n, LPWSTR pszOut, DWORD cchOut) {
-  if (!pRow || !pRow->name || !pszOut || !cchOut) return FALSE;
-  DWORD at = 0;
-  for (const char* p = pRow->name; *p; ++p) {
-    if (p[0] == '%' && p[1] == 'd') {
-      WCHAR digits[12];
-      DWORD count = 0;
-      DWORD v = n;
-      do {
-        digits[count++] = WCHAR(u'0' + v % 10);
-        v /= 10;
-      } while (v);
-      while (count) {
-        if (at + 1 >= cchOut) return FALSE;
-        pszOut[at++] = digits[--count];
-      }
-      ++p;
-      continue;
-    }
-    if (at + 1 >= cchOut) return FALSE;
-    pszOut[at++] = WCHAR(static_cast<unsigned char>(*p));
-  }
-  pszOut[at] = 0;
-  return TRUE;
-}
-
-const OemDevKeyRow* FindOemDevKey(LPCWSTR pszKey, DWORD* pEntry) {
-  if (!pszKey) return nullptr;
-  CHAR ascii[128];
-  DWORD n = 0;
-  for (; pszKey[n]; ++n) {
-    if (n + 1 >= sizeof ascii || pszKey[n] > 0x7E || pszKey[n] < 0x20) return nullptr;
-    ascii[n] = CHAR(pszKey[n]);
-  }
-  ascii[n] = 0;
-  return FindOemDevKeyA(ascii, pEntry);
-}
-
-const OemDevKeyRow* FindOemDevKeyA(LPCSTR pszKey, DWORD* pEntry) {
-  if (!pszKey) return nullptr;
-  size_t length = std::strlen(pszKey);
-  for (const OemDevKeyRow* row = OemDevKeyTable; row->name; ++row) {
-    if (!row->count) {
-      if (std::strcmp(row->name, pszKey) == 0) {
-        if (pEntry) *pEntry = 0;
-        return row;
-      }
-      continue;
-    }
-    const char* mark = std::strstr(row->name, "%d");
-    size_t head = size_t(mark - row->name), tail = std::strlen(mark + 2);
-    if (length <= head + tail || std::strncmp(pszKey, row->name, head) != 0 ||
-        std::strcmp(pszKey + length - tail, mark + 2) != 0)
-      continue;
-    size_t digits = length - head - tail;
-    const char* d = pszKey + head;
-    if (digits > 3 || (digits > 1 && d[0] == '0')) continue;
-    DWORD index = 0;
-    bool number = true;
-    for (size_t i = 0; i < digits; ++i) {
-      if (d[i] < '0' || d[i] > '9') number = false;
-      index = index * 10 + DWORD(d[i] - '0');
-    }
-    if (!number || index >= row->count) continue;
-    if (pEntry) *pEntry = index;
-    return row;
-  }
-  return nullptr;
-}
 
 BOOL TransferDriverInfoSection(BOOL bWrite, IniDoc* pDoc, const EasySetPresetRow* pPreset,
                                EasySetHeader* pHeader, LONG* pFallback) {

@@ -467,12 +467,18 @@ BOOL AcquisitionSection(BOOL bWrite, IniDoc* pDoc, HANDLE hPrinter, SettingFileH
       } else {
         std::memset(pass, 0, sizeof pass);
       }
-      WriteDevLinkDrvUserPass(hPrinter, pass);
+      static_assert(sizeof pRecord->abDrvUserPass == DEVLINK_DRV_USER_PASS_SIZE);
+      std::memcpy(pRecord->abDrvUserPass, pass, sizeof pass);
+      pRecord->bHasDrvUserPass = TRUE;
     } else {
       s.Fail(GetLastError());
     }
   }
   return s.Finish(entry);
+}
+
+void StoreTransferDrvUserPass(HANDLE hPrinter, const SettingFileHeader* pRecord) {
+  if (pRecord && pRecord->bHasDrvUserPass) WriteDevLinkDrvUserPass(hPrinter, pRecord->abDrvUserPass);
 }
 
 BOOL InitialSettingSection(BOOL bWrite, IniDoc* pDoc, SettingFileHeader* pRecord) {

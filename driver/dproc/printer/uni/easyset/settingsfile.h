@@ -64,6 +64,10 @@ struct SettingFileHeader {
   DEVOPTION devOption;
   CustomPaperData customPaper;
   DWORD dwExcelJobCtrl;
+  // The printer's driver user password record ("DevLinkDrvUserPass", enciphered) as a text gave it;
+  // a reader stores it with StoreTransferDrvUserPass once it has accepted the text.
+  BOOL bHasDrvUserPass;
+  BYTE abDrvUserPass[76];
 };
 
 #define SETTINGS_WRITE 1
@@ -80,8 +84,13 @@ BOOL WatermarkOrderSection(BOOL bWrite, IniDoc* pDoc, SettingFileHeader* pRecord
 BOOL DeviceOptionSection(BOOL bWrite, IniDoc* pDoc, SettingFileHeader* pRecord);
 BOOL SourceTraySection(BOOL bWrite, IniDoc* pDoc, SettingFileHeader* pRecord);
 // Also moves the printer's stored driver user password ("DevLinkDrvUserPass"), enciphered, as
-// hexadecimal text.
+// hexadecimal text: written from the printer's data; read into the record's abDrvUserPass, which
+// StoreTransferDrvUserPass then writes to the printer (so that a text that is refused after its
+// sections were read stores nothing).
 BOOL AcquisitionSection(BOOL bWrite, IniDoc* pDoc, HANDLE hPrinter, SettingFileHeader* pRecord);
+// Writes the password record a text gave (nothing when it had none); the result of the write is
+// not reported.
+void StoreTransferDrvUserPass(HANDLE hPrinter, const SettingFileHeader* pRecord);
 BOOL InitialSettingSection(BOOL bWrite, IniDoc* pDoc, SettingFileHeader* pRecord);
 BOOL TrailMarkSection(BOOL bWrite, IniDoc* pDoc, SettingFileHeader* pRecord);
 BOOL CustomPaperSection(BOOL bWrite, IniDoc* pDoc, SettingFileHeader* pRecord);

@@ -510,6 +510,7 @@ ZEDQ_EXPORT DWORD WINAPI SPRINST_SettingImport(LPCSTR pszPrinterName, LPCSTR psz
   ReadCustomPaperData(s.hPrinter, &record.customPaper);
   record.dwExcelJobCtrl = ReadExcelJobControl(s.hPrinter, s.vendor);
   if (DWORD rc = ReadSettingsFile(s, &record)) return rc;
+  StoreTransferDrvUserPass(s.hPrinter, &record);
   for (int n = 1; n <= SETTINGS_INTERSHEET_LISTS; ++n)
     if (record.pInterSheet[n - 1])
       WriteUserInterSheetList(s.vendor, s.printer, s.driver, n, record.pInterSheet[n - 1]);
@@ -542,20 +543,21 @@ ZEDQ_EXPORT DWORD WINAPI SPRINST_DefaultSetting(LPCSTR pszPrinterName, LPCSTR ps
   DEVOPTION scratch;
   std::memcpy(&record.devOption, ModelDevOption(&scratch), sizeof(DEVOPTION));
   if (DWORD rc = ReadSettingsFile(s, &record)) return rc;
+  StoreTransferDrvUserPass(s.hPrinter, &record);
   oem.nEasySetKind = 0;
   std::memset(reinterpret_cast<BYTE*>(&oem) + offsetof(OEMDEV, szEasySetName), 0, 64);
   SetOemDevChecksum(&oem);
-  if (SetPrinterDataW(s.hPrinter, u"DefaultOEMDEV", REG_BINARY, reinterpret_cast<LPBYTE>(&oem), sizeof oem) !=
-      ERROR_SUCCESS)
+  if (SetPrinterDataW(s.hPrinter, const_cast<LPWSTR>(u"DefaultOEMDEV"), REG_BINARY,
+                      reinterpret_cast<LPBYTE>(&oem), sizeof oem) != ERROR_SUCCESS)
     return SPRINST_ERR_STORE_DEFAULT;
-  if (SetPrinterDataW(s.hPrinter, u"DefaultDevOption", REG_BINARY,
+  if (SetPrinterDataW(s.hPrinter, const_cast<LPWSTR>(u"DefaultDevOption"), REG_BINARY,
                       reinterpret_cast<LPBYTE>(&record.devOption), sizeof(DEVOPTION)) != ERROR_SUCCESS)
     return SPRINST_ERR_STORE_DEFAULT;
   DWORD cbText = 0;
   WCHAR* text = IniDoc_ToText(s.pDoc, &cbText);
   if (!text) return SPRINST_ERR_STORE_DEFAULT;
-  DWORD rc =
-      SetPrinterDataW(s.hPrinter, u"DefaultEasySet", REG_BINARY, reinterpret_cast<LPBYTE>(text), cbText);
+  DWORD rc = SetPrinterDataW(s.hPrinter, const_cast<LPWSTR>(u"DefaultEasySet"), REG_BINARY,
+                             reinterpret_cast<LPBYTE>(text), cbText);
   GlobalFree(text);
   return rc == ERROR_SUCCESS ? SPRINST_OK : SPRINST_ERR_STORE_DEFAULT;
 }
@@ -750,8 +752,8 @@ ZEDQ_EXPORT DWORD WINAPI SPRINST_FixSetting(LPCSTR pszPrinterName, LPCSTR pszFil
   if (!SetPrinterW(s.hPrinter, 9, reinterpret_cast<LPBYTE>(&user), 0) ||
       !SetPrinterW(s.hPrinter, 8, reinterpret_cast<LPBYTE>(&global), 0))
     return SPRINST_ERR_STORE_DEVMODE;
-  if (SetPrinterDataW(s.hPrinter, u"DD-FixSetting", REG_BINARY, reinterpret_cast<LPBYTE>(list),
-                      sizeof(FixSettingList)) != ERROR_SUCCESS)
+  if (SetPrinterDataW(s.hPrinter, const_cast<LPWSTR>(u"DD-FixSetting"), REG_BINARY,
+                      reinterpret_cast<LPBYTE>(list), sizeof(FixSettingList)) != ERROR_SUCCESS)
     return SPRINST_ERR_STORE_FIXSETTING;
   return SPRINST_OK;
 }
