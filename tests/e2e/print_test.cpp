@@ -464,6 +464,54 @@ TEST_F(PrintTest, BadValuesAreRefusedClearly) {
   EXPECT_EQ(Values(r.doc, "EndPage", "PageCopies"), (std::vector<int64_t>{10}));
 }
 
+// --settings takes the OEMDEV keys of a settings file the driver exported, as --set would, before
+// the --set options; a file of another driver, an unknown key or a bad value is refused by name.
+TEST_F(PrintTest, PrintsWithASettingsFileTheDriverExported) {
+  std::string job = WriteJob(2);
+  std::string text =
+      ReadAll(std::string(ZEDQ_SOURCE_DIR) + "/tests/settingsfile/golden/default-settings.ini");
+  auto with = [&](const std::string& from, const std::string& to) {
+    std::string t = text;
+    size_t at = t.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos) t.replace(at, from.size(), to);
+    return t;
+  };
+  auto file = [&](const std::string& name, const std::string& bytes) {
+    std::string path = root_.Path() + "/" + name;
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+  };
+  std::string copies = file("copies.ini", with("\r\nnCopies=1\r\n", "\r\nnCopies=3\r\n"));
+  PrintRun r = Print({"--settings", copies, "--set", "bCollate=0"}, job);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(Values(r.doc, "EndPage", "PageCopies"), (std::vector<int64_t>{3, 3}));
+  // A --set after the file wins.
+  r = Print({"--settings", copies, "--set", "bCollate=0", "--set", "nCopies=2"}, job);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(Values(r.doc, "EndPage", "PageCopies"), (std::vector<int64_t>{2, 2}));
+  struct Case {
+    std::string file;
+    const char* message;
+  } cases[] = {
+      {file("other.ini", with("model=\"", "model=\"Other ")), "the file was written for the driver \"Other "},
+      {file("key.ini", with("\r\nnCopies=1\r\n", "\r\nnCopies=1\r\nnCopys=2\r\n")),
+       "its \"OEMDEV\" section has the key \"nCopys\""},
+      {file("range.ini", with("\r\nnCopies=1\r\n", "\r\nnCopies=70000\r\n")),
+       ": nCopies=70000: nCopies holds uint16 values (0 to 65535)"},
+      {file("empty.ini", ""), "cannot be read as a settings file"},
+      {root_.Path() + "/missing.ini", "cannot be read as a settings file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    PrintRun bad = Print({"--settings", c.file}, job);
+    EXPECT_EQ(bad.status, 2) << bad.err;
+    EXPECT_NE(bad.err.find(c.message), std::string::npos) << bad.err;
+    EXPECT_NE(bad.err.find("--settings "), std::string::npos) << bad.err;
+    EXPECT_FALSE(fs::exists(bad.file));
+  }
+}
+
 // --help lists the options and every settings key, with the values the model gives.
 TEST_F(PrintTest, HelpListsTheSettingsKeysWithTheModelsValues) {
   PrintRun r = Print({"--help"}, "");

@@ -139,8 +139,7 @@ TEST_F(Escapes, SupportQueriesAndInstallerCodes) {
   EXPECT_EQ(query(0x30007), 0u);  // cut to 16 bits: 7, no entry
   EXPECT_EQ(query(19), 0u);
   EXPECT_EQ(query(20), 0u);
-  EXPECT_EQ(query(10000), 0u);  // ZEDQ_PRC has no settings-export entry
-  EXPECT_EQ(query(10004), 1u);  // but has its error messages
+  for (DWORD installer = 10000; installer <= 10004; ++installer) EXPECT_EQ(query(installer), 1u);
   EXPECT_EQ(driver_->Escape(QUERYESCSUPPORT, nullptr, 0), 0u);
   LONG count = 0;
   EXPECT_EQ(driver_->Escape(SETCOPYCOUNT, nullptr, 0, &count, 4), 1u);
@@ -167,13 +166,14 @@ TEST_F(Escapes, SupportQueriesAndInstallerCodes) {
   // 10000 to 10003 take two terminated names of at most 4095 characters and a 32-bit result.
   std::vector<char> names(8192, 0);
   std::strcpy(names.data(), "Z:\\tmp\\settings.dat");
-  std::strcpy(names.data() + 4096, "QN450-3");
+  std::strcpy(names.data() + 4096, "No such printer");
   DWORD result = 0;
   for (ULONG c = 10000; c <= 10003; ++c) {
     SCOPED_TRACE(c);
     EXPECT_EQ(driver_->Escape(c, names.data(), 8191, &result, 4), 0u);
     EXPECT_EQ(driver_->Escape(c, names.data(), 8192, &result, 3), 0u);
-    EXPECT_EQ(driver_->Escape(c, names.data(), 8192, &result, 4), 0u);  // no such entry in ZEDQ_PRC
+    EXPECT_EQ(driver_->Escape(c, names.data(), 8192, &result, 4), 1u);
+    EXPECT_EQ(result, 1u);  // the printer cannot be opened
   }
   std::memset(names.data(), 'A', 4096);  // a file name without its terminator
   EXPECT_EQ(driver_->Escape(10000, names.data(), 8192, &result, 4), 0u);

@@ -245,6 +245,26 @@ def others():
         write("ljpeg_fuzzer", name, head + bytes((i * 13) & 255 for i in range(96)))
     write("easyset_fuzzer", "empty-list", b"\x00" + bytes(64))
     write("easyset_fuzzer", "order", b"\x01" + "Standard\tA\n".encode("utf-16-le") * 4)
+    settings_files()
+
+
+def settings_files():
+    # A whole-settings file cut to a few keys of every section, and an Easy Set text with lists.
+    bom = b"\xef\xbb\xbf"
+    whole = ("[DriverInfo]\r\nmodel=\"QN450-3 PCL XL\"\r\nversion=\"1.2.6\"\r\nversionnum=1\r\n"
+             "system=\"Windows NT x64\"\r\nlanguage=\"EN-US\"\r\n\r\n[EasySetName]\r\nname=\"DD-SETTING\"\r\n"
+             "comment=\"a \\\"quoted\\\" \\r\\n comment\"\r\n\r\n[OEMDEV]\r\nnOrientation=2\r\nnCopies=3\r\n"
+             "PTInfoEach[0].szKey=\"InTray1\"\r\nszChapterPage=\"1-3\"\r\nSubTTFontName[2]=\"Courier New\"\r\n\r\n"
+             "[ExcelJobCtrl]\r\nExcelJobCtrl=1\r\n\r\n[InterSheet1]\r\nInterSheetListName=\"L\"\r\nISPerPageNum=1\r\n"
+             "ISPerPage1.szPageNumber=\"1\"\r\nTabPaper.nGap=2\r\n\r\n[Overlay]\r\nFormListNum=1\r\n"
+             "Form1.szPath=\"C:\\\\f.qfm\"\r\n\r\n[Watermark_Private]\r\nWMInfoCnt=1\r\nWMInfo1.szKey=\"K\"\r\n"
+             "WMInfo1.crColor=255\r\n\r\n[Watermark_Order]\r\nWMOrderCnt=1\r\nWMOrder1.bPublic=0\r\n\r\n"
+             "[DeviceOption]\r\nOptionCount=2\r\nOption1=1\r\nOption2=0\r\n\r\n[SourceTraySetting]\r\nPaperSize1=9\r\n\r\n"
+             "[AcquistionSetting]\r\nIPAddress=\"10.0.0.1\"\r\nDevLinkDrvUserPass=\"0A0B\"\r\n\r\n"
+             "[InitialSetting]\r\nEMFSpool=1\r\n\r\n[TrailMark]\r\nTrailMark=1\r\n\r\n[CustomPaper]\r\nPaperCount=1\r\n"
+             "name1=\"Card\"\r\nwidth1=100000\r\n")
+    write("settingsfile_fuzzer", "whole.ini", bom + whole.encode())
+    write("settingsfile_fuzzer", "plain.ini", "; comment\r\nlead\r\n[A]\r\n k = v \r\n=x\r\n[]\r\n[B] tail\r\n#x")
 
 
 # ---- model data (compiled with vdfc) -------------------------------------------------------

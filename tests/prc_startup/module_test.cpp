@@ -118,7 +118,9 @@ TEST_P(PrcWithoutPartnersTest, AttachSucceedsAndDetachLeavesNothingLoaded) {
   WCHAR company[32];
   Bind<PFN_GetCompanyName>(prc, "GetCompanyName")(company, 32);
   EXPECT_EQ(std::u16string(company), u"VALMORE ESTRIX");
-  EXPECT_STREQ(Bind<PFN_SPRINST_GetErrorMsg>(prc, "SPRINST_GetErrorMsg")(3), "");
+  // The installer messages come from the shipped model's data file when it is there.
+  EXPECT_STREQ(Bind<PFN_SPRINST_GetErrorMsg>(prc, "SPRINST_GetErrorMsg")(3),
+               c.resources ? "The settings cannot be stored as the printer's default settings." : "");
 
   EXPECT_TRUE(FreeLibrary(prc));
   EXPECT_EQ(folder.Loaded(), LoadedList{});

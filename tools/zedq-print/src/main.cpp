@@ -1,13 +1,13 @@
 // zedq-print: prints a job description through the driver into the file a printer would receive.
 //
-//   zedq-print [--printer NAME] [--set KEY=VALUE ...] -o FILE JOB
+//   zedq-print [--printer NAME] [--settings FILE] [--set KEY=VALUE ...] -o FILE JOB
 //
 // The host state is set up on first use. The job's device mode is made as an application makes
-// it (DocumentPropertiesW through the printer-interface module), the settings given with --set
-// are applied to its private settings record one by one, each tested against the model's rules,
-// the driver merges the result, the printer-interface module's document events run around the
-// job, and the engine host plays the job through the rendering core into the spooler. The bytes
-// of the spooler job are written to FILE.
+// it (DocumentPropertiesW through the printer-interface module), the keys of a settings file
+// given with --settings and then the settings given with --set are applied to its private settings record one
+// by one, each tested against the model's rules, the driver merges the result, the printer-interface module's
+// document events run around the job, and the engine host plays the job through the rendering core into the
+// spooler. The bytes of the spooler job are written to FILE.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -39,6 +39,8 @@
 #include "oemdevkeys.h"
 #include "rulecheck.h"
 #include "setreport.h"
+#include "easyset/inidoc.h"
+#include "easyset/oemdevsection.h"
 #include "settings/oemdev.h"
 #include "settings/oemdevcore.h"
 
@@ -58,6 +60,7 @@ struct Options {
   std::string job;
   std::vector<std::string> settings;
   std::string devmode;  // a device mode file to start from (zedq-sheet's devmode.bin)
+  std::string settingsFile;
   bool help = false;
   int progress = -1;  // -1: when stderr is a terminal
   bool quiet = false;
@@ -73,6 +76,9 @@ void PrintUsage(FILE* out) {
           "  -o, --output FILE    the printer file to write (required)\n"
           "  --printer NAME       the printer to print on (default: the default printer)\n"
           "  --devmode FILE       starts from the device mode in FILE (as zedq-sheet writes it)\n"
+          "  --settings FILE      takes the job's settings from the \"OEMDEV\" section of a settings\n"
+          "                       file the driver exported; each key that differs from the job's\n"
+          "                       value is applied as --set would apply it, before the --set options\n"
           "  --set KEY=VALUE      changes one setting of the job, by its settings-file key (below);\n"
           "                       may be given several times, applied in order\n"
           "  --progress           shows \"page n of m\" on stderr even when it is not a terminal\n"
@@ -116,6 +122,10 @@ bool ParseArgs(int argc, char** argv, Options* o, std::string* error) {
       if (!next(&o->devmode)) return false;
     } else if (a.rfind("--devmode=", 0) == 0) {
       o->devmode = a.substr(10);
+    } else if (a == "--settings") {
+      if (!next(&o->settingsFile)) return false;
+    } else if (a.rfind("--settings=", 0) == 0) {
+      o->settingsFile = a.substr(11);
     } else if (a == "--progress") {
       o->progress = 1;
     } else if (a == "--no-progress") {
@@ -216,26 +226,27 @@ bool ParseInteger(const std::string& text, int64_t* value) {
 }
 
 // Applies one KEY=VALUE to the record. Usage faults go to *error.
-bool ApplySetting(const std::string& given, uint8_t* record, const ModelValues& model, Field* field,
-                  std::string* error) {
-  // The setting as shown in messages: control characters escaped.
+bool ApplySetting(const std::string& origin, const std::string& given, uint8_t* record,
+                  const ModelValues& model, Field* field, std::string* error) {
+  // The setting as shown in messages ("--set KEY=VALUE", or the settings file's key): control
+  // characters escaped.
   const std::string setting = Printable(given);
   size_t eq = given.find('=');
   if (eq == std::string::npos || eq == 0) {
-    *error = "--set " + setting + ": expected KEY=VALUE";
+    *error = origin + setting + ": expected KEY=VALUE";
     return false;
   }
   std::string key = given.substr(0, eq), text = given.substr(eq + 1);
   if (!FindField(key, field)) {
     key = Printable(key);
-    *error = "--set " + setting + ": there is no settings key \"" + key + "\" (zedq-print --help lists them)";
+    *error = origin + setting + ": there is no settings key \"" + key + "\" (zedq-print --help lists them)";
     return false;
   }
   FieldKind kind = field->row->kind;
   if (IsTextField(kind)) {
     std::string reason;
     if (!WriteText(record, *field, text, &reason)) {
-      *error = "--set " + setting + ": " + reason;
+      *error = origin + setting + ": " + reason;
       return false;
     }
     return true;
@@ -243,26 +254,104 @@ bool ApplySetting(const std::string& given, uint8_t* record, const ModelValues& 
   int64_t value = 0, low = 0, high = 0;
   FieldLimits(kind, &low, &high);
   if (!ParseInteger(text, &value)) {
-    *error = "--set " + setting + ": \"" + Printable(text) + "\" is not a whole number";
+    *error = origin + setting + ": \"" + Printable(text) + "\" is not a whole number";
     return false;
   }
   if (value < low || value > high) {
-    *error = "--set " + setting + ": " + key + " holds " + FieldKindName(kind) + " values (" +
+    *error = origin + setting + ": " + key + " holds " + FieldKindName(kind) + " values (" +
              std::to_string(low) + " to " + std::to_string(high) + ")";
     return false;
   }
   const AllowedValues* allowed = model.For(key);
   if (allowed && allowed->isRange && !allowed->Allows(value)) {
-    *error = "--set " + setting + ": the model allows " + key + " from " + std::to_string(allowed->min) +
+    *error = origin + setting + ": the model allows " + key + " from " + std::to_string(allowed->min) +
              " to " + std::to_string(allowed->max);
     return false;
   }
   if (allowed && !allowed->isRange && !allowed->values.empty() && !allowed->Allows(value)) {
-    *error = "--set " + setting + ": the model offers no " + key + " " + std::to_string(value) + "; " + key +
+    *error = origin + setting + ": the model offers no " + key + " " + std::to_string(value) + "; " + key +
              " takes " + allowed->Describe();
     return false;
   }
   WriteInteger(record, *field, value);
+  return true;
+}
+
+// The settings of a settings file the driver exported, as KEY=VALUE in the file's key order: each
+// key of its "OEMDEV" section whose value differs from the record's. The file must have been
+// written for the printer's driver. Faults (an unreadable file, another driver, a key the record
+// does not have) go to *error.
+bool ReadSettingsFile(const std::string& path, const Printer& printer, const uint8_t* record,
+                      std::vector<std::pair<std::string, std::string>>* out, std::string* error) {
+  const std::string shown = "--settings " + Printable(path);
+  std::u16string windowsPath = zplat::WindowsPathFromLinux(path);
+  IniDoc* doc = IniDoc_LoadFile(windowsPath.c_str());
+  if (!doc) {
+    DWORD code = GetLastError();
+    *error = shown + ": the file cannot be read as a settings file (" +
+             (code == ERROR_FILE_TOO_LARGE ? std::string("it is larger than ") +
+                                                 std::to_string(INI_FILE_MAX_BYTES / (1024 * 1024)) + " MiB"
+                                           : "error " + std::to_string(code)) +
+             ")";
+    return false;
+  }
+  std::unique_ptr<IniDoc, void (*)(IniDoc*)> owned(doc, IniDoc_Free);
+  EasySetHeader header = {};
+  TransferDriverInfoSection(FALSE, doc, nullptr, &header, nullptr);
+  WCHAR model[37];
+  memcpy(model, header.model, sizeof model);
+  model[36] = 0;
+  DWORD cb = 0;
+  GetPrinterDriverW(printer.handle, nullptr, 1, nullptr, 0, &cb);
+  std::vector<BYTE> info(cb ? cb : sizeof(DRIVER_INFO_1W), 0);
+  std::u16string driver;
+  if (cb && GetPrinterDriverW(printer.handle, nullptr, 1, info.data(), cb, &cb))
+    driver = reinterpret_cast<const DRIVER_INFO_1W*>(info.data())->pName;
+  if (header.versionnum != 1 || !IniDoc_FindSection(doc, u"OEMDEV")) {
+    *error = shown +
+             ": not a settings file of this driver (no \"DriverInfo\" of version 1 or no \"OEMDEV\" section)";
+    return false;
+  }
+  if (std::u16string(model) != driver) {
+    *error = shown + ": the file was written for the driver \"" + Printable(zplat::Utf8FromUtf16(model)) +
+             "\", not for this printer's \"" + Printable(zplat::Utf8FromUtf16(driver)) + "\"";
+    return false;
+  }
+  const IniSection* section = IniDoc_FindSection(doc, u"OEMDEV");
+  for (const IniLine* line = section->first; line; line = line->next) {
+    if (line->kind != INI_LINE_KEY) continue;
+    std::string key = zplat::Utf8FromUtf16(std::u16string(line->key, line->cchKey));
+    Field field;
+    if (!FindField(key, &field)) {
+      *error = shown + ": its \"OEMDEV\" section has the key \"" + Printable(key) +
+               "\", which the job's settings do not have";
+      return false;
+    }
+  }
+  for (const KeyRow& row : KeyRows()) {
+    for (int n = 0; n < (row.count ? row.count : 1); ++n) {
+      std::string key = row.name;
+      if (row.count) key.replace(key.find("%d"), 2, std::to_string(n));
+      std::u16string wideKey = zplat::Utf16FromUtf8(key);
+      if (!IniDoc_HasValue(doc, u"OEMDEV", wideKey.c_str())) continue;
+      Field field;
+      FindField(key, &field);
+      std::string value;
+      if (IsTextField(row.kind)) {
+        std::vector<WCHAR> text(INI_KEY_MAX + 1, 0);
+        IniDoc_GetString(doc, u"OEMDEV", wideKey.c_str(), text.data(), DWORD(text.size()));
+        value = zplat::Utf8FromUtf16(text.data());
+        if (value == ReadText(record, field)) continue;
+      } else {
+        std::vector<WCHAR> text(INI_KEY_MAX + 1, 0);
+        IniDoc_GetRaw(doc, u"OEMDEV", wideKey.c_str(), nullptr, text.data(), DWORD(text.size()));
+        value = zplat::Utf8FromUtf16(text.data());
+        int64_t number = 0;
+        if (ParseInteger(value, &number) && number == ReadInteger(record, field)) continue;
+      }
+      out->push_back({"--settings " + Printable(path) + ": ", key + "=" + value});
+    }
+  }
   return true;
 }
 
@@ -669,22 +758,27 @@ int main(int argc, char** argv) {
     devmode.swap(merged);
   }
 
-  // The settings, one by one, each tested against the model's rules.
+  // The settings, one by one, each tested against the model's rules: the settings file's first.
+  std::vector<std::pair<std::string, std::string>> given;  // where each comes from, KEY=VALUE
+  if (!o.settingsFile.empty() &&
+      !ReadSettingsFile(o.settingsFile, printer, PrivateRecord(devmode), &given, &error))
+    return Fail(kExitUsage, error);
+  for (const std::string& setting : o.settings) given.push_back({"--set ", setting});
   std::vector<Field> changed;
   SetReport report;
-  for (const std::string& setting : o.settings) {
+  for (const auto& [origin, setting] : given) {
     uint8_t* record = PrivateRecord(devmode);
     std::vector<uint8_t> before(record, record + OEMDEV_SIZE);
     Field field;
-    if (!ApplySetting(setting, record, model, &field, &error)) return Fail(kExitUsage, error);
+    if (!ApplySetting(origin, setting, record, model, &field, &error)) return Fail(kExitUsage, error);
     report.Asked(setting, field, record);
     RuleVerdict verdict = rules.Check(field, before, record);
     if (verdict.refused)
-      return Fail(kExitRefused, "--set " + Printable(setting) + " is refused: " + verdict.message);
+      return Fail(kExitRefused, origin + Printable(setting) + " is refused: " + verdict.message);
     if (!o.quiet)
       for (const std::string& note : verdict.notes)
-        fprintf(stderr, "zedq-print: --set %s: %s\n", Printable(setting).c_str(), note.c_str());
-    report.Step(record, "the model's rules changed it with --set " + Printable(setting) +
+        fprintf(stderr, "zedq-print: %s%s: %s\n", origin.c_str(), Printable(setting).c_str(), note.c_str());
+    report.Step(record, "the model's rules changed it with " + origin + Printable(setting) +
                             (verdict.notes.empty() ? std::string() : " (" + verdict.notes.back() + ")"));
     changed.push_back(field);
   }

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+struct OemDevKeyRow;
+
 namespace zprint {
 
 enum class FieldKind { U8, S8, U16, S16, S32, WChar, Char };
@@ -17,7 +19,9 @@ struct KeyRow {
   int stride;        // bytes between entries (indexed keys)
   int count;         // entries (indexed keys), 0 for a single field
   FieldKind kind;
-  int capacity;  // characters (WChar) or bytes (Char), including the terminating zero
+  int capacity;                  // characters (WChar) or bytes (Char), including the terminating zero
+  int gate;                      // when a settings file carries the key (OemDevKeyGate of the driver's table)
+  const ::OemDevKeyRow* source;  // the driver's row
 };
 
 const std::vector<KeyRow>& KeyRows();

@@ -318,6 +318,25 @@ BOOL SaveUserAuthInfo(HANDLE hPrinter, LPCWSTR pszVendor, const OEMDEV* pOemDev)
   return ok;
 }
 
+BOOL ReadUserPrinterRegValue(HANDLE hPrinter, LPCWSTR pszVendor, BYTE* pOut, DWORD cb) {
+  HKEY hKey = nullptr;
+  if (!pOut || !cb || !OpenUserAuthSubkey(hPrinter, pszVendor, USERAUTH_OUTPUT_METHOD, &hKey)) return FALSE;
+  BYTE value[4] = {};
+  DWORD got = 0;
+  BOOL ok = ReadValue(hKey, u"OutputMethodValue", value, sizeof value, &got) && (got == 1 || got == 4);
+  RegCloseKey(hKey);
+  if (ok) std::memcpy(pOut, value, cb < got ? cb : got);
+  return ok;
+}
+
+BOOL WriteUserPrinterRegValue(HANDLE hPrinter, LPCWSTR pszVendor, const BYTE* pValue) {
+  HKEY hKey = nullptr;
+  if (!pValue || !OpenUserAuthSubkey(hPrinter, pszVendor, USERAUTH_OUTPUT_METHOD, &hKey)) return FALSE;
+  BOOL ok = WriteBinary(hKey, u"OutputMethodValue", pValue, 1, 1);
+  RegCloseKey(hKey);
+  return ok;
+}
+
 BOOL ReadUserType(HANDLE hPrinter, LPCWSTR pszVendor, BYTE* pnValue) {
   return ReadAuthenticationDword(hPrinter, pszVendor, u"UserType", pnValue);
 }

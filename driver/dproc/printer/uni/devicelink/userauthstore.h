@@ -96,6 +96,12 @@ BOOL WriteInterimUITmp(HANDLE hPrinter, LPCWSTR pszVendor, const BYTE* pRecord);
 // written.
 BOOL SaveUserAuthInfo(HANDLE hPrinter, LPCWSTR pszVendor, const OEMDEV* pOemDev);
 
+// The user's stored output method ("OutputMethodValue" of the subkey "OutputMethod", created when
+// missing): TRUE when it was read into the cb bytes of the buffer (a 4-byte value counts by its low
+// byte) or written as one REG_BINARY byte.
+BOOL ReadUserPrinterRegValue(HANDLE hPrinter, LPCWSTR pszVendor, BYTE* pOut, DWORD cb);
+BOOL WriteUserPrinterRegValue(HANDLE hPrinter, LPCWSTR pszVendor, const BYTE* pValue);
+
 BOOL ReadUserType(HANDLE hPrinter, LPCWSTR pszVendor, BYTE* pnValue);
 BOOL WriteUserType(HANDLE hPrinter, LPCWSTR pszVendor, BYTE nValue);
 // The out byte is written only on success.

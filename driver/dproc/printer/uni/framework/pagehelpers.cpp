@@ -58,12 +58,12 @@ SheetTabTipRow g_SheetTabTipRows[SHEET_TAB_TIP_ROWS + 1] = {
 void LoadSheetTabTooltips(ModelDataFile* pFile) {
   if (!pFile) return;
   for (SheetTabTipRow* row = g_SheetTabTipRows; row->szSection[0]; ++row) {
-    // The caption: the first item of the section with the caption key.
+    // The caption: the first item of the section with the caption key; none leaves it empty.
+    std::memset(row->szCaption, 0, sizeof row->szCaption);
     WalkSectionItems(pFile, row->szSection, [&](const ModelItem& item) {
       CHAR szKey[kKeySize] = {};
       if (item.dwKey) ReadBoundedString(pFile, item.dwKey, szKey, kKeySize);
       if (!SameNoCase(szKey, row->szCaptionKey, 31)) return true;
-      std::memset(row->szCaption, 0, sizeof row->szCaption);
       if (item.dwWText) ReadBoundedWString(pFile, item.dwWText, row->szCaption, SHEET_TAB_CAPTION_LENGTH);
       return false;
     });
