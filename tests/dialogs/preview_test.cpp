@@ -914,10 +914,10 @@ TEST_F(PreviewTest, HeldValuesAreDrawnAndTakenOutAgain) {
   EXPECT_EQ(r.nStapleMode, 7);
   EXPECT_EQ(r.bPunch, 1);
   EXPECT_EQ(r.nPunchNum, 3);
-  EXPECT_EQ(r.sizInUserDefPaperMM.cx, 1000);
-  EXPECT_EQ(r.sizInUserDefPaperIN.cy, 5906);
-  EXPECT_EQ(r.sizOutUserDefPaperMM.cy, 1600);
-  EXPECT_EQ(r.sizOutUserDefPaperIN.cx, 4331);
+  EXPECT_EQ(+r.sizInUserDefPaperMM.cx, 1000);
+  EXPECT_EQ(+r.sizInUserDefPaperIN.cy, 5906);
+  EXPECT_EQ(+r.sizOutUserDefPaperMM.cy, 1600);
+  EXPECT_EQ(+r.sizOutUserDefPaperIN.cx, 4331);
   EXPECT_EQ(r.nPageLayout, 6);
   // The blocks stand where the pages and the printer figure read them.
   EXPECT_EQ(reinterpret_cast<BYTE*>(hold) - reinterpret_cast<BYTE*>(GetSheetWorkArea(&page_)), 4000);

@@ -5,6 +5,7 @@
 #include <windows.h>
 #include <zplat/testkit.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -20,9 +21,15 @@ using WatermarkStoreTest = zplat::test::HostTest;
 WatermarkRecord Record(const char* key, const char16_t* title, const char16_t* face = u"Arial") {
   WatermarkRecord r{};
   std::strncpy(r.szKey, key, sizeof r.szKey - 1);
-  lstrcpynW(r.szWmkTitle, title, 32);
-  lstrcpynW(r.szWmkStr, title, 129);
-  lstrcpynW(r.szFontName, face, 32);
+  // The record is packed: its texts are copied in through aligned buffers.
+  auto put = [](void* field, size_t cch, const char16_t* text) {
+    std::u16string s(text);
+    s.resize(std::min(s.size(), cch - 1));
+    std::memcpy(field, s.c_str(), (s.size() + 1) * sizeof(char16_t));
+  };
+  put(r.szWmkTitle, 32, title);
+  put(r.szWmkStr, 129, title);
+  put(r.szFontName, 32, face);
   r.nStyle = 1;
   r.wSize = 48;
   r.wFrame = 1;
@@ -56,7 +63,7 @@ TEST_F(WatermarkStoreTest, SharedListRoundTripsAndIsAllOrNothing) {
   ASSERT_TRUE(SaveSharedWatermarks(u"QN450-3", five.data(), 5));
   ASSERT_EQ(LoadSharedWatermarks(printer, &list), 5u);
   EXPECT_STREQ(list[4].szKey, "K4");
-  EXPECT_EQ(list[5].szKey[0], 0);  // the extra zero record
+  EXPECT_EQ(+list[5].szKey[0], 0);  // the extra zero record
   SafeLocalFree(list);
 
   // Two over five: the values for 3 to 5 stay as zero-length values.
@@ -109,7 +116,7 @@ TEST_F(WatermarkStoreTest, PersonalListReplacesItsValues) {
   RegSetValueExW(key, u"WaterMark2", 0, REG_BINARY, reinterpret_cast<const BYTE*>(&five[1]), 100);
   list = nullptr;
   ASSERT_EQ(LoadPersonalWatermarks(kVendor, u"QN450-3", kDriver, &list), 2u);
-  EXPECT_EQ(list[1].szFontName[0], 0);
+  EXPECT_EQ(+list[1].szFontName[0], 0);
   SafeLocalFree(list);
   std::vector<BYTE> longer(450, 1);
   RegSetValueExW(key, u"WaterMark2", 0, REG_BINARY, longer.data(), 450);

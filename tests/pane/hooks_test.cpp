@@ -143,11 +143,11 @@ TEST_F(HookChainTest, EveryHookRunsAtTheFirstPage) {
   EXPECT_EQ(ToolText(tip, tab_, 0), u"Paper size\r\nCopies");
   EXPECT_EQ(ToolText(tip, tab_, 1), u"");
   EXPECT_EQ(ToolText(tip, tab_, 2), u"<no tool>");
-  EXPECT_EQ(work().PreviewPaneCount, 1u);
+  EXPECT_EQ(+work().PreviewPaneCount, 1u);
   EXPECT_GT(GetSheetPaperCount(&page_), 0);
   EXPECT_TRUE(Extended(page, 1000));
   EXPECT_TRUE(Extended(page, 1001));
-  EXPECT_EQ(work().AuthWarningShown, 1u);
+  EXPECT_EQ(+work().AuthWarningShown, 1u);
   EXPECT_NE(Query("log").find("DDProc_DlgProc(id=100 message=0x0110)"), std::string::npos) << Query("log");
 
   // A second page finds the tooltips and adds no tool again.
@@ -156,7 +156,7 @@ TEST_F(HookChainTest, EveryHookRunsAtTheFirstPage) {
   EXPECT_FALSE(Run(PAGE_CHAIN_LISTS_FIRST, 101, second, WM_INITDIALOG));
   EXPECT_EQ(Tip(), tip);
   EXPECT_EQ(SendMessageW(tip, TTM_GETTOOLCOUNT, 0, 0), 2);
-  EXPECT_EQ(work().PreviewPaneCount, 2u);
+  EXPECT_EQ(+work().PreviewPaneCount, 2u);
   for (HWND p : {page, second}) Run(PAGE_CHAIN_PANE_FIRST, 100, p, WM_DESTROY);
   EXPECT_EQ(GetSheetPaperCount(&page_), 0);
 }
@@ -171,9 +171,9 @@ TEST_F(HookChainTest, TheDeviceHookEndsTheMessage) {
   EXPECT_EQ(result, 7);
   EXPECT_NE(Tip(), nullptr);
   EXPECT_GT(GetSheetPaperCount(&page_), 0);
-  EXPECT_EQ(work().PreviewPaneCount, 1u);
+  EXPECT_EQ(+work().PreviewPaneCount, 1u);
   EXPECT_FALSE(Extended(page, 1000));
-  EXPECT_EQ(work().AuthWarningShown, 0u);
+  EXPECT_EQ(+work().AuthWarningShown, 0u);
   Run(PAGE_CHAIN_LISTS_FIRST, 101, page, WM_DESTROY);
 }
 
@@ -182,16 +182,16 @@ TEST_F(HookChainTest, OtherKindsOfPage) {
   HWND page = NewPage();
   Run(PAGE_CHAIN_INITIALIZE, 161, page, WM_INITDIALOG);
   EXPECT_FALSE(Extended(page, 1000));
-  EXPECT_EQ(work().PreviewPaneCount, 1u);
-  EXPECT_EQ(work().AuthWarningShown, 1u);
+  EXPECT_EQ(+work().PreviewPaneCount, 1u);
+  EXPECT_EQ(+work().AuthWarningShown, 1u);
   Run(PAGE_CHAIN_INITIALIZE, 161, page, WM_DESTROY);
   // Version: tooltips and checks, no pane, no paper lists.
   work().AuthWarningShown = 0;
   HWND version = NewPage();
   Run(PAGE_CHAIN_VERSION, 106, version, WM_INITDIALOG);
-  EXPECT_EQ(work().PreviewPaneCount, 1u);
+  EXPECT_EQ(+work().PreviewPaneCount, 1u);
   EXPECT_EQ(GetSheetPaperCount(&page_), 0);
-  EXPECT_EQ(work().AuthWarningShown, 1u);
+  EXPECT_EQ(+work().AuthWarningShown, 1u);
   // The printer pages: the combo-box hook on the device-options page only.
   HWND settings = NewPage();
   Run(PAGE_CHAIN_PRINTER, 107, settings, WM_INITDIALOG);
@@ -199,7 +199,7 @@ TEST_F(HookChainTest, OtherKindsOfPage) {
   HWND options = NewPage();
   Run(PAGE_CHAIN_DEVICE_OPTIONS, 102, options, WM_INITDIALOG);
   EXPECT_TRUE(Extended(options, 1000));
-  EXPECT_EQ(work().PreviewPaneCount, 1u);
+  EXPECT_EQ(+work().PreviewPaneCount, 1u);
 }
 
 // The tab captions and tooltip lines from a model file: the caption key without regard to case,
@@ -273,7 +273,7 @@ TEST_F(HookChainTest, TheAuthenticationWarningComesOncePerSheet) {
     if (c.warns) {
       EXPECT_EQ(zplat::MessageBoxLog()[0].type & MB_ICONMASK, UINT(MB_ICONWARNING));
     }
-    EXPECT_EQ(work().AuthWarningShown, 1u);
+    EXPECT_EQ(+work().AuthWarningShown, 1u);
     RunPageInitChecks(NewPage(), 0, &page_);
     EXPECT_EQ(zplat::MessageBoxLog().size(), c.warns ? 1u : 0u) << +c.kind;
   }
@@ -287,8 +287,8 @@ TEST_F(HookChainTest, TheResetNoticeOutsideTheHostClearsNothing) {
   oem().bPPTRmvWhiteBkg = 1;
   HWND page = NewPage();
   EXPECT_EQ(ShowSettingResetNotice(page), 0);
-  EXPECT_EQ(work().ExcelJobCtrlOn, 1u);
-  EXPECT_EQ(oem().bPPTRmvWhiteBkg, 1);
+  EXPECT_EQ(+work().ExcelJobCtrlOn, 1u);
+  EXPECT_EQ(+oem().bPPTRmvWhiteBkg, 1);
   EXPECT_TRUE(zplat::MessageBoxLog().empty());
 }
 
@@ -322,21 +322,21 @@ TEST_F(HookChainTest, TheResetNoticeInTheHost) {
   ASSERT_EQ(zplat::MessageBoxLog().size(), 1u);
   EXPECT_EQ(zplat::MessageBoxLog()[0].text,
             u"These settings were switched off:\r\nExcel job control\r\nWhite background removal");
-  EXPECT_EQ(work().ExcelJobCtrlOn, 0u);
-  EXPECT_EQ(oem().bPPTRmvWhiteBkg, 0);
+  EXPECT_EQ(+work().ExcelJobCtrlOn, 0u);
+  EXPECT_EQ(+oem().bPPTRmvWhiteBkg, 0);
   // Nothing left to clear: no notice.
   EXPECT_EQ(ShowSettingResetNotice(page), 0);
   // Without the heading, the setting is cleared silently.
   SetEntry(GetChgMessageStrTable(), 2, u"");
   work().ExcelJobCtrlOn = 1;
   EXPECT_EQ(ShowSettingResetNotice(page), 0);
-  EXPECT_EQ(work().ExcelJobCtrlOn, 0u);
+  EXPECT_EQ(+work().ExcelJobCtrlOn, 0u);
   EXPECT_EQ(zplat::MessageBoxLog().size(), 1u);
   // With "Display Constraint Message" off nothing happens.
   devoption().nDisplayConstMsg = 0;
   work().ExcelJobCtrlOn = 1;
   EXPECT_EQ(ShowSettingResetNotice(page), 0);
-  EXPECT_EQ(work().ExcelJobCtrlOn, 1u);
+  EXPECT_EQ(+work().ExcelJobCtrlOn, 1u);
 }
 
 // Owner-drawn option items: an empty list draws only its focus rectangle; an option the rules make

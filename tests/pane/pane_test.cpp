@@ -53,7 +53,7 @@ TEST_F(PaneFaceTest, TheViewButtonSwitchesTheFaceOfEveryPage) {
   Activate(100);
   EXPECT_EQ(ViewCaption(), Common("ViewPrinter"));
   Command(100, 1130);
-  EXPECT_EQ(work().PrinterViewOn, 1u);
+  EXPECT_EQ(+work().PrinterViewOn, 1u);
   EXPECT_EQ(ViewCaption(), Common("ViewPaper"));
   DestroyWindow(hPage_);
   DocumentPage(101);  // Layout
@@ -66,11 +66,11 @@ TEST_F(PaneFaceTest, TheViewButtonSwitchesTheFaceOfEveryPage) {
   Activate(105);
   EXPECT_EQ(ViewCaption(), Common("ViewQuality"));
   Command(105, 1130);
-  EXPECT_EQ(work().PrinterViewOn, 0u);
+  EXPECT_EQ(+work().PrinterViewOn, 0u);
   EXPECT_EQ(ViewCaption(), Common("ViewPrinter"));
   // A notification other than the click (BN_DOUBLECLICKED) changes nothing.
   PreviewPaneHandler(105, hPage_, WM_COMMAND, MAKEWPARAM(1130, 5), 0);
-  EXPECT_EQ(work().PrinterViewOn, 0u);
+  EXPECT_EQ(+work().PrinterViewOn, 0u);
 }
 
 TEST_F(PaneFaceTest, WithoutTheCaptionRowTheButtonKeepsItsText) {
@@ -96,7 +96,7 @@ TEST_F(PaneFaceTest, TheAddressIsReadOnceAndTheWebPageOpens) {
   DocumentPage(100);
   Init(100);
   EXPECT_STREQ(work().szPrinterAddress, "fe80::1%4");
-  EXPECT_EQ(work().PrinterAddressRead, 1u);
+  EXPECT_EQ(+work().PrinterAddressRead, 1u);
   std::memcpy(devoption().szIPAddress, u"10.0.0.9\0", 9 * sizeof(WCHAR));
   DestroyWindow(hPage_);
   DocumentPage(101);
@@ -146,9 +146,9 @@ TEST_F(PaneFaceTest, PicturesAreSubclassedAndScrolled) {
   HWND picture = GetDlgItem(hPage_, 1235);
   const LONG_PTR original = GetWindowLongPtrW(picture, GWLP_WNDPROC);
   Init(100);
-  ASSERT_EQ(work().PreviewPaneCount, 1u);
-  EXPECT_EQ(work().PreviewPanes[0].hPage, hPage_);
-  EXPECT_EQ(work().PreviewPanes[0].hControl, picture);
+  ASSERT_EQ(+work().PreviewPaneCount, 1u);
+  EXPECT_EQ(+work().PreviewPanes[0].hPage, hPage_);
+  EXPECT_EQ(+work().PreviewPanes[0].hControl, picture);
   EXPECT_EQ(reinterpret_cast<LONG_PTR>(work().PreviewPanes[0].pfnPrevious), original);
   EXPECT_EQ(GetWindowLongPtrW(picture, GWLP_WNDPROC), reinterpret_cast<LONG_PTR>(PreviewPaneWndProc));
   EXPECT_FALSE(IsWindowEnabled(picture));
@@ -156,8 +156,8 @@ TEST_F(PaneFaceTest, PicturesAreSubclassedAndScrolled) {
   // With range 0..0 and page 0 the bottom is position 0.
   SendMessageW(picture, WM_VSCROLL, SB_BOTTOM, 0);
   EXPECT_EQ(GetScrollPos(picture, SB_VERT), 0);
-  EXPECT_EQ(work().PaneScrolled, 1u);
-  EXPECT_EQ(work().PaneScrollY, 0);
+  EXPECT_EQ(+work().PaneScrolled, 1u);
+  EXPECT_EQ(+work().PaneScrollY, 0);
 
   SCROLLINFO info = {sizeof info, SIF_RANGE | SIF_PAGE | SIF_POS, 0, 100, 20, 0, 0};
   SetScrollInfo(picture, SB_HORZ, &info, FALSE);
@@ -179,7 +179,7 @@ TEST_F(PaneFaceTest, PicturesAreSubclassedAndScrolled) {
   for (const auto& s : steps) {
     EXPECT_EQ(SendMessageW(picture, WM_HSCROLL, s.request, 0), 0);
     EXPECT_EQ(GetScrollPos(picture, SB_HORZ), s.pos) << s.request;
-    EXPECT_EQ(work().PaneScrollX, s.pos);
+    EXPECT_EQ(+work().PaneScrollX, s.pos);
   }
   // Activating the page again empties the range.
   Activate(100);
@@ -193,10 +193,10 @@ TEST_F(PaneFaceTest, PicturesAreSubclassedAndScrolled) {
 
   // A page id without a picture control is not recorded; neither is a 32nd page window.
   SubclassPreviewPane(999, hPage_, &page_);
-  EXPECT_EQ(work().PreviewPaneCount, 1u);
+  EXPECT_EQ(+work().PreviewPaneCount, 1u);
   work().PreviewPaneCount = 31;
   SubclassPreviewPane(100, hPage_, &page_);
-  EXPECT_EQ(work().PreviewPaneCount, 31u);
+  EXPECT_EQ(+work().PreviewPaneCount, 31u);
   work().PreviewPaneCount = 1;
 }
 

@@ -416,8 +416,8 @@ TEST(SettingsSections, ListsRoundTripAndMissingSectionsReadAsEmptyLists) {
   Record device;
   ASSERT_TRUE(AllSettingSections(FALSE, doc.p, nullptr, &device.r));
   ASSERT_EQ(device.r.nForms, 2u);
-  EXPECT_EQ(device.r.pForms[1].szFname[0], 0);
-  EXPECT_EQ(device.r.pForms[1].dwSrcType, 0u);
+  EXPECT_EQ(+device.r.pForms[1].szFname[0], 0);
+  EXPECT_EQ(+device.r.pForms[1].dwSrcType, 0u);
 
   // An Easy Set text takes list sections by the restore items.
   struct Gate {

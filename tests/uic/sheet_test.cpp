@@ -249,8 +249,8 @@ TEST_F(SheetTest, SheetProcedureWithoutTheLibrary) {
   info.cbSize = sizeof info;
   info.lParamInit = reinterpret_cast<LPARAM>(&header);
   info.Reason = PROPSHEETUI_REASON_DESTROY;
-  int junk = 0;
-  info.UserData = reinterpret_cast<ULONG_PTR>(&junk);
+  std::vector<BYTE> junk(sizeof(SheetContext), 0);
+  info.UserData = reinterpret_cast<ULONG_PTR>(junk.data());
   EXPECT_EQ(-1, pfn(&info, 0));
   FreeLibrary(module);
 }

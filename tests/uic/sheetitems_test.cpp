@@ -81,10 +81,13 @@ TEST_F(SheetItemsTest, TextsAndExtensionsTakeTheirTables) {
   EXPECT_EQ(5u, first->HelpIndex);
   EXPECT_EQ(7, first->DMPubID);
   ASSERT_NE(nullptr, first->pExtChkBox);
-  EXPECT_EQ(64, first->pExtChkBox->cbSize);
-  EXPECT_EQ(3, first->pExtChkBox->Flags);
-  EXPECT_EQ(u"", std::u16string(first->pExtChkBox->pCheckedName));  // the third text slot
-  EXPECT_EQ(77u, first->pExtChkBox->IconID);
+  // The table keeps its records at 4-byte steps: read the record through a copy.
+  EXTCHKBOX extBox;
+  std::memcpy(&extBox, first->pExtChkBox, sizeof extBox);
+  EXPECT_EQ(64, extBox.cbSize);
+  EXPECT_EQ(3, extBox.Flags);
+  EXPECT_EQ(u"", std::u16string(extBox.pCheckedName));  // the third text slot
+  EXPECT_EQ(77u, extBox.IconID);
   // The check box flags of the item state.
   EXPECT_TRUE(SetItemState(context_, 7, 0, 0x02 | 0x40));
   EXPECT_EQ(DWORD(OPTIF_CALLBACK | OPTIF_DISABLED | OPTIF_ECB_CHECKED), first->Flags);

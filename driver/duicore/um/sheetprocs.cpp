@@ -2,6 +2,7 @@
 // sheets), the registration of their pages and the page trampolines that pass every message of a
 // page to its procedure in ZEDQ_PRC.
 #include <cstring>
+#include <memory>
 
 #include <compstui.h>
 #include <prsht.h>
@@ -16,6 +17,16 @@
 #include "zedq/export.h"
 
 namespace {
+
+// The sheet's records sit at the offsets of its packed layout, not on the boundaries a device
+// mode needs; the services that take one work on an aligned copy that is then written back.
+template <typename Work>
+void OnAlignedCopy(DevModeObject* pRecord, Work work) {
+  auto copy = std::make_unique<DevModeObject>();
+  std::memcpy(copy.get(), pRecord, sizeof(DevModeObject));
+  work(copy.get());
+  std::memcpy(pRecord, copy.get(), sizeof(DevModeObject));
+}
 
 // The device queries of ZEDQ_PRC that run when a sheet opens; 0 is success.
 typedef DWORD(WINAPI* PFN_Bidi_DocumentPropertySheets_Init)(HANDLE hPrinter, LPCWSTR pszPrinterName,
@@ -151,8 +162,10 @@ void QueryDeviceForPrinterSheet(SheetContext* pContext, const DEVICEPROPERTYHEAD
   FillBidiResult(pContext, local);
   if (!dwOptions && !dwKey && !dwOther) return;
   memcpy(&pContext->Working.dev.DevOption, &local, sizeof local);
-  UpdatePublicFromPrivate(&pContext->Working, pContext->hPrinter, pContext->szPrinterName);
-  SavePrivateDevMode(&pContext->Working, pHeader->hPrinter, pHeader->pszPrinterName);
+  OnAlignedCopy(&pContext->Working, [&](DevModeObject* pWorking) {
+    UpdatePublicFromPrivate(pWorking, pContext->hPrinter, pContext->szPrinterName);
+    SavePrivateDevMode(pWorking, pHeader->hPrinter, pHeader->pszPrinterName);
+  });
   BroadcastDevModeChange(pHeader->pszPrinterName ? pHeader->pszPrinterName : pContext->szPrinterName);
 }
 
@@ -210,7 +223,9 @@ INT_PTR CallPrcPageProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam, cons
   INT_PTR result = pfnPage(hDlg, uMsg, wParam, lParam);
   if (!IsValidSheetContext(pContext)) return result;
   if (uCode == PSN_KILLACTIVE) {
-    UpdatePublicFromPrivate(&pContext->Working, pContext->hPrinter, pContext->szPrinterName);
+    OnAlignedCopy(&pContext->Working, [&](DevModeObject* pWorking) {
+      UpdatePublicFromPrivate(pWorking, pContext->hPrinter, pContext->szPrinterName);
+    });
   } else if (uCode == PSN_APPLY) {
     if (pContext->PageTable.dwCount > 0 && pContext->pfnComPropSheet)
       pContext->pfnComPropSheet(pContext->hComPropSheet, CPSFUNC_SET_RESULT,
@@ -285,8 +300,10 @@ ZEDQ_EXPORT LONG WINAPI DrvDocumentPropertySheets(PPROPSHEETUI_INFO pInfo, LPARA
       const auto* pResult = reinterpret_cast<const SETRESULT_INFO*>(lParam);
       const LRESULT result = pResult ? pResult->Result : CPSUI_CANCEL;
       if (pHeader->pdmOut && result == CPSUI_OK && (pHeader->fMode & (DM_UPDATE | DM_COPY))) {
+        OnAlignedCopy(&pContext->Working, [&](DevModeObject* pAligned) {
+          UpdatePublicFromPrivate(pAligned, pContext->hPrinter, pHeader->pszPrinterName);
+        });
         DevModeObject* pWorking = &pContext->Working;
-        UpdatePublicFromPrivate(pWorking, pContext->hPrinter, pHeader->pszPrinterName);
         BYTE* pOut = reinterpret_cast<BYTE*>(pHeader->pdmOut);
         memcpy(pOut, &pWorking->dm, DEVMODE_PUBLIC_SIZE);
         memcpy(pOut + offsetof(DevModeObject, oem), &pWorking->oem, OEMDEV_SIZE);
@@ -311,7 +328,9 @@ ZEDQ_EXPORT LONG WINAPI DrvDevicePropertySheets(PPROPSHEETUI_INFO pInfo, LPARAM 
   if (pInfo->Reason == PROPSHEETUI_REASON_INIT) {
     pContext = BuildSheetContext(nullptr, pHeader);
     if (pContext && pContext->pWorking && pHeader->hPrinter)
-      EnsurePrinterDefaultDevMode(pHeader->hPrinter, &pContext->pWorking->dm);
+      OnAlignedCopy(pContext->pWorking, [&](DevModeObject* pWorking) {
+        EnsurePrinterDefaultDevMode(pHeader->hPrinter, &pWorking->dm);
+      });
     if (pHeader->hPrinter) {
       WCHAR szName[MAX_PATH] = {};
       if (!GetPrinterLevel1Name(pHeader->hPrinter, szName, MAX_PATH) && pHeader->pszPrinterName)
@@ -339,8 +358,10 @@ ZEDQ_EXPORT LONG WINAPI DrvDevicePropertySheets(PPROPSHEETUI_INFO pInfo, LPARAM 
       const LRESULT result = pResult ? pResult->Result : CPSUI_CANCEL;
       if (result == CPSUI_OK) {
         LPCWSTR pszName = pHeader->pszPrinterName ? pHeader->pszPrinterName : pContext->szPrinterName;
-        UpdatePublicFromPrivate(&pContext->Working, pContext->hPrinter, pszName);
-        SavePrivateDevMode(&pContext->Working, pHeader->hPrinter, pszName);
+        OnAlignedCopy(&pContext->Working, [&](DevModeObject* pWorking) {
+          UpdatePublicFromPrivate(pWorking, pContext->hPrinter, pszName);
+          SavePrivateDevMode(pWorking, pHeader->hPrinter, pszName);
+        });
         BroadcastDevModeChange(pszName);
         PRINTER_INFO_7W info{nullptr, DSPRINT_UPDATE};
         SetPrinterW(pHeader->hPrinter, 7, reinterpret_cast<BYTE*>(&info), 0);

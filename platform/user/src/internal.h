@@ -173,6 +173,8 @@ void Notify(HWND control, UINT code);  // WM_COMMAND to the parent
 void PumpPosted();                     // dispatches posted messages (through IsDialogMessageW) and paints
 void RequestHelp(HWND hwnd);           // WM_HELP for a window, as F1 or the help button sends it
 void RemoveTimersOf(HWND hwnd);
+// Frees the window's system menu, if one was made (the window is being destroyed).
+void ForgetSystemMenu(HWND hwnd);
 void RemoveMessagesOf(HWND hwnd);
 
 // ---- Focus ----

@@ -825,7 +825,7 @@ ZPLAT_API BOOL WINAPI DestroyMenu(HMENU hMenu) {
 
 // ---- System menus ----
 // Each window's system menu is made on first request with the standard items; a menu whose window
-// is gone is freed at the next request.
+// is gone is freed with its window.
 namespace {
 std::vector<std::pair<HWND, Menu*>> g_systemMenus;
 
@@ -863,6 +863,17 @@ ZPLAT_API HMENU WINAPI GetSystemMenu(HWND hWnd, BOOL bRevert) {
   Menu* m = NewSystemMenu();
   g_systemMenus.emplace_back(hWnd, m);
   return (HMENU)m;
+}
+
+void zu::ForgetSystemMenu(HWND hWnd) {
+  for (auto it = g_systemMenus.begin(); it != g_systemMenus.end();) {
+    if (it->first == hWnd) {
+      FreeMenu(it->second);
+      it = g_systemMenus.erase(it);
+    } else {
+      ++it;
+    }
+  }
 }
 
 ZPLAT_API BOOL WINAPI EnableMenuItem(HMENU hMenu, UINT uIDEnableItem, UINT uEnable) {

@@ -463,6 +463,7 @@ static void SendNcDestroy(HWND h) {
   if (!(w = Get(h))) return;
   RemoveTimersOf(h);
   RemoveMessagesOf(h);
+  ForgetSystemMenu(h);
   if (w->ownDC) ReleaseWindowDC(w->ownDC);
   if (IsTopLevel(w)) ForgetWindowSurface(h);
   Unlink(w);

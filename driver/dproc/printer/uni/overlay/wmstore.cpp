@@ -18,10 +18,16 @@ void RecordValueName(WCHAR* out, DWORD i) {
   wsprintfW(out, u"WaterMark%d", (int)i);
 }
 
-bool SameText(const WCHAR* a, const WCHAR* b, size_t n) {
+// The texts lie in packed records, possibly at odd addresses: read character by character.
+bool SameText(const void* a, const void* b, size_t n) {
+  const BYTE* pa = static_cast<const BYTE*>(a);
+  const BYTE* pb = static_cast<const BYTE*>(b);
   for (size_t i = 0; i < n; ++i) {
-    if (a[i] != b[i]) return false;
-    if (!a[i]) return true;
+    WCHAR ca, cb;
+    std::memcpy(&ca, pa + i * sizeof(WCHAR), sizeof ca);
+    std::memcpy(&cb, pb + i * sizeof(WCHAR), sizeof cb);
+    if (ca != cb) return false;
+    if (!ca) return true;
   }
   return true;
 }
