@@ -65,8 +65,9 @@ TEST(SettingsKeys, EveryKeyIsAFieldOfTheRecordAtItsOffset) {
     EXPECT_EQ(zprint::FieldSize(*f.row), m.size);
     EXPECT_LE(f.offset + m.size, OEMDEV_SIZE);
     FieldKind k = f.row->kind;
-    if (!zprint::IsTextField(k) && m.size > 1)  // bytes are BYTE or CHAR in the record, whatever they hold
+    if (!zprint::IsTextField(k) && m.size > 1) {  // bytes are BYTE or CHAR in the record, whatever they hold
       EXPECT_EQ(k == FieldKind::S8 || k == FieldKind::S16 || k == FieldKind::S32, m.isSigned);
+    }
   }
 }
 
@@ -96,7 +97,9 @@ TEST(SettingsKeys, IndexedKeysResolveInsideTheirArrays) {
     Field f;
     bool found = zprint::FindField(c.key, &f);
     EXPECT_EQ(found, c.offset >= 0);
-    if (found) EXPECT_EQ(f.offset, c.offset);
+    if (found) {
+      EXPECT_EQ(f.offset, c.offset);
+    }
   }
 }
 

@@ -80,8 +80,12 @@ class OverlayForms : public CoreTest {
     OEMDEV oem = driver.ReadOem();
     edit(oem);
     EXPECT_TRUE(driver.WriteOem(oem));
-    if (form) EXPECT_EQ(driver.Escape(0x40001, &form, 8), 1u);
-    if (discard) EXPECT_EQ(driver.Escape(0x40030, nullptr, 0), 1u);
+    if (form) {
+      EXPECT_EQ(driver.Escape(0x40001, &form, 8), 1u);
+    }
+    if (discard) {
+      EXPECT_EQ(driver.Escape(0x40030, nullptr, 0), 1u);
+    }
     return driver.Play(job);
   }
   // Creates form 1 from kTwoPageJob; answers the form file's path.

@@ -214,7 +214,6 @@ inline std::vector<EntryCase> LayoutSidesAndBindingCases() {
     });
   };
   auto fourEdges = [](BYTE b) { return CaseSetup([=](OEMDEV& o, CMNDCDATA& c) { c.BindingEdge = 1; o.nBinding = b; }); };
-  void* pageList = reinterpret_cast<void*>(0x1234);
   return {
       {"Nup", nup(1, 1), "2up;"},
       {"Nup", nup(1, 4), "9up;"},

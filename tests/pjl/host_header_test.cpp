@@ -757,7 +757,9 @@ TEST_F(HostHeader, EveryEntryCaseThroughTheEngineHost) {
         bool sharesAChosenLine = false;
         for (const std::string& v : chosen)
           sharesAChosenLine |= entry->second.at(v).line.rfind(variant.line, 0) == 0;
-        if (!sharesAChosenLine) EXPECT_FALSE(shows(variant)) << what << ": variant " << name << " sent";
+        if (!sharesAChosenLine) {
+          EXPECT_FALSE(shows(variant)) << what << ": variant " << name << " sent";
+        }
       }
     }
   }

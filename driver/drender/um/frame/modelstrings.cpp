@@ -1,6 +1,7 @@
 // Model texts of the rendering core (see modelstrings.h).
 #include "frame/modelstrings.h"
 
+#include <algorithm>
 #include <cstring>
 #include <mutex>
 
@@ -26,7 +27,8 @@ bool gBuilt = false;
 void SetRow(CopyProtectStringRow* row, LPCSTR keyword, LONG value) {
   std::memset(row, 0, sizeof *row);
   row->dwSize = sizeof *row;
-  strncpy(row->szKeyword, keyword, sizeof row->szKeyword - 1);
+  // The row was cleared above, so the keyword stays terminated.
+  std::memcpy(row->szKeyword, keyword, std::min(std::strlen(keyword), sizeof row->szKeyword - 1));
   row->lValue = value;
   row->wIcon = 32515;
 }
