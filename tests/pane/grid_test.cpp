@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "messagetables.h"
 #include "modeldata/capability.h"
 #include "pane_fixture.h"
 #include "preview/capabilitygrid.h"
@@ -328,6 +329,24 @@ TEST_F(GridTest, DateAndHeaderFooterCells) {
   }
   oem().nHFE_DevSetting = 20;
   EXPECT_EQ(Cell(2, 4), "11136/236");
+}
+
+// The shipped model has a tooltip text for every entry a cell of the summary can show.
+TEST_F(GridTest, TheShippedModelHasTheTextOfEveryTip) {
+  std::vector<LONG> entries = {1,   2,   3,   4,   5,   6,   7,   8,   9,   20,  21,  30,  31,
+                               40,  41,  50,  80,  81,  90,  91,  120, 121, 122, 123, 124, 130,
+                               131, 132, 150, 151, 152, 200, 201, 210, 211, 226, 228, 250};
+  for (LONG n = 51; n <= 65; ++n) entries.push_back(n);
+  for (LONG n = 103; n <= 112; ++n) entries.push_back(n);
+  for (LONG n = 160; n <= 169; ++n) entries.push_back(n);
+  for (LONG n = 180; n <= 189; ++n) entries.push_back(n);
+  for (LONG n = 212; n <= 225; ++n) entries.push_back(n);
+  for (LONG n = 229; n <= 244; ++n) entries.push_back(n);
+  HGLOBAL table = GetViewTipsStrTable();
+  ASSERT_NE(table, nullptr);
+  const WCHAR* t = static_cast<const WCHAR*>(GlobalLock(table));
+  for (LONG n : entries) EXPECT_NE(GetMessageEntry(t, n)[0], 0) << n;
+  GlobalUnlock(table);
 }
 
 TEST_F(GridTest, APageWithoutSettingsHasNoCells) {

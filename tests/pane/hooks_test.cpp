@@ -253,6 +253,28 @@ TEST_F(HookChainTest, TabTooltipsAreLoadedFromTheModel) {
   EXPECT_EQ(GetSheetTabTooltipText(tab_, 9), nullptr);
 }
 
+// The start-up read the shipped model: every tab of the document sheet has its caption and a
+// tooltip, and the tooltip of the Basics tab follows the page as the sheet shows it.
+TEST_F(HookChainTest, TheShippedModelGivesEveryTabItsTooltip) {
+  for (int row = 0; row < SHEET_TAB_TIP_ROWS; ++row) {
+    EXPECT_NE(g_SheetTabTipRows[row].szCaption[0], 0) << g_SheetTabTipRows[row].szSection;
+    EXPECT_NE(g_SheetTabTipRows[row].szTip[0], 0) << g_SheetTabTipRows[row].szTipSection;
+  }
+  EXPECT_EQ(std::u16string(g_SheetTabTipRows[1].szCaption), u"Basic");
+  EXPECT_EQ(
+      std::u16string(g_SheetTabTipRows[1].szTip),
+      u"Paper size, orientation and zoom.\r\nPaper source, paper type, copies\r\nand the output method.");
+  AddTab(0, g_SheetTabTipRows[1].szCaption);
+  AddTab(1, g_SheetTabTipRows[6].szCaption);
+  HWND page = NewPage();
+  Run(PAGE_CHAIN_PANE_FIRST, 100, page, WM_INITDIALOG);
+  ASSERT_NE(Tip(), nullptr);
+  EXPECT_EQ(SendMessageW(Tip(), TTM_GETTOOLCOUNT, 0, 0), 2);
+  EXPECT_EQ(ToolText(Tip(), tab_, 0), g_SheetTabTipRows[1].szTip);
+  EXPECT_EQ(ToolText(Tip(), tab_, 1), g_SheetTabTipRows[6].szTip);
+  Run(PAGE_CHAIN_PANE_FIRST, 100, page, WM_DESTROY);
+}
+
 // The authentication warning comes once per sheet, on the first page that initialises (the
 // shipped model has no "DevUserAuthentication" option, so authentication counts as on).
 TEST_F(HookChainTest, TheAuthenticationWarningComesOncePerSheet) {

@@ -175,6 +175,18 @@ TEST_F(RequestTest, TheStandInSeesThe177BytesOfThePane) {
   EXPECT_EQ(Query("request.DrawPrinterView"), Golden());
   EXPECT_EQ(Query("origin.DrawPrinterView"), "0,0");
   EXPECT_NE(Query("log").find("DrawPrinterView(rect=2,2,198,148 kind=1)"), std::string::npos) << Query("log");
+  // A scrolled picture moves the figure by its scroll positions; the pane's origin is put back.
+  HWND picture = GetDlgItem(hPage_, 1235);
+  SCROLLINFO info = {sizeof info, SIF_RANGE | SIF_PAGE | SIF_POS, 0, 100, 10, 30, 0};
+  SetScrollInfo(picture, SB_HORZ, &info, FALSE);
+  info.nPos = 12;
+  SetScrollInfo(picture, SB_VERT, &info, FALSE);
+  DrawPreview(100, hPage_, dc, &rc, &page_, 0);
+  EXPECT_EQ(Query("origin.DrawPrinterView"), "-30,-12");
+  POINT origin = {1, 1};
+  GetViewportOrgEx(dc, &origin);
+  EXPECT_EQ(origin.x, 0);
+  EXPECT_EQ(origin.y, 0);
   // The printer pages draw the device view whatever the document pages show.
   work().PrinterViewOn = 0;
   DrawPreview(107, hPage_, dc, &rc, &page_, 0);

@@ -22,6 +22,7 @@
 #include "settings/userstore.h"
 #include "sheetcontext/sheetaccess.h"
 #include "startpass.h"
+#include "startup.h"
 
 namespace {
 
@@ -41,6 +42,23 @@ bool IsComboClass(HWND hWnd) {
     if (c != static_cast<WCHAR>(kCombo[i])) return false;
     if (!c) return true;
   }
+}
+
+// The common controls are initialised inside ZEDQ_PRC's own activation context (its manifest,
+// resource 2), so that the sheet's tab tooltips take the control version the module asks for.
+void InitCommonControlsInModuleContext() {
+  ACTCTXW actctx = {};
+  actctx.cbSize = sizeof actctx;
+  actctx.dwFlags = ACTCTX_FLAG_HMODULE_VALID | ACTCTX_FLAG_RESOURCE_NAME_VALID;
+  actctx.hModule = GetModuleInst();
+  actctx.lpResourceName = MAKEINTRESOURCEW(2);
+  HANDLE context = CreateActCtxW(&actctx);
+  const bool valid = context && context != INVALID_HANDLE_VALUE;
+  ULONG_PTR cookie = 0;
+  const bool active = valid && ActivateActCtx(context, &cookie);
+  InitCommonControls();
+  if (active) DeactivateActCtx(0, cookie);
+  if (valid) ReleaseActCtx(context);
 }
 
 }  // namespace
@@ -70,7 +88,7 @@ INT_PTR InitSheetTabTooltips(HWND hDlg, UINT uMsg, WPARAM, LPARAM) {
   HWND hSheet = GetParent(hDlg);
   HWND hTab = hSheet ? reinterpret_cast<HWND>(SendMessageW(hSheet, PSM_GETTABCONTROL, 0, 0)) : nullptr;
   if (!hTab) return 0;
-  InitCommonControls();
+  InitCommonControlsInModuleContext();
   if (SendMessageW(hTab, TCM_GETTOOLTIPS, 0, 0)) return 0;  // the first page of the sheet gave them
   HWND hTip = CreateWindowExW(0, TOOLTIPS_CLASSW, nullptr, TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT,
                               CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hSheet, nullptr, nullptr, nullptr);
