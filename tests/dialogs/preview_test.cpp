@@ -11,6 +11,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "controls/controls_fixture.h"
@@ -1033,6 +1034,16 @@ TEST_F(PreviewTest, WatermarkPlaceholderAngleColourPositionAndCells) {
     Canvas c(230, 280);
     EXPECT_EQ(draw(c), 1);
     EXPECT_EQ(c.Angle(), ((angle + 360) % 180)) << angle;
+  }
+  // An angle outside a whole turn (a record outside the list) draws like the same angle within
+  // the turn: the text stays centred on its cell.
+  for (const auto& [outside, within] : {std::pair<SHORT, SHORT>{-800, -80}, {-32768, -8}, {1000, -80}}) {
+    Canvas a(230, 280), b(230, 280);
+    oem().WmkInfo.nAngle = outside;
+    draw(a);
+    oem().WmkInfo.nAngle = within;
+    draw(b);
+    EXPECT_TRUE(a.Pixels() == b.Pixels()) << outside << " differs from " << within;
   }
   // The position moves the text by a third of the cell from 34 on; 33 leaves it.
   oem().WmkInfo.nAngle = 0;
