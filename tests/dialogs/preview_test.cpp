@@ -20,9 +20,11 @@
 #include "framework/previewhold.h"
 #include "modeldata/capability.h"
 #include "modeldata/optionrows.h"
+#include "settings/devoptions.h"
 #include "settings/papergeometry.h"
 #include "settings/sheetpaperlists.h"
 #include "sheetcontext/sheetaccess.h"
+#include "startpass.h"
 #include "startup.h"
 
 namespace previewtest {
@@ -1205,6 +1207,99 @@ TEST_F(PreviewTest, PaperSizeLabelLines) {
   oem().nPaperSize = 9;
   want = firstLine(u"A4 (210 x 297 mm)");
   EXPECT_TRUE(label(want.size() / 230) == want);
+  lists->pPaperList = lists->pOutPaperList = nullptr;
+  lists->nPaperList = lists->nOutPaperList = 0;
+}
+
+TEST_F(PreviewTest, PaperSizeLabelSecondLineAndCustomSizesInInches) {
+  // Each line of the label against the same text drawn in the line's place and font.
+  LOGFONTW lf = {};
+  GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof lf, &lf);
+  lf.lfHeight = -12, lf.lfWeight = FW_BOLD;
+  auto rowsOf = [](const Canvas& c, LONG y, LONG h) {
+    const std::vector<COLORREF> px = c.Pixels();
+    return std::vector<COLORREF>(px.begin() + size_t(y) * 230, px.begin() + size_t(y + h) * 230);
+  };
+  auto extent = [&](const std::u16string& text) {
+    Canvas c(230, 280);
+    HFONT font = CreateFontIndirectW(&lf);
+    HGDIOBJ old = SelectObject(c.dc(), font);
+    SIZE s = {};
+    GetTextExtentPoint32W(c.dc(), text.c_str(), int(text.size()), &s);
+    SelectObject(c.dc(), old);
+    DeleteObject(font);
+    return s;
+  };
+  auto textRows = [&](const std::u16string& text, LONG y) {
+    Canvas c(230, 280, RGB(0, 0, 0));
+    HFONT font = CreateFontIndirectW(&lf);
+    HGDIOBJ old = SelectObject(c.dc(), font);
+    SetTextColor(c.dc(), RGB(255, 255, 255));
+    SetBkMode(c.dc(), TRANSPARENT);
+    ExtTextOutW(c.dc(), 4, y, ETO_CLIPPED, &kInner, text.c_str(), UINT(text.size()), nullptr);
+    SelectObject(c.dc(), old);
+    DeleteObject(font);
+    return rowsOf(c, y, extent(text).cy);
+  };
+  // The label's two lines: the first at y 4, the second below it and the arrow.
+  auto expectLines = [&](const std::u16string& first, const std::u16string& second, const char* what) {
+    Canvas c(230, 280, RGB(0, 0, 0));
+    DrawPaperSizeLabel(c.dc(), &kInner, &page_, &lf, FALSE);
+    const LONG h1 = extent(first).cy, y2 = 4 + h1 + extent(u"X").cy;
+    EXPECT_TRUE(rowsOf(c, 4, h1) == textRows(first, 4)) << what << ": first line";
+    EXPECT_TRUE(rowsOf(c, y2, extent(second).cy) == textRows(second, y2)) << what << ": second line";
+  };
+  auto name = [&](LONG code, BYTE kind) {
+    WCHAR text[64];
+    BYTE unit;
+    GetPaperSizeDispName(code, &page_, text, 64, kind, &unit);
+    return std::u16string(text);
+  };
+  std::vector<PaperListEntry> list(3);
+  std::memset(list.data(), 0, sizeof(PaperListEntry) * 3);
+  list[0].nCode = 9, list[0].nWidth = 2100, list[0].nLength = 2970;
+  SheetPaperLists* lists = GetSheetPaperLists(&page_);
+  ASSERT_NE(lists, nullptr);
+  lists->pPaperList = lists->pOutPaperList = list.data();
+  lists->nPaperList = lists->nOutPaperList = 1;
+
+  // The same paper out as in (356, 357): the second line repeats the first.
+  const std::u16string a4 = name(9, 1);
+  ASSERT_FALSE(a4.empty());
+  oem().nPaperSize = 9;
+  for (SHORT same : {356, 357}) {
+    oem().nOutPaperSize = same;
+    expectLines(a4, a4, same == 356 ? "356" : "357");
+  }
+  // An output paper of its own: its second output-paper name.
+  oem().nOutPaperSize = 9;
+  const std::u16string out = name(9, 3);
+  ASSERT_FALSE(out.empty());
+  expectLines(a4, out, "output paper");
+
+  // A custom size in inches on a 1/1000-inch model: at the minimum of the custom range the width
+  // is rounded up; a length inside the range known in thousandths of a millimetre is converted
+  // from those.
+  g_pCmnDevCap->nPaperSizeFigure = 1;
+  SIZE32 mn = {}, mx = {};
+  GetUserPaperRangeOpt(GetSheetDevOption(&page_), static_cast<const DevOptionEntry*>(GetDevOptionTable()),
+                       g_pCmnDevCap, &mn, &mx);
+  ASSERT_GT(mx.cy, mn.cy + 2);
+  const LONG length = (mn.cy + mx.cy) / 2, lengthFine = length * 100 + 37;
+  list[0].nCode = 512, list[0].nWidth = mn.cx, list[0].nLength = length, list[0].wUnit = 1;
+  list[0].nWidthFine = 0, list[0].nLengthFine = lengthFine;
+  lstrcpynW(list[0].szName, u"Card", OPTION_NAME_SIZE);
+  oem().nPaperSize = 512, oem().nOutPaperSize = 356;
+  WCHAR w[32], l[32];
+  FormatDecimal(TenthMmToThousandthInchUp(mn.cx), 1000, w, 32);
+  FormatDecimal(MulDivRound(lengthFine, 10, 254), 1000, l, 32);
+  const std::u16string card = u"Card (" + std::u16string(w) + u"x" + l + u"\")";
+  expectLines(card, card, "custom size at the minimum width");
+  // At the maximum the width is rounded down.
+  list[0].nWidth = mx.cx;
+  FormatDecimal(TenthMmToThousandthInchDown(mx.cx), 1000, w, 32);
+  const std::u16string wide = u"Card (" + std::u16string(w) + u"x" + l + u"\")";
+  expectLines(wide, wide, "custom size at the maximum width");
   lists->pPaperList = lists->pOutPaperList = nullptr;
   lists->nPaperList = lists->nOutPaperList = 0;
 }
