@@ -1358,6 +1358,19 @@ TEST_F(PreviewTest, QualityPreviewPictureBadgeAndMissingResources) {
   SetImgResInst(img);
   FreeLibrary(dlg);
   EXPECT_TRUE(got.Pixels() == white.Pixels());
+
+  // 8-bit pictures too short for the 256 colours their palette is made from count as missing:
+  // nothing is read past them and the pane stays white with its frame.
+  HMODULE shortPictures =
+      LoadLibraryW(zplat::WindowsPathFromLinux(std::string(TEST_MODULE_DIR) + "/ZEDQ_TDLG.DLL").c_str());
+  ASSERT_NE(shortPictures, nullptr);
+  SetImgResInst(shortPictures);
+  oem().nColorMode = 0, oem().nColorMatch = 0;
+  Canvas shortGot(230, 180, RGB(1, 2, 3));
+  DrawQualityPreview(shortGot.dc(), &pane, &page_, FALSE);
+  SetImgResInst(img);
+  FreeLibrary(shortPictures);
+  EXPECT_TRUE(shortGot.Pixels() == white.Pixels());
 }
 
 // --- Records with values outside their lists -----------------------------------------------------
