@@ -1403,6 +1403,16 @@ TEST_F(PreviewTest, RecordsOutsideTheirListsDrawASoundPicture) {
   // target.
   std::mt19937 rng(30);
   const OEMDEV base = oem();
+  PreviewHoldArea* hold = GetPreviewHoldArea(&page_);
+  ASSERT_NE(hold, nullptr);
+  std::vector<PaperListEntry> papers(3);
+  std::memset(papers.data(), 0, sizeof(PaperListEntry) * papers.size());
+  for (PaperListEntry& e : papers)
+    lstrcpynW(e.szName, u"Card stock of a long name, cut to size", OPTION_NAME_SIZE);
+  SheetPaperLists* lists = GetSheetPaperLists(&page_);
+  ASSERT_NE(lists, nullptr);
+  lists->pPaperList = lists->pOutPaperList = papers.data();
+  lists->nPaperList = lists->nOutPaperList = LONG(papers.size());
   for (int i = 0; i < 150; ++i) {
     oem() = base;
     auto b = [&] { return BYTE(rng() & 0xFF); };
@@ -1423,10 +1433,35 @@ TEST_F(PreviewTest, RecordsOutsideTheirListsDrawASoundPicture) {
       o.nOrientation = b(), o.nNup = b(), o.nDuplex = b(), o.nBinding = b(), o.nLayoutMode = b();
     g_pCmnDevCap->BookletPrint = small(2), g_pCmnDevCap->BindingEdge = small(2);
     g_pCmnDevCap->Overlay_DlgType = small(4);
+    // The papers of the label: listed codes, the user size, the same-as and twice codes, a custom
+    // size, a form, anything; sizes and units from their whole range.
+    static const SHORT kCodes[] = {9, 256, 356, 357, 358, 512, 0x1005, -1};
+    auto code = [&] {
+      const SHORT c = kCodes[rng() % 8];
+      return c < 0 ? SHORT(rng()) : c;
+    };
+    o.nPaperSize = code(), o.nOutPaperSize = code(), o.nCopies = WORD(rng());
+    o.byUnitInUserDefPaper = b(), o.byUnitOutUserDefPaper = b();
+    o.sizInUserDefPaperMM = {SHORT(rng()), SHORT(rng())},
+    o.sizOutUserDefPaperMM = {SHORT(rng()), SHORT(rng())};
+    o.sizInUserDefPaperIN = {int32_t(rng()), int32_t(rng())};
+    o.sizOutUserDefPaperIN = {int32_t(rng()), int32_t(rng())};
+    g_pCmnDevCap->nPaperSizeFigure = small(2);
+    for (PaperListEntry& e : papers) {
+      e.nCode = code(), e.nWidth = LONG(rng()), e.nLength = LONG(rng()), e.nWidthFine = LONG(rng());
+      e.nLengthFine = LONG(rng()), e.wUnit = WORD(rng());
+    }
+    // Held values from their whole range in random slots: drawn, then taken out again.
+    for (size_t k = 0; k < sizeof hold->Table; ++k) reinterpret_cast<BYTE*>(&hold->Table)[k] = b();
+    const OEMDEV drawn = oem();
     Canvas t(230, 280, RGB(1, 2, 3));
     Preview(t);
     ASSERT_EQ(Str(t.Changed(RGB(1, 2, 3))), "(0,0,230,280)") << "record " << i;
+    ASSERT_EQ(std::memcmp(&drawn, &oem(), sizeof drawn), 0) << "record " << i;
   }
+  hold->Table = {};
+  lists->pPaperList = lists->pOutPaperList = nullptr;
+  lists->nPaperList = lists->nOutPaperList = 0;
 }
 
 TEST_F(PreviewTest, ThirdsTruncateAndAutomaticBindingResolvesThroughThePaper) {
