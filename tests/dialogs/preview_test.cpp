@@ -11,6 +11,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "controls/controls_fixture.h"
@@ -19,9 +20,11 @@
 #include "framework/previewhold.h"
 #include "modeldata/capability.h"
 #include "modeldata/optionrows.h"
+#include "settings/devoptions.h"
 #include "settings/papergeometry.h"
 #include "settings/sheetpaperlists.h"
 #include "sheetcontext/sheetaccess.h"
+#include "startpass.h"
 #include "startup.h"
 
 namespace previewtest {
@@ -1034,6 +1037,16 @@ TEST_F(PreviewTest, WatermarkPlaceholderAngleColourPositionAndCells) {
     EXPECT_EQ(draw(c), 1);
     EXPECT_EQ(c.Angle(), ((angle + 360) % 180)) << angle;
   }
+  // An angle outside a whole turn (a record outside the list) draws like the same angle within
+  // the turn: the text stays centred on its cell.
+  for (const auto& [outside, within] : {std::pair<SHORT, SHORT>{-800, -80}, {-32768, -8}, {1000, -80}}) {
+    Canvas a(230, 280), b(230, 280);
+    oem().WmkInfo.nAngle = outside;
+    draw(a);
+    oem().WmkInfo.nAngle = within;
+    draw(b);
+    EXPECT_TRUE(a.Pixels() == b.Pixels()) << outside << " differs from " << within;
+  }
   // The position moves the text by a third of the cell from 34 on; 33 leaves it.
   oem().WmkInfo.nAngle = 0;
   Canvas centre(230, 280), at33(230, 280), at34(230, 280), up(230, 280);
@@ -1198,6 +1211,99 @@ TEST_F(PreviewTest, PaperSizeLabelLines) {
   lists->nPaperList = lists->nOutPaperList = 0;
 }
 
+TEST_F(PreviewTest, PaperSizeLabelSecondLineAndCustomSizesInInches) {
+  // Each line of the label against the same text drawn in the line's place and font.
+  LOGFONTW lf = {};
+  GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof lf, &lf);
+  lf.lfHeight = -12, lf.lfWeight = FW_BOLD;
+  auto rowsOf = [](const Canvas& c, LONG y, LONG h) {
+    const std::vector<COLORREF> px = c.Pixels();
+    return std::vector<COLORREF>(px.begin() + size_t(y) * 230, px.begin() + size_t(y + h) * 230);
+  };
+  auto extent = [&](const std::u16string& text) {
+    Canvas c(230, 280);
+    HFONT font = CreateFontIndirectW(&lf);
+    HGDIOBJ old = SelectObject(c.dc(), font);
+    SIZE s = {};
+    GetTextExtentPoint32W(c.dc(), text.c_str(), int(text.size()), &s);
+    SelectObject(c.dc(), old);
+    DeleteObject(font);
+    return s;
+  };
+  auto textRows = [&](const std::u16string& text, LONG y) {
+    Canvas c(230, 280, RGB(0, 0, 0));
+    HFONT font = CreateFontIndirectW(&lf);
+    HGDIOBJ old = SelectObject(c.dc(), font);
+    SetTextColor(c.dc(), RGB(255, 255, 255));
+    SetBkMode(c.dc(), TRANSPARENT);
+    ExtTextOutW(c.dc(), 4, y, ETO_CLIPPED, &kInner, text.c_str(), UINT(text.size()), nullptr);
+    SelectObject(c.dc(), old);
+    DeleteObject(font);
+    return rowsOf(c, y, extent(text).cy);
+  };
+  // The label's two lines: the first at y 4, the second below it and the arrow.
+  auto expectLines = [&](const std::u16string& first, const std::u16string& second, const char* what) {
+    Canvas c(230, 280, RGB(0, 0, 0));
+    DrawPaperSizeLabel(c.dc(), &kInner, &page_, &lf, FALSE);
+    const LONG h1 = extent(first).cy, y2 = 4 + h1 + extent(u"X").cy;
+    EXPECT_TRUE(rowsOf(c, 4, h1) == textRows(first, 4)) << what << ": first line";
+    EXPECT_TRUE(rowsOf(c, y2, extent(second).cy) == textRows(second, y2)) << what << ": second line";
+  };
+  auto name = [&](LONG code, BYTE kind) {
+    WCHAR text[64];
+    BYTE unit;
+    GetPaperSizeDispName(code, &page_, text, 64, kind, &unit);
+    return std::u16string(text);
+  };
+  std::vector<PaperListEntry> list(3);
+  std::memset(list.data(), 0, sizeof(PaperListEntry) * 3);
+  list[0].nCode = 9, list[0].nWidth = 2100, list[0].nLength = 2970;
+  SheetPaperLists* lists = GetSheetPaperLists(&page_);
+  ASSERT_NE(lists, nullptr);
+  lists->pPaperList = lists->pOutPaperList = list.data();
+  lists->nPaperList = lists->nOutPaperList = 1;
+
+  // The same paper out as in (356, 357): the second line repeats the first.
+  const std::u16string a4 = name(9, 1);
+  ASSERT_FALSE(a4.empty());
+  oem().nPaperSize = 9;
+  for (SHORT same : {356, 357}) {
+    oem().nOutPaperSize = same;
+    expectLines(a4, a4, same == 356 ? "356" : "357");
+  }
+  // An output paper of its own: its second output-paper name.
+  oem().nOutPaperSize = 9;
+  const std::u16string out = name(9, 3);
+  ASSERT_FALSE(out.empty());
+  expectLines(a4, out, "output paper");
+
+  // A custom size in inches on a 1/1000-inch model: at the minimum of the custom range the width
+  // is rounded up; a length inside the range known in thousandths of a millimetre is converted
+  // from those.
+  g_pCmnDevCap->nPaperSizeFigure = 1;
+  SIZE32 mn = {}, mx = {};
+  GetUserPaperRangeOpt(GetSheetDevOption(&page_), static_cast<const DevOptionEntry*>(GetDevOptionTable()),
+                       g_pCmnDevCap, &mn, &mx);
+  ASSERT_GT(mx.cy, mn.cy + 2);
+  const LONG length = (mn.cy + mx.cy) / 2, lengthFine = length * 100 + 37;
+  list[0].nCode = 512, list[0].nWidth = mn.cx, list[0].nLength = length, list[0].wUnit = 1;
+  list[0].nWidthFine = 0, list[0].nLengthFine = lengthFine;
+  lstrcpynW(list[0].szName, u"Card", OPTION_NAME_SIZE);
+  oem().nPaperSize = 512, oem().nOutPaperSize = 356;
+  WCHAR w[32], l[32];
+  FormatDecimal(TenthMmToThousandthInchUp(mn.cx), 1000, w, 32);
+  FormatDecimal(MulDivRound(lengthFine, 10, 254), 1000, l, 32);
+  const std::u16string card = u"Card (" + std::u16string(w) + u"x" + l + u"\")";
+  expectLines(card, card, "custom size at the minimum width");
+  // At the maximum the width is rounded down.
+  list[0].nWidth = mx.cx;
+  FormatDecimal(TenthMmToThousandthInchDown(mx.cx), 1000, w, 32);
+  const std::u16string wide = u"Card (" + std::u16string(w) + u"x" + l + u"\")";
+  expectLines(wide, wide, "custom size at the maximum width");
+  lists->pPaperList = lists->pOutPaperList = nullptr;
+  lists->nPaperList = lists->nOutPaperList = 0;
+}
+
 // --- Quality preview -----------------------------------------------------------------------------
 
 TEST_F(PreviewTest, QualityPreviewPictureBadgeAndMissingResources) {
@@ -1252,6 +1358,19 @@ TEST_F(PreviewTest, QualityPreviewPictureBadgeAndMissingResources) {
   SetImgResInst(img);
   FreeLibrary(dlg);
   EXPECT_TRUE(got.Pixels() == white.Pixels());
+
+  // 8-bit pictures too short for the 256 colours their palette is made from count as missing:
+  // nothing is read past them and the pane stays white with its frame.
+  HMODULE shortPictures =
+      LoadLibraryW(zplat::WindowsPathFromLinux(std::string(TEST_MODULE_DIR) + "/ZEDQ_TDLG.DLL").c_str());
+  ASSERT_NE(shortPictures, nullptr);
+  SetImgResInst(shortPictures);
+  oem().nColorMode = 0, oem().nColorMatch = 0;
+  Canvas shortGot(230, 180, RGB(1, 2, 3));
+  DrawQualityPreview(shortGot.dc(), &pane, &page_, FALSE);
+  SetImgResInst(img);
+  FreeLibrary(shortPictures);
+  EXPECT_TRUE(shortGot.Pixels() == white.Pixels());
 }
 
 // --- Records with values outside their lists -----------------------------------------------------
@@ -1284,6 +1403,16 @@ TEST_F(PreviewTest, RecordsOutsideTheirListsDrawASoundPicture) {
   // target.
   std::mt19937 rng(30);
   const OEMDEV base = oem();
+  PreviewHoldArea* hold = GetPreviewHoldArea(&page_);
+  ASSERT_NE(hold, nullptr);
+  std::vector<PaperListEntry> papers(3);
+  std::memset(papers.data(), 0, sizeof(PaperListEntry) * papers.size());
+  for (PaperListEntry& e : papers)
+    lstrcpynW(e.szName, u"Card stock of a long name, cut to size", OPTION_NAME_SIZE);
+  SheetPaperLists* lists = GetSheetPaperLists(&page_);
+  ASSERT_NE(lists, nullptr);
+  lists->pPaperList = lists->pOutPaperList = papers.data();
+  lists->nPaperList = lists->nOutPaperList = LONG(papers.size());
   for (int i = 0; i < 150; ++i) {
     oem() = base;
     auto b = [&] { return BYTE(rng() & 0xFF); };
@@ -1304,10 +1433,35 @@ TEST_F(PreviewTest, RecordsOutsideTheirListsDrawASoundPicture) {
       o.nOrientation = b(), o.nNup = b(), o.nDuplex = b(), o.nBinding = b(), o.nLayoutMode = b();
     g_pCmnDevCap->BookletPrint = small(2), g_pCmnDevCap->BindingEdge = small(2);
     g_pCmnDevCap->Overlay_DlgType = small(4);
+    // The papers of the label: listed codes, the user size, the same-as and twice codes, a custom
+    // size, a form, anything; sizes and units from their whole range.
+    static const SHORT kCodes[] = {9, 256, 356, 357, 358, 512, 0x1005, -1};
+    auto code = [&] {
+      const SHORT c = kCodes[rng() % 8];
+      return c < 0 ? SHORT(rng()) : c;
+    };
+    o.nPaperSize = code(), o.nOutPaperSize = code(), o.nCopies = WORD(rng());
+    o.byUnitInUserDefPaper = b(), o.byUnitOutUserDefPaper = b();
+    o.sizInUserDefPaperMM = {SHORT(rng()), SHORT(rng())},
+    o.sizOutUserDefPaperMM = {SHORT(rng()), SHORT(rng())};
+    o.sizInUserDefPaperIN = {int32_t(rng()), int32_t(rng())};
+    o.sizOutUserDefPaperIN = {int32_t(rng()), int32_t(rng())};
+    g_pCmnDevCap->nPaperSizeFigure = small(2);
+    for (PaperListEntry& e : papers) {
+      e.nCode = code(), e.nWidth = LONG(rng()), e.nLength = LONG(rng()), e.nWidthFine = LONG(rng());
+      e.nLengthFine = LONG(rng()), e.wUnit = WORD(rng());
+    }
+    // Held values from their whole range in random slots: drawn, then taken out again.
+    for (size_t k = 0; k < sizeof hold->Table; ++k) reinterpret_cast<BYTE*>(&hold->Table)[k] = b();
+    const OEMDEV drawn = oem();
     Canvas t(230, 280, RGB(1, 2, 3));
     Preview(t);
     ASSERT_EQ(Str(t.Changed(RGB(1, 2, 3))), "(0,0,230,280)") << "record " << i;
+    ASSERT_EQ(std::memcmp(&drawn, &oem(), sizeof drawn), 0) << "record " << i;
   }
+  hold->Table = {};
+  lists->pPaperList = lists->pOutPaperList = nullptr;
+  lists->nPaperList = lists->nOutPaperList = 0;
 }
 
 TEST_F(PreviewTest, ThirdsTruncateAndAutomaticBindingResolvesThroughThePaper) {

@@ -77,6 +77,9 @@ LONG DrawWatermarkPlaceholder(HDC hdc, const RECT* pFrame, BOOL, const OEMDEV* p
   LONG a = 10 * pOemDev->WmkInfo.nAngle;
   if (a < 0) a += 3600;
   if (a > 3600) a -= 3600;
+  // An angle beyond a whole turn either way is taken within the turn, so that the text is centred
+  // by the same angle it is drawn at.
+  if (a < 0 || a > 3600) a = (a % 3600 + 3600) % 3600;
   const COLORREF cr = static_cast<COLORREF>(pOemDev->WmkInfo.crColor);
   LONG rgb[3] = {GetRValue(cr), GetGValue(cr), GetBValue(cr)};
   if (pOemDev->WmkInfo.bBkGrnd)

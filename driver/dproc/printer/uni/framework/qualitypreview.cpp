@@ -74,6 +74,10 @@ const BITMAPINFOHEADER* LoadDib(WORD wId, const BYTE** ppBits) {
   const unsigned long long need = static_cast<unsigned long long>(h->biSize) + table +
                                   static_cast<unsigned long long>(stride) * static_cast<DWORD>(rows);
   if (need > size) return nullptr;
+  // The palette is made from 2, 16 or 256 colours after the 40-byte header, whatever the colour
+  // table holds: they must lie inside the resource too.
+  const DWORD colours = h->biBitCount == 1 ? 2 : h->biBitCount == 4 ? 16 : h->biBitCount == 8 ? 256 : 0;
+  if (sizeof(BITMAPINFOHEADER) + colours * 4 > size) return nullptr;
   *ppBits = reinterpret_cast<const BYTE*>(h) + h->biSize + table;
   return h;
 }
