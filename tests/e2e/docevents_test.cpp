@@ -37,6 +37,7 @@ struct Interposer {
   // The escapes the module sends, each with the event it was sent in.
   std::vector<int> inside;
   std::vector<std::pair<int, int>> escapes;
+  std::map<int, std::string> lastInput;  // the last input of each escape code
 };
 Interposer* gInterposer = nullptr;
 
@@ -46,8 +47,12 @@ INT WINAPI Interpose(HANDLE printer, HDC hdc, int ev, ULONG cbIn, PVOID pvIn, UL
   i.dcs.push_back(hdc);
   if (i.before) i.before(ev, hdc);
   if (ev == DOCUMENTEVENT_ESCAPE) {
-    if (!i.inside.empty() && pvIn)
-      i.escapes.push_back({i.inside.back(), static_cast<const DOCEVENT_ESCAPE*>(pvIn)->iEscape});
+    if (!i.inside.empty() && pvIn) {
+      const DOCEVENT_ESCAPE* e = static_cast<const DOCEVENT_ESCAPE*>(pvIn);
+      i.escapes.push_back({i.inside.back(), e->iEscape});
+      if (e->pvInData && e->cjInput > 0)
+        i.lastInput[e->iEscape].assign(static_cast<const char*>(e->pvInData), (size_t)e->cjInput);
+    }
     return i.real(printer, hdc, ev, cbIn, pvIn, cbOut, pvOut);
   }
   i.inside.push_back(ev);
@@ -467,6 +472,54 @@ TEST_F(ShippedDriverEvents, AFormCreationJobWritesAFormThatALaterJobPrints) {
   for (const pxl::Operator& op : body.ops) formOps.push_back(&op);
   EXPECT_TRUE(HasRgbBrush(formOps, {0, 0, 255})) << pxl::format(doc);
   EXPECT_EQ(CountOps(formOps, {"Rectangle"}), 1u);
+}
+
+// On Windows NT 4.0 the module looks the job's watermark up again in the printer's lists, through
+// ZEDQ_PRC's store exports, and hands the current version of an outdated copy to the core.
+TEST_F(ShippedDriverEvents, AnOutdatedWatermarkCopyIsReplacedFromTheSharedListOnNt4) {
+  std::u16string prcPath = driverPath_.substr(0, driverPath_.find_last_of(u'\\') + 1) + u"ZEDQ_PRC.DLL";
+  HMODULE prc = LoadLibraryW(prcPath.c_str());
+  ASSERT_NE(prc, nullptr);
+  auto install = reinterpret_cast<BOOL(WINAPI*)(LPCWSTR)>(
+      reinterpret_cast<void*>(GetProcAddress(prc, "Prc_RegDefWMarkW")));
+  ASSERT_NE(install, nullptr);
+  ASSERT_TRUE(install(name_.c_str()));
+  FreeLibrary(prc);
+  WMKINFO current{};
+  DWORD type = 0, needed = 0;
+  ASSERT_EQ(GetPrinterDataW(*printer_, const_cast<LPWSTR>(u"WaterMark2"), &type,
+                            reinterpret_cast<BYTE*>(&current), sizeof current, &needed),
+            ERROR_SUCCESS);
+  OEMDEV* oem = Oem();
+  oem->bWmk = 1;
+  oem->wWmkListPos = 1;
+  oem->WmkInfo = current;
+  // The administrator revises the shared watermark while the job is on its way to the first page.
+  WMKINFO revised = current;
+  SetWideField(revised.szWmkStr, 129, u"REVISED");
+  zplat::test::OpenedPrinter admin(PRINTER_ALL_ACCESS);
+  interposer_.before = [&](int ev, HDC) {
+    if (ev == DOCUMENTEVENT_STARTDOCPOST)
+      SetPrinterDataW(admin, const_cast<LPWSTR>(u"WaterMark2"), REG_BINARY, reinterpret_cast<BYTE*>(&revised),
+                      sizeof revised);
+  };
+  zplat::test::SetWindowsVersion(4, 0, 1381);
+  PlayResult r;
+  std::string bytes = PrintJob("document \"Nt4\"\npage\nend\n", &r);
+  zplat::test::SetWindowsVersion(10, 0, 19045);
+  ASSERT_TRUE(r.ok) << (r.errors.empty() ? "" : r.errors[0]);
+  bool sent = false;
+  for (auto [ev, code] : interposer_.escapes)
+    if (ev == DOCUMENTEVENT_STARTPAGE && code == 0x30018) sent = true;
+  std::string seen = std::to_string(interposer_.events.size()) + " events; ";
+  for (auto [ev, code] : interposer_.escapes) seen += std::to_string(ev) + ":" + std::to_string(code) + " ";
+  ASSERT_TRUE(sent) << seen;
+  const std::string& in = interposer_.lastInput[0x30018];
+  ASSERT_EQ(in.size(), 451u);
+  EXPECT_EQ(in[0], 1);
+  EXPECT_EQ(in.substr(2), std::string(reinterpret_cast<const char*>(&revised), sizeof revised));
+  // The page is stamped with the revised text.
+  EXPECT_NE(bytes.find("REVISED"), std::string::npos);
 }
 
 }  // namespace
