@@ -6,14 +6,23 @@
 #include <winspool.h>
 #include <zplat/engine_host.h>
 #include <zplat/spooler.h>
+#include <zplat/paths.h>
 #include <zplat/testkit.h>
+#include <zplat/user.h>
 
 #include <pxldump/pxl.h>
 
 #include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <map>
+#include <regex>
 #include <string>
 #include <vector>
+
+#include "settings/oemdev.h"
 
 namespace {
 
@@ -25,6 +34,10 @@ struct Interposer {
   std::vector<int> events;
   std::vector<HDC> dcs;
   std::function<void(int, HDC)> before;
+  // The escapes the module sends, each with the event it was sent in.
+  std::vector<int> inside;
+  std::vector<std::pair<int, int>> escapes;
+  std::map<int, std::string> lastInput;  // the last input of each escape code
 };
 Interposer* gInterposer = nullptr;
 
@@ -33,7 +46,19 @@ INT WINAPI Interpose(HANDLE printer, HDC hdc, int ev, ULONG cbIn, PVOID pvIn, UL
   i.events.push_back(ev);
   i.dcs.push_back(hdc);
   if (i.before) i.before(ev, hdc);
-  return i.real(printer, hdc, ev, cbIn, pvIn, cbOut, pvOut);
+  if (ev == DOCUMENTEVENT_ESCAPE) {
+    if (!i.inside.empty() && pvIn) {
+      const DOCEVENT_ESCAPE* e = static_cast<const DOCEVENT_ESCAPE*>(pvIn);
+      i.escapes.push_back({i.inside.back(), e->iEscape});
+      if (e->pvInData && e->cjInput > 0)
+        i.lastInput[e->iEscape].assign(static_cast<const char*>(e->pvInData), (size_t)e->cjInput);
+    }
+    return i.real(printer, hdc, ev, cbIn, pvIn, cbOut, pvOut);
+  }
+  i.inside.push_back(ev);
+  int rc = i.real(printer, hdc, ev, cbIn, pvIn, cbOut, pvOut);
+  i.inside.pop_back();
+  return rc;
 }
 
 class ShippedDriverEvents : public zplat::test::HostTest {
@@ -47,6 +72,7 @@ class ShippedDriverEvents : public zplat::test::HostTest {
     std::vector<BYTE> buf(cb ? cb : 1);
     ASSERT_TRUE(GetPrinterDriverW(*printer_, nullptr, 2, buf.data(), cb, &cb));
     driverPath_ = reinterpret_cast<DRIVER_INFO_2W*>(buf.data())->pDriverPath;
+    driverName_ = reinterpret_cast<DRIVER_INFO_2W*>(buf.data())->pName;
     LONG size = DocumentPropertiesW(nullptr, *printer_, name_.data(), nullptr, nullptr, 0);
     ASSERT_GT(size, (LONG)sizeof(DEVMODEW));
     devmode_.assign((size_t)size, 0);
@@ -57,8 +83,10 @@ class ShippedDriverEvents : public zplat::test::HostTest {
         ZPlatGetPrinterInterfaceProc(*printer_, "DrvDocumentEvent", &uic_));
     ASSERT_NE(interposer_.real, nullptr);
     gInterposer = &interposer_;
+    zplat::ResetUser();
   }
   void TearDown() override {
+    zplat::ResetUser();
     gInterposer = nullptr;
     if (uic_) FreeLibrary(uic_);
     printer_.reset();
@@ -73,6 +101,7 @@ class ShippedDriverEvents : public zplat::test::HostTest {
     std::unique_ptr<PrinterPort> port = OpenSpoolerPort(name_, &err);
     EXPECT_TRUE(port) << err;
     if (!job || !port) return "";
+    SealSettings();
     HostOptions o;
     o.deviceName = name_;
     o.printer = port.get();
@@ -90,8 +119,21 @@ class ShippedDriverEvents : public zplat::test::HostTest {
     return id ? zplat::test::JobBytes(id) : "";
   }
 
+  // The job's private settings inside its device mode; PrintJob seals them with their checksum.
+  OEMDEV* Oem() { return reinterpret_cast<OEMDEV*>(devmode_.data() + sizeof(DEVMODEW) + 4); }
+  void SealSettings() {
+    BYTE* oem = reinterpret_cast<BYTE*>(Oem());
+    DWORD sum = 0;
+    for (size_t i = 0; i + 1 < OEMDEV_SIZE / 4; ++i) {
+      DWORD w;
+      std::memcpy(&w, oem + 4 * i, 4);
+      sum += w;
+    }
+    std::memcpy(oem + OEMDEV_SIZE - 4, &sum, 4);
+  }
+
   std::u16string name_ = u"QN450-3";
-  std::u16string driverPath_;
+  std::u16string driverPath_, driverName_;
   std::vector<BYTE> devmode_;
   std::unique_ptr<zplat::test::OpenedPrinter> printer_;
   HMODULE uic_ = nullptr;
@@ -190,6 +232,294 @@ TEST_F(ShippedDriverEvents, GdiDrawingOnTheDcAtEndPageReachesThePrinterFile) {
     if (op->has("RGBColor") && op->value("RGBColor").ints() == std::vector<int64_t>{0, 0, 255}) blue = true;
   EXPECT_TRUE(red) << "the text colour";
   EXPECT_TRUE(blue) << "the frame's pen";
+}
+
+// Per page of a printer file: the operators between BeginPage and EndPage.
+std::vector<std::vector<const pxl::Operator*>> Pages(const pxl::Document& doc) {
+  std::vector<std::vector<const pxl::Operator*>> pages;
+  bool in = false;
+  for (const pxl::Operator* op : doc.ops()) {
+    if (op->name == "BeginPage") {
+      pages.emplace_back();
+      in = true;
+    } else if (op->name == "EndPage") {
+      in = false;
+    } else if (in) {
+      pages.back().push_back(op);
+    }
+  }
+  return pages;
+}
+
+bool HasRgbBrush(const std::vector<const pxl::Operator*>& page, std::vector<int64_t> rgb) {
+  for (const pxl::Operator* op : page)
+    if (op->name == "SetBrushSource" && op->has("RGBColor") && op->value("RGBColor").ints() == rgb)
+      return true;
+  return false;
+}
+
+size_t CountOps(const std::vector<const pxl::Operator*>& page, std::initializer_list<const char*> names) {
+  size_t n = 0;
+  for (const pxl::Operator* op : page)
+    for (const char* name : names)
+      if (op->name == name) ++n;
+  return n;
+}
+
+void SetWideField(WCHAR* field, size_t capacity, const std::u16string& text) {
+  std::memset(field, 0, capacity * sizeof(WCHAR));
+  std::memcpy(field, text.data(), std::min(text.size(), capacity - 1) * sizeof(WCHAR));
+}
+
+const char* kTwoTextPages =
+    "document \"Events\"\npage\ntext 300 400 \"Page one\"\nend\npage\ntext 300 400 \"Page two\"\nend\n";
+
+TEST_F(ShippedDriverEvents, EachEventSendsItsEscapesToTheCore) {
+  PlayResult r;
+  std::string bytes = PrintJob(kTwoTextPages, &r);
+  ASSERT_TRUE(r.ok) << (r.errors.empty() ? "" : r.errors[0]);
+  std::map<int, std::vector<int>> byEvent;
+  for (auto [ev, code] : interposer_.escapes) byEvent[ev].push_back(code);
+  auto show = [&] {
+    std::string t;
+    char line[64];
+    for (auto& [ev, codes] : byEvent) {
+      snprintf(line, sizeof line, "event %d:", ev);
+      t += line;
+      for (int c : codes) {
+        snprintf(line, sizeof line, " %#x", c);
+        t += line;
+      }
+      t += "\n";
+    }
+    return t;
+  };
+  // A plain job on this machine (no authentication, no form, no watermark, no blank-page check):
+  // STARTDOC reads the settings, hands over the job identifier, the date and the user's
+  // authentication record and keeps the job's snapshot; the first page gets the snapshot back;
+  // STARTDOCPOST reads the discard switches; ENDDOCPOST drops the job's feature block.
+  std::map<int, std::vector<int>> want = {
+      {DOCUMENTEVENT_STARTDOCPRE, {0x10001, 0x10001, 0x30007, 0x30011, 0x10001, 0x2000F, 0x10001}},
+      // first page: copy, snapshot back (0x20015, 0x40005, 0x30007), feature block check, form
+      // hand-over; second page: copy and form hand-over only
+      {DOCUMENTEVENT_STARTPAGE,
+       {0x10001, 0x10001, 0x20015, 0x40005, 0x30007, 0x10001, 0x10001, 0x10001, 0x10001}},
+      {DOCUMENTEVENT_ENDPAGE, {0x10001, 0x10001}},
+      {DOCUMENTEVENT_ENDDOCPRE, {0x10001}},
+      {DOCUMENTEVENT_ENDDOCPOST, {0x3001B}},
+      {DOCUMENTEVENT_STARTDOCPOST, {0x40003, 0x40031, 0x10001}}};
+  EXPECT_EQ(byEvent, want) << show();
+  // The identifier reached the job's PJL header.
+  pxl::Document doc = pxl::decode(bytes);
+  ASSERT_TRUE(doc.ok()) << doc.problemText();
+  std::optional<std::string> id = doc.pjlSet("DRIVERJOBID");
+  ASSERT_TRUE(id.has_value()) << pxl::format(doc);
+  EXPECT_TRUE(std::regex_match(*id, std::regex("[0-9A-F]{26}"))) << *id;
+}
+
+TEST_F(ShippedDriverEvents, TheClientWatermarkIsStampedOnEveryPage) {
+  OEMDEV* oem = Oem();
+  oem->bWmk = 1;
+  std::memset(&oem->WmkInfo, 0, sizeof oem->WmkInfo);
+  std::strcpy(oem->WmkInfo.szKey, "TEST_WM");
+  SetWideField(oem->WmkInfo.szWmkTitle, 32, u"Test");
+  SetWideField(oem->WmkInfo.szWmkStr, 129, u"SECRET");
+  SetWideField(oem->WmkInfo.szFontName, 32, u"Arial");
+  oem->WmkInfo.nStyle = 3;
+  oem->WmkInfo.wSize = 72;
+  oem->WmkInfo.crColor = RGB(255, 0, 0);
+  oem->WmkInfo.nAngle = 45;
+  oem->WmkInfo.wFrame = 3;
+  PlayResult r;
+  std::string bytes = PrintJob(kTwoTextPages, &r);
+  ASSERT_TRUE(r.ok) << (r.errors.empty() ? "" : r.errors[0]);
+  // Every ENDPAGE told the core before and after its drawing.
+  size_t marks = 0;
+  for (auto [ev, code] : interposer_.escapes)
+    if (ev == DOCUMENTEVENT_ENDPAGE && code == 0x20001) ++marks;
+  EXPECT_EQ(marks, 4u);
+  pxl::Document doc = pxl::decode(bytes);
+  ASSERT_TRUE(doc.ok()) << doc.problemText();
+  auto pages = Pages(doc);
+  ASSERT_EQ(pages.size(), 2u) << pxl::format(doc);
+  for (size_t i = 0; i < pages.size(); ++i) {
+    // The red watermark text and its rectangle frame, beside the page's own black text.
+    EXPECT_TRUE(HasRgbBrush(pages[i], {255, 0, 0})) << "page " << i + 1 << "\n" << pxl::format(doc);
+    EXPECT_GE(CountOps(pages[i], {"Text", "TextPath"}), 2u) << "page " << i + 1;
+    EXPECT_GE(CountOps(pages[i], {"PaintPath"}), 1u) << "page " << i + 1;
+  }
+  // With bFstPg only the first page carries it.
+  oem->WmkInfo.bFstPg = 1;
+  interposer_.escapes.clear();
+  bytes = PrintJob(kTwoTextPages, &r);
+  ASSERT_TRUE(r.ok);
+  doc = pxl::decode(bytes);
+  pages = Pages(doc);
+  ASSERT_EQ(pages.size(), 2u);
+  EXPECT_TRUE(HasRgbBrush(pages[0], {255, 0, 0}));
+  EXPECT_FALSE(HasRgbBrush(pages[1], {255, 0, 0}));
+}
+
+TEST_F(ShippedDriverEvents, TheBlankPageQuestionPrintsOrCancelsTheJob) {
+  OEMDEV* oem = Oem();
+  oem->bChkBlankRatio = 1;
+  oem->nChkBlankRatio = 90;
+  // Page 2 is empty; pages 1 and 3 carry a filled box over most of the page.
+  const char* job =
+      "document \"Blank\"\npage\nbrush solid #000000\nrect 100 100 4500 6500\nend\npage\nend\npage\n"
+      "brush solid #000000\nrect 100 100 4500 6500\nend\n";
+  struct Case {
+    int answer;
+    bool printed;
+  } cases[] = {{IDYES, true}, {IDNO, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answer);
+    std::u16string pages;
+    zplat::PushDialogScript([&](HWND d) {
+      WCHAR text[128] = {};
+      GetWindowTextW(GetDlgItem(d, 3231), text, 128);
+      pages = text;
+      SendMessageW(d, WM_COMMAND, MAKEWPARAM(c.answer, BN_CLICKED), 0);
+    });
+    PlayResult r;
+    std::string bytes = PrintJob(job, &r);
+    EXPECT_EQ(zplat::DialogLog().size(), 1u);
+    if (!zplat::DialogLog().empty()) {
+      EXPECT_EQ(zplat::DialogLog().back().result, c.answer);
+    }
+    EXPECT_EQ(pages, u"2");
+    if (c.printed) {
+      ASSERT_TRUE(r.ok) << (r.errors.empty() ? "" : r.errors[0]);
+      pxl::Document doc = pxl::decode(bytes);
+      EXPECT_TRUE(doc.ok()) << doc.problemText();
+      EXPECT_EQ(doc.count("BeginPage"), 3u);
+    } else {
+      // Nothing of the job reaches the printer.
+      EXPECT_EQ(bytes.find("BeginPage"), std::string::npos);
+      pxl::Document doc = pxl::decode(bytes);
+      EXPECT_EQ(doc.count("BeginPage"), 0u);
+      EXPECT_EQ(doc.count("BeginSession"), 0u) << pxl::format(doc);
+    }
+    zplat::ResetUser();
+  }
+}
+
+TEST_F(ShippedDriverEvents, AFormCreationJobWritesAFormThatALaterJobPrints) {
+  const std::string form = HostRoot() + "/letterhead.qfm";
+  const std::u16string formPath = zplat::WindowsPathFromLinux(form);
+  zplat::FileDialogAnswer answer;
+  answer.path = formPath;
+  answer.act = [](HWND, HWND child) {
+    if (child) zplat::TypeText(GetDlgItem(child, 1281), u"Letterhead");
+  };
+  zplat::PushFileDialogAnswer(answer);
+  Oem()->bCreateForm = 1;
+  PlayResult r;
+  std::string created =
+      PrintJob("document \"Form\"\npage\nbrush solid #0000ff\nrect 200 200 1200 800\nend\n", &r);
+  ASSERT_TRUE(r.ok) << (r.errors.empty() ? "" : r.errors[0]);
+  // The form file: the header with the typed name, then the form's PCL XL data.
+  ASSERT_TRUE(std::filesystem::exists(form));
+  std::ifstream in(form, std::ios::binary);
+  std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_GE(file.size(), 224u);
+  EXPECT_EQ(file.substr(0, 4), "QFM1");
+  EXPECT_EQ(std::string(file.c_str() + 16), "Letterhead");
+  EXPECT_GT(file.size(), 224u) << "no form data";
+  // The user's form list names it, as the entry last created.
+  zplat::test::OpenedPrinter printer;
+  HKEY key = nullptr;
+  WCHAR vendor[260] = u"VALMORE ESTRIX";
+  std::u16string path = std::u16string(u"Software\\") + vendor + u"\\" + driverName_ + u"\\" + name_;
+  ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &key), ERROR_SUCCESS)
+      << "form list key";
+  DWORD count = 0, last = 0, cb = 4;
+  EXPECT_EQ(RegQueryValueExW(key, u"FormCount", nullptr, nullptr, reinterpret_cast<BYTE*>(&count), &cb),
+            ERROR_SUCCESS);
+  cb = 4;
+  EXPECT_EQ(RegQueryValueExW(key, u"FormLastAccessed", nullptr, nullptr, reinterpret_cast<BYTE*>(&last), &cb),
+            ERROR_SUCCESS);
+  EXPECT_EQ(count, 1u);
+  EXPECT_EQ(last, 1u);
+  WCHAR entry[260] = {};
+  cb = sizeof entry;
+  EXPECT_EQ(RegQueryValueExW(key, u"Form1", nullptr, nullptr, reinterpret_cast<BYTE*>(entry), &cb),
+            ERROR_SUCCESS);
+  EXPECT_EQ(std::u16string(entry), formPath);
+  RegCloseKey(key);
+  // The creating job put nothing on paper.
+  EXPECT_EQ(pxl::decode(created).count("BeginPage"), 0u);
+
+  // A later job prints with that form as its overlay.
+  Oem()->bCreateForm = 0;
+  Oem()->bOverlay = 1;
+  Oem()->nFormListPos = 0;
+  interposer_.events.clear();
+  std::string printed = PrintJob("document \"Letter\"\npage\ntext 300 3000 \"Dear reader\"\nend\n", &r);
+  ASSERT_TRUE(r.ok) << (r.errors.empty() ? "" : r.errors[0]);
+  pxl::Document doc = pxl::decode(printed);
+  ASSERT_TRUE(doc.ok()) << doc.problemText();
+  EXPECT_EQ(doc.count("BeginPage"), 1u);
+  // The form comes as a stream the page executes: the blue box the form job drew.
+  auto pages = Pages(doc);
+  ASSERT_EQ(pages.size(), 1u);
+  std::string streamName;
+  for (const pxl::Operator* op : pages[0])
+    if (op->name == "ExecStream") streamName = op->text("StreamName");
+  ASSERT_FALSE(streamName.empty()) << pxl::format(doc);
+  const pxl::PxlStream& body = doc.streamBody(streamName);
+  std::vector<const pxl::Operator*> formOps;
+  for (const pxl::Operator& op : body.ops) formOps.push_back(&op);
+  EXPECT_TRUE(HasRgbBrush(formOps, {0, 0, 255})) << pxl::format(doc);
+  EXPECT_EQ(CountOps(formOps, {"Rectangle"}), 1u);
+}
+
+// On Windows NT 4.0 the module looks the job's watermark up again in the printer's lists, through
+// ZEDQ_PRC's store exports, and hands the current version of an outdated copy to the core.
+TEST_F(ShippedDriverEvents, AnOutdatedWatermarkCopyIsReplacedFromTheSharedListOnNt4) {
+  std::u16string prcPath = driverPath_.substr(0, driverPath_.find_last_of(u'\\') + 1) + u"ZEDQ_PRC.DLL";
+  HMODULE prc = LoadLibraryW(prcPath.c_str());
+  ASSERT_NE(prc, nullptr);
+  auto install = reinterpret_cast<BOOL(WINAPI*)(LPCWSTR)>(
+      reinterpret_cast<void*>(GetProcAddress(prc, "Prc_RegDefWMarkW")));
+  ASSERT_NE(install, nullptr);
+  ASSERT_TRUE(install(name_.c_str()));
+  FreeLibrary(prc);
+  WMKINFO current{};
+  DWORD type = 0, needed = 0;
+  ASSERT_EQ(GetPrinterDataW(*printer_, const_cast<LPWSTR>(u"WaterMark2"), &type,
+                            reinterpret_cast<BYTE*>(&current), sizeof current, &needed),
+            ERROR_SUCCESS);
+  OEMDEV* oem = Oem();
+  oem->bWmk = 1;
+  oem->wWmkListPos = 1;
+  oem->WmkInfo = current;
+  // The administrator revises the shared watermark while the job is on its way to the first page.
+  WMKINFO revised = current;
+  SetWideField(revised.szWmkStr, 129, u"REVISED");
+  zplat::test::OpenedPrinter admin(PRINTER_ALL_ACCESS);
+  interposer_.before = [&](int ev, HDC) {
+    if (ev == DOCUMENTEVENT_STARTDOCPOST)
+      SetPrinterDataW(admin, const_cast<LPWSTR>(u"WaterMark2"), REG_BINARY, reinterpret_cast<BYTE*>(&revised),
+                      sizeof revised);
+  };
+  zplat::test::SetWindowsVersion(4, 0, 1381);
+  PlayResult r;
+  std::string bytes = PrintJob("document \"Nt4\"\npage\nend\n", &r);
+  zplat::test::SetWindowsVersion(10, 0, 19045);
+  ASSERT_TRUE(r.ok) << (r.errors.empty() ? "" : r.errors[0]);
+  bool sent = false;
+  for (auto [ev, code] : interposer_.escapes)
+    if (ev == DOCUMENTEVENT_STARTPAGE && code == 0x30018) sent = true;
+  std::string seen = std::to_string(interposer_.events.size()) + " events; ";
+  for (auto [ev, code] : interposer_.escapes) seen += std::to_string(ev) + ":" + std::to_string(code) + " ";
+  ASSERT_TRUE(sent) << seen;
+  const std::string& in = interposer_.lastInput[0x30018];
+  ASSERT_EQ(in.size(), 451u);
+  EXPECT_EQ(in[0], 1);
+  EXPECT_EQ(in.substr(2), std::string(reinterpret_cast<const char*>(&revised), sizeof revised));
+  // The page is stamped with the revised text.
+  EXPECT_NE(bytes.find("REVISED"), std::string::npos);
 }
 
 }  // namespace

@@ -149,6 +149,16 @@ TEST_F(PrintTest, TheMainCommandPrintsTheSampleJob) {
   EXPECT_EQ(r.err, "") << "no progress when stderr is not a terminal";
 }
 
+// The printer-interface module's job identifier (adapter address and UTC time in hexadecimal) reaches the
+// job's PJL header through the document events.
+TEST_F(PrintTest, TheJobIdentifierIsInThePjlHeader) {
+  PrintRun a = Print({});
+  ASSERT_EQ(a.status, 0) << a.err;
+  std::optional<std::string> id = a.doc.pjlSet("DRIVERJOBID");
+  ASSERT_TRUE(id.has_value()) << pxl::format(a.doc);
+  EXPECT_TRUE(std::regex_match(*id, std::regex("[0-9A-F]{26}"))) << *id;
+}
+
 TEST_F(PrintTest, ProgressAndQuiet) {
   std::string job = WriteJob(3);
   PrintRun shown = Print({"--progress"}, job);

@@ -195,4 +195,44 @@ TEST_F(BlankWmExportsTest, PrinterSetUpInstallsTheBuiltInWatermarksOnce) {
   EXPECT_STREQ(r.szKey, "MINE");
 }
 
+// The printer-interface module finds the job's current watermark through these four exports.
+TEST_F(BlankWmExportsTest, TheWatermarkStoresAreReachedByName) {
+  typedef DWORD(WINAPI * PFN_Shared)(HANDLE, WatermarkRecord**);
+  typedef DWORD(WINAPI * PFN_Personal)(LPCWSTR, LPCWSTR, LPCWSTR, WatermarkRecord**);
+  typedef DWORD(WINAPI * PFN_Order)(LPCWSTR, LPCWSTR, LPCWSTR, DWORD, const WatermarkRecord*, DWORD,
+                                    const WatermarkRecord*, WatermarkOrderEntry**);
+  typedef BOOL(WINAPI * PFN_Same)(const WatermarkOrderEntry*, const WatermarkRecord*);
+  auto shared =
+      reinterpret_cast<PFN_Shared>(reinterpret_cast<void*>(GetProcAddress(prc_, "LoadSharedWatermarks")));
+  auto personal =
+      reinterpret_cast<PFN_Personal>(reinterpret_cast<void*>(GetProcAddress(prc_, "LoadPersonalWatermarks")));
+  auto order =
+      reinterpret_cast<PFN_Order>(reinterpret_cast<void*>(GetProcAddress(prc_, "LoadWatermarkOrder")));
+  auto same = reinterpret_cast<PFN_Same>(reinterpret_cast<void*>(GetProcAddress(prc_, "IsSameWatermark")));
+  ASSERT_NE(nullptr, shared);
+  ASSERT_NE(nullptr, personal);
+  ASSERT_NE(nullptr, order);
+  ASSERT_NE(nullptr, same);
+  auto regW =
+      reinterpret_cast<PFN_RegDefW>(reinterpret_cast<void*>(GetProcAddress(prc_, "Prc_RegDefWMarkW")));
+  ASSERT_TRUE(regW(u"QN450-3"));
+  zplat::test::OpenedPrinter printer(PRINTER_ALL_ACCESS);
+  WatermarkRecord* list = nullptr;
+  ASSERT_EQ(shared(printer, &list), 4u);
+  ASSERT_NE(nullptr, list);
+  EXPECT_STREQ(list[1].szKey, "WM_Draft");
+  WatermarkRecord* mine = nullptr;
+  EXPECT_EQ(personal(u"VALMORE ESTRIX", u"QN450-3", u"QN450-3", &mine), 0u);
+  WatermarkOrderEntry* entries = nullptr;
+  // Without a stored order the shared watermarks come in their list order.
+  ASSERT_EQ(order(u"VALMORE ESTRIX", u"QN450-3", u"QN450-3", 4, list, 0, nullptr, &entries), 4u);
+  EXPECT_TRUE(same(&entries[1], &list[1]));
+  EXPECT_FALSE(same(&entries[1], &list[2]));
+  EXPECT_EQ(entries[1].bPublic, 1);
+  // The lists are the caller's, freed as the printer-interface module frees them.
+  GlobalFree(list);
+  GlobalFree(entries);
+  if (mine) GlobalFree(mine);
+}
+
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "dialogstrings.h"
 #include "framework/controlhelpers.h"
+#include "framework/controlwrappers.h"
 #include "framework/dialoglaunch.h"
 #include "messagetables.h"
 #include "modeldata/optiontables.h"
@@ -28,16 +29,6 @@ std::u16string RatioName(BYTE ratio) {
           row->szName, lstrlenW(row->szName) < OPTION_NAME_SIZE ? lstrlenW(row->szName) : OPTION_NAME_SIZE);
   }
   return {};
-}
-
-// Moves the window so that its centre is the centre of the desktop's client area.
-void CentreOnDesktop(HWND hWnd) {
-  RECT desk{}, rc{};
-  GetClientRect(GetDesktopWindow(), &desk);
-  GetWindowRect(hWnd, &rc);
-  LONG w = rc.right - rc.left, h = rc.bottom - rc.top;
-  SetWindowPos(hWnd, nullptr, (desk.right - desk.left) / 2 - w / 2, (desk.bottom - desk.top) / 2 - h / 2, 0,
-               0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void InitBlankRatioDlg(HWND hDlg, const BlankRatioDlgContext* ctx) {
@@ -67,7 +58,7 @@ void InitBlankRatioDlg(HWND hDlg, const BlankRatioDlgContext* ctx) {
     SetDlgItemTextW(hDlg, IDC_BLANK_RATIO_QUESTION, question);
     SetDlgItemTextW(hDlg, IDC_BLANK_RATIO_PAGES, ctx->pszPages ? ctx->pszPages : u"");
   }
-  CentreOnDesktop(hDlg);
+  CenterWindowOnDesktop(hDlg);
   SetFocus(GetDlgItem(hDlg, IDYES));
 }
 

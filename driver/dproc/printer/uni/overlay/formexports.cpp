@@ -1,5 +1,5 @@
-// The overlay form export of ZEDQ_PRC: the printer-interface module calls it by name at the start
-// of every document and cancels the job on 0.
+// The overlay, blank-page and watermark exports of ZEDQ_PRC that the printer-interface module calls
+// by name while a document prints.
 #include <windows.h>
 
 #include "overlay/blankratio.h"
@@ -35,6 +35,29 @@ ZEDQ_EXPORT BOOL WINAPI Prc_RegDefWMarkA(LPCSTR pszPrinterName) {
   WCHAR name[MAX_PATH] = {};
   if (!MultiByteToWideChar(CP_ACP, 0, pszPrinterName, -1, name, MAX_PATH)) return FALSE;
   return RegDefWMark(name);
+}
+
+// The watermark stores as the printer-interface module reads them at print time to find the job's
+// current watermark. The lists belong to the caller (freed with LocalFree or GlobalFree).
+ZEDQ_EXPORT DWORD WINAPI LoadSharedWatermarks(HANDLE hPrinter, WatermarkRecord** ppList) {
+  return ::LoadSharedWatermarks(hPrinter, ppList);
+}
+
+ZEDQ_EXPORT DWORD WINAPI LoadPersonalWatermarks(LPCWSTR pszVendor, LPCWSTR pszPrinter, LPCWSTR pszDriver,
+                                                WatermarkRecord** ppList) {
+  return ::LoadPersonalWatermarks(pszVendor, pszPrinter, pszDriver, ppList);
+}
+
+ZEDQ_EXPORT DWORD WINAPI LoadWatermarkOrder(LPCWSTR pszVendor, LPCWSTR pszPrinter, LPCWSTR pszDriver,
+                                            DWORD dwSharedCount, const WatermarkRecord* pShared,
+                                            DWORD dwPersonalCount, const WatermarkRecord* pPersonal,
+                                            WatermarkOrderEntry** ppOrder) {
+  return ::LoadWatermarkOrder(pszVendor, pszPrinter, pszDriver, dwSharedCount, pShared, dwPersonalCount,
+                              pPersonal, ppOrder);
+}
+
+ZEDQ_EXPORT BOOL WINAPI IsSameWatermark(const WatermarkOrderEntry* pEntry, const WatermarkRecord* pRecord) {
+  return ::IsSameWatermark(pEntry, pRecord);
 }
 
 }  // namespace overlay_exports
