@@ -141,7 +141,9 @@ TEST_F(PrintTest, TheMainCommandPrintsTheSampleJob) {
   EXPECT_GE(fonts.size(), 2u);
   EXPECT_GE(r.doc.count("Text"), 20u);
   // The photograph, at its size and enlarged, once images reach the stream.
-  if (r.doc.count("BeginImage")) EXPECT_GE(r.doc.count("BeginImage"), 2u);
+  if (r.doc.count("BeginImage")) {
+    EXPECT_GE(r.doc.count("BeginImage"), 2u);
+  }
   std::smatch m;
   ASSERT_TRUE(std::regex_search(r.out, m, std::regex(R"(: 3 pages, 3 sheets, (\d+) bytes, [0-9.]+ s\n$)")))
       << r.out;
@@ -243,7 +245,9 @@ TEST_F(PrintTest, DuplexWithBinding) {
     EXPECT_EQ(first.has("SimplexPageMode"), !duplex);
     EXPECT_NE(r.out.find(duplex ? ": 3 pages, 2 sheets," : ": 3 pages, 3 sheets,"), std::string::npos)
         << r.out;
-    if (std::optional<std::string> pjl = r.doc.pjlSet("DUPLEX")) EXPECT_EQ(*pjl, duplex ? "ON" : "OFF");
+    if (std::optional<std::string> pjl = r.doc.pjlSet("DUPLEX")) {
+      EXPECT_EQ(*pjl, duplex ? "ON" : "OFF");
+    }
   }
 }
 
@@ -330,7 +334,9 @@ TEST_F(PrintTest, NUpAndBooklet) {
     EXPECT_TRUE(r->doc.ok()) << r->doc.problemText();
   }
   EXPECT_TRUE(booklet.doc.first("BeginPage").has("DuplexPageMode"));
-  if (std::optional<std::string> layout = booklet.doc.pjlSet("LAYOUT")) EXPECT_EQ(*layout, "BOOKLET");
+  if (std::optional<std::string> layout = booklet.doc.pjlSet("LAYOUT")) {
+    EXPECT_EQ(*layout, "BOOKLET");
+  }
 
   if (four.doc.count("BeginPage") == 4u)
     GTEST_SKIP() << "the rendering core does not place several pages on a sheet yet";

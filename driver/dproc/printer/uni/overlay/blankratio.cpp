@@ -86,9 +86,12 @@ INT_PTR CALLBACK BlankRatioDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM l
   return 0;
 }
 
+INT_PTR OpenChkBlankRatioDlg(HWND hParent, LPARAM context) {
+  return MyDialogBox(GetDlgResInst(), hParent, BLANK_RATIO_TEMPLATE_ID, BlankRatioDlgProc, context);
+}
+
 INT_PTR PopupChkBlankRatioDlg(BlankRatioDlgContext* pContext) {
   // Without a context neither button could close the dialog: nothing is shown.
   if (!pContext) return -1;
-  return MyDialogBox(GetDlgResInst(), GetActiveWindow(), BLANK_RATIO_TEMPLATE_ID, BlankRatioDlgProc,
-                     reinterpret_cast<LPARAM>(pContext));
+  return OpenChkBlankRatioDlg(GetActiveWindow(), reinterpret_cast<LPARAM>(pContext));
 }

@@ -23,6 +23,8 @@ struct BlankRatioDlgContext {
 
 INT_PTR CALLBACK BlankRatioDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam);
 
+// The blank-page dialog (template 3229) through the dialog launcher; its result as the launcher gives it.
+INT_PTR OpenChkBlankRatioDlg(HWND hParent, LPARAM context);
 // Shows the question with the active window as owner: IDYES (6) print, IDNO (7) do not print, -1
 // when the dialog cannot be created or there is no context.
 INT_PTR PopupChkBlankRatioDlg(BlankRatioDlgContext* pContext);
