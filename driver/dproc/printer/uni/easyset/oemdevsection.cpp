@@ -14,20 +14,6 @@ const WCHAR kOemDev[] = u"OEMDEV";
 const WCHAR kDriverInfo[] = u"DriverInfo";
 const WCHAR kEasySetName[] = u"EasySetName";
 
-// Which failure the section reports: the latest one.
-struct Outcome {
-  BOOL ok = TRUE;
-  DWORD error = 0;
-  void Take(BOOL result) {
-    if (result) return;
-    ok = FALSE;
-    error = GetLastError();
-  }
-  BOOL Finish(DWORD entry) const {
-    SetLastError(ok ? entry : error);
-    return ok;
-  }
-};
 
 void CopyCut(WCHAR* pDest, DWORD cchDest, const WCHAR* pSource) {
   std::memset(pDest, 0, cchDest * sizeof(WCHAR));
@@ -59,7 +45,7 @@ struct Transfer {
   const BYTE* restore;
   const FixSettingList* fixList;
   const CMNDCDATA* cmn;
-  Outcome outcome;
+  SectionOutcome outcome;
 
   bool Restored(int item) const { return restore && restore[item]; }
 
@@ -180,7 +166,7 @@ BOOL TransferDriverInfoSection(BOOL bWrite, IniDoc* pDoc, const EasySetPresetRow
       {kDriverInfo, u"language", language, 8},  {kEasySetName, u"name", name, 32},
       {kEasySetName, u"comment", comment, 256},
   };
-  Outcome outcome;
+  SectionOutcome outcome;
   for (const StringKey& k : keys) {
     if (bWrite) {
       if (k.field) {

@@ -9,6 +9,22 @@
 #include "easyset/inidoc.h"
 #include "easyset/oemdevkeys.h"
 
+// How a section (or a run of sections) ends: it fails when any part failed, with the last
+// failure's error; otherwise it sets the given entry value as the last error.
+struct SectionOutcome {
+  BOOL ok = TRUE;
+  DWORD error = 0;
+  void Take(BOOL result) {
+    if (result) return;
+    ok = FALSE;
+    error = GetLastError();
+  }
+  BOOL Finish(DWORD entry) const {
+    SetLastError(ok ? entry : error);
+    return ok;
+  }
+};
+
 struct OEMDEV;
 struct FixSettingList;
 

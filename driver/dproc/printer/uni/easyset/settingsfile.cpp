@@ -119,20 +119,6 @@ void* ZeroBlock(SIZE_T cb) {
   return GlobalAlloc(GPTR, cb ? cb : 1);
 }
 
-// The dispatchers' outcome: the last failing section's error.
-struct Dispatch {
-  BOOL ok = TRUE;
-  DWORD error = 0;
-  void Take(BOOL result) {
-    if (result) return;
-    ok = FALSE;
-    error = GetLastError();
-  }
-  BOOL Finish(DWORD entry) const {
-    SetLastError(ok ? entry : error);
-    return ok;
-  }
-};
 
 bool IsHostOverlay() {
   return !g_pCmnDevCap || g_pCmnDevCap->Overlay_DlgType != 0;
@@ -258,7 +244,7 @@ BOOL ExcelJobCtrlSection(BOOL bWrite, IniDoc* pDoc, SettingFileHeader* pRecord) 
 
 BOOL InterSheetSections(BOOL bWrite, IniDoc* pDoc, SettingFileHeader* pRecord, const BYTE*) {
   DWORD entry = GetLastError();
-  Dispatch all;
+  SectionOutcome all;
   for (DWORD n = 1; n <= SETTINGS_INTERSHEET_LISTS; ++n) {
     WCHAR name[32];
     Key(name, u"InterSheet%d", n);
@@ -542,7 +528,7 @@ BOOL AllSettingSections(BOOL bWrite, IniDoc* pDoc, HANDLE hPrinter, SettingFileH
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  Dispatch d;
+  SectionOutcome d;
   d.Take(TransferDriverInfoSection(bWrite, pDoc, nullptr, &pRecord->header, nullptr));
   d.Take(TransferOemDevSection(bWrite, pDoc, OEMDEV_SECTION_WHOLE, pRecord->pOemDev, kAllRestored, nullptr));
   if (!bWrite) pRecord->pOemDev->bPPTRmvWhiteBkg = 0;
@@ -569,7 +555,7 @@ BOOL EasySetSections(BOOL bWrite, IniDoc* pDoc, HANDLE, SettingFileHeader* pReco
   }
   BYTE restore[8];
   std::memcpy(restore, pRecord->header.restore, 8);
-  Dispatch d;
+  SectionOutcome d;
   d.Take(TransferDriverInfoSection(bWrite, pDoc, nullptr, &pRecord->header, nullptr));
   d.Take(TransferOemDevSection(bWrite, pDoc, OEMDEV_SECTION_EASYSET, pRecord->pOemDev, restore, nullptr));
   if (bWrite || restore[EASYSET_RESTORE_PER_PAGE]) d.Take(InterSheetSections(bWrite, pDoc, pRecord, restore));

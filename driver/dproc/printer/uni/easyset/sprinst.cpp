@@ -459,17 +459,22 @@ DWORD GetSectionValue(const PersonalInfoTextReader* pReader, LPCWSTR pszSection,
 
 // --- Exports -------------------------------------------------------------------------------------
 
+// A transfer record that frees the lists the section functions allocated into it.
+struct TransferRecord {
+  SettingFileHeader record;
+  TransferRecord() { std::memset(&record, 0, sizeof record); }
+  ~TransferRecord() { FreeTransferLists(&record); }
+  TransferRecord(const TransferRecord&) = delete;
+  TransferRecord& operator=(const TransferRecord&) = delete;
+};
+
 namespace prc_sprinst_exports {
 
 ZEDQ_EXPORT DWORD WINAPI SPRINST_SettingExport(LPCSTR pszPrinterName, LPCSTR pszFileName) {
   Session s;
   s.Names(pszPrinterName, pszFileName);
-  SettingFileHeader record;
-  std::memset(&record, 0, sizeof record);
-  struct ListsGuard {
-    SettingFileHeader* p;
-    ~ListsGuard() { FreeTransferLists(p); }
-  } lists{&record};
+  TransferRecord transfer;
+  SettingFileHeader& record = transfer.record;
   if (!s.Open(0)) return SPRINST_ERR_OPEN_PRINTER;
   FillExportHeader(s.hPrinter, &record.header);
   if (DWORD rc = s.GetDevMode()) return rc;
@@ -493,12 +498,8 @@ ZEDQ_EXPORT DWORD WINAPI SPRINST_SettingExport(LPCSTR pszPrinterName, LPCSTR psz
 ZEDQ_EXPORT DWORD WINAPI SPRINST_SettingImport(LPCSTR pszPrinterName, LPCSTR pszFileName) {
   Session s;
   s.Names(pszPrinterName, pszFileName);
-  SettingFileHeader record;
-  std::memset(&record, 0, sizeof record);
-  struct ListsGuard {
-    SettingFileHeader* p;
-    ~ListsGuard() { FreeTransferLists(p); }
-  } lists{&record};
+  TransferRecord transfer;
+  SettingFileHeader& record = transfer.record;
   BOOL admin = TRUE;
   if (!s.Open(PRINTER_ALL_ACCESS)) {
     admin = FALSE;
@@ -528,12 +529,8 @@ ZEDQ_EXPORT DWORD WINAPI SPRINST_SettingImport(LPCSTR pszPrinterName, LPCSTR psz
 ZEDQ_EXPORT DWORD WINAPI SPRINST_DefaultSetting(LPCSTR pszPrinterName, LPCSTR pszFileName) {
   Session s;
   s.Names(pszPrinterName, pszFileName);
-  SettingFileHeader record;
-  std::memset(&record, 0, sizeof record);
-  struct ListsGuard {
-    SettingFileHeader* p;
-    ~ListsGuard() { FreeTransferLists(p); }
-  } lists{&record};
+  TransferRecord transfer;
+  SettingFileHeader& record = transfer.record;
   OEMDEV oem;
   std::memset(&oem, 0, sizeof oem);
   if (!s.Open(PRINTER_ALL_ACCESS)) return SPRINST_ERR_OPEN_PRINTER;
