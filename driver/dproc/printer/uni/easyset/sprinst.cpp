@@ -459,6 +459,16 @@ DWORD GetSectionValue(const PersonalInfoTextReader* pReader, LPCWSTR pszSection,
 
 // --- Exports -------------------------------------------------------------------------------------
 
+// Two blocks from GlobalAlloc, freed on the way out (either may be null).
+struct GlobalBlocks {
+  void* a;
+  void* b;
+  ~GlobalBlocks() {
+    if (a) GlobalFree(a);
+    if (b) GlobalFree(b);
+  }
+};
+
 // A transfer record that frees the lists the section functions allocated into it.
 struct TransferRecord {
   SettingFileHeader record;
@@ -597,14 +607,7 @@ ZEDQ_EXPORT DWORD WINAPI SPRINST_PersonalInfoImport(LPCSTR pszPrinterName, LPCST
   if (DWORD rc = s.GetDevMode()) return rc;
   WCHAR* value = static_cast<WCHAR*>(GlobalAlloc(GPTR, SIZE_T(n) * sizeof(WCHAR)));
   BYTE* bytes = static_cast<BYTE*>(GlobalAlloc(GPTR, n));
-  struct Buffers {
-    void* a;
-    void* b;
-    ~Buffers() {
-      if (a) GlobalFree(a);
-      if (b) GlobalFree(b);
-    }
-  } buffers{value, bytes};
+  GlobalBlocks buffers{value, bytes};
   if (!value || !bytes) return SPRINST_ERR_MEMORY;
   BYTE* oem = reinterpret_cast<BYTE*>(s.pOemDev);
   DWORD result = SPRINST_OK;
@@ -684,14 +687,7 @@ ZEDQ_EXPORT DWORD WINAPI SPRINST_FixSetting(LPCSTR pszPrinterName, LPCSTR pszFil
   if (!list) return SPRINST_ERR_MEMORY;
   DWORD n = 0;
   WCHAR* names = ReadKeyNames(u"FixSetting", s.file, &n);
-  struct Buffers {
-    void* a;
-    void* b;
-    ~Buffers() {
-      if (a) GlobalFree(a);
-      if (b) GlobalFree(b);
-    }
-  } buffers{list, names};
+  GlobalBlocks buffers{list, names};
   if (!names) return SPRINST_ERR_MEMORY;
   LONG count = 0;
   auto append = [&](LPCWSTR name, LPCWSTR value) {

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "devicelib.h"
+#include "dialogs/detailframe.h"
 #include "framework/controlhelpers.h"
 #include "framework/controlwrappers.h"
 #include "framework/pagehelpers.h"
@@ -67,16 +68,6 @@ LONG MiddleServerPreCheck(HANDLE, const OEMDEV*, const DEVOPTION*) {
   return 1;
 }
 
-BOOL RunDeviceDialogHook(LONG lDialogId, HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam,
-                         INT_PTR* pResult) {
-  auto hook = reinterpret_cast<PFN_DDProc_DlgProc>(GetDeviceLibraryEntry(DEVLIB_DDProc_DlgProc));
-  if (!hook) return FALSE;
-  INT handled = 0;
-  const INT result = hook(lDialogId, hDlg, uMsg, wParam, lParam, &handled);
-  if (!handled) return FALSE;
-  if (pResult) *pResult = result;
-  return TRUE;
-}
 
 // A fixed hook point of the chain at WM_INITDIALOG and WM_DESTROY; it changes nothing.
 INT_PTR PagePreHook(HWND, UINT, WPARAM, LPARAM) {
@@ -289,7 +280,7 @@ BOOL RunPageHookChain(PageHookChain chain, LONG lPageId, HWND hDlg, UINT uMsg, W
         PreviewPaneHandler(lPageId, hDlg, uMsg, wParam, lParam);
         break;
       case PAGE_HOOK_DEVICE:
-        if (RunDeviceDialogHook(lPageId, hDlg, uMsg, wParam, lParam, pResult)) return TRUE;
+        if (CallDeviceDialogHook(lPageId, hDlg, uMsg, wParam, lParam, pResult)) return TRUE;
         break;
       case PAGE_HOOK_COMBO:
         PageComboProc(hDlg, uMsg, wParam, lParam);

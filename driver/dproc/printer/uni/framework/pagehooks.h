@@ -49,10 +49,6 @@ LONG GetPageHookChainSteps(PageHookChain chain, const PageHookStep** ppSteps);
 BOOL RunPageHookChain(PageHookChain chain, LONG lPageId, HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam,
                       INT_PTR* pResult);
 
-// The device library's dialog hook, when it is bound: TRUE with its result when it handled the
-// message. Detail dialogs run it first with their dialog id.
-BOOL RunDeviceDialogHook(LONG lDialogId, HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam,
-                         INT_PTR* pResult);
 
 // The hooks of the chain.
 INT_PTR PagePreHook(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam);
