@@ -2,6 +2,7 @@
 #include "startstrings.h"
 
 #include <cstring>
+#include <iterator>
 
 #include "dialogstrings.h"
 #include "dialogtexts.h"
@@ -68,7 +69,18 @@ void ApplyGeometryToList(BYTE* pRows) {
   }
 }
 
+constexpr size_t kStapleRows = 6;  // the first rows; the punch kinds follow
+
 }  // namespace
+
+const LONG* FindFinishingGeometry(LPCSTR pszKeyword, BOOL bPunch) {
+  if (!pszKeyword) return nullptr;
+  const size_t first = bPunch ? kStapleRows : 0;
+  const size_t end = bPunch ? std::size(kFinishingGeometry) : kStapleRows;
+  for (size_t i = first; i < end; ++i)
+    if (std::strncmp(pszKeyword, kFinishingGeometry[i].pszKeyword, 32) == 0) return kFinishingGeometry[i].alValues;
+  return nullptr;
+}
 
 LPCWSTR GetNewFavouriteName() {
   return g_szNewFavourite;

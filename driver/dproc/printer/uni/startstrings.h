@@ -28,3 +28,6 @@ void LoadVendorSections(ModelDataFile* pFile);
 // The twelve geometry values per binding edge of the known staple and punch rows (models without
 // the binding-edge switch only). 1.
 BOOL ApplyFinishingGeometry(CMNDCDATA* pCmnDevCap);
+// The twelve geometry values of a known staple position (bPunch 0) or punch kind (bPunch 1) whose
+// keyword (at most 32 characters, case counts) is the given one; null for any other keyword.
+const LONG* FindFinishingGeometry(LPCSTR pszKeyword, BOOL bPunch);
