@@ -228,7 +228,8 @@ TEST_F(BasicsPageTest, ScriptedChangesReachTheDeviceModeAndThePrintedJob) {
   EXPECT_EQ(std::optional<std::string>("THICK1"), doc.pjlSet("MEDIATYPE"));
   const pxl::Operator& begin = doc.first("BeginPage");
   EXPECT_EQ(1, begin.integer("Orientation")) << pxl::formatOperator(begin);  // landscape
-  EXPECT_EQ("A5", begin.text("MediaSize")) << pxl::formatOperator(begin);
+  EXPECT_EQ(16, begin.integer("MediaSize")) << pxl::formatOperator(begin);  // eA5Paper
+  EXPECT_EQ("Thick 1", begin.text("MediaType")) << pxl::formatOperator(begin);
   for (const pxl::Operator* end : doc.all("EndPage")) EXPECT_EQ(3, end->integer("PageCopies"));
 }
 
