@@ -40,6 +40,9 @@ LPWSTR Name() {
   return const_cast<LPWSTR>(ZPLAT_DEFAULT_PRINTER);
 }
 
+const DOCDMODE& Doc(const std::vector<BYTE>& v) {
+  return *reinterpret_cast<const DOCDMODE*>(v.data());
+}
 DOCDMODE& Doc(std::vector<BYTE>& v) {
   return *reinterpret_cast<DOCDMODE*>(v.data());
 }
@@ -153,7 +156,7 @@ class BasicsPageTest : public zplat::test::HostTest {
   // (0: the steps end it). The result of DocumentPropertiesW.
   static LONG Run(const std::vector<BYTE>& in, std::vector<BYTE>& out, std::function<void(HWND, HWND)> steps,
                   int button = IDOK) {
-    out.assign(DOCDMODE_SIZE, 0);
+    if (out.size() != DOCDMODE_SIZE) out.assign(DOCDMODE_SIZE, 0);
     zplat::PushDialogScript([&](HWND sheet) {
       HWND page = ShowPage(sheet, u"Basic");
       ASSERT_NE(nullptr, page);
@@ -233,11 +236,14 @@ TEST_F(BasicsPageTest, ScriptedChangesReachTheDeviceModeAndThePrintedJob) {
   for (const pxl::Operator* end : doc.all("EndPage")) EXPECT_EQ(3, end->integer("PageCopies"));
 }
 
-// Cancel gives the caller's device mode back as it came, whatever was changed on the page.
-TEST_F(BasicsPageTest, CancelReturnsTheInputUnchanged) {
-  std::vector<BYTE> in = Default(), out;
-  Doc(in).oem.nCopies = 7;
+// Cancel leaves the caller's device mode and the printer's stored settings as they were, whatever
+// was changed on the page.
+TEST_F(BasicsPageTest, CancelLeavesTheInputAndTheStoredSettingsUnchanged) {
+  std::vector<BYTE> in = Default();
+  Doc(in).oem.nCopies = Doc(in).dm.dmCopies = 7;
   Reseal(in);
+  const std::vector<BYTE> given = in;
+  std::vector<BYTE> out(DOCDMODE_SIZE, 0xAB);
   ASSERT_EQ(IDCANCEL, Run(
                           in, out,
                           [](HWND, HWND page) {
@@ -246,7 +252,12 @@ TEST_F(BasicsPageTest, CancelReturnsTheInputUnchanged) {
                             Type(page, 1011, u"12");
                           },
                           IDCANCEL));
-  EXPECT_EQ(0, std::memcmp(in.data(), out.data(), DOCDMODE_SIZE));
+  EXPECT_EQ(given, in);
+  EXPECT_EQ(std::vector<BYTE>(DOCDMODE_SIZE, 0xAB), out);
+  const std::vector<BYTE> stored = Default();
+  EXPECT_EQ(1, Doc(stored).oem.nOrientation);
+  EXPECT_NE(8, Doc(stored).oem.nPaperSize);
+  EXPECT_EQ(1, Doc(stored).oem.nCopies);
 }
 
 // The settings rules on the page: a choice the rules refuse shows the model's message and the page
@@ -254,7 +265,7 @@ TEST_F(BasicsPageTest, CancelReturnsTheInputUnchanged) {
 TEST_F(BasicsPageTest, RefusedChoicesShowTheModelsMessageAndThePageGoesBack) {
   struct Case {
     const char* what;
-    std::function<void(OEMDEV&)> start;  // the starting settings
+    std::function<void(DOCDMODE&)> start;  // the starting settings
     int control;
     std::u16string choice;
     int answer;                  // the answer to the rules' message
@@ -263,21 +274,21 @@ TEST_F(BasicsPageTest, RefusedChoicesShowTheModelsMessageAndThePageGoesBack) {
     std::function<bool(const OEMDEV&)> record;  // the returned record
   };
   const Case cases[] = {
-      {"transparencies only from the bypass tray", [](OEMDEV& o) { o.nDefaultSource = 257; }, 1003,
+      {"transparencies only from the bypass tray", [](DOCDMODE& d) { d.oem.nDefaultSource = d.dm.dmDefaultSource = 257; }, 1003,
        u"Transparency", IDOK, u"Transparencies can only be fed from the Bypass Tray.", u"Plain",
        [](const OEMDEV& o) { return o.nMediaType == 1 && o.nDefaultSource == 257; }},
-      {"declining the change for envelopes", [](OEMDEV& o) { o.bStaple = 1, o.nStapleMode = 3; }, 1003,
-       u"Envelope", IDCANCEL, u"Staple will be turned off for envelopes and labels.", u"Plain",
-       [](const OEMDEV& o) { return o.nMediaType == 1 && o.bStaple == 1; }},
-      {"accepting the change for envelopes", [](OEMDEV& o) { o.bStaple = 1, o.nStapleMode = 3; }, 1003,
-       u"Envelope", IDOK, u"Staple will be turned off for envelopes and labels.", u"Envelope",
-       [](const OEMDEV& o) { return o.nMediaType == 6 && o.bStaple == 0; }},
+      {"declining the change for envelopes", [](DOCDMODE& d) { d.oem.bStaple = 1, d.oem.nStapleMode = 3; }, 1003,
+       u"Envelope", IDNO, u"Staple will be turned off for envelopes and labels.", u"Plain",
+       [](const OEMDEV& o) { return o.nMediaType == 1 && o.bStaple == 1 && o.nStapleMode == 3; }},
+      {"accepting the change for envelopes", [](DOCDMODE& d) { d.oem.bStaple = 1, d.oem.nStapleMode = 3; }, 1003,
+       u"Envelope", IDYES, u"Staple will be turned off for envelopes and labels.", u"Envelope",
+       [](const OEMDEV& o) { return o.nMediaType == 6 && o.nStapleMode == 0; }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     zplat::ResetUser();
     std::vector<BYTE> in = Default(), out;
-    c.start(Doc(in).oem);
+    c.start(Doc(in));
     Reseal(in);
     std::u16string shown;
     zplat::PushMessageBoxAnswer(c.answer);
@@ -289,7 +300,8 @@ TEST_F(BasicsPageTest, RefusedChoicesShowTheModelsMessageAndThePageGoesBack) {
     ASSERT_EQ(1u, boxes.size());
     EXPECT_NE(std::u16string::npos, boxes[0].text.find(c.message)) << Narrow(boxes[0].text);
     EXPECT_EQ(c.shownAfter, shown);
-    EXPECT_TRUE(c.record(Doc(out).oem));
+    EXPECT_TRUE(c.record(Doc(out).oem)) << "media " << Doc(out).oem.nMediaType << " staple " << +Doc(out).oem.bStaple
+                                        << "/" << +Doc(out).oem.nStapleMode;
   }
 }
 
@@ -369,12 +381,16 @@ TEST_F(BasicsPageTest, DefaultPutsThePageBackToTheDefaults) {
   EXPECT_EQ(defaults.nCopies, o.nCopies);
   EXPECT_EQ(defaults.bCollate, o.bCollate);
 
-  // Already at the defaults: Default does not tell the sheet about a change.
+  // Already at the defaults (after a first Default has brought the automatic zoom up to date and
+  // Apply has kept it): Default does not tell the sheet about a change.
   zplat::ResetUser();
   bool applyBefore = true, applyAfter = true;
-  ASSERT_EQ(IDCANCEL, Run(
+  ASSERT_EQ(IDOK, Run(
                           in, out,
                           [&](HWND sheet, HWND page) {
+                            Click(page, 1032);
+                            zplat::Click(GetDlgItem(sheet, 0x3021));  // Apply
+                            zplat::PumpMessages();
                             applyBefore = IsWindowEnabled(GetDlgItem(sheet, 0x3021));
                             Click(page, 1032);
                             applyAfter = IsWindowEnabled(GetDlgItem(sheet, 0x3021));

@@ -405,6 +405,8 @@ BOOL GetSelectedValue(HWND hDlg, int nId, LONG* pValue) {
 
 void InitBasicsPage(HWND hDlg, LPPROPSHEETPAGEW pPage) {
   SetWindowLongPtrW(hDlg, DWLP_USER, reinterpret_cast<LONG_PTR>(pPage));
+  // The settings rules find the page's features by the page window's id: the page id.
+  if (!IsHostedInMyTab(pPage)) SetWindowLongPtrW(hDlg, GWLP_ID, BASICS_PAGE_ID);
   ReplaceDlgDispStringCmnItem(hDlg, g_CommonDispStrings, BASICS_PAGE_ID, pPage);
   if (const DispStringRow* pTable = FindDialogDispStrings(BASICS_PAGE_ID)) ReplaceDlgDispString(hDlg, pTable);
   if (!IsHostedInMyTab(pPage)) {
