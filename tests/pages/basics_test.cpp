@@ -197,7 +197,7 @@ TEST_F(BasicsPageTest, ScriptedChangesReachTheDeviceModeAndThePrintedJob) {
               Pick(page, 1006, u"Tray 2");
               Pick(page, 1003, u"Thick 1");
               Type(page, 1011, u"3");
-              Click(page, 1014);  // Collate off
+              Click(page, 1193);  // Paper Option1 on
               Pick(page, 1138, u"Proof Print");
             }));
   const OEMDEV& oem = Doc(out).oem;
@@ -208,7 +208,7 @@ TEST_F(BasicsPageTest, ScriptedChangesReachTheDeviceModeAndThePrintedJob) {
   EXPECT_EQ(258, oem.nDefaultSource);
   EXPECT_EQ(2, oem.nMediaType);
   EXPECT_EQ(3, oem.nCopies);
-  EXPECT_EQ(0, oem.bCollate);
+  EXPECT_EQ(1, oem.bPaperOption1);
   EXPECT_EQ(1, oem.nOutputMethod);
   const DEVMODEW& dm = Doc(out).dm;
   EXPECT_EQ(DMORIENT_LANDSCAPE, dm.dmOrientation);
@@ -229,6 +229,7 @@ TEST_F(BasicsPageTest, ScriptedChangesReachTheDeviceModeAndThePrintedJob) {
   EXPECT_EQ(std::optional<std::string>("A5"), doc.pjlSet("PAPER"));
   EXPECT_EQ(std::optional<std::string>("TRAY2"), doc.pjlSet("MEDIASOURCE"));
   EXPECT_EQ(std::optional<std::string>("THICK1"), doc.pjlSet("MEDIATYPE"));
+  EXPECT_EQ(std::optional<std::string>("ON"), doc.pjlSet("PAPEROPTION1"));
   const pxl::Operator& begin = doc.first("BeginPage");
   EXPECT_EQ(1, begin.integer("Orientation")) << pxl::formatOperator(begin);  // landscape
   EXPECT_EQ(16, begin.integer("MediaSize")) << pxl::formatOperator(begin);  // eA5Paper
@@ -302,6 +303,43 @@ TEST_F(BasicsPageTest, RefusedChoicesShowTheModelsMessageAndThePageGoesBack) {
     EXPECT_EQ(c.shownAfter, shown);
     EXPECT_TRUE(c.record(Doc(out).oem)) << "media " << Doc(out).oem.nMediaType << " staple " << +Doc(out).oem.bStaple
                                         << "/" << +Doc(out).oem.nStapleMode;
+  }
+}
+
+// The zoom in automatic mode follows the papers (the document's printable area fitted onto the
+// output paper's, 100 for twice the document paper); Manual puts a stored automatic zoom outside the
+// model's range back to 100.
+TEST_F(BasicsPageTest, ZoomFollowsThePapersAndManualStartsInRange) {
+  struct Case {
+    const char* what;
+    BYTE scaleAuto;
+    SHORT scale;
+    std::function<void(HWND)> steps;
+    LONG low, high;  // the zoom the page shows and returns
+  };
+  const Case cases[] = {
+      {"A4 onto A3", 1, 100, [](HWND page) { Pick(page, 1000, u"A4"), Pick(page, 1040, u"A3"); }, 140, 143},
+      {"A3 onto A4", 1, 100, [](HWND page) { Pick(page, 1000, u"A3"), Pick(page, 1040, u"A4"); }, 69, 71},
+      {"twice the original size", 1, 100,
+       [](HWND page) { Pick(page, 1000, u"A4"), Pick(page, 1040, u"Twice the Original Size"); }, 100, 100},
+      {"manual after an automatic 12 %", 1, 12, [](HWND page) { Click(page, 1228); }, 100, 100},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    zplat::ResetUser();
+    std::vector<BYTE> in = Default(), out;
+    Doc(in).oem.bScaleAuto = c.scaleAuto;
+    Doc(in).oem.nScale = Doc(in).dm.dmScale = c.scale;
+    Reseal(in);
+    std::u16string shown;
+    ASSERT_EQ(IDOK, Run(in, out, [&](HWND, HWND page) {
+                c.steps(page);
+                shown = Text(GetDlgItem(page, 1033));
+              }));
+    const LONG scale = Doc(out).oem.nScale;
+    EXPECT_GE(scale, c.low);
+    EXPECT_LE(scale, c.high);
+    EXPECT_EQ(std::to_string(scale), Narrow(shown));
   }
 }
 
@@ -400,24 +438,53 @@ TEST_F(BasicsPageTest, DefaultPutsThePageBackToTheDefaults) {
   EXPECT_FALSE(applyAfter);
 }
 
-// What the rules show beside the controls: the Collate information icon while stapling holds
-// collation on, and the hint line of the page.
-TEST_F(BasicsPageTest, RuleIconsAndTheHintLineShowOnThePage) {
+// What the rules show on the page: a proof print turns collation on after the model's question and
+// greys the check box out, the hint line says why the copies wait, and the Collate information
+// icon shows while stapling holds collation on.
+TEST_F(BasicsPageTest, RulesGreyControlsAndShowIconsAndTheHintLine) {
   std::vector<BYTE> in = Default(), out;
+  Doc(in).oem.bCollate = Doc(in).dm.dmCollate = 0;
+  Reseal(in);
+  struct {
+    bool collateBefore = true, collateEnabledBefore = false, collate = false, collateEnabled = true;
+    bool hintShown = false;
+    std::u16string hint;
+  } seen;
+  zplat::PushMessageBoxAnswer(IDYES);
+  ASSERT_EQ(IDOK, Run(in, out, [&](HWND, HWND page) {
+              seen.collateBefore = Checked(page, 1014);
+              seen.collateEnabledBefore = IsWindowEnabled(GetDlgItem(page, 1014));
+              Pick(page, 1138, u"Proof Print");
+              seen.collate = Checked(page, 1014);
+              seen.collateEnabled = IsWindowEnabled(GetDlgItem(page, 1014));
+              seen.hintShown = IsWindowVisible(GetDlgItem(page, 1016));
+              seen.hint = Text(GetDlgItem(page, 1016));
+            }));
+  const auto& boxes = zplat::MessageBoxLog();
+  ASSERT_EQ(1u, boxes.size());
+  EXPECT_NE(std::u16string::npos, boxes[0].text.find(u"Collate will be turned on: a proof print is one collated set."))
+      << Narrow(boxes[0].text);
+  EXPECT_FALSE(seen.collateBefore);
+  EXPECT_TRUE(seen.collateEnabledBefore);
+  EXPECT_TRUE(seen.collate);
+  EXPECT_FALSE(seen.collateEnabled);
+  EXPECT_TRUE(seen.hintShown);
+  EXPECT_NE(std::u16string::npos, seen.hint.find(u"A proof print holds the remaining copies on the printer"))
+      << Narrow(seen.hint);
+  EXPECT_EQ(1, Doc(out).oem.nOutputMethod);
+  EXPECT_EQ(1, Doc(out).oem.bCollate);
+
+  // Stapling holds collation on: the Collate icon says so.
+  zplat::ResetUser();
+  in = Default();
   Doc(in).oem.bStaple = 1;
   Doc(in).oem.nStapleMode = 3;
-  Doc(in).oem.bCollate = 0;
   Reseal(in);
-  bool iconShown = false, collate = false;
+  bool iconShown = false;
   ASSERT_EQ(IDCANCEL, Run(
-                          in, out,
-                          [&](HWND, HWND page) {
-                            iconShown = IsWindowVisible(GetDlgItem(page, 1111));
-                            collate = Checked(page, 1014);
-                          },
+                          in, out, [&](HWND, HWND page) { iconShown = IsWindowVisible(GetDlgItem(page, 1111)); },
                           IDCANCEL));
   EXPECT_TRUE(iconShown);
-  EXPECT_TRUE(collate);
 }
 
 // The page of the shipped model as a picture beside the test program.

@@ -497,11 +497,7 @@ void RefreshBasicsAvailability(HWND hDlg, LPPROPSHEETPAGEW pPage) {
     const BOOL bOtherTray = pOemDev->nDefaultSource != BASICS_AUTO_TRAY;
     const int nTypeControl = c.MediaTypeDetail ? 1898 : 1003;
     ShowDlgItem(hDlg, 1108, bOtherTray);
-    if (c.MediaTypeDetail && !HasDlgItem(hDlg, 1898)) {
-      // The per-tray dialog's button is not on the page: nothing to enable.
-    } else {
-      EnableDlgItem(hDlg, nTypeControl, !bOtherTray);
-    }
+    EnableDlgItem(hDlg, nTypeControl, !bOtherTray);
   }
   EnableWebPageButton(hDlg, pPage);
   if (HasDlgItem(hDlg, 2170) && IsWindowVisible(GetDlgItem(hDlg, 2170)))
