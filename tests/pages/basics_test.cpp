@@ -27,6 +27,7 @@
 #include <zplat/user.h>
 
 #include <pxldump/pxl.h>
+#include <vdfc/layout.h>
 
 #include "settings/oemdev.h"
 
@@ -134,17 +135,98 @@ bool Checked(HWND page, int id) {
   return SendMessageW(GetDlgItem(page, id), BM_GETCHECK, 0, 0) == BST_CHECKED;
 }
 
+// The text of a source file of the shipped model.
+std::string ModelText(const char* file) {
+  std::ifstream in(fs::path(ZEDQ_SOURCE_DIR) / "model" / "QN450-3" / file);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// Puts the addition in front of the line that begins with `before`, or right after the line
+// `after`.
+void InsertBefore(std::string& text, const std::string& before, const std::string& addition) {
+  const size_t at = text.find(before);
+  ASSERT_NE(std::string::npos, at) << before;
+  text.insert(at, addition);
+}
+void InsertAfter(std::string& text, const std::string& after, const std::string& addition) {
+  const size_t at = text.find("\n" + after + "\n");
+  ASSERT_NE(std::string::npos, at) << after;
+  text.insert(at + after.size() + 2, addition);
+}
+
+// The rules of the pages' tests besides the shipped ones, with their messages.
+const char kDependentRules[] =
+    "# A proof print is one collated set: choosing it turns collation on and greys it out.\n"
+    "rule dependent\n"
+    "  target Collate CollateOff\n"
+    "  result Collate CollateOn\n"
+    "  term JobRetention JobRetentionOn compare=eq\n"
+    "  term Collate CollateOff compare=eq\n"
+    "  postfix 0 1 and end\n"
+    "  action change param=211\n"
+    "  action grey\n\n";
+const char kAvailabilityRules[] =
+    "# Transparencies do not feed from the paper trays.\n"
+    "rule availability\n"
+    "  target MediaType -\n"
+    "  result MediaType MediaTransparency\n"
+    "  term InTray InTray1 compare=eq\n"
+    "  term InTray InTray2 compare=eq\n"
+    "  postfix 0 1 or end\n"
+    "  action forbid param=206\n\n";
+const char kFollowUpRules[] =
+    "# A proof print: the hint line tells that the other copies wait on the printer.\n"
+    "rule followup\n"
+    "  target JobRetention -\n"
+    "  result JobRetention -\n"
+    "  term JobRetention JobRetentionOn compare=eq\n"
+    "  postfix 0 end\n"
+    "  action recheck param=212\n\n";
+
+// A driver folder of the test program's own: the built modules with the shipped model and the test
+// rules above (made once, removed when the tests end).
+fs::path g_driverFolder;
+
+const fs::path& DriverFolder() {
+  if (!g_driverFolder.empty()) return g_driverFolder;
+  std::string pattern = (fs::temp_directory_path() / "zedq-basics-driver-XXXXXX").string();
+  g_driverFolder = mkdtemp(pattern.data());
+  for (const auto& entry : fs::directory_iterator(ZEDQ_BIN_DIR))
+    if (entry.is_regular_file()) fs::copy_file(entry.path(), g_driverFolder / entry.path().filename());
+  std::string rules = ModelText("ZEDQ_UIC.vdfsrc"), model = ModelText("ZEDQ_DEV.vdfsrc");
+  InsertBefore(rules, "# --- Option availability", kDependentRules);
+  InsertBefore(rules, "# --- Follow-up checks", kAvailabilityRules);
+  InsertBefore(rules, "# --- Never evaluated", kFollowUpRules);
+  InsertAfter(model, "section HintStr",
+              "  entry Hint_212 \"A proof print holds the remaining copies on the printer until you release "
+              "them.\"\n");
+  InsertAfter(model, "section CstMessageStr",
+              "  entry Cst_206 \"Transparencies can only be fed from the Bypass Tray or Trays 3 and 4.\"\n");
+  InsertAfter(model, "section ChgMessageStr",
+              "  entry Chg_211 \"- Collate will be turned on: a proof print is one collated set.\\\\n\"\n");
+  for (const auto& [name, text] : {std::pair{"ZEDQ_UIC.VDF", rules}, std::pair{"ZEDQ_DEV.VDF", model}}) {
+    std::vector<uint8_t> bytes = vdfc::compileText(text, name);
+    std::ofstream(g_driverFolder / name, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  }
+  return g_driverFolder;
+}
+
 class BasicsPageTest : public zplat::test::HostTest {
  protected:
   void SetUp() override {
     HostTest::SetUp();
     zplat::ResetUser();
-    setenv("ZEDQ_DRIVER_DIR", ZEDQ_BIN_DIR, 1);
+    setenv("ZEDQ_DRIVER_DIR", DriverFolder().c_str(), 1);
   }
   void TearDown() override {
     zplat::ResetUser();
     unsetenv("ZEDQ_DRIVER_DIR");
     HostTest::TearDown();
+  }
+  static void TearDownTestSuite() {
+    if (!g_driverFolder.empty()) fs::remove_all(g_driverFolder);
+    g_driverFolder.clear();
   }
   static std::vector<BYTE> Default() {
     std::vector<BYTE> dm(DOCDMODE_SIZE, 0);
@@ -276,7 +358,7 @@ TEST_F(BasicsPageTest, RefusedChoicesShowTheModelsMessageAndThePageGoesBack) {
   };
   const Case cases[] = {
       {"transparencies only from the bypass tray", [](DOCDMODE& d) { d.oem.nDefaultSource = d.dm.dmDefaultSource = 257; }, 1003,
-       u"Transparency", IDOK, u"Transparencies can only be fed from the Bypass Tray.", u"Plain",
+       u"Transparency", IDOK, u"Transparencies can only be fed from the Bypass Tray or Trays 3 and 4.", u"Plain",
        [](const OEMDEV& o) { return o.nMediaType == 1 && o.nDefaultSource == 257; }},
       {"declining the change for envelopes", [](DOCDMODE& d) { d.oem.bStaple = 1, d.oem.nStapleMode = 3; }, 1003,
        u"Envelope", IDNO, u"Staple will be turned off for envelopes and labels.", u"Plain",
