@@ -230,8 +230,8 @@ class BasicsPageTest : public zplat::test::HostTest {
   }
   static std::vector<BYTE> Default() {
     std::vector<BYTE> dm(DOCDMODE_SIZE, 0);
-    EXPECT_EQ(IDOK, DocumentPropertiesW(nullptr, nullptr, Name(), reinterpret_cast<DEVMODEW*>(dm.data()), nullptr,
-                                        DM_OUT_BUFFER));
+    EXPECT_EQ(IDOK, DocumentPropertiesW(nullptr, nullptr, Name(), reinterpret_cast<DEVMODEW*>(dm.data()),
+                                        nullptr, DM_OUT_BUFFER));
     return dm;
   }
   // Opens the sheet on `in`, runs the steps on the Basics page and ends the sheet with `button`
@@ -314,7 +314,7 @@ TEST_F(BasicsPageTest, ScriptedChangesReachTheDeviceModeAndThePrintedJob) {
   EXPECT_EQ(std::optional<std::string>("ON"), doc.pjlSet("PAPEROPTION1"));
   const pxl::Operator& begin = doc.first("BeginPage");
   EXPECT_EQ(1, begin.integer("Orientation")) << pxl::formatOperator(begin);  // landscape
-  EXPECT_EQ(16, begin.integer("MediaSize")) << pxl::formatOperator(begin);  // eA5Paper
+  EXPECT_EQ(16, begin.integer("MediaSize")) << pxl::formatOperator(begin);   // eA5Paper
   EXPECT_EQ("Thick 1", begin.text("MediaType")) << pxl::formatOperator(begin);
   for (const pxl::Operator* end : doc.all("EndPage")) EXPECT_EQ(3, end->integer("PageCopies"));
 }
@@ -351,20 +351,21 @@ TEST_F(BasicsPageTest, RefusedChoicesShowTheModelsMessageAndThePageGoesBack) {
     std::function<void(DOCDMODE&)> start;  // the starting settings
     int control;
     std::u16string choice;
-    int answer;                  // the answer to the rules' message
-    std::u16string message;      // a part of the message text
-    std::u16string shownAfter;   // what the control shows afterwards
+    int answer;                                 // the answer to the rules' message
+    std::u16string message;                     // a part of the message text
+    std::u16string shownAfter;                  // what the control shows afterwards
     std::function<bool(const OEMDEV&)> record;  // the returned record
   };
   const Case cases[] = {
-      {"transparencies only from the bypass tray", [](DOCDMODE& d) { d.oem.nDefaultSource = d.dm.dmDefaultSource = 257; }, 1003,
-       u"Transparency", IDOK, u"Transparencies can only be fed from the Bypass Tray or Trays 3 and 4.", u"Plain",
+      {"transparencies only from the bypass tray",
+       [](DOCDMODE& d) { d.oem.nDefaultSource = d.dm.dmDefaultSource = 257; }, 1003, u"Transparency", IDOK,
+       u"Transparencies can only be fed from the Bypass Tray or Trays 3 and 4.", u"Plain",
        [](const OEMDEV& o) { return o.nMediaType == 1 && o.nDefaultSource == 257; }},
-      {"declining the change for envelopes", [](DOCDMODE& d) { d.oem.bStaple = 1, d.oem.nStapleMode = 3; }, 1003,
-       u"Envelope", IDNO, u"Staple will be turned off for envelopes and labels.", u"Plain",
+      {"declining the change for envelopes", [](DOCDMODE& d) { d.oem.bStaple = 1, d.oem.nStapleMode = 3; },
+       1003, u"Envelope", IDNO, u"Staple will be turned off for envelopes and labels.", u"Plain",
        [](const OEMDEV& o) { return o.nMediaType == 1 && o.bStaple == 1 && o.nStapleMode == 3; }},
-      {"accepting the change for envelopes", [](DOCDMODE& d) { d.oem.bStaple = 1, d.oem.nStapleMode = 3; }, 1003,
-       u"Envelope", IDYES, u"Staple will be turned off for envelopes and labels.", u"Envelope",
+      {"accepting the change for envelopes", [](DOCDMODE& d) { d.oem.bStaple = 1, d.oem.nStapleMode = 3; },
+       1003, u"Envelope", IDYES, u"Staple will be turned off for envelopes and labels.", u"Envelope",
        [](const OEMDEV& o) { return o.nMediaType == 6 && o.nStapleMode == 0; }},
   };
   for (const Case& c : cases) {
@@ -383,8 +384,8 @@ TEST_F(BasicsPageTest, RefusedChoicesShowTheModelsMessageAndThePageGoesBack) {
     ASSERT_EQ(1u, boxes.size());
     EXPECT_NE(std::u16string::npos, boxes[0].text.find(c.message)) << Narrow(boxes[0].text);
     EXPECT_EQ(c.shownAfter, shown);
-    EXPECT_TRUE(c.record(Doc(out).oem)) << "media " << Doc(out).oem.nMediaType << " staple " << +Doc(out).oem.bStaple
-                                        << "/" << +Doc(out).oem.nStapleMode;
+    EXPECT_TRUE(c.record(Doc(out).oem)) << "media " << Doc(out).oem.nMediaType << " staple "
+                                        << +Doc(out).oem.bStaple << "/" << +Doc(out).oem.nStapleMode;
   }
 }
 
@@ -506,16 +507,16 @@ TEST_F(BasicsPageTest, DefaultPutsThePageBackToTheDefaults) {
   zplat::ResetUser();
   bool applyBefore = true, applyAfter = true;
   ASSERT_EQ(IDOK, Run(
-                          in, out,
-                          [&](HWND sheet, HWND page) {
-                            Click(page, 1032);
-                            zplat::Click(GetDlgItem(sheet, 0x3021));  // Apply
-                            zplat::PumpMessages();
-                            applyBefore = IsWindowEnabled(GetDlgItem(sheet, 0x3021));
-                            Click(page, 1032);
-                            applyAfter = IsWindowEnabled(GetDlgItem(sheet, 0x3021));
-                          },
-                          IDCANCEL));
+                      in, out,
+                      [&](HWND sheet, HWND page) {
+                        Click(page, 1032);
+                        zplat::Click(GetDlgItem(sheet, 0x3021));  // Apply
+                        zplat::PumpMessages();
+                        applyBefore = IsWindowEnabled(GetDlgItem(sheet, 0x3021));
+                        Click(page, 1032);
+                        applyAfter = IsWindowEnabled(GetDlgItem(sheet, 0x3021));
+                      },
+                      IDCANCEL));
   EXPECT_FALSE(applyBefore);
   EXPECT_FALSE(applyAfter);
 }
@@ -544,7 +545,8 @@ TEST_F(BasicsPageTest, RulesGreyControlsAndShowIconsAndTheHintLine) {
             }));
   const auto& boxes = zplat::MessageBoxLog();
   ASSERT_EQ(1u, boxes.size());
-  EXPECT_NE(std::u16string::npos, boxes[0].text.find(u"Collate will be turned on: a proof print is one collated set."))
+  EXPECT_NE(std::u16string::npos,
+            boxes[0].text.find(u"Collate will be turned on: a proof print is one collated set."))
       << Narrow(boxes[0].text);
   EXPECT_FALSE(seen.collateBefore);
   EXPECT_TRUE(seen.collateEnabledBefore);
@@ -563,9 +565,10 @@ TEST_F(BasicsPageTest, RulesGreyControlsAndShowIconsAndTheHintLine) {
   Doc(in).oem.nStapleMode = 3;
   Reseal(in);
   bool iconShown = false;
-  ASSERT_EQ(IDCANCEL, Run(
-                          in, out, [&](HWND, HWND page) { iconShown = IsWindowVisible(GetDlgItem(page, 1111)); },
-                          IDCANCEL));
+  ASSERT_EQ(
+      IDCANCEL,
+      Run(
+          in, out, [&](HWND, HWND page) { iconShown = IsWindowVisible(GetDlgItem(page, 1111)); }, IDCANCEL));
   EXPECT_TRUE(iconShown);
 }
 
@@ -602,7 +605,8 @@ TEST_F(BasicsPageTest, TheSheetOpensOnTheBasicsPageInUnder100ms) {
     });
     DocumentPropertiesW(nullptr, nullptr, Name(), reinterpret_cast<DEVMODEW*>(out.data()),
                         reinterpret_cast<DEVMODEW*>(in.data()), DM_IN_BUFFER | DM_IN_PROMPT | DM_OUT_BUFFER);
-    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    const double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     ASSERT_TRUE(shown);
     best = std::min(best, ms);
   }

@@ -230,13 +230,24 @@ void DrawOutputMethodItem(const DRAWITEMSTRUCT* pItem) {
     std::memcpy(&bUnavailable, pRow + offsetof(OptionEntry, bRuleDisabled), sizeof bUnavailable);
     WORD wImage = 767;
     switch (RowValue(pRow)) {
-      case 1: wImage = 771; break;
-      case 2: wImage = 773; break;
+      case 1:
+        wImage = 771;
+        break;
+      case 2:
+        wImage = 773;
+        break;
       case 3:
-      case 17: wImage = 769; break;
-      case 4: wImage = 777; break;
-      case 11: wImage = 781; break;
-      default: break;
+      case 17:
+        wImage = 769;
+        break;
+      case 4:
+        wImage = 777;
+        break;
+      case 11:
+        wImage = 781;
+        break;
+      default:
+        break;
     }
     DrawItemBackground(pItem, 0);
     if (bUnavailable)
@@ -303,11 +314,16 @@ BOOL OnCopiesChange(HWND hDlg, LPPROPSHEETPAGEW pPage) {
 BYTE* BasicsCheckField(OEMDEV* pOemDev, int nId) {
   if (!pOemDev) return nullptr;
   switch (nId) {
-    case 1014: return &pOemDev->bCollate;
-    case 1018: return &pOemDev->bJobOffset;
-    case 1193: return &pOemDev->bPaperOption1;
-    case 1194: return &pOemDev->bPaperOption2;
-    default: return nullptr;
+    case 1014:
+      return &pOemDev->bCollate;
+    case 1018:
+      return &pOemDev->bJobOffset;
+    case 1193:
+      return &pOemDev->bPaperOption1;
+    case 1194:
+      return &pOemDev->bPaperOption2;
+    default:
+      return nullptr;
   }
 }
 
@@ -336,6 +352,7 @@ void OnBasicsCheckChange(HWND hDlg, LPPROPSHEETPAGEW pPage, int nId) {
   RefreshBasicsHints(hDlg, pPage);
   if (*pField != bKept) NoteBasicsChange(hDlg, pPage);
   const int nPicture = nId == 1014 ? 1203 : nId == 1018 ? 1145 : 0;
-  if (HWND hPicture = nPicture ? GetDlgItem(hDlg, nPicture) : nullptr) InvalidateRect(hPicture, nullptr, TRUE);
+  if (HWND hPicture = nPicture ? GetDlgItem(hDlg, nPicture) : nullptr)
+    InvalidateRect(hPicture, nullptr, TRUE);
   FinishBasicsChange(hDlg, pPage);
 }

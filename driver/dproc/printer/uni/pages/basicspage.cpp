@@ -50,15 +50,17 @@ const int kBasicsLockedControls[] = {1235, 1123, 1130, 1131, 1132, 1133, 1134, 1
 
 // The page's context help: {control id, topic}, -1 no help, ended by {0, 0}.
 const DWORD kBasicsHelpIds[] = {
-    1199, DWORD(-1), 1235, DWORD(-1), 1123, DWORD(-1), 1131, 9570, 1132, 9570, 1133, 9580, 1134, 9590,
-    1069, DWORD(-1), 1140, 1110,      1136, 1110,      1138, 1110, 1285, 1130, 1063, 1010, 1211, 1010,
-    1020, 1020,      1023, 1030,      1001, 1040,      1000, 1040, 1141, 1050, 1036, 1050, 1040, 1050,
-    2500, 1055,      1178, 1060,      1115, 1060,      1227, 1060, 1228, 1060, 1033, 1060, 1206, 1060,
-    1067, 1060,      1135, DWORD(-1), 1064, 1090,      1011, 1090, 1012, 1090, 1126, 1090, 1111, 1100,
-    1203, 1100,      1014, 1100,      1145, 1140,      1018, 1140, 2242, 1140, 1005, 1080, 1003, 1080,
-    1108, 1080,      1110, 1070,      1008, 1070,      1006, 1070, 1898, 1160, 1287, 1150, 1195, 1135,
-    1193, 1135,      1196, 1136,      1194, 1136,      2170, 1132, 2504, 1132, 1074, DWORD(-1),
-    1015, DWORD(-1), 1016, DWORD(-1), 1201, 9520,      1032, 9510, 1130, 11000, 0,   0};
+    1199, DWORD(-1), 1235, DWORD(-1), 1123, DWORD(-1), 1131, 9570, 1132, 9570, 1133, 9580,
+    1134, 9590,      1069, DWORD(-1), 1140, 1110,      1136, 1110, 1138, 1110, 1285, 1130,
+    1063, 1010,      1211, 1010,      1020, 1020,      1023, 1030, 1001, 1040, 1000, 1040,
+    1141, 1050,      1036, 1050,      1040, 1050,      2500, 1055, 1178, 1060, 1115, 1060,
+    1227, 1060,      1228, 1060,      1033, 1060,      1206, 1060, 1067, 1060, 1135, DWORD(-1),
+    1064, 1090,      1011, 1090,      1012, 1090,      1126, 1090, 1111, 1100, 1203, 1100,
+    1014, 1100,      1145, 1140,      1018, 1140,      2242, 1140, 1005, 1080, 1003, 1080,
+    1108, 1080,      1110, 1070,      1008, 1070,      1006, 1070, 1898, 1160, 1287, 1150,
+    1195, 1135,      1193, 1135,      1196, 1136,      1194, 1136, 2170, 1132, 2504, 1132,
+    1074, DWORD(-1), 1015, DWORD(-1), 1016, DWORD(-1), 1201, 9520, 1032, 9510, 1130, 11000,
+    0,    0};
 
 // Hidden when the model does not offer them, in this order; the second group is also shown when
 // offered (the template hides some of them).
@@ -129,8 +131,7 @@ void InitCopiesControls(HWND hDlg, LPPROPSHEETPAGEW pPage) {
   }
 }
 
-// The detail dialogs behind the page's buttons are opened by the page's own handlers; while the
-// dialog of a button is not part of this driver the button is not offered.
+// The buttons whose detail dialogs this driver does not have are not offered.
 void HideUnbuiltButtons(HWND hDlg) {
   static const int kButtons[] = {1898, 1287, 1285, 2170, 2504};
   for (int id : kButtons) ShowDlgItem(hDlg, id, FALSE);
@@ -370,7 +371,8 @@ void RefreshBasicsHints(HWND hDlg, LPPROPSHEETPAGEW pPage) {
 void InvalidateAfterEdit(HWND hDlg, LPPROPSHEETPAGEW pPage, int nUpDownId) {
   InvalidateRect(IsHostedInMyTab(pPage) ? GetAncestor(hDlg, GA_ROOT) : hDlg, nullptr, FALSE);
   ValidateControlArea(GetSheetWorkArea(pPage), hDlg, nUpDownId);
-  if (HWND hUpDown = GetDlgItem(hDlg, nUpDownId)) RedrawWindow(hUpDown, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  if (HWND hUpDown = GetDlgItem(hDlg, nUpDownId))
+    RedrawWindow(hUpDown, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
 }
 
 const BYTE* GetItemRow(HWND hDlg, int nId, LONG lIndex) {
@@ -444,9 +446,9 @@ LONG ValidateBasicsPage(HWND hDlg, LPPROPSHEETPAGEW pPage) {
     BOOL (*pfnCommit)(HWND, LPPROPSHEETPAGEW);
     int nFocusId;  // 0: none
   };
-  const Step kSteps[] = {{CommitPaperSize, 1000}, {CommitOutPaperSize, 1040}, {CommitZoomMode, 0},
-                         {CommitZoomValue, 1033}, {CommitOrientation, 0},     {CommitPaperType, 1003},
-                         {CommitPaperSource, 1006}, {CommitCopies, 1011},     {CommitOutputMethod, 0}};
+  const Step kSteps[] = {{CommitPaperSize, 1000},   {CommitOutPaperSize, 1040}, {CommitZoomMode, 0},
+                         {CommitZoomValue, 1033},   {CommitOrientation, 0},     {CommitPaperType, 1003},
+                         {CommitPaperSource, 1006}, {CommitCopies, 1011},       {CommitOutputMethod, 0}};
   BOOL bOk = TRUE;
   for (const Step& step : kSteps) {
     if (step.pfnCommit == CommitPaperType && Cmn().MediaTypeDetail) continue;
@@ -544,7 +546,8 @@ void ResetBasicsToDefault(HWND hDlg, LPPROPSHEETPAGEW pPage) {
   if (has(1012)) {
     BOOL bTranslated = FALSE;
     const UINT uTyped = GetDlgItemInt(hDlg, 1011, &bTranslated, FALSE);
-    if (pOemDev->nCopies != pDefault->nCopies || (bTranslated && uTyped != pOemDev->nCopies) || !bTranslated) {
+    if (pOemDev->nCopies != pDefault->nCopies || (bTranslated && uTyped != pOemDev->nCopies) ||
+        !bTranslated) {
       pOemDev->nCopies = pDefault->nCopies;
       ShowCopies(hDlg, pPage);
       bCopied = TRUE;
@@ -584,7 +587,8 @@ void ResetBasicsToDefault(HWND hDlg, LPPROPSHEETPAGEW pPage) {
   }
   HANDLE hPrinter = GetSheetPrinter(pPage);
   FixSettingList fixed = {};
-  const BOOL bFixedOutput = hPrinter && hPrinter != INVALID_HANDLE_VALUE && ReadFixSettingList(hPrinter, &fixed) &&
+  const BOOL bFixedOutput = hPrinter && hPrinter != INVALID_HANDLE_VALUE &&
+                            ReadFixSettingList(hPrinter, &fixed) &&
                             IsInFixSettingList(&fixed, "OutputMethod");
   if (has(1138) && !bFixedOutput && pOemDev->nOutputMethod != pDefault->nOutputMethod) {
     pOemDev->nOutputMethod = pDefault->nOutputMethod;
@@ -626,7 +630,8 @@ void ResetBasicsToDefault(HWND hDlg, LPPROPSHEETPAGEW pPage) {
 
 extern "C" ZEDQ_EXPORT INT_PTR WINAPI Prc_DocPaper1Proc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam) {
   INT_PTR lHooked = 0;
-  if (RunPageHookChain(PAGE_CHAIN_PANE_FIRST, BASICS_PAGE_ID, hDlg, uMsg, wParam, lParam, &lHooked)) return lHooked;
+  if (RunPageHookChain(PAGE_CHAIN_PANE_FIRST, BASICS_PAGE_ID, hDlg, uMsg, wParam, lParam, &lHooked))
+    return lHooked;
   if (uMsg == WM_INITDIALOG) {
     InitBasicsPage(hDlg, reinterpret_cast<LPPROPSHEETPAGEW>(lParam));
     return 0;

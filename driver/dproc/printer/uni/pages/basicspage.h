@@ -24,10 +24,10 @@
 // detail dialogs.
 #pragma pack(push, 1)
 struct DocPageWorkFields {
-  DWORD ValidatingPage;    // 1 while a page's PSN_KILLACTIVE validation runs
-  DWORD DialogModeBits;    // why a detail dialog was opened (DOC_DIALOG_MODE_*)
-  LONG PrevPaperSize;      // nPaperSize before the last paper size change
-  LONG PrevOutPaperSize;   // nOutPaperSize before the last output paper size change
+  DWORD ValidatingPage;   // 1 while a page's PSN_KILLACTIVE validation runs
+  DWORD DialogModeBits;   // why a detail dialog was opened (DOC_DIALOG_MODE_*)
+  LONG PrevPaperSize;     // nPaperSize before the last paper size change
+  LONG PrevOutPaperSize;  // nOutPaperSize before the last output paper size change
 };
 #pragma pack(pop)
 #define DOC_PAGE_WORK_OFFSET 3900

@@ -76,7 +76,8 @@ const CustomPaperEntry* FindCustomPaper(LPPROPSHEETPAGEW pPage, LONG lCode) {
 void SetServerPaper(LPPROPSHEETPAGEW pPage, LONG lCode) {
   OEMDEV* pOemDev = GetSheetOemDev(pPage);
   if (lCode & PAPER_FORM_BIT) {
-    if (const PaperListEntry* pRow = FindListRow(GetSheetPaperList(pPage), GetSheetPaperCount(pPage), lCode)) {
+    if (const PaperListEntry* pRow =
+            FindListRow(GetSheetPaperList(pPage), GetSheetPaperCount(pPage), lCode)) {
       pOemDev->sizServerPaper.cx = SHORT(pRow->nWidth);
       pOemDev->sizServerPaper.cy = SHORT(pRow->nLength);
     }
@@ -192,7 +193,8 @@ void ShowOutPaperSize(HWND hDlg, LPPROPSHEETPAGEW pPage) {
   if (!HasDlgItem(hDlg, 1040) || !pOemDev) return;
   LONG i = FindOutPaperSizeItem(hDlg, pPage);
   if (i < 0) {
-    if (const OEMDEV* pDefault = LoadSheetDefaultOemDev(pPage)) pOemDev->nOutPaperSize = pDefault->nOutPaperSize;
+    if (const OEMDEV* pDefault = LoadSheetDefaultOemDev(pPage))
+      pOemDev->nOutPaperSize = pDefault->nOutPaperSize;
     i = FindOutPaperSizeItem(hDlg, pPage);
   }
   ComboSetCurSel(hDlg, 1040, i);
@@ -202,7 +204,8 @@ BOOL CommitPaperSize(HWND hDlg, LPPROPSHEETPAGEW pPage) {
   if (!HasDlgItem(hDlg, 1000)) return TRUE;
   OEMDEV* pOemDev = GetSheetOemDev(pPage);
   LONG lCode = 0;
-  if (!pOemDev || !GetSheetPaperList(pPage) || GetSheetPaperCount(pPage) <= 0 || !GetSelectedValue(hDlg, 1000, &lCode))
+  if (!pOemDev || !GetSheetPaperList(pPage) || GetSheetPaperCount(pPage) <= 0 ||
+      !GetSelectedValue(hDlg, 1000, &lCode))
     return FALSE;
   pOemDev->nPaperSize = SHORT(lCode);
   if (DEVMODEW* pDm = GetSheetPublicDM(pPage)) {
@@ -302,8 +305,8 @@ void OnPaperSizeChange(HWND hDlg, LPPROPSHEETPAGEW pPage) {
 void OnOutPaperSizeChange(HWND hDlg, LPPROPSHEETPAGEW pPage) {
   OEMDEV* pOemDev = GetSheetOemDev(pPage);
   if (!pOemDev) return;
-  const KeptPaper kept = {pOemDev->nOutPaperSize, pOemDev->sizOutUserDefPaperMM, pOemDev->sizOutUserDefPaperIN,
-                          pOemDev->sizServerPaper};
+  const KeptPaper kept = {pOemDev->nOutPaperSize, pOemDev->sizOutUserDefPaperMM,
+                          pOemDev->sizOutUserDefPaperIN, pOemDev->sizServerPaper};
   if (DocPageWorkFields* pWork = GetDocPageWork(pPage)) pWork->PrevOutPaperSize = kept.nCode;
   HoldPaper(pPage, TRUE, &kept);
   if (!CommitOutPaperSize(hDlg, pPage)) {
@@ -338,7 +341,8 @@ void DrawPaperSizeItem(HWND hDlg, LPPROPSHEETPAGEW pPage, const DRAWITEMSTRUCT* 
     DrawItemBackground(pItem, 0);
     const BYTE* pItemRow = reinterpret_cast<const BYTE*>(pItem->itemData);
     const PaperListEntry* pRow =
-        pItemRow ? FindListRow(GetSheetPaperList(pPage), GetSheetPaperCount(pPage), RowValue(pItemRow)) : nullptr;
+        pItemRow ? FindListRow(GetSheetPaperList(pPage), GetSheetPaperCount(pPage), RowValue(pItemRow))
+                 : nullptr;
     if (pRow) {
       WCHAR szName[OPTION_NAME_SIZE + 1];
       RowName(reinterpret_cast<const BYTE*>(pRow), szName);
@@ -373,8 +377,8 @@ BOOL CommitOrientation(HWND hDlg, LPPROPSHEETPAGEW pPage) {
   pOemDev->nOrientation = nNew;
   if (DEVMODEW* pDm = GetSheetPublicDM(pPage)) pDm->dmOrientation = nNew;
   if (nNew != nOld) {
-    BOOL (*const kFixups[])(LPPROPSHEETPAGEW) = {FixSheetBinding, FixSheetPageLayout, FixSheetBookletOrder,
-                                                 FixSheetLayoutMode};
+    BOOL (*const kFixups[])
+    (LPPROPSHEETPAGEW) = {FixSheetBinding, FixSheetPageLayout, FixSheetBookletOrder, FixSheetLayoutMode};
     for (auto pfnFix : kFixups) {
       if (!pfnFix(pPage)) continue;
       NoteBasicsChange(hDlg, pPage);
