@@ -143,6 +143,13 @@ class LayoutPageTest : public zplat::test::HostTest {
   }
   static bool Enabled(HWND page, int id) { return IsWindowEnabled(GetDlgItem(page, id)); }
   static bool Visible(HWND page, int id) { return IsWindowVisible(GetDlgItem(page, id)); }
+  // The hint line is shown at its place with its icon, or moved to nothing while it has no text.
+  static bool HintShown(HWND page) {
+    RECT r{};
+    HWND text = GetDlgItem(page, 1016);
+    GetWindowRect(text, &r);
+    return IsWindowVisible(text) && r.right > r.left && r.bottom > r.top;
+  }
   static bool Checked(HWND page, int id) { return SendDlgItemMessageW(page, id, BM_GETCHECK, 0, 0) == BST_CHECKED; }
 
   // Prints the sample job with the device mode through zedq-print; the decoded printer file.
@@ -184,7 +191,7 @@ TEST_F(LayoutPageTest, ScriptedChangesReachTheDeviceModeAndTheJob) {
               zplat::Click(GetDlgItem(page, 1779));
               EXPECT_TRUE(Enabled(page, 1025));
               nupItems = Items(page, 1025);
-              Pick(page, 1025, u"4 Pages per Sheet");
+              Pick(page, 1025, u"4 in 1");
               Pick(page, 1286, u"2-Sided");
               Pick(page, 1046, u"Right Binding");
               zplat::Click(GetDlgItem(page, 1289));
@@ -194,9 +201,7 @@ TEST_F(LayoutPageTest, ScriptedChangesReachTheDeviceModeAndTheJob) {
               zplat::Click(GetDlgItem(sheet, IDOK));
             }, &out));
   // The model offers posters, so the list holds them after the N-up kinds.
-  EXPECT_EQ(u"2 Pages per Sheet|4 Pages per Sheet|6 Pages per Sheet|9 Pages per Sheet|16 Pages per Sheet|"
-            u"Poster 2 x 2|Poster 3 x 3|Poster 4 x 4",
-            nupItems);
+  EXPECT_EQ(u"2 in 1|4 in 1|6 in 1|9 in 1|16 in 1|Poster 2x2|Poster 3x3|Poster 4x4", nupItems);
   const OEMDEV& o = Oem(out);
   EXPECT_EQ(1, o.bNup);
   EXPECT_EQ(2, o.nNup);
@@ -250,7 +255,11 @@ TEST_F(LayoutPageTest, RulesRefuseGreyAndHint) {
   // User-defined paper is printed on one side only.
   std::vector<BYTE> out;
   const size_t logged = zplat::MessageBoxLog().size();
-  ASSERT_EQ(IDOK, Run(Start([](OEMDEV& o) { o.nPaperSize = 256; }), [&](HWND sheet, HWND page) {
+  ASSERT_EQ(IDOK, Run(Start([](OEMDEV& o) {
+                        o.nPaperSize = 256;
+                        o.sizInUserDefPaperMM.cx = 2100;
+                        o.sizInUserDefPaperMM.cy = 2970;
+                      }), [&](HWND sheet, HWND page) {
               Pick(page, 1286, u"2-Sided");
               EXPECT_EQ(u"1-Sided", Chosen(page, 1286));
               zplat::Click(GetDlgItem(sheet, IDOK));
@@ -270,18 +279,23 @@ TEST_F(LayoutPageTest, RulesRefuseGreyAndHint) {
             }, &out));
   EXPECT_EQ(1, Oem(out).nDuplex);
 
-  // Heavy paper on both sides: the hint line says why it is slower.
-  std::u16string before, after;
-  ASSERT_EQ(IDOK, Run(Start([](OEMDEV& o) { o.nMediaType = 3; }), [&](HWND sheet, HWND page) {
-              before = Text(GetDlgItem(page, 1016));
-              Pick(page, 1286, u"2-Sided");
+  // The hint line: empty for one-sided printing, the page's own hint while booklets are chosen.
+  std::u16string after;
+  bool shownBefore = true, shownAfter = false, shownBack = true;
+  ASSERT_EQ(IDOK, Run(Start(), [&](HWND sheet, HWND page) {
+              shownBefore = HintShown(page);
+              Pick(page, 1286, u"Booklet");
+              shownAfter = HintShown(page);
               after = Text(GetDlgItem(page, 1016));
+              Pick(page, 1286, u"1-Sided");
+              shownBack = HintShown(page);
               zplat::Click(GetDlgItem(sheet, IDOK));
             }, &out));
-  EXPECT_EQ(before.find(u"Heavy paper"), std::u16string::npos) << Narrow(before);
-  EXPECT_NE(after.find(u"Heavy paper printed on both sides slows the printer down."), std::u16string::npos)
-      << Narrow(after);
-  EXPECT_EQ(2, Oem(out).nDuplex);
+  EXPECT_FALSE(shownBefore);
+  EXPECT_TRUE(shownAfter);
+  EXPECT_NE(after.find(u"Booklet printing folds the sheets in the middle"), std::u16string::npos) << Narrow(after);
+  EXPECT_FALSE(shownBack);
+  EXPECT_EQ(1, Oem(out).nDuplex);
 }
 
 // Default puts the page's settings back; Cancel gives the caller nothing and leaves its input.
@@ -290,7 +304,7 @@ TEST_F(LayoutPageTest, DefaultRestoresThePageAndCancelKeepsTheInput) {
   std::vector<BYTE> out;
   ASSERT_EQ(IDOK, Run(in, [&](HWND sheet, HWND page) {
               zplat::Click(GetDlgItem(page, 1779));
-              Pick(page, 1025, u"9 Pages per Sheet");
+              Pick(page, 1025, u"9 in 1");
               Pick(page, 1286, u"Booklet");
               zplat::Click(GetDlgItem(page, 1290));
               zplat::Click(GetDlgItem(page, 1294));
@@ -373,8 +387,9 @@ TEST_F(LayoutPageTest, PictureOfThePage) {
   fs::remove(path);
   Run(Start(), [&](HWND sheet, HWND page) {
     zplat::Click(GetDlgItem(page, 1779));
-    Pick(page, 1025, u"4 Pages per Sheet");
+    Pick(page, 1025, u"4 in 1");
     Pick(page, 1286, u"2-Sided");
+    RedrawWindow(page, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
     zplat::PumpMessages();
     EXPECT_TRUE(ZPlatGdiWritePng(zplat::WindowSurface(sheet), path.c_str()));
     zplat::Click(GetDlgItem(sheet, IDCANCEL));

@@ -260,6 +260,10 @@ INT_PTR OnNotify(HWND hDlg, LPPROPSHEETPAGEW pPage, const NMHDR* pHeader) {
 
 void InitLayoutPage(HWND hDlg, LPPROPSHEETPAGEW pPage) {
   SetWindowLongPtrW(hDlg, DWLP_USER, reinterpret_cast<LONG_PTR>(pPage));
+  // The settings rules find the page's features by the page window's own id: a page of its own
+  // carries its template id (the My Tab child keeps the id My Tab gave it).
+  if (!IsHostedInMyTab(pPage) && GetWindowLongPtrW(hDlg, GWLP_ID) == 0)
+    SetWindowLongPtrW(hDlg, GWLP_ID, LAYOUT_PAGE_ID);
   ReplaceDlgDispStringCmnItem(hDlg, g_CommonDispStrings, LAYOUT_PAGE_ID, pPage);
   if (const DispStringRow* pTable = FindDialogDispStrings(LAYOUT_PAGE_ID)) ReplaceDlgDispString(hDlg, pTable);
   if (!IsHostedInMyTab(pPage)) {
