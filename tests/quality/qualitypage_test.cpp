@@ -214,12 +214,14 @@ TEST_F(QualityPageTest, TheShippedModelShowsWhatItOffers) {
     EXPECT_EQ((std::vector<std::u16string>{u"Auto Color", u"Full Color", u"Black and White", u"2 Colors"}),
               ComboItems(page, kColorModeList));
     EXPECT_EQ((std::vector<std::u16string>{u"600 dpi", u"1200 dpi"}), ComboItems(page, kResolution));
+    EXPECT_EQ((std::vector<std::u16string>{u"Fine", u"Coarse"}), ComboItems(page, kPattern));
     EXPECT_EQ(9u, ComboItems(page, kColorMatch, true).size());
     EXPECT_EQ(3u, ComboItems(page, kEdgeLevel).size());
     EXPECT_EQ(6u, ComboItems(page, kTwoColorsList).size());
     // The stored values are shown.
     EXPECT_EQ(u"Auto Color", ComboText(page, kColorModeList));
     EXPECT_EQ(u"600 dpi", ComboText(page, kResolution));
+    EXPECT_EQ(u"Coarse", ComboText(page, kPattern));  // the settings record starts with the coarse pattern
     EXPECT_EQ(0, SendDlgItemMessageW(page, kColorMatch, LB_GETCURSEL, 0, 0));
     // Toner Save stands where Point4 Character would: not on the Color Separation spot.
     RECT toner, point4;
