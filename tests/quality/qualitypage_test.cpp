@@ -48,6 +48,7 @@ enum : int {
   kLuster = 1298,
   kSeparation = 1310,
   kTonerSave = 1009,
+  kTonerSaveIcon = 1167,
   kPoint4 = 2256,
   kDiminBarcode = 2258,
   kEdge = 2347,
@@ -69,6 +70,12 @@ constexpr SHORT kMediaTransparency = 5;
 
 LPWSTR Printer() {
   return const_cast<LPWSTR>(ZPLAT_DEFAULT_PRINTER);
+}
+
+std::u16string Text(HWND hwnd) {
+  WCHAR text[512] = {};
+  GetWindowTextW(hwnd, text, 512);
+  return text;
 }
 
 std::string Narrow(const std::u16string& s) {
@@ -101,6 +108,12 @@ bool Visible(HWND page, int id) {
 }
 bool Enabled(HWND page, int id) {
   return IsWindowEnabled(GetDlgItem(page, id)) != FALSE;
+}
+// An information icon is shown at its place and enabled; a hidden one is moved to nothing.
+bool IconShown(HWND page, int id) {
+  RECT rc;
+  GetWindowRect(GetDlgItem(page, id), &rc);
+  return Visible(page, id) && Enabled(page, id) && rc.right > rc.left;
 }
 bool Checked(HWND page, int id) {
   return IsDlgButtonChecked(page, id) == BST_CHECKED;
@@ -239,7 +252,7 @@ TEST_F(QualityPageTest, ChangesReachTheDeviceModeOnOkAndNotOnCancel) {
   auto steps = [](HWND sheet, HWND page) {
     zplat::ChooseComboItem(GetDlgItem(page, kResolution), k1200dpi);
     zplat::ChooseComboItem(GetDlgItem(page, kColorModeList), kBlackAndWhite);
-    zplat::Click(GetDlgItem(page, kTonerSave));
+    zplat::ChooseComboItem(GetDlgItem(page, kPattern), 0);
     zplat::Click(GetDlgItem(page, kEdge));
     EXPECT_TRUE(Enabled(page, kEdgeLevel));
     zplat::ChooseComboItem(GetDlgItem(page, kEdgeLevel), kEdgeSharp);
@@ -257,7 +270,7 @@ TEST_F(QualityPageTest, ChangesReachTheDeviceModeOnOkAndNotOnCancel) {
   EXPECT_EQ(24, +o.nBitsPixel);
   EXPECT_EQ(1, +o.nColorMode);
   EXPECT_EQ(DMCOLOR_MONOCHROME, +Dm(out).dm.dmColor);
-  EXPECT_EQ(1, +o.bTonerSave);
+  EXPECT_EQ(0, +o.nColorPattern);
   EXPECT_EQ(1, +o.bEdgeType);
   EXPECT_EQ(1, +o.nEdgeType);
   EXPECT_EQ(7, +o.nColorMatch);
@@ -333,6 +346,38 @@ TEST_F(QualityPageTest, ControlsFollowTheSettings) {
   EXPECT_EQ(DMCOLOR_COLOR, +Dm(out).dm.dmColor);
 }
 
+// The model's rules on the page: 1200 dpi turns Toner Save off after asking, greys it and shows its
+// icon; back at 600 dpi it is usable again. Two colours put their hint on the hint line.
+TEST_F(QualityPageTest, RulesGreyControlsWithTheirIconAndFillTheHintLine) {
+  const std::vector<BYTE> in = Start([](OEMDEV& o) { o.bTonerSave = 1; });
+  const size_t shown = zplat::MessageBoxLog().size();
+  std::vector<BYTE> out = Run(in, [&](HWND, HWND page) {
+    EXPECT_TRUE(Checked(page, kTonerSave));
+    EXPECT_FALSE(IconShown(page, kTonerSaveIcon));
+    zplat::PushMessageBoxAnswer(IDYES);
+    zplat::ChooseComboItem(GetDlgItem(page, kResolution), k1200dpi);
+    ASSERT_EQ(shown + 1, zplat::MessageBoxLog().size());
+    const zplat::MessageBoxRecord& box = zplat::MessageBoxLog().back();
+    EXPECT_NE(std::u16string::npos, box.text.find(u"Toner Save will be turned off")) << Narrow(box.text);
+    EXPECT_FALSE(Checked(page, kTonerSave));
+    EXPECT_FALSE(Enabled(page, kTonerSave));
+    EXPECT_TRUE(IconShown(page, kTonerSaveIcon));
+
+    EXPECT_EQ(std::u16string::npos, Text(GetDlgItem(page, kHintText)).find(u"2 Colors prints black"));
+    zplat::ChooseComboItem(GetDlgItem(page, kColorModeList), kTwoColors);
+    EXPECT_TRUE(Visible(page, kHintText));
+    EXPECT_NE(std::u16string::npos, Text(GetDlgItem(page, kHintText)).find(u"2 Colors prints black"))
+        << Narrow(Text(GetDlgItem(page, kHintText)));
+
+    zplat::ChooseComboItem(GetDlgItem(page, kResolution), k600dpi);
+    EXPECT_TRUE(Enabled(page, kTonerSave));
+    EXPECT_FALSE(IconShown(page, kTonerSaveIcon));
+  });
+  EXPECT_EQ(0, +Dm(out).oem.bTonerSave);
+  EXPECT_EQ(0, +Dm(out).oem.byResolution);
+  EXPECT_EQ(2, +Dm(out).oem.nColorMode);
+}
+
 // Default puts the model's quality settings back, in the controls and in the record; on settings
 // that already are the defaults it reports no change.
 TEST_F(QualityPageTest, DefaultRestoresTheModelsQualitySettings) {
@@ -340,7 +385,6 @@ TEST_F(QualityPageTest, DefaultRestoresTheModelsQualitySettings) {
     o.byResolution = 1;
     o.nResoH = o.nResoV = 1200;
     o.nColorMode = 1;
-    o.bTonerSave = 1;
     o.bEdgeType = 1;
     o.nEdgeType = 2;
     o.nColorMatch = 5;
@@ -349,7 +393,7 @@ TEST_F(QualityPageTest, DefaultRestoresTheModelsQualitySettings) {
   const OEMDEV defaults = Dm(Start()).oem;
   std::vector<BYTE> out = Run(in, [&](HWND sheet, HWND page) {
     EXPECT_EQ(u"1200 dpi", ComboText(page, kResolution));
-    EXPECT_TRUE(Checked(page, kTonerSave));
+    EXPECT_TRUE(Checked(page, kEdge));
     EXPECT_FALSE(ChangeReported(sheet));
     zplat::Click(GetDlgItem(page, kDefault));
     EXPECT_TRUE(ChangeReported(sheet));

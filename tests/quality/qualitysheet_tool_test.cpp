@@ -77,15 +77,16 @@ TEST_F(QualitySheetToolTest, TheQualityPageFeedsTheMainJob) {
       "picture quality-page\n"
       "pick 1013 \"1200 dpi\"\n"
       "pick 1833 \"Black and White\"\n"
-      "click \"Toner Save\"\n"
+      "click \"Edge Strength\"\n"
+      "pick 2348 Sharp\n"
       "pick 1028 Photo\n"
       "picture quality-changed\n"
       "ok\n",
       "quality");
   ASSERT_EQ(r.status, 0) << r.err << r.out;
   EXPECT_NE(r.out.find("printing preferences: OK"), std::string::npos) << r.out;
-  for (const char* change :
-       {"byResolution: 0 -> 1", "nColorMode: 0 -> 1", "bTonerSave: 0 -> 1", "nColorMatch: 0 -> 2"})
+  for (const char* change : {"byResolution: 0 -> 1", "nColorMode: 0 -> 1", "bEdgeType: 0 -> 1",
+                             "nEdgeType: 0 -> 1", "nColorMatch: 0 -> 2"})
     EXPECT_NE(r.out.find(change), std::string::npos) << change << "\n" << r.out;
   // The pictures of the page for the shipped model, kept in the build folder.
   for (const char* picture : {"quality-page.png", "quality-changed.png"}) {
@@ -102,12 +103,13 @@ TEST_F(QualitySheetToolTest, TheQualityPageFeedsTheMainJob) {
   pxl::Document doc = pxl::decodeFile(prn);
   ASSERT_TRUE(doc.ok()) << doc.problemText();
   EXPECT_EQ(doc.pjlSet("RESOLUTION").value_or(""), "1200");
-  EXPECT_EQ(doc.pjlSet("ECONOMODE").value_or(""), "ON");
+  EXPECT_EQ(doc.pjlSet("EDGETYPE").value_or(""), "C");
   EXPECT_EQ(doc.pjlSet("COLORSETTING").value_or(""), "PHOTO");
   EXPECT_EQ(doc.pjlSet("COLORMODE").value_or(""), "BLACK");
   // The pages are drawn at 1200 dots per inch in gray.
   const pxl::Operator& session = doc.first("BeginSession");
   EXPECT_EQ(session.ints("UnitsPerMeasure"), (std::vector<int64_t>{1200, 1200}));
+  ASSERT_GT(doc.count("SetColorSpace"), 0u);
   for (const pxl::Operator* o : doc.all("SetColorSpace"))
     EXPECT_EQ(o->ints("ColorSpace"), std::vector<int64_t>{1}) << "a page drawn in colour";
 }

@@ -23,6 +23,7 @@
 #include "pages/pagerefresh.h"
 #include "preview/previewpane.h"
 #include "settings/devcaps.h"
+#include "settings/engine.h"
 #include "settings/hintline.h"
 #include "settings/infoicons.h"
 #include "settings/ruleenv.h"
@@ -110,8 +111,11 @@ BOOL HasColorSettingRow() {
   return FALSE;
 }
 
+// Enables or disables a control the page has; a control the model's rules greyed out stays greyed.
 void EnableIfPresent(HWND hDlg, int nId, BOOL bEnable) {
-  if (HasDlgItem(hDlg, nId)) EnableDlgItem(hDlg, nId, bEnable);
+  if (!HasDlgItem(hDlg, nId)) return;
+  EnableDlgItem(hDlg, nId,
+                bEnable && !IsControlGreyed(QUALITY_PAGE_ID, static_cast<WORD>(nId), g_pFeatureControlTable));
 }
 
 typedef BOOL(WINAPI* PFN_DrawLogoImage)(HDC, HWND, const RECT*, WORD);
@@ -449,7 +453,7 @@ void RefreshQualityControls(HWND hDlg, LPPROPSHEETPAGEW pPage) {
 
   if (c.EdgeType && HasDlgItem(hDlg, QC_EDGE_LEVEL)) {
     const LRESULT n = SendDlgItemMessageW(hDlg, QC_EDGE_LEVEL, CB_GETCOUNT, 0, 0);
-    EnableDlgItem(hDlg, QC_EDGE_LEVEL, pOem->bEdgeType && n != 1);
+    EnableIfPresent(hDlg, QC_EDGE_LEVEL, pOem->bEdgeType && n != 1);
   }
 
   EnableWebPageButton(hDlg, pPage);
