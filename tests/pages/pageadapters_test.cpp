@@ -259,6 +259,76 @@ TEST_F(PageAdaptersTest, MyTabAccessOfTheSheet) {
   EXPECT_EQ(0, CanEditSharedMyTab(&sheet.page));
 }
 
+// A stand-alone Layout page of a sheet that carries My Tab records where its offered catalogue
+// controls lie, in catalogue order, in its own client coordinates; hidden and disabled controls
+// too, since they take no click of their own.
+TEST_F(PageAdaptersTest, ControlPlacesOfAStandAlonePageForTheMyTabMenu) {
+  TestSheet sheet;
+  SheetWorkArea& area = sheet.context->UiData.WorkArea;
+  HWND page = CreateWindowExW(0, u"#32770", u"", WS_POPUP | WS_VISIBLE, 100, 50, 400, 300, nullptr, nullptr,
+                              nullptr, nullptr);
+  SetWindowLongPtrW(page, DWLP_USER, reinterpret_cast<LONG_PTR>(&sheet.page));
+  struct Control {
+    LONG id;
+    RECT rc;
+    DWORD style;
+  } controls[] = {
+      {1779, {10, 10, 110, 30}, WS_VISIBLE},                // Pages per Sheet
+      {1112, {10, 40, 110, 60}, WS_VISIBLE | WS_DISABLED},  // a further control of that group
+      {1296, {10, 70, 110, 90}, WS_VISIBLE},                // consolidating: the model has no 2-in-1 engine
+      {1289, {120, 10, 220, 30}, 0},                        // Rotate 180, hidden
+      {2279, {120, 40, 220, 60}, WS_VISIBLE},               // offered whenever a page is given
+  };
+  for (const Control& c : controls)
+    CreateWindowExW(0, u"BUTTON", u"", WS_CHILD | c.style, c.rc.left, c.rc.top, c.rc.right - c.rc.left,
+                    c.rc.bottom - c.rc.top, page, reinterpret_cast<HMENU>(static_cast<INT_PTR>(c.id)),
+                    nullptr, nullptr);
+  const LONG layout = PageIndexOf(101);
+
+  // Not recorded on a sheet without My Tab, nor while My Tab hosts the page.
+  RecordPageControlRects(page, &sheet.page, 101);
+  EXPECT_EQ(nullptr, area.PageControlRects[layout]);
+  area.MyTabShown = 1;
+  MyTabHostRecord record{};
+  record.dwTag = MYTAB_HOST_TAG;
+  area.pMyTabHost = &record;
+  RecordPageControlRects(page, &sheet.page, 101);
+  EXPECT_EQ(nullptr, area.PageControlRects[layout]);
+  area.pMyTabHost = nullptr;
+
+  RecordPageControlRects(page, &sheet.page, 101);
+  const PageControlRect* rows = area.PageControlRects[layout];
+  ASSERT_NE(nullptr, rows);
+  std::vector<LONG> ids;
+  for (const PageControlRect* r = rows; r->lControlId; ++r) ids.push_back(r->lControlId);
+  // The Layout controls of the catalogue that this model (no switches on) offers, in catalogue
+  // order; the ids of controls the page lacks are kept with an empty place.
+  EXPECT_EQ((std::vector<LONG>{1779, 1112, 1025, 1124, 1125, 1289, 2279, 1065, 1286, 1113, 1049, 1046, 2223}),
+            ids);
+  EXPECT_EQ(0, IsControlAvailable(&sheet.page, 1296));
+  auto placeOf = [&](LONG id) {
+    for (const PageControlRect* r = rows; r->lControlId; ++r)
+      if (r->lControlId == id) return r->rc;
+    return RECT{-1, -1, -1, -1};
+  };
+  for (const Control& c : controls) {
+    if (c.id == 1296) continue;
+    RECT rc = placeOf(c.id);
+    EXPECT_EQ((std::vector<LONG>{c.rc.left, c.rc.top, c.rc.right, c.rc.bottom}),
+              (std::vector<LONG>{rc.left, rc.top, rc.right, rc.bottom}))
+        << c.id;
+  }
+  RECT missing = placeOf(1025);
+  EXPECT_TRUE(IsRectEmpty(&missing));
+
+  // Freed at WM_DESTROY; a page outside the table records nothing.
+  FreePageControlRects(page, &sheet.page, 101);
+  EXPECT_EQ(nullptr, area.PageControlRects[layout]);
+  RecordPageControlRects(page, &sheet.page, 161);
+  for (PageControlRect* p : area.PageControlRects) EXPECT_EQ(nullptr, p);
+  DestroyWindow(page);
+}
+
 TEST_F(PageAdaptersTest, ContextHelpTargetOfARightClickOnAPage) {
   HWND page = CreateWindowExW(0, u"STATIC", u"", WS_POPUP | WS_VISIBLE, 100, 100, 300, 200, nullptr, nullptr,
                               nullptr, nullptr);

@@ -23,7 +23,11 @@ BOOL IsEasySetPresetDone(HANDLE hPrinter) {
 // Runs a sheet procedure in the common property-sheet library; what CommonPropertySheetUIW
 // returns, -1 when the library or its export is missing (*pResult is then left as it was).
 LONG RunCommonPropertySheet(HWND hwnd, PFNPROPSHEETUI pfnSheetProc, void* pHeader, DWORD* pResult) {
-  HMODULE hCompstui = LoadLibraryOrNull(u"compstui.dll");
+  HMODULE hCompstui = nullptr;
+  {
+    UicActivationScope scope;
+    hCompstui = LoadLibraryOrNull(u"compstui.dll");
+  }
   if (!hCompstui) return -1;
   typedef LONG(WINAPI * PFN_CommonPropertySheetUIW)(HWND, PFNPROPSHEETUI, LPARAM, LPDWORD);
   auto pfn =

@@ -201,6 +201,21 @@ LONG FinishInit(PROPSHEETUI_INFO* pInfo, SheetContext* pContext) {
 
 }  // namespace
 
+UicActivationScope::UicActivationScope() {
+  ACTCTXW actctx = {};
+  actctx.cbSize = sizeof actctx;
+  actctx.dwFlags = ACTCTX_FLAG_HMODULE_VALID | ACTCTX_FLAG_RESOURCE_NAME_VALID;
+  actctx.hModule = GetUicInstance();
+  actctx.lpResourceName = MAKEINTRESOURCEW(2);
+  hContext_ = CreateActCtxW(&actctx);
+  if (hContext_ && hContext_ != INVALID_HANDLE_VALUE) active_ = ActivateActCtx(hContext_, &cookie_) != FALSE;
+}
+
+UicActivationScope::~UicActivationScope() {
+  if (active_) DeactivateActCtx(0, cookie_);
+  if (hContext_ && hContext_ != INVALID_HANDLE_VALUE) ReleaseActCtx(hContext_);
+}
+
 DLGPROC GetPageTrampoline(DWORD dwTemplateId) {
   for (const TrampolineRow& row : kTrampolines)
     if (row.dwTemplateId == dwTemplateId) return row.pfn;
@@ -261,7 +276,11 @@ BOOL RegisterSheetPages(SheetContext* pContext) {
         page.dwFlags |= PSP_USEHICON;
         page.hIcon = LoadIconW(hTemplates, MAKEINTRESOURCEW(kMyTabIconId));
       }
-      HPROPSHEETPAGE hPage = CreatePropertySheetPageW(&page);
+      HPROPSHEETPAGE hPage = nullptr;
+      {
+        UicActivationScope scope;
+        hPage = CreatePropertySheetPageW(&page);
+      }
       if (hPage) {
         answer = pContext->pfnComPropSheet(pContext->hComPropSheet, CPSFUNC_ADD_HPROPSHEETPAGE,
                                            reinterpret_cast<LPARAM>(hPage), 0);
@@ -334,7 +353,7 @@ ZEDQ_EXPORT LONG WINAPI DrvDevicePropertySheets(PPROPSHEETUI_INFO pInfo, LPARAM 
     if (pHeader->hPrinter) {
       WCHAR szName[MAX_PATH] = {};
       if (!GetPrinterLevel1Name(pHeader->hPrinter, szName, MAX_PATH) && pHeader->pszPrinterName)
-        lstrcpynW(szName, pHeader->pszPrinterName, MAX_PATH - 1);
+        lstrcpynW(szName, pHeader->pszPrinterName, MAX_PATH);
       if (szName[0] && !IsPrinterInitialized(szName)) {
         _UduPrinterEventInitialize(szName);
         SetPrinterInitialized(szName, TRUE);

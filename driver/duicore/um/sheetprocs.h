@@ -8,6 +8,21 @@
 
 #include "sheetcontext/sheetcontext.h"
 
+// Runs its scope inside ZEDQ_UIC's own activation context (its manifest, resource 2), so that the
+// common controls and the property-sheet library it creates take the versions the module asks for.
+class UicActivationScope {
+ public:
+  UicActivationScope();
+  ~UicActivationScope();
+  UicActivationScope(const UicActivationScope&) = delete;
+  UicActivationScope& operator=(const UicActivationScope&) = delete;
+
+ private:
+  HANDLE hContext_ = INVALID_HANDLE_VALUE;
+  ULONG_PTR cookie_ = 0;
+  bool active_ = false;
+};
+
 // The trampoline of a page row's template (the ZEDQ_UIC dialog procedure that passes every message
 // to the page's procedure in ZEDQ_PRC), NULL for another template.
 DLGPROC GetPageTrampoline(DWORD dwTemplateId);

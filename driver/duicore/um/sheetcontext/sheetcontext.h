@@ -135,6 +135,8 @@ struct EasySetList;
 struct FormList;
 struct DeviceFormList;
 struct MyTabHostRecord;
+struct PageControlRect;
+#define SHEET_DOC_PAGE_COUNT 7
 
 // A picture control of a page whose window procedure the preview pane replaced.
 #define SHEET_PREVIEW_PANES 32
@@ -203,7 +205,11 @@ struct SheetWorkArea {
   DWORD DevHFProgramsNone;          // 1 when the device reported no header/footer program
   BYTE abyReserved4124[4];
   PreviewPaneEntry PreviewPanes[SHEET_PREVIEW_PANES];
-  BYTE abyReserved4896[SHEET_WORK_AREA_POPUP_PARAM - 4896];
+  BYTE abyReserved4896[67044 - 4896];
+  // Per document page (in the pages' table order): where its controls lie on the stand-alone page,
+  // for the My Tab context menu; null when not recorded.
+  PageControlRect* PageControlRects[SHEET_DOC_PAGE_COUNT];
+  BYTE abyReserved67100[SHEET_WORK_AREA_POPUP_PARAM - 67100];
   // A popup's parameter block (laid out by ZEDQ_PRC's popup code), followed by room for the
   // authentication dialog's settings snapshot.
   BYTE PopupParamArea[SHEET_POPUP_PARAM_SIZE];
@@ -235,6 +241,7 @@ static_assert(offsetof(SheetWorkArea, MyTabEditForbidden) == 3996);
 static_assert(offsetof(SheetWorkArea, PrinterViewOn) == 4088);
 static_assert(offsetof(SheetWorkArea, AuthWarningShown) == 4112);
 static_assert(offsetof(SheetWorkArea, PreviewPanes) == 4128);
+static_assert(offsetof(SheetWorkArea, PageControlRects) == 67044);
 
 struct SheetUiData {
   OEMDEV DefaultOemDev;

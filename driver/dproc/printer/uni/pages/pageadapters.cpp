@@ -6,6 +6,7 @@
 
 #include "modeldata/capability.h"
 #include "modeldata/optiontables.h"
+#include "pages/mytabcatalog.h"
 #include "settings/devcaps.h"
 #include "settings/ruleenv.h"
 #include "settings/userstore.h"
@@ -476,4 +477,70 @@ LONG CanEditSharedMyTab(LPPROPSHEETPAGEW pPage) {
   WCHAR szName[MAX_PATH] = {};
   if (!GetPrinterNameOf(hPrinter, szName, MAX_PATH) || !HasPrinterAdminAccess(szName)) return 0;
   return IsPrinterConnection(hPrinter) ? 1 : 0;
+}
+
+namespace {
+
+// The page's part of the catalogue: the entry after its id; null when the page has none.
+const LONG* CatalogPageOf(LONG lPageId) {
+  for (const LONG* p = MyTabCatalog; *p; ++p)
+    if (*p != MYTAB_GROUP_END && *p != MYTAB_PAGE_END && *p == lPageId) return p + 1;
+  return nullptr;
+}
+
+PageControlRect** PageControlSlot(HWND hPageWnd, LPPROPSHEETPAGEW pPage, LONG lPageId) {
+  const LONG lIndex = PageIndexOf(lPageId);
+  if (lIndex < 0) return nullptr;
+  if (!pPage) pPage = GetDlgSheetPage(hPageWnd);
+  SheetWorkArea* pArea = GetSheetWorkArea(pPage);
+  return pArea ? &pArea->PageControlRects[lIndex] : nullptr;
+}
+
+void FreeRects(PageControlRect** ppSlot) {
+  if (!*ppSlot) return;
+  if (HGLOBAL hMem = GlobalHandle(*ppSlot)) {
+    GlobalUnlock(hMem);
+    GlobalFree(hMem);
+  }
+  *ppSlot = nullptr;
+}
+
+}  // namespace
+
+void RecordPageControlRects(HWND hPageWnd, LPPROPSHEETPAGEW pPage, LONG lPageId) {
+  if (!IsMyTabSheet(hPageWnd) || IsHostedInMyTab(pPage)) return;
+  PageControlRect** ppSlot = PageControlSlot(hPageWnd, pPage, lPageId);
+  const LONG* pFirst = CatalogPageOf(lPageId);
+  if (!ppSlot || !pFirst) return;
+  LONG lCount = 0;
+  for (const LONG* p = pFirst; *p && *p != MYTAB_PAGE_END; ++p)
+    if (*p != MYTAB_GROUP_END && IsControlAvailable(pPage, *p)) ++lCount;
+  // A page recorded again (a second WM_INITDIALOG) gives its earlier array back first.
+  FreeRects(ppSlot);
+  HGLOBAL hMem = GlobalAlloc(GHND, static_cast<SIZE_T>(lCount + 1) * sizeof(PageControlRect));
+  auto* pRects = hMem ? static_cast<PageControlRect*>(GlobalLock(hMem)) : nullptr;
+  if (!pRects) {
+    if (hMem) GlobalFree(hMem);
+    return;
+  }
+  *ppSlot = pRects;
+  PageControlRect* pRow = pRects;
+  for (const LONG* p = pFirst; *p && *p != MYTAB_PAGE_END && pRow < pRects + lCount; ++p) {
+    if (*p == MYTAB_GROUP_END || !IsControlAvailable(pPage, *p)) continue;
+    pRow->lControlId = *p;
+    if (HWND hControl = GetDlgItem(hPageWnd, *p)) {
+      RECT rc = {};
+      GetWindowRect(hControl, &rc);
+      POINT corners[2] = {{rc.left, rc.top}, {rc.right, rc.bottom}};
+      ScreenToClient(hPageWnd, &corners[0]);
+      ScreenToClient(hPageWnd, &corners[1]);
+      pRow->rc = {corners[0].x, corners[0].y, corners[1].x, corners[1].y};
+    }
+    ++pRow;
+  }
+}
+
+void FreePageControlRects(HWND hPageWnd, LPPROPSHEETPAGEW pPage, LONG lPageId) {
+  if (!IsMyTabSheet(hPageWnd) || IsHostedInMyTab(pPage)) return;
+  if (PageControlRect** ppSlot = PageControlSlot(hPageWnd, pPage, lPageId)) FreeRects(ppSlot);
 }

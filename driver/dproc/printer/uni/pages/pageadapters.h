@@ -15,6 +15,13 @@
 // Other (0 ends the table).
 extern const LONG DocPageIds[8];
 
+// Where a control lies on its stand-alone page (client coordinates); an array ends with id 0.
+struct PageControlRect {
+  LONG lControlId;
+  RECT rc;
+};
+static_assert(sizeof(PageControlRect) == 20);
+
 // The sheet's hosting record; without a page the page kept in the window's DWLP_USER is taken.
 MyTabHostRecord* GetMyTabRecord(HWND hWnd, LPPROPSHEETPAGEW pPage);
 // 1 while the My Tab page is the active page and no sub-dialog of it is open.
@@ -23,6 +30,13 @@ LONG IsHostedInMyTab(LPPROPSHEETPAGEW pPage);
 DWORD IsMyTabSheet(HWND hPageWnd);
 // The position of the page in DocPageIds, -1 when it is not there.
 LONG PageIndexOf(LONG lPageId);
+// At WM_INITDIALOG of a stand-alone page of a sheet that carries My Tab: records where the page's
+// controls that My Tab offers lie (the offered ones of its catalogue groups), for the My Tab
+// context menu of a right click on the page. Nothing while My Tab hosts the page or for a page id
+// outside DocPageIds.
+void RecordPageControlRects(HWND hPageWnd, LPPROPSHEETPAGEW pPage, LONG lPageId);
+// At WM_DESTROY: frees what RecordPageControlRects recorded for the page.
+void FreePageControlRects(HWND hPageWnd, LPPROPSHEETPAGEW pPage, LONG lPageId);
 // PSM_CHANGED for the page: to the property-sheet frame for the My Tab page while My Tab hosts the
 // page's controls, else to the page's own sheet.
 LRESULT SendPageChanged(HWND hPageWnd, LPPROPSHEETPAGEW pPage);
