@@ -441,6 +441,49 @@ TEST_F(QualityPageTest, PictureOfThePage) {
       IDCANCEL);
 }
 
+// A printer of the monochrome driver: every colour control is greyed and the two-colour icon
+// hidden, whatever the model offers.
+TEST_F(QualityPageTest, TheMonochromeDriverGreysTheColourControls) {
+  Start();  // the host state with the shipped driver installed
+  // The same driver files installed under a monochrome driver's name.
+  const std::u16string drivers =
+      u"System\\CurrentControlSet\\Control\\Print\\Environments\\Windows x64\\Drivers\\Version-3\\";
+  HKEY from, to;
+  ASSERT_EQ(ERROR_SUCCESS,
+            RegOpenKeyExW(HKEY_LOCAL_MACHINE, (drivers + ZPLAT_DEFAULT_DRIVER).c_str(), 0, KEY_READ, &from));
+  ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(HKEY_LOCAL_MACHINE, (drivers + u"QN450-3 PCL XL Mono").c_str(), 0,
+                                           nullptr, 0, KEY_ALL_ACCESS, nullptr, &to, nullptr));
+  for (DWORD i = 0;; ++i) {
+    WCHAR name[256];
+    BYTE data[4096];
+    DWORD cchName = 256, cbData = sizeof data, type = 0;
+    if (RegEnumValueW(from, i, name, &cchName, nullptr, &type, data, &cbData) != ERROR_SUCCESS) break;
+    RegSetValueExW(to, name, 0, type, data, cbData);
+  }
+  RegCloseKey(from);
+  RegCloseKey(to);
+  zplat::test::PrinterSetup setup;
+  setup.driver = u"QN450-3 PCL XL Mono";
+  zplat::test::MakePrinter(u"Mono printer", setup);
+  LPWSTR mono = const_cast<LPWSTR>(u"Mono printer");
+  std::vector<BYTE> in(DOCDMODE_SIZE, 0), out(DOCDMODE_SIZE, 0);
+  ASSERT_EQ(IDOK, DocumentPropertiesW(nullptr, nullptr, mono, reinterpret_cast<DEVMODEW*>(in.data()), nullptr,
+                                      DM_OUT_BUFFER));
+  bool ran = false;
+  zplat::PushDialogScript([&](HWND sheet) {
+    HWND page = ShowQualityPage(sheet);
+    ASSERT_NE(nullptr, page);
+    ran = true;
+    for (int id : {kColorModeList, kTwoColorsList, kTwoColorsLabel}) EXPECT_FALSE(Enabled(page, id)) << id;
+    EXPECT_FALSE(Visible(page, kTwoColorIcon));
+    EXPECT_TRUE(Enabled(page, kResolution));
+    zplat::Click(GetDlgItem(sheet, IDCANCEL));
+  });
+  DocumentPropertiesW(nullptr, nullptr, mono, reinterpret_cast<DEVMODEW*>(out.data()),
+                      reinterpret_cast<DEVMODEW*>(in.data()), DM_IN_BUFFER | DM_IN_PROMPT | DM_OUT_BUFFER);
+  EXPECT_TRUE(ran);
+}
+
 // --- Other models of the family: the shipped model's data with some switches changed ---------------
 
 std::string ReadAll(const fs::path& path) {

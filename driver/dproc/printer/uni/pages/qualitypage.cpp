@@ -199,8 +199,10 @@ INT_PTR QualityPageProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam) {
   switch (uMsg) {
     case WM_INITDIALOG:
       InitQualityPage(hDlg, reinterpret_cast<LPPROPSHEETPAGEW>(lParam));
+      RecordPageControlRects(hDlg, reinterpret_cast<LPPROPSHEETPAGEW>(lParam), QUALITY_PAGE_ID);
       return 0;
     case WM_DESTROY:
+      FreePageControlRects(hDlg, pPage, QUALITY_PAGE_ID);
       return 0;
     case WM_PAINT:
       return PaintLogoKind6(hDlg);
