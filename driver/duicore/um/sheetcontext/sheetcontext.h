@@ -135,6 +135,7 @@ struct EasySetList;
 struct FormList;
 struct DeviceFormList;
 struct MyTabHostRecord;
+struct EasySetSheetState;
 
 // A picture control of a page whose window procedure the preview pane replaced.
 #define SHEET_PREVIEW_PANES 32
@@ -186,7 +187,8 @@ struct SheetWorkArea {
   FormList* pFormList;              // the sheet's host overlay form list (own and shared forms)
   DeviceFormList* pDeviceFormList;  // the sheet's device overlay form list
   DWORD anPrinterProfileCount[3];   // entries of the three printer-resident colour-profile lists
-  BYTE abyReserved3212[772];
+  EasySetSheetState* pEasySetSheetState;  // the Easy Set code's per-sheet record, null until loaded
+  BYTE abyReserved3220[764];
   MyTabHostRecord* pMyTabHost;      // the My Tab page's hosting record, null when none
   DWORD MyTabShown;                 // 1 when the sheet carries the My Tab page
   DWORD MyTabEditForbidden;         // 1 when editing My Tab is forbidden for this sheet
@@ -228,7 +230,7 @@ static_assert(offsetof(SheetWorkArea, ExcelJobCtrlOn) == 1425);
 static_assert(offsetof(SheetWorkArea, RuleFieldArea) == 2314);
 static_assert(offsetof(SheetWorkArea, InterSheetLists) == 2894);
 static_assert(offsetof(SheetWorkArea, DlgEditFlags) == 3100);
-static_assert(offsetof(SheetWorkArea, abyReserved3212) == 3212);
+static_assert(offsetof(SheetWorkArea, pEasySetSheetState) == 3212);
 static_assert(offsetof(SheetWorkArea, pMyTabHost) == 3984);
 static_assert(offsetof(SheetWorkArea, MyTabShown) == 3992);
 static_assert(offsetof(SheetWorkArea, MyTabEditForbidden) == 3996);
