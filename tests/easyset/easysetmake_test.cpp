@@ -7,8 +7,6 @@
 #include "easyset/easysetstore.h"
 #include "easyset/settingsfile.h"
 #include "easysetsheet_fixture.h"
-#include "modeldata/optiontables.h"
-#include "starttables.h"
 
 using easysetsheettest::EntryPtr;
 using easysetsheettest::ListPtr;
@@ -55,39 +53,6 @@ TEST_F(EasySetMakeTest, SetMadeFromSettingsCarriesHeaderAndReadsBackItsSettings)
   IniDoc_Free(doc);
   EXPECT_EQ(+back.nCopies, 7);
   EXPECT_EQ(+back.bCollate, +changed.bCollate);
-}
-
-TEST_F(EasySetMakeTest, PerPageListDefaultsNameOnlyUnnamedLists) {
-  // The third list's option row with a display name longer than a list name holds.
-  BuiltInOptionTable* table = FindBuiltInOptionTable("PerPageSetting");
-  ASSERT_TRUE(table && table->pRows);
-  OptionEntry* row = nullptr;
-  for (DWORD i = 0; OptionTableRow(table, i)->szKeyword[0] && !row; ++i)
-    if (OptionTableRow(table, i)->nValue == 3) row = OptionTableRow(table, i);
-  ASSERT_NE(row, nullptr);
-  WCHAR saved[OPTION_NAME_SIZE];
-  std::memcpy(saved, row->szName, sizeof saved);
-  lstrcpyW(row->szName, u"Third list of the user");
-  INTERSHEETLIST fresh = {};
-  const BOOL filled = SetPerPageListDefaults(&fresh, 3);
-  std::memcpy(row->szName, saved, sizeof saved);
-  EXPECT_TRUE(filled);
-  EXPECT_EQ(Text(fresh.szName, 17), u"Third list of th");
-  LONG tab[9];
-  std::memcpy(tab, fresh.abTabSetting, sizeof tab);
-  EXPECT_EQ(0, std::memcmp(tab, GetTabPaperDefaults()->alValues, sizeof tab));
-  EXPECT_NE(tab[0], 0);  // the tab paper's id
-  INTERSHEETLIST named = {};
-  lstrcpyW(named.szName, u"Mine");
-  EXPECT_FALSE(SetPerPageListDefaults(&named, 3));
-  EXPECT_EQ(Text(named.szName, 17), u"Mine");
-  EXPECT_EQ(named.abTabSetting[0], 0);
-  // A number without a row: the tab settings, no name.
-  INTERSHEETLIST other = {};
-  EXPECT_TRUE(SetPerPageListDefaults(&other, 11));
-  EXPECT_TRUE(Text(other.szName, 17).empty());
-  std::memcpy(tab, other.abTabSetting, sizeof tab);
-  EXPECT_NE(tab[0], 0);
 }
 
 TEST_F(EasySetMakeTest, SetFromFileTakesItsHeaderGivenNamesAndKeepsOtherSections) {

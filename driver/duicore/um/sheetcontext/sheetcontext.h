@@ -176,7 +176,8 @@ struct SheetWorkArea {
   BYTE ComboTipArea[32];            // the option lists' item tooltips
   BYTE abyReserved2810[84];
   void* InterSheetLists[10];        // the per-page lists
-  BYTE abyReserved2974[126];
+  EasySetSheetState* pEasySetSheetState;  // the Easy Set code's per-sheet record, null until loaded
+  BYTE abyReserved2982[118];
   DWORD DlgEditFlags;               // bit 0: an up-down control just wrote its edit; bits 5 and 6:
                                     // the selected watermark is shared (1) or personal (2);
                                     // 0x80: the next edit change notification comes from the rules
@@ -187,8 +188,7 @@ struct SheetWorkArea {
   FormList* pFormList;              // the sheet's host overlay form list (own and shared forms)
   DeviceFormList* pDeviceFormList;  // the sheet's device overlay form list
   DWORD anPrinterProfileCount[3];   // entries of the three printer-resident colour-profile lists
-  EasySetSheetState* pEasySetSheetState;  // the Easy Set code's per-sheet record, null until loaded
-  BYTE abyReserved3220[764];
+  BYTE abyReserved3212[772];
   MyTabHostRecord* pMyTabHost;      // the My Tab page's hosting record, null when none
   DWORD MyTabShown;                 // 1 when the sheet carries the My Tab page
   DWORD MyTabEditForbidden;         // 1 when editing My Tab is forbidden for this sheet
@@ -229,8 +229,9 @@ static_assert(offsetof(SheetWorkArea, PaperListArea) == 320);
 static_assert(offsetof(SheetWorkArea, ExcelJobCtrlOn) == 1425);
 static_assert(offsetof(SheetWorkArea, RuleFieldArea) == 2314);
 static_assert(offsetof(SheetWorkArea, InterSheetLists) == 2894);
+static_assert(offsetof(SheetWorkArea, pEasySetSheetState) == 2974);
 static_assert(offsetof(SheetWorkArea, DlgEditFlags) == 3100);
-static_assert(offsetof(SheetWorkArea, pEasySetSheetState) == 3212);
+static_assert(offsetof(SheetWorkArea, abyReserved3212) == 3212);
 static_assert(offsetof(SheetWorkArea, pMyTabHost) == 3984);
 static_assert(offsetof(SheetWorkArea, MyTabShown) == 3992);
 static_assert(offsetof(SheetWorkArea, MyTabEditForbidden) == 3996);

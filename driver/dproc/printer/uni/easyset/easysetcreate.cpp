@@ -7,14 +7,11 @@
 
 #include "easyset/settingsfile.h"
 #include "modeldata/capability.h"
-#include "modeldata/optionrows.h"
-#include "modeldata/optiontables.h"
 #include "modeldata/versions.h"
 #include "overlay/deviceformlist.h"
 #include "overlay/formlist.h"
 #include "sheetcontext/sheetaccess.h"
 #include "startstrings.h"
-#include "starttables.h"
 #include "startwatermarks.h"
 
 namespace {
@@ -75,23 +72,6 @@ bool BuildSheetFormTable(SheetWorkArea* pWork, SettingFileHeader* pRecord) {
 }
 
 }  // namespace
-
-BOOL SetPerPageListDefaults(INTERSHEETLIST* pList, int nList) {
-  if (!pList || pList->szName[0]) return FALSE;
-  if (const BuiltInOptionTable* table = FindBuiltInOptionTable("PerPageSetting"); table && table->pRows) {
-    for (const BYTE* p = static_cast<const BYTE*>(table->pRows); p[offsetof(OptionEntry, szKeyword)];
-         p += table->dwRowSize) {
-      LONG value = 0;
-      std::memcpy(&value, p + offsetof(OptionEntry, nValue), sizeof value);
-      if (value != nList) continue;
-      std::memcpy(pList->szName, p + offsetof(OptionEntry, szName), 16 * sizeof(WCHAR));
-      break;
-    }
-  }
-  static_assert(sizeof(TabPaperDefaults) == sizeof pList->abTabSetting);
-  std::memcpy(pList->abTabSetting, GetTabPaperDefaults()->alValues, sizeof pList->abTabSetting);
-  return TRUE;
-}
 
 void FillEasySetHeaderOrigin(HANDLE hPrinter, EasySetHeader* pHeader) {
   CopyField(pHeader->model, 37, GetPrinterDriverName(hPrinter));

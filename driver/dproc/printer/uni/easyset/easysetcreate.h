@@ -12,12 +12,8 @@
 #include "easyset/easysetlist.h"
 #include "easyset/inidoc.h"
 #include "settings/oemdev.h"
+#include "overlay/perpagedefaults.h"
 #include "settings/userstore.h"
-
-// The per-page list option row "PerPageList<n>" names a list that has no name yet (16 characters
-// of its display name) and the module's default tab-paper settings fill its tab setting data.
-// 1 when the list was filled; 0, list unchanged, when it already had a name (or is null).
-BOOL SetPerPageListDefaults(INTERSHEETLIST* pList, int nList);
 
 // model (the printer's driver name), version, system and language of a header made here.
 void FillEasySetHeaderOrigin(HANDLE hPrinter, EasySetHeader* pHeader);
