@@ -9,6 +9,7 @@
 #include "easyset/easysetcreate.h"
 #include "easyset/easysetstore.h"
 #include "easysetsheet_fixture.h"
+#include "modeldata/capability.h"
 
 using easysetsheettest::EntryPtr;
 using easysetsheettest::ListPtr;
@@ -227,6 +228,40 @@ TEST_F(EasySetApplyTest, SheetListsRoundTripThroughTheUserStores) {
   void* kept = w->InterSheetLists[4];
   LoadSheetLists(&page_);
   EXPECT_EQ(w->InterSheetLists[4], kept);
+}
+
+// The middle-server record of the user is copied to the current job's record once per sheet, on
+// models with interim authentication only.
+TEST_F(EasySetApplyTest, MiddleServerRecordIsCopiedOncePerSheet) {
+  WCHAR vendor[64];
+  GetCompanyName(vendor, 64);
+  std::vector<BYTE> first(INTERIM_UI_RECORD_BYTES, 0x11), second(INTERIM_UI_RECORD_BYTES, 0x22);
+  std::vector<BYTE> got(INTERIM_UI_RECORD_BYTES);
+  ASSERT_TRUE(WriteInterimUI(printer_, vendor, first.data()));
+  const LONG saved = g_pCmnDevCap->InterimAuthenticSetting;
+  struct Case {
+    const char* what;
+    LONG feature;
+    bool copied;
+  } cases[] = {{"model without interim authentication", 0, false}, {"model with it", 1, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    g_pCmnDevCap->InterimAuthenticSetting = c.feature;
+    FreeSheetLists(&page_);
+    ASSERT_TRUE(WriteInterimUI(printer_, vendor, first.data()));
+    std::vector<BYTE> none(INTERIM_UI_RECORD_BYTES, 0);
+    ASSERT_TRUE(WriteInterimUITmp(printer_, vendor, none.data()));
+    LoadSheetLists(&page_);
+    // A later change of the stored record is not copied again for this sheet.
+    ASSERT_TRUE(WriteInterimUI(printer_, vendor, second.data()));
+    LoadSheetLists(&page_);
+    ASSERT_TRUE(ReadInterimUITmp(printer_, vendor, got.data()));
+    EXPECT_EQ(got, c.copied ? first : none);
+  }
+  g_pCmnDevCap->InterimAuthenticSetting = saved;
+  DWORD count = 7;
+  EXPECT_FALSE(ReadUpdateCount(printer_, vendor, &count));
+  EXPECT_EQ(count, 7u);
 }
 
 // --- The sheet's list of sets -------------------------------------------------------------------

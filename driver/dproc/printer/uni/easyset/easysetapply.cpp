@@ -484,6 +484,27 @@ void LoadSheetLists(LPPROPSHEETPAGEW pPage) {
                      static_cast<const DevOptionEntry*>(GetDevOptionTable()));
     state->bAuthLoaded = 1;
   }
+  const CMNDCDATA* cmn = g_pCmnDevCap;
+  if (state && !state->bInterimCopied && names.hPrinter && cmn && cmn->InterimAuthenticSetting) {
+    if (ReadInterimUI(names.hPrinter, names.vendor, state->interim))
+      WriteInterimUITmp(names.hPrinter, names.vendor, state->interim);
+    state->bInterimCopied = 1;
+  }
+  if (state) {
+    DWORD count = 0;
+    if (names.hPrinter) ReadUpdateCount(names.hPrinter, names.vendor, &count);
+    state->updateCount = count;
+  }
+  // EMF spooling to a printer connection on a system older than Vista cannot keep this copy
+  // protection: the setting falls back to the default.
+  const DEVOPTION* dev = GetSheetDevOption(pPage);
+  const LONG os = GetOsClass();
+  if (names.hPrinter && os >= 0 && os < 4 && cmn && cmn->EMFSpool && cmn->CopyProtect == 2 && dev &&
+      dev->nEMFSpool && IsPrinterConnection(names.hPrinter) && oem->bCopyProtect &&
+      oem->nCSE_CopyProtectOp == 2) {
+    oem->bCopyProtect = 0;
+    if (const OEMDEV* def = SheetDefaultOemDev(pPage)) oem->nCSE_CopyProtectOp = def->nCSE_CopyProtectOp;
+  }
   if (state && (!names.hPrinter || !ReadFixSettingList(names.hPrinter, &state->fixSettings)))
     std::memset(&state->fixSettings, 0, sizeof state->fixSettings);
 }
@@ -510,7 +531,18 @@ void SaveSheetLists(LPPROPSHEETPAGEW pPage) {
     if (work->InterSheetLists[n - 1])
       WriteUserInterSheetList(names.vendor, names.printer, names.driver, n,
                               static_cast<const INTERSHEETLIST*>(work->InterSheetLists[n - 1]));
-  if (names.hPrinter) SaveUserAuthInfo(names.hPrinter, names.vendor, oem);
+  if (!names.hPrinter) return;
+  SaveUserAuthInfo(names.hPrinter, names.vendor, oem);
+  EasySetSheetState* state = work->pEasySetSheetState;
+  const auto* table = static_cast<const DevOptionEntry*>(GetDevOptionTable());
+  if (state && g_pCmnDevCap && g_pCmnDevCap->InterimAuthenticSetting &&
+      IsMiddleServerAuth(g_pCmnDevCap, GetSheetDevOption(pPage), table)) {
+    DWORD now = 0;
+    if (ReadUpdateCount(names.hPrinter, names.vendor, &now) && now != 0 && now == state->updateCount) {
+      WriteInterimUI(names.hPrinter, names.vendor, state->interim);
+      WriteInterimUITmp(names.hPrinter, names.vendor, state->interim);
+    }
+  }
 }
 
 void FreeSheetLists(LPPROPSHEETPAGEW pPage) {

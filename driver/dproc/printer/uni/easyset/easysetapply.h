@@ -11,6 +11,7 @@
 #include <windows.h>
 #include <prsht.h>
 
+#include "devicelink/userauthstore.h"
 #include "easyset/easysetlist.h"
 #include "easyset/settingsfile.h"
 #include "overlay/wmstore.h"
@@ -22,11 +23,15 @@
 #define SHEET_WATERMARK_ORDER 50
 
 // What the sheet keeps beside its lists for this code: the printer's fixed-setting list (read at
-// every page initialisation) and the once-per-sheet flag of the per-user authentication store.
-// Owned by the sheet's work area (SheetWorkArea::pEasySetSheetState).
+// every page initialisation), the once-per-sheet flags of the per-user authentication store and of
+// the middle-server record, that record and the update count read with it. Owned by the sheet's
+// work area (SheetWorkArea::pEasySetSheetState).
 struct EasySetSheetState {
   LONG bAuthLoaded;
+  LONG bInterimCopied;
+  DWORD updateCount;
   FixSettingList fixSettings;
+  BYTE interim[INTERIM_UI_RECORD_BYTES];
 };
 
 // --- Positions ----------------------------------------------------------------------------------
@@ -72,9 +77,12 @@ EasySetList* LoadEasySetList(LPPROPSHEETPAGEW pPage, LPCWSTR pszVendor);
 
 // --- The sheet's lists ----------------------------------------------------------------------------
 // Fills every sheet list still missing (forms, watermarks, order, per-page lists), loads the
-// per-user authentication values once per sheet and reads the printer's fixed-setting list.
+// per-user authentication values and copies the middle-server record once per sheet, reads the
+// update count and the printer's fixed-setting list, and drops a copy protection an EMF-spooling
+// printer connection of an older system cannot keep.
 void LoadSheetLists(LPPROPSHEETPAGEW pPage);
-// Stores the sheet's lists and the per-user authentication values.
+// Stores the sheet's lists and the per-user authentication values, and the middle-server record
+// when the update count is still the one read at load.
 void SaveSheetLists(LPPROPSHEETPAGEW pPage);
 // Frees the sheet's lists and zeroes their counts.
 void FreeSheetLists(LPPROPSHEETPAGEW pPage);
