@@ -138,6 +138,8 @@ struct MyTabHostRecord;
 struct PageControlRect;
 #define SHEET_DOC_PAGE_COUNT 7
 
+struct EasySetSheetState;
+
 // A picture control of a page whose window procedure the preview pane replaced.
 #define SHEET_PREVIEW_PANES 32
 #define SHEET_PREVIEW_PANES_USED 31
@@ -177,7 +179,8 @@ struct SheetWorkArea {
   BYTE ComboTipArea[32];            // the option lists' item tooltips
   BYTE abyReserved2810[84];
   void* InterSheetLists[10];        // the per-page lists
-  BYTE abyReserved2974[126];
+  EasySetSheetState* pEasySetSheetState;  // the Easy Set code's per-sheet record, null until loaded
+  BYTE abyReserved2982[118];
   DWORD DlgEditFlags;               // bit 0: an up-down control just wrote its edit; bits 5 and 6:
                                     // the selected watermark is shared (1) or personal (2);
                                     // 0x80: the next edit change notification comes from the rules
@@ -233,6 +236,7 @@ static_assert(offsetof(SheetWorkArea, PaperListArea) == 320);
 static_assert(offsetof(SheetWorkArea, ExcelJobCtrlOn) == 1425);
 static_assert(offsetof(SheetWorkArea, RuleFieldArea) == 2314);
 static_assert(offsetof(SheetWorkArea, InterSheetLists) == 2894);
+static_assert(offsetof(SheetWorkArea, pEasySetSheetState) == 2974);
 static_assert(offsetof(SheetWorkArea, DlgEditFlags) == 3100);
 static_assert(offsetof(SheetWorkArea, abyReserved3212) == 3212);
 static_assert(offsetof(SheetWorkArea, pMyTabHost) == 3984);

@@ -367,3 +367,24 @@ BOOL IsMiddleServerAuth(const CMNDCDATA* pCmn, const DEVOPTION* pDevOption, cons
   if (!pCmn || !pDevOption || !pCmn->InterimAuthenticSetting) return FALSE;
   return MatchDevOptionValue(pDevOption, pTable, "DevUserAuthentication", "DevUserAuthentic_InterSV");
 }
+
+BOOL ReadUpdateCount(HANDLE hPrinter, LPCWSTR pszVendor, DWORD* pdwCount) {
+  if (!pdwCount) return FALSE;
+  HKEY hKey = nullptr;
+  if (!OpenMiddleServerKey(hPrinter, pszVendor, &hKey)) return FALSE;
+  DWORD dwType = 0, value = 0, cb = sizeof value;
+  LONG rc = RegQueryValueExW(hKey, u"UpdateCount", nullptr, &dwType, reinterpret_cast<BYTE*>(&value), &cb);
+  RegCloseKey(hKey);
+  if (rc != ERROR_SUCCESS || dwType != REG_DWORD || cb != sizeof value) return FALSE;
+  *pdwCount = value;
+  return TRUE;
+}
+
+BOOL WriteInterimUI(HANDLE hPrinter, LPCWSTR pszVendor, const BYTE* pRecord) {
+  if (!pRecord) return FALSE;
+  HKEY hKey = nullptr;
+  if (!OpenMiddleServerKey(hPrinter, pszVendor, &hKey)) return FALSE;
+  LONG rc = RegSetValueExW(hKey, u"InterimUI", 0, REG_BINARY, pRecord, INTERIM_UI_RECORD_BYTES);
+  RegCloseKey(hKey);
+  return rc == ERROR_SUCCESS;
+}

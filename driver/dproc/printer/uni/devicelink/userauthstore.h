@@ -112,3 +112,9 @@ BOOL WriteUserAuthType(HANDLE hPrinter, LPCWSTR pszVendor, BYTE nValue);
 BOOL IsUserAuthOn(const CMNDCDATA* pCmn, const DEVOPTION* pDevOption, const DevOptionEntry* pTable);
 BOOL IsAccountTrackOn(const CMNDCDATA* pCmn, const DEVOPTION* pDevOption, const DevOptionEntry* pTable);
 BOOL IsMiddleServerAuth(const CMNDCDATA* pCmn, const DEVOPTION* pDevOption, const DevOptionEntry* pTable);
+
+// The middle-server update count (REG_DWORD "UpdateCount" of the "Middle Server Setting" key):
+// TRUE and the count when it holds 4 bytes; otherwise FALSE and the count untouched.
+BOOL ReadUpdateCount(HANDLE hPrinter, LPCWSTR pszVendor, DWORD* pdwCount);
+// Writes the last confirmed middle-server record ("InterimUI", 4472 bytes); TRUE when written.
+BOOL WriteInterimUI(HANDLE hPrinter, LPCWSTR pszVendor, const BYTE* pRecord);

@@ -21,6 +21,14 @@
 #define EASYSET_KIND_SHARED 0
 #define EASYSET_KIND_PERSONAL 1
 
+// The set the sheet's settings were last taken from, kept in the OEMDEV (`nEasySetKind`, with the
+// set's name in `szEasySetName` for a shared or personal set). The sheet's own selection is the
+// `current` entry of its EasySetList (SheetWorkArea::pEasySetList): null is none ("Untitled").
+#define EASYSET_SELECTION_DEFAULT 0
+#define EASYSET_SELECTION_SHARED 1
+#define EASYSET_SELECTION_PERSONAL 2
+#define EASYSET_SELECTION_NONE 3  // the settings were changed since a set was chosen
+
 #pragma pack(push, 1)
 // The head of every stored record and of every settings file; little-endian, byte for byte.
 struct EasySetHeader {

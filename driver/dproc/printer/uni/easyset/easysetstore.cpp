@@ -70,14 +70,19 @@ void LoadEasySets(const ValueStore& store, EasySetList* pList, LONG kind) {
   // costs nothing.
   std::vector<BYTE> stream;
   std::vector<BYTE> chunk(EASYSET_CHUNK_BYTES);
+  bool whole = true;
   for (DWORD n = 1; n <= count; ++n) {
     WCHAR szName[32];
     wsprintfW(szName, kDataValueFormat, int(n));
     DWORD cbRead = 0;
-    if (!store.Read(szName, chunk.data(), EASYSET_CHUNK_BYTES, &cbRead)) break;
+    if (!store.Read(szName, chunk.data(), EASYSET_CHUNK_BYTES, &cbRead)) {
+      whole = false;
+      break;
+    }
     stream.insert(stream.end(), chunk.begin(), chunk.begin() + cbRead);
   }
   AppendEasySetRecords(stream.data(), DWORD(stream.size()), pList, kind);
+  if (!whole) SetLastError(ERROR_INVALID_DATA);
 }
 
 // The records of the entries that belong to a store, concatenated in list order.
@@ -156,6 +161,8 @@ LONG AppendEasySetRecords(const BYTE* pStream, DWORD cbStream, EasySetList* pLis
     ++appended;
     offset += sizeof header + cbText;
   }
+  // Bytes left over are a damaged or refused record: say so, the records before it stay.
+  SetLastError(offset == cbStream ? DWORD(ERROR_SUCCESS) : DWORD(ERROR_INVALID_DATA));
   return appended;
 }
 

@@ -20,14 +20,16 @@
 // personal one). The reading stops at the first chunk that cannot be read and at the first record
 // that does not lie wholly inside the bytes read, cannot be allocated or has no valid header; the
 // records before stay appended. A missing store appends nothing. The personal store's key is
-// created when missing.
+// created when missing. The thread's last error is ERROR_INVALID_DATA when a chunk was missing or
+// a record was refused (a damaged store), else ERROR_SUCCESS after a store was read.
 void LoadSharedEasySets(HANDLE hPrinter, EasySetList* pList);
 void LoadPersonalEasySets(LPCWSTR pszVendor, LPCWSTR pszPrinterName, LPCWSTR pszDriverName,
                           EasySetList* pList);
 
 // Walks a record stream from its start and appends each record that lies wholly inside it, as a
 // new entry of the kind; stops at the first record that does not fit, cannot be allocated or has
-// no valid header. The number of entries appended.
+// no valid header. The number of entries appended; the last error is ERROR_INVALID_DATA when bytes
+// were left over (a damaged or refused record), else ERROR_SUCCESS.
 LONG AppendEasySetRecords(const BYTE* pStream, DWORD cbStream, EasySetList* pList, LONG kind);
 
 // Rewrite the store whole: the shared store takes every entry with `isDefault` 0 and kind 0, the

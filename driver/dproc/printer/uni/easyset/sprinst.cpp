@@ -9,6 +9,7 @@
 
 #include "devicelink/cipher/credentialcipher.h"
 #include "devicelink/userauthstore.h"
+#include "easyset/easysetapply.h"
 #include "modeldata/capability.h"
 #include "modeldata/optionrows.h"
 #include "modeldata/versions.h"
@@ -525,7 +526,8 @@ ZEDQ_EXPORT DWORD WINAPI SPRINST_SettingImport(LPCSTR pszPrinterName, LPCSTR psz
   for (int n = 1; n <= SETTINGS_INTERSHEET_LISTS; ++n)
     if (record.pInterSheet[n - 1])
       WriteUserInterSheetList(s.vendor, s.printer, s.driver, n, record.pInterSheet[n - 1]);
-  StoreFormTable(s, &record);
+  const DWORD forms = StoreFormTable(s, &record);
+  FixListPositions(LONG(forms), record.nSharedWmk, record.nPersonalWmk, s.pOemDev);
   SettingsEnv env{g_pCmnDevCap, static_cast<const DevOptionEntry*>(GetDevOptionTable()), nullptr, s.vendor};
   UpdateCmnDModeArea(env, s.pDevMode, s.pOemDev, nullptr, s.printer);
   if (admin) {
