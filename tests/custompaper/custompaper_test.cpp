@@ -11,9 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "common/sheet_context.h"
 #include "dialogs/custompaper.h"
 #include "modeldata/optionrows.h"
 #include "settings/paperlists.h"
+#include "settings/sheetpaperlists.h"
 
 namespace {
 
@@ -290,6 +292,38 @@ TEST_F(CustomPaperSave, PapersWiderThanTheMachinePrintGetAFormCutToItsWidth) {
   const CustomPaperData first = Stored();
   ASSERT_TRUE(Save(*admin_, &first, {Paper(u"Broad", 320000, 400000, 513)}, nullptr, m.table));
   EXPECT_EQ(UserForms()[u"Broad"], (std::vector<LONG>{320000, 400000, 4000, 4000, 316000, 396000}));
+}
+
+TEST_F(CustomPaperSave, TheSheetKeepsTheRecordAsTheDialogOpenedItUntilTheSave) {
+  ASSERT_TRUE(
+      Save(*admin_, nullptr, {Paper(u"Card", 100000, 150000, 512), Paper(u"Slip", 80000, 200000, 513)}));
+  sheettest::SheetContextPtr context = sheettest::NewSheetContext();
+  context->hPrinter = *admin_;
+  PROPSHEETPAGEW page = sheettest::SheetPageOf(context.get());
+  SheetPaperLists* lists = GetSheetPaperLists(&page);
+  ASSERT_NE(lists, nullptr);
+
+  // Opened twice (the first edit cancelled): one copy of the stored record.
+  ASSERT_TRUE(BeginCustomPaperEdit(&page));
+  ASSERT_TRUE(BeginCustomPaperEdit(&page));
+  ASSERT_NE(lists->pCustomPaperAtOpen, nullptr);
+  EXPECT_EQ(lists->CustomPaperBuf.nCount, 2);
+  EXPECT_EQ(std::memcmp(lists->pCustomPaperAtOpen, &lists->CustomPaperBuf, sizeof(CustomPaperData)), 0);
+
+  // Eleven papers in the dialog's list: the first ten are saved; the forms of the old record go.
+  std::vector<CustomPaperEntry> papers;
+  for (SHORT i = 0; i < 11; ++i)
+    papers.push_back(
+        Paper((u"Paper " + std::u16string(1, char16_t(u'A' + i))).c_str(), 90000, 90000, SHORT(512 + i)));
+  ASSERT_TRUE(SaveCustomPapers(nullptr, &page, papers.data(), LONG(papers.size())));
+  EXPECT_EQ(lists->pCustomPaperAtOpen, nullptr);
+  EXPECT_EQ(lists->CustomPaperBuf.nCount, 10);
+  auto forms = UserForms();
+  EXPECT_EQ(forms.size(), 10u);
+  EXPECT_EQ(forms.count(u"Card"), 0u);
+  EXPECT_EQ(forms.count(u"Paper J"), 1u);
+  EXPECT_EQ(forms.count(u"Paper K"), 0u);
+  EXPECT_EQ(Stored().nCount, 10);
 }
 
 }  // namespace
