@@ -60,7 +60,11 @@ TEST_F(OvlSharedFolderTest, OkRefusesAFolderThatIsNoWritableNetworkFolderAndStay
       {u"\\\\", u"must be a network folder"},             // two backslashes alone
       {u"\\", u"must be a network folder"},
       {u"\\\\srv\\missing", u"was not found"},  // not on the network
+      {u"\\\\srv\\ro", u"cannot be written"},   // there, but no file can be made in it
   };
+  // A share where the probe file cannot be made: a folder of that name is in its way.
+  std::filesystem::create_directories(HostRoot() + "/drive_c/shares/ro/~wr@tst~.tmp");
+  ASSERT_TRUE(ZPlatMapNetworkShare(u"\\\\srv\\ro", u"C:\\shares\\ro"));
   std::u16string shownAtStart;
   zplat::PushDialogScript([&](HWND dlg) {
     shownAtStart = Text(GetDlgItem(dlg, IDC_OVL_SHARED_FOLDER_EDIT));

@@ -56,6 +56,29 @@ static INT_PTR CALLBACK FrameProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case CDM_HIDECONTROL:
     case CDM_SETDEFEXT:
       return answer(0);
+    case WM_DRAWITEM: {
+      // The folder, file list and file type items: their text, the selected one highlighted.
+      auto* item = (DRAWITEMSTRUCT*)lp;
+      if (!item || (item->CtlType != ODT_COMBOBOX && item->CtlType != ODT_LISTBOX)) return FALSE;
+      bool selected = (item->itemState & ODS_SELECTED) && !(item->itemState & ODS_COMBOBOXEDIT);
+      FillRect(item->hDC, &item->rcItem, GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
+      if ((int)item->itemID >= 0) {
+        UINT get = item->CtlType == ODT_COMBOBOX ? CB_GETLBTEXT : LB_GETTEXT;
+        WCHAR text[MAX_PATH] = {};
+        if (SendMessageW(item->hwndItem, get == CB_GETLBTEXT ? CB_GETLBTEXTLEN : LB_GETTEXTLEN, item->itemID,
+                         0) < MAX_PATH)
+          SendMessageW(item->hwndItem, get, item->itemID, (LPARAM)text);
+        RECT r = item->rcItem;
+        r.left += 2;
+        HGDIOBJ font = (HGDIOBJ)SendMessageW(item->hwndItem, WM_GETFONT, 0, 0);
+        HGDIOBJ old = font ? SelectObject(item->hDC, font) : nullptr;
+        SetBkMode(item->hDC, TRANSPARENT);
+        SetTextColor(item->hDC, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+        DrawTextW(item->hDC, text, -1, &r, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+        if (old) SelectObject(item->hDC, old);
+      }
+      return TRUE;
+    }
   }
   return FALSE;
 }
@@ -121,8 +144,9 @@ static void BuildFileDialogFrame(HWND frame, const OPENFILENAMEW* ofn, bool save
                                  const ustr& initialFile) {
   AddFrameControl(frame, u"STATIC", save ? u"Save &in:" : u"Look &in:", SS_LEFT, kFileLookInLabel, 8, 12, 70,
                   16);
-  HWND look = AddFrameControl(frame, u"COMBOBOX", u"", CBS_DROPDOWNLIST | WS_VSCROLL, kFileLookInCombo, 82, 8,
-                              250, 120);
+  HWND look = AddFrameControl(frame, u"COMBOBOX", u"",
+                              CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS | WS_VSCROLL,
+                              kFileLookInCombo, 82, 8, 250, 120);
   ustr shown = folder.size() > 3 && (folder.back() == u'\\' || folder.back() == u'/')
                    ? folder.substr(0, folder.size() - 1)
                    : folder;
@@ -131,9 +155,10 @@ static void BuildFileDialogFrame(HWND frame, const OPENFILENAMEW* ofn, bool save
 
   auto pairs = FilterPairs(ofn);
   DWORD index = ofn->nFilterIndex >= 1 && ofn->nFilterIndex <= pairs.size() ? ofn->nFilterIndex : 1;
-  HWND list =
-      AddFrameControl(frame, u"LISTBOX", u"", WS_BORDER | WS_VSCROLL | LBS_SORT | LBS_NOINTEGRALHEIGHT,
-                      kFileList, 8, 40, kFrameWidth - 16, 140);
+  HWND list = AddFrameControl(
+      frame, u"LISTBOX", u"",
+      WS_BORDER | WS_VSCROLL | LBS_SORT | LBS_NOINTEGRALHEIGHT | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS,
+      kFileList, 8, 40, kFrameWidth - 16, 140);
   if (!pairs.empty()) {
     // Every pattern of the chosen type ("*.QFM;*.BIN"), files only.
     ustr patterns = pairs[index - 1].second;
@@ -163,8 +188,9 @@ static void BuildFileDialogFrame(HWND frame, const OPENFILENAMEW* ofn, bool save
                   WS_BORDER | ES_AUTOHSCROLL, kFileNameEdit, 102, 190, 220, 22);
   AddFrameControl(frame, u"STATIC", save ? u"Save as &type:" : u"Files of &type:", SS_LEFT, kFileTypeLabel, 8,
                   226, 90, 16);
-  HWND type = AddFrameControl(frame, u"COMBOBOX", u"", CBS_DROPDOWNLIST | WS_VSCROLL, kFileTypeCombo, 102,
-                              222, 220, 120);
+  HWND type = AddFrameControl(frame, u"COMBOBOX", u"",
+                              CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS | WS_VSCROLL,
+                              kFileTypeCombo, 102, 222, 220, 120);
   for (const auto& pair : pairs) SendMessageW(type, CB_ADDSTRING, 0, (LPARAM)pair.first.c_str());
   SendMessageW(type, CB_SETCURSEL, index - 1, 0);
   AddFrameControl(frame, u"BUTTON", save ? u"&Save" : u"&Open", BS_DEFPUSHBUTTON, IDOK, 334, 190, 88, 24);
