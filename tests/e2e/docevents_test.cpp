@@ -522,4 +522,71 @@ TEST_F(ShippedDriverEvents, AnOutdatedWatermarkCopyIsReplacedFromTheSharedListOn
   EXPECT_NE(bytes.find("REVISED"), std::string::npos);
 }
 
+// Setting up a printer (AddPrinterW, whose set-up event the printer-interface module answers)
+// installs the model's shared watermarks through ZEDQ_PRC's Prc_RegDefWMarkW; a later set-up keeps
+// them, and a job that chooses one of them gets it stamped on its page.
+TEST_F(ShippedDriverEvents, SettingUpAPrinterInstallsTheSharedWatermarksThatAJobStamps) {
+  DWORD cb = 0;
+  GetPrinterW(*printer_, 2, nullptr, 0, &cb);
+  std::vector<BYTE> info(cb ? cb : 1);
+  ASSERT_TRUE(GetPrinterW(*printer_, 2, info.data(), cb, &cb));
+  std::u16string port = reinterpret_cast<PRINTER_INFO_2W*>(info.data())->pPortName;
+  std::u16string name = u"Front Desk";
+  PRINTER_INFO_2W setup{};
+  setup.pPrinterName = name.data();
+  setup.pDriverName = driverName_.data();
+  setup.pPortName = port.data();
+  HANDLE added = AddPrinterW(nullptr, 2, reinterpret_cast<BYTE*>(&setup));
+  ASSERT_NE(added, nullptr) << GetLastError();
+  ClosePrinter(added);
+
+  zplat::test::OpenedPrinter front(PRINTER_ALL_ACCESS, name);
+  auto readCount = [&]() {
+    DWORD count = 0, type = 0, needed = 0;
+    if (GetPrinterDataW(front, const_cast<LPWSTR>(u"WMInfoCnt"), &type, reinterpret_cast<BYTE*>(&count),
+                        sizeof count, &needed) != ERROR_SUCCESS)
+      return DWORD(-1);
+    return count;
+  };
+  auto readRecord = [&](int n, WMKINFO* out) {
+    std::u16string value = u"WaterMark" + zplat::Utf16FromUtf8(std::to_string(n));
+    DWORD type = 0, needed = 0;
+    return GetPrinterDataW(front, value.data(), &type, reinterpret_cast<BYTE*>(out), sizeof *out, &needed) ==
+               ERROR_SUCCESS &&
+           type == REG_BINARY && needed == sizeof *out;
+  };
+  // The shipped model's built-in watermarks, in its order.
+  const std::vector<std::u16string> texts = {u"CONFIDENTIAL", u"DRAFT", u"COPY", u"DO NOT COPY"};
+  ASSERT_EQ(readCount(), texts.size());
+  std::vector<WMKINFO> installed(texts.size());
+  for (size_t i = 0; i < texts.size(); ++i) {
+    ASSERT_TRUE(readRecord(int(i + 1), &installed[i])) << i;
+    EXPECT_EQ(std::u16string(installed[i].szWmkStr), texts[i]);
+  }
+  WMKINFO none{};
+  EXPECT_FALSE(readRecord(int(texts.size() + 1), &none));
+  // The same printer set up again (as after a driver update): the list stays as it is.
+  SetWideField(installed[1].szWmkStr, 129, u"OUR DRAFT");
+  ASSERT_EQ(SetPrinterDataW(front, const_cast<LPWSTR>(u"WaterMark2"), REG_BINARY,
+                            reinterpret_cast<BYTE*>(&installed[1]), sizeof installed[1]),
+            static_cast<DWORD>(ERROR_SUCCESS));
+  ASSERT_TRUE(ZPlatSendPrinterEvent(name.c_str(), PRINTER_EVENT_INITIALIZE, 0));
+  EXPECT_EQ(readCount(), texts.size());
+  WMKINFO kept{};
+  ASSERT_TRUE(readRecord(2, &kept));
+  EXPECT_EQ(std::u16string(kept.szWmkStr), u"OUR DRAFT");
+
+  // A job that chooses the first installed watermark has it on its page.
+  OEMDEV* oem = Oem();
+  oem->bWmk = 1;
+  oem->wWmkListPos = 0;
+  oem->WmkInfo = installed[0];
+  PlayResult r;
+  std::string bytes = PrintJob(kTwoTextPages, &r);
+  ASSERT_TRUE(r.ok) << (r.errors.empty() ? "" : r.errors[0]);
+  pxl::Document doc = pxl::decode(bytes);
+  ASSERT_TRUE(doc.ok()) << doc.problemText();
+  EXPECT_NE(bytes.find("CONFIDENTIAL"), std::string::npos) << pxl::format(doc);
+}
+
 }  // namespace

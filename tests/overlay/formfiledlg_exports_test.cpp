@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "overlay/formfile.h"
 #include "overlay/formfiledlg.h"
@@ -38,7 +39,7 @@ std::u16string StoredInitialDir() {
 }
 
 void WritePicture(HWND window, const char* name) {
-  InvalidateRect(window, nullptr, TRUE);
+  RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
   zplat::PumpMessages();
   HDC surface = zplat::WindowSurface(window);
   ASSERT_NE(surface, nullptr);
@@ -73,6 +74,32 @@ class FormFileDlgExportsTest : public zplat::test::HostTest {
   std::unique_ptr<FormFileNameRequest> req_;
 };
 
+RECT ScreenRect(HWND w) {
+  RECT rc{};
+  GetWindowRect(w, &rc);
+  return rc;
+}
+
+// The dialog as a person sees it: the standard controls of the Save As dialog with the form-name
+// label and edit lined up under the file-type label and combo box, all inside the window.
+void ExpectFormNameUnderFileType(HWND explorer, HWND child) {
+  HWND typeLabel = GetDlgItem(explorer, 1089), typeCombo = GetDlgItem(explorer, 1136);
+  HWND label = GetDlgItem(child, IDC_FORM_FILE_NAME_LABEL), edit = GetDlgItem(child, IDC_FORM_FILE_NAME_EDIT);
+  ASSERT_TRUE(typeLabel && typeCombo && label && edit);
+  EXPECT_TRUE(IsWindowVisible(label) && IsWindowVisible(edit));
+  const RECT tl = ScreenRect(typeLabel), tc = ScreenRect(typeCombo), l = ScreenRect(label),
+             e = ScreenRect(edit);
+  EXPECT_EQ(l.left, tl.left);
+  EXPECT_EQ(e.left, tc.left);
+  EXPECT_EQ(e.right - e.left, tc.right - tc.left);
+  EXPECT_GE(e.top, tc.bottom) << "below the standard controls";
+  RECT client{};
+  GetClientRect(explorer, &client);
+  MapWindowPoints(explorer, nullptr, reinterpret_cast<POINT*>(&client), 2);
+  EXPECT_LE(e.bottom, client.bottom) << "inside the window";
+  EXPECT_LE(e.right, client.right);
+}
+
 TEST_F(FormFileDlgExportsTest, CreateModeTakesTheTypedNameOnlyOnSaveAndRemembersTheFolder) {
   EXPECT_FALSE(get_(nullptr));
   std::u16string label;
@@ -83,6 +110,12 @@ TEST_F(FormFileDlgExportsTest, CreateModeTakesTheTypedNameOnlyOnSaveAndRemembers
                                  editEnabled = IsWindowEnabled(GetDlgItem(child, IDC_FORM_FILE_NAME_EDIT));
                                  zplat::TypeText(GetDlgItem(child, IDC_FORM_FILE_NAME_EDIT),
                                                  u"A form name that is much longer than allowed");
+                                 ExpectFormNameUnderFileType(explorer, child);
+                                 // Without an owner: in front, but not kept above other windows.
+                                 EXPECT_FALSE(GetWindowLongPtrW(explorer, GWL_EXSTYLE) & WS_EX_TOPMOST);
+                                 EXPECT_EQ(GetForegroundWindow(), explorer);
+                                 EXPECT_EQ(Text(GetDlgItem(explorer, 1152)), u"letter.QFM");
+                                 EXPECT_EQ(Text(GetDlgItem(explorer, IDOK)), u"&Save");
                                  WritePicture(explorer, "form_file_create.png");
                                }});
   ASSERT_TRUE(get_(req_.get()));
@@ -170,16 +203,34 @@ TEST_F(FormFileDlgExportsTest, ImportModeShowsTheSelectedFormsName) {
   v1 += std::string(64, '\0');
   WriteBytes(u"C:\\Forms\\invoice.QFM", v1.data(), (DWORD)v1.size());
   WriteBytes(u"C:\\Forms\\broken.QFM", "QFM2 not a form", 15);
+  WriteBytes(u"C:\\Forms\\notes.txt", "text", 4);
 
   req_->bImport = 1;
   lstrcpynW(req_->szFilePath, u"C:\\Forms\\old.QFM", 260);
   std::u16string shown;
   bool editEnabled = true;
-  zplat::PushFileDialogAnswer({true, u"C:\\Forms\\invoice.QFM", [&](HWND explorer, HWND child) {
-                                 shown = Text(GetDlgItem(child, IDC_FORM_FILE_NAME_EDIT));
-                                 editEnabled = IsWindowEnabled(GetDlgItem(child, IDC_FORM_FILE_NAME_EDIT));
-                                 WritePicture(explorer, "form_file_import.png");
-                               }});
+  zplat::PushFileDialogAnswer(
+      {true, u"C:\\Forms\\invoice.QFM", [&](HWND explorer, HWND child) {
+         shown = Text(GetDlgItem(child, IDC_FORM_FILE_NAME_EDIT));
+         editEnabled = IsWindowEnabled(GetDlgItem(child, IDC_FORM_FILE_NAME_EDIT));
+         ExpectFormNameUnderFileType(explorer, child);
+         // The folder of the given path, its form files (and nothing else)
+         // with the chosen one selected, the file type.
+         EXPECT_EQ(Text(GetDlgItem(explorer, 1137)), u"C:\\Forms");
+         HWND list = GetDlgItem(explorer, 1120);
+         std::vector<std::u16string> files;
+         for (LRESULT i = 0; i < SendMessageW(list, LB_GETCOUNT, 0, 0); ++i) {
+           WCHAR item[MAX_PATH] = {};
+           SendMessageW(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(item));
+           files.push_back(item);
+         }
+         EXPECT_EQ(files, (std::vector<std::u16string>{u"broken.QFM", u"invoice.QFM"}));
+         EXPECT_EQ(SendMessageW(list, LB_GETCURSEL, 0, 0), 1);
+         EXPECT_EQ(Text(GetDlgItem(explorer, 1152)), u"invoice.QFM");
+         EXPECT_EQ(Text(GetDlgItem(explorer, 1136)), u"Form file(*.QFM)");
+         EXPECT_FALSE(IsWindowVisible(GetDlgItem(explorer, 1040))) << "no read-only box";
+         WritePicture(explorer, "form_file_import.png");
+       }});
   ASSERT_TRUE(get_(req_.get()));
   EXPECT_EQ(shown, u"Invoice");
   EXPECT_FALSE(editEnabled);
@@ -194,6 +245,51 @@ TEST_F(FormFileDlgExportsTest, ImportModeShowsTheSelectedFormsName) {
                                }});
   ASSERT_TRUE(get_(req_.get()));
   EXPECT_EQ(shown, u"");
+}
+
+// The remembered folder lives in the per-user key, or on Windows NT 4.0 in the printer's section of
+// VEFORM.INI in the Windows folder; the next dialog opens there, and without one at the root of the
+// Windows folder's drive.
+TEST_F(FormFileDlgExportsTest, TheRememberedFolderLivesInTheUserKeyOrOnNt4InTheIniFile) {
+  WCHAR windows[MAX_PATH] = {};
+  ASSERT_GE(GetWindowsDirectoryW(windows, MAX_PATH), 3u);
+  const std::u16string ini = std::u16string(windows) + u"\\VEFORM.INI";
+  const std::u16string root = std::u16string(windows).substr(0, 3);
+  auto iniValue = [&]() {
+    WCHAR v[MAX_PATH] = {};
+    GetPrivateProfileStringW(u"QN450-3", u"FormInitialDir", u"<none>", v, MAX_PATH, ini.c_str());
+    return std::u16string(v);
+  };
+  auto lookIn = [&]() {
+    std::u16string shown;
+    zplat::PushFileDialogAnswer(
+        {false, u"", [&](HWND explorer, HWND) { shown = Text(GetDlgItem(explorer, 1137)); }});
+    req_->szFilePath[0] = 0;
+    EXPECT_FALSE(get_(req_.get()));
+    return shown;
+  };
+  struct Os {
+    DWORD major, minor, build;
+    bool ini;
+  } systems[] = {{4, 0, 1381, true}, {10, 0, 19045, false}};
+  for (const Os& os : systems) {
+    SCOPED_TRACE(os.major);
+    zplat::test::SetWindowsVersion(os.major, os.minor, os.build);
+    EXPECT_EQ(lookIn(), root) << "nothing remembered yet";
+    lstrcpynW(req_->szFilePath, u"C:\\Forms\\letter.QFM", 260);
+    zplat::PushFileDialogAnswer({true, u"C:\\Forms\\letter.QFM", nullptr});
+    ASSERT_TRUE(get_(req_.get()));
+    EXPECT_EQ(iniValue(), os.ini ? u"C:\\Forms\\" : u"<none>");
+    EXPECT_EQ(StoredInitialDir(), os.ini ? u"<no key>" : u"C:\\Forms\\");
+    EXPECT_EQ(lookIn(), u"C:\\Forms");
+    // Forgotten again: the root of the Windows folder's drive.
+    if (os.ini)
+      WritePrivateProfileStringW(u"QN450-3", u"FormInitialDir", u"", ini.c_str());
+    else
+      RegDeleteKeyW(HKEY_CURRENT_USER, u"Software\\Vendor\\Driver\\QN450-3");
+    EXPECT_EQ(lookIn(), root);
+    if (os.ini) WritePrivateProfileStringW(u"QN450-3", u"FormInitialDir", nullptr, ini.c_str());
+  }
 }
 
 }  // namespace

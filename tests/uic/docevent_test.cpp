@@ -263,6 +263,34 @@ TEST_F(DocEventTest, MissingFormFileCancelsTheJobAtStartDocPost) {
   EndSpoolerDoc();
 }
 
+// A job that another machine sent, on a system older than version 6, has its authentication items
+// switched off at STARTDOC and at every page; the same job from this machine, or on a newer system,
+// keeps them.
+TEST_F(DocEventTest, ARemoteJobOnAnOlderSystemHasItsAuthenticationSwitchedOff) {
+  DWORD job = StartSpoolerDoc();
+  ASSERT_NE(job, 0u);
+  rec_.pdev->jobId = job;  // the job the core received at its start of document
+  rec_.pdev->pagesStarted = 1;
+  struct Case {
+    DWORD major;
+    const char16_t* computer;  // this computer's name while the events run (null: the one that sent the job)
+    bool off;
+  } cases[] = {
+      {5, nullptr, false}, {5, u"PRINTSERVER", true}, {4, u"PRINTSERVER", true}, {10, u"PRINTSERVER", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.major << (c.computer ? " other machine" : " this machine"));
+    zplat::test::SetWindowsVersion(c.major, 0, 2195);
+    ZPlatSetComputerName(c.computer);
+    for (int event : {5, 6}) {
+      std::vector<INT> codes = Run(event);
+      EXPECT_EQ(std::count(codes.begin(), codes.end(), 0x30014), c.off ? 1 : 0) << "event " << event;
+    }
+    ZPlatSetComputerName(nullptr);
+  }
+  zplat::test::SetWindowsVersion(10, 0, 19045);
+  EndSpoolerDoc();
+}
+
 // The blank-page question at ENDDOC: the pages at least nChkBlankRatio percent blank are listed;
 // "print" changes nothing, "do not print" keeps the stored pages from the printer and cancels the
 // job.

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <ctime>
 
+#include <nb30.h>
+
 #include "devicelink/userauthstore.h"
 #include "jobevents.h"
 #include "settings/userstore.h"
@@ -15,31 +17,7 @@ namespace {
 // The current job identifier of the process: 26 characters and a zero.
 CHAR g_szCurrentJobId[UIC_JOB_ID_BYTES] = {};
 
-// The NetBIOS control block and the records its commands fill.
-#pragma pack(push, 1)
-struct NetbiosBlock {
-  BYTE ncb_command;
-  BYTE ncb_retcode;
-  BYTE ncb_lsn;
-  BYTE ncb_num;
-  BYTE* ncb_buffer;
-  WORD ncb_length;
-  BYTE ncb_callname[16];
-  BYTE ncb_name[16];
-  BYTE ncb_rto;
-  BYTE ncb_sto;
-  void* ncb_post;
-  BYTE ncb_lana_num;
-  BYTE ncb_cmd_cplt;
-  BYTE ncb_reserve[18];
-  HANDLE ncb_event;
-};
-#pragma pack(pop)
-#define NCB_ENUM 0x37
-#define NCB_RESET 0x32
-#define NCB_ASTAT 0x33
-
-typedef BYTE(WINAPI* PFN_Netbios)(NetbiosBlock* pBlock);
+typedef UCHAR(WINAPI* PFN_Netbios)(NCB* pBlock);
 typedef void(WINAPI* PFN_GetTime)(SYSTEMTIME* pTime);
 typedef INT(WINAPI* PFN_BdcSetNotifyPrint)(LPCSTR pszJobId, LPCSTR pszPrinterName);
 
@@ -79,14 +57,14 @@ BOOL ReadAdapterAddress(WCHAR* pszOut) {
   BindNetbiosAndTime(&binding);
   BOOL ok = FALSE;
   if (binding.pfnNetbios && binding.pfnGetLocalTime) {
-    BYTE lanas[256] = {};
-    NetbiosBlock block{};
-    block.ncb_command = NCB_ENUM;
-    block.ncb_buffer = lanas;
+    LANA_ENUM lanas{};
+    NCB block{};
+    block.ncb_command = NCBENUM;
+    block.ncb_buffer = reinterpret_cast<UCHAR*>(&lanas);
     block.ncb_length = sizeof lanas;
-    if (binding.pfnNetbios(&block) == 0) {
-      BYTE count = lanas[0];
-      BYTE* numbers = lanas + 1;
+    if (binding.pfnNetbios(&block) == NRC_GOODRET) {
+      BYTE count = lanas.length;
+      BYTE* numbers = lanas.lana;
       for (int i = 1; i < count; ++i)
         for (int j = i; j > 0 && numbers[j - 1] > numbers[j]; --j) {
           BYTE t = numbers[j];
@@ -95,17 +73,18 @@ BOOL ReadAdapterAddress(WCHAR* pszOut) {
         }
       for (int i = 0; i < count && !ok; ++i) {
         memset(&block, 0, sizeof block);
-        block.ncb_command = NCB_RESET;
+        block.ncb_command = NCBRESET;
         block.ncb_lana_num = numbers[i];
-        if (binding.pfnNetbios(&block) != 0) break;
+        if (binding.pfnNetbios(&block) != NRC_GOODRET) break;
         BYTE status[600] = {};
         memset(&block, 0, sizeof block);
-        block.ncb_command = NCB_ASTAT;
+        block.ncb_command = NCBASTAT;
         block.ncb_lana_num = numbers[i];
-        memcpy(block.ncb_callname, "*               ", 16);
+        // "*", fourteen blanks and a zero byte: the adapter's own status.
+        memcpy(block.ncb_callname, "*              ", NCBNAMSZ);
         block.ncb_buffer = status;
         block.ncb_length = sizeof status;
-        if (binding.pfnNetbios(&block) == 0) {
+        if (binding.pfnNetbios(&block) == NRC_GOODRET) {
           char text[16];
           snprintf(text, sizeof text, "%02X%02X%02X%02X%02X%02X", status[0], status[1], status[2], status[3],
                    status[4], status[5]);

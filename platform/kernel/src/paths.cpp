@@ -2,6 +2,7 @@
 #include <winbase.h>
 #include <zplat/host.h>
 #include <zplat/paths.h>
+#include <zplat/shares.h>
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 #include <vector>
 
 #include "core_internal.h"
@@ -50,6 +52,29 @@ void AppendComponents(std::u16string_view text, std::vector<std::u16string>* par
 
 bool IsInvalidNameChar(char16_t c) {
   return c < 32 || c == u'<' || c == u'>' || c == u'"' || c == u'|' || c == u'?' || c == u'*' || c == u':';
+}
+
+// Network shares a test or the print host made reachable: "\\server\share" -> a local folder.
+std::mutex g_shareLock;
+std::vector<std::pair<std::u16string, std::u16string>> g_shares;
+
+// The local form of a path on a mapped share ("\\srv\ovl\a.QFM" -> "<folder>\a.QFM"); false for
+// any other path.
+bool MapSharePath(std::u16string_view text, std::u16string* local) {
+  std::lock_guard<std::mutex> lock(g_shareLock);
+  for (const auto& [share, folder] : g_shares) {
+    if (text.size() < share.size()) continue;
+    if (!EqualNoCase(text.substr(0, share.size()), share)) continue;
+    if (text.size() > share.size() && !IsSeparator(text[share.size()])) continue;
+    // ".." stops at the share's root, as on a server.
+    std::vector<std::u16string> parts;
+    AppendComponents(text.substr(share.size()), &parts);
+    *local = folder;
+    for (const std::u16string& part : parts) *local += u"\\" + part;
+    if (IsSeparator(text.back()) && !parts.empty()) *local += u'\\';
+    return true;
+  }
+  return false;
 }
 
 std::string DriveCRoot() {
@@ -154,7 +179,11 @@ DWORD FullWindowsPath(const WCHAR* path, std::u16string* full) {
       return ERROR_BAD_NETPATH;
     }
   }
-  if (text.size() >= 2 && IsSeparator(text[0]) && IsSeparator(text[1])) return ERROR_BAD_NETPATH;
+  if (text.size() >= 2 && IsSeparator(text[0]) && IsSeparator(text[1])) {
+    std::u16string local;
+    if (!MapSharePath(text, &local)) return ERROR_BAD_NETPATH;
+    return FullWindowsPath(local.c_str(), full);
+  }
 
   char16_t drive;
   std::vector<std::u16string> parts;
@@ -279,3 +308,23 @@ DWORD CopyStringOut(std::u16string_view text, WCHAR* buffer, DWORD size) {
 }
 
 }  // namespace zplat
+
+ZPLAT_API BOOL ZPlatMapNetworkShare(const WCHAR* share, const WCHAR* folder) {
+  if (!share || share[0] != u'\\' || share[1] != u'\\' || !share[2]) return FALSE;
+  if (folder && (folder[0] == u'\\' || folder[0] == u'/') && (folder[1] == u'\\' || folder[1] == u'/'))
+    return FALSE;  // a share stands for a local folder, never for another share
+  std::u16string name(share);
+  while (name.size() > 2 && (name.back() == u'\\' || name.back() == u'/')) name.pop_back();
+  std::lock_guard<std::mutex> lock(zplat::g_shareLock);
+  auto& shares = zplat::g_shares;
+  shares.erase(std::remove_if(shares.begin(), shares.end(),
+                              [&](const auto& s) { return zplat::EqualNoCase(s.first, name); }),
+               shares.end());
+  if (folder && folder[0]) shares.emplace_back(name, folder);
+  return TRUE;
+}
+
+ZPLAT_API void ZPlatUnmapNetworkShares(void) {
+  std::lock_guard<std::mutex> lock(zplat::g_shareLock);
+  zplat::g_shares.clear();
+}

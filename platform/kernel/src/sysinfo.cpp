@@ -3,6 +3,7 @@
 #include <winnls.h>
 #include <winver.h>
 #include <zplat/paths.h>
+#include <zplat/shares.h>
 #include <zplat/system.h>
 
 #include <pwd.h>
@@ -226,6 +227,7 @@ ZPLAT_API void ZPlatResetSystemState(void) {
   }
   zplat::core::ResetLocaleState();
   zplat::core::ResetFileVersionState();
+  ZPlatUnmapNetworkShares();
 }
 
 // ---- Time -------------------------------------------------------------------------------------

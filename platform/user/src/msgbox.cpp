@@ -56,6 +56,29 @@ static INT_PTR CALLBACK FrameProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case CDM_HIDECONTROL:
     case CDM_SETDEFEXT:
       return answer(0);
+    case WM_DRAWITEM: {
+      // The folder, file list and file type items: their text, the selected one highlighted.
+      auto* item = (DRAWITEMSTRUCT*)lp;
+      if (!item || (item->CtlType != ODT_COMBOBOX && item->CtlType != ODT_LISTBOX)) return FALSE;
+      bool selected = (item->itemState & ODS_SELECTED) && !(item->itemState & ODS_COMBOBOXEDIT);
+      FillRect(item->hDC, &item->rcItem, GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
+      if ((int)item->itemID >= 0) {
+        UINT get = item->CtlType == ODT_COMBOBOX ? CB_GETLBTEXT : LB_GETTEXT;
+        WCHAR text[MAX_PATH] = {};
+        if (SendMessageW(item->hwndItem, get == CB_GETLBTEXT ? CB_GETLBTEXTLEN : LB_GETTEXTLEN, item->itemID,
+                         0) < MAX_PATH)
+          SendMessageW(item->hwndItem, get, item->itemID, (LPARAM)text);
+        RECT r = item->rcItem;
+        r.left += 2;
+        HGDIOBJ font = (HGDIOBJ)SendMessageW(item->hwndItem, WM_GETFONT, 0, 0);
+        HGDIOBJ old = font ? SelectObject(item->hDC, font) : nullptr;
+        SetBkMode(item->hDC, TRANSPARENT);
+        SetTextColor(item->hDC, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+        DrawTextW(item->hDC, text, -1, &r, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+        if (old) SelectObject(item->hDC, old);
+      }
+      return TRUE;
+    }
   }
   return FALSE;
 }
@@ -66,6 +89,144 @@ static const BYTE* EmptyTemplate(DWORD style) {
   DLGTEMPLATE t{style, 0, 0, 0, 0, 200, 100};
   memcpy(bytes.data(), &t, sizeof t);
   return bytes.data();
+}
+
+// The standard controls of the explorer-style frame, in pixels of its client area (ids as Windows
+// gives them, so that a hook's child dialog finds them with GetDlgItem on its parent).
+enum : int {
+  kFileLookInLabel = 1091,
+  kFileLookInCombo = 1137,
+  kFileList = 1120,
+  kFileNameLabel = 1090,
+  kFileNameEdit = 1152,
+  kFileTypeLabel = 1089,
+  kFileTypeCombo = 1136,
+  kFileReadOnly = 1040,
+};
+constexpr int kFrameWidth = 430, kFrameStandardHeight = 268;
+
+// The folder a file dialog shows first: the folder of the initial file name when it has one, else
+// lpstrInitialDir, else the current folder.
+static ustr InitialFolder(const OPENFILENAMEW* ofn, const ustr& initialFile) {
+  size_t cut = initialFile.find_last_of(u"\\/");
+  if (cut != ustr::npos) return initialFile.substr(0, cut + 1);
+  if (ofn->lpstrInitialDir && *ofn->lpstrInitialDir) return Str(ofn->lpstrInitialDir);
+  WCHAR current[MAX_PATH] = {};
+  GetCurrentDirectoryW(MAX_PATH, current);
+  return current;
+}
+
+// The filter's (name, pattern) pairs.
+static std::vector<std::pair<ustr, ustr>> FilterPairs(const OPENFILENAMEW* ofn) {
+  std::vector<std::pair<ustr, ustr>> pairs;
+  for (LPCWSTR p = ofn->lpstrFilter; p && *p;) {
+    ustr name = p;
+    p += name.size() + 1;
+    if (!*p) break;
+    ustr pattern = p;
+    p += pattern.size() + 1;
+    pairs.emplace_back(name, pattern);
+  }
+  return pairs;
+}
+
+static HWND AddFrameControl(HWND frame, const WCHAR* cls, const ustr& text, DWORD style, int id, int x, int y,
+                            int w, int h) {
+  HWND c = CreateWindowExW(0, cls, text.c_str(), WS_CHILD | WS_VISIBLE | style, x, y, w, h, frame,
+                           (HMENU)(INT_PTR)id, nullptr, nullptr);
+  if (c) SendMessageW(c, WM_SETFONT, (WPARAM)GetStockObject(DEFAULT_GUI_FONT), FALSE);
+  return c;
+}
+
+// Fills the frame with what a person sees of the file dialog: the folder, the files of the chosen
+// type in it, the file name, the file type, Open or Save and Cancel.
+static void BuildFileDialogFrame(HWND frame, const OPENFILENAMEW* ofn, bool save, const ustr& folder,
+                                 const ustr& initialFile) {
+  AddFrameControl(frame, u"STATIC", save ? u"Save &in:" : u"Look &in:", SS_LEFT, kFileLookInLabel, 8, 12, 70,
+                  16);
+  HWND look = AddFrameControl(frame, u"COMBOBOX", u"",
+                              CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS | WS_VSCROLL,
+                              kFileLookInCombo, 82, 8, 250, 120);
+  ustr shown = folder.size() > 3 && (folder.back() == u'\\' || folder.back() == u'/')
+                   ? folder.substr(0, folder.size() - 1)
+                   : folder;
+  SendMessageW(look, CB_ADDSTRING, 0, (LPARAM)shown.c_str());
+  SendMessageW(look, CB_SETCURSEL, 0, 0);
+
+  auto pairs = FilterPairs(ofn);
+  DWORD index = ofn->nFilterIndex >= 1 && ofn->nFilterIndex <= pairs.size() ? ofn->nFilterIndex : 1;
+  HWND list = AddFrameControl(
+      frame, u"LISTBOX", u"",
+      WS_BORDER | WS_VSCROLL | LBS_SORT | LBS_NOINTEGRALHEIGHT | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS,
+      kFileList, 8, 40, kFrameWidth - 16, 140);
+  if (!pairs.empty()) {
+    // Every pattern of the chosen type ("*.QFM;*.BIN"), files only.
+    ustr patterns = pairs[index - 1].second;
+    size_t start = 0;
+    while (start <= patterns.size()) {
+      size_t end = patterns.find(u';', start);
+      if (end == ustr::npos) end = patterns.size();
+      ustr spec = folder;
+      if (!spec.empty() && spec.back() != u'\\' && spec.back() != u'/') spec += u'\\';
+      spec += patterns.substr(start, end - start);
+      WIN32_FIND_DATAW found;
+      HANDLE find = FindFirstFileW(spec.c_str(), &found);
+      if (find != INVALID_HANDLE_VALUE) {
+        do {
+          if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+            SendMessageW(list, LB_ADDSTRING, 0, (LPARAM)found.cFileName);
+        } while (FindNextFileW(find, &found));
+        FindClose(find);
+      }
+      start = end + 1;
+    }
+  }
+
+  size_t cut = initialFile.find_last_of(u"\\/");
+  AddFrameControl(frame, u"STATIC", u"File &name:", SS_LEFT, kFileNameLabel, 8, 194, 90, 16);
+  AddFrameControl(frame, u"EDIT", cut == ustr::npos ? initialFile : initialFile.substr(cut + 1),
+                  WS_BORDER | ES_AUTOHSCROLL, kFileNameEdit, 102, 190, 220, 22);
+  AddFrameControl(frame, u"STATIC", save ? u"Save as &type:" : u"Files of &type:", SS_LEFT, kFileTypeLabel, 8,
+                  226, 90, 16);
+  HWND type = AddFrameControl(frame, u"COMBOBOX", u"",
+                              CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS | WS_VSCROLL,
+                              kFileTypeCombo, 102, 222, 220, 120);
+  for (const auto& pair : pairs) SendMessageW(type, CB_ADDSTRING, 0, (LPARAM)pair.first.c_str());
+  SendMessageW(type, CB_SETCURSEL, index - 1, 0);
+  AddFrameControl(frame, u"BUTTON", save ? u"&Save" : u"&Open", BS_DEFPUSHBUTTON, IDOK, 334, 190, 88, 24);
+  AddFrameControl(frame, u"BUTTON", u"Cancel", BS_PUSHBUTTON, IDCANCEL, 334, 222, 88, 24);
+  HWND readOnly = AddFrameControl(frame, u"BUTTON", u"Open as &read-only", BS_AUTOCHECKBOX, kFileReadOnly,
+                                  102, 250, 220, 16);
+  if (readOnly && (ofn->Flags & OFN_HIDEREADONLY)) ShowWindow(readOnly, SW_HIDE);
+}
+
+// The file the user picks, as the frame shows it: its name in the name field and, when it lies in
+// the folder shown, selected in the list.
+static void ShowChosenFile(HWND frame, const ustr& path) {
+  size_t cut = path.find_last_of(u"\\/");
+  ustr name = cut == ustr::npos ? path : path.substr(cut + 1);
+  SetDlgItemTextW(frame, kFileNameEdit, name.c_str());
+  HWND list = GetDlgItem(frame, kFileList);
+  LRESULT at = list ? SendMessageW(list, LB_FINDSTRINGEXACT, (WPARAM)-1, (LPARAM)name.c_str()) : LB_ERR;
+  if (list) SendMessageW(list, LB_SETCURSEL, at == LB_ERR ? (WPARAM)-1 : (WPARAM)at, 0);
+}
+
+// The frame's client area: the standard controls and, below them, the child dialog.
+static void SizeFileDialogFrame(HWND frame, HWND child) {
+  int width = kFrameWidth, height = kFrameStandardHeight;
+  if (child) {
+    RECT rc{};
+    GetWindowRect(child, &rc);
+    width = std::max<int>(width, rc.right - rc.left);
+    height += rc.bottom - rc.top;
+  }
+  RECT outer{}, inner{};
+  GetWindowRect(frame, &outer);
+  GetClientRect(frame, &inner);
+  const int extraW = (outer.right - outer.left) - (inner.right - inner.left);
+  const int extraH = (outer.bottom - outer.top) - (inner.bottom - inner.top);
+  SetWindowPos(frame, nullptr, 0, 0, width + extraW, height + extraH,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 static void SendFileNotify(HWND child, UINT code, OPENFILENAMEW* ofn) {
@@ -106,11 +267,16 @@ static BOOL FileDialog(OPENFILENAMEW* ofn, bool save) {
   std::u16string initial;
   for (DWORD i = 0; i < ofn->nMaxFile && ofn->lpstrFile[i]; ++i) initial += ofn->lpstrFile[i];
   FileDialogSession session{ofn, initial, {}};
+  const ustr folder = InitialFolder(ofn, initial);
   FileDialogSession* outer = g_session;
   g_session = &session;
   HWND frame = CreateDialogIndirectParamW(nullptr, (LPCDLGTEMPLATEW)EmptyTemplate(WS_POPUP | WS_CAPTION),
                                           owner, FrameProc, 0);
-  if (frame) SetWindowTextW(frame, ofn->lpstrTitle ? ofn->lpstrTitle : (save ? u"Save As" : u"Open"));
+  if (frame) {
+    SetWindowTextW(frame, ofn->lpstrTitle ? ofn->lpstrTitle : (save ? u"Save As" : u"Open"));
+    BuildFileDialogFrame(frame, ofn, save, folder, initial);
+    SizeFileDialogFrame(frame, nullptr);
+  }
   HWND child = nullptr;
   if (frame && (ofn->Flags & OFN_ENABLEHOOK) && ofn->lpfnHook) {
     DLGPROC hook = (DLGPROC)ofn->lpfnHook;
@@ -131,12 +297,16 @@ static BOOL FileDialog(OPENFILENAMEW* ofn, bool save) {
       s.commonDialogs.push_back(rec);
       return FALSE;
     }
+    // The child dialog lies below the standard controls; the frame grows to hold it.
+    SetWindowPos(child, nullptr, 0, kFrameStandardHeight, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SizeFileDialogFrame(frame, child);
     ShowWindow(child, SW_SHOWNA);
   }
   if (frame) ShowWindow(frame, SW_SHOW);
   SendFileNotify(child, CDN_INITDONE, ofn);
   if (!answer.path.empty()) {
     session.current = answer.path;
+    if (frame) ShowChosenFile(frame, answer.path);
     SendFileNotify(child, CDN_SELCHANGE, ofn);
   }
   if (answer.act) answer.act(frame, child);

@@ -2,6 +2,8 @@
 #include <winbase.h>
 #include <zplat/host.h>
 #include <zplat/paths.h>
+#include <zplat/shares.h>
+#include <zplat/system.h>
 
 #include <fstream>
 
@@ -122,6 +124,49 @@ TEST(KernelPathText, ConvertsBetweenUtf16AndUtf8) {
   EXPECT_TRUE(zplat::EqualNoCase(u"Stra\u00dfe.TXT", u"STRA\u00dfE.txt"));
   EXPECT_TRUE(zplat::EqualNoCase(u"\u00e9t\u00e9", u"\u00c9T\u00c9"));
   EXPECT_FALSE(zplat::EqualNoCase(u"a", u"b"));
+}
+
+// A mapped share reaches its local folder through every file function; ".." stops at the share's
+// root; other shares, and a share that is removed again, stay unreachable.
+TEST_F(KernelPathTest, MappedNetworkSharesReachTheirLocalFolder) {
+  std::filesystem::create_directories(Host("drive_c/shares/ovl/forms"));
+  EXPECT_FALSE(ZPlatMapNetworkShare(u"srv\\ovl", u"C:\\shares\\ovl"));
+  EXPECT_FALSE(ZPlatMapNetworkShare(u"\\\\srv\\ovl", u"\\\\other\\x"));
+  ASSERT_TRUE(ZPlatMapNetworkShare(u"\\\\srv\\ovl\\", u"C:\\shares\\ovl"));
+  struct Case {
+    const char16_t* windows;
+    DWORD error;
+    std::string linuxPath;
+  } cases[] = {
+      {u"\\\\srv\\ovl\\a.QFM", ERROR_SUCCESS, Host("drive_c/shares/ovl/a.QFM")},
+      {u"\\\\SRV\\Ovl/forms\\b.QFM", ERROR_SUCCESS, Host("drive_c/shares/ovl/forms/b.QFM")},
+      {u"\\\\srv\\ovl", ERROR_SUCCESS, Host("drive_c/shares/ovl")},
+      {u"\\\\srv\\ovl\\..\\..\\x", ERROR_SUCCESS, Host("drive_c/shares/ovl/x")},
+      {u"\\\\srv\\ovlx\\a", ERROR_BAD_NETPATH, ""},
+      {u"\\\\srv\\other\\a", ERROR_BAD_NETPATH, ""},
+  };
+  for (const Case& c : cases) {
+    std::string linuxPath;
+    SCOPED_TRACE(zplat::Utf8FromUtf16(c.windows));
+    EXPECT_EQ(zplat::LinuxPathFromWindows(c.windows, &linuxPath), c.error);
+    if (c.error == ERROR_SUCCESS) {
+      EXPECT_EQ(linuxPath, c.linuxPath);
+    }
+  }
+  HANDLE f = CreateFileW(u"\\\\srv\\ovl\\forms\\c.QFM", GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+  ASSERT_NE(f, INVALID_HANDLE_VALUE);
+  CloseHandle(f);
+  EXPECT_TRUE(std::filesystem::exists(Host("drive_c/shares/ovl/forms/c.QFM")));
+  EXPECT_NE(GetFileAttributesW(u"\\\\srv\\ovl\\forms"), INVALID_FILE_ATTRIBUTES);
+
+  ASSERT_TRUE(ZPlatMapNetworkShare(u"\\\\srv\\ovl", nullptr));
+  EXPECT_EQ(GetFileAttributesW(u"\\\\srv\\ovl\\forms"), INVALID_FILE_ATTRIBUTES);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_BAD_NETPATH));
+  ASSERT_TRUE(ZPlatMapNetworkShare(u"\\\\srv\\ovl", u"C:\\shares\\ovl"));
+  ZPlatResetSystemState();
+  std::string linuxPath;
+  EXPECT_EQ(zplat::LinuxPathFromWindows(u"\\\\srv\\ovl\\a.QFM", &linuxPath),
+            static_cast<DWORD>(ERROR_BAD_NETPATH));
 }
 
 }  // namespace

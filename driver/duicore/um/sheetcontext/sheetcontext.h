@@ -137,7 +137,6 @@ struct DeviceFormList;
 struct MyTabHostRecord;
 struct PageControlRect;
 #define SHEET_DOC_PAGE_COUNT 7
-
 struct EasySetSheetState;
 
 // A picture control of a page whose window procedure the preview pane replaced.

@@ -119,6 +119,12 @@ INT_PTR DetailDialogHelp(HWND hDlg, LONG lTopic, LPCWSTR pszReportName, const De
   return 0;
 }
 
+BOOL DrawTipsBulbButton(HWND hDlg, const DRAWITEMSTRUCT* pItem) {
+  if (!pItem || pItem->CtlID != HINT_ICON_ID) return FALSE;
+  DrawInfoIcon(hDlg, pItem);
+  return TRUE;
+}
+
 INT_PTR CancelDialogRestore(HWND hDlg, LPPROPSHEETPAGEW pPage) {
   OEMDEV* working = pPage ? GetSheetOemDev(pPage) : nullptr;
   OEMDEV* snapshot = pPage ? GetSheetOemDevSnapshot(pPage) : nullptr;

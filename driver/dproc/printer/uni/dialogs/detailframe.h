@@ -38,6 +38,10 @@ struct DetailClipControl {
 };
 INT_PTR DetailDialogHelp(HWND hDlg, LONG lTopic, LPCWSTR pszReportName, const DetailClipControl* pControls);
 
+// WM_DRAWITEM of the detail dialogs with a hint line: the tips bulb of control 1015 (TRUE); any
+// other control is left undrawn (FALSE).
+BOOL DrawTipsBulbButton(HWND hDlg, const DRAWITEMSTRUCT* pItem);
+
 // Cancel: the whole working settings record back from the snapshot, the dialog ended with 2; 0.
 INT_PTR CancelDialogRestore(HWND hDlg, LPPROPSHEETPAGEW pPage);
 

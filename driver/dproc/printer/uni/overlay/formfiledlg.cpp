@@ -13,6 +13,7 @@
 #include "framework/helpsupport.h"
 #include "messagetables.h"
 #include "overlay/formfile.h"
+#include "overlay/formlist.h"
 #include "settings/userkey.h"
 #include "startup.h"
 
@@ -123,12 +124,27 @@ void FormFileDlgInit(HWND hChild, const OPENFILENAMEW* ofn) {
 
 }  // namespace
 
+INT_PTR RaiseFileDialog(HWND hChild, WPARAM wParam, LPARAM) {
+  // An ownerless dialog being shown leaves the topmost band and comes to the foreground.
+  const FormFileNameRequest* req = RequestOf(hChild);
+  if (!wParam || (req && req->hwndOwner)) return 0;
+  HWND hDialog = GetParent(hChild);
+  SetWindowPos(hDialog, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  SetForegroundWindow(hDialog);
+  return 0;
+}
+
 void ReadFormInitialDir(LPCWSTR pszVendor, LPCWSTR pszPrinter, LPCWSTR pszDriver, LPWSTR pszOut,
                         DWORD cchOut) {
   if (!pszOut || !cchOut) return;
   pszOut[0] = 0;
   HKEY hKey = nullptr;
-  if (OpenUserKey(pszVendor, pszPrinter, pszDriver, FALSE, &hKey) == ERROR_SUCCESS) {
+  WCHAR ini[MAX_PATH];
+  if (IsFormListIniMode()) {
+    // Windows NT 4.0: the printer's section of VEFORM.INI, as the form list.
+    if (pszPrinter && BuildFormListIniPath(ini, MAX_PATH))
+      GetPrivateProfileStringW(pszPrinter, kInitialDir, u"", pszOut, cchOut, ini);
+  } else if (OpenUserKey(pszVendor, pszPrinter, pszDriver, FALSE, &hKey) == ERROR_SUCCESS) {
     DWORD type = 0, cb = (cchOut - 1) * sizeof(WCHAR);
     if (RegQueryValueExW(hKey, kInitialDir, nullptr, &type, reinterpret_cast<BYTE*>(pszOut), &cb) !=
             ERROR_SUCCESS ||
@@ -145,6 +161,11 @@ void ReadFormInitialDir(LPCWSTR pszVendor, LPCWSTR pszPrinter, LPCWSTR pszDriver
 
 BOOL WriteFormInitialDir(LPCWSTR pszVendor, LPCWSTR pszPrinter, LPCWSTR pszDriver, LPCWSTR pszFolder) {
   if (!pszFolder) return FALSE;
+  if (IsFormListIniMode()) {
+    WCHAR ini[MAX_PATH];
+    return pszPrinter && BuildFormListIniPath(ini, MAX_PATH) &&
+           WritePrivateProfileStringW(pszPrinter, kInitialDir, pszFolder, ini);
+  }
   HKEY hKey = nullptr;
   if (OpenUserKey(pszVendor, pszPrinter, pszDriver, TRUE, &hKey) != ERROR_SUCCESS) return FALSE;
   BOOL ok = RegSetValueExW(hKey, kInitialDir, 0, REG_SZ, reinterpret_cast<const BYTE*>(pszFolder),
@@ -160,12 +181,8 @@ UINT_PTR CALLBACK FormFileDlgHookProc(HWND hChild, UINT uMsg, WPARAM wParam, LPA
     case WM_INITDIALOG:
       if (lParam) FormFileDlgInit(hChild, reinterpret_cast<const OPENFILENAMEW*>(lParam));
       return TRUE;
-    case WM_SHOWWINDOW: {
-      // An ownerless dialog comes to the foreground.
-      const FormFileNameRequest* req = RequestOf(hChild);
-      if (wParam && (!req || !req->hwndOwner)) SetForegroundWindow(GetParent(hChild));
-      return 0;
-    }
+    case WM_SHOWWINDOW:
+      return RaiseFileDialog(hChild, wParam, lParam);
     case WM_NOTIFY: {
       auto* note = reinterpret_cast<OFNOTIFYW*>(lParam);
       auto* req = RequestOf(hChild);

@@ -39,9 +39,13 @@ static_assert(offsetof(FormFileNameRequest, szSharedFolder) == 688);
 // Nonzero when the user chose a file (its path in szFilePath); 0 for a null request or a cancel.
 BOOL GetFormFileNameImpl(FormFileNameRequest* pRequest);
 UINT_PTR CALLBACK FormFileDlgHookProc(HWND hChild, UINT uMsg, WPARAM wParam, LPARAM lParam);
+// WM_SHOWWINDOW of a file dialog's hook: a dialog without owner that is being shown is taken out of
+// the topmost band and brought to the foreground. 0.
+INT_PTR RaiseFileDialog(HWND hChild, WPARAM wParam, LPARAM lParam);
 
-// The folder the next form-file dialog shows first (per user and printer); the root of the Windows
-// folder's drive when none is stored.
+// The folder the next form-file dialog shows first (per user and printer: the per-user key, or on
+// Windows NT 4.0 the printer's section of VEFORM.INI); the root of the Windows folder's drive when
+// none is stored.
 void ReadFormInitialDir(LPCWSTR pszVendor, LPCWSTR pszPrinter, LPCWSTR pszDriver, LPWSTR pszOut,
                         DWORD cchOut);
 BOOL WriteFormInitialDir(LPCWSTR pszVendor, LPCWSTR pszPrinter, LPCWSTR pszDriver, LPCWSTR pszFolder);
