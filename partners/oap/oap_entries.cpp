@@ -348,8 +348,10 @@ ZEDQ_EXPORT INT WINAPI DLNKLogin(void* handle, const OapLoginRequest* request, c
   Log("DLNKLogin", args);
   INT code = CheckSession("DLNKLogin", session, false);
   if (code != kOk) return code;
-  code = Outcome("DLNKLogin", session, CredentialsMatch(request, items) ? kOk : kFailWithText,
-                 "UserAuthenticationFailed");
+  // A device that allows the credential-free login accepts one without user data.
+  bool accepted =
+      (!request && !items && GetFlag("credentialfree", false)) || CredentialsMatch(request, items);
+  code = Outcome("DLNKLogin", session, accepted ? kOk : kFailWithText, "UserAuthenticationFailed");
   if (code == kOk) session->loggedIn = true;
   return code;
 }
