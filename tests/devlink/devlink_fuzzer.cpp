@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "devicelink/cipher/drivercipher.h"
 #include "devicelink/controlinfo.h"
 #include "devicelink/devlinksession.h"
 #include "devicelink/devlinksync.h"
@@ -26,6 +27,7 @@ std::vector<BYTE> Sized(const uint8_t* data, size_t size, size_t want) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1 || size > 0x200000) return 0;
   const int kind = data[0] & 3;
+  SetDriverCipherKeys(nullptr, 0, nullptr, 0, (data[0] & 4) ? "Fuzz-Key-Material-01" : nullptr);
   ++data;
   --size;
   switch (kind) {
