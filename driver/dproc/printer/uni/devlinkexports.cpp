@@ -2,9 +2,11 @@
 // session exports and the print-start device talks, run with the process's model data.
 #include <windows.h>
 
+#include "devicelib.h"
 #include "devicelink/devlinkversion.h"
 #include "devicelink/printstart.h"
 #include "modeldata/capability.h"
+#include "modeldata/mediaindex.h"
 #include "modeldata/versions.h"
 #include "startpass.h"
 #include "zedq/export.h"
@@ -24,6 +26,10 @@ struct ProcessEnv {
     return GetDeviceDLNKVersion(env.pCmn, pDevOption, env.pTable);
   }
 };
+
+DeviceQueryEnv QueryEnv(LPCWSTR pszPrinterName) {
+  return {GetDeviceLibrary(), g_pMediaTypeIndex, pszPrinterName};
+}
 
 }  // namespace
 
@@ -52,6 +58,32 @@ ZEDQ_EXPORT DWORD WINAPI DLNK_Sizeof_HeaderFooter() {
 
 ZEDQ_EXPORT DWORD WINAPI DLNK_Sizeof_OverlayList() {
   return DLNK_SIZEOF_OVERLAYLIST;
+}
+
+// Printer initialisation: 0, the address query's code 1 to 8, or 15 when the device talk failed.
+ZEDQ_EXPORT DWORD WINAPI Bidi_PrnterEvent_Initialize(HANDLE hPrinter, LPCWSTR pszPrinterName, void* pCom,
+                                                     OEMDEV* pOemDev, DEVOPTION* pDevOption) {
+  if (!pCom) return 0;
+  ProcessEnv p(hPrinter);
+  DeviceQueryEnv q = QueryEnv(pszPrinterName);
+  return PrinterEventInitialize(&p.env, &q, static_cast<DLNKCom*>(pCom), pOemDev, pDevOption);
+}
+
+// An application's device context: 1 success or nothing to do, 0 failure.
+ZEDQ_EXPORT INT WINAPI Bidi_DocumentEvent_CreateDC(HANDLE hPrinter, LPCWSTR pszPrinterName,
+                                                   DEVOPTION* pDevOption) {
+  ProcessEnv p(hPrinter);
+  DeviceQueryEnv q = QueryEnv(pszPrinterName);
+  return DocumentEventCreateDC(&p.env, &q, pDevOption);
+}
+
+ZEDQ_EXPORT BOOL WINAPI Bidi_PrintStart_GetAuthCapability(HANDLE hPrinter, LPCWSTR pszPrinterName, void* pCom,
+                                                          DEVOPTION* pDevOption, LPSTR pszHost,
+                                                          DWORD cbHost) {
+  if (!pCom) return FALSE;
+  ProcessEnv p(hPrinter);
+  DeviceQueryEnv q = QueryEnv(pszPrinterName);
+  return PrintStartGetAuthCapability(&p.env, &q, static_cast<DLNKCom*>(pCom), pDevOption, pszHost, cbHost);
 }
 
 // Note the argument order: the DEVOPTION comes second.

@@ -136,3 +136,135 @@ BOOL PrintStartGetEncryptionKey(const DevLinkEnv* pEnv, double dVersion, LPCSTR 
   Wipe(szPassword, sizeof szPassword);
   return bStored;
 }
+
+namespace {
+
+BOOL VerificationWanted(const DevLinkEnv* pEnv, const DEVOPTION* pDevOption) {
+  return pDevOption->nVerifyAuthentic && (IsUserAuthOn(pEnv->pCmn, pDevOption, pEnv->pTable) ||
+                                          IsAccountTrackOn(pEnv->pCmn, pDevOption, pEnv->pTable));
+}
+
+LONG RefreshOptions(const DevLinkEnv* pEnv, const DeviceQueryEnv* pQuery, DWORD dwKind, DWORD dwFlag,
+                    LPCSTR pszAddress, DEVOPTION* pDevOption) {
+  return AcquireDeviceOptions(dwKind, dwFlag, FALSE, pszAddress, pQuery->hDevLib, pQuery->pszPrinterName,
+                              TRUE, TRUE, pEnv->pCmn, pEnv->pTable, pQuery->pMedia, pDevOption, nullptr,
+                              nullptr);
+}
+
+// The calling user's per-printer key gets the DEVOPTION as "QA521149_HKCU".
+BOOL WriteUserDevOption(const DevLinkEnv* pEnv, const DEVOPTION* pDevOption) {
+  WCHAR szPath[520] = {};
+  if (!BuildUserPrinterKeyPath(pEnv->hPrinter, pEnv->pszVendor, szPath)) return FALSE;
+  HKEY hUser = nullptr, hKey = nullptr;
+  if (RegOpenCurrentUser(KEY_WRITE, &hUser) != ERROR_SUCCESS) return FALSE;
+  LONG rc = RegCreateKeyExW(hUser, szPath, 0, nullptr, 0, KEY_WRITE, nullptr, &hKey, nullptr);
+  RegCloseKey(hUser);
+  if (rc != ERROR_SUCCESS) return FALSE;
+  rc = RegSetValueExW(hKey, u"QA521149_HKCU", 0, REG_BINARY, reinterpret_cast<const BYTE*>(pDevOption),
+                      sizeof(DEVOPTION));
+  RegCloseKey(hKey);
+  return rc == ERROR_SUCCESS;
+}
+
+}  // namespace
+
+DWORD PrinterEventInitialize(const DevLinkEnv* pEnv, const DeviceQueryEnv* pQuery, DLNKCom* pCom,
+                             OEMDEV* pOemDev, DEVOPTION* pDevOption) {
+  if (!pEnv || !pQuery || !pDevOption || !pDevOption->nAutoAcquisition) return 0;
+  CHAR szAddress[DEVICE_ADDRESS_SIZE];
+  LONG nCode = QueryDeviceAddress(pQuery->hDevLib, pQuery->pszPrinterName, pDevOption, nullptr, szAddress,
+                                  sizeof szAddress);
+  if (nCode != ADDRESS_OK) return static_cast<DWORD>(nCode);
+  DLNKWrap_AccessWarmUp();
+  RefreshOptions(pEnv, pQuery, 887, 0, szAddress, pDevOption);
+  const double dVersion = GetDeviceDLNKVersion(pEnv->pCmn, pDevOption, pEnv->pTable);
+  if (dVersion == 0.0) return 0;
+  DevLinkSession* pSession = OpenDevLinkSession(dVersion, pCom, szAddress);
+  if (!pSession || !EnsureDevLinkAccess(pSession) || !SyncControlInfo(pSession, pCom, pEnv)) {
+    DLNK_Cleanup(pSession);
+    return 15;
+  }
+  ApplyDeviceAuthItems(pSession, pEnv, pDevOption, nullptr);
+  if (pEnv->pCmn && pEnv->pCmn->EncryptionKey) {
+    if (IsDevLinkDriverPath(pEnv->pCmn, pSession)) {
+      FetchAndStorePrinterKey(pSession, pEnv, TRUE, "", pDevOption);
+    } else if (LoginDevLinkUser(DEVLINK_LOGIN_DRIVER, pSession, pEnv, pOemDev, pDevOption,
+                                IsMiddleServerAuth(pEnv->pCmn, pDevOption, pEnv->pTable))) {
+      FetchAndStorePrinterKey(pSession, pEnv, FALSE, nullptr, pDevOption);
+    }
+  }
+  DLNK_Cleanup(pSession);
+  return 0;
+}
+
+INT DocumentEventCreateDC(const DevLinkEnv* pEnv, const DeviceQueryEnv* pQuery, DEVOPTION* pDevOption) {
+  if (!pEnv || !pQuery || !pDevOption) return 1;
+  if (!pDevOption->nAutoAcquisition && !VerificationWanted(pEnv, pDevOption)) return 1;
+  CHAR szAddress[DEVICE_ADDRESS_SIZE];
+  if (QueryDeviceAddress(pQuery->hDevLib, pQuery->pszPrinterName, pDevOption, nullptr, szAddress,
+                         sizeof szAddress) != ADDRESS_OK)
+    return 0;
+  DLNKWrap_AccessWarmUp();
+  RefreshOptions(pEnv, pQuery, 39, 1, szAddress, pDevOption);
+  DLNKCom* pCom = DLNKCom_Create();
+  if (!pCom) return 1;
+  INT nResult = 0;
+  DevLinkSession* pSession =
+      OpenDevLinkSession(GetDeviceDLNKVersion(pEnv->pCmn, pDevOption, pEnv->pTable), pCom, szAddress);
+  if (pSession) {
+    WriteMiddleServerValue(pEnv->hPrinter, pEnv->pszVendor, u"UpdateFlag", UPDATE_FLAG_NO_CONTROL_INFO);
+    BOOL bOk = SyncControlInfo(pSession, pCom, pEnv);
+    WriteMiddleServerValue(pEnv->hPrinter, pEnv->pszVendor, u"UpdateFlag", UPDATE_FLAG_NORMAL);
+    if (bOk) {
+      ApplyDeviceAuthItems(pSession, pEnv, pDevOption, nullptr);
+      nResult = 1;
+    }
+  }
+  DLNK_Cleanup(pSession);
+  DLNKCom_Delete(pCom);
+  return nResult;
+}
+
+BOOL PrintStartGetAuthCapability(const DevLinkEnv* pEnv, const DeviceQueryEnv* pQuery, DLNKCom* pCom,
+                                 DEVOPTION* pDevOption, LPSTR pszHost, DWORD cbHost) {
+  if (pszHost && cbHost) std::memset(pszHost, 0, cbHost);
+  if (!pEnv || !pQuery || !pDevOption) return TRUE;
+  const BOOL bAuto = pDevOption->nAutoAcquisition != 0;
+  DEVOPTION* pWork = pDevOption;
+  if (!bAuto) {
+    pWork = static_cast<DEVOPTION*>(LocalAlloc(LPTR, sizeof(DEVOPTION)));
+    if (!pWork) return TRUE;
+    std::memcpy(pWork, pDevOption, sizeof(DEVOPTION));
+  }
+  const BOOL bAsk = VerificationWanted(pEnv, pWork);
+  BOOL bResult = TRUE;
+  if (bAuto || bAsk) {
+    CHAR szAddress[DEVICE_ADDRESS_SIZE];
+    if (QueryDeviceAddress(pQuery->hDevLib, pQuery->pszPrinterName, pWork, nullptr, szAddress,
+                           sizeof szAddress) != ADDRESS_OK) {
+      bResult = FALSE;
+    } else {
+      if (pszHost && cbHost > 1) lstrcpynA(pszHost, szAddress, static_cast<int>(cbHost));
+      DLNKWrap_AccessWarmUp();
+      if (bAuto) RefreshOptions(pEnv, pQuery, 39, 1, szAddress, pWork);
+      if (bAsk) {
+        DevLinkSession* pSession =
+            OpenDevLinkSession(GetDeviceDLNKVersion(pEnv->pCmn, pWork, pEnv->pTable), pCom, szAddress);
+        bResult = FALSE;
+        if (pSession) {
+          WriteMiddleServerValue(pEnv->hPrinter, pEnv->pszVendor, u"UpdateFlag", UPDATE_FLAG_PRINT_START);
+          BOOL bOk = SyncControlInfo(pSession, pCom, pEnv);
+          WriteMiddleServerValue(pEnv->hPrinter, pEnv->pszVendor, u"UpdateFlag", UPDATE_FLAG_NORMAL);
+          if (bOk) {
+            ApplyDeviceAuthItems(pSession, pEnv, pWork, nullptr);
+            bResult = TRUE;
+          }
+        }
+        DLNK_Cleanup(pSession);
+      }
+    }
+    if (bAuto) WriteUserDevOption(pEnv, pWork);
+  }
+  if (!bAuto) LocalFree(pWork);
+  return bResult;
+}

@@ -7,6 +7,7 @@
 
 #include <windows.h>
 
+#include "devicelink/deviceacquire.h"
 #include "devicelink/devlinksync.h"
 
 // The stored driver user password ("DevLinkDrvUserPass") deciphered into szOut (at most 72
@@ -41,3 +42,27 @@ DWORD PrintStartVerifyAndEncryptKey(const DevLinkEnv* pEnv, double dVersion, LPC
 // The key fetched and stored without a verification; TRUE when stored.
 BOOL PrintStartGetEncryptionKey(const DevLinkEnv* pEnv, double dVersion, LPCSTR pszHost, DLNKCom* pCom,
                                 const OEMDEV* pOemDev, DEVOPTION* pDevOption);
+
+// --- Printer initialisation, the application's device context, and the job's start -----------
+
+// The device-information library and the media index the acquisitions read with.
+struct DeviceQueryEnv {
+  HMODULE hDevLib;
+  const MediaTypeIndex* pMedia;
+  LPCWSTR pszPrinterName;
+};
+
+// Printer initialisation: 0 success or nothing to do (automatic acquisition off, a machine
+// without a web service); the address query's code 1 to 8; 15 when the device talk failed. The
+// installed options, tray media, authentication modes and (with the model's switch) the printer
+// key are stored in *pDevOption.
+DWORD PrinterEventInitialize(const DevLinkEnv* pEnv, const DeviceQueryEnv* pQuery, DLNKCom* pCom,
+                             OEMDEV* pOemDev, DEVOPTION* pDevOption);
+// An application's device context: 1 success or nothing to do, 0 failure.
+INT DocumentEventCreateDC(const DevLinkEnv* pEnv, const DeviceQueryEnv* pQuery, DEVOPTION* pDevOption);
+// The job's start: the address into pszHost (zeroed first, at most cbHost - 1 characters), the
+// options refreshed with automatic acquisition, the device asked when the job must be verified.
+// TRUE success or nothing to do. With automatic acquisition the DEVOPTION is also written as the
+// user's "QA521149_HKCU" value.
+BOOL PrintStartGetAuthCapability(const DevLinkEnv* pEnv, const DeviceQueryEnv* pQuery, DLNKCom* pCom,
+                                 DEVOPTION* pDevOption, LPSTR pszHost, DWORD cbHost);
