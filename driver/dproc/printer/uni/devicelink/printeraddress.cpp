@@ -149,8 +149,8 @@ BOOL QueryWsdDeviceAddress(HANDLE hXcv, LPWSTR pszOut, DWORD cchCapacity) {
   if (!IsWindowsAtLeast(6, 2)) return FALSE;
   std::u16string id;
   if (!QueryXcvDeviceId(hXcv, &id)) return FALSE;
-  return LocationHost(HKEY_LOCAL_MACHINE, u"SYSTEM\\CurrentControlSet\\Enum\\SWD\\DAFWSDProvider\\" + id,
-                      pszOut, cchCapacity);
+  return LocationHost(HKEY_LOCAL_MACHINE, u"SYSTEM\\CurrentControlSet\\Enum\\SWD\\DAFWSDProvider\\" + id, pszOut,
+                      cchCapacity);
 }
 
 bool ContainsNoCase(const std::u16string& text, const std::u16string& part) {
@@ -167,8 +167,8 @@ BOOL QueryWsdDeviceAddressLegacy(HANDLE hXcv, LPWSTR pszOut, DWORD cchCapacity) 
   std::u16string id;
   if (!QueryXcvDeviceId(hXcv, &id)) return FALSE;
   HKEY hUmb = nullptr;
-  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, (u"SYSTEM\\CurrentControlSet\\Enum\\" + id + u"\\UMB").c_str(), 0,
-                    KEY_READ, &hUmb) != ERROR_SUCCESS)
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, (u"SYSTEM\\CurrentControlSet\\Enum\\" + id + u"\\UMB").c_str(), 0, KEY_READ,
+                    &hUmb) != ERROR_SUCCESS)
     return FALSE;
   BOOL found = FALSE;
   bool failed = false;
