@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <map>
 #include <mutex>
 #include <new>
@@ -25,6 +26,14 @@ struct State {
 };
 
 State* gState = nullptr;
+std::string gSection;
+
+std::string Trim(const std::string& text) {
+  size_t b = text.find_first_not_of(" \t\r");
+  if (b == std::string::npos) return "";
+  size_t e = text.find_last_not_of(" \t\r");
+  return text.substr(b, e - b + 1);
+}
 
 DWORD Answer(const std::string& text, char* out, DWORD size) {
   if (out && size > 0) {
@@ -44,8 +53,36 @@ int HexDigit(char c) {
 
 }  // namespace
 
-void Attach() {
+void Attach(const char* section) {
   if (!gState) gState = new (std::nothrow) State;
+  gSection = section ? section : "";
+  if (const char* path = getenv("ZEDQ_DEVICE_SCRIPT")) {
+    if (*path) LoadScript(path);
+  }
+}
+
+bool LoadScript(const char* path) {
+  if (!gState || !path) return false;
+  std::ifstream in(path);
+  if (!in) return false;
+  std::vector<std::pair<std::string, std::string>> lines;
+  std::string line, section;
+  while (std::getline(in, line)) {
+    std::string t = Trim(line);
+    if (t.empty() || t[0] == '#') continue;
+    if (t.front() == '[' && t.back() == ']') {
+      section = Trim(t.substr(1, t.size() - 2));
+      continue;
+    }
+    size_t eq = t.find('=');
+    if (eq == std::string::npos) continue;
+    if (!section.empty() && !EqualNoCase(section, gSection)) continue;
+    std::string key = Trim(t.substr(0, eq));
+    if (!key.empty()) lines.emplace_back(key, Trim(t.substr(eq + 1)));
+  }
+  std::lock_guard<std::mutex> guard(gState->lock);
+  for (auto& [key, value] : lines) gState->settings[key] = value;
+  return true;
 }
 
 void Detach() {
@@ -59,6 +96,7 @@ void Detach() {
 
 BOOL Configure(const char* key, const char* value) {
   if (!gState || !key || !*key) return FALSE;
+  if (strcmp(key, "script") == 0 && value) return LoadScript(value) ? TRUE : FALSE;
   std::lock_guard<std::mutex> guard(gState->lock);
   if (strcmp(key, "reset") == 0) {
     gState->settings.clear();

@@ -16,12 +16,20 @@
 
 namespace zedq_stub {
 
-// Creates and frees the module's state (called from DllMain).
-void Attach();
+// Creates and frees the module's state (called from DllMain). section names the module's part
+// of a device script ("dev", "oap", "bdc"); the script the environment variable
+// ZEDQ_DEVICE_SCRIPT names is loaded at attach.
+void Attach(const char* section);
 void Detach();
 
+// Loads a device script: lines "key = value" (blanks around both trimmed), "# comment" lines and
+// blank lines skipped, "[section]" headers; a line applies when it stands before any header or
+// under the module's own section. FALSE when the file cannot be read (nothing is changed then).
+bool LoadScript(const char* path);
+
 // The Configure export: sets key to value; a null value removes the key; the key "reset" drops
-// every setting, the log, the counters and whatever the module handed out.
+// every setting, the log, the counters and whatever the module handed out; the key "script" loads
+// the device script the value names (LoadScript).
 BOOL Configure(const char* key, const char* value);
 
 // The Query export: "log" gives the call log (one line per call), "calls.<EntryPoint>" the number

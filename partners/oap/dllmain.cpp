@@ -11,7 +11,7 @@ HINSTANCE gModuleInstance = nullptr;
 ZEDQ_EXPORT BOOL WINAPI DllMain(HINSTANCE hInstance, DWORD dwReason, LPVOID lpReserved) {
   if (dwReason == DLL_PROCESS_ATTACH) {
     gModuleInstance = hInstance;
-    zedq_stub::Attach();
+    zedq_stub::Attach("oap");
   } else if (dwReason == DLL_PROCESS_DETACH) {
     zedq_stub::Detach();
     gModuleInstance = nullptr;

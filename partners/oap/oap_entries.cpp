@@ -38,8 +38,12 @@ constexpr INT kFail = 1;
 struct Session {
   uint32_t magic;
   bool loggedIn;
+  bool dropped;      // the device closed the connection: every later call fails
   char detail[256];  // detail text of the session's last failure
 };
+
+// The longest a simulated time-out keeps a call waiting.
+constexpr int kMaxTimeoutMs = 10000;
 
 // Detail text of the last failure outside a session (configuration check, failed access).
 char gLastDetail[256];
@@ -75,9 +79,29 @@ std::string Setting(const char* key, const char* fallback) {
   return Get(key, &v) ? v : std::string(fallback);
 }
 
-// A getter's common checks: a known session, and a login when the device demands one.
+// A device that does not answer or drops the connection: "timeout.<name>" makes the call wait
+// that many milliseconds (at most kMaxTimeoutMs) and fail with 4 "Timeout", as the client does
+// when its own time-out runs out; "drop.<name>" closes the connection at that call, which fails
+// with 4 "ConnectionDropped" like every later call of the session. kOk when neither applies.
+INT Interrupted(const char* name, Session* session) {
+  if (session && session->dropped) return Outcome(name, session, kFailWithText, "ConnectionDropped");
+  int waitMs = GetInt(std::string("timeout.") + name, -1);
+  if (waitMs >= 0) {
+    Sleep(static_cast<DWORD>(waitMs < kMaxTimeoutMs ? waitMs : kMaxTimeoutMs));
+    return Outcome(name, session, kFailWithText, "Timeout");
+  }
+  if (GetFlag(std::string("drop.") + name, false)) {
+    if (session) session->dropped = true;
+    return Outcome(name, session, kFailWithText, "ConnectionDropped");
+  }
+  return kOk;
+}
+
+// A getter's common checks: a known session, a connection that answers, and a login when the
+// device demands one.
 INT CheckSession(const char* name, Session* session, bool needsLogin) {
   if (!session) return Outcome(name, nullptr, kFail, nullptr);
+  if (INT code = Interrupted(name, session); code != kOk) return code;
   if (needsLogin && GetFlag("login.required", false) && !session->loggedIn)
     return Outcome(name, session, kFailWithText, "NotLoggedIn");
   return kOk;
@@ -147,6 +171,71 @@ void FillFileInfo(DWORD kind, const DWORD* request, void* list) {
   ApplyBlob("fileinfo." + std::to_string(kind), list, size);
 }
 
+// The ControlInfo record from "controlinfo.name", "controlinfo.screen", "controlinfo.count" and
+// "controlinfo.item.<n>" = "kind|caption|identifier|inputmode|default|extra1|extra2", then the
+// raw bytes of "controlinfo".
+void FillControlInfo(uint8_t* record) {
+  memset(record, 0, kOapControlInfoSize);
+  constexpr size_t kItems = 36, kItemSize = 9028, kTrailer = 902836;
+  CopyText(record, 32, Setting("controlinfo.name", ""));
+  CopyText(record + kTrailer, 32, Setting("controlinfo.screen", ""));
+  int count = 0;
+  for (auto& [index, value] : WithPrefix("controlinfo.item.")) {
+    int n = ParseInt(index, -1);
+    if (n < 0 || n >= 100) continue;
+    if (n + 1 > count) count = n + 1;
+    std::vector<std::string> f = Split(value, '|');
+    f.resize(7);
+    uint8_t* item = record + kItems + static_cast<size_t>(n) * kItemSize;
+    int kind = ParseInt(f[0], 0);
+    item[363] = static_cast<uint8_t>(kind);
+    CopyText(item + 1, 64, f[1]);
+    CopyText(item + 321, 32, f[2]);
+    item[354] = static_cast<uint8_t>(ParseInt(f[3], 1));
+    switch (kind) {
+      case 1:
+        CopyText(item + 364, 256, f[4]);
+        item[364 + 256] = static_cast<uint8_t>(ParseInt(f[5], 1));
+        break;
+      case 2:
+        Put32(item + 624, 0, static_cast<uint32_t>(ParseInt(f[4], 0)));
+        Put32(item + 624, 8, static_cast<uint32_t>(ParseInt(f[5], 0)));
+        Put32(item + 624, 12, static_cast<uint32_t>(ParseInt(f[6], 0)));
+        break;
+      case 3:
+        item[640] = static_cast<uint8_t>(ParseInt(f[4], 0));
+        CopyText(item + 641, 32, f[5]);
+        CopyText(item + 673, 32, f[6]);
+        break;
+      case 5:
+        CopyText(item + 758, 256, f[4]);
+        break;
+      case 6: {
+        CopyText(item + 1014, 32, f[4]);
+        uint8_t choices = 0;
+        for (const std::string& c : Split(f[5], ',')) {
+          if (choices >= 20 || c.empty()) break;
+          size_t eq = c.find('=');
+          uint8_t* row = item + 1014 + 34 + choices * 168;
+          CopyText(row, 32, c.substr(0, eq));
+          CopyText(row + 32, 128, eq == std::string::npos ? c : c.substr(eq + 1));
+          ++choices;
+        }
+        item[1014 + 33] = choices;
+        break;
+      }
+      case 9:
+      case 10:
+        CopyText(item + (kind == 9 ? 8411 : 8719), 256, f[4]);
+        break;
+      default:
+        break;
+    }
+  }
+  Put16(record, 32, static_cast<uint16_t>(GetInt("controlinfo.count", count)));
+  ApplyBlob("controlinfo", record, kOapControlInfoSize);
+}
+
 // A login succeeds unless the device expects other credentials ("login.user", "login.password",
 // "login.account", "login.accountpassword", "login.item.<name>") or a result is forced.
 bool CredentialsMatch(const OapLoginRequest* request, const OapLoginItemList* items) {
@@ -181,8 +270,10 @@ ZEDQ_EXPORT INT WINAPI DLNKConfigurationCheck(double deviceVersion, double clien
                                               void* answer) {
   Log("DLNKConfigurationCheck",
       Fmt("version=%g client=%g host=%s", deviceVersion, clientVersion, Quote(host).c_str()));
-  INT code = Outcome("DLNKConfigurationCheck", nullptr, Reachable() && host && *host ? kOk : kFailWithText,
-                     "DeviceNotReachable");
+  INT code = Interrupted("DLNKConfigurationCheck", nullptr);
+  if (code == kOk)
+    code = Outcome("DLNKConfigurationCheck", nullptr, Reachable() && host && *host ? kOk : kFailWithText,
+                   "DeviceNotReachable");
   if (code != kOk || !answer) return code;
   memset(answer, 0, kOapConfigAnswerSize);
   Put16(answer, kOapConfigPort, static_cast<uint16_t>(GetInt("port", 80)));
@@ -201,10 +292,11 @@ ZEDQ_EXPORT void* WINAPI DLNKAccessInit(double deviceVersion, void* reserved1, v
                                         const char* host, WORD port, BYTE ssl) {
   Log("DLNKAccessInit",
       Fmt("version=%g host=%s port=%u ssl=%u", deviceVersion, Quote(host).c_str(), port, ssl));
-  if (Outcome("DLNKAccessInit", nullptr, Reachable() && host && *host ? kOk : kFailWithText,
+  if (Interrupted("DLNKAccessInit", nullptr) != kOk ||
+      Outcome("DLNKAccessInit", nullptr, Reachable() && host && *host ? kOk : kFailWithText,
               "DeviceNotReachable") != kOk)
     return nullptr;
-  auto* session = new (std::nothrow) Session{kSessionMagic, false, {}};
+  auto* session = new (std::nothrow) Session{kSessionMagic, false, false, {}};
   Track(session, ReleaseSession);
   return session;
 }
@@ -256,8 +348,10 @@ ZEDQ_EXPORT INT WINAPI DLNKLogin(void* handle, const OapLoginRequest* request, c
   Log("DLNKLogin", args);
   INT code = CheckSession("DLNKLogin", session, false);
   if (code != kOk) return code;
-  code = Outcome("DLNKLogin", session, CredentialsMatch(request, items) ? kOk : kFailWithText,
-                 "UserAuthenticationFailed");
+  // A device that allows the credential-free login accepts one without user data.
+  bool accepted =
+      (!request && !items && GetFlag("credentialfree", false)) || CredentialsMatch(request, items);
+  code = Outcome("DLNKLogin", session, accepted ? kOk : kFailWithText, "UserAuthenticationFailed");
   if (code == kOk) session->loggedIn = true;
   return code;
 }
@@ -324,10 +418,7 @@ ZEDQ_EXPORT INT WINAPI DLNKGetMiddleServerSetting(void* handle, const char* lang
   Log("DLNKGetMiddleServerSetting", Fmt("language=%s", Quote(language).c_str()));
   INT code = CheckSession("DLNKGetMiddleServerSetting", session, false);
   if (code == kOk) code = Outcome("DLNKGetMiddleServerSetting", session, kOk, nullptr);
-  if (code == kOk && controlInfo) {
-    memset(controlInfo, 0, kOapControlInfoSize);
-    ApplyBlob("controlinfo", controlInfo, kOapControlInfoSize);
-  }
+  if (code == kOk && controlInfo) FillControlInfo(static_cast<uint8_t*>(controlInfo));
   return code;
 }
 

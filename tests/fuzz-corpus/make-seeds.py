@@ -248,6 +248,74 @@ def others():
     settings_files()
 
 
+def devlink():
+    """The device replies and the ControlInfo store: a stored image, a record, an interim record
+    and the two session answers, each behind the byte that picks its reader."""
+    def put(buf, at, data):
+        buf[at:at + len(data)] = data
+
+    def sealed(buf, at, size, length_at, text):
+        # Without key material the stored form is the text itself and its length.
+        put(buf, at, text.encode()[:size - 1])
+        put(buf, length_at, struct.pack("<h", min(len(text), size - 1)))
+
+    image = bytearray(54752)
+    put(image, 0, b"VECI")
+    put(image, 8, struct.pack("<d", 50.11))
+    put(image, 20, b"Login")
+    put(image, 52, struct.pack("<h", 2))
+    item = 56
+    sealed(image, item + 1, 81, item + 82, "User ID")
+    image[item + 434] = 3
+    image[item + 435] = 1
+    sealed(image, item + 436, 401, item + 436 + 402, "guest")
+    item = 56 + 5464
+    sealed(image, item + 1, 81, item + 82, "Office")
+    image[item + 435] = 6
+    kind = item + 436
+    sealed(image, kind, 49, kind + 50, "n")
+    image[kind + 54] = 2
+    for c, (key, text) in enumerate([("n", "North"), ("s", "South")]):
+        at = kind + 56 + c * 200
+        sealed(image, at, 49, at + 50, key)
+        sealed(image, at + 52, 145, at + 198, text)
+    sealed(image, 54696, 49, 54746, "Screen01")
+    write("devlink_fuzzer", "image", b"\x00" + bytes(image))
+
+    record = bytearray(36 + 2 * 9028)
+    put(record, 0, b"Login")
+    put(record, 32, struct.pack("<h", 2))
+    put(record, 36 + 1, b"User ID")
+    record[36 + 363] = 1
+    put(record, 36 + 364, b"guest")
+    record[36 + 9028 + 363] = 4
+    put(record, 36 + 9028 + 706, struct.pack("<h", 2026) + b"12\0\0\0\0\0\0" + b"17")
+    write("devlink_fuzzer", "record", b"\x01" + bytes(record))
+
+    interim = bytearray(4472)
+    put(interim, 36, struct.pack("<h", 2))
+    put(interim, 4440, b"Screen01")
+    put(interim, 40, b"userid")
+    interim[40 + 32] = 1
+    sealed(interim, 40 + 36, 401, 40 + 438, "alice")
+    date = 40 + 440
+    put(interim, date, b"when")
+    interim[date + 32] = 4
+    interim[date + 36] = 4
+    for at, length_at, text in [(37, 54, "2026"), (56, 74, "12"), (76, 94, "17"), (136, 154, "-5"), (156, 174, "30")]:
+        sealed(interim, date + at, 17, date + length_at, text)
+    write("devlink_fuzzer", "interim", b"\x02" + bytes(interim))
+
+    answers = bytearray(344 + 808 + 64)
+    put(answers, 0, struct.pack("<H", 443))
+    put(answers, 344 + 16, b"MiddleServer")
+    put(answers, 344 + 770, b"AccountPassword")
+    put(answers, 344 + 804, struct.pack("<I", 7))
+    put(answers, 344 + 808, b"UserDefined")
+    put(answers, 344 + 808 + 32, b"passphrase")
+    write("devlink_fuzzer", "answers", b"\x03" + bytes(answers))
+
+
 def settings_files():
     # A whole-settings file cut to a few keys of every section, and an Easy Set text with lists.
     bom = b"\xef\xbb\xbf"
@@ -325,3 +393,4 @@ if __name__ == "__main__":
     rnd()
     fonts()
     others()
+    devlink()

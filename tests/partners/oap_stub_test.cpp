@@ -5,6 +5,9 @@
 #include <windows.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
 #include <vector>
 
 #include "partner_module.h"
@@ -349,4 +352,79 @@ TEST(OapStubUnload, SessionsLeftOpenAreReleasedAtUnloadAndTheNextLoadStartsNeutr
   EXPECT_EQ(again.Open(), 0);
   EXPECT_EQ(again.Query("reachable"), "");
   EXPECT_EQ(again.Log(), "");
+}
+
+// A device script sets the stand-in from a file: its own section and the lines before any
+// section apply, other sections do not; an unreadable file changes nothing.
+TEST_F(OapStub, DeviceScriptLoadsItsOwnSection) {
+  std::string path = (std::filesystem::temp_directory_path() / "zedq-oap-script-test.ini").string();
+  {
+    std::ofstream out(path);
+    out << "# a printer\nrevision = 9\n\n[dev]\nnetwork = 1\nauth = Server\n[oap]\n  reachable = 1  \n"
+           "auth = MiddleServer\nlogin.user=alice\nnot a setting\n[bdc]\nlogin.user = bob\n";
+  }
+  EXPECT_TRUE(oap.Set("script", path.c_str()));
+  std::filesystem::remove(path);
+  EXPECT_EQ(oap.Query("revision"), "9");
+  EXPECT_EQ(oap.Query("reachable"), "1");
+  EXPECT_EQ(oap.Query("auth"), "MiddleServer");
+  EXPECT_EQ(oap.Query("login.user"), "alice");
+  EXPECT_EQ(oap.Query("network"), "");
+  EXPECT_FALSE(oap.Set("script", path.c_str()));  // gone now
+  EXPECT_EQ(oap.Query("auth"), "MiddleServer");
+}
+
+TEST_F(OapStub, ControlInfoFromItemSettings) {
+  oap.Set("reachable", "1");
+  oap.Set("controlinfo.name", "Branch");
+  oap.Set("controlinfo.screen", "S01");
+  oap.Set("controlinfo.item.0", "1|User ID|uid|3|guest|2");
+  oap.Set("controlinfo.item.2", "6|Office|office|1|n|n=North,s=South");
+  oap.Set("controlinfo.item.3", "2|Code|code|1|-7|-10|10");
+  oap.Set("controlinfo.item.100", "1|ignored|x|1|x");
+  void* session = Open();
+  ASSERT_NE(session, nullptr);
+  std::vector<uint8_t> ci(kOapControlInfoSize, 0xCC);
+  ASSERT_EQ(DLNKGetMiddleServerSetting(session, "En", ci.data()), 0);
+  EXPECT_STREQ(Text(ci, 0), "Branch");
+  EXPECT_EQ(U16(ci, 32), 4);
+  const size_t item0 = 36, item2 = 36 + 2 * 9028, item3 = 36 + 3 * 9028;
+  EXPECT_STREQ(Text(ci, item0 + 1), "User ID");
+  EXPECT_STREQ(Text(ci, item0 + 321), "uid");
+  EXPECT_EQ(ci[item0 + 354], 3);
+  EXPECT_EQ(ci[item0 + 363], 1);
+  EXPECT_STREQ(Text(ci, item0 + 364), "guest");
+  EXPECT_EQ(ci[item0 + 364 + 256], 2);
+  EXPECT_EQ(ci[item2 + 1014 + 33], 2);
+  EXPECT_STREQ(Text(ci, item2 + 1014 + 34 + 168 + 32), "South");
+  EXPECT_EQ(static_cast<int32_t>(U32(ci, item3 + 624)), -7);
+  EXPECT_EQ(static_cast<int32_t>(U32(ci, item3 + 624 + 8)), -10);
+  EXPECT_STREQ(Text(ci, 902836), "S01");
+  DLNKAccessEnd(session);
+}
+
+TEST_F(OapStub, TimeOutAndDroppedConnection) {
+  oap.Set("reachable", "1");
+  oap.Set("timeout.DLNKLogin", "40");
+  void* session = Open();
+  ASSERT_NE(session, nullptr);
+  DWORD start = GetTickCount();
+  EXPECT_EQ(DLNKLogin(session, nullptr, nullptr, nullptr), 4);
+  EXPECT_GE(GetTickCount() - start, 30u);
+  EXPECT_STREQ(DLNKGetErrorDetail(session), "Timeout");
+  oap.Set("timeout.DLNKLogin", nullptr);
+  EXPECT_EQ(DLNKLogin(session, nullptr, nullptr, nullptr), 0);
+
+  oap.Set("drop.DLNKGetAuthCapability", "1");
+  std::vector<uint8_t> auth(kOapAuthAnswerSize, 0xCC);
+  EXPECT_EQ(DLNKGetAuthCapability(session, auth.data()), 4);
+  EXPECT_EQ(auth[0], 0xCC);
+  EXPECT_STREQ(DLNKGetErrorDetail(session), "ConnectionDropped");
+  oap.Set("drop.DLNKGetAuthCapability", nullptr);
+  std::vector<uint8_t> key(kOapEncryptionBlockSize);
+  EXPECT_EQ(DLNKGetPrinterEncryptionSetting(session, key.data()), 4);  // the connection stays closed
+  DLNKAccessEnd(session);
+
+  oap.Set("timeout.DLNKAccessInit", "0");
+  EXPECT_EQ(Open(), nullptr);
 }

@@ -260,8 +260,6 @@ BOOL LoadUserAuthInfo(HANDLE hPrinter, LPCWSTR pszVendor, OEMDEV* pOemDev, const
   return ok;
 }
 
-namespace {
-// The user's "Middle Server Setting" key of the printer, created when missing.
 BOOL OpenMiddleServerKey(HANDLE hPrinter, LPCWSTR pszVendor, HKEY* phKey) {
   *phKey = nullptr;
   WCHAR szPath[kKeyPathChars] = {};
@@ -277,6 +275,7 @@ BOOL OpenMiddleServerKey(HANDLE hPrinter, LPCWSTR pszVendor, HKEY* phKey) {
   return rc == ERROR_SUCCESS;
 }
 
+namespace {
 BOOL ReadInterimValue(HANDLE hPrinter, LPCWSTR pszVendor, LPCWSTR pszName, BYTE* pRecord) {
   if (!pRecord) return FALSE;
   HKEY hKey = nullptr;

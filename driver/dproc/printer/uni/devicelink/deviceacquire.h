@@ -1,0 +1,64 @@
+// Reaching the device before anything is asked of it, and its installed options and input-tray
+// media read into the printer's DEVOPTION through the device-information library (ZEDQ_DEV, whose
+// entry points are looked up by name at each call). Nothing is shown here; callers turn the result
+// codes into messages.
+//
+// The library writes its answers into fixed fields that need not be terminated; every answer is
+// copied into a terminated buffer of its field's size before it is looked up.
+#pragma once
+
+#include <windows.h>
+
+#include "devicelink/devlinkversion.h"
+#include "modeldata/mediaindex.h"
+
+#pragma pack(push, 1)
+// One input tray of a request: the tray keyword and the six answers of the library.
+struct TrayRequestRow {
+  CHAR szTray[32];
+  CHAR aszAnswer[6][32];  // paper size, orientation, media type, weight, colour, pre-punched
+  BYTE abUnused[4];
+};
+#pragma pack(pop)
+static_assert(sizeof(TrayRequestRow) == 228);
+
+#define DEVICE_ADDRESS_SIZE 64
+#define DEVICE_TRAY_ROWS 10
+#define AUTO_TRAY_ID 7
+
+// QueryDeviceAddress results.
+#define ADDRESS_OK 0
+#define ADDRESS_BAD_ARGUMENT 1
+#define ADDRESS_NO_ENTRY 2
+#define ADDRESS_NO_PRINTER 3
+#define ADDRESS_NOT_FOUND 4
+
+// AcquireDeviceOptions results.
+#define ACQUIRE_OK 0
+#define ACQUIRE_BAD_ARGUMENT 1
+#define ACQUIRE_NO_ENTRY 2
+#define ACQUIRE_NO_PRINTER 3
+#define ACQUIRE_NOT_SUPPORTED 9
+#define ACQUIRE_NO_BIDI 10
+#define ACQUIRE_UNREACHABLE 11
+#define ACQUIRE_NO_MEMORY 12
+#define ACQUIRE_USB_OPTIONS 13
+#define ACQUIRE_USB_TRAYS 14
+
+// The device's network address as the library finds it, into cbOut bytes (cut, zero-filled);
+// *pbIsUsb (may be null) receives 0. Queues on a USB port are not detected here: without an
+// address the result is ADDRESS_NOT_FOUND.
+LONG QueryDeviceAddress(HMODULE hDevLib, LPCWSTR pszPrinterName, const DEVOPTION* pDevOption, BOOL* pbIsUsb,
+                        LPSTR pszOut, DWORD cbOut);
+
+// Asks the device (over USB when bIsUsb, else at pszAddress) for its installed options and the
+// media in its trays and stores the answers in *pDevOption; on any failure the DEVOPTION is left
+// as it was. *pbOptionsChanged and *pbTraysChanged (may be null) tell what was stored.
+LONG AcquireDeviceOptions(DWORD dwRequestKind, DWORD dwRequestFlag, BOOL bIsUsb, LPCSTR pszAddress,
+                          HMODULE hDevLib, LPCWSTR pszPrinterName, BOOL bWithOptions, BOOL bWithTrays,
+                          const CMNDCDATA* pCmn, const DevOptionEntry* pTable, const MediaTypeIndex* pMedia,
+                          DEVOPTION* pDevOption, BOOL* pbOptionsChanged, BOOL* pbTraysChanged);
+
+// The value of the first row whose keyword equals the text (case ignored); FALSE for an empty
+// text or no such row.
+BOOL FindKeywordValue(const OptionEntry* pList, LPCSTR pszText, LONG* pValue);

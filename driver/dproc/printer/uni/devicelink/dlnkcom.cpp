@@ -1,0 +1,54 @@
+// The DLNKCom record and the printer-encryption block.
+#include "devicelink/dlnkcom.h"
+
+#include <cstring>
+
+DLNKCom* DLNKCom_Create() {
+  HGLOBAL hMem = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(DLNKCom));
+  if (!hMem) return nullptr;
+  auto* pCom = static_cast<DLNKCom*>(GlobalLock(hMem));
+  if (!pCom) {
+    GlobalFree(hMem);
+    return nullptr;
+  }
+  pCom->dwSize = DLNKCOM_SIZE;
+  pCom->pConfigAnswer = pCom->abConfigAnswer;
+  pCom->pAuthAnswer = pCom->abAuthAnswer;
+  return pCom;
+}
+
+INT DLNKCom_Delete(DLNKCom* pCom) {
+  if (!pCom) return 0;
+  HGLOBAL hMem = GlobalHandle(pCom);
+  if (hMem) {
+    GlobalUnlock(hMem);
+    GlobalFree(hMem);
+  }
+  return 1;
+}
+
+void DLNKCom_ClearCache(DLNKCom* pCom) {
+  if (!pCom) return;
+  pCom->bConfigCached = FALSE;
+  pCom->bAuthCached = FALSE;
+}
+
+BOOL HasCachedDeviceAnswers(const DLNKCom* pCom) {
+  return pCom && pCom->bConfigCached && pCom->bAuthCached;
+}
+
+INT GetKeyTypeCode(const BYTE* pBlock) {
+  if (!pBlock) return 0;
+  static const char* const kNames[] = {"FactoryDefault", "UserDefined", "Unidentified"};
+  const char* name = reinterpret_cast<const char*>(pBlock);
+  size_t n = strnlen(name, PRINTER_ENCRYPTION_PASSPHRASE);
+  for (int i = 0; i < 3; ++i)
+    if (n == std::strlen(kNames[i]) && std::memcmp(name, kNames[i], n) == 0) return i + 1;
+  return 0;
+}
+
+INT GetEncryptionPassphraseLength(const BYTE* pBlock) {
+  if (!pBlock) return 0;
+  return static_cast<INT>(strnlen(reinterpret_cast<const char*>(pBlock + PRINTER_ENCRYPTION_PASSPHRASE),
+                                  PRINTER_ENCRYPTION_PASSPHRASE_MAX));
+}

@@ -1,0 +1,298 @@
+// The simulated printer end to end: its installed options and tray media acquired into the
+// DEVOPTION, and the printer-initialisation and print-start talks that follow, with the device
+// library (ZEDQ_DEV stand-in) and the web service (ZEDQ_OAP stand-in) scripted together.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "devicelink/controlinfo.h"
+#include "devicelink/printstart.h"
+#include "devicelink/userauthstore.h"
+#include "devlink_fixture.h"
+#include "modeldata/optionrows.h"
+
+namespace {
+
+using devlinktest::DeviceTest;
+using zplat::test::OpenedPrinter;
+
+const WCHAR kVendor[] = u"ZedVendor";
+const WCHAR kPrinter[] = u"QN450-3";
+
+void Keyword(OptionEntry& row, const char* keyword, LONG value) {
+  std::strcpy(row.szKeyword, keyword);
+  row.nValue = value;
+}
+
+// A model: machines with their DevLink versions, four options, three input trays (one automatic)
+// and the media lists of the trays.
+struct Model {
+  OptionEntry machines[3] = {}, hdd[3] = {}, auth[4] = {}, track[3] = {};
+  DevOptionEntry table[5] = {};
+  MachineInfoItem items[2][2] = {};
+  MachineInfoRow machineRows[2] = {};
+  InTrayEntry trays[4] = {};
+  OptionEntry sizes[3] = {}, orients[3] = {}, types[2] = {}, weights[2] = {}, colours[2] = {}, holes[2] = {};
+  MediaTypeIndex media = {sizes, orients, types, weights, colours, holes};
+  CMNDCDATA cmn{};
+  Model() {
+    Keyword(machines[0], "QN450-3", 0);
+    Keyword(machines[1], "QN450-3X", 1);  // a machine without a web service
+    Keyword(hdd[0], "DisOpHDD", 0);
+    Keyword(hdd[1], "EnaOpHDD", 1);
+    Keyword(auth[0], "DevUserAuthentic_Dis", 0);
+    Keyword(auth[1], "DevUserAuthentic_Engin", 1);
+    Keyword(auth[2], "DevUserAuthentic_GeneralSV", 2);
+    Keyword(track[0], "DevAccountTrack_Dis", 0);
+    Keyword(track[1], "DevAccountTrack_Ena", 1);
+    const char* names[4] = {"OpMachine", "OpHDD", "DevUserAuthentication", "DevAccountTrack"};
+    OptionEntry* values[4] = {machines, hdd, auth, track};
+    for (int i = 0; i < 4; ++i) {
+      std::strcpy(table[i].head.szKeyword, names[i]);
+      table[i].pValues = values[i];
+    }
+    const char* versions[2] = {"VERSION_5_0", "VERSION_INVALIDATE"};
+    for (int m = 0; m < 2; ++m) {
+      std::strcpy(machineRows[m].szMachine, machines[m].szKeyword);
+      std::strcpy(items[m][0].szKey, "DLNKVersion");
+      std::strcpy(items[m][0].szValue, versions[m]);
+      machineRows[m].nItemCount = 2;
+      machineRows[m].pItems = items[m];
+    }
+    cmn.nMachineInfoCount = 2;
+    cmn.pMachineInfo = machineRows;
+    const char* trayNames[3] = {"InTray1", "InTrayAuto", "InTray2"};
+    const LONG trayIds[3] = {1, 7, 2};
+    for (int t = 0; t < 3; ++t) {
+      std::strcpy(trays[t].head.szKeyword, trayNames[t]);
+      trays[t].head.nValue = trayIds[t];
+    }
+    cmn.pInTray = trays;
+    Keyword(sizes[0], "A4", 9);
+    Keyword(sizes[1], "Letter", 1);
+    Keyword(orients[0], "Portrait", 1);
+    Keyword(orients[1], "Landscape", 2);
+    Keyword(types[0], "Plain", 5);
+    Keyword(weights[0], "Normal", 3);
+    Keyword(colours[0], "White", 4);
+    Keyword(holes[0], "Punched", 1);
+    cmn.UserAuthentication = 1;
+    cmn.AccountTrackSetting = 1;
+    cmn.EncryptionKey = 1;
+  }
+};
+
+class AcquireTest : public DeviceTest {
+ protected:
+  void SetUp() override {
+    DeviceTest::SetUp();
+    folder_.Copy("ZEDQ_DEV.DLL");
+    dev_ = LoadLibraryW(folder_.WinPath("ZEDQ_DEV.DLL").c_str());
+    ASSERT_NE(dev_, nullptr);
+    devConfigure_ = reinterpret_cast<BOOL(WINAPI*)(const char*, const char*)>(
+        reinterpret_cast<void*>(GetProcAddress(dev_, "ZedqDevStub_Configure")));
+    ASSERT_NE(devConfigure_, nullptr);
+    devConfigure_("reset", "");
+    printer_ = std::make_unique<OpenedPrinter>(PRINTER_ALL_ACCESS, kPrinter);
+    env_ = {printer_->get(), kVendor, &model_.cmn, model_.table, nullptr};
+    query_ = {dev_, &model_.media, kPrinter};
+    com_ = DLNKCom_Create();
+    oem_ = std::make_unique<OEMDEV>();
+    std::memset(oem_.get(), 0, sizeof(OEMDEV));
+    devOption_.nAutoAcquisition = 1;
+    // The printer: on the network, with a hard disk and paper in two trays; its web service
+    // authenticates users itself and keeps a printer key.
+    DevSet("network", "1");
+    DevSet("bidi", "1");
+    DevSet("address", "192.0.2.40");
+    DevSet("option.OpMachine", "QN450-3");
+    DevSet("option.OpHDD", "EnaOpHDD");
+    DevSet("tray.InTray1", "A4,Portrait,Plain,Normal,White,");
+    DevSet("tray.InTray2", "Letter,Landscape,,,,Punched");
+    Set("auth", "Device");
+    Set("accounttrack", "None");
+    Set("credentialfree", "1");
+    Set("encryption.type", "FactoryDefault");
+    Set("encryption.passphrase", "factory");
+  }
+  void TearDown() override {
+    DLNKCom_Delete(com_);
+    printer_.reset();
+    if (dev_) {
+      devConfigure_("reset", "");
+      FreeLibrary(dev_);
+    }
+    DeviceTest::TearDown();
+  }
+  void DevSet(const char* key, const char* value) { ASSERT_TRUE(devConfigure_(key, value)); }
+
+  HMODULE dev_ = nullptr;
+  BOOL(WINAPI* devConfigure_)(const char*, const char*) = nullptr;
+  Model model_;
+  std::unique_ptr<OpenedPrinter> printer_;
+  DevLinkEnv env_{};
+  DeviceQueryEnv query_{};
+  DLNKCom* com_ = nullptr;
+  std::unique_ptr<OEMDEV> oem_;
+  DEVOPTION devOption_{};
+};
+
+TEST_F(AcquireTest, OptionsAndTraysOfTheDeviceAreAcquired) {
+  devOption_.anOptionValue[0] = 1;
+  BOOL optionsChanged = FALSE, traysChanged = FALSE;
+  ASSERT_EQ(AcquireDeviceOptions(887, 0, FALSE, "192.0.2.40", dev_, kPrinter, TRUE, TRUE, &model_.cmn,
+                                 model_.table, &model_.media, &devOption_, &optionsChanged, &traysChanged),
+            ACQUIRE_OK);
+  EXPECT_TRUE(optionsChanged);
+  EXPECT_TRUE(traysChanged);
+  EXPECT_EQ(devOption_.anOptionValue[0], 0);  // QN450-3
+  EXPECT_EQ(devOption_.anOptionValue[1], 1);  // hard disk installed
+  // The automatic tray gets no row: the second row is the third tray of the model.
+  EXPECT_STREQ(reinterpret_cast<const char*>(devOption_.Tray[0].abyReserved0), "InTray1");
+  EXPECT_STREQ(reinterpret_cast<const char*>(devOption_.Tray[1].abyReserved0), "InTray2");
+  LONG id = 0;
+  std::memcpy(&id, devOption_.Tray[1].abyReserved0 + 32, sizeof id);
+  EXPECT_EQ(id, 2);
+  EXPECT_EQ(devOption_.Tray[0].nPaperSize, 9);
+  EXPECT_EQ(devOption_.Tray[0].nPaperDir, 1);
+  EXPECT_EQ(devOption_.Tray[0].nPaperType, 5);
+  EXPECT_EQ(devOption_.Tray[0].nPaperWeight, 3);
+  EXPECT_EQ(devOption_.Tray[0].nPaperColor, 4);
+  EXPECT_EQ(devOption_.Tray[1].nPaperSize, 1);
+  EXPECT_EQ(devOption_.Tray[1].nPaperDir, 2);
+  EXPECT_EQ(devOption_.Tray[1].nPaperPrePunched, 1);
+}
+
+TEST_F(AcquireTest, UnusableAnswersAndFailuresLeaveTheSettingsAlone) {
+  struct Case {
+    const char* name;
+    const char* key;
+    const char* value;
+    const char* restore;
+    LONG code;
+  } cases[] = {
+      {"unknown keyword", "option.OpHDD", "SomethingElse", "EnaOpHDD", ACQUIRE_OK},
+      {"unterminated answer", "option.OpHDD", "EnaOpHDDEnaOpHDDEnaOpHDDEnaOpHDDEnaOpHDD", "EnaOpHDD",
+       ACQUIRE_OK},
+      {"no bidirectional support", "bidi", "0", "1", ACQUIRE_NO_BIDI},
+      {"not reachable", "network", "0", "1", ACQUIRE_UNREACHABLE},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DEVOPTION before{};
+    before.anOptionValue[1] = 0;
+    devOption_ = before;
+    DevSet(c.key, c.value);
+    BOOL optionsChanged = FALSE;
+    EXPECT_EQ(AcquireDeviceOptions(887, 0, FALSE, "192.0.2.40", dev_, kPrinter, TRUE, FALSE, &model_.cmn,
+                                   model_.table, &model_.media, &devOption_, &optionsChanged, nullptr),
+              c.code);
+    EXPECT_EQ(devOption_.anOptionValue[1], 0);
+    DevSet(c.key, c.restore);
+  }
+  EXPECT_EQ(AcquireDeviceOptions(887, 0, FALSE, "192.0.2.40", dev_, u"NoSuchPrinter", TRUE, TRUE, &model_.cmn,
+                                 model_.table, &model_.media, &devOption_, nullptr, nullptr),
+            ACQUIRE_NO_PRINTER);
+  EXPECT_EQ(AcquireDeviceOptions(887, 0, FALSE, "192.0.2.40", nullptr, kPrinter, TRUE, TRUE, &model_.cmn,
+                                 model_.table, &model_.media, &devOption_, nullptr, nullptr),
+            ACQUIRE_BAD_ARGUMENT);
+}
+
+TEST_F(AcquireTest, PrinterInitialisationAcquiresEverythingIntoTheSettings) {
+  devOption_.anOptionValue[1] = 0;
+  EXPECT_EQ(PrinterEventInitialize(&env_, &query_, com_, oem_.get(), &devOption_), 0u);
+  EXPECT_EQ(devOption_.anOptionValue[1], 1);    // installed options
+  EXPECT_EQ(devOption_.Tray[0].nPaperSize, 9);  // tray media
+  EXPECT_EQ(devOption_.anOptionValue[2], 1);    // the device authenticates its users
+  EXPECT_EQ(devOption_.anOptionValue[3], 0);    // no account track
+  EXPECT_GT(devOption_.nEncryptionPassLen, 0);  // the factory key, stored enciphered
+  EXPECT_EQ(devOption_.nEncryptionKey, 0);      // a factory key leaves encryption off
+  EXPECT_NE(Log().find("DLNKConfigurationCheck(version=5 client=50.11 host=192.0.2.40)"), std::string::npos)
+      << Log();
+  EXPECT_EQ(Open(), 0);
+}
+
+TEST_F(AcquireTest, PrinterInitialisationAnswers) {
+  // No automatic acquisition: nothing is asked.
+  devOption_.nAutoAcquisition = 0;
+  EXPECT_EQ(PrinterEventInitialize(&env_, &query_, com_, oem_.get(), &devOption_), 0u);
+  EXPECT_EQ(Calls("DLNKConfigurationCheck"), 0);
+  devOption_.nAutoAcquisition = 1;
+  // No address: the query's code.
+  DevSet("address", "");
+  EXPECT_EQ(PrinterEventInitialize(&env_, &query_, com_, oem_.get(), &devOption_), 4u);
+  DevSet("address", "192.0.2.40");
+  // A machine without a web service: the options are read, no session is opened.
+  DevSet("option.OpMachine", "QN450-3X");
+  EXPECT_EQ(PrinterEventInitialize(&env_, &query_, com_, oem_.get(), &devOption_), 0u);
+  EXPECT_EQ(devOption_.anOptionValue[0], 1);
+  EXPECT_EQ(Calls("DLNKConfigurationCheck"), 0);
+  DevSet("option.OpMachine", "QN450-3");
+  // The web service fails: 15.
+  Set("result.DLNKGetAuthCapability", "4");
+  EXPECT_EQ(PrinterEventInitialize(&env_, &query_, com_, oem_.get(), &devOption_), 15u);
+  Set("result.DLNKGetAuthCapability", nullptr);
+  // A device that does not answer the configuration check in time: 15, not a hang.
+  DLNKCom_ClearCache(com_);  // the configuration answer of the earlier talks is cached
+  Set("timeout.DLNKConfigurationCheck", "30");
+  EXPECT_EQ(PrinterEventInitialize(&env_, &query_, com_, oem_.get(), &devOption_), 15u);
+  EXPECT_EQ(Open(), 0);
+}
+
+TEST_F(AcquireTest, PrintStartAsksTheDeviceOnlyForAVerifiedJob) {
+  char host[260];
+  // Automatic acquisition without verification: options refreshed, the device not asked, the
+  // settings written for the user.
+  devOption_.anOptionValue[1] = 0;
+  EXPECT_TRUE(PrintStartGetAuthCapability(&env_, &query_, com_, &devOption_, host, sizeof host));
+  EXPECT_STREQ(host, "192.0.2.40");
+  EXPECT_EQ(devOption_.anOptionValue[1], 1);
+  EXPECT_EQ(Calls("DLNKConfigurationCheck"), 0);
+  WCHAR path[520] = {};
+  ASSERT_TRUE(BuildUserPrinterKeyPath(printer_->get(), kVendor, path));
+  HKEY hUser = nullptr, hKey = nullptr;
+  ASSERT_EQ(RegOpenCurrentUser(KEY_READ, &hUser), ERROR_SUCCESS);
+  ASSERT_EQ(RegOpenKeyExW(hUser, path, 0, KEY_READ, &hKey), ERROR_SUCCESS);
+  DEVOPTION stored{};
+  DWORD type = 0, cb = sizeof stored;
+  EXPECT_EQ(RegQueryValueExW(hKey, u"QA521149_HKCU", nullptr, &type, reinterpret_cast<BYTE*>(&stored), &cb),
+            ERROR_SUCCESS);
+  EXPECT_EQ(cb, sizeof(DEVOPTION));
+  EXPECT_EQ(stored.anOptionValue[1], 1);
+  RegCloseKey(hKey);
+  RegCloseKey(hUser);
+
+  // Without automatic acquisition, a verified job asks the device but leaves the caller's
+  // settings as they are.
+  devOption_ = {};
+  devOption_.nVerifyAuthentic = 1;
+  devOption_.anOptionValue[2] = 1;
+  EXPECT_TRUE(PrintStartGetAuthCapability(&env_, &query_, com_, &devOption_, host, sizeof host));
+  EXPECT_EQ(Calls("DLNKGetAuthCapability"), 1);
+  EXPECT_EQ(devOption_.anOptionValue[1], 0);
+  // A device that cannot be reached: FALSE, with the address still given.
+  Set("reachable", "0");
+  DLNKCom_ClearCache(com_);
+  EXPECT_FALSE(PrintStartGetAuthCapability(&env_, &query_, com_, &devOption_, host, sizeof host));
+  EXPECT_STREQ(host, "192.0.2.40");
+}
+
+TEST_F(AcquireTest, DeviceContextCheck) {
+  devOption_.nAutoAcquisition = 0;
+  EXPECT_EQ(DocumentEventCreateDC(&env_, &query_, &devOption_), 1);  // nothing to do
+  EXPECT_EQ(Calls("DLNKConfigurationCheck"), 0);
+  devOption_.nAutoAcquisition = 1;
+  EXPECT_EQ(DocumentEventCreateDC(&env_, &query_, &devOption_), 1);
+  EXPECT_EQ(devOption_.anOptionValue[2], 1);
+  DWORD flag = 0;
+  EXPECT_TRUE(ReadMiddleServerValue(printer_->get(), kVendor, u"UpdateFlag", &flag));
+  EXPECT_EQ(flag, 1u);
+  Set("reachable", "0");
+  EXPECT_EQ(DocumentEventCreateDC(&env_, &query_, &devOption_), 0);
+  EXPECT_EQ(Open(), 0);
+}
+
+}  // namespace

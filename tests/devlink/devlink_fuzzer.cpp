@@ -1,0 +1,86 @@
+// libFuzzer target: what the device hands back and what the ControlInfo store reads, over
+// arbitrary bytes. The first byte picks the reader; the rest is the input.
+//   0: a stored ControlInfo image (the size is forced to the image's, the rest zero)
+//   1: a ControlInfo record as the client fills it, stored and read back through the image
+//   2: an interim record turned into a middle-server login list
+//   3: the two session answers and a printer-encryption block
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "devicelink/cipher/drivercipher.h"
+#include "devicelink/controlinfo.h"
+#include "devicelink/devlinksession.h"
+#include "devicelink/devlinksync.h"
+#include "devicelink/userauthstore.h"
+
+namespace {
+
+std::vector<BYTE> Sized(const uint8_t* data, size_t size, size_t want) {
+  std::vector<BYTE> bytes(want);
+  std::memcpy(bytes.data(), data, size < want ? size : want);
+  return bytes;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 1 || size > 0x200000) return 0;
+  const int kind = data[0] & 3;
+  SetDriverCipherKeys(nullptr, 0, nullptr, 0, (data[0] & 4) ? "Fuzz-Key-Material-01" : nullptr);
+  ++data;
+  --size;
+  switch (kind) {
+    case 0: {
+      std::vector<BYTE> image = Sized(data, size, CONTROL_INFO_BLOB_SIZE);
+      // Keep the tag and version valid often enough to reach the item readers.
+      if (size < 16) {
+        std::memcpy(image.data(), "VECI", 4);
+        double version = CONTROL_INFO_FORMAT_VERSION;
+        std::memcpy(&image[8], &version, sizeof version);
+      }
+      std::vector<BYTE> record(CONTROL_INFO_SIZE);
+      if (ParseControlInfoBlob(nullptr, image.data(), CONTROL_INFO_BLOB_SIZE, record.data()))
+        GetControlInfoItemCount(record.data());
+      break;
+    }
+    case 1: {
+      // The input lands on the record's head and its first items.
+      std::vector<BYTE> record = Sized(data, size, CONTROL_INFO_SIZE);
+      std::vector<BYTE> image(CONTROL_INFO_BLOB_SIZE);
+      BuildControlInfoBlob(nullptr, 1, record.data(), image.data());
+      std::vector<BYTE> back(CONTROL_INFO_SIZE);
+      ParseControlInfoBlob(nullptr, image.data(), CONTROL_INFO_BLOB_SIZE, back.data());
+      break;
+    }
+    case 2: {
+      std::vector<BYTE> interim = Sized(data, size, INTERIM_UI_RECORD_BYTES);
+      DLNKLoginItemList* list = BuildLoginItemList(nullptr, interim.data());
+      FreeLoginItemList(list);
+      char out[80];
+      FormatDateTimeValue(interim.data() + INTERIM_ITEMS, out, sizeof out);
+      break;
+    }
+    default: {
+      DevLinkSession session = {};
+      std::vector<BYTE> bytes =
+          Sized(data, size, sizeof session.abConfigAnswer + sizeof session.abAuthAnswer + 64);
+      std::memcpy(session.abConfigAnswer, bytes.data(), sizeof session.abConfigAnswer);
+      std::memcpy(session.abAuthAnswer, bytes.data() + sizeof session.abConfigAnswer,
+                  sizeof session.abAuthAnswer);
+      DLNK_GetAuthType(&session);
+      GetAccountTrackType(&session);
+      GetControlInfoRevision(&session);
+      GetDriverPasswordFlag(&session);
+      const BYTE* block = bytes.data() + sizeof session.abConfigAnswer + sizeof session.abAuthAnswer;
+      GetKeyTypeCode(block);
+      GetEncryptionPassphraseLength(block);
+      char language[DEVLINK_LANGUAGE_CODE_SIZE];
+      std::vector<char> code(bytes.begin(), bytes.begin() + 40);
+      code.back() = '\0';
+      MapDevLinkLanguageCode(code.data(), language, sizeof language);
+      break;
+    }
+  }
+  return 0;
+}
