@@ -119,7 +119,7 @@ TEST_F(ResidentProfiles, StoredListsAreReadWithinTheirBounds) {
   LONG count = -7;
   auto rgb = Read(RESIDENT_PROFILES_RGB_SOURCE, &count);
   EXPECT_EQ(count, 12);
-  EXPECT_EQ(rgb[11].dwSrcType, 11);
+  EXPECT_EQ(+rgb[11].dwSrcType, 11);
 
   // A missing entry reads as zeros but counts; names without their terminator are cut; a value
   // larger than an entry is not taken.
@@ -154,9 +154,9 @@ TEST_F(ResidentProfiles, AShorterListLeavesTheOlderValuesUnread) {
   LONG count = 0;
   auto read = Read(RESIDENT_PROFILES_DESTINATION, &count);
   EXPECT_EQ(count, 2);
-  EXPECT_EQ(read[0].dwSrcType, 3);
-  EXPECT_EQ(read[1].dwSrcType, 4);
-  EXPECT_EQ(read[2].dwSrcType, 0);
+  EXPECT_EQ(+read[0].dwSrcType, 3);
+  EXPECT_EQ(+read[1].dwSrcType, 4);
+  EXPECT_EQ(+read[2].dwSrcType, 0);
   EXPECT_TRUE(HasValue(u"Destination Profiles", u"DESTi4"));
 }
 
@@ -300,16 +300,16 @@ TEST_F(SheetDeviceLists, TheDevicesReportBecomesTheSheetsDeviceLists) {
     FillDeviceSimulationList(&info, &page_);
     FillDeviceDestinationList(&info, &page_);
   }
-  ASSERT_EQ(Work().anDeviceProfileCount[0], 2);
+  ASSERT_EQ(+Work().anDeviceProfileCount[0], 2);
   auto* list = static_cast<ResidentProfileEntry*>(Work().apDeviceProfiles[0]);
   EXPECT_EQ(std::u16string(list[0].szProfileName), u"Scanner");
   EXPECT_EQ(std::u16string(list[0].szDownloadName), u"A-very-long-file-name-that-is-cut-at-for");
-  EXPECT_EQ(list[0].dwSrcType, 1);
-  EXPECT_EQ(list[0].dwProfileClass, 6u);
+  EXPECT_EQ(+list[0].dwSrcType, 1);
+  EXPECT_EQ(+list[0].dwProfileClass, 6u);
   EXPECT_EQ(std::u16string(list[1].szProfileName), u"Flash");
-  ASSERT_EQ(Work().anDeviceProfileCount[1], 1);
-  EXPECT_EQ(static_cast<ResidentProfileEntry*>(Work().apDeviceProfiles[1])[0].dwSrcType, 2);
-  EXPECT_EQ(Work().anDeviceProfileCount[2], 0);
+  ASSERT_EQ(+Work().anDeviceProfileCount[1], 1);
+  EXPECT_EQ(+static_cast<ResidentProfileEntry*>(Work().apDeviceProfiles[1])[0].dwSrcType, 2);
+  EXPECT_EQ(+Work().anDeviceProfileCount[2], 0);
   EXPECT_EQ(Work().apDeviceProfiles[2], nullptr);
 }
 

@@ -187,7 +187,7 @@ TEST_F(CustomPaperSave, TheSpoolerKnowsExactlyTheFormsOfTheNewRecord) {
                              {u"Poster", {300000, 450000, 4000, 4000, 296000, 446000}},
                              {u"Slip", {80000, 200000, 4000, 4000, 76000, 196000}}}));
   const CustomPaperData first = Stored();
-  ASSERT_EQ(first.nCount, 3);
+  ASSERT_EQ(+first.nCount, 3);
 
   // Poster renamed and resized, Slip deleted (its code stays free), a new paper takes code 514.
   CustomPaperData sheet;
@@ -202,14 +202,14 @@ TEST_F(CustomPaperSave, TheSpoolerKnowsExactlyTheFormsOfTheNewRecord) {
                              {u"Tag", {50000, 90000, 0, 0, 50000, 90000}}}));
   const CustomPaperData second = Stored();
   EXPECT_EQ(std::memcmp(&second, &sheet, sizeof sheet), 0) << "the sheet's copy is the record stored";
-  ASSERT_EQ(second.nCount, 3);
+  ASSERT_EQ(+second.nCount, 3);
   EXPECT_EQ(std::u16string(second.Entry[1].szName), u"Banner");
-  EXPECT_EQ(second.Entry[2].nCode, 514);
+  EXPECT_EQ(+second.Entry[2].nCode, 514);
 
   // Everything deleted: no form of the old record is left.
   ASSERT_TRUE(Save(*admin_, &second, {}));
   EXPECT_TRUE(UserForms().empty());
-  EXPECT_EQ(Stored().nCount, 0);
+  EXPECT_EQ(+Stored().nCount, 0);
 }
 
 TEST_F(CustomPaperSave, AFailedWriteKeepsTheRecordAndItsForms) {
@@ -307,7 +307,7 @@ TEST_F(CustomPaperSave, TheSheetKeepsTheRecordAsTheDialogOpenedItUntilTheSave) {
   ASSERT_TRUE(BeginCustomPaperEdit(&page));
   ASSERT_TRUE(BeginCustomPaperEdit(&page));
   ASSERT_NE(lists->pCustomPaperAtOpen, nullptr);
-  EXPECT_EQ(lists->CustomPaperBuf.nCount, 2);
+  EXPECT_EQ(+lists->CustomPaperBuf.nCount, 2);
   EXPECT_EQ(std::memcmp(lists->pCustomPaperAtOpen, &lists->CustomPaperBuf, sizeof(CustomPaperData)), 0);
 
   // Eleven papers in the dialog's list: the first ten are saved; the forms of the old record go.
@@ -317,13 +317,13 @@ TEST_F(CustomPaperSave, TheSheetKeepsTheRecordAsTheDialogOpenedItUntilTheSave) {
         Paper((u"Paper " + std::u16string(1, char16_t(u'A' + i))).c_str(), 90000, 90000, SHORT(512 + i)));
   ASSERT_TRUE(SaveCustomPapers(nullptr, &page, papers.data(), LONG(papers.size())));
   EXPECT_EQ(lists->pCustomPaperAtOpen, nullptr);
-  EXPECT_EQ(lists->CustomPaperBuf.nCount, 10);
+  EXPECT_EQ(+lists->CustomPaperBuf.nCount, 10);
   auto forms = UserForms();
   EXPECT_EQ(forms.size(), 10u);
   EXPECT_EQ(forms.count(u"Card"), 0u);
   EXPECT_EQ(forms.count(u"Paper J"), 1u);
   EXPECT_EQ(forms.count(u"Paper K"), 0u);
-  EXPECT_EQ(Stored().nCount, 10);
+  EXPECT_EQ(+Stored().nCount, 10);
 }
 
 }  // namespace

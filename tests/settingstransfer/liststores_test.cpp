@@ -117,7 +117,7 @@ TEST_F(WatermarkTransfer, TheStoresTravelThroughTheTransferRecord) {
   // Without a stored order, the shared and then the personal watermarks.
   ASSERT_EQ(record.nWmkOrder, 3u);
   EXPECT_EQ(std::u16string(record.pWmkOrder[2].szName), u"Mine");
-  EXPECT_EQ(record.pWmkOrder[0].bPublic, 1);
+  EXPECT_EQ(+record.pWmkOrder[0].bPublic, 1);
 
   // The record's lists replace the stores: for a user who may not administer the printer the
   // shared list stays.
@@ -143,7 +143,7 @@ TEST_F(WatermarkTransfer, TheStoresTravelThroughTheTransferRecord) {
   DWORD nOrder = LoadWatermarkOrder(vendor_, printer_, driver_, nShared, sharedNow, n, list, &order);
   ASSERT_EQ(nOrder, 2u);
   EXPECT_EQ(std::u16string(order[0].szName), u"Renamed");
-  EXPECT_EQ(order[0].bPublic, 0);
+  EXPECT_EQ(+order[0].bPublic, 0);
   SafeLocalFree(order);
   SafeLocalFree(sharedNow);
   SafeLocalFree(list);
