@@ -285,6 +285,52 @@ TEST_F(Installer, AUserWhoCannotAdministerThePrinterImportsForHimselfOnly) {
   EXPECT_EQ(Call(10003, file), 1);  // factory defaults need the right to administer the printer
 }
 
+// The text of one section of a settings file, up to the next section.
+std::string SectionText(const std::string& text, const std::string& name) {
+  size_t at = text.find("[" + name + "]\r\n");
+  if (at == std::string::npos) return "";
+  size_t end = text.find("\r\n[", at + 1);
+  return text.substr(at, end == std::string::npos ? std::string::npos : end + 2 - at);
+}
+
+TEST_F(Installer, TheWatermarkStoresAndTheListDefaultsTravelWithTheSettings) {
+  const std::string file = Path("lists.ini");
+  ASSERT_EQ(Call(10000, file), 0);
+  const std::string exported = ReadBytes(file);
+  // Lists the user never named carry the default tab paper (and the name the model gives the list:
+  // none for the shipped model).
+  const std::string list1 = SectionText(exported, "InterSheet1");
+  EXPECT_EQ(list1.find("TabPaper.nPaperSize=0\r\n"), std::string::npos) << list1;
+  EXPECT_NE(list1.find("TabPaper.nNumberOfTab=5\r\n"), std::string::npos) << list1;
+  // The printer's shared watermarks are the built-in ones installed at set-up, all in the order.
+  const std::string shared = SectionText(exported, "Watermark_Public");
+  ASSERT_EQ(shared.find("WMInfoCnt=0\r\n"), std::string::npos) << shared;
+  const std::string count = shared.substr(shared.find("WMInfoCnt=") + 10);
+  const int nShared = std::atoi(count.c_str());
+  EXPECT_NE(SectionText(exported, "Watermark_Order").find("WMOrderCnt=" + std::to_string(nShared) + "\r\n"),
+            std::string::npos);
+
+  // A personal watermark in the file is stored for the user and comes back on the next export,
+  // placed after the shared ones in the order.
+  std::string text = exported;
+  const std::string empty = "[Watermark_Private]\r\nWMInfoCnt=0\r\n";
+  ASSERT_NE(text.find(empty), std::string::npos);
+  text.replace(text.find(empty), empty.size(),
+               "[Watermark_Private]\r\nWMInfoCnt=1\r\nWMInfo1.szKey=\"\"\r\nWMInfo1.szWmkTitle=\"Mine\"\r\n"
+               "WMInfo1.szWmkStr=\"MINE\"\r\nWMInfo1.szFontName=\"Arial\"\r\nWMInfo1.wSize=48\r\n");
+  WriteBytes(file, text);
+  ASSERT_EQ(Call(10001, file), 0) << Message(0);
+  const std::string again = Path("again.ini");
+  ASSERT_EQ(Call(10000, again), 0);
+  const std::string second = ReadBytes(again);
+  EXPECT_NE(SectionText(second, "Watermark_Private").find("WMInfo1.szWmkTitle=\"Mine\""), std::string::npos);
+  const std::string order = SectionText(second, "Watermark_Order");
+  EXPECT_NE(order.find("WMOrderCnt=" + std::to_string(nShared + 1) + "\r\n"), std::string::npos) << order;
+  const std::string last = "WMOrder" + std::to_string(nShared + 1) + ".szName=\"Mine\"";
+  EXPECT_NE(order.find(last), std::string::npos) << order;
+  EXPECT_EQ(SectionText(second, "Watermark_Public"), shared);
+}
+
 TEST_F(Installer, DefaultSettingStoresTheFileAsThePrintersFactoryDefaults) {
   const std::string file = Path("defaults.ini");
   OEMDEV changed = Oem(UserDevMode());

@@ -188,7 +188,15 @@ struct SheetWorkArea {
   FormList* pFormList;              // the sheet's host overlay form list (own and shared forms)
   DeviceFormList* pDeviceFormList;  // the sheet's device overlay form list
   DWORD anPrinterProfileCount[3];   // entries of the three printer-resident colour-profile lists
-  BYTE abyReserved3212[772];
+  // The printer-resident colour-profile lists (RGB source, simulation, destination), arrays of
+  // ResidentProfileEntry: as stored (counts above), as the management dialog edits them and as the
+  // device reports them.
+  void* apStoredProfiles[3];
+  void* apWorkingProfiles[3];
+  LONG anWorkingProfileCount[3];
+  void* apDeviceProfiles[3];
+  LONG anDeviceProfileCount[3];
+  BYTE abyReserved3308[676];
   MyTabHostRecord* pMyTabHost;      // the My Tab page's hosting record, null when none
   DWORD MyTabShown;                 // 1 when the sheet carries the My Tab page
   DWORD MyTabEditForbidden;         // 1 when editing My Tab is forbidden for this sheet
@@ -231,7 +239,8 @@ static_assert(offsetof(SheetWorkArea, RuleFieldArea) == 2314);
 static_assert(offsetof(SheetWorkArea, InterSheetLists) == 2894);
 static_assert(offsetof(SheetWorkArea, pEasySetSheetState) == 2974);
 static_assert(offsetof(SheetWorkArea, DlgEditFlags) == 3100);
-static_assert(offsetof(SheetWorkArea, abyReserved3212) == 3212);
+static_assert(offsetof(SheetWorkArea, apStoredProfiles) == 3212);
+static_assert(offsetof(SheetWorkArea, abyReserved3308) == 3308);
 static_assert(offsetof(SheetWorkArea, pMyTabHost) == 3984);
 static_assert(offsetof(SheetWorkArea, MyTabShown) == 3992);
 static_assert(offsetof(SheetWorkArea, MyTabEditForbidden) == 3996);

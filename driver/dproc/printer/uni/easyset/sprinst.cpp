@@ -10,11 +10,13 @@
 #include "devicelink/cipher/credentialcipher.h"
 #include "devicelink/userauthstore.h"
 #include "easyset/easysetapply.h"
+#include "easyset/transferstores.h"
 #include "modeldata/capability.h"
 #include "modeldata/optionrows.h"
 #include "modeldata/versions.h"
 #include "overlay/deviceformlist.h"
 #include "overlay/formlist.h"
+#include "pages/mytabstore.h"
 #include "settings/devcaps.h"
 #include "settings/editfields.h"
 #include "settings/oemdevcore.h"
@@ -495,7 +497,9 @@ ZEDQ_EXPORT DWORD WINAPI SPRINST_SettingExport(LPCSTR pszPrinterName, LPCSTR psz
   record.pOemDev = s.pOemDev;
   for (int n = 1; n <= SETTINGS_INTERSHEET_LISTS; ++n)
     record.pInterSheet[n - 1] = ReadUserInterSheetList(s.vendor, s.printer, s.driver, n);
+  SetTransferPerPageDefaults(&record);
   if (!ReadFormTable(s, &record)) return SPRINST_ERR_MEMORY;
+  if (!LoadTransferWatermarks(s.hPrinter, s.vendor, s.printer, s.driver, &record)) return SPRINST_ERR_MEMORY;
   if (ReadPrinterDevOption(s.hPrinter, &record.devOption)) return SPRINST_ERR_READ_DEVRECORD;
   ReadCustomPaperData(s.hPrinter, &record.customPaper);
   record.dwExcelJobCtrl = ReadExcelJobControl(s.hPrinter, s.vendor);
@@ -503,6 +507,7 @@ ZEDQ_EXPORT DWORD WINAPI SPRINST_SettingExport(LPCSTR pszPrinterName, LPCSTR psz
   if (!s.pDoc) return SPRINST_ERR_MEMORY;
   if (!AllSettingSections(SETTINGS_WRITE, s.pDoc, s.hPrinter, &record) || !IniDoc_SaveFile(s.pDoc, s.file))
     return SPRINST_ERR_WRITE_FILE;
+  ExportMyTabSettings(s.hPrinter, s.printer, s.file, &record.devOption);
   return SPRINST_OK;
 }
 
@@ -527,9 +532,11 @@ ZEDQ_EXPORT DWORD WINAPI SPRINST_SettingImport(LPCSTR pszPrinterName, LPCSTR psz
     if (record.pInterSheet[n - 1])
       WriteUserInterSheetList(s.vendor, s.printer, s.driver, n, record.pInterSheet[n - 1]);
   const DWORD forms = StoreFormTable(s, &record);
+  StoreTransferWatermarks(admin, s.vendor, s.printer, s.driver, &record);
   FixListPositions(LONG(forms), record.nSharedWmk, record.nPersonalWmk, s.pOemDev);
   SettingsEnv env{g_pCmnDevCap, static_cast<const DevOptionEntry*>(GetDevOptionTable()), nullptr, s.vendor};
   UpdateCmnDModeArea(env, s.pDevMode, s.pOemDev, nullptr, s.printer);
+  ImportMyTabSettings(s.hPrinter, s.printer, s.file, &record.devOption);
   if (admin) {
     if (DWORD rc = WritePrinterDevOption(s.hPrinter, &record.devOption)) return rc;
     WriteCustomPaperData(s.hPrinter, &record.customPaper);

@@ -10,10 +10,11 @@
 BOOL SetPerPageListDefaults(INTERSHEETLIST* pList, LONG nList) {
   if (!pList || pList->szName[0]) return FALSE;
   if (const BuiltInOptionTable* table = FindBuiltInOptionTable("PerPageSetting"); table && table->pRows) {
-    const auto* rows = static_cast<const OptionEntry*>(table->pRows);
-    for (DWORD i = 0; i < table->dwCapacity && rows[i].szKeyword[0]; ++i) {
-      if (rows[i].nValue != nList) continue;
-      std::memcpy(pList->szName, rows[i].szName, 16 * sizeof(WCHAR));
+    for (DWORD i = 0; i < table->dwCapacity; ++i) {
+      const OptionEntry* row = OptionTableRow(table, i);
+      if (!row || !row->szKeyword[0]) break;
+      if (row->nValue != nList) continue;
+      std::memcpy(pList->szName, row->szName, 16 * sizeof(WCHAR));
       break;
     }
   }

@@ -62,6 +62,8 @@ void FreeSheetPaperLists(LPPROPSHEETPAGEW pPage) {
     pLists->nPaperList = 0;
     pLists->nOutPaperList = 0;
     pLists->bPaperListsBuilt = 0;
+    if (pLists->pCustomPaperAtOpen) LocalFree(pLists->pCustomPaperAtOpen);
+    pLists->pCustomPaperAtOpen = nullptr;
   }
   RestoreModelPaperLists();
 }

@@ -19,6 +19,7 @@ struct SheetPaperLists {
   LONG nPaperList;
   PaperListEntry* pOutPaperList;
   LONG nOutPaperList;
+  CustomPaperData* pCustomPaperAtOpen;  // the record as the Custom Paper Setting dialog opened it
 };
 #pragma pack(pop)
 static_assert(sizeof(CustomPaperData) == 1002);
