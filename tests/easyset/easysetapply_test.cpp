@@ -8,6 +8,7 @@
 #include "easyset/easysetapply.h"
 #include "easyset/easysetcreate.h"
 #include "easyset/easysetstore.h"
+#include "colour/residentprofiles.h"
 #include "easysetsheet_fixture.h"
 #include "modeldata/capability.h"
 
@@ -217,6 +218,11 @@ TEST_F(EasySetApplyTest, SheetListsRoundTripThroughTheUserStores) {
   SheetWorkArea* w = work();
   for (int n = 0; n < 10; ++n) ASSERT_NE(w->InterSheetLists[n], nullptr) << n;
   lstrcpyW(static_cast<INTERSHEETLIST*>(w->InterSheetLists[4])->szName, u"Saved five");
+  // One simulation profile (the readers hand over room for 12).
+  ASSERT_NE(w->apStoredProfiles[1], nullptr);
+  auto* simulation = static_cast<ResidentProfileEntry*>(w->apStoredProfiles[1]);
+  lstrcpyW(simulation[0].szProfileName, u"Press");
+  w->anPrinterProfileCount[1] = 1;
   SaveSheetLists(&page_);
   FreeSheetLists(&page_);
   EXPECT_EQ(w->InterSheetLists[4], nullptr);
@@ -224,6 +230,9 @@ TEST_F(EasySetApplyTest, SheetListsRoundTripThroughTheUserStores) {
   LoadSheetLists(&page_);
   ASSERT_NE(w->InterSheetLists[4], nullptr);
   EXPECT_EQ(Text(static_cast<INTERSHEETLIST*>(w->InterSheetLists[4])->szName, 17), u"Saved five");
+  ASSERT_EQ(w->anPrinterProfileCount[1], 1u);
+  EXPECT_EQ(Text(static_cast<ResidentProfileEntry*>(w->apStoredProfiles[1])[0].szProfileName, 41), u"Press");
+  EXPECT_EQ(w->anPrinterProfileCount[0], 0u);
   // Loading again keeps the lists present.
   void* kept = w->InterSheetLists[4];
   LoadSheetLists(&page_);

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "colour/residentprofiles.h"
 #include "devicelink/userauthstore.h"
 #include "easyset/easysetcreate.h"
 #include "easyset/easysetstore.h"
@@ -478,6 +479,14 @@ void LoadSheetLists(LPPROPSHEETPAGEW pPage) {
     if (list) SetPerPageListDefaults(list, n);
     work->InterSheetLists[n - 1] = list;
   }
+  for (int k = 0; k < 3 && names.hPrinter; ++k) {
+    if (work->apStoredProfiles[k]) continue;
+    ResidentProfileEntry* list = nullptr;
+    LONG n = 0;
+    ReadResidentProfiles(k, names.hPrinter, &list, &n);
+    work->apStoredProfiles[k] = list;
+    work->anPrinterProfileCount[k] = list && n > 0 ? DWORD(n) : 0;
+  }
   EasySetSheetState* state = SheetState(work);
   if (state && !state->bAuthLoaded && names.hPrinter) {
     LoadUserAuthInfo(names.hPrinter, names.vendor, oem, g_pCmnDevCap, GetSheetDevOption(pPage),
@@ -532,6 +541,11 @@ void SaveSheetLists(LPPROPSHEETPAGEW pPage) {
       WriteUserInterSheetList(names.vendor, names.printer, names.driver, n,
                               static_cast<const INTERSHEETLIST*>(work->InterSheetLists[n - 1]));
   if (!names.hPrinter) return;
+  for (int k = 0; k < 3; ++k)
+    if (work->apStoredProfiles[k])
+      WriteResidentProfiles(k, names.hPrinter,
+                            static_cast<const ResidentProfileEntry*>(work->apStoredProfiles[k]),
+                            LONG(work->anPrinterProfileCount[k]));
   SaveUserAuthInfo(names.hPrinter, names.vendor, oem);
   EasySetSheetState* state = work->pEasySetSheetState;
   const auto* table = static_cast<const DevOptionEntry*>(GetDevOptionTable());
@@ -561,6 +575,7 @@ void FreeSheetLists(LPPROPSHEETPAGEW pPage) {
     FreeInterSheetList(static_cast<INTERSHEETLIST*>(work->InterSheetLists[n]));
     work->InterSheetLists[n] = nullptr;
   }
+  FreeSheetProfileLists(pPage);
   if (work->pEasySetSheetState) GlobalFree(work->pEasySetSheetState);
   work->pEasySetSheetState = nullptr;
 }

@@ -76,7 +76,8 @@ void SelectSheetEasySet(EasySetList* pList, LPPROPSHEETPAGEW pPage, BOOL bVerify
 EasySetList* LoadEasySetList(LPPROPSHEETPAGEW pPage, LPCWSTR pszVendor);
 
 // --- The sheet's lists ----------------------------------------------------------------------------
-// Fills every sheet list still missing (forms, watermarks, order, per-page lists), loads the
+// Fills every sheet list still missing (forms, watermarks, order, per-page lists, the three
+// printer-resident colour-profile lists), loads the
 // per-user authentication values and copies the middle-server record once per sheet, reads the
 // update count and the printer's fixed-setting list, and drops a copy protection an EMF-spooling
 // printer connection of an older system cannot keep.
