@@ -21,6 +21,7 @@
 #include <commctrl.h>
 #include <prsht.h>
 #include <windows.h>
+#include <winddiui.h>
 #include <winspool.h>
 #include <zplat/gdi_test.h>
 #include <zplat/spooler.h>
@@ -238,7 +239,7 @@ class BasicsPageTest : public zplat::test::HostTest {
   // Opens the sheet on `in`, runs the steps on the Basics page and ends the sheet with `button`
   // (0: the steps end it). The result of DocumentPropertiesW.
   static LONG Run(const std::vector<BYTE>& in, std::vector<BYTE>& out, std::function<void(HWND, HWND)> steps,
-                  int button = IDOK) {
+                  int button = IDOK, DWORD extraMode = 0) {
     if (out.size() != DOCDMODE_SIZE) out.assign(DOCDMODE_SIZE, 0);
     zplat::PushDialogScript([&](HWND sheet) {
       HWND page = ShowPage(sheet, u"Basic");
@@ -248,7 +249,7 @@ class BasicsPageTest : public zplat::test::HostTest {
     });
     return DocumentPropertiesW(nullptr, nullptr, Name(), reinterpret_cast<DEVMODEW*>(out.data()),
                                reinterpret_cast<DEVMODEW*>(const_cast<BYTE*>(in.data())),
-                               DM_IN_BUFFER | DM_IN_PROMPT | DM_OUT_BUFFER);
+                               DM_IN_BUFFER | DM_IN_PROMPT | DM_OUT_BUFFER | extraMode);
   }
   // Runs a program; its exit status and standard error.
   std::pair<int, std::string> Program(std::vector<std::string> args) {
@@ -571,6 +572,39 @@ TEST_F(BasicsPageTest, RulesGreyControlsAndShowIconsAndTheHintLine) {
       Run(
           in, out, [&](HWND, HWND page) { iconShown = IsWindowVisible(GetDlgItem(page, 1111)); }, IDCANCEL));
   EXPECT_TRUE(iconShown);
+}
+
+// A user without the right to change the document settings finds the page's controls disabled,
+// also after the page refreshes them; the information buttons stay usable.
+TEST_F(BasicsPageTest, WithoutPermissionThePageIsLocked) {
+  std::vector<BYTE> in = Default(), out;
+  const int locked[] = {1000, 1040, 1020, 1023, 1006, 1003, 1011, 1014, 1227, 1228, 1138, 1032};
+  std::vector<int> enabledAtStart, enabledAfterRefresh;
+  ASSERT_EQ(IDCANCEL, Run(
+                          in, out,
+                          [&](HWND sheet, HWND page) {
+                            for (int id : locked)
+                              if (IsWindowEnabled(GetDlgItem(page, id))) enabledAtStart.push_back(id);
+                            ShowPage(sheet, u"Layout");
+                            page = ShowPage(sheet, u"Basic");
+                            for (int id : locked)
+                              if (IsWindowEnabled(GetDlgItem(page, id))) enabledAfterRefresh.push_back(id);
+                          },
+                          IDCANCEL, DM_NOPERMISSION));
+  EXPECT_EQ(std::vector<int>{}, enabledAtStart);
+  EXPECT_EQ(std::vector<int>{}, enabledAfterRefresh);
+
+  // With the right, the same controls are enabled.
+  zplat::ResetUser();
+  enabledAtStart.clear();
+  ASSERT_EQ(IDCANCEL, Run(
+                          in, out,
+                          [&](HWND, HWND page) {
+                            for (int id : locked)
+                              if (IsWindowEnabled(GetDlgItem(page, id))) enabledAtStart.push_back(id);
+                          },
+                          IDCANCEL));
+  EXPECT_EQ(std::vector<int>(std::begin(locked), std::end(locked)), enabledAtStart);
 }
 
 // The page of the shipped model as a picture beside the test program.
