@@ -2,6 +2,7 @@
 // rectangle helpers of the window system (FillRect, FrameRect, InvertRect, DrawFocusRect) and
 // icons (DrawIconEx).
 #include <algorithm>
+#include <cstring>
 #include <cmath>
 
 #include <zplat/gdi_window.h>
@@ -91,8 +92,17 @@ bool DoBlit(const Blit& b) {
     for (const RECT& c : t.clip) {
       LONG ya = std::max(c.top, dy0), yb = std::min(c.bottom, dy1);
       LONG xa = std::max(c.left, dx0), xb = std::min(c.right, dx1);
-      for (LONG y = ya; y < yb; y++)
+      for (LONG y = ya; y < yb; y++) {
+        if (dst->bpp == 32 && xa < xb) {
+          // Four little-endian bytes a pixel, as Set writes them: one pixel, then doubling copies.
+          uint8_t* row = dst->Row(y) + 4 * xa;
+          const size_t bytes = 4 * size_t(xb - xa);
+          for (int k = 0; k < 4; k++) row[k] = uint8_t(p >> (8 * k));
+          for (size_t done = 4; done < bytes; done *= 2) std::memcpy(row + done, row, std::min(done, bytes - done));
+          continue;
+        }
         for (LONG x = xa; x < xb; x++) dst->Set(x, y, p);
+      }
     }
     return true;
   }
