@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -225,28 +226,27 @@ TEST_F(LayoutPageTest, ScriptedChangesReachTheDeviceModeAndTheJob) {
   EXPECT_TRUE(doc.first("BeginPage").has("DuplexPageMode"));
 }
 
-// Booklet printing on a model that imposes booklets itself: the binding edge gives way to the
-// booklet settings, and the record says the driver imposes the pages.
-TEST_F(LayoutPageTest, BookletTakesTheBindingControlsAndIsImposedByTheDriver) {
+// Booklet printing on the shipped model is the printer's own: the binding edge stays to be chosen,
+// there are no driver booklet settings, and the job asks the printer for the booklet.
+TEST_F(LayoutPageTest, BookletIsLeftToThePrinterOnTheShippedModel) {
   std::vector<BYTE> out;
   ASSERT_EQ(IDOK, Run(Start(), [&](HWND sheet, HWND page) {
-              EXPECT_TRUE(Enabled(page, 1046));
-              EXPECT_FALSE(Enabled(page, 1128));
+              EXPECT_FALSE(Visible(page, 1128));
               Pick(page, 1286, u"Booklet");
-              EXPECT_FALSE(Enabled(page, 1046));
-              EXPECT_FALSE(Enabled(page, 1049));
-              EXPECT_TRUE(Enabled(page, 1128));
-              EXPECT_TRUE(Visible(page, 1128));
+              EXPECT_TRUE(Enabled(page, 1046));
+              EXPECT_TRUE(Enabled(page, 1049));
+              EXPECT_FALSE(Visible(page, 1128));
+              Pick(page, 1046, u"Top Binding");
               zplat::Click(GetDlgItem(sheet, IDOK));
             }, &out));
   const OEMDEV& o = Oem(out);
   EXPECT_EQ(3, o.nDuplex);
-  EXPECT_EQ(0, o.byNupPages);
-  EXPECT_EQ(o.nBookletOrder, o.byBookletOrder);
+  EXPECT_EQ(17, o.nBinding);
+  EXPECT_EQ(1, o.byNupPages);
+  EXPECT_EQ(1, o.byBookletOrder);
   pxl::Document doc = Print(out, "booklet");
   ASSERT_TRUE(doc.ok()) << doc.problemText();
-  EXPECT_NE(PjlHeader(doc).find("@PJL SET DUPLEX="), std::string::npos);
-  EXPECT_EQ(PjlHeader(doc).find("@PJL SET DUPLEX=OFF"), std::string::npos);
+  EXPECT_EQ(doc.pjlSet("LAYOUT"), std::optional<std::string>("BOOKLET")) << PjlHeader(doc);
 }
 
 // The settings rules on the page: a forbidden choice gives the model's message and the list goes
