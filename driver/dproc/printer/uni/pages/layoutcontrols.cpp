@@ -127,10 +127,10 @@ struct CombinationKind {
   const char* pszKeyword;
   LONG lValue;
 };
-const CombinationKind kPortraitCombinations[] = {{"TwoInOne", 0}, {"TwoRepeat", 1}, {"TwoRepeatR_U", 4},
-                                                 {"TwoRepeatR_D", 5}};
-const CombinationKind kLandscapeCombinations[] = {{"TwoInOne", 0}, {"TwoRepeat", 1}, {"TwoRepeatR_L", 2},
-                                                  {"TwoRepeatR_R", 3}};
+const CombinationKind kPortraitCombinations[] = {
+    {"TwoInOne", 0}, {"TwoRepeat", 1}, {"TwoRepeatR_U", 4}, {"TwoRepeatR_D", 5}};
+const CombinationKind kLandscapeCombinations[] = {
+    {"TwoInOne", 0}, {"TwoRepeat", 1}, {"TwoRepeatR_L", 2}, {"TwoRepeatR_R", 3}};
 
 // The 8-bit field a plain check box of the page stands for.
 BYTE* CheckField(OEMDEV* p, LONG lControlId) {
@@ -320,7 +320,8 @@ void FillBindingEdgeList(HWND hDlg, LPPROPSHEETPAGEW pPage) {
   EnableDlgItem(hDlg, 1046, bRows);
   if (!bRows) return;
   if (bFourEdges) {
-    for (const OptionEntry* r = pEdges; r->szKeyword[0]; ++r) AddRow(hDlg, 1046, reinterpret_cast<const BYTE*>(r));
+    for (const OptionEntry* r = pEdges; r->szKeyword[0]; ++r)
+      AddRow(hDlg, 1046, reinterpret_cast<const BYTE*>(r));
     return;
   }
   for (const BYTE* m = pModelRows; m[kKeywordAt]; m += sizeof(OptionEntry)) {
@@ -417,7 +418,8 @@ void OnChapterTextUpdate(HWND hDlg, LPPROPSHEETPAGEW pPage) {
   if (cb == 0 || len >= LAYOUT_CHAPTER_TEXT - 1) {
     // The stored list holds 511 ANSI bytes at most: cut there, never inside a double-byte character.
     DWORD dwStart = 0, dwEnd = 0;
-    SendDlgItemMessageW(hDlg, 1147, EM_GETSEL, reinterpret_cast<WPARAM>(&dwStart), reinterpret_cast<LPARAM>(&dwEnd));
+    SendDlgItemMessageW(hDlg, 1147, EM_GETSEL, reinterpret_cast<WPARAM>(&dwStart),
+                        reinterpret_cast<LPARAM>(&dwEnd));
     int cut = 0;
     while (cut < LAYOUT_CHAPTER_TEXT - 1) {
       const int step = IsDBCSLeadByte(static_cast<BYTE>(ansi[cut])) ? 2 : 1;
@@ -753,7 +755,8 @@ void DrawLayoutListItem(HWND hDlg, LPPROPSHEETPAGEW pPage, const DRAWITEMSTRUCT*
     case 1046: {
       LONG lEdge = v;
       if (lEdge == BINDING_AUTO && g_pCmnDevCap)
-        lEdge = GetAutoBindingEdge(g_pCmnDevCap, ResolveOutPaperSize(g_pCmnDevCap, p->nPaperSize, p->nOutPaperSize),
+        lEdge = GetAutoBindingEdge(g_pCmnDevCap,
+                                   ResolveOutPaperSize(g_pCmnDevCap, p->nPaperSize, p->nOutPaperSize),
                                    GetPaperOrientation(g_pCmnDevCap, p->nOrientation, p), p);
       const LONG lKind = GetNupKind(p);
       const LONG lIndex = BindingImageIndex(lEdge, bPrintedPortrait, bPortraitDoc, lKind == 1 || lKind == 3);
