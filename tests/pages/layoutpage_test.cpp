@@ -420,6 +420,35 @@ TEST_F(LayoutPageTest, ChapterListsOutOfRangeGetThePagesMessage) {
   }
 }
 
+// A chapter list longer than the stored 511 ANSI bytes is cut while it is edited, and never inside a
+// double-byte character (code page 932: each of these characters takes two bytes).
+TEST_F(LayoutPageTest, LongChapterTextIsCutAtWholeCharacters) {
+  zplat::test::SetLocale(0x0411);
+  struct Case {
+    std::u16string text;
+    std::u16string kept;
+  } cases[] = {
+      {std::u16string(300, u'\u3042'), std::u16string(255, u'\u3042')},                // 510 bytes
+      {u"1" + std::u16string(300, u'\u3042'), u"1" + std::u16string(255, u'\u3042')},  // 511 bytes
+      {u"2,4,6-10", u"2,4,6-10"},
+  };
+  for (const Case& c : cases) {
+    std::vector<BYTE> out;
+    std::u16string shown;
+    Run(
+        Start(),
+        [&](HWND sheet, HWND page) {
+          zplat::Click(GetDlgItem(page, 1294));
+          SetWindowTextW(GetDlgItem(page, 1147), c.text.c_str());
+          shown = Text(GetDlgItem(page, 1147));
+          zplat::Click(GetDlgItem(sheet, IDCANCEL));
+        },
+        &out);
+    EXPECT_EQ(c.kept.size(), shown.size()) << c.text.size();
+    EXPECT_EQ(c.kept, shown) << c.text.size();
+  }
+}
+
 // Posters need the automatic zoom: with a manual zoom the rules refuse the kind and the list goes
 // back; with the automatic zoom the poster is taken with its division.
 TEST_F(LayoutPageTest, PostersNeedTheAutomaticZoom) {
