@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -62,12 +63,13 @@ class LayoutPageTest : public zplat::test::HostTest {
   // the public twins left out, so that the private fields count).
   static std::vector<BYTE> Start(const std::function<void(OEMDEV&)>& edit = nullptr) {
     std::vector<BYTE> v(DOCDMODE_SIZE, 0);
-    EXPECT_EQ(IDOK, DocumentPropertiesW(nullptr, nullptr, Name(), reinterpret_cast<DEVMODEW*>(v.data()), nullptr,
-                                        DM_OUT_BUFFER));
+    EXPECT_EQ(IDOK, DocumentPropertiesW(nullptr, nullptr, Name(), reinterpret_cast<DEVMODEW*>(v.data()),
+                                        nullptr, DM_OUT_BUFFER));
     if (!edit) return v;
     auto* dm = reinterpret_cast<DOCDMODE*>(v.data());
     edit(dm->oem);
-    dm->dm.dmFields &= ~DWORD(DM_DUPLEX | DM_PAPERSIZE | DM_PAPERLENGTH | DM_PAPERWIDTH | DM_MEDIATYPE | DM_FORMNAME);
+    dm->dm.dmFields &= ~DWORD(DM_ORIENTATION | DM_DUPLEX | DM_PAPERSIZE | DM_PAPERLENGTH | DM_PAPERWIDTH |
+                              DM_MEDIATYPE | DM_FORMNAME);
     DWORD sum = 0;
     for (int i = 0; i < OEMDEV_CHECKSUM_WORDS; ++i) {
       DWORD word;
@@ -77,7 +79,9 @@ class LayoutPageTest : public zplat::test::HostTest {
     dm->oem.dwCheckSum = sum;
     return v;
   }
-  static const OEMDEV& Oem(const std::vector<BYTE>& v) { return reinterpret_cast<const DOCDMODE*>(v.data())->oem; }
+  static const OEMDEV& Oem(const std::vector<BYTE>& v) {
+    return reinterpret_cast<const DOCDMODE*>(v.data())->oem;
+  }
 
   // Opens the sheet on `in`, shows the Layout page, runs the steps on it; the device mode OK gives
   // back (the buffer as it was when the sheet was cancelled) and the result of the call.
@@ -114,7 +118,8 @@ class LayoutPageTest : public zplat::test::HostTest {
   static void Pick(HWND page, int id, const std::u16string& text) {
     HWND combo = GetDlgItem(page, id);
     ASSERT_NE(nullptr, combo) << id;
-    LRESULT i = SendMessageW(combo, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(text.c_str()));
+    LRESULT i = SendMessageW(combo, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                             reinterpret_cast<LPARAM>(text.c_str()));
     ASSERT_NE(CB_ERR, i) << id << " has no item " << Narrow(text) << "; items: " << Narrow(Items(page, id));
     zplat::ChooseComboItem(combo, int(i));
   }
@@ -150,23 +155,32 @@ class LayoutPageTest : public zplat::test::HostTest {
     GetWindowRect(text, &r);
     return IsWindowVisible(text) && r.right > r.left && r.bottom > r.top;
   }
-  static bool Checked(HWND page, int id) { return SendDlgItemMessageW(page, id, BM_GETCHECK, 0, 0) == BST_CHECKED; }
+  static bool Checked(HWND page, int id) {
+    return SendDlgItemMessageW(page, id, BM_GETCHECK, 0, 0) == BST_CHECKED;
+  }
 
   // Prints the sample job with the device mode through zedq-print; the decoded printer file.
   pxl::Document Print(const std::vector<BYTE>& dm, const std::string& name) {
     const fs::path dir = fs::path(HostRoot()) / name;
     fs::create_directories(dir);
-    std::ofstream(dir / "devmode.bin", std::ios::binary).write(reinterpret_cast<const char*>(dm.data()), dm.size());
+    std::ofstream(dir / "devmode.bin", std::ios::binary)
+        .write(reinterpret_cast<const char*>(dm.data()), dm.size());
     const std::string prn = (dir / "out.prn").string();
-    std::vector<std::string> args = {ZEDQ_PRINT_TOOL, "--devmode", (dir / "devmode.bin").string(), "-o", prn,
+    std::vector<std::string> args = {ZEDQ_PRINT_TOOL,
+                                     "--devmode",
+                                     (dir / "devmode.bin").string(),
+                                     "-o",
+                                     prn,
                                      std::string(ZEDQ_SOURCE_DIR) + "/examples/sample.job"};
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, (dir / "stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, (dir / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 1, (dir / "stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    posix_spawn_file_actions_addopen(&actions, 2, (dir / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
     pid_t pid = 0;
     int status = -1;
     if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) waitpid(pid, &status, 0);
@@ -186,20 +200,23 @@ TEST_F(LayoutPageTest, ScriptedChangesReachTheDeviceModeAndTheJob) {
   std::vector<BYTE> out;
   std::u16string nupItems;
   const size_t logged = zplat::MessageBoxLog().size();
-  ASSERT_EQ(IDOK, Run(Start(), [&](HWND sheet, HWND page) {
-              EXPECT_FALSE(Enabled(page, 1025));  // the kinds wait for the check box
-              zplat::Click(GetDlgItem(page, 1779));
-              EXPECT_TRUE(Enabled(page, 1025));
-              nupItems = Items(page, 1025);
-              Pick(page, 1025, u"4 in 1");
-              Pick(page, 1286, u"2-Sided");
-              Pick(page, 1046, u"Right Binding");
-              zplat::Click(GetDlgItem(page, 1289));
-              zplat::Click(GetDlgItem(page, 1294));
-              EXPECT_TRUE(Enabled(page, 1147));
-              Type(page, 1147, u"2,4,6-10");
-              zplat::Click(GetDlgItem(sheet, IDOK));
-            }, &out));
+  ASSERT_EQ(IDOK, Run(
+                      Start(),
+                      [&](HWND sheet, HWND page) {
+                        EXPECT_FALSE(Enabled(page, 1025));  // the kinds wait for the check box
+                        zplat::Click(GetDlgItem(page, 1779));
+                        EXPECT_TRUE(Enabled(page, 1025));
+                        nupItems = Items(page, 1025);
+                        Pick(page, 1025, u"4 in 1");
+                        Pick(page, 1286, u"2-Sided");
+                        Pick(page, 1046, u"Right Binding");
+                        zplat::Click(GetDlgItem(page, 1289));
+                        zplat::Click(GetDlgItem(page, 1294));
+                        EXPECT_TRUE(Enabled(page, 1147));
+                        Type(page, 1147, u"2,4,6-10");
+                        zplat::Click(GetDlgItem(sheet, IDOK));
+                      },
+                      &out));
   // The model offers posters, so the list holds them after the N-up kinds.
   EXPECT_EQ(u"2 in 1|4 in 1|6 in 1|9 in 1|16 in 1|Poster 2x2|Poster 3x3|Poster 4x4", nupItems);
   const OEMDEV& o = Oem(out);
@@ -218,35 +235,38 @@ TEST_F(LayoutPageTest, ScriptedChangesReachTheDeviceModeAndTheJob) {
   pxl::Document doc = Print(out, "scripted");
   ASSERT_TRUE(doc.ok()) << doc.problemText();
   const std::string pjl = PjlHeader(doc);
-  for (const char* line : {"@PJL SET NUP=4", "@PJL SET DUPLEX=", "@PJL SET BINDING=", "@PJL SET LAYOUT=NORMAL"})
+  for (const char* line :
+       {"@PJL SET NUP=4", "@PJL SET DUPLEX=", "@PJL SET BINDING=", "@PJL SET LAYOUT=NORMAL"})
     EXPECT_NE(pjl.find(line), std::string::npos) << line << " missing in\n" << pjl;
   EXPECT_EQ(pjl.find("@PJL SET DUPLEX=OFF"), std::string::npos) << pjl;
   EXPECT_EQ(pjl.find("@PJL SET CHAPTERPAGES=OFF"), std::string::npos) << pjl;
   EXPECT_TRUE(doc.first("BeginPage").has("DuplexPageMode"));
 }
 
-// Booklet printing on a model that imposes booklets itself: the binding edge gives way to the
-// booklet settings, and the record says the driver imposes the pages.
-TEST_F(LayoutPageTest, BookletTakesTheBindingControlsAndIsImposedByTheDriver) {
+// Booklet printing on the shipped model is the printer's own: the binding edge stays to be chosen,
+// there are no driver booklet settings, and the job asks the printer for the booklet.
+TEST_F(LayoutPageTest, BookletIsLeftToThePrinterOnTheShippedModel) {
   std::vector<BYTE> out;
-  ASSERT_EQ(IDOK, Run(Start(), [&](HWND sheet, HWND page) {
-              EXPECT_TRUE(Enabled(page, 1046));
-              EXPECT_FALSE(Enabled(page, 1128));
-              Pick(page, 1286, u"Booklet");
-              EXPECT_FALSE(Enabled(page, 1046));
-              EXPECT_FALSE(Enabled(page, 1049));
-              EXPECT_TRUE(Enabled(page, 1128));
-              EXPECT_TRUE(Visible(page, 1128));
-              zplat::Click(GetDlgItem(sheet, IDOK));
-            }, &out));
+  ASSERT_EQ(IDOK, Run(
+                      Start(),
+                      [&](HWND sheet, HWND page) {
+                        EXPECT_FALSE(Visible(page, 1128));
+                        Pick(page, 1286, u"Booklet");
+                        EXPECT_TRUE(Enabled(page, 1046));
+                        EXPECT_TRUE(Enabled(page, 1049));
+                        EXPECT_FALSE(Visible(page, 1128));
+                        Pick(page, 1046, u"Top Binding");
+                        zplat::Click(GetDlgItem(sheet, IDOK));
+                      },
+                      &out));
   const OEMDEV& o = Oem(out);
   EXPECT_EQ(3, o.nDuplex);
-  EXPECT_EQ(0, o.byNupPages);
-  EXPECT_EQ(o.nBookletOrder, o.byBookletOrder);
+  EXPECT_EQ(17, o.nBinding);
+  EXPECT_EQ(1, o.byNupPages);
+  EXPECT_EQ(1, o.byBookletOrder);
   pxl::Document doc = Print(out, "booklet");
   ASSERT_TRUE(doc.ok()) << doc.problemText();
-  EXPECT_NE(PjlHeader(doc).find("@PJL SET DUPLEX="), std::string::npos);
-  EXPECT_EQ(PjlHeader(doc).find("@PJL SET DUPLEX=OFF"), std::string::npos);
+  EXPECT_EQ(doc.pjlSet("LAYOUT"), std::optional<std::string>("BOOKLET")) << PjlHeader(doc);
 }
 
 // The settings rules on the page: a forbidden choice gives the model's message and the list goes
@@ -255,45 +275,56 @@ TEST_F(LayoutPageTest, RulesRefuseGreyAndHint) {
   // User-defined paper is printed on one side only.
   std::vector<BYTE> out;
   const size_t logged = zplat::MessageBoxLog().size();
-  ASSERT_EQ(IDOK, Run(Start([](OEMDEV& o) {
+  ASSERT_EQ(IDOK, Run(
+                      Start([](OEMDEV& o) {
                         o.nPaperSize = 256;
                         o.sizInUserDefPaperMM.cx = 2100;
                         o.sizInUserDefPaperMM.cy = 2970;
-                      }), [&](HWND sheet, HWND page) {
-              Pick(page, 1286, u"2-Sided");
-              EXPECT_EQ(u"1-Sided", Chosen(page, 1286));
-              zplat::Click(GetDlgItem(sheet, IDOK));
-            }, &out));
+                      }),
+                      [&](HWND sheet, HWND page) {
+                        Pick(page, 1286, u"2-Sided");
+                        EXPECT_EQ(u"1-Sided", Chosen(page, 1286));
+                        zplat::Click(GetDlgItem(sheet, IDOK));
+                      },
+                      &out));
   ASSERT_EQ(logged + 1, zplat::MessageBoxLog().size());
-  EXPECT_NE(zplat::MessageBoxLog().back().text.find(u"2-Sided Printing is not available for user-defined paper."),
-            std::u16string::npos)
+  EXPECT_NE(
+      zplat::MessageBoxLog().back().text.find(u"2-Sided Printing is not available for user-defined paper."),
+      std::u16string::npos)
       << Narrow(zplat::MessageBoxLog().back().text);
   EXPECT_EQ(1, Oem(out).nDuplex);
 
   // Transparencies: the print sides are held at one side and greyed.
-  ASSERT_EQ(IDOK, Run(Start([](OEMDEV& o) { o.nMediaType = 5; }), [&](HWND sheet, HWND page) {
-              EXPECT_FALSE(Enabled(page, 1286));
-              EXPECT_EQ(u"1-Sided", Chosen(page, 1286));
-              EXPECT_TRUE(Enabled(page, 1779));
-              zplat::Click(GetDlgItem(sheet, IDOK));
-            }, &out));
+  ASSERT_EQ(IDOK, Run(
+                      Start([](OEMDEV& o) { o.nMediaType = 5; }),
+                      [&](HWND sheet, HWND page) {
+                        EXPECT_FALSE(Enabled(page, 1286));
+                        EXPECT_EQ(u"1-Sided", Chosen(page, 1286));
+                        EXPECT_TRUE(Enabled(page, 1779));
+                        zplat::Click(GetDlgItem(sheet, IDOK));
+                      },
+                      &out));
   EXPECT_EQ(1, Oem(out).nDuplex);
 
   // The hint line: empty for one-sided printing, the page's own hint while booklets are chosen.
   std::u16string after;
   bool shownBefore = true, shownAfter = false, shownBack = true;
-  ASSERT_EQ(IDOK, Run(Start(), [&](HWND sheet, HWND page) {
-              shownBefore = HintShown(page);
-              Pick(page, 1286, u"Booklet");
-              shownAfter = HintShown(page);
-              after = Text(GetDlgItem(page, 1016));
-              Pick(page, 1286, u"1-Sided");
-              shownBack = HintShown(page);
-              zplat::Click(GetDlgItem(sheet, IDOK));
-            }, &out));
+  ASSERT_EQ(IDOK, Run(
+                      Start(),
+                      [&](HWND sheet, HWND page) {
+                        shownBefore = HintShown(page);
+                        Pick(page, 1286, u"Booklet");
+                        shownAfter = HintShown(page);
+                        after = Text(GetDlgItem(page, 1016));
+                        Pick(page, 1286, u"1-Sided");
+                        shownBack = HintShown(page);
+                        zplat::Click(GetDlgItem(sheet, IDOK));
+                      },
+                      &out));
   EXPECT_FALSE(shownBefore);
   EXPECT_TRUE(shownAfter);
-  EXPECT_NE(after.find(u"Booklet printing folds the sheets in the middle"), std::u16string::npos) << Narrow(after);
+  EXPECT_NE(after.find(u"Booklet printing folds the sheets in the middle"), std::u16string::npos)
+      << Narrow(after);
   EXPECT_FALSE(shownBack);
   EXPECT_EQ(1, Oem(out).nDuplex);
 }
@@ -302,22 +333,25 @@ TEST_F(LayoutPageTest, RulesRefuseGreyAndHint) {
 TEST_F(LayoutPageTest, DefaultRestoresThePageAndCancelKeepsTheInput) {
   const std::vector<BYTE> in = Start();
   std::vector<BYTE> out;
-  ASSERT_EQ(IDOK, Run(in, [&](HWND sheet, HWND page) {
-              zplat::Click(GetDlgItem(page, 1779));
-              Pick(page, 1025, u"9 in 1");
-              Pick(page, 1286, u"Booklet");
-              zplat::Click(GetDlgItem(page, 1290));
-              zplat::Click(GetDlgItem(page, 1294));
-              Type(page, 1147, u"3");
-              zplat::Click(GetDlgItem(page, 1032));
-              EXPECT_FALSE(Checked(page, 1779));
-              EXPECT_FALSE(Checked(page, 1290));
-              EXPECT_FALSE(Checked(page, 1294));
-              EXPECT_EQ(u"1-Sided", Chosen(page, 1286));
-              EXPECT_EQ(u"", Text(GetDlgItem(page, 1147)));
-              EXPECT_TRUE(Enabled(page, 1046));
-              zplat::Click(GetDlgItem(sheet, IDOK));
-            }, &out));
+  ASSERT_EQ(IDOK, Run(
+                      in,
+                      [&](HWND sheet, HWND page) {
+                        zplat::Click(GetDlgItem(page, 1779));
+                        Pick(page, 1025, u"9 in 1");
+                        Pick(page, 1286, u"Booklet");
+                        zplat::Click(GetDlgItem(page, 1290));
+                        zplat::Click(GetDlgItem(page, 1294));
+                        Type(page, 1147, u"3");
+                        zplat::Click(GetDlgItem(page, 1032));
+                        EXPECT_FALSE(Checked(page, 1779));
+                        EXPECT_FALSE(Checked(page, 1290));
+                        EXPECT_FALSE(Checked(page, 1294));
+                        EXPECT_EQ(u"1-Sided", Chosen(page, 1286));
+                        EXPECT_EQ(u"", Text(GetDlgItem(page, 1147)));
+                        EXPECT_TRUE(Enabled(page, 1046));
+                        zplat::Click(GetDlgItem(sheet, IDOK));
+                      },
+                      &out));
   const OEMDEV& d = Oem(in);
   const OEMDEV& o = Oem(out);
   EXPECT_EQ(d.bNup, o.bNup);
@@ -328,11 +362,14 @@ TEST_F(LayoutPageTest, DefaultRestoresThePageAndCancelKeepsTheInput) {
   EXPECT_EQ(0, o.szChapterPage[0]);
 
   std::vector<BYTE> copy = in;
-  ASSERT_EQ(IDCANCEL, Run(copy, [&](HWND sheet, HWND page) {
-              zplat::Click(GetDlgItem(page, 1779));
-              Pick(page, 1286, u"2-Sided");
-              zplat::Click(GetDlgItem(sheet, IDCANCEL));
-            }, &out));
+  ASSERT_EQ(IDCANCEL, Run(
+                          copy,
+                          [&](HWND sheet, HWND page) {
+                            zplat::Click(GetDlgItem(page, 1779));
+                            Pick(page, 1286, u"2-Sided");
+                            zplat::Click(GetDlgItem(sheet, IDCANCEL));
+                          },
+                          &out));
   EXPECT_EQ(in, copy);
   EXPECT_EQ(std::vector<BYTE>(DOCDMODE_SIZE, 0xAB), out);
 }
@@ -358,13 +395,16 @@ TEST_F(LayoutPageTest, ChapterListsOutOfRangeGetThePagesMessage) {
     const size_t logged = zplat::MessageBoxLog().size();
     std::vector<BYTE> out;
     bool stayed = false;
-    const LONG rc = Run(Start(), [&](HWND sheet, HWND page) {
-      zplat::Click(GetDlgItem(page, 1294));
-      Type(page, 1147, c.typed);
-      zplat::Click(GetDlgItem(sheet, IDOK));
-      stayed = IsWindow(sheet) && IsWindowVisible(sheet);
-      if (stayed) zplat::Click(GetDlgItem(sheet, IDCANCEL));
-    }, &out);
+    const LONG rc = Run(
+        Start(),
+        [&](HWND sheet, HWND page) {
+          zplat::Click(GetDlgItem(page, 1294));
+          Type(page, 1147, c.typed);
+          zplat::Click(GetDlgItem(sheet, IDOK));
+          stayed = IsWindow(sheet) && IsWindowVisible(sheet);
+          if (stayed) zplat::Click(GetDlgItem(sheet, IDCANCEL));
+        },
+        &out);
     const auto& log = zplat::MessageBoxLog();
     if (c.message.empty()) {
       EXPECT_EQ(IDOK, rc) << Narrow(c.typed);
@@ -380,20 +420,126 @@ TEST_F(LayoutPageTest, ChapterListsOutOfRangeGetThePagesMessage) {
   }
 }
 
+// A chapter list longer than the stored 511 ANSI bytes is cut while it is edited, and never inside a
+// double-byte character (code page 932: each of these characters takes two bytes).
+TEST_F(LayoutPageTest, LongChapterTextIsCutAtWholeCharacters) {
+  zplat::test::SetLocale(0x0411);
+  struct Case {
+    std::u16string text;
+    std::u16string kept;
+  } cases[] = {
+      {std::u16string(300, u'\u3042'), std::u16string(255, u'\u3042')},                // 510 bytes
+      {u"1" + std::u16string(300, u'\u3042'), u"1" + std::u16string(255, u'\u3042')},  // 511 bytes
+      {u"2,4,6-10", u"2,4,6-10"},
+  };
+  for (const Case& c : cases) {
+    std::vector<BYTE> out;
+    std::u16string shown;
+    Run(
+        Start(),
+        [&](HWND sheet, HWND page) {
+          zplat::Click(GetDlgItem(page, 1294));
+          SetWindowTextW(GetDlgItem(page, 1147), c.text.c_str());
+          shown = Text(GetDlgItem(page, 1147));
+          zplat::Click(GetDlgItem(sheet, IDCANCEL));
+        },
+        &out);
+    EXPECT_EQ(c.kept.size(), shown.size()) << c.text.size();
+    EXPECT_EQ(c.kept, shown) << c.text.size();
+  }
+}
+
+// Posters need the automatic zoom: with a manual zoom the rules refuse the kind and the list goes
+// back; with the automatic zoom the poster is taken with its division.
+TEST_F(LayoutPageTest, PostersNeedTheAutomaticZoom) {
+  struct Case {
+    BYTE bScaleAuto;
+    bool refused;
+  } cases[] = {{0, true}, {1, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.bScaleAuto));
+    const size_t logged = zplat::MessageBoxLog().size();
+    std::vector<BYTE> out;
+    std::u16string shown;
+    ASSERT_EQ(IDOK, Run(
+                        Start([&](OEMDEV& o) {
+                          o.bScaleAuto = c.bScaleAuto;
+                          o.bNup = 1;
+                          o.nNup = 2;
+                        }),
+                        [&](HWND sheet, HWND page) {
+                          Pick(page, 1025, u"Poster 2x2");
+                          shown = Chosen(page, 1025);
+                          zplat::Click(GetDlgItem(sheet, IDOK));
+                        },
+                        &out));
+    const OEMDEV& o = Oem(out);
+    if (c.refused) {
+      ASSERT_EQ(logged + 1, zplat::MessageBoxLog().size());
+      EXPECT_NE(zplat::MessageBoxLog().back().text.find(u"Poster printing needs Zoom set to Auto."),
+                std::u16string::npos)
+          << Narrow(zplat::MessageBoxLog().back().text);
+      EXPECT_EQ(u"4 in 1", shown);
+      EXPECT_EQ(2, o.nNup);
+      EXPECT_EQ(1, o.byPosterPages);
+    } else {
+      EXPECT_EQ(logged, zplat::MessageBoxLog().size());
+      EXPECT_EQ(u"Poster 2x2", shown);
+      EXPECT_EQ(7, o.nNup);
+      EXPECT_EQ(2, o.byPosterPages);
+    }
+  }
+}
+
+// The combination kinds follow the printed paper's orientation.
+TEST_F(LayoutPageTest, CombinationKindsFollowTheOrientation) {
+  struct Case {
+    BYTE nOrientation;
+    std::u16string items;
+  } cases[] = {
+      {DMORIENT_PORTRAIT, u"2 in 1|2 Repeat|2 Repeat, Upright|2 Repeat, Upside Down"},
+      {DMORIENT_LANDSCAPE, u"2 in 1|2 Repeat|2 Repeat, Turned Left|2 Repeat, Turned Right"},
+  };
+  for (const Case& c : cases) {
+    std::vector<BYTE> out;
+    std::u16string items;
+    bool enabledBefore = true, enabledAfter = false;
+    ASSERT_EQ(IDOK, Run(
+                        Start([&](OEMDEV& o) { o.nOrientation = c.nOrientation; }),
+                        [&](HWND sheet, HWND page) {
+                          items = Items(page, 1031);
+                          enabledBefore = Enabled(page, 1031);
+                          zplat::Click(GetDlgItem(page, 1296));
+                          enabledAfter = Enabled(page, 1031);
+                          Pick(page, 1031, u"2 Repeat");
+                          zplat::Click(GetDlgItem(sheet, IDOK));
+                        },
+                        &out));
+    EXPECT_EQ(c.items, items) << int(c.nOrientation);
+    EXPECT_FALSE(enabledBefore);
+    EXPECT_TRUE(enabledAfter);
+    EXPECT_EQ(1, Oem(out).bLayout);
+    EXPECT_EQ(1, Oem(out).nLayoutMode);
+  }
+}
+
 // A picture of the page for the shipped model, into the build folder.
 TEST_F(LayoutPageTest, PictureOfThePage) {
   std::vector<BYTE> out;
   const std::string path = std::string(LAYOUT_OUTPUT_DIR) + "/layout-page.png";
   fs::remove(path);
-  Run(Start(), [&](HWND sheet, HWND page) {
-    zplat::Click(GetDlgItem(page, 1779));
-    Pick(page, 1025, u"4 in 1");
-    Pick(page, 1286, u"2-Sided");
-    RedrawWindow(page, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-    zplat::PumpMessages();
-    EXPECT_TRUE(ZPlatGdiWritePng(zplat::WindowSurface(sheet), path.c_str()));
-    zplat::Click(GetDlgItem(sheet, IDCANCEL));
-  }, &out);
+  Run(
+      Start(),
+      [&](HWND sheet, HWND page) {
+        zplat::Click(GetDlgItem(page, 1779));
+        Pick(page, 1025, u"4 in 1");
+        Pick(page, 1286, u"2-Sided");
+        RedrawWindow(page, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        zplat::PumpMessages();
+        EXPECT_TRUE(ZPlatGdiWritePng(zplat::WindowSurface(sheet), path.c_str()));
+        zplat::Click(GetDlgItem(sheet, IDCANCEL));
+      },
+      &out);
   EXPECT_TRUE(fs::exists(path));
 }
 

@@ -127,10 +127,10 @@ struct CombinationKind {
   const char* pszKeyword;
   LONG lValue;
 };
-const CombinationKind kPortraitCombinations[] = {{"TwoInOne", 0}, {"TwoRepeat", 1}, {"TwoRepeatR_U", 4},
-                                                 {"TwoRepeatR_D", 5}};
-const CombinationKind kLandscapeCombinations[] = {{"TwoInOne", 0}, {"TwoRepeat", 1}, {"TwoRepeatR_L", 2},
-                                                  {"TwoRepeatR_R", 3}};
+const CombinationKind kPortraitCombinations[] = {
+    {"TwoInOne", 0}, {"TwoRepeat", 1}, {"TwoRepeatR_U", 4}, {"TwoRepeatR_D", 5}};
+const CombinationKind kLandscapeCombinations[] = {
+    {"TwoInOne", 0}, {"TwoRepeat", 1}, {"TwoRepeatR_L", 2}, {"TwoRepeatR_R", 3}};
 
 // The 8-bit field a plain check box of the page stands for.
 BYTE* CheckField(OEMDEV* p, LONG lControlId) {
@@ -320,7 +320,8 @@ void FillBindingEdgeList(HWND hDlg, LPPROPSHEETPAGEW pPage) {
   EnableDlgItem(hDlg, 1046, bRows);
   if (!bRows) return;
   if (bFourEdges) {
-    for (const OptionEntry* r = pEdges; r->szKeyword[0]; ++r) AddRow(hDlg, 1046, reinterpret_cast<const BYTE*>(r));
+    for (const OptionEntry* r = pEdges; r->szKeyword[0]; ++r)
+      AddRow(hDlg, 1046, reinterpret_cast<const BYTE*>(r));
     return;
   }
   for (const BYTE* m = pModelRows; m[kKeywordAt]; m += sizeof(OptionEntry)) {
@@ -411,15 +412,16 @@ void OnChapterTextUpdate(HWND hDlg, LPPROPSHEETPAGEW pPage) {
   if (!p || !HasDlgItem(hDlg, 1147)) return;
   WCHAR sz[LAYOUT_CHAPTER_TEXT + 1] = {};
   GetDlgItemTextW(hDlg, 1147, sz, LAYOUT_CHAPTER_TEXT);
-  CHAR ansi[LAYOUT_CHAPTER_TEXT + 2] = {};
-  const int cb = WideCharToMultiByte(CP_ACP, 0, sz, -1, ansi, LAYOUT_CHAPTER_TEXT, nullptr, nullptr);
-  const int len = cb > 0 ? cb - 1 : lstrlenA(ansi);
-  if (cb == 0 || len >= LAYOUT_CHAPTER_TEXT - 1) {
+  // Every UTF-16 unit takes at most two ANSI bytes in the code pages the driver runs with.
+  CHAR ansi[2 * LAYOUT_CHAPTER_TEXT + 2] = {};
+  WideCharToMultiByte(CP_ACP, 0, sz, -1, ansi, sizeof ansi - 1, nullptr, nullptr);
+  if (lstrlenA(ansi) > LAYOUT_CHAPTER_TEXT - 1) {
     // The stored list holds 511 ANSI bytes at most: cut there, never inside a double-byte character.
     DWORD dwStart = 0, dwEnd = 0;
-    SendDlgItemMessageW(hDlg, 1147, EM_GETSEL, reinterpret_cast<WPARAM>(&dwStart), reinterpret_cast<LPARAM>(&dwEnd));
+    SendDlgItemMessageW(hDlg, 1147, EM_GETSEL, reinterpret_cast<WPARAM>(&dwStart),
+                        reinterpret_cast<LPARAM>(&dwEnd));
     int cut = 0;
-    while (cut < LAYOUT_CHAPTER_TEXT - 1) {
+    for (;;) {
       const int step = IsDBCSLeadByte(static_cast<BYTE>(ansi[cut])) ? 2 : 1;
       if (cut + step > LAYOUT_CHAPTER_TEXT - 1) break;
       cut += step;
@@ -427,6 +429,7 @@ void OnChapterTextUpdate(HWND hDlg, LPPROPSHEETPAGEW pPage) {
     ansi[cut] = 0;
     WCHAR back[LAYOUT_CHAPTER_TEXT + 1] = {};
     MultiByteToWideChar(CP_ACP, 0, ansi, -1, back, LAYOUT_CHAPTER_TEXT);
+    // The shorter text comes back through this handler once and is then left as it is.
     if (back[0]) {
       SetDlgItemTextW(hDlg, 1147, back);
       SendDlgItemMessageW(hDlg, 1147, EM_SETSEL, dwStart, dwEnd);
@@ -753,7 +756,8 @@ void DrawLayoutListItem(HWND hDlg, LPPROPSHEETPAGEW pPage, const DRAWITEMSTRUCT*
     case 1046: {
       LONG lEdge = v;
       if (lEdge == BINDING_AUTO && g_pCmnDevCap)
-        lEdge = GetAutoBindingEdge(g_pCmnDevCap, ResolveOutPaperSize(g_pCmnDevCap, p->nPaperSize, p->nOutPaperSize),
+        lEdge = GetAutoBindingEdge(g_pCmnDevCap,
+                                   ResolveOutPaperSize(g_pCmnDevCap, p->nPaperSize, p->nOutPaperSize),
                                    GetPaperOrientation(g_pCmnDevCap, p->nOrientation, p), p);
       const LONG lKind = GetNupKind(p);
       const LONG lIndex = BindingImageIndex(lEdge, bPrintedPortrait, bPortraitDoc, lKind == 1 || lKind == 3);

@@ -36,13 +36,13 @@ const LONG kLockedControls[] = {1235, 1123, 1130, 1131, 1132, 1133, 1134, 1779, 
 
 #define NO_HELP 0xFFFFFFFFu
 const DWORD kHelpIds[] = {
-    1199, NO_HELP, 1235, NO_HELP, 1123, NO_HELP, 1131, 9570,  1132, 9570,  1133, 9580,    1134, 9590,
-    1069, NO_HELP, 1112, 2010,    1779, 2025,    1025, 2020,  1296, 2010,  1031, 2010,    1124, 2030,
-    1125, 2030,    1289, 2040,    1290, 2050,    2279, 2050,  2211, 2500,  1294, 2500,    1147, 2500,
-    1035, 2500,    1135, NO_HELP, 1065, 2060,    1113, 2060,  1286, 2060,  1230, 2555,    1074, NO_HELP,
-    1128, 2510,    1049, 2520,    1046, 2520,    2223, 2520,  1288, 2530,  1052, 2532,    2224, 2530,
-    2212, 2540,    1291, 2540,    1212, 2542,    1204, 2550,  2306, 12350, 2307, 12360,   1015, NO_HELP,
-    1016, NO_HELP, 1201, 9520,    1130, 11000,   1032, 9510,  0,    0};
+    1199, NO_HELP, 1235, NO_HELP, 1123, NO_HELP, 1131, 9570, 1132, 9570,  1133, 9580,  1134, 9590,
+    1069, NO_HELP, 1112, 2010,    1779, 2025,    1025, 2020, 1296, 2010,  1031, 2010,  1124, 2030,
+    1125, 2030,    1289, 2040,    1290, 2050,    2279, 2050, 2211, 2500,  1294, 2500,  1147, 2500,
+    1035, 2500,    1135, NO_HELP, 1065, 2060,    1113, 2060, 1286, 2060,  1230, 2555,  1074, NO_HELP,
+    1128, 2510,    1049, 2520,    1046, 2520,    2223, 2520, 1288, 2530,  1052, 2532,  2224, 2530,
+    2212, 2540,    1291, 2540,    1212, 2542,    1204, 2550, 2306, 12350, 2307, 12360, 1015, NO_HELP,
+    1016, NO_HELP, 1201, 9520,    1130, 11000,   1032, 9510, 0,    0};
 
 // Controls hidden when the model does not offer them, each decided by itself.
 const LONG kOptionalControls[] = {1290, 2279, 2210, 1296, 1031, 1294, 1147, 1035, 2211,
@@ -291,8 +291,8 @@ void OnLayoutSetActive(HWND hDlg, LPPROPSHEETPAGEW pPage) {
   } else {
     RunRules(hDlg);
     // The two spooler fix-ups that precede these change nothing on the sheets of this system.
-    BOOL (*const kFixUps[])(LPPROPSHEETPAGEW) = {FixSheetBinding, FixSheetPageLayout, FixSheetBookletOrder,
-                                                 FixSheetLayoutMode};
+    BOOL (*const kFixUps[])
+    (LPPROPSHEETPAGEW) = {FixSheetBinding, FixSheetPageLayout, FixSheetBookletOrder, FixSheetLayoutMode};
     for (auto pfn : kFixUps)
       if (pfn(pPage)) {
         SendPageChanged(hDlg, pPage);
@@ -323,9 +323,9 @@ LONG ValidateLayoutPage(HWND hDlg, LPPROPSHEETPAGEW pPage) {
   auto duplex = [](HWND h, LPPROPSHEETPAGEW pg, LONG) { return CommitDuplex(h, pg); };
   auto edge = [](HWND h, LPPROPSHEETPAGEW pg, LONG) { return CommitBindingEdge(h, pg); };
   auto chapters = [](HWND h, LPPROPSHEETPAGEW pg, LONG) { return ValidateChapterPages(h, pg); };
-  const Step kSteps[] = {{1779, check},  {1025, nup},    {1296, check},  {1031, combination},
-                         {1286, duplex}, {1046, edge},   {1288, check},  {1289, check},
-                         {1290, check},  {1294, check},  {1291, check},  {1147, chapters}};
+  const Step kSteps[] = {{1779, check},  {1025, nup},   {1296, check}, {1031, combination},
+                         {1286, duplex}, {1046, edge},  {1288, check}, {1289, check},
+                         {1290, check},  {1294, check}, {1291, check}, {1147, chapters}};
   for (const Step& s : kSteps) {
     if (s.pfnCommit(hDlg, pPage, s.lFocus)) continue;
     if (HWND hFocus = GetDlgItem(hDlg, s.lFocus)) SetFocus(hFocus);
@@ -460,7 +460,8 @@ void ResetLayoutToDefault(HWND hDlg, LPPROPSHEETPAGEW pPage) {
       bChanged = TRUE;
     }
   }
-  if (HasDlgItem(hDlg, 2306) && copy(p->bTABImageShift, d->bTABImageShift)) ShowLayoutCheck(hDlg, pPage, 2306);
+  if (HasDlgItem(hDlg, 2306) && copy(p->bTABImageShift, d->bTABImageShift))
+    ShowLayoutCheck(hDlg, pPage, 2306);
   if (GetOsClass() >= 1 && HasDlgItem(hDlg, 1025)) {
     copy(p->byNupPages, d->byNupPages);
     ShowNupKind(hDlg, pPage);
@@ -485,7 +486,8 @@ void ResetLayoutToDefault(HWND hDlg, LPPROPSHEETPAGEW pPage) {
 
 INT_PTR LayoutPageProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam) {
   INT_PTR lHooked = 0;
-  if (RunPageHookChain(PAGE_CHAIN_LISTS_FIRST, LAYOUT_PAGE_ID, hDlg, uMsg, wParam, lParam, &lHooked)) return lHooked;
+  if (RunPageHookChain(PAGE_CHAIN_LISTS_FIRST, LAYOUT_PAGE_ID, hDlg, uMsg, wParam, lParam, &lHooked))
+    return lHooked;
   if (uMsg == WM_INITDIALOG) {
     InitLayoutPage(hDlg, reinterpret_cast<LPPROPSHEETPAGEW>(lParam));
     return 0;
@@ -515,7 +517,8 @@ INT_PTR LayoutPageProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam) {
       return 0;
     }
     case WM_CONTEXTMENU:
-      ShowHelp(GetContextHelpTarget(hDlg, reinterpret_cast<HWND>(wParam), lParam), 10, HelpIdsToData(kHelpIds));
+      ShowHelp(GetContextHelpTarget(hDlg, reinterpret_cast<HWND>(wParam), lParam), 10,
+               HelpIdsToData(kHelpIds));
       return 0;
     default:
       return 0;
