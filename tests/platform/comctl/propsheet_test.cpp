@@ -273,9 +273,9 @@ struct CaptionTemplate {
   }
 } gCaptionTemplate;
 
-// A page larger than the sheet's room makes the sheet grow when it is first shown: every page
-// takes the new room and the buttons stay at the lower right corner, inside the sheet.
-TEST_F(PropSheetTest, ALargePageMakesTheSheetGrow) {
+// A page larger than the usual room: every page takes the room of the largest one and the buttons
+// stay at the lower right corner, below the pages and inside the sheet.
+TEST_F(PropSheetTest, EveryPageTakesTheRoomOfTheLargestPage) {
   struct {
     DLGTEMPLATE t{};
     WORD menu = 0, cls = 0, title = 0;
@@ -298,9 +298,6 @@ TEST_F(PropSheetTest, ALargePageMakesTheSheetGrow) {
   h.phpage = pages;
   zplat::PushDialogScript([](HWND sheet) {
     HWND first = PropSheet_GetCurrentPageHwnd(sheet);
-    RECT before, small;
-    GetWindowRect(sheet, &before);
-    GetWindowRect(first, &small);
     ASSERT_TRUE(SendMessageW(sheet, PSM_SETCURSEL, 1, 0));
     HWND page = PropSheet_GetCurrentPageHwnd(sheet);
     RECT after, rc, ok, other;
@@ -308,10 +305,11 @@ TEST_F(PropSheetTest, ALargePageMakesTheSheetGrow) {
     GetWindowRect(page, &rc);
     GetWindowRect(GetDlgItem(sheet, IDOK), &ok);
     GetWindowRect(first, &other);
-    EXPECT_GT(after.right - after.left, before.right - before.left);
-    EXPECT_GT(after.bottom - after.top, before.bottom - before.top);
-    // The page keeps the size of its template (it was larger than the first page's room).
-    EXPECT_GT(rc.right - rc.left, small.right - small.left);
+    // The large page has at least the size of its template.
+    RECT own{0, 0, 420, 300};
+    MapDialogRect(page, &own);
+    EXPECT_GE(rc.right - rc.left, own.right);
+    EXPECT_GE(rc.bottom - rc.top, own.bottom);
     EXPECT_EQ(rc.right - rc.left, other.right - other.left);
     EXPECT_EQ(rc.bottom - rc.top, other.bottom - other.top);
     EXPECT_GE(ok.top, rc.bottom);
