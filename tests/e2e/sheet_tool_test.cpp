@@ -212,7 +212,11 @@ TEST_F(SheetToolTest, TheShippedSheetFeedsTheMainJob) {
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_TRUE(fs::exists(Dir() / "shipped" / "first-page.png"));
   EXPECT_TRUE(fs::exists(Dir() / "shipped" / "second-page.png"));
-  EXPECT_NE(ReadAll(Dir() / "shipped" / "settings.txt").find("\nnCopies=3\n"), std::string::npos);
+  const std::string settings = ReadAll(Dir() / "shipped" / "settings.txt");
+  EXPECT_NE(settings.find("\nnCopies=3\n"), std::string::npos);
+  // The example's changes on the Basics page: A4, landscape, Tray 2.
+  for (const char* key : {"\nnPaperSize=9\n", "\nnOrientation=2\n", "\nnDefaultSource=258\n"})
+    EXPECT_NE(settings.find(key), std::string::npos) << key;
 
   std::string prn = (Dir() / "out.prn").string();
   ToolRun p = Run({ZEDQ_PRINT_TOOL, "--devmode", (Dir() / "shipped" / "devmode.bin").string(), "-o", prn,
@@ -221,6 +225,9 @@ TEST_F(SheetToolTest, TheShippedSheetFeedsTheMainJob) {
   pxl::Document doc = pxl::decodeFile(prn);
   ASSERT_TRUE(doc.ok()) << doc.problemText();
   EXPECT_TRUE(doc.first("BeginPage").has("DuplexPageMode"));
+  EXPECT_EQ(doc.pjlSet("PAPER"), std::optional<std::string>("A4"));
+  EXPECT_EQ(doc.pjlSet("ORIENTATION"), std::optional<std::string>("LANDSCAPE"));
+  EXPECT_EQ(doc.pjlSet("MEDIASOURCE"), std::optional<std::string>("TRAY2"));
   std::vector<int64_t> copies;
   for (const pxl::Operator* o : doc.all("EndPage"))
     if (const pxl::Attribute* a = o->find("PageCopies")) copies.push_back(a->value.integer());

@@ -154,18 +154,34 @@ void PressButton(Sheet* s, int button) {
   }
 }
 
-// The caption of a page's dialog template (in memory or a resource), as Windows shows it on a tab
-// whose page gives no title of its own.
-std::u16string TemplateCaption(const PROPSHEETPAGEW* p) {
+// A page's dialog template (in memory or a resource) and its length in words; null when none.
+const WORD* PageTemplate(const PROPSHEETPAGEW* p, size_t* words) {
   const WORD* t = nullptr;
-  size_t words = 0x8000;  // a template in memory is trusted to be whole
+  *words = 0x8000;  // a template in memory is trusted to be whole
   if (p->dwFlags & PSP_DLGINDIRECT) {
     t = (const WORD*)p->pResource;
   } else if (HRSRC res = FindResourceW(p->hInstance, p->pszTemplate, RT_DIALOG)) {
     HGLOBAL data = LoadResource(p->hInstance, res);
     t = data ? (const WORD*)LockResource(data) : nullptr;
-    words = SizeofResource(p->hInstance, res) / 2;
+    *words = SizeofResource(p->hInstance, res) / 2;
   }
+  return t;
+}
+
+// The size of a page's template in dialog units (extended or standard form); 0 x 0 without one.
+SIZE PageTemplateSize(const PROPSHEETPAGEW* p) {
+  size_t words = 0;
+  const WORD* t = PageTemplate(p, &words);
+  if (!t || words < 13) return {0, 0};
+  const size_t i = t[1] == 0xFFFF ? 11 : 7;  // cx, cy after the header's place
+  return {(SHORT)t[i], (SHORT)t[i + 1]};
+}
+
+// The caption of a page's dialog template, as Windows shows it on a tab whose page gives no title
+// of its own.
+std::u16string TemplateCaption(const PROPSHEETPAGEW* p) {
+  size_t words = 0;
+  const WORD* t = PageTemplate(p, &words);
   if (!t || words < 13) return u"";
   size_t i = t[1] == 0xFFFF ? 13 : 9;  // after the extended or the standard header
   for (int field = 0; field < 2 && i < words; field++) {  // menu, then class
@@ -364,13 +380,20 @@ INT_PTR CALLBACK SheetProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   return FALSE;
 }
 
-// The sheet's dialog template: a caption and no controls (they are made at WM_INITDIALOG).
-std::vector<WORD> SheetTemplate(const std::u16string& caption) {
+// The sheet's dialog template: a caption and no controls (they are made at WM_INITDIALOG). As on
+// Windows the sheet is made large enough for its largest page: the tab's frame and the button row
+// around the page take about 16 x 50 dialog units.
+std::vector<WORD> SheetTemplate(const std::u16string& caption, const std::vector<SheetPage>& pages) {
   std::vector<WORD> t(sizeof(DLGTEMPLATE) / 2, 0);
   DLGTEMPLATE* d = (DLGTEMPLATE*)t.data();
   d->style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
   d->cx = 260;
   d->cy = 230;
+  for (const SheetPage& page : pages) {
+    const SIZE size = PageTemplateSize(page.psp->Page());
+    d->cx = (short)std::max<LONG>(d->cx, std::min<LONG>(size.cx + 16, 0x7FFF));
+    d->cy = (short)std::max<LONG>(d->cy, std::min<LONG>(size.cy + 50, 0x7FFF));
+  }
   t.push_back(0);  // no menu
   t.push_back(0);  // default class
   for (char16_t c : caption) t.push_back(c);
@@ -443,7 +466,7 @@ ZPLAT_API INT_PTR WINAPI PropertySheetW(LPCPROPSHEETHEADERW hdr) {
   }
   std::u16string caption = hdr->pszCaption && !IS_INTRESOURCE(hdr->pszCaption) ? Text(hdr->pszCaption) : u"";
   if ((hdr->dwFlags & PSH_PROPTITLE) && !caption.empty()) caption = u"Properties for " + caption;
-  std::vector<WORD> tmpl = SheetTemplate(caption);
+  std::vector<WORD> tmpl = SheetTemplate(caption, s->pages);
   if (s->modeless) {
     HWND h = CreateDialogIndirectParamW(hdr->hInstance, (LPCDLGTEMPLATEW)tmpl.data(), hdr->hwndParent, SheetProc, (LPARAM)s);
     if (!h) {

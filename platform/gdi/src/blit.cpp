@@ -82,6 +82,20 @@ bool DoBlit(const Blit& b) {
   bool needPat = UsesPattern(b.fore) || UsesPattern(b.back);
   uint32_t mask = dst->bpp == 32 ? 0x00FFFFFF : dst->Mask();
   const Bitmap* s = b.src.bmp;
+  // A solid brush copied as it stands (the fills of rectangles and backgrounds): one value for
+  // every pixel, without reading the destination.
+  if (!b.hasSrc && !b.mask && b.fore == 0xF0 && b.back == 0xF0 && brush && brush->style == BS_SOLID) {
+    uint32_t p = 0;
+    BrushPixel(b.dc, dst, brush, dx0, dy0, p);
+    p = Rop3(0xF0, p, 0, 0) & mask;
+    for (const RECT& c : t.clip) {
+      LONG ya = std::max(c.top, dy0), yb = std::min(c.bottom, dy1);
+      LONG xa = std::max(c.left, dx0), xb = std::min(c.right, dx1);
+      for (LONG y = ya; y < yb; y++)
+        for (LONG x = xa; x < xb; x++) dst->Set(x, y, p);
+    }
+    return true;
+  }
   bool shrink = b.hasSrc && (sw > dw || sh > dh);
   for (const RECT& c : t.clip) {
     LONG ya = std::max(c.top, dy0), yb = std::min(c.bottom, dy1);

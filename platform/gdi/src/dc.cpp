@@ -797,6 +797,8 @@ ZPLAT_API BOOL ZPlatGdiResizeSurfaceDC(HDC hdc, LONG width, LONG height) {
   ZGDI_LOCK;
   DC* dc = FindDC(hdc);
   if (!dc || dc->type != DC::kSurface) return FALSE;
+  // Every paint asks for the window's size: a surface of that size already is kept as it is.
+  if (dc->surface && dc->surface->width == width && dc->surface->height == height) return TRUE;
   auto bmp = NewBitmap(width, height, 32, true);
   if (!bmp) return FALSE;
   for (LONG y = 0; y < height; y++)

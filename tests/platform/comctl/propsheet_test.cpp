@@ -305,3 +305,50 @@ TEST_F(PropSheetTest, TabsWithoutATitleShowTheTemplateCaption) {
   PropertySheetW(&h);
   EXPECT_EQ(titles, (std::vector<std::u16string>{u"First", u"Layout"}));
 }
+
+namespace {
+
+// A page larger than the sheet's usual size.
+struct LargeTemplate {
+  DLGTEMPLATE t{};
+  WORD menu = 0, cls = 0, title = 0;
+  LargeTemplate() {
+    t.style = WS_CHILD | DS_CONTROL;
+    t.cx = 400;
+    t.cy = 300;
+  }
+} gLargeTemplate;
+
+}  // namespace
+
+// The sheet grows to show its largest page whole, as Windows sizes a sheet to its pages.
+TEST_F(PropSheetTest, TheSheetIsLargeEnoughForItsLargestPage) {
+  PROPSHEETPAGEW p{};
+  p.dwSize = sizeof(p);
+  p.dwFlags = PSP_DLGINDIRECT | PSP_USETITLE;
+  p.pResource = &gLargeTemplate;
+  p.pszTitle = (LPCWSTR)u"Large";
+  p.pfnDlgProc = PageProc;
+  p.lParam = 2;
+  HPROPSHEETPAGE pages[2] = {MakePage(1, u"First"), CreatePropertySheetPageW(&p)};
+  PROPSHEETHEADERW h{};
+  h.dwSize = sizeof(h);
+  h.nPages = 2;
+  h.phpage = pages;
+  RECT needed{0, 0, 400, 300}, shown{}, small{0, 0, 200, 150}, first{};
+  zplat::PushDialogScript([&](HWND sheet) {
+    GetClientRect(PropSheet_GetCurrentPageHwnd(sheet), &first);
+    PropSheet_SetCurSel(sheet, nullptr, 1);
+    HWND page = PropSheet_GetCurrentPageHwnd(sheet);
+    MapDialogRect(page, &needed);
+    MapDialogRect(page, &small);
+    GetClientRect(page, &shown);
+    PropSheet_PressButton(sheet, PSBTN_CANCEL);
+  });
+  PropertySheetW(&h);
+  EXPECT_GE(shown.right, needed.right);
+  EXPECT_GE(shown.bottom, needed.bottom);
+  // Every page gets the same place, the small one included.
+  EXPECT_EQ(shown.right, first.right);
+  EXPECT_EQ(shown.bottom, first.bottom);
+}

@@ -1,0 +1,617 @@
+// The Basics page of the shipped driver on the headless printing-preferences sheet, driven as a
+// person drives it (DocumentPropertiesW with a prompt, clicks, picks and typing): changes reach the
+// returned device mode and the printed job, the settings rules refuse forbidden choices with the
+// model's message and the page goes back, values out of range keep the user on the page with the
+// page's own message, Default and Cancel, a picture of the page, and how fast the page opens.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <commctrl.h>
+#include <prsht.h>
+#include <windows.h>
+#include <winspool.h>
+#include <zplat/gdi_test.h>
+#include <zplat/spooler.h>
+#include <zplat/testkit.h>
+#include <zplat/user.h>
+
+#include <pxldump/pxl.h>
+#include <vdfc/layout.h>
+
+#include "settings/oemdev.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+LPWSTR Name() {
+  return const_cast<LPWSTR>(ZPLAT_DEFAULT_PRINTER);
+}
+
+const DOCDMODE& Doc(const std::vector<BYTE>& v) {
+  return *reinterpret_cast<const DOCDMODE*>(v.data());
+}
+DOCDMODE& Doc(std::vector<BYTE>& v) {
+  return *reinterpret_cast<DOCDMODE*>(v.data());
+}
+
+// The private record's checksum after a test changed its fields.
+void Reseal(std::vector<BYTE>& v) {
+  DWORD sum = 0;
+  for (int i = 0; i < OEMDEV_CHECKSUM_WORDS; ++i) {
+    DWORD word;
+    std::memcpy(&word, reinterpret_cast<const BYTE*>(&Doc(v).oem) + 4 * i, 4);
+    sum += word;
+  }
+  Doc(v).oem.dwCheckSum = sum;
+}
+
+std::u16string Text(HWND hwnd) {
+  WCHAR text[512] = {};
+  GetWindowTextW(hwnd, text, 512);
+  return text;
+}
+
+std::string Narrow(const std::u16string& s) {
+  return std::string(s.begin(), s.end());
+}
+
+std::u16string TabTitle(HWND sheet, int i) {
+  WCHAR text[64] = {};
+  TCITEMW item{};
+  item.mask = TCIF_TEXT;
+  item.pszText = text;
+  item.cchTextMax = 64;
+  SendMessageW(PropSheet_GetTabControl(sheet), TCM_GETITEMW, i, reinterpret_cast<LPARAM>(&item));
+  return text;
+}
+
+// Chooses the page of the tab title; the page's window.
+HWND ShowPage(HWND sheet, const std::u16string& title) {
+  HWND tab = PropSheet_GetTabControl(sheet);
+  for (int i = 0, n = int(SendMessageW(tab, TCM_GETITEMCOUNT, 0, 0)); i < n; ++i)
+    if (TabTitle(sheet, i) == title) {
+      SendMessageW(sheet, PSM_SETCURSEL, i, 0);
+      zplat::PumpMessages();
+      return PropSheet_GetCurrentPageHwnd(sheet);
+    }
+  ADD_FAILURE() << "no page " << Narrow(title);
+  return nullptr;
+}
+
+// Picks the combo item with that text; FALSE when there is none.
+bool Pick(HWND page, int id, const std::u16string& item) {
+  HWND combo = GetDlgItem(page, id);
+  const int n = int(SendMessageW(combo, CB_GETCOUNT, 0, 0));
+  for (int i = 0; i < n; ++i) {
+    WCHAR text[128] = {};
+    SendMessageW(combo, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text));
+    if (item == text) {
+      zplat::ChooseComboItem(combo, i);
+      zplat::PumpMessages();
+      return true;
+    }
+  }
+  ADD_FAILURE() << "no item " << Narrow(item) << " in " << id;
+  return false;
+}
+
+std::u16string Shown(HWND page, int id) {
+  HWND combo = GetDlgItem(page, id);
+  const LRESULT i = SendMessageW(combo, CB_GETCURSEL, 0, 0);
+  if (i < 0) return u"";
+  WCHAR text[128] = {};
+  SendMessageW(combo, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text));
+  return text;
+}
+
+void Type(HWND page, int id, const std::u16string& text) {
+  HWND edit = GetDlgItem(page, id);
+  SetFocus(edit);
+  SendMessageW(edit, EM_SETSEL, 0, -1);
+  zplat::TypeText(edit, text);
+  zplat::PumpMessages();
+}
+
+void Click(HWND page, int id) {
+  zplat::Click(GetDlgItem(page, id));
+  zplat::PumpMessages();
+}
+
+bool Checked(HWND page, int id) {
+  return SendMessageW(GetDlgItem(page, id), BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+
+// The text of a source file of the shipped model.
+std::string ModelText(const char* file) {
+  std::ifstream in(fs::path(ZEDQ_SOURCE_DIR) / "model" / "QN450-3" / file);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// Puts the addition in front of the line that begins with `before`, or right after the line
+// `after`.
+void InsertBefore(std::string& text, const std::string& before, const std::string& addition) {
+  const size_t at = text.find(before);
+  ASSERT_NE(std::string::npos, at) << before;
+  text.insert(at, addition);
+}
+void InsertAfter(std::string& text, const std::string& after, const std::string& addition) {
+  const size_t at = text.find("\n" + after + "\n");
+  ASSERT_NE(std::string::npos, at) << after;
+  text.insert(at + after.size() + 2, addition);
+}
+
+// The rules of the pages' tests besides the shipped ones, with their messages.
+const char kDependentRules[] =
+    "# A proof print is one collated set: choosing it turns collation on and greys it out.\n"
+    "rule dependent\n"
+    "  target Collate CollateOff\n"
+    "  result Collate CollateOn\n"
+    "  term JobRetention JobRetentionOn compare=eq\n"
+    "  term Collate CollateOff compare=eq\n"
+    "  postfix 0 1 and end\n"
+    "  action change param=211\n"
+    "  action grey\n\n";
+const char kAvailabilityRules[] =
+    "# Transparencies do not feed from the paper trays.\n"
+    "rule availability\n"
+    "  target MediaType -\n"
+    "  result MediaType MediaTransparency\n"
+    "  term InTray InTray1 compare=eq\n"
+    "  term InTray InTray2 compare=eq\n"
+    "  postfix 0 1 or end\n"
+    "  action forbid param=206\n\n";
+const char kFollowUpRules[] =
+    "# A proof print: the hint line tells that the other copies wait on the printer.\n"
+    "rule followup\n"
+    "  target JobRetention -\n"
+    "  result JobRetention -\n"
+    "  term JobRetention JobRetentionOn compare=eq\n"
+    "  postfix 0 end\n"
+    "  action recheck param=212\n\n";
+
+// A driver folder of the test program's own: the built modules with the shipped model and the test
+// rules above (made once, removed when the tests end).
+fs::path g_driverFolder;
+
+const fs::path& DriverFolder() {
+  if (!g_driverFolder.empty()) return g_driverFolder;
+  std::string pattern = (fs::temp_directory_path() / "zedq-basics-driver-XXXXXX").string();
+  g_driverFolder = mkdtemp(pattern.data());
+  for (const auto& entry : fs::directory_iterator(ZEDQ_BIN_DIR))
+    if (entry.is_regular_file()) fs::copy_file(entry.path(), g_driverFolder / entry.path().filename());
+  std::string rules = ModelText("ZEDQ_UIC.vdfsrc"), model = ModelText("ZEDQ_DEV.vdfsrc");
+  InsertBefore(rules, "# --- Option availability", kDependentRules);
+  InsertBefore(rules, "# --- Follow-up checks", kAvailabilityRules);
+  InsertBefore(rules, "# --- Never evaluated", kFollowUpRules);
+  InsertAfter(model, "section HintStr",
+              "  entry Hint_212 \"A proof print holds the remaining copies on the printer until you release "
+              "them.\"\n");
+  InsertAfter(model, "section CstMessageStr",
+              "  entry Cst_206 \"Transparencies can only be fed from the Bypass Tray or Trays 3 and 4.\"\n");
+  InsertAfter(model, "section ChgMessageStr",
+              "  entry Chg_211 \"- Collate will be turned on: a proof print is one collated set.\\\\n\"\n");
+  for (const auto& [name, text] : {std::pair{"ZEDQ_UIC.VDF", rules}, std::pair{"ZEDQ_DEV.VDF", model}}) {
+    std::vector<uint8_t> bytes = vdfc::compileText(text, name);
+    std::ofstream(g_driverFolder / name, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  }
+  return g_driverFolder;
+}
+
+class BasicsPageTest : public zplat::test::HostTest {
+ protected:
+  void SetUp() override {
+    HostTest::SetUp();
+    zplat::ResetUser();
+    setenv("ZEDQ_DRIVER_DIR", DriverFolder().c_str(), 1);
+  }
+  void TearDown() override {
+    zplat::ResetUser();
+    unsetenv("ZEDQ_DRIVER_DIR");
+    HostTest::TearDown();
+  }
+  static void TearDownTestSuite() {
+    if (!g_driverFolder.empty()) fs::remove_all(g_driverFolder);
+    g_driverFolder.clear();
+  }
+  static std::vector<BYTE> Default() {
+    std::vector<BYTE> dm(DOCDMODE_SIZE, 0);
+    EXPECT_EQ(IDOK, DocumentPropertiesW(nullptr, nullptr, Name(), reinterpret_cast<DEVMODEW*>(dm.data()),
+                                        nullptr, DM_OUT_BUFFER));
+    return dm;
+  }
+  // Opens the sheet on `in`, runs the steps on the Basics page and ends the sheet with `button`
+  // (0: the steps end it). The result of DocumentPropertiesW.
+  static LONG Run(const std::vector<BYTE>& in, std::vector<BYTE>& out, std::function<void(HWND, HWND)> steps,
+                  int button = IDOK) {
+    if (out.size() != DOCDMODE_SIZE) out.assign(DOCDMODE_SIZE, 0);
+    zplat::PushDialogScript([&](HWND sheet) {
+      HWND page = ShowPage(sheet, u"Basic");
+      ASSERT_NE(nullptr, page);
+      steps(sheet, page);
+      if (button) zplat::Click(GetDlgItem(sheet, button));
+    });
+    return DocumentPropertiesW(nullptr, nullptr, Name(), reinterpret_cast<DEVMODEW*>(out.data()),
+                               reinterpret_cast<DEVMODEW*>(const_cast<BYTE*>(in.data())),
+                               DM_IN_BUFFER | DM_IN_PROMPT | DM_OUT_BUFFER);
+  }
+  // Runs a program; its exit status and standard error.
+  std::pair<int, std::string> Program(std::vector<std::string> args) {
+    const std::string errPath = HostRoot() + "/program.err";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    int status = -1;
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) waitpid(pid, &status, 0);
+    posix_spawn_file_actions_destroy(&actions);
+    std::ifstream err(errPath);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1,
+            std::string((std::istreambuf_iterator<char>(err)), std::istreambuf_iterator<char>())};
+  }
+};
+
+// What a person changes on the page, the record the sheet gives back, and what the printer
+// receives for it.
+TEST_F(BasicsPageTest, ScriptedChangesReachTheDeviceModeAndThePrintedJob) {
+  std::vector<BYTE> in = Default(), out;
+  ASSERT_EQ(IDOK, Run(in, out, [](HWND, HWND page) {
+              Click(page, 1023);  // Landscape
+              Pick(page, 1000, u"A5");
+              Pick(page, 1006, u"Tray 2");
+              Pick(page, 1003, u"Thick 1");
+              Type(page, 1011, u"3");
+              Click(page, 1193);  // Paper Option1 on
+              Pick(page, 1138, u"Proof Print");
+            }));
+  const OEMDEV& oem = Doc(out).oem;
+  EXPECT_EQ(2, oem.nOrientation);
+  EXPECT_EQ(11, oem.nPaperSize);
+  EXPECT_EQ(1480, oem.sizPaper.cx);
+  EXPECT_EQ(2100, oem.sizPaper.cy);
+  EXPECT_EQ(258, oem.nDefaultSource);
+  EXPECT_EQ(2, oem.nMediaType);
+  EXPECT_EQ(3, oem.nCopies);
+  EXPECT_EQ(1, oem.bPaperOption1);
+  EXPECT_EQ(1, oem.nOutputMethod);
+  const DEVMODEW& dm = Doc(out).dm;
+  EXPECT_EQ(DMORIENT_LANDSCAPE, dm.dmOrientation);
+  EXPECT_EQ(DMPAPER_A5, dm.dmPaperSize);
+  EXPECT_EQ(3, dm.dmCopies);
+  EXPECT_EQ(258, dm.dmDefaultSource);
+
+  // The record prints: the job header and the pages carry the changes.
+  const fs::path devmode = fs::path(HostRoot()) / "basics.bin", prn = fs::path(HostRoot()) / "basics.prn";
+  std::ofstream(devmode, std::ios::binary).write(reinterpret_cast<const char*>(out.data()), out.size());
+  auto [status, err] = Program({ZEDQ_PRINT_TOOL, "--devmode", devmode.string(), "-o", prn.string(),
+                                std::string(ZEDQ_SOURCE_DIR) + "/examples/sample.job"});
+  ASSERT_EQ(0, status) << err;
+  pxl::Document doc = pxl::decodeFile(prn.string());
+  ASSERT_TRUE(doc.ok()) << doc.problemText();
+  EXPECT_EQ(std::optional<std::string>("STORE"), doc.pjlSet("HOLD"));  // a proof print is held
+  EXPECT_EQ(std::optional<std::string>("LANDSCAPE"), doc.pjlSet("ORIENTATION"));
+  EXPECT_EQ(std::optional<std::string>("A5"), doc.pjlSet("PAPER"));
+  EXPECT_EQ(std::optional<std::string>("TRAY2"), doc.pjlSet("MEDIASOURCE"));
+  EXPECT_EQ(std::optional<std::string>("THICK1"), doc.pjlSet("MEDIATYPE"));
+  EXPECT_EQ(std::optional<std::string>("ON"), doc.pjlSet("PAPEROPTION1"));
+  const pxl::Operator& begin = doc.first("BeginPage");
+  EXPECT_EQ(1, begin.integer("Orientation")) << pxl::formatOperator(begin);  // landscape
+  EXPECT_EQ(16, begin.integer("MediaSize")) << pxl::formatOperator(begin);   // eA5Paper
+  EXPECT_EQ("Thick 1", begin.text("MediaType")) << pxl::formatOperator(begin);
+  for (const pxl::Operator* end : doc.all("EndPage")) EXPECT_EQ(3, end->integer("PageCopies"));
+}
+
+// Cancel leaves the caller's device mode and the printer's stored settings as they were, whatever
+// was changed on the page.
+TEST_F(BasicsPageTest, CancelLeavesTheInputAndTheStoredSettingsUnchanged) {
+  std::vector<BYTE> in = Default();
+  Doc(in).oem.nCopies = Doc(in).dm.dmCopies = 7;
+  Reseal(in);
+  const std::vector<BYTE> given = in;
+  std::vector<BYTE> out(DOCDMODE_SIZE, 0xAB);
+  ASSERT_EQ(IDCANCEL, Run(
+                          in, out,
+                          [](HWND, HWND page) {
+                            Click(page, 1023);
+                            Pick(page, 1000, u"A3");
+                            Type(page, 1011, u"12");
+                          },
+                          IDCANCEL));
+  EXPECT_EQ(given, in);
+  EXPECT_EQ(std::vector<BYTE>(DOCDMODE_SIZE, 0xAB), out);
+  const std::vector<BYTE> stored = Default();
+  EXPECT_EQ(1, Doc(stored).oem.nOrientation);
+  EXPECT_NE(8, Doc(stored).oem.nPaperSize);
+  EXPECT_EQ(1, Doc(stored).oem.nCopies);
+}
+
+// The settings rules on the page: a choice the rules refuse shows the model's message and the page
+// and the record go back to what they were; a choice the rules accept stays.
+TEST_F(BasicsPageTest, RefusedChoicesShowTheModelsMessageAndThePageGoesBack) {
+  struct Case {
+    const char* what;
+    std::function<void(DOCDMODE&)> start;  // the starting settings
+    int control;
+    std::u16string choice;
+    int answer;                                 // the answer to the rules' message
+    std::u16string message;                     // a part of the message text
+    std::u16string shownAfter;                  // what the control shows afterwards
+    std::function<bool(const OEMDEV&)> record;  // the returned record
+  };
+  const Case cases[] = {
+      {"transparencies only from the bypass tray",
+       [](DOCDMODE& d) { d.oem.nDefaultSource = d.dm.dmDefaultSource = 257; }, 1003, u"Transparency", IDOK,
+       u"Transparencies can only be fed from the Bypass Tray or Trays 3 and 4.", u"Plain",
+       [](const OEMDEV& o) { return o.nMediaType == 1 && o.nDefaultSource == 257; }},
+      {"declining the change for envelopes", [](DOCDMODE& d) { d.oem.bStaple = 1, d.oem.nStapleMode = 3; },
+       1003, u"Envelope", IDNO, u"Staple will be turned off for envelopes and labels.", u"Plain",
+       [](const OEMDEV& o) { return o.nMediaType == 1 && o.bStaple == 1 && o.nStapleMode == 3; }},
+      {"accepting the change for envelopes", [](DOCDMODE& d) { d.oem.bStaple = 1, d.oem.nStapleMode = 3; },
+       1003, u"Envelope", IDYES, u"Staple will be turned off for envelopes and labels.", u"Envelope",
+       [](const OEMDEV& o) { return o.nMediaType == 6 && o.nStapleMode == 0; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    zplat::ResetUser();
+    std::vector<BYTE> in = Default(), out;
+    c.start(Doc(in));
+    Reseal(in);
+    std::u16string shown;
+    zplat::PushMessageBoxAnswer(c.answer);
+    ASSERT_EQ(IDOK, Run(in, out, [&](HWND, HWND page) {
+                Pick(page, c.control, c.choice);
+                shown = Shown(page, c.control);
+              }));
+    const auto& boxes = zplat::MessageBoxLog();
+    ASSERT_EQ(1u, boxes.size());
+    EXPECT_NE(std::u16string::npos, boxes[0].text.find(c.message)) << Narrow(boxes[0].text);
+    EXPECT_EQ(c.shownAfter, shown);
+    EXPECT_TRUE(c.record(Doc(out).oem)) << "media " << Doc(out).oem.nMediaType << " staple "
+                                        << +Doc(out).oem.bStaple << "/" << +Doc(out).oem.nStapleMode;
+  }
+}
+
+// The zoom in automatic mode follows the papers (the document's printable area fitted onto the
+// output paper's, 100 for twice the document paper); Manual puts a stored automatic zoom outside the
+// model's range back to 100.
+TEST_F(BasicsPageTest, ZoomFollowsThePapersAndManualStartsInRange) {
+  struct Case {
+    const char* what;
+    BYTE scaleAuto;
+    SHORT scale;
+    std::function<void(HWND)> steps;
+    LONG low, high;  // the zoom the page shows and returns
+  };
+  const Case cases[] = {
+      {"A4 onto A3", 1, 100, [](HWND page) { Pick(page, 1000, u"A4"), Pick(page, 1040, u"A3"); }, 140, 143},
+      {"A3 onto A4", 1, 100, [](HWND page) { Pick(page, 1000, u"A3"), Pick(page, 1040, u"A4"); }, 69, 71},
+      {"twice the original size", 1, 100,
+       [](HWND page) { Pick(page, 1000, u"A4"), Pick(page, 1040, u"Twice the Original Size"); }, 100, 100},
+      {"manual after an automatic 12 %", 1, 12, [](HWND page) { Click(page, 1228); }, 100, 100},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    zplat::ResetUser();
+    std::vector<BYTE> in = Default(), out;
+    Doc(in).oem.bScaleAuto = c.scaleAuto;
+    Doc(in).oem.nScale = Doc(in).dm.dmScale = c.scale;
+    Reseal(in);
+    std::u16string shown;
+    ASSERT_EQ(IDOK, Run(in, out, [&](HWND, HWND page) {
+                c.steps(page);
+                shown = Text(GetDlgItem(page, 1033));
+              }));
+    const LONG scale = Doc(out).oem.nScale;
+    EXPECT_GE(scale, c.low);
+    EXPECT_LE(scale, c.high);
+    EXPECT_EQ(std::to_string(scale), Narrow(shown));
+  }
+}
+
+// Zoom and copies outside the model's range keep the user on the page with the page's own message
+// and the range; the value is checked when the page is left, not while it is typed.
+TEST_F(BasicsPageTest, ValuesOutOfRangeKeepThePageWithItsMessage) {
+  struct Case {
+    const char* what;
+    std::function<void(HWND)> type;
+    int focus;
+    std::u16string message;
+  };
+  const Case cases[] = {
+      {"copies", [](HWND page) { Type(page, 1011, u"0"); }, 1011,
+       u"The value you entered is out of range. \nEnter a number of copies from 1 to 9999."},
+      {"zoom", [](HWND page) { Click(page, 1228), Type(page, 1033, u"401"); }, 1033,
+       u"The value you entered is out of range. \nEnter a zoom from 25 to 400 percent."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    zplat::ResetUser();
+    std::vector<BYTE> in = Default(), out;
+    HWND stayed = nullptr, basics = nullptr;
+    int focus = 0;
+    size_t boxesWhileTyping = 99;
+    zplat::PushMessageBoxAnswer(IDOK);
+    ASSERT_EQ(IDCANCEL, Run(
+                            in, out,
+                            [&](HWND sheet, HWND page) {
+                              basics = page;
+                              c.type(page);
+                              boxesWhileTyping = zplat::MessageBoxLog().size();
+                              ShowPage(sheet, u"Layout");
+                              stayed = PropSheet_GetCurrentPageHwnd(sheet);
+                              focus = GetDlgCtrlID(GetFocus());
+                            },
+                            IDCANCEL));
+    EXPECT_EQ(0u, boxesWhileTyping);
+    const auto& boxes = zplat::MessageBoxLog();
+    ASSERT_EQ(1u, boxes.size());
+    EXPECT_EQ(c.message, boxes[0].text);
+    EXPECT_EQ(basics, stayed);
+    EXPECT_EQ(c.focus, focus);
+  }
+}
+
+// Default puts every control of the page back to the printer's defaults; on a page that already
+// shows them it changes nothing.
+TEST_F(BasicsPageTest, DefaultPutsThePageBackToTheDefaults) {
+  std::vector<BYTE> in = Default(), out;
+  const OEMDEV defaults = Doc(in).oem;
+  struct Seen {
+    bool portrait, collate;
+    std::u16string paper, source, copies;
+  } seen{}, first{};
+  ASSERT_EQ(IDOK, Run(in, out, [&](HWND, HWND page) {
+              first = {Checked(page, 1020), Checked(page, 1014), Shown(page, 1000), Shown(page, 1006),
+                       Text(GetDlgItem(page, 1011))};
+              Click(page, 1023);
+              Pick(page, 1000, u"A3");
+              Pick(page, 1006, u"Tray 3");
+              Type(page, 1011, u"25");
+              Click(page, 1014);
+              Click(page, 1032);
+              seen = {Checked(page, 1020), Checked(page, 1014), Shown(page, 1000), Shown(page, 1006),
+                      Text(GetDlgItem(page, 1011))};
+            }));
+  EXPECT_TRUE(seen.portrait);
+  EXPECT_EQ(defaults.bCollate != 0, seen.collate);
+  EXPECT_EQ(first.paper, seen.paper);
+  EXPECT_EQ(u"Auto Select", seen.source);
+  EXPECT_EQ(u"1", seen.copies);
+  const OEMDEV& o = Doc(out).oem;
+  EXPECT_EQ(defaults.nOrientation, o.nOrientation);
+  EXPECT_EQ(defaults.nPaperSize, o.nPaperSize);
+  EXPECT_EQ(defaults.nDefaultSource, o.nDefaultSource);
+  EXPECT_EQ(defaults.nCopies, o.nCopies);
+  EXPECT_EQ(defaults.bCollate, o.bCollate);
+
+  // Already at the defaults (after a first Default has brought the automatic zoom up to date and
+  // Apply has kept it): Default does not tell the sheet about a change.
+  zplat::ResetUser();
+  bool applyBefore = true, applyAfter = true;
+  ASSERT_EQ(IDOK, Run(
+                      in, out,
+                      [&](HWND sheet, HWND page) {
+                        Click(page, 1032);
+                        zplat::Click(GetDlgItem(sheet, 0x3021));  // Apply
+                        zplat::PumpMessages();
+                        applyBefore = IsWindowEnabled(GetDlgItem(sheet, 0x3021));
+                        Click(page, 1032);
+                        applyAfter = IsWindowEnabled(GetDlgItem(sheet, 0x3021));
+                      },
+                      IDCANCEL));
+  EXPECT_FALSE(applyBefore);
+  EXPECT_FALSE(applyAfter);
+}
+
+// What the rules show on the page: a proof print turns collation on after the model's question and
+// greys the check box out, the hint line says why the copies wait, and the Collate information
+// icon shows while stapling holds collation on.
+TEST_F(BasicsPageTest, RulesGreyControlsAndShowIconsAndTheHintLine) {
+  std::vector<BYTE> in = Default(), out;
+  Doc(in).oem.bCollate = Doc(in).dm.dmCollate = 0;
+  Reseal(in);
+  struct {
+    bool collateBefore = true, collateEnabledBefore = false, collate = false, collateEnabled = true;
+    bool hintShown = false;
+    std::u16string hint;
+  } seen;
+  zplat::PushMessageBoxAnswer(IDYES);
+  ASSERT_EQ(IDOK, Run(in, out, [&](HWND, HWND page) {
+              seen.collateBefore = Checked(page, 1014);
+              seen.collateEnabledBefore = IsWindowEnabled(GetDlgItem(page, 1014));
+              Pick(page, 1138, u"Proof Print");
+              seen.collate = Checked(page, 1014);
+              seen.collateEnabled = IsWindowEnabled(GetDlgItem(page, 1014));
+              seen.hintShown = IsWindowVisible(GetDlgItem(page, 1016));
+              seen.hint = Text(GetDlgItem(page, 1016));
+            }));
+  const auto& boxes = zplat::MessageBoxLog();
+  ASSERT_EQ(1u, boxes.size());
+  EXPECT_NE(std::u16string::npos,
+            boxes[0].text.find(u"Collate will be turned on: a proof print is one collated set."))
+      << Narrow(boxes[0].text);
+  EXPECT_FALSE(seen.collateBefore);
+  EXPECT_TRUE(seen.collateEnabledBefore);
+  EXPECT_TRUE(seen.collate);
+  EXPECT_FALSE(seen.collateEnabled);
+  EXPECT_TRUE(seen.hintShown);
+  EXPECT_NE(std::u16string::npos, seen.hint.find(u"A proof print holds the remaining copies on the printer"))
+      << Narrow(seen.hint);
+  EXPECT_EQ(1, Doc(out).oem.nOutputMethod);
+  EXPECT_EQ(1, Doc(out).oem.bCollate);
+
+  // Stapling holds collation on: the Collate icon says so.
+  zplat::ResetUser();
+  in = Default();
+  Doc(in).oem.bStaple = 1;
+  Doc(in).oem.nStapleMode = 3;
+  Reseal(in);
+  bool iconShown = false;
+  ASSERT_EQ(
+      IDCANCEL,
+      Run(
+          in, out, [&](HWND, HWND page) { iconShown = IsWindowVisible(GetDlgItem(page, 1111)); }, IDCANCEL));
+  EXPECT_TRUE(iconShown);
+}
+
+// The page of the shipped model as a picture beside the test program.
+TEST_F(BasicsPageTest, PictureOfThePage) {
+  std::vector<BYTE> in = Default(), out;
+  bool written = false;
+  Run(
+      in, out,
+      [&](HWND sheet, HWND) {
+        InvalidateRect(sheet, nullptr, TRUE);
+        EnumChildWindows(
+            sheet, [](HWND child, LPARAM) { return InvalidateRect(child, nullptr, TRUE); }, 0);
+        zplat::PumpMessages();
+        written = ZPlatGdiWritePng(zplat::WindowSurface(sheet), BASICS_OUTPUT_DIR "/basics-page.png");
+      },
+      IDCANCEL);
+  EXPECT_TRUE(written);
+  EXPECT_GT(fs::file_size(BASICS_OUTPUT_DIR "/basics-page.png"), 1000u);
+}
+
+// Opening the printing preferences and showing the Basics page takes less than 100 ms (the best
+// of a few runs, so that a busy machine does not decide).
+TEST_F(BasicsPageTest, TheSheetOpensOnTheBasicsPageInUnder100ms) {
+  std::vector<BYTE> in = Default(), out(DOCDMODE_SIZE, 0);
+  double best = 1e9;
+  for (int run = 0; run < 5; ++run) {
+    const auto start = std::chrono::steady_clock::now();
+    bool shown = false;
+    zplat::PushDialogScript([&](HWND sheet) {
+      HWND page = ShowPage(sheet, u"Basic");
+      shown = page && SendMessageW(GetDlgItem(page, 1000), CB_GETCURSEL, 0, 0) >= 0;
+      zplat::Click(GetDlgItem(sheet, IDCANCEL));
+    });
+    DocumentPropertiesW(nullptr, nullptr, Name(), reinterpret_cast<DEVMODEW*>(out.data()),
+                        reinterpret_cast<DEVMODEW*>(in.data()), DM_IN_BUFFER | DM_IN_PROMPT | DM_OUT_BUFFER);
+    const double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    ASSERT_TRUE(shown);
+    best = std::min(best, ms);
+  }
+  RecordProperty("best_ms", std::to_string(best));
+  EXPECT_LT(best, 100.0);
+}
+
+}  // namespace
