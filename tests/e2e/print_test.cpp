@@ -536,7 +536,7 @@ TEST_F(PrintTest, HelpListsTheSettingsKeysWithTheModelsValues) {
     EXPECT_NE(r.out.find(line), std::string::npos) << line;
   for (const char* expected : {
            "nCopies                                  Copies: 1 to 9999 (default 1)",
-           "nDuplex                                  DoubleSides: 1 1-Sided [default], 2 2-Sided (Long Edge)",
+           "nDuplex                                  DoubleSides: 1 1-Sided [default], 2 2-Sided, 3 Booklet",
            "bCollate                                 Collate: 0 Off, 1 On [default]",
            "nStapleMode                              Staple: 0 Off [default], 1 1 Staple Left,",
            "PTInfoEach[0..9].nPaperType2             int16",

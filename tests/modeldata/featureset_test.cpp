@@ -284,5 +284,6 @@ TEST(FeatureSettings, ShippedModel) {
   EXPECT_EQ(+d.UserAuthenticationSetup, 1);
   EXPECT_EQ(+d.PPS_LVEditLines, 40);
   EXPECT_EQ(+d.MyTab_Open, 1);
-  EXPECT_EQ(+d.Chapter, 0);
+  EXPECT_EQ(+d.Chapter, 1);
+  EXPECT_EQ(+d.BindingShift, 0);  // a switch the model leaves out stays off
 }

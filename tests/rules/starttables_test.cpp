@@ -303,12 +303,12 @@ TEST_F(StartTablesTest, TabPaperDefaultsFromTheRowOfTheDefaultPaper) {
 }
 
 // The shipped model: its lists fill the per-page columns, the N-up tables keep their built-in rows
-// (the model names none) and the tab paper's defaults follow the paper of the default settings.
+// with the names the model gives them, and the tab paper's defaults follow the paper of the default
+// settings.
 TEST_F(StartTablesTest, ShippedModel) {
   TempDataFile file(vdfc::readWholeFile(std::string(ZEDQ_BIN_DIR) + "/ZEDQ_DEV.VDF"));
   auto f = Open(file);
   ASSERT_NE(f, nullptr);
-  const std::vector<Row> builtInNup = RowsOf(GetNupOptionTable(), sizeof(OptionEntry146));
   g_pCmnDevCap = Load_CmnDevCap(f.get());
   ASSERT_NE(g_pCmnDevCap, nullptr);
   CHAR key[OPTION_KEYWORD_SIZE];
@@ -317,6 +317,9 @@ TEST_F(StartTablesTest, ShippedModel) {
   LoadOptionNameSections(f.get(), g_pCmnDevCap);
   SetTabPaperDefaults();
 
+  const std::vector<Row> builtInNup = RowsOf(GetNupOptionTable(), sizeof(OptionEntry146));
+  ASSERT_EQ(builtInNup.size(), 8u);
+  EXPECT_EQ(builtInNup[1], (Row{"4up", 2, u"4 in 1"}));
   EXPECT_EQ(RowsOf(GetNupOptionCopy(0), sizeof(OptionEntry146)), builtInNup);
   EXPECT_EQ(RowsOf(GetNupOptionCopy(2), sizeof(OptionEntry146)), Tail(builtInNup));
   const std::vector<Row> printTypes = RowsOf(ColumnList(1), 240);

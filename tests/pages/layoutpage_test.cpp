@@ -1,0 +1,400 @@
+// The Layout page of the shipped driver, driven headless as a person uses it: the printing
+// preferences are opened with DocumentPropertiesW and a prompt, the steps act on the page's
+// controls, and what OK gives back is checked and printed. Also the rules on the page (a forbidden
+// choice with its message, greyed controls, the hint line), Default, Cancel and the chapter list
+// the page refuses.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <commctrl.h>
+#include <windows.h>
+#include <prsht.h>
+#include <winddiui.h>
+#include <zplat/gdi_test.h>
+#include <zplat/spooler.h>
+#include <zplat/testkit.h>
+#include <zplat/user.h>
+
+#include <pxldump/pxl.h>
+
+#include "settings/oemdev.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+LPWSTR Name() {
+  return const_cast<LPWSTR>(ZPLAT_DEFAULT_PRINTER);
+}
+
+std::u16string Text(HWND h) {
+  WCHAR sz[1024] = {};
+  GetWindowTextW(h, sz, 1024);
+  return sz;
+}
+
+std::string Narrow(const std::u16string& s) {
+  return std::string(s.begin(), s.end());
+}
+
+class LayoutPageTest : public zplat::test::HostTest {
+ protected:
+  void SetUp() override {
+    HostTest::SetUp();
+    zplat::ResetUser();
+  }
+  void TearDown() override {
+    zplat::ResetUser();
+    HostTest::TearDown();
+  }
+
+  // The driver's device mode, changed by `edit` (the private record's checksum made whole again and
+  // the public twins left out, so that the private fields count).
+  static std::vector<BYTE> Start(const std::function<void(OEMDEV&)>& edit = nullptr) {
+    std::vector<BYTE> v(DOCDMODE_SIZE, 0);
+    EXPECT_EQ(IDOK, DocumentPropertiesW(nullptr, nullptr, Name(), reinterpret_cast<DEVMODEW*>(v.data()), nullptr,
+                                        DM_OUT_BUFFER));
+    if (!edit) return v;
+    auto* dm = reinterpret_cast<DOCDMODE*>(v.data());
+    edit(dm->oem);
+    dm->dm.dmFields &= ~DWORD(DM_DUPLEX | DM_PAPERSIZE | DM_PAPERLENGTH | DM_PAPERWIDTH | DM_MEDIATYPE | DM_FORMNAME);
+    DWORD sum = 0;
+    for (int i = 0; i < OEMDEV_CHECKSUM_WORDS; ++i) {
+      DWORD word;
+      std::memcpy(&word, reinterpret_cast<const BYTE*>(&dm->oem) + 4 * i, 4);
+      sum += word;
+    }
+    dm->oem.dwCheckSum = sum;
+    return v;
+  }
+  static const OEMDEV& Oem(const std::vector<BYTE>& v) { return reinterpret_cast<const DOCDMODE*>(v.data())->oem; }
+
+  // Opens the sheet on `in`, shows the Layout page, runs the steps on it; the device mode OK gives
+  // back (the buffer as it was when the sheet was cancelled) and the result of the call.
+  LONG Run(const std::vector<BYTE>& in, const std::function<void(HWND sheet, HWND page)>& steps,
+           std::vector<BYTE>* out) {
+    out->assign(DOCDMODE_SIZE, 0xAB);
+    zplat::PushDialogScript([&](HWND sheet) {
+      HWND page = ShowLayout(sheet);
+      ASSERT_NE(nullptr, page);
+      steps(sheet, page);
+    });
+    return DocumentPropertiesW(nullptr, nullptr, Name(), reinterpret_cast<DEVMODEW*>(out->data()),
+                               reinterpret_cast<DEVMODEW*>(const_cast<BYTE*>(in.data())),
+                               DM_IN_BUFFER | DM_IN_PROMPT | DM_OUT_BUFFER);
+  }
+  static HWND ShowLayout(HWND sheet) {
+    HWND tab = PropSheet_GetTabControl(sheet);
+    for (int i = 0, n = int(SendMessageW(tab, TCM_GETITEMCOUNT, 0, 0)); i < n; ++i) {
+      WCHAR text[64] = {};
+      TCITEMW item{};
+      item.mask = TCIF_TEXT;
+      item.pszText = text;
+      item.cchTextMax = 64;
+      SendMessageW(tab, TCM_GETITEMW, i, reinterpret_cast<LPARAM>(&item));
+      if (std::u16string(text) == u"Layout") {
+        SendMessageW(sheet, PSM_SETCURSEL, i, 0);
+        zplat::PumpMessages();
+        return PropSheet_GetCurrentPageHwnd(sheet);
+      }
+    }
+    return nullptr;
+  }
+  // Picks the list item with that text; fails the test when the list has none.
+  static void Pick(HWND page, int id, const std::u16string& text) {
+    HWND combo = GetDlgItem(page, id);
+    ASSERT_NE(nullptr, combo) << id;
+    LRESULT i = SendMessageW(combo, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(text.c_str()));
+    ASSERT_NE(CB_ERR, i) << id << " has no item " << Narrow(text) << "; items: " << Narrow(Items(page, id));
+    zplat::ChooseComboItem(combo, int(i));
+  }
+  static std::u16string Items(HWND page, int id) {
+    std::u16string all;
+    HWND combo = GetDlgItem(page, id);
+    for (int i = 0, n = int(SendMessageW(combo, CB_GETCOUNT, 0, 0)); i < n; ++i) {
+      WCHAR sz[128] = {};
+      SendMessageW(combo, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(sz));
+      all += (i ? u"|" : u"") + std::u16string(sz);
+    }
+    return all;
+  }
+  static std::u16string Chosen(HWND page, int id) {
+    HWND combo = GetDlgItem(page, id);
+    LRESULT i = SendMessageW(combo, CB_GETCURSEL, 0, 0);
+    if (i == CB_ERR) return u"(none)";
+    WCHAR sz[128] = {};
+    SendMessageW(combo, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(sz));
+    return sz;
+  }
+  static void Type(HWND page, int id, const std::u16string& text) {
+    HWND edit = GetDlgItem(page, id);
+    SendMessageW(edit, EM_SETSEL, 0, -1);
+    zplat::TypeText(edit, text);
+  }
+  static bool Enabled(HWND page, int id) { return IsWindowEnabled(GetDlgItem(page, id)); }
+  static bool Visible(HWND page, int id) { return IsWindowVisible(GetDlgItem(page, id)); }
+  // The hint line is shown at its place with its icon, or moved to nothing while it has no text.
+  static bool HintShown(HWND page) {
+    RECT r{};
+    HWND text = GetDlgItem(page, 1016);
+    GetWindowRect(text, &r);
+    return IsWindowVisible(text) && r.right > r.left && r.bottom > r.top;
+  }
+  static bool Checked(HWND page, int id) { return SendDlgItemMessageW(page, id, BM_GETCHECK, 0, 0) == BST_CHECKED; }
+
+  // Prints the sample job with the device mode through zedq-print; the decoded printer file.
+  pxl::Document Print(const std::vector<BYTE>& dm, const std::string& name) {
+    const fs::path dir = fs::path(HostRoot()) / name;
+    fs::create_directories(dir);
+    std::ofstream(dir / "devmode.bin", std::ios::binary).write(reinterpret_cast<const char*>(dm.data()), dm.size());
+    const std::string prn = (dir / "out.prn").string();
+    std::vector<std::string> args = {ZEDQ_PRINT_TOOL, "--devmode", (dir / "devmode.bin").string(), "-o", prn,
+                                     std::string(ZEDQ_SOURCE_DIR) + "/examples/sample.job"};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, (dir / "stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, (dir / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = 0;
+    int status = -1;
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) waitpid(pid, &status, 0);
+    posix_spawn_file_actions_destroy(&actions);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "zedq-print failed";
+    return pxl::decodeFile(prn);
+  }
+  static std::string PjlHeader(const pxl::Document& doc) {
+    std::string all;
+    for (const std::string& line : doc.pjlLines()) all += line + "\n";
+    return all;
+  }
+};
+
+// What a person changes on the page reaches the record OK gives back and the printed job.
+TEST_F(LayoutPageTest, ScriptedChangesReachTheDeviceModeAndTheJob) {
+  std::vector<BYTE> out;
+  std::u16string nupItems;
+  const size_t logged = zplat::MessageBoxLog().size();
+  ASSERT_EQ(IDOK, Run(Start(), [&](HWND sheet, HWND page) {
+              EXPECT_FALSE(Enabled(page, 1025));  // the kinds wait for the check box
+              zplat::Click(GetDlgItem(page, 1779));
+              EXPECT_TRUE(Enabled(page, 1025));
+              nupItems = Items(page, 1025);
+              Pick(page, 1025, u"4 in 1");
+              Pick(page, 1286, u"2-Sided");
+              Pick(page, 1046, u"Right Binding");
+              zplat::Click(GetDlgItem(page, 1289));
+              zplat::Click(GetDlgItem(page, 1294));
+              EXPECT_TRUE(Enabled(page, 1147));
+              Type(page, 1147, u"2,4,6-10");
+              zplat::Click(GetDlgItem(sheet, IDOK));
+            }, &out));
+  // The model offers posters, so the list holds them after the N-up kinds.
+  EXPECT_EQ(u"2 in 1|4 in 1|6 in 1|9 in 1|16 in 1|Poster 2x2|Poster 3x3|Poster 4x4", nupItems);
+  const OEMDEV& o = Oem(out);
+  EXPECT_EQ(1, o.bNup);
+  EXPECT_EQ(2, o.nNup);
+  EXPECT_EQ(1, o.byPosterPages);
+  EXPECT_EQ(2, o.nDuplex);
+  EXPECT_EQ(16, o.nBinding);
+  EXPECT_EQ(1, o.bRotate180);
+  EXPECT_EQ(1, o.bChapterMode);
+  EXPECT_EQ(std::u16string(u"2,4,6-10"), std::u16string(o.szChapterPage));
+  EXPECT_EQ(1, o.byNupPages);
+  EXPECT_EQ(0, o.bPosterBorder);
+  EXPECT_EQ(logged, zplat::MessageBoxLog().size());
+
+  pxl::Document doc = Print(out, "scripted");
+  ASSERT_TRUE(doc.ok()) << doc.problemText();
+  const std::string pjl = PjlHeader(doc);
+  for (const char* line : {"@PJL SET NUP=4", "@PJL SET DUPLEX=", "@PJL SET BINDING=", "@PJL SET LAYOUT=NORMAL"})
+    EXPECT_NE(pjl.find(line), std::string::npos) << line << " missing in\n" << pjl;
+  EXPECT_EQ(pjl.find("@PJL SET DUPLEX=OFF"), std::string::npos) << pjl;
+  EXPECT_EQ(pjl.find("@PJL SET CHAPTERPAGES=OFF"), std::string::npos) << pjl;
+  EXPECT_TRUE(doc.first("BeginPage").has("DuplexPageMode"));
+}
+
+// Booklet printing on the shipped model is the printer's own: the binding edge stays to be chosen,
+// there are no driver booklet settings, and the job asks the printer for the booklet.
+TEST_F(LayoutPageTest, BookletIsLeftToThePrinterOnTheShippedModel) {
+  std::vector<BYTE> out;
+  ASSERT_EQ(IDOK, Run(Start(), [&](HWND sheet, HWND page) {
+              EXPECT_FALSE(Visible(page, 1128));
+              Pick(page, 1286, u"Booklet");
+              EXPECT_TRUE(Enabled(page, 1046));
+              EXPECT_TRUE(Enabled(page, 1049));
+              EXPECT_FALSE(Visible(page, 1128));
+              Pick(page, 1046, u"Top Binding");
+              zplat::Click(GetDlgItem(sheet, IDOK));
+            }, &out));
+  const OEMDEV& o = Oem(out);
+  EXPECT_EQ(3, o.nDuplex);
+  EXPECT_EQ(17, o.nBinding);
+  EXPECT_EQ(1, o.byNupPages);
+  EXPECT_EQ(1, o.byBookletOrder);
+  pxl::Document doc = Print(out, "booklet");
+  ASSERT_TRUE(doc.ok()) << doc.problemText();
+  EXPECT_EQ(doc.pjlSet("LAYOUT"), std::optional<std::string>("BOOKLET")) << PjlHeader(doc);
+}
+
+// The settings rules on the page: a forbidden choice gives the model's message and the list goes
+// back; a feature the rules hold is greyed; a follow-up rule writes the hint line.
+TEST_F(LayoutPageTest, RulesRefuseGreyAndHint) {
+  // User-defined paper is printed on one side only.
+  std::vector<BYTE> out;
+  const size_t logged = zplat::MessageBoxLog().size();
+  ASSERT_EQ(IDOK, Run(Start([](OEMDEV& o) {
+                        o.nPaperSize = 256;
+                        o.sizInUserDefPaperMM.cx = 2100;
+                        o.sizInUserDefPaperMM.cy = 2970;
+                      }), [&](HWND sheet, HWND page) {
+              Pick(page, 1286, u"2-Sided");
+              EXPECT_EQ(u"1-Sided", Chosen(page, 1286));
+              zplat::Click(GetDlgItem(sheet, IDOK));
+            }, &out));
+  ASSERT_EQ(logged + 1, zplat::MessageBoxLog().size());
+  EXPECT_NE(zplat::MessageBoxLog().back().text.find(u"2-Sided Printing is not available for user-defined paper."),
+            std::u16string::npos)
+      << Narrow(zplat::MessageBoxLog().back().text);
+  EXPECT_EQ(1, Oem(out).nDuplex);
+
+  // Transparencies: the print sides are held at one side and greyed.
+  ASSERT_EQ(IDOK, Run(Start([](OEMDEV& o) { o.nMediaType = 5; }), [&](HWND sheet, HWND page) {
+              EXPECT_FALSE(Enabled(page, 1286));
+              EXPECT_EQ(u"1-Sided", Chosen(page, 1286));
+              EXPECT_TRUE(Enabled(page, 1779));
+              zplat::Click(GetDlgItem(sheet, IDOK));
+            }, &out));
+  EXPECT_EQ(1, Oem(out).nDuplex);
+
+  // The hint line: empty for one-sided printing, the page's own hint while booklets are chosen.
+  std::u16string after;
+  bool shownBefore = true, shownAfter = false, shownBack = true;
+  ASSERT_EQ(IDOK, Run(Start(), [&](HWND sheet, HWND page) {
+              shownBefore = HintShown(page);
+              Pick(page, 1286, u"Booklet");
+              shownAfter = HintShown(page);
+              after = Text(GetDlgItem(page, 1016));
+              Pick(page, 1286, u"1-Sided");
+              shownBack = HintShown(page);
+              zplat::Click(GetDlgItem(sheet, IDOK));
+            }, &out));
+  EXPECT_FALSE(shownBefore);
+  EXPECT_TRUE(shownAfter);
+  EXPECT_NE(after.find(u"Booklet printing folds the sheets in the middle"), std::u16string::npos) << Narrow(after);
+  EXPECT_FALSE(shownBack);
+  EXPECT_EQ(1, Oem(out).nDuplex);
+}
+
+// Default puts the page's settings back; Cancel gives the caller nothing and leaves its input.
+TEST_F(LayoutPageTest, DefaultRestoresThePageAndCancelKeepsTheInput) {
+  const std::vector<BYTE> in = Start();
+  std::vector<BYTE> out;
+  ASSERT_EQ(IDOK, Run(in, [&](HWND sheet, HWND page) {
+              zplat::Click(GetDlgItem(page, 1779));
+              Pick(page, 1025, u"9 in 1");
+              Pick(page, 1286, u"Booklet");
+              zplat::Click(GetDlgItem(page, 1290));
+              zplat::Click(GetDlgItem(page, 1294));
+              Type(page, 1147, u"3");
+              zplat::Click(GetDlgItem(page, 1032));
+              EXPECT_FALSE(Checked(page, 1779));
+              EXPECT_FALSE(Checked(page, 1290));
+              EXPECT_FALSE(Checked(page, 1294));
+              EXPECT_EQ(u"1-Sided", Chosen(page, 1286));
+              EXPECT_EQ(u"", Text(GetDlgItem(page, 1147)));
+              EXPECT_TRUE(Enabled(page, 1046));
+              zplat::Click(GetDlgItem(sheet, IDOK));
+            }, &out));
+  const OEMDEV& d = Oem(in);
+  const OEMDEV& o = Oem(out);
+  EXPECT_EQ(d.bNup, o.bNup);
+  EXPECT_EQ(d.nNup, o.nNup);
+  EXPECT_EQ(d.nDuplex, o.nDuplex);
+  EXPECT_EQ(d.bStopBlankPaper, o.bStopBlankPaper);
+  EXPECT_EQ(d.bChapterMode, o.bChapterMode);
+  EXPECT_EQ(0, o.szChapterPage[0]);
+
+  std::vector<BYTE> copy = in;
+  ASSERT_EQ(IDCANCEL, Run(copy, [&](HWND sheet, HWND page) {
+              zplat::Click(GetDlgItem(page, 1779));
+              Pick(page, 1286, u"2-Sided");
+              zplat::Click(GetDlgItem(sheet, IDCANCEL));
+            }, &out));
+  EXPECT_EQ(in, copy);
+  EXPECT_EQ(std::vector<BYTE>(DOCDMODE_SIZE, 0xAB), out);
+}
+
+// Chapter lists the page refuses keep the user on the page with the page's own message; a good list
+// is taken in its normal form.
+TEST_F(LayoutPageTest, ChapterListsOutOfRangeGetThePagesMessage) {
+  std::u16string tooMany;
+  for (int i = 1; i <= 31; ++i) {
+    std::string n = std::to_string(i * 2);
+    tooMany += (i > 1 ? u"," : u"") + std::u16string(n.begin(), n.end());
+  }
+  struct Case {
+    std::u16string typed;
+    std::u16string message;  // empty: accepted
+  } cases[] = {
+      {u"", u"The page numbers are not valid."},
+      {u"2,4,6-10", u""},
+      {tooMany, u"At most 30 chapters can be set."},
+      {u"3-x", u"Enter page numbers from 1 to 9999"},
+  };
+  for (const Case& c : cases) {
+    const size_t logged = zplat::MessageBoxLog().size();
+    std::vector<BYTE> out;
+    bool stayed = false;
+    const LONG rc = Run(Start(), [&](HWND sheet, HWND page) {
+      zplat::Click(GetDlgItem(page, 1294));
+      Type(page, 1147, c.typed);
+      zplat::Click(GetDlgItem(sheet, IDOK));
+      stayed = IsWindow(sheet) && IsWindowVisible(sheet);
+      if (stayed) zplat::Click(GetDlgItem(sheet, IDCANCEL));
+    }, &out);
+    const auto& log = zplat::MessageBoxLog();
+    if (c.message.empty()) {
+      EXPECT_EQ(IDOK, rc) << Narrow(c.typed);
+      EXPECT_EQ(logged, log.size()) << Narrow(c.typed);
+      EXPECT_EQ(c.typed, std::u16string(Oem(out).szChapterPage));
+      continue;
+    }
+    EXPECT_EQ(IDCANCEL, rc) << Narrow(c.typed);
+    EXPECT_TRUE(stayed) << Narrow(c.typed);
+    ASSERT_EQ(logged + 1, log.size()) << Narrow(c.typed);
+    EXPECT_NE(log.back().text.find(c.message), std::u16string::npos) << Narrow(log.back().text);
+    EXPECT_EQ(UINT(MB_ICONWARNING), log.back().type & MB_ICONMASK) << Narrow(c.typed);
+  }
+}
+
+// A picture of the page for the shipped model, into the build folder.
+TEST_F(LayoutPageTest, PictureOfThePage) {
+  std::vector<BYTE> out;
+  const std::string path = std::string(LAYOUT_OUTPUT_DIR) + "/layout-page.png";
+  fs::remove(path);
+  Run(Start(), [&](HWND sheet, HWND page) {
+    zplat::Click(GetDlgItem(page, 1779));
+    Pick(page, 1025, u"4 in 1");
+    Pick(page, 1286, u"2-Sided");
+    RedrawWindow(page, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    zplat::PumpMessages();
+    EXPECT_TRUE(ZPlatGdiWritePng(zplat::WindowSurface(sheet), path.c_str()));
+    zplat::Click(GetDlgItem(sheet, IDCANCEL));
+  }, &out);
+  EXPECT_TRUE(fs::exists(path));
+}
+
+}  // namespace
