@@ -63,6 +63,35 @@ LRESULT PageNotify(Sheet* s, int i, UINT code, LPARAM lp = 0) {
   return SendMessageW(page, WM_NOTIFY, 0, (LPARAM)&n);
 }
 
+// The room the tab control leaves for a page, relative to the tab control's corner.
+RECT PageArea(Sheet* s) {
+  RECT rc;
+  GetWindowRect(s->tab, &rc);
+  RECT client{0, 0, rc.right - rc.left, rc.bottom - rc.top};
+  SendMessageW(s->tab, TCM_ADJUSTRECT, FALSE, (LPARAM)&client);
+  return client;
+}
+
+// Makes the sheet and its tab control dx, dy pixels larger; the buttons keep their place at the
+// lower right corner.
+void GrowSheet(Sheet* s, int dx, int dy) {
+  RECT frame, tab;
+  GetWindowRect(s->hwnd, &frame);
+  SetWindowPos(s->hwnd, nullptr, 0, 0, frame.right - frame.left + dx, frame.bottom - frame.top + dy,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  GetWindowRect(s->tab, &tab);
+  SetWindowPos(s->tab, nullptr, 0, 0, tab.right - tab.left + dx, tab.bottom - tab.top + dy,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  for (int id : {IDOK, IDCANCEL, ID_APPLY_NOW, IDHELP}) {
+    HWND button = GetDlgItem(s->hwnd, id);
+    if (!button) continue;
+    RECT rc;
+    GetWindowRect(button, &rc);
+    MapWindowPoints(nullptr, s->hwnd, (POINT*)&rc, 2);
+    SetWindowPos(button, nullptr, rc.left + dx, rc.top + dy, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+}
+
 bool CreatePage(Sheet* s, int i) {
   SheetPage& sp = s->pages[i];
   if (sp.hwnd) return true;
@@ -73,12 +102,21 @@ bool CreatePage(Sheet* s, int i) {
   else
     sp.hwnd = CreateDialogParamW(p->hInstance, p->pszTemplate, s->hwnd, p->pfnDlgProc, (LPARAM)p);
   if (!sp.hwnd) return false;
-  RECT rc;
-  GetWindowRect(s->tab, &rc);
-  RECT client{0, 0, rc.right - rc.left, rc.bottom - rc.top};
-  SendMessageW(s->tab, TCM_ADJUSTRECT, FALSE, (LPARAM)&client);
-  SetWindowPos(sp.hwnd, nullptr, 7 + client.left, 7 + client.top, client.right - client.left,
-               client.bottom - client.top, SWP_NOZORDER | SWP_NOACTIVATE);
+  // A sheet is as large as its largest page: a page (made at its template's size) that does not
+  // fit the room the tabs leave makes the sheet grow.
+  RECT own;
+  GetWindowRect(sp.hwnd, &own);
+  RECT client = PageArea(s);
+  const int dx = std::max(0, int((own.right - own.left) - (client.right - client.left)));
+  const int dy = std::max(0, int((own.bottom - own.top) - (client.bottom - client.top)));
+  if (dx || dy) {
+    GrowSheet(s, dx, dy);
+    client = PageArea(s);
+  }
+  for (const SheetPage& other : s->pages)
+    if (other.hwnd)
+      SetWindowPos(other.hwnd, nullptr, 7 + client.left, 7 + client.top, client.right - client.left,
+                   client.bottom - client.top, SWP_NOZORDER | SWP_NOACTIVATE);
   return true;
 }
 

@@ -273,6 +273,55 @@ struct CaptionTemplate {
   }
 } gCaptionTemplate;
 
+// A page larger than the sheet's room makes the sheet grow when it is first shown: every page
+// takes the new room and the buttons stay at the lower right corner, inside the sheet.
+TEST_F(PropSheetTest, ALargePageMakesTheSheetGrow) {
+  struct {
+    DLGTEMPLATE t{};
+    WORD menu = 0, cls = 0, title = 0;
+  } large;
+  large.t.style = WS_CHILD | DS_CONTROL;
+  large.t.cx = 420;
+  large.t.cy = 300;
+  PROPSHEETPAGEW p{};
+  p.dwSize = sizeof(p);
+  p.dwFlags = PSP_DLGINDIRECT | PSP_USETITLE;
+  p.pResource = &large.t;
+  p.pszTitle = (LPCWSTR)u"Large";
+  p.pfnDlgProc = PageProc;
+  p.lParam = 3;
+  HPROPSHEETPAGE pages[2] = {MakePage(1, u"First"), CreatePropertySheetPageW(&p)};
+  PROPSHEETHEADERW h{};
+  h.dwSize = sizeof(h);
+  h.pszCaption = (LPCWSTR)u"Test";
+  h.nPages = 2;
+  h.phpage = pages;
+  zplat::PushDialogScript([](HWND sheet) {
+    HWND first = PropSheet_GetCurrentPageHwnd(sheet);
+    RECT before, small;
+    GetWindowRect(sheet, &before);
+    GetWindowRect(first, &small);
+    ASSERT_TRUE(SendMessageW(sheet, PSM_SETCURSEL, 1, 0));
+    HWND page = PropSheet_GetCurrentPageHwnd(sheet);
+    RECT after, rc, ok, other;
+    GetWindowRect(sheet, &after);
+    GetWindowRect(page, &rc);
+    GetWindowRect(GetDlgItem(sheet, IDOK), &ok);
+    GetWindowRect(first, &other);
+    EXPECT_GT(after.right - after.left, before.right - before.left);
+    EXPECT_GT(after.bottom - after.top, before.bottom - before.top);
+    // The page keeps the size of its template (it was larger than the first page's room).
+    EXPECT_GT(rc.right - rc.left, small.right - small.left);
+    EXPECT_EQ(rc.right - rc.left, other.right - other.left);
+    EXPECT_EQ(rc.bottom - rc.top, other.bottom - other.top);
+    EXPECT_GE(ok.top, rc.bottom);
+    EXPECT_LE(ok.right, after.right);
+    EXPECT_LE(ok.bottom, after.bottom);
+    PropSheet_PressButton(sheet, PSBTN_CANCEL);
+  });
+  PropertySheetW(&h);
+}
+
 }  // namespace
 
 // A tab shows the page's own title, else its template's caption, as Windows does.
