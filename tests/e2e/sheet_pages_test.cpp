@@ -1,0 +1,192 @@
+// The printing preferences of the shipped driver as an application opens them: DocumentPropertiesW
+// with a prompt on the headless sheet, a person's changes on the Basics, Layout and Quality pages,
+// OK, and the returned device mode printed by zedq-print: the job header and the page operators
+// carry every change. Cancel gives the caller's device mode back untouched.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <commctrl.h>
+#include <prsht.h>
+#include <windows.h>
+#include <winspool.h>
+#include <zplat/spooler.h>
+#include <zplat/testkit.h>
+#include <zplat/user.h>
+
+#include <pxldump/pxl.h>
+
+#include "settings/oemdev.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+LPWSTR Name() {
+  return const_cast<LPWSTR>(ZPLAT_DEFAULT_PRINTER);
+}
+
+std::u16string TabTitle(HWND sheet, int i) {
+  WCHAR text[64] = {};
+  TCITEMW item{};
+  item.mask = TCIF_TEXT;
+  item.pszText = text;
+  item.cchTextMax = 64;
+  SendMessageW(PropSheet_GetTabControl(sheet), TCM_GETITEMW, i, reinterpret_cast<LPARAM>(&item));
+  return text;
+}
+
+HWND ShowPage(HWND sheet, const std::u16string& title) {
+  HWND tab = PropSheet_GetTabControl(sheet);
+  for (int i = 0, n = int(SendMessageW(tab, TCM_GETITEMCOUNT, 0, 0)); i < n; ++i)
+    if (TabTitle(sheet, i) == title) {
+      SendMessageW(sheet, PSM_SETCURSEL, i, 0);
+      zplat::PumpMessages();
+      return PropSheet_GetCurrentPageHwnd(sheet);
+    }
+  ADD_FAILURE() << "no page " << std::string(title.begin(), title.end());
+  return nullptr;
+}
+
+void Pick(HWND page, int id, const std::u16string& item) {
+  HWND combo = GetDlgItem(page, id);
+  const int n = int(SendMessageW(combo, CB_GETCOUNT, 0, 0));
+  for (int i = 0; i < n; ++i) {
+    WCHAR text[128] = {};
+    SendMessageW(combo, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text));
+    if (item == text) {
+      zplat::ChooseComboItem(combo, i);
+      zplat::PumpMessages();
+      return;
+    }
+  }
+  ADD_FAILURE() << "no item " << std::string(item.begin(), item.end()) << " in " << id;
+}
+
+void Click(HWND page, int id) {
+  ASSERT_NE(nullptr, GetDlgItem(page, id)) << id;
+  zplat::Click(GetDlgItem(page, id));
+  zplat::PumpMessages();
+}
+
+void Type(HWND page, int id, const std::u16string& text) {
+  HWND edit = GetDlgItem(page, id);
+  SetFocus(edit);
+  SendMessageW(edit, EM_SETSEL, 0, -1);
+  zplat::TypeText(edit, text);
+  zplat::PumpMessages();
+}
+
+// What a person does on each page: landscape, Tray 2 and three copies on the Basics page; two-sided
+// printing on the Layout page; black and white at 1200 dpi on the Quality page.
+void ChangeEveryPage(HWND sheet) {
+  HWND basics = ShowPage(sheet, u"Basic");
+  ASSERT_NE(nullptr, basics);
+  Click(basics, 1023);
+  Pick(basics, 1006, u"Tray 2");
+  Type(basics, 1011, u"3");
+  HWND layout = ShowPage(sheet, u"Layout");
+  ASSERT_NE(nullptr, layout);
+  Pick(layout, 1286, u"2-Sided");
+  HWND quality = ShowPage(sheet, u"Quality");
+  ASSERT_NE(nullptr, quality);
+  Pick(quality, 1833, u"Black and White");
+  Pick(quality, 1013, u"1200 dpi");
+}
+
+class SheetPagesTest : public zplat::test::HostTest {
+ protected:
+  void SetUp() override {
+    HostTest::SetUp();
+    zplat::ResetUser();
+  }
+  void TearDown() override {
+    zplat::ResetUser();
+    HostTest::TearDown();
+  }
+  static std::vector<BYTE> Default() {
+    std::vector<BYTE> dm(DOCDMODE_SIZE, 0);
+    EXPECT_EQ(IDOK, DocumentPropertiesW(nullptr, nullptr, Name(), reinterpret_cast<DEVMODEW*>(dm.data()),
+                                        nullptr, DM_OUT_BUFFER));
+    return dm;
+  }
+  // The sheet opened on `in` with the changes of every page, ended with the button.
+  static LONG Prompt(std::vector<BYTE>& in, std::vector<BYTE>& out, int button) {
+    zplat::PushDialogScript([&](HWND sheet) {
+      ChangeEveryPage(sheet);
+      zplat::Click(GetDlgItem(sheet, button));
+    });
+    return DocumentPropertiesW(nullptr, nullptr, Name(), reinterpret_cast<DEVMODEW*>(out.data()),
+                               reinterpret_cast<DEVMODEW*>(in.data()),
+                               DM_IN_BUFFER | DM_IN_PROMPT | DM_OUT_BUFFER);
+  }
+  // zedq-print's job for the device mode, decoded.
+  pxl::Document Print(const std::vector<BYTE>& devmode) {
+    const fs::path file = fs::path(HostRoot()) / "prompted.bin", prn = fs::path(HostRoot()) / "prompted.prn";
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(devmode.data()), devmode.size());
+    std::vector<std::string> args = {ZEDQ_PRINT_TOOL, "--devmode",
+                                     file.string(),   "-o",
+                                     prn.string(),    std::string(ZEDQ_SOURCE_DIR) + "/examples/sample.job"};
+    const std::string errPath = HostRoot() + "/print.err";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    int status = -1;
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) waitpid(pid, &status, 0);
+    posix_spawn_file_actions_destroy(&actions);
+    std::ifstream err(errPath);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << std::string((std::istreambuf_iterator<char>(err)), std::istreambuf_iterator<char>());
+    return pxl::decodeFile(prn.string());
+  }
+};
+
+TEST_F(SheetPagesTest, ChangesOnEveryPageReachThePrintedJob) {
+  std::vector<BYTE> in = Default(), out(DOCDMODE_SIZE, 0);
+  ASSERT_EQ(IDOK, Prompt(in, out, IDOK));
+  pxl::Document doc = Print(out);
+  ASSERT_TRUE(doc.ok()) << doc.problemText();
+  // The job header.
+  EXPECT_EQ(std::optional<std::string>("LANDSCAPE"), doc.pjlSet("ORIENTATION"));
+  EXPECT_EQ(std::optional<std::string>("TRAY2"), doc.pjlSet("MEDIASOURCE"));
+  EXPECT_NE(std::optional<std::string>("OFF"), doc.pjlSet("DUPLEX"));
+  EXPECT_TRUE(doc.pjlSet("DUPLEX").has_value());
+  EXPECT_EQ(std::optional<std::string>("1200"), doc.pjlSet("RESOLUTION"));
+  EXPECT_EQ(std::optional<std::string>("BLACK"), doc.pjlSet("COLORMODE"));
+  // The page operators.
+  const pxl::Operator& begin = doc.first("BeginPage");
+  EXPECT_EQ(1, begin.integer("Orientation")) << pxl::formatOperator(begin);  // landscape
+  EXPECT_TRUE(begin.has("DuplexPageMode")) << pxl::formatOperator(begin);
+  ASSERT_FALSE(doc.all("EndPage").empty());
+  for (const pxl::Operator* end : doc.all("EndPage")) EXPECT_EQ(3, end->integer("PageCopies"));
+}
+
+TEST_F(SheetPagesTest, CancelGivesTheInputBackUnchanged) {
+  std::vector<BYTE> in = Default();
+  const std::vector<BYTE> given = in;
+  std::vector<BYTE> out(DOCDMODE_SIZE, 0xAB);
+  ASSERT_EQ(IDCANCEL, Prompt(in, out, IDCANCEL));
+  EXPECT_EQ(given, in);
+  EXPECT_EQ(std::vector<BYTE>(DOCDMODE_SIZE, 0xAB), out);
+  // The same buffer in and out: the application's device mode stays as it was.
+  std::vector<BYTE> same = given;
+  ASSERT_EQ(IDCANCEL, Prompt(same, same, IDCANCEL));
+  EXPECT_EQ(given, same);
+}
+
+}  // namespace
