@@ -14,12 +14,12 @@
 namespace sheettest {
 
 struct FreeSheetContext {
-  void operator()(SheetContext* p) const { std::free(p); }
+  void operator()(SheetContext* p) const { std::free(reinterpret_cast<BYTE*>(p) - SHEET_CONTEXT_PLACEMENT); }
 };
 using SheetContextPtr = std::unique_ptr<SheetContext, FreeSheetContext>;
 
 inline SheetContextPtr NewSheetContext() {
-  SheetContextPtr context(static_cast<SheetContext*>(std::calloc(1, sizeof(SheetContext))));
+  SheetContextPtr context(PlaceSheetContext(std::calloc(1, sizeof(SheetContext) + SHEET_CONTEXT_PLACEMENT)));
   context->pSelf = context->pSelfTrailer = context.get();
   context->cbSize = sizeof(SheetContext);
   context->pWorking = &context->Working;

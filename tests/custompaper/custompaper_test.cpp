@@ -306,7 +306,7 @@ TEST_F(CustomPaperSave, TheSheetKeepsTheRecordAsTheDialogOpenedItUntilTheSave) {
   // Opened twice (the first edit cancelled): one copy of the stored record.
   ASSERT_TRUE(BeginCustomPaperEdit(&page));
   ASSERT_TRUE(BeginCustomPaperEdit(&page));
-  ASSERT_NE(lists->pCustomPaperAtOpen, nullptr);
+  ASSERT_TRUE(lists->pCustomPaperAtOpen != nullptr);
   EXPECT_EQ(+lists->CustomPaperBuf.nCount, 2);
   EXPECT_EQ(std::memcmp(lists->pCustomPaperAtOpen, &lists->CustomPaperBuf, sizeof(CustomPaperData)), 0);
 
@@ -316,7 +316,7 @@ TEST_F(CustomPaperSave, TheSheetKeepsTheRecordAsTheDialogOpenedItUntilTheSave) {
     papers.push_back(
         Paper((u"Paper " + std::u16string(1, char16_t(u'A' + i))).c_str(), 90000, 90000, SHORT(512 + i)));
   ASSERT_TRUE(SaveCustomPapers(nullptr, &page, papers.data(), LONG(papers.size())));
-  EXPECT_EQ(lists->pCustomPaperAtOpen, nullptr);
+  EXPECT_TRUE(lists->pCustomPaperAtOpen == nullptr);
   EXPECT_EQ(+lists->CustomPaperBuf.nCount, 10);
   auto forms = UserForms();
   EXPECT_EQ(forms.size(), 10u);

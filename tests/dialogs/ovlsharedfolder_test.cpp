@@ -87,7 +87,7 @@ TEST_F(OvlSharedFolderTest, OkRefusesAFolderThatIsNoWritableNetworkFolderAndStay
   EXPECT_EQ(Run(), IDOK);
   EXPECT_EQ(shownAtStart, u"\\\\srv\\old");
   EXPECT_EQ(Path(), u"\\\\SRV\\ovl");
-  EXPECT_EQ(dev().nOverlaySharedStatus, OVERLAY_FOLDER_WRITABLE);
+  EXPECT_EQ(+dev().nOverlaySharedStatus, OVERLAY_FOLDER_WRITABLE);
   const auto& boxes = zplat::MessageBoxLog();
   ASSERT_EQ(boxes.size(), std::size(refusals) + 1);
   for (size_t i = 0; i < boxes.size(); ++i) {

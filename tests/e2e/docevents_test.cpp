@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "common/packed_text.h"
 #include "settings/oemdev.h"
 
 namespace {
@@ -561,7 +562,7 @@ TEST_F(ShippedDriverEvents, SettingUpAPrinterInstallsTheSharedWatermarksThatAJob
   std::vector<WMKINFO> installed(texts.size());
   for (size_t i = 0; i < texts.size(); ++i) {
     ASSERT_TRUE(readRecord(int(i + 1), &installed[i])) << i;
-    EXPECT_EQ(std::u16string(installed[i].szWmkStr), texts[i]);
+    EXPECT_EQ(packedtext::Read(installed[i].szWmkStr, sizeof installed[i].szWmkStr), texts[i]);
   }
   WMKINFO none{};
   EXPECT_FALSE(readRecord(int(texts.size() + 1), &none));

@@ -177,8 +177,8 @@ TEST_F(EasySetApplyTest, UnreadableSetChangesNothing) {
 TEST_F(EasySetApplyTest, RestoreItemsDecideWhichSheetListsASetReplaces) {
   LoadSheetLists(&page_);
   SheetWorkArea* w = work();
-  ASSERT_NE(w->InterSheetLists[0], nullptr);
-  ASSERT_NE(w->pPersonalWatermarks, nullptr);
+  ASSERT_TRUE(w->InterSheetLists[0] != nullptr);
+  ASSERT_TRUE(w->pPersonalWatermarks != nullptr);
   // The sheet's first per-page list and a personal watermark as the set records them.
   auto* list = static_cast<INTERSHEETLIST*>(w->InterSheetLists[0]);
   lstrcpyW(list->szName, u"FromSet");
@@ -203,40 +203,40 @@ TEST_F(EasySetApplyTest, RestoreItemsDecideWhichSheetListsASetReplaces) {
 
   ASSERT_TRUE(ApplyEasySet(off.get(), &page_));
   EXPECT_EQ(Text(static_cast<INTERSHEETLIST*>(w->InterSheetLists[0])->szName, 17), u"Changed");
-  EXPECT_EQ(w->nPersonalWatermarks, 0u);
+  EXPECT_EQ(+w->nPersonalWatermarks, 0u);
 
   ASSERT_TRUE(ApplyEasySet(on.get(), &page_));
   EXPECT_EQ(Text(static_cast<INTERSHEETLIST*>(w->InterSheetLists[0])->szName, 17), u"FromSet");
-  ASSERT_EQ(w->nPersonalWatermarks, 1u);
+  ASSERT_EQ(+w->nPersonalWatermarks, 1u);
   EXPECT_EQ(Text(static_cast<WatermarkRecord*>(w->pPersonalWatermarks)[0].szWmkTitle, 32), u"Mine");
   // The order names every watermark the sheet now has.
-  EXPECT_EQ(w->nWatermarkOrder, w->nSharedWatermarks + w->nPersonalWatermarks);
+  EXPECT_EQ(+w->nWatermarkOrder, w->nSharedWatermarks + w->nPersonalWatermarks);
 }
 
 TEST_F(EasySetApplyTest, SheetListsRoundTripThroughTheUserStores) {
   LoadSheetLists(&page_);
   SheetWorkArea* w = work();
-  for (int n = 0; n < 10; ++n) ASSERT_NE(w->InterSheetLists[n], nullptr) << n;
+  for (int n = 0; n < 10; ++n) ASSERT_TRUE(w->InterSheetLists[n] != nullptr) << n;
   lstrcpyW(static_cast<INTERSHEETLIST*>(w->InterSheetLists[4])->szName, u"Saved five");
   // One simulation profile (the readers hand over room for 12).
-  ASSERT_NE(w->apStoredProfiles[1], nullptr);
+  ASSERT_NE(+w->apStoredProfiles[1], nullptr);
   auto* simulation = static_cast<ResidentProfileEntry*>(w->apStoredProfiles[1]);
   lstrcpyW(simulation[0].szProfileName, u"Press");
   w->anPrinterProfileCount[1] = 1;
   SaveSheetLists(&page_);
   FreeSheetLists(&page_);
-  EXPECT_EQ(w->InterSheetLists[4], nullptr);
-  EXPECT_EQ(w->nPersonalWatermarks, 0u);
+  EXPECT_EQ(+w->InterSheetLists[4], nullptr);
+  EXPECT_EQ(+w->nPersonalWatermarks, 0u);
   LoadSheetLists(&page_);
-  ASSERT_NE(w->InterSheetLists[4], nullptr);
+  ASSERT_NE(+w->InterSheetLists[4], nullptr);
   EXPECT_EQ(Text(static_cast<INTERSHEETLIST*>(w->InterSheetLists[4])->szName, 17), u"Saved five");
-  ASSERT_EQ(w->anPrinterProfileCount[1], 1u);
+  ASSERT_EQ(+w->anPrinterProfileCount[1], 1u);
   EXPECT_EQ(Text(static_cast<ResidentProfileEntry*>(w->apStoredProfiles[1])[0].szProfileName, 41), u"Press");
-  EXPECT_EQ(w->anPrinterProfileCount[0], 0u);
+  EXPECT_EQ(+w->anPrinterProfileCount[0], 0u);
   // Loading again keeps the lists present.
   void* kept = w->InterSheetLists[4];
   LoadSheetLists(&page_);
-  EXPECT_EQ(w->InterSheetLists[4], kept);
+  EXPECT_EQ(+w->InterSheetLists[4], kept);
 }
 
 // The middle-server record of the user is copied to the current job's record once per sheet, on

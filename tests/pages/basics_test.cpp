@@ -629,6 +629,9 @@ TEST_F(BasicsPageTest, PictureOfThePage) {
 // ten runs, counted as the processor time this process spends (the sheet runs on this thread), so
 // that other programs busy on the machine do not decide; the wall-clock time is recorded beside it.
 TEST_F(BasicsPageTest, TheSheetOpensOnTheBasicsPageInUnder100ms) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "timed in the optimised build only";
+#endif
   std::vector<BYTE> in = Default(), out(DOCDMODE_SIZE, 0);
   auto cpuMs = [] {
     timespec t{};

@@ -21,7 +21,7 @@ namespace {
 // A sheet page with a context of its own: the working settings, the work area, the printer.
 struct TestSheet {
   TestSheet() {
-    context = static_cast<SheetContext*>(calloc(1, sizeof(SheetContext)));
+    context = PlaceSheetContext(calloc(1, sizeof(SheetContext) + SHEET_CONTEXT_PLACEMENT));
     context->pSelf = context->pSelfTrailer = context;
     context->cbSize = sizeof(SheetContext);
     context->pWorking = &context->Working;
@@ -29,7 +29,7 @@ struct TestSheet {
     page.dwSize = sizeof page;
     page.lParam = reinterpret_cast<LPARAM>(context);
   }
-  ~TestSheet() { free(context); }
+  ~TestSheet() { free(reinterpret_cast<BYTE*>(context) - SHEET_CONTEXT_PLACEMENT); }
   SheetContext* context;
   PROPSHEETPAGEW page{};
 };
@@ -325,7 +325,7 @@ TEST_F(PageAdaptersTest, ControlPlacesOfAStandAlonePageForTheMyTabMenu) {
   FreePageControlRects(page, &sheet.page, 101);
   EXPECT_EQ(nullptr, area.PageControlRects[layout]);
   RecordPageControlRects(page, &sheet.page, 161);
-  for (PageControlRect* p : area.PageControlRects) EXPECT_EQ(nullptr, p);
+  for (int i = 0; i < SHEET_DOC_PAGE_COUNT; ++i) EXPECT_TRUE(area.PageControlRects[i] == nullptr) << i;
   DestroyWindow(page);
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "common/packed_text.h"
 #include "easyset/transferstores.h"
 #include "modeldata/optionrows.h"
 #include "modeldata/optiontables.h"
@@ -94,7 +95,7 @@ class WatermarkTransfer : public zplat::test::HostTest {
   }
   std::vector<std::u16string> Titles(const WatermarkRecord* list, DWORD n) {
     std::vector<std::u16string> out;
-    for (DWORD i = 0; i < n; ++i) out.push_back(list[i].szWmkTitle);
+    for (DWORD i = 0; i < n; ++i) out.push_back(packedtext::Read(list[i].szWmkTitle, sizeof list[i].szWmkTitle));
     return out;
   }
 

@@ -315,6 +315,22 @@ static_assert(sizeof(SheetContext) == offsetof(SheetContext, pSelfTrailer) + 8);
 
 #pragma pack(pop)
 
+// The context's layout is fixed byte by byte; its device-mode objects, the preview copy and the
+// work area all sit 2 bytes past an 8-byte boundary. A context is therefore placed 2 bytes into
+// its (16-byte aligned) block, so that those records, which the pages and the settings code reach
+// through plain pointers, are naturally aligned.
+#define SHEET_CONTEXT_PLACEMENT 2
+static_assert((offsetof(SheetContext, Working) + SHEET_CONTEXT_PLACEMENT) % 8 == 0);
+static_assert((offsetof(SheetContext, Reference) + SHEET_CONTEXT_PLACEMENT) % 8 == 0);
+static_assert((offsetof(SheetContext, PreviewOemDev) + SHEET_CONTEXT_PLACEMENT) % 8 == 0);
+static_assert((offsetof(SheetContext, UiData.WorkArea) + SHEET_CONTEXT_PLACEMENT) % 8 == 0);
+
+// The context placed in a zero-filled block of sizeof(SheetContext) + SHEET_CONTEXT_PLACEMENT bytes.
+inline SheetContext* PlaceSheetContext(void* pBlock) {
+  return pBlock ? reinterpret_cast<SheetContext*>(static_cast<BYTE*>(pBlock) + SHEET_CONTEXT_PLACEMENT)
+                : nullptr;
+}
+
 // TRUE when the pointer names a complete context at its own address.
 inline BOOL IsValidSheetContext(const SheetContext* pContext) {
   return pContext && pContext->pSelf == pContext && pContext->pSelfTrailer == pContext &&

@@ -293,10 +293,10 @@ void FreeSheetProfileLists(LPPROPSHEETPAGEW pPage) {
   SheetWorkArea* w = WorkArea(pPage);
   if (!w) return;
   for (int k = 0; k < 3; ++k) {
-    for (void** p : {&w->apStoredProfiles[k], &w->apWorkingProfiles[k], &w->apDeviceProfiles[k]}) {
-      if (*p) LocalFree(*p);
-      *p = nullptr;
-    }
+    if (w->apStoredProfiles[k]) LocalFree(w->apStoredProfiles[k]);
+    if (w->apWorkingProfiles[k]) LocalFree(w->apWorkingProfiles[k]);
+    if (w->apDeviceProfiles[k]) LocalFree(w->apDeviceProfiles[k]);
+    w->apStoredProfiles[k] = w->apWorkingProfiles[k] = w->apDeviceProfiles[k] = nullptr;
     w->anPrinterProfileCount[k] = 0;
     w->anWorkingProfileCount[k] = 0;
     w->anDeviceProfileCount[k] = 0;

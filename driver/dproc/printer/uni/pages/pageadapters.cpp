@@ -488,7 +488,8 @@ const LONG* CatalogPageOf(LONG lPageId) {
   return nullptr;
 }
 
-PageControlRect** PageControlSlot(HWND hPageWnd, LPPROPSHEETPAGEW pPage, LONG lPageId) {
+// The slot is a field of the packed work area: it is read and written bytewise.
+void* PageControlSlot(HWND hPageWnd, LPPROPSHEETPAGEW pPage, LONG lPageId) {
   const LONG lIndex = PageIndexOf(lPageId);
   if (lIndex < 0) return nullptr;
   if (!pPage) pPage = GetDlgSheetPage(hPageWnd);
@@ -496,34 +497,38 @@ PageControlRect** PageControlSlot(HWND hPageWnd, LPPROPSHEETPAGEW pPage, LONG lP
   return pArea ? &pArea->PageControlRects[lIndex] : nullptr;
 }
 
-void FreeRects(PageControlRect** ppSlot) {
-  if (!*ppSlot) return;
-  if (HGLOBAL hMem = GlobalHandle(*ppSlot)) {
+void StoreRects(void* pSlot, PageControlRect* pRects) { memcpy(pSlot, &pRects, sizeof pRects); }
+
+void FreeRects(void* pSlot) {
+  PageControlRect* pRects = nullptr;
+  memcpy(&pRects, pSlot, sizeof pRects);
+  if (!pRects) return;
+  if (HGLOBAL hMem = GlobalHandle(pRects)) {
     GlobalUnlock(hMem);
     GlobalFree(hMem);
   }
-  *ppSlot = nullptr;
+  StoreRects(pSlot, nullptr);
 }
 
 }  // namespace
 
 void RecordPageControlRects(HWND hPageWnd, LPPROPSHEETPAGEW pPage, LONG lPageId) {
   if (!IsMyTabSheet(hPageWnd) || IsHostedInMyTab(pPage)) return;
-  PageControlRect** ppSlot = PageControlSlot(hPageWnd, pPage, lPageId);
+  void* pSlot = PageControlSlot(hPageWnd, pPage, lPageId);
   const LONG* pFirst = CatalogPageOf(lPageId);
-  if (!ppSlot || !pFirst) return;
+  if (!pSlot || !pFirst) return;
   LONG lCount = 0;
   for (const LONG* p = pFirst; *p && *p != MYTAB_PAGE_END; ++p)
     if (*p != MYTAB_GROUP_END && IsControlAvailable(pPage, *p)) ++lCount;
   // A page recorded again (a second WM_INITDIALOG) gives its earlier array back first.
-  FreeRects(ppSlot);
+  FreeRects(pSlot);
   HGLOBAL hMem = GlobalAlloc(GHND, static_cast<SIZE_T>(lCount + 1) * sizeof(PageControlRect));
   auto* pRects = hMem ? static_cast<PageControlRect*>(GlobalLock(hMem)) : nullptr;
   if (!pRects) {
     if (hMem) GlobalFree(hMem);
     return;
   }
-  *ppSlot = pRects;
+  StoreRects(pSlot, pRects);
   PageControlRect* pRow = pRects;
   for (const LONG* p = pFirst; *p && *p != MYTAB_PAGE_END && pRow < pRects + lCount; ++p) {
     if (*p == MYTAB_GROUP_END || !IsControlAvailable(pPage, *p)) continue;
@@ -542,5 +547,5 @@ void RecordPageControlRects(HWND hPageWnd, LPPROPSHEETPAGEW pPage, LONG lPageId)
 
 void FreePageControlRects(HWND hPageWnd, LPPROPSHEETPAGEW pPage, LONG lPageId) {
   if (!IsMyTabSheet(hPageWnd) || IsHostedInMyTab(pPage)) return;
-  if (PageControlRect** ppSlot = PageControlSlot(hPageWnd, pPage, lPageId)) FreeRects(ppSlot);
+  if (void* pSlot = PageControlSlot(hPageWnd, pPage, lPageId)) FreeRects(pSlot);
 }
