@@ -31,7 +31,9 @@
 #include <pxldump/pxl.h>
 #include <vdfc/layout.h>
 
+#include "pages/pageadapters.h"
 #include "settings/oemdev.h"
+#include "sheetcontext/sheetcontext.h"
 
 extern char** environ;
 
@@ -135,6 +137,12 @@ void Click(HWND page, int id) {
 
 bool Checked(HWND page, int id) {
   return SendMessageW(GetDlgItem(page, id), BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+
+// The sheet behind a page window.
+SheetContext* ContextOf(HWND page) {
+  auto* pPage = reinterpret_cast<PROPSHEETPAGEW*>(GetWindowLongPtrW(page, DWLP_USER));
+  return pPage ? reinterpret_cast<SheetContext*>(pPage->lParam) : nullptr;
 }
 
 // The text of a source file of the shipped model.
@@ -469,6 +477,35 @@ TEST_F(BasicsPageTest, ValuesOutOfRangeKeepThePageWithItsMessage) {
     EXPECT_EQ(basics, stayed);
     EXPECT_EQ(c.focus, focus);
   }
+}
+
+// On a sheet that carries My Tab the stand-alone page records where its catalogue controls lie, for
+// the My Tab menu of a right click on the page.
+TEST_F(BasicsPageTest, TheStandAlonePageRecordsItsControlPlacesForMyTab) {
+  std::vector<BYTE> in = Default(), out;
+  bool carriesMyTab = false;
+  std::vector<LONG> ids;
+  RECT paperPlace{-1, -1, -1, -1}, paperRecorded{};
+  ASSERT_EQ(IDCANCEL, Run(
+                          in, out,
+                          [&](HWND, HWND page) {
+                            SheetWorkArea& area = ContextOf(page)->UiData.WorkArea;
+                            carriesMyTab = area.MyTabShown != 0;
+                            const PageControlRect* rows = area.PageControlRects[0];  // Basics: the first page
+                            for (const PageControlRect* r = rows; r && r->lControlId; ++r) {
+                              ids.push_back(r->lControlId);
+                              if (r->lControlId == 1000) paperRecorded = r->rc;
+                            }
+                            GetWindowRect(GetDlgItem(page, 1000), &paperPlace);
+                            MapWindowPoints(nullptr, page, reinterpret_cast<POINT*>(&paperPlace), 2);
+                          },
+                          IDCANCEL));
+  ASSERT_TRUE(carriesMyTab);
+  EXPECT_NE(ids.end(), std::find(ids.begin(), ids.end(), 1000));
+  EXPECT_NE(ids.end(), std::find(ids.begin(), ids.end(), 1011));
+  EXPECT_EQ(
+      (std::vector<LONG>{paperPlace.left, paperPlace.top, paperPlace.right, paperPlace.bottom}),
+      (std::vector<LONG>{paperRecorded.left, paperRecorded.top, paperRecorded.right, paperRecorded.bottom}));
 }
 
 // Default puts every control of the page back to the printer's defaults; on a page that already

@@ -411,6 +411,7 @@ void InitBasicsPage(HWND hDlg, LPPROPSHEETPAGEW pPage) {
   if (!IsHostedInMyTab(pPage)) SetWindowLongPtrW(hDlg, GWLP_ID, BASICS_PAGE_ID);
   ReplaceDlgDispStringCmnItem(hDlg, g_CommonDispStrings, BASICS_PAGE_ID, pPage);
   if (const DispStringRow* pTable = FindDialogDispStrings(BASICS_PAGE_ID)) ReplaceDlgDispString(hDlg, pTable);
+  RecordPageControlRects(hDlg, pPage, BASICS_PAGE_ID);
   if (!IsHostedInMyTab(pPage)) {
     CreateInfoIconTips(hDlg);
     BasicsTipWindow = CreateTooltipWindow(hDlg);
@@ -650,6 +651,7 @@ extern "C" ZEDQ_EXPORT INT_PTR WINAPI Prc_DocPaper1Proc(HWND hDlg, UINT uMsg, WP
       OnPaint(hDlg);
       return 1;
     case WM_DESTROY:
+      FreePageControlRects(hDlg, pPage, BASICS_PAGE_ID);
       if (BasicsTipWindow && GetParent(BasicsTipWindow) == hDlg) BasicsTipWindow = nullptr;
       return 0;
     case WM_HELP:
