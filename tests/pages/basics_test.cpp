@@ -180,7 +180,7 @@ const char kDependentRules[] =
     "  term JobRetention JobRetentionOn compare=eq\n"
     "  term Collate CollateOff compare=eq\n"
     "  postfix 0 1 and end\n"
-    "  action change param=211\n"
+    "  action change param=212\n"
     "  action grey\n\n";
 const char kAvailabilityRules[] =
     "# Transparencies do not feed from the paper trays.\n"
@@ -220,7 +220,7 @@ const fs::path& DriverFolder() {
   InsertAfter(model, "section CstMessageStr",
               "  entry Cst_206 \"Transparencies can only be fed from the Bypass Tray or Trays 3 and 4.\"\n");
   InsertAfter(model, "section ChgMessageStr",
-              "  entry Chg_211 \"- Collate will be turned on: a proof print is one collated set.\\\\n\"\n");
+              "  entry Chg_212 \"- Collate will be turned on: a proof print is one collated set.\\\\n\"\n");
   for (const auto& [name, text] : {std::pair{"ZEDQ_UIC.VDF", rules}, std::pair{"ZEDQ_DEV.VDF", model}}) {
     std::vector<uint8_t> bytes = vdfc::compileText(text, name);
     std::ofstream(g_driverFolder / name, std::ios::binary)
