@@ -31,7 +31,9 @@
 #include <pxldump/pxl.h>
 #include <vdfc/layout.h>
 
+#include "pages/pageadapters.h"
 #include "settings/oemdev.h"
+#include "sheetcontext/sheetcontext.h"
 
 extern char** environ;
 
@@ -135,6 +137,19 @@ void Click(HWND page, int id) {
 
 bool Checked(HWND page, int id) {
   return SendMessageW(GetDlgItem(page, id), BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+
+// The sheet behind a page window and its working settings.
+SheetContext* ContextOf(HWND page) {
+  auto* pPage = reinterpret_cast<PROPSHEETPAGEW*>(GetWindowLongPtrW(page, DWLP_USER));
+  return pPage ? reinterpret_cast<SheetContext*>(pPage->lParam) : nullptr;
+}
+const OEMDEV& WorkingOf(HWND page) {
+  return ContextOf(page)->pWorking->oem;
+}
+
+void SetCheck(HWND page, int id, bool on) {
+  SendMessageW(GetDlgItem(page, id), BM_SETCHECK, on ? BST_CHECKED : BST_UNCHECKED, 0);
 }
 
 // The text of a source file of the shipped model.
@@ -469,6 +484,79 @@ TEST_F(BasicsPageTest, ValuesOutOfRangeKeepThePageWithItsMessage) {
     EXPECT_EQ(basics, stayed);
     EXPECT_EQ(c.focus, focus);
   }
+}
+
+// Leaving the page stores the check boxes it re-reads in their order: collate, then (after the
+// output method, which needs a selection) the paper options. The offset box is stored by its click
+// only.
+TEST_F(BasicsPageTest, LeavingThePageStoresTheCheckBoxesInOrder) {
+  std::vector<BYTE> in = Default(), out;
+  const OEMDEV defaults = Doc(in).oem;
+  struct Seen {
+    HWND stayed = nullptr;
+    BYTE collate = 0, offset = 0, option1 = 0, option2 = 0;
+  } refused{}, left{};
+  HWND basics = nullptr;
+  ASSERT_EQ(IDOK, Run(in, out, [&](HWND sheet, HWND page) {
+              basics = page;
+              SetCheck(page, 1014, !defaults.bCollate);
+              SetCheck(page, 1018, !defaults.bJobOffset);
+              SetCheck(page, 1193, !defaults.bPaperOption1);
+              // An output method list without a selection keeps the page: collate is stored by
+              // then, the paper options are not.
+              HWND methods = GetDlgItem(page, 1138);
+              const LRESULT method = SendMessageW(methods, CB_GETCURSEL, 0, 0);
+              SendMessageW(methods, CB_SETCURSEL, WPARAM(-1), 0);
+              ShowPage(sheet, u"Layout");
+              const OEMDEV& o = WorkingOf(page);
+              refused = {PropSheet_GetCurrentPageHwnd(sheet), o.bCollate, o.bJobOffset, o.bPaperOption1,
+                         o.bPaperOption2};
+              SendMessageW(methods, CB_SETCURSEL, WPARAM(method), 0);
+              ShowPage(sheet, u"Layout");
+              const OEMDEV& o2 = WorkingOf(page);
+              left = {PropSheet_GetCurrentPageHwnd(sheet), o2.bCollate, o2.bJobOffset, o2.bPaperOption1,
+                      o2.bPaperOption2};
+            }));
+  EXPECT_EQ(basics, refused.stayed);
+  EXPECT_EQ(!defaults.bCollate, refused.collate);
+  EXPECT_EQ(defaults.bPaperOption1, refused.option1);
+  EXPECT_EQ(defaults.bJobOffset, refused.offset);
+  EXPECT_NE(basics, left.stayed);
+  EXPECT_EQ(!defaults.bCollate, left.collate);
+  EXPECT_EQ(!defaults.bPaperOption1, left.option1);
+  EXPECT_EQ(defaults.bPaperOption2, left.option2);
+  EXPECT_EQ(defaults.bJobOffset, left.offset);
+  EXPECT_EQ(defaults.bJobOffset, Doc(out).oem.bJobOffset);
+  EXPECT_EQ(!defaults.bPaperOption1, Doc(out).oem.bPaperOption1);
+}
+
+// On a sheet that carries My Tab the stand-alone page records where its catalogue controls lie, for
+// the My Tab menu of a right click on the page.
+TEST_F(BasicsPageTest, TheStandAlonePageRecordsItsControlPlacesForMyTab) {
+  std::vector<BYTE> in = Default(), out;
+  bool carriesMyTab = false;
+  std::vector<LONG> ids;
+  RECT paperPlace{-1, -1, -1, -1}, paperRecorded{};
+  ASSERT_EQ(IDCANCEL, Run(
+                          in, out,
+                          [&](HWND, HWND page) {
+                            SheetWorkArea& area = ContextOf(page)->UiData.WorkArea;
+                            carriesMyTab = area.MyTabShown != 0;
+                            const PageControlRect* rows = area.PageControlRects[0];  // Basics: the first page
+                            for (const PageControlRect* r = rows; r && r->lControlId; ++r) {
+                              ids.push_back(r->lControlId);
+                              if (r->lControlId == 1000) paperRecorded = r->rc;
+                            }
+                            GetWindowRect(GetDlgItem(page, 1000), &paperPlace);
+                            MapWindowPoints(nullptr, page, reinterpret_cast<POINT*>(&paperPlace), 2);
+                          },
+                          IDCANCEL));
+  ASSERT_TRUE(carriesMyTab);
+  EXPECT_NE(ids.end(), std::find(ids.begin(), ids.end(), 1000));
+  EXPECT_NE(ids.end(), std::find(ids.begin(), ids.end(), 1011));
+  EXPECT_EQ(
+      (std::vector<LONG>{paperPlace.left, paperPlace.top, paperPlace.right, paperPlace.bottom}),
+      (std::vector<LONG>{paperRecorded.left, paperRecorded.top, paperRecorded.right, paperRecorded.bottom}));
 }
 
 // Default puts every control of the page back to the printer's defaults; on a page that already

@@ -68,6 +68,14 @@ const int kAvailabilityControls[] = {1193, 1195, 1194, 1196, 1898, 1005, 1003, 2
                                      1287, 1108, 2504, 2170, 1140, 1136, 1138, 1285, 1111, 1203, 1014};
 const int kShownWhenAvailable[] = {1898, 1005, 1003, 3051, 1108};
 
+BOOL CommitCollate(HWND hDlg, LPPROPSHEETPAGEW pPage) {
+  return CommitBasicsCheck(hDlg, pPage, 1014);
+}
+
+BOOL CommitPaperOptions(HWND hDlg, LPPROPSHEETPAGEW pPage) {
+  return CommitBasicsCheck(hDlg, pPage, 1193) && CommitBasicsCheck(hDlg, pPage, 1194);
+}
+
 void LockBasicsControls(HWND hDlg, LPPROPSHEETPAGEW pPage) {
   if (CanEditDocSettings(pPage)) return;
   for (int id : kBasicsLockedControls)
@@ -411,6 +419,7 @@ void InitBasicsPage(HWND hDlg, LPPROPSHEETPAGEW pPage) {
   if (!IsHostedInMyTab(pPage)) SetWindowLongPtrW(hDlg, GWLP_ID, BASICS_PAGE_ID);
   ReplaceDlgDispStringCmnItem(hDlg, g_CommonDispStrings, BASICS_PAGE_ID, pPage);
   if (const DispStringRow* pTable = FindDialogDispStrings(BASICS_PAGE_ID)) ReplaceDlgDispString(hDlg, pTable);
+  RecordPageControlRects(hDlg, pPage, BASICS_PAGE_ID);
   if (!IsHostedInMyTab(pPage)) {
     CreateInfoIconTips(hDlg);
     BasicsTipWindow = CreateTooltipWindow(hDlg);
@@ -446,9 +455,11 @@ LONG ValidateBasicsPage(HWND hDlg, LPPROPSHEETPAGEW pPage) {
     BOOL (*pfnCommit)(HWND, LPPROPSHEETPAGEW);
     int nFocusId;  // 0: none
   };
+  // The offset check box is not re-committed here: its click stores it.
   const Step kSteps[] = {{CommitPaperSize, 1000},   {CommitOutPaperSize, 1040}, {CommitZoomMode, 0},
                          {CommitZoomValue, 1033},   {CommitOrientation, 0},     {CommitPaperType, 1003},
-                         {CommitPaperSource, 1006}, {CommitCopies, 1011},       {CommitOutputMethod, 0}};
+                         {CommitPaperSource, 1006}, {CommitCopies, 1011},       {CommitCollate, 0},
+                         {CommitOutputMethod, 0},   {CommitPaperOptions, 0}};
   BOOL bOk = TRUE;
   for (const Step& step : kSteps) {
     if (step.pfnCommit == CommitPaperType && Cmn().MediaTypeDetail) continue;
@@ -456,9 +467,6 @@ LONG ValidateBasicsPage(HWND hDlg, LPPROPSHEETPAGEW pPage) {
       if (step.nFocusId) SetFocus(GetDlgItem(hDlg, step.nFocusId));
       bOk = FALSE;
       break;
-    }
-    if (step.pfnCommit == CommitCopies) {
-      for (int id : {1014, 1018, 1193, 1194}) CommitBasicsCheck(hDlg, pPage, id);
     }
   }
   if (pWork) pWork->ValidatingPage = 0;
@@ -650,6 +658,7 @@ extern "C" ZEDQ_EXPORT INT_PTR WINAPI Prc_DocPaper1Proc(HWND hDlg, UINT uMsg, WP
       OnPaint(hDlg);
       return 1;
     case WM_DESTROY:
+      FreePageControlRects(hDlg, pPage, BASICS_PAGE_ID);
       if (BasicsTipWindow && GetParent(BasicsTipWindow) == hDlg) BasicsTipWindow = nullptr;
       return 0;
     case WM_HELP:
