@@ -13,6 +13,7 @@
 
 #include "framework/helpsupport.h"
 #include "modeldata/capability.h"
+#include "pages/layoutpage.h"
 #include "pages/pageadapters.h"
 #include "sheetcontext/sheetcontext.h"
 
@@ -347,3 +348,31 @@ TEST_F(PageAdaptersTest, ContextHelpTargetOfARightClickOnAPage) {
 }
 
 }  // namespace
+
+// The Layout page itself records where its controls lie when it is created on a sheet that
+// carries My Tab, and gives the record back when it is destroyed.
+TEST_F(PageAdaptersTest, LayoutPageRecordsItsControlPlacesWhileItLives) {
+  TestSheet sheet;
+  SheetWorkArea& area = sheet.context->UiData.WorkArea;
+  area.MyTabShown = 1;
+  HWND page = CreateWindowExW(0, u"#32770", u"", WS_POPUP | WS_VISIBLE, 100, 50, 400, 300, nullptr, nullptr,
+                              nullptr, nullptr);
+  for (LONG id : {1779, 1289})
+    CreateWindowExW(0, u"BUTTON", u"", WS_CHILD | WS_VISIBLE, 10, 10 + 30 * (id == 1289), 100, 20, page,
+                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr, nullptr);
+  const LONG layout = PageIndexOf(101);
+
+  LayoutPageProc(page, WM_INITDIALOG, 0, reinterpret_cast<LPARAM>(&sheet.page));
+  const PageControlRect* rows = area.PageControlRects[layout];
+  ASSERT_NE(nullptr, rows);
+  std::vector<std::vector<LONG>> placed;
+  for (const PageControlRect* r = rows; r->lControlId; ++r)
+    if (r->lControlId == 1779 || r->lControlId == 1289)
+      placed.push_back({r->lControlId, r->rc.left, r->rc.top, r->rc.right, r->rc.bottom});
+  EXPECT_EQ((std::vector<std::vector<LONG>>{{1779, 10, 10, 110, 30}, {1289, 10, 40, 110, 60}}), placed);
+
+  LayoutPageProc(page, WM_DESTROY, 0, 0);
+  EXPECT_EQ(nullptr, area.PageControlRects[layout]);
+  DestroyWindow(page);
+  LayoutTipWindow = nullptr;
+}

@@ -266,6 +266,7 @@ void InitLayoutPage(HWND hDlg, LPPROPSHEETPAGEW pPage) {
     SetWindowLongPtrW(hDlg, GWLP_ID, LAYOUT_PAGE_ID);
   ReplaceDlgDispStringCmnItem(hDlg, g_CommonDispStrings, LAYOUT_PAGE_ID, pPage);
   if (const DispStringRow* pTable = FindDialogDispStrings(LAYOUT_PAGE_ID)) ReplaceDlgDispString(hDlg, pTable);
+  RecordPageControlRects(hDlg, pPage, LAYOUT_PAGE_ID);
   if (!IsHostedInMyTab(pPage)) {
     LayoutTipWindow = CreatePageTipWindow(hDlg);
     StoreStopIconRect(hDlg, InfoIconTable);
@@ -510,6 +511,7 @@ INT_PTR LayoutPageProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam) {
       PaintLayoutPage(hDlg);
       return 1;
     case WM_DESTROY:
+      if (pPage) FreePageControlRects(hDlg, pPage, LAYOUT_PAGE_ID);
       return 1;
     case WM_HELP: {
       auto* h = reinterpret_cast<HELPINFO*>(lParam);
