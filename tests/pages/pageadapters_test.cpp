@@ -376,3 +376,36 @@ TEST_F(PageAdaptersTest, LayoutPageRecordsItsControlPlacesWhileItLives) {
   DestroyWindow(page);
   LayoutTipWindow = nullptr;
 }
+
+// Default on a window that holds only some of the Layout page's check boxes (as the My Tab child
+// does) resets each field whose own control is there, whatever the others.
+TEST_F(PageAdaptersTest, LayoutDefaultResetsEachCheckBoxThatIsThere) {
+  const struct {
+    std::vector<LONG> ids;
+    std::vector<BYTE> after;  // bRotate180, bStopBlankPaper, bImgShift
+  } cases[] = {
+      {{1289}, {0, 1, 1}},
+      {{1290, 1291}, {1, 0, 0}},
+      {{1289, 1290, 1291}, {0, 0, 0}},
+  };
+  for (const auto& c : cases) {
+    TestSheet sheet;
+    OEMDEV& oem = sheet.context->Working.oem;
+    HWND page = CreateWindowExW(0, u"#32770", u"", WS_POPUP | WS_VISIBLE, 100, 50, 400, 300, nullptr, nullptr,
+                                nullptr, nullptr);
+    for (LONG id : c.ids)
+      CreateWindowExW(0, u"BUTTON", u"", WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX, 10, 10, 100, 20, page,
+                      reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr, nullptr);
+    LayoutPageProc(page, WM_INITDIALOG, 0, reinterpret_cast<LPARAM>(&sheet.page));
+    oem.bRotate180 = oem.bStopBlankPaper = oem.bImgShift = 1;
+    for (LONG id : c.ids) SendDlgItemMessageW(page, id, BM_SETCHECK, BST_CHECKED, 0);
+
+    LayoutPageProc(page, WM_COMMAND, 1032, 0);
+    EXPECT_EQ(c.after, (std::vector<BYTE>{oem.bRotate180, oem.bStopBlankPaper, oem.bImgShift}))
+        << c.ids.size();
+    for (LONG id : c.ids) EXPECT_EQ(BST_UNCHECKED, SendDlgItemMessageW(page, id, BM_GETCHECK, 0, 0)) << id;
+    LayoutPageProc(page, WM_DESTROY, 0, 0);
+    DestroyWindow(page);
+    LayoutTipWindow = nullptr;
+  }
+}
