@@ -13,6 +13,7 @@
 
 #include "framework/helpsupport.h"
 #include "modeldata/capability.h"
+#include "pages/layoutpage.h"
 #include "pages/pageadapters.h"
 #include "sheetcontext/sheetcontext.h"
 
@@ -347,3 +348,64 @@ TEST_F(PageAdaptersTest, ContextHelpTargetOfARightClickOnAPage) {
 }
 
 }  // namespace
+
+// The Layout page itself records where its controls lie when it is created on a sheet that
+// carries My Tab, and gives the record back when it is destroyed.
+TEST_F(PageAdaptersTest, LayoutPageRecordsItsControlPlacesWhileItLives) {
+  TestSheet sheet;
+  SheetWorkArea& area = sheet.context->UiData.WorkArea;
+  area.MyTabShown = 1;
+  HWND page = CreateWindowExW(0, u"#32770", u"", WS_POPUP | WS_VISIBLE, 100, 50, 400, 300, nullptr, nullptr,
+                              nullptr, nullptr);
+  for (LONG id : {1779, 1289})
+    CreateWindowExW(0, u"BUTTON", u"", WS_CHILD | WS_VISIBLE, 10, 10 + 30 * (id == 1289), 100, 20, page,
+                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr, nullptr);
+  const LONG layout = PageIndexOf(101);
+
+  LayoutPageProc(page, WM_INITDIALOG, 0, reinterpret_cast<LPARAM>(&sheet.page));
+  const PageControlRect* rows = area.PageControlRects[layout];
+  ASSERT_NE(nullptr, rows);
+  std::vector<std::vector<LONG>> placed;
+  for (const PageControlRect* r = rows; r->lControlId; ++r)
+    if (r->lControlId == 1779 || r->lControlId == 1289)
+      placed.push_back({r->lControlId, r->rc.left, r->rc.top, r->rc.right, r->rc.bottom});
+  EXPECT_EQ((std::vector<std::vector<LONG>>{{1779, 10, 10, 110, 30}, {1289, 10, 40, 110, 60}}), placed);
+
+  LayoutPageProc(page, WM_DESTROY, 0, 0);
+  EXPECT_EQ(nullptr, area.PageControlRects[layout]);
+  DestroyWindow(page);
+  LayoutTipWindow = nullptr;
+}
+
+// Default on a window that holds only some of the Layout page's check boxes (as the My Tab child
+// does) resets each field whose own control is there, whatever the others.
+TEST_F(PageAdaptersTest, LayoutDefaultResetsEachCheckBoxThatIsThere) {
+  const struct {
+    std::vector<LONG> ids;
+    std::vector<BYTE> after;  // bRotate180, bStopBlankPaper, bImgShift
+  } cases[] = {
+      {{1289}, {0, 1, 1}},
+      {{1290, 1291}, {1, 0, 0}},
+      {{1289, 1290, 1291}, {0, 0, 0}},
+  };
+  for (const auto& c : cases) {
+    TestSheet sheet;
+    OEMDEV& oem = sheet.context->Working.oem;
+    HWND page = CreateWindowExW(0, u"#32770", u"", WS_POPUP | WS_VISIBLE, 100, 50, 400, 300, nullptr, nullptr,
+                                nullptr, nullptr);
+    for (LONG id : c.ids)
+      CreateWindowExW(0, u"BUTTON", u"", WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX, 10, 10, 100, 20, page,
+                      reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr, nullptr);
+    LayoutPageProc(page, WM_INITDIALOG, 0, reinterpret_cast<LPARAM>(&sheet.page));
+    oem.bRotate180 = oem.bStopBlankPaper = oem.bImgShift = 1;
+    for (LONG id : c.ids) SendDlgItemMessageW(page, id, BM_SETCHECK, BST_CHECKED, 0);
+
+    LayoutPageProc(page, WM_COMMAND, 1032, 0);
+    EXPECT_EQ(c.after, (std::vector<BYTE>{oem.bRotate180, oem.bStopBlankPaper, oem.bImgShift}))
+        << c.ids.size();
+    for (LONG id : c.ids) EXPECT_EQ(BST_UNCHECKED, SendDlgItemMessageW(page, id, BM_GETCHECK, 0, 0)) << id;
+    LayoutPageProc(page, WM_DESTROY, 0, 0);
+    DestroyWindow(page);
+    LayoutTipWindow = nullptr;
+  }
+}

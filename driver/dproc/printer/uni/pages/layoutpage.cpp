@@ -266,6 +266,7 @@ void InitLayoutPage(HWND hDlg, LPPROPSHEETPAGEW pPage) {
     SetWindowLongPtrW(hDlg, GWLP_ID, LAYOUT_PAGE_ID);
   ReplaceDlgDispStringCmnItem(hDlg, g_CommonDispStrings, LAYOUT_PAGE_ID, pPage);
   if (const DispStringRow* pTable = FindDialogDispStrings(LAYOUT_PAGE_ID)) ReplaceDlgDispString(hDlg, pTable);
+  RecordPageControlRects(hDlg, pPage, LAYOUT_PAGE_ID);
   if (!IsHostedInMyTab(pPage)) {
     LayoutTipWindow = CreatePageTipWindow(hDlg);
     StoreStopIconRect(hDlg, InfoIconTable);
@@ -442,11 +443,11 @@ void ResetLayoutToDefault(HWND hDlg, LPPROPSHEETPAGEW pPage) {
       }
     }
   }
-  if (HasDlgItem(hDlg, 1289) && HasDlgItem(hDlg, 1290) && HasDlgItem(hDlg, 1291)) {
-    if (copy(p->bRotate180, d->bRotate180)) ShowLayoutCheck(hDlg, pPage, 1289);
-    if (copy(p->bStopBlankPaper, d->bStopBlankPaper)) ShowLayoutCheck(hDlg, pPage, 1290);
-    if (copy(p->bImgShift, d->bImgShift)) ShowLayoutCheck(hDlg, pPage, 1291);
-  }
+  // Each of these follows its own control: My Tab may host one without the others.
+  if (HasDlgItem(hDlg, 1289) && copy(p->bRotate180, d->bRotate180)) ShowLayoutCheck(hDlg, pPage, 1289);
+  if (HasDlgItem(hDlg, 1290) && copy(p->bStopBlankPaper, d->bStopBlankPaper))
+    ShowLayoutCheck(hDlg, pPage, 1290);
+  if (HasDlgItem(hDlg, 1291) && copy(p->bImgShift, d->bImgShift)) ShowLayoutCheck(hDlg, pPage, 1291);
   copy(p->byBindingUnit, d->byBindingUnit);
   copy(p->byImageShiftUnit, d->byImageShiftUnit);
   if (HasDlgItem(hDlg, 1294) && copy(p->bChapterMode, d->bChapterMode)) ShowLayoutCheck(hDlg, pPage, 1294);
@@ -510,6 +511,7 @@ INT_PTR LayoutPageProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam) {
       PaintLayoutPage(hDlg);
       return 1;
     case WM_DESTROY:
+      if (pPage) FreePageControlRects(hDlg, pPage, LAYOUT_PAGE_ID);
       return 1;
     case WM_HELP: {
       auto* h = reinterpret_cast<HELPINFO*>(lParam);
