@@ -257,6 +257,52 @@ TEST_F(EasySetApplyTest, OverlayFormsOfASetAreRegisteredAgainOnDeviceFormModels)
   g_pCmnDevCap->Overlay_DlgType = savedType;
 }
 
+// The shared watermarks of a set replace the sheet's only with "Sharing too." (the test user
+// administers the printer); the order then names the watermarks the sheet has.
+TEST_F(EasySetApplyTest, SharedWatermarksComeBackOnlyWithSharingToo) {
+  LoadSheetLists(&page_);
+  SheetWorkArea* w = work();
+  ASSERT_NE(w->pSharedWatermarks, nullptr);
+  auto* shared = static_cast<WatermarkRecord*>(w->pSharedWatermarks);
+  WatermarkRecord stored = {};
+  std::strcpy(stored.szKey, "STORED");
+  lstrcpyW(stored.szWmkTitle, u"Stored");
+  lstrcpyW(stored.szWmkStr, u"STORED");
+  lstrcpyW(stored.szFontName, u"Arial");
+  shared[0] = stored;
+  shared[1] = stored;
+  lstrcpyW(shared[1].szWmkTitle, u"Second");
+  std::strcpy(shared[1].szKey, "SECOND");
+  w->nSharedWatermarks = 2;
+  const DWORD storedCount = w->nSharedWatermarks;
+  const std::u16string storedTitle = Text(shared[0].szWmkTitle, 32);
+  struct Case {
+    const char* what;
+    bool sharingToo;
+    bool restored;
+  } cases[] = {{"watermarks only", false, false}, {"watermarks and sharing too", true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    BYTE restore[8] = {};
+    restore[EASYSET_RESTORE_WATERMARK] = 1;
+    restore[EASYSET_RESTORE_SHARED_TOO] = c.sharingToo ? 1 : 0;
+    EntryPtr set(
+        CreateEasySetEntry(u"Marks", nullptr, restore, 0, 0, 0, printer_, u"QN450-3", &oem(), &page_));
+    ASSERT_TRUE(set);
+    // The sheet's shared watermarks change after the set was made.
+    lstrcpyW(shared[0].szWmkTitle, u"Edited");
+    w->nSharedWatermarks = 1;
+    ASSERT_TRUE(ApplyEasySet(set.get(), &page_));
+    shared = static_cast<WatermarkRecord*>(w->pSharedWatermarks);
+    EXPECT_EQ(w->nSharedWatermarks, c.restored ? storedCount : 1u);
+    EXPECT_EQ(Text(shared[0].szWmkTitle, 32), c.restored ? storedTitle : u"Edited");
+    EXPECT_EQ(w->nWatermarkOrder, w->nSharedWatermarks + w->nPersonalWatermarks);
+    // Back to the stored state for the next case.
+    lstrcpyW(shared[0].szWmkTitle, storedTitle.c_str());
+    w->nSharedWatermarks = storedCount;
+  }
+}
+
 TEST_F(EasySetApplyTest, SheetListsRoundTripThroughTheUserStores) {
   LoadSheetLists(&page_);
   SheetWorkArea* w = work();
