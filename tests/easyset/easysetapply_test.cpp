@@ -11,6 +11,7 @@
 #include "colour/residentprofiles.h"
 #include "easysetsheet_fixture.h"
 #include "modeldata/capability.h"
+#include "overlay/deviceformlist.h"
 
 using easysetsheettest::EntryPtr;
 using easysetsheettest::ListPtr;
@@ -211,6 +212,95 @@ TEST_F(EasySetApplyTest, RestoreItemsDecideWhichSheetListsASetReplaces) {
   EXPECT_EQ(Text(static_cast<WatermarkRecord*>(w->pPersonalWatermarks)[0].szWmkTitle, 32), u"Mine");
   // The order names every watermark the sheet now has.
   EXPECT_EQ(+w->nWatermarkOrder, w->nSharedWatermarks + w->nPersonalWatermarks);
+}
+
+// A set that restores its overlay forms on a model whose forms live on the device: the set's forms
+// come back registered, and a set without forms switches the overlay off.
+TEST_F(EasySetApplyTest, OverlayFormsOfASetAreRegisteredAgainOnDeviceFormModels) {
+  const LONG savedType = g_pCmnDevCap->Overlay_DlgType;
+  g_pCmnDevCap->Overlay_DlgType = 0;
+  LoadSheetLists(&page_);
+  SheetWorkArea* w = work();
+  ASSERT_NE(w->pDeviceFormList, nullptr);
+  DeviceFormEntry* e = AddDeviceFormEntry(w->pDeviceFormList, "FORM01", 0);
+  ASSERT_NE(e, nullptr);
+  std::strcpy(e->szFormName, "Letterhead");
+  e->bRegistered = 1;
+  BYTE overlayOn[8] = {};
+  overlayOn[EASYSET_RESTORE_OVERLAY] = 1;
+  EntryPtr withForm(
+      CreateEasySetEntry(u"Form", nullptr, overlayOn, 0, 0, 0, printer_, u"QN450-3", &oem(), &page_));
+  ASSERT_TRUE(withForm);
+  // The user unregisters the form and picks another one.
+  e->bRegistered = 0;
+  std::strcpy(e->szFormName, "Other");
+  ASSERT_TRUE(ApplyEasySet(withForm.get(), &page_));
+  e = GetDeviceFormListHead(w->pDeviceFormList);
+  ASSERT_NE(e, nullptr);
+  EXPECT_STREQ(e->szName, "FORM01");
+  EXPECT_STREQ(e->szFormName, "Letterhead");
+  EXPECT_EQ(e->bRegistered, 1);
+  EXPECT_EQ(e->pNext, nullptr);
+
+  // A set made while the sheet had no forms empties the list and switches the overlay off.
+  RemoveDeviceFormEntry(w->pDeviceFormList, e);
+  EntryPtr noForm(
+      CreateEasySetEntry(u"NoForm", nullptr, overlayOn, 0, 0, 0, printer_, u"QN450-3", &oem(), &page_));
+  ASSERT_TRUE(noForm);
+  ASSERT_NE(AddDeviceFormEntry(w->pDeviceFormList, "FORM02", 0), nullptr);
+  oem().bOverlay = 1;
+  oem().nFormListPos = 0;
+  ASSERT_TRUE(ApplyEasySet(noForm.get(), &page_));
+  EXPECT_EQ(GetDeviceFormListHead(w->pDeviceFormList), nullptr);
+  EXPECT_EQ(+oem().bOverlay, 0);
+  EXPECT_EQ(+oem().nFormListPos, -1);
+  g_pCmnDevCap->Overlay_DlgType = savedType;
+}
+
+// The shared watermarks of a set replace the sheet's only with "Sharing too." (the test user
+// administers the printer); the order then names the watermarks the sheet has.
+TEST_F(EasySetApplyTest, SharedWatermarksComeBackOnlyWithSharingToo) {
+  LoadSheetLists(&page_);
+  SheetWorkArea* w = work();
+  ASSERT_NE(w->pSharedWatermarks, nullptr);
+  auto* shared = static_cast<WatermarkRecord*>(w->pSharedWatermarks);
+  WatermarkRecord stored = {};
+  std::strcpy(stored.szKey, "STORED");
+  lstrcpyW(stored.szWmkTitle, u"Stored");
+  lstrcpyW(stored.szWmkStr, u"STORED");
+  lstrcpyW(stored.szFontName, u"Arial");
+  shared[0] = stored;
+  shared[1] = stored;
+  lstrcpyW(shared[1].szWmkTitle, u"Second");
+  std::strcpy(shared[1].szKey, "SECOND");
+  w->nSharedWatermarks = 2;
+  const DWORD storedCount = w->nSharedWatermarks;
+  const std::u16string storedTitle = Text(shared[0].szWmkTitle, 32);
+  struct Case {
+    const char* what;
+    bool sharingToo;
+    bool restored;
+  } cases[] = {{"watermarks only", false, false}, {"watermarks and sharing too", true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    BYTE restore[8] = {};
+    restore[EASYSET_RESTORE_WATERMARK] = 1;
+    restore[EASYSET_RESTORE_SHARED_TOO] = c.sharingToo ? 1 : 0;
+    EntryPtr set(
+        CreateEasySetEntry(u"Marks", nullptr, restore, 0, 0, 0, printer_, u"QN450-3", &oem(), &page_));
+    ASSERT_TRUE(set);
+    // The sheet's shared watermarks change after the set was made.
+    lstrcpyW(shared[0].szWmkTitle, u"Edited");
+    w->nSharedWatermarks = 1;
+    ASSERT_TRUE(ApplyEasySet(set.get(), &page_));
+    shared = static_cast<WatermarkRecord*>(w->pSharedWatermarks);
+    EXPECT_EQ(w->nSharedWatermarks, c.restored ? storedCount : 1u);
+    EXPECT_EQ(Text(shared[0].szWmkTitle, 32), c.restored ? storedTitle : u"Edited");
+    EXPECT_EQ(w->nWatermarkOrder, w->nSharedWatermarks + w->nPersonalWatermarks);
+    // Back to the stored state for the next case.
+    lstrcpyW(shared[0].szWmkTitle, storedTitle.c_str());
+    w->nSharedWatermarks = storedCount;
+  }
 }
 
 TEST_F(EasySetApplyTest, SheetListsRoundTripThroughTheUserStores) {

@@ -7,6 +7,7 @@
 #include "easyset/easysetstore.h"
 #include "easyset/settingsfile.h"
 #include "easysetsheet_fixture.h"
+#include "startwatermarks.h"
 
 using easysetsheettest::EntryPtr;
 using easysetsheettest::ListPtr;
@@ -53,6 +54,25 @@ TEST_F(EasySetMakeTest, SetMadeFromSettingsCarriesHeaderAndReadsBackItsSettings)
   IniDoc_Free(doc);
   EXPECT_EQ(+back.nCopies, 7);
   EXPECT_EQ(+back.bCollate, +changed.bCollate);
+}
+
+TEST_F(EasySetMakeTest, SetMadeFromDefaultsCarriesTheBuiltInWatermarksUpToTheFirstUntitledOne) {
+  // The module's table with a row that has no title: the rows before it are the set's watermarks.
+  auto* table = const_cast<WMKINFO*>(GetDefaultWatermarkTable());
+  ASSERT_GE(CountDefaultWatermarks(), 3) << "the model needs three built-in watermarks";
+  WCHAR title[32];
+  std::memcpy(title, table[1].szWmkTitle, sizeof title);
+  std::memset(table[1].szWmkTitle, 0, sizeof table[1].szWmkTitle);
+  EntryPtr set(
+      CreateEasySetEntry(u"Defaults", nullptr, kNoRestore, 1, 0, 0, printer_, u"QN450-3", &oem(), nullptr));
+  std::memcpy(table[1].szWmkTitle, title, sizeof title);
+  ASSERT_TRUE(set);
+  IniDoc* doc = IniDoc_FromBuffer(set->text, set->header.textLength);
+  ASSERT_NE(doc, nullptr);
+  LONG count = -1;
+  EXPECT_TRUE(IniDoc_GetInt(doc, u"Watermark_Public", u"WMInfoCnt", &count));
+  IniDoc_Free(doc);
+  EXPECT_EQ(count, 1);
 }
 
 TEST_F(EasySetMakeTest, SetFromFileTakesItsHeaderGivenNamesAndKeepsOtherSections) {

@@ -71,6 +71,16 @@ bool BuildSheetFormTable(SheetWorkArea* pWork, SettingFileHeader* pRecord) {
   return true;
 }
 
+// The module's built-in watermarks a set made from defaults carries: the rows up to the first one
+// without a title.
+DWORD CountTitledDefaultWatermarks() {
+  const WMKINFO* table = GetDefaultWatermarkTable();
+  const int rows = CountDefaultWatermarks();
+  DWORD n = 0;
+  while (table && int(n) < rows && table[n].szWmkTitle[0]) ++n;
+  return n;
+}
+
 }  // namespace
 
 void FillEasySetHeaderOrigin(HANDLE hPrinter, EasySetHeader* pHeader) {
@@ -139,7 +149,7 @@ EasySetEntry* CreateEasySetEntry(LPCWSTR pszName, LPCWSTR pszComment, const BYTE
       record.pInterSheet[n] = &defaults[n];
     }
     record.pSharedWmk = const_cast<WMKINFO*>(GetDefaultWatermarkTable());
-    record.nSharedWmk = DWORD(CountDefaultWatermarks());
+    record.nSharedWmk = CountTitledDefaultWatermarks();
   }
   const BOOL written = WriteEasySetSections(doc.p, hPrinter, &record);
   const DWORD error = GetLastError();
