@@ -221,7 +221,7 @@ TEST_F(EasySetApplyTest, OverlayFormsOfASetAreRegisteredAgainOnDeviceFormModels)
   g_pCmnDevCap->Overlay_DlgType = 0;
   LoadSheetLists(&page_);
   SheetWorkArea* w = work();
-  ASSERT_NE(w->pDeviceFormList, nullptr);
+  ASSERT_TRUE(w->pDeviceFormList != nullptr);
   DeviceFormEntry* e = AddDeviceFormEntry(w->pDeviceFormList, "FORM01", 0);
   ASSERT_NE(e, nullptr);
   std::strcpy(e->szFormName, "Letterhead");
@@ -262,7 +262,7 @@ TEST_F(EasySetApplyTest, OverlayFormsOfASetAreRegisteredAgainOnDeviceFormModels)
 TEST_F(EasySetApplyTest, SharedWatermarksComeBackOnlyWithSharingToo) {
   LoadSheetLists(&page_);
   SheetWorkArea* w = work();
-  ASSERT_NE(w->pSharedWatermarks, nullptr);
+  ASSERT_TRUE(w->pSharedWatermarks != nullptr);
   auto* shared = static_cast<WatermarkRecord*>(w->pSharedWatermarks);
   WatermarkRecord stored = {};
   std::strcpy(stored.szKey, "STORED");
@@ -294,9 +294,9 @@ TEST_F(EasySetApplyTest, SharedWatermarksComeBackOnlyWithSharingToo) {
     w->nSharedWatermarks = 1;
     ASSERT_TRUE(ApplyEasySet(set.get(), &page_));
     shared = static_cast<WatermarkRecord*>(w->pSharedWatermarks);
-    EXPECT_EQ(w->nSharedWatermarks, c.restored ? storedCount : 1u);
+    EXPECT_EQ(+w->nSharedWatermarks, c.restored ? storedCount : 1u);
     EXPECT_EQ(Text(shared[0].szWmkTitle, 32), c.restored ? storedTitle : u"Edited");
-    EXPECT_EQ(w->nWatermarkOrder, w->nSharedWatermarks + w->nPersonalWatermarks);
+    EXPECT_EQ(+w->nWatermarkOrder, w->nSharedWatermarks + w->nPersonalWatermarks);
     // Back to the stored state for the next case.
     lstrcpyW(shared[0].szWmkTitle, storedTitle.c_str());
     w->nSharedWatermarks = storedCount;

@@ -15,6 +15,7 @@
 #include "modeldata/capability.h"
 #include "pages/layoutpage.h"
 #include "pages/pageadapters.h"
+#include "settings/optionlookup.h"
 #include "sheetcontext/sheetcontext.h"
 
 namespace {
@@ -45,6 +46,8 @@ class PageAdaptersTest : public zplat::test::HostTest {
     g_pCmnDevCap = cmn_;
   }
   void TearDown() override {
+    // The rules' option cache lives as long as the module; the pages run here without one.
+    ReleaseOptionLookupCache();
     g_pCmnDevCap = saved_;
     free(cmn_);
     zplat::ResetUser();
