@@ -23,9 +23,12 @@
 
 #include <pxldump/pxl.h>
 
+#include "common/sheet_ui.h"
 #include "settings/oemdev.h"
 
 extern char** environ;
+
+using namespace sheetui;
 
 namespace {
 
@@ -33,57 +36,6 @@ namespace fs = std::filesystem;
 
 LPWSTR Name() {
   return const_cast<LPWSTR>(ZPLAT_DEFAULT_PRINTER);
-}
-
-std::u16string TabTitle(HWND sheet, int i) {
-  WCHAR text[64] = {};
-  TCITEMW item{};
-  item.mask = TCIF_TEXT;
-  item.pszText = text;
-  item.cchTextMax = 64;
-  SendMessageW(PropSheet_GetTabControl(sheet), TCM_GETITEMW, i, reinterpret_cast<LPARAM>(&item));
-  return text;
-}
-
-HWND ShowPage(HWND sheet, const std::u16string& title) {
-  HWND tab = PropSheet_GetTabControl(sheet);
-  for (int i = 0, n = int(SendMessageW(tab, TCM_GETITEMCOUNT, 0, 0)); i < n; ++i)
-    if (TabTitle(sheet, i) == title) {
-      SendMessageW(sheet, PSM_SETCURSEL, i, 0);
-      zplat::PumpMessages();
-      return PropSheet_GetCurrentPageHwnd(sheet);
-    }
-  ADD_FAILURE() << "no page " << std::string(title.begin(), title.end());
-  return nullptr;
-}
-
-void Pick(HWND page, int id, const std::u16string& item) {
-  HWND combo = GetDlgItem(page, id);
-  const int n = int(SendMessageW(combo, CB_GETCOUNT, 0, 0));
-  for (int i = 0; i < n; ++i) {
-    WCHAR text[128] = {};
-    SendMessageW(combo, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text));
-    if (item == text) {
-      zplat::ChooseComboItem(combo, i);
-      zplat::PumpMessages();
-      return;
-    }
-  }
-  ADD_FAILURE() << "no item " << std::string(item.begin(), item.end()) << " in " << id;
-}
-
-void Click(HWND page, int id) {
-  ASSERT_NE(nullptr, GetDlgItem(page, id)) << id;
-  zplat::Click(GetDlgItem(page, id));
-  zplat::PumpMessages();
-}
-
-void Type(HWND page, int id, const std::u16string& text) {
-  HWND edit = GetDlgItem(page, id);
-  SetFocus(edit);
-  SendMessageW(edit, EM_SETSEL, 0, -1);
-  zplat::TypeText(edit, text);
-  zplat::PumpMessages();
 }
 
 // What a person does on each page: landscape, Tray 2 and three copies on the Basics page; two-sided

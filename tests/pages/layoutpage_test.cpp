@@ -26,9 +26,12 @@
 
 #include <pxldump/pxl.h>
 
+#include "common/sheet_ui.h"
 #include "settings/oemdev.h"
 
 extern char** environ;
+
+using namespace sheetui;
 
 namespace {
 
@@ -36,16 +39,6 @@ namespace fs = std::filesystem;
 
 LPWSTR Name() {
   return const_cast<LPWSTR>(ZPLAT_DEFAULT_PRINTER);
-}
-
-std::u16string Text(HWND h) {
-  WCHAR sz[1024] = {};
-  GetWindowTextW(h, sz, 1024);
-  return sz;
-}
-
-std::string Narrow(const std::u16string& s) {
-  return std::string(s.begin(), s.end());
 }
 
 class LayoutPageTest : public zplat::test::HostTest {

@@ -21,8 +21,11 @@
 
 #include <vdfc/layout.h>
 
+#include "common/sheet_ui.h"
 #include "settings/oemdev.h"
 #include "settings/oemdevcore.h"
+
+using namespace sheetui;
 
 namespace {
 
@@ -72,16 +75,6 @@ LPWSTR Printer() {
   return const_cast<LPWSTR>(ZPLAT_DEFAULT_PRINTER);
 }
 
-std::u16string Text(HWND hwnd) {
-  WCHAR text[512] = {};
-  GetWindowTextW(hwnd, text, 512);
-  return text;
-}
-
-std::string Narrow(const std::u16string& s) {
-  return std::string(s.begin(), s.end());
-}
-
 std::u16string ComboText(HWND page, int id) {
   HWND combo = GetDlgItem(page, id);
   LRESULT sel = SendMessageW(combo, CB_GETCURSEL, 0, 0);
@@ -115,10 +108,6 @@ bool IconShown(HWND page, int id) {
   GetWindowRect(GetDlgItem(page, id), &rc);
   return Visible(page, id) && Enabled(page, id) && rc.right > rc.left;
 }
-bool Checked(HWND page, int id) {
-  return IsDlgButtonChecked(page, id) == BST_CHECKED;
-}
-
 HWND ShowQualityPage(HWND sheet) {
   HWND tab = PropSheet_GetTabControl(sheet);
   for (int i = 0, n = int(SendMessageW(tab, TCM_GETITEMCOUNT, 0, 0)); i < n; ++i) {

@@ -238,8 +238,8 @@ SheetContext* BuildSheetContext(const DOCUMENTPROPERTYHEADER* pDocument,
   if (!pDocument && !pDevice) return nullptr;
   HANDLE hHeap = HeapCreate(0, sizeof(SheetContext), 0);
   if (!hHeap) return nullptr;
-  SheetContext* pContext = PlaceSheetContext(
-      HeapAlloc(hHeap, HEAP_ZERO_MEMORY, sizeof(SheetContext) + SHEET_CONTEXT_PLACEMENT));
+  SheetContext* pContext =
+      PlaceSheetContext(HeapAlloc(hHeap, HEAP_ZERO_MEMORY, sizeof(SheetContext) + SHEET_CONTEXT_PLACEMENT));
   if (!pContext) {
     HeapDestroy(hHeap);
     return nullptr;

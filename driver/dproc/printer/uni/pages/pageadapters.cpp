@@ -497,7 +497,9 @@ void* PageControlSlot(HWND hPageWnd, LPPROPSHEETPAGEW pPage, LONG lPageId) {
   return pArea ? &pArea->PageControlRects[lIndex] : nullptr;
 }
 
-void StoreRects(void* pSlot, PageControlRect* pRects) { memcpy(pSlot, &pRects, sizeof pRects); }
+void StoreRects(void* pSlot, PageControlRect* pRects) {
+  memcpy(pSlot, &pRects, sizeof pRects);
+}
 
 void FreeRects(void* pSlot) {
   PageControlRect* pRects = nullptr;
