@@ -41,7 +41,7 @@ class OvlSharedFolderTest : public controlstest::PageTest {
     std::copy(path.begin(), path.end(), dev().szOverlaySharedPath);
   }
   std::u16string Path() { return dev().szOverlaySharedPath; }
-  INT_PTR Run() { return OpenOvlSharedFolderDlg(nullptr, &page_); }
+  INT_PTR Run() { return OpenOverlaySharedFolderDlg(nullptr, &page_); }
   static void Type(HWND dlg, const std::u16string& text) {
     SetDlgItemTextW(dlg, IDC_OVL_SHARED_FOLDER_EDIT, u"");
     zplat::TypeText(GetDlgItem(dlg, IDC_OVL_SHARED_FOLDER_EDIT), text);

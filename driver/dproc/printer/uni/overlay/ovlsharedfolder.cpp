@@ -251,7 +251,7 @@ INT_PTR CALLBACK OvlSharedFolderDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPA
   return FALSE;
 }
 
-INT_PTR OpenOvlSharedFolderDlg(HWND hOwner, LPPROPSHEETPAGEW pPage) {
+INT_PTR OpenOverlaySharedFolderDlg(HWND hOwner, LPPROPSHEETPAGEW pPage) {
   return MyDialogBox(GetDlgResInst(), hOwner, OVL_SHARED_FOLDER_TEMPLATE_ID, OvlSharedFolderDlgProc,
                      reinterpret_cast<LPARAM>(pPage));
 }

@@ -25,7 +25,7 @@
 INT_PTR CALLBACK OvlSharedFolderDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam);
 // Opens the dialog modally over the page (its sheet page as the context): 1 OK, 2 Cancel, -1 when
 // it cannot be created.
-INT_PTR OpenOvlSharedFolderDlg(HWND hOwner, LPPROPSHEETPAGEW pPage);
+INT_PTR OpenOverlaySharedFolderDlg(HWND hOwner, LPPROPSHEETPAGEW pPage);
 
 // The folder browser's callback: its title and the selected folder as its status text.
 int CALLBACK BrowseFolderCallback(HWND hBrowse, UINT uMsg, LPARAM lParam, LPARAM lpData);
