@@ -6,13 +6,29 @@
 #include <zplat/paths.h>
 #include <zplat/testkit.h>
 
+#include <unistd.h>
+#include <zplat/user.h>
+
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "colour/residentprofiles.h"
 #include "common/sheet_context.h"
+#include "devicelink/deviceprofilefetch.h"
+#include "devicelink/devlinksession.h"
+#include "devlink/devlink_fixture.h"
+#include "messagetables.h"
+#include "modeldata/modelfile.h"
+#include "settings/devoptions.h"
+#include "settings/oemdevcore.h"
+#include "sheetcontext/sheetaccess.h"
+#include "startpass.h"
+#include "vdfc/builder.h"
 #include "modeldata/capability.h"
 #include "modeldata/optionrows.h"
 #include "modeldata/versions.h"
@@ -311,6 +327,208 @@ TEST_F(SheetDeviceLists, TheDevicesReportBecomesTheSheetsDeviceLists) {
   EXPECT_EQ(+static_cast<ResidentProfileEntry*>(Work().apDeviceProfiles[1])[0].dwSrcType, 2);
   EXPECT_EQ(+Work().anDeviceProfileCount[2], 0);
   EXPECT_EQ(Work().apDeviceProfiles[2], nullptr);
+}
+
+// A model whose profiles come from the device web service: one machine that speaks version 5.0,
+// selected by default. The record is loaded from a model file written here; the profile source and
+// the Prof_Location rows (hard disk 1, flash 2) are then set on the loaded record.
+std::vector<uint8_t> WebServiceModel() {
+  vdfc::ModelBuilder b;
+  auto info = b.section("MachineInfo", "raw:200");
+  auto e = info.entry("M-ONE");
+  const std::string machine = "M-ONE", key = "DLNKVersion", value = "VERSION_5_0";
+  e.bytesAt(0, std::vector<uint8_t>(machine.begin(), machine.end()));
+  e.i32At(32, 1);
+  e.bytesAt(40, std::vector<uint8_t>(key.begin(), key.end()));
+  e.bytesAt(72, std::vector<uint8_t>(value.begin(), value.end()));
+  b.section("DeviceOption").entry("OpMachine", u"Model");
+  b.section("OpMachine", "item16").defaultKey("M-ONE").entry("M-ONE", u"M-ONE model");
+  vdfc::model::Image image = b.image();
+  for (uint32_t record : image.section("MachineInfo").records) {
+    uint32_t items = record + 40;
+    std::memcpy(&image.bytes[record + 36], &items, 4);
+  }
+  return image.bytes;
+}
+
+class WebServiceProfiles : public devlinktest::DeviceTest {
+ protected:
+  void SetUp() override {
+    DeviceTest::SetUp();
+    path_ = (std::filesystem::temp_directory_path() / ("webprofiles_" + std::to_string(getpid()) + ".vdf"))
+                .string();
+    const std::vector<uint8_t> bytes = WebServiceModel();
+    std::ofstream(path_, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    std::u16string wide(path_.begin(), path_.end());
+    file_ = OpenModelFile(wide.c_str());
+    ASSERT_NE(file_, nullptr);
+    cmn_ = Load_CmnDevCap(file_);
+    ASSERT_NE(cmn_, nullptr);
+    saved_ = g_pCmnDevCap;
+    g_pCmnDevCap = cmn_;
+    SetDefaultDevOptionValues(file_, nullptr);
+    ASSERT_NE(GetDevOptionTable(), nullptr);
+    InitBuiltInDevOption(&devOption_);
+    FreeDevOptionTableRows(LoadDeviceOptions(file_, cmn_, &devOption_));
+    std::memset(rows_, 0, sizeof rows_);
+    Row(0, "Prof_HDD", 1);
+    Row(1, "Prof_Flash", 2);
+    listsSaved_ = cmn_->pProfLocation;
+    cmn_->pProfLocation = rows_;
+    cmn_->ColorProfileSource = 1;
+
+    printer_ = std::make_unique<OpenedPrinter>(PRINTER_ALL_ACCESS);
+    const char16_t address[] = u"192.0.2.40";
+    ASSERT_EQ(DWORD(ERROR_SUCCESS),
+              SetPrinterDataW(*printer_, const_cast<LPWSTR>(u"IPAddress"), REG_SZ,
+                              reinterpret_cast<BYTE*>(const_cast<char16_t*>(address)), sizeof address));
+    context_ = sheettest::NewSheetContext();
+    context_->hPrinter = *printer_;
+    page_ = sheettest::SheetPageOf(context_.get());
+    *GetSheetDevOption(&page_) = devOption_;
+    com_ = DLNKCom_Create();
+    context_->UiData.WorkArea.SheetDLNKCom = com_;
+
+    AllocMessageTables();
+    SetMessage(8, u"Device");
+    SetMessage(441, u"Login failed.");
+    SetMessage(447, u"Driver password refused.");
+    Set("credentialfree", "1");
+    Set("profiles",
+        "On|Scanner|SCAN.ICC|DownloadHdd|Scnr|RGB;On|Press|PRESS.ICC|DownloadFlashRom|Prtr|CMYK;"
+        "Off|Unused|OFF.ICC|DownloadHdd|Prtr|CMYK");
+  }
+  void TearDown() override {
+    if (context_) FreeSheetProfileLists(&page_);
+    FreeMessageTables();
+    DLNKCom_Delete(com_);
+    context_.reset();
+    printer_.reset();
+    if (cmn_) {
+      cmn_->pProfLocation = listsSaved_;
+      g_pCmnDevCap = saved_;
+      FreeDevOptionTable();
+      Delete_CmnDevCap(cmn_);
+    }
+    if (file_) CloseModelFile(file_);
+    std::filesystem::remove(path_);
+    DeviceTest::TearDown();
+  }
+  void Row(int i, const char* keyword, LONG value) {
+    std::strcpy(rows_[i].head.szKeyword, keyword);
+    rows_[i].head.nValue = value;
+  }
+  static void SetMessage(LONG n, const std::u16string& text) {
+    auto* table = static_cast<WCHAR*>(GlobalLock(GetMessageStrTable()));
+    ASSERT_NE(table, nullptr);
+    std::memset(table + n * MESSAGE_ENTRY_LENGTH, 0, MESSAGE_ENTRY_LENGTH * sizeof(WCHAR));
+    std::copy(text.begin(), text.end(), table + n * MESSAGE_ENTRY_LENGTH);
+    GlobalUnlock(GetMessageStrTable());
+  }
+  // Each device list as "name/file/location/class" rows.
+  std::vector<std::vector<std::string>> Lists() {
+    std::vector<std::vector<std::string>> out(3);
+    const SheetWorkArea& w = context_->UiData.WorkArea;
+    for (int k = 0; k < 3; ++k) {
+      const auto* list = static_cast<const ResidentProfileEntry*>(w.apDeviceProfiles[k]);
+      for (LONG i = 0; list && i < w.anDeviceProfileCount[k]; ++i) {
+        std::u16string name(list[i].szProfileName), file(list[i].szDownloadName);
+        out[k].push_back(std::string(name.begin(), name.end()) + "/" + std::string(file.begin(), file.end()) +
+                         "/" + std::to_string(list[i].dwSrcType) + "/" +
+                         std::to_string(list[i].dwProfileClass));
+      }
+    }
+    return out;
+  }
+
+  std::string path_;
+  ModelDataFile* file_ = nullptr;
+  CMNDCDATA* cmn_ = nullptr;
+  CMNDCDATA* saved_ = nullptr;
+  decltype(CMNDCDATA::pProfLocation) listsSaved_ = nullptr;
+  OptionLongTextEntry rows_[3];
+  std::unique_ptr<OpenedPrinter> printer_;
+  sheettest::SheetContextPtr context_;
+  PROPSHEETPAGEW page_;
+  DLNKCom* com_ = nullptr;
+  DEVOPTION devOption_{};
+};
+
+const std::vector<std::vector<std::string>> kDeviceLists = {
+    {"Scanner/SCAN.ICC/1/6"}, {"Press/PRESS.ICC/2/10"}, {"Press/PRESS.ICC/2/10"}};
+
+TEST_F(WebServiceProfiles, TheDevicesProfilesBecomeTheSheetsDeviceLists) {
+  const size_t boxes = zplat::MessageBoxLog().size();
+  RequestDeviceProfiles(nullptr, &page_);
+  EXPECT_EQ(Lists(), kDeviceLists);
+  EXPECT_EQ(zplat::MessageBoxLog().size(), boxes);
+  EXPECT_EQ(Calls("DLNKLogin"), 1);
+  EXPECT_EQ(Calls("DLNKGetFileInfo"), 1);
+  EXPECT_EQ(Open(), 0) << "the session is ended";
+  // The model option alone decides: without it the web service is not asked.
+  cmn_->ColorProfileSource = 0;
+  RequestDeviceProfiles(nullptr, &page_);
+  EXPECT_EQ(Calls("DLNKGetFileInfo"), 1);
+}
+
+// A device that cannot give its list leaves the lists the sheet had; a failed login or a refused
+// driver password is told to the user, other failures are not.
+TEST_F(WebServiceProfiles, AFailedReadKeepsTheListsAndReportsOnlyAuthentication) {
+  RequestDeviceProfiles(nullptr, &page_);
+  ASSERT_EQ(Lists(), kDeviceLists);
+  const struct Case {
+    const char* what;
+    std::vector<std::pair<const char*, const char*>> script;
+    const char16_t* message;  // null: nothing shown
+  } cases[] = {
+      {"login refused", {{"credentialfree", "0"}}, u"Login failed."},
+      {"login times out", {{"timeout.DLNKLogin", "30"}}, u"Login failed."},
+      {"driver password refused",
+       {{"driverpassword", "1"}, {"driverpassword.value", "secret"}},
+       u"Driver password refused."},
+      {"list read times out", {{"timeout.DLNKGetFileInfo", "30"}}, nullptr},
+      {"connection dropped", {{"drop.DLNKGetFileInfo", "1"}}, nullptr},
+      {"unreachable", {{"reachable", "0"}}, nullptr},
+  };
+  for (const Case& c : cases) {
+    DLNKCom_ClearCache(com_);
+    Set("reset", "");
+    Set("reachable", "1");
+    Set("credentialfree", "1");
+    Set("profiles", "On|Other|OTHER.ICC|DownloadHdd|Scnr|RGB");
+    for (const auto& [key, value] : c.script) Set(key, value);
+    cmn_->DLNKDriverUserPassword = std::string(c.what) == "driver password refused" ? 1 : 0;
+    const size_t boxes = zplat::MessageBoxLog().size();
+    RequestDeviceProfiles(nullptr, &page_);
+    EXPECT_EQ(Lists(), kDeviceLists) << c.what;
+    EXPECT_EQ(Open(), 0) << c.what;
+    if (!c.message) {
+      EXPECT_EQ(zplat::MessageBoxLog().size(), boxes) << c.what;
+      continue;
+    }
+    ASSERT_EQ(zplat::MessageBoxLog().size(), boxes + 1) << c.what;
+    EXPECT_EQ(zplat::MessageBoxLog().back().caption, u"Device") << c.what;
+    EXPECT_EQ(zplat::MessageBoxLog().back().text, c.message) << c.what;
+    EXPECT_EQ(zplat::MessageBoxLog().back().type, UINT(MB_ICONINFORMATION)) << c.what;
+  }
+}
+
+// The device's stated count is cut to the twenty rows the list can hold.
+TEST_F(WebServiceProfiles, TheStatedCountIsCutToTheRowsAsked) {
+  for (const char* count : {"1900", "ffff"}) {
+    Set("reset", "");
+    Set("reachable", "1");
+    Set("credentialfree", "1");
+    Set("fileinfo.8", count);
+    std::vector<BYTE> list(DLNK_SIZEOF_PROFILELIST, 0);
+    ASSERT_TRUE(FetchDeviceProfileList(nullptr, *printer_, com_, GetSheetDevOption(&page_),
+                                       GetSheetOemDev(&page_), list.data()))
+        << count;
+    SHORT n;
+    std::memcpy(&n, list.data(), 2);
+    EXPECT_EQ(n, 20) << count;
+  }
 }
 
 }  // namespace

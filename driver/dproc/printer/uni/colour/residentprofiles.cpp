@@ -5,6 +5,8 @@
 #include <initializer_list>
 
 #include "devicelib.h"
+#include "devicelink/deviceprofilefetch.h"
+#include "devicelink/dlnkcom.h"
 #include "devicelink/printeraddress.h"
 #include "modeldata/capability.h"
 #include "modeldata/optionrows.h"
@@ -265,9 +267,33 @@ void FillDeviceDestinationList(const ProfileInfo* pInfo, LPPROPSHEETPAGEW pPage)
     FillDeviceList(RESIDENT_PROFILES_DESTINATION, pInfo->pDestination, pInfo->dwDestinationCount, pPage);
 }
 
-void RequestDeviceProfiles(HWND, LPPROPSHEETPAGEW pPage) {
-  // A model whose profiles come from the device web service is not asked through the library.
-  if (!WorkArea(pPage) || (g_pCmnDevCap && g_pCmnDevCap->ColorProfileSource)) return;
+BOOL FetchDevLinkProfiles(HWND hWnd, LPPROPSHEETPAGEW pPage, ProfileInfo** ppInfo) {
+  SheetWorkArea* w = WorkArea(pPage);
+  if (!w || !ppInfo) return FALSE;
+  auto* answer = static_cast<BYTE*>(LocalAlloc(LPTR, DEVLINK_PROFILE_LIST_SIZE));
+  if (!answer) return FALSE;
+  const BOOL bRead =
+      FetchDeviceProfileList(hWnd, GetSheetPrinter(pPage), static_cast<DLNKCom*>(w->SheetDLNKCom),
+                             GetSheetDevOption(pPage), GetSheetOemDev(pPage), answer);
+  ConvertDevLinkProfileList(answer, ppInfo);
+  LocalFree(answer);
+  return bRead;
+}
+
+void RequestDeviceProfiles(HWND hPage, LPPROPSHEETPAGEW pPage) {
+  if (!WorkArea(pPage)) return;
+  if (g_pCmnDevCap && g_pCmnDevCap->ColorProfileSource) {
+    // A failed read keeps the lists the sheet has rather than the empty record it converts to.
+    ProfileInfo* info = nullptr;
+    const BOOL bRead = FetchDevLinkProfiles(hPage, pPage, &info);
+    if (info && bRead) {
+      FillDeviceRGBSourceList(info, pPage);
+      FillDeviceSimulationList(info, pPage);
+      FillDeviceDestinationList(info, pPage);
+    }
+    if (info) LocalFree(info);
+    return;
+  }
   WCHAR printer[MAX_PATH] = {};
   if (!GetPrinterNameOf(GetSheetPrinter(pPage), printer, MAX_PATH)) return;
   CHAR address[64] = {};

@@ -88,9 +88,12 @@ void ConvertDevLinkProfileList(const BYTE* pList, ProfileInfo** ppInfo);
 void FillDeviceRGBSourceList(const ProfileInfo* pInfo, LPPROPSHEETPAGEW pPage);
 void FillDeviceSimulationList(const ProfileInfo* pInfo, LPPROPSHEETPAGEW pPage);
 void FillDeviceDestinationList(const ProfileInfo* pInfo, LPPROPSHEETPAGEW pPage);
-// Refreshes the three device lists from the printer through the device-information library at
-// the printer's address; without an answer, and on a model whose profiles come from the device web
-// service, the lists stay as they are.
+// Asks the device web service for its profile list (see FetchDeviceProfileList) and converts the
+// answer, also an empty one, into *ppInfo (LocalFree it); the result is the read's.
+BOOL FetchDevLinkProfiles(HWND hWnd, LPPROPSHEETPAGEW pPage, ProfileInfo** ppInfo);
+// Refreshes the three device lists from the printer: through its web service on a model whose
+// profiles come from there, otherwise through the device-information library at the printer's
+// address. Without an answer the lists stay as they are.
 void RequestDeviceProfiles(HWND hPage, LPPROPSHEETPAGEW pPage);
 // Frees every profile list of the sheet (stored, working and device) and sets the counts to 0.
 void FreeSheetProfileLists(LPPROPSHEETPAGEW pPage);
