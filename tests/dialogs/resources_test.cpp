@@ -81,6 +81,35 @@ TEST_F(ResourcesTest, EveryIdTheCodeLoadsIsInItsModule) {
   }
 }
 
+// The pictures the Basics page draws over their masks (orientation, output paper, collate, offset),
+// the cells of its output method list and the strips of 32 x 32 cells of the Layout page's lists:
+// each image and its mask are in ZEDQ_IMG with one size.
+TEST_F(ResourcesTest, ThePicturesOfTheDocumentPagesAreImageAndMaskPairs) {
+  struct Pair {
+    int image, mask, width, height;
+  };
+  const Pair kPairs[] = {
+      {192, 193, 36, 40},     {408, 409, 36, 40},       {431, 432, 16, 16},        {194, 195, 38, 30},
+      {196, 197, 38, 30},     {6073, 6074, 36, 30},     {6075, 6076, 36, 30},      {767, 768, 32, 32},
+      {769, 770, 32, 32},     {771, 772, 32, 32},       {773, 774, 32, 32},        {777, 778, 32, 32},
+      {781, 782, 32, 32},     {779, 780, 32, 32},       {6050, 6051, 32, 32 * 28}, {449, 450, 32, 32 * 4},
+      {451, 452, 32, 32 * 4}, {6069, 6070, 32, 32 * 8}, {6071, 6072, 32, 32 * 8},  {963, 964, 32, 32},
+      {965, 966, 32, 32},     {967, 968, 32, 32},       {969, 970, 32, 32},        {971, 972, 32, 32},
+      {973, 974, 32, 32},     {975, 976, 32, 32},       {978, 977, 32, 32},        {178, 180, 32, 32},
+  };
+  for (const Pair& p : kPairs) {
+    for (int id : {p.image, p.mask}) {
+      HBITMAP bm = LoadBitmapW(img_, MAKEINTRESOURCEW(id));
+      ASSERT_NE(bm, nullptr) << id;
+      BITMAP info = {};
+      GetObjectW(bm, sizeof info, &info);
+      EXPECT_EQ(info.bmWidth, p.width) << id;
+      EXPECT_EQ(info.bmHeight, p.height) << id;
+      DeleteObject(bm);
+    }
+  }
+}
+
 // Every icon the settings summary can draw, and its mask, is in ZEDQ_IMG with the summary's size
 // (39 x 34): image N with mask N + 1, the transparency-interleave images with mask 898 and the
 // watermark images with mask 906.
