@@ -43,11 +43,6 @@ TEST_F(ResourcesTest, EveryIdTheCodeLoadsIsInItsModule) {
     bitmaps.push_back(p->wImageId);
     bitmaps.push_back(p->wMaskId);
   }
-  for (int id : bitmaps) {
-    HBITMAP bm = LoadBitmapW(img_, MAKEINTRESOURCEW(id));
-    EXPECT_NE(bm, nullptr) << "bitmap " << id;
-    if (bm) DeleteObject(bm);
-  }
   // The pictures of the page and quality previews, by runs of ids (first, last).
   const std::vector<std::pair<int, int>> previewRuns = {
       {204, 204}, {213, 217},   {219, 231},    {236, 256},     {258, 326},    {331, 332}, {334, 334},
@@ -55,6 +50,11 @@ TEST_F(ResourcesTest, EveryIdTheCodeLoadsIsInItsModule) {
       {551, 766}, {9956, 9969}, {9972, 10031}, {11000, 11065}, {11150, 11151}};
   for (const auto& [first, last] : previewRuns)
     for (int id = first; id <= last; ++id) bitmaps.push_back(id);
+  for (int id : bitmaps) {
+    HBITMAP bm = LoadBitmapW(img_, MAKEINTRESOURCEW(id));
+    EXPECT_NE(bm, nullptr) << "bitmap " << id;
+    if (bm) DeleteObject(bm);
+  }
   // The quality pictures are read raw, as device-independent bitmaps of 8 bits with their masks.
   for (int id = 369; id <= 402; ++id) {
     const auto* h = reinterpret_cast<const BITMAPINFOHEADER*>(Resource(img_, id, RT_BITMAP, &size));
