@@ -285,6 +285,16 @@ BOOL ReadInterimValue(HANDLE hPrinter, LPCWSTR pszVendor, LPCWSTR pszName, BYTE*
   RegCloseKey(hKey);
   return rc == ERROR_SUCCESS && dwType == REG_BINARY && cb == INTERIM_UI_RECORD_BYTES;
 }
+
+// Writes one whole interim record under the middle-server key.
+BOOL WriteInterimValue(HANDLE hPrinter, LPCWSTR pszVendor, LPCWSTR pszName, const BYTE* pRecord) {
+  if (!pRecord) return FALSE;
+  HKEY hKey = nullptr;
+  if (!OpenMiddleServerKey(hPrinter, pszVendor, &hKey)) return FALSE;
+  LONG rc = RegSetValueExW(hKey, pszName, 0, REG_BINARY, pRecord, INTERIM_UI_RECORD_BYTES);
+  RegCloseKey(hKey);
+  return rc == ERROR_SUCCESS;
+}
 }  // namespace
 
 BOOL ReadInterimUI(HANDLE hPrinter, LPCWSTR pszVendor, BYTE* pRecord) {
@@ -296,12 +306,7 @@ BOOL ReadInterimUITmp(HANDLE hPrinter, LPCWSTR pszVendor, BYTE* pRecord) {
 }
 
 BOOL WriteInterimUITmp(HANDLE hPrinter, LPCWSTR pszVendor, const BYTE* pRecord) {
-  if (!pRecord) return FALSE;
-  HKEY hKey = nullptr;
-  if (!OpenMiddleServerKey(hPrinter, pszVendor, &hKey)) return FALSE;
-  LONG rc = RegSetValueExW(hKey, u"InterimUITmp", 0, REG_BINARY, pRecord, INTERIM_UI_RECORD_BYTES);
-  RegCloseKey(hKey);
-  return rc == ERROR_SUCCESS;
+  return WriteInterimValue(hPrinter, pszVendor, u"InterimUITmp", pRecord);
 }
 
 BOOL SaveUserAuthInfo(HANDLE hPrinter, LPCWSTR pszVendor, const OEMDEV* pOemDev) {
@@ -380,10 +385,5 @@ BOOL ReadUpdateCount(HANDLE hPrinter, LPCWSTR pszVendor, DWORD* pdwCount) {
 }
 
 BOOL WriteInterimUI(HANDLE hPrinter, LPCWSTR pszVendor, const BYTE* pRecord) {
-  if (!pRecord) return FALSE;
-  HKEY hKey = nullptr;
-  if (!OpenMiddleServerKey(hPrinter, pszVendor, &hKey)) return FALSE;
-  LONG rc = RegSetValueExW(hKey, u"InterimUI", 0, REG_BINARY, pRecord, INTERIM_UI_RECORD_BYTES);
-  RegCloseKey(hKey);
-  return rc == ERROR_SUCCESS;
+  return WriteInterimValue(hPrinter, pszVendor, u"InterimUI", pRecord);
 }
