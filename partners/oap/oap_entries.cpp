@@ -192,6 +192,7 @@ void FillControlInfo(uint8_t* record) {
     CopyText(item + 1, 64, f[1]);
     CopyText(item + 321, 32, f[2]);
     item[354] = static_cast<uint8_t>(ParseInt(f[3], 1));
+    item[353] = 1;  // shown
     switch (kind) {
       case 1:
         CopyText(item + 364, 256, f[4]);
