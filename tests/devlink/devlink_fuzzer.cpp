@@ -78,8 +78,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       char text[INTERIM_E_TEXT_SIZE + 1];
       for (LONG i = 0; i < INTERIM_ENTRY_MAX; ++i) {
         const BYTE* e = InterimEntry(interim.data(), i);
-        DecryptEntryField(nullptr, e, INTERIM_E_VALUE, INTERIM_E_TEXT_SIZE, INTERIM_E_TEXT_LENGTH, text, sizeof text);
-        DecryptEntryField(nullptr, e, INTERIM_E_VALUE, INTERIM_E_KEY_SIZE, INTERIM_E_KEY_LENGTH, text, sizeof text);
+        DecryptEntryField(nullptr, e, INTERIM_E_VALUE, INTERIM_E_TEXT_SIZE, INTERIM_E_TEXT_LENGTH, text,
+                          sizeof text);
+        DecryptEntryField(nullptr, e, INTERIM_E_VALUE, INTERIM_E_KEY_SIZE, INTERIM_E_KEY_LENGTH, text,
+                          sizeof text);
         for (const auto& part : kInterimDatePart)
           DecryptEntryField(nullptr, e, part[0], INTERIM_E_SHORT_SIZE, part[1], text, sizeof text);
       }

@@ -138,8 +138,8 @@ TEST(InterimDefaultsTest, ZoneDefaultsRoundToHalfHours) {
     const char* minutes;
     const char* storedHours;
     const char* storedMinutes;
-  } cases[] = {{"+5", "20", "5", "30"}, {"-0", "-30", "-0", "30"}, {"3", "10", "3", "0"},
-               {"-20", "45", "-12", "30"}, {"0", "-10", "0", "0"}, {"", "", "0", "0"}};
+  } cases[] = {{"+5", "20", "5", "30"},    {"-0", "-30", "-0", "30"}, {"3", "10", "3", "0"},
+               {"-20", "45", "-12", "30"}, {"0", "-10", "0", "0"},    {"", "", "0", "0"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.hours) + " " + c.minutes);
     Record r;
@@ -217,7 +217,7 @@ TEST(EntryRulesTest, NumbersPartsAndCharacterClasses) {
     const char* text;
     LONG result;
     BOOL negative;
-  } minutes[] = {{"15", 0, FALSE}, {"16", 30, FALSE}, {"+45", 30, FALSE}, {"46", 0, FALSE},
+  } minutes[] = {{"15", 0, FALSE},  {"16", 30, FALSE}, {"+45", 30, FALSE}, {"46", 0, FALSE},
                  {"-30", 30, TRUE}, {"-10", 0, FALSE}, {"", 0, FALSE}};
   for (const Minutes& m : minutes) {
     BOOL negative = 2;
@@ -245,8 +245,8 @@ TEST(EntryRulesTest, TimeZoneRowsAndControlKinds) {
   EXPECT_STREQ(rows[51].szKeyword, "InterimDATCTZ+1300");
   EXPECT_EQ(std::u16string(rows[51].szName), u"+13:00");
 
-  const DWORD kinds[][2] = {{999, 0},  {1500, 1}, {1999, 1}, {2000, 2}, {2501, 3}, {3005, 4},
-                            {3500, 0}, {4500, 9}, {5499, 10}, {5500, 0}};
+  const DWORD kinds[][2] = {{999, 0},  {1500, 1}, {1999, 1}, {2000, 2},  {2501, 3},
+                            {3005, 4}, {3500, 0}, {4500, 9}, {5499, 10}, {5500, 0}};
   for (const auto& k : kinds) EXPECT_EQ(GetControlKind(k[0]), k[1]) << k[0];
   EXPECT_EQ(CountKindControls(4), 16);
   EXPECT_EQ(CountKindControls(3), 3);
@@ -401,7 +401,7 @@ TEST_F(MiddleServerStoreTest, TemplateOfTheSimulatedDeviceMatchesItsGoldenBytes)
   EXPECT_EQ(GetDlgTemplateCy(t), 28 + 12 + 27);  // one selection list moves v
   // Ids: labels from 1000, the kind counters, the selection's own counter.
   const MiddleServerItemNode* p = head;
-  const DWORD ids[][3] = {{1500, 1000, 0}, {1501, 1001, 0}, {3500, 1002, 0}, {2500, 0, 1003},
+  const DWORD ids[][3] = {{1500, 1000, 0},    {1501, 1001, 0}, {3500, 1002, 0}, {2500, 0, 1003},
                           {3000, 1004, 1013}, {1015, 1014, 0}, {2000, 1016, 0}};
   for (const auto& id : ids) {
     ASSERT_NE(p, nullptr);

@@ -62,7 +62,8 @@ bool Alive(HWND w) {
 
 void WritePicture(HWND dialog, const char* name) {
   InvalidateRect(dialog, nullptr, TRUE);
-  for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) InvalidateRect(c, nullptr, TRUE);
+  for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+    InvalidateRect(c, nullptr, TRUE);
   zplat::PumpMessages();
   HDC surface = zplat::WindowSurface(dialog);
   ASSERT_NE(surface, nullptr);
@@ -92,7 +93,8 @@ class MiddleServerDialogTest : public zplat::test::HostTest {
     popup_ = reinterpret_cast<PFN_Popup>(
         reinterpret_cast<void*>(GetProcAddress(prc_, "Popup_MiddleServerAuthenticDlg")));
     ASSERT_NE(popup_, nullptr);
-    reinterpret_cast<PFN_Company>(reinterpret_cast<void*>(GetProcAddress(prc_, "GetCompanyName")))(vendor_, 64);
+    reinterpret_cast<PFN_Company>(reinterpret_cast<void*>(GetProcAddress(prc_, "GetCompanyName")))(vendor_,
+                                                                                                   64);
     // This program's own copy of the cipher agrees with the module's.
     const std::u16string model(bin.begin(), bin.end());
     ModelDataFile* file = OpenModelFile((model + u"/ZEDQ_DEV.VDF").c_str());
@@ -253,7 +255,8 @@ TEST_F(MiddleServerDialogTest, FilledFromTheDefaultsCheckedAndStoredOnOk) {
   EXPECT_EQ(Field(h, InterimEntry(const_cast<BYTE*>(rec.data()), 3), 36, 17, 54), "0");
   e = InterimEntry(const_cast<BYTE*>(rec.data()), 4);
   const char* parts[7] = {"2027", "2", "31", "18", "30", "", ""};
-  for (int k = 0; k < 7; ++k) EXPECT_EQ(Field(h, e, kInterimDatePart[k][0], 17, kInterimDatePart[k][1]), parts[k]);
+  for (int k = 0; k < 7; ++k)
+    EXPECT_EQ(Field(h, e, kInterimDatePart[k][0], 17, kInterimDatePart[k][1]), parts[k]);
   EXPECT_EQ(Field(h, InterimEntry(const_cast<BYTE*>(rec.data()), 5), 36, 401, 438), "Head office");
   EXPECT_EQ(Field(h, InterimEntry(const_cast<BYTE*>(rec.data()), 6), 36, 17, 54), "123");
   // "InterimUI" keeps the defaults; only the job's record holds the answers.
@@ -309,12 +312,12 @@ TEST_F(MiddleServerDialogTest, TextRulesOfTheItems) {
     std::u16string member, name, room, year;
     bool accepted;
   } cases[] = {
-      {u"ab-12", u"", u"5", u"2026", false},    // a hyphen in a letters-and-digits item
-      {u"ab", u"", u"5", u"2026", false},       // shorter than the minimum
+      {u"ab-12", u"", u"5", u"2026", false},          // a hyphen in a letters-and-digits item
+      {u"ab", u"", u"5", u"2026", false},             // shorter than the minimum
       {u"ab12", u"caf\u00e9", u"5", u"2026", false},  // not printable ASCII
-      {u"ab12", u"", u"", u"2026", false},      // a number item with input mode 1 is not left empty
-      {u"ab12", u"", u"99999", u"", false},     // a required date part left empty
-      {u"ab12", u"", u"-7", u"2026", true},     // minimum above maximum: any number
+      {u"ab12", u"", u"", u"2026", false},            // a number item with input mode 1 is not left empty
+      {u"ab12", u"", u"99999", u"", false},           // a required date part left empty
+      {u"ab12", u"", u"-7", u"2026", true},           // minimum above maximum: any number
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.member.begin(), c.member.end()));

@@ -40,7 +40,8 @@ const LPCWSTR kComboClass = MAKEINTRESOURCEW(0x0085);
 BYTE* AddAnsiStatic(BYTE* pTemplate, BYTE* pPos, LPCSTR pszText, WORD wId, DWORD dwStyle, short x, short y,
                     short cx, short cy, DWORD dwExStyle) {
   const int n = MultiByteToWideChar(CP_ACP, 0, pszText ? pszText : "", -1, nullptr, 0);
-  auto* pWide = static_cast<WCHAR*>(LocalAlloc(LPTR, (static_cast<size_t>(n > 0 ? n : 0) + 1) * sizeof(WCHAR)));
+  auto* pWide =
+      static_cast<WCHAR*>(LocalAlloc(LPTR, (static_cast<size_t>(n > 0 ? n : 0) + 1) * sizeof(WCHAR)));
   if (!pWide) return AddDlgItem(pTemplate, pPos, u"", wId, kStaticClass, dwStyle, x, y, cx, cy, dwExStyle);
   if (n > 0) MultiByteToWideChar(CP_ACP, 0, pszText ? pszText : "", -1, pWide, n);
   BYTE* pNext = AddDlgItem(pTemplate, pPos, pWide, wId, kStaticClass, dwStyle, x, y, cx, cy, dwExStyle);
@@ -59,8 +60,8 @@ BYTE* AppendTemplateString(BYTE* pPos, LPCWSTR pszText) {
   return pPos + (n + 1) * sizeof(WCHAR);
 }
 
-BYTE* WriteDlgTemplateHeader(BYTE* pPos, short x, short y, short cx, short cy, LPCWSTR pszTitle, WORD wPointSize,
-                             LPCWSTR pszFace) {
+BYTE* WriteDlgTemplateHeader(BYTE* pPos, short x, short y, short cx, short cy, LPCWSTR pszTitle,
+                             WORD wPointSize, LPCWSTR pszFace) {
   PutDword(pPos + DLGT_STYLE, 0);
   PutDword(pPos + DLGT_EXSTYLE, 0);
   PutWord(pPos + DLGT_COUNT, 0);
@@ -69,7 +70,7 @@ BYTE* WriteDlgTemplateHeader(BYTE* pPos, short x, short y, short cx, short cy, L
   PutWord(pPos + DLGT_CX, static_cast<WORD>(cx));
   PutWord(pPos + DLGT_CY, static_cast<WORD>(cy));
   BYTE* p = pPos + 18;
-  PutWord(p, 0);  // no menu
+  PutWord(p, 0);      // no menu
   PutWord(p + 2, 0);  // the default dialog class
   p = AppendTemplateString(p + 4, pszTitle);
   PutWord(p, wPointSize);
@@ -100,8 +101,8 @@ void SetDlgTemplateCy(BYTE* pTemplate, short cy) {
   PutWord(pTemplate + DLGT_CY, static_cast<WORD>(cy));
 }
 
-BYTE* AddDlgItem(BYTE* pTemplate, BYTE* pPos, LPCWSTR pszTitle, WORD wId, LPCWSTR pszClass, DWORD dwStyle, short x,
-                 short y, short cx, short cy, DWORD dwExStyle) {
+BYTE* AddDlgItem(BYTE* pTemplate, BYTE* pPos, LPCWSTR pszTitle, WORD wId, LPCWSTR pszClass, DWORD dwStyle,
+                 short x, short y, short cx, short cy, DWORD dwExStyle) {
   PutDword(pPos, dwStyle | WS_CHILD);
   PutDword(pPos + 4, dwExStyle);
   PutWord(pPos + 8, static_cast<WORD>(x));
@@ -127,22 +128,22 @@ BYTE* AddDefPushButton(BYTE* pTemplate, BYTE* pPos, LPCWSTR pszTitle, WORD wId, 
                     dwExStyle);
 }
 
-BYTE* AddPushButton(BYTE* pTemplate, BYTE* pPos, LPCWSTR pszTitle, WORD wId, short x, short y, short cx, short cy,
-                    DWORD dwStyle, DWORD dwExStyle) {
+BYTE* AddPushButton(BYTE* pTemplate, BYTE* pPos, LPCWSTR pszTitle, WORD wId, short x, short y, short cx,
+                    short cy, DWORD dwStyle, DWORD dwExStyle) {
   return AddDlgItem(pTemplate, pPos, pszTitle, wId, kButtonClass, dwStyle | BS_PUSHBUTTON, x, y, cx, cy,
                     dwExStyle);
 }
 
-BYTE* AddCheckBox(BYTE* pTemplate, BYTE* pPos, LPCWSTR pszTitle, WORD wId, short x, short y, short cx, short cy,
-                  DWORD dwStyle, DWORD dwExStyle) {
-  return AddDlgItem(pTemplate, pPos, pszTitle, wId, u"Button", dwStyle | BS_AUTOCHECKBOX | WS_TABSTOP, x, y, cx,
-                    cy, dwExStyle);
+BYTE* AddCheckBox(BYTE* pTemplate, BYTE* pPos, LPCWSTR pszTitle, WORD wId, short x, short y, short cx,
+                  short cy, DWORD dwStyle, DWORD dwExStyle) {
+  return AddDlgItem(pTemplate, pPos, pszTitle, wId, u"Button", dwStyle | BS_AUTOCHECKBOX | WS_TABSTOP, x, y,
+                    cx, cy, dwExStyle);
 }
 
 BYTE* AddRadioButton(BYTE* pTemplate, BYTE* pPos, LPCWSTR pszTitle, WORD wId, short x, short y, short cx,
                      short cy, DWORD dwStyle, DWORD dwExStyle) {
-  return AddDlgItem(pTemplate, pPos, pszTitle, wId, u"Button", dwStyle | BS_AUTORADIOBUTTON | WS_TABSTOP, x, y,
-                    cx, cy, dwExStyle);
+  return AddDlgItem(pTemplate, pPos, pszTitle, wId, u"Button", dwStyle | BS_AUTORADIOBUTTON | WS_TABSTOP, x,
+                    y, cx, cy, dwExStyle);
 }
 
 BYTE* AddEdit(BYTE* pTemplate, BYTE* pPos, WORD wId, short x, short y, short cx, short cy, DWORD dwStyle,
@@ -151,10 +152,10 @@ BYTE* AddEdit(BYTE* pTemplate, BYTE* pPos, WORD wId, short x, short y, short cx,
                     dwExStyle);
 }
 
-BYTE* AddPasswordEdit(BYTE* pTemplate, BYTE* pPos, WORD wId, short x, short y, short cx, short cy, DWORD dwStyle,
-                      DWORD dwExStyle) {
-  return AddDlgItem(pTemplate, pPos, u"", wId, kEditClass, dwStyle | WS_BORDER | ES_AUTOHSCROLL | ES_PASSWORD, x,
-                    y, cx, cy, dwExStyle);
+BYTE* AddPasswordEdit(BYTE* pTemplate, BYTE* pPos, WORD wId, short x, short y, short cx, short cy,
+                      DWORD dwStyle, DWORD dwExStyle) {
+  return AddDlgItem(pTemplate, pPos, u"", wId, kEditClass, dwStyle | WS_BORDER | ES_AUTOHSCROLL | ES_PASSWORD,
+                    x, y, cx, cy, dwExStyle);
 }
 
 BYTE* AddStatic(BYTE* pTemplate, BYTE* pPos, LPCWSTR pszTitle, WORD wId, short x, short y, short cx, short cy,
@@ -162,28 +163,30 @@ BYTE* AddStatic(BYTE* pTemplate, BYTE* pPos, LPCWSTR pszTitle, WORD wId, short x
   return AddDlgItem(pTemplate, pPos, pszTitle, wId, kStaticClass, dwStyle, x, y, cx, cy, dwExStyle);
 }
 
-BYTE* AddStaticAnsi(BYTE* pTemplate, BYTE* pPos, LPCSTR pszTitle, WORD wId, short x, short y, short cx, short cy,
-                    DWORD dwStyle, DWORD dwExStyle) {
+BYTE* AddStaticAnsi(BYTE* pTemplate, BYTE* pPos, LPCSTR pszTitle, WORD wId, short x, short y, short cx,
+                    short cy, DWORD dwStyle, DWORD dwExStyle) {
   return AddAnsiStatic(pTemplate, pPos, pszTitle, wId, dwStyle, x, y, cx, cy, dwExStyle);
 }
 
-BYTE* AddCenteredStaticAnsi(BYTE* pTemplate, BYTE* pPos, LPCSTR pszTitle, WORD wId, short x, short y, short cx,
-                            short cy, DWORD dwStyle, DWORD dwExStyle) {
+BYTE* AddCenteredStaticAnsi(BYTE* pTemplate, BYTE* pPos, LPCSTR pszTitle, WORD wId, short x, short y,
+                            short cx, short cy, DWORD dwStyle, DWORD dwExStyle) {
   return AddAnsiStatic(pTemplate, pPos, pszTitle, wId, dwStyle | SS_CENTER, x, y, cx, cy, dwExStyle);
 }
 
-BYTE* AddGroupBox(BYTE* pTemplate, BYTE* pPos, LPCWSTR pszTitle, WORD wId, short x, short y, short cx, short cy,
-                  DWORD dwStyle, DWORD dwExStyle) {
-  return AddDlgItem(pTemplate, pPos, pszTitle, wId, kButtonClass, dwStyle | BS_GROUPBOX, x, y, cx, cy, dwExStyle);
+BYTE* AddGroupBox(BYTE* pTemplate, BYTE* pPos, LPCWSTR pszTitle, WORD wId, short x, short y, short cx,
+                  short cy, DWORD dwStyle, DWORD dwExStyle) {
+  return AddDlgItem(pTemplate, pPos, pszTitle, wId, kButtonClass, dwStyle | BS_GROUPBOX, x, y, cx, cy,
+                    dwExStyle);
 }
 
 BYTE* AddDropList(BYTE* pTemplate, BYTE* pPos, WORD wId, short x, short y, short cx, short cy, DWORD dwStyle,
                   DWORD dwExStyle) {
-  return AddDlgItem(pTemplate, pPos, u"", wId, kComboClass, dwStyle | CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP,
-                    x, y, cx, cy, dwExStyle);
+  return AddDlgItem(pTemplate, pPos, u"", wId, kComboClass,
+                    dwStyle | CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, x, y, cx, cy, dwExStyle);
 }
 
-BYTE* AddEtchedLine(BYTE* pTemplate, BYTE* pPos, WORD wId, short x, short y, short cx, short cy, DWORD dwStyle,
-                    DWORD dwExStyle) {
-  return AddDlgItem(pTemplate, pPos, u"", wId, kStaticClass, dwStyle | SS_ETCHEDHORZ, x, y, cx, cy, dwExStyle);
+BYTE* AddEtchedLine(BYTE* pTemplate, BYTE* pPos, WORD wId, short x, short y, short cx, short cy,
+                    DWORD dwStyle, DWORD dwExStyle) {
+  return AddDlgItem(pTemplate, pPos, u"", wId, kStaticClass, dwStyle | SS_ETCHEDHORZ, x, y, cx, cy,
+                    dwExStyle);
 }

@@ -27,8 +27,8 @@ BYTE* AppendTemplateString(BYTE* pPos, LPCWSTR pszText);
 // The header at pPos: style 0, no extended style, no controls, the given place and size, no menu,
 // the default class, the title and the font; padded so that the first control starts on a 4-byte
 // boundary.
-BYTE* WriteDlgTemplateHeader(BYTE* pPos, short x, short y, short cx, short cy, LPCWSTR pszTitle, WORD wPointSize,
-                             LPCWSTR pszFace);
+BYTE* WriteDlgTemplateHeader(BYTE* pPos, short x, short y, short cx, short cy, LPCWSTR pszTitle,
+                             WORD wPointSize, LPCWSTR pszFace);
 // Sets the header's style and extended style (after the last control).
 void FinishDlgTemplateHeader(BYTE* pTemplate, DWORD dwStyle, DWORD dwExStyle);
 WORD GetDlgTemplateCount(const BYTE* pTemplate);
@@ -38,31 +38,31 @@ void SetDlgTemplateCy(BYTE* pTemplate, short cy);
 // Writes one control record at pPos (a 4-byte boundary) and counts it in the header at pTemplate:
 // style | WS_CHILD, the extended style, the place, the id, the class, the title, a zero
 // creation-data size and the padding to the next 4-byte boundary.
-BYTE* AddDlgItem(BYTE* pTemplate, BYTE* pPos, LPCWSTR pszTitle, WORD wId, LPCWSTR pszClass, DWORD dwStyle, short x,
-                 short y, short cx, short cy, DWORD dwExStyle);
+BYTE* AddDlgItem(BYTE* pTemplate, BYTE* pPos, LPCWSTR pszTitle, WORD wId, LPCWSTR pszClass, DWORD dwStyle,
+                 short x, short y, short cx, short cy, DWORD dwExStyle);
 
 BYTE* AddDefPushButton(BYTE* pTemplate, BYTE* pPos, LPCWSTR pszTitle, WORD wId, short x, short y, short cx,
                        short cy, DWORD dwStyle, DWORD dwExStyle);
-BYTE* AddPushButton(BYTE* pTemplate, BYTE* pPos, LPCWSTR pszTitle, WORD wId, short x, short y, short cx, short cy,
-                    DWORD dwStyle, DWORD dwExStyle);
-BYTE* AddCheckBox(BYTE* pTemplate, BYTE* pPos, LPCWSTR pszTitle, WORD wId, short x, short y, short cx, short cy,
-                  DWORD dwStyle, DWORD dwExStyle);
+BYTE* AddPushButton(BYTE* pTemplate, BYTE* pPos, LPCWSTR pszTitle, WORD wId, short x, short y, short cx,
+                    short cy, DWORD dwStyle, DWORD dwExStyle);
+BYTE* AddCheckBox(BYTE* pTemplate, BYTE* pPos, LPCWSTR pszTitle, WORD wId, short x, short y, short cx,
+                  short cy, DWORD dwStyle, DWORD dwExStyle);
 BYTE* AddRadioButton(BYTE* pTemplate, BYTE* pPos, LPCWSTR pszTitle, WORD wId, short x, short y, short cx,
                      short cy, DWORD dwStyle, DWORD dwExStyle);
 BYTE* AddEdit(BYTE* pTemplate, BYTE* pPos, WORD wId, short x, short y, short cx, short cy, DWORD dwStyle,
               DWORD dwExStyle);
-BYTE* AddPasswordEdit(BYTE* pTemplate, BYTE* pPos, WORD wId, short x, short y, short cx, short cy, DWORD dwStyle,
-                      DWORD dwExStyle);
+BYTE* AddPasswordEdit(BYTE* pTemplate, BYTE* pPos, WORD wId, short x, short y, short cx, short cy,
+                      DWORD dwStyle, DWORD dwExStyle);
 BYTE* AddStatic(BYTE* pTemplate, BYTE* pPos, LPCWSTR pszTitle, WORD wId, short x, short y, short cx, short cy,
                 DWORD dwStyle, DWORD dwExStyle);
 // The text is converted from the ANSI code page.
-BYTE* AddStaticAnsi(BYTE* pTemplate, BYTE* pPos, LPCSTR pszTitle, WORD wId, short x, short y, short cx, short cy,
-                    DWORD dwStyle, DWORD dwExStyle);
-BYTE* AddCenteredStaticAnsi(BYTE* pTemplate, BYTE* pPos, LPCSTR pszTitle, WORD wId, short x, short y, short cx,
-                            short cy, DWORD dwStyle, DWORD dwExStyle);
-BYTE* AddGroupBox(BYTE* pTemplate, BYTE* pPos, LPCWSTR pszTitle, WORD wId, short x, short y, short cx, short cy,
-                  DWORD dwStyle, DWORD dwExStyle);
+BYTE* AddStaticAnsi(BYTE* pTemplate, BYTE* pPos, LPCSTR pszTitle, WORD wId, short x, short y, short cx,
+                    short cy, DWORD dwStyle, DWORD dwExStyle);
+BYTE* AddCenteredStaticAnsi(BYTE* pTemplate, BYTE* pPos, LPCSTR pszTitle, WORD wId, short x, short y,
+                            short cx, short cy, DWORD dwStyle, DWORD dwExStyle);
+BYTE* AddGroupBox(BYTE* pTemplate, BYTE* pPos, LPCWSTR pszTitle, WORD wId, short x, short y, short cx,
+                  short cy, DWORD dwStyle, DWORD dwExStyle);
 BYTE* AddDropList(BYTE* pTemplate, BYTE* pPos, WORD wId, short x, short y, short cx, short cy, DWORD dwStyle,
                   DWORD dwExStyle);
-BYTE* AddEtchedLine(BYTE* pTemplate, BYTE* pPos, WORD wId, short x, short y, short cx, short cy, DWORD dwStyle,
-                    DWORD dwExStyle);
+BYTE* AddEtchedLine(BYTE* pTemplate, BYTE* pPos, WORD wId, short x, short y, short cx, short cy,
+                    DWORD dwStyle, DWORD dwExStyle);

@@ -20,8 +20,9 @@
 #include "startup.h"
 
 // The credential check of the device-acquire operations.
-__attribute__((weak)) DWORD VerifyDevLinkLogin(HWND hWnd, HANDLE hPrinter, DLNKCom* pCom, DEVOPTION* pDevOption,
-                                               OEMDEV* pOemDev, CHAR* pszError, DWORD cbError, BOOL bUseInterim);
+__attribute__((weak)) DWORD VerifyDevLinkLogin(HWND hWnd, HANDLE hPrinter, DLNKCom* pCom,
+                                               DEVOPTION* pDevOption, OEMDEV* pOemDev, CHAR* pszError,
+                                               DWORD cbError, BOOL bUseInterim);
 
 namespace {
 
@@ -47,7 +48,8 @@ const DevOptionEntry* OptionTable() {
 DispStringRow* DialogTable(int nOccurrence) {
   int seen = 0;
   for (DialogDispStrings* t = g_DialogDispStrings; t->pszSection; ++t)
-    if (lstrcmpiA(t->pszSection, "Dlg_InterimAuthenticSetting") == 0 && seen++ == nOccurrence) return t->pRows;
+    if (lstrcmpiA(t->pszSection, "Dlg_InterimAuthenticSetting") == 0 && seen++ == nOccurrence)
+      return t->pRows;
   return nullptr;
 }
 
@@ -127,7 +129,8 @@ void FillTextEntry(HWND hDlg, const MiddleServerDialogParams* pParams, const Mid
   SendDlgItemMessageW(hDlg, id, EM_LIMITTEXT, static_cast<WPARAM>(lLimit), 0);
   // A password answer is not put back into an editable, visible entry of the popup.
   const BYTE mode = ItemInputMode(p), visibility = ItemVisibility(p);
-  if (pParams->bPopup && ItemEntryMode(p) == 2 && (mode == 1 || mode == 3) && (visibility == 1 || visibility == 3))
+  if (pParams->bPopup && ItemEntryMode(p) == 2 && (mode == 1 || mode == 3) &&
+      (visibility == 1 || visibility == 3))
     return;
   if (!pEntry) return;
   CHAR text[INTERIM_E_TEXT_SIZE + 1];
@@ -165,7 +168,8 @@ void FillDateTime(HWND hDlg, const MiddleServerDialogParams* pParams, const Midd
   const OptionEntry* rows = GetTimeZoneRows();
   LRESULT selected = -1;
   for (LONG r = 0; rows[r].szKeyword[0]; ++r) {
-    const LRESULT i = SendDlgItemMessageW(hDlg, list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(rows[r].szName));
+    const LRESULT i =
+        SendDlgItemMessageW(hDlg, list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(rows[r].szName));
     SendDlgItemMessageW(hDlg, list, CB_SETITEMDATA, i, r);
     if (rows[r].nValue == zone && selected < 0) selected = i;
   }
@@ -186,8 +190,8 @@ void FillSelection(HWND hDlg, const MiddleServerDialogParams* pParams, const Mid
   }
   CHAR earlier[INTERIM_E_KEY_SIZE + 1] = {};
   if (pEntry)
-    DecryptEntryField(pParams->hPrinter, pEntry, INTERIM_E_VALUE, INTERIM_E_KEY_SIZE, INTERIM_E_KEY_LENGTH, earlier,
-                      sizeof earlier);
+    DecryptEntryField(pParams->hPrinter, pEntry, INTERIM_E_VALUE, INTERIM_E_KEY_SIZE, INTERIM_E_KEY_LENGTH,
+                      earlier, sizeof earlier);
   WCHAR earlierWide[40];
   Utf8ToWide(earlier, earlierWide, sizeof earlierWide);
   LRESULT selected = -1;
@@ -286,10 +290,11 @@ void UpdateMiddleServerButtons(HWND hDlg) {
   EnableWindow(GetDlgItem(hDlg, MS_ID_PUBLIC_USER), !(pParams->pItems == nullptr && pParams->bNoControlInfo));
   HWND hVerify = GetDlgItem(hDlg, MS_ID_VERIFY);
   if (g_pCmnDevCap && g_pCmnDevCap->AuthenticationVerify) {
-    const DLNKCom* pCom = pParams->pWork ? static_cast<const DLNKCom*>(pParams->pWork->SheetDLNKCom) : nullptr;
-    const bool bAuth = pParams->pDevOption &&
-                       (GetUserAuthMethod(g_pCmnDevCap, pParams->pDevOption, OptionTable()) != 0 ||
-                        IsAccountTrackSelected(pParams->pDevOption, OptionTable()));
+    const DLNKCom* pCom =
+        pParams->pWork ? static_cast<const DLNKCom*>(pParams->pWork->SheetDLNKCom) : nullptr;
+    const bool bAuth =
+        pParams->pDevOption && (GetUserAuthMethod(g_pCmnDevCap, pParams->pDevOption, OptionTable()) != 0 ||
+                                IsAccountTrackSelected(pParams->pDevOption, OptionTable()));
     EnableWindow(hVerify, HasCachedDeviceAnswers(pCom) && bAuth);
   } else {
     ShowWindow(hVerify, SW_HIDE);
@@ -318,8 +323,8 @@ void FillMiddleServerDialog(HWND hDlg, MiddleServerDialogParams* pParams) {
       case 3: {
         CHAR value[INTERIM_E_SHORT_SIZE + 1] = {};
         if (e)
-          DecryptEntryField(pParams->hPrinter, e, INTERIM_E_VALUE, INTERIM_E_SHORT_SIZE, INTERIM_E_SHORT_LENGTH, value,
-                            sizeof value);
+          DecryptEntryField(pParams->hPrinter, e, INTERIM_E_VALUE, INTERIM_E_SHORT_SIZE,
+                            INTERIM_E_SHORT_LENGTH, value, sizeof value);
         const int c = static_cast<int>(p->dwControlId);
         CheckRadioButton(hDlg, c, c + 1, (!e || std::atoi(value) != 0) ? c : c + 1);
         break;
@@ -330,8 +335,8 @@ void FillMiddleServerDialog(HWND hDlg, MiddleServerDialogParams* pParams) {
       case 5: {
         CHAR text[INTERIM_E_TEXT_SIZE + 1] = {};
         if (e)
-          DecryptEntryField(pParams->hPrinter, e, INTERIM_E_VALUE, INTERIM_E_TEXT_SIZE, INTERIM_E_TEXT_LENGTH, text,
-                            sizeof text);
+          DecryptEntryField(pParams->hPrinter, e, INTERIM_E_VALUE, INTERIM_E_TEXT_SIZE, INTERIM_E_TEXT_LENGTH,
+                            text, sizeof text);
         WCHAR wide[262];
         Utf8ToWide(text, wide, sizeof wide);
         SetDlgItemTextW(hDlg, static_cast<int>(p->dwControlId), wide);
@@ -440,24 +445,30 @@ RECT LayoutDateTimeGroup(HWND hDlg, const MiddleServerItemNode* p, LONG x, LONG 
     else
       Hide(hDlg, id);
   };
-  if (PartShown(p, 0)) c = part(0, c + 1, true);
-  else Hide(hDlg, N), Hide(hDlg, M);
+  if (PartShown(p, 0))
+    c = part(0, c + 1, true);
+  else
+    Hide(hDlg, N), Hide(hDlg, M);
   if (PartShown(p, 1)) {
     separator(N + 6, c + 1, true, 7);
     c += 17;
   } else {
     Hide(hDlg, N + 6);
   }
-  if (PartShown(p, 1)) c = part(1, c + 1, true);
-  else Hide(hDlg, N + 1), Hide(hDlg, M + 1);
+  if (PartShown(p, 1))
+    c = part(1, c + 1, true);
+  else
+    Hide(hDlg, N + 1), Hide(hDlg, M + 1);
   if (PartShown(p, 2)) {
     separator(N + 7, c + 1, true, 7);
     c += 17;
   } else {
     Hide(hDlg, N + 7);
   }
-  if (PartShown(p, 2)) c = part(2, c + 1, true) + 24;
-  else Hide(hDlg, N + 2), Hide(hDlg, M + 2);
+  if (PartShown(p, 2))
+    c = part(2, c + 1, true) + 24;
+  else
+    Hide(hDlg, N + 2), Hide(hDlg, M + 2);
   part(3, c, PartShown(p, 3));
   c += lw;
   separator(N + 8, c + 1, PartShown(p, 4), 8);
@@ -503,7 +514,8 @@ LONG LayoutItem(HWND hDlg, const MiddleServerItemNode* p, LONG x, LONG y, LONG* 
     }
     case 3: {
       const RECT box = note(Place(hDlg, static_cast<int>(p->dwGroupId), x, y, kWidth, 4 * H + 13, true));
-      const RECT first = note(Place(hDlg, static_cast<int>(p->dwControlId), x + 8, y + H + 5, 456, H + 4, true));
+      const RECT first =
+          note(Place(hDlg, static_cast<int>(p->dwControlId), x + 8, y + H + 5, 456, H + 4, true));
       note(Place(hDlg, static_cast<int>(p->dwControlId) + 1, x + 8, first.bottom + 2, 456, H + 4, true));
       return box.bottom + G;
     }
@@ -576,8 +588,8 @@ void LayoutMiddleServerDialog(HWND hDlg, MiddleServerDialogParams* pParams) {
   const LONG height = ok.bottom + NC;
   RECT desktop = {};
   GetWindowRect(GetDesktopWindow(), &desktop);
-  MoveWindow(hDlg, (desktop.right - desktop.left - width) / 2, (desktop.bottom - desktop.top - height) / 2, width,
-             height, FALSE);
+  MoveWindow(hDlg, (desktop.right - desktop.left - width) / 2, (desktop.bottom - desktop.top - height) / 2,
+             width, height, FALSE);
 
   FillMiddleServerDialog(hDlg, pParams);
   UpdateMiddleServerButtons(hDlg);
@@ -591,7 +603,8 @@ void OnMiddleServerOk(HWND hDlg) {
   MiddleServerDialogParams* pParams = Params(hDlg);
   const BOOL bPublic = IsChecked(hDlg, MS_ID_PUBLIC_USER);
   if (!bPublic && pParams->pItems) {
-    if (!ValidateTextEntries(hDlg, TRUE) || !ValidateListEntries(hDlg, TRUE) || !ConvertEntries(hDlg, FALSE)) return;
+    if (!ValidateTextEntries(hDlg, TRUE) || !ValidateListEntries(hDlg, TRUE) || !ConvertEntries(hDlg, FALSE))
+      return;
   }
   ConvertEntries(hDlg, TRUE);
   WriteInterimUITmp(pParams->hPrinter, pParams->szVendor, pParams->pInterim);
@@ -616,8 +629,8 @@ void OnMiddleServerVerify(HWND hDlg) {
   WriteInterimUITmp(pParams->hPrinter, pParams->szVendor, pParams->pInterim);
   CHAR szKey[260] = {};
   DLNKCom* pCom = pParams->pWork ? static_cast<DLNKCom*>(pParams->pWork->SheetDLNKCom) : nullptr;
-  const DWORD dwCode = VerifyDevLinkLogin(hDlg, pParams->hPrinter, pCom, pParams->pDevOption, pParams->pOemDev,
-                                          szKey, sizeof szKey, TRUE);
+  const DWORD dwCode = VerifyDevLinkLogin(hDlg, pParams->hPrinter, pCom, pParams->pDevOption,
+                                          pParams->pOemDev, szKey, sizeof szKey, TRUE);
   if (pEarlier) {
     WriteInterimUITmp(pParams->hPrinter, pParams->szVendor, pEarlier);
     Wipe(pEarlier, INTERIM_UI_RECORD_BYTES);
@@ -666,9 +679,9 @@ BOOL OnMiddleServerDlgCommand(HWND hDlg, WPARAM wParam) {
 }
 
 // Runs the dialog box on the loaded ControlInfo; 1, 2, or -1 when the dialog could not start.
-INT RunMiddleServerDialogBox(HWND hOwner, HANDLE hPrinter, DWORD dwRevision, OEMDEV* pOemDev, DEVOPTION* pDevOption,
-                             BYTE* pControlInfo, BOOL bNoControlInfo, SheetWorkArea* pWork, BOOL bSheet,
-                             LPCWSTR pszVendor) {
+INT RunMiddleServerDialogBox(HWND hOwner, HANDLE hPrinter, DWORD dwRevision, OEMDEV* pOemDev,
+                             DEVOPTION* pDevOption, BYTE* pControlInfo, BOOL bNoControlInfo,
+                             SheetWorkArea* pWork, BOOL bSheet, LPCWSTR pszVendor) {
   MiddleServerDialogParams params = {};
   BYTE* pOwnInterim = nullptr;
   BYTE* pInterim = nullptr;
@@ -713,8 +726,9 @@ INT RunMiddleServerDialogBox(HWND hOwner, HANDLE hPrinter, DWORD dwRevision, OEM
       const bool bValid = hContext && hContext != INVALID_HANDLE_VALUE;
       ULONG_PTR cookie = 0;
       const bool bActive = bValid && ActivateActCtx(hContext, &cookie);
-      const INT_PTR r = DialogBoxIndirectParamW(GetModuleInst(), reinterpret_cast<LPCDLGTEMPLATEW>(pTemplate),
-                                                hOwner, MiddleServerDlgProc, reinterpret_cast<LPARAM>(&params));
+      const INT_PTR r =
+          DialogBoxIndirectParamW(GetModuleInst(), reinterpret_cast<LPCDLGTEMPLATEW>(pTemplate), hOwner,
+                                  MiddleServerDlgProc, reinterpret_cast<LPARAM>(&params));
       if (bActive) DeactivateActCtx(0, cookie);
       if (bValid) ReleaseActCtx(hContext);
       nResult = static_cast<INT>(r);
@@ -768,9 +782,12 @@ BOOL ValidateEntry(HWND hDlg, const MiddleServerItemNode* p, DWORD dwId) {
       LONG minimum = MinimumLength(p);
       if (minimum == 0) minimum = 1;
       const BYTE cls = CharacterClass(p);
-      if (length == 0 || length < minimum || length > 64) bValid = FALSE;
-      else if (cls == 2 && !IsPrintableAscii(text)) bValid = FALSE;
-      else if (cls == 3 && !IsAlphanumericAscii(text)) bValid = FALSE;
+      if (length == 0 || length < minimum || length > 64)
+        bValid = FALSE;
+      else if (cls == 2 && !IsPrintableAscii(text))
+        bValid = FALSE;
+      else if (cls == 3 && !IsAlphanumericAscii(text))
+        bValid = FALSE;
       break;
     }
     case 2: {
@@ -790,7 +807,8 @@ BOOL ValidateEntry(HWND hDlg, const MiddleServerItemNode* p, DWORD dwId) {
       const DWORD part = (dwId - MS_ID_KIND4) % 6;
       if (part == 5 || mode != 3) break;
       const EntryRule& rule = kDatePartRules[part];
-      if (length < rule.lMinLength || length > rule.lMaxLength || !CheckNumericText(text, &rule)) bValid = FALSE;
+      if (length < rule.lMinLength || length > rule.lMaxLength || !CheckNumericText(text, &rule))
+        bValid = FALSE;
       break;
     }
     default:
@@ -914,9 +932,11 @@ BOOL ConvertEntries(HWND hDlg, BOOL bStore) {
         if (bStore) {
           WideToUtf8(text, pWork, 780);
           if (p->dwKind == 2)
-            EncryptEntryField(hPrinter, e, INTERIM_E_VALUE, INTERIM_E_SHORT_SIZE, INTERIM_E_SHORT_LENGTH, pWork);
+            EncryptEntryField(hPrinter, e, INTERIM_E_VALUE, INTERIM_E_SHORT_SIZE, INTERIM_E_SHORT_LENGTH,
+                              pWork);
           else
-            EncryptEntryField(hPrinter, e, INTERIM_E_VALUE, INTERIM_E_TEXT_SIZE, INTERIM_E_TEXT_LENGTH, pWork);
+            EncryptEntryField(hPrinter, e, INTERIM_E_VALUE, INTERIM_E_TEXT_SIZE, INTERIM_E_TEXT_LENGTH,
+                              pWork);
         }
         Wipe(text, sizeof text);
         break;
@@ -930,7 +950,8 @@ BOOL ConvertEntries(HWND hDlg, BOOL bStore) {
       case 3:
         if (bStore) {
           pWork[0] = IsChecked(hDlg, static_cast<int>(p->dwControlId)) ? '1' : '0';
-          EncryptEntryField(hPrinter, e, INTERIM_E_VALUE, INTERIM_E_SHORT_SIZE, INTERIM_E_SHORT_LENGTH, pWork);
+          EncryptEntryField(hPrinter, e, INTERIM_E_VALUE, INTERIM_E_SHORT_SIZE, INTERIM_E_SHORT_LENGTH,
+                            pWork);
         }
         break;
       case 4: {
@@ -946,7 +967,8 @@ BOOL ConvertEntries(HWND hDlg, BOOL bStore) {
             dwFailedId = p->dwControlId + k;
           }
           if (bStore)
-            EncryptEntryField(hPrinter, e, kInterimDatePart[k][0], INTERIM_E_SHORT_SIZE, kInterimDatePart[k][1], pWork);
+            EncryptEntryField(hPrinter, e, kInterimDatePart[k][0], INTERIM_E_SHORT_SIZE,
+                              kInterimDatePart[k][1], pWork);
         }
         if (!pFailed && PartShown(p, 5) && bStore) {
           const LONG v = SelectedZone(hDlg, p->dwControlId + 5);
@@ -962,7 +984,8 @@ BOOL ConvertEntries(HWND hDlg, BOOL bStore) {
               std::snprintf(minutes, sizeof minutes, "%d", m);
             }
           }
-          EncryptEntryField(hPrinter, e, kInterimDatePart[5][0], INTERIM_E_SHORT_SIZE, kInterimDatePart[5][1], hours);
+          EncryptEntryField(hPrinter, e, kInterimDatePart[5][0], INTERIM_E_SHORT_SIZE, kInterimDatePart[5][1],
+                            hours);
           EncryptEntryField(hPrinter, e, kInterimDatePart[6][0], INTERIM_E_SHORT_SIZE, kInterimDatePart[6][1],
                             minutes);
         }
@@ -984,7 +1007,8 @@ BOOL ConvertEntries(HWND hDlg, BOOL bStore) {
         break;
     }
   }
-  if (pParams->pItems || !pParams->bNoControlInfo) std::memcpy(pRecord + INTERIM_ENTRY_COUNT, &count, sizeof count);
+  if (pParams->pItems || !pParams->bNoControlInfo)
+    std::memcpy(pRecord + INTERIM_ENTRY_COUNT, &count, sizeof count);
   Wipe(pWork, 780);
   LocalFree(pWork);
   if (pFailed) {

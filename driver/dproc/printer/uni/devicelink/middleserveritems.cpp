@@ -8,7 +8,8 @@
 
 #include "devicelink/cipher/credentialcipher.h"
 
-const WORD kInterimDatePart[7][2] = {{37, 54}, {56, 74}, {76, 94}, {96, 114}, {116, 134}, {136, 154}, {156, 174}};
+const WORD kInterimDatePart[7][2] = {{37, 54},   {56, 74},   {76, 94},  {96, 114},
+                                     {116, 134}, {136, 154}, {156, 174}};
 
 const EntryRule kNumberRule = {1, 11, TRUE, INT_MIN, INT_MAX};
 const EntryRule kDatePartRules[6] = {
@@ -67,7 +68,8 @@ void SetRow(OptionEntry* pRow, LPCSTR pszKeyword, LONG lValue, LPCSTR pszName) {
   pRow->dwSize = sizeof *pRow;
   std::snprintf(pRow->szKeyword, sizeof pRow->szKeyword, "%s", pszKeyword);
   pRow->nValue = lValue;
-  for (size_t i = 0; pszName[i] && i < OPTION_NAME_SIZE - 1; ++i) pRow->szName[i] = static_cast<WCHAR>(pszName[i]);
+  for (size_t i = 0; pszName[i] && i < OPTION_NAME_SIZE - 1; ++i)
+    pRow->szName[i] = static_cast<WCHAR>(pszName[i]);
 }
 
 }  // namespace
@@ -95,7 +97,8 @@ void DecryptEntryField(HANDLE hPrinter, const BYTE* pEntry, size_t offset, size_
   if (stored <= 0) return;
   CHAR work[INTERIM_E_TEXT_SIZE + 1] = {};
   std::memcpy(work, pEntry + offset, cbField);
-  INT n = DecryptFixedKeyText(hPrinter, work, stored > static_cast<SHORT>(cbField) ? static_cast<INT>(cbField) : stored,
+  INT n = DecryptFixedKeyText(hPrinter, work,
+                              stored > static_cast<SHORT>(cbField) ? static_cast<INT>(cbField) : stored,
                               static_cast<INT>(cbField));
   if (n < 0) n = 0;
   if (n > static_cast<INT>(cbField) - 1) n = static_cast<INT>(cbField) - 1;
@@ -408,7 +411,8 @@ BOOL BuildInterimUIRecord(HANDLE hPrinter, const MiddleServerItemNode* pHead, co
             std::snprintf(pWork, 780, "-%ld", static_cast<long>(parts[k]));
           else
             std::snprintf(pWork, 780, "%ld", static_cast<long>(parts[k]));
-          EncryptEntryField(hPrinter, e, kInterimDatePart[k][0], INTERIM_E_SHORT_SIZE, kInterimDatePart[k][1], pWork);
+          EncryptEntryField(hPrinter, e, kInterimDatePart[k][0], INTERIM_E_SHORT_SIZE, kInterimDatePart[k][1],
+                            pWork);
         }
         break;
       }

@@ -29,7 +29,7 @@
 #define INTERIM_E_TEXT_LENGTH 438
 #define INTERIM_E_SHORT_SIZE 17  // kinds 2, 3
 #define INTERIM_E_SHORT_LENGTH 54
-#define INTERIM_E_FORMAT 36  // kind 4; its seven parts: INTERIM_DATE_PART_OFFSET
+#define INTERIM_E_FORMAT 36    // kind 4; its seven parts: INTERIM_DATE_PART_OFFSET
 #define INTERIM_E_KEY_SIZE 33  // kind 6
 #define INTERIM_E_KEY_LENGTH 70
 #define INTERIM_E_DEFAULT_FLAG 72

@@ -78,7 +78,8 @@ BYTE* BuildMiddleServerTemplate(HWND, MiddleServerItemNode* pHead) {
         std::memset(text, 0, sizeof text);
         std::memcpy(text, p->pKindData + 33, strnlen(reinterpret_cast<const char*>(p->pKindData + 33), 32));
         Utf8ToWide(text, second, sizeof second);
-        pos = AddGroupBox(t, pos, caption, static_cast<WORD>(p->dwGroupId), 5, v, Len(caption) * 14 + 5, 38, 0, 0);
+        pos = AddGroupBox(t, pos, caption, static_cast<WORD>(p->dwGroupId), 5, v, Len(caption) * 14 + 5, 38,
+                          0, 0);
         pos = AddRadioButton(t, pos, first, c, 9, v + 15, Len(first) * 14, 10, WS_GROUP, 0);
         pos = AddRadioButton(t, pos, second, static_cast<WORD>(c + 1), 9, v + 25, Len(second) * 14, 10, 0, 0);
         break;
@@ -92,14 +93,18 @@ BYTE* BuildMiddleServerTemplate(HWND, MiddleServerItemNode* pHead) {
         p->dwGroupId = n + 9;
         static const char* const kLabels[6] = {"Year", "Month", "Day", "Hour", "Minute", "Timezone"};
         for (int i = 0; i < 6; ++i)
-          pos = AddStaticAnsi(t, pos, kLabels[i], static_cast<WORD>(n + i), 27, v + 18, 5, 10, SS_CENTERIMAGE, 0);
+          pos = AddStaticAnsi(t, pos, kLabels[i], static_cast<WORD>(n + i), 27, v + 18, 5, 10, SS_CENTERIMAGE,
+                              0);
         pos = AddEdit(t, pos, m, 7, v + 16, 20, 10, WS_TABSTOP, 0);
-        pos = AddCenteredStaticAnsi(t, pos, "/", static_cast<WORD>(n + 6), 27, v + 18, 5, 10, SS_CENTERIMAGE, 0);
+        pos = AddCenteredStaticAnsi(t, pos, "/", static_cast<WORD>(n + 6), 27, v + 18, 5, 10, SS_CENTERIMAGE,
+                                    0);
         pos = AddEdit(t, pos, static_cast<WORD>(m + 1), 32, v + 16, 12, 10, WS_TABSTOP, 0);
-        pos = AddCenteredStaticAnsi(t, pos, "/", static_cast<WORD>(n + 7), 44, v + 18, 5, 10, SS_CENTERIMAGE, 0);
+        pos = AddCenteredStaticAnsi(t, pos, "/", static_cast<WORD>(n + 7), 44, v + 18, 5, 10, SS_CENTERIMAGE,
+                                    0);
         pos = AddEdit(t, pos, static_cast<WORD>(m + 2), 49, v + 16, 12, 10, WS_TABSTOP, 0);
         pos = AddEdit(t, pos, static_cast<WORD>(m + 3), 32, v + 26, 12, 10, WS_TABSTOP, 0);
-        pos = AddCenteredStaticAnsi(t, pos, ":", static_cast<WORD>(n + 8), 44, v + 28, 5, 10, SS_CENTERIMAGE, 0);
+        pos = AddCenteredStaticAnsi(t, pos, ":", static_cast<WORD>(n + 8), 44, v + 28, 5, 10, SS_CENTERIMAGE,
+                                    0);
         pos = AddEdit(t, pos, static_cast<WORD>(m + 4), 49, v + 26, 12, 10, WS_TABSTOP, 0);
         pos = AddDropList(t, pos, static_cast<WORD>(m + 5), 70, v + 16, 12, 10, 0, 0);
         pos = AddGroupBox(t, pos, caption, static_cast<WORD>(n + 9), 5, v, 105, 38, 0, 0);
@@ -119,7 +124,8 @@ BYTE* BuildMiddleServerTemplate(HWND, MiddleServerItemNode* pHead) {
         p->dwLabelId = label++;
         const short w = LongestChoice(p);
         pos = AddDropList(t, pos, static_cast<WORD>(p->dwControlId), 9, v + 15, (w / 2) * 14, 10, 0, 0);
-        pos = AddStatic(t, pos, caption, static_cast<WORD>(p->dwLabelId), 7, v + 6, Len(caption) * 5, 8, 0, 0);
+        pos =
+            AddStatic(t, pos, caption, static_cast<WORD>(p->dwLabelId), 7, v + 6, Len(caption) * 5, 8, 0, 0);
         v += 12;
         break;
       }
