@@ -18,9 +18,9 @@
 namespace {
 
 using devlinktest::DeviceTest;
-using zplat::test::OpenedPrinter;
 using devlinktest::Keyword;
 using devlinktest::Model;
+using zplat::test::OpenedPrinter;
 
 const WCHAR kVendor[] = u"ZedVendor";
 const WCHAR kPrinter[] = u"QN450-3";

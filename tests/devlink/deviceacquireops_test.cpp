@@ -162,8 +162,10 @@ TEST_F(AcquireOpsTest, DataAcquireFamilyFetchesAndShowsTheMessagesOfItsVariant) 
       {"unreachable, notify", unreachable, ACQUIRE_KIND_HEADERFOOTER, TRUE, FALSE, kNotReached},
       {"login refused, plain", loginRefused, ACQUIRE_KIND_PROFILES, FALSE, FALSE, kLogin},
       {"login refused, notify", loginRefused, ACQUIRE_KIND_COPYPROTECT, TRUE, FALSE, kLogin},
-      {"wrong driver password, plain", wrongDriverPassword, ACQUIRE_KIND_HEADERFOOTER, FALSE, FALSE, kMismatch},
-      {"wrong driver password, notify", wrongDriverPassword, ACQUIRE_KIND_COPYPROTECT, TRUE, FALSE, kMismatch},
+      {"wrong driver password, plain", wrongDriverPassword, ACQUIRE_KIND_HEADERFOOTER, FALSE, FALSE,
+       kMismatch},
+      {"wrong driver password, notify", wrongDriverPassword, ACQUIRE_KIND_COPYPROTECT, TRUE, FALSE,
+       kMismatch},
       {"driver password", rightDriverPassword, ACQUIRE_KIND_OVERLAYS, TRUE, TRUE, kNone},
       {"getter fails, plain", getterFails, ACQUIRE_KIND_COPYPROTECT, FALSE, FALSE, kNone},
       {"getter fails, notify", getterFails, ACQUIRE_KIND_PROFILES, TRUE, FALSE, kNotReached},
@@ -187,8 +189,8 @@ TEST_F(AcquireOpsTest, DataAcquireFamilyFetchesAndShowsTheMessagesOfItsVariant) 
     g_messages.clear();
     g_styles.clear();
     std::vector<BYTE> list(DLNK_SIZEOF_PROFILELIST, 0xEE);
-    EXPECT_EQ(RunDeviceDataAcquire(&env_, c.kind, c.notify, nullptr, com_, &devOption_, oem_.get(), work_.get(),
-                                   list.data()),
+    EXPECT_EQ(RunDeviceDataAcquire(&env_, c.kind, c.notify, nullptr, com_, &devOption_, oem_.get(),
+                                   work_.get(), list.data()),
               c.result);
     EXPECT_EQ(g_messages, c.messages);
     EXPECT_EQ(Open(), 0);  // every session is closed
@@ -218,10 +220,10 @@ TEST_F(AcquireOpsTest, DataAcquireFamilyFetchesAndShowsTheMessagesOfItsVariant) 
   DLNKCom_ClearCache(com_);
   g_styles.clear();
   std::vector<BYTE> list(DLNK_SIZEOF_COPYPROTECTLIST);
-  RunDeviceDataAcquire(&env_, ACQUIRE_KIND_COPYPROTECT, TRUE, nullptr, com_, &devOption_, oem_.get(), work_.get(),
-                       list.data());
-  RunDeviceDataAcquire(&env_, ACQUIRE_KIND_HEADERFOOTER, TRUE, nullptr, com_, &devOption_, oem_.get(), work_.get(),
-                       nullptr);
+  RunDeviceDataAcquire(&env_, ACQUIRE_KIND_COPYPROTECT, TRUE, nullptr, com_, &devOption_, oem_.get(),
+                       work_.get(), list.data());
+  RunDeviceDataAcquire(&env_, ACQUIRE_KIND_HEADERFOOTER, TRUE, nullptr, com_, &devOption_, oem_.get(),
+                       work_.get(), nullptr);
   EXPECT_EQ(g_styles, (std::vector<UINT>{MB_ICONWARNING, MB_ICONINFORMATION}));
   // The driver password never reaches the device's log.
   EXPECT_EQ(Log().find("wrong"), std::string::npos);
@@ -229,13 +231,13 @@ TEST_F(AcquireOpsTest, DataAcquireFamilyFetchesAndShowsTheMessagesOfItsVariant) 
 
 TEST_F(AcquireOpsTest, SheetBuffersThatAreMissingOrSmallAreRefusedBeforeTheDeviceIsAsked) {
   work_->DevHeaderFooterBufferSize = DLNK_SIZEOF_HEADERFOOTER - 1;
-  EXPECT_FALSE(RunDeviceDataAcquire(&env_, ACQUIRE_KIND_HEADERFOOTER, TRUE, nullptr, com_, &devOption_, oem_.get(),
-                                    work_.get(), nullptr));
+  EXPECT_FALSE(RunDeviceDataAcquire(&env_, ACQUIRE_KIND_HEADERFOOTER, TRUE, nullptr, com_, &devOption_,
+                                    oem_.get(), work_.get(), nullptr));
   work_->DevOverlayListBuffer = nullptr;
-  EXPECT_FALSE(RunDeviceDataAcquire(&env_, ACQUIRE_KIND_OVERLAYS, TRUE, nullptr, com_, &devOption_, oem_.get(),
-                                    work_.get(), nullptr));
-  EXPECT_FALSE(RunDeviceDataAcquire(&env_, ACQUIRE_KIND_OVERLAYS, TRUE, nullptr, com_, &devOption_, oem_.get(),
-                                    nullptr, nullptr));
+  EXPECT_FALSE(RunDeviceDataAcquire(&env_, ACQUIRE_KIND_OVERLAYS, TRUE, nullptr, com_, &devOption_,
+                                    oem_.get(), work_.get(), nullptr));
+  EXPECT_FALSE(RunDeviceDataAcquire(&env_, ACQUIRE_KIND_OVERLAYS, TRUE, nullptr, com_, &devOption_,
+                                    oem_.get(), nullptr, nullptr));
   EXPECT_EQ(Calls("DLNKConfigurationCheck"), 0);
   EXPECT_TRUE(g_messages.empty());
 }
@@ -246,8 +248,8 @@ TEST_F(AcquireOpsTest, MiddleServerChangesReReadTheSheetsInterimCopy) {
   ASSERT_TRUE(WriteInterimUI(printer_->get(), kVendor, interim.data()));
   ASSERT_TRUE(WriteUpdateCount(printer_->get(), kVendor, 7));
   std::vector<BYTE> list(DLNK_SIZEOF_PROFILELIST);
-  ASSERT_TRUE(RunDeviceDataAcquire(&env_, ACQUIRE_KIND_PROFILES, FALSE, nullptr, com_, &devOption_, oem_.get(),
-                                   work_.get(), list.data()));
+  ASSERT_TRUE(RunDeviceDataAcquire(&env_, ACQUIRE_KIND_PROFILES, FALSE, nullptr, com_, &devOption_,
+                                   oem_.get(), work_.get(), list.data()));
   EXPECT_EQ(work_->LastUpdateCount, 7u);
   EXPECT_EQ(work_->InterimUICopy[0], 0x5A);
   EXPECT_EQ(work_->InterimUICopy[INTERIM_UI_RECORD_BYTES - 1], 0x5A);
@@ -342,16 +344,16 @@ TEST_F(AcquireOpsTest, HeaderFooterAndOverlaysAreFetchedAgainAsTheSettingsWantTh
     oem_->nOverlay_Switch_op = c.overlaySwitch;
     work_->DevHeaderFooterFetched = work_->DevOverlayListFetched = 1;
     DLNKCom_ClearCache(com_);
-    EXPECT_EQ(RefreshDeviceHeaderFooterAndOverlaysWith(&env_, nullptr, kPrinter, com_, &devOption_, oem_.get(),
-                                                       work_.get()),
+    EXPECT_EQ(RefreshDeviceHeaderFooterAndOverlaysWith(&env_, nullptr, kPrinter, com_, &devOption_,
+                                                       oem_.get(), work_.get()),
               c.result);
     EXPECT_EQ(work_->DevHeaderFooterFetched, c.hfFetched);
     EXPECT_EQ(work_->DevOverlayListFetched, c.ovFetched);
     EXPECT_EQ(Calls("DLNKConfigurationCheck"), c.calls);
   }
   Set("result.DLNKGetFileInfo", "9");
-  EXPECT_FALSE(RefreshDeviceHeaderFooterAndOverlaysWith(&env_, nullptr, kPrinter, com_, &devOption_, oem_.get(),
-                                                        work_.get()));
+  EXPECT_FALSE(RefreshDeviceHeaderFooterAndOverlaysWith(&env_, nullptr, kPrinter, com_, &devOption_,
+                                                        oem_.get(), work_.get()));
   EXPECT_EQ(Open(), 0);
 }
 
@@ -410,13 +412,14 @@ TEST_F(AcquireOpsTest, RefreshAsksBeforeTakingAnotherMachine) {
     DEVOPTION before = devOption_;
     DeviceAcquireResult result{};
     DWORD declined = 9, reset = 9, changed = 9;
-    EXPECT_TRUE(RunDeviceConfigurationAcquire(&env_, TRUE, nullptr, com_, &devOption_, oem_.get(), work_.get(),
-                                              &result, &declined, &reset, &changed));
+    EXPECT_TRUE(RunDeviceConfigurationAcquire(&env_, TRUE, nullptr, com_, &devOption_, oem_.get(),
+                                              work_.get(), &result, &declined, &reset, &changed));
     EXPECT_EQ(g_messages, (Messages{{8, 438}}));
     EXPECT_EQ(declined, answer == IDNO ? 1u : 0u);
     EXPECT_EQ(reset, answer == IDYES ? 1u : 0u);
     if (answer == IDNO)
-      EXPECT_EQ(std::memcmp(&before.anOptionValue, &devOption_.anOptionValue, sizeof before.anOptionValue), 0);
+      EXPECT_EQ(std::memcmp(&before.anOptionValue, &devOption_.anOptionValue, sizeof before.anOptionValue),
+                0);
     else
       EXPECT_EQ(devOption_.anOptionValue[1], 1);  // the model's default
     FreeDeviceAcquireResult(&result);
@@ -440,8 +443,8 @@ TEST(DeviceMachineMatchesTest, SelectedMachineAgainstTheDevicesAnswer) {
     const char* value;
     BOOL matches;
   } cases[] = {
-      {"OpMachine", "QN450-3", TRUE},  {"opmachine", "qn450-3", TRUE}, {"OpMachine", "QN450-3X", FALSE},
-      {"OpHDD", "QN450-3X", TRUE},     {"OpMachine", "", FALSE},
+      {"OpMachine", "QN450-3", TRUE}, {"opmachine", "qn450-3", TRUE}, {"OpMachine", "QN450-3X", FALSE},
+      {"OpHDD", "QN450-3X", TRUE},    {"OpMachine", "", FALSE},
   };
   for (const Case& c : cases) {
     OptionRequestRow row{};
@@ -477,8 +480,8 @@ TEST(CopyProtectMergeTest, DeviceStringsFillTheNumberedDeviceRows) {
   list.aEntry[1] = {3, 1, "Caf\xC3\xA9"};
   list.aEntry[2] = {2, 0, "Unregistered"};
   MergeCopyProtectList(rows.data(), builtIn.data(), 17, &list);
-  const std::u16string expected[6] = {u"Built-in 0", u"Secret", u"Built-in 2", u"Built-in 3", u"Caf\u00E9",
-                                      u"Built-in 5"};
+  const std::u16string expected[6] = {u"Built-in 0", u"Secret",    u"Built-in 2",
+                                      u"Built-in 3", u"Caf\u00E9", u"Built-in 5"};
   const BYTE available[6] = {0, 1, 0, 0, 1, 0};
   for (int i = 0; i < 6; ++i) {
     EXPECT_EQ(std::u16string(row(rows, i)->szName), expected[i]) << i;

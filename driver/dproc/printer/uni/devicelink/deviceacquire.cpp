@@ -212,7 +212,8 @@ BOOL BuildDeviceAcquireRequest(DeviceAcquireResult* pResult, DEVOPTION* pDevOpti
     std::memcpy(tray.abyReserved0 + 32, &id, sizeof id);
   }
   if (nTrays) {
-    pResult->pTrays = static_cast<TrayRequestRow*>(GlobalAlloc(GPTR, SIZE_T(nTrays) * sizeof(TrayRequestRow)));
+    pResult->pTrays =
+        static_cast<TrayRequestRow*>(GlobalAlloc(GPTR, SIZE_T(nTrays) * sizeof(TrayRequestRow)));
     if (!pResult->pTrays) return FALSE;
     pResult->nTrayCount = nTrays;
     for (DWORD t = 0; t < nTrays; ++t)
@@ -254,14 +255,15 @@ BOOL DeviceMachineMatches(const DEVOPTION* pDevOption, const DevOptionEntry* pTa
   return TRUE;
 }
 
-
 #define COPYPROTECT_ROW_SIZE 146
 #define COPYPROTECT_ROWS 17
 
 void MergeCopyProtectList(BYTE* pRows, const BYTE* pBuiltIn, DWORD nRows, const CopyProtectList* pList) {
   if (!pRows || !pBuiltIn) return;
   if (nRows > COPYPROTECT_ROWS) nRows = COPYPROTECT_ROWS;
-  auto row = [&](BYTE* base, DWORD i) { return reinterpret_cast<OptionEntry*>(base + i * COPYPROTECT_ROW_SIZE); };
+  auto row = [&](BYTE* base, DWORD i) {
+    return reinterpret_cast<OptionEntry*>(base + i * COPYPROTECT_ROW_SIZE);
+  };
   DWORD nUsed = 0;
   while (nUsed < nRows && row(pRows, nUsed)->szKeyword[0]) ++nUsed;
   // Every row's name and available flag back from the built-in copy.
@@ -300,4 +302,3 @@ void MergeCopyProtectList(BYTE* pRows, const BYTE* pBuiltIn, DWORD nRows, const 
     std::memcpy(r->szName, szWide, sizeof szWide);
   }
 }
-

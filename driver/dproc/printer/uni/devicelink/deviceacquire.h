@@ -73,10 +73,10 @@ struct DeviceAcquireResult {
   DWORD nOptionCount;
   OptionRequestRow* pOptions;  // zero-filled global memory
   DWORD nTrayCount;
-  TrayRequestRow* pTrays;      // zero-filled global memory
-  DWORD bAcquired;             // the device's authentication items were taken
-  DWORD bEncryptionAnswered;   // pEncryption holds the device's answer
-  BYTE* pEncryption;           // 64 zero-filled bytes
+  TrayRequestRow* pTrays;     // zero-filled global memory
+  DWORD bAcquired;            // the device's authentication items were taken
+  DWORD bEncryptionAnswered;  // pEncryption holds the device's answer
+  BYTE* pEncryption;          // 64 zero-filled bytes
 };
 // Option rows for every row of the device-option table, tray rows for the model's input trays
 // except the automatic one (at most ten; the DEVOPTION's tray rows get their keyword and tray id),

@@ -39,8 +39,8 @@ int ShowProcessMessage(HWND hWnd, LONG lCaption, LONG lText, UINT uStyle) {
 class OperationWait {
  public:
   OperationWait(const DeviceAcquireEnv* pEnv, HWND hWnd) : hWnd_(hWnd) {
-    if (pEnv->bWaitWindow) wait_ = std::make_unique<WaitWindow>(pEnv->link.hPrinter, WAIT_WINDOW_MESSAGE,
-                                                                 WAIT_WINDOW_ANIMATION);
+    if (pEnv->bWaitWindow)
+      wait_ = std::make_unique<WaitWindow>(pEnv->link.hPrinter, WAIT_WINDOW_MESSAGE, WAIT_WINDOW_ANIMATION);
   }
   void Show() {
     if (wait_) wait_->Show(hWnd_);
@@ -149,7 +149,8 @@ void BoundCopyProtectCount(BYTE* pList) {
 DeviceAcquireEnv ProcessDeviceAcquireEnv(HANDLE hPrinter, LPWSTR pszVendor, DWORD cchVendor) {
   GetCompanyName(pszVendor, cchVendor);
   DeviceAcquireEnv env = {};
-  env.link = {hPrinter, pszVendor, g_pCmnDevCap, static_cast<const DevOptionEntry*>(GetDevOptionTable()), nullptr};
+  env.link = {hPrinter, pszVendor, g_pCmnDevCap, static_cast<const DevOptionEntry*>(GetDevOptionTable()),
+              nullptr};
   env.hDevLib = GetDeviceLibrary();
   env.pMedia = g_pMediaTypeIndex;
   env.pModelDefault = GetDefaultDevOption();
@@ -175,7 +176,8 @@ BOOL RunDeviceDataAcquire(const DeviceAcquireEnv* pEnv, int nKind, BOOL bNotify,
   if (!pOut) return FALSE;
   const CMNDCDATA* pCmn = pEnv->link.pCmn;
   const BOOL bUseInterim = IsMiddleServerAuth(pCmn, pDevOption, pEnv->link.pTable);
-  const UINT uMismatchIcon = (bNotify && nKind == ACQUIRE_KIND_COPYPROTECT) ? MB_ICONWARNING : MB_ICONINFORMATION;
+  const UINT uMismatchIcon =
+      (bNotify && nKind == ACQUIRE_KIND_COPYPROTECT) ? MB_ICONWARNING : MB_ICONINFORMATION;
   OperationWait wait(pEnv, hWnd);
   PendingMessage message;
   auto failed = [&] {
@@ -210,7 +212,8 @@ BOOL RunDeviceDataAcquire(const DeviceAcquireEnv* pEnv, int nKind, BOOL bNotify,
         }
       } else if (!SyncControlInfo(pSession, pCom, &pEnv->link)) {
         failed();
-      } else if (!LoginDevLinkUser(DEVLINK_LOGIN_DRIVER, pSession, &pEnv->link, pOemDev, pDevOption, bUseInterim)) {
+      } else if (!LoginDevLinkUser(DEVLINK_LOGIN_DRIVER, pSession, &pEnv->link, pOemDev, pDevOption,
+                                   bUseInterim)) {
         message.Set(ACQUIRE_MSG_CAPTION_INFO, ACQUIRE_MSG_LOGIN_FAILED, MB_ICONINFORMATION);
       } else {
         bResult = kind.pfnGet(pSession, pOut);
@@ -230,8 +233,8 @@ BOOL RunDeviceDataAcquire(const DeviceAcquireEnv* pEnv, int nKind, BOOL bNotify,
 }
 
 namespace {
-BOOL ProcessDataAcquire(int nKind, BOOL bNotify, HWND hWnd, HANDLE hPrinter, DLNKCom* pCom, DEVOPTION* pDevOption,
-                        OEMDEV* pOemDev, SheetWorkArea* pWork, BYTE* pOut) {
+BOOL ProcessDataAcquire(int nKind, BOOL bNotify, HWND hWnd, HANDLE hPrinter, DLNKCom* pCom,
+                        DEVOPTION* pDevOption, OEMDEV* pOemDev, SheetWorkArea* pWork, BYTE* pOut) {
   WCHAR szVendor[64];
   DeviceAcquireEnv env = ProcessDeviceAcquireEnv(hPrinter, szVendor, 64);
   return RunDeviceDataAcquire(&env, nKind, bNotify, hWnd, pCom, pDevOption, pOemDev, pWork, pOut);
@@ -240,16 +243,18 @@ BOOL ProcessDataAcquire(int nKind, BOOL bNotify, HWND hWnd, HANDLE hPrinter, DLN
 
 BOOL AcquireDeviceCopyProtectList(HWND hWnd, HANDLE hPrinter, DLNKCom* pCom, DEVOPTION* pDevOption,
                                   OEMDEV* pOemDev, SheetWorkArea* pWork, BYTE* pList) {
-  return ProcessDataAcquire(ACQUIRE_KIND_COPYPROTECT, FALSE, hWnd, hPrinter, pCom, pDevOption, pOemDev, pWork, pList);
+  return ProcessDataAcquire(ACQUIRE_KIND_COPYPROTECT, FALSE, hWnd, hPrinter, pCom, pDevOption, pOemDev, pWork,
+                            pList);
 }
 BOOL AcquireDeviceCopyProtectListNotify(HWND hWnd, HANDLE hPrinter, DLNKCom* pCom, DEVOPTION* pDevOption,
                                         OEMDEV* pOemDev, SheetWorkArea* pWork, BYTE* pList) {
-  return ProcessDataAcquire(ACQUIRE_KIND_COPYPROTECT, TRUE, hWnd, hPrinter, pCom, pDevOption, pOemDev, pWork, pList);
+  return ProcessDataAcquire(ACQUIRE_KIND_COPYPROTECT, TRUE, hWnd, hPrinter, pCom, pDevOption, pOemDev, pWork,
+                            pList);
 }
-BOOL AcquireDeviceHeaderFooter(HWND hWnd, HANDLE hPrinter, DLNKCom* pCom, DEVOPTION* pDevOption, OEMDEV* pOemDev,
-                               SheetWorkArea* pWork) {
-  return ProcessDataAcquire(ACQUIRE_KIND_HEADERFOOTER, FALSE, hWnd, hPrinter, pCom, pDevOption, pOemDev, pWork,
-                            nullptr);
+BOOL AcquireDeviceHeaderFooter(HWND hWnd, HANDLE hPrinter, DLNKCom* pCom, DEVOPTION* pDevOption,
+                               OEMDEV* pOemDev, SheetWorkArea* pWork) {
+  return ProcessDataAcquire(ACQUIRE_KIND_HEADERFOOTER, FALSE, hWnd, hPrinter, pCom, pDevOption, pOemDev,
+                            pWork, nullptr);
 }
 BOOL AcquireDeviceHeaderFooterNotify(HWND hWnd, HANDLE hPrinter, DLNKCom* pCom, DEVOPTION* pDevOption,
                                      OEMDEV* pOemDev, SheetWorkArea* pWork) {
@@ -258,19 +263,22 @@ BOOL AcquireDeviceHeaderFooterNotify(HWND hWnd, HANDLE hPrinter, DLNKCom* pCom, 
 }
 BOOL AcquireDeviceOverlays(HWND hWnd, HANDLE hPrinter, DLNKCom* pCom, DEVOPTION* pDevOption, OEMDEV* pOemDev,
                            SheetWorkArea* pWork) {
-  return ProcessDataAcquire(ACQUIRE_KIND_OVERLAYS, FALSE, hWnd, hPrinter, pCom, pDevOption, pOemDev, pWork, nullptr);
+  return ProcessDataAcquire(ACQUIRE_KIND_OVERLAYS, FALSE, hWnd, hPrinter, pCom, pDevOption, pOemDev, pWork,
+                            nullptr);
 }
-BOOL AcquireDeviceOverlaysNotify(HWND hWnd, HANDLE hPrinter, DLNKCom* pCom, DEVOPTION* pDevOption, OEMDEV* pOemDev,
-                                 SheetWorkArea* pWork) {
-  return ProcessDataAcquire(ACQUIRE_KIND_OVERLAYS, TRUE, hWnd, hPrinter, pCom, pDevOption, pOemDev, pWork, nullptr);
+BOOL AcquireDeviceOverlaysNotify(HWND hWnd, HANDLE hPrinter, DLNKCom* pCom, DEVOPTION* pDevOption,
+                                 OEMDEV* pOemDev, SheetWorkArea* pWork) {
+  return ProcessDataAcquire(ACQUIRE_KIND_OVERLAYS, TRUE, hWnd, hPrinter, pCom, pDevOption, pOemDev, pWork,
+                            nullptr);
 }
 BOOL AcquireDeviceProfiles(HWND hWnd, HANDLE hPrinter, DLNKCom* pCom, DEVOPTION* pDevOption, OEMDEV* pOemDev,
                            SheetWorkArea* pWork, BYTE* pList) {
-  return ProcessDataAcquire(ACQUIRE_KIND_PROFILES, FALSE, hWnd, hPrinter, pCom, pDevOption, pOemDev, pWork, pList);
+  return ProcessDataAcquire(ACQUIRE_KIND_PROFILES, FALSE, hWnd, hPrinter, pCom, pDevOption, pOemDev, pWork,
+                            pList);
 }
 
-void RefreshDeviceAuthSettingsWith(const DeviceAcquireEnv* pEnv, HWND hWnd, DLNKCom* pCom, DEVOPTION* pDevOption,
-                                   SheetWorkArea* pWork, OEMDEV* pOemDev) {
+void RefreshDeviceAuthSettingsWith(const DeviceAcquireEnv* pEnv, HWND hWnd, DLNKCom* pCom,
+                                   DEVOPTION* pDevOption, SheetWorkArea* pWork, OEMDEV* pOemDev) {
   if (!pEnv || !pDevOption) return;
   const HANDLE hPrinter = pEnv->link.hPrinter;
   LPCWSTR pszVendor = pEnv->link.pszVendor;
@@ -297,7 +305,8 @@ void RefreshDeviceAuthSettingsWith(const DeviceAcquireEnv* pEnv, HWND hWnd, DLNK
     if (dwCount != pWork->LastUpdateCount || bResetNow) {
       pWork->LastUpdateCount = dwCount;
       ReadInterimUI(hPrinter, pszVendor, pWork->InterimUICopy);
-    } else if ((bMiddle && nAuthType != DLNK_AUTH_MIDDLE_SERVER) || (!bMiddle && nAuthType == DLNK_AUTH_MIDDLE_SERVER)) {
+    } else if ((bMiddle && nAuthType != DLNK_AUTH_MIDDLE_SERVER) ||
+               (!bMiddle && nAuthType == DLNK_AUTH_MIDDLE_SERVER)) {
       // The device changed to or from middle-server authentication: the user starts as a public
       // user again.
       if (pOemDev) pOemDev->nUserType = 0;
@@ -377,8 +386,8 @@ BOOL RefreshDeviceHeaderFooterAndOverlaysWith(const DeviceAcquireEnv* pEnv, HWND
   if (!pWork->DevHeaderFooterBuffer || !pWork->DevOverlayListBuffer) return TRUE;
   pWork->DevHeaderFooterFetched = 0;
   pWork->DevOverlayListFetched = 0;
-  const bool bWantHeaderFooter = pOemDev->bHeadFooter != 0 &&
-                                 pWork->DevHeaderFooterBufferSize >= DLNK_SIZEOF_HEADERFOOTER;
+  const bool bWantHeaderFooter =
+      pOemDev->bHeadFooter != 0 && pWork->DevHeaderFooterBufferSize >= DLNK_SIZEOF_HEADERFOOTER;
   const bool bWantOverlays = pCmn && pCmn->Overlay_DlgType == 2 && pOemDev->nOverlay_Switch_op == 3 &&
                              pWork->DevOverlayListBufferSize >= DLNK_SIZEOF_OVERLAYLIST;
   if (!bWantHeaderFooter && !bWantOverlays) return TRUE;
@@ -394,8 +403,8 @@ BOOL RefreshDeviceHeaderFooterAndOverlaysWith(const DeviceAcquireEnv* pEnv, HWND
     bool bSynced = true;
     if (!bDriverPath) {
       bSynced = SyncControlInfo(pSession, pCom, &pEnv->link) != FALSE;
-      bReady = bSynced &&
-               LoginDevLinkUser(DEVLINK_LOGIN_DRIVER, pSession, &pEnv->link, pOemDev, pDevOption, bUseInterim);
+      bReady = bSynced && LoginDevLinkUser(DEVLINK_LOGIN_DRIVER, pSession, &pEnv->link, pOemDev, pDevOption,
+                                           bUseInterim);
     }
     if (bSynced) {
       bResult = TRUE;
@@ -405,7 +414,8 @@ BOOL RefreshDeviceHeaderFooterAndOverlaysWith(const DeviceAcquireEnv* pEnv, HWND
         const DataKind& kind = kKinds[nKind];
         BYTE* pOut = static_cast<BYTE*>(pBuffer);
         std::memset(pOut, 0, kind.cbOut);
-        BOOL ok = bDriverPath ? kind.pfnGetForDriver(pSession, szPassword, pOut) : kind.pfnGet(pSession, pOut);
+        BOOL ok =
+            bDriverPath ? kind.pfnGetForDriver(pSession, szPassword, pOut) : kind.pfnGet(pSession, pOut);
         if (ok)
           *pFlag = 1;
         else
@@ -428,7 +438,8 @@ BOOL RefreshDeviceHeaderFooterAndOverlays(HWND hWnd, HANDLE hPrinter, LPCWSTR ps
                                           DEVOPTION* pDevOption, OEMDEV* pOemDev, SheetWorkArea* pWork) {
   WCHAR szVendor[64];
   DeviceAcquireEnv env = ProcessDeviceAcquireEnv(hPrinter, szVendor, 64);
-  return RefreshDeviceHeaderFooterAndOverlaysWith(&env, hWnd, pszPrinterName, pCom, pDevOption, pOemDev, pWork);
+  return RefreshDeviceHeaderFooterAndOverlaysWith(&env, hWnd, pszPrinterName, pCom, pDevOption, pOemDev,
+                                                  pWork);
 }
 
 // --- The Configure page's acquisition ---------------------------------------------------------------
@@ -455,7 +466,8 @@ void ResetDeviceOptions(DEVOPTION* pDevOption, const DEVOPTION* pDefault) {
   if (!pDefault) return;
   std::memcpy(pDevOption->Tray, pDefault->Tray, sizeof pDevOption->Tray);
   pDevOption->nEncryptionKey = pDefault->nEncryptionKey;
-  std::memcpy(pDevOption->abyEncryptionPass, pDefault->abyEncryptionPass, sizeof pDevOption->abyEncryptionPass);
+  std::memcpy(pDevOption->abyEncryptionPass, pDefault->abyEncryptionPass,
+              sizeof pDevOption->abyEncryptionPass);
   pDevOption->nEncryptionPassLen = pDefault->nEncryptionPassLen;
   pDevOption->nOptionCount = pDefault->nOptionCount;
   std::memcpy(pDevOption->anOptionValue, pDefault->anOptionValue, sizeof pDevOption->anOptionValue);
@@ -465,8 +477,8 @@ void ResetDeviceOptions(DEVOPTION* pDevOption, const DEVOPTION* pDefault) {
 
 BOOL RunDeviceConfigurationAcquire(const DeviceAcquireEnv* pEnv, BOOL bRefresh, HWND hWnd, DLNKCom* pCom,
                                    DEVOPTION* pDevOption, OEMDEV* pOemDev, SheetWorkArea* pWork,
-                                   DeviceAcquireResult* pResult, DWORD* pdwChangeDeclined, DWORD* pdwOptionsReset,
-                                   DWORD* pdwAuthChanged) {
+                                   DeviceAcquireResult* pResult, DWORD* pdwChangeDeclined,
+                                   DWORD* pdwOptionsReset, DWORD* pdwAuthChanged) {
   if (!pEnv || !pDevOption || !pWork || !pResult) return FALSE;
   const HANDLE hPrinter = pEnv->link.hPrinter;
   LPCWSTR pszVendor = pEnv->link.pszVendor;
@@ -489,11 +501,15 @@ BOOL RunDeviceConfigurationAcquire(const DeviceAcquireEnv* pEnv, BOOL bRefresh, 
     std::memset(pWork->szPrinterAddress, 0, sizeof pWork->szPrinterAddress);
     BOOL bIsUsb = FALSE;
     LONG nCode = GetPrinterNameOf(hPrinter, szPrinter, MAX_PATH)
-                     ? QueryDeviceAddress(pEnv->hDevLib, szPrinter, pDevOption, &bIsUsb, pWork->szPrinterAddress,
-                                          sizeof pWork->szPrinterAddress)
+                     ? QueryDeviceAddress(pEnv->hDevLib, szPrinter, pDevOption, &bIsUsb,
+                                          pWork->szPrinterAddress, sizeof pWork->szPrinterAddress)
                      : ADDRESS_NO_PRINTER;
     if (nCode != ADDRESS_OK) {
-      refreshMessage(nCode == 5 ? 290 : nCode == 6 ? 291 : nCode == 7 ? 292 : nCode == 8 ? 293 : ACQUIRE_MSG_NOT_REACHED);
+      refreshMessage(nCode == 5   ? 290
+                     : nCode == 6 ? 291
+                     : nCode == 7 ? 292
+                     : nCode == 8 ? 293
+                                  : ACQUIRE_MSG_NOT_REACHED);
       return;
     }
     pWork->ConfigIsUsb = bIsUsb ? 1 : 0;
@@ -517,10 +533,11 @@ BOOL RunDeviceConfigurationAcquire(const DeviceAcquireEnv* pEnv, BOOL bRefresh, 
       auto pfnTrays = DevEntry<PFN_InputTrayStatusUsb>(pEnv->hDevLib, "DDProc_InputTrayStatus_USB");
       if (pWork->hConfigUsbStatus && pfnDelete) pfnDelete(pWork->hConfigUsbStatus);
       pWork->hConfigUsbStatus = pfnStatus ? pfnStatus(hPrinter) : nullptr;
-      const bool ok = pWork->hConfigUsbStatus && pfnSupported && pfnOptions && pfnTrays &&
-                      pfnSupported(hPrinter, pWork->hConfigUsbStatus) &&
-                      pfnOptions(hPrinter, pWork->hConfigUsbStatus, pResult->nOptionCount, pResult->pOptions) &&
-                      pfnTrays(hPrinter, pWork->hConfigUsbStatus, pResult->nTrayCount, pResult->pTrays);
+      const bool ok =
+          pWork->hConfigUsbStatus && pfnSupported && pfnOptions && pfnTrays &&
+          pfnSupported(hPrinter, pWork->hConfigUsbStatus) &&
+          pfnOptions(hPrinter, pWork->hConfigUsbStatus, pResult->nOptionCount, pResult->pOptions) &&
+          pfnTrays(hPrinter, pWork->hConfigUsbStatus, pResult->nTrayCount, pResult->pTrays);
       if (!ok) {
         refreshMessage(pWork->hConfigUsbStatus ? ACQUIRE_MSG_NO_ANSWER : ACQUIRE_MSG_NOT_REACHED);
         return;
@@ -529,8 +546,9 @@ BOOL RunDeviceConfigurationAcquire(const DeviceAcquireEnv* pEnv, BOOL bRefresh, 
       DLNKWrap_AccessWarmUp();
       auto pfnMib2 = DevEntry<PFN_GetPrinterInfoMib2>(pEnv->hDevLib, "DDProc_GetPrinterInfo_MIB2");
       INT nAnswered = 0;
-      const BOOL bCalled = pfnMib2 && pfnMib2(887, 0, pWork->szPrinterAddress, &nAnswered, pResult->nOptionCount,
-                                              pResult->pOptions, pResult->nTrayCount, pResult->pTrays);
+      const BOOL bCalled =
+          pfnMib2 && pfnMib2(887, 0, pWork->szPrinterAddress, &nAnswered, pResult->nOptionCount,
+                             pResult->pOptions, pResult->nTrayCount, pResult->pTrays);
       if (!bCalled || !nAnswered) {
         refreshMessage(bCalled ? ACQUIRE_MSG_NO_ANSWER : ACQUIRE_MSG_NOT_REACHED);
         return;
@@ -540,7 +558,8 @@ BOOL RunDeviceConfigurationAcquire(const DeviceAcquireEnv* pEnv, BOOL bRefresh, 
     if (bRefresh && !pDevOption->nAutoAcquisition && !DeviceMachineMatches(pDevOption, pTable, pResult)) {
       wait.Hide();
       auto pfn = pEnv->pfnShowMessage ? pEnv->pfnShowMessage : ShowProcessMessage;
-      if (pfn(hWnd, ACQUIRE_MSG_CAPTION_INFO, ACQUIRE_MSG_MACHINE_CHANGED, MB_YESNO | MB_ICONQUESTION) != IDYES) {
+      if (pfn(hWnd, ACQUIRE_MSG_CAPTION_INFO, ACQUIRE_MSG_MACHINE_CHANGED, MB_YESNO | MB_ICONQUESTION) !=
+          IDYES) {
         dwDeclined = 1;
         bResult = TRUE;
         return;
@@ -551,7 +570,8 @@ BOOL RunDeviceConfigurationAcquire(const DeviceAcquireEnv* pEnv, BOOL bRefresh, 
     }
     if (!bIsUsb) {
       DLNKCom_ClearCache(pCom);
-      const double dVersion = GetReportedDLNKVersionFrom(pCmn, pTable, LONG(pResult->nOptionCount), pResult->pOptions);
+      const double dVersion =
+          GetReportedDLNKVersionFrom(pCmn, pTable, LONG(pResult->nOptionCount), pResult->pOptions);
       if (dVersion != 0.0) pSession = OpenDevLinkSession(dVersion, pCom, pWork->szPrinterAddress);
       if (pSession && SyncControlInfo(pSession, pCom, &pEnv->link)) {
         BOOL bChanged = FALSE;
@@ -566,7 +586,8 @@ BOOL RunDeviceConfigurationAcquire(const DeviceAcquireEnv* pEnv, BOOL bRefresh, 
           if (!pWork->InterimCopied) {
             BYTE* pInterim = static_cast<BYTE*>(LocalAlloc(LMEM_FIXED, INTERIM_UI_RECORD_BYTES));
             if (pInterim) {
-              if (ReadInterimUI(hPrinter, pszVendor, pInterim)) WriteInterimUITmp(hPrinter, pszVendor, pInterim);
+              if (ReadInterimUI(hPrinter, pszVendor, pInterim))
+                WriteInterimUITmp(hPrinter, pszVendor, pInterim);
               Wipe(pInterim, INTERIM_UI_RECORD_BYTES);
               LocalFree(pInterim);
             }
@@ -580,7 +601,8 @@ BOOL RunDeviceConfigurationAcquire(const DeviceAcquireEnv* pEnv, BOOL bRefresh, 
             else if (PasswordMismatch(pSession))
               message.Set(ACQUIRE_MSG_CAPTION_INFO, ACQUIRE_MSG_PASSWORD_MISMATCH, MB_ICONINFORMATION);
             Wipe(szPassword, sizeof szPassword);
-          } else if (!LoginDevLinkUser(DEVLINK_LOGIN_DRIVER, pSession, &pEnv->link, pOemDev, pDevOption, bMiddle)) {
+          } else if (!LoginDevLinkUser(DEVLINK_LOGIN_DRIVER, pSession, &pEnv->link, pOemDev, pDevOption,
+                                       bMiddle)) {
             message.Set(ACQUIRE_MSG_CAPTION_INFO, ACQUIRE_MSG_LOGIN_FAILED, MB_ICONINFORMATION);
           } else if (GetDevicePrinterEncryption(pSession, pResult->pEncryption)) {
             pResult->bEncryptionAnswered = 1;
@@ -601,17 +623,17 @@ BOOL RunDeviceConfigurationAcquire(const DeviceAcquireEnv* pEnv, BOOL bRefresh, 
   return bResult;
 }
 
-BOOL AcquireDeviceConfiguration(HWND hWnd, HANDLE hPrinter, DLNKCom* pCom, DEVOPTION* pDevOption, OEMDEV* pOemDev,
-                                SheetWorkArea* pWork, DeviceAcquireResult* pResult) {
+BOOL AcquireDeviceConfiguration(HWND hWnd, HANDLE hPrinter, DLNKCom* pCom, DEVOPTION* pDevOption,
+                                OEMDEV* pOemDev, SheetWorkArea* pWork, DeviceAcquireResult* pResult) {
   WCHAR szVendor[64];
   DeviceAcquireEnv env = ProcessDeviceAcquireEnv(hPrinter, szVendor, 64);
   return RunDeviceConfigurationAcquire(&env, FALSE, hWnd, pCom, pDevOption, pOemDev, pWork, pResult, nullptr,
                                        nullptr, nullptr);
 }
 
-BOOL RefreshDeviceConfiguration(HWND hWnd, HANDLE hPrinter, DLNKCom* pCom, DEVOPTION* pDevOption, OEMDEV* pOemDev,
-                                SheetWorkArea* pWork, DeviceAcquireResult* pResult, DWORD* pdwChangeDeclined,
-                                DWORD* pdwOptionsReset, DWORD* pdwAuthChanged) {
+BOOL RefreshDeviceConfiguration(HWND hWnd, HANDLE hPrinter, DLNKCom* pCom, DEVOPTION* pDevOption,
+                                OEMDEV* pOemDev, SheetWorkArea* pWork, DeviceAcquireResult* pResult,
+                                DWORD* pdwChangeDeclined, DWORD* pdwOptionsReset, DWORD* pdwAuthChanged) {
   WCHAR szVendor[64];
   DeviceAcquireEnv env = ProcessDeviceAcquireEnv(hPrinter, szVendor, 64);
   return RunDeviceConfigurationAcquire(&env, TRUE, hWnd, pCom, pDevOption, pOemDev, pWork, pResult,

@@ -26,11 +26,11 @@
 // What the operations take from the process; the Part-named operations below fill it from the
 // process's model data, device library and message tables. Tests fill it themselves.
 struct DeviceAcquireEnv {
-  DevLinkEnv link;   // printer handle, vendor, model switches, device-option table, interim hook
-  HMODULE hDevLib;   // the device-information library
+  DevLinkEnv link;  // printer handle, vendor, model switches, device-option table, interim hook
+  HMODULE hDevLib;  // the device-information library
   const MediaTypeIndex* pMedia;
   const DEVOPTION* pModelDefault;  // the model's default device options (Refresh's reset)
-  BOOL bWaitWindow;  // show the wait window while the device is asked
+  BOOL bWaitWindow;                // show the wait window while the device is asked
   // Shows a message box (caption and text by MessageStr number) and returns the answer.
   int (*pfnShowMessage)(HWND hWnd, LONG lCaption, LONG lText, UINT uStyle);
 };
@@ -44,14 +44,14 @@ BOOL AcquireDeviceCopyProtectList(HWND hWnd, HANDLE hPrinter, DLNKCom* pCom, DEV
                                   OEMDEV* pOemDev, SheetWorkArea* pWork, BYTE* pList);
 BOOL AcquireDeviceCopyProtectListNotify(HWND hWnd, HANDLE hPrinter, DLNKCom* pCom, DEVOPTION* pDevOption,
                                         OEMDEV* pOemDev, SheetWorkArea* pWork, BYTE* pList);
-BOOL AcquireDeviceHeaderFooter(HWND hWnd, HANDLE hPrinter, DLNKCom* pCom, DEVOPTION* pDevOption, OEMDEV* pOemDev,
-                               SheetWorkArea* pWork);
+BOOL AcquireDeviceHeaderFooter(HWND hWnd, HANDLE hPrinter, DLNKCom* pCom, DEVOPTION* pDevOption,
+                               OEMDEV* pOemDev, SheetWorkArea* pWork);
 BOOL AcquireDeviceHeaderFooterNotify(HWND hWnd, HANDLE hPrinter, DLNKCom* pCom, DEVOPTION* pDevOption,
                                      OEMDEV* pOemDev, SheetWorkArea* pWork);
 BOOL AcquireDeviceOverlays(HWND hWnd, HANDLE hPrinter, DLNKCom* pCom, DEVOPTION* pDevOption, OEMDEV* pOemDev,
                            SheetWorkArea* pWork);
-BOOL AcquireDeviceOverlaysNotify(HWND hWnd, HANDLE hPrinter, DLNKCom* pCom, DEVOPTION* pDevOption, OEMDEV* pOemDev,
-                                 SheetWorkArea* pWork);
+BOOL AcquireDeviceOverlaysNotify(HWND hWnd, HANDLE hPrinter, DLNKCom* pCom, DEVOPTION* pDevOption,
+                                 OEMDEV* pOemDev, SheetWorkArea* pWork);
 BOOL AcquireDeviceProfiles(HWND hWnd, HANDLE hPrinter, DLNKCom* pCom, DEVOPTION* pDevOption, OEMDEV* pOemDev,
                            SheetWorkArea* pWork, BYTE* pList);
 
@@ -67,8 +67,8 @@ BOOL RunDeviceDataAcquire(const DeviceAcquireEnv* pEnv, int nKind, BOOL bNotify,
 // Re-reads the device's authentication settings (no result, no messages).
 void RefreshDeviceAuthSettings(HWND hWnd, HANDLE hPrinter, DLNKCom* pCom, DEVOPTION* pDevOption,
                                SheetWorkArea* pWork, OEMDEV* pOemDev);
-void RefreshDeviceAuthSettingsWith(const DeviceAcquireEnv* pEnv, HWND hWnd, DLNKCom* pCom, DEVOPTION* pDevOption,
-                                   SheetWorkArea* pWork, OEMDEV* pOemDev);
+void RefreshDeviceAuthSettingsWith(const DeviceAcquireEnv* pEnv, HWND hWnd, DLNKCom* pCom,
+                                   DEVOPTION* pDevOption, SheetWorkArea* pWork, OEMDEV* pOemDev);
 // The Verify buttons' login: 0 verified, 1 device not reachable or no session, else the library's
 // code; the session's error text into pszError (zeroed first, at most cbError - 1 characters).
 DWORD VerifyDevLinkLogin(HWND hWnd, HANDLE hPrinter, DLNKCom* pCom, DEVOPTION* pDevOption, OEMDEV* pOemDev,
@@ -85,15 +85,15 @@ BOOL RefreshDeviceHeaderFooterAndOverlaysWith(const DeviceAcquireEnv* pEnv, HWND
 
 // The Configure page: the device's installed configuration into the record (and, for Refresh,
 // its authentication items and printer-encryption block); TRUE when read.
-BOOL AcquireDeviceConfiguration(HWND hWnd, HANDLE hPrinter, DLNKCom* pCom, DEVOPTION* pDevOption, OEMDEV* pOemDev,
-                                SheetWorkArea* pWork, DeviceAcquireResult* pResult);
-BOOL RefreshDeviceConfiguration(HWND hWnd, HANDLE hPrinter, DLNKCom* pCom, DEVOPTION* pDevOption, OEMDEV* pOemDev,
-                                SheetWorkArea* pWork, DeviceAcquireResult* pResult, DWORD* pdwChangeDeclined,
-                                DWORD* pdwOptionsReset, DWORD* pdwAuthChanged);
+BOOL AcquireDeviceConfiguration(HWND hWnd, HANDLE hPrinter, DLNKCom* pCom, DEVOPTION* pDevOption,
+                                OEMDEV* pOemDev, SheetWorkArea* pWork, DeviceAcquireResult* pResult);
+BOOL RefreshDeviceConfiguration(HWND hWnd, HANDLE hPrinter, DLNKCom* pCom, DEVOPTION* pDevOption,
+                                OEMDEV* pOemDev, SheetWorkArea* pWork, DeviceAcquireResult* pResult,
+                                DWORD* pdwChangeDeclined, DWORD* pdwOptionsReset, DWORD* pdwAuthChanged);
 BOOL RunDeviceConfigurationAcquire(const DeviceAcquireEnv* pEnv, BOOL bRefresh, HWND hWnd, DLNKCom* pCom,
                                    DEVOPTION* pDevOption, OEMDEV* pOemDev, SheetWorkArea* pWork,
-                                   DeviceAcquireResult* pResult, DWORD* pdwChangeDeclined, DWORD* pdwOptionsReset,
-                                   DWORD* pdwAuthChanged);
+                                   DeviceAcquireResult* pResult, DWORD* pdwChangeDeclined,
+                                   DWORD* pdwOptionsReset, DWORD* pdwAuthChanged);
 // The copy-protect strings of the page's sheet written into both copy-protect string lists;
 // TRUE when fetched. ReflectCopyProtectStrings is the same call (the Reflect buttons).
 BOOL AcquireCopyProtectStrings(HWND hWnd, LPPROPSHEETPAGEW pPage, BOOL bNotify);
