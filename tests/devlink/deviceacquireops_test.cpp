@@ -434,6 +434,55 @@ TEST_F(AcquireOpsTest, RefreshAsksBeforeTakingAnotherMachine) {
   FreeDeviceAcquireResult(&result);
 }
 
+// The example office printer of examples/devices, loaded by both stand-ins from its script: the
+// user's login is verified, the copy-protect strings and the configuration are acquired.
+TEST_F(AcquireOpsTest, ExampleOfficePrinterEndToEnd) {
+  const std::string script = std::string(ZEDQ_SOURCE_DIR) + "/examples/devices/office-printer.ini";
+  devConfigure_("reset", "");
+  Set("reset", "");
+  ASSERT_TRUE(devConfigure_("script", script.c_str()));
+  ASSERT_TRUE(configure_("script", script.c_str()));
+  devOption_.anOptionValue[2] = 1;  // the device authenticates users
+  devOption_.anOptionValue[3] = 1;  // account track
+  SetUser(u"alice", "alice-pw");
+  std::memcpy(oem_->szDepartmentName, u"1001", sizeof u"1001");
+  std::strcpy(reinterpret_cast<char*>(oem_->abyDepartmentPass), "2468");
+  oem_->nDepartmentPassLen = 4;
+  char error[64] = {};
+  EXPECT_EQ(VerifyDevLinkLoginWith(&env_, nullptr, com_, &devOption_, oem_.get(), error, sizeof error, FALSE),
+            0u);
+  std::strcpy(reinterpret_cast<char*>(oem_->abyUserPass), "wrong-pw");
+  oem_->nUserPassLen = 8;
+  EXPECT_EQ(VerifyDevLinkLoginWith(&env_, nullptr, com_, &devOption_, oem_.get(), error, sizeof error, FALSE),
+            4u);
+  EXPECT_STREQ(error, "UserAuthenticationFailed");
+
+  SetUser(u"alice", "alice-pw");
+  CopyProtectList list{};
+  ASSERT_TRUE(RunDeviceDataAcquire(&env_, ACQUIRE_KIND_COPYPROTECT, TRUE, nullptr, com_, &devOption_,
+                                   oem_.get(), work_.get(), reinterpret_cast<BYTE*>(&list)));
+  EXPECT_EQ(list.nCount, 2);
+  EXPECT_STREQ(list.aEntry[0].szName, "Confidential");
+  EXPECT_STREQ(list.aEntry[1].szName, "Do Not Copy");
+
+  // The configuration read loads the user's stored credentials once per sheet before it logs in.
+  ASSERT_TRUE(SaveUserAuthInfo(printer_->get(), kVendor, oem_.get()));
+  std::memset(oem_->szUserName, 0, sizeof oem_->szUserName);
+  DeviceAcquireResult result{};
+  model_.cmn.EncryptionKey = 1;
+  ASSERT_TRUE(RunDeviceConfigurationAcquire(&env_, TRUE, nullptr, com_, &devOption_, oem_.get(), work_.get(),
+                                            &result, nullptr, nullptr, nullptr));
+  EXPECT_STREQ(result.pOptions[0].szValue, "QN450-3");
+  EXPECT_STREQ(result.pOptions[1].szValue, "EnaOpHDD");
+  EXPECT_EQ(result.bEncryptionAnswered, 1u);
+  EXPECT_EQ(std::memcmp(result.pEncryption + 32, "shared-secret", 14), 0);
+  EXPECT_EQ(std::u16string(oem_->szUserName), u"alice");
+  EXPECT_TRUE(g_messages.empty());
+  FreeDeviceAcquireResult(&result);
+  EXPECT_EQ(Log().find("alice-pw"), std::string::npos);
+  EXPECT_EQ(Open(), 0);
+}
+
 TEST(DeviceMachineMatchesTest, SelectedMachineAgainstTheDevicesAnswer) {
   Model model;
   DEVOPTION devOption{};
