@@ -202,10 +202,10 @@ TEST_F(UserAuthStoreTest, DamagedAndShortValuesTable) {
     RegCloseKey(hKey);
     auto loaded = NewOemDev(2);
     EXPECT_EQ(c.loadOk, bool(LoadUserAuthInfo(printer, kVendor, loaded.get(), nullptr, nullptr, nullptr)));
-    EXPECT_EQ(c.userType, loaded->nUserType);
-    EXPECT_EQ(c.serverSetting, WORD(loaded->nServerSetting));
+    EXPECT_EQ(c.userType, +loaded->nUserType);
+    EXPECT_EQ(c.serverSetting, int(WORD(loaded->nServerSetting)));
     EXPECT_EQ(size_t(c.nameLength), std::u16string(loaded->szUserName).size());
-    EXPECT_EQ(c.passLength, loaded->nUserPassLen);
+    EXPECT_EQ(c.passLength, +loaded->nUserPassLen);
   }
 }
 

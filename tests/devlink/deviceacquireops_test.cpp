@@ -195,18 +195,18 @@ TEST_F(AcquireOpsTest, DataAcquireFamilyFetchesAndShowsTheMessagesOfItsVariant) 
     EXPECT_EQ(g_messages, c.messages);
     EXPECT_EQ(Open(), 0);  // every session is closed
     if (c.kind == ACQUIRE_KIND_HEADERFOOTER) {
-      EXPECT_EQ(work_->DevHeaderFooterFetched, DWORD(c.result));
+      EXPECT_EQ(+work_->DevHeaderFooterFetched, DWORD(c.result));
     }
     if (c.kind == ACQUIRE_KIND_OVERLAYS) {
-      EXPECT_EQ(work_->DevOverlayListFetched, DWORD(c.result));
+      EXPECT_EQ(+work_->DevOverlayListFetched, DWORD(c.result));
     }
     if (!c.result) continue;
     if (c.kind == ACQUIRE_KIND_COPYPROTECT) {
       CopyProtectList cp;
       std::memcpy(&cp, list.data(), sizeof cp);
-      EXPECT_EQ(cp.nCount, 2);
+      EXPECT_EQ(+cp.nCount, 2);
       EXPECT_STREQ(cp.aEntry[1].szName, "Draft");
-      EXPECT_EQ(cp.aEntry[1].dwNumber, 3u);
+      EXPECT_EQ(+cp.aEntry[1].dwNumber, 3u);
     }
     if (c.kind == ACQUIRE_KIND_HEADERFOOTER) {
       EXPECT_EQ(std::memcmp(headerFooter_.data(), "HF", 3), 0);
@@ -250,9 +250,9 @@ TEST_F(AcquireOpsTest, MiddleServerChangesReReadTheSheetsInterimCopy) {
   std::vector<BYTE> list(DLNK_SIZEOF_PROFILELIST);
   ASSERT_TRUE(RunDeviceDataAcquire(&env_, ACQUIRE_KIND_PROFILES, FALSE, nullptr, com_, &devOption_,
                                    oem_.get(), work_.get(), list.data()));
-  EXPECT_EQ(work_->LastUpdateCount, 7u);
-  EXPECT_EQ(work_->InterimUICopy[0], 0x5A);
-  EXPECT_EQ(work_->InterimUICopy[INTERIM_UI_RECORD_BYTES - 1], 0x5A);
+  EXPECT_EQ(+work_->LastUpdateCount, 7u);
+  EXPECT_EQ(+work_->InterimUICopy[0], 0x5A);
+  EXPECT_EQ(+work_->InterimUICopy[INTERIM_UI_RECORD_BYTES - 1], 0x5A);
 }
 
 TEST_F(AcquireOpsTest, VerifyLoginGivesTheDevicesCodeAndLeavesUpdateFlagOne) {
@@ -304,7 +304,7 @@ TEST_F(AcquireOpsTest, RefreshingAuthSettingsTakesTheDevicesModeAndResetsTheUser
   ASSERT_TRUE(WriteLastUpdateCount(printer_->get(), kVendor, 3));
   work_->LastUpdateCount = 3;
   RefreshDeviceAuthSettingsWith(&env_, nullptr, com_, &devOption_, work_.get(), oem_.get());
-  EXPECT_EQ(devOption_.anOptionValue[2], 3);  // the device's middle server, taken with AutoAcquisition
+  EXPECT_EQ(+devOption_.anOptionValue[2], 3);  // the device's middle server, taken with AutoAcquisition
   EXPECT_EQ(UpdateFlag(), 1u);
   // The user's authentication type was not the middle server's: the user is a public user again.
   BYTE authType = 0, userType = 9;
@@ -312,14 +312,14 @@ TEST_F(AcquireOpsTest, RefreshingAuthSettingsTakesTheDevicesModeAndResetsTheUser
   EXPECT_EQ(authType, 4);
   EXPECT_TRUE(ReadUserType(printer_->get(), kVendor, &userType));
   EXPECT_EQ(userType, 0);
-  EXPECT_EQ(oem_->nUserType, 0);
+  EXPECT_EQ(+oem_->nUserType, 0);
 
   // An unreachable device changes nothing but still leaves "UpdateFlag" 1.
   Set("reachable", "0");
   WriteUpdateFlag(printer_->get(), kVendor, 7);
   devOption_.anOptionValue[2] = 1;
   RefreshDeviceAuthSettingsWith(&env_, nullptr, com_, &devOption_, work_.get(), oem_.get());
-  EXPECT_EQ(devOption_.anOptionValue[2], 1);
+  EXPECT_EQ(+devOption_.anOptionValue[2], 1);
   EXPECT_EQ(UpdateFlag(), 1u);
   EXPECT_EQ(Open(), 0);
 }
@@ -347,8 +347,8 @@ TEST_F(AcquireOpsTest, HeaderFooterAndOverlaysAreFetchedAgainAsTheSettingsWantTh
     EXPECT_EQ(RefreshDeviceHeaderFooterAndOverlaysWith(&env_, nullptr, kPrinter, com_, &devOption_,
                                                        oem_.get(), work_.get()),
               c.result);
-    EXPECT_EQ(work_->DevHeaderFooterFetched, c.hfFetched);
-    EXPECT_EQ(work_->DevOverlayListFetched, c.ovFetched);
+    EXPECT_EQ(+work_->DevHeaderFooterFetched, c.hfFetched);
+    EXPECT_EQ(+work_->DevOverlayListFetched, c.ovFetched);
     EXPECT_EQ(Calls("DLNKConfigurationCheck"), c.calls);
   }
   Set("result.DLNKGetFileInfo", "9");
@@ -364,9 +364,9 @@ TEST_F(AcquireOpsTest, ConfigurationIsReadIntoTheRecordWithTheEncryptionBlock) {
   DeviceAcquireResult result{};
   ASSERT_TRUE(RunDeviceConfigurationAcquire(&env_, FALSE, nullptr, com_, &devOption_, oem_.get(), work_.get(),
                                             &result, nullptr, nullptr, nullptr));
-  EXPECT_EQ(work_->ConfigAcquired, 1u);
-  EXPECT_EQ(work_->ConfigRefreshed, 1u);
-  EXPECT_EQ(work_->ConfigIsUsb, 0u);
+  EXPECT_EQ(+work_->ConfigAcquired, 1u);
+  EXPECT_EQ(+work_->ConfigRefreshed, 1u);
+  EXPECT_EQ(+work_->ConfigIsUsb, 0u);
   EXPECT_STREQ(work_->szPrinterAddress, "192.0.2.40");
   ASSERT_EQ(result.nOptionCount, 4u);
   EXPECT_STREQ(result.pOptions[1].szName, "OpHDD");
@@ -376,7 +376,7 @@ TEST_F(AcquireOpsTest, ConfigurationIsReadIntoTheRecordWithTheEncryptionBlock) {
   EXPECT_EQ(result.bAcquired, 1u);
   EXPECT_EQ(result.bEncryptionAnswered, 1u);
   EXPECT_EQ(GetKeyTypeCode(result.pEncryption), 2);
-  EXPECT_EQ(work_->UserAuthLoaded, 1u);
+  EXPECT_EQ(+work_->UserAuthLoaded, 1u);
   EXPECT_TRUE(g_messages.empty());
   FreeDeviceAcquireResult(&result);
   EXPECT_EQ(result.pOptions, nullptr);
@@ -387,7 +387,7 @@ TEST_F(AcquireOpsTest, ConfigurationIsReadIntoTheRecordWithTheEncryptionBlock) {
   EXPECT_FALSE(RunDeviceConfigurationAcquire(&env_, TRUE, nullptr, com_, &devOption_, oem_.get(), work_.get(),
                                              &result, &declined, &reset, &changed));
   EXPECT_EQ(g_messages, (Messages{{7, 152}}));
-  EXPECT_EQ(work_->ConfigAcquired, 0u);
+  EXPECT_EQ(+work_->ConfigAcquired, 0u);
   EXPECT_EQ(declined, 0u);
   DevSet("bidi", "1");
   DevSet("address", "");
@@ -421,7 +421,7 @@ TEST_F(AcquireOpsTest, RefreshAsksBeforeTakingAnotherMachine) {
       EXPECT_EQ(std::memcmp(&before.anOptionValue, &devOption_.anOptionValue, sizeof before.anOptionValue),
                 0);
     else
-      EXPECT_EQ(devOption_.anOptionValue[1], 1);  // the model's default
+      EXPECT_EQ(+devOption_.anOptionValue[1], 1);  // the model's default
     FreeDeviceAcquireResult(&result);
   }
   // With AutoAcquisition on nothing is asked.
@@ -461,7 +461,7 @@ TEST_F(AcquireOpsTest, ExampleOfficePrinterEndToEnd) {
   CopyProtectList list{};
   ASSERT_TRUE(RunDeviceDataAcquire(&env_, ACQUIRE_KIND_COPYPROTECT, TRUE, nullptr, com_, &devOption_,
                                    oem_.get(), work_.get(), reinterpret_cast<BYTE*>(&list)));
-  EXPECT_EQ(list.nCount, 2);
+  EXPECT_EQ(+list.nCount, 2);
   EXPECT_STREQ(list.aEntry[0].szName, "Confidential");
   EXPECT_STREQ(list.aEntry[1].szName, "Do Not Copy");
 

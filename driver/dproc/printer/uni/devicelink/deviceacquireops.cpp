@@ -163,7 +163,11 @@ BOOL RunDeviceDataAcquire(const DeviceAcquireEnv* pEnv, int nKind, BOOL bNotify,
                           DEVOPTION* pDevOption, OEMDEV* pOemDev, SheetWorkArea* pWork, BYTE* pOut) {
   if (!pEnv || nKind < ACQUIRE_KIND_COPYPROTECT || nKind > ACQUIRE_KIND_PROFILES || !pDevOption) return FALSE;
   const DataKind& kind = kKinds[nKind];
-  DWORD* pFetched = nullptr;
+  // The work area is a packed record: its flags are set by name, never through a pointer.
+  auto setFetched = [&] {
+    if (nKind == ACQUIRE_KIND_HEADERFOOTER) pWork->DevHeaderFooterFetched = 1;
+    if (nKind == ACQUIRE_KIND_OVERLAYS) pWork->DevOverlayListFetched = 1;
+  };
   if (nKind == ACQUIRE_KIND_HEADERFOOTER || nKind == ACQUIRE_KIND_OVERLAYS) {
     // The sheet's own buffers; a missing or smaller one is refused.
     if (!pWork) return FALSE;
@@ -171,7 +175,6 @@ BOOL RunDeviceDataAcquire(const DeviceAcquireEnv* pEnv, int nKind, BOOL bNotify,
     pOut = static_cast<BYTE*>(hf ? pWork->DevHeaderFooterBuffer : pWork->DevOverlayListBuffer);
     if (!pOut || (hf ? pWork->DevHeaderFooterBufferSize : pWork->DevOverlayListBufferSize) < kind.cbOut)
       return FALSE;
-    pFetched = hf ? &pWork->DevHeaderFooterFetched : &pWork->DevOverlayListFetched;
   }
   if (!pOut) return FALSE;
   const CMNDCDATA* pCmn = pEnv->link.pCmn;
@@ -222,7 +225,7 @@ BOOL RunDeviceDataAcquire(const DeviceAcquireEnv* pEnv, int nKind, BOOL bNotify,
       if (bResult) {
         if (nKind == ACQUIRE_KIND_COPYPROTECT) BoundCopyProtectCount(pOut);
         if (InterimOn(pEnv) && pWork) RereadInterimUI(pEnv, pWork, dwResetBefore);
-        if (pFetched) *pFetched = 1;
+        setFetched();
       }
     }
   }
@@ -410,21 +413,21 @@ BOOL RefreshDeviceHeaderFooterAndOverlaysWith(const DeviceAcquireEnv* pEnv, HWND
       bResult = TRUE;
       CHAR szPassword[DEVLINK_DRIVER_PASSWORD_SIZE];
       DriverPassword(pWork, szPassword);
-      auto fetch = [&](int nKind, void* pBuffer, DWORD* pFlag) {
+      auto fetch = [&](int nKind, void* pBuffer) {
         const DataKind& kind = kKinds[nKind];
         BYTE* pOut = static_cast<BYTE*>(pBuffer);
         std::memset(pOut, 0, kind.cbOut);
         BOOL ok =
             bDriverPath ? kind.pfnGetForDriver(pSession, szPassword, pOut) : kind.pfnGet(pSession, pOut);
-        if (ok)
-          *pFlag = 1;
-        else
+        if (!ok)
           bResult = FALSE;
+        else if (nKind == ACQUIRE_KIND_HEADERFOOTER)
+          pWork->DevHeaderFooterFetched = 1;
+        else
+          pWork->DevOverlayListFetched = 1;
       };
-      if (bReady && bWantHeaderFooter)
-        fetch(ACQUIRE_KIND_HEADERFOOTER, pWork->DevHeaderFooterBuffer, &pWork->DevHeaderFooterFetched);
-      if (bReady && bWantOverlays)
-        fetch(ACQUIRE_KIND_OVERLAYS, pWork->DevOverlayListBuffer, &pWork->DevOverlayListFetched);
+      if (bReady && bWantHeaderFooter) fetch(ACQUIRE_KIND_HEADERFOOTER, pWork->DevHeaderFooterBuffer);
+      if (bReady && bWantOverlays) fetch(ACQUIRE_KIND_OVERLAYS, pWork->DevOverlayListBuffer);
       Wipe(szPassword, sizeof szPassword);
       if (InterimOn(pEnv)) RereadInterimUI(pEnv, pWork, dwResetBefore);
     }
