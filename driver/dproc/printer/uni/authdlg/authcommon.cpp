@@ -4,6 +4,7 @@
 
 #include "authdlg/authdialogs.h"
 #include "devicelink/cipher/credentialcipher.h"
+#include "devicelink/cipher/drivercipher.h"
 #include "modeldata/capability.h"
 #include "settings/devoptions.h"
 #include "sheetcontext/sheetaccess.h"
@@ -76,8 +77,8 @@ void ShowSecretText(HWND hDlg, int nId, HANDLE hPrinter, const BYTE* pCipher, SH
     MultiByteToWideChar(1252, 0, plain, -1, wide, cb);
   }
   SetDlgItemTextW(hDlg, nId, wide);
-  SecureZeroMemory(plain, sizeof plain);
-  SecureZeroMemory(wide, sizeof wide);
+  WipeSecret(plain, sizeof plain);
+  WipeSecret(wide, sizeof wide);
 }
 
 SHORT StoreSecretText(HWND hDlg, int nId, HANDLE hPrinter, BYTE* pField, int cbField) {
@@ -92,7 +93,7 @@ SHORT StoreSecretText(HWND hDlg, int nId, HANDLE hPrinter, BYTE* pField, int cbF
     std::memset(pField, 0, size_t(cbField));
     std::memcpy(pField, plain, size_t(len < cb ? len : cb));
   }
-  SecureZeroMemory(plain, sizeof plain);
-  SecureZeroMemory(wide, sizeof wide);
+  WipeSecret(plain, sizeof plain);
+  WipeSecret(wide, sizeof wide);
   return SHORT(len > 0 ? len : 0);
 }

@@ -7,6 +7,8 @@
 #include <windows.h>
 #include <prsht.h>
 
+#include <cstddef>
+
 #include "devicelink/dlnkcom.h"
 #include "framework/popupparam.h"
 #include "settings/oemdev.h"

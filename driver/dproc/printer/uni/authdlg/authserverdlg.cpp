@@ -3,6 +3,7 @@
 // them) and, for middle-server authentication, the tree or domain name, the expense code and its
 // password (kept enciphered).
 #include <cstring>
+#include <initializer_list>
 #include <memory>
 
 #include "authdlg/authdialogs.h"
@@ -27,16 +28,14 @@
 
 namespace {
 
-enum : int {
-  kServerLabel = 2179,
-  kServerList = 2180,
-  kTreeLabel = 2181,
-  kTree = 2182,
-  kCodeLabel = 2183,
-  kCode = 2184,
-  kCodePassLabel = 2185,
-  kCodePass = 2186,
-};
+constexpr int kServerLabel = 2179;
+constexpr int kServerList = 2180;
+constexpr int kTreeLabel = 2181;
+constexpr int kTree = 2182;
+constexpr int kCodeLabel = 2183;
+constexpr int kCode = 2184;
+constexpr int kCodePassLabel = 2185;
+constexpr int kCodePass = 2186;
 constexpr LONG kTreeLimit = 80, kCodeLimit = 8, kCodePassLimit = 8;
 constexpr LONG kHelpTopic = 13200;
 constexpr size_t kDeviceNamedByte = sizeof(OptionEntry);  // the byte behind the row's option part
@@ -107,13 +106,16 @@ void FillServerList(HWND hDlg, const OEMDEV* pOemDev) {
     if (IsDeviceNamed(row) && row->szName[0] == 0) continue;
     WCHAR text[OPTION_NAME_SIZE + 1] = {};
     RowText(row, text);
-    const LRESULT item = SendDlgItemMessageW(hDlg, kServerList, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
-    if (item >= 0) SendDlgItemMessageW(hDlg, kServerList, CB_SETITEMDATA, WPARAM(item), reinterpret_cast<LPARAM>(row));
+    const LRESULT item =
+        SendDlgItemMessageW(hDlg, kServerList, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
+    if (item >= 0)
+      SendDlgItemMessageW(hDlg, kServerList, CB_SETITEMDATA, WPARAM(item), reinterpret_cast<LPARAM>(row));
   }
   const LRESULT count = SendDlgItemMessageW(hDlg, kServerList, CB_GETCOUNT, 0, 0);
   SendDlgItemMessageW(hDlg, kServerList, CB_SETCURSEL, WPARAM(-1), 0);
   for (LRESULT i = 0; i < count; ++i) {
-    auto* row = reinterpret_cast<const OptionEntry*>(SendDlgItemMessageW(hDlg, kServerList, CB_GETITEMDATA, WPARAM(i), 0));
+    auto* row = reinterpret_cast<const OptionEntry*>(
+        SendDlgItemMessageW(hDlg, kServerList, CB_GETITEMDATA, WPARAM(i), 0));
     if (row && row->nValue == pOemDev->nServerSetting) {
       SendDlgItemMessageW(hDlg, kServerList, CB_SETCURSEL, WPARAM(i), 0);
       break;
@@ -147,9 +149,11 @@ BOOL OnInitDialog(HWND hDlg, LPARAM lParam) {
     EndDialog(hDlg, 2);
     return FALSE;
   }
-  if (ctx.pCom && ctx.pCom->bAuthCached) ApplyDeviceServerNames(ctx.pCom->abAuthAnswer, sizeof ctx.pCom->abAuthAnswer);
+  if (ctx.pCom && ctx.pCom->bAuthCached)
+    ApplyDeviceServerNames(ctx.pCom->abAuthAnswer, sizeof ctx.pCom->abAuthAnswer);
   ReplaceDlgDispStringCmnItem(hDlg, g_CommonDispStrings, AUTH_SERVER_TEMPLATE_ID, ctx.pPage);
-  if (const DispStringRow* rows = FindDialogDispStrings(AUTH_SERVER_TEMPLATE_ID)) ReplaceDlgDispString(hDlg, rows);
+  if (const DispStringRow* rows = FindDialogDispStrings(AUTH_SERVER_TEMPLATE_ID))
+    ReplaceDlgDispString(hDlg, rows);
   if (g_hTipWnd) DestroyWindow(g_hTipWnd);
   g_hTipWnd = CreateTooltipWindow(hDlg);
   StoreStopIconRect(hDlg, InfoIconTable);
@@ -200,7 +204,8 @@ void OnOk(HWND hDlg, const AuthDlgContext& ctx) {
   OEMDEV* oem = ctx.pOemDev;
   const LRESULT sel = SendDlgItemMessageW(hDlg, kServerList, CB_GETCURSEL, 0, 0);
   if (sel >= 0) {
-    auto* row = reinterpret_cast<const OptionEntry*>(SendDlgItemMessageW(hDlg, kServerList, CB_GETITEMDATA, WPARAM(sel), 0));
+    auto* row = reinterpret_cast<const OptionEntry*>(
+        SendDlgItemMessageW(hDlg, kServerList, CB_GETITEMDATA, WPARAM(sel), 0));
     if (row && row != reinterpret_cast<const OptionEntry*>(CB_ERR)) oem->nServerSetting = SHORT(row->nValue);
   }
   WCHAR tree[81] = {};
@@ -222,7 +227,8 @@ void OnHelp(HWND hDlg, const AuthDlgContext& ctx) {
     ClipTestBanner(kName, TRUE);
     ClipTestControl(hDlg, kServerLabel, CLIPTEST_STATIC, 0, level);
     ClipTestComboItems(hDlg, kServerList, u"ServerSetting Combo", 20, level);
-    for (int id : {kTreeLabel, kCodeLabel, kCodePassLabel}) ClipTestControl(hDlg, id, CLIPTEST_STATIC, 0, level);
+    for (int id : {kTreeLabel, kCodeLabel, kCodePassLabel})
+      ClipTestControl(hDlg, id, CLIPTEST_STATIC, 0, level);
     for (int id : {IDOK, IDCANCEL, 9}) ClipTestControl(hDlg, id, CLIPTEST_PUSHBUTTON, 0, level);
     ClipTestBanner(kName, FALSE);
     return;
@@ -257,7 +263,10 @@ BOOL OnCommand(HWND hDlg, WPARAM wParam) {
     case kCode:
     case kCodePass:
       if (wCode == EN_UPDATE)
-        CheckEditFieldOnChange(hDlg, wId, FALSE, 0, 0, wId == kTree ? kTreeLimit : wId == kCode ? kCodeLimit : kCodePassLimit);
+        CheckEditFieldOnChange(hDlg, wId, FALSE, 0, 0,
+                               wId == kTree   ? kTreeLimit
+                               : wId == kCode ? kCodeLimit
+                                              : kCodePassLimit);
       return TRUE;
   }
   return FALSE;
@@ -276,7 +285,8 @@ BOOL OnDrawItem(const DRAWITEMSTRUCT* pItem) {
     }
   }
   const BOOL listFocused = GetFocus() == pItem->hwndItem;
-  if (pItem->itemAction == ODA_FOCUS || pItem->itemID == UINT(-1) || ((pItem->itemState & ODS_FOCUS) && listFocused))
+  if (pItem->itemAction == ODA_FOCUS || pItem->itemID == UINT(-1) ||
+      ((pItem->itemState & ODS_FOCUS) && listFocused))
     DrawItemFocus(pItem, 0);
   return TRUE;
 }
@@ -305,8 +315,11 @@ void ApplyDeviceServerNames(const BYTE* pAnswer, DWORD cbAnswer) {
     int len = 0;
     while (len < SERVER_LIST_NAME_SIZE && name[len]) ++len;
     WCHAR wide[OPTION_NAME_SIZE + SERVER_LIST_NAME_SIZE] = {};
-    const int n = len ? MultiByteToWideChar(CP_UTF8, 0, name, len, wide, OPTION_NAME_SIZE + SERVER_LIST_NAME_SIZE - 1) : 0;
-    std::memcpy(row->szName, wide, sizeof(WCHAR) * size_t(n < OPTION_NAME_SIZE - 1 ? n : OPTION_NAME_SIZE - 1));
+    const int n =
+        len ? MultiByteToWideChar(CP_UTF8, 0, name, len, wide, OPTION_NAME_SIZE + SERVER_LIST_NAME_SIZE - 1)
+            : 0;
+    std::memcpy(row->szName, wide,
+                sizeof(WCHAR) * size_t(n < OPTION_NAME_SIZE - 1 ? n : OPTION_NAME_SIZE - 1));
     ++i;
   }
 }

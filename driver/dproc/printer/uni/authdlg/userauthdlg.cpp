@@ -3,9 +3,11 @@
 // password, and the check of the credentials with the device. It edits the sheet's settings (opened
 // from the Basics page) or, as the print-time popup, the job's; the secrets are kept enciphered.
 #include <cstring>
+#include <initializer_list>
 
 #include "authdlg/authdialogs.h"
 #include "devicelink/authmessages.h"
+#include "devicelink/cipher/drivercipher.h"
 #include "devicelink/deviceacquire.h"
 #include "devicelink/userauthstore.h"
 #include "dialogs/detailframe.h"
@@ -26,25 +28,27 @@
 #include "sheetcontext/sheetcontext.h"
 #include "startup.h"
 
+// The credential check of the device-acquire operations.
+DWORD VerifyDevLinkLogin(HWND hWnd, HANDLE hPrinter, DLNKCom* pCom, DEVOPTION* pDevOption, OEMDEV* pOemDev,
+                         CHAR* pszError, DWORD cbError, BOOL bUseInterim);
+
 namespace {
 
 // Controls of template 2171.
-enum : int {
-  kUserGroup = 2172,
-  kPublicUser = 1871,
-  kRecordUser = 1872,
-  kUserNameLabel = 1873,
-  kUserName = 1874,
-  kUserPassLabel = 2173,
-  kUserPass = 2028,
-  kServerButton = 2174,
-  kDeptGroup = 2175,
-  kDeptNameLabel = 1876,
-  kDeptName = 1870,
-  kDeptPassLabel = 2176,
-  kDeptPass = 2029,
-  kVerify = 2177,
-};
+constexpr int kUserGroup = 2172;
+constexpr int kPublicUser = 1871;
+constexpr int kRecordUser = 1872;
+constexpr int kUserNameLabel = 1873;
+constexpr int kUserName = 1874;
+constexpr int kUserPassLabel = 2173;
+constexpr int kUserPass = 2028;
+constexpr int kServerButton = 2174;
+constexpr int kDeptGroup = 2175;
+constexpr int kDeptNameLabel = 1876;
+constexpr int kDeptName = 1870;
+constexpr int kDeptPassLabel = 2176;
+constexpr int kDeptPass = 2029;
+constexpr int kVerify = 2177;
 constexpr LONG kUserNameLimit = 80, kUserPassLimit = 64, kDeptNameLimit = 12, kDeptPassLimit = 8;
 constexpr LONG kHelpTopic = 13002;
 
@@ -84,9 +88,9 @@ const DWORD kHelpIds[] = {USER_AUTH_TEMPLATE_ID,
                           0};
 
 // The controls a sheet that may not change document settings disables.
-const int kReadOnlyIds[] = {kUserGroup, kPublicUser, kRecordUser, kUserNameLabel, kUserName,
-                            kUserPassLabel, kUserPass, kDeptGroup, kDeptNameLabel, kDeptName,
-                            kDeptPassLabel, kDeptPass, kVerify};
+const int kReadOnlyIds[] = {kUserGroup,     kPublicUser, kRecordUser, kUserNameLabel, kUserName,
+                            kUserPassLabel, kUserPass,   kDeptGroup,  kDeptNameLabel, kDeptName,
+                            kDeptPassLabel, kDeptPass,   kVerify};
 
 // Only one such dialog is open at a time: its tooltip window.
 HWND g_hTipWnd = nullptr;
@@ -179,7 +183,8 @@ BOOL OnInitDialog(HWND hDlg, LPARAM lParam) {
 
   BuildHintTexts(hDlg, ctx.pPage, USER_AUTH_TEMPLATE_ID, ctx.bPopup ? 0 : 1);
   ReplaceDlgDispStringCmnItem(hDlg, g_CommonDispStrings, USER_AUTH_TEMPLATE_ID, ctx.pPage);
-  if (const DispStringRow* rows = FindDialogDispStrings(USER_AUTH_TEMPLATE_ID)) ReplaceDlgDispString(hDlg, rows);
+  if (const DispStringRow* rows = FindDialogDispStrings(USER_AUTH_TEMPLATE_ID))
+    ReplaceDlgDispString(hDlg, rows);
   if (ctx.bPopup) {
     WCHAR driver[260] = {}, caption[260] = {}, title[600] = {};
     GetDriverNameOf(ctx.hPrinter, driver, 260);
@@ -216,7 +221,8 @@ BOOL OnInitDialog(HWND hDlg, LPARAM lParam) {
     SetDlgItemTextW(hDlg, kUserPass, u"");
     SetDlgItemTextW(hDlg, kDeptPass, u"");
   } else {
-    ShowSecretText(hDlg, kUserPass, ctx.hPrinter, oem->abyUserPass, oem->nUserPassLen, sizeof oem->abyUserPass);
+    ShowSecretText(hDlg, kUserPass, ctx.hPrinter, oem->abyUserPass, oem->nUserPassLen,
+                   sizeof oem->abyUserPass);
     ShowSecretText(hDlg, kDeptPass, ctx.hPrinter, oem->abyDepartmentPass, oem->nDepartmentPassLen,
                    sizeof oem->abyDepartmentPass);
   }
@@ -237,7 +243,8 @@ void ReadCredentials(HWND hDlg, const AuthDlgContext& ctx) {
   GetDlgItemTextW(hDlg, kUserName, name, 81);
   std::memset(oem->szUserName, 0, sizeof oem->szUserName);
   std::memcpy(oem->szUserName, name, sizeof name);
-  oem->nUserPassLen = StoreSecretText(hDlg, kUserPass, ctx.hPrinter, oem->abyUserPass, sizeof oem->abyUserPass);
+  oem->nUserPassLen =
+      StoreSecretText(hDlg, kUserPass, ctx.hPrinter, oem->abyUserPass, sizeof oem->abyUserPass);
   WCHAR dept[13] = {};
   GetDlgItemTextW(hDlg, kDeptName, dept, 13);
   std::memset(oem->szDepartmentName, 0, sizeof oem->szDepartmentName);
@@ -281,7 +288,8 @@ void OnUserTypeClicked(HWND hDlg, const AuthDlgContext& ctx, WORD wId) {
 void OnServerSetting(HWND hDlg, const AuthDlgContext& ctx) {
   ReadCredentials(hDlg, ctx);
   const INT_PTR result = OpenAuthServerSettingDlg(hDlg, GetWindowLongPtrW(hDlg, DWLP_USER));
-  if (result == 1 && !ctx.bPopup) SendMessageW(GetParent(hDlg), PSM_CHANGED, reinterpret_cast<WPARAM>(hDlg), 0);
+  if (result == 1 && !ctx.bPopup)
+    SendMessageW(GetParent(hDlg), PSM_CHANGED, reinterpret_cast<WPARAM>(hDlg), 0);
   EnableControls(hDlg, ctx);
 }
 
@@ -305,7 +313,8 @@ void OnOk(HWND hDlg, const AuthDlgContext& ctx) {
 }
 
 void OnCancel(HWND hDlg, const AuthDlgContext& ctx) {
-  if (const OEMDEV* snapshot = GetAuthDialogSnapshot(ctx.pWork)) std::memcpy(ctx.pOemDev, snapshot, sizeof(OEMDEV));
+  if (const OEMDEV* snapshot = GetAuthDialogSnapshot(ctx.pWork))
+    std::memcpy(ctx.pOemDev, snapshot, sizeof(OEMDEV));
   EndDialog(hDlg, 2);
 }
 
@@ -314,10 +323,18 @@ void OnHelp(HWND hDlg, const AuthDlgContext& ctx) {
     static const struct {
       int id;
       LONG kind;
-    } kClip[] = {{kUserGroup, CLIPTEST_GROUPBOX}, {kPublicUser, CLIPTEST_RADIO},  {kRecordUser, CLIPTEST_RADIO},
-                 {kUserNameLabel, CLIPTEST_STATIC}, {kUserPassLabel, CLIPTEST_STATIC}, {kDeptNameLabel, CLIPTEST_STATIC},
-                 {kDeptPassLabel, CLIPTEST_STATIC}, {kDeptGroup, CLIPTEST_GROUPBOX}, {kServerButton, CLIPTEST_PUSHBUTTON},
-                 {kVerify, CLIPTEST_PUSHBUTTON}, {IDOK, CLIPTEST_PUSHBUTTON},      {IDCANCEL, CLIPTEST_PUSHBUTTON},
+    } kClip[] = {{kUserGroup, CLIPTEST_GROUPBOX},
+                 {kPublicUser, CLIPTEST_RADIO},
+                 {kRecordUser, CLIPTEST_RADIO},
+                 {kUserNameLabel, CLIPTEST_STATIC},
+                 {kUserPassLabel, CLIPTEST_STATIC},
+                 {kDeptNameLabel, CLIPTEST_STATIC},
+                 {kDeptPassLabel, CLIPTEST_STATIC},
+                 {kDeptGroup, CLIPTEST_GROUPBOX},
+                 {kServerButton, CLIPTEST_PUSHBUTTON},
+                 {kVerify, CLIPTEST_PUSHBUTTON},
+                 {IDOK, CLIPTEST_PUSHBUTTON},
+                 {IDCANCEL, CLIPTEST_PUSHBUTTON},
                  {9, CLIPTEST_PUSHBUTTON}};
     ClipTestBanner(u"User Authentication/Account Track Dialog", TRUE);
     for (const auto& c : kClip) ClipTestControl(hDlg, c.id, c.kind, 0, level);
@@ -356,7 +373,7 @@ BOOL OnCommand(HWND hDlg, WPARAM wParam) {
     case kDeptName:
     case kDeptPass:
       if (wCode == EN_UPDATE) {
-        const LONG limit = wId == kUserName ? kUserNameLimit
+        const LONG limit = wId == kUserName   ? kUserNameLimit
                            : wId == kUserPass ? kUserPassLimit
                            : wId == kDeptName ? kDeptNameLimit
                                               : kDeptPassLimit;
@@ -388,8 +405,7 @@ INT_PTR CALLBACK UserAuthenticDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARA
     case WM_DRAWITEM:
       return DrawTipsBulbButton(hDlg, reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
     case WM_ACTIVATEAPP:
-      if (!wParam)
-        SetWindowPos(hDlg, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+      if (!wParam) SetWindowPos(hDlg, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
       return TRUE;
     case WM_DESTROY:
       if (g_hTipWnd) DestroyWindow(g_hTipWnd);
@@ -422,7 +438,7 @@ INT PopupUserAuthenticDlg(const UserAuthenticDlgParams* pParams) {
   const INT_PTR result = MyDialogBox(GetDlgResInst(), GetActiveWindow(), USER_AUTH_TEMPLATE_ID,
                                      UserAuthenticDlgProc, reinterpret_cast<LPARAM>(block));
   // The block held the typed secrets only enciphered; the snapshot is the job's own record.
-  SecureZeroMemory(work, SHEET_WORK_AREA_SIZE);
+  WipeSecret(work, SHEET_WORK_AREA_SIZE);
   GlobalUnlock(hBlock);
   GlobalFree(hBlock);
   return INT(result);

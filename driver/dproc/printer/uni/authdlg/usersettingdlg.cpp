@@ -2,6 +2,7 @@
 // under, the job name (automatic or custom) and the secure-print password (kept enciphered) with
 // its masking. It edits the sheet's settings; Cancel puts back the settings of its start.
 #include <cstring>
+#include <initializer_list>
 
 #include "authdlg/authdialogs.h"
 #include "devicelink/cipher/credentialcipher.h"
@@ -24,26 +25,26 @@
 
 namespace {
 
-enum : int {
-  kUserNameLabel = 1085,
-  kUserName = 1088,
-  kJobGroup = 1413,
-  kAuto = 1414,
-  kCustom = 1416,
-  kJobName = 1417,
-  kJobInfoIcon = 1615,
-  kPassGroup = 1420,
-  kPassword = 2027,
-  kDigits = 1422,
-  kHide = 1418,
-};
+constexpr int kUserNameLabel = 1085;
+constexpr int kUserName = 1088;
+constexpr int kJobGroup = 1413;
+constexpr int kAuto = 1414;
+constexpr int kCustom = 1416;
+constexpr int kJobName = 1417;
+constexpr int kJobInfoIcon = 1615;
+constexpr int kPassGroup = 1420;
+constexpr int kPassword = 2027;
+constexpr int kDigits = 1422;
+constexpr int kHide = 1418;
 constexpr LONG kJobNameLimit = 64, kPasswordLimit = 16;
 constexpr LONG kHelpTopic = 1290;
 
-const DWORD kHelpIds[] = {kUserNameLabel, 1295, kJobGroup, 1300, kAuto,   1300, kCustom, 1300,
-                          kJobName,       1300, kPassGroup, 1310, kPassword, 1310, kDigits, 1310,
-                          kHide,          1320, HINT_ICON_ID, DWORD(-1), HINT_TEXT_ID, DWORD(-1), 1069, DWORD(-1),
-                          DETAIL_DEFAULT_BUTTON, 9510, 0, 0};
+const DWORD kHelpIds[] = {kUserNameLabel, 1295,      kJobGroup, 1300,         kAuto,
+                          1300,           kCustom,   1300,      kJobName,     1300,
+                          kPassGroup,     1310,      kPassword, 1310,         kDigits,
+                          1310,           kHide,     1320,      HINT_ICON_ID, DWORD(-1),
+                          HINT_TEXT_ID,   DWORD(-1), 1069,      DWORD(-1),    DETAIL_DEFAULT_BUTTON,
+                          9510,           0,         0};
 
 // Only one such dialog is open at a time: its tooltip window and whether the rules left the
 // password field enabled at its start.
@@ -58,7 +59,8 @@ LPPROPSHEETPAGEW PageOf(HWND hDlg) {
 BOOL IsJobLocked(LPPROPSHEETPAGEW pPage) {
   SheetWorkArea* work = GetSheetWorkArea(pPage);
   if (!work) return FALSE;
-  const auto* fields = reinterpret_cast<const DocPageWorkFields*>(reinterpret_cast<const BYTE*>(work) + DOC_PAGE_WORK_OFFSET);
+  const auto* fields =
+      reinterpret_cast<const DocPageWorkFields*>(reinterpret_cast<const BYTE*>(work) + DOC_PAGE_WORK_OFFSET);
   return (fields->DialogModeBits & DOC_DIALOG_MODE_PASSWORD) != 0;
 }
 
@@ -98,8 +100,7 @@ void ShowAll(HWND hDlg, LPPROPSHEETPAGEW pPage) {
 
 void EnableControls(HWND hDlg, LPPROPSHEETPAGEW pPage) {
   const BOOL locked = IsJobLocked(pPage);
-  if (!locked)
-    for (int id : {kJobGroup, kAuto, kCustom, kJobName}) EnableDlgItem(hDlg, id, TRUE);
+  for (int id : {kJobGroup, kAuto, kCustom, kJobName}) EnableDlgItem(hDlg, id, !locked);
   if (g_bPasswordAllowed)
     for (int id : {kPassGroup, kPassword, kDigits, kHide}) EnableDlgItem(hDlg, id, TRUE);
   if (!locked && GetSheetOemDev(pPage)->nJobNameMode != 1) EnableDlgItem(hDlg, kJobName, FALSE);
@@ -128,7 +129,8 @@ BOOL OnInitDialog(HWND hDlg, LPPROPSHEETPAGEW pPage) {
     return TRUE;
   }
   ReplaceDlgDispStringCmnItem(hDlg, g_CommonDispStrings, USER_SETTING_TEMPLATE_ID, pPage);
-  if (const DispStringRow* rows = FindDialogDispStrings(USER_SETTING_TEMPLATE_ID)) ReplaceDlgDispString(hDlg, rows);
+  if (const DispStringRow* rows = FindDialogDispStrings(USER_SETTING_TEMPLATE_ID))
+    ReplaceDlgDispString(hDlg, rows);
   if (g_hTipWnd) DestroyWindow(g_hTipWnd);
   g_hTipWnd = CreateTooltipWindow(hDlg);
   StoreStopIconRect(hDlg, InfoIconTable);
@@ -142,7 +144,8 @@ BOOL OnInitDialog(HWND hDlg, LPPROPSHEETPAGEW pPage) {
   ShowUserName(hDlg, pPage);
   EnableControls(hDlg, pPage);
   if (!CanEditDocSettings(pPage))
-    for (int id : {kJobGroup, kAuto, kCustom, kPassGroup, kPassword, kDigits, kHide, DETAIL_DEFAULT_BUTTON})
+    for (int id :
+         {kJobGroup, kAuto, kCustom, kPassGroup, kPassword, kDigits, kHide, int(DETAIL_DEFAULT_BUTTON)})
       EnableDlgItem(hDlg, id, FALSE);
   return TRUE;
 }
@@ -244,7 +247,8 @@ BOOL OnCommand(HWND hDlg, WPARAM wParam) {
       return TRUE;
     case kJobName:
     case kPassword:
-      if (wCode == EN_UPDATE) CheckEditFieldOnChange(hDlg, wId, FALSE, 0, 0, wId == kJobName ? kJobNameLimit : kPasswordLimit);
+      if (wCode == EN_UPDATE)
+        CheckEditFieldOnChange(hDlg, wId, FALSE, 0, 0, wId == kJobName ? kJobNameLimit : kPasswordLimit);
       return TRUE;
   }
   return FALSE;
