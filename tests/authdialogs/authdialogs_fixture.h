@@ -95,6 +95,7 @@ class AuthDialogTest : public zplat::test::HostTest {
         .Copy("ZEDQ_IMG.DLL")
         .Copy("ZEDQ_DLG.DLL")
         .Copy("ZEDQ_OAP.DLL")
+        .Copy("ZEDQ_DEV.DLL")
         .Copy("ZEDQ_BAS.VDF")
         .Copy("ZEDQ_UIC.VDF")
         .Write("ZEDQ_DEV.VDF", vdfc::compileText(TestModel(), "ZEDQ_DEV.VDF"));
@@ -126,6 +127,34 @@ class AuthDialogTest : public zplat::test::HostTest {
     }
     zplat::ResetUser();
     HostTest::TearDown();
+  }
+
+  // Scripts the simulated device (both stand-ins) with a device file.
+  void UseDevice(const std::string& file) {
+    for (const char* name : {"ZEDQ_OAP.DLL", "ZEDQ_DEV.DLL"}) {
+      HMODULE module = GetModuleHandleW(folder_.WinPath(name).c_str());
+      ASSERT_NE(module, nullptr) << name;
+      const char* entry =
+          std::string(name) == "ZEDQ_OAP.DLL" ? "ZedqOapStub_Configure" : "ZedqDevStub_Configure";
+      auto configure = reinterpret_cast<BOOL(WINAPI*)(const char*, const char*)>(
+          reinterpret_cast<void*>(GetProcAddress(module, entry)));
+      ASSERT_NE(configure, nullptr) << name;
+      ASSERT_TRUE(configure("reset", ""));
+      ASSERT_TRUE(configure("script", file.c_str())) << name;
+    }
+  }
+  void ConfigureOap(const char* key, const char* value) {
+    auto configure = reinterpret_cast<BOOL(WINAPI*)(const char*, const char*)>(reinterpret_cast<void*>(
+        GetProcAddress(GetModuleHandleW(folder_.WinPath("ZEDQ_OAP.DLL").c_str()), "ZedqOapStub_Configure")));
+    ASSERT_TRUE(configure && configure(key, value)) << key;
+  }
+  std::string OapLog() {
+    auto query = reinterpret_cast<DWORD(WINAPI*)(const char*, char*, DWORD)>(reinterpret_cast<void*>(
+        GetProcAddress(GetModuleHandleW(folder_.WinPath("ZEDQ_OAP.DLL").c_str()), "ZedqOapStub_Query")));
+    if (!query) return "";
+    std::string text(query("log", nullptr, 0), '\0');
+    if (!text.empty()) query("log", text.data(), DWORD(text.size()));
+    return text;
   }
 
   OEMDEV& oem() { return context_->Working.oem; }

@@ -121,6 +121,52 @@ TEST_F(UserAuthTest, TypedCredentialsAreStoredEncipheredAndReadBack) {
   EXPECT_EQ(Run(), IDCANCEL);
 }
 
+// Verify logs the typed user in at the simulated device and shows the device's answer under the
+// verification caption; the passwords never reach the device's log.
+TEST_F(UserAuthTest, VerifyChecksTheTypedCredentialsWithTheDevice) {
+  UseDevice(std::string(ZEDQ_SOURCE_DIR) + "/examples/devices/office-printer.ini");
+  SetDevice("DevUserAuthentic_Engin", true);
+  oem().nUserType = 1;
+  com_->bConfigCached = com_->bAuthCached = TRUE;  // the sheet asked the device when it opened
+  struct Case {
+    const char* what;
+    const char16_t* password;
+    const char* oap[2];  // a device setting for the case
+    DWORD message;       // MessageStr entry shown
+  } cases[] = {
+      {"accepted", u"alice-pw", {"reachable", "1"}, 420},
+      {"wrong password", u"guess", {"reachable", "1"}, 424},
+      {"login times out", u"alice-pw", {"timeout.DLNKLogin", "200"}, 424},
+      {"device not reachable", u"alice-pw", {"reachable", "0"}, 424},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    zplat::ResetUser();
+    UseDevice(std::string(ZEDQ_SOURCE_DIR) + "/examples/devices/office-printer.ini");
+    ConfigureOap(c.oap[0], c.oap[1]);
+    zplat::PushDialogScript([&](HWND dlg) {
+      EXPECT_TRUE(Enabled(dlg, kVerify));
+      Type(dlg, kUser, u"alice");
+      Type(dlg, kUserPass, c.password);
+      Type(dlg, kDept, u"1001");
+      Type(dlg, kDeptPass, u"2468");
+      zplat::Click(GetDlgItem(dlg, kVerify));
+      EXPECT_TRUE(IsWindow(dlg)) << "Verify keeps the dialog open";
+      zplat::Click(GetDlgItem(dlg, IDCANCEL));
+    });
+    EXPECT_EQ(Run(), IDCANCEL);
+    const auto& boxes = zplat::MessageBoxLog();
+    ASSERT_EQ(boxes.size(), 1u);
+    ASSERT_NE(GetAuthErrorMessageById(c.message), nullptr);
+    EXPECT_EQ(boxes[0].text, std::u16string(GetAuthErrorMessageById(c.message)));
+    EXPECT_EQ(boxes[0].caption, std::u16string(GetAuthErrorMessageById(8)));
+    EXPECT_EQ(boxes[0].type & MB_ICONMASK, UINT(MB_ICONINFORMATION));
+    const std::string log = OapLog();
+    EXPECT_EQ(log.find("alice-pw"), std::string::npos);
+    EXPECT_EQ(log.find("2468"), std::string::npos);
+  }
+}
+
 TEST_F(UserAuthTest, CancelPutsBackWhatTheDialogAndItsServerDialogChanged) {
   SetDevice("DevUserAuthentic_GeneralSV", true);
   oem().nUserType = 1;

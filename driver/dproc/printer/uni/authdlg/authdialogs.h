@@ -11,6 +11,7 @@
 
 #include "devicelink/dlnkcom.h"
 #include "framework/popupparam.h"
+#include "authdlg/servernames.h"
 #include "settings/oemdev.h"
 
 struct SheetWorkArea;
@@ -66,15 +67,6 @@ INT PopupUserAuthenticDlg(const UserAuthenticDlgParams* pParams);
 // block or its page).
 INT_PTR CALLBACK AuthServerSettingDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam);
 INT_PTR OpenAuthServerSettingDlg(HWND hParent, LPARAM lContext);
-// Copies the device's names of its authentication servers (the authentication answer's list: a
-// 16-bit count at byte 48, then 36-byte entries from byte 50 of server number and UTF-8 name) into
-// the ServerSetting table; only the entries within cbAnswer count. The names stay for the process.
-void ApplyDeviceServerNames(const BYTE* pAnswer, DWORD cbAnswer);
-#define SERVER_LIST_COUNT_OFFSET 48
-#define SERVER_LIST_ENTRIES_OFFSET 50
-#define SERVER_LIST_ENTRY_SIZE 36
-#define SERVER_LIST_NAME_SIZE 32
-#define SERVER_TABLE_ROWS 20
 
 // The User Setting dialog of the Basics page (the page context as its context): 1 OK, 2 Cancel.
 INT_PTR CALLBACK UserSettingDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam);

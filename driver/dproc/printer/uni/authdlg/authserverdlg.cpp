@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "authdlg/authdialogs.h"
+#include "authdlg/servernames.h"
 #include "dialogs/detailframe.h"
 #include "dialogstrings.h"
 #include "dispstrings.h"
@@ -38,7 +39,6 @@ constexpr int kCodePassLabel = 2185;
 constexpr int kCodePass = 2186;
 constexpr LONG kTreeLimit = 80, kCodeLimit = 8, kCodePassLimit = 8;
 constexpr LONG kHelpTopic = 13200;
-constexpr size_t kDeviceNamedByte = sizeof(OptionEntry);  // the byte behind the row's option part
 
 const DWORD kHelpIds[] = {AUTH_SERVER_TEMPLATE_ID,
                           13200,
@@ -72,12 +72,8 @@ const CMNDCDATA& Cmn() {
   return g_pCmnDevCap ? *g_pCmnDevCap : kNone;
 }
 
-BuiltInOptionTable* ServerTable() {
-  return FindBuiltInOptionTable("ServerSetting");
-}
-
 BOOL IsDeviceNamed(const OptionEntry* pRow) {
-  return reinterpret_cast<const BYTE*>(pRow)[kDeviceNamedByte] != 0;
+  return reinterpret_cast<const BYTE*>(pRow)[SERVER_ROW_DEVICE_NAMED] != 0;
 }
 
 // The text of a row in the list: the device's names marked with an asterisk.
@@ -99,7 +95,7 @@ ComboItemTipList* PopupTipList(SheetWorkArea* pWork) {
 
 void FillServerList(HWND hDlg, const OEMDEV* pOemDev) {
   SendDlgItemMessageW(hDlg, kServerList, CB_RESETCONTENT, 0, 0);
-  BuiltInOptionTable* table = ServerTable();
+  BuiltInOptionTable* table = FindBuiltInOptionTable("ServerSetting");
   const DWORD rows = table ? CountOptionRows(table) : 0;
   for (DWORD i = 0; i < rows; ++i) {
     OptionEntry* row = OptionTableRow(table, i);
@@ -292,37 +288,6 @@ BOOL OnDrawItem(const DRAWITEMSTRUCT* pItem) {
 }
 
 }  // namespace
-
-void ApplyDeviceServerNames(const BYTE* pAnswer, DWORD cbAnswer) {
-  BuiltInOptionTable* table = ServerTable();
-  if (!pAnswer || !table || cbAnswer < SERVER_LIST_ENTRIES_OFFSET) return;
-  WORD count = 0;
-  std::memcpy(&count, pAnswer + SERVER_LIST_COUNT_OFFSET, sizeof count);
-  // Only the entries the answer really holds are read.
-  const DWORD room = (cbAnswer - SERVER_LIST_ENTRIES_OFFSET) / SERVER_LIST_ENTRY_SIZE;
-  const DWORD entries = count < room ? count : room;
-  const DWORD rows = CountOptionRows(table);
-  DWORD i = 0;
-  for (DWORD j = 1; j <= SERVER_TABLE_ROWS && j <= rows && i < entries; ++j) {
-    const BYTE* entry = pAnswer + SERVER_LIST_ENTRIES_OFFSET + i * SERVER_LIST_ENTRY_SIZE;
-    WORD number = 0;
-    std::memcpy(&number, entry, sizeof number);
-    if (number != j) continue;
-    OptionEntry* row = OptionTableRow(table, j - 1);
-    reinterpret_cast<BYTE*>(row)[kDeviceNamedByte] = 1;
-    std::memset(row->szName, 0, sizeof row->szName);
-    const CHAR* name = reinterpret_cast<const CHAR*>(entry + 2);
-    int len = 0;
-    while (len < SERVER_LIST_NAME_SIZE && name[len]) ++len;
-    WCHAR wide[OPTION_NAME_SIZE + SERVER_LIST_NAME_SIZE] = {};
-    const int n =
-        len ? MultiByteToWideChar(CP_UTF8, 0, name, len, wide, OPTION_NAME_SIZE + SERVER_LIST_NAME_SIZE - 1)
-            : 0;
-    std::memcpy(row->szName, wide,
-                sizeof(WCHAR) * size_t(n < OPTION_NAME_SIZE - 1 ? n : OPTION_NAME_SIZE - 1));
-    ++i;
-  }
-}
 
 INT_PTR CALLBACK AuthServerSettingDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam) {
   INT_PTR hooked = 0;
