@@ -9,6 +9,7 @@
 
 #include "devicelink/authmessages.h"
 #include "devicelink/controlinfo.h"
+#include "devicelink/deviceacquireops.h"
 #include "devicelink/userauthstore.h"
 #include "dialogstrings.h"
 #include "messagetables.h"
@@ -18,11 +19,6 @@
 #include "sheetcontext/sheetaccess.h"
 #include "startpass.h"
 #include "startup.h"
-
-// The credential check of the device-acquire operations.
-__attribute__((weak)) DWORD VerifyDevLinkLogin(HWND hWnd, HANDLE hPrinter, DLNKCom* pCom,
-                                               DEVOPTION* pDevOption, OEMDEV* pOemDev, CHAR* pszError,
-                                               DWORD cbError, BOOL bUseInterim);
 
 namespace {
 
