@@ -12,10 +12,10 @@
 #include <utility>
 #include <vector>
 
-#include "../devlink/device_model.h"
+#include "device_model.h"
 #include "devicelink/deviceacquireops.h"
 #include "devicelink/userauthstore.h"
-#include "../devlink/devlink_fixture.h"
+#include "devlink_fixture.h"
 
 namespace {
 
