@@ -60,6 +60,7 @@ static_assert(offsetof(DevModeObject, abyReserved7896) == DOCDMODE_SIZE);
 #define SHEET_MAX_PAGES 20
 #define SHEET_PAGE_TITLE_LENGTH 48
 #define SHEET_WORK_AREA_SIZE 75320
+#define SHEET_INTERIM_RECORD_SIZE 4472  // a middle-server InterimUIRecord
 #define SHEET_POPUP_PARAM_SIZE 112
 #define SHEET_WORK_AREA_POPUP_PARAM 67544  // 8-aligned; a settings record's room behind the block
 #define BIDI_RESULT_BLOCK_SIZE 744
@@ -215,7 +216,19 @@ struct SheetWorkArea {
   DWORD DevHFProgramsNone;          // 1 when the device reported no header/footer program
   BYTE abyReserved4124[4];
   PreviewPaneEntry PreviewPanes[SHEET_PREVIEW_PANES];
-  BYTE abyReserved4896[67044 - 4896];
+  // The sheet's device talk (the Bidi_ sheet initialisations and the device-acquire operations).
+  DWORD DevHeaderFooterFetched;     // 1 once DevHeaderFooterBuffer holds the device's answer
+  DWORD DevOverlayListFetched;      // 1 once DevOverlayListBuffer holds the device's answer
+  DWORD LastUpdateCount;            // the middle-server "UpdateCount" the sheet saw last
+  DWORD UserAuthLoaded;             // 1 once the user's stored authentication was loaded
+  DWORD InterimCopied;              // 1 once "InterimUI" was copied to "InterimUITmp"
+  BYTE InterimUICopy[SHEET_INTERIM_RECORD_SIZE];  // the sheet's copy of the middle-server entries
+  // The Configure page's acquisition of the device's configuration.
+  DWORD ConfigAcquired;             // 1 once the device was asked (address and library found)
+  DWORD ConfigRefreshed;            // 1 once the device answered
+  DWORD ConfigIsUsb;                // 1 when the printer is reached over USB
+  HANDLE hConfigUsbStatus;          // the device library's USB status, ended by the next acquisition
+  BYTE abyReserved9408[67044 - 9408];
   // Per document page (in the pages' table order): where its controls lie on the stand-alone page,
   // for the My Tab context menu; null when not recorded.
   PageControlRect* PageControlRects[SHEET_DOC_PAGE_COUNT];
@@ -253,6 +266,10 @@ static_assert(offsetof(SheetWorkArea, MyTabEditForbidden) == 3996);
 static_assert(offsetof(SheetWorkArea, PrinterViewOn) == 4088);
 static_assert(offsetof(SheetWorkArea, AuthWarningShown) == 4112);
 static_assert(offsetof(SheetWorkArea, PreviewPanes) == 4128);
+static_assert(offsetof(SheetWorkArea, DevHeaderFooterFetched) == 4896);
+static_assert(offsetof(SheetWorkArea, InterimUICopy) == 4916);
+static_assert(offsetof(SheetWorkArea, ConfigAcquired) == 9388);
+static_assert(offsetof(SheetWorkArea, hConfigUsbStatus) == 9400);
 static_assert(offsetof(SheetWorkArea, PageControlRects) == 67044);
 
 struct SheetUiData {
