@@ -56,6 +56,8 @@ void StepStartDoc(HANDLE hPrinter, HDC hdc) {
   SendJobIdentifier(hPrinter, hdc);
   NotifyBidiPrint(hPrinter);
   SendJobDate(hPrinter, hdc);
+  void* pCom = g_PrcEntries.DLNKCom_Create ? g_PrcEntries.DLNKCom_Create() : nullptr;
+  CHAR szHost[64] = {};
   // The middle-server record of this job starts as a copy of the last confirmed one.
   if (g_pUicCmnDevCap && g_pUicCmnDevCap->InterimAuthenticSetting) {
     WCHAR szVendor[260];
@@ -65,6 +67,10 @@ void StepStartDoc(HANDLE hPrinter, HDC hdc) {
     if (pRecord) GlobalFree(pRecord);
   }
   SendUserAuthInfo(hPrinter, hdc);
+  // The user cancelled or the device refused: the core drops the job's output.
+  if (!stop && RunPrintAuthentication(hPrinter, hdc, pCom, szHost, sizeof szHost) == 2)
+    SendRenderEscape(hdc, 0x40002, 0, nullptr);
+  if (pCom && g_PrcEntries.DLNKCom_Delete) g_PrcEntries.DLNKCom_Delete(pCom);
   SaveJobAuthSnapshot(hPrinter, hdc);
 }
 

@@ -93,6 +93,22 @@ INT RestoreJobAuthSnapshot(HANDLE hPrinter, HDC hdc);
 // The current job identifier of the process (26 characters and a zero).
 void GetCurrentJobIdentifier(CHAR* pszOut);
 
+// --- Print-time authentication -------------------------------------------------------------------
+// 1 authenticated or nothing to do, 2 refused or cancelled, 5 ZEDQ_PRC cannot be loaded, -1 no
+// memory or no device-context copy. The job's OEMDEV (when authenticated), middle-server entries
+// and DEVOPTION go to the rendering core.
+INT RunPrintAuthentication(HANDLE hPrinter, HDC hdc, void* pCom, LPSTR pszHost, DWORD cbHost);
+// 1 go on, 2 stop.
+INT AuthenticateForPrint(void* pCom, const CMNDCDATA* pCmn, DEVOPTION* pDevOption, const DevOptionEntry* pTable,
+                         HMODULE hPrc, HANDLE hPrinter, LPCWSTR pszVendor, OEMDEV* pOemDev);
+// The popup's result (1 OK, 2 cancelled or failed, 5 out of memory); 2 when the export is missing.
+INT ShowAuthPopup(HANDLE hPrinter, OEMDEV* pOemDev, DEVOPTION* pDevOption, HMODULE hPrc, BOOL bMiddleServer,
+                  void* pCom);
+// The printer's network address as ANSI text (the port's, or the manual one); empty when none.
+void GetPrinterAddressAnsi(HANDLE hPrinter, const DEVOPTION* pDevOption, LPSTR pszOut, DWORD cbOut);
+SHORT IsVerifyBeforePrint(const DEVOPTION* pDevOption);
+SHORT IsPopupAuthAtPrint(const DEVOPTION* pDevOption);
+
 // --- Per-job feature block -----------------------------------------------------------------------
 INT ConfirmJobFeatures(HANDLE hPrinter, HDC hdc);
 INT ResendJobFeaturesOnReset(HANDLE hPrinter, HDC hdc, PVOID pvIn);

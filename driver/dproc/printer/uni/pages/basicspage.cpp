@@ -10,6 +10,7 @@
 #include "authdlg/authdialogs.h"
 #include "controllimits.h"
 #include "devicelib.h"
+#include "devicelink/middleserverdlg.h"
 #include "devicelink/userauthstore.h"
 #include "dialogs/itemdrawing.h"
 #include "dialogstrings.h"
@@ -282,8 +283,16 @@ void OnUserSettingButton(HWND hDlg, LPPROPSHEETPAGEW pPage) {
 // account track. The middle server's own dialog serves a printer in middle-server authentication.
 void OnAuthenticationButton(HWND hDlg, LPPROPSHEETPAGEW pPage) {
   if (IsMiddleServerAuth(&Cmn(), GetSheetDevOption(pPage),
-                         static_cast<const DevOptionEntry*>(GetDevOptionTable())))
+                         static_cast<const DevOptionEntry*>(GetDevOptionTable()))) {
+    SheetWorkArea* pWork = GetSheetWorkArea(pPage);
+    DLNKCom* pCom = pWork ? static_cast<DLNKCom*>(pWork->SheetDLNKCom) : nullptr;
+    if (RunMiddleServerAuthDialog(pPage, hDlg, GetSheetOemDev(pPage), GetSheetDevOption(pPage),
+                                  GetSheetPrinter(pPage), pCom, nullptr) != 1)
+      return;
+    SendPageChanged(hDlg, pPage);
+    FinishBasicsChange(hDlg, pPage);
     return;
+  }
   SetSheetSubDialogOpen(pPage, 1);
   const INT_PTR nResult = OpenAuthenticationDlg(hDlg, pPage);
   SetSheetSubDialogOpen(pPage, 0);
