@@ -574,8 +574,8 @@ void LayoutMiddleServerDialog(HWND hDlg, MiddleServerDialogParams* pParams) {
     width = right;
   }
   const LONG buttonHeight = H + H / 2;
-  const RECT verify = Place(hDlg, MS_ID_VERIFY, width - 195, y + 10, 170, buttonHeight,
-                            IsWindowVisible(GetDlgItem(hDlg, MS_ID_VERIFY)) != 0);
+  // Shown here; the button states decide whether the model offers it.
+  const RECT verify = Place(hDlg, MS_ID_VERIFY, width - 195, y + 10, 170, buttonHeight, true);
   y = verify.bottom;
   const RECT line = Place(hDlg, MS_ID_LINE, 10, y + 10, width - 35, 1, true);
   y = line.bottom + 5;
