@@ -125,6 +125,8 @@ TEST_F(UserAuthTest, TypedCredentialsAreStoredEncipheredAndReadBack) {
 // verification caption; the passwords never reach the device's log.
 TEST_F(UserAuthTest, VerifyChecksTheTypedCredentialsWithTheDevice) {
   UseDevice(std::string(ZEDQ_SOURCE_DIR) + "/examples/devices/office-printer.ini");
+  g_pCmnDevCap->UserAuthentication = 1;
+  g_pCmnDevCap->AccountTrackSetting = 1;
   SetDevice("DevUserAuthentic_Engin", true);
   oem().nUserType = 1;
   com_->bConfigCached = com_->bAuthCached = TRUE;  // the sheet asked the device when it opened

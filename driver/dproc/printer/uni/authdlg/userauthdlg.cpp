@@ -8,7 +8,7 @@
 #include "authdlg/authdialogs.h"
 #include "devicelink/authmessages.h"
 #include "devicelink/cipher/drivercipher.h"
-#include "devicelink/deviceacquire.h"
+#include "devicelink/deviceacquireops.h"
 #include "devicelink/userauthstore.h"
 #include "dialogs/detailframe.h"
 #include "dialogstrings.h"
@@ -27,10 +27,6 @@
 #include "sheetcontext/sheetaccess.h"
 #include "sheetcontext/sheetcontext.h"
 #include "startup.h"
-
-// The credential check of the device-acquire operations.
-DWORD VerifyDevLinkLogin(HWND hWnd, HANDLE hPrinter, DLNKCom* pCom, DEVOPTION* pDevOption, OEMDEV* pOemDev,
-                         CHAR* pszError, DWORD cbError, BOOL bUseInterim);
 
 namespace {
 

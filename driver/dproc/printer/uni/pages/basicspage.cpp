@@ -11,6 +11,7 @@
 #include "controllimits.h"
 #include "devicelib.h"
 #include "devicelink/middleserverdlg.h"
+#include "devicelink/deviceacquireops.h"
 #include "devicelink/userauthstore.h"
 #include "dialogs/itemdrawing.h"
 #include "dialogstrings.h"
@@ -282,6 +283,13 @@ void OnUserSettingButton(HWND hDlg, LPPROPSHEETPAGEW pPage) {
 // Authentication/Department... (2170): the user's credentials for the device's authentication and
 // account track. The middle server's own dialog serves a printer in middle-server authentication.
 void OnAuthenticationButton(HWND hDlg, LPPROPSHEETPAGEW pPage) {
+  // The device's authentication kind and the stored user settings brought up to date first.
+  {
+    SheetWorkArea* pWork = GetSheetWorkArea(pPage);
+    RefreshDeviceAuthSettings(hDlg, GetSheetPrinter(pPage),
+                              pWork ? static_cast<DLNKCom*>(pWork->SheetDLNKCom) : nullptr,
+                              GetSheetDevOption(pPage), pWork, GetSheetOemDev(pPage));
+  }
   if (IsMiddleServerAuth(&Cmn(), GetSheetDevOption(pPage),
                          static_cast<const DevOptionEntry*>(GetDevOptionTable()))) {
     SheetWorkArea* pWork = GetSheetWorkArea(pPage);
