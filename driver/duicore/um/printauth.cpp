@@ -68,7 +68,7 @@ void TakeUpdateCount(HANDLE hPrinter) {
 DWORD DeviceAuthTypeOf(const void* pCom) {
   if (!pCom) return 0;
   const DLNKCom* pRecord = static_cast<const DLNKCom*>(pCom);
-  if (!pRecord->bAuthCached || !pRecord->pAuthAnswer) return 0;
+  if (pRecord->dwSize != DLNKCOM_SIZE || !pRecord->bAuthCached || !pRecord->pAuthAnswer) return 0;
   constexpr size_t kNameAt = 16;
   const char* pszName = reinterpret_cast<const char*>(pRecord->pAuthAnswer) + kNameAt;
   size_t cch = strnlen(pszName, DLNK_AUTH_ANSWER_SIZE - kNameAt);
@@ -146,8 +146,9 @@ INT ShowAuthPopup(HANDLE hPrinter, OEMDEV* pOemDev, DEVOPTION* pDevOption, HMODU
   return pfn(record);
 }
 
-INT AuthenticateForPrint(void* pCom, const CMNDCDATA* pCmn, DEVOPTION* pDevOption, const DevOptionEntry* pTable,
-                         HMODULE hPrc, HANDLE hPrinter, LPCWSTR pszVendor, OEMDEV* pOemDev) {
+INT AuthenticateForPrint(void* pCom, const CMNDCDATA* pCmn, DEVOPTION* pDevOption,
+                         const DevOptionEntry* pTable, HMODULE hPrc, HANDLE hPrinter, LPCWSTR pszVendor,
+                         OEMDEV* pOemDev) {
   INT result = 1;
   WCHAR* pszMessage = static_cast<WCHAR*>(GlobalAlloc(GPTR, kMessageChars * sizeof(WCHAR)));
   if (!pszMessage) return 2;
@@ -201,10 +202,12 @@ INT AuthenticateForPrint(void* pCom, const CMNDCDATA* pCmn, DEVOPTION* pDevOptio
         ForgetUserKind(hPrinter, pOemDev);
       }
       if (pDevOption->nAutoAcquisition && dwDeviceType != 0)
-        WriteUserAuthType(hPrinter, pszVendor, BYTE(dwDeviceType >= 2 && dwDeviceType <= 4 ? dwDeviceType : 1));
+        WriteUserAuthType(hPrinter, pszVendor,
+                          BYTE(dwDeviceType >= 2 && dwDeviceType <= 4 ? dwDeviceType : 1));
     }
 
-    auto pfnVerify = reinterpret_cast<PFN_VerifyAndEncryptKey>(g_PrcEntries.Bidi_PrintStart_VerifyAndEncryptKey);
+    auto pfnVerify =
+        reinterpret_cast<PFN_VerifyAndEncryptKey>(g_PrcEntries.Bidi_PrintStart_VerifyAndEncryptKey);
     CHAR szError[kErrorTextSize];
     if (nPopup) {
       for (;;) {
@@ -215,8 +218,8 @@ INT AuthenticateForPrint(void* pCom, const CMNDCDATA* pCmn, DEVOPTION* pDevOptio
         result = 1;
         if (!bVerify || !bReachable || !pfnVerify) break;
         memset(szError, 0, sizeof szError);
-        DWORD dwCode = pfnVerify(hPrinter, szAddress, pCom, pOemDev, pDevOption, szError, sizeof szError,
-                                 bMiddleServer);
+        DWORD dwCode =
+            pfnVerify(hPrinter, szAddress, pCom, pOemDev, pDevOption, szError, sizeof szError, bMiddleServer);
         if (dwCode == 0) {
           bVerified = TRUE;
           break;
