@@ -1,0 +1,327 @@
+// Print-time authentication with the shipped driver against the simulated printer (the ZEDQ_DEV and
+// ZEDQ_OAP stand-ins scripted as one device): a job whose user the device verifies prints with the
+// user's enciphered credentials in its PJL header; a refused user, or a device that does not
+// answer, gets one message and nothing reaches the printer; without verification only the key is
+// fetched and the device options are handed over.
+#include <winddiui.h>
+#include <windows.h>
+#include <winspool.h>
+#include <zplat/engine_host.h>
+#include <zplat/paths.h>
+#include <zplat/spooler.h>
+#include <zplat/testkit.h>
+#include <zplat/user.h>
+
+#include <pxldump/pxl.h>
+
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "devicelink/cipher/credentialcipher.h"
+#include "devicelink/cipher/drivercipher.h"
+#include "devicelink/uiencryption.h"
+#include "devicelink/userauthstore.h"
+#include "modeldata/modelfile.h"
+#include "settings/oemdev.h"
+
+namespace {
+
+using namespace zplat::engine;
+
+struct Interposer {
+  DocumentEventProc real = nullptr;
+  std::vector<int> inside;
+  std::vector<std::pair<int, int>> escapes;  // event, escape code
+  std::map<int, std::string> lastInput;
+};
+Interposer* gInterposer = nullptr;
+
+INT WINAPI Interpose(HANDLE printer, HDC hdc, int ev, ULONG cbIn, PVOID pvIn, ULONG cbOut, PVOID pvOut) {
+  Interposer& i = *gInterposer;
+  if (ev == DOCUMENTEVENT_ESCAPE) {
+    if (!i.inside.empty() && pvIn) {
+      const DOCEVENT_ESCAPE* e = static_cast<const DOCEVENT_ESCAPE*>(pvIn);
+      i.escapes.push_back({i.inside.back(), e->iEscape});
+      if (e->pvInData && e->cjInput > 0)
+        i.lastInput[e->iEscape].assign(static_cast<const char*>(e->pvInData), size_t(e->cjInput));
+    }
+    return i.real(printer, hdc, ev, cbIn, pvIn, cbOut, pvOut);
+  }
+  i.inside.push_back(ev);
+  int rc = i.real(printer, hdc, ev, cbIn, pvIn, cbOut, pvOut);
+  i.inside.pop_back();
+  return rc;
+}
+
+typedef BOOL(WINAPI* PFN_Configure)(const char*, const char*);
+typedef DWORD(WINAPI* PFN_Query)(const char*, char*, DWORD);
+
+class PrintAuthTest : public zplat::test::HostTest {
+ protected:
+  void SetUp() override {
+    HostTest::SetUp();
+    printer_ = std::make_unique<zplat::test::OpenedPrinter>(PRINTER_ALL_ACCESS);
+    ASSERT_NE(printer_->get(), nullptr);
+    DWORD cb = 0;
+    GetPrinterDriverW(*printer_, nullptr, 2, nullptr, 0, &cb);
+    std::vector<BYTE> buf(cb ? cb : 1);
+    ASSERT_TRUE(GetPrinterDriverW(*printer_, nullptr, 2, buf.data(), cb, &cb));
+    driverPath_ = reinterpret_cast<DRIVER_INFO_2W*>(buf.data())->pDriverPath;
+    folder_ = driverPath_.substr(0, driverPath_.find_last_of(u'\\') + 1);
+    LONG size = DocumentPropertiesW(nullptr, *printer_, name_.data(), nullptr, nullptr, 0);
+    ASSERT_GT(size, LONG(sizeof(DEVMODEW)));
+    devmode_.assign(size_t(size), 0);
+    ASSERT_EQ(DocumentPropertiesW(nullptr, *printer_, name_.data(),
+                                  reinterpret_cast<DEVMODEW*>(devmode_.data()), nullptr, DM_OUT_BUFFER),
+              IDOK);
+    interposer_.real = reinterpret_cast<DocumentEventProc>(
+        ZPlatGetPrinterInterfaceProc(*printer_, "DrvDocumentEvent", &uic_));
+    ASSERT_NE(interposer_.real, nullptr);
+    gInterposer = &interposer_;
+    // The stand-ins the driver loads are these instances (reference counted), so their settings
+    // hold for the jobs.
+    dev_ = LoadLibraryW((folder_ + u"ZEDQ_DEV.DLL").c_str());
+    oap_ = LoadLibraryW((folder_ + u"ZEDQ_OAP.DLL").c_str());
+    ASSERT_NE(dev_, nullptr);
+    ASSERT_NE(oap_, nullptr);
+    devConfigure_ = reinterpret_cast<PFN_Configure>(
+        reinterpret_cast<void*>(GetProcAddress(dev_, "ZedqDevStub_Configure")));
+    oapConfigure_ = reinterpret_cast<PFN_Configure>(
+        reinterpret_cast<void*>(GetProcAddress(oap_, "ZedqOapStub_Configure")));
+    oapQuery_ =
+        reinterpret_cast<PFN_Query>(reinterpret_cast<void*>(GetProcAddress(oap_, "ZedqOapStub_Query")));
+    ASSERT_TRUE(devConfigure_ && oapConfigure_ && oapQuery_);
+    devConfigure_("reset", "");
+    oapConfigure_("reset", "");
+    zplat::ResetUser();
+  }
+  void TearDown() override {
+    zplat::ResetUser();
+    gInterposer = nullptr;
+    if (devConfigure_) devConfigure_("reset", "");
+    if (oapConfigure_) oapConfigure_("reset", "");
+    if (dev_) FreeLibrary(dev_);
+    if (oap_) FreeLibrary(oap_);
+    if (uic_) FreeLibrary(uic_);
+    ResetUiEncryptionSettings();
+    ResetDriverCipherKeys();
+    printer_.reset();
+    HostTest::TearDown();
+  }
+
+  // The simulated printer from a device script, as zedq-print and zedq-sheet read it.
+  void LoadDevice(const std::string& text) {
+    const std::string path = HostRoot() + "/device.ini";
+    std::ofstream(path) << text;
+    ASSERT_TRUE(devConfigure_("script", path.c_str()));
+    ASSERT_TRUE(oapConfigure_("script", path.c_str()));
+  }
+
+  // The printer's device settings: verification and the dialog at print time, the manual address.
+  void SetPrinterDevOption(SHORT verify, SHORT popup, SHORT autoAcquisition) {
+    // The printer's device record as the printer-interface module makes it, stored for the
+    // rendering core.
+    typedef BOOL(WINAPI * PFN_Reset)(BYTE*, HANDLE, LPCWSTR);
+    auto reset =
+        reinterpret_cast<PFN_Reset>(reinterpret_cast<void*>(GetProcAddress(uic_, "_UdcResetSelfDMode")));
+    ASSERT_NE(reset, nullptr);
+    std::vector<BYTE> object(9688, 0);
+    ASSERT_TRUE(reset(object.data(), *printer_, name_.c_str()));
+    std::vector<BYTE> record(object.begin() + 7904, object.begin() + 7904 + DEVDMODE_SIZE);
+    DWORD total = 0;
+    auto apply = [&](DEVOPTION* d) {
+      d->nVerifyAuthentic = verify;
+      d->nPopupAuthenticDlg = popup;
+      d->nAutoAcquisition = autoAcquisition;
+      d->bCustomAcquisition = 2;
+      std::memset(d->szIPAddress, 0, sizeof d->szIPAddress);
+      std::memcpy(d->szIPAddress, u"192.0.2.40", 20);
+    };
+    apply(reinterpret_cast<DEVOPTION*>(record.data() + 132));
+    // The device record counts only beside a stored default device mode.
+    PRINTER_INFO_8W info8{reinterpret_cast<DEVMODEW*>(devmode_.data())};
+    ASSERT_TRUE(SetPrinterW(*printer_, 8, reinterpret_cast<BYTE*>(&info8), 0));
+    total = 0;
+    for (int chunk = 1; total < DEVDMODE_SIZE; ++chunk) {
+      WCHAR name[32];
+      wsprintfW(name, u"Private DevMode%02d", chunk);
+      DWORD n = DEVDMODE_SIZE - total < 1024 ? DEVDMODE_SIZE - total : 1024;
+      ASSERT_EQ(SetPrinterDataW(*printer_, name, REG_BINARY, record.data() + total, n), DWORD(ERROR_SUCCESS));
+      total += n;
+    }
+  }
+
+  // The user's stored entries as the authentication dialog keeps them: the password enciphered
+  // with the model's cipher.
+  void StoreUser(const char16_t* user, const char* password) {
+    const std::string model = std::string(ZEDQ_BIN_DIR) + "/ZEDQ_DEV.VDF";
+    const std::u16string wide(model.begin(), model.end());
+    ModelDataFile* file = OpenModelFile(wide.c_str());
+    ASSERT_NE(file, nullptr);
+    LoadUIEncryptionSetting(file);
+    LoadDriverCipherKeys(file);
+    CloseModelFile(file);
+    OEMDEV stored{};
+    stored.nUserType = 1;
+    std::memcpy(stored.szUserName, user, std::char_traits<char16_t>::length(user) * 2);
+    CHAR field[81] = {};
+    std::strcpy(field, password);
+    INT n = EncryptDriverText(*printer_, field, sizeof field);
+    ASSERT_GT(n, 0);
+    std::memcpy(stored.abyUserPass, field, sizeof stored.abyUserPass);
+    stored.nUserPassLen = SHORT(n);
+    ASSERT_TRUE(SaveUserAuthInfo(*printer_, u"VALMORE ESTRIX", &stored));
+  }
+
+  std::string PrintJob(PlayResult* result) {
+    OEMDEV* oem = reinterpret_cast<OEMDEV*>(devmode_.data() + sizeof(DEVMODEW) + 4);
+    oem->bUserAuthentication = 1;  // the job is printed as a registered user
+    BYTE* bytes = reinterpret_cast<BYTE*>(oem);
+    DWORD sum = 0;
+    for (size_t i = 0; i + 1 < OEMDEV_SIZE / 4; ++i) {
+      DWORD w;
+      std::memcpy(&w, bytes + 4 * i, 4);
+      sum += w;
+    }
+    std::memcpy(bytes + OEMDEV_SIZE - 4, &sum, 4);
+    JobError e;
+    auto job = ParseJob("document \"Auth\"\npage\ntext 300 400 \"Hello\"\nend\n", "auth.job", "", &e);
+    EXPECT_TRUE(job) << e.ToString();
+    std::string err;
+    std::unique_ptr<PrinterPort> port = OpenSpoolerPort(name_, &err);
+    EXPECT_TRUE(port) << err;
+    if (!job || !port) return "";
+    HostOptions o;
+    o.deviceName = name_;
+    o.printer = port.get();
+    o.documentEvent = &Interpose;
+    o.eventPrinter = *printer_;
+    o.driverName = driverPath_;
+    {
+      DriverHost host(o);
+      EXPECT_TRUE(host.LoadModule(driverPath_));
+      PlayOptions play;
+      play.devmode = reinterpret_cast<const DEVMODEW*>(devmode_.data());
+      *result = PlayJob(host, *job, play);
+    }
+    DWORD id = LastSpoolerJob(port.get());
+    return id ? zplat::test::JobBytes(id) : "";
+  }
+  std::string OapLog() {
+    char text[8192] = {};
+    oapQuery_("log", text, sizeof text);
+    return text;
+  }
+  size_t Sent(int code) {
+    size_t n = 0;
+    for (auto [ev, c] : interposer_.escapes) n += ev == DOCUMENTEVENT_STARTDOCPRE && c == code;
+    return n;
+  }
+
+  std::u16string name_ = u"QN450-3";
+  std::u16string driverPath_, folder_;
+  std::vector<BYTE> devmode_;
+  std::unique_ptr<zplat::test::OpenedPrinter> printer_;
+  HMODULE uic_ = nullptr, dev_ = nullptr, oap_ = nullptr;
+  PFN_Configure devConfigure_ = nullptr, oapConfigure_ = nullptr;
+  PFN_Query oapQuery_ = nullptr;
+  Interposer interposer_;
+};
+
+const char* kOfficePrinter =
+    "[dev]\nnetwork = 1\nbidi = 1\naddress = 192.0.2.40\n"
+    "[oap]\nreachable = 1\nauth = Device\nrevision = 3\nlogin.user = alice\nlogin.password = alice-pw\n"
+    "encryption.type = UserDefined\nencryption.passphrase = shared-secret\n";
+
+// The device verifies the stored user before anything prints; the job then carries the user and
+// the password (enciphered, never in clear) in its PJL header.
+TEST_F(PrintAuthTest, AVerifiedUsersJobCarriesTheEncipheredCredentials) {
+  LoadDevice(kOfficePrinter);
+  SetPrinterDevOption(1, 0, 0);
+  StoreUser(u"alice", "alice-pw");
+  PlayResult r;
+  std::string bytes = PrintJob(&r);
+  ASSERT_TRUE(r.ok) << (r.errors.empty() ? "" : r.errors[0]);
+  EXPECT_TRUE(zplat::MessageBoxLog().empty());
+  // The job's own login, as the registered user.
+  EXPECT_NE(OapLog().find("DLNKLogin(session kind=1 user=alice password=given"), std::string::npos)
+      << OapLog();
+  EXPECT_EQ(OapLog().find("DLNKGetErrorDetail"), std::string::npos) << OapLog();
+  EXPECT_EQ(Sent(0x40002), 0u);
+  EXPECT_EQ(Sent(0x40004), 1u);
+  EXPECT_EQ(Sent(0x40020), 1u);
+  pxl::Document doc = pxl::decode(bytes);
+  ASSERT_TRUE(doc.ok()) << doc.problemText();
+  EXPECT_EQ(doc.count("BeginPage"), 1u);
+  EXPECT_EQ(doc.pjlSet("USERAUTH"), "ON");
+  EXPECT_EQ(doc.pjlSet("AUTHUSER"), "alice");
+  std::optional<std::string> password = doc.pjlSet("AUTHPASSWORD");
+  ASSERT_TRUE(password.has_value()) << pxl::format(doc);
+  EXPECT_TRUE(std::regex_match(*password, std::regex("[0-9A-F]{16,}"))) << *password;
+  EXPECT_EQ(bytes.find("alice-pw"), std::string::npos);
+}
+
+// A user the device refuses, and a device that does not answer: one information box with the
+// device's message and the model's stop text, and nothing of the job reaches the printer.
+TEST_F(PrintAuthTest, ARefusedUserOrAnUnreachableDeviceStopsTheJobWithOneMessage) {
+  struct Case {
+    const char* name;
+    std::string device;
+    std::u16string message;
+  } cases[] = {
+      {"refused", std::string(kOfficePrinter) + "login.password = another-pw\n",
+       u"The device refused the job.\nCheck the authentication settings.\nThe job was not printed."},
+      {"unreachable", "[dev]\nnetwork = 1\n[oap]\nreachable = 0\n",
+       u"The device refused the job.\nCheck the authentication settings.\nThe job was not printed."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    oapConfigure_("reset", "");
+    zplat::ResetUser();
+    interposer_.escapes.clear();
+    LoadDevice(c.device);
+    SetPrinterDevOption(1, 0, 0);
+    StoreUser(u"alice", "alice-pw");
+    PlayResult r;
+    std::string bytes = PrintJob(&r);
+    ASSERT_EQ(zplat::MessageBoxLog().size(), 1u) << OapLog();
+    EXPECT_EQ(zplat::MessageBoxLog()[0].text, c.message);
+    EXPECT_EQ(zplat::MessageBoxLog()[0].type, UINT(MB_OK | MB_ICONINFORMATION));
+    EXPECT_EQ(Sent(0x40002), 1u);
+    EXPECT_EQ(Sent(0x40004), 0u);
+    pxl::Document doc = pxl::decode(bytes);
+    EXPECT_EQ(doc.count("BeginPage"), 0u);
+    EXPECT_EQ(bytes.find("AUTHUSER"), std::string::npos);
+  }
+}
+
+// Without verification and dialog nothing is asked of the user: the printer key is fetched (the
+// printer acquires its settings automatically) and goes to the core with the device options.
+TEST_F(PrintAuthTest, WithoutVerificationOnlyTheKeyIsFetchedAndTheOptionsHandedOver) {
+  LoadDevice(kOfficePrinter);
+  SetPrinterDevOption(0, 0, 1);
+  StoreUser(u"alice", "alice-pw");
+  PlayResult r;
+  std::string bytes = PrintJob(&r);
+  ASSERT_TRUE(r.ok) << (r.errors.empty() ? "" : r.errors[0]);
+  EXPECT_TRUE(zplat::MessageBoxLog().empty());
+  EXPECT_TRUE(zplat::DialogLog().empty());
+  EXPECT_NE(OapLog().find("DLNKGetPrinterEncryption"), std::string::npos) << OapLog();
+  EXPECT_EQ(Sent(0x40020), 1u);
+  const std::string& handed = interposer_.lastInput[0x40020];
+  ASSERT_EQ(handed.size(), size_t(DEVOPTION_SIZE));
+  DEVOPTION d;
+  std::memcpy(&d, handed.data(), sizeof d);
+  EXPECT_EQ(d.nEncryptionKey, 1);
+  EXPECT_GT(d.nEncryptionPassLen, 0);
+  EXPECT_EQ(handed.find("shared-secret"), std::string::npos);
+  pxl::Document doc = pxl::decode(bytes);
+  ASSERT_TRUE(doc.ok()) << doc.problemText();
+  EXPECT_EQ(doc.count("BeginPage"), 1u);
+}
+
+}  // namespace
