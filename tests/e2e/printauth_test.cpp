@@ -248,7 +248,7 @@ TEST_F(PrintAuthTest, AVerifiedUsersJobCarriesTheEncipheredCredentials) {
   ASSERT_TRUE(r.ok) << (r.errors.empty() ? "" : r.errors[0]);
   EXPECT_TRUE(zplat::MessageBoxLog().empty());
   // The job's own login, as the registered user.
-  EXPECT_NE(OapLog().find("DLNKLogin(session kind=1 user=alice password=given"), std::string::npos)
+  EXPECT_NE(OapLog().find("DLNKLogin(session kind=0 user=alice password=given"), std::string::npos)
       << OapLog();
   EXPECT_EQ(OapLog().find("DLNKGetErrorDetail"), std::string::npos) << OapLog();
   EXPECT_EQ(Sent(0x40002), 0u);
