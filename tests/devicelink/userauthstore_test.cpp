@@ -2,6 +2,8 @@
 // the rendering core writes in another form, connections, and the authentication predicates.
 #include <cstring>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include <windows.h>
 
@@ -92,7 +94,7 @@ TEST_F(UserAuthStoreTest, SavedSettingsLoadBackAndAuthTypeIsCleared) {
   EXPECT_EQ(0, userType);
 }
 
-TEST_F(UserAuthStoreTest, OversizedValuesCountAsMissingFourByteOutputMethodsByTheirLowByte) {
+TEST_F(UserAuthStoreTest, OversizedValuesCountAsMissingAndFourByteOutputMethodLeavesTheDefault) {
   OpenedPrinter printer(PRINTER_ALL_ACCESS);
   auto saved = NewOemDev(2);
   ASSERT_TRUE(SaveUserAuthInfo(printer, kVendor, saved.get()));
@@ -111,7 +113,13 @@ TEST_F(UserAuthStoreTest, OversizedValuesCountAsMissingFourByteOutputMethodsByTh
   loaded->abySecurePrintPass[0] = 0x55;
   loaded->nSecurePrintPassLen = 9;
   EXPECT_FALSE(LoadUserAuthInfo(printer, kVendor, loaded.get(), nullptr, nullptr, nullptr));
-  EXPECT_EQ(5, loaded->nOutputMethod);  // the 4-byte value counts by its low byte
+  EXPECT_EQ(6, loaded->nOutputMethod);  // the rendering core's 4-byte value is too long: default
+  BYTE method = 0x77;
+  EXPECT_FALSE(ReadOutputMethodValue(printer, kVendor, &method, 1));
+  EXPECT_EQ(0x77, method);
+  BYTE wide[4] = {};
+  EXPECT_TRUE(ReadOutputMethodValue(printer, kVendor, wide, sizeof wide));
+  EXPECT_EQ(5, wide[0]);
   EXPECT_EQ(0, loaded->nSecurePrintPassLen);
   EXPECT_EQ(0, loaded->abySecurePrintPass[0]);
 }
@@ -144,6 +152,129 @@ TEST_F(UserAuthStoreTest, DeviceForcingSecurePrintGivesOutputMethodThree) {
   auto oem = NewOemDev(1);
   LoadUserAuthInfo(printer, kVendor, oem.get(), &cmn, &devOption, nullptr);
   EXPECT_EQ(3, oem->nOutputMethod);
+}
+
+// Values of other types or lengths than the store writes: short numbers are zero-extended, text or
+// passwords longer than their field count as missing, an empty password reads back empty.
+TEST_F(UserAuthStoreTest, DamagedAndShortValuesTable) {
+  OpenedPrinter printer(PRINTER_ALL_ACCESS);
+  auto saved = NewOemDev(2);
+  saved->nUserType = 1;
+  std::memcpy(saved->szUserName, u"bob", sizeof u"bob");
+  saved->nServerSetting = 4;
+  ASSERT_TRUE(SaveUserAuthInfo(printer, kVendor, saved.get()));
+  struct Case {
+    UserAuthSubkey subkey;
+    const char16_t* name;
+    DWORD type;
+    std::vector<BYTE> data;
+    bool loadOk;
+    int userType, serverSetting, nameLength, passLength;
+  };
+  std::u16string longName(81, u'n');  // 81 characters and the zero: 164 bytes, one field too long
+  std::vector<BYTE> longNameBytes(reinterpret_cast<const BYTE*>(longName.c_str()),
+                                  reinterpret_cast<const BYTE*>(longName.c_str()) + 164);
+  const Case cases[] = {
+      {USERAUTH_AUTHENTICATION, u"UserType", REG_BINARY, {1}, true, 1, 4, 3, 0},
+      {USERAUTH_AUTHENTICATION, u"UserType", REG_DWORD, {1, 0, 0, 0, 0}, false, 0, 4, 3, 0},
+      {USERAUTH_AUTHENTICATION, u"UserServerSetting", REG_DWORD, {0xFF, 0xFF, 0xFF, 0xFF}, true, 1, 0xFFFF, 3, 0},
+      {USERAUTH_AUTHENTICATION, u"UserServerSetting", REG_BINARY, {9, 0}, true, 1, 9, 3, 0},
+      {USERAUTH_AUTHENTICATION, u"UserName", REG_SZ, longNameBytes, false, 1, 4, 0, 0},
+      {USERAUTH_AUTHENTICATION, u"UserPass", REG_BINARY, std::vector<BYTE>(82, 0x11), false, 1, 4, 3, 0},
+      {USERAUTH_AUTHENTICATION, u"UserPass", REG_BINARY, std::vector<BYTE>(81, 0x11), true, 1, 4, 3, 81},
+      {USERAUTH_AUTHENTICATION, u"UserPass", REG_BINARY, {}, true, 1, 4, 3, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::string(c.name, c.name + std::char_traits<char16_t>::length(c.name))
+                                    << " " << c.data.size());
+    ASSERT_TRUE(SaveUserAuthInfo(printer, kVendor, saved.get()));
+    HKEY hKey = OpenSubkey(printer, c.subkey);
+    ASSERT_EQ(ERROR_SUCCESS, RegSetValueExW(hKey, c.name, 0, c.type, c.data.data(), DWORD(c.data.size())));
+    RegCloseKey(hKey);
+    auto loaded = NewOemDev(2);
+    EXPECT_EQ(c.loadOk, bool(LoadUserAuthInfo(printer, kVendor, loaded.get(), nullptr, nullptr, nullptr)));
+    EXPECT_EQ(c.userType, loaded->nUserType);
+    EXPECT_EQ(c.serverSetting, WORD(loaded->nServerSetting));
+    EXPECT_EQ(size_t(c.nameLength), std::u16string(loaded->szUserName).size());
+    EXPECT_EQ(c.passLength, loaded->nUserPassLen);
+  }
+}
+
+TEST_F(UserAuthStoreTest, MiddleServerValuesRoundTripAndDamagedOnesCountAsMissing) {
+  OpenedPrinter printer(PRINTER_ALL_ACCESS);
+  using Reader = BOOL (*)(HANDLE, LPCWSTR, DWORD*);
+  using Writer = BOOL (*)(HANDLE, LPCWSTR, DWORD);
+  struct Case {
+    const char16_t* name;
+    Reader read;
+    Writer write;
+    DWORD type;  // what the writer stores
+  } cases[] = {
+      {u"UpdateFlag", ReadUpdateFlag, WriteUpdateFlag, REG_DWORD},
+      {u"UpdateCount", ReadUpdateCount, WriteUpdateCount, REG_DWORD},
+      {u"LastUpdateCount", ReadLastUpdateCount, WriteLastUpdateCount, REG_DWORD},
+      {u"ResetFlag", ReadResetFlag, WriteResetFlag, REG_DWORD},
+      {u"RenewalFlag", ReadRenewalFlag, WriteRenewalFlag, REG_BINARY},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    DWORD value = 0xAAAA;
+    EXPECT_FALSE(c.read(printer, kVendor, &value));
+    EXPECT_EQ(0xAAAAu, value);
+    ASSERT_TRUE(c.write(printer, kVendor, 0x12345678));
+    EXPECT_TRUE(c.read(printer, kVendor, nullptr));
+    EXPECT_TRUE(c.read(printer, kVendor, &value));
+    EXPECT_EQ(0x12345678u, value);
+    HKEY hKey = nullptr;
+    ASSERT_TRUE(OpenMiddleServerKey(printer, kVendor, &hKey));
+    DWORD type = 0, stored = 0, cb = sizeof stored;
+    ASSERT_EQ(ERROR_SUCCESS, RegQueryValueExW(hKey, c.name, nullptr, &type, reinterpret_cast<BYTE*>(&stored), &cb));
+    EXPECT_EQ(c.type, type);
+    // The other type of 4 bytes reads the same; 3 or 5 bytes count as missing.
+    DWORD other = 77;
+    RegSetValueExW(hKey, c.name, 0, c.type == REG_DWORD ? REG_BINARY : REG_DWORD,
+                   reinterpret_cast<const BYTE*>(&other), 4);
+    EXPECT_TRUE(c.read(printer, kVendor, &value));
+    EXPECT_EQ(77u, value);
+    const BYTE five[5] = {1, 2, 3, 4, 5};
+    for (DWORD n : {3u, 5u}) {
+      RegSetValueExW(hKey, c.name, 0, REG_BINARY, five, n);
+      value = 0xBBBB;
+      EXPECT_FALSE(c.read(printer, kVendor, &value)) << n;
+      EXPECT_EQ(0xBBBBu, value);
+    }
+    RegCloseKey(hKey);
+  }
+  ASSERT_TRUE(WriteRenewalFlag(printer, kVendor, 3));
+  ASSERT_TRUE(WriteResetFlag(printer, kVendor, 1));
+  DeleteRenewalFlag(printer, kVendor);
+  DeleteRenewalFlag(printer, kVendor);  // nothing there: nothing changes
+  EXPECT_FALSE(ReadRenewalFlag(printer, kVendor, nullptr));
+  EXPECT_TRUE(ReadResetFlag(printer, kVendor, nullptr));
+}
+
+TEST_F(UserAuthStoreTest, InterimRecordsAreWholeOrMissing) {
+  OpenedPrinter printer(PRINTER_ALL_ACCESS);
+  std::vector<BYTE> record(INTERIM_UI_RECORD_BYTES), other(INTERIM_UI_RECORD_BYTES);
+  for (size_t i = 0; i < record.size(); ++i) record[i] = BYTE(i * 7);
+  ASSERT_TRUE(WriteInterimUI(printer, kVendor, record.data()));
+  ASSERT_TRUE(WriteInterimUITmp(printer, kVendor, record.data()));
+  EXPECT_TRUE(ReadInterimUI(printer, kVendor, other.data()));
+  EXPECT_EQ(record, other);
+  HKEY hKey = nullptr;
+  ASSERT_TRUE(OpenMiddleServerKey(printer, kVendor, &hKey));
+  std::vector<BYTE> damaged(INTERIM_UI_RECORD_BYTES + 1, 0xCD);
+  for (DWORD n : {DWORD(INTERIM_UI_RECORD_BYTES - 1), DWORD(INTERIM_UI_RECORD_BYTES + 1)}) {
+    ASSERT_EQ(ERROR_SUCCESS, RegSetValueExW(hKey, u"InterimUI", 0, REG_BINARY, damaged.data(), n));
+    std::vector<BYTE> out(INTERIM_UI_RECORD_BYTES, 0x11);
+    EXPECT_FALSE(ReadInterimUI(printer, kVendor, out.data())) << n;
+    EXPECT_EQ(std::vector<BYTE>(INTERIM_UI_RECORD_BYTES, 0x11), out);  // left whole
+  }
+  RegCloseKey(hKey);
+  DeleteInterimUI(printer, kVendor);
+  DeleteInterimUITmp(printer, kVendor);
+  EXPECT_FALSE(ReadInterimUI(printer, kVendor, other.data()));
+  EXPECT_FALSE(ReadInterimUITmp(printer, kVendor, other.data()));
 }
 
 // A device-option table with the two authentication options.

@@ -52,7 +52,9 @@ TEST(PrinterEncryptionBlockTest, KeyTypeAndPassphraseAreReadWithinTheirFields) {
       {"FactoryDefault", "abc", 1, 3},
       {"UserDefined", std::string(30, 'k'), 2, 20},  // a long passphrase is used with its first 20
       {"Unidentified", "", 3, 0},
-      {"userdefined", "x", 0, 1},         // exact comparison
+      {"userdefined", "x", 2, 1},         // compared without regard to case
+      {"FACTORYDEFAULTS", "x", 0, 1},     // a longer name is another name
+      {"Unidentifie", "x", 0, 1},
       {std::string(32, 'U'), "x", 0, 1},  // an unterminated type name matches nothing
   };
   for (const Case& c : cases) {
@@ -62,6 +64,7 @@ TEST(PrinterEncryptionBlockTest, KeyTypeAndPassphraseAreReadWithinTheirFields) {
     EXPECT_EQ(GetKeyTypeCode(block), c.code) << c.type;
     EXPECT_EQ(GetEncryptionPassphraseLength(block), c.length) << c.type;
   }
+  EXPECT_EQ(GetKeyTypeCode(nullptr), 0);
 }
 
 TEST_F(SessionTest, SecondSessionTakesTheCachedConfigurationAnswer) {

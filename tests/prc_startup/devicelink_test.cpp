@@ -161,6 +161,7 @@ TEST_F(AuthMessagesTest, LaterItemOfANumberReplacesTheEarlierAndMissingSectionFa
   none.section("Version").item("Ver_Basic", u"6");
   ModelFixture empty(none.bytes());
   EXPECT_FALSE(LoadAuthMessages(empty.get()));
+  EXPECT_EQ(GetAuthErrorMessageById(420), nullptr);  // a failed load leaves no text behind
   EXPECT_FALSE(LoadAuthMessages(nullptr));
 }
 

@@ -114,3 +114,8 @@ ZEDQ_EXPORT BOOL WINAPI Bidi_PrintStart_GetEncryptionKey(HANDLE hPrinter, LPCSTR
 }
 
 }  // namespace prc_devlink_exports
+
+// The security part of the User Setting has no dialog in this driver: 5 whatever is passed.
+ZEDQ_EXPORT DWORD WINAPI Popup_UserSettingSecurityDlg(LPVOID) {
+  return 5;
+}

@@ -71,11 +71,11 @@ BOOL LoadAuthMessages(ModelDataFile* pFile) {
     }
     return true;
   });
-  if (outOfMemory) {
+  if (outOfMemory || !found) {
     FreeAuthMessages();
     return FALSE;
   }
-  return found;
+  return TRUE;
 }
 
 LPCWSTR GetAuthErrorMessageById(DWORD dwMessage) {

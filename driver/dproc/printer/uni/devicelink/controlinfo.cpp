@@ -375,10 +375,11 @@ BOOL ReadMiddleServerValue(HANDLE hPrinter, LPCWSTR pszVendor, LPCWSTR pszName, 
   if (!pdwValue) return FALSE;
   HKEY hKey = nullptr;
   if (!OpenKey(hPrinter, pszVendor, &hKey)) return FALSE;
-  DWORD dwType = 0, dwValue = 0, cb = sizeof dwValue;
-  LONG rc = RegQueryValueExW(hKey, pszName, nullptr, &dwType, reinterpret_cast<BYTE*>(&dwValue), &cb);
+  // Exactly 4 bytes of any type: "RenewalFlag" is stored as binary.
+  DWORD dwValue = 0, cb = sizeof dwValue;
+  LONG rc = RegQueryValueExW(hKey, pszName, nullptr, nullptr, reinterpret_cast<BYTE*>(&dwValue), &cb);
   RegCloseKey(hKey);
-  if (rc != ERROR_SUCCESS || dwType != REG_DWORD || cb != sizeof dwValue) return FALSE;
+  if (rc != ERROR_SUCCESS || cb != sizeof dwValue) return FALSE;
   *pdwValue = dwValue;
   return TRUE;
 }

@@ -33,7 +33,7 @@ bool FetchAndStoreControlInfo(DevLinkSession* pSession, const DevLinkEnv* pEnv, 
   bool bCountFound = false;
   DWORD dwCount = ReadValueOr(pEnv, u"UpdateCount", 0, &bCountFound);
   SaveControlInfo(pEnv->hPrinter, pEnv->pszVendor, dwRevision, pRecord);
-  WriteMiddleServerValue(pEnv->hPrinter, pEnv->pszVendor, u"RenewalFlag", dwRevision);
+  WriteRenewalFlag(pEnv->hPrinter, pEnv->pszVendor, dwRevision);
   bool bChanged = false;
   if (!bCountFound || dwOldRenewal != dwRevision) {
     dwCount = dwCount + 1 >= 0x7FFFFFFFu ? 1 : dwCount + 1;

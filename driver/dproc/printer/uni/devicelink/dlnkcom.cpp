@@ -37,13 +37,25 @@ BOOL HasCachedDeviceAnswers(const DLNKCom* pCom) {
   return pCom && pCom->bConfigCached && pCom->bAuthCached;
 }
 
+namespace {
+bool EqualNoCaseN(const char* a, const char* b, size_t n) {
+  for (size_t i = 0; i < n; ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'A' && x <= 'Z') x = char(x - 'A' + 'a');
+    if (y >= 'A' && y <= 'Z') y = char(y - 'A' + 'a');
+    if (x != y) return false;
+  }
+  return true;
+}
+}  // namespace
+
 INT GetKeyTypeCode(const BYTE* pBlock) {
   if (!pBlock) return 0;
   static const char* const kNames[] = {"FactoryDefault", "UserDefined", "Unidentified"};
   const char* name = reinterpret_cast<const char*>(pBlock);
   size_t n = strnlen(name, PRINTER_ENCRYPTION_PASSPHRASE);
   for (int i = 0; i < 3; ++i)
-    if (n == std::strlen(kNames[i]) && std::memcmp(name, kNames[i], n) == 0) return i + 1;
+    if (n == std::strlen(kNames[i]) && EqualNoCaseN(name, kNames[i], n)) return i + 1;
   return 0;
 }
 

@@ -40,8 +40,9 @@ void DLNKCom_ClearCache(DLNKCom* pCom);
 // TRUE when the record exists and holds both answers.
 BOOL HasCachedDeviceAnswers(const DLNKCom* pCom);
 
-// The key type of a printer-encryption block: "FactoryDefault" 1, "UserDefined" 2, "Unidentified"
-// 3, anything else 0. The name is read only within its 32 bytes.
+// The key type of a printer-encryption block (the block starts with the key-type name):
+// "FactoryDefault" 1, "UserDefined" 2, "Unidentified" 3, compared without regard to case; anything
+// else or null 0. The name is read only within its 32 bytes.
 INT GetKeyTypeCode(const BYTE* pBlock);
 // The passphrase's length within its field (at most PRINTER_ENCRYPTION_PASSPHRASE_MAX).
 INT GetEncryptionPassphraseLength(const BYTE* pBlock);

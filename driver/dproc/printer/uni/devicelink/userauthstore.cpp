@@ -21,9 +21,10 @@ BOOL ReadValue(HKEY hKey, LPCWSTR pszName, void* pOut, DWORD cbMax, DWORD* pcbRe
   return TRUE;
 }
 
+// A read of at most 4 bytes into a zeroed 32-bit value, whatever type the value was stored with.
 BOOL ReadDword(HKEY hKey, LPCWSTR pszName, DWORD* pValue) {
   DWORD value = 0, cb = 0;
-  if (!ReadValue(hKey, pszName, &value, sizeof value, &cb) || cb != sizeof value) return FALSE;
+  if (!ReadValue(hKey, pszName, &value, sizeof value, &cb)) return FALSE;
   *pValue = value;
   return TRUE;
 }
@@ -91,15 +92,11 @@ BOOL ReadGroup(HANDLE hPrinter, LPCWSTR pszVendor, UserAuthSubkey subkey, USERAU
       ok = ReadBinary(hKey, u"Pass", p->bySecurePrintPass, sizeof p->bySecurePrintPass,
                       &p->nSecurePrintPassLen);
       break;
-    case USERAUTH_OUTPUT_METHOD: {
-      // One byte, as it is saved; a 4-byte value written by the rendering module of earlier
-      // versions counts by its low byte.
-      BYTE value[4] = {};
-      DWORD cb = 0;
-      ok = ReadValue(hKey, u"OutputMethodValue", value, sizeof value, &cb) && (cb == 1 || cb == 4);
-      if (ok) p->nOutputMethod = value[0];
+    case USERAUTH_OUTPUT_METHOD:
+      // A one-byte read: the 4-byte value the rendering module stores when it finds none is too
+      // long and leaves the default, which is the same model default.
+      ok = ReadValue(hKey, u"OutputMethodValue", &p->nOutputMethod, 1, nullptr);
       break;
-    }
     case USERAUTH_PASS_COPY:
       ok = ReadBinary(hKey, u"Pass", p->byCopyProtectPass, sizeof p->byCopyProtectPass,
                       &p->nCopyProtectPassLen);
@@ -261,6 +258,7 @@ BOOL LoadUserAuthInfo(HANDLE hPrinter, LPCWSTR pszVendor, OEMDEV* pOemDev, const
 }
 
 BOOL OpenMiddleServerKey(HANDLE hPrinter, LPCWSTR pszVendor, HKEY* phKey) {
+  if (!phKey) return FALSE;
   *phKey = nullptr;
   WCHAR szPath[kKeyPathChars] = {};
   if (!BuildUserPrinterKeyPath(hPrinter, pszVendor, szPath)) return FALSE;
@@ -280,10 +278,19 @@ BOOL ReadInterimValue(HANDLE hPrinter, LPCWSTR pszVendor, LPCWSTR pszName, BYTE*
   if (!pRecord) return FALSE;
   HKEY hKey = nullptr;
   if (!OpenMiddleServerKey(hPrinter, pszVendor, &hKey)) return FALSE;
-  DWORD dwType = 0, cb = INTERIM_UI_RECORD_BYTES;
-  LONG rc = RegQueryValueExW(hKey, pszName, nullptr, &dwType, pRecord, &cb);
+  // Read aside first: a value of another length counts as missing and leaves the record whole.
+  BYTE* pWork = static_cast<BYTE*>(LocalAlloc(LMEM_FIXED, INTERIM_UI_RECORD_BYTES + 1));
+  if (!pWork) {
+    RegCloseKey(hKey);
+    return FALSE;
+  }
+  DWORD cb = INTERIM_UI_RECORD_BYTES + 1;
+  LONG rc = RegQueryValueExW(hKey, pszName, nullptr, nullptr, pWork, &cb);
   RegCloseKey(hKey);
-  return rc == ERROR_SUCCESS && dwType == REG_BINARY && cb == INTERIM_UI_RECORD_BYTES;
+  const BOOL ok = rc == ERROR_SUCCESS && cb == INTERIM_UI_RECORD_BYTES;
+  if (ok) std::memcpy(pRecord, pWork, INTERIM_UI_RECORD_BYTES);
+  LocalFree(pWork);
+  return ok;
 }
 
 // Writes one whole interim record under the middle-server key.
@@ -322,23 +329,28 @@ BOOL SaveUserAuthInfo(HANDLE hPrinter, LPCWSTR pszVendor, const OEMDEV* pOemDev)
   return ok;
 }
 
-BOOL ReadUserPrinterRegValue(HANDLE hPrinter, LPCWSTR pszVendor, BYTE* pOut, DWORD cb) {
+BOOL ReadOutputMethodValue(HANDLE hPrinter, LPCWSTR pszVendor, BYTE* pOut, DWORD cb) {
   HKEY hKey = nullptr;
   if (!pOut || !cb || !OpenUserAuthSubkey(hPrinter, pszVendor, USERAUTH_OUTPUT_METHOD, &hKey)) return FALSE;
-  BYTE value[4] = {};
-  DWORD got = 0;
-  BOOL ok = ReadValue(hKey, u"OutputMethodValue", value, sizeof value, &got) && (got == 1 || got == 4);
+  BOOL ok = ReadValue(hKey, u"OutputMethodValue", pOut, cb, nullptr);
   RegCloseKey(hKey);
-  if (ok) std::memcpy(pOut, value, cb < got ? cb : got);
   return ok;
 }
 
-BOOL WriteUserPrinterRegValue(HANDLE hPrinter, LPCWSTR pszVendor, const BYTE* pValue) {
+BOOL WriteOutputMethodValue(HANDLE hPrinter, LPCWSTR pszVendor, const BYTE* pValue) {
   HKEY hKey = nullptr;
   if (!pValue || !OpenUserAuthSubkey(hPrinter, pszVendor, USERAUTH_OUTPUT_METHOD, &hKey)) return FALSE;
   BOOL ok = WriteBinary(hKey, u"OutputMethodValue", pValue, 1, 1);
   RegCloseKey(hKey);
   return ok;
+}
+
+BOOL ReadUserPrinterRegValue(HANDLE hPrinter, LPCWSTR pszVendor, BYTE* pOut, DWORD cb) {
+  return ReadOutputMethodValue(hPrinter, pszVendor, pOut, cb);
+}
+
+BOOL WriteUserPrinterRegValue(HANDLE hPrinter, LPCWSTR pszVendor, const BYTE* pValue) {
+  return WriteOutputMethodValue(hPrinter, pszVendor, pValue);
 }
 
 BOOL ReadUserType(HANDLE hPrinter, LPCWSTR pszVendor, BYTE* pnValue) {
@@ -372,18 +384,81 @@ BOOL IsMiddleServerAuth(const CMNDCDATA* pCmn, const DEVOPTION* pDevOption, cons
   return MatchDevOptionValue(pDevOption, pTable, "DevUserAuthentication", "DevUserAuthentic_InterSV");
 }
 
-BOOL ReadUpdateCount(HANDLE hPrinter, LPCWSTR pszVendor, DWORD* pdwCount) {
-  if (!pdwCount) return FALSE;
+BOOL WriteInterimUI(HANDLE hPrinter, LPCWSTR pszVendor, const BYTE* pRecord) {
+  return WriteInterimValue(hPrinter, pszVendor, u"InterimUI", pRecord);
+}
+
+namespace {
+
+// One 32-bit value of the middle-server key: TRUE only when it holds exactly 4 bytes, whatever its
+// stored type; the out (may be null) is written only then.
+BOOL ReadMiddleServerDword(HANDLE hPrinter, LPCWSTR pszVendor, LPCWSTR pszName, DWORD* pdwValue) {
   HKEY hKey = nullptr;
   if (!OpenMiddleServerKey(hPrinter, pszVendor, &hKey)) return FALSE;
-  DWORD dwType = 0, value = 0, cb = sizeof value;
-  LONG rc = RegQueryValueExW(hKey, u"UpdateCount", nullptr, &dwType, reinterpret_cast<BYTE*>(&value), &cb);
+  BYTE work[8] = {};
+  DWORD cb = sizeof work;
+  LONG rc = RegQueryValueExW(hKey, pszName, nullptr, nullptr, work, &cb);
   RegCloseKey(hKey);
-  if (rc != ERROR_SUCCESS || dwType != REG_DWORD || cb != sizeof value) return FALSE;
-  *pdwCount = value;
+  if (rc != ERROR_SUCCESS || cb != sizeof(DWORD)) return FALSE;
+  if (pdwValue) std::memcpy(pdwValue, work, sizeof(DWORD));
   return TRUE;
 }
 
-BOOL WriteInterimUI(HANDLE hPrinter, LPCWSTR pszVendor, const BYTE* pRecord) {
-  return WriteInterimValue(hPrinter, pszVendor, u"InterimUI", pRecord);
+BOOL WriteMiddleServerDword(HANDLE hPrinter, LPCWSTR pszVendor, LPCWSTR pszName, DWORD dwType, DWORD dwValue) {
+  HKEY hKey = nullptr;
+  if (!OpenMiddleServerKey(hPrinter, pszVendor, &hKey)) return FALSE;
+  LONG rc = RegSetValueExW(hKey, pszName, 0, dwType, reinterpret_cast<const BYTE*>(&dwValue), sizeof dwValue);
+  RegCloseKey(hKey);
+  return rc == ERROR_SUCCESS;
+}
+
+void DeleteMiddleServerItem(HANDLE hPrinter, LPCWSTR pszVendor, LPCWSTR pszName) {
+  HKEY hKey = nullptr;
+  if (!OpenMiddleServerKey(hPrinter, pszVendor, &hKey)) return;
+  RegDeleteValueW(hKey, pszName);
+  RegCloseKey(hKey);
+}
+
+}  // namespace
+
+void DeleteInterimUI(HANDLE hPrinter, LPCWSTR pszVendor) {
+  DeleteMiddleServerItem(hPrinter, pszVendor, u"InterimUI");
+}
+void DeleteInterimUITmp(HANDLE hPrinter, LPCWSTR pszVendor) {
+  DeleteMiddleServerItem(hPrinter, pszVendor, u"InterimUITmp");
+}
+void DeleteRenewalFlag(HANDLE hPrinter, LPCWSTR pszVendor) {
+  DeleteMiddleServerItem(hPrinter, pszVendor, u"RenewalFlag");
+}
+
+BOOL ReadUpdateFlag(HANDLE hPrinter, LPCWSTR pszVendor, DWORD* pdwValue) {
+  return ReadMiddleServerDword(hPrinter, pszVendor, u"UpdateFlag", pdwValue);
+}
+BOOL ReadUpdateCount(HANDLE hPrinter, LPCWSTR pszVendor, DWORD* pdwValue) {
+  return ReadMiddleServerDword(hPrinter, pszVendor, u"UpdateCount", pdwValue);
+}
+BOOL ReadLastUpdateCount(HANDLE hPrinter, LPCWSTR pszVendor, DWORD* pdwValue) {
+  return ReadMiddleServerDword(hPrinter, pszVendor, u"LastUpdateCount", pdwValue);
+}
+BOOL ReadResetFlag(HANDLE hPrinter, LPCWSTR pszVendor, DWORD* pdwValue) {
+  return ReadMiddleServerDword(hPrinter, pszVendor, u"ResetFlag", pdwValue);
+}
+BOOL ReadRenewalFlag(HANDLE hPrinter, LPCWSTR pszVendor, DWORD* pdwValue) {
+  return ReadMiddleServerDword(hPrinter, pszVendor, u"RenewalFlag", pdwValue);
+}
+
+BOOL WriteUpdateFlag(HANDLE hPrinter, LPCWSTR pszVendor, DWORD dwValue) {
+  return WriteMiddleServerDword(hPrinter, pszVendor, u"UpdateFlag", REG_DWORD, dwValue);
+}
+BOOL WriteUpdateCount(HANDLE hPrinter, LPCWSTR pszVendor, DWORD dwValue) {
+  return WriteMiddleServerDword(hPrinter, pszVendor, u"UpdateCount", REG_DWORD, dwValue);
+}
+BOOL WriteLastUpdateCount(HANDLE hPrinter, LPCWSTR pszVendor, DWORD dwValue) {
+  return WriteMiddleServerDword(hPrinter, pszVendor, u"LastUpdateCount", REG_DWORD, dwValue);
+}
+BOOL WriteResetFlag(HANDLE hPrinter, LPCWSTR pszVendor, DWORD dwValue) {
+  return WriteMiddleServerDword(hPrinter, pszVendor, u"ResetFlag", REG_DWORD, dwValue);
+}
+BOOL WriteRenewalFlag(HANDLE hPrinter, LPCWSTR pszVendor, DWORD dwValue) {
+  return WriteMiddleServerDword(hPrinter, pszVendor, u"RenewalFlag", REG_BINARY, dwValue);
 }

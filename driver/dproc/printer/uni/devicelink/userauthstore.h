@@ -100,8 +100,11 @@ BOOL WriteInterimUITmp(HANDLE hPrinter, LPCWSTR pszVendor, const BYTE* pRecord);
 BOOL SaveUserAuthInfo(HANDLE hPrinter, LPCWSTR pszVendor, const OEMDEV* pOemDev);
 
 // The user's stored output method ("OutputMethodValue" of the subkey "OutputMethod", created when
-// missing): TRUE when it was read into the cb bytes of the buffer (a 4-byte value counts by its low
-// byte) or written as one REG_BINARY byte.
+// missing): TRUE when it was read into the cb bytes of the buffer (a longer value counts as
+// missing and leaves the buffer as it was) or written as one REG_BINARY byte.
+BOOL ReadOutputMethodValue(HANDLE hPrinter, LPCWSTR pszVendor, BYTE* pOut, DWORD cb);
+BOOL WriteOutputMethodValue(HANDLE hPrinter, LPCWSTR pszVendor, const BYTE* pValue);
+// The same two under the names the settings export and import call them by.
 BOOL ReadUserPrinterRegValue(HANDLE hPrinter, LPCWSTR pszVendor, BYTE* pOut, DWORD cb);
 BOOL WriteUserPrinterRegValue(HANDLE hPrinter, LPCWSTR pszVendor, const BYTE* pValue);
 
@@ -116,8 +119,30 @@ BOOL IsUserAuthOn(const CMNDCDATA* pCmn, const DEVOPTION* pDevOption, const DevO
 BOOL IsAccountTrackOn(const CMNDCDATA* pCmn, const DEVOPTION* pDevOption, const DevOptionEntry* pTable);
 BOOL IsMiddleServerAuth(const CMNDCDATA* pCmn, const DEVOPTION* pDevOption, const DevOptionEntry* pTable);
 
-// The middle-server update count (REG_DWORD "UpdateCount" of the "Middle Server Setting" key):
-// TRUE and the count when it holds 4 bytes; otherwise FALSE and the count untouched.
-BOOL ReadUpdateCount(HANDLE hPrinter, LPCWSTR pszVendor, DWORD* pdwCount);
 // Writes the last confirmed middle-server record ("InterimUI", 4472 bytes); TRUE when written.
 BOOL WriteInterimUI(HANDLE hPrinter, LPCWSTR pszVendor, const BYTE* pRecord);
+
+// The rest of the "Middle Server Setting" key. Every call opens (creating it when missing) and
+// closes the key itself; nothing is cached.
+// Deleting a value that is not there changes nothing.
+void DeleteInterimUI(HANDLE hPrinter, LPCWSTR pszVendor);
+void DeleteInterimUITmp(HANDLE hPrinter, LPCWSTR pszVendor);
+void DeleteRenewalFlag(HANDLE hPrinter, LPCWSTR pszVendor);
+// TRUE only when the value exists and is exactly 4 bytes long, whatever its stored type; the out
+// (may be null) is written only then.
+//   "UpdateFlag"      whether the ControlInfo synchronisation may run (missing counts as 1)
+//   "UpdateCount"     change counter of the stored ControlInfo
+//   "LastUpdateCount" the "UpdateCount" last seen by the operation that resets the user kind
+//   "ResetFlag"       1 once the interim records were rebuilt from a new ControlInfo
+//   "RenewalFlag"     the device revision of the stored ControlInfo
+BOOL ReadUpdateFlag(HANDLE hPrinter, LPCWSTR pszVendor, DWORD* pdwValue);
+BOOL ReadUpdateCount(HANDLE hPrinter, LPCWSTR pszVendor, DWORD* pdwValue);
+BOOL ReadLastUpdateCount(HANDLE hPrinter, LPCWSTR pszVendor, DWORD* pdwValue);
+BOOL ReadResetFlag(HANDLE hPrinter, LPCWSTR pszVendor, DWORD* pdwValue);
+BOOL ReadRenewalFlag(HANDLE hPrinter, LPCWSTR pszVendor, DWORD* pdwValue);
+// REG_DWORD values; "RenewalFlag" is stored as 4 REG_BINARY bytes.
+BOOL WriteUpdateFlag(HANDLE hPrinter, LPCWSTR pszVendor, DWORD dwValue);
+BOOL WriteUpdateCount(HANDLE hPrinter, LPCWSTR pszVendor, DWORD dwValue);
+BOOL WriteLastUpdateCount(HANDLE hPrinter, LPCWSTR pszVendor, DWORD dwValue);
+BOOL WriteResetFlag(HANDLE hPrinter, LPCWSTR pszVendor, DWORD dwValue);
+BOOL WriteRenewalFlag(HANDLE hPrinter, LPCWSTR pszVendor, DWORD dwValue);

@@ -330,135 +330,11 @@ BOOL CheckPersonalInfoValue(LPCSTR pszKeyword, LPCWSTR pszText, LONG lMaxLength)
   return CheckTextByKeyword(pszKeyword, pszText, lMaxLength);
 }
 
-// --- Personal-information text reader ------------------------------------------------------------
-
 namespace {
-
 bool IsBlankChar(WCHAR c) {
   return c == u' ' || c == u'\t';
 }
-
-// A section line and its name (between "[" and the following "]").
-bool SectionLine(const WCHAR* line, const WCHAR** name, DWORD* cch) {
-  while (IsBlankChar(*line)) ++line;
-  if (*line != u'[') return false;
-  const WCHAR* end = line + 1;
-  while (*end && *end != u']') ++end;
-  if (*end != u']') return false;
-  *name = line + 1;
-  *cch = DWORD(end - line - 1);
-  return true;
-}
-
 }  // namespace
-
-void FreeTextLines(PersonalInfoTextReader* pReader) {
-  if (!pReader) return;
-  for (TextLine* l = pReader->first; l;) {
-    TextLine* next = l->next;
-    GlobalFree(l->text);
-    GlobalFree(l);
-    l = next;
-  }
-  pReader->first = pReader->last = nullptr;
-}
-
-BOOL LoadTextFile(PersonalInfoTextReader* pReader, LPCWSTR pszFile, UINT codePage) {
-  if (!pReader || !pszFile) return FALSE;
-  HANDLE file = CreateFileW(pszFile, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return FALSE;
-  LARGE_INTEGER size = {};
-  BOOL ok = GetFileSizeEx(file, &size) && size.QuadPart > 0 && size.QuadPart <= LONGLONG(INI_FILE_MAX_BYTES);
-  DWORD cb = ok ? DWORD(size.QuadPart) : 0;
-  BYTE* bytes = ok ? static_cast<BYTE*>(GlobalAlloc(GPTR, cb)) : nullptr;
-  WCHAR* text = ok ? static_cast<WCHAR*>(GlobalAlloc(GPTR, (SIZE_T(cb) + 1) * sizeof(WCHAR))) : nullptr;
-  ok = bytes && text && ReadFileFully(file, bytes, cb);
-  int cch =
-      ok ? MultiByteToWideChar(codePage, 0, reinterpret_cast<const char*>(bytes), int(cb), text, int(cb)) : 0;
-  ok = ok && cch > 0;
-  DWORD start = 0;
-  for (DWORD i = 0; ok && i <= DWORD(cch); ++i) {
-    bool end = i == DWORD(cch);
-    if (!end && !(text[i] == u'\r' && i + 1 < DWORD(cch) && text[i + 1] == u'\n')) continue;
-    if (end && start == DWORD(cch)) break;
-    DWORD n = i - start;
-    TextLine* line = static_cast<TextLine*>(GlobalAlloc(GPTR, sizeof(TextLine)));
-    WCHAR* copy = line ? static_cast<WCHAR*>(GlobalAlloc(GPTR, (SIZE_T(n) + 1) * sizeof(WCHAR))) : nullptr;
-    if (!copy) {
-      if (line) GlobalFree(line);
-      ok = FALSE;
-      break;
-    }
-    std::memcpy(copy, text + start, n * sizeof(WCHAR));
-    line->text = copy;
-    if (pReader->last)
-      pReader->last->next = line;
-    else
-      pReader->first = line;
-    pReader->last = line;
-    start = i + 2;
-    ++i;
-  }
-  if (bytes) GlobalFree(bytes);
-  if (text) GlobalFree(text);
-  CloseHandle(file);
-  return ok;
-}
-
-DWORD GetSectionValue(const PersonalInfoTextReader* pReader, LPCWSTR pszSection, LPCWSTR pszKey,
-                      LPCWSTR pszDefault, WCHAR* pOut, DWORD cchOut) {
-  if (!pReader || !pOut || !cchOut) return 0;
-  const TextLine* line = pReader->first;
-  for (; line; line = line->next) {
-    const WCHAR* name;
-    DWORD cch;
-    if (!SectionLine(line->text, &name, &cch)) continue;
-    WCHAR wanted[MAX_PATH];
-    if (cch >= MAX_PATH) continue;
-    std::memcpy(wanted, name, cch * sizeof(WCHAR));
-    wanted[cch] = 0;
-    if (lstrcmpiW(wanted, pszSection) == 0) break;
-  }
-  if (!line) return 0;
-  for (line = line->next; line; line = line->next) {
-    const WCHAR* p = line->text;
-    while (IsBlankChar(*p)) ++p;
-    if (*p == u';') break;
-    const WCHAR* name;
-    DWORD cchName;
-    if (SectionLine(p, &name, &cchName) && cchName) break;
-    const WCHAR* eq = p;
-    while (*eq && *eq != u'=') ++eq;
-    if (!*eq) break;
-    DWORD keyLength = DWORD(eq - p);
-    while (keyLength && IsBlankChar(p[keyLength - 1])) --keyLength;
-    if (keyLength > 259) keyLength = 259;
-    WCHAR key[260];
-    std::memcpy(key, p, keyLength * sizeof(WCHAR));
-    key[keyLength] = 0;
-    if (lstrcmpiW(key, pszKey) != 0) continue;
-    const WCHAR* v = eq + 1;
-    while (IsBlankChar(*v)) ++v;
-    DWORD n = 0;
-    while (v[n]) ++n;
-    while (n && IsBlankChar(v[n - 1])) --n;
-    if (n >= 2 && v[0] == u'"' && v[n - 1] == u'"') {
-      ++v;
-      n -= 2;
-    }
-    if (n > 259) n = 259;
-    if (n > cchOut - 1) n = cchOut - 1;
-    std::memcpy(pOut, v, n * sizeof(WCHAR));
-    pOut[n] = 0;
-    return n;
-  }
-  DWORD n = pszDefault ? DWORD(lstrlenW(pszDefault)) : 0;
-  if (n > cchOut - 1) n = cchOut - 1;
-  if (n) std::memcpy(pOut, pszDefault, n * sizeof(WCHAR));
-  pOut[n] = 0;
-  return n;
-}
 
 // --- Exports -------------------------------------------------------------------------------------
 
@@ -581,11 +457,7 @@ ZEDQ_EXPORT DWORD WINAPI SPRINST_DefaultSetting(LPCSTR pszPrinterName, LPCSTR ps
 ZEDQ_EXPORT DWORD WINAPI SPRINST_PersonalInfoImport(LPCSTR pszPrinterName, LPCSTR pszFileName) {
   Session s;
   s.Names(pszPrinterName, pszFileName);
-  PersonalInfoTextReader reader = {};
-  struct ReaderGuard {
-    PersonalInfoTextReader* p;
-    ~ReaderGuard() { FreeTextLines(p); }
-  } readerGuard{&reader};
+  PersonalInfoTextReader reader;
   static const LPCWSTR kKeys[] = {u"VEUserName",   u"VEUserKey",           u"VESectionName",
                                   u"VESectionKey", u"ServerSetting",       u"TreeDomainName",
                                   u"ExpenseCode",  u"ExpenseCodePassword", u"SecurePrintId",

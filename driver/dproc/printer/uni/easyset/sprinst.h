@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include "devicelink/personalinfo.h"
 #include "easyset/settingsfile.h"
 
 // Result codes of every SPRINST_ export (the text of code n is the model-data message
@@ -46,17 +47,4 @@ DWORD CheckSettingFileHeader(HANDLE hPrinter, const SettingFileHeader* pRecord);
 // 1 when the text passes the model's input rule of the keyword (also without such a rule).
 BOOL CheckPersonalInfoValue(LPCSTR pszKeyword, LPCWSTR pszText, LONG lMaxLength);
 
-// The lines of a text file read in a code page, for the values that must keep the file's
-// characters (the personal-information password).
-struct TextLine {
-  WCHAR* text;
-  TextLine* next;
-};
-struct PersonalInfoTextReader {
-  TextLine* first;
-  TextLine* last;
-};
-BOOL LoadTextFile(PersonalInfoTextReader* pReader, LPCWSTR pszFile, UINT codePage);
-DWORD GetSectionValue(const PersonalInfoTextReader* pReader, LPCWSTR pszSection, LPCWSTR pszKey,
-                      LPCWSTR pszDefault, WCHAR* pOut, DWORD cchOut);
-void FreeTextLines(PersonalInfoTextReader* pReader);
+
