@@ -7,7 +7,6 @@
 #include <string>
 
 #include "devicelink/authmessages.h"
-#include "devicelink/controlinfo.h"
 #include "devicelink/dlnkcom.h"
 #include "devicelink/printeraddress.h"
 #include "devicelink/userauthstore.h"
@@ -44,9 +43,9 @@ BOOL IsMiddleServerJob(const CMNDCDATA* pCmn, const DEVOPTION* pDevOption) {
                              "DevUserAuthentic_InterSV");
 }
 
-DWORD ReadCount(HANDLE hPrinter, LPCWSTR pszName) {
+DWORD ReadLastCount(HANDLE hPrinter) {
   DWORD dwValue = 0;
-  ReadMiddleServerValue(hPrinter, g_szUicVendorName, pszName, &dwValue);
+  ReadLastUpdateCount(hPrinter, g_szUicVendorName, &dwValue);
   return dwValue;
 }
 
@@ -60,7 +59,7 @@ void ForgetUserKind(HANDLE hPrinter, OEMDEV* pOemDev) {
 void TakeUpdateCount(HANDLE hPrinter) {
   DWORD dwCount = 0;
   if (ReadUpdateCount(hPrinter, g_szUicVendorName, &dwCount))
-    WriteMiddleServerValue(hPrinter, g_szUicVendorName, u"LastUpdateCount", dwCount);
+    WriteLastUpdateCount(hPrinter, g_szUicVendorName, dwCount);
 }
 
 // The device's authentication type from the capability answer kept in the DLNKCom: "None" 1,
@@ -169,7 +168,8 @@ INT AuthenticateForPrint(void* pCom, const CMNDCDATA* pCmn, DEVOPTION* pDevOptio
   if (bUserAuth || bAccountTrack) {
     BYTE nAuthType = 0;
     ReadUserAuthType(hPrinter, pszVendor, &nAuthType);
-    DWORD dwLastCount = ReadCount(hPrinter, u"LastUpdateCount");
+    DWORD dwLastCount = 0;
+    ReadLastUpdateCount(hPrinter, pszVendor, &dwLastCount);
 
     BOOL bReachable = FALSE;
     DWORD dwDeviceType = 0;
@@ -193,7 +193,7 @@ INT AuthenticateForPrint(void* pCom, const CMNDCDATA* pCmn, DEVOPTION* pDevOptio
         DWORD dwCount = 0;
         if (ReadUpdateCount(hPrinter, pszVendor, &dwCount) && dwCount != dwLastCount) {
           ForgetUserKind(hPrinter, pOemDev);
-          WriteMiddleServerValue(hPrinter, pszVendor, u"LastUpdateCount", dwCount);
+          WriteLastUpdateCount(hPrinter, pszVendor, dwCount);
         }
       } else if (nAuthType != 4 && bMiddleServer) {
         ForgetUserKind(hPrinter, pOemDev);
@@ -269,7 +269,7 @@ INT RunPrintAuthentication(HANDLE hPrinter, HDC hdc, void* pCom, LPSTR pszHost, 
   HMODULE hPrc = BuildUicSiblingPath(u"ZEDQ_PRC.DLL", szPath, MAX_PATH) ? LoadLibraryOrNull(szPath) : nullptr;
   if (hPrc && pCmn) {
     BYTE nAuthType = 0;
-    DWORD dwLastCount = ReadCount(hPrinter, u"LastUpdateCount");
+    DWORD dwLastCount = ReadLastCount(hPrinter);
     ReadUserAuthType(hPrinter, g_szUicVendorName, &nAuthType);
     const BOOL bLastMiddle = nAuthType == 4;
 
@@ -285,7 +285,7 @@ INT RunPrintAuthentication(HANDLE hPrinter, HDC hdc, void* pCom, LPSTR pszHost, 
         DWORD dwCount = 0;
         if (ReadUpdateCount(hPrinter, g_szUicVendorName, &dwCount) && dwCount != dwLastCount) {
           ForgetUserKind(hPrinter, pOemDev);
-          WriteMiddleServerValue(hPrinter, g_szUicVendorName, u"LastUpdateCount", dwCount);
+          WriteLastUpdateCount(hPrinter, g_szUicVendorName, dwCount);
         }
       } else if (bThisMiddle != bLastMiddle) {
         ForgetUserKind(hPrinter, pOemDev);
