@@ -14,6 +14,7 @@
 
 #include <pxldump/pxl.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -27,6 +28,7 @@
 #include "devicelink/userauthstore.h"
 #include "modeldata/modelfile.h"
 #include "settings/oemdev.h"
+#include "sheetcontext/sheetcontext.h"
 
 namespace {
 
@@ -322,6 +324,107 @@ TEST_F(PrintAuthTest, WithoutVerificationOnlyTheKeyIsFetchedAndTheOptionsHandedO
   pxl::Document doc = pxl::decode(bytes);
   ASSERT_TRUE(doc.ok()) << doc.problemText();
   EXPECT_EQ(doc.count("BeginPage"), 1u);
+}
+
+// The device talk of a sheet that opens (ZEDQ_PRC's two Bidi_ sheet exports, as ZEDQ_UIC calls them
+// with the sheet's work area): the address into the work area, the installed options, and the
+// device's data for the sheet.
+class SheetDeviceTalkTest : public PrintAuthTest {
+ protected:
+  void SetUp() override {
+    PrintAuthTest::SetUp();
+    prc_ = LoadLibraryW((folder_ + u"ZEDQ_PRC.DLL").c_str());
+    ASSERT_NE(prc_, nullptr);
+    create_ =
+        reinterpret_cast<void*(WINAPI*)()>(reinterpret_cast<void*>(GetProcAddress(prc_, "DLNKCom_Create")));
+    delete_ = reinterpret_cast<INT(WINAPI*)(void*)>(
+        reinterpret_cast<void*>(GetProcAddress(prc_, "DLNKCom_Delete")));
+    document_ = reinterpret_cast<DocumentInit>(
+        reinterpret_cast<void*>(GetProcAddress(prc_, "Bidi_DocumentPropertySheets_Init")));
+    device_ = reinterpret_cast<DeviceInit>(
+        reinterpret_cast<void*>(GetProcAddress(prc_, "Bidi_DevicePropertySheets_Init")));
+    ASSERT_TRUE(create_ && delete_ && document_ && device_);
+    area_ = static_cast<SheetWorkArea*>(calloc(1, sizeof(SheetWorkArea)));
+    area_->SheetDLNKCom = create_();
+    area_->DevHeaderFooterBufferSize = 20004;
+    area_->DevHeaderFooterBuffer = calloc(1, 20004);
+    option_.nAutoAcquisition = 1;
+  }
+  void TearDown() override {
+    if (area_) {
+      if (area_->SheetDLNKCom) delete_(area_->SheetDLNKCom);
+      free(area_->DevHeaderFooterBuffer);
+      free(area_);
+    }
+    if (prc_) FreeLibrary(prc_);
+    PrintAuthTest::TearDown();
+  }
+  typedef DWORD(WINAPI* DocumentInit)(HANDLE, LPCWSTR, void*, DEVOPTION*, SheetWorkArea*, OEMDEV*);
+  typedef DWORD(WINAPI* DeviceInit)(HANDLE, LPCWSTR, void*, DEVOPTION*, SheetWorkArea*, OEMDEV*, DWORD*,
+                                    DWORD*, DWORD*);
+  HMODULE prc_ = nullptr;
+  void*(WINAPI* create_)() = nullptr;
+  INT(WINAPI* delete_)(void*) = nullptr;
+  DocumentInit document_ = nullptr;
+  DeviceInit device_ = nullptr;
+  SheetWorkArea* area_ = nullptr;
+  DEVOPTION option_{};
+  OEMDEV oem_{};
+};
+
+// The document sheet: the address in the work area, the device's header-and-footer settings in the
+// sheet's buffer (the user's stored entries loaded once for the login), the options refreshed.
+TEST_F(SheetDeviceTalkTest, TheDocumentSheetGetsTheAddressOptionsAndHeaderFooterSettings) {
+  LoadDevice(std::string(kOfficePrinter) +
+             "headerfooter = text:Company Ltd\n[dev]\noption.OpHDD = DisOpHDD\n");
+  StoreUser(u"alice", "alice-pw");
+  oem_.bHeadFooter = 1;
+  option_.nOptionCount = 7;
+  option_.anOptionValue[6] = 1;  // OpHDD installed, as the model's default
+  EXPECT_EQ(document_(*printer_, name_.c_str(), area_->SheetDLNKCom, &option_, area_, &oem_), 0u);
+  EXPECT_STREQ(area_->szPrinterAddress, "192.0.2.40");
+  EXPECT_EQ(option_.anOptionValue[6], 0);  // the device has no hard disk
+  EXPECT_EQ(area_->DevHeaderFooterFetched, 1u);
+  EXPECT_STREQ(static_cast<const char*>(area_->DevHeaderFooterBuffer), "Company Ltd");
+  EXPECT_EQ(area_->UserAuthLoaded, 1u);
+  EXPECT_EQ(std::u16string(oem_.szUserName), u"alice");
+  EXPECT_NE(OapLog().find("DLNKLogin(session kind=0 user=alice password=given"), std::string::npos)
+      << OapLog();
+  // A buffer smaller than the device's answer is never written.
+  area_->DevHeaderFooterBufferSize = 100;
+  std::memset(area_->DevHeaderFooterBuffer, 0x5A, 100);
+  EXPECT_EQ(document_(*printer_, name_.c_str(), area_->SheetDLNKCom, &option_, area_, &oem_), 0u);
+  EXPECT_EQ(area_->DevHeaderFooterFetched, 0u);
+  EXPECT_EQ(static_cast<const BYTE*>(area_->DevHeaderFooterBuffer)[0], 0x5A);
+}
+
+// The printer sheet: the options and the printer key read from the device are reported for storing;
+// a printer whose address cannot be found gives the address code and nothing else.
+TEST_F(SheetDeviceTalkTest, ThePrinterSheetReportsOptionsAndTheStoredKey) {
+  LoadDevice(kOfficePrinter);
+  StoreUser(u"alice", "alice-pw");
+  DWORD options = 0, trays = 0, key = 0;
+  EXPECT_EQ(
+      device_(*printer_, name_.c_str(), area_->SheetDLNKCom, &option_, area_, &oem_, &options, &trays, &key),
+      0u);
+  EXPECT_EQ(options, 1u);
+  EXPECT_EQ(key, 1u);
+  EXPECT_EQ(option_.nEncryptionKey, 1);
+  EXPECT_GT(option_.nEncryptionPassLen, 0);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(option_.abyEncryptionPass), 13).find("shared-secret"),
+            std::string::npos);
+  EXPECT_STREQ(area_->szPrinterAddress, "192.0.2.40");
+
+  devConfigure_("reset", "");
+  oapConfigure_("reset", "");
+  std::memset(area_->szPrinterAddress, 'x', 8);
+  options = trays = key = 0;
+  EXPECT_EQ(
+      device_(*printer_, name_.c_str(), area_->SheetDLNKCom, &option_, area_, &oem_, &options, &trays, &key),
+      4u);
+  EXPECT_EQ(options + trays + key, 0u);
+  EXPECT_STREQ(area_->szPrinterAddress, "");
+  EXPECT_EQ(OapLog(), "");
 }
 
 }  // namespace
