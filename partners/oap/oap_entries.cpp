@@ -185,23 +185,48 @@ void FillControlInfo(uint8_t* record) {
     if (n < 0 || n >= 100) continue;
     if (n + 1 > count) count = n + 1;
     std::vector<std::string> f = Split(value, '|');
-    f.resize(7);
+    f.resize(8);
     uint8_t* item = record + kItems + static_cast<size_t>(n) * kItemSize;
     int kind = ParseInt(f[0], 0);
     item[363] = static_cast<uint8_t>(kind);
     CopyText(item + 1, 64, f[1]);
     CopyText(item + 321, 32, f[2]);
     item[354] = static_cast<uint8_t>(ParseInt(f[3], 1));
+    item[353] = 1;  // shown
     switch (kind) {
       case 1:
         CopyText(item + 364, 256, f[4]);
         item[364 + 256] = static_cast<uint8_t>(ParseInt(f[5], 1));
+        item[364 + 257] = static_cast<uint8_t>(ParseInt(f[6], 0));
+        item[364 + 258] = static_cast<uint8_t>(ParseInt(f[7], 0));
         break;
       case 2:
         Put32(item + 624, 0, static_cast<uint32_t>(ParseInt(f[4], 0)));
         Put32(item + 624, 8, static_cast<uint32_t>(ParseInt(f[5], 0)));
         Put32(item + 624, 12, static_cast<uint32_t>(ParseInt(f[6], 0)));
+        item[624 + 4] = static_cast<uint8_t>(ParseInt(f[7], 1));
         break;
+      case 4: {
+        // "YYYY-MM-DD hh:mm zh:zm" (parts may be left out from the end); extra1 the format.
+        std::vector<std::string> parts;
+        std::string part;
+        for (char c : f[4] + " ") {
+          if (c == '-' && part.empty() && parts.size() == 5) {
+            part += c;  // the sign of the zone hours
+          } else if (c == '-' || c == ' ' || c == ':') {
+            if (!part.empty()) parts.push_back(part);
+            part.clear();
+          } else {
+            part += c;
+          }
+        }
+        parts.resize(7);
+        uint8_t* data = item + 706;
+        Put16(data, 0, static_cast<uint16_t>(ParseInt(parts[0], 0)));
+        for (int k = 1; k < 7; ++k) CopyText(data + 2 + (k - 1) * 8, 8, parts[k]);
+        data[50] = static_cast<uint8_t>(ParseInt(f[5], 1));
+        break;
+      }
       case 3:
         item[640] = static_cast<uint8_t>(ParseInt(f[4], 0));
         CopyText(item + 641, 32, f[5]);
@@ -225,9 +250,13 @@ void FillControlInfo(uint8_t* record) {
         break;
       }
       case 9:
-      case 10:
-        CopyText(item + (kind == 9 ? 8411 : 8719), 256, f[4]);
+      case 10: {
+        uint8_t* data = item + (kind == 9 ? 8411 : 8719);
+        CopyText(data, 256, f[4]);
+        data[305] = static_cast<uint8_t>(ParseInt(f[5], 0));
+        data[306] = static_cast<uint8_t>(ParseInt(f[6], 0));
         break;
+      }
       default:
         break;
     }

@@ -1,8 +1,9 @@
 // libFuzzer target: what the device hands back and what the ControlInfo store reads, over
 // arbitrary bytes. The first byte picks the reader; the rest is the input.
 //   0: a stored ControlInfo image (the size is forced to the image's, the rest zero)
-//   1: a ControlInfo record as the client fills it, stored and read back through the image
-//   2: an interim record turned into a middle-server login list
+//   1: a ControlInfo record as the client fills it, stored and read back through the image; both
+//      records go through the middle-server item list, the answers' defaults and the dialog template
+//   2: an interim record turned into a middle-server login list, and its answers read back
 //   3: the two session answers and a printer-encryption block
 #include <cstdint>
 #include <cstring>
@@ -12,9 +13,21 @@
 #include "devicelink/controlinfo.h"
 #include "devicelink/devlinksession.h"
 #include "devicelink/devlinksync.h"
+#include "devicelink/middleserveritems.h"
 #include "devicelink/userauthstore.h"
 
 namespace {
+
+// What the middle-server dialog builds from a ControlInfo record.
+void BuildMiddleServerParts(BYTE* pRecord) {
+  MiddleServerItemNode* head = nullptr;
+  if (!BuildItemList(pRecord, &head)) return;
+  std::vector<BYTE> interim(INTERIM_UI_RECORD_BYTES);
+  BuildInterimUIRecord(nullptr, head, pRecord, interim.data());
+  for (MiddleServerItemNode* p = head; p; p = p->pNext) FindInterimEntry(p, interim.data());
+  if (BYTE* t = BuildMiddleServerTemplate(nullptr, head)) GlobalFree(t);
+  FreeItemList(head);
+}
 
 std::vector<BYTE> Sized(const uint8_t* data, size_t size, size_t want) {
   std::vector<BYTE> bytes(want);
@@ -50,7 +63,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       std::vector<BYTE> image(CONTROL_INFO_BLOB_SIZE);
       BuildControlInfoBlob(nullptr, 1, record.data(), image.data());
       std::vector<BYTE> back(CONTROL_INFO_SIZE);
-      ParseControlInfoBlob(nullptr, image.data(), CONTROL_INFO_BLOB_SIZE, back.data());
+      if (ParseControlInfoBlob(nullptr, image.data(), CONTROL_INFO_BLOB_SIZE, back.data()))
+        BuildMiddleServerParts(back.data());
+      BuildMiddleServerParts(record.data());
       break;
     }
     case 2: {
@@ -59,6 +74,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       FreeLoginItemList(list);
       char out[80];
       FormatDateTimeValue(interim.data() + INTERIM_ITEMS, out, sizeof out);
+      // The answers as the dialog reads them back.
+      char text[INTERIM_E_TEXT_SIZE + 1];
+      for (LONG i = 0; i < INTERIM_ENTRY_MAX; ++i) {
+        const BYTE* e = InterimEntry(interim.data(), i);
+        DecryptEntryField(nullptr, e, INTERIM_E_VALUE, INTERIM_E_TEXT_SIZE, INTERIM_E_TEXT_LENGTH, text,
+                          sizeof text);
+        DecryptEntryField(nullptr, e, INTERIM_E_VALUE, INTERIM_E_KEY_SIZE, INTERIM_E_KEY_LENGTH, text,
+                          sizeof text);
+        for (const auto& part : kInterimDatePart)
+          DecryptEntryField(nullptr, e, part[0], INTERIM_E_SHORT_SIZE, part[1], text, sizeof text);
+      }
       break;
     }
     default: {

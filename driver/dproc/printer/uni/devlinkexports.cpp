@@ -4,6 +4,7 @@
 
 #include "devicelib.h"
 #include "devicelink/devlinkversion.h"
+#include "devicelink/middleserveritems.h"
 #include "devicelink/printstart.h"
 #include "modeldata/capability.h"
 #include "modeldata/mediaindex.h"
@@ -20,7 +21,7 @@ struct ProcessEnv {
   explicit ProcessEnv(HANDLE hPrinter) {
     GetCompanyName(szVendor, sizeof szVendor / sizeof szVendor[0]);
     env = {hPrinter, szVendor, g_pCmnDevCap, static_cast<const DevOptionEntry*>(GetDevOptionTable()),
-           nullptr};
+           StoreInitialInterimUI};
   }
   double Version(const DEVOPTION* pDevOption) const {
     return GetDeviceDLNKVersion(env.pCmn, pDevOption, env.pTable);

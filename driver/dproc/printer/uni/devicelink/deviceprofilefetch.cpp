@@ -7,6 +7,7 @@
 #include "devicelink/devlinksync.h"
 #include "devicelink/devlinkversion.h"
 #include "devicelink/printeraddress.h"
+#include "devicelink/middleserveritems.h"
 #include "devicelink/printstart.h"
 #include "devicelink/userauthstore.h"
 #include "framework/controlwrappers.h"
@@ -52,7 +53,7 @@ BOOL FetchDeviceProfileList(HWND hWnd, HANDLE hPrinter, DLNKCom* pCom, const DEV
   WCHAR vendor[64];
   GetCompanyName(vendor, 64);
   const auto* table = static_cast<const DevOptionEntry*>(GetDevOptionTable());
-  const DevLinkEnv env = {hPrinter, vendor, g_pCmnDevCap, table, nullptr};
+  const DevLinkEnv env = {hPrinter, vendor, g_pCmnDevCap, table, StoreInitialInterimUI};
   const double version = GetDeviceDLNKVersion(g_pCmnDevCap, pDevOption, table);
   if (version == 0.0) return FALSE;
 

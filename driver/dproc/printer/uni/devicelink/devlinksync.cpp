@@ -7,6 +7,7 @@
 
 #include "devicelink/cipher/credentialcipher.h"
 #include "devicelink/controlinfo.h"
+#include "devicelink/middleserveritems.h"
 #include "devicelink/userauthstore.h"
 
 namespace {
@@ -43,8 +44,8 @@ bool FetchAndStoreControlInfo(DevLinkSession* pSession, const DevLinkEnv* pEnv, 
   if (bChanged || dwReset == 0) {
     DeleteMiddleServerValue(pEnv->hPrinter, pEnv->pszVendor, u"InterimUI");
     DeleteMiddleServerValue(pEnv->hPrinter, pEnv->pszVendor, u"InterimUITmp");
-    if (pEnv->pfnStoreInitialInterimUI &&
-        pEnv->pfnStoreInitialInterimUI(pEnv->hPrinter, pEnv->pszVendor, pRecord))
+    auto pfnStore = pEnv->pfnStoreInitialInterimUI ? pEnv->pfnStoreInitialInterimUI : StoreInitialInterimUI;
+    if (pfnStore(pEnv->hPrinter, pEnv->pszVendor, pRecord))
       WriteMiddleServerValue(pEnv->hPrinter, pEnv->pszVendor, u"ResetFlag", 1);
   }
   return true;

@@ -21,7 +21,7 @@ struct DevLinkEnv {
   const CMNDCDATA* pCmn;
   const DevOptionEntry* pTable;
   // Rebuilds "InterimUI" and "InterimUITmp" from the defaults of a newly stored ControlInfo; TRUE
-  // when done. Null: the records are only deleted and "ResetFlag" is left as it is.
+  // when done ("ResetFlag" is then set). Null: StoreInitialInterimUI (devicelink/middleserveritems.h).
   BOOL (*pfnStoreInitialInterimUI)(HANDLE hPrinter, LPCWSTR pszVendor, const BYTE* pControlInfo);
 };
 
