@@ -42,8 +42,8 @@ TEST_F(PersonalInfoReaderTest, LinesSplitOnlyAtCarriageReturnLineFeed) {
     std::vector<std::u16string> lines;
   } cases[] = {
       {"a\r\nb\r\n", {u"a", u"b"}},
-      {"a\r\n\r\nb", {u"a", u"", u"b"}},    // an empty line; the last line has no line end
-      {"a\rb\nc\r", {u"a\rb\nc\r"}},        // lone carriage returns and line feeds stay
+      {"a\r\n\r\nb", {u"a", u"", u"b"}},                    // an empty line; the last line has no line end
+      {"a\rb\nc\r", {u"a\rb\nc\r"}},                        // lone carriage returns and line feeds stay
       {"\xEF\xBB\xBF[S]\r\n", {u"\u00EF\u00BB\u00BF[S]"}},  // the mark is part of the first line
       {"x\r\n\r\n", {u"x", u""}},
   };
@@ -79,7 +79,7 @@ TEST_F(PersonalInfoReaderTest, SectionAndKeySearch) {
       {u"Tail", u"half\""},
       {u"Bare", u""},
       {u"Inner", u"a = b"},
-      {u"After", u"dflt"},    // beyond a line without "=": the default
+      {u"After", u"dflt"},  // beyond a line without "=": the default
       {u"Missing", u"dflt"},
   };
   for (const Case& c : cases) EXPECT_EQ(Value(reader, c.key), c.value);
@@ -99,7 +99,8 @@ TEST_F(PersonalInfoReaderTest, SearchEndsAtBlankCommentAndNextSection) {
   } cases[] = {{"\r\n"}, {"; comment\r\n"}, {"[Next]\r\n"}, {"no equals sign\r\n"}};
   for (const Case& c : cases) {
     PersonalInfoTextReader reader;
-    ASSERT_TRUE(LoadTextFile(&reader, Write("[PersonalInfo]\r\n" + c.between + "VEUserKey=secret\r\n").c_str(), 1252));
+    ASSERT_TRUE(LoadTextFile(&reader,
+                             Write("[PersonalInfo]\r\n" + c.between + "VEUserKey=secret\r\n").c_str(), 1252));
     EXPECT_EQ(Value(reader, u"VEUserKey"), u"dflt") << c.between;
   }
   // A UTF-8 file with its mark read in code page 1252: the first line is no section line.
@@ -118,8 +119,8 @@ TEST_F(PersonalInfoReaderTest, CharactersOfTheCodePageAndLongValues) {
   PersonalInfoTextReader longer;
   const std::string key(300, 'K');
   ASSERT_TRUE(LoadTextFile(
-      &longer, Write("[PersonalInfo]\r\nVEUserKey=" + std::string(400, 'v') + "\r\n" + key + "=k\r\n").c_str(),
-      1252));
+      &longer,
+      Write("[PersonalInfo]\r\nVEUserKey=" + std::string(400, 'v') + "\r\n" + key + "=k\r\n").c_str(), 1252));
   EXPECT_EQ(Value(longer, u"VEUserKey", 1000), std::u16string(259, u'v'));
   const std::u16string key259(259, u'K');
   EXPECT_EQ(Value(longer, key259.c_str()), u"k");
@@ -134,7 +135,8 @@ TEST_F(PersonalInfoReaderTest, FilesThatCannotBeReadFail) {
   // Not valid in the code page: a broken UTF-8 sequence.
   EXPECT_FALSE(LoadTextFile(&reader, Write("[PersonalInfo]\r\nVEUserKey=\xC3\x28\r\n").c_str(), CP_UTF8));
   // Larger than any personal-information file.
-  EXPECT_FALSE(LoadTextFile(&reader, Write(std::string(PERSONAL_INFO_FILE_MAX_BYTES + 1, 'a')).c_str(), 1252));
+  EXPECT_FALSE(
+      LoadTextFile(&reader, Write(std::string(PERSONAL_INFO_FILE_MAX_BYTES + 1, 'a')).c_str(), 1252));
   EXPECT_EQ(reader.first, nullptr);
   // A valid UTF-8 file in its own code page.
   EXPECT_TRUE(LoadTextFile(&reader, Write("[PersonalInfo]\r\nVEUserKey=\xC3\xA9\r\n").c_str(), CP_UTF8));

@@ -177,7 +177,15 @@ TEST_F(UserAuthStoreTest, DamagedAndShortValuesTable) {
   const Case cases[] = {
       {USERAUTH_AUTHENTICATION, u"UserType", REG_BINARY, {1}, true, 1, 4, 3, 0},
       {USERAUTH_AUTHENTICATION, u"UserType", REG_DWORD, {1, 0, 0, 0, 0}, false, 0, 4, 3, 0},
-      {USERAUTH_AUTHENTICATION, u"UserServerSetting", REG_DWORD, {0xFF, 0xFF, 0xFF, 0xFF}, true, 1, 0xFFFF, 3, 0},
+      {USERAUTH_AUTHENTICATION,
+       u"UserServerSetting",
+       REG_DWORD,
+       {0xFF, 0xFF, 0xFF, 0xFF},
+       true,
+       1,
+       0xFFFF,
+       3,
+       0},
       {USERAUTH_AUTHENTICATION, u"UserServerSetting", REG_BINARY, {9, 0}, true, 1, 9, 3, 0},
       {USERAUTH_AUTHENTICATION, u"UserName", REG_SZ, longNameBytes, false, 1, 4, 0, 0},
       {USERAUTH_AUTHENTICATION, u"UserPass", REG_BINARY, std::vector<BYTE>(82, 0x11), false, 1, 4, 3, 0},
@@ -185,8 +193,9 @@ TEST_F(UserAuthStoreTest, DamagedAndShortValuesTable) {
       {USERAUTH_AUTHENTICATION, u"UserPass", REG_BINARY, {}, true, 1, 4, 3, 0},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << std::string(c.name, c.name + std::char_traits<char16_t>::length(c.name))
-                                    << " " << c.data.size());
+    SCOPED_TRACE(
+        testing::Message() << std::string(c.name, c.name + std::char_traits<char16_t>::length(c.name)) << " "
+                           << c.data.size());
     ASSERT_TRUE(SaveUserAuthInfo(printer, kVendor, saved.get()));
     HKEY hKey = OpenSubkey(printer, c.subkey);
     ASSERT_EQ(ERROR_SUCCESS, RegSetValueExW(hKey, c.name, 0, c.type, c.data.data(), DWORD(c.data.size())));
@@ -228,7 +237,8 @@ TEST_F(UserAuthStoreTest, MiddleServerValuesRoundTripAndDamagedOnesCountAsMissin
     HKEY hKey = nullptr;
     ASSERT_TRUE(OpenMiddleServerKey(printer, kVendor, &hKey));
     DWORD type = 0, stored = 0, cb = sizeof stored;
-    ASSERT_EQ(ERROR_SUCCESS, RegQueryValueExW(hKey, c.name, nullptr, &type, reinterpret_cast<BYTE*>(&stored), &cb));
+    ASSERT_EQ(ERROR_SUCCESS,
+              RegQueryValueExW(hKey, c.name, nullptr, &type, reinterpret_cast<BYTE*>(&stored), &cb));
     EXPECT_EQ(c.type, type);
     // The other type of 4 bytes reads the same; 3 or 5 bytes count as missing.
     DWORD other = 77;

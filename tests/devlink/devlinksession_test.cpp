@@ -52,8 +52,8 @@ TEST(PrinterEncryptionBlockTest, KeyTypeAndPassphraseAreReadWithinTheirFields) {
       {"FactoryDefault", "abc", 1, 3},
       {"UserDefined", std::string(30, 'k'), 2, 20},  // a long passphrase is used with its first 20
       {"Unidentified", "", 3, 0},
-      {"userdefined", "x", 2, 1},         // compared without regard to case
-      {"FACTORYDEFAULTS", "x", 0, 1},     // a longer name is another name
+      {"userdefined", "x", 2, 1},      // compared without regard to case
+      {"FACTORYDEFAULTS", "x", 0, 1},  // a longer name is another name
       {"Unidentifie", "x", 0, 1},
       {std::string(32, 'U'), "x", 0, 1},  // an unterminated type name matches nothing
   };

@@ -316,6 +316,30 @@ def devlink():
     write("devlink_fuzzer", "answers", b"\x03" + bytes(answers))
 
 
+
+def deviceinput():
+    """Outside input of the device-acquire operations and the personal-information import: a
+    personal-information file in code page 1252 and in UTF-8, a copy-protect list answer and the
+    option answers naming a machine, each behind the byte that picks its reader."""
+    personal = ("[PersonalInfo]\r\nVEUserName = Alice\r\nVEUserKey=\"p\xe9ss word\"\r\n"
+                "VESectionName=Dept\r\n; comment\r\nVESectionKey=1234\r\n[Other]\r\nx=y")
+    write("deviceinput_fuzzer", "personal-1252", b"\x00" + personal.encode("cp1252"))
+    write("deviceinput_fuzzer", "personal-utf8", b"\x01\xef\xbb\xbf" + personal.encode("utf-8"))
+    cp = bytearray(388)
+    cp[0:2] = struct.pack("<h", 3)
+    for i, (number, registered, name) in enumerate([(1, 1, "Secret"), (3, 1, "Caf\u00e9"), (2, 0, "Draft")]):
+        at = 4 + i * 48
+        cp[at:at + 4] = struct.pack("<I", number)
+        cp[at + 4] = registered
+        text = name.encode("utf-8")
+        cp[at + 5:at + 5 + len(text)] = text
+    write("deviceinput_fuzzer", "copyprotect", b"\x02" + bytes(cp))
+    rows = bytearray(4 * 64)
+    for i, (name, value) in enumerate([("OpHDD", "EnaOpHDD"), ("OpMachine", "QN450-3X")]):
+        rows[i * 64:i * 64 + len(name)] = name.encode()
+        rows[i * 64 + 32:i * 64 + 32 + len(value)] = value.encode()
+    write("deviceinput_fuzzer", "options", b"\x03" + bytes(rows))
+
 def settings_files():
     # A whole-settings file cut to a few keys of every section, and an Easy Set text with lists.
     bom = b"\xef\xbb\xbf"
@@ -394,3 +418,4 @@ if __name__ == "__main__":
     fonts()
     others()
     devlink()
+    deviceinput()

@@ -223,7 +223,12 @@ struct SheetWorkArea {
   DWORD UserAuthLoaded;             // 1 once the user's stored authentication was loaded
   DWORD InterimCopied;              // 1 once "InterimUI" was copied to "InterimUITmp"
   BYTE InterimUICopy[SHEET_INTERIM_RECORD_SIZE];  // the sheet's copy of the middle-server entries
-  BYTE abyReserved9388[67044 - 9388];
+  // The Configure page's acquisition of the device's configuration.
+  DWORD ConfigAcquired;             // 1 once the device was asked (address and library found)
+  DWORD ConfigRefreshed;            // 1 once the device answered
+  DWORD ConfigIsUsb;                // 1 when the printer is reached over USB
+  HANDLE hConfigUsbStatus;          // the device library's USB status, ended by the next acquisition
+  BYTE abyReserved9408[67044 - 9408];
   // Per document page (in the pages' table order): where its controls lie on the stand-alone page,
   // for the My Tab context menu; null when not recorded.
   PageControlRect* PageControlRects[SHEET_DOC_PAGE_COUNT];
@@ -263,7 +268,8 @@ static_assert(offsetof(SheetWorkArea, AuthWarningShown) == 4112);
 static_assert(offsetof(SheetWorkArea, PreviewPanes) == 4128);
 static_assert(offsetof(SheetWorkArea, DevHeaderFooterFetched) == 4896);
 static_assert(offsetof(SheetWorkArea, InterimUICopy) == 4916);
-static_assert(offsetof(SheetWorkArea, abyReserved9388) == 9388);
+static_assert(offsetof(SheetWorkArea, ConfigAcquired) == 9388);
+static_assert(offsetof(SheetWorkArea, hConfigUsbStatus) == 9400);
 static_assert(offsetof(SheetWorkArea, PageControlRects) == 67044);
 
 struct SheetUiData {

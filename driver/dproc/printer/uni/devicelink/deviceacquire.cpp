@@ -188,3 +188,117 @@ LONG AcquireDeviceOptions(DWORD dwRequestKind, DWORD dwRequestFlag, BOOL bIsUsb,
   ClosePrinter(hPrinter);
   return nResult;
 }
+
+BOOL BuildDeviceAcquireRequest(DeviceAcquireResult* pResult, DEVOPTION* pDevOption, const CMNDCDATA* pCmn,
+                               const DevOptionEntry* pTable) {
+  if (!pResult || !pDevOption) return FALSE;
+  DWORD nOptions = 0;
+  while (pTable && nOptions < DEVOPTION_MAX_OPTIONS && pTable[nOptions].head.szKeyword[0]) ++nOptions;
+  if (nOptions) {
+    pResult->pOptions =
+        static_cast<OptionRequestRow*>(GlobalAlloc(GPTR, SIZE_T(nOptions) * sizeof(OptionRequestRow)));
+    if (!pResult->pOptions) return FALSE;
+    pResult->nOptionCount = nOptions;
+    for (DWORD i = 0; i < nOptions; ++i)
+      CopyCut(pResult->pOptions[i].szName, sizeof pResult->pOptions[i].szName, pTable[i].head.szKeyword);
+  }
+  DWORD nTrays = 0;
+  const auto* inTrays = pCmn ? static_cast<const InTrayEntry*>(pCmn->pInTray) : nullptr;
+  for (size_t t = 0; inTrays && inTrays[t].head.szKeyword[0] && nTrays < DEVICE_TRAY_ROWS; ++t) {
+    if (inTrays[t].head.nValue == AUTO_TRAY_ID) continue;
+    DEVOPTIONTRAY& tray = pDevOption->Tray[nTrays++];
+    CopyCut(reinterpret_cast<CHAR*>(tray.abyReserved0), 32, inTrays[t].head.szKeyword);
+    LONG id = inTrays[t].head.nValue;
+    std::memcpy(tray.abyReserved0 + 32, &id, sizeof id);
+  }
+  if (nTrays) {
+    pResult->pTrays =
+        static_cast<TrayRequestRow*>(GlobalAlloc(GPTR, SIZE_T(nTrays) * sizeof(TrayRequestRow)));
+    if (!pResult->pTrays) return FALSE;
+    pResult->nTrayCount = nTrays;
+    for (DWORD t = 0; t < nTrays; ++t)
+      CopyCut(pResult->pTrays[t].szTray, sizeof pResult->pTrays[t].szTray,
+              reinterpret_cast<const CHAR*>(pDevOption->Tray[t].abyReserved0));
+  }
+  if (!pResult->pEncryption) {
+    pResult->pEncryption = static_cast<BYTE*>(GlobalAlloc(GPTR, DEVICE_ENCRYPTION_BLOCK_SIZE));
+    if (!pResult->pEncryption) return FALSE;
+  }
+  return TRUE;
+}
+
+void FreeDeviceAcquireResult(DeviceAcquireResult* pResult) {
+  if (!pResult) return;
+  if (pResult->pOptions) GlobalFree(pResult->pOptions);
+  if (pResult->pTrays) GlobalFree(pResult->pTrays);
+  if (pResult->pEncryption) GlobalFree(pResult->pEncryption);
+  std::memset(pResult, 0, sizeof *pResult);
+}
+
+BOOL DeviceMachineMatches(const DEVOPTION* pDevOption, const DevOptionEntry* pTable,
+                          const DeviceAcquireResult* pResult) {
+  if (!pResult || !pResult->pOptions || pResult->nOptionCount == 0) return TRUE;
+  LPCSTR pszSelected = GetSelectedOpMachine(pDevOption, pTable);
+  if (!pszSelected || !pszSelected[0]) return TRUE;
+  for (DWORD i = 0; i < pResult->nOptionCount; ++i) {
+    const OptionRequestRow& row = pResult->pOptions[i];
+    CHAR szName[33] = {}, szValue[33] = {};
+    std::memcpy(szName, row.szName, 32);
+    std::memcpy(szValue, row.szValue, 32);
+    if (lstrcmpiA(szName, "OpMachine") != 0) continue;
+    // The first 31 characters count.
+    szValue[31] = '\0';
+    CHAR szWanted[32] = {};
+    lstrcpynA(szWanted, pszSelected, sizeof szWanted);
+    if (lstrcmpiA(szValue, szWanted) != 0) return FALSE;
+  }
+  return TRUE;
+}
+
+#define COPYPROTECT_ROW_SIZE 146
+#define COPYPROTECT_ROWS 17
+
+void MergeCopyProtectList(BYTE* pRows, const BYTE* pBuiltIn, DWORD nRows, const CopyProtectList* pList) {
+  if (!pRows || !pBuiltIn) return;
+  if (nRows > COPYPROTECT_ROWS) nRows = COPYPROTECT_ROWS;
+  auto row = [&](BYTE* base, DWORD i) {
+    return reinterpret_cast<OptionEntry*>(base + i * COPYPROTECT_ROW_SIZE);
+  };
+  DWORD nUsed = 0;
+  while (nUsed < nRows && row(pRows, nUsed)->szKeyword[0]) ++nUsed;
+  // Every row's name and available flag back from the built-in copy.
+  for (DWORD i = 0; i < nUsed; ++i) {
+    const auto* from = reinterpret_cast<const OptionEntry*>(pBuiltIn + i * COPYPROTECT_ROW_SIZE);
+    std::memcpy(row(pRows, i)->szName, from->szName, sizeof from->szName);
+    pRows[i * COPYPROTECT_ROW_SIZE + 145] = pBuiltIn[i * COPYPROTECT_ROW_SIZE + 145];
+  }
+  if (!pList) return;
+  SHORT nCount;
+  std::memcpy(&nCount, &pList->nCount, sizeof nCount);
+  if (nCount > DLNK_COPYPROTECT_MAX) nCount = DLNK_COPYPROTECT_MAX;
+  for (SHORT e = 0; e < nCount; ++e) {
+    CopyProtectListEntry entry;
+    std::memcpy(&entry, &pList->aEntry[e], sizeof entry);
+    if (!entry.bRegistered || entry.dwNumber == 0) continue;
+    // The n-th device row.
+    DWORD seen = 0, target = nUsed;
+    for (DWORD i = 0; i < nUsed; ++i) {
+      if (!pRows[i * COPYPROTECT_ROW_SIZE + 144]) continue;
+      if (++seen == entry.dwNumber) {
+        target = i;
+        break;
+      }
+    }
+    if (target == nUsed) continue;
+    OptionEntry* r = row(pRows, target);
+    pRows[target * COPYPROTECT_ROW_SIZE + 145] = 1;
+    std::memset(r->szName, 0, sizeof r->szName);
+    // At most 31 bytes of the name are converted and at most 47 characters kept.
+    CHAR szName[32] = {};
+    std::memcpy(szName, entry.szName, 31);
+    WCHAR szWide[48] = {};
+    MultiByteToWideChar(CP_UTF8, 0, szName, -1, szWide, 47);
+    szWide[47] = 0;
+    std::memcpy(r->szName, szWide, sizeof szWide);
+  }
+}

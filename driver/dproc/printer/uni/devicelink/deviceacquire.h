@@ -9,6 +9,7 @@
 
 #include <windows.h>
 
+#include "devicelink/devlinksession.h"
 #include "devicelink/devlinkversion.h"
 #include "modeldata/mediaindex.h"
 
@@ -62,3 +63,53 @@ LONG AcquireDeviceOptions(DWORD dwRequestKind, DWORD dwRequestFlag, BOOL bIsUsb,
 // The value of the first row whose keyword equals the text (case ignored); FALSE for an empty
 // text or no such row.
 BOOL FindKeywordValue(const OptionEntry* pList, LPCSTR pszText, LONG* pValue);
+
+// One acquisition of the device's configuration: option and tray request rows the device answers,
+// whether it answered, and its printer-encryption block (type name at 0, passphrase at 32). A
+// caller clears the record before its first use; BuildDeviceAcquireRequest fills it and
+// FreeDeviceAcquireResult gives everything back.
+#define DEVICE_ENCRYPTION_BLOCK_SIZE 64
+struct DeviceAcquireResult {
+  DWORD nOptionCount;
+  OptionRequestRow* pOptions;  // zero-filled global memory
+  DWORD nTrayCount;
+  TrayRequestRow* pTrays;     // zero-filled global memory
+  DWORD bAcquired;            // the device's authentication items were taken
+  DWORD bEncryptionAnswered;  // pEncryption holds the device's answer
+  BYTE* pEncryption;          // 64 zero-filled bytes
+};
+// Option rows for every row of the device-option table, tray rows for the model's input trays
+// except the automatic one (at most ten; the DEVOPTION's tray rows get their keyword and tray id),
+// and the encryption block when the record has none yet. FALSE when an allocation fails (what was
+// allocated stays for FreeDeviceAcquireResult).
+BOOL BuildDeviceAcquireRequest(DeviceAcquireResult* pResult, DEVOPTION* pDevOption, const CMNDCDATA* pCmn,
+                               const DevOptionEntry* pTable);
+void FreeDeviceAcquireResult(DeviceAcquireResult* pResult);
+
+// The copy-protect string list of the library boundary: a 16-bit count in a 4-byte field, then 8
+// entries of 48 bytes (string number 1-based, registered flag, UTF-8 name in 43 bytes).
+#pragma pack(push, 1)
+struct CopyProtectListEntry {
+  DWORD dwNumber;
+  BYTE bRegistered;
+  CHAR szName[43];
+};
+struct CopyProtectList {
+  SHORT nCount;
+  BYTE abyReserved[2];
+  CopyProtectListEntry aEntry[DLNK_COPYPROTECT_MAX];
+};
+#pragma pack(pop)
+static_assert(sizeof(CopyProtectList) == DLNK_SIZEOF_COPYPROTECTLIST);
+
+// TRUE when the record has no option rows or the DEVOPTION selects no machine; FALSE when a row
+// named "OpMachine" answers another machine than the selected one (first 31 characters, case
+// ignored).
+BOOL DeviceMachineMatches(const DEVOPTION* pDevOption, const DevOptionEntry* pTable,
+                          const DeviceAcquireResult* pResult);
+
+// One list (rows of 146 bytes: option row, device-row flag, available flag; 17 at most, ending at
+// the first empty keyword) restored from its built-in copy, then the registered device strings
+// written into its device rows (entry number n: the n-th device row). The list is the device's
+// answer: its count and names are bounded before use.
+void MergeCopyProtectList(BYTE* pRows, const BYTE* pBuiltIn, DWORD nRows, const CopyProtectList* pList);

@@ -82,8 +82,8 @@ BOOL LoadTextBytes(PersonalInfoTextReader* pReader, const BYTE* pBytes, DWORD cb
   if (!text) return FALSE;
   // Bytes that are not valid in the code page fail the load rather than turning into other
   // characters of a password.
-  int cch = MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, reinterpret_cast<const char*>(pBytes), int(cb),
-                                text, int(cb));
+  int cch = MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, reinterpret_cast<const char*>(pBytes),
+                                int(cb), text, int(cb));
   BOOL ok = cch > 0;
   DWORD start = 0;
   for (DWORD i = 0; ok && i + 1 < DWORD(cch); ++i) {
@@ -99,8 +99,8 @@ BOOL LoadTextBytes(PersonalInfoTextReader* pReader, const BYTE* pBytes, DWORD cb
 
 BOOL LoadTextFile(PersonalInfoTextReader* pReader, LPCWSTR pszFile, UINT codePage) {
   if (!pReader || !pszFile) return FALSE;
-  HANDLE hFile =
-      CreateFileW(pszFile, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE hFile = CreateFileW(pszFile, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                             FILE_ATTRIBUTE_NORMAL, nullptr);
   if (hFile == INVALID_HANDLE_VALUE) return FALSE;
   LARGE_INTEGER size = {};
   BOOL ok = GetFileSizeEx(hFile, &size) && size.QuadPart > 0 &&

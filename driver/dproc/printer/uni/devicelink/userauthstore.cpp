@@ -404,7 +404,8 @@ BOOL ReadMiddleServerDword(HANDLE hPrinter, LPCWSTR pszVendor, LPCWSTR pszName, 
   return TRUE;
 }
 
-BOOL WriteMiddleServerDword(HANDLE hPrinter, LPCWSTR pszVendor, LPCWSTR pszName, DWORD dwType, DWORD dwValue) {
+BOOL WriteMiddleServerDword(HANDLE hPrinter, LPCWSTR pszVendor, LPCWSTR pszName, DWORD dwType,
+                            DWORD dwValue) {
   HKEY hKey = nullptr;
   if (!OpenMiddleServerKey(hPrinter, pszVendor, &hKey)) return FALSE;
   LONG rc = RegSetValueExW(hKey, pszName, 0, dwType, reinterpret_cast<const BYTE*>(&dwValue), sizeof dwValue);

@@ -46,5 +46,3 @@ DWORD StoreDefaultDevModes(HANDLE hPrinter, BOOL bAdministrator, DEVMODEW* pDevM
 DWORD CheckSettingFileHeader(HANDLE hPrinter, const SettingFileHeader* pRecord);
 // 1 when the text passes the model's input rule of the keyword (also without such a rule).
 BOOL CheckPersonalInfoValue(LPCSTR pszKeyword, LPCWSTR pszText, LONG lMaxLength);
-
-
