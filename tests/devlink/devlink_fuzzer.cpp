@@ -4,11 +4,13 @@
 //   1: a ControlInfo record as the client fills it, stored and read back through the image; both
 //      records go through the middle-server item list, the answers' defaults and the dialog template
 //   2: an interim record turned into a middle-server login list, and its answers read back
-//   3: the two session answers and a printer-encryption block
+//   3: the two session answers (with the authentication servers' names) and a printer-encryption
+//      block
 #include <cstdint>
 #include <cstring>
 #include <vector>
 
+#include "authdlg/servernames.h"
 #include "devicelink/cipher/drivercipher.h"
 #include "devicelink/controlinfo.h"
 #include "devicelink/devlinksession.h"
@@ -97,6 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       DLNK_GetAuthType(&session);
       GetAccountTrackType(&session);
       GetControlInfoRevision(&session);
+      ApplyDeviceServerNames(session.abAuthAnswer, sizeof session.abAuthAnswer);
       GetDriverPasswordFlag(&session);
       const BYTE* block = bytes.data() + sizeof session.abConfigAnswer + sizeof session.abAuthAnswer;
       GetKeyTypeCode(block);

@@ -622,6 +622,57 @@ TEST_F(BasicsPageTest, WithoutPermissionThePageIsLocked) {
   EXPECT_EQ(std::vector<int>(std::begin(locked), std::end(locked)), enabledAtStart);
 }
 
+// The User Setting and Authentication/Department buttons open their dialogs; an output method that
+// holds the job behind a password asks for the missing password and is not taken without one.
+TEST_F(BasicsPageTest, TheUserAndAuthenticationDialogsOpenFromThePage) {
+  std::vector<BYTE> in = Default(), out;
+  bool lockedJobName = false, passwordOffered = false;
+  ASSERT_EQ(IDOK, Run(in, out, [&](HWND, HWND page) {
+              ASSERT_TRUE(IsWindowVisible(GetDlgItem(page, 1285)));
+              ASSERT_TRUE(IsWindowVisible(GetDlgItem(page, 2170)));
+              zplat::PushDialogScript([&](HWND dlg) {
+                Click(dlg, 1416);
+                Type(dlg, 1417, u"Budget");
+                Click(dlg, IDOK);
+              });
+              Click(page, 1285);
+              // "Save in User Box" keeps jobs behind a password: the dialog asks for it alone.
+              zplat::PushDialogScript([&](HWND dlg) {
+                lockedJobName = !IsWindowEnabled(GetDlgItem(dlg, 1417));
+                passwordOffered = IsWindowEnabled(GetDlgItem(dlg, 2027)) != FALSE;
+                Type(dlg, 2027, u"13572468");
+                Click(dlg, IDOK);
+              });
+              Pick(page, 1138, u"Save in User Box");
+              EXPECT_EQ(Shown(page, 1138), u"Save in User Box");
+              zplat::PushDialogScript([&](HWND dlg) {
+                Type(dlg, 1870, u"sales");
+                Type(dlg, 2029, u"4711");
+                Click(dlg, IDOK);
+              });
+              Click(page, 2170);
+            }));
+  EXPECT_TRUE(lockedJobName);
+  EXPECT_TRUE(passwordOffered);
+  const OEMDEV& oem = Doc(out).oem;
+  EXPECT_EQ(+oem.nJobNameMode, 1);
+  EXPECT_EQ(std::u16string(oem.szJobName), u"Budget");
+  EXPECT_EQ(+oem.nOutputMethod, 3);
+  EXPECT_GT(+oem.nSecurePrintPassLen, 0);
+  EXPECT_EQ(memmem(oem.abySecurePrintPass, sizeof oem.abySecurePrintPass, "13572468", 8), nullptr);
+  EXPECT_EQ(std::u16string(oem.szDepartmentName), u"sales");
+  EXPECT_EQ(memmem(oem.abyDepartmentPass, sizeof oem.abyDepartmentPass, "4711", 4), nullptr);
+
+  // Without the password the method is not taken.
+  zplat::ResetUser();
+  ASSERT_EQ(IDOK, Run(in, out, [&](HWND, HWND page) {
+              zplat::PushDialogScript([&](HWND dlg) { Click(dlg, IDCANCEL); });
+              Pick(page, 1138, u"Save in User Box");
+              EXPECT_EQ(Shown(page, 1138), u"Print");
+            }));
+  EXPECT_EQ(+Doc(out).oem.nOutputMethod, 0);
+}
+
 // The page of the shipped model as a picture beside the test program.
 TEST_F(BasicsPageTest, PictureOfThePage) {
   std::vector<BYTE> in = Default(), out;

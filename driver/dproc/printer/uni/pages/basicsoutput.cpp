@@ -4,6 +4,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "authdlg/authdialogs.h"
 #include "controllimits.h"
 #include "devicelink/cipher/credentialcipher.h"
 #include "framework/controlhelpers.h"
@@ -17,6 +18,7 @@
 #include "settings/papergeometry.h"
 #include "settings/ruleenv.h"
 #include "sheetcontext/sheetaccess.h"
+#include "sheetcontext/sheetcontext.h"
 
 namespace {
 
@@ -207,10 +209,26 @@ void OnOutputMethodChange(HWND hDlg, LPPROPSHEETPAGEW pPage) {
       bAsk = s_dwOutputMethodEnterToggle != 0;
     }
     if (bAsk) {
-      // The method holds jobs behind a password the user has not given, and the User Setting
-      // dialog that asks for it is not part of this driver: the method is not taken.
-      pOemDev->nOutputMethod = nKept;
-      ShowOutputMethod(hDlg, pPage);
+      // The method holds jobs behind a password: the User Setting dialog asks for it alone. Without
+      // it the method is not taken.
+      DocPageWorkFields* pWork = GetDocPageWork(pPage);
+      SheetWorkArea* pArea = GetSheetWorkArea(pPage);
+      if (pWork)
+        pWork->DialogModeBits =
+            (pWork->DialogModeBits & ~DWORD(DOC_DIALOG_MODE_PASSWORD | DOC_DIALOG_MODE_USER_DATA)) |
+            DOC_DIALOG_MODE_PASSWORD;
+      if (pArea) pArea->dwUserSettingOpener = SHEET_USER_SETTING_FROM_SECURE_OUTPUT;
+      SetSheetSubDialogOpen(pPage, 1);
+      const INT_PTR nResult = OpenUserSettingDlg(hDlg, pPage);
+      SetSheetSubDialogOpen(pPage, 0);
+      if (nResult == 1) {
+        NoteBasicsChange(hDlg, pPage);
+      } else {
+        pOemDev->nOutputMethod = nKept;
+        ShowOutputMethod(hDlg, pPage);
+      }
+      if (pWork) pWork->DialogModeBits &= ~DWORD(DOC_DIALOG_MODE_PASSWORD | DOC_DIALOG_MODE_USER_DATA);
+      if (pArea) pArea->dwUserSettingOpener = 0;
     }
   }
   if (pOemDev->nOutputMethod != nKept) NoteBasicsChange(hDlg, pPage);

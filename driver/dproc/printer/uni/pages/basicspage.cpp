@@ -7,8 +7,10 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "authdlg/authdialogs.h"
 #include "controllimits.h"
 #include "devicelib.h"
+#include "devicelink/userauthstore.h"
 #include "dialogs/itemdrawing.h"
 #include "dialogstrings.h"
 #include "dispstrings.h"
@@ -31,6 +33,8 @@
 #include "settings/sheetdefaults.h"
 #include "settings/sheetfixups.h"
 #include "sheetcontext/sheetaccess.h"
+#include "sheetcontext/sheetcontext.h"
+#include "startpass.h"
 #include "startup.h"
 #include "zedq/export.h"
 
@@ -141,7 +145,7 @@ void InitCopiesControls(HWND hDlg, LPPROPSHEETPAGEW pPage) {
 
 // The buttons whose detail dialogs this driver does not have are not offered.
 void HideUnbuiltButtons(HWND hDlg) {
-  static const int kButtons[] = {1898, 1287, 1285, 2170, 2504};
+  static const int kButtons[] = {1898, 1287, 2504};
   for (int id : kButtons) ShowDlgItem(hDlg, id, FALSE);
 }
 
@@ -263,6 +267,34 @@ void OnPaint(HWND hDlg) {
   EndPaint(hDlg, &ps);
 }
 
+// User Setting... (1285): the job name and the secure-print password.
+void OnUserSettingButton(HWND hDlg, LPPROPSHEETPAGEW pPage) {
+  SetSheetSubDialogOpen(pPage, 1);
+  const INT_PTR nResult = OpenUserSettingDlg(hDlg, pPage);
+  SetSheetSubDialogOpen(pPage, 0);
+  if (nResult == 1) NoteBasicsChange(hDlg, pPage);
+  if (DocPageWorkFields* pWork = GetDocPageWork(pPage))
+    pWork->DialogModeBits &= ~DWORD(DOC_DIALOG_MODE_PASSWORD | DOC_DIALOG_MODE_USER_DATA);
+  FinishBasicsChange(hDlg, pPage);
+}
+
+// Authentication/Department... (2170): the user's credentials for the device's authentication and
+// account track. The middle server's own dialog serves a printer in middle-server authentication.
+void OnAuthenticationButton(HWND hDlg, LPPROPSHEETPAGEW pPage) {
+  if (IsMiddleServerAuth(&Cmn(), GetSheetDevOption(pPage),
+                         static_cast<const DevOptionEntry*>(GetDevOptionTable())))
+    return;
+  SetSheetSubDialogOpen(pPage, 1);
+  const INT_PTR nResult = OpenAuthenticationDlg(hDlg, pPage);
+  SetSheetSubDialogOpen(pPage, 0);
+  if (nResult != 1) {
+    InvalidatePage(hDlg);
+    return;
+  }
+  SendPageChanged(hDlg, pPage);
+  FinishBasicsChange(hDlg, pPage);
+}
+
 // The command switch; TRUE when a handler ran.
 BOOL OnCommand(HWND hDlg, LPPROPSHEETPAGEW pPage, WPARAM wParam) {
   const WORD wId = LOWORD(wParam), wCode = HIWORD(wParam);
@@ -325,6 +357,12 @@ BOOL OnCommand(HWND hDlg, LPPROPSHEETPAGEW pPage, WPARAM wParam) {
       return TRUE;
     case 1032:
       ResetBasicsToDefault(hDlg, pPage);
+      return TRUE;
+    case 1285:
+      OnUserSettingButton(hDlg, pPage);
+      return TRUE;
+    case 2170:
+      OnAuthenticationButton(hDlg, pPage);
       return TRUE;
     default:
       return FALSE;
