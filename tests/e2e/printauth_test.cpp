@@ -13,8 +13,10 @@
 #include <zplat/user.h>
 
 #include <pxldump/pxl.h>
+#include <vdfc/layout.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -66,6 +68,7 @@ class PrintAuthTest : public zplat::test::HostTest {
  protected:
   void SetUp() override {
     HostTest::SetUp();
+    PrepareDriverFolder();
     printer_ = std::make_unique<zplat::test::OpenedPrinter>(PRINTER_ALL_ACCESS);
     ASSERT_NE(printer_->get(), nullptr);
     DWORD cb = 0;
@@ -112,8 +115,11 @@ class PrintAuthTest : public zplat::test::HostTest {
     ResetUiEncryptionSettings();
     ResetDriverCipherKeys();
     printer_.reset();
+    unsetenv("ZEDQ_DRIVER_DIR");
     HostTest::TearDown();
   }
+  // A test may print with a driver folder of its own (ZEDQ_DRIVER_DIR) before the printer opens.
+  virtual void PrepareDriverFolder() {}
 
   // The simulated printer from a device script, as zedq-print and zedq-sheet read it.
   void LoadDevice(const std::string& text) {
@@ -124,7 +130,7 @@ class PrintAuthTest : public zplat::test::HostTest {
   }
 
   // The printer's device settings: verification and the dialog at print time, the manual address.
-  void SetPrinterDevOption(SHORT verify, SHORT popup, SHORT autoAcquisition) {
+  void SetPrinterDevOption(SHORT verify, SHORT popup, SHORT autoAcquisition, LONG userAuth = -1) {
     // The printer's device record as the printer-interface module makes it, stored for the
     // rendering core.
     typedef BOOL(WINAPI * PFN_Reset)(BYTE*, HANDLE, LPCWSTR);
@@ -142,6 +148,7 @@ class PrintAuthTest : public zplat::test::HostTest {
       d->bCustomAcquisition = 2;
       std::memset(d->szIPAddress, 0, sizeof d->szIPAddress);
       std::memcpy(d->szIPAddress, u"192.0.2.40", 20);
+      if (userAuth >= 0) d->anOptionValue[0] = userAuth;  // the first option of the model's list
     };
     apply(reinterpret_cast<DEVOPTION*>(record.data() + 132));
     // The device record counts only beside a stored default device mode.
@@ -170,12 +177,14 @@ class PrintAuthTest : public zplat::test::HostTest {
     OEMDEV stored{};
     stored.nUserType = 1;
     std::memcpy(stored.szUserName, user, std::char_traits<char16_t>::length(user) * 2);
-    CHAR field[81] = {};
-    std::strcpy(field, password);
-    INT n = EncryptDriverText(*printer_, field, sizeof field);
-    ASSERT_GT(n, 0);
-    std::memcpy(stored.abyUserPass, field, sizeof stored.abyUserPass);
-    stored.nUserPassLen = SHORT(n);
+    if (*password) {
+      CHAR field[81] = {};
+      std::strcpy(field, password);
+      INT n = EncryptDriverText(*printer_, field, sizeof field);
+      ASSERT_GT(n, 0);
+      std::memcpy(stored.abyUserPass, field, sizeof stored.abyUserPass);
+      stored.nUserPassLen = SHORT(n);
+    }
     ASSERT_TRUE(SaveUserAuthInfo(*printer_, u"VALMORE ESTRIX", &stored));
   }
 
@@ -212,6 +221,10 @@ class PrintAuthTest : public zplat::test::HostTest {
     }
     DWORD id = LastSpoolerJob(port.get());
     return id ? zplat::test::JobBytes(id) : "";
+  }
+  static std::string ReadDeviceFile(const char* name) {
+    std::ifstream in(std::string(ZEDQ_SOURCE_DIR) + "/examples/devices/" + name);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   }
   std::string OapLog() {
     char text[8192] = {};
@@ -425,6 +438,154 @@ TEST_F(SheetDeviceTalkTest, ThePrinterSheetReportsOptionsAndTheStoredKey) {
   EXPECT_EQ(options + trays + key, 0u);
   EXPECT_STREQ(area_->szPrinterAddress, "");
   EXPECT_EQ(OapLog(), "");
+}
+
+// The shipped model with the device's user authentication as an installed option (By a Middle
+// Server among its values) and the model's middle-server switch.
+std::string AuthModel() {
+  std::ifstream in(std::string(ZEDQ_SOURCE_DIR) + "/model/QN450-3/ZEDQ_DEV.vdfsrc");
+  std::string model((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  auto insertAfter = [&](const std::string& anchor, const std::string& lines) {
+    const size_t at = model.find(anchor);
+    EXPECT_NE(at, std::string::npos) << anchor;
+    model.insert(model.find('\n', at) + 1, lines);
+  };
+  insertAfter("section FeatureSetting", "  set InterimAuthenticSetting Enable\n");
+  insertAfter("section DeviceOption", "  entry DevUserAuthentication \"User Authentication\"\n");
+  model +=
+      "\nsection DevUserAuthentication kind=item16 default=DevUserAuthentic_Dis\n"
+      "  entry DevUserAuthentic_Dis \"Off\"\n"
+      "  entry DevUserAuthentic_Engin \"By the Device\"\n"
+      "  entry DevUserAuthentic_GeneralSV \"By a Server\"\n"
+      "  entry DevUserAuthentic_InterSV \"By a Middle Server\"\n";
+  return model;
+}
+
+// Jobs with the dialogs of ZEDQ_PRC on a model whose printers can authenticate users (a driver
+// folder of the test's own with that model).
+class AuthModelPrintTest : public PrintAuthTest {
+ protected:
+  void PrepareDriverFolder() override {
+    const std::filesystem::path folder = HostRoot() + "/driver";
+    std::filesystem::create_directories(folder);
+    for (const auto& e : std::filesystem::directory_iterator(ZEDQ_BIN_DIR))
+      if (e.is_regular_file()) std::filesystem::copy_file(e.path(), folder / e.path().filename());
+    const std::vector<uint8_t> compiled = vdfc::compileText(AuthModel(), "ZEDQ_DEV.VDF");
+    std::ofstream(folder / "ZEDQ_DEV.VDF", std::ios::binary)
+        .write(reinterpret_cast<const char*>(compiled.data()), std::streamsize(compiled.size()));
+    setenv("ZEDQ_DRIVER_DIR", folder.c_str(), 1);
+  }
+};
+
+// A printer whose users log in through a middle server: the middle-server dialog asks, the device
+// verifies the answers, and the job's header carries them; cancelled, the job is dropped.
+TEST_F(AuthModelPrintTest, TheMiddleServerAnswersAreVerifiedAndCarriedInTheJobHeader) {
+  LoadDevice(ReadDeviceFile("middle-server.ini"));
+  SetPrinterDevOption(1, 1, 0, 3);  // By a Middle Server
+  StoreUser(u"", "");
+  struct Case {
+    const char* name;
+    bool ok;
+  } cases[] = {{"answered", true}, {"cancelled", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    zplat::ResetUser();
+    interposer_.escapes.clear();
+    interposer_.lastInput.clear();
+    bool shown = false;
+    zplat::PushDialogScript([&](HWND d) {
+      shown = true;
+      if (!c.ok) {
+        SendMessageW(d, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+        return;
+      }
+      // The user kind was asked again (the printer became a middle-server one): not the public user.
+      if (SendDlgItemMessageW(d, 999, BM_GETCHECK, 0, 0) == BST_CHECKED) zplat::Click(GetDlgItem(d, 999));
+      zplat::TypeText(GetDlgItem(d, 1500), u"alice");
+      zplat::TypeText(GetDlgItem(d, 1501), u"pw-1");
+      SendMessageW(d, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    });
+    PlayResult r;
+    std::string bytes = PrintJob(&r);
+    EXPECT_TRUE(shown);
+    pxl::Document doc = pxl::decode(bytes);
+    if (c.ok) {
+      ASSERT_TRUE(r.ok) << (r.errors.empty() ? "" : r.errors[0]);
+      EXPECT_TRUE(zplat::MessageBoxLog().empty());
+      EXPECT_NE(OapLog().find("DLNKLogin("), std::string::npos) << OapLog();
+      EXPECT_EQ(Sent(0x40002), 0u);
+      EXPECT_EQ(Sent(0x40005), 1u);
+      ASSERT_TRUE(doc.ok()) << doc.problemText();
+      EXPECT_EQ(doc.count("BeginPage"), 1u);
+      EXPECT_EQ(doc.pjlSet("AUTHSERVER"), "INTERIM") << pxl::format(doc);
+      EXPECT_EQ(doc.pjlSet("INTERIMSCREEN"), "Screen01");
+      EXPECT_EQ(doc.pjlSet("INTERIMID0"), "userid");
+      EXPECT_EQ(bytes.find("pw-1"), std::string::npos);
+    } else {
+      EXPECT_EQ(Sent(0x40002), 1u);
+      EXPECT_EQ(doc.count("BeginPage"), 0u);
+    }
+  }
+}
+
+// The user authentication dialog at print time on a printer whose device authenticates users: a
+// password the device refuses asks whether to try again; Yes opens the dialog again with the entries
+// kept, and the corrected password prints; No drops the job.
+TEST_F(AuthModelPrintTest, ARefusedPasswordAsksAgainAndYesOpensTheDialogAgain) {
+  LoadDevice(kOfficePrinter);
+  SetPrinterDevOption(1, 1, 0, 1);  // By the Device
+  StoreUser(u"alice", "alice-pw");
+  constexpr int kRecord = 1872, kUser = 1874, kUserPass = 2028;
+  auto answer = [](const char16_t* password, std::u16string* userShown) {
+    return [=](HWND d) {
+      if (userShown) {
+        WCHAR text[81] = {};
+        GetDlgItemTextW(d, kUser, text, 81);
+        *userShown = text;
+      }
+      if (IsDlgButtonChecked(d, kRecord) != BST_CHECKED) zplat::Click(GetDlgItem(d, kRecord));
+      SetDlgItemTextW(d, kUser, u"");
+      zplat::TypeText(GetDlgItem(d, kUser), u"alice");
+      SetDlgItemTextW(d, kUserPass, u"");
+      zplat::TypeText(GetDlgItem(d, kUserPass), password);
+      zplat::Click(GetDlgItem(d, IDOK));
+    };
+  };
+  struct Case {
+    const char* name;
+    int answer;
+  } cases[] = {{"Yes, then the right password", IDYES}, {"No", IDNO}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    zplat::ResetUser();
+    interposer_.escapes.clear();
+    std::u16string shownAgain;
+    zplat::PushDialogScript(answer(u"wrong-pw", nullptr));
+    if (c.answer == IDYES) zplat::PushDialogScript(answer(u"alice-pw", &shownAgain));
+    zplat::PushMessageBoxAnswer(c.answer);
+    PlayResult r;
+    std::string bytes = PrintJob(&r);
+    ASSERT_EQ(zplat::MessageBoxLog().size(), 1u);
+    EXPECT_EQ(zplat::MessageBoxLog()[0].text,
+              u"The device refused the job.\nCheck the authentication settings.\nDo you want to enter the "
+              u"authentication settings again?");
+    EXPECT_EQ(zplat::MessageBoxLog()[0].type, UINT(MB_YESNO | MB_ICONINFORMATION));
+    pxl::Document doc = pxl::decode(bytes);
+    if (c.answer == IDYES) {
+      EXPECT_EQ(zplat::DialogLog().size(), 2u);
+      EXPECT_EQ(shownAgain, u"alice");  // the entries were kept
+      ASSERT_TRUE(r.ok) << (r.errors.empty() ? "" : r.errors[0]);
+      EXPECT_EQ(Sent(0x40002), 0u);
+      ASSERT_TRUE(doc.ok()) << doc.problemText();
+      EXPECT_EQ(doc.count("BeginPage"), 1u);
+      EXPECT_EQ(doc.pjlSet("AUTHUSER"), "alice");
+      EXPECT_EQ(bytes.find("alice-pw"), std::string::npos);
+    } else {
+      EXPECT_EQ(zplat::DialogLog().size(), 1u);
+      EXPECT_EQ(Sent(0x40002), 1u);
+      EXPECT_EQ(doc.count("BeginPage"), 0u);
+    }
+  }
 }
 
 }  // namespace
