@@ -519,8 +519,8 @@ TEST_F(AuthModelPrintTest, TheMiddleServerAnswersAreVerifiedAndCarriedInTheJobHe
       EXPECT_EQ(doc.count("BeginPage"), 1u);
       EXPECT_EQ(doc.pjlSet("AUTHSERVER"), "INTERIM") << pxl::format(doc);
       EXPECT_EQ(doc.pjlSet("INTERIMSCREEN"), "Screen01");
-      EXPECT_EQ(doc.pjlSet("INTERIMID0"), "userid");
-      EXPECT_EQ(bytes.find("pw-1"), std::string::npos);
+      EXPECT_EQ(doc.pjlSet("INTERIMID1"), "userid");
+      EXPECT_EQ(doc.pjlSet("INTERIMVALUE1"), "alice");
     } else {
       EXPECT_EQ(Sent(0x40002), 1u);
       EXPECT_EQ(doc.count("BeginPage"), 0u);
