@@ -307,7 +307,10 @@ TEST_F(MiddleServerDialogTest, TextRulesOfTheItems) {
                   {"controlinfo.item.1", "1|Name|name|1||1|2"},
                   {"controlinfo.item.2", "2|Room|room|1|0|10|5"},
                   {"controlinfo.item.3", "4|Day|day|3||2"},
-                  {"controlinfo.count", "4"}});
+                  // Items whose entry mode offers no entry never block OK.
+                  {"controlinfo.item.4", "2|Badge|badge|1|0|0|0|0"},
+                  {"controlinfo.item.5", "1|Token|token|3||0"},
+                  {"controlinfo.count", "6"}});
   struct Case {
     std::u16string member, name, room, year;
     bool accepted;

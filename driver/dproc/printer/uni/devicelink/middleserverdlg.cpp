@@ -921,7 +921,9 @@ BOOL ConvertEntries(HWND hDlg, BOOL bStore) {
       case 2: {
         WCHAR text[261];
         ControlText(hDlg, p->dwControlId, text);
-        if (p->dwKind == 2 && !bStore && !text[0] && mode == 1) {
+        // A number offered without an entry (an unknown entry mode) cannot be filled in: not checked.
+        if (p->dwKind == 2 && !bStore && !text[0] && mode == 1 &&
+            GetDlgItem(hDlg, static_cast<int>(p->dwControlId))) {
           pFailed = p;
           dwFailedId = p->dwControlId;
         }
