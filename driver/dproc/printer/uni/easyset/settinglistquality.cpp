@@ -42,10 +42,17 @@ void FromAnsi(const CHAR* pszText, int cbField, LPWSTR pszOut, int cchOut) {
   pszOut[written > 0 ? written : 0] = 0;
 }
 
-// A UTF-16 field that may fill its room without a terminator.
+// A UTF-16 field that may fill its room without a terminator. Records of odd sizes (watermarks,
+// forms) put their texts at odd addresses: read one unit at a time by copy.
 void CopyField(LPWSTR pszOut, const WCHAR* pszField, int cchField) {
+  const BYTE* field = reinterpret_cast<const BYTE*>(pszField);
   int n = 0;
-  for (; n < cchField && pszField[n]; ++n) pszOut[n] = pszField[n];
+  for (; n < cchField; ++n) {
+    WCHAR c;
+    std::memcpy(&c, field + n * sizeof(WCHAR), sizeof c);
+    if (!c) break;
+    pszOut[n] = c;
+  }
   pszOut[n] = 0;
 }
 
