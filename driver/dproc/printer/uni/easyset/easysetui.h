@@ -46,6 +46,9 @@ LONG FillEasySetIconCombo(HWND hDlg, int nControlId);
 // The combo position of an icon number; a number not offered or not below the count gives count-1.
 LONG EasySetIconComboPos(LONG lIcon);
 
+// The combo tooltip of the Easy Set combo: every notification of combo 1132 is handed to it.
+void ComboTipOnCommand(EasySetComboTip* pTip, HWND hDlg, WPARAM wParam, LPPROPSHEETPAGEW pPage);
+
 // --- Dialog openers (modal, ZEDQ_DLG templates; the EndDialog value, -1 when none could be made) ---
 // Save Easy Set (template 220 when the model's Dlg_EasySet switch is 2, else 167); 1 when saved.
 INT_PTR OpenEasySetSaveDlg(HWND hParent, LPPROPSHEETPAGEW pPage);
