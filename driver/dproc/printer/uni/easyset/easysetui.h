@@ -62,6 +62,9 @@ struct EasySetOptionContext {
 };
 INT_PTR OpenEasySetOptionDlg(HWND hParent, EasySetOptionContext* pContext);
 
+// EndDialog with IDCANCEL; 1 (the Cancel handler of the Save dialog).
+INT_PTR EndDialogCancel(HWND hDlg);
+
 INT_PTR CALLBACK SaveEasySetDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam);
 INT_PTR CALLBACK EditEasySetDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam);
 INT_PTR CALLBACK EasySetOptionSettingDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam);
