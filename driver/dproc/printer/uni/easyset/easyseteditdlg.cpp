@@ -569,10 +569,18 @@ BOOL OnCommand(HWND hDlg, WPARAM wParam) {
           std::memset(item->entry->header.name, 0, sizeof item->entry->header.name);
           std::memcpy(item->entry->header.name, name, sizeof name);
         }
+        // Without a name the set cannot be left: the list, Up, Down and OK wait for one. With a name,
+        // Up and Down follow the item's place.
         const bool named = !NameFieldEmpty(hDlg);
-        for (int control : {IDC_EASYSET_EDIT_LIST, IDC_EASYSET_EDIT_UP, IDC_EASYSET_EDIT_DOWN, IDOK})
-          EnableWindow(GetDlgItem(hDlg, control), named);
-        UpdateControls(hDlg);
+        EnableWindow(GetDlgItem(hDlg, IDC_EASYSET_EDIT_LIST), named);
+        EnableWindow(GetDlgItem(hDlg, IDOK), named);
+        if (named) {
+          UpdateButtons(hDlg);
+        } else {
+          EnableButton(hDlg, IDC_EASYSET_EDIT_UP, false);
+          EnableButton(hDlg, IDC_EASYSET_EDIT_DOWN, false);
+          UpdateControls(hDlg);
+        }
         DispHint(hDlg);
         InvalidateRect(List(hDlg), nullptr, TRUE);
       } else if (code == EN_UPDATE) {
@@ -698,7 +706,7 @@ void ToggleEasySetSettingList(HWND hDlg) {
   GetWindowRect(tab, &tabRect);
   GetWindowRect(hDlg, &dialogRect);
   GetWindowRect(button, &buttonRect);
-  const bool expanded = tabRect.bottom < dialogRect.bottom && IsWindowVisible(tab);
+  const bool expanded = tabRect.bottom < dialogRect.bottom;
   // The top of OK, Cancel and Help in screen coordinates, and the dialog's new bottom.
   LONG buttonsTop, bottom;
   RECT okRect{};
