@@ -751,6 +751,15 @@ INT_PTR CALLBACK EditEasySetDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM 
       return FALSE;
     case WM_DRAWITEM:
       return OnDrawItem(hDlg, reinterpret_cast<DRAWITEMSTRUCT*>(lParam));
+    case WM_MEASUREITEM: {
+      // The set items carry 16-pixel icons: at least that high with a pixel above and below.
+      auto* item = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
+      if (item && item->CtlID == IDC_EASYSET_EDIT_LIST) {
+        if (item->itemHeight < 18) item->itemHeight = 18;
+        return TRUE;
+      }
+      return FALSE;
+    }
     case WM_DELETEITEM: {
       const auto* item = reinterpret_cast<const DELETEITEMSTRUCT*>(lParam);
       if (item && item->CtlID == IDC_EASYSET_EDIT_LIST) {
