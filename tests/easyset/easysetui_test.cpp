@@ -221,7 +221,7 @@ TEST_F(EasySetUiTest, ImportAcceptsOnlyAFileOfThisDriverAndTellsWhyNot) {
       {"otherversion.QES", u"", IDYES, 1, u"driver version 1.0.0"},
       {"otherlanguage.QES", u"", 0, 0, u"cannot be imported"},
       {"otherformat.QES", u"", 0, 0, u"cannot be imported"},
-      {"damaged.QES", u"Mine", 0, 0, u"cannot be imported"},
+      {"damaged.QES", u"", 0, 0, u"cannot be imported"},  // no header: before the empty name
       {"good.QES", u"\x01", 0, 0, u"Enter a name for the imported Easy Set."},  // \x01: cleared
   };
   for (const Case& c : cases) {

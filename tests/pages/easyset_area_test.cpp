@@ -6,6 +6,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -295,6 +296,94 @@ TEST_F(EasySetAreaTest, SaveRefusesAnEmptyOrTakenNameAndStaysOpen) {
         << Narrow(shown[1].text);
   }
   EXPECT_EQ((std::vector<std::u16string>{u"Default", u"default"}), items);
+}
+
+// Selects the set of that name in the Edit dialog's list; false when it has none.
+bool SelectInEditList(HWND dlg, const std::u16string& name) {
+  HWND list = GetDlgItem(dlg, 1907);
+  const int n = int(SendMessageW(list, LB_GETCOUNT, 0, 0));
+  for (int i = 0; i < n; ++i) {
+    WCHAR text[64] = {};
+    SendMessageW(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(text));
+    if (name == text) {
+      zplat::ChooseListItem(list, i);
+      zplat::PumpMessages();
+      return true;
+    }
+  }
+  return false;
+}
+
+TEST_F(EasySetAreaTest, ASetExportedAndImportedInTheEditDialogIsAppliedAndPrinted) {
+  std::vector<BYTE> out;
+  ASSERT_EQ(IDOK, Run(Default(), out, [](HWND sheet) { ChangeAndSave(sheet); }, IDOK,
+                      {SaveAs(u"Office B/W", u"Tray 2, black and white")}));
+  fs::create_directories(fs::path(HostRoot()) / "drive_c" / "sets");
+  std::ofstream(fs::path(HostRoot()) / "drive_c" / "sets" / "damaged.QES", std::ios::binary) << "\x01 not a set";
+
+  // Edit: export the set, delete it, import the file under another name; a damaged file is refused
+  // inside the file dialog and adds nothing.
+  zplat::FileDialogAnswer exportTo;
+  exportTo.path = u"C:\\sets\\office";
+  zplat::PushFileDialogAnswer(exportTo);
+  zplat::FileDialogAnswer damaged;
+  damaged.path = u"C:\\sets\\damaged.QES";
+  zplat::PushFileDialogAnswer(damaged);
+  zplat::FileDialogAnswer importFrom;
+  importFrom.path = u"C:\\sets\\office.QES";
+  importFrom.act = [](HWND, HWND child) { SetDlgItemTextW(child, kName, u"Imported"); };
+  zplat::PushFileDialogAnswer(importFrom);
+  std::vector<std::u16string> listAfterDamaged, comboAfter;
+  std::u16string damagedMessage;
+  auto edit = [&](HWND dlg) {
+    ASSERT_TRUE(SelectInEditList(dlg, u"Office B/W"));
+    Click(dlg, 1912);  // Export...
+    zplat::PushMessageBoxAnswer(IDYES);
+    Click(dlg, 1910);  // Delete
+    const size_t logged = zplat::MessageBoxLog().size();
+    Click(dlg, 1911);  // Import...: the damaged file
+    if (zplat::MessageBoxLog().size() > logged) damagedMessage = zplat::MessageBoxLog()[logged].text;
+    HWND list = GetDlgItem(dlg, 1907);
+    for (int i = 0, n = int(SendMessageW(list, LB_GETCOUNT, 0, 0)); i < n; ++i) {
+      WCHAR text[64] = {};
+      SendMessageW(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(text));
+      listAfterDamaged.push_back(text);
+    }
+    Click(dlg, 1911);  // Import...: the exported file
+    Click(dlg, IDOK);
+  };
+  std::vector<BYTE> edited;
+  ASSERT_EQ(IDOK, Run(
+                      Default(), edited,
+                      [&](HWND sheet) {
+                        HWND basics = ShowPage(sheet, u"Basic");
+                        Click(basics, kEdit);
+                        comboAfter = Items(basics, kCombo);
+                      },
+                      IDOK, {edit}));
+  EXPECT_TRUE(fs::exists(fs::path(HostRoot()) / "drive_c" / "sets" / "office.QES"));
+  EXPECT_NE(std::u16string::npos, damagedMessage.find(u"cannot be imported")) << Narrow(damagedMessage);
+  EXPECT_EQ((std::vector<std::u16string>{u"Default"}), listAfterDamaged);
+  ASSERT_FALSE(comboAfter.empty());
+  EXPECT_EQ(u"Default", comboAfter[0]);
+  EXPECT_NE(comboAfter.end(), std::find(comboAfter.begin(), comboAfter.end(), u"Imported"));
+  EXPECT_EQ(comboAfter.end(), std::find(comboAfter.begin(), comboAfter.end(), u"Office B/W"));
+
+  // The imported set on a fresh sheet, printed.
+  std::vector<BYTE> applied;
+  ASSERT_EQ(IDOK, Run(
+                      Default(), applied,
+                      [&](HWND sheet) {
+                        HWND basics = ShowPage(sheet, u"Basic");
+                        Pick(basics, kCombo, u"Imported");
+                        EXPECT_EQ(u"Tray 2", Shown(basics, 1006));
+                      },
+                      IDOK));
+  pxl::Document doc = Print(applied);
+  ASSERT_TRUE(doc.ok()) << doc.problemText();
+  EXPECT_EQ(std::optional<std::string>("TRAY2"), doc.pjlSet("MEDIASOURCE"));
+  EXPECT_EQ(std::optional<std::string>("BLACK"), doc.pjlSet("COLORMODE"));
+  EXPECT_EQ(std::optional<std::string>("1200"), doc.pjlSet("RESOLUTION"));
 }
 
 TEST_F(EasySetAreaTest, PicturesOfThePageAreaAndTheSaveDialog) {
