@@ -15,12 +15,14 @@
 #include <zplat/spooler.h>
 
 #include "controls/controls_fixture.h"
+#include "easyset/easysetapply.h"
 #include "easyset/easysetcreate.h"
 #include "easyset/easyseteditem.h"
 #include "easyset/easysetui.h"
 #include "easyset/inidoc.h"
 #include "modeldata/capability.h"
 #include "modeldata/versions.h"
+#include "sheetcontext/sheetaccess.h"
 
 namespace {
 
@@ -356,6 +358,107 @@ TEST_F(EasySetUiTest, ExportShowsTheSetReadOnlyAndTakesAnyFile) {
   zplat::PushFileDialogAnswer(cancel);
   EasySetFileRequest again = Request(EASYSET_FILE_EXPORT);
   EXPECT_EQ(0, RunEasySetFileDialog(&again));
+}
+
+// The Save dialog on the sheet's list of sets.
+class EasySetSaveTest : public EasySetUiTest {
+ protected:
+  void SetUp() override {
+    EasySetUiTest::SetUp();
+    list_ = LoadEasySetList(&page_, nullptr);
+    ASSERT_NE(list_, nullptr);
+    GetSheetWorkArea(&page_)->pEasySetList = list_;
+  }
+  void TearDown() override {
+    GetSheetWorkArea(&page_)->pEasySetList = nullptr;
+    DestroyEasySetList(list_);
+    EasySetUiTest::TearDown();
+  }
+  void AddSets(LONG kind, int n) {
+    EasySetHeader header{};
+    std::memcpy(header.signature, EASYSET_SIGNATURE, 4);
+    header.versionnum = EASYSET_VERSION;
+    for (int i = 0; i < n; ++i) {
+      const std::u16string name = (kind ? u"P" : u"S") + std::u16string(1, char16_t(u'a' + i));
+      std::memset(header.name, 0, sizeof header.name);
+      std::memcpy(header.name, name.data(), name.size() * 2);
+      ASSERT_TRUE(AppendEasySet(list_, AllocEasySetEntry(&header, nullptr), kind));
+    }
+  }
+  EasySetList* list_ = nullptr;
+};
+
+TEST_F(EasySetSaveTest, TheSecondTemplateStoresTheChosenRestoreItemsAsASharedSet) {
+  g_pCmnDevCap->Dlg_EasySet = 2;
+  std::u16string icon;
+  zplat::PushDialogScript([&](HWND dlg) {
+    EXPECT_TRUE(Checked(dlg, 1904));  // rights and room: shared
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dlg, 1904)));
+    EXPECT_TRUE(Checked(dlg, 1902));
+    icon = ItemText(dlg, 1903, int(SendDlgItemMessageW(dlg, 1903, CB_GETCURSEL, 0, 0)));
+    for (int id = 1920; id <= 1926; ++id) EXPECT_FALSE(Checked(dlg, id)) << id;
+    zplat::Click(GetDlgItem(dlg, 1034));
+    SetDlgItemTextW(dlg, 1901, u"Two");
+    WritePicture(dlg, "easyset-save2-dialog.png");
+    zplat::Click(GetDlgItem(dlg, IDOK));
+  });
+  EXPECT_EQ(IDOK, OpenEasySetSaveDlg(nullptr, &page_));
+  EXPECT_EQ(u"056", icon);  // a strip of 57 icons or more preselects icon 56
+  const EasySetEntry* saved = GetCurrentEasySet(list_);
+  ASSERT_NE(saved, nullptr);
+  EXPECT_EQ(u"Two", std::u16string(saved->header.name));
+  EXPECT_EQ(EASYSET_KIND_SHARED, saved->kind);
+  EXPECT_EQ((std::vector<BYTE>{1, 1, 1, 1, 1, 1, 1, 0}), Flags(saved->header.restore));
+  EXPECT_EQ(56, +saved->header.iconIndex);
+  // Stored: a list read afresh from the stores has it.
+  EasySetList* again = LoadEasySetList(&page_, nullptr);
+  ASSERT_NE(again, nullptr);
+  EXPECT_NE(FindEasySet(again, u"Two", EASYSET_KIND_SHARED), nullptr);
+  DestroyEasySetList(again);
+}
+
+TEST_F(EasySetSaveTest, SharingFollowsTheRightsAndTheRoomLeft) {
+  struct Case {
+    bool admin;
+    int shared, personal;  // added besides the Default set
+    bool checked, enabled;
+    LONG kind;
+  } cases[] = {
+      {true, 0, 0, true, true, EASYSET_KIND_SHARED},
+      {true, 28, 20, true, false, EASYSET_KIND_SHARED},   // 29 shared with Default, personal full
+      {true, 29, 0, false, false, EASYSET_KIND_PERSONAL},  // shared full
+      {false, 0, 0, false, false, EASYSET_KIND_PERSONAL},
+  };
+  // The Default set alone, then the case's sets: the list of the sheet as the stores would give it.
+  EasySetEntry* defaults = CopyEasySet(GetFirstEasySet(list_));
+  ASSERT_NE(defaults, nullptr);
+  int round = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.shared) + "/" + std::to_string(c.personal) + (c.admin ? " admin" : ""));
+    ClearEasySetList(list_);
+    EasySetEntry* first = CopyEasySet(defaults);
+    ASSERT_NE(first, nullptr);
+    first->isDefault = 1;
+    ASSERT_TRUE(AppendEasySet(list_, first, EASYSET_KIND_SHARED));
+    AddSets(EASYSET_KIND_SHARED, c.shared);
+    AddSets(EASYSET_KIND_PERSONAL, c.personal);
+    zplat::test::SetUser(c.admin ? u"boss" : u"clerk", c.admin);
+    bool checked = false, enabled = false;
+    const std::u16string name = u"New" + std::u16string(1, char16_t(u'0' + ++round));
+    zplat::PushDialogScript([&](HWND dlg) {
+      checked = Checked(dlg, 1904);
+      enabled = IsWindowEnabled(GetDlgItem(dlg, 1904));
+      SetDlgItemTextW(dlg, 1901, name.c_str());
+      zplat::Click(GetDlgItem(dlg, IDOK));
+    });
+    EXPECT_EQ(IDOK, OpenEasySetSaveDlg(nullptr, &page_));
+    EXPECT_EQ(c.checked, checked);
+    EXPECT_EQ(c.enabled, enabled);
+    ASSERT_NE(GetCurrentEasySet(list_), nullptr);
+    EXPECT_EQ(c.kind, GetCurrentEasySet(list_)->kind);
+    EXPECT_EQ((std::vector<BYTE>(8, 0)), Flags(GetCurrentEasySet(list_)->header.restore));  // template 167
+  }
+  GlobalFree(defaults);
 }
 
 TEST_F(EasySetUiTest, FilterTextsSplitAtTheBar) {

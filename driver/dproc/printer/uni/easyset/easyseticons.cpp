@@ -1,7 +1,6 @@
 // The drawing of Easy Set items (the sets of the Easy Set combo and of the Edit dialog's list, and
 // the icon-number combo of the Save and Edit dialogs) and the icon numbers the model offers.
 #include <cstring>
-#include <cwchar>
 
 #include "easyset/easyseteditem.h"
 #include "easyset/easysetui.h"
@@ -96,13 +95,19 @@ void DrawEasySetIconItem(HWND hWnd, const DRAWITEMSTRUCT* pItem) {
     WCHAR text[16] = {};
     const LRESULT len = SendMessageW(pItem->hwndItem, CB_GETLBTEXTLEN, pItem->itemID, 0);
     if (len >= 0 && len < 16) SendMessageW(pItem->hwndItem, CB_GETLBTEXT, pItem->itemID, reinterpret_cast<LPARAM>(text));
-    const LONG icon = static_cast<LONG>(std::wcstol(reinterpret_cast<const wchar_t*>(text), nullptr, 10));
+    const LONG icon = EasySetIconNumberOf(text);
     const LONG x = pItem->rcItem.left + (pItem->rcItem.right - pItem->rcItem.left - kTile) / 2;
     const LONG y = pItem->rcItem.top + (pItem->rcItem.bottom - pItem->rcItem.top - kTile) / 2;
     DrawTile(pItem->hDC, x, y, kSetIconsId, kSetMasksId, icon);
   }
   if ((pItem->itemAction & ODA_FOCUS) || ((pItem->itemState & ODS_FOCUS) && GetFocus() == pItem->hwndItem))
     DrawItemFocus(pItem, 0);
+}
+
+LONG EasySetIconNumberOf(LPCWSTR pszText) {
+  LONG n = 0;
+  for (const WCHAR* p = pszText; p && *p >= u'0' && *p <= u'9' && n < 100000; ++p) n = n * 10 + (*p - u'0');
+  return n;
 }
 
 LONG IsEasySetIconOffered(LONG lIcon) {
