@@ -95,6 +95,12 @@ int Warn(HWND hHook, LONG lEntry, LPCWSTR pszArg1, LPCWSTR pszArg2, UINT uStyle)
   return MessageBoxW(hHook, text, caption, uStyle);
 }
 
+// The header of a settings file: a text without the DriverInfo section's format number (every file
+// of this driver writes it) holds no header of a set.
+BOOL ReadChosenHeader(LPCWSTR pszPath, EasySetHeader* pHeader) {
+  return ReadEasySetFileHeader(pszPath, pHeader) && pHeader->versionnum != 0;
+}
+
 // A header text field as a terminated string.
 template <size_t N>
 void FieldText(const WCHAR (&field)[N], WCHAR (&out)[N + 1]) {
@@ -156,7 +162,7 @@ void OnInitDialog(HWND hHook, const OPENFILENAMEW* pOfn) {
 void ShowChosenHeader(HWND hHook) {
   WCHAR path[MAX_PATH] = {};
   EasySetHeader header{};
-  if (GetChosenEasySetFile(hHook, path) && ReadEasySetFileHeader(path, &header)) {
+  if (GetChosenEasySetFile(hHook, path) && ReadChosenHeader(path, &header)) {
     WCHAR name[EASYSET_NAME_CHARS + 1], comment[EASYSET_COMMENT_CHARS + 1];
     FieldText(header.name, name);
     FieldText(header.comment, comment);
@@ -200,7 +206,7 @@ BOOL AcceptChosenFile(HWND hHook) {
     bHaveFile = GetChosenEasySetFile(hHook, path);
   }
   EasySetHeader header{};
-  if (!bHaveFile || !ReadEasySetFileHeader(path, &header)) {
+  if (!bHaveFile || !ReadChosenHeader(path, &header)) {
     Warn(hHook, 89, nullptr, nullptr, MB_ICONWARNING);
     return FALSE;
   }

@@ -2,7 +2,6 @@
 // current settings and lists as a new shared or personal set of the sheet's list and writes the
 // store of its kind and the display order.
 #include <cstring>
-#include <cwchar>
 
 #include "dialogs/detailframe.h"
 #include "dialogstrings.h"
@@ -157,7 +156,7 @@ void OnOk(HWND hDlg, LPPROPSHEETPAGEW pPage) {
   WCHAR iconText[16] = {};
   if (SendDlgItemMessageW(hDlg, kIconCombo, CB_GETLBTEXTLEN, pos, 0) < 16)
     SendDlgItemMessageW(hDlg, kIconCombo, CB_GETLBTEXT, pos, reinterpret_cast<LPARAM>(iconText));
-  const SHORT icon = static_cast<SHORT>(std::wcstol(reinterpret_cast<const wchar_t*>(iconText), nullptr, 10));
+  const SHORT icon = static_cast<SHORT>(EasySetIconNumberOf(iconText));
 
   SheetNamesOf names(pPage);
   EasySetEntry* pEntry = CreateEasySetEntry(name, comment, kDefaultRestore, 0, iconOn, icon, names.hPrinter,

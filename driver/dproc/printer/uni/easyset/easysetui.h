@@ -43,6 +43,8 @@ void DrawEasySetIconItem(HWND hWnd, const DRAWITEMSTRUCT* pItem);
 LONG IsEasySetIconOffered(LONG lIcon);
 // Adds "%03d" for every offered icon number below the icon count; returns the icon count.
 LONG FillEasySetIconCombo(HWND hDlg, int nControlId);
+// The icon number of an item text of the icon combo (its leading decimal digits).
+LONG EasySetIconNumberOf(LPCWSTR pszText);
 // The combo position of an icon number; a number not offered or not below the count gives count-1.
 LONG EasySetIconComboPos(LONG lIcon);
 
