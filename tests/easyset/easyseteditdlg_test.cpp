@@ -262,5 +262,29 @@ TEST_F(EditEasySetTest, TheSettingListShowsEachTabOfTheSelectedSet) {
   EXPECT_EQ(Run(), IDCANCEL);
 }
 
+TEST_F(EditEasySetTest, AnExportThatCannotBeWrittenIsToldAndTheFileDialogComesBack) {
+  // The first file lies in a folder that does not exist; the second answer cancels.
+  zplat::FileDialogAnswer missing;
+  missing.path = u"C:\\no such folder\\alpha.QES";
+  zplat::PushFileDialogAnswer(missing);
+  zplat::FileDialogAnswer cancel;
+  cancel.ok = false;
+  zplat::PushFileDialogAnswer(cancel);
+  const size_t boxes = zplat::MessageBoxLog().size();
+  const size_t dialogs = zplat::CommonDialogLog().size();
+  zplat::PushDialogScript([&](HWND dlg) {
+    Choose(dlg, 1);
+    Click(dlg, IDC_EASYSET_EDIT_EXPORT);
+    Click(dlg, IDCANCEL);
+  });
+  EXPECT_EQ(Run(), IDCANCEL);
+  ASSERT_EQ(zplat::MessageBoxLog().size(), boxes + 1);
+  const auto& box = zplat::MessageBoxLog().back();
+  EXPECT_EQ(box.text, u"The Easy Set cannot be exported to this file.");
+  EXPECT_EQ(box.caption, u"Edit Easy Set");
+  EXPECT_EQ(box.type & MB_ICONMASK, static_cast<UINT>(MB_ICONWARNING));
+  EXPECT_EQ(zplat::CommonDialogLog().size(), dialogs + 2) << "the file dialog came back once";
+}
+
 }  // namespace
 }  // namespace easysetsheettest
