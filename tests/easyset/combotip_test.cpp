@@ -18,11 +18,11 @@ class ComboTipTest : public zplat::test::HostTest {
     zplat::ResetUser();
     INITCOMMONCONTROLSEX icc = {sizeof icc, ICC_WIN95_CLASSES};
     InitCommonControlsEx(&icc);
-    page_ = CreateWindowExW(0, u"STATIC", u"", WS_POPUP | WS_VISIBLE, 100, 100, 300, 200, nullptr, nullptr, nullptr,
-                            nullptr);
+    page_ = CreateWindowExW(0, u"STATIC", u"", WS_POPUP | WS_VISIBLE, 100, 100, 300, 200, nullptr, nullptr,
+                            nullptr, nullptr);
     ASSERT_NE(page_, nullptr);
-    combo_ = CreateWindowExW(0, u"COMBOBOX", u"", WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST | WS_VSCROLL, 10, 10, 150,
-                             200, page_, reinterpret_cast<HMENU>(1132), nullptr, nullptr);
+    combo_ = CreateWindowExW(0, u"COMBOBOX", u"", WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST | WS_VSCROLL, 10,
+                             10, 150, 200, page_, reinterpret_cast<HMENU>(1132), nullptr, nullptr);
     ASSERT_NE(combo_, nullptr);
     for (const char16_t* name : {u"Default", u"Office", u"Posters"})
       SendMessageW(combo_, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));

@@ -19,7 +19,8 @@ namespace {
 
 void WritePicture(HWND dialog, const std::string& name) {
   InvalidateRect(dialog, nullptr, TRUE);
-  for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) InvalidateRect(c, nullptr, TRUE);
+  for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+    InvalidateRect(c, nullptr, TRUE);
   zplat::PumpMessages();
   HDC surface = zplat::WindowSurface(dialog);
   ASSERT_NE(surface, nullptr) << name;
@@ -60,7 +61,8 @@ class EditEasySetTest : public SheetFixture {
     ASSERT_NE(list, nullptr);
     const BYTE restore[8] = {};
     for (const char16_t* name : {u"Alpha", u"Beta", u"Gamma"}) {
-      EasySetEntry* e = CreateEasySetEntry(name, u"comment", restore, 0, 0, 0, printer_, u"QN450-3", &oem(), &page_);
+      EasySetEntry* e =
+          CreateEasySetEntry(name, u"comment", restore, 0, 0, 0, printer_, u"QN450-3", &oem(), &page_);
       ASSERT_NE(e, nullptr);
       ASSERT_TRUE(AppendEasySet(list, e, EASYSET_KIND_PERSONAL));
     }
@@ -221,8 +223,9 @@ TEST_F(EditEasySetTest, ReorderRenameAndDeleteAreStoredByOk) {
 TEST_F(EditEasySetTest, TheDefaultSetCanBeMovedButNotChanged) {
   zplat::PushDialogScript([&](HWND dlg) {
     Choose(dlg, 0);
-    for (int id : {IDC_EASYSET_EDIT_NAME, IDC_EASYSET_EDIT_COMMENT, IDC_EASYSET_EDIT_DELETE, IDC_EASYSET_EDIT_OPTION,
-                   IDC_EASYSET_EDIT_EXPORT, IDC_EASYSET_EDIT_SHARING, IDC_EASYSET_EDIT_UP})
+    for (int id :
+         {IDC_EASYSET_EDIT_NAME, IDC_EASYSET_EDIT_COMMENT, IDC_EASYSET_EDIT_DELETE, IDC_EASYSET_EDIT_OPTION,
+          IDC_EASYSET_EDIT_EXPORT, IDC_EASYSET_EDIT_SHARING, IDC_EASYSET_EDIT_UP})
       EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dlg, id))) << id;
     EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dlg, IDC_EASYSET_EDIT_DOWN)));
     Click(dlg, IDC_EASYSET_EDIT_DOWN);

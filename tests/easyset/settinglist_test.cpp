@@ -23,7 +23,9 @@ struct Row {
   LPARAM kind = 0;
 };
 
-std::string Utf8(const WCHAR* p) { return zplat::Utf8FromUtf16(std::u16string(p)); }
+std::string Utf8(const WCHAR* p) {
+  return zplat::Utf8FromUtf16(std::u16string(p));
+}
 
 class SettingListTest : public SheetFixture {
  protected:
@@ -32,8 +34,8 @@ class SettingListTest : public SheetFixture {
     if (HasFatalFailure()) return;
     INITCOMMONCONTROLSEX icc = {sizeof icc, ICC_LISTVIEW_CLASSES | ICC_TAB_CLASSES};
     InitCommonControlsEx(&icc);
-    list_ = CreateWindowExW(0, WC_LISTVIEWW, u"", WS_POPUP | LVS_REPORT, 0, 0, 400, 300, nullptr, nullptr, nullptr,
-                            nullptr);
+    list_ = CreateWindowExW(0, WC_LISTVIEWW, u"", WS_POPUP | LVS_REPORT, 0, 0, 400, 300, nullptr, nullptr,
+                            nullptr, nullptr);
     ASSERT_NE(list_, nullptr);
     InitSettingListColumns(list_);
     LoadSettingLabels();
@@ -86,7 +88,8 @@ class SettingListTest : public SheetFixture {
     std::ostringstream out;
     static const char* kImages[] = {"  ", "[ ]", "[x]"};
     for (const Row& r : rows) {
-      out << std::string(2 * r.indent, ' ') << (r.kind ? "--" : kImages[r.image < 3 ? r.image : 0]) << ' ' << r.label;
+      out << std::string(2 * r.indent, ' ') << (r.kind ? "--" : kImages[r.image < 3 ? r.image : 0]) << ' '
+          << r.label;
       if (!r.value.empty() || !r.extra.empty()) out << " = " << r.value;
       if (!r.extra.empty()) out << " | " << r.extra;
       out << '\n';
@@ -116,8 +119,8 @@ class SettingListTest : public SheetFixture {
 
 TEST_F(SettingListTest, DefaultSettingsOfTheShippedModelOnEveryTabMatchTheGolden) {
   LoadSet(u"Default");
-  static const char* kTabs[] = {"", "Basic", "Layout", "Finishing", "Cover Page", "Watermarks/Forms", "Quality",
-                                "Other"};
+  static const char* kTabs[] = {"",        "Basic", "Layout", "Finishing", "Cover Page", "Watermarks/Forms",
+                                "Quality", "Other"};
   std::string dump;
   for (LONG tab = 1; tab <= SETTING_LIST_TAB_COUNT; ++tab) {
     const std::vector<Row> rows = Fill(tab);
@@ -133,12 +136,13 @@ TEST_F(SettingListTest, DefaultSettingsOfTheShippedModelOnEveryTabMatchTheGolden
 }
 
 TEST_F(SettingListTest, TabsAndColumnsCarryTheirTitlesAndNumbers) {
-  HWND tab = CreateWindowExW(0, WC_TABCONTROLW, u"", WS_POPUP, 0, 0, 400, 30, nullptr, nullptr, nullptr, nullptr);
+  HWND tab =
+      CreateWindowExW(0, WC_TABCONTROLW, u"", WS_POPUP, 0, 0, 400, 30, nullptr, nullptr, nullptr, nullptr);
   ASSERT_NE(tab, nullptr);
   InitSettingListTabs(tab);
   ASSERT_EQ(SendMessageW(tab, TCM_GETITEMCOUNT, 0, 0), 7);
-  const char16_t* titles[] = {u"Basic", u"Layout", u"Finishing", u"Cover Page", u"Watermarks/Forms", u"Quality",
-                              u"Other"};
+  const char16_t* titles[] = {u"Basic",   u"Layout", u"Finishing", u"Cover Page", u"Watermarks/Forms",
+                              u"Quality", u"Other"};
   for (int i = 0; i < 7; ++i) {
     WCHAR text[64] = {};
     TCITEMW item{};
@@ -203,7 +207,8 @@ TEST_F(SettingListTest, RowsOfASetThatDiffersFromTheDefaults) {
   ASSERT_NE(colours, nullptr);
   OptionEntry* yellow = nullptr;
   for (DWORD i = 0; i < CountOptionRows(colours); ++i)
-    if (std::strcmp(OptionTableRow(colours, i)->szKeyword, "WM_Yellow") == 0) yellow = OptionTableRow(colours, i);
+    if (std::strcmp(OptionTableRow(colours, i)->szKeyword, "WM_Yellow") == 0)
+      yellow = OptionTableRow(colours, i);
   ASSERT_NE(yellow, nullptr);
   WCHAR savedName[OPTION_NAME_SIZE];
   std::memcpy(savedName, yellow->szName, sizeof savedName);
@@ -305,7 +310,8 @@ TEST_F(SettingListTest, WithoutLabelsEveryRowStaysWithItsValue) {
   for (size_t i = 0; i < bare.size(); ++i) {
     EXPECT_EQ(bare[i].label, "") << i;
     EXPECT_EQ(bare[i].image, labelled[i].image) << i;
-    if (labelled[i].label == "Copies" || labelled[i].label == "Paper Source") EXPECT_EQ(bare[i].value, labelled[i].value);
+    if (labelled[i].label == "Copies" || labelled[i].label == "Paper Source")
+      EXPECT_EQ(bare[i].value, labelled[i].value);
   }
   EXPECT_EQ(Find(labelled, "Orientation").value, "Portrait");
   EXPECT_EQ(bare[0].value, "");
