@@ -310,8 +310,9 @@ TEST_F(SettingListTest, WithoutLabelsEveryRowStaysWithItsValue) {
   for (size_t i = 0; i < bare.size(); ++i) {
     EXPECT_EQ(bare[i].label, "") << i;
     EXPECT_EQ(bare[i].image, labelled[i].image) << i;
-    if (labelled[i].label == "Copies" || labelled[i].label == "Paper Source")
+    if (labelled[i].label == "Copies" || labelled[i].label == "Paper Source") {
       EXPECT_EQ(bare[i].value, labelled[i].value);
+    }
   }
   EXPECT_EQ(Find(labelled, "Orientation").value, "Portrait");
   EXPECT_EQ(bare[0].value, "");
