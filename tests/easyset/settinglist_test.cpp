@@ -318,5 +318,50 @@ TEST_F(SettingListTest, WithoutLabelsEveryRowStaysWithItsValue) {
   EXPECT_EQ(bare[0].value, "");
 }
 
+TEST_F(SettingListTest, ShiftsShowInTheirUnitsAndTheFirstOfTwoLabelsWins) {
+  const LONG binding = g_pCmnDevCap->BindingShift, image = g_pCmnDevCap->ImageShift;
+  g_pCmnDevCap->BindingShift = 1;
+  g_pCmnDevCap->ImageShift = 1;
+  oem().bBinding = 1;
+  oem().byBindingUnit = 0;
+  oem().nBindingUp = 5;
+  oem().bImgShift = 1;
+  oem().byImageShiftUnit = 0;
+  oem().nFrontImgShiftX = 25;
+  oem().nFrontImgShiftY = -15;
+  LoadSet(u"Shifts");
+  std::vector<Row> rows = Fill(SETTING_TAB_LAYOUT);
+  EXPECT_EQ(Find(rows, "Front").value, "5") << "whole millimetres";
+  EXPECT_EQ(Find(rows, "Horizontal").value, "2.5") << "tenths of a millimetre";
+  EXPECT_EQ(Find(rows, "Vertical").value, "-1.5");
+  EXPECT_EQ(Find(rows, "Horizontal").indent, 2);
+  copy_.byBindingUnit = 1;
+  copy_.nBindingUp_Inch = 125;
+  copy_.byImageShiftUnit = 1;
+  copy_.nFrontImgShiftX_Inch = 125;
+  rows = Fill(SETTING_TAB_LAYOUT);
+  EXPECT_EQ(Find(rows, "Front").value, "1.25") << "hundredths of an inch";
+  EXPECT_EQ(Find(rows, "Horizontal").value, "1.25");
+  g_pCmnDevCap->BindingShift = binding;
+  g_pCmnDevCap->ImageShift = image;
+
+  // A key listed twice: the first label is the one shown.
+  FreeSettingLabels();
+  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, 2 * sizeof(SettingLabel));
+  auto* labels = static_cast<SettingLabel*>(GlobalLock(block));
+  ASSERT_NE(labels, nullptr);
+  lstrcpynA(labels[0].key, "ES_Copies", SETTING_LABEL_CHARS);
+  lstrcpynW(labels[0].text, u"Copies first", SETTING_LABEL_CHARS);
+  lstrcpynA(labels[1].key, "es_copies", SETTING_LABEL_CHARS);
+  lstrcpynW(labels[1].text, u"Copies second", SETTING_LABEL_CHARS);
+  g_SettingLabels.rows = labels;
+  g_SettingLabels.count = 2;
+  WCHAR label[SETTING_LABEL_CHARS] = {};
+  GetSettingLabel("ES_COPIES", label, SETTING_LABEL_CHARS);
+  EXPECT_EQ(std::u16string(label), u"Copies first");
+  GetSettingLabel("ES_Missing", label, SETTING_LABEL_CHARS);
+  EXPECT_EQ(label[0], 0);
+}
+
 }  // namespace
 }  // namespace easysetsheettest
