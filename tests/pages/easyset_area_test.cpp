@@ -258,6 +258,7 @@ TEST_F(EasySetAreaTest, SaveRefusesAnEmptyOrTakenNameAndStaysOpen) {
   std::vector<BYTE> out;
   std::vector<zplat::MessageBoxRecord> shown;
   bool stayedEmpty = false, stayedTaken = false;
+  int tooLong = 0;
   auto save = [&](HWND dlg) {
     const size_t logged = zplat::MessageBoxLog().size();
     TypeInto(dlg, kName, u"");
@@ -274,6 +275,9 @@ TEST_F(EasySetAreaTest, SaveRefusesAnEmptyOrTakenNameAndStaysOpen) {
       stayedTaken = true;  // the set can only be personal: the shared name is free
     }
     for (size_t i = logged; i < zplat::MessageBoxLog().size(); ++i) shown.push_back(zplat::MessageBoxLog()[i]);
+    // A name longer than 30 characters is cut while it is typed.
+    TypeInto(dlg, kName, std::u16string(40, u'x'));
+    tooLong = GetWindowTextLengthW(GetDlgItem(dlg, kName));
     TypeInto(dlg, kName, u"default");
     Click(dlg, IDOK);
   };
@@ -287,6 +291,7 @@ TEST_F(EasySetAreaTest, SaveRefusesAnEmptyOrTakenNameAndStaysOpen) {
                       IDOK, {save}));
   EXPECT_TRUE(stayedEmpty);
   EXPECT_TRUE(stayedTaken);
+  EXPECT_EQ(30, tooLong);
   ASSERT_GE(shown.size(), 1u);
   EXPECT_NE(std::u16string::npos, shown[0].text.find(u"Enter a name for the Easy Set.")) << Narrow(shown[0].text);
   EXPECT_EQ(u"Printing Preferences", shown[0].caption);
