@@ -75,12 +75,14 @@ class EasySetUiTest : public controlstest::PageTest {
     if (printer_) ClosePrinter(printer_);
     PageTest::TearDown();
   }
-  static std::u16string WinPath(const std::string& name) { return u"C:\\sets\\" + std::u16string(name.begin(), name.end()); }
+  static std::u16string WinPath(const std::string& name) {
+    return u"C:\\sets\\" + std::u16string(name.begin(), name.end());
+  }
 
   // A settings file of a set made here from the sheet's settings; `change` may alter its text.
   void WriteSetFile(const std::string& name, const std::function<void(IniDoc*)>& change = nullptr) {
-    EasySetEntry* entry = CreateEasySetEntry(u"Office", u"Tray 2 and two-sided", kNoRestore, 0, 0, 0, printer_,
-                                             ZPLAT_DEFAULT_PRINTER, &oem(), nullptr);
+    EasySetEntry* entry = CreateEasySetEntry(u"Office", u"Tray 2 and two-sided", kNoRestore, 0, 0, 0,
+                                             printer_, ZPLAT_DEFAULT_PRINTER, &oem(), nullptr);
     ASSERT_NE(entry, nullptr);
     IniDoc* doc = IniDoc_FromBuffer(entry->text, entry->header.textLength);
     GlobalFree(entry);
@@ -200,11 +202,14 @@ TEST_F(EasySetUiTest, WithoutAdministrationRightsTheSharedWatermarksItemKeepsIts
 
 TEST_F(EasySetUiTest, ImportAcceptsOnlyAFileOfThisDriverAndTellsWhyNot) {
   WriteSetFile("good.QES");
-  WriteSetFile("othermodel.QES", [](IniDoc* d) { IniDoc_SetString(d, u"DriverInfo", u"model", u"QN999 Other"); });
+  WriteSetFile("othermodel.QES",
+               [](IniDoc* d) { IniDoc_SetString(d, u"DriverInfo", u"model", u"QN999 Other"); });
   WriteSetFile("othersystem.QES",
                [](IniDoc* d) { IniDoc_SetString(d, u"DriverInfo", u"system", u"Windows NT x86"); });
-  WriteSetFile("otherversion.QES", [](IniDoc* d) { IniDoc_SetString(d, u"DriverInfo", u"version", u"1.0.0"); });
-  WriteSetFile("otherlanguage.QES", [](IniDoc* d) { IniDoc_SetString(d, u"DriverInfo", u"language", u"XX"); });
+  WriteSetFile("otherversion.QES",
+               [](IniDoc* d) { IniDoc_SetString(d, u"DriverInfo", u"version", u"1.0.0"); });
+  WriteSetFile("otherlanguage.QES",
+               [](IniDoc* d) { IniDoc_SetString(d, u"DriverInfo", u"language", u"XX"); });
   WriteSetFile("otherformat.QES", [](IniDoc* d) { IniDoc_SetInt(d, u"DriverInfo", u"versionnum", 2); });
   std::ofstream(folder_ / "damaged.QES", std::ios::binary) << "\x01\x02 not a settings text \xff\xfe";
 
@@ -276,7 +281,8 @@ TEST_F(EasySetUiTest, ImportRefusesTheNameOfAPersonalSetOfTheEditList) {
   header.versionnum = EASYSET_VERSION;
   std::vector<EasySetEntry*> entries;
   std::vector<std::unique_ptr<EasySetEditItem>> items;
-  for (auto [name, kind] : {std::pair{u"Office", EASYSET_KIND_SHARED}, std::pair{u"Mine", EASYSET_KIND_PERSONAL}}) {
+  for (auto [name, kind] :
+       {std::pair{u"Office", EASYSET_KIND_SHARED}, std::pair{u"Mine", EASYSET_KIND_PERSONAL}}) {
     std::memset(header.name, 0, sizeof header.name);
     std::memcpy(header.name, name, std::char_traits<char16_t>::length(name) * 2);
     EasySetEntry* e = AllocEasySetEntry(&header, nullptr);
@@ -285,8 +291,10 @@ TEST_F(EasySetUiTest, ImportRefusesTheNameOfAPersonalSetOfTheEditList) {
     entries.push_back(e);
     items.push_back(std::make_unique<EasySetEditItem>());
     items.back()->entry = e;
-    const LRESULT i = SendDlgItemMessageW(edit, IDC_EASYSET_EDIT_LIST, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
-    SendDlgItemMessageW(edit, IDC_EASYSET_EDIT_LIST, LB_SETITEMDATA, i, reinterpret_cast<LPARAM>(items.back().get()));
+    const LRESULT i =
+        SendDlgItemMessageW(edit, IDC_EASYSET_EDIT_LIST, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
+    SendDlgItemMessageW(edit, IDC_EASYSET_EDIT_LIST, LB_SETITEMDATA, i,
+                        reinterpret_cast<LPARAM>(items.back().get()));
   }
   // The shared set's name is free (an import becomes personal); the personal one is not.
   for (auto [typed, result] : {std::pair{u"Mine", 0L}, std::pair{u"Office", 1L}}) {
@@ -425,7 +433,7 @@ TEST_F(EasySetSaveTest, SharingFollowsTheRightsAndTheRoomLeft) {
     LONG kind;
   } cases[] = {
       {true, 0, 0, true, true, EASYSET_KIND_SHARED},
-      {true, 28, 20, true, false, EASYSET_KIND_SHARED},   // 29 shared with Default, personal full
+      {true, 28, 20, true, false, EASYSET_KIND_SHARED},    // 29 shared with Default, personal full
       {true, 29, 0, false, false, EASYSET_KIND_PERSONAL},  // shared full
       {false, 0, 0, false, false, EASYSET_KIND_PERSONAL},
   };

@@ -133,11 +133,13 @@ class EasySetAreaTest : public zplat::test::HostTest {
     });
     for (auto& step : nested) zplat::PushDialogScript(step);
     return DocumentPropertiesW(nullptr, nullptr, Name(), reinterpret_cast<DEVMODEW*>(out.data()),
-                               reinterpret_cast<DEVMODEW*>(copy.data()), DM_IN_BUFFER | DM_IN_PROMPT | DM_OUT_BUFFER);
+                               reinterpret_cast<DEVMODEW*>(copy.data()),
+                               DM_IN_BUFFER | DM_IN_PROMPT | DM_OUT_BUFFER);
   }
   pxl::Document Print(const std::vector<BYTE>& devmode) {
     const fs::path file = fs::path(HostRoot()) / "easyset.bin", prn = fs::path(HostRoot()) / "easyset.prn";
-    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(devmode.data()), devmode.size());
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(devmode.data()), devmode.size());
     std::vector<std::string> args = {ZEDQ_PRINT_TOOL, "--devmode",
                                      file.string(),   "-o",
                                      prn.string(),    std::string(ZEDQ_SOURCE_DIR) + "/examples/sample.job"};
@@ -178,8 +180,7 @@ TEST_F(EasySetAreaTest, ASetSavedOnTheBasicsPageIsAppliedOnAFreshSheetAndPrinted
   std::vector<std::u16string> afterSave;
   BYTE kindAfterSave = 0;
   std::u16string nameAfterSave;
-  ASSERT_EQ(IDOK, Run(
-                      Default(), out,
+  ASSERT_EQ(IDOK, Run(Default(), out,
                       [&](HWND sheet) {
                         ChangeAndSave(sheet);
                         HWND basics = PropSheet_GetCurrentPageHwnd(sheet);
@@ -222,35 +223,34 @@ TEST_F(EasySetAreaTest, ASetSavedOnTheBasicsPageIsAppliedOnAFreshSheetAndPrinted
 
 TEST_F(EasySetAreaTest, AChangeAfterApplyingShowsUntitledAndChoosingUntitledAppliesNothing) {
   std::vector<BYTE> out;
-  ASSERT_EQ(IDOK, Run(Default(), out, [](HWND sheet) { ChangeAndSave(sheet); }, IDOK,
-                      {SaveAs(u"Tray 2", u"")}));
-  std::vector<BYTE> changed;
   ASSERT_EQ(IDOK,
-            Run(
-                Default(), changed,
-                [&](HWND sheet) {
-                  HWND basics = ShowPage(sheet, u"Basic");
-                  Pick(basics, kCombo, u"Tray 2");
-                  EXPECT_NE(3, +WorkingOf(basics).nEasySetKind);
-                  // A change on another page: every page's combo shows "Untitled", Save is offered.
-                  HWND layout = ShowPage(sheet, u"Layout");
-                  Pick(layout, 1286, u"2-Sided");
-                  EXPECT_EQ(u"Untitled", Shown(layout, kCombo));
-                  basics = ShowPage(sheet, u"Basic");
-                  EXPECT_EQ(u"Untitled", Shown(basics, kCombo));
-                  EXPECT_EQ(3, +WorkingOf(basics).nEasySetKind);
-                  EXPECT_TRUE(IsWindowEnabled(GetDlgItem(basics, kSave)));
-                  // "Untitled" is the last item; choosing it keeps the settings as they are.
-                  const std::vector<std::u16string> items = Items(basics, kCombo);
-                  ASSERT_FALSE(items.empty());
-                  EXPECT_EQ(u"Untitled", items.back());
-                  const OEMDEV before = WorkingOf(basics);
-                  Pick(basics, kCombo, u"Untitled");
-                  EXPECT_EQ(0, std::memcmp(&before, &WorkingOf(basics), sizeof(OEMDEV)));
-                  EXPECT_EQ(u"Untitled", Items(basics, kCombo).back());
-                  EXPECT_EQ(u"Untitled", Shown(basics, kCombo));
-                },
-                IDOK));
+            Run(Default(), out, [](HWND sheet) { ChangeAndSave(sheet); }, IDOK, {SaveAs(u"Tray 2", u"")}));
+  std::vector<BYTE> changed;
+  ASSERT_EQ(IDOK, Run(
+                      Default(), changed,
+                      [&](HWND sheet) {
+                        HWND basics = ShowPage(sheet, u"Basic");
+                        Pick(basics, kCombo, u"Tray 2");
+                        EXPECT_NE(3, +WorkingOf(basics).nEasySetKind);
+                        // A change on another page: every page's combo shows "Untitled", Save is offered.
+                        HWND layout = ShowPage(sheet, u"Layout");
+                        Pick(layout, 1286, u"2-Sided");
+                        EXPECT_EQ(u"Untitled", Shown(layout, kCombo));
+                        basics = ShowPage(sheet, u"Basic");
+                        EXPECT_EQ(u"Untitled", Shown(basics, kCombo));
+                        EXPECT_EQ(3, +WorkingOf(basics).nEasySetKind);
+                        EXPECT_TRUE(IsWindowEnabled(GetDlgItem(basics, kSave)));
+                        // "Untitled" is the last item; choosing it keeps the settings as they are.
+                        const std::vector<std::u16string> items = Items(basics, kCombo);
+                        ASSERT_FALSE(items.empty());
+                        EXPECT_EQ(u"Untitled", items.back());
+                        const OEMDEV before = WorkingOf(basics);
+                        Pick(basics, kCombo, u"Untitled");
+                        EXPECT_EQ(0, std::memcmp(&before, &WorkingOf(basics), sizeof(OEMDEV)));
+                        EXPECT_EQ(u"Untitled", Items(basics, kCombo).back());
+                        EXPECT_EQ(u"Untitled", Shown(basics, kCombo));
+                      },
+                      IDOK));
   EXPECT_EQ(3, +Doc(changed).oem.nEasySetKind);
 }
 
@@ -258,6 +258,7 @@ TEST_F(EasySetAreaTest, SaveRefusesAnEmptyOrTakenNameAndStaysOpen) {
   std::vector<BYTE> out;
   std::vector<zplat::MessageBoxRecord> shown;
   bool stayedEmpty = false, stayedTaken = false;
+  int tooLong = 0;
   auto save = [&](HWND dlg) {
     const size_t logged = zplat::MessageBoxLog().size();
     TypeInto(dlg, kName, u"");
@@ -273,13 +274,16 @@ TEST_F(EasySetAreaTest, SaveRefusesAnEmptyOrTakenNameAndStaysOpen) {
     } else {
       stayedTaken = true;  // the set can only be personal: the shared name is free
     }
-    for (size_t i = logged; i < zplat::MessageBoxLog().size(); ++i) shown.push_back(zplat::MessageBoxLog()[i]);
+    for (size_t i = logged; i < zplat::MessageBoxLog().size(); ++i)
+      shown.push_back(zplat::MessageBoxLog()[i]);
+    // A name longer than 30 characters is cut while it is typed.
+    TypeInto(dlg, kName, std::u16string(40, u'x'));
+    tooLong = GetWindowTextLengthW(GetDlgItem(dlg, kName));
     TypeInto(dlg, kName, u"default");
     Click(dlg, IDOK);
   };
   std::vector<std::u16string> items;
-  ASSERT_EQ(IDOK, Run(
-                      Default(), out,
+  ASSERT_EQ(IDOK, Run(Default(), out,
                       [&](HWND sheet) {
                         ChangeAndSave(sheet);
                         items = Items(PropSheet_GetCurrentPageHwnd(sheet), kCombo);
@@ -287,8 +291,10 @@ TEST_F(EasySetAreaTest, SaveRefusesAnEmptyOrTakenNameAndStaysOpen) {
                       IDOK, {save}));
   EXPECT_TRUE(stayedEmpty);
   EXPECT_TRUE(stayedTaken);
+  EXPECT_EQ(30, tooLong);
   ASSERT_GE(shown.size(), 1u);
-  EXPECT_NE(std::u16string::npos, shown[0].text.find(u"Enter a name for the Easy Set.")) << Narrow(shown[0].text);
+  EXPECT_NE(std::u16string::npos, shown[0].text.find(u"Enter a name for the Easy Set."))
+      << Narrow(shown[0].text);
   EXPECT_EQ(u"Printing Preferences", shown[0].caption);
   EXPECT_TRUE(shown[0].type & MB_ICONWARNING);
   if (shown.size() > 1) {
@@ -319,7 +325,8 @@ TEST_F(EasySetAreaTest, ASetExportedAndImportedInTheEditDialogIsAppliedAndPrinte
   ASSERT_EQ(IDOK, Run(Default(), out, [](HWND sheet) { ChangeAndSave(sheet); }, IDOK,
                       {SaveAs(u"Office B/W", u"Tray 2, black and white")}));
   fs::create_directories(fs::path(HostRoot()) / "drive_c" / "sets");
-  std::ofstream(fs::path(HostRoot()) / "drive_c" / "sets" / "damaged.QES", std::ios::binary) << "\x01 not a set";
+  std::ofstream(fs::path(HostRoot()) / "drive_c" / "sets" / "damaged.QES", std::ios::binary)
+      << "\x01 not a set";
 
   // Edit: export the set, delete it, import the file under another name; a damaged file is refused
   // inside the file dialog and adds nothing.
@@ -353,8 +360,7 @@ TEST_F(EasySetAreaTest, ASetExportedAndImportedInTheEditDialogIsAppliedAndPrinte
     Click(dlg, IDOK);
   };
   std::vector<BYTE> edited;
-  ASSERT_EQ(IDOK, Run(
-                      Default(), edited,
+  ASSERT_EQ(IDOK, Run(Default(), edited,
                       [&](HWND sheet) {
                         HWND basics = ShowPage(sheet, u"Basic");
                         Click(basics, kEdit);
@@ -390,8 +396,7 @@ TEST_F(EasySetAreaTest, PicturesOfThePageAreaAndTheSaveDialog) {
   std::vector<BYTE> out;
   bool page = false;
   auto saveStep = SaveAs(u"Picture", u"A set saved for its picture", "easyset-save-dialog.png");
-  ASSERT_EQ(IDOK, Run(
-                      Default(), out,
+  ASSERT_EQ(IDOK, Run(Default(), out,
                       [&](HWND sheet) {
                         ChangeAndSave(sheet);
                         page = WritePicture(sheet, "easyset-basics-page.png");

@@ -166,7 +166,8 @@ class Runner {
     while (!failed_ && next_ < steps_.size() && Alive(dialog)) {
       const Step& s = steps_[next_++];
       // A file dialog the step opens is answered by the "file" step right after it.
-      const Step* file = next_ < steps_.size() && steps_[next_].verb == Verb::File ? &steps_[next_++] : nullptr;
+      const Step* file =
+          next_ < steps_.size() && steps_[next_].verb == Verb::File ? &steps_[next_++] : nullptr;
       const size_t dialogsBefore = zplat::CommonDialogLog().size();
       if (file) PushFileAnswer(*file);
       if (!Execute(s, dialog)) {
@@ -317,8 +318,9 @@ class Runner {
   void PushFileAnswer(const Step& s) {
     zplat::FileDialogAnswer answer;
     const bool windows = (s.value.size() > 1 && s.value[1] == ':') || s.value.rfind("\\\\", 0) == 0;
-    answer.path = windows ? zplat::Utf16FromUtf8(s.value)
-                          : zplat::WindowsPathFromLinux(fs::absolute(fs::path(s.value)).lexically_normal().string());
+    answer.path =
+        windows ? zplat::Utf16FromUtf8(s.value)
+                : zplat::WindowsPathFromLinux(fs::absolute(fs::path(s.value)).lexically_normal().string());
     if (!s.control.empty()) {
       const std::u16string name = zplat::Utf16FromUtf8(s.control);
       answer.act = [name](HWND, HWND child) {

@@ -155,7 +155,8 @@ void OnCommand(HWND hDlg, WPARAM wParam) {
   const WORD wId = LOWORD(wParam);
   const WORD wCode = HIWORD(wParam);
   if (wId == EASYSET_COMBO_ID) {
-    if (EasySetList* pList = SheetList(pPage)) ComboTipOnCommand(GetEasySetComboTip(pList), hDlg, wParam, pPage);
+    if (EasySetList* pList = SheetList(pPage))
+      ComboTipOnCommand(GetEasySetComboTip(pList), hDlg, wParam, pPage);
     if (wCode == CBN_SELENDOK) OnComboChosen(hDlg, pPage);
     return;
   }
@@ -210,9 +211,9 @@ void SyncOemDevEasySetSelection(HWND hWnd, EasySetList* pList, OEMDEV* pOemDev) 
   if (!pOemDev) return;
   const EasySetEntry* pCurrent = GetCurrentEasySet(pList);
   if (pCurrent) {
-    const BYTE kind = pCurrent->isDefault                         ? EASYSET_SELECTION_DEFAULT
+    const BYTE kind = pCurrent->isDefault                       ? EASYSET_SELECTION_DEFAULT
                       : pCurrent->kind == EASYSET_KIND_PERSONAL ? EASYSET_SELECTION_PERSONAL
-                                                                  : EASYSET_SELECTION_SHARED;
+                                                                : EASYSET_SELECTION_SHARED;
     WCHAR name[EASYSET_NAME_CHARS] = {};
     std::memcpy(name, pCurrent->header.name, sizeof name - sizeof(WCHAR));
     if (pOemDev->nEasySetKind == kind && std::memcmp(pOemDev->szEasySetName, name, sizeof name) == 0) return;
@@ -245,4 +246,3 @@ void FillEasySetCombo(HWND hWnd, LPPROPSHEETPAGEW pPage) {
       std::memcpy(text, e->header.comment, (EASYSET_COMMENT_CHARS - 1) * sizeof(WCHAR));
   }
 }
-

@@ -61,7 +61,8 @@ BOOL IsExistingFile(LPCWSTR pszPath) {
 // only that names an existing file. FALSE when there is none.
 BOOL GetChosenEasySetFile(HWND hHook, LPWSTR pszOut) {
   pszOut[0] = 0;
-  const LRESULT n = SendMessageW(GetParent(hHook), CDM_GETFILEPATH, MAX_PATH, reinterpret_cast<LPARAM>(pszOut));
+  const LRESULT n =
+      SendMessageW(GetParent(hHook), CDM_GETFILEPATH, MAX_PATH, reinterpret_cast<LPARAM>(pszOut));
   if (n <= 0 || !pszOut[0]) return FALSE;
   pszOut[MAX_PATH - 1] = 0;
   if (IsExistingFile(pszOut)) return TRUE;
@@ -317,7 +318,8 @@ UINT_PTR CALLBACK EasySetFileHookProc(HWND hHook, UINT uMsg, WPARAM wParam, LPAR
     case WM_CONTEXTMENU: {
       const EasySetFileRequest* pRequest = RequestOf(hHook);
       const BOOL bExport = pRequest && pRequest->mode == EASYSET_FILE_EXPORT;
-      ShowHelp(reinterpret_cast<HWND>(wParam), HELP_CONTEXTMENU, HelpIdsToData(bExport ? kExportHelp : kImportHelp));
+      ShowHelp(reinterpret_cast<HWND>(wParam), HELP_CONTEXTMENU,
+               HelpIdsToData(bExport ? kExportHelp : kImportHelp));
       return 0;
     }
     default:

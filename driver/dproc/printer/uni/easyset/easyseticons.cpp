@@ -47,7 +47,8 @@ void DrawEasySetItem(HWND hWnd, const DRAWITEMSTRUCT* pItem, LONG lSource) {
     DrawItemBackground(pItem, 0);
     const EasySetEntry* pEntry = nullptr;
     if (lSource == 0) {
-      if (const auto* pEdit = reinterpret_cast<const EasySetEditItem*>(pItem->itemData)) pEntry = pEdit->entry;
+      if (const auto* pEdit = reinterpret_cast<const EasySetEditItem*>(pItem->itemData))
+        pEntry = pEdit->entry;
     } else {
       pEntry = reinterpret_cast<const EasySetEntry*>(pItem->itemData);
     }
@@ -66,7 +67,8 @@ void DrawEasySetItem(HWND hWnd, const DRAWITEMSTRUCT* pItem, LONG lSource) {
     const COLORREF oldColour = SetTextColor(pItem->hDC, GetSysColor(colour));
     const int oldMode = SetBkMode(pItem->hDC, TRANSPARENT);
     LONG left = x0 + 18 + u + kTile;
-    if (pItem->itemState & ODS_COMBOBOXEDIT) left = !pEntry ? x0 : iconOn ? x0 + 18 + u + kTile : x0 + u + kTile;
+    if (pItem->itemState & ODS_COMBOBOXEDIT)
+      left = !pEntry ? x0 : iconOn ? x0 + 18 + u + kTile : x0 + u + kTile;
     WCHAR text[256] = {};
     if (pEntry) {
       std::memcpy(text, pEntry->header.name, sizeof pEntry->header.name - sizeof(WCHAR));
@@ -74,7 +76,8 @@ void DrawEasySetItem(HWND hWnd, const DRAWITEMSTRUCT* pItem, LONG lSource) {
       const UINT getText = pItem->CtlType == ODT_COMBOBOX ? CB_GETLBTEXT : LB_GETTEXT;
       const UINT getLen = pItem->CtlType == ODT_COMBOBOX ? CB_GETLBTEXTLEN : LB_GETTEXTLEN;
       const LRESULT len = SendMessageW(pItem->hwndItem, getLen, pItem->itemID, 0);
-      if (len >= 0 && len < 256) SendMessageW(pItem->hwndItem, getText, pItem->itemID, reinterpret_cast<LPARAM>(text));
+      if (len >= 0 && len < 256)
+        SendMessageW(pItem->hwndItem, getText, pItem->itemID, reinterpret_cast<LPARAM>(text));
     }
     RECT rc = pItem->rcItem;
     rc.left = left;
@@ -94,7 +97,8 @@ void DrawEasySetIconItem(HWND hWnd, const DRAWITEMSTRUCT* pItem) {
     DrawItemBackground(pItem, 0);
     WCHAR text[16] = {};
     const LRESULT len = SendMessageW(pItem->hwndItem, CB_GETLBTEXTLEN, pItem->itemID, 0);
-    if (len >= 0 && len < 16) SendMessageW(pItem->hwndItem, CB_GETLBTEXT, pItem->itemID, reinterpret_cast<LPARAM>(text));
+    if (len >= 0 && len < 16)
+      SendMessageW(pItem->hwndItem, CB_GETLBTEXT, pItem->itemID, reinterpret_cast<LPARAM>(text));
     const LONG icon = EasySetIconNumberOf(text);
     const LONG x = pItem->rcItem.left + (pItem->rcItem.right - pItem->rcItem.left - kTile) / 2;
     const LONG y = pItem->rcItem.top + (pItem->rcItem.bottom - pItem->rcItem.top - kTile) / 2;

@@ -26,8 +26,8 @@ constexpr int kSelectAll = 1034;
 constexpr int kDefault = 1032;
 constexpr LONG kOptionHelpTopic = 9845;
 
-const DWORD kOptionHelpIds[] = {1919, 9850, 1920, 9860, 1921, 9870, 1922, 9880, 1923, 9890, 1924, 9900, 1925,
-                                9910, 1926, 9920, 1928, 9921, 1034, 9923, 1032, 9510, 0,    0};
+const DWORD kOptionHelpIds[] = {1919, 9850, 1920, 9860, 1921, 9870, 1922, 9880, 1923, 9890, 1924, 9900,
+                                1925, 9910, 1926, 9920, 1928, 9921, 1034, 9923, 1032, 9510, 0,    0};
 
 // The default restore items: every item off.
 const BYTE kDefaultRestore[8] = {};
@@ -49,7 +49,8 @@ EasySetOptionContext* ContextOf(HWND hDlg) {
 
 void SetRestoreItemChecks(HWND hDlg, LPPROPSHEETPAGEW pPage, const BYTE* pFlags) {
   if (!pFlags) return;
-  for (int i = 0; i <= 6; ++i) CheckDlgButton(hDlg, kFirstItemBox + i, pFlags[i] ? BST_CHECKED : BST_UNCHECKED);
+  for (int i = 0; i <= 6; ++i)
+    CheckDlgButton(hDlg, kFirstItemBox + i, pFlags[i] ? BST_CHECKED : BST_UNCHECKED);
   if (!HasRights(pPage)) CheckDlgButton(hDlg, kShareBox, BST_UNCHECKED);
   UpdateWatermarkShareCheck(hDlg, pPage);
 }
@@ -80,7 +81,8 @@ INT_PTR CALLBACK EasySetOptionSettingDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam
   switch (uMsg) {
     case WM_HELP: {
       const auto* pInfo = reinterpret_cast<const HELPINFO*>(lParam);
-      ShowHelp(pInfo ? static_cast<HWND>(pInfo->hItemHandle) : hDlg, HELP_WM_HELP, HelpIdsToData(kOptionHelpIds));
+      ShowHelp(pInfo ? static_cast<HWND>(pInfo->hItemHandle) : hDlg, HELP_WM_HELP,
+               HelpIdsToData(kOptionHelpIds));
       return 0;
     }
     case WM_CONTEXTMENU:
@@ -91,7 +93,8 @@ INT_PTR CALLBACK EasySetOptionSettingDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam
       SetWindowLongPtrW(hDlg, DWLP_USER, lParam);
       LPPROPSHEETPAGEW pPage = pContext ? pContext->pPage : nullptr;
       ReplaceDlgDispStringCmnItem(hDlg, g_CommonDispStrings, EASYSET_OPTION_TEMPLATE, pPage);
-      if (const DispStringRow* pRows = FindDialogDispStrings(EASYSET_OPTION_TEMPLATE)) ReplaceDlgDispString(hDlg, pRows);
+      if (const DispStringRow* pRows = FindDialogDispStrings(EASYSET_OPTION_TEMPLATE))
+        ReplaceDlgDispString(hDlg, pRows);
       ShowWindow(GetDlgItem(hDlg, kColourProfileBox), SW_HIDE);
       if (pContext) SetRestoreItemChecks(hDlg, pPage, pContext->pRestore);
       HideRestoreItemsByModel(hDlg);

@@ -38,10 +38,11 @@ constexpr int kInfoIcon = 1995;
 constexpr LONG kNameLimit = 30;
 constexpr LONG kCommentLimit = 255;
 
-const DWORD kHelp167[] = {1900, 9600, 1901, 9600, 1902, 9630, 1903, 9630, 1904, 9620, 1905, 9610, 1906, 9610, 0, 0};
-const DWORD kHelp220[] = {1900, 9601, 1901, 9601, 1902, 9631, 1903, 9631, 1904, 9621, 1905, 9611,
-                          1906, 9611, 1919, 9632, 1920, 9633, 1921, 9634, 1922, 9635, 1923, 9636,
-                          1924, 9637, 1925, 9638, 1926, 9639, 1928, 9640, 1034, 9642, 1032, 9643, 0, 0};
+const DWORD kHelp167[] = {1900, 9600, 1901, 9600, 1902, 9630, 1903, 9630,
+                          1904, 9620, 1905, 9610, 1906, 9610, 0,    0};
+const DWORD kHelp220[] = {1900, 9601, 1901, 9601, 1902, 9631, 1903, 9631, 1904, 9621, 1905, 9611, 1906,
+                          9611, 1919, 9632, 1920, 9633, 1921, 9634, 1922, 9635, 1923, 9636, 1924, 9637,
+                          1925, 9638, 1926, 9639, 1928, 9640, 1034, 9642, 1032, 9643, 0,    0};
 const BYTE kDefaultRestore[8] = {};
 const BYTE kAllRestore[8] = {1, 1, 1, 1, 1, 1, 1, 0};
 
@@ -130,7 +131,8 @@ void OnOk(HWND hDlg, LPPROPSHEETPAGEW pPage) {
   if (!CheckEditFieldOnKillFocus(hDlg, kName, FALSE, 0, 0, kNameLimit) ||
       !CheckEditFieldOnKillFocus(hDlg, kComment, FALSE, 0, 0, kCommentLimit))
     return;
-  const LONG kind = IsDlgButtonChecked(hDlg, kSharing) == BST_CHECKED ? EASYSET_KIND_SHARED : EASYSET_KIND_PERSONAL;
+  const LONG kind =
+      IsDlgButtonChecked(hDlg, kSharing) == BST_CHECKED ? EASYSET_KIND_SHARED : EASYSET_KIND_PERSONAL;
   WCHAR name[EASYSET_NAME_CHARS] = {};
   GetDlgItemTextW(hDlg, kName, name, EASYSET_NAME_CHARS);
   if (!name[0]) {
@@ -266,5 +268,6 @@ INT_PTR CALLBACK SaveEasySetDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM 
 
 INT_PTR OpenEasySetSaveDlg(HWND hParent, LPPROPSHEETPAGEW pPage) {
   g_lTemplate = SaveTemplateId();
-  return MyDialogBox(GetDlgResInst(), hParent, g_lTemplate, SaveEasySetDlgProc, reinterpret_cast<LPARAM>(pPage));
+  return MyDialogBox(GetDlgResInst(), hParent, g_lTemplate, SaveEasySetDlgProc,
+                     reinterpret_cast<LPARAM>(pPage));
 }

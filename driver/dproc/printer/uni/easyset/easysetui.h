@@ -87,8 +87,8 @@ struct EasySetFileRequest {
   WCHAR szPath[MAX_PATH];  // the chosen file on return
   WCHAR szName[EASYSET_NAME_CHARS];
   WCHAR szComment[EASYSET_COMMENT_CHARS];
-  HANDLE hPrinter;     // the sheet's printer (model and driver name)
-  HWND hEditDialog;    // import: the Edit dialog whose list box 1907 holds the sets, or null
+  HANDLE hPrinter;   // the sheet's printer (model and driver name)
+  HWND hEditDialog;  // import: the Edit dialog whose list box 1907 holds the sets, or null
 };
 // 1 when the user chose a file (on import one that passed the header tests), 0 when cancelled or
 // failed.

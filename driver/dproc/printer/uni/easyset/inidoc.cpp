@@ -404,7 +404,8 @@ IniLine* IniDoc_FindKey(const IniSection* pSection, LPCWSTR pszKey) {
   // The key's length once: a section of the settings record holds hundreds of keys.
   const DWORD cchKey = Length(pszKey);
   for (IniLine* l = pSection->first; l; l = l->next)
-    if (l->kind == INI_LINE_KEY && l->cchKey == cchKey && std::memcmp(l->key, pszKey, cchKey * sizeof(WCHAR)) == 0)
+    if (l->kind == INI_LINE_KEY && l->cchKey == cchKey &&
+        std::memcmp(l->key, pszKey, cchKey * sizeof(WCHAR)) == 0)
       return l;
   return nullptr;
 }

@@ -230,8 +230,8 @@ constexpr PageHookStep kPaneFirst[] = {PAGE_HOOK_PRE,          PAGE_HOOK_TAB_TIP
 constexpr PageHookStep kListsFirst[] = {PAGE_HOOK_PRE,         PAGE_HOOK_TAB_TIPS,     PAGE_HOOK_EASYSET,
                                         PAGE_HOOK_PAPER_LISTS, PAGE_HOOK_PREVIEW_PANE, PAGE_HOOK_DEVICE,
                                         PAGE_HOOK_COMBO,       PAGE_HOOK_INIT_CHECKS};
-constexpr PageHookStep kInitialize[] = {PAGE_HOOK_PRE,          PAGE_HOOK_TAB_TIPS, PAGE_HOOK_EASYSET,
-                                        PAGE_HOOK_PAPER_LISTS,  PAGE_HOOK_PREVIEW_PANE, PAGE_HOOK_DEVICE,
+constexpr PageHookStep kInitialize[] = {PAGE_HOOK_PRE,         PAGE_HOOK_TAB_TIPS,     PAGE_HOOK_EASYSET,
+                                        PAGE_HOOK_PAPER_LISTS, PAGE_HOOK_PREVIEW_PANE, PAGE_HOOK_DEVICE,
                                         PAGE_HOOK_INIT_CHECKS};
 constexpr PageHookStep kVersion[] = {PAGE_HOOK_TAB_TIPS, PAGE_HOOK_DEVICE, PAGE_HOOK_INIT_CHECKS};
 constexpr PageHookStep kPrinter[] = {PAGE_HOOK_PRE, PAGE_HOOK_DEVICE};
