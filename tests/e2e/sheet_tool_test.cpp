@@ -241,4 +241,40 @@ TEST_F(SheetToolTest, TheShippedSheetFeedsTheMainJob) {
   EXPECT_NE(p.err.find("not a device mode file"), std::string::npos) << p.err;
 }
 
+// The Easy Set examples: a set saved on the Basics page and exported in the Edit dialog, then on a
+// fresh run imported under another name and chosen; the job printed with it carries its settings.
+// A "file" step with no file dialog before it stops the run.
+TEST_F(SheetToolTest, EasySetExamplesSaveExportImportAndChooseASet) {
+  const std::string exported = (Dir() / "office.QES").string();
+  auto example = [&](const char* name) {
+    std::string text = ReadAll(fs::path(ZEDQ_SOURCE_DIR) / "examples" / name);
+    const size_t at = text.find("build/office.QES");
+    EXPECT_NE(at, std::string::npos);
+    if (at != std::string::npos) text.replace(at, 16, exported);
+    return text;
+  };
+  ToolRun save = Sheet(example("easyset-save.txt"), "save");
+  ASSERT_EQ(save.status, 0) << save.err << save.out;
+  ASSERT_TRUE(fs::exists(exported));
+  EXPECT_NE(ReadAll(exported).find("Office B/W"), std::string::npos);
+  ToolRun apply = Sheet(example("easyset-apply.txt"), "apply");
+  ASSERT_EQ(apply.status, 0) << apply.err << apply.out;
+  const std::string settings = ReadAll(Dir() / "apply" / "settings.txt");
+  EXPECT_NE(settings.find("\nnDefaultSource=258\n"), std::string::npos);
+  EXPECT_NE(settings.find("\nnColorMode=1\n"), std::string::npos);
+
+  std::string prn = (Dir() / "easyset.prn").string();
+  ToolRun p = Run({ZEDQ_PRINT_TOOL, "--devmode", (Dir() / "apply" / "devmode.bin").string(), "-o", prn,
+                   std::string(ZEDQ_SOURCE_DIR) + "/examples/sample.job"});
+  ASSERT_EQ(p.status, 0) << p.err;
+  pxl::Document doc = pxl::decodeFile(prn);
+  ASSERT_TRUE(doc.ok()) << doc.problemText();
+  EXPECT_EQ(doc.pjlSet("MEDIASOURCE"), std::optional<std::string>("TRAY2"));
+  EXPECT_EQ(doc.pjlSet("COLORMODE"), std::optional<std::string>("BLACK"));
+
+  ToolRun stray = Sheet("page Basic\nclick 1134\nfile x.QES\n", "stray");
+  EXPECT_EQ(stray.status, 2);
+  EXPECT_NE(stray.err.find("3: no file dialog is shown to answer"), std::string::npos) << stray.err;
+}
+
 }  // namespace

@@ -519,11 +519,11 @@ TEST_F(BasicsPageTest, DefaultPutsThePageBackToTheDefaults) {
   EXPECT_EQ(defaults.nCopies, o.nCopies);
   EXPECT_EQ(defaults.bCollate, o.bCollate);
 
-  // Already at the defaults (after a first Default has brought the automatic zoom up to date and
-  // Apply has kept it): Default does not tell the sheet about a change.
+  // Already at the defaults: Default does not tell the sheet about a change (so Apply stays
+  // disabled and the sheet ends as cancelled).
   zplat::ResetUser();
   bool applyBefore = true, applyAfter = true;
-  ASSERT_EQ(IDOK, Run(
+  ASSERT_EQ(IDCANCEL, Run(
                       in, out,
                       [&](HWND sheet, HWND page) {
                         Click(page, 1032);

@@ -379,7 +379,7 @@ TEST_F(LayoutPageTest, ChapterListsOutOfRangeGetThePagesMessage) {
     std::u16string typed;
     std::u16string message;  // empty: accepted
   } cases[] = {
-      {u"", u"The page numbers are not valid."},
+      {u"", u"The value you entered is not valid."},
       {u"2,4,6-10", u""},
       {tooMany, u"At most 30 chapters can be set."},
       {u"3-x", u"Enter page numbers from 1 to 9999"},

@@ -33,14 +33,14 @@ std::vector<PageHookStep> Steps(PageHookChain chain) {
 TEST(PageHookChain, TheHooksOfEachKindOfPageInOrder) {
   using V = std::vector<PageHookStep>;
   EXPECT_EQ(Steps(PAGE_CHAIN_PANE_FIRST),
-            (V{PAGE_HOOK_PRE, PAGE_HOOK_TAB_TIPS, PAGE_HOOK_PREVIEW_PANE, PAGE_HOOK_PAPER_LISTS,
-               PAGE_HOOK_DEVICE, PAGE_HOOK_COMBO, PAGE_HOOK_INIT_CHECKS}));
+            (V{PAGE_HOOK_PRE, PAGE_HOOK_TAB_TIPS, PAGE_HOOK_EASYSET, PAGE_HOOK_PREVIEW_PANE,
+               PAGE_HOOK_PAPER_LISTS, PAGE_HOOK_DEVICE, PAGE_HOOK_COMBO, PAGE_HOOK_INIT_CHECKS}));
   EXPECT_EQ(Steps(PAGE_CHAIN_LISTS_FIRST),
-            (V{PAGE_HOOK_PRE, PAGE_HOOK_TAB_TIPS, PAGE_HOOK_PAPER_LISTS, PAGE_HOOK_PREVIEW_PANE,
-               PAGE_HOOK_DEVICE, PAGE_HOOK_COMBO, PAGE_HOOK_INIT_CHECKS}));
+            (V{PAGE_HOOK_PRE, PAGE_HOOK_TAB_TIPS, PAGE_HOOK_EASYSET, PAGE_HOOK_PAPER_LISTS,
+               PAGE_HOOK_PREVIEW_PANE, PAGE_HOOK_DEVICE, PAGE_HOOK_COMBO, PAGE_HOOK_INIT_CHECKS}));
   EXPECT_EQ(Steps(PAGE_CHAIN_INITIALIZE),
-            (V{PAGE_HOOK_PRE, PAGE_HOOK_TAB_TIPS, PAGE_HOOK_PAPER_LISTS, PAGE_HOOK_PREVIEW_PANE,
-               PAGE_HOOK_DEVICE, PAGE_HOOK_INIT_CHECKS}));
+            (V{PAGE_HOOK_PRE, PAGE_HOOK_TAB_TIPS, PAGE_HOOK_EASYSET, PAGE_HOOK_PAPER_LISTS,
+               PAGE_HOOK_PREVIEW_PANE, PAGE_HOOK_DEVICE, PAGE_HOOK_INIT_CHECKS}));
   EXPECT_EQ(Steps(PAGE_CHAIN_VERSION), (V{PAGE_HOOK_TAB_TIPS, PAGE_HOOK_DEVICE, PAGE_HOOK_INIT_CHECKS}));
   EXPECT_EQ(Steps(PAGE_CHAIN_PRINTER), (V{PAGE_HOOK_PRE, PAGE_HOOK_DEVICE}));
   EXPECT_EQ(Steps(PAGE_CHAIN_DEVICE_OPTIONS), (V{PAGE_HOOK_PRE, PAGE_HOOK_DEVICE, PAGE_HOOK_COMBO}));
@@ -172,16 +172,16 @@ TEST_F(HookChainTest, TheDeviceHookEndsTheMessage) {
   EXPECT_NE(Tip(), nullptr);
   EXPECT_GT(GetSheetPaperCount(&page_), 0);
   EXPECT_EQ(+work().PreviewPaneCount, 1u);
-  EXPECT_FALSE(Extended(page, 1000));
+  EXPECT_TRUE(Extended(page, 1000));  // the Easy Set area, before the device hook, runs the combo hook
   EXPECT_EQ(+work().AuthWarningShown, 0u);
   Run(PAGE_CHAIN_LISTS_FIRST, 101, page, WM_DESTROY);
 }
 
 TEST_F(HookChainTest, OtherKindsOfPage) {
-  // Initialize: no combo-box hook.
+  // Initialize: no combo-box hook of its own; the Easy Set area runs it once.
   HWND page = NewPage();
   Run(PAGE_CHAIN_INITIALIZE, 161, page, WM_INITDIALOG);
-  EXPECT_FALSE(Extended(page, 1000));
+  EXPECT_TRUE(Extended(page, 1000));
   EXPECT_EQ(+work().PreviewPaneCount, 1u);
   EXPECT_EQ(+work().AuthWarningShown, 1u);
   Run(PAGE_CHAIN_INITIALIZE, 161, page, WM_DESTROY);

@@ -165,8 +165,17 @@ class Runner {
     Picture(dialog, "");  // the window as it opened
     while (!failed_ && next_ < steps_.size() && Alive(dialog)) {
       const Step& s = steps_[next_++];
+      // A file dialog the step opens is answered by the "file" step right after it.
+      const Step* file =
+          next_ < steps_.size() && steps_[next_].verb == Verb::File ? &steps_[next_++] : nullptr;
+      const size_t dialogsBefore = zplat::CommonDialogLog().size();
+      if (file) PushFileAnswer(*file);
       if (!Execute(s, dialog)) {
         failed_ = true;
+        break;
+      }
+      if (file && zplat::CommonDialogLog().size() == dialogsBefore) {
+        failed_ = !Fail(*file, "no file dialog is shown to answer");
         break;
       }
       zplat::PumpMessages();
@@ -304,6 +313,24 @@ class Runner {
     }
   }
 
+  // The answer of the file dialog: the path (a Windows path, or a path of this machine) and, when
+  // given, the name typed into the dialog's own name field (control 1901).
+  void PushFileAnswer(const Step& s) {
+    zplat::FileDialogAnswer answer;
+    const bool windows = (s.value.size() > 1 && s.value[1] == ':') || s.value.rfind("\\\\", 0) == 0;
+    answer.path =
+        windows ? zplat::Utf16FromUtf8(s.value)
+                : zplat::WindowsPathFromLinux(fs::absolute(fs::path(s.value)).lexically_normal().string());
+    if (!s.control.empty()) {
+      const std::u16string name = zplat::Utf16FromUtf8(s.control);
+      answer.act = [name](HWND, HWND child) {
+        if (child) SetDlgItemTextW(child, 1901, name.c_str());
+      };
+    }
+    messages_.push_back("line " + std::to_string(s.line) + ": file dialog answered with " + U8(answer.path));
+    zplat::PushFileDialogAnswer(answer);
+  }
+
   bool Execute(const Step& s, HWND dialog) {
     std::string why;
     switch (s.verb) {
@@ -376,6 +403,8 @@ class Runner {
       }
       case Verb::Answer:
         return Fail(s, "no message box is shown to answer");
+      case Verb::File:
+        return Fail(s, "no file dialog is shown to answer");
       case Verb::Ok:
         Press(dialog, IDOK);
         return true;

@@ -116,6 +116,15 @@ bool ParseScript(const std::string& text, std::vector<Step>* steps, std::string*
                     "\" is not a message-box button (OK, Cancel, Yes, No, Abort, Retry, Ignore)");
       s.verb = Verb::Answer;
       s.value = w[1];
+    } else if (verb == "file") {
+      if (w.size() != 2 && w.size() != 3) {
+        *error = std::to_string(number) + ": \"" + w[0] + "\" takes a file path and an optional name (" +
+                 std::to_string(w.size() - 1) + (w.size() == 2 ? " word given)" : " words given)");
+        return false;
+      }
+      s.verb = Verb::File;
+      s.value = w[1];
+      if (w.size() == 3) s.control = w[2];
     } else if (verb == "ok" || verb == "cancel" || verb == "apply") {
       if (!want(1, "nothing")) return false;
       s.verb = verb == "ok" ? Verb::Ok : verb == "cancel" ? Verb::Cancel : Verb::Apply;
@@ -128,7 +137,7 @@ bool ParseScript(const std::string& text, std::vector<Step>* steps, std::string*
       s.value = w[1];
     } else {
       return fail("unknown step \"" + w[0] +
-                  "\" (page, pick, click, type, answer, ok, cancel, apply, picture)");
+                  "\" (page, pick, click, type, answer, file, ok, cancel, apply, picture)");
     }
     steps->push_back(s);
   }

@@ -7,14 +7,15 @@
 
 namespace zsheet {
 
-enum class Verb { Page, Pick, Click, Type, Answer, Ok, Cancel, Apply, Picture };
+enum class Verb { Page, Pick, Click, Type, Answer, File, Ok, Cancel, Apply, Picture };
 
 struct Step {
   int line = 0;  // line of the script, from 1
   Verb verb = Verb::Ok;
   std::string text;     // the line as written, for messages
-  std::string control;  // Pick, Click, Type: a control id or a label
-  std::string value;    // Page: title or number; Pick: item; Type: text; Answer: button; Picture: name
+  std::string control;  // Pick, Click, Type: a control id or a label; File: the name typed (optional)
+  std::string value;    // Page: title or number; Pick: item; Type: text; Answer: button; File: path;
+                        // Picture: name
 };
 
 // Reads a script; false with "LINE: what is wrong" in *error for the first bad line.

@@ -199,7 +199,8 @@ struct SheetWorkArea {
   LONG anWorkingProfileCount[3];
   void* apDeviceProfiles[3];
   LONG anDeviceProfileCount[3];
-  BYTE abyReserved3308[676];
+  DWORD dwEasySetEditItemState;    // the last drawn state of an Edit Easy Set list item
+  BYTE abyReserved3312[672];
   MyTabHostRecord* pMyTabHost;      // the My Tab page's hosting record, null when none
   DWORD MyTabShown;                 // 1 when the sheet carries the My Tab page
   DWORD MyTabEditForbidden;         // 1 when editing My Tab is forbidden for this sheet
@@ -259,7 +260,7 @@ static_assert(offsetof(SheetWorkArea, InterSheetLists) == 2894);
 static_assert(offsetof(SheetWorkArea, pEasySetSheetState) == 2974);
 static_assert(offsetof(SheetWorkArea, DlgEditFlags) == 3100);
 static_assert(offsetof(SheetWorkArea, apStoredProfiles) == 3212);
-static_assert(offsetof(SheetWorkArea, abyReserved3308) == 3308);
+static_assert(offsetof(SheetWorkArea, dwEasySetEditItemState) == 3308);
 static_assert(offsetof(SheetWorkArea, pMyTabHost) == 3984);
 static_assert(offsetof(SheetWorkArea, MyTabShown) == 3992);
 static_assert(offsetof(SheetWorkArea, MyTabEditForbidden) == 3996);

@@ -32,6 +32,7 @@ struct EasySetSheetState {
   DWORD updateCount;
   FixSettingList fixSettings;
   BYTE interim[INTERIM_UI_RECORD_BYTES];
+  HWND hApplyPage;  // the first page that received PSN_APPLY: the one page that stores the lists
 };
 
 // --- Positions ----------------------------------------------------------------------------------

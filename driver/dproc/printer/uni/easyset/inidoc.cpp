@@ -401,8 +401,12 @@ IniSection* IniDoc_FindSection(const IniDoc* pDoc, LPCWSTR pszName) {
 
 IniLine* IniDoc_FindKey(const IniSection* pSection, LPCWSTR pszKey) {
   if (!pSection || !pszKey) return nullptr;
+  // The key's length once: a section of the settings record holds hundreds of keys.
+  const DWORD cchKey = Length(pszKey);
   for (IniLine* l = pSection->first; l; l = l->next)
-    if (l->kind == INI_LINE_KEY && SameText(l->key, l->cchKey, pszKey)) return l;
+    if (l->kind == INI_LINE_KEY && l->cchKey == cchKey &&
+        std::memcmp(l->key, pszKey, cchKey * sizeof(WCHAR)) == 0)
+      return l;
   return nullptr;
 }
 

@@ -1,6 +1,8 @@
 // The page hook chain.
 #include "framework/pagehooks.h"
 
+#include "easyset/easysetui.h"
+
 #include <commctrl.h>
 
 #include <cstring>
@@ -222,14 +224,15 @@ void DrawOptionListItem(HWND, const DRAWITEMSTRUCT* pItem) {
 
 namespace {
 
-constexpr PageHookStep kPaneFirst[] = {PAGE_HOOK_PRE,         PAGE_HOOK_TAB_TIPS, PAGE_HOOK_PREVIEW_PANE,
-                                       PAGE_HOOK_PAPER_LISTS, PAGE_HOOK_DEVICE,   PAGE_HOOK_COMBO,
-                                       PAGE_HOOK_INIT_CHECKS};
-constexpr PageHookStep kListsFirst[] = {PAGE_HOOK_PRE,          PAGE_HOOK_TAB_TIPS, PAGE_HOOK_PAPER_LISTS,
-                                        PAGE_HOOK_PREVIEW_PANE, PAGE_HOOK_DEVICE,   PAGE_HOOK_COMBO,
+constexpr PageHookStep kPaneFirst[] = {PAGE_HOOK_PRE,          PAGE_HOOK_TAB_TIPS,    PAGE_HOOK_EASYSET,
+                                       PAGE_HOOK_PREVIEW_PANE, PAGE_HOOK_PAPER_LISTS, PAGE_HOOK_DEVICE,
+                                       PAGE_HOOK_COMBO,        PAGE_HOOK_INIT_CHECKS};
+constexpr PageHookStep kListsFirst[] = {PAGE_HOOK_PRE,         PAGE_HOOK_TAB_TIPS,     PAGE_HOOK_EASYSET,
+                                        PAGE_HOOK_PAPER_LISTS, PAGE_HOOK_PREVIEW_PANE, PAGE_HOOK_DEVICE,
+                                        PAGE_HOOK_COMBO,       PAGE_HOOK_INIT_CHECKS};
+constexpr PageHookStep kInitialize[] = {PAGE_HOOK_PRE,         PAGE_HOOK_TAB_TIPS,     PAGE_HOOK_EASYSET,
+                                        PAGE_HOOK_PAPER_LISTS, PAGE_HOOK_PREVIEW_PANE, PAGE_HOOK_DEVICE,
                                         PAGE_HOOK_INIT_CHECKS};
-constexpr PageHookStep kInitialize[] = {PAGE_HOOK_PRE,          PAGE_HOOK_TAB_TIPS, PAGE_HOOK_PAPER_LISTS,
-                                        PAGE_HOOK_PREVIEW_PANE, PAGE_HOOK_DEVICE,   PAGE_HOOK_INIT_CHECKS};
 constexpr PageHookStep kVersion[] = {PAGE_HOOK_TAB_TIPS, PAGE_HOOK_DEVICE, PAGE_HOOK_INIT_CHECKS};
 constexpr PageHookStep kPrinter[] = {PAGE_HOOK_PRE, PAGE_HOOK_DEVICE};
 constexpr PageHookStep kDeviceOptions[] = {PAGE_HOOK_PRE, PAGE_HOOK_DEVICE, PAGE_HOOK_COMBO};
@@ -272,6 +275,9 @@ BOOL RunPageHookChain(PageHookChain chain, LONG lPageId, HWND hDlg, UINT uMsg, W
         break;
       case PAGE_HOOK_TAB_TIPS:
         InitSheetTabTooltips(hDlg, uMsg, wParam, lParam);
+        break;
+      case PAGE_HOOK_EASYSET:
+        HandleEasySetArea(hDlg, uMsg, wParam, lParam);
         break;
       case PAGE_HOOK_PAPER_LISTS:
         PagePaperListsProc(hDlg, uMsg, wParam, lParam);

@@ -35,6 +35,7 @@ enum PageHookChain {
 enum PageHookStep {
   PAGE_HOOK_PRE,           // PagePreHook
   PAGE_HOOK_TAB_TIPS,      // InitSheetTabTooltips
+  PAGE_HOOK_EASYSET,       // HandleEasySetArea (it runs PageComboProc first)
   PAGE_HOOK_PAPER_LISTS,   // PagePaperListsProc
   PAGE_HOOK_PREVIEW_PANE,  // PreviewPaneHandler
   PAGE_HOOK_DEVICE,        // the device library's DDProc_DlgProc: may end the message

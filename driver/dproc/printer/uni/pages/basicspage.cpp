@@ -117,9 +117,12 @@ void InitZoomControls(HWND hDlg, LPPROPSHEETPAGEW pPage) {
   if (!HasDlgItem(hDlg, 1033)) return;
   const LONG lMin = GetZoomMin(), lMax = GetZoomMax();
   LimitDigits(hDlg, 1033, lMin, lMax);
+  // The spin button writes its position into the field: no change of the user's.
+  SetShowingBasicsNumber(TRUE);
   SpinSetBuddy(hDlg, 1206, 1033);
   const OEMDEV* pOemDev = GetSheetOemDev(pPage);
   SetZoomRange(hDlg, pOemDev && pOemDev->bScaleAuto);
+  SetShowingBasicsNumber(FALSE);
   if (HasDlgItem(hDlg, 1178)) FormatDlgItemText(hDlg, 1178, lMin, lMax);
   SetDlgItemTextW(hDlg, 1067, u"%");
 }
