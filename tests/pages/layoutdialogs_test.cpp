@@ -58,7 +58,7 @@ void InsertBefore(std::string& text, const std::string& before, const std::strin
   text.insert(at, addition);
 }
 
-// On A5 paper the back edge position, inch image shifts and right-bound booklets are refused;
+// On A5 paper the back edge position, inch image shifts and pages from right to left are refused;
 // stretching the binding margin takes the back margin from the front and greys the choice.
 const char kRules[] =
     "rule dependent\n"
@@ -82,8 +82,8 @@ const char kAvailability[] =
     "  postfix 0 end\n"
     "  action forbid param=208\n\n"
     "rule availability\n"
-    "  target BookletBinding -\n"
-    "  result BookletBinding BookletRight\n"
+    "  target NupStyle -\n"
+    "  result NupStyle RightToLeft\n"
     "  term PaperSize A5 compare=eq\n"
     "  postfix 0 end\n"
     "  action forbid param=209\n\n";
@@ -105,7 +105,7 @@ const fs::path& DriverFolder() {
   InsertAfter(model, "section CstMessageStr",
               "  entry Cst_207 \"A5 paper cannot be printed at the back edge.\"\n"
               "  entry Cst_208 \"Image shifts on A5 paper are set in millimetres.\"\n"
-              "  entry Cst_209 \"Booklets of A5 paper open to the left.\"\n");
+              "  entry Cst_209 \"Pages on A5 paper are placed from left to right.\"\n");
   InsertAfter(model, "section ChgMessageStr",
               "  entry Chg_252 \"- The back side will take the front side's margin.\\\\n\"\n");
   for (const auto& [name, text] : {std::pair{"ZEDQ_UIC.VDF", rules}, std::pair{"ZEDQ_DEV.VDF", model}}) {
@@ -333,4 +333,440 @@ TEST_F(LayoutDialogsTest, PrintPosition) {
   std::string pjl;
   for (const std::string& line : doc.pjlLines()) pjl += line + "\n";
   EXPECT_NE(pjl.find("@PJL SET PRINTPOSITION=CENTER"), std::string::npos) << pjl;
+}
+
+// Binding margin: ranges in both units, a margin out of range kept from OK with its message, the
+// stretch mode whose rule question is declined and then accepted (the back then takes the front's
+// margin, its check box greyed), the inch unit, and one-sided printing undone by Cancel.
+TEST_F(LayoutDialogsTest, BindingMargin) {
+  std::vector<BYTE> out;
+  const size_t logged = zplat::MessageBoxLog().size();
+  INT_PTR result = 0;
+  std::u16string rangeMm, rangeInch, frontInch, rangeMessage, question;
+  bool backStored = true, parallelKept = false, sameGreyed = false, sameChecked = false, stayed = false;
+  BYTE modeAfterNo = 9;
+  ASSERT_EQ(IDOK, Run(
+                      Start([](OEMDEV& o) {
+                        o.nDuplex = 2;
+                        o.bBinding = 1;
+                        o.bBindingSame = 0;
+                        o.nBindingMode = 0;
+                        o.byBindingUnit = 0;
+                        o.nBindingUp = o.nBindingDown = 0;
+                        o.nBindingUp_Inch = o.nBindingDown_Inch = 0;
+                      }),
+                      [&](HWND sheet, HWND page) {
+                        ASSERT_TRUE(Enabled(page, 1052));
+                        result = Dialog(page, 1052, [&](HWND d) {
+                          EXPECT_EQ(u"Binding Margin Setting", Text(d));
+                          rangeMm = ItemText(d, 1347) + u"|" + ItemText(d, 1348);
+                          EXPECT_TRUE(Enabled(d, 1365));
+                          TypeInto(d, 1362, u"12");
+                          EXPECT_EQ(12, WorkingOf(page).nBindingUp);
+                          TypeInto(d, 1365, u"45");
+                          backStored = WorkingOf(page).nBindingDown == 45;
+                          const size_t before = zplat::MessageBoxLog().size();
+                          Click(d, IDOK);
+                          stayed = IsWindowVisible(d);
+                          rangeMessage = LastMessage(before);
+                          TypeInto(d, 1365, u"20");
+                          zplat::PushMessageBoxAnswer(IDNO);
+                          Click(d, 1243);
+                          parallelKept = Checked(d, 1242) && !Checked(d, 1243);
+                          modeAfterNo = WorkingOf(page).nBindingMode;
+                          zplat::PushMessageBoxAnswer(IDYES);
+                          const size_t asked = zplat::MessageBoxLog().size();
+                          Click(d, 1243);
+                          question = LastMessage(asked);
+                          sameChecked = Checked(d, 1423);
+                          sameGreyed = !Enabled(d, 1423);
+                          Click(d, 1241);
+                          rangeInch = ItemText(d, 1347);
+                          frontInch = ItemText(d, 1362);
+                          Picture(d, "binding-margin-dialog.png");
+                          Click(d, IDOK);
+                        });
+                        Click(sheet, IDOK);
+                      },
+                      &out));
+  EXPECT_EQ(1, result);
+  EXPECT_EQ(u"mm [0...30]|mm [0...30]", rangeMm);
+  EXPECT_FALSE(backStored);
+  EXPECT_TRUE(stayed);
+  EXPECT_NE(rangeMessage.find(u"Enter a binding margin from 0 to 30 mm."), std::u16string::npos)
+      << Narrow(rangeMessage);
+  EXPECT_TRUE(parallelKept);
+  EXPECT_EQ(0, modeAfterNo);
+  EXPECT_NE(question.find(u"The back side will take the front side's margin."), std::u16string::npos)
+      << Narrow(question);
+  EXPECT_TRUE(sameChecked);
+  EXPECT_TRUE(sameGreyed);
+  EXPECT_EQ(u"inch [0.00...1.18]", rangeInch);
+  EXPECT_EQ(u"0.47", frontInch);
+  const OEMDEV& o = Oem(out);
+  EXPECT_EQ(1, o.nBindingMode);
+  EXPECT_EQ(1, o.bBindingSame);
+  EXPECT_EQ(1, o.byBindingUnit);
+  EXPECT_EQ(12, o.nBindingUp);
+  EXPECT_EQ(47, o.nBindingUp_Inch);
+  EXPECT_EQ(12, o.nBindingDown);
+  EXPECT_EQ(47, o.nBindingDown_Inch);
+  EXPECT_EQ(logged + 3, zplat::MessageBoxLog().size());
+
+  // One-sided printing: the back is the front and cannot be set; Cancel puts the back back.
+  bool oneSided = false;
+  ASSERT_EQ(IDOK, Run(
+                      Start([](OEMDEV& o) {
+                        o.nDuplex = 1;
+                        o.bBinding = 1;
+                        o.byBindingUnit = 0;
+                        o.bBindingSame = 0;
+                        o.nBindingUp = 10;
+                        o.nBindingDown = 7;
+                      }),
+                      [&](HWND sheet, HWND page) {
+                        ExpectCancelKeeps(page, 1052, [&](HWND d) {
+                          EXPECT_TRUE(Checked(d, 1423));
+                          EXPECT_FALSE(Enabled(d, 1423));
+                          EXPECT_FALSE(Enabled(d, 1365));
+                          EXPECT_EQ(u"10", ItemText(d, 1365));
+                          oneSided = Checked(d, 1423) && !Enabled(d, 1423) && !Enabled(d, 1365) &&
+                                     ItemText(d, 1365) == u"10";
+                          TypeInto(d, 1362, u"5");
+                        });
+                        Click(sheet, IDOK);
+                      },
+                      &out));
+  EXPECT_TRUE(oneSided);
+  EXPECT_EQ(7, Oem(out).nBindingDown);
+  EXPECT_EQ(10, Oem(out).nBindingUp);
+}
+
+// Image shift: the ranges in the group texts, a shift typed and its inch twin, a value beyond the
+// range that a switch to inches turns into the range's end, the range message, the inch unit
+// refused on A5 paper, the back side closed for one-sided printing, and Cancel.
+TEST_F(LayoutDialogsTest, ImageShift) {
+  std::vector<BYTE> out;
+  INT_PTR result = 0;
+  std::u16string groupMm, groupInch, frontInch, backInch, rangeMessage;
+  SHORT backWhileTyped = 1, backAfterSwitch = 0;
+  bool stayed = false;
+  ASSERT_EQ(IDOK, Run(
+                      Start([](OEMDEV& o) {
+                        o.nDuplex = 2;
+                        o.bImgShift = 1;
+                        o.byImageShiftUnit = 0;
+                      }),
+                      [&](HWND sheet, HWND page) {
+                        ASSERT_TRUE(Enabled(page, 1212));
+                        result = Dialog(page, 1212, [&](HWND d) {
+                          groupMm = ItemText(d, 1262);
+                          TypeInto(d, 1258, u"-12.5");
+                          TypeInto(d, 1269, u"60");
+                          const size_t before = zplat::MessageBoxLog().size();
+                          Click(d, IDOK);
+                          stayed = IsWindowVisible(d);
+                          rangeMessage = LastMessage(before);
+                          TypeInto(d, 1363, u"70");
+                          backWhileTyped = WorkingOf(page).nBackImgShiftY;
+                          TypeInto(d, 1269, u"3");
+                          Click(d, 1241);
+                          groupInch = ItemText(d, 1263);
+                          frontInch = ItemText(d, 1258);
+                          backInch = ItemText(d, 1363);
+                          backAfterSwitch = WorkingOf(page).nBackImgShiftY;
+                          Picture(d, "image-shift-dialog.png");
+                          Click(d, IDOK);
+                        });
+                        Click(sheet, IDOK);
+                      },
+                      &out));
+  EXPECT_EQ(1, result);
+  EXPECT_EQ(u"Front Side [-50.0...+50.0mm]", groupMm);
+  EXPECT_TRUE(stayed);
+  EXPECT_NE(rangeMessage.find(u"Enter an image shift from -50 to 50 mm."), std::u16string::npos)
+      << Narrow(rangeMessage);
+  EXPECT_EQ(70, backWhileTyped);  // 7 mm, the last width in range
+  EXPECT_EQ(u"Back Side [-1.96...+1.96inch]", groupInch);
+  EXPECT_EQ(u"-0.49", frontInch);
+  EXPECT_EQ(u"1.96", backInch);
+  const OEMDEV& o = Oem(out);
+  EXPECT_EQ(1, o.byImageShiftUnit);
+  // The switch puts the range's end into both twins; OK takes the shown inches again.
+  EXPECT_EQ(500, backAfterSwitch);
+  EXPECT_EQ(-124, o.nFrontImgShiftX);
+  EXPECT_EQ(-49, o.nFrontImgShiftX_Inch);
+  EXPECT_EQ(30, o.nFrontImgShiftY);
+  EXPECT_EQ(498, o.nBackImgShiftY);
+  EXPECT_EQ(196, o.nBackImgShiftY_Inch);
+
+  // A5: inches refused with the rule's message; one-sided: the back closed; Cancel.
+  const size_t logged = zplat::MessageBoxLog().size();
+  bool mmKept = false, backClosed = false;
+  ASSERT_EQ(IDOK, Run(
+                      Start([](OEMDEV& o) {
+                        o.nPaperSize = kA5;
+                        o.nDuplex = 1;
+                        o.bImgShift = 1;
+                        o.byImageShiftUnit = 0;
+                      }),
+                      [&](HWND sheet, HWND page) {
+                        result = Dialog(page, 1212, [&](HWND d) {
+                          backClosed = !Enabled(d, 1265) && !Enabled(d, 1363) && ItemText(d, 1265).empty();
+                          Click(d, 1241);
+                          mmKept = Checked(d, 1240) && !Checked(d, 1241) && WorkingOf(page).byImageShiftUnit == 0;
+                          Click(d, IDOK);
+                        });
+                        ExpectCancelKeeps(page, 1212, [&](HWND d) { TypeInto(d, 1258, u"7"); });
+                        Click(sheet, IDOK);
+                      },
+                      &out));
+  EXPECT_EQ(1, result);
+  EXPECT_TRUE(backClosed);
+  EXPECT_TRUE(mmKept);
+  EXPECT_NE(LastMessage(logged).find(u"Image shifts on A5 paper are set in millimetres."), std::u16string::npos)
+      << Narrow(LastMessage(logged));
+  EXPECT_EQ(0, Oem(out).byImageShiftUnit);
+}
+
+// Style: the N-up kinds and the page orders of their group, the border line and its kind, a rule
+// question declined, posters refused without the automatic zoom and taken with it, OK reaching the
+// page and the device mode, and Cancel.
+TEST_F(LayoutDialogsTest, StyleSetting) {
+  std::vector<BYTE> out;
+  INT_PTR result = 0;
+  std::u16string kinds, orders2, orders4, shownOnPage;
+  bool kindEnabledBefore = true, kindEnabledAfter = false;
+  BYTE layoutAfter4 = 0;
+  ASSERT_EQ(IDOK, Run(
+                      Start([](OEMDEV& o) {
+                        o.bNup = 1;
+                        o.nNup = 1;
+                        o.nPageLayout = 1;
+                        o.bNupBorder_ui = 0;
+                        o.bPageBorder = 1;
+                        o.nOrientation = DMORIENT_PORTRAIT;
+                      }),
+                      [&](HWND sheet, HWND page) {
+                        ASSERT_TRUE(Enabled(page, 1124));
+                        result = Dialog(page, 1124, [&](HWND d) {
+                          kinds = Items(d, 1025);
+                          orders2 = Items(d, 1405);
+                          EXPECT_FALSE(Visible(d, 1580));
+                          Pick(d, 1025, u"4 in 1");
+                          orders4 = Items(d, 1405);
+                          layoutAfter4 = WorkingOf(page).nPageLayout;
+                          kindEnabledBefore = Enabled(d, 1578);
+                          Click(d, 1837);
+                          kindEnabledAfter = Enabled(d, 1578);
+                          Pick(d, 1578, u"Line");
+                          Picture(d, "style-setting-dialog.png");
+                          Click(d, IDOK);
+                        });
+                        shownOnPage = Shown(page, 1025);
+                        Click(sheet, IDOK);
+                      },
+                      &out));
+  EXPECT_EQ(1, result);
+  EXPECT_EQ(u"2 in 1|4 in 1|6 in 1|9 in 1|16 in 1|Poster 2x2|Poster 3x3|Poster 4x4", kinds);
+  EXPECT_EQ(u"Left to Right|Right to Left", orders2);
+  EXPECT_EQ(u"Rows from Upper Left|Columns from Upper Left|Rows from Upper Right|Columns from Upper Right", orders4);
+  EXPECT_EQ(4, layoutAfter4);
+  EXPECT_FALSE(kindEnabledBefore);
+  EXPECT_TRUE(kindEnabledAfter);
+  EXPECT_EQ(u"4 in 1", shownOnPage);
+  const OEMDEV& o = Oem(out);
+  EXPECT_EQ(2, o.nNup);
+  EXPECT_EQ(4, o.nPageLayout);
+  EXPECT_EQ(1, o.bNupBorder_ui);
+  EXPECT_EQ(2, o.bPageBorder);
+  EXPECT_EQ(1, o.bNupBorder);
+
+  // 16 pages asks to change the colour mode: declined, the kind goes back. A poster without the
+  // automatic zoom is refused; with it the poster is taken with its paste border.
+  size_t logged = zplat::MessageBoxLog().size();
+  std::u16string afterNo, afterPoster, question, refusal;
+  BYTE nupAfterNo = 0, nupAfterPoster = 0;
+  ASSERT_EQ(IDOK, Run(
+                      Start([](OEMDEV& o) {
+                        o.bNup = 1;
+                        o.nNup = 2;
+                        o.bScaleAuto = 0;
+                        o.nColorMode = 0;
+                      }),
+                      [&](HWND sheet, HWND page) {
+                        Dialog(page, 1124, [&](HWND d) {
+                          zplat::PushMessageBoxAnswer(IDNO);
+                          Pick(d, 1025, u"16 in 1");
+                          question = LastMessage(logged);
+                          afterNo = Shown(d, 1025);
+                          nupAfterNo = WorkingOf(page).nNup;
+                          const size_t before = zplat::MessageBoxLog().size();
+                          Pick(d, 1025, u"Poster 2x2");
+                          refusal = LastMessage(before);
+                          afterPoster = Shown(d, 1025);
+                          nupAfterPoster = WorkingOf(page).nNup;
+                          Click(d, IDOK);
+                        });
+                        ExpectCancelKeeps(page, 1124, [&](HWND d) { Pick(d, 1025, u"9 in 1"); });
+                        Click(sheet, IDOK);
+                      },
+                      &out));
+  EXPECT_NE(question.find(u"Color Mode will be set to Full Color for 16 pages per sheet."), std::u16string::npos)
+      << Narrow(question);
+  EXPECT_EQ(u"4 in 1", afterNo);
+  EXPECT_EQ(2, nupAfterNo);
+  EXPECT_NE(refusal.find(u"Poster printing needs Zoom set to Auto."), std::u16string::npos) << Narrow(refusal);
+  EXPECT_EQ(u"4 in 1", afterPoster);
+  EXPECT_EQ(2, nupAfterPoster);
+  EXPECT_EQ(2, Oem(out).nNup);
+
+  // A page order the rules forbid is refused from the first choice on.
+  logged = zplat::MessageBoxLog().size();
+  std::u16string orderAfter;
+  ASSERT_EQ(IDOK, Run(
+                      Start([](OEMDEV& o) {
+                        o.nPaperSize = kA5;
+                        o.bNup = 1;
+                        o.nNup = 1;
+                        o.nPageLayout = 0;
+                        o.nOrientation = DMORIENT_PORTRAIT;
+                      }),
+                      [&](HWND sheet, HWND page) {
+                        Dialog(page, 1124, [&](HWND d) {
+                          Pick(d, 1405, u"Right to Left");
+                          orderAfter = Shown(d, 1405);
+                          Click(d, IDOK);
+                        });
+                        Click(sheet, IDOK);
+                      },
+                      &out));
+  EXPECT_NE(LastMessage(logged).find(u"Pages on A5 paper are placed from left to right."), std::u16string::npos)
+      << Narrow(LastMessage(logged));
+  EXPECT_EQ(u"Left to Right", orderAfter);
+  EXPECT_EQ(0, Oem(out).nPageLayout);
+
+  bool pasteShown = false, orderHidden = false;
+  ASSERT_EQ(IDOK, Run(
+                      Start([](OEMDEV& o) {
+                        o.bNup = 1;
+                        o.nNup = 2;
+                        o.bScaleAuto = 1;
+                      }),
+                      [&](HWND sheet, HWND page) {
+                        Dialog(page, 1124, [&](HWND d) {
+                          Pick(d, 1025, u"Poster 3x3");
+                          pasteShown = Visible(d, 1580);
+                          orderHidden = !Visible(d, 1405) && !Visible(d, 1837);
+                          Click(d, 1580);
+                          Click(d, IDOK);
+                        });
+                        Click(sheet, IDOK);
+                      },
+                      &out));
+  EXPECT_TRUE(pasteShown);
+  EXPECT_TRUE(orderHidden);
+  EXPECT_EQ(8, Oem(out).nNup);
+  EXPECT_EQ(3, Oem(out).byPosterPages);
+  EXPECT_EQ(1, Oem(out).nPosterMarginLine);
+}
+
+// Booklet: the directions of a landscape document (a stored left binding taken as top binding),
+// the border line, a direction refused on A5 paper, and Cancel.
+TEST_F(LayoutDialogsTest, BookletSetting) {
+  std::vector<BYTE> out;
+  INT_PTR result = 0;
+  std::u16string items, chosen;
+  ASSERT_EQ(IDOK, Run(
+                      Start([](OEMDEV& o) {
+                        o.nDuplex = 3;
+                        o.nOrientation = DMORIENT_LANDSCAPE;
+                        o.nBookletOrder = 1;
+                        o.bBookletBorder = 0;
+                      }),
+                      [&](HWND sheet, HWND page) {
+                        ASSERT_TRUE(Visible(page, 1128));
+                        ASSERT_TRUE(Enabled(page, 1128));
+                        result = Dialog(page, 1128, [&](HWND d) {
+                          items = Items(d, 1590);
+                          chosen = Shown(d, 1590);
+                          Pick(d, 1590, u"Bottom Binding");
+                          Click(d, 1406);
+                          Picture(d, "booklet-setting-dialog.png");
+                          Click(d, IDOK);
+                        });
+                        Click(sheet, IDOK);
+                      },
+                      &out));
+  EXPECT_EQ(1, result);
+  EXPECT_EQ(u"Top Binding|Bottom Binding", items);
+  EXPECT_EQ(u"Top Binding", chosen);
+  EXPECT_EQ(4, Oem(out).nBookletOrder);
+  EXPECT_EQ(1, Oem(out).bBookletBorder);
+
+  // Portrait: the left and right directions, a stored bottom binding taken as right binding; Cancel.
+  std::u16string portraitItems, portraitChosen;
+  ASSERT_EQ(IDOK, Run(
+                      Start([](OEMDEV& o) {
+                        o.nDuplex = 3;
+                        o.nOrientation = DMORIENT_PORTRAIT;
+                        o.nBookletOrder = 4;
+                      }),
+                      [&](HWND sheet, HWND page) {
+                        Dialog(page, 1128, [&](HWND d) {
+                          portraitItems = Items(d, 1590);
+                          portraitChosen = Shown(d, 1590);
+                          Click(d, IDOK);
+                        });
+                        ExpectCancelKeeps(page, 1128, [&](HWND d) {
+                          Pick(d, 1590, u"Left Binding");
+                          Click(d, 1406);
+                        });
+                        Click(sheet, IDOK);
+                      },
+                      &out));
+  EXPECT_EQ(u"Left Binding|Right Binding", portraitItems);
+  EXPECT_EQ(u"Right Binding", portraitChosen);
+  EXPECT_EQ(2, Oem(out).nBookletOrder);
+}
+
+// Tab image shift: the range label, a width outside the range not stored and refused at OK with the
+// range message, a width in range stored as typed, and Cancel.
+TEST_F(LayoutDialogsTest, TabImageShift) {
+  std::vector<BYTE> out;
+  INT_PTR result = 0;
+  std::u16string label, message;
+  SHORT whileOut = 0, before = 0;
+  bool stayed = false;
+  ASSERT_EQ(IDOK, Run(
+                      Start([](OEMDEV& o) {
+                        o.bTABImageShift = 1;
+                        o.nTABWidth_mm = 110;
+                      }),
+                      [&](HWND sheet, HWND page) {
+                        ASSERT_TRUE(Enabled(page, 2307));
+                        result = Dialog(page, 2307, [&](HWND d) {
+                          label = ItemText(d, 2327);
+                          before = WorkingOf(page).nTABWidth_mm;
+                          TypeInto(d, 2325, u"9.5");
+                          whileOut = WorkingOf(page).nTABWidth_mm;
+                          const size_t logged = zplat::MessageBoxLog().size();
+                          Click(d, IDOK);
+                          stayed = IsWindowVisible(d);
+                          message = LastMessage(logged);
+                          TypeInto(d, 2325, u"12.3");
+                          Picture(d, "tab-image-shift-dialog.png");
+                          Click(d, IDOK);
+                        });
+                        ExpectCancelKeeps(page, 2307, [&](HWND d) { TypeInto(d, 2325, u"14"); });
+                        Click(sheet, IDOK);
+                      },
+                      &out));
+  EXPECT_EQ(1, result);
+  EXPECT_EQ(u"mm[10.0...15.0]", label);
+  EXPECT_EQ(110, before);
+  EXPECT_EQ(110, whileOut);
+  EXPECT_TRUE(stayed);
+  EXPECT_NE(message.find(u"Enter a tab shift width from 10 to 15 mm."), std::u16string::npos) << Narrow(message);
+  EXPECT_EQ(123, Oem(out).nTABWidth_mm);
 }

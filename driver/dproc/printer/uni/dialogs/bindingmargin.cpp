@@ -13,6 +13,8 @@
 #include "framework/controlwrappers.h"
 #include "framework/numtext.h"
 #include "modeldata/capability.h"
+#include "settings/engine.h"
+#include "settings/featurecontrol.h"
 #include "settings/hintline.h"
 #include "settings/infoicons.h"
 #include "settings/papergeometry.h"
@@ -133,7 +135,8 @@ void ShowEnables(HWND hDlg) {
   if (p->nDuplex == 1) {
     for (int id : {kBackLabel, kBack.nEdit, kBack.nSpin, kBack.nRange, kSame}) EnableDlgItem(hDlg, id, FALSE);
   } else {
-    EnableDlgItem(hDlg, kSame, TRUE);
+    // A choice the settings rules grey stays grey.
+    EnableControlByRule(hDlg, static_cast<WORD>(kId), kSame, g_pFeatureControlTable, TRUE);
     for (int id : {kBackLabel, kBack.nEdit, kBack.nSpin, kBack.nRange})
       EnableDlgItem(hDlg, id, p->bBindingSame == 0);
   }
