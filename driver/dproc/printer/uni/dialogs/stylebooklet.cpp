@@ -399,9 +399,6 @@ void InitStyle(HWND hDlg, LPPROPSHEETPAGEW pPage) {
   Check(hDlg, kPasteBorder, p->nPosterMarginLine != 0);
   StyleRefresh(hDlg);
   if (OEMDEV* snapshot = GetSheetOemDevSnapshot(pPage)) std::memcpy(snapshot, p, sizeof(OEMDEV));
-  // The rules of the dialog's own choices are worked out once, so that a forbidden choice is
-  // refused from the first change on.
-  RunRules(hDlg, g_hStyleTip);
   DetailDisableReadOnly(hDlg, pPage, kStyleReadOnly);
   InvalidatePage(hDlg);
 }
