@@ -247,7 +247,8 @@ class LayoutDialogsTest : public zplat::test::HostTest {
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 2, (dir / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, (dir / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
     pid_t pid = 0;
     int status = -1;
     if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) waitpid(pid, &status, 0);
@@ -514,7 +515,8 @@ TEST_F(LayoutDialogsTest, ImageShift) {
                         result = Dialog(page, 1212, [&](HWND d) {
                           backClosed = !Enabled(d, 1265) && !Enabled(d, 1363) && ItemText(d, 1265).empty();
                           Click(d, 1241);
-                          mmKept = Checked(d, 1240) && !Checked(d, 1241) && WorkingOf(page).byImageShiftUnit == 0;
+                          mmKept =
+                              Checked(d, 1240) && !Checked(d, 1241) && WorkingOf(page).byImageShiftUnit == 0;
                           Click(d, IDOK);
                         });
                         ExpectCancelKeeps(page, 1212, [&](HWND d) { TypeInto(d, 1258, u"7"); });
@@ -524,7 +526,8 @@ TEST_F(LayoutDialogsTest, ImageShift) {
   EXPECT_EQ(1, result);
   EXPECT_TRUE(backClosed);
   EXPECT_TRUE(mmKept);
-  EXPECT_NE(LastMessage(logged).find(u"Image shifts on A5 paper are set in millimetres."), std::u16string::npos)
+  EXPECT_NE(LastMessage(logged).find(u"Image shifts on A5 paper are set in millimetres."),
+            std::u16string::npos)
       << Narrow(LastMessage(logged));
   EXPECT_EQ(0, Oem(out).byImageShiftUnit);
 }
@@ -570,7 +573,8 @@ TEST_F(LayoutDialogsTest, StyleSetting) {
   EXPECT_EQ(1, result);
   EXPECT_EQ(u"2 in 1|4 in 1|6 in 1|9 in 1|16 in 1|Poster 2x2|Poster 3x3|Poster 4x4", kinds);
   EXPECT_EQ(u"Left to Right|Right to Left", orders2);
-  EXPECT_EQ(u"Rows from Upper Left|Columns from Upper Left|Rows from Upper Right|Columns from Upper Right", orders4);
+  EXPECT_EQ(u"Rows from Upper Left|Columns from Upper Left|Rows from Upper Right|Columns from Upper Right",
+            orders4);
   EXPECT_EQ(4, layoutAfter4);
   EXPECT_FALSE(kindEnabledBefore);
   EXPECT_TRUE(kindEnabledAfter);
@@ -612,11 +616,13 @@ TEST_F(LayoutDialogsTest, StyleSetting) {
                         Click(sheet, IDOK);
                       },
                       &out));
-  EXPECT_NE(question.find(u"Color Mode will be set to Full Color for 16 pages per sheet."), std::u16string::npos)
+  EXPECT_NE(question.find(u"Color Mode will be set to Full Color for 16 pages per sheet."),
+            std::u16string::npos)
       << Narrow(question);
   EXPECT_EQ(u"4 in 1", afterNo);
   EXPECT_EQ(2, nupAfterNo);
-  EXPECT_NE(refusal.find(u"Poster printing needs Zoom set to Auto."), std::u16string::npos) << Narrow(refusal);
+  EXPECT_NE(refusal.find(u"Poster printing needs Zoom set to Auto."), std::u16string::npos)
+      << Narrow(refusal);
   EXPECT_EQ(u"4 in 1", afterPoster);
   EXPECT_EQ(2, nupAfterPoster);
   EXPECT_EQ(2, Oem(out).nNup);
@@ -641,7 +647,8 @@ TEST_F(LayoutDialogsTest, StyleSetting) {
                         Click(sheet, IDOK);
                       },
                       &out));
-  EXPECT_NE(LastMessage(logged).find(u"Pages on A5 paper are placed from left to right."), std::u16string::npos)
+  EXPECT_NE(LastMessage(logged).find(u"Pages on A5 paper are placed from left to right."),
+            std::u16string::npos)
       << Narrow(LastMessage(logged));
   EXPECT_EQ(u"Left to Right", orderAfter);
   EXPECT_EQ(0, Oem(out).nPageLayout);
@@ -767,6 +774,7 @@ TEST_F(LayoutDialogsTest, TabImageShift) {
   EXPECT_EQ(110, before);
   EXPECT_EQ(110, whileOut);
   EXPECT_TRUE(stayed);
-  EXPECT_NE(message.find(u"Enter a tab shift width from 10 to 15 mm."), std::u16string::npos) << Narrow(message);
+  EXPECT_NE(message.find(u"Enter a tab shift width from 10 to 15 mm."), std::u16string::npos)
+      << Narrow(message);
   EXPECT_EQ(123, Oem(out).nTABWidth_mm);
 }
