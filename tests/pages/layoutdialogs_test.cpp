@@ -288,7 +288,8 @@ TEST_F(LayoutDialogsTest, PrintPosition) {
   size_t logged = zplat::MessageBoxLog().size();
   INT_PTR result = 0;
   bool topKept = false;
-  BYTE duringRefusal = 9;
+  BYTE duringRefusal = 9, defaultStored = 9;
+  bool defaultShown = false;
   ASSERT_EQ(IDOK, Run(
                       Start([](OEMDEV& o) { o.nPaperSize = kA5; }),
                       [&](HWND sheet, HWND page) {
@@ -317,6 +318,14 @@ TEST_F(LayoutDialogsTest, PrintPosition) {
                       Start(),
                       [&](HWND sheet, HWND page) {
                         ExpectCancelKeeps(page, 1204, [&](HWND d) { Click(d, 1894); });
+                        // Default takes the position of the default settings (the top edge).
+                        Dialog(page, 1204, [&](HWND d) {
+                          Click(d, 1893);
+                          Click(d, 1032);
+                          defaultShown = Checked(d, 1892) && !Checked(d, 1893);
+                          defaultStored = WorkingOf(page).nPrintPosition;
+                          Click(d, IDCANCEL);
+                        });
                         result = Dialog(page, 1204, [&](HWND d) {
                           Click(d, 1893);
                           EXPECT_TRUE(Checked(d, 1893));
@@ -329,6 +338,8 @@ TEST_F(LayoutDialogsTest, PrintPosition) {
   EXPECT_EQ(1, result);
   EXPECT_EQ(logged, zplat::MessageBoxLog().size());
   EXPECT_EQ(1, Oem(out).nPrintPosition);
+  EXPECT_TRUE(defaultShown);
+  EXPECT_EQ(0, defaultStored);
   pxl::Document doc = Print(out, "printposition");
   ASSERT_TRUE(doc.ok()) << doc.problemText();
   std::string pjl;
