@@ -234,7 +234,7 @@ INT_PTR OnCommand(HWND hDlg, LPPROPSHEETPAGEW pPage, WPARAM wParam) {
       ResetLayoutToDefault(hDlg, pPage);
       return 1;
     default:
-      return 0;
+      return OnLayoutDialogButton(hDlg, pPage, wId) ? 1 : 0;
   }
 }
 
@@ -292,7 +292,7 @@ void OnLayoutSetActive(HWND hDlg, LPPROPSHEETPAGEW pPage) {
   } else {
     RunRules(hDlg);
     // The two spooler fix-ups that precede these change nothing on the sheets of this system.
-    BOOL (*const kFixUps[])
+    BOOL(*const kFixUps[])
     (LPPROPSHEETPAGEW) = {FixSheetBinding, FixSheetPageLayout, FixSheetBookletOrder, FixSheetLayoutMode};
     for (auto pfn : kFixUps)
       if (pfn(pPage)) {

@@ -67,6 +67,10 @@ void OnDuplexKind(HWND hDlg, LPPROPSHEETPAGEW pPage);
 void OnFinishingCheck(HWND hDlg, LPPROPSHEETPAGEW pPage, LONG lControlId);
 void OnBindingEdge(HWND hDlg, LPPROPSHEETPAGEW pPage);
 
+// The buttons that open a detail dialog (1124, 1128, 1052, 1212, 2307, 1204): TRUE when the id is
+// one of them.
+BOOL OnLayoutDialogButton(HWND hDlg, LPPROPSHEETPAGEW pPage, LONG lControlId);
+
 // Owner-drawn list items of 1025, 1031, 1046 and 1286.
 void DrawLayoutListItem(HWND hDlg, LPPROPSHEETPAGEW pPage, const DRAWITEMSTRUCT* pItem);
 // 1 when the model's N-up list enables none of the poster kinds.
