@@ -87,18 +87,27 @@ void Replace(std::string& text, const std::string& from, const std::string& to) 
 
 // The rules of these tests besides the shipped ones.
 const char kTestRules[] =
-    "# Heavy paper is not fed from the bypass tray.\n"
+    "# Transparencies do not feed from the paper trays.\n"
     "rule availability\n"
-    "  target MediaWeight -\n"
-    "  result MediaWeight MediaWeight221_300\n"
-    "  term InTray InTrayManual compare=eq\n"
+    "  target MediaType -\n"
+    "  result MediaType MediaTransparency\n"
+    "  term InTray InTray1 compare=eq\n"
+    "  term InTray InTray2 compare=eq\n"
+    "  term InTray InTrayAuto compare=eq\n"
+    "  postfix 0 1 or 2 or end\n"
+    "  action forbid param=206\n\n"
+    "# Blue paper is not printed on at 600 dpi.\n"
+    "rule availability\n"
+    "  target MediaColor -\n"
+    "  result MediaColor MediaColorBlue\n"
+    "  term Resolution 600dpi compare=eq\n"
     "  postfix 0 end\n"
     "  action forbid param=207\n\n"
-    "# Bitmap fonts are not sent with the substitution of printer fonts.\n"
+    "# Bitmap fonts are not sent at 600 dpi.\n"
     "rule availability\n"
     "  target FontDownload -\n"
     "  result FontDownload BitmapDownload\n"
-    "  term FontSubstitute FontSubstituteOn compare=eq\n"
+    "  term Resolution 600dpi compare=eq\n"
     "  postfix 0 end\n"
     "  action forbid param=208\n\n";
 
@@ -119,8 +128,12 @@ const fs::path& DriverFolder() {
                "  entry UserPaper \"User Defined Size\" id=256 paper_id=256 name2=\"User Defined Size\"\n");
   InsertAfter(
       model, "section CstMessageStr",
-      "  entry Cst_207 \"Paper of 221-300 g/m2 cannot be fed from the Bypass Tray.\"\n"
-      "  entry Cst_208 \"Bitmap fonts cannot be sent while printer fonts replace TrueType fonts.\"\n");
+      "  entry Cst_206 \"Transparencies are fed from the Bypass Tray or Trays 3 and 4, chosen by hand.\"\n"
+      "  entry Cst_207 \"Blue paper cannot be printed on at 600 dpi.\"\n"
+      "  entry Cst_208 \"Bitmap fonts cannot be sent at 600 dpi.\"\n");
+  // Media per tray: the Paper Setting and auto-tray dialogs are offered.
+  InsertAfter(model, "section FeatureSetting",
+              "  set MediaTypeDetail Enable\n  set PaperSourceTraySetting Enable\n");
   for (const auto& [name, text] : {std::pair{"ZEDQ_UIC.VDF", rules}, std::pair{"ZEDQ_DEV.VDF", model}}) {
     std::vector<uint8_t> bytes = vdfc::compileText(text, name);
     std::ofstream(g_driverFolder / name, std::ios::binary)
@@ -353,6 +366,153 @@ TEST_F(PaperDialogsTest, UserDefinedPaperRefusedByThePagesRulesGoesBack) {
   const auto& boxes = zplat::MessageBoxLog();
   ASSERT_FALSE(boxes.empty());
   EXPECT_EQ(paper, Doc(out).oem.nPaperSize);
+}
+
+// --- Paper Setting and auto tray ----------------------------------------------------------------
+
+constexpr int kTrayList = 1848, kStatusList = 1844, kTypeBox = 1003, kColorBox = 1091, kCopy = 1899;
+
+std::u16string Cell(HWND dlg, int list, int item, int sub) {
+  WCHAR text[64] = {};
+  LVITEMW it = {};
+  it.iSubItem = sub;
+  it.pszText = text;
+  it.cchTextMax = 64;
+  SendDlgItemMessageW(dlg, list, LVM_GETITEMTEXTW, item, reinterpret_cast<LPARAM>(&it));
+  return text;
+}
+void SelectRow(HWND dlg, int item) {
+  LVITEMW it = {};
+  it.stateMask = it.state = LVIS_SELECTED | LVIS_FOCUSED;
+  SendDlgItemMessageW(dlg, kTrayList, LVM_SETITEMSTATE, item, reinterpret_cast<LPARAM>(&it));
+  zplat::PumpMessages();
+}
+bool Enabled(HWND dlg, int id) {
+  return IsWindowEnabled(GetDlgItem(dlg, id)) != FALSE;
+}
+
+// The tray list shows each tray's media; a tray is chosen, its type changed: a choice the rules
+// forbid for that tray shows the model's message and goes back, an accepted one reaches the list
+// and the returned record; the document's own tray and type are as before.
+TEST_F(PaperDialogsTest, PaperSettingChangesATraysMediaUnderTheRules) {
+  std::vector<BYTE> in = Default(), out;
+  const SHORT source = Doc(in).oem.nDefaultSource, mediaType = Doc(in).oem.nMediaType;
+  LRESULT rows = 0;
+  std::u16string tray2, shownAfterRefusal, cellAfter;
+  SHORT typeAfterRefusal = -1;
+  zplat::PushMessageBoxAnswer(IDOK);
+  ASSERT_EQ(IDOK, Run(
+                      in, out, [](HWND page) { Click(page, 1287); },
+                      [&](HWND dlg) {
+                        rows = SendDlgItemMessageW(dlg, kTrayList, LVM_GETITEMCOUNT, 0, 0);
+                        SelectRow(dlg, 1);
+                        tray2 = Cell(dlg, kTrayList, 1, 0);
+                        Pick(dlg, kTypeBox, u"Transparency");
+                        shownAfterRefusal = Shown(dlg, kTypeBox);
+                        typeAfterRefusal = WorkingOf(dlg)->PTInfoEach[1].nPaperType2;
+                        Pick(dlg, kTypeBox, u"Thick 1");
+                        cellAfter = Cell(dlg, kTrayList, 1, 1);
+                        WritePicture(dlg, "paper-setting.png");
+                        Click(dlg, IDOK);
+                      }));
+  EXPECT_EQ(5, rows);  // the trays without the automatic one
+  EXPECT_EQ(u"Tray 2", tray2);
+  const auto& boxes = zplat::MessageBoxLog();
+  ASSERT_EQ(1u, boxes.size());
+  EXPECT_NE(std::u16string::npos, boxes[0].text.find(u"Transparencies are fed from the Bypass Tray"))
+      << Narrow(boxes[0].text);
+  EXPECT_EQ(u"Plain", shownAfterRefusal);
+  EXPECT_EQ(1, typeAfterRefusal);
+  EXPECT_EQ(u"Thick 1", cellAfter);
+  const OEMDEV& oem = Doc(out).oem;
+  EXPECT_EQ(2, oem.PTInfoEach[1].nPaperType2);
+  EXPECT_EQ(source, oem.nDefaultSource);
+  EXPECT_EQ(mediaType, oem.nMediaType);
+}
+
+// The document's tray is shown first; choosing a tray shows its media and points the rules at it;
+// "DevStatus Copy" takes the media the device reports; Cancel puts every tray's media back.
+TEST_F(PaperDialogsTest, PaperSettingShowsEachTrayCopiesTheDeviceAndCancelRestores) {
+  std::vector<BYTE> in = Default(), out;
+  Doc(in).oem.PTInfoEach[0].nPaperType2 = 5;  // Tray 1 holds transparencies
+  Doc(in).oem.nDefaultSource = Doc(in).dm.dmDefaultSource = 259;
+  Reseal(in);
+  const std::vector<BYTE> given = in;
+  SHORT sourceOnTray1 = 0;
+  LONG selectedAtOpen = -1;
+  std::u16string shownType;
+  SHORT copied = 0;
+  ASSERT_EQ(IDOK,
+            Run(
+                in, out, [](HWND page) { Click(page, 1287); },
+                [&](HWND dlg) {
+                  selectedAtOpen =
+                      LONG(SendDlgItemMessageW(dlg, kTrayList, LVM_GETNEXTITEM, WPARAM(-1), LVNI_SELECTED));
+                  SelectRow(dlg, 0);
+                  sourceOnTray1 = WorkingOf(dlg)->nDefaultSource;
+                  shownType = Shown(dlg, kTypeBox);
+                  SelectRow(dlg, 3);
+                  Pick(dlg, kTypeBox, u"Glossy");
+                  // The device reports Thick 2 in Tray 4.
+                  auto* pPage = reinterpret_cast<PROPSHEETPAGEW*>(GetWindowLongPtrW(dlg, DWLP_USER));
+                  DEVOPTION& dev = reinterpret_cast<SheetContext*>(pPage->lParam)->pWorking->dev.DevOption;
+                  dev.Tray[3].nPaperType = 3;
+                  dev.Tray[3].nPaperWeight = dev.Tray[3].nPaperColor = -1;
+                  dev.Tray[3].nPaperPrePunched = 0xFF;
+                  Click(dlg, kCopy);
+                  copied = WorkingOf(dlg)->PTInfoEach[3].nPaperType2;
+                  Click(dlg, IDCANCEL);
+                }));
+  EXPECT_EQ(2, selectedAtOpen);   // Tray 3, the document's tray
+  EXPECT_EQ(257, sourceOnTray1);  // the rules see the tray being edited
+  EXPECT_EQ(u"Transparency", shownType);
+  EXPECT_EQ(3, copied);
+  const OEMDEV& oem = Doc(out).oem;
+  for (int i = 0; i < OEMDEV_TRAY_COUNT; ++i)
+    EXPECT_EQ(0, std::memcmp(&oem.PTInfoEach[i], &Doc(in).oem.PTInfoEach[i], sizeof(TRAYINFO))) << i;
+  EXPECT_EQ(259, oem.nDefaultSource);
+}
+
+// The auto-tray dialog: the device status list, a type the rules forbid for the automatic tray
+// goes back with the model's message, accepted choices stay, Default takes the defaults of the
+// four attributes again, and Cancel restores all.
+TEST_F(PaperDialogsTest, AutoTrayPaperUnderTheRulesDefaultAndCancel) {
+  std::vector<BYTE> in = Default(), out;
+  std::u16string typeAfterRefusal, typeAfterDefault;
+  LRESULT statusRows = 0;
+  zplat::PushMessageBoxAnswer(IDOK);
+  ASSERT_EQ(IDOK, Run(
+                      in, out, [](HWND page) { Click(page, 1898); },
+                      [&](HWND dlg) {
+                        statusRows = SendDlgItemMessageW(dlg, kStatusList, LVM_GETITEMCOUNT, 0, 0);
+                        Pick(dlg, kTypeBox, u"Transparency");
+                        typeAfterRefusal = Shown(dlg, kTypeBox);
+                        Pick(dlg, kColorBox, u"Yellow");
+                        Pick(dlg, kTypeBox, u"Recycled");
+                        WritePicture(dlg, "auto-tray-paper.png");
+                        Click(dlg, IDOK);
+                      }));
+  EXPECT_EQ(5, statusRows);
+  ASSERT_EQ(1u, zplat::MessageBoxLog().size());
+  EXPECT_NE(std::u16string::npos, zplat::MessageBoxLog()[0].text.find(u"Transparencies"));
+  EXPECT_EQ(u"Plain", typeAfterRefusal);
+  EXPECT_EQ(2, Doc(out).oem.PTInfoAuto.nPaperColor);
+  EXPECT_EQ(7, Doc(out).oem.PTInfoAuto.nPaperType2);
+
+  // Default and Cancel.
+  zplat::ResetUser();
+  std::vector<BYTE> again = out, out2;
+  ASSERT_EQ(IDOK, Run(
+                      again, out2, [](HWND page) { Click(page, 1898); },
+                      [&](HWND dlg) {
+                        Click(dlg, 1032);
+                        typeAfterDefault = Shown(dlg, kTypeBox);
+                        EXPECT_EQ(0, WorkingOf(dlg)->PTInfoAuto.nPaperColor);
+                        Click(dlg, IDCANCEL);
+                      }));
+  EXPECT_EQ(u"Plain", typeAfterDefault);
+  EXPECT_EQ(2, Doc(out2).oem.PTInfoAuto.nPaperColor);
+  EXPECT_EQ(7, Doc(out2).oem.PTInfoAuto.nPaperType2);
 }
 
 }  // namespace

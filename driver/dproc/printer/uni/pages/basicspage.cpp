@@ -141,7 +141,7 @@ void InitCopiesControls(HWND hDlg, LPPROPSHEETPAGEW pPage) {
 
 // The buttons whose detail dialogs this driver does not have are not offered.
 void HideUnbuiltButtons(HWND hDlg) {
-  static const int kButtons[] = {1898, 1287, 1285, 2170, 2504};
+  static const int kButtons[] = {1285, 2170, 2504};
   for (int id : kButtons) ShowDlgItem(hDlg, id, FALSE);
 }
 
@@ -325,6 +325,12 @@ BOOL OnCommand(HWND hDlg, LPPROPSHEETPAGEW pPage, WPARAM wParam) {
       return TRUE;
     case 1032:
       ResetBasicsToDefault(hDlg, pPage);
+      return TRUE;
+    case 1287:
+      OnPaperSettingButton(hDlg, pPage);
+      return TRUE;
+    case 1898:
+      OnAutoPaperSettingButton(hDlg, pPage);
       return TRUE;
     default:
       return FALSE;
