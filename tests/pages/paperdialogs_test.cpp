@@ -515,4 +515,83 @@ TEST_F(PaperDialogsTest, AutoTrayPaperUnderTheRulesDefaultAndCancel) {
   EXPECT_EQ(7, Doc(out2).oem.PTInfoAuto.nPaperType2);
 }
 
+// --- Font Setting -------------------------------------------------------------------------------
+
+constexpr int kFontFormat = 1491, kFontSubstitute = 1492, kFontList = 1496, kFontFace = 1499,
+              kPrinterFontBox = 1283;
+
+std::u16string ListText(HWND dlg, int id, int i) {
+  WCHAR text[64] = {};
+  SendDlgItemMessageW(dlg, id, LB_GETTEXT, i, reinterpret_cast<LPARAM>(text));
+  return text;
+}
+int FindListItem(HWND dlg, int id, const std::u16string& text) {
+  const int n = int(SendDlgItemMessageW(dlg, id, LB_GETCOUNT, 0, 0));
+  for (int i = 0; i < n; ++i)
+    if (ListText(dlg, id, i) == text) return i;
+  return -1;
+}
+
+// The Quality page's Font Setting button opens the dialog: the formats offered, a format the rules
+// forbid goes back with the model's message, the substitution switch, and a substitute chosen for
+// a TrueType family reaches the substitution table of the returned record.
+TEST_F(PaperDialogsTest, FontSettingFromTheQualityPage) {
+  std::vector<BYTE> in = Default(), out;
+  const BYTE format = Doc(in).oem.nFontDownLoad;
+  std::vector<std::u16string> formats;
+  std::u16string face, formatAfterRefusal;
+  LRESULT families = 0;
+  zplat::PushMessageBoxAnswer(IDOK);
+  ASSERT_EQ(IDOK, Run(
+                      in, out, [](HWND page) { Click(page, 1301); },
+                      [&](HWND dlg) {
+                        for (int i = 0, n = int(SendDlgItemMessageW(dlg, kFontFormat, CB_GETCOUNT, 0, 0));
+                             i < n; ++i) {
+                          WCHAR text[64] = {};
+                          SendDlgItemMessageW(dlg, kFontFormat, CB_GETLBTEXT, i,
+                                              reinterpret_cast<LPARAM>(text));
+                          formats.push_back(text);
+                        }
+                        Pick(dlg, kFontFormat, u"Bitmap");
+                        formatAfterRefusal = Shown(dlg, kFontFormat);
+                        Pick(dlg, kFontFormat, u"Outline");
+                        Click(dlg, kFontSubstitute);  // off
+                        Click(dlg, kFontSubstitute);  // on again
+                        families = SendDlgItemMessageW(dlg, kFontList, LB_GETCOUNT, 0, 0);
+                        const int item = FindListItem(dlg, kFontList, u"Courier New") >= 0
+                                             ? FindListItem(dlg, kFontList, u"Courier New")
+                                             : 0;
+                        zplat::ChooseListItem(GetDlgItem(dlg, kFontList), item);
+                        zplat::PumpMessages();
+                        face = Text(GetDlgItem(dlg, kFontFace));
+                        ASSERT_GT(SendDlgItemMessageW(dlg, kPrinterFontBox, CB_GETCOUNT, 0, 0), 1);
+                        zplat::ChooseComboItem(GetDlgItem(dlg, kPrinterFontBox), 1);
+                        zplat::PumpMessages();
+                        WritePicture(dlg, "font-setting.png");
+                        Click(dlg, IDOK);
+                      },
+                      IDOK, u"Quality"));
+  EXPECT_EQ((std::vector<std::u16string>{u"Outline", u"Bitmap"}), formats);
+  ASSERT_EQ(1u, zplat::MessageBoxLog().size());
+  EXPECT_NE(std::u16string::npos, zplat::MessageBoxLog()[0].text.find(u"Bitmap fonts cannot be sent"));
+  EXPECT_NE(u"Bitmap", formatAfterRefusal);  // the box shows the stored format again
+  EXPECT_NE(2, format);
+  EXPECT_GT(families, 0);
+  const OEMDEV& oem = Doc(out).oem;
+  EXPECT_EQ(1, oem.nFontDownLoad);
+  EXPECT_EQ(0, oem.nTTFont);
+  // The chosen family has a substitute in the table, with its byte sum.
+  const std::string ansi(face.begin(), face.end());
+  bool found = false;
+  for (int i = 0; i < oem.SubFontEntryNum && i < OEMDEV_FONT_PAIRS; ++i) {
+    if (ansi != std::string(oem.SubTTFontName[i], strnlen(oem.SubTTFontName[i], 32))) continue;
+    found = true;
+    LONG sum = 0;
+    for (int b = 0; b < 32; ++b) sum += static_cast<BYTE>(oem.SubTTFontName[i][b]);
+    EXPECT_EQ(sum, oem.SubTTFontNameNumber[i]);
+    EXPECT_NE(0, oem.SubPrnFontName[i][0]);
+  }
+  EXPECT_TRUE(found) << ansi;
+}
+
 }  // namespace
