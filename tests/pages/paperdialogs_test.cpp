@@ -79,11 +79,6 @@ void InsertAfter(std::string& text, const std::string& after, const std::string&
   ASSERT_NE(std::string::npos, at) << after;
   text.insert(at + after.size() + 2, addition);
 }
-void Replace(std::string& text, const std::string& from, const std::string& to) {
-  const size_t at = text.find(from);
-  ASSERT_NE(std::string::npos, at) << from;
-  text.replace(at, from.size(), to);
-}
 
 // The rules of these tests besides the shipped ones.
 const char kTestRules[] =
@@ -386,9 +381,6 @@ void SelectRow(HWND dlg, int item) {
   it.stateMask = it.state = LVIS_SELECTED | LVIS_FOCUSED;
   SendDlgItemMessageW(dlg, kTrayList, LVM_SETITEMSTATE, item, reinterpret_cast<LPARAM>(&it));
   zplat::PumpMessages();
-}
-bool Enabled(HWND dlg, int id) {
-  return IsWindowEnabled(GetDlgItem(dlg, id)) != FALSE;
 }
 
 // The tray list shows each tray's media; a tray is chosen, its type changed: a choice the rules

@@ -565,8 +565,8 @@ void InitPaperSetting(HWND hDlg, LPPROPSHEETPAGEW pPage) {
       for (LONG i = 0; i < n && row < 0; ++i)
         if (trays[i].lId == oem->nDefaultSource) row = i;
     }
-    g_paper.nMediaTypeAtOpen = oem->nMediaType;
-    g_paper.nSourceAtOpen = oem->nDefaultSource;
+    g_paper.nMediaTypeAtOpen = PaperSettingSavedMediaType = oem->nMediaType;
+    g_paper.nSourceAtOpen = PaperSettingSavedSource = oem->nDefaultSource;
     oem->nDefaultSource = static_cast<SHORT>(row >= 0 ? trays[row].lId : 0);
   }
   DoConstraintsImpl(0, hDlg, nullptr, 0, -1, 0);
