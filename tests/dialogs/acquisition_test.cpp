@@ -26,7 +26,21 @@ class AcquisitionTest : public controlstest::PageTest {
     lstrcpynW(GetSheetWorkArea(&page_)->DevLinkUserPassword, u"secret", 73);
   }
   DEVOPTION& dev() { return context_->Working.dev.DevOption; }
-  INT_PTR Run() { return OpenAcquisitionSettingDlg(nullptr, &page_); }
+  INT_PTR Run(HWND owner = nullptr) { return OpenAcquisitionSettingDlg(owner, &page_); }
+  // A window standing for the property sheet: counts the PSM_CHANGED it receives.
+  static LRESULT CALLBACK SheetProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == PSM_CHANGED) ++changes_;
+    return DefWindowProcW(h, msg, wp, lp);
+  }
+  HWND Sheet() {
+    WNDCLASSW wc = {};
+    wc.lpfnWndProc = SheetProc;
+    wc.lpszClassName = u"AcquisitionTestSheet";
+    RegisterClassW(&wc);
+    return CreateWindowExW(0, u"AcquisitionTestSheet", u"", WS_OVERLAPPEDWINDOW, 0, 0, 300, 200, nullptr,
+                           nullptr, nullptr, nullptr);
+  }
+  static inline int changes_ = 0;
   static std::u16string Field(HWND dlg, int id) {
     WCHAR text[128] = {};
     GetDlgItemTextW(dlg, id, text, 128);
@@ -39,6 +53,9 @@ class AcquisitionTest : public controlstest::PageTest {
 TEST_F(AcquisitionTest, ChangesAreCheckedByTheRulesAndStoredAtOk) {
   bool addressEnabledAtOpen = true, addressEnabledAfter = false, autoTickedAfter = true;
   std::u16string address;
+  changes_ = 0;
+  HWND sheet = Sheet();
+  ASSERT_NE(nullptr, sheet);
   zplat::PushDialogScript([&](HWND dlg) {
     address = Field(dlg, kAddress);
     addressEnabledAtOpen = IsWindowEnabled(GetDlgItem(dlg, kAddress));
@@ -53,7 +70,9 @@ TEST_F(AcquisitionTest, ChangesAreCheckedByTheRulesAndStoredAtOk) {
     WritePicture(dlg, "acquisition-setting.png");
     zplat::Click(GetDlgItem(dlg, IDOK));
   });
-  EXPECT_EQ(IDOK, Run());
+  EXPECT_EQ(IDOK, Run(sheet));
+  DestroyWindow(sheet);
+  EXPECT_EQ(2, changes_);  // the sheet's Apply button is enabled after each accepted change
   EXPECT_EQ(u"printer.example", address);
   EXPECT_FALSE(addressEnabledAtOpen);
   EXPECT_TRUE(addressEnabledAfter);

@@ -363,6 +363,34 @@ TEST_F(PaperDialogsTest, UserDefinedPaperRefusedByThePagesRulesGoesBack) {
   EXPECT_EQ(paper, Doc(out).oem.nPaperSize);
 }
 
+// A custom paper of the printer (the record the Custom Paper Setting dialog saves) is offered in
+// the Basics page's paper list by its name; the job printed with it has the paper's size.
+TEST_F(PaperDialogsTest, ACustomPaperOfThePrinterIsChosenOnTheBasicsPageAndPrinted) {
+  CustomPaperData record = {};
+  record.nCount = 1;
+  CustomPaperEntry& e = record.Entry[0];
+  lstrcpynW(e.szName, u"Postcard Wide", 36);
+  e.nWidth = 150000, e.nLength = 200000;
+  e.nLeft = e.nTop = 4200;
+  e.nRight = e.nWidth - 4200, e.nBottom = e.nLength - 4200;
+  e.nCode = 512;
+  {
+    zplat::test::OpenedPrinter admin(PRINTER_ALL_ACCESS);
+    ASSERT_EQ(DWORD(ERROR_SUCCESS), SetPrinterDataW(admin, const_cast<LPWSTR>(u"CustomPaperData"), REG_BINARY,
+                                                    reinterpret_cast<BYTE*>(&record), sizeof record));
+  }
+  std::vector<BYTE> in = Default(), out;
+  ASSERT_EQ(IDOK, Run(
+                      in, out, [](HWND page) { Pick(page, 1000, u"Postcard Wide"); }, nullptr));
+  EXPECT_EQ(512, Doc(out).oem.nPaperSize);
+  EXPECT_EQ(1500, Doc(out).oem.sizPaper.cx);
+  EXPECT_EQ(2000, Doc(out).oem.sizPaper.cy);
+  pxl::Document doc = Print(out, "custompaper");
+  ASSERT_TRUE(doc.ok()) << doc.problemText();
+  const pxl::Operator& begin = doc.first("BeginPage");
+  EXPECT_EQ((std::vector<int64_t>{1500, 2000}), begin.ints("CustomMediaSize")) << pxl::formatOperator(begin);
+}
+
 // --- Paper Setting and auto tray ----------------------------------------------------------------
 
 constexpr int kTrayList = 1848, kStatusList = 1844, kTypeBox = 1003, kColorBox = 1091, kCopy = 1899;

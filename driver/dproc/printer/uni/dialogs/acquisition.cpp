@@ -131,9 +131,11 @@ void InitAcquisition(HWND hDlg, LPPROPSHEETPAGEW pPage) {
   ApplyAddressRule(hDlg, dev);
 }
 
+// The property sheet that owns the dialog enables its Apply button.
 void NotifyOwner(HWND hDlg) {
-  if (HWND owner = GetWindow(hDlg, GW_OWNER))
-    SendMessageW(owner, PSM_CHANGED, reinterpret_cast<WPARAM>(hDlg), 0);
+  HWND owner = GetWindow(hDlg, GW_OWNER);
+  if (HWND sheet = owner ? GetAncestor(owner, GA_ROOT) : nullptr)
+    SendMessageW(sheet, PSM_CHANGED, reinterpret_cast<WPARAM>(hDlg), 0);
 }
 
 void OnAutoAcquisition(HWND hDlg, DEVOPTION* pDev) {

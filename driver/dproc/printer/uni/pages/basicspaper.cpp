@@ -338,7 +338,16 @@ void OnPaperSizeChange(HWND hDlg, LPPROPSHEETPAGEW pPage) {
   if (lCode == PAPER_USER) {
     // The user-defined size: the dialog edits it (the public paper fields follow at validation).
     pOemDev->nPaperSize = PAPER_USER;
-    if (ShouldOpenUserPaper(FALSE)) {
+    // A user-defined size the rules mark as not available is tested before the dialog opens.
+    const PaperListEntry* pUserRow =
+        FindListRow(GetSheetPaperList(pPage), GetSheetPaperCount(pPage), PAPER_USER);
+    if (pUserRow && pUserRow->dwSecond && TestBasicsChange(hDlg, 1000) == 101) {
+      pOemDev->nPaperSize = kept.nCode;
+      pOemDev->sizInUserDefPaperMM = kept.sizMM;
+      pOemDev->sizInUserDefPaperIN = kept.sizIN;
+      ShowPaperSize(hDlg, pPage);
+      bTest = FALSE;
+    } else if (ShouldOpenUserPaper(FALSE)) {
       bAccepted = RunUserPaperDialog(hDlg, pPage, FALSE) == IDOK;
       if (!bAccepted) {
         pOemDev->nPaperSize = kept.nCode;
