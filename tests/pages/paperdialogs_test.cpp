@@ -614,4 +614,30 @@ TEST_F(PaperDialogsTest, FontSettingFromTheQualityPage) {
   EXPECT_TRUE(found) << ansi;
 }
 
+// Default takes the switches and the substitution table of the defaults; Cancel after it puts the
+// record back as it was.
+TEST_F(PaperDialogsTest, FontSettingDefaultThenCancelKeepsTheRecord) {
+  std::vector<BYTE> in = Default(), out;
+  Doc(in).oem.nTTFont = 1;
+  Doc(in).oem.nFontDownLoad = 1;
+  Doc(in).oem.SubFontEntryNum = 0;
+  Reseal(in);
+  bool tickedAfterDefault = false;
+  WORD pairsAfterDefault = 0;
+  ASSERT_EQ(IDOK, Run(
+                      in, out, [](HWND page) { Click(page, 1301); },
+                      [&](HWND dlg) {
+                        Click(dlg, 1032);
+                        tickedAfterDefault = Checked(dlg, kFontSubstitute);
+                        pairsAfterDefault = WorkingOf(dlg)->SubFontEntryNum;
+                        Click(dlg, IDCANCEL);
+                      },
+                      IDOK, u"Quality"));
+  EXPECT_TRUE(tickedAfterDefault);
+  EXPECT_GT(pairsAfterDefault, 0);
+  EXPECT_EQ(1, Doc(out).oem.nTTFont);
+  EXPECT_EQ(1, Doc(out).oem.nFontDownLoad);
+  EXPECT_EQ(0, Doc(out).oem.SubFontEntryNum);
+}
+
 }  // namespace
