@@ -455,6 +455,7 @@ typedef int(CALLBACK* PFNLVCOMPARE)(LPARAM, LPARAM, LPARAM);
 #define LVN_DELETEALLITEMS (LVN_FIRST - 4)
 #define LVN_COLUMNCLICK (LVN_FIRST - 8)
 #define LVN_ITEMACTIVATE (LVN_FIRST - 14)
+#define LVN_KEYDOWN (LVN_FIRST - 55)
 typedef struct tagNMLISTVIEW {
   NMHDR hdr;
   int iItem;
@@ -465,6 +466,13 @@ typedef struct tagNMLISTVIEW {
   POINT ptAction;
   LPARAM lParam;
 } NMLISTVIEW, *LPNMLISTVIEW;
+#pragma pack(push, 1)
+typedef struct tagLVKEYDOWN {
+  NMHDR hdr;
+  WORD wVKey;
+  UINT flags;
+} NMLVKEYDOWN, *LPNMLVKEYDOWN;
+#pragma pack(pop)
 static_assert(sizeof(NMLISTVIEW) == 64);
 typedef struct tagNMLVCUSTOMDRAW {
   NMCUSTOMDRAW nmcd;

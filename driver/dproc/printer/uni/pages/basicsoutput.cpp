@@ -7,11 +7,13 @@
 #include "authdlg/authdialogs.h"
 #include "controllimits.h"
 #include "devicelink/cipher/credentialcipher.h"
+#include "dialogs/traypaper.h"
 #include "framework/controlhelpers.h"
 #include "framework/controlwrappers.h"
 #include "framework/previewhold.h"
 #include "messagetables.h"
 #include "modeldata/capability.h"
+#include "dialogs/traypaper.h"
 #include "pages/basicspage.h"
 #include "pages/pageadapters.h"
 #include "settings/engine.h"
@@ -373,4 +375,31 @@ void OnBasicsCheckChange(HWND hDlg, LPPROPSHEETPAGEW pPage, int nId) {
   if (HWND hPicture = nPicture ? GetDlgItem(hDlg, nPicture) : nullptr)
     InvalidateRect(hPicture, nullptr, TRUE);
   FinishBasicsChange(hDlg, pPage);
+}
+
+void OnPaperSettingButton(HWND hDlg, LPPROPSHEETPAGEW pPage) {
+  OEMDEV* pOemDev = GetSheetOemDev(pPage);
+  if (!pOemDev) return;
+  StoreTrayPaperType(pOemDev);
+  SetSheetSubDialogOpen(pPage, 1);
+  const INT_PTR result = OpenPaperSettingDlg(hDlg, pPage);
+  SetSheetSubDialogOpen(pPage, 0);
+  if (result == IDOK) {
+    if (!Cmn().MediaTypeDetail) {
+      ShowPaperType(hDlg, pPage);
+      if (TakeTrayPaperType(pOemDev)) ShowPaperType(hDlg, pPage);
+    }
+    NoteBasicsChange(hDlg, pPage);
+  }
+  OnBasicsSetActive(hDlg, pPage);
+  RefreshBasicsAvailability(hDlg, pPage);
+}
+
+void OnAutoPaperSettingButton(HWND hDlg, LPPROPSHEETPAGEW pPage) {
+  SetSheetSubDialogOpen(pPage, 1);
+  const INT_PTR result = OpenAutoTrayPaperDlg(hDlg, pPage);
+  SetSheetSubDialogOpen(pPage, 0);
+  if (result == IDOK) NoteBasicsChange(hDlg, pPage);
+  OnBasicsSetActive(hDlg, pPage);
+  RefreshBasicsAvailability(hDlg, pPage);
 }

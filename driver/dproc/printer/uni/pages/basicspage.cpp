@@ -150,7 +150,7 @@ void InitCopiesControls(HWND hDlg, LPPROPSHEETPAGEW pPage) {
 
 // The buttons whose detail dialogs this driver does not have are not offered.
 void HideUnbuiltButtons(HWND hDlg) {
-  static const int kButtons[] = {1898, 1287, 2504};
+  static const int kButtons[] = {2504};
   for (int id : kButtons) ShowDlgItem(hDlg, id, FALSE);
 }
 
@@ -383,6 +383,12 @@ BOOL OnCommand(HWND hDlg, LPPROPSHEETPAGEW pPage, WPARAM wParam) {
       return TRUE;
     case 2170:
       OnAuthenticationButton(hDlg, pPage);
+      return TRUE;
+    case 1287:
+      OnPaperSettingButton(hDlg, pPage);
+      return TRUE;
+    case 1898:
+      OnAutoPaperSettingButton(hDlg, pPage);
       return TRUE;
     default:
       return FALSE;

@@ -132,6 +132,9 @@ BOOL CommitPaperType(HWND hDlg, LPPROPSHEETPAGEW pPage);
 void StoreTrayPaperType(OEMDEV* pOemDev);
 void OnPaperSourceChange(HWND hDlg, LPPROPSHEETPAGEW pPage);
 void OnPaperTypeChange(HWND hDlg, LPPROPSHEETPAGEW pPage);
+// The buttons of the tray media dialogs: Paper Setting (1287) and Auto Paper Setting (1898).
+void OnPaperSettingButton(HWND hDlg, LPPROPSHEETPAGEW pPage);
+void OnAutoPaperSettingButton(HWND hDlg, LPPROPSHEETPAGEW pPage);
 
 // --- Output method, copies and check boxes ------------------------------------------------------
 void FillOutputMethodList(HWND hDlg);

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "controllimits.h"
+#include "dialogs/userpaper.h"
 #include "framework/controlhelpers.h"
 #include "framework/controlwrappers.h"
 #include "framework/previewhold.h"
@@ -12,6 +13,7 @@
 #include "modeldata/capability.h"
 #include "pages/basicspage.h"
 #include "pages/pageadapters.h"
+#include "settings/devoptions.h"
 #include "settings/engine.h"
 #include "settings/fixups.h"
 #include "settings/papergeometry.h"
@@ -20,6 +22,7 @@
 #include "settings/sheetfixups.h"
 #include "settings/sheetpaperlists.h"
 #include "sheetcontext/sheetaccess.h"
+#include "startpass.h"
 
 namespace {
 
@@ -54,6 +57,55 @@ void FillPaperList(HWND hDlg, int nId, PaperListEntry* pList, LONG nCount) {
     AddRowItem(hDlg, nId, reinterpret_cast<const BYTE*>(&pList[i]));
   }
   if (pUser) AddRowItem(hDlg, nId, reinterpret_cast<const BYTE*>(pUser));
+}
+
+// Whether the User Defined Paper dialog opens for a choice of the user-defined size: every time,
+// except that of the choices made while the Enter key is down only every other one opens it.
+BOOL g_userPaperEnterToggle[2] = {FALSE, FALSE};
+BOOL ShouldOpenUserPaper(BOOL bOutput) {
+  if (!IsEnterKeyDown()) return TRUE;
+  g_userPaperEnterToggle[bOutput] = !g_userPaperEnterToggle[bOutput];
+  return g_userPaperEnterToggle[bOutput];
+}
+
+// The User Defined Paper dialog for the document (or output) paper; its result.
+INT_PTR RunUserPaperDialog(HWND hDlg, LPPROPSHEETPAGEW pPage, BOOL bOutput) {
+  if (DocPageWorkFields* pWork = GetDocPageWork(pPage)) {
+    pWork->DialogModeBits &= ~DWORD(DOC_DIALOG_MODE_OUTPUT_PAPER | DOC_DIALOG_MODE_PAPER_SIZE);
+    if (bOutput) pWork->DialogModeBits |= DOC_DIALOG_MODE_OUTPUT_PAPER;
+  }
+  SetSheetSubDialogOpen(pPage, 1);
+  const INT_PTR result = OpenUserDefinedPaperDlg(hDlg, pPage);
+  SetSheetSubDialogOpen(pPage, 0);
+  if (result == IDOK) NoteBasicsChange(hDlg, pPage);
+  return result;
+}
+
+// After an accepted dialog the inch size follows the 0.1 mm size, within the model's range.
+void AlignUserPaperInch(LPPROPSHEETPAGEW pPage, BOOL bOutput) {
+  OEMDEV* pOemDev = GetSheetOemDev(pPage);
+  if (!pOemDev || !g_pCmnDevCap) return;
+  SIZE32 min = {}, max = {};
+  GetUserPaperRangeOpt(GetSheetDevOption(pPage), static_cast<const DevOptionEntry*>(GetDevOptionTable()),
+                       g_pCmnDevCap, &min, &max);
+  const SIZE16 mm = bOutput ? pOemDev->sizOutUserDefPaperMM : pOemDev->sizInUserDefPaperMM;
+  SIZE32 in = bOutput ? pOemDev->sizOutUserDefPaperIN : pOemDev->sizInUserDefPaperIN;
+  const BOOL fine = g_pCmnDevCap->nPaperSizeFigure != 0;
+  LONG* axes[2] = {&in.cx, &in.cy};
+  const LONG mms[2] = {mm.cx, mm.cy}, mins[2] = {min.cx, min.cy}, maxs[2] = {max.cx, max.cy};
+  for (int i = 0; i < 2; ++i) {
+    LONG lo, hi;
+    if (fine) {
+      if (ThousandthInchToTenthMm(*axes[i]) != mms[i]) *axes[i] = TenthMmToThousandthInch(mms[i]);
+      lo = TenthMmToThousandthInchUp(mins[i]), hi = TenthMmToThousandthInchDown(maxs[i]);
+    } else {
+      *axes[i] = TenthMmToHundredthInch(mms[i]);
+      lo = TenthMmToHundredthInchUp(mins[i]), hi = TenthMmToHundredthInchDown(maxs[i]);
+    }
+    if (*axes[i] > hi) *axes[i] = hi;
+    if (*axes[i] < lo) *axes[i] = lo;
+  }
+  (bOutput ? pOemDev->sizOutUserDefPaperIN : pOemDev->sizInUserDefPaperIN) = in;
 }
 
 const PaperListEntry* FindListRow(PaperListEntry* pList, LONG nCount, LONG lCode) {
@@ -278,18 +330,51 @@ void OnPaperSizeChange(HWND hDlg, LPPROPSHEETPAGEW pPage) {
   if (DocPageWorkFields* pWork = GetDocPageWork(pPage)) pWork->PrevPaperSize = kept.nCode;
   HoldPaper(pPage, FALSE, &kept);
   LONG lCode = 0;
-  if (!GetSelectedValue(hDlg, 1000, &lCode) || lCode == kept.nCode || !CommitPaperSize(hDlg, pPage)) {
+  if (!GetSelectedValue(hDlg, 1000, &lCode)) {
     HoldPaper(pPage, FALSE, nullptr);
     return;
   }
-  if (IsRefused(TestBasicsChange(hDlg, 1000))) {
+  BOOL bTest = TRUE, bAccepted = FALSE;
+  if (lCode == PAPER_USER) {
+    // The user-defined size: the dialog edits it (the public paper fields follow at validation).
+    pOemDev->nPaperSize = PAPER_USER;
+    // A user-defined size the rules mark as not available is tested before the dialog opens.
+    const PaperListEntry* pUserRow =
+        FindListRow(GetSheetPaperList(pPage), GetSheetPaperCount(pPage), PAPER_USER);
+    if (pUserRow && pUserRow->dwSecond && TestBasicsChange(hDlg, 1000) == 101) {
+      pOemDev->nPaperSize = kept.nCode;
+      pOemDev->sizInUserDefPaperMM = kept.sizMM;
+      pOemDev->sizInUserDefPaperIN = kept.sizIN;
+      ShowPaperSize(hDlg, pPage);
+      bTest = FALSE;
+    } else if (ShouldOpenUserPaper(FALSE)) {
+      bAccepted = RunUserPaperDialog(hDlg, pPage, FALSE) == IDOK;
+      if (!bAccepted) {
+        pOemDev->nPaperSize = kept.nCode;
+        ShowPaperSize(hDlg, pPage);
+      }
+    } else {
+      bTest = FALSE;
+    }
+  } else if (lCode == kept.nCode || !CommitPaperSize(hDlg, pPage)) {
+    HoldPaper(pPage, FALSE, nullptr);
+    return;
+  }
+  const LONG lResult = bTest ? TestBasicsChange(hDlg, 1000) : 0;
+  if (IsRefused(lResult)) {
     pOemDev->nPaperSize = kept.nCode;
     pOemDev->sizInUserDefPaperMM = kept.sizMM;
     pOemDev->sizInUserDefPaperIN = kept.sizIN;
     pOemDev->sizServerPaper = kept.sizServer;
     RestorePublicPaper(pPage);
-    TestBasicsChange(hDlg, 0);
-    ShowPaperSize(hDlg, pPage);
+    if (bAccepted) {
+      OnBasicsSetActive(hDlg, pPage);
+    } else {
+      TestBasicsChange(hDlg, 0);
+      ShowPaperSize(hDlg, pPage);
+    }
+  } else if (bAccepted && lResult == 199) {
+    AlignUserPaperInch(pPage, FALSE);
   }
   HoldPaper(pPage, FALSE, nullptr);
   if (CanRefreshHints(hDlg, pPage)) RefreshBasicsHints(hDlg, pPage);
@@ -309,17 +394,37 @@ void OnOutPaperSizeChange(HWND hDlg, LPPROPSHEETPAGEW pPage) {
                           pOemDev->sizOutUserDefPaperIN, pOemDev->sizServerPaper};
   if (DocPageWorkFields* pWork = GetDocPageWork(pPage)) pWork->PrevOutPaperSize = kept.nCode;
   HoldPaper(pPage, TRUE, &kept);
+  LONG lCode = 0;
+  BOOL bAccepted = FALSE;
+  if (GetSelectedValue(hDlg, 1040, &lCode) && lCode == PAPER_USER) {
+    pOemDev->nOutPaperSize = PAPER_USER;
+    if (!ShouldOpenUserPaper(TRUE)) {
+      HoldPaper(pPage, TRUE, nullptr);
+      return;
+    }
+    bAccepted = RunUserPaperDialog(hDlg, pPage, TRUE) == IDOK;
+    if (!bAccepted) {
+      pOemDev->nOutPaperSize = kept.nCode;
+      ShowOutPaperSize(hDlg, pPage);
+    }
+  }
   if (!CommitOutPaperSize(hDlg, pPage)) {
     HoldPaper(pPage, TRUE, nullptr);
     return;
   }
   RefreshAutoZoomText(hDlg, pPage, FALSE);
-  if (IsRefused(TestBasicsChange(hDlg, 1040))) {
+  const LONG lResult = TestBasicsChange(hDlg, 1040);
+  if (IsRefused(lResult)) {
     pOemDev->nOutPaperSize = kept.nCode;
     pOemDev->sizOutUserDefPaperMM = kept.sizMM;
     pOemDev->sizOutUserDefPaperIN = kept.sizIN;
     RefreshPaperGeometry(pPage);
-    ShowOutPaperSize(hDlg, pPage);
+    if (bAccepted)
+      OnBasicsSetActive(hDlg, pPage);
+    else
+      ShowOutPaperSize(hDlg, pPage);
+  } else if (bAccepted && lResult == 199) {
+    AlignUserPaperInch(pPage, TRUE);
   }
   HoldPaper(pPage, TRUE, nullptr);
   if (CanRefreshHints(hDlg, pPage)) RefreshBasicsHints(hDlg, pPage);
@@ -377,7 +482,7 @@ BOOL CommitOrientation(HWND hDlg, LPPROPSHEETPAGEW pPage) {
   pOemDev->nOrientation = nNew;
   if (DEVMODEW* pDm = GetSheetPublicDM(pPage)) pDm->dmOrientation = nNew;
   if (nNew != nOld) {
-    BOOL (*const kFixups[])
+    BOOL(*const kFixups[])
     (LPPROPSHEETPAGEW) = {FixSheetBinding, FixSheetPageLayout, FixSheetBookletOrder, FixSheetLayoutMode};
     for (auto pfnFix : kFixups) {
       if (!pfnFix(pPage)) continue;

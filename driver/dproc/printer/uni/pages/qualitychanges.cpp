@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstring>
 
+#include "dialogs/fontsetting.h"
 #include "framework/controlwrappers.h"
 #include "messagetables.h"
 #include "modeldata/capability.h"
@@ -228,6 +229,17 @@ INT_PTR QualityPageCommand(HWND hDlg, LPPROPSHEETPAGEW pPage, WPARAM wParam) {
       return 1;
     case QC_QUALITY_OPTION:
       return 1;
+    case QC_FONT_SETTING: {
+      SetSheetSubDialogOpen(pPage, 1);
+      const INT_PTR result = OpenFontSettingDlg(hDlg, pPage);
+      SetSheetSubDialogOpen(pPage, 0);
+      if (result == IDOK) {
+        SendPageChanged(hDlg, pPage);
+        MarkEasySetModified(hDlg, GetSheetOemDev(pPage));
+        RefreshQualityControls(hDlg, pPage);
+      }
+      return 1;
+    }
     default:
       return 0;
   }
