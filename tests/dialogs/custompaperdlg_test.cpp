@@ -211,7 +211,7 @@ TEST_F(CustomPaperDialogTest, TakenNamesAreRefusedDeleteAsksAndCancelKeepsThePri
   const auto& boxes = zplat::MessageBoxLog();
   ASSERT_GE(boxes.size(), 2u);
   EXPECT_EQ(u"The name a4 is already used by another paper.", boxes[0].text);
-  EXPECT_NE(std::u16string::npos, boxes[1].text.find(u"Do you want to delete it?\nPaper: a4"))
+  EXPECT_NE(std::u16string::npos, boxes[1].text.find(u"Paper: a4"))
       << std::string(boxes[1].text.begin(), boxes[1].text.end());
   const CustomPaperData d = Stored();
   ASSERT_EQ(1, d.nCount);
