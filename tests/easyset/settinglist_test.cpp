@@ -23,7 +23,9 @@ struct Row {
   LPARAM kind = 0;
 };
 
-std::string Utf8(const WCHAR* p) { return zplat::Utf8FromUtf16(std::u16string(p)); }
+std::string Utf8(const WCHAR* p) {
+  return zplat::Utf8FromUtf16(std::u16string(p));
+}
 
 class SettingListTest : public SheetFixture {
  protected:
@@ -32,8 +34,8 @@ class SettingListTest : public SheetFixture {
     if (HasFatalFailure()) return;
     INITCOMMONCONTROLSEX icc = {sizeof icc, ICC_LISTVIEW_CLASSES | ICC_TAB_CLASSES};
     InitCommonControlsEx(&icc);
-    list_ = CreateWindowExW(0, WC_LISTVIEWW, u"", WS_POPUP | LVS_REPORT, 0, 0, 400, 300, nullptr, nullptr, nullptr,
-                            nullptr);
+    list_ = CreateWindowExW(0, WC_LISTVIEWW, u"", WS_POPUP | LVS_REPORT, 0, 0, 400, 300, nullptr, nullptr,
+                            nullptr, nullptr);
     ASSERT_NE(list_, nullptr);
     InitSettingListColumns(list_);
     LoadSettingLabels();
@@ -86,7 +88,8 @@ class SettingListTest : public SheetFixture {
     std::ostringstream out;
     static const char* kImages[] = {"  ", "[ ]", "[x]"};
     for (const Row& r : rows) {
-      out << std::string(2 * r.indent, ' ') << (r.kind ? "--" : kImages[r.image < 3 ? r.image : 0]) << ' ' << r.label;
+      out << std::string(2 * r.indent, ' ') << (r.kind ? "--" : kImages[r.image < 3 ? r.image : 0]) << ' '
+          << r.label;
       if (!r.value.empty() || !r.extra.empty()) out << " = " << r.value;
       if (!r.extra.empty()) out << " | " << r.extra;
       out << '\n';
@@ -116,8 +119,8 @@ class SettingListTest : public SheetFixture {
 
 TEST_F(SettingListTest, DefaultSettingsOfTheShippedModelOnEveryTabMatchTheGolden) {
   LoadSet(u"Default");
-  static const char* kTabs[] = {"", "Basic", "Layout", "Finishing", "Cover Page", "Watermarks/Forms", "Quality",
-                                "Other"};
+  static const char* kTabs[] = {"",        "Basic", "Layout", "Finishing", "Cover Page", "Watermarks/Forms",
+                                "Quality", "Other"};
   std::string dump;
   for (LONG tab = 1; tab <= SETTING_LIST_TAB_COUNT; ++tab) {
     const std::vector<Row> rows = Fill(tab);
@@ -133,12 +136,13 @@ TEST_F(SettingListTest, DefaultSettingsOfTheShippedModelOnEveryTabMatchTheGolden
 }
 
 TEST_F(SettingListTest, TabsAndColumnsCarryTheirTitlesAndNumbers) {
-  HWND tab = CreateWindowExW(0, WC_TABCONTROLW, u"", WS_POPUP, 0, 0, 400, 30, nullptr, nullptr, nullptr, nullptr);
+  HWND tab =
+      CreateWindowExW(0, WC_TABCONTROLW, u"", WS_POPUP, 0, 0, 400, 30, nullptr, nullptr, nullptr, nullptr);
   ASSERT_NE(tab, nullptr);
   InitSettingListTabs(tab);
   ASSERT_EQ(SendMessageW(tab, TCM_GETITEMCOUNT, 0, 0), 7);
-  const char16_t* titles[] = {u"Basic", u"Layout", u"Finishing", u"Cover Page", u"Watermarks/Forms", u"Quality",
-                              u"Other"};
+  const char16_t* titles[] = {u"Basic",   u"Layout", u"Finishing", u"Cover Page", u"Watermarks/Forms",
+                              u"Quality", u"Other"};
   for (int i = 0; i < 7; ++i) {
     WCHAR text[64] = {};
     TCITEMW item{};
@@ -203,7 +207,8 @@ TEST_F(SettingListTest, RowsOfASetThatDiffersFromTheDefaults) {
   ASSERT_NE(colours, nullptr);
   OptionEntry* yellow = nullptr;
   for (DWORD i = 0; i < CountOptionRows(colours); ++i)
-    if (std::strcmp(OptionTableRow(colours, i)->szKeyword, "WM_Yellow") == 0) yellow = OptionTableRow(colours, i);
+    if (std::strcmp(OptionTableRow(colours, i)->szKeyword, "WM_Yellow") == 0)
+      yellow = OptionTableRow(colours, i);
   ASSERT_NE(yellow, nullptr);
   WCHAR savedName[OPTION_NAME_SIZE];
   std::memcpy(savedName, yellow->szName, sizeof savedName);
@@ -305,10 +310,57 @@ TEST_F(SettingListTest, WithoutLabelsEveryRowStaysWithItsValue) {
   for (size_t i = 0; i < bare.size(); ++i) {
     EXPECT_EQ(bare[i].label, "") << i;
     EXPECT_EQ(bare[i].image, labelled[i].image) << i;
-    if (labelled[i].label == "Copies" || labelled[i].label == "Paper Source") EXPECT_EQ(bare[i].value, labelled[i].value);
+    if (labelled[i].label == "Copies" || labelled[i].label == "Paper Source") {
+      EXPECT_EQ(bare[i].value, labelled[i].value);
+    }
   }
   EXPECT_EQ(Find(labelled, "Orientation").value, "Portrait");
   EXPECT_EQ(bare[0].value, "");
+}
+
+TEST_F(SettingListTest, ShiftsShowInTheirUnitsAndTheFirstOfTwoLabelsWins) {
+  const LONG binding = g_pCmnDevCap->BindingShift, image = g_pCmnDevCap->ImageShift;
+  g_pCmnDevCap->BindingShift = 1;
+  g_pCmnDevCap->ImageShift = 1;
+  oem().bBinding = 1;
+  oem().byBindingUnit = 0;
+  oem().nBindingUp = 5;
+  oem().bImgShift = 1;
+  oem().byImageShiftUnit = 0;
+  oem().nFrontImgShiftX = 25;
+  oem().nFrontImgShiftY = -15;
+  LoadSet(u"Shifts");
+  std::vector<Row> rows = Fill(SETTING_TAB_LAYOUT);
+  EXPECT_EQ(Find(rows, "Front").value, "5") << "whole millimetres";
+  EXPECT_EQ(Find(rows, "Horizontal").value, "2.5") << "tenths of a millimetre";
+  EXPECT_EQ(Find(rows, "Vertical").value, "-1.5");
+  EXPECT_EQ(Find(rows, "Horizontal").indent, 2);
+  copy_.byBindingUnit = 1;
+  copy_.nBindingUp_Inch = 125;
+  copy_.byImageShiftUnit = 1;
+  copy_.nFrontImgShiftX_Inch = 125;
+  rows = Fill(SETTING_TAB_LAYOUT);
+  EXPECT_EQ(Find(rows, "Front").value, "1.25") << "hundredths of an inch";
+  EXPECT_EQ(Find(rows, "Horizontal").value, "1.25");
+  g_pCmnDevCap->BindingShift = binding;
+  g_pCmnDevCap->ImageShift = image;
+
+  // A key listed twice: the first label is the one shown.
+  FreeSettingLabels();
+  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, 2 * sizeof(SettingLabel));
+  auto* labels = static_cast<SettingLabel*>(GlobalLock(block));
+  ASSERT_NE(labels, nullptr);
+  lstrcpynA(labels[0].key, "ES_Copies", SETTING_LABEL_CHARS);
+  lstrcpynW(labels[0].text, u"Copies first", SETTING_LABEL_CHARS);
+  lstrcpynA(labels[1].key, "es_copies", SETTING_LABEL_CHARS);
+  lstrcpynW(labels[1].text, u"Copies second", SETTING_LABEL_CHARS);
+  g_SettingLabels.rows = labels;
+  g_SettingLabels.count = 2;
+  WCHAR label[SETTING_LABEL_CHARS] = {};
+  GetSettingLabel("ES_COPIES", label, SETTING_LABEL_CHARS);
+  EXPECT_EQ(std::u16string(label), u"Copies first");
+  GetSettingLabel("ES_Missing", label, SETTING_LABEL_CHARS);
+  EXPECT_EQ(label[0], 0);
 }
 
 }  // namespace

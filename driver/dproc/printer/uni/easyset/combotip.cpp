@@ -64,7 +64,8 @@ void UpdateComboTip(EasySetComboTip* pTip, HWND hDlg, UINT_PTR idEvent) {
   // The item's place: below the combo box, or in the open drop-down list when there is one.
   const LONG top = static_cast<LONG>(SendMessageW(combo, CB_GETTOPINDEX, 0, 0));
   LONG offset = 0;
-  for (LONG i = top; i < selection; ++i) offset += static_cast<LONG>(SendMessageW(combo, CB_GETITEMHEIGHT, i, 0));
+  for (LONG i = top; i < selection; ++i)
+    offset += static_cast<LONG>(SendMessageW(combo, CB_GETITEMHEIGHT, i, 0));
   RECT rect{};
   LONG itemTop;
   if (HWND dropDown = FindWindowW(u"ComboLBox", nullptr)) {
@@ -86,9 +87,10 @@ void UpdateComboTip(EasySetComboTip* pTip, HWND hDlg, UINT_PTR idEvent) {
   if (!pTip->hTooltip) {
     INITCOMMONCONTROLSEX icc = {sizeof icc, ICC_WIN95_CLASSES};
     InitCommonControlsEx(&icc);
-    pTip->hTooltip = CreateWindowExW(0, TOOLTIPS_CLASSW, nullptr, TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT,
-                                     CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hDlg, nullptr,
-                                     reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(hDlg, GWLP_HINSTANCE)), nullptr);
+    pTip->hTooltip =
+        CreateWindowExW(0, TOOLTIPS_CLASSW, nullptr, TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT,
+                        CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hDlg, nullptr,
+                        reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(hDlg, GWLP_HINSTANCE)), nullptr);
     if (!pTip->hTooltip) return;  // tried again on the next tick
     SendMessageW(pTip->hTooltip, TTM_SETMAXTIPWIDTH, 0, 1024);
     SendMessageW(pTip->hTooltip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
@@ -100,7 +102,8 @@ void UpdateComboTip(EasySetComboTip* pTip, HWND hDlg, UINT_PTR idEvent) {
   if (itemBottom > rect.bottom || selection < top) {
     SendMessageW(pTip->hTooltip, TTM_TRACKACTIVATE, FALSE, reinterpret_cast<LPARAM>(&tool));
   } else {
-    SendMessageW(pTip->hTooltip, TTM_TRACKPOSITION, 0, MAKELONG(static_cast<WORD>(x), static_cast<WORD>(itemTop)));
+    SendMessageW(pTip->hTooltip, TTM_TRACKPOSITION, 0,
+                 MAKELONG(static_cast<WORD>(x), static_cast<WORD>(itemTop)));
     SendMessageW(pTip->hTooltip, TTM_TRACKACTIVATE, TRUE, reinterpret_cast<LPARAM>(&tool));
   }
 }

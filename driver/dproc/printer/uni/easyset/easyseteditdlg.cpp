@@ -39,27 +39,48 @@ namespace {
 // The dialog's tooltip window (one such dialog is open at a time).
 HWND g_hTipWnd = nullptr;
 
-const DWORD kHelpIds[] = {IDC_EASYSET_EDIT_HEADING,       9650,
-                          IDC_EASYSET_EDIT_REMAINING,     9660,
-                          IDC_EASYSET_EDIT_LIST,          9650,
-                          IDC_EASYSET_EDIT_UP,            9670,
-                          IDC_EASYSET_EDIT_DOWN,          9680,
-                          IDC_EASYSET_EDIT_DELETE,        9690,
-                          IDC_EASYSET_EDIT_IMPORT,        9700,
-                          IDC_EASYSET_EDIT_EXPORT,        9710,
-                          IDC_EASYSET_EDIT_NAME_LABEL,    9720,
-                          IDC_EASYSET_EDIT_NAME,          9720,
-                          IDC_EASYSET_EDIT_ICON_ON,       9740,
-                          IDC_EASYSET_EDIT_ICON,          9740,
-                          IDC_EASYSET_EDIT_SHARING,       9750,
-                          IDC_EASYSET_EDIT_COMMENT_LABEL, 9730,
-                          IDC_EASYSET_EDIT_COMMENT,       9730,
-                          IDC_EASYSET_EDIT_OPTION,        9760,
-                          IDC_EASYSET_EDIT_SETTINGS,      9770,
-                          IDC_EASYSET_EDIT_TABS,          9780,
-                          IDC_EASYSET_EDIT_FOCUS,         static_cast<DWORD>(-1),
-                          IDC_EASYSET_EDIT_PREVIEW,       static_cast<DWORD>(-1),
-                          0,                              0};
+const DWORD kHelpIds[] = {IDC_EASYSET_EDIT_HEADING,
+                          9650,
+                          IDC_EASYSET_EDIT_REMAINING,
+                          9660,
+                          IDC_EASYSET_EDIT_LIST,
+                          9650,
+                          IDC_EASYSET_EDIT_UP,
+                          9670,
+                          IDC_EASYSET_EDIT_DOWN,
+                          9680,
+                          IDC_EASYSET_EDIT_DELETE,
+                          9690,
+                          IDC_EASYSET_EDIT_IMPORT,
+                          9700,
+                          IDC_EASYSET_EDIT_EXPORT,
+                          9710,
+                          IDC_EASYSET_EDIT_NAME_LABEL,
+                          9720,
+                          IDC_EASYSET_EDIT_NAME,
+                          9720,
+                          IDC_EASYSET_EDIT_ICON_ON,
+                          9740,
+                          IDC_EASYSET_EDIT_ICON,
+                          9740,
+                          IDC_EASYSET_EDIT_SHARING,
+                          9750,
+                          IDC_EASYSET_EDIT_COMMENT_LABEL,
+                          9730,
+                          IDC_EASYSET_EDIT_COMMENT,
+                          9730,
+                          IDC_EASYSET_EDIT_OPTION,
+                          9760,
+                          IDC_EASYSET_EDIT_SETTINGS,
+                          9770,
+                          IDC_EASYSET_EDIT_TABS,
+                          9780,
+                          IDC_EASYSET_EDIT_FOCUS,
+                          static_cast<DWORD>(-1),
+                          IDC_EASYSET_EDIT_PREVIEW,
+                          static_cast<DWORD>(-1),
+                          0,
+                          0};
 
 const DetailClipControl kClipControls[] = {{IDC_EASYSET_EDIT_HEADING, CLIPTEST_STATIC},
                                            {IDC_EASYSET_EDIT_REMAINING, CLIPTEST_STATIC},
@@ -95,16 +116,24 @@ struct SheetNames {
   }
 };
 
-LPPROPSHEETPAGEW PageOf(HWND hDlg) { return reinterpret_cast<LPPROPSHEETPAGEW>(GetWindowLongPtrW(hDlg, DWLP_USER)); }
+LPPROPSHEETPAGEW PageOf(HWND hDlg) {
+  return reinterpret_cast<LPPROPSHEETPAGEW>(GetWindowLongPtrW(hDlg, DWLP_USER));
+}
 
 EasySetList* SheetList(LPPROPSHEETPAGEW pPage) {
   SheetWorkArea* work = pPage ? GetSheetWorkArea(pPage) : nullptr;
   return work ? work->pEasySetList : nullptr;
 }
 
-HWND List(HWND hDlg) { return GetDlgItem(hDlg, IDC_EASYSET_EDIT_LIST); }
-LONG ItemCount(HWND hDlg) { return static_cast<LONG>(SendMessageW(List(hDlg), LB_GETCOUNT, 0, 0)); }
-LONG CurSel(HWND hDlg) { return static_cast<LONG>(SendMessageW(List(hDlg), LB_GETCURSEL, 0, 0)); }
+HWND List(HWND hDlg) {
+  return GetDlgItem(hDlg, IDC_EASYSET_EDIT_LIST);
+}
+LONG ItemCount(HWND hDlg) {
+  return static_cast<LONG>(SendMessageW(List(hDlg), LB_GETCOUNT, 0, 0));
+}
+LONG CurSel(HWND hDlg) {
+  return static_cast<LONG>(SendMessageW(List(hDlg), LB_GETCURSEL, 0, 0));
+}
 
 EasySetEditItem* ItemAt(HWND hDlg, LONG index) {
   if (index < 0) return nullptr;
@@ -112,7 +141,9 @@ EasySetEditItem* ItemAt(HWND hDlg, LONG index) {
   return data == LB_ERR ? nullptr : reinterpret_cast<EasySetEditItem*>(data);
 }
 
-EasySetEditItem* Selected(HWND hDlg) { return ItemAt(hDlg, EditEasySetSelIndex); }
+EasySetEditItem* Selected(HWND hDlg) {
+  return ItemAt(hDlg, EditEasySetSelIndex);
+}
 
 void FreeItem(EasySetEditItem* pItem) {
   if (!pItem) return;
@@ -155,11 +186,17 @@ bool HasRights(LPPROPSHEETPAGEW pPage) {
   return names.printer[0] && HasPrinterAdminAccess(names.printer);
 }
 
-bool NameFieldEmpty(HWND hDlg) { return GetWindowTextLengthW(GetDlgItem(hDlg, IDC_EASYSET_EDIT_NAME)) == 0; }
+bool NameFieldEmpty(HWND hDlg) {
+  return GetWindowTextLengthW(GetDlgItem(hDlg, IDC_EASYSET_EDIT_NAME)) == 0;
+}
 
-void Constraints(HWND hDlg, WORD wControl) { DoConstraintsImpl(0, hDlg, g_hTipWnd, wControl, -1, 0); }
+void Constraints(HWND hDlg, WORD wControl) {
+  DoConstraintsImpl(0, hDlg, g_hTipWnd, wControl, -1, 0);
+}
 
-void DispHint(HWND hDlg) { BuildHintTexts(hDlg, PageOf(hDlg), EASYSET_EDIT_TEMPLATE, 1); }
+void DispHint(HWND hDlg) {
+  BuildHintTexts(hDlg, PageOf(hDlg), EASYSET_EDIT_TEMPLATE, 1);
+}
 
 // --- Fields and buttons --------------------------------------------------------------------------
 
@@ -194,8 +231,9 @@ void UpdateControls(HWND hDlg) {
       eitherKind = personal < EASYSET_MAX_PERSONAL;
     }
   }
-  for (int id : {IDC_EASYSET_EDIT_NAME_LABEL, IDC_EASYSET_EDIT_NAME, IDC_EASYSET_EDIT_COMMENT_LABEL,
-                 IDC_EASYSET_EDIT_COMMENT, IDC_EASYSET_EDIT_ICON_ON, IDC_EASYSET_EDIT_DELETE, IDC_EASYSET_EDIT_OPTION})
+  for (int id :
+       {IDC_EASYSET_EDIT_NAME_LABEL, IDC_EASYSET_EDIT_NAME, IDC_EASYSET_EDIT_COMMENT_LABEL,
+        IDC_EASYSET_EDIT_COMMENT, IDC_EASYSET_EDIT_ICON_ON, IDC_EASYSET_EDIT_DELETE, IDC_EASYSET_EDIT_OPTION})
     EnableWindow(GetDlgItem(hDlg, id), editable);
   EnableWindow(GetDlgItem(hDlg, IDC_EASYSET_EDIT_ICON),
                editable && IsDlgButtonChecked(hDlg, IDC_EASYSET_EDIT_ICON_ON) == BST_CHECKED);
@@ -268,8 +306,8 @@ BOOL ValidateName(HWND hDlg, const WCHAR* pszName) {
       WCHAR otherName[EASYSET_NAME_CHARS] = {};
       std::memcpy(otherName, other->entry->header.name, sizeof otherName - sizeof(WCHAR));
       if (otherKind == kind && lstrcmpW(otherName, pszName) == 0) {
-        ShowMessageByIdStr(hDlg, EASYSET_EDIT_MSG_CAPTION, EASYSET_EDIT_MSG_DUPLICATE, EASYSET_EDIT_MSG_DUPLICATE_EXTRA,
-                           MB_ICONWARNING, pszName, nullptr);
+        ShowMessageByIdStr(hDlg, EASYSET_EDIT_MSG_CAPTION, EASYSET_EDIT_MSG_DUPLICATE,
+                           EASYSET_EDIT_MSG_DUPLICATE_EXTRA, MB_ICONWARNING, pszName, nullptr);
         valid = false;
         break;
       }
@@ -303,7 +341,8 @@ BOOL CommitFields(HWND hDlg) {
     WCHAR text[16] = {};
     if (SendDlgItemMessageW(hDlg, IDC_EASYSET_EDIT_ICON, CB_GETLBTEXTLEN, pos, 0) < 16)
       SendDlgItemMessageW(hDlg, IDC_EASYSET_EDIT_ICON, CB_GETLBTEXT, pos, reinterpret_cast<LPARAM>(text));
-    for (const WCHAR* p = text; *p >= u'0' && *p <= u'9'; ++p) icon = static_cast<SHORT>(icon * 10 + (*p - u'0'));
+    for (const WCHAR* p = text; *p >= u'0' && *p <= u'9'; ++p)
+      icon = static_cast<SHORT>(icon * 10 + (*p - u'0'));
   }
   h.iconIndex = icon;
   // The text's DriverInfo and EasySetName follow the header; without memory the set keeps its
@@ -364,7 +403,8 @@ void InitDialog(HWND hDlg, LPPROPSHEETPAGEW pPage) {
   OEMDEV* snapshot = GetSheetOemDevSnapshot(pPage);
   if (working && snapshot) std::memcpy(snapshot, working, sizeof(OEMDEV));
   ReplaceDlgDispStringCmnItem(hDlg, g_CommonDispStrings, EASYSET_EDIT_TEMPLATE, pPage);
-  if (const DispStringRow* rows = FindDialogDispStrings(EASYSET_EDIT_TEMPLATE)) ReplaceDlgDispString(hDlg, rows);
+  if (const DispStringRow* rows = FindDialogDispStrings(EASYSET_EDIT_TEMPLATE))
+    ReplaceDlgDispString(hDlg, rows);
 
   // The dialog always opens with the setting list hidden.
   ShowWindow(hDlg, SW_HIDE);
@@ -442,8 +482,8 @@ void Delete(HWND hDlg) {
   if (cur < 0) return;
   WCHAR name[EASYSET_NAME_CHARS] = {};
   GetDlgItemTextW(hDlg, IDC_EASYSET_EDIT_NAME, name, EASYSET_NAME_CHARS);
-  if (ShowMessageByIdStr(hDlg, EASYSET_EDIT_MSG_DELETE_CAPTION, EASYSET_EDIT_MSG_DELETE, EASYSET_EDIT_MSG_DELETE_EXTRA,
-                         MB_ICONQUESTION | MB_YESNO, name, nullptr) == IDNO)
+  if (ShowMessageByIdStr(hDlg, EASYSET_EDIT_MSG_DELETE_CAPTION, EASYSET_EDIT_MSG_DELETE,
+                         EASYSET_EDIT_MSG_DELETE_EXTRA, MB_ICONQUESTION | MB_YESNO, name, nullptr) == IDNO)
     return;
   SendMessageW(List(hDlg), LB_DELETESTRING, cur, 0);
   EditEasySetSelIndex = -1;
@@ -569,10 +609,18 @@ BOOL OnCommand(HWND hDlg, WPARAM wParam) {
           std::memset(item->entry->header.name, 0, sizeof item->entry->header.name);
           std::memcpy(item->entry->header.name, name, sizeof name);
         }
+        // Without a name the set cannot be left: the list, Up, Down and OK wait for one. With a name,
+        // Up and Down follow the item's place.
         const bool named = !NameFieldEmpty(hDlg);
-        for (int control : {IDC_EASYSET_EDIT_LIST, IDC_EASYSET_EDIT_UP, IDC_EASYSET_EDIT_DOWN, IDOK})
-          EnableWindow(GetDlgItem(hDlg, control), named);
-        UpdateControls(hDlg);
+        EnableWindow(GetDlgItem(hDlg, IDC_EASYSET_EDIT_LIST), named);
+        EnableWindow(GetDlgItem(hDlg, IDOK), named);
+        if (named) {
+          UpdateButtons(hDlg);
+        } else {
+          EnableButton(hDlg, IDC_EASYSET_EDIT_UP, false);
+          EnableButton(hDlg, IDC_EASYSET_EDIT_DOWN, false);
+          UpdateControls(hDlg);
+        }
         DispHint(hDlg);
         InvalidateRect(List(hDlg), nullptr, TRUE);
       } else if (code == EN_UPDATE) {
@@ -598,7 +646,8 @@ BOOL OnCommand(HWND hDlg, WPARAM wParam) {
           if (pos >= 0 && SendDlgItemMessageW(hDlg, id, CB_GETLBTEXTLEN, pos, 0) < 16)
             SendDlgItemMessageW(hDlg, id, CB_GETLBTEXT, pos, reinterpret_cast<LPARAM>(text));
           SHORT icon = 0;
-          for (const WCHAR* p = text; *p >= u'0' && *p <= u'9'; ++p) icon = static_cast<SHORT>(icon * 10 + (*p - u'0'));
+          for (const WCHAR* p = text; *p >= u'0' && *p <= u'9'; ++p)
+            icon = static_cast<SHORT>(icon * 10 + (*p - u'0'));
           item->entry->header.iconIndex = icon;
           InvalidateRect(List(hDlg), nullptr, TRUE);
         }
@@ -698,7 +747,7 @@ void ToggleEasySetSettingList(HWND hDlg) {
   GetWindowRect(tab, &tabRect);
   GetWindowRect(hDlg, &dialogRect);
   GetWindowRect(button, &buttonRect);
-  const bool expanded = tabRect.bottom < dialogRect.bottom && IsWindowVisible(tab);
+  const bool expanded = tabRect.bottom < dialogRect.bottom;
   // The top of OK, Cancel and Help in screen coordinates, and the dialog's new bottom.
   LONG buttonsTop, bottom;
   RECT okRect{};
@@ -727,8 +776,8 @@ void ToggleEasySetSettingList(HWND hDlg) {
   SetWindowPos(hDlg, nullptr, 0, 0, dialogRect.right - dialogRect.left, bottom - dialogRect.top,
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   WCHAR label[DISP_STRING_TEXT] = {};
-  GetDispString(FindDialogDispStrings(EASYSET_EDIT_TEMPLATE), expanded ? "EditEasy_ShowSetting" : "EditEasy_HideSetting",
-                label, DISP_STRING_TEXT);
+  GetDispString(FindDialogDispStrings(EASYSET_EDIT_TEMPLATE),
+                expanded ? "EditEasy_ShowSetting" : "EditEasy_HideSetting", label, DISP_STRING_TEXT);
   if (label[0]) SetWindowTextW(button, label);
 }
 
@@ -743,6 +792,15 @@ INT_PTR CALLBACK EditEasySetDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM 
       return FALSE;
     case WM_DRAWITEM:
       return OnDrawItem(hDlg, reinterpret_cast<DRAWITEMSTRUCT*>(lParam));
+    case WM_MEASUREITEM: {
+      // The set items carry 16-pixel icons: at least that high with a pixel above and below.
+      auto* item = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
+      if (item && item->CtlID == IDC_EASYSET_EDIT_LIST) {
+        if (item->itemHeight < 18) item->itemHeight = 18;
+        return TRUE;
+      }
+      return FALSE;
+    }
     case WM_DELETEITEM: {
       const auto* item = reinterpret_cast<const DELETEITEMSTRUCT*>(lParam);
       if (item && item->CtlID == IDC_EASYSET_EDIT_LIST) {
@@ -753,7 +811,8 @@ INT_PTR CALLBACK EditEasySetDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM 
     }
     case WM_NOTIFY: {
       const auto* header = reinterpret_cast<const NMHDR*>(lParam);
-      if (header && header->idFrom == IDC_EASYSET_EDIT_TABS && header->code == static_cast<UINT>(TCN_SELCHANGE))
+      if (header && header->idFrom == IDC_EASYSET_EDIT_TABS &&
+          header->code == static_cast<UINT>(TCN_SELCHANGE))
         FillSettingList(hDlg);
       return FALSE;
     }

@@ -133,7 +133,8 @@ void LoadSettingLabels() {
       std::memcpy(rows[i].key, key, SETTING_LABEL_CHARS - 1);
       rows[i].key[SETTING_LABEL_CHARS - 1] = 0;
     }
-    if (item.dwWText && ReadModelWString(file, item.dwWText, text)) CopyCut(rows[i].text, SETTING_LABEL_CHARS, text);
+    if (item.dwWText && ReadModelWString(file, item.dwWText, text))
+      CopyCut(rows[i].text, SETTING_LABEL_CHARS, text);
     at = item.dwNext;
   }
   g_SettingLabels.rows = rows;
@@ -156,7 +157,8 @@ void GetTabTitleText(const DispStringRow* pTable, LPCSTR pszKey, LPWSTR pszOut, 
   if (!pszOut || !cchOut) return;
   std::memset(pszOut, 0, cchOut * sizeof(WCHAR));
   WCHAR text[SETTING_LIST_TEXT_CHARS] = {};
-  if (const DispStringRow* row = FindTitleRow(pTable, pszKey)) CopyCut(text, SETTING_LIST_TEXT_CHARS, row->szText);
+  if (const DispStringRow* row = FindTitleRow(pTable, pszKey))
+    CopyCut(text, SETTING_LIST_TEXT_CHARS, row->szText);
   WCHAR title[SETTING_LIST_TEXT_CHARS] = {};
   int n = 0;
   for (int i = 0; text[i] && n < SETTING_LIST_TEXT_CHARS - 1; ++i) {
@@ -190,7 +192,8 @@ void InitSettingListColumns(HWND hList) {
   const LONG widths[3] = {150, 100, rest > 0 ? rest : 0};
   for (int c = 0; c < 3; ++c) {
     WCHAR title[DISP_STRING_TEXT] = {};
-    if (const DispStringRow* row = FindTitleRow(table, keys[c])) CopyCut(title, DISP_STRING_TEXT, row->szText);
+    if (const DispStringRow* row = FindTitleRow(table, keys[c]))
+      CopyCut(title, DISP_STRING_TEXT, row->szText);
     LVCOLUMNW column{};
     column.mask = LVCF_WIDTH | LVCF_TEXT;
     column.cx = widths[c];
@@ -212,7 +215,8 @@ SettingFileHeader* LoadEasySetForList(HANDLE hPrinter, const EasySetEntry* pEntr
   } copy;
 #pragma pack(pop)
   std::memcpy(&copy.header, &pEntry->header, sizeof(EasySetHeader));
-  std::memcpy(&copy.text, reinterpret_cast<const BYTE*>(pEntry) + offsetof(EasySetEntry, text), sizeof copy.text);
+  std::memcpy(&copy.text, reinterpret_cast<const BYTE*>(pEntry) + offsetof(EasySetEntry, text),
+              sizeof copy.text);
   for (BYTE& r : copy.header.restore) r = 1;
   return ReadEasySetTransfer(hPrinter, &copy.header, pOemDev);
 }
@@ -320,7 +324,8 @@ const BYTE* FindSettingOptionList(LPCSTR pszSection, DWORD* pStride) {
 
 LPCWSTR FindOptionName(const void* pRows, DWORD dwStride, LONG lValue) {
   if (!pRows || dwStride < sizeof(ShortOptionHead)) return nullptr;
-  for (const BYTE* row = static_cast<const BYTE*>(pRows); row[offsetof(ShortOptionHead, szKeyword)]; row += dwStride) {
+  for (const BYTE* row = static_cast<const BYTE*>(pRows); row[offsetof(ShortOptionHead, szKeyword)];
+       row += dwStride) {
     LONG id = 0;
     std::memcpy(&id, row + offsetof(ShortOptionHead, nValue), sizeof id);
     if (id == lValue) return reinterpret_cast<const WCHAR*>(row + offsetof(ShortOptionHead, szName));
@@ -364,7 +369,9 @@ int SettingRowWriter::RowWithLabel(LPCWSTR pszLabel, int nIndent, LONG lImage) {
   return row_++;
 }
 
-void SettingRowWriter::Separator() { AddSeparatorRow(hList_, row_++); }
+void SettingRowWriter::Separator() {
+  AddSeparatorRow(hList_, row_++);
+}
 
 void SettingRowWriter::Value(LPCWSTR pszText) {
   if (pszText && pszText[0]) SetSettingRowText(hList_, Current(), 1, pszText);

@@ -84,8 +84,8 @@ LONG CountListColumns(HWND hList);
 void AutoSizeListColumns(HWND hList);
 
 // The two paper texts of the Basic tab (input and output paper with the size of custom papers).
-void GetEasySetPaperNames(LPPROPSHEETPAGEW pPage, const OEMDEV* pOemDev, LPWSTR pszIn, DWORD cchIn, LPWSTR pszOut,
-                          DWORD cchOut);
+void GetEasySetPaperNames(LPPROPSHEETPAGEW pPage, const OEMDEV* pOemDev, LPWSTR pszIn, DWORD cchIn,
+                          LPWSTR pszOut, DWORD cchOut);
 
 // --- Used by the fillers -----------------------------------------------------------------------
 

@@ -12,9 +12,15 @@
 
 namespace {
 
-const CMNDCDATA* Cap() { return g_pCmnDevCap; }
-bool Switch(LONG CMNDCDATA::* field) { return Cap() && (Cap()->*field) != 0; }
-LONG Kind(LONG CMNDCDATA::* field) { return Cap() ? Cap()->*field : 0; }
+const CMNDCDATA* Cap() {
+  return g_pCmnDevCap;
+}
+bool Switch(LONG CMNDCDATA::*field) {
+  return Cap() && (Cap()->*field) != 0;
+}
+LONG Kind(LONG CMNDCDATA::*field) {
+  return Cap() ? Cap()->*field : 0;
+}
 
 class FillFrame {
  public:
@@ -121,7 +127,8 @@ void LocationName(DWORD location, LPWSTR pszOut, int cchOut) {
   pszOut[0] = 0;
   DWORD stride = 0;
   const BYTE* rows = FindSettingOptionList("OvlForm_Location", &stride);
-  if (LPCWSTR name = FindOptionName(rows, stride, static_cast<LONG>(location))) lstrcpynW(pszOut, name, cchOut);
+  if (LPCWSTR name = FindOptionName(rows, stride, static_cast<LONG>(location)))
+    lstrcpynW(pszOut, name, cchOut);
 }
 
 void AddWatermarkRows(SettingRowWriter& w, const OEMDEV* o, const SettingFileHeader* r) {
@@ -523,28 +530,32 @@ void AddObjectRows(SettingRowWriter& w, const OEMDEV* o, const char* const* toke
   }
 }
 
-const char* const kObjects13[] = {"#Image",        "Img_RGBProf",      "Img_RGBColorMatch", "Img_RGBGray",
-                                  "Img_Halftone",  "#Text",            "Text_RGBProf",      "Text_RGBColorMatch",
-                                  "Text_RGBGray",  "Text_Halftone",    "=",                 nullptr};
-const char* const kObjects2[] = {"RGBProf",       "#Image",         "Img_RGBColorMatch", "Img_Halftone",  "#Text",
-                                 "Text_RGBColorMatch", "Text_RGBGray", "Text_Halftone",  "=",           nullptr};
-const char* const kObjects4[] = {"#Image",          "Img_RGBProf",      "Img_RGBColorMatch",   "Img_RGBGray",
-                                 "Img_Halftone",    "?Img_Edge",        "#Text",               "Text_RGBProf",
-                                 "Text_RGBColorMatch", "Text_RGBGray",  "Text_Halftone",       "?Text_Edge",
-                                 "#Graphics",       "Graph_RGBProf",    "Graph_RGBColorMatch", "Graph_RGBGray",
-                                 "Graph_Halftone",  "?Graph_Edge",      nullptr};
-const char* const kObjects5[] = {"RGBProf",      "#Image",        "Img_RGBProf",        "Img_RGBColorMatch",
-                                 "Img_RGBGray",  "Img_Halftone",  "#Text",              "Text_RGBProf",
-                                 "Text_RGBColorMatch", "Text_RGBGray", "Text_Halftone", "=",
+const char* const kObjects13[] = {
+    "#Image", "Img_RGBProf",  "Img_RGBColorMatch",  "Img_RGBGray",  "Img_Halftone",
+    "#Text",  "Text_RGBProf", "Text_RGBColorMatch", "Text_RGBGray", "Text_Halftone",
+    "=",      nullptr};
+const char* const kObjects2[] = {"RGBProf",      "#Image",        "Img_RGBColorMatch",
+                                 "Img_Halftone", "#Text",         "Text_RGBColorMatch",
+                                 "Text_RGBGray", "Text_Halftone", "=",
                                  nullptr};
-const char* const kObjects6[] = {"#Image", "Img_Halftone", "#Text", "Text_Halftone", "#Graphics", "Graph_Halftone",
-                                 nullptr};
-const char* const kObjects7[] = {"RGBProf",          "#Image",          "Img_RGBColorMatch",   "Img_RGBGray",
-                                 "Img_Halftone",     "#Text",           "Text_RGBColorMatch",  "Text_RGBGray",
-                                 "Text_Halftone",    "#Graphics",       "Graph_RGBColorMatch", "Graph_RGBGray",
-                                 "Graph_Halftone",   nullptr};
-const char* const kObjects8[] = {"#Image",    "Img_Halftone",   "!Img_Edge", "#Text",      "Text_Halftone",
-                                 "!Text_Edge", "#Graphics",     "Graph_Halftone", "!Graph_Edge", nullptr};
+const char* const kObjects4[] = {
+    "#Image",    "Img_RGBProf",   "Img_RGBColorMatch",   "Img_RGBGray",   "Img_Halftone",   "?Img_Edge",
+    "#Text",     "Text_RGBProf",  "Text_RGBColorMatch",  "Text_RGBGray",  "Text_Halftone",  "?Text_Edge",
+    "#Graphics", "Graph_RGBProf", "Graph_RGBColorMatch", "Graph_RGBGray", "Graph_Halftone", "?Graph_Edge",
+    nullptr};
+const char* const kObjects5[] = {
+    "RGBProf",       "#Image", "Img_RGBProf",  "Img_RGBColorMatch",  "Img_RGBGray",
+    "Img_Halftone",  "#Text",  "Text_RGBProf", "Text_RGBColorMatch", "Text_RGBGray",
+    "Text_Halftone", "=",      nullptr};
+const char* const kObjects6[] = {"#Image",    "Img_Halftone",   "#Text", "Text_Halftone",
+                                 "#Graphics", "Graph_Halftone", nullptr};
+const char* const kObjects7[] = {"RGBProf",        "#Image",    "Img_RGBColorMatch",   "Img_RGBGray",
+                                 "Img_Halftone",   "#Text",     "Text_RGBColorMatch",  "Text_RGBGray",
+                                 "Text_Halftone",  "#Graphics", "Graph_RGBColorMatch", "Graph_RGBGray",
+                                 "Graph_Halftone", nullptr};
+const char* const kObjects8[] = {"#Image",        "Img_Halftone", "!Img_Edge", "#Text",
+                                 "Text_Halftone", "!Text_Edge",   "#Graphics", "Graph_Halftone",
+                                 "!Graph_Edge",   nullptr};
 
 const char* const* ObjectRowsOf(LONG t) {
   switch (t) {
@@ -597,7 +608,8 @@ void FillQualityTab(LPPROPSHEETPAGEW, HWND hList, const SettingFileHeader* pReco
     if (Switch(&CMNDCDATA::SelectColor2Color)) {
       w.Row("ES_TwoColors", 1);
       DWORD stride = 0;
-      const void* table = TableByFirstKeyword(Switch(&CMNDCDATA::BlackCNRed) ? "BlackCNRed" : "BlackRed", &stride);
+      const void* table =
+          TableByFirstKeyword(Switch(&CMNDCDATA::BlackCNRed) ? "BlackCNRed" : "BlackRed", &stride);
       w.OptionIn(table, stride, o->nSelectTwoColors);
     }
   } else {
@@ -635,7 +647,8 @@ void FillQualityTab(LPPROPSHEETPAGEW, HWND hList, const SettingFileHeader* pReco
     if (o->ColorICM.nMethod == 3) w.LabelValue("ES_ICM_Printer");
     if (o->ColorICM.nMethod == 4) w.LabelValue("ES_ICM_PrinterCalib");
     w.Row("ES_ICM_Intent", 1);
-    static const LPCSTR kIntents[] = {nullptr, "ES_ICM_Graphics", "ES_ICM_Pictures", "ES_ICM_Proof", "ES_ICM_Match"};
+    static const LPCSTR kIntents[] = {nullptr, "ES_ICM_Graphics", "ES_ICM_Pictures", "ES_ICM_Proof",
+                                      "ES_ICM_Match"};
     if (o->ColorICM.nIntent >= 1 && o->ColorICM.nIntent <= 4) w.LabelValue(kIntents[o->ColorICM.nIntent]);
   } else if (o->nColorMatch == 8 && t != 7) {
     if (const char* const* rows = ObjectRowsOf(t)) AddObjectRows(w, o, rows);

@@ -19,8 +19,12 @@
 
 namespace {
 
-const CMNDCDATA* Cap() { return g_pCmnDevCap; }
-bool Switch(LONG CMNDCDATA::* field) { return Cap() && (Cap()->*field) != 0; }
+const CMNDCDATA* Cap() {
+  return g_pCmnDevCap;
+}
+bool Switch(LONG CMNDCDATA::*field) {
+  return Cap() && (Cap()->*field) != 0;
+}
 
 // Frames every filler: drawing suspended, rows cleared, rows added, columns sized, drawing back.
 class FillFrame {
@@ -40,7 +44,9 @@ class FillFrame {
   bool separators_;
 };
 
-bool IsCustomPaperCode(LONG code) { return code == 256 || (code & 0x1000) || (code >= 512 && code <= 522); }
+bool IsCustomPaperCode(LONG code) {
+  return code == 256 || (code & 0x1000) || (code >= 512 && code <= 522);
+}
 
 // Name, then the size in millimetres or inches for a custom paper.
 void AppendPaperSize(LPWSTR pszText, DWORD cchText, LONG code, BYTE unit, LONG width, LONG length,
@@ -73,14 +79,14 @@ void AppendPaperSize(LPWSTR pszText, DWORD cchText, LONG code, BYTE unit, LONG w
 
 }  // namespace
 
-void GetEasySetPaperNames(LPPROPSHEETPAGEW pPage, const OEMDEV* pOemDev, LPWSTR pszIn, DWORD cchIn, LPWSTR pszOut,
-                          DWORD cchOut) {
+void GetEasySetPaperNames(LPPROPSHEETPAGEW pPage, const OEMDEV* pOemDev, LPWSTR pszIn, DWORD cchIn,
+                          LPWSTR pszOut, DWORD cchOut) {
   if (pszIn && cchIn) pszIn[0] = 0;
   if (pszOut && cchOut) pszOut[0] = 0;
   if (!pOemDev) return;
   LONG inW = 0, inL = 0, outW = 0, outL = 0;
-  GetListPaperSize(Cap(), GetSheetPaperList(pPage), GetSheetPaperCount(pPage), pOemDev, pOemDev->nPaperSize, FALSE,
-                   &inW, &inL);
+  GetListPaperSize(Cap(), GetSheetPaperList(pPage), GetSheetPaperCount(pPage), pOemDev, pOemDev->nPaperSize,
+                   FALSE, &inW, &inL);
   bool samePaper = false;
   const LONG outCode = pOemDev->nOutPaperSize;
   if (outCode == 356 || outCode == 357) {
@@ -88,15 +94,16 @@ void GetEasySetPaperNames(LPPROPSHEETPAGEW pPage, const OEMDEV* pOemDev, LPWSTR 
     outL = inL;
     samePaper = true;
   } else if (outCode != 358) {
-    GetListPaperSize(Cap(), GetSheetOutPaperList(pPage), GetSheetOutPaperCount(pPage), pOemDev, outCode, TRUE, &outW,
-                     &outL);
+    GetListPaperSize(Cap(), GetSheetOutPaperList(pPage), GetSheetOutPaperCount(pPage), pOemDev, outCode, TRUE,
+                     &outW, &outL);
   }
 
   WCHAR in[SETTING_LIST_TEXT_CHARS] = {};
   BYTE unit = 0;
   GetPaperSizeDispName(pOemDev->nPaperSize, pPage, in, SETTING_LIST_TEXT_CHARS - 1, 1, &unit);
   if (IsCustomPaperCode(pOemDev->nPaperSize))
-    AppendPaperSize(in, SETTING_LIST_TEXT_CHARS, pOemDev->nPaperSize, unit, inW, inL, pOemDev->sizInUserDefPaperIN);
+    AppendPaperSize(in, SETTING_LIST_TEXT_CHARS, pOemDev->nPaperSize, unit, inW, inL,
+                    pOemDev->sizInUserDefPaperIN);
 
   WCHAR out[SETTING_LIST_TEXT_CHARS] = {};
   if (samePaper) {
@@ -108,7 +115,8 @@ void GetEasySetPaperNames(LPPROPSHEETPAGEW pPage, const OEMDEV* pOemDev, LPWSTR 
     BYTE outUnit = 0;
     GetPaperSizeDispName(outCode, pPage, out, SETTING_LIST_TEXT_CHARS - 1, 3, &outUnit);
     if (IsCustomPaperCode(outCode))
-      AppendPaperSize(out, SETTING_LIST_TEXT_CHARS, outCode, outUnit, outW, outL, pOemDev->sizOutUserDefPaperIN);
+      AppendPaperSize(out, SETTING_LIST_TEXT_CHARS, outCode, outUnit, outW, outL,
+                      pOemDev->sizOutUserDefPaperIN);
   }
   if (pszIn && cchIn) lstrcpynW(pszIn, in, static_cast<int>(cchIn));
   if (pszOut && cchOut) lstrcpynW(pszOut, out, static_cast<int>(cchOut));
@@ -155,7 +163,8 @@ void FillBasicTab(LPPROPSHEETPAGEW pPage, HWND hList, const SettingFileHeader* p
   // copied as they stand.
   WCHAR format[SETTING_LABEL_CHARS] = {}, label[SETTING_LABEL_CHARS] = {};
   GetSettingLabel("ES_Zoom", format, SETTING_LABEL_CHARS);
-  const FormatArg range[2] = {{FORMAT_ARG_NUMBER, GetZoomMin(), nullptr}, {FORMAT_ARG_NUMBER, GetZoomMax(), nullptr}};
+  const FormatArg range[2] = {{FORMAT_ARG_NUMBER, GetZoomMin(), nullptr},
+                              {FORMAT_ARG_NUMBER, GetZoomMax(), nullptr}};
   FormatModelText(label, SETTING_LABEL_CHARS, format, range, 2);
   w.RowWithLabel(label, 0, 0);
   w.LabelValue(o->bScaleAuto ? "ES_ZoomAuto" : "ES_ZoomManual");
@@ -194,7 +203,8 @@ void FillLayoutTab(LPPROPSHEETPAGEW pPage, HWND hList, const SettingFileHeader* 
   const bool poster = o->nNup == 7 || o->nNup == 8 || o->nNup == 9;
 
   w.Check("ES_Nup", 0, o->bNup);
-  if (!poster || Switch(&CMNDCDATA::Poster)) w.OptionIn(GetNupOptionTable(pPage), sizeof(OptionEntry146), o->nNup);
+  if (!poster || Switch(&CMNDCDATA::Poster))
+    w.OptionIn(GetNupOptionTable(pPage), sizeof(OptionEntry146), o->nNup);
   if (!poster) {
     w.Row("ES_NupStyle", 1);
     w.Option("NupStyle", o->nPageLayout);
