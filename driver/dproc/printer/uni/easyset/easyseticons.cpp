@@ -16,26 +16,47 @@ constexpr int kSetIconsId = EASYSET_ICON_BITMAP_ID;
 constexpr int kSetMasksId = EASYSET_ICON_BITMAP_ID + 1;
 constexpr LONG kTile = 16;
 
+// The four pictures of ZEDQ_IMG the items draw, loaded once for the image module that is loaded
+// (a list draws its items often, and the icon strip is 16 x 1280 pixels).
+struct TileBitmaps {
+  HINSTANCE hModule = nullptr;
+  HBITMAP ahBitmaps[4] = {};  // set icons, their masks, kind icons, their masks
+  ~TileBitmaps() {            // the module is unloaded
+    for (HBITMAP h : ahBitmaps)
+      if (h) DeleteObject(h);
+  }
+};
+TileBitmaps g_tiles;
+
+HBITMAP TileBitmap(int nId) {
+  HINSTANCE hImg = GetImgResInstance();
+  if (!hImg) return nullptr;
+  if (g_tiles.hModule != hImg) {
+    for (HBITMAP& h : g_tiles.ahBitmaps) {
+      if (h) DeleteObject(h);
+      h = nullptr;
+    }
+    g_tiles.hModule = hImg;
+  }
+  const int slot = nId == kSetIconsId ? 0 : nId == kSetMasksId ? 1 : nId == kKindIconsId ? 2 : 3;
+  if (!g_tiles.ahBitmaps[slot]) g_tiles.ahBitmaps[slot] = LoadBitmapW(hImg, MAKEINTRESOURCEW(nId));
+  return g_tiles.ahBitmaps[slot];
+}
+
 // One 16 x 16 tile of a picture strip of ZEDQ_IMG: the mask with SRCAND, then the image with
 // SRCINVERT. Nothing when either bitmap is missing.
 void DrawTile(HDC hdc, LONG x, LONG y, int nImageId, int nMaskId, LONG lTile) {
-  HINSTANCE hImg = GetImgResInstance();
-  if (!hImg) return;
-  HBITMAP hImage = LoadBitmapW(hImg, MAKEINTRESOURCEW(nImageId));
-  HBITMAP hMask = LoadBitmapW(hImg, MAKEINTRESOURCEW(nMaskId));
-  if (hImage && hMask) {
-    HDC hMem = CreateCompatibleDC(hdc);
-    if (hMem) {
-      HGDIOBJ hOld = SelectObject(hMem, hMask);
-      BitBlt(hdc, x, y, kTile, kTile, hMem, 0, lTile * kTile, SRCAND);
-      SelectObject(hMem, hImage);
-      BitBlt(hdc, x, y, kTile, kTile, hMem, 0, lTile * kTile, SRCINVERT);
-      SelectObject(hMem, hOld);
-      DeleteDC(hMem);
-    }
-  }
-  if (hImage) DeleteObject(hImage);
-  if (hMask) DeleteObject(hMask);
+  HBITMAP hImage = TileBitmap(nImageId);
+  HBITMAP hMask = TileBitmap(nMaskId);
+  if (!hImage || !hMask) return;
+  HDC hMem = CreateCompatibleDC(hdc);
+  if (!hMem) return;
+  HGDIOBJ hOld = SelectObject(hMem, hMask);
+  BitBlt(hdc, x, y, kTile, kTile, hMem, 0, lTile * kTile, SRCAND);
+  SelectObject(hMem, hImage);
+  BitBlt(hdc, x, y, kTile, kTile, hMem, 0, lTile * kTile, SRCINVERT);
+  SelectObject(hMem, hOld);
+  DeleteDC(hMem);
 }
 
 }  // namespace
