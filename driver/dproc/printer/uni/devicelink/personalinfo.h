@@ -17,7 +17,7 @@ class TextLine {
   TextLine() = default;
   TextLine(const TextLine&) = delete;
   TextLine& operator=(const TextLine&) = delete;
-  virtual ~TextLine();
+  ~TextLine();
 
   WCHAR* text = nullptr;
   TextLine* next = nullptr;
@@ -29,7 +29,7 @@ class PersonalInfoTextReader {
   PersonalInfoTextReader() = default;
   PersonalInfoTextReader(const PersonalInfoTextReader&) = delete;
   PersonalInfoTextReader& operator=(const PersonalInfoTextReader&) = delete;
-  virtual ~PersonalInfoTextReader();
+  ~PersonalInfoTextReader();
 
   TextLine* first = nullptr;
   TextLine* last = nullptr;
