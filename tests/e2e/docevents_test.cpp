@@ -298,9 +298,11 @@ TEST_F(ShippedDriverEvents, EachEventSendsItsEscapesToTheCore) {
   // A plain job on this machine (no authentication, no form, no watermark, no blank-page check):
   // STARTDOC reads the settings, hands over the job identifier, the date and the user's
   // authentication record and keeps the job's snapshot; the first page gets the snapshot back;
-  // STARTDOCPOST reads the discard switches; ENDDOCPOST drops the job's feature block.
+  // STARTDOCPOST reads the discard switches; ENDDOCPOST drops the job's feature block. The
+  // authentication (nothing to ask here) hands the settings and the device options back.
   std::map<int, std::vector<int>> want = {
-      {DOCUMENTEVENT_STARTDOCPRE, {0x10001, 0x10001, 0x30007, 0x30011, 0x10001, 0x2000F, 0x10001}},
+      {DOCUMENTEVENT_STARTDOCPRE,
+       {0x10001, 0x10001, 0x30007, 0x30011, 0x10001, 0x2000F, 0x10001, 0x40004, 0x40020, 0x10001}},
       // first page: copy, snapshot back (0x20015, 0x40005, 0x30007), feature block check, form
       // hand-over; second page: copy and form hand-over only
       {DOCUMENTEVENT_STARTPAGE,

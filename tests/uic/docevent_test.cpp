@@ -16,8 +16,10 @@
 #include <zplat/gdi_printer.h>
 #include <zplat/spooler.h>
 #include <zplat/system.h>
+#include <zplat/user.h>
 
 #include "common/render_job.h"
+#include "devicelink/userauthstore.h"
 #include "frame/device.h"
 #include "frame/escapes.h"
 #include "rnd_test_support.h"
@@ -119,6 +121,10 @@ class DocEventTest : public RndFrameTest {
     if (!GetJobW(printer_, id, 1, buffer, sizeof buffer, &needed)) return true;
     return (reinterpret_cast<JOB_INFO_1W*>(buffer)->Status & (JOB_STATUS_DELETED | JOB_STATUS_DELETING)) != 0;
   }
+  static std::u16string WindowsPath16(const fs::path& p) {
+    std::string s = WindowsPath(p);
+    return std::u16string(s.begin(), s.end());
+  }
   static std::string WindowsPath(const fs::path& p) {
     std::string s = "Z:" + p.string();
     for (char& c : s)
@@ -153,7 +159,8 @@ TEST_F(DocEventTest, EachEventSendsItsEscapesInOrder) {
     std::vector<INT> codes;
   };
   const Case cases[] = {
-      {5, {0x10001, 0x10001, 0x30007, 0x30011, 0x10001, 0x2000F, 0x10001}},  // STARTDOC
+      // STARTDOC: ... the user's record, the authentication's copy, settings and device options back
+      {5, {0x10001, 0x10001, 0x30007, 0x30011, 0x10001, 0x2000F, 0x10001, 0x40004, 0x40020, 0x10001}},
       {6, {0x10001, 0x10001, 0x20015, 0x40005, 0x30007, 0x10001, 0x10001}},  // first STARTPAGE
       {7, {0x10001}},                                                        // ENDPAGE without a watermark
       {8, {0x10001}},                                                        // ENDDOC, blank check off
@@ -192,6 +199,12 @@ TEST_F(DocEventTest, EachEventSendsItsEscapesInOrder) {
           break;
         case 0x40005:
           EXPECT_EQ(s.cbIn, 4472);
+          break;
+        case 0x40004:
+          EXPECT_EQ(s.cbIn, 7664);
+          break;
+        case 0x40020:
+          EXPECT_EQ(s.cbIn, 1504);
           break;
         case 0x40003:
         case 0x40031:
@@ -551,6 +564,163 @@ TEST_F(DocEventTest, Nt4RefreshesTheWatermarkInTheCore) {
   EXPECT_EQ(codes, (std::vector<INT>{0x10001}));
 }
 
+// Print-time authentication at STARTDOC with the stand-in ZEDQ_PRC's dialog and device talks: the
+// dialog's entries reach the core, a failed verification asks whether to try again (Yes: the
+// dialog again, No: the job is dropped), without the dialog a failure stops the job with one
+// message, and the key is fetched when nothing was verified.
+TEST_F(DocEventTest, PrintTimeAuthenticationAsksVerifiesAndHandsTheEntriesToTheCore) {
+  fs::copy_file(fs::path(ZEDQ_UIC_FAKES_DIR) / "ZEDQ_DLG.DLL", folder_ / "ZEDQ_DLG.DLL");
+  const std::string log = (folder_ / "printstart.log").string();
+  struct Case {
+    const char* name;
+    SHORT popup, verify;
+    const char16_t* address;               // manual address ("" none)
+    const char* codes;                     // the device's answers to successive verifications
+    std::vector<const char16_t*> dialogs;  // per dialog the user name typed and OK, or null: Cancel
+    std::vector<int> answers;              // the answers to the message boxes
+    bool stopped;
+    const char16_t* user;  // the user the core ends with (not stopped)
+    std::vector<std::string> calls;
+    std::vector<std::u16string> boxes;
+  };
+  const std::u16string retry =
+      u"The password is not correct.\nDo you want to enter the authentication settings again?";
+  const Case cases[] = {
+      {"verified at once",
+       1,
+       1,
+       u"192.0.2.40",
+       "0",
+       {u"alice"},
+       {},
+       false,
+       u"alice",
+       {"GetAuthCapability", "Verify user=alice host=192.0.2.40"},
+       {}},
+      {"refused, Yes, then verified",
+       1,
+       1,
+       u"192.0.2.40",
+       "5,0",
+       {u"alise", u"alice"},
+       {IDYES},
+       false,
+       u"alice",
+       {"GetAuthCapability", "Verify user=alise host=192.0.2.40", "Verify user=alice host=192.0.2.40"},
+       {retry}},
+      {"refused, No",
+       1,
+       1,
+       u"192.0.2.40",
+       "5",
+       {u"alise"},
+       {IDNO},
+       true,
+       nullptr,
+       {"GetAuthCapability", "Verify user=alise host=192.0.2.40"},
+       {retry}},
+      {"dialog cancelled", 1, 1, u"192.0.2.40", "0", {nullptr}, {}, true, nullptr, {"GetAuthCapability"}, {}},
+      {"no dialog, refused",
+       0,
+       1,
+       u"192.0.2.40",
+       "5",
+       {},
+       {IDOK},
+       true,
+       nullptr,
+       {"GetAuthCapability", "Verify user=stored host=192.0.2.40"},
+       {u"The password is not correct.\nThe job was not printed."}},
+      {"no dialog, verified",
+       0,
+       1,
+       u"192.0.2.40",
+       "0",
+       {},
+       {},
+       false,
+       u"stored",
+       {"GetAuthCapability", "Verify user=stored host=192.0.2.40"},
+       {}},
+      {"no address: nothing verified, the key fetched",
+       1,
+       1,
+       u"",
+       "5",
+       {u"alice"},
+       {},
+       false,
+       u"alice",
+       {"GetAuthCapability", "GetEncryptionKey user=alice host="},
+       {}},
+      {"neither dialog nor verification",
+       0,
+       0,
+       u"192.0.2.40",
+       "5",
+       {},
+       {},
+       false,
+       u"stored",
+       {"GetAuthCapability", "GetEncryptionKey user=stored host=192.0.2.40"},
+       {}},
+  };
+  typedef void(WINAPI * PFN_Reset)();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    zplat::ResetUser();
+    fs::remove(log);
+    setenv("ZEDQ_FAKE_PRINTSTART_LOG", log.c_str(), 1);
+    setenv("ZEDQ_FAKE_VERIFY", c.codes, 1);
+    setenv("ZEDQ_FAKE_VERIFY_KEY", "AuthIllegalPassword", 1);
+    HMODULE prc = GetModuleHandleW((WindowsPath16(folder_ / "ZEDQ_PRC.DLL")).c_str());
+    ASSERT_NE(prc, nullptr);
+    reinterpret_cast<PFN_Reset>(reinterpret_cast<void*>(GetProcAddress(prc, "FakeResetVerify")))();
+    rec_.pdev->job.discardOutput = 0;
+    DEVOPTION* dev = DevOption();
+    dev->nPopupAuthenticDlg = c.popup;
+    dev->nVerifyAuthentic = c.verify;
+    dev->bCustomAcquisition = 2;
+    memset(dev->szIPAddress, 0, sizeof dev->szIPAddress);
+    memcpy(dev->szIPAddress, c.address, std::char_traits<char16_t>::length(c.address) * 2);
+    // The user's stored entries, which STARTDOC hands to the core before the authentication.
+    OEMDEV stored{};
+    memcpy(stored.szUserName, u"stored", 12);
+    ASSERT_TRUE(SaveUserAuthInfo(printer_, u"VALMORE ESTRIX", &stored));
+    for (const char16_t* typed : c.dialogs)
+      zplat::PushDialogScript([typed](HWND d) {
+        if (typed) zplat::TypeText(GetDlgItem(d, 2172), typed);
+        SendMessageW(d, WM_COMMAND, MAKEWPARAM(typed ? IDOK : IDCANCEL, BN_CLICKED), 0);
+      });
+    for (int a : c.answers) zplat::PushMessageBoxAnswer(a);
+    std::vector<INT> codes = Run(5);
+    EXPECT_EQ(zplat::DialogLog().size(), c.dialogs.size());
+    std::vector<std::u16string> boxes;
+    for (const auto& m : zplat::MessageBoxLog()) {
+      boxes.push_back(m.text);
+      EXPECT_EQ(m.caption, u"Overlay Form");  // the model's message 8
+      EXPECT_EQ(m.type, UINT(MB_ICONINFORMATION | (c.popup ? MB_YESNO : MB_OK)));
+    }
+    EXPECT_EQ(boxes, c.boxes);
+    std::ifstream in(log);
+    std::vector<std::string> calls;
+    for (std::string line; std::getline(in, line);) calls.push_back(line);
+    EXPECT_EQ(calls, c.calls);
+    // The stop is the discard switch; the entries go over only for a job that goes on; the device
+    // options always.
+    EXPECT_EQ(std::count(codes.begin(), codes.end(), 0x40002), c.stopped ? 1 : 0);
+    EXPECT_EQ(rec_.pdev->job.discardOutput, c.stopped ? 1u : 0u);
+    EXPECT_EQ(std::count(codes.begin(), codes.end(), 0x40004), c.stopped ? 0 : 1);
+    EXPECT_EQ(std::count(codes.begin(), codes.end(), 0x40020), 1);
+    if (!c.stopped) {
+      EXPECT_EQ(std::u16string(Oem()->szUserName), c.user);
+    }
+  }
+  for (const char* name : {"ZEDQ_FAKE_PRINTSTART_LOG", "ZEDQ_FAKE_VERIFY", "ZEDQ_FAKE_VERIFY_KEY"})
+    unsetenv(name);
+  zplat::ResetUser();
+}
+
 // Whole jobs: the module's document events around ZEDQ_RND.DLL on the engine host, the DC's
 // escapes reaching the driver's DrvEscape, in the order GDI runs them.
 class DocEventJobTest : public zplat::test::HostTest {
@@ -573,7 +743,8 @@ class DocEventJobTest : public zplat::test::HostTest {
     ASSERT_TRUE(host_->Enable(nullptr));
     // The printer-interface module (with its stand-in ZEDQ_PRC) from a driver folder of its own.
     setenv("ZEDQ_DRIVER_DIR", folder_.c_str(), 1);
-    event_ = reinterpret_cast<PFN_DrvDocumentEvent>(ZPlatGetPrinterInterfaceProc(printer_, "DrvDocumentEvent", &uic_));
+    event_ = reinterpret_cast<PFN_DrvDocumentEvent>(
+        ZPlatGetPrinterInterfaceProc(printer_, "DrvDocumentEvent", &uic_));
     ASSERT_NE(event_, nullptr);
     ZPLAT_PRINTER_DC_INFO info{};
     info.width = info.height = 100;
@@ -582,7 +753,8 @@ class DocEventJobTest : public zplat::test::HostTest {
     info.bitsPerPixel = 24;
     info.escape = [](void* context, INT code, INT cbIn, const void* in, INT cbOut, void* out) {
       auto* self = static_cast<DocEventJobTest*>(context);
-      self->sent_.push_back({code, cbIn, cbOut, in ? std::string(static_cast<const char*>(in), size_t(cbIn)) : ""});
+      self->sent_.push_back(
+          {code, cbIn, cbOut, in ? std::string(static_cast<const char*>(in), size_t(cbIn)) : ""});
       return INT(self->host_->Escape(ULONG(code), ULONG(cbIn), const_cast<void*>(in), ULONG(cbOut), out));
     };
     info.context = this;
@@ -595,7 +767,8 @@ class DocEventJobTest : public zplat::test::HostTest {
     port_.reset();
     if (uic_) FreeLibrary(uic_);
     if (printer_) ClosePrinter(printer_);
-    for (const char* name : {"ZEDQ_DRIVER_DIR", "ZEDQ_FAKE_BLANK_ANSWER", "ZEDQ_FAKE_FORM_PATH"}) unsetenv(name);
+    for (const char* name : {"ZEDQ_DRIVER_DIR", "ZEDQ_FAKE_BLANK_ANSWER", "ZEDQ_FAKE_FORM_PATH"})
+      unsetenv(name);
     HostTest::TearDown();
   }
   void Event(int event, DWORD* job = nullptr) {

@@ -99,8 +99,9 @@ void GetCurrentJobIdentifier(CHAR* pszOut);
 // and DEVOPTION go to the rendering core.
 INT RunPrintAuthentication(HANDLE hPrinter, HDC hdc, void* pCom, LPSTR pszHost, DWORD cbHost);
 // 1 go on, 2 stop.
-INT AuthenticateForPrint(void* pCom, const CMNDCDATA* pCmn, DEVOPTION* pDevOption, const DevOptionEntry* pTable,
-                         HMODULE hPrc, HANDLE hPrinter, LPCWSTR pszVendor, OEMDEV* pOemDev);
+INT AuthenticateForPrint(void* pCom, const CMNDCDATA* pCmn, DEVOPTION* pDevOption,
+                         const DevOptionEntry* pTable, HMODULE hPrc, HANDLE hPrinter, LPCWSTR pszVendor,
+                         OEMDEV* pOemDev);
 // The popup's result (1 OK, 2 cancelled or failed, 5 out of memory); 2 when the export is missing.
 INT ShowAuthPopup(HANDLE hPrinter, OEMDEV* pOemDev, DEVOPTION* pDevOption, HMODULE hPrc, BOOL bMiddleServer,
                   void* pCom);

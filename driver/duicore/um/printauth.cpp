@@ -7,7 +7,6 @@
 #include <string>
 
 #include "devicelink/authmessages.h"
-#include "devicelink/controlinfo.h"
 #include "devicelink/dlnkcom.h"
 #include "devicelink/printeraddress.h"
 #include "devicelink/userauthstore.h"
@@ -44,9 +43,9 @@ BOOL IsMiddleServerJob(const CMNDCDATA* pCmn, const DEVOPTION* pDevOption) {
                              "DevUserAuthentic_InterSV");
 }
 
-DWORD ReadCount(HANDLE hPrinter, LPCWSTR pszName) {
+DWORD ReadLastCount(HANDLE hPrinter) {
   DWORD dwValue = 0;
-  ReadMiddleServerValue(hPrinter, g_szUicVendorName, pszName, &dwValue);
+  ReadLastUpdateCount(hPrinter, g_szUicVendorName, &dwValue);
   return dwValue;
 }
 
@@ -60,7 +59,7 @@ void ForgetUserKind(HANDLE hPrinter, OEMDEV* pOemDev) {
 void TakeUpdateCount(HANDLE hPrinter) {
   DWORD dwCount = 0;
   if (ReadUpdateCount(hPrinter, g_szUicVendorName, &dwCount))
-    WriteMiddleServerValue(hPrinter, g_szUicVendorName, u"LastUpdateCount", dwCount);
+    WriteLastUpdateCount(hPrinter, g_szUicVendorName, dwCount);
 }
 
 // The device's authentication type from the capability answer kept in the DLNKCom: "None" 1,
@@ -68,7 +67,7 @@ void TakeUpdateCount(HANDLE hPrinter) {
 DWORD DeviceAuthTypeOf(const void* pCom) {
   if (!pCom) return 0;
   const DLNKCom* pRecord = static_cast<const DLNKCom*>(pCom);
-  if (!pRecord->bAuthCached || !pRecord->pAuthAnswer) return 0;
+  if (pRecord->dwSize != DLNKCOM_SIZE || !pRecord->bAuthCached || !pRecord->pAuthAnswer) return 0;
   constexpr size_t kNameAt = 16;
   const char* pszName = reinterpret_cast<const char*>(pRecord->pAuthAnswer) + kNameAt;
   size_t cch = strnlen(pszName, DLNK_AUTH_ANSWER_SIZE - kNameAt);
@@ -146,8 +145,9 @@ INT ShowAuthPopup(HANDLE hPrinter, OEMDEV* pOemDev, DEVOPTION* pDevOption, HMODU
   return pfn(record);
 }
 
-INT AuthenticateForPrint(void* pCom, const CMNDCDATA* pCmn, DEVOPTION* pDevOption, const DevOptionEntry* pTable,
-                         HMODULE hPrc, HANDLE hPrinter, LPCWSTR pszVendor, OEMDEV* pOemDev) {
+INT AuthenticateForPrint(void* pCom, const CMNDCDATA* pCmn, DEVOPTION* pDevOption,
+                         const DevOptionEntry* pTable, HMODULE hPrc, HANDLE hPrinter, LPCWSTR pszVendor,
+                         OEMDEV* pOemDev) {
   INT result = 1;
   WCHAR* pszMessage = static_cast<WCHAR*>(GlobalAlloc(GPTR, kMessageChars * sizeof(WCHAR)));
   if (!pszMessage) return 2;
@@ -168,7 +168,8 @@ INT AuthenticateForPrint(void* pCom, const CMNDCDATA* pCmn, DEVOPTION* pDevOptio
   if (bUserAuth || bAccountTrack) {
     BYTE nAuthType = 0;
     ReadUserAuthType(hPrinter, pszVendor, &nAuthType);
-    DWORD dwLastCount = ReadCount(hPrinter, u"LastUpdateCount");
+    DWORD dwLastCount = 0;
+    ReadLastUpdateCount(hPrinter, pszVendor, &dwLastCount);
 
     BOOL bReachable = FALSE;
     DWORD dwDeviceType = 0;
@@ -192,7 +193,7 @@ INT AuthenticateForPrint(void* pCom, const CMNDCDATA* pCmn, DEVOPTION* pDevOptio
         DWORD dwCount = 0;
         if (ReadUpdateCount(hPrinter, pszVendor, &dwCount) && dwCount != dwLastCount) {
           ForgetUserKind(hPrinter, pOemDev);
-          WriteMiddleServerValue(hPrinter, pszVendor, u"LastUpdateCount", dwCount);
+          WriteLastUpdateCount(hPrinter, pszVendor, dwCount);
         }
       } else if (nAuthType != 4 && bMiddleServer) {
         ForgetUserKind(hPrinter, pOemDev);
@@ -201,10 +202,12 @@ INT AuthenticateForPrint(void* pCom, const CMNDCDATA* pCmn, DEVOPTION* pDevOptio
         ForgetUserKind(hPrinter, pOemDev);
       }
       if (pDevOption->nAutoAcquisition && dwDeviceType != 0)
-        WriteUserAuthType(hPrinter, pszVendor, BYTE(dwDeviceType >= 2 && dwDeviceType <= 4 ? dwDeviceType : 1));
+        WriteUserAuthType(hPrinter, pszVendor,
+                          BYTE(dwDeviceType >= 2 && dwDeviceType <= 4 ? dwDeviceType : 1));
     }
 
-    auto pfnVerify = reinterpret_cast<PFN_VerifyAndEncryptKey>(g_PrcEntries.Bidi_PrintStart_VerifyAndEncryptKey);
+    auto pfnVerify =
+        reinterpret_cast<PFN_VerifyAndEncryptKey>(g_PrcEntries.Bidi_PrintStart_VerifyAndEncryptKey);
     CHAR szError[kErrorTextSize];
     if (nPopup) {
       for (;;) {
@@ -215,8 +218,8 @@ INT AuthenticateForPrint(void* pCom, const CMNDCDATA* pCmn, DEVOPTION* pDevOptio
         result = 1;
         if (!bVerify || !bReachable || !pfnVerify) break;
         memset(szError, 0, sizeof szError);
-        DWORD dwCode = pfnVerify(hPrinter, szAddress, pCom, pOemDev, pDevOption, szError, sizeof szError,
-                                 bMiddleServer);
+        DWORD dwCode =
+            pfnVerify(hPrinter, szAddress, pCom, pOemDev, pDevOption, szError, sizeof szError, bMiddleServer);
         if (dwCode == 0) {
           bVerified = TRUE;
           break;
@@ -266,7 +269,7 @@ INT RunPrintAuthentication(HANDLE hPrinter, HDC hdc, void* pCom, LPSTR pszHost, 
   HMODULE hPrc = BuildUicSiblingPath(u"ZEDQ_PRC.DLL", szPath, MAX_PATH) ? LoadLibraryOrNull(szPath) : nullptr;
   if (hPrc && pCmn) {
     BYTE nAuthType = 0;
-    DWORD dwLastCount = ReadCount(hPrinter, u"LastUpdateCount");
+    DWORD dwLastCount = ReadLastCount(hPrinter);
     ReadUserAuthType(hPrinter, g_szUicVendorName, &nAuthType);
     const BOOL bLastMiddle = nAuthType == 4;
 
@@ -282,7 +285,7 @@ INT RunPrintAuthentication(HANDLE hPrinter, HDC hdc, void* pCom, LPSTR pszHost, 
         DWORD dwCount = 0;
         if (ReadUpdateCount(hPrinter, g_szUicVendorName, &dwCount) && dwCount != dwLastCount) {
           ForgetUserKind(hPrinter, pOemDev);
-          WriteMiddleServerValue(hPrinter, g_szUicVendorName, u"LastUpdateCount", dwCount);
+          WriteLastUpdateCount(hPrinter, g_szUicVendorName, dwCount);
         }
       } else if (bThisMiddle != bLastMiddle) {
         ForgetUserKind(hPrinter, pOemDev);

@@ -54,9 +54,14 @@ ZEDQ_EXPORT BOOL WINAPI Prc_ResetDevDMode(DEVDMODE* pDevDMode, void*, LPCWSTR) {
 }
 
 // The device query at printer set-up: records the user name of the record it was given.
+// A record of the real size with no cached answer (the capability is steered by
+// ZEDQ_FAKE_DEVICE_AUTH, see below).
 ZEDQ_EXPORT void* WINAPI DLNKCom_Create() {
-  static int com;
-  return &com;
+  static BYTE com[1192];
+  memset(com, 0, sizeof com);
+  DWORD size = sizeof com;
+  memcpy(com, &size, sizeof size);
+  return com;
 }
 
 ZEDQ_EXPORT void WINAPI DLNKCom_Delete(void*) {}
@@ -284,6 +289,77 @@ ZEDQ_EXPORT INT WINAPI Popup_UserAuthenticDlg(void** pRecord) {
   return INT(result);
 }
 
+// --- The print-start device talks. A test steers them through the environment:
+// ZEDQ_FAKE_VERIFY: the results of successive verifications, comma-separated (unset or used up: 0);
+// ZEDQ_FAKE_VERIFY_KEY: the device's error key each failed verification reports;
+// ZEDQ_FAKE_PRINTSTART_LOG: file that receives one line per call, with the user name it was given.
+
+namespace {
+
+int g_VerifyCalls = 0;
+
+void LogPrintStart(const char* pszCall, const OEMDEV* pOemDev, const char* pszHost) {
+  const char* pszLog = getenv("ZEDQ_FAKE_PRINTSTART_LOG");
+  if (!pszLog) return;
+  std::string line = pszCall;
+  if (pOemDev) {
+    line += " user=";
+    for (const WCHAR* p = pOemDev->szUserName; *p; ++p) line += char(*p);
+  }
+  if (pszHost) line += std::string(" host=") + pszHost;
+  if (FILE* f = fopen(pszLog, "a")) {
+    fprintf(f, "%s\n", line.c_str());
+    fclose(f);
+  }
+}
+
+}  // namespace
+
+ZEDQ_EXPORT BOOL WINAPI Bidi_PrintStart_GetAuthCapability(HANDLE, LPCWSTR, void*, DEVOPTION*, LPSTR pszHost,
+                                                          DWORD cbHost) {
+  if (pszHost && cbHost) memset(pszHost, 0, cbHost);
+  LogPrintStart("GetAuthCapability", nullptr, nullptr);
+  return TRUE;
+}
+
+ZEDQ_EXPORT BOOL WINAPI Bidi_PrintStart_IsCommunicate(HANDLE, DEVOPTION*, void*, LPCSTR pszHost, DWORD*) {
+  LogPrintStart("IsCommunicate", nullptr, pszHost);
+  return TRUE;
+}
+
+ZEDQ_EXPORT DWORD WINAPI Bidi_PrintStart_VerifyAndEncryptKey(HANDLE, LPCSTR pszHost, void*, OEMDEV* pOemDev,
+                                                             DEVOPTION*, LPSTR pszError, DWORD cbError,
+                                                             BOOL) {
+  LogPrintStart("Verify", pOemDev, pszHost);
+  DWORD code = 0;
+  if (const char* pszCodes = getenv("ZEDQ_FAKE_VERIFY")) {
+    const char* p = pszCodes;
+    for (int i = 0; i < g_VerifyCalls && p; ++i) {
+      p = strchr(p, ',');
+      if (p) ++p;
+    }
+    if (p && *p) code = DWORD(strtoul(p, nullptr, 10));
+  }
+  ++g_VerifyCalls;
+  if (pszError && cbError) {
+    memset(pszError, 0, cbError);
+    const char* pszKey = getenv("ZEDQ_FAKE_VERIFY_KEY");
+    if (code && pszKey) lstrcpynA(pszError, pszKey, int(cbError));
+  }
+  return code;
+}
+
+ZEDQ_EXPORT BOOL WINAPI Bidi_PrintStart_GetEncryptionKey(HANDLE, LPCSTR pszHost, void*, OEMDEV* pOemDev,
+                                                         DEVOPTION*) {
+  LogPrintStart("GetEncryptionKey", pOemDev, pszHost);
+  return TRUE;
+}
+
+// Forgets how many verifications ran (a test's start).
+ZEDQ_EXPORT void WINAPI FakeResetVerify() {
+  g_VerifyCalls = 0;
+}
+
 // --- The job side's exports. A test steers them through the environment:
 // ZEDQ_FAKE_FORM_MISSING set: CheckFormFile reports the selected form file missing;
 // ZEDQ_FAKE_BLANK_ANSWER: the blank-page question's answer (6 print, 7 do not print);
@@ -360,5 +436,6 @@ ZEDQ_EXPORT DWORD WINAPI LoadWatermarkOrder(LPCWSTR, LPCWSTR, LPCWSTR, DWORD, co
 }
 
 ZEDQ_EXPORT BOOL WINAPI IsSameWatermark(const BYTE* pEntry, const BYTE* pRecord) {
-  return pEntry[0] && strncmp(reinterpret_cast<const char*>(pEntry), reinterpret_cast<const char*>(pRecord), 32) == 0;
+  return pEntry[0] &&
+         strncmp(reinterpret_cast<const char*>(pEntry), reinterpret_cast<const char*>(pRecord), 32) == 0;
 }
