@@ -302,6 +302,8 @@ TEST_F(AcquireOpsTest, RefreshingAuthSettingsTakesTheDevicesModeAndResetsTheUser
   ASSERT_TRUE(WriteUserType(printer_->get(), kVendor, 1));
   ASSERT_TRUE(WriteUpdateCount(printer_->get(), kVendor, 3));
   ASSERT_TRUE(WriteLastUpdateCount(printer_->get(), kVendor, 3));
+  // The answers were rebuilt before: storing them again is no reset of this refresh.
+  ASSERT_TRUE(WriteResetFlag(printer_->get(), kVendor, 1));
   work_->LastUpdateCount = 3;
   RefreshDeviceAuthSettingsWith(&env_, nullptr, com_, &devOption_, work_.get(), oem_.get());
   EXPECT_EQ(+devOption_.anOptionValue[2], 3);  // the device's middle server, taken with AutoAcquisition
