@@ -126,6 +126,7 @@ TEST_F(UserAuthTest, TypedCredentialsAreStoredEncipheredAndReadBack) {
 TEST_F(UserAuthTest, VerifyChecksTheTypedCredentialsWithTheDevice) {
   UseDevice(std::string(ZEDQ_SOURCE_DIR) + "/examples/devices/office-printer.ini");
   SetDevice("DevUserAuthentic_Engin", true);
+  g_pCmnDevCap->AccountTrackSetting = 1;  // the typed department goes with the login
   oem().nUserType = 1;
   com_->bConfigCached = com_->bAuthCached = TRUE;  // the sheet asked the device when it opened
   struct Case {
