@@ -128,6 +128,7 @@ TEST_F(UserAuthTest, VerifyChecksTheTypedCredentialsWithTheDevice) {
   g_pCmnDevCap->UserAuthentication = 1;
   g_pCmnDevCap->AccountTrackSetting = 1;
   SetDevice("DevUserAuthentic_Engin", true);
+  g_pCmnDevCap->AccountTrackSetting = 1;  // the typed department goes with the login
   oem().nUserType = 1;
   com_->bConfigCached = com_->bAuthCached = TRUE;  // the sheet asked the device when it opened
   struct Case {

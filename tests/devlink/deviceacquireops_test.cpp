@@ -298,6 +298,10 @@ TEST_F(AcquireOpsTest, RefreshingAuthSettingsTakesTheDevicesModeAndResetsTheUser
   model_.cmn.InterimAuthenticSetting = 1;
   Set("auth", "MiddleServer");
   devOption_.anOptionValue[2] = 1;
+  // The device's ControlInfo is already stored (an earlier refresh): this one brings nothing new.
+  RefreshDeviceAuthSettingsWith(&env_, nullptr, com_, &devOption_, work_.get(), oem_.get());
+  devOption_.anOptionValue[2] = 1;
+  ASSERT_TRUE(WriteUserAuthType(printer_->get(), kVendor, 1));
   oem_->nUserType = 1;
   ASSERT_TRUE(WriteUserType(printer_->get(), kVendor, 1));
   ASSERT_TRUE(WriteUpdateCount(printer_->get(), kVendor, 3));

@@ -588,4 +588,26 @@ TEST_F(AuthModelPrintTest, ARefusedPasswordAsksAgainAndYesOpensTheDialogAgain) {
   }
 }
 
+// Neither user authentication nor account track on the printer: even with the dialog and the
+// verification switched on nothing is asked; the job prints with its settings and the device
+// options handed over, and its header says the authentication is off.
+TEST_F(AuthModelPrintTest, WithoutUserAuthenticationNothingIsAsked) {
+  LoadDevice(kOfficePrinter);
+  SetPrinterDevOption(1, 1, 1, 0);  // Off
+  StoreUser(u"alice", "alice-pw");
+  PlayResult r;
+  std::string bytes = PrintJob(&r);
+  ASSERT_TRUE(r.ok) << (r.errors.empty() ? "" : r.errors[0]);
+  EXPECT_TRUE(zplat::DialogLog().empty());
+  EXPECT_TRUE(zplat::MessageBoxLog().empty());
+  EXPECT_EQ(OapLog().find("DLNKLogin("), std::string::npos) << OapLog();
+  EXPECT_EQ(Sent(0x40002), 0u);
+  EXPECT_EQ(Sent(0x40004), 1u);
+  EXPECT_EQ(Sent(0x40020), 1u);
+  pxl::Document doc = pxl::decode(bytes);
+  ASSERT_TRUE(doc.ok()) << doc.problemText();
+  EXPECT_EQ(doc.count("BeginPage"), 1u);
+  EXPECT_EQ(doc.pjlSet("USERAUTH"), "OFF");
+}
+
 }  // namespace
