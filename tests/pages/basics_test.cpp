@@ -626,6 +626,14 @@ TEST_F(BasicsPageTest, WithoutPermissionThePageIsLocked) {
 // holds the job behind a password asks for the missing password and is not taken without one.
 TEST_F(BasicsPageTest, TheUserAndAuthenticationDialogsOpenFromThePage) {
   std::vector<BYTE> in = Default(), out;
+  // Without a stored password the method is not taken (before the first run stores one for this user).
+  ASSERT_EQ(IDOK, Run(in, out, [&](HWND, HWND page) {
+              zplat::PushDialogScript([&](HWND dlg) { Click(dlg, IDCANCEL); });
+              Pick(page, 1138, u"Save in User Box");
+              EXPECT_EQ(Shown(page, 1138), u"Print");
+            }));
+  EXPECT_EQ(+Doc(out).oem.nOutputMethod, 0);
+
   bool lockedJobName = false, passwordOffered = false;
   ASSERT_EQ(IDOK, Run(in, out, [&](HWND, HWND page) {
               ASSERT_TRUE(IsWindowVisible(GetDlgItem(page, 1285)));
@@ -662,15 +670,6 @@ TEST_F(BasicsPageTest, TheUserAndAuthenticationDialogsOpenFromThePage) {
   EXPECT_EQ(memmem(oem.abySecurePrintPass, sizeof oem.abySecurePrintPass, "13572468", 8), nullptr);
   EXPECT_EQ(std::u16string(oem.szDepartmentName), u"sales");
   EXPECT_EQ(memmem(oem.abyDepartmentPass, sizeof oem.abyDepartmentPass, "4711", 4), nullptr);
-
-  // Without the password the method is not taken.
-  zplat::ResetUser();
-  ASSERT_EQ(IDOK, Run(in, out, [&](HWND, HWND page) {
-              zplat::PushDialogScript([&](HWND dlg) { Click(dlg, IDCANCEL); });
-              Pick(page, 1138, u"Save in User Box");
-              EXPECT_EQ(Shown(page, 1138), u"Print");
-            }));
-  EXPECT_EQ(+Doc(out).oem.nOutputMethod, 0);
 }
 
 // The page of the shipped model as a picture beside the test program.
