@@ -2,6 +2,7 @@
 // reported them, by the device's; the middle server's fields; OK and Cancel.
 #include <cstring>
 
+#include "common/packed_text.h"
 #include "authdialogs_fixture.h"
 #include "authdlg/authdialogs.h"
 #include "modeldata/optiontables.h"
@@ -88,12 +89,15 @@ TEST_F(AuthServerTest, AnAnswerClaimingMoreServersThanItHoldsIsReadOnlyAsFarAsIt
   ApplyDeviceServerNames(answer.data(), SERVER_LIST_ENTRIES_OFFSET - 1);  // no room for a count
   BuiltInOptionTable* table = FindBuiltInOptionTable("ServerSetting");
   ASSERT_NE(table, nullptr);
-  EXPECT_EQ(std::u16string(OptionTableRow(table, 0)->szName), u"One");
-  EXPECT_EQ(std::u16string(OptionTableRow(table, 1)->szName), u"Server 2");
+  EXPECT_EQ(packedtext::Read(&OptionTableRow(table, 0)->szName, sizeof OptionTableRow(table, 0)->szName),
+            u"One");
+  EXPECT_EQ(packedtext::Read(&OptionTableRow(table, 1)->szName, sizeof OptionTableRow(table, 1)->szName),
+            u"Server 2");
   // A name that fills its 32 bytes without a terminator.
   answer = AnswerWithServers({{1, std::string(40, 'x')}}, 1);
   ApplyDeviceServerNames(answer.data(), DWORD(answer.size()));
-  EXPECT_EQ(std::u16string(OptionTableRow(table, 0)->szName), std::u16string(32, u'x'));
+  EXPECT_EQ(packedtext::Read(&OptionTableRow(table, 0)->szName, sizeof OptionTableRow(table, 0)->szName),
+            std::u16string(32, u'x'));
 }
 
 TEST_F(AuthServerTest, MiddleServerFieldsAreEnciphereredAndCancelPutsThemBack) {
@@ -111,8 +115,8 @@ TEST_F(AuthServerTest, MiddleServerFieldsAreEnciphereredAndCancelPutsThemBack) {
     zplat::Click(GetDlgItem(dlg, IDOK));
   });
   EXPECT_EQ(Run(), IDOK);
-  EXPECT_EQ(std::u16string(oem().szTreeDomainName), u"corp.example");
-  EXPECT_EQ(std::u16string(oem().szExpenseCode), u"CC-42");
+  EXPECT_EQ(packedtext::Read(&oem().szTreeDomainName, sizeof oem().szTreeDomainName), u"corp.example");
+  EXPECT_EQ(packedtext::Read(&oem().szExpenseCode, sizeof oem().szExpenseCode), u"CC-42");
   EXPECT_EQ(::memmem(oem().abyExpenseCodePass, sizeof oem().abyExpenseCodePass, "pin8", 4), nullptr);
   EXPECT_EQ(Decipher(oem().abyExpenseCodePass, sizeof oem().abyExpenseCodePass, oem().nExpenseCodePassLen),
             "pin8");

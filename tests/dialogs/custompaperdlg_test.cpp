@@ -17,6 +17,7 @@
 #include <winddiui.h>
 #include <winspool.h>
 
+#include "common/packed_text.h"
 #include "controls/controls_fixture.h"
 #include "dialogs/custompaperdlg.h"
 #include "dialogs_fixture.h"
@@ -125,19 +126,19 @@ TEST_F(CustomPaperDialogTest, PapersDefinedInTheDialogAreSavedAndPrintedOn) {
   EXPECT_EQ(u"Postcard Wide\t(150.0 x 200.0mm)", firstRow);
   EXPECT_EQ(u"5.906", inchWidth);  // 150 mm in 1/1000 inch
   const CustomPaperData d = Stored();
-  ASSERT_EQ(2, d.nCount);
-  EXPECT_EQ(std::u16string(u"Postcard Wide"), std::u16string(d.Entry[0].szName));
-  EXPECT_EQ(150000, d.Entry[0].nWidth);
-  EXPECT_EQ(200000, d.Entry[0].nLength);
-  EXPECT_EQ(512, d.Entry[0].nCode);
-  EXPECT_EQ(0, d.Entry[0].wUnit);
-  EXPECT_EQ(std::u16string(u"Card Tall"), std::u16string(d.Entry[1].szName));
-  EXPECT_EQ(513, d.Entry[1].nCode);
-  EXPECT_EQ(1, d.Entry[1].wUnit);
+  ASSERT_EQ(2, +d.nCount);
+  EXPECT_EQ(std::u16string(u"Postcard Wide"), packedtext::Read(&d.Entry[0].szName, sizeof d.Entry[0].szName));
+  EXPECT_EQ(150000, +d.Entry[0].nWidth);
+  EXPECT_EQ(200000, +d.Entry[0].nLength);
+  EXPECT_EQ(512, +d.Entry[0].nCode);
+  EXPECT_EQ(0, +d.Entry[0].wUnit);
+  EXPECT_EQ(std::u16string(u"Card Tall"), packedtext::Read(&d.Entry[1].szName, sizeof d.Entry[1].szName));
+  EXPECT_EQ(513, +d.Entry[1].nCode);
+  EXPECT_EQ(1, +d.Entry[1].wUnit);
   FORM_INFO_1W form = {};
   ASSERT_TRUE(HasForm(u"Postcard Wide", &form));
-  EXPECT_EQ(150000, form.Size.cx);
-  EXPECT_EQ(200000, form.Size.cy);
+  EXPECT_EQ(150000, +form.Size.cx);
+  EXPECT_EQ(200000, +form.Size.cy);
   EXPECT_TRUE(HasForm(u"Card Tall"));
 
   // Printed on the first custom paper: the printer's default settings with its paper code and the
@@ -181,7 +182,7 @@ TEST_F(CustomPaperDialogTest, TakenNamesAreRefusedDeleteAsksAndCancelKeepsThePri
     zplat::Click(GetDlgItem(dlg, IDOK));
   });
   ASSERT_EQ(IDOK, Run());
-  ASSERT_EQ(1, Stored().nCount);
+  ASSERT_EQ(1, +Stored().nCount);
   zplat::ResetUser();
   INITCOMMONCONTROLSEX icc = {sizeof icc, ICC_WIN95_CLASSES | ICC_LISTVIEW_CLASSES};
   InitCommonControlsEx(&icc);
@@ -214,8 +215,8 @@ TEST_F(CustomPaperDialogTest, TakenNamesAreRefusedDeleteAsksAndCancelKeepsThePri
   EXPECT_NE(std::u16string::npos, boxes[1].text.find(u"Paper: a4"))
       << std::string(boxes[1].text.begin(), boxes[1].text.end());
   const CustomPaperData d = Stored();
-  ASSERT_EQ(1, d.nCount);
-  EXPECT_EQ(std::u16string(u"Keep Me"), std::u16string(d.Entry[0].szName));
+  ASSERT_EQ(1, +d.nCount);
+  EXPECT_EQ(std::u16string(u"Keep Me"), packedtext::Read(&d.Entry[0].szName, sizeof d.Entry[0].szName));
   EXPECT_TRUE(HasForm(u"Keep Me"));
 }
 

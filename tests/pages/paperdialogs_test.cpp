@@ -238,7 +238,7 @@ TEST_F(PaperDialogsTest, UserDefinedPaperIsTypedSwitchedToInchesAndPrinted) {
                         lengthRange = Text(GetDlgItem(dlg, kUpLengthRange));
                         Type(dlg, kUpWidth, u"150.5");
                         Type(dlg, kUpLength, u"250");
-                        EXPECT_EQ(1505, WorkingOf(dlg)->sizInUserDefPaperMM.cx);  // stored as typed
+                        EXPECT_EQ(1505, +WorkingOf(dlg)->sizInUserDefPaperMM.cx);  // stored as typed
                         Click(dlg, kUpInch);
                         inchWidth = Text(GetDlgItem(dlg, kUpWidth));
                         inchRange = Text(GetDlgItem(dlg, kUpWidthRange));
@@ -251,14 +251,14 @@ TEST_F(PaperDialogsTest, UserDefinedPaperIsTypedSwitchedToInchesAndPrinted) {
   EXPECT_EQ(u"5.925", inchWidth);  // 150.5 mm in 1/1000 inch
   EXPECT_EQ(u"inch [3.938...12.000]", inchRange);
   const OEMDEV& oem = Doc(out).oem;
-  EXPECT_EQ(256, oem.nPaperSize);
-  EXPECT_EQ(1, oem.byUnitInUserDefPaper);
-  EXPECT_EQ(5925, oem.sizInUserDefPaperIN.cx);
-  EXPECT_EQ(9843, oem.sizInUserDefPaperIN.cy);
-  EXPECT_EQ(1505, oem.sizInUserDefPaperMM.cx);
-  EXPECT_EQ(2500, oem.sizInUserDefPaperMM.cy);
-  EXPECT_EQ(1505, oem.sizPaper.cx);
-  EXPECT_EQ(2500, oem.sizPaper.cy);
+  EXPECT_EQ(256, +oem.nPaperSize);
+  EXPECT_EQ(1, +oem.byUnitInUserDefPaper);
+  EXPECT_EQ(5925, +oem.sizInUserDefPaperIN.cx);
+  EXPECT_EQ(9843, +oem.sizInUserDefPaperIN.cy);
+  EXPECT_EQ(1505, +oem.sizInUserDefPaperMM.cx);
+  EXPECT_EQ(2500, +oem.sizInUserDefPaperMM.cy);
+  EXPECT_EQ(1505, +oem.sizPaper.cx);
+  EXPECT_EQ(2500, +oem.sizPaper.cy);
 
   pxl::Document doc = Print(out, "userpaper");
   ASSERT_TRUE(doc.ok()) << doc.problemText();
@@ -288,7 +288,7 @@ TEST_F(PaperDialogsTest, UserDefinedPaperOutOfRangeIsRefusedAndCancelRestores) {
                       [&](HWND dlg) {
                         Click(dlg, kUpMm);
                         Type(dlg, kUpLength, u"50");
-                        EXPECT_EQ(size.cy, WorkingOf(dlg)->sizInUserDefPaperMM.cy);  // not stored
+                        EXPECT_EQ(size.cy, +WorkingOf(dlg)->sizInUserDefPaperMM.cy);  // not stored
                         Click(dlg, IDOK);
                         open = IsWindow(dlg) && IsWindowVisible(dlg);
                         focus = GetDlgCtrlID(GetFocus());
@@ -302,9 +302,9 @@ TEST_F(PaperDialogsTest, UserDefinedPaperOutOfRangeIsRefusedAndCancelRestores) {
   EXPECT_TRUE(open);
   EXPECT_EQ(kUpLength, focus);
   EXPECT_NE(u"User Defined Size", shownAfter);
-  EXPECT_EQ(paper, Doc(out).oem.nPaperSize);
-  EXPECT_EQ(size.cx, Doc(out).oem.sizInUserDefPaperMM.cx);
-  EXPECT_EQ(size.cy, Doc(out).oem.sizInUserDefPaperMM.cy);
+  EXPECT_EQ(paper, +Doc(out).oem.nPaperSize);
+  EXPECT_EQ(+size.cx, +Doc(out).oem.sizInUserDefPaperMM.cx);
+  EXPECT_EQ(+size.cy, +Doc(out).oem.sizInUserDefPaperMM.cy);
 }
 
 // The output paper's user size is edited when the output list chooses it; the up-down control
@@ -336,12 +336,12 @@ TEST_F(PaperDialogsTest, UserDefinedOutputPaperSpinAndDefault) {
   EXPECT_EQ(u"120.1", afterSpin);
   EXPECT_EQ(u"8.500", afterDefault);  // the default Letter width, in the default unit
   const OEMDEV& oem = Doc(out).oem;
-  EXPECT_EQ(256, oem.nOutPaperSize);
-  EXPECT_EQ(1800, oem.sizOutUserDefPaperMM.cx);
-  EXPECT_EQ(2600, oem.sizOutUserDefPaperMM.cy);
-  EXPECT_EQ(0, oem.byUnitOutUserDefPaper);
-  EXPECT_EQ(inputSize.cx, oem.sizInUserDefPaperMM.cx);
-  EXPECT_EQ(inputSize.cy, oem.sizInUserDefPaperMM.cy);
+  EXPECT_EQ(256, +oem.nOutPaperSize);
+  EXPECT_EQ(1800, +oem.sizOutUserDefPaperMM.cx);
+  EXPECT_EQ(2600, +oem.sizOutUserDefPaperMM.cy);
+  EXPECT_EQ(0, +oem.byUnitOutUserDefPaper);
+  EXPECT_EQ(+inputSize.cx, +oem.sizInUserDefPaperMM.cx);
+  EXPECT_EQ(+inputSize.cy, +oem.sizInUserDefPaperMM.cy);
 }
 
 // The page's rules check after an accepted dialog: user-defined paper cannot be printed on both
@@ -360,7 +360,7 @@ TEST_F(PaperDialogsTest, UserDefinedPaperRefusedByThePagesRulesGoesBack) {
                       }));
   const auto& boxes = zplat::MessageBoxLog();
   ASSERT_FALSE(boxes.empty());
-  EXPECT_EQ(paper, Doc(out).oem.nPaperSize);
+  EXPECT_EQ(paper, +Doc(out).oem.nPaperSize);
 }
 
 // A custom paper of the printer (the record the Custom Paper Setting dialog saves) is offered in
@@ -382,9 +382,9 @@ TEST_F(PaperDialogsTest, ACustomPaperOfThePrinterIsChosenOnTheBasicsPageAndPrint
   std::vector<BYTE> in = Default(), out;
   ASSERT_EQ(IDOK, Run(
                       in, out, [](HWND page) { Pick(page, 1000, u"Postcard Wide"); }, nullptr));
-  EXPECT_EQ(512, Doc(out).oem.nPaperSize);
-  EXPECT_EQ(1500, Doc(out).oem.sizPaper.cx);
-  EXPECT_EQ(2000, Doc(out).oem.sizPaper.cy);
+  EXPECT_EQ(512, +Doc(out).oem.nPaperSize);
+  EXPECT_EQ(1500, +Doc(out).oem.sizPaper.cx);
+  EXPECT_EQ(2000, +Doc(out).oem.sizPaper.cy);
   pxl::Document doc = Print(out, "custompaper");
   ASSERT_TRUE(doc.ok()) << doc.problemText();
   const pxl::Operator& begin = doc.first("BeginPage");
@@ -445,9 +445,9 @@ TEST_F(PaperDialogsTest, PaperSettingChangesATraysMediaUnderTheRules) {
   EXPECT_EQ(1, typeAfterRefusal);
   EXPECT_EQ(u"Thick 1", cellAfter);
   const OEMDEV& oem = Doc(out).oem;
-  EXPECT_EQ(2, oem.PTInfoEach[1].nPaperType2);
-  EXPECT_EQ(source, oem.nDefaultSource);
-  EXPECT_EQ(mediaType, oem.nMediaType);
+  EXPECT_EQ(2, +oem.PTInfoEach[1].nPaperType2);
+  EXPECT_EQ(source, +oem.nDefaultSource);
+  EXPECT_EQ(mediaType, +oem.nMediaType);
 }
 
 // The document's tray is shown first; choosing a tray shows its media and points the rules at it;
@@ -490,7 +490,7 @@ TEST_F(PaperDialogsTest, PaperSettingShowsEachTrayCopiesTheDeviceAndCancelRestor
   const OEMDEV& oem = Doc(out).oem;
   for (int i = 0; i < OEMDEV_TRAY_COUNT; ++i)
     EXPECT_EQ(0, std::memcmp(&oem.PTInfoEach[i], &Doc(in).oem.PTInfoEach[i], sizeof(TRAYINFO))) << i;
-  EXPECT_EQ(259, oem.nDefaultSource);
+  EXPECT_EQ(259, +oem.nDefaultSource);
 }
 
 // The auto-tray dialog: the device status list, a type the rules forbid for the automatic tray
@@ -516,8 +516,8 @@ TEST_F(PaperDialogsTest, AutoTrayPaperUnderTheRulesDefaultAndCancel) {
   ASSERT_EQ(1u, zplat::MessageBoxLog().size());
   EXPECT_NE(std::u16string::npos, zplat::MessageBoxLog()[0].text.find(u"Transparencies"));
   EXPECT_EQ(u"Plain", typeAfterRefusal);
-  EXPECT_EQ(2, Doc(out).oem.PTInfoAuto.nPaperColor);
-  EXPECT_EQ(7, Doc(out).oem.PTInfoAuto.nPaperType2);
+  EXPECT_EQ(2, +Doc(out).oem.PTInfoAuto.nPaperColor);
+  EXPECT_EQ(7, +Doc(out).oem.PTInfoAuto.nPaperType2);
 
   // Default and Cancel.
   zplat::ResetUser();
@@ -527,12 +527,12 @@ TEST_F(PaperDialogsTest, AutoTrayPaperUnderTheRulesDefaultAndCancel) {
                       [&](HWND dlg) {
                         Click(dlg, 1032);
                         typeAfterDefault = Shown(dlg, kTypeBox);
-                        EXPECT_EQ(0, WorkingOf(dlg)->PTInfoAuto.nPaperColor);
+                        EXPECT_EQ(0, +WorkingOf(dlg)->PTInfoAuto.nPaperColor);
                         Click(dlg, IDCANCEL);
                       }));
   EXPECT_EQ(u"Plain", typeAfterDefault);
-  EXPECT_EQ(2, Doc(out2).oem.PTInfoAuto.nPaperColor);
-  EXPECT_EQ(7, Doc(out2).oem.PTInfoAuto.nPaperType2);
+  EXPECT_EQ(2, +Doc(out2).oem.PTInfoAuto.nPaperColor);
+  EXPECT_EQ(7, +Doc(out2).oem.PTInfoAuto.nPaperType2);
 }
 
 // --- Font Setting -------------------------------------------------------------------------------
@@ -598,8 +598,8 @@ TEST_F(PaperDialogsTest, FontSettingFromTheQualityPage) {
   EXPECT_NE(2, format);
   EXPECT_GT(families, 0);
   const OEMDEV& oem = Doc(out).oem;
-  EXPECT_EQ(1, oem.nFontDownLoad);
-  EXPECT_EQ(0, oem.nTTFont);
+  EXPECT_EQ(1, +oem.nFontDownLoad);
+  EXPECT_EQ(0, +oem.nTTFont);
   // The chosen family has a substitute in the table, with its byte sum.
   const std::string ansi(face.begin(), face.end());
   bool found = false;
@@ -608,8 +608,8 @@ TEST_F(PaperDialogsTest, FontSettingFromTheQualityPage) {
     found = true;
     LONG sum = 0;
     for (int b = 0; b < 32; ++b) sum += static_cast<BYTE>(oem.SubTTFontName[i][b]);
-    EXPECT_EQ(sum, oem.SubTTFontNameNumber[i]);
-    EXPECT_NE(0, oem.SubPrnFontName[i][0]);
+    EXPECT_EQ(sum, +oem.SubTTFontNameNumber[i]);
+    EXPECT_NE(0, +oem.SubPrnFontName[i][0]);
   }
   EXPECT_TRUE(found) << ansi;
 }
@@ -635,9 +635,9 @@ TEST_F(PaperDialogsTest, FontSettingDefaultThenCancelKeepsTheRecord) {
                       IDOK, u"Quality"));
   EXPECT_TRUE(tickedAfterDefault);
   EXPECT_GT(pairsAfterDefault, 0);
-  EXPECT_EQ(1, Doc(out).oem.nTTFont);
-  EXPECT_EQ(1, Doc(out).oem.nFontDownLoad);
-  EXPECT_EQ(0, Doc(out).oem.SubFontEntryNum);
+  EXPECT_EQ(1, +Doc(out).oem.nTTFont);
+  EXPECT_EQ(1, +Doc(out).oem.nFontDownLoad);
+  EXPECT_EQ(0, +Doc(out).oem.SubFontEntryNum);
 }
 
 }  // namespace

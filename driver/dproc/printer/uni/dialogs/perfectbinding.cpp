@@ -66,7 +66,8 @@ void SetupWidth(HWND hDlg, const Width& w, BOOL bBase) {
 void ShowWidth(HWND hDlg, const Width& w) {
   OEMDEV* p = Oem(hDlg);
   if (!p) return;
-  const SHORT v = p->*w.pField;
+  SHORT v = 0;
+  std::memcpy(&v, &(p->*w.pField), sizeof v);  // packed record
   WCHAR text[16] = {};
   FormatDecimal1(v, text, 16);
   SetDlgItemTextW(hDlg, w.nEdit, text);
@@ -82,7 +83,8 @@ BOOL StoreWidth(HWND hDlg, const Width& w) {
   if (!text[0]) return FALSE;
   const LONG v = ParseDecimal1(text);
   if (v < w.pfnMin() || v > w.pfnMax()) return FALSE;
-  p->*w.pField = static_cast<SHORT>(v);
+  const SHORT stored = static_cast<SHORT>(v);
+  std::memcpy(&(p->*w.pField), &stored, sizeof stored);  // packed record
   return TRUE;
 }
 

@@ -464,3 +464,11 @@ BOOL FillSelectedSettingTab(HWND hTab, LPPROPSHEETPAGEW pPage, HWND hList, const
   if (!SendMessageW(hTab, TCM_GETITEMW, selected, reinterpret_cast<LPARAM>(&item))) return FALSE;
   return FillSettingListTab(static_cast<LONG>(item.lParam), pPage, hList, pRecord);
 }
+
+LONG SettingCapValue(LONG CMNDCDATA::*field) {
+  if (!g_pCmnDevCap) return 0;
+  const LONG* pField = &(g_pCmnDevCap->*field);
+  LONG value = 0;
+  std::memcpy(&value, pField, sizeof value);
+  return value;
+}

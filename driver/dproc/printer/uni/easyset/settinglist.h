@@ -45,6 +45,9 @@ extern SettingLabelTable g_SettingLabels;
 
 // (Re)fills the label table from the model file beside this module; empty when the file or its
 // section is missing or memory runs out.
+// A 32-bit field of the model's capability record (packed, so read bytewise); 0 without a model.
+LONG SettingCapValue(LONG CMNDCDATA::*field);
+
 void LoadSettingLabels();
 void FreeSettingLabels();
 // The label of a key (case ignored; the first row wins) into cchOut characters, always terminated;

@@ -12,14 +12,11 @@
 
 namespace {
 
-const CMNDCDATA* Cap() {
-  return g_pCmnDevCap;
-}
 bool Switch(LONG CMNDCDATA::*field) {
-  return Cap() && (Cap()->*field) != 0;
+  return SettingCapValue(field) != 0;
 }
 LONG Kind(LONG CMNDCDATA::*field) {
-  return Cap() ? Cap()->*field : 0;
+  return SettingCapValue(field);
 }
 
 class FillFrame {

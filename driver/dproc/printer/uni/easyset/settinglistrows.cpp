@@ -23,7 +23,7 @@ const CMNDCDATA* Cap() {
   return g_pCmnDevCap;
 }
 bool Switch(LONG CMNDCDATA::*field) {
-  return Cap() && (Cap()->*field) != 0;
+  return SettingCapValue(field) != 0;
 }
 
 // Frames every filler: drawing suspended, rows cleared, rows added, columns sized, drawing back.
