@@ -76,6 +76,11 @@ HANDLE GetSheetPrinter(LPPROPSHEETPAGEW pPage) {
   return pContext ? pContext->hPrinter : INVALID_HANDLE_VALUE;
 }
 
+LPCWSTR GetSheetPrinterName(LPPROPSHEETPAGEW pPage) {
+  SheetContext* pContext = ContextOf(pPage);
+  return pContext ? pContext->szPrinterName : nullptr;
+}
+
 BOOL CanEditDocSettings(LPPROPSHEETPAGEW pPage) {
   SheetContext* pContext = ContextOf(pPage);
   return pContext ? BOOL(pContext->dwPermission) : FALSE;

@@ -17,8 +17,9 @@ BOOL IsAppDocumentSheet(LPPROPSHEETPAGEW pPage);  // sheet kinds 0 and 1
 OEMDEV* GetSheetOemDev(LPPROPSHEETPAGEW pPage);
 DEVMODEW* GetSheetPublicDM(LPPROPSHEETPAGEW pPage);
 DEVOPTION* GetSheetDevOption(LPPROPSHEETPAGEW pPage);
-CHAR* GetSheetUserNameBuf(LPPROPSHEETPAGEW pPage);  // 81 bytes
-HANDLE GetSheetPrinter(LPPROPSHEETPAGEW pPage);     // INVALID_HANDLE_VALUE without a context
+CHAR* GetSheetUserNameBuf(LPPROPSHEETPAGEW pPage);    // 81 bytes
+HANDLE GetSheetPrinter(LPPROPSHEETPAGEW pPage);       // INVALID_HANDLE_VALUE without a context
+LPCWSTR GetSheetPrinterName(LPPROPSHEETPAGEW pPage);  // null without a context
 BOOL CanEditDocSettings(LPPROPSHEETPAGEW pPage);
 BOOL CanEditDevSettings(LPPROPSHEETPAGEW pPage);
 

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <cwchar>
 
+#include "devicelink/deviceacquireops.h"
 #include "easyset/easysetapply.h"
 #include "easyset/easysetstore.h"
 #include "easyset/easyseteditem.h"
@@ -100,6 +101,13 @@ void OnComboChosen(HWND hDlg, LPPROPSHEETPAGEW pPage) {
     if (pOemDev && g_pCmnDevCap && !pEntry->header.restore[EASYSET_RESTORE_PAPER_SIZE] && pOemDev->bScaleAuto)
       pOemDev->nScale = CalcAutoZoom(g_pCmnDevCap, pOemDev);
     SendMessageW(GetParent(hDlg), PSM_CHANGED, reinterpret_cast<WPARAM>(hDlg), 0);
+    // With device communication on, the device's header/footer and overlay lists follow the set.
+    DEVOPTION* pDevOption = GetSheetDevOption(pPage);
+    SheetWorkArea* pWork = GetSheetWorkArea(pPage);
+    if (pDevOption && pOemDev && pWork && pDevOption->nAutoAcquisition)
+      RefreshDeviceHeaderFooterAndOverlays(hDlg, GetSheetPrinter(pPage), GetSheetPrinterName(pPage),
+                                           static_cast<DLNKCom*>(pWork->SheetDLNKCom), pDevOption, pOemDev,
+                                           pWork);
   }
   SendSetActive(hDlg);
   InvalidateRect(hDlg, nullptr, FALSE);
