@@ -46,9 +46,10 @@ struct Key {
   std::vector<std::unique_ptr<Key>> subkeys;  // sorted by name without regard to case
 
   Key* Find(std::u16string_view n) {
-    for (auto& k : subkeys)
-      if (U16IEqual(k->name, n)) return k.get();
-    return nullptr;
+    auto pos = std::lower_bound(
+        subkeys.begin(), subkeys.end(), n,
+        [](const std::unique_ptr<Key>& k, std::u16string_view v) { return U16ICompare(k->name, v) < 0; });
+    return pos != subkeys.end() && U16IEqual((*pos)->name, n) ? pos->get() : nullptr;
   }
   Value* FindValue(std::u16string_view n) {
     for (auto& v : values)
