@@ -46,9 +46,10 @@ struct Key {
   std::vector<std::unique_ptr<Key>> subkeys;  // sorted by name without regard to case
 
   Key* Find(std::u16string_view n) {
-    for (auto& k : subkeys)
-      if (U16IEqual(k->name, n)) return k.get();
-    return nullptr;
+    auto pos = std::lower_bound(
+        subkeys.begin(), subkeys.end(), n,
+        [](const std::unique_ptr<Key>& k, std::u16string_view v) { return U16ICompare(k->name, v) < 0; });
+    return pos != subkeys.end() && U16IEqual((*pos)->name, n) ? pos->get() : nullptr;
   }
   Value* FindValue(std::u16string_view n) {
     for (auto& v : values)
@@ -221,6 +222,25 @@ Hive& LoadHive(const std::string& file) {
   hive.mtime = st.st_mtim;
   hive.size = st.st_size;
   return hive;
+}
+
+// Hive files whose identity the thread's snapshot scope has looked at.
+thread_local int tlsSnapshotDepth = 0;
+thread_local std::vector<std::string>* tlsSnapshotFiles = nullptr;
+
+// The hive for a read: inside a snapshot scope a file looked at once is not looked at again.
+Hive& ReadHive(const std::string& file) {
+  if (tlsSnapshotDepth > 0) {
+    auto& seen = *tlsSnapshotFiles;
+    if (std::find(seen.begin(), seen.end(), file) != seen.end()) {
+      auto it = gHives.find(file);
+      if (it != gHives.end() && it->second.cached) return it->second;
+    }
+    Hive& hive = LoadHive(file);
+    if (hive.cached && std::find(seen.begin(), seen.end(), file) == seen.end()) seen.push_back(file);
+    return hive;
+  }
+  return LoadHive(file);
 }
 
 // Runs a change on the current contents of a hive and writes the result back.
@@ -423,7 +443,7 @@ Key* Walk(Key& root, const std::vector<std::u16string>& path) {
 // Runs a read-only look at the key of a handle.
 template <typename F>
 LONG ReadKey(const KeyHandle& k, F&& look) {
-  Hive& hive = LoadHive(k.file);
+  Hive& hive = ReadHive(k.file);
   Key* key = Walk(*hive.root, k.path);
   if (!key) return ERROR_KEY_DELETED;
   return look(*key);
@@ -457,6 +477,16 @@ SystemRegistryScope::SystemRegistryScope() {
 }
 SystemRegistryScope::~SystemRegistryScope() {
   --tlsSystemScope;
+}
+
+RegistrySnapshotScope::RegistrySnapshotScope() {
+  if (tlsSnapshotDepth++ == 0) tlsSnapshotFiles = new std::vector<std::string>;
+}
+RegistrySnapshotScope::~RegistrySnapshotScope() {
+  if (--tlsSnapshotDepth == 0) {
+    delete tlsSnapshotFiles;
+    tlsSnapshotFiles = nullptr;
+  }
 }
 
 std::string RegistryFolder() {
@@ -536,7 +566,7 @@ ZPLAT_API LONG WINAPI RegOpenKeyExW(HKEY hKey, LPCWSTR lpSubKey, DWORD ulOptions
         access &= KEY_READ;
       }
     }
-    Hive& hive = LoadHive(target.file);
+    Hive& hive = ReadHive(target.file);
     if (!Walk(*hive.root, target.path)) {
       if (base.file == target.file && !base.usersRoot && !Walk(*hive.root, base.path))
         return ERROR_KEY_DELETED;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 #include <cmath>
+#include <vector>
 
 #include <zplat/gdi_window.h>
 
@@ -107,13 +108,45 @@ bool DoBlit(const Blit& b) {
     return true;
   }
   bool shrink = b.hasSrc && (sw > dw || sh > dh);
+  bool average = shrink && b.stretchMode != COLORONCOLOR;
+  // The source columns of each destination column of a clip rectangle, worked out once.
+  std::vector<LONG> columns;
+  // Source pixels of a palette bitmap converted once per pixel value.
+  uint32_t converted[256];
+  bool convertedKnown[256] = {};
+  const bool cacheConvert = b.hasSrc && s->bpp <= 8;
   for (const RECT& c : t.clip) {
     LONG ya = std::max(c.top, dy0), yb = std::min(c.bottom, dy1);
     LONG xa = std::max(c.left, dx0), xb = std::min(c.right, dx1);
-    for (LONG y = ya; y < yb; y++) {
-      LONG j = flipY ? (dy1 - 1 - y) : (y - dy0);  // row within the destination, in source order
+    if (b.hasSrc && xa < xb) {
+      columns.resize(2 * size_t(xb - xa));
       for (LONG x = xa; x < xb; x++) {
         LONG i = flipX ? (dx1 - 1 - x) : (x - dx0);
+        LONG ia, ib;
+        if (average) {
+          ia = (LONG)((int64_t)i * sw / dw);
+          ib = std::max<LONG>(ia + 1, (LONG)((int64_t)(i + 1) * sw / dw));
+        } else {
+          ia = (LONG)(((int64_t)i * 2 + 1) * sw / (2 * dw));
+          ib = ia + 1;
+        }
+        columns[2 * size_t(x - xa)] = ia;
+        columns[2 * size_t(x - xa) + 1] = ib;
+      }
+    }
+    for (LONG y = ya; y < yb; y++) {
+      LONG j = flipY ? (dy1 - 1 - y) : (y - dy0);  // row within the destination, in source order
+      LONG ja = 0, jb = 0;
+      if (b.hasSrc) {
+        if (average) {
+          ja = (LONG)((int64_t)j * sh / dh);
+          jb = std::max<LONG>(ja + 1, (LONG)((int64_t)(j + 1) * sh / dh));
+        } else {
+          ja = (LONG)(((int64_t)j * 2 + 1) * sh / (2 * dh));
+          jb = ja + 1;
+        }
+      }
+      for (LONG x = xa; x < xb; x++) {
         uint8_t rop = b.fore;
         if (b.mask) {
           LONG mx = b.maskX + (x - dx0), my = b.maskY + (y - dy0);
@@ -124,18 +157,7 @@ bool DoBlit(const Blit& b) {
         // Gaps of a hatch brush in the transparent background mode leave the pixel alone.
         if (needPat && !BrushPixel(b.dc, dst, brush, x, y, p)) continue;
         if (b.hasSrc) {
-          LONG ia, ib, ja, jb;
-          ia = (LONG)((int64_t)i * sw / dw);
-          ja = (LONG)((int64_t)j * sh / dh);
-          if (shrink && b.stretchMode != COLORONCOLOR) {
-            ib = std::max<LONG>(ia + 1, (LONG)((int64_t)(i + 1) * sw / dw));
-            jb = std::max<LONG>(ja + 1, (LONG)((int64_t)(j + 1) * sh / dh));
-          } else {
-            ia = (LONG)(((int64_t)i * 2 + 1) * sw / (2 * dw));
-            ja = (LONG)(((int64_t)j * 2 + 1) * sh / (2 * dh));
-            ib = ia + 1;
-            jb = ja + 1;
-          }
+          const LONG ia = columns[2 * size_t(x - xa)], ib = columns[2 * size_t(x - xa) + 1];
           LONG px = sx0 + ia, py = sy0 + ja;
           if (px < 0 || py < 0 || px >= s->width || py >= s->height) continue;
           if (ib - ia == 1 && jb - ja == 1) {
@@ -148,7 +170,15 @@ bool DoBlit(const Blit& b) {
                                                 mix(GetBValue(sc), GetBValue(dc0)))));
               continue;
             }
-            sv = Convert(b, dst, raw, false, 0);
+            if (!cacheConvert) {
+              sv = Convert(b, dst, raw, false, 0);
+            } else {
+              if (!convertedKnown[raw & 0xFF]) {
+                converted[raw & 0xFF] = Convert(b, dst, raw, false, 0);
+                convertedKnown[raw & 0xFF] = true;
+              }
+              sv = converted[raw & 0xFF];
+            }
           } else {
             // Several source pixels fall on one destination pixel.
             bool mono = s->MonoDevice();

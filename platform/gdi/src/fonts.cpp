@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <tuple>
 #include <sys/stat.h>
 
 #include <zplat/gdi_test.h>
@@ -253,11 +254,30 @@ void ApplySize(RealFont& rf, bool withTransform) {
 
 UINT GlyphIndex(RealFont& rf, char16_t ch) { return FT_Get_Char_Index((FT_Face)rf.ftFace, ch); }
 
+// The hinted advance of a glyph at a face's size, loaded once (faces live as long as the process).
+struct AdvanceKey {
+  FT_Face face;
+  FT_Fixed xScale, yScale;
+  FT_UShort xPpem, yPpem;
+  UINT glyph;
+  bool operator<(const AdvanceKey& o) const {
+    return std::tie(face, xScale, yScale, xPpem, yPpem, glyph) <
+           std::tie(o.face, o.xScale, o.yScale, o.xPpem, o.yPpem, o.glyph);
+  }
+};
+
 double AdvanceDevice(RealFont& rf, UINT glyph) {
+  static auto& advances = *new std::map<AdvanceKey, FT_Pos>;
   FT_Face face = (FT_Face)rf.ftFace;
   FT_Set_Transform(face, nullptr, nullptr);
-  if (FT_Load_Glyph(face, glyph, FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP) != 0) return 0;
-  double adv = face->glyph->advance.x / 64.0;
+  const FT_Size_Metrics& sm = face->size->metrics;
+  AdvanceKey key{face, sm.x_scale, sm.y_scale, sm.x_ppem, sm.y_ppem, glyph};
+  auto it = advances.find(key);
+  if (it == advances.end()) {
+    if (FT_Load_Glyph(face, glyph, FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP) != 0) return 0;
+    it = advances.emplace(key, face->glyph->advance.x).first;
+  }
+  double adv = it->second / 64.0;
   return rf.widthScale != 1 ? std::round(adv * rf.widthScale) : adv;
 }
 

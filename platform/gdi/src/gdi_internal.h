@@ -79,6 +79,60 @@ struct Bitmap : Object {
   bool MonoDevice() const { return bpp == 1 && !dib; }
 };
 
+// Pixels are read and written in place (inline: the blits call these for every pixel).
+inline uint32_t Bitmap::Get(LONG x, LONG y) const {
+  const uint8_t* r = Row(y);
+  switch (bpp) {
+    case 1:
+      return (r[x >> 3] >> (7 - (x & 7))) & 1;
+    case 4:
+      return (x & 1) ? (r[x >> 1] & 0xF) : (r[x >> 1] >> 4);
+    case 8:
+      return r[x];
+    case 16:
+      return r[2 * x] | (r[2 * x + 1] << 8);
+    case 24:
+      return r[3 * x] | (r[3 * x + 1] << 8) | (r[3 * x + 2] << 16);
+    default:
+      return r[4 * x] | (r[4 * x + 1] << 8) | (r[4 * x + 2] << 16) | ((uint32_t)r[4 * x + 3] << 24);
+  }
+}
+
+inline void Bitmap::Set(LONG x, LONG y, uint32_t v) {
+  uint8_t* r = Row(y);
+  switch (bpp) {
+    case 1: {
+      uint8_t bit = (uint8_t)(0x80 >> (x & 7));
+      r[x >> 3] = (v & 1) ? (r[x >> 3] | bit) : (r[x >> 3] & ~bit);
+      break;
+    }
+    case 4:
+      if (x & 1)
+        r[x >> 1] = (uint8_t)((r[x >> 1] & 0xF0) | (v & 0xF));
+      else
+        r[x >> 1] = (uint8_t)((r[x >> 1] & 0x0F) | ((v & 0xF) << 4));
+      break;
+    case 8:
+      r[x] = (uint8_t)v;
+      break;
+    case 16:
+      r[2 * x] = (uint8_t)v;
+      r[2 * x + 1] = (uint8_t)(v >> 8);
+      break;
+    case 24:
+      r[3 * x] = (uint8_t)v;
+      r[3 * x + 1] = (uint8_t)(v >> 8);
+      r[3 * x + 2] = (uint8_t)(v >> 16);
+      break;
+    default:
+      r[4 * x] = (uint8_t)v;
+      r[4 * x + 1] = (uint8_t)(v >> 8);
+      r[4 * x + 2] = (uint8_t)(v >> 16);
+      r[4 * x + 3] = (uint8_t)(v >> 24);
+      break;
+  }
+}
+
 // A bitmap of the given format with zeroed pixels; device bitmaps have WORD-aligned rows, DIBs
 // DWORD-aligned ones. NULL when the size is out of range.
 std::unique_ptr<Bitmap> NewBitmap(LONG width, LONG height, WORD bpp, bool dib);

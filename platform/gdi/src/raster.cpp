@@ -199,6 +199,18 @@ uint32_t Rop3(uint8_t code, uint32_t p, uint32_t s, uint32_t d) {
     case 0xF0: return p;
     case 0x00: return 0;
     case 0xFF: return 0xFFFFFFFF;
+    case 0x66:
+      return s ^ d;  // SRCINVERT
+    case 0x88:
+      return s & d;  // SRCAND
+    case 0xEE:
+      return s | d;  // SRCPAINT
+    case 0x5A:
+      return p ^ d;  // PATINVERT
+    case 0x55:
+      return ~d;  // DSTINVERT
+    case 0x33:
+      return ~s;  // NOTSRCCOPY
     default: break;
   }
   uint32_t r = 0;

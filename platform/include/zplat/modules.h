@@ -19,6 +19,10 @@ ZPLAT_API void* ZPlatModuleDlHandle(HMODULE module);
 // The module whose code or data holds the address (NULL if none; ERROR_MOD_NOT_FOUND).
 ZPLAT_API HMODULE ZPlatModuleFromAddress(const void* address);
 
+// How many modules have been unloaded so far: what was found in a module's image stays valid
+// while this count is unchanged.
+ZPLAT_API unsigned long ZPlatModuleUnloads();
+
 namespace zplat {
 
 struct ModuleInfo {

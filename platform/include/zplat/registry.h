@@ -18,6 +18,18 @@ class __attribute__((visibility("default"))) SystemRegistryScope {
   SystemRegistryScope& operator=(const SystemRegistryScope&) = delete;
 };
 
+// While an object of this class lives, registry reads of the calling thread look at each hive
+// file's identity once and then use the hive as it was then: a record read value by value comes
+// from one state of the hive, as if it were read at the moment of the first look. Changes made
+// meanwhile (by this process) are seen; those stored by other processes are seen after the scope.
+class __attribute__((visibility("default"))) RegistrySnapshotScope {
+ public:
+  RegistrySnapshotScope();
+  ~RegistrySnapshotScope();
+  RegistrySnapshotScope(const RegistrySnapshotScope&) = delete;
+  RegistrySnapshotScope& operator=(const RegistrySnapshotScope&) = delete;
+};
+
 // The Linux folder holding the hive files of the current host state.
 __attribute__((visibility("default"))) std::string RegistryFolder();
 

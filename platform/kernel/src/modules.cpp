@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -348,11 +349,14 @@ DWORD DlopenError() {
   return ERROR_MOD_NOT_FOUND;
 }
 
+std::atomic<unsigned long> gUnloads{0};
+
 void Unload(Module* module) {
   DisarmExitDetach(module);
   Table().erase(std::find(Table().begin(), Table().end(), module));
   dlclose(module->dl);
   delete module;
+  ++gUnloads;
 }
 
 bool Attach(Module* module) {
@@ -557,6 +561,10 @@ ZPLAT_API void* ZPlatModuleDlHandle(HMODULE module) {
   std::lock_guard<std::recursive_mutex> lock(LoaderLock());
   Module* record = Resolve(module);
   return record ? record->dl : nullptr;
+}
+
+ZPLAT_API unsigned long ZPlatModuleUnloads() {
+  return gUnloads.load();
 }
 
 ZPLAT_API HMODULE ZPlatModuleFromAddress(const void* address) {

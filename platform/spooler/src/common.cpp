@@ -51,11 +51,24 @@ LONG OpenMachineKey(const std::u16string& path, bool create, RegKey* key) {
 
 bool ReadBinary(HKEY key, const char16_t* name, std::string* out) {
   SystemRegistryScope system;
-  DWORD size = 0;
-  if (RegQueryValueExW(key, name, nullptr, nullptr, nullptr, &size) != ERROR_SUCCESS) return false;
-  out->assign(size, '\0');
-  return RegQueryValueExW(key, name, nullptr, nullptr, reinterpret_cast<BYTE*>(out->data()), &size) ==
-         ERROR_SUCCESS;
+  // Most values fit the first buffer; a larger one is read again at its size.
+  BYTE small[512];
+  DWORD size = sizeof small;
+  LONG rc = RegQueryValueExW(key, name, nullptr, nullptr, small, &size);
+  if (rc == ERROR_SUCCESS) {
+    out->assign(reinterpret_cast<const char*>(small), size);
+    return true;
+  }
+  if (rc != ERROR_MORE_DATA) return false;
+  for (;;) {
+    out->assign(size, '\0');
+    rc = RegQueryValueExW(key, name, nullptr, nullptr, reinterpret_cast<BYTE*>(out->data()), &size);
+    if (rc == ERROR_SUCCESS) {
+      out->resize(size);
+      return true;
+    }
+    if (rc != ERROR_MORE_DATA) return false;
+  }
 }
 
 bool ReadSz(HKEY key, const char16_t* name, std::u16string* out) {
@@ -131,6 +144,7 @@ std::u16string PrinterKeyPath(const std::u16string& name) {
 
 bool LoadPrinter(const std::u16string& name, Printer* p) {
   if (name.empty() || name.find(u'\\') != std::u16string::npos) return false;
+  RegistrySnapshotScope snapshot;  // one state of the printer's record
   RegKey key;
   if (OpenMachineKey(PrinterKeyPath(name), false, &key) != ERROR_SUCCESS) return false;
   *p = Printer();
@@ -200,6 +214,7 @@ LONG StorePrinter(const Printer& p, bool creating) {
 
 bool LoadDriver(const std::u16string& name, Driver* d) {
   if (name.empty() || name.find(u'\\') != std::u16string::npos) return false;
+  RegistrySnapshotScope snapshot;  // one state of the driver's record
   RegKey key;
   if (OpenMachineKey(std::u16string(kDriversKey) + u"\\" + name, false, &key) != ERROR_SUCCESS) return false;
   *d = Driver();

@@ -7,7 +7,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
+#include <mutex>
 #include <set>
+#include <vector>
 
 #include "internal.h"
 #include "zplat/gdi_window.h"
@@ -131,10 +134,63 @@ bool IdMatches(const WCHAR* id, WORD ordinal, const ustr& text) {
   return !ordinal && EqualNoCase(text, Str(id));
 }
 
-const BYTE* Find(HINSTANCE instance, const WCHAR* name, const WCHAR* type, int language, DWORD* error) {
+// The ordinal a numeric type or name stands for (0 when it names none); false for a text id.
+bool OrdinalOf(const WCHAR* id, WORD* ordinal) {
+  if (IS_INTRESOURCE(id)) {
+    *ordinal = (WORD)(ULONG_PTR)id;
+    return true;
+  }
+  if (id[0] != u'#') return false;
+  unsigned v = 0;  // read as IdMatches reads it
+  for (const WCHAR* p = id + 1; *p; ++p) {
+    if (*p < u'0' || *p > u'9') {
+      *ordinal = 0;
+      return true;
+    }
+    v = v * 10 + (*p - u'0');
+  }
+  *ordinal = v > 0xFFFF ? 0 : (WORD)v;
+  return true;
+}
+
+// The entries of a module's image, read once, grouped by type ordinal (in image order). Modules
+// keep their images while loaded; the index is dropped whenever a module is unloaded.
+struct ImageIndex {
+  std::vector<Entry> entries;
+  std::map<WORD, std::vector<size_t>> byType;
+};
+
+std::mutex& IndexLock() {
+  static auto* lock = new std::mutex;  // never destroyed: lookups may come at exit
+  return *lock;
+}
+
+const ImageIndex* IndexOf(HINSTANCE instance) {
+  static auto& indexes = *new std::map<HINSTANCE, ImageIndex>;
+  static unsigned long unloads = 0;
+  unsigned long now = ZPlatModuleUnloads();
+  if (now != unloads) {
+    indexes.clear();
+    unloads = now;
+  }
+  auto it = indexes.find(instance);
+  if (it != indexes.end()) return &it->second;
   Image img = ImageOf(instance);
-  *error = ERROR_RESOURCE_DATA_NOT_FOUND;
   if (!img.data) return nullptr;
+  ImageIndex index;
+  Walk(img, [&](const Entry& e) {
+    if (e.typeOrdinal) index.byType[e.typeOrdinal].push_back(index.entries.size());
+    index.entries.push_back(e);
+    return true;
+  });
+  return &indexes.emplace(instance, std::move(index)).first->second;
+}
+
+const BYTE* Find(HINSTANCE instance, const WCHAR* name, const WCHAR* type, int language, DWORD* error) {
+  std::lock_guard<std::mutex> lock(IndexLock());
+  const ImageIndex* index = IndexOf(instance);
+  *error = ERROR_RESOURCE_DATA_NOT_FOUND;
+  if (!index) return nullptr;
   const BYTE* exact = nullptr;
   const BYTE* primary = nullptr;
   const BYTE* neutral = nullptr;
@@ -143,10 +199,10 @@ const BYTE* Find(HINSTANCE instance, const WCHAR* name, const WCHAR* type, int l
   bool automatic = language < 0;
   int wanted = automatic ? (int)GetUserDefaultUILanguage() : language;
   bool typeSeen = false, nameSeen = false;
-  Walk(img, [&](const Entry& e) {
-    if (!IdMatches(type, e.typeOrdinal, e.typeName)) return true;
+  auto look = [&](const Entry& e) {
+    if (!IdMatches(type, e.typeOrdinal, e.typeName)) return;
     typeSeen = true;
-    if (!IdMatches(name, e.nameOrdinal, e.nameText)) return true;
+    if (!IdMatches(name, e.nameOrdinal, e.nameText)) return;
     nameSeen = true;
     if (!any) any = e.header;
     if (wanted >= 0) {
@@ -155,8 +211,13 @@ const BYTE* Find(HINSTANCE instance, const WCHAR* name, const WCHAR* type, int l
     }
     if (e.language == 0x0409 && !english) english = e.header;
     if (PRIMARYLANGID(e.language) == 0 && !neutral) neutral = e.header;
-    return true;
-  });
+  };
+  WORD typeOrdinal;
+  if (!OrdinalOf(type, &typeOrdinal)) {
+    for (const Entry& e : index->entries) look(e);
+  } else if (auto group = index->byType.find(typeOrdinal); typeOrdinal && group != index->byType.end()) {
+    for (size_t i : group->second) look(index->entries[i]);
+  }
   const BYTE* found;
   if (automatic) {
     // FindResourceW: a language-neutral resource, else the user interface language, else its

@@ -297,6 +297,34 @@ TEST_F(RegistryTest, AValueWrittenInOneProcessIsReadInAnother) {
   RegCloseKey(key);
 }
 
+// A snapshot scope reads one state of the hive: its own process's changes are seen at once, another
+// process's change only once the scope ends.
+TEST_F(RegistryTest, ASnapshotScopeSeesItsOwnChangesAndOtherProcessesAfterwards) {
+  HKEY key = Create(HKEY_LOCAL_MACHINE, u"Software\\Snapshot");
+  DWORD value = 0;
+  {
+    zplat::RegistrySnapshotScope snapshot;
+    EXPECT_EQ(ERROR_FILE_NOT_FOUND, GetDword(key, u"Own", &value));
+    SetDword(key, u"Own", 7);
+    EXPECT_EQ(ERROR_SUCCESS, GetDword(key, u"Own", &value));
+    EXPECT_EQ(7u, value);
+    RunChild([&] {
+      HKEY k = nullptr;
+      if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"Software\\Snapshot", 0, KEY_ALL_ACCESS, &k) != ERROR_SUCCESS)
+        _exit(2);
+      DWORD v = 42;
+      if (RegSetValueExW(k, u"FromChild", 0, REG_DWORD, reinterpret_cast<BYTE*>(&v), 4) != ERROR_SUCCESS)
+        _exit(3);
+    });
+    EXPECT_EQ(ERROR_FILE_NOT_FOUND, GetDword(key, u"FromChild", &value));
+  }
+  EXPECT_EQ(ERROR_SUCCESS, GetDword(key, u"FromChild", &value));
+  EXPECT_EQ(42u, value);
+  EXPECT_EQ(ERROR_SUCCESS, GetDword(key, u"Own", &value));
+  EXPECT_EQ(7u, value);
+  RegCloseKey(key);
+}
+
 TEST_F(RegistryTest, ConcurrentWritersInTwoProcessesLoseNoValue) {
   RegCloseKey(Create(HKEY_LOCAL_MACHINE, u"Software\\Race"));
   constexpr int kEach = 150;
