@@ -530,10 +530,17 @@ TEST_F(AuthModelPrintTest, TheMiddleServerAnswersAreVerifiedAndCarriedInTheJobHe
       zplat::TypeText(GetDlgItem(d, 1501), u"pw-1");
       SendMessageW(d, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
     });
+    // The last job was not a middle-server one: the count of the ControlInfo seen is taken over.
+    ASSERT_TRUE(WriteUserAuthType(*printer_, u"VALMORE ESTRIX", 3));
+    ASSERT_TRUE(WriteLastUpdateCount(*printer_, u"VALMORE ESTRIX", 12345));
     PlayResult r;
     std::string bytes = PrintJob(&r);
     EXPECT_TRUE(shown);
     pxl::Document doc = pxl::decode(bytes);
+    DWORD updateCount = 0, lastCount = 0;
+    EXPECT_TRUE(ReadUpdateCount(*printer_, u"VALMORE ESTRIX", &updateCount));
+    EXPECT_TRUE(ReadLastUpdateCount(*printer_, u"VALMORE ESTRIX", &lastCount));
+    EXPECT_EQ(lastCount, updateCount);
     if (c.ok) {
       ASSERT_TRUE(r.ok) << (r.errors.empty() ? "" : r.errors[0]);
       EXPECT_TRUE(zplat::MessageBoxLog().empty());
