@@ -411,6 +411,31 @@ TEST_F(SheetDeviceTalkTest, TheDocumentSheetGetsTheAddressOptionsAndHeaderFooter
   EXPECT_EQ(static_cast<const BYTE*>(area_->DevHeaderFooterBuffer)[0], 0x5A);
 }
 
+// A sheet whose DLNKCom could not be made still gets the address and the device's options; only the
+// DevLink talk is left out.
+TEST_F(SheetDeviceTalkTest, WithoutADlnkComTheSheetsStillGetTheAddressAndOptions) {
+  LoadDevice(std::string(kOfficePrinter) +
+             "headerfooter = text:Company Ltd\n[dev]\noption.OpHDD = DisOpHDD\n");
+  StoreUser(u"alice", "alice-pw");
+  oem_.bHeadFooter = 1;
+  option_.nOptionCount = 7;
+  option_.anOptionValue[6] = 1;
+  EXPECT_EQ(document_(*printer_, name_.c_str(), nullptr, &option_, area_, &oem_), 0u);
+  EXPECT_STREQ(area_->szPrinterAddress, "192.0.2.40");
+  EXPECT_EQ(option_.anOptionValue[6], 0);
+  EXPECT_EQ(area_->DevHeaderFooterFetched, 0u);
+  EXPECT_EQ(OapLog().find("DLNKLogin"), std::string::npos) << OapLog();
+
+  std::memset(area_->szPrinterAddress, 0, sizeof area_->szPrinterAddress);
+  option_.anOptionValue[6] = 1;
+  DWORD options = 0, trays = 0, key = 0;
+  EXPECT_EQ(device_(*printer_, name_.c_str(), nullptr, &option_, area_, &oem_, &options, &trays, &key), 0u);
+  EXPECT_STREQ(area_->szPrinterAddress, "192.0.2.40");
+  EXPECT_EQ(option_.anOptionValue[6], 0);
+  EXPECT_EQ(options, 1u);
+  EXPECT_EQ(key, 0u);
+}
+
 // The printer sheet: the options and the printer key read from the device are reported for storing;
 // a printer whose address cannot be found gives the address code and nothing else.
 TEST_F(SheetDeviceTalkTest, ThePrinterSheetReportsOptionsAndTheStoredKey) {
@@ -505,10 +530,17 @@ TEST_F(AuthModelPrintTest, TheMiddleServerAnswersAreVerifiedAndCarriedInTheJobHe
       zplat::TypeText(GetDlgItem(d, 1501), u"pw-1");
       SendMessageW(d, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
     });
+    // The last job was not a middle-server one: the count of the ControlInfo seen is taken over.
+    ASSERT_TRUE(WriteUserAuthType(*printer_, u"VALMORE ESTRIX", 3));
+    ASSERT_TRUE(WriteLastUpdateCount(*printer_, u"VALMORE ESTRIX", 12345));
     PlayResult r;
     std::string bytes = PrintJob(&r);
     EXPECT_TRUE(shown);
     pxl::Document doc = pxl::decode(bytes);
+    DWORD updateCount = 0, lastCount = 0;
+    EXPECT_TRUE(ReadUpdateCount(*printer_, u"VALMORE ESTRIX", &updateCount));
+    EXPECT_TRUE(ReadLastUpdateCount(*printer_, u"VALMORE ESTRIX", &lastCount));
+    EXPECT_EQ(lastCount, updateCount);
     if (c.ok) {
       ASSERT_TRUE(r.ok) << (r.errors.empty() ? "" : r.errors[0]);
       EXPECT_TRUE(zplat::MessageBoxLog().empty());

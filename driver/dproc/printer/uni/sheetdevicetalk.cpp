@@ -149,7 +149,7 @@ BOOL TalkToDevice(const SheetTalk& t) {
 DWORD InitSheetFromDevice(SheetKind kind, HANDLE hPrinter, LPCWSTR pszPrinterName, void* pCom,
                           DEVOPTION* pDevOption, SheetWorkArea* pArea, OEMDEV* pOemDev,
                           DWORD* pdwOptionsChanged, DWORD* pdwTraysChanged, DWORD* pdwKeyStored) {
-  if (!pCom || !pDevOption || !pArea) return ADDRESS_BAD_ARGUMENT;
+  if (!pDevOption || !pArea) return ADDRESS_BAD_ARGUMENT;
   WaitWindow wait(hPrinter, WAIT_WINDOW_MESSAGE, WAIT_WINDOW_ANIMATION);
   std::memset(pArea->szPrinterAddress, 0, sizeof pArea->szPrinterAddress);
   HMODULE hDevLib = GetDeviceLibrary();
@@ -175,7 +175,9 @@ DWORD InitSheetFromDevice(SheetKind kind, HANDLE hPrinter, LPCWSTR pszPrinterNam
     if (pdwTraysChanged && bTrays) *pdwTraysChanged = 1;
   }
 
-  if (!bUsb) {
+  // Without a DLNKCom (the sheet could not make one) the address and options still come; only the
+  // DevLink talk is left out.
+  if (!bUsb && pCom) {
     const double dVersion = GetDeviceDLNKVersion(g_pCmnDevCap, pDevOption, pTable);
     if (dVersion != 0.0) {
       // The driver user password as the web service takes it (code page 1252).
