@@ -270,11 +270,8 @@ INT_PTR CALLBACK AcquisitionSettingDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam, 
       return 1;
     }
     case WM_HELP:
-      ShowHelp(static_cast<HWND>(reinterpret_cast<const HELPINFO*>(lParam)->hItemHandle), HELP_WM_HELP,
-               HelpIdsToData(kHelpIds));
-      return 0;
     case WM_CONTEXTMENU:
-      ShowHelp(reinterpret_cast<HWND>(wParam), HELP_CONTEXTMENU, HelpIdsToData(kHelpIds));
+      ShowDialogItemHelp(hDlg, uMsg, wParam, lParam, kHelpIds);
       return 0;
   }
   return 0;

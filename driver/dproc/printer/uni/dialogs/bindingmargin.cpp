@@ -8,6 +8,7 @@
 #include "dialogs/layoutdialogs.h"
 #include "dialogs/layoutdlgshared.h"
 #include "controllimits.h"
+#include "framework/helpsupport.h"
 #include "framework/cliptest.h"
 #include "framework/controlhelpers.h"
 #include "framework/controlwrappers.h"
@@ -443,7 +444,7 @@ INT_PTR CALLBACK BindingMarginDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARA
     }
     case WM_HELP:
     case WM_CONTEXTMENU:
-      ItemHelp(hDlg, uMsg, wParam, lParam, kHelpIds);
+      ShowDialogItemHelp(hDlg, uMsg, wParam, lParam, kHelpIds);
       return 0;
     default:
       return 0;

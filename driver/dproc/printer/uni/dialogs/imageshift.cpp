@@ -414,7 +414,7 @@ INT_PTR CALLBACK ImageShiftSettingDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam, L
     }
     case WM_HELP:
     case WM_CONTEXTMENU:
-      ItemHelp(hDlg, uMsg, wParam, lParam, kHelpIds);
+      ShowDialogItemHelp(hDlg, uMsg, wParam, lParam, kHelpIds);
       return 0;
     default:
       return 0;

@@ -98,15 +98,6 @@ INT_PTR RestoreOemDevAndCancel(HWND hDlg, LPPROPSHEETPAGEW pPage) {
   return 1;
 }
 
-void ItemHelp(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam, const DWORD* pHelpIds) {
-  if (uMsg == WM_HELP) {
-    auto* info = reinterpret_cast<const HELPINFO*>(lParam);
-    ShowHelp(info ? static_cast<HWND>(info->hItemHandle) : hDlg, HELP_WM_HELP, HelpIdsToData(pHelpIds));
-  } else {
-    ShowHelp(reinterpret_cast<HWND>(wParam), HELP_CONTEXTMENU, HelpIdsToData(pHelpIds));
-  }
-}
-
 }  // namespace layoutdlg
 
 // --- Openers ---------------------------------------------------------------------------------------

@@ -32,7 +32,5 @@ void Check(HWND hDlg, int nId, BOOL bOn);
 // Cancel: the whole working settings record back from the snapshot and the dialog ended with 2;
 // 1.
 INT_PTR RestoreOemDevAndCancel(HWND hDlg, LPPROPSHEETPAGEW pPage);
-// WM_HELP and WM_CONTEXTMENU with the dialog's help-id table.
-void ItemHelp(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam, const DWORD* pHelpIds);
 
 }  // namespace layoutdlg

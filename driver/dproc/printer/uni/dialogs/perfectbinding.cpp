@@ -289,7 +289,7 @@ INT_PTR CALLBACK PerfectBindingDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPAR
       return OnNotify(hDlg, lParam);
     case WM_HELP:
     case WM_CONTEXTMENU:
-      ItemHelp(hDlg, uMsg, wParam, lParam, kBindingHelpIds);
+      ShowDialogItemHelp(hDlg, uMsg, wParam, lParam, kBindingHelpIds);
       return 0;
     case WM_INITDIALOG:
       InitBinding(hDlg, reinterpret_cast<LPPROPSHEETPAGEW>(lParam));
@@ -339,7 +339,7 @@ INT_PTR CALLBACK TabImageShiftDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARA
       return OnNotify(hDlg, lParam);
     case WM_HELP:
     case WM_CONTEXTMENU:
-      ItemHelp(hDlg, uMsg, wParam, lParam, kTabHelpIds);
+      ShowDialogItemHelp(hDlg, uMsg, wParam, lParam, kTabHelpIds);
       return 0;
     case WM_INITDIALOG:
       InitTab(hDlg, reinterpret_cast<LPPROPSHEETPAGEW>(lParam));

@@ -5,6 +5,7 @@
 #include "dialogs/detailframe.h"
 #include "dialogs/layoutdialogs.h"
 #include "dialogs/layoutdlgshared.h"
+#include "framework/helpsupport.h"
 #include "framework/cliptest.h"
 #include "framework/controlwrappers.h"
 #include "pages/layoutpage.h"
@@ -166,7 +167,7 @@ INT_PTR CALLBACK PrintPositionSettingDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam
     }
     case WM_HELP:
     case WM_CONTEXTMENU:
-      ItemHelp(hDlg, uMsg, wParam, lParam, kHelpIds);
+      ShowDialogItemHelp(hDlg, uMsg, wParam, lParam, kHelpIds);
       return 0;
     default:
       return 0;

@@ -525,7 +525,7 @@ INT_PTR CALLBACK StyleSettingDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM
     }
     case WM_HELP:
     case WM_CONTEXTMENU:
-      ItemHelp(hDlg, uMsg, wParam, lParam, kStyleHelpIds);
+      ShowDialogItemHelp(hDlg, uMsg, wParam, lParam, kStyleHelpIds);
       return 0;
     case WM_INITDIALOG:
       InitStyle(hDlg, reinterpret_cast<LPPROPSHEETPAGEW>(lParam));
@@ -578,7 +578,7 @@ INT_PTR CALLBACK BookletSettingDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPAR
     }
     case WM_HELP:
     case WM_CONTEXTMENU:
-      ItemHelp(hDlg, uMsg, wParam, lParam, kBookletHelpIds);
+      ShowDialogItemHelp(hDlg, uMsg, wParam, lParam, kBookletHelpIds);
       return 0;
     case WM_INITDIALOG:
       InitBooklet(hDlg, reinterpret_cast<LPPROPSHEETPAGEW>(lParam));

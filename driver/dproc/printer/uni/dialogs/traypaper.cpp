@@ -212,14 +212,6 @@ void Unsubclass(HWND hDlg, int nId, WNDPROC& prev) {
   prev = nullptr;
 }
 
-void HelpMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, const DWORD* pHelpIds) {
-  if (uMsg == WM_HELP)
-    ShowHelp(static_cast<HWND>(reinterpret_cast<const HELPINFO*>(lParam)->hItemHandle), HELP_WM_HELP,
-             HelpIdsToData(pHelpIds));
-  else
-    ShowHelp(reinterpret_cast<HWND>(wParam), HELP_CONTEXTMENU, HelpIdsToData(pHelpIds));
-}
-
 void ApplyDispStrings(HWND hDlg, LPPROPSHEETPAGEW pPage, LONG lId) {
   ReplaceDlgDispStringCmnItem(hDlg, g_CommonDispStrings, lId, pPage);
   if (const DispStringRow* table = FindDialogDispStrings(lId)) ReplaceDlgDispString(hDlg, table);
@@ -771,7 +763,7 @@ INT_PTR CALLBACK PaperSettingDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM
     }
     case WM_HELP:
     case WM_CONTEXTMENU:
-      HelpMessage(uMsg, wParam, lParam, kPaperHelpIds);
+      ShowDialogItemHelp(hDlg, uMsg, wParam, lParam, kPaperHelpIds);
       return 0;
   }
   return 0;
@@ -827,7 +819,7 @@ INT_PTR CALLBACK AutoTrayPaperSettingDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam
     }
     case WM_HELP:
     case WM_CONTEXTMENU:
-      HelpMessage(uMsg, wParam, lParam, kAutoHelpIds);
+      ShowDialogItemHelp(hDlg, uMsg, wParam, lParam, kAutoHelpIds);
       return 0;
   }
   return 0;

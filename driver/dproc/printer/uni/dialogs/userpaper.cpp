@@ -564,13 +564,9 @@ INT_PTR CALLBACK UserDefinedPaperDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam, LP
     }
     case WM_DRAWITEM:
       return DrawTipsBulbButton(hDlg, reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
-    case WM_HELP: {
-      const auto* info = reinterpret_cast<const HELPINFO*>(lParam);
-      ShowHelp(static_cast<HWND>(info->hItemHandle), HELP_WM_HELP, HelpIdsToData(kHelpIds));
-      return 0;
-    }
+    case WM_HELP:
     case WM_CONTEXTMENU:
-      ShowHelp(reinterpret_cast<HWND>(wParam), HELP_CONTEXTMENU, HelpIdsToData(kHelpIds));
+      ShowDialogItemHelp(hDlg, uMsg, wParam, lParam, kHelpIds);
       return 0;
   }
   return 0;

@@ -1,5 +1,7 @@
 #include "framework/helpsupport.h"
 
+#include "dispstrings.h"
+
 #include <htmlhelp.h>
 
 #include "pages/pageadapters.h"
@@ -104,4 +106,13 @@ HWND GetContextHelpTarget(HWND hDlg, HWND hWnd, LPARAM lPos) {
     if (PtInRect(&rc, pt)) return control;
   }
   return hDlg;
+}
+
+void ShowDialogItemHelp(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam, const DWORD* pHelpIds) {
+  if (uMsg == WM_HELP) {
+    const auto* info = reinterpret_cast<const HELPINFO*>(lParam);
+    ShowHelp(info ? static_cast<HWND>(info->hItemHandle) : hDlg, HELP_WM_HELP, HelpIdsToData(pHelpIds));
+  } else {
+    ShowHelp(reinterpret_cast<HWND>(wParam), HELP_CONTEXTMENU, HelpIdsToData(pHelpIds));
+  }
 }

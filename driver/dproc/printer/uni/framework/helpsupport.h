@@ -8,6 +8,9 @@
 int GetHelpFilePath(LPWSTR pszPath, DWORD cchPath);
 // A help request with the WinHelp command numbers (HELP_CONTEXT, HELP_CONTEXTMENU, HELP_WM_HELP).
 void ShowHelp(HWND hWnd, UINT uCommand, ULONG_PTR dwData);
+// A dialog's WM_HELP (help for the control under the request, or the dialog) or WM_CONTEXTMENU
+// (help for the clicked window) with the dialog's control-to-topic pairs (ended by 0).
+void ShowDialogItemHelp(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam, const DWORD* pHelpIds);
 // TRUE when a right click (lPos as WM_CONTEXTMENU's lParam) on hWnd of the dialog concerns a
 // control of the list (control ids ended by 0).
 BOOL IsContextHelpTarget(HWND hDlg, HWND hWnd, LPARAM lPos, const LONG* plControlIds);
