@@ -272,6 +272,34 @@ TEST_F(EasySetUiTest, ImportAcceptsOnlyAFileOfThisDriverAndTellsWhyNot) {
   EXPECT_EQ(u"Import Easy Set", record.title);
 }
 
+// The model message names this driver: with a very long driver name the text is cut at 349 characters
+// (the formatting stays inside its buffer; the sanitizer build sees any overrun).
+TEST_F(EasySetUiTest, TheModelMessageOfAVeryLongDriverNameIsCutShort) {
+  WriteSetFile("good.QES");
+  const std::u16string driver = u"QN" + std::u16string(245, u'L') + u" PCL XL";
+  const std::u16string key =
+      u"System\\CurrentControlSet\\Control\\Print\\Environments\\Windows x64\\Drivers\\Version-3\\" + driver;
+  HKEY hKey = nullptr;
+  ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(HKEY_LOCAL_MACHINE, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
+                                           nullptr, &hKey, nullptr));
+  RegCloseKey(hKey);
+  ASSERT_TRUE(ZPlatAddPrinter(u"Long Driver Printer", driver.c_str(), u"LPT1:", 0));
+  HANDLE h = nullptr;
+  ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(u"Long Driver Printer"), &h, nullptr));
+  const size_t logged = zplat::MessageBoxLog().size();
+  zplat::FileDialogAnswer answer;
+  answer.path = WinPath("good.QES");
+  zplat::PushFileDialogAnswer(answer);
+  EasySetFileRequest request = Request(EASYSET_FILE_IMPORT);
+  request.hPrinter = h;
+  EXPECT_EQ(0, RunEasySetFileDialog(&request));
+  ClosePrinter(h);
+  ASSERT_EQ(logged + 1, zplat::MessageBoxLog().size());
+  const std::u16string& text = zplat::MessageBoxLog().back().text;
+  EXPECT_NE(std::u16string::npos, text.find(u"another printer model")) << Narrow(text);
+  EXPECT_LE(text.size(), 349u) << Narrow(text);
+}
+
 TEST_F(EasySetUiTest, ImportRefusesTheNameOfAPersonalSetOfTheEditList) {
   WriteSetFile("good.QES");
   // The Edit dialog's list with a personal and a shared set.

@@ -85,9 +85,11 @@ void DialogCaption(HWND hHook, LPWSTR pszOut, int cch) {
 int Warn(HWND hHook, LONG lEntry, LPCWSTR pszArg1, LPCWSTR pszArg2, UINT uStyle) {
   WCHAR format[kMessageChars + 1] = {};
   GetMessageText(lEntry, format, kMessageChars + 1);
+  // The texts are made with at most 349 characters: a long driver name cuts the text short instead
+  // of running past the buffer.
   WCHAR text[kMessageChars] = {};
   if (pszArg1 || pszArg2)
-    wsprintfW(text, format, pszArg1 ? pszArg1 : u"", pszArg2 ? pszArg2 : u"");
+    _snwprintf(text, kMessageChars - 1, format, pszArg1 ? pszArg1 : u"", pszArg2 ? pszArg2 : u"");
   else
     lstrcpynW(text, format, kMessageChars);
   text[kMessageChars - 1] = 0;
