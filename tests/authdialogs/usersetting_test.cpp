@@ -5,6 +5,8 @@
 
 #include "authdialogs_fixture.h"
 #include "authdlg/authdialogs.h"
+#include "devicelink/cipher/drivercipher.h"
+#include "devicelink/uiencryption.h"
 #include "pages/basicspage.h"
 
 namespace authtest {
@@ -84,6 +86,24 @@ TEST_F(UserSettingTest, OpenedForAMissingPasswordOnlyThePasswordIsAsked) {
   EXPECT_EQ(Run(), IDOK);
   EXPECT_EQ(Decipher(oem().abySecurePrintPass, sizeof oem().abySecurePrintPass, oem().nSecurePrintPassLen),
             "24682468");
+}
+
+TEST_F(UserSettingTest, APasswordTheCipherCannotTakeLeavesNoOldCipherText) {
+  Encipher("13572468", oem().abySecurePrintPass, sizeof oem().abySecurePrintPass, &oem().nSecurePrintPassLen);
+  ASSERT_GT(+oem().nSecurePrintPassLen, 0);
+  // A DES selection without key rows: nothing can be enciphered (the module's next start-up loads
+  // its selection and keys again).
+  ResetDriverCipherKeys();
+  auto* settings = const_cast<UiEncryptionSettings*>(GetUiEncryptionSettings());
+  settings->nCipherMode = UI_CIPHER_DES;
+  zplat::PushDialogScript([&](HWND dlg) {
+    Type(dlg, kPassword, u"11223344");
+    zplat::Click(GetDlgItem(dlg, IDOK));
+  });
+  EXPECT_EQ(Run(), IDOK);
+  EXPECT_EQ(+oem().nSecurePrintPassLen, 0);
+  const BYTE zero[sizeof oem().abySecurePrintPass] = {};
+  EXPECT_EQ(std::memcmp(oem().abySecurePrintPass, zero, sizeof zero), 0) << "the old cipher text stayed";
 }
 
 TEST_F(UserSettingTest, DefaultTakesTheDefaultJobNameAndPassword) {

@@ -215,6 +215,8 @@ void OnOk(HWND hDlg, LPPROPSHEETPAGEW pPage) {
   if ((secure || GetWindowTextLengthW(GetDlgItem(hDlg, kPassword)) > 0) &&
       !CheckEditFieldOnKillFocus(hDlg, kPassword, FALSE, 0, 0, kPasswordLimit))
     return;
+  // The field is cleared first: a password the cipher cannot take leaves no old cipher text behind.
+  std::memset(oem->abySecurePrintPass, 0, sizeof oem->abySecurePrintPass);
   oem->nSecurePrintPassLen = StoreSecretText(hDlg, kPassword, GetSheetPrinter(pPage), oem->abySecurePrintPass,
                                              sizeof oem->abySecurePrintPass);
   oem->bHidePassword = IsDlgButtonChecked(hDlg, kHide) == BST_CHECKED ? 1 : 0;
