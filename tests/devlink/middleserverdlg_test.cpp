@@ -365,6 +365,24 @@ TEST_F(MiddleServerDialogTest, WithoutAStoredControlInfoOnlyPublicPrintingIsOffe
   EXPECT_EQ(oem_->nUserType, 0);
 }
 
+// A ControlInfo whose revision is missing counts as none stored: the message, and a dialog
+// without the stored record's items.
+TEST_F(MiddleServerDialogTest, AStoredControlInfoWithoutItsRevisionOffersNoItems) {
+  SyncStandardItems();
+  ASSERT_TRUE(DeleteMiddleServerValue(printer_->get(), vendor_, u"RenewalFlag"));
+  const size_t before = Boxes();
+  zplat::PushDialogScript([&](HWND d) {
+    EXPECT_EQ(SendDlgItemMessageW(d, kPublic, BM_GETCHECK, 0, 0), BST_CHECKED);
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(d, kPublic)));
+    EXPECT_EQ(GetDlgItem(d, kUserId), nullptr);
+    EXPECT_EQ(GetDlgItem(d, kYear), nullptr);
+    Press(d, IDOK);
+  });
+  EXPECT_EQ(Popup(), 1);
+  EXPECT_EQ(Boxes(), before + 1);
+  EXPECT_EQ(oem_->nUserType, 0);
+}
+
 TEST_F(MiddleServerDialogTest, MoreThanTenItemsOpenNoDialog) {
   std::vector<std::pair<const char*, const char*>> extra;
   static const char* keys[] = {"controlinfo.item.4", "controlinfo.item.5", "controlinfo.item.6",

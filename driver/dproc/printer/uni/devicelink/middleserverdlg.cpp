@@ -1065,6 +1065,8 @@ INT RunMiddleServerAuthDialog(LPPROPSHEETPAGEW pPage, HWND hOwner, OEMDEV* pOemD
     ShowMessageById(hOwner, 7, 439, 0, MB_ICONWARNING | MB_SYSTEMMODAL, 0, 0);
     pOemDev->nUserType = 0;
     bNoControlInfo = TRUE;
+    // A record read without its revision (or half parsed) offers no items: only public printing.
+    std::memset(pControlInfo, 0, CONTROL_INFO_SIZE);
   }
   if (GetControlInfoItemCount(pControlInfo) <= INTERIM_ENTRY_MAX) {
     const INT r = RunMiddleServerDialogBox(hOwner, hPrinter, dwRevision, pOemDev, pDevOption, pControlInfo,
