@@ -686,10 +686,10 @@ INT RunMiddleServerDialogBox(HWND hOwner, HANDLE hPrinter, DWORD dwRevision, OEM
   } else {
     pOwnInterim = static_cast<BYTE*>(LocalAlloc(LPTR, INTERIM_UI_RECORD_BYTES));
     if (!pOwnInterim) return 2;
-    if (!bNoControlInfo && !ReadInterimUITmp(hPrinter, pszVendor, pOwnInterim)) {
-      LocalFree(pOwnInterim);
-      return 2;
-    }
+    // No stored answers (a ControlInfo without items stores none) leaves the record empty: the
+    // dialog opens without earlier answers rather than stopping the job.
+    if (!bNoControlInfo && !ReadInterimUITmp(hPrinter, pszVendor, pOwnInterim))
+      std::memset(pOwnInterim, 0, INTERIM_UI_RECORD_BYTES);
     pInterim = pOwnInterim;
   }
   INT nResult = 2;
