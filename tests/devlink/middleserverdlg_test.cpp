@@ -365,6 +365,47 @@ TEST_F(MiddleServerDialogTest, WithoutAStoredControlInfoOnlyPublicPrintingIsOffe
   EXPECT_EQ(oem_->nUserType, 0);
 }
 
+// A ControlInfo whose revision is missing counts as none stored: the message, and a dialog
+// without the stored record's items.
+TEST_F(MiddleServerDialogTest, AStoredControlInfoWithoutItsRevisionOffersNoItems) {
+  SyncStandardItems();
+  ASSERT_TRUE(DeleteMiddleServerValue(printer_->get(), vendor_, u"RenewalFlag"));
+  const size_t before = Boxes();
+  zplat::PushDialogScript([&](HWND d) {
+    EXPECT_EQ(SendDlgItemMessageW(d, kPublic, BM_GETCHECK, 0, 0), BST_CHECKED);
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(d, kPublic)));
+    EXPECT_EQ(GetDlgItem(d, kUserId), nullptr);
+    EXPECT_EQ(GetDlgItem(d, kYear), nullptr);
+    Press(d, IDOK);
+  });
+  EXPECT_EQ(Popup(), 1);
+  EXPECT_EQ(Boxes(), before + 1);
+  EXPECT_EQ(oem_->nUserType, 0);
+}
+
+// A device whose middle server asks for nothing stores no answers; printing still goes on.
+TEST_F(MiddleServerDialogTest, AControlInfoWithoutItemsStillOpensTheDialog) {
+  SyncWithDevice({{"controlinfo.count", "0"}});
+  std::vector<BYTE> none(INTERIM_UI_RECORD_BYTES);
+  ASSERT_FALSE(ReadInterimUITmp(printer_->get(), vendor_, none.data()));
+  const size_t before = Boxes();
+  bool ran = false;
+  zplat::PushDialogScript([&](HWND d) {
+    ran = true;
+    EXPECT_EQ(GetDlgItem(d, kUserId), nullptr);
+    EXPECT_EQ(SendDlgItemMessageW(d, kPublic, BM_GETCHECK, 0, 0), BST_UNCHECKED);
+    Press(d, IDOK);
+  });
+  EXPECT_EQ(Popup(), 1);
+  EXPECT_TRUE(ran);
+  EXPECT_EQ(Boxes(), before);
+  EXPECT_EQ(oem_->nUserType, 1);
+  const std::vector<BYTE> stored = Answers();
+  SHORT count = -1;
+  std::memcpy(&count, stored.data() + INTERIM_ENTRY_COUNT, sizeof count);
+  EXPECT_EQ(count, 0);
+}
+
 TEST_F(MiddleServerDialogTest, MoreThanTenItemsOpenNoDialog) {
   std::vector<std::pair<const char*, const char*>> extra;
   static const char* keys[] = {"controlinfo.item.4", "controlinfo.item.5", "controlinfo.item.6",

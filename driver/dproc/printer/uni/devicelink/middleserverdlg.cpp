@@ -686,10 +686,10 @@ INT RunMiddleServerDialogBox(HWND hOwner, HANDLE hPrinter, DWORD dwRevision, OEM
   } else {
     pOwnInterim = static_cast<BYTE*>(LocalAlloc(LPTR, INTERIM_UI_RECORD_BYTES));
     if (!pOwnInterim) return 2;
-    if (!bNoControlInfo && !ReadInterimUITmp(hPrinter, pszVendor, pOwnInterim)) {
-      LocalFree(pOwnInterim);
-      return 2;
-    }
+    // No stored answers (a ControlInfo without items stores none) leaves the record empty: the
+    // dialog opens without earlier answers rather than stopping the job.
+    if (!bNoControlInfo && !ReadInterimUITmp(hPrinter, pszVendor, pOwnInterim))
+      std::memset(pOwnInterim, 0, INTERIM_UI_RECORD_BYTES);
     pInterim = pOwnInterim;
   }
   INT nResult = 2;
@@ -1065,6 +1065,8 @@ INT RunMiddleServerAuthDialog(LPPROPSHEETPAGEW pPage, HWND hOwner, OEMDEV* pOemD
     ShowMessageById(hOwner, 7, 439, 0, MB_ICONWARNING | MB_SYSTEMMODAL, 0, 0);
     pOemDev->nUserType = 0;
     bNoControlInfo = TRUE;
+    // A record read without its revision (or half parsed) offers no items: only public printing.
+    std::memset(pControlInfo, 0, CONTROL_INFO_SIZE);
   }
   if (GetControlInfoItemCount(pControlInfo) <= INTERIM_ENTRY_MAX) {
     const INT r = RunMiddleServerDialogBox(hOwner, hPrinter, dwRevision, pOemDev, pDevOption, pControlInfo,
