@@ -220,6 +220,29 @@ TEST_F(EditEasySetTest, ReorderRenameAndDeleteAreStoredByOk) {
   EXPECT_NE(SetText(delta).find(u"Delta"), std::u16string::npos);
 }
 
+TEST_F(EditEasySetTest, DeletingTheOnlySetLeavesOkUsableAndStoresTheEmptyList) {
+  // A sheet whose list holds one personal set and no Default set.
+  EasySetList* only = CreateEasySetList();
+  ASSERT_NE(only, nullptr);
+  const BYTE restore[8] = {};
+  EasySetEntry* e = CreateEasySetEntry(u"Solo", u"", restore, 0, 0, 0, printer_, u"QN450-3", &oem(), &page_);
+  ASSERT_NE(e, nullptr);
+  ASSERT_TRUE(AppendEasySet(only, e, EASYSET_KIND_PERSONAL));
+  DestroyEasySetList(work()->pEasySetList);
+  work()->pEasySetList = only;
+  zplat::PushDialogScript([&](HWND dlg) {
+    ASSERT_EQ(SendDlgItemMessageW(dlg, IDC_EASYSET_EDIT_LIST, LB_GETCOUNT, 0, 0), 1);
+    zplat::PushMessageBoxAnswer(IDYES);
+    Click(dlg, IDC_EASYSET_EDIT_DELETE);
+    EXPECT_EQ(SendDlgItemMessageW(dlg, IDC_EASYSET_EDIT_LIST, LB_GETCOUNT, 0, 0), 0);
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dlg, IDOK))) << "nothing is left that needs a name";
+    EXPECT_EQ(GetFocus(), GetDlgItem(dlg, IDOK));
+    Click(dlg, IDOK);
+  });
+  EXPECT_EQ(Run(), IDOK);
+  EXPECT_EQ(GetFirstEasySet(list()), nullptr);
+}
+
 TEST_F(EditEasySetTest, TheDefaultSetCanBeMovedButNotChanged) {
   zplat::PushDialogScript([&](HWND dlg) {
     Choose(dlg, 0);

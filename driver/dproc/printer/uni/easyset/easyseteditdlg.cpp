@@ -610,8 +610,9 @@ BOOL OnCommand(HWND hDlg, WPARAM wParam) {
           std::memcpy(item->entry->header.name, name, sizeof name);
         }
         // Without a name the set cannot be left: the list, Up, Down and OK wait for one. With a name,
-        // Up and Down follow the item's place.
-        const bool named = !NameFieldEmpty(hDlg);
+        // Up and Down follow the item's place. With no set selected (the last one deleted) nothing
+        // waits for a name.
+        const bool named = !NameFieldEmpty(hDlg) || !Selected(hDlg);
         EnableWindow(GetDlgItem(hDlg, IDC_EASYSET_EDIT_LIST), named);
         EnableWindow(GetDlgItem(hDlg, IDOK), named);
         if (named) {
