@@ -288,6 +288,47 @@ TEST_F(EditEasySetTest, TheSettingListShowsEachTabOfTheSelectedSet) {
   EXPECT_EQ(Run(), IDCANCEL);
 }
 
+TEST_F(EditEasySetTest, AnExportedSetComesBackByImportAsANewPersonalSetAtTheEnd) {
+  zplat::FileDialogAnswer exported;
+  exported.path = folder_.WinPath("gamma.QES");
+  zplat::PushFileDialogAnswer(exported);
+  zplat::FileDialogAnswer imported;
+  imported.path = folder_.WinPath("gamma.QES");
+  imported.act = [](HWND, HWND child) {
+    SetDlgItemTextW(child, IDC_EASYSET_EDIT_NAME, u"Imported");
+    SetDlgItemTextW(child, IDC_EASYSET_EDIT_COMMENT, u"from a file");
+  };
+  zplat::PushFileDialogAnswer(imported);
+  const size_t boxes = zplat::MessageBoxLog().size();
+  zplat::PushDialogScript([&](HWND dlg) {
+    Choose(dlg, 3);
+    Click(dlg, IDC_EASYSET_EDIT_EXPORT);
+    Click(dlg, IDC_EASYSET_EDIT_IMPORT);
+    ASSERT_EQ(SendDlgItemMessageW(dlg, IDC_EASYSET_EDIT_LIST, LB_GETCOUNT, 0, 0), 5);
+    EXPECT_EQ(ItemName(dlg, 4), u"Imported");
+    EXPECT_EQ(EditEasySetSelIndex, 4);
+    EXPECT_EQ(SendDlgItemMessageW(dlg, IDC_EASYSET_EDIT_LIST, LB_GETCURSEL, 0, 0), 4);
+    EXPECT_EQ(Field(dlg, IDC_EASYSET_EDIT_NAME), u"Imported");
+    EXPECT_EQ(Field(dlg, IDC_EASYSET_EDIT_COMMENT), u"from a file");
+    EXPECT_NE(Field(dlg, IDC_EASYSET_EDIT_REMAINING).find(u"45"), std::u16string::npos)
+        << zplat::Utf8FromUtf16(Field(dlg, IDC_EASYSET_EDIT_REMAINING));
+    const auto* item = reinterpret_cast<const EasySetEditItem*>(
+        SendDlgItemMessageW(dlg, IDC_EASYSET_EDIT_LIST, LB_GETITEMDATA, 4, 0));
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->entry->kind, EASYSET_KIND_PERSONAL);
+    EXPECT_EQ(+item->entry->header.iconOn, 0);
+    EXPECT_EQ(+item->entry->header.protect, 0);
+    EXPECT_EQ(item->current, 0);
+    EXPECT_NE(EasySetEditItemRecord(item), nullptr) << "the setting list can show it";
+    Click(dlg, IDOK);
+  });
+  EXPECT_EQ(Run(), IDOK);
+  EXPECT_EQ(zplat::MessageBoxLog().size(), boxes);
+  const std::vector<std::u16string> want = {u"Default", u"Alpha", u"Beta", u"Gamma", u"Imported"};
+  EXPECT_EQ(Names(list()), want);
+  EXPECT_EQ(Stored(), want);
+}
+
 TEST_F(EditEasySetTest, AnExportThatCannotBeWrittenIsToldAndTheFileDialogComesBack) {
   // The first file lies in a folder that does not exist; the second answer cancels.
   zplat::FileDialogAnswer missing;
