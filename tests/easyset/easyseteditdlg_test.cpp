@@ -237,6 +237,8 @@ TEST_F(EditEasySetTest, DeletingTheOnlySetLeavesOkUsableAndStoresTheEmptyList) {
     EXPECT_EQ(SendDlgItemMessageW(dlg, IDC_EASYSET_EDIT_LIST, LB_GETCOUNT, 0, 0), 0);
     EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dlg, IDOK))) << "nothing is left that needs a name";
     EXPECT_EQ(GetFocus(), GetDlgItem(dlg, IDOK));
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dlg, IDC_EASYSET_EDIT_IMPORT)))
+        << "an empty list can be filled again";
     Click(dlg, IDOK);
   });
   EXPECT_EQ(Run(), IDOK);

@@ -238,8 +238,10 @@ void UpdateControls(HWND hDlg) {
   EnableWindow(GetDlgItem(hDlg, IDC_EASYSET_EDIT_ICON),
                editable && IsDlgButtonChecked(hDlg, IDC_EASYSET_EDIT_ICON_ON) == BST_CHECKED);
   EnableWindow(GetDlgItem(hDlg, IDC_EASYSET_EDIT_SHARING), eitherKind);
+  // Import waits for the selected set's name; with no set selected (an empty list) it is free.
   const bool named = !NameFieldEmpty(hDlg);
-  EnableWindow(GetDlgItem(hDlg, IDC_EASYSET_EDIT_IMPORT), named && personal < EASYSET_MAX_PERSONAL);
+  EnableWindow(GetDlgItem(hDlg, IDC_EASYSET_EDIT_IMPORT),
+               (named || !item) && personal < EASYSET_MAX_PERSONAL);
   EnableWindow(GetDlgItem(hDlg, IDC_EASYSET_EDIT_EXPORT), named && item && editable);
 }
 
