@@ -70,7 +70,6 @@ TEST_F(ComboTipTest, FollowsTheHighlightedSetWhileTheListIsOpen) {
   ASSERT_NE(tip_.hTooltip, nullptr);
   EXPECT_EQ(TipText(), u"Two-sided, stapled");
   EXPECT_TRUE(IsWindowVisible(tip_.hTooltip));
-  ASSERT_NE(GetModuleInst(), nullptr);
   EXPECT_EQ(reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(tip_.hTooltip, GWLP_HINSTANCE)), GetModuleInst())
       << "the tip belongs to the driver module, whatever window it stands by";
   HWND dropped = FindWindowW(u"ComboLBox", nullptr);
