@@ -8,6 +8,7 @@
 #include <zplat/user.h>
 
 #include "easyset/combotip.h"
+#include "startup.h"
 
 namespace {
 
@@ -69,6 +70,8 @@ TEST_F(ComboTipTest, FollowsTheHighlightedSetWhileTheListIsOpen) {
   ASSERT_NE(tip_.hTooltip, nullptr);
   EXPECT_EQ(TipText(), u"Two-sided, stapled");
   EXPECT_TRUE(IsWindowVisible(tip_.hTooltip));
+  EXPECT_EQ(reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(tip_.hTooltip, GWLP_HINSTANCE)), GetModuleInst())
+      << "the tip belongs to the driver module, whatever window it stands by";
   HWND dropped = FindWindowW(u"ComboLBox", nullptr);
   ASSERT_NE(dropped, nullptr);
   RECT list{}, tip{};

@@ -220,6 +220,31 @@ TEST_F(EditEasySetTest, ReorderRenameAndDeleteAreStoredByOk) {
   EXPECT_NE(SetText(delta).find(u"Delta"), std::u16string::npos);
 }
 
+TEST_F(EditEasySetTest, DeletingTheOnlySetLeavesOkUsableAndStoresTheEmptyList) {
+  // A sheet whose list holds one personal set and no Default set.
+  EasySetList* only = CreateEasySetList();
+  ASSERT_NE(only, nullptr);
+  const BYTE restore[8] = {};
+  EasySetEntry* e = CreateEasySetEntry(u"Solo", u"", restore, 0, 0, 0, printer_, u"QN450-3", &oem(), &page_);
+  ASSERT_NE(e, nullptr);
+  ASSERT_TRUE(AppendEasySet(only, e, EASYSET_KIND_PERSONAL));
+  DestroyEasySetList(work()->pEasySetList);
+  work()->pEasySetList = only;
+  zplat::PushDialogScript([&](HWND dlg) {
+    ASSERT_EQ(SendDlgItemMessageW(dlg, IDC_EASYSET_EDIT_LIST, LB_GETCOUNT, 0, 0), 1);
+    zplat::PushMessageBoxAnswer(IDYES);
+    Click(dlg, IDC_EASYSET_EDIT_DELETE);
+    EXPECT_EQ(SendDlgItemMessageW(dlg, IDC_EASYSET_EDIT_LIST, LB_GETCOUNT, 0, 0), 0);
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dlg, IDOK))) << "nothing is left that needs a name";
+    EXPECT_EQ(GetFocus(), GetDlgItem(dlg, IDOK));
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dlg, IDC_EASYSET_EDIT_IMPORT)))
+        << "an empty list can be filled again";
+    Click(dlg, IDOK);
+  });
+  EXPECT_EQ(Run(), IDOK);
+  EXPECT_EQ(GetFirstEasySet(list()), nullptr);
+}
+
 TEST_F(EditEasySetTest, TheDefaultSetCanBeMovedButNotChanged) {
   zplat::PushDialogScript([&](HWND dlg) {
     Choose(dlg, 0);
@@ -263,6 +288,47 @@ TEST_F(EditEasySetTest, TheSettingListShowsEachTabOfTheSelectedSet) {
     Click(dlg, IDCANCEL);
   });
   EXPECT_EQ(Run(), IDCANCEL);
+}
+
+TEST_F(EditEasySetTest, AnExportedSetComesBackByImportAsANewPersonalSetAtTheEnd) {
+  zplat::FileDialogAnswer exported;
+  exported.path = folder_.WinPath("gamma.QES");
+  zplat::PushFileDialogAnswer(exported);
+  zplat::FileDialogAnswer imported;
+  imported.path = folder_.WinPath("gamma.QES");
+  imported.act = [](HWND, HWND child) {
+    SetDlgItemTextW(child, IDC_EASYSET_EDIT_NAME, u"Imported");
+    SetDlgItemTextW(child, IDC_EASYSET_EDIT_COMMENT, u"from a file");
+  };
+  zplat::PushFileDialogAnswer(imported);
+  const size_t boxes = zplat::MessageBoxLog().size();
+  zplat::PushDialogScript([&](HWND dlg) {
+    Choose(dlg, 3);
+    Click(dlg, IDC_EASYSET_EDIT_EXPORT);
+    Click(dlg, IDC_EASYSET_EDIT_IMPORT);
+    ASSERT_EQ(SendDlgItemMessageW(dlg, IDC_EASYSET_EDIT_LIST, LB_GETCOUNT, 0, 0), 5);
+    EXPECT_EQ(ItemName(dlg, 4), u"Imported");
+    EXPECT_EQ(EditEasySetSelIndex, 4);
+    EXPECT_EQ(SendDlgItemMessageW(dlg, IDC_EASYSET_EDIT_LIST, LB_GETCURSEL, 0, 0), 4);
+    EXPECT_EQ(Field(dlg, IDC_EASYSET_EDIT_NAME), u"Imported");
+    EXPECT_EQ(Field(dlg, IDC_EASYSET_EDIT_COMMENT), u"from a file");
+    EXPECT_NE(Field(dlg, IDC_EASYSET_EDIT_REMAINING).find(u"45"), std::u16string::npos)
+        << zplat::Utf8FromUtf16(Field(dlg, IDC_EASYSET_EDIT_REMAINING));
+    const auto* item = reinterpret_cast<const EasySetEditItem*>(
+        SendDlgItemMessageW(dlg, IDC_EASYSET_EDIT_LIST, LB_GETITEMDATA, 4, 0));
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->entry->kind, EASYSET_KIND_PERSONAL);
+    EXPECT_EQ(+item->entry->header.iconOn, 0);
+    EXPECT_EQ(+item->entry->header.protect, 0);
+    EXPECT_EQ(item->current, 0);
+    EXPECT_NE(EasySetEditItemRecord(item), nullptr) << "the setting list can show it";
+    Click(dlg, IDOK);
+  });
+  EXPECT_EQ(Run(), IDOK);
+  EXPECT_EQ(zplat::MessageBoxLog().size(), boxes);
+  const std::vector<std::u16string> want = {u"Default", u"Alpha", u"Beta", u"Gamma", u"Imported"};
+  EXPECT_EQ(Names(list()), want);
+  EXPECT_EQ(Stored(), want);
 }
 
 TEST_F(EditEasySetTest, AnExportThatCannotBeWrittenIsToldAndTheFileDialogComesBack) {

@@ -6,6 +6,7 @@
 
 #include "sheetcontext/sheetaccess.h"
 #include "sheetcontext/sheetcontext.h"
+#include "startup.h"
 
 void StartComboTip(EasySetComboTip* pTip, HWND hDlg, int nControlId) {
   if (!pTip) return;
@@ -89,8 +90,7 @@ void UpdateComboTip(EasySetComboTip* pTip, HWND hDlg, UINT_PTR idEvent) {
     InitCommonControlsEx(&icc);
     pTip->hTooltip =
         CreateWindowExW(0, TOOLTIPS_CLASSW, nullptr, TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT,
-                        CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hDlg, nullptr,
-                        reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(hDlg, GWLP_HINSTANCE)), nullptr);
+                        CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hDlg, nullptr, GetModuleInst(), nullptr);
     if (!pTip->hTooltip) return;  // tried again on the next tick
     SendMessageW(pTip->hTooltip, TTM_SETMAXTIPWIDTH, 0, 1024);
     SendMessageW(pTip->hTooltip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));

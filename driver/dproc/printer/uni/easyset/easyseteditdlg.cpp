@@ -238,8 +238,10 @@ void UpdateControls(HWND hDlg) {
   EnableWindow(GetDlgItem(hDlg, IDC_EASYSET_EDIT_ICON),
                editable && IsDlgButtonChecked(hDlg, IDC_EASYSET_EDIT_ICON_ON) == BST_CHECKED);
   EnableWindow(GetDlgItem(hDlg, IDC_EASYSET_EDIT_SHARING), eitherKind);
+  // Import waits for the selected set's name; with no set selected (an empty list) it is free.
   const bool named = !NameFieldEmpty(hDlg);
-  EnableWindow(GetDlgItem(hDlg, IDC_EASYSET_EDIT_IMPORT), named && personal < EASYSET_MAX_PERSONAL);
+  EnableWindow(GetDlgItem(hDlg, IDC_EASYSET_EDIT_IMPORT),
+               (named || !item) && personal < EASYSET_MAX_PERSONAL);
   EnableWindow(GetDlgItem(hDlg, IDC_EASYSET_EDIT_EXPORT), named && item && editable);
 }
 
@@ -610,8 +612,9 @@ BOOL OnCommand(HWND hDlg, WPARAM wParam) {
           std::memcpy(item->entry->header.name, name, sizeof name);
         }
         // Without a name the set cannot be left: the list, Up, Down and OK wait for one. With a name,
-        // Up and Down follow the item's place.
-        const bool named = !NameFieldEmpty(hDlg);
+        // Up and Down follow the item's place. With no set selected (the last one deleted) nothing
+        // waits for a name.
+        const bool named = !NameFieldEmpty(hDlg) || !Selected(hDlg);
         EnableWindow(GetDlgItem(hDlg, IDC_EASYSET_EDIT_LIST), named);
         EnableWindow(GetDlgItem(hDlg, IDOK), named);
         if (named) {
