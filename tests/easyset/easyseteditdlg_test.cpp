@@ -74,6 +74,7 @@ class EditEasySetTest : public SheetFixture {
       DestroyEasySetList(work()->pEasySetList);
       work()->pEasySetList = nullptr;
     }
+    FreeSheetLists(&page_);  // the per-sheet state the dialog made, as the sheet frees it at its end
     SheetFixture::TearDown();
   }
 

@@ -408,6 +408,7 @@ class EasySetSaveTest : public EasySetUiTest {
   void TearDown() override {
     GetSheetWorkArea(&page_)->pEasySetList = nullptr;
     DestroyEasySetList(list_);
+    FreeSheetLists(&page_);  // the per-sheet state the dialog made, as the sheet frees it at its end
     EasySetUiTest::TearDown();
   }
   void AddSets(LONG kind, int n) {

@@ -773,6 +773,8 @@ INT_PTR CALLBACK CustomPaperSettingDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam, 
       return 0;
     case WM_DESTROY:
       FreeRows(hDlg);
+      // The list as it was at opening is only needed while the dialog is open (Cancel keeps it).
+      if (page) EndCustomPaperEdit(page);
       g_pSelectedCustomPaper = nullptr;
       if (g_hTip) DestroyWindow(g_hTip);
       g_hTip = nullptr;
