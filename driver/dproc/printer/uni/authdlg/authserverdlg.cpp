@@ -305,13 +305,9 @@ INT_PTR CALLBACK AuthServerSettingDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam, L
       item->itemHeight = 16;
       return TRUE;
     }
-    case WM_HELP: {
-      auto* info = reinterpret_cast<const HELPINFO*>(lParam);
-      ShowHelp(info ? static_cast<HWND>(info->hItemHandle) : hDlg, HELP_WM_HELP, HelpIdsToData(kHelpIds));
-      return TRUE;
-    }
+    case WM_HELP:
     case WM_CONTEXTMENU:
-      ShowHelp(reinterpret_cast<HWND>(wParam), HELP_CONTEXTMENU, HelpIdsToData(kHelpIds));
+      ShowDialogItemHelp(hDlg, uMsg, wParam, lParam, kHelpIds);
       return TRUE;
     case WM_DESTROY: {
       AuthDlgContext ctx;

@@ -266,13 +266,9 @@ INT_PTR CALLBACK UserSettingDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM 
       return OnInitDialog(hDlg, reinterpret_cast<LPPROPSHEETPAGEW>(lParam));
     case WM_COMMAND:
       return OnCommand(hDlg, wParam);
-    case WM_HELP: {
-      auto* info = reinterpret_cast<const HELPINFO*>(lParam);
-      ShowHelp(info ? static_cast<HWND>(info->hItemHandle) : hDlg, HELP_WM_HELP, HelpIdsToData(kHelpIds));
-      return TRUE;
-    }
+    case WM_HELP:
     case WM_CONTEXTMENU:
-      ShowHelp(reinterpret_cast<HWND>(wParam), HELP_CONTEXTMENU, HelpIdsToData(kHelpIds));
+      ShowDialogItemHelp(hDlg, uMsg, wParam, lParam, kHelpIds);
       return TRUE;
     case WM_DRAWITEM: {
       auto* item = reinterpret_cast<DRAWITEMSTRUCT*>(lParam);

@@ -819,13 +819,9 @@ INT_PTR CALLBACK EditEasySetDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM 
         FillSettingList(hDlg);
       return FALSE;
     }
-    case WM_HELP: {
-      const auto* info = reinterpret_cast<const HELPINFO*>(lParam);
-      ShowHelp(info ? static_cast<HWND>(info->hItemHandle) : hDlg, HELP_WM_HELP, HelpIdsToData(kHelpIds));
-      return TRUE;
-    }
+    case WM_HELP:
     case WM_CONTEXTMENU:
-      ShowHelp(reinterpret_cast<HWND>(wParam), HELP_CONTEXTMENU, HelpIdsToData(kHelpIds));
+      ShowDialogItemHelp(hDlg, uMsg, wParam, lParam, kHelpIds);
       return TRUE;
     case WM_COMMAND:
       return OnCommand(hDlg, wParam);

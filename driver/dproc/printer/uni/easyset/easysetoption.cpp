@@ -79,14 +79,9 @@ INT_PTR CALLBACK EasySetOptionSettingDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam
   INT_PTR hooked = 0;
   if (CallDeviceDialogHook(EASYSET_OPTION_TEMPLATE, hDlg, uMsg, wParam, lParam, &hooked)) return hooked;
   switch (uMsg) {
-    case WM_HELP: {
-      const auto* pInfo = reinterpret_cast<const HELPINFO*>(lParam);
-      ShowHelp(pInfo ? static_cast<HWND>(pInfo->hItemHandle) : hDlg, HELP_WM_HELP,
-               HelpIdsToData(kOptionHelpIds));
-      return 0;
-    }
+    case WM_HELP:
     case WM_CONTEXTMENU:
-      ShowHelp(reinterpret_cast<HWND>(wParam), HELP_CONTEXTMENU, HelpIdsToData(kOptionHelpIds));
+      ShowDialogItemHelp(hDlg, uMsg, wParam, lParam, kOptionHelpIds);
       return 0;
     case WM_INITDIALOG: {
       auto* pContext = reinterpret_cast<EasySetOptionContext*>(lParam);

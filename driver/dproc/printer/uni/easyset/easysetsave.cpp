@@ -244,13 +244,9 @@ INT_PTR CALLBACK SaveEasySetDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM 
       }
       return 0;
     }
-    case WM_HELP: {
-      const auto* pInfo = reinterpret_cast<const HELPINFO*>(lParam);
-      ShowHelp(pInfo ? static_cast<HWND>(pInfo->hItemHandle) : hDlg, HELP_WM_HELP, HelpIdsToData(HelpIds()));
-      return 0;
-    }
+    case WM_HELP:
     case WM_CONTEXTMENU:
-      ShowHelp(reinterpret_cast<HWND>(wParam), HELP_CONTEXTMENU, HelpIdsToData(HelpIds()));
+      ShowDialogItemHelp(hDlg, uMsg, wParam, lParam, HelpIds());
       return 0;
     case WM_INITDIALOG:
       InitDialog(hDlg, reinterpret_cast<LPPROPSHEETPAGEW>(lParam));

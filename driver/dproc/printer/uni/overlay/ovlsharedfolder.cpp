@@ -235,13 +235,9 @@ INT_PTR CALLBACK OvlSharedFolderDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPA
           return TRUE;
       }
       return FALSE;
-    case WM_HELP: {
-      auto* info = reinterpret_cast<const HELPINFO*>(lParam);
-      ShowHelp(info ? static_cast<HWND>(info->hItemHandle) : hDlg, HELP_WM_HELP, HelpIdsToData(kHelpIds));
-      return TRUE;
-    }
+    case WM_HELP:
     case WM_CONTEXTMENU:
-      ShowHelp(reinterpret_cast<HWND>(wParam), HELP_CONTEXTMENU, HelpIdsToData(kHelpIds));
+      ShowDialogItemHelp(hDlg, uMsg, wParam, lParam, kHelpIds);
       return TRUE;
     case WM_DESTROY:
       if (g_hTipWnd) DestroyWindow(g_hTipWnd);
