@@ -802,14 +802,14 @@ OptionEntry g070[4] = ROWS_070;
     {{146, "CPE_DRAFT", 6, 0, OPTION_ICON_DEFAULT, u"", 0}, {}},\
     {{146, "CPE_TopSecret", 7, 0, OPTION_ICON_DEFAULT, u"", 0}, {}},\
     {{146, "CPE_IllegalCopy", 8, 0, OPTION_ICON_DEFAULT, u"", 0}, {}},\
-    {{146, "CPE_MachineSetting1", 1, 0, OPTION_ICON_DEFAULT, u"", 0}, {}},\
-    {{146, "CPE_MachineSetting2", 2, 0, OPTION_ICON_DEFAULT, u"", 0}, {}},\
-    {{146, "CPE_MachineSetting3", 3, 0, OPTION_ICON_DEFAULT, u"", 0}, {}},\
-    {{146, "CPE_MachineSetting4", 4, 0, OPTION_ICON_DEFAULT, u"", 0}, {}},\
-    {{146, "CPE_MachineSetting5", 5, 0, OPTION_ICON_DEFAULT, u"", 0}, {}},\
-    {{146, "CPE_MachineSetting6", 6, 0, OPTION_ICON_DEFAULT, u"", 0}, {}},\
-    {{146, "CPE_MachineSetting7", 7, 0, OPTION_ICON_DEFAULT, u"", 0}, {}},\
-    {{146, "CPE_MachineSetting8", 8, 0, OPTION_ICON_DEFAULT, u"", 0}, {}}}
+    {{146, "CPE_MachineSetting1", 1, 0, OPTION_ICON_DEFAULT, u"", 0}, {1, 0}},\
+    {{146, "CPE_MachineSetting2", 2, 0, OPTION_ICON_DEFAULT, u"", 0}, {1, 0}},\
+    {{146, "CPE_MachineSetting3", 3, 0, OPTION_ICON_DEFAULT, u"", 0}, {1, 0}},\
+    {{146, "CPE_MachineSetting4", 4, 0, OPTION_ICON_DEFAULT, u"", 0}, {1, 0}},\
+    {{146, "CPE_MachineSetting5", 5, 0, OPTION_ICON_DEFAULT, u"", 0}, {1, 0}},\
+    {{146, "CPE_MachineSetting6", 6, 0, OPTION_ICON_DEFAULT, u"", 0}, {1, 0}},\
+    {{146, "CPE_MachineSetting7", 7, 0, OPTION_ICON_DEFAULT, u"", 0}, {1, 0}},\
+    {{146, "CPE_MachineSetting8", 8, 0, OPTION_ICON_DEFAULT, u"", 0}, {1, 0}}}
 const OptionEntry146 k071[17] = ROWS_071;
 OptionEntry146 g071[17] = ROWS_071;
 const OptionEntry146 v071[17] = {
@@ -869,25 +869,25 @@ const OptionEntry v075[3] = {
 #undef ROWS_075
 // CPDE_Pattern CPE_CP_Pattern
 #define ROWS_076 {\
-    {{146, "CPE_CP_Pattern1", 1, 0, OPTION_ICON_DEFAULT, u"", 0}, {}},\
-    {{146, "CPE_CP_Pattern2", 2, 0, OPTION_ICON_DEFAULT, u"", 0}, {}},\
-    {{146, "CPE_CP_Pattern3", 3, 0, OPTION_ICON_DEFAULT, u"", 0}, {}},\
-    {{146, "CPE_CP_Pattern4", 4, 0, OPTION_ICON_DEFAULT, u"", 0}, {}},\
-    {{146, "CPE_CP_Pattern5", 5, 0, OPTION_ICON_DEFAULT, u"", 0}, {}},\
-    {{146, "CPE_CP_Pattern6", 6, 0, OPTION_ICON_DEFAULT, u"", 0}, {}},\
-    {{146, "CPE_CP_Pattern7", 7, 0, OPTION_ICON_DEFAULT, u"", 0}, {}},\
-    {{146, "CPE_CP_Pattern8", 8, 0, OPTION_ICON_DEFAULT, u"", 0}, {}}}
+    {{146, "CPE_CP_Pattern1", 1, 0, OPTION_ICON_DEFAULT, u"", 0}, {1, 0}},\
+    {{146, "CPE_CP_Pattern2", 2, 0, OPTION_ICON_DEFAULT, u"", 0}, {1, 0}},\
+    {{146, "CPE_CP_Pattern3", 3, 0, OPTION_ICON_DEFAULT, u"", 0}, {1, 0}},\
+    {{146, "CPE_CP_Pattern4", 4, 0, OPTION_ICON_DEFAULT, u"", 0}, {1, 0}},\
+    {{146, "CPE_CP_Pattern5", 5, 0, OPTION_ICON_DEFAULT, u"", 0}, {1, 0}},\
+    {{146, "CPE_CP_Pattern6", 6, 0, OPTION_ICON_DEFAULT, u"", 0}, {1, 0}},\
+    {{146, "CPE_CP_Pattern7", 7, 0, OPTION_ICON_DEFAULT, u"", 0}, {1, 0}},\
+    {{146, "CPE_CP_Pattern8", 8, 0, OPTION_ICON_DEFAULT, u"", 0}, {1, 0}}}
 const OptionEntry146 k076[9] = ROWS_076;
 OptionEntry146 g076[9] = ROWS_076;
 const OptionEntry146 v076[9] = {
-    {{146, "CPDE_Pattern1", 1, 0, OPTION_ICON_DEFAULT, u"", 0}, {}},
-    {{146, "CPDE_Pattern2", 2, 0, OPTION_ICON_DEFAULT, u"", 0}, {}},
-    {{146, "CPDE_Pattern3", 3, 0, OPTION_ICON_DEFAULT, u"", 0}, {}},
-    {{146, "CPDE_Pattern4", 4, 0, OPTION_ICON_DEFAULT, u"", 0}, {}},
-    {{146, "CPDE_Pattern5", 5, 0, OPTION_ICON_DEFAULT, u"", 0}, {}},
-    {{146, "CPDE_Pattern6", 6, 0, OPTION_ICON_DEFAULT, u"", 0}, {}},
-    {{146, "CPDE_Pattern7", 7, 0, OPTION_ICON_DEFAULT, u"", 0}, {}},
-    {{146, "CPDE_Pattern8", 8, 0, OPTION_ICON_DEFAULT, u"", 0}, {}}};
+    {{146, "CPDE_Pattern1", 1, 0, OPTION_ICON_DEFAULT, u"", 0}, {1, 0}},
+    {{146, "CPDE_Pattern2", 2, 0, OPTION_ICON_DEFAULT, u"", 0}, {1, 0}},
+    {{146, "CPDE_Pattern3", 3, 0, OPTION_ICON_DEFAULT, u"", 0}, {1, 0}},
+    {{146, "CPDE_Pattern4", 4, 0, OPTION_ICON_DEFAULT, u"", 0}, {1, 0}},
+    {{146, "CPDE_Pattern5", 5, 0, OPTION_ICON_DEFAULT, u"", 0}, {1, 0}},
+    {{146, "CPDE_Pattern6", 6, 0, OPTION_ICON_DEFAULT, u"", 0}, {1, 0}},
+    {{146, "CPDE_Pattern7", 7, 0, OPTION_ICON_DEFAULT, u"", 0}, {1, 0}},
+    {{146, "CPDE_Pattern8", 8, 0, OPTION_ICON_DEFAULT, u"", 0}, {1, 0}}};
 #undef ROWS_076
 // CPDE_Color CPE_CP_Color
 #define ROWS_077 {\
@@ -1563,14 +1563,14 @@ OptionEntry146 g141[17] = {
     {{146, "CPE_DRAFT", 6, 0, OPTION_ICON_DEFAULT, u"", 0}, {}},
     {{146, "CPE_TopSecret", 7, 0, OPTION_ICON_DEFAULT, u"", 0}, {}},
     {{146, "CPE_IllegalCopy", 8, 0, OPTION_ICON_DEFAULT, u"", 0}, {}},
-    {{146, "CPE_MachineSetting1", 1, 0, OPTION_ICON_DEFAULT, u"", 0}, {}},
-    {{146, "CPE_MachineSetting2", 2, 0, OPTION_ICON_DEFAULT, u"", 0}, {}},
-    {{146, "CPE_MachineSetting3", 3, 0, OPTION_ICON_DEFAULT, u"", 0}, {}},
-    {{146, "CPE_MachineSetting4", 4, 0, OPTION_ICON_DEFAULT, u"", 0}, {}},
-    {{146, "CPE_MachineSetting5", 5, 0, OPTION_ICON_DEFAULT, u"", 0}, {}},
-    {{146, "CPE_MachineSetting6", 6, 0, OPTION_ICON_DEFAULT, u"", 0}, {}},
-    {{146, "CPE_MachineSetting7", 7, 0, OPTION_ICON_DEFAULT, u"", 0}, {}},
-    {{146, "CPE_MachineSetting8", 8, 0, OPTION_ICON_DEFAULT, u"", 0}, {}}};
+    {{146, "CPE_MachineSetting1", 1, 0, OPTION_ICON_DEFAULT, u"", 0}, {1, 0}},
+    {{146, "CPE_MachineSetting2", 2, 0, OPTION_ICON_DEFAULT, u"", 0}, {1, 0}},
+    {{146, "CPE_MachineSetting3", 3, 0, OPTION_ICON_DEFAULT, u"", 0}, {1, 0}},
+    {{146, "CPE_MachineSetting4", 4, 0, OPTION_ICON_DEFAULT, u"", 0}, {1, 0}},
+    {{146, "CPE_MachineSetting5", 5, 0, OPTION_ICON_DEFAULT, u"", 0}, {1, 0}},
+    {{146, "CPE_MachineSetting6", 6, 0, OPTION_ICON_DEFAULT, u"", 0}, {1, 0}},
+    {{146, "CPE_MachineSetting7", 7, 0, OPTION_ICON_DEFAULT, u"", 0}, {1, 0}},
+    {{146, "CPE_MachineSetting8", 8, 0, OPTION_ICON_DEFAULT, u"", 0}, {1, 0}}};
 OptionEntry146 g142[17] = {
     {{146, "CSE_InvalidCopy", 1, 0, OPTION_ICON_DEFAULT, u"", 0}, {}},
     {{146, "CSE_COPY", 2, 0, OPTION_ICON_DEFAULT, u"", 0}, {}},
