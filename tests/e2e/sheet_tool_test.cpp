@@ -277,4 +277,50 @@ TEST_F(SheetToolTest, EasySetExamplesSaveExportImportAndChooseASet) {
   EXPECT_NE(stray.err.find("3: no file dialog is shown to answer"), std::string::npos) << stray.err;
 }
 
+// The Edit dialog driven through its own controls: two sets saved on the Basics page, the first
+// of them moved up and renamed in the Edit dialog and exported; on a fresh sheet the stored set is
+// deleted, imported again from the file under its new name and chosen; the job printed with it
+// carries its settings.
+TEST_F(SheetToolTest, EasySetEditExampleReordersRenamesExportsImportsAndApplies) {
+  const std::string exported = (Dir() / "office-mono.QES").string();
+  auto example = [&](const char* name) {
+    std::string text = ReadAll(fs::path(ZEDQ_SOURCE_DIR) / "examples" / name);
+    const std::string path = "build/office-mono.QES";
+    const size_t at = text.find(path);
+    EXPECT_NE(at, std::string::npos);
+    if (at != std::string::npos) text.replace(at, path.size(), exported);
+    return text;
+  };
+  ToolRun edit = Sheet(example("easyset-edit.txt"), "edit");
+  ASSERT_EQ(edit.status, 0) << edit.err << edit.out;
+  ASSERT_TRUE(fs::exists(exported));
+  const std::string file = ReadAll(exported);
+  EXPECT_NE(file.find("Office Mono"), std::string::npos);
+  EXPECT_EQ(file.find("Draft B/W"), std::string::npos);
+
+  // A fresh sheet lists the sets in the order the Edit dialog left them, under the new name (a
+  // pick of an item that is not there lists the items).
+  ToolRun order = Sheet("page Basic\npick \"Easy Set\" \"?\"\n", "order");
+  EXPECT_EQ(order.status, 2);
+  EXPECT_NE(order.err.find("(its items: \"Office Mono\", \"Default\", \"Tray 1 B/W\")"), std::string::npos) << order.err;
+
+  ToolRun apply = Sheet(example("easyset-edit-apply.txt"), "apply");
+  ASSERT_EQ(apply.status, 0) << apply.err << apply.out;
+  const std::string settings = ReadAll(Dir() / "apply" / "settings.txt");
+  EXPECT_NE(settings.find("\nnDefaultSource=258\n"), std::string::npos);
+  EXPECT_NE(settings.find("\nnColorMode=1\n"), std::string::npos);
+  // The set came back through the file: it is now the last one.
+  order = Sheet("page Basic\npick \"Easy Set\" \"?\"\n", "order2");
+  EXPECT_NE(order.err.find("(its items: \"Default\", \"Tray 1 B/W\", \"Office Mono\")"), std::string::npos) << order.err;
+
+  const std::string prn = (Dir() / "easyset-edit.prn").string();
+  ToolRun p = Run({ZEDQ_PRINT_TOOL, "--devmode", (Dir() / "apply" / "devmode.bin").string(), "-o", prn,
+                   std::string(ZEDQ_SOURCE_DIR) + "/examples/sample.job"});
+  ASSERT_EQ(p.status, 0) << p.err;
+  pxl::Document doc = pxl::decodeFile(prn);
+  ASSERT_TRUE(doc.ok()) << doc.problemText();
+  EXPECT_EQ(doc.pjlSet("MEDIASOURCE"), std::optional<std::string>("TRAY2"));
+  EXPECT_EQ(doc.pjlSet("COLORMODE"), std::optional<std::string>("BLACK"));
+}
+
 }  // namespace
