@@ -302,7 +302,8 @@ TEST_F(SheetToolTest, EasySetEditExampleReordersRenamesExportsImportsAndApplies)
   // pick of an item that is not there lists the items).
   ToolRun order = Sheet("page Basic\npick \"Easy Set\" \"?\"\n", "order");
   EXPECT_EQ(order.status, 2);
-  EXPECT_NE(order.err.find("(its items: \"Office Mono\", \"Default\", \"Tray 1 B/W\")"), std::string::npos) << order.err;
+  EXPECT_NE(order.err.find("(its items: \"Office Mono\", \"Default\", \"Tray 1 B/W\")"), std::string::npos)
+      << order.err;
 
   ToolRun apply = Sheet(example("easyset-edit-apply.txt"), "apply");
   ASSERT_EQ(apply.status, 0) << apply.err << apply.out;
@@ -311,7 +312,8 @@ TEST_F(SheetToolTest, EasySetEditExampleReordersRenamesExportsImportsAndApplies)
   EXPECT_NE(settings.find("\nnColorMode=1\n"), std::string::npos);
   // The set came back through the file: it is now the last one.
   order = Sheet("page Basic\npick \"Easy Set\" \"?\"\n", "order2");
-  EXPECT_NE(order.err.find("(its items: \"Default\", \"Tray 1 B/W\", \"Office Mono\")"), std::string::npos) << order.err;
+  EXPECT_NE(order.err.find("(its items: \"Default\", \"Tray 1 B/W\", \"Office Mono\")"), std::string::npos)
+      << order.err;
 
   const std::string prn = (Dir() / "easyset-edit.prn").string();
   ToolRun p = Run({ZEDQ_PRINT_TOOL, "--devmode", (Dir() / "apply" / "devmode.bin").string(), "-o", prn,
