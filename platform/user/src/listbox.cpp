@@ -859,6 +859,13 @@ LRESULT CALLBACK ComboBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
           Send(w->parent, WM_DRAWITEM, (WPARAM)w->id, (LPARAM)&dis);
         } else if (!c->edit) {
           Send(w->parent, WM_CTLCOLORSTATIC, (WPARAM)dc, (LPARAM)h);
+          // The chosen item's text in the selection field.
+          if ((w = Get(h)) && c->list.hasStrings && c->list.cur >= 0 && c->list.cur < Count(c->list)) {
+            const RECT field{3, 3, (w->rect.right - w->rect.left) - 20, 3 + (LONG)c->fieldHeight};
+            GdiText(dc, w->font, c->list.items[c->list.cur].text, field,
+                    DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX,
+                    SysColor(IsWindowEnabled(h) ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT));
+          }
         }
       }
       EndPaint(h, &ps);
