@@ -220,5 +220,66 @@ TEST_F(CustomPaperDialogTest, TakenNamesAreRefusedDeleteAsksAndCancelKeepsThePri
   EXPECT_TRUE(HasForm(u"Keep Me"));
 }
 
+// The spooler ignores case in form names: a name that differs only in case from another of the list
+// or from another application's form is refused (saved, it would get no form of its own, and the
+// next save would delete the other application's form under its name).
+TEST_F(CustomPaperDialogTest, NamesThatDifferOnlyInCaseAreTaken) {
+  FORM_INFO_1W foreign = {};
+  foreign.Flags = FORM_USER;
+  foreign.pName = const_cast<LPWSTR>(u"Shelf Label");
+  foreign.Size = {100000, 40000};
+  foreign.ImageableArea = {0, 0, 100000, 40000};
+  ASSERT_TRUE(AddFormW(*printer_, 1, reinterpret_cast<LPBYTE>(&foreign)));
+
+  bool refusedForm = false, refusedEntry = false;
+  zplat::PushMessageBoxAnswer(IDOK);
+  zplat::PushMessageBoxAnswer(IDOK);
+  zplat::PushDialogScript([&](HWND dlg) {
+    zplat::Click(GetDlgItem(dlg, kAdd));
+    Type(dlg, kName, u"SHELF LABEL");
+    zplat::Click(GetDlgItem(dlg, IDOK));
+    refusedForm = IsWindow(dlg) && GetDlgCtrlID(GetFocus()) == kName;
+    if (!refusedForm) return;
+    Type(dlg, kName, u"Card");
+    zplat::Click(GetDlgItem(dlg, kAdd));  // a copy under an empty name
+    Type(dlg, kName, u"CARD");
+    zplat::Click(GetDlgItem(dlg, IDOK));
+    refusedEntry = IsWindow(dlg) && GetDlgCtrlID(GetFocus()) == kName;
+    if (!refusedEntry) return;
+    Type(dlg, kName, u"Card Two");
+    zplat::Click(GetDlgItem(dlg, IDOK));
+  });
+  EXPECT_EQ(IDOK, Run());
+  EXPECT_TRUE(refusedForm);
+  EXPECT_TRUE(refusedEntry);
+  const auto& boxes = zplat::MessageBoxLog();
+  ASSERT_GE(boxes.size(), 2u);
+  EXPECT_EQ(u"The name SHELF LABEL is already used by another paper.", boxes[0].text);
+  EXPECT_EQ(u"The name CARD is already used by another paper.", boxes[1].text);
+  const CustomPaperData d = Stored();
+  ASSERT_EQ(2, +d.nCount);
+  EXPECT_EQ(std::u16string(u"Card"), packedtext::Read(&d.Entry[0].szName, sizeof d.Entry[0].szName));
+  EXPECT_EQ(std::u16string(u"Card Two"), packedtext::Read(&d.Entry[1].szName, sizeof d.Entry[1].szName));
+  EXPECT_TRUE(HasForm(u"Card"));
+  EXPECT_TRUE(HasForm(u"Card Two"));
+  EXPECT_TRUE(HasForm(u"Shelf Label"));
+
+  // The printer's own paper in another case is no conflict: renamed, its form follows the new name.
+  zplat::ResetUser();
+  INITCOMMONCONTROLSEX icc = {sizeof icc, ICC_WIN95_CLASSES | ICC_LISTVIEW_CLASSES};
+  InitCommonControlsEx(&icc);
+  zplat::PushDialogScript([&](HWND dlg) {
+    Type(dlg, kName, u"CARD");
+    zplat::Click(GetDlgItem(dlg, IDOK));
+  });
+  EXPECT_EQ(IDOK, Run());
+  const CustomPaperData renamed = Stored();
+  EXPECT_EQ(std::u16string(u"CARD"),
+            packedtext::Read(&renamed.Entry[0].szName, sizeof renamed.Entry[0].szName));
+  EXPECT_TRUE(HasForm(u"CARD"));
+  EXPECT_FALSE(HasForm(u"Card"));
+  EXPECT_TRUE(HasForm(u"Shelf Label"));
+}
+
 }  // namespace
 }  // namespace dialogstest

@@ -354,7 +354,7 @@ TEST_F(LayoutDialogsTest, BindingMargin) {
   std::vector<BYTE> out;
   const size_t logged = zplat::MessageBoxLog().size();
   INT_PTR result = 0;
-  std::u16string rangeMm, rangeInch, frontInch, rangeMessage, question;
+  std::u16string rangeMm, rangeInch, frontInch, rangeMessage, inchMessage, question;
   bool backStored = true, parallelKept = false, sameGreyed = false, sameChecked = false, stayed = false;
   BYTE modeAfterNo = 9;
   ASSERT_EQ(IDOK, Run(
@@ -396,6 +396,11 @@ TEST_F(LayoutDialogsTest, BindingMargin) {
                           rangeInch = ItemText(d, 1347);
                           frontInch = ItemText(d, 1362);
                           Picture(d, "binding-margin-dialog.png");
+                          TypeInto(d, 1362, u"2.50");
+                          const size_t beforeInch = zplat::MessageBoxLog().size();
+                          Click(d, IDOK);
+                          inchMessage = LastMessage(beforeInch);
+                          TypeInto(d, 1362, u"0.47");
                           Click(d, IDOK);
                         });
                         Click(sheet, IDOK);
@@ -415,6 +420,8 @@ TEST_F(LayoutDialogsTest, BindingMargin) {
   EXPECT_TRUE(sameGreyed);
   EXPECT_EQ(u"inch [0.00...1.18]", rangeInch);
   EXPECT_EQ(u"0.47", frontInch);
+  EXPECT_NE(inchMessage.find(u"Enter a binding margin from 0.00 to 1.18 inches."), std::u16string::npos)
+      << Narrow(inchMessage);
   const OEMDEV& o = Oem(out);
   EXPECT_EQ(1, o.nBindingMode);
   EXPECT_EQ(1, o.bBindingSame);
@@ -423,7 +430,7 @@ TEST_F(LayoutDialogsTest, BindingMargin) {
   EXPECT_EQ(47, o.nBindingUp_Inch);
   EXPECT_EQ(12, o.nBindingDown);
   EXPECT_EQ(47, o.nBindingDown_Inch);
-  EXPECT_EQ(logged + 3, zplat::MessageBoxLog().size());
+  EXPECT_EQ(logged + 4, zplat::MessageBoxLog().size());
 
   // One-sided printing: the back is the front and cannot be set; Cancel puts the back back.
   bool oneSided = false;
@@ -460,7 +467,7 @@ TEST_F(LayoutDialogsTest, BindingMargin) {
 TEST_F(LayoutDialogsTest, ImageShift) {
   std::vector<BYTE> out;
   INT_PTR result = 0;
-  std::u16string groupMm, groupInch, frontInch, backInch, rangeMessage;
+  std::u16string groupMm, groupInch, frontInch, backInch, rangeMessage, inchMessage;
   SHORT backWhileTyped = 1, backAfterSwitch = 0;
   bool stayed = false;
   ASSERT_EQ(IDOK, Run(
@@ -488,6 +495,11 @@ TEST_F(LayoutDialogsTest, ImageShift) {
                           backInch = ItemText(d, 1363);
                           backAfterSwitch = WorkingOf(page).nBackImgShiftY;
                           Picture(d, "image-shift-dialog.png");
+                          TypeInto(d, 1258, u"-3.00");
+                          const size_t beforeInch = zplat::MessageBoxLog().size();
+                          Click(d, IDOK);
+                          inchMessage = LastMessage(beforeInch);
+                          TypeInto(d, 1258, u"-0.49");
                           Click(d, IDOK);
                         });
                         Click(sheet, IDOK);
@@ -502,6 +514,8 @@ TEST_F(LayoutDialogsTest, ImageShift) {
   EXPECT_EQ(u"Back Side [-1.96...+1.96inch]", groupInch);
   EXPECT_EQ(u"-0.49", frontInch);
   EXPECT_EQ(u"1.96", backInch);
+  EXPECT_NE(inchMessage.find(u"Enter an image shift from -1.96 to 1.96 inches."), std::u16string::npos)
+      << Narrow(inchMessage);
   const OEMDEV& o = Oem(out);
   EXPECT_EQ(1, o.byImageShiftUnit);
   // The switch puts the range's end into both twins; OK takes the shown inches again.

@@ -129,6 +129,25 @@ void DrawItems(HWND owner, HWND h, UINT ctlType, UINT ctlId, const ListData& l, 
   }
 }
 
+// Items of a list box that is not owner-drawn: one line of text each (tabs expanded), the
+// selection highlighted.
+void DrawStrings(HWND h, HFONT font, const ListData& l, HDC dc) {
+  RECT c;
+  GetClientRect(h, &c);
+  const bool enabled = IsWindowEnabled(h) != FALSE;
+  LONG y = 0;
+  for (int i = l.top; i < Count(l) && y < c.bottom; ++i) {
+    const Item& it = l.items[i];
+    const RECT row{0, y, c.right, y + (LONG)l.itemHeight};
+    const bool sel = l.multi ? it.selected : i == l.cur;
+    if (sel && enabled) GdiFill(dc, &row, SysColorBrush(COLOR_HIGHLIGHT));
+    const int ink = !enabled ? COLOR_GRAYTEXT : sel ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT;
+    GdiText(dc, font, it.text, RECT{row.left + 2, row.top, row.right, row.bottom},
+            DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_EXPANDTABS, SysColor(ink));
+    y = row.bottom;
+  }
+}
+
 int ItemAt(const ListData& l, int y) {
   int acc = 0;
   for (int i = l.top; i < Count(l); ++i) {
@@ -534,6 +553,8 @@ LRESULT CALLBACK ListBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         if (br && Get(h)) GdiFill(dc, &c, br);
         if ((w = Get(h)) && st->list.ownerDraw)
           DrawItems(w->parent, h, ODT_LISTBOX, (UINT)w->id, st->list, dc, h);
+        else if (w && st->list.hasStrings)
+          DrawStrings(h, w->font, st->list, dc);
       }
       EndPaint(h, &ps);
       return 0;
@@ -838,6 +859,13 @@ LRESULT CALLBACK ComboBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
           Send(w->parent, WM_DRAWITEM, (WPARAM)w->id, (LPARAM)&dis);
         } else if (!c->edit) {
           Send(w->parent, WM_CTLCOLORSTATIC, (WPARAM)dc, (LPARAM)h);
+          // The chosen item's text in the selection field.
+          if ((w = Get(h)) && c->list.hasStrings && c->list.cur >= 0 && c->list.cur < Count(c->list)) {
+            const RECT field{3, 3, (w->rect.right - w->rect.left) - 20, 3 + (LONG)c->fieldHeight};
+            GdiText(dc, w->font, c->list.items[c->list.cur].text, field,
+                    DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX,
+                    SysColor(IsWindowEnabled(h) ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT));
+          }
         }
       }
       EndPaint(h, &ps);

@@ -291,6 +291,39 @@ TEST_F(ControlsTest, ListBoxSelectionAndNotifications) {
   EXPECT_TRUE(Commands().empty());
 }
 
+// List boxes and drop-down lists that are not owner-drawn show their text: the list every item with
+// the selection highlighted, the drop-down list its chosen item in the field.
+TEST_F(ControlsTest, PlainListsShowTheirItems) {
+  HWND list = Item(kList), combo = Item(kCombo);
+  for (const char16_t* s : {u"Portrait", u"Landscape"}) {
+    SendMessageW(list, LB_ADDSTRING, 0, (LPARAM)s);
+    SendMessageW(combo, CB_ADDSTRING, 0, (LPARAM)s);
+  }
+  SendMessageW(list, LB_SETCURSEL, 1, 0);
+  SendMessageW(combo, CB_SETCURSEL, 0, 0);
+  RedrawWindow(dlg_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  zplat::PumpMessages();
+  HDC surface = zplat::WindowSurface(dlg_);
+  ASSERT_NE(surface, nullptr);
+  RECT d;
+  GetWindowRect(dlg_, &d);
+  // Pixels of a colour, or dark ones (text), inside a control's frame and left of its scroll bar.
+  auto count = [&](HWND w, bool (*match)(COLORREF)) {
+    RECT r;
+    GetWindowRect(w, &r);
+    int n = 0;
+    for (LONG y = r.top + 3; y < r.bottom - 3; ++y)
+      for (LONG x = r.left + 3; x < r.right - 24; ++x)
+        if (match(ZPlatGdiReadPixel(surface, x - d.left, y - d.top))) ++n;
+    return n;
+  };
+  static const auto highlight = [](COLORREF c) { return c == GetSysColor(COLOR_HIGHLIGHT); };
+  static const auto dark = [](COLORREF c) { return GetRValue(c) + GetGValue(c) + GetBValue(c) < 240; };
+  EXPECT_GT(count(list, highlight), 100);  // the selected row
+  EXPECT_GT(count(list, dark), 10);        // the other row's text
+  EXPECT_GT(count(combo, dark), 10);       // the chosen item
+}
+
 TEST_F(ControlsTest, ScrollBarsClampAndReportToTheirOwner) {
   HWND sb = Item(kScroll);
   SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, 99, 10, 200, 0};

@@ -188,6 +188,7 @@ void OnAcquisitionOk(HWND hDlg, DEVOPTION* pDev) {
     GetDlgItemTextW(hDlg, kPassword, password, kPasswordStored + 1);
     std::memset(area->DevLinkUserPassword, 0, sizeof area->DevLinkUserPassword);
     std::memcpy(area->DevLinkUserPassword, password, sizeof(WCHAR) * lstrlenW(password));
+    Wipe(password, sizeof password / sizeof(WCHAR));
   }
   EndDialog(hDlg, IDOK);
 }
@@ -230,6 +231,7 @@ INT_PTR CALLBACK AcquisitionSettingDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam, 
       InitAcquisition(hDlg, reinterpret_cast<LPPROPSHEETPAGEW>(lParam));
       return 0;
     case WM_DESTROY:
+      WipePasswordBackup();  // however the dialog ends
       if (g_state.hTip) DestroyWindow(g_state.hTip);
       g_state.hTip = nullptr;
       return 0;

@@ -393,7 +393,9 @@ INT_PTR OnSpin(HWND hDlg, const NMUPDOWN* pNotify) {
 }
 
 // Whether a name can be given to the entry of a row: not empty, no model paper, no other entry's,
-// no spooler form other than the printer's own custom papers.
+// no spooler form other than the printer's own custom papers. Case is ignored throughout, as the
+// spooler ignores it: a form name taken in another case could not be added, and the next save would
+// delete the other form under this paper's name.
 BOOL IsCustomPaperNameUnique(HWND hDlg, LONG lOwnRow, LPCWSTR pszName) {
   if (!pszName[0]) return FALSE;
   if (g_pCmnDevCap) {
@@ -411,7 +413,7 @@ BOOL IsCustomPaperNameUnique(HWND hDlg, LONG lOwnRow, LPCWSTR pszName) {
   }
   for (LONG row = 0; row < RowCount(hDlg); ++row) {
     const CustomPaperEntry* entry = RowEntry(hDlg, row);
-    if (row != lOwnRow && entry && lstrcmpW(entry->szName, pszName) == 0) return FALSE;
+    if (row != lOwnRow && entry && lstrcmpiW(entry->szName, pszName) == 0) return FALSE;
   }
   LPPROPSHEETPAGEW page = PageOf(hDlg);
   HANDLE printer = page ? GetSheetPrinter(page) : nullptr;
@@ -424,10 +426,10 @@ BOOL IsCustomPaperNameUnique(HWND hDlg, LONG lOwnRow, LPCWSTR pszName) {
     const SheetPaperLists* lists = GetSheetPaperLists(page);
     for (DWORD i = 0; i < count && unique; ++i) {
       const auto* form = reinterpret_cast<const FORM_INFO_1W*>(forms) + i;
-      if (!form->pName || lstrcmpW(form->pName, pszName) != 0) continue;
+      if (!form->pName || lstrcmpiW(form->pName, pszName) != 0) continue;
       BOOL own = FALSE;
       for (LONG k = 0; lists && k < lists->CustomPaperBuf.nCount && k < CUSTOM_PAPER_COUNT; ++k)
-        if (lstrcmpW(lists->CustomPaperBuf.Entry[k].szName, pszName) == 0) own = TRUE;
+        if (lstrcmpiW(lists->CustomPaperBuf.Entry[k].szName, form->pName) == 0) own = TRUE;
       if (!own) unique = FALSE;
     }
   }

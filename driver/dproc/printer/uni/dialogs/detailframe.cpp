@@ -34,34 +34,16 @@ SheetWorkArea* WorkAreaOf(HWND hDlg) {
   return page ? GetSheetWorkArea(page) : nullptr;
 }
 
-// The wsprintf conversions the range messages use (%d, %i, %u, %s, %%), into cchOut characters.
+// The values by the wsprintf rules (widths and zero padding included: the inch ranges read
+// "%d.%02d"), cut to cchOut characters.
 void FormatValues(LPWSTR out, int cchOut, LPCWSTR format, va_list values) {
-  int n = 0;
-  auto put = [&](WCHAR c) {
-    if (n + 1 < cchOut) out[n++] = c;
-  };
-  for (LPCWSTR p = format; *p; ++p) {
-    if (*p != u'%') {
-      put(*p);
-      continue;
-    }
-    const WCHAR kind = *++p;
-    if (!kind) break;
-    if (kind == u'd' || kind == u'i' || kind == u'u') {
-      char digits[16];
-      const int v = va_arg(values, int);
-      if (kind == u'u')
-        std::snprintf(digits, sizeof digits, "%u", static_cast<unsigned>(v));
-      else
-        std::snprintf(digits, sizeof digits, "%d", v);
-      for (const char* d = digits; *d; ++d) put(static_cast<WCHAR>(*d));
-    } else if (kind == u's') {
-      for (LPCWSTR t = va_arg(values, LPCWSTR); t && *t; ++t) put(*t);
-    } else {
-      put(kind);
-    }
-  }
-  out[n] = 0;
+  out[0] = 0;
+  // wsprintf writes at most 1024 characters, the terminator included.
+  auto* whole = static_cast<WCHAR*>(LocalAlloc(LPTR, 1025 * sizeof(WCHAR)));
+  if (!whole) return;
+  wvsprintfW(whole, format, values);
+  lstrcpynW(out, whole, cchOut);
+  LocalFree(whole);
 }
 
 }  // namespace
