@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -20,6 +21,7 @@
 
 #include "common/packed_text.h"
 #include "controls/controls_fixture.h"
+#include <vdfc/layout.h>
 #include "dialogs_fixture.h"
 #include "easyset/easysetapply.h"
 #include "overlay/facenames.h"
@@ -172,7 +174,7 @@ TEST_F(WatermarkDialogTest, AWatermarkCreatedEditedAndMadePersonalIsStoredAndPri
   EXPECT_TRUE(zplat::MessageBoxLog().empty());
 
   // The job's watermark is the new one at its place in the order.
-  EXPECT_EQ(3, oem().wWmkListPos);
+  EXPECT_EQ(3, +oem().wWmkListPos);
   const WMKINFO& w = oem().WmkInfo;
   EXPECT_EQ(u"Internal", packedtext::Read(w.szWmkTitle, sizeof w.szWmkTitle));
   EXPECT_EQ(u"INTERNAL USE", packedtext::Read(w.szWmkStr, sizeof w.szWmkStr));
@@ -330,7 +332,7 @@ TEST_F(WatermarkDialogTest, DeleteSharingAndTheRightsOfAUserWhoIsNoAdministrator
       << zplat::Utf8FromUtf16(boxes[0].text);
   EXPECT_EQ(static_cast<UINT>(MB_ICONQUESTION | MB_YESNO), boxes[0].type & (MB_ICONMASK | MB_TYPEMASK));
   EXPECT_EQ(4u, work()->nWatermarkOrder);
-  EXPECT_EQ(3, oem().wWmkListPos);
+  EXPECT_EQ(3, +oem().wWmkListPos);
 
   // A user who is no administrator: the shared watermarks are read-only; New Add gives a personal
   // one; with 20 personal watermarks New Add is greyed.
@@ -382,7 +384,7 @@ TEST_F(WatermarkDialogTest, DefaultAndTheCustomColour) {
     // opens no chooser.
     ChooseText(dlg, IDC_WMK_COLOR, u"Custom Color...");
     chooserForGrey = !zplat::CommonDialogLog().empty();
-    EXPECT_EQ(0x808080, oem().WmkInfo.crColor);
+    EXPECT_EQ(0x808080, +oem().WmkInfo.crColor);
     ChooseText(dlg, IDC_WMK_FRAME, u"None");
     zplat::Click(GetDlgItem(dlg, IDC_WMK_NEW));
     zplat::PumpMessages();
@@ -411,7 +413,7 @@ TEST_F(WatermarkDialogTest, DefaultAndTheCustomColour) {
 }
 
 // A sheet that may not change document settings: the list, its buttons and every field are greyed;
-// Cancel still ends the dialog.
+// Help and Cancel still work.
 TEST_F(WatermarkDialogTest, AReadOnlySheetGreysTheListAndTheFields) {
   context_->dwPermission = 0;
   std::vector<int> enabled;
@@ -423,11 +425,67 @@ TEST_F(WatermarkDialogTest, AReadOnlySheetGreysTheListAndTheFields) {
                    IDC_WMK_DEFAULT})
       if (Enabled(dlg, id)) enabled.push_back(id);
     EXPECT_TRUE(Enabled(dlg, IDCANCEL));
+    zplat::Click(GetDlgItem(dlg, 9));  // Help still works: the dialog's topic
     zplat::Click(GetDlgItem(dlg, IDCANCEL));
   });
   EXPECT_EQ(IDCANCEL, Run());
+  ASSERT_FALSE(zplat::HelpLog().empty());
+  EXPECT_EQ(5000u, zplat::HelpLog().back().data);
   EXPECT_TRUE(enabled.empty()) << enabled.size() << " enabled, the first "
                                << (enabled.empty() ? 0 : enabled[0]);
+}
+
+// With a rule of a test model that forbids repeating transparent text: ticking Repeat shows the
+// model's message, the box comes back unticked and the watermark keeps its switch.
+class WatermarkRulesTest : public WatermarkDialogTest {
+ protected:
+  void SetUp() override {
+    WatermarkDialogTest::SetUp();
+    ASSERT_TRUE(ProcessAttachDetach(anchor_, DLL_PROCESS_DETACH, nullptr));
+    auto read = [](const char* file) {
+      std::ifstream in(std::filesystem::path(ZEDQ_SOURCE_DIR) / "model" / "QN450-3" / file);
+      return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    std::string rules = read("ZEDQ_UIC.vdfsrc"), model = read("ZEDQ_DEV.vdfsrc");
+    const size_t at = rules.find("# --- Follow-up checks");
+    ASSERT_NE(std::string::npos, at);
+    rules.insert(at,
+                 "rule availability\n"
+                 "  target WM_Repeat WM_RepeatON\n"
+                 "  result WM_Repeat WM_RepeatON\n"
+                 "  term WM_Transparent WM_TransparentON compare=eq\n"
+                 "  postfix 0 end\n"
+                 "  action forbid param=290\n\n");
+    const size_t cst = model.find("section CstMessageStr\n");
+    ASSERT_NE(std::string::npos, cst);
+    model.insert(cst + 22, "  entry Cst_290 \"Transparent text cannot be repeated.\"\n");
+    folder_.Write("ZEDQ_UIC.VDF", vdfc::compileText(rules, "ZEDQ_UIC.VDF"))
+        .Write("ZEDQ_DEV.VDF", vdfc::compileText(model, "ZEDQ_DEV.VDF"));
+    ASSERT_TRUE(ProcessAttachDetach(anchor_, DLL_PROCESS_ATTACH, nullptr));
+  }
+};
+
+TEST_F(WatermarkRulesTest, ARepeatTheRulesForbidIsTakenBack) {
+  bool ticked = true, repeat = true;
+  zplat::PushDialogScript([&](HWND dlg) {
+    ChooseText(dlg, IDC_WMK_FRAME, u"None");
+    zplat::Click(GetDlgItem(dlg, IDC_WMK_NEW));
+    zplat::PumpMessages();
+    Type(dlg, IDC_WMK_NAME, u"Ruled");
+    Type(dlg, IDC_WMK_TEXT, u"RULED");
+    zplat::Click(GetDlgItem(dlg, IDC_WMK_REPEAT));
+    ticked = SendDlgItemMessageW(dlg, IDC_WMK_REPEAT, BM_GETCHECK, 0, 0) == BST_CHECKED;
+    repeat = oem().WmkInfo.bMultiStamp != 0;
+    WritePicture(dlg, "dialog_watermark_setting_rules.png");
+    zplat::Click(GetDlgItem(dlg, IDCANCEL));
+  });
+  EXPECT_EQ(IDCANCEL, Run());
+  EXPECT_FALSE(ticked);
+  EXPECT_FALSE(repeat);
+  bool shown = false;
+  for (const auto& box : zplat::MessageBoxLog())
+    shown = shown || box.text.find(u"Transparent text cannot be repeated.") != std::u16string::npos;
+  EXPECT_TRUE(shown) << zplat::MessageBoxLog().size() << " message boxes";
 }
 
 }  // namespace

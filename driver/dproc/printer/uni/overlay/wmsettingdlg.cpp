@@ -527,6 +527,7 @@ void DrawSliderHintIcon(HWND hDlg, DRAWITEMSTRUCT* pItem) {
 
 void InitDialog(HWND hDlg, LPPROPSHEETPAGEW pPage) {
   SetWindowLongPtrW(hDlg, DWLP_USER, reinterpret_cast<LONG_PTR>(pPage));
+  SetWindowLongPtrW(hDlg, GWLP_ID, WATERMARK_DIALOG_ID);  // the rules find the dialog's controls by it
   if (!pPage) return;
   ReplaceDlgDispStringCmnItem(hDlg, g_CommonDispStrings, WATERMARK_DIALOG_ID, pPage);
   if (const DispStringRow* table = FindDialogDispStrings(WATERMARK_DIALOG_ID))
