@@ -435,6 +435,30 @@ TEST_F(WatermarkDialogTest, AReadOnlySheetGreysTheListAndTheFields) {
                                << (enabled.empty() ? 0 : enabled[0]);
 }
 
+// Help with the left Shift, Ctrl and Alt keys held on a printer with the text-fit check on writes
+// the dialog's report instead of showing help.
+TEST_F(WatermarkDialogTest, HelpWithTheFitCheckOnWritesTheReport) {
+  DWORD level = 3;
+  ASSERT_EQ(static_cast<DWORD>(ERROR_SUCCESS),
+            SetPrinterDataW(*printer_, const_cast<LPWSTR>(u"ClipTest"), REG_DWORD,
+                            reinterpret_cast<BYTE*>(&level), sizeof level));
+  zplat::PushDialogScript([&](HWND dlg) {
+    ChooseText(dlg, IDC_WMK_FRAME, u"None");
+    for (int vk : {VK_LSHIFT, VK_LCONTROL, VK_LMENU}) zplat::SetKeyState(vk, true);
+    SendMessageW(dlg, WM_COMMAND, 9, 0);
+    for (int vk : {VK_LSHIFT, VK_LCONTROL, VK_LMENU}) zplat::SetKeyState(vk, false);
+    zplat::Click(GetDlgItem(dlg, IDCANCEL));
+  });
+  EXPECT_EQ(IDCANCEL, Run());
+  EXPECT_TRUE(zplat::HelpLog().empty());
+  std::u16string report;
+  for (const auto& line : zplat::DebugOutputLog()) report += line;
+  EXPECT_NE(report.find(u"Edit Watermark Tab Start"), std::u16string::npos);
+  EXPECT_NE(report.find(u"Edit Watermark Tab Finish"), std::u16string::npos);
+  EXPECT_NE(report.find(u"WM_Color Combo"), std::u16string::npos)
+      << zplat::Utf8FromUtf16(report.substr(0, 400));
+}
+
 // With a rule of a test model that forbids repeating transparent text: ticking Repeat shows the
 // model's message, the box comes back unticked and the watermark keeps its switch.
 class WatermarkRulesTest : public WatermarkDialogTest {
