@@ -578,6 +578,42 @@ TEST(DoConstraintsExport, ChangesThroughTheModule) {
   zplat::ResetUser();
 }
 
+// The shipped rules on the printer's installed units: without the Stapler Unit (or the Punch Kit)
+// the page's pass turns stapling (punching) off and greys its list out; with it installed both
+// stay as they are and the list is enabled.
+TEST_F(EngineTest, StaplingAndPunchingFollowTheInstalledUnits) {
+  Page(110, {{1026, u"BUTTON"}, {1047, u"COMBOBOX"}, {1029, u"BUTTON"}, {1050, u"COMBOBOX"}});
+  struct Case {
+    const char* option;
+    LONG row;  // the option's row of the model's installable options
+    WORD control;
+    const char16_t* feature;
+    const char* on;
+    const char* off;
+    BYTE OEMDEV::*field;
+  };
+  const Case cases[] = {
+      {"OpStaplerUnit", 2, 1047, u"Staple_op", "TwoStaplesLeft", "StapleOff", &OEMDEV::nStapleMode},
+      {"OpPunchKit", 3, 1050, u"HolePunch_op", "TwoHolesLeft", "HolePunchOff", &OEMDEV::nPunchNum},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.option);
+    for (bool installed : {false, true}) {
+      const std::string value = std::string(installed ? "Ena" : "Dis") + c.option;
+      const OptionEntry* row =
+          FindFeatureOption(std::u16string(c.option, c.option + strlen(c.option)).c_str(), value.c_str());
+      ASSERT_NE(row, nullptr) << value;
+      dev().anOptionValue[c.row] = row->nValue;
+      oem().*c.field = static_cast<BYTE>(Value(c.feature, c.on));
+      EnableWindow(GetDlgItem(hPage_, c.control), TRUE);
+      EXPECT_EQ(Run(0), CONSTRAINT_OK);
+      EXPECT_EQ(oem().*c.field, static_cast<BYTE>(Value(c.feature, installed ? c.on : c.off))) << value;
+      EXPECT_EQ(IsWindowEnabled(GetDlgItem(hPage_, c.control)) != FALSE, installed) << value;
+      dev().anOptionValue[c.row] = GetDefaultDevOption()->anOptionValue[c.row];
+    }
+  }
+}
+
 // Rules on the printer's installable options, changed on its Configure page.
 class DeviceOptionRulesTest : public EngineTest {
  protected:
@@ -763,18 +799,13 @@ TEST_F(EngineTest, ShippedRulesHoldInTheirScenarios) {
     }
     ADD_FAILURE() << option;
   };
-  const std::pair<const char16_t*, const char*> baseline[] = {{u"OutputTray", "OutputTrayAuto"},
-                                                              {u"Staple_op", "StapleOff"},
-                                                              {u"HolePunch_op", "HolePunchOff"},
-                                                              {u"Folding_op", "FoldOff"},
-                                                              {u"DoubleSides", "Simplex"},
-                                                              {u"MediaType", "MediaPlain"},
-                                                              {u"Combination_op", "TwoInOne"},
-                                                              {u"Nup_op", "2up"},
-                                                              {u"SelectColor", "SelectColorAuto"},
-                                                              {u"PaperSize", "A3"},
-                                                              {u"Collate", "CollateOff"},
-                                                              {u"Resolution", "600dpi"}};
+  const std::pair<const char16_t*, const char*> baseline[] = {
+      {u"OutputTray", "OutputTrayAuto"},   {u"Staple_op", "StapleOff"},
+      {u"HolePunch_op", "HolePunchOff"},   {u"Folding_op", "FoldOff"},
+      {u"DoubleSides", "Simplex"},         {u"MediaType", "MediaPlain"},
+      {u"Combination_op", "TwoInOne"},     {u"Nup_op", "2up"},
+      {u"SelectColor", "SelectColorAuto"}, {u"PaperSize", "A3"},
+      {u"Collate", "CollateOff"},          {u"Resolution", "600dpi"}};
   struct Case {
     std::vector<std::pair<const char16_t*, const char*>> settings;
     std::set<LONG> holding;

@@ -41,8 +41,9 @@ typedef const SupplyItemRow*(WINAPI* PFN_GET_MrkSupItemList)();
 constexpr LONG kNoHelp = -1;
 
 // The dialog's display strings: row 0 the dialog, the twelve labels, the five status words (no
-// control), the two buttons and Close. The status words carry their built-in texts; the other rows
-// are empty, so the template's texts stay.
+// control), the two buttons and Close. The status words and Close carry built-in texts (Close
+// after the common table named the button "Cancel"); the other rows are empty, so the template's
+// texts stay.
 DispStringRow g_ConsumableStrings[] = {
     {{CONSUMABLES_DIALOG_ID}, {}, "Dlg_Consumables"},
     {{CONSUMABLE_LABEL(0)}, {}, "Consumable1"},
@@ -64,7 +65,7 @@ DispStringRow g_ConsumableStrings[] = {
     {{DISP_STRING_NOCONTROL}, u"Empty", "ConsumEmpty"},
     {{CONSUMABLES_ORDER_BUTTON}, {}, "Vendara"},
     {{CONSUMABLES_REFRESH_BUTTON}, {}, "RefreshConsum"},
-    {{IDCANCEL}, {}, "CloseConsumDlg"},
+    {{IDCANCEL}, u"Close", "CloseConsumDlg"},
     {{0}, {}, ""},
 };
 
