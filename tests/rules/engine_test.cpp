@@ -799,13 +799,20 @@ TEST_F(EngineTest, ShippedRulesHoldInTheirScenarios) {
     }
     ADD_FAILURE() << option;
   };
-  const std::pair<const char16_t*, const char*> baseline[] = {
-      {u"OutputTray", "OutputTrayAuto"},   {u"Staple_op", "StapleOff"},
-      {u"HolePunch_op", "HolePunchOff"},   {u"Folding_op", "FoldOff"},
-      {u"DoubleSides", "Simplex"},         {u"MediaType", "MediaPlain"},
-      {u"Combination_op", "TwoInOne"},     {u"Nup_op", "2up"},
-      {u"SelectColor", "SelectColorAuto"}, {u"PaperSize", "A3"},
-      {u"Collate", "CollateOff"},          {u"Resolution", "600dpi"}};
+  const std::pair<const char16_t*, const char*> baseline[] = {{u"OutputTray", "OutputTrayAuto"},
+                                                              {u"Staple_op", "StapleOff"},
+                                                              {u"HolePunch_op", "HolePunchOff"},
+                                                              {u"Folding_op", "FoldOff"},
+                                                              {u"DoubleSides", "Simplex"},
+                                                              {u"MediaType", "MediaPlain"},
+                                                              {u"Combination_op", "TwoInOne"},
+                                                              {u"Nup_op", "2up"},
+                                                              {u"SelectColor", "SelectColorAuto"},
+                                                              {u"PaperSize", "A3"},
+                                                              {u"Collate", "CollateOff"},
+                                                              {u"Resolution", "600dpi"},
+                                                              {u"OpStaplerUnit", "EnaOpStaplerUnit"},
+                                                              {u"OpPunchKit", "EnaOpPunchKit"}};
   struct Case {
     std::vector<std::pair<const char16_t*, const char*>> settings;
     std::set<LONG> holding;
@@ -813,24 +820,27 @@ TEST_F(EngineTest, ShippedRulesHoldInTheirScenarios) {
       // Plain A3: nothing holds.
       {{}, {}},
       // A4 (not foldable paper) gives the half-fold availability rule.
-      {{{u"PaperSize", "A4"}}, {15}},
+      {{{u"PaperSize", "A4"}}, {17}},
       {{{u"Staple_op", "TwoStaplesLeft"}, {u"OutputTray", "OutputTrayInner"}}, {0, 8}},
       {{{u"Staple_op", "TwoStaplesLeft"}, {u"OutputTray", "OutputTrayFinisher1"}}, {8}},
       {{{u"Staple_op", "TwoStaplesLeft"}, {u"Collate", "CollateOn"}}, {}},
       {{{u"HolePunch_op", "TwoHolesLeft"}, {u"OutputTray", "OutputTrayInner"}}, {1}},
       {{{u"Folding_op", "FoldHalf"}}, {2}},
-      {{{u"MediaType", "MediaTransparency"}}, {3, 14}},
+      {{{u"MediaType", "MediaTransparency"}}, {3, 16}},
       {{{u"MediaType", "MediaEnvelope"}}, {3, 4, 5}},
       {{{u"MediaType", "MediaLabels"}}, {4, 5}},
       {{{u"Combination_op", "TwoRepeat"}}, {6}},
       {{{u"Combination_op", "TwoRepeat"}, {u"DoubleSides", "Duplex"}}, {}},
       {{{u"Nup_op", "16up"}}, {7}},
       {{{u"Nup_op", "16up"}, {u"SelectColor", "SelectColorMono"}}, {}},
-      {{{u"PaperSize", "A5"}}, {13, 15}},
+      {{{u"PaperSize", "A5"}}, {15, 17}},
       {{{u"PaperSize", "Ledger"}}, {}},
-      {{{u"MediaType", "MediaThick2"}, {u"DoubleSides", "Duplex"}}, {16}},
+      {{{u"MediaType", "MediaThick2"}, {u"DoubleSides", "Duplex"}}, {18}},
       {{{u"Resolution", "1200dpi"}}, {9}},
-      {{{u"SelectColor", "2Color"}}, {17}},
+      {{{u"SelectColor", "2Color"}}, {19}},
+      // The printer without its Stapler Unit or Punch Kit.
+      {{{u"OpStaplerUnit", "DisOpStaplerUnit"}}, {10}},
+      {{{u"OpPunchKit", "DisOpPunchKit"}}, {11}},
   };
   for (const Case& c : cases) {
     for (const auto& [feature, option] : baseline) set(feature, option);
