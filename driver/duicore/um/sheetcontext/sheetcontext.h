@@ -235,7 +235,13 @@ struct SheetWorkArea {
   DWORD ConfigRefreshed;            // 1 once the device answered
   DWORD ConfigIsUsb;                // 1 when the printer is reached over USB
   HANDLE hConfigUsbStatus;          // the device library's USB status, ended by the next acquisition
-  BYTE abyReserved9408[67044 - 9408];
+  DWORD ConfigApplied;              // 1 after the Configure page applied: its next activation skips the device
+  DWORD ConfigAuthAcquired;         // 1 when the last acquisition took the device's authentication items
+  DWORD ConfigEncryptionKnown;      // 1 when the device reported its printer-encryption block
+  SHORT ConfigEncryptionType;       // that block's key type (1 factory default, 2 user defined, 3 unidentified)
+  CHAR ConfigPassphrase[21];        // that block's passphrase (20 characters and a zero)
+  CHAR ConfigKeyAtActivation[21];   // the printer-encryption key text as the page showed it
+  BYTE abyReserved9464[67044 - 9464];
   // Per document page (in the pages' table order): where its controls lie on the stand-alone page,
   // for the My Tab context menu; null when not recorded.
   PageControlRect* PageControlRects[SHEET_DOC_PAGE_COUNT];
@@ -280,6 +286,7 @@ static_assert(offsetof(SheetWorkArea, DevHeaderFooterFetched) == 4896);
 static_assert(offsetof(SheetWorkArea, InterimUICopy) == 4916);
 static_assert(offsetof(SheetWorkArea, ConfigAcquired) == 9388);
 static_assert(offsetof(SheetWorkArea, hConfigUsbStatus) == 9400);
+static_assert(offsetof(SheetWorkArea, ConfigKeyAtActivation) == 9443);
 static_assert(offsetof(SheetWorkArea, PageControlRects) == 67044);
 
 struct SheetUiData {
