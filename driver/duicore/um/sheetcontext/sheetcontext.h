@@ -229,7 +229,12 @@ struct SheetWorkArea {
   DWORD ConfigRefreshed;            // 1 once the device answered
   DWORD ConfigIsUsb;                // 1 when the printer is reached over USB
   HANDLE hConfigUsbStatus;          // the device library's USB status, ended by the next acquisition
-  BYTE abyReserved9408[67044 - 9408];
+  BYTE abyReserved9408[9600 - 9408];
+  // The Overlay page and its Overlay Information dialog: the forms handed to the dialog and left by
+  // it (FormListEntry or DeviceFormEntry of the sheet's form list), read by the next list fill.
+  void* pSelectedOverlayForm;
+  void* pSecondPageOverlayForm;
+  BYTE abyReserved9616[67044 - 9616];
   // Per document page (in the pages' table order): where its controls lie on the stand-alone page,
   // for the My Tab context menu; null when not recorded.
   PageControlRect* PageControlRects[SHEET_DOC_PAGE_COUNT];
@@ -271,6 +276,7 @@ static_assert(offsetof(SheetWorkArea, DevHeaderFooterFetched) == 4896);
 static_assert(offsetof(SheetWorkArea, InterimUICopy) == 4916);
 static_assert(offsetof(SheetWorkArea, ConfigAcquired) == 9388);
 static_assert(offsetof(SheetWorkArea, hConfigUsbStatus) == 9400);
+static_assert(offsetof(SheetWorkArea, pSelectedOverlayForm) == 9600);
 static_assert(offsetof(SheetWorkArea, PageControlRects) == 67044);
 
 struct SheetUiData {
