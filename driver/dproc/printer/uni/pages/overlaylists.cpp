@@ -118,6 +118,8 @@ void DrawListRow(HWND hDlg, int nId, const DRAWITEMSTRUCT* pItem, LONG lIconCell
                                                          : COLOR_WINDOWTEXT;
   const COLORREF crOld = SetTextColor(pItem->hDC, GetSysColor(nColor));
   const int nOldMode = SetBkMode(pItem->hDC, TRANSPARENT);
+  HFONT hFont = reinterpret_cast<HFONT>(SendDlgItemMessageW(hDlg, nId, WM_GETFONT, 0, 0));
+  HGDIOBJ hOldFont = hFont ? SelectObject(pItem->hDC, hFont) : nullptr;
   const LONG lHalf = LOWORD(GetDialogBaseUnits()) / 2;
   RECT rcText = pItem->rcItem;
   rcText.left += lHalf;
@@ -130,6 +132,7 @@ void DrawListRow(HWND hDlg, int nId, const DRAWITEMSTRUCT* pItem, LONG lIconCell
   const LRESULT len = SendDlgItemMessageW(hDlg, nId, LB_GETTEXTLEN, pItem->itemID, 0);
   if (len >= 0 && len < 600) SendDlgItemMessageW(hDlg, nId, LB_GETTEXT, pItem->itemID, reinterpret_cast<LPARAM>(szText));
   DrawTextW(pItem->hDC, szText, -1, &rcText, DT_NOPREFIX | DT_SINGLELINE | DT_VCENTER);
+  if (hOldFont) SelectObject(pItem->hDC, hOldFont);
   SetBkMode(pItem->hDC, nOldMode);
   SetTextColor(pItem->hDC, crOld);
 }
