@@ -200,7 +200,13 @@ struct SheetWorkArea {
   void* apDeviceProfiles[3];
   LONG anDeviceProfileCount[3];
   DWORD dwEasySetEditItemState;    // the last drawn state of an Edit Easy Set list item
-  BYTE abyReserved3312[672];
+  // The watermark preview and the Watermark Setting dialog.
+  void* pWmkPreview;                // the sheet's WMPreview (overlay/wmpreview.h), null when none
+  void* pFaceNameList;              // the sheet's FaceNameList of display font faces, null when none
+  DWORD WmkCustColors[16];          // the colour chooser's custom colours
+  DWORD WmkListLastAction;          // the item action of the last drawing of a watermark list entry
+  DWORD WmkPreviewUsers;            // Overlay page instances sharing pWmkPreview
+  BYTE abyReserved3400[584];
   MyTabHostRecord* pMyTabHost;      // the My Tab page's hosting record, null when none
   DWORD MyTabShown;                 // 1 when the sheet carries the My Tab page
   DWORD MyTabEditForbidden;         // 1 when editing My Tab is forbidden for this sheet
@@ -266,6 +272,9 @@ static_assert(offsetof(SheetWorkArea, pEasySetSheetState) == 2974);
 static_assert(offsetof(SheetWorkArea, DlgEditFlags) == 3100);
 static_assert(offsetof(SheetWorkArea, apStoredProfiles) == 3212);
 static_assert(offsetof(SheetWorkArea, dwEasySetEditItemState) == 3308);
+static_assert(offsetof(SheetWorkArea, pWmkPreview) == 3312);
+static_assert(offsetof(SheetWorkArea, WmkCustColors) == 3328);
+static_assert(offsetof(SheetWorkArea, WmkPreviewUsers) == 3396);
 static_assert(offsetof(SheetWorkArea, pMyTabHost) == 3984);
 static_assert(offsetof(SheetWorkArea, MyTabShown) == 3992);
 static_assert(offsetof(SheetWorkArea, MyTabEditForbidden) == 3996);
