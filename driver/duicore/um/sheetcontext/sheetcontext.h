@@ -200,7 +200,13 @@ struct SheetWorkArea {
   void* apDeviceProfiles[3];
   LONG anDeviceProfileCount[3];
   DWORD dwEasySetEditItemState;    // the last drawn state of an Edit Easy Set list item
-  BYTE abyReserved3312[672];
+  BYTE abyReserved3312[652];
+  // The device overlays: the table of the 100 numbers (DeviceOverlaySlot records, owned by the
+  // overlay code, freed with the sheet), the device overlay file dialog's opening positions and
+  // the number it is offered and returns.
+  void* pDeviceOverlayTable;
+  LONG* pDevOvlOrderPositions;
+  LONG DevOvlPickedNumber;
   MyTabHostRecord* pMyTabHost;      // the My Tab page's hosting record, null when none
   DWORD MyTabShown;                 // 1 when the sheet carries the My Tab page
   DWORD MyTabEditForbidden;         // 1 when editing My Tab is forbidden for this sheet
@@ -261,6 +267,7 @@ static_assert(offsetof(SheetWorkArea, pEasySetSheetState) == 2974);
 static_assert(offsetof(SheetWorkArea, DlgEditFlags) == 3100);
 static_assert(offsetof(SheetWorkArea, apStoredProfiles) == 3212);
 static_assert(offsetof(SheetWorkArea, dwEasySetEditItemState) == 3308);
+static_assert(offsetof(SheetWorkArea, pDeviceOverlayTable) == 3964);
 static_assert(offsetof(SheetWorkArea, pMyTabHost) == 3984);
 static_assert(offsetof(SheetWorkArea, MyTabShown) == 3992);
 static_assert(offsetof(SheetWorkArea, MyTabEditForbidden) == 3996);
