@@ -309,8 +309,11 @@ TEST_F(OverlayPageTest, TheControlsFollowTheChecksAndDefaultRestoresThePage) {
               HWND page = ShowPage(sheet, kPageTitle);
               ASSERT_NE(nullptr, page);
               // The dialogs this driver does not have keep their buttons hidden.
-              EXPECT_FALSE(Visible(page, kWatermarkEdit));
               EXPECT_FALSE(Visible(page, kInfo));
+              EXPECT_FALSE(Visible(page, 1166));
+              EXPECT_FALSE(Visible(page, 2115));
+              // Edit / NewAdd opens the Watermark Setting dialog while the watermark is on.
+              EXPECT_FALSE(Enabled(page, kWatermarkEdit));
               // Creating a form: printing one is not offered meanwhile.
               Click(page, kCreate);
               EXPECT_EQ(1, WorkingOf(page).bCreateForm);
@@ -319,6 +322,17 @@ TEST_F(OverlayPageTest, TheControlsFollowTheChecksAndDefaultRestoresThePage) {
               EXPECT_TRUE(Enabled(page, kOverlay));
               Click(page, kWatermark);
               PickRow(page, kWatermarkList, u"Copy");
+              ASSERT_TRUE(Enabled(page, kWatermarkEdit));
+              bool opened = false;
+              zplat::PushDialogScript([&](HWND dialog) {
+                opened = GetDlgItem(dialog, 1681) != nullptr;
+                zplat::Click(GetDlgItem(dialog, IDCANCEL));
+              });
+              Click(page, kWatermarkEdit);
+              EXPECT_TRUE(opened) << "no Watermark Setting dialog";
+              // Cancel there changes nothing on the page.
+              EXPECT_EQ(u"COPY", packedtext::Read(WorkingOf(page).WmkInfo.szWmkStr, 258));
+              EXPECT_EQ(4u, Rows(page, kWatermarkList).size());
               Click(page, kOverlay);
               EXPECT_EQ(0, +WorkingOf(page).nFormListPos) << "switching the overlay on takes the first form";
               Click(page, kDefault);

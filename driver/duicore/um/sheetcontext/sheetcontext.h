@@ -206,7 +206,13 @@ struct SheetWorkArea {
   DWORD WmkCustColors[16];          // the colour chooser's custom colours
   DWORD WmkListLastAction;          // the item action of the last drawing of a watermark list entry
   DWORD WmkPreviewUsers;            // Overlay page instances sharing pWmkPreview
-  BYTE abyReserved3400[584];
+  BYTE abyReserved3400[3964 - 3400];
+  // The device overlays: the table of the 100 numbers (DeviceOverlaySlot records, owned by the
+  // overlay code, freed with the sheet), the device overlay file dialog's opening positions and
+  // the number it is offered and returns.
+  void* pDeviceOverlayTable;
+  LONG* pDevOvlOrderPositions;
+  LONG DevOvlPickedNumber;
   MyTabHostRecord* pMyTabHost;      // the My Tab page's hosting record, null when none
   DWORD MyTabShown;                 // 1 when the sheet carries the My Tab page
   DWORD MyTabEditForbidden;         // 1 when editing My Tab is forbidden for this sheet
@@ -275,6 +281,7 @@ static_assert(offsetof(SheetWorkArea, dwEasySetEditItemState) == 3308);
 static_assert(offsetof(SheetWorkArea, pWmkPreview) == 3312);
 static_assert(offsetof(SheetWorkArea, WmkCustColors) == 3328);
 static_assert(offsetof(SheetWorkArea, WmkPreviewUsers) == 3396);
+static_assert(offsetof(SheetWorkArea, pDeviceOverlayTable) == 3964);
 static_assert(offsetof(SheetWorkArea, pMyTabHost) == 3984);
 static_assert(offsetof(SheetWorkArea, MyTabShown) == 3992);
 static_assert(offsetof(SheetWorkArea, MyTabEditForbidden) == 3996);

@@ -6,11 +6,15 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "dialogs/devoverlaydlgs.h"
 #include "framework/controlwrappers.h"
 #include "framework/overlayfolder.h"
 #include "messagetables.h"
 #include "modeldata/capability.h"
+#include "overlay/devoverlay.h"
 #include "overlay/formlist.h"
+#include "overlay/wmpreview.h"
+#include "overlay/wmsettingdlg.h"
 #include "overlay/wmstore.h"
 #include "pages/overlaypage.h"
 #include "pages/pageadapters.h"
@@ -61,6 +65,54 @@ const CMNDCDATA& Cmn() {
 void Report(HWND hDlg, LPPROPSHEETPAGEW pPage) {
   SendPageChanged(hDlg, pPage);
   MarkEasySetModified(hDlg, GetSheetOemDev(pPage));
+}
+
+// The printer may be asked for its settings (the device option AutoAcquisition).
+BOOL AutoAcquisitionOn(LPPROPSHEETPAGEW pPage) {
+  const DEVOPTION* pOpt = GetSheetDevOption(pPage);
+  SHORT on = 0;
+  if (pOpt) std::memcpy(&on, &pOpt->nAutoAcquisition, sizeof on);
+  return on != 0;
+}
+
+// A detail dialog opened over the page; the preview pane shows the frozen settings meanwhile.
+INT_PTR OpenSubDialog(LPPROPSHEETPAGEW pPage, INT_PTR (*pfnOpen)(HWND, LPPROPSHEETPAGEW), HWND hDlg) {
+  SetSheetSubDialogOpen(pPage, 1);
+  const INT_PTR result = pfnOpen(hDlg, pPage);
+  SetSheetSubDialogOpen(pPage, 0);
+  return result;
+}
+
+INT_PTR OnWatermarkEdit(HWND hDlg, LPPROPSHEETPAGEW pPage) {
+  if (OpenSubDialog(pPage, OpenEditWatermarkDlg, hDlg) != 1) return 1;
+  FillWatermarkOrderList(hDlg, pPage);
+  SyncWatermarkListSelection(hDlg, pPage);
+  DoConstraintsImpl(0, hDlg, OverlayTipWindow, OC_WATERMARK_EDIT, -1, 0);
+  UpdateOverlayPageControls(hDlg, pPage);
+  RefreshOverlayPreview(hDlg, pPage);
+  InvalidatePage(hDlg);
+  Report(hDlg, pPage);
+  UpdateOverlayPageControls(hDlg, pPage);
+  return 1;
+}
+
+INT_PTR OnHeaderFooterSetting(HWND hDlg, LPPROPSHEETPAGEW pPage) {
+  if (OpenSubDialog(pPage, OpenHeaderFooterDetailDlg, hDlg) == 1) {
+    Report(hDlg, pPage);
+    UpdateOverlayPageControls(hDlg, pPage);
+  }
+  InvalidatePage(hDlg);
+  return 1;
+}
+
+INT_PTR OnOverlayInformation(HWND hDlg, LPPROPSHEETPAGEW pPage) {
+  const OEMDEV* pOem = GetSheetOemDev(pPage);
+  // The device overlays of a SoftAndPrinter model; the host forms' dialog is not part of this
+  // driver (its button stays hidden).
+  if (pOem && OverlayKind() == OVERLAY_KIND_SOFT_AND_PRINTER &&
+      pOem->nOverlay_Switch_op == OVERLAY_SOURCE_DEVICE_PRINT && OpenDevOverlayInfoDlg(hDlg, pPage) == 1)
+    UpdateOverlaySummary(hDlg, pPage);
+  return 1;
 }
 
 BYTE Checked(HWND hDlg, int nId) {
@@ -142,7 +194,16 @@ INT_PTR OnCheckBox(HWND hDlg, LPPROPSHEETPAGEW pPage, int nId) {
       return 1;
     }
     case OC_HEADER_FOOTER: {
+      const BYTE old = pOem->bHeadFooter;
       RunCheckChange(hDlg, pPage, nId, &pOem->bHeadFooter, TRUE);
+      if (pOem->bHeadFooter && !old && AutoAcquisitionOn(pPage)) {
+        SheetWorkArea* w = GetSheetWorkArea(pPage);
+        if (w && !w->DevHFProgramsKnown) {
+          HCURSOR hOld = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+          LoadDeviceHeaderFooter(hDlg, pPage, FALSE);
+          SetCursor(hOld);
+        }
+      }
       RefreshOverlayPreview(hDlg, pPage);
       UpdateOverlayPageControls(hDlg, pPage);
       return 1;
@@ -274,7 +335,17 @@ INT_PTR OnSourceChange(HWND hDlg, LPPROPSHEETPAGEW pPage) {
     SelectOverlaySourceCombo(hDlg, pPage);
   }
   BuildHintTexts(hDlg, pPage, OVERLAY_PAGE_ID, 1);
-  if (pOem->nOverlay_Switch_op != old) Report(hDlg, pPage);
+  if (pOem->nOverlay_Switch_op != old) {
+    Report(hDlg, pPage);
+    // The device's overlays are read once per sheet, when a device overlay is first chosen.
+    SheetWorkArea* w = GetSheetWorkArea(pPage);
+    if (OverlayKind() == OVERLAY_KIND_SOFT_AND_PRINTER && pOem->nOverlay_Switch_op == OVERLAY_SOURCE_DEVICE_PRINT &&
+        AutoAcquisitionOn(pPage) && w && !w->DevOverlayListFetched) {
+      HCURSOR hOld = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+      FetchDeviceOverlays(hDlg, pPage, FALSE);
+      SetCursor(hOld);
+    }
+  }
   UpdateOverlaySummary(hDlg, pPage);
   FillOverlayFormList(hDlg, pPage);
   SelectOverlayFormListRow(hDlg, pPage);
@@ -285,7 +356,14 @@ INT_PTR OnSourceChange(HWND hDlg, LPPROPSHEETPAGEW pPage) {
 
 }  // namespace
 
-void RefreshOverlayPreview(HWND hDlg, LPPROPSHEETPAGEW) {
+void RefreshOverlayPreview(HWND hDlg, LPPROPSHEETPAGEW pPage) {
+  SheetWorkArea* w = pPage ? GetSheetWorkArea(pPage) : nullptr;
+  const OEMDEV* pOem = pPage ? GetSheetOemDev(pPage) : nullptr;
+  if (w && pOem && w->pWmkPreview) {
+    WatermarkRecord rec;
+    std::memcpy(&rec, &pOem->WmkInfo, sizeof rec);
+    SetWMPreviewWatermark(static_cast<WMPreview*>(w->pWmkPreview), &rec);
+  }
   if (HWND hPane = GetDlgItem(hDlg, OC_CAPABILITY)) InvalidateRect(hPane, nullptr, FALSE);
 }
 
@@ -317,6 +395,12 @@ INT_PTR OverlayPageCommand(HWND hDlg, WPARAM wParam, LPARAM) {
         case OC_EASYSET_EDIT:
           UpdateOverlayPageControls(hDlg, pPage);
           return 1;
+        case OC_WATERMARK_EDIT:
+          return OnWatermarkEdit(hDlg, pPage);
+        case OC_HEADER_FOOTER_SETTING:
+          return OnHeaderFooterSetting(hDlg, pPage);
+        case OC_INFO_HOST_DEVICE:
+          return OnOverlayInformation(hDlg, pPage);
         case OC_WATERMARK:
         case OC_HEADER_FOOTER:
         case OC_COPY_PROTECT:

@@ -12,6 +12,7 @@
 #include "modeldata/capability.h"
 #include "modeldata/optionrows.h"
 #include "modeldata/optiontables.h"
+#include "overlay/devoverlay.h"
 #include "overlay/deviceformlist.h"
 #include "overlay/formlist.h"
 #include "overlay/wmstore.h"
@@ -491,15 +492,20 @@ void UpdateOverlaySummary(HWND hDlg, LPPROPSHEETPAGEW pPage) {
     SectionText("Dlg_DevOverlayInfo", "DevOvlSurface", u"Front", szFront, 48);
     SectionText("Dlg_DevOverlayInfo", "DevOvlBack", u"Back", szBack, 48);
     SectionText("Dlg_DevOverlayInfo", "DevOvl_OFF", u"OFF", szOff, 48);
+    // The name of a device overlay number (1 to 100) of the sheet's table, at most 47 units; a
+    // number outside the table shows as off.
+    auto slotName = [&](BYTE nNumber, LPWSTR pszOut) {
+      lstrcpynW(pszOut, szOff, 48);
+      const DeviceOverlaySlot* pSlot = nNumber >= 1 && nNumber <= 100 ? GetDeviceOverlaySlot(pPage, nNumber) : nullptr;
+      if (pSlot) lstrcpynW(pszOut, pSlot->szName, 48);
+    };
     WCHAR szFrontName[48], szBackName[48];
     lstrcpynW(szFrontName, szOff, 48);
     lstrcpynW(szBackName, szOff, 48);
-    if (pOem->DevOvlInfo.bDevOvlSurfacePrint)
-      FormatText(szFrontName, 48, u"%u", static_cast<unsigned>(pOem->DevOvlInfo.DevOvlSurface.nDevOvlNo));
-    if (pOem->DevOvlInfo.bDevOvlBackPrint)
-      FormatText(szBackName, 48, u"%u",
-               static_cast<unsigned>(pOem->DevOvlInfo.bDevOvlSameSurface ? pOem->DevOvlInfo.DevOvlSurface.nDevOvlNo
-                                                                         : pOem->DevOvlInfo.DevOvlBack.nDevOvlNo));
+    const DEVOVLINFO& ovl = pOem->DevOvlInfo;
+    if (ovl.bDevOvlSurfacePrint) slotName(ovl.DevOvlSurface.nDevOvlNo, szFrontName);
+    if (ovl.bDevOvlBackPrint)
+      slotName(ovl.bDevOvlSameSurface ? ovl.DevOvlSurface.nDevOvlNo : ovl.DevOvlBack.nDevOvlNo, szBackName);
     WCHAR szLine[kDeviceSummaryChars + 1];
     FormatText(szLine, kDeviceSummaryChars + 1, u"%s\r\n  %s\r\n%s\r\n  %s", szFront, szFrontName, szBack,
              szBackName);

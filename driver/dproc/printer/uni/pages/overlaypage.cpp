@@ -20,15 +20,21 @@
 #include "framework/overlayfolder.h"
 #include "framework/pagehooks.h"
 #include "modeldata/capability.h"
+#include "dialogs/devoverlaydlgs.h"
 #include "overlay/checkformfile.h"
+#include "overlay/devoverlay.h"
+#include "overlay/facenames.h"
 #include "overlay/formfile.h"
 #include "overlay/formlist.h"
+#include "overlay/wmpreview.h"
+#include "overlay/wmsettingdlg.h"
 #include "pages/pageadapters.h"
 #include "pages/pagerefresh.h"
 #include "preview/previewpane.h"
 #include "settings/engine.h"
 #include "settings/hintline.h"
 #include "settings/infoicons.h"
+#include "settings/papergeometry.h"
 #include "settings/ruleenv.h"
 #include "sheetcontext/sheetaccess.h"
 
@@ -155,10 +161,10 @@ BOOL IsStoredFormValid(HANDLE hPrinter, LONG lIndex, BOOL bSharedOn) {
 }  // namespace
 
 void HideOverlayUnbuiltButtons(HWND hDlg) {
-  // The detail dialogs this driver does not have yet: Watermark Setting, header/footer detail,
-  // copy-protect setting, date/time/page-number edit, Overlay Information (host and device).
-  static const int kButtons[] = {OC_WATERMARK_EDIT, OC_HEADER_FOOTER_SETTING, OC_COPY_PROTECT_SETTING,
-                                 OC_DATE_TIME_SETTING, OC_INFO, OC_INFO_HOST_DEVICE};
+  // The detail dialogs this driver does not have yet: copy-protect setting, date/time/page-number
+  // edit, Overlay Information of the host forms. (The information button of the SoftAndPrinter
+  // models opens the device overlay dialog for a device overlay and stays for that.)
+  static const int kButtons[] = {OC_COPY_PROTECT_SETTING, OC_DATE_TIME_SETTING, OC_INFO};
   for (int id : kButtons) {
     ShowDlgItem(hDlg, id, FALSE);
     EnableWindow(GetDlgItem(hDlg, id), FALSE);
@@ -225,6 +231,25 @@ void InitOverlayPage(HWND hDlg, LPPROPSHEETPAGEW pPage) {
   // 4. The icons of copy protect and header/footer.
   HideIfNotOffered(hDlg, pPage, OC_COPY_PROTECT_ICON);
   HideIfNotOffered(hDlg, pPage, OC_HEADER_FOOTER_ICON);
+  SheetWorkArea* w = pPage ? GetSheetWorkArea(pPage) : nullptr;
+  if (w) {
+    // 5. The display's font faces for the watermark dialog, once per sheet.
+    if (!w->pFaceNameList) {
+      if (auto* list = static_cast<FaceNameList*>(LocalAlloc(LPTR, sizeof(FaceNameList)))) {
+        InitFaceNameList(list);
+        if (HDC dc = GetDC(hDlg)) {
+          EnumFontFamiliesW(dc, nullptr, CollectFaceNameProc, reinterpret_cast<LPARAM>(list));
+          ReleaseDC(hDlg, dc);
+        }
+        w->pFaceNameList = list;
+      }
+    }
+    // 6. The colour chooser's custom colours start white.
+    for (DWORD& colour : w->WmkCustColors) colour = 0xFFFFFF;
+    // 7. One watermark preview for all instances of the page.
+    if (w->WmkPreviewUsers == 0) w->pWmkPreview = CreateWMPreview();
+    ++w->WmkPreviewUsers;
+  }
   // 8. The selected host forms.
   CheckSelectedHostForms(hDlg, pPage);
   // 9. What the model offers, in pairs.
@@ -243,6 +268,11 @@ void InitOverlayPage(HWND hDlg, LPPROPSHEETPAGEW pPage) {
   }
   // 10. The places of the information icons.
   if (!bHosted) StoreStopIconRect(hDlg, InfoIconTable);
+  // 11. The device overlay table, rebuilt from the device's answer once it was read.
+  if (pPage) {
+    ResetDeviceOverlayTable(hDlg, pPage);
+    if (w && w->DevOverlayListFetched) BuildDeviceOverlayTable(hDlg, pPage);
+  }
   // 12. Copy protect.
   HideIfNotOffered(hDlg, pPage, OC_COPY_PROTECT);
   HideIfNotOffered(hDlg, pPage, OC_COPY_PROTECT_SETTING);
@@ -310,6 +340,13 @@ LONG OverlayPageSetActive(HWND hDlg, LPPROPSHEETPAGEW pPage) {
   // 3. The rules, the hint line and the spool fix-ups, twice over.
   PageSetActiveRefresh(hDlg, pPage, OVERLAY_PAGE_ID, 1, 1, 3);
   // 4. The watermark preview follows the paper and the watermark.
+  if (auto* pPreview = static_cast<WMPreview*>(w->pWmkPreview)) {
+    LONG lWidth = 0, lLength = 0, alMargins[4] = {};
+    if (g_pCmnDevCap && GetPaperGeometry(g_pCmnDevCap, pOem, pOem->nPaperSize, FALSE, &lWidth, &lLength, alMargins))
+      SetWMPreviewPaper(pPreview, pOem->nOrientation == 1,
+                        static_cast<ULONGLONG>(static_cast<DWORD>(lWidth)) |
+                            (static_cast<ULONGLONG>(static_cast<DWORD>(lLength)) << 32));
+  }
   RefreshOverlayPreview(hDlg, pPage);
   // 5. The lists and the checks.
   FillWatermarkOrderList(hDlg, pPage);
@@ -327,6 +364,16 @@ LONG OverlayPageSetActive(HWND hDlg, LPPROPSHEETPAGEW pPage) {
 }
 
 void DestroyOverlayPage(HWND hDlg, LPPROPSHEETPAGEW pPage) {
+  if (SheetWorkArea* w = pPage ? GetSheetWorkArea(pPage) : nullptr) {
+    if (auto* list = static_cast<FaceNameList*>(w->pFaceNameList)) {
+      list->pVtbl->pfnDelete(list, 1);
+      w->pFaceNameList = nullptr;
+    }
+    if (w->WmkPreviewUsers && --w->WmkPreviewUsers == 0) {
+      if (w->pWmkPreview) LocalFree(w->pWmkPreview);
+      w->pWmkPreview = nullptr;
+    }
+  }
   FreePageControlRects(hDlg, pPage, OVERLAY_TEMPLATE_ID);
   if (OverlayTipWindow && GetParent(OverlayTipWindow) == hDlg) OverlayTipWindow = nullptr;
 }
