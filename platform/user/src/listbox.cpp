@@ -436,7 +436,36 @@ static void ListUserPick(HWND h, int i, bool dbl) {
     changed = true;
   } else {
     changed = l.cur != i;
+    const int before = l.cur;
     l.cur = i;
+    // As Windows does for a selection the user makes, an owner-drawn list draws the items whose
+    // selection changed at once, with the select action.
+    if (changed && l.ownerDraw && w->parent) {
+      if (HDC dc = GetDC(h)) {
+        for (int k : {before, i}) {
+          if (k < l.top || k >= Count(l)) continue;
+          RECT c;
+          GetClientRect(h, &c);
+          int y = 0;
+          for (int j = l.top; j < k; ++j) y += l.variable ? (int)l.items[j].height : (int)l.itemHeight;
+          if (y >= c.bottom) continue;
+          DRAWITEMSTRUCT dis{};
+          dis.CtlType = ODT_LISTBOX;
+          dis.CtlID = (UINT)w->id;
+          dis.itemID = (UINT)k;
+          dis.itemAction = ODA_SELECT;
+          dis.itemState = (k == i ? ODS_SELECTED : 0) | (IsWindowEnabled(h) ? 0 : ODS_DISABLED);
+          dis.hwndItem = h;
+          dis.hDC = dc;
+          const int hgt = l.variable ? (int)l.items[k].height : (int)l.itemHeight;
+          dis.rcItem = RECT{0, y, c.right, y + hgt};
+          dis.itemData = l.items[k].data;
+          Send(w->parent, WM_DRAWITEM, (WPARAM)w->id, (LPARAM)&dis);
+          if (!Get(h)) return;
+        }
+        ReleaseDC(h, dc);
+      }
+    }
   }
   InvalidateRect(h, nullptr, TRUE);
   if (changed) ListNotify(h, LBN_SELCHANGE);

@@ -176,17 +176,29 @@ DWORD ColorOfItem(HWND hDlg, LRESULT lItem) {
   return static_cast<DWORD>(
       SendDlgItemMessageW(hDlg, IDC_WMK_COLOR, CB_GETITEMDATA, static_cast<WPARAM>(lItem), 0));
 }
+// The item of the chooser's row ("WM_ColorSetting"): the last row whose value carries the custom
+// mark (the combo keeps the table's order); -1 when none.
+LRESULT CustomColorItem(HWND hDlg) {
+  const BuiltInOptionTable* table = FindBuiltInOptionTable("WM_Color");
+  if (!table) return -1;
+  const LRESULT n = SendDlgItemMessageW(hDlg, IDC_WMK_COLOR, CB_GETCOUNT, 0, 0);
+  LRESULT item = -1;
+  for (LRESULT i = 0; i < n && static_cast<DWORD>(i) < CountOptionRows(table); ++i)
+    if (IsCustomValue(static_cast<DWORD>(RowValue(OptionTableRow(table, static_cast<DWORD>(i)))))) item = i;
+  return item;
+}
 void SelectWatermarkColor(HWND hDlg, OEMDEV* pOem) {
   const LRESULT n = SendDlgItemMessageW(hDlg, IDC_WMK_COLOR, CB_GETCOUNT, 0, 0);
-  LRESULT custom = -1;
+  // The chooser's item is found by its row: a plain colour that an earlier watermark left on it
+  // must neither hide it from the next off-list colour nor keep the chooser from opening.
+  const LRESULT custom = CustomColorItem(hDlg);
   const DWORD colour = static_cast<DWORD>(pOem->WmkInfo.crColor);
   for (LRESULT i = 0; i < n; ++i) {
-    const DWORD v = ColorOfItem(hDlg, i);
-    if (v == colour) {
-      SendDlgItemMessageW(hDlg, IDC_WMK_COLOR, CB_SETCURSEL, static_cast<WPARAM>(i), 0);
-      return;
-    }
-    if (IsCustomValue(v)) custom = i;
+    if (ColorOfItem(hDlg, i) != colour) continue;
+    if (custom >= 0 && i != custom && !IsCustomValue(ColorOfItem(hDlg, custom)))
+      SendDlgItemMessageW(hDlg, IDC_WMK_COLOR, CB_SETITEMDATA, static_cast<WPARAM>(custom), 0xFFFFFFFFu);
+    SendDlgItemMessageW(hDlg, IDC_WMK_COLOR, CB_SETCURSEL, static_cast<WPARAM>(i), 0);
+    return;
   }
   if (custom >= 0) {
     SendDlgItemMessageW(hDlg, IDC_WMK_COLOR, CB_SETITEMDATA, static_cast<WPARAM>(custom), colour);
@@ -515,6 +527,7 @@ void DrawSliderHintIcon(HWND hDlg, DRAWITEMSTRUCT* pItem) {
 
 void InitDialog(HWND hDlg, LPPROPSHEETPAGEW pPage) {
   SetWindowLongPtrW(hDlg, DWLP_USER, reinterpret_cast<LONG_PTR>(pPage));
+  SetWindowLongPtrW(hDlg, GWLP_ID, WATERMARK_DIALOG_ID);  // the rules find the dialog's controls by it
   if (!pPage) return;
   ReplaceDlgDispStringCmnItem(hDlg, g_CommonDispStrings, WATERMARK_DIALOG_ID, pPage);
   if (const DispStringRow* table = FindDialogDispStrings(WATERMARK_DIALOG_ID))
@@ -720,6 +733,9 @@ LONG ReadWatermarkFields(HWND hDlg, LPPROPSHEETPAGEW pPage) {
       {Field::Frame, IDC_WMK_FRAME, 0, 0, 0},       {Field::PosX, IDC_WMK_POSX, 72, -100, 100},
       {Field::PosY, IDC_WMK_POSY, 72, -100, 100}};
   for (const Check& c : kChecks) {
+    // A greyed field (a watermark the user may not change) keeps the record's value: a value its
+    // list does not offer must not lock the user in the watermark.
+    if (!IsWindowEnabled(GetDlgItem(hDlg, c.id))) continue;
     if (ApplyField(hDlg, pPage, c.field)) continue;
     if (c.text2 == 141)
       ShowMessageById(hDlg, 1, 3, 141, MB_ICONWARNING, 0, 0);
