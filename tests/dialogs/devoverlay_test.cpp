@@ -1,0 +1,472 @@
+// The overlays and header/footer programs stored on the printer, read from the simulated device
+// (ZEDQ_DEV and ZEDQ_OAP stand-ins, scripted per test and from the example device file), and the
+// dialogs that show them, driven as a person would on a headless sheet with a model copy that
+// names the texts: the device overlay dialog, its file list with the stored order, and the two
+// header/footer detail dialogs; the chosen program reaches the printed job.
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <commctrl.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <zplat/gdi_test.h>
+#include <zplat/testkit.h>
+#include <zplat/user.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/sheet_context.h"
+#include "devicelink/dlnkcom.h"
+#include "dialogs/devoverlaydlgs.h"
+#include "driver_folder.h"
+#include "modeldata/capability.h"
+#include "modeldata/optiontables.h"
+#include "modeldata/versions.h"
+#include "overlay/devoverlay.h"
+#include <pxldump/pxl.h>
+#include "settings/combotips.h"
+#include "settings/hintline.h"
+#include "settings/pagehints.h"
+#include "settings/ruleenv.h"
+#include "sheetcontext/sheetaccess.h"
+#include "startpass.h"
+#include "startup.h"
+#include <vdfc/layout.h>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ModelText(const char* file) {
+  std::ifstream in(fs::path(ZEDQ_SOURCE_DIR) / "model" / "QN450-3" / file);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+void InsertAfter(std::string& text, const std::string& after, const std::string& addition) {
+  const size_t at = text.find("\n" + after + "\n");
+  ASSERT_NE(std::string::npos, at) << after;
+  text.insert(at + after.size() + 2, addition);
+}
+
+// The texts of the device overlay and header/footer dialogs, the program and date/time rows and
+// two messages of the OK checks, added to a copy of the shipped model.
+const char kSections[] =
+    "section Dlg_DevOverlayInfo\n"
+    "  entry Dlg_DevOverlayInfo \"Device Overlay\"\n"
+    "  entry DevOverlayInfoList \"Overlays on the printer\"\n"
+    "  entry DevOvlSurface \"Front\"\n"
+    "  entry DevOvlBack \"Back\"\n"
+    "  entry DevOvlName \"Name\"\n"
+    "  entry DevOvlPaper \"Paper\"\n"
+    "  entry DevOvlOrientation \"Orientation\"\n"
+    "  entry DevOvlColor \"Colour\"\n"
+    "  entry DevOvlResolution \"Resolution\"\n"
+    "  entry DevOvlDate \"Date\"\n"
+    "  entry DevOvl_OFF \"---\"\n"
+    "  entry DevOvl_Unknown \"Unknown\"\n"
+    "  entry DevOvlDLNK_A4 \"A4\"\n"
+    "  entry DevOvlDLNK_A3 \"A3\"\n"
+    "  entry DevOvlDLNK_UserPaper \"Custom Paper\"\n"
+    "  entry DevOvlDLNK_Portrait \"Portrait\"\n"
+    "  entry DevOvlDLNK_Landscape \"Landscape\"\n"
+    "  entry DevOvlDLNK_FullColor \"Full Colour\"\n"
+    "  entry DevOvlDLNK_Black \"Black\"\n"
+    "  entry DevOvlDLNK_600dpi \"600 dpi\"\n"
+    "  entry DevOvlGetDevInfo \"Get Printer Information\"\n"
+    "  entry DevOvlSurfacePrint \"Print on the front\"\n"
+    "  entry DevOvlSurfaceSelName \"Overlay\"\n"
+    "  entry DevOvlSurfaceDev \"List...\"\n"
+    "  entry DevOvlSurfaceSelColor \"Colour\"\n"
+    "  entry DevOvlSurfaceSelDensity \"Density\"\n"
+    "  entry DevOvlSurfaceSelPlacement \"Placement\"\n"
+    "  entry DevOvlBackPrint \"Print on the back\"\n"
+    "  entry DevOvlBackSelName \"Overlay\"\n"
+    "  entry DevOvlBackDev \"List...\"\n"
+    "  entry DevOvlBackSelColor \"Colour\"\n"
+    "  entry DevOvlBackSelDensity \"Density\"\n"
+    "  entry DevOvlBackSelPlacement \"Placement\"\n"
+    "  entry DevOvlSameSurface \"Same as the front\"\n"
+    "  entry DevOvlPages \"Pages\"\n"
+    "section Dlg_DevOvlDevFile\n"
+    "  entry Dlg_DevOvlDevFile \"Overlays on the Printer\"\n"
+    "  entry DevOvlDevFileList \"Choose an overlay\"\n"
+    "  entry DevOvlDevListNO \"No.\"\n"
+    "  entry DevOvlDevListName \"Name\"\n"
+    "  entry DevOvlDevListPaper \"Paper\"\n"
+    "  entry DevOvlDevListOrientation \"Orientation\"\n"
+    "  entry DevOvlDevListColor \"Colour\"\n"
+    "  entry DevOvlDevListResolution \"Resolution\"\n"
+    "  entry DevOvlDevListDate \"Date\"\n"
+    "section Dlg_HeaderFooterEdit\n"
+    "  entry Dlg_HeaderFooterEdit \"Header / Footer Detail\"\n"
+    "  entry HFE_DevSetting \"Program on the printer\"\n"
+    "  entry HFE_Detail_PrintItem \"Item\"\n"
+    "  entry HFE_Detail_Header \"Header\"\n"
+    "  entry HFE_Detail_Footer \"Footer\"\n"
+    "  entry HFE_Detail_String \"Text\"\n"
+    "  entry HFE_Detail_DateTime \"Date/Time\"\n"
+    "  entry HFE_Detail_SerialNum \"Serial No.\"\n"
+    "  entry HFE_Detail_JobNum \"Job No.\"\n"
+    "  entry HFE_Detail_UserName \"User\"\n"
+    "  entry HFE_Detail_ON \"On\"\n"
+    "  entry HFE_Detail_OFF \"Off\"\n"
+    "  entry HFE_Detail_Unknown \"?\"\n"
+    "  entry HFE_PrintHeader \"Print &Header\"\n"
+    "  entry HFE_PrintFooter \"Print &Footer\"\n"
+    "  entry HFE_RefreshOption \"Reflect\"\n"
+    "section HFE_SelectDevSetting kind=item16 default=HFE_DevSetting01\n"
+    "  entry HFE_DevSetting01 \"Program 1\"\n"
+    "  entry HFE_DevSetting02 \"Program 2\"\n"
+    "  entry HFE_DevSetting03 \"Program 3\"\n"
+    "section HFE_TextColor kind=item16 default=HFE_Black\n"
+    "  entry HFE_Black \"Black\"\n"
+    "  entry HFE_Red \"Red\"\n"
+    "  entry HFE_Blue \"Blue\"\n"
+    "section HFE_PagetoPrint kind=item16 default=HFE_AllPages\n"
+    "  entry HFE_AllPages \"All Pages\"\n"
+    "  entry HFE_1stPageOnly \"First Page Only\"\n"
+    "section DateFormat kind=item16 default=DateFormat_YYMMDD\n"
+    "  entry DateFormat_YYMMDD \"[YY/MM/DD]\"\n"
+    "  entry DateFormat_MDDYYYY \"[M/DD/YYYY]\"\n"
+    "  entry DateFormat_MMDDYY \"[MM/DD/YY]\"\n"
+    "section TimeFormat kind=item16 default=TimeFormat_HMMI\n"
+    "  entry TimeFormat_HMMI \"[H:MM]\"\n"
+    "  entry TimeFormat_HHMM \"[HH:MM]\"\n"
+    "section DevOvlSurfaceSelName kind=item16 default=DevOvlDevSetting01\n";
+
+std::string NameRows() {
+  std::string rows;
+  for (int n = 1; n <= 100; ++n) {
+    char line[96];
+    std::snprintf(line, sizeof line, "  entry DevOvlDevSetting%02d \"Overlay %d\"\n", n, n);
+    rows += line;
+  }
+  return rows;
+}
+
+std::vector<uint8_t> ModelCopy(bool bExDialog) {
+  std::string model = ModelText("ZEDQ_DEV.vdfsrc");
+  InsertAfter(model, "section FeatureSetting",
+              std::string("  set Overlay_DlgType SoftAndPrinter2Overlay\n  set HeaderPosition Enable\n"
+                          "  set FooterPosition Enable\n") +
+                  (bExDialog ? "  set HeaderFooter_DlgType TYPE2\n" : ""));
+  InsertAfter(model, "section MessageStr",
+              "  entry Msg_296 \"Choose the front, the back or both.\"\n"
+              "  entry Msg_096 \"\\\\nEnter a density from 20 to 100.\"\n");
+  model += "\n" + std::string(kSections) + NameRows();
+  return vdfc::compileText(model, "ZEDQ_DEV.VDF");
+}
+
+std::u16string Text(HWND w, int id) {
+  WCHAR text[260] = {};
+  GetDlgItemTextW(w, id, text, 260);
+  return text;
+}
+std::u16string Cell(HWND list, int row, int column) {
+  WCHAR text[128] = {};
+  LVITEMW item = {};
+  item.iSubItem = column;
+  item.pszText = text;
+  item.cchTextMax = 128;
+  SendMessageW(list, LVM_GETITEMTEXTW, row, reinterpret_cast<LPARAM>(&item));
+  return text;
+}
+std::u16string Slot(const DeviceOverlaySlot* s, const WCHAR (DeviceOverlaySlot::*f)[DEVOVL_TEXT]) {
+  WCHAR text[DEVOVL_TEXT];
+  std::memcpy(text, &(s->*f), sizeof text);
+  return text;
+}
+bool Enabled(HWND w, int id) {
+  return IsWindowEnabled(GetDlgItem(w, id));
+}
+bool Checked(HWND w, int id) {
+  return SendDlgItemMessageW(w, id, BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+int Selected(HWND w, int id) {
+  return static_cast<int>(SendDlgItemMessageW(w, id, CB_GETCURSEL, 0, 0));
+}
+// The option row value of a combo item.
+LONG ItemValue(HWND w, int id, int index) {
+  const LRESULT d = SendDlgItemMessageW(w, id, CB_GETITEMDATA, index, 0);
+  return d && d != CB_ERR ? reinterpret_cast<const OptionEntry*>(d)->nValue : -1;
+}
+int IndexOfValue(HWND w, int id, LONG value) {
+  for (int i = 0, n = int(SendDlgItemMessageW(w, id, CB_GETCOUNT, 0, 0)); i < n; ++i)
+    if (ItemValue(w, id, i) == value) return i;
+  return -1;
+}
+void Picture(HWND dialog, const char* name) {
+  InvalidateRect(dialog, nullptr, TRUE);
+  for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+    InvalidateRect(c, nullptr, TRUE);
+  zplat::PumpMessages();
+  const std::string path = std::string(DIALOGS_OUTPUT_DIR) + "/" + name;
+  ASSERT_TRUE(ZPlatGdiWritePng(zplat::WindowSurface(dialog), path.c_str())) << path;
+}
+void TypeInto(HWND w, int id, const std::u16string& text) {
+  HWND edit = GetDlgItem(w, id);
+  SetFocus(edit);
+  SendMessageW(edit, EM_SETSEL, 0, -1);
+  SendMessageW(edit, WM_CLEAR, 0, 0);
+  zplat::TypeText(edit, text);
+  zplat::PumpMessages();
+}
+// A click on a list view's column title, and on one of its rows.
+void ClickColumn(HWND list, int column) {
+  HWND header = reinterpret_cast<HWND>(SendMessageW(list, LVM_GETHEADER, 0, 0));
+  int x = 2;
+  for (int i = 0; i < column; ++i) x += static_cast<int>(SendMessageW(list, LVM_GETCOLUMNWIDTH, i, 0));
+  SendMessageW(header, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, 4));
+  SendMessageW(header, WM_LBUTTONUP, 0, MAKELPARAM(x, 4));
+  zplat::PumpMessages();
+}
+void ClickRow(HWND list, int row) {
+  SendMessageW(list, LVM_ENSUREVISIBLE, row, FALSE);
+  RECT r = {};
+  r.left = LVIR_BOUNDS;
+  SendMessageW(list, LVM_GETITEMRECT, row, reinterpret_cast<LPARAM>(&r));
+  const LPARAM at = MAKELPARAM(r.left + 4, r.top + 4);
+  SendMessageW(list, WM_LBUTTONDOWN, MK_LBUTTON, at);
+  SendMessageW(list, WM_LBUTTONUP, 0, at);
+  zplat::PumpMessages();
+}
+
+const WCHAR kPrinter[] = u"QN450-3";
+
+class DevOverlayTest : public zplat::test::HostTest {
+ protected:
+  void SetUp() override { Start(false); }
+  void Start(bool bExDialog) {
+    HostTest::SetUp();
+    zplat::ResetUser();
+    INITCOMMONCONTROLSEX icc = {sizeof icc, ICC_WIN95_CLASSES | ICC_LISTVIEW_CLASSES};
+    InitCommonControlsEx(&icc);
+    folder_.CopyFake("anchor", "ZEDQ_PRC.DLL")
+        .Copy("ZEDQ_IMG.DLL")
+        .Copy("ZEDQ_DLG.DLL")
+        .Copy("ZEDQ_DEV.DLL")
+        .Copy("ZEDQ_OAP.DLL")
+        .Copy("ZEDQ_BAS.VDF")
+        .Copy("ZEDQ_UIC.VDF")
+        .Write("ZEDQ_DEV.VDF", ModelCopy(bExDialog));
+    // The simulated printer: on the network, its web service answering.
+    dev_ = LoadLibraryW(folder_.WinPath("ZEDQ_DEV.DLL").c_str());
+    oap_ = LoadLibraryW(folder_.WinPath("ZEDQ_OAP.DLL").c_str());
+    ASSERT_TRUE(dev_ && oap_);
+    devConfigure_ = reinterpret_cast<BOOL(WINAPI*)(const char*, const char*)>(
+        reinterpret_cast<void*>(GetProcAddress(dev_, "ZedqDevStub_Configure")));
+    oapConfigure_ = reinterpret_cast<BOOL(WINAPI*)(const char*, const char*)>(
+        reinterpret_cast<void*>(GetProcAddress(oap_, "ZedqOapStub_Configure")));
+    ASSERT_TRUE(devConfigure_ && oapConfigure_);
+    devConfigure_("reset", "");
+    oapConfigure_("reset", "");
+    DevSet("network", "1");
+    DevSet("address", "192.0.2.40");
+    DevSet("option.OpMachine", "QN450-3");
+    Set("reachable", "1");
+    // Its web service lets the driver in without credentials.
+    Set("auth", "Device");
+    Set("credentialfree", "1");
+    anchor_ = LoadLibraryW(folder_.WinPath("ZEDQ_PRC.DLL").c_str());
+    ASSERT_NE(anchor_, nullptr);
+    ASSERT_TRUE(ProcessAttachDetach(anchor_, DLL_PROCESS_ATTACH, nullptr));
+    ASSERT_NE(GetDefaultOemDev(), nullptr);
+    printer_ = std::make_unique<zplat::test::OpenedPrinter>(PRINTER_ALL_ACCESS, kPrinter);
+    context_ = sheettest::NewSheetContext();
+    context_->hPrinter = printer_->get();
+    lstrcpyW(context_->szPrinterName, kPrinter);
+    context_->dwPermission = 1;
+    context_->Working.oem = *GetDefaultOemDev();
+    if (GetDefaultDevOption()) context_->Working.dev.DevOption = *GetDefaultDevOption();
+    page_ = sheettest::SheetPageOf(context_.get());
+    SheetWorkArea* w = GetSheetWorkArea(&page_);
+    w->DevOverlayListBuffer = GlobalAlloc(GPTR, DEVOVL_LIST_SIZE);
+    w->DevOverlayListBufferSize = DEVOVL_LIST_SIZE;
+    w->DevHeaderFooterBuffer = GlobalAlloc(GPTR, DEVHF_LIST_SIZE);
+    w->DevHeaderFooterBufferSize = DEVHF_LIST_SIZE;
+    w->SheetDLNKCom = DLNKCom_Create();
+    std::memset(g_HeaderFooterPrograms, 0, sizeof g_HeaderFooterPrograms);
+  }
+  void TearDown() override {
+    if (context_) {
+      SheetWorkArea* w = GetSheetWorkArea(&page_);
+      for (void* p : {w->DevOverlayListBuffer, w->DevHeaderFooterBuffer, w->pDeviceOverlayTable})
+        if (p) GlobalFree(p);
+      DLNKCom_Delete(static_cast<DLNKCom*>(w->SheetDLNKCom));
+    }
+    printer_.reset();
+    DestroyInfoIconTips();
+    FreeComboTipTexts();
+    if (anchor_) {
+      ProcessAttachDetach(anchor_, DLL_PROCESS_DETACH, nullptr);
+      FreeLibrary(anchor_);
+    }
+    if (devConfigure_) devConfigure_("reset", "");
+    if (oapConfigure_) oapConfigure_("reset", "");
+    for (HMODULE m : {oap_, dev_})
+      if (m) FreeLibrary(m);
+    zplat::ResetUser();
+    HostTest::TearDown();
+  }
+  void Set(const char* key, const char* value) { ASSERT_TRUE(oapConfigure_(key, value)) << key; }
+  void DevSet(const char* key, const char* value) { ASSERT_TRUE(devConfigure_(key, value)) << key; }
+  OEMDEV& oem() { return context_->Working.oem; }
+  SheetWorkArea& work() { return *GetSheetWorkArea(&page_); }
+  const DeviceOverlaySlot* slot(int n) { return GetDeviceOverlaySlot(&page_, n); }
+  std::string OapLog() {
+    auto q = reinterpret_cast<DWORD(WINAPI*)(const char*, char*, DWORD)>(
+        reinterpret_cast<void*>(GetProcAddress(oap_, "ZedqOapStub_Query")));
+    char text[8192] = {};
+    q("log", text, sizeof text);
+    return text;
+  }
+  size_t Logged() const { return zplat::MessageBoxLog().size(); }
+  std::u16string LastMessage(size_t before) const {
+    const auto& log = zplat::MessageBoxLog();
+    return log.size() > before ? log.back().text : u"(no message)";
+  }
+
+  prctest::DriverFolder folder_;
+  HMODULE anchor_ = nullptr, dev_ = nullptr, oap_ = nullptr;
+  BOOL(WINAPI* devConfigure_)(const char*, const char*) = nullptr;
+  BOOL(WINAPI* oapConfigure_)(const char*, const char*) = nullptr;
+  std::unique_ptr<zplat::test::OpenedPrinter> printer_;
+  sheettest::SheetContextPtr context_;
+  PROPSHEETPAGEW page_{};
+};
+
+// --- Read from the simulated device ------------------------------------------------------------
+
+TEST_F(DevOverlayTest, DeviceOverlaysAreReadFromTheSimulatedDevice) {
+  // Record 3 with an unknown paper and no date, number 5 twice (the later wins), number 0 and an
+  // unregistered number ignored.
+  Set("devoverlays",
+      "1|1|Letterhead|A4|Lef|FullColor|2025|04|01|Dpi600x600;"
+      "3|1|Odd|Tabloid|Sef|Black|0|04|01|Dpi1200;"
+      "5|1|First|Custom|Sef|Black|2024|1|2|Dpi600x600;"
+      "5|1|Second|A3|Lef|Black|2024|1|3|Dpi600x600;"
+      "0|1|Zero|A4|Lef|Black|2024|1|1|Dpi600x600;"
+      "9|0|Gone|A4|Lef|Black|2024|1|1|Dpi600x600");
+  ASSERT_TRUE(FetchDeviceOverlays(nullptr, &page_, TRUE))
+      << OapLog() << "|" << std::string(LastMessage(0).begin(), LastMessage(0).end());
+  EXPECT_EQ(1u, work().DevOverlayListFetched);
+  EXPECT_EQ(u"*Letterhead", Slot(slot(1), &DeviceOverlaySlot::szName));
+  EXPECT_EQ(u"A4", Slot(slot(1), &DeviceOverlaySlot::szPaper));
+  EXPECT_EQ(u"Portrait", Slot(slot(1), &DeviceOverlaySlot::szOrientation));
+  EXPECT_EQ(u"Full Colour", Slot(slot(1), &DeviceOverlaySlot::szColour));
+  EXPECT_EQ(u"2025/04/01", Slot(slot(1), &DeviceOverlaySlot::szDate));
+  EXPECT_EQ(u"600 dpi", Slot(slot(1), &DeviceOverlaySlot::szResolution));
+  EXPECT_EQ(u"Unknown", Slot(slot(3), &DeviceOverlaySlot::szPaper));
+  EXPECT_EQ(u"Landscape", Slot(slot(3), &DeviceOverlaySlot::szOrientation));
+  EXPECT_EQ(u"Unknown", Slot(slot(3), &DeviceOverlaySlot::szDate));
+  EXPECT_EQ(u"Unknown", Slot(slot(3), &DeviceOverlaySlot::szResolution));
+  EXPECT_EQ(u"*Second", Slot(slot(5), &DeviceOverlaySlot::szName));
+  EXPECT_EQ(u"A3", Slot(slot(5), &DeviceOverlaySlot::szPaper));
+  for (int n : {2, 9, 100}) {
+    EXPECT_EQ(0, +slot(n)->bFilled) << n;
+    EXPECT_EQ(u"Overlay " + std::u16string(n == 2   ? u"2"
+                                           : n == 9 ? u"9"
+                                                    : u"100"),
+              Slot(slot(n), &DeviceOverlaySlot::szName));
+    EXPECT_EQ(u"---", Slot(slot(n), &DeviceOverlaySlot::szPaper)) << n;
+  }
+
+  // A device that states more records than its answer holds is read up to the hundredth.
+  Set("fileinfo.9", "ff7f");
+  EXPECT_TRUE(FetchDeviceOverlays(nullptr, &page_, FALSE));
+  EXPECT_EQ(u"*Letterhead", Slot(slot(1), &DeviceOverlaySlot::szName));
+
+  // The device dropping the connection: 0, the model's names with the unknown texts, and
+  // (reporting) the message that the device could not be reached.
+  Set("drop.DLNKGetFileInfo", "1");
+  const size_t before = Logged();
+  EXPECT_FALSE(FetchDeviceOverlays(nullptr, &page_, TRUE));
+  const size_t reported = Logged();
+  EXPECT_LT(before, reported);
+  EXPECT_EQ(u"Overlay 1", Slot(slot(1), &DeviceOverlaySlot::szName));
+  EXPECT_EQ(u"Unknown", Slot(slot(1), &DeviceOverlaySlot::szPaper));
+  EXPECT_FALSE(FetchDeviceOverlays(nullptr, &page_, FALSE));
+  EXPECT_EQ(reported, Logged());  // the quiet read reports nothing
+}
+
+TEST_F(DevOverlayTest, TheExampleDeviceFileHoldsOverlaysAndHeaderFooterPrograms) {
+  const std::string file = std::string(ZEDQ_SOURCE_DIR) + "/examples/devices/office-printer.ini";
+  ASSERT_TRUE(oapConfigure_("script", file.c_str()));
+  ASSERT_TRUE(devConfigure_("script", file.c_str()));
+  Set("credentialfree", "1");
+  ASSERT_TRUE(FetchDeviceOverlays(nullptr, &page_, TRUE));
+  EXPECT_EQ(u"*Letterhead", Slot(slot(1), &DeviceOverlaySlot::szName));
+  EXPECT_EQ(u"*Invoice", Slot(slot(7), &DeviceOverlaySlot::szName));
+  EXPECT_EQ(u"Landscape", Slot(slot(7), &DeviceOverlaySlot::szOrientation));
+  ASSERT_TRUE(LoadDeviceHeaderFooter(nullptr, &page_, TRUE));
+  EXPECT_EQ(1u, work().DevHFProgramsKnown);
+  EXPECT_EQ(0u, work().DevHFProgramsNone);
+  const HeaderFooterProgram* p = GetHeaderFooterProgram(1);
+  EXPECT_EQ(1, p->bActive);
+  WCHAR name[32], header[128];
+  std::memcpy(name, p->szName, sizeof name);
+  std::memcpy(header, p->szHeader, sizeof header);
+  EXPECT_EQ(u"Office", std::u16string(name));
+  EXPECT_EQ(u"Confidential", std::u16string(header));
+  EXPECT_EQ(2, +p->nDateId);
+  EXPECT_EQ(2, +p->nTimeId);
+  EXPECT_EQ((std::vector<int>{1, 1, 0, 0}), (std::vector<int>(p->abHeaderItems, p->abHeaderItems + 4)));
+  EXPECT_EQ((std::vector<int>{0, 0, 1, 1}), (std::vector<int>(p->abFooterItems, p->abFooterItems + 4)));
+  EXPECT_EQ(0, GetHeaderFooterProgram(2)->bActive);
+  // "Date3" and "Time2": the texts of the two format rows, delimiters cut, joined by a blank.
+  WCHAR text[64] = {};
+  BuildDateTimeFormatText(text, 2, 2);
+  EXPECT_EQ(u"MM/DD/YY HH:MM", std::u16string(text));
+  std::memset(text, 0, sizeof text);
+  BuildDateTimeFormatText(text, 0, 0);
+  EXPECT_EQ(u"YY/MM/DD", std::u16string(text));
+}
+
+TEST_F(DevOverlayTest, HeaderFooterProgramsWithoutProgramsAndDecoding) {
+  Set("hfprograms.count", "0");
+  ASSERT_TRUE(LoadDeviceHeaderFooter(nullptr, &page_, FALSE));
+  EXPECT_EQ(1u, work().DevHFProgramsNone);
+  // More than 20 programs stated: only 20 are read; an unknown date keyword is the first format.
+  Set("hfprograms.count", "300");
+  Set("hfprogram.0", "On|A|DateX|TimeX|h|On|Off|Off|Off|f|Off|Off|Off|On");
+  ASSERT_TRUE(LoadDeviceHeaderFooter(nullptr, &page_, FALSE));
+  EXPECT_EQ(0u, work().DevHFProgramsNone);
+  EXPECT_EQ(0, +GetHeaderFooterProgram(1)->nDateId);
+  EXPECT_EQ(0, +GetHeaderFooterProgram(1)->nTimeId);
+  // Keywords count with their case: "on" is not "On".
+  Set("hfprogram.0", "on|A|Date2|Time1|h|On|On|On|On|f|On|On|On|On");
+  ASSERT_TRUE(LoadDeviceHeaderFooter(nullptr, &page_, FALSE));
+  EXPECT_EQ(0, GetHeaderFooterProgram(1)->bActive);
+}
+
+// --- The order store -----------------------------------------------------------------------------
+
+TEST_F(DevOverlayTest, TheStoredOrderIsUsedOnlyWhenWhole) {
+  LONG order[100];
+  EXPECT_FALSE(ReadDevOvlOrder(&page_, order));
+  for (int i = 0; i < 100; ++i) order[i] = 100 - i;
+  ASSERT_TRUE(WriteDevOvlOrder(&page_, order));
+  LONG read[100] = {};
+  ASSERT_TRUE(ReadDevOvlOrder(&page_, read));
+  EXPECT_EQ(100, read[0]);
+  EXPECT_EQ(1, read[99]);
+  // A number out of range or twice: not used.
+  order[5] = 101;
+  ASSERT_TRUE(WriteDevOvlOrder(&page_, order));
+  EXPECT_FALSE(ReadDevOvlOrder(&page_, read));
+  order[5] = 100;  // 100 twice
+  ASSERT_TRUE(WriteDevOvlOrder(&page_, order));
+  EXPECT_FALSE(ReadDevOvlOrder(&page_, read));
+  EXPECT_EQ(42, ParseDevOvlRowNumber(u"  42"));
+  EXPECT_EQ(7, ParseDevOvlRowNumber(u"No. 7"));
+}
+
+}  // namespace
