@@ -187,9 +187,6 @@ std::u16string Slot(const DeviceOverlaySlot* s, const WCHAR (DeviceOverlaySlot::
 bool Enabled(HWND w, int id) {
   return IsWindowEnabled(GetDlgItem(w, id));
 }
-bool Checked(HWND w, int id) {
-  return SendDlgItemMessageW(w, id, BM_GETCHECK, 0, 0) == BST_CHECKED;
-}
 int Selected(HWND w, int id) {
   return static_cast<int>(SendDlgItemMessageW(w, id, CB_GETCURSEL, 0, 0));
 }
@@ -467,6 +464,351 @@ TEST_F(DevOverlayTest, TheStoredOrderIsUsedOnlyWhenWhole) {
   EXPECT_FALSE(ReadDevOvlOrder(&page_, read));
   EXPECT_EQ(42, ParseDevOvlRowNumber(u"  42"));
   EXPECT_EQ(7, ParseDevOvlRowNumber(u"No. 7"));
+}
+
+// --- The header/footer detail dialogs ------------------------------------------------------------
+
+// The combo's item text as the list draws it: a device program's row with "*" before its name.
+std::u16string ProgramItem(HWND d, int index) {
+  const LRESULT data = SendDlgItemMessageW(d, 2244, CB_GETITEMDATA, index, 0);
+  if (!data || data == CB_ERR) return u"";
+  const auto* row = reinterpret_cast<const OptionEntry145*>(data);
+  WCHAR name[OPTION_NAME_SIZE];
+  std::memcpy(name, row->head.szName, sizeof name);
+  return (row->abExtra[0] == 1 ? u"*" : u"") + std::u16string(name);
+}
+
+class HeaderFooterDialogTest : public DevOverlayTest {
+ protected:
+  void ScriptPrograms() {
+    Set("hfprogram.0", "On|Office|Date3|Time2|Confidential|On|On|Off|Off|Page footer|Off|Off|On|On");
+    Set("hfprogram.1", "Off|Spare|Date1||||||||||||");
+    Set("hfprogram.2", "On|Legal|Date1||Draft|Off|Off|Off|Off|Legal footer|On|Off|Off|Off");
+  }
+  std::vector<std::u16string> Column(HWND d, int column) {
+    std::vector<std::u16string> cells;
+    for (int r = 0; r < 5; ++r) cells.push_back(Cell(GetDlgItem(d, 2245), r, column));
+    return cells;
+  }
+  pxl::Document Print(const std::string& name) {
+    std::vector<BYTE> dm(DOCDMODE_SIZE, 0);
+    EXPECT_EQ(IDOK, DocumentPropertiesW(nullptr, printer_->get(), const_cast<LPWSTR>(kPrinter),
+                                        reinterpret_cast<DEVMODEW*>(dm.data()), nullptr, DM_OUT_BUFFER));
+    auto* doc = reinterpret_cast<DOCDMODE*>(dm.data());
+    // The header and footer as the dialog left them in the working settings.
+    const size_t from = offsetof(OEMDEV, nHFE_DevSetting), to = offsetof(OEMDEV, nHFE_FooterPos) + 1;
+    std::memcpy(reinterpret_cast<BYTE*>(&doc->oem) + from, reinterpret_cast<const BYTE*>(&oem()) + from,
+                to - from);
+    doc->oem.bHeadFooter = 1;
+    DWORD sum = 0;
+    for (int i = 0; i < OEMDEV_CHECKSUM_WORDS; ++i) {
+      DWORD word;
+      std::memcpy(&word, reinterpret_cast<const BYTE*>(&doc->oem) + 4 * i, 4);
+      sum += word;
+    }
+    doc->oem.dwCheckSum = sum;
+    const fs::path dir = fs::path(HostRoot()) / name;
+    fs::create_directories(dir);
+    std::ofstream(dir / "devmode.bin", std::ios::binary)
+        .write(reinterpret_cast<const char*>(dm.data()), dm.size());
+    const std::string prn = (dir / "out.prn").string();
+    std::vector<std::string> args = {ZEDQ_PRINT_TOOL,
+                                     "--devmode",
+                                     (dir / "devmode.bin").string(),
+                                     "-o",
+                                     prn,
+                                     std::string(ZEDQ_SOURCE_DIR) + "/examples/sample.job"};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 2, (dir / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    pid_t pid = 0;
+    int status = -1;
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) waitpid(pid, &status, 0);
+    posix_spawn_file_actions_destroy(&actions);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "zedq-print failed";
+    return pxl::decodeFile(prn);
+  }
+};
+
+TEST_F(HeaderFooterDialogTest, ProgramsFromTheDeviceChosenShownReflectedAndPrinted) {
+  ScriptPrograms();
+  ASSERT_TRUE(LoadDeviceHeaderFooter(nullptr, &page_, FALSE));
+  oem().nHFE_DevSetting = 1;
+  oem().bHFE_PrintHeader = 0;
+  oem().dwHFE_StartNumber = 123;
+  oem().bHFE_Digit = 0;
+  oem().nHFE_TextColor = 1;
+  std::vector<std::u16string> items, header1, footer1, spare, afterReflect;
+  std::u16string start;
+  bool reflectShown = false, headerPosShown = false;
+  INT_PTR result = 0;
+  zplat::PushDialogScript([&](HWND d) {
+    for (int i = 0; i < 3; ++i) items.push_back(ProgramItem(d, i));
+    header1 = Column(d, 1);
+    footer1 = Column(d, 2);
+    start = Text(d, 2250);
+    reflectShown = IsWindowVisible(GetDlgItem(d, 2582));
+    headerPosShown = IsWindowVisible(GetDlgItem(d, 2565));
+    // The second program is not in use: every cell shows the off text.
+    zplat::ChooseComboItem(GetDlgItem(d, 2244), 1);
+    spare = Column(d, 1);
+    // The third program, the header printed in red.
+    zplat::ChooseComboItem(GetDlgItem(d, 2244), 2);
+    zplat::Click(GetDlgItem(d, 2247));
+    zplat::ChooseComboItem(GetDlgItem(d, 2255), IndexOfValue(d, 2255, 2));
+    // The device renamed its first program: Reflect reads it again.
+    Set("hfprogram.0", "On|Office 2|Date3|Time2|Confidential|On|On|Off|Off|Page footer|Off|Off|On|On");
+    if (reflectShown) zplat::Click(GetDlgItem(d, 2582));
+    for (int i = 0; i < 3; ++i) afterReflect.push_back(ProgramItem(d, i));
+    Picture(d, "header-footer-detail-dialog.png");
+    zplat::Click(GetDlgItem(d, IDOK));
+  });
+  result = OpenHeaderFooterDetailDlg(nullptr, &page_);
+  EXPECT_EQ(1, result);
+  EXPECT_EQ((std::vector<std::u16string>{u"*Office", u"Program 2", u"*Legal"}), items);
+  EXPECT_EQ((std::vector<std::u16string>{u"Confidential", u"MM/DD/YY HH:MM", u"Off", u"Off", u"On"}),
+            header1);
+  EXPECT_EQ((std::vector<std::u16string>{u"Page footer", u"Off", u"On", u"On", u"Off"}), footer1);
+  EXPECT_EQ((std::vector<std::u16string>(5, u"Off")), spare);
+  EXPECT_EQ(u"00000123", start);
+  EXPECT_TRUE(headerPosShown);
+  ASSERT_TRUE(reflectShown);
+  EXPECT_EQ((std::vector<std::u16string>{u"*Office 2", u"Program 2", u"*Legal"}), afterReflect);
+  EXPECT_EQ(3, +oem().nHFE_DevSetting);
+  EXPECT_EQ(1, oem().bHFE_PrintHeader);
+  EXPECT_EQ(2, +oem().nHFE_TextColor);
+
+  // The chosen program reaches the printed job.
+  pxl::Document doc = Print("headerfooter");
+  ASSERT_TRUE(doc.ok()) << doc.problemText();
+  std::string pjl;
+  for (const std::string& line : doc.pjlLines()) pjl += line + "\n";
+  EXPECT_NE(pjl.find("@PJL SET HEADERFOOTER=ON"), std::string::npos) << pjl;
+  EXPECT_NE(pjl.find("@PJL SET HFSETTING=3"), std::string::npos) << pjl;
+  EXPECT_NE(pjl.find("@PJL SET HFCOLOR=RED"), std::string::npos) << pjl;
+  EXPECT_NE(pjl.find("@PJL SET HEADERNUMBER=FIXED"), std::string::npos) << pjl;
+}
+
+TEST_F(HeaderFooterDialogTest, WithoutAnAnswerCancelAndANumberWithoutRow) {
+  // No device answer yet: every cell shows the unknown text; a program number without a row
+  // selects nothing and OK stays open with the focus on the list.
+  OEMDEV before;
+  oem().nHFE_DevSetting = 25;
+  std::memcpy(&before, &oem(), sizeof before);
+  std::vector<std::u16string> cells;
+  int selected = 0;
+  bool stayed = false;
+  zplat::PushDialogScript([&](HWND d) {
+    cells = Column(d, 1);
+    selected = Selected(d, 2244);
+    zplat::Click(GetDlgItem(d, IDOK));
+    stayed = IsWindow(d) && GetFocus() == GetDlgItem(d, 2244);
+    zplat::Click(GetDlgItem(d, 2248));
+    zplat::Click(GetDlgItem(d, IDCANCEL));
+  });
+  EXPECT_EQ(2, OpenHeaderFooterDetailDlg(nullptr, &page_));
+  EXPECT_EQ((std::vector<std::u16string>(5, u"?")), cells);
+  EXPECT_EQ(-1, selected);
+  EXPECT_TRUE(stayed);
+  EXPECT_EQ(0, std::memcmp(&before, &oem(), sizeof before));
+}
+
+class HeaderFooterExDialogTest : public HeaderFooterDialogTest {
+ protected:
+  void SetUp() override { Start(true); }
+};
+
+TEST_F(HeaderFooterExDialogTest, TheShortDialogAndItsDefault) {
+  oem().bHFE_PrintFooter = 1;
+  oem().nHFE_PagetoPrint = 1;
+  oem().bHFE_Digit = 1;
+  oem().dwHFE_StartNumber = 42;
+  oem().nHFE_DevSetting = 3;
+  std::u16string start;
+  bool hasProgram = true;
+  zplat::PushDialogScript([&](HWND d) {
+    hasProgram = GetDlgItem(d, 2244) != nullptr;
+    start = Text(d, 2250);
+    Picture(d, "header-footer-detail-ex-dialog.png");
+    zplat::Click(GetDlgItem(d, 1032));
+    zplat::Click(GetDlgItem(d, IDOK));
+  });
+  EXPECT_EQ(1, OpenHeaderFooterDetailDlg(nullptr, &page_));
+  EXPECT_FALSE(hasProgram);
+  EXPECT_EQ(u"42", start);
+  // Default also resets the program number, which this dialog does not show.
+  EXPECT_EQ(GetDefaultOemDev()->nHFE_DevSetting, oem().nHFE_DevSetting);
+  EXPECT_EQ(GetDefaultOemDev()->bHFE_PrintFooter, oem().bHFE_PrintFooter);
+  EXPECT_EQ(GetDefaultOemDev()->nHFE_PagetoPrint, oem().nHFE_PagetoPrint);
+}
+
+// --- The device overlay dialog and its file list -------------------------------------------------
+
+class DevOverlayDialogTest : public DevOverlayTest {
+ protected:
+  void ScriptOverlays() {
+    Set("devoverlays",
+        "1|1|Letterhead|A4|Lef|FullColor|2025|04|01|Dpi600x600;"
+        "2|1|Brochure|A3|Sef|Black|2025|05|02|Dpi600x600;"
+        "7|1|Invoice|Custom|Sef|Black|2025|11|20|Dpi600x600");
+  }
+  std::vector<std::u16string> ListColumn(HWND d, int column) {
+    std::vector<std::u16string> cells;
+    for (int r = 0; r < 6; ++r) cells.push_back(Cell(GetDlgItem(d, 3110), r, column));
+    return cells;
+  }
+};
+
+TEST_F(DevOverlayDialogTest, OverlaysChosenForBothSidesWithTheirChecks) {
+  ScriptOverlays();
+  ASSERT_TRUE(FetchDeviceOverlays(nullptr, &page_, FALSE));
+  DEVOVLINFO& info = oem().DevOvlInfo;
+  std::memset(&info, 0, sizeof info);
+  info.DevOvlSurface = {1, 0, 50, 0};
+  info.DevOvlBack = {2, 0, 60, 0};
+  const size_t logged = Logged();
+  std::vector<std::u16string> front, back;
+  bool pagesOff = true, sameOffWithoutBack = true, backNameOff = false, densityOff = false, askShown = false;
+  std::u16string warning, densityMessage, backDensityShown;
+  zplat::PushDialogScript([&](HWND d) {
+    askShown = IsWindowVisible(GetDlgItem(d, 3111));
+    pagesOff = !Enabled(d, 3140);
+    sameOffWithoutBack = !Enabled(d, 3138);
+    // Neither side printed: OK warns and stays.
+    zplat::Click(GetDlgItem(d, IDOK));
+    warning = LastMessage(logged);
+    // The front prints overlay 7, the back follows the front.
+    zplat::Click(GetDlgItem(d, 3114));
+    zplat::ChooseComboItem(GetDlgItem(d, 3116), IndexOfValue(d, 3116, 7));
+    zplat::Click(GetDlgItem(d, 3126));
+    zplat::Click(GetDlgItem(d, 3138));
+    backNameOff = !Enabled(d, 3128) && !Enabled(d, 3129) && !Enabled(d, 3133) && Enabled(d, 3138);
+    TypeInto(d, 3121, u"75");
+    backDensityShown = Text(d, 3133);
+    front = ListColumn(d, 1);
+    back = ListColumn(d, 2);
+    // Front placement "front" (id 2): the front density is disabled.
+    zplat::ChooseComboItem(GetDlgItem(d, 3125), IndexOfValue(d, 3125, 2));
+    densityOff = !Enabled(d, 3121);
+    zplat::ChooseComboItem(GetDlgItem(d, 3125), IndexOfValue(d, 3125, 0));
+    // A density out of range on a printed side: the message and the dialog stays.
+    TypeInto(d, 3121, u"150");
+    zplat::Click(GetDlgItem(d, IDOK));
+    densityMessage = LastMessage(logged);
+    TypeInto(d, 3121, u"80");
+    Picture(d, "device-overlay-dialog.png");
+    zplat::Click(GetDlgItem(d, IDOK));
+  });
+  EXPECT_EQ(1, OpenDevOverlayInfoDlg(nullptr, &page_));
+  EXPECT_TRUE(askShown);
+  EXPECT_TRUE(pagesOff);
+  EXPECT_TRUE(sameOffWithoutBack);
+  EXPECT_EQ(u"Choose the front, the back or both.", warning);
+  EXPECT_TRUE(backNameOff);
+  EXPECT_EQ(u"75", backDensityShown);
+  EXPECT_EQ((std::vector<std::u16string>{u"*Invoice", u"Custom Paper", u"Landscape", u"Black", u"600 dpi",
+                                         u"2025/11/20"}),
+            front);
+  EXPECT_EQ(front, back);
+  EXPECT_TRUE(densityOff);
+  EXPECT_NE(std::u16string::npos, densityMessage.find(u"Enter a density from 20 to 100."))
+      << std::string(densityMessage.begin(), densityMessage.end());
+  EXPECT_EQ(1, info.bDevOvlSurfacePrint);
+  EXPECT_EQ(1, info.bDevOvlBackPrint);
+  EXPECT_EQ(1, info.bDevOvlSameSurface);
+  EXPECT_EQ(7, info.DevOvlSurface.nDevOvlNo);
+  EXPECT_EQ(80, info.DevOvlSurface.nDevOvlDensity);
+  EXPECT_EQ(0, std::memcmp(&info.DevOvlSurface, &info.DevOvlBack, sizeof info.DevOvlBack));
+
+  // Cancel puts everything back.
+  OEMDEV before;
+  std::memcpy(&before, &oem(), sizeof before);
+  zplat::PushDialogScript([&](HWND d) {
+    zplat::Click(GetDlgItem(d, 3114));
+    zplat::Click(GetDlgItem(d, 1032));
+    zplat::Click(GetDlgItem(d, IDCANCEL));
+  });
+  EXPECT_EQ(2, OpenDevOverlayInfoDlg(nullptr, &page_));
+  EXPECT_EQ(0, std::memcmp(&before, &oem(), sizeof before));
+}
+
+TEST_F(DevOverlayDialogTest, TheFileListSortsPicksAndKeepsItsOrder) {
+  ScriptOverlays();
+  DEVOVLINFO& info = oem().DevOvlInfo;
+  std::memset(&info, 0, sizeof info);
+  info.bDevOvlSurfacePrint = 1;
+  info.DevOvlSurface = {1, 0, 50, 0};
+  info.DevOvlBack = {1, 0, 50, 0};
+  std::vector<std::u16string> opened, byName, descending, backAgain;
+  int selectedAtOpening = -1;
+  std::vector<int> arrows;
+  auto arrow = [](HWND list) {
+    HWND header = reinterpret_cast<HWND>(SendMessageW(list, LVM_GETHEADER, 0, 0));
+    HDITEMW item = {};
+    item.mask = HDI_FORMAT | HDI_IMAGE;
+    SendMessageW(header, HDM_GETITEMW, 1, reinterpret_cast<LPARAM>(&item));
+    return (item.fmt & HDF_IMAGE) ? item.iImage : -1;
+  };
+  auto names = [](HWND list) {
+    std::vector<std::u16string> v;
+    for (int r = 0; r < 4; ++r) v.push_back(Cell(list, r, 0) + u" " + Cell(list, r, 1));
+    return v;
+  };
+  std::vector<std::u16string> frontItems;
+  zplat::PushDialogScript([&](HWND d) {
+    // The device has not been asked yet: the list button asks it quietly first.
+    zplat::Click(GetDlgItem(d, 3117));
+    frontItems.clear();
+    for (int i = 0; i < 3; ++i) {
+      WCHAR text[64] = {};
+      SendDlgItemMessageW(d, 3116, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text));
+      frontItems.push_back(text);
+    }
+    zplat::Click(GetDlgItem(d, IDOK));
+  });
+  zplat::PushDialogScript([&](HWND f) {
+    HWND list = GetDlgItem(f, 3143);
+    opened = names(list);
+    selectedAtOpening =
+        static_cast<int>(SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
+    ClickColumn(list, 1);
+    byName = names(list);
+    arrows.push_back(arrow(list));
+    ClickColumn(list, 1);
+    descending = names(list);
+    arrows.push_back(arrow(list));
+    ClickColumn(list, 1);
+    backAgain = names(list);
+    arrows.push_back(arrow(list));
+    ClickColumn(list, 1);  // by name again, and Invoice chosen
+    ClickRow(list, 1);
+    Picture(f, "device-overlay-file-dialog.png");
+    zplat::Click(GetDlgItem(f, IDOK));
+  });
+  EXPECT_EQ(1, OpenDevOverlayInfoDlg(nullptr, &page_));
+  EXPECT_EQ(1u, work().DevOverlayListFetched);
+  EXPECT_EQ((std::vector<std::u16string>{u"   1 *Letterhead", u"   2 *Brochure", u"   3 Overlay 3",
+                                         u"   4 Overlay 4"}),
+            opened);
+  EXPECT_EQ(0, selectedAtOpening);
+  // Ordinal order: "*" names come first; equal texts go by number.
+  EXPECT_EQ((std::vector<std::u16string>{u"   2 *Brochure", u"   7 *Invoice", u"   1 *Letterhead",
+                                         u"  10 Overlay 10"}),
+            byName);
+  EXPECT_EQ(u"  99 Overlay 99", descending[0]);
+  EXPECT_EQ(opened, backAgain);
+  EXPECT_EQ((std::vector<int>{0, 1, -1}), arrows);
+  EXPECT_EQ(7, info.DevOvlSurface.nDevOvlNo);
+  EXPECT_EQ(1, info.DevOvlBack.nDevOvlNo);
+  // The stored order (by name) now orders the name combos.
+  LONG order[100];
+  ASSERT_TRUE(ReadDevOvlOrder(&page_, order));
+  EXPECT_EQ((std::vector<LONG>{2, 7, 1, 10}), (std::vector<LONG>(order, order + 4)));
+  EXPECT_EQ((std::vector<std::u16string>{u"Overlay 2", u"Overlay 7", u"Overlay 1"}), frontItems);
 }
 
 }  // namespace

@@ -71,23 +71,20 @@ const DispStringRow* Texts() {
   return FindDialogDispStrings(DEV_OVERLAY_INFO_DLG_ID);
 }
 
-// The combos, their tables (occurrence for the two name tables) and fields.
+// The combos and their tables (occurrence for the two name tables).
 struct Combo {
   int nId;
   const char* pszTable;
   int nOccurrence;
-  BYTE DEVOVLINFO::*pField;
-  BYTE DEVOVLSIDE::*pSideField;
-  bool bBack;
 };
 const Combo kCombos[] = {
-    {kFrontName, "DevOvlSurfaceSelName", 0, nullptr, &DEVOVLSIDE::nDevOvlNo, false},
-    {kFrontColour, "DevOvlSurfaceSelColor", 0, nullptr, &DEVOVLSIDE::nDevOvlColor, false},
-    {kFrontPlacement, "DevOvlSurfaceSelPlacement", 0, nullptr, &DEVOVLSIDE::nDevOvlPlacement, false},
-    {kBackName, "DevOvlSurfaceSelName", 1, nullptr, &DEVOVLSIDE::nDevOvlNo, true},
-    {kBackColour, "DevOvlBackSelColor", 0, nullptr, &DEVOVLSIDE::nDevOvlColor, true},
-    {kBackPlacement, "DevOvlBackSelPlacement", 0, nullptr, &DEVOVLSIDE::nDevOvlPlacement, true},
-    {kPages, "DevOvlPages", 0, &DEVOVLINFO::nDevOvlPages, nullptr, false},
+    {kFrontName, "DevOvlSurfaceSelName", 0},
+    {kFrontColour, "DevOvlSurfaceSelColor", 0},
+    {kFrontPlacement, "DevOvlSurfaceSelPlacement", 0},
+    {kBackName, "DevOvlSurfaceSelName", 1},
+    {kBackColour, "DevOvlBackSelColor", 0},
+    {kBackPlacement, "DevOvlBackSelPlacement", 0},
+    {kPages, "DevOvlPages", 0},
 };
 
 const Combo* FindCombo(int nId) {
@@ -97,8 +94,22 @@ const Combo* FindCombo(int nId) {
 }
 
 BYTE* FieldOf(DEVOVLINFO* d, const Combo& c) {
-  if (c.pField) return &(d->*c.pField);
-  return &((c.bBack ? d->DevOvlBack : d->DevOvlSurface).*c.pSideField);
+  switch (c.nId) {
+    case kFrontName:
+      return &d->DevOvlSurface.nDevOvlNo;
+    case kFrontColour:
+      return &d->DevOvlSurface.nDevOvlColor;
+    case kFrontPlacement:
+      return &d->DevOvlSurface.nDevOvlPlacement;
+    case kBackName:
+      return &d->DevOvlBack.nDevOvlNo;
+    case kBackColour:
+      return &d->DevOvlBack.nDevOvlColor;
+    case kBackPlacement:
+      return &d->DevOvlBack.nDevOvlPlacement;
+    default:
+      return &d->nDevOvlPages;
+  }
 }
 
 void FillNames(HWND hDlg, int nId, int nOccurrence) {
