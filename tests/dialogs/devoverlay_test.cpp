@@ -122,6 +122,12 @@ const char kSections[] =
     "  entry HFE_PrintHeader \"Print &Header\"\n"
     "  entry HFE_PrintFooter \"Print &Footer\"\n"
     "  entry HFE_RefreshOption \"Reflect\"\n"
+    "  entry HFE_DistributionNumber \"Distribution Number\"\n"
+    "  entry HFE_StartNumber \"&Start Number\"\n"
+    "  entry HFE_PagetoPrint \"&Page to Print\"\n"
+    "  entry HFE_TextColor \"Text &Colour\"\n"
+    "  entry HFE_HeaderPosition \"Header Position\"\n"
+    "  entry HFE_FooterPosition \"Footer Position\"\n"
     "section HFE_SelectDevSetting kind=item16 default=HFE_DevSetting01\n"
     "  entry HFE_DevSetting01 \"Program 1\"\n"
     "  entry HFE_DevSetting02 \"Program 2\"\n"
@@ -423,6 +429,7 @@ TEST_F(DevOverlayTest, TheExampleDeviceFileHoldsOverlaysAndHeaderFooterPrograms)
   EXPECT_EQ(u"*Invoice", Slot(slot(7), &DeviceOverlaySlot::szName));
   EXPECT_EQ(u"Landscape", Slot(slot(7), &DeviceOverlaySlot::szOrientation));
   ASSERT_TRUE(LoadDeviceHeaderFooter(nullptr, &page_, TRUE));
+  EXPECT_EQ(1u, work().DevHeaderFooterFetched);
   EXPECT_EQ(1u, work().DevHFProgramsKnown);
   EXPECT_EQ(0u, work().DevHFProgramsNone);
   const HeaderFooterProgram* p = GetHeaderFooterProgram(1);

@@ -482,7 +482,7 @@ void FillHeaderFooterDetailList(HWND hDlg, LPPROPSHEETPAGEW pPage, BOOL bCreateC
   }
   SheetWorkArea* w = pPage ? GetSheetWorkArea(pPage) : nullptr;
   OEMDEV* p = pPage ? GetSheetOemDev(pPage) : nullptr;
-  if (!w || !w->DevHFProgramsKnown) {
+  if (!w || !w->DevHeaderFooterFetched) {
     for (int r = 0; r < 5; ++r)
       for (int c = 1; c <= 2; ++c) SetCell(hList, r, c, unknown);
   } else if (w->DevHFProgramsNone) {

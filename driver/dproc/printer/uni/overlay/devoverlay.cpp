@@ -279,7 +279,7 @@ BOOL LoadDeviceHeaderFooter(HWND hWnd, LPPROPSHEETPAGEW pPage, BOOL bReport) {
                          : AcquireDeviceHeaderFooter(hWnd, GetSheetPrinter(pPage), pCom,
                                                      GetSheetDevOption(pPage), GetSheetOemDev(pPage), w);
   if (!bRead) return FALSE;
-  w->DevHFProgramsKnown = 1;
+  w->DevHeaderFooterFetched = 1;
   LoadDeviceHeaderFooterPrograms(hWnd, pPage);
   return TRUE;
 }
@@ -343,13 +343,14 @@ BOOL ConvertDeviceHeaderFooterList(const BYTE* pList, DWORD cbList) {
 }
 
 void LoadDeviceHeaderFooterPrograms(HWND, LPPROPSHEETPAGEW pPage) {
+  // The answer is valid once a device read filled it (the sheet's opening talk or a later read).
   SheetWorkArea* w = pPage ? GetSheetWorkArea(pPage) : nullptr;
-  if (!w || !w->DevHeaderFooterBuffer || !w->DevHFProgramsKnown) return;
+  if (!w || !w->DevHeaderFooterBuffer || !w->DevHeaderFooterFetched) return;
   if (w->DevHeaderFooterBufferSize < DEVHF_LIST_SIZE) return;
-  w->DevHFProgramsNone = ConvertDeviceHeaderFooterList(static_cast<const BYTE*>(w->DevHeaderFooterBuffer),
-                                                       w->DevHeaderFooterBufferSize)
-                             ? 1
-                             : 0;
+  const BOOL bNone = ConvertDeviceHeaderFooterList(static_cast<const BYTE*>(w->DevHeaderFooterBuffer),
+                                                   w->DevHeaderFooterBufferSize);
+  w->DevHFProgramsNone = bNone ? 1 : 0;
+  w->DevHFProgramsKnown = 1;  // the preview pane shows the programs from now on
 }
 
 void BuildDateTimeFormatText(LPWSTR pszOut, SHORT nDateId, SHORT nTimeId) {
