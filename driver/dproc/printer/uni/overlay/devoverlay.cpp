@@ -173,7 +173,8 @@ void CopyDispStringByKey(const DispStringRow* pRows, LPCSTR pszKey, LPWSTR pszOu
 DeviceOverlaySlot* GetDeviceOverlayTable(LPPROPSHEETPAGEW pPage) {
   SheetWorkArea* w = pPage ? GetSheetWorkArea(pPage) : nullptr;
   if (!w) return nullptr;
-  if (!w->pDeviceOverlayTable) w->pDeviceOverlayTable = GlobalAlloc(GPTR, sizeof(DeviceOverlaySlot) * DEVOVL_COUNT);
+  if (!w->pDeviceOverlayTable)
+    w->pDeviceOverlayTable = GlobalAlloc(GPTR, sizeof(DeviceOverlaySlot) * DEVOVL_COUNT);
   return static_cast<DeviceOverlaySlot*>(w->pDeviceOverlayTable);
 }
 
@@ -248,7 +249,8 @@ LONG BuildDeviceOverlayTable(HWND, LPPROPSHEETPAGEW pPage) {
   SheetWorkArea* w = pPage ? GetSheetWorkArea(pPage) : nullptr;
   DeviceOverlaySlot* t = GetDeviceOverlayTable(pPage);
   if (w && t)
-    ConvertDeviceOverlayList(static_cast<const BYTE*>(w->DevOverlayListBuffer), w->DevOverlayListBufferSize, t);
+    ConvertDeviceOverlayList(static_cast<const BYTE*>(w->DevOverlayListBuffer), w->DevOverlayListBufferSize,
+                             t);
   return DEVOVL_COUNT;
 }
 
@@ -257,11 +259,10 @@ BOOL FetchDeviceOverlays(HWND hWnd, LPPROPSHEETPAGEW pPage, BOOL bReport) {
   SheetWorkArea* w = pPage ? GetSheetWorkArea(pPage) : nullptr;
   if (!w || !w->DevOverlayListBuffer || w->DevOverlayListBufferSize < DLNK_SIZEOF_OVERLAYLIST) return FALSE;
   auto* pCom = static_cast<DLNKCom*>(w->SheetDLNKCom);
-  const BOOL bRead =
-      bReport ? AcquireDeviceOverlaysNotify(hWnd, GetSheetPrinter(pPage), pCom, GetSheetDevOption(pPage),
-                                            GetSheetOemDev(pPage), w)
-              : AcquireDeviceOverlays(hWnd, GetSheetPrinter(pPage), pCom, GetSheetDevOption(pPage),
-                                      GetSheetOemDev(pPage), w);
+  const BOOL bRead = bReport ? AcquireDeviceOverlaysNotify(hWnd, GetSheetPrinter(pPage), pCom,
+                                                           GetSheetDevOption(pPage), GetSheetOemDev(pPage), w)
+                             : AcquireDeviceOverlays(hWnd, GetSheetPrinter(pPage), pCom,
+                                                     GetSheetDevOption(pPage), GetSheetOemDev(pPage), w);
   if (!bRead) return FALSE;
   BuildDeviceOverlayTable(hWnd, pPage);
   return TRUE;
@@ -269,15 +270,16 @@ BOOL FetchDeviceOverlays(HWND hWnd, LPPROPSHEETPAGEW pPage, BOOL bReport) {
 
 BOOL LoadDeviceHeaderFooter(HWND hWnd, LPPROPSHEETPAGEW pPage, BOOL bReport) {
   SheetWorkArea* w = pPage ? GetSheetWorkArea(pPage) : nullptr;
-  if (!w || !w->DevHeaderFooterBuffer || w->DevHeaderFooterBufferSize < DLNK_SIZEOF_HEADERFOOTER) return FALSE;
+  if (!w || !w->DevHeaderFooterBuffer || w->DevHeaderFooterBufferSize < DLNK_SIZEOF_HEADERFOOTER)
+    return FALSE;
   auto* pCom = static_cast<DLNKCom*>(w->SheetDLNKCom);
-  const BOOL bRead =
-      bReport ? AcquireDeviceHeaderFooterNotify(hWnd, GetSheetPrinter(pPage), pCom, GetSheetDevOption(pPage),
-                                                GetSheetOemDev(pPage), w)
-              : AcquireDeviceHeaderFooter(hWnd, GetSheetPrinter(pPage), pCom, GetSheetDevOption(pPage),
-                                          GetSheetOemDev(pPage), w);
+  const BOOL bRead = bReport
+                         ? AcquireDeviceHeaderFooterNotify(hWnd, GetSheetPrinter(pPage), pCom,
+                                                           GetSheetDevOption(pPage), GetSheetOemDev(pPage), w)
+                         : AcquireDeviceHeaderFooter(hWnd, GetSheetPrinter(pPage), pCom,
+                                                     GetSheetDevOption(pPage), GetSheetOemDev(pPage), w);
   if (!bRead) return FALSE;
-  w->DevHFProgramsKnown = 1;
+  w->DevHeaderFooterFetched = 1;
   LoadDeviceHeaderFooterPrograms(hWnd, pPage);
   return TRUE;
 }
@@ -341,13 +343,14 @@ BOOL ConvertDeviceHeaderFooterList(const BYTE* pList, DWORD cbList) {
 }
 
 void LoadDeviceHeaderFooterPrograms(HWND, LPPROPSHEETPAGEW pPage) {
+  // The answer is valid once a device read filled it (the sheet's opening talk or a later read).
   SheetWorkArea* w = pPage ? GetSheetWorkArea(pPage) : nullptr;
-  if (!w || !w->DevHeaderFooterBuffer || !w->DevHFProgramsKnown) return;
+  if (!w || !w->DevHeaderFooterBuffer || !w->DevHeaderFooterFetched) return;
   if (w->DevHeaderFooterBufferSize < DEVHF_LIST_SIZE) return;
-  w->DevHFProgramsNone =
-      ConvertDeviceHeaderFooterList(static_cast<const BYTE*>(w->DevHeaderFooterBuffer), w->DevHeaderFooterBufferSize)
-          ? 1
-          : 0;
+  const BOOL bNone = ConvertDeviceHeaderFooterList(static_cast<const BYTE*>(w->DevHeaderFooterBuffer),
+                                                   w->DevHeaderFooterBufferSize);
+  w->DevHFProgramsNone = bNone ? 1 : 0;
+  w->DevHFProgramsKnown = 1;  // the preview pane shows the programs from now on
 }
 
 void BuildDateTimeFormatText(LPWSTR pszOut, SHORT nDateId, SHORT nTimeId) {

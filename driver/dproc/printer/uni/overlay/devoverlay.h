@@ -55,7 +55,8 @@ BOOL FetchDeviceOverlays(HWND hWnd, LPPROPSHEETPAGEW pPage, BOOL bReport);
 BOOL LoadDeviceHeaderFooter(HWND hWnd, LPPROPSHEETPAGEW pPage, BOOL bReport);
 
 // The sheet's header/footer answer into the program table, and the program list rows renamed to
-// the programs' names; nothing unless the answer is valid.
+// the programs' names; nothing unless a device read filled the answer (DevHeaderFooterFetched).
+// Sets the work area's DevHFProgramsNone and DevHFProgramsKnown.
 void LoadDeviceHeaderFooterPrograms(HWND hWnd, LPPROPSHEETPAGEW pPage);
 // The conversion of an answer given by the caller (tests, fuzzer): returns the "no program" flag.
 BOOL ConvertDeviceHeaderFooterList(const BYTE* pList, DWORD cbList);
