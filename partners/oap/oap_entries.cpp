@@ -167,8 +167,54 @@ void FillFileInfo(DWORD kind, const DWORD* request, void* list) {
       ++count;
     }
     Put16(bytes, 0, count);
+  } else if (kind == 9 && Get("devoverlays", &value)) {
+    // "number|registered|name|paper|orientation|colour|year|month|day|resolution;..." into the
+    // 100 records of 184 bytes.
+    uint16_t count = 0;
+    for (const std::string& row : Split(value, ';')) {
+      if (count >= 100 || count >= wanted) break;
+      std::vector<std::string> f = Split(row, '|');
+      f.resize(10);
+      uint8_t* e = bytes + 4 + count * 184;
+      Put32(e, 0, static_cast<uint32_t>(ParseInt(f[0], 0)));
+      e[4] = static_cast<uint8_t>(ParseInt(f[1], 0));
+      static constexpr size_t kText[4][2] = {{5, 32}, {37, 32}, {69, 32}, {101, 32}};
+      for (size_t i = 0; i < 4; ++i) CopyText(e + kText[i][0], kText[i][1], f[2 + i]);
+      Put16(e, 134, static_cast<uint16_t>(ParseInt(f[6], 0)));
+      CopyText(e + 136, 8, f[7]);
+      CopyText(e + 144, 8, f[8]);
+      CopyText(e + 152, 32, f[9]);
+      ++count;
+    }
+    Put16(bytes, 0, count);
   }
   ApplyBlob("fileinfo." + std::to_string(kind), list, size);
+}
+
+// The header/footer programs from "hfprogram.<n>" (n 0 to 19) =
+// "state|name|date|time|header|user|datetime|serial|job|footer|user|datetime|serial|job" and
+// "hfprograms.count" (default: one more than the highest program given), then the raw bytes of
+// "headerfooter".
+void FillHeaderFooter(void* block) {
+  memset(block, 0, kOapHeaderFooterSize);
+  auto* bytes = static_cast<uint8_t*>(block);
+  int count = 0;
+  for (auto& [index, value] : WithPrefix("hfprogram.")) {
+    int n = ParseInt(index, -1);
+    if (n < 0 || n >= 20) continue;
+    if (n + 1 > count) count = n + 1;
+    std::vector<std::string> f = Split(value, '|');
+    f.resize(14);
+    uint8_t* r = bytes + 4 + static_cast<size_t>(n) * 1000;
+    static constexpr size_t kPlace[14][2] = {{0, 34},   {34, 326}, {360, 32}, {392, 32}, {424, 160},
+                                             {584, 32}, {616, 32}, {648, 32}, {680, 32}, {712, 160},
+                                             {872, 32}, {904, 32}, {936, 32}, {968, 32}};
+    for (size_t i = 0; i < 14; ++i) CopyText(r + kPlace[i][0], kPlace[i][1], f[i]);
+  }
+  std::string given;
+  if (Get("hfprograms.count", &given)) count = ParseInt(given, count);
+  Put16(bytes, 0, static_cast<uint16_t>(count));
+  ApplyBlob("headerfooter", block, kOapHeaderFooterSize);
 }
 
 // The ControlInfo record from "controlinfo.name", "controlinfo.screen", "controlinfo.count" and
@@ -427,8 +473,7 @@ ZEDQ_EXPORT INT WINAPI DLNKGetDevicePermanentSetting(void* handle, DWORD kind, v
   INT code = CheckSession("DLNKGetDevicePermanentSetting", session, true);
   if (code == kOk) code = Outcome("DLNKGetDevicePermanentSetting", session, kind == 5 ? kOk : kFail, nullptr);
   if (code == kOk && block) {
-    memset(block, 0, kOapHeaderFooterSize);
-    ApplyBlob("headerfooter", block, kOapHeaderFooterSize);
+    FillHeaderFooter(block);
   }
   return code;
 }
@@ -472,8 +517,7 @@ ZEDQ_EXPORT INT WINAPI DLNKGetDevicePermanentSettingForDriver(void* handle, cons
   if (code == kOk) code = CheckDriverPassword(name, session, driverPassword);
   if (code == kOk) code = Outcome(name, session, kind == 5 ? kOk : kFail, nullptr);
   if (code == kOk && block) {
-    memset(block, 0, kOapHeaderFooterSize);
-    ApplyBlob("headerfooter", block, kOapHeaderFooterSize);
+    FillHeaderFooter(block);
   }
   return code;
 }

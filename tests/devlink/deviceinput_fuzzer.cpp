@@ -5,6 +5,8 @@
 //   1: the same in UTF-8
 //   2: the device's copy-protect list written into a copy-protect string list
 //   3: the device's option answers compared with the selected machine
+//   4: the device's overlay list converted into the sheet's device overlay table
+//   5: the device's header/footer programs converted into the program table
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -12,6 +14,7 @@
 #include "devicelink/deviceacquire.h"
 #include "devicelink/personalinfo.h"
 #include "modeldata/optionrows.h"
+#include "overlay/devoverlay.h"
 
 namespace {
 
@@ -25,7 +28,7 @@ std::vector<BYTE> Sized(const uint8_t* data, size_t size, size_t want) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1 || size > 0x200000) return 0;
-  const int kind = data[0] & 3;
+  const int kind = data[0] & 7;
   ++data;
   --size;
   switch (kind) {
@@ -72,6 +75,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       result.nOptionCount = DWORD(nRows);
       result.pOptions = reinterpret_cast<OptionRequestRow*>(answer.data());
       DeviceMachineMatches(&devOption, table, &result);
+      break;
+    }
+    case 4: {
+      std::vector<BYTE> answer = Sized(data, size, DEVOVL_LIST_SIZE);
+      std::vector<DeviceOverlaySlot> table(DEVOVL_COUNT);
+      ConvertDeviceOverlayList(answer.data(), DWORD(answer.size()), table.data());
+      break;
+    }
+    case 5: {
+      std::vector<BYTE> answer = Sized(data, size, DEVHF_LIST_SIZE);
+      ConvertDeviceHeaderFooterList(answer.data(), DWORD(answer.size()));
+      for (int n = 1; n <= HF_PROGRAM_COUNT; ++n) {
+        const HeaderFooterProgram* p = GetHeaderFooterProgram(n);
+        WCHAR text[64] = {};
+        BuildDateTimeFormatText(text, p->nDateId, p->nTimeId);
+      }
       break;
     }
   }

@@ -323,7 +323,8 @@ def devlink():
 def deviceinput():
     """Outside input of the device-acquire operations and the personal-information import: a
     personal-information file in code page 1252 and in UTF-8, a copy-protect list answer and the
-    option answers naming a machine, each behind the byte that picks its reader."""
+    option answers naming a machine, the overlay list and the header/footer programs, each behind
+    the byte that picks its reader."""
     personal = ("[PersonalInfo]\r\nVEUserName = Alice\r\nVEUserKey=\"p\xe9ss word\"\r\n"
                 "VESectionName=Dept\r\n; comment\r\nVESectionKey=1234\r\n[Other]\r\nx=y")
     write("deviceinput_fuzzer", "personal-1252", b"\x00" + personal.encode("cp1252"))
@@ -342,6 +343,26 @@ def deviceinput():
         rows[i * 64:i * 64 + len(name)] = name.encode()
         rows[i * 64 + 32:i * 64 + 32 + len(value)] = value.encode()
     write("deviceinput_fuzzer", "options", b"\x03" + bytes(rows))
+    overlays = bytearray(18404)
+    overlays[0:2] = struct.pack("<h", 3)
+    for i, (number, name, paper, year) in enumerate([(1, "Letterhead", "A4", 2025), (7, "Caf\u00e9", "Custom", 0),
+                                                     (101, "Out", "B5", 2024)]):
+        at = 4 + i * 184
+        overlays[at:at + 4] = struct.pack("<I", number)
+        overlays[at + 4] = 1
+        for offset, text in [(5, name.encode("utf-8")), (37, paper.encode()), (69, b"Lef"), (101, b"FullColor"),
+                             (136, b"04"), (144, b"01"), (152, b"Dpi600x600")]:
+            overlays[at + offset:at + offset + len(text)] = text
+        overlays[at + 134:at + 136] = struct.pack("<h", year)
+    write("deviceinput_fuzzer", "overlays", b"\x04" + bytes(overlays))
+    programs = bytearray(20004)
+    programs[0:2] = struct.pack("<h", 2)
+    for i, (state, name) in enumerate([(b"On", "Office"), (b"Off", "Spare")]):
+        at = 4 + i * 1000
+        for offset, text in [(0, state), (34, name.encode("utf-8")), (360, b"Date3"), (392, b"Time2"),
+                             (424, b"Confidential"), (584, b"On"), (616, b"On"), (712, b"Footer"), (968, b"On")]:
+            programs[at + offset:at + offset + len(text)] = text
+    write("deviceinput_fuzzer", "headerfooter", b"\x05" + bytes(programs))
 
 def settings_files():
     # A whole-settings file cut to a few keys of every section, and an Easy Set text with lists.

@@ -88,7 +88,7 @@ TEST_F(OptionTables, BuiltInRowsWithoutModelData) {
   EXPECT_EQ(RowsOf("WM_Color").front(), (Row{"WM_Red", 0x0000FF}));
   EXPECT_EQ(RowsOf("WM_Color").back(), (Row{"WM_ColorSetting", -1}));
   EXPECT_EQ(RowsOf("ColAdj_RGBProf").back(), (Row{"ColAdj_RGBProf_DL10", 265}));
-  EXPECT_EQ(RowsOf("DevOvlSurfaceSelName", 1).size(), 60u);  // one section, two tables
+  EXPECT_EQ(RowsOf("DevOvlSurfaceSelName", 1).size(), 100u);  // one section, two tables: numbers 1 to 100
   EXPECT_EQ(RowsOf("FrontCover", 1), (std::vector<Row>{{"Blank_FCover_PJL", 4}, {"Print_FCover_PJL", 5}}));
   EXPECT_EQ(RowsOf("CPE_StringTYPE3_op").size(), 16u);
   EXPECT_EQ(FindBuiltInOptionTable("CPE_String"), FindBuiltInOptionTable("cpde_string"));

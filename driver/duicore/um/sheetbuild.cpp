@@ -150,6 +150,8 @@ void InitSheetUiData(SheetContext* pContext, DWORD dwKind, BOOL bCreate) {
     if (pArea->DevOverlayListBuffer) GlobalFree(pArea->DevOverlayListBuffer);
     pArea->DevHeaderFooterBuffer = pArea->DevOverlayListBuffer = nullptr;
     pArea->DevHeaderFooterBufferSize = pArea->DevOverlayListBufferSize = 0;
+    if (pArea->pDeviceOverlayTable) GlobalFree(pArea->pDeviceOverlayTable);
+    pArea->pDeviceOverlayTable = nullptr;
     if (pArea->SheetDLNKCom && g_PrcEntries.DLNKCom_Delete) g_PrcEntries.DLNKCom_Delete(pArea->SheetDLNKCom);
     pArea->SheetDLNKCom = nullptr;
   }

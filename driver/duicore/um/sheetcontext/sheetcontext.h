@@ -206,7 +206,13 @@ struct SheetWorkArea {
   DWORD WmkCustColors[16];          // the colour chooser's custom colours
   DWORD WmkListLastAction;          // the item action of the last drawing of a watermark list entry
   DWORD WmkPreviewUsers;            // Overlay page instances sharing pWmkPreview
-  BYTE abyReserved3400[584];
+  BYTE abyReserved3400[3964 - 3400];
+  // The device overlays: the table of the 100 numbers (DeviceOverlaySlot records, owned by the
+  // overlay code, freed with the sheet), the device overlay file dialog's opening positions and
+  // the number it is offered and returns.
+  void* pDeviceOverlayTable;
+  LONG* pDevOvlOrderPositions;
+  LONG DevOvlPickedNumber;
   MyTabHostRecord* pMyTabHost;      // the My Tab page's hosting record, null when none
   DWORD MyTabShown;                 // 1 when the sheet carries the My Tab page
   DWORD MyTabEditForbidden;         // 1 when editing My Tab is forbidden for this sheet
@@ -241,7 +247,12 @@ struct SheetWorkArea {
   SHORT ConfigEncryptionType;       // that block's key type (1 factory default, 2 user defined, 3 unidentified)
   CHAR ConfigPassphrase[21];        // that block's passphrase (20 characters and a zero)
   CHAR ConfigKeyAtActivation[21];   // the printer-encryption key text as the page showed it
-  BYTE abyReserved9464[67044 - 9464];
+  BYTE abyReserved9464[9600 - 9464];
+  // The Overlay page and its Overlay Information dialog: the forms handed to the dialog and left by
+  // it (FormListEntry or DeviceFormEntry of the sheet's form list), read by the next list fill.
+  void* pSelectedOverlayForm;
+  void* pSecondPageOverlayForm;
+  BYTE abyReserved9616[67044 - 9616];
   // Per document page (in the pages' table order): where its controls lie on the stand-alone page,
   // for the My Tab context menu; null when not recorded.
   PageControlRect* PageControlRects[SHEET_DOC_PAGE_COUNT];
@@ -276,6 +287,7 @@ static_assert(offsetof(SheetWorkArea, dwEasySetEditItemState) == 3308);
 static_assert(offsetof(SheetWorkArea, pWmkPreview) == 3312);
 static_assert(offsetof(SheetWorkArea, WmkCustColors) == 3328);
 static_assert(offsetof(SheetWorkArea, WmkPreviewUsers) == 3396);
+static_assert(offsetof(SheetWorkArea, pDeviceOverlayTable) == 3964);
 static_assert(offsetof(SheetWorkArea, pMyTabHost) == 3984);
 static_assert(offsetof(SheetWorkArea, MyTabShown) == 3992);
 static_assert(offsetof(SheetWorkArea, MyTabEditForbidden) == 3996);
@@ -287,6 +299,7 @@ static_assert(offsetof(SheetWorkArea, InterimUICopy) == 4916);
 static_assert(offsetof(SheetWorkArea, ConfigAcquired) == 9388);
 static_assert(offsetof(SheetWorkArea, hConfigUsbStatus) == 9400);
 static_assert(offsetof(SheetWorkArea, ConfigKeyAtActivation) == 9443);
+static_assert(offsetof(SheetWorkArea, pSelectedOverlayForm) == 9600);
 static_assert(offsetof(SheetWorkArea, PageControlRects) == 67044);
 
 struct SheetUiData {

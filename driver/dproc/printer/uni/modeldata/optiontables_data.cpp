@@ -384,9 +384,49 @@ OptionEntry g031[3] = ROWS_031;
     {144, "DevOvlDevSetting57", 57, 0, OPTION_ICON_DEFAULT, u"", 0},\
     {144, "DevOvlDevSetting58", 58, 0, OPTION_ICON_DEFAULT, u"", 0},\
     {144, "DevOvlDevSetting59", 59, 0, OPTION_ICON_DEFAULT, u"", 0},\
-    {144, "DevOvlDevSetting60", 60, 0, OPTION_ICON_DEFAULT, u"", 0}}
-const OptionEntry k032[61] = ROWS_032;
-OptionEntry g032[61] = ROWS_032;
+    {144, "DevOvlDevSetting60", 60, 0, OPTION_ICON_DEFAULT, u"", 0},\
+    {144, "DevOvlDevSetting61", 61, 0, OPTION_ICON_DEFAULT, u"", 0},\
+    {144, "DevOvlDevSetting62", 62, 0, OPTION_ICON_DEFAULT, u"", 0},\
+    {144, "DevOvlDevSetting63", 63, 0, OPTION_ICON_DEFAULT, u"", 0},\
+    {144, "DevOvlDevSetting64", 64, 0, OPTION_ICON_DEFAULT, u"", 0},\
+    {144, "DevOvlDevSetting65", 65, 0, OPTION_ICON_DEFAULT, u"", 0},\
+    {144, "DevOvlDevSetting66", 66, 0, OPTION_ICON_DEFAULT, u"", 0},\
+    {144, "DevOvlDevSetting67", 67, 0, OPTION_ICON_DEFAULT, u"", 0},\
+    {144, "DevOvlDevSetting68", 68, 0, OPTION_ICON_DEFAULT, u"", 0},\
+    {144, "DevOvlDevSetting69", 69, 0, OPTION_ICON_DEFAULT, u"", 0},\
+    {144, "DevOvlDevSetting70", 70, 0, OPTION_ICON_DEFAULT, u"", 0},\
+    {144, "DevOvlDevSetting71", 71, 0, OPTION_ICON_DEFAULT, u"", 0},\
+    {144, "DevOvlDevSetting72", 72, 0, OPTION_ICON_DEFAULT, u"", 0},\
+    {144, "DevOvlDevSetting73", 73, 0, OPTION_ICON_DEFAULT, u"", 0},\
+    {144, "DevOvlDevSetting74", 74, 0, OPTION_ICON_DEFAULT, u"", 0},\
+    {144, "DevOvlDevSetting75", 75, 0, OPTION_ICON_DEFAULT, u"", 0},\
+    {144, "DevOvlDevSetting76", 76, 0, OPTION_ICON_DEFAULT, u"", 0},\
+    {144, "DevOvlDevSetting77", 77, 0, OPTION_ICON_DEFAULT, u"", 0},\
+    {144, "DevOvlDevSetting78", 78, 0, OPTION_ICON_DEFAULT, u"", 0},\
+    {144, "DevOvlDevSetting79", 79, 0, OPTION_ICON_DEFAULT, u"", 0},\
+    {144, "DevOvlDevSetting80", 80, 0, OPTION_ICON_DEFAULT, u"", 0},\
+    {144, "DevOvlDevSetting81", 81, 0, OPTION_ICON_DEFAULT, u"", 0},\
+    {144, "DevOvlDevSetting82", 82, 0, OPTION_ICON_DEFAULT, u"", 0},\
+    {144, "DevOvlDevSetting83", 83, 0, OPTION_ICON_DEFAULT, u"", 0},\
+    {144, "DevOvlDevSetting84", 84, 0, OPTION_ICON_DEFAULT, u"", 0},\
+    {144, "DevOvlDevSetting85", 85, 0, OPTION_ICON_DEFAULT, u"", 0},\
+    {144, "DevOvlDevSetting86", 86, 0, OPTION_ICON_DEFAULT, u"", 0},\
+    {144, "DevOvlDevSetting87", 87, 0, OPTION_ICON_DEFAULT, u"", 0},\
+    {144, "DevOvlDevSetting88", 88, 0, OPTION_ICON_DEFAULT, u"", 0},\
+    {144, "DevOvlDevSetting89", 89, 0, OPTION_ICON_DEFAULT, u"", 0},\
+    {144, "DevOvlDevSetting90", 90, 0, OPTION_ICON_DEFAULT, u"", 0},\
+    {144, "DevOvlDevSetting91", 91, 0, OPTION_ICON_DEFAULT, u"", 0},\
+    {144, "DevOvlDevSetting92", 92, 0, OPTION_ICON_DEFAULT, u"", 0},\
+    {144, "DevOvlDevSetting93", 93, 0, OPTION_ICON_DEFAULT, u"", 0},\
+    {144, "DevOvlDevSetting94", 94, 0, OPTION_ICON_DEFAULT, u"", 0},\
+    {144, "DevOvlDevSetting95", 95, 0, OPTION_ICON_DEFAULT, u"", 0},\
+    {144, "DevOvlDevSetting96", 96, 0, OPTION_ICON_DEFAULT, u"", 0},\
+    {144, "DevOvlDevSetting97", 97, 0, OPTION_ICON_DEFAULT, u"", 0},\
+    {144, "DevOvlDevSetting98", 98, 0, OPTION_ICON_DEFAULT, u"", 0},\
+    {144, "DevOvlDevSetting99", 99, 0, OPTION_ICON_DEFAULT, u"", 0},\
+    {144, "DevOvlDevSetting100", 100, 0, OPTION_ICON_DEFAULT, u"", 0}}
+const OptionEntry k032[101] = ROWS_032;
+OptionEntry g032[101] = ROWS_032;
 #undef ROWS_032
 // DevOvlSurfaceSelName
 #define ROWS_033 {\
@@ -449,9 +489,49 @@ OptionEntry g032[61] = ROWS_032;
     {144, "DevOvlDevSetting57", 57, 0, OPTION_ICON_DEFAULT, u"", 0},\
     {144, "DevOvlDevSetting58", 58, 0, OPTION_ICON_DEFAULT, u"", 0},\
     {144, "DevOvlDevSetting59", 59, 0, OPTION_ICON_DEFAULT, u"", 0},\
-    {144, "DevOvlDevSetting60", 60, 0, OPTION_ICON_DEFAULT, u"", 0}}
-const OptionEntry k033[61] = ROWS_033;
-OptionEntry g033[61] = ROWS_033;
+    {144, "DevOvlDevSetting60", 60, 0, OPTION_ICON_DEFAULT, u"", 0},\
+    {144, "DevOvlDevSetting61", 61, 0, OPTION_ICON_DEFAULT, u"", 0},\
+    {144, "DevOvlDevSetting62", 62, 0, OPTION_ICON_DEFAULT, u"", 0},\
+    {144, "DevOvlDevSetting63", 63, 0, OPTION_ICON_DEFAULT, u"", 0},\
+    {144, "DevOvlDevSetting64", 64, 0, OPTION_ICON_DEFAULT, u"", 0},\
+    {144, "DevOvlDevSetting65", 65, 0, OPTION_ICON_DEFAULT, u"", 0},\
+    {144, "DevOvlDevSetting66", 66, 0, OPTION_ICON_DEFAULT, u"", 0},\
+    {144, "DevOvlDevSetting67", 67, 0, OPTION_ICON_DEFAULT, u"", 0},\
+    {144, "DevOvlDevSetting68", 68, 0, OPTION_ICON_DEFAULT, u"", 0},\
+    {144, "DevOvlDevSetting69", 69, 0, OPTION_ICON_DEFAULT, u"", 0},\
+    {144, "DevOvlDevSetting70", 70, 0, OPTION_ICON_DEFAULT, u"", 0},\
+    {144, "DevOvlDevSetting71", 71, 0, OPTION_ICON_DEFAULT, u"", 0},\
+    {144, "DevOvlDevSetting72", 72, 0, OPTION_ICON_DEFAULT, u"", 0},\
+    {144, "DevOvlDevSetting73", 73, 0, OPTION_ICON_DEFAULT, u"", 0},\
+    {144, "DevOvlDevSetting74", 74, 0, OPTION_ICON_DEFAULT, u"", 0},\
+    {144, "DevOvlDevSetting75", 75, 0, OPTION_ICON_DEFAULT, u"", 0},\
+    {144, "DevOvlDevSetting76", 76, 0, OPTION_ICON_DEFAULT, u"", 0},\
+    {144, "DevOvlDevSetting77", 77, 0, OPTION_ICON_DEFAULT, u"", 0},\
+    {144, "DevOvlDevSetting78", 78, 0, OPTION_ICON_DEFAULT, u"", 0},\
+    {144, "DevOvlDevSetting79", 79, 0, OPTION_ICON_DEFAULT, u"", 0},\
+    {144, "DevOvlDevSetting80", 80, 0, OPTION_ICON_DEFAULT, u"", 0},\
+    {144, "DevOvlDevSetting81", 81, 0, OPTION_ICON_DEFAULT, u"", 0},\
+    {144, "DevOvlDevSetting82", 82, 0, OPTION_ICON_DEFAULT, u"", 0},\
+    {144, "DevOvlDevSetting83", 83, 0, OPTION_ICON_DEFAULT, u"", 0},\
+    {144, "DevOvlDevSetting84", 84, 0, OPTION_ICON_DEFAULT, u"", 0},\
+    {144, "DevOvlDevSetting85", 85, 0, OPTION_ICON_DEFAULT, u"", 0},\
+    {144, "DevOvlDevSetting86", 86, 0, OPTION_ICON_DEFAULT, u"", 0},\
+    {144, "DevOvlDevSetting87", 87, 0, OPTION_ICON_DEFAULT, u"", 0},\
+    {144, "DevOvlDevSetting88", 88, 0, OPTION_ICON_DEFAULT, u"", 0},\
+    {144, "DevOvlDevSetting89", 89, 0, OPTION_ICON_DEFAULT, u"", 0},\
+    {144, "DevOvlDevSetting90", 90, 0, OPTION_ICON_DEFAULT, u"", 0},\
+    {144, "DevOvlDevSetting91", 91, 0, OPTION_ICON_DEFAULT, u"", 0},\
+    {144, "DevOvlDevSetting92", 92, 0, OPTION_ICON_DEFAULT, u"", 0},\
+    {144, "DevOvlDevSetting93", 93, 0, OPTION_ICON_DEFAULT, u"", 0},\
+    {144, "DevOvlDevSetting94", 94, 0, OPTION_ICON_DEFAULT, u"", 0},\
+    {144, "DevOvlDevSetting95", 95, 0, OPTION_ICON_DEFAULT, u"", 0},\
+    {144, "DevOvlDevSetting96", 96, 0, OPTION_ICON_DEFAULT, u"", 0},\
+    {144, "DevOvlDevSetting97", 97, 0, OPTION_ICON_DEFAULT, u"", 0},\
+    {144, "DevOvlDevSetting98", 98, 0, OPTION_ICON_DEFAULT, u"", 0},\
+    {144, "DevOvlDevSetting99", 99, 0, OPTION_ICON_DEFAULT, u"", 0},\
+    {144, "DevOvlDevSetting100", 100, 0, OPTION_ICON_DEFAULT, u"", 0}}
+const OptionEntry k033[101] = ROWS_033;
+OptionEntry g033[101] = ROWS_033;
 #undef ROWS_033
 // DevOvlSurfaceSelColor
 #define ROWS_034 {\
@@ -1623,8 +1703,8 @@ BuiltInOptionTable g_BuiltInOptionTables[] = {
     {"HFE_FooterPosition", 144, 4, 3, g029, k029, nullptr},
     {"Ovl_Pages", 144, 6, 5, g030, k030, nullptr},
     {"Ovl_Placement", 144, 3, 2, g031, k031, nullptr},
-    {"DevOvlSurfaceSelName", 144, 61, 60, g032, k032, nullptr},
-    {"DevOvlSurfaceSelName", 144, 61, 60, g033, k033, nullptr},
+    {"DevOvlSurfaceSelName", 144, 101, 100, g032, k032, nullptr},
+    {"DevOvlSurfaceSelName", 144, 101, 100, g033, k033, nullptr},
     {"DevOvlSurfaceSelColor", 144, 10, 9, g034, k034, nullptr},
     {"DevOvlSurfaceSelPlacement", 144, 4, 3, g035, k035, nullptr},
     {"DevOvlBackSelColor", 144, 10, 9, g036, k036, nullptr},

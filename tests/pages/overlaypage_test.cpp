@@ -1,0 +1,495 @@
+// The Watermarks/Forms page of the shipped driver on the headless printing-preferences sheet,
+// driven as a person drives it: a watermark of the printer's list and a form the user created
+// chosen on the page, OK, and the device mode printed by zedq-print carries both (the watermark's
+// text and the form's stream); the same through a zedq-sheet script; the page's enabling rules;
+// Default; a selected form whose file is gone; and a picture of the page.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <commctrl.h>
+#include <prsht.h>
+#include <windows.h>
+#include <winspool.h>
+#include <winddiui.h>
+#include <zplat/engine_host.h>
+#include <zplat/gdi_test.h>
+#include <zplat/paths.h>
+#include <zplat/spooler.h>
+#include <zplat/testkit.h>
+#include <zplat/user.h>
+
+#include <pxldump/pxl.h>
+#include <vdfc/layout.h>
+
+#include "common/packed_text.h"
+#include "common/sheet_ui.h"
+#include "settings/oemdev.h"
+#include "sheetcontext/sheetcontext.h"
+
+extern char** environ;
+
+using namespace sheetui;
+using namespace zplat::engine;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kWatermark = 1208, kWatermarkList = 1280, kWatermarkEdit = 1255, kCreate = 1276,
+              kOverlay = 1205, kFormList = 1326, kInfo = 1279, kDefault = 1032;
+const char16_t kPageTitle[] = u"Watermarks/Forms";
+const char16_t kFormRow[] = u"letterhead.qfm (Letterhead)";
+
+LPWSTR Name() {
+  return const_cast<LPWSTR>(ZPLAT_DEFAULT_PRINTER);
+}
+
+SheetContext* ContextOf(HWND page) {
+  auto* pPage = reinterpret_cast<PROPSHEETPAGEW*>(GetWindowLongPtrW(page, DWLP_USER));
+  return pPage ? reinterpret_cast<SheetContext*>(pPage->lParam) : nullptr;
+}
+// The sheet's working settings, copied out of the packed record.
+OEMDEV WorkingOf(HWND page) {
+  OEMDEV oem;
+  std::memcpy(&oem, &ContextOf(page)->pWorking->oem, sizeof oem);
+  return oem;
+}
+
+std::vector<std::u16string> Rows(HWND page, int id) {
+  std::vector<std::u16string> out;
+  HWND list = GetDlgItem(page, id);
+  for (int i = 0, n = int(SendMessageW(list, LB_GETCOUNT, 0, 0)); i < n; ++i) {
+    WCHAR text[300] = {};
+    SendMessageW(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(text));
+    out.push_back(text);
+  }
+  return out;
+}
+
+// Chooses the list row with the text, as a click on it does.
+void PickRow(HWND page, int id, const std::u16string& text) {
+  const std::vector<std::u16string> rows = Rows(page, id);
+  for (size_t i = 0; i < rows.size(); ++i)
+    if (rows[i] == text) {
+      zplat::ChooseListItem(GetDlgItem(page, id), int(i));
+      zplat::PumpMessages();
+      return;
+    }
+  ADD_FAILURE() << "no row " << Narrow(text) << " in " << id;
+}
+
+bool Enabled(HWND page, int id) {
+  return IsWindowEnabled(GetDlgItem(page, id)) != FALSE;
+}
+bool Visible(HWND page, int id) {
+  return IsWindowVisible(GetDlgItem(page, id)) != FALSE;
+}
+
+bool WritePicture(HWND window, const std::string& name) {
+  InvalidateRect(window, nullptr, TRUE);
+  EnumChildWindows(
+      window, [](HWND child, LPARAM) { return InvalidateRect(child, nullptr, TRUE); }, 0);
+  zplat::PumpMessages();
+  const std::string path = std::string(OVERLAY_OUTPUT_DIR) + "/" + name;
+  return ZPlatGdiWritePng(zplat::WindowSurface(window), path.c_str()) && fs::file_size(path) > 1000u;
+}
+
+std::string ReadAll(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+class OverlayPageTest : public zplat::test::HostTest {
+ protected:
+  void SetUp() override {
+    HostTest::SetUp();
+    zplat::ResetUser();
+    // Setting the printer up installs the model's shared watermarks (Confidential, Draft, ...).
+    ASSERT_TRUE(ZPlatSendPrinterEvent(Name(), PRINTER_EVENT_INITIALIZE, 0));
+  }
+  void TearDown() override {
+    zplat::ResetUser();
+    HostTest::TearDown();
+  }
+  static std::vector<BYTE> Default() {
+    std::vector<BYTE> dm(DOCDMODE_SIZE, 0);
+    EXPECT_EQ(IDOK, DocumentPropertiesW(nullptr, nullptr, Name(), reinterpret_cast<DEVMODEW*>(dm.data()),
+                                        nullptr, DM_OUT_BUFFER));
+    return dm;
+  }
+  static void Seal(std::vector<BYTE>& dm) {
+    BYTE* oem = dm.data() + sizeof(DEVMODEW) + 4;
+    DWORD sum = 0;
+    for (size_t i = 0; i + 1 < OEMDEV_SIZE / 4; ++i) {
+      DWORD w;
+      std::memcpy(&w, oem + 4 * i, 4);
+      sum += w;
+    }
+    std::memcpy(oem + OEMDEV_SIZE - 4, &sum, 4);
+  }
+
+  // A person's "Create New Overlay" job: the form file (named "Letterhead" in the save dialog) with
+  // a blue box, which the driver adds to the user's form list.
+  void CreateForm() {
+    formPath_ = zplat::WindowsPathFromLinux(HostRoot() + "/letterhead.qfm");
+    zplat::FileDialogAnswer answer;
+    answer.path = formPath_;
+    answer.act = [](HWND, HWND child) {
+      if (child) zplat::TypeText(GetDlgItem(child, 1281), u"Letterhead");
+    };
+    zplat::PushFileDialogAnswer(answer);
+    std::vector<BYTE> dm = Default();
+    reinterpret_cast<OEMDEV*>(dm.data() + sizeof(DEVMODEW) + 4)->bCreateForm = 1;
+    Seal(dm);
+    JobError e;
+    auto job = ParseJob("document \"Form\"\npage\nbrush solid #0000ff\nrect 200 200 1200 800\nend\n",
+                        "form.job", "", &e);
+    ASSERT_TRUE(job) << e.ToString();
+    std::string err;
+    std::unique_ptr<PrinterPort> port = OpenSpoolerPort(Name(), &err);
+    ASSERT_TRUE(port) << err;
+    zplat::test::OpenedPrinter printer;
+    HMODULE uic = nullptr;
+    DWORD cb = 0;
+    GetPrinterDriverW(printer, nullptr, 2, nullptr, 0, &cb);
+    std::vector<BYTE> info(cb ? cb : 1);
+    ASSERT_TRUE(GetPrinterDriverW(printer, nullptr, 2, info.data(), cb, &cb));
+    const std::u16string driverPath = reinterpret_cast<DRIVER_INFO_2W*>(info.data())->pDriverPath;
+    HostOptions o;
+    o.deviceName = Name();
+    o.printer = port.get();
+    o.documentEvent =
+        reinterpret_cast<DocumentEventProc>(ZPlatGetPrinterInterfaceProc(printer, "DrvDocumentEvent", &uic));
+    o.eventPrinter = printer;
+    o.driverName = driverPath;
+    {
+      DriverHost host(o);
+      ASSERT_TRUE(host.LoadModule(driverPath));
+      PlayOptions play;
+      play.devmode = reinterpret_cast<const DEVMODEW*>(dm.data());
+      PlayResult r = PlayJob(host, *job, play);
+      ASSERT_TRUE(r.ok) << (r.errors.empty() ? "" : r.errors[0]);
+    }
+    if (uic) FreeLibrary(uic);
+    ASSERT_TRUE(fs::exists(HostRoot() + "/letterhead.qfm"));
+  }
+
+  // The sheet opened on the default settings, the steps run on it, ended with the button.
+  static LONG Prompt(std::vector<BYTE>& out, std::function<void(HWND sheet)> steps, int button = IDOK) {
+    std::vector<BYTE> in = Default();
+    zplat::PushDialogScript([&](HWND sheet) {
+      steps(sheet);
+      zplat::Click(GetDlgItem(sheet, button));
+    });
+    return DocumentPropertiesW(nullptr, nullptr, Name(), reinterpret_cast<DEVMODEW*>(out.data()),
+                               reinterpret_cast<DEVMODEW*>(in.data()),
+                               DM_IN_BUFFER | DM_IN_PROMPT | DM_OUT_BUFFER);
+  }
+
+  // Runs a program; its exit status and standard error.
+  int Run(std::vector<std::string> args, std::string* errText) {
+    const std::string errPath = HostRoot() + "/run.err";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    int status = -1;
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) waitpid(pid, &status, 0);
+    posix_spawn_file_actions_destroy(&actions);
+    *errText = ReadAll(errPath);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+  // zedq-print's job for the device mode file: its bytes.
+  std::string Print(const fs::path& devmode) {
+    const fs::path prn = fs::path(HostRoot()) / "overlay.prn";
+    std::string err;
+    EXPECT_EQ(0, Run({ZEDQ_PRINT_TOOL, "--devmode", devmode.string(), "-o", prn.string(),
+                      std::string(ZEDQ_SOURCE_DIR) + "/examples/sample.job"},
+                     &err))
+        << err;
+    return ReadAll(prn);
+  }
+  std::string Print(const std::vector<BYTE>& devmode) {
+    const fs::path file = fs::path(HostRoot()) / "overlay.bin";
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(devmode.data()), devmode.size());
+    return Print(file);
+  }
+
+  // The job carries the watermark's text and runs the form's stream (the blue box) on its pages.
+  static void ExpectWatermarkAndForm(const std::string& bytes, const char* text) {
+    pxl::Document doc = pxl::decode(bytes);
+    ASSERT_TRUE(doc.ok()) << doc.problemText();
+    EXPECT_NE(bytes.find(text), std::string::npos) << pxl::format(doc);
+    std::string stream;
+    for (const pxl::Operator* op : doc.all("ExecStream")) stream = op->text("StreamName");
+    ASSERT_FALSE(stream.empty()) << pxl::format(doc);
+    bool blue = false, box = false;
+    for (const pxl::Operator& op : doc.streamBody(stream).ops) {
+      if (op.name == "Rectangle") box = true;
+      if (op.name == "SetBrushSource" && op.has("RGBColor") &&
+          op.value("RGBColor").ints() == std::vector<int64_t>{0, 0, 255})
+        blue = true;
+    }
+    EXPECT_TRUE(box) << pxl::format(doc);
+    EXPECT_TRUE(blue);
+  }
+
+  std::u16string formPath_;
+};
+
+TEST_F(OverlayPageTest, AWatermarkAndAFormChosenOnThePagePrintWithTheJob) {
+  CreateForm();
+  std::vector<BYTE> out(DOCDMODE_SIZE, 0);
+  std::vector<std::u16string> watermarks, forms;
+  OEMDEV working{};
+  ASSERT_EQ(IDOK, Prompt(out, [&](HWND sheet) {
+              HWND page = ShowPage(sheet, kPageTitle);
+              ASSERT_NE(nullptr, page);
+              watermarks = Rows(page, kWatermarkList);
+              forms = Rows(page, kFormList);
+              // Off: the list cannot be chosen from, the overlay needs the box first.
+              EXPECT_FALSE(Enabled(page, kWatermarkList));
+              EXPECT_FALSE(Enabled(page, kFormList));
+              Click(page, kWatermark);
+              EXPECT_TRUE(Enabled(page, kWatermarkList));
+              PickRow(page, kWatermarkList, u"Draft");
+              Click(page, kOverlay);
+              EXPECT_TRUE(Enabled(page, kFormList));
+              // Printing a form and creating one exclude each other.
+              EXPECT_FALSE(Enabled(page, kCreate));
+              PickRow(page, kFormList, kFormRow);
+              EXPECT_TRUE(WritePicture(sheet, "overlay-page.png"));
+              working = WorkingOf(page);
+            }));
+  EXPECT_EQ(watermarks, (std::vector<std::u16string>{u"Confidential", u"Draft", u"Copy", u"Do Not Copy"}));
+  EXPECT_EQ(forms, std::vector<std::u16string>{kFormRow});
+  EXPECT_EQ(1, working.bWmk);
+  EXPECT_EQ(1, +working.wWmkListPos);
+  EXPECT_EQ(u"DRAFT", packedtext::Read(working.WmkInfo.szWmkStr, sizeof working.WmkInfo.szWmkStr));
+  EXPECT_EQ(1, working.bOverlay);
+  EXPECT_EQ(0, +working.nFormListPos);
+
+  ExpectWatermarkAndForm(Print(out), "DRAFT");
+}
+
+TEST_F(OverlayPageTest, TheZedqSheetExampleChoosesAWatermarkAndAFormThatZedqPrintPrints) {
+  CreateForm();
+  const fs::path folder = fs::path(HostRoot()) / "sheet";
+  std::string err;
+  ASSERT_EQ(
+      0, Run({ZEDQ_SHEET_TOOL, "-o", folder.string(), std::string(ZEDQ_SOURCE_DIR) + "/examples/overlay.txt"},
+             &err))
+      << err;
+  const std::string settings = ReadAll(folder / "settings.txt");
+  for (const char* key : {"\nbWmk=1\n", "\nwWmkListPos=1\n", "\nbOverlay=1\n", "\nnFormListPos=0\n"})
+    EXPECT_NE(settings.find(key), std::string::npos) << key << settings;
+  EXPECT_TRUE(fs::exists(folder / "overlay-page.png"));
+  ExpectWatermarkAndForm(Print(folder / "devmode.bin"), "DRAFT");
+}
+
+// The enabling rules follow the checks; Default puts the page's settings back and reports it.
+TEST_F(OverlayPageTest, TheControlsFollowTheChecksAndDefaultRestoresThePage) {
+  CreateForm();
+  std::vector<BYTE> out(DOCDMODE_SIZE, 0);
+  OEMDEV afterDefault{};
+  ASSERT_EQ(IDOK, Prompt(out, [&](HWND sheet) {
+              HWND page = ShowPage(sheet, kPageTitle);
+              ASSERT_NE(nullptr, page);
+              // The dialogs this driver does not have keep their buttons hidden.
+              EXPECT_FALSE(Visible(page, kInfo));
+              EXPECT_FALSE(Visible(page, 1166));
+              EXPECT_FALSE(Visible(page, 2115));
+              // Edit / NewAdd opens the Watermark Setting dialog while the watermark is on.
+              EXPECT_FALSE(Enabled(page, kWatermarkEdit));
+              // Creating a form: printing one is not offered meanwhile.
+              Click(page, kCreate);
+              EXPECT_EQ(1, WorkingOf(page).bCreateForm);
+              EXPECT_FALSE(Enabled(page, kOverlay));
+              Click(page, kCreate);
+              EXPECT_TRUE(Enabled(page, kOverlay));
+              Click(page, kWatermark);
+              PickRow(page, kWatermarkList, u"Copy");
+              ASSERT_TRUE(Enabled(page, kWatermarkEdit));
+              bool opened = false;
+              zplat::PushDialogScript([&](HWND dialog) {
+                opened = GetDlgItem(dialog, 1681) != nullptr;
+                zplat::Click(GetDlgItem(dialog, IDCANCEL));
+              });
+              Click(page, kWatermarkEdit);
+              EXPECT_TRUE(opened) << "no Watermark Setting dialog";
+              // Cancel there changes nothing on the page.
+              EXPECT_EQ(u"COPY", packedtext::Read(WorkingOf(page).WmkInfo.szWmkStr, 258));
+              EXPECT_EQ(4u, Rows(page, kWatermarkList).size());
+              Click(page, kOverlay);
+              EXPECT_EQ(0, +WorkingOf(page).nFormListPos) << "switching the overlay on takes the first form";
+              Click(page, kDefault);
+              afterDefault = WorkingOf(page);
+              EXPECT_FALSE(Checked(page, kWatermark));
+              EXPECT_FALSE(Checked(page, kOverlay));
+              EXPECT_FALSE(Enabled(page, kWatermarkList));
+            }));
+  EXPECT_EQ(0, afterDefault.bWmk);
+  EXPECT_EQ(0, +afterDefault.wWmkListPos);
+  EXPECT_EQ(0, afterDefault.bOverlay);
+  EXPECT_EQ(0, afterDefault.bCreateForm);
+  // Nothing of the page is left in the job: it prints as the default settings do.
+  const std::string bytes = Print(out);
+  const std::string plain = Print(Default());
+  auto texts = [](const std::string& b) {
+    size_t n = 0;
+    for (size_t at = b.find("COPY"); at != std::string::npos; at = b.find("COPY", at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(texts(bytes), texts(plain));
+  EXPECT_EQ(pxl::decode(bytes).count("ExecStream"), 0u);
+}
+
+// A form chosen earlier whose file was deleted: the page switches the overlay off when the list has
+// no form left, and the sheet reports the change.
+TEST_F(OverlayPageTest, ASelectedFormWhoseFileIsGoneSwitchesTheOverlayOff) {
+  CreateForm();
+  std::vector<BYTE> chosen(DOCDMODE_SIZE, 0);
+  ASSERT_EQ(IDOK, Prompt(chosen, [&](HWND sheet) {
+              HWND page = ShowPage(sheet, kPageTitle);
+              Click(page, kOverlay);
+              PickRow(page, kFormList, kFormRow);
+            }));
+  ASSERT_EQ(1, reinterpret_cast<OEMDEV*>(chosen.data() + sizeof(DEVMODEW) + 4)->bOverlay);
+  fs::remove(HostRoot() + "/letterhead.qfm");
+  std::vector<BYTE> out(DOCDMODE_SIZE, 0);
+  OEMDEV seen{};
+  std::vector<std::u16string> forms;
+  zplat::PushDialogScript([&](HWND sheet) {
+    HWND page = ShowPage(sheet, kPageTitle);
+    seen = WorkingOf(page);
+    forms = Rows(page, kFormList);
+    zplat::Click(GetDlgItem(sheet, IDOK));
+  });
+  ASSERT_EQ(IDOK, DocumentPropertiesW(nullptr, nullptr, Name(), reinterpret_cast<DEVMODEW*>(out.data()),
+                                      reinterpret_cast<DEVMODEW*>(chosen.data()),
+                                      DM_IN_BUFFER | DM_IN_PROMPT | DM_OUT_BUFFER));
+  EXPECT_TRUE(forms.empty());
+  EXPECT_EQ(0, seen.bOverlay);
+  EXPECT_EQ(0, reinterpret_cast<OEMDEV*>(out.data() + sizeof(DEVMODEW) + 4)->bOverlay);
+  EXPECT_EQ(pxl::decode(Print(out)).count("ExecStream"), 0u);
+}
+
+// A model whose overlay comes from a source list (host forms or the printer's overlays): the model
+// data of the shipped model with the SoftAndPrinter overlay switch, the source names and the message
+// of a missing host form (a driver folder of its own, made once, removed when the tests end).
+fs::path g_softAndPrinterFolder;
+
+std::string ModelText(const char* file) {
+  return ReadAll(fs::path(ZEDQ_SOURCE_DIR) / "model" / "QN450-3" / file);
+}
+void InsertAfter(std::string& text, const std::string& after, const std::string& addition) {
+  const size_t at = text.find("\n" + after + "\n");
+  ASSERT_NE(std::string::npos, at) << after;
+  text.insert(at + after.size() + 2, addition);
+}
+
+const fs::path& SoftAndPrinterFolder() {
+  if (!g_softAndPrinterFolder.empty()) return g_softAndPrinterFolder;
+  std::string pattern = (fs::temp_directory_path() / "zedq-overlay-driver-XXXXXX").string();
+  g_softAndPrinterFolder = mkdtemp(pattern.data());
+  for (const auto& entry : fs::directory_iterator(ZEDQ_BIN_DIR))
+    if (entry.is_regular_file())
+      fs::copy_file(entry.path(), g_softAndPrinterFolder / entry.path().filename());
+  std::string model = ModelText("ZEDQ_DEV.vdfsrc");
+  InsertAfter(model, "section FeatureSetting", "  set Overlay_DlgType SoftAndPrinter2Overlay\n");
+  InsertAfter(model, "section MessageStr", "  entry Msg_295 \"No overlay form is registered.\"\n");
+  model +=
+      "\nsection Overlay_Switch kind=item16 default=Ovl_Nosetting\n"
+      "  entry Ovl_Nosetting \"No Setting\"\n"
+      "  entry Ovl_Host_Create \"Create Host Overlay\"\n"
+      "  entry Ovl_Host_Print \"Print Host Overlay\"\n"
+      "  entry Ovl_Device_Print \"Print Printer Overlay\"\n";
+  std::vector<uint8_t> bytes = vdfc::compileText(model, "ZEDQ_DEV.VDF");
+  std::ofstream(g_softAndPrinterFolder / "ZEDQ_DEV.VDF", std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  return g_softAndPrinterFolder;
+}
+
+class SoftAndPrinterOverlayTest : public OverlayPageTest {
+ protected:
+  void SetUp() override {
+    setenv("ZEDQ_DRIVER_DIR", SoftAndPrinterFolder().c_str(), 1);
+    OverlayPageTest::SetUp();
+  }
+  void TearDown() override {
+    OverlayPageTest::TearDown();
+    unsetenv("ZEDQ_DRIVER_DIR");
+  }
+  static void TearDownTestSuite() {
+    if (!g_softAndPrinterFolder.empty()) fs::remove_all(g_softAndPrinterFolder);
+    g_softAndPrinterFolder.clear();
+  }
+};
+
+std::vector<std::u16string> ComboItems(HWND page, int id) {
+  std::vector<std::u16string> out;
+  HWND combo = GetDlgItem(page, id);
+  for (int i = 0, n = int(SendMessageW(combo, CB_GETCOUNT, 0, 0)); i < n; ++i) {
+    WCHAR text[128] = {};
+    SendMessageW(combo, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text));
+    out.push_back(text);
+  }
+  return out;
+}
+
+// The source list replaces the Overlay and Create boxes; printing a host form with no form at all
+// keeps the page with the model's message; with a form it prints.
+TEST_F(SoftAndPrinterOverlayTest, TheSourceListChoosesWhatPrintsAndAMissingHostFormKeepsThePage) {
+  std::vector<BYTE> out(DOCDMODE_SIZE, 0);
+  std::vector<std::u16string> sources;
+  bool summaryShown = false, listShownForHostForms = false, stayed = false;
+  BYTE source = 0xFF;
+  zplat::PushMessageBoxAnswer(IDOK);
+  ASSERT_EQ(IDCANCEL, Prompt(
+                          out,
+                          [&](HWND sheet) {
+                            HWND page = ShowPage(sheet, kPageTitle);
+                            ASSERT_NE(nullptr, page);
+                            EXPECT_FALSE(Visible(page, kOverlay));
+                            EXPECT_FALSE(Visible(page, kCreate));
+                            sources = ComboItems(page, 3104);
+                            // No setting: the summary stands where the form list was.
+                            summaryShown = Visible(page, 3106) && !Visible(page, kFormList);
+                            Pick(page, 3104, u"Print Host Overlay");
+                            source = WorkingOf(page).nOverlay_Switch_op;
+                            listShownForHostForms = Visible(page, kFormList) && !Visible(page, 3106);
+                            EXPECT_TRUE(WritePicture(sheet, "overlay-page-sources.png"));
+                            // Leaving the page without any host form: the message, and the page stays.
+                            const size_t boxes = zplat::MessageBoxLog().size();
+                            ShowPage(sheet, u"Basic");
+                            stayed = PropSheet_GetCurrentPageHwnd(sheet) == page;
+                            ASSERT_GT(zplat::MessageBoxLog().size(), boxes);
+                            EXPECT_EQ(u"No overlay form is registered.", zplat::MessageBoxLog().back().text);
+                          },
+                          IDCANCEL));
+  EXPECT_EQ(sources, (std::vector<std::u16string>{u"No Setting", u"Create Host Overlay",
+                                                  u"Print Host Overlay", u"Print Printer Overlay"}));
+  EXPECT_TRUE(summaryShown);
+  EXPECT_EQ(2, source);
+  EXPECT_TRUE(listShownForHostForms);
+  EXPECT_TRUE(stayed);
+}
+
+}  // namespace
