@@ -363,3 +363,61 @@ TEST_F(FinishCoverTest, CoverChoicesReachThePageSequence) {
   EXPECT_EQ(4, begins.back()->integer("MediaSource")) << pages;  // eUpperCassette: Tray 3
   EXPECT_EQ(std::optional<std::string>("OFF"), doc.pjlSet("FRONTCOVER"));  // made by the driver
 }
+
+// Each binding edge marks the staple positions and punch kinds it excludes (the warning icon of
+// the lists), and a position it excludes is replaced by the same count on the allowed edge when
+// the page opens; the printed job staples and punches at the replacement.
+TEST_F(FinishCoverTest, StapleAndPunchPositionsFollowTheBindingEdge) {
+  struct Case {
+    BYTE edge;
+    BYTE staple, punch;  // chosen before the page opens: positions the edge excludes
+    std::set<std::string> stapleMarks, punchMarks;
+    std::u16string stapleShown, punchShown;
+    BYTE stapleAfter, punchAfter;
+    const char* stapleJob;
+  };
+  const Case cases[] = {
+      {15, 4, 6, {"OneStapleRightTop", "TwoStaplesRight", "TwoStaplesTop"},
+       {"TwoHolesRight", "TwoHolesTop", "ThreeHolesRight", "ThreeHolesTop", "FourHolesRight", "FourHolesTop"},
+       u"1 Staple Left", u"2 Holes Left", 3, 4, "LEFTTOP"},
+      {16, 5, 7, {"OneStapleLeftTop", "TwoStaplesLeft", "TwoStaplesTop"},
+       {"TwoHolesLeft", "TwoHolesTop", "ThreeHolesLeft", "ThreeHolesTop", "FourHolesLeft", "FourHolesTop"},
+       u"2 Staples Right", u"3 Holes Right", 6, 8, "RIGHT2"},
+      {17, 6, 10, {"TwoStaplesLeft", "TwoStaplesRight"},
+       {"TwoHolesLeft", "TwoHolesRight", "ThreeHolesLeft", "ThreeHolesRight", "FourHolesLeft", "FourHolesRight"},
+       u"2 Staples Top", u"4 Holes Top", 7, 12, "TOP2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.edge));
+    std::vector<BYTE> out;
+    std::set<std::string> stapleMarks, punchMarks;
+    std::u16string stapleShown, punchShown;
+    ASSERT_EQ(IDOK, Run(
+                        Start([&](OEMDEV& o) {
+                          o.nBinding = c.edge;
+                          o.bStaple = 1;
+                          o.nStapleMode = c.staple;
+                          o.bPunch = 1;
+                          o.nPunchNum = c.punch;
+                          o.nOutBin = 2;
+                        }),
+                        u"Finishing",
+                        [&](HWND sheet, HWND page) {
+                          stapleMarks = Marked(page, 1047);
+                          punchMarks = Marked(page, 1050);
+                          stapleShown = Chosen(page, 1047);
+                          punchShown = Chosen(page, 1050);
+                          if (c.edge == 15) Picture(sheet, page, "finish-page-left-binding.png");
+                          zplat::Click(GetDlgItem(sheet, IDOK));
+                        },
+                        &out));
+    EXPECT_EQ(c.stapleMarks, stapleMarks);
+    EXPECT_EQ(c.punchMarks, punchMarks);
+    EXPECT_EQ(Narrow(c.stapleShown), Narrow(stapleShown));
+    EXPECT_EQ(Narrow(c.punchShown), Narrow(punchShown));
+    EXPECT_EQ(c.stapleAfter, +Oem(out).nStapleMode);
+    EXPECT_EQ(c.punchAfter, +Oem(out).nPunchNum);
+    const pxl::Document doc = Print(out, "binding-" + std::to_string(c.edge));
+    EXPECT_EQ(std::optional<std::string>(c.stapleJob), doc.pjlSet("STAPLE"));
+  }
+}
