@@ -94,7 +94,7 @@ const fs::path& DriverFolder() {
   InsertBefore(rules, "# --- Follow-up checks", kAvailability);
   InsertAfter(model, "section FeatureSetting",
               "  set CenterStaple Enable\n  set CenterErase Enable\n  set Trim Enable\n  set DivideOutput Enable\n"
-              "  set PileMode Enable\n  set Tandem Enable\n  set PerfectBinding Enable\n"
+              "  set OutputOrder Enable\n  set PileMode Enable\n  set Tandem Enable\n  set PerfectBinding Enable\n"
               "  set OHP_Interleave Enable\n  set OHP_Interleave_op Enable\n  set BookletPrint Driver\n");
   InsertAfter(model, "section CstMessageStr", "  entry Cst_210 \"Separator pages are not printed on Ledger paper.\"\n");
   InsertAfter(model, "section ChgMessageStr",
@@ -420,4 +420,125 @@ TEST_F(FinishCoverTest, StapleAndPunchPositionsFollowTheBindingEdge) {
     const pxl::Document doc = Print(out, "binding-" + std::to_string(c.edge));
     EXPECT_EQ(std::optional<std::string>(c.stapleJob), doc.pjlSet("STAPLE"));
   }
+}
+
+// The rules on the Finish page: a forbidden fold is refused with the model's message and put back;
+// on A3 a fold sets the staple position to Off and greys it after the change message.
+TEST_F(FinishCoverTest, RulesRefuseAndChangeFinishing) {
+  std::vector<BYTE> out;
+  std::u16string refusal, change;
+  ASSERT_EQ(IDOK, Run(
+                      Start(), u"Finishing",
+                      [&](HWND sheet, HWND page) {
+                        zplat::Click(GetDlgItem(page, 1037));
+                        EXPECT_TRUE(Enabled(page, 1053));
+                        size_t before = zplat::MessageBoxLog().size();
+                        Pick(page, 1053, u"Bi-Fold");
+                        if (zplat::MessageBoxLog().size() > before) refusal = zplat::MessageBoxLog().back().text;
+                        EXPECT_EQ(u"Off", Chosen(page, 1053));
+                        // On A3 the fold is taken, and stapling goes.
+                        HWND basics = ShowPage(sheet, u"Basic");
+                        Pick(basics, 1000, u"A3");
+                        page = ShowPage(sheet, u"Finishing");
+                        zplat::Click(GetDlgItem(page, 1026));
+                        Pick(page, 1047, u"2 Staples Left");
+                        before = zplat::MessageBoxLog().size();
+                        zplat::PushMessageBoxAnswer(IDOK);
+                        Pick(page, 1053, u"Bi-Fold");
+                        if (zplat::MessageBoxLog().size() > before) change = zplat::MessageBoxLog().back().text;
+                        EXPECT_EQ(u"Bi-Fold", Chosen(page, 1053));
+                        // The rule sets the position to Off and greys the list (the check box stays).
+                        EXPECT_EQ(u"Off", Chosen(page, 1047));
+                        EXPECT_FALSE(Enabled(page, 1047));
+                        Picture(sheet, page, "finish-page-rules.png");
+                        zplat::Click(GetDlgItem(sheet, IDOK));
+                      },
+                      &out));
+  EXPECT_NE(std::u16string::npos, refusal.find(u"Half fold needs A3 or Ledger paper.")) << Narrow(refusal);
+  EXPECT_NE(std::u16string::npos, change.find(u"Staple will be turned off")) << Narrow(change);
+  EXPECT_EQ(1, +Oem(out).bFolding);
+  EXPECT_EQ(1, +Oem(out).nFoldingMode);
+  EXPECT_EQ(0, +Oem(out).nStapleMode);
+  const pxl::Document doc = Print(out, "fold-job");
+  EXPECT_EQ(std::optional<std::string>("NONE"), doc.pjlSet("STAPLE"));
+}
+
+// The count of the divided output: typed counts are stored at once, the up-down stops at the
+// range, and leaving the page with a count out of range warns and keeps the page; unchecking
+// divided output puts the default count back.
+TEST_F(FinishCoverTest, DividedOutputCountIsCheckedWhenThePageIsLeft) {
+  std::vector<BYTE> out;
+  std::u16string warning;
+  ASSERT_EQ(IDOK, Run(
+                      Start(), u"Finishing",
+                      [&](HWND sheet, HWND page) {
+                        zplat::Click(GetDlgItem(page, 1182));
+                        Type(page, 1184, u"0");
+                        const size_t before = zplat::MessageBoxLog().size();
+                        SendMessageW(sheet, PSM_SETCURSEL, 0, 0);  // to the first tab
+                        zplat::PumpMessages();
+                        EXPECT_EQ(page, PropSheet_GetCurrentPageHwnd(sheet));
+                        ASSERT_EQ(before + 1, zplat::MessageBoxLog().size());
+                        warning = zplat::MessageBoxLog().back().text;
+                        Type(page, 1184, u"9998");
+                        NMUPDOWN step{};
+                        step.hdr.hwndFrom = GetDlgItem(page, 1185);
+                        step.hdr.idFrom = 1185;
+                        step.hdr.code = UDN_DELTAPOS;
+                        step.iPos = 9998;
+                        step.iDelta = 5;
+                        SendMessageW(page, WM_NOTIFY, 1185, reinterpret_cast<LPARAM>(&step));
+                        zplat::PumpMessages();
+                        EXPECT_EQ(u"9999", Text(page, 1184));
+                        Type(page, 1184, u"12");
+                        zplat::Click(GetDlgItem(sheet, IDOK));
+                      },
+                      &out));
+  EXPECT_NE(std::u16string::npos, warning.find(u"from 1 to 9999")) << Narrow(warning);
+  EXPECT_EQ(1, +Oem(out).bPageLoop);
+  EXPECT_EQ(12, +Oem(out).nPageLoopNum);
+  EXPECT_EQ(std::optional<std::string>("12"), Print(out, "divide-job").pjlSet("DIVIDEFINISH"));
+
+  ASSERT_EQ(IDOK, Run(
+                      Start(), u"Finishing",
+                      [&](HWND sheet, HWND page) {
+                        zplat::Click(GetDlgItem(page, 1182));
+                        Type(page, 1184, u"0");
+                        zplat::Click(GetDlgItem(page, 1182));  // off: the count goes back
+                        EXPECT_EQ(u"1", Text(page, 1184));
+                        zplat::Click(GetDlgItem(sheet, IDOK));
+                      },
+                      &out));
+  EXPECT_EQ(0, +Oem(out).bPageLoop);
+  EXPECT_EQ(1, +Oem(out).nPageLoopNum);
+}
+
+// Default puts the page's fields back and says nothing when they already are the defaults; the
+// Perfect Binding Setting button waits for perfect binding and opens its dialog.
+TEST_F(FinishCoverTest, DefaultAndPerfectBinding) {
+  std::vector<BYTE> out;
+  INT_PTR dialog = -1;
+  ASSERT_EQ(IDOK, Run(
+                      Start(), u"Finishing",
+                      [&](HWND sheet, HWND page) {
+                        zplat::Click(GetDlgItem(page, 1026));
+                        zplat::Click(GetDlgItem(page, 1044));
+                        zplat::Click(GetDlgItem(page, 1032));
+                        EXPECT_FALSE(Checked(page, 1026));
+                        EXPECT_FALSE(Checked(page, 1044));
+                        EXPECT_FALSE(Enabled(page, 2305));
+                        zplat::Click(GetDlgItem(page, 2304));
+                        ASSERT_TRUE(Enabled(page, 2305));
+                        const size_t opened = zplat::DialogLog().size();
+                        zplat::PushDialogScript([&](HWND d) { zplat::Click(GetDlgItem(d, IDOK)); });
+                        zplat::Click(GetDlgItem(page, 2305));
+                        zplat::PumpMessages();
+                        if (zplat::DialogLog().size() > opened) dialog = zplat::DialogLog().back().result;
+                        zplat::Click(GetDlgItem(sheet, IDOK));
+                      },
+                      &out));
+  EXPECT_EQ(IDOK, dialog);
+  EXPECT_EQ(0, +Oem(out).bStaple);
+  EXPECT_EQ(0, +Oem(out).bTrim);
+  EXPECT_EQ(1, +Oem(out).bPerfectBinding);
 }
