@@ -62,13 +62,14 @@ void InsertBefore(std::string& text, const std::string& before, const std::strin
   text.insert(at, addition);
 }
 
-// Test rules: separator pages are refused on Ledger paper; a front cover asks to print on one side.
+// Test rules: separator pages are refused on Ledger paper; a front cover on a 2-sided job asks to
+// print on one side.
 const char kDependent[] =
     "rule dependent\n"
     "  target DoubleSides -\n"
     "  result DoubleSides Simplex\n"
     "  term FrontCover FrontCoverON compare=eq\n"
-    "  term DoubleSides Simplex compare=ne\n"
+    "  term DoubleSides Duplex compare=eq\n"
     "  postfix 0 1 and end\n"
     "  action change param=253\n\n";
 const char kAvailability[] =
@@ -541,4 +542,77 @@ TEST_F(FinishCoverTest, DefaultAndPerfectBinding) {
   EXPECT_EQ(0, +Oem(out).bStaple);
   EXPECT_EQ(0, +Oem(out).bTrim);
   EXPECT_EQ(1, +Oem(out).bPerfectBinding);
+}
+
+// The rules on the Cover Page page: a front cover on a 2-sided job asks to print on one side, and
+// declining keeps everything as it was (no change reported: the Easy Set choice stays); separator
+// pages on Ledger paper are refused with the model's message.
+TEST_F(FinishCoverTest, CoverRulesAskAndRefuse) {
+  std::vector<BYTE> out;
+  std::u16string question, refusal, easySetBefore, easySetAfter;
+  ASSERT_EQ(IDOK, Run(
+                      Start([](OEMDEV& o) { o.nDuplex = 2; }), u"Cover Page",
+                      [&](HWND sheet, HWND page) {
+                        easySetBefore = Chosen(page, 1132);
+                        size_t before = zplat::MessageBoxLog().size();
+                        zplat::PushMessageBoxAnswer(IDNO);
+                        zplat::Click(GetDlgItem(page, 1148));
+                        if (zplat::MessageBoxLog().size() > before) question = zplat::MessageBoxLog().back().text;
+                        EXPECT_FALSE(Checked(page, 1148));
+                        EXPECT_FALSE(Enabled(page, 1305));
+                        easySetAfter = Chosen(page, 1132);
+                        HWND basics = ShowPage(sheet, u"Basic");
+                        Pick(basics, 1000, u"Ledger");
+                        page = ShowPage(sheet, u"Cover Page");
+                        before = zplat::MessageBoxLog().size();
+                        zplat::Click(GetDlgItem(page, 1149));
+                        if (zplat::MessageBoxLog().size() > before) refusal = zplat::MessageBoxLog().back().text;
+                        EXPECT_FALSE(Checked(page, 1149));
+                        EXPECT_FALSE(Enabled(page, 1317));
+                        Picture(sheet, page, "cover-page-rules.png");
+                        zplat::Click(GetDlgItem(sheet, IDOK));
+                      },
+                      &out));
+  EXPECT_NE(std::u16string::npos, question.find(u"2-Sided Printing will be turned off for the front cover"))
+      << Narrow(question);
+  EXPECT_EQ(Narrow(easySetBefore), Narrow(easySetAfter));
+  EXPECT_NE(std::u16string::npos, refusal.find(u"Separator pages are not printed on Ledger paper.")) << Narrow(refusal);
+  EXPECT_EQ(0, +Oem(out).bFrontCover);
+  EXPECT_EQ(2, +Oem(out).nDuplex);
+  EXPECT_EQ(0, +Oem(out).CoverPrinter.bSeparator);
+}
+
+// In a booklet the back cover follows the front cover's tray, and its tray list is greyed while
+// both covers are on; Default puts every cover choice back.
+TEST_F(FinishCoverTest, BookletCouplesTheCoverTraysAndDefaultRestores) {
+  std::vector<BYTE> out;
+  ASSERT_EQ(IDOK, Run(
+                      Start(), u"Layout",
+                      [&](HWND sheet, HWND layout) {
+                        Pick(layout, 1286, u"Booklet");
+                        HWND page = ShowPage(sheet, u"Cover Page");
+                        // The transparency interleave group of this model shows its kind list.
+                        EXPECT_TRUE(Visible(page, 1214));
+                        EXPECT_TRUE(Visible(page, 1320));
+                        zplat::Click(GetDlgItem(page, 1150));
+                        Pick(page, 1316, u"Tray 4");
+                        zplat::Click(GetDlgItem(page, 1148));
+                        Pick(page, 1311, u"Tray 3");
+                        EXPECT_EQ(u"Tray 3", Chosen(page, 1316));
+                        EXPECT_FALSE(Enabled(page, 1316));
+                        EXPECT_TRUE(Enabled(page, 1314));
+                        zplat::Click(GetDlgItem(page, 1032));
+                        EXPECT_FALSE(Checked(page, 1148));
+                        EXPECT_FALSE(Checked(page, 1150));
+                        EXPECT_FALSE(Enabled(page, 1311));
+                        zplat::Click(GetDlgItem(page, 1148));
+                        Pick(page, 1311, u"Tray 2");
+                        zplat::Click(GetDlgItem(sheet, IDOK));
+                      },
+                      &out));
+  EXPECT_EQ(1, +Oem(out).bFrontCover);
+  EXPECT_EQ(0, +Oem(out).bBackCover);
+  EXPECT_EQ(258, +Oem(out).nFrontCoverTray);
+  EXPECT_EQ(258, +Oem(out).nBackCoverTray);  // follows the front cover in a booklet
+  EXPECT_EQ(3, +Oem(out).nDuplex);
 }
