@@ -93,11 +93,13 @@ const fs::path& DriverFolder() {
   std::string rules = ModelText("ZEDQ_UIC.vdfsrc"), model = ModelText("ZEDQ_DEV.vdfsrc");
   InsertBefore(rules, "# --- Option availability", kDependent);
   InsertBefore(rules, "# --- Follow-up checks", kAvailability);
-  InsertAfter(model, "section FeatureSetting",
-              "  set CenterStaple Enable\n  set CenterErase Enable\n  set Trim Enable\n  set DivideOutput Enable\n"
-              "  set OutputOrder Enable\n  set PileMode Enable\n  set Tandem Enable\n  set PerfectBinding Enable\n"
-              "  set OHP_Interleave Enable\n  set OHP_Interleave_op Enable\n  set BookletPrint Driver\n");
-  InsertAfter(model, "section CstMessageStr", "  entry Cst_210 \"Separator pages are not printed on Ledger paper.\"\n");
+  InsertAfter(
+      model, "section FeatureSetting",
+      "  set CenterStaple Enable\n  set CenterErase Enable\n  set Trim Enable\n  set DivideOutput Enable\n"
+      "  set OutputOrder Enable\n  set PileMode Enable\n  set Tandem Enable\n  set PerfectBinding Enable\n"
+      "  set OHP_Interleave Enable\n  set OHP_Interleave_op Enable\n  set BookletPrint Driver\n");
+  InsertAfter(model, "section CstMessageStr",
+              "  entry Cst_210 \"Separator pages are not printed on Ledger paper.\"\n");
   InsertAfter(model, "section ChgMessageStr",
               "  entry Chg_253 \"- 2-Sided Printing will be turned off for the front cover.\\\\n\"\n");
   for (const auto& [name, text] : {std::pair{"ZEDQ_UIC.VDF", rules}, std::pair{"ZEDQ_DEV.VDF", model}}) {
@@ -145,7 +147,9 @@ class FinishCoverTest : public zplat::test::HostTest {
     dm->oem.dwCheckSum = sum;
     return v;
   }
-  static const OEMDEV& Oem(const std::vector<BYTE>& v) { return reinterpret_cast<const DOCDMODE*>(v.data())->oem; }
+  static const OEMDEV& Oem(const std::vector<BYTE>& v) {
+    return reinterpret_cast<const DOCDMODE*>(v.data())->oem;
+  }
 
   // Opens the sheet on `in`, shows the page with that tab title, runs the steps on it; the device
   // mode OK gives back and the result of the call.
@@ -224,7 +228,9 @@ class FinishCoverTest : public zplat::test::HostTest {
   }
   static bool Enabled(HWND page, int id) { return IsWindowEnabled(GetDlgItem(page, id)); }
   static bool Visible(HWND page, int id) { return IsWindowVisible(GetDlgItem(page, id)); }
-  static bool Checked(HWND page, int id) { return SendDlgItemMessageW(page, id, BM_GETCHECK, 0, 0) == BST_CHECKED; }
+  static bool Checked(HWND page, int id) {
+    return SendDlgItemMessageW(page, id, BM_GETCHECK, 0, 0) == BST_CHECKED;
+  }
   static std::u16string Text(HWND page, int id) {
     WCHAR sz[512] = {};
     GetDlgItemTextW(page, id, sz, 512);
@@ -241,17 +247,24 @@ class FinishCoverTest : public zplat::test::HostTest {
   pxl::Document Print(const std::vector<BYTE>& dm, const std::string& name) {
     const fs::path dir = fs::path(HostRoot()) / name;
     fs::create_directories(dir);
-    std::ofstream(dir / "devmode.bin", std::ios::binary).write(reinterpret_cast<const char*>(dm.data()), dm.size());
+    std::ofstream(dir / "devmode.bin", std::ios::binary)
+        .write(reinterpret_cast<const char*>(dm.data()), dm.size());
     const std::string prn = (dir / "out.prn").string();
-    std::vector<std::string> args = {ZEDQ_PRINT_TOOL, "--devmode", (dir / "devmode.bin").string(), "-o", prn,
+    std::vector<std::string> args = {ZEDQ_PRINT_TOOL,
+                                     "--devmode",
+                                     (dir / "devmode.bin").string(),
+                                     "-o",
+                                     prn,
                                      std::string(ZEDQ_SOURCE_DIR) + "/examples/sample.job"};
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, (dir / "stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, (dir / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 1, (dir / "stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    posix_spawn_file_actions_addopen(&actions, 2, (dir / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
     pid_t pid = 0;
     int status = -1;
     if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) waitpid(pid, &status, 0);
@@ -360,8 +373,8 @@ TEST_F(FinishCoverTest, CoverChoicesReachThePageSequence) {
   ASSERT_EQ(before.count("BeginPage") + 2, begins.size()) << plainPages << "---\n" << pages;
   const auto plainBegins = before.all("BeginPage");
   EXPECT_EQ(plainBegins[0]->integer("MediaSource"), begins[0]->integer("MediaSource")) << pages;
-  EXPECT_EQ(5, begins[1]->integer("MediaSource")) << pages;  // eLowerCassette: Tray 2
-  EXPECT_EQ(4, begins.back()->integer("MediaSource")) << pages;  // eUpperCassette: Tray 3
+  EXPECT_EQ(5, begins[1]->integer("MediaSource")) << pages;                // eLowerCassette: Tray 2
+  EXPECT_EQ(4, begins.back()->integer("MediaSource")) << pages;            // eUpperCassette: Tray 3
   EXPECT_EQ(std::optional<std::string>("OFF"), doc.pjlSet("FRONTCOVER"));  // made by the driver
 }
 
@@ -378,15 +391,37 @@ TEST_F(FinishCoverTest, StapleAndPunchPositionsFollowTheBindingEdge) {
     const char* stapleJob;
   };
   const Case cases[] = {
-      {15, 4, 6, {"OneStapleRightTop", "TwoStaplesRight", "TwoStaplesTop"},
+      {15,
+       4,
+       6,
+       {"OneStapleRightTop", "TwoStaplesRight", "TwoStaplesTop"},
        {"TwoHolesRight", "TwoHolesTop", "ThreeHolesRight", "ThreeHolesTop", "FourHolesRight", "FourHolesTop"},
-       u"1 Staple Left", u"2 Holes Left", 3, 4, "LEFTTOP"},
-      {16, 5, 7, {"OneStapleLeftTop", "TwoStaplesLeft", "TwoStaplesTop"},
+       u"1 Staple Left",
+       u"2 Holes Left",
+       3,
+       4,
+       "LEFTTOP"},
+      {16,
+       5,
+       7,
+       {"OneStapleLeftTop", "TwoStaplesLeft", "TwoStaplesTop"},
        {"TwoHolesLeft", "TwoHolesTop", "ThreeHolesLeft", "ThreeHolesTop", "FourHolesLeft", "FourHolesTop"},
-       u"2 Staples Right", u"3 Holes Right", 6, 8, "RIGHT2"},
-      {17, 6, 10, {"TwoStaplesLeft", "TwoStaplesRight"},
-       {"TwoHolesLeft", "TwoHolesRight", "ThreeHolesLeft", "ThreeHolesRight", "FourHolesLeft", "FourHolesRight"},
-       u"2 Staples Top", u"4 Holes Top", 7, 12, "TOP2"},
+       u"2 Staples Right",
+       u"3 Holes Right",
+       6,
+       8,
+       "RIGHT2"},
+      {17,
+       6,
+       10,
+       {"TwoStaplesLeft", "TwoStaplesRight"},
+       {"TwoHolesLeft", "TwoHolesRight", "ThreeHolesLeft", "ThreeHolesRight", "FourHolesLeft",
+        "FourHolesRight"},
+       u"2 Staples Top",
+       u"4 Holes Top",
+       7,
+       12,
+       "TOP2"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(int(c.edge));
@@ -435,7 +470,8 @@ TEST_F(FinishCoverTest, RulesRefuseAndChangeFinishing) {
                         EXPECT_TRUE(Enabled(page, 1053));
                         size_t before = zplat::MessageBoxLog().size();
                         Pick(page, 1053, u"Bi-Fold");
-                        if (zplat::MessageBoxLog().size() > before) refusal = zplat::MessageBoxLog().back().text;
+                        if (zplat::MessageBoxLog().size() > before)
+                          refusal = zplat::MessageBoxLog().back().text;
                         EXPECT_EQ(u"Off", Chosen(page, 1053));
                         // On A3 the fold is taken, and stapling goes.
                         HWND basics = ShowPage(sheet, u"Basic");
@@ -446,7 +482,8 @@ TEST_F(FinishCoverTest, RulesRefuseAndChangeFinishing) {
                         before = zplat::MessageBoxLog().size();
                         zplat::PushMessageBoxAnswer(IDOK);
                         Pick(page, 1053, u"Bi-Fold");
-                        if (zplat::MessageBoxLog().size() > before) change = zplat::MessageBoxLog().back().text;
+                        if (zplat::MessageBoxLog().size() > before)
+                          change = zplat::MessageBoxLog().back().text;
                         EXPECT_EQ(u"Bi-Fold", Chosen(page, 1053));
                         // The rule sets the position to Off and greys the list (the check box stays).
                         EXPECT_EQ(u"Off", Chosen(page, 1047));
@@ -557,7 +594,8 @@ TEST_F(FinishCoverTest, CoverRulesAskAndRefuse) {
                         size_t before = zplat::MessageBoxLog().size();
                         zplat::PushMessageBoxAnswer(IDNO);
                         zplat::Click(GetDlgItem(page, 1148));
-                        if (zplat::MessageBoxLog().size() > before) question = zplat::MessageBoxLog().back().text;
+                        if (zplat::MessageBoxLog().size() > before)
+                          question = zplat::MessageBoxLog().back().text;
                         EXPECT_FALSE(Checked(page, 1148));
                         EXPECT_FALSE(Enabled(page, 1305));
                         easySetAfter = Chosen(page, 1132);
@@ -566,7 +604,8 @@ TEST_F(FinishCoverTest, CoverRulesAskAndRefuse) {
                         page = ShowPage(sheet, u"Cover Page");
                         before = zplat::MessageBoxLog().size();
                         zplat::Click(GetDlgItem(page, 1149));
-                        if (zplat::MessageBoxLog().size() > before) refusal = zplat::MessageBoxLog().back().text;
+                        if (zplat::MessageBoxLog().size() > before)
+                          refusal = zplat::MessageBoxLog().back().text;
                         EXPECT_FALSE(Checked(page, 1149));
                         EXPECT_FALSE(Enabled(page, 1317));
                         Picture(sheet, page, "cover-page-rules.png");
@@ -576,7 +615,8 @@ TEST_F(FinishCoverTest, CoverRulesAskAndRefuse) {
   EXPECT_NE(std::u16string::npos, question.find(u"2-Sided Printing will be turned off for the front cover"))
       << Narrow(question);
   EXPECT_EQ(Narrow(easySetBefore), Narrow(easySetAfter));
-  EXPECT_NE(std::u16string::npos, refusal.find(u"Separator pages are not printed on Ledger paper.")) << Narrow(refusal);
+  EXPECT_NE(std::u16string::npos, refusal.find(u"Separator pages are not printed on Ledger paper."))
+      << Narrow(refusal);
   EXPECT_EQ(0, +Oem(out).bFrontCover);
   EXPECT_EQ(2, +Oem(out).nDuplex);
   EXPECT_EQ(0, +Oem(out).CoverPrinter.bSeparator);

@@ -30,9 +30,9 @@ enum CoverListKind { LIST_NONE, LIST_FRONT_KIND, LIST_BACK_KIND, LIST_SEPARATOR_
 struct CoverMember {
   int nId;
   size_t field;
-  BOOL bWide;        // signed 16-bit tray field
+  BOOL bWide;  // signed 16-bit tray field
   CoverListKind kind;
-  size_t listSlot;   // the model list's pointer in the capability record (LIST_MODEL)
+  size_t listSlot;  // the model list's pointer in the capability record (LIST_MODEL)
   DWORD cbRow;
 };
 
@@ -47,7 +47,8 @@ const CoverMember kMembers[] = {
     {CC_BACK_KIND, FIELD(nBackCoverMode), FALSE, LIST_BACK_KIND, 0, sizeof(OptionEntry)},
     {CC_BACK_TRAY, FIELD(nBackCoverTray), TRUE, LIST_MODEL, LIST(pBCoverTray), sizeof(OptionEntry)},
     {CC_SEPARATOR, FIELD(CoverPrinter.bSeparator), FALSE, LIST_NONE, 0, 0},
-    {CC_SEPARATOR_KIND, FIELD(CoverPrinter.nSeparatorMode), FALSE, LIST_SEPARATOR_KIND, 0, sizeof(OptionEntry)},
+    {CC_SEPARATOR_KIND, FIELD(CoverPrinter.nSeparatorMode), FALSE, LIST_SEPARATOR_KIND, 0,
+     sizeof(OptionEntry)},
     {CC_SEPARATOR_TRAY, FIELD(CoverPrinter.nSeparatorTray), TRUE, LIST_MODEL, LIST(pSeparatePageTray),
      sizeof(OptionEntry)},
     {CC_OHP, FIELD(bOHP), FALSE, LIST_NONE, 0, 0},
@@ -131,7 +132,8 @@ void FillMember(HWND hDlg, int nId) {
   const CoverMember* m = FindMember(nId);
   if (!m || !HasDlgItem(hDlg, nId)) return;
   HWND hCombo = GetDlgItem(hDlg, nId);
-  const BOOL bKind = nId == CC_FRONT_KIND || nId == CC_BACK_KIND || nId == CC_SEPARATOR_KIND || nId == CC_OHP_KIND;
+  const BOOL bKind =
+      nId == CC_FRONT_KIND || nId == CC_BACK_KIND || nId == CC_SEPARATOR_KIND || nId == CC_OHP_KIND;
   SendMessageW(hCombo, CB_RESETCONTENT, 0, 0);
   if (bKind) SendMessageW(hCombo, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), kKindItemHeight);
   int i = 0;
@@ -245,7 +247,8 @@ void WriteCoverField(OEMDEV* pOem, int nId, LONG lValue) {
 
 void LoadCoverPageControls(HWND hDlg, LPPROPSHEETPAGEW pPage) {
   const BOOL bOhp = Cmn().OHP_Interleave != 0;
-  for (int nId : {CC_FRONT_KIND, CC_FRONT_TRAY, CC_BACK_KIND, CC_BACK_TRAY, CC_SEPARATOR_KIND, CC_SEPARATOR_TRAY})
+  for (int nId :
+       {CC_FRONT_KIND, CC_FRONT_TRAY, CC_BACK_KIND, CC_BACK_TRAY, CC_SEPARATOR_KIND, CC_SEPARATOR_TRAY})
     FillMember(hDlg, nId);
   if (bOhp) {
     FillMember(hDlg, CC_OHP_KIND);

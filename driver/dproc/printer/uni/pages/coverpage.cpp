@@ -37,15 +37,16 @@ constexpr DWORD kNoHelp = static_cast<DWORD>(-1);
 constexpr DWORD kCoverHelpTopic = 3000;
 
 const DWORD kCoverPageHelpIds[] = {
-    1199, kNoHelp, 1235, kNoHelp, 1123, kNoHelp, 1131, 9570, 1132, 9570, 1133, 9580,    1134, 9590,
-    1069, kNoHelp, 1148, 3010,    1217, 3010,    1305, 3010, 1308, 3020, 1151, 3020,    1311, 3020,
-    1150, 3030,    1152, 3030,    1314, 3030,    1315, 3040, 1153, 3040, 1316, 3040,    1214, 3070,
-    1154, 3070,    1320, 3070,    1321, 3080,    1155, 3080, 1322, 3080, 1135, kNoHelp, 1149, 3050,
-    1158, 3050,    1317, 3050,    1156, 3060,    1160, 3060, 1327, 3060, 1074, kNoHelp, 1015, kNoHelp,
-    1016, kNoHelp, 1201, 9520,    1032, 9510,    1130, 11000, 0,   0};
+    1199, kNoHelp, 1235, kNoHelp, 1123, kNoHelp, 1131, 9570,  1132, 9570, 1133, 9580,    1134, 9590,
+    1069, kNoHelp, 1148, 3010,    1217, 3010,    1305, 3010,  1308, 3020, 1151, 3020,    1311, 3020,
+    1150, 3030,    1152, 3030,    1314, 3030,    1315, 3040,  1153, 3040, 1316, 3040,    1214, 3070,
+    1154, 3070,    1320, 3070,    1321, 3080,    1155, 3080,  1322, 3080, 1135, kNoHelp, 1149, 3050,
+    1158, 3050,    1317, 3050,    1156, 3060,    1160, 3060,  1327, 3060, 1074, kNoHelp, 1015, kNoHelp,
+    1016, kNoHelp, 1201, 9520,    1032, 9510,    1130, 11000, 0,    0};
 
-const int kCoverPageLockedControls[] = {1235, 1123, 1130, 1131, 1132, 1133, 1134, 1305, 1308, 1311, 1314, 1315,
-                                        1316, 1317, 1156, 1327, 1320, 1321, 1322, 1032, 1148, 1150, 1149, 1214, 0};
+const int kCoverPageLockedControls[] = {1235, 1123, 1130, 1131, 1132, 1133, 1134, 1305, 1308,
+                                        1311, 1314, 1315, 1316, 1317, 1156, 1327, 1320, 1321,
+                                        1322, 1032, 1148, 1150, 1149, 1214, 0};
 
 const CMNDCDATA& Cmn() {
   static const CMNDCDATA kNone = {};
@@ -85,7 +86,8 @@ void LayoutOhpGroup(HWND hDlg, LPPROPSHEETPAGEW pPage, BOOL bHosted) {
       if (d != INT_MAX)
         for (int nId : {CC_OHP_TRAY_ICON, CC_OHP_TRAY_LABEL, CC_OHP_TRAY})
           if (ClientRectOf(hDlg, nId, &rc))
-            MoveWindow(GetDlgItem(hDlg, nId), rc.left, rc.top - d, rc.right - rc.left, rc.bottom - rc.top, FALSE);
+            MoveWindow(GetDlgItem(hDlg, nId), rc.left, rc.top - d, rc.right - rc.left, rc.bottom - rc.top,
+                       FALSE);
     }
   }
   ShowDlgItem(hDlg, CC_OHP_KIND, FALSE);
@@ -226,7 +228,8 @@ INT_PTR OnDrawItem(HWND hDlg, LPPROPSHEETPAGEW pPage, DRAWITEMSTRUCT* pItem) {
 
 INT_PTR CoverPageProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam) {
   INT_PTR lResult = 0;
-  if (RunPageHookChain(PAGE_CHAIN_PANE_FIRST, COVER_PAGE_ID, hDlg, uMsg, wParam, lParam, &lResult)) return lResult;
+  if (RunPageHookChain(PAGE_CHAIN_PANE_FIRST, COVER_PAGE_ID, hDlg, uMsg, wParam, lParam, &lResult))
+    return lResult;
   LPPROPSHEETPAGEW pPage = reinterpret_cast<LPPROPSHEETPAGEW>(GetWindowLongPtrW(hDlg, DWLP_USER));
   switch (uMsg) {
     case WM_INITDIALOG:
@@ -330,7 +333,8 @@ void UpdateCoverPageEnables(HWND hDlg, LPPROPSHEETPAGEW pPage) {
   const OEMDEV* pOem = GetSheetOemDev(pPage);
   const BOOL bFront = IsChecked(hDlg, CC_FRONT);
   for (int nId : {CC_FRONT_KIND, CC_FRONT_TRAY, CC_FRONT_TRAY_LABEL}) EnableIfPresent(hDlg, nId, bFront);
-  const BOOL bBack = HasDlgItem(hDlg, CC_BACK) && IsWindowEnabled(GetDlgItem(hDlg, CC_BACK)) && IsChecked(hDlg, CC_BACK);
+  const BOOL bBack =
+      HasDlgItem(hDlg, CC_BACK) && IsWindowEnabled(GetDlgItem(hDlg, CC_BACK)) && IsChecked(hDlg, CC_BACK);
   for (int nId : {CC_BACK_KIND, CC_BACK_TRAY, CC_BACK_TRAY_LABEL}) EnableIfPresent(hDlg, nId, bBack);
   if (pOem && DriverMakesBookletCovers() && IsBookletLayout(pOem) && bFront && bBack)
     EnableIfPresent(hDlg, CC_BACK_TRAY, FALSE);
@@ -355,7 +359,8 @@ LONG ApplyCoverPageDefaults(HWND hDlg, LPPROPSHEETPAGEW pPage) {
     size_t offset;
     size_t size;
   };
-#define COVER_FIELD(id, name) {id, offsetof(OEMDEV, name), sizeof(OEMDEV::name)}
+#define COVER_FIELD(id, name) \
+  { id, offsetof(OEMDEV, name), sizeof(OEMDEV::name) }
   static const Field kFields[] = {COVER_FIELD(CC_FRONT, bFrontCover),
                                   COVER_FIELD(CC_FRONT_KIND, nFrontCoverMode),
                                   COVER_FIELD(CC_FRONT_TRAY, nFrontCoverTray),

@@ -51,9 +51,9 @@ enum HoldKind { HOLD_NONE, HOLD_TABLE_BYTE, HOLD_ENTRY };
 struct FinishMember {
   int nId;
   BOOL bList;
-  size_t field;       // offset in the settings record
-  BOOL bWide;         // 16-bit signed field
-  size_t listSlot;    // offset of the option list's pointer in the capability record
+  size_t field;     // offset in the settings record
+  BOOL bWide;       // 16-bit signed field
+  size_t listSlot;  // offset of the option list's pointer in the capability record
   int cbRow;
   HoldKind hold;
   size_t holdOffset;  // offset of the slot in its block
@@ -144,9 +144,12 @@ LONG FillMemberList(HWND hDlg, int nId, BOOL bTall) {
   int i = 0;
   for (const BYTE* row = ListRows(m->listSlot); row && row[offsetof(OptionEntry, szKeyword)];
        row += m->cbRow, ++i) {
-    const ShortOptionHead* pHead = reinterpret_cast<const ShortOptionHead*>(row);
-    WCHAR szName[OPTION_SHORT_NAME_SIZE + 1] = {};
-    std::memcpy(szName, pHead->szName, sizeof pHead->szName);
+    // Rows of 272 bytes carry a 48-unit display name, the others one of 32 units (both at 46).
+    WCHAR szName[OPTION_NAME_SIZE + 1] = {};
+    const size_t cbName =
+        (m->cbRow == int(sizeof(OptionLongTextEntry)) ? OPTION_NAME_SIZE : OPTION_SHORT_NAME_SIZE) *
+        sizeof(WCHAR);
+    std::memcpy(szName, row + offsetof(ShortOptionHead, szName), cbName);
     const LRESULT at = SendMessageW(hList, CB_INSERTSTRING, i, reinterpret_cast<LPARAM>(szName));
     SendMessageW(hList, CB_SETITEMDATA, at, reinterpret_cast<LPARAM>(row));
     if (bTall) SendMessageW(hList, CB_SETITEMHEIGHT, at, kFoldingItemHeight);
@@ -206,7 +209,8 @@ LRESULT ShowFinishControl(HWND hDlg, LPPROPSHEETPAGEW pPage, int nId) {
   for (LRESULT i = 0; i < count; ++i) {
     const LRESULT data = SendMessageW(hList, CB_GETITEMDATA, i, 0);
     if (!data || data == CB_ERR) continue;
-    if (RowValue(reinterpret_cast<const BYTE*>(data)) == lValue) return SendMessageW(hList, CB_SETCURSEL, i, 0);
+    if (RowValue(reinterpret_cast<const BYTE*>(data)) == lValue)
+      return SendMessageW(hList, CB_SETCURSEL, i, 0);
   }
   return SendMessageW(hList, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
 }
@@ -253,8 +257,8 @@ LONG CommitDivideCount(HWND hDlg, LPPROPSHEETPAGEW pPage) {
 }
 
 void ShowFinishValues(HWND hDlg, LPPROPSHEETPAGEW pPage) {
-  for (int nId : {FC_STAPLE, FC_STAPLE_LIST, FC_PUNCH, FC_PUNCH_LIST, FC_CENTER_STAPLE, FC_CENTER_ERASE, FC_FOLD,
-                  FC_FOLD_LIST, FC_TRIM, FC_DIVIDE})
+  for (int nId : {FC_STAPLE, FC_STAPLE_LIST, FC_PUNCH, FC_PUNCH_LIST, FC_CENTER_STAPLE, FC_CENTER_ERASE,
+                  FC_FOLD, FC_FOLD_LIST, FC_TRIM, FC_DIVIDE})
     ShowFinishControl(hDlg, pPage, nId);
   ShowDivideCount(hDlg, pPage);
   for (int nId : {FC_OUTTRAY_LIST, FC_ORDER_LIST, FC_PILE, FC_TANDEM, FC_PERFECT_BINDING})
@@ -309,10 +313,9 @@ BOOL ResetDivideCountIfOutOfRange(HWND hDlg, LPPROPSHEETPAGEW pPage) {
 }
 
 void FoldingPicture(LONG lValue, WORD* pwImage, WORD* pwMask) {
-  static const WORD kPictures[16][2] = {{178, 180},  {1002, 1003}, {1002, 1003}, {988, 979},
-                                        {990, 991},  {992, 993},   {994, 995},   {1004, 1005},
-                                        {1006, 999}, {980, 981},   {982, 983},   {984, 985},
-                                        {986, 987},  {998, 989},   {1000, 1001}, {996, 997}};
+  static const WORD kPictures[16][2] = {
+      {178, 180},  {1002, 1003}, {1002, 1003}, {988, 979}, {990, 991}, {992, 993}, {994, 995},   {1004, 1005},
+      {1006, 999}, {980, 981},   {982, 983},   {984, 985}, {986, 987}, {998, 989}, {1000, 1001}, {996, 997}};
   const LONG i = lValue >= 1 && lValue <= 15 ? lValue : 0;
   *pwImage = kPictures[i][0];
   *pwMask = kPictures[i][1];

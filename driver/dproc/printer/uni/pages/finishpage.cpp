@@ -48,10 +48,10 @@ BOOL g_bSpinWroteCount = FALSE;
 
 // Control id: help context pairs, ended by 0, 0.
 const DWORD kFinishHelpIds[] = {
-    1199, kNoHelp, 1235, kNoHelp, 1123, kNoHelp, 1131, 9570,    1132, 9570,  1133, 9580,  1134, 9590,
-    1069, kNoHelp, 1026, 12190,   1047, 12190,   1029, 12200,   1050, 12200, 1780, 12210, 1781, 12215,
-    1037, 12220,   1053, 12220,   1044, 12240,   1135, kNoHelp, 1182, 12250, 1021, 12260, 1184, 12260,
-    1185, 12260,   1186, 12270,   1177, 12280,   1179, 12280,   1142, 12290, 1144, 12290, 1183, 12300,
+    1199, kNoHelp, 1235, kNoHelp, 1123, kNoHelp, 1131, 9570,    1132, 9570,    1133, 9580,    1134, 9590,
+    1069, kNoHelp, 1026, 12190,   1047, 12190,   1029, 12200,   1050, 12200,   1780, 12210,   1781, 12215,
+    1037, 12220,   1053, 12220,   1044, 12240,   1135, kNoHelp, 1182, 12250,   1021, 12260,   1184, 12260,
+    1185, 12260,   1186, 12270,   1177, 12280,   1179, 12280,   1142, 12290,   1144, 12290,   1183, 12300,
     1055, 12310,   2304, 12330,   2305, 12340,   1074, kNoHelp, 1015, kNoHelp, 1016, kNoHelp, 1201, 9520,
     1130, 11000,   2117, 12320,   2118, 12320,   1032, 9510,    0,    0};
 
@@ -272,7 +272,8 @@ INT_PTR OnDrawItem(HWND hDlg, LPPROPSHEETPAGEW pPage, DRAWITEMSTRUCT* pItem) {
                   pPage && IsSheetSubDialogOpen(pPage) ? 0x10000 : 0);
       return TRUE;
     default:
-      if ((pItem->CtlID >= FC_STAPLE_ICON && pItem->CtlID <= FC_TANDEM_ICON) || pItem->CtlID == FC_PERFECT_ICON)
+      if ((pItem->CtlID >= FC_STAPLE_ICON && pItem->CtlID <= FC_TANDEM_ICON) ||
+          pItem->CtlID == FC_PERFECT_ICON)
         ReqDrawStopInfoIcon(hDlg, pItem->CtlID, pItem, InfoIconTable);
       return 0;
   }
@@ -379,7 +380,8 @@ INT_PTR LeaveFinishPage(HWND hDlg, LPPROPSHEETPAGEW pPage) {
   static const Step kSteps[] = {{FC_STAPLE_LIST, FALSE}, {FC_PUNCH_LIST, FALSE}, {FC_OUTTRAY_LIST, FALSE},
                                 {FC_ORDER_LIST, FALSE},  {FC_FOLD_LIST, FALSE},  {FC_DIVIDE_COUNT, TRUE}};
   for (const Step& step : kSteps) {
-    const LONG lOk = step.bCount ? CommitDivideCount(hDlg, pPage) : CommitFinishControl(hDlg, pPage, step.nId);
+    const LONG lOk =
+        step.bCount ? CommitDivideCount(hDlg, pPage) : CommitFinishControl(hDlg, pPage, step.nId);
     if (lOk) continue;
     SetFocus(GetDlgItem(hDlg, step.nId));
     SetPageWindowLong(hDlg, pPage, DWLP_MSGRESULT, TRUE);
@@ -402,17 +404,25 @@ INT_PTR ResetFinishDefaults(HWND hDlg, LPPROPSHEETPAGEW pPage) {
     size_t offset;
     size_t size;
   };
-#define FINISH_FIELD(id, name) {id, offsetof(OEMDEV, name), sizeof(OEMDEV::name)}
-  static const Field kFields[] = {
-      FINISH_FIELD(FC_STAPLE, bStaple),           FINISH_FIELD(FC_STAPLE_LIST, nStapleMode),
-      FINISH_FIELD(FC_PUNCH, bPunch),             FINISH_FIELD(FC_PUNCH_LIST, nPunchNum),
-      FINISH_FIELD(FC_CENTER_STAPLE, bCenterStapleFold), FINISH_FIELD(FC_CENTER_ERASE, bCenterErase),
-      FINISH_FIELD(FC_FOLD, bFolding),            FINISH_FIELD(FC_FOLD_LIST, nFoldingMode),
-      FINISH_FIELD(FC_TRIM, bTrim),               FINISH_FIELD(FC_DIVIDE, bPageLoop),
-      FINISH_FIELD(FC_DIVIDE_SPIN, nPageLoopNum), FINISH_FIELD(FC_OUTTRAY_LIST, nOutBin),
-      FINISH_FIELD(FC_ORDER_LIST, nOutputMode),   FINISH_FIELD(FC_PILE, bPileMode),
-      FINISH_FIELD(FC_TANDEM, bTandem),           FINISH_FIELD(FC_PERFECT_BINDING, bPerfectBinding),
-      FINISH_FIELD(FC_ARRANGE_LIST, bPaperArrangement)};
+#define FINISH_FIELD(id, name) \
+  { id, offsetof(OEMDEV, name), sizeof(OEMDEV::name) }
+  static const Field kFields[] = {FINISH_FIELD(FC_STAPLE, bStaple),
+                                  FINISH_FIELD(FC_STAPLE_LIST, nStapleMode),
+                                  FINISH_FIELD(FC_PUNCH, bPunch),
+                                  FINISH_FIELD(FC_PUNCH_LIST, nPunchNum),
+                                  FINISH_FIELD(FC_CENTER_STAPLE, bCenterStapleFold),
+                                  FINISH_FIELD(FC_CENTER_ERASE, bCenterErase),
+                                  FINISH_FIELD(FC_FOLD, bFolding),
+                                  FINISH_FIELD(FC_FOLD_LIST, nFoldingMode),
+                                  FINISH_FIELD(FC_TRIM, bTrim),
+                                  FINISH_FIELD(FC_DIVIDE, bPageLoop),
+                                  FINISH_FIELD(FC_DIVIDE_SPIN, nPageLoopNum),
+                                  FINISH_FIELD(FC_OUTTRAY_LIST, nOutBin),
+                                  FINISH_FIELD(FC_ORDER_LIST, nOutputMode),
+                                  FINISH_FIELD(FC_PILE, bPileMode),
+                                  FINISH_FIELD(FC_TANDEM, bTandem),
+                                  FINISH_FIELD(FC_PERFECT_BINDING, bPerfectBinding),
+                                  FINISH_FIELD(FC_ARRANGE_LIST, bPaperArrangement)};
 #undef FINISH_FIELD
   for (const Field& f : kFields) {
     if (!HasDlgItem(hDlg, f.nId)) continue;
@@ -454,7 +464,8 @@ void RefreshFinishEnables(HWND hDlg, LPPROPSHEETPAGEW pPage) {
   EnableIfPresent(hDlg, FC_STAPLE_LIST, pOem->bStaple != 0);
   EnableIfPresent(hDlg, FC_PUNCH_LIST, pOem->bPunch != 0);
   EnableIfPresent(hDlg, FC_FOLD_LIST, pOem->bFolding != 0);
-  for (int nId : {FC_DIVIDE_LABEL, FC_DIVIDE_COUNT, FC_DIVIDE_RANGE}) EnableIfPresent(hDlg, nId, pOem->bPageLoop != 0);
+  for (int nId : {FC_DIVIDE_LABEL, FC_DIVIDE_COUNT, FC_DIVIDE_RANGE})
+    EnableIfPresent(hDlg, nId, pOem->bPageLoop != 0);
   EnableIfPresent(hDlg, FC_PERFECT_SETTING, pOem->bPerfectBinding != 0);
   EnableWebPageButton(hDlg, pPage);
   if (!CanEditDocSettings(pPage))
