@@ -66,8 +66,8 @@ class HostHeader : public zplat::test::HostTest {
   // The printer's document device mode with the job settings changed.
   std::vector<BYTE> DevMode(const Settings& change) {
     std::vector<BYTE> dm(kDocDevModeSize, 0);
-    LONG rc = DocumentPropertiesW(nullptr, nullptr, const_cast<LPWSTR>(u"QN450-3"),
-                                  reinterpret_cast<DEVMODEW*>(dm.data()), nullptr, DM_OUT_BUFFER);
+    LONG rc = DocumentPropertiesW(nullptr, nullptr, const_cast<LPWSTR>(u"QN450-3"), reinterpret_cast<DEVMODEW*>(dm.data()),
+                                  nullptr, DM_OUT_BUFFER);
     EXPECT_EQ(rc, IDOK);
     OEMDEV* o = reinterpret_cast<OEMDEV*>(dm.data() + kOemDevOffset);
     if (change) change(*o);
@@ -81,19 +81,17 @@ class HostHeader : public zplat::test::HostTest {
   void InstallHardDisk() {
     zplat::test::SetUser(u"Ana", true);  // printer settings need an administrator
     std::vector<BYTE> dm(kDocDevModeSize, 0);
-    ASSERT_EQ(DocumentPropertiesW(nullptr, nullptr, const_cast<LPWSTR>(u"QN450-3"),
-                                  reinterpret_cast<DEVMODEW*>(dm.data()), nullptr, DM_OUT_BUFFER),
+    ASSERT_EQ(DocumentPropertiesW(nullptr, nullptr, const_cast<LPWSTR>(u"QN450-3"), reinterpret_cast<DEVMODEW*>(dm.data()),
+                                  nullptr, DM_OUT_BUFFER),
               IDOK);
     zplat::test::OpenedPrinter printer(PRINTER_ALL_ACCESS);
     PRINTER_INFO_8W info{reinterpret_cast<DEVMODEW*>(dm.data())};
     ASSERT_TRUE(SetPrinterW(printer, 8, reinterpret_cast<BYTE*>(&info), 0));
     std::vector<BYTE> record(DEVDMODE_SIZE, 0);
     reinterpret_cast<DEVDMODE*>(record.data())->DevOption.anOptionValue[6] = 1;
-    ASSERT_EQ(
-        SetPrinterDataW(printer, const_cast<LPWSTR>(u"Private DevMode01"), REG_BINARY, record.data(), 1024),
-        ERROR_SUCCESS);
-    ASSERT_EQ(SetPrinterDataW(printer, const_cast<LPWSTR>(u"Private DevMode02"), REG_BINARY,
-                              record.data() + 1024, DEVDMODE_SIZE - 1024),
+    ASSERT_EQ(SetPrinterDataW(printer, const_cast<LPWSTR>(u"Private DevMode01"), REG_BINARY, record.data(), 1024), ERROR_SUCCESS);
+    ASSERT_EQ(SetPrinterDataW(printer, const_cast<LPWSTR>(u"Private DevMode02"), REG_BINARY, record.data() + 1024,
+                              DEVDMODE_SIZE - 1024),
               ERROR_SUCCESS);
     zplat::test::SetUser(u"Ana", false);
   }
@@ -136,12 +134,9 @@ class HostHeader : public zplat::test::HostTest {
 std::string Reviewable(std::string header) {
   std::string out;
   for (size_t i = 0; i < header.size(); ++i) {
-    if (header[i] == '\x1b')
-      out += "<ESC>";
-    else if (header.compare(i, 2, "\r\n") == 0)
-      out += '\n', ++i;
-    else
-      out += header[i];
+    if (header[i] == '\x1b') out += "<ESC>";
+    else if (header.compare(i, 2, "\r\n") == 0) out += '\n', ++i;
+    else out += header[i];
   }
   size_t date = out.find("@PJL SET DATE=\"");
   if (date != std::string::npos) out.replace(date + 15, 8, "YYYYMMDD");
@@ -169,10 +164,8 @@ using Expected = std::map<std::string, std::string>;
 void ExpectSets(const pxl::Document& doc, const Expected& expected, const std::string& what) {
   for (const auto& [key, value] : expected) {
     std::optional<std::string> got = doc.pjlSet(key);
-    if (value.empty())
-      EXPECT_FALSE(got.has_value()) << what << ": " << key << "=" << got.value_or("");
-    else
-      EXPECT_EQ(got.value_or("<none>"), value) << what << ": " << key;
+    if (value.empty()) EXPECT_FALSE(got.has_value()) << what << ": " << key << "=" << got.value_or("");
+    else EXPECT_EQ(got.value_or("<none>"), value) << what << ": " << key;
   }
 }
 
@@ -193,20 +186,10 @@ TEST_F(HostHeader, ColourAndQualityEntries) {
          o.bEdgeType = 0;
          o.nMonoDensity = 0;
        },
-       {{"RENDERMODE", "COLOR"},
-        {"COLORMODE", "AUTO"},
-        {"TWOCOLOR", ""},
-        {"COLORSETTING", "PHOTO"},
-        {"COLORMATCH", "ON"},
-        {"ECONOMODE", "OFF"},
-        {"EDGETYPE", "A"},
-        {"GLOSSY", ""},
-        {"LOWDENSITY", "6"},
+       {{"RENDERMODE", "COLOR"}, {"COLORMODE", "AUTO"}, {"TWOCOLOR", ""}, {"COLORSETTING", "PHOTO"},
+        {"COLORMATCH", "ON"}, {"ECONOMODE", "OFF"}, {"EDGETYPE", "A"}, {"GLOSSY", ""}, {"LOWDENSITY", "6"},
         // no colour map for the mode: only the edge entries send
-        {"IMAGESCREEN", ""},
-        {"IMAGEEDGE", "OFF"},
-        {"TEXTEDGE", "OFF"},
-        {"GRAPHICSEDGE", "OFF"}}},
+        {"IMAGESCREEN", ""}, {"IMAGEEDGE", "OFF"}, {"TEXTEDGE", "OFF"}, {"GRAPHICSEDGE", "OFF"}}},
       {"two colours, custom colour",
        [](OEMDEV& o) {
          o.nColorMode = 2;
@@ -223,19 +206,9 @@ TEST_F(HostHeader, ColourAndQualityEntries) {
          o.byResolution = 1;
          o.nResoH = o.nResoV = o.nResoHV = 1200;
        },
-       {{"RENDERMODE", "TWOCOLOR"},
-        {"COLORMODE", "TWOCOLOR"},
-        {"TWOCOLOR", "CYAN"},
-        {"COLORSETTING", "CUSTOM"},
-        {"IMAGESCREEN", "SMOOTH"},
-        {"IMAGEMATCH", "VIVID"},
-        {"IMAGESOURCE", "DEVICERGB"},
-        {"TEXTGRAY", "BLACKANDGRAY"},
-        {"GRAPHICSMATCHAS", "IMAGE"},
-        {"RGBPROFILE", "SRGB"},
-        {"IMAGEEDGE", "ON"},
-        {"TEXTEDGE", "OFF"},
-        {"RESOLUTION", "1200"}}},
+       {{"RENDERMODE", "TWOCOLOR"}, {"COLORMODE", "TWOCOLOR"}, {"TWOCOLOR", "CYAN"}, {"COLORSETTING", "CUSTOM"},
+        {"IMAGESCREEN", "SMOOTH"}, {"IMAGEMATCH", "VIVID"}, {"IMAGESOURCE", "DEVICERGB"}, {"TEXTGRAY", "BLACKANDGRAY"},
+        {"GRAPHICSMATCHAS", "IMAGE"}, {"RGBPROFILE", "SRGB"}, {"IMAGEEDGE", "ON"}, {"TEXTEDGE", "OFF"}, {"RESOLUTION", "1200"}}},
       {"gray, quality switches on",
        [](OEMDEV& o) {
          o.nColorMode = 1;
@@ -251,22 +224,11 @@ TEST_F(HostHeader, ColourAndQualityEntries) {
          o.nSmoothing = 2;
          o.bRectOutMode = 1;
        },
-       {{"RENDERMODE", "GRAYSCALE"},
-        {"COLORMODE", "BLACK"},
-        {"COLORSETTING", "OFF"},
-        {"COLORMATCH", "OFF"},
-        {"ECONOMODE", "ON"},
-        {"SMALLTEXT", "ON"},
-        {"BARCODE", "ON"},
-        {"COLORSEPARATION", "ON"},
-        {"EDGETYPE", "D"},
-        {"LOWDENSITY", "3"},
-        {"SMOOTHING", "2"},
-        {"RECTOUT", "ON"},
+       {{"RENDERMODE", "GRAYSCALE"}, {"COLORMODE", "BLACK"}, {"COLORSETTING", "OFF"}, {"COLORMATCH", "OFF"},
+        {"ECONOMODE", "ON"}, {"SMALLTEXT", "ON"}, {"BARCODE", "ON"}, {"COLORSEPARATION", "ON"}, {"EDGETYPE", "D"},
+        {"LOWDENSITY", "3"}, {"SMOOTHING", "2"}, {"RECTOUT", "ON"},
         // toner save turns the text and graphics edges on when no colour map speaks for them
-        {"TEXTEDGE", "ON"},
-        {"GRAPHICSEDGE", "ON"},
-        {"IMAGEEDGE", "OFF"}}},
+        {"TEXTEDGE", "ON"}, {"GRAPHICSEDGE", "ON"}, {"IMAGEEDGE", "OFF"}}},
       {"draft print, forced full colour",
        [](OEMDEV& o) {
          o.nColorMode = 3;
@@ -278,13 +240,8 @@ TEST_F(HostHeader, ColourAndQualityEntries) {
          o.bPoint4Char = 0;
          o.bRectOutMode = 0;
        },
-       {{"RENDERMODE", "COLOR"},
-        {"COLORMODE", "FULLCOLOR"},
-        {"ECONOMODE", "DRAFT"},
-        {"SMOOTHING", "OFF"},
-        {"LOWDENSITY", "7"},
-        {"SMALLTEXT", "OFF"},
-        {"RECTOUT", "OFF"}}},
+       {{"RENDERMODE", "COLOR"}, {"COLORMODE", "FULLCOLOR"}, {"ECONOMODE", "DRAFT"}, {"SMOOTHING", "OFF"},
+        {"LOWDENSITY", "7"}, {"SMALLTEXT", "OFF"}, {"RECTOUT", "OFF"}}},
   };
   for (const HostCase& c : cases) ExpectSets(Header(c.settings), c.expected, c.what);
 }
@@ -319,33 +276,14 @@ TEST_F(HostHeader, PaperLayoutAndFinishingEntries) {
          o.CoverPrinter.bSeparator = 1;
          o.CoverPrinter.nSeparatorMode = 1;
        },
-       {{"ORIENTATION", "LANDSCAPE"},
-        {"CUSTOMUNIT", ""},
-        {"TRAYCHAIN", "OFF"},
-        {"TRAYMAPPING", "OFF"},
-        {"PAPEROPTION1", "ON"},
-        {"PAPERTYPE", "THICK2"},
-        {"PREPUNCHED", ""},
-        {"PRINTPOSITION", ""},
-        {"STAPLE", "LEFTTOP"},
-        {"FINISH", "LEFT1POINT"},
-        {"PUNCH", "3"},
-        {"FOLD", "LETTERFOLDIN"},
-        {"TRIM", "ON"},
-        {"PILEMODE", "ON"},
-        {"JOBOFFSET", "ON"},
-        {"OUTPUTORDER", "FACEUPN1"},
-        {"CENTERERASE", "ON"},
-        {"TANDEM", "ON"},
-        {"TABSHIFT", "ON"},
+       {{"ORIENTATION", "LANDSCAPE"}, {"CUSTOMUNIT", ""}, {"TRAYCHAIN", "OFF"}, {"TRAYMAPPING", "OFF"},
+        {"PAPEROPTION1", "ON"}, {"PAPERTYPE", "THICK2"}, {"PREPUNCHED", ""}, {"PRINTPOSITION", ""},
+        {"STAPLE", "LEFTTOP"}, {"FINISH", "LEFT1POINT"}, {"PUNCH", "3"}, {"FOLD", "LETTERFOLDIN"}, {"TRIM", "ON"},
+        {"PILEMODE", "ON"}, {"JOBOFFSET", "ON"}, {"OUTPUTORDER", "FACEUPN1"}, {"CENTERERASE", "ON"},
+        {"TANDEM", "ON"}, {"TABSHIFT", "ON"},
         // the shipped model makes its covers itself
-        {"FRONTCOVER", "OFF"},
-        {"BACKCOVER", "OFF"},
-        {"PIFRONTCOVER", "OFF"},
-        {"PIBACKCOVER", "OFF"},
-        {"OHPINTERLEAVE", "DUPLICATE"},
-        {"BANNERPAGE", "ON"},
-        {"IMAGESHIFT", ""}}},
+        {"FRONTCOVER", "OFF"}, {"BACKCOVER", "OFF"}, {"PIFRONTCOVER", "OFF"}, {"PIBACKCOVER", "OFF"},
+        {"OHPINTERLEAVE", "DUPLICATE"}, {"BANNERPAGE", "ON"}, {"IMAGESHIFT", ""}}},
       {"portrait A4 from the automatic tray, nothing finished",
        [](OEMDEV& o) {
          o.nOrientation = 1;
@@ -362,17 +300,9 @@ TEST_F(HostHeader, PaperLayoutAndFinishingEntries) {
          o.bOHP = 0;
          o.CoverPrinter.bSeparator = 0;
        },
-       {{"ORIENTATION", "PORTRAIT"},
-        {"TRAYCHAIN", "ON"},
-        {"PAPEROPTION1", "OFF"},
-        {"PAPERTYPE", "PLAIN"},
-        {"STAPLE", "NONE"},
-        {"FINISH", "NONE"},
-        {"PUNCH", "OFF"},
-        {"FOLD", "OFF"},
-        {"OUTPUTORDER", "FACEDOWN1N"},
-        {"OHPINTERLEAVE", "OFF"},
-        {"BANNERPAGE", "OFF"}}},
+       {{"ORIENTATION", "PORTRAIT"}, {"TRAYCHAIN", "ON"}, {"PAPEROPTION1", "OFF"}, {"PAPERTYPE", "PLAIN"},
+        {"STAPLE", "NONE"}, {"FINISH", "NONE"}, {"PUNCH", "OFF"}, {"FOLD", "OFF"}, {"OUTPUTORDER", "FACEDOWN1N"},
+        {"OHPINTERLEAVE", "OFF"}, {"BANNERPAGE", "OFF"}}},
       {"user size in inches",
        [](OEMDEV& o) {
          o.nPaperSize = 256;
@@ -400,11 +330,7 @@ TEST_F(HostHeader, PaperLayoutAndFinishingEntries) {
          o.bPerfectBinding = 1;
          o.nCoverMode = 1;
        },
-       {{"DUPLEX", "ON"},
-        {"BINDING", "RIGHT"},
-        {"NUP", "4"},
-        {"LAYOUT", "REPEATRIGHT"},
-        {"PERFECTBINDNUP", "OFF"}}},
+       {{"DUPLEX", "ON"}, {"BINDING", "RIGHT"}, {"NUP", "4"}, {"LAYOUT", "REPEATRIGHT"}, {"PERFECTBINDNUP", "OFF"}}},
       {"a booklet the device makes",
        [](OEMDEV& o) {
          o.nDuplex = 3;
@@ -454,28 +380,13 @@ TEST_F(HostHeader, StampHeaderFooterAndCopyProtectEntries) {
          o.nPageStampMode = 2;
        },
        {// the shipped model says neither HeaderFooter nor Number: no date stamp, no numbering
-        {"DATESTAMP", "OFF"},
-        {"NUMBERING", "OFF"},
-        {"DPEDATETIME", "ON"},
-        {"DPEDATEPAGES", "FIRST"},
-        {"DPEDATEPOSITION", "CENTER"},
-        {"DPEDATECOLOR", "GREEN"},
-        {"DPEPAGENUMBER", "BACKCOVER"},
-        {"DPEPAGEPOSITION", "BOTTOMRIGHT"},
-        {"DPEPAGECOLOR", "MAGENTA"},
+        {"DATESTAMP", "OFF"}, {"NUMBERING", "OFF"},
+        {"DPEDATETIME", "ON"}, {"DPEDATEPAGES", "FIRST"}, {"DPEDATEPOSITION", "CENTER"}, {"DPEDATECOLOR", "GREEN"},
+        {"DPEPAGENUMBER", "BACKCOVER"}, {"DPEPAGEPOSITION", "BOTTOMRIGHT"}, {"DPEPAGECOLOR", "MAGENTA"},
         // dialog type 1 and page-number type 1: no skip, format or numbering commands
-        {"DPEPAGESKIP", ""},
-        {"DPEPAGEFORMAT", ""},
-        {"DPENUMBERING", ""},
-        {"DPENUMBERINGSIZE", ""},
-        {"HEADERFOOTER", "ON"},
-        {"HEADERNUMBER", "NUMBERONLY"},
-        {"FOOTERNUMBER", "OFF"},
-        {"HFPAGES", "FIRST"},
-        {"HFCOLOR", "BLUE"},
-        {"HEADERPOSITION", "RIGHT"},
-        {"FOOTERPOSITION", "CENTER"},
-        {"PAGESTAMP", "NOCOVERS"},
+        {"DPEPAGESKIP", ""}, {"DPEPAGEFORMAT", ""}, {"DPENUMBERING", ""}, {"DPENUMBERINGSIZE", ""},
+        {"HEADERFOOTER", "ON"}, {"HEADERNUMBER", "NUMBERONLY"}, {"FOOTERNUMBER", "OFF"}, {"HFPAGES", "FIRST"},
+        {"HFCOLOR", "BLUE"}, {"HEADERPOSITION", "RIGHT"}, {"FOOTERPOSITION", "CENTER"}, {"PAGESTAMP", "NOCOVERS"},
         {"HFDEVSETTING", ""}}},
       {"no marks",
        [](OEMDEV& o) {
@@ -487,18 +398,9 @@ TEST_F(HostHeader, StampHeaderFooterAndCopyProtectEntries) {
          o.bCopyProtect = 0;
          o.bStamp = 1;
        },
-       {{"DPEDATETIME", "OFF"},
-        {"DPEDATEPOSITION", ""},
-        {"DPEDATEPAGES", ""},
-        {"DPEPAGENUMBER", "OFF"},
-        {"DPEPAGEPOSITION", ""},
-        {"HEADERFOOTER", "OFF"},
-        {"HEADERNUMBER", ""},
-        {"HFCOLOR", ""},
-        {"COPYPROTECT", "OFF"},
-        {"CPDATETIME", "OFF"},
-        {"CPSTAMPTEXT", "OFF"},
-        {"CPMODE", ""}}},
+       {{"DPEDATETIME", "OFF"}, {"DPEDATEPOSITION", ""}, {"DPEDATEPAGES", ""}, {"DPEPAGENUMBER", "OFF"},
+        {"DPEPAGEPOSITION", ""}, {"HEADERFOOTER", "OFF"}, {"HEADERNUMBER", ""}, {"HFCOLOR", ""},
+        {"COPYPROTECT", "OFF"}, {"CPDATETIME", "OFF"}, {"CPSTAMPTEXT", "OFF"}, {"CPMODE", ""}}},
       {"copy protection with stamp and date",
        [](OEMDEV& o) {
          o.bCopyProtect = 1;
@@ -506,14 +408,8 @@ TEST_F(HostHeader, StampHeaderFooterAndCopyProtectEntries) {
          o.bTimeDate = 1;
          o.nCSE_CopyProtectOp = 3;
        },
-       {{"COPYPROTECT", "ON"},
-        {"CPDATETIME", "ON"},
-        {"CPSTAMPTEXT", "ON"},
-        {"CPMODE", "COPYPROTECT"},
-        {"CPPASSWORD", ""},
-        {"CPCOMPOSITE", ""},
-        {"CPFIRSTNUMBER", ""},
-        {"CPBACKPATTERN", ""}}},
+       {{"COPYPROTECT", "ON"}, {"CPDATETIME", "ON"}, {"CPSTAMPTEXT", "ON"}, {"CPMODE", "COPYPROTECT"},
+        {"CPPASSWORD", ""}, {"CPCOMPOSITE", ""}, {"CPFIRSTNUMBER", ""}, {"CPBACKPATTERN", ""}}},
       {"copy protection by password, serial number only",
        [](OEMDEV& o) {
          o.bCopyProtect = 1;
@@ -779,10 +675,8 @@ std::vector<std::string> Variants(const char* sent) {
   std::vector<std::string> out;
   std::string v;
   for (const char* p = sent; *p; ++p) {
-    if (*p == ';')
-      out.push_back(v), v.clear();
-    else
-      v += *p;
+    if (*p == ';') out.push_back(v), v.clear();
+    else v += *p;
   }
   return out;
 }
@@ -800,8 +694,7 @@ TEST_F(HostHeader, EveryEntryCaseThroughTheEngineHost) {
     std::vector<EntryCase>& family = families.emplace_back();
     for (const auto& table : tables)
       for (const EntryCase& c : table)
-        if (!(c.setup && ChangesTheModel(c.setup)) &&
-            outcomes.insert(std::string(c.entry) + ":" + c.sent).second)
+        if (!(c.setup && ChangesTheModel(c.setup)) && outcomes.insert(std::string(c.entry) + ":" + c.sent).second)
           family.push_back(c);
   };
   add({ColourModeAndQualityCases(), CustomColourCases(), CopyProtectColourCases()});
@@ -813,8 +706,8 @@ TEST_F(HostHeader, EveryEntryCaseThroughTheEngineHost) {
   for (const auto& family : families) jobs = std::max(jobs, family.size());
 
   std::vector<BYTE> base(kDocDevModeSize, 0);
-  ASSERT_EQ(DocumentPropertiesW(nullptr, nullptr, const_cast<LPWSTR>(u"QN450-3"),
-                                reinterpret_cast<DEVMODEW*>(base.data()), nullptr, DM_OUT_BUFFER),
+  ASSERT_EQ(DocumentPropertiesW(nullptr, nullptr, const_cast<LPWSTR>(u"QN450-3"), reinterpret_cast<DEVMODEW*>(base.data()),
+                                nullptr, DM_OUT_BUFFER),
             IDOK);
   RecordingPort port;
   ASSERT_TRUE(port.ok());

@@ -763,13 +763,18 @@ TEST_F(EngineTest, ShippedRulesHoldInTheirScenarios) {
     }
     ADD_FAILURE() << option;
   };
-  const std::pair<const char16_t*, const char*> baseline[] = {
-      {u"OutputTray", "OutputTrayAuto"},   {u"Staple_op", "StapleOff"},
-      {u"HolePunch_op", "HolePunchOff"},   {u"Folding_op", "FoldOff"},
-      {u"DoubleSides", "Simplex"},         {u"MediaType", "MediaPlain"},
-      {u"Combination_op", "TwoInOne"},     {u"Nup_op", "2up"},
-      {u"SelectColor", "SelectColorAuto"}, {u"PaperSize", "A3"},
-      {u"Collate", "CollateOff"},          {u"Resolution", "600dpi"}};
+  const std::pair<const char16_t*, const char*> baseline[] = {{u"OutputTray", "OutputTrayAuto"},
+                                                              {u"Staple_op", "StapleOff"},
+                                                              {u"HolePunch_op", "HolePunchOff"},
+                                                              {u"Folding_op", "FoldOff"},
+                                                              {u"DoubleSides", "Simplex"},
+                                                              {u"MediaType", "MediaPlain"},
+                                                              {u"Combination_op", "TwoInOne"},
+                                                              {u"Nup_op", "2up"},
+                                                              {u"SelectColor", "SelectColorAuto"},
+                                                              {u"PaperSize", "A3"},
+                                                              {u"Collate", "CollateOff"},
+                                                              {u"Resolution", "600dpi"}};
   struct Case {
     std::vector<std::pair<const char16_t*, const char*>> settings;
     std::set<LONG> holding;
