@@ -325,4 +325,26 @@ TEST_F(SheetToolTest, EasySetEditExampleReordersRenamesExportsImportsAndApplies)
   EXPECT_EQ(doc.pjlSet("COLORMODE"), std::optional<std::string>("BLACK"));
 }
 
+// The finishing example: choices on the Finishing and Cover Page pages reach the job header and the
+// page sequence (a separator page and a printed front cover in front of the document).
+TEST_F(SheetToolTest, FinishingExampleStaplesPunchesAndAddsCoverSheets) {
+  ToolRun run = Sheet(ReadAll(fs::path(ZEDQ_SOURCE_DIR) / "examples" / "finishing.txt"), "finishing");
+  ASSERT_EQ(run.status, 0) << run.err << run.out;
+  EXPECT_TRUE(fs::exists(Dir() / "finishing" / "finishing-page.png"));
+  EXPECT_TRUE(fs::exists(Dir() / "finishing" / "cover-page.png"));
+  std::string prn = (Dir() / "finishing.prn").string();
+  ToolRun p = Run({ZEDQ_PRINT_TOOL, "--devmode", (Dir() / "finishing" / "devmode.bin").string(), "-o", prn,
+                   std::string(ZEDQ_SOURCE_DIR) + "/examples/sample.job"});
+  ASSERT_EQ(p.status, 0) << p.err;
+  pxl::Document doc = pxl::decodeFile(prn);
+  ASSERT_TRUE(doc.ok()) << doc.problemText();
+  EXPECT_EQ(doc.pjlSet("STAPLE"), std::optional<std::string>("LEFT2"));
+  EXPECT_EQ(doc.pjlSet("PUNCH"), std::optional<std::string>("3"));
+  EXPECT_EQ(doc.pjlSet("OUTBIN"), std::optional<std::string>("FINISHERTRAY2"));
+  // The sample job's pages, the separator page before them, the first one on the cover from Tray 2.
+  const auto begins = doc.all("BeginPage");
+  ASSERT_EQ(begins.size(), 4u);
+  EXPECT_EQ(begins[1]->integer("MediaSource"), 5);  // eLowerCassette: Tray 2
+}
+
 }  // namespace

@@ -265,7 +265,7 @@ inline std::vector<EntryCase> FinishingCases() {
   auto front = [](BYTE on, BYTE mode) { return CaseSetup([=](OEMDEV& o, CMNDCDATA& c) { c.FCoverPrint = 0; o.bFrontCover = on; o.nFrontCoverMode = mode; }); };
   return {
       // The variant is the keyword of the model's Staple row of the mode.
-      {"Staple", staple(1, 3), "TwoStaplesLeft;"},
+      {"Staple", staple(1, 3), "OneStapleLeftTop;"},
       {"Staple", staple(1, 0), "StapleOff;"},
       {"Staple", staple(1, 9), "StapleOFF;"},
       {"Staple", staple(0, 3), "StapleOFF;"},

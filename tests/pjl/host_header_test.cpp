@@ -278,7 +278,7 @@ TEST_F(HostHeader, PaperLayoutAndFinishingEntries) {
        },
        {{"ORIENTATION", "LANDSCAPE"}, {"CUSTOMUNIT", ""}, {"TRAYCHAIN", "OFF"}, {"TRAYMAPPING", "OFF"},
         {"PAPEROPTION1", "ON"}, {"PAPERTYPE", "THICK2"}, {"PREPUNCHED", ""}, {"PRINTPOSITION", ""},
-        {"STAPLE", "LEFT2"}, {"FINISH", "LEFT1POINT"}, {"PUNCH", "3"}, {"FOLD", "LETTERFOLDIN"}, {"TRIM", "ON"},
+        {"STAPLE", "LEFTTOP"}, {"FINISH", "LEFT1POINT"}, {"PUNCH", "3"}, {"FOLD", "LETTERFOLDIN"}, {"TRIM", "ON"},
         {"PILEMODE", "ON"}, {"JOBOFFSET", "ON"}, {"OUTPUTORDER", "FACEUPN1"}, {"CENTERERASE", "ON"},
         {"TANDEM", "ON"}, {"TABSHIFT", "ON"},
         // the shipped model makes its covers itself
@@ -509,9 +509,9 @@ TEST_F(HostHeader, GoldenHeaders) {
       [&](OEMDEV& o) {
         o.nColorMode = 1;
         o.bStaple = 1;
-        o.nStapleMode = 1;
+        o.nStapleMode = 3;
         o.bPunch = 1;
-        o.nPunchNum = 1;
+        o.nPunchNum = 4;
         o.nOutputMethod = 3;
         o.bUserAuthentication = 1;
         std::memcpy(o.szUserName, u"ana", 8);

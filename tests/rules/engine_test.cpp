@@ -548,16 +548,16 @@ TEST(DoConstraintsExport, ChangesThroughTheModule) {
   SetWindowLongPtrW(hPage, DWLP_USER, reinterpret_cast<LONG_PTR>(&page));
   OEMDEV& oem = context->Working.oem;
 
-  // A5 paper (id 11), then four holes (id 7): refused.
+  // A5 paper (id 11), then four holes (id 10): refused.
   SetWindowLongPtrW(hPage, GWLP_ID, 100);
   oem.nPaperSize = 11;
   EXPECT_EQ(doConstraints(0, hPage, nullptr, 1000, -1, 0), CONSTRAINT_OK);
   SetWindowLongPtrW(hPage, GWLP_ID, 110);
-  oem.nPunchNum = 7;
+  oem.nPunchNum = 10;
   EXPECT_EQ(doConstraints(0, hPage, nullptr, 1050, -1, 0), CONSTRAINT_FORBIDDEN);
   oem.nPunchNum = 0;  // the caller restores its value
-  // Labels turn stapling (two staples left, id 3) off once the question is answered Yes.
-  oem.nStapleMode = 3;
+  // Labels turn stapling (two staples left, id 5) off once the question is answered Yes.
+  oem.nStapleMode = 5;
   EXPECT_EQ(doConstraints(0, hPage, nullptr, 1047, -1, 0), CONSTRAINT_OK);
   SetWindowLongPtrW(hPage, GWLP_ID, 100);
   oem.nMediaType = 8;  // labels

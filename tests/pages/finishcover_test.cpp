@@ -1,0 +1,658 @@
+// The Finish and Cover Page pages of the shipped driver, driven headless as a person uses them: the
+// printing preferences are opened with DocumentPropertiesW and a prompt, the steps act on the
+// pages' controls, and what OK gives back is printed with zedq-print and read back. Also the staple
+// and punch positions each binding edge excludes (and the positions that replace them), the rules
+// on the pages (a forbidden choice with its message, a change the rules make and grey, a declined
+// change), the count of the divided output, Default and the booklet coupling of the cover trays.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <commctrl.h>
+#include <windows.h>
+#include <prsht.h>
+#include <winddiui.h>
+#include <zplat/gdi_test.h>
+#include <zplat/spooler.h>
+#include <zplat/testkit.h>
+#include <zplat/user.h>
+
+#include <pxldump/pxl.h>
+
+#include <vdfc/layout.h>
+
+#include "common/sheet_ui.h"
+#include "modeldata/optionrows.h"
+#include "settings/oemdev.h"
+
+extern char** environ;
+
+using namespace sheetui;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+LPWSTR Name() {
+  return const_cast<LPWSTR>(ZPLAT_DEFAULT_PRINTER);
+}
+
+std::string ModelText(const char* file) {
+  std::ifstream in(fs::path(ZEDQ_SOURCE_DIR) / "model" / "QN450-3" / file);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+void InsertAfter(std::string& text, const std::string& after, const std::string& addition) {
+  const size_t at = text.find("\n" + after + "\n");
+  ASSERT_NE(std::string::npos, at) << after;
+  text.insert(at + after.size() + 2, addition);
+}
+void InsertBefore(std::string& text, const std::string& before, const std::string& addition) {
+  const size_t at = text.find(before);
+  ASSERT_NE(std::string::npos, at) << before;
+  text.insert(at, addition);
+}
+
+// Test rules: separator pages are refused on Ledger paper; a front cover on a 2-sided job asks to
+// print on one side.
+const char kDependent[] =
+    "rule dependent\n"
+    "  target DoubleSides -\n"
+    "  result DoubleSides Simplex\n"
+    "  term FrontCover FrontCoverON compare=eq\n"
+    "  term DoubleSides Duplex compare=eq\n"
+    "  postfix 0 1 and end\n"
+    "  action change param=253\n\n";
+const char kAvailability[] =
+    "rule availability\n"
+    "  target SeparatePage SeparatePageON\n"
+    "  result SeparatePage SeparatePageON\n"
+    "  term PaperSize Ledger compare=eq\n"
+    "  postfix 0 end\n"
+    "  action forbid param=210\n\n";
+
+fs::path g_driverFolder;
+
+// The shipped driver with a model copy that also offers the finishing switches, perfect binding,
+// transparency interleave and booklets made by the driver, and the test rules.
+const fs::path& DriverFolder() {
+  if (!g_driverFolder.empty()) return g_driverFolder;
+  std::string pattern = (fs::temp_directory_path() / "zedq-finish-driver-XXXXXX").string();
+  g_driverFolder = mkdtemp(pattern.data());
+  for (const auto& entry : fs::directory_iterator(ZEDQ_BIN_DIR))
+    if (entry.is_regular_file()) fs::copy_file(entry.path(), g_driverFolder / entry.path().filename());
+  std::string rules = ModelText("ZEDQ_UIC.vdfsrc"), model = ModelText("ZEDQ_DEV.vdfsrc");
+  InsertBefore(rules, "# --- Option availability", kDependent);
+  InsertBefore(rules, "# --- Follow-up checks", kAvailability);
+  InsertAfter(
+      model, "section FeatureSetting",
+      "  set CenterStaple Enable\n  set CenterErase Enable\n  set Trim Enable\n  set DivideOutput Enable\n"
+      "  set OutputOrder Enable\n  set PileMode Enable\n  set Tandem Enable\n  set PerfectBinding Enable\n"
+      "  set OHP_Interleave Enable\n  set OHP_Interleave_op Enable\n  set BookletPrint Driver\n");
+  InsertAfter(model, "section CstMessageStr",
+              "  entry Cst_210 \"Separator pages are not printed on Ledger paper.\"\n");
+  InsertAfter(model, "section ChgMessageStr",
+              "  entry Chg_253 \"- 2-Sided Printing will be turned off for the front cover.\\\\n\"\n");
+  for (const auto& [name, text] : {std::pair{"ZEDQ_UIC.VDF", rules}, std::pair{"ZEDQ_DEV.VDF", model}}) {
+    std::vector<uint8_t> bytes = vdfc::compileText(text, name);
+    std::ofstream(g_driverFolder / name, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  }
+  return g_driverFolder;
+}
+
+class FinishCoverTest : public zplat::test::HostTest {
+ protected:
+  void SetUp() override {
+    HostTest::SetUp();
+    zplat::ResetUser();
+    setenv("ZEDQ_DRIVER_DIR", DriverFolder().c_str(), 1);
+  }
+  void TearDown() override {
+    zplat::ResetUser();
+    unsetenv("ZEDQ_DRIVER_DIR");
+    HostTest::TearDown();
+  }
+  static void TearDownTestSuite() {
+    if (!g_driverFolder.empty()) fs::remove_all(g_driverFolder);
+    g_driverFolder.clear();
+  }
+
+  // The driver's device mode, changed by `edit` (the checksum made whole again and the public
+  // twins left out, so that the private fields count).
+  static std::vector<BYTE> Start(const std::function<void(OEMDEV&)>& edit = nullptr) {
+    std::vector<BYTE> v(DOCDMODE_SIZE, 0);
+    EXPECT_EQ(IDOK, DocumentPropertiesW(nullptr, nullptr, Name(), reinterpret_cast<DEVMODEW*>(v.data()),
+                                        nullptr, DM_OUT_BUFFER));
+    if (!edit) return v;
+    auto* dm = reinterpret_cast<DOCDMODE*>(v.data());
+    edit(dm->oem);
+    dm->dm.dmFields &= ~DWORD(DM_ORIENTATION | DM_DUPLEX | DM_PAPERSIZE | DM_PAPERLENGTH | DM_PAPERWIDTH |
+                              DM_MEDIATYPE | DM_FORMNAME);
+    DWORD sum = 0;
+    for (int i = 0; i < OEMDEV_CHECKSUM_WORDS; ++i) {
+      DWORD word;
+      std::memcpy(&word, reinterpret_cast<const BYTE*>(&dm->oem) + 4 * i, 4);
+      sum += word;
+    }
+    dm->oem.dwCheckSum = sum;
+    return v;
+  }
+  static const OEMDEV& Oem(const std::vector<BYTE>& v) {
+    return reinterpret_cast<const DOCDMODE*>(v.data())->oem;
+  }
+
+  // Opens the sheet on `in`, shows the page with that tab title, runs the steps on it; the device
+  // mode OK gives back and the result of the call.
+  LONG Run(const std::vector<BYTE>& in, const std::u16string& title,
+           const std::function<void(HWND sheet, HWND page)>& steps, std::vector<BYTE>* out) {
+    out->assign(DOCDMODE_SIZE, 0xAB);
+    zplat::PushDialogScript([&](HWND sheet) {
+      HWND page = ShowPage(sheet, title);
+      ASSERT_NE(nullptr, page);
+      steps(sheet, page);
+    });
+    return DocumentPropertiesW(nullptr, nullptr, Name(), reinterpret_cast<DEVMODEW*>(out->data()),
+                               reinterpret_cast<DEVMODEW*>(const_cast<BYTE*>(in.data())),
+                               DM_IN_BUFFER | DM_IN_PROMPT | DM_OUT_BUFFER);
+  }
+  static HWND ShowPage(HWND sheet, const std::u16string& title) {
+    HWND tab = PropSheet_GetTabControl(sheet);
+    for (int i = 0, n = int(SendMessageW(tab, TCM_GETITEMCOUNT, 0, 0)); i < n; ++i) {
+      WCHAR text[64] = {};
+      TCITEMW item{};
+      item.mask = TCIF_TEXT;
+      item.pszText = text;
+      item.cchTextMax = 64;
+      SendMessageW(tab, TCM_GETITEMW, i, reinterpret_cast<LPARAM>(&item));
+      if (std::u16string(text) == title) {
+        SendMessageW(sheet, PSM_SETCURSEL, i, 0);
+        zplat::PumpMessages();
+        return PropSheet_GetCurrentPageHwnd(sheet);
+      }
+    }
+    return nullptr;
+  }
+  static void Pick(HWND page, int id, const std::u16string& text) {
+    HWND combo = GetDlgItem(page, id);
+    ASSERT_NE(nullptr, combo) << id;
+    LRESULT i = SendMessageW(combo, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                             reinterpret_cast<LPARAM>(text.c_str()));
+    ASSERT_NE(CB_ERR, i) << id << " has no item " << Narrow(text) << "; items: " << Narrow(Items(page, id));
+    zplat::ChooseComboItem(combo, int(i));
+  }
+  static std::u16string Items(HWND page, int id) {
+    std::u16string all;
+    HWND combo = GetDlgItem(page, id);
+    for (int i = 0, n = int(SendMessageW(combo, CB_GETCOUNT, 0, 0)); i < n; ++i) {
+      WCHAR sz[128] = {};
+      SendMessageW(combo, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(sz));
+      all += (i ? u"|" : u"") + std::u16string(sz);
+    }
+    return all;
+  }
+  static std::u16string Chosen(HWND page, int id) {
+    HWND combo = GetDlgItem(page, id);
+    LRESULT i = SendMessageW(combo, CB_GETCURSEL, 0, 0);
+    if (i == CB_ERR) return u"(none)";
+    WCHAR sz[128] = {};
+    SendMessageW(combo, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(sz));
+    return sz;
+  }
+  // The keywords of the list's rows that carry the unavailable mark.
+  static std::set<std::string> Marked(HWND page, int id) {
+    std::set<std::string> marked;
+    HWND combo = GetDlgItem(page, id);
+    for (int i = 0, n = int(SendMessageW(combo, CB_GETCOUNT, 0, 0)); i < n; ++i) {
+      const BYTE* row = reinterpret_cast<const BYTE*>(SendMessageW(combo, CB_GETITEMDATA, i, 0));
+      if (!row) continue;
+      LONG mark = 0;
+      std::memcpy(&mark, row + offsetof(ShortOptionHead, lSecond), sizeof mark);
+      if (mark) marked.insert(reinterpret_cast<const char*>(row + offsetof(ShortOptionHead, szKeyword)));
+    }
+    return marked;
+  }
+  static void Type(HWND page, int id, const std::u16string& text) {
+    HWND edit = GetDlgItem(page, id);
+    SendMessageW(edit, EM_SETSEL, 0, -1);
+    zplat::TypeText(edit, text);
+  }
+  static bool Enabled(HWND page, int id) { return IsWindowEnabled(GetDlgItem(page, id)); }
+  static bool Visible(HWND page, int id) { return IsWindowVisible(GetDlgItem(page, id)); }
+  static bool Checked(HWND page, int id) {
+    return SendDlgItemMessageW(page, id, BM_GETCHECK, 0, 0) == BST_CHECKED;
+  }
+  static std::u16string Text(HWND page, int id) {
+    WCHAR sz[512] = {};
+    GetDlgItemTextW(page, id, sz, 512);
+    return sz;
+  }
+  static void Picture(HWND sheet, HWND page, const char* name) {
+    RedrawWindow(page, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    zplat::PumpMessages();
+    const std::string path = std::string(FINISH_OUTPUT_DIR) + "/" + name;
+    EXPECT_TRUE(ZPlatGdiWritePng(zplat::WindowSurface(sheet), path.c_str()));
+  }
+
+  // Prints the sample job with the device mode through zedq-print; the decoded printer file.
+  pxl::Document Print(const std::vector<BYTE>& dm, const std::string& name) {
+    const fs::path dir = fs::path(HostRoot()) / name;
+    fs::create_directories(dir);
+    std::ofstream(dir / "devmode.bin", std::ios::binary)
+        .write(reinterpret_cast<const char*>(dm.data()), dm.size());
+    const std::string prn = (dir / "out.prn").string();
+    std::vector<std::string> args = {ZEDQ_PRINT_TOOL,
+                                     "--devmode",
+                                     (dir / "devmode.bin").string(),
+                                     "-o",
+                                     prn,
+                                     std::string(ZEDQ_SOURCE_DIR) + "/examples/sample.job"};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, (dir / "stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    posix_spawn_file_actions_addopen(&actions, 2, (dir / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    pid_t pid = 0;
+    int status = -1;
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) waitpid(pid, &status, 0);
+    posix_spawn_file_actions_destroy(&actions);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "zedq-print failed";
+    return pxl::decodeFile(prn);
+  }
+};
+
+}  // namespace
+
+// Finishing chosen on the page reaches the record OK gives back and the printed job's header.
+TEST_F(FinishCoverTest, FinishingChoicesReachTheJobHeader) {
+  std::vector<BYTE> out;
+  ASSERT_EQ(IDOK, Run(
+                      Start(), u"Finishing",
+                      [&](HWND sheet, HWND page) {
+                        EXPECT_EQ(110, GetWindowLongPtrW(page, GWLP_ID));
+                        // The lists wait for their check boxes.
+                        EXPECT_FALSE(Enabled(page, 1047));
+                        EXPECT_FALSE(Enabled(page, 1050));
+                        EXPECT_FALSE(Enabled(page, 1184));
+                        zplat::Click(GetDlgItem(page, 1026));
+                        EXPECT_TRUE(Enabled(page, 1047));
+                        Pick(page, 1047, u"2 Staples Left");
+                        zplat::Click(GetDlgItem(page, 1029));
+                        Pick(page, 1050, u"3 Holes Left");
+                        Pick(page, 1179, u"Finisher Tray 2");
+                        Pick(page, 1144, u"Reverse");
+                        zplat::Click(GetDlgItem(page, 1182));
+                        EXPECT_TRUE(Enabled(page, 1184));
+                        Type(page, 1184, u"5");
+                        zplat::Click(GetDlgItem(page, 1044));
+                        Picture(sheet, page, "finish-page.png");
+                        zplat::Click(GetDlgItem(sheet, IDOK));
+                      },
+                      &out));
+  const OEMDEV& o = Oem(out);
+  EXPECT_EQ(1, +o.bStaple);
+  EXPECT_EQ(5, +o.nStapleMode);  // TwoStaplesLeft
+  EXPECT_EQ(1, +o.bPunch);
+  EXPECT_EQ(7, +o.nPunchNum);  // ThreeHolesLeft
+  EXPECT_EQ(3, +o.nOutBin);
+  EXPECT_EQ(1, +o.nOutputMode);
+  EXPECT_EQ(1, +o.bPageLoop);
+  EXPECT_EQ(5, +o.nPageLoopNum);
+  EXPECT_EQ(1, +o.bTrim);
+
+  pxl::Document doc = Print(out, "finish-job");
+  ASSERT_TRUE(doc.ok()) << doc.problemText();
+  std::string header;
+  for (const std::string& line : doc.pjlLines()) header += line + "\n";
+  EXPECT_EQ(std::optional<std::string>("LEFT2"), doc.pjlSet("STAPLE")) << header;
+  EXPECT_EQ(std::optional<std::string>("3"), doc.pjlSet("PUNCH")) << header;
+  EXPECT_EQ(std::optional<std::string>("FINISHERTRAY2"), doc.pjlSet("OUTBIN")) << header;
+  EXPECT_EQ(std::optional<std::string>("5"), doc.pjlSet("DIVIDEFINISH")) << header;
+}
+
+// The cover sheets chosen on the Cover Page page reach the record OK gives back and the printed
+// job: the driver makes the covers and the separator page, so they are extra pages of the job.
+TEST_F(FinishCoverTest, CoverChoicesReachThePageSequence) {
+  const std::vector<BYTE> plain = Start();
+  const pxl::Document before = Print(plain, "cover-plain");
+  ASSERT_TRUE(before.ok()) << before.problemText();
+  std::vector<BYTE> out;
+  ASSERT_EQ(IDOK, Run(
+                      plain, u"Cover Page",
+                      [&](HWND sheet, HWND page) {
+                        EXPECT_EQ(112, GetWindowLongPtrW(page, GWLP_ID));
+                        EXPECT_FALSE(Enabled(page, 1305));
+                        EXPECT_FALSE(Enabled(page, 1311));
+                        zplat::Click(GetDlgItem(page, 1148));
+                        EXPECT_TRUE(Enabled(page, 1305));
+                        EXPECT_EQ(u"Blank|Printed, 1-Sided|Printed, 2-Sided", Items(page, 1305));
+                        Pick(page, 1305, u"Printed, 1-Sided");
+                        Pick(page, 1311, u"Tray 2");
+                        zplat::Click(GetDlgItem(page, 1150));
+                        Pick(page, 1314, u"Blank");
+                        Pick(page, 1316, u"Tray 3");
+                        zplat::Click(GetDlgItem(page, 1149));
+                        EXPECT_EQ(u"Before Each Job|Before Each Copy|After Each Copy", Items(page, 1317));
+                        Pick(page, 1317, u"Before Each Job");
+                        Picture(sheet, page, "cover-page.png");
+                        zplat::Click(GetDlgItem(sheet, IDOK));
+                      },
+                      &out));
+  const OEMDEV& o = Oem(out);
+  EXPECT_EQ(1, +o.bFrontCover);
+  EXPECT_EQ(2, +o.nFrontCoverMode);
+  EXPECT_EQ(258, +o.nFrontCoverTray);  // the tray keyword table's id of Tray 2
+  EXPECT_EQ(1, +o.bBackCover);
+  EXPECT_EQ(1, +o.nBackCoverMode);
+  EXPECT_EQ(259, +o.nBackCoverTray);
+  EXPECT_EQ(1, +o.CoverPrinter.bSeparator);
+  EXPECT_EQ(1, +o.CoverPrinter.nSeparatorMode);
+
+  const pxl::Document doc = Print(out, "cover-job");
+  ASSERT_TRUE(doc.ok()) << doc.problemText();
+  std::string pages;
+  for (const pxl::Operator* begin : doc.all("BeginPage")) pages += pxl::formatOperator(*begin) + "\n";
+  std::string plainPages;
+  for (const pxl::Operator* begin : before.all("BeginPage")) plainPages += pxl::formatOperator(*begin) + "\n";
+  // The separator page first, then the document with its first page printed on the front cover
+  // from Tray 2, then the blank back cover from Tray 3.
+  const auto begins = doc.all("BeginPage");
+  ASSERT_EQ(before.count("BeginPage") + 2, begins.size()) << plainPages << "---\n" << pages;
+  const auto plainBegins = before.all("BeginPage");
+  EXPECT_EQ(plainBegins[0]->integer("MediaSource"), begins[0]->integer("MediaSource")) << pages;
+  EXPECT_EQ(5, begins[1]->integer("MediaSource")) << pages;                // eLowerCassette: Tray 2
+  EXPECT_EQ(4, begins.back()->integer("MediaSource")) << pages;            // eUpperCassette: Tray 3
+  EXPECT_EQ(std::optional<std::string>("OFF"), doc.pjlSet("FRONTCOVER"));  // made by the driver
+}
+
+// Each binding edge marks the staple positions and punch kinds it excludes (the warning icon of
+// the lists), and a position it excludes is replaced by the same count on the allowed edge when
+// the page opens; the printed job staples and punches at the replacement.
+TEST_F(FinishCoverTest, StapleAndPunchPositionsFollowTheBindingEdge) {
+  struct Case {
+    BYTE edge;
+    BYTE staple, punch;  // chosen before the page opens: positions the edge excludes
+    std::set<std::string> stapleMarks, punchMarks;
+    std::u16string stapleShown, punchShown;
+    BYTE stapleAfter, punchAfter;
+    const char* stapleJob;
+  };
+  const Case cases[] = {
+      {15,
+       4,
+       6,
+       {"OneStapleRightTop", "TwoStaplesRight", "TwoStaplesTop"},
+       {"TwoHolesRight", "TwoHolesTop", "ThreeHolesRight", "ThreeHolesTop", "FourHolesRight", "FourHolesTop"},
+       u"1 Staple Left",
+       u"2 Holes Left",
+       3,
+       4,
+       "LEFTTOP"},
+      {16,
+       5,
+       7,
+       {"OneStapleLeftTop", "TwoStaplesLeft", "TwoStaplesTop"},
+       {"TwoHolesLeft", "TwoHolesTop", "ThreeHolesLeft", "ThreeHolesTop", "FourHolesLeft", "FourHolesTop"},
+       u"2 Staples Right",
+       u"3 Holes Right",
+       6,
+       8,
+       "RIGHT2"},
+      {17,
+       6,
+       10,
+       {"TwoStaplesLeft", "TwoStaplesRight"},
+       {"TwoHolesLeft", "TwoHolesRight", "ThreeHolesLeft", "ThreeHolesRight", "FourHolesLeft",
+        "FourHolesRight"},
+       u"2 Staples Top",
+       u"4 Holes Top",
+       7,
+       12,
+       "TOP2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.edge));
+    std::vector<BYTE> out;
+    std::set<std::string> stapleMarks, punchMarks;
+    std::u16string stapleShown, punchShown;
+    ASSERT_EQ(IDOK, Run(
+                        Start([&](OEMDEV& o) {
+                          o.nBinding = c.edge;
+                          o.bStaple = 1;
+                          o.nStapleMode = c.staple;
+                          o.bPunch = 1;
+                          o.nPunchNum = c.punch;
+                          o.nOutBin = 2;
+                        }),
+                        u"Finishing",
+                        [&](HWND sheet, HWND page) {
+                          stapleMarks = Marked(page, 1047);
+                          punchMarks = Marked(page, 1050);
+                          stapleShown = Chosen(page, 1047);
+                          punchShown = Chosen(page, 1050);
+                          if (c.edge == 15) Picture(sheet, page, "finish-page-left-binding.png");
+                          zplat::Click(GetDlgItem(sheet, IDOK));
+                        },
+                        &out));
+    EXPECT_EQ(c.stapleMarks, stapleMarks);
+    EXPECT_EQ(c.punchMarks, punchMarks);
+    EXPECT_EQ(Narrow(c.stapleShown), Narrow(stapleShown));
+    EXPECT_EQ(Narrow(c.punchShown), Narrow(punchShown));
+    EXPECT_EQ(c.stapleAfter, +Oem(out).nStapleMode);
+    EXPECT_EQ(c.punchAfter, +Oem(out).nPunchNum);
+    const pxl::Document doc = Print(out, "binding-" + std::to_string(c.edge));
+    EXPECT_EQ(std::optional<std::string>(c.stapleJob), doc.pjlSet("STAPLE"));
+  }
+}
+
+// The rules on the Finish page: a forbidden fold is refused with the model's message and put back;
+// on A3 a fold sets the staple position to Off and greys it after the change message.
+TEST_F(FinishCoverTest, RulesRefuseAndChangeFinishing) {
+  std::vector<BYTE> out;
+  std::u16string refusal, change;
+  ASSERT_EQ(IDOK, Run(
+                      Start(), u"Finishing",
+                      [&](HWND sheet, HWND page) {
+                        zplat::Click(GetDlgItem(page, 1037));
+                        EXPECT_TRUE(Enabled(page, 1053));
+                        size_t before = zplat::MessageBoxLog().size();
+                        Pick(page, 1053, u"Bi-Fold");
+                        if (zplat::MessageBoxLog().size() > before)
+                          refusal = zplat::MessageBoxLog().back().text;
+                        EXPECT_EQ(u"Off", Chosen(page, 1053));
+                        // On A3 the fold is taken, and stapling goes.
+                        HWND basics = ShowPage(sheet, u"Basic");
+                        Pick(basics, 1000, u"A3");
+                        page = ShowPage(sheet, u"Finishing");
+                        zplat::Click(GetDlgItem(page, 1026));
+                        Pick(page, 1047, u"2 Staples Left");
+                        before = zplat::MessageBoxLog().size();
+                        zplat::PushMessageBoxAnswer(IDOK);
+                        Pick(page, 1053, u"Bi-Fold");
+                        if (zplat::MessageBoxLog().size() > before)
+                          change = zplat::MessageBoxLog().back().text;
+                        EXPECT_EQ(u"Bi-Fold", Chosen(page, 1053));
+                        // The rule sets the position to Off and greys the list (the check box stays).
+                        EXPECT_EQ(u"Off", Chosen(page, 1047));
+                        EXPECT_FALSE(Enabled(page, 1047));
+                        Picture(sheet, page, "finish-page-rules.png");
+                        zplat::Click(GetDlgItem(sheet, IDOK));
+                      },
+                      &out));
+  EXPECT_NE(std::u16string::npos, refusal.find(u"Half fold needs A3 or Ledger paper.")) << Narrow(refusal);
+  EXPECT_NE(std::u16string::npos, change.find(u"Staple will be turned off")) << Narrow(change);
+  EXPECT_EQ(1, +Oem(out).bFolding);
+  EXPECT_EQ(1, +Oem(out).nFoldingMode);
+  EXPECT_EQ(0, +Oem(out).nStapleMode);
+  const pxl::Document doc = Print(out, "fold-job");
+  EXPECT_EQ(std::optional<std::string>("NONE"), doc.pjlSet("STAPLE"));
+}
+
+// The count of the divided output: typed counts are stored at once, the up-down stops at the
+// range, and leaving the page with a count out of range warns and keeps the page; unchecking
+// divided output puts the default count back.
+TEST_F(FinishCoverTest, DividedOutputCountIsCheckedWhenThePageIsLeft) {
+  std::vector<BYTE> out;
+  std::u16string warning;
+  ASSERT_EQ(IDOK, Run(
+                      Start(), u"Finishing",
+                      [&](HWND sheet, HWND page) {
+                        zplat::Click(GetDlgItem(page, 1182));
+                        Type(page, 1184, u"0");
+                        const size_t before = zplat::MessageBoxLog().size();
+                        SendMessageW(sheet, PSM_SETCURSEL, 0, 0);  // to the first tab
+                        zplat::PumpMessages();
+                        EXPECT_EQ(page, PropSheet_GetCurrentPageHwnd(sheet));
+                        ASSERT_EQ(before + 1, zplat::MessageBoxLog().size());
+                        warning = zplat::MessageBoxLog().back().text;
+                        Type(page, 1184, u"9998");
+                        NMUPDOWN step{};
+                        step.hdr.hwndFrom = GetDlgItem(page, 1185);
+                        step.hdr.idFrom = 1185;
+                        step.hdr.code = UDN_DELTAPOS;
+                        step.iPos = 9998;
+                        step.iDelta = 5;
+                        SendMessageW(page, WM_NOTIFY, 1185, reinterpret_cast<LPARAM>(&step));
+                        zplat::PumpMessages();
+                        EXPECT_EQ(u"9999", Text(page, 1184));
+                        Type(page, 1184, u"12");
+                        zplat::Click(GetDlgItem(sheet, IDOK));
+                      },
+                      &out));
+  EXPECT_NE(std::u16string::npos, warning.find(u"from 1 to 9999")) << Narrow(warning);
+  EXPECT_EQ(1, +Oem(out).bPageLoop);
+  EXPECT_EQ(12, +Oem(out).nPageLoopNum);
+  EXPECT_EQ(std::optional<std::string>("12"), Print(out, "divide-job").pjlSet("DIVIDEFINISH"));
+
+  ASSERT_EQ(IDOK, Run(
+                      Start(), u"Finishing",
+                      [&](HWND sheet, HWND page) {
+                        zplat::Click(GetDlgItem(page, 1182));
+                        Type(page, 1184, u"0");
+                        zplat::Click(GetDlgItem(page, 1182));  // off: the count goes back
+                        EXPECT_EQ(u"1", Text(page, 1184));
+                        zplat::Click(GetDlgItem(sheet, IDOK));
+                      },
+                      &out));
+  EXPECT_EQ(0, +Oem(out).bPageLoop);
+  EXPECT_EQ(1, +Oem(out).nPageLoopNum);
+}
+
+// Default puts the page's fields back and says nothing when they already are the defaults; the
+// Perfect Binding Setting button waits for perfect binding and opens its dialog.
+TEST_F(FinishCoverTest, DefaultAndPerfectBinding) {
+  std::vector<BYTE> out;
+  INT_PTR dialog = -1;
+  ASSERT_EQ(IDOK, Run(
+                      Start(), u"Finishing",
+                      [&](HWND sheet, HWND page) {
+                        zplat::Click(GetDlgItem(page, 1026));
+                        zplat::Click(GetDlgItem(page, 1044));
+                        zplat::Click(GetDlgItem(page, 1032));
+                        EXPECT_FALSE(Checked(page, 1026));
+                        EXPECT_FALSE(Checked(page, 1044));
+                        EXPECT_FALSE(Enabled(page, 2305));
+                        zplat::Click(GetDlgItem(page, 2304));
+                        ASSERT_TRUE(Enabled(page, 2305));
+                        const size_t opened = zplat::DialogLog().size();
+                        zplat::PushDialogScript([&](HWND d) { zplat::Click(GetDlgItem(d, IDOK)); });
+                        zplat::Click(GetDlgItem(page, 2305));
+                        zplat::PumpMessages();
+                        if (zplat::DialogLog().size() > opened) dialog = zplat::DialogLog().back().result;
+                        zplat::Click(GetDlgItem(sheet, IDOK));
+                      },
+                      &out));
+  EXPECT_EQ(IDOK, dialog);
+  EXPECT_EQ(0, +Oem(out).bStaple);
+  EXPECT_EQ(0, +Oem(out).bTrim);
+  EXPECT_EQ(1, +Oem(out).bPerfectBinding);
+}
+
+// The rules on the Cover Page page: a front cover on a 2-sided job asks to print on one side, and
+// declining keeps everything as it was (no change reported: the Easy Set choice stays); separator
+// pages on Ledger paper are refused with the model's message.
+TEST_F(FinishCoverTest, CoverRulesAskAndRefuse) {
+  std::vector<BYTE> out;
+  std::u16string question, refusal, easySetBefore, easySetAfter;
+  ASSERT_EQ(IDOK, Run(
+                      Start([](OEMDEV& o) { o.nDuplex = 2; }), u"Cover Page",
+                      [&](HWND sheet, HWND page) {
+                        easySetBefore = Chosen(page, 1132);
+                        size_t before = zplat::MessageBoxLog().size();
+                        zplat::PushMessageBoxAnswer(IDNO);
+                        zplat::Click(GetDlgItem(page, 1148));
+                        if (zplat::MessageBoxLog().size() > before)
+                          question = zplat::MessageBoxLog().back().text;
+                        EXPECT_FALSE(Checked(page, 1148));
+                        EXPECT_FALSE(Enabled(page, 1305));
+                        easySetAfter = Chosen(page, 1132);
+                        HWND basics = ShowPage(sheet, u"Basic");
+                        Pick(basics, 1000, u"Ledger");
+                        page = ShowPage(sheet, u"Cover Page");
+                        before = zplat::MessageBoxLog().size();
+                        zplat::Click(GetDlgItem(page, 1149));
+                        if (zplat::MessageBoxLog().size() > before)
+                          refusal = zplat::MessageBoxLog().back().text;
+                        EXPECT_FALSE(Checked(page, 1149));
+                        EXPECT_FALSE(Enabled(page, 1317));
+                        Picture(sheet, page, "cover-page-rules.png");
+                        zplat::Click(GetDlgItem(sheet, IDOK));
+                      },
+                      &out));
+  EXPECT_NE(std::u16string::npos, question.find(u"2-Sided Printing will be turned off for the front cover"))
+      << Narrow(question);
+  EXPECT_EQ(Narrow(easySetBefore), Narrow(easySetAfter));
+  EXPECT_NE(std::u16string::npos, refusal.find(u"Separator pages are not printed on Ledger paper."))
+      << Narrow(refusal);
+  EXPECT_EQ(0, +Oem(out).bFrontCover);
+  EXPECT_EQ(2, +Oem(out).nDuplex);
+  EXPECT_EQ(0, +Oem(out).CoverPrinter.bSeparator);
+}
+
+// In a booklet the back cover follows the front cover's tray, and its tray list is greyed while
+// both covers are on; Default puts every cover choice back.
+TEST_F(FinishCoverTest, BookletCouplesTheCoverTraysAndDefaultRestores) {
+  std::vector<BYTE> out;
+  ASSERT_EQ(IDOK, Run(
+                      Start(), u"Layout",
+                      [&](HWND sheet, HWND layout) {
+                        Pick(layout, 1286, u"Booklet");
+                        HWND page = ShowPage(sheet, u"Cover Page");
+                        // The transparency interleave group of this model shows its kind list.
+                        EXPECT_TRUE(Visible(page, 1214));
+                        EXPECT_TRUE(Visible(page, 1320));
+                        zplat::Click(GetDlgItem(page, 1150));
+                        Pick(page, 1316, u"Tray 4");
+                        zplat::Click(GetDlgItem(page, 1148));
+                        Pick(page, 1311, u"Tray 3");
+                        EXPECT_EQ(u"Tray 3", Chosen(page, 1316));
+                        EXPECT_FALSE(Enabled(page, 1316));
+                        EXPECT_TRUE(Enabled(page, 1314));
+                        zplat::Click(GetDlgItem(page, 1032));
+                        EXPECT_FALSE(Checked(page, 1148));
+                        EXPECT_FALSE(Checked(page, 1150));
+                        EXPECT_FALSE(Enabled(page, 1311));
+                        zplat::Click(GetDlgItem(page, 1148));
+                        Pick(page, 1311, u"Tray 2");
+                        zplat::Click(GetDlgItem(sheet, IDOK));
+                      },
+                      &out));
+  EXPECT_EQ(1, +Oem(out).bFrontCover);
+  EXPECT_EQ(0, +Oem(out).bBackCover);
+  EXPECT_EQ(258, +Oem(out).nFrontCoverTray);
+  EXPECT_EQ(258, +Oem(out).nBackCoverTray);  // follows the front cover in a booklet
+  EXPECT_EQ(3, +Oem(out).nDuplex);
+}
