@@ -74,7 +74,7 @@ class ConfigureTest : public ::testing::Test {
   // A stapled job (two staples on the left) printed with the printer's settings; its PJL lines.
   std::string PrintStapled(const std::string& name, ToolRun* run) {
     const fs::path prn = Dir() / (name + ".prn");
-    *run = Run({ZEDQ_PRINT_TOOL, "--set", "bStaple=1", "--set", "nStapleMode=3", "-o", prn.string(),
+    *run = Run({ZEDQ_PRINT_TOOL, "--set", "bStaple=1", "--set", "nStapleMode=5", "-o", prn.string(),
                 ZEDQ_SAMPLE_JOB});
     EXPECT_EQ(run->status, 0) << run->err;
     const pxl::Document doc = pxl::decodeFile(prn.string());
@@ -110,7 +110,7 @@ TEST_F(ConfigureTest, StaplingFollowsTheStaplerUnitSetByHand) {
   ToolRun print;
   std::string pjl = PrintStapled("without", &print);
   EXPECT_NE(pjl.find("@PJL SET STAPLE=NONE"), std::string::npos) << pjl;
-  EXPECT_NE(print.err.find("--set nStapleMode=3 did not reach the job"), std::string::npos) << print.err;
+  EXPECT_NE(print.err.find("--set nStapleMode=5 did not reach the job"), std::string::npos) << print.err;
 
   r = PrinterSheet(SetStapler("Installed"), "install");
   ASSERT_EQ(r.status, 0) << r.err;
