@@ -7,10 +7,12 @@
 #include <initializer_list>
 
 #include "dialogs/devoverlaydlgs.h"
+#include "dialogs/overlayinfodlg.h"
 #include "framework/controlwrappers.h"
 #include "framework/overlayfolder.h"
 #include "messagetables.h"
 #include "modeldata/capability.h"
+#include "overlay/deviceformlist.h"
 #include "overlay/devoverlay.h"
 #include "overlay/formlist.h"
 #include "overlay/wmpreview.h"
@@ -45,7 +47,8 @@ const WatermarkRecord* FindDefaultWatermark(const CHAR* pszKey) {
     std::memcpy(b, pszKey, 32);
     BOOL same = a[0] != 0;
     for (int k = 0; same && k < 33; ++k) {
-      if (std::tolower(static_cast<unsigned char>(a[k])) != std::tolower(static_cast<unsigned char>(b[k]))) same = FALSE;
+      if (std::tolower(static_cast<unsigned char>(a[k])) != std::tolower(static_cast<unsigned char>(b[k])))
+        same = FALSE;
       if (!a[k]) break;
     }
     if (same) return &table[i];
@@ -105,13 +108,65 @@ INT_PTR OnHeaderFooterSetting(HWND hDlg, LPPROPSHEETPAGEW pPage) {
   return 1;
 }
 
+void SetCheck(HWND hDlg, int nId, BYTE bValue);
+
+// The forms handed to the Overlay Information dialog through the sheet's work area.
+void HandFormsToInfoDialog(HWND hDlg, LPPROPSHEETPAGEW pPage, const OEMDEV* pOem) {
+  SheetWorkArea* w = GetSheetWorkArea(pPage);
+  if (!w) return;
+  auto rowData = [&](LONG lRow) -> void* {
+    if (lRow < 0) return nullptr;
+    const LRESULT d = SendDlgItemMessageW(hDlg, OC_FORM_LIST, LB_GETITEMDATA, static_cast<WPARAM>(lRow), 0);
+    return d == LB_ERR || d == -1 ? nullptr : reinterpret_cast<void*>(d);
+  };
+  void* pFirst = nullptr;
+  void* pSecond = nullptr;
+  std::memcpy(&pSecond, &w->pSecondPageOverlayForm, sizeof pSecond);
+  if (pOem->bEnable2p) {
+    pFirst = rowData(1);
+    pSecond = rowData(3);
+  } else {
+    const LRESULT sel = SendDlgItemMessageW(hDlg, OC_FORM_LIST, LB_GETCURSEL, 0, 0);
+    pFirst = rowData(sel == LB_ERR ? -1 : static_cast<LONG>(sel));
+    if (!pFirst)
+      pFirst = IsHostFormOverlayModel() ? static_cast<void*>(GetFormListHead(w->pFormList))
+                                        : static_cast<void*>(GetDeviceFormListHead(w->pDeviceFormList));
+    if (!pSecond) {
+      pSecond = rowData(pOem->nFormListPos2p);
+      if (!pSecond) pSecond = pFirst;
+    }
+  }
+  std::memcpy(&w->pSelectedOverlayForm, &pFirst, sizeof pFirst);
+  std::memcpy(&w->pSecondPageOverlayForm, &pSecond, sizeof pSecond);
+}
+
 INT_PTR OnOverlayInformation(HWND hDlg, LPPROPSHEETPAGEW pPage) {
-  const OEMDEV* pOem = GetSheetOemDev(pPage);
-  // The device overlays of a SoftAndPrinter model; the host forms' dialog is not part of this
-  // driver (its button stays hidden).
-  if (pOem && OverlayKind() == OVERLAY_KIND_SOFT_AND_PRINTER &&
-      pOem->nOverlay_Switch_op == OVERLAY_SOURCE_DEVICE_PRINT && OpenDevOverlayInfoDlg(hDlg, pPage) == 1)
+  OEMDEV* pOem = GetSheetOemDev(pPage);
+  if (!pOem) return 1;
+  // The device overlays of a SoftAndPrinter model.
+  if (OverlayKind() == OVERLAY_KIND_SOFT_AND_PRINTER &&
+      pOem->nOverlay_Switch_op == OVERLAY_SOURCE_DEVICE_PRINT) {
+    if (OpenDevOverlayInfoDlg(hDlg, pPage) == 1) UpdateOverlaySummary(hDlg, pPage);
+    return 1;
+  }
+  HandFormsToInfoDialog(hDlg, pPage, pOem);
+  if (OpenSubDialog(pPage, OpenOverlayInfoDlg, hDlg) != 1) return 1;
+  FillOverlayFormList(hDlg, pPage);
+  if (SendDlgItemMessageW(hDlg, OC_FORM_LIST, LB_GETCOUNT, 0, 0) <= 0) {
+    SetCheck(hDlg, OC_OVERLAY, 0);
+    pOem->bOverlay = 0;
+  }
+  SelectOverlayFormListRow(hDlg, pPage);
+  if (IsHostFormOverlayModel()) {
     UpdateOverlaySummary(hDlg, pPage);
+    UpdateOverlayPageControls(hDlg, pPage);
+  } else {
+    CommitOverlayFormListSelection(hDlg, pPage);
+  }
+  DoConstraintsImpl(0, hDlg, OverlayTipWindow, 0, -1, 0);
+  BuildHintTexts(hDlg, pPage, OVERLAY_PAGE_ID, 1);
+  Report(hDlg, pPage);
+  UpdateOverlayPageControls(hDlg, pPage);
   return 1;
 }
 
@@ -145,7 +200,8 @@ void ShowSummaryInPlaceOfList(HWND hWnd, LPPROPSHEETPAGEW pPage, BOOL bSummary) 
     if (!IsControlAvailable(pPage, OC_SUMMARY) || !HasDlgItem(hWnd, OC_SUMMARY)) return;
     RECT rc;
     if (HasDlgItem(hWnd, OC_FORM_LIST) && GetDlgItemClientRect(hWnd, OC_FORM_LIST, &rc))
-      MoveWindow(GetDlgItem(hWnd, OC_SUMMARY), rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top, FALSE);
+      MoveWindow(GetDlgItem(hWnd, OC_SUMMARY), rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top,
+                 FALSE);
     ShowDlgItem(hWnd, OC_FORM_LIST, FALSE);
     ShowDlgItem(hWnd, OC_SUMMARY, TRUE);
   } else if (IsControlAvailable(pPage, OC_FORM_LIST) && HasDlgItem(hWnd, OC_FORM_LIST)) {
@@ -339,8 +395,9 @@ INT_PTR OnSourceChange(HWND hDlg, LPPROPSHEETPAGEW pPage) {
     Report(hDlg, pPage);
     // The device's overlays are read once per sheet, when a device overlay is first chosen.
     SheetWorkArea* w = GetSheetWorkArea(pPage);
-    if (OverlayKind() == OVERLAY_KIND_SOFT_AND_PRINTER && pOem->nOverlay_Switch_op == OVERLAY_SOURCE_DEVICE_PRINT &&
-        AutoAcquisitionOn(pPage) && w && !w->DevOverlayListFetched) {
+    if (OverlayKind() == OVERLAY_KIND_SOFT_AND_PRINTER &&
+        pOem->nOverlay_Switch_op == OVERLAY_SOURCE_DEVICE_PRINT && AutoAcquisitionOn(pPage) && w &&
+        !w->DevOverlayListFetched) {
       HCURSOR hOld = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
       FetchDeviceOverlays(hDlg, pPage, FALSE);
       SetCursor(hOld);
@@ -399,6 +456,7 @@ INT_PTR OverlayPageCommand(HWND hDlg, WPARAM wParam, LPARAM) {
           return OnWatermarkEdit(hDlg, pPage);
         case OC_HEADER_FOOTER_SETTING:
           return OnHeaderFooterSetting(hDlg, pPage);
+        case OC_INFO:
         case OC_INFO_HOST_DEVICE:
           return OnOverlayInformation(hDlg, pPage);
         case OC_WATERMARK:
@@ -504,14 +562,16 @@ void UpdateOverlayPageControls(HWND hWnd, LPPROPSHEETPAGEW pPage) {
   // 11, 12. The detail buttons follow their switches.
   Enable(hWnd, OC_HEADER_FOOTER_SETTING, pOem->bHeadFooter != 0);
   Enable(hWnd, OC_COPY_PROTECT_SETTING, pOem->bCopyProtect != 0);
-  Enable(hWnd, OC_DATE_TIME_SETTING,
-         pOem->DateTimePageNo.bDateTime || pOem->DateTimePageNo.bPageNo || pOem->DateTimePageNo.bNumberingPRN);
+  Enable(
+      hWnd, OC_DATE_TIME_SETTING,
+      pOem->DateTimePageNo.bDateTime || pOem->DateTimePageNo.bPageNo || pOem->DateTimePageNo.bNumberingPRN);
   // 13. A sheet that may not change document settings.
   if (!CanEditDocSettings(pPage)) {
-    for (int nId : {OC_PREVIEW, OC_CAPABILITY, OC_VIEW_TOGGLE, OC_EASYSET_LABEL, OC_EASYSET_LIST, OC_EASYSET_SAVE,
-                    OC_EASYSET_EDIT, OC_FORM_LIST, OC_CREATE_FORM, OC_OVERLAY, OC_SOURCE_LABEL, OC_SOURCE, OC_SUMMARY,
-                    OC_DEFAULT, OC_WATERMARK, OC_WATERMARK_LIST, OC_DATE_TIME, OC_PAGE_NUMBER, OC_HEADER_FOOTER,
-                    OC_COPY_PROTECT, OC_NUMBERING})
+    for (int nId : {OC_PREVIEW,        OC_CAPABILITY,   OC_VIEW_TOGGLE, OC_EASYSET_LABEL, OC_EASYSET_LIST,
+                    OC_EASYSET_SAVE,   OC_EASYSET_EDIT, OC_FORM_LIST,   OC_CREATE_FORM,   OC_OVERLAY,
+                    OC_SOURCE_LABEL,   OC_SOURCE,       OC_SUMMARY,     OC_DEFAULT,       OC_WATERMARK,
+                    OC_WATERMARK_LIST, OC_DATE_TIME,    OC_PAGE_NUMBER, OC_HEADER_FOOTER, OC_COPY_PROTECT,
+                    OC_NUMBERING})
       Enable(hWnd, nId, FALSE);
   }
 }
@@ -625,7 +685,8 @@ INT_PTR ResetOverlayPageToDefault(HWND hDlg, LPPROPSHEETPAGEW pPage) {
 
 LONG CheckHostFormSelected(LPPROPSHEETPAGEW pPage) {
   const OEMDEV* pOem = pPage ? GetSheetOemDev(pPage) : nullptr;
-  if (!pOem || OverlayKind() != OVERLAY_KIND_SOFT_AND_PRINTER || pOem->nOverlay_Switch_op != OVERLAY_SOURCE_HOST_PRINT)
+  if (!pOem || OverlayKind() != OVERLAY_KIND_SOFT_AND_PRINTER ||
+      pOem->nOverlay_Switch_op != OVERLAY_SOURCE_HOST_PRINT)
     return 1;
   SheetWorkArea* w = GetSheetWorkArea(pPage);
   if (!w || !w->pFormList) return 0;
