@@ -196,9 +196,10 @@ TEST_F(OverlayInfoTest, FormsImportedAndDeletedThereReachThePageAndTheUsersList)
   EXPECT_EQ(u"Overlay Name:\tInvoice\r\nFile Name:\tInv.QFM\r\n" + folderLine +
                 u"Paper Size:\tA4\r\nOrientation:\tPortrait\r\nColor:\tColor\r\nResolution:\t600 dpi\r\n",
             invInfo);
-  EXPECT_EQ(u"Overlay Name:\tMemo\r\nFile Name:\tMemo.QFM\r\n" + folderLine +
-                u"Paper Size:\tLetter\r\nOrientation:\tLandscape\r\nColor:\tGrayscale\r\nResolution:\t300 dpi\r\n",
-            memoInfo);
+  EXPECT_EQ(
+      u"Overlay Name:\tMemo\r\nFile Name:\tMemo.QFM\r\n" + folderLine +
+          u"Paper Size:\tLetter\r\nOrientation:\tLandscape\r\nColor:\tGrayscale\r\nResolution:\t300 dpi\r\n",
+      memoInfo);
   EXPECT_EQ(rowsAfterImports, (std::vector<std::u16string>{u"Inv.QFM (Invoice)", u"Memo.QFM (Memo)"}));
   EXPECT_EQ(rowsAfterNo, rowsAfterImports);
   EXPECT_EQ(rowsAfterYes, std::vector<std::u16string>{u"Inv.QFM (Invoice)"});

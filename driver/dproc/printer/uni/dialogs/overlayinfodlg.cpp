@@ -298,6 +298,7 @@ void FillHostFormLists(HWND hDlg) {
         AddRow(hList, text, e);
       }
     SendMessageW(hList, WM_SETREDRAW, TRUE, 0);
+    InvalidateRect(hList, nullptr, TRUE);
   }
 }
 
@@ -313,6 +314,7 @@ void FillDeviceFormList(HWND hDlg) {
     AddRow(hList, text, e);
   }
   SendMessageW(hList, WM_SETREDRAW, TRUE, 0);
+  InvalidateRect(hList, nullptr, TRUE);
 }
 
 const OptionEntry* Row(const BuiltInOptionTable* t, DWORD i) {
