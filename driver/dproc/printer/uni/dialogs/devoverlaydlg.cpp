@@ -50,12 +50,12 @@ HWND g_hDevOvlTip = nullptr;
 WNDPROC g_pfnListProc = nullptr;
 
 #define NO_HELP 0xFFFFFFFFu
-const DWORD kHelpIds[] = {3109, 13310, 3110, 13310, 3111, 13320, 3114, 13330,   3112, 13330, 3115, 13340,
-                          3116, 13340, 3117, 13350, 3118, 13360, 3119, 13360,   3120, 13370, 3121, 13370,
-                          3122, 13370, 3123, 13370, 3124, 13380, 3125, 13380,   3126, 13400, 3113, 13400,
-                          3127, 13410, 3128, 13410, 3129, 13420, 3130, 13430,   3131, 13430, 3132, 13440,
-                          3133, 13440, 3134, 13440, 3135, 13440, 3136, 13450,   3137, 13450, 3138, 13460,
-                          3139, 13470, 3140, 13470, 1032, 9510,  1069, NO_HELP, 0,    0};
+const DWORD kHelpIds[] = {3109, 13310, 3110, 13310, 3111, 13320, 3114, 13330, 3112, 13330, 3115, 13340,
+                          3116, 13340, 3117, 13350, 3118, 13360, 3119, 13360, 3120, 13370, 3121, 13370,
+                          3122, 13370, 3123, 13370, 3124, 13380, 3125, 13380, 3126, 13400, 3113, 13400,
+                          3127, 13410, 3128, 13410, 3129, 13420, 3130, 13430, 3131, 13430, 3132, 13440,
+                          3133, 13440, 3134, 13440, 3135, 13440, 3136, 13450, 3137, 13450, 3138, 13460,
+                          3139, 13470, 3140, 13470, 1032, 9510,  1069, NO_HELP, 0, 0};
 const int kColourIds[] = {3118, 3119, 3130, 3131};
 
 DEVOVLINFO* Info(HWND hDlg) {
@@ -163,9 +163,7 @@ BOOL CommitCombo(HWND hDlg, int nId) {
 }
 
 BYTE* CheckField(DEVOVLINFO* d, int nId) {
-  return nId == kFrontPrint  ? &d->bDevOvlSurfacePrint
-         : nId == kBackPrint ? &d->bDevOvlBackPrint
-                             : &d->bDevOvlSameSurface;
+  return nId == kFrontPrint ? &d->bDevOvlSurfacePrint : nId == kBackPrint ? &d->bDevOvlBackPrint : &d->bDevOvlSameSurface;
 }
 
 // The edit's number when it is all digits and within 20..100.
@@ -204,8 +202,8 @@ void ShowListTexts(HWND hDlg) {
     if (!s) continue;
     DeviceOverlaySlot slot;
     std::memcpy(&slot, s, sizeof slot);
-    const WCHAR* texts[] = {slot.szName,   slot.szPaper,      slot.szOrientation,
-                            slot.szColour, slot.szResolution, slot.szDate};
+    const WCHAR* texts[] = {slot.szName, slot.szPaper, slot.szOrientation, slot.szColour, slot.szResolution,
+                            slot.szDate};
     for (int row = 0; row < 6; ++row) {
       LVITEMW item = {};
       item.iSubItem = column;
@@ -236,8 +234,8 @@ void InitList(HWND hDlg) {
     col.iSubItem = i;
     SendMessageW(hList, LVM_INSERTCOLUMNW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&col));
   }
-  const char* const kRows[] = {"DevOvlName",  "DevOvlPaper",      "DevOvlOrientation",
-                               "DevOvlColor", "DevOvlResolution", "DevOvlDate"};
+  const char* const kRows[] = {"DevOvlName", "DevOvlPaper", "DevOvlOrientation", "DevOvlColor", "DevOvlResolution",
+                               "DevOvlDate"};
   for (int i = 0; i < 6; ++i) {
     WCHAR title[DISP_STRING_TEXT] = {};
     CopyDispStringByKey(Texts(), kRows[i], title, DISP_STRING_TEXT);
@@ -251,8 +249,8 @@ void InitList(HWND hDlg) {
 }
 
 void EnableGroup(HWND hDlg, int nRuleId, std::initializer_list<int> ids, BOOL bWanted) {
-  const BOOL b = EnableControlByRule(hDlg, DEV_OVERLAY_INFO_DLG_ID, static_cast<WORD>(nRuleId),
-                                     g_pFeatureControlTable, bWanted);
+  const BOOL b = EnableControlByRule(hDlg, DEV_OVERLAY_INFO_DLG_ID, static_cast<WORD>(nRuleId), g_pFeatureControlTable,
+                                     bWanted);
   for (int id : ids) EnableDlgItem(hDlg, id, b);
 }
 
@@ -316,7 +314,7 @@ LRESULT CALLBACK ListProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
     int colour = COLOR_BTNFACE;
     for (int i = 0; i < 3; ++i) {
       const LONG cx = static_cast<LONG>(SendMessageW(hWnd, LVM_GETCOLUMNWIDTH, static_cast<WPARAM>(i), 0));
-      colour = i == 0   ? COLOR_BTNFACE
+      colour = i == 0 ? COLOR_BTNFACE
                : i == 1 ? (Checked(hDlg, kFrontPrint) ? COLOR_WINDOW : COLOR_BTNFACE)
                         : (Checked(hDlg, kBackPrint) ? COLOR_WINDOW : COLOR_BTNFACE);
       RECT r = {x, top, x + cx, client.bottom};
@@ -342,8 +340,7 @@ void DrawListRow(HWND hDlg, const DRAWITEMSTRUCT* pItem) {
   SetBkMode(pItem->hDC, TRANSPARENT);
   LONG x = pItem->rcItem.left;
   for (int column = 0; column < 3; ++column) {
-    const LONG cx =
-        static_cast<LONG>(SendMessageW(hList, LVM_GETCOLUMNWIDTH, static_cast<WPARAM>(column), 0));
+    const LONG cx = static_cast<LONG>(SendMessageW(hList, LVM_GETCOLUMNWIDTH, static_cast<WPARAM>(column), 0));
     WCHAR text[DEVOVL_TEXT + 4] = {};
     LVITEMW item = {};
     item.iSubItem = column;

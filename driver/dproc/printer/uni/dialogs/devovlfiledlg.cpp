@@ -36,9 +36,9 @@ struct Column {
   int nWidth;
 };
 const Column kColumnTable[kColumns] = {
-    {"DevOvlDevListNO", LVCFMT_CENTER, 35},   {"DevOvlDevListName", LVCFMT_LEFT, 100},
-    {"DevOvlDevListPaper", LVCFMT_LEFT, 100}, {"DevOvlDevListOrientation", LVCFMT_LEFT, 100},
-    {"DevOvlDevListColor", LVCFMT_LEFT, 80},  {"DevOvlDevListResolution", LVCFMT_LEFT, 80},
+    {"DevOvlDevListNO", LVCFMT_CENTER, 35},        {"DevOvlDevListName", LVCFMT_LEFT, 100},
+    {"DevOvlDevListPaper", LVCFMT_LEFT, 100},      {"DevOvlDevListOrientation", LVCFMT_LEFT, 100},
+    {"DevOvlDevListColor", LVCFMT_LEFT, 80},       {"DevOvlDevListResolution", LVCFMT_LEFT, 80},
     {"DevOvlDevListDate", LVCFMT_LEFT, 100},
 };
 
@@ -144,8 +144,7 @@ void Sort(HWND hDlg, int nColumn) {
     if (item.lParam < 0 || item.lParam >= n) continue;
     for (int c = 0; c < kColumns; ++c) GetCell(hList, i, c, g_pSortTexts[item.lParam][c]);
   }
-  SendMessageW(hList, LVM_SORTITEMS, reinterpret_cast<WPARAM>(Page(hDlg)),
-               reinterpret_cast<LPARAM>(CompareRows));
+  SendMessageW(hList, LVM_SORTITEMS, reinterpret_cast<WPARAM>(Page(hDlg)), reinterpret_cast<LPARAM>(CompareRows));
   LocalFree(g_pSortTexts);
   g_pSortTexts = nullptr;
   for (int i = 0; i < n; ++i) {
@@ -200,8 +199,8 @@ void DrawRow(HWND hDlg, const DRAWITEMSTRUCT* pItem) {
     WCHAR text[kTextChars];
     GetCell(hList, static_cast<int>(pItem->itemID), c, text);
     RECT cell = {x, pItem->rcItem.top, x + cx, pItem->rcItem.bottom};
-    ExtTextOutW(pItem->hDC, x + (c ? 3 : 1), cell.top + 2, ETO_CLIPPED, &cell, text,
-                static_cast<UINT>(lstrlenW(text)), nullptr);
+    ExtTextOutW(pItem->hDC, x + (c ? 3 : 1), cell.top + 2, ETO_CLIPPED, &cell, text, static_cast<UINT>(lstrlenW(text)),
+                nullptr);
     x += cx;
   }
   if ((pItem->itemState & ODS_FOCUS) && GetFocus() == hList) DrawFocusRect(pItem->hDC, &pItem->rcItem);
@@ -213,8 +212,8 @@ void Init(HWND hDlg, LPPROPSHEETPAGEW pPage) {
   CreateToolWnd(hDlg);
   HWND hList = GetDlgItem(hDlg, kList);
   if (!hList) return;
-  g_pfnFileListProc = reinterpret_cast<WNDPROC>(
-      SetWindowLongPtrW(hList, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(FileListProc)));
+  g_pfnFileListProc =
+      reinterpret_cast<WNDPROC>(SetWindowLongPtrW(hList, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(FileListProc)));
   SendMessageW(hList, WM_SETREDRAW, FALSE, 0);
   for (int c = 0; c < kColumns; ++c) {
     WCHAR title[DISP_STRING_TEXT];
@@ -260,8 +259,8 @@ void Init(HWND hDlg, LPPROPSHEETPAGEW pPage) {
     if (const DeviceOverlaySlot* s = GetDeviceOverlaySlot(pPage, order[p])) {
       DeviceOverlaySlot slot;
       std::memcpy(&slot, s, sizeof slot);
-      const WCHAR* texts[] = {slot.szName,   slot.szPaper,      slot.szOrientation,
-                              slot.szColour, slot.szResolution, slot.szDate};
+      const WCHAR* texts[] = {slot.szName, slot.szPaper, slot.szOrientation, slot.szColour, slot.szResolution,
+                              slot.szDate};
       for (int c = 0; c < 6; ++c) SetCell(hList, p, c + 1, texts[c]);
     }
     if (w && w->pDevOvlOrderPositions) w->pDevOvlOrderPositions[order[p] - 1] = p;

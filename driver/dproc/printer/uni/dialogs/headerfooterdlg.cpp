@@ -44,13 +44,14 @@ constexpr int kFooterPos = 2567;
 HWND g_hHfTip = nullptr;  // both dialogs share it
 
 #define NO_HELP 0xFFFFFFFFu
-const DWORD kHelp185[] = {185,  4600, 2243, 4690, 2244, 4610, 2582, 4685, 2245,    4610, 2246, 4620, 2247,
-                          4630, 2283, 4630, 2248, 4640, 2284, 4640, 2249, 4650,    2250, 4650, 2251, 4660,
-                          2252, 4670, 2253, 4670, 2254, 4680, 2255, 4680, 2285,    4680, 2564, 4682, 2565,
-                          4682, 2566, 4684, 2567, 4684, 1032, 9510, 1069, NO_HELP, 0,    0};
-const DWORD kHelp223[] = {223,  4600, 2246, 4620, 2247, 4630, 2283, 4630,    2248, 4640, 2284, 4640,
-                          2249, 4650, 2250, 4650, 2251, 4660, 2252, 4670,    2253, 4670, 2254, 4680,
-                          2255, 4680, 2285, 4680, 1032, 9510, 1069, NO_HELP, 0,    0};
+const DWORD kHelp185[] = {185,  4600, 2243, 4690, 2244, 4610, 2582, 4685, 2245, 4610, 2246,    4620,
+                          2247, 4630, 2283, 4630, 2248, 4640, 2284, 4640, 2249, 4650, 2250,    4650,
+                          2251, 4660, 2252, 4670, 2253, 4670, 2254, 4680, 2255, 4680, 2285,    4680,
+                          2564, 4682, 2565, 4682, 2566, 4684, 2567, 4684, 1032, 9510, 1069, NO_HELP,
+                          0,    0};
+const DWORD kHelp223[] = {223,  4600, 2246, 4620, 2247, 4630, 2283, 4630, 2248, 4640, 2284, 4640,
+                          2249, 4650, 2250, 4650, 2251, 4660, 2252, 4670, 2253, 4670, 2254, 4680,
+                          2255, 4680, 2285, 4680, 1032, 9510, 1069, NO_HELP, 0, 0};
 const int kLocked185[] = {2243, 2244, 2245, 2246, 2247, 2248, 2249, 2250, 2252,
                           2253, 2254, 2255, 2564, 2565, 2566, 2567, 2582, 1032};
 const int kLocked223[] = {2246, 2247, 2248, 2249, 2250, 2252, 2253, 2254, 2255, 1032};
@@ -324,7 +325,8 @@ void DrawColourItem(const DRAWITEMSTRUCT* pItem) {
                             SWATCH_MASK_ID, 0, name, 16, 16);
     }
   }
-  if (pItem->itemAction == ODA_FOCUS || ((pItem->itemState & ODS_FOCUS) && GetFocus() == pItem->hwndItem))
+  if (pItem->itemAction == ODA_FOCUS ||
+      ((pItem->itemState & ODS_FOCUS) && GetFocus() == pItem->hwndItem))
     DrawItemFocus(pItem, 0);
 }
 
@@ -346,7 +348,8 @@ void DrawProgramItem(const DRAWITEMSTRUCT* pItem) {
       DrawOwnerItem(pItem, row->head.bRuleDisabled ? row->head.wIconId : 0, name);
     }
   }
-  if (pItem->itemAction == ODA_FOCUS || ((pItem->itemState & ODS_FOCUS) && GetFocus() == pItem->hwndItem))
+  if (pItem->itemAction == ODA_FOCUS ||
+      ((pItem->itemState & ODS_FOCUS) && GetFocus() == pItem->hwndItem))
     DrawItemFocus(pItem, 0);
 }
 
@@ -393,8 +396,7 @@ INT_PTR Proc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam, LONG lId) {
     }
     case WM_HELP:
     case WM_CONTEXTMENU:
-      ShowDialogItemHelp(hDlg, uMsg, wParam, lParam,
-                         lId == HEADER_FOOTER_DETAIL_DLG_ID ? kHelp185 : kHelp223);
+      ShowDialogItemHelp(hDlg, uMsg, wParam, lParam, lId == HEADER_FOOTER_DETAIL_DLG_ID ? kHelp185 : kHelp223);
       return 0;
     case WM_COMMAND:
       if (!Page(hDlg)) return 0;
@@ -531,7 +533,6 @@ INT_PTR CALLBACK HeaderFooterDetailExDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam
 
 INT_PTR OpenHeaderFooterDetailDlg(HWND hPageWnd, LPPROPSHEETPAGEW pPage) {
   const bool ex = g_pCmnDevCap && g_pCmnDevCap->HeaderFooter_DlgType == 2;
-  return MyDialogBox(
-      GetDlgResInst(), hPageWnd, ex ? HEADER_FOOTER_DETAIL_EX_DLG_ID : HEADER_FOOTER_DETAIL_DLG_ID,
-      ex ? HeaderFooterDetailExDlgProc : HeaderFooterDetailDlgProc, reinterpret_cast<LPARAM>(pPage));
+  return MyDialogBox(GetDlgResInst(), hPageWnd, ex ? HEADER_FOOTER_DETAIL_EX_DLG_ID : HEADER_FOOTER_DETAIL_DLG_ID,
+                     ex ? HeaderFooterDetailExDlgProc : HeaderFooterDetailDlgProc, reinterpret_cast<LPARAM>(pPage));
 }
