@@ -7,11 +7,14 @@
 #include <commctrl.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <zplat/gdi_test.h>
+#include <zplat/paths.h>
 #include <zplat/spooler.h>
 #include <zplat/user.h>
 
@@ -21,6 +24,7 @@
 #include "dialogs/overlayinfodlg.h"
 #include "modeldata/capability.h"
 #include "overlay/deviceformlist.h"
+#include "overlay/formlist.h"
 #include "partners/partner_module.h"
 #include "sheetcontext/sheetaccess.h"
 
@@ -108,6 +112,7 @@ class PrinterFormsTest : public PageTest {
     g_pCmnDevCap->PrinterOverlay_DLMgr = 1;
     g_pCmnDevCap->ColorSetting_DLMgr = 1;
     lstrcpynW(context_->szPrinterName, ZPLAT_DEFAULT_PRINTER, MAX_PATH);
+    context_->dwPermission = 1;  // the user may change document settings
     context_->Working.oem.nOverlay = 2;
     {
       zplat::test::OpenedPrinter opened(PRINTER_ALL_ACCESS);
@@ -270,6 +275,155 @@ TEST_F(PrinterFormsTest, TwoFormsOfTheSameNameAndLocationAreRefusedAndCancelKeep
   for (DeviceFormEntry* e = GetDeviceFormListHead(list_); e; e = e->pNext) left.push_back(e->szName);
   EXPECT_EQ(left, std::vector<std::string>{"FORM01"});
   EXPECT_EQ(Stored(), std::vector<std::string>{"FORM01,My Invoice,1"});
+}
+
+}  // namespace
+}  // namespace controlstest
+
+namespace controlstest {
+namespace {
+
+constexpr int kEnable2p = 3168, kSecondList = 3169, kInfoView = 3170;
+
+void WriteFormFile(const std::string& file, const char* name, LONG width, LONG length, WORD colour,
+                   WORD orientation, WORD dpi) {
+  FormFileHeader h;
+  std::memset(&h, 0, sizeof h);
+  std::memcpy(&h.dwMagic, "QFM1", 4);
+  h.wVersion = 2;
+  h.wHeaderSize = 224;
+  lstrcpynA(h.szFormName, name, 64);
+  h.lWidth = width;
+  h.lLength = length;
+  h.wColor = colour;
+  h.wOrientation = orientation;
+  h.wResolution = dpi;
+  std::ofstream out(file, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(&h), sizeof h);
+}
+
+std::u16string ViewCell(HWND view, int row, int col) {
+  WCHAR text[300] = {};
+  LVITEMW item = {};
+  item.iSubItem = col;
+  item.pszText = text;
+  item.cchTextMax = 300;
+  SendMessageW(view, LVM_GETITEMTEXTW, row, reinterpret_cast<LPARAM>(&item));
+  return text;
+}
+std::u16string ColumnTitle(HWND view, int col) {
+  WCHAR text[100] = {};
+  LVCOLUMNW c = {};
+  c.mask = LVCF_TEXT;
+  c.pszText = text;
+  c.cchTextMax = 100;
+  SendMessageW(view, LVM_GETCOLUMNW, col, reinterpret_cast<LPARAM>(&c));
+  return text;
+}
+int ColumnWidth(HWND view, int col) {
+  return int(SendMessageW(view, LVM_GETCOLUMNWIDTH, col, 0));
+}
+
+// Host form files with a second form for the pages after the first (template 212).
+class TwoPageFormsTest : public PageTest {
+ protected:
+  void SetUp() override {
+    PageTest::SetUp();
+    saved_ = *g_pCmnDevCap;
+    g_pCmnDevCap->Overlay_DlgType = 1;
+    g_pCmnDevCap->SoftOverlay_DlgType = 2;
+    g_pCmnDevCap->OverlayInfoColor = 0;
+    const std::string folder = HostRoot() + "/Forms";
+    std::filesystem::create_directories(folder);
+    WriteFormFile(folder + "/Inv.QFM", "Invoice", 2100, 2970, 2, 1, 600);
+    WriteFormFile(folder + "/Memo.QFM", "Memo", 2159, 2794, 1, 2, 300);
+    const std::u16string winFolder = zplat::WindowsPathFromLinux(folder);
+    list_ = LoadFormList(kVendor, ZPLAT_DEFAULT_PRINTER, kDriverName);
+    ASSERT_NE(list_, nullptr);
+    first_ = AddFormListEntry(list_, (winFolder + u"\\Inv.QFM").c_str());
+    second_ = AddFormListEntry(list_, (winFolder + u"\\Memo.QFM").c_str());
+    ASSERT_TRUE(first_ && second_);
+    context_->UiData.WorkArea.pFormList = list_;
+    std::memcpy(&context_->UiData.WorkArea.pSelectedOverlayForm, &first_, sizeof first_);
+    std::memcpy(&context_->UiData.WorkArea.pSecondPageOverlayForm, &second_, sizeof second_);
+    oem().bOverlay = 1;
+    oem().nFormListPos = 0;
+    oem().bEnable2p = 0;
+    oem().nOverlay = 2;
+    oem().nFormLaying = 0;
+    owner_ = Page(104, {{1015, u"BUTTON", BS_OWNERDRAW, {0, 0, 16, 16}, u""}});
+  }
+  void TearDown() override {
+    context_->UiData.WorkArea.pFormList = nullptr;
+    if (list_) FreeFormList(list_);
+    *g_pCmnDevCap = saved_;
+    PageTest::TearDown();
+  }
+  CMNDCDATA saved_{};
+  FormList* list_ = nullptr;
+  FormListEntry* first_ = nullptr;
+  FormListEntry* second_ = nullptr;
+  HWND owner_ = nullptr;
+};
+
+TEST_F(TwoPageFormsTest, TheSecondFormShowsBesideTheFirstOnceTheOtherPagesUseIt) {
+  struct Seen {
+    std::vector<std::u16string> col1, col2;
+    std::u16string title1, title2;
+    int w1 = -1, w2 = -1;
+    bool secondListOn = true;
+  } off, on;
+  auto look = [](HWND dialog, Seen& s) {
+    HWND view = GetDlgItem(dialog, kInfoView);
+    for (int i = 0, n = int(SendMessageW(view, LVM_GETITEMCOUNT, 0, 0)); i < n; ++i) {
+      s.col1.push_back(ViewCell(view, i, 0) + u"=" + ViewCell(view, i, 1));
+      s.col2.push_back(ViewCell(view, i, 2));
+    }
+    s.title1 = ColumnTitle(view, 1);
+    s.title2 = ColumnTitle(view, 2);
+    s.w1 = ColumnWidth(view, 1);
+    s.w2 = ColumnWidth(view, 2);
+    s.secondListOn = On(dialog, kSecondList);
+  };
+  std::vector<std::u16string> rows, secondRows;
+  bool lockedDeleteOff = false;
+  zplat::PushDialogScript([&](HWND dialog) {
+    rows = ListRows(dialog, kFormList);
+    secondRows = ListRows(dialog, kSecondList);
+    look(dialog, off);
+    ClickItem(dialog, kEnable2p);
+    look(dialog, on);
+    // This sheet may not change document settings: its locked controls stay off after a change.
+    lockedDeleteOff = !CanEditDocSettings(&page_) && !On(dialog, kDelete) && !On(dialog, kFormList);
+    Picture(dialog, "overlay-info-two-pages.png");
+    zplat::Click(GetDlgItem(dialog, IDOK));
+  });
+  EXPECT_EQ(1, OpenOverlayInfoDlg(owner_, &page_));
+  const std::vector<std::u16string> forms{u"Inv.QFM (Invoice)", u"Memo.QFM (Memo)"};
+  EXPECT_EQ(rows, forms);
+  EXPECT_EQ(secondRows, forms);
+  // Without the colour line: six rows; the second column has no width and no values.
+  const std::u16string folder = zplat::WindowsPathFromLinux(HostRoot() + "/Forms");
+  EXPECT_EQ(off.col1, (std::vector<std::u16string>{u"Overlay Name:=Invoice", u"File Name:=Inv.QFM",
+                                                   u"Folder:=" + folder, u"Paper Size:=A4",
+                                                   u"Orientation:=Portrait", u"Resolution:=600 dpi"}));
+  EXPECT_EQ(off.col2, std::vector<std::u16string>(6, u""));
+  EXPECT_EQ(0, off.w2);
+  EXPECT_EQ(u"All Pages", off.title1);
+  EXPECT_EQ(u"", off.title2);
+  EXPECT_FALSE(off.secondListOn);
+  // With the other pages' form: two halves, the second form's values beside the first.
+  EXPECT_EQ(on.w1, on.w2);
+  EXPECT_GT(on.w2, 0);
+  EXPECT_EQ(u"FirstPage", on.title1);
+  EXPECT_EQ(u"OtherPages", on.title2);
+  EXPECT_EQ(on.col2,
+            (std::vector<std::u16string>{u"Memo", u"Memo.QFM", folder, u"Letter", u"Landscape", u"300 dpi"}));
+  EXPECT_TRUE(on.secondListOn);
+  EXPECT_TRUE(lockedDeleteOff);
+  EXPECT_EQ(1, oem().bEnable2p);
+  EXPECT_EQ(0, +oem().nFormListPos);
+  EXPECT_EQ(1, +oem().nFormListPos2p);
 }
 
 }  // namespace

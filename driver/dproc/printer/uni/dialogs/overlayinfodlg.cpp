@@ -430,6 +430,9 @@ void UpdateOverlayInfoControls(HWND hDlg) {
     EnableItem(hDlg, kEnable2p, rows);
     EnableItem(hDlg, kSecondList, rows && IsDlgButtonChecked(hDlg, kEnable2p) == BST_CHECKED);
   }
+  // A sheet that may not change document settings keeps its locked controls off.
+  if (Page(hDlg) && !CanEditDocSettings(Page(hDlg)))
+    for (const int* p = kOverlayInfoLockedIds; *p; ++p) EnableItem(hDlg, *p, false);
 }
 
 // The lines of the information edit (template 119).
