@@ -351,7 +351,8 @@ class TwoPageFormsTest : public PageTest {
     oem().bEnable2p = 0;
     oem().nOverlay = 2;
     oem().nFormLaying = 0;
-    owner_ = Page(104, {{1015, u"BUTTON", BS_OWNERDRAW, {0, 0, 16, 16}, u""}});
+    owner_ = Page(104, {{1015, u"BUTTON", BS_OWNERDRAW, {0, 0, 16, 16}, u""},
+                        {1326, u"LISTBOX", LBS_NOTIFY | WS_VSCROLL, {20, 20, 200, 100}, u""}});
   }
   void TearDown() override {
     context_->UiData.WorkArea.pFormList = nullptr;
@@ -424,6 +425,45 @@ TEST_F(TwoPageFormsTest, TheSecondFormShowsBesideTheFirstOnceTheOtherPagesUseIt)
   EXPECT_EQ(1, oem().bEnable2p);
   EXPECT_EQ(0, +oem().nFormListPos);
   EXPECT_EQ(1, +oem().nFormListPos2p);
+}
+
+// Delete takes the form off the dialog's lists, the page's row and the user's store at once; the
+// file stays on the disk.
+TEST_F(TwoPageFormsTest, ADeletedFormLeavesTheListsThePageAndTheStoreButNotTheDisk) {
+  context_->dwPermission = 1;
+  HWND pageList = GetDlgItem(owner_, 1326);
+  for (FormListEntry* e : {first_, second_}) {
+    const LRESULT row = SendMessageW(pageList, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"form"));
+    SendMessageW(pageList, LB_SETITEMDATA, row, reinterpret_cast<LPARAM>(e));
+  }
+  std::vector<std::u16string> rows, secondRows;
+  std::u16string question;
+  zplat::PushDialogScript([&](HWND dialog) {
+    zplat::PushMessageBoxHandler([&](const zplat::MessageBoxRecord& m) {
+      question = m.text;
+      return IDYES;
+    });
+    ClickItem(dialog, kDelete);
+    rows = ListRows(dialog, kFormList);
+    secondRows = ListRows(dialog, kSecondList);
+    zplat::Click(GetDlgItem(dialog, IDOK));
+  });
+  EXPECT_EQ(1, OpenOverlayInfoDlg(owner_, &page_));
+  EXPECT_NE(question.find(u"Inv.QFM"), std::u16string::npos) << sheetui::Narrow(question);
+  EXPECT_NE(question.find(u"Invoice"), std::u16string::npos);
+  EXPECT_EQ(rows, std::vector<std::u16string>{u"Memo.QFM (Memo)"});
+  EXPECT_EQ(secondRows, std::vector<std::u16string>{u"Memo.QFM (Memo)"});
+  // The page's row no longer names the freed entry; the other keeps its own.
+  EXPECT_EQ(0, SendMessageW(pageList, LB_GETITEMDATA, 0, 0));
+  EXPECT_EQ(reinterpret_cast<LRESULT>(second_), SendMessageW(pageList, LB_GETITEMDATA, 1, 0));
+  FormList* stored = LoadFormList(kVendor, ZPLAT_DEFAULT_PRINTER, kDriverName);
+  ASSERT_NE(stored, nullptr);
+  std::vector<std::u16string> paths;
+  for (FormListEntry* e = GetFormListHead(stored); e; e = e->pNext) paths.push_back(e->pszPath);
+  FreeFormList(stored);
+  EXPECT_EQ(paths,
+            std::vector<std::u16string>{zplat::WindowsPathFromLinux(HostRoot() + "/Forms") + u"\\Memo.QFM"});
+  EXPECT_TRUE(std::filesystem::exists(HostRoot() + "/Forms/Inv.QFM"));
 }
 
 }  // namespace

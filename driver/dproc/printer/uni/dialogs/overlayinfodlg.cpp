@@ -57,6 +57,18 @@ const int kOverlayInfoLockedIds[] = {2122, 1326, 1435, 1436, 1437, 1438, 1278, 1
                                      2123, 1271, 1272, 1274, 1275, 1032, 0};
 
 HWND g_hInfoTip = nullptr;
+HWND g_hInfoPage = nullptr;  // the page that opened the dialog
+
+// The page's own form list still holds the entry as item data while the dialog runs: the row
+// forgets it before the entry is freed, so that a repaint of the page meanwhile reads nothing.
+void ForgetOnPage(const void* pEntry) {
+  HWND hList = g_hInfoPage ? GetDlgItem(g_hInfoPage, 1326) : nullptr;
+  if (!hList) return;
+  const LRESULT n = SendMessageW(hList, LB_GETCOUNT, 0, 0);
+  for (LRESULT i = 0; i < n; ++i)
+    if (SendMessageW(hList, LB_GETITEMDATA, static_cast<WPARAM>(i), 0) == reinterpret_cast<LRESULT>(pEntry))
+      SendMessageW(hList, LB_SETITEMDATA, static_cast<WPARAM>(i), 0);
+}
 
 // The labels of the information, replaced by the model's texts when it has them.
 struct InfoLabel {
@@ -805,6 +817,7 @@ void OnDelete(HWND hDlg) {
   if (ShowMessageByIdStr(hDlg, 5, 6, 310, MB_ICONQUESTION | MB_YESNO, first, second) == IDNO) return;
   SetFormsChanged(hDlg, 1);
   OEMDEV* o = Oem(hDlg);
+  ForgetOnPage(data);
   if (host) {
     if (RemoveFormListEntry(HostList(hDlg), static_cast<FormListEntry*>(data))) {
       if (SecondSelected(hDlg) == data) SetSecondSelected(hDlg, nullptr);
@@ -908,7 +921,7 @@ void OnCombo(HWND hDlg, int id) {
   InvalidatePage(hDlg);
 }
 
-// A 16 x 16 cell of the form icons (shared: cell 0, own: cell 1) through its mask.
+// A 16 x 16 tile of the form icons (tiles top down; shared: tile 0, own: tile 1) through its mask.
 void DrawFormIcon(HDC hdc, LONG x, LONG y, LONG lCell) {
   HINSTANCE hImg = GetImgResInstance();
   HBITMAP hImage = LoadBitmapW(hImg, MAKEINTRESOURCEW(kFormIconsId));
@@ -916,9 +929,9 @@ void DrawFormIcon(HDC hdc, LONG x, LONG y, LONG lCell) {
   if (hImage && hMask) {
     HDC hMem = CreateCompatibleDC(hdc);
     HGDIOBJ old = SelectObject(hMem, hMask);
-    BitBlt(hdc, x, y, kIconSize, kIconSize, hMem, lCell * kIconSize, 0, SRCAND);
+    BitBlt(hdc, x, y, kIconSize, kIconSize, hMem, 0, lCell * kIconSize, SRCAND);
     SelectObject(hMem, hImage);
-    BitBlt(hdc, x, y, kIconSize, kIconSize, hMem, lCell * kIconSize, 0, SRCINVERT);
+    BitBlt(hdc, x, y, kIconSize, kIconSize, hMem, 0, lCell * kIconSize, SRCINVERT);
     SelectObject(hMem, old);
     DeleteDC(hMem);
   }
@@ -1120,8 +1133,11 @@ INT_PTR CALLBACK OverlayInfoDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM 
 }
 
 INT_PTR OpenOverlayInfoDlg(HWND hPageWnd, LPPROPSHEETPAGEW pPage) {
-  return MyDialogBox(GetDlgResInst(), hPageWnd, TemplateId(), OverlayInfoDlgProc,
-                     reinterpret_cast<LPARAM>(pPage));
+  g_hInfoPage = hPageWnd;
+  const INT_PTR result = MyDialogBox(GetDlgResInst(), hPageWnd, TemplateId(), OverlayInfoDlgProc,
+                                     reinterpret_cast<LPARAM>(pPage));
+  g_hInfoPage = nullptr;
+  return result;
 }
 
 BOOL CancelDialog(HWND hDlg) {
