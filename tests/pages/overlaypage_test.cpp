@@ -13,6 +13,7 @@
 #include <fstream>
 #include <memory>
 #include <optional>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,7 @@
 #include <zplat/user.h>
 
 #include <pxldump/pxl.h>
+#include <vdfc/layout.h>
 
 #include "common/packed_text.h"
 #include "common/sheet_ui.h"
@@ -44,8 +46,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kWatermark = 1208, kWatermarkList = 1280, kWatermarkEdit = 1255, kCreate = 1276, kOverlay = 1205,
-              kFormList = 1326, kInfo = 1279, kDefault = 1032;
+constexpr int kWatermark = 1208, kWatermarkList = 1280, kWatermarkEdit = 1255, kCreate = 1276,
+              kOverlay = 1205, kFormList = 1326, kInfo = 1279, kDefault = 1032;
 const char16_t kPageTitle[] = u"Watermarks/Forms";
 const char16_t kFormRow[] = u"letterhead.qfm (Letterhead)";
 
@@ -151,8 +153,8 @@ class OverlayPageTest : public zplat::test::HostTest {
     reinterpret_cast<OEMDEV*>(dm.data() + sizeof(DEVMODEW) + 4)->bCreateForm = 1;
     Seal(dm);
     JobError e;
-    auto job = ParseJob("document \"Form\"\npage\nbrush solid #0000ff\nrect 200 200 1200 800\nend\n", "form.job",
-                        "", &e);
+    auto job = ParseJob("document \"Form\"\npage\nbrush solid #0000ff\nrect 200 200 1200 800\nend\n",
+                        "form.job", "", &e);
     ASSERT_TRUE(job) << e.ToString();
     std::string err;
     std::unique_ptr<PrinterPort> port = OpenSpoolerPort(Name(), &err);
@@ -225,7 +227,8 @@ class OverlayPageTest : public zplat::test::HostTest {
   }
   std::string Print(const std::vector<BYTE>& devmode) {
     const fs::path file = fs::path(HostRoot()) / "overlay.bin";
-    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(devmode.data()), devmode.size());
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(devmode.data()), devmode.size());
     return Print(file);
   }
 
@@ -290,8 +293,9 @@ TEST_F(OverlayPageTest, TheZedqSheetExampleChoosesAWatermarkAndAFormThatZedqPrin
   CreateForm();
   const fs::path folder = fs::path(HostRoot()) / "sheet";
   std::string err;
-  ASSERT_EQ(0, Run({ZEDQ_SHEET_TOOL, "-o", folder.string(), std::string(ZEDQ_SOURCE_DIR) + "/examples/overlay.txt"},
-                   &err))
+  ASSERT_EQ(
+      0, Run({ZEDQ_SHEET_TOOL, "-o", folder.string(), std::string(ZEDQ_SOURCE_DIR) + "/examples/overlay.txt"},
+             &err))
       << err;
   const std::string settings = ReadAll(folder / "settings.txt");
   for (const char* key : {"\nbWmk=1\n", "\nwWmkListPos=1\n", "\nbOverlay=1\n", "\nnFormListPos=0\n"})
@@ -385,6 +389,107 @@ TEST_F(OverlayPageTest, ASelectedFormWhoseFileIsGoneSwitchesTheOverlayOff) {
   EXPECT_EQ(0, seen.bOverlay);
   EXPECT_EQ(0, reinterpret_cast<OEMDEV*>(out.data() + sizeof(DEVMODEW) + 4)->bOverlay);
   EXPECT_EQ(pxl::decode(Print(out)).count("ExecStream"), 0u);
+}
+
+// A model whose overlay comes from a source list (host forms or the printer's overlays): the model
+// data of the shipped model with the SoftAndPrinter overlay switch, the source names and the message
+// of a missing host form (a driver folder of its own, made once, removed when the tests end).
+fs::path g_softAndPrinterFolder;
+
+std::string ModelText(const char* file) {
+  return ReadAll(fs::path(ZEDQ_SOURCE_DIR) / "model" / "QN450-3" / file);
+}
+void InsertAfter(std::string& text, const std::string& after, const std::string& addition) {
+  const size_t at = text.find("\n" + after + "\n");
+  ASSERT_NE(std::string::npos, at) << after;
+  text.insert(at + after.size() + 2, addition);
+}
+
+const fs::path& SoftAndPrinterFolder() {
+  if (!g_softAndPrinterFolder.empty()) return g_softAndPrinterFolder;
+  std::string pattern = (fs::temp_directory_path() / "zedq-overlay-driver-XXXXXX").string();
+  g_softAndPrinterFolder = mkdtemp(pattern.data());
+  for (const auto& entry : fs::directory_iterator(ZEDQ_BIN_DIR))
+    if (entry.is_regular_file())
+      fs::copy_file(entry.path(), g_softAndPrinterFolder / entry.path().filename());
+  std::string model = ModelText("ZEDQ_DEV.vdfsrc");
+  InsertAfter(model, "section FeatureSetting", "  set Overlay_DlgType SoftAndPrinter2Overlay\n");
+  InsertAfter(model, "section MessageStr", "  entry Msg_295 \"No overlay form is registered.\"\n");
+  model +=
+      "\nsection Overlay_Switch kind=item16 default=Ovl_Nosetting\n"
+      "  entry Ovl_Nosetting \"No Setting\"\n"
+      "  entry Ovl_Host_Create \"Create Host Overlay\"\n"
+      "  entry Ovl_Host_Print \"Print Host Overlay\"\n"
+      "  entry Ovl_Device_Print \"Print Printer Overlay\"\n";
+  std::vector<uint8_t> bytes = vdfc::compileText(model, "ZEDQ_DEV.VDF");
+  std::ofstream(g_softAndPrinterFolder / "ZEDQ_DEV.VDF", std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  return g_softAndPrinterFolder;
+}
+
+class SoftAndPrinterOverlayTest : public OverlayPageTest {
+ protected:
+  void SetUp() override {
+    setenv("ZEDQ_DRIVER_DIR", SoftAndPrinterFolder().c_str(), 1);
+    OverlayPageTest::SetUp();
+  }
+  void TearDown() override {
+    OverlayPageTest::TearDown();
+    unsetenv("ZEDQ_DRIVER_DIR");
+  }
+  static void TearDownTestSuite() {
+    if (!g_softAndPrinterFolder.empty()) fs::remove_all(g_softAndPrinterFolder);
+    g_softAndPrinterFolder.clear();
+  }
+};
+
+std::vector<std::u16string> ComboItems(HWND page, int id) {
+  std::vector<std::u16string> out;
+  HWND combo = GetDlgItem(page, id);
+  for (int i = 0, n = int(SendMessageW(combo, CB_GETCOUNT, 0, 0)); i < n; ++i) {
+    WCHAR text[128] = {};
+    SendMessageW(combo, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text));
+    out.push_back(text);
+  }
+  return out;
+}
+
+// The source list replaces the Overlay and Create boxes; printing a host form with no form at all
+// keeps the page with the model's message; with a form it prints.
+TEST_F(SoftAndPrinterOverlayTest, TheSourceListChoosesWhatPrintsAndAMissingHostFormKeepsThePage) {
+  std::vector<BYTE> out(DOCDMODE_SIZE, 0);
+  std::vector<std::u16string> sources;
+  bool summaryShown = false, listShownForHostForms = false, stayed = false;
+  BYTE source = 0xFF;
+  zplat::PushMessageBoxAnswer(IDOK);
+  ASSERT_EQ(IDCANCEL, Prompt(
+                          out,
+                          [&](HWND sheet) {
+                            HWND page = ShowPage(sheet, kPageTitle);
+                            ASSERT_NE(nullptr, page);
+                            EXPECT_FALSE(Visible(page, kOverlay));
+                            EXPECT_FALSE(Visible(page, kCreate));
+                            sources = ComboItems(page, 3104);
+                            // No setting: the summary stands where the form list was.
+                            summaryShown = Visible(page, 3106) && !Visible(page, kFormList);
+                            Pick(page, 3104, u"Print Host Overlay");
+                            source = WorkingOf(page).nOverlay_Switch_op;
+                            listShownForHostForms = Visible(page, kFormList) && !Visible(page, 3106);
+                            EXPECT_TRUE(WritePicture(sheet, "overlay-page-sources.png"));
+                            // Leaving the page without any host form: the message, and the page stays.
+                            const size_t boxes = zplat::MessageBoxLog().size();
+                            ShowPage(sheet, u"Basic");
+                            stayed = PropSheet_GetCurrentPageHwnd(sheet) == page;
+                            ASSERT_GT(zplat::MessageBoxLog().size(), boxes);
+                            EXPECT_EQ(u"No overlay form is registered.", zplat::MessageBoxLog().back().text);
+                          },
+                          IDCANCEL));
+  EXPECT_EQ(sources, (std::vector<std::u16string>{u"No Setting", u"Create Host Overlay",
+                                                  u"Print Host Overlay", u"Print Printer Overlay"}));
+  EXPECT_TRUE(summaryShown);
+  EXPECT_EQ(2, source);
+  EXPECT_TRUE(listShownForHostForms);
+  EXPECT_TRUE(stayed);
 }
 
 }  // namespace

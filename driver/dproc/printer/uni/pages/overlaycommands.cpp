@@ -47,7 +47,8 @@ const WatermarkRecord* FindDefaultWatermark(const CHAR* pszKey) {
     std::memcpy(b, pszKey, 32);
     BOOL same = a[0] != 0;
     for (int k = 0; same && k < 33; ++k) {
-      if (std::tolower(static_cast<unsigned char>(a[k])) != std::tolower(static_cast<unsigned char>(b[k]))) same = FALSE;
+      if (std::tolower(static_cast<unsigned char>(a[k])) != std::tolower(static_cast<unsigned char>(b[k])))
+        same = FALSE;
       if (!a[k]) break;
     }
     if (same) return &table[i];
@@ -199,7 +200,8 @@ void ShowSummaryInPlaceOfList(HWND hWnd, LPPROPSHEETPAGEW pPage, BOOL bSummary) 
     if (!IsControlAvailable(pPage, OC_SUMMARY) || !HasDlgItem(hWnd, OC_SUMMARY)) return;
     RECT rc;
     if (HasDlgItem(hWnd, OC_FORM_LIST) && GetDlgItemClientRect(hWnd, OC_FORM_LIST, &rc))
-      MoveWindow(GetDlgItem(hWnd, OC_SUMMARY), rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top, FALSE);
+      MoveWindow(GetDlgItem(hWnd, OC_SUMMARY), rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top,
+                 FALSE);
     ShowDlgItem(hWnd, OC_FORM_LIST, FALSE);
     ShowDlgItem(hWnd, OC_SUMMARY, TRUE);
   } else if (IsControlAvailable(pPage, OC_FORM_LIST) && HasDlgItem(hWnd, OC_FORM_LIST)) {
@@ -393,8 +395,9 @@ INT_PTR OnSourceChange(HWND hDlg, LPPROPSHEETPAGEW pPage) {
     Report(hDlg, pPage);
     // The device's overlays are read once per sheet, when a device overlay is first chosen.
     SheetWorkArea* w = GetSheetWorkArea(pPage);
-    if (OverlayKind() == OVERLAY_KIND_SOFT_AND_PRINTER && pOem->nOverlay_Switch_op == OVERLAY_SOURCE_DEVICE_PRINT &&
-        AutoAcquisitionOn(pPage) && w && !w->DevOverlayListFetched) {
+    if (OverlayKind() == OVERLAY_KIND_SOFT_AND_PRINTER &&
+        pOem->nOverlay_Switch_op == OVERLAY_SOURCE_DEVICE_PRINT && AutoAcquisitionOn(pPage) && w &&
+        !w->DevOverlayListFetched) {
       HCURSOR hOld = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
       FetchDeviceOverlays(hDlg, pPage, FALSE);
       SetCursor(hOld);
@@ -559,14 +562,16 @@ void UpdateOverlayPageControls(HWND hWnd, LPPROPSHEETPAGEW pPage) {
   // 11, 12. The detail buttons follow their switches.
   Enable(hWnd, OC_HEADER_FOOTER_SETTING, pOem->bHeadFooter != 0);
   Enable(hWnd, OC_COPY_PROTECT_SETTING, pOem->bCopyProtect != 0);
-  Enable(hWnd, OC_DATE_TIME_SETTING,
-         pOem->DateTimePageNo.bDateTime || pOem->DateTimePageNo.bPageNo || pOem->DateTimePageNo.bNumberingPRN);
+  Enable(
+      hWnd, OC_DATE_TIME_SETTING,
+      pOem->DateTimePageNo.bDateTime || pOem->DateTimePageNo.bPageNo || pOem->DateTimePageNo.bNumberingPRN);
   // 13. A sheet that may not change document settings.
   if (!CanEditDocSettings(pPage)) {
-    for (int nId : {OC_PREVIEW, OC_CAPABILITY, OC_VIEW_TOGGLE, OC_EASYSET_LABEL, OC_EASYSET_LIST, OC_EASYSET_SAVE,
-                    OC_EASYSET_EDIT, OC_FORM_LIST, OC_CREATE_FORM, OC_OVERLAY, OC_SOURCE_LABEL, OC_SOURCE, OC_SUMMARY,
-                    OC_DEFAULT, OC_WATERMARK, OC_WATERMARK_LIST, OC_DATE_TIME, OC_PAGE_NUMBER, OC_HEADER_FOOTER,
-                    OC_COPY_PROTECT, OC_NUMBERING})
+    for (int nId : {OC_PREVIEW,        OC_CAPABILITY,   OC_VIEW_TOGGLE, OC_EASYSET_LABEL, OC_EASYSET_LIST,
+                    OC_EASYSET_SAVE,   OC_EASYSET_EDIT, OC_FORM_LIST,   OC_CREATE_FORM,   OC_OVERLAY,
+                    OC_SOURCE_LABEL,   OC_SOURCE,       OC_SUMMARY,     OC_DEFAULT,       OC_WATERMARK,
+                    OC_WATERMARK_LIST, OC_DATE_TIME,    OC_PAGE_NUMBER, OC_HEADER_FOOTER, OC_COPY_PROTECT,
+                    OC_NUMBERING})
       Enable(hWnd, nId, FALSE);
   }
 }
@@ -680,7 +685,8 @@ INT_PTR ResetOverlayPageToDefault(HWND hDlg, LPPROPSHEETPAGEW pPage) {
 
 LONG CheckHostFormSelected(LPPROPSHEETPAGEW pPage) {
   const OEMDEV* pOem = pPage ? GetSheetOemDev(pPage) : nullptr;
-  if (!pOem || OverlayKind() != OVERLAY_KIND_SOFT_AND_PRINTER || pOem->nOverlay_Switch_op != OVERLAY_SOURCE_HOST_PRINT)
+  if (!pOem || OverlayKind() != OVERLAY_KIND_SOFT_AND_PRINTER ||
+      pOem->nOverlay_Switch_op != OVERLAY_SOURCE_HOST_PRINT)
     return 1;
   SheetWorkArea* w = GetSheetWorkArea(pPage);
   if (!w || !w->pFormList) return 0;

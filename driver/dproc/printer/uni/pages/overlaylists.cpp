@@ -131,7 +131,8 @@ void DrawListRow(HWND hDlg, int nId, const DRAWITEMSTRUCT* pItem, LONG lIconCell
   }
   WCHAR szText[600] = {};
   const LRESULT len = SendDlgItemMessageW(hDlg, nId, LB_GETTEXTLEN, pItem->itemID, 0);
-  if (len >= 0 && len < 600) SendDlgItemMessageW(hDlg, nId, LB_GETTEXT, pItem->itemID, reinterpret_cast<LPARAM>(szText));
+  if (len >= 0 && len < 600)
+    SendDlgItemMessageW(hDlg, nId, LB_GETTEXT, pItem->itemID, reinterpret_cast<LPARAM>(szText));
   DrawTextW(pItem->hDC, szText, -1, &rcText, DT_NOPREFIX | DT_SINGLELINE | DT_VCENTER);
   if (hOldFont) SelectObject(pItem->hDC, hOldFont);
   SetBkMode(pItem->hDC, nOldMode);
@@ -217,7 +218,8 @@ BOOL GetListedWatermark(HWND hDlg, LPPROPSHEETPAGEW pPage, LONG lRow, WatermarkR
   LONG bPublic = 0;
   std::memcpy(&bPublic, &pEntry->bPublic, sizeof bPublic);
   const DWORD n = bPublic ? w->nSharedWatermarks : w->nPersonalWatermarks;
-  const auto* pList = static_cast<const WatermarkRecord*>(bPublic ? w->pSharedWatermarks : w->pPersonalWatermarks);
+  const auto* pList =
+      static_cast<const WatermarkRecord*>(bPublic ? w->pSharedWatermarks : w->pPersonalWatermarks);
   for (DWORD i = 0; pList && i < n; ++i) {
     if (!IsSameWatermark(pEntry, &pList[i])) continue;
     std::memcpy(pOut, &pList[i], sizeof *pOut);
@@ -258,7 +260,8 @@ void SyncWatermarkListSelection(HWND hDlg, LPPROPSHEETPAGEW pPage) {
     Report(hDlg, pPage);
   }
   UpdateOverlayPageControls(hDlg, pPage);
-  SendDlgItemMessageW(hDlg, OC_WATERMARK_LIST, LB_SETCURSEL, pos < ListCount(hDlg, OC_WATERMARK_LIST) ? pos : -1, 0);
+  SendDlgItemMessageW(hDlg, OC_WATERMARK_LIST, LB_SETCURSEL,
+                      pos < ListCount(hDlg, OC_WATERMARK_LIST) ? pos : -1, 0);
 }
 
 // --- Overlay form list ---
@@ -293,10 +296,11 @@ void FillOverlayFormList(HWND hDlg, LPPROPSHEETPAGEW pPage) {
     SendMessageW(hList, LB_RESETCONTENT, 0, 0);
     BOOL bRefill = FALSE;
     if (IsHostFormOverlayModel()) {
-      const BOOL bTwoPage = pOem->bEnable2p &&
-                            (kind == OVERLAY_KIND_SOFT ? pOem->bOverlay != 0
-                                                       : (pOem->nOverlay_Switch_op == OVERLAY_SOURCE_HOST_PRINT ||
-                                                          kind != OVERLAY_KIND_SOFT_AND_PRINTER));
+      const BOOL bTwoPage =
+          pOem->bEnable2p &&
+          (kind == OVERLAY_KIND_SOFT ? pOem->bOverlay != 0
+                                     : (pOem->nOverlay_Switch_op == OVERLAY_SOURCE_HOST_PRINT ||
+                                        kind != OVERLAY_KIND_SOFT_AND_PRINTER));
       if (bTwoPage) {
         const struct {
           LPCSTR pszKey;
@@ -496,7 +500,8 @@ void UpdateOverlaySummary(HWND hDlg, LPPROPSHEETPAGEW pPage) {
     // number outside the table shows as off.
     auto slotName = [&](BYTE nNumber, LPWSTR pszOut) {
       lstrcpynW(pszOut, szOff, 48);
-      const DeviceOverlaySlot* pSlot = nNumber >= 1 && nNumber <= 100 ? GetDeviceOverlaySlot(pPage, nNumber) : nullptr;
+      const DeviceOverlaySlot* pSlot =
+          nNumber >= 1 && nNumber <= 100 ? GetDeviceOverlaySlot(pPage, nNumber) : nullptr;
       if (pSlot) lstrcpynW(pszOut, pSlot->szName, 48);
     };
     WCHAR szFrontName[48], szBackName[48];
@@ -508,7 +513,7 @@ void UpdateOverlaySummary(HWND hDlg, LPPROPSHEETPAGEW pPage) {
       slotName(ovl.bDevOvlSameSurface ? ovl.DevOvlSurface.nDevOvlNo : ovl.DevOvlBack.nDevOvlNo, szBackName);
     WCHAR szLine[kDeviceSummaryChars + 1];
     FormatText(szLine, kDeviceSummaryChars + 1, u"%s\r\n  %s\r\n%s\r\n  %s", szFront, szFrontName, szBack,
-             szBackName);
+               szBackName);
     text = szLine;
   } else if ((pOem->bEnable2p && kind == OVERLAY_KIND_SOFT) ||
              (pOem->bEnable2p && kind == OVERLAY_KIND_SOFT_AND_PRINTER &&
@@ -543,7 +548,8 @@ void UpdateOverlaySummary(HWND hDlg, LPPROPSHEETPAGEW pPage) {
 void DrawWatermarkOrderItem(HWND hDlg, LPPROPSHEETPAGEW, const DRAWITEMSTRUCT* pItem) {
   LONG cell = -1;
   if (pItem->itemID != static_cast<UINT>(-1)) {
-    const auto* e = reinterpret_cast<const WatermarkOrderEntry*>(ListData(hDlg, OC_WATERMARK_LIST, pItem->itemID));
+    const auto* e =
+        reinterpret_cast<const WatermarkOrderEntry*>(ListData(hDlg, OC_WATERMARK_LIST, pItem->itemID));
     LONG bPublic = 0;
     if (e) std::memcpy(&bPublic, &e->bPublic, sizeof bPublic);
     cell = bPublic == 1 ? 0 : 1;

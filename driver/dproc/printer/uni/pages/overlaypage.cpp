@@ -15,6 +15,7 @@
 #include "dispstrings.h"
 #include "easyset/easysetapply.h"
 #include "framework/controlhelpers.h"
+#include "framework/cliptest.h"
 #include "framework/controlwrappers.h"
 #include "framework/helpsupport.h"
 #include "framework/overlayfolder.h"
@@ -35,7 +36,9 @@
 #include "settings/hintline.h"
 #include "settings/infoicons.h"
 #include "settings/papergeometry.h"
+#include "settings/builtinrules.h"
 #include "settings/ruleenv.h"
+#include "settings/userstore.h"
 #include "sheetcontext/sheetaccess.h"
 
 HWND OverlayTipWindow = nullptr;
@@ -48,12 +51,12 @@ constexpr WORD kLogoKind = 4;
 
 // Control id: help context pairs, ended by 0, 0.
 const DWORD kOverlayHelpIds[] = {
-    1199, kNoHelp, 1235, kNoHelp, 1123, kNoHelp, 1131, 9570, 1132, 9570, 1133, 9580,    1134, 9590,
-    1069, kNoHelp, 1208, 5010,    1280, 5010,    1255, 5350, 1202, 5360, 1162, 5362,    1164, 5370,
-    1166, 5372,    2191, 5370,    2113, 5390,    2114, 5392, 2115, 5394, 1135, kNoHelp, 1205, 5380,
-    1219, 4020,    1326, 4020,    1276, 4050,    3103, 5381, 3104, 5381, 1279, 4080,    3107, 5382,
-    1074, kNoHelp, 1015, kNoHelp, 1016, kNoHelp, 1201, 9520, 1130, 11000, 1032, 9510,   2338, 5410,
-    0,    0};
+    1199, kNoHelp, 1235, kNoHelp, 1123, kNoHelp, 1131, 9570, 1132, 9570,    1133, 9580,
+    1134, 9590,    1069, kNoHelp, 1208, 5010,    1280, 5010, 1255, 5350,    1202, 5360,
+    1162, 5362,    1164, 5370,    1166, 5372,    2191, 5370, 2113, 5390,    2114, 5392,
+    2115, 5394,    1135, kNoHelp, 1205, 5380,    1219, 4020, 1326, 4020,    1276, 4050,
+    3103, 5381,    3104, 5381,    1279, 4080,    3107, 5382, 1074, kNoHelp, 1015, kNoHelp,
+    1016, kNoHelp, 1201, 9520,    1130, 11000,   1032, 9510, 2338, 5410,    0,    0};
 
 const CMNDCDATA& Cmn() {
   static const CMNDCDATA kNone = {};
@@ -120,6 +123,32 @@ INT_PTR OnDrawItem(HWND hDlg, LPPROPSHEETPAGEW pPage, DRAWITEMSTRUCT* pItem) {
   }
 }
 
+// The text-fit report of the page's controls and lists.
+void ReportOverlayTextFit(HWND hDlg, LONG lLevel) {
+  const LONG lHalf = LOWORD(GetDialogBaseUnits()) / 2;
+  ClipTestBanner(u"Stamp/Composition Tab", TRUE);
+  ClipTestControl(hDlg, OC_EASYSET_LABEL, CLIPTEST_STATIC, 0, lLevel);
+  ClipTestComboItems(hDlg, OC_EASYSET_LIST, u"EasySet Combo", 2 * lHalf + 34, lLevel);
+  ClipTestControl(hDlg, OC_EASYSET_SAVE, CLIPTEST_PUSHBUTTON, 0, lLevel);
+  ClipTestControl(hDlg, OC_EASYSET_EDIT, CLIPTEST_PUSHBUTTON, 0, lLevel);
+  ClipTestControl(hDlg, OC_WATERMARK, CLIPTEST_CHECKBOX, 0, lLevel);
+  ClipTestListItems(hDlg, OC_WATERMARK_LIST, u"Watermark List", 2 * lHalf + 16, lLevel);
+  ClipTestControl(hDlg, OC_WATERMARK_EDIT, CLIPTEST_PUSHBUTTON, 0, lLevel);
+  ClipTestControl(hDlg, OC_CREATE_FORM, CLIPTEST_CHECKBOX, 0, lLevel);
+  ClipTestControl(hDlg, OC_OVERLAY, CLIPTEST_CHECKBOX, 0, lLevel);
+  ClipTestListItems(hDlg, OC_FORM_LIST, u"Overlay List", 0, lLevel);
+  ClipTestControl(hDlg, OC_INFO, CLIPTEST_PUSHBUTTON, 0, lLevel);
+  ClipTestControl(hDlg, OC_COPY_PROTECT, CLIPTEST_CHECKBOX, 0, lLevel);
+  ClipTestControl(hDlg, OC_COPY_PROTECT_SETTING, CLIPTEST_PUSHBUTTON, 0, lLevel);
+  ClipTestControl(hDlg, OC_DATE_TIME, CLIPTEST_CHECKBOX, 0, lLevel);
+  ClipTestControl(hDlg, OC_PAGE_NUMBER, CLIPTEST_CHECKBOX, 0, lLevel);
+  ClipTestControl(hDlg, OC_DATE_TIME_SETTING, CLIPTEST_PUSHBUTTON, 0, lLevel);
+  ClipTestControl(hDlg, OC_HEADER_FOOTER, CLIPTEST_CHECKBOX, 0, lLevel);
+  for (int nId : {OC_HEADER_FOOTER_SETTING, OC_DEFAULT, OC_VIEW_TOGGLE, OC_PRINTER_INFO})
+    ClipTestControl(hDlg, nId, CLIPTEST_PUSHBUTTON, 0, lLevel);
+  ClipTestBanner(u"Stamp/Composition Tab", FALSE);
+}
+
 INT_PTR OnNotify(HWND hDlg, LPPROPSHEETPAGEW pPage, const NMHDR* pHeader) {
   switch (pHeader->code) {
     case PSN_SETACTIVE:
@@ -128,7 +157,10 @@ INT_PTR OnNotify(HWND hDlg, LPPROPSHEETPAGEW pPage, const NMHDR* pHeader) {
     case PSN_KILLACTIVE:
       return LeaveOverlayPage(hDlg, pPage);
     case PSN_HELP:
-      ShowHelp(hDlg, HELP_CONTEXT, OVERLAY_PAGE_HELP_TOPIC);
+      if (const LONG lLevel = pPage ? IsClipTestOn(hDlg, GetSheetPrinter(pPage)) : 0)
+        ReportOverlayTextFit(hDlg, lLevel);
+      else
+        ShowHelp(hDlg, HELP_CONTEXT, OVERLAY_PAGE_HELP_TOPIC);
       return 0;
     default:
       return 0;
@@ -215,7 +247,8 @@ void InitOverlayPage(HWND hDlg, LPPROPSHEETPAGEW pPage) {
   // 1. The context and the display strings.
   SetWindowLongPtrW(hDlg, DWLP_USER, reinterpret_cast<LONG_PTR>(pPage));
   ReplaceDlgDispStringCmnItem(hDlg, g_CommonDispStrings, OVERLAY_TEMPLATE_ID, pPage);
-  if (const DispStringRow* pTable = FindDialogDispStrings(OVERLAY_TEMPLATE_ID)) ReplaceDlgDispString(hDlg, pTable);
+  if (const DispStringRow* pTable = FindDialogDispStrings(OVERLAY_TEMPLATE_ID))
+    ReplaceDlgDispString(hDlg, pTable);
   const BOOL bHosted = pPage && IsHostedInMyTab(pPage);
   // 2. The My Tab groups of the page.
   RecordPageControlRects(hDlg, pPage, OVERLAY_TEMPLATE_ID);
@@ -244,7 +277,9 @@ void InitOverlayPage(HWND hDlg, LPPROPSHEETPAGEW pPage) {
       }
     }
     // 6. The colour chooser's custom colours start white.
-    for (DWORD& colour : w->WmkCustColors) colour = 0xFFFFFF;
+    DWORD white[16];
+    for (DWORD& colour : white) colour = 0xFFFFFF;
+    std::memcpy(w->WmkCustColors, white, sizeof white);
     // 7. One watermark preview for all instances of the page.
     if (w->WmkPreviewUsers == 0) w->pWmkPreview = CreateWMPreview();
     ++w->WmkPreviewUsers;
@@ -252,8 +287,9 @@ void InitOverlayPage(HWND hDlg, LPPROPSHEETPAGEW pPage) {
   // 8. The selected host forms.
   CheckSelectedHostForms(hDlg, pPage);
   // 9. What the model offers, in pairs.
-  for (int nId : {OC_HEADER_FOOTER_ICON, OC_HEADER_FOOTER, OC_HEADER_FOOTER_SETTING, OC_DATE_TIME_ICON, OC_DATE_TIME,
-                  OC_PAGE_NUMBER_ICON, OC_PAGE_NUMBER, OC_DATE_TIME_SETTING, OC_NUMBERING, OC_NUMBERING_ICON})
+  for (int nId :
+       {OC_HEADER_FOOTER_ICON, OC_HEADER_FOOTER, OC_HEADER_FOOTER_SETTING, OC_DATE_TIME_ICON, OC_DATE_TIME,
+        OC_PAGE_NUMBER_ICON, OC_PAGE_NUMBER, OC_DATE_TIME_SETTING, OC_NUMBERING, OC_NUMBERING_ICON})
     HideIfNotOffered(hDlg, pPage, nId);
   if (Cmn().Overlay && OverlayKind() == OVERLAY_KIND_SOFT_AND_PRINTER) {
     for (int nId : {OC_SUMMARY, OC_CREATE_FORM_ICON, OC_CREATE_FORM, OC_OVERLAY_ICON, OC_OVERLAY})
@@ -277,6 +313,12 @@ void InitOverlayPage(HWND hDlg, LPPROPSHEETPAGEW pPage) {
   HideIfNotOffered(hDlg, pPage, OC_COPY_PROTECT_SETTING);
   // 13. Creating in the shared folder needs the folder.
   ValidateSharedOverlaySource(pPage);
+  // 14. A printer connection before Windows Vista in the 32-bit host process cannot print the
+  // driver's copy protect.
+  HANDLE hPrinter = pPage ? GetSheetPrinter(pPage) : nullptr;
+  if (hPrinter && hPrinter != INVALID_HANDLE_VALUE && IsPrinterConnection(hPrinter) && !IsVistaOrLater() &&
+      IsSplWow64Host() && Cmn().CopyProtect == 256)
+    EnableWindow(GetDlgItem(hDlg, OC_COPY_PROTECT), FALSE);
   HideOverlayUnbuiltButtons(hDlg);
 }
 
@@ -341,7 +383,8 @@ LONG OverlayPageSetActive(HWND hDlg, LPPROPSHEETPAGEW pPage) {
   // 4. The watermark preview follows the paper and the watermark.
   if (auto* pPreview = static_cast<WMPreview*>(w->pWmkPreview)) {
     LONG lWidth = 0, lLength = 0, alMargins[4] = {};
-    if (g_pCmnDevCap && GetPaperGeometry(g_pCmnDevCap, pOem, pOem->nPaperSize, FALSE, &lWidth, &lLength, alMargins))
+    if (g_pCmnDevCap &&
+        GetPaperGeometry(g_pCmnDevCap, pOem, pOem->nPaperSize, FALSE, &lWidth, &lLength, alMargins))
       SetWMPreviewPaper(pPreview, pOem->nOrientation == 1,
                         static_cast<ULONGLONG>(static_cast<DWORD>(lWidth)) |
                             (static_cast<ULONGLONG>(static_cast<DWORD>(lLength)) << 32));
@@ -379,8 +422,8 @@ void DestroyOverlayPage(HWND hDlg, LPPROPSHEETPAGEW pPage) {
 
 // --- Small services ---
 
-void SetValueLabelText(HWND hDlg, LONG, LPCSTR pszPrefix, LONG cchPrefix, const DispStringRow* pRows, LONG lValue,
-                       int nLabelId, BOOL bPlain) {
+void SetValueLabelText(HWND hDlg, LONG, LPCSTR pszPrefix, LONG cchPrefix, const DispStringRow* pRows,
+                       LONG lValue, int nLabelId, BOOL bPlain) {
   if (!pszPrefix || !pRows || cchPrefix < 0) return;
   for (const DispStringRow* p = pRows; p->alControlIds[0]; ++p) {
     if (std::strncmp(p->szKey, pszPrefix, static_cast<size_t>(cchPrefix)) != 0) continue;

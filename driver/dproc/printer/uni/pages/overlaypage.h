@@ -138,7 +138,7 @@ void DrawOverlayFormItem(HWND hDlg, LPPROPSHEETPAGEW pPage, const DRAWITEMSTRUCT
 void DrawOverlaySourceItem(HWND hDlg, const DRAWITEMSTRUCT* pItem);
 
 // --- Shared by the page's files ---
-LONG OverlayKind();          // Overlay_DlgType of the model
+LONG OverlayKind();              // Overlay_DlgType of the model
 BOOL HasOverlaySharedFeature();  // Overlay_Shared 1
 BOOL IsHostFormOverlayModel();   // Overlay_DlgType 1 or 2
 // The host form at a position (shared forms counted first), as the form store counts them.
@@ -147,7 +147,6 @@ struct FormList;
 FormListEntry* FormAtPosition(FormList* pList, LONG lPosition);
 // The shared overlay folder is enabled on the model and switched on for the printer.
 BOOL IsSharedFolderOn(LPPROPSHEETPAGEW pPage);
-
 
 // Formats into a buffer of cchOut characters (the text cut to fit; wsprintfW writes at most 1024).
 inline void FormatText(LPWSTR pszOut, size_t cchOut, LPCWSTR pszFormat, ...) {
