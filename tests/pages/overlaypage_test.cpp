@@ -313,7 +313,7 @@ TEST_F(OverlayPageTest, TheControlsFollowTheChecksAndDefaultRestoresThePage) {
               HWND page = ShowPage(sheet, kPageTitle);
               ASSERT_NE(nullptr, page);
               // The dialogs this driver does not have keep their buttons hidden.
-              EXPECT_FALSE(Visible(page, kInfo));
+              EXPECT_TRUE(Visible(page, kInfo));
               EXPECT_FALSE(Visible(page, 1166));
               EXPECT_FALSE(Visible(page, 2115));
               // Edit / NewAdd opens the Watermark Setting dialog while the watermark is on.

@@ -252,7 +252,8 @@ struct SheetWorkArea {
   // it (FormListEntry or DeviceFormEntry of the sheet's form list), read by the next list fill.
   void* pSelectedOverlayForm;
   void* pSecondPageOverlayForm;
-  BYTE abyReserved9616[67044 - 9616];
+  DWORD OverlayFormsChanged;  // 1 once the Overlay Information dialog imported or deleted a form
+  BYTE abyReserved9620[67044 - 9620];
   // Per document page (in the pages' table order): where its controls lie on the stand-alone page,
   // for the My Tab context menu; null when not recorded.
   PageControlRect* PageControlRects[SHEET_DOC_PAGE_COUNT];
@@ -300,6 +301,7 @@ static_assert(offsetof(SheetWorkArea, ConfigAcquired) == 9388);
 static_assert(offsetof(SheetWorkArea, hConfigUsbStatus) == 9400);
 static_assert(offsetof(SheetWorkArea, ConfigKeyAtActivation) == 9443);
 static_assert(offsetof(SheetWorkArea, pSelectedOverlayForm) == 9600);
+static_assert(offsetof(SheetWorkArea, OverlayFormsChanged) == 9616);
 static_assert(offsetof(SheetWorkArea, PageControlRects) == 67044);
 
 struct SheetUiData {

@@ -1,7 +1,11 @@
 // Finding the colour-profile download tool through its App Paths registration.
 #include "colour/dlmanager.h"
 
+#include <shellapi.h>
+
 #include <cstring>
+
+#include "modeldata/capability.h"
 
 #include "startstrings.h"
 
@@ -77,4 +81,16 @@ BOOL IsInstalledDLManager() {
   if (hFind == INVALID_HANDLE_VALUE) return FALSE;
   FindClose(hFind);
   return TRUE;
+}
+
+BOOL RunDLManager() {
+  if (!g_pCmnDevCap || !g_pCmnDevCap->ColorSetting_DLMgr) return TRUE;
+  if (!IsInstalledDLManager()) return FALSE;
+  WCHAR szPath[DLMANAGER_PATH_SIZE];
+  GetDLManagerPath(szPath, DLMANAGER_PATH_SIZE);
+  if (!szPath[0]) return FALSE;
+  // Started without arguments in the current folder; the result above 32 means it started.
+  const INT_PTR r =
+      reinterpret_cast<INT_PTR>(ShellExecuteW(nullptr, u"open", szPath, nullptr, nullptr, SW_SHOWNORMAL));
+  return r > 32 ? TRUE : FALSE;
 }

@@ -17,3 +17,6 @@ void GetDLManagerFileName(LPWSTR pszOut, DWORD cchOut);
 void GetDLManagerPath(LPWSTR pszOut, DWORD cchOut);
 // TRUE when the tool's file exists at its registered path.
 BOOL IsInstalledDLManager();
+// Starts the tool: 1 when the model offers none (nothing is started), 0 when it is not installed
+// or could not be started, else nonzero. The driver does not wait for it.
+BOOL RunDLManager();

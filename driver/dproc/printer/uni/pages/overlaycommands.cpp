@@ -7,10 +7,12 @@
 #include <initializer_list>
 
 #include "dialogs/devoverlaydlgs.h"
+#include "dialogs/overlayinfodlg.h"
 #include "framework/controlwrappers.h"
 #include "framework/overlayfolder.h"
 #include "messagetables.h"
 #include "modeldata/capability.h"
+#include "overlay/deviceformlist.h"
 #include "overlay/devoverlay.h"
 #include "overlay/formlist.h"
 #include "overlay/wmpreview.h"
@@ -106,13 +108,65 @@ INT_PTR OnHeaderFooterSetting(HWND hDlg, LPPROPSHEETPAGEW pPage) {
   return 1;
 }
 
+void SetCheck(HWND hDlg, int nId, BYTE bValue);
+
+// The forms handed to the Overlay Information dialog through the sheet's work area.
+void HandFormsToInfoDialog(HWND hDlg, LPPROPSHEETPAGEW pPage, const OEMDEV* pOem) {
+  SheetWorkArea* w = GetSheetWorkArea(pPage);
+  if (!w) return;
+  auto rowData = [&](LONG lRow) -> void* {
+    if (lRow < 0) return nullptr;
+    const LRESULT d = SendDlgItemMessageW(hDlg, OC_FORM_LIST, LB_GETITEMDATA, static_cast<WPARAM>(lRow), 0);
+    return d == LB_ERR || d == -1 ? nullptr : reinterpret_cast<void*>(d);
+  };
+  void* pFirst = nullptr;
+  void* pSecond = nullptr;
+  std::memcpy(&pSecond, &w->pSecondPageOverlayForm, sizeof pSecond);
+  if (pOem->bEnable2p) {
+    pFirst = rowData(1);
+    pSecond = rowData(3);
+  } else {
+    const LRESULT sel = SendDlgItemMessageW(hDlg, OC_FORM_LIST, LB_GETCURSEL, 0, 0);
+    pFirst = rowData(sel == LB_ERR ? -1 : static_cast<LONG>(sel));
+    if (!pFirst)
+      pFirst = IsHostFormOverlayModel() ? static_cast<void*>(GetFormListHead(w->pFormList))
+                                        : static_cast<void*>(GetDeviceFormListHead(w->pDeviceFormList));
+    if (!pSecond) {
+      pSecond = rowData(pOem->nFormListPos2p);
+      if (!pSecond) pSecond = pFirst;
+    }
+  }
+  std::memcpy(&w->pSelectedOverlayForm, &pFirst, sizeof pFirst);
+  std::memcpy(&w->pSecondPageOverlayForm, &pSecond, sizeof pSecond);
+}
+
 INT_PTR OnOverlayInformation(HWND hDlg, LPPROPSHEETPAGEW pPage) {
-  const OEMDEV* pOem = GetSheetOemDev(pPage);
-  // The device overlays of a SoftAndPrinter model; the host forms' dialog is not part of this
-  // driver (its button stays hidden).
-  if (pOem && OverlayKind() == OVERLAY_KIND_SOFT_AND_PRINTER &&
-      pOem->nOverlay_Switch_op == OVERLAY_SOURCE_DEVICE_PRINT && OpenDevOverlayInfoDlg(hDlg, pPage) == 1)
+  OEMDEV* pOem = GetSheetOemDev(pPage);
+  if (!pOem) return 1;
+  // The device overlays of a SoftAndPrinter model.
+  if (OverlayKind() == OVERLAY_KIND_SOFT_AND_PRINTER &&
+      pOem->nOverlay_Switch_op == OVERLAY_SOURCE_DEVICE_PRINT) {
+    if (OpenDevOverlayInfoDlg(hDlg, pPage) == 1) UpdateOverlaySummary(hDlg, pPage);
+    return 1;
+  }
+  HandFormsToInfoDialog(hDlg, pPage, pOem);
+  if (OpenSubDialog(pPage, OpenOverlayInfoDlg, hDlg) != 1) return 1;
+  FillOverlayFormList(hDlg, pPage);
+  if (SendDlgItemMessageW(hDlg, OC_FORM_LIST, LB_GETCOUNT, 0, 0) <= 0) {
+    SetCheck(hDlg, OC_OVERLAY, 0);
+    pOem->bOverlay = 0;
+  }
+  SelectOverlayFormListRow(hDlg, pPage);
+  if (IsHostFormOverlayModel()) {
     UpdateOverlaySummary(hDlg, pPage);
+    UpdateOverlayPageControls(hDlg, pPage);
+  } else {
+    CommitOverlayFormListSelection(hDlg, pPage);
+  }
+  DoConstraintsImpl(0, hDlg, OverlayTipWindow, 0, -1, 0);
+  BuildHintTexts(hDlg, pPage, OVERLAY_PAGE_ID, 1);
+  Report(hDlg, pPage);
+  UpdateOverlayPageControls(hDlg, pPage);
   return 1;
 }
 
@@ -402,6 +456,7 @@ INT_PTR OverlayPageCommand(HWND hDlg, WPARAM wParam, LPARAM) {
           return OnWatermarkEdit(hDlg, pPage);
         case OC_HEADER_FOOTER_SETTING:
           return OnHeaderFooterSetting(hDlg, pPage);
+        case OC_INFO:
         case OC_INFO_HOST_DEVICE:
           return OnOverlayInformation(hDlg, pPage);
         case OC_WATERMARK:

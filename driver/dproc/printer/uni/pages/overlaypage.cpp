@@ -194,9 +194,8 @@ BOOL IsStoredFormValid(HANDLE hPrinter, LONG lIndex, BOOL bSharedOn) {
 
 void HideOverlayUnbuiltButtons(HWND hDlg) {
   // The detail dialogs this driver does not have yet: copy-protect setting, date/time/page-number
-  // edit, Overlay Information of the host forms. (The information button of the SoftAndPrinter
-  // models opens the device overlay dialog for a device overlay and stays for that.)
-  static const int kButtons[] = {OC_COPY_PROTECT_SETTING, OC_DATE_TIME_SETTING, OC_INFO};
+  // edit.
+  static const int kButtons[] = {OC_COPY_PROTECT_SETTING, OC_DATE_TIME_SETTING};
   for (int id : kButtons) {
     ShowDlgItem(hDlg, id, FALSE);
     EnableWindow(GetDlgItem(hDlg, id), FALSE);
