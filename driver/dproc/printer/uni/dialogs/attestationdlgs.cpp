@@ -50,10 +50,11 @@ constexpr int kUserPassField = 81;  // bytes of the enciphered user password
 constexpr int kDeptPassField = 73;
 constexpr int kEmailChars = 129;
 
-const DWORD kAttestationHelpIds[] = {1871, 13100,   1872, 13110,   1873, 13120,   1874, 13120, 1340, 13130, 2028,
-                                     13130, 1015, kNoHelp, 1016, kNoHelp, 1069, kNoHelp, 1032, 9510, 0,    0};
-const DWORD kDepartmentHelpIds[] = {1876, 13150,   1870, 13150,   1340, 13160, 2029, 13160, 1015,
-                                    kNoHelp, 1016, kNoHelp, 1069, kNoHelp, 1032, 9510, 0,    0};
+const DWORD kAttestationHelpIds[] = {1871, 13100,   1872, 13110, 1873, 13120,   1874, 13120,
+                                     1340, 13130,   2028, 13130, 1015, kNoHelp, 1016, kNoHelp,
+                                     1069, kNoHelp, 1032, 9510,  0,    0};
+const DWORD kDepartmentHelpIds[] = {1876,    13150, 1870,    13150, 1340,    13160, 2029, 13160, 1015,
+                                    kNoHelp, 1016,  kNoHelp, 1069,  kNoHelp, 1032,  9510, 0,     0};
 const DWORD kEmailHelpIds[] = {1881, 1330,    1879, 1330,    1880, 1330, 1015, kNoHelp,
                                1016, kNoHelp, 1069, kNoHelp, 1032, 9510, 0,    0};
 
@@ -130,8 +131,8 @@ void ShowPassword(HWND hDlg, int nEditId, const BYTE* pField, int cbField, const
 }
 
 // TRUE when the password shown differs from the stored one (first cbCompare bytes of code page 1252).
-BOOL PasswordDiffers(HWND hDlg, int nEditId, int cchRead, const BYTE* pField, int cbField, const BYTE* pLength,
-                     int cbCompare) {
+BOOL PasswordDiffers(HWND hDlg, int nEditId, int cchRead, const BYTE* pField, int cbField,
+                     const BYTE* pLength, int cbCompare) {
   CHAR szShown[kUserPassField] = {};
   ShownPasswordAnsi(hDlg, nEditId, cchRead, szShown, cbField);
   SHORT nLength = 0;
@@ -237,7 +238,8 @@ INT_PTR AttestationDefault(HWND hDlg) {
     memcpy(pOem->szUserName, szDefault, sizeof szDefault);
     SetDlgItemTextW(hDlg, kUserName, szDefault);
   }
-  if (PasswordDiffers(hDlg, kUserPass, 80, pDefault->abyUserPass, kUserPassField, CLENGTH_OF(pDefault, nUserPassLen), 80)) {
+  if (PasswordDiffers(hDlg, kUserPass, 80, pDefault->abyUserPass, kUserPassField,
+                      CLENGTH_OF(pDefault, nUserPassLen), 80)) {
     memcpy(pOem->abyUserPass, pDefault->abyUserPass, kUserPassField);
     memcpy(LENGTH_OF(pOem, nUserPassLen), CLENGTH_OF(pDefault, nUserPassLen), sizeof(SHORT));
     ShowPassword(hDlg, kUserPass, pOem->abyUserPass, kUserPassField, LENGTH_OF(pOem, nUserPassLen));
@@ -304,7 +306,8 @@ void DepartmentInit(HWND hDlg, LPPROPSHEETPAGEW pPage) {
     memcpy(szName, pOem->szDepartmentName, sizeof szName);
     szName[12] = 0;
     SetDlgItemTextW(hDlg, kDeptName, szName);
-    ShowPassword(hDlg, kDeptPass, pOem->abyDepartmentPass, kDeptPassField, LENGTH_OF(pOem, nDepartmentPassLen));
+    ShowPassword(hDlg, kDeptPass, pOem->abyDepartmentPass, kDeptPassField,
+                 LENGTH_OF(pOem, nDepartmentPassLen));
   }
   EnableUpdate(hDlg, kDepartmentLocked);
 }
@@ -327,7 +330,8 @@ INT_PTR DepartmentDefault(HWND hDlg) {
                       CLENGTH_OF(pDefault, nDepartmentPassLen), 72)) {
     memcpy(pOem->abyDepartmentPass, pDefault->abyDepartmentPass, kDeptPassField);
     memcpy(LENGTH_OF(pOem, nDepartmentPassLen), CLENGTH_OF(pDefault, nDepartmentPassLen), sizeof(SHORT));
-    ShowPassword(hDlg, kDeptPass, pOem->abyDepartmentPass, kDeptPassField, LENGTH_OF(pOem, nDepartmentPassLen));
+    ShowPassword(hDlg, kDeptPass, pOem->abyDepartmentPass, kDeptPassField,
+                 LENGTH_OF(pOem, nDepartmentPassLen));
   }
   EnableUpdate(hDlg, kDepartmentLocked);
   return 0;
@@ -350,7 +354,8 @@ INT_PTR DepartmentCommand(HWND hDlg, WPARAM wParam) {
         GetDlgItemTextW(hDlg, kDeptName, szName, 13);
         memset(pOem->szDepartmentName, 0, sizeof pOem->szDepartmentName);
         memcpy(pOem->szDepartmentName, szName, sizeof szName);
-        StorePassword(hDlg, kDeptPass, 72, pOem->abyDepartmentPass, kDeptPassField, LENGTH_OF(pOem, nDepartmentPassLen));
+        StorePassword(hDlg, kDeptPass, 72, pOem->abyDepartmentPass, kDeptPassField,
+                      LENGTH_OF(pOem, nDepartmentPassLen));
       }
       EndDialog(hDlg, IDOK);
       return 0;
@@ -479,7 +484,8 @@ INT_PTR OpenEmailSettingDlg(HWND hParent, LPPROPSHEETPAGEW pPage) {
 BOOL IsValidEmailAddress(LPCWSTR pszAddress) {
   if (!pszAddress || !pszAddress[0]) return TRUE;
   CHAR szAnsi[kEmailChars] = {};
-  if (WideCharToMultiByte(CP_ACP, 0, pszAddress, -1, szAnsi, sizeof szAnsi, nullptr, nullptr) <= 0) return TRUE;
+  if (WideCharToMultiByte(CP_ACP, 0, pszAddress, -1, szAnsi, sizeof szAnsi, nullptr, nullptr) <= 0)
+    return TRUE;
   const int nLength = lstrlenA(szAnsi);
   int nAt = 0;
   for (int i = 0; i < nLength; ++i) {

@@ -53,10 +53,10 @@ enum : int {
 };
 
 const DWORD kInitializeHelpIds[] = {
-    1199, kNoHelp, 1235, kNoHelp, 1123, kNoHelp, 1131, 9570,    1132, 9570,  1133, 9580,    1134, 9590,
-    1069, kNoHelp, 1866, 13010,   1867, 13020,   1229, 13030,   1220, 13040, 1868, 13050,   1875, 13050,
-    1869, 13050,   1218, 13060,   1233, 13070,   1135, kNoHelp, 1865, 13080, 1074, kNoHelp, 1015, kNoHelp,
-    1016, kNoHelp, 1201, 9520,    1130, 11000,   1032, 9510,    0,    0};
+    1199,    kNoHelp, 1235,    kNoHelp, 1123,    kNoHelp, 1131,  9570,  1132,  9570,    1133,  9580,  1134,
+    9590,    1069,    kNoHelp, 1866,    13010,   1867,    13020, 1229,  13030, 1220,    13040, 1868,  13050,
+    1875,    13050,   1869,    13050,   1218,    13060,   1233,  13070, 1135,  kNoHelp, 1865,  13080, 1074,
+    kNoHelp, 1015,    kNoHelp, 1016,    kNoHelp, 1201,    9520,  1130,  11000, 1032,    9510,  0,     0};
 
 const int kLockedList[] = {1235, 1123, 1130, 1201, 1132, 1133, 1134, 1866,
                            1867, 1229, 1220, 1875, 1218, 1233, 1865, 1032};
@@ -260,7 +260,8 @@ INT_PTR OnNotify(HWND hDlg, LPPROPSHEETPAGEW pPage, const NMHDR* pHeader) {
 void InitPage(HWND hDlg, LPPROPSHEETPAGEW pPage) {
   SetWindowLongPtrW(hDlg, DWLP_USER, reinterpret_cast<LONG_PTR>(pPage));
   ReplaceDlgDispStringCmnItem(hDlg, g_CommonDispStrings, INITIALIZE_PAGE_ID, pPage);
-  if (const DispStringRow* pTable = FindDialogDispStrings(INITIALIZE_PAGE_ID)) ReplaceDlgDispString(hDlg, pTable);
+  if (const DispStringRow* pTable = FindDialogDispStrings(INITIALIZE_PAGE_ID))
+    ReplaceDlgDispString(hDlg, pTable);
   RecordPageControlRects(hDlg, pPage, INITIALIZE_PAGE_ID);
   if (!(pPage && IsHostedInMyTab(pPage))) {
     if (!GetWindowLongPtrW(hDlg, GWLP_ID)) SetWindowLongPtrW(hDlg, GWLP_ID, INITIALIZE_PAGE_ID);
@@ -270,8 +271,8 @@ void InitPage(HWND hDlg, LPPROPSHEETPAGEW pPage) {
   }
   SendDlgItemMessageW(hDlg, kAccessNumber, EM_LIMITTEXT, kAccessChars - 1, 0);
   BuildHintTexts(hDlg, pPage, INITIALIZE_PAGE_ID, 1);
-  for (int nId : {kAttestation, kAttestationSetting, kDepartment, kDepartmentSetting, kAccessLabel, kAccessNumber,
-                  kAccessRange, kEmailNotify, kEmailSetting})
+  for (int nId : {kAttestation, kAttestationSetting, kDepartment, kDepartmentSetting, kAccessLabel,
+                  kAccessNumber, kAccessRange, kEmailNotify, kEmailSetting})
     ShowDlgItem(hDlg, nId, IsControlAvailable(pPage, nId));
   DisableLocked(hDlg, pPage);
   EnableUpdate(hDlg, pPage);

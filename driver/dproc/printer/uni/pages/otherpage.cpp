@@ -50,11 +50,11 @@ typedef BOOL(WINAPI* PFN_DrawLogoImage)(HDC, HWND, const RECT*, WORD);
 
 // Control id: help context pairs, column by column, ended by 0, 0.
 const DWORD kOtherHelpIds[] = {
-    1199, kNoHelp, 1235, kNoHelp, 1123, kNoHelp, 1131, 9570, 1132, 9570,    1133, 9580,    1134, 9590,
-    1069, kNoHelp, 1135, kNoHelp, 1865, 9230,    2263, 9210, 2261, 9220,    2264, 9210,    2262, 9220,
-    2501, 13060,   1218, 13060,   1880, 1330,    2527, 9240, 2528, 9240,    2592, 9250,    2591, 9250,
-    2597, 1331,    2596, 1331,    2598, kNoHelp, 1074, kNoHelp, 1015, kNoHelp, 1016, kNoHelp, 1201, 9520,
-    1032, 9510,    1130, 11000,   0,    0};
+    1199, kNoHelp, 1235,    kNoHelp, 1123,    kNoHelp, 1131, 9570,  1132,    9570, 1133,    9580, 1134,
+    9590, 1069,    kNoHelp, 1135,    kNoHelp, 1865,    9230, 2263,  9210,    2261, 9220,    2264, 9210,
+    2262, 9220,    2501,    13060,   1218,    13060,   1880, 1330,  2527,    9240, 2528,    9240, 2592,
+    9250, 2591,    9250,    2597,    1331,    2596,    1331, 2598,  kNoHelp, 1074, kNoHelp, 1015, kNoHelp,
+    1016, kNoHelp, 1201,    9520,    1032,    9510,    1130, 11000, 0,       0};
 
 const int kLockedList[] = {1235, 1123, 1130, 1131, 1132, 1133, 1134, 2263,
                            2261, 1218, 1880, 2527, 2592, 2597, 2598, 1032};
@@ -318,15 +318,16 @@ struct OtherChange {
 const OtherChange kChanges[] = {
     {OC_PPT, BN_CLICKED, CommitPptJobCtrlCheck, ShowPptJobCtrlCheck, offsetof(OEMDEV, bPPTRmvWhiteBkg),
      sizeof(LONG)},
-    {OC_EMAIL_NOTIFY, BN_CLICKED, CommitEmailNotifyCheck, ShowEmailNotifyCheck, offsetof(OEMDEV, bEmailNotify),
+    {OC_EMAIL_NOTIFY, BN_CLICKED, CommitEmailNotifyCheck, ShowEmailNotifyCheck,
+     offsetof(OEMDEV, bEmailNotify), 1},
+    {OC_RECT_OUT, BN_CLICKED, CommitRectOutModeCheck, ShowRectOutModeCheck, offsetof(OEMDEV, bRectOutMode),
      1},
-    {OC_RECT_OUT, BN_CLICKED, CommitRectOutModeCheck, ShowRectOutModeCheck, offsetof(OEMDEV, bRectOutMode), 1},
     {OC_GRADATION, BN_CLICKED, CommitTwoColorGradationCheck, ShowTwoColorGradationCheck,
      offsetof(OEMDEV, b2ColorGradation), 1},
     {OC_BLANK_CHECK, BN_CLICKED, CommitChkBlankRatioCheck, ShowChkBlankRatioCheck,
      offsetof(OEMDEV, bChkBlankRatio), 1},
-    {OC_BLANK_RATIO, CBN_SELENDOK, CommitBlankRatioCombo, SelectBlankRatioCombo, offsetof(OEMDEV, nChkBlankRatio),
-     1},
+    {OC_BLANK_RATIO, CBN_SELENDOK, CommitBlankRatioCombo, SelectBlankRatioCombo,
+     offsetof(OEMDEV, nChkBlankRatio), 1},
 };
 
 INT_PTR RunChange(HWND hDlg, LPPROPSHEETPAGEW pPage, const OtherChange& change) {
@@ -464,7 +465,8 @@ INT_PTR PaintLogoKind1(HWND hDlg) {
 
 INT_PTR OtherPageProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam) {
   INT_PTR lResult = 0;
-  if (RunPageHookChain(PAGE_CHAIN_PANE_FIRST, OTHER_PAGE_ID, hDlg, uMsg, wParam, lParam, &lResult)) return lResult;
+  if (RunPageHookChain(PAGE_CHAIN_PANE_FIRST, OTHER_PAGE_ID, hDlg, uMsg, wParam, lParam, &lResult))
+    return lResult;
   LPPROPSHEETPAGEW pPage = reinterpret_cast<LPPROPSHEETPAGEW>(GetWindowLongPtrW(hDlg, DWLP_USER));
   switch (uMsg) {
     case WM_INITDIALOG:
@@ -528,7 +530,8 @@ void RefreshOtherPageControls(HWND hDlg, LPPROPSHEETPAGEW pPage) {
 BOOL IsPlainEmailAddress(LPCWSTR pszAddress) {
   if (!pszAddress || !pszAddress[0]) return TRUE;
   CHAR szAnsi[OTHER_EMAIL_ANSI_LIMIT + 1] = {};
-  if (WideCharToMultiByte(CP_ACP, 0, pszAddress, -1, szAnsi, sizeof szAnsi, nullptr, nullptr) <= 0) return TRUE;
+  if (WideCharToMultiByte(CP_ACP, 0, pszAddress, -1, szAnsi, sizeof szAnsi, nullptr, nullptr) <= 0)
+    return TRUE;
   const int nLength = lstrlenA(szAnsi);
   int nAt = 0;
   for (int i = 0; i < nLength; ++i) {
@@ -595,18 +598,18 @@ LONG CommitPptJobCtrlCheck(HWND hDlg, LPPROPSHEETPAGEW pPage) {
 }
 
 // The byte check boxes share one form.
-#define OTHER_BYTE_CHECK(ShowName, CommitName, Id, Field)           \
-  LONG ShowName(HWND hDlg, LPPROPSHEETPAGEW pPage) {                \
-    const OEMDEV* pOem = pPage ? GetSheetOemDev(pPage) : nullptr;   \
-    if (!HasDlgItem(hDlg, Id) || !pOem) return 0;                   \
-    SetCheck(hDlg, Id, pOem->Field);                                \
-    return 1;                                                       \
-  }                                                                 \
-  LONG CommitName(HWND hDlg, LPPROPSHEETPAGEW pPage) {              \
-    OEMDEV* pOem = pPage ? GetSheetOemDev(pPage) : nullptr;         \
-    if (!HasDlgItem(hDlg, Id) || !pOem) return 1;                   \
-    pOem->Field = GetCheck(hDlg, Id);                               \
-    return 1;                                                       \
+#define OTHER_BYTE_CHECK(ShowName, CommitName, Id, Field)         \
+  LONG ShowName(HWND hDlg, LPPROPSHEETPAGEW pPage) {              \
+    const OEMDEV* pOem = pPage ? GetSheetOemDev(pPage) : nullptr; \
+    if (!HasDlgItem(hDlg, Id) || !pOem) return 0;                 \
+    SetCheck(hDlg, Id, pOem->Field);                              \
+    return 1;                                                     \
+  }                                                               \
+  LONG CommitName(HWND hDlg, LPPROPSHEETPAGEW pPage) {            \
+    OEMDEV* pOem = pPage ? GetSheetOemDev(pPage) : nullptr;       \
+    if (!HasDlgItem(hDlg, Id) || !pOem) return 1;                 \
+    pOem->Field = GetCheck(hDlg, Id);                             \
+    return 1;                                                     \
   }
 OTHER_BYTE_CHECK(ShowEmailNotifyCheck, CommitEmailNotifyCheck, OC_EMAIL_NOTIFY, bEmailNotify)
 OTHER_BYTE_CHECK(ShowRectOutModeCheck, CommitRectOutModeCheck, OC_RECT_OUT, bRectOutMode)
@@ -633,7 +636,8 @@ LONG FillBlankRatioCombo(HWND hDlg, LPPROPSHEETPAGEW) {
     if (!pRow || !pRow->szKeyword[0]) break;
     WCHAR szName[OPTION_NAME_SIZE + 1] = {};
     memcpy(szName, pRow->szName, OPTION_NAME_SIZE * sizeof(WCHAR));
-    const LRESULT lIndex = SendDlgItemMessageW(hDlg, OC_BLANK_RATIO, CB_INSERTSTRING, i, reinterpret_cast<LPARAM>(szName));
+    const LRESULT lIndex =
+        SendDlgItemMessageW(hDlg, OC_BLANK_RATIO, CB_INSERTSTRING, i, reinterpret_cast<LPARAM>(szName));
     if (lIndex >= 0)
       SendDlgItemMessageW(hDlg, OC_BLANK_RATIO, CB_SETITEMDATA, lIndex, reinterpret_cast<LPARAM>(pRow));
   }
@@ -648,7 +652,8 @@ LONG SelectBlankRatioCombo(HWND hDlg, LPPROPSHEETPAGEW pPage) {
   for (LRESULT i = 0; i < lCount && lChosen < 0; ++i) {
     const auto* pRow =
         reinterpret_cast<const OptionEntry*>(SendDlgItemMessageW(hDlg, OC_BLANK_RATIO, CB_GETITEMDATA, i, 0));
-    if (pRow && reinterpret_cast<LRESULT>(pRow) != CB_ERR && pRow->nValue == pOem->nChkBlankRatio) lChosen = i;
+    if (pRow && reinterpret_cast<LRESULT>(pRow) != CB_ERR && pRow->nValue == pOem->nChkBlankRatio)
+      lChosen = i;
   }
   SendDlgItemMessageW(hDlg, OC_BLANK_RATIO, CB_SETCURSEL, static_cast<WPARAM>(lChosen), 0);
   return 1;
@@ -659,8 +664,8 @@ LONG CommitBlankRatioCombo(HWND hDlg, LPPROPSHEETPAGEW pPage) {
   if (!HasDlgItem(hDlg, OC_BLANK_RATIO) || !pOem) return 1;
   const LRESULT lIndex = SendDlgItemMessageW(hDlg, OC_BLANK_RATIO, CB_GETCURSEL, 0, 0);
   if (lIndex < 0) return 0;
-  const auto* pRow =
-      reinterpret_cast<const OptionEntry*>(SendDlgItemMessageW(hDlg, OC_BLANK_RATIO, CB_GETITEMDATA, lIndex, 0));
+  const auto* pRow = reinterpret_cast<const OptionEntry*>(
+      SendDlgItemMessageW(hDlg, OC_BLANK_RATIO, CB_GETITEMDATA, lIndex, 0));
   if (!pRow || reinterpret_cast<LRESULT>(pRow) == CB_ERR) return 0;
   pOem->nChkBlankRatio = static_cast<BYTE>(pRow->nValue);
   return 1;

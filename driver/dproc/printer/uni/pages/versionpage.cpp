@@ -43,15 +43,19 @@ enum : int {
   kClose = 2265
 };
 
-const DWORD kDialogHelpIds[] = {1224, kNoHelp, 1225, kNoHelp, 1226, kNoHelp, 1170, kNoHelp, 1171, kNoHelp,
-                                1172, kNoHelp, 1174, kNoHelp, 2265, 9110,    0,    0};
+const DWORD kDialogHelpIds[] = {1224,    kNoHelp, 1225,    kNoHelp, 1226,    kNoHelp, 1170, kNoHelp, 1171,
+                                kNoHelp, 1172,    kNoHelp, 1174,    kNoHelp, 2265,    9110, 0,       0};
 const DWORD kPageHelpIds[] = {1224, kNoHelp, 1225, kNoHelp, 1226, kNoHelp, 1170, kNoHelp,
                               1171, kNoHelp, 1172, kNoHelp, 1174, kNoHelp, 0,    0};
 
 // The page's table: no model section fills it, so its texts stay empty.
 DispStringRow g_VersionPageRows[] = {
-    {{VERSION_PAGE_ID}, {}, "Prop_Version"}, {{-1}, {}, "Version"}, {{-1}, {}, "Version_Core"},
-    {{-1}, {}, "Version_Sub"},               {{-1}, {}, "Version_VDF"}, {{1176}, {}, "DriverInfo"},
+    {{VERSION_PAGE_ID}, {}, "Prop_Version"},
+    {{-1}, {}, "Version"},
+    {{-1}, {}, "Version_Core"},
+    {{-1}, {}, "Version_Sub"},
+    {{-1}, {}, "Version_VDF"},
+    {{1176}, {}, "DriverInfo"},
     {{}, {}, ""},
 };
 
@@ -108,7 +112,8 @@ void BuildVersionText(HWND hDlg, const DispStringRow* pTable) {
   SendDlgItemMessageW(hDlg, kVersionBox, EM_SETTABSTOPS, 1, reinterpret_cast<LPARAM>(&nTabStop));
 
   WCHAR szVdf[kLineChars] = {};
-  for (VersionStringId id : {VERSION_BASIC, VERSION_UISETUP, VERSION_LOCALIZE, VERSION_COMMAND, VERSION_RULES}) {
+  for (VersionStringId id :
+       {VERSION_BASIC, VERSION_UISETUP, VERSION_LOCALIZE, VERSION_COMMAND, VERSION_RULES}) {
     const int n = lstrlenW(szVdf);
     if (id != VERSION_BASIC && n < kLineChars - 1) szVdf[n] = u'.';
     const int m = lstrlenW(szVdf);
@@ -156,8 +161,8 @@ INT_PTR PaintVersionWindow(HWND hDlg) {
     if (!hItem || !GetWindowRect(hItem, &rc)) continue;
     MapWindowPoints(HWND_DESKTOP, hDlg, reinterpret_cast<POINT*>(&rc), 2);
     const LONG cx = rc.right - rc.left;
-    MoveWindow(hItem, rcClient.left + (rcClient.right - rcClient.left - cx) / 2, rc.top, cx, rc.bottom - rc.top,
-               FALSE);
+    MoveWindow(hItem, rcClient.left + (rcClient.right - rcClient.left - cx) / 2, rc.top, cx,
+               rc.bottom - rc.top, FALSE);
   }
   return 1;
 }
@@ -196,7 +201,8 @@ INT_PTR CALLBACK VersionDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lPar
 
 INT_PTR VersionPageProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam) {
   INT_PTR lResult = 0;
-  if (RunPageHookChain(PAGE_CHAIN_VERSION, VERSION_PAGE_ID, hDlg, uMsg, wParam, lParam, &lResult)) return lResult;
+  if (RunPageHookChain(PAGE_CHAIN_VERSION, VERSION_PAGE_ID, hDlg, uMsg, wParam, lParam, &lResult))
+    return lResult;
   switch (uMsg) {
     case WM_INITDIALOG:
       SetWindowLongPtrW(hDlg, DWLP_USER, lParam);
@@ -234,7 +240,8 @@ void BuildVersionPageText(HWND hDlg) {
 }
 
 INT_PTR OpenVersionDlg(HWND hParent, LPPROPSHEETPAGEW pPage) {
-  return MyDialogBox(GetDlgResInst(), hParent, VERSION_DIALOG_ID, VersionDlgProc, reinterpret_cast<LPARAM>(pPage));
+  return MyDialogBox(GetDlgResInst(), hParent, VERSION_DIALOG_ID, VersionDlgProc,
+                     reinterpret_cast<LPARAM>(pPage));
 }
 
 INT_PTR EndDialogOk(HWND hDlg) {
