@@ -207,17 +207,29 @@ class OtherPagesTest : public zplat::test::HostTest {
   // Opens the printing preferences, runs the steps on the sheet and presses `button`; the device
   // mode OK gave back.
   static std::vector<BYTE> Run(const std::function<void(HWND sheet)>& steps, int button = IDOK,
-                               LONG* result = nullptr) {
+                               LONG* result = nullptr, const std::function<void(OEMDEV&)>& edit = nullptr,
+                               DWORD extraMode = 0) {
     std::vector<BYTE> in(DOCDMODE_SIZE, 0), out(DOCDMODE_SIZE, 0xAB);
     EXPECT_EQ(IDOK, DocumentPropertiesW(nullptr, nullptr, Name(), reinterpret_cast<DEVMODEW*>(in.data()),
                                         nullptr, DM_OUT_BUFFER));
+    if (edit) {
+      auto* dm = reinterpret_cast<DOCDMODE*>(in.data());
+      edit(dm->oem);
+      DWORD sum = 0;
+      for (int i = 0; i < OEMDEV_CHECKSUM_WORDS; ++i) {
+        DWORD word;
+        std::memcpy(&word, reinterpret_cast<const BYTE*>(&dm->oem) + 4 * i, 4);
+        sum += word;
+      }
+      dm->oem.dwCheckSum = sum;
+    }
     zplat::PushDialogScript([&](HWND sheet) {
       steps(sheet);
       zplat::Click(GetDlgItem(sheet, button));
     });
     const LONG rc = DocumentPropertiesW(nullptr, nullptr, Name(), reinterpret_cast<DEVMODEW*>(out.data()),
                                         reinterpret_cast<DEVMODEW*>(in.data()),
-                                        DM_IN_BUFFER | DM_IN_PROMPT | DM_OUT_BUFFER);
+                                        DM_IN_BUFFER | DM_IN_PROMPT | DM_OUT_BUFFER | extraMode);
     if (result) *result = rc;
     return out;
   }
@@ -536,6 +548,55 @@ TEST_F(OtherPagesTest, EmailSettingDialog) {
   EXPECT_EQ(u"desk@example.com",
             std::u16string(reinterpret_cast<const char16_t*>(reinterpret_cast<const BYTE*>(&Oem(out)) +
                                                              offsetof(OEMDEV, szEmailAddress))));
+}
+
+// A watermark makes the blank-page check unusable on Windows Vista and later (its icon shown, the
+// check and its ratio greyed), not on earlier systems; a sheet that may not change the document's
+// settings greys every control of the page, the Excel job control included outside Explorer.
+TEST_F(OtherPagesTest, BlankPageCheckWithAWatermarkAndALockedSheet) {
+  auto watermark = [](OEMDEV& oem) { oem.bWmk = 1; };
+  for (const DWORD major : {6u, 5u}) {
+    zplat::test::SetWindowsVersion(major, 1, major == 6 ? 7601 : 2600);
+    Run(
+        [&](HWND sheet) {
+          HWND page = ShowPage(sheet, u"Other");
+          ASSERT_NE(nullptr, page);
+          EXPECT_EQ(major == 6, Visible(page, kBlankIcon)) << major;
+          EXPECT_EQ(major != 6, Enabled(page, kBlankCheck)) << major;
+          EXPECT_FALSE(Enabled(page, kBlankRatio));
+          if (major == 6) Snap(sheet, "other-page-watermark.png");
+        },
+        IDCANCEL, nullptr, watermark);
+  }
+  Run(
+      [&](HWND sheet) {
+        HWND page = ShowPage(sheet, u"Other");
+        ASSERT_NE(nullptr, page);
+        for (int id :
+             {kExcel, kPpt, kEmailNotify, kEmailAddress, kRectOut, kBlankCheck, kBlankRatio, kDefault})
+          EXPECT_FALSE(Enabled(page, id)) << id;
+        EXPECT_TRUE(Enabled(page, kVersion));
+      },
+      IDCANCEL, nullptr, nullptr, DM_NOPERMISSION);
+}
+
+// The shipped model has no e-mail notification: its row is hidden and the rows below it move up
+// into its place.
+TEST_F(OtherPagesTest, WithoutNotificationTheRowsBelowMoveUp) {
+  setenv("ZEDQ_DRIVER_DIR", ZEDQ_BIN_DIR, 1);
+  Run(
+      [&](HWND sheet) {
+        HWND page = ShowPage(sheet, u"Other");
+        ASSERT_NE(nullptr, page);
+        for (int id : {kEmailNotify, kEmailAddress, kEmailIcon}) EXPECT_FALSE(Visible(page, id)) << id;
+        RECT ppt, rect;
+        GetWindowRect(GetDlgItem(page, kPpt), &ppt);
+        GetWindowRect(GetDlgItem(page, kRectOut), &rect);
+        RECT units = {0, 0, 0, 16};
+        MapDialogRect(page, &units);
+        EXPECT_EQ(units.bottom, rect.top - ppt.top) << "Rect Out takes the e-mail row right under PowerPoint";
+      },
+      IDCANCEL);
 }
 
 }  // namespace
