@@ -145,8 +145,14 @@ std::u16string LastMessage() {
   const auto& log = zplat::MessageBoxLog();
   return log.empty() ? u"" : log.back().text;
 }
+BOOL CALLBACK InvalidateChild(HWND child, LPARAM) {
+  InvalidateRect(child, nullptr, TRUE);
+  return TRUE;
+}
+// The window and every control in it drawn afresh, written as a picture beside the test program.
 void Snap(HWND window, const char* name) {
   InvalidateRect(window, nullptr, TRUE);
+  EnumChildWindows(window, InvalidateChild, 0);
   zplat::PumpMessages();
   const std::string path = std::string(OTHER_OUTPUT_DIR) + "/" + name;
   EXPECT_TRUE(ZPlatGdiWritePng(zplat::WindowSurface(window), path.c_str())) << path;
@@ -300,26 +306,26 @@ TEST_F(OtherPagesTest, ARefusedBlankPageCheckIsPutBack) {
     HWND page = ShowPage(sheet, u"Other");
     ASSERT_NE(nullptr, page);
     zplat::Click(GetDlgItem(page, kRectOut));  // the rectangle output mode off
-    EXPECT_EQ(0, WorkingOf(page).bRectOutMode);
+    EXPECT_EQ(0, +WorkingOf(page).bRectOutMode);
     const size_t logged = zplat::MessageBoxLog().size();
     zplat::Click(GetDlgItem(page, kBlankCheck));
     ASSERT_EQ(logged + 1, zplat::MessageBoxLog().size());
     EXPECT_NE(std::u16string::npos,
               LastMessage().find(u"The blank-page check needs the rectangle output mode."))
         << Narrow(LastMessage());
-    EXPECT_EQ(0, WorkingOf(page).bChkBlankRatio);
+    EXPECT_EQ(0, +WorkingOf(page).bChkBlankRatio);
     EXPECT_FALSE(Checked(page, kBlankCheck));
     EXPECT_FALSE(Enabled(page, kBlankRatio));
     // With the mode back on the check is taken and its ratio list opens up.
     zplat::Click(GetDlgItem(page, kRectOut));
     zplat::Click(GetDlgItem(page, kBlankCheck));
-    EXPECT_EQ(1, WorkingOf(page).bChkBlankRatio);
+    EXPECT_EQ(1, +WorkingOf(page).bChkBlankRatio);
     EXPECT_TRUE(Enabled(page, kBlankRatio));
     EXPECT_TRUE(Pick(page, kBlankRatio, u"50%"));
-    EXPECT_EQ(50, WorkingOf(page).nChkBlankRatio);
+    EXPECT_EQ(50, +WorkingOf(page).nChkBlankRatio);
   });
-  EXPECT_EQ(1, Oem(out).bChkBlankRatio);
-  EXPECT_EQ(50, Oem(out).nChkBlankRatio);
+  EXPECT_EQ(1, +Oem(out).bChkBlankRatio);
+  EXPECT_EQ(50, +Oem(out).nChkBlankRatio);
 }
 
 // Notification without an address, or with an address that is not one, keeps the page in front
@@ -355,7 +361,7 @@ TEST_F(OtherPagesTest, TheNotificationAddressIsCheckedAndPrinted) {
       }
     }
   });
-  EXPECT_EQ(1, Oem(out).bEmailNotify);
+  EXPECT_EQ(1, +Oem(out).bEmailNotify);
   EXPECT_EQ(u"desk@example.com",
             std::u16string(reinterpret_cast<const char16_t*>(reinterpret_cast<const BYTE*>(&Oem(out)) +
                                                              offsetof(OEMDEV, szEmailAddress))));
@@ -371,7 +377,7 @@ TEST_F(OtherPagesTest, RectangleOutputModeAndDefault) {
     zplat::Click(GetDlgItem(page, kRectOut));
     zplat::Click(GetDlgItem(page, kPpt));
   });
-  EXPECT_EQ(0, Oem(off).bRectOutMode);
+  EXPECT_EQ(0, +Oem(off).bRectOutMode);
   EXPECT_NE(std::string::npos, PrintPjl(off, "rectoff").find("@PJL SET RECTOUT=OFF"));
   const std::vector<BYTE> reset = Run([&](HWND sheet) {
     HWND page = ShowPage(sheet, u"Other");
@@ -384,8 +390,8 @@ TEST_F(OtherPagesTest, RectangleOutputModeAndDefault) {
     EXPECT_EQ(u"", Text(GetDlgItem(page, kEmailAddress)));
     EXPECT_FALSE(Enabled(page, kEmailAddress));
   });
-  EXPECT_EQ(1, Oem(reset).bRectOutMode);
-  EXPECT_EQ(0, Oem(reset).bEmailNotify);
+  EXPECT_EQ(1, +Oem(reset).bRectOutMode);
+  EXPECT_EQ(0, +Oem(reset).bEmailNotify);
 }
 
 // The Version dialog from the Other page: the driver's name and version, the version box with one
@@ -435,7 +441,7 @@ TEST_F(OtherPagesTest, InitializeAccessNumbers) {
     zplat::Click(GetDlgItem(page, kAttestation));
     EXPECT_TRUE(Enabled(page, kAttestationSetting));
     zplat::Click(GetDlgItem(page, kDepartment));
-    EXPECT_EQ(1, WorkingOf(page).bAccountTrackOn);
+    EXPECT_EQ(1, +WorkingOf(page).bAccountTrackOn);
     EXPECT_TRUE(Enabled(page, kAccessNumber));
     EXPECT_TRUE(Enabled(page, kDepartmentSetting));
     for (const Case& c : cases) {
@@ -456,8 +462,8 @@ TEST_F(OtherPagesTest, InitializeAccessNumbers) {
     Snap(sheet, "initialize-page.png");
   });
   EXPECT_STREQ("9999", Oem(out).szAccessNumber);
-  EXPECT_EQ(1, Oem(out).bUserAuthentication);
-  EXPECT_EQ(1, Oem(out).bAccountTrackOn);
+  EXPECT_EQ(1, +Oem(out).bUserAuthentication);
+  EXPECT_EQ(1, +Oem(out).bAccountTrackOn);
 }
 
 // The attestation and department dialogs: the user kind greys the name and password; the passwords
@@ -474,11 +480,11 @@ TEST_F(OtherPagesTest, AttestationAndDepartmentDialogs) {
                 EXPECT_FALSE(Enabled(dialog, kUserName)) << "a public user has no name";
                 zplat::Click(GetDlgItem(dialog, kRecordUser));
                 EXPECT_TRUE(Enabled(dialog, kUserName));
-                EXPECT_EQ(1, WorkingOf(page).nUserType);
+                EXPECT_EQ(1, +WorkingOf(page).nUserType);
                 TypeInto(dialog, kUserName, u"mallory");
                 zplat::Click(GetDlgItem(dialog, IDCANCEL));
               }));
-    EXPECT_EQ(0, WorkingOf(page).nUserType);
+    EXPECT_EQ(0, +WorkingOf(page).nUserType);
     EXPECT_EQ(IDOK, OpenDialog(page, kAttestationSetting, [&](HWND dialog) {
                 zplat::Click(GetDlgItem(dialog, kRecordUser));
                 TypeInto(dialog, kUserName, u"alice");
@@ -504,7 +510,7 @@ TEST_F(OtherPagesTest, AttestationAndDepartmentDialogs) {
     EXPECT_TRUE(ChangeReported(sheet));
   });
   const OEMDEV& oem = Oem(out);
-  EXPECT_EQ(1, oem.nUserType);
+  EXPECT_EQ(1, +oem.nUserType);
   const std::string bytes(reinterpret_cast<const char*>(&oem), sizeof oem);
   EXPECT_EQ(std::string::npos, bytes.find("s3cret")) << "the password is stored in the clear";
   EXPECT_EQ(std::string::npos, bytes.find("4321")) << "the password is stored in the clear";
