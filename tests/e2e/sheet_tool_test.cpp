@@ -347,4 +347,31 @@ TEST_F(SheetToolTest, FinishingExampleStaplesPunchesAndAddsCoverSheets) {
   EXPECT_EQ(begins[1]->integer("MediaSource"), 5);  // eLowerCassette: Tray 2
 }
 
+// The example of the Other and Initialize pages: the Initialize page added by name, its dialogs
+// answered, and what they set in the printed job; a page name the sheet cannot add is refused.
+TEST_F(SheetToolTest, OtherAndInitializeExamplePrintsTheUserAndTheDepartment) {
+  ToolRun run = Sheet(ReadAll(fs::path(ZEDQ_SOURCE_DIR) / "examples" / "other-initialize.txt"), "other");
+  ASSERT_EQ(run.status, 0) << run.err << run.out;
+  EXPECT_TRUE(fs::exists(Dir() / "other" / "version.png"));
+  EXPECT_TRUE(fs::exists(Dir() / "other" / "initialize.png"));
+  std::string prn = (Dir() / "other.prn").string();
+  ToolRun p = Run({ZEDQ_PRINT_TOOL, "--devmode", (Dir() / "other" / "devmode.bin").string(), "-o", prn,
+                   std::string(ZEDQ_SOURCE_DIR) + "/examples/sample.job"});
+  ASSERT_EQ(p.status, 0) << p.err;
+  pxl::Document doc = pxl::decodeFile(prn);
+  ASSERT_TRUE(doc.ok()) << doc.problemText();
+  EXPECT_EQ(doc.pjlSet("RECTOUT"), std::optional<std::string>("OFF"));
+  EXPECT_EQ(doc.pjlSet("USERAUTH"), std::optional<std::string>("ON"));
+  EXPECT_EQ(doc.pjlSet("AUTHUSER"), std::optional<std::string>("alice"));
+  EXPECT_EQ(doc.pjlSet("ACCOUNT"), std::optional<std::string>("Sales"));
+  std::string pjl;
+  for (const std::string& line : doc.pjlLines()) pjl += line + "\n";
+  EXPECT_EQ(pjl.find("s3cret"), std::string::npos) << pjl;
+
+  ToolRun wrong = Sheet("add-page Finishing\n", "wrong");
+  EXPECT_EQ(wrong.status, 2);
+  EXPECT_NE(wrong.err.find("1: \"Finishing\" is not a page the sheet can add"), std::string::npos)
+      << wrong.err;
+}
+
 }  // namespace

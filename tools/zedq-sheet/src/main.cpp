@@ -11,6 +11,7 @@
 #include <zplat/spooler.h>
 #include <zplat/user.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -158,6 +159,11 @@ std::string ClassOf(HWND h) {
 class Runner {
  public:
   Runner(std::vector<Step> steps, fs::path out) : steps_(std::move(steps)), out_(std::move(out)) {}
+  ~Runner() {
+    for (HMODULE module : addedModules_) FreeLibrary(module);
+  }
+  Runner(const Runner&) = delete;
+  Runner& operator=(const Runner&) = delete;
 
   // Called by the window system for each modal window that comes up: the sheet first, then every
   // dialog a step opens. Plays steps on it until it closes or the script ends.
@@ -427,6 +433,57 @@ class Runner {
         return true;
       case Verb::Picture:
         return true;
+      case Verb::AddPage:
+        return AddPage(dialog, s);
+    }
+    return true;
+  }
+
+  // Registers one of the driver's pages that the printing preferences leave out (the Initialize or
+  // the Version page) with the open sheet, by the name of its page procedure, on the sheet's own
+  // context; the new page's tab comes last.
+  bool AddPage(HWND dialog, const Step& s) {
+    if (!IsSheet(dialog)) return Fail(s, "\"" + U8(WindowText(dialog)) + "\" has no pages");
+    std::string name = s.value;
+    for (char& c : name) c = char(std::tolower(static_cast<unsigned char>(c)));
+    const bool initialize = name == "initialize";
+    // A page of the driver that has been shown holds the sheet's page record; one is shown when
+    // none has been yet, and the page in front is shown again afterwards.
+    const PROPSHEETPAGEW* first = nullptr;
+    HWND tab = PropSheet_GetTabControl(dialog);
+    const int count = int(SendMessageW(tab, TCM_GETITEMCOUNT, 0, 0));
+    const int front = int(SendMessageW(tab, TCM_GETCURSEL, 0, 0));
+    for (int pass = 0; pass < 2 && !first; ++pass)
+      for (int i = 0; i < count && !first; ++i) {
+        if (pass) SendMessageW(dialog, PSM_SETCURSEL, WPARAM(i), 0);
+        HWND page = reinterpret_cast<HWND>(SendMessageW(dialog, PSM_INDEXTOHWND, WPARAM(i), 0));
+        if (page) first = reinterpret_cast<const PROPSHEETPAGEW*>(GetWindowLongPtrW(page, DWLP_USER));
+      }
+    if (front >= 0 && int(SendMessageW(tab, TCM_GETCURSEL, 0, 0)) != front)
+      SendMessageW(dialog, PSM_SETCURSEL, WPARAM(front), 0);
+    WCHAR path[MAX_PATH] = {};
+    if (!first || !first->hInstance || !GetModuleFileNameW(first->hInstance, path, MAX_PATH))
+      return Fail(s, "the sheet's pages are not the driver's");
+    std::u16string prcPath = path;
+    prcPath = prcPath.substr(0, prcPath.find_last_of(u"\\/") + 1) + u"ZEDQ_PRC.DLL";
+    HMODULE prc = LoadLibraryW(prcPath.c_str());
+    const char* proc = initialize ? "Prc_DocInitializeProc" : "Prc_DocVersionProc";
+    auto pfn = prc ? reinterpret_cast<DLGPROC>(GetProcAddress(prc, proc)) : nullptr;
+    if (!pfn) {
+      if (prc) FreeLibrary(prc);
+      return Fail(s, std::string("the driver has no page procedure ") + proc);
+    }
+    addedModules_.push_back(prc);
+    PROPSHEETPAGEW page = {};
+    page.dwSize = sizeof page;
+    page.hInstance = first->hInstance;
+    page.pszTemplate = MAKEINTRESOURCEW(initialize ? 161 : 106);
+    page.pfnDlgProc = pfn;
+    page.lParam = first->lParam;
+    HPROPSHEETPAGE handle = CreatePropertySheetPageW(&page);
+    if (!handle || !SendMessageW(dialog, PSM_ADDPAGE, 0, reinterpret_cast<LPARAM>(handle))) {
+      if (handle) DestroyPropertySheetPage(handle);
+      return Fail(s, "the sheet did not take the page");
     }
     return true;
   }
@@ -458,6 +515,7 @@ class Runner {
   bool picturesFailed_ = false;
   std::string error_;
   std::vector<std::string> messages_;
+  std::vector<HMODULE> addedModules_;  // ZEDQ_PRC, held while pages it added may run
 };
 
 int Fail(int code, const std::string& message) {

@@ -128,6 +128,12 @@ bool ParseScript(const std::string& text, std::vector<Step>* steps, std::string*
     } else if (verb == "ok" || verb == "cancel" || verb == "apply") {
       if (!want(1, "nothing")) return false;
       s.verb = verb == "ok" ? Verb::Ok : verb == "cancel" ? Verb::Cancel : Verb::Apply;
+    } else if (verb == "add-page") {
+      if (!want(2, "a page name (Initialize or Version)")) return false;
+      if (Lower(w[1]) != "initialize" && Lower(w[1]) != "version")
+        return fail("\"" + w[1] + "\" is not a page the sheet can add (Initialize, Version)");
+      s.verb = Verb::AddPage;
+      s.value = w[1];
     } else if (verb == "picture") {
       if (!want(2, "a file name")) return false;
       if (w[1].find('/') != std::string::npos || w[1].find('\\') != std::string::npos || w[1] == "." ||
@@ -137,7 +143,7 @@ bool ParseScript(const std::string& text, std::vector<Step>* steps, std::string*
       s.value = w[1];
     } else {
       return fail("unknown step \"" + w[0] +
-                  "\" (page, pick, click, type, answer, file, ok, cancel, apply, picture)");
+                  "\" (page, pick, click, type, answer, file, ok, cancel, apply, picture, add-page)");
     }
     steps->push_back(s);
   }
