@@ -1,0 +1,150 @@
+// The Configure page of the printer sheet on the controls fixture: its value list draws a value
+// row's icon when the row asks for one, and at apply the authentication choice is stored per user,
+// the middle-server login data cleared when middle-server authentication was switched on or off.
+#include <cstring>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include "controls/controls_fixture.h"
+#include "devicelink/controlinfo.h"
+#include "devicelink/userauthstore.h"
+#include "dialogstrings.h"
+#include "pages/configurepage.h"
+#include "settings/devoptions.h"
+#include "startpass.h"
+
+namespace dialogstest {
+namespace {
+
+using zplat::test::OpenedPrinter;
+
+class ConfigurePageTest : public controlstest::PageTest {};
+
+// The value item of the selected option drawn through the page: a warning icon in the icon column
+// only while the value row is marked (the rules mark the values they do not allow).
+TEST_F(ConfigurePageTest, ValueItemsShowTheRowsIcon) {
+  // The page is a child template: a plain window stands in for the sheet.
+  HWND sheet =
+      CreateWindowExW(0, u"STATIC", u"", WS_POPUP, 0, 0, 600, 400, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(sheet, nullptr);
+  hPage_ = CreateDialogParamW(GetDlgResInst(), MAKEINTRESOURCEW(CONFIGURE_PAGE_ID), sheet,
+                              reinterpret_cast<DLGPROC>(ConfigurePageProc), reinterpret_cast<LPARAM>(&page_));
+  ASSERT_NE(hPage_, nullptr);
+  HWND list = GetDlgItem(hPage_, CFG_OPTION_LIST);
+  ASSERT_GT(SendMessageW(list, LB_GETCOUNT, 0, 0), 0);
+  const LONG option = LONG(SendMessageW(list, LB_GETITEMDATA, SendMessageW(list, LB_GETCURSEL, 0, 0), 0));
+  auto* table = static_cast<DevOptionEntry*>(GetDevOptionTable());
+  ASSERT_NE(table, nullptr);
+  OptionEntry& value = table[option].pValues[1];
+  ASSERT_NE(value.szKeyword[0], 0);
+  if (!value.wIconId) value.wIconId = 32515;
+
+  HDC screen = GetDC(nullptr);
+  HDC dc = CreateCompatibleDC(screen);
+  HBITMAP surface = CreateCompatibleBitmap(screen, 200, 40);
+  SelectObject(dc, surface);
+  RECT all = {0, 0, 200, 40};
+  FillRect(dc, &all, GetSysColorBrush(COLOR_WINDOW));
+  DRAWITEMSTRUCT item = {};
+  item.CtlType = ODT_COMBOBOX;
+  item.CtlID = CFG_VALUE_LIST;
+  item.hwndItem = GetDlgItem(hPage_, CFG_VALUE_LIST);
+  item.hDC = dc;
+  item.itemID = 1;
+  item.itemData = 1;
+  item.itemAction = ODA_DRAWENTIRE;
+  const LONG marked = value.bRuleDisabled;
+  for (LONG flag : {0, 1}) {
+    value.bRuleDisabled = flag;
+    item.rcItem = {0, 20 * flag, 200, 20 * flag + 16};
+    SendMessageW(hPage_, WM_DRAWITEM, CFG_VALUE_LIST, reinterpret_cast<LPARAM>(&item));
+  }
+  value.bRuleDisabled = marked;
+  auto inked = [&](int top, int left, int right) {
+    int n = 0;
+    for (int y = top; y < top + 16; ++y)
+      for (int x = left; x < right; ++x) n += GetPixel(dc, x, y) != GetSysColor(COLOR_WINDOW);
+    return n;
+  };
+  EXPECT_EQ(inked(0, 0, 18), 0);     // an allowed value: no icon
+  EXPECT_GT(inked(20, 0, 18), 20);   // a marked value: the warning icon
+  EXPECT_GT(inked(0, 20, 150), 10);  // the names after the icon column
+  EXPECT_GT(inked(20, 20, 150), 10);
+  DeleteDC(dc);
+  DeleteObject(surface);
+  ReleaseDC(nullptr, screen);
+  DestroyWindow(hPage_);
+  hPage_ = nullptr;
+  DestroyWindow(sheet);
+}
+
+OptionEntry Row(const char* keyword, LONG value) {
+  OptionEntry row = {};
+  row.dwSize = sizeof row;
+  std::strncpy(row.szKeyword, keyword, sizeof row.szKeyword - 1);
+  row.nValue = value;
+  return row;
+}
+
+const WCHAR kVendor[] = u"ZedVendor";
+
+// AuthType follows the chosen value; leaving or taking up middle-server authentication clears
+// the stored login data, any other change keeps it.
+TEST_F(ConfigurePageTest, ApplyStoresTheAuthenticationChoice) {
+  std::vector<OptionEntry> values = {Row("DevUserAuthentic_Dis", 0), Row("DevUserAuthentic_Engin", 1),
+                                     Row("DevUserAuthentic_GeneralSV", 2), Row("DevUserAuthentic_InterSV", 3),
+                                     Row("", 0)};
+  DevOptionEntry table[2] = {};
+  table[0].head = Row("DevUserAuthentication", 0);
+  table[0].pValues = values.data();
+  struct Case {
+    const char* name;
+    LONG chosen;
+    BOOL interAtActivation;
+    BYTE authType;
+    bool cleared;
+  } cases[] = {
+      {"InterSV switched to Dis", 0, TRUE, 1, true},
+      {"Dis switched to InterSV", 3, FALSE, 4, true},
+      {"GeneralSV, no middle server before or after", 2, FALSE, 2, false},
+      {"Engin, no middle server before or after", 1, FALSE, 3, false},
+      {"InterSV kept", 3, TRUE, 4, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OpenedPrinter printer(PRINTER_ALL_ACCESS);
+    std::vector<BYTE> info(CONTROL_INFO_SIZE, 0), interim(4472, 7);
+    ASSERT_TRUE(SaveControlInfo(printer, kVendor, 1, info.data()));
+    ASSERT_TRUE(WriteInterimUI(printer, kVendor, interim.data()));
+    ASSERT_TRUE(WriteInterimUITmp(printer, kVendor, interim.data()));
+    ASSERT_TRUE(WriteRenewalFlag(printer, kVendor, 1));
+    ASSERT_TRUE(WriteUpdateFlag(printer, kVendor, 0));
+    ASSERT_TRUE(WriteResetFlag(printer, kVendor, 1));
+    ASSERT_TRUE(WriteUserType(printer, kVendor, 1));
+
+    DEVOPTION dev = {};
+    dev.anOptionValue[0] = c.chosen;
+    StoreAuthenticationChoice(printer, kVendor, table, &dev, c.interAtActivation);
+
+    BYTE authType = 0xFF, userType = 0xFF;
+    EXPECT_TRUE(ReadUserAuthType(printer, kVendor, &authType));
+    EXPECT_EQ(authType, c.authType);
+    DWORD update = 9, reset = 9, renewal = 9;
+    std::vector<BYTE> read(4472, 0);
+    EXPECT_EQ(LoadControlInfo(printer, kVendor, nullptr) != FALSE, !c.cleared);
+    EXPECT_EQ(ReadRenewalFlag(printer, kVendor, &renewal) != FALSE, !c.cleared);
+    EXPECT_EQ(ReadInterimUI(printer, kVendor, read.data()) != FALSE, !c.cleared);
+    EXPECT_EQ(ReadInterimUITmp(printer, kVendor, read.data()) != FALSE, !c.cleared);
+    ASSERT_TRUE(ReadUpdateFlag(printer, kVendor, &update));
+    ASSERT_TRUE(ReadResetFlag(printer, kVendor, &reset));
+    ASSERT_TRUE(ReadUserType(printer, kVendor, &userType));
+    EXPECT_EQ(update, c.cleared ? 1u : 0u);
+    EXPECT_EQ(reset, c.cleared ? 0u : 1u);
+    EXPECT_EQ(userType, c.cleared ? 0 : 1);
+  }
+}
+
+}  // namespace
+}  // namespace dialogstest
