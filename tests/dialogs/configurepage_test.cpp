@@ -20,7 +20,41 @@ namespace {
 
 using zplat::test::OpenedPrinter;
 
-class ConfigurePageTest : public controlstest::PageTest {};
+class ConfigurePageTest : public controlstest::PageTest {
+ protected:
+  void TearDown() override {
+    if (hPage_) DestroyWindow(hPage_);
+    hPage_ = nullptr;
+    if (sheet_) DestroyWindow(sheet_);
+    PageTest::TearDown();
+  }
+  // The page from its template; a plain window stands in for the sheet (the page is a child).
+  HWND OpenPage() {
+    sheet_ = CreateWindowExW(0, u"STATIC", u"", WS_POPUP, 0, 0, 600, 400, nullptr, nullptr, nullptr, nullptr);
+    hPage_ =
+        CreateDialogParamW(GetDlgResInst(), MAKEINTRESOURCEW(CONFIGURE_PAGE_ID), sheet_,
+                           reinterpret_cast<DLGPROC>(ConfigurePageProc), reinterpret_cast<LPARAM>(&page_));
+    return hPage_;
+  }
+  HWND sheet_ = nullptr;
+};
+
+// The page's own texts, as the template gives them (the model replaces none of them).
+TEST_F(ConfigurePageTest, ControlTexts) {
+  ASSERT_NE(OpenPage(), nullptr);
+  const struct {
+    int id;
+    const char16_t* text;
+  } texts[] = {{CFG_FIGURE, u"Summary"},
+               {CFG_OPTION_GROUP, u"Device Option"},
+               {CFG_VALUE_LABEL, u"Setting"},
+               {CFG_REFRESH, u"Refresh(&G)"},
+               {CFG_ACQUISITION, u"Acquisition Setting..."},
+               {CFG_WEB_LABEL, u"TrailMark"},
+               {CFG_START_UP, u"Start Up(&E)"},
+               {CFG_CONSUMABLES, u"Consumables..."}};
+  for (const auto& t : texts) EXPECT_EQ(Text(GetDlgItem(hPage_, t.id)), t.text) << t.id;
+}
 
 // The value item of the selected option drawn through the page: a warning icon in the icon column
 // only while the value row is marked (the rules mark the values they do not allow).
@@ -75,9 +109,6 @@ TEST_F(ConfigurePageTest, ValueItemsShowTheRowsIcon) {
   DeleteDC(dc);
   DeleteObject(surface);
   ReleaseDC(nullptr, screen);
-  DestroyWindow(hPage_);
-  hPage_ = nullptr;
-  DestroyWindow(sheet);
 }
 
 OptionEntry Row(const char* keyword, LONG value) {
