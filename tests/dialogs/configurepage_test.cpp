@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <zplat/gdi_test.h>
+
 #include "controls/controls_fixture.h"
 #include "devicelink/controlinfo.h"
 #include "devicelink/userauthstore.h"
@@ -56,16 +58,11 @@ TEST_F(ConfigurePageTest, ControlTexts) {
   for (const auto& t : texts) EXPECT_EQ(Text(GetDlgItem(hPage_, t.id)), t.text) << t.id;
 }
 
-// The value item of the selected option drawn through the page: a warning icon in the icon column
-// only while the value row is marked (the rules mark the values they do not allow).
-TEST_F(ConfigurePageTest, ValueItemsShowTheRowsIcon) {
-  // The page is a child template: a plain window stands in for the sheet.
-  HWND sheet =
-      CreateWindowExW(0, u"STATIC", u"", WS_POPUP, 0, 0, 600, 400, nullptr, nullptr, nullptr, nullptr);
-  ASSERT_NE(sheet, nullptr);
-  hPage_ = CreateDialogParamW(GetDlgResInst(), MAKEINTRESOURCEW(CONFIGURE_PAGE_ID), sheet,
-                              reinterpret_cast<DLGPROC>(ConfigurePageProc), reinterpret_cast<LPARAM>(&page_));
-  ASSERT_NE(hPage_, nullptr);
+// Items of the value list and the web-utility list drawn through the page: a warning icon in the
+// icon column only while the row is marked (the rules mark the values they do not allow), the text
+// after it; a web utility without a display name shows its keyword.
+TEST_F(ConfigurePageTest, ListItemsShowTheRowsIcon) {
+  ASSERT_NE(OpenPage(), nullptr);
   HWND list = GetDlgItem(hPage_, CFG_OPTION_LIST);
   ASSERT_GT(SendMessageW(list, LB_GETCOUNT, 0, 0), 0);
   const LONG option = LONG(SendMessageW(list, LB_GETITEMDATA, SendMessageW(list, LB_GETCURSEL, 0, 0), 0));
@@ -73,39 +70,65 @@ TEST_F(ConfigurePageTest, ValueItemsShowTheRowsIcon) {
   ASSERT_NE(table, nullptr);
   OptionEntry& value = table[option].pValues[1];
   ASSERT_NE(value.szKeyword[0], 0);
-  if (!value.wIconId) value.wIconId = 32515;
+  const WORD icon = value.wIconId;
+  const LONG marked = value.bRuleDisabled;
+  value.wIconId = 32515;
+
+  OptionEntry web = {};
+  web.dwSize = sizeof web;
+  std::strcpy(web.szKeyword, "WebConsole");
+  web.wIconId = 32515;
+  HWND webList = GetDlgItem(hPage_, CFG_WEB_LIST);
+  SendMessageW(webList, CB_RESETCONTENT, 0, 0);
+  SendMessageW(webList, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"WebConsole"));
+  SendMessageW(webList, CB_SETITEMDATA, 0, reinterpret_cast<LPARAM>(&web));
 
   HDC screen = GetDC(nullptr);
   HDC dc = CreateCompatibleDC(screen);
-  HBITMAP surface = CreateCompatibleBitmap(screen, 200, 40);
+  HBITMAP surface = CreateCompatibleBitmap(screen, 200, 80);
   SelectObject(dc, surface);
-  RECT all = {0, 0, 200, 40};
+  RECT all = {0, 0, 200, 80};
   FillRect(dc, &all, GetSysColorBrush(COLOR_WINDOW));
-  DRAWITEMSTRUCT item = {};
-  item.CtlType = ODT_COMBOBOX;
-  item.CtlID = CFG_VALUE_LIST;
-  item.hwndItem = GetDlgItem(hPage_, CFG_VALUE_LIST);
-  item.hDC = dc;
-  item.itemID = 1;
-  item.itemData = 1;
-  item.itemAction = ODA_DRAWENTIRE;
-  const LONG marked = value.bRuleDisabled;
-  for (LONG flag : {0, 1}) {
-    value.bRuleDisabled = flag;
-    item.rcItem = {0, 20 * flag, 200, 20 * flag + 16};
-    SendMessageW(hPage_, WM_DRAWITEM, CFG_VALUE_LIST, reinterpret_cast<LPARAM>(&item));
-  }
+  struct Case {
+    int control;
+    UINT itemId;
+    ULONG_PTR data;
+    LONG* flag;
+  } cases[] = {{CFG_VALUE_LIST, 1, 1, &value.bRuleDisabled},
+               {CFG_WEB_LIST, 0, reinterpret_cast<ULONG_PTR>(&web), &web.bRuleDisabled}};
+  int top = 0;
+  for (const Case& c : cases)
+    for (LONG flag : {0, 1}) {
+      DRAWITEMSTRUCT item = {};
+      item.CtlType = ODT_COMBOBOX;
+      item.CtlID = UINT(c.control);
+      item.hwndItem = GetDlgItem(hPage_, c.control);
+      item.hDC = dc;
+      item.itemID = c.itemId;
+      item.itemData = c.data;
+      item.itemAction = ODA_DRAWENTIRE;
+      item.rcItem = {0, top, 200, top + 16};
+      *c.flag = flag;
+      SendMessageW(hPage_, WM_DRAWITEM, WPARAM(c.control), reinterpret_cast<LPARAM>(&item));
+      top += 20;
+    }
   value.bRuleDisabled = marked;
-  auto inked = [&](int top, int left, int right) {
+  value.wIconId = icon;
+  EXPECT_TRUE(ZPlatGdiWritePng(dc, DIALOGS_OUTPUT_DIR "/configure_items.png"));
+  auto inked = [&](int y0, int left, int right) {
     int n = 0;
-    for (int y = top; y < top + 16; ++y)
+    for (int y = y0; y < y0 + 16; ++y)
       for (int x = left; x < right; ++x) n += GetPixel(dc, x, y) != GetSysColor(COLOR_WINDOW);
     return n;
   };
-  EXPECT_EQ(inked(0, 0, 18), 0);     // an allowed value: no icon
-  EXPECT_GT(inked(20, 0, 18), 20);   // a marked value: the warning icon
-  EXPECT_GT(inked(0, 20, 150), 10);  // the names after the icon column
-  EXPECT_GT(inked(20, 20, 150), 10);
+  for (int row = 0; row < 4; ++row) {
+    SCOPED_TRACE(row);
+    if (row % 2)
+      EXPECT_GT(inked(20 * row, 0, 18), 20);  // a marked row: the warning icon
+    else
+      EXPECT_EQ(inked(20 * row, 0, 18), 0);   // no icon
+    EXPECT_GT(inked(20 * row, 20, 150), 10);  // the text after the icon column
+  }
   DeleteDC(dc);
   DeleteObject(surface);
   ReleaseDC(nullptr, screen);

@@ -777,19 +777,39 @@ void InitConfigurePage(HWND hDlg, LPPROPSHEETPAGEW pPage) {
   }
 }
 
-// An owner-drawn value item of 1081 (item data = the value's index of the selected option): drawn
-// as the option lists draw their rows, with the value row's icon when the row asks for one.
-void DrawValueItem(HWND hDlg, const DRAWITEMSTRUCT* pItem) {
-  DRAWITEMSTRUCT item = *pItem;
-  item.itemData = 0;
+// An owner-drawn item of 1081 or 1841: the item's text (a web utility without a display name shows
+// its keyword) after the icon column, with the row's icon when the row asks for one.
+void DrawRowItem(const DRAWITEMSTRUCT* pItem, const OptionEntry* pRow) {
+  if (pItem->itemID == UINT(-1)) {
+    DrawItemFocus(pItem, 0);  // an empty list
+    return;
+  }
+  if (pItem->itemAction & (ODA_DRAWENTIRE | ODA_SELECT)) {
+    DrawItemBackground(pItem, 0);
+    WCHAR text[OPTION_NAME_SIZE + 1] = {};
+    if (SendMessageW(pItem->hwndItem, CB_GETLBTEXTLEN, pItem->itemID, 0) <= OPTION_NAME_SIZE)
+      SendMessageW(pItem->hwndItem, CB_GETLBTEXT, pItem->itemID, reinterpret_cast<LPARAM>(text));
+    const LONG asks = pRow ? pRow->bRuleDisabled : 0;
+    const WORD icon = pRow ? pRow->wIconId : 0;
+    DrawOwnerItem(pItem, asks ? icon : 0, text);
+  }
+  if ((pItem->itemAction & ODA_FOCUS) || ((pItem->itemState & ODS_FOCUS) && GetFocus() == pItem->hwndItem))
+    DrawItemFocus(pItem, 0);
+}
+
+// The value row of a 1081 item (item data = the value's index of the selected option).
+const OptionEntry* ValueRow(HWND hDlg, const DRAWITEMSTRUCT* pItem) {
   const LONG option = SelectedOption(hDlg);
   const DevOptionEntry* table = Table();
-  if (pItem->itemID != UINT(-1) && option >= 0 && option < OptionCount(table)) {
-    const LONG k = LONG(pItem->itemData);
-    if (k >= 0 && k < ValueCount(table[option]))
-      item.itemData = reinterpret_cast<ULONG_PTR>(&table[option].pValues[k]);
-  }
-  DrawOptionListItem(hDlg, &item);
+  if (pItem->itemID == UINT(-1) || option < 0 || option >= OptionCount(table)) return nullptr;
+  const LONG k = LONG(pItem->itemData);
+  return k >= 0 && k < ValueCount(table[option]) ? &table[option].pValues[k] : nullptr;
+}
+
+// The web-utility row of a 1841 item (item data = the row).
+const OptionEntry* WebUtilityRow(const DRAWITEMSTRUCT* pItem) {
+  if (pItem->itemID == UINT(-1) || pItem->itemData == ULONG_PTR(CB_ERR)) return nullptr;
+  return reinterpret_cast<const OptionEntry*>(pItem->itemData);
 }
 
 INT_PTR OnDrawItem(HWND hDlg, LPPROPSHEETPAGEW pPage, DRAWITEMSTRUCT* pItem) {
@@ -798,10 +818,10 @@ INT_PTR OnDrawItem(HWND hDlg, LPPROPSHEETPAGEW pPage, DRAWITEMSTRUCT* pItem) {
       DrawInfoIcon(hDlg, pItem);
       return 1;
     case CFG_VALUE_LIST:
-      DrawValueItem(hDlg, pItem);
+      DrawRowItem(pItem, ValueRow(hDlg, pItem));
       return 1;
-    case CFG_WEB_LIST:  // item data = the web-utility row
-      DrawOptionListItem(hDlg, pItem);
+    case CFG_WEB_LIST:
+      DrawRowItem(pItem, WebUtilityRow(pItem));
       return 1;
     case CFG_FIGURE: {
       RECT r = pItem->rcItem;
