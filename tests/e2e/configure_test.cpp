@@ -155,7 +155,8 @@ TEST_F(ConfigureTest, OptionsAcquiredFromTheDeviceRuleStapling) {
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_NE(
       ReadAll(Dir() / "refresh" / "messages.txt")
-          .find("Do you want to take the installed options and the paper in the trays from the device?"),
+          .find("message box \"Information\": Do you want to take the installed options and the paper in "
+                "the trays from the device?"),
       std::string::npos);
   pjl = PrintStapled("acquired-with", &print);
   EXPECT_NE(pjl.find("@PJL SET STAPLE=LEFT2"), std::string::npos) << pjl;

@@ -161,7 +161,7 @@ TEST_F(FormFileDlgExportsTest, SharedModeAsksBeforeAFormLeavesTheSharedFolder) {
   ASSERT_TRUE(get_(req_.get()));
   ASSERT_EQ(zplat::MessageBoxLog().size(), boxes + 1);
   const auto& box = zplat::MessageBoxLog().back();
-  EXPECT_EQ(box.caption, u"Overlay Form");
+  EXPECT_EQ(box.caption, u"Information");
   EXPECT_NE(box.text.find(u"not the shared overlay folder"), std::u16string::npos);
   EXPECT_EQ(box.type & 0xF, (UINT)MB_YESNO);
   EXPECT_EQ(std::u16string(req_->szFilePath), u"\\\\SRV\\ovl\\b.QFM");

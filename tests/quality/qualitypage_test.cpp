@@ -321,7 +321,7 @@ TEST_F(QualityPageTest, ControlsFollowTheSettings) {
       zplat::ChooseComboItem(GetDlgItem(page, kColorModeList), kFullColor);
       ASSERT_EQ(shown + i, zplat::MessageBoxLog().size());
       const zplat::MessageBoxRecord& box = zplat::MessageBoxLog().back();
-      EXPECT_EQ(u"Color Mode", box.caption);
+      EXPECT_EQ(u"Warning", box.caption);
       EXPECT_NE(std::u16string::npos, box.text.find(u"Full Color prints every page in color"))
           << Narrow(box.text);
       EXPECT_EQ(UINT(MB_ICONWARNING), box.type & MB_ICONMASK);

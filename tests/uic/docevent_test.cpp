@@ -698,7 +698,7 @@ TEST_F(DocEventTest, PrintTimeAuthenticationAsksVerifiesAndHandsTheEntriesToTheC
     std::vector<std::u16string> boxes;
     for (const auto& m : zplat::MessageBoxLog()) {
       boxes.push_back(m.text);
-      EXPECT_EQ(m.caption, u"Overlay Form");  // the model's message 8
+      EXPECT_EQ(m.caption, u"Information");  // the model's message 8
       EXPECT_EQ(m.type, UINT(MB_ICONINFORMATION | (c.popup ? MB_YESNO : MB_OK)));
     }
     EXPECT_EQ(boxes, c.boxes);

@@ -227,8 +227,8 @@ void ShowHint(HWND hDlg) {
   BuildHintTexts(hDlg, PageOf(hDlg), CONFIGURE_PAGE_ID, 1);
 }
 
-BOOL IsInterSV(const DEVOPTION* pDev) {
-  LPCSTR value = GetSelectedDevOptionValue(Table(), pDev, "DevUserAuthentication");
+BOOL IsInterSV(const DevOptionEntry* pTable, const DEVOPTION* pDev) {
+  LPCSTR value = GetSelectedDevOptionValue(pTable, pDev, "DevUserAuthentication");
   return value && lstrcmpiA(value, "DevUserAuthentic_InterSV") == 0;
 }
 
@@ -459,7 +459,7 @@ void ConfigureSetActive(HWND hDlg, LPPROPSHEETPAGEW pPage) {
   FillWebUtilityList(hDlg, dev);
   RefreshConfigureControls(hDlg, pPage);
   RememberValue(hDlg);
-  g_cfg.bInterSVAtActivation = IsInterSV(dev);
+  g_cfg.bInterSVAtActivation = IsInterSV(Table(), dev);
   FreeDeviceAcquireResult(&result);
 }
 
@@ -499,30 +499,8 @@ void ConfigureApply(HWND hDlg, LPPROPSHEETPAGEW pPage) {
   HANDLE printer = GetSheetPrinter(pPage);
   WCHAR vendor[64] = {};
   GetCompanyName(vendor, 64);
-  if (g_pCmnDevCap && g_pCmnDevCap->InterimAuthenticSetting) {
-    LPCSTR value = GetSelectedDevOptionValue(Table(), dev, "DevUserAuthentication");
-    BYTE kind = 0;
-    if (value) {
-      if (!lstrcmpiA(value, "DevUserAuthentic_Dis"))
-        kind = 1;
-      else if (!lstrcmpiA(value, "DevUserAuthentic_Engin"))
-        kind = 3;
-      else if (!lstrcmpiA(value, "DevUserAuthentic_GeneralSV"))
-        kind = 2;
-      else if (!lstrcmpiA(value, "DevUserAuthentic_InterSV"))
-        kind = 4;
-    }
-    WriteUserAuthType(printer, vendor, kind);
-    if (IsInterSV(dev) != g_cfg.bInterSVAtActivation) {
-      DeleteControlInfo(printer, vendor);
-      DeleteRenewalFlag(printer, vendor);
-      DeleteInterimUI(printer, vendor);
-      DeleteInterimUITmp(printer, vendor);
-      WriteUpdateFlag(printer, vendor, 1);
-      WriteResetFlag(printer, vendor, 0);
-      WriteUserType(printer, vendor, 0);
-    }
-  }
+  if (g_pCmnDevCap && g_pCmnDevCap->InterimAuthenticSetting)
+    StoreAuthenticationChoice(printer, vendor, Table(), dev, g_cfg.bInterSVAtActivation);
   CHAR password[DEVLINK_DRV_USER_PASS_SIZE] = {};
   WideCharToMultiByte(1252, 0, area->DevLinkUserPassword, -1, password, 73, nullptr, nullptr);
   password[72] = 0;
@@ -799,25 +777,39 @@ void InitConfigurePage(HWND hDlg, LPPROPSHEETPAGEW pPage) {
   }
 }
 
-// An owner-drawn value or web-utility item: its name after the icon space.
-void DrawListItem(const DRAWITEMSTRUCT* pItem) {
-  if (pItem->itemID == UINT(-1)) return;
-  const BOOL selected = (pItem->itemState & ODS_SELECTED) != 0;
-  FillRect(pItem->hDC, &pItem->rcItem, GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
-  WCHAR text[OPTION_NAME_SIZE + 1] = {};
-  SendMessageW(pItem->hwndItem, CB_GETLBTEXT, pItem->itemID, reinterpret_cast<LPARAM>(text));
-  SetBkMode(pItem->hDC, TRANSPARENT);
-  HGDIOBJ oldFont = nullptr;
-  if (HGDIOBJ font = reinterpret_cast<HGDIOBJ>(SendMessageW(pItem->hwndItem, WM_GETFONT, 0, 0)))
-    oldFont = SelectObject(pItem->hDC, font);
-  const BOOL enabled = IsWindowEnabled(pItem->hwndItem);
-  SetTextColor(pItem->hDC, GetSysColor(!enabled   ? COLOR_GRAYTEXT
-                                       : selected ? COLOR_HIGHLIGHTTEXT
-                                                  : COLOR_WINDOWTEXT));
-  RECT r = pItem->rcItem;
-  r.left += 4;
-  DrawTextW(pItem->hDC, text, -1, &r, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
-  if (oldFont) SelectObject(pItem->hDC, oldFont);
+// An owner-drawn item of 1081 or 1841: the item's text (a web utility without a display name shows
+// its keyword) after the icon column, with the row's icon when the row asks for one.
+void DrawRowItem(const DRAWITEMSTRUCT* pItem, const OptionEntry* pRow) {
+  if (pItem->itemID == UINT(-1)) {
+    DrawItemFocus(pItem, 0);  // an empty list
+    return;
+  }
+  if (pItem->itemAction & (ODA_DRAWENTIRE | ODA_SELECT)) {
+    DrawItemBackground(pItem, 0);
+    WCHAR text[OPTION_NAME_SIZE + 1] = {};
+    if (SendMessageW(pItem->hwndItem, CB_GETLBTEXTLEN, pItem->itemID, 0) <= OPTION_NAME_SIZE)
+      SendMessageW(pItem->hwndItem, CB_GETLBTEXT, pItem->itemID, reinterpret_cast<LPARAM>(text));
+    const LONG asks = pRow ? pRow->bRuleDisabled : 0;
+    const WORD icon = pRow ? pRow->wIconId : 0;
+    DrawOwnerItem(pItem, asks ? icon : 0, text);
+  }
+  if ((pItem->itemAction & ODA_FOCUS) || ((pItem->itemState & ODS_FOCUS) && GetFocus() == pItem->hwndItem))
+    DrawItemFocus(pItem, 0);
+}
+
+// The value row of a 1081 item (item data = the value's index of the selected option).
+const OptionEntry* ValueRow(HWND hDlg, const DRAWITEMSTRUCT* pItem) {
+  const LONG option = SelectedOption(hDlg);
+  const DevOptionEntry* table = Table();
+  if (pItem->itemID == UINT(-1) || option < 0 || option >= OptionCount(table)) return nullptr;
+  const LONG k = LONG(pItem->itemData);
+  return k >= 0 && k < ValueCount(table[option]) ? &table[option].pValues[k] : nullptr;
+}
+
+// The web-utility row of a 1841 item (item data = the row).
+const OptionEntry* WebUtilityRow(const DRAWITEMSTRUCT* pItem) {
+  if (pItem->itemID == UINT(-1) || pItem->itemData == ULONG_PTR(CB_ERR)) return nullptr;
+  return reinterpret_cast<const OptionEntry*>(pItem->itemData);
 }
 
 INT_PTR OnDrawItem(HWND hDlg, LPPROPSHEETPAGEW pPage, DRAWITEMSTRUCT* pItem) {
@@ -826,8 +818,10 @@ INT_PTR OnDrawItem(HWND hDlg, LPPROPSHEETPAGEW pPage, DRAWITEMSTRUCT* pItem) {
       DrawInfoIcon(hDlg, pItem);
       return 1;
     case CFG_VALUE_LIST:
+      DrawRowItem(pItem, ValueRow(hDlg, pItem));
+      return 1;
     case CFG_WEB_LIST:
-      DrawListItem(pItem);
+      DrawRowItem(pItem, WebUtilityRow(pItem));
       return 1;
     case CFG_FIGURE: {
       RECT r = pItem->rcItem;
@@ -933,6 +927,33 @@ void StoreTrayAnswers(DEVOPTION* pDevOption, const DeviceAcquireResult* pResult,
         tray.nPaperPrePunched = BYTE(value);
     }
   }
+}
+
+void StoreAuthenticationChoice(HANDLE hPrinter, LPCWSTR pszVendor, const DevOptionEntry* pTable,
+                               const DEVOPTION* pDevOption, BOOL bInterSVAtActivation) {
+  if (!pDevOption) return;
+  LPCSTR value = GetSelectedDevOptionValue(pTable, pDevOption, "DevUserAuthentication");
+  BYTE kind = 0;
+  if (value) {
+    if (!lstrcmpiA(value, "DevUserAuthentic_Dis"))
+      kind = 1;
+    else if (!lstrcmpiA(value, "DevUserAuthentic_Engin"))
+      kind = 3;
+    else if (!lstrcmpiA(value, "DevUserAuthentic_GeneralSV"))
+      kind = 2;
+    else if (!lstrcmpiA(value, "DevUserAuthentic_InterSV"))
+      kind = 4;
+  }
+  WriteUserAuthType(hPrinter, pszVendor, kind);
+  if ((kind == 4) == (bInterSVAtActivation != FALSE)) return;
+  // Middle-server authentication switched on or off: the stored login data no longer holds.
+  DeleteControlInfo(hPrinter, pszVendor);
+  DeleteRenewalFlag(hPrinter, pszVendor);
+  DeleteInterimUI(hPrinter, pszVendor);
+  DeleteInterimUITmp(hPrinter, pszVendor);
+  WriteUpdateFlag(hPrinter, pszVendor, 1);
+  WriteResetFlag(hPrinter, pszVendor, 0);
+  WriteUserType(hPrinter, pszVendor, 0);
 }
 
 BOOL FormatStartUpAddress(LPCSTR pszAddress, LPWSTR pszOut, DWORD cchOut) {

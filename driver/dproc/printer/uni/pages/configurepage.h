@@ -53,6 +53,13 @@ BOOL StoreOptionAnswers(DEVOPTION* pDevOption, const DevOptionEntry* pTable,
 void StoreTrayAnswers(DEVOPTION* pDevOption, const DeviceAcquireResult* pResult, const MediaTypeIndex* pMedia,
                       const DEVOPTION* pModelDefault, LONG nMediaSyncMode);
 
+// At apply on models with middle-server authentication: the per-user "AuthType" from the selected
+// DevUserAuthentication value (Dis 1, GeneralSV 2, Engin 3, InterSV 4, else 0); when being InterSV
+// differs from the state at activation, the stored login data is cleared ("ControlInfo",
+// "RenewalFlag", "InterimUI", "InterimUITmp" deleted, "UpdateFlag" 1, "ResetFlag" 0, "UserType" 0).
+void StoreAuthenticationChoice(HANDLE hPrinter, LPCWSTR pszVendor, const DevOptionEntry* pTable,
+                               const DEVOPTION* pDevOption, BOOL bInterSVAtActivation);
+
 // The address of the Start Up button: "http://%s/" (an IPv6 address without zone, in brackets);
 // FALSE for an empty address.
 BOOL FormatStartUpAddress(LPCSTR pszAddress, LPWSTR pszOut, DWORD cchOut);
