@@ -155,7 +155,8 @@ DWORD InitSheetFromDevice(SheetKind kind, HANDLE hPrinter, LPCWSTR pszPrinterNam
   HMODULE hDevLib = GetDeviceLibrary();
   BOOL bUsb = FALSE;
   CHAR szAddress[DEVICE_ADDRESS_SIZE] = {};
-  LONG nCode = QueryDeviceAddress(hDevLib, pszPrinterName, pDevOption, &bUsb, szAddress, sizeof szAddress);
+  LONG nCode =
+      QueryDeviceAddress(TRUE, hDevLib, pszPrinterName, pDevOption, &bUsb, szAddress, sizeof szAddress);
   if (nCode != ADDRESS_OK) return static_cast<DWORD>(nCode);
   if (!bUsb) lstrcpynA(pArea->szPrinterAddress, szAddress, sizeof pArea->szPrinterAddress);
   wait.Show(nullptr);
