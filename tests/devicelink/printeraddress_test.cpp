@@ -66,7 +66,8 @@ TEST_F(PrinterAddressTest, MonitorAnswersKeysAndIppPortNames) {
 }
 
 // Writes a key under HKEY_LOCAL_MACHINE with string values.
-void WriteMachineKey(const std::u16string& key, std::initializer_list<std::pair<const char16_t*, const char16_t*>> values) {
+void WriteMachineKey(const std::u16string& key,
+                     std::initializer_list<std::pair<const char16_t*, const char16_t*>> values) {
   HKEY hKey = nullptr;
   ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(HKEY_LOCAL_MACHINE, key.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr,
                                            &hKey, nullptr));
@@ -125,6 +126,26 @@ TEST_F(PrinterAddressTest, StoredAddressOnlyForNetworkPortsAndWhenAllowed) {
   StoreAddress(u"Tcp", u"10.9.9.9");
   EXPECT_EQ("10.9.9.9", Query(u"Tcp", TRUE));
   EXPECT_EQ("<none>", Query(u"Tcp", FALSE));
+}
+
+// The stored address is cut to the caller's buffer and always terminated.
+TEST_F(PrinterAddressTest, StoredAddressIsCutToTheBuffer) {
+  MakePrinterOnPort(u"TcpLong", u"Standard TCP/IP Port", u"IP_Stored");
+  const std::u16string stored(100, u'b');
+  StoreAddress(u"TcpLong", stored.c_str());
+  EXPECT_EQ(std::string(63, 'b'), Query(u"TcpLong", TRUE));
+}
+
+// Systems before version 5.0 do not ask the port monitor; version 4.0 does not read the port name
+// either, so an IPP port finds nothing there.
+TEST_F(PrinterAddressTest, OldSystemsSkipTheSourcesTheyLack) {
+  MakePrinterOnPort(u"Ipp", u"Internet Port", u"http://10.1.2.3:631/ipp/print");
+  MakePrinterOnPort(u"Tcp", u"Standard TCP/IP Port", u"IP_Old", u"IPAddress", u"10.0.0.9");
+  zplat::test::SetWindowsVersion(4, 0, 1381);
+  EXPECT_EQ("<none>", Query(u"Ipp", FALSE));
+  EXPECT_EQ("10.0.0.9", Query(u"Tcp", FALSE));  // the monitors' registry keys still serve
+  zplat::test::SetWindowsVersion(10, 0, 19045);
+  EXPECT_EQ("10.1.2.3:631", Query(u"Ipp", FALSE));
 }
 
 TEST_F(PrinterAddressTest, LongAddressReportsTheSizeNeeded) {

@@ -578,6 +578,42 @@ TEST(DoConstraintsExport, ChangesThroughTheModule) {
   zplat::ResetUser();
 }
 
+// The shipped rules on the printer's installed units: without the Stapler Unit (or the Punch Kit)
+// the page's pass turns stapling (punching) off and greys its list out; with it installed both
+// stay as they are and the list is enabled.
+TEST_F(EngineTest, StaplingAndPunchingFollowTheInstalledUnits) {
+  Page(110, {{1026, u"BUTTON"}, {1047, u"COMBOBOX"}, {1029, u"BUTTON"}, {1050, u"COMBOBOX"}});
+  struct Case {
+    const char* option;
+    LONG row;  // the option's row of the model's installable options
+    WORD control;
+    const char16_t* feature;
+    const char* on;
+    const char* off;
+    BYTE OEMDEV::*field;
+  };
+  const Case cases[] = {
+      {"OpStaplerUnit", 2, 1047, u"Staple_op", "TwoStaplesLeft", "StapleOff", &OEMDEV::nStapleMode},
+      {"OpPunchKit", 3, 1050, u"HolePunch_op", "TwoHolesLeft", "HolePunchOff", &OEMDEV::nPunchNum},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.option);
+    for (bool installed : {false, true}) {
+      const std::string value = std::string(installed ? "Ena" : "Dis") + c.option;
+      const OptionEntry* row =
+          FindFeatureOption(std::u16string(c.option, c.option + strlen(c.option)).c_str(), value.c_str());
+      ASSERT_NE(row, nullptr) << value;
+      dev().anOptionValue[c.row] = row->nValue;
+      oem().*c.field = static_cast<BYTE>(Value(c.feature, c.on));
+      EnableWindow(GetDlgItem(hPage_, c.control), TRUE);
+      EXPECT_EQ(Run(0), CONSTRAINT_OK);
+      EXPECT_EQ(oem().*c.field, static_cast<BYTE>(Value(c.feature, installed ? c.on : c.off))) << value;
+      EXPECT_EQ(IsWindowEnabled(GetDlgItem(hPage_, c.control)) != FALSE, installed) << value;
+      dev().anOptionValue[c.row] = GetDefaultDevOption()->anOptionValue[c.row];
+    }
+  }
+}
+
 // Rules on the printer's installable options, changed on its Configure page.
 class DeviceOptionRulesTest : public EngineTest {
  protected:
@@ -774,7 +810,9 @@ TEST_F(EngineTest, ShippedRulesHoldInTheirScenarios) {
                                                               {u"SelectColor", "SelectColorAuto"},
                                                               {u"PaperSize", "A3"},
                                                               {u"Collate", "CollateOff"},
-                                                              {u"Resolution", "600dpi"}};
+                                                              {u"Resolution", "600dpi"},
+                                                              {u"OpStaplerUnit", "EnaOpStaplerUnit"},
+                                                              {u"OpPunchKit", "EnaOpPunchKit"}};
   struct Case {
     std::vector<std::pair<const char16_t*, const char*>> settings;
     std::set<LONG> holding;
@@ -782,24 +820,27 @@ TEST_F(EngineTest, ShippedRulesHoldInTheirScenarios) {
       // Plain A3: nothing holds.
       {{}, {}},
       // A4 (not foldable paper) gives the half-fold availability rule.
-      {{{u"PaperSize", "A4"}}, {15}},
+      {{{u"PaperSize", "A4"}}, {17}},
       {{{u"Staple_op", "TwoStaplesLeft"}, {u"OutputTray", "OutputTrayInner"}}, {0, 8}},
       {{{u"Staple_op", "TwoStaplesLeft"}, {u"OutputTray", "OutputTrayFinisher1"}}, {8}},
       {{{u"Staple_op", "TwoStaplesLeft"}, {u"Collate", "CollateOn"}}, {}},
       {{{u"HolePunch_op", "TwoHolesLeft"}, {u"OutputTray", "OutputTrayInner"}}, {1}},
       {{{u"Folding_op", "FoldHalf"}}, {2}},
-      {{{u"MediaType", "MediaTransparency"}}, {3, 14}},
+      {{{u"MediaType", "MediaTransparency"}}, {3, 16}},
       {{{u"MediaType", "MediaEnvelope"}}, {3, 4, 5}},
       {{{u"MediaType", "MediaLabels"}}, {4, 5}},
       {{{u"Combination_op", "TwoRepeat"}}, {6}},
       {{{u"Combination_op", "TwoRepeat"}, {u"DoubleSides", "Duplex"}}, {}},
       {{{u"Nup_op", "16up"}}, {7}},
       {{{u"Nup_op", "16up"}, {u"SelectColor", "SelectColorMono"}}, {}},
-      {{{u"PaperSize", "A5"}}, {13, 15}},
+      {{{u"PaperSize", "A5"}}, {15, 17}},
       {{{u"PaperSize", "Ledger"}}, {}},
-      {{{u"MediaType", "MediaThick2"}, {u"DoubleSides", "Duplex"}}, {16}},
+      {{{u"MediaType", "MediaThick2"}, {u"DoubleSides", "Duplex"}}, {18}},
       {{{u"Resolution", "1200dpi"}}, {9}},
-      {{{u"SelectColor", "2Color"}}, {17}},
+      {{{u"SelectColor", "2Color"}}, {19}},
+      // The printer without its Stapler Unit or Punch Kit.
+      {{{u"OpStaplerUnit", "DisOpStaplerUnit"}}, {10}},
+      {{{u"OpPunchKit", "DisOpPunchKit"}}, {11}},
   };
   for (const Case& c : cases) {
     for (const auto& [feature, option] : baseline) set(feature, option);

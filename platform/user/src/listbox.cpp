@@ -29,6 +29,7 @@ struct ListData {
   bool ownerDraw = false;
   bool variable = false;
   LCID locale = 0x0409;
+  int tabStop = 32;  // the first tab stop of a plain list box, in dialog units
 };
 
 int Count(const ListData& l) {
@@ -127,6 +128,39 @@ void DrawItems(HWND owner, HWND h, UINT ctlType, UINT ctlId, const ListData& l, 
     if (!Get(owner)) return;
     y += hgt;
   }
+}
+
+// A list box that is not owner-drawn paints its strings itself: the selected row highlighted, the
+// text after a tab at the tab stop.
+void DrawStringItems(HWND h, const ListData& l, HDC dc) {
+  RECT c;
+  GetClientRect(h, &c);
+  HGDIOBJ oldFont = nullptr;
+  if (HFONT font = (HFONT)SendMessageW(h, WM_GETFONT, 0, 0)) oldFont = SelectObject(dc, font);
+  SetBkMode(dc, TRANSPARENT);
+  const int base = LOWORD(GetDialogBaseUnits());
+  const int stop = l.tabStop * (base ? base : 8) / 4;
+  const bool enabled = IsWindowEnabled(h) != FALSE;
+  int y = 0;
+  for (int i = l.top; i < Count(l) && y < c.bottom; ++i) {
+    const Item& it = l.items[i];
+    const int hgt = l.variable ? (int)it.height : (int)l.itemHeight;
+    RECT r{0, y, c.right, y + hgt};
+    const bool sel = l.multi ? it.selected : i == l.cur;
+    if (sel) FillRect(dc, &r, GetSysColorBrush(COLOR_HIGHLIGHT));
+    SetTextColor(dc, GetSysColor(!enabled ? COLOR_GRAYTEXT : sel ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+    const size_t tab = it.text.find(u'\t');
+    ustr first = tab == ustr::npos ? it.text : it.text.substr(0, tab);
+    RECT t{2, y, c.right, y + hgt};
+    DrawTextW(dc, first.c_str(), (int)first.size(), &t, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+    if (tab != ustr::npos) {
+      ustr rest = it.text.substr(tab + 1);
+      RECT t2{2 + stop, y, c.right, y + hgt};
+      DrawTextW(dc, rest.c_str(), (int)rest.size(), &t2, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+    }
+    y += hgt;
+  }
+  if (oldFont) SelectObject(dc, oldFont);
 }
 
 int ItemAt(const ListData& l, int y) {
@@ -366,6 +400,9 @@ bool ListMessage(ListData& l, HWND owner, HWND h, UINT ctlType, UINT ctlId, UINT
       *out = Count(l) + (LRESULT)wp;
       return true;
     case LB_SETTABSTOPS:
+      if (wp >= 1 && lp) l.tabStop = *(const int*)lp;
+      *out = TRUE;
+      return true;
     case LB_SETCOLUMNWIDTH:
     case LB_SETHORIZONTALEXTENT:
       *out = TRUE;
@@ -534,6 +571,8 @@ LRESULT CALLBACK ListBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         if (br && Get(h)) GdiFill(dc, &c, br);
         if ((w = Get(h)) && st->list.ownerDraw)
           DrawItems(w->parent, h, ODT_LISTBOX, (UINT)w->id, st->list, dc, h);
+        else if (w && st->list.hasStrings)
+          DrawStringItems(h, st->list, dc);
       }
       EndPaint(h, &ps);
       return 0;

@@ -58,6 +58,26 @@ std::string OneLine(const std::u16string& text) {
   return out;
 }
 
+// The printer's installed options and device settings as its printer sheet stored them (the
+// private device record in chunks of 1024 bytes, "Private DevMode01" onwards); FALSE when a chunk
+// is missing or short.
+BOOL ReadPrinterDevRecord(HANDLE hPrinter, DEVDMODE* pOut) {
+  std::vector<BYTE> bytes(sizeof(DEVDMODE));
+  DWORD done = 0;
+  for (int i = 1; done < sizeof(DEVDMODE); ++i) {
+    WCHAR name[32];
+    wsprintfW(name, u"Private DevMode%02d", i);
+    const DWORD want = sizeof(DEVDMODE) - done < 1024 ? DWORD(sizeof(DEVDMODE) - done) : 1024;
+    DWORD type = 0, got = 0;
+    if (GetPrinterDataW(hPrinter, name, &type, bytes.data() + done, want, &got) != ERROR_SUCCESS ||
+        got != want)
+      return FALSE;
+    done += want;
+  }
+  memcpy(pOut, bytes.data(), sizeof(DEVDMODE));
+  return TRUE;
+}
+
 }  // namespace
 
 RuleCheck::RuleCheck(const std::string& driverFolder, HANDLE hPrinter) {
@@ -76,6 +96,9 @@ RuleCheck::RuleCheck(const std::string& driverFolder, HANDLE hPrinter) {
   sheet_->dwSheetKind = SHEET_KIND_DOCUMENT;
   sheet_->hPrinter = hPrinter;
   sheet_->pWorking = &sheet_->Working;
+  // The rules on installed options (a stapler unit that is not installed turns stapling off) see
+  // the printer's own.
+  if (hPrinter) ReadPrinterDevRecord(hPrinter, &sheet_->Working.dev);
   page_->dwSize = sizeof(PROPSHEETPAGEW);
   page_->lParam = reinterpret_cast<LPARAM>(sheet_);
   window_ = CreateWindowExW(0, u"#32770", u"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
@@ -144,6 +167,10 @@ RuleVerdict RuleCheck::Check(const Field& field, const std::vector<uint8_t>& bef
     memcpy(record, working.data(), sizeof(OEMDEV));
     return verdict;
   }
+  // The page's pass after the change, as the page makes it when it is shown again: a setting the
+  // rules tie to something else (stapling without a stapler unit installed on the printer) is put
+  // back in line, as the page would have greyed it out.
+  if (controlId) Run(0, dialogId, &verdict);
   memcpy(record, &sheet_->Working.oem, sizeof(OEMDEV));
   return verdict;
 }

@@ -365,6 +365,16 @@ class Runner {
         std::u16string item = zplat::Utf16FromUtf8(s.value);
         LRESULT index = SendMessageW(c, combo ? CB_FINDSTRINGEXACT : LB_FINDSTRINGEXACT, WPARAM(-1),
                                      LPARAM(item.c_str()));
+        // A row of a list box with columns ("name<TAB>value") is named by its first column.
+        for (LRESULT i = 0, n = combo ? 0 : SendMessageW(c, LB_GETCOUNT, 0, 0); index < 0 && i < n; ++i) {
+          WCHAR text[256] = {};
+          SendMessageW(c, LB_GETTEXT, WPARAM(i), LPARAM(text));
+          std::u16string first(text);
+          const size_t tab = first.find(u'\t');
+          if (tab == std::u16string::npos) continue;
+          first.resize(tab);
+          if (lstrcmpiW(first.c_str(), item.c_str()) == 0) index = i;
+        }
         if (index < 0) {
           std::string items;
           LRESULT count = SendMessageW(c, combo ? CB_GETCOUNT : LB_GETCOUNT, 0, 0);

@@ -56,6 +56,12 @@ bool IsWindowsAtLeast(DWORD major, DWORD minor) {
   return info.dwMajorVersion > major || (info.dwMajorVersion == major && info.dwMinorVersion >= minor);
 }
 
+bool IsWindowsNt4() {
+  OSVERSIONINFOW info{};
+  info.dwOSVersionInfoSize = sizeof info;
+  return GetVersionExW(&info) && info.dwPlatformId == VER_PLATFORM_WIN32_NT && info.dwMajorVersion == 4;
+}
+
 // Copies at most capacity - 1 characters and a terminator.
 BOOL CopyHost(const WCHAR* pszHost, size_t cch, LPWSTR pszOut, DWORD cchCapacity) {
   if (!cch) return FALSE;
@@ -149,8 +155,8 @@ BOOL QueryWsdDeviceAddress(HANDLE hXcv, LPWSTR pszOut, DWORD cchCapacity) {
   if (!IsWindowsAtLeast(6, 2)) return FALSE;
   std::u16string id;
   if (!QueryXcvDeviceId(hXcv, &id)) return FALSE;
-  return LocationHost(HKEY_LOCAL_MACHINE, u"SYSTEM\\CurrentControlSet\\Enum\\SWD\\DAFWSDProvider\\" + id, pszOut,
-                      cchCapacity);
+  return LocationHost(HKEY_LOCAL_MACHINE, u"SYSTEM\\CurrentControlSet\\Enum\\SWD\\DAFWSDProvider\\" + id,
+                      pszOut, cchCapacity);
 }
 
 bool ContainsNoCase(const std::u16string& text, const std::u16string& part) {
@@ -167,8 +173,8 @@ BOOL QueryWsdDeviceAddressLegacy(HANDLE hXcv, LPWSTR pszOut, DWORD cchCapacity) 
   std::u16string id;
   if (!QueryXcvDeviceId(hXcv, &id)) return FALSE;
   HKEY hUmb = nullptr;
-  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, (u"SYSTEM\\CurrentControlSet\\Enum\\" + id + u"\\UMB").c_str(), 0, KEY_READ,
-                    &hUmb) != ERROR_SUCCESS)
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, (u"SYSTEM\\CurrentControlSet\\Enum\\" + id + u"\\UMB").c_str(), 0,
+                    KEY_READ, &hUmb) != ERROR_SUCCESS)
     return FALSE;
   BOOL found = FALSE;
   bool failed = false;
@@ -234,8 +240,8 @@ BOOL QueryXcvPortAddress(LPCWSTR pszServer, LPCWSTR pszPort, LPSTR pszOut, DWORD
     if (found) ok = DeliverAddress(szHost, lstrlenW(szHost), pszOut, cbOut, pcbLength);
   } else {
     std::vector<BYTE> answer(cbNeeded + sizeof(WCHAR), 0);
-    if (XcvDataW(hXcv, u"IPAddress", nullptr, 0, answer.data(), cbNeeded, &cbNeeded, &dwStatus) &&
-        dwStatus == ERROR_SUCCESS) {
+    // The monitor's status word is not examined: a failed answer leaves the zero-filled text empty.
+    if (XcvDataW(hXcv, u"IPAddress", nullptr, 0, answer.data(), cbNeeded, &cbNeeded, &dwStatus)) {
       const WCHAR* pszText = reinterpret_cast<const WCHAR*>(answer.data());
       if (*pszText) ok = DeliverAddress(pszText, lstrlenW(pszText), pszOut, cbOut, pcbLength);
     }
@@ -320,10 +326,13 @@ BOOL QueryPrinterIpAddressByHandle(HANDLE hPrinter, BOOL bUseFallback, LPCWSTR, 
     if (!(port[0] == u'\\' && port.size() > 1 && port[1] == u'\\') &&
         !IsNetworkAttachedPort(port.c_str(), pszServer))
       bFallbackAllowed = FALSE;
-    if (QueryXcvPortAddress(pszServer, port.c_str(), pszOut, cbOut, pcbLength) ||
-        QueryMonitorRegistryAddress(port.c_str(), pszOut, cbOut, pcbLength) ||
-        ParseIppPortName(port.c_str(), pszOut, cbOut, pcbLength) ||
-        ParseUncPortName(port.c_str(), pszOut, cbOut, pcbLength))
+    // The port monitor's own answer (systems from version 5.0 on), the monitors' registry keys, then
+    // the shape of the port name (not on version 4.0).
+    if ((IsWindowsAtLeast(5, 0) && QueryXcvPortAddress(pszServer, port.c_str(), pszOut, cbOut, pcbLength)) ||
+        QueryMonitorRegistryAddress(port.c_str(), pszOut, cbOut, pcbLength))
+      return TRUE;
+    if (!IsWindowsNt4() && (ParseIppPortName(port.c_str(), pszOut, cbOut, pcbLength) ||
+                            ParseUncPortName(port.c_str(), pszOut, cbOut, pcbLength)))
       return TRUE;
   }
   if (!bUseFallback || !bFallbackAllowed || !pszOut || !cbOut) return FALSE;
@@ -333,9 +342,11 @@ BOOL QueryPrinterIpAddressByHandle(HANDLE hPrinter, BOOL bUseFallback, LPCWSTR, 
                       520, &cbStored) != ERROR_SUCCESS)
     return FALSE;
   szStored[260] = 0;
+  // Converted whole, then cut to the caller's buffer (always terminated).
+  CHAR szAnsi[261 * 4] = {};
+  WideCharToMultiByte(CP_ACP, 0, szStored, -1, szAnsi, int(sizeof szAnsi) - 1, nullptr, nullptr);
   std::memset(pszOut, 0, cbOut);
-  WideCharToMultiByte(CP_ACP, 0, szStored, -1, pszOut, int(cbOut), nullptr, nullptr);
-  pszOut[cbOut - 1] = 0;
+  lstrcpynA(pszOut, szAnsi, int(cbOut));
   if (pcbLength) *pcbLength = DWORD(lstrlenA(pszOut) + 1);
   return TRUE;
 }
