@@ -47,14 +47,22 @@ void InsertAfter(std::string& text, const std::string& after, const std::string&
   text.insert(at + after.size() + 2, addition);
 }
 
-// Server forms cannot be used while constraint messages are off (a rule of these tests).
+// Rules of these tests: server forms cannot be used while constraint messages are off; EMF
+// spooling turns server forms off.
 const char kTestRules[] =
     "rule availability\n"
     "  target UseServerForm -\n"
     "  result UseServerForm On\n"
     "  term DisplayConstMsg Off compare=eq\n"
     "  postfix 0 end\n"
-    "  action forbid param=209\n\n";
+    "  action forbid param=209\n\n"
+    "rule dependent\n"
+    "  target UseServerForm On\n"
+    "  result UseServerForm Off\n"
+    "  term EMFSpool EMFSpoolON compare=eq\n"
+    "  term UseServerForm On compare=eq\n"
+    "  postfix 0 1 and end\n"
+    "  action change param=290\n\n";
 
 fs::path g_driverFolder;
 
@@ -70,6 +78,8 @@ const fs::path& DriverFolder() {
   InsertBefore(rules, "# --- Follow-up checks", kTestRules);
   InsertAfter(model, "section CstMessageStr",
               "  entry Cst_209 \"Server forms need the constraint messages.\"\n");
+  InsertAfter(model, "section ChgMessageStr",
+              "  entry Chg_290 \"- EMF spooling turns the server forms off.\\n\"\n");
   InsertAfter(model, "section FeatureSetting",
               "  set FirstSheetAll Enable\n  set Overlay_DlgType SoftAndPrinter2Overlay\n"
               "  set SoftOverlay_DlgType TYPE2\n  set Overlay_Shared Enable\n");
@@ -204,6 +214,34 @@ TEST_F(SettingsPageTest, AForbiddenSwitchIsPutBackWithTheModelsMessage) {
   }));
   EXPECT_EQ(Stored().nUseServerForm, 1);
   EXPECT_EQ(Stored().nDisplayConstMsg, 1);
+}
+
+// EMF spooling proposes further changes: declined, the whole record is as before the click;
+// accepted, both changes stand.
+TEST_F(SettingsPageTest, DecliningTheRulesChangesPutsTheWholeRecordBack) {
+  EXPECT_TRUE(Run([&](HWND page) {
+    if (!Checked(page, 1238)) Click(page, 1238);
+    ASSERT_TRUE(Checked(page, 1238));
+    ASSERT_FALSE(Checked(page, 2266));
+    zplat::PushMessageBoxAnswer(IDNO);
+    Click(page, 2266);
+    ASSERT_EQ(zplat::MessageBoxLog().size(), 1u);
+    EXPECT_NE(zplat::MessageBoxLog()[0].text.find(u"EMF spooling turns the server forms off."),
+              std::u16string::npos)
+        << Narrow(zplat::MessageBoxLog()[0].text);
+    EXPECT_FALSE(Checked(page, 2266));
+    EXPECT_TRUE(Checked(page, 1238));
+  }));
+  EXPECT_EQ(Stored().nEMFSpool, 0);
+  EXPECT_EQ(Stored().nUseServerForm, 1);
+  EXPECT_TRUE(Run([&](HWND page) {
+    zplat::PushMessageBoxAnswer(IDYES);
+    Click(page, 2266);
+    EXPECT_TRUE(Checked(page, 2266));
+    EXPECT_FALSE(Checked(page, 1238));
+  }));
+  EXPECT_EQ(Stored().nEMFSpool, 1);
+  EXPECT_EQ(Stored().nUseServerForm, 0);
 }
 
 // Ticking "shared form" asks for the folder: cancelled, the box stays unticked and nothing
