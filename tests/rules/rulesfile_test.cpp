@@ -52,11 +52,11 @@ TEST_F(RulesFileTest, ShippedRulesLoadIntoGroupsWithTheirItemsByRunningSums) {
   EXPECT_STREQ(g_RuleFileHeader.szVersionKey, "Ver_Cst");
   EXPECT_STREQ(g_RuleFileHeader.szVersionText, "1.0.0");
   const LONG n = g_RuleFileHeader.lRuleCount;
-  ASSERT_EQ(n, 19);
+  ASSERT_EQ(n, 21);
   struct {
     DWORD kind;
     LONG start, count;
-  } groups[] = {{1022, 0, 10}, {1023, 10, 6}, {1024, 16, 2}, {1025, 18, 1}};
+  } groups[] = {{1022, 0, 12}, {1023, 12, 6}, {1024, 18, 2}, {1025, 20, 1}};
   for (const auto& g : groups) {
     const RuleGroup* found = FindRuleGroup(g.kind);
     ASSERT_NE(found, nullptr);
