@@ -642,6 +642,34 @@ TEST_F(AuthModelPrintTest, WithoutUserAuthenticationNothingIsAsked) {
   EXPECT_EQ(doc.pjlSet("USERAUTH"), "OFF");
 }
 
+// A missing "UpdateCount" compares as 0 at print time: a user who last printed through the middle
+// server with another count is asked again (the stored user kind is forgotten) and 0 becomes the
+// last count seen.
+TEST_F(AuthModelPrintTest, AMissingUpdateCountComparesAsZeroAtPrintTime) {
+  // The device does not answer, so that no ControlInfo is taken and "UpdateCount" stays missing.
+  std::string device = ReadDeviceFile("middle-server.ini");
+  const size_t at = device.find("reachable = 1");
+  ASSERT_NE(at, std::string::npos);
+  device.replace(at, 13, "reachable = 0");
+  LoadDevice(device);
+  SetPrinterDevOption(1, 1, 0, 3);  // By a Middle Server
+  StoreUser(u"", "");
+  const WCHAR vendor[] = u"VALMORE ESTRIX";
+  ASSERT_TRUE(WriteUserAuthType(*printer_, vendor, 4));
+  ASSERT_TRUE(WriteUserType(*printer_, vendor, 1));
+  ASSERT_TRUE(WriteLastUpdateCount(*printer_, vendor, 7));
+  zplat::PushDialogScript([](HWND d) { SendMessageW(d, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0); });
+  PlayResult r;
+  PrintJob(&r);
+  ASSERT_FALSE(ReadUpdateCount(*printer_, vendor, nullptr));
+  DWORD lastCount = 99;
+  BYTE userType = 99;
+  EXPECT_TRUE(ReadLastUpdateCount(*printer_, vendor, &lastCount));
+  EXPECT_EQ(lastCount, 0u);
+  EXPECT_TRUE(ReadUserType(*printer_, vendor, &userType));
+  EXPECT_EQ(userType, 0);
+}
+
 }  // namespace
 
 namespace {

@@ -218,8 +218,6 @@ TEST_F(DocEventTest, EachEventSendsItsEscapesInOrder) {
   }
 }
 
-// STARTDOC hands the core the job identifier and the date it puts into the job header; the first
-// page of another context gets the same identifier back from the user's snapshot.
 // A user with nothing stored starts from the model's default output method (the shipped model's
 // job retention default, 0), not from the job's own.
 TEST_F(DocEventTest, TheUsersRecordStartsFromTheModelsDefaultOutputMethod) {
@@ -241,6 +239,8 @@ TEST_F(DocEventTest, TheUsersRecordStartsFromTheModelsDefaultOutputMethod) {
   EXPECT_EQ(BYTE(record->in[350]), 1);  // nServerSetting of a fresh record
 }
 
+// STARTDOC hands the core the job identifier and the date it puts into the job header; the first
+// page of another context gets the same identifier back from the user's snapshot.
 TEST_F(DocEventTest, JobIdentifierAndDateReachTheCore) {
   // The bidirectional library beside the module hears of the job; the test holds the stand-in
   // loaded so that its call log survives the module's FreeLibrary.
