@@ -67,7 +67,7 @@ const char kTestRules[] =
 fs::path g_driverFolder;
 
 // The shipped driver with a model that offers first-sheet settings for all sheets and the overlay
-// shared folder, and the rule above.
+// shared folder but not the attestation before print, and the rule above.
 const fs::path& DriverFolder() {
   if (!g_driverFolder.empty()) return g_driverFolder;
   std::string pattern = (fs::temp_directory_path() / "zedq-settingspage-driver-XXXXXX").string();
@@ -82,7 +82,7 @@ const fs::path& DriverFolder() {
               "  entry Chg_290 \"- EMF spooling turns the server forms off.\\n\"\n");
   InsertAfter(model, "section FeatureSetting",
               "  set FirstSheetAll Enable\n  set Overlay_DlgType SoftAndPrinter2Overlay\n"
-              "  set SoftOverlay_DlgType TYPE2\n  set Overlay_Shared Enable\n");
+              "  set SoftOverlay_DlgType TYPE2\n  set Overlay_Shared Enable\n  set VerifyAuthentic Disable\n");
   for (const auto& [name, text] : {std::pair{"ZEDQ_UIC.VDF", rules}, std::pair{"ZEDQ_DEV.VDF", model}}) {
     std::vector<uint8_t> bytes = vdfc::compileText(text, name);
     std::ofstream(g_driverFolder / name, std::ios::binary)
@@ -167,6 +167,11 @@ TEST_F(SettingsPageTest, TheSwitchesAreShownChangedAndStoredOnOk) {
     EXPECT_TRUE(Visible(page, 2266));   // the model offers EMF spooling
     EXPECT_TRUE(Visible(page, 1864));   // first-sheet settings for all sheets
     EXPECT_FALSE(Visible(page, 1863));  // no hardening security mode in the model
+    EXPECT_FALSE(Visible(page, 2189));  // no attestation before print in the model
+    EXPECT_TRUE(Visible(page, 2190));
+    // A hidden control stays disabled, also after the page refreshed its controls.
+    for (int id : {2266, 1106, 1238, 1864, 1863, 2189, 2190, 3286, 3287, 3288, 860, 1232, 2503, 2534, 2535})
+      EXPECT_TRUE(Visible(page, id) || !Enabled(page, id)) << id;
     EXPECT_TRUE(Visible(page, 3287));   // the overlay shared folder
     EXPECT_FALSE(Enabled(page, 3288));  // its folder only with the shared form on
     EXPECT_FALSE(Visible(page, 860));
