@@ -290,6 +290,13 @@ TEST_F(UsbQueueTest, UsbPrinterPortsAreTheOnesAUsbPrintDeviceNames) {
   ASSERT_TRUE(ZPlatAddDevice(u"USB\\ROOT_HUB30\\1", u"USB", u"USB", nullptr));
   ASSERT_TRUE(ZPlatSetDeviceParameter(u"USB\\ROOT_HUB30\\1", u"PortName", u"USB009"));
   EXPECT_FALSE(FindUsbPrintPort(u"USB009"));
+  // A value with a name of the longest length looked at (260 characters) before the port's name
+  // does not end the walk of the hardware key.
+  const WCHAR kLongNamed[] = u"USBPRINT\\QN450-3\\LONG";
+  ASSERT_TRUE(ZPlatAddDevice(kLongNamed, u"USBPRINT", u"Printer", nullptr));
+  ASSERT_TRUE(ZPlatSetDeviceParameter(kLongNamed, std::u16string(260, u'N').c_str(), u"x"));
+  ASSERT_TRUE(ZPlatSetDeviceParameter(kLongNamed, u"PortName", u"USB010"));
+  EXPECT_TRUE(FindUsbPrintPort(u"USB010"));
   {
     OpenedPrinter usb(PRINTER_ACCESS_USE, kUsbPrinter);
     EXPECT_TRUE(IsUsbPrinterQueue(usb));

@@ -37,7 +37,7 @@ BOOL ReadEnumeratorName(HDEVINFO hSet, SP_DEVINFO_DATA* pData, std::vector<BYTE>
 BOOL KeyNamesPort(HKEY hKey, LPCWSTR pszPortName) {
   for (DWORD i = 0;; ++i) {
     WCHAR szName[kValueNameChars + 1] = {};
-    DWORD cchName = kValueNameChars;
+    DWORD cchName = kValueNameChars + 1;  // the room counts the name's terminating zero
     BYTE abyData[kPortDataBytes + sizeof(WCHAR)] = {};
     DWORD cbData = kPortDataBytes, dwType = 0;
     if (RegEnumValueW(hKey, i, szName, &cchName, nullptr, &dwType, abyData, &cbData) != ERROR_SUCCESS)
