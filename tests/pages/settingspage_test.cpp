@@ -80,9 +80,10 @@ const fs::path& DriverFolder() {
               "  entry Cst_209 \"Server forms need the constraint messages.\"\n");
   InsertAfter(model, "section ChgMessageStr",
               "  entry Chg_290 \"- EMF spooling turns the server forms off.\\n\"\n");
-  InsertAfter(model, "section FeatureSetting",
-              "  set FirstSheetAll Enable\n  set Overlay_DlgType SoftAndPrinter2Overlay\n"
-              "  set SoftOverlay_DlgType TYPE2\n  set Overlay_Shared Enable\n  set VerifyAuthentic Disable\n");
+  InsertAfter(
+      model, "section FeatureSetting",
+      "  set FirstSheetAll Enable\n  set Overlay_DlgType SoftAndPrinter2Overlay\n"
+      "  set SoftOverlay_DlgType TYPE2\n  set Overlay_Shared Enable\n  set VerifyAuthentic Disable\n");
   for (const auto& [name, text] : {std::pair{"ZEDQ_UIC.VDF", rules}, std::pair{"ZEDQ_DEV.VDF", model}}) {
     std::vector<uint8_t> bytes = vdfc::compileText(text, name);
     std::ofstream(g_driverFolder / name, std::ios::binary)
