@@ -294,6 +294,10 @@ ZPLAT_API BOOL WINAPI GetPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter,
                                   LPDWORD pcbNeeded);
 ZPLAT_API BOOL WINAPI GetPrinterA(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, DWORD cbBuf,
                                   LPDWORD pcbNeeded);
+// Level 0 takes a command and no record: PRINTER_CONTROL_PAUSE and PRINTER_CONTROL_RESUME set and
+// clear PRINTER_STATUS_PAUSED (administrators only); other commands ERROR_INVALID_PARAMETER.
+#define PRINTER_CONTROL_PAUSE 1
+#define PRINTER_CONTROL_RESUME 2
 ZPLAT_API BOOL WINAPI SetPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, DWORD Command);
 
 ZPLAT_API DWORD WINAPI GetPrinterDataW(HANDLE hPrinter, LPWSTR pValueName, LPDWORD pType, LPBYTE pData,

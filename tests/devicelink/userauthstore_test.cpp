@@ -18,6 +18,10 @@ const WCHAR kVendor[] = u"ZedVendor";
 
 class UserAuthStoreTest : public zplat::test::HostTest {
  protected:
+  void TearDown() override {
+    SetDefaultUserOutputMethod(0);
+    HostTest::TearDown();
+  }
   static std::unique_ptr<OEMDEV> NewOemDev(BYTE nOutputMethod) {
     auto p = std::make_unique<OEMDEV>();
     std::memset(p.get(), 0, sizeof(OEMDEV));
@@ -33,6 +37,8 @@ class UserAuthStoreTest : public zplat::test::HostTest {
 
 TEST_F(UserAuthStoreTest, NothingStoredGivesTheFreshValues) {
   OpenedPrinter printer(PRINTER_ALL_ACCESS);
+  // The user starts from the model's default output method, not from the job's.
+  SetDefaultUserOutputMethod(4);
   auto oem = NewOemDev(1);
   oem->nUserType = 1;
   oem->szUserName[0] = u'x';
@@ -45,8 +51,15 @@ TEST_F(UserAuthStoreTest, NothingStoredGivesTheFreshValues) {
   EXPECT_EQ(0, oem->nUserPassLen);
   EXPECT_EQ(0, oem->nDepartmentPassLen);
   EXPECT_EQ(1, oem->nServerSetting);
-  EXPECT_EQ(1, oem->nOutputMethod);
+  EXPECT_EQ(4, oem->nOutputMethod);
   EXPECT_EQ(0, oem->nAuthType);
+  // The record handed to the rendering core (escape 0x2000F) starts the same way.
+  USERAUTHINFO info;
+  std::memset(&info, 0x5A, sizeof info);
+  EXPECT_FALSE(
+      ReadUserAuthStore(printer, kVendor, &info, GetDefaultUserOutputMethod(), nullptr, nullptr, nullptr));
+  EXPECT_EQ(4, +info.nOutputMethod);
+  EXPECT_EQ(1, +info.nServerSetting);
 }
 
 TEST_F(UserAuthStoreTest, SavedSettingsLoadBackAndAuthTypeIsCleared) {
@@ -109,7 +122,8 @@ TEST_F(UserAuthStoreTest, OversizedValuesCountAsMissingAndFourByteOutputMethodLe
   ASSERT_EQ(ERROR_SUCCESS, RegSetValueExW(hSecure, u"Pass", 0, REG_BINARY, longPass, sizeof longPass));
   RegCloseKey(hSecure);
 
-  auto loaded = NewOemDev(6);
+  SetDefaultUserOutputMethod(6);
+  auto loaded = NewOemDev(1);
   loaded->abySecurePrintPass[0] = 0x55;
   loaded->nSecurePrintPassLen = 9;
   EXPECT_FALSE(LoadUserAuthInfo(printer, kVendor, loaded.get(), nullptr, nullptr, nullptr));

@@ -3,13 +3,18 @@
 // library (ZEDQ_DEV stand-in) and the web service (ZEDQ_OAP stand-in) scripted together.
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <winspool.h>
+#include <zplat/devices.h>
+#include <zplat/spooler.h>
 
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "devicelink/controlinfo.h"
 #include "devicelink/printstart.h"
+#include "devicelink/usbport.h"
 #include "devicelink/userauthstore.h"
 #include "device_model.h"
 #include "devlink_fixture.h"
@@ -233,6 +238,159 @@ TEST_F(AcquireTest, DeviceContextCheck) {
   Set("reachable", "0");
   EXPECT_EQ(DocumentEventCreateDC(&env_, &query_, &devOption_), 0);
   EXPECT_EQ(Open(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+using devlinktest::DeviceTest;
+
+const WCHAR kUsbPrinter[] = u"QN450-3 USB";
+const WCHAR kUsbDevice[] = u"USB\\VID_1F2E&PID_0451\\QN4503";
+
+// A queue on a USB printer port: the port is the "PortName" of a USBPRINT device present.
+class UsbQueueTest : public AcquireTest {
+ protected:
+  void SetUp() override {
+    AcquireTest::SetUp();
+    ASSERT_TRUE(ZPlatAddUsbPrinterDevice(kUsbDevice, u"USB001"));
+    ASSERT_TRUE(ZPlatAddPrinter(kUsbPrinter, nullptr, u"USB001", PRINTER_ATTRIBUTE_ENABLE_BIDI));
+    DevSet("address", "");
+    DevSet("network", "0");
+    DevSet("usb", "1");
+  }
+  void SetAttributes(DWORD attributes) {
+    OpenedPrinter usb(PRINTER_ALL_ACCESS, kUsbPrinter);
+    DWORD cb = 0;
+    GetPrinterW(usb, 2, nullptr, 0, &cb);
+    std::vector<BYTE> info(cb);
+    ASSERT_TRUE(GetPrinterW(usb, 2, info.data(), cb, &cb));
+    auto* p2 = reinterpret_cast<PRINTER_INFO_2W*>(info.data());
+    p2->Attributes = attributes;
+    p2->pSecurityDescriptor = nullptr;
+    ASSERT_TRUE(SetPrinterW(usb, 2, info.data(), 0));
+  }
+  LONG Query(BOOL useUsb, BOOL* isUsb, std::string* out) {
+    CHAR address[DEVICE_ADDRESS_SIZE];
+    std::memset(address, 'x', sizeof address);
+    LONG code = QueryDeviceAddress(useUsb, dev_, kUsbPrinter, &devOption_, isUsb, address, sizeof address);
+    *out = std::string(address, strnlen(address, sizeof address));
+    return code;
+  }
+};
+
+TEST_F(UsbQueueTest, UsbPrinterPortsAreTheOnesAUsbPrintDeviceNames) {
+  EXPECT_TRUE(FindUsbPrintPort(u"USB001"));
+  EXPECT_TRUE(FindUsbPrintPort(u"usb001"));
+  EXPECT_FALSE(FindUsbPrintPort(u"USB002"));
+  EXPECT_EQ(IsUsbPrinterPort(u"USB001"), 1);
+  EXPECT_EQ(IsUsbPrinterPort(u"LPT1:"), 0);
+  // The port of a device of another enumerator is not a USB printer port.
+  ASSERT_TRUE(ZPlatAddDevice(u"USB\\ROOT_HUB30\\1", u"USB", u"USB", nullptr));
+  ASSERT_TRUE(ZPlatSetDeviceParameter(u"USB\\ROOT_HUB30\\1", u"PortName", u"USB009"));
+  EXPECT_FALSE(FindUsbPrintPort(u"USB009"));
+  // A value with a name of the longest length looked at (260 characters) before the port's name
+  // does not end the walk of the hardware key.
+  const WCHAR kLongNamed[] = u"USBPRINT\\QN450-3\\LONG";
+  ASSERT_TRUE(ZPlatAddDevice(kLongNamed, u"USBPRINT", u"Printer", nullptr));
+  ASSERT_TRUE(ZPlatSetDeviceParameter(kLongNamed, std::u16string(260, u'N').c_str(), u"x"));
+  ASSERT_TRUE(ZPlatSetDeviceParameter(kLongNamed, u"PortName", u"USB010"));
+  EXPECT_TRUE(FindUsbPrintPort(u"USB010"));
+  {
+    OpenedPrinter usb(PRINTER_ACCESS_USE, kUsbPrinter);
+    EXPECT_TRUE(IsUsbPrinterQueue(usb));
+    EXPECT_EQ(IsPrinterOnUsbPort(usb), 1);
+    EXPECT_FALSE(IsUsbPrinterQueue(printer_->get()));
+    EXPECT_EQ(IsPrinterOnUsbPort(nullptr), 0);
+  }
+  // Before Windows 2000 no port is found.
+  zplat::test::SetWindowsVersion(4, 0, 1381);
+  EXPECT_FALSE(FindUsbPrintPort(u"USB001"));
+}
+
+TEST_F(UsbQueueTest, QueueStateTellsStatusAttributesAndWaitingJobs) {
+  OpenedPrinter usb(PRINTER_ALL_ACCESS, kUsbPrinter);
+  DWORD status = 99, attributes = 0;
+  BOOL jobs = TRUE;
+  ASSERT_TRUE(GetQueueState(usb, &status, &attributes, &jobs));
+  EXPECT_EQ(status, 0u);
+  EXPECT_TRUE(attributes & PRINTER_ATTRIBUTE_ENABLE_BIDI);
+  EXPECT_FALSE(jobs);
+  ASSERT_TRUE(SetPrinterW(usb, 0, nullptr, PRINTER_CONTROL_PAUSE));
+  DOC_INFO_1W doc = {const_cast<LPWSTR>(u"waiting"), nullptr, nullptr};
+  ASSERT_NE(StartDocPrinterW(usb, 1, reinterpret_cast<BYTE*>(&doc)), 0u);
+  ASSERT_TRUE(GetQueueState(usb, &status, nullptr, &jobs));
+  EXPECT_EQ(status, DWORD(PRINTER_STATUS_PAUSED));
+  EXPECT_TRUE(jobs);
+  EXPECT_TRUE(GetQueueState(usb, nullptr, nullptr, nullptr));
+  EXPECT_FALSE(GetQueueState(nullptr, &status, &attributes, &jobs));
+  EndDocPrinter(usb);
+}
+
+TEST_F(UsbQueueTest, TheAddressOrAUsableUsbQueue) {
+  BOOL isUsb = 7;
+  std::string out;
+  // A network printer: its address, and no look at the queue (which here is paused).
+  {
+    OpenedPrinter usb(PRINTER_ALL_ACCESS, kUsbPrinter);
+    ASSERT_TRUE(SetPrinterW(usb, 0, nullptr, PRINTER_CONTROL_PAUSE));
+  }
+  DevSet("address", "192.0.2.40");
+  EXPECT_EQ(Query(TRUE, &isUsb, &out), ADDRESS_OK);
+  EXPECT_EQ(isUsb, FALSE);
+  EXPECT_EQ(out, "192.0.2.40");
+  DevSet("address", "");
+  {
+    OpenedPrinter usb(PRINTER_ALL_ACCESS, kUsbPrinter);
+    ASSERT_TRUE(SetPrinterW(usb, 0, nullptr, PRINTER_CONTROL_RESUME));
+  }
+
+  // A usable USB queue: bidirectional, online, not paused, empty.
+  isUsb = 7;
+  EXPECT_EQ(Query(TRUE, &isUsb, &out), ADDRESS_OK);
+  EXPECT_EQ(isUsb, TRUE);
+  EXPECT_EQ(out, "");
+  // Without USB detection, or before Windows Vista, the same queue has no address.
+  isUsb = 7;
+  EXPECT_EQ(Query(FALSE, &isUsb, &out), ADDRESS_NOT_FOUND);
+  EXPECT_EQ(isUsb, 7);
+  zplat::test::SetWindowsVersion(5, 1, 2600);
+  EXPECT_EQ(Query(TRUE, &isUsb, &out), ADDRESS_NOT_FOUND);
+  zplat::test::SetWindowsVersion(10, 0, 19045);
+
+  // The queue's state, tested in this order: bidirectional support, offline, paused, jobs.
+  SetAttributes(0);
+  EXPECT_EQ(Query(TRUE, &isUsb, &out), ADDRESS_USB_NO_BIDI);
+  SetAttributes(PRINTER_ATTRIBUTE_ENABLE_BIDI | PRINTER_ATTRIBUTE_WORK_OFFLINE);
+  EXPECT_EQ(Query(TRUE, &isUsb, &out), ADDRESS_USB_OFFLINE);
+  SetAttributes(PRINTER_ATTRIBUTE_ENABLE_BIDI);
+  OpenedPrinter usb(PRINTER_ALL_ACCESS, kUsbPrinter);
+  DOC_INFO_1W doc = {const_cast<LPWSTR>(u"waiting"), nullptr, nullptr};
+  ASSERT_NE(StartDocPrinterW(usb, 1, reinterpret_cast<BYTE*>(&doc)), 0u);
+  EXPECT_EQ(Query(TRUE, &isUsb, &out), ADDRESS_USB_JOBS_WAITING);
+  ASSERT_TRUE(SetPrinterW(usb, 0, nullptr, PRINTER_CONTROL_PAUSE));
+  EXPECT_EQ(Query(TRUE, &isUsb, &out), ADDRESS_USB_PAUSED);
+  EXPECT_EQ(isUsb, 7);
+  EndDocPrinter(usb);
+
+  // A port that no USB printer device names any more.
+  ASSERT_TRUE(ZPlatRemoveDevice(kUsbDevice));
+  ASSERT_TRUE(SetPrinterW(usb, 0, nullptr, PRINTER_CONTROL_RESUME));
+  EXPECT_EQ(Query(TRUE, &isUsb, &out), ADDRESS_NOT_FOUND);
+}
+
+TEST_F(UsbQueueTest, TheDetectedUsbQueueIsAskedForItsOptionsOverUsb) {
+  BOOL isUsb = FALSE;
+  std::string out;
+  ASSERT_EQ(Query(TRUE, &isUsb, &out), ADDRESS_OK);
+  ASSERT_TRUE(isUsb);
+  BOOL optionsChanged = FALSE, traysChanged = FALSE;
+  ASSERT_EQ(AcquireDeviceOptions(887, 0, isUsb, out.c_str(), dev_, kUsbPrinter, TRUE, TRUE, &model_.cmn,
+                                 model_.table, &model_.media, &devOption_, &optionsChanged, &traysChanged),
+            ACQUIRE_OK);
+  EXPECT_EQ(devOption_.anOptionValue[1], 1);  // hard disk installed
+  EXPECT_EQ(devOption_.Tray[0].nPaperSize, 9);
 }
 
 }  // namespace

@@ -642,4 +642,67 @@ TEST_F(AuthModelPrintTest, WithoutUserAuthenticationNothingIsAsked) {
   EXPECT_EQ(doc.pjlSet("USERAUTH"), "OFF");
 }
 
+// A missing "UpdateCount" compares as 0 at print time: a user who last printed through the middle
+// server with another count is asked again (the stored user kind is forgotten) and 0 becomes the
+// last count seen.
+TEST_F(AuthModelPrintTest, AMissingUpdateCountComparesAsZeroAtPrintTime) {
+  // The device does not answer, so that no ControlInfo is taken and "UpdateCount" stays missing.
+  std::string device = ReadDeviceFile("middle-server.ini");
+  const size_t at = device.find("reachable = 1");
+  ASSERT_NE(at, std::string::npos);
+  device.replace(at, 13, "reachable = 0");
+  LoadDevice(device);
+  SetPrinterDevOption(1, 1, 0, 3);  // By a Middle Server
+  StoreUser(u"", "");
+  const WCHAR vendor[] = u"VALMORE ESTRIX";
+  ASSERT_TRUE(WriteUserAuthType(*printer_, vendor, 4));
+  ASSERT_TRUE(WriteUserType(*printer_, vendor, 1));
+  ASSERT_TRUE(WriteLastUpdateCount(*printer_, vendor, 7));
+  zplat::PushDialogScript([](HWND d) { SendMessageW(d, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0); });
+  PlayResult r;
+  PrintJob(&r);
+  ASSERT_FALSE(ReadUpdateCount(*printer_, vendor, nullptr));
+  DWORD lastCount = 99;
+  BYTE userType = 99;
+  EXPECT_TRUE(ReadLastUpdateCount(*printer_, vendor, &lastCount));
+  EXPECT_EQ(lastCount, 0u);
+  EXPECT_TRUE(ReadUserType(*printer_, vendor, &userType));
+  EXPECT_EQ(userType, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The sheet device talk on a model with middle-server authentication.
+class AuthModelSheetTalkTest : public SheetDeviceTalkTest {
+ protected:
+  void PrepareDriverFolder() override {
+    const std::filesystem::path folder = HostRoot() + "/driver";
+    std::filesystem::create_directories(folder);
+    for (const auto& e : std::filesystem::directory_iterator(ZEDQ_BIN_DIR))
+      if (e.is_regular_file()) std::filesystem::copy_file(e.path(), folder / e.path().filename());
+    const std::vector<uint8_t> compiled = vdfc::compileText(AuthModel(), "ZEDQ_DEV.VDF");
+    std::ofstream(folder / "ZEDQ_DEV.VDF", std::ios::binary)
+        .write(reinterpret_cast<const char*>(compiled.data()), std::streamsize(compiled.size()));
+    setenv("ZEDQ_DRIVER_DIR", folder.c_str(), 1);
+  }
+};
+
+// A missing "UpdateCount" counts as 0: a sheet that last saw another count takes 0 and reads the
+// entries again.
+TEST_F(AuthModelSheetTalkTest, AMissingUpdateCountCountsAsZero) {
+  LoadDevice(ReadDeviceFile("middle-server.ini"));
+  const WCHAR vendor[] = u"VALMORE ESTRIX";
+  // No ControlInfo work in this talk, so that "UpdateCount" stays missing.
+  ASSERT_TRUE(WriteUpdateFlag(*printer_, vendor, 0));
+  std::vector<BYTE> entries(INTERIM_UI_RECORD_BYTES, 0x3C);
+  ASSERT_TRUE(WriteInterimUI(*printer_, vendor, entries.data()));
+  ASSERT_FALSE(ReadUpdateCount(*printer_, vendor, nullptr));
+  area_->LastUpdateCount = 7;
+  document_(*printer_, name_.c_str(), area_->SheetDLNKCom, &option_, area_, &oem_);
+  EXPECT_EQ(area_->LastUpdateCount, 0u);
+  EXPECT_EQ(std::memcmp(area_->InterimUICopy, entries.data(), entries.size()), 0);
+}
+
 }  // namespace

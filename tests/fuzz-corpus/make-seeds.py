@@ -119,6 +119,9 @@ def state_files():
           b"devmode=0A0B\n")
     write("statefile_fuzzer", "ini", b"\x05[First]\nKey=Value\n; comment\nOther = spaced \n[Second]\r\nA=1\r\n")
     write("statefile_fuzzer", "ini-utf16", b"\x06\xff\xfe" + "[W]\nName=\u00e9t\u00e9\n".encode("utf-16-le"))
+    write("statefile_fuzzer", "devices", b"\x07; devices\n[USBPRINT\\QN450\\7&1A2B&0&USB001]\nEnumerator = USBPRINT\n"
+          b"Class = Printer\nDescription = USB printing support\nHardwareId = USBPRINT\\QN450\n"
+          b"Param.PortName = USB001\n[PCI\\VEN_8086]\nEnumerator = PCI\nClass = Net\n")
 
 
 # ---- zedq-print settings ------------------------------------------------------------------

@@ -5,6 +5,7 @@
 
 #include <winreg.h>
 #include <winspool.h>
+#include <zplat/devices.h>
 #include <zplat/testkit.h>
 
 #include <cstdlib>
@@ -150,7 +151,7 @@ TEST_F(PdevJob, WithoutCommandFileNothingIsSent) {
 namespace {
 
 TEST_F(PdevJob, PerUserDeviceOptionsReplaceTheJobsUpToTheirSize) {
-  zplat::test::OpenedPrinter printer(PRINTER_ACCESS_USE);
+  zplat::test::OpenedPrinter printer(PRINTER_ACCESS_ADMINISTER);
   pdev->hPrinter = printer;
   lstrcpynW(pdev->printerName, u"\\\\server\\QN450-3", 260);
   DEVOPTION* dev = reinterpret_cast<DEVOPTION*>(pdev->devModeObject + 7904 + 132);
@@ -167,10 +168,28 @@ TEST_F(PdevJob, PerUserDeviceOptionsReplaceTheJobsUpToTheirSize) {
   RegSetValueExW(key, u"QA521149_HKCU", 0, REG_BINARY, block.data(), DEVOPTION_SIZE);
   RegCloseKey(key);
 
-  lstrcpynW(pdev->portName, u"USB001", 260);  // a USB printer port keeps the printer's options
+  // A printer on a USB printer port keeps the printer's options: the port named by a USB printer
+  // device counts, whatever its name, and a port named "USB..." without such a device does not.
+  ASSERT_TRUE(ZPlatAddUsbPrinterDevice(u"USB\\VID_1F2E&PID_0451\\J1", u"USB001"));
+  auto setPort = [&](const char16_t* port) {
+    DWORD cb = 0;
+    GetPrinterW(printer, 2, nullptr, 0, &cb);
+    std::vector<BYTE> info(cb);
+    ASSERT_TRUE(GetPrinterW(printer, 2, info.data(), cb, &cb));
+    reinterpret_cast<PRINTER_INFO_2W*>(info.data())->pPortName = const_cast<LPWSTR>(port);
+    reinterpret_cast<PRINTER_INFO_2W*>(info.data())->pSecurityDescriptor = nullptr;
+    ASSERT_TRUE(SetPrinterW(printer, 2, info.data(), 0));
+  };
+  setPort(u"USB001");
   Job();
   EXPECT_EQ(dev->nHardSecurityMode, 0);
-  lstrcpynW(pdev->portName, u"IP_10.0.0.5", 260);
+  ASSERT_TRUE(ZPlatSetDeviceParameter(u"USB\\VID_1F2E&PID_0451\\J1", u"PortName", u"USB002"));
+  ASSERT_TRUE(ZPlatAddDevice(u"USB\\VID_1F2E&PID_0451\\J2", u"USB", u"USB", nullptr));
+  ASSERT_TRUE(ZPlatSetDeviceParameter(u"USB\\VID_1F2E&PID_0451\\J2", u"PortName", u"USB001"));
+  Job();
+  EXPECT_EQ(dev->nHardSecurityMode, 1);
+  dev->nHardSecurityMode = 0;
+  setPort(u"LPT1:");
   Job();
   EXPECT_EQ(dev->nHardSecurityMode, 1);
 

@@ -218,6 +218,27 @@ TEST_F(DocEventTest, EachEventSendsItsEscapesInOrder) {
   }
 }
 
+// A user with nothing stored starts from the model's default output method (the shipped model's
+// job retention default, 0), not from the job's own.
+TEST_F(DocEventTest, TheUsersRecordStartsFromTheModelsDefaultOutputMethod) {
+  // Nothing stored: no output method value in the user's printer key.
+  if (HKEY key = OpenFormListKey()) {
+    HKEY output = nullptr;
+    if (RegOpenKeyExW(key, u"OutputMethod", 0, KEY_READ | KEY_WRITE, &output) == ERROR_SUCCESS) {
+      RegDeleteValueW(output, u"OutputMethodValue");
+      RegCloseKey(output);
+    }
+    RegCloseKey(key);
+  }
+  Oem()->nOutputMethod = 2;
+  Run(5);
+  const Sent* record = Find(0x2000F);
+  ASSERT_NE(record, nullptr);
+  ASSERT_EQ(record->in.size(), 904u);
+  EXPECT_EQ(BYTE(record->in[504]), 0);  // nOutputMethod
+  EXPECT_EQ(BYTE(record->in[350]), 1);  // nServerSetting of a fresh record
+}
+
 // STARTDOC hands the core the job identifier and the date it puts into the job header; the first
 // page of another context gets the same identifier back from the user's snapshot.
 TEST_F(DocEventTest, JobIdentifierAndDateReachTheCore) {

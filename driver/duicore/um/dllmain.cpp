@@ -10,6 +10,7 @@
 #include "devicelink/authmessages.h"
 #include "devicelink/cipher/drivercipher.h"
 #include "devicelink/uiencryption.h"
+#include "devicelink/userauthstore.h"
 #include "modeldata/namedvalues.h"
 #include "modeldata/mediaindex.h"
 #include "modeldata/modelfile.h"
@@ -117,6 +118,7 @@ BOOL LoadModuleModelData() {
   LoadDriverCipherKeys(pFile);
   LoadExcelJobCtrlDefault(pFile);
   LoadVendorName(pFile);
+  SetDefaultUserOutputMethod(GetModelDefaultOutputMethod(pFile, g_pUicCmnDevCap));
   g_pUicMediaTypeIndex = LoadMediaTypeIndex(pFile, g_pUicCmnDevCap);
   LoadAuthMessages(pFile);
   CloseModelFile(pFile);

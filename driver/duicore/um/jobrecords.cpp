@@ -260,8 +260,8 @@ INT SendUserAuthInfo(HANDLE hPrinter, HDC hdc) {
     PdevCopy copy(hdc);
     USERAUTHINFO* pInfo = static_cast<USERAUTHINFO*>(GlobalAlloc(GPTR, sizeof(USERAUTHINFO)));
     if (pInfo) {
-      BYTE nDefaultMethod = copy.ok() ? copy.oem()->nOutputMethod : 0;
-      ReadUserAuthStore(hPrinter, szVendor, pInfo, nDefaultMethod, g_pUicCmnDevCap,
+      // A user with nothing stored starts from the model's default output method.
+      ReadUserAuthStore(hPrinter, szVendor, pInfo, GetDefaultUserOutputMethod(), g_pUicCmnDevCap,
                         copy.ok() ? copy.devOption() : nullptr, g_pUicDevOptionTable);
       SendRenderEscape(hdc, 0x2000F, sizeof(USERAUTHINFO), pInfo);
       GlobalFree(pInfo);

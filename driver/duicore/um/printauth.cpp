@@ -55,11 +55,16 @@ void ForgetUserKind(HANDLE hPrinter, OEMDEV* pOemDev) {
   WriteUserType(hPrinter, g_szUicVendorName, 0);
 }
 
+// The current "UpdateCount" (0 when missing) as the user's counters compare it.
+DWORD ReadCount(HANDLE hPrinter, LPCWSTR pszVendor) {
+  DWORD dwCount = 0;
+  ReadUpdateCount(hPrinter, pszVendor, &dwCount);
+  return dwCount;
+}
+
 // The current "UpdateCount" becomes the last one seen.
 void TakeUpdateCount(HANDLE hPrinter) {
-  DWORD dwCount = 0;
-  if (ReadUpdateCount(hPrinter, g_szUicVendorName, &dwCount))
-    WriteLastUpdateCount(hPrinter, g_szUicVendorName, dwCount);
+  WriteLastUpdateCount(hPrinter, g_szUicVendorName, ReadCount(hPrinter, g_szUicVendorName));
 }
 
 // The device's authentication type from the capability answer kept in the DLNKCom: "None" 1,
@@ -190,8 +195,8 @@ INT AuthenticateForPrint(void* pCom, const CMNDCDATA* pCmn, DEVOPTION* pDevOptio
 
     if (pCmn->InterimAuthenticSetting) {
       if (nAuthType == 4 && bMiddleServer) {
-        DWORD dwCount = 0;
-        if (ReadUpdateCount(hPrinter, pszVendor, &dwCount) && dwCount != dwLastCount) {
+        const DWORD dwCount = ReadCount(hPrinter, pszVendor);
+        if (dwCount != dwLastCount) {
           ForgetUserKind(hPrinter, pOemDev);
           WriteLastUpdateCount(hPrinter, pszVendor, dwCount);
         }
@@ -282,8 +287,8 @@ INT RunPrintAuthentication(HANDLE hPrinter, HDC hdc, void* pCom, LPSTR pszHost, 
     if (pCmn->InterimAuthenticSetting) {
       const BOOL bThisMiddle = IsMiddleServerJob(pCmn, pDevOption);
       if (bThisMiddle && bLastMiddle) {
-        DWORD dwCount = 0;
-        if (ReadUpdateCount(hPrinter, g_szUicVendorName, &dwCount) && dwCount != dwLastCount) {
+        const DWORD dwCount = ReadCount(hPrinter, g_szUicVendorName);
+        if (dwCount != dwLastCount) {
           ForgetUserKind(hPrinter, pOemDev);
           WriteLastUpdateCount(hPrinter, g_szUicVendorName, dwCount);
         }

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <unordered_set>
 
+#include <setupapi.h>
 #include <zplat/host.h>
 #include <zplat/identity.h>
 #include <zplat/paths.h>
@@ -251,8 +252,31 @@ std::u16string MonitorOfPort(const std::u16string& name) {
   }
 }
 
+// The port of a USB printer device present on the machine (its hardware key's "PortName"), which
+// the USB port monitor keeps while the device is there.
+bool IsUsbDevicePort(const std::u16string& name) {
+  HDEVINFO set = SetupDiGetClassDevsW(nullptr, u"USBPRINT", nullptr, DIGCF_ALLCLASSES | DIGCF_PRESENT);
+  if (set == INVALID_HANDLE_VALUE) return false;
+  bool found = false;
+  SP_DEVINFO_DATA data{};
+  data.cbSize = sizeof data;
+  for (DWORD i = 0; !found && SetupDiEnumDeviceInfo(set, i, &data); ++i) {
+    HKEY key = SetupDiOpenDevRegKey(set, &data, DICS_FLAG_GLOBAL, 0, DIREG_DEV, KEY_READ);
+    if (key == static_cast<HKEY>(INVALID_HANDLE_VALUE)) continue;
+    WCHAR port[261] = {};
+    DWORD cb = sizeof port - sizeof(WCHAR), type = 0;
+    if (RegQueryValueExW(key, u"PortName", nullptr, &type, reinterpret_cast<BYTE*>(port), &cb) ==
+            ERROR_SUCCESS &&
+        type == REG_SZ)
+      found = U16IEqual(U16(port), name);
+    RegCloseKey(key);
+  }
+  SetupDiDestroyDeviceInfoList(set);
+  return found;
+}
+
 bool PortExists(const std::u16string& name) {
-  return !MonitorOfPort(name).empty();
+  return !MonitorOfPort(name).empty() || (!name.empty() && IsUsbDevicePort(name));
 }
 
 bool TakeDevMode(const DEVMODEW* dm, std::string* bytes) {

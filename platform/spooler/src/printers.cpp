@@ -476,6 +476,18 @@ ZPLAT_API BOOL WINAPI SetPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter,
   Guard guard(SpoolLock());
   PrinterHandle* h = LookUpHandle(hPrinter);
   if (!h) return FALSE;
+  if (Level == 0) {
+    if (Command != PRINTER_CONTROL_PAUSE && Command != PRINTER_CONTROL_RESUME)
+      return Result(ERROR_INVALID_PARAMETER);
+    if (!(h->access & PRINTER_ACCESS_ADMINISTER)) return Result(ERROR_ACCESS_DENIED);
+    Printer p;
+    if (!LoadPrinter(h->name, &p)) return Result(ERROR_INVALID_PRINTER_NAME);
+    if (Command == PRINTER_CONTROL_PAUSE)
+      p.status |= PRINTER_STATUS_PAUSED;
+    else
+      p.status &= ~DWORD(PRINTER_STATUS_PAUSED);
+    return Result(StorePrinter(p, false));
+  }
   if (Level != 2 && Level != 7 && Level != 8 && Level != 9) return Result(ERROR_INVALID_LEVEL);
   if (!pPrinter || Command) return Result(ERROR_INVALID_PARAMETER);
   if (Level != 9 && !(h->access & PRINTER_ACCESS_ADMINISTER)) return Result(ERROR_ACCESS_DENIED);

@@ -1,14 +1,16 @@
 // libFuzzer target: the readers of the host state files. The first byte picks the file the rest
 // of the input becomes: the machine hive (as it is, or with a header that matches its payload, so
 // that the key records behind the checksum are parsed), the current user's hive, the list of
-// users, a spooler job record, or a profile file. The file is then read through the calls that
-// read it (the registry walked key by key, the user name, the printer's jobs, every profile
-// section), and the state as it was before is put back for the next input.
+// users, a spooler job record, a profile file, or the machine's device list. The file is then read
+// through the calls that read it (the registry walked key by key, the user name, the printer's jobs,
+// every profile section, every device's properties and hardware key), and the state as it was
+// before is put back for the next input.
 #include <dirent.h>
 #include <stdlib.h>
 #include <unistd.h>
 
 #include <windows.h>
+#include <setupapi.h>
 #include <winreg.h>
 #include <winspool.h>
 #include <zplat/host.h>
@@ -115,6 +117,28 @@ void ReadProfile(const std::u16string& file) {
   }
 }
 
+// Every device of the list: its properties (the size asked first) and its hardware key walked.
+void ReadDevices() {
+  HDEVINFO set = SetupDiGetClassDevsW(nullptr, nullptr, nullptr, DIGCF_ALLCLASSES | DIGCF_PRESENT);
+  if (set == INVALID_HANDLE_VALUE) return;
+  SP_DEVINFO_DATA data = {};
+  data.cbSize = sizeof data;
+  for (DWORD i = 0; i < 64 && SetupDiEnumDeviceInfo(set, i, &data); ++i) {
+    for (DWORD property : {SPDRP_ENUMERATOR_NAME, SPDRP_CLASS, SPDRP_DEVICEDESC, SPDRP_HARDWAREID}) {
+      DWORD needed = 0, type = 0;
+      SetupDiGetDeviceRegistryPropertyW(set, &data, property, &type, nullptr, 0, &needed);
+      std::vector<BYTE> buffer(needed ? needed : 1);
+      SetupDiGetDeviceRegistryPropertyW(set, &data, property, &type, buffer.data(), needed, &needed);
+    }
+    HKEY key = SetupDiOpenDevRegKey(set, &data, DICS_FLAG_GLOBAL, 0, DIREG_DEV, KEY_READ);
+    if (key && key != static_cast<HKEY>(INVALID_HANDLE_VALUE)) {
+      WalkKey(key, 6);
+      RegCloseKey(key);
+    }
+  }
+  SetupDiDestroyDeviceInfoList(set);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -147,7 +171,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1 || size > (1u << 20)) return 0;
-  const uint8_t kind = data[0] % 7;
+  const uint8_t kind = data[0] % 8;
   const std::string bytes(reinterpret_cast<const char*>(data + 1), size - 1);
   switch (kind) {
     case 0:
@@ -180,6 +204,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       zplat::WriteStateFile(path, bytes);
       ReadJobs();
       Restore(path, "");
+      break;
+    }
+    case 7: {  // the machine's device list
+      const std::string path = zplat::HostPath("devices.ini");
+      zplat::WriteStateFile(path, bytes);
+      ReadDevices();
+      Restore(path, "");
+      Restore(zplat::HostPath("registry/machine.hive"), g_machineHive);
       break;
     }
     default: {  // a profile file of the Windows folder

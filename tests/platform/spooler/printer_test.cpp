@@ -2,6 +2,7 @@
 // data, the driver and its folder, ports, printer security and adding and deleting printers.
 #include <winbase.h>
 #include <winspool.h>
+#include <zplat/devices.h>
 #include <zplat/identity.h>
 #include <zplat/paths.h>
 #include <zplat/registry.h>
@@ -525,6 +526,39 @@ TEST_F(PrinterTest, TheAnsiFormsOpenAndDescribeThePrinter) {
   ASSERT_TRUE(GetPrinterA(h, 1, buffer.data(), needed, &needed));
   EXPECT_STREQ("QN450-3", reinterpret_cast<PRINTER_INFO_1A*>(buffer.data())->pName);
   ClosePrinter(h);
+}
+
+}  // namespace
+
+namespace {
+
+using zplat::test::OpenedPrinter;
+using UsbPortTest = zplat::test::HostTest;
+
+// The port of a USB printer device exists while the device is present; a printer can sit on it,
+// and administrators pause and resume the queue with level-0 commands.
+TEST_F(UsbPortTest, UsbDevicePortsAndPausedQueues) {
+  EXPECT_FALSE(ZPlatAddPrinter(u"On USB", nullptr, u"USB001", 0));
+  ASSERT_TRUE(ZPlatAddUsbPrinterDevice(u"USB\\VID_1F2E&PID_0451\\P1", u"USB001"));
+  ASSERT_TRUE(ZPlatAddPrinter(u"On USB", nullptr, u"usb001", 0));
+  {
+    OpenedPrinter user(PRINTER_ACCESS_USE, u"On USB");
+    EXPECT_FALSE(SetPrinterW(user, 0, nullptr, PRINTER_CONTROL_PAUSE));
+  }
+  OpenedPrinter admin(PRINTER_ALL_ACCESS, u"On USB");
+  auto status = [&] {
+    DWORD cb = 0;
+    GetPrinterW(admin, 2, nullptr, 0, &cb);
+    std::vector<BYTE> info(cb);
+    EXPECT_TRUE(GetPrinterW(admin, 2, info.data(), cb, &cb));
+    return reinterpret_cast<PRINTER_INFO_2W*>(info.data())->Status;
+  };
+  EXPECT_TRUE(SetPrinterW(admin, 0, nullptr, PRINTER_CONTROL_PAUSE));
+  EXPECT_EQ(status(), DWORD(PRINTER_STATUS_PAUSED));
+  EXPECT_TRUE(SetPrinterW(admin, 0, nullptr, PRINTER_CONTROL_RESUME));
+  EXPECT_EQ(status(), 0u);
+  EXPECT_FALSE(SetPrinterW(admin, 0, nullptr, 3));
+  EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER));
 }
 
 }  // namespace

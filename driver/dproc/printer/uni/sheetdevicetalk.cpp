@@ -134,11 +134,12 @@ BOOL TalkToDevice(const SheetTalk& t) {
 
   // A new ControlInfo since the sheet last looked: the sheet's copy of the entries is read again.
   if (bInterim) {
+    // A missing "UpdateCount" or "ResetFlag" counts as 0.
     DWORD dwCount = 0, dwResetNow = 0;
-    BOOL bCount = ReadUpdateCount(hPrinter, pszVendor, &dwCount);
+    ReadUpdateCount(hPrinter, pszVendor, &dwCount);
     ReadResetFlag(hPrinter, pszVendor, &dwResetNow);
-    if ((bCount && dwCount != t.pArea->LastUpdateCount) || (dwResetBefore == 0 && dwResetNow == 1)) {
-      if (bCount) t.pArea->LastUpdateCount = dwCount;
+    if (dwCount != t.pArea->LastUpdateCount || (dwResetBefore == 0 && dwResetNow == 1)) {
+      t.pArea->LastUpdateCount = dwCount;
       ReadInterimUI(hPrinter, pszVendor, t.pArea->InterimUICopy);
     }
   }
@@ -155,7 +156,8 @@ DWORD InitSheetFromDevice(SheetKind kind, HANDLE hPrinter, LPCWSTR pszPrinterNam
   HMODULE hDevLib = GetDeviceLibrary();
   BOOL bUsb = FALSE;
   CHAR szAddress[DEVICE_ADDRESS_SIZE] = {};
-  LONG nCode = QueryDeviceAddress(hDevLib, pszPrinterName, pDevOption, &bUsb, szAddress, sizeof szAddress);
+  LONG nCode =
+      QueryDeviceAddress(TRUE, hDevLib, pszPrinterName, pDevOption, &bUsb, szAddress, sizeof szAddress);
   if (nCode != ADDRESS_OK) return static_cast<DWORD>(nCode);
   if (!bUsb) lstrcpynA(pArea->szPrinterAddress, szAddress, sizeof pArea->szPrinterAddress);
   wait.Show(nullptr);

@@ -6,6 +6,7 @@
 #include "devicelink/authmessages.h"
 #include "devicelink/cipher/drivercipher.h"
 #include "devicelink/uiencryption.h"
+#include "devicelink/userauthstore.h"
 #include "easyset/sprinstmsg.h"
 #include "framework/pagehelpers.h"
 #include "messagetables.h"
@@ -74,6 +75,7 @@ void LoadModelStrings(HINSTANCE hInstance) {
   CHAR szPaperKey[kPaperKeySize];
   GetLocaleDefaultPaperKeyFor(g_pCmnDevCap, pFile, szPaperKey, sizeof szPaperKey);
   BuildDefaultOemDev(pFile, szPaperKey, u"ZEDQ_FNT.DLL");
+  SetDefaultUserOutputMethod(GetDefaultOemDev()->nOutputMethod);
   ApplyExcelJobCtrlDefault(pFile, g_pCmnDevCap);
   SetDefaultDevOptionValues(pFile, szPaperKey);
   SelectBindingEdgeFeature(g_pCmnDevCap, GetDefaultOemDev());

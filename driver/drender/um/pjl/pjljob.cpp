@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "devicelink/cipher/credentialcipher.h"
+#include "devicelink/usbport.h"
 #include "frame/capability.h"
 #include "frame/counters.h"
 #include "frame/jobsettings.h"
@@ -79,12 +80,6 @@ void setUpJob(RenderPdev* pdev, PjlJob* job, PjlFormatContext* values) {
   c.nStoredPassphraseLength = dev->nEncryptionPassLen;
 }
 
-// A printer on a USB printer port keeps the printer's own device options.
-bool onUsbPort(const RenderPdev* pdev) {
-  const WCHAR* port = pdev->portName;
-  return (port[0] == u'U' || port[0] == u'u') && (port[1] == u'S' || port[1] == u's') && (port[2] == u'B' || port[2] == u'b');
-}
-
 // When the device's settings are acquired at each print start, the copy kept for the user replaces
 // the job's device options for the rest of the job.
 void applyPerUserDeviceOptions(RenderPdev* pdev) {
@@ -103,7 +98,8 @@ void applyPerUserDeviceOptions(RenderPdev* pdev) {
     // the leading bytes.
     BYTE block[DEVOPTION_SIZE];
     std::memcpy(block, dev, sizeof block);
-    if (ReadQA521149Hkcu(key, block, sizeof block) && !onUsbPort(pdev)) std::memcpy(dev, block, sizeof block);
+    if (ReadQA521149Hkcu(key, block, sizeof block) && !IsPrinterOnUsbPort(pdev->hPrinter))
+      std::memcpy(dev, block, sizeof block);
     RegCloseKey(key);
   }
   if (hive) RegCloseKey(hive);

@@ -6,6 +6,7 @@
 
 #include <winspool.h>
 
+#include "devicelink/usbport.h"
 #include "modeldata/optionrows.h"
 
 namespace {
@@ -37,6 +38,12 @@ void FieldText(const CHAR (&field)[32], CHAR (&out)[33]) {
   out[32] = '\0';
 }
 
+BOOL IsVistaOrLater() {
+  OSVERSIONINFOW info = {};
+  info.dwOSVersionInfoSize = sizeof info;
+  return GetVersionExW(&info) && info.dwPlatformId == VER_PLATFORM_WIN32_NT && info.dwMajorVersion >= 6;
+}
+
 void CopyCut(CHAR* pOut, size_t cbOut, LPCSTR pszText) {
   std::memset(pOut, 0, cbOut);
   size_t n = strnlen(pszText, cbOut - 1);
@@ -55,8 +62,8 @@ BOOL FindKeywordValue(const OptionEntry* pList, LPCSTR pszText, LONG* pValue) {
   return FALSE;
 }
 
-LONG QueryDeviceAddress(HMODULE hDevLib, LPCWSTR pszPrinterName, const DEVOPTION* pDevOption, BOOL* pbIsUsb,
-                        LPSTR pszOut, DWORD cbOut) {
+LONG QueryDeviceAddress(BOOL bUseUsb, HMODULE hDevLib, LPCWSTR pszPrinterName, const DEVOPTION* pDevOption,
+                        BOOL* pbIsUsb, LPSTR pszOut, DWORD cbOut) {
   if (!hDevLib || !pszPrinterName || !pDevOption) return ADDRESS_BAD_ARGUMENT;
   auto pfnAddress = Entry<PFN_GetPrinterIPAddress>(hDevLib, "DDProc_GetPrinterIPAddress");
   if (!pfnAddress) return ADDRESS_NO_ENTRY;
@@ -65,10 +72,26 @@ LONG QueryDeviceAddress(HMODULE hDevLib, LPCWSTR pszPrinterName, const DEVOPTION
   CHAR szAddress[DEVICE_ADDRESS_SIZE + 1] = {};
   DWORD dwLength = 0;
   BOOL bFound = pfnAddress(pszPrinterName, pDevOption, szAddress, DEVICE_ADDRESS_SIZE, &dwLength);
-  ClosePrinter(hPrinter);
   szAddress[DEVICE_ADDRESS_SIZE] = '\0';
-  if (!bFound) return ADDRESS_NOT_FOUND;
-  if (pbIsUsb) *pbIsUsb = FALSE;
+  BOOL bUsb = FALSE;
+  if (!bFound && bUseUsb && IsVistaOrLater()) bUsb = IsUsbPrinterQueue(hPrinter);
+  LONG nResult = ADDRESS_OK;
+  if (!bFound && !bUsb) nResult = ADDRESS_NOT_FOUND;
+  DWORD dwStatus = 0, dwAttributes = 0;
+  BOOL bHasJobs = FALSE;
+  if (nResult == ADDRESS_OK && bUsb && GetQueueState(hPrinter, &dwStatus, &dwAttributes, &bHasJobs)) {
+    if (!(dwAttributes & PRINTER_ATTRIBUTE_ENABLE_BIDI))
+      nResult = ADDRESS_USB_NO_BIDI;
+    else if ((dwAttributes & PRINTER_ATTRIBUTE_WORK_OFFLINE) || (dwStatus & PRINTER_STATUS_OFFLINE))
+      nResult = ADDRESS_USB_OFFLINE;
+    else if (dwStatus & PRINTER_STATUS_PAUSED)
+      nResult = ADDRESS_USB_PAUSED;
+    else if (bHasJobs)
+      nResult = ADDRESS_USB_JOBS_WAITING;
+  }
+  ClosePrinter(hPrinter);
+  if (nResult != ADDRESS_OK) return nResult;
+  if (pbIsUsb) *pbIsUsb = bUsb;
   if (pszOut && cbOut) CopyCut(pszOut, cbOut, szAddress);
   return ADDRESS_OK;
 }

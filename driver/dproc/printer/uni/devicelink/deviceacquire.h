@@ -46,11 +46,20 @@ static_assert(sizeof(TrayRequestRow) == 228);
 #define ACQUIRE_USB_OPTIONS 13
 #define ACQUIRE_USB_TRAYS 14
 
-// The device's network address as the library finds it, into cbOut bytes (cut, zero-filled);
-// *pbIsUsb (may be null) receives 0. Queues on a USB port are not detected here: without an
-// address the result is ADDRESS_NOT_FOUND.
-LONG QueryDeviceAddress(HMODULE hDevLib, LPCWSTR pszPrinterName, const DEVOPTION* pDevOption, BOOL* pbIsUsb,
-                        LPSTR pszOut, DWORD cbOut);
+#define ADDRESS_USB_NO_BIDI 5
+#define ADDRESS_USB_OFFLINE 6
+#define ADDRESS_USB_PAUSED 7
+#define ADDRESS_USB_JOBS_WAITING 8
+
+// How the device is reached: its network address as the library finds it, into cbOut bytes (cut,
+// zero-filled), *pbIsUsb (may be null) 0; or, with bUseUsb on Windows Vista or later when the
+// library finds no address, a queue on a USB printer port in a state fit for a conversation
+// (*pbIsUsb 1, the library's text, as a rule empty). Failures leave the outs unwritten: a USB
+// queue without bidirectional support, offline, paused or with jobs waiting gives
+// ADDRESS_USB_NO_BIDI, _OFFLINE, _PAUSED or _JOBS_WAITING; neither address nor USB queue
+// ADDRESS_NOT_FOUND.
+LONG QueryDeviceAddress(BOOL bUseUsb, HMODULE hDevLib, LPCWSTR pszPrinterName, const DEVOPTION* pDevOption,
+                        BOOL* pbIsUsb, LPSTR pszOut, DWORD cbOut);
 
 // Asks the device (over USB when bIsUsb, else at pszAddress) for its installed options and the
 // media in its trays and stores the answers in *pDevOption; on any failure the DEVOPTION is left

@@ -80,8 +80,8 @@ bool FindAddress(const DeviceAcquireEnv* pEnv, LPCWSTR pszPrinterName, const DEV
     if (!GetPrinterNameOf(pEnv->link.hPrinter, szPrinter, MAX_PATH)) return false;
     pszPrinterName = szPrinter;
   }
-  if (QueryDeviceAddress(pEnv->hDevLib, pszPrinterName, pDevOption, nullptr, szAddress, sizeof szAddress) !=
-      ADDRESS_OK)
+  if (QueryDeviceAddress(FALSE, pEnv->hDevLib, pszPrinterName, pDevOption, nullptr, szAddress,
+                         sizeof szAddress) != ADDRESS_OK)
     return false;
   szAddress[DEVICE_ADDRESS_SIZE - 1] = '\0';
   if (pWork) std::memcpy(pWork->szPrinterAddress, szAddress, DEVICE_ADDRESS_SIZE - 1);
@@ -499,20 +499,20 @@ BOOL RunDeviceConfigurationAcquire(const DeviceAcquireEnv* pEnv, BOOL bRefresh, 
   BOOL bResult = FALSE;
   DevLinkSession* pSession = nullptr;
   [&] {
-    // Step 2: the address (USB queues are not detected: see QueryDeviceAddress).
+    // Step 2: the address, a USB queue detected.
     WCHAR szPrinter[MAX_PATH] = {};
     std::memset(pWork->szPrinterAddress, 0, sizeof pWork->szPrinterAddress);
     BOOL bIsUsb = FALSE;
     LONG nCode = GetPrinterNameOf(hPrinter, szPrinter, MAX_PATH)
-                     ? QueryDeviceAddress(pEnv->hDevLib, szPrinter, pDevOption, &bIsUsb,
+                     ? QueryDeviceAddress(TRUE, pEnv->hDevLib, szPrinter, pDevOption, &bIsUsb,
                                           pWork->szPrinterAddress, sizeof pWork->szPrinterAddress)
                      : ADDRESS_NO_PRINTER;
     if (nCode != ADDRESS_OK) {
-      refreshMessage(nCode == 5   ? 290
-                     : nCode == 6 ? 291
-                     : nCode == 7 ? 292
-                     : nCode == 8 ? 293
-                                  : ACQUIRE_MSG_NOT_REACHED);
+      refreshMessage(nCode == ADDRESS_USB_NO_BIDI        ? 290
+                     : nCode == ADDRESS_USB_OFFLINE      ? 291
+                     : nCode == ADDRESS_USB_PAUSED       ? 292
+                     : nCode == ADDRESS_USB_JOBS_WAITING ? 293
+                                                         : ACQUIRE_MSG_NOT_REACHED);
       return;
     }
     pWork->ConfigIsUsb = bIsUsb ? 1 : 0;

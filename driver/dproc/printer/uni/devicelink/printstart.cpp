@@ -172,8 +172,8 @@ DWORD PrinterEventInitialize(const DevLinkEnv* pEnv, const DeviceQueryEnv* pQuer
                              OEMDEV* pOemDev, DEVOPTION* pDevOption) {
   if (!pEnv || !pQuery || !pDevOption || !pDevOption->nAutoAcquisition) return 0;
   CHAR szAddress[DEVICE_ADDRESS_SIZE];
-  LONG nCode = QueryDeviceAddress(pQuery->hDevLib, pQuery->pszPrinterName, pDevOption, nullptr, szAddress,
-                                  sizeof szAddress);
+  LONG nCode = QueryDeviceAddress(FALSE, pQuery->hDevLib, pQuery->pszPrinterName, pDevOption, nullptr,
+                                  szAddress, sizeof szAddress);
   if (nCode != ADDRESS_OK) return static_cast<DWORD>(nCode);
   DLNKWrap_AccessWarmUp();
   RefreshOptions(pEnv, pQuery, 887, 0, szAddress, pDevOption);
@@ -201,7 +201,7 @@ INT DocumentEventCreateDC(const DevLinkEnv* pEnv, const DeviceQueryEnv* pQuery, 
   if (!pEnv || !pQuery || !pDevOption) return 1;
   if (!pDevOption->nAutoAcquisition && !VerificationWanted(pEnv, pDevOption)) return 1;
   CHAR szAddress[DEVICE_ADDRESS_SIZE];
-  if (QueryDeviceAddress(pQuery->hDevLib, pQuery->pszPrinterName, pDevOption, nullptr, szAddress,
+  if (QueryDeviceAddress(FALSE, pQuery->hDevLib, pQuery->pszPrinterName, pDevOption, nullptr, szAddress,
                          sizeof szAddress) != ADDRESS_OK)
     return 0;
   DLNKWrap_AccessWarmUp();
@@ -240,7 +240,7 @@ BOOL PrintStartGetAuthCapability(const DevLinkEnv* pEnv, const DeviceQueryEnv* p
   BOOL bResult = TRUE;
   if (bAuto || bAsk) {
     CHAR szAddress[DEVICE_ADDRESS_SIZE];
-    if (QueryDeviceAddress(pQuery->hDevLib, pQuery->pszPrinterName, pWork, nullptr, szAddress,
+    if (QueryDeviceAddress(FALSE, pQuery->hDevLib, pQuery->pszPrinterName, pWork, nullptr, szAddress,
                            sizeof szAddress) != ADDRESS_OK) {
       bResult = FALSE;
     } else {

@@ -159,6 +159,18 @@ BOOL WriteAuthenticationDword(HANDLE hPrinter, LPCWSTR pszVendor, LPCWSTR pszNam
 
 }  // namespace
 
+namespace {
+BYTE g_nDefaultUserOutputMethod = 0;
+}  // namespace
+
+void SetDefaultUserOutputMethod(BYTE nOutputMethod) {
+  g_nDefaultUserOutputMethod = nOutputMethod;
+}
+
+BYTE GetDefaultUserOutputMethod() {
+  return g_nDefaultUserOutputMethod;
+}
+
 void InitUserAuthInfo(USERAUTHINFO* pInfo, BYTE nDefaultOutputMethod) {
   if (!pInfo) return;
   std::memset(pInfo, 0, sizeof *pInfo);
@@ -250,7 +262,8 @@ BOOL LoadUserAuthInfo(HANDLE hPrinter, LPCWSTR pszVendor, OEMDEV* pOemDev, const
   if (!pOemDev) return FALSE;
   USERAUTHINFO* pInfo = static_cast<USERAUTHINFO*>(GlobalAlloc(GPTR, sizeof(USERAUTHINFO)));
   if (!pInfo) return FALSE;
-  BOOL ok = ReadUserAuthStore(hPrinter, pszVendor, pInfo, pOemDev->nOutputMethod, pCmn, pDevOption, pTable);
+  BOOL ok =
+      ReadUserAuthStore(hPrinter, pszVendor, pInfo, GetDefaultUserOutputMethod(), pCmn, pDevOption, pTable);
   CopyUserAuthToOemDev(pOemDev, pInfo);
   pOemDev->nOutputMethod = pInfo->nOutputMethod;
   GlobalFree(pInfo);

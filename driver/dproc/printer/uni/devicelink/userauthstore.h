@@ -73,9 +73,16 @@ BOOL BuildUserPrinterKeyPath(HANDLE hPrinter, LPCWSTR pszVendor, WCHAR* pszOut);
 // hive; the caller closes the key.
 BOOL OpenUserAuthSubkey(HANDLE hPrinter, LPCWSTR pszVendor, UserAuthSubkey subkey, HKEY* phKey);
 
+// The output method a user with nothing stored starts from: the nOutputMethod of the module's
+// process default OEMDEV (the model's default), set by each module when it loads the model data;
+// 0 until then.
+void SetDefaultUserOutputMethod(BYTE nOutputMethod);
+BYTE GetDefaultUserOutputMethod();
+
 // Reads the five subkeys into the OEMDEV's authentication fields and output method. A missing
-// value leaves the fresh record's value (the output method starts as the OEMDEV's own); the output
-// method is secure print (3) when the device forces it. TRUE when everything was read.
+// value leaves the fresh record's value (the output method starts as the model's default,
+// GetDefaultUserOutputMethod); the output method is secure print (3) when the device forces it.
+// TRUE when everything was read.
 BOOL LoadUserAuthInfo(HANDLE hPrinter, LPCWSTR pszVendor, OEMDEV* pOemDev, const CMNDCDATA* pCmn,
                       const DEVOPTION* pDevOption, const DevOptionEntry* pTable);
 // The five subkeys read into a fresh record (InitUserAuthInfo with the given output method); a

@@ -401,7 +401,7 @@ void CheckDeviceAddress(LPPROPSHEETPAGEW pPage) {
   area->ConfigRefreshed = 0;
   LPCWSTR name = GetSheetPrinterName(pPage);
   BOOL usb = FALSE;
-  if (name && QueryDeviceAddress(GetDeviceLibrary(), name, dev, &usb, area->szPrinterAddress,
+  if (name && QueryDeviceAddress(TRUE, GetDeviceLibrary(), name, dev, &usb, area->szPrinterAddress,
                                  sizeof area->szPrinterAddress) == ADDRESS_OK) {
     area->ConfigIsUsb = usb ? 1 : 0;
     typedef BOOL(WINAPI * PFN_IsEnableBdcLib)();

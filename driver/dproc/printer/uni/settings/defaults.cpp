@@ -341,6 +341,12 @@ BOOL ApplyPaperDefault(ModelDataFile* pFile, const CMNDCDATA* pCmn, LPCSTR pszPa
   return TRUE;
 }
 
+BYTE GetModelDefaultOutputMethod(ModelDataFile* pFile, const CMNDCDATA* pCmn) {
+  if (pFile && pCmn && pCmn->JobRetention == 1 && pCmn->pJobRetention)
+    if (LONG id; GetSectionDefaultId(pFile, "JobRetention", &id) && id > 0) return static_cast<BYTE>(id);
+  return 0;
+}
+
 void BuildDefaultOemDevFrom(ModelDataFile* pFile, const CMNDCDATA* pCmn, LPCSTR pszPaperKey, OEMDEV* r) {
   if (!r) return;
   SetDefaultFontSubstitutes(pCmn, r);
@@ -378,9 +384,7 @@ void BuildDefaultOemDevFrom(ModelDataFile* pFile, const CMNDCDATA* pCmn, LPCSTR 
   SetFromRange(pFile, "Copies", &r->nCopies);
   SetFromRange(pFile, "Zoom", &r->nScale);
   // 5: job retention.
-  if (pCmn && pCmn->JobRetention == 1 && pCmn->pJobRetention)
-    if (LONG id; GetSectionDefaultId(pFile, "JobRetention", &id) && id > 0)
-      r->nOutputMethod = static_cast<BYTE>(id);
+  if (BYTE nMethod = GetModelDefaultOutputMethod(pFile, pCmn)) r->nOutputMethod = nMethod;
   // 6: the user-defined sizes follow the paper.
   bool thousandths = pCmn && pCmn->nPaperSizeFigure;
   r->sizInUserDefPaperMM = {r->sizPaper.cx, r->sizPaper.cy};

@@ -14,6 +14,9 @@ void GetLocaleDefaultPaperKeyFor(const CMNDCDATA* pCmn, ModelDataFile* pFile, CH
 // Applies the model's defaults over pOemDev (which holds the built-in record). A null file leaves
 // the built-in values.
 void BuildDefaultOemDevFrom(ModelDataFile* pFile, const CMNDCDATA* pCmn, LPCSTR pszPaperKey, OEMDEV* pOemDev);
+// The output method of the model's default settings: the default job-retention id when the model
+// has job retention, else the built-in 0.
+BYTE GetModelDefaultOutputMethod(ModelDataFile* pFile, const CMNDCDATA* pCmn);
 // The id of a section's default record (its 32-bit value at record offset 12); FALSE when the
 // section or its default is missing.
 BOOL GetSectionDefaultId(ModelDataFile* pFile, LPCSTR pszSection, LONG* pId);
