@@ -133,12 +133,6 @@ TEST_F(WatermarkDialogTest, AWatermarkCreatedEditedAndMadePersonalIsStoredAndPri
   WORD sizeAfterFive = 0;
   zplat::PushDialogScript([&](HWND dlg) {
     first = Row(dlg, 0);
-    // The shipped built-in has a frame value the list does not offer: the user picks one before
-    // leaving it (without it New Add only moves the focus to the frame list).
-    zplat::Click(GetDlgItem(dlg, IDC_WMK_NEW));
-    EXPECT_EQ(4, Rows(dlg));
-    EXPECT_EQ(GetDlgItem(dlg, IDC_WMK_FRAME), GetFocus());
-    ChooseText(dlg, IDC_WMK_FRAME, u"None");
     zplat::Click(GetDlgItem(dlg, IDC_WMK_NEW));
     zplat::PumpMessages();
     rowsAfterAdd = Rows(dlg);
@@ -232,6 +226,34 @@ TEST_F(WatermarkDialogTest, AWatermarkCreatedEditedAndMadePersonalIsStoredAndPri
   pxl::Document doc = pxl::decode(bytes);
   ASSERT_TRUE(doc.ok()) << doc.problemText();
   EXPECT_NE(bytes.find("INTERNAL USE"), std::string::npos) << pxl::format(doc);
+}
+
+// The shipped built-ins hold style 0 and frame 0, which their lists do not offer: an administrator
+// moves between them and closes with OK without a word, and the records keep their values.
+TEST_F(WatermarkDialogTest, BuiltInsWithValuesTheListsDoNotOfferCanBeLeft) {
+  ASSERT_EQ(4u, work()->nSharedWatermarks);
+  const auto* shared = static_cast<const WMKINFO*>(work()->pSharedWatermarks);
+  LONG copyAt = -1;
+  for (LONG i = 0; i < 4; ++i)
+    if (shared[i].nStyle == 0) copyAt = i;
+  ASSERT_GT(copyAt, 0) << "a built-in with style 0";
+  ASSERT_EQ(0, +shared[0].wFrame) << "the first built-in has frame 0";
+  const WMKINFO copy = shared[copyAt], first = shared[0];
+  LONG selected = -1, styleSel = 0;
+  zplat::PushDialogScript([&](HWND dlg) {
+    Pick(dlg, copyAt);
+    selected = static_cast<LONG>(SendDlgItemMessageW(dlg, kList, LB_GETCURSEL, 0, 0));
+    styleSel = static_cast<LONG>(SendDlgItemMessageW(dlg, IDC_WMK_STYLE, CB_GETCURSEL, 0, 0));
+    zplat::Click(GetDlgItem(dlg, IDOK));
+    zplat::PumpMessages();
+  });
+  EXPECT_EQ(IDOK, Run());
+  EXPECT_EQ(copyAt, selected) << "leaving the first built-in (frame 0) is allowed";
+  EXPECT_EQ(CB_ERR, styleSel) << "style 0 is no row of the list";
+  EXPECT_TRUE(zplat::MessageBoxLog().empty());
+  EXPECT_EQ(copyAt, +oem().wWmkListPos);
+  EXPECT_EQ(0, std::memcmp(&oem().WmkInfo, &copy, sizeof copy)) << "the record keeps style 0";
+  EXPECT_EQ(0, std::memcmp(work()->pSharedWatermarks, &first, sizeof first)) << "stored as it was";
 }
 
 // The name and the values are checked when the watermark is left (OK, another entry, New Add):
