@@ -308,6 +308,8 @@ TEST_F(WatermarkDialogTest, NamesAndValuesAreCheckedWhenTheWatermarkIsLeft) {
     EXPECT_EQ(boxes[i].caption, u"Printing Preferences");
     EXPECT_EQ(boxes[i].type & MB_ICONMASK, static_cast<UINT>(MB_ICONWARNING));
   }
+  // The name in use: the shared first text names no other kind of setting.
+  EXPECT_EQ(u"The name \"Confidential\" is already in use.\nEnter another name for the watermark.", boxes[1].text);
   ASSERT_EQ(6u, focus.size());
   EXPECT_EQ(IDC_WMK_NAME, focus[0]);
   EXPECT_EQ(IDC_WMK_NAME, focus[1]);
