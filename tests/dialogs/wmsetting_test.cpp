@@ -309,7 +309,8 @@ TEST_F(WatermarkDialogTest, NamesAndValuesAreCheckedWhenTheWatermarkIsLeft) {
     EXPECT_EQ(boxes[i].type & MB_ICONMASK, static_cast<UINT>(MB_ICONWARNING));
   }
   // The name in use: the shared first text names no other kind of setting.
-  EXPECT_EQ(u"The name \"Confidential\" is already in use.\nEnter another name for the watermark.", boxes[1].text);
+  EXPECT_EQ(u"The name \"Confidential\" is already in use.\nEnter another name for the watermark.",
+            boxes[1].text);
   ASSERT_EQ(6u, focus.size());
   EXPECT_EQ(IDC_WMK_NAME, focus[0]);
   EXPECT_EQ(IDC_WMK_NAME, focus[1]);
@@ -317,6 +318,38 @@ TEST_F(WatermarkDialogTest, NamesAndValuesAreCheckedWhenTheWatermarkIsLeft) {
   EXPECT_EQ(IDC_WMK_SIZE, focus[3]);
   EXPECT_EQ(IDC_WMK_ANGLE, focus[4]);
   EXPECT_EQ(IDC_WMK_ANGLE, focus[5]);
+}
+
+// Deleting every watermark and pressing OK empties the sheet's lists: the deletion is not undone.
+TEST_F(WatermarkDialogTest, DeletingEveryWatermarkEmptiesTheLists) {
+  work()->nSharedWatermarks = work()->nPersonalWatermarks = work()->nWatermarkOrder = 0;
+  zplat::PushDialogScript([&](HWND dlg) {
+    EXPECT_EQ(0, Rows(dlg));
+    zplat::Click(GetDlgItem(dlg, IDC_WMK_NEW));
+    zplat::PumpMessages();
+    Type(dlg, IDC_WMK_NAME, u"Temporary");
+    Type(dlg, IDC_WMK_TEXT, u"TEMP");
+    zplat::Click(GetDlgItem(dlg, IDOK));
+  });
+  ASSERT_EQ(IDOK, Run());
+  ASSERT_EQ(1u, work()->nWatermarkOrder);
+  ASSERT_EQ(1u, work()->nSharedWatermarks + work()->nPersonalWatermarks);
+  LONG rowsAfterDelete = -1;
+  zplat::PushDialogScript([&](HWND dlg) {
+    zplat::PushMessageBoxAnswer(IDYES);
+    zplat::Click(GetDlgItem(dlg, IDC_WMK_DELETE));
+    rowsAfterDelete = Rows(dlg);
+    zplat::Click(GetDlgItem(dlg, IDOK));
+  });
+  ASSERT_EQ(IDOK, Run());
+  EXPECT_EQ(0, rowsAfterDelete);
+  EXPECT_EQ(0u, work()->nWatermarkOrder);
+  EXPECT_EQ(0u, work()->nSharedWatermarks);
+  EXPECT_EQ(0u, work()->nPersonalWatermarks);
+  // Opened on the empty lists and closed with OK, nothing is written.
+  zplat::PushDialogScript([&](HWND dlg) { zplat::Click(GetDlgItem(dlg, IDOK)); });
+  ASSERT_EQ(IDOK, Run());
+  EXPECT_EQ(0u, work()->nWatermarkOrder);
 }
 
 // Delete asks first; a built-in shared watermark cannot be deleted or made personal; a user who
