@@ -240,7 +240,9 @@ TEST_F(WatermarkDialogTest, BuiltInsWithValuesTheListsDoNotOfferCanBeLeft) {
   ASSERT_EQ(0, +shared[0].wFrame) << "the first built-in has frame 0";
   const WMKINFO copy = shared[copyAt], first = shared[0];
   LONG selected = -1, styleSel = 0;
+  std::u16string previewText;
   zplat::PushDialogScript([&](HWND dlg) {
+    previewText = Field(dlg, IDC_WMK_PREVIEW);
     Pick(dlg, copyAt);
     selected = static_cast<LONG>(SendDlgItemMessageW(dlg, kList, LB_GETCURSEL, 0, 0));
     styleSel = static_cast<LONG>(SendDlgItemMessageW(dlg, IDC_WMK_STYLE, CB_GETCURSEL, 0, 0));
@@ -250,6 +252,7 @@ TEST_F(WatermarkDialogTest, BuiltInsWithValuesTheListsDoNotOfferCanBeLeft) {
   EXPECT_EQ(IDOK, Run());
   EXPECT_EQ(copyAt, selected) << "leaving the first built-in (frame 0) is allowed";
   EXPECT_EQ(CB_ERR, styleSel) << "style 0 is no row of the list";
+  EXPECT_EQ(u"Summary", previewText) << "the preview control's template text";
   EXPECT_TRUE(zplat::MessageBoxLog().empty());
   EXPECT_EQ(copyAt, +oem().wWmkListPos);
   EXPECT_EQ(0, std::memcmp(&oem().WmkInfo, &copy, sizeof copy)) << "the record keeps style 0";
