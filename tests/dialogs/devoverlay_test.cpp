@@ -837,4 +837,40 @@ TEST_F(DevOverlayDialogTest, TheFileListSortsPicksAndKeepsItsOrder) {
   EXPECT_EQ((std::vector<std::u16string>{u"Overlay 2", u"Overlay 7", u"Overlay 1"}), frontItems);
 }
 
+// The sort compares character codes: a capital letter comes before a small one, whatever the
+// language's rules say; rows with equal texts stay in number order in both directions.
+TEST_F(DevOverlayDialogTest, TheFileListSortsByCharacterCodes) {
+  Set("devoverlays",
+      "3|1|apple|A4|Lef|Black|2025|04|01|Dpi600x600;"
+      "4|1|Zebra|A4|Lef|Black|2025|04|01|Dpi600x600;"
+      "5|1|Same|A4|Lef|Black|2025|04|01|Dpi600x600;"
+      "6|1|Same|A4|Lef|Black|2025|04|01|Dpi600x600");
+  ASSERT_TRUE(FetchDeviceOverlays(nullptr, &page_, FALSE));
+  work().DevOvlPickedNumber = 0;
+  std::vector<std::u16string> ascending, descending;
+  auto firstRows = [](HWND list, int n) {
+    std::vector<std::u16string> v;
+    for (int r = 0; r < n; ++r) v.push_back(Cell(list, r, 0) + u" " + Cell(list, r, 1));
+    return v;
+  };
+  zplat::PushDialogScript([&](HWND f) {
+    HWND list = GetDlgItem(f, 3143);
+    ClickColumn(list, 1);
+    ascending = firstRows(list, 4);
+    ClickColumn(list, 1);
+    const int n = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
+    for (int r = 0; r < n; ++r) {
+      const std::u16string name = Cell(list, r, 1);
+      if (name == u"*Same" || name == u"*apple" || name == u"*Zebra")
+        descending.push_back(Cell(list, r, 0) + u" " + name);
+    }
+    zplat::Click(GetDlgItem(f, IDCANCEL));
+  });
+  EXPECT_EQ(2, OpenDevOvlDevFileDlg(nullptr, &page_));
+  EXPECT_EQ((std::vector<std::u16string>{u"   5 *Same", u"   6 *Same", u"   4 *Zebra", u"   3 *apple"}),
+            ascending);
+  EXPECT_EQ((std::vector<std::u16string>{u"   3 *apple", u"   4 *Zebra", u"   5 *Same", u"   6 *Same"}),
+            descending);
+}
+
 }  // namespace

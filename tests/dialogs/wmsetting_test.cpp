@@ -133,12 +133,6 @@ TEST_F(WatermarkDialogTest, AWatermarkCreatedEditedAndMadePersonalIsStoredAndPri
   WORD sizeAfterFive = 0;
   zplat::PushDialogScript([&](HWND dlg) {
     first = Row(dlg, 0);
-    // The shipped built-in has a frame value the list does not offer: the user picks one before
-    // leaving it (without it New Add only moves the focus to the frame list).
-    zplat::Click(GetDlgItem(dlg, IDC_WMK_NEW));
-    EXPECT_EQ(4, Rows(dlg));
-    EXPECT_EQ(GetDlgItem(dlg, IDC_WMK_FRAME), GetFocus());
-    ChooseText(dlg, IDC_WMK_FRAME, u"None");
     zplat::Click(GetDlgItem(dlg, IDC_WMK_NEW));
     zplat::PumpMessages();
     rowsAfterAdd = Rows(dlg);
@@ -234,6 +228,37 @@ TEST_F(WatermarkDialogTest, AWatermarkCreatedEditedAndMadePersonalIsStoredAndPri
   EXPECT_NE(bytes.find("INTERNAL USE"), std::string::npos) << pxl::format(doc);
 }
 
+// The shipped built-ins hold style 0 and frame 0, which their lists do not offer: an administrator
+// moves between them and closes with OK without a word, and the records keep their values.
+TEST_F(WatermarkDialogTest, BuiltInsWithValuesTheListsDoNotOfferCanBeLeft) {
+  ASSERT_EQ(4u, work()->nSharedWatermarks);
+  const auto* shared = static_cast<const WMKINFO*>(work()->pSharedWatermarks);
+  LONG copyAt = -1;
+  for (LONG i = 0; i < 4; ++i)
+    if (shared[i].nStyle == 0) copyAt = i;
+  ASSERT_GT(copyAt, 0) << "a built-in with style 0";
+  ASSERT_EQ(0, +shared[0].wFrame) << "the first built-in has frame 0";
+  const WMKINFO copy = shared[copyAt], first = shared[0];
+  LONG selected = -1, styleSel = 0;
+  std::u16string previewText;
+  zplat::PushDialogScript([&](HWND dlg) {
+    previewText = Field(dlg, IDC_WMK_PREVIEW);
+    Pick(dlg, copyAt);
+    selected = static_cast<LONG>(SendDlgItemMessageW(dlg, kList, LB_GETCURSEL, 0, 0));
+    styleSel = static_cast<LONG>(SendDlgItemMessageW(dlg, IDC_WMK_STYLE, CB_GETCURSEL, 0, 0));
+    zplat::Click(GetDlgItem(dlg, IDOK));
+    zplat::PumpMessages();
+  });
+  EXPECT_EQ(IDOK, Run());
+  EXPECT_EQ(copyAt, selected) << "leaving the first built-in (frame 0) is allowed";
+  EXPECT_EQ(CB_ERR, styleSel) << "style 0 is no row of the list";
+  EXPECT_EQ(u"Summary", previewText) << "the preview control's template text";
+  EXPECT_TRUE(zplat::MessageBoxLog().empty());
+  EXPECT_EQ(copyAt, +oem().wWmkListPos);
+  EXPECT_EQ(0, std::memcmp(&oem().WmkInfo, &copy, sizeof copy)) << "the record keeps style 0";
+  EXPECT_EQ(0, std::memcmp(work()->pSharedWatermarks, &first, sizeof first)) << "stored as it was";
+}
+
 // The name and the values are checked when the watermark is left (OK, another entry, New Add):
 // an empty name, a name another entry has, an empty text and a size out of range each keep the
 // dialog open with the model's message and the focus on the field.
@@ -286,6 +311,9 @@ TEST_F(WatermarkDialogTest, NamesAndValuesAreCheckedWhenTheWatermarkIsLeft) {
     EXPECT_EQ(boxes[i].caption, u"Printing Preferences");
     EXPECT_EQ(boxes[i].type & MB_ICONMASK, static_cast<UINT>(MB_ICONWARNING));
   }
+  // The name in use: the shared first text names no other kind of setting.
+  EXPECT_EQ(u"The name \"Confidential\" is already in use.\nEnter another name for the watermark.",
+            boxes[1].text);
   ASSERT_EQ(6u, focus.size());
   EXPECT_EQ(IDC_WMK_NAME, focus[0]);
   EXPECT_EQ(IDC_WMK_NAME, focus[1]);
@@ -293,6 +321,38 @@ TEST_F(WatermarkDialogTest, NamesAndValuesAreCheckedWhenTheWatermarkIsLeft) {
   EXPECT_EQ(IDC_WMK_SIZE, focus[3]);
   EXPECT_EQ(IDC_WMK_ANGLE, focus[4]);
   EXPECT_EQ(IDC_WMK_ANGLE, focus[5]);
+}
+
+// Deleting every watermark and pressing OK empties the sheet's lists: the deletion is not undone.
+TEST_F(WatermarkDialogTest, DeletingEveryWatermarkEmptiesTheLists) {
+  work()->nSharedWatermarks = work()->nPersonalWatermarks = work()->nWatermarkOrder = 0;
+  zplat::PushDialogScript([&](HWND dlg) {
+    EXPECT_EQ(0, Rows(dlg));
+    zplat::Click(GetDlgItem(dlg, IDC_WMK_NEW));
+    zplat::PumpMessages();
+    Type(dlg, IDC_WMK_NAME, u"Temporary");
+    Type(dlg, IDC_WMK_TEXT, u"TEMP");
+    zplat::Click(GetDlgItem(dlg, IDOK));
+  });
+  ASSERT_EQ(IDOK, Run());
+  ASSERT_EQ(1u, work()->nWatermarkOrder);
+  ASSERT_EQ(1u, work()->nSharedWatermarks + work()->nPersonalWatermarks);
+  LONG rowsAfterDelete = -1;
+  zplat::PushDialogScript([&](HWND dlg) {
+    zplat::PushMessageBoxAnswer(IDYES);
+    zplat::Click(GetDlgItem(dlg, IDC_WMK_DELETE));
+    rowsAfterDelete = Rows(dlg);
+    zplat::Click(GetDlgItem(dlg, IDOK));
+  });
+  ASSERT_EQ(IDOK, Run());
+  EXPECT_EQ(0, rowsAfterDelete);
+  EXPECT_EQ(0u, work()->nWatermarkOrder);
+  EXPECT_EQ(0u, work()->nSharedWatermarks);
+  EXPECT_EQ(0u, work()->nPersonalWatermarks);
+  // Opened on the empty lists and closed with OK, nothing is written.
+  zplat::PushDialogScript([&](HWND dlg) { zplat::Click(GetDlgItem(dlg, IDOK)); });
+  ASSERT_EQ(IDOK, Run());
+  EXPECT_EQ(0u, work()->nWatermarkOrder);
 }
 
 // Delete asks first; a built-in shared watermark cannot be deleted or made personal; a user who

@@ -174,7 +174,7 @@ TEST_F(EditEasySetTest, NamesThatAreEmptyTooLongOrInUseAreRefused) {
     ASSERT_EQ(zplat::MessageBoxLog().size(), boxes + 1);
     const auto& box = zplat::MessageBoxLog().back();
     EXPECT_EQ(box.caption, u"Printing Preferences");
-    EXPECT_EQ(box.text, u"An Easy Set named \"Beta\" already exists. \nEnter another name.");
+    EXPECT_EQ(box.text, u"The name \"Beta\" is already in use. \nEnter another name.");
     EXPECT_EQ(box.type & MB_ICONMASK, static_cast<UINT>(MB_ICONWARNING));
     // The name of the shared Default set is free for a personal set; OK takes it.
     TypeName(dlg, u"Default");

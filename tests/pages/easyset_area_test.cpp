@@ -298,7 +298,7 @@ TEST_F(EasySetAreaTest, SaveRefusesAnEmptyOrTakenNameAndStaysOpen) {
   EXPECT_EQ(u"Printing Preferences", shown[0].caption);
   EXPECT_TRUE(shown[0].type & MB_ICONWARNING);
   if (shown.size() > 1) {
-    EXPECT_NE(std::u16string::npos, shown[1].text.find(u"An Easy Set named \"Default\" already exists."))
+    EXPECT_NE(std::u16string::npos, shown[1].text.find(u"The name \"Default\" is already in use."))
         << Narrow(shown[1].text);
   }
   EXPECT_EQ((std::vector<std::u16string>{u"Default", u"default"}), items);

@@ -84,6 +84,15 @@ int RowCount(HWND hList) {
   return static_cast<int>(SendMessageW(hList, LVM_GETITEMCOUNT, 0, 0));
 }
 
+// Ordinal comparison by character codes (no linguistic rules): -1, 0 or 1.
+int CompareOrdinal(const WCHAR* a, const WCHAR* b) {
+  for (int i = 0; i < kTextChars; ++i) {
+    if (a[i] != b[i]) return a[i] < b[i] ? -1 : 1;
+    if (!a[i]) break;
+  }
+  return 0;
+}
+
 int CALLBACK CompareRows(LPARAM a, LPARAM b, LPARAM lContext) {
   LPPROPSHEETPAGEW page = reinterpret_cast<LPPROPSHEETPAGEW>(lContext);
   const WCHAR(*ra)[kTextChars] = g_pSortTexts[a];
@@ -95,14 +104,9 @@ int CALLBACK CompareRows(LPARAM a, LPARAM b, LPARAM lContext) {
     const LONG pa = w->pDevOvlOrderPositions[na - 1], pb = w->pDevOvlOrderPositions[nb - 1];
     return pa < pb ? -1 : pa > pb ? 1 : 0;
   }
-  int r = lstrcmpW(ra[g_nSortColumn], rb[g_nSortColumn]);
-  r = r < 0 ? -1 : r > 0 ? 1 : 0;
+  int r = CompareOrdinal(ra[g_nSortColumn], rb[g_nSortColumn]);
   if (g_nSortState == 2) r = -r;
-  if (r == 0) {
-    r = lstrcmpW(ra[0], rb[0]);
-    r = r < 0 ? -1 : r > 0 ? 1 : 0;
-  }
-  return r;
+  return r ? r : CompareOrdinal(ra[0], rb[0]);
 }
 
 void SetArrow(HWND hList, int nColumn, int nState) {

@@ -28,6 +28,9 @@ constexpr LONG kMaxShared = SHEET_SHARED_WATERMARKS, kMaxPersonal = SHEET_PERSON
 constexpr int kNameChars = 61;  // read from the name edit
 
 bool g_bAddingWatermark = false;
+// Set when the user deleted the last entry of the list: OK then stores the empty lists (a list that
+// was empty from the start leaves the sheet's lists alone).
+bool g_bListEmptiedByDelete = false;
 
 // The edit group: enabled while the selected watermark may be edited.
 const int kEditGroup[] = {1682, 1677, 1683, 1678, 1684, 1685, 1350, 1686, 1352, 1687, 1351, 1385,
@@ -122,6 +125,7 @@ void FillWatermarkList(HWND hDlg, LPPROPSHEETPAGEW pPage) {
   SheetWorkArea* work = pPage ? GetSheetWorkArea(pPage) : nullptr;
   if (!list || !work) return;
   SendMessageW(list, WM_SETREDRAW, FALSE, 0);
+  g_bListEmptiedByDelete = false;
   FreeWatermarkListItems(hDlg);
   SendMessageW(list, LB_RESETCONTENT, 0, 0);
   const auto* order = static_cast<const WatermarkOrderEntry*>(work->pWatermarkOrder);
@@ -371,6 +375,7 @@ void OnDeleteWatermark(HWND hDlg, LPPROPSHEETPAGEW pPage) {
   SendDlgItemMessageW(hDlg, kList, LB_DELETESTRING, static_cast<WPARAM>(i), 0);
   const LONG n = Count(hDlg);
   if (n == 0) {
+    g_bListEmptiedByDelete = true;
     oem->wWmkListPos = 0;
     std::memcpy(&oem->WmkInfo, GetNewWatermarkTemplate(), sizeof oem->WmkInfo);
   } else {
@@ -473,7 +478,7 @@ void UpdateWatermarkButtons(HWND hDlg, LPPROPSHEETPAGEW pPage) {
 void StoreWatermarkLists(HWND hDlg, LPPROPSHEETPAGEW pPage) {
   SheetWorkArea* work = pPage ? GetSheetWorkArea(pPage) : nullptr;
   const LONG n = Count(hDlg);
-  if (!work || n == 0) return;
+  if (!work || (n == 0 && !g_bListEmptiedByDelete)) return;
   // The sheet's arrays have room for 30 shared, 20 personal and 50 order entries; the dialog's
   // enabling rules keep the list within them.
   auto ensure = [](void* p, size_t bytes) { return p ? p : LocalAlloc(LPTR, bytes); };

@@ -736,6 +736,11 @@ LONG ReadWatermarkFields(HWND hDlg, LPPROPSHEETPAGEW pPage) {
     // A greyed field (a watermark the user may not change) keeps the record's value: a value its
     // list does not offer must not lock the user in the watermark.
     if (!IsWindowEnabled(GetDlgItem(hDlg, c.id))) continue;
+    // A style or frame list left without a selection holds a record value it does not offer (the
+    // shipped built-ins carry style 0 and frame 0, both printed as regular text without a frame):
+    // the user never chose anything there, so the record keeps its value rather than locking the
+    // user in the watermark without a word.
+    if ((c.field == Field::Style || c.field == Field::Frame) && CurSel(hDlg, c.id) < 0) continue;
     if (ApplyField(hDlg, pPage, c.field)) continue;
     if (c.text2 == 141)
       ShowMessageById(hDlg, 1, 3, 141, MB_ICONWARNING, 0, 0);
