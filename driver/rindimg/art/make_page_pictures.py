@@ -17,7 +17,7 @@ and the cells (32 x 32, stacked downwards in one strip) of the Layout page's lis
             again as one enlarged page over the split
   963..978  page combination: 2 in 1 (landscape 963, portrait 965), 2 repeat (landscape 967,
             portrait 973), repeat turned left 969, right 971, upright 978 (mask 977), upside down 975;
-            178/180 a plain sheet for other kinds
+            other kinds: cell 0 (a plain sheet) of the front-cover strip 178/180 (make_finish_art.py)
   449..452  two-sided: one-sided, two-sided, booklet, booklet greyed; 449 landscape, 451 portrait
   6069..72  binding edge: left, right, top, bottom of a portrait sheet, then top, bottom, left,
             right of a landscape sheet; 6069 a single sheet, 6071 a two-sided sheet
@@ -317,7 +317,6 @@ def main():
     combination(False, ("right", "right")).save(971, 972, "layout")
     combination(False, ("up", "up")).save(978, 977, "layout")
     combination(False, ("down", "down")).save(975, 976, "layout")
-    combination(True, "").save(178, 180, "layout")
     for image_id, portrait in ((449, False), (451, True)):
         Strip([duplex_cell(portrait, k) for k in ("one", "two", "booklet", "booklet_off")]).save(image_id,
                                                                                                  image_id + 1)
