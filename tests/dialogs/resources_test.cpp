@@ -82,8 +82,9 @@ TEST_F(ResourcesTest, EveryIdTheCodeLoadsIsInItsModule) {
 }
 
 // The pictures the Basics page draws over their masks (orientation, output paper, collate, offset),
-// the cells of its output method list and the strips of 32 x 32 cells of the Layout page's lists:
-// each image and its mask are in ZEDQ_IMG with one size.
+// the cells of its output method list, the strips of 32 x 32 cells of the Layout page's lists and
+// the Cover Page's kind strips (five cells for the covers and the separator page, three for the
+// transparency interleave): each image and its mask are in ZEDQ_IMG with one size.
 TEST_F(ResourcesTest, ThePicturesOfTheDocumentPagesAreImageAndMaskPairs) {
   struct Pair {
     int image, mask, width, height;
@@ -95,7 +96,8 @@ TEST_F(ResourcesTest, ThePicturesOfTheDocumentPagesAreImageAndMaskPairs) {
       {781, 782, 32, 32},     {779, 780, 32, 32},       {6050, 6051, 32, 32 * 28}, {449, 450, 32, 32 * 4},
       {451, 452, 32, 32 * 4}, {6069, 6070, 32, 32 * 8}, {6071, 6072, 32, 32 * 8},  {963, 964, 32, 32},
       {965, 966, 32, 32},     {967, 968, 32, 32},       {969, 970, 32, 32},        {971, 972, 32, 32},
-      {973, 974, 32, 32},     {975, 976, 32, 32},       {978, 977, 32, 32},        {178, 180, 32, 32},
+      {973, 974, 32, 32},     {975, 976, 32, 32},       {978, 977, 32, 32},        {178, 180, 32, 32 * 5},
+      {181, 182, 32, 32 * 5}, {183, 184, 32, 32 * 3},   {185, 186, 32, 32 * 5},
   };
   for (const Pair& p : kPairs) {
     for (int id : {p.image, p.mask}) {

@@ -17,6 +17,7 @@
 #include "pages/pageadapters.h"
 #include "settings/optionlookup.h"
 #include "sheetcontext/sheetcontext.h"
+#include "starttables.h"
 
 namespace {
 
@@ -410,5 +411,38 @@ TEST_F(PageAdaptersTest, LayoutDefaultResetsEachCheckBoxThatIsThere) {
     LayoutPageProc(page, WM_DESTROY, 0, 0);
     DestroyWindow(page);
     LayoutTipWindow = nullptr;
+  }
+}
+
+// The poster lookup of the N-up pictures answers 0 as soon as the rules disable one of the three
+// poster rows (their keywords compared without regard to case) and 1 while none is disabled.
+TEST_F(PageAdaptersTest, PosterLookupAnswersZeroWhileAPosterRowIsDisabled) {
+  OptionEntry146* rows = GetNupOptionTable();
+  ASSERT_NE(nullptr, rows);
+  auto row = [&](const char* keyword) -> OptionEntry146* {
+    for (OptionEntry146* r = rows; r->head.szKeyword[0]; ++r)
+      if (std::strcmp(r->head.szKeyword, keyword) == 0) return r;
+    return nullptr;
+  };
+  ASSERT_NE(nullptr, row("3x3"));
+  const struct {
+    const char* disabled;  // the row the rules disable, none when null
+    const char* renamed;   // the keyword "3x3" is given for the case
+    LONG expected;
+  } cases[] = {
+      {nullptr, "3x3", 1}, {"2up", "3x3", 1}, {"2x2", "3x3", 0},
+      {"4x4", "3x3", 0},   {"3X3", "3X3", 0}, {"3x3y", "3x3y", 1},
+  };
+  for (const auto& c : cases) {
+    OptionEntry146* poster = row("3x3");
+    std::strncpy(poster->head.szKeyword, c.renamed, sizeof poster->head.szKeyword);
+    OptionEntry146* off = c.disabled ? row(c.disabled) : nullptr;
+    if (c.disabled) {
+      ASSERT_NE(nullptr, off) << c.disabled;
+    }
+    if (off) off->head.bRuleDisabled = 1;
+    EXPECT_EQ(c.expected, IsPosterNupAbsent()) << (c.disabled ? c.disabled : "none");
+    if (off) off->head.bRuleDisabled = 0;
+    std::strncpy(poster->head.szKeyword, "3x3", sizeof poster->head.szKeyword);
   }
 }

@@ -2,6 +2,9 @@
 """Draws the pictures of the Finish and Cover Page pages' lists as 24-bit BMP image/mask pairs (run
 from this folder; the .bmp files are kept in the repository). Masks are black where the picture
 shows (SRCAND), images hold the picture on black (SRCINVERT), as in make_page_pictures.py.
+  178/180  front-cover kinds (32 x 32 strip of five cells): a plain sheet (also the picture of the
+           Layout page's other combination kinds and of the other folding kinds, which use cell 0),
+           blank, printed by the printer, printed on one side, printed on both sides
   181/182  back-cover kinds (32 x 32 strip of five cells): none, blank, printed by the printer,
            printed on one side, printed on both sides
   183/184  transparency interleave kinds (three cells): none, blank sheet, printed sheet
@@ -9,7 +12,7 @@ shows (SRCAND), images hold the picture on black (SRCINVERT), as in make_page_pi
            after each copy
   folding pictures (single 32 x 32 cells): 1002/1003 half fold, 988/979 and on, one per kind
 """
-from make_page_pictures import BLACK, WHITE, BLUE, RED, GREY, INK, YELLOW, GREEN, Canvas, Strip
+from make_page_pictures import BLACK, WHITE, BLUE, RED, GREY, INK, YELLOW, GREEN, Canvas, Strip, combination
 
 
 def sheet(c, x0, y0, x1, y1, fill=WHITE):
@@ -87,6 +90,7 @@ def fold_cell(kind):
 
 
 def main():
+    Strip([combination(True, "")] + [cover_cell(k) for k in range(1, 5)]).save(178, 180)
     Strip([cover_cell(k) for k in range(5)]).save(181, 182)
     Strip([interleave_cell(k) for k in range(3)]).save(183, 184)
     Strip([separator_cell(k) for k in range(5)]).save(185, 186)

@@ -14,10 +14,10 @@ holds the picture on black (blitted with SRCINVERT).
 and the cells (32 x 32, stacked downwards in one strip) of the Layout page's lists:
   6050/6051 pages per sheet: pairs of portrait and landscape sheets for none, 2, 4, 6, 9, 16 pages,
             three unused pairs, then the 2 x 2, 3 x 3, 4 x 4 posters drawn as split sheets and
-            again as one enlarged page over the split
+            again greyed, the look while the settings rules disable a poster kind
   963..978  page combination: 2 in 1 (landscape 963, portrait 965), 2 repeat (landscape 967,
             portrait 973), repeat turned left 969, right 971, upright 978 (mask 977), upside down 975;
-            178/180 a plain sheet for other kinds
+            other kinds: cell 0 (a plain sheet) of the front-cover strip 178/180 (make_finish_art.py)
   449..452  two-sided: one-sided, two-sided, booklet, booklet greyed; 449 landscape, 451 portrait
   6069..72  binding edge: left, right, top, bottom of a portrait sheet, then top, bottom, left,
             right of a landscape sheet; 6069 a single sheet, 6071 a two-sided sheet
@@ -222,13 +222,11 @@ class Strip:
         c.save(image_id, mask_id, "strip")
 
 
-def nup_cell(portrait, cols, rows, colour=BLUE, enlarged=False):
+def nup_cell(portrait, cols, rows, colour=BLUE):
     c = Canvas(32, 32)
     box = sheet_rect(portrait)
     c.rect(*box, WHITE)
-    grid(c, box, cols, rows, GREY if enlarged else colour)
-    if enlarged:
-        c.glyph(LETTER_A, (box[0] + box[2]) // 2 - 5, (box[1] + box[3]) // 2 - 7, colour, 2)
+    grid(c, box, cols, rows, colour)
     return c
 
 
@@ -240,7 +238,7 @@ def nup_strip():
     for n in (2, 3, 4):
         cells += [nup_cell(True, n, n, RED), nup_cell(False, n, n, RED)]
     for n in (2, 3, 4):
-        cells += [nup_cell(True, n, n, RED, True), nup_cell(False, n, n, RED, True)]
+        cells += [nup_cell(True, n, n, GREY), nup_cell(False, n, n, GREY)]
     return Strip(cells)
 
 
@@ -317,7 +315,6 @@ def main():
     combination(False, ("right", "right")).save(971, 972, "layout")
     combination(False, ("up", "up")).save(978, 977, "layout")
     combination(False, ("down", "down")).save(975, 976, "layout")
-    combination(True, "").save(178, 180, "layout")
     for image_id, portrait in ((449, False), (451, True)):
         Strip([duplex_cell(portrait, k) for k in ("one", "two", "booklet", "booklet_off")]).save(image_id,
                                                                                                  image_id + 1)

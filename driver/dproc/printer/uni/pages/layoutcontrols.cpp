@@ -23,6 +23,7 @@
 #include "settings/sheetfixups.h"
 #include "sheetcontext/sheetaccess.h"
 #include "starttables.h"
+#include "textmatch.h"
 
 namespace {
 
@@ -174,11 +175,16 @@ PreviewHoldTable* Hold(LPPROPSHEETPAGEW pPage) {
 
 HWND FinishingTipWindow = nullptr;
 
+// 0 as soon as the rules disable one of the poster rows of the N-up list (the N-up pictures then
+// show the posters' second look), else 1.
 LONG IsPosterNupAbsent() {
   const OptionEntry146* pRows = GetNupOptionTable();
   if (!pRows) return 1;
-  for (const OptionEntry146* r = pRows; r->head.szKeyword[0]; ++r)
-    if (IsPosterKind(r->head.nValue) && !r->head.bRuleDisabled) return 0;
+  for (const OptionEntry146* r = pRows; r->head.szKeyword[0]; ++r) {
+    const CHAR* k = r->head.szKeyword;
+    const bool bPoster = SameNoCase(k, "2x2") || SameNoCase(k, "3x3") || SameNoCase(k, "4x4");
+    if (bPoster && r->head.bRuleDisabled) return 0;
+  }
   return 1;
 }
 
