@@ -229,7 +229,13 @@ struct SheetWorkArea {
   DWORD ConfigRefreshed;            // 1 once the device answered
   DWORD ConfigIsUsb;                // 1 when the printer is reached over USB
   HANDLE hConfigUsbStatus;          // the device library's USB status, ended by the next acquisition
-  BYTE abyReserved9408[67044 - 9408];
+  BYTE abyReserved9408[67008 - 9408];
+  // The My Tab child window: its help-id pairs, the waiting dialog of a rebuild, whether a mouse
+  // button is down on a hosted control, and the guide's frame (client coordinates of the child).
+  DWORD* pMyTabHelpIds;
+  HWND hMyTabWaitDlg;
+  DWORD MyTabButtonDown;
+  RECT rcMyTabGuide;
   // Per document page (in the pages' table order): where its controls lie on the stand-alone page,
   // for the My Tab context menu; null when not recorded.
   PageControlRect* PageControlRects[SHEET_DOC_PAGE_COUNT];
@@ -268,6 +274,10 @@ static_assert(offsetof(SheetWorkArea, PrinterViewOn) == 4088);
 static_assert(offsetof(SheetWorkArea, AuthWarningShown) == 4112);
 static_assert(offsetof(SheetWorkArea, PreviewPanes) == 4128);
 static_assert(offsetof(SheetWorkArea, DevHeaderFooterFetched) == 4896);
+static_assert(offsetof(SheetWorkArea, pMyTabHelpIds) == 67008);
+static_assert(offsetof(SheetWorkArea, hMyTabWaitDlg) == 67016);
+static_assert(offsetof(SheetWorkArea, rcMyTabGuide) == 67028);
+static_assert(offsetof(SheetWorkArea, PageControlRects) == 67044);
 static_assert(offsetof(SheetWorkArea, InterimUICopy) == 4916);
 static_assert(offsetof(SheetWorkArea, ConfigAcquired) == 9388);
 static_assert(offsetof(SheetWorkArea, hConfigUsbStatus) == 9400);
