@@ -17,6 +17,7 @@
 #include <commctrl.h>
 #include <windows.h>
 #include <prsht.h>
+#include <winspool.h>
 #include <winddiui.h>
 #include <zplat/gdi_test.h>
 #include <zplat/paths.h>
@@ -331,6 +332,17 @@ class MyTabManagedTest : public MyTabTest {
 
 TEST_F(MyTabManagedTest, AnArrangementEditedStoredExportedAndImportedAgain) {
   const fs::path file = fs::path(HostRoot()) / "printer-settings.ini";
+  // The printer sheet applied once stores the printer's device record, as on an installed printer.
+  HANDLE printer = nullptr;
+  ASSERT_TRUE(OpenPrinterW(Name(), &printer, nullptr));
+  zplat::PushDialogScript([](HWND sheet) { zplat::Click(GetDlgItem(sheet, IDOK)); });
+  HMODULE module = nullptr;
+  auto properties = reinterpret_cast<BOOL(WINAPI*)(HWND, HANDLE)>(
+      ZPlatGetPrinterInterfaceProc(printer, "PrinterProperties", &module));
+  ASSERT_NE(nullptr, properties);
+  properties(nullptr, printer);
+  if (module) FreeLibrary(module);
+  ClosePrinter(printer);
   // The printer's My Tab switches come in through a settings file: My Tab shown, editing allowed.
   ASSERT_EQ(0u, Export(file));
   std::string text = FileText(file);
