@@ -362,16 +362,14 @@ void RebuildMyTabPage(HWND hPageWnd, LPPROPSHEETPAGEW pPage, LONG lRebuild, LONG
     pRecord->dwFlags |= MYTAB_FLAG_REBUILD;
     HCURSOR hOld = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
     ScrollMyTabTo(GetDlgItem(hPageWnd, kScrollBar), pRecord, 0);
-    void* lists[10];
-    std::memcpy(lists, pArea->InterSheetLists, sizeof lists);
     const DWORD counts[3] = {pArea->nSharedWatermarks, pArea->nPersonalWatermarks, pArea->nWatermarkOrder};
     void* const arrays[3] = {pArea->pSharedWatermarks, pArea->pPersonalWatermarks, pArea->pWatermarkOrder};
     HWND hChild = pRecord->hChildWindow;
     SendMessageW(hChild, WM_DESTROY, 0, reinterpret_cast<LPARAM>(pPage));
     SendMessageW(hChild, WM_INITDIALOG, 0, reinterpret_cast<LPARAM>(pPage));
-    // The lists the re-initialised pages reloaded keep the sheet's unsaved state.
-    for (int i = 0; i < 10; ++i)
-      if (lists[i] && pArea->InterSheetLists[i]) pArea->InterSheetLists[i] = lists[i];
+    // The watermark lists keep their counts when the re-initialised pages kept the same arrays. The
+    // per-page lists stay as the pages hold them now: a list a page freed and loaded again must
+    // not be replaced by its freed predecessor.
     if (arrays[0] == pArea->pSharedWatermarks) pArea->nSharedWatermarks = counts[0];
     if (arrays[1] == pArea->pPersonalWatermarks) pArea->nPersonalWatermarks = counts[1];
     if (arrays[2] == pArea->pWatermarkOrder) pArea->nWatermarkOrder = counts[2];
