@@ -244,6 +244,24 @@ TEST_F(SheetToolTest, TheShippedSheetFeedsTheMainJob) {
 // The Easy Set examples: a set saved on the Basics page and exported in the Edit dialog, then on a
 // fresh run imported under another name and chosen; the job printed with it carries its settings.
 // A "file" step with no file dialog before it stops the run.
+// The My Tab example: Layout groups put on My Tab in the Edit My Tab dialog and chosen there.
+TEST_F(SheetToolTest, MyTabExampleHostsLayoutGroupsAndTheirChoicesArePrinted) {
+  ToolRun run = Sheet(ReadAll(fs::path(ZEDQ_SOURCE_DIR) / "examples" / "mytab.txt"), "mytab");
+  ASSERT_EQ(run.status, 0) << run.err << run.out;
+  EXPECT_TRUE(fs::exists(Dir() / "mytab" / "my-tab.png"));
+  EXPECT_TRUE(fs::exists(Dir() / "mytab" / "edit-my-tab.png"));
+  const std::string settings = ReadAll(Dir() / "mytab" / "settings.txt");
+  EXPECT_NE(settings.find("\nnNup=2\n"), std::string::npos) << settings;
+  EXPECT_NE(settings.find("\nnDuplex=2\n"), std::string::npos) << settings;
+  std::string prn = (Dir() / "mytab.prn").string();
+  ToolRun p = Run({ZEDQ_PRINT_TOOL, "--devmode", (Dir() / "mytab" / "devmode.bin").string(), "-o", prn,
+                   std::string(ZEDQ_SOURCE_DIR) + "/examples/sample.job"});
+  ASSERT_EQ(p.status, 0) << p.err;
+  pxl::Document doc = pxl::decodeFile(prn);
+  ASSERT_TRUE(doc.ok()) << doc.problemText();
+  EXPECT_EQ(doc.pjlSet("NUP"), std::optional<std::string>("4"));
+}
+
 TEST_F(SheetToolTest, EasySetExamplesSaveExportImportAndChooseASet) {
   const std::string exported = (Dir() / "office.QES").string();
   auto example = [&](const char* name) {

@@ -265,7 +265,12 @@ class Runner {
       for (HWND c = GetWindow(parent, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) out.push_back(c);
     };
     if (IsSheet(dialog))
-      if (HWND page = PropSheet_GetCurrentPageHwnd(dialog)) add(page);
+      if (HWND page = PropSheet_GetCurrentPageHwnd(dialog)) {
+        add(page);
+        // A page that holds a child dialog (My Tab's groups of the other pages): its controls too.
+        for (HWND c = GetWindow(page, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+          if (ClassOf(c) == "#32770") add(c);
+      }
     add(dialog);
     return out;
   }
@@ -292,6 +297,23 @@ class Runner {
     *why = "there is no control labelled \"" + name + "\" on \"" + U8(WindowText(dialog)) + "\"" +
            PageName(dialog);
     return nullptr;
+  }
+
+  // Chooses the tab of a dialog's tab control by its title, as a click on it does.
+  bool PickTab(const Step& s, HWND tab) {
+    const int count = int(SendMessageW(tab, TCM_GETITEMCOUNT, 0, 0));
+    std::string titles;
+    for (int i = 0; i < count; ++i) {
+      const std::string title = TabTitle(tab, i);
+      if (Plain(zplat::Utf16FromUtf8(title)) == Plain(zplat::Utf16FromUtf8(s.value))) {
+        SendMessageW(tab, TCM_SETCURSEL, WPARAM(i), 0);
+        NMHDR header{tab, UINT_PTR(GetDlgCtrlID(tab)), UINT(TCN_SELCHANGE)};
+        SendMessageW(GetParent(tab), WM_NOTIFY, header.idFrom, LPARAM(&header));
+        return true;
+      }
+      titles += (i ? ", \"" : "\"") + title + "\"";
+    }
+    return Fail(s, "\"" + s.control + "\" has no tab \"" + s.value + "\" (its tabs: " + titles + ")");
   }
 
   static std::string PageName(HWND dialog) {
@@ -365,6 +387,7 @@ class Runner {
         if (!c) return Fail(s, why);
         const std::string kind = ClassOf(c);
         const bool combo = kind == "combobox";
+        if (kind == "systabcontrol32") return PickTab(s, c);
         if (!combo && kind != "listbox")
           return Fail(s, "\"" + s.control + "\" is not a combo box or list box");
         if (!IsWindowEnabled(c)) return Fail(s, "\"" + s.control + "\" is greyed out");

@@ -253,7 +253,13 @@ struct SheetWorkArea {
   void* pSelectedOverlayForm;
   void* pSecondPageOverlayForm;
   DWORD OverlayFormsChanged;  // 1 once the Overlay Information dialog imported or deleted a form
-  BYTE abyReserved9620[67044 - 9620];
+  BYTE abyReserved9620[67008 - 9620];
+  // The My Tab child window: its help-id pairs, the waiting dialog of a rebuild, whether a mouse
+  // button is down on a hosted control, and the guide's frame (client coordinates of the child).
+  DWORD* pMyTabHelpIds;
+  HWND hMyTabWaitDlg;
+  DWORD MyTabButtonDown;
+  RECT rcMyTabGuide;
   // Per document page (in the pages' table order): where its controls lie on the stand-alone page,
   // for the My Tab context menu; null when not recorded.
   PageControlRect* PageControlRects[SHEET_DOC_PAGE_COUNT];
@@ -296,6 +302,10 @@ static_assert(offsetof(SheetWorkArea, PrinterViewOn) == 4088);
 static_assert(offsetof(SheetWorkArea, AuthWarningShown) == 4112);
 static_assert(offsetof(SheetWorkArea, PreviewPanes) == 4128);
 static_assert(offsetof(SheetWorkArea, DevHeaderFooterFetched) == 4896);
+static_assert(offsetof(SheetWorkArea, pMyTabHelpIds) == 67008);
+static_assert(offsetof(SheetWorkArea, hMyTabWaitDlg) == 67016);
+static_assert(offsetof(SheetWorkArea, rcMyTabGuide) == 67028);
+static_assert(offsetof(SheetWorkArea, PageControlRects) == 67044);
 static_assert(offsetof(SheetWorkArea, InterimUICopy) == 4916);
 static_assert(offsetof(SheetWorkArea, ConfigAcquired) == 9388);
 static_assert(offsetof(SheetWorkArea, hConfigUsbStatus) == 9400);

@@ -41,3 +41,39 @@ BOOL ExportMyTabSettings(HANDLE hPrinter, LPCWSTR pszPrinterName, LPCWSTR pszFil
 // device options share it) or as the user's. A column ends at its first missing, zero or negative
 // id, or after MYTAB_FILE_COLUMN_MAX ids. 0 only when an argument is null.
 BOOL ImportMyTabSettings(HANDLE hPrinter, LPCWSTR pszPrinterName, LPCWSTR pszFile, DEVOPTION* pDevOption);
+
+struct MyTabHostRecord;
+struct _PROPSHEETPAGEW;
+
+// The printer's My Tab Setting of the sheet: nothing (null) unless the device options show My Tab.
+// Flag 1 applies the setting to the model's My Tab policy and, when the arrangement is not shared,
+// sets the guide byte from the user's "MyTabInfo"; returns null. Flag 0 returns a new LocalAlloc
+// block with the printer's shared arrangement when the arrangement is shared (null when absent).
+BYTE* GetMyTabSetting(_PROPSHEETPAGEW* pPage, int nFlag, DWORD* pcb);
+// At the printer sheet's apply (flag 1) or after the arrangement was saved (flag 0): applies the
+// policy, writes the user's guide choice when not shared, and refreshes the shared copy from the
+// user's copy (or the model default) when shared. Nothing unless the device options show My Tab.
+void StoreMyTabSetting(_PROPSHEETPAGEW* pPage, int nFlag);
+// The filtered catalogue of the record (the sheet's when null), its arrangement buffer and the
+// per-page blocks. Nothing when the record already has a catalogue.
+void BuildMyTabCatalog(_PROPSHEETPAGEW* pPage, MyTabHostRecord* pRecord);
+// Destroys the hosted controls and frees the per-build blocks; outside a rebuild (flag bit 0) also
+// the catalogue, arrangement, control table and page blocks.
+void FreeMyTabBuffers(MyTabHostRecord* pRecord);
+// Fills the record's arrangement from the shared copy, the user's copy or the model default.
+void LoadMyTabArrangement(_PROPSHEETPAGEW* pPage);
+// Stores the record's arrangement as the user's copy, then StoreMyTabSetting(page, 0).
+void SaveMyTabArrangement(_PROPSHEETPAGEW* pPage);
+// The model default arrangement from the model data file of the driver folder: a new LocalAlloc
+// block and its size; null when the file cannot be opened. pbHasRecords tells whether the section
+// named any My Tab group.
+LONG* LoadDefaultMyTabArrangement(DWORD* pcb, BOOL* pbHasRecords);
+// The same read from a given model data file path (for the tests and the loader above).
+LONG* LoadDefaultMyTabArrangementFrom(LPCWSTR pszPath, DWORD* pcb, BOOL* pbHasRecords);
+// Writes the model default into the record's arrangement buffer when the model has one.
+void ApplyDefaultMyTabArrangement(_PROPSHEETPAGEW* pPage, MyTabHostRecord* pRecord);
+// The user's "MyTabInfo" (at most cb bytes; the buffer stays as it was when absent) and its writer.
+void ReadUserMyTabInfo(_PROPSHEETPAGEW* pPage, void* pBuffer, DWORD cb);
+void WriteUserMyTabInfo(_PROPSHEETPAGEW* pPage, const void* pBuffer, DWORD cb);
+// The number of entries an arrangement buffer of the record holds (its capacity).
+LONG MyTabArrangementCapacity(const MyTabHostRecord* pRecord);

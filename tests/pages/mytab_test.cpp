@@ -1,0 +1,403 @@
+// The My Tab page of the driver, driven headless as a person uses it: groups of the Layout page put
+// on My Tab with the Edit My Tab dialog, the hosted controls changed under the settings rules
+// (message, reverted value, greyed control) and printed; the arrangement stored, exported to a
+// settings file with the printer's settings, cleared and imported again.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <commctrl.h>
+#include <windows.h>
+#include <prsht.h>
+#include <winspool.h>
+#include <winddiui.h>
+#include <zplat/gdi_test.h>
+#include <zplat/paths.h>
+#include <zplat/spooler.h>
+#include <zplat/testkit.h>
+#include <zplat/user.h>
+
+#include <pxldump/pxl.h>
+#include <vdfc/layout.h>
+
+#include "common/sheet_ui.h"
+#include "settings/oemdev.h"
+
+extern char** environ;
+
+using namespace sheetui;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kEditButton = 811, kOffered = 822, kLeft = 824, kRight = 826, kPageTabs = 843;
+constexpr int kNupCheck = 1779, kNupKinds = 1025, kSides = 1286;
+
+LPWSTR Name() {
+  return const_cast<LPWSTR>(ZPLAT_DEFAULT_PRINTER);
+}
+
+// The child window of the My Tab page that holds the hosted controls.
+HWND ChildOf(HWND page) {
+  for (HWND c = GetWindow(page, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+    WCHAR cls[32] = {};
+    GetClassNameW(c, cls, 32);
+    if (std::u16string(cls) == u"#32770") return c;
+  }
+  return nullptr;
+}
+
+bool WritePicture(HWND window, const std::string& name) {
+  InvalidateRect(window, nullptr, TRUE);
+  EnumChildWindows(
+      window, [](HWND child, LPARAM) { return InvalidateRect(child, nullptr, TRUE); }, 0);
+  zplat::PumpMessages();
+  const std::string path = std::string(MYTAB_OUTPUT_DIR) + "/" + name;
+  return ZPlatGdiWritePng(zplat::WindowSurface(window), path.c_str()) && fs::file_size(path) > 1000u;
+}
+
+std::u16string Chosen(HWND w, int id) {
+  return Shown(w, id);
+}
+
+// Chooses a page tab of the Edit My Tab dialog, as a click on it does.
+void ChooseTab(HWND dlg, const std::u16string& title) {
+  HWND tab = GetDlgItem(dlg, kPageTabs);
+  for (int i = 0, n = int(SendMessageW(tab, TCM_GETITEMCOUNT, 0, 0)); i < n; ++i) {
+    WCHAR text[64] = {};
+    TCITEMW item{};
+    item.mask = TCIF_TEXT;
+    item.pszText = text;
+    item.cchTextMax = 64;
+    SendMessageW(tab, TCM_GETITEMW, i, reinterpret_cast<LPARAM>(&item));
+    if (title != text) continue;
+    SendMessageW(tab, TCM_SETCURSEL, i, 0);
+    NMHDR header{tab, UINT_PTR(kPageTabs), UINT(TCN_SELCHANGE)};
+    SendMessageW(dlg, WM_NOTIFY, kPageTabs, reinterpret_cast<LPARAM>(&header));
+    return;
+  }
+  ADD_FAILURE() << "no tab " << Narrow(title);
+}
+
+void ChooseItem(HWND dlg, int id, const std::u16string& text) {
+  HWND list = GetDlgItem(dlg, id);
+  const LRESULT i = SendMessageW(list, LB_FINDSTRINGEXACT, WPARAM(-1), reinterpret_cast<LPARAM>(text.c_str()));
+  ASSERT_GE(i, 0) << Narrow(text);
+  zplat::ChooseListItem(list, int(i));
+  zplat::PumpMessages();
+}
+
+std::vector<std::u16string> ListItems(HWND dlg, int id) {
+  std::vector<std::u16string> out;
+  HWND list = GetDlgItem(dlg, id);
+  for (int i = 0, n = int(SendMessageW(list, LB_GETCOUNT, 0, 0)); i < n; ++i) {
+    WCHAR text[256] = {};
+    SendMessageW(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(text));
+    out.push_back(text);
+  }
+  return out;
+}
+
+// The Edit My Tab dialog's steps: "Pages per Sheet" to the left column and "Print Sides" to the
+// right one, then OK.
+void PutLayoutGroups(HWND dlg, const std::string& picture = "") {
+  ChooseTab(dlg, u"Layout");
+  ChooseItem(dlg, kOffered, u"Pages per Sheet");
+  zplat::Click(GetDlgItem(dlg, 827));
+  ChooseItem(dlg, kOffered, u"Print Sides");
+  zplat::Click(GetDlgItem(dlg, 828));
+  zplat::PumpMessages();
+  EXPECT_EQ(std::vector<std::u16string>{u"Pages per Sheet"}, ListItems(dlg, kLeft));
+  EXPECT_EQ(std::vector<std::u16string>{u"Print Sides"}, ListItems(dlg, kRight));
+  if (!picture.empty()) {
+    EXPECT_TRUE(WritePicture(dlg, picture));
+  }
+  zplat::Click(GetDlgItem(dlg, IDOK));
+}
+
+class MyTabTest : public zplat::test::HostTest {
+ protected:
+  void SetUp() override {
+    HostTest::SetUp();
+    zplat::ResetUser();
+  }
+  void TearDown() override {
+    zplat::ResetUser();
+    HostTest::TearDown();
+  }
+
+  static std::vector<BYTE> Start(const std::function<void(OEMDEV&)>& edit = nullptr) {
+    std::vector<BYTE> v(DOCDMODE_SIZE, 0);
+    EXPECT_EQ(IDOK, DocumentPropertiesW(nullptr, nullptr, Name(), reinterpret_cast<DEVMODEW*>(v.data()),
+                                        nullptr, DM_OUT_BUFFER));
+    if (!edit) return v;
+    auto* dm = reinterpret_cast<DOCDMODE*>(v.data());
+    edit(dm->oem);
+    dm->dm.dmFields &= ~DWORD(DM_ORIENTATION | DM_DUPLEX | DM_PAPERSIZE | DM_PAPERLENGTH | DM_PAPERWIDTH |
+                              DM_MEDIATYPE | DM_FORMNAME);
+    DWORD sum = 0;
+    for (int i = 0; i < OEMDEV_CHECKSUM_WORDS; ++i) {
+      DWORD word;
+      std::memcpy(&word, reinterpret_cast<const BYTE*>(&dm->oem) + 4 * i, 4);
+      sum += word;
+    }
+    dm->oem.dwCheckSum = sum;
+    return v;
+  }
+  static const OEMDEV& Oem(const std::vector<BYTE>& v) {
+    return reinterpret_cast<const DOCDMODE*>(v.data())->oem;
+  }
+
+  // Opens the sheet on `in`, shows My Tab, runs the steps; the device mode OK gives back.
+  LONG Run(const std::vector<BYTE>& in, const std::function<void(HWND sheet, HWND page)>& steps,
+           std::vector<BYTE>* out) {
+    out->assign(DOCDMODE_SIZE, 0xAB);
+    zplat::PushDialogScript([&](HWND sheet) {
+      HWND page = ShowPage(sheet, u"My Tab");
+      ASSERT_NE(nullptr, page);
+      steps(sheet, page);
+    });
+    return DocumentPropertiesW(nullptr, nullptr, Name(), reinterpret_cast<DEVMODEW*>(out->data()),
+                               reinterpret_cast<DEVMODEW*>(const_cast<BYTE*>(in.data())),
+                               DM_IN_BUFFER | DM_IN_PROMPT | DM_OUT_BUFFER);
+  }
+
+  // Clicks Edit on the My Tab page; the steps act on the Edit My Tab dialog.
+  static void Edit(HWND page, const std::function<void(HWND)>& steps) {
+    zplat::PushDialogScript([&](HWND dlg) { steps(dlg); });
+    zplat::Click(GetDlgItem(page, kEditButton));
+    zplat::PumpMessages();
+  }
+
+  pxl::Document Print(const std::vector<BYTE>& dm, const std::string& name) {
+    const fs::path dir = fs::path(HostRoot()) / name;
+    fs::create_directories(dir);
+    std::ofstream(dir / "devmode.bin", std::ios::binary)
+        .write(reinterpret_cast<const char*>(dm.data()), std::streamsize(dm.size()));
+    const std::string prn = (dir / "out.prn").string();
+    std::vector<std::string> args = {ZEDQ_PRINT_TOOL, "--devmode", (dir / "devmode.bin").string(), "-o", prn,
+                                     std::string(ZEDQ_SOURCE_DIR) + "/examples/sample.job"};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, (dir / "stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, (dir / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = 0;
+    int status = -1;
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) waitpid(pid, &status, 0);
+    posix_spawn_file_actions_destroy(&actions);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "zedq-print failed";
+    return pxl::decodeFile(prn);
+  }
+};
+
+// Groups put on My Tab with the Edit dialog are hosted there; a hosted control goes through the
+// settings rules as on its own page (message and reverted value; a feature the rules hold is
+// greyed), and what is chosen reaches the device mode and the printed job.
+TEST_F(MyTabTest, HostedLayoutControlsFollowTheRulesAndReachTheJob) {
+  std::vector<BYTE> out;
+  const size_t logged = zplat::MessageBoxLog().size();
+  bool hostedBefore = true;
+  std::u16string refusedShows;
+  ASSERT_EQ(IDOK, Run(
+                      Start([](OEMDEV& o) {
+                        o.bScaleAuto = 0;
+                        o.bNup = 1;
+                        o.nNup = 2;
+                      }),
+                      [&](HWND sheet, HWND page) {
+                        HWND child = ChildOf(page);
+                        ASSERT_NE(nullptr, child);
+                        hostedBefore = GetDlgItem(child, kNupKinds) != nullptr;
+                        Edit(page, [](HWND dlg) { PutLayoutGroups(dlg, "mytab-edit-dialog.png"); });
+                        child = ChildOf(page);
+                        ASSERT_NE(nullptr, GetDlgItem(child, kNupKinds));
+                        ASSERT_NE(nullptr, GetDlgItem(child, kSides));
+                        EXPECT_TRUE(IsWindowEnabled(GetDlgItem(child, kNupKinds)));
+                        EXPECT_EQ(u"4 in 1", Chosen(child, kNupKinds));
+                        EXPECT_TRUE(WritePicture(sheet, "mytab-page.png"));
+                        // Posters need the automatic zoom: refused with the model's message.
+                        Pick(child, kNupKinds, u"Poster 2x2");
+                        refusedShows = Chosen(child, kNupKinds);
+                        Pick(child, kSides, u"2-Sided");
+                        zplat::Click(GetDlgItem(sheet, IDOK));
+                      },
+                      &out));
+  EXPECT_FALSE(hostedBefore);
+  ASSERT_EQ(logged + 1, zplat::MessageBoxLog().size());
+  EXPECT_NE(zplat::MessageBoxLog().back().text.find(u"Poster printing needs Zoom set to Auto."),
+            std::u16string::npos)
+      << Narrow(zplat::MessageBoxLog().back().text);
+  EXPECT_EQ(u"4 in 1", refusedShows);
+  const OEMDEV& o = Oem(out);
+  EXPECT_EQ(2, o.nNup);
+  EXPECT_EQ(1, o.byPosterPages);
+  EXPECT_EQ(2, o.nDuplex);
+  pxl::Document doc = Print(out, "mytab");
+  ASSERT_TRUE(doc.ok()) << doc.problemText();
+  EXPECT_EQ(doc.pjlSet("NUP"), std::optional<std::string>("4"));
+  EXPECT_NE(doc.pjlSet("DUPLEX"), std::optional<std::string>("OFF"));
+  EXPECT_TRUE(doc.first("BeginPage").has("DuplexPageMode"));
+
+  // The stored arrangement comes back on the next sheet: transparencies hold the print sides at one
+  // side, greyed; the Pages per Sheet check box still governs its kinds.
+  ASSERT_EQ(IDOK, Run(
+                      Start([](OEMDEV& o) { o.nMediaType = 5; }),
+                      [&](HWND sheet, HWND page) {
+                        HWND child = ChildOf(page);
+                        ASSERT_NE(nullptr, GetDlgItem(child, kSides));
+                        EXPECT_FALSE(IsWindowEnabled(GetDlgItem(child, kSides)));
+                        EXPECT_EQ(u"1-Sided", Chosen(child, kSides));
+                        EXPECT_FALSE(IsWindowEnabled(GetDlgItem(child, kNupKinds)));
+                        zplat::Click(GetDlgItem(child, kNupCheck));
+                        EXPECT_TRUE(IsWindowEnabled(GetDlgItem(child, kNupKinds)));
+                        Pick(child, kNupKinds, u"2 in 1");
+                        zplat::Click(GetDlgItem(sheet, IDOK));
+                      },
+                      &out));
+  EXPECT_EQ(1, Oem(out).nDuplex);
+  EXPECT_EQ(1, Oem(out).bNup);
+  EXPECT_EQ(1, Oem(out).nNup);
+}
+
+// ---- With My Tab management on (a model copy): the settings-file transfer ----
+
+std::string ModelText(const char* file) {
+  std::ifstream in(fs::path(ZEDQ_SOURCE_DIR) / "model" / "QN450-3" / file);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+fs::path g_driverFolder;
+
+const fs::path& DriverFolder() {
+  if (!g_driverFolder.empty()) return g_driverFolder;
+  std::string pattern = (fs::temp_directory_path() / "zedq-mytab-driver-XXXXXX").string();
+  g_driverFolder = mkdtemp(pattern.data());
+  for (const auto& entry : fs::directory_iterator(ZEDQ_BIN_DIR))
+    if (entry.is_regular_file()) fs::copy_file(entry.path(), g_driverFolder / entry.path().filename());
+  std::string model = ModelText("ZEDQ_DEV.vdfsrc");
+  const std::string after = "\nsection FeatureSetting\n";
+  const size_t at = model.find(after);
+  EXPECT_NE(std::string::npos, at);
+  model.insert(at + after.size(), "  set MyTab_Management Enable\n");
+  std::vector<uint8_t> bytes = vdfc::compileText(model, "ZEDQ_DEV.VDF");
+  std::ofstream(g_driverFolder / "ZEDQ_DEV.VDF", std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  return g_driverFolder;
+}
+
+class MyTabManagedTest : public MyTabTest {
+ protected:
+  void SetUp() override {
+    MyTabTest::SetUp();
+    setenv("ZEDQ_DRIVER_DIR", DriverFolder().c_str(), 1);
+    prc_ = LoadLibraryW(zplat::WindowsPathFromLinux((DriverFolder() / "ZEDQ_PRC.DLL").string()).c_str());
+    ASSERT_NE(nullptr, prc_);
+    export_ = reinterpret_cast<Transfer>(GetProcAddress(prc_, "SPRINST_SettingExport"));
+    import_ = reinterpret_cast<Transfer>(GetProcAddress(prc_, "SPRINST_SettingImport"));
+    ASSERT_NE(nullptr, export_);
+    ASSERT_NE(nullptr, import_);
+  }
+  void TearDown() override {
+    if (prc_) FreeLibrary(prc_);
+    unsetenv("ZEDQ_DRIVER_DIR");
+    MyTabTest::TearDown();
+  }
+  using Transfer = DWORD(WINAPI*)(LPCSTR, LPCSTR);
+  std::string Narrow16(const std::u16string& s) { return std::string(s.begin(), s.end()); }
+  DWORD Export(const fs::path& file) {
+    return export_(Narrow16(Name()).c_str(), Narrow16(zplat::WindowsPathFromLinux(file.string())).c_str());
+  }
+  DWORD Import(const fs::path& file) {
+    return import_(Narrow16(Name()).c_str(), Narrow16(zplat::WindowsPathFromLinux(file.string())).c_str());
+  }
+  static std::string FileText(const fs::path& file) {
+    std::ifstream in(file);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  }
+  HMODULE prc_ = nullptr;
+  Transfer export_ = nullptr, import_ = nullptr;
+};
+
+TEST_F(MyTabManagedTest, AnArrangementEditedStoredExportedAndImportedAgain) {
+  const fs::path file = fs::path(HostRoot()) / "printer-settings.ini";
+  // The printer sheet applied once stores the printer's device record, as on an installed printer.
+  HANDLE printer = nullptr;
+  ASSERT_TRUE(OpenPrinterW(Name(), &printer, nullptr));
+  zplat::PushDialogScript([](HWND sheet) { zplat::Click(GetDlgItem(sheet, IDOK)); });
+  HMODULE module = nullptr;
+  auto properties = reinterpret_cast<BOOL(WINAPI*)(HWND, HANDLE)>(
+      ZPlatGetPrinterInterfaceProc(printer, "PrinterProperties", &module));
+  ASSERT_NE(nullptr, properties);
+  properties(nullptr, printer);
+  if (module) FreeLibrary(module);
+  ClosePrinter(printer);
+  // The printer's My Tab switches come in through a settings file: My Tab shown, editing allowed.
+  ASSERT_EQ(0u, Export(file));
+  std::string text = FileText(file);
+  EXPECT_NE(std::string::npos, text.find("[MyTab_Management]")) << text;
+  EXPECT_NE(std::string::npos, text.find("Is_MyTab_Arrangement=0")) << text;
+  ASSERT_TRUE(WritePrivateProfileStringW(u"MyTab_Management", u"MT_MngOpen", u"1",
+                                         zplat::WindowsPathFromLinux(file.string()).c_str()));
+  ASSERT_TRUE(WritePrivateProfileStringW(u"MyTab_Management", u"MT_MngEdit", u"1",
+                                         zplat::WindowsPathFromLinux(file.string()).c_str()));
+  ASSERT_EQ(0u, Import(file));
+
+  // Edited and stored.
+  std::vector<BYTE> out;
+  ASSERT_EQ(IDOK, Run(Start(),
+                      [&](HWND sheet, HWND page) {
+                        Edit(page, [](HWND dlg) { PutLayoutGroups(dlg); });
+                        EXPECT_NE(nullptr, GetDlgItem(ChildOf(page), kSides));
+                        zplat::Click(GetDlgItem(sheet, IDOK));
+                      },
+                      &out));
+  // Exported with the printer's settings.
+  fs::remove(file);
+  ASSERT_EQ(0u, Export(file));
+  text = FileText(file);
+  EXPECT_NE(std::string::npos, text.find("Is_MyTab_Arrangement=1")) << text;
+  EXPECT_NE(std::string::npos, text.find("MyTab_Left01=1779")) << text;
+  EXPECT_NE(std::string::npos, text.find("MyTab_Right01=1065")) << text;
+  EXPECT_NE(std::string::npos, text.find("MT_MngOpen=1")) << text;
+
+  // Cleared with the Edit dialog (both columns emptied), then imported again.
+  ASSERT_EQ(IDOK, Run(Start(),
+                      [&](HWND sheet, HWND page) {
+                        Edit(page, [](HWND dlg) {
+                          ChooseItem(dlg, kLeft, u"Pages per Sheet");
+                          zplat::Click(GetDlgItem(dlg, 829));
+                          ChooseItem(dlg, kRight, u"Print Sides");
+                          zplat::Click(GetDlgItem(dlg, 829));
+                          EXPECT_TRUE(ListItems(dlg, kLeft).empty());
+                          EXPECT_TRUE(ListItems(dlg, kRight).empty());
+                          zplat::Click(GetDlgItem(dlg, IDOK));
+                        });
+                        EXPECT_EQ(nullptr, GetDlgItem(ChildOf(page), kSides));
+                        zplat::Click(GetDlgItem(sheet, IDOK));
+                      },
+                      &out));
+  ASSERT_EQ(0u, Import(file));
+  bool hosted = false;
+  ASSERT_EQ(IDOK, Run(Start(),
+                      [&](HWND sheet, HWND page) {
+                        HWND child = ChildOf(page);
+                        hosted = GetDlgItem(child, kSides) && GetDlgItem(child, kNupKinds);
+                        zplat::Click(GetDlgItem(sheet, IDOK));
+                      },
+                      &out));
+  EXPECT_TRUE(hosted);
+}
+
+}  // namespace
