@@ -492,4 +492,70 @@ TEST_F(SoftAndPrinterOverlayTest, TheSourceListChoosesWhatPrintsAndAMissingHostF
   EXPECT_TRUE(stayed);
 }
 
+
+// A model whose rules forbid the watermark while no overlay is printed: ticking Watermark on the
+// page shows the model's message, the box comes back unticked and the setting stays off.
+fs::path g_ruledFolder;
+
+const fs::path& RuledFolder() {
+  if (!g_ruledFolder.empty()) return g_ruledFolder;
+  std::string pattern = (fs::temp_directory_path() / "zedq-overlay-rules-XXXXXX").string();
+  g_ruledFolder = mkdtemp(pattern.data());
+  for (const auto& entry : fs::directory_iterator(ZEDQ_BIN_DIR))
+    if (entry.is_regular_file()) fs::copy_file(entry.path(), g_ruledFolder / entry.path().filename());
+  std::string rules = ModelText("ZEDQ_UIC.vdfsrc"), model = ModelText("ZEDQ_DEV.vdfsrc");
+  const size_t at = rules.find("# --- Follow-up checks");
+  EXPECT_NE(std::string::npos, at);
+  rules.insert(at,
+               "rule availability\n"
+               "  target Watermark WatermarkON\n"
+               "  result Watermark WatermarkON\n"
+               "  term Overlay OverlayOFF compare=eq\n"
+               "  postfix 0 end\n"
+               "  action forbid param=290\n\n");
+  InsertAfter(model, "section CstMessageStr", "  entry Cst_290 \"A watermark needs an overlay form.\"\n");
+  for (const auto& [name, text] : {std::pair{"ZEDQ_UIC.VDF", &rules}, std::pair{"ZEDQ_DEV.VDF", &model}}) {
+    std::vector<uint8_t> bytes = vdfc::compileText(*text, name);
+    std::ofstream(g_ruledFolder / name, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  }
+  return g_ruledFolder;
+}
+
+class RuledOverlayTest : public OverlayPageTest {
+ protected:
+  void SetUp() override {
+    setenv("ZEDQ_DRIVER_DIR", RuledFolder().c_str(), 1);
+    OverlayPageTest::SetUp();
+  }
+  void TearDown() override {
+    OverlayPageTest::TearDown();
+    unsetenv("ZEDQ_DRIVER_DIR");
+  }
+  static void TearDownTestSuite() {
+    if (!g_ruledFolder.empty()) fs::remove_all(g_ruledFolder);
+    g_ruledFolder.clear();
+  }
+};
+
+TEST_F(RuledOverlayTest, AWatermarkTheRulesForbidIsTakenBack) {
+  std::vector<BYTE> out(DOCDMODE_SIZE, 0);
+  bool checked = true;
+  int wmk = -1;
+  ASSERT_EQ(IDOK, Prompt(out, [&](HWND sheet) {
+              HWND page = ShowPage(sheet, kPageTitle);
+              ASSERT_NE(nullptr, page);
+              Click(page, kWatermark);
+              checked = Checked(page, kWatermark);
+              wmk = WorkingOf(page).bWmk;
+            }));
+  EXPECT_FALSE(checked);
+  EXPECT_EQ(0, wmk);
+  EXPECT_EQ(0, +reinterpret_cast<OEMDEV*>(out.data() + sizeof(DEVMODEW) + 4)->bWmk);
+  bool shown = false;
+  for (const auto& box : zplat::MessageBoxLog())
+    shown = shown || box.text.find(u"A watermark needs an overlay form.") != std::u16string::npos;
+  EXPECT_TRUE(shown) << zplat::MessageBoxLog().size() << " message boxes";
+}
+
 }  // namespace
