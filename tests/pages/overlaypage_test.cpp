@@ -361,6 +361,33 @@ TEST_F(OverlayPageTest, TheControlsFollowTheChecksAndDefaultRestoresThePage) {
   EXPECT_EQ(pxl::decode(bytes).count("ExecStream"), 0u);
 }
 
+// Looking at the page on the default settings is no change: the sheet has brought the watermark
+// record in line with the list before, so the Easy Set stays "Default" and Apply stays off.
+TEST_F(OverlayPageTest, ShowingThePageOnTheDefaultSettingsKeepsTheEasySet) {
+  std::vector<BYTE> out(DOCDMODE_SIZE, 0);
+  const std::vector<BYTE> in = Default();
+  OEMDEV seen{};
+  bool untitled = true, changed = true;
+  ASSERT_EQ(IDOK, Prompt(out, [&](HWND sheet) {
+              HWND page = ShowPage(sheet, kPageTitle);
+              ASSERT_NE(nullptr, page);
+              seen = WorkingOf(page);
+              HWND combo = GetDlgItem(page, 1132);
+              const LRESULT sel = SendMessageW(combo, CB_GETCURSEL, 0, 0);
+              untitled = sel == CB_ERR || SendMessageW(combo, CB_GETITEMDATA, sel, 0) == 0;
+              changed = IsWindowEnabled(GetDlgItem(sheet, 0x3021)) != FALSE;
+            }));
+  EXPECT_FALSE(untitled);
+  EXPECT_FALSE(changed) << "Apply";
+  EXPECT_EQ(0, seen.bWmk);
+  EXPECT_EQ(u"Confidential", packedtext::Read(seen.WmkInfo.szWmkTitle, 32));
+  const OEMDEV* pOut = reinterpret_cast<const OEMDEV*>(out.data() + sizeof(DEVMODEW) + 4);
+  const OEMDEV* pIn = reinterpret_cast<const OEMDEV*>(in.data() + sizeof(DEVMODEW) + 4);
+  EXPECT_EQ(+pIn->nEasySetKind, +seen.nEasySetKind);
+  EXPECT_EQ(+pIn->nEasySetKind, +pOut->nEasySetKind);
+  EXPECT_EQ(packedtext::Read(pIn->szEasySetName, 32), packedtext::Read(pOut->szEasySetName, 32));
+}
+
 // A form chosen earlier whose file was deleted: the page switches the overlay off when the list has
 // no form left, and the sheet reports the change.
 TEST_F(OverlayPageTest, ASelectedFormWhoseFileIsGoneSwitchesTheOverlayOff) {
