@@ -361,6 +361,51 @@ TEST_F(OverlayPageTest, TheControlsFollowTheChecksAndDefaultRestoresThePage) {
   EXPECT_EQ(pxl::decode(bytes).count("ExecStream"), 0u);
 }
 
+// A watermark made in the Watermark Setting dialog opened from the page: after OK the page lists
+// and selects it, the sheet reports the change and the job prints its text.
+TEST_F(OverlayPageTest, AWatermarkMadeInTheSettingDialogIsListedSelectedAndPrinted) {
+  std::vector<BYTE> out(DOCDMODE_SIZE, 0);
+  std::vector<std::u16string> rows;
+  LRESULT selected = LB_ERR;
+  OEMDEV seen{};
+  bool untitled = false;
+  ASSERT_EQ(IDOK, Prompt(out, [&](HWND sheet) {
+              HWND page = ShowPage(sheet, kPageTitle);
+              ASSERT_NE(nullptr, page);
+              Click(page, kWatermark);
+              zplat::PushDialogScript([&](HWND dlg) {
+                auto type = [dlg](int id, const std::u16string& text) {
+                  SetDlgItemTextW(dlg, id, u"");
+                  zplat::TypeText(GetDlgItem(dlg, id), text);
+                  zplat::PumpMessages();
+                };
+                // The built-in has a frame the list does not offer: one is picked before leaving it.
+                Pick(dlg, 1692, u"None");
+                zplat::Click(GetDlgItem(dlg, 1602));
+                zplat::PumpMessages();
+                type(1677, u"Internal");
+                type(1678, u"INTERNAL USE");
+                zplat::Click(GetDlgItem(dlg, IDOK));
+              });
+              Click(page, kWatermarkEdit);
+              rows = Rows(page, kWatermarkList);
+              selected = SendDlgItemMessageW(page, kWatermarkList, LB_GETCURSEL, 0, 0);
+              seen = WorkingOf(page);
+              HWND combo = GetDlgItem(page, 1132);
+              const LRESULT sel = SendMessageW(combo, CB_GETCURSEL, 0, 0);
+              untitled = sel != CB_ERR && SendMessageW(combo, CB_GETITEMDATA, sel, 0) == 0;
+            }));
+  ASSERT_EQ(5u, rows.size());
+  ASSERT_GE(selected, 0);
+  EXPECT_EQ(u"Internal", rows[size_t(selected)]);
+  EXPECT_EQ(selected, LRESULT(+seen.wWmkListPos));
+  EXPECT_EQ(u"INTERNAL USE", packedtext::Read(seen.WmkInfo.szWmkStr, 129));
+  EXPECT_TRUE(untitled) << "the Easy Set shows the change";
+  const std::string bytes = Print(out);
+  ASSERT_TRUE(pxl::decode(bytes).ok());
+  EXPECT_NE(bytes.find("INTERNAL USE"), std::string::npos);
+}
+
 // Looking at the page on the default settings is no change: the sheet has brought the watermark
 // record in line with the list before, so the Easy Set stays "Default" and Apply stays off.
 TEST_F(OverlayPageTest, ShowingThePageOnTheDefaultSettingsKeepsTheEasySet) {
