@@ -564,7 +564,6 @@ TEST_F(SoftAndPrinterOverlayTest, TheSourceListChoosesWhatPrintsAndAMissingHostF
   EXPECT_TRUE(stayed);
 }
 
-
 // A model whose rules forbid the watermark while no overlay is printed: ticking Watermark on the
 // page shows the model's message, the box comes back unticked and the setting stays off.
 fs::path g_ruledFolder;
