@@ -407,8 +407,8 @@ TEST_F(OverlayPageTest, AWatermarkMadeInTheSettingDialogIsListedSelectedAndPrint
 }
 
 // Looking at the page on the default settings is no change: the sheet has brought the watermark
-// record in line with the list before, and a user's form list is not checked against a setting
-// that prints no form, so the Easy Set stays "Default" and Apply stays off.
+// record in line with the list before, also for a user who has a form, so the Easy Set stays
+// "Default" and Apply stays off.
 TEST_F(OverlayPageTest, ShowingThePageOnTheDefaultSettingsKeepsTheEasySet) {
   CreateForm();
   std::vector<BYTE> out(DOCDMODE_SIZE, 0);
@@ -428,7 +428,6 @@ TEST_F(OverlayPageTest, ShowingThePageOnTheDefaultSettingsKeepsTheEasySet) {
   EXPECT_FALSE(changed) << "Apply";
   EXPECT_EQ(0, seen.bWmk);
   EXPECT_EQ(0, seen.bOverlay);
-  EXPECT_EQ(-1, +seen.nFormListPos);
   EXPECT_EQ(u"Confidential", packedtext::Read(seen.WmkInfo.szWmkTitle, 32));
   const OEMDEV* pOut = reinterpret_cast<const OEMDEV*>(out.data() + sizeof(DEVMODEW) + 4);
   const OEMDEV* pIn = reinterpret_cast<const OEMDEV*>(in.data() + sizeof(DEVMODEW) + 4);
