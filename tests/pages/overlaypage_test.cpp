@@ -406,6 +406,47 @@ TEST_F(OverlayPageTest, AWatermarkMadeInTheSettingDialogIsListedSelectedAndPrint
   EXPECT_NE(bytes.find("INTERNAL USE"), std::string::npos);
 }
 
+// Default gives a built-in shared watermark its definition back (found by its key) without
+// reporting a change when no setting of the page changed.
+TEST_F(OverlayPageTest, DefaultRestoresABuiltInWatermarkWithoutAChange) {
+  std::vector<BYTE> out(DOCDMODE_SIZE, 0);
+  std::u16string textBefore, textAfter;
+  WORD sizeBefore = 0, sizeAfter = 0;
+  bool found = false, untitled = true;
+  ASSERT_EQ(IDOK, Prompt(out, [&](HWND sheet) {
+              HWND page = ShowPage(sheet, kPageTitle);
+              ASSERT_NE(nullptr, page);
+              SheetWorkArea& w = ContextOf(page)->UiData.WorkArea;
+              auto* shared = static_cast<WMKINFO*>(w.pSharedWatermarks);
+              WMKINFO* draft = nullptr;
+              for (DWORD i = 0; i < w.nSharedWatermarks; ++i)
+                if (packedtext::Read(shared[i].szWmkTitle, 32) == u"Draft") draft = &shared[i];
+              ASSERT_NE(nullptr, draft);
+              found = draft->szKey[0] != 0;
+              textBefore = packedtext::Read(draft->szWmkStr, 129);
+              sizeBefore = draft->wSize;
+              // Someone changed the built-in's text and size.
+              WMKINFO changed;
+              std::memcpy(&changed, draft, sizeof changed);
+              const WCHAR text[] = u"CHANGED";
+              std::memset(changed.szWmkStr, 0, sizeof changed.szWmkStr);
+              std::memcpy(changed.szWmkStr, text, sizeof text);
+              changed.wSize = 11;
+              std::memcpy(draft, &changed, sizeof changed);
+              Click(page, kDefault);
+              textAfter = packedtext::Read(draft->szWmkStr, 129);
+              sizeAfter = draft->wSize;
+              HWND combo = GetDlgItem(page, 1132);
+              const LRESULT sel = SendMessageW(combo, CB_GETCURSEL, 0, 0);
+              untitled = sel == CB_ERR || SendMessageW(combo, CB_GETITEMDATA, sel, 0) == 0;
+            }));
+  EXPECT_TRUE(found) << "the built-in has a key";
+  EXPECT_EQ(u"DRAFT", textBefore);
+  EXPECT_EQ(textBefore, textAfter);
+  EXPECT_EQ(sizeBefore, sizeAfter);
+  EXPECT_FALSE(untitled);
+}
+
 // Looking at the page on the default settings is no change: the sheet has brought the watermark
 // record in line with the list before, also for a user who has a form, so the Easy Set stays
 // "Default" and Apply stays off.
