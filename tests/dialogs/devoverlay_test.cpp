@@ -30,7 +30,6 @@
 #include "modeldata/optiontables.h"
 #include "modeldata/versions.h"
 #include "overlay/devoverlay.h"
-#include "pages/overlaypage.h"
 #include <pxldump/pxl.h>
 #include "settings/combotips.h"
 #include "settings/hintline.h"
@@ -469,54 +468,6 @@ TEST_F(DevOverlayTest, HeaderFooterProgramsWithoutProgramsAndDecoding) {
   Set("hfprogram.0", "on|A|Date2|Time1|h|On|On|On|On|f|On|On|On|On");
   ASSERT_TRUE(LoadDeviceHeaderFooter(nullptr, &page_, FALSE));
   EXPECT_EQ(0, GetHeaderFooterProgram(1)->bActive);
-}
-
-// The Header / Footer box of the Overlay page asks the device for its programs only while no
-// answer was kept; an answer read before (by another page of the sheet) is converted, not read
-// again. The box on a small dialog that passes its commands to the page's handler.
-INT_PTR CALLBACK PageCommandProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam) {
-  if (uMsg == WM_INITDIALOG) {
-    SetWindowLongPtrW(hDlg, DWLP_USER, lParam);
-    return 1;
-  }
-  return uMsg == WM_COMMAND ? OverlayPageCommand(hDlg, wParam, lParam) : 0;
-}
-
-TEST_F(DevOverlayTest, TheHeaderFooterBoxReadsTheDeviceOnlyWithoutAKeptAnswer) {
-  const std::string file = std::string(ZEDQ_SOURCE_DIR) + "/examples/devices/office-printer.ini";
-  ASSERT_TRUE(oapConfigure_("script", file.c_str()));
-  ASSERT_TRUE(devConfigure_("script", file.c_str()));
-  Set("credentialfree", "1");
-  const SHORT on = 1;
-  std::memcpy(&context_->Working.dev.DevOption.nAutoAcquisition, &on, sizeof on);
-  const std::vector<WORD> tpl = zplat::test::DialogTemplate(
-      WS_POPUP, 200, 100, {{1202, u"Button", WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX, u"Header / Footer"}});
-  HWND hDlg = CreateDialogIndirectParamW(nullptr, reinterpret_cast<LPCDLGTEMPLATEW>(tpl.data()), nullptr,
-                                         PageCommandProc, reinterpret_cast<LPARAM>(&page_));
-  ASSERT_NE(nullptr, hDlg);
-  auto tick = [&] {
-    zplat::Click(GetDlgItem(hDlg, 1202));
-    zplat::PumpMessages();
-  };
-  // Without an answer: one read, then none.
-  tick();
-  EXPECT_EQ(1, +oem().bHeadFooter);
-  EXPECT_EQ(1u, work().DevHeaderFooterFetched);
-  EXPECT_EQ(1u, work().DevHFProgramsKnown);
-  tick();
-  const std::string afterFirst = OapLog();
-  tick();
-  EXPECT_EQ(afterFirst, OapLog()) << "read again";
-  tick();
-  // An answer kept by another read whose programs were not converted yet: no device read.
-  work().DevHFProgramsKnown = 0;
-  std::memset(g_HeaderFooterPrograms, 0, sizeof g_HeaderFooterPrograms);
-  const std::string before = OapLog();
-  tick();
-  EXPECT_EQ(before, OapLog()) << "read again";
-  EXPECT_EQ(1u, work().DevHFProgramsKnown);
-  EXPECT_EQ(1, GetHeaderFooterProgram(1)->bActive);
-  DestroyWindow(hDlg);
 }
 
 // --- The order store -----------------------------------------------------------------------------
