@@ -361,6 +361,122 @@ TEST_F(OverlayPageTest, TheControlsFollowTheChecksAndDefaultRestoresThePage) {
   EXPECT_EQ(pxl::decode(bytes).count("ExecStream"), 0u);
 }
 
+// A watermark made in the Watermark Setting dialog opened from the page: after OK the page lists
+// and selects it, the sheet reports the change and the job prints its text.
+TEST_F(OverlayPageTest, AWatermarkMadeInTheSettingDialogIsListedSelectedAndPrinted) {
+  std::vector<BYTE> out(DOCDMODE_SIZE, 0);
+  std::vector<std::u16string> rows;
+  LRESULT selected = LB_ERR;
+  OEMDEV seen{};
+  bool untitled = false;
+  ASSERT_EQ(IDOK, Prompt(out, [&](HWND sheet) {
+              HWND page = ShowPage(sheet, kPageTitle);
+              ASSERT_NE(nullptr, page);
+              Click(page, kWatermark);
+              zplat::PushDialogScript([&](HWND dlg) {
+                auto type = [dlg](int id, const std::u16string& text) {
+                  SetDlgItemTextW(dlg, id, u"");
+                  zplat::TypeText(GetDlgItem(dlg, id), text);
+                  zplat::PumpMessages();
+                };
+                // The built-in has a frame the list does not offer: one is picked before leaving it.
+                Pick(dlg, 1692, u"None");
+                zplat::Click(GetDlgItem(dlg, 1602));
+                zplat::PumpMessages();
+                type(1677, u"Internal");
+                type(1678, u"INTERNAL USE");
+                zplat::Click(GetDlgItem(dlg, IDOK));
+              });
+              Click(page, kWatermarkEdit);
+              rows = Rows(page, kWatermarkList);
+              selected = SendDlgItemMessageW(page, kWatermarkList, LB_GETCURSEL, 0, 0);
+              seen = WorkingOf(page);
+              HWND combo = GetDlgItem(page, 1132);
+              const LRESULT sel = SendMessageW(combo, CB_GETCURSEL, 0, 0);
+              untitled = sel != CB_ERR && SendMessageW(combo, CB_GETITEMDATA, sel, 0) == 0;
+            }));
+  ASSERT_EQ(5u, rows.size());
+  ASSERT_GE(selected, 0);
+  EXPECT_EQ(u"Internal", rows[size_t(selected)]);
+  EXPECT_EQ(selected, LRESULT(+seen.wWmkListPos));
+  EXPECT_EQ(u"INTERNAL USE", packedtext::Read(seen.WmkInfo.szWmkStr, 129));
+  EXPECT_TRUE(untitled) << "the Easy Set shows the change";
+  const std::string bytes = Print(out);
+  ASSERT_TRUE(pxl::decode(bytes).ok());
+  EXPECT_NE(bytes.find("INTERNAL USE"), std::string::npos);
+}
+
+// Default gives a built-in shared watermark its definition back (found by its key) without
+// reporting a change when no setting of the page changed.
+TEST_F(OverlayPageTest, DefaultRestoresABuiltInWatermarkWithoutAChange) {
+  std::vector<BYTE> out(DOCDMODE_SIZE, 0);
+  std::u16string textBefore, textAfter;
+  WORD sizeBefore = 0, sizeAfter = 0;
+  bool found = false, untitled = true;
+  ASSERT_EQ(IDOK, Prompt(out, [&](HWND sheet) {
+              HWND page = ShowPage(sheet, kPageTitle);
+              ASSERT_NE(nullptr, page);
+              SheetWorkArea& w = ContextOf(page)->UiData.WorkArea;
+              auto* shared = static_cast<WMKINFO*>(w.pSharedWatermarks);
+              WMKINFO* draft = nullptr;
+              for (DWORD i = 0; i < w.nSharedWatermarks; ++i)
+                if (packedtext::Read(shared[i].szWmkTitle, 32) == u"Draft") draft = &shared[i];
+              ASSERT_NE(nullptr, draft);
+              found = draft->szKey[0] != 0;
+              textBefore = packedtext::Read(draft->szWmkStr, 129);
+              sizeBefore = draft->wSize;
+              // Someone changed the built-in's text and size.
+              WMKINFO changed;
+              std::memcpy(&changed, draft, sizeof changed);
+              const WCHAR text[] = u"CHANGED";
+              std::memset(changed.szWmkStr, 0, sizeof changed.szWmkStr);
+              std::memcpy(changed.szWmkStr, text, sizeof text);
+              changed.wSize = 11;
+              std::memcpy(draft, &changed, sizeof changed);
+              Click(page, kDefault);
+              textAfter = packedtext::Read(draft->szWmkStr, 129);
+              sizeAfter = draft->wSize;
+              HWND combo = GetDlgItem(page, 1132);
+              const LRESULT sel = SendMessageW(combo, CB_GETCURSEL, 0, 0);
+              untitled = sel == CB_ERR || SendMessageW(combo, CB_GETITEMDATA, sel, 0) == 0;
+            }));
+  EXPECT_TRUE(found) << "the built-in has a key";
+  EXPECT_EQ(u"DRAFT", textBefore);
+  EXPECT_EQ(textBefore, textAfter);
+  EXPECT_EQ(sizeBefore, sizeAfter);
+  EXPECT_FALSE(untitled);
+}
+
+// Looking at the page on the default settings is no change: the sheet has brought the watermark
+// record in line with the list before, also for a user who has a form, so the Easy Set stays
+// "Default" and Apply stays off.
+TEST_F(OverlayPageTest, ShowingThePageOnTheDefaultSettingsKeepsTheEasySet) {
+  CreateForm();
+  std::vector<BYTE> out(DOCDMODE_SIZE, 0);
+  const std::vector<BYTE> in = Default();
+  OEMDEV seen{};
+  bool untitled = true, changed = true;
+  ASSERT_EQ(IDOK, Prompt(out, [&](HWND sheet) {
+              HWND page = ShowPage(sheet, kPageTitle);
+              ASSERT_NE(nullptr, page);
+              seen = WorkingOf(page);
+              HWND combo = GetDlgItem(page, 1132);
+              const LRESULT sel = SendMessageW(combo, CB_GETCURSEL, 0, 0);
+              untitled = sel == CB_ERR || SendMessageW(combo, CB_GETITEMDATA, sel, 0) == 0;
+              changed = IsWindowEnabled(GetDlgItem(sheet, 0x3021)) != FALSE;
+            }));
+  EXPECT_FALSE(untitled);
+  EXPECT_FALSE(changed) << "Apply";
+  EXPECT_EQ(0, seen.bWmk);
+  EXPECT_EQ(0, seen.bOverlay);
+  EXPECT_EQ(u"Confidential", packedtext::Read(seen.WmkInfo.szWmkTitle, 32));
+  const OEMDEV* pOut = reinterpret_cast<const OEMDEV*>(out.data() + sizeof(DEVMODEW) + 4);
+  const OEMDEV* pIn = reinterpret_cast<const OEMDEV*>(in.data() + sizeof(DEVMODEW) + 4);
+  EXPECT_EQ(+pIn->nEasySetKind, +seen.nEasySetKind);
+  EXPECT_EQ(+pIn->nEasySetKind, +pOut->nEasySetKind);
+  EXPECT_EQ(packedtext::Read(pIn->szEasySetName, 32), packedtext::Read(pOut->szEasySetName, 32));
+}
+
 // A form chosen earlier whose file was deleted: the page switches the overlay off when the list has
 // no form left, and the sheet reports the change.
 TEST_F(OverlayPageTest, ASelectedFormWhoseFileIsGoneSwitchesTheOverlayOff) {
@@ -490,6 +606,71 @@ TEST_F(SoftAndPrinterOverlayTest, TheSourceListChoosesWhatPrintsAndAMissingHostF
   EXPECT_EQ(2, source);
   EXPECT_TRUE(listShownForHostForms);
   EXPECT_TRUE(stayed);
+}
+
+// A model whose rules forbid the watermark while no overlay is printed: ticking Watermark on the
+// page shows the model's message, the box comes back unticked and the setting stays off.
+fs::path g_ruledFolder;
+
+const fs::path& RuledFolder() {
+  if (!g_ruledFolder.empty()) return g_ruledFolder;
+  std::string pattern = (fs::temp_directory_path() / "zedq-overlay-rules-XXXXXX").string();
+  g_ruledFolder = mkdtemp(pattern.data());
+  for (const auto& entry : fs::directory_iterator(ZEDQ_BIN_DIR))
+    if (entry.is_regular_file()) fs::copy_file(entry.path(), g_ruledFolder / entry.path().filename());
+  std::string rules = ModelText("ZEDQ_UIC.vdfsrc"), model = ModelText("ZEDQ_DEV.vdfsrc");
+  const size_t at = rules.find("# --- Follow-up checks");
+  EXPECT_NE(std::string::npos, at);
+  rules.insert(at,
+               "rule availability\n"
+               "  target Watermark WatermarkON\n"
+               "  result Watermark WatermarkON\n"
+               "  term Overlay OverlayOFF compare=eq\n"
+               "  postfix 0 end\n"
+               "  action forbid param=290\n\n");
+  InsertAfter(model, "section CstMessageStr", "  entry Cst_290 \"A watermark needs an overlay form.\"\n");
+  for (const auto& [name, text] : {std::pair{"ZEDQ_UIC.VDF", &rules}, std::pair{"ZEDQ_DEV.VDF", &model}}) {
+    std::vector<uint8_t> bytes = vdfc::compileText(*text, name);
+    std::ofstream(g_ruledFolder / name, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  }
+  return g_ruledFolder;
+}
+
+class RuledOverlayTest : public OverlayPageTest {
+ protected:
+  void SetUp() override {
+    setenv("ZEDQ_DRIVER_DIR", RuledFolder().c_str(), 1);
+    OverlayPageTest::SetUp();
+  }
+  void TearDown() override {
+    OverlayPageTest::TearDown();
+    unsetenv("ZEDQ_DRIVER_DIR");
+  }
+  static void TearDownTestSuite() {
+    if (!g_ruledFolder.empty()) fs::remove_all(g_ruledFolder);
+    g_ruledFolder.clear();
+  }
+};
+
+TEST_F(RuledOverlayTest, AWatermarkTheRulesForbidIsTakenBack) {
+  std::vector<BYTE> out(DOCDMODE_SIZE, 0);
+  bool checked = true;
+  int wmk = -1;
+  ASSERT_EQ(IDOK, Prompt(out, [&](HWND sheet) {
+              HWND page = ShowPage(sheet, kPageTitle);
+              ASSERT_NE(nullptr, page);
+              Click(page, kWatermark);
+              checked = Checked(page, kWatermark);
+              wmk = WorkingOf(page).bWmk;
+            }));
+  EXPECT_FALSE(checked);
+  EXPECT_EQ(0, wmk);
+  EXPECT_EQ(0, +reinterpret_cast<OEMDEV*>(out.data() + sizeof(DEVMODEW) + 4)->bWmk);
+  bool shown = false;
+  for (const auto& box : zplat::MessageBoxLog())
+    shown = shown || box.text.find(u"A watermark needs an overlay form.") != std::u16string::npos;
+  EXPECT_TRUE(shown) << zplat::MessageBoxLog().size() << " message boxes";
 }
 
 }  // namespace

@@ -253,11 +253,14 @@ INT_PTR OnCheckBox(HWND hDlg, LPPROPSHEETPAGEW pPage, int nId) {
       const BYTE old = pOem->bHeadFooter;
       RunCheckChange(hDlg, pPage, nId, &pOem->bHeadFooter, TRUE);
       if (pOem->bHeadFooter && !old && AutoAcquisitionOn(pPage)) {
+        // The device is asked once per sheet; an answer another read kept is only converted.
         SheetWorkArea* w = GetSheetWorkArea(pPage);
-        if (w && !w->DevHFProgramsKnown) {
+        if (w && !w->DevHeaderFooterFetched) {
           HCURSOR hOld = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
           LoadDeviceHeaderFooter(hDlg, pPage, FALSE);
           SetCursor(hOld);
+        } else if (w && !w->DevHFProgramsKnown) {
+          LoadDeviceHeaderFooterPrograms(hDlg, pPage);
         }
       }
       RefreshOverlayPreview(hDlg, pPage);
