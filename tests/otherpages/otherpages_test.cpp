@@ -28,6 +28,7 @@
 #include <pxldump/pxl.h>
 #include <vdfc/layout.h>
 
+#include "common/packed_text.h"
 #include "common/sheet_ui.h"
 #include "settings/oemdev.h"
 #include "sheetcontext/sheetcontext.h"
@@ -606,3 +607,82 @@ TEST_F(OtherPagesTest, WithoutNotificationTheRowsBelowMoveUp) {
 }
 
 }  // namespace
+
+// Default on the Initialize page puts back the access number and the three switches and leaves the
+// user kind, the names and the passwords; Default in the setting dialogs puts back the user kind,
+// the names and the passwords of the sheet's defaults.
+TEST_F(OtherPagesTest, DefaultOnTheInitializePageAndInItsDialogs) {
+  Run([&](HWND sheet) {
+    HWND page = AddDriverPage(sheet, 161, "Prc_DocInitializeProc", u"Initialize");
+    ASSERT_NE(nullptr, page);
+    zplat::Click(GetDlgItem(page, kAttestation));
+    zplat::Click(GetDlgItem(page, kDepartment));
+    zplat::Click(GetDlgItem(page, kEmailNotify));
+    TypeInto(page, kAccessNumber, u"1234");
+    EXPECT_EQ(IDOK, OpenDialog(page, kAttestationSetting, [&](HWND dialog) {
+                zplat::Click(GetDlgItem(dialog, kRecordUser));
+                TypeInto(dialog, kUserName, u"bob");
+                TypeInto(dialog, kUserPass, u"pw12");
+                zplat::Click(GetDlgItem(dialog, IDOK));
+              }));
+    EXPECT_EQ(IDOK, OpenDialog(page, kDepartmentSetting, [&](HWND dialog) {
+                TypeInto(dialog, kDeptName, u"Ops");
+                TypeInto(dialog, kDeptPass, u"77");
+                zplat::Click(GetDlgItem(dialog, IDOK));
+              }));
+    zplat::Click(GetDlgItem(page, kDefault));
+    const OEMDEV& oem = WorkingOf(page);
+    EXPECT_STREQ("", oem.szAccessNumber);
+    EXPECT_EQ(u"", Text(GetDlgItem(page, kAccessNumber)));
+    EXPECT_EQ(0, +oem.bUserAuthentication);
+    EXPECT_EQ(0, +oem.bAccountTrackOn);
+    EXPECT_EQ(0, +oem.bEmailNotify);
+    EXPECT_FALSE(Checked(page, kAttestation));
+    EXPECT_EQ(1, +oem.nUserType) << "the user kind stays";
+    EXPECT_EQ(u"bob", packedtext::Read(oem.szUserName, sizeof oem.szUserName));
+    EXPECT_EQ(u"Ops", packedtext::Read(oem.szDepartmentName, sizeof oem.szDepartmentName));
+    zplat::Click(GetDlgItem(page, kAttestation));
+    zplat::Click(GetDlgItem(page, kDepartment));
+    OpenDialog(page, kAttestationSetting, [&](HWND dialog) {
+      EXPECT_EQ(u"pw12", Text(GetDlgItem(dialog, kUserPass)));
+      zplat::Click(GetDlgItem(dialog, kDefault));
+      EXPECT_TRUE(Checked(dialog, kPublicUser));
+      EXPECT_FALSE(Enabled(dialog, kUserName));
+      EXPECT_EQ(u"", Text(GetDlgItem(dialog, kUserName)));
+      EXPECT_EQ(u"", Text(GetDlgItem(dialog, kUserPass)));
+      EXPECT_EQ(0, +WorkingOf(page).nUserType);
+      zplat::Click(GetDlgItem(dialog, IDOK));
+    });
+    OpenDialog(page, kDepartmentSetting, [&](HWND dialog) {
+      EXPECT_EQ(u"77", Text(GetDlgItem(dialog, kDeptPass)));
+      zplat::Click(GetDlgItem(dialog, kDefault));
+      EXPECT_EQ(u"", Text(GetDlgItem(dialog, kDeptName)));
+      EXPECT_EQ(u"", Text(GetDlgItem(dialog, kDeptPass)));
+      zplat::Click(GetDlgItem(dialog, IDOK));
+    });
+    SHORT userLength = 1, deptLength = 1;
+    std::memcpy(&userLength, reinterpret_cast<const BYTE*>(&WorkingOf(page)) + offsetof(OEMDEV, nUserPassLen),
+                sizeof userLength);
+    std::memcpy(&deptLength,
+                reinterpret_cast<const BYTE*>(&WorkingOf(page)) + offsetof(OEMDEV, nDepartmentPassLen),
+                sizeof deptLength);
+    EXPECT_EQ(u"", packedtext::Read(WorkingOf(page).szUserName, sizeof(WCHAR) * 81));
+    EXPECT_EQ(u"", packedtext::Read(WorkingOf(page).szDepartmentName, sizeof(WCHAR) * 13));
+    OpenDialog(page, kAttestationSetting, [&](HWND dialog) {
+      EXPECT_EQ(u"", Text(GetDlgItem(dialog, kUserPass)));
+      zplat::Click(GetDlgItem(dialog, IDCANCEL));
+    });
+  });
+}
+
+// Every control the page templates list is there, the frames and separators too.
+TEST_F(OtherPagesTest, TemplatesHoldTheirFramesAndSeparators) {
+  Run([&](HWND sheet) {
+    HWND other = ShowPage(sheet, u"Other");
+    ASSERT_NE(nullptr, other);
+    for (int id : {1199, 1069, 1074}) EXPECT_NE(nullptr, GetDlgItem(other, id)) << id;
+    HWND page = AddDriverPage(sheet, 161, "Prc_DocInitializeProc", u"Initialize");
+    ASSERT_NE(nullptr, page);
+    for (int id : {1199, 1069, 1135, 1074}) EXPECT_NE(nullptr, GetDlgItem(page, id)) << id;
+  });
+}

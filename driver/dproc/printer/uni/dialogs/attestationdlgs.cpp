@@ -97,6 +97,7 @@ void DecipherPassword(HANDLE hPrinter, const BYTE* pField, int cbField, SHORT nL
   szPlain[cbField - 1] = 0;
   MultiByteToWideChar(1252, 0, szPlain, -1, pszOut, cchOut);
   pszOut[cchOut - 1] = 0;
+  Wipe(szPlain, sizeof szPlain);
 }
 
 // The password as the dialog shows it, in code page 1252.
@@ -105,6 +106,7 @@ void ShownPasswordAnsi(HWND hDlg, int nEditId, int cchRead, CHAR* pszOut, int cb
   GetDlgItemTextW(hDlg, nEditId, szText, cchRead + 1 < kUserPassField ? cchRead + 1 : kUserPassField);
   memset(pszOut, 0, static_cast<size_t>(cbOut));
   WideCharToMultiByte(1252, 0, szText, -1, pszOut, cbOut - 1, nullptr, nullptr);
+  Wipe(szText, sizeof szText);
 }
 
 // The edit's text enciphered into the field; the length word always set (0 empties it).
