@@ -25,8 +25,10 @@
 #include "modeldata/capability.h"
 #include "overlay/deviceformlist.h"
 #include "overlay/formlist.h"
+#include "pages/overlaypage.h"
 #include "partners/partner_module.h"
 #include "sheetcontext/sheetaccess.h"
+#include "startup.h"
 
 namespace controlstest {
 namespace {
@@ -429,6 +431,68 @@ TEST_F(TwoPageFormsTest, TheSecondFormShowsBesideTheFirstOnceTheOtherPagesUseIt)
 
 // Delete takes the form off the dialog's lists, the page's row and the user's store at once; the
 // file stays on the disk.
+// The Overlay page's form list draws the shared and the own icon from the two tiles of the 16 x 32
+// kind bitmap, the shared one on top.
+TEST_F(TwoPageFormsTest, ThePageFormListTakesTheSharedAndOwnIconsFromTheTilesTopDown) {
+  g_pCmnDevCap->Overlay_Shared = 1;
+  HWND list = GetDlgItem(owner_, 1326);
+  for (FormListEntry* e : {first_, second_}) {
+    const LRESULT row = SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"form"));
+    SendMessageW(list, LB_SETITEMDATA, WPARAM(row), reinterpret_cast<LPARAM>(e));
+  }
+  first_->bShared = 1;
+  second_->bShared = 0;
+  HDC dc = CreateCompatibleDC(nullptr);
+  HBITMAP surface = CreateCompatibleBitmap(GetDC(nullptr), 200, 16);
+  HGDIOBJ old = SelectObject(dc, surface);
+  const LONG x0 = LOWORD(GetDialogBaseUnits()) / 2;
+  // The icon place of a drawn row, and the tile as the bitmaps give it on the row's background.
+  auto icon = [&](int row) {
+    DRAWITEMSTRUCT item = {};
+    item.CtlType = ODT_LISTBOX;
+    item.CtlID = 1326;
+    item.itemID = UINT(row);
+    item.itemAction = ODA_DRAWENTIRE;
+    item.hwndItem = list;
+    item.hDC = dc;
+    item.rcItem = RECT{0, 0, 200, 16};
+    DrawOverlayFormItem(owner_, &page_, &item);
+    std::vector<COLORREF> px;
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < 16; ++x) px.push_back(GetPixel(dc, x0 + x, y));
+    return px;
+  };
+  auto tile = [&](int cell) {
+    RECT fill = {0, 0, 200, 16};
+    HBRUSH window = CreateSolidBrush(GetSysColor(COLOR_WINDOW));
+    FillRect(dc, &fill, window);
+    DeleteObject(window);
+    HBITMAP image = LoadBitmapW(GetImgResInstance(), MAKEINTRESOURCEW(482));
+    HBITMAP mask = LoadBitmapW(GetImgResInstance(), MAKEINTRESOURCEW(483));
+    EXPECT_TRUE(image && mask);
+    HDC mem = CreateCompatibleDC(dc);
+    HGDIOBJ was = SelectObject(mem, mask);
+    BitBlt(dc, 0, 0, 16, 16, mem, 0, cell * 16, SRCAND);
+    SelectObject(mem, image);
+    BitBlt(dc, 0, 0, 16, 16, mem, 0, cell * 16, SRCINVERT);
+    SelectObject(mem, was);
+    DeleteDC(mem);
+    DeleteObject(image);
+    DeleteObject(mask);
+    std::vector<COLORREF> px;
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < 16; ++x) px.push_back(GetPixel(dc, x, y));
+    return px;
+  };
+  const std::vector<COLORREF> shared = tile(0), own = tile(1);
+  ASSERT_NE(shared, own);
+  EXPECT_EQ(icon(0), shared);
+  EXPECT_EQ(icon(1), own);
+  SelectObject(dc, old);
+  DeleteObject(surface);
+  DeleteDC(dc);
+}
+
 TEST_F(TwoPageFormsTest, ADeletedFormLeavesTheListsThePageAndTheStoreButNotTheDisk) {
   context_->dwPermission = 1;
   HWND pageList = GetDlgItem(owner_, 1326);
