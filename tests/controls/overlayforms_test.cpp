@@ -279,6 +279,45 @@ TEST_F(PrinterFormsTest, TwoFormsOfTheSameNameAndLocationAreRefusedAndCancelKeep
   EXPECT_EQ(Stored(), std::vector<std::string>{"FORM01,My Invoice,1"});
 }
 
+// Models whose management dialog is the short form (template 194) have no list of the printer's
+// other forms: the registered forms are managed alone and a removed printer form leaves the list.
+TEST_F(PrinterFormsTest, TheShortManagementDialogManagesTheRegisteredFormsAlone) {
+  g_pCmnDevCap->PrinterOverlay_MgrType = 2;
+  SetFirstForm();
+  bool noAvailable = false, okGoodName = false;
+  std::vector<std::u16string> driverAtStart, driverAfterRemove, driverAfterNew, infoAfter;
+  zplat::PushDialogScript([&](HWND info) {
+    zplat::PushDialogScript([&](HWND mng) {
+      noAvailable = !GetDlgItem(mng, kAvailable) && !GetDlgItem(mng, kAddSel) && !GetDlgItem(mng, kAddAll);
+      driverAtStart = ViewRows(mng, kDriver);
+      SelectViewRow(mng, kDriver, 0);
+      zplat::PushMessageBoxAnswer(IDYES);
+      ClickItem(mng, kRemove);
+      driverAfterRemove = ViewRows(mng, kDriver);
+      ClickItem(mng, kNew);
+      TypeInto(mng, kName, u"NEW.PRN");
+      TypeInto(mng, kForm, u"Order");
+      okGoodName = On(mng, IDOK);
+      driverAfterNew = ViewRows(mng, kDriver);
+      zplat::Click(GetDlgItem(mng, IDOK));
+    });
+    ClickItem(info, kManage);
+    infoAfter = ListRows(info, kFormList);
+    zplat::Click(GetDlgItem(info, IDOK));
+  });
+  EXPECT_EQ(1, OpenOverlayInfoDlg(owner_, &page_));
+  EXPECT_TRUE(noAvailable);
+  EXPECT_EQ(driverAtStart, std::vector<std::u16string>{u"FORM01|My Invoice|Printer"});
+  EXPECT_TRUE(driverAfterRemove.empty());
+  EXPECT_TRUE(okGoodName);
+  EXPECT_EQ(driverAfterNew, std::vector<std::u16string>{u"NEW.PRN|Order|Computer"});  // the default location
+  EXPECT_EQ(infoAfter, std::vector<std::u16string>{u"NEW.PRN (Order) Computer"});
+  EXPECT_EQ(Stored(), std::vector<std::string>{"NEW.PRN,Order,0"});
+  std::vector<std::string> left;
+  for (DeviceFormEntry* e = GetDeviceFormListHead(list_); e; e = e->pNext) left.push_back(e->szName);
+  EXPECT_EQ(left, std::vector<std::string>{"NEW.PRN"});
+}
+
 }  // namespace
 }  // namespace controlstest
 
