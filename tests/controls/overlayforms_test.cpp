@@ -279,6 +279,48 @@ TEST_F(PrinterFormsTest, TwoFormsOfTheSameNameAndLocationAreRefusedAndCancelKeep
   EXPECT_EQ(Stored(), std::vector<std::string>{"FORM01,My Invoice,1"});
 }
 
+// OK in the management dialog rebuilds the sheet's list and rewrites the store: the Overlay
+// Information dialog then holds the new entries, and Cancel there keeps them and reports the change
+// so that the page rebuilds its rows.
+TEST_F(PrinterFormsTest, CancelAfterManagingKeepsTheRebuiltListAndReportsIt) {
+  SetFirstForm();
+  context_->Working.oem.nFormListPos = 0;
+  std::vector<std::u16string> infoAfter;
+  LRESULT selectedRow = -2;
+  bool okOn = false, okAtStart = false;
+  std::vector<std::u16string> driverRows;
+  zplat::PushDialogScript([&](HWND info) {
+    zplat::PushDialogScript([&](HWND mng) {
+      okAtStart = On(mng, IDOK);
+      ClickItem(mng, kAddAll);
+      okOn = On(mng, IDOK);
+      driverRows = ViewRows(mng, kDriver);
+      zplat::Click(GetDlgItem(mng, IDOK));
+    });
+    ClickItem(info, kManage);
+    infoAfter = ListRows(info, kFormList);
+    selectedRow = SendDlgItemMessageW(info, kFormList, LB_GETCURSEL, 0, 0);
+    zplat::Click(GetDlgItem(info, IDCANCEL));
+  });
+  EXPECT_EQ(1, OpenOverlayInfoDlg(owner_, &page_));
+  EXPECT_TRUE(okAtStart);
+  EXPECT_TRUE(okOn);
+  EXPECT_EQ(driverRows.size(), 2u);
+  EXPECT_EQ(infoAfter,
+            (std::vector<std::u16string>{u"FORM01 (My Invoice) Printer", u"LTR01 (Letterhead) Printer"}));
+  EXPECT_EQ(0, selectedRow);
+  EXPECT_EQ(Stored(), (std::vector<std::string>{"FORM01,My Invoice,1", "LTR01,Letterhead,1"}));
+  // The selection names an entry of the rebuilt list, the same form as before.
+  void* selected = nullptr;
+  std::memcpy(&selected, &context_->UiData.WorkArea.pSelectedOverlayForm, sizeof selected);
+  const DeviceFormEntry* found = nullptr;
+  for (DeviceFormEntry* e = GetDeviceFormListHead(list_); e; e = e->pNext)
+    if (e == selected) found = e;
+  ASSERT_NE(found, nullptr);
+  EXPECT_STREQ(found->szName, "FORM01");
+  EXPECT_EQ(0, +context_->Working.oem.nFormListPos);
+}
+
 // Models whose management dialog is the short form (template 194) have no list of the printer's
 // other forms: the registered forms are managed alone and a removed printer form leaves the list.
 TEST_F(PrinterFormsTest, TheShortManagementDialogManagesTheRegisteredFormsAlone) {
