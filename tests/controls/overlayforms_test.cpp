@@ -25,8 +25,10 @@
 #include "modeldata/capability.h"
 #include "overlay/deviceformlist.h"
 #include "overlay/formlist.h"
+#include "pages/overlaypage.h"
 #include "partners/partner_module.h"
 #include "sheetcontext/sheetaccess.h"
+#include "startup.h"
 
 namespace controlstest {
 namespace {
@@ -277,6 +279,87 @@ TEST_F(PrinterFormsTest, TwoFormsOfTheSameNameAndLocationAreRefusedAndCancelKeep
   EXPECT_EQ(Stored(), std::vector<std::string>{"FORM01,My Invoice,1"});
 }
 
+// OK in the management dialog rebuilds the sheet's list and rewrites the store: the Overlay
+// Information dialog then holds the new entries, and Cancel there keeps them and reports the change
+// so that the page rebuilds its rows.
+TEST_F(PrinterFormsTest, CancelAfterManagingKeepsTheRebuiltListAndReportsIt) {
+  SetFirstForm();
+  context_->Working.oem.nFormListPos = 0;
+  std::vector<std::u16string> infoAfter;
+  LRESULT selectedRow = -2;
+  bool okOn = false, okAtStart = false;
+  std::vector<std::u16string> driverRows;
+  zplat::PushDialogScript([&](HWND info) {
+    zplat::PushDialogScript([&](HWND mng) {
+      okAtStart = On(mng, IDOK);
+      ClickItem(mng, kAddAll);
+      okOn = On(mng, IDOK);
+      driverRows = ViewRows(mng, kDriver);
+      zplat::Click(GetDlgItem(mng, IDOK));
+    });
+    ClickItem(info, kManage);
+    infoAfter = ListRows(info, kFormList);
+    selectedRow = SendDlgItemMessageW(info, kFormList, LB_GETCURSEL, 0, 0);
+    zplat::Click(GetDlgItem(info, IDCANCEL));
+  });
+  EXPECT_EQ(1, OpenOverlayInfoDlg(owner_, &page_));
+  EXPECT_TRUE(okAtStart);
+  EXPECT_TRUE(okOn);
+  EXPECT_EQ(driverRows.size(), 2u);
+  EXPECT_EQ(infoAfter,
+            (std::vector<std::u16string>{u"FORM01 (My Invoice) Printer", u"LTR01 (Letterhead) Printer"}));
+  EXPECT_EQ(0, selectedRow);
+  EXPECT_EQ(Stored(), (std::vector<std::string>{"FORM01,My Invoice,1", "LTR01,Letterhead,1"}));
+  // The selection names an entry of the rebuilt list, the same form as before.
+  void* selected = nullptr;
+  std::memcpy(&selected, &context_->UiData.WorkArea.pSelectedOverlayForm, sizeof selected);
+  const DeviceFormEntry* found = nullptr;
+  for (DeviceFormEntry* e = GetDeviceFormListHead(list_); e; e = e->pNext)
+    if (e == selected) found = e;
+  ASSERT_NE(found, nullptr);
+  EXPECT_STREQ(found->szName, "FORM01");
+  EXPECT_EQ(0, +context_->Working.oem.nFormListPos);
+}
+
+// Models whose management dialog is the short form (template 194) have no list of the printer's
+// other forms: the registered forms are managed alone and a removed printer form leaves the list.
+TEST_F(PrinterFormsTest, TheShortManagementDialogManagesTheRegisteredFormsAlone) {
+  g_pCmnDevCap->PrinterOverlay_MgrType = 2;
+  SetFirstForm();
+  bool noAvailable = false, okGoodName = false;
+  std::vector<std::u16string> driverAtStart, driverAfterRemove, driverAfterNew, infoAfter;
+  zplat::PushDialogScript([&](HWND info) {
+    zplat::PushDialogScript([&](HWND mng) {
+      noAvailable = !GetDlgItem(mng, kAvailable) && !GetDlgItem(mng, kAddSel) && !GetDlgItem(mng, kAddAll);
+      driverAtStart = ViewRows(mng, kDriver);
+      SelectViewRow(mng, kDriver, 0);
+      zplat::PushMessageBoxAnswer(IDYES);
+      ClickItem(mng, kRemove);
+      driverAfterRemove = ViewRows(mng, kDriver);
+      ClickItem(mng, kNew);
+      TypeInto(mng, kName, u"NEW.PRN");
+      TypeInto(mng, kForm, u"Order");
+      okGoodName = On(mng, IDOK);
+      driverAfterNew = ViewRows(mng, kDriver);
+      zplat::Click(GetDlgItem(mng, IDOK));
+    });
+    ClickItem(info, kManage);
+    infoAfter = ListRows(info, kFormList);
+    zplat::Click(GetDlgItem(info, IDOK));
+  });
+  EXPECT_EQ(1, OpenOverlayInfoDlg(owner_, &page_));
+  EXPECT_TRUE(noAvailable);
+  EXPECT_EQ(driverAtStart, std::vector<std::u16string>{u"FORM01|My Invoice|Printer"});
+  EXPECT_TRUE(driverAfterRemove.empty());
+  EXPECT_TRUE(okGoodName);
+  EXPECT_EQ(driverAfterNew, std::vector<std::u16string>{u"NEW.PRN|Order|Computer"});  // the default location
+  EXPECT_EQ(infoAfter, std::vector<std::u16string>{u"NEW.PRN (Order) Computer"});
+  EXPECT_EQ(Stored(), std::vector<std::string>{"NEW.PRN,Order,0"});
+  std::vector<std::string> left;
+  for (DeviceFormEntry* e = GetDeviceFormListHead(list_); e; e = e->pNext) left.push_back(e->szName);
+  EXPECT_EQ(left, std::vector<std::string>{"NEW.PRN"});
+}
+
 }  // namespace
 }  // namespace controlstest
 
@@ -429,6 +512,68 @@ TEST_F(TwoPageFormsTest, TheSecondFormShowsBesideTheFirstOnceTheOtherPagesUseIt)
 
 // Delete takes the form off the dialog's lists, the page's row and the user's store at once; the
 // file stays on the disk.
+// The Overlay page's form list draws the shared and the own icon from the two tiles of the 16 x 32
+// kind bitmap, the shared one on top.
+TEST_F(TwoPageFormsTest, ThePageFormListTakesTheSharedAndOwnIconsFromTheTilesTopDown) {
+  g_pCmnDevCap->Overlay_Shared = 1;
+  HWND list = GetDlgItem(owner_, 1326);
+  for (FormListEntry* e : {first_, second_}) {
+    const LRESULT row = SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"form"));
+    SendMessageW(list, LB_SETITEMDATA, WPARAM(row), reinterpret_cast<LPARAM>(e));
+  }
+  first_->bShared = 1;
+  second_->bShared = 0;
+  HDC dc = CreateCompatibleDC(nullptr);
+  HBITMAP surface = CreateCompatibleBitmap(GetDC(nullptr), 200, 16);
+  HGDIOBJ old = SelectObject(dc, surface);
+  const LONG x0 = LOWORD(GetDialogBaseUnits()) / 2;
+  // The icon place of a drawn row, and the tile as the bitmaps give it on the row's background.
+  auto icon = [&](int row) {
+    DRAWITEMSTRUCT item = {};
+    item.CtlType = ODT_LISTBOX;
+    item.CtlID = 1326;
+    item.itemID = UINT(row);
+    item.itemAction = ODA_DRAWENTIRE;
+    item.hwndItem = list;
+    item.hDC = dc;
+    item.rcItem = RECT{0, 0, 200, 16};
+    DrawOverlayFormItem(owner_, &page_, &item);
+    std::vector<COLORREF> px;
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < 16; ++x) px.push_back(GetPixel(dc, x0 + x, y));
+    return px;
+  };
+  auto tile = [&](int cell) {
+    RECT fill = {0, 0, 200, 16};
+    HBRUSH window = CreateSolidBrush(GetSysColor(COLOR_WINDOW));
+    FillRect(dc, &fill, window);
+    DeleteObject(window);
+    HBITMAP image = LoadBitmapW(GetImgResInstance(), MAKEINTRESOURCEW(482));
+    HBITMAP mask = LoadBitmapW(GetImgResInstance(), MAKEINTRESOURCEW(483));
+    EXPECT_TRUE(image && mask);
+    HDC mem = CreateCompatibleDC(dc);
+    HGDIOBJ was = SelectObject(mem, mask);
+    BitBlt(dc, 0, 0, 16, 16, mem, 0, cell * 16, SRCAND);
+    SelectObject(mem, image);
+    BitBlt(dc, 0, 0, 16, 16, mem, 0, cell * 16, SRCINVERT);
+    SelectObject(mem, was);
+    DeleteDC(mem);
+    DeleteObject(image);
+    DeleteObject(mask);
+    std::vector<COLORREF> px;
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < 16; ++x) px.push_back(GetPixel(dc, x, y));
+    return px;
+  };
+  const std::vector<COLORREF> shared = tile(0), own = tile(1);
+  ASSERT_NE(shared, own);
+  EXPECT_EQ(icon(0), shared);
+  EXPECT_EQ(icon(1), own);
+  SelectObject(dc, old);
+  DeleteObject(surface);
+  DeleteDC(dc);
+}
+
 TEST_F(TwoPageFormsTest, ADeletedFormLeavesTheListsThePageAndTheStoreButNotTheDisk) {
   context_->dwPermission = 1;
   HWND pageList = GetDlgItem(owner_, 1326);

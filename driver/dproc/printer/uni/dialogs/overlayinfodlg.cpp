@@ -70,6 +70,14 @@ void ForgetOnPage(const void* pEntry) {
       SendMessageW(hList, LB_SETITEMDATA, static_cast<WPARAM>(i), 0);
 }
 
+// Every row of the page's form list forgets its entry (the sheet's list was rebuilt).
+void ForgetAllOnPage() {
+  HWND hList = g_hInfoPage ? GetDlgItem(g_hInfoPage, 1326) : nullptr;
+  if (!hList) return;
+  const LRESULT n = SendMessageW(hList, LB_GETCOUNT, 0, 0);
+  for (LRESULT i = 0; i < n; ++i) SendMessageW(hList, LB_SETITEMDATA, static_cast<WPARAM>(i), 0);
+}
+
 // The labels of the information, replaced by the model's texts when it has them.
 struct InfoLabel {
   const char* pszKey;
@@ -729,9 +737,27 @@ void OnDefault(HWND hDlg) {
 }
 
 void OnManage(HWND hDlg) {
+  // OK there rebuilds the sheet's list with new entries: the selection is found again by its name
+  // and location, and the page's rows forget the old entries.
+  CHAR name[DEVICE_FORM_NAME_BYTES] = {};
+  LONG location = 0;
+  const auto* before = static_cast<const DeviceFormEntry*>(Selected(hDlg));
+  if (before) {
+    std::memcpy(name, before->szName, sizeof name);
+    location = before->lLocation;
+  }
   if (OpenFormFileManagementDlg(hDlg, Page(hDlg)) != 1) return;
+  ForgetAllOnPage();
+  DeviceFormEntry* now = nullptr;
+  for (DeviceFormEntry* e = before ? GetDeviceFormListHead(DeviceList(hDlg)) : nullptr; e && !now;
+       e = e->pNext)
+    if (e->bRegistered && e->lLocation == location && lstrcmpiA(e->szName, name) == 0) now = e;
+  SetSelected(hDlg, now);
+  // The stored list changed: Cancel keeps it and has the page rebuild its rows.
+  SetFormsChanged(hDlg, 1);
   FillDeviceFormList(hDlg);
   SelectFormListRows(hDlg);
+  CommitFormListSelection(hDlg);
   SelectOverlayPagesCombo(hDlg);
   SaveDeviceFormList(DeviceList(hDlg));
   Report(hDlg);

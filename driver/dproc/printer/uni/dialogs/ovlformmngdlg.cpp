@@ -279,7 +279,11 @@ bool IsEditedFormValid(HWND hDlg) {
   GetDlgItemTextW(hDlg, kName, name, kNameChars + 1);
   if (!name[0]) return false;
   if (!IsUniqueOvlFormEntry(hDlg)) return false;
-  if (g_pCmnDevCap && g_pCmnDevCap->PrinterOverlay_FileName == 2 && !IsValid83FileName(name)) return false;
+  // The 8.3 rule is for names typed here; a printer's form keeps the name the printer gives it.
+  const DeviceFormEntry* e = RowEntry(hDlg, kDriver, Selection(hDlg, kDriver));
+  const bool handEntered = e && !e->bOnDevice;
+  if (handEntered && g_pCmnDevCap && g_pCmnDevCap->PrinterOverlay_FileName == 2 && !IsValid83FileName(name))
+    return false;
   return true;
 }
 

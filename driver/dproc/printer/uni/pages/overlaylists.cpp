@@ -87,7 +87,7 @@ LONG_PTR ListData(HWND hDlg, int nId, LONG lRow) {
   return data == LB_ERR ? 0 : data;
 }
 
-// A bitmap of the image module through its mask, one 16 x 16 cell of a horizontal strip.
+// A bitmap of the image module through its mask, one 16 x 16 cell of the strip (cells top down).
 void DrawStripCell(HDC hdc, LONG x, LONG y, LONG lCell) {
   HINSTANCE hImg = GetImgResInstance();
   HBITMAP hImage = LoadBitmapW(hImg, MAKEINTRESOURCEW(kWatermarkIconsId));
@@ -95,9 +95,9 @@ void DrawStripCell(HDC hdc, LONG x, LONG y, LONG lCell) {
   if (hImage && hMask) {
     HDC hMem = CreateCompatibleDC(hdc);
     HGDIOBJ hOld = SelectObject(hMem, hMask);
-    BitBlt(hdc, x, y, kIconSize, kIconSize, hMem, lCell * kIconSize, 0, SRCAND);
+    BitBlt(hdc, x, y, kIconSize, kIconSize, hMem, 0, lCell * kIconSize, SRCAND);
     SelectObject(hMem, hImage);
-    BitBlt(hdc, x, y, kIconSize, kIconSize, hMem, lCell * kIconSize, 0, SRCINVERT);
+    BitBlt(hdc, x, y, kIconSize, kIconSize, hMem, 0, lCell * kIconSize, SRCINVERT);
     SelectObject(hMem, hOld);
     DeleteDC(hMem);
   }
