@@ -175,7 +175,7 @@ TEST_F(SettingsPageTest, TheSwitchesAreShownChangedAndStoredOnOk) {
       EXPECT_TRUE(Visible(page, id) || !Enabled(page, id)) << id;
     EXPECT_TRUE(Visible(page, 3287));   // the overlay shared folder
     EXPECT_FALSE(Enabled(page, 3288));  // its folder only with the shared form on
-    EXPECT_FALSE(Visible(page, 860));
+    EXPECT_TRUE(Visible(page, 860));    // My Tab opens for the printer's administrators
     EXPECT_TRUE(Enabled(page, 1232));
     messages = Checked(page, 1106);
     Click(page, 1864);
@@ -290,6 +290,43 @@ TEST_F(SettingsPageTest, CustomPaperSettingOpensItsDialog) {
   EXPECT_TRUE(opened);
 }
 
+// My Tab Setting... opens its dialog over the page; what OK there chose is stored with the sheet's
+// OK.
+TEST_F(SettingsPageTest, MyTabSettingOpensItsDialogAndOkStoresIt) {
+  bool opened = false, shownBefore = false, shownAtOk = false;
+  EXPECT_TRUE(Run([&](HWND page) {
+    ASSERT_TRUE(Visible(page, 860));
+    zplat::PushDialogScript([&](HWND dialog) {
+      opened = GetDlgItem(dialog, 862) != nullptr;
+      shownBefore = IsDlgButtonChecked(dialog, 862) == BST_CHECKED;
+      zplat::Click(GetDlgItem(dialog, 862));
+      shownAtOk = IsDlgButtonChecked(dialog, 862) == BST_CHECKED;
+      if (!shownAtOk) {
+        zplat::Click(GetDlgItem(dialog, 862));
+        shownAtOk = true;
+      }
+      zplat::PumpMessages();
+      WritePicture(dialog, "mytab-setting-dialog.png");
+      zplat::Click(GetDlgItem(dialog, IDOK));
+    });
+    Click(page, 860);
+  }));
+  EXPECT_TRUE(opened);
+  EXPECT_EQ(1, +Stored().bMyTabShow);
+
+  // Shown off in the dialog and the sheet's OK: stored off.
+  EXPECT_TRUE(Run([&](HWND page) {
+    zplat::PushDialogScript([&](HWND dialog) {
+      shownBefore = IsDlgButtonChecked(dialog, 862) == BST_CHECKED;
+      zplat::Click(GetDlgItem(dialog, 862));
+      zplat::Click(GetDlgItem(dialog, IDOK));
+    });
+    Click(page, 860);
+  }));
+  EXPECT_TRUE(shownBefore);
+  EXPECT_EQ(0, +Stored().bMyTabShow);
+}
+
 // A person who may not change the printer's settings can still choose the two switches of the
 // sheets; the rest is greyed.
 TEST_F(SettingsPageTest, WithoutTheRightToChangeThePrinterOnlyTheSheetSwitchesStayEnabled) {
@@ -297,6 +334,8 @@ TEST_F(SettingsPageTest, WithoutTheRightToChangeThePrinterOnlyTheSheetSwitchesSt
   Run(
       [&](HWND page) {
         for (int id : {2266, 1106, 1238, 2190, 3287, 3288, 1232}) EXPECT_FALSE(Enabled(page, id)) << id;
+        // The model does not open My Tab for users who are not the printer's administrators.
+        EXPECT_FALSE(Visible(page, 860));
         EXPECT_TRUE(Enabled(page, 1864));
       },
       IDCANCEL, PRINTER_ACCESS_USE);

@@ -22,6 +22,7 @@
 #include "framework/pagehooks.h"
 #include "modeldata/capability.h"
 #include "modeldata/optionrows.h"
+#include "pages/initializepage.h"
 #include "pages/layoutpage.h"
 #include "pages/pageadapters.h"
 #include "pages/pagerefresh.h"
@@ -239,6 +240,8 @@ INT_PTR OnNotify(HWND hDlg, LPPROPSHEETPAGEW pPage, const NMHDR* pHeader) {
       return RefreshFinishPage(hDlg, pPage);
     case PSN_KILLACTIVE:
       return LeaveFinishPage(hDlg, pPage);
+    case PSN_APPLY:
+      return ApplyPageNow(hDlg, pPage);
     case PSN_HELP:
       if (!DumpFinishClipTest(hDlg, pPage)) ShowHelp(hDlg, HELP_CONTEXT, kFinishHelpTopic);
       return 0;

@@ -16,9 +16,12 @@
 #include "framework/pagehooks.h"
 #include "modeldata/versions.h"
 #include "pages/basicspage.h"
+#include "pages/finishpage.h"
 #include "pages/layoutpage.h"
 #include "pages/mytabedit.h"
 #include "pages/mytabstore.h"
+#include "pages/otherpage.h"
+#include "pages/overlayenables.h"
 #include "pages/pageadapters.h"
 #include "pages/pagerefresh.h"
 #include "pages/qualitypage.h"
@@ -69,7 +72,10 @@ void LockControls(HWND hDlg, LPPROPSHEETPAGEW pPage) {
 void RefreshHostedEnables(HWND hChild, LPPROPSHEETPAGEW pPage) {
   RefreshBasicsEnables(hChild, pPage);
   RefreshLayoutEnables(hChild, pPage);
+  RefreshFinishEnables(hChild, pPage);
   RefreshQualityEnables(hChild, pPage);
+  MyTabEnableWOControls(hChild, pPage);
+  RefreshOtherPageControls(hChild, pPage);
 }
 
 }  // namespace

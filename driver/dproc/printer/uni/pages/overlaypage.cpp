@@ -29,6 +29,7 @@
 #include "overlay/formlist.h"
 #include "overlay/wmpreview.h"
 #include "overlay/wmsettingdlg.h"
+#include "pages/initializepage.h"
 #include "pages/pageadapters.h"
 #include "pages/pagerefresh.h"
 #include "preview/previewpane.h"
@@ -156,6 +157,8 @@ INT_PTR OnNotify(HWND hDlg, LPPROPSHEETPAGEW pPage, const NMHDR* pHeader) {
       return 0;
     case PSN_KILLACTIVE:
       return LeaveOverlayPage(hDlg, pPage);
+    case PSN_APPLY:
+      return ApplyPageNow(hDlg, pPage);
     case PSN_HELP:
       if (const LONG lLevel = pPage ? IsClipTestOn(hDlg, GetSheetPrinter(pPage)) : 0)
         ReportOverlayTextFit(hDlg, lLevel);

@@ -12,6 +12,7 @@
 
 #include "dispstrings.h"
 #include "overlay/wmklistitem.h"
+#include "pages/overlayenables.h"
 #include "settings/oemdev.h"
 
 #define OVERLAY_PAGE_ID 104
@@ -102,8 +103,6 @@ void SetValueLabelText(HWND hDlg, LONG lIgnored, LPCSTR pszPrefix, LONG cchPrefi
                        LONG lValue, int nLabelId, BOOL bPlain);
 // Puts the trackbar at 0 and centres the label horizontally under its thumb.
 void CenterLabelOnThumb(HWND hDlg, LONG lIgnored, int nTrackbarId, int nLabelId);
-// The page's enabling rules on a window (the My Tab page calls it for hosted Overlay controls).
-void MyTabEnableWOControls(HWND hWnd, LPPROPSHEETPAGEW pPage);
 // The Cancel of the dialogs that keep a snapshot: the working settings from the snapshot, and the
 // dialog ends with 2. 1.
 LONG RestoreOemDevAndCancel(HWND hDlg, LPPROPSHEETPAGEW pPage);

@@ -18,11 +18,14 @@
 #include "framework/pagehooks.h"
 #include "modeldata/capability.h"
 #include "overlay/ovlsharedfolder.h"
+#include "pages/mytabsetting.h"
+#include "pages/mytabstore.h"
 #include "preview/previewpane.h"
 #include "settings/devoptions.h"
 #include "settings/engine.h"
 #include "settings/hintline.h"
 #include "settings/infoicons.h"
+#include "settings/ruleenv.h"
 #include "settings/userstore.h"
 #include "sheetcontext/sheetaccess.h"
 #include "startpass.h"
@@ -130,10 +133,15 @@ BOOL IsBeforeVista() {
   return GetVersionExW(&info) && info.dwMajorVersion < 6;
 }
 
-// The dialogs this page opens that are not part of the driver yet: their buttons stay hidden.
-void HideUnbuiltButtons(HWND hDlg) {
-  static const int kButtons[] = {SET_MY_TAB};
-  for (int id : kButtons) ShowDlgItem(hDlg, id, FALSE);
+// "My Tab Setting..." is offered when the model's My Tab open value for the way this user reaches
+// the printer (a connection, a local administrator or another local user) is "on".
+BOOL OffersMyTabSetting(LPPROPSHEETPAGEW pPage) {
+  const CMNDCDATA& cmn = Cmn();
+  HANDLE printer = GetSheetPrinter(pPage);
+  if (printer && printer != INVALID_HANDLE_VALUE && IsPrinterConnection(printer))
+    return cmn.MyTab_Open_Client == 1;
+  if (HasPrinterAdminAccess(GetSheetPrinterName(pPage))) return cmn.MyTab_Open == 1;
+  return cmn.MyTab_Open_User == 1;
 }
 
 void InitSettingsPage(HWND hDlg, LPPROPSHEETPAGEW pPage) {
@@ -155,7 +163,8 @@ void InitSettingsPage(HWND hDlg, LPPROPSHEETPAGEW pPage) {
   for (int id : kWideLayoutControls) ShowDlgItem(hDlg, id, FALSE);
   for (int id : {SET_OVERLAY_ICON, SET_OVERLAY_SHARED, SET_OVERLAY_FOLDER})
     ShowDlgItem(hDlg, id, cmn.Overlay_Shared != 0);
-  HideUnbuiltButtons(hDlg);
+  ShowDlgItem(hDlg, SET_MY_TAB, OffersMyTabSetting(pPage));
+  GetMyTabSetting(pPage, 1, nullptr);
 }
 
 void SettingsSetActive(HWND hDlg, LPPROPSHEETPAGEW pPage) {
@@ -168,6 +177,7 @@ void SettingsSetActive(HWND hDlg, LPPROPSHEETPAGEW pPage) {
   ShowHint(hDlg);
   ShowSwitches(hDlg, dev);
   RefreshSettingsControls(hDlg, pPage);
+  GetMyTabSetting(pPage, 1, nullptr);
 }
 
 void SettingsKillActive(HWND hDlg, LPPROPSHEETPAGEW pPage) {
@@ -227,6 +237,9 @@ INT_PTR OnCommand(HWND hDlg, LPPROPSHEETPAGEW pPage, WPARAM wParam) {
     case SET_OVERLAY_FOLDER:
       OnFolderSetting(hDlg, pPage);
       return 1;
+    case SET_MY_TAB:
+      OpenMyTabSettingDlg(hDlg, pPage);
+      return 1;
     case SET_CUSTOM_PAPER:
       OpenCustomPaperDlg(hDlg, pPage);
       return 1;
@@ -245,6 +258,7 @@ INT_PTR OnNotify(HWND hDlg, LPPROPSHEETPAGEW pPage, const NMHDR* pHeader) {
       SetWindowLongPtrW(hDlg, DWLP_MSGRESULT, FALSE);
       return 1;
     case PSN_APPLY:
+      StoreMyTabSetting(pPage, 1);
       SetWindowLongPtrW(hDlg, DWLP_MSGRESULT, PSNRET_NOERROR);
       return 1;
     case PSN_HELP:
