@@ -379,7 +379,7 @@ TEST_F(DevOverlayTest, DeviceOverlaysAreReadFromTheSimulatedDevice) {
       "9|0|Gone|A4|Lef|Black|2024|1|1|Dpi600x600");
   ASSERT_TRUE(FetchDeviceOverlays(nullptr, &page_, TRUE))
       << OapLog() << "|" << std::string(LastMessage(0).begin(), LastMessage(0).end());
-  EXPECT_EQ(1u, work().DevOverlayListFetched);
+  EXPECT_EQ(1u, +work().DevOverlayListFetched);
   EXPECT_EQ(u"*Letterhead", Slot(slot(1), &DeviceOverlaySlot::szName));
   EXPECT_EQ(u"A4", Slot(slot(1), &DeviceOverlaySlot::szPaper));
   EXPECT_EQ(u"Portrait", Slot(slot(1), &DeviceOverlaySlot::szOrientation));
@@ -429,11 +429,11 @@ TEST_F(DevOverlayTest, TheExampleDeviceFileHoldsOverlaysAndHeaderFooterPrograms)
   EXPECT_EQ(u"*Invoice", Slot(slot(7), &DeviceOverlaySlot::szName));
   EXPECT_EQ(u"Landscape", Slot(slot(7), &DeviceOverlaySlot::szOrientation));
   ASSERT_TRUE(LoadDeviceHeaderFooter(nullptr, &page_, TRUE));
-  EXPECT_EQ(1u, work().DevHeaderFooterFetched);
-  EXPECT_EQ(1u, work().DevHFProgramsKnown);
-  EXPECT_EQ(0u, work().DevHFProgramsNone);
+  EXPECT_EQ(1u, +work().DevHeaderFooterFetched);
+  EXPECT_EQ(1u, +work().DevHFProgramsKnown);
+  EXPECT_EQ(0u, +work().DevHFProgramsNone);
   const HeaderFooterProgram* p = GetHeaderFooterProgram(1);
-  EXPECT_EQ(1, p->bActive);
+  EXPECT_EQ(1, +p->bActive);
   WCHAR name[32], header[128];
   std::memcpy(name, p->szName, sizeof name);
   std::memcpy(header, p->szHeader, sizeof header);
@@ -443,7 +443,7 @@ TEST_F(DevOverlayTest, TheExampleDeviceFileHoldsOverlaysAndHeaderFooterPrograms)
   EXPECT_EQ(2, +p->nTimeId);
   EXPECT_EQ((std::vector<int>{1, 1, 0, 0}), (std::vector<int>(p->abHeaderItems, p->abHeaderItems + 4)));
   EXPECT_EQ((std::vector<int>{0, 0, 1, 1}), (std::vector<int>(p->abFooterItems, p->abFooterItems + 4)));
-  EXPECT_EQ(0, GetHeaderFooterProgram(2)->bActive);
+  EXPECT_EQ(0, +GetHeaderFooterProgram(2)->bActive);
   // "Date3" and "Time2": the texts of the two format rows, delimiters cut, joined by a blank.
   WCHAR text[64] = {};
   BuildDateTimeFormatText(text, 2, 2);
@@ -456,18 +456,18 @@ TEST_F(DevOverlayTest, TheExampleDeviceFileHoldsOverlaysAndHeaderFooterPrograms)
 TEST_F(DevOverlayTest, HeaderFooterProgramsWithoutProgramsAndDecoding) {
   Set("hfprograms.count", "0");
   ASSERT_TRUE(LoadDeviceHeaderFooter(nullptr, &page_, FALSE));
-  EXPECT_EQ(1u, work().DevHFProgramsNone);
+  EXPECT_EQ(1u, +work().DevHFProgramsNone);
   // More than 20 programs stated: only 20 are read; an unknown date keyword is the first format.
   Set("hfprograms.count", "300");
   Set("hfprogram.0", "On|A|DateX|TimeX|h|On|Off|Off|Off|f|Off|Off|Off|On");
   ASSERT_TRUE(LoadDeviceHeaderFooter(nullptr, &page_, FALSE));
-  EXPECT_EQ(0u, work().DevHFProgramsNone);
+  EXPECT_EQ(0u, +work().DevHFProgramsNone);
   EXPECT_EQ(0, +GetHeaderFooterProgram(1)->nDateId);
   EXPECT_EQ(0, +GetHeaderFooterProgram(1)->nTimeId);
   // Keywords count with their case: "on" is not "On".
   Set("hfprogram.0", "on|A|Date2|Time1|h|On|On|On|On|f|On|On|On|On");
   ASSERT_TRUE(LoadDeviceHeaderFooter(nullptr, &page_, FALSE));
-  EXPECT_EQ(0, GetHeaderFooterProgram(1)->bActive);
+  EXPECT_EQ(0, +GetHeaderFooterProgram(1)->bActive);
 }
 
 // --- The order store -----------------------------------------------------------------------------
@@ -605,7 +605,7 @@ TEST_F(HeaderFooterDialogTest, ProgramsFromTheDeviceChosenShownReflectedAndPrint
   ASSERT_TRUE(reflectShown);
   EXPECT_EQ((std::vector<std::u16string>{u"*Office 2", u"Program 2", u"*Legal"}), afterReflect);
   EXPECT_EQ(3, +oem().nHFE_DevSetting);
-  EXPECT_EQ(1, oem().bHFE_PrintHeader);
+  EXPECT_EQ(1, +oem().bHFE_PrintHeader);
   EXPECT_EQ(2, +oem().nHFE_TextColor);
 
   // The chosen program reaches the printed job.
@@ -667,9 +667,9 @@ TEST_F(HeaderFooterExDialogTest, TheShortDialogAndItsDefault) {
   EXPECT_FALSE(hasProgram);
   EXPECT_EQ(u"42", start);
   // Default also resets the program number, which this dialog does not show.
-  EXPECT_EQ(GetDefaultOemDev()->nHFE_DevSetting, oem().nHFE_DevSetting);
-  EXPECT_EQ(GetDefaultOemDev()->bHFE_PrintFooter, oem().bHFE_PrintFooter);
-  EXPECT_EQ(GetDefaultOemDev()->nHFE_PagetoPrint, oem().nHFE_PagetoPrint);
+  EXPECT_EQ(+GetDefaultOemDev()->nHFE_DevSetting, +oem().nHFE_DevSetting);
+  EXPECT_EQ(+GetDefaultOemDev()->bHFE_PrintFooter, +oem().bHFE_PrintFooter);
+  EXPECT_EQ(+GetDefaultOemDev()->nHFE_PagetoPrint, +oem().nHFE_PagetoPrint);
 }
 
 // --- The device overlay dialog and its file list -------------------------------------------------
@@ -743,11 +743,11 @@ TEST_F(DevOverlayDialogTest, OverlaysChosenForBothSidesWithTheirChecks) {
   EXPECT_TRUE(densityOff);
   EXPECT_NE(std::u16string::npos, densityMessage.find(u"Enter a density from 20 to 100."))
       << std::string(densityMessage.begin(), densityMessage.end());
-  EXPECT_EQ(1, info.bDevOvlSurfacePrint);
-  EXPECT_EQ(1, info.bDevOvlBackPrint);
-  EXPECT_EQ(1, info.bDevOvlSameSurface);
-  EXPECT_EQ(7, info.DevOvlSurface.nDevOvlNo);
-  EXPECT_EQ(80, info.DevOvlSurface.nDevOvlDensity);
+  EXPECT_EQ(1, +info.bDevOvlSurfacePrint);
+  EXPECT_EQ(1, +info.bDevOvlBackPrint);
+  EXPECT_EQ(1, +info.bDevOvlSameSurface);
+  EXPECT_EQ(7, +info.DevOvlSurface.nDevOvlNo);
+  EXPECT_EQ(80, +info.DevOvlSurface.nDevOvlDensity);
   EXPECT_EQ(0, std::memcmp(&info.DevOvlSurface, &info.DevOvlBack, sizeof info.DevOvlBack));
 
   // Cancel puts everything back.
@@ -816,7 +816,7 @@ TEST_F(DevOverlayDialogTest, TheFileListSortsPicksAndKeepsItsOrder) {
     zplat::Click(GetDlgItem(f, IDOK));
   });
   EXPECT_EQ(1, OpenDevOverlayInfoDlg(nullptr, &page_));
-  EXPECT_EQ(1u, work().DevOverlayListFetched);
+  EXPECT_EQ(1u, +work().DevOverlayListFetched);
   EXPECT_EQ((std::vector<std::u16string>{u"   1 *Letterhead", u"   2 *Brochure", u"   3 Overlay 3",
                                          u"   4 Overlay 4"}),
             opened);
@@ -828,8 +828,8 @@ TEST_F(DevOverlayDialogTest, TheFileListSortsPicksAndKeepsItsOrder) {
   EXPECT_EQ(u"  99 Overlay 99", descending[0]);
   EXPECT_EQ(opened, backAgain);
   EXPECT_EQ((std::vector<int>{0, 1, -1}), arrows);
-  EXPECT_EQ(7, info.DevOvlSurface.nDevOvlNo);
-  EXPECT_EQ(1, info.DevOvlBack.nDevOvlNo);
+  EXPECT_EQ(7, +info.DevOvlSurface.nDevOvlNo);
+  EXPECT_EQ(1, +info.DevOvlBack.nDevOvlNo);
   // The stored order (by name) now orders the name combos.
   LONG order[100];
   ASSERT_TRUE(ReadDevOvlOrder(&page_, order));

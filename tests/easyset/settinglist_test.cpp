@@ -444,7 +444,12 @@ class SettingListOrderTest : public SettingListTest {
                                 &CMNDCDATA::Img_EdgeEnhance,
                                 &CMNDCDATA::Text_EdgeEnhance,
                                 &CMNDCDATA::Graph_EdgeEnhance})
-      d->*on = 1;
+    {
+      // The switches sit unaligned in the packed record: write them bytewise.
+      const LONG one = 1;
+      std::memcpy(reinterpret_cast<char*>(d) + (reinterpret_cast<char*>(&(d->*on)) - reinterpret_cast<char*>(d)), &one,
+                  sizeof one);
+    }
     d->CopyProtect = 256;
     d->Overlay_DlgType = 1;
     d->SoftOverlay_DlgType = 2;

@@ -505,8 +505,13 @@ void FillHeaderFooterDetailList(HWND hDlg, LPPROPSHEETPAGEW pPage, BOOL bCreateC
       for (int r = 0; r < 5; ++r)
         for (int c = 1; c <= 2; ++c) SetCell(hList, r, c, off);
     } else {
-      SetCell(hList, 0, 1, prog.szHeader);
-      SetCell(hList, 0, 2, prog.szFooter);
+      // The texts sit unaligned in the packed record: copy them out first.
+      WCHAR header[128], footer[128];
+      std::memcpy(header, prog.szHeader, sizeof header);
+      std::memcpy(footer, prog.szFooter, sizeof footer);
+      header[127] = footer[127] = 0;
+      SetCell(hList, 0, 1, header);
+      SetCell(hList, 0, 2, footer);
       for (int c = 1; c <= 2; ++c) {
         const BYTE* items = c == 1 ? prog.abHeaderItems : prog.abFooterItems;
         WCHAR date[64] = {};

@@ -126,7 +126,10 @@ void FromUtf8(const BYTE* pIn, size_t cbIn, LPWSTR pszOut, int cchOut) {
   std::memset(pszOut, 0, cchOut * sizeof(WCHAR));
   WCHAR wide[1024] = {};
   MultiByteToWideChar(CP_UTF8, 0, text, -1, wide, 1023);
-  lstrcpynW(pszOut, wide, cchOut);
+  // The output may be a field of a packed record: copy bytewise.
+  if (cchOut > 1024) cchOut = 1024;
+  wide[cchOut - 1] = 0;
+  std::memcpy(pszOut, wide, cchOut * sizeof(WCHAR));
 }
 
 bool IsOn(const BYTE* pRecord, size_t offset) {
