@@ -150,26 +150,16 @@ void Select(HWND hDlg, int nId) {
   DEVOVLINFO* d = Info(hDlg);
   const Combo* c = FindCombo(nId);
   if (!d || !c) return;
-  const LONG v = *FieldOf(d, *c);
-  for (LONG i = 0, n = static_cast<LONG>(ComboGetCount(hDlg, nId)); i < n; ++i) {
-    const LRESULT data = ComboGetItemData(hDlg, nId, i);
-    if (data != CB_ERR && data && reinterpret_cast<const OptionEntry*>(data)->nValue == v) {
-      ComboSetCurSel(hDlg, nId, i);
-      return;
-    }
-  }
-  ComboSetCurSel(hDlg, nId, -1);
+  ComboSelectRowByValue(hDlg, nId, *FieldOf(d, *c));
 }
 
 BOOL CommitCombo(HWND hDlg, int nId) {
   DEVOVLINFO* d = Info(hDlg);
   const Combo* c = FindCombo(nId);
   if (!d || !c) return FALSE;
-  const LRESULT i = ComboGetCurSel(hDlg, nId);
-  if (i == CB_ERR) return FALSE;
-  const LRESULT data = ComboGetItemData(hDlg, nId, static_cast<LONG>(i));
-  if (data == CB_ERR || !data) return FALSE;
-  *FieldOf(d, *c) = static_cast<BYTE>(reinterpret_cast<const OptionEntry*>(data)->nValue);
+  LONG lValue = 0;
+  if (!ComboGetSelectedRowValue(hDlg, nId, &lValue)) return FALSE;
+  *FieldOf(d, *c) = static_cast<BYTE>(lValue);
   return TRUE;
 }
 

@@ -91,24 +91,12 @@ void Fill(HWND hDlg, const ComboList& c) {
 }
 
 void Select(HWND hDlg, int nId, LONG lValue) {
-  for (LONG i = 0, n = static_cast<LONG>(ComboGetCount(hDlg, nId)); i < n; ++i) {
-    const LRESULT d = ComboGetItemData(hDlg, nId, i);
-    if (d != CB_ERR && d && reinterpret_cast<const OptionEntry*>(d)->nValue == lValue) {
-      ComboSetCurSel(hDlg, nId, i);
-      return;
-    }
-  }
-  ComboSetCurSel(hDlg, nId, -1);
+  ComboSelectRowByValue(hDlg, nId, lValue);
 }
 
 // The selected row's id; FALSE without a selection or row.
 BOOL Commit(HWND hDlg, int nId, LONG* pValue) {
-  const LRESULT i = ComboGetCurSel(hDlg, nId);
-  if (i == CB_ERR) return FALSE;
-  const LRESULT d = ComboGetItemData(hDlg, nId, static_cast<LONG>(i));
-  if (d == CB_ERR || !d) return FALSE;
-  *pValue = reinterpret_cast<const OptionEntry*>(d)->nValue;
-  return TRUE;
+  return ComboGetSelectedRowValue(hDlg, nId, pValue);
 }
 
 // The field of a combo or check box as a number, and setting it back.

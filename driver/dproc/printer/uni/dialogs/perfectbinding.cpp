@@ -127,22 +127,13 @@ void FillList(HWND hDlg, int nId, LPCSTR pszSection) {
 }
 
 void SelectRow(HWND hDlg, int nId, LONG lValue) {
-  for (LONG i = 0, n = static_cast<LONG>(ComboGetCount(hDlg, nId)); i < n; ++i) {
-    const LRESULT d = ComboGetItemData(hDlg, nId, i);
-    if (d != CB_ERR && d && reinterpret_cast<const OptionEntry*>(d)->nValue == lValue) {
-      ComboSetCurSel(hDlg, nId, i);
-      return;
-    }
-  }
-  ComboSetCurSel(hDlg, nId, -1);
+  ComboSelectRowByValue(hDlg, nId, lValue);
 }
 
 BOOL ReadRow(HWND hDlg, int nId, BYTE* pValue) {
-  const LRESULT i = ComboGetCurSel(hDlg, nId);
-  if (i == CB_ERR) return FALSE;
-  const LRESULT d = ComboGetItemData(hDlg, nId, static_cast<LONG>(i));
-  if (d == CB_ERR || !d) return FALSE;
-  *pValue = static_cast<BYTE>(reinterpret_cast<const OptionEntry*>(d)->nValue);
+  LONG lValue = 0;
+  if (!ComboGetSelectedRowValue(hDlg, nId, &lValue)) return FALSE;
+  *pValue = static_cast<BYTE>(lValue);
   return TRUE;
 }
 

@@ -5,6 +5,7 @@
 
 #include "framework/controlwrappers.h"
 #include "messagetables.h"
+#include "modeldata/optionrows.h"
 #include "overlay/facenames.h"
 #include "pages/mytabhost.h"
 #include "sheetcontext/sheetaccess.h"
@@ -284,4 +285,24 @@ FaceNameNode* GetFontListHead(const FaceNameList* pList) {
 
 INT_PTR CALLBACK NullPageProc(HWND, UINT, WPARAM, LPARAM) {
   return FALSE;
+}
+
+void ComboSelectRowByValue(HWND hDlg, int nId, LONG lValue) {
+  for (LONG i = 0, n = static_cast<LONG>(ComboGetCount(hDlg, nId)); i < n; ++i) {
+    const LRESULT d = ComboGetItemData(hDlg, nId, i);
+    if (d != CB_ERR && d && reinterpret_cast<const OptionEntry*>(d)->nValue == lValue) {
+      ComboSetCurSel(hDlg, nId, i);
+      return;
+    }
+  }
+  ComboSetCurSel(hDlg, nId, -1);
+}
+
+BOOL ComboGetSelectedRowValue(HWND hDlg, int nId, LONG* pValue) {
+  const LRESULT i = ComboGetCurSel(hDlg, nId);
+  if (i == CB_ERR) return FALSE;
+  const LRESULT d = ComboGetItemData(hDlg, nId, static_cast<LONG>(i));
+  if (d == CB_ERR || !d) return FALSE;
+  *pValue = reinterpret_cast<const OptionEntry*>(d)->nValue;
+  return TRUE;
 }

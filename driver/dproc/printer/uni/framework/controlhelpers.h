@@ -21,6 +21,10 @@ LRESULT ComboGetCurSel(HWND hDlg, int nId);
 LRESULT ComboGetCount(HWND hDlg, int nId);
 LRESULT ComboGetItemData(HWND hDlg, int nId, LONG lIndex);
 LRESULT ComboResetContent(HWND hDlg, int nId);
+// Combo boxes whose item data are model rows (OptionEntry): select the row of a value (no selection
+// when no row has it), and read the selected row's value (FALSE without a selection or row).
+void ComboSelectRowByValue(HWND hDlg, int nId, LONG lValue);
+BOOL ComboGetSelectedRowValue(HWND hDlg, int nId, LONG* pValue);
 LRESULT ComboGetLBText(HWND hDlg, int nId, LONG lIndex, LPWSTR pszBuffer);
 LRESULT ButtonSetCheck(HWND hDlg, int nId, LONG lState);
 LRESULT ButtonGetCheck(HWND hDlg, int nId);
