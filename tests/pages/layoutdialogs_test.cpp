@@ -102,6 +102,9 @@ const fs::path& DriverFolder() {
   InsertAfter(model, "section FeatureSetting",
               "  set BindingShift Enable\n  set ImageShift Enable\n  set ImageShiftPrint Driver\n"
               "  set PrintPosition Enable\n  set TABImageShift Enable\n  set BookletPrint Driver\n");
+  // A front horizontal shift from -20 mm: its lower limit in inches lies between -1 and 0.
+  const std::string frontRange = "section ImgShiftPrn_FrontH\n  range min=-50 max=50";
+  model.replace(model.find(frontRange), frontRange.size(), "section ImgShiftPrn_FrontH\n  range min=-20 max=50");
   InsertAfter(model, "section CstMessageStr",
               "  entry Cst_207 \"A5 paper cannot be printed at the back edge.\"\n"
               "  entry Cst_208 \"Image shifts on A5 paper are set in millimetres.\"\n"
@@ -506,7 +509,7 @@ TEST_F(LayoutDialogsTest, ImageShift) {
                       },
                       &out));
   EXPECT_EQ(1, result);
-  EXPECT_EQ(u"Front Side [-50.0...+50.0mm]", groupMm);
+  EXPECT_EQ(u"Front Side [-20.0...+50.0mm]", groupMm);
   EXPECT_TRUE(stayed);
   EXPECT_NE(rangeMessage.find(u"Enter an image shift from -50 to 50 mm."), std::u16string::npos)
       << Narrow(rangeMessage);
@@ -514,7 +517,7 @@ TEST_F(LayoutDialogsTest, ImageShift) {
   EXPECT_EQ(u"Back Side [-1.96...+1.96inch]", groupInch);
   EXPECT_EQ(u"-0.49", frontInch);
   EXPECT_EQ(u"1.96", backInch);
-  EXPECT_NE(inchMessage.find(u"Enter an image shift from -1.96 to 1.96 inches."), std::u16string::npos)
+  EXPECT_NE(inchMessage.find(u"Enter an image shift from -0.77 to 1.96 inches."), std::u16string::npos)
       << Narrow(inchMessage);
   const OEMDEV& o = Oem(out);
   EXPECT_EQ(1, o.byImageShiftUnit);

@@ -185,7 +185,7 @@ void RangeMessage(HWND hDlg, const Side& s) {
   LONG mn = 0, mx = 0;
   if (p && p->byBindingUnit != 0) {
     InchRange(s, &mn, &mx);
-    ShowRangeMessage(hDlg, 41, s.nEdit, mn / 100, mn % 100, mx / 100, mx % 100);
+    ShowHundredthsRangeMessage(hDlg, 41, s.nEdit, mn, mx);
   } else {
     MmRange(s, &mn, &mx);
     ShowRangeMessage(hDlg, 40, s.nEdit, mn, mx);

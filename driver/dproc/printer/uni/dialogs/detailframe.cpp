@@ -159,26 +159,80 @@ LONG DetailEditChanged(HWND hDlg, int nEditId, int nSpinId, LONG (*pfnParse)(LPC
   return value;
 }
 
+namespace {
+
+// The range message's format: MessageStr entry 2 (a backslash makes a line break) followed by the
+// format entry, whose start *pTail receives; format holds 2 * MESSAGE_ENTRY_LENGTH + 2 characters.
+void LoadRangeFormat(LONG lFormatEntry, LPWSTR format, int* pTail) {
+  GetMessageText(2, format, MESSAGE_ENTRY_LENGTH);
+  const int n = lstrlenW(format);
+  for (int i = 0; i < n; ++i) {
+    if (format[i] == u'\\') {
+      format[i] = u' ';
+      if (i + 1 < n) format[i + 1] = u'\n';
+    }
+  }
+  GetMessageText(lFormatEntry, format + n, MESSAGE_ENTRY_LENGTH);
+  *pTail = n;
+}
+
+void ShowRangeText(HWND hDlg, LPCWSTR pszText) {
+  WCHAR caption[MESSAGE_ENTRY_LENGTH + 1] = {};
+  GetMessageText(1, caption, MESSAGE_ENTRY_LENGTH);
+  MessageBoxW(hDlg, pszText, caption, MB_ICONWARNING);
+}
+
+}  // namespace
+
 void ShowRangeMessage(HWND hDlg, LONG lFormatEntry, int nEditId, ...) {
   auto* output = static_cast<WCHAR*>(LocalAlloc(LPTR, 520));
   auto* format = static_cast<WCHAR*>(LocalAlloc(LPTR, 700 + 700));
-  WCHAR caption[MESSAGE_ENTRY_LENGTH + 1] = {};
   if (output && format) {
-    GetMessageText(2, format, MESSAGE_ENTRY_LENGTH);
-    int n = lstrlenW(format);
-    for (int i = 0; i < n; ++i) {
-      if (format[i] == u'\\') {
-        format[i] = u' ';
-        if (i + 1 < n) format[i + 1] = u'\n';
-      }
-    }
-    GetMessageText(lFormatEntry, format + n, MESSAGE_ENTRY_LENGTH);
-    GetMessageText(1, caption, MESSAGE_ENTRY_LENGTH);
+    int tail = 0;
+    LoadRangeFormat(lFormatEntry, format, &tail);
     va_list values;
     va_start(values, nEditId);
     FormatValues(output, 260, format, values);
     va_end(values);
-    MessageBoxW(hDlg, output, caption, MB_ICONWARNING);
+    ShowRangeText(hDlg, output);
+  }
+  if (output) LocalFree(output);
+  if (format) LocalFree(format);
+  FocusDlgItem(hDlg, nEditId);
+}
+
+void ShowHundredthsRangeMessage(HWND hDlg, LONG lFormatEntry, int nEditId, LONG lLower, LONG lUpper) {
+  auto* output = static_cast<WCHAR*>(LocalAlloc(LPTR, 520));
+  auto* format = static_cast<WCHAR*>(LocalAlloc(LPTR, 700 + 700 + 8));
+  if (output && format) {
+    int tail = 0;
+    LoadRangeFormat(lFormatEntry, format, &tail);
+    // A limit between -1 and 0 has a whole part of 0, which cannot carry the minus sign: the sign
+    // goes in front of that limit's "%d.%02d".
+    const LONG limits[2] = {lLower, lUpper};
+    WCHAR* pos = format + tail;
+    for (LONG limit : limits) {
+      WCHAR* pair = nullptr;
+      for (WCHAR* p = pos; *p; ++p) {
+        if (p[0] == u'%' && p[1] == u'd' && p[2] == u'.' && p[3] == u'%' && p[4] == u'0' && p[5] == u'2' &&
+            p[6] == u'd') {
+          pair = p;
+          break;
+        }
+      }
+      if (!pair) break;
+      if (limit < 0 && limit > -100) {
+        std::memmove(pair + 1, pair, (lstrlenW(pair) + 1) * sizeof(WCHAR));
+        *pair++ = u'-';
+      }
+      pos = pair + 7;
+    }
+    const LONG lowerPart = lLower % 100 < 0 ? -(lLower % 100) : lLower % 100;
+    const LONG upperPart = lUpper % 100 < 0 ? -(lUpper % 100) : lUpper % 100;
+    WCHAR whole[1025] = {};
+    wsprintfW(whole, format, lLower / 100, lowerPart, lUpper / 100, upperPart);
+    lstrcpynW(output, whole, 260);
+    ShowRangeText(hDlg, output);
   }
   if (output) LocalFree(output);
   if (format) LocalFree(format);

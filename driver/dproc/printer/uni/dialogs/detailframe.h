@@ -63,3 +63,6 @@ LONG DetailEditChanged(HWND hDlg, int nEditId, int nSpinId, LONG (*pfnParse)(LPC
 // The out-of-range message: MessageStr entry 2 (a backslash makes a line break) followed by the
 // format entry, filled with the values, under the caption of entry 1; the focus goes to the edit.
 void ShowRangeMessage(HWND hDlg, LONG lFormatEntry, int nEditId, ...);
+// The same for a range in 1/100 inch whose entry reads its limits as "%d.%02d": filled with
+// lower / 100, |lower mod 100|, upper / 100, |upper mod 100|; a limit between -1 and 0 keeps its sign.
+void ShowHundredthsRangeMessage(HWND hDlg, LONG lFormatEntry, int nEditId, LONG lLower, LONG lUpper);

@@ -268,8 +268,7 @@ void OnOk(HWND hDlg) {
     LONG lo = 0, hi = 0;
     GetImageShiftRange(f, p->byImageShiftUnit, &lo, &hi);
     if (p->byImageShiftUnit == 1)
-      ShowRangeMessage(hDlg, 43, kControls[f].nEdit, lo / 100, (lo % 100 < 0 ? -(lo % 100) : lo % 100),
-                       hi / 100, hi % 100);
+      ShowHundredthsRangeMessage(hDlg, 43, kControls[f].nEdit, lo, hi);
     else
       ShowRangeMessage(hDlg, 42, kControls[f].nEdit, lo / 10, hi / 10);
     return;
