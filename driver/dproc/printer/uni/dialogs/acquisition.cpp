@@ -46,6 +46,7 @@ struct AcquisitionState {
   WCHAR szAddress[64] = {};
   WCHAR szPasswordBackup[73] = {};
   HWND hTip = nullptr;
+  HWND hOwnerTip = nullptr;  // the opening page's tooltip window
 } g_state;
 
 // Password texts do not stay in buffers the dialog no longer needs.
@@ -155,7 +156,7 @@ void OnDestination(HWND hDlg, DEVOPTION* pDev, int nButton) {
   const BYTE kept = pDev->bCustomAcquisition;
   pDev->bCustomAcquisition =
       ButtonGetCheck(hDlg, kPortRadio) == BST_CHECKED ? kDestinationPort : kDestinationAddress;
-  const LONG result = RunRules(hDlg, nullptr, static_cast<WORD>(nButton));
+  const LONG result = RunRules(hDlg, g_state.hOwnerTip, static_cast<WORD>(nButton));
   if (result == DETAIL_RULES_DECLINED || result == DETAIL_RULES_FORBIDDEN) {
     pDev->bCustomAcquisition = kept;
     ButtonSetCheck(hDlg, kPortRadio, kept == kDestinationPort ? BST_CHECKED : BST_UNCHECKED);
@@ -215,7 +216,7 @@ void OnAcquisitionDefault(HWND hDlg, DEVOPTION* pDev) {
   SheetWorkArea* area = GetSheetWorkArea(page);
   if (area) std::memset(area->DevLinkUserPassword, 0, sizeof area->DevLinkUserPassword);
   ShowValues(hDlg, pDev, area);
-  RunRules(hDlg, nullptr, 0);
+  RunRules(hDlg, g_state.hOwnerTip, 0);
   BuildHintTexts(hDlg, page, ACQUISITION_DIALOG_ID, 1);
   ApplyAddressRule(hDlg, pDev);
 }
@@ -277,6 +278,10 @@ INT_PTR CALLBACK AcquisitionSettingDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam, 
       return 0;
   }
   return 0;
+}
+
+void SetAcquisitionOwnerTip(HWND hTipWnd) {
+  g_state.hOwnerTip = hTipWnd;
 }
 
 INT_PTR OpenAcquisitionSettingDlg(HWND hPageWnd, LPPROPSHEETPAGEW pPage) {

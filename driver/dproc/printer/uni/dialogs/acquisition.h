@@ -12,3 +12,6 @@ INT_PTR CALLBACK AcquisitionSettingDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam, 
 // 1 after OK (the page acts on the changed values), 2 after Cancel (all of them back as they
 // were), another value when the dialog could not be shown.
 INT_PTR OpenAcquisitionSettingDlg(HWND hPageWnd, LPPROPSHEETPAGEW pPage);
+// The tooltip window of the page that opens the dialog, handed to the rule checks of the
+// destination choice and of Default; set before OpenAcquisitionSettingDlg.
+void SetAcquisitionOwnerTip(HWND hTipWnd);

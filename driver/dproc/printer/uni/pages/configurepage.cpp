@@ -614,7 +614,9 @@ void OnAcquisitionSetting(HWND hDlg, LPPROPSHEETPAGEW pPage) {
   std::memcpy(addressBefore, dev->szIPAddress, sizeof addressBefore);
   WCHAR passwordBefore[73];
   std::memcpy(passwordBefore, area->DevLinkUserPassword, sizeof passwordBefore);
+  SetAcquisitionOwnerTip(g_cfg.hTip);
   const INT_PTR answer = OpenAcquisitionSettingDlg(hDlg, pPage);
+  SetAcquisitionOwnerTip(nullptr);
   const BOOL same = autoBefore == dev->nAutoAcquisition && destinationBefore == dev->bCustomAcquisition &&
                     !std::memcmp(addressBefore, dev->szIPAddress, sizeof addressBefore) &&
                     !std::memcmp(passwordBefore, area->DevLinkUserPassword, sizeof passwordBefore);
