@@ -31,6 +31,7 @@
 #include "modeldata/versions.h"
 #include "overlay/devoverlay.h"
 #include <pxldump/pxl.h>
+#include "common/driver_copy.h"
 #include "settings/combotips.h"
 #include "settings/hintline.h"
 #include "settings/pagehints.h"
@@ -44,17 +45,11 @@ extern char** environ;
 
 namespace {
 
-namespace fs = std::filesystem;
+using drivercopy::InsertAfter;
+using drivercopy::InsertBefore;
+using drivercopy::ModelText;
 
-std::string ModelText(const char* file) {
-  std::ifstream in(fs::path(ZEDQ_SOURCE_DIR) / "model" / "QN450-3" / file);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-void InsertAfter(std::string& text, const std::string& after, const std::string& addition) {
-  const size_t at = text.find("\n" + after + "\n");
-  ASSERT_NE(std::string::npos, at) << after;
-  text.insert(at + after.size() + 2, addition);
-}
+namespace fs = std::filesystem;
 
 // The texts of the device overlay and header/footer dialogs, the program and date/time rows and
 // two messages of the OK checks, added to a copy of the shipped model.

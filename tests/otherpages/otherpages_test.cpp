@@ -29,6 +29,7 @@
 #include <vdfc/layout.h>
 
 #include "common/packed_text.h"
+#include "common/driver_copy.h"
 #include "common/sheet_ui.h"
 #include "settings/oemdev.h"
 #include "sheetcontext/sheetcontext.h"
@@ -38,6 +39,10 @@ extern char** environ;
 using namespace sheetui;
 
 namespace {
+
+using drivercopy::InsertAfter;
+using drivercopy::InsertBefore;
+using drivercopy::ModelText;
 
 namespace fs = std::filesystem;
 
@@ -75,21 +80,6 @@ LPWSTR Name() {
   return const_cast<LPWSTR>(ZPLAT_DEFAULT_PRINTER);
 }
 
-std::string ModelText(const char* file) {
-  std::ifstream in(fs::path(ZEDQ_SOURCE_DIR) / "model" / "QN450-3" / file);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-void InsertAfter(std::string& text, const std::string& after, const std::string& addition) {
-  const size_t at = text.find("\n" + after + "\n");
-  ASSERT_NE(std::string::npos, at) << after;
-  text.insert(at + after.size() + 2, addition);
-}
-void InsertBefore(std::string& text, const std::string& before, const std::string& addition) {
-  const size_t at = text.find(before);
-  ASSERT_NE(std::string::npos, at) << before;
-  text.insert(at, addition);
-}
-
 const char kRules[] =
     "rule availability\n"
     "  target ChkBlankRatio ChkBlankRatioON\n"
@@ -102,20 +92,12 @@ fs::path g_driverFolder;
 
 const fs::path& DriverFolder() {
   if (!g_driverFolder.empty()) return g_driverFolder;
-  std::string pattern = (fs::temp_directory_path() / "zedq-otherpages-driver-XXXXXX").string();
-  g_driverFolder = mkdtemp(pattern.data());
-  for (const auto& entry : fs::directory_iterator(ZEDQ_BIN_DIR))
-    if (entry.is_regular_file()) fs::copy_file(entry.path(), g_driverFolder / entry.path().filename());
   std::string rules = ModelText("ZEDQ_UIC.vdfsrc"), model = ModelText("ZEDQ_DEV.vdfsrc");
   InsertBefore(rules, "# --- Option availability", kRules);
   InsertAfter(model, "section FeatureSetting", "  set EmailNotify Enable\n");
   InsertAfter(model, "section CstMessageStr",
               "  entry Cst_290 \"The blank-page check needs the rectangle output mode.\"\n");
-  for (const auto& [name, text] : {std::pair{"ZEDQ_UIC.VDF", rules}, std::pair{"ZEDQ_DEV.VDF", model}}) {
-    std::vector<uint8_t> bytes = vdfc::compileText(text, name);
-    std::ofstream(g_driverFolder / name, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-  }
+  g_driverFolder = drivercopy::MakeDriverCopy("otherpages", rules, model);
   return g_driverFolder;
 }
 

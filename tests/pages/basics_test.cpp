@@ -31,6 +31,7 @@
 #include <pxldump/pxl.h>
 #include <vdfc/layout.h>
 
+#include "common/driver_copy.h"
 #include "common/sheet_ui.h"
 #include "pages/pageadapters.h"
 #include "settings/oemdev.h"
@@ -41,6 +42,10 @@ extern char** environ;
 using namespace sheetui;
 
 namespace {
+
+using drivercopy::InsertAfter;
+using drivercopy::InsertBefore;
+using drivercopy::ModelText;
 
 namespace fs = std::filesystem;
 
@@ -79,25 +84,6 @@ void SetCheck(HWND page, int id, bool on) {
   SendMessageW(GetDlgItem(page, id), BM_SETCHECK, on ? BST_CHECKED : BST_UNCHECKED, 0);
 }
 
-// The text of a source file of the shipped model.
-std::string ModelText(const char* file) {
-  std::ifstream in(fs::path(ZEDQ_SOURCE_DIR) / "model" / "QN450-3" / file);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-// Puts the addition in front of the line that begins with `before`, or right after the line
-// `after`.
-void InsertBefore(std::string& text, const std::string& before, const std::string& addition) {
-  const size_t at = text.find(before);
-  ASSERT_NE(std::string::npos, at) << before;
-  text.insert(at, addition);
-}
-void InsertAfter(std::string& text, const std::string& after, const std::string& addition) {
-  const size_t at = text.find("\n" + after + "\n");
-  ASSERT_NE(std::string::npos, at) << after;
-  text.insert(at + after.size() + 2, addition);
-}
-
 // The rules of the pages' tests besides the shipped ones, with their messages.
 const char kDependentRules[] =
     "# A proof print is one collated set: choosing it turns collation on and greys it out.\n"
@@ -133,10 +119,6 @@ fs::path g_driverFolder;
 
 const fs::path& DriverFolder() {
   if (!g_driverFolder.empty()) return g_driverFolder;
-  std::string pattern = (fs::temp_directory_path() / "zedq-basics-driver-XXXXXX").string();
-  g_driverFolder = mkdtemp(pattern.data());
-  for (const auto& entry : fs::directory_iterator(ZEDQ_BIN_DIR))
-    if (entry.is_regular_file()) fs::copy_file(entry.path(), g_driverFolder / entry.path().filename());
   std::string rules = ModelText("ZEDQ_UIC.vdfsrc"), model = ModelText("ZEDQ_DEV.vdfsrc");
   InsertBefore(rules, "# --- Option availability", kDependentRules);
   InsertBefore(rules, "# --- Follow-up checks", kAvailabilityRules);
@@ -148,11 +130,7 @@ const fs::path& DriverFolder() {
               "  entry Cst_206 \"Transparencies can only be fed from the Bypass Tray or Trays 3 and 4.\"\n");
   InsertAfter(model, "section ChgMessageStr",
               "  entry Chg_251 \"- Collate will be turned on: a proof print is one collated set.\\\\n\"\n");
-  for (const auto& [name, text] : {std::pair{"ZEDQ_UIC.VDF", rules}, std::pair{"ZEDQ_DEV.VDF", model}}) {
-    std::vector<uint8_t> bytes = vdfc::compileText(text, name);
-    std::ofstream(g_driverFolder / name, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-  }
+  g_driverFolder = drivercopy::MakeDriverCopy("basics", rules, model);
   return g_driverFolder;
 }
 
@@ -524,16 +502,16 @@ TEST_F(BasicsPageTest, DefaultPutsThePageBackToTheDefaults) {
   zplat::ResetUser();
   bool applyBefore = true, applyAfter = true;
   ASSERT_EQ(IDCANCEL, Run(
-                      in, out,
-                      [&](HWND sheet, HWND page) {
-                        Click(page, 1032);
-                        zplat::Click(GetDlgItem(sheet, 0x3021));  // Apply
-                        zplat::PumpMessages();
-                        applyBefore = IsWindowEnabled(GetDlgItem(sheet, 0x3021));
-                        Click(page, 1032);
-                        applyAfter = IsWindowEnabled(GetDlgItem(sheet, 0x3021));
-                      },
-                      IDCANCEL));
+                          in, out,
+                          [&](HWND sheet, HWND page) {
+                            Click(page, 1032);
+                            zplat::Click(GetDlgItem(sheet, 0x3021));  // Apply
+                            zplat::PumpMessages();
+                            applyBefore = IsWindowEnabled(GetDlgItem(sheet, 0x3021));
+                            Click(page, 1032);
+                            applyAfter = IsWindowEnabled(GetDlgItem(sheet, 0x3021));
+                          },
+                          IDCANCEL));
   EXPECT_FALSE(applyBefore);
   EXPECT_FALSE(applyAfter);
 }

@@ -31,6 +31,7 @@
 
 #include <vdfc/layout.h>
 
+#include "common/driver_copy.h"
 #include "common/sheet_ui.h"
 #include "modeldata/optionrows.h"
 #include "settings/oemdev.h"
@@ -41,25 +42,14 @@ using namespace sheetui;
 
 namespace {
 
+using drivercopy::InsertAfter;
+using drivercopy::InsertBefore;
+using drivercopy::ModelText;
+
 namespace fs = std::filesystem;
 
 LPWSTR Name() {
   return const_cast<LPWSTR>(ZPLAT_DEFAULT_PRINTER);
-}
-
-std::string ModelText(const char* file) {
-  std::ifstream in(fs::path(ZEDQ_SOURCE_DIR) / "model" / "QN450-3" / file);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-void InsertAfter(std::string& text, const std::string& after, const std::string& addition) {
-  const size_t at = text.find("\n" + after + "\n");
-  ASSERT_NE(std::string::npos, at) << after;
-  text.insert(at + after.size() + 2, addition);
-}
-void InsertBefore(std::string& text, const std::string& before, const std::string& addition) {
-  const size_t at = text.find(before);
-  ASSERT_NE(std::string::npos, at) << before;
-  text.insert(at, addition);
 }
 
 // Test rules: separator pages are refused on Ledger paper; a front cover on a 2-sided job asks to
@@ -86,10 +76,6 @@ fs::path g_driverFolder;
 // transparency interleave and booklets made by the driver, and the test rules.
 const fs::path& DriverFolder() {
   if (!g_driverFolder.empty()) return g_driverFolder;
-  std::string pattern = (fs::temp_directory_path() / "zedq-finish-driver-XXXXXX").string();
-  g_driverFolder = mkdtemp(pattern.data());
-  for (const auto& entry : fs::directory_iterator(ZEDQ_BIN_DIR))
-    if (entry.is_regular_file()) fs::copy_file(entry.path(), g_driverFolder / entry.path().filename());
   std::string rules = ModelText("ZEDQ_UIC.vdfsrc"), model = ModelText("ZEDQ_DEV.vdfsrc");
   InsertBefore(rules, "# --- Option availability", kDependent);
   InsertBefore(rules, "# --- Follow-up checks", kAvailability);
@@ -102,11 +88,7 @@ const fs::path& DriverFolder() {
               "  entry Cst_210 \"Separator pages are not printed on Ledger paper.\"\n");
   InsertAfter(model, "section ChgMessageStr",
               "  entry Chg_253 \"- 2-Sided Printing will be turned off for the front cover.\\\\n\"\n");
-  for (const auto& [name, text] : {std::pair{"ZEDQ_UIC.VDF", rules}, std::pair{"ZEDQ_DEV.VDF", model}}) {
-    std::vector<uint8_t> bytes = vdfc::compileText(text, name);
-    std::ofstream(g_driverFolder / name, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-  }
+  g_driverFolder = drivercopy::MakeDriverCopy("finish", rules, model);
   return g_driverFolder;
 }
 
@@ -130,22 +112,7 @@ class FinishCoverTest : public zplat::test::HostTest {
   // The driver's device mode, changed by `edit` (the checksum made whole again and the public
   // twins left out, so that the private fields count).
   static std::vector<BYTE> Start(const std::function<void(OEMDEV&)>& edit = nullptr) {
-    std::vector<BYTE> v(DOCDMODE_SIZE, 0);
-    EXPECT_EQ(IDOK, DocumentPropertiesW(nullptr, nullptr, Name(), reinterpret_cast<DEVMODEW*>(v.data()),
-                                        nullptr, DM_OUT_BUFFER));
-    if (!edit) return v;
-    auto* dm = reinterpret_cast<DOCDMODE*>(v.data());
-    edit(dm->oem);
-    dm->dm.dmFields &= ~DWORD(DM_ORIENTATION | DM_DUPLEX | DM_PAPERSIZE | DM_PAPERLENGTH | DM_PAPERWIDTH |
-                              DM_MEDIATYPE | DM_FORMNAME);
-    DWORD sum = 0;
-    for (int i = 0; i < OEMDEV_CHECKSUM_WORDS; ++i) {
-      DWORD word;
-      std::memcpy(&word, reinterpret_cast<const BYTE*>(&dm->oem) + 4 * i, 4);
-      sum += word;
-    }
-    dm->oem.dwCheckSum = sum;
-    return v;
+    return drivercopy::DevModeWith(Name(), edit);
   }
   static const OEMDEV& Oem(const std::vector<BYTE>& v) {
     return reinterpret_cast<const DOCDMODE*>(v.data())->oem;
@@ -155,32 +122,7 @@ class FinishCoverTest : public zplat::test::HostTest {
   // mode OK gives back and the result of the call.
   LONG Run(const std::vector<BYTE>& in, const std::u16string& title,
            const std::function<void(HWND sheet, HWND page)>& steps, std::vector<BYTE>* out) {
-    out->assign(DOCDMODE_SIZE, 0xAB);
-    zplat::PushDialogScript([&](HWND sheet) {
-      HWND page = ShowPage(sheet, title);
-      ASSERT_NE(nullptr, page);
-      steps(sheet, page);
-    });
-    return DocumentPropertiesW(nullptr, nullptr, Name(), reinterpret_cast<DEVMODEW*>(out->data()),
-                               reinterpret_cast<DEVMODEW*>(const_cast<BYTE*>(in.data())),
-                               DM_IN_BUFFER | DM_IN_PROMPT | DM_OUT_BUFFER);
-  }
-  static HWND ShowPage(HWND sheet, const std::u16string& title) {
-    HWND tab = PropSheet_GetTabControl(sheet);
-    for (int i = 0, n = int(SendMessageW(tab, TCM_GETITEMCOUNT, 0, 0)); i < n; ++i) {
-      WCHAR text[64] = {};
-      TCITEMW item{};
-      item.mask = TCIF_TEXT;
-      item.pszText = text;
-      item.cchTextMax = 64;
-      SendMessageW(tab, TCM_GETITEMW, i, reinterpret_cast<LPARAM>(&item));
-      if (std::u16string(text) == title) {
-        SendMessageW(sheet, PSM_SETCURSEL, i, 0);
-        zplat::PumpMessages();
-        return PropSheet_GetCurrentPageHwnd(sheet);
-      }
-    }
-    return nullptr;
+    return drivercopy::RunDocumentSheet(Name(), in, title, steps, out);
   }
   static void Pick(HWND page, int id, const std::u16string& text) {
     HWND combo = GetDlgItem(page, id);
@@ -245,32 +187,7 @@ class FinishCoverTest : public zplat::test::HostTest {
 
   // Prints the sample job with the device mode through zedq-print; the decoded printer file.
   pxl::Document Print(const std::vector<BYTE>& dm, const std::string& name) {
-    const fs::path dir = fs::path(HostRoot()) / name;
-    fs::create_directories(dir);
-    std::ofstream(dir / "devmode.bin", std::ios::binary)
-        .write(reinterpret_cast<const char*>(dm.data()), dm.size());
-    const std::string prn = (dir / "out.prn").string();
-    std::vector<std::string> args = {ZEDQ_PRINT_TOOL,
-                                     "--devmode",
-                                     (dir / "devmode.bin").string(),
-                                     "-o",
-                                     prn,
-                                     std::string(ZEDQ_SOURCE_DIR) + "/examples/sample.job"};
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, (dir / "stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
-    posix_spawn_file_actions_addopen(&actions, 2, (dir / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
-    pid_t pid = 0;
-    int status = -1;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) waitpid(pid, &status, 0);
-    posix_spawn_file_actions_destroy(&actions);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "zedq-print failed";
-    return pxl::decodeFile(prn);
+    return drivercopy::PrintWithDevMode(dm, fs::path(HostRoot()) / name);
   }
 };
 

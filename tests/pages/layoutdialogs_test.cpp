@@ -27,6 +27,7 @@
 #include <pxldump/pxl.h>
 #include <vdfc/layout.h>
 
+#include "common/driver_copy.h"
 #include "common/sheet_ui.h"
 #include "settings/oemdev.h"
 #include "sheetcontext/sheetcontext.h"
@@ -37,25 +38,14 @@ using namespace sheetui;
 
 namespace {
 
+using drivercopy::InsertAfter;
+using drivercopy::InsertBefore;
+using drivercopy::ModelText;
+
 namespace fs = std::filesystem;
 
 LPWSTR Name() {
   return const_cast<LPWSTR>(ZPLAT_DEFAULT_PRINTER);
-}
-
-std::string ModelText(const char* file) {
-  std::ifstream in(fs::path(ZEDQ_SOURCE_DIR) / "model" / "QN450-3" / file);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-void InsertAfter(std::string& text, const std::string& after, const std::string& addition) {
-  const size_t at = text.find("\n" + after + "\n");
-  ASSERT_NE(std::string::npos, at) << after;
-  text.insert(at + after.size() + 2, addition);
-}
-void InsertBefore(std::string& text, const std::string& before, const std::string& addition) {
-  const size_t at = text.find(before);
-  ASSERT_NE(std::string::npos, at) << before;
-  text.insert(at, addition);
 }
 
 // On A5 paper the back edge position, inch image shifts and pages from right to left are refused;
@@ -92,10 +82,6 @@ fs::path g_driverFolder;
 
 const fs::path& DriverFolder() {
   if (!g_driverFolder.empty()) return g_driverFolder;
-  std::string pattern = (fs::temp_directory_path() / "zedq-layoutdlg-driver-XXXXXX").string();
-  g_driverFolder = mkdtemp(pattern.data());
-  for (const auto& entry : fs::directory_iterator(ZEDQ_BIN_DIR))
-    if (entry.is_regular_file()) fs::copy_file(entry.path(), g_driverFolder / entry.path().filename());
   std::string rules = ModelText("ZEDQ_UIC.vdfsrc"), model = ModelText("ZEDQ_DEV.vdfsrc");
   InsertBefore(rules, "# --- Option availability", kRules);
   InsertBefore(rules, "# --- Follow-up checks", kAvailability);
@@ -104,18 +90,15 @@ const fs::path& DriverFolder() {
               "  set PrintPosition Enable\n  set TABImageShift Enable\n  set BookletPrint Driver\n");
   // A front horizontal shift from -20 mm: its lower limit in inches lies between -1 and 0.
   const std::string frontRange = "section ImgShiftPrn_FrontH\n  range min=-50 max=50";
-  model.replace(model.find(frontRange), frontRange.size(), "section ImgShiftPrn_FrontH\n  range min=-20 max=50");
+  model.replace(model.find(frontRange), frontRange.size(),
+                "section ImgShiftPrn_FrontH\n  range min=-20 max=50");
   InsertAfter(model, "section CstMessageStr",
               "  entry Cst_207 \"A5 paper cannot be printed at the back edge.\"\n"
               "  entry Cst_208 \"Image shifts on A5 paper are set in millimetres.\"\n"
               "  entry Cst_209 \"Pages on A5 paper are placed from left to right.\"\n");
   InsertAfter(model, "section ChgMessageStr",
               "  entry Chg_252 \"- The back side will take the front side's margin.\\\\n\"\n");
-  for (const auto& [name, text] : {std::pair{"ZEDQ_UIC.VDF", rules}, std::pair{"ZEDQ_DEV.VDF", model}}) {
-    std::vector<uint8_t> bytes = vdfc::compileText(text, name);
-    std::ofstream(g_driverFolder / name, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-  }
+  g_driverFolder = drivercopy::MakeDriverCopy("layoutdlg", rules, model);
   return g_driverFolder;
 }
 
@@ -182,22 +165,7 @@ class LayoutDialogsTest : public zplat::test::HostTest {
   }
 
   static std::vector<BYTE> Start(const std::function<void(OEMDEV&)>& edit = nullptr) {
-    std::vector<BYTE> v(DOCDMODE_SIZE, 0);
-    EXPECT_EQ(IDOK, DocumentPropertiesW(nullptr, nullptr, Name(), reinterpret_cast<DEVMODEW*>(v.data()),
-                                        nullptr, DM_OUT_BUFFER));
-    if (!edit) return v;
-    auto* dm = reinterpret_cast<DOCDMODE*>(v.data());
-    edit(dm->oem);
-    dm->dm.dmFields &= ~DWORD(DM_ORIENTATION | DM_DUPLEX | DM_PAPERSIZE | DM_PAPERLENGTH | DM_PAPERWIDTH |
-                              DM_MEDIATYPE | DM_FORMNAME);
-    DWORD sum = 0;
-    for (int i = 0; i < OEMDEV_CHECKSUM_WORDS; ++i) {
-      DWORD word;
-      std::memcpy(&word, reinterpret_cast<const BYTE*>(&dm->oem) + 4 * i, 4);
-      sum += word;
-    }
-    dm->oem.dwCheckSum = sum;
-    return v;
+    return drivercopy::DevModeWith(Name(), edit);
   }
   static const OEMDEV& Oem(const std::vector<BYTE>& v) {
     return reinterpret_cast<const DOCDMODE*>(v.data())->oem;
@@ -206,15 +174,7 @@ class LayoutDialogsTest : public zplat::test::HostTest {
   // The sheet on `in` with the Layout page shown; the steps end the sheet.
   static LONG Run(const std::vector<BYTE>& in, const std::function<void(HWND sheet, HWND page)>& steps,
                   std::vector<BYTE>* out) {
-    out->assign(DOCDMODE_SIZE, 0xAB);
-    zplat::PushDialogScript([&](HWND sheet) {
-      HWND page = ShowPage(sheet, u"Layout");
-      ASSERT_NE(nullptr, page);
-      steps(sheet, page);
-    });
-    return DocumentPropertiesW(nullptr, nullptr, Name(), reinterpret_cast<DEVMODEW*>(out->data()),
-                               reinterpret_cast<DEVMODEW*>(const_cast<BYTE*>(in.data())),
-                               DM_IN_BUFFER | DM_IN_PROMPT | DM_OUT_BUFFER);
+    return drivercopy::RunDocumentSheet(Name(), in, u"Layout", steps, out);
   }
 
   static INT_PTR Dialog(HWND page, int button, const std::function<void(HWND dialog)>& steps) {
@@ -234,30 +194,7 @@ class LayoutDialogsTest : public zplat::test::HostTest {
   }
 
   pxl::Document Print(const std::vector<BYTE>& dm, const std::string& name) {
-    const fs::path dir = fs::path(HostRoot()) / name;
-    fs::create_directories(dir);
-    std::ofstream(dir / "devmode.bin", std::ios::binary)
-        .write(reinterpret_cast<const char*>(dm.data()), dm.size());
-    const std::string prn = (dir / "out.prn").string();
-    std::vector<std::string> args = {ZEDQ_PRINT_TOOL,
-                                     "--devmode",
-                                     (dir / "devmode.bin").string(),
-                                     "-o",
-                                     prn,
-                                     std::string(ZEDQ_SOURCE_DIR) + "/examples/sample.job"};
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 2, (dir / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
-    pid_t pid = 0;
-    int status = -1;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) waitpid(pid, &status, 0);
-    posix_spawn_file_actions_destroy(&actions);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "zedq-print failed";
-    return pxl::decodeFile(prn);
+    return drivercopy::PrintWithDevMode(dm, fs::path(HostRoot()) / name);
   }
 };
 

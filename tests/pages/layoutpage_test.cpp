@@ -26,6 +26,7 @@
 
 #include <pxldump/pxl.h>
 
+#include "common/driver_copy.h"
 #include "common/sheet_ui.h"
 #include "settings/oemdev.h"
 
@@ -55,22 +56,7 @@ class LayoutPageTest : public zplat::test::HostTest {
   // The driver's device mode, changed by `edit` (the private record's checksum made whole again and
   // the public twins left out, so that the private fields count).
   static std::vector<BYTE> Start(const std::function<void(OEMDEV&)>& edit = nullptr) {
-    std::vector<BYTE> v(DOCDMODE_SIZE, 0);
-    EXPECT_EQ(IDOK, DocumentPropertiesW(nullptr, nullptr, Name(), reinterpret_cast<DEVMODEW*>(v.data()),
-                                        nullptr, DM_OUT_BUFFER));
-    if (!edit) return v;
-    auto* dm = reinterpret_cast<DOCDMODE*>(v.data());
-    edit(dm->oem);
-    dm->dm.dmFields &= ~DWORD(DM_ORIENTATION | DM_DUPLEX | DM_PAPERSIZE | DM_PAPERLENGTH | DM_PAPERWIDTH |
-                              DM_MEDIATYPE | DM_FORMNAME);
-    DWORD sum = 0;
-    for (int i = 0; i < OEMDEV_CHECKSUM_WORDS; ++i) {
-      DWORD word;
-      std::memcpy(&word, reinterpret_cast<const BYTE*>(&dm->oem) + 4 * i, 4);
-      sum += word;
-    }
-    dm->oem.dwCheckSum = sum;
-    return v;
+    return drivercopy::DevModeWith(Name(), edit);
   }
   static const OEMDEV& Oem(const std::vector<BYTE>& v) {
     return reinterpret_cast<const DOCDMODE*>(v.data())->oem;
@@ -80,32 +66,7 @@ class LayoutPageTest : public zplat::test::HostTest {
   // back (the buffer as it was when the sheet was cancelled) and the result of the call.
   LONG Run(const std::vector<BYTE>& in, const std::function<void(HWND sheet, HWND page)>& steps,
            std::vector<BYTE>* out) {
-    out->assign(DOCDMODE_SIZE, 0xAB);
-    zplat::PushDialogScript([&](HWND sheet) {
-      HWND page = ShowLayout(sheet);
-      ASSERT_NE(nullptr, page);
-      steps(sheet, page);
-    });
-    return DocumentPropertiesW(nullptr, nullptr, Name(), reinterpret_cast<DEVMODEW*>(out->data()),
-                               reinterpret_cast<DEVMODEW*>(const_cast<BYTE*>(in.data())),
-                               DM_IN_BUFFER | DM_IN_PROMPT | DM_OUT_BUFFER);
-  }
-  static HWND ShowLayout(HWND sheet) {
-    HWND tab = PropSheet_GetTabControl(sheet);
-    for (int i = 0, n = int(SendMessageW(tab, TCM_GETITEMCOUNT, 0, 0)); i < n; ++i) {
-      WCHAR text[64] = {};
-      TCITEMW item{};
-      item.mask = TCIF_TEXT;
-      item.pszText = text;
-      item.cchTextMax = 64;
-      SendMessageW(tab, TCM_GETITEMW, i, reinterpret_cast<LPARAM>(&item));
-      if (std::u16string(text) == u"Layout") {
-        SendMessageW(sheet, PSM_SETCURSEL, i, 0);
-        zplat::PumpMessages();
-        return PropSheet_GetCurrentPageHwnd(sheet);
-      }
-    }
-    return nullptr;
+    return drivercopy::RunDocumentSheet(Name(), in, u"Layout", steps, out);
   }
   // Picks the list item with that text; fails the test when the list has none.
   static void Pick(HWND page, int id, const std::u16string& text) {
@@ -154,32 +115,7 @@ class LayoutPageTest : public zplat::test::HostTest {
 
   // Prints the sample job with the device mode through zedq-print; the decoded printer file.
   pxl::Document Print(const std::vector<BYTE>& dm, const std::string& name) {
-    const fs::path dir = fs::path(HostRoot()) / name;
-    fs::create_directories(dir);
-    std::ofstream(dir / "devmode.bin", std::ios::binary)
-        .write(reinterpret_cast<const char*>(dm.data()), dm.size());
-    const std::string prn = (dir / "out.prn").string();
-    std::vector<std::string> args = {ZEDQ_PRINT_TOOL,
-                                     "--devmode",
-                                     (dir / "devmode.bin").string(),
-                                     "-o",
-                                     prn,
-                                     std::string(ZEDQ_SOURCE_DIR) + "/examples/sample.job"};
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, (dir / "stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
-    posix_spawn_file_actions_addopen(&actions, 2, (dir / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
-    pid_t pid = 0;
-    int status = -1;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) waitpid(pid, &status, 0);
-    posix_spawn_file_actions_destroy(&actions);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "zedq-print failed";
-    return pxl::decodeFile(prn);
+    return drivercopy::PrintWithDevMode(dm, fs::path(HostRoot()) / name);
   }
   static std::string PjlHeader(const pxl::Document& doc) {
     std::string all;

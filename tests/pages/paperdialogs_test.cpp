@@ -27,6 +27,7 @@
 #include <pxldump/pxl.h>
 #include <vdfc/layout.h>
 
+#include "common/driver_copy.h"
 #include "common/sheet_ui.h"
 #include "settings/oemdev.h"
 #include "sheetcontext/sheetcontext.h"
@@ -36,6 +37,10 @@ extern char** environ;
 using namespace sheetui;
 
 namespace {
+
+using drivercopy::InsertAfter;
+using drivercopy::InsertBefore;
+using drivercopy::ModelText;
 
 namespace fs = std::filesystem;
 
@@ -62,22 +67,6 @@ OEMDEV* WorkingOf(HWND pageOrDialog) {
   auto* pPage = reinterpret_cast<PROPSHEETPAGEW*>(GetWindowLongPtrW(pageOrDialog, DWLP_USER));
   auto* context = pPage ? reinterpret_cast<SheetContext*>(pPage->lParam) : nullptr;
   return context ? &context->pWorking->oem : nullptr;
-}
-
-std::string ModelText(const char* file) {
-  std::ifstream in(fs::path(ZEDQ_SOURCE_DIR) / "model" / "QN450-3" / file);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-void InsertBefore(std::string& text, const std::string& before, const std::string& addition) {
-  const size_t at = text.find(before);
-  ASSERT_NE(std::string::npos, at) << before;
-  text.insert(at, addition);
-}
-void InsertAfter(std::string& text, const std::string& after, const std::string& addition) {
-  const size_t at = text.find("\n" + after + "\n");
-  ASSERT_NE(std::string::npos, at) << after;
-  text.insert(at + after.size() + 2, addition);
 }
 
 // The rules of these tests besides the shipped ones.
@@ -112,10 +101,6 @@ fs::path g_driverFolder;
 // details per tray switched on, and the test rules above.
 const fs::path& DriverFolder() {
   if (!g_driverFolder.empty()) return g_driverFolder;
-  std::string pattern = (fs::temp_directory_path() / "zedq-paperdlg-driver-XXXXXX").string();
-  g_driverFolder = mkdtemp(pattern.data());
-  for (const auto& entry : fs::directory_iterator(ZEDQ_BIN_DIR))
-    if (entry.is_regular_file()) fs::copy_file(entry.path(), g_driverFolder / entry.path().filename());
   std::string rules = ModelText("ZEDQ_UIC.vdfsrc"), model = ModelText("ZEDQ_DEV.vdfsrc");
   InsertBefore(rules, "# --- Follow-up checks", kTestRules);
   // The job may also be fitted onto a user-defined output size.
@@ -129,11 +114,7 @@ const fs::path& DriverFolder() {
   // Media per tray: the Paper Setting and auto-tray dialogs are offered.
   InsertAfter(model, "section FeatureSetting",
               "  set MediaTypeDetail Enable\n  set PaperSourceTraySetting Enable\n");
-  for (const auto& [name, text] : {std::pair{"ZEDQ_UIC.VDF", rules}, std::pair{"ZEDQ_DEV.VDF", model}}) {
-    std::vector<uint8_t> bytes = vdfc::compileText(text, name);
-    std::ofstream(g_driverFolder / name, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-  }
+  g_driverFolder = drivercopy::MakeDriverCopy("paperdlg", rules, model);
   return g_driverFolder;
 }
 

@@ -22,6 +22,7 @@
 
 #include <vdfc/layout.h>
 
+#include "common/driver_copy.h"
 #include "common/sheet_ui.h"
 #include "settings/oemdev.h"
 
@@ -29,23 +30,11 @@ using namespace sheetui;
 
 namespace {
 
+using drivercopy::InsertAfter;
+using drivercopy::InsertBefore;
+using drivercopy::ModelText;
+
 namespace fs = std::filesystem;
-
-std::string ModelText(const char* file) {
-  std::ifstream in(fs::path(ZEDQ_SOURCE_DIR) / "model" / "QN450-3" / file);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-void InsertBefore(std::string& text, const std::string& before, const std::string& addition) {
-  const size_t at = text.find(before);
-  ASSERT_NE(std::string::npos, at) << before;
-  text.insert(at, addition);
-}
-void InsertAfter(std::string& text, const std::string& after, const std::string& addition) {
-  const size_t at = text.find("\n" + after + "\n");
-  ASSERT_NE(std::string::npos, at) << after;
-  text.insert(at + after.size() + 2, addition);
-}
 
 // Rules of these tests: server forms cannot be used while constraint messages are off; EMF
 // spooling turns server forms off.
@@ -70,10 +59,6 @@ fs::path g_driverFolder;
 // shared folder but not the attestation before print, and the rule above.
 const fs::path& DriverFolder() {
   if (!g_driverFolder.empty()) return g_driverFolder;
-  std::string pattern = (fs::temp_directory_path() / "zedq-settingspage-driver-XXXXXX").string();
-  g_driverFolder = mkdtemp(pattern.data());
-  for (const auto& entry : fs::directory_iterator(ZEDQ_BIN_DIR))
-    if (entry.is_regular_file()) fs::copy_file(entry.path(), g_driverFolder / entry.path().filename());
   std::string rules = ModelText("ZEDQ_UIC.vdfsrc"), model = ModelText("ZEDQ_DEV.vdfsrc");
   InsertBefore(rules, "# --- Follow-up checks", kTestRules);
   InsertAfter(model, "section CstMessageStr",
@@ -84,11 +69,7 @@ const fs::path& DriverFolder() {
       model, "section FeatureSetting",
       "  set FirstSheetAll Enable\n  set Overlay_DlgType SoftAndPrinter2Overlay\n"
       "  set SoftOverlay_DlgType TYPE2\n  set Overlay_Shared Enable\n  set VerifyAuthentic Disable\n");
-  for (const auto& [name, text] : {std::pair{"ZEDQ_UIC.VDF", rules}, std::pair{"ZEDQ_DEV.VDF", model}}) {
-    std::vector<uint8_t> bytes = vdfc::compileText(text, name);
-    std::ofstream(g_driverFolder / name, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-  }
+  g_driverFolder = drivercopy::MakeDriverCopy("settingspage", rules, model);
   return g_driverFolder;
 }
 
