@@ -271,6 +271,67 @@ TEST_F(MyTabTest, HostedLayoutControlsFollowTheRulesAndReachTheJob) {
   EXPECT_EQ(1, Oem(out).nNup);
 }
 
+// Popup menus shown so far (TrackPopupMenu), for telling a menu from context help.
+size_t MenusShown() {
+  size_t n = 0;
+  for (const auto& r : zplat::CommonDialogLog())
+    if (r.kind == u"menu") ++n;
+  return n;
+}
+
+// A right click on a stand-alone page offers the My Tab menu for the control under it, also for a
+// control that is greyed and so gets no click of its own; what is chosen there is hosted on My Tab
+// when it is shown next. A right click on the page's empty space offers no menu.
+TEST_F(MyTabTest, RightClickOnAPageOffersTheMyTabMenu) {
+  std::vector<BYTE> out;
+  bool sidesGreyed = false, hostedBefore = true;
+  size_t menus = 0, menusAfterEmpty = 0;
+  HWND nupHosted = nullptr, sidesHosted = nullptr;
+  RECT nupRc{}, sidesRc{};
+  ASSERT_EQ(IDOK, Run(
+                      Start([](OEMDEV& o) { o.nMediaType = 5; }),
+                      [&](HWND sheet, HWND page) {
+                        hostedBefore = GetDlgItem(ChildOf(page), kSides) != nullptr;
+                        HWND layout = ShowPage(sheet, u"Layout");
+                        ASSERT_NE(nullptr, layout);
+                        menus = MenusShown();
+                        // Empty space of the page: no menu (context help).
+                        const RECT empty = {2, 2, 3, 3};
+                        POINT at{empty.left, empty.top};
+                        ClientToScreen(layout, &at);
+                        SendMessageW(layout, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(layout),
+                                     MAKELPARAM(at.x, at.y));
+                        menusAfterEmpty = MenusShown();
+                        // An enabled control: its group goes to the left column.
+                        zplat::PushMenuAnswer(902);
+                        zplat::RightClick(GetDlgItem(layout, kNupCheck));
+                        // A greyed control: the click lands on the page at the control's place.
+                        HWND sides = GetDlgItem(layout, kSides);
+                        sidesGreyed = !IsWindowEnabled(sides);
+                        RECT rc;
+                        GetWindowRect(sides, &rc);
+                        zplat::PushMenuAnswer(903);
+                        SendMessageW(layout, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(layout),
+                                     MAKELPARAM((rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2));
+                        zplat::PumpMessages();
+                        ShowPage(sheet, u"My Tab");
+                        HWND child = ChildOf(page);
+                        nupHosted = GetDlgItem(child, kNupCheck);
+                        sidesHosted = GetDlgItem(child, kSides);
+                        if (nupHosted) GetWindowRect(nupHosted, &nupRc);
+                        if (sidesHosted) GetWindowRect(sidesHosted, &sidesRc);
+                        zplat::Click(GetDlgItem(sheet, IDOK));
+                      },
+                      &out));
+  EXPECT_FALSE(hostedBefore);
+  EXPECT_EQ(menus, menusAfterEmpty);
+  EXPECT_EQ(menus + 2, MenusShown());
+  EXPECT_TRUE(sidesGreyed);
+  ASSERT_NE(nullptr, nupHosted);
+  ASSERT_NE(nullptr, sidesHosted);
+  EXPECT_LT(nupRc.left, sidesRc.left);
+}
+
 // ---- With My Tab management on (a model copy): the settings-file transfer ----
 
 std::string ModelText(const char* file) {

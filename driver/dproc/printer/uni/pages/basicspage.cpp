@@ -729,10 +729,12 @@ extern "C" ZEDQ_EXPORT INT_PTR WINAPI Prc_DocPaper1Proc(HWND hDlg, UINT uMsg, WP
       if (const HELPINFO* pInfo = reinterpret_cast<const HELPINFO*>(lParam))
         ShowHelp(static_cast<HWND>(pInfo->hItemHandle), 12, HelpIdsToData(kBasicsHelpIds));
       return 0;
-    case WM_CONTEXTMENU:
-      ShowHelp(GetContextHelpTarget(hDlg, reinterpret_cast<HWND>(wParam), lParam), 10,
-               HelpIdsToData(kBasicsHelpIds));
+    case WM_CONTEXTMENU: {
+      HWND hTarget = GetContextHelpTarget(hDlg, reinterpret_cast<HWND>(wParam), lParam);
+      if (!ShowPageContextMenu(hDlg, BASICS_PAGE_ID, hTarget, lParam))
+        ShowHelp(hTarget, 10, HelpIdsToData(kBasicsHelpIds));
       return 0;
+    }
     default:
       return 0;
   }

@@ -280,10 +280,12 @@ INT_PTR CoverPageProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam) {
         ShowHelp(static_cast<HWND>(pInfo->hItemHandle), HELP_WM_HELP, HelpIdsToData(kCoverPageHelpIds));
       return 0;
     }
-    case WM_CONTEXTMENU:
-      ShowHelp(GetContextHelpTarget(hDlg, reinterpret_cast<HWND>(wParam), lParam), HELP_CONTEXTMENU,
-               HelpIdsToData(kCoverPageHelpIds));
+    case WM_CONTEXTMENU: {
+      HWND hTarget = GetContextHelpTarget(hDlg, reinterpret_cast<HWND>(wParam), lParam);
+      if (!ShowPageContextMenu(hDlg, COVER_PAGE_ID, hTarget, lParam))
+        ShowHelp(hTarget, HELP_CONTEXTMENU, HelpIdsToData(kCoverPageHelpIds));
       return 0;
+    }
     case WM_COMMAND:
       return pPage ? OnCommand(hDlg, pPage, wParam) : 0;
     default:

@@ -44,8 +44,9 @@ constexpr UINT kFoldingItemHeight = 32;
 constexpr DWORD kFinishHelpTopic = 12001;
 constexpr DWORD kPageFixMask = 0xC3;
 
-// Set by an up-down step, cleared by the edit's next EN_CHANGE: the text came from the up-down.
-BOOL g_bSpinWroteCount = FALSE;
+// Bit of the sheet's DlgEditFlags, set by an up-down step and cleared by the edit's next
+// EN_CHANGE: the text came from the up-down.
+constexpr DWORD kSpinWroteEdit = 0x1;
 
 // Control id: help context pairs, ended by 0, 0.
 const DWORD kFinishHelpIds[] = {
@@ -122,7 +123,7 @@ void ReportFixup(HWND hDlg, LPPROPSHEETPAGEW pPage, BOOL bRestores) {
 }
 
 // The count field: an up-down step within the range, written into the edit.
-INT_PTR OnCountDeltaPos(HWND hDlg, const NMUPDOWN* pNotify) {
+INT_PTR OnCountDeltaPos(HWND hDlg, LPPROPSHEETPAGEW pPage, const NMUPDOWN* pNotify) {
   if (pNotify->hdr.idFrom != FC_DIVIDE_SPIN) return 0;
   HWND hSpin = pNotify->hdr.hwndFrom;
   HWND hBuddy = reinterpret_cast<HWND>(SendMessageW(hSpin, UDM_GETBUDDY, 0, 0));
@@ -132,7 +133,7 @@ INT_PTR OnCountDeltaPos(HWND hDlg, const NMUPDOWN* pNotify) {
   LONG lPos = pNotify->iPos + pNotify->iDelta;
   if (lPos < lLower) lPos = lLower;
   if (lPos > lUpper) lPos = lUpper;
-  g_bSpinWroteCount = TRUE;
+  if (SheetWorkArea* pArea = pPage ? GetSheetWorkArea(pPage) : nullptr) pArea->DlgEditFlags |= kSpinWroteEdit;
   if (hBuddy) SetDlgItemInt(hDlg, GetDlgCtrlID(hBuddy), static_cast<UINT>(lPos), TRUE);
   return TRUE;
 }
@@ -141,8 +142,9 @@ INT_PTR OnCountChange(HWND hDlg, LPPROPSHEETPAGEW pPage) {
   OEMDEV* pOem = GetSheetOemDev(pPage);
   if (!pOem) return TRUE;
   const SHORT nKept = pOem->nPageLoopNum;
-  if (g_bSpinWroteCount) {
-    g_bSpinWroteCount = FALSE;
+  SheetWorkArea* pArea = GetSheetWorkArea(pPage);
+  if (pArea && (pArea->DlgEditFlags & kSpinWroteEdit)) {
+    pArea->DlgEditFlags &= ~kSpinWroteEdit;
   } else {
     const UINT n = GetDlgItemInt(hDlg, FC_DIVIDE_COUNT, nullptr, FALSE);
     SendDlgItemMessageW(hDlg, FC_DIVIDE_SPIN, UDM_SETPOS, 0, MAKELPARAM(static_cast<WORD>(n), 0));
@@ -246,7 +248,7 @@ INT_PTR OnNotify(HWND hDlg, LPPROPSHEETPAGEW pPage, const NMHDR* pHeader) {
       if (!DumpFinishClipTest(hDlg, pPage)) ShowHelp(hDlg, HELP_CONTEXT, kFinishHelpTopic);
       return 0;
     case UDN_DELTAPOS:
-      return OnCountDeltaPos(hDlg, reinterpret_cast<const NMUPDOWN*>(pHeader));
+      return OnCountDeltaPos(hDlg, pPage, reinterpret_cast<const NMUPDOWN*>(pHeader));
     default:
       return 0;
   }
@@ -331,10 +333,12 @@ INT_PTR FinishPageProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam) {
       if (pInfo) ShowHelp(static_cast<HWND>(pInfo->hItemHandle), HELP_WM_HELP, HelpIdsToData(kFinishHelpIds));
       return 0;
     }
-    case WM_CONTEXTMENU:
-      ShowHelp(GetContextHelpTarget(hDlg, reinterpret_cast<HWND>(wParam), lParam), HELP_CONTEXTMENU,
-               HelpIdsToData(kFinishHelpIds));
+    case WM_CONTEXTMENU: {
+      HWND hTarget = GetContextHelpTarget(hDlg, reinterpret_cast<HWND>(wParam), lParam);
+      if (!ShowPageContextMenu(hDlg, FINISH_PAGE_ID, hTarget, lParam))
+        ShowHelp(hTarget, HELP_CONTEXTMENU, HelpIdsToData(kFinishHelpIds));
       return 0;
+    }
     default:
       return 0;
   }

@@ -518,10 +518,12 @@ INT_PTR LayoutPageProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam) {
       ShowHelp(static_cast<HWND>(h->hItemHandle), 12, HelpIdsToData(kHelpIds));
       return 0;
     }
-    case WM_CONTEXTMENU:
-      ShowHelp(GetContextHelpTarget(hDlg, reinterpret_cast<HWND>(wParam), lParam), 10,
-               HelpIdsToData(kHelpIds));
+    case WM_CONTEXTMENU: {
+      HWND hTarget = GetContextHelpTarget(hDlg, reinterpret_cast<HWND>(wParam), lParam);
+      if (!ShowPageContextMenu(hDlg, LAYOUT_PAGE_ID, hTarget, lParam))
+        ShowHelp(hTarget, 10, HelpIdsToData(kHelpIds));
       return 0;
+    }
     default:
       return 0;
   }

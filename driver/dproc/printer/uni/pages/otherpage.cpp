@@ -492,10 +492,12 @@ INT_PTR OtherPageProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam) {
       if (pInfo) ShowHelp(static_cast<HWND>(pInfo->hItemHandle), HELP_WM_HELP, HelpIdsToData(kOtherHelpIds));
       return 0;
     }
-    case WM_CONTEXTMENU:
-      ShowHelp(GetContextHelpTarget(hDlg, reinterpret_cast<HWND>(wParam), lParam), HELP_CONTEXTMENU,
-               HelpIdsToData(kOtherHelpIds));
+    case WM_CONTEXTMENU: {
+      HWND hTarget = GetContextHelpTarget(hDlg, reinterpret_cast<HWND>(wParam), lParam);
+      if (!ShowPageContextMenu(hDlg, OTHER_PAGE_ID, hTarget, lParam))
+        ShowHelp(hTarget, HELP_CONTEXTMENU, HelpIdsToData(kOtherHelpIds));
       return 0;
+    }
     case WM_COMMAND:
       return OnCommand(hDlg, pPage, wParam);
     default:

@@ -235,10 +235,12 @@ INT_PTR OverlayPageProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam) {
         ShowHelp(static_cast<HWND>(pInfo->hItemHandle), HELP_WM_HELP, HelpIdsToData(kOverlayHelpIds));
       return 0;
     }
-    case WM_CONTEXTMENU:
-      ShowHelp(GetContextHelpTarget(hDlg, reinterpret_cast<HWND>(wParam), lParam), HELP_CONTEXTMENU,
-               HelpIdsToData(kOverlayHelpIds));
+    case WM_CONTEXTMENU: {
+      HWND hTarget = GetContextHelpTarget(hDlg, reinterpret_cast<HWND>(wParam), lParam);
+      if (!ShowPageContextMenu(hDlg, OVERLAY_TEMPLATE_ID, hTarget, lParam))
+        ShowHelp(hTarget, HELP_CONTEXTMENU, HelpIdsToData(kOverlayHelpIds));
       return 0;
+    }
     case WM_COMMAND:
       return OverlayPageCommand(hDlg, wParam, lParam);
     default:

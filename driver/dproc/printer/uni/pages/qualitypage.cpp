@@ -233,10 +233,12 @@ INT_PTR QualityPageProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam) {
         ShowHelp(static_cast<HWND>(pInfo->hItemHandle), HELP_WM_HELP, HelpIdsToData(kQualityHelpIds));
       return 0;
     }
-    case WM_CONTEXTMENU:
-      ShowHelp(GetContextHelpTarget(hDlg, reinterpret_cast<HWND>(wParam), lParam), HELP_CONTEXTMENU,
-               HelpIdsToData(kQualityHelpIds));
+    case WM_CONTEXTMENU: {
+      HWND hTarget = GetContextHelpTarget(hDlg, reinterpret_cast<HWND>(wParam), lParam);
+      if (!ShowPageContextMenu(hDlg, QUALITY_PAGE_ID, hTarget, lParam))
+        ShowHelp(hTarget, HELP_CONTEXTMENU, HelpIdsToData(kQualityHelpIds));
       return 0;
+    }
     case WM_COMMAND:
       return pPage ? QualityPageCommand(hDlg, pPage, wParam) : 0;
     default:
