@@ -332,6 +332,71 @@ TEST_F(MyTabTest, RightClickOnAPageOffersTheMyTabMenu) {
   EXPECT_LT(nupRc.left, sidesRc.left);
 }
 
+// Every group the Edit My Tab dialog offers, page by page, put in the left column.
+void PutEveryGroupLeft(HWND dlg) {
+  HWND tabs = GetDlgItem(dlg, kPageTabs);
+  for (int t = 0, n = int(SendMessageW(tabs, TCM_GETITEMCOUNT, 0, 0)); t < n; ++t) {
+    SendMessageW(tabs, TCM_SETCURSEL, t, 0);
+    NMHDR header{tabs, UINT_PTR(kPageTabs), UINT(TCN_SELCHANGE)};
+    SendMessageW(dlg, WM_NOTIFY, kPageTabs, reinterpret_cast<LPARAM>(&header));
+    for (const std::u16string& item : ListItems(dlg, kOffered)) {
+      HWND list = GetDlgItem(dlg, kOffered);
+      const LRESULT i =
+          SendMessageW(list, LB_FINDSTRINGEXACT, WPARAM(-1), reinterpret_cast<LPARAM>(item.c_str()));
+      if (i < 0) continue;
+      zplat::ChooseListItem(list, int(i));
+      zplat::Click(GetDlgItem(dlg, 827));
+    }
+  }
+  zplat::Click(GetDlgItem(dlg, IDOK));
+}
+
+// Reaching a hosted control below the view by keyboard scrolls its whole group into view with 4
+// pixels to spare; a click on a partly hidden control does not scroll.
+TEST_F(MyTabTest, KeyboardFocusScrollsTheGroupIntoView) {
+  std::vector<BYTE> out;
+  LONG spareBelow = -100, scrolledBy = 0, clickScrolled = -1;
+  ASSERT_EQ(IDCANCEL, Run(
+                          Start(),
+                          [&](HWND sheet, HWND page) {
+                            Edit(page, PutEveryGroupLeft);
+                            HWND child = ChildOf(page);
+                            HWND bar = GetDlgItem(page, 836);
+                            ASSERT_TRUE(IsWindowVisible(bar));
+                            RECT view;
+                            GetWindowRect(child, &view);
+                            // The lowest visible control of the left column.
+                            HWND lowest = nullptr;
+                            RECT low{};
+                            for (HWND c = GetWindow(child, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+                              RECT rc;
+                              GetWindowRect(c, &rc);
+                              if (!IsWindowVisible(c) || rc.left > view.left + (view.right - view.left) / 2)
+                                continue;
+                              if (!lowest || rc.bottom > low.bottom) lowest = c, low = rc;
+                            }
+                            ASSERT_NE(nullptr, lowest);
+                            ASSERT_GT(low.bottom, view.bottom);
+                            const int before = GetScrollPos(bar, SB_CTL);
+                            SetFocus(lowest);
+                            zplat::PumpMessages();
+                            scrolledBy = GetScrollPos(bar, SB_CTL) - before;
+                            GetWindowRect(lowest, &low);
+                            spareBelow = view.bottom - low.bottom;
+                            // Back to the top, then a click on the lowest control: no scrolling.
+                            SendMessageW(page, WM_VSCROLL, SB_TOP, reinterpret_cast<LPARAM>(bar));
+                            SetFocus(GetDlgItem(page, 1032));
+                            const int top = GetScrollPos(bar, SB_CTL);
+                            zplat::Click(lowest);
+                            clickScrolled = GetScrollPos(bar, SB_CTL) - top;
+                            zplat::Click(GetDlgItem(sheet, IDCANCEL));
+                          },
+                          &out));
+  EXPECT_GT(scrolledBy, 0);
+  EXPECT_GE(spareBelow, 4);
+  EXPECT_EQ(0, clickScrolled);
+}
+
 // ---- With My Tab management on (a model copy): the settings-file transfer ----
 
 std::string ModelText(const char* file) {

@@ -450,13 +450,16 @@ LRESULT CALLBACK MyTabHostedControlProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPA
             UnionRect(&group, &group, &rc);
         }
       }
+      // The child window is the view; the group comes into it with 4 pixels to spare.
       HWND hPageWnd = GetParent(pRecord->hChildWindow);
       RECT view;
-      if (HWND hPlace = GetDlgItem(hPageWnd, kPlaceholder)) {
-        GetWindowRect(hPlace, &view);
+      if (GetWindowRect(pRecord->hChildWindow, &view)) {
+        constexpr LONG kSpare = 4;
         LONG pos = pRecord->lScrollPos;
-        if (group.bottom > view.bottom) pos += group.bottom - view.bottom;
-        if (group.top < view.top) pos -= view.top - group.top;
+        if (group.bottom + kSpare > view.bottom) pos += group.bottom - view.bottom + kSpare;
+        if (group.top < view.top + kSpare) pos -= view.top + kSpare - group.top;
+        if (pos > pRecord->lScrollMax) pos = pRecord->lScrollMax;
+        if (pos < 0) pos = 0;
         ScrollMyTabTo(GetDlgItem(hPageWnd, kScrollBar), pRecord, pos);
       }
     }
