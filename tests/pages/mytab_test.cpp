@@ -397,6 +397,84 @@ TEST_F(MyTabTest, KeyboardFocusScrollsTheGroupIntoView) {
   EXPECT_EQ(0, clickScrolled);
 }
 
+// The Edit button's face: custom-drawn (the system draws nothing of its own) with its icon at the
+// left and the text beside it; owner-drawn on older systems in the same way inside a push-button
+// frame.
+TEST_F(MyTabTest, EditButtonIsDrawnWithItsIcon) {
+  std::vector<BYTE> out;
+  struct Face {
+    LRESULT handled = 0;
+    LONG_PTR skip = 0;
+    bool iconDrawn = false, leftEdgeUntouched = false, textDrawn = false;
+  } custom, owner;
+  ASSERT_EQ(IDOK, Run(
+                      Start(),
+                      [&](HWND sheet, HWND page) {
+                        HWND button = GetDlgItem(page, kEditButton);
+                        ASSERT_NE(nullptr, button);
+                        RECT rc;
+                        GetClientRect(button, &rc);
+                        HDC screen = GetDC(page);
+                        HDC dc = CreateCompatibleDC(screen);
+                        HBITMAP bitmap = CreateCompatibleBitmap(screen, rc.right, rc.bottom);
+                        HGDIOBJ old = SelectObject(dc, bitmap);
+                        const COLORREF white = RGB(255, 255, 255);
+                        auto clear = [&] {
+                          HBRUSH brush = CreateSolidBrush(white);
+                          FillRect(dc, &rc, brush);
+                          DeleteObject(brush);
+                        };
+                        auto look = [&](Face& f, int iconLeft) {
+                          f.iconDrawn = false;
+                          for (int y = 0; y < rc.bottom && !f.iconDrawn; ++y)
+                            for (int x = iconLeft; x < iconLeft + 16 && !f.iconDrawn; ++x)
+                              f.iconDrawn = GetPixel(dc, x, y) != white;
+                          f.textDrawn = false;
+                          for (int y = 4; y < rc.bottom - 3 && !f.textDrawn; ++y)
+                            for (int x = 24; x < rc.right - 4 && !f.textDrawn; ++x)
+                              f.textDrawn = GetPixel(dc, x, y) != white;
+                        };
+                        clear();
+                        NMCUSTOMDRAW draw{};
+                        draw.hdr = {button, UINT_PTR(kEditButton), UINT(NM_CUSTOMDRAW)};
+                        draw.dwDrawStage = CDDS_PREPAINT;
+                        draw.hdc = dc;
+                        draw.rc = rc;
+                        SetWindowLongPtrW(page, DWLP_MSGRESULT, 0);
+                        custom.handled =
+                            SendMessageW(page, WM_NOTIFY, kEditButton, reinterpret_cast<LPARAM>(&draw));
+                        custom.skip = GetWindowLongPtrW(page, DWLP_MSGRESULT);
+                        look(custom, 5);
+                        custom.leftEdgeUntouched = true;
+                        for (int y = 0; y < rc.bottom; ++y)
+                          for (int x = 0; x < 5; ++x) custom.leftEdgeUntouched &= GetPixel(dc, x, y) == white;
+                        clear();
+                        DRAWITEMSTRUCT item{};
+                        item.CtlType = ODT_BUTTON;
+                        item.CtlID = kEditButton;
+                        item.itemAction = ODA_DRAWENTIRE;
+                        item.hwndItem = button;
+                        item.hDC = dc;
+                        item.rcItem = rc;
+                        SendMessageW(page, WM_DRAWITEM, kEditButton, reinterpret_cast<LPARAM>(&item));
+                        look(owner, 3);
+                        SelectObject(dc, old);
+                        DeleteObject(bitmap);
+                        DeleteDC(dc);
+                        ReleaseDC(page, screen);
+                        zplat::Click(GetDlgItem(sheet, IDOK));
+                      },
+                      &out));
+  // The dialog answers a notification with its message result.
+  EXPECT_EQ(CDRF_SKIPDEFAULT, custom.handled);
+  EXPECT_EQ(CDRF_SKIPDEFAULT, custom.skip);
+  EXPECT_TRUE(custom.iconDrawn);
+  EXPECT_TRUE(custom.leftEdgeUntouched);
+  EXPECT_TRUE(custom.textDrawn);
+  EXPECT_TRUE(owner.iconDrawn);
+  EXPECT_TRUE(owner.textDrawn);
+}
+
 // ---- With My Tab management on (a model copy): the settings-file transfer ----
 
 std::string ModelText(const char* file) {

@@ -80,6 +80,66 @@ void RefreshHostedEnables(HWND hChild, LPPROPSHEETPAGEW pPage) {
 
 }  // namespace
 
+namespace {
+
+constexpr int kIconSize = 16;
+
+HICON LoadButtonIcon(int nIconId) {
+  return static_cast<HICON>(
+      LoadImageW(GetDlgResInst(), MAKEINTRESOURCEW(nIconId), IMAGE_ICON, kIconSize, kIconSize, LR_SHARED));
+}
+
+UINT TextFormatOf(HWND hButton) {
+  const LRESULT ui = hButton ? SendMessageW(hButton, WM_QUERYUISTATE, 0, 0) : 0;
+  return DT_CENTER | DT_VCENTER | DT_SINGLELINE | ((ui & UISF_HIDEACCEL) ? DT_HIDEPREFIX : 0);
+}
+
+void DrawButtonText(HWND hButton, HDC hdc, RECT* pText) {
+  WCHAR text[128] = {};
+  if (hButton) GetWindowTextW(hButton, text, 128);
+  const int oldMode = SetBkMode(hdc, TRANSPARENT);
+  const COLORREF oldColor =
+      SetTextColor(hdc, GetSysColor(hButton && !IsWindowEnabled(hButton) ? COLOR_GRAYTEXT : COLOR_BTNTEXT));
+  DrawTextW(hdc, text, -1, pText, TextFormatOf(hButton));
+  SetTextColor(hdc, oldColor);
+  SetBkMode(hdc, oldMode);
+}
+
+}  // namespace
+
+void DrawIconButtonFace(HWND hButton, HDC hdc, const RECT* pRect, int nIconId) {
+  if (!hdc || !pRect) return;
+  if (HICON hIcon = LoadButtonIcon(nIconId))
+    DrawIconEx(hdc, pRect->left + 5, pRect->top + (pRect->bottom - pRect->top - kIconSize) / 2, hIcon,
+               kIconSize, kIconSize, 0, nullptr, DI_NORMAL);
+  RECT text = {pRect->left + 19, pRect->top + 3, pRect->right - 2, pRect->bottom - 2};
+  DrawButtonText(hButton, hdc, &text);
+  if (hButton && GetFocus() == hButton) {
+    RECT focus = *pRect;
+    InflateRect(&focus, -3, -3);
+    DrawFocusRect(hdc, &focus);
+  }
+}
+
+void DrawOwnerIconButton(const DRAWITEMSTRUCT* pItem, int nIconId) {
+  if (!pItem) return;
+  RECT frame = pItem->rcItem;
+  DrawFrameControl(pItem->hDC, &frame, DFC_BUTTON,
+                   DFCS_BUTTONPUSH | ((pItem->itemState & ODS_SELECTED) ? DFCS_PUSHED : 0));
+  RECT inner = {pItem->rcItem.left + 3, pItem->rcItem.top + 3, pItem->rcItem.right - 2,
+                pItem->rcItem.bottom - 2};
+  if (HICON hIcon = LoadButtonIcon(nIconId))
+    DrawIconEx(pItem->hDC, inner.left, inner.top + (inner.bottom - inner.top - 21) / 2, hIcon, kIconSize,
+               kIconSize, 0, nullptr, DI_NORMAL);
+  RECT text = {inner.left + kIconSize, inner.top, inner.right, inner.bottom};
+  DrawButtonText(pItem->hwndItem, pItem->hDC, &text);
+  if (pItem->itemState & ODS_FOCUS) {
+    RECT focus = pItem->rcItem;
+    InflateRect(&focus, -3, -3);
+    DrawFocusRect(pItem->hDC, &focus);
+  }
+}
+
 LONG MyTabEditAllowed(LPPROPSHEETPAGEW pPage) {
   const MyTabHostRecord* pRecord = Record(pPage);
   if (!pRecord || !pRecord->pAccessKind) return 1;
@@ -526,6 +586,13 @@ INT_PTR PageNotify(HWND hDlg, LPPROPSHEETPAGEW pPage, WPARAM wParam, LPARAM lPar
   }
   INT_PTR result = 0;
   if (pRecord && pRecord->hChildWindow) result = MyTabChildProc(pRecord->hChildWindow, WM_NOTIFY, wParam, lParam);
+  if (code == UINT(NM_CUSTOMDRAW) && wParam == kEditButton && !result) {
+    const NMCUSTOMDRAW* pDraw = reinterpret_cast<const NMCUSTOMDRAW*>(lParam);
+    if (pDraw->dwDrawStage != CDDS_PREPAINT) return 0;
+    DrawIconButtonFace(pHeader->hwndFrom, pDraw->hdc, &pDraw->rc, 927);
+    SetWindowLongPtrW(hDlg, DWLP_MSGRESULT, CDRF_SKIPDEFAULT);
+    return 1;
+  }
   pRecord = Record(pPage);
   if (code == UINT(PSN_KILLACTIVE) && pRecord) {
     if (GetWindowLongPtrW(hDlg, DWLP_MSGRESULT) != 1 && !(pRecord->dwFlags & MYTAB_FLAG_KEEP_TAG)) {
@@ -587,6 +654,10 @@ INT_PTR MyTabPageProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam) {
       }
       if (pItem->CtlID == 1235) {
         DrawPreview(100, hDlg, pItem->hDC, &pItem->rcItem, pPage, 0);
+        return 1;
+      }
+      if (pItem->CtlID == kEditButton) {
+        DrawOwnerIconButton(pItem, 920);
         return 1;
       }
       return 0;
