@@ -475,6 +475,44 @@ TEST_F(MyTabTest, EditButtonIsDrawnWithItsIcon) {
   EXPECT_TRUE(owner.textDrawn);
 }
 
+// The device module's dialog hook sees the messages of the My Tab child window (dialog 802).
+TEST_F(MyTabTest, DeviceHookSeesTheChildWindowFirst) {
+  HMODULE dev =
+      LoadLibraryW(zplat::WindowsPathFromLinux(std::string(ZEDQ_BIN_DIR) + "/ZEDQ_DEV.DLL").c_str());
+  ASSERT_NE(nullptr, dev);
+  auto configure = reinterpret_cast<BOOL(WINAPI*)(const char*, const char*)>(
+      reinterpret_cast<void*>(GetProcAddress(dev, "ZedqDevStub_Configure")));
+  auto query = reinterpret_cast<DWORD(WINAPI*)(const char*, char*, DWORD)>(
+      reinterpret_cast<void*>(GetProcAddress(dev, "ZedqDevStub_Query")));
+  ASSERT_TRUE(configure && query);
+  std::vector<BYTE> out;
+  // The Print Sides group on My Tab first.
+  ASSERT_EQ(IDOK, Run(
+                      Start(),
+                      [&](HWND sheet, HWND page) {
+                        Edit(page, [](HWND dlg) { PutLayoutGroups(dlg); });
+                        zplat::Click(GetDlgItem(sheet, IDOK));
+                      },
+                      &out));
+  configure("reset", "");
+  configure("log.DDProc_DlgProc", "1");
+  ASSERT_EQ(IDOK, Run(
+                      Start(),
+                      [&](HWND sheet, HWND page) {
+                        HWND child = ChildOf(page);
+                        ASSERT_NE(nullptr, GetDlgItem(child, kSides));
+                        Pick(child, kSides, u"2-Sided");
+                        zplat::Click(GetDlgItem(sheet, IDOK));
+                      },
+                      &out));
+  std::string log(query("log", nullptr, 0), '\0');
+  query("log", log.data(), DWORD(log.size()));
+  configure("reset", "");
+  FreeLibrary(dev);
+  EXPECT_NE(std::string::npos, log.find("DDProc_DlgProc(id=802 message=0x0110)")) << log.substr(0, 2000);
+  EXPECT_NE(std::string::npos, log.find("DDProc_DlgProc(id=802 message=0x0111)")) << log.substr(0, 2000);
+}
+
 // ---- With My Tab management on (a model copy): the settings-file transfer ----
 
 std::string ModelText(const char* file) {

@@ -10,6 +10,7 @@
 #include "dialogstrings.h"
 #include "dispstrings.h"
 #include "framework/controlhelpers.h"
+#include "dialogs/detailframe.h"
 #include "framework/controlwrappers.h"
 #include "framework/dialoglaunch.h"
 #include "framework/helpsupport.h"
@@ -358,6 +359,9 @@ INT_PTR ChildContextMenu(HWND hChild, LPPROPSHEETPAGEW pPage, WPARAM wParam, LPA
 }  // namespace
 
 INT_PTR MyTabChildProc(HWND hChild, UINT uMsg, WPARAM wParam, LPARAM lParam) {
+  // The device module's dialog hook sees the child's messages first and may answer them.
+  INT_PTR lHooked = 0;
+  if (CallDeviceDialogHook(MYTAB_CHILD_ID, hChild, uMsg, wParam, lParam, &lHooked)) return lHooked;
   PageComboProc(hChild, uMsg, wParam, lParam);
   LPPROPSHEETPAGEW pPage = uMsg == WM_INITDIALOG ? reinterpret_cast<LPPROPSHEETPAGEW>(lParam) : PageOf(hChild);
   switch (uMsg) {
