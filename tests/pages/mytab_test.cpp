@@ -475,8 +475,9 @@ TEST_F(MyTabTest, EditButtonIsDrawnWithItsIcon) {
   EXPECT_TRUE(owner.textDrawn);
 }
 
-// The device module's dialog hook sees the messages of the My Tab child window (dialog 802).
-TEST_F(MyTabTest, DeviceHookSeesTheChildWindowFirst) {
+// The device module's dialog hook sees the messages of the My Tab child window (dialog 802), and
+// the device module draws the logo on the My Tab page.
+TEST_F(MyTabTest, DeviceModuleSeesTheChildWindowAndDrawsTheLogo) {
   HMODULE dev =
       LoadLibraryW(zplat::WindowsPathFromLinux(std::string(ZEDQ_BIN_DIR) + "/ZEDQ_DEV.DLL").c_str());
   ASSERT_NE(nullptr, dev);
@@ -502,6 +503,7 @@ TEST_F(MyTabTest, DeviceHookSeesTheChildWindowFirst) {
                         HWND child = ChildOf(page);
                         ASSERT_NE(nullptr, GetDlgItem(child, kSides));
                         Pick(child, kSides, u"2-Sided");
+                        RedrawWindow(page, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
                         zplat::Click(GetDlgItem(sheet, IDOK));
                       },
                       &out));
@@ -511,6 +513,7 @@ TEST_F(MyTabTest, DeviceHookSeesTheChildWindowFirst) {
   FreeLibrary(dev);
   EXPECT_NE(std::string::npos, log.find("DDProc_DlgProc(id=802 message=0x0110)")) << log.substr(0, 2000);
   EXPECT_NE(std::string::npos, log.find("DDProc_DlgProc(id=802 message=0x0111)")) << log.substr(0, 2000);
+  EXPECT_NE(std::string::npos, log.find("DrawLogoImage(kind=1)")) << log.substr(0, 2000);
 }
 
 // ---- With My Tab management on (a model copy): the settings-file transfer ----

@@ -10,6 +10,7 @@
 #include "dialogstrings.h"
 #include "dispstrings.h"
 #include "framework/controlhelpers.h"
+#include "devicelib.h"
 #include "dialogs/detailframe.h"
 #include "framework/controlwrappers.h"
 #include "framework/dialoglaunch.h"
@@ -644,8 +645,15 @@ INT_PTR MyTabPageProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam) {
       RebuildMyTabPage(hDlg, nullptr, 0, 0);
       return 0;
     case WM_PAINT: {
+      // The device module draws the maker's logo on the page.
       PAINTSTRUCT ps;
-      BeginPaint(hDlg, &ps);
+      HDC hdc = BeginPaint(hDlg, &ps);
+      using DrawLogoProc = BOOL(WINAPI*)(HDC, HWND, const RECT*, WORD);
+      if (auto pfnDraw = reinterpret_cast<DrawLogoProc>(GetDeviceLibraryEntry(DEVLIB_DrawLogoImage))) {
+        RECT rc;
+        GetClientRect(hDlg, &rc);
+        pfnDraw(hdc, hDlg, &rc, 1);
+      }
       EndPaint(hDlg, &ps);
       return 1;
     }
