@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -29,7 +30,9 @@
 #include <vdfc/layout.h>
 
 #include "common/sheet_ui.h"
+#include "pages/mytabhost.h"
 #include "settings/oemdev.h"
+#include "sheetcontext/sheetcontext.h"
 
 extern char** environ;
 
@@ -514,6 +517,53 @@ TEST_F(MyTabTest, DeviceModuleSeesTheChildWindowAndDrawsTheLogo) {
   EXPECT_NE(std::string::npos, log.find("DDProc_DlgProc(id=802 message=0x0110)")) << log.substr(0, 2000);
   EXPECT_NE(std::string::npos, log.find("DDProc_DlgProc(id=802 message=0x0111)")) << log.substr(0, 2000);
   EXPECT_NE(std::string::npos, log.find("DrawLogoImage(kind=1)")) << log.substr(0, 2000);
+}
+
+// A field of the sheet's work area behind a page window, copied out (the record is packed).
+template <typename T>
+T WorkAreaField(HWND page, size_t offset) {
+  auto* pPage = reinterpret_cast<PROPSHEETPAGEW*>(GetWindowLongPtrW(page, DWLP_USER));
+  const BYTE* area =
+      reinterpret_cast<const BYTE*>(&reinterpret_cast<SheetContext*>(pPage->lParam)->UiData.WorkArea);
+  T value;
+  std::memcpy(&value, area + offset, sizeof value);
+  return value;
+}
+
+// Hosted controls keep the help topics of their own pages (right click and what's-this help on My
+// Tab), and the column separator runs from below the guide down to the end of the content.
+TEST_F(MyTabTest, HostedControlsKeepTheirHelpAndTheSeparatorSpansTheColumns) {
+  std::vector<BYTE> out;
+  std::map<LONG, LONG> topics;
+  RECT separator{}, expected{};
+  ASSERT_EQ(IDOK,
+            Run(
+                Start(),
+                [&](HWND sheet, HWND page) {
+                  Edit(page, [](HWND dlg) { PutLayoutGroups(dlg); });
+                  HWND child = ChildOf(page);
+                  const DWORD* ids = WorkAreaField<DWORD*>(page, offsetof(SheetWorkArea, pMyTabHelpIds));
+                  ASSERT_NE(nullptr, ids);
+                  for (const DWORD* p = ids; p[0]; p += 2) topics[LONG(p[0])] = LONG(p[1]);
+                  const MyTabHostRecord* record =
+                      WorkAreaField<MyTabHostRecord*>(page, offsetof(SheetWorkArea, pMyTabHost));
+                  ASSERT_NE(nullptr, record);
+                  const RECT guideFrame = WorkAreaField<RECT>(page, offsetof(SheetWorkArea, rcMyTabGuide));
+                  const LONG guide = IsRectEmpty(&guideFrame) ? 0 : 68;
+                  expected = {139, guide + 4, 140, record->lContentHeight};
+                  MapDialogRect(child, &expected);
+                  GetWindowRect(GetDlgItem(child, 1135), &separator);
+                  MapWindowPoints(nullptr, child, reinterpret_cast<POINT*>(&separator), 2);
+                  zplat::Click(GetDlgItem(sheet, IDOK));
+                },
+                &out));
+  // The Layout page's topics of Pages per Sheet and Print Sides; the child's own pairs stay.
+  EXPECT_EQ(2025, topics[kNupCheck]);
+  EXPECT_EQ(2020, topics[kNupKinds]);
+  EXPECT_EQ(2060, topics[kSides]);
+  EXPECT_EQ(202, topics[816]);
+  EXPECT_EQ(expected.top, separator.top);
+  EXPECT_EQ(expected.bottom, separator.bottom);
 }
 
 // ---- With My Tab management on (a model copy): the settings-file transfer ----

@@ -43,6 +43,9 @@ const DWORD kCoverPageHelpIds[] = {
     1154, 3070,    1320, 3070,    1321, 3080,    1155, 3080,  1322, 3080, 1135, kNoHelp, 1149, 3050,
     1158, 3050,    1317, 3050,    1156, 3060,    1160, 3060,  1327, 3060, 1074, kNoHelp, 1015, kNoHelp,
     1016, kNoHelp, 1201, 9520,    1032, 9510,    1130, 11000, 0,    0};
+// My Tab's hosted controls of this page take their help topics from this table.
+[[maybe_unused]] const bool g_bHelpIdsRegistered =
+    (RegisterDocPageHelpIds(COVER_PAGE_ID, kCoverPageHelpIds), true);
 
 const int kCoverPageLockedControls[] = {1235, 1123, 1130, 1131, 1132, 1133, 1134, 1305, 1308,
                                         1311, 1314, 1315, 1316, 1317, 1156, 1327, 1320, 1321,

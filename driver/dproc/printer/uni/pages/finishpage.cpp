@@ -56,6 +56,9 @@ const DWORD kFinishHelpIds[] = {
     1185, 12260,   1186, 12270,   1177, 12280,   1179, 12280,   1142, 12290,   1144, 12290,   1183, 12300,
     1055, 12310,   2304, 12330,   2305, 12340,   1074, kNoHelp, 1015, kNoHelp, 1016, kNoHelp, 1201, 9520,
     1130, 11000,   2117, 12320,   2118, 12320,   1032, 9510,    0,    0};
+// My Tab's hosted controls of this page take their help topics from this table.
+[[maybe_unused]] const bool g_bHelpIdsRegistered =
+    (RegisterDocPageHelpIds(FINISH_PAGE_ID, kFinishHelpIds), true);
 
 // The controls a sheet without the right to change document settings keeps disabled.
 const int kLockedControls[] = {1235, 1123, 1130, 1131, 1132, 1133, 1134, 1026, 1047, 1029,

@@ -553,9 +553,22 @@ void FreePageControlRects(HWND hPageWnd, LPPROPSHEETPAGEW pPage, LONG lPageId) {
 }
 
 namespace {
+const DWORD* g_DocPageHelpIds[7] = {};
+static_assert(sizeof g_DocPageHelpIds / sizeof g_DocPageHelpIds[0] + 1 ==
+              sizeof DocPageIds / sizeof DocPageIds[0]);
 MyTabContextMenuProc g_pfnMyTabContextMenu = nullptr;
 constexpr LONG kMyTabTemplateId = 800;
 }  // namespace
+
+void RegisterDocPageHelpIds(LONG lPageId, const DWORD* pHelpIds) {
+  const LONG lIndex = PageIndexOf(lPageId);
+  if (lIndex >= 0) g_DocPageHelpIds[lIndex] = pHelpIds;
+}
+
+const DWORD* GetDocPageHelpIds(LONG lPageId) {
+  const LONG lIndex = PageIndexOf(lPageId);
+  return lIndex >= 0 ? g_DocPageHelpIds[lIndex] : nullptr;
+}
 
 void RegisterMyTabContextMenu(MyTabContextMenuProc pfnMenu) {
   g_pfnMyTabContextMenu = pfnMenu;
