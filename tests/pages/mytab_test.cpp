@@ -586,6 +586,9 @@ const fs::path& DriverFolder() {
   const size_t at = model.find(after);
   EXPECT_NE(std::string::npos, at);
   model.insert(at + after.size(), "  set MyTab_Management Enable\n");
+  model +=
+      "\nsection PgBar_MyTab_Waiting\n  entry Dlg_MyTab_Waiting \"Arranging My Tab\"\n"
+      "  entry MT_WaitingMessage \"Moving the groups, one moment.\"\n";
   std::vector<uint8_t> bytes = vdfc::compileText(model, "ZEDQ_DEV.VDF");
   std::ofstream(g_driverFolder / "ZEDQ_DEV.VDF", std::ios::binary)
       .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
@@ -693,6 +696,32 @@ TEST_F(MyTabManagedTest, AnArrangementEditedStoredExportedAndImportedAgain) {
                       },
                       &out));
   EXPECT_TRUE(hosted);
+}
+
+// The waiting dialog of a rebuild takes its title and message from the model's texts; its bar runs
+// from 0 to 100 on this system.
+TEST_F(MyTabManagedTest, WaitingDialogShowsTheModelsTexts) {
+  auto proc =
+      reinterpret_cast<DLGPROC>(reinterpret_cast<void*>(GetProcAddress(prc_, "Prc_DocMyTabWaitingProc")));
+  ASSERT_NE(nullptr, proc);
+  HMODULE dialogs =
+      LoadLibraryW(zplat::WindowsPathFromLinux((DriverFolder() / "ZEDQ_DLG.DLL").string()).c_str());
+  ASSERT_NE(nullptr, dialogs);
+  INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_PROGRESS_CLASS};
+  InitCommonControlsEx(&controls);
+  HWND wait = CreateDialogParamW(dialogs, MAKEINTRESOURCEW(840), nullptr, proc, 0);
+  ASSERT_NE(nullptr, wait);
+  WCHAR title[64] = {}, message[128] = {};
+  GetWindowTextW(wait, title, 64);
+  GetDlgItemTextW(wait, 841, message, 128);
+  PBRANGE range{};
+  SendDlgItemMessageW(wait, 842, PBM_GETRANGE, FALSE, reinterpret_cast<LPARAM>(&range));
+  DestroyWindow(wait);
+  FreeLibrary(dialogs);
+  EXPECT_EQ(u"Arranging My Tab", std::u16string(title));
+  EXPECT_EQ(u"Moving the groups, one moment.", std::u16string(message));
+  EXPECT_EQ(0, range.iLow);
+  EXPECT_EQ(100, range.iHigh);
 }
 
 }  // namespace

@@ -203,6 +203,7 @@ INT_PTR MyTabWaitingProc(HWND hDlg, UINT uMsg, WPARAM, LPARAM lParam) {
   SendDlgItemMessageW(hDlg, 842, PBM_SETSTEP, 10, 0);
   SetWindowLongPtrW(hDlg, DWLP_USER, lParam);
   ReplaceDlgDispStringCmnItem(hDlg, g_CommonDispStrings, MYTAB_WAIT_ID, reinterpret_cast<void*>(lParam));
+  if (const DispStringRow* pTable = FindDialogDispStrings(MYTAB_WAIT_ID)) ReplaceDlgDispString(hDlg, pTable);
   return 0;
 }
 
