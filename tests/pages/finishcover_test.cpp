@@ -35,6 +35,7 @@
 #include "common/sheet_ui.h"
 #include "modeldata/optionrows.h"
 #include "settings/oemdev.h"
+#include "sheetcontext/sheetcontext.h"
 
 extern char** environ;
 
@@ -466,6 +467,57 @@ TEST_F(FinishCoverTest, DividedOutputCountIsCheckedWhenThePageIsLeft) {
                       &out));
   EXPECT_EQ(0, +Oem(out).bPageLoop);
   EXPECT_EQ(1, +Oem(out).nPageLoopNum);
+}
+
+// The up-down's "I just wrote the count" mark lives in the sheet's edit-flags word, bit 0, which
+// the detail dialogs' up-downs share: a step sets it (here with the buddy gone, so no text
+// arrives to clear it), the edit's next change clears it and leaves the up-down where it was, and
+// a later typed count moves the up-down again. A new sheet starts without the mark.
+TEST_F(FinishCoverTest, UpDownMarkIsTheSheetsEditFlag) {
+  auto flags = [](HWND page) {
+    auto* pPage = reinterpret_cast<PROPSHEETPAGEW*>(GetWindowLongPtrW(page, DWLP_USER));
+    return reinterpret_cast<SheetContext*>(pPage->lParam)->UiData.WorkArea.DlgEditFlags;
+  };
+  std::vector<BYTE> out;
+  DWORD afterStep = 0, afterType = 1, nextSheet = 1;
+  LRESULT keptPosition = -1, movedPosition = -1;
+  ASSERT_EQ(IDOK, Run(
+                      Start(), u"Finishing",
+                      [&](HWND sheet, HWND page) {
+                        zplat::Click(GetDlgItem(page, 1182));
+                        HWND spin = GetDlgItem(page, 1185);
+                        HWND edit = reinterpret_cast<HWND>(SendMessageW(spin, UDM_GETBUDDY, 0, 0));
+                        SendMessageW(spin, UDM_SETBUDDY, 0, 0);
+                        NMUPDOWN step{};
+                        step.hdr.hwndFrom = spin;
+                        step.hdr.idFrom = 1185;
+                        step.hdr.code = UDN_DELTAPOS;
+                        step.iPos = 1;
+                        step.iDelta = 1;
+                        SendMessageW(page, WM_NOTIFY, 1185, reinterpret_cast<LPARAM>(&step));
+                        afterStep = flags(page);
+                        SendMessageW(spin, UDM_SETBUDDY, reinterpret_cast<WPARAM>(edit), 0);
+                        Type(page, 1184, u"6");
+                        afterType = flags(page);
+                        keptPosition = LOWORD(SendMessageW(spin, UDM_GETPOS, 0, 0));
+                        Type(page, 1184, u"7");
+                        movedPosition = LOWORD(SendMessageW(spin, UDM_GETPOS, 0, 0));
+                        zplat::Click(GetDlgItem(sheet, IDOK));
+                      },
+                      &out));
+  EXPECT_EQ(1u, afterStep & 1u);
+  EXPECT_EQ(0u, afterType & 1u);
+  EXPECT_EQ(1, keptPosition);
+  EXPECT_EQ(7, movedPosition);
+  EXPECT_EQ(7, +Oem(out).nPageLoopNum);
+  ASSERT_EQ(IDOK, Run(
+                      Start(), u"Finishing",
+                      [&](HWND sheet, HWND page) {
+                        nextSheet = flags(page);
+                        zplat::Click(GetDlgItem(sheet, IDOK));
+                      },
+                      &out));
+  EXPECT_EQ(0u, nextSheet & 1u);
 }
 
 // Default puts the page's fields back and says nothing when they already are the defaults; the

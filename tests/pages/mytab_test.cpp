@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -29,7 +30,9 @@
 #include <vdfc/layout.h>
 
 #include "common/sheet_ui.h"
+#include "pages/mytabhost.h"
 #include "settings/oemdev.h"
+#include "sheetcontext/sheetcontext.h"
 
 extern char** environ;
 
@@ -271,6 +274,298 @@ TEST_F(MyTabTest, HostedLayoutControlsFollowTheRulesAndReachTheJob) {
   EXPECT_EQ(1, Oem(out).nNup);
 }
 
+// Popup menus shown so far (TrackPopupMenu), for telling a menu from context help.
+size_t MenusShown() {
+  size_t n = 0;
+  for (const auto& r : zplat::CommonDialogLog())
+    if (r.kind == u"menu") ++n;
+  return n;
+}
+
+// A right click on a stand-alone page offers the My Tab menu for the control under it, also for a
+// control that is greyed and so gets no click of its own; what is chosen there is hosted on My Tab
+// when it is shown next. A right click on the page's empty space offers no menu.
+TEST_F(MyTabTest, RightClickOnAPageOffersTheMyTabMenu) {
+  std::vector<BYTE> out;
+  bool sidesGreyed = false, hostedBefore = true;
+  size_t menus = 0, menusAfterEmpty = 0;
+  HWND nupHosted = nullptr, sidesHosted = nullptr;
+  RECT nupRc{}, sidesRc{};
+  ASSERT_EQ(IDOK, Run(
+                      Start([](OEMDEV& o) { o.nMediaType = 5; }),
+                      [&](HWND sheet, HWND page) {
+                        hostedBefore = GetDlgItem(ChildOf(page), kSides) != nullptr;
+                        HWND layout = ShowPage(sheet, u"Layout");
+                        ASSERT_NE(nullptr, layout);
+                        menus = MenusShown();
+                        // Empty space of the page: no menu (context help).
+                        const RECT empty = {2, 2, 3, 3};
+                        POINT at{empty.left, empty.top};
+                        ClientToScreen(layout, &at);
+                        SendMessageW(layout, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(layout),
+                                     MAKELPARAM(at.x, at.y));
+                        menusAfterEmpty = MenusShown();
+                        // An enabled control: its group goes to the left column.
+                        zplat::PushMenuAnswer(902);
+                        zplat::RightClick(GetDlgItem(layout, kNupCheck));
+                        // A greyed control: the click lands on the page at the control's place.
+                        HWND sides = GetDlgItem(layout, kSides);
+                        sidesGreyed = !IsWindowEnabled(sides);
+                        RECT rc;
+                        GetWindowRect(sides, &rc);
+                        zplat::PushMenuAnswer(903);
+                        SendMessageW(layout, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(layout),
+                                     MAKELPARAM((rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2));
+                        zplat::PumpMessages();
+                        ShowPage(sheet, u"My Tab");
+                        HWND child = ChildOf(page);
+                        nupHosted = GetDlgItem(child, kNupCheck);
+                        sidesHosted = GetDlgItem(child, kSides);
+                        if (nupHosted) GetWindowRect(nupHosted, &nupRc);
+                        if (sidesHosted) GetWindowRect(sidesHosted, &sidesRc);
+                        zplat::Click(GetDlgItem(sheet, IDOK));
+                      },
+                      &out));
+  EXPECT_FALSE(hostedBefore);
+  EXPECT_EQ(menus, menusAfterEmpty);
+  EXPECT_EQ(menus + 2, MenusShown());
+  EXPECT_TRUE(sidesGreyed);
+  ASSERT_NE(nullptr, nupHosted);
+  ASSERT_NE(nullptr, sidesHosted);
+  EXPECT_LT(nupRc.left, sidesRc.left);
+}
+
+// Every group the Edit My Tab dialog offers, page by page, put in the left column.
+void PutEveryGroupLeft(HWND dlg) {
+  HWND tabs = GetDlgItem(dlg, kPageTabs);
+  for (int t = 0, n = int(SendMessageW(tabs, TCM_GETITEMCOUNT, 0, 0)); t < n; ++t) {
+    SendMessageW(tabs, TCM_SETCURSEL, t, 0);
+    NMHDR header{tabs, UINT_PTR(kPageTabs), UINT(TCN_SELCHANGE)};
+    SendMessageW(dlg, WM_NOTIFY, kPageTabs, reinterpret_cast<LPARAM>(&header));
+    for (const std::u16string& item : ListItems(dlg, kOffered)) {
+      HWND list = GetDlgItem(dlg, kOffered);
+      const LRESULT i =
+          SendMessageW(list, LB_FINDSTRINGEXACT, WPARAM(-1), reinterpret_cast<LPARAM>(item.c_str()));
+      if (i < 0) continue;
+      zplat::ChooseListItem(list, int(i));
+      zplat::Click(GetDlgItem(dlg, 827));
+    }
+  }
+  zplat::Click(GetDlgItem(dlg, IDOK));
+}
+
+// Reaching a hosted control below the view by keyboard scrolls its whole group into view with 4
+// pixels to spare; a click on a partly hidden control does not scroll.
+TEST_F(MyTabTest, KeyboardFocusScrollsTheGroupIntoView) {
+  std::vector<BYTE> out;
+  LONG spareBelow = -100, scrolledBy = 0, clickScrolled = -1;
+  ASSERT_EQ(IDCANCEL, Run(
+                          Start(),
+                          [&](HWND sheet, HWND page) {
+                            Edit(page, PutEveryGroupLeft);
+                            HWND child = ChildOf(page);
+                            HWND bar = GetDlgItem(page, 836);
+                            ASSERT_TRUE(IsWindowVisible(bar));
+                            RECT view;
+                            GetWindowRect(child, &view);
+                            // The lowest visible control of the left column.
+                            HWND lowest = nullptr;
+                            RECT low{};
+                            for (HWND c = GetWindow(child, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+                              RECT rc;
+                              GetWindowRect(c, &rc);
+                              if (!IsWindowVisible(c) || rc.left > view.left + (view.right - view.left) / 2)
+                                continue;
+                              if (!lowest || rc.bottom > low.bottom) lowest = c, low = rc;
+                            }
+                            ASSERT_NE(nullptr, lowest);
+                            ASSERT_GT(low.bottom, view.bottom);
+                            const int before = GetScrollPos(bar, SB_CTL);
+                            SetFocus(lowest);
+                            zplat::PumpMessages();
+                            scrolledBy = GetScrollPos(bar, SB_CTL) - before;
+                            GetWindowRect(lowest, &low);
+                            spareBelow = view.bottom - low.bottom;
+                            // Back to the top, then a click on the lowest control: no scrolling.
+                            SendMessageW(page, WM_VSCROLL, SB_TOP, reinterpret_cast<LPARAM>(bar));
+                            SetFocus(GetDlgItem(page, 1032));
+                            const int top = GetScrollPos(bar, SB_CTL);
+                            zplat::Click(lowest);
+                            clickScrolled = GetScrollPos(bar, SB_CTL) - top;
+                            zplat::Click(GetDlgItem(sheet, IDCANCEL));
+                          },
+                          &out));
+  EXPECT_GT(scrolledBy, 0);
+  EXPECT_GE(spareBelow, 4);
+  EXPECT_EQ(0, clickScrolled);
+}
+
+// The Edit button's face: custom-drawn (the system draws nothing of its own) with its icon at the
+// left and the text beside it; owner-drawn on older systems in the same way inside a push-button
+// frame.
+TEST_F(MyTabTest, EditButtonIsDrawnWithItsIcon) {
+  std::vector<BYTE> out;
+  struct Face {
+    LRESULT handled = 0;
+    LONG_PTR skip = 0;
+    bool iconDrawn = false, leftEdgeUntouched = false, textDrawn = false;
+  } custom, owner;
+  ASSERT_EQ(IDOK, Run(
+                      Start(),
+                      [&](HWND sheet, HWND page) {
+                        HWND button = GetDlgItem(page, kEditButton);
+                        ASSERT_NE(nullptr, button);
+                        RECT rc;
+                        GetClientRect(button, &rc);
+                        HDC screen = GetDC(page);
+                        HDC dc = CreateCompatibleDC(screen);
+                        HBITMAP bitmap = CreateCompatibleBitmap(screen, rc.right, rc.bottom);
+                        HGDIOBJ old = SelectObject(dc, bitmap);
+                        const COLORREF white = RGB(255, 255, 255);
+                        auto clear = [&] {
+                          HBRUSH brush = CreateSolidBrush(white);
+                          FillRect(dc, &rc, brush);
+                          DeleteObject(brush);
+                        };
+                        auto look = [&](Face& f, int iconLeft) {
+                          f.iconDrawn = false;
+                          for (int y = 0; y < rc.bottom && !f.iconDrawn; ++y)
+                            for (int x = iconLeft; x < iconLeft + 16 && !f.iconDrawn; ++x)
+                              f.iconDrawn = GetPixel(dc, x, y) != white;
+                          f.textDrawn = false;
+                          for (int y = 4; y < rc.bottom - 3 && !f.textDrawn; ++y)
+                            for (int x = 24; x < rc.right - 4 && !f.textDrawn; ++x)
+                              f.textDrawn = GetPixel(dc, x, y) != white;
+                        };
+                        clear();
+                        NMCUSTOMDRAW draw{};
+                        draw.hdr = {button, UINT_PTR(kEditButton), UINT(NM_CUSTOMDRAW)};
+                        draw.dwDrawStage = CDDS_PREPAINT;
+                        draw.hdc = dc;
+                        draw.rc = rc;
+                        SetWindowLongPtrW(page, DWLP_MSGRESULT, 0);
+                        custom.handled =
+                            SendMessageW(page, WM_NOTIFY, kEditButton, reinterpret_cast<LPARAM>(&draw));
+                        custom.skip = GetWindowLongPtrW(page, DWLP_MSGRESULT);
+                        look(custom, 5);
+                        custom.leftEdgeUntouched = true;
+                        for (int y = 0; y < rc.bottom; ++y)
+                          for (int x = 0; x < 5; ++x) custom.leftEdgeUntouched &= GetPixel(dc, x, y) == white;
+                        clear();
+                        DRAWITEMSTRUCT item{};
+                        item.CtlType = ODT_BUTTON;
+                        item.CtlID = kEditButton;
+                        item.itemAction = ODA_DRAWENTIRE;
+                        item.hwndItem = button;
+                        item.hDC = dc;
+                        item.rcItem = rc;
+                        SendMessageW(page, WM_DRAWITEM, kEditButton, reinterpret_cast<LPARAM>(&item));
+                        look(owner, 3);
+                        SelectObject(dc, old);
+                        DeleteObject(bitmap);
+                        DeleteDC(dc);
+                        ReleaseDC(page, screen);
+                        zplat::Click(GetDlgItem(sheet, IDOK));
+                      },
+                      &out));
+  // The dialog answers a notification with its message result.
+  EXPECT_EQ(CDRF_SKIPDEFAULT, custom.handled);
+  EXPECT_EQ(CDRF_SKIPDEFAULT, custom.skip);
+  EXPECT_TRUE(custom.iconDrawn);
+  EXPECT_TRUE(custom.leftEdgeUntouched);
+  EXPECT_TRUE(custom.textDrawn);
+  EXPECT_TRUE(owner.iconDrawn);
+  EXPECT_TRUE(owner.textDrawn);
+}
+
+// The device module's dialog hook sees the messages of the My Tab child window (dialog 802), and
+// the device module draws the logo on the My Tab page.
+TEST_F(MyTabTest, DeviceModuleSeesTheChildWindowAndDrawsTheLogo) {
+  HMODULE dev =
+      LoadLibraryW(zplat::WindowsPathFromLinux(std::string(ZEDQ_BIN_DIR) + "/ZEDQ_DEV.DLL").c_str());
+  ASSERT_NE(nullptr, dev);
+  auto configure = reinterpret_cast<BOOL(WINAPI*)(const char*, const char*)>(
+      reinterpret_cast<void*>(GetProcAddress(dev, "ZedqDevStub_Configure")));
+  auto query = reinterpret_cast<DWORD(WINAPI*)(const char*, char*, DWORD)>(
+      reinterpret_cast<void*>(GetProcAddress(dev, "ZedqDevStub_Query")));
+  ASSERT_TRUE(configure && query);
+  std::vector<BYTE> out;
+  // The Print Sides group on My Tab first.
+  ASSERT_EQ(IDOK, Run(
+                      Start(),
+                      [&](HWND sheet, HWND page) {
+                        Edit(page, [](HWND dlg) { PutLayoutGroups(dlg); });
+                        zplat::Click(GetDlgItem(sheet, IDOK));
+                      },
+                      &out));
+  configure("reset", "");
+  configure("log.DDProc_DlgProc", "1");
+  ASSERT_EQ(IDOK, Run(
+                      Start(),
+                      [&](HWND sheet, HWND page) {
+                        HWND child = ChildOf(page);
+                        ASSERT_NE(nullptr, GetDlgItem(child, kSides));
+                        Pick(child, kSides, u"2-Sided");
+                        RedrawWindow(page, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+                        zplat::Click(GetDlgItem(sheet, IDOK));
+                      },
+                      &out));
+  std::string log(query("log", nullptr, 0), '\0');
+  query("log", log.data(), DWORD(log.size()));
+  configure("reset", "");
+  FreeLibrary(dev);
+  EXPECT_NE(std::string::npos, log.find("DDProc_DlgProc(id=802 message=0x0110)")) << log.substr(0, 2000);
+  EXPECT_NE(std::string::npos, log.find("DDProc_DlgProc(id=802 message=0x0111)")) << log.substr(0, 2000);
+  EXPECT_NE(std::string::npos, log.find("DrawLogoImage(kind=1)")) << log.substr(0, 2000);
+}
+
+// A field of the sheet's work area behind a page window, copied out (the record is packed).
+template <typename T>
+T WorkAreaField(HWND page, size_t offset) {
+  auto* pPage = reinterpret_cast<PROPSHEETPAGEW*>(GetWindowLongPtrW(page, DWLP_USER));
+  const BYTE* area =
+      reinterpret_cast<const BYTE*>(&reinterpret_cast<SheetContext*>(pPage->lParam)->UiData.WorkArea);
+  T value;
+  std::memcpy(&value, area + offset, sizeof value);
+  return value;
+}
+
+// Hosted controls keep the help topics of their own pages (right click and what's-this help on My
+// Tab), and the column separator runs from below the guide down to the end of the content.
+TEST_F(MyTabTest, HostedControlsKeepTheirHelpAndTheSeparatorSpansTheColumns) {
+  std::vector<BYTE> out;
+  std::map<LONG, LONG> topics;
+  RECT separator{}, expected{};
+  ASSERT_EQ(IDOK,
+            Run(
+                Start(),
+                [&](HWND sheet, HWND page) {
+                  Edit(page, [](HWND dlg) { PutLayoutGroups(dlg); });
+                  HWND child = ChildOf(page);
+                  const DWORD* ids = WorkAreaField<DWORD*>(page, offsetof(SheetWorkArea, pMyTabHelpIds));
+                  ASSERT_NE(nullptr, ids);
+                  for (const DWORD* p = ids; p[0]; p += 2) topics[LONG(p[0])] = LONG(p[1]);
+                  const MyTabHostRecord* record =
+                      WorkAreaField<MyTabHostRecord*>(page, offsetof(SheetWorkArea, pMyTabHost));
+                  ASSERT_NE(nullptr, record);
+                  const RECT guideFrame = WorkAreaField<RECT>(page, offsetof(SheetWorkArea, rcMyTabGuide));
+                  const LONG guide = IsRectEmpty(&guideFrame) ? 0 : 68;
+                  expected = {139, guide + 4, 140, record->lContentHeight};
+                  MapDialogRect(child, &expected);
+                  GetWindowRect(GetDlgItem(child, 1135), &separator);
+                  MapWindowPoints(nullptr, child, reinterpret_cast<POINT*>(&separator), 2);
+                  zplat::Click(GetDlgItem(sheet, IDOK));
+                },
+                &out));
+  // The Layout page's topics of Pages per Sheet and Print Sides; the child's own pairs stay.
+  EXPECT_EQ(2025, topics[kNupCheck]);
+  EXPECT_EQ(2020, topics[kNupKinds]);
+  EXPECT_EQ(2060, topics[kSides]);
+  EXPECT_EQ(202, topics[816]);
+  EXPECT_EQ(expected.top, separator.top);
+  EXPECT_EQ(expected.bottom, separator.bottom);
+}
+
 // ---- With My Tab management on (a model copy): the settings-file transfer ----
 
 std::string ModelText(const char* file) {
@@ -291,6 +586,9 @@ const fs::path& DriverFolder() {
   const size_t at = model.find(after);
   EXPECT_NE(std::string::npos, at);
   model.insert(at + after.size(), "  set MyTab_Management Enable\n");
+  model +=
+      "\nsection PgBar_MyTab_Waiting\n  entry Dlg_MyTab_Waiting \"Arranging My Tab\"\n"
+      "  entry MT_WaitingMessage \"Moving the groups, one moment.\"\n";
   std::vector<uint8_t> bytes = vdfc::compileText(model, "ZEDQ_DEV.VDF");
   std::ofstream(g_driverFolder / "ZEDQ_DEV.VDF", std::ios::binary)
       .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
@@ -398,6 +696,32 @@ TEST_F(MyTabManagedTest, AnArrangementEditedStoredExportedAndImportedAgain) {
                       },
                       &out));
   EXPECT_TRUE(hosted);
+}
+
+// The waiting dialog of a rebuild takes its title and message from the model's texts; its bar runs
+// from 0 to 100 on this system.
+TEST_F(MyTabManagedTest, WaitingDialogShowsTheModelsTexts) {
+  auto proc =
+      reinterpret_cast<DLGPROC>(reinterpret_cast<void*>(GetProcAddress(prc_, "Prc_DocMyTabWaitingProc")));
+  ASSERT_NE(nullptr, proc);
+  HMODULE dialogs =
+      LoadLibraryW(zplat::WindowsPathFromLinux((DriverFolder() / "ZEDQ_DLG.DLL").string()).c_str());
+  ASSERT_NE(nullptr, dialogs);
+  INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_PROGRESS_CLASS};
+  InitCommonControlsEx(&controls);
+  HWND wait = CreateDialogParamW(dialogs, MAKEINTRESOURCEW(840), nullptr, proc, 0);
+  ASSERT_NE(nullptr, wait);
+  WCHAR title[64] = {}, message[128] = {};
+  GetWindowTextW(wait, title, 64);
+  GetDlgItemTextW(wait, 841, message, 128);
+  PBRANGE range{};
+  SendDlgItemMessageW(wait, 842, PBM_GETRANGE, FALSE, reinterpret_cast<LPARAM>(&range));
+  DestroyWindow(wait);
+  FreeLibrary(dialogs);
+  EXPECT_EQ(u"Arranging My Tab", std::u16string(title));
+  EXPECT_EQ(u"Moving the groups, one moment.", std::u16string(message));
+  EXPECT_EQ(0, range.iLow);
+  EXPECT_EQ(100, range.iHigh);
 }
 
 }  // namespace

@@ -334,6 +334,94 @@ TEST_F(PageAdaptersTest, ControlPlacesOfAStandAlonePageForTheMyTabMenu) {
   DestroyWindow(page);
 }
 
+// What a stand-alone page's sheet is asked while a right click offers the My Tab menu, and what
+// the menu is given.
+struct MenuSheet {
+  static inline std::vector<std::pair<UINT, LPARAM>> messages;
+  static inline SheetWorkArea* area = nullptr;
+  static inline MyTabHostRecord* record = nullptr;
+  static LRESULT CALLBACK Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == PSM_SETCURSELID || msg == PSM_HWNDTOINDEX || msg == PSM_SETCURSEL) {
+      messages.push_back({msg, msg == PSM_SETCURSELID ? lp : LPARAM(wp)});
+      // Showing My Tab makes the sheet's hosting record; the page is the sheet's fourth.
+      if (msg == PSM_SETCURSELID) area->pMyTabHost = record;
+      return msg == PSM_HWNDTOINDEX ? 3 : TRUE;
+    }
+    return DefWindowProcW(h, msg, wp, lp);
+  }
+  static inline std::vector<std::pair<HWND, HWND>> menus;
+  static inline LONG answer = 0;
+  static LONG Menu(HWND window, HWND control, LPARAM) {
+    menus.push_back({window, control});
+    return answer;
+  }
+};
+
+TEST_F(PageAdaptersTest, RightClickOnAStandAlonePageOffersTheMyTabMenu) {
+  TestSheet sheet;
+  SheetWorkArea& area = sheet.context->UiData.WorkArea;
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = MenuSheet::Proc;
+  wc.lpszClassName = u"MenuSheetTest";
+  RegisterClassW(&wc);
+  HWND frame = CreateWindowExW(0, u"MenuSheetTest", u"", WS_POPUP | WS_VISIBLE, 100, 50, 500, 400, nullptr,
+                               nullptr, nullptr, nullptr);
+  HWND page = CreateWindowExW(0, u"#32770", u"", WS_CHILD | WS_VISIBLE, 10, 10, 400, 300, frame, nullptr,
+                              nullptr, nullptr);
+  SetWindowLongPtrW(page, DWLP_USER, reinterpret_cast<LONG_PTR>(&sheet.page));
+  HWND nup = CreateWindowExW(0, u"BUTTON", u"", WS_CHILD | WS_VISIBLE, 10, 10, 100, 20, page,
+                             reinterpret_cast<HMENU>(INT_PTR(1779)), nullptr, nullptr);
+  HWND greyed = CreateWindowExW(0, u"BUTTON", u"", WS_CHILD | WS_VISIBLE | WS_DISABLED, 10, 40, 100, 20, page,
+                                reinterpret_cast<HMENU>(INT_PTR(1112)), nullptr, nullptr);
+  MenuSheet::messages.clear();
+  MenuSheet::menus.clear();
+  MenuSheet::area = &area;
+  MyTabHostRecord record{};
+  MenuSheet::record = &record;
+  RegisterMyTabContextMenu(&MenuSheet::Menu);
+  auto at = [&](HWND control) {
+    RECT rc;
+    GetWindowRect(control, &rc);
+    return MAKELPARAM((rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2);
+  };
+
+  // A sheet without My Tab: no menu, nothing asked.
+  MenuSheet::answer = 1;
+  EXPECT_EQ(0, ShowPageContextMenu(page, 101, nup, at(nup)));
+  EXPECT_TRUE(MenuSheet::menus.empty());
+
+  // The first right click before My Tab was shown: My Tab is made (shown and left again), then the
+  // menu comes for the greyed control under the point.
+  area.MyTabShown = 1;
+  RecordPageControlRects(page, &sheet.page, 101);
+  EXPECT_EQ(1, ShowPageContextMenu(page, 101, page, at(greyed)));
+  EXPECT_EQ((std::vector<std::pair<UINT, LPARAM>>{
+                {PSM_SETCURSELID, 800}, {PSM_HWNDTOINDEX, LPARAM(page)}, {PSM_SETCURSEL, 3}}),
+            MenuSheet::messages);
+  ASSERT_EQ(1u, MenuSheet::menus.size());
+  EXPECT_EQ(page, MenuSheet::menus[0].first);
+  EXPECT_EQ(greyed, MenuSheet::menus[0].second);
+
+  // My Tab exists now: the sheet is left alone; the menu's answer is the result, and a point on no
+  // recorded control keeps the window the page found.
+  MenuSheet::messages.clear();
+  MenuSheet::answer = 0;
+  EXPECT_EQ(0, ShowPageContextMenu(page, 101, page, MAKELPARAM(490, 390)));
+  EXPECT_TRUE(MenuSheet::messages.empty());
+  ASSERT_EQ(2u, MenuSheet::menus.size());
+  EXPECT_EQ(page, MenuSheet::menus[1].second);
+
+  // A page outside the table, or one with nothing recorded, gets no menu.
+  EXPECT_EQ(0, ShowPageContextMenu(page, 161, nup, at(nup)));
+  FreePageControlRects(page, &sheet.page, 101);
+  EXPECT_EQ(0, ShowPageContextMenu(page, 101, nup, at(nup)));
+  EXPECT_EQ(2u, MenuSheet::menus.size());
+
+  RegisterMyTabContextMenu(nullptr);
+  area.pMyTabHost = nullptr;
+  DestroyWindow(frame);
+}
+
 TEST_F(PageAdaptersTest, ContextHelpTargetOfARightClickOnAPage) {
   HWND page = CreateWindowExW(0, u"STATIC", u"", WS_POPUP | WS_VISIBLE, 100, 100, 300, 200, nullptr, nullptr,
                               nullptr, nullptr);

@@ -26,7 +26,9 @@ TEST_F(FinishValues, StapleAndPunch) {
   struct Punch {
     BYTE on, number;
     std::string text;
-  } punches[] = {{1, 1, "2"}, {1, 2, "3"}, {1, 3, "4"}, {1, 4, "OFF"}, {1, 12, "OFF"}, {0, 1, "OFF"}};
+  } punches[] = {{1, 1, "2"},   {1, 2, "3"},    {1, 3, "4"},   {1, 4, "2"},  {1, 5, "2"},  {1, 6, "2"},
+                 {1, 7, "3"},   {1, 8, "3"},    {1, 9, "3"},   {1, 10, "4"}, {1, 11, "4"}, {1, 12, "4"},
+                 {1, 0, "OFF"}, {1, 13, "OFF"}, {0, 1, "OFF"}, {0, 8, "OFF"}};
   for (const Punch& p : punches) {
     oem->bPunch = p.on;
     oem->nPunchNum = p.number;

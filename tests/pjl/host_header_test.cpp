@@ -276,14 +276,33 @@ TEST_F(HostHeader, PaperLayoutAndFinishingEntries) {
          o.CoverPrinter.bSeparator = 1;
          o.CoverPrinter.nSeparatorMode = 1;
        },
-       {{"ORIENTATION", "LANDSCAPE"}, {"CUSTOMUNIT", ""}, {"TRAYCHAIN", "OFF"}, {"TRAYMAPPING", "OFF"},
-        {"PAPEROPTION1", "ON"}, {"PAPERTYPE", "THICK2"}, {"PREPUNCHED", ""}, {"PRINTPOSITION", ""},
-        {"STAPLE", "LEFTTOP"}, {"FINISH", "LEFT1POINT"}, {"PUNCH", "3"}, {"FOLD", "LETTERFOLDIN"}, {"TRIM", "ON"},
-        {"PILEMODE", "ON"}, {"JOBOFFSET", "ON"}, {"OUTPUTORDER", "FACEUPN1"}, {"CENTERERASE", "ON"},
-        {"TANDEM", "ON"}, {"TABSHIFT", "ON"},
+       {{"ORIENTATION", "LANDSCAPE"},
+        {"CUSTOMUNIT", ""},
+        {"TRAYCHAIN", "OFF"},
+        {"TRAYMAPPING", "OFF"},
+        {"PAPEROPTION1", "ON"},
+        {"PAPERTYPE", "THICK2"},
+        {"PREPUNCHED", ""},
+        {"PRINTPOSITION", ""},
+        {"STAPLE", "LEFTTOP"},
+        {"FINISH", "LEFT1POINT"},
+        {"PUNCH", "3"},
+        {"FOLD", "LETTERFOLDIN"},
+        {"TRIM", "ON"},
+        {"PILEMODE", "ON"},
+        {"JOBOFFSET", "ON"},
+        {"OUTPUTORDER", "FACEUPN1"},
+        {"CENTERERASE", "ON"},
+        {"TANDEM", "ON"},
+        {"TABSHIFT", "ON"},
         // the shipped model makes its covers itself
-        {"FRONTCOVER", "OFF"}, {"BACKCOVER", "OFF"}, {"PIFRONTCOVER", "OFF"}, {"PIBACKCOVER", "OFF"},
-        {"OHPINTERLEAVE", "DUPLICATE"}, {"BANNERPAGE", "ON"}, {"IMAGESHIFT", ""}}},
+        {"FRONTCOVER", "OFF"},
+        {"BACKCOVER", "OFF"},
+        {"PIFRONTCOVER", "OFF"},
+        {"PIBACKCOVER", "OFF"},
+        {"OHPINTERLEAVE", "DUPLICATE"},
+        {"BANNERPAGE", "ON"},
+        {"IMAGESHIFT", ""}}},
       {"portrait A4 from the automatic tray, nothing finished",
        [](OEMDEV& o) {
          o.nOrientation = 1;
@@ -300,9 +319,23 @@ TEST_F(HostHeader, PaperLayoutAndFinishingEntries) {
          o.bOHP = 0;
          o.CoverPrinter.bSeparator = 0;
        },
-       {{"ORIENTATION", "PORTRAIT"}, {"TRAYCHAIN", "ON"}, {"PAPEROPTION1", "OFF"}, {"PAPERTYPE", "PLAIN"},
-        {"STAPLE", "NONE"}, {"FINISH", "NONE"}, {"PUNCH", "OFF"}, {"FOLD", "OFF"}, {"OUTPUTORDER", "FACEDOWN1N"},
-        {"OHPINTERLEAVE", "OFF"}, {"BANNERPAGE", "OFF"}}},
+       {{"ORIENTATION", "PORTRAIT"},
+        {"TRAYCHAIN", "ON"},
+        {"PAPEROPTION1", "OFF"},
+        {"PAPERTYPE", "PLAIN"},
+        {"STAPLE", "NONE"},
+        {"FINISH", "NONE"},
+        {"PUNCH", "OFF"},
+        {"FOLD", "OFF"},
+        {"OUTPUTORDER", "FACEDOWN1N"},
+        {"OHPINTERLEAVE", "OFF"},
+        {"BANNERPAGE", "OFF"}}},
+      {"three holes on the right edge",
+       [](OEMDEV& o) {
+         o.bPunch = 1;
+         o.nPunchNum = 8;
+       },
+       {{"PUNCH", "3"}, {"PUNCHHOLES", "3"}}},
       {"user size in inches",
        [](OEMDEV& o) {
          o.nPaperSize = 256;
@@ -330,7 +363,11 @@ TEST_F(HostHeader, PaperLayoutAndFinishingEntries) {
          o.bPerfectBinding = 1;
          o.nCoverMode = 1;
        },
-       {{"DUPLEX", "ON"}, {"BINDING", "RIGHT"}, {"NUP", "4"}, {"LAYOUT", "REPEATRIGHT"}, {"PERFECTBINDNUP", "OFF"}}},
+       {{"DUPLEX", "ON"},
+        {"BINDING", "RIGHT"},
+        {"NUP", "4"},
+        {"LAYOUT", "REPEATRIGHT"},
+        {"PERFECTBINDNUP", "OFF"}}},
       {"a booklet the device makes",
        [](OEMDEV& o) {
          o.nDuplex = 3;

@@ -34,10 +34,27 @@ INT holePunch(PjlJob* job, INT bApi, INT bUtf8, INT, CHAR* out, INT limit) {
   SETTINGS_ONLY(job, bApi);
   const char* word = "OFF";
   if (oem->bPunch) {
+    // The hole count of the punch kind: the plain kinds 1 to 3, and the kinds by edge (two, three
+    // and four holes, each left, right and top) that the models' punch lists hold.
     switch (oem->nPunchNum) {
-      case 1: word = "2"; break;
-      case 2: word = "3"; break;
-      case 3: word = "4"; break;
+      case 1:
+      case 4:
+      case 5:
+      case 6:
+        word = "2";
+        break;
+      case 2:
+      case 7:
+      case 8:
+      case 9:
+        word = "3";
+        break;
+      case 3:
+      case 10:
+      case 11:
+      case 12:
+        word = "4";
+        break;
       default: break;
     }
   }

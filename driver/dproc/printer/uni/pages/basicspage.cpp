@@ -67,6 +67,9 @@ const DWORD kBasicsHelpIds[] = {
     1195, 1135,      1193, 1135,      1196, 1136,      1194, 1136, 2170, 1132, 2504, 1132,
     1074, DWORD(-1), 1015, DWORD(-1), 1016, DWORD(-1), 1201, 9520, 1032, 9510, 1130, 11000,
     0,    0};
+// My Tab's hosted controls of this page take their help topics from this table.
+[[maybe_unused]] const bool g_bHelpIdsRegistered =
+    (RegisterDocPageHelpIds(BASICS_PAGE_ID, kBasicsHelpIds), true);
 
 // Hidden when the model does not offer them, in this order; the second group is also shown when
 // offered (the template hides some of them).
@@ -729,10 +732,12 @@ extern "C" ZEDQ_EXPORT INT_PTR WINAPI Prc_DocPaper1Proc(HWND hDlg, UINT uMsg, WP
       if (const HELPINFO* pInfo = reinterpret_cast<const HELPINFO*>(lParam))
         ShowHelp(static_cast<HWND>(pInfo->hItemHandle), 12, HelpIdsToData(kBasicsHelpIds));
       return 0;
-    case WM_CONTEXTMENU:
-      ShowHelp(GetContextHelpTarget(hDlg, reinterpret_cast<HWND>(wParam), lParam), 10,
-               HelpIdsToData(kBasicsHelpIds));
+    case WM_CONTEXTMENU: {
+      HWND hTarget = GetContextHelpTarget(hDlg, reinterpret_cast<HWND>(wParam), lParam);
+      if (!ShowPageContextMenu(hDlg, BASICS_PAGE_ID, hTarget, lParam))
+        ShowHelp(hTarget, 10, HelpIdsToData(kBasicsHelpIds));
       return 0;
+    }
     default:
       return 0;
   }

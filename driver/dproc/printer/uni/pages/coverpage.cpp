@@ -43,6 +43,9 @@ const DWORD kCoverPageHelpIds[] = {
     1154, 3070,    1320, 3070,    1321, 3080,    1155, 3080,  1322, 3080, 1135, kNoHelp, 1149, 3050,
     1158, 3050,    1317, 3050,    1156, 3060,    1160, 3060,  1327, 3060, 1074, kNoHelp, 1015, kNoHelp,
     1016, kNoHelp, 1201, 9520,    1032, 9510,    1130, 11000, 0,    0};
+// My Tab's hosted controls of this page take their help topics from this table.
+[[maybe_unused]] const bool g_bHelpIdsRegistered =
+    (RegisterDocPageHelpIds(COVER_PAGE_ID, kCoverPageHelpIds), true);
 
 const int kCoverPageLockedControls[] = {1235, 1123, 1130, 1131, 1132, 1133, 1134, 1305, 1308,
                                         1311, 1314, 1315, 1316, 1317, 1156, 1327, 1320, 1321,
@@ -280,10 +283,12 @@ INT_PTR CoverPageProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam) {
         ShowHelp(static_cast<HWND>(pInfo->hItemHandle), HELP_WM_HELP, HelpIdsToData(kCoverPageHelpIds));
       return 0;
     }
-    case WM_CONTEXTMENU:
-      ShowHelp(GetContextHelpTarget(hDlg, reinterpret_cast<HWND>(wParam), lParam), HELP_CONTEXTMENU,
-               HelpIdsToData(kCoverPageHelpIds));
+    case WM_CONTEXTMENU: {
+      HWND hTarget = GetContextHelpTarget(hDlg, reinterpret_cast<HWND>(wParam), lParam);
+      if (!ShowPageContextMenu(hDlg, COVER_PAGE_ID, hTarget, lParam))
+        ShowHelp(hTarget, HELP_CONTEXTMENU, HelpIdsToData(kCoverPageHelpIds));
       return 0;
+    }
     case WM_COMMAND:
       return pPage ? OnCommand(hDlg, pPage, wParam) : 0;
     default:

@@ -44,8 +44,9 @@ constexpr UINT kFoldingItemHeight = 32;
 constexpr DWORD kFinishHelpTopic = 12001;
 constexpr DWORD kPageFixMask = 0xC3;
 
-// Set by an up-down step, cleared by the edit's next EN_CHANGE: the text came from the up-down.
-BOOL g_bSpinWroteCount = FALSE;
+// Bit of the sheet's DlgEditFlags, set by an up-down step and cleared by the edit's next
+// EN_CHANGE: the text came from the up-down.
+constexpr DWORD kSpinWroteEdit = 0x1;
 
 // Control id: help context pairs, ended by 0, 0.
 const DWORD kFinishHelpIds[] = {
@@ -55,6 +56,9 @@ const DWORD kFinishHelpIds[] = {
     1185, 12260,   1186, 12270,   1177, 12280,   1179, 12280,   1142, 12290,   1144, 12290,   1183, 12300,
     1055, 12310,   2304, 12330,   2305, 12340,   1074, kNoHelp, 1015, kNoHelp, 1016, kNoHelp, 1201, 9520,
     1130, 11000,   2117, 12320,   2118, 12320,   1032, 9510,    0,    0};
+// My Tab's hosted controls of this page take their help topics from this table.
+[[maybe_unused]] const bool g_bHelpIdsRegistered =
+    (RegisterDocPageHelpIds(FINISH_PAGE_ID, kFinishHelpIds), true);
 
 // The controls a sheet without the right to change document settings keeps disabled.
 const int kLockedControls[] = {1235, 1123, 1130, 1131, 1132, 1133, 1134, 1026, 1047, 1029,
@@ -122,7 +126,7 @@ void ReportFixup(HWND hDlg, LPPROPSHEETPAGEW pPage, BOOL bRestores) {
 }
 
 // The count field: an up-down step within the range, written into the edit.
-INT_PTR OnCountDeltaPos(HWND hDlg, const NMUPDOWN* pNotify) {
+INT_PTR OnCountDeltaPos(HWND hDlg, LPPROPSHEETPAGEW pPage, const NMUPDOWN* pNotify) {
   if (pNotify->hdr.idFrom != FC_DIVIDE_SPIN) return 0;
   HWND hSpin = pNotify->hdr.hwndFrom;
   HWND hBuddy = reinterpret_cast<HWND>(SendMessageW(hSpin, UDM_GETBUDDY, 0, 0));
@@ -132,7 +136,7 @@ INT_PTR OnCountDeltaPos(HWND hDlg, const NMUPDOWN* pNotify) {
   LONG lPos = pNotify->iPos + pNotify->iDelta;
   if (lPos < lLower) lPos = lLower;
   if (lPos > lUpper) lPos = lUpper;
-  g_bSpinWroteCount = TRUE;
+  if (SheetWorkArea* pArea = pPage ? GetSheetWorkArea(pPage) : nullptr) pArea->DlgEditFlags |= kSpinWroteEdit;
   if (hBuddy) SetDlgItemInt(hDlg, GetDlgCtrlID(hBuddy), static_cast<UINT>(lPos), TRUE);
   return TRUE;
 }
@@ -141,8 +145,9 @@ INT_PTR OnCountChange(HWND hDlg, LPPROPSHEETPAGEW pPage) {
   OEMDEV* pOem = GetSheetOemDev(pPage);
   if (!pOem) return TRUE;
   const SHORT nKept = pOem->nPageLoopNum;
-  if (g_bSpinWroteCount) {
-    g_bSpinWroteCount = FALSE;
+  SheetWorkArea* pArea = GetSheetWorkArea(pPage);
+  if (pArea && (pArea->DlgEditFlags & kSpinWroteEdit)) {
+    pArea->DlgEditFlags &= ~kSpinWroteEdit;
   } else {
     const UINT n = GetDlgItemInt(hDlg, FC_DIVIDE_COUNT, nullptr, FALSE);
     SendDlgItemMessageW(hDlg, FC_DIVIDE_SPIN, UDM_SETPOS, 0, MAKELPARAM(static_cast<WORD>(n), 0));
@@ -246,7 +251,7 @@ INT_PTR OnNotify(HWND hDlg, LPPROPSHEETPAGEW pPage, const NMHDR* pHeader) {
       if (!DumpFinishClipTest(hDlg, pPage)) ShowHelp(hDlg, HELP_CONTEXT, kFinishHelpTopic);
       return 0;
     case UDN_DELTAPOS:
-      return OnCountDeltaPos(hDlg, reinterpret_cast<const NMUPDOWN*>(pHeader));
+      return OnCountDeltaPos(hDlg, pPage, reinterpret_cast<const NMUPDOWN*>(pHeader));
     default:
       return 0;
   }
@@ -331,10 +336,12 @@ INT_PTR FinishPageProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam) {
       if (pInfo) ShowHelp(static_cast<HWND>(pInfo->hItemHandle), HELP_WM_HELP, HelpIdsToData(kFinishHelpIds));
       return 0;
     }
-    case WM_CONTEXTMENU:
-      ShowHelp(GetContextHelpTarget(hDlg, reinterpret_cast<HWND>(wParam), lParam), HELP_CONTEXTMENU,
-               HelpIdsToData(kFinishHelpIds));
+    case WM_CONTEXTMENU: {
+      HWND hTarget = GetContextHelpTarget(hDlg, reinterpret_cast<HWND>(wParam), lParam);
+      if (!ShowPageContextMenu(hDlg, FINISH_PAGE_ID, hTarget, lParam))
+        ShowHelp(hTarget, HELP_CONTEXTMENU, HelpIdsToData(kFinishHelpIds));
       return 0;
+    }
     default:
       return 0;
   }

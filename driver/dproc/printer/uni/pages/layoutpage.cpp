@@ -43,6 +43,8 @@ const DWORD kHelpIds[] = {
     1128, 2510,    1049, 2520,    1046, 2520,    2223, 2520, 1288, 2530,  1052, 2532,  2224, 2530,
     2212, 2540,    1291, 2540,    1212, 2542,    1204, 2550, 2306, 12350, 2307, 12360, 1015, NO_HELP,
     1016, NO_HELP, 1201, 9520,    1130, 11000,   1032, 9510, 0,    0};
+// My Tab's hosted controls of this page take their help topics from this table.
+[[maybe_unused]] const bool g_bHelpIdsRegistered = (RegisterDocPageHelpIds(LAYOUT_PAGE_ID, kHelpIds), true);
 
 // Controls hidden when the model does not offer them, each decided by itself.
 const LONG kOptionalControls[] = {1290, 2279, 2210, 1296, 1031, 1294, 1147, 1035, 2211,
@@ -518,10 +520,12 @@ INT_PTR LayoutPageProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam) {
       ShowHelp(static_cast<HWND>(h->hItemHandle), 12, HelpIdsToData(kHelpIds));
       return 0;
     }
-    case WM_CONTEXTMENU:
-      ShowHelp(GetContextHelpTarget(hDlg, reinterpret_cast<HWND>(wParam), lParam), 10,
-               HelpIdsToData(kHelpIds));
+    case WM_CONTEXTMENU: {
+      HWND hTarget = GetContextHelpTarget(hDlg, reinterpret_cast<HWND>(wParam), lParam);
+      if (!ShowPageContextMenu(hDlg, LAYOUT_PAGE_ID, hTarget, lParam))
+        ShowHelp(hTarget, 10, HelpIdsToData(kHelpIds));
       return 0;
+    }
     default:
       return 0;
   }

@@ -3,6 +3,11 @@
 #include <zedq/export.h>
 
 #include "pages/mytabpage.h"
+#include "pages/pageadapters.h"
+
+// The stand-alone document pages offer the My Tab context menu through the page adapters.
+[[maybe_unused]] static const bool g_bMyTabMenuRegistered =
+    (RegisterMyTabContextMenu(&TrackMyTabContextMenu), true);
 
 ZEDQ_EXPORT INT_PTR CALLBACK Prc_DocMyTabProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam) {
   return MyTabPageProc(hDlg, uMsg, wParam, lParam);

@@ -308,6 +308,11 @@ void CreateHostedControls(HWND hChild, LPPROPSHEETPAGEW pPage, HostedControlTabl
     helpAt = 6;
   }
   pArea->pMyTabHelpIds = pHelp;
+  // The document pages' help tables in their table order; the first that has a control wins.
+  const DWORD* helpTables[8] = {};
+  LONG nTables = 0;
+  for (LONG i = 0; DocPageIds[i]; ++i)
+    if (const DWORD* pTable = GetDocPageHelpIds(DocPageIds[i])) helpTables[nTables++] = pTable;
 
   LONG column = 0, groupTop = 0, originX = 0, originY = 0, collapse = 0;
   Offset group = {0, 0, 0};
@@ -376,7 +381,7 @@ void CreateHostedControls(HWND hChild, LPPROPSHEETPAGEW pPage, HostedControlTabl
     if (!hCtl) continue;
     SendMessageW(hCtl, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), TRUE);
     if (pHelp) {
-      LookupHelpId(pHelp + helpAt * 2, nullptr, id);
+      LookupHelpId(pHelp + helpAt * 2, helpTables, id);
       ++helpAt;
     }
     pItem->x = short(rc.left);
@@ -389,7 +394,7 @@ void CreateHostedControls(HWND hChild, LPPROPSHEETPAGEW pPage, HostedControlTabl
   bottom[column] -= collapse;
   pRecord->lContentHeight = bottom[0] > bottom[1] ? bottom[0] : bottom[1];
   if (HWND hSep = GetDlgItem(hChild, 1135)) {
-    RECT rc = {139, guide + 4, 140, pRecord->lContentHeight};
+    RECT rc = {139, guide + 4, 140, guide + 4 + pRecord->lContentHeight - guide};
     MapDialogRect(hChild, &rc);
     MoveWindow(hSep, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top, TRUE);
   }

@@ -10,6 +10,8 @@
 #include "dialogstrings.h"
 #include "dispstrings.h"
 #include "framework/controlhelpers.h"
+#include "devicelib.h"
+#include "dialogs/detailframe.h"
 #include "framework/controlwrappers.h"
 #include "framework/dialoglaunch.h"
 #include "framework/helpsupport.h"
@@ -80,6 +82,66 @@ void RefreshHostedEnables(HWND hChild, LPPROPSHEETPAGEW pPage) {
 
 }  // namespace
 
+namespace {
+
+constexpr int kIconSize = 16;
+
+HICON LoadButtonIcon(int nIconId) {
+  return static_cast<HICON>(
+      LoadImageW(GetDlgResInst(), MAKEINTRESOURCEW(nIconId), IMAGE_ICON, kIconSize, kIconSize, LR_SHARED));
+}
+
+UINT TextFormatOf(HWND hButton) {
+  const LRESULT ui = hButton ? SendMessageW(hButton, WM_QUERYUISTATE, 0, 0) : 0;
+  return DT_CENTER | DT_VCENTER | DT_SINGLELINE | ((ui & UISF_HIDEACCEL) ? DT_HIDEPREFIX : 0);
+}
+
+void DrawButtonText(HWND hButton, HDC hdc, RECT* pText) {
+  WCHAR text[128] = {};
+  if (hButton) GetWindowTextW(hButton, text, 128);
+  const int oldMode = SetBkMode(hdc, TRANSPARENT);
+  const COLORREF oldColor =
+      SetTextColor(hdc, GetSysColor(hButton && !IsWindowEnabled(hButton) ? COLOR_GRAYTEXT : COLOR_BTNTEXT));
+  DrawTextW(hdc, text, -1, pText, TextFormatOf(hButton));
+  SetTextColor(hdc, oldColor);
+  SetBkMode(hdc, oldMode);
+}
+
+}  // namespace
+
+void DrawIconButtonFace(HWND hButton, HDC hdc, const RECT* pRect, int nIconId) {
+  if (!hdc || !pRect) return;
+  if (HICON hIcon = LoadButtonIcon(nIconId))
+    DrawIconEx(hdc, pRect->left + 5, pRect->top + (pRect->bottom - pRect->top - kIconSize) / 2, hIcon,
+               kIconSize, kIconSize, 0, nullptr, DI_NORMAL);
+  RECT text = {pRect->left + 19, pRect->top + 3, pRect->right - 2, pRect->bottom - 2};
+  DrawButtonText(hButton, hdc, &text);
+  if (hButton && GetFocus() == hButton) {
+    RECT focus = *pRect;
+    InflateRect(&focus, -3, -3);
+    DrawFocusRect(hdc, &focus);
+  }
+}
+
+void DrawOwnerIconButton(const DRAWITEMSTRUCT* pItem, int nIconId) {
+  if (!pItem) return;
+  RECT frame = pItem->rcItem;
+  DrawFrameControl(pItem->hDC, &frame, DFC_BUTTON,
+                   DFCS_BUTTONPUSH | ((pItem->itemState & ODS_SELECTED) ? DFCS_PUSHED : 0));
+  RECT inner = {pItem->rcItem.left + 3, pItem->rcItem.top + 3, pItem->rcItem.right - 2,
+                pItem->rcItem.bottom - 2};
+  if (HICON hIcon = LoadButtonIcon(nIconId))
+    DrawIconEx(pItem->hDC, inner.left, inner.top + (inner.bottom - inner.top - 21) / 2, hIcon, kIconSize,
+               kIconSize, 0, nullptr, DI_NORMAL);
+  RECT text = {inner.left + kIconSize, inner.top, inner.right, inner.bottom};
+  DrawButtonText(pItem->hwndItem, pItem->hDC, &text);
+  if (pItem->itemState & ODS_FOCUS) {
+    RECT focus = pItem->rcItem;
+    InflateRect(&focus, -3, -3);
+    DrawFocusRect(pItem->hDC, &focus);
+  }
+}
+
 LONG MyTabEditAllowed(LPPROPSHEETPAGEW pPage) {
   const MyTabHostRecord* pRecord = Record(pPage);
   if (!pRecord || !pRecord->pAccessKind) return 1;
@@ -141,6 +203,7 @@ INT_PTR MyTabWaitingProc(HWND hDlg, UINT uMsg, WPARAM, LPARAM lParam) {
   SendDlgItemMessageW(hDlg, 842, PBM_SETSTEP, 10, 0);
   SetWindowLongPtrW(hDlg, DWLP_USER, lParam);
   ReplaceDlgDispStringCmnItem(hDlg, g_CommonDispStrings, MYTAB_WAIT_ID, reinterpret_cast<void*>(lParam));
+  if (const DispStringRow* pTable = FindDialogDispStrings(MYTAB_WAIT_ID)) ReplaceDlgDispString(hDlg, pTable);
   return 0;
 }
 
@@ -298,6 +361,9 @@ INT_PTR ChildContextMenu(HWND hChild, LPPROPSHEETPAGEW pPage, WPARAM wParam, LPA
 }  // namespace
 
 INT_PTR MyTabChildProc(HWND hChild, UINT uMsg, WPARAM wParam, LPARAM lParam) {
+  // The device module's dialog hook sees the child's messages first and may answer them.
+  INT_PTR lHooked = 0;
+  if (CallDeviceDialogHook(MYTAB_CHILD_ID, hChild, uMsg, wParam, lParam, &lHooked)) return lHooked;
   PageComboProc(hChild, uMsg, wParam, lParam);
   LPPROPSHEETPAGEW pPage = uMsg == WM_INITDIALOG ? reinterpret_cast<LPPROPSHEETPAGEW>(lParam) : PageOf(hChild);
   switch (uMsg) {
@@ -450,13 +516,16 @@ LRESULT CALLBACK MyTabHostedControlProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPA
             UnionRect(&group, &group, &rc);
         }
       }
+      // The child window is the view; the group comes into it with 4 pixels to spare.
       HWND hPageWnd = GetParent(pRecord->hChildWindow);
       RECT view;
-      if (HWND hPlace = GetDlgItem(hPageWnd, kPlaceholder)) {
-        GetWindowRect(hPlace, &view);
+      if (GetWindowRect(pRecord->hChildWindow, &view)) {
+        constexpr LONG kSpare = 4;
         LONG pos = pRecord->lScrollPos;
-        if (group.bottom > view.bottom) pos += group.bottom - view.bottom;
-        if (group.top < view.top) pos -= view.top - group.top;
+        if (group.bottom + kSpare > view.bottom) pos += group.bottom - view.bottom + kSpare;
+        if (group.top < view.top + kSpare) pos -= view.top + kSpare - group.top;
+        if (pos > pRecord->lScrollMax) pos = pRecord->lScrollMax;
+        if (pos < 0) pos = 0;
         ScrollMyTabTo(GetDlgItem(hPageWnd, kScrollBar), pRecord, pos);
       }
     }
@@ -523,6 +592,13 @@ INT_PTR PageNotify(HWND hDlg, LPPROPSHEETPAGEW pPage, WPARAM wParam, LPARAM lPar
   }
   INT_PTR result = 0;
   if (pRecord && pRecord->hChildWindow) result = MyTabChildProc(pRecord->hChildWindow, WM_NOTIFY, wParam, lParam);
+  if (code == UINT(NM_CUSTOMDRAW) && wParam == kEditButton && !result) {
+    const NMCUSTOMDRAW* pDraw = reinterpret_cast<const NMCUSTOMDRAW*>(lParam);
+    if (pDraw->dwDrawStage != CDDS_PREPAINT) return 0;
+    DrawIconButtonFace(pHeader->hwndFrom, pDraw->hdc, &pDraw->rc, 927);
+    SetWindowLongPtrW(hDlg, DWLP_MSGRESULT, CDRF_SKIPDEFAULT);
+    return 1;
+  }
   pRecord = Record(pPage);
   if (code == UINT(PSN_KILLACTIVE) && pRecord) {
     if (GetWindowLongPtrW(hDlg, DWLP_MSGRESULT) != 1 && !(pRecord->dwFlags & MYTAB_FLAG_KEEP_TAG)) {
@@ -570,8 +646,15 @@ INT_PTR MyTabPageProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam) {
       RebuildMyTabPage(hDlg, nullptr, 0, 0);
       return 0;
     case WM_PAINT: {
+      // The device module draws the maker's logo on the page.
       PAINTSTRUCT ps;
-      BeginPaint(hDlg, &ps);
+      HDC hdc = BeginPaint(hDlg, &ps);
+      using DrawLogoProc = BOOL(WINAPI*)(HDC, HWND, const RECT*, WORD);
+      if (auto pfnDraw = reinterpret_cast<DrawLogoProc>(GetDeviceLibraryEntry(DEVLIB_DrawLogoImage))) {
+        RECT rc;
+        GetClientRect(hDlg, &rc);
+        pfnDraw(hdc, hDlg, &rc, 1);
+      }
       EndPaint(hDlg, &ps);
       return 1;
     }
@@ -584,6 +667,10 @@ INT_PTR MyTabPageProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam) {
       }
       if (pItem->CtlID == 1235) {
         DrawPreview(100, hDlg, pItem->hDC, &pItem->rcItem, pPage, 0);
+        return 1;
+      }
+      if (pItem->CtlID == kEditButton) {
+        DrawOwnerIconButton(pItem, 920);
         return 1;
       }
       return 0;

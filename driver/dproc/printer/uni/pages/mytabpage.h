@@ -53,6 +53,14 @@ void RebuildMyTabPage(HWND hPageWnd, LPPROPSHEETPAGEW pPage, LONG lRebuild, LONG
 // My Tab does not host it.
 LONG GetMyTabControlRect(HWND hWnd, LONG lControlId, LONG* pOut);
 LRESULT CALLBACK MyTabHostedControlProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
+// The custom-drawn face of an icon push button (NM_CUSTOMDRAW at CDDS_PREPAINT): the icon 5 pixels
+// right of the button's left edge and vertically centred, the text centred on one line in the
+// button inset (3, 3, 2, 2) from 19 pixels right of its left edge, the accelerator prefix hidden
+// unless the window shows accelerators, and a focus rectangle inset 3 pixels while focused.
+void DrawIconButtonFace(HWND hButton, HDC hdc, const RECT* pRect, int nIconId);
+// The owner-drawn form of the same button (WM_DRAWITEM): a push-button frame, pushed while
+// selected, and inside it inset (3, 3, 2, 2) the icon at the left and the text beside it.
+void DrawOwnerIconButton(const DRAWITEMSTRUCT* pItem, int nIconId);
 // The editing rule of the sheet's My Tab access: 1 when editing is allowed.
 LONG MyTabEditAllowed(LPPROPSHEETPAGEW pPage);
 // The My Tab context menu over a hosted control or a control of a stand-alone page: 1 when it

@@ -55,6 +55,9 @@ const DWORD kOtherHelpIds[] = {
     2262, 9220,    2501,    13060,   1218,    13060,   1880, 1330,  2527,    9240, 2528,    9240, 2592,
     9250, 2591,    9250,    2597,    1331,    2596,    1331, 2598,  kNoHelp, 1074, kNoHelp, 1015, kNoHelp,
     1016, kNoHelp, 1201,    9520,    1032,    9510,    1130, 11000, 0,       0};
+// My Tab's hosted controls of this page take their help topics from this table.
+[[maybe_unused]] const bool g_bHelpIdsRegistered =
+    (RegisterDocPageHelpIds(OTHER_PAGE_ID, kOtherHelpIds), true);
 
 const int kLockedList[] = {1235, 1123, 1130, 1131, 1132, 1133, 1134, 2263,
                            2261, 1218, 1880, 2527, 2592, 2597, 2598, 1032};
@@ -492,10 +495,12 @@ INT_PTR OtherPageProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam) {
       if (pInfo) ShowHelp(static_cast<HWND>(pInfo->hItemHandle), HELP_WM_HELP, HelpIdsToData(kOtherHelpIds));
       return 0;
     }
-    case WM_CONTEXTMENU:
-      ShowHelp(GetContextHelpTarget(hDlg, reinterpret_cast<HWND>(wParam), lParam), HELP_CONTEXTMENU,
-               HelpIdsToData(kOtherHelpIds));
+    case WM_CONTEXTMENU: {
+      HWND hTarget = GetContextHelpTarget(hDlg, reinterpret_cast<HWND>(wParam), lParam);
+      if (!ShowPageContextMenu(hDlg, OTHER_PAGE_ID, hTarget, lParam))
+        ShowHelp(hTarget, HELP_CONTEXTMENU, HelpIdsToData(kOtherHelpIds));
       return 0;
+    }
     case WM_COMMAND:
       return OnCommand(hDlg, pPage, wParam);
     default:

@@ -58,6 +58,9 @@ const DWORD kOverlayHelpIds[] = {
     2115, 5394,    1135, kNoHelp, 1205, 5380,    1219, 4020, 1326, 4020,    1276, 4050,
     3103, 5381,    3104, 5381,    1279, 4080,    3107, 5382, 1074, kNoHelp, 1015, kNoHelp,
     1016, kNoHelp, 1201, 9520,    1130, 11000,   1032, 9510, 2338, 5410,    0,    0};
+// My Tab's hosted controls of this page take their help topics from this table.
+[[maybe_unused]] const bool g_bHelpIdsRegistered =
+    (RegisterDocPageHelpIds(OVERLAY_TEMPLATE_ID, kOverlayHelpIds), true);
 
 const CMNDCDATA& Cmn() {
   static const CMNDCDATA kNone = {};
@@ -235,10 +238,12 @@ INT_PTR OverlayPageProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam) {
         ShowHelp(static_cast<HWND>(pInfo->hItemHandle), HELP_WM_HELP, HelpIdsToData(kOverlayHelpIds));
       return 0;
     }
-    case WM_CONTEXTMENU:
-      ShowHelp(GetContextHelpTarget(hDlg, reinterpret_cast<HWND>(wParam), lParam), HELP_CONTEXTMENU,
-               HelpIdsToData(kOverlayHelpIds));
+    case WM_CONTEXTMENU: {
+      HWND hTarget = GetContextHelpTarget(hDlg, reinterpret_cast<HWND>(wParam), lParam);
+      if (!ShowPageContextMenu(hDlg, OVERLAY_TEMPLATE_ID, hTarget, lParam))
+        ShowHelp(hTarget, HELP_CONTEXTMENU, HelpIdsToData(kOverlayHelpIds));
       return 0;
+    }
     case WM_COMMAND:
       return OverlayPageCommand(hDlg, wParam, lParam);
     default:

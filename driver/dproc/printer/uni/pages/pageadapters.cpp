@@ -551,3 +551,49 @@ void FreePageControlRects(HWND hPageWnd, LPPROPSHEETPAGEW pPage, LONG lPageId) {
   if (!IsMyTabSheet(hPageWnd) || IsHostedInMyTab(pPage)) return;
   if (void* pSlot = PageControlSlot(hPageWnd, pPage, lPageId)) FreeRects(pSlot);
 }
+
+namespace {
+const DWORD* g_DocPageHelpIds[7] = {};
+static_assert(sizeof g_DocPageHelpIds / sizeof g_DocPageHelpIds[0] + 1 ==
+              sizeof DocPageIds / sizeof DocPageIds[0]);
+MyTabContextMenuProc g_pfnMyTabContextMenu = nullptr;
+constexpr LONG kMyTabTemplateId = 800;
+}  // namespace
+
+void RegisterDocPageHelpIds(LONG lPageId, const DWORD* pHelpIds) {
+  const LONG lIndex = PageIndexOf(lPageId);
+  if (lIndex >= 0) g_DocPageHelpIds[lIndex] = pHelpIds;
+}
+
+const DWORD* GetDocPageHelpIds(LONG lPageId) {
+  const LONG lIndex = PageIndexOf(lPageId);
+  return lIndex >= 0 ? g_DocPageHelpIds[lIndex] : nullptr;
+}
+
+void RegisterMyTabContextMenu(MyTabContextMenuProc pfnMenu) {
+  g_pfnMyTabContextMenu = pfnMenu;
+}
+
+LONG ShowPageContextMenu(HWND hPageWnd, LONG lPageId, HWND hClicked, LPARAM lPos) {
+  if (!IsMyTabSheet(hPageWnd)) return 0;
+  if (!GetMyTabRecord(hPageWnd, nullptr)) {
+    // The My Tab page creates the sheet's hosting record: show it once, then come back.
+    HWND hSheet = GetParent(hPageWnd);
+    if (SendMessageW(hSheet, PSM_SETCURSELID, 0, kMyTabTemplateId)) {
+      const LRESULT lIndex = SendMessageW(hSheet, PSM_HWNDTOINDEX, reinterpret_cast<WPARAM>(hPageWnd), 0);
+      SendMessageW(hSheet, PSM_SETCURSEL, WPARAM(lIndex), 0);
+    }
+  }
+  void* pSlot = PageControlSlot(hPageWnd, nullptr, lPageId);
+  PageControlRect* pRects = nullptr;
+  if (pSlot) memcpy(&pRects, pSlot, sizeof pRects);
+  if (!pRects) return 0;
+  POINT pt = {static_cast<short>(LOWORD(lPos)), static_cast<short>(HIWORD(lPos))};
+  ScreenToClient(hPageWnd, &pt);
+  for (const PageControlRect* pRow = pRects; pRow->lControlId; ++pRow) {
+    if (!PtInRect(&pRow->rc, pt)) continue;
+    hClicked = GetDlgItem(hPageWnd, pRow->lControlId);
+    break;
+  }
+  return g_pfnMyTabContextMenu ? g_pfnMyTabContextMenu(hPageWnd, hClicked, lPos) : 0;
+}

@@ -37,6 +37,21 @@ LONG PageIndexOf(LONG lPageId);
 void RecordPageControlRects(HWND hPageWnd, LPPROPSHEETPAGEW pPage, LONG lPageId);
 // At WM_DESTROY: frees what RecordPageControlRects recorded for the page.
 void FreePageControlRects(HWND hPageWnd, LPPROPSHEETPAGEW pPage, LONG lPageId);
+// The My Tab context menu (window the menu belongs to, control, WM_CONTEXTMENU's packed screen
+// point) -> nonzero when it was shown and handled. The My Tab code registers it when the module
+// starts; without it the pages offer context help only.
+using MyTabContextMenuProc = LONG (*)(HWND hWnd, HWND hControl, LPARAM lPos);
+void RegisterMyTabContextMenu(MyTabContextMenuProc pfnMenu);
+// The control-to-topic help table of a document page (pairs ended by id 0), kept for My Tab, whose
+// hosted controls take their topics from their own pages: each page registers its table when the
+// module starts. GetDocPageHelpIds gives null for a page without one.
+void RegisterDocPageHelpIds(LONG lPageId, const DWORD* pHelpIds);
+const DWORD* GetDocPageHelpIds(LONG lPageId);
+// At WM_CONTEXTMENU of a stand-alone page of a sheet that carries My Tab: offers the My Tab menu
+// for the control under the point (also a disabled or hidden one that My Tab offers), creating the
+// My Tab page first when the sheet has not shown it yet. Nonzero when the menu was shown and
+// handled; the page shows its context help when it returns 0.
+LONG ShowPageContextMenu(HWND hPageWnd, LONG lPageId, HWND hClicked, LPARAM lPos);
 // PSM_CHANGED for the page: to the property-sheet frame for the My Tab page while My Tab hosts the
 // page's controls, else to the page's own sheet.
 LRESULT SendPageChanged(HWND hPageWnd, LPPROPSHEETPAGEW pPage);

@@ -58,6 +58,9 @@ const DWORD kQualityHelpIds[] = {
     2544, 6080,    1301, 6090,    1304, 6110,    1307, 6110,    2213, 6120,    1298, 6120,    2347, 6086,
     2346, 6086,    2348, 6086,    3156, 6087,    3159, 6087,    3157, 6088,    3160, 6088,    3158, 6088,
     1201, 9520,    1130, 11000,   1032, 9510,    0,    0};
+// My Tab's hosted controls of this page take their help topics from this table.
+[[maybe_unused]] const bool g_bHelpIdsRegistered =
+    (RegisterDocPageHelpIds(QUALITY_PAGE_ID, kQualityHelpIds), true);
 
 BOOL HasTwoColorSwitch() {
   return Cmn().SelectColor2Color != 0;
@@ -233,10 +236,12 @@ INT_PTR QualityPageProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam) {
         ShowHelp(static_cast<HWND>(pInfo->hItemHandle), HELP_WM_HELP, HelpIdsToData(kQualityHelpIds));
       return 0;
     }
-    case WM_CONTEXTMENU:
-      ShowHelp(GetContextHelpTarget(hDlg, reinterpret_cast<HWND>(wParam), lParam), HELP_CONTEXTMENU,
-               HelpIdsToData(kQualityHelpIds));
+    case WM_CONTEXTMENU: {
+      HWND hTarget = GetContextHelpTarget(hDlg, reinterpret_cast<HWND>(wParam), lParam);
+      if (!ShowPageContextMenu(hDlg, QUALITY_PAGE_ID, hTarget, lParam))
+        ShowHelp(hTarget, HELP_CONTEXTMENU, HelpIdsToData(kQualityHelpIds));
       return 0;
+    }
     case WM_COMMAND:
       return pPage ? QualityPageCommand(hDlg, pPage, wParam) : 0;
     default:
