@@ -147,9 +147,9 @@ const char kSections[] =
     "  entry TimeFormat_HMMI \"[H:MM]\"\n"
     "  entry TimeFormat_HHMM \"[HH:MM]\"\n";
 
-// A watermark number is refused on the first page only; with a watermark number the pages are all
-// pages and greyed; page numbers with the chapter are the only ones that use the chapter number,
-// and the total-pages format is refused while a chapter is used.
+// A watermark number is refused on the first page only, and page numbers beside it; with a watermark number
+// the pages are all pages and greyed; page numbers with the chapter are the only ones that use the chapter
+// number, and the total-pages format is refused while a chapter is used.
 const char kRules[] =
     "rule dependent\n"
     "  target NME_PagetoPrint -\n"
@@ -176,12 +176,19 @@ const char kAvailability[] =
     "  result DPE_PN_PageNumFormat DPE_PN_PageNum_n_n\n"
     "  term DPE_PN_ChapterNum - compare=ne\n"
     "  postfix 0 end\n"
-    "  action forbid param=293\n\n";
+    "  action forbid param=293\n\n"
+    "rule availability\n"
+    "  target DPE_PageNumber DPE_PageNumberON\n"
+    "  result DPE_PageNumber DPE_PageNumberON\n"
+    "  term NME_Type NME_Type_WM compare=eq\n"
+    "  postfix 0 end\n"
+    "  action forbid param=294\n\n";
 
 std::string ModelCopy(bool bSwitches) {
   std::string model = ModelText("ZEDQ_DEV.vdfsrc");
   InsertAfter(model, "section FeatureSetting",
-              std::string("  set DateTimePage Enable\n  set HeaderFooterNumber Number\n  set DateTimePage_DlgType TYPE4\n  set PageNumberType TYPE2\n") +
+              std::string("  set DateTimePage Enable\n  set HeaderFooterNumber Number\n  set "
+                          "DateTimePage_DlgType TYPE4\n  set PageNumberType TYPE2\n") +
                   (bSwitches ? "  set NumberDlg_Type Enable\n  set NumberDlg_Color Enable\n" : ""));
   InsertAfter(model, "section MessageStr",
               "  entry Msg_096 \"\\\\nEnter a first number from %d to %d.\"\n"
@@ -189,8 +196,10 @@ std::string ModelCopy(bool bSwitches) {
               "  entry Msg_099 \"\\\\nEnter a numbering start from %d to %d.\"\n");
   InsertAfter(model, "section CstMessageStr",
               "  entry Cst_291 \"A watermark number cannot be printed on the first page only.\"\n"
-              "  entry Cst_293 \"The total-pages format needs no chapter.\"\n");
-  InsertAfter(model, "section ChgMessageStr", "  entry Chg_292 \"- A watermark number is printed on every page.\\\\n\"\n");
+              "  entry Cst_293 \"The total-pages format needs no chapter.\"\n"
+              "  entry Cst_294 \"Page numbers cannot be printed with a watermark number.\"\n");
+  InsertAfter(model, "section ChgMessageStr",
+              "  entry Chg_292 \"- A watermark number is printed on every page.\\\\n\"\n");
   return model + "\n" + kSections;
 }
 
@@ -251,7 +260,8 @@ void TypeInto(HWND w, int id, const std::u16string& text) {
 }
 void Picture(HWND dialog, const char* name) {
   InvalidateRect(dialog, nullptr, TRUE);
-  for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) InvalidateRect(c, nullptr, TRUE);
+  for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+    InvalidateRect(c, nullptr, TRUE);
   zplat::PumpMessages();
   const std::string path = std::string(DIALOGS_OUTPUT_DIR) + "/" + name;
   ASSERT_TRUE(ZPlatGdiWritePng(zplat::WindowSurface(dialog), path.c_str())) << path;
@@ -320,7 +330,8 @@ class NumberingDialogsTest : public zplat::test::HostTest {
     fs::create_directories(driver);
     for (const auto& entry : fs::directory_iterator(ZEDQ_BIN_DIR))
       if (entry.is_regular_file()) fs::copy_file(entry.path(), driver / entry.path().filename());
-    for (const auto& [file, text] : {std::pair{"ZEDQ_UIC.VDF", &rules_}, std::pair{"ZEDQ_DEV.VDF", &model_}}) {
+    for (const auto& [file, text] :
+         {std::pair{"ZEDQ_UIC.VDF", &rules_}, std::pair{"ZEDQ_DEV.VDF", &model_}}) {
       std::vector<uint8_t> bytes = vdfc::compileText(*text, file);
       std::ofstream(driver / file, std::ios::binary)
           .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
@@ -338,16 +349,22 @@ class NumberingDialogsTest : public zplat::test::HostTest {
       sum += word;
     }
     doc->oem.dwCheckSum = sum;
-    std::ofstream(dir / "devmode.bin", std::ios::binary).write(reinterpret_cast<const char*>(dm.data()), dm.size());
+    std::ofstream(dir / "devmode.bin", std::ios::binary)
+        .write(reinterpret_cast<const char*>(dm.data()), dm.size());
     const std::string prn = (dir / "out.prn").string();
-    std::vector<std::string> args = {ZEDQ_PRINT_TOOL, "--devmode", (dir / "devmode.bin").string(), "-o", prn,
+    std::vector<std::string> args = {ZEDQ_PRINT_TOOL,
+                                     "--devmode",
+                                     (dir / "devmode.bin").string(),
+                                     "-o",
+                                     prn,
                                      std::string(ZEDQ_SOURCE_DIR) + "/examples/sample.job"};
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 2, (dir / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, (dir / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
     pid_t pid = 0;
     int status = -1;
     if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) waitpid(pid, &status, 0);
@@ -443,7 +460,8 @@ TEST_F(NumberingDialogsTest, NumberingRulesRefuseGreyAndPutBack) {
     zplat::Click(GetDlgItem(d, IDOK));
   });
   EXPECT_EQ(1, OpenNumberingDlg(nullptr, &page_));
-  EXPECT_NE(refused.find(u"A watermark number cannot be printed on the first page only."), std::u16string::npos)
+  EXPECT_NE(refused.find(u"A watermark number cannot be printed on the first page only."),
+            std::u16string::npos)
       << Narrow(refused);
   EXPECT_EQ(u"Stamp", typeAfterRefusal);
   EXPECT_TRUE(greyed);
@@ -517,8 +535,8 @@ TEST_F(NumberingDialogsTest, PageNumberSamplesFollowTheFormatTableUnderEnglishAn
     LONG chapter, start;
     const char16_t* sample;
   };
-  const Case kCases[] = {{0, 3, 12, u"P12"},     {1, 3, 12, u"12/Total"}, {2, 3, 12, u"12"},
-                         {3, 3, 12, u"-12-"},    {4, 3, 12, u"3-12"},     {7, 3, 12, u"P12"},
+  const Case kCases[] = {{0, 3, 12, u"P12"},           {1, 3, 12, u"12/Total"}, {2, 3, 12, u"12"},
+                         {3, 3, 12, u"-12-"},          {4, 3, 12, u"3-12"},     {7, 3, 12, u"P12"},
                          {4, 100, 99999, u"100-99999"}};
   for (LCID lcid : {LCID(0x0409), LCID(0x0411)}) {
     ZPlatSetLocale(lcid);
@@ -528,7 +546,8 @@ TEST_F(NumberingDialogsTest, PageNumberSamplesFollowTheFormatTableUnderEnglishAn
       dtp().nPN_StartNum = c.start;
       WCHAR text[64] = {};
       FormatPageNumberPreview(&oem(), text, 64);
-      EXPECT_EQ(std::u16string(c.sample), std::u16string(text)) << "format " << int(c.format) << " locale " << lcid;
+      EXPECT_EQ(std::u16string(c.sample), std::u16string(text))
+          << "format " << int(c.format) << " locale " << lcid;
     }
   }
   ZPlatSetLocale(0x0409);
@@ -613,7 +632,8 @@ TEST_F(NumberingDialogsTest, PageNumberStartRulesGreyTheChapterRefuseAFormatAndC
   EXPECT_TRUE(chapterGreyed);
   EXPECT_EQ(u"", listAfterGrey);
   EXPECT_FALSE(listEnabledAfterGrey);
-  EXPECT_NE(refused.find(u"The total-pages format needs no chapter."), std::u16string::npos) << Narrow(refused);
+  EXPECT_NE(refused.find(u"The total-pages format needs no chapter."), std::u16string::npos)
+      << Narrow(refused);
   EXPECT_EQ(u"-n-", formatAfterRefusal);
   EXPECT_EQ(u"The value you entered is out of range. \nEnter a page number from 1 to 9999.", okMessage);
   EXPECT_TRUE(stayed);
@@ -764,6 +784,29 @@ TEST_F(NumberingDialogsTest, NumberingDatePageRangesDefaultsCancelReadOnlyAndHel
   EXPECT_TRUE(dateEdit);
   ASSERT_EQ(2u, topics.size());
   for (ULONG_PTR t : topics) EXPECT_EQ(4551u, static_cast<UINT>(t));
+}
+
+TEST_F(NumberingDialogsTest, NumberingDatePageRuleRefusalPutsTheCheckBack) {
+  oem().nNumberingType = 1;  // a watermark number
+  dtp().bPageNo = 0;
+  dtp().nPN_StartNum = 3;
+  std::u16string refused;
+  bool checked = true, startGreyed = false;
+  zplat::PushDialogScript([&](HWND d) {
+    const size_t before = Logged();
+    zplat::Click(GetDlgItem(d, 2239));
+    refused = LastMessage(before);
+    checked = SendDlgItemMessageW(d, 2239, BM_GETCHECK, 0, 0) == BST_CHECKED;
+    startGreyed = !Enabled(d, 2241);
+    zplat::Click(GetDlgItem(d, IDOK));
+  });
+  EXPECT_EQ(1, OpenPageEditDlg(nullptr, &page_));
+  EXPECT_NE(refused.find(u"Page numbers cannot be printed with a watermark number."), std::u16string::npos)
+      << Narrow(refused);
+  EXPECT_FALSE(checked);
+  EXPECT_TRUE(startGreyed);
+  EXPECT_EQ(0, +dtp().bPageNo);
+  EXPECT_EQ(3, +dtp().nPN_StartNum);
 }
 
 }  // namespace
