@@ -735,7 +735,7 @@ TEST_F(NumberingDialogsTest, NumberingDatePageRangesDefaultsCancelReadOnlyAndHel
   EXPECT_EQ(u"The value you entered is out of range. \nEnter a page number from 1 to 9999.", pageMessage);
   EXPECT_TRUE(stayedOnPage);
   EXPECT_EQ(0, +dtp().bNumberingPRN);
-  EXPECT_EQ(GetDefaultOemDev()->DateTimePageNo.nNM_StartNumPRN, +dtp().nNM_StartNumPRN);
+  EXPECT_EQ(+GetDefaultOemDev()->DateTimePageNo.nNM_StartNumPRN, +dtp().nNM_StartNumPRN);
   EXPECT_EQ(6, +dtp().nPN_StartNum);
 
   // Default puts the block's defaults back (the date format stays); Cancel undoes everything.
@@ -752,7 +752,7 @@ TEST_F(NumberingDialogsTest, NumberingDatePageRangesDefaultsCancelReadOnlyAndHel
     zplat::Click(GetDlgItem(d, IDCANCEL));
   });
   EXPECT_EQ(2, OpenPageEditDlg(nullptr, &page_));
-  EXPECT_EQ(GetDefaultOemDev()->DateTimePageNo.bNumberingPRN, numberingAfterDefault);
+  EXPECT_EQ(+GetDefaultOemDev()->DateTimePageNo.bNumberingPRN, numberingAfterDefault);
   EXPECT_EQ(2, dateFormatAfterDefault);
   EXPECT_EQ(0, std::memcmp(&before, &oem(), sizeof before)) << "Cancel left changes behind";
 
