@@ -478,6 +478,7 @@ TEST_F(NumberingDialogsTest, NumberingRangeDefaultCancelAndReadOnly) {
   std::u16string message;
   bool stayed = false;
   std::u16string afterDefault;
+  ULONG_PTR helpTopic = 0;
   zplat::PushDialogScript([&](HWND d) {
     TypeInto(d, 1714, u"0");
     const size_t n = Logged();
@@ -486,6 +487,9 @@ TEST_F(NumberingDialogsTest, NumberingRangeDefaultCancelAndReadOnly) {
     stayed = IsWindow(d) && GetFocus() == GetDlgItem(d, 1714);
     zplat::Click(GetDlgItem(d, 1032));
     afterDefault = Text(d, 1714);
+    const size_t helps = zplat::HelpLog().size();
+    zplat::Click(GetDlgItem(d, 9));
+    if (zplat::HelpLog().size() > helps) helpTopic = zplat::HelpLog().back().data;
     EXPECT_EQ(0, +oem().nNumberingColor);
     Choose(d, 1708, 1);
     zplat::Click(GetDlgItem(d, IDCANCEL));
@@ -494,6 +498,7 @@ TEST_F(NumberingDialogsTest, NumberingRangeDefaultCancelAndReadOnly) {
   EXPECT_EQ(u"The value you entered is out of range. \nEnter a first number from 1 to 9999.", message);
   EXPECT_TRUE(stayed);
   EXPECT_EQ(u"1", afterDefault);
+  EXPECT_EQ(5441u, helpTopic);
   EXPECT_EQ(0, std::memcmp(&before, &oem(), sizeof before)) << "Cancel left changes behind";
 
   // A sheet that may not change document settings: every setting control is greyed.
