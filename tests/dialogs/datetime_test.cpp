@@ -809,11 +809,23 @@ TEST_F(PageNumberFormatLayoutTest, TheFormatRowTakesThePlaceOfTheStartNumber) {
   oem().DateTimePageNo.bPN_PageNumFormat = 3;
   oem().DateTimePageNo.nPN_StartNum = 8;
   bool startRowHidden = false, formatRowShown = false;
-  std::u16string formatSample;
+  std::u16string formatSample, sampleAfterStart;
+  LONG startDialog = 0;
+  int low = 0, high = 0;
   zplat::PushDialogScript([&](HWND d) {
     startRowHidden = !Visible(d, 1606) && !Visible(d, 2241) && !Visible(d, 1378) && !Visible(d, 1392);
     formatRowShown = Visible(d, 2548) && Visible(d, 2549) && Visible(d, 2550);
     formatSample = Text(d, 2549);
+    // The format button opens the page number start dialog with the start-number range.
+    zplat::PushDialogScript([&](HWND n) {
+      startDialog = LONG(GetWindowLongPtrW(n, GWLP_ID));
+      SendDlgItemMessageW(n, 1378, UDM_GETRANGE32, reinterpret_cast<WPARAM>(&low),
+                          reinterpret_cast<LPARAM>(&high));
+      TypeInto(n, 2241, u"15");
+      Click(n, IDOK);
+    });
+    Click(d, 2550);
+    sampleAfterStart = Text(d, 2549);
     // A start number the edit cannot hold is neither checked nor stored by OK.
     oem().DateTimePageNo.nPN_StartNum = 123456;
     Click(d, 1032);
@@ -824,6 +836,12 @@ TEST_F(PageNumberFormatLayoutTest, TheFormatRowTakesThePlaceOfTheStartNumber) {
   EXPECT_TRUE(startRowHidden);
   EXPECT_TRUE(formatRowShown);
   EXPECT_EQ(u"-8-", formatSample);
+  EXPECT_EQ(2551, startDialog);
+  EXPECT_EQ(1, low);
+  EXPECT_EQ(9999, high);
+  EXPECT_EQ(u"-15-", sampleAfterStart);
+  EXPECT_EQ(1, PageNumStartNumLimits[0]);
+  EXPECT_EQ(9999, PageNumStartNumLimits[1]);
   EXPECT_EQ(123456, +oem().DateTimePageNo.nPN_StartNum);
 }
 
