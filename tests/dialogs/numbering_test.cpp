@@ -611,6 +611,8 @@ TEST_F(NumberingDialogsTest, PageNumberStartRulesGreyTheChapterRefuseAFormatAndC
   std::memcpy(&before, &oem(), sizeof before);
   std::u16string listAfterGrey, refused, formatAfterRefusal, okMessage;
   bool listEnabledAfterGrey = true, chapterGreyed = false, stayed = false;
+  std::vector<LONG> defaults;
+  std::u16string defaultSample;
   zplat::PushDialogScript([&](HWND d) {
     // "-n-" needs no chapter: the rules grey it, the chapter pages are cleared and greyed.
     Choose(d, 2553, 3);
@@ -631,6 +633,10 @@ TEST_F(NumberingDialogsTest, PageNumberStartRulesGreyTheChapterRefuseAFormatAndC
     okMessage = LastMessage(m);
     stayed = IsWindow(d) && GetFocus() == GetDlgItem(d, 2241);
     TypeInto(d, 2241, u"77");
+    // Default: the three fields from the default settings, the sample with them, no rule run.
+    zplat::Click(GetDlgItem(d, 1032));
+    defaults = {dtp().bPN_PageNumFormat, dtp().nPN_ChapterNum, dtp().nPN_StartNum};
+    defaultSample = Text(d, 2560);
     zplat::Click(GetDlgItem(d, IDCANCEL));
   });
   EXPECT_EQ(2, OpenPageNumStartNumDlg(nullptr, &page_));
@@ -642,6 +648,12 @@ TEST_F(NumberingDialogsTest, PageNumberStartRulesGreyTheChapterRefuseAFormatAndC
   EXPECT_EQ(u"-n-", formatAfterRefusal);
   EXPECT_EQ(u"The value you entered is out of range. \nEnter a page number from 1 to 9999.", okMessage);
   EXPECT_TRUE(stayed);
+  const DATETIMEPAGENO& d = GetDefaultOemDev()->DateTimePageNo;
+  EXPECT_EQ((std::vector<LONG>{d.bPN_PageNumFormat, d.nPN_ChapterNum, d.nPN_StartNum}), defaults);
+  WCHAR sample[64] = {};
+  OEMDEV expected = *GetDefaultOemDev();
+  FormatPageNumberPreview(&expected, sample, 64);
+  EXPECT_EQ(std::u16string(sample), defaultSample);
   EXPECT_EQ(0, std::memcmp(&before, &oem(), sizeof before)) << "Cancel left changes behind";
 }
 
