@@ -146,6 +146,57 @@ TEST_F(CopyProtectCombosTest, PatternsAndKinds) {
   }
 }
 
+// The kind items drawn as the kind combo draws them: each kind its own picture and text, a row the
+// rules mark its greyed picture.
+TEST_F(CopyProtectCombosTest, KindItemsDrawTheirPictures) {
+  HDC screen = GetDC(nullptr);
+  HDC dc = CreateCompatibleDC(screen);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, 360, 8 * 36);
+  ReleaseDC(nullptr, screen);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  RECT all = {0, 0, 360, 8 * 36};
+  FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  OptionEntry* kinds = GetCopyProtectKindList();
+  ASSERT_NE(kinds, nullptr);
+  // Blue ink of the plain pictures and light grey of the greyed ones, counted in each item's cell.
+  std::vector<int> blue, grey;
+  int item = 0;
+  for (LONG marked = 0; marked <= 1; ++marked)
+    for (OptionEntry* row = kinds; row->szKeyword[0]; ++row, ++item) {
+      row->bRuleDisabled = marked;
+      DRAWITEMSTRUCT d = {};
+      d.CtlType = ODT_COMBOBOX;
+      d.itemID = static_cast<UINT>(item);
+      d.itemAction = ODA_DRAWENTIRE;
+      d.hDC = dc;
+      d.rcItem = {0, item * 36, 360, item * 36 + 34};
+      d.itemData = reinterpret_cast<ULONG_PTR>(row);
+      DrawCopyProtectItem(window_, &d);
+      row->bRuleDisabled = 0;
+      int b = 0, g = 0;
+      for (int y = d.rcItem.top; y < d.rcItem.bottom; ++y)
+        for (int x = 0; x < 48; ++x) {
+          const COLORREF c = GetPixel(dc, x, y);
+          b += c == RGB(0, 0, 192) || c == RGB(192, 0, 0);
+          g += c == RGB(192, 192, 192);
+        }
+      blue.push_back(b);
+      grey.push_back(g);
+    }
+  const std::string path = std::string(DIALOGS_OUTPUT_DIR) + "/copyprotect-kind-items.png";
+  EXPECT_TRUE(ZPlatGdiWritePng(dc, path.c_str()));
+  SelectObject(dc, old);
+  DeleteObject(bitmap);
+  DeleteDC(dc);
+  ASSERT_EQ(6u, blue.size());  // the model's three kinds, plain and marked
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_GT(blue[i], 0) << i;
+    EXPECT_EQ(0, grey[i]) << i;
+    EXPECT_EQ(0, blue[i + 3]) << i;
+    EXPECT_GT(grey[i + 3], 0) << i;
+  }
+}
+
 TEST_F(CopyProtectCombosTest, TheStoredPasswordIsShownAsText) {
   // Enciphered as the password field stores it, with a character of code page 1252.
   BYTE stored[COPYPROTECT_PASSWORD_SIZE] = {};

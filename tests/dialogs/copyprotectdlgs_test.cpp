@@ -47,7 +47,11 @@ TEST_F(ShareNumberTest, TheCopyProtectStartNumberTypedPreviewedCheckedAndPrinted
   bool stayed = false, focused = false;
   std::u16string message;
   const size_t before = Logged();
+  std::u16string caption;
   zplat::PushDialogScript([&](HWND d) {
+    WCHAR title[64] = {};
+    GetWindowTextW(d, title, 64);
+    caption = title;
     edit = Text(d, 2109);
     fixedPreview = Text(d, 2169);
     zplat::Click(GetDlgItem(d, 2168));
@@ -71,6 +75,7 @@ TEST_F(ShareNumberTest, TheCopyProtectStartNumberTypedPreviewedCheckedAndPrinted
     zplat::Click(GetDlgItem(d, IDOK));
   });
   EXPECT_EQ(1, OpenShareNumberDlg(nullptr, &page_));
+  EXPECT_EQ(u"Distribution Number", caption);  // the model's texts
   EXPECT_EQ(u"25", edit);
   EXPECT_EQ(u"00000025", fixedPreview);
   EXPECT_EQ(u"25", neededPreview);
