@@ -253,7 +253,11 @@ struct SheetWorkArea {
   void* pSelectedOverlayForm;
   void* pSecondPageOverlayForm;
   DWORD OverlayFormsChanged;  // 1 once the Overlay Information dialog imported or deleted a form
-  BYTE abyReserved9620[67008 - 9620];
+  BYTE abyReserved9620[9700 - 9620];
+  // The copy-protect dialogs: which start number the share-number dialog edits (1: the copy-protect
+  // share number; any other value, 2 from the header/footer dialogs: the header/footer numbering).
+  BYTE ShareNumberDlgTarget;
+  BYTE abyReserved9701[67008 - 9701];
   // The My Tab child window: its help-id pairs, the waiting dialog of a rebuild, whether a mouse
   // button is down on a hosted control, and the guide's frame (client coordinates of the child).
   DWORD* pMyTabHelpIds;
@@ -312,6 +316,7 @@ static_assert(offsetof(SheetWorkArea, hConfigUsbStatus) == 9400);
 static_assert(offsetof(SheetWorkArea, ConfigKeyAtActivation) == 9443);
 static_assert(offsetof(SheetWorkArea, pSelectedOverlayForm) == 9600);
 static_assert(offsetof(SheetWorkArea, OverlayFormsChanged) == 9616);
+static_assert(offsetof(SheetWorkArea, ShareNumberDlgTarget) == 9700);
 static_assert(offsetof(SheetWorkArea, PageControlRects) == 67044);
 
 struct SheetUiData {
