@@ -257,7 +257,15 @@ struct SheetWorkArea {
   // The copy-protect dialogs: which start number the share-number dialog edits (1: the copy-protect
   // share number; any other value, 2 from the header/footer dialogs: the header/footer numbering).
   BYTE ShareNumberDlgTarget;
-  BYTE abyReserved9701[67008 - 9701];
+  BYTE abyReserved9701[9800 - 9701];
+  // The print item the user cleared last on a copy-protect print items page (-1: none since an
+  // item was switched on).
+  LONG LastClearedStampItem;
+  BYTE abyReserved9804[9900 - 9804];
+  // 1 while the Overlay page opens the copy-protect and stamp edit dialog to ask for the password
+  // (the caret then starts in the password).
+  LONG CopyProtectPasswordPrompt;
+  BYTE abyReserved9904[67008 - 9904];
   // The My Tab child window: its help-id pairs, the waiting dialog of a rebuild, whether a mouse
   // button is down on a hosted control, and the guide's frame (client coordinates of the child).
   DWORD* pMyTabHelpIds;
@@ -317,6 +325,8 @@ static_assert(offsetof(SheetWorkArea, ConfigKeyAtActivation) == 9443);
 static_assert(offsetof(SheetWorkArea, pSelectedOverlayForm) == 9600);
 static_assert(offsetof(SheetWorkArea, OverlayFormsChanged) == 9616);
 static_assert(offsetof(SheetWorkArea, ShareNumberDlgTarget) == 9700);
+static_assert(offsetof(SheetWorkArea, LastClearedStampItem) == 9800);
+static_assert(offsetof(SheetWorkArea, CopyProtectPasswordPrompt) == 9900);
 static_assert(offsetof(SheetWorkArea, PageControlRects) == 67044);
 
 struct SheetUiData {

@@ -5,6 +5,7 @@
 #include <commctrl.h>
 
 #include <cstring>
+#include <initializer_list>
 
 #include "dialogs/cseeditdlg.h"
 #include "dialogs/detailframe.h"
@@ -15,6 +16,7 @@
 #include "framework/controlwrappers.h"
 #include "framework/dialoglaunch.h"
 #include "framework/helpsupport.h"
+#include "framework/numtext.h"
 #include "messagetables.h"
 #include "modeldata/optionrows.h"
 #include "modeldata/optiontables.h"

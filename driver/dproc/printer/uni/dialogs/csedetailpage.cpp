@@ -5,6 +5,7 @@
 #include <commctrl.h>
 
 #include <cstring>
+#include <initializer_list>
 
 #include "dialogs/cpitemdraw.h"
 #include "dialogs/cseeditdlg.h"

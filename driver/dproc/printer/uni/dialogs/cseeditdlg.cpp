@@ -9,8 +9,10 @@
 #include <uxtheme.h>
 
 #include <cstring>
+#include <initializer_list>
 
 #include "devicelink/cipher/credentialcipher.h"
+#include "devicelink/cipher/drivercipher.h"
 #include "devicelink/deviceacquireops.h"
 #include "dialogs/cpitemdraw.h"
 #include "dialogs/detailframe.h"
@@ -122,7 +124,7 @@ void ShowStoredPassword(HWND hDlg, LPPROPSHEETPAGEW pPage) {
   DecryptToWide(GetSheetPrinter(pPage), stored, wLength, kPasswordField, text);
   text[kPasswordField] = 0;
   SetDlgItemTextW(hDlg, kPassword, text);
-  SecureZeroMemory(text, sizeof text);
+  WipeSecret(text, sizeof text);
 }
 
 void OnInitDialog(HWND hDlg, LPPROPSHEETPAGEW pPage) {
@@ -191,7 +193,7 @@ void OnOk(HWND hDlg, LPPROPSHEETPAGEW pPage) {
   CHAR buffer[kPasswordField] = {};
   WideCharToMultiByte(1252, 0, text, -1, buffer, kPasswordField - 1, nullptr, nullptr);
   buffer[kPasswordField - 1] = 0;
-  SecureZeroMemory(text, sizeof text);
+  WipeSecret(text, sizeof text);
   const INT nCipher = EncryptDriverText(GetSheetPrinter(pPage), buffer, kPasswordField);
   if (nCipher > 0) {
     std::memset(pOem->szCSE_Password, 0, sizeof pOem->szCSE_Password);
@@ -199,7 +201,7 @@ void OnOk(HWND hDlg, LPPROPSHEETPAGEW pPage) {
   }
   const WORD wLength = static_cast<WORD>(nCipher);
   std::memcpy(&pOem->wCSE_PasswordLen, &wLength, sizeof wLength);
-  SecureZeroMemory(buffer, sizeof buffer);
+  WipeSecret(buffer, sizeof buffer);
   EndDialog(hDlg, 1);
 }
 

@@ -5,6 +5,7 @@
 #include <commctrl.h>
 
 #include <cstring>
+#include <initializer_list>
 
 #include "devicelink/deviceacquireops.h"
 #include "devicelink/devlinkversion.h"
@@ -17,6 +18,7 @@
 #include "framework/controlhelpers.h"
 #include "framework/controlwrappers.h"
 #include "framework/helpsupport.h"
+#include "framework/numtext.h"
 #include "framework/pagehooks.h"
 #include "modeldata/capability.h"
 #include "modeldata/optionrows.h"
@@ -262,7 +264,7 @@ void OnDateTimeEdit(HWND hPage) {
   LPPROPSHEETPAGEW page = Page(hPage);
   SheetWorkArea* w = Work(hPage);
   if (!page || !w) return;
-  w->DateTimeEditTarget = DATETIME_EDIT_TARGET_COPY_PROTECT;
+  w->DateTimeDlgTarget = 1;
   if (OpenDateTimeDlg(hPage, page) == 1) ShowDateTimeText(hPage);
 }
 

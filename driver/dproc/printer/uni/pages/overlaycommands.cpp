@@ -6,6 +6,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "devicelink/cipher/drivercipher.h"
 #include "dialogs/cseeditdlg.h"
 #include "dialogs/devoverlaydlgs.h"
 #include "dialogs/overlayinfodlg.h"
@@ -721,7 +722,7 @@ LONG CheckCopyProtectPassword(HWND hDlg, LPPROPSHEETPAGEW pPage) {
   DecryptToWide(GetSheetPrinter(pPage), stored, wLength, kPasswordField, text);
   text[kPasswordField] = 0;
   const LONG lLength = lstrlenW(text);
-  SecureZeroMemory(text, sizeof text);
+  WipeSecret(text, sizeof text);
   if (lLength >= lMinimum) return 1;
   LONG lPrompt = 1;
   std::memcpy(&w->CopyProtectPasswordPrompt, &lPrompt, sizeof lPrompt);
