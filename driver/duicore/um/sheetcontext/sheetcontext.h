@@ -253,7 +253,11 @@ struct SheetWorkArea {
   void* pSelectedOverlayForm;
   void* pSecondPageOverlayForm;
   DWORD OverlayFormsChanged;  // 1 once the Overlay Information dialog imported or deleted a form
-  BYTE abyReserved9620[67008 - 9620];
+  BYTE abyReserved9620[9800 - 9620];
+  // The print-items pages of the copy-protect dialogs: the control id of the item switched off last,
+  // -1 for none.
+  LONG LastClearedStampItem;
+  BYTE abyReserved9804[67008 - 9804];
   // The My Tab child window: its help-id pairs, the waiting dialog of a rebuild, whether a mouse
   // button is down on a hosted control, and the guide's frame (client coordinates of the child).
   DWORD* pMyTabHelpIds;
@@ -312,6 +316,7 @@ static_assert(offsetof(SheetWorkArea, hConfigUsbStatus) == 9400);
 static_assert(offsetof(SheetWorkArea, ConfigKeyAtActivation) == 9443);
 static_assert(offsetof(SheetWorkArea, pSelectedOverlayForm) == 9600);
 static_assert(offsetof(SheetWorkArea, OverlayFormsChanged) == 9616);
+static_assert(offsetof(SheetWorkArea, LastClearedStampItem) == 9800);
 static_assert(offsetof(SheetWorkArea, PageControlRects) == 67044);
 
 struct SheetUiData {

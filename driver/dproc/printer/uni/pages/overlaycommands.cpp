@@ -13,6 +13,8 @@
 #include "messagetables.h"
 #include "modeldata/capability.h"
 #include "overlay/deviceformlist.h"
+#include "overlay/copyprotectdlg.h"
+#include "overlay/copyprotectdlgs.h"
 #include "overlay/devoverlay.h"
 #include "overlay/formlist.h"
 #include "overlay/wmpreview.h"
@@ -105,6 +107,18 @@ INT_PTR OnHeaderFooterSetting(HWND hDlg, LPPROPSHEETPAGEW pPage) {
     UpdateOverlayPageControls(hDlg, pPage);
   }
   InvalidatePage(hDlg);
+  return 1;
+}
+
+// Copy Protect Setting: the string and pattern dialog on models of the third dialog kind, else the
+// driver-type dialog; the page is repainted after the latter only.
+INT_PTR OnCopyProtectSetting(HWND hDlg, LPPROPSHEETPAGEW pPage) {
+  const bool stringOnly = g_pCmnDevCap && g_pCmnDevCap->CopyProtect_DlgType == 3;
+  if (OpenSubDialog(pPage, stringOnly ? OpenCopyProtectStringDlg : OpenCopyProtectDrvEditDlg, hDlg) == 1) {
+    Report(hDlg, pPage);
+    UpdateOverlayPageControls(hDlg, pPage);
+  }
+  if (!stringOnly) InvalidatePage(hDlg);
   return 1;
 }
 
@@ -459,6 +473,8 @@ INT_PTR OverlayPageCommand(HWND hDlg, WPARAM wParam, LPARAM) {
           return OnWatermarkEdit(hDlg, pPage);
         case OC_HEADER_FOOTER_SETTING:
           return OnHeaderFooterSetting(hDlg, pPage);
+        case OC_COPY_PROTECT_SETTING:
+          return OnCopyProtectSetting(hDlg, pPage);
         case OC_INFO:
         case OC_INFO_HOST_DEVICE:
           return OnOverlayInformation(hDlg, pPage);

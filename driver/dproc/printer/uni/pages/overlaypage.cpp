@@ -196,9 +196,8 @@ BOOL IsStoredFormValid(HANDLE hPrinter, LONG lIndex, BOOL bSharedOn) {
 }  // namespace
 
 void HideOverlayUnbuiltButtons(HWND hDlg) {
-  // The detail dialogs this driver does not have yet: copy-protect setting, date/time/page-number
-  // edit.
-  static const int kButtons[] = {OC_COPY_PROTECT_SETTING, OC_DATE_TIME_SETTING};
+  // The detail dialogs this driver does not have yet: date/time/page-number edit.
+  static const int kButtons[] = {OC_DATE_TIME_SETTING};
   for (int id : kButtons) {
     ShowDlgItem(hDlg, id, FALSE);
     EnableWindow(GetDlgItem(hDlg, id), FALSE);
