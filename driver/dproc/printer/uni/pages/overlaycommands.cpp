@@ -6,6 +6,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "dialogs/datetimedlgs.h"
 #include "dialogs/devoverlaydlgs.h"
 #include "dialogs/overlayinfodlg.h"
 #include "framework/controlwrappers.h"
@@ -196,6 +197,26 @@ BOOL IsNumberingPrn() {
 }
 BYTE* NumberingField(OEMDEV* pOem) {
   return IsNumberingPrn() ? &pOem->DateTimePageNo.bNumberingPRN : &pOem->bNumbering;
+}
+
+// The date, time and page edit dialog of the model's kind; after OK the page shows the checks it
+// changed.
+INT_PTR OnDateTimeSetting(HWND hDlg, LPPROPSHEETPAGEW pPage) {
+  if (OpenSubDialog(pPage, OpenPageEditDlg, hDlg) == 1) {
+    if (OEMDEV* pOem = GetSheetOemDev(pPage)) {
+      SetCheck(hDlg, OC_DATE_TIME, pOem->DateTimePageNo.bDateTime);
+      SetCheck(hDlg, OC_PAGE_NUMBER, pOem->DateTimePageNo.bPageNo);
+      if (Cmn().DateTimePage_DlgType == kDateTimeTypeNumbering) {
+        SetCheck(hDlg, OC_NUMBERING, *NumberingField(pOem));
+        BuildHintTexts(hDlg, pPage, OVERLAY_PAGE_ID, 1);
+      }
+    }
+    UpdateOverlayPageControls(hDlg, pPage);
+    Report(hDlg, pPage);
+    UpdateOverlayPageControls(hDlg, pPage);
+  }
+  InvalidatePage(hDlg);
+  return 1;
 }
 
 BOOL IsGreyed(int nId) {
@@ -475,6 +496,8 @@ INT_PTR OverlayPageCommand(HWND hDlg, WPARAM wParam, LPARAM) {
           return OnHeaderFooterSetting(hDlg, pPage);
         case OC_COPY_PROTECT_SETTING:
           return OnCopyProtectSetting(hDlg, pPage);
+        case OC_DATE_TIME_SETTING:
+          return OnDateTimeSetting(hDlg, pPage);
         case OC_INFO:
         case OC_INFO_HOST_DEVICE:
           return OnOverlayInformation(hDlg, pPage);
