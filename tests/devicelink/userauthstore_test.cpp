@@ -74,8 +74,8 @@ TEST_F(UserAuthStoreTest, SavedSettingsLoadBackAndAuthTypeIsCleared) {
   saved->nServerSetting = 12;
   std::memcpy(saved->abySecurePrintPass, "\x09\x08", 2);
   saved->nSecurePrintPassLen = 2;
-  std::memcpy(saved->abyCopyProtectPass, "\x07", 1);
-  saved->wCopyProtectPassLen = 1;
+  std::memcpy(saved->szCSE_Password, "\x07", 1);
+  saved->wCSE_PasswordLen = 1;
   saved->nAuthType = 3;
   ASSERT_TRUE(SaveUserAuthInfo(printer, kVendor, saved.get()));
 
@@ -90,7 +90,7 @@ TEST_F(UserAuthStoreTest, SavedSettingsLoadBackAndAuthTypeIsCleared) {
   EXPECT_EQ(0, loaded->nDepartmentPassLen);
   EXPECT_EQ(12, loaded->nServerSetting);
   EXPECT_EQ(2, loaded->nSecurePrintPassLen);
-  EXPECT_EQ(1, loaded->wCopyProtectPassLen);
+  EXPECT_EQ(1, loaded->wCSE_PasswordLen);
   EXPECT_EQ(2, loaded->nOutputMethod);
   EXPECT_EQ(0, loaded->nAuthType);
 

@@ -80,7 +80,7 @@ TEST_F(JobValues, StoredPasswordsAreDeciphered) {
   Store(oem->abySecurePrintPass, &oem->nSecurePrintPassLen, "pa\\\\ss");
   Store(oem->abyUserPass, &oem->nUserPassLen, std::string(80, 'r'));
   Store(oem->abyDepartmentPass, &oem->nDepartmentPassLen, "dept");
-  Store(oem->abyCopyProtectPass, &oem->wCopyProtectPassLen, "copy");
+  Store(oem->szCSE_Password, &oem->wCSE_PasswordLen, "copy");
   Store(oem->abyExpenseCodePass, &oem->nExpenseCodePassLen, "exp");
   struct Row {
     const char* name;
@@ -118,7 +118,7 @@ TEST_F(JobValues, StoredPasswordsWhateverTheHardeningWord) {
   Store(oem->abySecurePrintPass, &oem->nSecurePrintPassLen, "secure");
   Store(oem->abyUserPass, &oem->nUserPassLen, "user");
   Store(oem->abyDepartmentPass, &oem->nDepartmentPassLen, "dept");
-  Store(oem->abyCopyProtectPass, &oem->wCopyProtectPassLen, "copy");
+  Store(oem->szCSE_Password, &oem->wCSE_PasswordLen, "copy");
   Store(oem->abyExpenseCodePass, &oem->nExpenseCodePassLen, "exp");
   dev->DevOption.nHardSecurityMode = 1;
   EXPECT_EQ(Shown(Raw("Password")), "secure");

@@ -499,7 +499,7 @@ TEST_F(HostHeader, GoldenHeaders) {
   const std::string secure = LongestPassword(sizeof(OEMDEV::abySecurePrintPass), 'S');
   const std::string user = LongestPassword(sizeof(OEMDEV::abyUserPass), 'U');
   const std::string department = LongestPassword(sizeof(OEMDEV::abyDepartmentPass), 'D');
-  const std::string copy = LongestPassword(sizeof(OEMDEV::abyCopyProtectPass), 'C');
+  const std::string copy = LongestPassword(sizeof(OEMDEV::szCSE_Password), 'C');
   ASSERT_EQ(secure.size(), 63u);
   ASSERT_EQ(user.size(), 79u);
 
@@ -538,8 +538,8 @@ TEST_F(HostHeader, GoldenHeaders) {
         o.bCopyProtect = 1;
         o.bStamp = 1;
         o.nCSE_CopyProtectOp = 2;
-        o.wCopyProtectPassLen = static_cast<WORD>(
-            StoredPasswords::Store(o.abyCopyProtectPass, sizeof o.abyCopyProtectPass, copy));
+        o.wCSE_PasswordLen = static_cast<WORD>(
+            StoredPasswords::Store(o.szCSE_Password, sizeof o.szCSE_Password, copy));
       },
       &text);
   ExpectGolden("copy_protect_password", Reviewable(text));

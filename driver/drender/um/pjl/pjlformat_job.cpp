@@ -120,7 +120,7 @@ INT departmentPassword(PjlJob* job, INT bApi, INT bUtf8, INT, CHAR* out, INT lim
 
 INT copyProtectPassword(PjlJob* job, INT bApi, INT bUtf8, INT, CHAR* out, INT limit) {
   SETTINGS_ONLY(job, bApi);
-  return putStoredSecret(ctx, oem->abyCopyProtectPass, 73, static_cast<SHORT>(oem->wCopyProtectPassLen), bUtf8, out,
+  return putStoredSecret(ctx, oem->szCSE_Password, 73, static_cast<SHORT>(oem->wCSE_PasswordLen), bUtf8, out,
                          limit);
 }
 

@@ -253,7 +253,11 @@ struct SheetWorkArea {
   void* pSelectedOverlayForm;
   void* pSecondPageOverlayForm;
   DWORD OverlayFormsChanged;  // 1 once the Overlay Information dialog imported or deleted a form
-  BYTE abyReserved9620[9800 - 9620];
+  BYTE abyReserved9620[9700 - 9620];
+  // The copy-protect dialogs: which start number the share-number dialog edits (1: the copy-protect
+  // share number; any other value, 2 from the header/footer dialogs: the header/footer numbering).
+  BYTE ShareNumberDlgTarget;
+  BYTE abyReserved9701[9800 - 9701];
   // The print-items pages of the copy-protect dialogs: the control id of the item switched off last,
   // -1 for none.
   LONG LastClearedStampItem;
@@ -320,6 +324,7 @@ static_assert(offsetof(SheetWorkArea, hConfigUsbStatus) == 9400);
 static_assert(offsetof(SheetWorkArea, ConfigKeyAtActivation) == 9443);
 static_assert(offsetof(SheetWorkArea, pSelectedOverlayForm) == 9600);
 static_assert(offsetof(SheetWorkArea, OverlayFormsChanged) == 9616);
+static_assert(offsetof(SheetWorkArea, ShareNumberDlgTarget) == 9700);
 static_assert(offsetof(SheetWorkArea, LastClearedStampItem) == 9800);
 static_assert(offsetof(SheetWorkArea, DateTimeDlgTarget) == 10000);
 static_assert(offsetof(SheetWorkArea, PageControlRects) == 67044);

@@ -190,8 +190,8 @@ void CopyOemDevToUserAuth(USERAUTHINFO* pOut, const OEMDEV* pOemDev) {
   pOut->nServerSetting = static_cast<WORD>(pOemDev->nServerSetting);
   std::memcpy(pOut->bySecurePrintPass, pOemDev->abySecurePrintPass, sizeof pOut->bySecurePrintPass);
   pOut->nSecurePrintPassLen = static_cast<WORD>(pOemDev->nSecurePrintPassLen);
-  std::memcpy(pOut->byCopyProtectPass, pOemDev->abyCopyProtectPass, sizeof pOut->byCopyProtectPass);
-  pOut->nCopyProtectPassLen = pOemDev->wCopyProtectPassLen;
+  std::memcpy(pOut->byCopyProtectPass, pOemDev->szCSE_Password, sizeof pOut->byCopyProtectPass);
+  pOut->nCopyProtectPassLen = pOemDev->wCSE_PasswordLen;
   pOut->nAuthType = pOemDev->nAuthType;
 }
 
@@ -207,8 +207,8 @@ void CopyUserAuthToOemDev(OEMDEV* pOut, const USERAUTHINFO* pInfo) {
   pOut->nServerSetting = static_cast<SHORT>(pInfo->nServerSetting);
   std::memcpy(pOut->abySecurePrintPass, pInfo->bySecurePrintPass, sizeof pOut->abySecurePrintPass);
   pOut->nSecurePrintPassLen = static_cast<SHORT>(pInfo->nSecurePrintPassLen);
-  std::memcpy(pOut->abyCopyProtectPass, pInfo->byCopyProtectPass, sizeof pOut->abyCopyProtectPass);
-  pOut->wCopyProtectPassLen = pInfo->nCopyProtectPassLen;
+  std::memcpy(pOut->szCSE_Password, pInfo->byCopyProtectPass, sizeof pOut->szCSE_Password);
+  pOut->wCSE_PasswordLen = pInfo->nCopyProtectPassLen;
   pOut->nAuthType = pInfo->nAuthType;
 }
 

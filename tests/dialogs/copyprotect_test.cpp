@@ -1,0 +1,182 @@
+// Copy protect on a headless sheet context with a model copy that switches the feature on: the
+// string, pattern and kind combos filled from the item lists (with the strings the simulated
+// device reports), selected from and committed to the settings, and the stored password shown as
+// text.
+#include "copyprotect_fixture.h"
+
+#include "devicelink/cipher/credentialcipher.h"
+#include "devicelink/deviceacquireops.h"
+
+namespace {
+
+using namespace cptest;
+
+// A dialog stand-in with the three combos the copy-protect dialogs share.
+class CopyProtectCombosTest : public CopyProtectTest {
+ protected:
+  void SetUp() override {
+    CopyProtectTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(MakeWindow());
+  }
+  void TearDown() override {
+    if (window_) DestroyWindow(window_);
+    CopyProtectTest::TearDown();
+  }
+  void MakeWindow() {
+    window_ = CreateWindowExW(0, u"STATIC", u"", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, nullptr, nullptr,
+                              nullptr, nullptr);
+    ASSERT_NE(window_, nullptr);
+    for (int id : {COPYPROTECT_STRING_COMBO, COPYPROTECT_PATTERN_COMBO, kKindCombo})
+      ASSERT_NE(nullptr,
+                CreateWindowExW(0, u"COMBOBOX", u"",
+                                WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST | WS_VSCROLL |
+                                    (id == kKindCombo ? CBS_OWNERDRAWFIXED | CBS_HASSTRINGS : 0),
+                                10, 10 + id % 100, 200, 200, window_,
+                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr, nullptr));
+  }
+  static constexpr int kKindCombo = 3175;
+  HWND window_ = nullptr;
+};
+
+TEST_F(CopyProtectCombosTest, DeviceStringsAreListedSelectedAndCommittedBySlot) {
+  // The device registered "Department" in slot 3 and a string without a name in slot 5.
+  Set("copyprotect", "3:1:Department;5:1:");
+  ASSERT_TRUE(AcquireCopyProtectStrings(nullptr, &page_, FALSE));
+  FillCopyProtectStringCombo(window_, &page_);
+  EXPECT_EQ(
+      (std::vector<std::u16string>{u"Invalid Copy", u"COPY", u"Invalid", u"Internal Use", u"Confidential",
+                                   u"DRAFT", u"Top Secret", u"Illegal Copy", u"Machine 1", u"Machine 2",
+                                   u"*Department", u"Machine 4", u"Machine 6", u"Machine 7", u"Machine 8"}),
+      Items(window_, COPYPROTECT_STRING_COMBO));
+
+  struct Case {
+    BYTE type, fixed, record;
+    std::u16string shown;
+  };
+  // A device row is found by its slot even where a built-in row has the same id; the rows after the
+  // one left out are found as well; a value without a row selects nothing.
+  for (const Case& c : {Case{1, 7, 2, u"Machine 2"}, Case{0, 2, 5, u"COPY"}, Case{1, 1, 6, u"Machine 6"},
+                        Case{1, 1, 5, u""}, Case{0, 9, 1, u""}}) {
+    oem().nStampType = c.type;
+    oem().nFixedStamp = c.fixed;
+    oem().nRecordStamp = c.record;
+    SelectCopyProtectStringCombo(window_, &page_);
+    EXPECT_EQ(c.shown, Shown(window_, COPYPROTECT_STRING_COMBO)) << int(c.type) << "/" << int(c.record);
+  }
+
+  // Committing the device row after the left-out one, then a built-in row: the built-in row sets
+  // the kind back and leaves the device slot as it was.
+  Choose(window_, COPYPROTECT_STRING_COMBO, u"Machine 7");
+  EXPECT_TRUE(CommitCopyProtectStringCombo(window_, &page_));
+  EXPECT_EQ(1, +oem().nStampType);
+  EXPECT_EQ(7, +oem().nRecordStamp);
+  Choose(window_, COPYPROTECT_STRING_COMBO, u"Top Secret");
+  EXPECT_TRUE(CommitCopyProtectStringCombo(window_, &page_));
+  EXPECT_EQ(0, +oem().nStampType);
+  EXPECT_EQ(7, +oem().nFixedStamp);
+  EXPECT_EQ(7, +oem().nRecordStamp);
+  // Without a selection nothing is written.
+  SendDlgItemMessageW(window_, COPYPROTECT_STRING_COMBO, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+  oem().nFixedStamp = 3;
+  EXPECT_FALSE(CommitCopyProtectStringCombo(window_, &page_));
+  EXPECT_EQ(3, +oem().nFixedStamp);
+
+  // A refresh the device does not answer puts the lists back as the model loaded them.
+  Set("drop.DLNKGetFileInfo", "1");
+  EXPECT_FALSE(AcquireCopyProtectStrings(nullptr, &page_, FALSE));
+  FillCopyProtectStringCombo(window_, &page_);
+  const std::vector<std::u16string> items = Items(window_, COPYPROTECT_STRING_COMBO);
+  ASSERT_EQ(16u, items.size());
+  EXPECT_EQ(u"Machine 3", items[10]);
+  for (const std::u16string& item : items) EXPECT_NE(u'*', item[0]) << Narrow(item);
+}
+
+TEST_F(CopyProtectCombosTest, PatternsAndKinds) {
+  FillCopyProtectPatternCombo(window_, &page_);
+  EXPECT_EQ((std::vector<std::u16string>{u"Pattern 1", u"Pattern 2", u"Pattern 3"}),
+            Items(window_, COPYPROTECT_PATTERN_COMBO));
+  oem().nBackPattern = 2;
+  SelectCopyProtectPatternCombo(window_, &page_);
+  EXPECT_EQ(u"Pattern 2", Shown(window_, COPYPROTECT_PATTERN_COMBO));
+  oem().nBackPattern = 8;  // no such row in this model
+  SelectCopyProtectPatternCombo(window_, &page_);
+  EXPECT_EQ(u"", Shown(window_, COPYPROTECT_PATTERN_COMBO));
+  EXPECT_FALSE(CommitCopyProtectPatternCombo(window_, &page_));
+  EXPECT_EQ(8, +oem().nBackPattern);
+  Choose(window_, COPYPROTECT_PATTERN_COMBO, u"Pattern 3");
+  EXPECT_TRUE(CommitCopyProtectPatternCombo(window_, &page_));
+  EXPECT_EQ(3, +oem().nBackPattern);
+
+  // The kinds in the model's order; the selected kind is written; a dialog without the combo
+  // commits nothing and answers 1.
+  FillCopyProtectCombo(window_, nullptr, kKindCombo);
+  EXPECT_EQ((std::vector<std::u16string>{u"Copy Protect", u"Repeatable Stamp", u"Password Copy"}),
+            Items(window_, kKindCombo));
+  oem().nCSE_CopyProtectOp = 4;
+  SelectCopyProtectCombo(window_, &page_, kKindCombo);
+  EXPECT_EQ(u"Repeatable Stamp", Shown(window_, kKindCombo));
+  Choose(window_, kKindCombo, u"Password Copy");
+  EXPECT_TRUE(CommitCopyProtectCombo(window_, &page_, kKindCombo));
+  EXPECT_EQ(2, +oem().nCSE_CopyProtectOp);
+  EXPECT_TRUE(CommitCopyProtectCombo(window_, &page_, 4000));
+  oem().nCSE_CopyProtectOp = 1;  // no row: nothing selected, nothing committed
+  SelectCopyProtectCombo(window_, &page_, kKindCombo);
+  EXPECT_FALSE(CommitCopyProtectCombo(window_, &page_, kKindCombo));
+  EXPECT_EQ(1, +oem().nCSE_CopyProtectOp);
+
+  // The picture cell of each kind, plain and marked by the rules.
+  struct Cell {
+    LONG id, marked, index;
+  };
+  for (const Cell& c : {Cell{1, 0, 0}, Cell{2, 0, 1}, Cell{3, 0, 2}, Cell{4, 0, 3}, Cell{9, 0, 0},
+                        Cell{1, 1, 4}, Cell{4, 1, 7}, Cell{0, 1, 4}}) {
+    OptionEntry row = {};
+    row.nValue = c.id;
+    row.bRuleDisabled = c.marked;
+    EXPECT_EQ(c.index, CopyProtectKindImageIndex(&row)) << c.id << "/" << c.marked;
+  }
+}
+
+TEST_F(CopyProtectCombosTest, TheStoredPasswordIsShownAsText) {
+  // Enciphered as the password field stores it, with a character of code page 1252.
+  BYTE stored[COPYPROTECT_PASSWORD_SIZE] = {};
+  std::memcpy(stored, "Caf\xe9-42", 7);
+  const INT len =
+      EncryptDriverText(printer_->get(), reinterpret_cast<CHAR*>(stored), COPYPROTECT_PASSWORD_SIZE);
+  ASSERT_GT(len, 0);
+  WCHAR text[COPYPROTECT_PASSWORD_SIZE];
+  std::fill(std::begin(text), std::end(text), u'x');
+  DecryptToWide(printer_->get(), stored, static_cast<WORD>(len), COPYPROTECT_PASSWORD_SIZE, text);
+  EXPECT_EQ(u"Caf\u00e9-42", std::u16string(text));
+  EXPECT_EQ(0, text[COPYPROTECT_PASSWORD_SIZE - 1]);
+
+  // Bytes that do not decipher (a damaged setting) show as no password, not as cipher bytes.
+  BYTE damaged[COPYPROTECT_PASSWORD_SIZE] = {};
+  for (int i = 0; i < 32; ++i) damaged[i] = static_cast<BYTE>(0x41 + i);
+  std::fill(std::begin(text), std::end(text), u'x');
+  DecryptToWide(printer_->get(), damaged, 32, COPYPROTECT_PASSWORD_SIZE, text);
+  EXPECT_EQ(u"", std::u16string(text));
+}
+
+// The copy protection the driver makes: its own string rows in the model's order.
+class DriverCopyProtectTest : public CopyProtectCombosTest {
+ protected:
+  void SetUp() override {
+    kind_ = Kind::DriverString;
+    CopyProtectCombosTest::SetUp();
+  }
+};
+
+TEST_F(DriverCopyProtectTest, TheDriverStringsInTheModelsOrder) {
+  FillCopyProtectStringCombo(window_, &page_);
+  EXPECT_EQ((std::vector<std::u16string>{u"Copy", u"Copy Prohibited", u"Own Text"}),
+            Items(window_, COPYPROTECT_STRING_COMBO));
+  oem().nStampType = 0;
+  oem().nFixedStamp = COPYPROTECT_FIXED_STAMP_CUSTOM;
+  SelectCopyProtectStringCombo(window_, &page_);
+  EXPECT_EQ(u"Own Text", Shown(window_, COPYPROTECT_STRING_COMBO));
+  FillCopyProtectPatternCombo(window_, &page_);
+  EXPECT_EQ((std::vector<std::u16string>{u"Dots", u"Waves"}), Items(window_, COPYPROTECT_PATTERN_COMBO));
+}
+
+}  // namespace
