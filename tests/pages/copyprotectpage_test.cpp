@@ -32,6 +32,7 @@
 
 #include "common/packed_text.h"
 #include "common/sheet_ui.h"
+#include "modeldata/optionrows.h"
 #include "settings/oemdev.h"
 #include "sheetcontext/sheetcontext.h"
 
@@ -350,4 +351,103 @@ TEST_F(CopyProtectPageTest, SettingsMadeInTheDialogComeOutAsPjlValuesAndThePatte
     if (op.has("PaletteData") && op.value("PaletteData").ints() == std::vector<int64_t>{255, 0, 255, 255, 255, 255})
       magenta = true;
   EXPECT_TRUE(magenta) << pxl::format(doc);
+}
+
+// The custom text: OK with an empty one shows the model's message and keeps the dialog with the
+// focus in the edit; another string disables the edit without clearing it, and OK stores the
+// edit's text all the same. A saved font that is no longer installed leaves the font list without
+// a selection and keeps the saved face.
+TEST_F(CopyProtectPageTest, TheCustomTextIsCheckedAndStoredWithItsFont) {
+  std::vector<BYTE> out(DOCDMODE_SIZE, 0);
+  OEMDEV working{};
+  std::u16string message, fontShown = u"?";
+  bool stayed = false, focused = false, disabledKept = false;
+  ASSERT_EQ(IDOK, Prompt(
+                      out,
+                      [&](HWND sheet) {
+                        HWND page = OpenDialog(sheet, [&](HWND dialog) {
+                          fontShown = Shown(dialog, kFont);
+                          Pick(dialog, kString, u"Custom Text");
+                          Type(dialog, kText, u"");
+                          const size_t before = zplat::MessageBoxLog().size();
+                          zplat::PushMessageBoxAnswer(IDOK);
+                          zplat::Click(GetDlgItem(dialog, IDOK));
+                          zplat::PumpMessages();
+                          if (zplat::MessageBoxLog().size() > before) message = zplat::MessageBoxLog().back().text;
+                          stayed = IsWindow(dialog) && IsWindowVisible(dialog);
+                          focused = GetFocus() == GetDlgItem(dialog, kText);
+                          Type(dialog, kText, u"ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789");
+                          Pick(dialog, kString, u"Confidential");
+                          disabledKept = !Enabled(dialog, kText) && EditText(dialog, kText).size() == 30;
+                          zplat::Click(GetDlgItem(dialog, IDOK));
+                        });
+                        ASSERT_NE(nullptr, page);
+                        working = WorkingOf(page);
+                      },
+                      [](OEMDEV& oem) {
+                        const char16_t face[] = u"Gone Face";
+                        std::memcpy(oem.szCPFontName, face, sizeof face);
+                      }));
+  EXPECT_EQ(u"Enter the text to print.", message);
+  EXPECT_TRUE(stayed);
+  EXPECT_TRUE(focused);
+  EXPECT_TRUE(disabledKept);
+  EXPECT_EQ(u"", fontShown);
+  EXPECT_EQ(2, working.nFixedStamp);
+  // The edit takes 30 characters when the model has no rule for it.
+  EXPECT_EQ(u"ABCDEFGHIJKLMNOPQRSTUVWXYZ0123",
+            packedtext::Read(working.szCPText, sizeof working.szCPText));
+  EXPECT_EQ(u"Gone Face", packedtext::Read(working.szCPFontName, sizeof working.szCPFontName));
+}
+
+// In grey (colour mode 1) the rules refuse a magenta pattern: their message, the colour stays
+// black and shows so, and the magenta and cyan rows carry the rule mark; Cancel then puts back
+// what the dialog changed, Default the defaults of its fields.
+TEST_F(CopyProtectPageTest, AColourTheRulesRefuseIsTakenBackAndCancelRestores) {
+  std::vector<BYTE> out(DOCDMODE_SIZE, 0);
+  std::u16string message, shown;
+  OEMDEV afterCancel{}, afterDefault{};
+  bool marked = false;
+  ASSERT_EQ(IDOK, Prompt(
+                      out,
+                      [&](HWND sheet) {
+                        HWND page = OpenDialog(sheet, [&](HWND dialog) {
+                          const size_t before = zplat::MessageBoxLog().size();
+                          zplat::PushMessageBoxAnswer(IDOK);
+                          Pick(dialog, kColour, u"Magenta");
+                          for (size_t i = before; i < zplat::MessageBoxLog().size(); ++i)
+                            message += zplat::MessageBoxLog()[i].text;
+                          shown = Shown(dialog, kColour);
+                          EXPECT_TRUE(WritePicture(dialog, "copyprotect-driver-grey.png"));
+                          const LRESULT data = SendDlgItemMessageW(dialog, kColour, CB_GETITEMDATA, 1, 0);
+                          marked = data && data != CB_ERR && reinterpret_cast<const OptionEntry*>(data)->bRuleDisabled;
+                          Pick(dialog, kSize, u"Small");
+                          Pick(dialog, kEffect, u"Embossed Background");
+                          zplat::Click(GetDlgItem(dialog, IDCANCEL));
+                        });
+                        ASSERT_NE(nullptr, page);
+                        afterCancel = WorkingOf(page);
+                        zplat::PushDialogScript([&](HWND dialog) {
+                          Pick(dialog, kEffect, u"Embossed Background");
+                          Pick(dialog, kString, u"Custom Text");
+                          Type(dialog, kText, u"Mine");
+                          zplat::Click(GetDlgItem(dialog, kDefault));
+                          zplat::PumpMessages();
+                          zplat::Click(GetDlgItem(dialog, IDOK));
+                        });
+                        Click(page, kCopyProtectSetting);
+                        afterDefault = WorkingOf(page);
+                      },
+                      [](OEMDEV& oem) { oem.nColorMode = 1; }));
+  EXPECT_NE(std::u16string::npos, message.find(u"Copy protect colour cannot be changed in this colour mode."))
+      << message.size();
+  EXPECT_EQ(u"Black", shown);
+  EXPECT_TRUE(marked);
+  EXPECT_EQ(1, +afterCancel.nCPE_CP_Color);
+  EXPECT_EQ(1, afterCancel.nPatternSize);
+  EXPECT_EQ(0, afterCancel.nPattern);
+  EXPECT_EQ(1, afterCancel.bCopyProtect);  // the page's own setting
+  EXPECT_EQ(0, afterDefault.nPattern);
+  EXPECT_EQ(1, afterDefault.nFixedStamp);
+  EXPECT_EQ(u"", packedtext::Read(afterDefault.szCPText, sizeof afterDefault.szCPText));
 }

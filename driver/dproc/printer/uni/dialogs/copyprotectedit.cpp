@@ -20,6 +20,7 @@
 #include "framework/controlwrappers.h"
 #include "framework/dialoglaunch.h"
 #include "framework/helpsupport.h"
+#include "framework/numtext.h"
 #include "framework/pagehooks.h"
 #include "framework/waitwindow.h"
 #include "modeldata/capability.h"
@@ -559,12 +560,12 @@ BOOL BuildCopyProtectDateText(WORD wDateFormat, LONG bTimeFormat, WORD wTimeForm
   // Each row text carries one framing character on either side: the date's inner text, and with
   // the time the time's inner text behind a blank.
   WCHAR whole[2 * OPTION_NAME_SIZE + 2] = {};
-  const size_t dl = std::char_traits<char16_t>::length(d);
+  const size_t dl = static_cast<size_t>(lstrlenW(d));
   if (dl >= 2) std::memcpy(whole, d + 1, (dl - 2) * sizeof(WCHAR));
   size_t len = dl >= 2 ? dl - 2 : 0;
   whole[len++] = u' ';
   if (bTimeFormat) {
-    const size_t tl = std::char_traits<char16_t>::length(t);
+    const size_t tl = static_cast<size_t>(lstrlenW(t));
     if (tl >= 1) {
       std::memcpy(whole + len, t + 1, (tl - 1) * sizeof(WCHAR));
       len += tl - 1;
