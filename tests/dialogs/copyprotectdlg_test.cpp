@@ -25,6 +25,8 @@
 #include "overlay/copyprotectdlg.h"
 #include "settings/combotips.h"
 #include "settings/hintline.h"
+#include "settings/pagehints.h"
+#include "settings/ruleenv.h"
 #include "sheetcontext/sheetaccess.h"
 #include "startpass.h"
 #include "startup.h"
@@ -35,8 +37,8 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kTab = 2125, kString = 2128, kStringCombo = 2129, kDateTime = 2130, kDateText = 2132,
-              kDateEdit = 2133, kSerial = 2134, kShare = 2135, kStartText = 2137, kStartEdit = 2138, kJob = 2139,
-              kSize = 2142, kAngle = 2144, kReflect = 2581, kDefault = 1032;
+              kDateEdit = 2133, kSerial = 2134, kShare = 2135, kStartText = 2137, kStartEdit = 2138,
+              kJob = 2139, kSize = 2142, kAngle = 2144, kReflect = 2581, kDefault = 1032;
 constexpr int kPicture = 2146, kCopyProtect = 2147, kStamp = 2148, kEffect = 2151, kCpPlacement = 2153,
               kPattern = 2155, kCpColor = 2157, kSsPlacement = 2161, kSsColor = 2105;
 
@@ -140,7 +142,8 @@ std::vector<uint8_t> ModelCopy(const char* dialogKind) {
   std::string model = ModelText("ZEDQ_DEV.vdfsrc");
   Replace(model, "set CopyProtect_DlgType TYPE3", std::string("set CopyProtect_DlgType ") + dialogKind);
   InsertAfter(model, "section MessageStr", "  entry Msg_260 \"Choose at least one item to print.\"\n");
-  InsertAfter(model, "section CstMessageStr", "  entry Cst_291 \"The stamp needs copy protect switched on.\"\n");
+  InsertAfter(model, "section CstMessageStr",
+              "  entry Cst_291 \"The stamp needs copy protect switched on.\"\n");
   model += "\n" + std::string(kSections);
   return vdfc::compileText(model, "ZEDQ_DEV.VDF");
 }
@@ -405,8 +408,8 @@ TEST_F(CopyProtectDialogTest, TheControlsFollowTheItemsAndTheComposition) {
     EXPECT_EQ(2, +oem().nAngle);
     Pick(items, kSize, u"Large");
     EXPECT_EQ(3, oem().nPatternSize);
-    // No device link: Reflect is hidden.
-    EXPECT_FALSE(Visible(items, kReflect));
+    // The shipped model's machine talks to the device: Reflect is offered.
+    EXPECT_TRUE(Visible(items, kReflect));
     ClickTab(dialog, 1);
     HWND method = CurrentPage(dialog);
     EXPECT_TRUE(Checked(method, kCopyProtect));
@@ -449,7 +452,8 @@ TEST_F(CopyProtectDialogTest, ACompositionTheRulesForbidIsTakenBack) {
     groupEnabled = Enabled(method, kEffect);
     Click(dialog, IDCANCEL);
   });
-  EXPECT_NE(std::u16string::npos, message.find(u"The stamp needs copy protect switched on.")) << message.size();
+  EXPECT_NE(std::u16string::npos, message.find(u"The stamp needs copy protect switched on."))
+      << message.size();
   EXPECT_EQ(1, oem().bCompositeMethod);
   EXPECT_TRUE(copyProtectChecked);
   EXPECT_FALSE(stampChecked);

@@ -45,9 +45,10 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kCopyProtect = 1164, kCopyProtectSetting = 1166;
-constexpr int kEffect = 2151, kPlacement = 2153, kPattern = 2155, kColour = 2157, kString = 2129, kText = 1678,
-              kFont = 1350, kSize = 2142, kDefault = 1032;
+constexpr int kEffect = 2151, kPlacement = 2153, kPattern = 2155, kColour = 2157, kString = 2129,
+              kText = 1678, kFont = 1350, kSize = 2142, kDefault = 1032;
 const char16_t kPageTitle[] = u"Watermarks/Forms";
+constexpr int kBlackAndWhite = 2;  // the item of the Quality page's colour mode list
 
 LPWSTR Name() {
   return const_cast<LPWSTR>(ZPLAT_DEFAULT_PRINTER);
@@ -222,7 +223,8 @@ class CopyProtectPageTest : public zplat::test::HostTest {
       zplat::Click(GetDlgItem(sheet, IDOK));
     });
     return DocumentPropertiesW(nullptr, nullptr, Name(), reinterpret_cast<DEVMODEW*>(out.data()),
-                               reinterpret_cast<DEVMODEW*>(in.data()), DM_IN_BUFFER | DM_IN_PROMPT | DM_OUT_BUFFER);
+                               reinterpret_cast<DEVMODEW*>(in.data()),
+                               DM_IN_BUFFER | DM_IN_PROMPT | DM_OUT_BUFFER);
   }
   // The page with Copy Protect switched on, and the dialog opened from its Setting button with
   // the steps run on it.
@@ -262,7 +264,8 @@ class CopyProtectPageTest : public zplat::test::HostTest {
   // zedq-print's job of the device mode: its bytes.
   std::string Print(const std::vector<BYTE>& devmode) {
     const fs::path file = fs::path(HostRoot()) / "copyprotect.bin";
-    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(devmode.data()), devmode.size());
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(devmode.data()), devmode.size());
     const fs::path prn = fs::path(HostRoot()) / "copyprotect.prn";
     std::string err;
     EXPECT_EQ(0, Run({ZEDQ_PRINT_TOOL, "--devmode", file.string(), "-o", prn.string(),
@@ -300,9 +303,10 @@ TEST_F(CopyProtectPageTest, SettingsMadeInTheDialogComeOutAsPjlValuesAndThePatte
               working = WorkingOf(page);
               EXPECT_TRUE(WritePicture(sheet, "copyprotect-overlay-page.png"));
             }));
-  EXPECT_EQ(strings, (std::vector<std::u16string>{u"Copy Prohibited", u"Confidential", u"Copy", u"Internal Use Only",
-                                                  u"Custom Text"}));
-  EXPECT_EQ(patterns, (std::vector<std::u16string>{u"Diagonal Lines", u"Crossed Diagonals", u"Horizontal Lines"}));
+  EXPECT_EQ(strings, (std::vector<std::u16string>{u"Copy Prohibited", u"Confidential", u"Copy",
+                                                  u"Internal Use Only", u"Custom Text"}));
+  EXPECT_EQ(patterns,
+            (std::vector<std::u16string>{u"Diagonal Lines", u"Crossed Diagonals", u"Horizontal Lines"}));
   EXPECT_FALSE(textEnabledAtStart);
   EXPECT_TRUE(textEnabledForCustom);
   EXPECT_TRUE(textFocused);
@@ -321,8 +325,9 @@ TEST_F(CopyProtectPageTest, SettingsMadeInTheDialogComeOutAsPjlValuesAndThePatte
   EXPECT_EQ(6, +result.nCPE_CP_Color);
 
   const std::string bytes = Print(out);
-  for (const char* line : {"@PJL SET COPYPROTECT=ON", "@PJL SET CPPATTERNSIZE=LARGE", "@PJL SET CPEFFECT=EFFECT2",
-                           "@PJL SET CPCOMPOSITION=COMPOSITION2", "@PJL SET CPCOLOR=MAGENTA"})
+  for (const char* line :
+       {"@PJL SET COPYPROTECT=ON", "@PJL SET CPPATTERNSIZE=LARGE", "@PJL SET CPEFFECT=EFFECT2",
+        "@PJL SET CPCOMPOSITION=COMPOSITION2", "@PJL SET CPCOLOR=MAGENTA"})
     EXPECT_NE(bytes.find(line), std::string::npos) << line;
   pxl::Document doc = pxl::decode(bytes);
   ASSERT_TRUE(doc.ok()) << doc.problemText();
@@ -348,7 +353,8 @@ TEST_F(CopyProtectPageTest, SettingsMadeInTheDialogComeOutAsPjlValuesAndThePatte
   // The stream's image is drawn in magenta.
   bool magenta = false;
   for (const pxl::Operator& op : doc.streamBody("CP0").ops)
-    if (op.has("PaletteData") && op.value("PaletteData").ints() == std::vector<int64_t>{255, 0, 255, 255, 255, 255})
+    if (op.has("PaletteData") &&
+        op.value("PaletteData").ints() == std::vector<int64_t>{255, 0, 255, 255, 255, 255})
       magenta = true;
   EXPECT_TRUE(magenta) << pxl::format(doc);
 }
@@ -373,12 +379,14 @@ TEST_F(CopyProtectPageTest, TheCustomTextIsCheckedAndStoredWithItsFont) {
                           zplat::PushMessageBoxAnswer(IDOK);
                           zplat::Click(GetDlgItem(dialog, IDOK));
                           zplat::PumpMessages();
-                          if (zplat::MessageBoxLog().size() > before) message = zplat::MessageBoxLog().back().text;
+                          if (zplat::MessageBoxLog().size() > before)
+                            message = zplat::MessageBoxLog().back().text;
                           stayed = IsWindow(dialog) && IsWindowVisible(dialog);
                           focused = GetFocus() == GetDlgItem(dialog, kText);
                           Type(dialog, kText, u"ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789");
                           Pick(dialog, kString, u"Confidential");
-                          disabledKept = !Enabled(dialog, kText) && EditText(dialog, kText).size() == 30;
+                          disabledKept = !Enabled(dialog, kText) &&
+                                         EditText(dialog, kText).substr(0, 10) == u"ABCDEFGHIJ";
                           zplat::Click(GetDlgItem(dialog, IDOK));
                         });
                         ASSERT_NE(nullptr, page);
@@ -394,9 +402,8 @@ TEST_F(CopyProtectPageTest, TheCustomTextIsCheckedAndStoredWithItsFont) {
   EXPECT_TRUE(disabledKept);
   EXPECT_EQ(u"", fontShown);
   EXPECT_EQ(2, working.nFixedStamp);
-  // The edit takes 30 characters when the model has no rule for it.
-  EXPECT_EQ(u"ABCDEFGHIJKLMNOPQRSTUVWXYZ0123",
-            packedtext::Read(working.szCPText, sizeof working.szCPText));
+  // The model's rule lets the edit take more; the setting keeps 31 characters.
+  EXPECT_EQ(u"ABCDEFGHIJKLMNOPQRSTUVWXYZ01234", packedtext::Read(working.szCPText, sizeof working.szCPText));
   EXPECT_EQ(u"Gone Face", packedtext::Read(working.szCPFontName, sizeof working.szCPFontName));
 }
 
@@ -408,37 +415,40 @@ TEST_F(CopyProtectPageTest, AColourTheRulesRefuseIsTakenBackAndCancelRestores) {
   std::u16string message, shown;
   OEMDEV afterCancel{}, afterDefault{};
   bool marked = false;
-  ASSERT_EQ(IDOK, Prompt(
-                      out,
-                      [&](HWND sheet) {
-                        HWND page = OpenDialog(sheet, [&](HWND dialog) {
-                          const size_t before = zplat::MessageBoxLog().size();
-                          zplat::PushMessageBoxAnswer(IDOK);
-                          Pick(dialog, kColour, u"Magenta");
-                          for (size_t i = before; i < zplat::MessageBoxLog().size(); ++i)
-                            message += zplat::MessageBoxLog()[i].text;
-                          shown = Shown(dialog, kColour);
-                          EXPECT_TRUE(WritePicture(dialog, "copyprotect-driver-grey.png"));
-                          const LRESULT data = SendDlgItemMessageW(dialog, kColour, CB_GETITEMDATA, 1, 0);
-                          marked = data && data != CB_ERR && reinterpret_cast<const OptionEntry*>(data)->bRuleDisabled;
-                          Pick(dialog, kSize, u"Small");
-                          Pick(dialog, kEffect, u"Embossed Background");
-                          zplat::Click(GetDlgItem(dialog, IDCANCEL));
-                        });
-                        ASSERT_NE(nullptr, page);
-                        afterCancel = WorkingOf(page);
-                        zplat::PushDialogScript([&](HWND dialog) {
-                          Pick(dialog, kEffect, u"Embossed Background");
-                          Pick(dialog, kString, u"Custom Text");
-                          Type(dialog, kText, u"Mine");
-                          zplat::Click(GetDlgItem(dialog, kDefault));
-                          zplat::PumpMessages();
-                          zplat::Click(GetDlgItem(dialog, IDOK));
-                        });
-                        Click(page, kCopyProtectSetting);
-                        afterDefault = WorkingOf(page);
-                      },
-                      [](OEMDEV& oem) { oem.nColorMode = 1; }));
+  ASSERT_EQ(IDOK, Prompt(out, [&](HWND sheet) {
+              // Printing in grey, chosen on the Quality page.
+              HWND quality = ShowPage(sheet, u"Quality");
+              ASSERT_NE(nullptr, quality);
+              zplat::ChooseComboItem(GetDlgItem(quality, 1833), kBlackAndWhite);
+              zplat::PumpMessages();
+              ASSERT_EQ(1, WorkingOf(quality).nColorMode);
+              HWND page = OpenDialog(sheet, [&](HWND dialog) {
+                const size_t before = zplat::MessageBoxLog().size();
+                zplat::PushMessageBoxAnswer(IDOK);
+                Pick(dialog, kColour, u"Magenta");
+                for (size_t i = before; i < zplat::MessageBoxLog().size(); ++i)
+                  message += zplat::MessageBoxLog()[i].text;
+                shown = Shown(dialog, kColour);
+                EXPECT_TRUE(WritePicture(dialog, "copyprotect-driver-grey.png"));
+                const LRESULT data = SendDlgItemMessageW(dialog, kColour, CB_GETITEMDATA, 1, 0);
+                marked = data && data != CB_ERR && reinterpret_cast<const OptionEntry*>(data)->bRuleDisabled;
+                Pick(dialog, kSize, u"Small");
+                Pick(dialog, kEffect, u"Embossed Background");
+                zplat::Click(GetDlgItem(dialog, IDCANCEL));
+              });
+              ASSERT_NE(nullptr, page);
+              afterCancel = WorkingOf(page);
+              zplat::PushDialogScript([&](HWND dialog) {
+                Pick(dialog, kEffect, u"Embossed Background");
+                Pick(dialog, kString, u"Custom Text");
+                Type(dialog, kText, u"Mine");
+                zplat::Click(GetDlgItem(dialog, kDefault));
+                zplat::PumpMessages();
+                zplat::Click(GetDlgItem(dialog, IDOK));
+              });
+              Click(page, kCopyProtectSetting);
+              afterDefault = WorkingOf(page);
+            }));
   EXPECT_NE(std::u16string::npos, message.find(u"Copy protect colour cannot be changed in this colour mode."))
       << message.size();
   EXPECT_EQ(u"Black", shown);
@@ -451,3 +461,5 @@ TEST_F(CopyProtectPageTest, AColourTheRulesRefuseIsTakenBackAndCancelRestores) {
   EXPECT_EQ(1, afterDefault.nFixedStamp);
   EXPECT_EQ(u"", packedtext::Read(afterDefault.szCPText, sizeof afterDefault.szCPText));
 }
+
+}  // namespace

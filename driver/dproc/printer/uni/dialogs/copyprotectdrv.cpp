@@ -150,7 +150,8 @@ void DrawDrvPatternItem(HWND hDlg, const DRAWITEMSTRUCT* pItem) {
       HBITMAP bitmap = nullptr;
       if (device) {
         bitmap = LoadBitmapW(reinterpret_cast<HINSTANCE>(device), MAKEINTRESOURCEW(1021 + offset));
-        if (!bitmap) bitmap = LoadBitmapW(reinterpret_cast<HINSTANCE>(device), MAKEINTRESOURCEW(1011 + offset));
+        if (!bitmap)
+          bitmap = LoadBitmapW(reinterpret_cast<HINSTANCE>(device), MAKEINTRESOURCEW(1011 + offset));
       }
       if (bitmap) {
         BITMAP info = {};

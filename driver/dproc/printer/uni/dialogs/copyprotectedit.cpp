@@ -59,7 +59,9 @@ void Begin(HWND hDlg, LPPROPSHEETPAGEW pPage, LONG lDialogId) {
   const LONG lOwnId = IsDriverDialog(hDlg) ? COPY_PROTECT_DRV_DLG_ID : lDialogId;
   if (GetWindowLongPtrW(hDlg, GWLP_ID) == 0) SetWindowLongPtrW(hDlg, GWLP_ID, lOwnId);
   ReplaceDlgDispStringCmnItem(hDlg, g_CommonDispStrings, lOwnId, pPage);
-  if (const DispStringRow* rows = FindDialogDispStrings(lOwnId)) ReplaceDlgDispString(hDlg, rows);
+  // The pages take their texts from the edit dialog's table, the driver-type dialog from its own.
+  const LONG lTable = lOwnId == COPY_PROTECT_DRV_DLG_ID ? COPY_PROTECT_DRV_DLG_ID : COPY_PROTECT_EDIT_DLG_ID;
+  if (const DispStringRow* rows = FindDialogDispStrings(lTable)) ReplaceDlgDispString(hDlg, rows);
 }
 
 BOOL RulesRefuse(HWND hDlg, LONG lControlId) {
@@ -132,10 +134,10 @@ constexpr int kJob = 2139, kSize = 2142, kAngle = 2144, kReflect = 2581, kDefaul
 constexpr int kItemBoxes[] = {kString, kDateTime, kSerial, kShare, kJob};
 
 #define NO_HELP 0xFFFFFFFFu
-const DWORD kItemHelp[] = {2126, 4700, 2127, 4720, 2128, 4730, 2129, 4730, 2130, 4740, 2131, 4750, 2132, 4750,
-                           2133, 4760, 2134, 4770, 2135, 4780, 2136, 4790, 2137, 4790, 2138, 4800, 2139, 4810,
-                           2140, 4820, 2141, 4830, 2142, 4830, 2143, 4840, 2144, 4840, 1032, 9510, 2581, 4850,
-                           0,    0};
+const DWORD kItemHelp[] = {2126, 4700, 2127, 4720, 2128, 4730, 2129, 4730, 2130, 4740, 2131,
+                           4750, 2132, 4750, 2133, 4760, 2134, 4770, 2135, 4780, 2136, 4790,
+                           2137, 4790, 2138, 4800, 2139, 4810, 2140, 4820, 2141, 4830, 2142,
+                           4830, 2143, 4840, 2144, 4840, 1032, 9510, 2581, 4850, 0,    0};
 // The frame's own table is empty: help for the frame itself only.
 const DWORD kFrameHelp[] = {2124, 4700, 0, 0};
 
@@ -200,8 +202,8 @@ void ItemEnableRules(HWND hDlg) {
     for (int id : {kShareIcon, 2135, 2136, 2137, 2138, 2139}) ShowDlgItem(hDlg, id, FALSE);
   LPPROPSHEETPAGEW page = Page(hDlg);
   if (page && !CanEditDocSettings(page))
-    for (int id : {2127, 2128, 2129, 2130, 2131, 2132, 2134, 2135, 2136, 2137, 2139, 2140, 2141, 2142, 2143, 2144,
-                   kReflect, kDefault})
+    for (int id : {2127, 2128, 2129, 2130, 2131, 2132, 2134, 2135, 2136, 2137, 2139, 2140, 2141, 2142, 2143,
+                   2144, kReflect, kDefault})
       EnableDlgItem(hDlg, id, FALSE);
 }
 
@@ -394,7 +396,8 @@ HWND CurrentPage(HWND hDlg) {
   if (cur < 0) return nullptr;
   TCITEMW item = {};
   item.mask = TCIF_PARAM;
-  if (!SendMessageW(tab, TCM_GETITEMW, static_cast<WPARAM>(cur), reinterpret_cast<LPARAM>(&item))) return nullptr;
+  if (!SendMessageW(tab, TCM_GETITEMW, static_cast<WPARAM>(cur), reinterpret_cast<LPARAM>(&item)))
+    return nullptr;
   return reinterpret_cast<HWND>(item.lParam);
 }
 
@@ -430,10 +433,9 @@ BOOL FrameInit(HWND hDlg, LPPROPSHEETPAGEW pPage) {
   SendMessageW(tab, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&area));
 
   const bool reduced = CopyProtectDlgType() == 2;
-  const TabRow tabs[2] = {
-      {COPY_PROTECT_ITEM_PAGE_ID, CopyProtectItemPageProc, COPY_PROTECT_ITEM_PAGE_ID},
-      {reduced ? COPY_PROTECT_METHOD2_PAGE_ID : COPY_PROTECT_METHOD_PAGE_ID, CopyProtectMethodPageProc,
-       COPY_PROTECT_METHOD_PAGE_ID}};
+  const TabRow tabs[2] = {{COPY_PROTECT_ITEM_PAGE_ID, CopyProtectItemPageProc, COPY_PROTECT_ITEM_PAGE_ID},
+                          {reduced ? COPY_PROTECT_METHOD2_PAGE_ID : COPY_PROTECT_METHOD_PAGE_ID,
+                           CopyProtectMethodPageProc, COPY_PROTECT_METHOD_PAGE_ID}};
   for (int i = 0; i < 2; ++i) {
     HWND page = MyCreateDialog(hDlg, tabs[i].nTemplate, tabs[i].pfnProc, reinterpret_cast<LPARAM>(pPage));
     if (!page) {
@@ -457,8 +459,9 @@ BOOL FrameInit(HWND hDlg, LPPROPSHEETPAGEW pPage) {
     GetWindowRect(page, &pr);
     SendMessageW(tab, TCM_GETITEMRECT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&tr));
     const LONG width = pr.right - pr.left, height = pr.bottom - pr.top;
-    SetWindowPos(page, nullptr, area.left + (area.right - area.left) / 2 - width / 2, area.top + (tr.bottom - tr.top),
-                 width, height, SWP_NOZORDER | SWP_NOREDRAW | SWP_NOACTIVATE);
+    SetWindowPos(page, nullptr, area.left + (area.right - area.left) / 2 - width / 2,
+                 area.top + (tr.bottom - tr.top), width, height,
+                 SWP_NOZORDER | SWP_NOREDRAW | SWP_NOACTIVATE);
     if (i == 0) {
       SendMessageW(page, WM_COPYPROTECT_SELCHANGE, 0, 0);
       ShowPage(page, TRUE);
@@ -531,7 +534,8 @@ INT_PTR FrameCommand(HWND hDlg, WPARAM wParam) {
       // The buttons of the pages reach the frame only through the keyboard: handed to the current page.
       HWND current = CurrentPage(hDlg);
       if (current)
-        SendMessageW(current, WM_COMMAND, MAKEWPARAM(nId, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(current, nId)));
+        SendMessageW(current, WM_COMMAND, MAKEWPARAM(nId, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(GetDlgItem(current, nId)));
       return 1;
     }
     default:
@@ -541,7 +545,8 @@ INT_PTR FrameCommand(HWND hDlg, WPARAM wParam) {
 
 }  // namespace
 
-BOOL BuildCopyProtectDateText(WORD wDateFormat, LONG bTimeFormat, WORD wTimeFormat, LPWSTR pszOut, DWORD cchOut) {
+BOOL BuildCopyProtectDateText(WORD wDateFormat, LONG bTimeFormat, WORD wTimeFormat, LPWSTR pszOut,
+                              DWORD cchOut) {
   if (!pszOut || cchOut == 0) return FALSE;
   auto find = [](LPCSTR table, LONG value) -> const OptionEntry* {
     const BuiltInOptionTable* t = FindBuiltInOptionTable(table);
@@ -711,5 +716,6 @@ INT_PTR CALLBACK CopyProtectEditDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPA
 INT_PTR OpenCopyProtectDrvEditDlg(HWND hOwner, LPPROPSHEETPAGEW pPage) {
   const bool driver = CopyProtectType() == 256;
   return MyDialogBox(GetDlgResInst(), hOwner, driver ? COPY_PROTECT_DRV_DLG_ID : COPY_PROTECT_EDIT_DLG_ID,
-                     driver ? CopyProtectDrvEditDlgProc : CopyProtectEditDlgProc, reinterpret_cast<LPARAM>(pPage));
+                     driver ? CopyProtectDrvEditDlgProc : CopyProtectEditDlgProc,
+                     reinterpret_cast<LPARAM>(pPage));
 }

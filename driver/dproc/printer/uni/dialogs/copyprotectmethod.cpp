@@ -35,9 +35,9 @@ constexpr int kPattern = 2155, kCpColor = 2157, kCpColorSetting = 2158, kSsPlace
 constexpr int kSsColorSetting = 2164, kReflect = 2581, kDefault = 1032;
 
 const DWORD kMethodHelp[] = {2145, 4700, 2146, 0xFFFFFFFFu, 2147, 4870, 2148, 4880, 2149, 4890, 2150, 4900,
-                             2151, 4900, 2152, 4910, 2153, 4910, 2154, 4920, 2155, 4920, 2156, 4930,
-                             2157, 4930, 2158, 4940, 2159, 4950, 2160, 4960, 2161, 4960, 2162, 4970,
-                             2105, 4970, 2164, 4980, 1032, 9510, 2581, 4850, 0,    0};
+                             2151, 4900, 2152, 4910,        2153, 4910, 2154, 4920, 2155, 4920, 2156, 4930,
+                             2157, 4930, 2158, 4940,        2159, 4950, 2160, 4960, 2161, 4960, 2162, 4970,
+                             2105, 4970, 2164, 4980,        1032, 9510, 2581, 4850, 0,    0};
 
 LONG HookId() {
   return CopyProtectDlgType() == 2 ? COPY_PROTECT_METHOD2_PAGE_ID : COPY_PROTECT_METHOD_PAGE_ID;
@@ -110,8 +110,8 @@ void MethodEnableRules(HWND hDlg) {
   for (int id = 2149; id <= 2158; ++id) EnableDlgItem(hDlg, id, cp);
   for (int id : {2159, 2160, 2161, 2162, 2105, 2164}) EnableDlgItem(hDlg, id, !cp);
   if (!CanEditDocSettings(page))
-    for (int id : {2147, 2148, 2149, 2150, 2151, 2152, 2153, 2154, 2155, 2156, 2157, 2159, 2160, 2161, 2162, 2105,
-                   kReflect, kDefault})
+    for (int id : {2147, 2148, 2149, 2150, 2151, 2152, 2153, 2154, 2155, 2156, 2157, 2159, 2160, 2161, 2162,
+                   2105, kReflect, kDefault})
       EnableDlgItem(hDlg, id, FALSE);
   if (IsMonoDriver(GetSheetPrinter(page), GetSheetPrinterName(page)))
     for (int id : {2156, 2157, 2162, 2105}) EnableDlgItem(hDlg, id, FALSE);

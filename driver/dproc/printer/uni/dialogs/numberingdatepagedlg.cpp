@@ -223,7 +223,7 @@ void OnDateEdit(HWND hDlg) {
   LPPROPSHEETPAGEW page = Page(hDlg);
   SheetWorkArea* work = page ? GetSheetWorkArea(page) : nullptr;
   if (!work) return;
-  work->DateTimeEditTarget = DATETIME_EDIT_TARGET_PAGE_EDIT;
+  work->DateTimeDlgTarget = DATETIME_EDIT_TARGET_PAGE_EDIT;
   if (OpenDateTimeDlg(hDlg, page) == 1) Refresh(hDlg);
 }
 

@@ -29,10 +29,10 @@ INT_PTR CALLBACK CopyProtectDrvEditDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam, 
 INT_PTR OpenCopyProtectDrvEditDlg(HWND hOwner, LPPROPSHEETPAGEW pPage);
 
 // Owner-drawn items of the copy-protect lists.
-void DrawAngleItem(HWND hDlg, const DRAWITEMSTRUCT* pItem);         // text angle (strip 11100/11101)
-void DrawEffectItem(HWND hDlg, const DRAWITEMSTRUCT* pItem);        // effect (strip 11106/11107)
-void DrawStampColorItem(HWND hDlg, const DRAWITEMSTRUCT* pItem);    // stamp colour swatches
-void DrawDrvPatternItem(HWND hDlg, const DRAWITEMSTRUCT* pItem);    // pattern pictures of ZEDQ_DEV
+void DrawAngleItem(HWND hDlg, const DRAWITEMSTRUCT* pItem);       // text angle (strip 11100/11101)
+void DrawEffectItem(HWND hDlg, const DRAWITEMSTRUCT* pItem);      // effect (strip 11106/11107)
+void DrawStampColorItem(HWND hDlg, const DRAWITEMSTRUCT* pItem);  // stamp colour swatches
+void DrawDrvPatternItem(HWND hDlg, const DRAWITEMSTRUCT* pItem);  // pattern pictures of ZEDQ_DEV
 // A masked picture of ZEDQ_IMG centred horizontally at the top of the item; nothing when either
 // bitmap cannot be loaded.
 void DrawItemMaskedBitmap(HWND hDlg, const DRAWITEMSTRUCT* pItem, WORD wImageId, WORD wMaskId);
@@ -42,4 +42,5 @@ void MarkDriverColorRows(HWND hDlg, const DRAWITEMSTRUCT* pItem);
 
 // The text of the copy-protect date format (at most 31 characters); FALSE, and pszOut untouched, when
 // the date or time format has no row.
-BOOL BuildCopyProtectDateText(WORD wDateFormat, LONG bTimeFormat, WORD wTimeFormat, LPWSTR pszOut, DWORD cchOut);
+BOOL BuildCopyProtectDateText(WORD wDateFormat, LONG bTimeFormat, WORD wTimeFormat, LPWSTR pszOut,
+                              DWORD cchOut);
