@@ -478,8 +478,8 @@ TEST_F(CopyProtectDialogTest, DefaultRestoresEachPagesOwnFields) {
     Click(CurrentPage(dialog), kDefault);
     Click(dialog, IDOK);
   });
-  EXPECT_EQ(defaults.nCPE_CP_Color, oem().nCPE_CP_Color);
-  EXPECT_EQ(defaults.nCPE_CP_Density, oem().nCPE_CP_Density);
+  EXPECT_EQ(+defaults.nCPE_CP_Color, +oem().nCPE_CP_Color);
+  EXPECT_EQ(+defaults.nCPE_CP_Density, +oem().nCPE_CP_Density);
   EXPECT_EQ(defaults.nPattern, oem().nPattern);
   EXPECT_EQ(1, oem().bCopyProtect);  // not a field of the dialog
 }
