@@ -21,13 +21,13 @@
 // The first 7896 bytes are the device mode applications and the spooler keep (DOCDMODE); the
 // printer's device record follows at 7904.
 struct DevModeObject {
-  DEVMODEW dm;                 // public part
-  BYTE abyReserved220[4];      // never written, never copied between objects
-  OEMDEV oem;                  // private settings record
-  DWORD DevModeSignature;      // DOCDMODE_SIGNATURE
-  BYTE abyReserved7892[4];     // travels with the signature
+  DEVMODEW dm;              // public part
+  BYTE abyReserved220[4];   // never written, never copied between objects
+  OEMDEV oem;               // private settings record
+  DWORD DevModeSignature;   // DOCDMODE_SIGNATURE
+  BYTE abyReserved7892[4];  // travels with the signature
   BYTE abyReserved7896[8];
-  DEVDMODE dev;                // the printer's device record
+  DEVDMODE dev;  // the printer's device record
   BYTE abyReserved9684[4];
 };
 static_assert(sizeof(DEVMODEW) == DEVMODE_PUBLIC_SIZE);
@@ -77,10 +77,10 @@ static_assert(offsetof(DevModeObject, abyReserved7896) == DOCDMODE_SIZE);
 #define SHEET_PAGE_MODULE 4
 
 struct SheetPage {
-  DLGPROC pfnDlgProc;     // the trampoline of the page
+  DLGPROC pfnDlgProc;  // the trampoline of the page
   DWORD dwTemplateId;
-  HMODULE hModule;        // valid with SHEET_PAGE_MODULE
-  WORD wIconId;           // valid with SHEET_PAGE_ICON
+  HMODULE hModule;  // valid with SHEET_PAGE_MODULE
+  WORD wIconId;     // valid with SHEET_PAGE_ICON
   DWORD dwFlags;
   WCHAR szTitle[SHEET_PAGE_TITLE_LENGTH];
 };
@@ -155,30 +155,30 @@ static_assert(sizeof(PreviewPaneEntry) == 24);
 // regions whose contents the module that owns them lays out (see the static_asserts there).
 struct SheetWorkArea {
   BYTE abyReserved0[24];
-  DWORD nSharedWatermarks;          // the sheet's watermark lists: count and array of records
+  DWORD nSharedWatermarks;  // the sheet's watermark lists: count and array of records
   void* pSharedWatermarks;
   DWORD nPersonalWatermarks;
   void* pPersonalWatermarks;
-  DWORD nWatermarkOrder;            // the watermark order list
+  DWORD nWatermarkOrder;  // the watermark order list
   void* pWatermarkOrder;
   // Filled by ZEDQ_UIC when it builds the sheet.
-  DWORD MyTabOnly;                  // 1 when the sheet has no other document page
+  DWORD MyTabOnly;  // 1 when the sheet has no other document page
   DWORD DevHeaderFooterBufferSize;
   void* DevHeaderFooterBuffer;
   DWORD DevOverlayListBufferSize;
   void* DevOverlayListBuffer;
   void* SheetDLNKCom;
-  BYTE DevLinkUserRecord[76];       // 73 bytes of password text, a 16-bit length at its end
+  BYTE DevLinkUserRecord[76];  // 73 bytes of password text, a 16-bit length at its end
   WCHAR DevLinkUserPassword[73];
   BYTE abyReserved318[2];
-  BYTE PaperListArea[1100];         // the sheet's paper lists and its custom-paper copy
+  BYTE PaperListArea[1100];  // the sheet's paper lists and its custom-paper copy
   BYTE abyReserved1420[5];
-  DWORD ExcelJobCtrlOn;             // the sheet's Excel job control (0 or 1)
+  DWORD ExcelJobCtrlOn;  // the sheet's Excel job control (0 or 1)
   BYTE abyReserved1429[885];
-  BYTE RuleFieldArea[464];          // the rules' fields (fixed settings, paper codes)
-  BYTE ComboTipArea[32];            // the option lists' item tooltips
+  BYTE RuleFieldArea[464];  // the rules' fields (fixed settings, paper codes)
+  BYTE ComboTipArea[32];    // the option lists' item tooltips
   BYTE abyReserved2810[84];
-  void* InterSheetLists[10];        // the per-page lists
+  void* InterSheetLists[10];              // the per-page lists
   EasySetSheetState* pEasySetSheetState;  // the Easy Set code's per-sheet record, null until loaded
   BYTE abyReserved2982[118];
   DWORD DlgEditFlags;               // bit 0: an up-down control just wrote its edit; bits 5 and 6:
@@ -199,13 +199,13 @@ struct SheetWorkArea {
   LONG anWorkingProfileCount[3];
   void* apDeviceProfiles[3];
   LONG anDeviceProfileCount[3];
-  DWORD dwEasySetEditItemState;    // the last drawn state of an Edit Easy Set list item
+  DWORD dwEasySetEditItemState;  // the last drawn state of an Edit Easy Set list item
   // The watermark preview and the Watermark Setting dialog.
-  void* pWmkPreview;                // the sheet's WMPreview (overlay/wmpreview.h), null when none
-  void* pFaceNameList;              // the sheet's FaceNameList of display font faces, null when none
-  DWORD WmkCustColors[16];          // the colour chooser's custom colours
-  DWORD WmkListLastAction;          // the item action of the last drawing of a watermark list entry
-  DWORD WmkPreviewUsers;            // Overlay page instances sharing pWmkPreview
+  void* pWmkPreview;        // the sheet's WMPreview (overlay/wmpreview.h), null when none
+  void* pFaceNameList;      // the sheet's FaceNameList of display font faces, null when none
+  DWORD WmkCustColors[16];  // the colour chooser's custom colours
+  DWORD WmkListLastAction;  // the item action of the last drawing of a watermark list entry
+  DWORD WmkPreviewUsers;    // Overlay page instances sharing pWmkPreview
   BYTE abyReserved3400[3964 - 3400];
   // The device overlays: the table of the 100 numbers (DeviceOverlaySlot records, owned by the
   // overlay code, freed with the sheet), the device overlay file dialog's opening positions and
@@ -213,40 +213,40 @@ struct SheetWorkArea {
   void* pDeviceOverlayTable;
   LONG* pDevOvlOrderPositions;
   LONG DevOvlPickedNumber;
-  MyTabHostRecord* pMyTabHost;      // the My Tab page's hosting record, null when none
-  DWORD MyTabShown;                 // 1 when the sheet carries the My Tab page
-  DWORD MyTabEditForbidden;         // 1 when editing My Tab is forbidden for this sheet
+  MyTabHostRecord* pMyTabHost;  // the My Tab page's hosting record, null when none
+  DWORD MyTabShown;             // 1 when the sheet carries the My Tab page
+  DWORD MyTabEditForbidden;     // 1 when editing My Tab is forbidden for this sheet
   BYTE abyReserved4000[88];
   // The preview pane of the pages.
-  DWORD PrinterViewOn;              // 1 while the document pages show the printer figure
-  DWORD PrinterAddressRead;         // 1 once szPrinterAddress was filled for the sheet
-  DWORD PreviewPaneCount;           // used entries of PreviewPanes
-  DWORD PaneScrolled;               // 1 after a scroll step of a pane
-  LONG PaneScrollX;                 // the last positions a scroll step set
+  DWORD PrinterViewOn;       // 1 while the document pages show the printer figure
+  DWORD PrinterAddressRead;  // 1 once szPrinterAddress was filled for the sheet
+  DWORD PreviewPaneCount;    // used entries of PreviewPanes
+  DWORD PaneScrolled;        // 1 after a scroll step of a pane
+  LONG PaneScrollX;          // the last positions a scroll step set
   LONG PaneScrollY;
-  DWORD AuthWarningShown;           // 1 once the first page ran its initialisation checks
-  DWORD DevHFProgramsKnown;         // 1 once the device returned its header/footer programs
-  DWORD DevHFProgramsNone;          // 1 when the device reported no header/footer program
+  DWORD AuthWarningShown;    // 1 once the first page ran its initialisation checks
+  DWORD DevHFProgramsKnown;  // 1 once the device returned its header/footer programs
+  DWORD DevHFProgramsNone;   // 1 when the device reported no header/footer program
   BYTE abyReserved4124[4];
   PreviewPaneEntry PreviewPanes[SHEET_PREVIEW_PANES];
   // The sheet's device talk (the Bidi_ sheet initialisations and the device-acquire operations).
-  DWORD DevHeaderFooterFetched;     // 1 once DevHeaderFooterBuffer holds the device's answer
-  DWORD DevOverlayListFetched;      // 1 once DevOverlayListBuffer holds the device's answer
-  DWORD LastUpdateCount;            // the middle-server "UpdateCount" the sheet saw last
-  DWORD UserAuthLoaded;             // 1 once the user's stored authentication was loaded
-  DWORD InterimCopied;              // 1 once "InterimUI" was copied to "InterimUITmp"
+  DWORD DevHeaderFooterFetched;                   // 1 once DevHeaderFooterBuffer holds the device's answer
+  DWORD DevOverlayListFetched;                    // 1 once DevOverlayListBuffer holds the device's answer
+  DWORD LastUpdateCount;                          // the middle-server "UpdateCount" the sheet saw last
+  DWORD UserAuthLoaded;                           // 1 once the user's stored authentication was loaded
+  DWORD InterimCopied;                            // 1 once "InterimUI" was copied to "InterimUITmp"
   BYTE InterimUICopy[SHEET_INTERIM_RECORD_SIZE];  // the sheet's copy of the middle-server entries
   // The Configure page's acquisition of the device's configuration.
-  DWORD ConfigAcquired;             // 1 once the device was asked (address and library found)
-  DWORD ConfigRefreshed;            // 1 once the device answered
-  DWORD ConfigIsUsb;                // 1 when the printer is reached over USB
-  HANDLE hConfigUsbStatus;          // the device library's USB status, ended by the next acquisition
-  DWORD ConfigApplied;              // 1 after the Configure page applied: its next activation skips the device
-  DWORD ConfigAuthAcquired;         // 1 when the last acquisition took the device's authentication items
-  DWORD ConfigEncryptionKnown;      // 1 when the device reported its printer-encryption block
-  SHORT ConfigEncryptionType;       // that block's key type (1 factory default, 2 user defined, 3 unidentified)
-  CHAR ConfigPassphrase[21];        // that block's passphrase (20 characters and a zero)
-  CHAR ConfigKeyAtActivation[21];   // the printer-encryption key text as the page showed it
+  DWORD ConfigAcquired;         // 1 once the device was asked (address and library found)
+  DWORD ConfigRefreshed;        // 1 once the device answered
+  DWORD ConfigIsUsb;            // 1 when the printer is reached over USB
+  HANDLE hConfigUsbStatus;      // the device library's USB status, ended by the next acquisition
+  DWORD ConfigApplied;          // 1 after the Configure page applied: its next activation skips the device
+  DWORD ConfigAuthAcquired;     // 1 when the last acquisition took the device's authentication items
+  DWORD ConfigEncryptionKnown;  // 1 when the device reported its printer-encryption block
+  SHORT ConfigEncryptionType;   // that block's key type (1 factory default, 2 user defined, 3 unidentified)
+  CHAR ConfigPassphrase[21];    // that block's passphrase (20 characters and a zero)
+  CHAR ConfigKeyAtActivation[21];  // the printer-encryption key text as the page showed it
   BYTE abyReserved9464[9600 - 9464];
   // The Overlay page and its Overlay Information dialog: the forms handed to the dialog and left by
   // it (FormListEntry or DeviceFormEntry of the sheet's form list), read by the next list fill.
@@ -258,14 +258,18 @@ struct SheetWorkArea {
   // share number; any other value, 2 from the header/footer dialogs: the header/footer numbering).
   BYTE ShareNumberDlgTarget;
   BYTE abyReserved9701[9800 - 9701];
-  // The print item the user cleared last on a copy-protect print items page (-1: none since an
-  // item was switched on).
+  // The print-items pages of the copy-protect dialogs: the control id of the item switched off last,
+  // -1 for none.
   LONG LastClearedStampItem;
   BYTE abyReserved9804[9900 - 9804];
   // 1 while the Overlay page opens the copy-protect and stamp edit dialog to ask for the password
   // (the caret then starts in the password).
   LONG CopyProtectPasswordPrompt;
-  BYTE abyReserved9904[67008 - 9904];
+  BYTE abyReserved9904[10000 - 9904];
+  // The date and time format dialog: which format record it edits (1 the copy-protect stamp's,
+  // any other value the printed date's); set by the dialog that opens it.
+  BYTE DateTimeDlgTarget;
+  BYTE abyReserved10001[67008 - 10001];
   // The My Tab child window: its help-id pairs, the waiting dialog of a rebuild, whether a mouse
   // button is down on a hosted control, and the guide's frame (client coordinates of the child).
   DWORD* pMyTabHelpIds;
@@ -327,14 +331,15 @@ static_assert(offsetof(SheetWorkArea, OverlayFormsChanged) == 9616);
 static_assert(offsetof(SheetWorkArea, ShareNumberDlgTarget) == 9700);
 static_assert(offsetof(SheetWorkArea, LastClearedStampItem) == 9800);
 static_assert(offsetof(SheetWorkArea, CopyProtectPasswordPrompt) == 9900);
+static_assert(offsetof(SheetWorkArea, DateTimeDlgTarget) == 10000);
 static_assert(offsetof(SheetWorkArea, PageControlRects) == 67044);
 
 struct SheetUiData {
   OEMDEV DefaultOemDev;
   OEMDEV OemDevSnapshot;
-  DWORD dwModeFlag;          // 0, set by nobody
-  DWORD dwPrinterLevel;      // 1 for sheet kinds 2 and 3
-  DWORD dwChanged;           // set by ZEDQ_PRC
+  DWORD dwModeFlag;      // 0, set by nobody
+  DWORD dwPrinterLevel;  // 1 for sheet kinds 2 and 3
+  DWORD dwChanged;       // set by ZEDQ_PRC
   SheetWorkArea WorkArea;
   BidiResultBlock BidiResult;
   DEVOPTION DefaultDevOption;
@@ -349,7 +354,7 @@ static_assert(sizeof(SheetUiData) ==
               2 * OEMDEV_SIZE + 12 + SHEET_WORK_AREA_SIZE + BIDI_RESULT_BLOCK_SIZE + DEVOPTION_SIZE);
 
 struct SheetContext {
-  WORD wKind;                    // 0 document sheet, 0x100 printer sheet; low byte always 0
+  WORD wKind;  // 0 document sheet, 0x100 printer sheet; low byte always 0
   SheetContext* pSelf;
   DWORD cbSize;
   SheetPageTable PageTable;
@@ -358,10 +363,10 @@ struct SheetContext {
   WCHAR szHelpPath[MAX_PATH];
   DWORD dwPermission;
   DWORD fMode;
-  DWORD dwSheetKind;             // SHEET_KIND_*
+  DWORD dwSheetKind;  // SHEET_KIND_*
   DevModeObject* pWorking;
   DevModeObject* pReference;
-  DWORD dwItemState;             // builder error code, SHEET_ITEM_STATE_COMPLETE when built
+  DWORD dwItemState;  // builder error code, SHEET_ITEM_STATE_COMPLETE when built
   HANDLE hContextHeap;
   HANDLE hItemHeap;
   DevModeObject Reference;
@@ -370,7 +375,7 @@ struct SheetContext {
   PFNCOMPROPSHEET pfnComPropSheet;
   HANDLE hComPropSheet;
   SheetItemBookkeeping Items;
-  OEMDEV PreviewOemDev;          // frozen while a detail dialog is open
+  OEMDEV PreviewOemDev;  // frozen while a detail dialog is open
   DWORD dwSubDialogOpen;
   SheetUiData UiData;
   SheetContext* pSelfTrailer;

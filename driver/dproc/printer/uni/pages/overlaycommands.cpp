@@ -8,6 +8,7 @@
 
 #include "devicelink/cipher/drivercipher.h"
 #include "dialogs/cseeditdlg.h"
+#include "dialogs/datetimedlgs.h"
 #include "dialogs/devoverlaydlgs.h"
 #include "dialogs/overlayinfodlg.h"
 #include "framework/controlwrappers.h"
@@ -15,6 +16,8 @@
 #include "messagetables.h"
 #include "modeldata/capability.h"
 #include "overlay/deviceformlist.h"
+#include "overlay/copyprotectdlg.h"
+#include "overlay/copyprotectdlgs.h"
 #include "overlay/devoverlay.h"
 #include "overlay/copyprotectlists.h"
 #include "overlay/formlist.h"
@@ -115,6 +118,18 @@ INT_PTR OnHeaderFooterSetting(HWND hDlg, LPPROPSHEETPAGEW pPage) {
   return 1;
 }
 
+// Copy Protect Setting: the string and pattern dialog on models of the third dialog kind, else the
+// driver-type dialog; the page is repainted after the latter only.
+INT_PTR OnCopyProtectSetting(HWND hDlg, LPPROPSHEETPAGEW pPage) {
+  const bool stringOnly = g_pCmnDevCap && g_pCmnDevCap->CopyProtect_DlgType == 3;
+  if (OpenSubDialog(pPage, stringOnly ? OpenCopyProtectStringDlg : OpenCopyProtectDrvEditDlg, hDlg) == 1) {
+    Report(hDlg, pPage);
+    UpdateOverlayPageControls(hDlg, pPage);
+  }
+  if (!stringOnly) InvalidatePage(hDlg);
+  return 1;
+}
+
 void SetCheck(HWND hDlg, int nId, BYTE bValue);
 
 // The forms handed to the Overlay Information dialog through the sheet's work area.
@@ -189,6 +204,26 @@ BOOL IsNumberingPrn() {
 }
 BYTE* NumberingField(OEMDEV* pOem) {
   return IsNumberingPrn() ? &pOem->DateTimePageNo.bNumberingPRN : &pOem->bNumbering;
+}
+
+// The date, time and page edit dialog of the model's kind; after OK the page shows the checks it
+// changed.
+INT_PTR OnDateTimeSetting(HWND hDlg, LPPROPSHEETPAGEW pPage) {
+  if (OpenSubDialog(pPage, OpenPageEditDlg, hDlg) == 1) {
+    if (OEMDEV* pOem = GetSheetOemDev(pPage)) {
+      SetCheck(hDlg, OC_DATE_TIME, pOem->DateTimePageNo.bDateTime);
+      SetCheck(hDlg, OC_PAGE_NUMBER, pOem->DateTimePageNo.bPageNo);
+      if (Cmn().DateTimePage_DlgType == kDateTimeTypeNumbering) {
+        SetCheck(hDlg, OC_NUMBERING, *NumberingField(pOem));
+        BuildHintTexts(hDlg, pPage, OVERLAY_PAGE_ID, 1);
+      }
+    }
+    UpdateOverlayPageControls(hDlg, pPage);
+    Report(hDlg, pPage);
+    UpdateOverlayPageControls(hDlg, pPage);
+  }
+  InvalidatePage(hDlg);
+  return 1;
 }
 
 BOOL IsGreyed(int nId) {
@@ -480,6 +515,10 @@ INT_PTR OverlayPageCommand(HWND hDlg, WPARAM wParam, LPARAM) {
           return OnWatermarkEdit(hDlg, pPage);
         case OC_HEADER_FOOTER_SETTING:
           return OnHeaderFooterSetting(hDlg, pPage);
+        case OC_COPY_PROTECT_SETTING:
+          return OnCopyProtectSetting(hDlg, pPage);
+        case OC_DATE_TIME_SETTING:
+          return OnDateTimeSetting(hDlg, pPage);
         case OC_INFO:
         case OC_INFO_HOST_DEVICE:
           return OnOverlayInformation(hDlg, pPage);

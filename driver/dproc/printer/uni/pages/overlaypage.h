@@ -89,8 +89,6 @@ INT_PTR OverlayPageProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam);
 void InitOverlayPage(HWND hDlg, LPPROPSHEETPAGEW pPage);
 LONG OverlayPageSetActive(HWND hDlg, LPPROPSHEETPAGEW pPage);
 void DestroyOverlayPage(HWND hDlg, LPPROPSHEETPAGEW pPage);
-// Buttons whose dialogs this driver does not have: hidden (and disabled) at the page's start.
-void HideOverlayUnbuiltButtons(HWND hDlg);
 // The selected host forms (and the second-page form) checked against the form store: a form that
 // is gone moves the selection to the first form, or switches the overlay off when no own form is
 // left. TRUE when a setting changed (the change is then reported to the sheet).

@@ -1,0 +1,762 @@
+// The Numbering dialog, the page-number start dialog and the numbering, date, time and page edit
+// dialog on a headless sheet with a model copy that offers them (the shipped model hides them) and
+// a few rules of its own: each dialog driven as a person would, the rules' messages, the values
+// they put back and the controls they grey, range messages, Default and Cancel, a picture of each
+// dialog, the page-number samples under two locales, and the settings reaching the printed job.
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <commctrl.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <zplat/gdi_test.h>
+#include <zplat/system.h>
+#include <zplat/testkit.h>
+#include <zplat/user.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/sheet_context.h"
+#include "dialogs/datetimedlgs.h"
+#include "dialogs/numberingdlgs.h"
+#include "driver_folder.h"
+#include "modeldata/capability.h"
+#include "modeldata/optiontables.h"
+#include <pxldump/pxl.h>
+#include "settings/combotips.h"
+#include "settings/hintline.h"
+#include "sheetcontext/sheetaccess.h"
+#include "startpass.h"
+#include "startup.h"
+#include <vdfc/layout.h>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ModelText(const char* file) {
+  std::ifstream in(fs::path(ZEDQ_SOURCE_DIR) / "model" / "QN450-3" / file);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+void InsertAfter(std::string& text, const std::string& after, const std::string& addition) {
+  const size_t at = text.find("\n" + after + "\n");
+  ASSERT_NE(std::string::npos, at) << after;
+  text.insert(at + after.size() + 2, addition);
+}
+void InsertBefore(std::string& text, const std::string& before, const std::string& addition) {
+  const size_t at = text.find(before);
+  ASSERT_NE(std::string::npos, at) << before;
+  text.insert(at, addition);
+}
+
+// The texts of the three dialogs and their lists, the date formats, and the range messages.
+const char kSections[] =
+    "section Dlg_NumberingEdit\n"
+    "  entry Dlg_NumberingEdit \"Numbering\"\n"
+    "  entry NME_Type \"&Type\"\n"
+    "  entry NME_PagetoPrint \"&Pages\"\n"
+    "  entry NME_StartNumber \"&Start Number\"\n"
+    "  entry NME_StartNumberRange \"(%d to %d)\"\n"
+    "  entry NME_Color \"&Colour\"\n"
+    "section NME_Type kind=item16 default=NME_Type_Stamp\n"
+    "  entry NME_Type_Stamp \"Stamp\"\n"
+    "  entry NME_Type_WM \"Watermark\"\n"
+    "section NME_PagetoPrint kind=item16 default=NME_PTP_AllPages\n"
+    "  entry NME_PTP_AllPages \"All Pages\"\n"
+    "  entry NME_PTP_1stPageOnly \"First Page Only\"\n"
+    "section NME_Color kind=item16 default=NME_Color_Black\n"
+    "  entry NME_Color_Black \"Black\"\n"
+    "  entry NME_Color_Red \"Red\"\n"
+    "  entry NME_Color_Blue \"Blue\"\n"
+    "section Dlg_PageNumStartNum\n"
+    "  entry Dlg_PageNumStartNum \"Page Number Format\"\n"
+    "  entry DPE_PN_PageNumFormat \"&Format\"\n"
+    "  entry DPE_PN_ChapterNum \"&Chapter Number\"\n"
+    "  entry DPE_PN_ChapterNumRange \"(1 to 100)\"\n"
+    "  entry DPE_PN_Preview \"Sample\"\n"
+    "  entry DPE_PN_ChapterPreview \"Chapter Pages\"\n"
+    "section DPE_PN_Preview\n"
+    "  entry DPE_PN_Preview_PageNum \"Total\"\n"
+    "section DPE_PN_PageNumFormat kind=item16 default=DPE_PN_PageNum_Pn\n"
+    "  entry DPE_PN_PageNum_Pn \"Pn\"\n"
+    "  entry DPE_PN_PageNum_n_n \"n/Total\"\n"
+    "  entry DPE_PN_PageNum_n \"n\"\n"
+    "  entry DPE_PN_PageNum_-n- \"-n-\"\n"
+    "  entry DPE_PN_PageNum_n-n \"Chapter-n\"\n"
+    "section Dlg_DateTimePageEdit\n"
+    "  entry Dlg_DateTimePageEdit \"Numbering / Date / Time / Page Edit\"\n"
+    "  entry DPE_Numbering \"&Numbering\"\n"
+    "  entry DPE_NumberingStartNum \"Start Number\"\n"
+    "  entry DPE_NumberingStartNumRange \"(1 to 9999)\"\n"
+    "  entry DPE_NumberingDensity \"Density\"\n"
+    "  entry DPE_NumberingTextSize \"Text Size\"\n"
+    "  entry DPE_DateTime \"&Date / Time\"\n"
+    "  entry DPE_DateTimeFormat \"Format\"\n"
+    "  entry DPE_DateTimeEdit \"Date &Edit...\"\n"
+    "  entry DPE_DateTimePosition \"Position\"\n"
+    "  entry DPE_PageNumber \"&Page Number\"\n"
+    "  entry DPE_PageNumStartNum \"First &Number\"\n"
+    "  entry DPE_PageNumStartNumRange \"(1 to 9999)\"\n"
+    "  entry DPE_PageNumPosition \"Position\"\n"
+    "section DPE_NumberingDensity kind=item16 default=DPE_NumDensity_Normal\n"
+    "  entry DPE_NumDensityg_Dark \"Dark\"\n"
+    "  entry DPE_NumDensity_Normal \"Normal\"\n"
+    "  entry DPE_NumDensity_Light \"Light\"\n"
+    "section DPE_NumberingTextSize kind=item16 default=DPE_NumberingTextSizeN\n"
+    "  entry DPE_NumberingTextSizeL \"Large\"\n"
+    "  entry DPE_NumberingTextSizeN \"Normal\"\n"
+    "  entry DPE_NumberingTextSizeS \"Small\"\n"
+    "section DPE_DateTimePosition kind=item16 default=DPE_DateTimeTopLeft\n"
+    "  entry DPE_DateTimeTopLeft \"Top Left\"\n"
+    "  entry DPE_DateTimeTop \"Top\"\n"
+    "  entry DPE_DateTimeTopRight \"Top Right\"\n"
+    "  entry DPE_DateTimeLeft \"Left\"\n"
+    "  entry DPE_DateTimeCenter \"Centre\"\n"
+    "  entry DPE_DateTimeRight \"Right\"\n"
+    "  entry DPE_DateTimeBottomLeft \"Bottom Left\"\n"
+    "  entry DPE_DateTimeBottom \"Bottom\"\n"
+    "  entry DPE_DateTimeBottomRight \"Bottom Right\"\n"
+    "section DPE_PageNumPosition kind=item16 default=DPE_PageNumBottom\n"
+    "  entry DPE_PageNumTopLeft \"Top Left\"\n"
+    "  entry DPE_PageNumTop \"Top\"\n"
+    "  entry DPE_PageNumTopRight \"Top Right\"\n"
+    "  entry DPE_PageNumLeft \"Left\"\n"
+    "  entry DPE_PageNumCenter \"Centre\"\n"
+    "  entry DPE_PageNumRight \"Right\"\n"
+    "  entry DPE_PageNumBottomLeft \"Bottom Left\"\n"
+    "  entry DPE_PageNumBottom \"Bottom\"\n"
+    "  entry DPE_PageNumBottomRight \"Bottom Right\"\n"
+    "section DateFormat kind=item16 default=DateFormat_YYMMDD\n"
+    "  entry DateFormat_YYMMDD \"[YY/MM/DD]\"\n"
+    "  entry DateFormat_MDDYYYY \"[M/DD/YYYY]\"\n"
+    "  entry DateFormat_MMDDYY \"[MM/DD/YY]\"\n"
+    "section TimeFormat kind=item16 default=TimeFormat_HMMI\n"
+    "  entry TimeFormat_HMMI \"[H:MM]\"\n"
+    "  entry TimeFormat_HHMM \"[HH:MM]\"\n";
+
+// A red number is refused on the first page only; a watermark number is printed in black, its
+// colour greyed; page numbers with the chapter are the only ones that use the chapter number.
+const char kRules[] =
+    "rule dependent\n"
+    "  target NME_Color -\n"
+    "  result NME_Color NME_Color_Black\n"
+    "  term NME_Type NME_Type_WM compare=eq\n"
+    "  postfix 0 end\n"
+    "  action change param=292\n"
+    "  action grey\n\n"
+    "rule dependent\n"
+    "  target DPE_PN_ChapterNum -\n"
+    "  result DPE_PN_ChapterNum -\n"
+    "  term DPE_PN_PageNumFormat DPE_PN_PageNum_n-n compare=ne\n"
+    "  postfix 0 end\n"
+    "  action grey\n\n";
+const char kAvailability[] =
+    "rule availability\n"
+    "  target NME_Color NME_Color_Red\n"
+    "  result NME_Color NME_Color_Red\n"
+    "  term NME_PagetoPrint NME_PTP_1stPageOnly compare=eq\n"
+    "  postfix 0 end\n"
+    "  action forbid param=291\n\n"
+    "rule availability\n"
+    "  target DPE_PN_PageNumFormat DPE_PN_PageNum_n_n\n"
+    "  result DPE_PN_PageNumFormat DPE_PN_PageNum_n_n\n"
+    "  term DPE_PN_ChapterNum - compare=ne\n"
+    "  postfix 0 end\n"
+    "  action forbid param=293\n\n";
+
+std::string ModelCopy(bool bSwitches) {
+  std::string model = ModelText("ZEDQ_DEV.vdfsrc");
+  InsertAfter(model, "section FeatureSetting",
+              std::string("  set DateTimePage Enable\n  set DateTimePage_DlgType TYPE4\n  set PageNumberType TYPE2\n") +
+                  (bSwitches ? "  set NumberDlg_Type Enable\n  set NumberDlg_Color Enable\n" : ""));
+  InsertAfter(model, "section MessageStr",
+              "  entry Msg_096 \"\\\\nEnter a first number from %d to %d.\"\n"
+              "  entry Msg_098 \"\\\\nEnter a page number from %d to %d.\"\n"
+              "  entry Msg_099 \"\\\\nEnter a numbering start from %d to %d.\"\n");
+  InsertAfter(model, "section CstMessageStr",
+              "  entry Cst_291 \"A red number cannot be printed on the first page only.\"\n"
+              "  entry Cst_293 \"The total-pages format needs no chapter.\"\n");
+  InsertAfter(model, "section ChgMessageStr", "  entry Chg_292 \"- A watermark number is printed in black.\\\\n\"\n");
+  return model + "\n" + kSections;
+}
+
+std::string RulesCopy() {
+  std::string rules = ModelText("ZEDQ_UIC.vdfsrc");
+  InsertBefore(rules, "# --- Option availability", kRules);
+  InsertBefore(rules, "# --- Follow-up checks", kAvailability);
+  return rules;
+}
+
+std::u16string Text(HWND w, int id) {
+  WCHAR text[600] = {};
+  GetDlgItemTextW(w, id, text, 600);
+  return text;
+}
+bool Enabled(HWND w, int id) {
+  return IsWindowEnabled(GetDlgItem(w, id));
+}
+bool Visible(HWND w, int id) {
+  return IsWindowVisible(GetDlgItem(w, id));
+}
+std::u16string Items(HWND w, int id) {
+  std::u16string all;
+  for (int i = 0, n = int(SendDlgItemMessageW(w, id, CB_GETCOUNT, 0, 0)); i < n; ++i) {
+    WCHAR sz[128] = {};
+    SendDlgItemMessageW(w, id, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(sz));
+    all += (i ? u"|" : u"") + std::u16string(sz);
+  }
+  return all;
+}
+std::u16string Shown(HWND w, int id) {
+  const LRESULT i = SendDlgItemMessageW(w, id, CB_GETCURSEL, 0, 0);
+  if (i < 0) return u"";
+  WCHAR sz[128] = {};
+  SendDlgItemMessageW(w, id, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(sz));
+  return sz;
+}
+int IndexOfValue(HWND w, int id, LONG value) {
+  for (int i = 0, n = int(SendDlgItemMessageW(w, id, CB_GETCOUNT, 0, 0)); i < n; ++i) {
+    const LRESULT d = SendDlgItemMessageW(w, id, CB_GETITEMDATA, i, 0);
+    if (d && d != CB_ERR && reinterpret_cast<const OptionEntry*>(d)->nValue == value) return i;
+  }
+  return -1;
+}
+void Choose(HWND w, int id, LONG value) {
+  const int i = IndexOfValue(w, id, value);
+  ASSERT_GE(i, 0) << "no row " << value << " in " << id;
+  zplat::ChooseComboItem(GetDlgItem(w, id), i);
+  zplat::PumpMessages();
+}
+void TypeInto(HWND w, int id, const std::u16string& text) {
+  HWND edit = GetDlgItem(w, id);
+  SetFocus(edit);
+  SendMessageW(edit, EM_SETSEL, 0, -1);
+  SendMessageW(edit, WM_CLEAR, 0, 0);
+  zplat::TypeText(edit, text);
+  zplat::PumpMessages();
+}
+void Picture(HWND dialog, const char* name) {
+  InvalidateRect(dialog, nullptr, TRUE);
+  for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) InvalidateRect(c, nullptr, TRUE);
+  zplat::PumpMessages();
+  const std::string path = std::string(DIALOGS_OUTPUT_DIR) + "/" + name;
+  ASSERT_TRUE(ZPlatGdiWritePng(zplat::WindowSurface(dialog), path.c_str())) << path;
+  EXPECT_GT(fs::file_size(path), 1000u) << path;
+}
+std::string Narrow(const std::u16string& s) {
+  return std::string(s.begin(), s.end());
+}
+
+const WCHAR kPrinter[] = u"QN450-3";
+
+class NumberingDialogsTest : public zplat::test::HostTest {
+ protected:
+  void SetUp() override { Start(true); }
+  void Start(bool bSwitches) {
+    HostTest::SetUp();
+    zplat::ResetUser();
+    INITCOMMONCONTROLSEX icc = {sizeof icc, ICC_WIN95_CLASSES};
+    InitCommonControlsEx(&icc);
+    model_ = ModelCopy(bSwitches);
+    rules_ = RulesCopy();
+    folder_.CopyFake("anchor", "ZEDQ_PRC.DLL")
+        .Copy("ZEDQ_IMG.DLL")
+        .Copy("ZEDQ_DLG.DLL")
+        .Copy("ZEDQ_DEV.DLL")
+        .Copy("ZEDQ_OAP.DLL")
+        .Copy("ZEDQ_BAS.VDF")
+        .Write("ZEDQ_UIC.VDF", vdfc::compileText(rules_, "ZEDQ_UIC.VDF"))
+        .Write("ZEDQ_DEV.VDF", vdfc::compileText(model_, "ZEDQ_DEV.VDF"));
+    anchor_ = LoadLibraryW(folder_.WinPath("ZEDQ_PRC.DLL").c_str());
+    ASSERT_NE(anchor_, nullptr);
+    ASSERT_TRUE(ProcessAttachDetach(anchor_, DLL_PROCESS_ATTACH, nullptr));
+    ASSERT_NE(GetDefaultOemDev(), nullptr);
+    printer_ = std::make_unique<zplat::test::OpenedPrinter>(PRINTER_ALL_ACCESS, kPrinter);
+    context_ = sheettest::NewSheetContext();
+    context_->hPrinter = printer_->get();
+    lstrcpyW(context_->szPrinterName, kPrinter);
+    context_->dwPermission = 1;
+    context_->Working.oem = *GetDefaultOemDev();
+    if (GetDefaultDevOption()) context_->Working.dev.DevOption = *GetDefaultDevOption();
+    page_ = sheettest::SheetPageOf(context_.get());
+  }
+  void TearDown() override {
+    printer_.reset();
+    DestroyInfoIconTips();
+    FreeComboTipTexts();
+    if (anchor_) {
+      ProcessAttachDetach(anchor_, DLL_PROCESS_DETACH, nullptr);
+      FreeLibrary(anchor_);
+    }
+    zplat::ResetUser();
+    HostTest::TearDown();
+  }
+  OEMDEV& oem() { return context_->Working.oem; }
+  DATETIMEPAGENO& dtp() { return context_->Working.oem.DateTimePageNo; }
+  size_t Logged() const { return zplat::MessageBoxLog().size(); }
+  std::u16string LastMessage(size_t before) const {
+    const auto& log = zplat::MessageBoxLog();
+    return log.size() > before ? log.back().text : u"(no message)";
+  }
+
+  // The job printed with the working settings on a driver folder with this model copy: its PJL.
+  std::string PrintedPjl(const std::string& name) {
+    const fs::path dir = fs::path(HostRoot()) / name;
+    const fs::path driver = dir / "driver";
+    fs::create_directories(driver);
+    for (const auto& entry : fs::directory_iterator(ZEDQ_BIN_DIR))
+      if (entry.is_regular_file()) fs::copy_file(entry.path(), driver / entry.path().filename());
+    for (const auto& [file, text] : {std::pair{"ZEDQ_UIC.VDF", &rules_}, std::pair{"ZEDQ_DEV.VDF", &model_}}) {
+      std::vector<uint8_t> bytes = vdfc::compileText(*text, file);
+      std::ofstream(driver / file, std::ios::binary)
+          .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    }
+    setenv("ZEDQ_DRIVER_DIR", driver.c_str(), 1);
+    std::vector<BYTE> dm(DOCDMODE_SIZE, 0);
+    EXPECT_EQ(IDOK, DocumentPropertiesW(nullptr, printer_->get(), const_cast<LPWSTR>(kPrinter),
+                                        reinterpret_cast<DEVMODEW*>(dm.data()), nullptr, DM_OUT_BUFFER));
+    auto* doc = reinterpret_cast<DOCDMODE*>(dm.data());
+    doc->oem = oem();
+    DWORD sum = 0;
+    for (int i = 0; i < OEMDEV_CHECKSUM_WORDS; ++i) {
+      DWORD word;
+      std::memcpy(&word, reinterpret_cast<const BYTE*>(&doc->oem) + 4 * i, 4);
+      sum += word;
+    }
+    doc->oem.dwCheckSum = sum;
+    std::ofstream(dir / "devmode.bin", std::ios::binary).write(reinterpret_cast<const char*>(dm.data()), dm.size());
+    const std::string prn = (dir / "out.prn").string();
+    std::vector<std::string> args = {ZEDQ_PRINT_TOOL, "--devmode", (dir / "devmode.bin").string(), "-o", prn,
+                                     std::string(ZEDQ_SOURCE_DIR) + "/examples/sample.job"};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 2, (dir / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = 0;
+    int status = -1;
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) waitpid(pid, &status, 0);
+    posix_spawn_file_actions_destroy(&actions);
+    unsetenv("ZEDQ_DRIVER_DIR");
+    std::ifstream err(dir / "stderr");
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << "zedq-print failed: " << std::string(std::istreambuf_iterator<char>(err), {});
+    pxl::Document printed = pxl::decodeFile(prn);
+    EXPECT_TRUE(printed.ok()) << printed.problemText();
+    std::string pjl;
+    for (const std::string& line : printed.pjlLines()) pjl += line + "\n";
+    return pjl;
+  }
+
+  prctest::DriverFolder folder_;
+  std::string model_, rules_;
+  HMODULE anchor_ = nullptr;
+  std::unique_ptr<zplat::test::OpenedPrinter> printer_;
+  sheettest::SheetContextPtr context_;
+  PROPSHEETPAGEW page_{};
+};
+
+// --- The Numbering dialog ----------------------------------------------------------------------
+
+TEST_F(NumberingDialogsTest, NumberingDialogShowsTheModelsListsStoresAChoiceAndPrintsIt) {
+  oem().bNumbering = 1;
+  oem().nNumberingStartNum = 7;
+  std::u16string types, pages, colours, range, start, caption;
+  bool densityShown = true, typeShown = false, colourShown = false;
+  zplat::PushDialogScript([&](HWND d) {
+    WCHAR title[64] = {};
+    GetWindowTextW(d, title, 64);
+    caption = title;
+    types = Items(d, 1706);
+    pages = Items(d, 1708);
+    colours = Items(d, 1039);
+    range = Text(d, 1716);
+    start = Text(d, 1714);
+    densityShown = Visible(d, 2342);
+    typeShown = Visible(d, 1706);
+    colourShown = Visible(d, 1039);
+    Choose(d, 1039, 2);  // blue, stored at once
+    EXPECT_EQ(2, +oem().nNumberingColor);
+    TypeInto(d, 1714, u"4x2");  // letters are cut at once; the number waits for OK
+    EXPECT_EQ(u"4", Text(d, 1714));
+    EXPECT_EQ(7, +oem().nNumberingStartNum);
+    TypeInto(d, 1714, u"42");
+    Picture(d, "numbering-dialog.png");
+    zplat::Click(GetDlgItem(d, IDOK));
+  });
+  EXPECT_EQ(1, OpenNumberingDlg(nullptr, &page_));
+  EXPECT_EQ(u"Numbering", caption);
+  EXPECT_EQ(u"Stamp|Watermark", types);
+  EXPECT_EQ(u"All Pages|First Page Only", pages);
+  EXPECT_EQ(u"Black|Red|Blue", colours);
+  EXPECT_EQ(u"(1 to 9999)", range);
+  EXPECT_EQ(u"7", start);
+  EXPECT_FALSE(densityShown);
+  EXPECT_TRUE(typeShown);
+  EXPECT_TRUE(colourShown);
+  EXPECT_EQ(42, +oem().nNumberingStartNum);
+  EXPECT_EQ(2, +oem().nNumberingColor);
+
+  // The printed job carries the number's settings.
+  const std::string pjl = PrintedPjl("numbering");
+  EXPECT_NE(pjl.find("@PJL SET NUMBERING=ALLPAGES"), std::string::npos) << pjl;
+  EXPECT_NE(pjl.find("@PJL SET NUMBERINGSTART=42"), std::string::npos) << pjl;
+}
+
+TEST_F(NumberingDialogsTest, NumberingRulesRefuseGreyAndPutBack) {
+  oem().nNumberingMode = 1;  // first page only
+  oem().nNumberingColor = 0;
+  std::u16string refused, changed;
+  std::u16string colourAfterRefusal;
+  bool greyed = false;
+  zplat::PushDialogScript([&](HWND d) {
+    // Red on the first page only: the model's message, black again.
+    size_t before = Logged();
+    Choose(d, 1039, 1);
+    refused = LastMessage(before);
+    colourAfterRefusal = Shown(d, 1039);
+    EXPECT_EQ(0, +oem().nNumberingColor);
+    // Blue first, then a watermark number: the rules make it black and grey the colour.
+    Choose(d, 1039, 2);
+    EXPECT_EQ(2, +oem().nNumberingColor);
+    before = Logged();
+    zplat::PushMessageBoxAnswer(IDYES);
+    Choose(d, 1706, 1);
+    changed = LastMessage(before);
+    greyed = !Enabled(d, 1039);
+    zplat::Click(GetDlgItem(d, IDOK));
+  });
+  EXPECT_EQ(1, OpenNumberingDlg(nullptr, &page_));
+  EXPECT_NE(refused.find(u"A red number cannot be printed on the first page only."), std::u16string::npos)
+      << Narrow(refused);
+  EXPECT_EQ(u"Black", colourAfterRefusal);
+  EXPECT_NE(changed.find(u"A watermark number is printed in black."), std::u16string::npos) << Narrow(changed);
+  EXPECT_TRUE(greyed);
+  EXPECT_EQ(1, +oem().nNumberingType);
+  EXPECT_EQ(0, +oem().nNumberingColor);
+}
+
+TEST_F(NumberingDialogsTest, NumberingRangeDefaultCancelAndReadOnly) {
+  oem().nNumberingStartNum = 30;
+  oem().nNumberingColor = 2;
+  OEMDEV before;
+  std::memcpy(&before, &oem(), sizeof before);
+  std::u16string message;
+  bool stayed = false;
+  std::u16string afterDefault;
+  zplat::PushDialogScript([&](HWND d) {
+    TypeInto(d, 1714, u"0");
+    const size_t n = Logged();
+    zplat::Click(GetDlgItem(d, IDOK));
+    message = LastMessage(n);
+    stayed = IsWindow(d) && GetFocus() == GetDlgItem(d, 1714);
+    zplat::Click(GetDlgItem(d, 1032));
+    afterDefault = Text(d, 1714);
+    EXPECT_EQ(0, +oem().nNumberingColor);
+    Choose(d, 1708, 1);
+    zplat::Click(GetDlgItem(d, IDCANCEL));
+  });
+  EXPECT_EQ(2, OpenNumberingDlg(nullptr, &page_));
+  EXPECT_EQ(u"The value you entered is out of range.\nEnter a first number from 1 to 9999.", message);
+  EXPECT_TRUE(stayed);
+  EXPECT_EQ(u"1", afterDefault);
+  EXPECT_EQ(0, std::memcmp(&before, &oem(), sizeof before)) << "Cancel left changes behind";
+
+  // A sheet that may not change document settings: every setting control is greyed.
+  context_->dwPermission = 0;
+  std::vector<int> enabled;
+  zplat::PushDialogScript([&](HWND d) {
+    for (int id : {1706, 1708, 1039, 1714, 1715, 1032})
+      if (Enabled(d, id)) enabled.push_back(id);
+  });
+  OpenNumberingDlg(nullptr, &page_);
+  EXPECT_TRUE(enabled.empty()) << enabled.size();
+}
+
+class NumberingWithoutSwitchesTest : public NumberingDialogsTest {
+ protected:
+  void SetUp() override { Start(false); }
+};
+
+TEST_F(NumberingWithoutSwitchesTest, HiddenKindAndColourRowsStillStopOkOnAnUnknownValue) {
+  oem().nNumberingType = 9;  // no row
+  bool typeShown = true, colourShown = true, stayed = false;
+  zplat::PushDialogScript([&](HWND d) {
+    typeShown = Visible(d, 1706);
+    colourShown = Visible(d, 1039);
+    zplat::Click(GetDlgItem(d, IDOK));
+    stayed = IsWindow(d) && GetFocus() == GetDlgItem(d, 1706);
+  });
+  EXPECT_EQ(2, OpenNumberingDlg(nullptr, &page_));
+  EXPECT_FALSE(typeShown);
+  EXPECT_FALSE(colourShown);
+  EXPECT_TRUE(stayed);
+}
+
+// --- The page-number start dialog ---------------------------------------------------------------
+
+TEST_F(NumberingDialogsTest, PageNumberSamplesFollowTheFormatTableUnderEnglishAndJapaneseLocales) {
+  struct Case {
+    BYTE format;
+    LONG chapter, start;
+    const char16_t* sample;
+  };
+  const Case kCases[] = {{0, 3, 12, u"P12"},     {1, 3, 12, u"12/Total"}, {2, 3, 12, u"12"},
+                         {3, 3, 12, u"-12-"},    {4, 3, 12, u"3-12"},     {7, 3, 12, u"P12"},
+                         {4, 100, 99999, u"100-99999"}};
+  for (LCID lcid : {LCID(0x0409), LCID(0x0411)}) {
+    ZPlatSetLocale(lcid);
+    for (const Case& c : kCases) {
+      dtp().bPN_PageNumFormat = c.format;
+      dtp().nPN_ChapterNum = c.chapter;
+      dtp().nPN_StartNum = c.start;
+      WCHAR text[64] = {};
+      FormatPageNumberPreview(&oem(), text, 64);
+      EXPECT_EQ(std::u16string(c.sample), std::u16string(text)) << "format " << int(c.format) << " locale " << lcid;
+    }
+  }
+  ZPlatSetLocale(0x0409);
+}
+
+TEST_F(NumberingDialogsTest, PageNumberStartDialogEditsFormatChapterAndStartAndPrintsThem) {
+  PageNumStartNumLimits[0] = 1;
+  PageNumStartNumLimits[1] = 9999;
+  dtp().bPageNo = 1;
+  dtp().bPN_PageNumFormat = 4;
+  dtp().nPN_ChapterNum = 3;
+  dtp().nPN_StartNum = 12;
+  const WCHAR chapters[] = u"1,5,9";
+  std::memcpy(oem().szChapterPage, chapters, sizeof chapters);
+  std::u16string formats, first, after101, after10, afterStart, startLabel, chapterList;
+  zplat::PushDialogScript([&](HWND d) {
+    formats = Items(d, 2553);
+    first = Text(d, 2560);
+    startLabel = Text(d, 1606);
+    chapterList = Text(d, 2562);
+    TypeInto(d, 2555, u"101");  // outside 1 to 100: nothing changes
+    after101 = Text(d, 2560);
+    EXPECT_EQ(3, +dtp().nPN_ChapterNum);
+    TypeInto(d, 2555, u"10");
+    after10 = Text(d, 2560);
+    TypeInto(d, 2241, u"25");
+    afterStart = Text(d, 2560);
+    Picture(d, "page-number-start-dialog.png");
+    zplat::Click(GetDlgItem(d, IDOK));
+  });
+  EXPECT_EQ(1, OpenPageNumStartNumDlg(nullptr, &page_));
+  EXPECT_EQ(u"Pn|n/Total|n|-n-|Chapter-n", formats);
+  EXPECT_EQ(u"3-12", first);
+  EXPECT_EQ(u"First &Number", startLabel);  // taken over from the date and page edit dialog
+  EXPECT_EQ(u"1,5,9", chapterList);
+  EXPECT_EQ(u"3-12", after101);
+  EXPECT_EQ(u"10-12", after10);
+  EXPECT_EQ(u"10-25", afterStart);
+  EXPECT_EQ(10, +dtp().nPN_ChapterNum);
+  EXPECT_EQ(25, +dtp().nPN_StartNum);
+
+  const std::string pjl = PrintedPjl("pagenumbers");
+  EXPECT_NE(pjl.find("@PJL SET DPEPAGEFORMAT=N-N"), std::string::npos) << pjl;
+  EXPECT_NE(pjl.find("@PJL SET DPECHAPTER=10"), std::string::npos) << pjl;
+}
+
+TEST_F(NumberingDialogsTest, PageNumberStartRulesGreyTheChapterRefuseAFormatAndCancelRestores) {
+  PageNumStartNumLimits[0] = 1;
+  PageNumStartNumLimits[1] = 9999;
+  dtp().bPN_PageNumFormat = 4;
+  dtp().nPN_ChapterNum = 3;
+  dtp().nPN_StartNum = 12;
+  const WCHAR chapters[] = u"2,4";
+  std::memcpy(oem().szChapterPage, chapters, sizeof chapters);
+  OEMDEV before;
+  std::memcpy(&before, &oem(), sizeof before);
+  std::u16string listAfterGrey, refused, formatAfterRefusal, okMessage;
+  bool listEnabledAfterGrey = true, chapterGreyed = false, stayed = false;
+  zplat::PushDialogScript([&](HWND d) {
+    // "-n-" needs no chapter: the rules grey it, the chapter pages are cleared and greyed.
+    Choose(d, 2553, 3);
+    EXPECT_EQ(3, +dtp().bPN_PageNumFormat);
+    chapterGreyed = !Enabled(d, 2555);
+    listAfterGrey = Text(d, 2562);
+    listEnabledAfterGrey = Enabled(d, 2562);
+    // "n/Total" is forbidden while a chapter is set: the message, the format put back.
+    const size_t n = Logged();
+    Choose(d, 2553, 1);
+    refused = LastMessage(n);
+    formatAfterRefusal = Shown(d, 2553);
+    EXPECT_EQ(3, +dtp().bPN_PageNumFormat);
+    // A start number outside the range stops OK with the range message.
+    TypeInto(d, 2241, u"0");
+    const size_t m = Logged();
+    zplat::Click(GetDlgItem(d, IDOK));
+    okMessage = LastMessage(m);
+    stayed = IsWindow(d) && GetFocus() == GetDlgItem(d, 2241);
+    TypeInto(d, 2241, u"77");
+    zplat::Click(GetDlgItem(d, IDCANCEL));
+  });
+  EXPECT_EQ(2, OpenPageNumStartNumDlg(nullptr, &page_));
+  EXPECT_TRUE(chapterGreyed);
+  EXPECT_EQ(u"", listAfterGrey);
+  EXPECT_FALSE(listEnabledAfterGrey);
+  EXPECT_NE(refused.find(u"The total-pages format needs no chapter."), std::u16string::npos) << Narrow(refused);
+  EXPECT_EQ(u"-n-", formatAfterRefusal);
+  EXPECT_EQ(u"The value you entered is out of range.\nEnter a page number from 1 to 9999.", okMessage);
+  EXPECT_TRUE(stayed);
+  EXPECT_EQ(0, std::memcmp(&before, &oem(), sizeof before)) << "Cancel left changes behind";
+}
+
+// --- The numbering, date, time and page edit dialog ---------------------------------------------
+
+TEST_F(NumberingDialogsTest, NumberingDatePageDialogEnablesGroupsStoresAtOkAndPrints) {
+  dtp().bNumberingPRN = 0;
+  dtp().bDateTime = 0;
+  dtp().bPageNo = 0;
+  dtp().nNM_StartNumPRN = 1;
+  dtp().nNM_DensityPRN = 1;
+  dtp().nNM_TextSizePRN = 1;
+  dtp().nDT_Position = 1;
+  dtp().nPN_PrintNumPos = 8;
+  dtp().nPN_StartNum = 1;
+  oem().DPE_DateTime.wDateFormat = 2;
+  oem().DPE_DateTime.bTimeFormat = 1;
+  oem().DPE_DateTime.wTimeFormat = 1;
+  std::u16string caption, sample, densities, sizes, positions;
+  bool numberingOffGreys = false, numberingOnEnables = false, dateGroupOff = false;
+  zplat::PushDialogScript([&](HWND d) {
+    WCHAR title[64] = {};
+    GetWindowTextW(d, title, 64);
+    caption = title;
+    sample = Text(d, 2059);
+    densities = Items(d, 2605);
+    sizes = Items(d, 2607);
+    positions = Items(d, 2082);
+    numberingOffGreys = !Enabled(d, 1714) && !Enabled(d, 2605) && !Enabled(d, 2607);
+    dateGroupOff = !Enabled(d, 2060) && !Enabled(d, 2066);
+    zplat::Click(GetDlgItem(d, 2602));
+    EXPECT_EQ(1, +dtp().bNumberingPRN);
+    numberingOnEnables = Enabled(d, 1714) && Enabled(d, 2605) && Enabled(d, 2607);
+    TypeInto(d, 1714, u"500");
+    EXPECT_EQ(500, +dtp().nNM_StartNumPRN);
+    Choose(d, 2607, 2);  // small: stored by OK
+    zplat::Click(GetDlgItem(d, 2237));
+    Choose(d, 2066, 3);
+    zplat::Click(GetDlgItem(d, 2239));
+    TypeInto(d, 2241, u"8");
+    Choose(d, 2082, 9);
+    Picture(d, "numbering-date-page-dialog.png");
+    zplat::Click(GetDlgItem(d, IDOK));
+  });
+  EXPECT_EQ(1, OpenPageEditDlg(nullptr, &page_));
+  EXPECT_EQ(u"Numbering / Date / Time / Page Edit", caption);
+  EXPECT_EQ(u"MM/DD/YY HH:MM", sample);
+  EXPECT_EQ(u"Dark|Normal|Light", densities);
+  EXPECT_EQ(u"Large|Normal|Small", sizes);
+  EXPECT_EQ(u"Top Left|Top|Top Right|Left|Centre|Right|Bottom Left|Bottom|Bottom Right", positions);
+  EXPECT_TRUE(numberingOffGreys);
+  EXPECT_TRUE(numberingOnEnables);
+  EXPECT_TRUE(dateGroupOff);
+  EXPECT_EQ(1, +dtp().bNumberingPRN);
+  EXPECT_EQ(500, +dtp().nNM_StartNumPRN);
+  EXPECT_EQ(2, +dtp().nNM_TextSizePRN);
+  EXPECT_EQ(1, +dtp().bDateTime);
+  EXPECT_EQ(3, +dtp().nDT_Position);
+  EXPECT_EQ(1, +dtp().bPageNo);
+  EXPECT_EQ(8, +dtp().nPN_StartNum);
+  EXPECT_EQ(9, +dtp().nPN_PrintNumPos);
+
+  const std::string pjl = PrintedPjl("numbering-date-page");
+  EXPECT_NE(pjl.find("@PJL SET DPENUMBERING=ON"), std::string::npos) << pjl;
+  EXPECT_NE(pjl.find("@PJL SET DPENUMBERINGSTART=500"), std::string::npos) << pjl;
+  EXPECT_NE(pjl.find("@PJL SET DPENUMBERINGSIZE=SMALL"), std::string::npos) << pjl;
+  EXPECT_NE(pjl.find("@PJL SET DPEDATETIME=ON"), std::string::npos) << pjl;
+  EXPECT_NE(pjl.find("@PJL SET DPEDATEPOSITION=TOPRIGHT"), std::string::npos) << pjl;
+  EXPECT_NE(pjl.find("@PJL SET DPEPAGEPOSITION=BOTTOMRIGHT"), std::string::npos) << pjl;
+}
+
+TEST_F(NumberingDialogsTest, NumberingDatePageRangesDefaultsCancelReadOnlyAndHelp) {
+  // Numbering off with 0 typed: OK succeeds and the first number is the default one.
+  dtp().bNumberingPRN = 1;
+  dtp().nNM_StartNumPRN = 40;
+  dtp().nNM_DensityPRN = 1;
+  dtp().nNM_TextSizePRN = 1;
+  dtp().nDT_Position = 1;
+  dtp().nPN_PrintNumPos = 1;
+  dtp().bPageNo = 1;
+  dtp().nPN_StartNum = 5;
+  std::u16string pageMessage;
+  bool stayedOnPage = false;
+  zplat::PushDialogScript([&](HWND d) {
+    TypeInto(d, 1714, u"0");
+    zplat::Click(GetDlgItem(d, 2602));
+    TypeInto(d, 2241, u"0");
+    const size_t n = Logged();
+    zplat::Click(GetDlgItem(d, IDOK));
+    pageMessage = LastMessage(n);
+    stayedOnPage = IsWindow(d) && GetFocus() == GetDlgItem(d, 2241);
+    TypeInto(d, 2241, u"6");
+    zplat::Click(GetDlgItem(d, IDOK));
+  });
+  EXPECT_EQ(1, OpenPageEditDlg(nullptr, &page_));
+  EXPECT_EQ(u"The value you entered is out of range.\nEnter a page number from 1 to 9999.", pageMessage);
+  EXPECT_TRUE(stayedOnPage);
+  EXPECT_EQ(0, +dtp().bNumberingPRN);
+  EXPECT_EQ(GetDefaultOemDev()->DateTimePageNo.nNM_StartNumPRN, +dtp().nNM_StartNumPRN);
+  EXPECT_EQ(6, +dtp().nPN_StartNum);
+
+  // Default puts the block's defaults back (the date format stays); Cancel undoes everything.
+  oem().DPE_DateTime.wDateFormat = 2;
+  OEMDEV before;
+  std::memcpy(&before, &oem(), sizeof before);
+  BYTE numberingAfterDefault = 9;
+  WORD dateFormatAfterDefault = 0;
+  zplat::PushDialogScript([&](HWND d) {
+    zplat::Click(GetDlgItem(d, 2602));
+    zplat::Click(GetDlgItem(d, 1032));
+    numberingAfterDefault = dtp().bNumberingPRN;
+    dateFormatAfterDefault = oem().DPE_DateTime.wDateFormat;
+    zplat::Click(GetDlgItem(d, IDCANCEL));
+  });
+  EXPECT_EQ(2, OpenPageEditDlg(nullptr, &page_));
+  EXPECT_EQ(GetDefaultOemDev()->DateTimePageNo.bNumberingPRN, numberingAfterDefault);
+  EXPECT_EQ(2, dateFormatAfterDefault);
+  EXPECT_EQ(0, std::memcmp(&before, &oem(), sizeof before)) << "Cancel left changes behind";
+
+  // Read-only sheet with the date on: the settings are greyed, Date Edit stays; help on the
+  // Numbering box is topic 4551 every time.
+  context_->dwPermission = 0;
+  dtp().bDateTime = 1;
+  std::vector<int> enabled;
+  bool dateEdit = false;
+  std::vector<ULONG_PTR> topics;
+  zplat::PushDialogScript([&](HWND d) {
+    for (int id : {2602, 1714, 2605, 2607, 2237, 2066, 2239, 2241, 2082, 1032})
+      if (Enabled(d, id)) enabled.push_back(id);
+    dateEdit = Enabled(d, 2060);
+    for (int i = 0; i < 2; ++i) {
+      const size_t n = zplat::HelpLog().size();
+      zplat::RequestHelp(GetDlgItem(d, 2602));
+      if (zplat::HelpLog().size() <= n) continue;
+      // The help request hands over the dialog's table of control and topic pairs.
+      const auto* table = reinterpret_cast<const DWORD*>(zplat::HelpLog().back().data);
+      for (; table && table[0]; table += 2)
+        if (table[0] == 2602) topics.push_back(table[1]);
+    }
+  });
+  OpenPageEditDlg(nullptr, &page_);
+  EXPECT_TRUE(enabled.empty()) << enabled.size();
+  EXPECT_TRUE(dateEdit);
+  ASSERT_EQ(2u, topics.size());
+  for (ULONG_PTR t : topics) EXPECT_EQ(4551u, static_cast<UINT>(t));
+}
+
+}  // namespace
