@@ -264,7 +264,7 @@ void OnDateTimeEdit(HWND hPage) {
   LPPROPSHEETPAGEW page = Page(hPage);
   SheetWorkArea* w = Work(hPage);
   if (!page || !w) return;
-  w->DateTimeDlgTarget = 1;
+  w->DateTimeDlgTarget = DATETIME_EDIT_TARGET_COPY_PROTECT;
   if (OpenDateTimeDlg(hPage, page) == 1) ShowDateTimeText(hPage);
 }
 
