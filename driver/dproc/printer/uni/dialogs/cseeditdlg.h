@@ -7,16 +7,16 @@
 #include <windows.h>
 #include <prsht.h>
 
+#include "overlay/copyprotectdlg.h"
+
 #define CSE_EDIT_DLG_ID 215
 #define CSE_TYPE_PAGE_ID 213
 #define CSE_DETAIL_PAGE_ID 214
 #define CSE_COLOR_DLG_ID 216
 
-// To a page when it becomes current (lParam 0) or after the kind changed (lParam 1: the lists
-// stay as they are); the page shows the settings again. 1.
-#ifndef WM_COPYPROTECT_SELCHANGE
-#define WM_COPYPROTECT_SELCHANGE (WM_APP + 1001)
-#endif
+// WM_COPYPROTECT_SELCHANGE (overlay/copyprotectdlg.h) goes to a page when it becomes current
+// (lParam 0) or after the kind changed (lParam 1: the lists stay as they are); the page shows the
+// settings again. 1.
 // To the current page before it is left and before OK: a nonzero message result keeps it.
 #define WM_COPYPROTECT2_SELCHANGING 33770
 
