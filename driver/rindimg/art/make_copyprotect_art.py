@@ -2,6 +2,7 @@
 """Draws the pictures of the copy-protect dialogs' lists (run from this folder): vertical strips of
 32 x 32 cells with 16 colours and their 1-bit masks (black: drawn, white: left as it is).
 11100/11101  text angle: cell 0 minus 45 degrees, cell 1 level, cell 2 plus 45 degrees
+11104/11105  pile-up: cell 0 the pattern in front of the page's text, cell 1 behind it
 11106/11107  effect: cell 0 embossed text (dark letter on a light dot field), cell 1 embossed
              background (light letter cut out of a dark dot field)"""
 import struct
@@ -66,6 +67,30 @@ def effect_cell(background_letter):
     return cell
 
 
+def pileup_cell(front):
+    """A sheet with lines of text and a blue letter; in front the letter covers the lines, behind
+    the lines cover the letter."""
+    cell = [[None] * W for _ in range(W)]
+    for y in range(3, 29):
+        for x in range(5, 27):
+            cell[y][x] = BLACK if x in (5, 26) or y in (3, 28) else WHITE
+    for y in range(3, 29):
+        for x in range(5, 27):
+            text = y % 4 == 1 and 8 <= x <= 23
+            letter = letter_a(x - 0, y + 1)
+            if front:
+                if letter:
+                    cell[y][x] = BLUE
+                elif text:
+                    cell[y][x] = GREY
+            else:
+                if text:
+                    cell[y][x] = BLACK
+                elif letter:
+                    cell[y][x] = LIGHT
+    return cell
+
+
 def strip(cells, image_name, mask_name):
     rows, mask = [], []
     for cell in cells:
@@ -77,4 +102,5 @@ def strip(cells, image_name, mask_name):
 
 
 strip([angle_cell(1), angle_cell(0), angle_cell(-1)], 'copyprotect11100.bmp', 'copyprotect11101.bmp')
+strip([pileup_cell(True), pileup_cell(False)], 'copyprotect11104.bmp', 'copyprotect11105.bmp')
 strip([effect_cell(False), effect_cell(True)], 'copyprotect11106.bmp', 'copyprotect11107.bmp')
