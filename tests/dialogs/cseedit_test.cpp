@@ -16,6 +16,7 @@
 
 #include "copyprotect_fixture.h"
 #include "devicelink/cipher/credentialcipher.h"
+#include "dialogs/cpitemdraw.h"
 #include "dialogs/cseeditdlg.h"
 #include "pages/overlaypage.h"
 
@@ -287,7 +288,8 @@ class CseEditTest : public zplat::test::HostTest {
   size_t Logged() const { return zplat::MessageBoxLog().size(); }
   std::u16string MessagesSince(size_t before) const {
     std::u16string all;
-    for (size_t i = before; i < zplat::MessageBoxLog().size(); ++i) all += zplat::MessageBoxLog()[i].text + u"|";
+    for (size_t i = before; i < zplat::MessageBoxLog().size(); ++i)
+      all += zplat::MessageBoxLog()[i].text + u"|";
     return all;
   }
   INT_PTR Open(std::function<void(HWND)> step) {
@@ -338,14 +340,19 @@ class CseEditTest : public zplat::test::HostTest {
     std::ofstream(dir / "devmode.bin", std::ios::binary)
         .write(reinterpret_cast<const char*>(dm.data()), static_cast<std::streamsize>(dm.size()));
     const std::string prn = (dir / "out.prn").string();
-    std::vector<std::string> args = {ZEDQ_PRINT_TOOL, "--devmode", (dir / "devmode.bin").string(), "-o", prn,
+    std::vector<std::string> args = {ZEDQ_PRINT_TOOL,
+                                     "--devmode",
+                                     (dir / "devmode.bin").string(),
+                                     "-o",
+                                     prn,
                                      std::string(ZEDQ_SOURCE_DIR) + "/examples/sample.job"};
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 2, (dir / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, (dir / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
     setenv("ZEDQ_DRIVER_DIR", driver.c_str(), 1);
     pid_t pid = 0;
     int status = -1;
@@ -438,10 +445,10 @@ TEST_F(CseEditTest, SettingsMadeByClickingArePrintedAsPjl) {
   pxl::Document doc = Print("cse-pjl");
   ASSERT_TRUE(doc.ok()) << doc.problemText();
   const std::string pjl = PjlText(doc);
-  for (const char* line : {"@PJL SET COPYPROTECT=ON", "@PJL SET CPMODE=PASSWORD", "@PJL SET CPPATTERNSIZE=LARGE",
-                           "@PJL SET CPEFFECT=EFFECT2", "@PJL SET CPCOMPOSITION=COMPOSITION2",
-                           "@PJL SET CPCOLOR=MAGENTA", "@PJL SET CPANGLE=315", "@PJL SET CPDATETIME=ON",
-                           "@PJL SET CPPASSWORD=\""})
+  for (const char* line :
+       {"@PJL SET COPYPROTECT=ON", "@PJL SET CPMODE=PASSWORD", "@PJL SET CPPATTERNSIZE=LARGE",
+        "@PJL SET CPEFFECT=EFFECT2", "@PJL SET CPCOMPOSITION=COMPOSITION2", "@PJL SET CPCOLOR=MAGENTA",
+        "@PJL SET CPANGLE=315", "@PJL SET CPDATETIME=ON", "@PJL SET CPPASSWORD=\""})
     EXPECT_NE(std::string::npos, pjl.find(line)) << line << "\n" << pjl;
   // The password is enciphered on its way out.
   EXPECT_EQ(std::string::npos, pjl.find("secret12")) << pjl;
@@ -491,13 +498,13 @@ TEST_F(CseEditTest, PasswordPromptRuleKindSwitchAndCancel) {
   std::u16string typed;
   bool caretInKind = false, greyed = false;
   EXPECT_EQ(1, Open([&](HWND d) {
-    caretInKind = GetFocus() == GetDlgItem(d, kKind);
-    TypeInto(d, kPassword, u"0123456789");
-    typed = Text(d, kPassword);
-    Choose(d, kKind, u"Copy Protect");
-    greyed = !Enabled(d, kPassword) && !Enabled(d, kPasswordLabel) && !Enabled(d, kPasswordRange);
-    Click(d, IDOK);
-  }));
+              caretInKind = GetFocus() == GetDlgItem(d, kKind);
+              TypeInto(d, kPassword, u"0123456789");
+              typed = Text(d, kPassword);
+              Choose(d, kKind, u"Copy Protect");
+              greyed = !Enabled(d, kPassword) && !Enabled(d, kPasswordLabel) && !Enabled(d, kPasswordRange);
+              Click(d, IDOK);
+            }));
   EXPECT_TRUE(caretInKind);
   EXPECT_EQ(u"01234567", typed);
   EXPECT_TRUE(greyed);
@@ -508,12 +515,12 @@ TEST_F(CseEditTest, PasswordPromptRuleKindSwitchAndCancel) {
   OEMDEV before;
   std::memcpy(&before, &oem(), sizeof before);
   EXPECT_EQ(2, Open([&](HWND d) {
-    Choose(d, kKind, u"Repeatable Stamp");
-    Click(TabPageOf(d, 0), kJob);
-    ClickTab(d, 1);
-    Choose(TabPageOf(d, 1), kSize, u"Small");
-    Click(d, IDCANCEL);
-  }));
+              Choose(d, kKind, u"Repeatable Stamp");
+              Click(TabPageOf(d, 0), kJob);
+              ClickTab(d, 1);
+              Choose(TabPageOf(d, 1), kSize, u"Small");
+              Click(d, IDCANCEL);
+            }));
   EXPECT_EQ(0, std::memcmp(&before, &oem(), sizeof before));
 }
 
@@ -534,7 +541,8 @@ TEST_F(CseEditTest, PrintItemsNeedOneItemAndShowTheirTexts) {
   oem().bDigit = 0;
   std::vector<std::u16string> strings;
   std::u16string dateWithTime, dateAlone, start, warnings;
-  bool stringOnAtOpen = false, stayedOnItems = false, stringBack = false, serialFocused = false, okStayed = false;
+  bool stringOnAtOpen = false, stayedOnItems = false, stringBack = false, serialFocused = false,
+       okStayed = false;
   bool comboGreyedWithoutString = false, formatGreyed = false;
   int tabAfterRefusal = -1;
   const INT_PTR result = Open([&](HWND d) {
@@ -573,10 +581,10 @@ TEST_F(CseEditTest, PrintItemsNeedOneItemAndShowTheirTexts) {
   EXPECT_EQ(1, result);
   EXPECT_TRUE(stringOnAtOpen);
   // Slot 4 was registered without a name: left out, the later rows still listed.
-  EXPECT_EQ((std::vector<std::u16string>{u"Invalid Copy", u"COPY", u"Invalid", u"Internal Use", u"Confidential",
-                                         u"DRAFT", u"Top Secret", u"Illegal Copy", u"Printer Text 1",
-                                         u"*Legal Dept", u"Printer Text 3", u"Printer Text 5", u"Printer Text 6",
-                                         u"Printer Text 7", u"Printer Text 8"}),
+  EXPECT_EQ((std::vector<std::u16string>{
+                u"Invalid Copy", u"COPY", u"Invalid", u"Internal Use", u"Confidential", u"DRAFT",
+                u"Top Secret", u"Illegal Copy", u"Printer Text 1", u"*Legal Dept", u"Printer Text 3",
+                u"Printer Text 5", u"Printer Text 6", u"Printer Text 7", u"Printer Text 8"}),
             strings);
   EXPECT_EQ(u"M/DD/YYYY HH:MM", dateWithTime);
   EXPECT_EQ(u"00000025", start);
@@ -741,9 +749,11 @@ TEST_F(CseEditTest, ColourDensityAndContrastStayInStep) {
   EXPECT_EQ(u"1", density);
   EXPECT_EQ(-2, sliderAfterTyping);
   EXPECT_EQ(-2, densityAfterMinus);  // a lone minus sign stores nothing
-  EXPECT_NE(std::u16string::npos, densityWarning.find(u"Enter a density from -2 to 2.")) << Narrow(densityWarning);
+  EXPECT_NE(std::u16string::npos, densityWarning.find(u"Enter a density from -2 to 2."))
+      << Narrow(densityWarning);
   EXPECT_TRUE(densityFocused);
-  EXPECT_NE(std::u16string::npos, contrastWarning.find(u"Enter a contrast from -2 to 2.")) << Narrow(contrastWarning);
+  EXPECT_NE(std::u16string::npos, contrastWarning.find(u"Enter a contrast from -2 to 2."))
+      << Narrow(contrastWarning);
   EXPECT_TRUE(contrastFocused);
   EXPECT_EQ(u"Cyan", colourShown);
   EXPECT_TRUE(contrastGreyed);
@@ -762,6 +772,52 @@ TEST_F(CseEditTest, ColourDensityAndContrastStayInStep) {
   EXPECT_EQ(+defaults.nCPE_CP_Color, +oem().nCPE_CP_Color);
   EXPECT_EQ(+defaults.nCPE_CP_Density, +oem().nCPE_CP_Density);
   EXPECT_EQ(+defaults.nCPE_CP_Contrast, +oem().nCPE_CP_Contrast);
+}
+
+// The colour and pile-up items: a colour without a swatch of its own (id 5) is drawn as its text
+// alone; a pile-up id other than 1 takes the front picture.
+TEST_F(CseEditTest, ColourAndPileUpItemsChooseTheirPictures) {
+  HWND owner =
+      CreateWindowExW(0, u"COMBOBOX", u"", WS_POPUP, 0, 0, 120, 40, nullptr, nullptr, nullptr, nullptr);
+  HDC screen = GetDC(nullptr);
+  HDC dc = CreateCompatibleDC(screen);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, 120, 32);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  // The pixels of one item drawn with the row id.
+  auto draw = [&](void (*pfnDraw)(HWND, const DRAWITEMSTRUCT*), LONG id) {
+    OptionEntry row = {};
+    row.dwSize = sizeof row;
+    std::strcpy(row.szKeyword, "Row");
+    row.nValue = id;
+    row.wIconId = OPTION_ICON_DEFAULT;
+    DRAWITEMSTRUCT item = {};
+    item.CtlType = ODT_COMBOBOX;
+    item.itemID = 0;
+    item.itemAction = ODA_DRAWENTIRE;
+    item.hwndItem = owner;
+    item.hDC = dc;
+    item.rcItem = {0, 0, 120, 32};
+    item.itemData = reinterpret_cast<ULONG_PTR>(&row);
+    pfnDraw(owner, &item);
+    std::vector<COLORREF> pixels;
+    for (int y = 0; y < 32; ++y)
+      for (int x = 0; x < 40; ++x) pixels.push_back(GetPixel(dc, x, y));
+    return pixels;
+  };
+  auto plain = [](const std::vector<COLORREF>& pixels) {
+    for (COLORREF p : pixels)
+      if (p != pixels.front()) return false;
+    return true;
+  };
+  EXPECT_FALSE(plain(draw(DrawCopyProtectColorItem, 6)));  // the magenta swatch
+  EXPECT_TRUE(plain(draw(DrawCopyProtectColorItem, 5)));   // no swatch: the text starts further right
+  EXPECT_EQ(draw(DrawCopyProtectPlacementItem, 0), draw(DrawCopyProtectPlacementItem, 2));
+  EXPECT_NE(draw(DrawCopyProtectPlacementItem, 0), draw(DrawCopyProtectPlacementItem, 1));
+  SelectObject(dc, old);
+  DeleteObject(bitmap);
+  DeleteDC(dc);
+  ReleaseDC(nullptr, screen);
+  DestroyWindow(owner);
 }
 
 }  // namespace

@@ -111,8 +111,8 @@ class CopyProtectPasswordTest : public zplat::test::HostTest {
 
 TEST_F(CopyProtectPasswordTest, SwitchingOnAsksForThePasswordAndCancelSwitchesOff) {
   std::vector<BYTE> in(DOCDMODE_SIZE, 0), out(DOCDMODE_SIZE, 0);
-  ASSERT_EQ(IDOK, DocumentPropertiesW(nullptr, nullptr, Name(), reinterpret_cast<DEVMODEW*>(in.data()), nullptr,
-                                      DM_OUT_BUFFER));
+  ASSERT_EQ(IDOK, DocumentPropertiesW(nullptr, nullptr, Name(), reinterpret_cast<DEVMODEW*>(in.data()),
+                                      nullptr, DM_OUT_BUFFER));
   // The password copy kind without a password.
   OEMDEV start = OemOf(in);
   start.bCopyProtect = 0;

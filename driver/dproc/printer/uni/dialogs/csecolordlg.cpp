@@ -49,11 +49,40 @@ OEMDEV CseColorSnapshot;
 HWND g_hColourTip = nullptr;
 
 #define NO_HELP 0xFFFFFFFFu
-const DWORD kHelpIds[] = {kColourLabel,  4933, kColour,       4933, kDensityLabel, 5811, kDensitySlider, 5811,
-                          kDensity,      5811, kDensitySpin,  5811, kDensityLight, 5811, kDensityDark,   5811,
-                          kContrastLabel, 5821, kContrastSlider, 5821, kContrast,  5821, kContrastSpin,  5821,
-                          kContrastMin,  5821, kContrastMax,  5821, 1069,          NO_HELP, kDefault,    9510,
-                          0,             0};
+const DWORD kHelpIds[] = {kColourLabel,
+                          4933,
+                          kColour,
+                          4933,
+                          kDensityLabel,
+                          5811,
+                          kDensitySlider,
+                          5811,
+                          kDensity,
+                          5811,
+                          kDensitySpin,
+                          5811,
+                          kDensityLight,
+                          5811,
+                          kDensityDark,
+                          5811,
+                          kContrastLabel,
+                          5821,
+                          kContrastSlider,
+                          5821,
+                          kContrast,
+                          5821,
+                          kContrastSpin,
+                          5821,
+                          kContrastMin,
+                          5821,
+                          kContrastMax,
+                          5821,
+                          1069,
+                          NO_HELP,
+                          kDefault,
+                          9510,
+                          0,
+                          0};
 
 LPPROPSHEETPAGEW Page(HWND hDlg) {
   return reinterpret_cast<LPPROPSHEETPAGEW>(GetWindowLongPtrW(hDlg, DWLP_USER));
@@ -143,9 +172,9 @@ void ApplyEnableRules(HWND hDlg) {
   if (p->nCSE_CopyProtectOp == kRepeatableStamp)
     for (int id = kContrastLabel; id <= kContrastMax; ++id) EnableDlgItem(hDlg, id, FALSE);
   if (!CanEditDocSettings(page))
-    for (int id : {kColourLabel, kColour, kDensityLabel, kDensitySlider, kDensity, kDensitySpin, kDensityLight,
-                   kDensityZero, kDensityDark, kContrastLabel, kContrastSlider, kContrast, kContrastSpin,
-                   kContrastMin, kContrastZero, kContrastMax, kDefault})
+    for (int id : {kColourLabel, kColour, kDensityLabel, kDensitySlider, kDensity, kDensitySpin,
+                   kDensityLight, kDensityZero, kDensityDark, kContrastLabel, kContrastSlider, kContrast,
+                   kContrastSpin, kContrastMin, kContrastZero, kContrastMax, kDefault})
       EnableDlgItem(hDlg, id, FALSE);
   if (IsMonoDriver(GetSheetPrinter(page), GetSheetPrinterName(page)))
     for (int id : {kColourLabel, kColour}) EnableDlgItem(hDlg, id, FALSE);
@@ -234,13 +263,15 @@ void OnOk(HWND hDlg) {
   Set16(&p->nCPE_CP_Color, static_cast<BYTE>(v));
   if (!ReadDensity(hDlg)) {
     if (HasMessageText(kDensityWarn))
-      ShowMessageById(hDlg, kWarnCaption, kWarnText, kDensityWarn, MB_ICONWARNING, CseDensityMin, CseDensityMax);
+      ShowMessageById(hDlg, kWarnCaption, kWarnText, kDensityWarn, MB_ICONWARNING, CseDensityMin,
+                      CseDensityMax);
     FocusDlgItem(hDlg, kDensity);
     return;
   }
   if (!ReadContrast(hDlg)) {
     if (HasMessageText(kContrastWarn))
-      ShowMessageById(hDlg, kWarnCaption, kWarnText, kContrastWarn, MB_ICONWARNING, kContrastLow, kContrastHigh);
+      ShowMessageById(hDlg, kWarnCaption, kWarnText, kContrastWarn, MB_ICONWARNING, kContrastLow,
+                      kContrastHigh);
     FocusDlgItem(hDlg, kContrast);
     return;
   }

@@ -39,11 +39,44 @@ constexpr BYTE kRepeatableStamp = 4;
 
 HWND g_hDetailTip = nullptr;  // the page's tooltip window
 
-const DWORD kHelpIds[] = {kAngleIcon,  4841, kAngleLabel,  4841, kAngle,       4841, kSizeLabel,   4831,
-                          kSize,       4831, kColourIcon,  4931, kColourLabel, 4931, kColour,      4931,
-                          kColourSetting, 4943, kPileLabel, 4911, kPile,        4911, kPatternIcon, 4921,
-                          kPatternLabel, 4921, kPattern,   4921, kEffectIcon,  4901, kEffectLabel, 4901,
-                          kEffect,     4901, kDefault,     9510, 0,            0};
+const DWORD kHelpIds[] = {kAngleIcon,
+                          4841,
+                          kAngleLabel,
+                          4841,
+                          kAngle,
+                          4841,
+                          kSizeLabel,
+                          4831,
+                          kSize,
+                          4831,
+                          kColourIcon,
+                          4931,
+                          kColourLabel,
+                          4931,
+                          kColour,
+                          4931,
+                          kColourSetting,
+                          4943,
+                          kPileLabel,
+                          4911,
+                          kPile,
+                          4911,
+                          kPatternIcon,
+                          4921,
+                          kPatternLabel,
+                          4921,
+                          kPattern,
+                          4921,
+                          kEffectIcon,
+                          4901,
+                          kEffectLabel,
+                          4901,
+                          kEffect,
+                          4901,
+                          kDefault,
+                          9510,
+                          0,
+                          0};
 
 // The combos, their option lists, in fill order.
 struct DetailCombo {
@@ -51,8 +84,8 @@ struct DetailCombo {
   const char* pszTable;
 };
 const DetailCombo kCombos[] = {{kAngle, "CSE_TextAngle"},    {kSize, "CSE_TextSize"},
-                               {kColour, "CSE_CP_Color"},     {kPile, "CSE_CP_Placement"},
-                               {kPattern, "CSE_CP_Pattern"},  {kEffect, "CSE_CP_Effect"}};
+                               {kColour, "CSE_CP_Color"},    {kPile, "CSE_CP_Placement"},
+                               {kPattern, "CSE_CP_Pattern"}, {kEffect, "CSE_CP_Effect"}};
 // The select order.
 const int kSelectOrder[] = {kSize, kAngle, kEffect, kPile, kColour, kPattern};
 
@@ -183,8 +216,8 @@ void ApplyEnableRules(HWND hPage) {
   const BOOL bEffect = bPattern && !RuleGreyed(kEffect);
   for (int id : {kEffectLabel, kEffect}) EnableDlgItem(hPage, id, bEffect);
   if (!CanEditDocSettings(page))
-    for (int id : {kAngleLabel, kAngle, kSizeLabel, kSize, kColourLabel, kColour, kPileLabel, kPile, kPatternLabel,
-                   kPattern, kEffectLabel, kEffect, kDefault})
+    for (int id : {kAngleLabel, kAngle, kSizeLabel, kSize, kColourLabel, kColour, kPileLabel, kPile,
+                   kPatternLabel, kPattern, kEffectLabel, kEffect, kDefault})
       EnableDlgItem(hPage, id, FALSE);
   if (IsMonoDriver(GetSheetPrinter(page), GetSheetPrinterName(page)))
     for (int id : {kColourLabel, kColour}) EnableDlgItem(hPage, id, FALSE);

@@ -41,19 +41,19 @@ constexpr int kKind = 3175, kKindIcon = 3176, kKindLabel = 3172;
 constexpr int kPasswordIcon = 3179, kPasswordLabel = 3173, kPassword = 3174, kPasswordRange = 3171;
 constexpr int kTab = 3177, kPageFrame = 3178;
 constexpr LONG kPasswordCopy = 2;
-constexpr LONG kPasswordField = 73;       // bytes of the stored cipher text
+constexpr LONG kPasswordField = 73;        // bytes of the stored cipher text
 constexpr LONG kPasswordDefaultChars = 8;  // the edit's limit when the model has no rule for it
 constexpr int kPlacementStrip = 11104, kPlacementMask = 11105;
 
 HWND g_hCseEditTip = nullptr;  // the dialog's tooltip window while it is open
 
 #define NO_HELP 0xFFFFFFFFu
-const DWORD kHelpIds[] = {kKindLabel,    4702,    kKind,    4702,    kPasswordIcon, 4705, kPasswordLabel,
-                          4705,          kPassword, 4705,   kPasswordRange, 4705,   kTab,          NO_HELP,
-                          kPageFrame,    NO_HELP, 1069,     NO_HELP, 0,          0};
+const DWORD kHelpIds[] = {
+    kKindLabel,     4702, kKind, 4702,    kPasswordIcon, 4705,    kPasswordLabel, 4705,    kPassword, 4705,
+    kPasswordRange, 4705, kTab,  NO_HELP, kPageFrame,    NO_HELP, 1069,           NO_HELP, 0,         0};
 // The controls whose context help a right click shows.
-const LONG kContextHelpIds[] = {1,         2,         9,         kKindIcon, kKindLabel, kKind, kPasswordIcon,
-                                kPasswordLabel, kPassword, kPasswordRange, 0};
+const LONG kContextHelpIds[] = {
+    1, 2, 9, kKindIcon, kKindLabel, kKind, kPasswordIcon, kPasswordLabel, kPassword, kPasswordRange, 0};
 
 // The pages in tab order.
 struct CopyProtectPageRow {
@@ -77,7 +77,8 @@ HWND TabPage(HWND hDlg, LRESULT lTab) {
   if (lTab < 0) return nullptr;
   TCITEMW item = {};
   item.mask = TCIF_PARAM;
-  if (!SendDlgItemMessageW(hDlg, kTab, TCM_GETITEMW, static_cast<WPARAM>(lTab), reinterpret_cast<LPARAM>(&item)))
+  if (!SendDlgItemMessageW(hDlg, kTab, TCM_GETITEMW, static_cast<WPARAM>(lTab),
+                           reinterpret_cast<LPARAM>(&item)))
     return nullptr;
   HWND hPage = reinterpret_cast<HWND>(item.lParam);
   return hPage && IsWindow(hPage) ? hPage : nullptr;
@@ -100,7 +101,8 @@ void ApplyEnableRules(HWND hDlg, LPPROPSHEETPAGEW pPage) {
   for (int id : {kPasswordLabel, kPassword, kPasswordRange}) EnableDlgItem(hDlg, id, bPassword);
   EnableDlgItem(hDlg, kPasswordIcon, TRUE);
   if (!CanEditDocSettings(pPage))
-    for (int id : {kKindLabel, kKind, kPasswordLabel, kPassword, kPasswordRange}) EnableDlgItem(hDlg, id, FALSE);
+    for (int id : {kKindLabel, kKind, kPasswordLabel, kPassword, kPasswordRange})
+      EnableDlgItem(hDlg, id, FALSE);
 }
 
 // The kind list offers the password copy kind.
@@ -108,7 +110,8 @@ BOOL KindComboHasPasswordCopy(HWND hDlg) {
   const LRESULT n = ComboGetCount(hDlg, kKind);
   for (LRESULT i = 0; i < n; ++i) {
     const LRESULT data = ComboGetItemData(hDlg, kKind, static_cast<LONG>(i));
-    if (data && data != CB_ERR && reinterpret_cast<const OptionEntry*>(data)->nValue == kPasswordCopy) return TRUE;
+    if (data && data != CB_ERR && reinterpret_cast<const OptionEntry*>(data)->nValue == kPasswordCopy)
+      return TRUE;
   }
   return FALSE;
 }
@@ -253,7 +256,9 @@ void DrawCopyProtectColorItem(HWND, const DRAWITEMSTRUCT* pItem) {
       WCHAR name[OPTION_NAME_SIZE];
       RowName(row, name);
       const WORD wSwatch = row->nValue == 1 ? 1068 : row->nValue == 7 ? 1069 : row->nValue == 6 ? 1071 : 0;
-      DrawOwnerItemBitmap(pItem, row->bRuleDisabled ? row->wIconId : 0, wSwatch, 1063, 0, name, 16, 16);
+      // Without a swatch of its own the row shows its text alone (no mask either).
+      DrawOwnerItemBitmap(pItem, row->bRuleDisabled ? row->wIconId : 0, wSwatch, wSwatch ? 1063 : 0, 0, name,
+                          16, 16);
     }
   }
   DrawFocusIfDue(pItem);
@@ -283,13 +288,13 @@ void CreateCopyProtectTabPages(HWND hDlg, LPPROPSHEETPAGEW pPage) {
   EnableTextureFn pfnTexture = nullptr;
   OSVERSIONINFOW version = {};
   version.dwOSVersionInfoSize = sizeof version;
-  if (GetVersionExW(&version) && ((version.dwPlatformId == VER_PLATFORM_WIN32_NT && version.dwMajorVersion == 5 &&
-                                   version.dwMinorVersion >= 1) ||
+  if (GetVersionExW(&version) && ((version.dwPlatformId == VER_PLATFORM_WIN32_NT &&
+                                   version.dwMajorVersion == 5 && version.dwMinorVersion >= 1) ||
                                   version.dwMajorVersion > 5)) {
     hTheme = LoadLibraryW(u"uxtheme.dll");
     if (hTheme)
-      pfnTexture =
-          reinterpret_cast<EnableTextureFn>(reinterpret_cast<void*>(GetProcAddress(hTheme, "EnableThemeDialogTexture")));
+      pfnTexture = reinterpret_cast<EnableTextureFn>(
+          reinterpret_cast<void*>(GetProcAddress(hTheme, "EnableThemeDialogTexture")));
   }
   RECT rc = {};
   if (HWND hFrame = GetDlgItem(hDlg, kPageFrame)) {
@@ -298,7 +303,8 @@ void CreateCopyProtectTabPages(HWND hDlg, LPPROPSHEETPAGEW pPage) {
   }
   HWND hPages[2] = {};
   for (int i = 0; i < 2; ++i) {
-    hPages[i] = MyCreateDialog(hDlg, kPages[i].nTemplateId, kPages[i].pfnProc, reinterpret_cast<LPARAM>(pPage));
+    hPages[i] =
+        MyCreateDialog(hDlg, kPages[i].nTemplateId, kPages[i].pfnProc, reinterpret_cast<LPARAM>(pPage));
     if (!hPages[i]) continue;
     SetWindowPos(hPages[i], nullptr, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top,
                  SWP_NOZORDER | SWP_NOREDRAW);

@@ -43,10 +43,11 @@ constexpr LONG kNoItemCaption = 7, kNoItemText = 260;
 HWND g_hTypeTip = nullptr;  // the page's tooltip window
 
 #define NO_HELP 0xFFFFFFFFu
-const DWORD kHelpIds[] = {kString, 4731, kStringCombo, 4731, kDateTime,  4741, kFormatLabel, 4751, kFormat,
-                          4751,    kFormatEdit, 4761, kSerial, 4771, kShare, 4781, kShareIcon, 4791,
-                          kStartLabel, 4791, kStart, 4791, kStartEdit, 4801, kJob, 4811, kReflect, 4851,
-                          kDefault, 9510, 0, 0};
+const DWORD kHelpIds[] = {
+    kString,     4731,        kStringCombo, 4731,    kDateTime,  4741,   kFormatLabel, 4751,       kFormat,
+    4751,        kFormatEdit, 4761,         kSerial, 4771,       kShare, 4781,         kShareIcon, 4791,
+    kStartLabel, 4791,        kStart,       4791,    kStartEdit, 4801,   kJob,         4811,       kReflect,
+    4851,        kDefault,    9510,         0,       0};
 
 // The item check boxes and their fields.
 const int kItems[] = {kString, kDateTime, kSerial, kShare, kJob};
@@ -181,8 +182,8 @@ void ApplyEnableRules(HWND hPage) {
   for (int id : {kFormatLabel, kFormat, kFormatEdit}) EnableDlgItem(hPage, id, p->bTimeDate != 0);
   for (int id : {kStartLabel, kStart, kStartEdit}) EnableDlgItem(hPage, id, p->bDistributionNumber != 0);
   if (!CanEditDocSettings(page))
-    for (int id : {kString, kStringCombo, kDateTime, kFormatLabel, kFormat, kSerial, kShare, kStartLabel, kStart,
-                   kJob, kReflect, kDefault})
+    for (int id : {kString, kStringCombo, kDateTime, kFormatLabel, kFormat, kSerial, kShare, kStartLabel,
+                   kStart, kJob, kReflect, kDefault})
       EnableDlgItem(hPage, id, FALSE);
 }
 
