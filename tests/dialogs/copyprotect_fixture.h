@@ -115,6 +115,23 @@ const char kMessages[] =
     "  entry Msg_095 \"\\\\nEnter a contrast from %d to %d.\"\n"
     "  entry Msg_544 \"\\\\nEnter a start number from %d to %d.\"\n";
 
+// A rule of the model copy: the cyan pattern colour is refused on any paper but A5 (message 231).
+const char kRules[] =
+    "rule availability\n"
+    "  target CPE_CP_Color -\n"
+    "  result CPE_CP_Color CPE_CP_Cyan\n"
+    "  term PaperSize A5 compare=ne\n"
+    "  postfix 0 end\n"
+    "  action forbid param=231\n\n";
+
+inline std::vector<uint8_t> RulesCopy() {
+  std::string rules = ModelText("ZEDQ_UIC.vdfsrc");
+  const size_t at = rules.find("# --- Follow-up checks");
+  EXPECT_NE(std::string::npos, at);
+  if (at != std::string::npos) rules.insert(at, kRules);
+  return vdfc::compileText(rules, "ZEDQ_UIC.VDF");
+}
+
 inline std::vector<uint8_t> ModelCopy(Kind kind) {
   std::string model = ModelText("ZEDQ_DEV.vdfsrc");
   if (kind == Kind::Device) {
@@ -139,10 +156,19 @@ inline std::vector<uint8_t> ModelCopy(Kind kind) {
             "  entry CPE_CP_Pattern2 \"Pattern 2\"\n"
             "  entry CPE_CP_Pattern3 \"Pattern 3\"\n",
             "section CPDE_Pattern kind=item16 default=CPDE_Pattern2\n"
+            "  entry CPDE_Pattern1 \"Plain\"\n"
             "  entry CPDE_Pattern2 \"Dots\"\n"
             "  entry CPDE_Pattern5 \"Waves\"\n");
   }
+  // The densities as edit-field rules from -2 (light) to 2 (dark), no checks of their own.
+  for (const char* section : {"section CPE_CP_Density\n", "section CPE_SS_Density\n"})
+    Replace(model, std::string(section) + "  range min=1 max=5 default=3\n",
+            std::string(section) +
+                "  range min=-2 max=2 default=0 "
+                "head=650000000000000002000000650000000000000002000000650000000000000002000000\n"
+                "  editrule check=115\n");
   InsertAfter(model, "section MessageStr", kMessages);
+  InsertAfter(model, "section CstMessageStr", "  entry Cst_231 \"Cyan patterns need A5 paper.\"\n");
   return vdfc::compileText(model, "ZEDQ_DEV.VDF");
 }
 
@@ -214,7 +240,7 @@ class CopyProtectTest : public zplat::test::HostTest {
         .Copy("ZEDQ_DEV.DLL")
         .Copy("ZEDQ_OAP.DLL")
         .Copy("ZEDQ_BAS.VDF")
-        .Copy("ZEDQ_UIC.VDF")
+        .Write("ZEDQ_UIC.VDF", RulesCopy())
         .Write("ZEDQ_DEV.VDF", ModelCopy(kind_));
     dev_ = LoadLibraryW(folder_.WinPath("ZEDQ_DEV.DLL").c_str());
     oap_ = LoadLibraryW(folder_.WinPath("ZEDQ_OAP.DLL").c_str());
@@ -255,6 +281,7 @@ class CopyProtectTest : public zplat::test::HostTest {
     if (anchor_) {
       ProcessAttachDetach(anchor_, DLL_PROCESS_DETACH, nullptr);
       FreeLibrary(anchor_);
+      ResetBuiltInOptionTables();  // the next test's model may be of the other kind
     }
     if (devConfigure_) devConfigure_("reset", "");
     if (oapConfigure_) oapConfigure_("reset", "");
@@ -290,6 +317,19 @@ class CopyProtectTest : public zplat::test::HostTest {
     doc->oem.dwCheckSum = sum;
     const fs::path dir = fs::path(HostRoot()) / name;
     fs::create_directories(dir);
+    // The driver's own pattern needs the model copy in the printing driver's folder as well.
+    const fs::path driver = dir / "driver";
+    if (kind_ == Kind::DriverString) {
+      fs::create_directories(driver);
+      for (const fs::directory_entry& e : fs::directory_iterator(ZEDQ_BIN_DIR))
+        if (e.is_regular_file()) fs::copy_file(e.path(), driver / e.path().filename());
+      const std::vector<uint8_t> model = ModelCopy(kind_), rules = RulesCopy();
+      std::ofstream(driver / "ZEDQ_DEV.VDF", std::ios::binary | std::ios::trunc)
+          .write(reinterpret_cast<const char*>(model.data()), std::streamsize(model.size()));
+      std::ofstream(driver / "ZEDQ_UIC.VDF", std::ios::binary | std::ios::trunc)
+          .write(reinterpret_cast<const char*>(rules.data()), std::streamsize(rules.size()));
+      setenv("ZEDQ_DRIVER_DIR", driver.c_str(), 1);
+    }
     std::ofstream(dir / "devmode.bin", std::ios::binary)
         .write(reinterpret_cast<const char*>(dm.data()), dm.size());
     const std::string prn = (dir / "out.prn").string();
@@ -310,7 +350,10 @@ class CopyProtectTest : public zplat::test::HostTest {
     int status = -1;
     if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) waitpid(pid, &status, 0);
     posix_spawn_file_actions_destroy(&actions);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "zedq-print failed";
+    if (kind_ == Kind::DriverString) unsetenv("ZEDQ_DRIVER_DIR");
+    std::ifstream err(dir / "stderr");
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << "zedq-print failed: " << std::string(std::istreambuf_iterator<char>(err), {});
     return pxl::decodeFile(prn);
   }
 

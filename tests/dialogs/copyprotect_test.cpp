@@ -49,6 +49,15 @@ TEST_F(CopyProtectCombosTest, DeviceStringsAreListedSelectedAndCommittedBySlot) 
                                    u"*Department", u"Machine 4", u"Machine 6", u"Machine 7", u"Machine 8"}),
       Items(window_, COPYPROTECT_STRING_COMBO));
 
+  // The second dialog family's list marks its third machine-setting row the same way.
+  const CopyProtectItemEntry* cse = GetCseStringList();
+  ASSERT_NE(cse, nullptr);
+  WCHAR cseText[OPTION_NAME_SIZE];
+  ASSERT_TRUE(GetCopyProtectItemText(&cse[10], cseText, OPTION_NAME_SIZE));
+  EXPECT_EQ(u"*Department", std::u16string(cseText));
+  EXPECT_EQ(103, +cse[10].head.nValue);
+  EXPECT_FALSE(GetCopyProtectItemText(&cse[12], cseText, OPTION_NAME_SIZE));  // slot 5: no name
+
   struct Case {
     BYTE type, fixed, record;
     std::u16string shown;
@@ -176,7 +185,8 @@ TEST_F(DriverCopyProtectTest, TheDriverStringsInTheModelsOrder) {
   SelectCopyProtectStringCombo(window_, &page_);
   EXPECT_EQ(u"Own Text", Shown(window_, COPYPROTECT_STRING_COMBO));
   FillCopyProtectPatternCombo(window_, &page_);
-  EXPECT_EQ((std::vector<std::u16string>{u"Dots", u"Waves"}), Items(window_, COPYPROTECT_PATTERN_COMBO));
+  EXPECT_EQ((std::vector<std::u16string>{u"Plain", u"Dots", u"Waves"}),
+            Items(window_, COPYPROTECT_PATTERN_COMBO));
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "framework/overlayfolder.h"
 #include "modeldata/capability.h"
 #include "modeldata/optiontables.h"
+#include "overlay/copyprotectdlgs.h"
 #include "overlay/devoverlay.h"
 #include "settings/devcaps.h"
 #include "settings/engine.h"
@@ -213,9 +214,6 @@ void Init(HWND hDlg, LPPROPSHEETPAGEW pPage, LONG lId) {
     if (p) std::memcpy(snapshot, p, sizeof(OEMDEV));
   RunRules(hDlg, g_hHfTip);
   ApplyEnableRules(hDlg);
-  // The share-number dialog that edits the start number is not part of this driver yet: its
-  // button is hidden rather than left without an action.
-  HideItem(hDlg, kShareEdit);
   if (lId != HEADER_FOOTER_DETAIL_DLG_ID) return;
   const CMNDCDATA* cmn = g_pCmnDevCap;
   if (!cmn || cmn->HeaderPosition != 1)
@@ -246,6 +244,15 @@ void OnChange(HWND hDlg, int nId) {
   }
   if (nId == kProgram) FillHeaderFooterDetailList(hDlg, Page(hDlg), FALSE);
   ApplyEnableRules(hDlg);
+}
+
+// The share-number dialog on the header/footer numbering; the start number shown again after OK.
+void OnShareEdit(HWND hDlg) {
+  LPPROPSHEETPAGEW page = Page(hDlg);
+  SheetWorkArea* work = page ? GetSheetWorkArea(page) : nullptr;
+  if (!work) return;
+  work->ShareNumberDlgTarget = SHARE_NUMBER_TARGET_HEADER_FOOTER;
+  if (OpenShareNumberDlg(hDlg, page) == 1) ShowStartNumber(hDlg);
 }
 
 void OnReflect(HWND hDlg) {
@@ -400,6 +407,9 @@ INT_PTR Proc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam, LONG lId) {
           return 1;
         case kReflect:
           OnReflect(hDlg);
+          return 1;
+        case kShareEdit:
+          OnShareEdit(hDlg);
           return 1;
         case kHeader:
         case kFooter:

@@ -991,14 +991,14 @@ const OptionEntry v077[4] = {
     {{146, "CSE_DRAFT", 6, 0, OPTION_ICON_DEFAULT, u"", 0}, {}},\
     {{146, "CSE_TopSecret", 7, 0, OPTION_ICON_DEFAULT, u"", 0}, {}},\
     {{146, "CSE_IllegalCopy", 8, 0, OPTION_ICON_DEFAULT, u"", 0}, {}},\
-    {{146, "CSE_MachineSetting1", 101, 0, OPTION_ICON_DEFAULT, u"", 0}, {}},\
-    {{146, "CSE_MachineSetting2", 102, 0, OPTION_ICON_DEFAULT, u"", 0}, {}},\
-    {{146, "CSE_MachineSetting3", 103, 0, OPTION_ICON_DEFAULT, u"", 0}, {}},\
-    {{146, "CSE_MachineSetting4", 104, 0, OPTION_ICON_DEFAULT, u"", 0}, {}},\
-    {{146, "CSE_MachineSetting5", 105, 0, OPTION_ICON_DEFAULT, u"", 0}, {}},\
-    {{146, "CSE_MachineSetting6", 106, 0, OPTION_ICON_DEFAULT, u"", 0}, {}},\
-    {{146, "CSE_MachineSetting7", 107, 0, OPTION_ICON_DEFAULT, u"", 0}, {}},\
-    {{146, "CSE_MachineSetting8", 108, 0, OPTION_ICON_DEFAULT, u"", 0}, {}}}
+    {{146, "CSE_MachineSetting1", 101, 0, OPTION_ICON_DEFAULT, u"", 0}, {1, 0}},\
+    {{146, "CSE_MachineSetting2", 102, 0, OPTION_ICON_DEFAULT, u"", 0}, {1, 0}},\
+    {{146, "CSE_MachineSetting3", 103, 0, OPTION_ICON_DEFAULT, u"", 0}, {1, 0}},\
+    {{146, "CSE_MachineSetting4", 104, 0, OPTION_ICON_DEFAULT, u"", 0}, {1, 0}},\
+    {{146, "CSE_MachineSetting5", 105, 0, OPTION_ICON_DEFAULT, u"", 0}, {1, 0}},\
+    {{146, "CSE_MachineSetting6", 106, 0, OPTION_ICON_DEFAULT, u"", 0}, {1, 0}},\
+    {{146, "CSE_MachineSetting7", 107, 0, OPTION_ICON_DEFAULT, u"", 0}, {1, 0}},\
+    {{146, "CSE_MachineSetting8", 108, 0, OPTION_ICON_DEFAULT, u"", 0}, {1, 0}}}
 const OptionEntry146 k078[17] = ROWS_078;
 OptionEntry146 g078[17] = ROWS_078;
 #undef ROWS_078
@@ -1059,14 +1059,14 @@ OptionEntry g085[3] = ROWS_085;
 #undef ROWS_085
 // CSE_CP_Pattern
 #define ROWS_086 {\
-    {{146, "CSE_CP_Pattern1", 1, 0, OPTION_ICON_DEFAULT, u"", 0}, {}},\
-    {{146, "CSE_CP_Pattern2", 2, 0, OPTION_ICON_DEFAULT, u"", 0}, {}},\
-    {{146, "CSE_CP_Pattern3", 3, 0, OPTION_ICON_DEFAULT, u"", 0}, {}},\
-    {{146, "CSE_CP_Pattern4", 4, 0, OPTION_ICON_DEFAULT, u"", 0}, {}},\
-    {{146, "CSE_CP_Pattern5", 5, 0, OPTION_ICON_DEFAULT, u"", 0}, {}},\
-    {{146, "CSE_CP_Pattern6", 6, 0, OPTION_ICON_DEFAULT, u"", 0}, {}},\
-    {{146, "CSE_CP_Pattern7", 7, 0, OPTION_ICON_DEFAULT, u"", 0}, {}},\
-    {{146, "CSE_CP_Pattern8", 8, 0, OPTION_ICON_DEFAULT, u"", 0}, {}}}
+    {{146, "CSE_CP_Pattern1", 1, 0, OPTION_ICON_DEFAULT, u"", 0}, {1, 0}},\
+    {{146, "CSE_CP_Pattern2", 2, 0, OPTION_ICON_DEFAULT, u"", 0}, {1, 0}},\
+    {{146, "CSE_CP_Pattern3", 3, 0, OPTION_ICON_DEFAULT, u"", 0}, {1, 0}},\
+    {{146, "CSE_CP_Pattern4", 4, 0, OPTION_ICON_DEFAULT, u"", 0}, {1, 0}},\
+    {{146, "CSE_CP_Pattern5", 5, 0, OPTION_ICON_DEFAULT, u"", 0}, {1, 0}},\
+    {{146, "CSE_CP_Pattern6", 6, 0, OPTION_ICON_DEFAULT, u"", 0}, {1, 0}},\
+    {{146, "CSE_CP_Pattern7", 7, 0, OPTION_ICON_DEFAULT, u"", 0}, {1, 0}},\
+    {{146, "CSE_CP_Pattern8", 8, 0, OPTION_ICON_DEFAULT, u"", 0}, {1, 0}}}
 const OptionEntry146 k086[9] = ROWS_086;
 OptionEntry146 g086[9] = ROWS_086;
 #undef ROWS_086
@@ -1660,14 +1660,14 @@ OptionEntry146 g142[17] = {
     {{146, "CSE_DRAFT", 6, 0, OPTION_ICON_DEFAULT, u"", 0}, {}},
     {{146, "CSE_TopSecret", 7, 0, OPTION_ICON_DEFAULT, u"", 0}, {}},
     {{146, "CSE_IllegalCopy", 8, 0, OPTION_ICON_DEFAULT, u"", 0}, {}},
-    {{146, "CSE_MachineSetting1", 101, 0, OPTION_ICON_DEFAULT, u"", 0}, {}},
-    {{146, "CSE_MachineSetting2", 102, 0, OPTION_ICON_DEFAULT, u"", 0}, {}},
-    {{146, "CSE_MachineSetting3", 103, 0, OPTION_ICON_DEFAULT, u"", 0}, {}},
-    {{146, "CSE_MachineSetting4", 104, 0, OPTION_ICON_DEFAULT, u"", 0}, {}},
-    {{146, "CSE_MachineSetting5", 105, 0, OPTION_ICON_DEFAULT, u"", 0}, {}},
-    {{146, "CSE_MachineSetting6", 106, 0, OPTION_ICON_DEFAULT, u"", 0}, {}},
-    {{146, "CSE_MachineSetting7", 107, 0, OPTION_ICON_DEFAULT, u"", 0}, {}},
-    {{146, "CSE_MachineSetting8", 108, 0, OPTION_ICON_DEFAULT, u"", 0}, {}}};
+    {{146, "CSE_MachineSetting1", 101, 0, OPTION_ICON_DEFAULT, u"", 0}, {1, 0}},
+    {{146, "CSE_MachineSetting2", 102, 0, OPTION_ICON_DEFAULT, u"", 0}, {1, 0}},
+    {{146, "CSE_MachineSetting3", 103, 0, OPTION_ICON_DEFAULT, u"", 0}, {1, 0}},
+    {{146, "CSE_MachineSetting4", 104, 0, OPTION_ICON_DEFAULT, u"", 0}, {1, 0}},
+    {{146, "CSE_MachineSetting5", 105, 0, OPTION_ICON_DEFAULT, u"", 0}, {1, 0}},
+    {{146, "CSE_MachineSetting6", 106, 0, OPTION_ICON_DEFAULT, u"", 0}, {1, 0}},
+    {{146, "CSE_MachineSetting7", 107, 0, OPTION_ICON_DEFAULT, u"", 0}, {1, 0}},
+    {{146, "CSE_MachineSetting8", 108, 0, OPTION_ICON_DEFAULT, u"", 0}, {1, 0}}};
 }  // namespace
 
 BuiltInOptionTable g_BuiltInOptionTables[] = {
