@@ -32,6 +32,7 @@
 #include <pxldump/pxl.h>
 #include "settings/combotips.h"
 #include "settings/hintline.h"
+#include "settings/pagehints.h"
 #include "settings/ruleenv.h"
 #include "sheetcontext/sheetaccess.h"
 #include "startpass.h"
@@ -107,6 +108,7 @@ const char kSections[] =
     "  entry DPE_PageNumPosition \"Position\"\n"
     "  entry DPE_PageNumStartNum2 \"Format\"\n"
     "  entry DPE_PageNumStartNum2Edit \"Format...\"\n"
+    "section DPE_PN_Preview\n"
     "  entry DPE_PN_Preview_PageNum \"pages\"\n"
     "section DPE_DateTimePagetoPrint kind=item16 default=DPE_DateTimeAllPages\n"
     "  entry DPE_DateTimeAllPages \"All Pages\"\n"
@@ -170,14 +172,16 @@ std::vector<uint8_t> ModelCopy(const ModelSetup& s) {
   InsertAfter(model, "section MessageStr",
               "  entry Msg_097 \"\\\\nEnter a start page from %d to %d.\"\n"
               "  entry Msg_098 \"\\\\nEnter a start number from %d to %d.\"\n");
-  InsertAfter(model, "section ChgMessageStr", "  entry Chg_240 \"- Page numbers will be printed in black.\\\\n\"\n");
-  InsertAfter(model, "section CstMessageStr", "  entry Cst_241 \"A yellow date cannot be printed.\"\n");
+  InsertAfter(model, "section ChgMessageStr",
+              "  entry Chg_240 \"- Page numbers will be printed in black.\\\\n\"\n");
+  InsertAfter(model, "section CstMessageStr",
+              "  entry Cst_241 \"A yellow date cannot be printed on the first page only.\"\n");
   model += "\n" + std::string(s.bJapanese ? kJapaneseFormats : kEnglishFormats) + kSections;
   return vdfc::compileText(model, "ZEDQ_DEV.VDF");
 }
 
-// Rules of the copy: a yellow date is forbidden; a red date prints the page numbers in black and
-// greys their colour.
+// Rules of the copy: a yellow date is forbidden on the first page only; a red date prints the page numbers in
+// black and greys their colour.
 std::vector<uint8_t> RulesCopy() {
   std::string rules = ModelText("ZEDQ_UIC.vdfsrc");
   InsertBefore(rules, "# --- Option availability",
@@ -192,7 +196,7 @@ std::vector<uint8_t> RulesCopy() {
                "rule availability\n"
                "  target DPE_DateTimeColor DPE_DateTimeYellow\n"
                "  result DPE_DateTimeColor DPE_DateTimeYellow\n"
-               "  term DPE_DateTimeColor DPE_DateTimeYellow compare=eq\n"
+               "  term DPE_DateTimePagetoPrint DPE_DateTime1stPageOnly compare=eq\n"
                "  postfix 0 end\n"
                "  action forbid param=241\n\n");
   return vdfc::compileText(rules, "ZEDQ_UIC.VDF");
@@ -208,9 +212,6 @@ bool Enabled(HWND w, int id) {
 }
 bool Visible(HWND w, int id) {
   return IsWindowVisible(GetDlgItem(w, id));
-}
-bool IsChecked(HWND w, int id) {
-  return SendDlgItemMessageW(w, id, BM_GETCHECK, 0, 0) == BST_CHECKED;
 }
 std::vector<std::u16string> Items(HWND w, int id) {
   std::vector<std::u16string> out;
@@ -252,7 +253,8 @@ void TypeInto(HWND w, int id, const std::u16string& text) {
 }
 void Picture(HWND dialog, const char* name) {
   InvalidateRect(dialog, nullptr, TRUE);
-  for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) InvalidateRect(c, nullptr, TRUE);
+  for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+    InvalidateRect(c, nullptr, TRUE);
   zplat::PumpMessages();
   const std::string path = std::string(DIALOGS_OUTPUT_DIR) + "/" + name;
   ASSERT_TRUE(ZPlatGdiWritePng(zplat::WindowSurface(dialog), path.c_str())) << path;
@@ -315,8 +317,10 @@ class DateTimeDialogTest : public zplat::test::HostTest {
     EXPECT_EQ(IDOK, DocumentPropertiesW(nullptr, printer_->get(), const_cast<LPWSTR>(kPrinter),
                                         reinterpret_cast<DEVMODEW*>(dm.data()), nullptr, DM_OUT_BUFFER));
     auto* doc = reinterpret_cast<DOCDMODE*>(dm.data());
-    const size_t from = offsetof(OEMDEV, DateTimePageNo), to = offsetof(OEMDEV, DPE_DateTime) + sizeof(DATETIMEFORMAT);
-    std::memcpy(reinterpret_cast<BYTE*>(&doc->oem) + from, reinterpret_cast<const BYTE*>(&oem()) + from, to - from);
+    const size_t from = offsetof(OEMDEV, DateTimePageNo),
+                 to = offsetof(OEMDEV, DPE_DateTime) + sizeof(DATETIMEFORMAT);
+    std::memcpy(reinterpret_cast<BYTE*>(&doc->oem) + from, reinterpret_cast<const BYTE*>(&oem()) + from,
+                to - from);
     DWORD sum = 0;
     for (int i = 0; i < OEMDEV_CHECKSUM_WORDS; ++i) {
       DWORD word;
@@ -326,16 +330,22 @@ class DateTimeDialogTest : public zplat::test::HostTest {
     doc->oem.dwCheckSum = sum;
     const fs::path dir = fs::path(HostRoot()) / name;
     fs::create_directories(dir);
-    std::ofstream(dir / "devmode.bin", std::ios::binary).write(reinterpret_cast<const char*>(dm.data()), dm.size());
+    std::ofstream(dir / "devmode.bin", std::ios::binary)
+        .write(reinterpret_cast<const char*>(dm.data()), dm.size());
     const std::string prn = (dir / "out.prn").string();
-    std::vector<std::string> args = {ZEDQ_PRINT_TOOL, "--devmode", (dir / "devmode.bin").string(), "-o", prn,
+    std::vector<std::string> args = {ZEDQ_PRINT_TOOL,
+                                     "--devmode",
+                                     (dir / "devmode.bin").string(),
+                                     "-o",
+                                     prn,
                                      std::string(ZEDQ_SOURCE_DIR) + "/examples/sample.job"};
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 2, (dir / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, (dir / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
     pid_t pid = 0;
     int status = -1;
     if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) waitpid(pid, &status, 0);
@@ -382,7 +392,8 @@ struct PageNumberRow {
   BYTE bFormat;
   const char16_t* pszSample;
 };
-const PageNumberRow kPageNumbers[] = {{0, u"P12"}, {1, u"12/pages"}, {2, u"12"}, {3, u"-12-"}, {4, u"3-12"}, {9, u"P12"}};
+const PageNumberRow kPageNumbers[] = {{0, u"P12"},  {1, u"12/pages"}, {2, u"12"},
+                                      {3, u"-12-"}, {4, u"3-12"},     {9, u"P12"}};
 
 void ExpectSamples(bool bJapanese) {
   for (const SampleRow& r : kSamples) {
@@ -456,8 +467,9 @@ TEST_F(DateTimeDialogTest, TheFormatDialogEditsTheChosenRecordOnly) {
     DATETIMEFORMAT OEMDEV::*edited;
     DATETIMEFORMAT OEMDEV::*untouched;
   };
-  for (const Case& c : {Case{DATETIME_EDIT_TARGET_PAGE_EDIT, &OEMDEV::DPE_DateTime, &OEMDEV::CP_DateTime},
-                        Case{DATETIME_EDIT_TARGET_COPY_PROTECT, &OEMDEV::CP_DateTime, &OEMDEV::DPE_DateTime}}) {
+  for (const Case& c :
+       {Case{DATETIME_EDIT_TARGET_PAGE_EDIT, &OEMDEV::DPE_DateTime, &OEMDEV::CP_DateTime},
+        Case{DATETIME_EDIT_TARGET_COPY_PROTECT, &OEMDEV::CP_DateTime, &OEMDEV::DPE_DateTime}}) {
     SCOPED_TRACE(int(c.target));
     oem().DPE_DateTime = {0, 0, 1};
     oem().CP_DateTime = {0, 0, 1};
@@ -562,6 +574,7 @@ TEST_F(DateTimeDialogTest, TheTemplateFollowsTheModelsType) {
 TEST_F(DateTimeDialogTest, TheFullDialogShowsStoresAndPrintsTheDateAndPageNumbers) {
   oem().DateTimePageNo.bDateTime = 0;
   oem().DateTimePageNo.bPageNo = 0;
+  oem().DateTimePageNo.bPN_PrintCoverCK = 0;
   oem().DPE_DateTime = {0, 0, 1};
   LONG dialogId = 0;
   bool dateControlsOffAtStart = false, dateControlsOnAfterCheck = false, formatRowHidden = false;
@@ -570,8 +583,8 @@ TEST_F(DateTimeDialogTest, TheFullDialogShowsStoresAndPrintsTheDateAndPageNumber
   INT_PTR nested = 0;
   zplat::PushDialogScript([&](HWND d) {
     dialogId = LONG(GetWindowLongPtrW(d, GWLP_ID));
-    dateControlsOffAtStart = !Enabled(d, 2059) && !Enabled(d, 2060) && !Enabled(d, 2238) && !Enabled(d, 2064) &&
-                             !Enabled(d, 2066) && !Enabled(d, 2240) && !Enabled(d, 2082);
+    dateControlsOffAtStart = !Enabled(d, 2059) && !Enabled(d, 2060) && !Enabled(d, 2238) &&
+                             !Enabled(d, 2064) && !Enabled(d, 2066) && !Enabled(d, 2240) && !Enabled(d, 2082);
     formatRowHidden = !Visible(d, 2548) && !Visible(d, 2549) && !Visible(d, 2550) && Visible(d, 2241);
     positions = Items(d, 2066);
     covers = Items(d, 1051);
@@ -633,19 +646,21 @@ TEST_F(DateTimeDialogTest, TheFullDialogShowsStoresAndPrintsTheDateAndPageNumber
 
   // What the dialog set reaches the printed job.
   const std::string pjl = PrintedPjl("datetime");
-  for (const char* line : {"@PJL SET DPEDATETIME=ON", "@PJL SET DPEDATE=DATE2", "@PJL SET DPETIME=TIME1",
-                           "@PJL SET DPEDATEPAGES=FIRST", "@PJL SET DPEDATEPOSITION=BOTTOMRIGHT",
-                           "@PJL SET DPEDATECOLOR=BLUE", "@PJL SET DPEPAGENUMBER=BACKCOVER",
-                           "@PJL SET DPEPAGESTART=12", "@PJL SET DPEPAGESTARTNUMBER=7", "@PJL SET DPEPAGEPOSITION=TOP"})
+  for (const char* line :
+       {"@PJL SET DPEDATETIME=ON", "@PJL SET DPEDATE=DATE2", "@PJL SET DPETIME=TIME1",
+        "@PJL SET DPEDATEPAGES=FIRST", "@PJL SET DPEDATEPOSITION=BOTTOMRIGHT", "@PJL SET DPEDATECOLOR=BLUE",
+        "@PJL SET DPEPAGENUMBER=BACKCOVER", "@PJL SET DPEPAGESTART=12", "@PJL SET DPEPAGESTARTNUMBER=7",
+        "@PJL SET DPEPAGEPOSITION=TOP"})
     EXPECT_NE(std::string::npos, pjl.find(line)) << line << "\n" << pjl;
 }
 
 TEST_F(DateTimeDialogTest, TheRulesForbidAYellowDateAndGreyThePageNumberColourOfARedOne) {
   oem().DateTimePageNo.bDateTime = 1;
   oem().DateTimePageNo.bPageNo = 1;
+  oem().DateTimePageNo.nDT_PagetoPrint = 2;
   oem().DateTimePageNo.nDT_Color = 1;
   oem().DateTimePageNo.nPN_PrintNumColor = 4;
-  std::u16string yellowMessages, redMessages, shownAfterYellow, numberColourShown;
+  std::u16string yellowMessages, redMessages, shownAfterYellow, numberColourShown, dateColourShown;
   SHORT afterYellow = 0;
   bool numberColourOnAtStart = false, numberColourGreyed = false;
   zplat::PushMessageBoxAnswer(IDOK);
@@ -661,17 +676,21 @@ TEST_F(DateTimeDialogTest, TheRulesForbidAYellowDateAndGreyThePageNumberColourOf
     Pick(d, 2064, u"Red");
     redMessages = MessagesSince(before);
     numberColourShown = Shown(d, 2080);
+    dateColourShown = Shown(d, 2064);
     numberColourGreyed = !Enabled(d, 2080) && !Enabled(d, 2079);
     Picture(d, "datetime-page-edit-rules.png");
     Click(d, IDOK);
   });
   EXPECT_EQ(1, OpenPageEditDlg(nullptr, &page_));
   EXPECT_TRUE(numberColourOnAtStart);
-  EXPECT_NE(std::u16string::npos, yellowMessages.find(u"A yellow date cannot be printed.")) << std::string(yellowMessages.begin(), yellowMessages.end());
+  EXPECT_NE(std::u16string::npos,
+            yellowMessages.find(u"A yellow date cannot be printed on the first page only."))
+      << std::string(yellowMessages.begin(), yellowMessages.end());
   EXPECT_EQ(1, afterYellow);
   EXPECT_EQ(u"Black", shownAfterYellow);
   EXPECT_NE(std::u16string::npos, redMessages.find(u"Page numbers will be printed in black."));
   EXPECT_EQ(u"Black", numberColourShown);
+  EXPECT_EQ(u"Red", dateColourShown);
   EXPECT_TRUE(numberColourGreyed);
   EXPECT_EQ(2, +oem().DateTimePageNo.nDT_Color);
   EXPECT_EQ(1, +oem().DateTimePageNo.nPN_PrintNumColor);
@@ -696,7 +715,8 @@ TEST_F(DateTimeDialogTest, OkRefusesStartValuesOutsideTheRangeAndCancelRestores)
     Click(d, IDCANCEL);
   });
   EXPECT_EQ(2, OpenPageEditDlg(nullptr, &page_));
-  EXPECT_NE(std::u16string::npos, warning.find(u"The value you entered is out of range.")) << std::string(warning.begin(), warning.end());
+  EXPECT_NE(std::u16string::npos, warning.find(u"The value you entered is out of range."))
+      << std::string(warning.begin(), warning.end());
   EXPECT_NE(std::u16string::npos, warning.find(u"Enter a start page from 1 to 99999."));
   EXPECT_TRUE(stayed);
   EXPECT_TRUE(focusOnStart);
@@ -789,11 +809,23 @@ TEST_F(PageNumberFormatLayoutTest, TheFormatRowTakesThePlaceOfTheStartNumber) {
   oem().DateTimePageNo.bPN_PageNumFormat = 3;
   oem().DateTimePageNo.nPN_StartNum = 8;
   bool startRowHidden = false, formatRowShown = false;
-  std::u16string formatSample;
+  std::u16string formatSample, sampleAfterStart;
+  LONG startDialog = 0;
+  int low = 0, high = 0;
   zplat::PushDialogScript([&](HWND d) {
     startRowHidden = !Visible(d, 1606) && !Visible(d, 2241) && !Visible(d, 1378) && !Visible(d, 1392);
     formatRowShown = Visible(d, 2548) && Visible(d, 2549) && Visible(d, 2550);
     formatSample = Text(d, 2549);
+    // The format button opens the page number start dialog with the start-number range.
+    zplat::PushDialogScript([&](HWND n) {
+      startDialog = LONG(GetWindowLongPtrW(n, GWLP_ID));
+      SendDlgItemMessageW(n, 1378, UDM_GETRANGE32, reinterpret_cast<WPARAM>(&low),
+                          reinterpret_cast<LPARAM>(&high));
+      TypeInto(n, 2241, u"15");
+      Click(n, IDOK);
+    });
+    Click(d, 2550);
+    sampleAfterStart = Text(d, 2549);
     // A start number the edit cannot hold is neither checked nor stored by OK.
     oem().DateTimePageNo.nPN_StartNum = 123456;
     Click(d, 1032);
@@ -804,6 +836,12 @@ TEST_F(PageNumberFormatLayoutTest, TheFormatRowTakesThePlaceOfTheStartNumber) {
   EXPECT_TRUE(startRowHidden);
   EXPECT_TRUE(formatRowShown);
   EXPECT_EQ(u"-8-", formatSample);
+  EXPECT_EQ(2551, startDialog);
+  EXPECT_EQ(1, low);
+  EXPECT_EQ(9999, high);
+  EXPECT_EQ(u"-15-", sampleAfterStart);
+  EXPECT_EQ(1, PageNumStartNumLimits[0]);
+  EXPECT_EQ(9999, PageNumStartNumLimits[1]);
   EXPECT_EQ(123456, +oem().DateTimePageNo.nPN_StartNum);
 }
 

@@ -608,6 +608,98 @@ TEST_F(SoftAndPrinterOverlayTest, TheSourceListChoosesWhatPrintsAndAMissingHostF
   EXPECT_TRUE(stayed);
 }
 
+// A model that prints dates and page numbers with the full date/time/page dialog: the Date/Time
+// Setting button of the page opens it, and what is set there comes back to the page's checks and
+// out of the sheet into the printed job (a driver folder of its own, removed when the tests end).
+fs::path g_dateTimeFolder;
+
+const fs::path& DateTimeFolder() {
+  if (!g_dateTimeFolder.empty()) return g_dateTimeFolder;
+  std::string pattern = (fs::temp_directory_path() / "zedq-overlay-datetime-XXXXXX").string();
+  g_dateTimeFolder = mkdtemp(pattern.data());
+  for (const auto& entry : fs::directory_iterator(ZEDQ_BIN_DIR))
+    if (entry.is_regular_file()) fs::copy_file(entry.path(), g_dateTimeFolder / entry.path().filename());
+  std::string model = ModelText("ZEDQ_DEV.vdfsrc");
+  InsertAfter(
+      model, "section FeatureSetting",
+      "  set DateTimePage Enable\n  set DateTimePage_DlgType TYPE1\n  set DateTimePageColor TypeColor\n");
+  model +=
+      "\nsection DateFormat kind=item16 default=DateFormat_YYMMDD\n"
+      "  entry DateFormat_YYMMDD \"(YY/MM/DD)\"\n"
+      "  entry DateFormat_DDMYYYY \"(DD/M/YYYY)\"\n"
+      "  entry DateFormat_MDDYYYY \"(M/DD/YYYY)\"\n"
+      "  entry DateFormat_DDMMYY \"(DD/MM/YY)\"\n"
+      "  entry DateFormat_MMDDYY \"(MM/DD/YY)\"\n"
+      "section TimeFormat kind=item16 default=TimeFormat_HMMI\n"
+      "  entry TimeFormat_HMMI \"(H:MM)\"\n"
+      "  entry TimeFormat_HHMM \"(HH:MM)\"\n"
+      "section DPE_PageNumPosition kind=item16 default=DPE_PageNumBottom\n"
+      "  entry DPE_PageNumTopLeft \"Top Left\"\n"
+      "  entry DPE_PageNumTop \"Top\"\n"
+      "  entry DPE_PageNumTopRight \"Top Right\"\n"
+      "  entry DPE_PageNumLeft \"Left\"\n"
+      "  entry DPE_PageNumCenter \"Centre\"\n"
+      "  entry DPE_PageNumRight \"Right\"\n"
+      "  entry DPE_PageNumBottomLeft \"Bottom Left\"\n"
+      "  entry DPE_PageNumBottom \"Bottom\"\n"
+      "  entry DPE_PageNumBottomRight \"Bottom Right\"\n";
+  std::vector<uint8_t> bytes = vdfc::compileText(model, "ZEDQ_DEV.VDF");
+  std::ofstream(g_dateTimeFolder / "ZEDQ_DEV.VDF", std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  return g_dateTimeFolder;
+}
+
+class DateTimeOverlayTest : public OverlayPageTest {
+ protected:
+  void SetUp() override {
+    setenv("ZEDQ_DRIVER_DIR", DateTimeFolder().c_str(), 1);
+    OverlayPageTest::SetUp();
+  }
+  void TearDown() override {
+    OverlayPageTest::TearDown();
+    unsetenv("ZEDQ_DRIVER_DIR");
+  }
+  static void TearDownTestSuite() {
+    if (!g_dateTimeFolder.empty()) fs::remove_all(g_dateTimeFolder);
+    g_dateTimeFolder.clear();
+  }
+};
+
+TEST_F(DateTimeOverlayTest, TheDateTimeSettingButtonOpensTheDialogAndItsSettingsPrint) {
+  std::vector<BYTE> out(DOCDMODE_SIZE, 0);
+  bool shown = false, offWithoutChecks = true, onWithDate = false, pageNumberChecked = false;
+  INT_PTR dialog = 0;
+  ASSERT_EQ(IDOK, Prompt(out, [&](HWND sheet) {
+              HWND page = ShowPage(sheet, kPageTitle);
+              ASSERT_NE(nullptr, page);
+              shown = Visible(page, 2115);
+              offWithoutChecks = Enabled(page, 2115);
+              Click(page, 2113);
+              onWithDate = Enabled(page, 2115);
+              zplat::PushDialogScript([&](HWND d) {
+                dialog = GetWindowLongPtrW(d, GWLP_ID);
+                Click(d, 2239);
+                Pick(d, 2082, u"Top Right");
+                Click(d, IDOK);
+              });
+              Click(page, 2115);
+              pageNumberChecked = Checked(page, 2114);
+              EXPECT_TRUE(WritePicture(sheet, "overlay-page-datetime.png"));
+            }));
+  EXPECT_TRUE(shown);
+  EXPECT_FALSE(offWithoutChecks);
+  EXPECT_TRUE(onWithDate);
+  EXPECT_EQ(2055, dialog);
+  EXPECT_TRUE(pageNumberChecked);
+  const auto* oem = reinterpret_cast<const OEMDEV*>(out.data() + sizeof(DEVMODEW) + 4);
+  EXPECT_EQ(1, +oem->DateTimePageNo.bDateTime);
+  EXPECT_EQ(1, +oem->DateTimePageNo.bPageNo);
+  EXPECT_EQ(3, +oem->DateTimePageNo.nPN_PrintNumPos);
+  const std::string job = Print(out);
+  for (const char* line : {"@PJL SET DPEDATETIME=ON", "@PJL SET DPEPAGEPOSITION=TOPRIGHT"})
+    EXPECT_NE(std::string::npos, job.find(line)) << line;
+}
+
 // A model whose rules forbid the watermark while no overlay is printed: ticking Watermark on the
 // page shows the model's message, the box comes back unticked and the setting stays off.
 fs::path g_ruledFolder;

@@ -261,7 +261,11 @@ struct SheetWorkArea {
   // The print-items pages of the copy-protect dialogs: the control id of the item switched off last,
   // -1 for none.
   LONG LastClearedStampItem;
-  BYTE abyReserved9804[10000 - 9804];
+  BYTE abyReserved9804[9900 - 9804];
+  // 1 while the Overlay page opens the copy-protect and stamp edit dialog to ask for the password
+  // (the caret then starts in the password).
+  LONG CopyProtectPasswordPrompt;
+  BYTE abyReserved9904[10000 - 9904];
   // The date and time format dialog: which format record it edits (1 the copy-protect stamp's,
   // any other value the printed date's); set by the dialog that opens it.
   BYTE DateTimeDlgTarget;
@@ -326,6 +330,7 @@ static_assert(offsetof(SheetWorkArea, pSelectedOverlayForm) == 9600);
 static_assert(offsetof(SheetWorkArea, OverlayFormsChanged) == 9616);
 static_assert(offsetof(SheetWorkArea, ShareNumberDlgTarget) == 9700);
 static_assert(offsetof(SheetWorkArea, LastClearedStampItem) == 9800);
+static_assert(offsetof(SheetWorkArea, CopyProtectPasswordPrompt) == 9900);
 static_assert(offsetof(SheetWorkArea, DateTimeDlgTarget) == 10000);
 static_assert(offsetof(SheetWorkArea, PageControlRects) == 67044);
 

@@ -14,7 +14,9 @@
 
 // To a page when it becomes current (lParam 0) or after the kind changed (lParam 1: the lists
 // stay as they are); the page shows the settings again. 1.
-#define WM_COPYPROTECT_SELCHANGE 33769
+#ifndef WM_COPYPROTECT_SELCHANGE
+#define WM_COPYPROTECT_SELCHANGE (WM_APP + 1001)
+#endif
 // To the current page before it is left and before OK: a nonzero message result keeps it.
 #define WM_COPYPROTECT2_SELCHANGING 33770
 

@@ -561,9 +561,12 @@ void ShowDpeDateTimeSample(HWND hDlg, LPPROPSHEETPAGEW pPage) {
   const OEMDEV* p = pPage ? GetSheetOemDev(pPage) : nullptr;
   if (!p) return;
   const DATETIMEFORMAT f = p->DPE_DateTime;
-  WCHAR sample[64] = {};
-  if (BuildDateTimeSample(f.wDateFormat, f.bTimeFormat != 0, f.wTimeFormat, sample, 64))
-    SetDlgItemTextW(hDlg, 2059, sample);
+  WCHAR sample[64] = {}, shown[64] = {};
+  if (!BuildDateTimeSample(f.wDateFormat, f.bTimeFormat != 0, f.wTimeFormat, sample, 64)) return;
+  // An unchanged sample is not written again: its change notification would end the selection of
+  // a list that is still open (the combo tracking puts that list's old item back).
+  GetDlgItemTextW(hDlg, 2059, shown, 64);
+  if (lstrcmpW(shown, sample) != 0) SetDlgItemTextW(hDlg, 2059, sample);
 }
 
 void DrawStampPositionItem(HWND, const DRAWITEMSTRUCT* pItem) {
@@ -661,8 +664,10 @@ INT_PTR CALLBACK DateTimePageEditDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam, LP
         case MAKEWPARAM(kNumFormatEdit, BN_CLICKED):
           OnPageNumFormat(hDlg);
           return 1;
-        case MAKEWPARAM(kDateColour, CBN_SELCHANGE):
-        case MAKEWPARAM(kNumColour, CBN_SELCHANGE):
+        // Taken when the choice is made (CBN_SELENDOK): the combo tracking has then let go of the
+        // list, so a rule's change of another control cannot put the list's old item back.
+        case MAKEWPARAM(kDateColour, CBN_SELENDOK):
+        case MAKEWPARAM(kNumColour, CBN_SELENDOK):
           OnColour(hDlg, LOWORD(wParam));
           return 1;
         case MAKEWPARAM(kStartPage, EN_CHANGE):

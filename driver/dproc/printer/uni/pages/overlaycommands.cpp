@@ -6,6 +6,8 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "devicelink/cipher/drivercipher.h"
+#include "dialogs/cseeditdlg.h"
 #include "dialogs/datetimedlgs.h"
 #include "dialogs/devoverlaydlgs.h"
 #include "dialogs/overlayinfodlg.h"
@@ -17,6 +19,7 @@
 #include "overlay/copyprotectdlg.h"
 #include "overlay/copyprotectdlgs.h"
 #include "overlay/devoverlay.h"
+#include "overlay/copyprotectlists.h"
 #include "overlay/formlist.h"
 #include "overlay/wmpreview.h"
 #include "overlay/wmsettingdlg.h"
@@ -26,6 +29,7 @@
 #include "pages/pagerefresh.h"
 #include "preview/previewpane.h"
 #include "settings/builtinrules.h"
+#include "settings/editfields.h"
 #include "settings/engine.h"
 #include "settings/hintline.h"
 #include "settings/ruleenv.h"
@@ -37,6 +41,9 @@
 namespace {
 
 constexpr LONG kCopyProtectDriver = 256;
+constexpr BYTE kPasswordCopyKind = 2;
+constexpr int kPasswordEditId = 3174;  // the password edit of the copy-protect and stamp edit dialog
+constexpr int kPasswordField = 73;
 constexpr LONG kDateTimeTypeNumbering = 4;
 constexpr LONG kNoFormCaption = 7;
 constexpr LONG kNoFormMessage = 295;
@@ -303,7 +310,21 @@ INT_PTR OnCheckBox(HWND hDlg, LPPROPSHEETPAGEW pPage, int nId) {
       return 1;
     }
     case OC_COPY_PROTECT: {
-      RunCheckChange(hDlg, pPage, nId, &pOem->bCopyProtect, TRUE);
+      const BYTE old = pOem->bCopyProtect;
+      pOem->bCopyProtect = Checked(hDlg, nId);
+      const LONG lRules = DoConstraintsImpl(0, hDlg, OverlayTipWindow, static_cast<WORD>(nId), -1, 0);
+      if (lRules == CONSTRAINT_DECLINED || lRules == CONSTRAINT_FORBIDDEN) {
+        pOem->bCopyProtect = old;
+        SetCheck(hDlg, nId, old);
+      }
+      // The password copy kind stays on only with a password the rule accepts.
+      if (pOem->bCopyProtect && pOem->nCSE_CopyProtectOp == kPasswordCopyKind &&
+          !CheckCopyProtectPassword(hDlg, pPage)) {
+        pOem->bCopyProtect = 0;
+        SetCheck(hDlg, nId, 0);
+      }
+      BuildHintTexts(hDlg, pPage, OVERLAY_PAGE_ID, 1);
+      if (pOem->bCopyProtect != old) Report(hDlg, pPage);
       RefreshOverlayPreview(hDlg, pPage);
       UpdateOverlayPageControls(hDlg, pPage);
       InvalidatePage(hDlg);
@@ -723,6 +744,31 @@ INT_PTR ResetOverlayPageToDefault(HWND hDlg, LPPROPSHEETPAGEW pPage) {
   InvalidatePage(hDlg);
   if (!IsHostedInMyTab(pPage) || bChanged) RefreshOverlayPreview(hDlg, pPage);
   return 1;
+}
+
+LONG CheckCopyProtectPassword(HWND hDlg, LPPROPSHEETPAGEW pPage) {
+  const OEMDEV* pOem = GetSheetOemDev(pPage);
+  SheetWorkArea* w = GetSheetWorkArea(pPage);
+  if (!pOem || !w) return 0;
+  // Without a rule for the field a password copy still needs a password.
+  const EditFieldRule* pRule = FindEditFieldRule(kPasswordEditId);
+  const LONG lMinimum = pRule ? pRule->lMinLength : 1;
+  BYTE stored[kPasswordField];
+  WORD wLength;
+  std::memcpy(stored, pOem->szCSE_Password, sizeof stored);
+  std::memcpy(&wLength, &pOem->wCSE_PasswordLen, sizeof wLength);
+  WCHAR text[kPasswordField + 1] = {};
+  DecryptToWide(GetSheetPrinter(pPage), stored, wLength, kPasswordField, text);
+  text[kPasswordField] = 0;
+  const LONG lLength = lstrlenW(text);
+  WipeSecret(text, sizeof text);
+  if (lLength >= lMinimum) return 1;
+  LONG lPrompt = 1;
+  std::memcpy(&w->CopyProtectPasswordPrompt, &lPrompt, sizeof lPrompt);
+  const INT_PTR result = OpenCopyProtectEditDlg(hDlg, pPage);
+  lPrompt = 0;
+  std::memcpy(&w->CopyProtectPasswordPrompt, &lPrompt, sizeof lPrompt);
+  return result == 1 ? 1 : 0;
 }
 
 LONG CheckHostFormSelected(LPPROPSHEETPAGEW pPage) {

@@ -111,6 +111,10 @@ void UpdateOverlayPageControls(HWND hWnd, LPPROPSHEETPAGEW pPage);
 INT_PTR ResetOverlayPageToDefault(HWND hDlg, LPPROPSHEETPAGEW pPage);
 // 1 when the page may be left: not on a SoftAndPrinter model printing a host form with no form.
 LONG CheckHostFormSelected(LPPROPSHEETPAGEW pPage);
+// Whether the password copy kind may stay on: 1 when the stored password is as long as the
+// password field's rule asks (at least one character without a rule); otherwise the copy-protect
+// and stamp edit dialog asks for it, and 1 only when it was closed with OK.
+LONG CheckCopyProtectPassword(HWND hDlg, LPPROPSHEETPAGEW pPage);
 // PSN_KILLACTIVE: 1 (after the warning, the page kept) when CheckHostFormSelected refuses.
 LONG LeaveOverlayPage(HWND hDlg, LPPROPSHEETPAGEW pPage);
 // The checks from the settings (each only when its control exists).
