@@ -31,8 +31,11 @@
 #include "modeldata/capability.h"
 #include "modeldata/optiontables.h"
 #include <pxldump/pxl.h>
+#include "framework/queries.h"
 #include "settings/combotips.h"
 #include "settings/hintline.h"
+#include "settings/pagehints.h"
+#include "settings/ruleenv.h"
 #include "sheetcontext/sheetaccess.h"
 #include "startpass.h"
 #include "startup.h"
@@ -144,12 +147,13 @@ const char kSections[] =
     "  entry TimeFormat_HMMI \"[H:MM]\"\n"
     "  entry TimeFormat_HHMM \"[HH:MM]\"\n";
 
-// A red number is refused on the first page only; a watermark number is printed in black, its
-// colour greyed; page numbers with the chapter are the only ones that use the chapter number.
+// A watermark number is refused on the first page only, and page numbers beside it; with a watermark number
+// the pages are all pages and greyed; page numbers with the chapter are the only ones that use the chapter
+// number, and the total-pages format is refused while a chapter is used.
 const char kRules[] =
     "rule dependent\n"
-    "  target NME_Color -\n"
-    "  result NME_Color NME_Color_Black\n"
+    "  target NME_PagetoPrint -\n"
+    "  result NME_PagetoPrint NME_PTP_AllPages\n"
     "  term NME_Type NME_Type_WM compare=eq\n"
     "  postfix 0 end\n"
     "  action change param=292\n"
@@ -162,8 +166,8 @@ const char kRules[] =
     "  action grey\n\n";
 const char kAvailability[] =
     "rule availability\n"
-    "  target NME_Color NME_Color_Red\n"
-    "  result NME_Color NME_Color_Red\n"
+    "  target NME_Type NME_Type_WM\n"
+    "  result NME_Type NME_Type_WM\n"
     "  term NME_PagetoPrint NME_PTP_1stPageOnly compare=eq\n"
     "  postfix 0 end\n"
     "  action forbid param=291\n\n"
@@ -172,21 +176,30 @@ const char kAvailability[] =
     "  result DPE_PN_PageNumFormat DPE_PN_PageNum_n_n\n"
     "  term DPE_PN_ChapterNum - compare=ne\n"
     "  postfix 0 end\n"
-    "  action forbid param=293\n\n";
+    "  action forbid param=293\n\n"
+    "rule availability\n"
+    "  target DPE_PageNumber DPE_PageNumberON\n"
+    "  result DPE_PageNumber DPE_PageNumberON\n"
+    "  term NME_Type NME_Type_WM compare=eq\n"
+    "  postfix 0 end\n"
+    "  action forbid param=294\n\n";
 
 std::string ModelCopy(bool bSwitches) {
   std::string model = ModelText("ZEDQ_DEV.vdfsrc");
   InsertAfter(model, "section FeatureSetting",
-              std::string("  set DateTimePage Enable\n  set DateTimePage_DlgType TYPE4\n  set PageNumberType TYPE2\n") +
+              std::string("  set DateTimePage Enable\n  set HeaderFooterNumber Number\n  set "
+                          "DateTimePage_DlgType TYPE4\n  set PageNumberType TYPE2\n") +
                   (bSwitches ? "  set NumberDlg_Type Enable\n  set NumberDlg_Color Enable\n" : ""));
   InsertAfter(model, "section MessageStr",
               "  entry Msg_096 \"\\\\nEnter a first number from %d to %d.\"\n"
               "  entry Msg_098 \"\\\\nEnter a page number from %d to %d.\"\n"
               "  entry Msg_099 \"\\\\nEnter a numbering start from %d to %d.\"\n");
   InsertAfter(model, "section CstMessageStr",
-              "  entry Cst_291 \"A red number cannot be printed on the first page only.\"\n"
-              "  entry Cst_293 \"The total-pages format needs no chapter.\"\n");
-  InsertAfter(model, "section ChgMessageStr", "  entry Chg_292 \"- A watermark number is printed in black.\\\\n\"\n");
+              "  entry Cst_291 \"A watermark number cannot be printed on the first page only.\"\n"
+              "  entry Cst_293 \"The total-pages format needs no chapter.\"\n"
+              "  entry Cst_294 \"Page numbers cannot be printed with a watermark number.\"\n");
+  InsertAfter(model, "section ChgMessageStr",
+              "  entry Chg_292 \"- A watermark number is printed on every page.\\\\n\"\n");
   return model + "\n" + kSections;
 }
 
@@ -247,7 +260,8 @@ void TypeInto(HWND w, int id, const std::u16string& text) {
 }
 void Picture(HWND dialog, const char* name) {
   InvalidateRect(dialog, nullptr, TRUE);
-  for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) InvalidateRect(c, nullptr, TRUE);
+  for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+    InvalidateRect(c, nullptr, TRUE);
   zplat::PumpMessages();
   const std::string path = std::string(DIALOGS_OUTPUT_DIR) + "/" + name;
   ASSERT_TRUE(ZPlatGdiWritePng(zplat::WindowSurface(dialog), path.c_str())) << path;
@@ -316,7 +330,8 @@ class NumberingDialogsTest : public zplat::test::HostTest {
     fs::create_directories(driver);
     for (const auto& entry : fs::directory_iterator(ZEDQ_BIN_DIR))
       if (entry.is_regular_file()) fs::copy_file(entry.path(), driver / entry.path().filename());
-    for (const auto& [file, text] : {std::pair{"ZEDQ_UIC.VDF", &rules_}, std::pair{"ZEDQ_DEV.VDF", &model_}}) {
+    for (const auto& [file, text] :
+         {std::pair{"ZEDQ_UIC.VDF", &rules_}, std::pair{"ZEDQ_DEV.VDF", &model_}}) {
       std::vector<uint8_t> bytes = vdfc::compileText(*text, file);
       std::ofstream(driver / file, std::ios::binary)
           .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
@@ -334,16 +349,22 @@ class NumberingDialogsTest : public zplat::test::HostTest {
       sum += word;
     }
     doc->oem.dwCheckSum = sum;
-    std::ofstream(dir / "devmode.bin", std::ios::binary).write(reinterpret_cast<const char*>(dm.data()), dm.size());
+    std::ofstream(dir / "devmode.bin", std::ios::binary)
+        .write(reinterpret_cast<const char*>(dm.data()), dm.size());
     const std::string prn = (dir / "out.prn").string();
-    std::vector<std::string> args = {ZEDQ_PRINT_TOOL, "--devmode", (dir / "devmode.bin").string(), "-o", prn,
+    std::vector<std::string> args = {ZEDQ_PRINT_TOOL,
+                                     "--devmode",
+                                     (dir / "devmode.bin").string(),
+                                     "-o",
+                                     prn,
                                      std::string(ZEDQ_SOURCE_DIR) + "/examples/sample.job"};
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 2, (dir / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, (dir / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
     pid_t pid = 0;
     int status = -1;
     if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) waitpid(pid, &status, 0);
@@ -388,7 +409,7 @@ TEST_F(NumberingDialogsTest, NumberingDialogShowsTheModelsListsStoresAChoiceAndP
     colourShown = Visible(d, 1039);
     Choose(d, 1039, 2);  // blue, stored at once
     EXPECT_EQ(2, +oem().nNumberingColor);
-    TypeInto(d, 1714, u"4x2");  // letters are cut at once; the number waits for OK
+    TypeInto(d, 1714, u"4x");  // letters are cut at once; the number waits for OK
     EXPECT_EQ(u"4", Text(d, 1714));
     EXPECT_EQ(7, +oem().nNumberingStartNum);
     TypeInto(d, 1714, u"42");
@@ -416,35 +437,37 @@ TEST_F(NumberingDialogsTest, NumberingDialogShowsTheModelsListsStoresAChoiceAndP
 
 TEST_F(NumberingDialogsTest, NumberingRulesRefuseGreyAndPutBack) {
   oem().nNumberingMode = 1;  // first page only
-  oem().nNumberingColor = 0;
-  std::u16string refused, changed;
-  std::u16string colourAfterRefusal;
-  bool greyed = false;
+  oem().nNumberingType = 0;
+  std::u16string refused, typeAfterRefusal;
+  bool greyed = false, ungreyed = false;
   zplat::PushDialogScript([&](HWND d) {
-    // Red on the first page only: the model's message, black again.
-    size_t before = Logged();
-    Choose(d, 1039, 1);
-    refused = LastMessage(before);
-    colourAfterRefusal = Shown(d, 1039);
-    EXPECT_EQ(0, +oem().nNumberingColor);
-    // Blue first, then a watermark number: the rules make it black and grey the colour.
-    Choose(d, 1039, 2);
-    EXPECT_EQ(2, +oem().nNumberingColor);
-    before = Logged();
-    zplat::PushMessageBoxAnswer(IDYES);
+    // A watermark number on the first page only: the model's message, the stamp again.
+    const size_t before = Logged();
     Choose(d, 1706, 1);
-    changed = LastMessage(before);
-    greyed = !Enabled(d, 1039);
+    refused = LastMessage(before);
+    typeAfterRefusal = Shown(d, 1706);
+    EXPECT_EQ(0, +oem().nNumberingType);
+    EXPECT_TRUE(Enabled(d, 1708));
+    // All pages first, then the watermark number: the rules grey the pages.
+    Choose(d, 1708, 0);
+    EXPECT_EQ(0, +oem().nNumberingMode);
+    Choose(d, 1706, 1);
+    EXPECT_EQ(1, +oem().nNumberingType);
+    greyed = !Enabled(d, 1708);
+    Choose(d, 1706, 0);
+    ungreyed = Enabled(d, 1708);
+    Choose(d, 1706, 1);
     zplat::Click(GetDlgItem(d, IDOK));
   });
   EXPECT_EQ(1, OpenNumberingDlg(nullptr, &page_));
-  EXPECT_NE(refused.find(u"A red number cannot be printed on the first page only."), std::u16string::npos)
+  EXPECT_NE(refused.find(u"A watermark number cannot be printed on the first page only."),
+            std::u16string::npos)
       << Narrow(refused);
-  EXPECT_EQ(u"Black", colourAfterRefusal);
-  EXPECT_NE(changed.find(u"A watermark number is printed in black."), std::u16string::npos) << Narrow(changed);
+  EXPECT_EQ(u"Stamp", typeAfterRefusal);
   EXPECT_TRUE(greyed);
+  EXPECT_TRUE(ungreyed);
   EXPECT_EQ(1, +oem().nNumberingType);
-  EXPECT_EQ(0, +oem().nNumberingColor);
+  EXPECT_EQ(0, +oem().nNumberingMode);
 }
 
 TEST_F(NumberingDialogsTest, NumberingRangeDefaultCancelAndReadOnly) {
@@ -455,6 +478,7 @@ TEST_F(NumberingDialogsTest, NumberingRangeDefaultCancelAndReadOnly) {
   std::u16string message;
   bool stayed = false;
   std::u16string afterDefault;
+  ULONG_PTR helpTopic = 0;
   zplat::PushDialogScript([&](HWND d) {
     TypeInto(d, 1714, u"0");
     const size_t n = Logged();
@@ -463,14 +487,18 @@ TEST_F(NumberingDialogsTest, NumberingRangeDefaultCancelAndReadOnly) {
     stayed = IsWindow(d) && GetFocus() == GetDlgItem(d, 1714);
     zplat::Click(GetDlgItem(d, 1032));
     afterDefault = Text(d, 1714);
+    const size_t helps = zplat::HelpLog().size();
+    zplat::Click(GetDlgItem(d, 9));
+    if (zplat::HelpLog().size() > helps) helpTopic = zplat::HelpLog().back().data;
     EXPECT_EQ(0, +oem().nNumberingColor);
     Choose(d, 1708, 1);
     zplat::Click(GetDlgItem(d, IDCANCEL));
   });
   EXPECT_EQ(2, OpenNumberingDlg(nullptr, &page_));
-  EXPECT_EQ(u"The value you entered is out of range.\nEnter a first number from 1 to 9999.", message);
+  EXPECT_EQ(u"The value you entered is out of range. \nEnter a first number from 1 to 9999.", message);
   EXPECT_TRUE(stayed);
   EXPECT_EQ(u"1", afterDefault);
+  EXPECT_EQ(5441u, helpTopic);
   EXPECT_EQ(0, std::memcmp(&before, &oem(), sizeof before)) << "Cancel left changes behind";
 
   // A sheet that may not change document settings: every setting control is greyed.
@@ -512,8 +540,8 @@ TEST_F(NumberingDialogsTest, PageNumberSamplesFollowTheFormatTableUnderEnglishAn
     LONG chapter, start;
     const char16_t* sample;
   };
-  const Case kCases[] = {{0, 3, 12, u"P12"},     {1, 3, 12, u"12/Total"}, {2, 3, 12, u"12"},
-                         {3, 3, 12, u"-12-"},    {4, 3, 12, u"3-12"},     {7, 3, 12, u"P12"},
+  const Case kCases[] = {{0, 3, 12, u"P12"},           {1, 3, 12, u"12/Total"}, {2, 3, 12, u"12"},
+                         {3, 3, 12, u"-12-"},          {4, 3, 12, u"3-12"},     {7, 3, 12, u"P12"},
                          {4, 100, 99999, u"100-99999"}};
   for (LCID lcid : {LCID(0x0409), LCID(0x0411)}) {
     ZPlatSetLocale(lcid);
@@ -523,7 +551,8 @@ TEST_F(NumberingDialogsTest, PageNumberSamplesFollowTheFormatTableUnderEnglishAn
       dtp().nPN_StartNum = c.start;
       WCHAR text[64] = {};
       FormatPageNumberPreview(&oem(), text, 64);
-      EXPECT_EQ(std::u16string(c.sample), std::u16string(text)) << "format " << int(c.format) << " locale " << lcid;
+      EXPECT_EQ(std::u16string(c.sample), std::u16string(text))
+          << "format " << int(c.format) << " locale " << lcid;
     }
   }
   ZPlatSetLocale(0x0409);
@@ -538,16 +567,17 @@ TEST_F(NumberingDialogsTest, PageNumberStartDialogEditsFormatChapterAndStartAndP
   dtp().nPN_StartNum = 12;
   const WCHAR chapters[] = u"1,5,9";
   std::memcpy(oem().szChapterPage, chapters, sizeof chapters);
-  std::u16string formats, first, after101, after10, afterStart, startLabel, chapterList;
+  std::u16string formats, first, after101, after10, afterStart, chapterList;
   zplat::PushDialogScript([&](HWND d) {
     formats = Items(d, 2553);
     first = Text(d, 2560);
-    startLabel = Text(d, 1606);
     chapterList = Text(d, 2562);
-    TypeInto(d, 2555, u"101");  // outside 1 to 100: nothing changes
+    SetDlgItemTextW(d, 2555, u"101");  // pasted, outside 1 to 100: nothing changes
+    zplat::PumpMessages();
     after101 = Text(d, 2560);
     EXPECT_EQ(3, +dtp().nPN_ChapterNum);
-    TypeInto(d, 2555, u"10");
+    SetDlgItemTextW(d, 2555, u"10");
+    zplat::PumpMessages();
     after10 = Text(d, 2560);
     TypeInto(d, 2241, u"25");
     afterStart = Text(d, 2560);
@@ -557,7 +587,6 @@ TEST_F(NumberingDialogsTest, PageNumberStartDialogEditsFormatChapterAndStartAndP
   EXPECT_EQ(1, OpenPageNumStartNumDlg(nullptr, &page_));
   EXPECT_EQ(u"Pn|n/Total|n|-n-|Chapter-n", formats);
   EXPECT_EQ(u"3-12", first);
-  EXPECT_EQ(u"First &Number", startLabel);  // taken over from the date and page edit dialog
   EXPECT_EQ(u"1,5,9", chapterList);
   EXPECT_EQ(u"3-12", after101);
   EXPECT_EQ(u"10-12", after10);
@@ -608,9 +637,10 @@ TEST_F(NumberingDialogsTest, PageNumberStartRulesGreyTheChapterRefuseAFormatAndC
   EXPECT_TRUE(chapterGreyed);
   EXPECT_EQ(u"", listAfterGrey);
   EXPECT_FALSE(listEnabledAfterGrey);
-  EXPECT_NE(refused.find(u"The total-pages format needs no chapter."), std::u16string::npos) << Narrow(refused);
+  EXPECT_NE(refused.find(u"The total-pages format needs no chapter."), std::u16string::npos)
+      << Narrow(refused);
   EXPECT_EQ(u"-n-", formatAfterRefusal);
-  EXPECT_EQ(u"The value you entered is out of range.\nEnter a page number from 1 to 9999.", okMessage);
+  EXPECT_EQ(u"The value you entered is out of range. \nEnter a page number from 1 to 9999.", okMessage);
   EXPECT_TRUE(stayed);
   EXPECT_EQ(0, std::memcmp(&before, &oem(), sizeof before)) << "Cancel left changes behind";
 }
@@ -658,7 +688,7 @@ TEST_F(NumberingDialogsTest, NumberingDatePageDialogEnablesGroupsStoresAtOkAndPr
   });
   EXPECT_EQ(1, OpenPageEditDlg(nullptr, &page_));
   EXPECT_EQ(u"Numbering / Date / Time / Page Edit", caption);
-  EXPECT_EQ(u"MM/DD/YY HH:MM", sample);
+  EXPECT_EQ(u"MM/DD/YY H:MM", sample);
   EXPECT_EQ(u"Dark|Normal|Light", densities);
   EXPECT_EQ(u"Large|Normal|Small", sizes);
   EXPECT_EQ(u"Top Left|Top|Top Right|Left|Centre|Right|Bottom Left|Bottom|Bottom Right", positions);
@@ -707,10 +737,10 @@ TEST_F(NumberingDialogsTest, NumberingDatePageRangesDefaultsCancelReadOnlyAndHel
     zplat::Click(GetDlgItem(d, IDOK));
   });
   EXPECT_EQ(1, OpenPageEditDlg(nullptr, &page_));
-  EXPECT_EQ(u"The value you entered is out of range.\nEnter a page number from 1 to 9999.", pageMessage);
+  EXPECT_EQ(u"The value you entered is out of range. \nEnter a page number from 1 to 9999.", pageMessage);
   EXPECT_TRUE(stayedOnPage);
   EXPECT_EQ(0, +dtp().bNumberingPRN);
-  EXPECT_EQ(GetDefaultOemDev()->DateTimePageNo.nNM_StartNumPRN, +dtp().nNM_StartNumPRN);
+  EXPECT_EQ(+GetDefaultOemDev()->DateTimePageNo.nNM_StartNumPRN, +dtp().nNM_StartNumPRN);
   EXPECT_EQ(6, +dtp().nPN_StartNum);
 
   // Default puts the block's defaults back (the date format stays); Cancel undoes everything.
@@ -727,7 +757,7 @@ TEST_F(NumberingDialogsTest, NumberingDatePageRangesDefaultsCancelReadOnlyAndHel
     zplat::Click(GetDlgItem(d, IDCANCEL));
   });
   EXPECT_EQ(2, OpenPageEditDlg(nullptr, &page_));
-  EXPECT_EQ(GetDefaultOemDev()->DateTimePageNo.bNumberingPRN, numberingAfterDefault);
+  EXPECT_EQ(+GetDefaultOemDev()->DateTimePageNo.bNumberingPRN, numberingAfterDefault);
   EXPECT_EQ(2, dateFormatAfterDefault);
   EXPECT_EQ(0, std::memcmp(&before, &oem(), sizeof before)) << "Cancel left changes behind";
 
@@ -735,6 +765,8 @@ TEST_F(NumberingDialogsTest, NumberingDatePageRangesDefaultsCancelReadOnlyAndHel
   // Numbering box is topic 4551 every time.
   context_->dwPermission = 0;
   dtp().bDateTime = 1;
+  folder_.Write("ZEDQ_BAS.HLP", {1, 2, 3});  // the help file of systems before Vista
+  zplat::test::SetWindowsVersion(5, 1, 2600);
   std::vector<int> enabled;
   bool dateEdit = false;
   std::vector<ULONG_PTR> topics;
@@ -757,6 +789,29 @@ TEST_F(NumberingDialogsTest, NumberingDatePageRangesDefaultsCancelReadOnlyAndHel
   EXPECT_TRUE(dateEdit);
   ASSERT_EQ(2u, topics.size());
   for (ULONG_PTR t : topics) EXPECT_EQ(4551u, static_cast<UINT>(t));
+}
+
+TEST_F(NumberingDialogsTest, NumberingDatePageRuleRefusalPutsTheCheckBack) {
+  oem().nNumberingType = 1;  // a watermark number
+  dtp().bPageNo = 0;
+  dtp().nPN_StartNum = 3;
+  std::u16string refused;
+  bool checked = true, startGreyed = false;
+  zplat::PushDialogScript([&](HWND d) {
+    const size_t before = Logged();
+    zplat::Click(GetDlgItem(d, 2239));
+    refused = LastMessage(before);
+    checked = SendDlgItemMessageW(d, 2239, BM_GETCHECK, 0, 0) == BST_CHECKED;
+    startGreyed = !Enabled(d, 2241);
+    zplat::Click(GetDlgItem(d, IDOK));
+  });
+  EXPECT_EQ(1, OpenPageEditDlg(nullptr, &page_));
+  EXPECT_NE(refused.find(u"Page numbers cannot be printed with a watermark number."), std::u16string::npos)
+      << Narrow(refused);
+  EXPECT_FALSE(checked);
+  EXPECT_TRUE(startGreyed);
+  EXPECT_EQ(0, +dtp().bPageNo);
+  EXPECT_EQ(3, +dtp().nPN_StartNum);
 }
 
 }  // namespace

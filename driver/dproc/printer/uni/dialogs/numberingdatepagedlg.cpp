@@ -42,18 +42,19 @@ constexpr LONG kId = NUMBERING_DATE_PAGE_DLG_ID;
 constexpr int kNumbering = 2602, kNumStart = 1714, kNumSpin = 1715, kDensity = 2605, kTextSize = 2607;
 constexpr int kDate = 2237, kDateEdit = 2060, kDatePos = 2066;
 constexpr int kPageNo = 2239, kPageStart = 2241, kPageSpin = 1378, kPagePos = 2082;
-// The rule controls of the Overlay page bound to the same date and page-number switches.
-constexpr WORD kDateRuleId = 2113, kPageNoRuleId = 2114;
+// The date and page-number checks are checked by the rules as this dialog's own controls: the
+// Overlay page's DateTime and PageNumber controls, bound to the same switches, have no rule rows on
+// this dialog, so that a check under their ids would let any combination through.
+constexpr WORD kDateRuleId = kDate, kPageNoRuleId = kPageNo;
 constexpr UINT kHelpTopic = 4400;
 
 #define NO_HELP 0xFFFFFFFFu
-const DWORD kHelpIds[] = {2602, 4551, 2603, 4551, 1712, 4552, 1714, 4552,    1715, 4552,    2604, 4553,
-                          2605, 4553, 2606, 4554, 2607, 4554, 224,  4400,    2237, 4410,    1703, NO_HELP,
-                          2058, 4420, 2060, 4430, 2065, 4460, 2066, 4460,    2239, 4500,    1704, NO_HELP,
-                          1606, 4520, 2241, 4520, 1378, 4520, 1392, 4520,    2081, 4550,    2082, 4550,
-                          1032, 9510, 0,    0};
-const int kReadOnly[] = {2602, 2603, 1712, 1714, 1715, 2604, 2605, 2606, 2607, 1703, 2237, 2058,
-                         2059, 2065, 2066, 1704, 2239, 1606, 2241, 1378, 1392, 2081, 2082, 1032, 0};
+const DWORD kHelpIds[] = {2602, 4551, 2603, 4551, 1712, 4552, 1714, 4552, 1715, 4552,    2604,    4553, 2605,
+                          4553, 2606, 4554, 2607, 4554, 224,  4400, 2237, 4410, 1703,    NO_HELP, 2058, 4420,
+                          2060, 4430, 2065, 4460, 2066, 4460, 2239, 4500, 1704, NO_HELP, 1606,    4520, 2241,
+                          4520, 1378, 4520, 1392, 4520, 2081, 4550, 2082, 4550, 1032,    9510,    0,    0};
+const int kReadOnly[] = {2602, 2603, 1712, 1714, 1715, 2604, 2605, 2606, 2607, 1703, 2237, 2058, 2059,
+                         2065, 2066, 1704, 2239, 1606, 2241, 1378, 1392, 2081, 2082, 1032, 0};
 
 HWND g_hTip = nullptr;
 // Set while the dialog writes its own edits: their change notifications then store nothing.
@@ -69,11 +70,10 @@ struct ListField {
   const char* pszTable;
   size_t offset;  // within the date and page-number block
 };
-const ListField kLists[] = {
-    {kDensity, "DPE_NumberingDensity", offsetof(DATETIMEPAGENO, nNM_DensityPRN)},
-    {kTextSize, "DPE_NumberingTextSize", offsetof(DATETIMEPAGENO, nNM_TextSizePRN)},
-    {kDatePos, "DPE_DateTimePosition", offsetof(DATETIMEPAGENO, nDT_Position)},
-    {kPagePos, "DPE_PageNumPosition", offsetof(DATETIMEPAGENO, nPN_PrintNumPos)}};
+const ListField kLists[] = {{kDensity, "DPE_NumberingDensity", offsetof(DATETIMEPAGENO, nNM_DensityPRN)},
+                            {kTextSize, "DPE_NumberingTextSize", offsetof(DATETIMEPAGENO, nNM_TextSizePRN)},
+                            {kDatePos, "DPE_DateTimePosition", offsetof(DATETIMEPAGENO, nDT_Position)},
+                            {kPagePos, "DPE_PageNumPosition", offsetof(DATETIMEPAGENO, nPN_PrintNumPos)}};
 
 void* FieldOf(OEMDEV* p, size_t offset) {
   return reinterpret_cast<BYTE*>(&p->DateTimePageNo) + offset;
@@ -131,7 +131,8 @@ void Refresh(HWND hDlg) {
   if (!page || !p) return;
   ShowDpeDateTimeSample(hDlg, page);
   const DATETIMEPAGENO& b = Block(p);
-  for (int id : {1712, 1714, 1715, 1716, 2604, 2605, 2606, 2607}) EnableDlgItem(hDlg, id, b.bNumberingPRN != 0);
+  for (int id : {1712, 1714, 1715, 1716, 2604, 2605, 2606, 2607})
+    EnableDlgItem(hDlg, id, b.bNumberingPRN != 0);
   for (int id : {2058, 2059, 2060, 2065, 2066}) EnableDlgItem(hDlg, id, b.bDateTime != 0);
   for (int id : {1606, 2241, 1378, 1392, 2081, 2082}) EnableDlgItem(hDlg, id, b.bPageNo != 0);
   DetailDisableReadOnly(hDlg, page, kReadOnly);
@@ -235,13 +236,13 @@ void OnDefault(HWND hDlg) {
   // Every field of the block but the page-number format and the chapter number (the date format
   // is a record of its own and stays).
   static const std::pair<size_t, size_t> kFields[] = {
-      {offsetof(DATETIMEPAGENO, bDateTime), 1},         {offsetof(DATETIMEPAGENO, nDT_PagetoPrint), 2},
-      {offsetof(DATETIMEPAGENO, nDT_Color), 2},         {offsetof(DATETIMEPAGENO, nDT_Position), 2},
-      {offsetof(DATETIMEPAGENO, bPageNo), 1},           {offsetof(DATETIMEPAGENO, nPN_StartPage), 4},
-      {offsetof(DATETIMEPAGENO, nPN_StartNum), 4},      {offsetof(DATETIMEPAGENO, bPN_PrintCoverCK), 1},
-      {offsetof(DATETIMEPAGENO, nPN_PrintCover), 2},    {offsetof(DATETIMEPAGENO, nPN_PrintNumColor), 2},
-      {offsetof(DATETIMEPAGENO, nPN_PrintNumPos), 2},   {offsetof(DATETIMEPAGENO, bNumberingPRN), 1},
-      {offsetof(DATETIMEPAGENO, nNM_StartNumPRN), 2},   {offsetof(DATETIMEPAGENO, nNM_DensityPRN), 2},
+      {offsetof(DATETIMEPAGENO, bDateTime), 1},       {offsetof(DATETIMEPAGENO, nDT_PagetoPrint), 2},
+      {offsetof(DATETIMEPAGENO, nDT_Color), 2},       {offsetof(DATETIMEPAGENO, nDT_Position), 2},
+      {offsetof(DATETIMEPAGENO, bPageNo), 1},         {offsetof(DATETIMEPAGENO, nPN_StartPage), 4},
+      {offsetof(DATETIMEPAGENO, nPN_StartNum), 4},    {offsetof(DATETIMEPAGENO, bPN_PrintCoverCK), 1},
+      {offsetof(DATETIMEPAGENO, nPN_PrintCover), 2},  {offsetof(DATETIMEPAGENO, nPN_PrintNumColor), 2},
+      {offsetof(DATETIMEPAGENO, nPN_PrintNumPos), 2}, {offsetof(DATETIMEPAGENO, bNumberingPRN), 1},
+      {offsetof(DATETIMEPAGENO, nNM_StartNumPRN), 2}, {offsetof(DATETIMEPAGENO, nNM_DensityPRN), 2},
       {offsetof(DATETIMEPAGENO, nNM_TextSizePRN), 2}};
   for (const auto& [offset, size] : kFields)
     std::memcpy(FieldOf(p, offset), reinterpret_cast<const BYTE*>(&d->DateTimePageNo) + offset, size);

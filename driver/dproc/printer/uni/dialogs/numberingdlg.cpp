@@ -42,9 +42,9 @@ constexpr int kStart = 1714, kSpin = 1715, kRange = 1716;
 constexpr UINT kHelpTopic = 5441;
 
 #define NO_HELP 0xFFFFFFFFu
-const DWORD kHelpIds[] = {1705, 5440, 1706, 5440,    1710, 5420,    1708, 5420,    1717, 5450, 1039, 5450,
-                          1712, 5430, 1714, 5430,    1715, 5430,    1716, 5430,    1032, 9510, 1015, NO_HELP,
-                          1016, NO_HELP, 1069, NO_HELP, 0, 0};
+const DWORD kHelpIds[] = {1705, 5440, 1706, 5440,    1710, 5420,    1708, 5420,    1717, 5450,
+                          1039, 5450, 1712, 5430,    1714, 5430,    1715, 5430,    1716, 5430,
+                          1032, 9510, 1015, NO_HELP, 1016, NO_HELP, 1069, NO_HELP, 0,    0};
 const int kReadOnly[] = {1705, 1706, 1710, 1708, 1717, 1039, 2341, 2342, 1712, 1714, 1715, 1716, 1032, 0};
 
 // A list of the dialog, the option table it shows and the settings field it edits.
@@ -162,10 +162,11 @@ void OnDefault(HWND hDlg) {
   OEMDEV* p = Oem(hDlg);
   const OEMDEV* d = Page(hDlg) ? LoadSheetDefaultOemDev(Page(hDlg)) : nullptr;
   if (!p || !d) return;
-  static const std::pair<size_t, size_t> kFields[] = {
-      {offsetof(OEMDEV, nNumberingType), 1},      {offsetof(OEMDEV, nNumberingColor), 1},
-      {offsetof(OEMDEV, nNumberingMode), 1},      {offsetof(OEMDEV, nNumberingStartNum), 2},
-      {offsetof(OEMDEV, nNumberingDensity), 1}};
+  static const std::pair<size_t, size_t> kFields[] = {{offsetof(OEMDEV, nNumberingType), 1},
+                                                      {offsetof(OEMDEV, nNumberingColor), 1},
+                                                      {offsetof(OEMDEV, nNumberingMode), 1},
+                                                      {offsetof(OEMDEV, nNumberingStartNum), 2},
+                                                      {offsetof(OEMDEV, nNumberingDensity), 1}};
   bool differed = false;
   for (const auto& [offset, size] : kFields) {
     BYTE* to = reinterpret_cast<BYTE*>(p) + offset;
@@ -286,5 +287,6 @@ INT_PTR CALLBACK NumberingDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lP
 }
 
 INT_PTR OpenNumberingDlg(HWND hParent, LPPROPSHEETPAGEW pPage) {
-  return MyDialogBox(GetDlgResInst(), hParent, NUMBERING_DLG_ID, NumberingDlgProc, reinterpret_cast<LPARAM>(pPage));
+  return MyDialogBox(GetDlgResInst(), hParent, NUMBERING_DLG_ID, NumberingDlgProc,
+                     reinterpret_cast<LPARAM>(pPage));
 }
