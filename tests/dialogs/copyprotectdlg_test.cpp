@@ -508,9 +508,10 @@ class ReducedCopyProtectDialogTest : public CopyProtectDialogTest {
 // The second dialog kind: no share or job number, the reduced composition page, and leaving it
 // writes effect, placement and colour only.
 TEST_F(ReducedCopyProtectDialogTest, TheReducedKindHidesTheNumbersAndKeepsTheOtherFields) {
-  oem().bCompositeMethod = 0;
+  oem().bCompositeMethod = 1;
   oem().nBackPattern = 2;
   oem().nCPE_SS_Placement = 1;
+  oem().nCPE_SS_Color = 7;
   oem().nCPE_CP_Placement = 0;
   bool numbersHidden = false, reduced = false;
   Open([&](HWND dialog) {
@@ -520,7 +521,7 @@ TEST_F(ReducedCopyProtectDialogTest, TheReducedKindHidesTheNumbersAndKeepsTheOth
     ClickTab(dialog, 1);
     HWND method = CurrentPage(dialog);
     reduced = GetDlgItem(method, kPicture) == nullptr && GetDlgItem(method, kPattern) == nullptr &&
-              GetDlgItem(method, kEffect) != nullptr;
+              GetDlgItem(method, kSsColor) == nullptr && Enabled(method, kEffect);
     Picture(dialog, "copyprotect-edit-reduced.png");
     Pick(method, kCpPlacement, u"Back");
     Pick(method, kCpColor, u"Magenta");
@@ -531,9 +532,10 @@ TEST_F(ReducedCopyProtectDialogTest, TheReducedKindHidesTheNumbersAndKeepsTheOth
   EXPECT_TRUE(reduced);
   EXPECT_EQ(1, oem().nCPE_CP_Placement);
   EXPECT_EQ(6, +oem().nCPE_CP_Color);
-  EXPECT_EQ(0, oem().bCompositeMethod);
+  EXPECT_EQ(1, oem().bCompositeMethod);
   EXPECT_EQ(2, oem().nBackPattern);
   EXPECT_EQ(1, oem().nCPE_SS_Placement);
+  EXPECT_EQ(7, +oem().nCPE_SS_Color);
 }
 
 }  // namespace

@@ -16,8 +16,12 @@
 // From the frame to its current page. SELCHANGING: the page writes what it shows into the settings
 // and answers nonzero (DWLP_MSGRESULT) when it must stay current. SELCHANGE: the page runs the rules
 // and shows the settings again.
-#define WM_COPYPROTECT_SELCHANGING 33768  // WM_APP + 1000
-#define WM_COPYPROTECT_SELCHANGE 33769  // WM_APP + 1001
+#ifndef WM_COPYPROTECT_SELCHANGING
+#define WM_COPYPROTECT_SELCHANGING (WM_APP + 1000)  // 33768
+#endif
+#ifndef WM_COPYPROTECT_SELCHANGE
+#define WM_COPYPROTECT_SELCHANGE (WM_APP + 1001)  // 33769
+#endif
 
 INT_PTR CALLBACK CopyProtectEditDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam);
 INT_PTR CALLBACK CopyProtectItemPageProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam);
