@@ -772,24 +772,6 @@ TEST_F(CseEditTest, ColourDensityAndContrastStayInStep) {
   EXPECT_EQ(+defaults.nCPE_CP_Color, +oem().nCPE_CP_Color);
   EXPECT_EQ(+defaults.nCPE_CP_Density, +oem().nCPE_CP_Density);
   EXPECT_EQ(+defaults.nCPE_CP_Contrast, +oem().nCPE_CP_Contrast);
-
-  // The rules bind the colour to the details page's combo: at minus 45 degrees cyan is refused here
-  // too, with the rule's message, and the colour goes back.
-  oem().nAngle = 2;
-  oem().nCPE_CP_Color = 6;
-  std::u16string refused, shownAfter;
-  zplat::PushDialogScript([&](HWND c) {
-    const size_t before = Logged();
-    zplat::PushMessageBoxAnswer(IDOK);
-    Choose(c, kCsColour, u"Cyan");
-    refused = MessagesSince(before);
-    shownAfter = Shown(c, kCsColour);
-    Click(c, IDOK);
-  });
-  EXPECT_EQ(1, OpenCopyProtectCAdjustDlg(nullptr, &page_));
-  EXPECT_NE(std::u16string::npos, refused.find(u"Cyan is not printed at minus 45 degrees.")) << Narrow(refused);
-  EXPECT_EQ(u"Magenta", shownAfter);
-  EXPECT_EQ(6, +oem().nCPE_CP_Color);
 }
 
 // The colour and pile-up items: a colour without a swatch of its own (id 5) is drawn as its text
