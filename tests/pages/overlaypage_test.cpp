@@ -312,7 +312,7 @@ TEST_F(OverlayPageTest, TheControlsFollowTheChecksAndDefaultRestoresThePage) {
   ASSERT_EQ(IDOK, Prompt(out, [&](HWND sheet) {
               HWND page = ShowPage(sheet, kPageTitle);
               ASSERT_NE(nullptr, page);
-              // The dialogs this driver does not have keep their buttons hidden.
+              // The shipped model offers neither the driver's copy protect nor the date stamp.
               EXPECT_TRUE(Visible(page, kInfo));
               EXPECT_FALSE(Visible(page, 1166));
               EXPECT_FALSE(Visible(page, 2115));

@@ -416,7 +416,7 @@ TEST_F(DevStub, PatternBitmapsAreMonochromeAndAtLeastEightPixelsWide) {
     }
     DeleteObject(bitmap);
   }
-  EXPECT_EQ(LoadImageW(dev.Handle(), MAKEINTRESOURCEW(1021), IMAGE_BITMAP, 0, 0, LR_MONOCHROME), nullptr);
+  EXPECT_EQ(LoadImageW(dev.Handle(), MAKEINTRESOURCEW(1019), IMAGE_BITMAP, 0, 0, LR_MONOCHROME), nullptr);
 }
 
 TEST(DevStubUnload, AnswersLeftWithTheCallerAreReleasedAtUnload) {

@@ -36,9 +36,9 @@ TEST(DialogStringTables, SectionsRowsAndKeys) {
     for (const DispStringRow* r = t->pRows; r->szKey[0] || r->alControlIds[0]; ++r)
       EXPECT_EQ(r->szText[0], 0) << t->pszSection << " " << r->szKey;
   }
-  // With the common table of the pages: 90 tables of 970 rows.
-  EXPECT_EQ(tables + 1, 90);
-  EXPECT_EQ(rows + 16, 970);
+  // With the common table of the pages: 91 tables of 979 rows.
+  EXPECT_EQ(tables + 1, 91);
+  EXPECT_EQ(rows + 16, 979);
   struct Case {
     LONG id;
     const char* section;
@@ -51,6 +51,7 @@ TEST(DialogStringTables, SectionsRowsAndKeys) {
       {100, "Property_1", 23, "Prop_Basic", 12, "CopiesRange", {DISP_STRING_NOCONTROL}},
       {116, "Dlg_SetNupStyle", 5, "Dlg_SetNupStyle", 1, "Nup", {1022}},
       {2124, "Dlg_CopyProtectDrvEdit", 30, "Dlg_CopyProtectEdit", 29, "CPE_Printitem_Default", {1032}},
+      {3270, "Dlg_CopyProtectDrvEdit", 9, "Dlg_CopyProtectDrvEdit", 5, "CPDE_String", {1683}},
       {123, "Dlg_ColorSetting", 33, "Dlg_ColorSetting", 1, "RGBProf", {1632}},
       {160, "Dlg_AccountTrackSetting", 6, "Dlg_AccountTrackSetting", 3, "UserName", {}},
       {115, "Dlg_CustomPaper", 11, "Dlg_CustomPaper", 10, "Paper_Inch", {1241}},

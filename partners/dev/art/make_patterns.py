@@ -5,6 +5,8 @@ A 0 bit is a dot of ink, a 1 bit white, as the copy-protect pattern reads them.
   1001-1003  dot patterns of kind 1 (16 x 16): plain, and the variants for colours 6 and 7
   1004-1006  dot patterns of kind 2 (8 x 8): plain, and the variants for colours 6 and 7
   1011-1018  background patterns 1 to 8 (16 x 16)
+  1021-1028  pictures of background patterns 1 to 8 for the pattern list (84 x 84: the pattern
+             drawn at twice its size)
 """
 import os
 import struct
@@ -45,6 +47,10 @@ def bmp(width, height, ink):
     header = struct.pack("<2sIHHI", b"BM", offset + len(pixels), 0, 0, offset)
     return header + info + palette + pixels
 
+
+for number in range(1011, 1019):
+    _, _, ink = PATTERNS[number]
+    PATTERNS[number + 10] = (84, 84, lambda x, y, ink=ink: ink((x // 2) % 16, (y // 2) % 16))
 
 for number, (w, h, ink) in PATTERNS.items():
     with open(os.path.join(HERE, "pattern%d.bmp" % number), "wb") as f:

@@ -4,6 +4,7 @@
 #include <htmlhelp.h>
 #include <shellapi.h>
 #include <shlobj.h>
+#include <uxtheme.h>
 
 #include <cstdio>
 
@@ -242,6 +243,23 @@ TEST_F(CommonTest, HelpShellAndDebugOutputAreRecorded) {
   EXPECT_EQ(zplat::ShellLog()[0].file, u"http://192.0.2.10/");
   EXPECT_EQ(zplat::DebugOutputLog(), (std::vector<std::u16string>{u"trace line\n"}));
   FreeLibrary(hh);
+}
+
+TEST_F(CommonTest, ThemeDialogTextureIsBoundAtRunTimeAndKeptPerWindow) {
+  HWND w = CreateWindowExW(0, u"Static", u"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  typedef HRESULT(WINAPI * TextureProc)(HWND, DWORD);
+  HMODULE theme = LoadLibraryW(u"uxtheme.dll");
+  ASSERT_NE(theme, nullptr);
+  TextureProc proc = (TextureProc)GetProcAddress(theme, "EnableThemeDialogTexture");
+  ASSERT_NE(proc, nullptr);
+  EXPECT_EQ(0u, ZPlatThemeDialogTexture(w));
+  EXPECT_EQ(S_OK, proc(w, ETDT_ENABLETAB));
+  EXPECT_EQ(static_cast<DWORD>(ETDT_ENABLETAB), ZPlatThemeDialogTexture(w));
+  EXPECT_EQ(S_OK, proc(w, ETDT_DISABLE));
+  EXPECT_EQ(static_cast<DWORD>(ETDT_DISABLE), ZPlatThemeDialogTexture(w));
+  DestroyWindow(w);
+  EXPECT_EQ(E_INVALIDARG, proc(w, ETDT_ENABLETAB));
+  FreeLibrary(theme);
 }
 
 }  // namespace

@@ -639,6 +639,20 @@ DispStringRow g_DispRows43[] = {
     {{}, {}, ""},
 };
 
+// The copy-protect dialog of the models whose driver draws the pattern.
+DispStringRow g_DispRowsCopyProtectDrv[] = {
+    {{3270}, {}, "Dlg_CopyProtectDrvEdit"},
+    {{2150}, {}, "CPDE_Effect"},
+    {{2152}, {}, "CPDE_Placement"},
+    {{2154}, {}, "CPDE_Pattern"},
+    {{2156}, {}, "CPDE_Color"},
+    {{1683}, {}, "CPDE_String"},
+    {{1685}, {}, "CPDE_Font"},
+    {{2141}, {}, "CPDE_TextSize"},
+    {{1032}, {}, "Default"},
+    {{}, {}, ""},
+};
+
 DispStringRow g_DispRows44[] = {
     {{198}, {}, "Dlg_CopyProtectEdit"},
     {{2154}, {}, "CPE_CP_Pattern"},
@@ -1363,6 +1377,7 @@ DialogDispStrings g_DialogDispStrings[DIALOG_DISP_STRING_TABLES + 1] = {
     {"Dlg_NumberingEdit", nullptr, g_DispRows41, 193, DIALOG_STRINGS_ALWAYS},
     {"Dlg_CopyProtect", nullptr, g_DispRows42, 144, DIALOG_STRINGS_ALWAYS},
     {"Dlg_CopyProtectDrvEdit", "Dlg_CopyProtectEdit", g_DispRows43, 2124, DIALOG_STRINGS_COPY_PROTECT_EDIT},
+    {"Dlg_CopyProtectDrvEdit", nullptr, g_DispRowsCopyProtectDrv, 3270, DIALOG_STRINGS_COPY_PROTECT_DRIVER},
     {"Dlg_CopyProtectEdit", nullptr, g_DispRows44, 198, DIALOG_STRINGS_COPY_PROTECT_DEVICE},
     {"Dlg_CopyProtect2Edit", nullptr, g_DispRows45, 215, DIALOG_STRINGS_COPY_PROTECT_DEVICE},
     {"Dlg_CreateOvlForm", nullptr, g_DispRows46, 108, DIALOG_STRINGS_ALWAYS},
@@ -1428,6 +1443,8 @@ bool ConditionMet(LONG lCondition, const CMNDCDATA* pCmn) {
       return !pCmn || pCmn->CopyProtect != 256;
     case DIALOG_STRINGS_COPY_PROTECT_SECURE:
       return pCmn && pCmn->CopyProtect == 2;
+    case DIALOG_STRINGS_COPY_PROTECT_DRIVER:
+      return pCmn && pCmn->CopyProtect == 256;
     default:
       return true;
   }

@@ -21,6 +21,7 @@ enum DialogStringsCondition : LONG {
   DIALOG_STRINGS_COPY_PROTECT_EDIT,
   DIALOG_STRINGS_COPY_PROTECT_DEVICE,  // CopyProtect not 256
   DIALOG_STRINGS_COPY_PROTECT_SECURE,  // CopyProtect 2
+  DIALOG_STRINGS_COPY_PROTECT_DRIVER,  // CopyProtect 256
 };
 
 struct DialogDispStrings {
@@ -31,7 +32,7 @@ struct DialogDispStrings {
   LONG lCondition;               // DialogStringsCondition
 };
 
-#define DIALOG_DISP_STRING_TABLES 89
+#define DIALOG_DISP_STRING_TABLES 90
 // In the order the start-up pass fills them, ended by a row without section.
 extern DialogDispStrings g_DialogDispStrings[DIALOG_DISP_STRING_TABLES + 1];
 

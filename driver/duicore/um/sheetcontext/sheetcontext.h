@@ -257,7 +257,15 @@ struct SheetWorkArea {
   // The copy-protect dialogs: which start number the share-number dialog edits (1: the copy-protect
   // share number; any other value, 2 from the header/footer dialogs: the header/footer numbering).
   BYTE ShareNumberDlgTarget;
-  BYTE abyReserved9701[10000 - 9701];
+  BYTE abyReserved9701[9800 - 9701];
+  // The print-items pages of the copy-protect dialogs: the control id of the item switched off last,
+  // -1 for none.
+  LONG LastClearedStampItem;
+  BYTE abyReserved9804[9900 - 9804];
+  // 1 while the Overlay page opens the copy-protect and stamp edit dialog to ask for the password
+  // (the caret then starts in the password).
+  LONG CopyProtectPasswordPrompt;
+  BYTE abyReserved9904[10000 - 9904];
   // The date and time format dialog: which format record it edits (1 the copy-protect stamp's,
   // any other value the printed date's); set by the dialog that opens it.
   BYTE DateTimeDlgTarget;
@@ -321,6 +329,8 @@ static_assert(offsetof(SheetWorkArea, ConfigKeyAtActivation) == 9443);
 static_assert(offsetof(SheetWorkArea, pSelectedOverlayForm) == 9600);
 static_assert(offsetof(SheetWorkArea, OverlayFormsChanged) == 9616);
 static_assert(offsetof(SheetWorkArea, ShareNumberDlgTarget) == 9700);
+static_assert(offsetof(SheetWorkArea, LastClearedStampItem) == 9800);
+static_assert(offsetof(SheetWorkArea, CopyProtectPasswordPrompt) == 9900);
 static_assert(offsetof(SheetWorkArea, DateTimeDlgTarget) == 10000);
 static_assert(offsetof(SheetWorkArea, PageControlRects) == 67044);
 

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "devicelink/cipher/drivercipher.h"
+#include "dialogs/cseeditdlg.h"
 #include "dialogs/datetimedlgs.h"
 #include "dialogs/devoverlaydlgs.h"
 #include "dialogs/overlayinfodlg.h"
@@ -14,7 +16,10 @@
 #include "messagetables.h"
 #include "modeldata/capability.h"
 #include "overlay/deviceformlist.h"
+#include "overlay/copyprotectdlg.h"
+#include "overlay/copyprotectdlgs.h"
 #include "overlay/devoverlay.h"
+#include "overlay/copyprotectlists.h"
 #include "overlay/formlist.h"
 #include "overlay/wmpreview.h"
 #include "overlay/wmsettingdlg.h"
@@ -24,6 +29,7 @@
 #include "pages/pagerefresh.h"
 #include "preview/previewpane.h"
 #include "settings/builtinrules.h"
+#include "settings/editfields.h"
 #include "settings/engine.h"
 #include "settings/hintline.h"
 #include "settings/ruleenv.h"
@@ -35,6 +41,9 @@
 namespace {
 
 constexpr LONG kCopyProtectDriver = 256;
+constexpr BYTE kPasswordCopyKind = 2;
+constexpr int kPasswordEditId = 3174;  // the password edit of the copy-protect and stamp edit dialog
+constexpr int kPasswordField = 73;
 constexpr LONG kDateTimeTypeNumbering = 4;
 constexpr LONG kNoFormCaption = 7;
 constexpr LONG kNoFormMessage = 295;
@@ -106,6 +115,18 @@ INT_PTR OnHeaderFooterSetting(HWND hDlg, LPPROPSHEETPAGEW pPage) {
     UpdateOverlayPageControls(hDlg, pPage);
   }
   InvalidatePage(hDlg);
+  return 1;
+}
+
+// Copy Protect Setting: the string and pattern dialog on models of the third dialog kind, else the
+// driver-type dialog; the page is repainted after the latter only.
+INT_PTR OnCopyProtectSetting(HWND hDlg, LPPROPSHEETPAGEW pPage) {
+  const bool stringOnly = g_pCmnDevCap && g_pCmnDevCap->CopyProtect_DlgType == 3;
+  if (OpenSubDialog(pPage, stringOnly ? OpenCopyProtectStringDlg : OpenCopyProtectDrvEditDlg, hDlg) == 1) {
+    Report(hDlg, pPage);
+    UpdateOverlayPageControls(hDlg, pPage);
+  }
+  if (!stringOnly) InvalidatePage(hDlg);
   return 1;
 }
 
@@ -289,7 +310,21 @@ INT_PTR OnCheckBox(HWND hDlg, LPPROPSHEETPAGEW pPage, int nId) {
       return 1;
     }
     case OC_COPY_PROTECT: {
-      RunCheckChange(hDlg, pPage, nId, &pOem->bCopyProtect, TRUE);
+      const BYTE old = pOem->bCopyProtect;
+      pOem->bCopyProtect = Checked(hDlg, nId);
+      const LONG lRules = DoConstraintsImpl(0, hDlg, OverlayTipWindow, static_cast<WORD>(nId), -1, 0);
+      if (lRules == CONSTRAINT_DECLINED || lRules == CONSTRAINT_FORBIDDEN) {
+        pOem->bCopyProtect = old;
+        SetCheck(hDlg, nId, old);
+      }
+      // The password copy kind stays on only with a password the rule accepts.
+      if (pOem->bCopyProtect && pOem->nCSE_CopyProtectOp == kPasswordCopyKind &&
+          !CheckCopyProtectPassword(hDlg, pPage)) {
+        pOem->bCopyProtect = 0;
+        SetCheck(hDlg, nId, 0);
+      }
+      BuildHintTexts(hDlg, pPage, OVERLAY_PAGE_ID, 1);
+      if (pOem->bCopyProtect != old) Report(hDlg, pPage);
       RefreshOverlayPreview(hDlg, pPage);
       UpdateOverlayPageControls(hDlg, pPage);
       InvalidatePage(hDlg);
@@ -480,6 +515,8 @@ INT_PTR OverlayPageCommand(HWND hDlg, WPARAM wParam, LPARAM) {
           return OnWatermarkEdit(hDlg, pPage);
         case OC_HEADER_FOOTER_SETTING:
           return OnHeaderFooterSetting(hDlg, pPage);
+        case OC_COPY_PROTECT_SETTING:
+          return OnCopyProtectSetting(hDlg, pPage);
         case OC_DATE_TIME_SETTING:
           return OnDateTimeSetting(hDlg, pPage);
         case OC_INFO:
@@ -707,6 +744,31 @@ INT_PTR ResetOverlayPageToDefault(HWND hDlg, LPPROPSHEETPAGEW pPage) {
   InvalidatePage(hDlg);
   if (!IsHostedInMyTab(pPage) || bChanged) RefreshOverlayPreview(hDlg, pPage);
   return 1;
+}
+
+LONG CheckCopyProtectPassword(HWND hDlg, LPPROPSHEETPAGEW pPage) {
+  const OEMDEV* pOem = GetSheetOemDev(pPage);
+  SheetWorkArea* w = GetSheetWorkArea(pPage);
+  if (!pOem || !w) return 0;
+  // Without a rule for the field a password copy still needs a password.
+  const EditFieldRule* pRule = FindEditFieldRule(kPasswordEditId);
+  const LONG lMinimum = pRule ? pRule->lMinLength : 1;
+  BYTE stored[kPasswordField];
+  WORD wLength;
+  std::memcpy(stored, pOem->szCSE_Password, sizeof stored);
+  std::memcpy(&wLength, &pOem->wCSE_PasswordLen, sizeof wLength);
+  WCHAR text[kPasswordField + 1] = {};
+  DecryptToWide(GetSheetPrinter(pPage), stored, wLength, kPasswordField, text);
+  text[kPasswordField] = 0;
+  const LONG lLength = lstrlenW(text);
+  WipeSecret(text, sizeof text);
+  if (lLength >= lMinimum) return 1;
+  LONG lPrompt = 1;
+  std::memcpy(&w->CopyProtectPasswordPrompt, &lPrompt, sizeof lPrompt);
+  const INT_PTR result = OpenCopyProtectEditDlg(hDlg, pPage);
+  lPrompt = 0;
+  std::memcpy(&w->CopyProtectPasswordPrompt, &lPrompt, sizeof lPrompt);
+  return result == 1 ? 1 : 0;
 }
 
 LONG CheckHostFormSelected(LPPROPSHEETPAGEW pPage) {

@@ -198,15 +198,6 @@ BOOL IsStoredFormValid(HANDLE hPrinter, LONG lIndex, BOOL bSharedOn) {
 
 }  // namespace
 
-void HideOverlayUnbuiltButtons(HWND hDlg) {
-  // The detail dialog this driver does not have yet: copy-protect setting.
-  static const int kButtons[] = {OC_COPY_PROTECT_SETTING};
-  for (int id : kButtons) {
-    ShowDlgItem(hDlg, id, FALSE);
-    EnableWindow(GetDlgItem(hDlg, id), FALSE);
-  }
-}
-
 INT_PTR OverlayPageProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam) {
   INT_PTR lResult = 0;
   if (RunPageHookChain(PAGE_CHAIN_LISTS_FIRST, OVERLAY_PAGE_ID, hDlg, uMsg, wParam, lParam, &lResult))
@@ -326,7 +317,6 @@ void InitOverlayPage(HWND hDlg, LPPROPSHEETPAGEW pPage) {
   if (hPrinter && hPrinter != INVALID_HANDLE_VALUE && IsPrinterConnection(hPrinter) && !IsVistaOrLater() &&
       IsSplWow64Host() && Cmn().CopyProtect == 256)
     EnableWindow(GetDlgItem(hDlg, OC_COPY_PROTECT), FALSE);
-  HideOverlayUnbuiltButtons(hDlg);
 }
 
 BOOL CheckSelectedHostForms(HWND hDlg, LPPROPSHEETPAGEW pPage) {

@@ -89,8 +89,6 @@ INT_PTR OverlayPageProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam);
 void InitOverlayPage(HWND hDlg, LPPROPSHEETPAGEW pPage);
 LONG OverlayPageSetActive(HWND hDlg, LPPROPSHEETPAGEW pPage);
 void DestroyOverlayPage(HWND hDlg, LPPROPSHEETPAGEW pPage);
-// Buttons whose dialogs this driver does not have: hidden (and disabled) at the page's start.
-void HideOverlayUnbuiltButtons(HWND hDlg);
 // The selected host forms (and the second-page form) checked against the form store: a form that
 // is gone moves the selection to the first form, or switches the overlay off when no own form is
 // left. TRUE when a setting changed (the change is then reported to the sheet).
@@ -113,6 +111,10 @@ void UpdateOverlayPageControls(HWND hWnd, LPPROPSHEETPAGEW pPage);
 INT_PTR ResetOverlayPageToDefault(HWND hDlg, LPPROPSHEETPAGEW pPage);
 // 1 when the page may be left: not on a SoftAndPrinter model printing a host form with no form.
 LONG CheckHostFormSelected(LPPROPSHEETPAGEW pPage);
+// Whether the password copy kind may stay on: 1 when the stored password is as long as the
+// password field's rule asks (at least one character without a rule); otherwise the copy-protect
+// and stamp edit dialog asks for it, and 1 only when it was closed with OK.
+LONG CheckCopyProtectPassword(HWND hDlg, LPPROPSHEETPAGEW pPage);
 // PSN_KILLACTIVE: 1 (after the warning, the page kept) when CheckHostFormSelected refuses.
 LONG LeaveOverlayPage(HWND hDlg, LPPROPSHEETPAGEW pPage);
 // The checks from the settings (each only when its control exists).

@@ -1,0 +1,541 @@
+// The copy-protect edit dialog (a tab strip over the print-items page and the composition-method
+// page) on a headless sheet with a model copy that offers it and names its texts, driven as a
+// person does: the opening rule for a settings record without items, the warning when every item
+// is switched off, the texts of the date format and the start number, the enabling rules, a
+// method the model's rules forbid, Default, the reduced second dialog kind and a read-only sheet.
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <commctrl.h>
+#include <zplat/gdi_test.h>
+#include <zplat/testkit.h>
+#include <zplat/user.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/sheet_context.h"
+#include "driver_folder.h"
+#include "modeldata/capability.h"
+#include "overlay/copyprotectdlg.h"
+#include "settings/combotips.h"
+#include "settings/hintline.h"
+#include "settings/pagehints.h"
+#include "settings/ruleenv.h"
+#include "sheetcontext/sheetaccess.h"
+#include "startpass.h"
+#include "startup.h"
+#include <vdfc/layout.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kTab = 2125, kString = 2128, kStringCombo = 2129, kDateTime = 2130, kDateText = 2132,
+              kDateEdit = 2133, kSerial = 2134, kShare = 2135, kStartText = 2137, kStartEdit = 2138,
+              kJob = 2139, kSize = 2142, kAngle = 2144, kReflect = 2581, kDefault = 1032;
+constexpr int kPicture = 2146, kCopyProtect = 2147, kStamp = 2148, kEffect = 2151, kCpPlacement = 2153,
+              kPattern = 2155, kCpColor = 2157, kSsPlacement = 2161, kSsColor = 2105;
+
+std::string Read(const fs::path& path) {
+  std::ifstream in(path);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+std::string ModelText(const char* file) {
+  return Read(fs::path(ZEDQ_SOURCE_DIR) / "model" / "QN450-3" / file);
+}
+void Replace(std::string& text, const std::string& from, const std::string& to) {
+  const size_t at = text.find(from);
+  ASSERT_NE(std::string::npos, at) << from;
+  text.replace(at, from.size(), to);
+}
+void InsertAfter(std::string& text, const std::string& after, const std::string& addition) {
+  const size_t at = text.find("\n" + after + "\n");
+  ASSERT_NE(std::string::npos, at) << after;
+  text.insert(at + after.size() + 2, addition);
+}
+
+const char kSections[] =
+    "section Dlg_CopyProtectEdit\n"
+    "  entry Dlg_CopyProtectEdit \"Copy Protect\"\n"
+    "  entry CPE_PrintItem \"Print Items\"\n"
+    "  entry CPE_Type \"Items\"\n"
+    "  entry CPE_String \"Text\"\n"
+    "  entry CPE_DateTime \"Date/Time\"\n"
+    "  entry CPE_DateTimeFormat \"Format\"\n"
+    "  entry CPE_DateTimeEdit \"Edit...\"\n"
+    "  entry CPE_SerialNumber \"Serial Number\"\n"
+    "  entry CPE_DistributionNumber \"Share Number\"\n"
+    "  entry CPE_StartNumber \"Start\"\n"
+    "  entry CPE_DistributionNumEdit \"Edit...\"\n"
+    "  entry CPE_JobNumber \"Job Number\"\n"
+    "  entry CPE_TextSetting \"Text\"\n"
+    "  entry CPE_TextSize \"Size\"\n"
+    "  entry CPE_TextAngle \"Angle\"\n"
+    "  entry CPE_CompositeMethod \"Composition\"\n"
+    "  entry CPE_CopyProtect \"Copy Protect\"\n"
+    "  entry CPE_Stamp \"Stamp\"\n"
+    "  entry CPE_CopyProtectSetting \"Copy Protect Setting\"\n"
+    "  entry CPE_CP_Effect \"Effect\"\n"
+    "  entry CPE_CP_Placement \"Placement\"\n"
+    "  entry CPE_CP_Pattern \"Pattern\"\n"
+    "  entry CPE_CP_Color \"Colour\"\n"
+    "  entry CPE_CP_ColorSetting \"Colour Setting...\"\n"
+    "  entry CPE_StampSetting \"Stamp Setting\"\n"
+    "  entry CPE_SS_Placement \"Placement\"\n"
+    "  entry CPE_SS_Color \"Colour\"\n"
+    "  entry CPE_SS_ColorSetting \"Colour Setting...\"\n"
+    "  entry CPE_RefreshOption \"Reflect\"\n"
+    "  entry CPE_Printitem_Default \"Default\"\n"
+    "section CPE_String kind=item16 default=CPE_InvalidCopy\n"
+    "  entry CPE_InvalidCopy \"Invalid Copy\"\n"
+    "  entry CPE_COPY \"COPY\"\n"
+    "  entry CPE_Confidential \"Confidential\"\n"
+    "section CPE_TextSize kind=item16 default=CPE_TextSize_Normal\n"
+    "  entry CPE_TextSize_Small \"Small\"\n"
+    "  entry CPE_TextSize_Normal \"Normal\"\n"
+    "  entry CPE_TextSize_Large \"Large\"\n"
+    "section CPE_TextAngle kind=item16 default=CPE_TextAngle_P45\n"
+    "  entry CPE_TextAngle_P45 \"+45\"\n"
+    "  entry CPE_TextAngle_0 \"0\"\n"
+    "  entry CPE_TextAngle_M45 \"-45\"\n"
+    "section CPE_CP_Effect kind=item16 default=CPE_CP_EmbossText\n"
+    "  entry CPE_CP_EmbossText \"Embossed Text\"\n"
+    "  entry CPE_CP_EmbossBackground \"Embossed Background\"\n"
+    "section CPE_CP_Placement kind=item16 default=CPE_CP_Front\n"
+    "  entry CPE_CP_Front \"Front\"\n"
+    "  entry CPE_CP_Back \"Back\"\n"
+    "section CPE_CP_Color kind=item16 default=CPE_CP_Black\n"
+    "  entry CPE_CP_Black \"Black\"\n"
+    "  entry CPE_CP_Magenta \"Magenta\"\n"
+    "  entry CPE_CP_Cyan \"Cyan\"\n"
+    "section CPE_SS_Placement kind=item16 default=CPE_SS_Front\n"
+    "  entry CPE_SS_Front \"Front\"\n"
+    "  entry CPE_SS_Back \"Back\"\n"
+    "section CPE_SS_Color kind=item16 default=CPE_SS_Black\n"
+    "  entry CPE_SS_Black \"Black\"\n"
+    "  entry CPE_SS_Magenta \"Magenta\"\n"
+    "  entry CPE_SS_Cyan \"Cyan\"\n"
+    "section DateFormat kind=item16 default=DateFormat_YYMMDD\n"
+    "  entry DateFormat_YYMMDD \"[YY/MM/DD]\"\n"
+    "  entry DateFormat_MDDYYYY \"[M/DD/YYYY]\"\n"
+    "  entry DateFormat_DDMMYY \"[DD.MM.YY]\"\n"
+    "section TimeFormat kind=item16 default=TimeFormat_HMMI\n"
+    "  entry TimeFormat_HMMI \"[H:MM]\"\n"
+    "  entry TimeFormat_HHMM \"[HH:MM]\"\n";
+
+// The model's rules forbid the stamp composition while copy protect is off.
+const char kStampRule[] =
+    "rule availability\n"
+    "  target CPE_CompositeMethod CPE_Stamp\n"
+    "  result CPE_CompositeMethod CPE_Stamp\n"
+    "  term CopyProtect CopyProtectOFF compare=eq\n"
+    "  postfix 0 end\n"
+    "  action forbid param=291\n\n";
+
+std::vector<uint8_t> ModelCopy(const char* dialogKind) {
+  std::string model = ModelText("ZEDQ_DEV.vdfsrc");
+  Replace(model, "set CopyProtect_DlgType TYPE3", std::string("set CopyProtect_DlgType ") + dialogKind);
+  InsertAfter(model, "section MessageStr", "  entry Msg_260 \"Choose at least one item to print.\"\n");
+  InsertAfter(model, "section CstMessageStr",
+              "  entry Cst_291 \"The stamp needs copy protect switched on.\"\n");
+  model += "\n" + std::string(kSections);
+  return vdfc::compileText(model, "ZEDQ_DEV.VDF");
+}
+std::vector<uint8_t> RulesCopy() {
+  std::string rules = ModelText("ZEDQ_UIC.vdfsrc");
+  const size_t at = rules.find("# --- Follow-up checks");
+  EXPECT_NE(std::string::npos, at);
+  rules.insert(at, kStampRule);
+  return vdfc::compileText(rules, "ZEDQ_UIC.VDF");
+}
+
+bool Enabled(HWND w, int id) {
+  return IsWindowEnabled(GetDlgItem(w, id)) != FALSE;
+}
+bool Visible(HWND w, int id) {
+  return IsWindowVisible(GetDlgItem(w, id)) != FALSE;
+}
+bool Checked(HWND w, int id) {
+  return IsDlgButtonChecked(w, id) == BST_CHECKED;
+}
+std::u16string Text(HWND w, int id) {
+  WCHAR text[128] = {};
+  GetDlgItemTextW(w, id, text, 128);
+  return text;
+}
+std::u16string Shown(HWND w, int id) {
+  const LRESULT i = SendDlgItemMessageW(w, id, CB_GETCURSEL, 0, 0);
+  if (i < 0) return u"";
+  WCHAR text[128] = {};
+  SendDlgItemMessageW(w, id, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text));
+  return text;
+}
+void Pick(HWND w, int id, const std::u16string& item) {
+  HWND combo = GetDlgItem(w, id);
+  for (int i = 0, n = int(SendMessageW(combo, CB_GETCOUNT, 0, 0)); i < n; ++i) {
+    WCHAR text[128] = {};
+    SendMessageW(combo, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text));
+    if (item == text) {
+      zplat::ChooseComboItem(combo, i);
+      zplat::PumpMessages();
+      return;
+    }
+  }
+  ADD_FAILURE() << "no such item in " << id;
+}
+void Click(HWND w, int id) {
+  ASSERT_NE(nullptr, GetDlgItem(w, id)) << id;
+  zplat::Click(GetDlgItem(w, id));
+  zplat::PumpMessages();
+}
+// The tab strip's current page window.
+HWND CurrentPage(HWND dialog) {
+  HWND tab = GetDlgItem(dialog, kTab);
+  TCITEMW item = {};
+  item.mask = TCIF_PARAM;
+  SendMessageW(tab, TCM_GETITEMW, SendMessageW(tab, TCM_GETCURSEL, 0, 0), reinterpret_cast<LPARAM>(&item));
+  return reinterpret_cast<HWND>(item.lParam);
+}
+// A click on the tab of that index.
+void ClickTab(HWND dialog, int index) {
+  HWND tab = GetDlgItem(dialog, kTab);
+  RECT r = {};
+  SendMessageW(tab, TCM_GETITEMRECT, index, reinterpret_cast<LPARAM>(&r));
+  const LPARAM at = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  SendMessageW(tab, WM_LBUTTONDOWN, MK_LBUTTON, at);
+  SendMessageW(tab, WM_LBUTTONUP, 0, at);
+  zplat::PumpMessages();
+}
+void Picture(HWND dialog, const char* name) {
+  InvalidateRect(dialog, nullptr, TRUE);
+  EnumChildWindows(
+      dialog, [](HWND child, LPARAM) { return InvalidateRect(child, nullptr, TRUE); }, 0);
+  zplat::PumpMessages();
+  const std::string path = std::string(DIALOGS_OUTPUT_DIR) + "/" + name;
+  ASSERT_TRUE(ZPlatGdiWritePng(zplat::WindowSurface(dialog), path.c_str())) << path;
+}
+
+const WCHAR kPrinter[] = u"QN450-3";
+
+class CopyProtectDialogTest : public zplat::test::HostTest {
+ protected:
+  void SetUp() override { Start("TYPE1"); }
+  void Start(const char* dialogKind) {
+    HostTest::SetUp();
+    zplat::ResetUser();
+    INITCOMMONCONTROLSEX icc = {sizeof icc, ICC_WIN95_CLASSES | ICC_TAB_CLASSES};
+    InitCommonControlsEx(&icc);
+    folder_.CopyFake("anchor", "ZEDQ_PRC.DLL")
+        .Copy("ZEDQ_IMG.DLL")
+        .Copy("ZEDQ_DLG.DLL")
+        .Copy("ZEDQ_DEV.DLL")
+        .Copy("ZEDQ_OAP.DLL")
+        .Copy("ZEDQ_BAS.VDF")
+        .Write("ZEDQ_UIC.VDF", RulesCopy())
+        .Write("ZEDQ_DEV.VDF", ModelCopy(dialogKind));
+    anchor_ = LoadLibraryW(folder_.WinPath("ZEDQ_PRC.DLL").c_str());
+    ASSERT_NE(anchor_, nullptr);
+    ASSERT_TRUE(ProcessAttachDetach(anchor_, DLL_PROCESS_ATTACH, nullptr));
+    ASSERT_NE(GetDefaultOemDev(), nullptr);
+    printer_ = std::make_unique<zplat::test::OpenedPrinter>(PRINTER_ALL_ACCESS, kPrinter);
+    context_ = sheettest::NewSheetContext();
+    context_->hPrinter = printer_->get();
+    lstrcpyW(context_->szPrinterName, kPrinter);
+    context_->dwPermission = 1;
+    context_->Working.oem = *GetDefaultOemDev();
+    if (GetDefaultDevOption()) context_->Working.dev.DevOption = *GetDefaultDevOption();
+    page_ = sheettest::SheetPageOf(context_.get());
+  }
+  void TearDown() override {
+    printer_.reset();
+    DestroyInfoIconTips();
+    FreeComboTipTexts();
+    if (anchor_) {
+      ProcessAttachDetach(anchor_, DLL_PROCESS_DETACH, nullptr);
+      FreeLibrary(anchor_);
+    }
+    zplat::ResetUser();
+    HostTest::TearDown();
+  }
+  OEMDEV& oem() { return context_->Working.oem; }
+  // The dialog opened through the launcher with the steps run on it; its result.
+  INT_PTR Open(std::function<void(HWND dialog)> steps) {
+    zplat::PushDialogScript([&](HWND dialog) { steps(dialog); });
+    return OpenCopyProtectDrvEditDlg(nullptr, &page_);
+  }
+  size_t Logged() const { return zplat::MessageBoxLog().size(); }
+
+  prctest::DriverFolder folder_;
+  HMODULE anchor_ = nullptr;
+  std::unique_ptr<zplat::test::OpenedPrinter> printer_;
+  sheettest::SheetContextPtr context_;
+  PROPSHEETPAGEW page_{};
+};
+
+// Settings without any item: the text item is switched on with built-in string 1 while the pages
+// open, and Cancel keeps that (the snapshot is taken after the pages opened); both pages pictured.
+TEST_F(CopyProtectDialogTest, OpeningWithoutItemsSwitchesTheTextOnAndCancelKeepsIt) {
+  oem().bStamp = 0;
+  oem().nFixedStamp = 3;
+  oem().bTimeDate = oem().bSerialNo = oem().bDistributionNumber = oem().bJobNumber = 0;
+  oem().nBackPattern = 2;
+  std::u16string shownString, caption, tab0;
+  bool stringChecked = false, patternOnSecond = false;
+  const INT_PTR result = Open([&](HWND dialog) {
+    HWND items = CurrentPage(dialog);
+    ASSERT_NE(nullptr, items);
+    WCHAR title[64] = {};
+    GetWindowTextW(dialog, title, 64);
+    caption = title;
+    stringChecked = Checked(items, kString);
+    shownString = Shown(items, kStringCombo);
+    Picture(dialog, "copyprotect-edit-items.png");
+    ClickTab(dialog, 1);
+    HWND method = CurrentPage(dialog);
+    patternOnSecond = method != items && GetDlgItem(method, kPattern) != nullptr;
+    Picture(dialog, "copyprotect-edit-method.png");
+    Click(dialog, IDCANCEL);
+  });
+  EXPECT_EQ(2, result);
+  EXPECT_EQ(u"Copy Protect", caption);
+  EXPECT_TRUE(stringChecked);
+  EXPECT_EQ(u"Invalid Copy", shownString);
+  EXPECT_TRUE(patternOnSecond);
+  EXPECT_EQ(1, oem().bStamp);
+  EXPECT_EQ(0, oem().nStampType);
+  EXPECT_EQ(1, oem().nFixedStamp);
+}
+
+// Every item switched off and the other tab chosen: message 260, the item cleared last comes back
+// on and the print-items page stays; OK then closes with the item on.
+TEST_F(CopyProtectDialogTest, LeavingThePageWithoutItemsBringsBackTheItemClearedLast) {
+  oem().bStamp = 1;
+  oem().bTimeDate = 1;
+  oem().bSerialNo = oem().bDistributionNumber = oem().bJobNumber = 0;
+  bool stayed = false, dateBack = false;
+  std::u16string message;
+  const INT_PTR result = Open([&](HWND dialog) {
+    HWND items = CurrentPage(dialog);
+    Click(items, kString);
+    Click(items, kDateTime);
+    EXPECT_EQ(0, oem().bStamp);
+    EXPECT_EQ(0, oem().bTimeDate);
+    const size_t before = Logged();
+    zplat::PushMessageBoxAnswer(IDOK);
+    ClickTab(dialog, 1);
+    if (Logged() > before) message = zplat::MessageBoxLog().back().text;
+    stayed = CurrentPage(dialog) == items && IsWindowVisible(items);
+    dateBack = Checked(items, kDateTime) && !Checked(items, kString);
+    Click(dialog, IDOK);
+  });
+  EXPECT_EQ(1, result);
+  EXPECT_EQ(u"Choose at least one item to print.", message);
+  EXPECT_TRUE(stayed);
+  EXPECT_TRUE(dateBack);
+  EXPECT_EQ(1, oem().bTimeDate);
+  EXPECT_EQ(0, oem().bStamp);
+}
+
+// The read-only texts: the start number with eight digits or only those needed, and the date format
+// from the model's rows (inner texts, the time behind a blank when it is printed).
+TEST_F(CopyProtectDialogTest, StartNumberAndDateFormatTexts) {
+  struct StartCase {
+    LONG digit, start;
+    const char16_t* shown;
+  } starts[] = {{0, 25, u"00000025"}, {1, 25, u"25"}, {0, 99999999, u"99999999"}};
+  for (const StartCase& c : starts) {
+    oem().bDistributionNumber = 1;
+    oem().bDigit = c.digit;
+    oem().dwStartNumber = c.start;
+    std::u16string shown;
+    Open([&](HWND dialog) {
+      shown = Text(CurrentPage(dialog), kStartText);
+      Click(dialog, IDCANCEL);
+    });
+    EXPECT_EQ(c.shown, shown) << c.start;
+  }
+  struct DateCase {
+    WORD date;
+    LONG time;
+    WORD timeFormat;
+    const char16_t* shown;
+  } dates[] = {{0, 0, 1, u"YY/MM/DD"}, {1, 1, 2, u"M/DD/YYYY HH:MM"}, {4, 1, 1, u"DD.MM.YY H:MM"}};
+  for (const DateCase& c : dates) {
+    WCHAR text[32] = {};
+    ASSERT_TRUE(BuildCopyProtectDateText(c.date, c.time, c.timeFormat, text, 32)) << c.date;
+    EXPECT_EQ(c.shown, std::u16string(text)) << c.date;
+  }
+  // A format without a row leaves the text as it was.
+  WCHAR kept[32] = u"kept";
+  EXPECT_FALSE(BuildCopyProtectDateText(9, 0, 1, kept, 32));
+  EXPECT_EQ(u"kept", std::u16string(kept));
+  oem().bTimeDate = 1;
+  DATETIMEFORMAT f = {1, 1, 2};
+  std::memcpy(&oem().CP_DateTime, &f, sizeof f);
+  std::u16string shown;
+  Open([&](HWND dialog) {
+    shown = Text(CurrentPage(dialog), kDateText);
+    Click(dialog, IDCANCEL);
+  });
+  EXPECT_EQ(u"M/DD/YYYY HH:MM", shown);
+}
+
+// The controls follow the items and the composition; picking a stamp placement writes it at once.
+TEST_F(CopyProtectDialogTest, TheControlsFollowTheItemsAndTheComposition) {
+  oem().bStamp = 1;
+  oem().bTimeDate = oem().bDistributionNumber = 0;
+  oem().bCopyProtect = 1;  // the model's rule allows the stamp composition then
+  oem().bCompositeMethod = 1;
+  const INT_PTR result = Open([&](HWND dialog) {
+    HWND items = CurrentPage(dialog);
+    EXPECT_TRUE(Enabled(items, kStringCombo));
+    EXPECT_FALSE(Enabled(items, kDateText));
+    EXPECT_FALSE(Enabled(items, kDateEdit));
+    EXPECT_FALSE(Enabled(items, kStartEdit));
+    Click(items, kDateTime);
+    Click(items, kShare);
+    EXPECT_TRUE(Enabled(items, kDateText) && Enabled(items, kDateEdit));
+    EXPECT_TRUE(Enabled(items, kStartText) && Enabled(items, kStartEdit));
+    Click(items, kString);
+    EXPECT_FALSE(Enabled(items, kStringCombo));
+    Pick(items, kAngle, u"-45");
+    EXPECT_EQ(2, +oem().nAngle);
+    Pick(items, kSize, u"Large");
+    EXPECT_EQ(3, oem().nPatternSize);
+    // The shipped model's machine talks to the device: Reflect is offered.
+    EXPECT_TRUE(Visible(items, kReflect));
+    ClickTab(dialog, 1);
+    HWND method = CurrentPage(dialog);
+    EXPECT_TRUE(Checked(method, kCopyProtect));
+    EXPECT_TRUE(Enabled(method, kEffect) && Enabled(method, kPattern) && Enabled(method, kCpColor));
+    EXPECT_FALSE(Enabled(method, kSsPlacement) || Enabled(method, kSsColor));
+    Click(method, kStamp);
+    EXPECT_EQ(0, oem().bCompositeMethod);
+    EXPECT_FALSE(Enabled(method, kEffect) || Enabled(method, kPattern) || Enabled(method, kCpColor));
+    EXPECT_TRUE(Enabled(method, kSsPlacement) && Enabled(method, kSsColor));
+    Pick(method, kSsPlacement, u"Back");
+    EXPECT_EQ(1, oem().nCPE_SS_Placement);
+    Pick(method, kSsColor, u"Cyan");
+    EXPECT_EQ(7, +oem().nCPE_SS_Color);
+    Picture(dialog, "copyprotect-edit-stamp.png");
+    Click(dialog, IDOK);
+  });
+  EXPECT_EQ(1, result);
+  EXPECT_EQ(0, oem().bStamp);
+  EXPECT_EQ(1, oem().bTimeDate);
+  EXPECT_EQ(1, oem().bDistributionNumber);
+  EXPECT_EQ(0, oem().bCompositeMethod);
+}
+
+// The model's rule forbids the stamp while copy protect is off: its message, the composition stays
+// the copy-protect one and the radio buttons show it again.
+TEST_F(CopyProtectDialogTest, ACompositionTheRulesForbidIsTakenBack) {
+  oem().bCopyProtect = 0;
+  oem().bCompositeMethod = 1;
+  bool copyProtectChecked = false, stampChecked = true, groupEnabled = false;
+  std::u16string message;
+  Open([&](HWND dialog) {
+    ClickTab(dialog, 1);
+    HWND method = CurrentPage(dialog);
+    const size_t before = Logged();
+    zplat::PushMessageBoxAnswer(IDOK);
+    Click(method, kStamp);
+    for (size_t i = before; i < Logged(); ++i) message += zplat::MessageBoxLog()[i].text;
+    copyProtectChecked = Checked(method, kCopyProtect);
+    stampChecked = Checked(method, kStamp);
+    groupEnabled = Enabled(method, kEffect);
+    Click(dialog, IDCANCEL);
+  });
+  EXPECT_NE(std::u16string::npos, message.find(u"The stamp needs copy protect switched on."))
+      << message.size();
+  EXPECT_EQ(1, oem().bCompositeMethod);
+  EXPECT_TRUE(copyProtectChecked);
+  EXPECT_FALSE(stampChecked);
+  EXPECT_TRUE(groupEnabled);
+}
+
+// Default takes each page's own fields from the default settings, and nothing else.
+TEST_F(CopyProtectDialogTest, DefaultRestoresEachPagesOwnFields) {
+  const OEMDEV defaults = *GetDefaultOemDev();
+  oem().bCopyProtect = 1;
+  oem().bSerialNo = 1;
+  oem().nPatternSize = 3;
+  oem().nCPE_CP_Color = 7;
+  oem().nCPE_CP_Density = 1;
+  oem().nPattern = 1;
+  Open([&](HWND dialog) {
+    Click(CurrentPage(dialog), kDefault);
+    EXPECT_EQ(defaults.bSerialNo, oem().bSerialNo);
+    EXPECT_EQ(defaults.nPatternSize, oem().nPatternSize);
+    EXPECT_EQ(7, +oem().nCPE_CP_Color);  // the other page's field
+    ClickTab(dialog, 1);
+    Click(CurrentPage(dialog), kDefault);
+    Click(dialog, IDOK);
+  });
+  EXPECT_EQ(+defaults.nCPE_CP_Color, +oem().nCPE_CP_Color);
+  EXPECT_EQ(+defaults.nCPE_CP_Density, +oem().nCPE_CP_Density);
+  EXPECT_EQ(defaults.nPattern, oem().nPattern);
+  EXPECT_EQ(1, oem().bCopyProtect);  // not a field of the dialog
+}
+
+// A sheet that may not change document settings: the pages' controls are disabled, OK still works.
+TEST_F(CopyProtectDialogTest, AReadOnlySheetDisablesThePagesControls) {
+  context_->dwPermission = 0;
+  Open([&](HWND dialog) {
+    HWND items = CurrentPage(dialog);
+    for (int id : {kString, kStringCombo, kDateTime, kSerial, kShare, kJob, kSize, kAngle, kDefault})
+      EXPECT_FALSE(Enabled(items, id)) << id;
+    ClickTab(dialog, 1);
+    HWND method = CurrentPage(dialog);
+    for (int id : {kCopyProtect, kStamp, kEffect, kCpPlacement, kPattern, kCpColor, kDefault})
+      EXPECT_FALSE(Enabled(method, id)) << id;
+    EXPECT_TRUE(Enabled(dialog, IDOK));
+    Click(dialog, IDOK);
+  });
+}
+
+class ReducedCopyProtectDialogTest : public CopyProtectDialogTest {
+ protected:
+  void SetUp() override { Start("TYPE2"); }
+};
+
+// The second dialog kind: no share or job number, the reduced composition page, and leaving it
+// writes effect, placement and colour only.
+TEST_F(ReducedCopyProtectDialogTest, TheReducedKindHidesTheNumbersAndKeepsTheOtherFields) {
+  oem().bCompositeMethod = 1;
+  oem().nBackPattern = 2;
+  oem().nCPE_SS_Placement = 1;
+  oem().nCPE_SS_Color = 7;
+  oem().nCPE_CP_Placement = 0;
+  bool numbersHidden = false, reduced = false;
+  Open([&](HWND dialog) {
+    HWND items = CurrentPage(dialog);
+    numbersHidden = !Visible(items, kShare) && !Visible(items, kJob) && !Visible(items, kStartEdit) &&
+                    !Visible(items, 2230) && Visible(items, kSerial);
+    ClickTab(dialog, 1);
+    HWND method = CurrentPage(dialog);
+    reduced = GetDlgItem(method, kPicture) == nullptr && GetDlgItem(method, kPattern) == nullptr &&
+              GetDlgItem(method, kSsColor) == nullptr && Enabled(method, kEffect);
+    Picture(dialog, "copyprotect-edit-reduced.png");
+    Pick(method, kCpPlacement, u"Back");
+    Pick(method, kCpColor, u"Magenta");
+    ClickTab(dialog, 0);
+    Click(dialog, IDOK);
+  });
+  EXPECT_TRUE(numbersHidden);
+  EXPECT_TRUE(reduced);
+  EXPECT_EQ(1, oem().nCPE_CP_Placement);
+  EXPECT_EQ(6, +oem().nCPE_CP_Color);
+  EXPECT_EQ(1, oem().bCompositeMethod);
+  EXPECT_EQ(2, oem().nBackPattern);
+  EXPECT_EQ(1, oem().nCPE_SS_Placement);
+  EXPECT_EQ(7, +oem().nCPE_SS_Color);
+}
+
+}  // namespace
