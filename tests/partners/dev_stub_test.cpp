@@ -388,7 +388,10 @@ TEST_F(DevStub, DialogHookHandlesScriptedMessagesAndTheColorSettingDialog) {
 }
 
 TEST_F(DevStub, PatternBitmapsAreMonochromeAndAtLeastEightPixelsWide) {
-  for (int id : {1001, 1002, 1003, 1004, 1005, 1006, 1011, 1012, 1013, 1014, 1015, 1016, 1017, 1018}) {
+  // The dot and background patterns, and the pictures of the background patterns (1021-1028) that
+  // the copy-protect dialog's pattern list shows.
+  for (int id : {1001, 1002, 1003, 1004, 1005, 1006, 1011, 1012, 1013, 1014, 1015,
+                 1016, 1017, 1018, 1021, 1022, 1023, 1024, 1025, 1026, 1027, 1028}) {
     SCOPED_TRACE(id);
     HBITMAP bitmap = static_cast<HBITMAP>(
         LoadImageW(dev.Handle(), MAKEINTRESOURCEW(id), IMAGE_BITMAP, 0, 0, LR_MONOCHROME));
@@ -416,7 +419,7 @@ TEST_F(DevStub, PatternBitmapsAreMonochromeAndAtLeastEightPixelsWide) {
     }
     DeleteObject(bitmap);
   }
-  EXPECT_EQ(LoadImageW(dev.Handle(), MAKEINTRESOURCEW(1019), IMAGE_BITMAP, 0, 0, LR_MONOCHROME), nullptr);
+  EXPECT_EQ(LoadImageW(dev.Handle(), MAKEINTRESOURCEW(1029), IMAGE_BITMAP, 0, 0, LR_MONOCHROME), nullptr);
 }
 
 TEST(DevStubUnload, AnswersLeftWithTheCallerAreReleasedAtUnload) {
