@@ -1,0 +1,20 @@
+// The Color Setting dialog (its settings are the device library's; the driver adds help and the
+// profile download tool) and the ICM Setting dialog of the Quality page.
+#pragma once
+
+#include <windows.h>
+#include <prsht.h>
+
+#define ICM_SETTING_DLG_ID 129
+
+// The template (and the device hook's dialog id) of the Color Setting dialog for the model's
+// colour-setting kind, for a sheet page or for no page.
+LONG GetColorSettingTemplate(LONG lKind, BOOL bSheetPage);
+
+INT_PTR CALLBACK ColorSettingProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam);
+INT_PTR CALLBACK IcmSettingProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam);
+// 1 after OK, 2 after Cancel (the Color Setting dialog's end value is the device library's).
+INT_PTR OpenColorSettingDlg(HWND hPageWnd, LPPROPSHEETPAGEW pPage);
+INT_PTR OpenIcmSettingDlg(HWND hPageWnd, LPPROPSHEETPAGEW pPage);
+// 1 whatever the argument.
+BOOL AlwaysTrue(LPARAM lUnused);
