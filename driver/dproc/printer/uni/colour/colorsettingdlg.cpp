@@ -5,6 +5,7 @@
 #include <initializer_list>
 
 #include "colour/dlmanager.h"
+#include "colour/profilemgmtdlg.h"
 #include "dialogs/detailframe.h"
 #include "dialogstrings.h"
 #include "dispstrings.h"
@@ -196,6 +197,10 @@ INT_PTR CALLBACK ColorSettingProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lP
           return 0;
         case 1393:
           if (RunDLManager() == 0) ShowMessageById(hDlg, 8, 410, 0, MB_ICONWARNING, 0, 0);
+          return 0;
+        case 1528:
+          if (OpenColorProfileMgmtDlg(hDlg, page) == 1)
+            SendMessageW(hDlg, WM_COLORSETTING_PROFILES_CHANGED, 0, 0);
           return 0;
         default:
           return 0;
