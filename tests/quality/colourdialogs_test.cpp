@@ -546,4 +546,203 @@ TEST_F(ColourDialogsTest, ColorSettingStartsTheDownloadTool) {
   EXPECT_EQ(8, Oem(out).nColorMatch);
 }
 
+// --- Color Profile Management ---------------------------------------------------------------------
+
+using PFN_Configure = BOOL (*)(const char*, const char*);
+
+// The stand-in device library the driver loaded, scripted with the file's lines.
+void ScriptDevice(const std::string& script) {
+  HMODULE dev =
+      LoadLibraryW(zplat::WindowsPathFromLinux(std::string(ZEDQ_BIN_DIR) + "/ZEDQ_DEV.DLL").c_str());
+  ASSERT_NE(nullptr, dev);
+  auto configure =
+      reinterpret_cast<PFN_Configure>(reinterpret_cast<void*>(GetProcAddress(dev, "ZedqDevStub_Configure")));
+  ASSERT_NE(nullptr, configure);
+  configure("reset", "");
+  if (!script.empty()) {
+    const fs::path file = fs::temp_directory_path() / ("colourdlg-dev-" + std::to_string(getpid()) + ".ini");
+    std::ofstream(file) << script;
+    EXPECT_TRUE(configure("script", file.c_str()));
+    fs::remove(file);
+  }
+  FreeLibrary(dev);
+}
+
+const char kDeviceProfiles[] =
+    "[dev]\n"
+    "network = 1\n"
+    "profiles.rgb = Scanner RGB|scan.icc|ProfLocationDevice|6;Web Colours|web.icc|ProfLocationDevice|6\n"
+    "profiles.simulation = Press Proof|press.icc|ProfLocationDevice|10\n"
+    "profiles.destination = Coated Paper|coated.icc|ProfLocationDevice|10\n";
+
+SheetWorkArea& WorkAreaOf(HWND page) {
+  auto* pPage = reinterpret_cast<PROPSHEETPAGEW*>(GetWindowLongPtrW(page, DWLP_USER));
+  return reinterpret_cast<SheetContext*>(pPage->lParam)->UiData.WorkArea;
+}
+
+// The page inside the profile management frame.
+HWND ProfilePage(HWND frame) {
+  for (HWND child = GetWindow(frame, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+    if (GetDlgItem(child, 1538)) return child;
+  return nullptr;
+}
+
+std::vector<std::string> Rows(HWND page, int list) {
+  std::vector<std::string> rows;
+  HWND lv = GetDlgItem(page, list);
+  for (int r = 0, n = int(SendMessageW(lv, LVM_GETITEMCOUNT, 0, 0)); r < n; ++r) {
+    std::string row;
+    for (int c = 0; c < 3; ++c) {
+      WCHAR text[64] = {};
+      LVITEMW item = {};
+      item.iSubItem = c;
+      item.pszText = text;
+      item.cchTextMax = 64;
+      SendMessageW(lv, LVM_GETITEMTEXTW, r, reinterpret_cast<LPARAM>(&item));
+      row += (c ? "|" : "") + Narrow(text);
+    }
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+void SelectListRow(HWND page, int list, int row) {
+  LVITEMW item = {};
+  item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+  item.state = LVIS_SELECTED | LVIS_FOCUSED;
+  SendMessageW(GetDlgItem(page, list), LVM_SETITEMSTATE, row, reinterpret_cast<LPARAM>(&item));
+  zplat::PumpMessages();
+}
+
+// Changes the frame's tab as a click on it would: asked first, refused when the page says so.
+bool ChooseTab(HWND frame, int tab) {
+  HWND tabs = GetDlgItem(frame, 1531);
+  NMHDR hdr = {tabs, 1531, UINT(TCN_SELCHANGING)};
+  SendMessageW(frame, WM_NOTIFY, 1531, reinterpret_cast<LPARAM>(&hdr));
+  if (GetWindowLongPtrW(frame, DWLP_MSGRESULT)) return false;
+  SendMessageW(tabs, TCM_SETCURSEL, tab, 0);
+  hdr.code = UINT(TCN_SELCHANGE);
+  SendMessageW(frame, WM_NOTIFY, 1531, reinterpret_cast<LPARAM>(&hdr));
+  zplat::PumpMessages();
+  return true;
+}
+
+// The profile management opened from the Color Setting dialog, with the profiles the simulated
+// printer reports: a device profile moved to the driver's list (its file name locked), a new entry
+// whose empty or duplicate file name locks OK and the tabs, a device profile removed back to the
+// printer's list after the question, the lists stored at OK and shown again at the next opening;
+// Cancel keeps the stored lists.
+TEST_F(ColourDialogsTest, ProfileManagementWithTheDevicesProfiles) {
+  std::vector<BYTE> out;
+  INT_PTR managed = 0, cancelled = 0;
+  std::vector<std::string> tabs, availBefore, availAfterAdd, driverAfterAdd, simulationAvail,
+      driverAfterRemove, availAfterRemove, driverReopened, driverAfterCancel;
+  bool fileLocked = false, profileOpen = false, okWhileEmpty = true, tabWhileEmpty = true,
+       okWhileDuplicate = true, tabRefused = false, okWhenValid = false;
+  std::u16string question;
+  LONG storedCount = -1;
+  std::u16string storedFile;
+  ASSERT_EQ(IDOK,
+            Run(
+                Start(),
+                [&](HWND sheet, HWND page) {
+                  ScriptDevice(kDeviceProfiles);
+                  ASSERT_TRUE(ChooseMatch(page, u"Custom"));
+                  OpenFromPage(page, kSetting, [&](HWND setting) {
+                    managed = OpenFromPage(setting, 1528, [&](HWND frame) {
+                      HWND p = ProfilePage(frame);
+                      ASSERT_NE(nullptr, p);
+                      HWND tabCtl = GetDlgItem(frame, 1531);
+                      for (int i = 0, n = int(SendMessageW(tabCtl, TCM_GETITEMCOUNT, 0, 0)); i < n; ++i) {
+                        WCHAR text[64] = {};
+                        TCITEMW item = {};
+                        item.mask = TCIF_TEXT;
+                        item.pszText = text;
+                        item.cchTextMax = 64;
+                        SendMessageW(tabCtl, TCM_GETITEMW, i, reinterpret_cast<LPARAM>(&item));
+                        tabs.push_back(Narrow(text));
+                      }
+                      availBefore = Rows(p, 1533);
+                      SelectListRow(p, 1533, 0);
+                      Click(p, 1534);
+                      availAfterAdd = Rows(p, 1533);
+                      driverAfterAdd = Rows(p, 1538);
+                      fileLocked = !Enabled(p, 1543);
+                      profileOpen = Enabled(p, 1545);
+                      Click(p, 1540);
+                      okWhileEmpty = Enabled(frame, IDOK);
+                      tabWhileEmpty = Enabled(frame, 1531);
+                      tabRefused = !ChooseTab(frame, 1);
+                      TypeInto(p, 1543, u"mine.icc");
+                      TypeInto(p, 1545, u"My Profile");
+                      zplat::ChooseComboItem(GetDlgItem(p, 1624), 1);  // Printer
+                      zplat::PumpMessages();
+                      TypeInto(p, 1543, u"WEB.ICC");  // the printer's web.icc, other case
+                      okWhileDuplicate = Enabled(frame, IDOK);
+                      TypeInto(p, 1543, u"mine.icc");
+                      okWhenValid = Enabled(frame, IDOK) && Enabled(frame, 1531);
+                      Picture(frame, "profile-management.png");
+                      EXPECT_TRUE(ChooseTab(frame, 1));
+                      simulationAvail = Rows(p, 1533);
+                      EXPECT_TRUE(ChooseTab(frame, 0));
+                      // The device row goes back to the printer's list after the question.
+                      SelectListRow(p, 1538, 0);
+                      const size_t logged = zplat::MessageBoxLog().size();
+                      zplat::PushMessageBoxAnswer(IDYES);
+                      Click(p, 1536);
+                      question = LastMessage(logged);
+                      driverAfterRemove = Rows(p, 1538);
+                      availAfterRemove = Rows(p, 1533);
+                      Click(frame, IDOK);
+                    });
+                    const SheetWorkArea& w = WorkAreaOf(page);
+                    storedCount = LONG(w.anPrinterProfileCount[0]);
+                    if (storedCount > 0) {
+                      WCHAR file[41];
+                      std::memcpy(file, static_cast<const BYTE*>(w.apStoredProfiles[0]) + 82, sizeof file);
+                      storedFile = file;
+                    }
+                    OpenFromPage(setting, 1528, [&](HWND frame) {
+                      HWND p = ProfilePage(frame);
+                      driverReopened = Rows(p, 1538);
+                      SelectListRow(p, 1533, 0);
+                      Click(p, 1535);
+                      Click(frame, IDCANCEL);
+                    });
+                    cancelled = zplat::DialogLog().back().result;
+                    OpenFromPage(setting, 1528, [&](HWND frame) {
+                      driverAfterCancel = Rows(ProfilePage(frame), 1538);
+                      Click(frame, IDCANCEL);
+                    });
+                    Click(setting, IDOK);
+                  });
+                  ScriptDevice("");
+                  Click(sheet, IDOK);
+                },
+                &out));
+  EXPECT_EQ((std::vector<std::string>{"RGB Color", "Simulation", "Destination"}), tabs);
+  EXPECT_EQ((std::vector<std::string>{"scan.icc|Scanner RGB|Printer", "web.icc|Web Colours|Printer"}),
+            availBefore);
+  EXPECT_EQ((std::vector<std::string>{"web.icc|Web Colours|Printer"}), availAfterAdd);
+  EXPECT_EQ((std::vector<std::string>{"scan.icc|Scanner RGB|Printer"}), driverAfterAdd);
+  EXPECT_TRUE(fileLocked);
+  EXPECT_TRUE(profileOpen);
+  EXPECT_FALSE(okWhileEmpty);
+  EXPECT_FALSE(tabWhileEmpty);
+  EXPECT_TRUE(tabRefused);
+  EXPECT_FALSE(okWhileDuplicate);
+  EXPECT_TRUE(okWhenValid);
+  EXPECT_EQ((std::vector<std::string>{"press.icc|Press Proof|Printer"}), simulationAvail);
+  EXPECT_NE(question.find(u"scan.icc"), std::u16string::npos) << Narrow(question);
+  EXPECT_EQ((std::vector<std::string>{"mine.icc|My Profile|Printer"}), driverAfterRemove);
+  EXPECT_EQ((std::vector<std::string>{"web.icc|Web Colours|Printer", "scan.icc|Scanner RGB|Printer"}),
+            availAfterRemove);
+  EXPECT_EQ(1, managed);
+  EXPECT_EQ(1, storedCount);
+  EXPECT_EQ(u"mine.icc", storedFile);
+  EXPECT_EQ((std::vector<std::string>{"mine.icc|My Profile|Printer"}), driverReopened);
+  EXPECT_EQ(2, cancelled);
+  EXPECT_EQ(driverReopened, driverAfterCancel);
+}
+
 }  // namespace

@@ -531,12 +531,9 @@ void OnLocationChosen(HWND hDlg) {
   ClearSelection(hDlg, kAvail);
   const int row = SelectedRow(hDlg, kDriver);
   if (row < 0) return;
-  LONG value = 0;
   WCHAR loc[64] = {};
-  if (ComboGetSelectedRowValue(hDlg, kLoc, &value) || ComboGetCurSel(hDlg, kLoc) >= 0) {
-    value = static_cast<LONG>(ComboGetItemData(hDlg, kLoc, static_cast<LONG>(ComboGetCurSel(hDlg, kLoc))));
-    LocationText(value, loc, 64);
-  }
+  const LONG sel = static_cast<LONG>(ComboGetCurSel(hDlg, kLoc));
+  if (sel >= 0) LocationText(static_cast<LONG>(ComboGetItemData(hDlg, kLoc, sel)), loc, 64);
   SetCell(hDlg, kDriver, row, 2, loc);
   EditChangeStep(hDlg);
 }
