@@ -253,10 +253,7 @@ struct SheetWorkArea {
   void* pSelectedOverlayForm;
   void* pSecondPageOverlayForm;
   DWORD OverlayFormsChanged;  // 1 once the Overlay Information dialog imported or deleted a form
-  BYTE abyReserved9620[10200 - 9620];
-  // The page window of the Color Profile Management dialog while it is open.
-  HWND hProfilePageWnd;
-  BYTE abyReserved10208[67008 - 10208];
+  BYTE abyReserved9620[67008 - 9620];
   // The My Tab child window: its help-id pairs, the waiting dialog of a rebuild, whether a mouse
   // button is down on a hosted control, and the guide's frame (client coordinates of the child).
   DWORD* pMyTabHelpIds;
@@ -293,7 +290,6 @@ static_assert(offsetof(SheetWorkArea, InterSheetLists) == 2894);
 static_assert(offsetof(SheetWorkArea, pEasySetSheetState) == 2974);
 static_assert(offsetof(SheetWorkArea, DlgEditFlags) == 3100);
 static_assert(offsetof(SheetWorkArea, apStoredProfiles) == 3212);
-static_assert(offsetof(SheetWorkArea, hProfilePageWnd) == 10200);
 static_assert(offsetof(SheetWorkArea, dwEasySetEditItemState) == 3308);
 static_assert(offsetof(SheetWorkArea, pWmkPreview) == 3312);
 static_assert(offsetof(SheetWorkArea, WmkCustColors) == 3328);

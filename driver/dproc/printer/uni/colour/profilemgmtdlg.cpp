@@ -72,6 +72,8 @@ struct PageState {
   BOOL bInfoIconOff;
 };
 PageState g_page = {};
+// The page window of the open dialog (the dialog is modal: one at a time).
+HWND g_hProfilePage = nullptr;
 
 LONG MgrType() {
   return g_pCmnDevCap ? g_pCmnDevCap->ColorProfile_MgrType : 1;
@@ -728,10 +730,8 @@ INT_PTR PageProcedure(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL b
   }
 }
 
-HWND PageWindow(HWND hFrame) {
-  LPPROPSHEETPAGEW page = PageOf(hFrame);
-  SheetWorkArea* w = page ? GetSheetWorkArea(page) : nullptr;
-  return w ? w->hProfilePageWnd : nullptr;
+HWND PageWindow(HWND) {
+  return g_hProfilePage;
 }
 
 void ThemePage(HWND hPage) {
@@ -764,7 +764,7 @@ INT_PTR CALLBACK ProfileManagementDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam, L
       const BOOL two = MgrType() == 4;
       HWND hPage = MyCreateDialog(hDlg, two ? PROFILE_PAGE2_ID : PROFILE_PAGE_ID,
                                   two ? ProfilePage2Proc : ProfilePageProc, lParam);
-      if (SheetWorkArea* w = page ? GetSheetWorkArea(page) : nullptr) w->hProfilePageWnd = hPage;
+      g_hProfilePage = hPage;
       if (hPage) ThemePage(hPage);
       PostMessageW(hDlg, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(GetDlgItem(hDlg, kTab)), TRUE);
       return 1;
@@ -814,8 +814,7 @@ INT_PTR CALLBACK ProfileManagementDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam, L
     case WM_DESTROY: {
       HWND hPage = PageWindow(hDlg);
       if (hPage) DestroyWindow(hPage);
-      LPPROPSHEETPAGEW page = PageOf(hDlg);
-      if (SheetWorkArea* w = page ? GetSheetWorkArea(page) : nullptr) w->hProfilePageWnd = nullptr;
+      g_hProfilePage = nullptr;
       return 0;
     }
     case WM_HELP:
