@@ -1,4 +1,5 @@
-// Processes (platform/kernel): CreateProcessW starts a host program as a child process.
+// Processes (platform/kernel): CreateProcessW starts a host program as a child process. Included
+// by name where it is used.
 #pragma once
 
 #include "windef.h"

@@ -12,6 +12,8 @@
 
 #include <zplat/paths.h>
 
+#include <processthreadsapi.h>
+
 #include "objects.h"
 
 namespace zplat::kernel {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 #include <windows.h>
+#include <processthreadsapi.h>
 #include <zplat/paths.h>
 #include <zplat/testkit.h>
 

@@ -1,6 +1,8 @@
 // Finding the colour-profile download tool through its App Paths registration.
 #include "colour/dlmanager.h"
 
+#include <processthreadsapi.h>
+
 #include <cstring>
 
 #include "modeldata/capability.h"
