@@ -174,9 +174,18 @@ void Fill(HWND hPage, LPPROPSHEETPAGEW pPage) {
       const LRESULT at = SendDlgItemMessageW(hPage, c->nId, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
       if (at >= 0) SendDlgItemMessageW(hPage, c->nId, CB_SETITEMDATA, at, reinterpret_cast<LPARAM>(row));
     }
-    if (w)
-      w->anColAdjBuiltInCount[c->nCountSlot] =
-          static_cast<LONG>(SendDlgItemMessageW(hPage, c->nId, CB_GETCOUNT, 0, 0));
+    if (!w) continue;
+    w->anColAdjBuiltInCount[c->nCountSlot] = static_cast<LONG>(SendDlgItemMessageW(hPage, c->nId, CB_GETCOUNT, 0, 0));
+    // After them the printer-resident profiles of the sheet's working list, each with its value
+    // (the list's base plus its index) as item data.
+    const auto* list = static_cast<const ResidentProfileEntry*>(w->apWorkingProfiles[c->nWorkingList]);
+    for (LONG i = 0; list && i < w->anWorkingProfileCount[c->nWorkingList]; ++i) {
+      WCHAR name[RESIDENT_PROFILE_NAME_CHARS];
+      std::memcpy(name, list[i].szProfileName, sizeof name);
+      name[RESIDENT_PROFILE_NAME_CHARS - 1] = 0;
+      const LRESULT at = SendDlgItemMessageW(hPage, c->nId, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
+      if (at >= 0) SendDlgItemMessageW(hPage, c->nId, CB_SETITEMDATA, at, c->lListBase + i);
+    }
   }
   FillOptionCombo(hPage, kGray, "ColAdj_Simu_CMYKGray");
 }
@@ -318,6 +327,16 @@ INT_PTR CALLBACK IccProfPageProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lPa
           ReqDrawStopInfoIcon(hDlg, id, item, InfoIconTable);
           return TRUE;
         }
+      // A printer-resident profile has no option row: its name only.
+      const ProfileCombo* c = ComboOf(static_cast<int>(item->CtlID));
+      SheetWorkArea* w = page ? GetSheetWorkArea(page) : nullptr;
+      if (c && w && static_cast<LONG>(item->itemID) >= w->anColAdjBuiltInCount[c->nCountSlot] &&
+          item->itemID != static_cast<UINT>(-1)) {
+        WCHAR text[RESIDENT_PROFILE_NAME_CHARS + 1] = {};
+        SendDlgItemMessageW(hDlg, c->nId, CB_GETLBTEXT, item->itemID, reinterpret_cast<LPARAM>(text));
+        DrawOwnerItemText(item, 0, text);
+        return TRUE;
+      }
       DrawOptionListItem(hDlg, item);
       return TRUE;
     }
