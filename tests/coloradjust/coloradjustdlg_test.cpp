@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "colour/coladjpreview.h"
-#include "colour/coloradjust.h"
+#include "colour/coladjframe.h"
 #include "colour/residentprofiles.h"
 #include "common/sheet_context.h"
 #include "driver_folder.h"
@@ -86,14 +86,6 @@ std::vector<uint8_t> DevModel(const ModelSwitches& m) {
   EXPECT_NE(std::string::npos, cst);
   model.insert(cst, "  entry Cst_290 \"High Resolution screen is not available with Gray Compensation on.\"\n"
                     "  entry Cst_291 \"Smoothing is turned off while Gray Compensation is on.\"\n");
-  model +=
-      "\nsection ColAdj_RGBProf kind=item16 default=ColAdj_sRGB\n"
-      "  entry ColAdj_DeviceRGB \"Device RGB\"\n"
-      "  entry ColAdj_sRGB \"sRGB\"\n"
-      "  entry ColAdj_AppleRGB \"Apple RGB\"\n"
-      "  entry ColAdj_AdobeRGB1998 \"Adobe RGB (1998)\"\n"
-      "  entry ColAdj_ColorMatchRGB \"ColorMatch RGB\"\n"
-      "  entry ColAdj_BlueAdjust \"Blue Adjust\"\n";
   return vdfc::compileText(model, "ZEDQ_DEV.VDF");
 }
 
@@ -252,7 +244,7 @@ class ColorAdjustDialogTest : public zplat::test::HostTest {
   // Runs the dialog with the script; its result.
   INT_PTR Run(std::function<void(HWND)> script) {
     zplat::PushDialogScript(std::move(script));
-    return OpenColorAdjustDlg(nullptr, &page_);
+    return OpenColorAdjustTabDlg(nullptr, &page_);
   }
   size_t Logged() const { return zplat::MessageBoxLog().size(); }
   std::u16string LastMessage(size_t before) const {

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "colour/coloradjust.h"
+#include "colour/coladjframe.h"
 #include "colour/residentprofiles.h"
 #include "framework/controlwrappers.h"
 #include "framework/pagehooks.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "colour/coloradjust.h"
+#include "colour/coladjframe.h"
 #include "framework/controlwrappers.h"
 #include "framework/pagehooks.h"
 #include "modeldata/capability.h"

@@ -6,7 +6,7 @@
 #include <initializer_list>
 
 #include "colour/coladjpreview.h"
-#include "colour/coloradjust.h"
+#include "colour/coladjframe.h"
 #include "dispstrings.h"
 #include "framework/controlwrappers.h"
 #include "framework/pagehooks.h"

@@ -3,14 +3,14 @@
 #include <windows.h>
 #include <prsht.h>
 
-#include "colour/coloradjust.h"
+#include "colour/coladjframe.h"
 #include "zedq/export.h"
 
-namespace coloradjust_exports {
+namespace coladjframe_exports {
 
 // The dialog over the page window with the page's PROPSHEETPAGE: 1 OK, 2 Cancel, -1 not created.
-ZEDQ_EXPORT INT_PTR WINAPI OpenColorAdjustDlg(HWND hPageWnd, LPPROPSHEETPAGEW pPage) {
-  return ::OpenColorAdjustDlg(hPageWnd, pPage);
+ZEDQ_EXPORT INT_PTR WINAPI OpenColorAdjustTabDlg(HWND hPageWnd, LPPROPSHEETPAGEW pPage) {
+  return ::OpenColorAdjustTabDlg(hPageWnd, pPage);
 }
 
-}  // namespace coloradjust_exports
+}  // namespace coladjframe_exports

@@ -1,7 +1,7 @@
 // The Color Adjust dialog's frame: scope radios, object list, tab control and the five child pages;
 // the page switch that decides which page is visible; and what the pages share (target group, rule
 // checks, option combos, the adjustment sets of sliders, edits and spins).
-#include "colour/coloradjust.h"
+#include "colour/coladjframe.h"
 
 #include <commctrl.h>
 
@@ -596,7 +596,7 @@ INT_PTR CALLBACK ColorAdjustDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM 
   }
 }
 
-INT_PTR OpenColorAdjustDlg(HWND hPageWnd, LPPROPSHEETPAGEW pPage) {
+INT_PTR OpenColorAdjustTabDlg(HWND hPageWnd, LPPROPSHEETPAGEW pPage) {
   return MyDialogBox(GetDlgResInst(), hPageWnd, COLOR_ADJUST_DLG_ID, ColorAdjustDlgProc,
                      reinterpret_cast<LPARAM>(pPage));
 }

@@ -49,7 +49,7 @@ INT_PTR CALLBACK IccProfPageProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lPa
 
 // The dialog, modal over a document sheet page: 1 OK, 2 Cancel (the settings as they were), -1
 // when it cannot be created.
-INT_PTR OpenColorAdjustDlg(HWND hPageWnd, LPPROPSHEETPAGEW pPage);
+INT_PTR OpenColorAdjustTabDlg(HWND hPageWnd, LPPROPSHEETPAGEW pPage);
 
 // Frame operations (the dialog's window and the page context).
 void SelectMatchScopeRadio(HWND hDlg, LPPROPSHEETPAGEW pPage);
