@@ -18,6 +18,7 @@ ZPLAT_API void WINAPI SetLastError(DWORD dwErrCode);
 #include "fileapi.h"
 #include "libloaderapi.h"
 #include "synchapi.h"
+#include "processthreadsapi.h"
 
 // (a * b) / c in 64-bit precision, rounded to the nearest integer (halves away from zero);
 // -1 when c is 0 or the result does not fit in 32 bits.

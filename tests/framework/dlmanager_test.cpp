@@ -1,17 +1,22 @@
 // The colour-profile download tool: its App Paths registration in the 32-bit registry view, the
 // file it names, the model's own tool name, and the export of ZEDQ_PRC.DLL that asks for it.
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <windows.h>
 #include <zplat/paths.h>
 #include <zplat/testkit.h>
 
+#include <chrono>
 #include <cstring>
+#include <memory>
+#include <thread>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "colour/dlmanager.h"
+#include "modeldata/capability.h"
 #include "startstrings.h"
 #include "temp_model.h"
 #include "vdfc/builder.h"
@@ -155,6 +160,76 @@ TEST_F(DLManagerTest, ExportOfTheModule) {
   MakeTool("TRProfDL.EXE");
   EXPECT_TRUE(isInstalled());
   FreeLibrary(prc);
+}
+
+// Starting the tool: the stand-in tool (built as TRProfDL.EXE) records how it was started. The
+// model offers the tool unless it switches it off; a tool that is not registered or whose file is
+// gone is not started and the answer is 0.
+class DLManagerStartTest : public DLManagerTest {
+ protected:
+  void SetUp() override {
+    DLManagerTest::SetUp();
+    saved_ = g_pCmnDevCap;
+    cmn_ = std::make_unique<CMNDCDATA>();
+    std::memset(cmn_.get(), 0, sizeof(CMNDCDATA));
+    cmn_->ColorSetting_DLMgr = 1;
+    g_pCmnDevCap = cmn_.get();
+  }
+  void TearDown() override {
+    g_pCmnDevCap = saved_;
+    DLManagerTest::TearDown();
+  }
+  void InstallTool() {
+    std::filesystem::copy_file(std::string(ZEDQ_BIN_DIR) + "/TRProfDL.EXE", tools_ + "/TRProfDL.EXE",
+                               std::filesystem::copy_options::overwrite_existing);
+  }
+  // The record the tool wrote, once it is complete (waits up to ten seconds).
+  std::string Record() const {
+    const std::string path = tools_ + "/TRProfDL.EXE.started";
+    for (int i = 0; i < 1000; ++i) {
+      std::ifstream in(path);
+      std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      if (text.find("cwd=") != std::string::npos && text.back() == '\n') return text;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return "";
+  }
+  CMNDCDATA* saved_ = nullptr;
+  std::unique_ptr<CMNDCDATA> cmn_;
+};
+
+TEST_F(DLManagerStartTest, TheToolStartsWithoutArgumentsInTheDriversFolder) {
+  Register(u"TRProfDL.EXE", ToolsFolder().c_str());
+  InstallTool();
+  EXPECT_TRUE(RunDLManager());
+  char cwd[4096];
+  ASSERT_NE(nullptr, getcwd(cwd, sizeof cwd));
+  const std::string toolPath = zplat::Utf8FromUtf16(ToolsFolder() + u"\\TRProfDL.EXE");
+  EXPECT_EQ("argv0=" + toolPath + "\nargc=0\ncwd=" + cwd + "\n", Record());
+}
+
+TEST_F(DLManagerStartTest, AMissingToolIsNotStarted) {
+  struct Case {
+    const char* what;
+    bool registered, installed;
+    LONG offered;
+    BOOL expected;
+  } cases[] = {
+      {"not registered", false, true, 1, FALSE},
+      {"registered, file gone", true, false, 1, FALSE},
+      {"the model offers no tool", true, true, 0, TRUE},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RegDeleteKeyW(HKEY_LOCAL_MACHINE, (std::u16string(kAppPaths) + u"TRProfDL.EXE").c_str());
+    std::filesystem::remove(tools_ + "/TRProfDL.EXE");
+    if (c.registered) Register(u"TRProfDL.EXE", ToolsFolder().c_str());
+    if (c.installed) InstallTool();
+    cmn_->ColorSetting_DLMgr = c.offered;
+    EXPECT_EQ(c.expected, RunDLManager());
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(std::filesystem::exists(tools_ + "/TRProfDL.EXE.started"));
+  }
 }
 
 }  // namespace

@@ -115,3 +115,39 @@ TEST_F(QualitySheetToolTest, TheQualityPageFeedsTheMainJob) {
 }
 
 }  // namespace
+
+namespace {
+
+// The Color Adjustment dialog through zedq-sheet: values typed into the dialog opened from the
+// Quality page reach the printed job's PJL header.
+TEST_F(QualitySheetToolTest, ColorAdjustmentReachesThePrintedJob) {
+  ToolRun r = Sheet(
+      "page Quality\n"
+      "click \"Color Adjustment...\"\n"
+      "type 1453 20\n"
+      "type 1459 -15\n"
+      "type 2360 2\n"
+      "picture color-adjustment\n"
+      "ok\n"
+      "ok\n",
+      "coladj");
+  ASSERT_EQ(r.status, 0) << r.err << r.out;
+  for (const char* change : {"nMonoBrightness: 0 -> 20", "nMonoContrast: 0 -> -15", "nMonoDensity: 0 -> 2"})
+    EXPECT_NE(r.out.find(change), std::string::npos) << change << "\n" << r.out;
+  const fs::path png = Dir() / "coladj" / "color-adjustment.png";
+  ASSERT_GT(fs::file_size(png), 1000u);
+  fs::copy_file(png, fs::path(ZEDQ_TEST_DIR) / "sheet-color-adjustment.png",
+                fs::copy_options::overwrite_existing);
+
+  const std::string prn = (Dir() / "coladj.prn").string();
+  ToolRun p = Run({ZEDQ_PRINT_TOOL, "--devmode", (Dir() / "coladj" / "devmode.bin").string(), "-o", prn,
+                   std::string(ZEDQ_SOURCE_DIR) + "/examples/sample.job"});
+  ASSERT_EQ(p.status, 0) << p.err;
+  pxl::Document doc = pxl::decodeFile(prn);
+  ASSERT_TRUE(doc.ok()) << doc.problemText();
+  EXPECT_EQ(doc.pjlSet("BRIGHTNESS").value_or(""), "+4");
+  EXPECT_EQ(doc.pjlSet("CONTRAST").value_or(""), "-3");
+  EXPECT_EQ(doc.pjlSet("DENSITYLEVEL").value_or(""), "+2");
+}
+
+}  // namespace

@@ -9,7 +9,7 @@
 
 namespace zplat::kernel {
 
-enum class ObjectType { File, Find, Event, Mutex, Semaphore, Thread };
+enum class ObjectType { File, Find, Event, Mutex, Semaphore, Thread, Process };
 
 struct Object {
   explicit Object(ObjectType type) : type(type) {}

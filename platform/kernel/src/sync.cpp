@@ -126,6 +126,7 @@ std::shared_ptr<Waitable> WaitableOf(HANDLE handle) {
     case ObjectType::Mutex:
     case ObjectType::Semaphore:
     case ObjectType::Thread:
+    case ObjectType::Process:
       return std::static_pointer_cast<Waitable>(object);
     default:
       return nullptr;

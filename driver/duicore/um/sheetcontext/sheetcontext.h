@@ -253,7 +253,10 @@ struct SheetWorkArea {
   void* pSelectedOverlayForm;
   void* pSecondPageOverlayForm;
   DWORD OverlayFormsChanged;  // 1 once the Overlay Information dialog imported or deleted a form
-  BYTE abyReserved9620[10300 - 9620];
+  BYTE abyReserved9620[10200 - 9620];
+  // The page window of the Color Profile Management dialog while it is open.
+  HWND hProfilePageWnd;
+  BYTE abyReserved10208[10300 - 10208];
   // The Color Adjust dialog: the windows of its pages 147, 148, 149 and 162, the current tab (0, 1
   // or 2), the dialog's own window, the window of page 189, and the number of built-in rows in the
   // three profile combos of page 189 (RGB source, destination, simulation).
@@ -302,6 +305,7 @@ static_assert(offsetof(SheetWorkArea, InterSheetLists) == 2894);
 static_assert(offsetof(SheetWorkArea, pEasySetSheetState) == 2974);
 static_assert(offsetof(SheetWorkArea, DlgEditFlags) == 3100);
 static_assert(offsetof(SheetWorkArea, apStoredProfiles) == 3212);
+static_assert(offsetof(SheetWorkArea, hProfilePageWnd) == 10200);
 static_assert(offsetof(SheetWorkArea, dwEasySetEditItemState) == 3308);
 static_assert(offsetof(SheetWorkArea, pWmkPreview) == 3312);
 static_assert(offsetof(SheetWorkArea, WmkCustColors) == 3328);

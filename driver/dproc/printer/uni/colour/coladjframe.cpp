@@ -10,6 +10,7 @@
 #include <initializer_list>
 
 #include "colour/dlmanager.h"
+#include "colour/profilemgmtdlg.h"
 #include "dialogstrings.h"
 #include "dispstrings.h"
 #include "framework/controlhelpers.h"
@@ -565,7 +566,13 @@ INT_PTR CALLBACK ColorAdjustDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM 
           OnScopeOrObject(hDlg, pPage, LOWORD(wParam));
           return TRUE;
         case MAKEWPARAM(IDC_COLADJ_DOWNLOAD, BN_CLICKED):
-          RunDLManager();
+          // A tool that could not be started is reported as the Color Setting dialog does.
+          if (RunDLManager() == 0) ShowMessageById(hDlg, 8, 410, 0, MB_ICONWARNING, 0, 0);
+          return TRUE;
+        case MAKEWPARAM(IDC_COLADJ_MANAGE, BN_CLICKED):
+          // The printer-resident profiles may have changed: the ICM page lists them again.
+          if (OpenColorProfileMgmtDlg(hDlg, pPage) == 1 && w && w->hColAdjPage189)
+            SendMessageW(w->hColAdjPage189, WM_COLADJ_REFRESH, 0, 0);
           return TRUE;
         case MAKEWPARAM(IDOK, BN_CLICKED):
           if (ApplyVisiblePages(w)) EndFrame(hDlg, pPage, IDOK);

@@ -1,8 +1,6 @@
 // Finding the colour-profile download tool through its App Paths registration.
 #include "colour/dlmanager.h"
 
-#include <shellapi.h>
-
 #include <cstring>
 
 #include "modeldata/capability.h"
@@ -89,8 +87,14 @@ BOOL RunDLManager() {
   WCHAR szPath[DLMANAGER_PATH_SIZE];
   GetDLManagerPath(szPath, DLMANAGER_PATH_SIZE);
   if (!szPath[0]) return FALSE;
-  // Started without arguments in the current folder; the result above 32 means it started.
-  const INT_PTR r =
-      reinterpret_cast<INT_PTR>(ShellExecuteW(nullptr, u"open", szPath, nullptr, nullptr, SW_SHOWNORMAL));
-  return r > 32 ? TRUE : FALSE;
+  // Started without arguments, with the driver's environment and current folder; the driver
+  // neither waits for the tool nor keeps its handles.
+  STARTUPINFOW startup = {};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process = {};
+  if (!CreateProcessW(szPath, nullptr, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
+    return FALSE;
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  return TRUE;
 }

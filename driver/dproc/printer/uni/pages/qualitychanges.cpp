@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <cstring>
 
+#include "colour/coloradjustdlg.h"
+#include "colour/colorsettingdlg.h"
 #include "dialogs/fontsetting.h"
 #include "framework/controlwrappers.h"
 #include "messagetables.h"
@@ -238,6 +240,30 @@ INT_PTR QualityPageCommand(HWND hDlg, LPPROPSHEETPAGEW pPage, WPARAM wParam) {
         MarkEasySetModified(hDlg, GetSheetOemDev(pPage));
         RefreshQualityControls(hDlg, pPage);
       }
+      return 1;
+    }
+    case QC_COLOR_SETTING: {
+      // The dialog of the colour matching shown: ICM (7) or the device library's colour setting (8).
+      const OEMDEV* pOem = GetSheetOemDev(pPage);
+      const BYTE match = pOem ? pOem->nColorMatch : 0;
+      if (match == 7 || match == 8) {
+        SetSheetSubDialogOpen(pPage, 1);
+        const INT_PTR result = match == 7 ? OpenIcmSettingDlg(hDlg, pPage) : OpenColorSettingDlg(hDlg, pPage);
+        SetSheetSubDialogOpen(pPage, 0);
+        if (result == IDOK) SendPageChanged(hDlg, pPage);
+      }
+      RefreshQualityControls(hDlg, pPage);
+      InvalidateRect(hDlg, nullptr, TRUE);
+      return 1;
+    }
+    case QC_COLOR_ADJUST: {
+      SetSheetSubDialogOpen(pPage, 1);
+      const INT_PTR result = g_pCmnDevCap && g_pCmnDevCap->Dlg_ColorAdjust_Type == 3
+                                 ? OpenColorAdjustDlg(hDlg, pPage)
+                                 : OpenColorAdjustDetailDlg(hDlg, pPage);
+      SetSheetSubDialogOpen(pPage, 0);
+      if (result == IDOK) SendPageChanged(hDlg, pPage);
+      InvalidateRect(hDlg, nullptr, TRUE);
       return 1;
     }
     default:

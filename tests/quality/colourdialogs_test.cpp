@@ -1,0 +1,748 @@
+// The colour dialogs of the Quality page on the shipped driver's prompted sheet: the Color
+// Adjustment dialog of the shipped model (brightness, contrast and density) and, on a model copy
+// with the two-row kind and a rule on the ICM intent, the two-row dialog, the ICM Setting dialog and
+// the Color Setting dialog with the download tool. Each dialog is opened from its page button and
+// driven as a person would; what OK leaves reaches the printed job's PJL header; a picture of each.
+#include <fcntl.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <commctrl.h>
+#include <prsht.h>
+#include <windows.h>
+#include <winddiui.h>
+#include <zplat/gdi_test.h>
+#include <zplat/paths.h>
+#include <zplat/spooler.h>
+#include <zplat/testkit.h>
+#include <zplat/user.h>
+
+#include <pxldump/pxl.h>
+#include <vdfc/layout.h>
+
+#include "common/sheet_ui.h"
+#include "settings/oemdev.h"
+#include "sheetcontext/sheetcontext.h"
+
+extern char** environ;
+
+using namespace sheetui;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+LPWSTR Name() {
+  return const_cast<LPWSTR>(ZPLAT_DEFAULT_PRINTER);
+}
+
+std::string ModelText(const char* file) {
+  std::ifstream in(fs::path(ZEDQ_SOURCE_DIR) / "model" / "QN450-3" / file);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+void InsertAfter(std::string& text, const std::string& after, const std::string& addition) {
+  const size_t at = text.find("\n" + after + "\n");
+  ASSERT_NE(std::string::npos, at) << after;
+  text.insert(at + after.size() + 2, addition);
+}
+void InsertBefore(std::string& text, const std::string& before, const std::string& addition) {
+  const size_t at = text.find(before);
+  ASSERT_NE(std::string::npos, at) << before;
+  text.insert(at, addition);
+}
+
+// With the host handling ICM, the Graphics intent is refused.
+const char kAvailability[] =
+    "rule availability\n"
+    "  target ICM_Intent ICM_Graphics\n"
+    "  result ICM_Intent ICM_Graphics\n"
+    "  term ICM_Method ICM_Host compare=eq\n"
+    "  postfix 0 end\n"
+    "  action forbid param=213\n\n";
+
+fs::path g_modelCopy;
+
+// A driver folder whose model has the two-row Color Adjustment dialog and the rule above.
+const fs::path& ModelCopyFolder() {
+  if (!g_modelCopy.empty()) return g_modelCopy;
+  std::string pattern = (fs::temp_directory_path() / "zedq-colourdlg-driver-XXXXXX").string();
+  g_modelCopy = mkdtemp(pattern.data());
+  for (const auto& entry : fs::directory_iterator(ZEDQ_BIN_DIR))
+    if (entry.is_regular_file()) fs::copy_file(entry.path(), g_modelCopy / entry.path().filename());
+  std::string rules = ModelText("ZEDQ_UIC.vdfsrc"), model = ModelText("ZEDQ_DEV.vdfsrc");
+  InsertBefore(rules, "# --- Follow-up checks", kAvailability);
+  const size_t type = model.find("  set Dlg_ColorAdjust TYPE3\n");
+  EXPECT_NE(std::string::npos, type);
+  model.replace(type, std::strlen("  set Dlg_ColorAdjust TYPE3\n"), "  set Dlg_ColorAdjust Enable\n");
+  InsertAfter(model, "section CstMessageStr",
+              "  entry Cst_213 \"With ICM handled by the host, Graphics cannot be chosen.\"\n");
+  for (const auto& [name, text] : {std::pair{"ZEDQ_UIC.VDF", rules}, std::pair{"ZEDQ_DEV.VDF", model}}) {
+    std::vector<uint8_t> bytes = vdfc::compileText(text, name);
+    std::ofstream(g_modelCopy / name, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  }
+  return g_modelCopy;
+}
+
+const OEMDEV& WorkingOf(HWND page) {
+  auto* pPage = reinterpret_cast<PROPSHEETPAGEW*>(GetWindowLongPtrW(page, DWLP_USER));
+  return reinterpret_cast<SheetContext*>(pPage->lParam)->pWorking->oem;
+}
+
+bool Enabled(HWND w, int id) {
+  return IsWindowEnabled(GetDlgItem(w, id));
+}
+bool Visible(HWND w, int id) {
+  return IsWindowVisible(GetDlgItem(w, id));
+}
+std::u16string ItemText(HWND w, int id) {
+  return Text(GetDlgItem(w, id));
+}
+RECT Place(HWND d, int id) {
+  RECT rc = {};
+  GetWindowRect(GetDlgItem(d, id), &rc);
+  MapWindowPoints(nullptr, d, reinterpret_cast<POINT*>(&rc), 2);
+  return rc;
+}
+LRESULT SliderPos(HWND d, int id) {
+  return SendMessageW(GetDlgItem(d, id), TBM_GETPOS, 0, 0);
+}
+// Moves the slider as a drag would and tells the dialog.
+void Slide(HWND d, int id, int pos) {
+  HWND slider = GetDlgItem(d, id);
+  SendMessageW(slider, TBM_SETPOS, TRUE, pos);
+  SendMessageW(d, WM_HSCROLL, MAKEWPARAM(TB_THUMBPOSITION, pos), reinterpret_cast<LPARAM>(slider));
+  zplat::PumpMessages();
+}
+void TypeInto(HWND w, int id, const std::u16string& text) {
+  HWND edit = GetDlgItem(w, id);
+  SetFocus(edit);
+  SendMessageW(edit, EM_SETSEL, 0, -1);
+  zplat::TypeText(edit, text);
+  zplat::PumpMessages();
+}
+
+// Chooses the list box item with that text, as a click would.
+bool ChooseMatch(HWND page, const std::u16string& item) {
+  HWND list = GetDlgItem(page, 1028);
+  for (int i = 0, n = int(SendMessageW(list, LB_GETCOUNT, 0, 0)); i < n; ++i) {
+    WCHAR text[128] = {};
+    SendMessageW(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(text));
+    if (item == text) {
+      zplat::ChooseListItem(list, i);
+      zplat::PumpMessages();
+      return true;
+    }
+  }
+  return false;
+}
+
+INT_PTR OpenFromPage(HWND page, int button, const std::function<void(HWND dialog)>& steps) {
+  const size_t before = zplat::DialogLog().size();
+  zplat::PushDialogScript([&](HWND dialog) { steps(dialog); });
+  zplat::Click(GetDlgItem(page, button));
+  zplat::PumpMessages();
+  const auto& log = zplat::DialogLog();
+  EXPECT_GT(log.size(), before) << "button " << button << " opened no dialog";
+  return log.size() > before ? log.back().result : -1;
+}
+
+class ColourDialogsTest : public zplat::test::HostTest {
+ protected:
+  void SetUp() override {
+    HostTest::SetUp();
+    zplat::ResetUser();
+    setenv("ZEDQ_DRIVER_DIR", ZEDQ_BIN_DIR, 1);
+  }
+  void TearDown() override {
+    zplat::ResetUser();
+    unsetenv("ZEDQ_DRIVER_DIR");
+    HostTest::TearDown();
+  }
+  static void TearDownTestSuite() {
+    if (!g_modelCopy.empty()) fs::remove_all(g_modelCopy);
+    g_modelCopy.clear();
+  }
+  static void UseModelCopy() { setenv("ZEDQ_DRIVER_DIR", ModelCopyFolder().c_str(), 1); }
+
+  static std::vector<BYTE> Start(const std::function<void(OEMDEV&)>& edit = nullptr) {
+    std::vector<BYTE> v(DOCDMODE_SIZE, 0);
+    EXPECT_EQ(IDOK, DocumentPropertiesW(nullptr, nullptr, Name(), reinterpret_cast<DEVMODEW*>(v.data()),
+                                        nullptr, DM_OUT_BUFFER));
+    if (!edit) return v;
+    auto* dm = reinterpret_cast<DOCDMODE*>(v.data());
+    edit(dm->oem);
+    DWORD sum = 0;
+    for (int i = 0; i < OEMDEV_CHECKSUM_WORDS; ++i) {
+      DWORD word;
+      std::memcpy(&word, reinterpret_cast<const BYTE*>(&dm->oem) + 4 * i, 4);
+      sum += word;
+    }
+    dm->oem.dwCheckSum = sum;
+    return v;
+  }
+  static const OEMDEV& Oem(const std::vector<BYTE>& v) {
+    return reinterpret_cast<const DOCDMODE*>(v.data())->oem;
+  }
+
+  // The sheet on `in` with the Quality page shown; the steps end the sheet.
+  static LONG Run(const std::vector<BYTE>& in, const std::function<void(HWND sheet, HWND page)>& steps,
+                  std::vector<BYTE>* out) {
+    out->assign(DOCDMODE_SIZE, 0xAB);
+    zplat::PushDialogScript([&](HWND sheet) {
+      HWND page = ShowPage(sheet, u"Quality");
+      ASSERT_NE(nullptr, page);
+      steps(sheet, page);
+    });
+    return DocumentPropertiesW(nullptr, nullptr, Name(), reinterpret_cast<DEVMODEW*>(out->data()),
+                               reinterpret_cast<DEVMODEW*>(const_cast<BYTE*>(in.data())),
+                               DM_IN_BUFFER | DM_IN_PROMPT | DM_OUT_BUFFER);
+  }
+
+  static void Picture(HWND dialog, const char* name) {
+    RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    zplat::PumpMessages();
+    const std::string path = std::string(COLOUR_OUTPUT_DIR) + "/" + name;
+    EXPECT_TRUE(ZPlatGdiWritePng(zplat::WindowSurface(dialog), path.c_str())) << path;
+  }
+
+  static std::u16string LastMessage(size_t logged) {
+    const auto& log = zplat::MessageBoxLog();
+    return log.size() > logged ? log.back().text : u"(no message)";
+  }
+
+  pxl::Document Print(const std::vector<BYTE>& dm, const std::string& name) {
+    const fs::path dir = fs::path(HostRoot()) / name;
+    fs::create_directories(dir);
+    std::ofstream(dir / "devmode.bin", std::ios::binary)
+        .write(reinterpret_cast<const char*>(dm.data()), dm.size());
+    const std::string prn = (dir / "out.prn").string();
+    std::vector<std::string> args = {ZEDQ_PRINT_TOOL,
+                                     "--devmode",
+                                     (dir / "devmode.bin").string(),
+                                     "-o",
+                                     prn,
+                                     std::string(ZEDQ_SOURCE_DIR) + "/examples/sample.job"};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 2, (dir / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    pid_t pid = 0;
+    int status = -1;
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) waitpid(pid, &status, 0);
+    posix_spawn_file_actions_destroy(&actions);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "zedq-print failed";
+    return pxl::decodeFile(prn);
+  }
+};
+
+constexpr int kColorAdjust = 1295, kSetting = 1007;
+
+// The shipped model's three-row dialog: the limits of the model's ranges, a typed brightness kept
+// to a multiple of five with the slider following, a slider drag written into the edit, a value out
+// of range refused at OK with its message, and the values printed in the job's PJL header.
+TEST_F(ColourDialogsTest, ColorAdjustmentSettingsReachThePrintedJob) {
+  std::vector<BYTE> out;
+  INT_PTR result = 0;
+  std::u16string caption, limits, message;
+  LRESULT sliderAfterTyping = 99;
+  signed char typedStored = 99, draggedStored = 99, contrastWhileOut = 0;
+  std::u16string draggedText;
+  bool stayed = false, focusOnContrast = false;
+  size_t logged = zplat::MessageBoxLog().size();
+  ASSERT_EQ(IDOK, Run(
+                      Start(),
+                      [&](HWND sheet, HWND page) {
+                        ASSERT_TRUE(Visible(page, kColorAdjust));
+                        result = OpenFromPage(page, kColorAdjust, [&](HWND d) {
+                          caption = Text(d);
+                          for (int id : {1456, 1457, 1462, 1463, 2358, 2359})
+                            limits += ItemText(d, id) + u" ";
+                          EXPECT_TRUE(Visible(d, 2360));
+                          TypeInto(d, 1453, u"-7");
+                          typedStored = WorkingOf(page).nMonoBrightness;
+                          sliderAfterTyping = SliderPos(d, 1733);
+                          Slide(d, 1733, 2);
+                          draggedText = ItemText(d, 1453);
+                          draggedStored = WorkingOf(page).nMonoBrightness;
+                          TypeInto(d, 1459, u"150");
+                          contrastWhileOut = WorkingOf(page).nMonoContrast;
+                          Click(d, IDOK);
+                          stayed = IsWindowVisible(d);
+                          focusOnContrast = GetFocus() == GetDlgItem(d, 1459);
+                          message = LastMessage(logged);
+                          TypeInto(d, 1459, u"-25");
+                          TypeInto(d, 2360, u"2");
+                          Picture(d, "color-adjustment-225.png");
+                          Click(d, IDOK);
+                        });
+                        Click(sheet, IDOK);
+                      },
+                      &out));
+  EXPECT_EQ(1, result);
+  EXPECT_EQ(u"Color Adjustment", caption);
+  EXPECT_EQ(u"-100 +100 -100 +100 -3 +3 ", limits);
+  EXPECT_EQ(-5, typedStored);
+  EXPECT_EQ(-1, sliderAfterTyping);
+  EXPECT_EQ(u"10", draggedText);
+  EXPECT_EQ(10, draggedStored);
+  EXPECT_EQ(15, contrastWhileOut);  // "15" was the last value in range
+  EXPECT_TRUE(stayed);
+  EXPECT_TRUE(focusOnContrast);
+  EXPECT_NE(message.find(u"Enter a contrast from -100 to 100."), std::u16string::npos) << Narrow(message);
+  EXPECT_EQ(10, Oem(out).nMonoBrightness);
+  EXPECT_EQ(-25, Oem(out).nMonoContrast);
+  EXPECT_EQ(2, Oem(out).nMonoDensity);
+
+  pxl::Document doc = Print(out, "coladj");
+  ASSERT_TRUE(doc.ok()) << doc.problemText();
+  EXPECT_EQ(doc.pjlSet("BRIGHTNESS").value_or(""), "+2");
+  EXPECT_EQ(doc.pjlSet("CONTRAST").value_or(""), "-5");
+  EXPECT_EQ(doc.pjlSet("DENSITYLEVEL").value_or(""), "+2");
+}
+
+// Default takes the default settings' values back; Cancel leaves the settings as they were.
+TEST_F(ColourDialogsTest, ColorAdjustmentDefaultAndCancel) {
+  std::vector<BYTE> out;
+  std::u16string shownAfterDefault;
+  signed char afterDefault = 99;
+  OEMDEV before{}, during{};
+  INT_PTR cancelled = 0;
+  ASSERT_EQ(IDOK, Run(
+                      Start([](OEMDEV& o) { o.nMonoBrightness = 20; }),
+                      [&](HWND sheet, HWND page) {
+                        OpenFromPage(page, kColorAdjust, [&](HWND d) {
+                          EXPECT_EQ(u"20", ItemText(d, 1453));
+                          EXPECT_EQ(4, SliderPos(d, 1733));
+                          Click(d, 1032);
+                          shownAfterDefault = ItemText(d, 1453);
+                          afterDefault = WorkingOf(page).nMonoBrightness;
+                          Click(d, IDOK);
+                        });
+                        std::memcpy(&before, &WorkingOf(page), sizeof before);
+                        cancelled = OpenFromPage(page, kColorAdjust, [&](HWND d) {
+                          TypeInto(d, 1453, u"35");
+                          Slide(d, 1734, -3);
+                          TypeInto(d, 2360, u"-1");
+                          std::memcpy(&during, &WorkingOf(page), sizeof during);
+                          Click(d, IDCANCEL);
+                        });
+                        Click(sheet, IDOK);
+                      },
+                      &out));
+  EXPECT_EQ(u"0", shownAfterDefault);
+  EXPECT_EQ(0, afterDefault);
+  EXPECT_EQ(2, cancelled);
+  EXPECT_EQ(35, during.nMonoBrightness);
+  EXPECT_EQ(-15, during.nMonoContrast);
+  EXPECT_EQ(-1, during.nMonoDensity);
+  EXPECT_EQ(0, std::memcmp(&before, &Oem(out), offsetof(OEMDEV, dwCheckSum)));
+}
+
+// The two-row dialog of a model without the three-row kind: the density row hidden, brightness and
+// contrast in the two upper rows and the dialog closed up below them.
+TEST_F(ColourDialogsTest, TheTwoRowDialogClosesUp) {
+  UseModelCopy();
+  std::vector<BYTE> out;
+  INT_PTR result = 0;
+  ASSERT_EQ(IDOK, Run(
+                      Start(),
+                      [&](HWND sheet, HWND page) {
+                        result = OpenFromPage(page, kColorAdjust, [&](HWND d) {
+                          for (int id : {2357, 2363, 2358, 2359, 2362, 2360, 2361, 2366})
+                            EXPECT_FALSE(Visible(d, id)) << id;
+                          EXPECT_TRUE(Visible(d, 1453));
+                          const RECT density = Place(d, 2360), brightness = Place(d, 1453),
+                                     contrast = Place(d, 1459), line = Place(d, 1069), ok = Place(d, IDOK);
+                          const LONG pitch = contrast.top - brightness.top;
+                          EXPECT_EQ(density.top, brightness.top);
+                          EXPECT_GT(pitch, 0);
+                          EXPECT_LT(line.top - Place(d, 2365).bottom, pitch);
+                          RECT client = {};
+                          GetClientRect(d, &client);
+                          EXPECT_LT(client.bottom - ok.bottom, pitch);
+                          TypeInto(d, 1453, u"12");
+                          EXPECT_EQ(10, WorkingOf(page).nMonoBrightness);
+                          EXPECT_EQ(u"12", ItemText(d, 1453));
+                          Picture(d, "color-adjustment-197.png");
+                          Click(d, IDOK);
+                        });
+                        Click(sheet, IDOK);
+                      },
+                      &out));
+  EXPECT_EQ(1, result);
+  EXPECT_EQ(10, Oem(out).nMonoBrightness);
+}
+
+// ICM Setting: method 1 shows as handled by the host and is stored as 2 at OK; the Graphics intent
+// refused by the rule with its message, the previous intent kept and checked; from Vista on the
+// printer methods are greyed; Default and Cancel.
+TEST_F(ColourDialogsTest, IcmSetting) {
+  UseModelCopy();
+  std::vector<BYTE> out;
+  INT_PTR result = 0, cancelled = 0;
+  bool hostShown = false, picturesShown = false, printerGreyed = false, calibGreyed = false;
+  bool picturesKept = false;
+  BYTE methodAfterOk = 0;
+  BYTE intentAfterRefusal = 0, intentAfterProof = 0, intentDuringCancel = 0;
+  size_t logged = zplat::MessageBoxLog().size();
+  std::u16string message;
+  ASSERT_EQ(IDOK, Run(
+                      Start([](OEMDEV& o) {
+                        o.ColorICM.nMethod = 1;
+                        o.ColorICM.nIntent = 2;
+                      }),
+                      [&](HWND sheet, HWND page) {
+                        ASSERT_TRUE(ChooseMatch(page, u"ICM"));
+                        // Method 1 (none) shows as handled by the host; OK stores the host.
+                        OpenFromPage(page, kSetting, [&](HWND d) {
+                          EXPECT_EQ(u"ICM Setting", Text(d));
+                          hostShown = Checked(d, 1355);
+                          picturesShown = Checked(d, 1358);
+                          Click(d, IDOK);
+                        });
+                        methodAfterOk = WorkingOf(page).ColorICM.nMethod;
+                        result = OpenFromPage(page, kSetting, [&](HWND d) {
+                          printerGreyed = !Enabled(d, 1356);
+                          calibGreyed = !Enabled(d, 1357);
+                          logged = zplat::MessageBoxLog().size();
+                          Click(d, 1359);
+                          message = LastMessage(logged);
+                          picturesKept = Checked(d, 1358) && !Checked(d, 1359);
+                          intentAfterRefusal = WorkingOf(page).ColorICM.nIntent;
+                          Click(d, 1360);
+                          intentAfterProof = WorkingOf(page).ColorICM.nIntent;
+                          Picture(d, "icm-setting.png");
+                          Click(d, IDOK);
+                        });
+                        cancelled = OpenFromPage(page, kSetting, [&](HWND d) {
+                          EXPECT_TRUE(Checked(d, 1360));
+                          Click(d, 1361);
+                          intentDuringCancel = WorkingOf(page).ColorICM.nIntent;
+                          Click(d, IDCANCEL);
+                        });
+                        Click(sheet, IDOK);
+                      },
+                      &out));
+  EXPECT_EQ(1, result);
+  EXPECT_TRUE(hostShown);
+  EXPECT_TRUE(picturesShown);
+  EXPECT_EQ(2, methodAfterOk);
+  EXPECT_TRUE(printerGreyed);
+  EXPECT_TRUE(calibGreyed);
+  EXPECT_NE(message.find(u"With ICM handled by the host, Graphics cannot be chosen."), std::u16string::npos)
+      << Narrow(message);
+  EXPECT_TRUE(picturesKept);
+  EXPECT_EQ(2, intentAfterRefusal);
+  EXPECT_EQ(3, intentAfterProof);
+  EXPECT_EQ(2, cancelled);
+  EXPECT_EQ(4, intentDuringCancel);
+  EXPECT_EQ(2, Oem(out).ColorICM.nMethod);
+  EXPECT_EQ(3, Oem(out).ColorICM.nIntent);
+}
+
+// Before Vista every method may be chosen, and a stored printer method shows its button.
+TEST_F(ColourDialogsTest, IcmMethodsBeforeVista) {
+  UseModelCopy();
+  zplat::test::SetWindowsVersion(5, 1, 2600);
+  std::vector<BYTE> out;
+  ASSERT_EQ(IDOK, Run(
+                      Start([](OEMDEV& o) {
+                        o.ColorICM.nMethod = 3;
+                        o.ColorICM.nIntent = 1;
+                      }),
+                      [&](HWND sheet, HWND page) {
+                        ASSERT_TRUE(ChooseMatch(page, u"ICM"));
+                        OpenFromPage(page, kSetting, [&](HWND d) {
+                          EXPECT_TRUE(Checked(d, 1356));
+                          EXPECT_TRUE(Checked(d, 1359));
+                          EXPECT_TRUE(Enabled(d, 1356));
+                          EXPECT_TRUE(Enabled(d, 1357));
+                          Click(d, 1357);
+                          Click(d, IDOK);
+                        });
+                        Click(sheet, IDOK);
+                      },
+                      &out));
+  EXPECT_EQ(4, Oem(out).ColorICM.nMethod);
+}
+
+// Color Setting: the device library's dialog with the driver's Download Manager button. Without the
+// tool the warning is shown and the dialog stays; with it the tool is started without arguments.
+// A colour matching other than ICM and Custom opens nothing.
+TEST_F(ColourDialogsTest, ColorSettingStartsTheDownloadTool) {
+  const fs::path tools = fs::path(HostRoot()) / "tools";
+  fs::create_directories(tools);
+  std::vector<BYTE> out;
+  INT_PTR result = 0;
+  std::u16string caption, missing;
+  bool stayed = false;
+  std::string record;
+  size_t logged = 0, dialogs = 0, afterAuto = 0;
+  ASSERT_EQ(IDOK,
+            Run(
+                Start(),
+                [&](HWND sheet, HWND page) {
+                  dialogs = zplat::DialogLog().size();
+                  zplat::Click(GetDlgItem(page, kSetting));
+                  zplat::PumpMessages();
+                  afterAuto = zplat::DialogLog().size();
+                  ASSERT_TRUE(ChooseMatch(page, u"Custom"));
+                  result = OpenFromPage(page, kSetting, [&](HWND d) {
+                    caption = Text(d);
+                    logged = zplat::MessageBoxLog().size();
+                    Click(d, 1393);
+                    missing = LastMessage(logged);
+                    stayed = IsWindowVisible(d);
+                    // The tool installed and registered: it starts.
+                    fs::copy_file(fs::path(ZEDQ_BIN_DIR) / "TRProfDL.EXE", tools / "TRProfDL.EXE");
+                    HKEY key = nullptr;
+                    const std::u16string folder = zplat::WindowsPathFromLinux(tools.string());
+                    RegCreateKeyExW(HKEY_LOCAL_MACHINE,
+                                    u"Software\\Wow6432Node\\Microsoft\\Windows\\CurrentVersion\\App "
+                                    u"Paths\\TRProfDL.EXE",
+                                    0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr);
+                    RegSetValueExW(key, u"Path", 0, REG_SZ, reinterpret_cast<const BYTE*>(folder.c_str()),
+                                   DWORD(folder.size() + 1) * 2);
+                    RegCloseKey(key);
+                    logged = zplat::MessageBoxLog().size();
+                    Click(d, 1393);
+                    EXPECT_EQ(logged, zplat::MessageBoxLog().size());
+                    for (int i = 0; i < 1000 && record.find("cwd=") == std::string::npos; ++i) {
+                      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                      std::ifstream in(tools / "TRProfDL.EXE.started");
+                      record.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+                    }
+                    Picture(d, "color-setting.png");
+                    Click(d, IDOK);
+                  });
+                  Click(sheet, IDOK);
+                },
+                &out));
+  EXPECT_EQ(dialogs, afterAuto) << "Setting opened a dialog for the Auto colour matching";
+  EXPECT_EQ(1, result);
+  EXPECT_EQ(u"Color Setting", caption);
+  EXPECT_NE(missing.find(u"The download tool is not installed."), std::u16string::npos) << Narrow(missing);
+  EXPECT_TRUE(stayed);
+  const std::string toolPath =
+      zplat::Utf8FromUtf16(zplat::WindowsPathFromLinux(tools.string()) + u"\\TRProfDL.EXE");
+  char cwd[4096];
+  ASSERT_NE(nullptr, getcwd(cwd, sizeof cwd));
+  EXPECT_EQ("argv0=" + toolPath + "\nargc=0\ncwd=" + cwd + "\n", record);
+  EXPECT_EQ(8, Oem(out).nColorMatch);
+}
+
+// --- Color Profile Management ---------------------------------------------------------------------
+
+using PFN_Configure = BOOL (*)(const char*, const char*);
+
+// The stand-in device library the driver loaded, scripted with the file's lines.
+void ScriptDevice(const std::string& script) {
+  HMODULE dev =
+      LoadLibraryW(zplat::WindowsPathFromLinux(std::string(ZEDQ_BIN_DIR) + "/ZEDQ_DEV.DLL").c_str());
+  ASSERT_NE(nullptr, dev);
+  auto configure =
+      reinterpret_cast<PFN_Configure>(reinterpret_cast<void*>(GetProcAddress(dev, "ZedqDevStub_Configure")));
+  ASSERT_NE(nullptr, configure);
+  configure("reset", "");
+  if (!script.empty()) {
+    const fs::path file = fs::temp_directory_path() / ("colourdlg-dev-" + std::to_string(getpid()) + ".ini");
+    std::ofstream(file) << script;
+    EXPECT_TRUE(configure("script", file.c_str()));
+    fs::remove(file);
+  }
+  FreeLibrary(dev);
+}
+
+const char kDeviceProfiles[] =
+    "[dev]\n"
+    "network = 1\n"
+    "profiles.rgb = Scanner RGB|scan.icc|ProfLocationDevice|6;Web Colours|web.icc|ProfLocationDevice|6\n"
+    "profiles.simulation = Press Proof|press.icc|ProfLocationDevice|10\n"
+    "profiles.destination = Coated Paper|coated.icc|ProfLocationDevice|10\n";
+
+SheetWorkArea& WorkAreaOf(HWND page) {
+  auto* pPage = reinterpret_cast<PROPSHEETPAGEW*>(GetWindowLongPtrW(page, DWLP_USER));
+  return reinterpret_cast<SheetContext*>(pPage->lParam)->UiData.WorkArea;
+}
+
+// The page inside the profile management frame.
+HWND ProfilePage(HWND frame) {
+  for (HWND child = GetWindow(frame, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+    if (GetDlgItem(child, 1538)) return child;
+  return nullptr;
+}
+
+std::vector<std::string> Rows(HWND page, int list) {
+  std::vector<std::string> rows;
+  HWND lv = GetDlgItem(page, list);
+  for (int r = 0, n = int(SendMessageW(lv, LVM_GETITEMCOUNT, 0, 0)); r < n; ++r) {
+    std::string row;
+    for (int c = 0; c < 3; ++c) {
+      WCHAR text[64] = {};
+      LVITEMW item = {};
+      item.iSubItem = c;
+      item.pszText = text;
+      item.cchTextMax = 64;
+      SendMessageW(lv, LVM_GETITEMTEXTW, r, reinterpret_cast<LPARAM>(&item));
+      row += (c ? "|" : "") + Narrow(text);
+    }
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+void SelectListRow(HWND page, int list, int row) {
+  LVITEMW item = {};
+  item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+  item.state = LVIS_SELECTED | LVIS_FOCUSED;
+  SendMessageW(GetDlgItem(page, list), LVM_SETITEMSTATE, row, reinterpret_cast<LPARAM>(&item));
+  zplat::PumpMessages();
+}
+
+// Changes the frame's tab as a click on it would: asked first, refused when the page says so.
+bool ChooseTab(HWND frame, int tab) {
+  HWND tabs = GetDlgItem(frame, 1531);
+  NMHDR hdr = {tabs, 1531, UINT(TCN_SELCHANGING)};
+  SendMessageW(frame, WM_NOTIFY, 1531, reinterpret_cast<LPARAM>(&hdr));
+  if (GetWindowLongPtrW(frame, DWLP_MSGRESULT)) return false;
+  SendMessageW(tabs, TCM_SETCURSEL, tab, 0);
+  hdr.code = UINT(TCN_SELCHANGE);
+  SendMessageW(frame, WM_NOTIFY, 1531, reinterpret_cast<LPARAM>(&hdr));
+  zplat::PumpMessages();
+  return true;
+}
+
+// The profile management opened from the Color Setting dialog, with the profiles the simulated
+// printer reports: a device profile moved to the driver's list (its file name locked), a new entry
+// whose empty or duplicate file name locks OK and the tabs, a device profile removed back to the
+// printer's list after the question, the lists stored at OK and shown again at the next opening;
+// Cancel keeps the stored lists.
+TEST_F(ColourDialogsTest, ProfileManagementWithTheDevicesProfiles) {
+  std::vector<BYTE> out;
+  INT_PTR managed = 0, cancelled = 0;
+  std::vector<std::string> tabs, availBefore, availAfterAdd, driverAfterAdd, simulationAvail,
+      driverAfterRemove, availAfterRemove, driverReopened, driverAfterCancel;
+  bool fileLocked = false, profileOpen = false, okWhileEmpty = true, tabWhileEmpty = true,
+       okWhileDuplicate = true, tabRefused = false, okWhenValid = false;
+  std::u16string question;
+  LONG storedCount = -1;
+  std::u16string storedFile;
+  ASSERT_EQ(IDOK,
+            Run(
+                Start(),
+                [&](HWND sheet, HWND page) {
+                  ScriptDevice(kDeviceProfiles);
+                  ASSERT_TRUE(ChooseMatch(page, u"Custom"));
+                  OpenFromPage(page, kSetting, [&](HWND setting) {
+                    managed = OpenFromPage(setting, 1528, [&](HWND frame) {
+                      HWND p = ProfilePage(frame);
+                      ASSERT_NE(nullptr, p);
+                      HWND tabCtl = GetDlgItem(frame, 1531);
+                      for (int i = 0, n = int(SendMessageW(tabCtl, TCM_GETITEMCOUNT, 0, 0)); i < n; ++i) {
+                        WCHAR text[64] = {};
+                        TCITEMW item = {};
+                        item.mask = TCIF_TEXT;
+                        item.pszText = text;
+                        item.cchTextMax = 64;
+                        SendMessageW(tabCtl, TCM_GETITEMW, i, reinterpret_cast<LPARAM>(&item));
+                        tabs.push_back(Narrow(text));
+                      }
+                      availBefore = Rows(p, 1533);
+                      SelectListRow(p, 1533, 0);
+                      Click(p, 1534);
+                      availAfterAdd = Rows(p, 1533);
+                      driverAfterAdd = Rows(p, 1538);
+                      fileLocked = !Enabled(p, 1543);
+                      profileOpen = Enabled(p, 1545);
+                      Click(p, 1540);
+                      okWhileEmpty = Enabled(frame, IDOK);
+                      tabWhileEmpty = Enabled(frame, 1531);
+                      tabRefused = !ChooseTab(frame, 1);
+                      TypeInto(p, 1543, u"mine.icc");
+                      TypeInto(p, 1545, u"My Profile");
+                      zplat::ChooseComboItem(GetDlgItem(p, 1624), 1);  // Printer
+                      zplat::PumpMessages();
+                      TypeInto(p, 1543, u"WEB.ICC");  // the printer's web.icc, other case
+                      okWhileDuplicate = Enabled(frame, IDOK);
+                      TypeInto(p, 1543, u"mine.icc");
+                      okWhenValid = Enabled(frame, IDOK) && Enabled(frame, 1531);
+                      Picture(frame, "profile-management.png");
+                      EXPECT_TRUE(ChooseTab(frame, 1));
+                      simulationAvail = Rows(p, 1533);
+                      EXPECT_TRUE(ChooseTab(frame, 0));
+                      // The device row goes back to the printer's list after the question.
+                      SelectListRow(p, 1538, 0);
+                      const size_t logged = zplat::MessageBoxLog().size();
+                      zplat::PushMessageBoxAnswer(IDYES);
+                      Click(p, 1536);
+                      question = LastMessage(logged);
+                      driverAfterRemove = Rows(p, 1538);
+                      availAfterRemove = Rows(p, 1533);
+                      Click(frame, IDOK);
+                    });
+                    const SheetWorkArea& w = WorkAreaOf(page);
+                    storedCount = LONG(w.anPrinterProfileCount[0]);
+                    if (storedCount > 0) {
+                      WCHAR file[41];
+                      std::memcpy(file, static_cast<const BYTE*>(w.apStoredProfiles[0]) + 82, sizeof file);
+                      storedFile = file;
+                    }
+                    OpenFromPage(setting, 1528, [&](HWND frame) {
+                      HWND p = ProfilePage(frame);
+                      driverReopened = Rows(p, 1538);
+                      SelectListRow(p, 1533, 0);
+                      Click(p, 1535);
+                      Click(frame, IDCANCEL);
+                    });
+                    cancelled = zplat::DialogLog().back().result;
+                    OpenFromPage(setting, 1528, [&](HWND frame) {
+                      driverAfterCancel = Rows(ProfilePage(frame), 1538);
+                      Click(frame, IDCANCEL);
+                    });
+                    Click(setting, IDOK);
+                  });
+                  ScriptDevice("");
+                  Click(sheet, IDOK);
+                },
+                &out));
+  EXPECT_EQ((std::vector<std::string>{"RGB Color", "Simulation", "Destination"}), tabs);
+  EXPECT_EQ((std::vector<std::string>{"scan.icc|Scanner RGB|Printer", "web.icc|Web Colours|Printer"}),
+            availBefore);
+  EXPECT_EQ((std::vector<std::string>{"web.icc|Web Colours|Printer"}), availAfterAdd);
+  EXPECT_EQ((std::vector<std::string>{"scan.icc|Scanner RGB|Printer"}), driverAfterAdd);
+  EXPECT_TRUE(fileLocked);
+  EXPECT_TRUE(profileOpen);
+  EXPECT_FALSE(okWhileEmpty);
+  EXPECT_FALSE(tabWhileEmpty);
+  EXPECT_TRUE(tabRefused);
+  EXPECT_FALSE(okWhileDuplicate);
+  EXPECT_TRUE(okWhenValid);
+  EXPECT_EQ((std::vector<std::string>{"press.icc|Press Proof|Printer"}), simulationAvail);
+  EXPECT_NE(question.find(u"scan.icc"), std::u16string::npos) << Narrow(question);
+  EXPECT_EQ((std::vector<std::string>{"mine.icc|My Profile|Printer"}), driverAfterRemove);
+  EXPECT_EQ((std::vector<std::string>{"web.icc|Web Colours|Printer", "scan.icc|Scanner RGB|Printer"}),
+            availAfterRemove);
+  EXPECT_EQ(1, managed);
+  EXPECT_EQ(1, storedCount);
+  EXPECT_EQ(u"mine.icc", storedFile);
+  EXPECT_EQ((std::vector<std::string>{"mine.icc|My Profile|Printer"}), driverReopened);
+  EXPECT_EQ(2, cancelled);
+  EXPECT_EQ(driverReopened, driverAfterCancel);
+}
+
+}  // namespace
