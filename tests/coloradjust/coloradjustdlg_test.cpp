@@ -84,8 +84,9 @@ std::vector<uint8_t> DevModel(const ModelSwitches& m) {
   InsertAfter(model, "section MessageStr", "");
   const size_t cst = model.find("  entry Cst_204 ");
   EXPECT_NE(std::string::npos, cst);
-  model.insert(cst, "  entry Cst_290 \"High Resolution screen is not available with Gray Compensation on.\"\n"
-                    "  entry Cst_291 \"Smoothing is turned off while Gray Compensation is on.\"\n");
+  model.insert(cst,
+               "  entry Cst_290 \"High Resolution screen is not available with Gray Compensation on.\"\n"
+               "  entry Cst_291 \"Smoothing is turned off while Gray Compensation is on.\"\n");
   return vdfc::compileText(model, "ZEDQ_DEV.VDF");
 }
 
@@ -128,7 +129,8 @@ void Pick(HWND w, int id, const std::u16string& item) {
 }
 void PickObject(HWND d, const std::u16string& item) {
   HWND list = GetDlgItem(d, IDC_COLADJ_OBJECTS);
-  const LRESULT i = SendMessageW(list, LB_FINDSTRINGEXACT, WPARAM(-1), reinterpret_cast<LPARAM>(item.c_str()));
+  const LRESULT i =
+      SendMessageW(list, LB_FINDSTRINGEXACT, WPARAM(-1), reinterpret_cast<LPARAM>(item.c_str()));
   ASSERT_GE(i, 0);
   zplat::ChooseListItem(list, int(i));
   zplat::PumpMessages();
@@ -414,7 +416,8 @@ TEST_F(ColorAdjustDialogTest, MatchingValuesStoreIntoTheTargetGroupAndDrawThePre
     EXPECT_EQ(logged, Logged());
     // OK checks the values: message 82 and the chroma edit gets the focus; the dialog stays.
     zplat::Click(GetDlgItem(d, IDOK));
-    EXPECT_NE(std::u16string::npos, LastMessage(logged).find(u"Enter a chroma from -9 to 9.")) << N(LastMessage(logged));
+    EXPECT_NE(std::u16string::npos, LastMessage(logged).find(u"Enter a chroma from -9 to 9."))
+        << N(LastMessage(logged));
     EXPECT_TRUE(IsWindowVisible(d));
     EXPECT_EQ(GetDlgItem(p, 1478), GetFocus());
     // A type change refuses too while a value is invalid.
@@ -483,7 +486,8 @@ TEST_F(ColorAdjustDialogTest, BalanceChecksCyanFirstAndKeepsTheTab) {
     const size_t again = Logged();
     zplat::Click(GetDlgItem(d, IDOK));
     EXPECT_EQ(again + 1, Logged());
-    EXPECT_NE(std::u16string::npos, LastMessage(again).find(u"Enter a cyan balance from -9 to 9.")) << N(LastMessage(again));
+    EXPECT_NE(std::u16string::npos, LastMessage(again).find(u"Enter a cyan balance from -9 to 9."))
+        << N(LastMessage(again));
     EXPECT_EQ(GetDlgItem(p, 1756), GetFocus());
     for (int id : {1756, 1771, 1487}) TypeInto(p, id, u"1");
     zplat::Click(GetDlgItem(d, IDOK));

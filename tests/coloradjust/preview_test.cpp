@@ -16,7 +16,8 @@ namespace {
 using namespace coladj;
 
 TEST(ColorAdjustPreviewTest, ValuesBecomePercentagesOfTheirRange) {
-  const int kPercent[] = {-100, -89, -78, -67, -56, -44, -33, -22, -11, 0, 11, 22, 33, 44, 56, 67, 78, 89, 100};
+  const int kPercent[] = {-100, -89, -78, -67, -56, -44, -33, -22, -11, 0,
+                          11,   22,  33,  44,  56,  67,  78,  89,  100};
   for (int v = -9; v <= 9; ++v) EXPECT_EQ(kPercent[v + 9], PreviewPercent(v)) << v;
   EXPECT_EQ(100, PreviewPercent(12));  // clamped
   EXPECT_EQ(-100, PreviewPercent(-40));
@@ -46,7 +47,8 @@ TEST(ColorAdjustPreviewTest, ToneCurveFollowsContrastAroundTheMedianThenBrightne
     BYTE curve[256];
     BuildToneCurve(c.contrast, c.brightness, c.median, curve);
     for (const auto& [in, out] : c.levels)
-      EXPECT_EQ(out, curve[in]) << "contrast " << c.contrast << " brightness " << c.brightness << " level " << in;
+      EXPECT_EQ(out, curve[in]) << "contrast " << c.contrast << " brightness " << c.brightness << " level "
+                                << in;
   }
 }
 
@@ -154,9 +156,9 @@ TEST(ColorAdjustPreviewTest, PlatformHlsConversionsOnTheirScale) {
     WORD h, l, s;
   };
   const Case kCases[] = {
-      {RGB(255, 0, 0), 0, 120, 240},      {RGB(0, 255, 0), 80, 120, 240},   {RGB(0, 0, 255), 160, 120, 240},
-      {RGB(255, 255, 255), 160, 240, 0},  {RGB(0, 0, 0), 160, 0, 0},        {RGB(200, 100, 50), 13, 118, 144},
-      {RGB(255, 255, 0), 40, 120, 240},   {RGB(128, 128, 128), 160, 120, 0},
+      {RGB(255, 0, 0), 0, 120, 240},     {RGB(0, 255, 0), 80, 120, 240},    {RGB(0, 0, 255), 160, 120, 240},
+      {RGB(255, 255, 255), 160, 240, 0}, {RGB(0, 0, 0), 160, 0, 0},         {RGB(200, 100, 50), 13, 118, 144},
+      {RGB(255, 255, 0), 40, 120, 240},  {RGB(128, 128, 128), 160, 120, 0},
   };
   for (const Case& c : kCases) {
     WORD h = 1, l = 1, s = 1;

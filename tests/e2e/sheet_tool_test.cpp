@@ -370,7 +370,8 @@ TEST_F(SheetToolTest, FinishingExampleStaplesPunchesAndAddsCoverSheets) {
 TEST_F(SheetToolTest, ColorAdjustExampleSetsTheColourAdjustmentBlock) {
   ToolRun run = Sheet(ReadAll(fs::path(ZEDQ_SOURCE_DIR) / "examples" / "color-adjust.txt"), "coladj");
   ASSERT_EQ(run.status, 0) << run.err << run.out;
-  for (const char* picture : {"color-adjust-matching.png", "color-adjust-balance.png", "color-adjust-others.png"})
+  for (const char* picture :
+       {"color-adjust-matching.png", "color-adjust-balance.png", "color-adjust-others.png"})
     EXPECT_TRUE(fs::exists(Dir() / "coladj" / picture)) << picture;
   const std::string settings = ReadAll(Dir() / "coladj" / "settings.txt");
   for (const char* line : {"ColorAdjustMFP.nMatchSettings=0\n", "ColorAdjustMFP.MatchAll.nBrightness=3\n",

@@ -148,8 +148,9 @@ bool ParseScript(const std::string& text, std::vector<Step>* steps, std::string*
       s.verb = Verb::Picture;
       s.value = w[1];
     } else {
-      return fail("unknown step \"" + w[0] +
-                  "\" (page, pick, click, type, answer, file, ok, cancel, apply, picture, add-page, open-dialog)");
+      return fail(
+          "unknown step \"" + w[0] +
+          "\" (page, pick, click, type, answer, file, ok, cancel, apply, picture, add-page, open-dialog)");
     }
     steps->push_back(s);
   }

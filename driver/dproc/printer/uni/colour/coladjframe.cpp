@@ -318,7 +318,8 @@ BOOL IsColorAdjustTabMode(LPPROPSHEETPAGEW pPage) {
   OEMDEV* p = GetSheetOemDev(pPage);
   if (!p) return TRUE;
   const bool icc = c && c->ColorAdjustIccProf;
-  return !(!icc && !IsKindType2() && p->ColorAdjustMFP.nMatchSettings == 1 && p->ColorAdjustMFP.nMatchType == 2);
+  return !(!icc && !IsKindType2() && p->ColorAdjustMFP.nMatchSettings == 1 &&
+           p->ColorAdjustMFP.nMatchType == 2);
 }
 
 namespace {
@@ -385,8 +386,8 @@ void SwitchColorAdjustPage(HWND hWnd, LPPROPSHEETPAGEW pPage) {
 namespace {
 
 #define NO_HELP 0xFFFFFFFFu
-const DWORD kFrameHelpIds[] = {1740, 6160, 1741, 6170, 1739, 6170, 1528, 6171, 1393, 6172,
-                               1877, NO_HELP, 1878, NO_HELP, 0, 0};
+const DWORD kFrameHelpIds[] = {1740, 6160, 1741, 6170,    1739, 6170,    1528, 6171,
+                               1393, 6172, 1877, NO_HELP, 1878, NO_HELP, 0,    0};
 
 // Per dialog: whether a page reported a change while it was open.
 struct FrameState {
@@ -413,7 +414,9 @@ HWND* SlotOf(SheetWorkArea* w, LONG lPageId) {
 }
 
 HWND CurrentTabPage(SheetWorkArea* w) {
-  return w->ColAdjTabIndex == 1 ? w->hColAdjPage148 : w->ColAdjTabIndex == 2 ? w->hColAdjPage149 : w->hColAdjPage147;
+  return w->ColAdjTabIndex == 1   ? w->hColAdjPage148
+         : w->ColAdjTabIndex == 2 ? w->hColAdjPage149
+                                  : w->hColAdjPage147;
 }
 
 void RefreshAllPages(SheetWorkArea* w) {
@@ -449,8 +452,10 @@ void InitFrame(HWND hDlg, LPPROPSHEETPAGEW pPage) {
       WCHAR name[OPTION_NAME_SIZE];
       std::memcpy(name, row->szName, sizeof name);
       name[OPTION_NAME_SIZE - 1] = 0;
-      const LRESULT at = SendDlgItemMessageW(hDlg, IDC_COLADJ_OBJECTS, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
-      if (at >= 0) SendDlgItemMessageW(hDlg, IDC_COLADJ_OBJECTS, LB_SETITEMDATA, at, reinterpret_cast<LPARAM>(row));
+      const LRESULT at =
+          SendDlgItemMessageW(hDlg, IDC_COLADJ_OBJECTS, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
+      if (at >= 0)
+        SendDlgItemMessageW(hDlg, IDC_COLADJ_OBJECTS, LB_SETITEMDATA, at, reinterpret_cast<LPARAM>(row));
     }
   // The tabs: the titles of pages 147, 148 and 149 from the dialog's table.
   HWND tab = GetDlgItem(hDlg, IDC_COLADJ_TABS);
@@ -474,7 +479,8 @@ void InitFrame(HWND hDlg, LPPROPSHEETPAGEW pPage) {
   SendMessageW(tab, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&area));
   MapWindowPoints(nullptr, hDlg, reinterpret_cast<POINT*>(&area), 2);
   for (const ColorAdjustPageRow* r = ColorAdjustPageTable; r->qwDialogId; ++r) {
-    HWND page = MyCreateDialog(hDlg, static_cast<int>(r->qwDialogId), r->pfnProc, reinterpret_cast<LPARAM>(pPage));
+    HWND page =
+        MyCreateDialog(hDlg, static_cast<int>(r->qwDialogId), r->pfnProc, reinterpret_cast<LPARAM>(pPage));
     if (!page) continue;
     SetWindowPos(page, HWND_TOP, area.left, area.top, area.right - area.left, area.bottom - area.top,
                  SWP_HIDEWINDOW);
@@ -534,7 +540,8 @@ void EndFrame(HWND hDlg, LPPROPSHEETPAGEW pPage, INT_PTR nResult) {
   } else if (g_frame.bChanged) {
     // The sheet page that opened the dialog learns that its settings changed.
     if (HWND owner = GetWindow(hDlg, GW_OWNER))
-      SendMessageW(GetParent(owner) ? GetParent(owner) : owner, PSM_CHANGED, reinterpret_cast<WPARAM>(owner), 0);
+      SendMessageW(GetParent(owner) ? GetParent(owner) : owner, PSM_CHANGED, reinterpret_cast<WPARAM>(owner),
+                   0);
   }
   EndDialog(hDlg, nResult);
 }
@@ -555,7 +562,8 @@ INT_PTR CALLBACK ColorAdjustDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM 
       return TRUE;
     case WM_NOTIFY: {
       const auto* n = reinterpret_cast<const NMHDR*>(lParam);
-      if (n->idFrom == IDC_COLADJ_TABS && n->code == static_cast<UINT>(TCN_SELCHANGE)) OnTabChange(hDlg, pPage);
+      if (n->idFrom == IDC_COLADJ_TABS && n->code == static_cast<UINT>(TCN_SELCHANGE))
+        OnTabChange(hDlg, pPage);
       return TRUE;
     }
     case WM_COMMAND:

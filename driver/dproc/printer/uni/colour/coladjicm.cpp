@@ -31,8 +31,8 @@ INT_PTR Result(HWND hDlg, LONG lResult) {
 }
 
 const LONG kIcmIcons[] = {2271, 2518, 2519, 2520, 2521};
-const DWORD kIcmHelpIds[] = {2267, 6330, 2268, 6330, 2269, 6331, 2270, 6331, 2272, 6332, 2273, 6332,
-                             2274, 6333, 2275, 6334, 2276, 6334, 1032, 9510, 0,    0};
+const DWORD kIcmHelpIds[] = {2267, 6330, 2268, 6330, 2269, 6331, 2270, 6331, 2272, 6332, 2273,
+                             6332, 2274, 6333, 2275, 6334, 2276, 6334, 1032, 9510, 0,    0};
 const int kIcmControls[] = {2267, 2268, 2269, 2270, 2272, 2273, 2274, 2275, 2276, 1032};
 
 // A profile combo: its option table, the slot of its built-in count, the sheet's working list, and
@@ -54,8 +54,10 @@ BOOL PerObject(const OEMDEV* p) {
 
 // The object's bound value and record of a profile combo (object 1 photo, 2 figure, other text).
 SHORT GetValue(const OEMDEV* p, int nId, LONG lObject) {
-  if (nId == kRgb) return lObject == 1 ? p->nImageRGBColor : lObject == 2 ? p->nGraphicsRGBColor : p->nCharRGBColor;
-  if (nId == kDest) return lObject == 1 ? p->nImageDestColor : lObject == 2 ? p->nGraphDestColor : p->nCharDestColor;
+  if (nId == kRgb)
+    return lObject == 1 ? p->nImageRGBColor : lObject == 2 ? p->nGraphicsRGBColor : p->nCharRGBColor;
+  if (nId == kDest)
+    return lObject == 1 ? p->nImageDestColor : lObject == 2 ? p->nGraphDestColor : p->nCharDestColor;
   if (nId == kSim) return p->nSimProfileMode;
   if (nId == kGray) return p->nSimCMYKGray;
   return p->bMatchPaperColor;
@@ -175,7 +177,8 @@ void Fill(HWND hPage, LPPROPSHEETPAGEW pPage) {
       if (at >= 0) SendDlgItemMessageW(hPage, c->nId, CB_SETITEMDATA, at, reinterpret_cast<LPARAM>(row));
     }
     if (!w) continue;
-    w->anColAdjBuiltInCount[c->nCountSlot] = static_cast<LONG>(SendDlgItemMessageW(hPage, c->nId, CB_GETCOUNT, 0, 0));
+    w->anColAdjBuiltInCount[c->nCountSlot] =
+        static_cast<LONG>(SendDlgItemMessageW(hPage, c->nId, CB_GETCOUNT, 0, 0));
     // After them the printer-resident profiles of the sheet's working list, each with its value
     // (the list's base plus its index) as item data.
     const auto* list = static_cast<const ResidentProfileEntry*>(w->apWorkingProfiles[c->nWorkingList]);

@@ -38,8 +38,8 @@ const OtherCombo kOtherCombos[] = {
     {1752, "ColAdj_Smoothing", &COLADJOTHERS::nSmoothing},
 };
 const LONG kOtherIcons[] = {2221, 2282};
-const DWORD kOtherHelpIds[] = {1776, 6260, 1777, 6260, 2282, 6260, 1746, 6270, 1748, 6270,
-                               1750, 6280, 1752, 6280, 1032, 9510, 0,    0};
+const DWORD kOtherHelpIds[] = {1776, 6260, 1777, 6260, 2282, 6260, 1746, 6270, 1748,
+                               6270, 1750, 6280, 1752, 6280, 1032, 9510, 0,    0};
 const int kOtherControls[] = {1776, 1777, 1746, 1748, 1750, 1752, 1032};
 
 COLADJGROUP* Target(HWND hPage) {
@@ -130,7 +130,8 @@ void OnEachDefault(HWND hPage, LPPROPSHEETPAGEW pPage) {
   LONG object = 0;
   if (p && d && p->ColorAdjustMFP.nMatchSettings == 1 && SelectedObject(pPage, &object) && object != 0 &&
       object != 1) {
-    changed = std::memcmp(&p->ColorAdjustMFP.EachEtc, &d->ColorAdjustMFP.EachEtc, sizeof p->ColorAdjustMFP.EachEtc) != 0;
+    changed = std::memcmp(&p->ColorAdjustMFP.EachEtc, &d->ColorAdjustMFP.EachEtc,
+                          sizeof p->ColorAdjustMFP.EachEtc) != 0;
     std::memcpy(&p->ColorAdjustMFP.EachEtc, &d->ColorAdjustMFP.EachEtc, sizeof p->ColorAdjustMFP.EachEtc);
   }
   SyncColorAdjustFrame(GetParent(hPage), pPage);
@@ -156,7 +157,8 @@ void ApplyColOtherPage(HWND hWnd, LPPROPSHEETPAGEW pPage, int nState) {
     const COLORADJUSTMFP& b = p->ColorAdjustMFP;
     const CMNDCDATA* c = g_pCmnDevCap;
     const bool smoothingOff = !c || !c->ColAdj_Smoothing;
-    const bool hide = smoothingOff && b.nMatchSettings == 1 && (IsKindType2() || b.nMatchType == 0 || b.nMatchType == 1);
+    const bool hide =
+        smoothingOff && b.nMatchSettings == 1 && (IsKindType2() || b.nMatchType == 0 || b.nMatchType == 1);
     for (int id : {1750, 1752, 2221}) ShowWindow(GetDlgItem(page, id), hide ? SW_HIDE : SW_SHOW);
     const BOOL greyed = SmoothingGreyed();
     if (b.nMatchSettings == 1) {
@@ -178,7 +180,8 @@ void ApplyColEachPage(HWND, LPPROPSHEETPAGEW pPage, int) {
 INT_PTR CALLBACK ColOtherPageProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam) {
   if (uMsg == WM_INITDIALOG) {
     auto* page = reinterpret_cast<LPPROPSHEETPAGEW>(lParam);
-    InitPage(hDlg, page, COLADJ_OTHER_PAGE_ID, &GetSheetWorkArea(page)->hColAdjPage149, kOtherIcons, 2, FALSE);
+    InitPage(hDlg, page, COLADJ_OTHER_PAGE_ID, &GetSheetWorkArea(page)->hColAdjPage149, kOtherIcons, 2,
+             FALSE);
     return TRUE;
   }
   LPPROPSHEETPAGEW page = PageOf(hDlg);

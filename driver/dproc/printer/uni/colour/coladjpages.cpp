@@ -67,10 +67,10 @@ const AdjustSet kMatchSets[] = {
 };
 const int kPreviews[] = {2024, 2025, 2026};
 const LONG kMatchIcons[] = {2231, 2232, 2233, 2281};
-const DWORD kMatchHelpIds[] = {1742, 6180, 1744, 6180, 2281, 6180, 1452, 6190, 1733, 6190, 1456, 6190, 1457, 6190,
-                               1453, 6190, 1454, 6190, 1455, 6190, 1458, 6310, 1734, 6310, 1462, 6310, 1463, 6310,
-                               1459, 6310, 1460, 6310, 1461, 6310, 1470, 6320, 1472, 6320, 1474, 6320, 1476, 6320,
-                               1478, 6320, 1479, 6320, 1480, 6320, 1032, 9510, 0,    0};
+const DWORD kMatchHelpIds[] = {1742, 6180, 1744, 6180, 2281, 6180, 1452, 6190, 1733, 6190, 1456, 6190, 1457,
+                               6190, 1453, 6190, 1454, 6190, 1455, 6190, 1458, 6310, 1734, 6310, 1462, 6310,
+                               1463, 6310, 1459, 6310, 1460, 6310, 1461, 6310, 1470, 6320, 1472, 6320, 1474,
+                               6320, 1476, 6320, 1478, 6320, 1479, 6320, 1480, 6320, 1032, 9510, 0,    0};
 const int kMatchControls[] = {1742, 1744, 1452, 1733, 1456, 1457, 1453, 1454, 1458, 1734, 1462,
                               1463, 1459, 1460, 1470, 1472, 1474, 1476, 1478, 1479, 1032};
 
@@ -180,18 +180,20 @@ const struct {
   WORD wBitmap;
 } kSwatches[] = {{1778, 457}, {1593, 459}, {1596, 461}, {1598, 455}};
 const DWORD kBalanceHelpIds[] = {
-    1778, 6220, 1754, 6220, 1755, 6220, 1774, 6220, 1775, 6220, 1756, 6220, 1757, 6220, 1758, 6220,
-    1593, 6230, 1759, 6230, 1760, 6230, 1764, 6230, 1765, 6230, 1761, 6230, 1762, 6230, 1763, 6230,
-    1596, 6240, 1766, 6240, 1767, 6240, 1768, 6240, 1770, 6240, 1771, 6240, 1772, 6240, 1773, 6240,
-    1598, 6250, 1481, 6250, 1483, 6250, 1484, 6250, 1485, 6250, 1487, 6250, 1488, 6250, 1489, 6250,
-    1032, 9510, 0,    0};
+    1778, 6220, 1754, 6220, 1755, 6220, 1774, 6220, 1775, 6220, 1756, 6220, 1757, 6220, 1758, 6220, 1593,
+    6230, 1759, 6230, 1760, 6230, 1764, 6230, 1765, 6230, 1761, 6230, 1762, 6230, 1763, 6230, 1596, 6240,
+    1766, 6240, 1767, 6240, 1768, 6240, 1770, 6240, 1771, 6240, 1772, 6240, 1773, 6240, 1598, 6250, 1481,
+    6250, 1483, 6250, 1484, 6250, 1485, 6250, 1487, 6250, 1488, 6250, 1489, 6250, 1032, 9510, 0,    0};
 const int kBalanceControls[] = {1778, 1754, 1755, 1774, 1775, 1756, 1757, 1593, 1759, 1760,
                                 1764, 1765, 1761, 1762, 1596, 1766, 1767, 1768, 1770, 1771,
                                 1772, 1598, 1481, 1483, 1484, 1485, 1487, 1488, 1032};
 
 signed char* BalanceField(COLADJGROUP* g, int i) {
   if (!g) return nullptr;
-  return i == 0 ? &g->Balance.nCyan : i == 1 ? &g->Balance.nMagenta : i == 2 ? &g->Balance.nYellow : &g->Balance.nBlack;
+  return i == 0   ? &g->Balance.nCyan
+         : i == 1 ? &g->Balance.nMagenta
+         : i == 2 ? &g->Balance.nYellow
+                  : &g->Balance.nBlack;
 }
 
 void ShowBalanceValues(HWND hPage) {
@@ -241,8 +243,8 @@ void DrawSwatch(const DRAWITEMSTRUCT* item, WORD wBitmap) {
   HDC memory = CreateCompatibleDC(item->hDC);
   HGDIOBJ old = SelectObject(memory, bitmap);
   const RECT& r = item->rcItem;
-  BitBlt(item->hDC, r.left + (r.right - r.left) / 2 - info.bmWidth / 2, r.top, info.bmWidth, info.bmHeight, memory, 0,
-         0, SRCCOPY);
+  BitBlt(item->hDC, r.left + (r.right - r.left) / 2 - info.bmWidth / 2, r.top, info.bmWidth, info.bmHeight,
+         memory, 0, 0, SRCCOPY);
   SelectObject(memory, old);
   DeleteDC(memory);
   DeleteObject(bitmap);
@@ -256,14 +258,16 @@ void ApplyColMatchingPage(HWND hWnd, LPPROPSHEETPAGEW pPage, int nState) {
   for (int id : {2231, 2232, 2233}) ShowIcon(hWnd, id, nState == 5);
   SheetWorkArea* w = pPage ? GetSheetWorkArea(pPage) : nullptr;
   if (w && w->hColAdjPage147)
-    DisableWhenLocked(w->hColAdjPage147, pPage, kMatchControls, sizeof kMatchControls / sizeof *kMatchControls);
+    DisableWhenLocked(w->hColAdjPage147, pPage, kMatchControls,
+                      sizeof kMatchControls / sizeof *kMatchControls);
 }
 
 void ApplyColBalancePage(HWND hWnd, LPPROPSHEETPAGEW pPage, int nState) {
   ShowIcon(hWnd, 2226, nState == 5);
   SheetWorkArea* w = pPage ? GetSheetWorkArea(pPage) : nullptr;
   if (w && w->hColAdjPage148)
-    DisableWhenLocked(w->hColAdjPage148, pPage, kBalanceControls, sizeof kBalanceControls / sizeof *kBalanceControls);
+    DisableWhenLocked(w->hColAdjPage148, pPage, kBalanceControls,
+                      sizeof kBalanceControls / sizeof *kBalanceControls);
 }
 
 // --- Procedures -------------------------------------------------------------------------------------
@@ -271,7 +275,8 @@ void ApplyColBalancePage(HWND hWnd, LPPROPSHEETPAGEW pPage, int nState) {
 INT_PTR CALLBACK ColMatchingPageProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam) {
   if (uMsg == WM_INITDIALOG) {
     auto* page = reinterpret_cast<LPPROPSHEETPAGEW>(lParam);
-    InitPage(hDlg, page, COLADJ_MATCHING_PAGE_ID, &GetSheetWorkArea(page)->hColAdjPage147, kMatchIcons, 4, FALSE);
+    InitPage(hDlg, page, COLADJ_MATCHING_PAGE_ID, &GetSheetWorkArea(page)->hColAdjPage147, kMatchIcons, 4,
+             FALSE);
     return TRUE;
   }
   LPPROPSHEETPAGEW page = PageOf(hDlg);
@@ -288,7 +293,8 @@ INT_PTR CALLBACK ColMatchingPageProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM
         OnMatchingDefault(hDlg, page);
         return TRUE;
       }
-      if (wParam == MAKEWPARAM(kType, CBN_SELENDOK)) return Result(hDlg, static_cast<LONG>(OnTypeChange(hDlg, page)));
+      if (wParam == MAKEWPARAM(kType, CBN_SELENDOK))
+        return Result(hDlg, static_cast<LONG>(OnTypeChange(hDlg, page)));
       for (int i = 0; i < 3; ++i)
         if (wParam == MAKEWPARAM(kMatchSets[i].nEdit, EN_CHANGE)) {
           if (OnAdjustEdit(hDlg, kMatchSets[i], MatchField(Target(hDlg), i)))
@@ -342,7 +348,8 @@ INT_PTR CALLBACK ColMatchingPageProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM
 INT_PTR CALLBACK ColBalancePageProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam) {
   if (uMsg == WM_INITDIALOG) {
     auto* page = reinterpret_cast<LPPROPSHEETPAGEW>(lParam);
-    InitPage(hDlg, page, COLADJ_BALANCE_PAGE_ID, &GetSheetWorkArea(page)->hColAdjPage148, kBalanceIcons, 1, TRUE);
+    InitPage(hDlg, page, COLADJ_BALANCE_PAGE_ID, &GetSheetWorkArea(page)->hColAdjPage148, kBalanceIcons, 1,
+             TRUE);
     return TRUE;
   }
   LPPROPSHEETPAGEW page = PageOf(hDlg);

@@ -122,7 +122,8 @@ int MedianLightness(const BITMAPINFOHEADER* pHeader) {
       ++histogram[(std::max({r, g, b}) + std::min({r, g, b})) / 2];
     }
   }
-  const unsigned long long half = static_cast<unsigned long long>(width) * static_cast<unsigned long long>(height) / 2;
+  const unsigned long long half =
+      static_cast<unsigned long long>(width) * static_cast<unsigned long long>(height) / 2;
   unsigned long long sum = 0;
   for (int l = 0; l <= 253; ++l) {
     sum += histogram[l];
@@ -280,14 +281,16 @@ void ColorPreview(LPPROPSHEETPAGEW, const DRAWITEMSTRUCT* pItem, WORD wImage, WO
   const DWORD stride = ((static_cast<DWORD>(image->biBitCount) * static_cast<DWORD>(iw) + 31) / 32) * 4;
   // The copy: a 40-byte header, the colour table and the rows (a resource with a longer header
   // gives up its extra header bytes).
-  const size_t cbBody = 4 * static_cast<size_t>(coladj::ColorTableEntries(image)) + stride * static_cast<size_t>(ih);
+  const size_t cbBody =
+      4 * static_cast<size_t>(coladj::ColorTableEntries(image)) + stride * static_cast<size_t>(ih);
   const size_t cbCopy = 40 + cbBody;
   const bool fits = image->biSize >= 40 && image->biSize + cbBody <= cbImage;
   HGLOBAL hCopy = fits ? GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, cbCopy) : nullptr;
   auto* copy = hCopy ? static_cast<BITMAPINFOHEADER*>(GlobalLock(hCopy)) : nullptr;
   if (copy) {
     std::memcpy(copy, image, 40);
-    std::memcpy(reinterpret_cast<BYTE*>(copy) + 40, reinterpret_cast<const BYTE*>(image) + image->biSize, cbBody);
+    std::memcpy(reinterpret_cast<BYTE*>(copy) + 40, reinterpret_cast<const BYTE*>(image) + image->biSize,
+                cbBody);
     copy->biSize = 40;
     coladj::AdjustPreviewImage(copy, b, c, k);
     HPALETTE palette = CreateDibPalette(copy);
@@ -295,7 +298,8 @@ void ColorPreview(LPPROPSHEETPAGEW, const DRAWITEMSTRUCT* pItem, WORD wImage, WO
     if (palette) RealizePalette(hdc);
     SetStretchBltMode(hdc, COLORONCOLOR);
     const BYTE* copyBits = reinterpret_cast<const BYTE*>(copy) + 40 + 4 * coladj::ColorTableEntries(copy);
-    const BYTE* maskBits = reinterpret_cast<const BYTE*>(mask) + mask->biSize + 4 * coladj::ColorTableEntries(mask);
+    const BYTE* maskBits =
+        reinterpret_cast<const BYTE*>(mask) + mask->biSize + 4 * coladj::ColorTableEntries(mask);
     const auto* copyInfo = reinterpret_cast<const BITMAPINFO*>(copy);
     const auto* maskInfo = reinterpret_cast<const BITMAPINFO*>(mask);
     const int ix = cx - iw / 2, iy = cy - ih / 2, mx = cx - mw / 2, my = cy - mh / 2;

@@ -35,5 +35,5 @@ int ColorTableEntries(const BITMAPINFOHEADER* pHeader);
 
 // Draws one preview (image and mask ids of the image module, values in the page's units) into the
 // owner-drawn button's device context.
-void ColorPreview(LPPROPSHEETPAGEW pPage, const DRAWITEMSTRUCT* pItem, WORD wImage, WORD wMask, int nBrightness,
-                  int nContrast, int nChroma);
+void ColorPreview(LPPROPSHEETPAGEW pPage, const DRAWITEMSTRUCT* pItem, WORD wImage, WORD wMask,
+                  int nBrightness, int nContrast, int nChroma);
