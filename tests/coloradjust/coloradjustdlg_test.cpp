@@ -624,7 +624,7 @@ TEST_F(ColorAdjustDialogTest, IcmPageStoresProfilesOfTheObjectWithTheirRecords) 
     GetDefaultOemDev()->nImageRGBColor = 258;
     zplat::Click(GetDlgItem(p, 1032));
     EXPECT_EQ(258, +oem().nImageRGBColor);
-    EXPECT_EQ(u'P', oem().ImageRGBSc.szProfileName[0]);
+    EXPECT_EQ(u'P', WCHAR(oem().ImageRGBSc.szProfileName[0]));
     EXPECT_EQ(5, +oem().ImageRGBSc.dwSrcType);
     EXPECT_EQ(0, +oem().bMatchPaperColor);
     zplat::Click(GetDlgItem(d, IDOK));

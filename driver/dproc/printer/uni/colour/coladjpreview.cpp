@@ -270,6 +270,15 @@ void ColorPreview(LPPROPSHEETPAGEW, const DRAWITEMSTRUCT* pItem, WORD wImage, WO
   const BITMAPINFOHEADER* image = LoadBitmapResource(wImage, &cbImage);
   const BITMAPINFOHEADER* mask = LoadBitmapResource(wMask, &cbMask);
   if (!image || !mask) return;
+  // A mask whose rows run past its resource is not drawn from.
+  const LONG maskRows = mask->biHeight < 0 ? -mask->biHeight : mask->biHeight;
+  const size_t cbMaskBits =
+      static_cast<size_t>((static_cast<DWORD>(mask->biBitCount) * static_cast<DWORD>(mask->biWidth) + 31) /
+                          32 * 4) *
+      static_cast<size_t>(maskRows);
+  if (mask->biSize < 40 ||
+      mask->biSize + 4 * static_cast<size_t>(coladj::ColorTableEntries(mask)) + cbMaskBits > cbMask)
+    return;
   HDC hdc = pItem->hDC;
   const int saved = SaveDC(hdc);
   const int b = coladj::PreviewPercent(nBrightness), c = coladj::PreviewPercent(nContrast),
