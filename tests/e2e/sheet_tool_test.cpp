@@ -365,6 +365,24 @@ TEST_F(SheetToolTest, FinishingExampleStaplesPunchesAndAddsCoverSheets) {
   EXPECT_EQ(begins[1]->integer("MediaSource"), 5);  // eLowerCassette: Tray 2
 }
 
+// The Color Adjust dialog, opened by name over the Quality page: the example's choices on three
+// tabs reach the device mode's settings; a dialog the sheet cannot open by name is refused.
+TEST_F(SheetToolTest, ColorAdjustExampleSetsTheColourAdjustmentBlock) {
+  ToolRun run = Sheet(ReadAll(fs::path(ZEDQ_SOURCE_DIR) / "examples" / "color-adjust.txt"), "coladj");
+  ASSERT_EQ(run.status, 0) << run.err << run.out;
+  for (const char* picture :
+       {"color-adjust-matching.png", "color-adjust-balance.png", "color-adjust-others.png"})
+    EXPECT_TRUE(fs::exists(Dir() / "coladj" / picture)) << picture;
+  const std::string settings = ReadAll(Dir() / "coladj" / "settings.txt");
+  for (const char* line : {"ColorAdjustMFP.nMatchSettings=0\n", "ColorAdjustMFP.MatchAll.nBrightness=3\n",
+                           "ColorAdjustMFP.MatchAll.nContrast=-2\n", "ColorAdjustMFP.BalanceAll.nCyan=4\n",
+                           "ColorAdjustMFP.OthersAll.nPureBlack=2\n"})
+    EXPECT_NE(settings.find(line), std::string::npos) << line << settings;
+  ToolRun bad = Sheet("page Quality\nopen-dialog Nothing\n", "coladj-bad");
+  EXPECT_EQ(bad.status, 2);
+  EXPECT_NE(bad.err.find("not a dialog the sheet can open by name"), std::string::npos) << bad.err;
+}
+
 // The example of the Other and Initialize pages: the Initialize page added by name, its dialogs
 // answered, and what they set in the printed job; a page name the sheet cannot add is refused.
 TEST_F(SheetToolTest, OtherAndInitializeExamplePrintsTheUserAndTheDepartment) {

@@ -264,6 +264,10 @@ class Runner {
     auto add = [&](HWND parent) {
       for (HWND c = GetWindow(parent, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) out.push_back(c);
     };
+    // A dialog whose pages are child dialogs (the Color Adjust dialog): the visible pages' controls.
+    if (!IsSheet(dialog))
+      for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+        if (ClassOf(c) == "#32770" && IsWindowVisible(c)) add(c);
     if (IsSheet(dialog))
       if (HWND page = PropSheet_GetCurrentPageHwnd(dialog)) {
         add(page);
@@ -458,7 +462,34 @@ class Runner {
         return true;
       case Verb::AddPage:
         return AddPage(dialog, s);
+      case Verb::OpenDialog:
+        return OpenDialog(dialog, s);
     }
+    return true;
+  }
+
+  // Opens a dialog of the driver that no control of the sheet opens (the Color Adjust dialog) over
+  // the current page, with that page's record, through the export of ZEDQ_PRC that bears its
+  // opener's name; the next steps act on it until it closes.
+  bool OpenDialog(HWND dialog, const Step& s) {
+    if (!IsSheet(dialog)) return Fail(s, "\"" + U8(WindowText(dialog)) + "\" has no pages");
+    HWND page = PropSheet_GetCurrentPageHwnd(dialog);
+    auto* record = page ? reinterpret_cast<PROPSHEETPAGEW*>(GetWindowLongPtrW(page, DWLP_USER)) : nullptr;
+    WCHAR path[MAX_PATH] = {};
+    if (!record || !record->hInstance || !GetModuleFileNameW(record->hInstance, path, MAX_PATH))
+      return Fail(s, "the current page is not one of the driver's");
+    std::u16string prcPath = path;
+    prcPath = prcPath.substr(0, prcPath.find_last_of(u"\\/") + 1) + u"ZEDQ_PRC.DLL";
+    HMODULE prc = LoadLibraryW(prcPath.c_str());
+    using PFN_Open = INT_PTR(WINAPI*)(HWND, PROPSHEETPAGEW*);
+    auto pfn = prc ? reinterpret_cast<PFN_Open>(GetProcAddress(prc, "OpenColorAdjustTabDlg")) : nullptr;
+    if (!pfn) {
+      if (prc) FreeLibrary(prc);
+      return Fail(s, "the driver has no Color Adjust dialog");
+    }
+    const INT_PTR result = pfn(page, record);
+    FreeLibrary(prc);
+    if (result < 0) Note("the Color Adjust dialog could not be opened");
     return true;
   }
 

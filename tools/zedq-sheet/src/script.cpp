@@ -134,6 +134,12 @@ bool ParseScript(const std::string& text, std::vector<Step>* steps, std::string*
         return fail("\"" + w[1] + "\" is not a page the sheet can add (Initialize, Version)");
       s.verb = Verb::AddPage;
       s.value = w[1];
+    } else if (verb == "open-dialog") {
+      if (!want(2, "a dialog name (ColorAdjust)")) return false;
+      if (Lower(w[1]) != "coloradjust")
+        return fail("\"" + w[1] + "\" is not a dialog the sheet can open by name (ColorAdjust)");
+      s.verb = Verb::OpenDialog;
+      s.value = w[1];
     } else if (verb == "picture") {
       if (!want(2, "a file name")) return false;
       if (w[1].find('/') != std::string::npos || w[1].find('\\') != std::string::npos || w[1] == "." ||
@@ -142,8 +148,9 @@ bool ParseScript(const std::string& text, std::vector<Step>* steps, std::string*
       s.verb = Verb::Picture;
       s.value = w[1];
     } else {
-      return fail("unknown step \"" + w[0] +
-                  "\" (page, pick, click, type, answer, file, ok, cancel, apply, picture, add-page)");
+      return fail(
+          "unknown step \"" + w[0] +
+          "\" (page, pick, click, type, answer, file, ok, cancel, apply, picture, add-page, open-dialog)");
     }
     steps->push_back(s);
   }

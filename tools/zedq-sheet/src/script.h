@@ -7,7 +7,7 @@
 
 namespace zsheet {
 
-enum class Verb { Page, Pick, Click, Type, Answer, File, Ok, Cancel, Apply, Picture, AddPage };
+enum class Verb { Page, Pick, Click, Type, Answer, File, Ok, Cancel, Apply, Picture, AddPage, OpenDialog };
 
 struct Step {
   int line = 0;  // line of the script, from 1
@@ -15,7 +15,7 @@ struct Step {
   std::string text;     // the line as written, for messages
   std::string control;  // Pick, Click, Type: a control id or a label; File: the name typed (optional)
   std::string value;    // Page: title or number; Pick: item; Type: text; Answer: button; File: path;
-                        // Picture: name; AddPage: the page's name
+                        // Picture: name; AddPage: the page's name; OpenDialog: the dialog's name
 };
 
 // Reads a script; false with "LINE: what is wrong" in *error for the first bad line.

@@ -1077,6 +1077,8 @@ OptionEntry146 g086[9] = ROWS_086;
 const OptionEntry k087[3] = ROWS_087;
 OptionEntry g087[3] = ROWS_087;
 #undef ROWS_087
+// The extra bytes of a downloaded profile row: three empty keywords and the downloaded flag.
+#define DOWNLOADED_PROFILE_EXTRA {0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0, 1}
 // ColAdj_RGBProf
 #define ROWS_088 {\
     {{241, "ColAdj_DeviceRGB", 0, 0, OPTION_ICON_DEFAULT, u"", 0}, {}},\
@@ -1085,32 +1087,32 @@ OptionEntry g087[3] = ROWS_087;
     {{241, "ColAdj_AdobeRGB1998", 128, 0, OPTION_ICON_DEFAULT, u"", 0}, {}},\
     {{241, "ColAdj_ColorMatchRGB", 131, 0, OPTION_ICON_DEFAULT, u"", 0}, {}},\
     {{241, "ColAdj_BlueAdjust", 141, 0, OPTION_ICON_DEFAULT, u"", 0}, {}},\
-    {{241, "ColAdj_RGBProf_DL01", 256, 0, OPTION_ICON_DEFAULT, u"", 0}, {}},\
-    {{241, "ColAdj_RGBProf_DL02", 257, 0, OPTION_ICON_DEFAULT, u"", 0}, {}},\
-    {{241, "ColAdj_RGBProf_DL03", 258, 0, OPTION_ICON_DEFAULT, u"", 0}, {}},\
-    {{241, "ColAdj_RGBProf_DL04", 259, 0, OPTION_ICON_DEFAULT, u"", 0}, {}},\
-    {{241, "ColAdj_RGBProf_DL05", 260, 0, OPTION_ICON_DEFAULT, u"", 0}, {}},\
-    {{241, "ColAdj_RGBProf_DL06", 261, 0, OPTION_ICON_DEFAULT, u"", 0}, {}},\
-    {{241, "ColAdj_RGBProf_DL07", 262, 0, OPTION_ICON_DEFAULT, u"", 0}, {}},\
-    {{241, "ColAdj_RGBProf_DL08", 263, 0, OPTION_ICON_DEFAULT, u"", 0}, {}},\
-    {{241, "ColAdj_RGBProf_DL09", 264, 0, OPTION_ICON_DEFAULT, u"", 0}, {}},\
-    {{241, "ColAdj_RGBProf_DL10", 265, 0, OPTION_ICON_DEFAULT, u"", 0}, {}}}
+    {{241, "ColAdj_RGBProf_DL01", 256, 0, OPTION_ICON_DEFAULT, u"", 0}, DOWNLOADED_PROFILE_EXTRA},\
+    {{241, "ColAdj_RGBProf_DL02", 257, 0, OPTION_ICON_DEFAULT, u"", 0}, DOWNLOADED_PROFILE_EXTRA},\
+    {{241, "ColAdj_RGBProf_DL03", 258, 0, OPTION_ICON_DEFAULT, u"", 0}, DOWNLOADED_PROFILE_EXTRA},\
+    {{241, "ColAdj_RGBProf_DL04", 259, 0, OPTION_ICON_DEFAULT, u"", 0}, DOWNLOADED_PROFILE_EXTRA},\
+    {{241, "ColAdj_RGBProf_DL05", 260, 0, OPTION_ICON_DEFAULT, u"", 0}, DOWNLOADED_PROFILE_EXTRA},\
+    {{241, "ColAdj_RGBProf_DL06", 261, 0, OPTION_ICON_DEFAULT, u"", 0}, DOWNLOADED_PROFILE_EXTRA},\
+    {{241, "ColAdj_RGBProf_DL07", 262, 0, OPTION_ICON_DEFAULT, u"", 0}, DOWNLOADED_PROFILE_EXTRA},\
+    {{241, "ColAdj_RGBProf_DL08", 263, 0, OPTION_ICON_DEFAULT, u"", 0}, DOWNLOADED_PROFILE_EXTRA},\
+    {{241, "ColAdj_RGBProf_DL09", 264, 0, OPTION_ICON_DEFAULT, u"", 0}, DOWNLOADED_PROFILE_EXTRA},\
+    {{241, "ColAdj_RGBProf_DL10", 265, 0, OPTION_ICON_DEFAULT, u"", 0}, DOWNLOADED_PROFILE_EXTRA}}
 const OptionEntry241 k088[17] = ROWS_088;
 OptionEntry241 g088[17] = ROWS_088;
 #undef ROWS_088
 // ColAdj_DestinationProf
 #define ROWS_089 {\
     {{241, "ColAdj_DestAuto", 0, 0, OPTION_ICON_DEFAULT, u"", 0}, {}},\
-    {{241, "ColAdj_DestProf_DL01", 128, 0, OPTION_ICON_DEFAULT, u"", 0}, {}},\
-    {{241, "ColAdj_DestProf_DL02", 129, 0, OPTION_ICON_DEFAULT, u"", 0}, {}},\
-    {{241, "ColAdj_DestProf_DL03", 130, 0, OPTION_ICON_DEFAULT, u"", 0}, {}},\
-    {{241, "ColAdj_DestProf_DL04", 131, 0, OPTION_ICON_DEFAULT, u"", 0}, {}},\
-    {{241, "ColAdj_DestProf_DL05", 132, 0, OPTION_ICON_DEFAULT, u"", 0}, {}},\
-    {{241, "ColAdj_DestProf_DL06", 133, 0, OPTION_ICON_DEFAULT, u"", 0}, {}},\
-    {{241, "ColAdj_DestProf_DL07", 134, 0, OPTION_ICON_DEFAULT, u"", 0}, {}},\
-    {{241, "ColAdj_DestProf_DL08", 135, 0, OPTION_ICON_DEFAULT, u"", 0}, {}},\
-    {{241, "ColAdj_DestProf_DL09", 136, 0, OPTION_ICON_DEFAULT, u"", 0}, {}},\
-    {{241, "ColAdj_DestProf_DL10", 137, 0, OPTION_ICON_DEFAULT, u"", 0}, {}}}
+    {{241, "ColAdj_DestProf_DL01", 128, 0, OPTION_ICON_DEFAULT, u"", 0}, DOWNLOADED_PROFILE_EXTRA},\
+    {{241, "ColAdj_DestProf_DL02", 129, 0, OPTION_ICON_DEFAULT, u"", 0}, DOWNLOADED_PROFILE_EXTRA},\
+    {{241, "ColAdj_DestProf_DL03", 130, 0, OPTION_ICON_DEFAULT, u"", 0}, DOWNLOADED_PROFILE_EXTRA},\
+    {{241, "ColAdj_DestProf_DL04", 131, 0, OPTION_ICON_DEFAULT, u"", 0}, DOWNLOADED_PROFILE_EXTRA},\
+    {{241, "ColAdj_DestProf_DL05", 132, 0, OPTION_ICON_DEFAULT, u"", 0}, DOWNLOADED_PROFILE_EXTRA},\
+    {{241, "ColAdj_DestProf_DL06", 133, 0, OPTION_ICON_DEFAULT, u"", 0}, DOWNLOADED_PROFILE_EXTRA},\
+    {{241, "ColAdj_DestProf_DL07", 134, 0, OPTION_ICON_DEFAULT, u"", 0}, DOWNLOADED_PROFILE_EXTRA},\
+    {{241, "ColAdj_DestProf_DL08", 135, 0, OPTION_ICON_DEFAULT, u"", 0}, DOWNLOADED_PROFILE_EXTRA},\
+    {{241, "ColAdj_DestProf_DL09", 136, 0, OPTION_ICON_DEFAULT, u"", 0}, DOWNLOADED_PROFILE_EXTRA},\
+    {{241, "ColAdj_DestProf_DL10", 137, 0, OPTION_ICON_DEFAULT, u"", 0}, DOWNLOADED_PROFILE_EXTRA}}
 const OptionEntry241 k089[12] = ROWS_089;
 OptionEntry241 g089[12] = ROWS_089;
 #undef ROWS_089
@@ -1122,16 +1124,16 @@ OptionEntry241 g089[12] = ROWS_089;
     {{241, "ColAdj_Simu_CommercialPress", 3, 0, OPTION_ICON_DEFAULT, u"", 0}, {}},\
     {{241, "ColAdj_Simu_TOYO", 4, 0, OPTION_ICON_DEFAULT, u"", 0}, {}},\
     {{241, "ColAdj_Simu_DIC", 5, 0, OPTION_ICON_DEFAULT, u"", 0}, {}},\
-    {{241, "ColAdj_SimuProf_DL01", 128, 0, OPTION_ICON_DEFAULT, u"", 0}, {}},\
-    {{241, "ColAdj_SimuProf_DL02", 129, 0, OPTION_ICON_DEFAULT, u"", 0}, {}},\
-    {{241, "ColAdj_SimuProf_DL03", 130, 0, OPTION_ICON_DEFAULT, u"", 0}, {}},\
-    {{241, "ColAdj_SimuProf_DL04", 131, 0, OPTION_ICON_DEFAULT, u"", 0}, {}},\
-    {{241, "ColAdj_SimuProf_DL05", 132, 0, OPTION_ICON_DEFAULT, u"", 0}, {}},\
-    {{241, "ColAdj_SimuProf_DL06", 133, 0, OPTION_ICON_DEFAULT, u"", 0}, {}},\
-    {{241, "ColAdj_SimuProf_DL07", 134, 0, OPTION_ICON_DEFAULT, u"", 0}, {}},\
-    {{241, "ColAdj_SimuProf_DL08", 135, 0, OPTION_ICON_DEFAULT, u"", 0}, {}},\
-    {{241, "ColAdj_SimuProf_DL09", 136, 0, OPTION_ICON_DEFAULT, u"", 0}, {}},\
-    {{241, "ColAdj_SimuProf_DL10", 137, 0, OPTION_ICON_DEFAULT, u"", 0}, {}}}
+    {{241, "ColAdj_SimuProf_DL01", 128, 0, OPTION_ICON_DEFAULT, u"", 0}, DOWNLOADED_PROFILE_EXTRA},\
+    {{241, "ColAdj_SimuProf_DL02", 129, 0, OPTION_ICON_DEFAULT, u"", 0}, DOWNLOADED_PROFILE_EXTRA},\
+    {{241, "ColAdj_SimuProf_DL03", 130, 0, OPTION_ICON_DEFAULT, u"", 0}, DOWNLOADED_PROFILE_EXTRA},\
+    {{241, "ColAdj_SimuProf_DL04", 131, 0, OPTION_ICON_DEFAULT, u"", 0}, DOWNLOADED_PROFILE_EXTRA},\
+    {{241, "ColAdj_SimuProf_DL05", 132, 0, OPTION_ICON_DEFAULT, u"", 0}, DOWNLOADED_PROFILE_EXTRA},\
+    {{241, "ColAdj_SimuProf_DL06", 133, 0, OPTION_ICON_DEFAULT, u"", 0}, DOWNLOADED_PROFILE_EXTRA},\
+    {{241, "ColAdj_SimuProf_DL07", 134, 0, OPTION_ICON_DEFAULT, u"", 0}, DOWNLOADED_PROFILE_EXTRA},\
+    {{241, "ColAdj_SimuProf_DL08", 135, 0, OPTION_ICON_DEFAULT, u"", 0}, DOWNLOADED_PROFILE_EXTRA},\
+    {{241, "ColAdj_SimuProf_DL09", 136, 0, OPTION_ICON_DEFAULT, u"", 0}, DOWNLOADED_PROFILE_EXTRA},\
+    {{241, "ColAdj_SimuProf_DL10", 137, 0, OPTION_ICON_DEFAULT, u"", 0}, DOWNLOADED_PROFILE_EXTRA}}
 const OptionEntry241 k090[17] = ROWS_090;
 OptionEntry241 g090[17] = ROWS_090;
 #undef ROWS_090
