@@ -371,10 +371,12 @@ TEST_F(CopyProtectDialogTest, StartNumberAndDateFormatTexts) {
     ASSERT_TRUE(BuildCopyProtectDateText(c.date, c.time, c.timeFormat, text, 32)) << c.date;
     EXPECT_EQ(c.shown, std::u16string(text)) << c.date;
   }
-  // A format without a row leaves the text as it was.
-  WCHAR kept[32] = u"kept";
-  EXPECT_FALSE(BuildCopyProtectDateText(9, 0, 1, kept, 32));
-  EXPECT_EQ(u"kept", std::u16string(kept));
+  // A format without a row leaves the text as it was, the time's too when the time is not printed.
+  for (const DateCase& c : {DateCase{9, 0, 1, u""}, DateCase{0, 0, 9, u""}, DateCase{0, 1, 9, u""}}) {
+    WCHAR kept[32] = u"kept";
+    EXPECT_FALSE(BuildCopyProtectDateText(c.date, c.time, c.timeFormat, kept, 32)) << c.date << c.timeFormat;
+    EXPECT_EQ(u"kept", std::u16string(kept));
+  }
   oem().bTimeDate = 1;
   DATETIMEFORMAT f = {1, 1, 2};
   std::memcpy(&oem().CP_DateTime, &f, sizeof f);
