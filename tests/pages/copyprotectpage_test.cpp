@@ -8,6 +8,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -357,6 +358,73 @@ TEST_F(CopyProtectPageTest, SettingsMadeInTheDialogComeOutAsPjlValuesAndThePatte
         op.value("PaletteData").ints() == std::vector<int64_t>{255, 0, 255, 255, 255, 255})
       magenta = true;
   EXPECT_TRUE(magenta) << pxl::format(doc);
+}
+
+// What the pattern list draws for one of its items on white: the picture's box (left of the
+// text) and, per row of the box, whether the whole row is ink.
+struct PatternPicture {
+  RECT box = {40, 32, -1, -1};
+  bool grey = true;  // every picture pixel in the grey of a monochrome pattern
+  std::vector<bool> fullRows;
+};
+PatternPicture DrawPatternItem(HWND dialog, int index) {
+  PatternPicture seen;
+  HDC screen = GetDC(nullptr);
+  HDC dc = CreateCompatibleDC(screen);
+  HBITMAP surface = CreateCompatibleBitmap(screen, 200, 32);
+  ReleaseDC(nullptr, screen);
+  HGDIOBJ old = SelectObject(dc, surface);
+  RECT all = {0, 0, 200, 32};
+  FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  DRAWITEMSTRUCT item = {};
+  item.CtlType = ODT_COMBOBOX;
+  item.CtlID = kPattern;
+  item.itemID = static_cast<UINT>(index);
+  item.itemAction = ODA_DRAWENTIRE;
+  item.hwndItem = GetDlgItem(dialog, kPattern);
+  item.hDC = dc;
+  item.rcItem = all;
+  item.itemData = static_cast<ULONG_PTR>(SendDlgItemMessageW(dialog, kPattern, CB_GETITEMDATA, index, 0));
+  SendMessageW(dialog, WM_DRAWITEM, kPattern, reinterpret_cast<LPARAM>(&item));
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 40; ++x)
+      if (GetPixel(dc, x, y) != RGB(255, 255, 255)) {
+        seen.box = {std::min<LONG>(seen.box.left, x), std::min<LONG>(seen.box.top, y),
+                    std::max<LONG>(seen.box.right, x + 1), std::max<LONG>(seen.box.bottom, y + 1)};
+        seen.grey = seen.grey && GetPixel(dc, x, y) == RGB(128, 128, 128);
+      }
+  for (int y = seen.box.top; y < seen.box.bottom; ++y) {
+    bool full = true;
+    for (int x = seen.box.left; x < seen.box.right; ++x)
+      full = full && GetPixel(dc, x, y) != RGB(255, 255, 255);
+    seen.fullRows.push_back(full);
+  }
+  SelectObject(dc, old);
+  DeleteObject(surface);
+  DeleteDC(dc);
+  return seen;
+}
+
+// The pattern list shows each row's picture of the device library in a 28-pixel square, in grey:
+// the horizontal lines of row 3 as whole rows of ink, the diagonal lines of row 1 never so.
+TEST_F(CopyProtectPageTest, ThePatternListShowsThePictureOfEachPattern) {
+  std::vector<BYTE> out(DOCDMODE_SIZE, 0);
+  PatternPicture diagonal, horizontal;
+  ASSERT_EQ(IDOK, Prompt(out, [&](HWND sheet) {
+              OpenDialog(sheet, [&](HWND dialog) {
+                diagonal = DrawPatternItem(dialog, 0);
+                horizontal = DrawPatternItem(dialog, 2);
+                zplat::Click(GetDlgItem(dialog, IDCANCEL));
+              });
+            }));
+  for (const PatternPicture* p : {&diagonal, &horizontal}) {
+    EXPECT_EQ(28, p->box.right - p->box.left);
+    EXPECT_EQ(28, p->box.bottom - p->box.top);
+    EXPECT_TRUE(p->grey);
+  }
+  EXPECT_EQ(std::count(diagonal.fullRows.begin(), diagonal.fullRows.end(), true), 0);
+  EXPECT_GT(std::count(horizontal.fullRows.begin(), horizontal.fullRows.end(), true), 0);
+  EXPECT_GT(std::count(horizontal.fullRows.begin(), horizontal.fullRows.end(), false), 0);
 }
 
 // The custom text: OK with an empty one shows the model's message and keeps the dialog with the
