@@ -100,20 +100,22 @@ const char kDriverSections[] =
     "  entry CPDE_TextSize_Normal \"Normal\"\n"
     "  entry CPDE_TextSize_Large \"Large\"\n";
 
-fs::path g_driverFolder;
+fs::path g_driverFolder, g_stringKindFolder;
 
 // A driver folder whose model leaves the pattern to the driver (made once, removed when the tests
 // end): the string list with its custom row, the pattern rows of this kind, the dialog's texts and
 // the message of an empty custom text.
-const fs::path& DriverFolder() {
-  if (!g_driverFolder.empty()) return g_driverFolder;
+// With the third dialog kind (the shipped model's) the Setting button opens the string dialog.
+const fs::path& DriverFolder(bool bStringKind = false) {
+  fs::path& folder = bStringKind ? g_stringKindFolder : g_driverFolder;
+  if (!folder.empty()) return folder;
   std::string pattern = (fs::temp_directory_path() / "zedq-copyprotect-driver-XXXXXX").string();
-  g_driverFolder = mkdtemp(pattern.data());
+  folder = mkdtemp(pattern.data());
   for (const auto& entry : fs::directory_iterator(ZEDQ_BIN_DIR))
-    if (entry.is_regular_file()) fs::copy_file(entry.path(), g_driverFolder / entry.path().filename());
+    if (entry.is_regular_file()) fs::copy_file(entry.path(), folder / entry.path().filename());
   std::string model = ModelText("ZEDQ_DEV.vdfsrc");
   Replace(model, "set CopyProtect Enable", "set CopyProtect Driver");
-  Replace(model, "set CopyProtect_DlgType TYPE3", "set CopyProtect_DlgType TYPE1");
+  if (!bStringKind) Replace(model, "set CopyProtect_DlgType TYPE3", "set CopyProtect_DlgType TYPE1");
   Replace(model, "  entry CPDE_String4 \"Internal Use Only\"\n",
           "  entry CPDE_String4 \"Internal Use Only\"\n  entry CPDE_Custom \"Custom Text\"\n");
   Replace(model,
@@ -128,9 +130,9 @@ const fs::path& DriverFolder() {
   InsertAfter(model, "section MessageStr", "  entry Msg_032 \"Enter the text to print.\"\n");
   model += "\n" + std::string(kDriverSections);
   std::vector<uint8_t> bytes = vdfc::compileText(model, "ZEDQ_DEV.VDF");
-  std::ofstream(g_driverFolder / "ZEDQ_DEV.VDF", std::ios::binary)
+  std::ofstream(folder / "ZEDQ_DEV.VDF", std::ios::binary)
       .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-  return g_driverFolder;
+  return folder;
 }
 
 SheetContext* ContextOf(HWND page) {
@@ -180,8 +182,9 @@ bool WritePicture(HWND window, const std::string& name) {
 
 class CopyProtectPageTest : public zplat::test::HostTest {
  protected:
+  virtual bool StringKind() const { return false; }
   void SetUp() override {
-    setenv("ZEDQ_DRIVER_DIR", DriverFolder().c_str(), 1);
+    setenv("ZEDQ_DRIVER_DIR", DriverFolder(StringKind()).c_str(), 1);
     HostTest::SetUp();
     zplat::ResetUser();
     ASSERT_TRUE(ZPlatSendPrinterEvent(Name(), PRINTER_EVENT_INITIALIZE, 0));
@@ -192,8 +195,10 @@ class CopyProtectPageTest : public zplat::test::HostTest {
     unsetenv("ZEDQ_DRIVER_DIR");
   }
   static void TearDownTestSuite() {
-    if (!g_driverFolder.empty()) fs::remove_all(g_driverFolder);
-    g_driverFolder.clear();
+    for (fs::path* folder : {&g_driverFolder, &g_stringKindFolder}) {
+      if (!folder->empty()) fs::remove_all(*folder);
+      folder->clear();
+    }
   }
   static std::vector<BYTE> Default() {
     std::vector<BYTE> dm(DOCDMODE_SIZE, 0);
@@ -528,6 +533,30 @@ TEST_F(CopyProtectPageTest, AColourTheRulesRefuseIsTakenBackAndCancelRestores) {
   EXPECT_EQ(0, afterDefault.nPattern);
   EXPECT_EQ(1, afterDefault.nFixedStamp);
   EXPECT_EQ(u"", packedtext::Read(afterDefault.szCPText, sizeof afterDefault.szCPText));
+}
+
+// The third dialog kind: the Setting button opens the copy-protect string dialog instead.
+class CopyProtectStringKindTest : public CopyProtectPageTest {
+ protected:
+  bool StringKind() const override { return true; }
+};
+
+TEST_F(CopyProtectStringKindTest, TheSettingButtonOpensTheStringDialog) {
+  std::vector<BYTE> out(DOCDMODE_SIZE, 0);
+  bool stringDialog = false, driverDialog = true;
+  ASSERT_EQ(IDOK, Prompt(out, [&](HWND sheet) {
+              HWND page = ShowPage(sheet, kPageTitle);
+              ASSERT_NE(nullptr, page);
+              Click(page, kCopyProtect);
+              zplat::PushDialogScript([&](HWND dialog) {
+                stringDialog = GetDlgItem(dialog, 2367) != nullptr;
+                driverDialog = GetDlgItem(dialog, kText) != nullptr;
+                zplat::Click(GetDlgItem(dialog, IDCANCEL));
+              });
+              Click(page, kCopyProtectSetting);
+            }));
+  EXPECT_TRUE(stringDialog);
+  EXPECT_FALSE(driverDialog);
 }
 
 }  // namespace
