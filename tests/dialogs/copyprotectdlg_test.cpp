@@ -490,6 +490,27 @@ TEST_F(CopyProtectDialogTest, TheMethodPictureShowsTheChosenComposition) {
   EXPECT_FALSE(stamp.grey);
 }
 
+// A machine the model knows no device link for: Reflect is hidden and disabled on both pages.
+TEST_F(CopyProtectDialogTest, WithoutADeviceLinkBothPagesHideReflect) {
+  ASSERT_NE(nullptr, g_pCmnDevCap);
+  struct MachinesBack {
+    LONG count = g_pCmnDevCap->nMachineInfoCount;
+    ~MachinesBack() { g_pCmnDevCap->nMachineInfoCount = count; }
+  } machinesBack;
+  g_pCmnDevCap->nMachineInfoCount = 0;
+  bool itemsShown = true, methodShown = true;
+  Open([&](HWND dialog) {
+    HWND items = CurrentPage(dialog);
+    itemsShown = Visible(items, kReflect) || Enabled(items, kReflect);
+    ClickTab(dialog, 1);
+    HWND method = CurrentPage(dialog);
+    methodShown = Visible(method, kReflect) || Enabled(method, kReflect);
+    Click(dialog, IDCANCEL);
+  });
+  EXPECT_FALSE(itemsShown);
+  EXPECT_FALSE(methodShown);
+}
+
 // The model's rule forbids the stamp while copy protect is off: its message, the composition stays
 // the copy-protect one and the radio buttons show it again.
 TEST_F(CopyProtectDialogTest, ACompositionTheRulesForbidIsTakenBack) {
