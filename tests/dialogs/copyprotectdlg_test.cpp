@@ -371,10 +371,12 @@ TEST_F(CopyProtectDialogTest, StartNumberAndDateFormatTexts) {
     ASSERT_TRUE(BuildCopyProtectDateText(c.date, c.time, c.timeFormat, text, 32)) << c.date;
     EXPECT_EQ(c.shown, std::u16string(text)) << c.date;
   }
-  // A format without a row leaves the text as it was.
-  WCHAR kept[32] = u"kept";
-  EXPECT_FALSE(BuildCopyProtectDateText(9, 0, 1, kept, 32));
-  EXPECT_EQ(u"kept", std::u16string(kept));
+  // A format without a row leaves the text as it was, the time's too when the time is not printed.
+  for (const DateCase& c : {DateCase{9, 0, 1, u""}, DateCase{0, 0, 9, u""}, DateCase{0, 1, 9, u""}}) {
+    WCHAR kept[32] = u"kept";
+    EXPECT_FALSE(BuildCopyProtectDateText(c.date, c.time, c.timeFormat, kept, 32)) << c.date << c.timeFormat;
+    EXPECT_EQ(u"kept", std::u16string(kept));
+  }
   oem().bTimeDate = 1;
   DATETIMEFORMAT f = {1, 1, 2};
   std::memcpy(&oem().CP_DateTime, &f, sizeof f);
@@ -431,6 +433,82 @@ TEST_F(CopyProtectDialogTest, TheControlsFollowTheItemsAndTheComposition) {
   EXPECT_EQ(1, oem().bTimeDate);
   EXPECT_EQ(1, oem().bDistributionNumber);
   EXPECT_EQ(0, oem().bCompositeMethod);
+}
+
+// The method picture: what the page draws into its picture button, on white, as colour classes.
+struct MethodPicture {
+  bool red = false;   // the stamp's ink
+  bool grey = false;  // the dots of the copy-protect pattern
+};
+MethodPicture DrawMethodPicture(HWND method) {
+  MethodPicture seen;
+  HDC screen = GetDC(nullptr);
+  HDC dc = CreateCompatibleDC(screen);
+  HBITMAP surface = CreateCompatibleBitmap(screen, 40, 34);
+  ReleaseDC(nullptr, screen);
+  HGDIOBJ old = SelectObject(dc, surface);
+  RECT all = {0, 0, 40, 34};
+  FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  DRAWITEMSTRUCT item = {};
+  item.CtlType = ODT_BUTTON;
+  item.CtlID = kPicture;
+  item.itemAction = ODA_DRAWENTIRE;
+  item.hwndItem = GetDlgItem(method, kPicture);
+  item.hDC = dc;
+  item.rcItem = all;
+  SendMessageW(method, WM_DRAWITEM, kPicture, reinterpret_cast<LPARAM>(&item));
+  for (int y = 0; y < 34; ++y)
+    for (int x = 0; x < 40; ++x) {
+      const COLORREF c = GetPixel(dc, x, y);
+      const int r = GetRValue(c), g = GetGValue(c), b = GetBValue(c);
+      if (r > 150 && g < 100 && b < 100) seen.red = true;
+      if (r == g && g == b && r > 60 && r < 160) seen.grey = true;
+    }
+  SelectObject(dc, old);
+  DeleteObject(surface);
+  DeleteDC(dc);
+  return seen;
+}
+
+// The picture shows the chosen composition: the copy-protect pattern's dot field, or a red stamp
+// over the text once the stamp is chosen.
+TEST_F(CopyProtectDialogTest, TheMethodPictureShowsTheChosenComposition) {
+  oem().bCopyProtect = 1;
+  oem().bCompositeMethod = 1;
+  MethodPicture copyProtect, stamp;
+  Open([&](HWND dialog) {
+    ClickTab(dialog, 1);
+    HWND method = CurrentPage(dialog);
+    copyProtect = DrawMethodPicture(method);
+    Click(method, kStamp);
+    stamp = DrawMethodPicture(method);
+    Click(dialog, IDCANCEL);
+  });
+  EXPECT_TRUE(copyProtect.grey);
+  EXPECT_FALSE(copyProtect.red);
+  EXPECT_TRUE(stamp.red);
+  EXPECT_FALSE(stamp.grey);
+}
+
+// A machine the model knows no device link for: Reflect is hidden and disabled on both pages.
+TEST_F(CopyProtectDialogTest, WithoutADeviceLinkBothPagesHideReflect) {
+  ASSERT_NE(nullptr, g_pCmnDevCap);
+  struct MachinesBack {
+    LONG count = g_pCmnDevCap->nMachineInfoCount;
+    ~MachinesBack() { g_pCmnDevCap->nMachineInfoCount = count; }
+  } machinesBack;
+  g_pCmnDevCap->nMachineInfoCount = 0;
+  bool itemsShown = true, methodShown = true;
+  Open([&](HWND dialog) {
+    HWND items = CurrentPage(dialog);
+    itemsShown = Visible(items, kReflect) || Enabled(items, kReflect);
+    ClickTab(dialog, 1);
+    HWND method = CurrentPage(dialog);
+    methodShown = Visible(method, kReflect) || Enabled(method, kReflect);
+    Click(dialog, IDCANCEL);
+  });
+  EXPECT_FALSE(itemsShown);
+  EXPECT_FALSE(methodShown);
 }
 
 // The model's rule forbids the stamp while copy protect is off: its message, the composition stays

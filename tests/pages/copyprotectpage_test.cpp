@@ -8,6 +8,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -99,20 +100,22 @@ const char kDriverSections[] =
     "  entry CPDE_TextSize_Normal \"Normal\"\n"
     "  entry CPDE_TextSize_Large \"Large\"\n";
 
-fs::path g_driverFolder;
+fs::path g_driverFolder, g_stringKindFolder;
 
 // A driver folder whose model leaves the pattern to the driver (made once, removed when the tests
 // end): the string list with its custom row, the pattern rows of this kind, the dialog's texts and
 // the message of an empty custom text.
-const fs::path& DriverFolder() {
-  if (!g_driverFolder.empty()) return g_driverFolder;
+// With the third dialog kind (the shipped model's) the Setting button opens the string dialog.
+const fs::path& DriverFolder(bool bStringKind = false) {
+  fs::path& folder = bStringKind ? g_stringKindFolder : g_driverFolder;
+  if (!folder.empty()) return folder;
   std::string pattern = (fs::temp_directory_path() / "zedq-copyprotect-driver-XXXXXX").string();
-  g_driverFolder = mkdtemp(pattern.data());
+  folder = mkdtemp(pattern.data());
   for (const auto& entry : fs::directory_iterator(ZEDQ_BIN_DIR))
-    if (entry.is_regular_file()) fs::copy_file(entry.path(), g_driverFolder / entry.path().filename());
+    if (entry.is_regular_file()) fs::copy_file(entry.path(), folder / entry.path().filename());
   std::string model = ModelText("ZEDQ_DEV.vdfsrc");
   Replace(model, "set CopyProtect Enable", "set CopyProtect Driver");
-  Replace(model, "set CopyProtect_DlgType TYPE3", "set CopyProtect_DlgType TYPE1");
+  if (!bStringKind) Replace(model, "set CopyProtect_DlgType TYPE3", "set CopyProtect_DlgType TYPE1");
   Replace(model, "  entry CPDE_String4 \"Internal Use Only\"\n",
           "  entry CPDE_String4 \"Internal Use Only\"\n  entry CPDE_Custom \"Custom Text\"\n");
   Replace(model,
@@ -127,9 +130,9 @@ const fs::path& DriverFolder() {
   InsertAfter(model, "section MessageStr", "  entry Msg_032 \"Enter the text to print.\"\n");
   model += "\n" + std::string(kDriverSections);
   std::vector<uint8_t> bytes = vdfc::compileText(model, "ZEDQ_DEV.VDF");
-  std::ofstream(g_driverFolder / "ZEDQ_DEV.VDF", std::ios::binary)
+  std::ofstream(folder / "ZEDQ_DEV.VDF", std::ios::binary)
       .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-  return g_driverFolder;
+  return folder;
 }
 
 SheetContext* ContextOf(HWND page) {
@@ -179,8 +182,9 @@ bool WritePicture(HWND window, const std::string& name) {
 
 class CopyProtectPageTest : public zplat::test::HostTest {
  protected:
+  virtual bool StringKind() const { return false; }
   void SetUp() override {
-    setenv("ZEDQ_DRIVER_DIR", DriverFolder().c_str(), 1);
+    setenv("ZEDQ_DRIVER_DIR", DriverFolder(StringKind()).c_str(), 1);
     HostTest::SetUp();
     zplat::ResetUser();
     ASSERT_TRUE(ZPlatSendPrinterEvent(Name(), PRINTER_EVENT_INITIALIZE, 0));
@@ -191,8 +195,10 @@ class CopyProtectPageTest : public zplat::test::HostTest {
     unsetenv("ZEDQ_DRIVER_DIR");
   }
   static void TearDownTestSuite() {
-    if (!g_driverFolder.empty()) fs::remove_all(g_driverFolder);
-    g_driverFolder.clear();
+    for (fs::path* folder : {&g_driverFolder, &g_stringKindFolder}) {
+      if (!folder->empty()) fs::remove_all(*folder);
+      folder->clear();
+    }
   }
   static std::vector<BYTE> Default() {
     std::vector<BYTE> dm(DOCDMODE_SIZE, 0);
@@ -359,6 +365,73 @@ TEST_F(CopyProtectPageTest, SettingsMadeInTheDialogComeOutAsPjlValuesAndThePatte
   EXPECT_TRUE(magenta) << pxl::format(doc);
 }
 
+// What the pattern list draws for one of its items on white: the picture's box (left of the
+// text) and, per row of the box, whether the whole row is ink.
+struct PatternPicture {
+  RECT box = {40, 32, -1, -1};
+  bool grey = true;  // every picture pixel in the grey of a monochrome pattern
+  std::vector<bool> fullRows;
+};
+PatternPicture DrawPatternItem(HWND dialog, int index) {
+  PatternPicture seen;
+  HDC screen = GetDC(nullptr);
+  HDC dc = CreateCompatibleDC(screen);
+  HBITMAP surface = CreateCompatibleBitmap(screen, 200, 32);
+  ReleaseDC(nullptr, screen);
+  HGDIOBJ old = SelectObject(dc, surface);
+  RECT all = {0, 0, 200, 32};
+  FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  DRAWITEMSTRUCT item = {};
+  item.CtlType = ODT_COMBOBOX;
+  item.CtlID = kPattern;
+  item.itemID = static_cast<UINT>(index);
+  item.itemAction = ODA_DRAWENTIRE;
+  item.hwndItem = GetDlgItem(dialog, kPattern);
+  item.hDC = dc;
+  item.rcItem = all;
+  item.itemData = static_cast<ULONG_PTR>(SendDlgItemMessageW(dialog, kPattern, CB_GETITEMDATA, index, 0));
+  SendMessageW(dialog, WM_DRAWITEM, kPattern, reinterpret_cast<LPARAM>(&item));
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 40; ++x)
+      if (GetPixel(dc, x, y) != RGB(255, 255, 255)) {
+        seen.box = {std::min<LONG>(seen.box.left, x), std::min<LONG>(seen.box.top, y),
+                    std::max<LONG>(seen.box.right, x + 1), std::max<LONG>(seen.box.bottom, y + 1)};
+        seen.grey = seen.grey && GetPixel(dc, x, y) == RGB(128, 128, 128);
+      }
+  for (int y = seen.box.top; y < seen.box.bottom; ++y) {
+    bool full = true;
+    for (int x = seen.box.left; x < seen.box.right; ++x)
+      full = full && GetPixel(dc, x, y) != RGB(255, 255, 255);
+    seen.fullRows.push_back(full);
+  }
+  SelectObject(dc, old);
+  DeleteObject(surface);
+  DeleteDC(dc);
+  return seen;
+}
+
+// The pattern list shows each row's picture of the device library in a 28-pixel square, in grey:
+// the horizontal lines of row 3 as whole rows of ink, the diagonal lines of row 1 never so.
+TEST_F(CopyProtectPageTest, ThePatternListShowsThePictureOfEachPattern) {
+  std::vector<BYTE> out(DOCDMODE_SIZE, 0);
+  PatternPicture diagonal, horizontal;
+  ASSERT_EQ(IDOK, Prompt(out, [&](HWND sheet) {
+              OpenDialog(sheet, [&](HWND dialog) {
+                diagonal = DrawPatternItem(dialog, 0);
+                horizontal = DrawPatternItem(dialog, 2);
+                zplat::Click(GetDlgItem(dialog, IDCANCEL));
+              });
+            }));
+  for (const PatternPicture* p : {&diagonal, &horizontal}) {
+    EXPECT_EQ(28, p->box.right - p->box.left);
+    EXPECT_EQ(28, p->box.bottom - p->box.top);
+    EXPECT_TRUE(p->grey);
+  }
+  EXPECT_EQ(std::count(diagonal.fullRows.begin(), diagonal.fullRows.end(), true), 0);
+  EXPECT_GT(std::count(horizontal.fullRows.begin(), horizontal.fullRows.end(), true), 0);
+  EXPECT_GT(std::count(horizontal.fullRows.begin(), horizontal.fullRows.end(), false), 0);
+}
+
 // The custom text: OK with an empty one shows the model's message and keeps the dialog with the
 // focus in the edit; another string disables the edit without clearing it, and OK stores the
 // edit's text all the same. A saved font that is no longer installed leaves the font list without
@@ -460,6 +533,30 @@ TEST_F(CopyProtectPageTest, AColourTheRulesRefuseIsTakenBackAndCancelRestores) {
   EXPECT_EQ(0, afterDefault.nPattern);
   EXPECT_EQ(1, afterDefault.nFixedStamp);
   EXPECT_EQ(u"", packedtext::Read(afterDefault.szCPText, sizeof afterDefault.szCPText));
+}
+
+// The third dialog kind: the Setting button opens the copy-protect string dialog instead.
+class CopyProtectStringKindTest : public CopyProtectPageTest {
+ protected:
+  bool StringKind() const override { return true; }
+};
+
+TEST_F(CopyProtectStringKindTest, TheSettingButtonOpensTheStringDialog) {
+  std::vector<BYTE> out(DOCDMODE_SIZE, 0);
+  bool stringDialog = false, driverDialog = true;
+  ASSERT_EQ(IDOK, Prompt(out, [&](HWND sheet) {
+              HWND page = ShowPage(sheet, kPageTitle);
+              ASSERT_NE(nullptr, page);
+              Click(page, kCopyProtect);
+              zplat::PushDialogScript([&](HWND dialog) {
+                stringDialog = GetDlgItem(dialog, 2367) != nullptr;
+                driverDialog = GetDlgItem(dialog, kText) != nullptr;
+                zplat::Click(GetDlgItem(dialog, IDCANCEL));
+              });
+              Click(page, kCopyProtectSetting);
+            }));
+  EXPECT_TRUE(stringDialog);
+  EXPECT_FALSE(driverDialog);
 }
 
 }  // namespace

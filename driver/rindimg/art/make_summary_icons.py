@@ -2,7 +2,8 @@
 """Draws the 39 x 34 icons of the settings summary grid (run from this folder): each image N is a
 sheet in the colour of its feature group with the group's sign and a short state mark, written
 as summaryN.bmp (4 bits per pixel, black where transparent), and its mask N + 1 (1 bit, white is
-transparent); the transparency-interleave images share mask 898, the watermark images mask 906."""
+transparent); the transparency-interleave images share mask 898, the watermark images mask 906.
+The copy-protect images 11108 and 11110 picture the two composition methods instead of a state mark."""
 import struct
 
 W, H = 39, 34
@@ -48,6 +49,36 @@ def inside(x, y):
     return not (x - 28 > y - 1 + 0 and y < 7)
 
 
+def method_picture(n, c, rows):
+    """The copy-protect cell and the composition-method picture: 11110 the copy-protect composition
+    (two text lines over a dot field from which a letter is left out, the letter a copy brings
+    out), 11108 the stamp composition (text lines with a red round stamp over them)."""
+    for y in range(H):
+        for x in range(W):
+            if rows[y][x] != WHITE or not inside(x, y):
+                continue
+            if n == 11110:
+                if y in (4, 6) and 7 <= x <= 26:
+                    rows[y][x] = BLACK
+                elif 9 <= y <= 29 and 7 <= x <= 31 and x % 2 == 0 and y % 2 == 1:
+                    d2 = (x - 19) ** 2 + (y - 19) ** 2
+                    letter = 16 <= d2 <= 64 and not (x > 21 and abs(y - 19) < 4)
+                    if not letter:
+                        rows[y][x] = GREY
+            else:
+                if y in (5, 8, 11, 14, 17, 20, 23, 26) and 7 <= x <= (20 if y == 26 else 30):
+                    rows[y][x] = BLACK
+    if n == 11108:
+        for y in range(H):
+            for x in range(W):
+                d2 = (x - 24) ** 2 + (y - 22) ** 2
+                if 30 <= d2 <= 56 or (y in (20, 24) and 21 <= x <= 27):
+                    rows[y][x] = RED
+                elif d2 < 30:
+                    rows[y][x] = WHITE
+    return rows
+
+
 def picture(n):
     c = colour_of(n)
     rows = [[None] * W for _ in range(H)]
@@ -56,6 +87,8 @@ def picture(n):
             if inside(x, y):
                 edge = not (inside(x - 1, y) and inside(x + 1, y) and inside(x, y - 1) and inside(x, y + 1))
                 rows[y][x] = c if edge else WHITE
+    if n in (11108, 11110):
+        return method_picture(n, c, rows)
     # The group's band across the top of the sheet.
     for y in range(4, 9):
         for x in range(7, 27):

@@ -548,40 +548,11 @@ INT_PTR FrameCommand(HWND hDlg, WPARAM wParam) {
 BOOL BuildCopyProtectDateText(WORD wDateFormat, LONG bTimeFormat, WORD wTimeFormat, LPWSTR pszOut,
                               DWORD cchOut) {
   if (!pszOut || cchOut == 0) return FALSE;
-  auto find = [](LPCSTR table, LONG value) -> const OptionEntry* {
-    const BuiltInOptionTable* t = FindBuiltInOptionTable(table);
-    if (!t) return nullptr;
-    for (DWORD i = 0, n = CountOptionRows(t); i < n; ++i)
-      if (OptionTableRow(t, i)->nValue == value) return OptionTableRow(t, i);
-    return nullptr;
-  };
-  const OptionEntry* date = find("DateFormat", wDateFormat);
-  const OptionEntry* time = find("TimeFormat", wTimeFormat);
-  if (!date || !time) return FALSE;
-  WCHAR d[OPTION_NAME_SIZE], t[OPTION_NAME_SIZE];
-  std::memcpy(d, date->szName, sizeof d);
-  std::memcpy(t, time->szName, sizeof t);
-  d[OPTION_NAME_SIZE - 1] = t[OPTION_NAME_SIZE - 1] = 0;
-  // Each row text carries one framing character on either side: the date's inner text, and with
-  // the time the time's inner text behind a blank.
-  WCHAR whole[2 * OPTION_NAME_SIZE + 2] = {};
-  const size_t dl = static_cast<size_t>(lstrlenW(d));
-  if (dl >= 2) std::memcpy(whole, d + 1, (dl - 2) * sizeof(WCHAR));
-  size_t len = dl >= 2 ? dl - 2 : 0;
-  whole[len++] = u' ';
-  if (bTimeFormat) {
-    const size_t tl = static_cast<size_t>(lstrlenW(t));
-    if (tl >= 1) {
-      std::memcpy(whole + len, t + 1, (tl - 1) * sizeof(WCHAR));
-      len += tl - 1;
-    }
-  }
-  whole[--len] = 0;  // the last character (the blank or the time's closing character) cut off
-  const size_t limit = cchOut - 1 < 31 ? cchOut - 1 : 31;
-  if (len > limit) len = limit;
-  std::memcpy(pszOut, whole, len * sizeof(WCHAR));
-  pszOut[len] = 0;
-  return TRUE;
+  // The copy-protect text is the date and time dialog's sample, but it needs both format rows even
+  // when the time is not printed, and it keeps at most 31 characters.
+  WCHAR probe[2];
+  if (!BuildDateTimeSample(wDateFormat, TRUE, wTimeFormat, probe, 2)) return FALSE;
+  return BuildDateTimeSample(wDateFormat, bTimeFormat != 0, wTimeFormat, pszOut, cchOut < 32 ? cchOut : 32);
 }
 
 void DrawAngleItem(HWND, const DRAWITEMSTRUCT* pItem) {
