@@ -175,13 +175,15 @@ std::vector<uint8_t> ModelCopy(const ModelSetup& s) {
   InsertAfter(model, "section ChgMessageStr",
               "  entry Chg_240 \"- Page numbers will be printed in black.\\\\n\"\n");
   InsertAfter(model, "section CstMessageStr",
-              "  entry Cst_241 \"A yellow date cannot be printed on the first page only.\"\n");
+              "  entry Cst_241 \"A yellow date cannot be printed on the first page only.\"\n"
+              "  entry Cst_242 \"A date cannot be printed with a watermark.\"\n"
+              "  entry Cst_243 \"Page numbers cannot be printed with a watermark.\"\n");
   model += "\n" + std::string(s.bJapanese ? kJapaneseFormats : kEnglishFormats) + kSections;
   return vdfc::compileText(model, "ZEDQ_DEV.VDF");
 }
 
 // Rules of the copy: a yellow date is forbidden on the first page only; a red date prints the page numbers in
-// black and greys their colour.
+// black and greys their colour; neither the date nor page numbers go with a watermark.
 std::vector<uint8_t> RulesCopy() {
   std::string rules = ModelText("ZEDQ_UIC.vdfsrc");
   InsertBefore(rules, "# --- Option availability",
@@ -198,7 +200,19 @@ std::vector<uint8_t> RulesCopy() {
                "  result DPE_DateTimeColor DPE_DateTimeYellow\n"
                "  term DPE_DateTimePagetoPrint DPE_DateTime1stPageOnly compare=eq\n"
                "  postfix 0 end\n"
-               "  action forbid param=241\n\n");
+               "  action forbid param=241\n\n"
+               "rule availability\n"
+               "  target DPE_DateTime DPE_DateTimeON\n"
+               "  result DPE_DateTime DPE_DateTimeON\n"
+               "  term Watermark WatermarkON compare=eq\n"
+               "  postfix 0 end\n"
+               "  action forbid param=242\n\n"
+               "rule availability\n"
+               "  target DPE_PageNumber DPE_PageNumberON\n"
+               "  result DPE_PageNumber DPE_PageNumberON\n"
+               "  term Watermark WatermarkON compare=eq\n"
+               "  postfix 0 end\n"
+               "  action forbid param=243\n\n");
   return vdfc::compileText(rules, "ZEDQ_UIC.VDF");
 }
 
@@ -356,6 +370,46 @@ class DateTimeDialogTest : public zplat::test::HostTest {
     std::string pjl;
     for (const std::string& line : job.pjlLines()) pjl += line + "\n";
     return pjl;
+  }
+
+  // With a watermark on the rules refuse the Date and the Page Number check boxes of the
+  // dialog of either layout: each box flips back, a message names the conflict and no setting changes.
+  void ExpectDateAndPageNumberChecksRefused() {
+    oem().bWmk = 1;
+    oem().DateTimePageNo.bDateTime = 0;
+    oem().DateTimePageNo.bPageNo = 0;
+    oem().DateTimePageNo.bPN_PrintCoverCK = 0;  // OK of the short layout stores it unchecked
+    OEMDEV before;
+    std::memcpy(&before, &oem(), sizeof before);
+    std::u16string dateMessages, pageMessages;
+    bool dateChecked = true, pageChecked = true, datePagesOn = true, startPageOn = true;
+    zplat::PushMessageBoxAnswer(IDOK);
+    zplat::PushMessageBoxAnswer(IDOK);
+    zplat::PushDialogScript([&](HWND d) {
+      size_t n = Logged();
+      Click(d, 2237);
+      dateMessages = MessagesSince(n);
+      dateChecked = SendDlgItemMessageW(d, 2237, BM_GETCHECK, 0, 0) == BST_CHECKED;
+      datePagesOn = Enabled(d, 2238);
+      n = Logged();
+      Click(d, 2239);
+      pageMessages = MessagesSince(n);
+      pageChecked = SendDlgItemMessageW(d, 2239, BM_GETCHECK, 0, 0) == BST_CHECKED;
+      startPageOn = Enabled(d, 2240);
+      Click(d, IDOK);
+    });
+    EXPECT_EQ(1, OpenPageEditDlg(nullptr, &page_));
+    EXPECT_NE(std::u16string::npos, dateMessages.find(u"A date cannot be printed with a watermark."))
+        << std::string(dateMessages.begin(), dateMessages.end());
+    EXPECT_NE(std::u16string::npos, pageMessages.find(u"Page numbers cannot be printed with a watermark."))
+        << std::string(pageMessages.begin(), pageMessages.end());
+    EXPECT_FALSE(dateChecked);
+    EXPECT_FALSE(pageChecked);
+    EXPECT_FALSE(datePagesOn);
+    EXPECT_FALSE(startPageOn);
+    EXPECT_EQ(0, +oem().DateTimePageNo.bDateTime);
+    EXPECT_EQ(0, +oem().DateTimePageNo.bPageNo);
+    EXPECT_EQ(0, std::memcmp(&before, &oem(), sizeof before));
   }
 
   prctest::DriverFolder folder_;
@@ -696,6 +750,10 @@ TEST_F(DateTimeDialogTest, TheRulesForbidAYellowDateAndGreyThePageNumberColourOf
   EXPECT_EQ(1, +oem().DateTimePageNo.nPN_PrintNumColor);
 }
 
+TEST_F(DateTimeDialogTest, TheRulesRefuseTheDateAndPageNumberChecks) {
+  ExpectDateAndPageNumberChecksRefused();
+}
+
 TEST_F(DateTimeDialogTest, OkRefusesStartValuesOutsideTheRangeAndCancelRestores) {
   oem().DateTimePageNo.bPageNo = 1;
   oem().DateTimePageNo.nPN_StartPage = 5;
@@ -793,6 +851,10 @@ TEST_F(PlainLayoutTest, WithoutTheSwitchTheShortDialogSkipsPagesAndResetsAStartP
   EXPECT_EQ(3, +oem().nEasySetKind);
   EXPECT_EQ(2, +oem().DateTimePageNo.nPN_PrintCover);
   EXPECT_EQ(defaultStart, +oem().DateTimePageNo.nPN_StartPage);
+}
+
+TEST_F(PlainLayoutTest, TheRulesRefuseTheDateAndPageNumberChecks) {
+  ExpectDateAndPageNumberChecksRefused();
 }
 
 class PageNumberFormatLayoutTest : public DateTimeDialogTest {

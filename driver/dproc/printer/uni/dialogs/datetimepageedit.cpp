@@ -51,8 +51,10 @@ constexpr int kNumFormatLabel = 2548, kNumFormat = 2549, kNumFormatEdit = 2550;
 constexpr int kCoverCheck = 2077, kCover = 1051, kNumColourLabel = 2079, kNumColour = 2080,
               kNumPosLabel = 2081, kNumPos = 2082;
 
-// The rule controls of the Overlay page that share the Date and Page Number bytes.
-constexpr WORD kDateRule = 2113, kPageNoRule = 2114;
+// The Date and Page Number check boxes are checked by the rules as this dialog's own controls: the
+// Overlay page's controls for the same bytes (2113, 2114) are bound to the page alone, so under their
+// ids no rule would see the change.
+constexpr WORD kDateRule = kDate, kPageNoRule = kPageNo;
 
 HWND g_hPageEditTip = nullptr;
 
