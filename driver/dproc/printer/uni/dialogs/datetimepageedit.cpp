@@ -563,12 +563,9 @@ void ShowDpeDateTimeSample(HWND hDlg, LPPROPSHEETPAGEW pPage) {
   const OEMDEV* p = pPage ? GetSheetOemDev(pPage) : nullptr;
   if (!p) return;
   const DATETIMEFORMAT f = p->DPE_DateTime;
-  WCHAR sample[64] = {}, shown[64] = {};
+  WCHAR sample[64] = {};
   if (!BuildDateTimeSample(f.wDateFormat, f.bTimeFormat != 0, f.wTimeFormat, sample, 64)) return;
-  // An unchanged sample is not written again: its change notification would end the selection of
-  // a list that is still open (the combo tracking puts that list's old item back).
-  GetDlgItemTextW(hDlg, 2059, shown, 64);
-  if (lstrcmpW(shown, sample) != 0) SetDlgItemTextW(hDlg, 2059, sample);
+  SetDlgItemTextW(hDlg, 2059, sample);
 }
 
 void DrawStampPositionItem(HWND, const DRAWITEMSTRUCT* pItem) {
