@@ -907,4 +907,23 @@ TEST_F(PageNumberFormatLayoutTest, TheFormatRowTakesThePlaceOfTheStartNumber) {
   EXPECT_EQ(123456, +oem().DateTimePageNo.nPN_StartNum);
 }
 
+// With the start number edited only through the page number start dialog, switching page numbers
+// off does not judge the hidden start-number edit: the number chosen in that dialog stays.
+TEST_F(PageNumberFormatLayoutTest, PageNumbersOffKeepTheStartNumberOfTheFormatDialog) {
+  oem().DateTimePageNo.bPageNo = 1;
+  oem().DateTimePageNo.nPN_StartNum = 0;  // outside the range, as a stored setting may be
+  zplat::PushDialogScript([&](HWND d) {
+    zplat::PushDialogScript([&](HWND n) {
+      TypeInto(n, 2241, u"15");
+      Click(n, IDOK);
+    });
+    Click(d, 2550);
+    Click(d, 2239);
+    Click(d, IDOK);
+  });
+  EXPECT_EQ(1, OpenPageEditDlg(nullptr, &page_));
+  EXPECT_EQ(0, +oem().DateTimePageNo.bPageNo);
+  EXPECT_EQ(15, +oem().DateTimePageNo.nPN_StartNum);
+}
+
 }  // namespace

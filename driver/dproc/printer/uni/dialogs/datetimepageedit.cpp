@@ -227,7 +227,9 @@ BOOL ReadNumber(HWND hDlg, int nId, LONG* pValue) {
 }
 
 // The page-number check step (the check box's change and OK): page numbers on or off; when off,
-// start values the edits hold outside their ranges are replaced by the defaults.
+// start values the edits hold outside their ranges are replaced by the defaults. The start-number
+// edit is judged only where it is the start number's editor: otherwise its text may be older than a
+// number set in the page number start dialog.
 void PageNumberCheckStep(HWND hDlg) {
   DATETIMEPAGENO* b = Block(hDlg);
   LPPROPSHEETPAGEW page = Page(hDlg);
