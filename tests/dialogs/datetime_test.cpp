@@ -506,8 +506,15 @@ TEST_F(JapaneseModelTest, SamplesOfAJapaneseModelUnderEnglishAndJapaneseLocales)
   std::u16string sample;
   zplat::PushDialogScript([&](HWND d) {
     sample = Text(d, 2089);
+    // The dialog font of a Japanese system, so that the picture shows the Japanese names.
+    HFONT font =
+        CreateFontW(-12, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET, OUT_DEFAULT_PRECIS,
+                    CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, VARIABLE_PITCH | FF_SWISS, u"MS UI Gothic");
+    for (HWND c = GetWindow(d, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+      SendMessageW(c, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     Picture(d, "datetime-format-japanese.png");
     Click(d, IDOK);
+    DeleteObject(font);
   });
   EXPECT_EQ(1, OpenDateTimeDlg(nullptr, &page_));
   EXPECT_EQ(std::u16string(u"MM\u6708DD\u65E5YY\u5E74 HH\u6642MM\u5206"), sample);
