@@ -175,13 +175,15 @@ std::vector<uint8_t> ModelCopy(const ModelSetup& s) {
   InsertAfter(model, "section ChgMessageStr",
               "  entry Chg_240 \"- Page numbers will be printed in black.\\\\n\"\n");
   InsertAfter(model, "section CstMessageStr",
-              "  entry Cst_241 \"A yellow date cannot be printed on the first page only.\"\n");
+              "  entry Cst_241 \"A yellow date cannot be printed on the first page only.\"\n"
+              "  entry Cst_242 \"A date cannot be printed with a watermark.\"\n"
+              "  entry Cst_243 \"Page numbers cannot be printed with a watermark.\"\n");
   model += "\n" + std::string(s.bJapanese ? kJapaneseFormats : kEnglishFormats) + kSections;
   return vdfc::compileText(model, "ZEDQ_DEV.VDF");
 }
 
 // Rules of the copy: a yellow date is forbidden on the first page only; a red date prints the page numbers in
-// black and greys their colour.
+// black and greys their colour; neither the date nor page numbers go with a watermark.
 std::vector<uint8_t> RulesCopy() {
   std::string rules = ModelText("ZEDQ_UIC.vdfsrc");
   InsertBefore(rules, "# --- Option availability",
@@ -198,7 +200,19 @@ std::vector<uint8_t> RulesCopy() {
                "  result DPE_DateTimeColor DPE_DateTimeYellow\n"
                "  term DPE_DateTimePagetoPrint DPE_DateTime1stPageOnly compare=eq\n"
                "  postfix 0 end\n"
-               "  action forbid param=241\n\n");
+               "  action forbid param=241\n\n"
+               "rule availability\n"
+               "  target DPE_DateTime DPE_DateTimeON\n"
+               "  result DPE_DateTime DPE_DateTimeON\n"
+               "  term Watermark WatermarkON compare=eq\n"
+               "  postfix 0 end\n"
+               "  action forbid param=242\n\n"
+               "rule availability\n"
+               "  target DPE_PageNumber DPE_PageNumberON\n"
+               "  result DPE_PageNumber DPE_PageNumberON\n"
+               "  term Watermark WatermarkON compare=eq\n"
+               "  postfix 0 end\n"
+               "  action forbid param=243\n\n");
   return vdfc::compileText(rules, "ZEDQ_UIC.VDF");
 }
 
@@ -358,6 +372,46 @@ class DateTimeDialogTest : public zplat::test::HostTest {
     return pjl;
   }
 
+  // With a watermark on the rules refuse the Date and the Page Number check boxes of the
+  // dialog of either layout: each box flips back, a message names the conflict and no setting changes.
+  void ExpectDateAndPageNumberChecksRefused() {
+    oem().bWmk = 1;
+    oem().DateTimePageNo.bDateTime = 0;
+    oem().DateTimePageNo.bPageNo = 0;
+    oem().DateTimePageNo.bPN_PrintCoverCK = 0;  // OK of the short layout stores it unchecked
+    OEMDEV before;
+    std::memcpy(&before, &oem(), sizeof before);
+    std::u16string dateMessages, pageMessages;
+    bool dateChecked = true, pageChecked = true, datePagesOn = true, startPageOn = true;
+    zplat::PushMessageBoxAnswer(IDOK);
+    zplat::PushMessageBoxAnswer(IDOK);
+    zplat::PushDialogScript([&](HWND d) {
+      size_t n = Logged();
+      Click(d, 2237);
+      dateMessages = MessagesSince(n);
+      dateChecked = SendDlgItemMessageW(d, 2237, BM_GETCHECK, 0, 0) == BST_CHECKED;
+      datePagesOn = Enabled(d, 2238);
+      n = Logged();
+      Click(d, 2239);
+      pageMessages = MessagesSince(n);
+      pageChecked = SendDlgItemMessageW(d, 2239, BM_GETCHECK, 0, 0) == BST_CHECKED;
+      startPageOn = Enabled(d, 2240);
+      Click(d, IDOK);
+    });
+    EXPECT_EQ(1, OpenPageEditDlg(nullptr, &page_));
+    EXPECT_NE(std::u16string::npos, dateMessages.find(u"A date cannot be printed with a watermark."))
+        << std::string(dateMessages.begin(), dateMessages.end());
+    EXPECT_NE(std::u16string::npos, pageMessages.find(u"Page numbers cannot be printed with a watermark."))
+        << std::string(pageMessages.begin(), pageMessages.end());
+    EXPECT_FALSE(dateChecked);
+    EXPECT_FALSE(pageChecked);
+    EXPECT_FALSE(datePagesOn);
+    EXPECT_FALSE(startPageOn);
+    EXPECT_EQ(0, +oem().DateTimePageNo.bDateTime);
+    EXPECT_EQ(0, +oem().DateTimePageNo.bPageNo);
+    EXPECT_EQ(0, std::memcmp(&before, &oem(), sizeof before));
+  }
+
   prctest::DriverFolder folder_;
   HMODULE anchor_ = nullptr;
   std::unique_ptr<zplat::test::OpenedPrinter> printer_;
@@ -452,8 +506,15 @@ TEST_F(JapaneseModelTest, SamplesOfAJapaneseModelUnderEnglishAndJapaneseLocales)
   std::u16string sample;
   zplat::PushDialogScript([&](HWND d) {
     sample = Text(d, 2089);
+    // The dialog font of a Japanese system, so that the picture shows the Japanese names.
+    HFONT font =
+        CreateFontW(-12, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET, OUT_DEFAULT_PRECIS,
+                    CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, VARIABLE_PITCH | FF_SWISS, u"MS UI Gothic");
+    for (HWND c = GetWindow(d, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+      SendMessageW(c, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     Picture(d, "datetime-format-japanese.png");
     Click(d, IDOK);
+    DeleteObject(font);
   });
   EXPECT_EQ(1, OpenDateTimeDlg(nullptr, &page_));
   EXPECT_EQ(std::u16string(u"MM\u6708DD\u65E5YY\u5E74 HH\u6642MM\u5206"), sample);
@@ -696,6 +757,10 @@ TEST_F(DateTimeDialogTest, TheRulesForbidAYellowDateAndGreyThePageNumberColourOf
   EXPECT_EQ(1, +oem().DateTimePageNo.nPN_PrintNumColor);
 }
 
+TEST_F(DateTimeDialogTest, TheRulesRefuseTheDateAndPageNumberChecks) {
+  ExpectDateAndPageNumberChecksRefused();
+}
+
 TEST_F(DateTimeDialogTest, OkRefusesStartValuesOutsideTheRangeAndCancelRestores) {
   oem().DateTimePageNo.bPageNo = 1;
   oem().DateTimePageNo.nPN_StartPage = 5;
@@ -795,6 +860,10 @@ TEST_F(PlainLayoutTest, WithoutTheSwitchTheShortDialogSkipsPagesAndResetsAStartP
   EXPECT_EQ(defaultStart, +oem().DateTimePageNo.nPN_StartPage);
 }
 
+TEST_F(PlainLayoutTest, TheRulesRefuseTheDateAndPageNumberChecks) {
+  ExpectDateAndPageNumberChecksRefused();
+}
+
 class PageNumberFormatLayoutTest : public DateTimeDialogTest {
  protected:
   void SetUp() override {
@@ -843,6 +912,25 @@ TEST_F(PageNumberFormatLayoutTest, TheFormatRowTakesThePlaceOfTheStartNumber) {
   EXPECT_EQ(1, PageNumStartNumLimits[0]);
   EXPECT_EQ(9999, PageNumStartNumLimits[1]);
   EXPECT_EQ(123456, +oem().DateTimePageNo.nPN_StartNum);
+}
+
+// With the start number edited only through the page number start dialog, switching page numbers
+// off does not judge the hidden start-number edit: the number chosen in that dialog stays.
+TEST_F(PageNumberFormatLayoutTest, PageNumbersOffKeepTheStartNumberOfTheFormatDialog) {
+  oem().DateTimePageNo.bPageNo = 1;
+  oem().DateTimePageNo.nPN_StartNum = 0;  // outside the range, as a stored setting may be
+  zplat::PushDialogScript([&](HWND d) {
+    zplat::PushDialogScript([&](HWND n) {
+      TypeInto(n, 2241, u"15");
+      Click(n, IDOK);
+    });
+    Click(d, 2550);
+    Click(d, 2239);
+    Click(d, IDOK);
+  });
+  EXPECT_EQ(1, OpenPageEditDlg(nullptr, &page_));
+  EXPECT_EQ(0, +oem().DateTimePageNo.bPageNo);
+  EXPECT_EQ(15, +oem().DateTimePageNo.nPN_StartNum);
 }
 
 }  // namespace

@@ -51,8 +51,10 @@ constexpr int kNumFormatLabel = 2548, kNumFormat = 2549, kNumFormatEdit = 2550;
 constexpr int kCoverCheck = 2077, kCover = 1051, kNumColourLabel = 2079, kNumColour = 2080,
               kNumPosLabel = 2081, kNumPos = 2082;
 
-// The rule controls of the Overlay page that share the Date and Page Number bytes.
-constexpr WORD kDateRule = 2113, kPageNoRule = 2114;
+// The Date and Page Number check boxes are checked by the rules as this dialog's own controls: the
+// Overlay page's controls for the same bytes (2113, 2114) are bound to the page alone, so under their
+// ids no rule would see the change.
+constexpr WORD kDateRule = kDate, kPageNoRule = kPageNo;
 
 HWND g_hPageEditTip = nullptr;
 
@@ -225,7 +227,9 @@ BOOL ReadNumber(HWND hDlg, int nId, LONG* pValue) {
 }
 
 // The page-number check step (the check box's change and OK): page numbers on or off; when off,
-// start values the edits hold outside their ranges are replaced by the defaults.
+// start values the edits hold outside their ranges are replaced by the defaults. The start-number
+// edit is judged only where it is the start number's editor: otherwise its text may be older than a
+// number set in the page number start dialog.
 void PageNumberCheckStep(HWND hDlg) {
   DATETIMEPAGENO* b = Block(hDlg);
   LPPROPSHEETPAGEW page = Page(hDlg);
@@ -561,12 +565,9 @@ void ShowDpeDateTimeSample(HWND hDlg, LPPROPSHEETPAGEW pPage) {
   const OEMDEV* p = pPage ? GetSheetOemDev(pPage) : nullptr;
   if (!p) return;
   const DATETIMEFORMAT f = p->DPE_DateTime;
-  WCHAR sample[64] = {}, shown[64] = {};
+  WCHAR sample[64] = {};
   if (!BuildDateTimeSample(f.wDateFormat, f.bTimeFormat != 0, f.wTimeFormat, sample, 64)) return;
-  // An unchanged sample is not written again: its change notification would end the selection of
-  // a list that is still open (the combo tracking puts that list's old item back).
-  GetDlgItemTextW(hDlg, 2059, shown, 64);
-  if (lstrcmpW(shown, sample) != 0) SetDlgItemTextW(hDlg, 2059, sample);
+  SetDlgItemTextW(hDlg, 2059, sample);
 }
 
 void DrawStampPositionItem(HWND, const DRAWITEMSTRUCT* pItem) {
