@@ -6,6 +6,7 @@
 
 #include "devicelink/cipher/credentialcipher.h"
 #include "devicelink/deviceacquireops.h"
+#include "modeldata/capability.h"
 
 namespace {
 
@@ -238,6 +239,78 @@ TEST_F(DriverCopyProtectTest, TheDriverStringsInTheModelsOrder) {
   FillCopyProtectPatternCombo(window_, &page_);
   EXPECT_EQ((std::vector<std::u16string>{u"Plain", u"Dots", u"Waves"}),
             Items(window_, COPYPROTECT_PATTERN_COMBO));
+}
+
+}  // namespace
+
+namespace {
+
+using namespace cptest;
+
+// The shipped model's string and pattern lists, as the model ships copy protect (the string and
+// pattern dialog over the built-in strings) and with the driver making it: every list holds the
+// model's rows with their texts, and each item stands for the right setting.
+class ShippedCopyProtectTest : public CopyProtectCombosTest {
+ protected:
+  struct Expect {
+    std::vector<std::u16string> strings;
+    BYTE fixedOfCopy;          // the string id "Copy" stands for
+    BYTE fixedOfConfidential;  // and "Confidential"
+  };
+  void CheckLists(const Expect& e) {
+    FillCopyProtectStringCombo(window_, &page_);
+    EXPECT_EQ(e.strings, Items(window_, COPYPROTECT_STRING_COMBO));
+    oem().nStampType = 0;
+    oem().nFixedStamp = e.fixedOfConfidential;
+    SelectCopyProtectStringCombo(window_, &page_);
+    EXPECT_EQ(u"Confidential", Shown(window_, COPYPROTECT_STRING_COMBO));
+    Choose(window_, COPYPROTECT_STRING_COMBO, u"Copy");
+    EXPECT_TRUE(CommitCopyProtectStringCombo(window_, &page_));
+    EXPECT_EQ(0, +oem().nStampType);
+    EXPECT_EQ(e.fixedOfCopy, +oem().nFixedStamp);
+
+    FillCopyProtectPatternCombo(window_, &page_);
+    EXPECT_EQ((std::vector<std::u16string>{u"Pattern 1", u"Pattern 2", u"Pattern 3"}),
+              Items(window_, COPYPROTECT_PATTERN_COMBO));
+    oem().nBackPattern = 3;
+    SelectCopyProtectPatternCombo(window_, &page_);
+    EXPECT_EQ(u"Pattern 3", Shown(window_, COPYPROTECT_PATTERN_COMBO));
+    Choose(window_, COPYPROTECT_PATTERN_COMBO, u"Pattern 2");
+    EXPECT_TRUE(CommitCopyProtectPatternCombo(window_, &page_));
+    EXPECT_EQ(2, +oem().nBackPattern);
+  }
+};
+
+class ShippedDriverCopyProtectTest : public ShippedCopyProtectTest {
+ protected:
+  void SetUp() override {
+    kind_ = Kind::ShippedDriver;
+    ShippedCopyProtectTest::SetUp();
+  }
+};
+
+class ShippedDeviceCopyProtectTest : public ShippedCopyProtectTest {
+ protected:
+  void SetUp() override {
+    kind_ = Kind::Shipped;
+    ShippedCopyProtectTest::SetUp();
+  }
+};
+
+TEST_F(ShippedDeviceCopyProtectTest, TheStringAndPatternDialogsListsAreFilled) {
+  ASSERT_EQ(3, +g_pCmnDevCap->CopyProtect_DlgType);
+  // The built-in strings the model picks, in its order; their ids are the built-in ones.
+  CheckLists({{u"Copy Prohibited", u"Confidential", u"Copy", u"Internal Use Only"}, 2, 5});
+  // The model's default string is one of its rows.
+  EXPECT_EQ(0, +GetDefaultOemDev()->nStampType);
+  EXPECT_EQ(1, +GetDefaultOemDev()->nFixedStamp);
+}
+
+TEST_F(ShippedDriverCopyProtectTest, TheDriversStringAndPatternListsAreFilled) {
+  ASSERT_EQ(256, +g_pCmnDevCap->CopyProtect);
+  CheckLists({{u"Copy Prohibited", u"Confidential", u"Copy", u"Internal Use Only"}, 3, 2});
+  EXPECT_EQ(1, +GetDefaultOemDev()->nFixedStamp);
+  EXPECT_EQ(1, +GetDefaultOemDev()->nBackPattern);
 }
 
 }  // namespace
