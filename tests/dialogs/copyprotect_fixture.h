@@ -67,8 +67,8 @@ enum class Kind {
   ShippedDriver,  // the shipped model with its copy protection made by the driver, lists untouched
 };
 
-// Texts of the built-in and device string rows, the copy-protect dialogs, the colour rows and the
-// messages of their checks.
+// Texts of the built-in and device string rows, the copy-protect dialogs and the messages of their
+// checks (the colour rows have the shipped model's texts).
 const char kDeviceSections[] =
     "section CPE_String kind=item16 default=CPE_InvalidCopy\n"
     "  entry CPE_InvalidCopy \"Invalid Copy\"\n"
@@ -87,14 +87,6 @@ const char kDeviceSections[] =
     "  entry CPE_MachineSetting6 \"Machine 6\"\n"
     "  entry CPE_MachineSetting7 \"Machine 7\"\n"
     "  entry CPE_MachineSetting8 \"Machine 8\"\n"
-    "section CPE_CP_Color kind=item16 default=CPE_CP_Black\n"
-    "  entry CPE_CP_Black \"Black\"\n"
-    "  entry CPE_CP_Magenta \"Magenta\"\n"
-    "  entry CPE_CP_Cyan \"Cyan\"\n"
-    "section CPE_SS_Color kind=item16 default=CPE_SS_Black\n"
-    "  entry CPE_SS_Black \"Black\"\n"
-    "  entry CPE_SS_Magenta \"Magenta\"\n"
-    "  entry CPE_SS_Cyan \"Cyan\"\n"
     "section Dlg_CPE_CP_ColorSetting\n"
     "  entry Dlg_CPE_CP_ColorSetting \"Pattern Colour\"\n"
     "  entry CPE_CP_Color \"&Colour:\"\n"

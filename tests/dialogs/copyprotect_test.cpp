@@ -254,8 +254,9 @@ class ShippedCopyProtectTest : public CopyProtectCombosTest {
  protected:
   struct Expect {
     std::vector<std::u16string> strings;
-    BYTE fixedOfCopy;          // the string id "Copy" stands for
-    BYTE fixedOfConfidential;  // and "Confidential"
+    BYTE fixedOfCopy;                      // the string id "Copy" stands for
+    BYTE fixedOfConfidential;              // and "Confidential"
+    std::vector<const char*> colourLists;  // the colour lists the model's dialogs show
   };
   void CheckLists(const Expect& e) {
     FillCopyProtectStringCombo(window_, &page_);
@@ -278,6 +279,19 @@ class ShippedCopyProtectTest : public CopyProtectCombosTest {
     Choose(window_, COPYPROTECT_PATTERN_COMBO, u"Pattern 2");
     EXPECT_TRUE(CommitCopyProtectPatternCombo(window_, &page_));
     EXPECT_EQ(2, +oem().nBackPattern);
+
+    // The colours have their texts.
+    for (const char* list : e.colourLists) {
+      std::vector<std::pair<LONG, std::u16string>> rows;
+      for (const OptionEntry* row = GetCopyProtectOptionList(list); row && row->szKeyword[0]; ++row) {
+        WCHAR name[OPTION_NAME_SIZE];
+        std::memcpy(name, row->szName, sizeof name);
+        rows.emplace_back(row->nValue, name);
+      }
+      EXPECT_EQ((std::vector<std::pair<LONG, std::u16string>>{{1, u"Black"}, {6, u"Magenta"}, {7, u"Cyan"}}),
+                rows)
+          << list;
+    }
   }
 };
 
@@ -300,7 +314,10 @@ class ShippedDeviceCopyProtectTest : public ShippedCopyProtectTest {
 TEST_F(ShippedDeviceCopyProtectTest, TheStringAndPatternDialogsListsAreFilled) {
   ASSERT_EQ(3, +g_pCmnDevCap->CopyProtect_DlgType);
   // The built-in strings the model picks, in its order; their ids are the built-in ones.
-  CheckLists({{u"Copy Prohibited", u"Confidential", u"Copy", u"Internal Use Only"}, 2, 5});
+  CheckLists({{u"Copy Prohibited", u"Confidential", u"Copy", u"Internal Use Only"},
+              2,
+              5,
+              {"CPE_CP_Color", "CPE_SS_Color"}});
   // The model's default string is one of its rows.
   EXPECT_EQ(0, +GetDefaultOemDev()->nStampType);
   EXPECT_EQ(1, +GetDefaultOemDev()->nFixedStamp);
@@ -308,7 +325,8 @@ TEST_F(ShippedDeviceCopyProtectTest, TheStringAndPatternDialogsListsAreFilled) {
 
 TEST_F(ShippedDriverCopyProtectTest, TheDriversStringAndPatternListsAreFilled) {
   ASSERT_EQ(256, +g_pCmnDevCap->CopyProtect);
-  CheckLists({{u"Copy Prohibited", u"Confidential", u"Copy", u"Internal Use Only"}, 3, 2});
+  // The pattern colour list holds the driver's colour rows (the stamp colours are not its own).
+  CheckLists({{u"Copy Prohibited", u"Confidential", u"Copy", u"Internal Use Only"}, 3, 2, {"CPE_CP_Color"}});
   EXPECT_EQ(1, +GetDefaultOemDev()->nFixedStamp);
   EXPECT_EQ(1, +GetDefaultOemDev()->nBackPattern);
 }
