@@ -255,21 +255,30 @@ TEST_F(CopyProtectStringDlgTest, AReadOnlySheetGreysBothCombosAndCancelRestores)
   EXPECT_EQ(2, +oem().nBackPattern);
 }
 
-// The string chosen in the dialog is what the driver's pattern carries: two jobs with two strings
-// give two pattern streams.
-TEST_F(CopyProtectStringDlgTest, TheChosenStringReachesThePrintedPatternStream) {
+// The string and the pattern chosen in the dialog are what the driver's pattern carries: jobs that
+// differ only in the string, or only in the pattern, give different pattern streams.
+TEST_F(CopyProtectStringDlgTest, TheChosenStringAndPatternReachThePrintedPatternStream) {
   const char16_t own[] = u"ZQ";
   std::memset(oem().szCPText, 0, sizeof oem().szCPText);
   std::memcpy(oem().szCPText, own, sizeof own);
   oem().bCopyProtect = 1;
+  struct Job {
+    const char16_t* string;
+    const char16_t* pattern;
+    const char* name;
+  };
+  const Job jobs[] = {{u"Own Text", u"Dots", "own-text"},
+                      {u"Copy Prohibited", u"Dots", "prohibited"},
+                      {u"Copy Prohibited", u"Waves", "prohibited-waves"}};
   std::vector<std::string> bodies;
-  for (const char16_t* item : {u"Own Text", u"Copy Prohibited"}) {
+  for (const Job& job : jobs) {
     zplat::PushDialogScript([&](HWND d) {
-      Choose(d, COPYPROTECT_STRING_COMBO, item);
+      Choose(d, COPYPROTECT_STRING_COMBO, job.string);
+      Choose(d, COPYPROTECT_PATTERN_COMBO, job.pattern);
       zplat::Click(GetDlgItem(d, IDOK));
     });
     ASSERT_EQ(1, OpenCopyProtectStringDlg(nullptr, &page_));
-    const pxl::Document doc = Print(Narrow(item) == "Own Text" ? "own-text" : "prohibited");
+    const pxl::Document doc = Print(job.name);
     ASSERT_TRUE(doc.ok()) << doc.problemText();
     size_t runs = 0;
     for (const pxl::Operator* op : doc.all("ExecStream"))
@@ -282,8 +291,9 @@ TEST_F(CopyProtectStringDlgTest, TheChosenStringReachesThePrintedPatternStream) 
     EXPECT_FALSE(body.empty());
     bodies.push_back(body);
   }
-  ASSERT_EQ(2u, bodies.size());
-  EXPECT_NE(bodies[0], bodies[1]);
+  ASSERT_EQ(3u, bodies.size());
+  EXPECT_NE(bodies[0], bodies[1]);  // the string
+  EXPECT_NE(bodies[1], bodies[2]);  // the pattern
 }
 
 // --- Colour dialogs --------------------------------------------------------------------------------
