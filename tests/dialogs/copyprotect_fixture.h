@@ -61,12 +61,14 @@ inline void InsertAfter(std::string& text, const std::string& after, const std::
 
 // Which copy protection the model copy offers.
 enum class Kind {
-  Device,        // "CopyProtect" Enable: built-in and device strings, the device's patterns
-  DriverString,  // "CopyProtect" Driver with the string and pattern dialog (TYPE3)
+  Device,         // "CopyProtect" Enable: built-in and device strings, the device's patterns
+  DriverString,   // "CopyProtect" Driver with the string and pattern dialog (TYPE3)
+  Shipped,        // the shipped model's own copy protection (Enable, the string and pattern dialog)
+  ShippedDriver,  // the shipped model with its copy protection made by the driver, lists untouched
 };
 
-// Texts of the built-in and device string rows, the copy-protect dialogs, the colour rows and the
-// messages of their checks.
+// Texts of the built-in and device string rows, the copy-protect dialogs and the messages of their
+// checks (the colour rows have the shipped model's texts).
 const char kDeviceSections[] =
     "section CPE_String kind=item16 default=CPE_InvalidCopy\n"
     "  entry CPE_InvalidCopy \"Invalid Copy\"\n"
@@ -85,14 +87,6 @@ const char kDeviceSections[] =
     "  entry CPE_MachineSetting6 \"Machine 6\"\n"
     "  entry CPE_MachineSetting7 \"Machine 7\"\n"
     "  entry CPE_MachineSetting8 \"Machine 8\"\n"
-    "section CPE_CP_Color kind=item16 default=CPE_CP_Black\n"
-    "  entry CPE_CP_Black \"Black\"\n"
-    "  entry CPE_CP_Magenta \"Magenta\"\n"
-    "  entry CPE_CP_Cyan \"Cyan\"\n"
-    "section CPE_SS_Color kind=item16 default=CPE_SS_Black\n"
-    "  entry CPE_SS_Black \"Black\"\n"
-    "  entry CPE_SS_Magenta \"Magenta\"\n"
-    "  entry CPE_SS_Cyan \"Cyan\"\n"
     "section Dlg_CPE_CP_ColorSetting\n"
     "  entry Dlg_CPE_CP_ColorSetting \"Pattern Colour\"\n"
     "  entry CPE_CP_Color \"&Colour:\"\n"
@@ -144,7 +138,9 @@ inline std::vector<uint8_t> ModelCopy(Kind kind) {
   if (kind == Kind::Device) {
     Replace(model, "set CopyProtect_DlgType TYPE3", "set CopyProtect_DlgType TYPE1");
     model += "\n" + std::string(kDeviceSections);
-  } else {
+  } else if (kind == Kind::ShippedDriver) {
+    Replace(model, "set CopyProtect Enable", "set CopyProtect Driver");
+  } else if (kind == Kind::DriverString) {
     Replace(model, "set CopyProtect Enable", "set CopyProtect Driver");
     // The driver's strings in an order of the model's own, with the own text last.
     Replace(model,
@@ -158,10 +154,10 @@ inline std::vector<uint8_t> ModelCopy(Kind kind) {
             "  entry CPDE_String1 \"Copy Prohibited\"\n"
             "  entry CPDE_Custom \"Own Text\"\n");
     Replace(model,
-            "section CPDE_Pattern kind=item16 default=CPE_CP_Pattern1\n"
-            "  entry CPE_CP_Pattern1 \"Pattern 1\"\n"
-            "  entry CPE_CP_Pattern2 \"Pattern 2\"\n"
-            "  entry CPE_CP_Pattern3 \"Pattern 3\"\n",
+            "section CPDE_Pattern kind=item16 default=CPDE_Pattern1\n"
+            "  entry CPDE_Pattern1 \"Pattern 1\"\n"
+            "  entry CPDE_Pattern2 \"Pattern 2\"\n"
+            "  entry CPDE_Pattern3 \"Pattern 3\"\n",
             "section CPDE_Pattern kind=item16 default=CPDE_Pattern2\n"
             "  entry CPDE_Pattern1 \"Plain\"\n"
             "  entry CPDE_Pattern2 \"Dots\"\n"
@@ -326,7 +322,7 @@ class CopyProtectTest : public zplat::test::HostTest {
     fs::create_directories(dir);
     // The driver's own pattern needs the model copy in the printing driver's folder as well.
     const fs::path driver = dir / "driver";
-    if (kind_ == Kind::DriverString) {
+    if (kind_ != Kind::Device) {
       fs::create_directories(driver);
       for (const fs::directory_entry& e : fs::directory_iterator(ZEDQ_BIN_DIR))
         if (e.is_regular_file()) fs::copy_file(e.path(), driver / e.path().filename());
@@ -357,7 +353,7 @@ class CopyProtectTest : public zplat::test::HostTest {
     int status = -1;
     if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) waitpid(pid, &status, 0);
     posix_spawn_file_actions_destroy(&actions);
-    if (kind_ == Kind::DriverString) unsetenv("ZEDQ_DRIVER_DIR");
+    if (kind_ != Kind::Device) unsetenv("ZEDQ_DRIVER_DIR");
     std::ifstream err(dir / "stderr");
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
         << "zedq-print failed: " << std::string(std::istreambuf_iterator<char>(err), {});

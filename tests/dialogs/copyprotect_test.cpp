@@ -6,6 +6,7 @@
 
 #include "devicelink/cipher/credentialcipher.h"
 #include "devicelink/deviceacquireops.h"
+#include "modeldata/capability.h"
 
 namespace {
 
@@ -238,6 +239,96 @@ TEST_F(DriverCopyProtectTest, TheDriverStringsInTheModelsOrder) {
   FillCopyProtectPatternCombo(window_, &page_);
   EXPECT_EQ((std::vector<std::u16string>{u"Plain", u"Dots", u"Waves"}),
             Items(window_, COPYPROTECT_PATTERN_COMBO));
+}
+
+}  // namespace
+
+namespace {
+
+using namespace cptest;
+
+// The shipped model's string and pattern lists, as the model ships copy protect (the string and
+// pattern dialog over the built-in strings) and with the driver making it: every list holds the
+// model's rows with their texts, and each item stands for the right setting.
+class ShippedCopyProtectTest : public CopyProtectCombosTest {
+ protected:
+  struct Expect {
+    std::vector<std::u16string> strings;
+    BYTE fixedOfCopy;                      // the string id "Copy" stands for
+    BYTE fixedOfConfidential;              // and "Confidential"
+    std::vector<const char*> colourLists;  // the colour lists the model's dialogs show
+  };
+  void CheckLists(const Expect& e) {
+    FillCopyProtectStringCombo(window_, &page_);
+    EXPECT_EQ(e.strings, Items(window_, COPYPROTECT_STRING_COMBO));
+    oem().nStampType = 0;
+    oem().nFixedStamp = e.fixedOfConfidential;
+    SelectCopyProtectStringCombo(window_, &page_);
+    EXPECT_EQ(u"Confidential", Shown(window_, COPYPROTECT_STRING_COMBO));
+    Choose(window_, COPYPROTECT_STRING_COMBO, u"Copy");
+    EXPECT_TRUE(CommitCopyProtectStringCombo(window_, &page_));
+    EXPECT_EQ(0, +oem().nStampType);
+    EXPECT_EQ(e.fixedOfCopy, +oem().nFixedStamp);
+
+    FillCopyProtectPatternCombo(window_, &page_);
+    EXPECT_EQ((std::vector<std::u16string>{u"Pattern 1", u"Pattern 2", u"Pattern 3"}),
+              Items(window_, COPYPROTECT_PATTERN_COMBO));
+    oem().nBackPattern = 3;
+    SelectCopyProtectPatternCombo(window_, &page_);
+    EXPECT_EQ(u"Pattern 3", Shown(window_, COPYPROTECT_PATTERN_COMBO));
+    Choose(window_, COPYPROTECT_PATTERN_COMBO, u"Pattern 2");
+    EXPECT_TRUE(CommitCopyProtectPatternCombo(window_, &page_));
+    EXPECT_EQ(2, +oem().nBackPattern);
+
+    // The colours have their texts.
+    for (const char* list : e.colourLists) {
+      std::vector<std::pair<LONG, std::u16string>> rows;
+      for (const OptionEntry* row = GetCopyProtectOptionList(list); row && row->szKeyword[0]; ++row) {
+        WCHAR name[OPTION_NAME_SIZE];
+        std::memcpy(name, row->szName, sizeof name);
+        rows.emplace_back(row->nValue, name);
+      }
+      EXPECT_EQ((std::vector<std::pair<LONG, std::u16string>>{{1, u"Black"}, {6, u"Magenta"}, {7, u"Cyan"}}),
+                rows)
+          << list;
+    }
+  }
+};
+
+class ShippedDriverCopyProtectTest : public ShippedCopyProtectTest {
+ protected:
+  void SetUp() override {
+    kind_ = Kind::ShippedDriver;
+    ShippedCopyProtectTest::SetUp();
+  }
+};
+
+class ShippedDeviceCopyProtectTest : public ShippedCopyProtectTest {
+ protected:
+  void SetUp() override {
+    kind_ = Kind::Shipped;
+    ShippedCopyProtectTest::SetUp();
+  }
+};
+
+TEST_F(ShippedDeviceCopyProtectTest, TheStringAndPatternDialogsListsAreFilled) {
+  ASSERT_EQ(3, +g_pCmnDevCap->CopyProtect_DlgType);
+  // The built-in strings the model picks, in its order; their ids are the built-in ones.
+  CheckLists({{u"Copy Prohibited", u"Confidential", u"Copy", u"Internal Use Only"},
+              2,
+              5,
+              {"CPE_CP_Color", "CPE_SS_Color"}});
+  // The model's default string is one of its rows.
+  EXPECT_EQ(0, +GetDefaultOemDev()->nStampType);
+  EXPECT_EQ(1, +GetDefaultOemDev()->nFixedStamp);
+}
+
+TEST_F(ShippedDriverCopyProtectTest, TheDriversStringAndPatternListsAreFilled) {
+  ASSERT_EQ(256, +g_pCmnDevCap->CopyProtect);
+  // The pattern colour list holds the driver's colour rows (the stamp colours are not its own).
+  CheckLists({{u"Copy Prohibited", u"Confidential", u"Copy", u"Internal Use Only"}, 3, 2, {"CPE_CP_Color"}});
+  EXPECT_EQ(1, +GetDefaultOemDev()->nFixedStamp);
+  EXPECT_EQ(1, +GetDefaultOemDev()->nBackPattern);
 }
 
 }  // namespace

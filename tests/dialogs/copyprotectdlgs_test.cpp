@@ -255,21 +255,30 @@ TEST_F(CopyProtectStringDlgTest, AReadOnlySheetGreysBothCombosAndCancelRestores)
   EXPECT_EQ(2, +oem().nBackPattern);
 }
 
-// The string chosen in the dialog is what the driver's pattern carries: two jobs with two strings
-// give two pattern streams.
-TEST_F(CopyProtectStringDlgTest, TheChosenStringReachesThePrintedPatternStream) {
+// The string and the pattern chosen in the dialog are what the driver's pattern carries: jobs that
+// differ only in the string, or only in the pattern, give different pattern streams.
+TEST_F(CopyProtectStringDlgTest, TheChosenStringAndPatternReachThePrintedPatternStream) {
   const char16_t own[] = u"ZQ";
   std::memset(oem().szCPText, 0, sizeof oem().szCPText);
   std::memcpy(oem().szCPText, own, sizeof own);
   oem().bCopyProtect = 1;
+  struct Job {
+    const char16_t* string;
+    const char16_t* pattern;
+    const char* name;
+  };
+  const Job jobs[] = {{u"Own Text", u"Dots", "own-text"},
+                      {u"Copy Prohibited", u"Dots", "prohibited"},
+                      {u"Copy Prohibited", u"Waves", "prohibited-waves"}};
   std::vector<std::string> bodies;
-  for (const char16_t* item : {u"Own Text", u"Copy Prohibited"}) {
+  for (const Job& job : jobs) {
     zplat::PushDialogScript([&](HWND d) {
-      Choose(d, COPYPROTECT_STRING_COMBO, item);
+      Choose(d, COPYPROTECT_STRING_COMBO, job.string);
+      Choose(d, COPYPROTECT_PATTERN_COMBO, job.pattern);
       zplat::Click(GetDlgItem(d, IDOK));
     });
     ASSERT_EQ(1, OpenCopyProtectStringDlg(nullptr, &page_));
-    const pxl::Document doc = Print(Narrow(item) == "Own Text" ? "own-text" : "prohibited");
+    const pxl::Document doc = Print(job.name);
     ASSERT_TRUE(doc.ok()) << doc.problemText();
     size_t runs = 0;
     for (const pxl::Operator* op : doc.all("ExecStream"))
@@ -282,8 +291,9 @@ TEST_F(CopyProtectStringDlgTest, TheChosenStringReachesThePrintedPatternStream) 
     EXPECT_FALSE(body.empty());
     bodies.push_back(body);
   }
-  ASSERT_EQ(2u, bodies.size());
-  EXPECT_NE(bodies[0], bodies[1]);
+  ASSERT_EQ(3u, bodies.size());
+  EXPECT_NE(bodies[0], bodies[1]);  // the string
+  EXPECT_NE(bodies[1], bodies[2]);  // the pattern
 }
 
 // --- Colour dialogs --------------------------------------------------------------------------------
@@ -419,6 +429,18 @@ TEST_F(ColourDlgTest, StampColourAndDensity) {
   EXPECT_EQ(7, Short(&oem().nCPE_SS_Color));
   EXPECT_EQ(-1, Short(&oem().nCPE_SS_Density));
 
+  // The stamp composition prints the stamp's colour and density (and no contrast).
+  oem().bCopyProtect = 1;
+  oem().bStamp = 1;
+  oem().bCompositeMethod = 0;
+  PutShortField(&oem().nCPE_CP_Contrast, 2);
+  const pxl::Document doc = Print("stamp-colour");
+  ASSERT_TRUE(doc.ok()) << doc.problemText();
+  const std::string pjl = Pjl(doc);
+  EXPECT_NE(std::string::npos, pjl.find("@PJL SET CPCOLOR=CYAN")) << pjl;
+  EXPECT_NE(std::string::npos, pjl.find("@PJL SET CPDENSITY=DENSITYL1")) << pjl;
+  EXPECT_NE(std::string::npos, pjl.find("@PJL SET CPCONTRAST=CONTRASTN")) << pjl;
+
   // A read-only sheet greys every value and Default.
   context_->dwPermission = 0;
   zplat::PushDialogScript([&](HWND d) {
@@ -428,6 +450,54 @@ TEST_F(ColourDlgTest, StampColourAndDensity) {
   });
   EXPECT_EQ(2, OpenPspCAdjustDlg(nullptr, &page_));
   EXPECT_EQ((std::vector<int>{IDOK, IDCANCEL}), enabled);
+}
+
+// A printer of a monochrome driver: both colour dialogs grey their colour while density and
+// contrast stay editable and are stored.
+TEST_F(ColourDlgTest, TheMonochromeDriverGreysOnlyTheColour) {
+  const std::u16string drivers =
+      u"System\\CurrentControlSet\\Control\\Print\\Environments\\Windows x64\\Drivers\\Version-3\\";
+  HKEY key;
+  ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(HKEY_LOCAL_MACHINE, (drivers + u"QN450-3 PCL XL Mono").c_str(), 0,
+                                           nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr));
+  RegCloseKey(key);
+  zplat::test::PrinterSetup setup;
+  setup.driver = u"QN450-3 PCL XL Mono";
+  zplat::test::MakePrinter(u"Mono printer", setup);
+  zplat::test::OpenedPrinter mono(PRINTER_ALL_ACCESS, u"Mono printer");
+  ASSERT_NE(nullptr, mono.get());
+  context_->hPrinter = mono.get();
+  lstrcpyW(context_->szPrinterName, u"Mono printer");
+  PutShortField(&oem().nCPE_CP_Density, 0);
+  PutShortField(&oem().nCPE_CP_Contrast, 0);
+  PutShortField(&oem().nCPE_SS_Density, 0);
+
+  struct Case {
+    INT_PTR (*open)(HWND, LPPROPSHEETPAGEW);
+    std::vector<int> greyed, editable;
+    int densityEdit;
+  };
+  const Case cases[] = {
+      {OpenUCopyCAdjustDlg, {2091, 2092}, {2093, 2094, 2095, 2096, 2099, 2100, 2101, 2102, 1032}, 2095},
+      {OpenPspCAdjustDlg, {2104, 2105}, {2106, 2108, 2109, 2110, 1032}, 2109},
+  };
+  for (const Case& c : cases) {
+    std::vector<int> enabled, disabled;
+    zplat::PushDialogScript([&](HWND d) {
+      for (int id : c.greyed)
+        if (Enabled(d, id)) enabled.push_back(id);
+      for (int id : c.editable)
+        if (!Enabled(d, id)) disabled.push_back(id);
+      TypeInto(d, c.densityEdit, u"1");
+      zplat::Click(GetDlgItem(d, IDOK));
+    });
+    EXPECT_EQ(1, c.open(nullptr, &page_)) << c.densityEdit;
+    EXPECT_EQ(std::vector<int>{}, enabled) << c.densityEdit;
+    EXPECT_EQ(std::vector<int>{}, disabled) << c.densityEdit;
+  }
+  EXPECT_EQ(1, Short(&oem().nCPE_CP_Density));
+  EXPECT_EQ(1, Short(&oem().nCPE_SS_Density));
+  context_->hPrinter = printer_->get();
 }
 
 }  // namespace
