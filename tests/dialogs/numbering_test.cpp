@@ -218,6 +218,10 @@ std::u16string Text(HWND w, int id) {
 bool Enabled(HWND w, int id) {
   return IsWindowEnabled(GetDlgItem(w, id));
 }
+// The combo opens its list with the down-arrow key, as every combo of the sheet does.
+bool ExtendedUi(HWND w, int id) {
+  return SendDlgItemMessageW(w, id, CB_GETEXTENDEDUI, 0, 0) != 0;
+}
 bool Visible(HWND w, int id) {
   return IsWindowVisible(GetDlgItem(w, id));
 }
@@ -394,8 +398,9 @@ TEST_F(NumberingDialogsTest, NumberingDialogShowsTheModelsListsStoresAChoiceAndP
   oem().bNumbering = 1;
   oem().nNumberingStartNum = 7;
   std::u16string types, pages, colours, range, start, caption;
-  bool densityShown = true, typeShown = false, colourShown = false;
+  bool densityShown = true, typeShown = false, colourShown = false, arrowKeyLists = false;
   zplat::PushDialogScript([&](HWND d) {
+    arrowKeyLists = ExtendedUi(d, 1706) && ExtendedUi(d, 1708) && ExtendedUi(d, 1039);
     WCHAR title[64] = {};
     GetWindowTextW(d, title, 64);
     caption = title;
@@ -426,6 +431,7 @@ TEST_F(NumberingDialogsTest, NumberingDialogShowsTheModelsListsStoresAChoiceAndP
   EXPECT_FALSE(densityShown);
   EXPECT_TRUE(typeShown);
   EXPECT_TRUE(colourShown);
+  EXPECT_TRUE(arrowKeyLists);
   EXPECT_EQ(42, +oem().nNumberingStartNum);
   EXPECT_EQ(2, +oem().nNumberingColor);
 
@@ -567,8 +573,10 @@ TEST_F(NumberingDialogsTest, PageNumberStartDialogEditsFormatChapterAndStartAndP
   dtp().nPN_StartNum = 12;
   const WCHAR chapters[] = u"1,5,9";
   std::memcpy(oem().szChapterPage, chapters, sizeof chapters);
-  std::u16string formats, first, after101, after10, afterStart, chapterList;
+  std::u16string formats, first, after101, after10, afterStart, chapterList, chapterMessage;
+  bool chapterFocus = false, arrowKeyList = false;
   zplat::PushDialogScript([&](HWND d) {
+    arrowKeyList = ExtendedUi(d, 2553);
     formats = Items(d, 2553);
     first = Text(d, 2560);
     chapterList = Text(d, 2562);
@@ -576,6 +584,11 @@ TEST_F(NumberingDialogsTest, PageNumberStartDialogEditsFormatChapterAndStartAndP
     zplat::PumpMessages();
     after101 = Text(d, 2560);
     EXPECT_EQ(3, +dtp().nPN_ChapterNum);
+    // OK refuses it with the chapter range (its own message, not the device password text).
+    const size_t n = Logged();
+    zplat::Click(GetDlgItem(d, IDOK));
+    chapterMessage = LastMessage(n);
+    chapterFocus = IsWindow(d) && GetFocus() == GetDlgItem(d, 2555);
     SetDlgItemTextW(d, 2555, u"10");
     zplat::PumpMessages();
     after10 = Text(d, 2560);
@@ -586,9 +599,13 @@ TEST_F(NumberingDialogsTest, PageNumberStartDialogEditsFormatChapterAndStartAndP
   });
   EXPECT_EQ(1, OpenPageNumStartNumDlg(nullptr, &page_));
   EXPECT_EQ(u"Pn|n/Total|n|-n-|Chapter-n", formats);
+  EXPECT_TRUE(arrowKeyList);
   EXPECT_EQ(u"3-12", first);
   EXPECT_EQ(u"1,5,9", chapterList);
   EXPECT_EQ(u"3-12", after101);
+  EXPECT_EQ(u"The value you entered is out of range. \nEnter a chapter number from 1 to 100.",
+            chapterMessage);
+  EXPECT_TRUE(chapterFocus);
   EXPECT_EQ(u"10-12", after10);
   EXPECT_EQ(u"10-25", afterStart);
   EXPECT_EQ(10, +dtp().nPN_ChapterNum);
@@ -673,8 +690,9 @@ TEST_F(NumberingDialogsTest, NumberingDatePageDialogEnablesGroupsStoresAtOkAndPr
   oem().DPE_DateTime.bTimeFormat = 1;
   oem().DPE_DateTime.wTimeFormat = 1;
   std::u16string caption, sample, densities, sizes, positions;
-  bool numberingOffGreys = false, numberingOnEnables = false, dateGroupOff = false;
+  bool numberingOffGreys = false, numberingOnEnables = false, dateGroupOff = false, arrowKeyLists = false;
   zplat::PushDialogScript([&](HWND d) {
+    arrowKeyLists = ExtendedUi(d, 2605) && ExtendedUi(d, 2607) && ExtendedUi(d, 2066) && ExtendedUi(d, 2082);
     WCHAR title[64] = {};
     GetWindowTextW(d, title, 64);
     caption = title;
@@ -702,6 +720,7 @@ TEST_F(NumberingDialogsTest, NumberingDatePageDialogEnablesGroupsStoresAtOkAndPr
   EXPECT_EQ(u"Numbering / Date / Time / Page Edit", caption);
   EXPECT_EQ(u"MM/DD/YY H:MM", sample);
   EXPECT_EQ(u"Dark|Normal|Light", densities);
+  EXPECT_TRUE(arrowKeyLists);
   EXPECT_EQ(u"Large|Normal|Small", sizes);
   EXPECT_EQ(u"Top Left|Top|Top Right|Left|Centre|Right|Bottom Left|Bottom|Bottom Right", positions);
   EXPECT_TRUE(numberingOffGreys);
