@@ -149,7 +149,8 @@ const char kSections[] =
 
 // A watermark number is refused on the first page only, and page numbers beside it; with a watermark number
 // the pages are all pages and greyed; page numbers with the chapter are the only ones that use the chapter
-// number, and the total-pages format is refused while a chapter is used.
+// number, and the total-pages format is refused while a chapter is used. A number above 100 is printed on
+// all pages; a chapter above 50 greys the kind of number.
 const char kRules[] =
     "rule dependent\n"
     "  target NME_PagetoPrint -\n"
@@ -157,6 +158,18 @@ const char kRules[] =
     "  term NME_Type NME_Type_WM compare=eq\n"
     "  postfix 0 end\n"
     "  action change param=292\n"
+    "  action grey\n\n"
+    "rule dependent\n"
+    "  target NME_PagetoPrint -\n"
+    "  result NME_PagetoPrint NME_PTP_AllPages\n"
+    "  term NME_StartNumber 100 compare=gt\n"
+    "  postfix 0 end\n"
+    "  action change param=295\n\n"
+    "rule dependent\n"
+    "  target NME_Type -\n"
+    "  result NME_Type -\n"
+    "  term DPE_PN_ChapterNum 50 compare=gt\n"
+    "  postfix 0 end\n"
     "  action grey\n\n"
     "rule dependent\n"
     "  target DPE_PN_ChapterNum -\n"
@@ -199,7 +212,8 @@ std::string ModelCopy(bool bSwitches) {
               "  entry Cst_293 \"The total-pages format needs no chapter.\"\n"
               "  entry Cst_294 \"Page numbers cannot be printed with a watermark number.\"\n");
   InsertAfter(model, "section ChgMessageStr",
-              "  entry Chg_292 \"- A watermark number is printed on every page.\\\\n\"\n");
+              "  entry Chg_292 \"- A watermark number is printed on every page.\\\\n\"\n"
+              "  entry Chg_295 \"- A number above 100 is printed on all pages.\\\\n\"\n");
   return model + "\n" + kSections;
 }
 
@@ -516,6 +530,68 @@ TEST_F(NumberingDialogsTest, NumberingRangeDefaultCancelAndReadOnly) {
   });
   OpenNumberingDlg(nullptr, &page_);
   EXPECT_TRUE(enabled.empty()) << enabled.size();
+}
+
+TEST_F(NumberingDialogsTest, NumberingLeavingTheFirstNumberAsksTheRulesAndADeclineKeepsTheFocus) {
+  oem().nNumberingStartNum = 500;  // a number above 100: printed on all pages
+  oem().nNumberingMode = 1;
+  BYTE pagesAtStart = 9, pagesAfterNo = 9;
+  std::u16string question, shownAfterYes;
+  bool focusBackAfterNo = false, focusLeftAfterYes = false;
+  zplat::PushDialogScript([&](HWND d) {
+    pagesAtStart = oem().nNumberingMode;  // the opening rule run applied it without asking
+    Choose(d, 1708, 1);                   // a change of the pages alone does not concern the rule
+    EXPECT_EQ(1, +oem().nNumberingMode);
+    // Leaving the first number: the rule's question; No keeps the pages and the focus in the box.
+    SetFocus(GetDlgItem(d, 1714));
+    const size_t n = Logged();
+    zplat::PushMessageBoxAnswer(IDNO);
+    SetFocus(GetDlgItem(d, 1708));
+    zplat::PumpMessages();
+    question = LastMessage(n);
+    pagesAfterNo = oem().nNumberingMode;
+    focusBackAfterNo = GetFocus() == GetDlgItem(d, 1714);
+    // Yes takes the rule's pages and does not pull the focus back.
+    zplat::PushMessageBoxAnswer(IDYES);
+    SetFocus(GetDlgItem(d, 1708));
+    zplat::PumpMessages();
+    shownAfterYes = Shown(d, 1708);
+    focusLeftAfterYes = GetFocus() != GetDlgItem(d, 1714);
+    zplat::Click(GetDlgItem(d, IDCANCEL));
+  });
+  EXPECT_EQ(2, OpenNumberingDlg(nullptr, &page_));
+  EXPECT_EQ(0, pagesAtStart);
+  EXPECT_NE(question.find(u"A number above 100 is printed on all pages."), std::u16string::npos)
+      << Narrow(question);
+  EXPECT_EQ(1, pagesAfterNo);
+  EXPECT_TRUE(focusBackAfterNo);
+  EXPECT_EQ(u"All Pages", shownAfterYes);
+  EXPECT_TRUE(focusLeftAfterYes);
+}
+
+TEST_F(NumberingDialogsTest, NumberingDefaultRunsTheRulesOnlyWhenItChangedAValue) {
+  const OEMDEV& d = *GetDefaultOemDev();
+  oem().nNumberingType = d.nNumberingType;
+  oem().nNumberingColor = d.nNumberingColor;
+  oem().nNumberingMode = d.nNumberingMode;
+  oem().nNumberingStartNum = d.nNumberingStartNum;
+  oem().nNumberingDensity = d.nNumberingDensity;
+  bool greyedAfterEqualDefault = true, greyedAfterChangingDefault = false;
+  zplat::PushDialogScript([&](HWND w) {
+    ASSERT_TRUE(Enabled(w, 1706));
+    // A chapter above 50 greys the kind whenever the rules run; Default with the values already
+    // the defaults does not run them.
+    dtp().nPN_ChapterNum = 60;
+    zplat::Click(GetDlgItem(w, 1032));
+    greyedAfterEqualDefault = !Enabled(w, 1706);
+    oem().nNumberingColor = 2;
+    zplat::Click(GetDlgItem(w, 1032));
+    greyedAfterChangingDefault = !Enabled(w, 1706);
+    zplat::Click(GetDlgItem(w, IDCANCEL));
+  });
+  EXPECT_EQ(2, OpenNumberingDlg(nullptr, &page_));
+  EXPECT_FALSE(greyedAfterEqualDefault);
+  EXPECT_TRUE(greyedAfterChangingDefault);
 }
 
 class NumberingWithoutSwitchesTest : public NumberingDialogsTest {
