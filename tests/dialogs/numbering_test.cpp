@@ -88,6 +88,8 @@ const char kSections[] =
     "  entry DPE_PN_ChapterNumRange \"(1 to 100)\"\n"
     "  entry DPE_PN_Preview \"Sample\"\n"
     "  entry DPE_PN_ChapterPreview \"Chapter Pages\"\n"
+    "  entry DPE_PageNumStartNum \"Own First Number\"\n"
+    "  entry DPE_PageNumStartNumRange \"(own range)\"\n"
     "section DPE_PN_Preview\n"
     "  entry DPE_PN_Preview_PageNum \"Total\"\n"
     "section DPE_PN_PageNumFormat kind=item16 default=DPE_PN_PageNum_Pn\n"
@@ -197,11 +199,14 @@ const char kAvailability[] =
     "  postfix 0 end\n"
     "  action forbid param=294\n\n";
 
-std::string ModelCopy(bool bSwitches) {
+// The model copy with the date and page dialog of the given layout ("TYPE4": numbering, date and
+// page numbers in one dialog; "TYPE1": the date and page dialog that opens the page-number start dialog).
+std::string ModelCopy(bool bSwitches, const char* pszDateTimeLayout = "TYPE4") {
   std::string model = ModelText("ZEDQ_DEV.vdfsrc");
   InsertAfter(model, "section FeatureSetting",
               std::string("  set DateTimePage Enable\n  set HeaderFooterNumber Number\n  set "
-                          "DateTimePage_DlgType TYPE4\n  set PageNumberType TYPE2\n") +
+                          "DateTimePage_DlgType ") +
+                  pszDateTimeLayout + "\n  set PageNumberType TYPE2\n" +
                   (bSwitches ? "  set NumberDlg_Type Enable\n  set NumberDlg_Color Enable\n" : ""));
   InsertAfter(model, "section MessageStr",
               "  entry Msg_096 \"\\\\nEnter a first number from %d to %d.\"\n"
@@ -294,12 +299,12 @@ const WCHAR kPrinter[] = u"QN450-3";
 class NumberingDialogsTest : public zplat::test::HostTest {
  protected:
   void SetUp() override { Start(true); }
-  void Start(bool bSwitches) {
+  void Start(bool bSwitches, const char* pszDateTimeLayout = "TYPE4") {
     HostTest::SetUp();
     zplat::ResetUser();
     INITCOMMONCONTROLSEX icc = {sizeof icc, ICC_WIN95_CLASSES};
     InitCommonControlsEx(&icc);
-    model_ = ModelCopy(bSwitches);
+    model_ = ModelCopy(bSwitches, pszDateTimeLayout);
     rules_ = RulesCopy();
     folder_.CopyFake("anchor", "ZEDQ_PRC.DLL")
         .Copy("ZEDQ_IMG.DLL")
@@ -748,6 +753,30 @@ TEST_F(NumberingDialogsTest, PageNumberStartRulesGreyTheChapterRefuseAFormatAndC
   FormatPageNumberPreview(&expected, sample, 64);
   EXPECT_EQ(std::u16string(sample), defaultSample);
   EXPECT_EQ(0, std::memcmp(&before, &oem(), sizeof before)) << "Cancel left changes behind";
+}
+
+// The page-number start dialog opens from the date and page dialog of the first layout and labels its
+// first number with that dialog's texts, in place of its own.
+class PageNumberStartFromTheDatePageDialogTest : public NumberingDialogsTest {
+ protected:
+  void SetUp() override { Start(true, "TYPE1"); }
+};
+
+TEST_F(PageNumberStartFromTheDatePageDialogTest, FirstNumberLabelsAreTheDatePageDialogs) {
+  PageNumStartNumLimits[0] = 1;
+  PageNumStartNumLimits[1] = 9999;
+  std::u16string label, range, chapterLabel;
+  zplat::PushDialogScript([&](HWND d) {
+    label = Text(d, 1606);
+    range = Text(d, 1392);
+    chapterLabel = Text(d, 2554);
+    Picture(d, "page-number-start-dialog-from-date-page.png");
+    zplat::Click(GetDlgItem(d, IDCANCEL));
+  });
+  EXPECT_EQ(2, OpenPageNumStartNumDlg(nullptr, &page_));
+  EXPECT_EQ(u"First &Number", label);
+  EXPECT_EQ(u"(1 to 9999)", range);
+  EXPECT_EQ(u"&Chapter Number", chapterLabel);  // its own texts for the rest
 }
 
 // --- The numbering, date, time and page edit dialog ---------------------------------------------
