@@ -458,6 +458,7 @@ TEST_F(NumberingDialogsTest, NumberingDialogShowsTheModelsListsStoresAChoiceAndP
   const std::string pjl = PrintedPjl("numbering");
   EXPECT_NE(pjl.find("@PJL SET NUMBERING=ALLPAGES"), std::string::npos) << pjl;
   EXPECT_NE(pjl.find("@PJL SET NUMBERINGSTART=42"), std::string::npos) << pjl;
+  EXPECT_NE(pjl.find("@PJL SET NUMBERINGCOLOR=BLUE"), std::string::npos) << pjl;
 }
 
 TEST_F(NumberingDialogsTest, NumberingRulesRefuseGreyAndPutBack) {
@@ -813,6 +814,7 @@ TEST_F(NumberingDialogsTest, NumberingDatePageDialogEnablesGroupsStoresAtOkAndPr
     TypeInto(d, 1714, u"500");
     EXPECT_EQ(500, +dtp().nNM_StartNumPRN);
     Choose(d, 2607, 2);  // small: stored by OK
+    Choose(d, 2605, 0);  // dark
     zplat::Click(GetDlgItem(d, 2237));
     Choose(d, 2066, 3);
     zplat::Click(GetDlgItem(d, 2239));
@@ -834,6 +836,7 @@ TEST_F(NumberingDialogsTest, NumberingDatePageDialogEnablesGroupsStoresAtOkAndPr
   EXPECT_EQ(1, +dtp().bNumberingPRN);
   EXPECT_EQ(500, +dtp().nNM_StartNumPRN);
   EXPECT_EQ(2, +dtp().nNM_TextSizePRN);
+  EXPECT_EQ(0, +dtp().nNM_DensityPRN);
   EXPECT_EQ(1, +dtp().bDateTime);
   EXPECT_EQ(3, +dtp().nDT_Position);
   EXPECT_EQ(1, +dtp().bPageNo);
@@ -844,6 +847,8 @@ TEST_F(NumberingDialogsTest, NumberingDatePageDialogEnablesGroupsStoresAtOkAndPr
   EXPECT_NE(pjl.find("@PJL SET DPENUMBERING=ON"), std::string::npos) << pjl;
   EXPECT_NE(pjl.find("@PJL SET DPENUMBERINGSTART=500"), std::string::npos) << pjl;
   EXPECT_NE(pjl.find("@PJL SET DPENUMBERINGSIZE=SMALL"), std::string::npos) << pjl;
+  EXPECT_NE(pjl.find("@PJL SET DPENUMBERINGDENSITY=3"), std::string::npos) << pjl;
+  EXPECT_NE(pjl.find("@PJL SET DPEPAGESTARTNUMBER=8"), std::string::npos) << pjl;
   EXPECT_NE(pjl.find("@PJL SET DPEDATETIME=ON"), std::string::npos) << pjl;
   EXPECT_NE(pjl.find("@PJL SET DPEDATEPOSITION=TOPRIGHT"), std::string::npos) << pjl;
   EXPECT_NE(pjl.find("@PJL SET DPEPAGEPOSITION=BOTTOMRIGHT"), std::string::npos) << pjl;
