@@ -197,7 +197,13 @@ const char kAvailability[] =
     "  result DPE_PageNumber DPE_PageNumberON\n"
     "  term NME_Type NME_Type_WM compare=eq\n"
     "  postfix 0 end\n"
-    "  action forbid param=294\n\n";
+    "  action forbid param=294\n\n"
+    "rule availability\n"
+    "  target DPE_DateTime DPE_DateTimeON\n"
+    "  result DPE_DateTime DPE_DateTimeON\n"
+    "  term DPE_PN_PageNumFormat DPE_PN_PageNum_-n- compare=eq\n"
+    "  postfix 0 end\n"
+    "  action forbid param=296\n\n";
 
 // The model copy with the date and page dialog of the given layout ("TYPE4": numbering, date and
 // page numbers in one dialog; "TYPE1": the date and page dialog that opens the page-number start dialog).
@@ -215,7 +221,8 @@ std::string ModelCopy(bool bSwitches, const char* pszDateTimeLayout = "TYPE4") {
   InsertAfter(model, "section CstMessageStr",
               "  entry Cst_291 \"A watermark number cannot be printed on the first page only.\"\n"
               "  entry Cst_293 \"The total-pages format needs no chapter.\"\n"
-              "  entry Cst_294 \"Page numbers cannot be printed with a watermark number.\"\n");
+              "  entry Cst_294 \"Page numbers cannot be printed with a watermark number.\"\n"
+              "  entry Cst_296 \"A date cannot be printed beside -n- page numbers.\"\n");
   InsertAfter(model, "section ChgMessageStr",
               "  entry Chg_292 \"- A watermark number is printed on every page.\\\\n\"\n"
               "  entry Chg_295 \"- A number above 100 is printed on all pages.\\\\n\"\n");
@@ -932,18 +939,30 @@ TEST_F(NumberingDialogsTest, NumberingDatePageRangesDefaultsCancelReadOnlyAndHel
   for (ULONG_PTR t : topics) EXPECT_EQ(4551u, static_cast<UINT>(t));
 }
 
+// The date and page-number boxes are checked by the rules as this dialog's own controls: a refused
+// change puts its own box and field back and leaves the other group alone.
 TEST_F(NumberingDialogsTest, NumberingDatePageRuleRefusalPutsTheCheckBack) {
-  oem().nNumberingType = 1;  // a watermark number
+  oem().nNumberingType = 1;     // a watermark number refuses page numbers
+  dtp().bPN_PageNumFormat = 3;  // -n- page numbers refuse the date
   dtp().bPageNo = 0;
   dtp().nPN_StartNum = 3;
-  std::u16string refused;
-  bool checked = true, startGreyed = false;
+  dtp().bDateTime = 0;
+  std::u16string refused, dateRefused;
+  bool checked = true, startGreyed = false, dateChecked = true, dateGroupGreyed = false;
   zplat::PushDialogScript([&](HWND d) {
-    const size_t before = Logged();
+    size_t before = Logged();
     zplat::Click(GetDlgItem(d, 2239));
     refused = LastMessage(before);
     checked = SendDlgItemMessageW(d, 2239, BM_GETCHECK, 0, 0) == BST_CHECKED;
     startGreyed = !Enabled(d, 2241);
+    dtp().bPageNo = 1;
+    before = Logged();
+    zplat::Click(GetDlgItem(d, 2237));
+    dateRefused = LastMessage(before);
+    dateChecked = SendDlgItemMessageW(d, 2237, BM_GETCHECK, 0, 0) == BST_CHECKED;
+    dateGroupGreyed = !Enabled(d, 2060) && !Enabled(d, 2066);
+    EXPECT_EQ(1, +dtp().bPageNo);
+    dtp().bPageNo = 0;
     zplat::Click(GetDlgItem(d, IDOK));
   });
   EXPECT_EQ(1, OpenPageEditDlg(nullptr, &page_));
@@ -953,6 +972,11 @@ TEST_F(NumberingDialogsTest, NumberingDatePageRuleRefusalPutsTheCheckBack) {
   EXPECT_TRUE(startGreyed);
   EXPECT_EQ(0, +dtp().bPageNo);
   EXPECT_EQ(3, +dtp().nPN_StartNum);
+  EXPECT_NE(dateRefused.find(u"A date cannot be printed beside -n- page numbers."), std::u16string::npos)
+      << Narrow(dateRefused);
+  EXPECT_FALSE(dateChecked);
+  EXPECT_TRUE(dateGroupGreyed);
+  EXPECT_EQ(0, +dtp().bDateTime);
 }
 
 }  // namespace
