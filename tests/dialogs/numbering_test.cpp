@@ -312,6 +312,11 @@ class NumberingDialogsTest : public zplat::test::HostTest {
     INITCOMMONCONTROLSEX icc = {sizeof icc, ICC_WIN95_CLASSES};
     InitCommonControlsEx(&icc);
     model_ = ModelCopy(bSwitches, pszDateTimeLayout);
+    if (!bSwitches) {
+      // A model that offers the plain Numbering dialog only: no kind and colour rows, no range text.
+      const std::string range = "  entry NME_StartNumberRange \"(%d to %d)\"\n";
+      model_.erase(model_.find(range), range.size());
+    }
     rules_ = RulesCopy();
     folder_.CopyFake("anchor", "ZEDQ_PRC.DLL")
         .Copy("ZEDQ_IMG.DLL")
@@ -615,7 +620,9 @@ class NumberingWithoutSwitchesTest : public NumberingDialogsTest {
 TEST_F(NumberingWithoutSwitchesTest, HiddenKindAndColourRowsStillStopOkOnAnUnknownValue) {
   oem().nNumberingType = 9;  // no row
   bool typeShown = true, colourShown = true, stayed = false;
+  std::u16string range = u"(not read)";
   zplat::PushDialogScript([&](HWND d) {
+    range = Text(d, 1716);
     typeShown = Visible(d, 1706);
     colourShown = Visible(d, 1039);
     zplat::Click(GetDlgItem(d, IDOK));
@@ -625,6 +632,7 @@ TEST_F(NumberingWithoutSwitchesTest, HiddenKindAndColourRowsStillStopOkOnAnUnkno
   EXPECT_FALSE(typeShown);
   EXPECT_FALSE(colourShown);
   EXPECT_TRUE(stayed);
+  EXPECT_EQ(u"", range);  // the empty text is the format too
 }
 
 // --- The page-number start dialog ---------------------------------------------------------------
