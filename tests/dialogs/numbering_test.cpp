@@ -646,6 +646,8 @@ TEST_F(NumberingDialogsTest, PageNumberSamplesFollowTheFormatTableUnderEnglishAn
   const Case kCases[] = {{0, 3, 12, u"P12"},           {1, 3, 12, u"12/Total"}, {2, 3, 12, u"12"},
                          {3, 3, 12, u"-12-"},          {4, 3, 12, u"3-12"},     {7, 3, 12, u"P12"},
                          {4, 100, 99999, u"100-99999"}};
+  PageNumStartNumLimits[0] = 1;
+  PageNumStartNumLimits[1] = 99999;
   for (LCID lcid : {LCID(0x0409), LCID(0x0411)}) {
     ZPlatSetLocale(lcid);
     for (const Case& c : kCases) {
@@ -656,6 +658,14 @@ TEST_F(NumberingDialogsTest, PageNumberSamplesFollowTheFormatTableUnderEnglishAn
       FormatPageNumberPreview(&oem(), text, 64);
       EXPECT_EQ(std::u16string(c.sample), std::u16string(text))
           << "format " << int(c.format) << " locale " << lcid;
+      // The start dialog shows the same sample.
+      std::u16string shown;
+      zplat::PushDialogScript([&](HWND d) {
+        shown = Text(d, 2560);
+        zplat::Click(GetDlgItem(d, IDCANCEL));
+      });
+      EXPECT_EQ(2, OpenPageNumStartNumDlg(nullptr, &page_));
+      EXPECT_EQ(std::u16string(c.sample), shown) << "format " << int(c.format) << " locale " << lcid;
     }
   }
   ZPlatSetLocale(0x0409);
