@@ -88,6 +88,8 @@ const char kSections[] =
     "  entry DPE_PN_ChapterNumRange \"(1 to 100)\"\n"
     "  entry DPE_PN_Preview \"Sample\"\n"
     "  entry DPE_PN_ChapterPreview \"Chapter Pages\"\n"
+    "  entry DPE_PageNumStartNum \"Own First Number\"\n"
+    "  entry DPE_PageNumStartNumRange \"(own range)\"\n"
     "section DPE_PN_Preview\n"
     "  entry DPE_PN_Preview_PageNum \"Total\"\n"
     "section DPE_PN_PageNumFormat kind=item16 default=DPE_PN_PageNum_Pn\n"
@@ -149,7 +151,8 @@ const char kSections[] =
 
 // A watermark number is refused on the first page only, and page numbers beside it; with a watermark number
 // the pages are all pages and greyed; page numbers with the chapter are the only ones that use the chapter
-// number, and the total-pages format is refused while a chapter is used.
+// number, and the total-pages format is refused while a chapter is used. A number above 100 is printed on
+// all pages; a chapter above 50 greys the kind of number.
 const char kRules[] =
     "rule dependent\n"
     "  target NME_PagetoPrint -\n"
@@ -157,6 +160,18 @@ const char kRules[] =
     "  term NME_Type NME_Type_WM compare=eq\n"
     "  postfix 0 end\n"
     "  action change param=292\n"
+    "  action grey\n\n"
+    "rule dependent\n"
+    "  target NME_PagetoPrint -\n"
+    "  result NME_PagetoPrint NME_PTP_AllPages\n"
+    "  term NME_StartNumber 100 compare=gt\n"
+    "  postfix 0 end\n"
+    "  action change param=295\n\n"
+    "rule dependent\n"
+    "  target NME_Type -\n"
+    "  result NME_Type -\n"
+    "  term DPE_PN_ChapterNum 50 compare=gt\n"
+    "  postfix 0 end\n"
     "  action grey\n\n"
     "rule dependent\n"
     "  target DPE_PN_ChapterNum -\n"
@@ -182,13 +197,22 @@ const char kAvailability[] =
     "  result DPE_PageNumber DPE_PageNumberON\n"
     "  term NME_Type NME_Type_WM compare=eq\n"
     "  postfix 0 end\n"
-    "  action forbid param=294\n\n";
+    "  action forbid param=294\n\n"
+    "rule availability\n"
+    "  target DPE_DateTime DPE_DateTimeON\n"
+    "  result DPE_DateTime DPE_DateTimeON\n"
+    "  term DPE_PN_PageNumFormat DPE_PN_PageNum_-n- compare=eq\n"
+    "  postfix 0 end\n"
+    "  action forbid param=296\n\n";
 
-std::string ModelCopy(bool bSwitches) {
+// The model copy with the date and page dialog of the given layout ("TYPE4": numbering, date and
+// page numbers in one dialog; "TYPE1": the date and page dialog that opens the page-number start dialog).
+std::string ModelCopy(bool bSwitches, const char* pszDateTimeLayout = "TYPE4") {
   std::string model = ModelText("ZEDQ_DEV.vdfsrc");
   InsertAfter(model, "section FeatureSetting",
               std::string("  set DateTimePage Enable\n  set HeaderFooterNumber Number\n  set "
-                          "DateTimePage_DlgType TYPE4\n  set PageNumberType TYPE2\n") +
+                          "DateTimePage_DlgType ") +
+                  pszDateTimeLayout + "\n  set PageNumberType TYPE2\n" +
                   (bSwitches ? "  set NumberDlg_Type Enable\n  set NumberDlg_Color Enable\n" : ""));
   InsertAfter(model, "section MessageStr",
               "  entry Msg_096 \"\\\\nEnter a first number from %d to %d.\"\n"
@@ -197,9 +221,11 @@ std::string ModelCopy(bool bSwitches) {
   InsertAfter(model, "section CstMessageStr",
               "  entry Cst_291 \"A watermark number cannot be printed on the first page only.\"\n"
               "  entry Cst_293 \"The total-pages format needs no chapter.\"\n"
-              "  entry Cst_294 \"Page numbers cannot be printed with a watermark number.\"\n");
+              "  entry Cst_294 \"Page numbers cannot be printed with a watermark number.\"\n"
+              "  entry Cst_296 \"A date cannot be printed beside -n- page numbers.\"\n");
   InsertAfter(model, "section ChgMessageStr",
-              "  entry Chg_292 \"- A watermark number is printed on every page.\\\\n\"\n");
+              "  entry Chg_292 \"- A watermark number is printed on every page.\\\\n\"\n"
+              "  entry Chg_295 \"- A number above 100 is printed on all pages.\\\\n\"\n");
   return model + "\n" + kSections;
 }
 
@@ -217,6 +243,10 @@ std::u16string Text(HWND w, int id) {
 }
 bool Enabled(HWND w, int id) {
   return IsWindowEnabled(GetDlgItem(w, id));
+}
+// The combo opens its list with the down-arrow key, as every combo of the sheet does.
+bool ExtendedUi(HWND w, int id) {
+  return SendDlgItemMessageW(w, id, CB_GETEXTENDEDUI, 0, 0) != 0;
 }
 bool Visible(HWND w, int id) {
   return IsWindowVisible(GetDlgItem(w, id));
@@ -276,12 +306,17 @@ const WCHAR kPrinter[] = u"QN450-3";
 class NumberingDialogsTest : public zplat::test::HostTest {
  protected:
   void SetUp() override { Start(true); }
-  void Start(bool bSwitches) {
+  void Start(bool bSwitches, const char* pszDateTimeLayout = "TYPE4") {
     HostTest::SetUp();
     zplat::ResetUser();
     INITCOMMONCONTROLSEX icc = {sizeof icc, ICC_WIN95_CLASSES};
     InitCommonControlsEx(&icc);
-    model_ = ModelCopy(bSwitches);
+    model_ = ModelCopy(bSwitches, pszDateTimeLayout);
+    if (!bSwitches) {
+      // A model that offers the plain Numbering dialog only: no kind and colour rows, no range text.
+      const std::string range = "  entry NME_StartNumberRange \"(%d to %d)\"\n";
+      model_.erase(model_.find(range), range.size());
+    }
     rules_ = RulesCopy();
     folder_.CopyFake("anchor", "ZEDQ_PRC.DLL")
         .Copy("ZEDQ_IMG.DLL")
@@ -394,8 +429,9 @@ TEST_F(NumberingDialogsTest, NumberingDialogShowsTheModelsListsStoresAChoiceAndP
   oem().bNumbering = 1;
   oem().nNumberingStartNum = 7;
   std::u16string types, pages, colours, range, start, caption;
-  bool densityShown = true, typeShown = false, colourShown = false;
+  bool densityShown = true, typeShown = false, colourShown = false, arrowKeyLists = false;
   zplat::PushDialogScript([&](HWND d) {
+    arrowKeyLists = ExtendedUi(d, 1706) && ExtendedUi(d, 1708) && ExtendedUi(d, 1039);
     WCHAR title[64] = {};
     GetWindowTextW(d, title, 64);
     caption = title;
@@ -426,6 +462,7 @@ TEST_F(NumberingDialogsTest, NumberingDialogShowsTheModelsListsStoresAChoiceAndP
   EXPECT_FALSE(densityShown);
   EXPECT_TRUE(typeShown);
   EXPECT_TRUE(colourShown);
+  EXPECT_TRUE(arrowKeyLists);
   EXPECT_EQ(42, +oem().nNumberingStartNum);
   EXPECT_EQ(2, +oem().nNumberingColor);
 
@@ -433,6 +470,7 @@ TEST_F(NumberingDialogsTest, NumberingDialogShowsTheModelsListsStoresAChoiceAndP
   const std::string pjl = PrintedPjl("numbering");
   EXPECT_NE(pjl.find("@PJL SET NUMBERING=ALLPAGES"), std::string::npos) << pjl;
   EXPECT_NE(pjl.find("@PJL SET NUMBERINGSTART=42"), std::string::npos) << pjl;
+  EXPECT_NE(pjl.find("@PJL SET NUMBERINGCOLOR=BLUE"), std::string::npos) << pjl;
 }
 
 TEST_F(NumberingDialogsTest, NumberingRulesRefuseGreyAndPutBack) {
@@ -512,6 +550,68 @@ TEST_F(NumberingDialogsTest, NumberingRangeDefaultCancelAndReadOnly) {
   EXPECT_TRUE(enabled.empty()) << enabled.size();
 }
 
+TEST_F(NumberingDialogsTest, NumberingLeavingTheFirstNumberAsksTheRulesAndADeclineKeepsTheFocus) {
+  oem().nNumberingStartNum = 500;  // a number above 100: printed on all pages
+  oem().nNumberingMode = 1;
+  BYTE pagesAtStart = 9, pagesAfterNo = 9;
+  std::u16string question, shownAfterYes;
+  bool focusBackAfterNo = false, focusLeftAfterYes = false;
+  zplat::PushDialogScript([&](HWND d) {
+    pagesAtStart = oem().nNumberingMode;  // the opening rule run applied it without asking
+    Choose(d, 1708, 1);                   // a change of the pages alone does not concern the rule
+    EXPECT_EQ(1, +oem().nNumberingMode);
+    // Leaving the first number: the rule's question; No keeps the pages and the focus in the box.
+    SetFocus(GetDlgItem(d, 1714));
+    const size_t n = Logged();
+    zplat::PushMessageBoxAnswer(IDNO);
+    SetFocus(GetDlgItem(d, 1708));
+    zplat::PumpMessages();
+    question = LastMessage(n);
+    pagesAfterNo = oem().nNumberingMode;
+    focusBackAfterNo = GetFocus() == GetDlgItem(d, 1714);
+    // Yes takes the rule's pages and does not pull the focus back.
+    zplat::PushMessageBoxAnswer(IDYES);
+    SetFocus(GetDlgItem(d, 1708));
+    zplat::PumpMessages();
+    shownAfterYes = Shown(d, 1708);
+    focusLeftAfterYes = GetFocus() != GetDlgItem(d, 1714);
+    zplat::Click(GetDlgItem(d, IDCANCEL));
+  });
+  EXPECT_EQ(2, OpenNumberingDlg(nullptr, &page_));
+  EXPECT_EQ(0, pagesAtStart);
+  EXPECT_NE(question.find(u"A number above 100 is printed on all pages."), std::u16string::npos)
+      << Narrow(question);
+  EXPECT_EQ(1, pagesAfterNo);
+  EXPECT_TRUE(focusBackAfterNo);
+  EXPECT_EQ(u"All Pages", shownAfterYes);
+  EXPECT_TRUE(focusLeftAfterYes);
+}
+
+TEST_F(NumberingDialogsTest, NumberingDefaultRunsTheRulesOnlyWhenItChangedAValue) {
+  const OEMDEV& d = *GetDefaultOemDev();
+  oem().nNumberingType = d.nNumberingType;
+  oem().nNumberingColor = d.nNumberingColor;
+  oem().nNumberingMode = d.nNumberingMode;
+  oem().nNumberingStartNum = d.nNumberingStartNum;
+  oem().nNumberingDensity = d.nNumberingDensity;
+  bool greyedAfterEqualDefault = true, greyedAfterChangingDefault = false;
+  zplat::PushDialogScript([&](HWND w) {
+    ASSERT_TRUE(Enabled(w, 1706));
+    // A chapter above 50 greys the kind whenever the rules run; Default with the values already
+    // the defaults does not run them.
+    dtp().nPN_ChapterNum = 60;
+    zplat::Click(GetDlgItem(w, 1032));
+    greyedAfterEqualDefault = !Enabled(w, 1706);
+    oem().nNumberingColor = 2;
+    zplat::Click(GetDlgItem(w, 1032));
+    greyedAfterChangingDefault = !Enabled(w, 1706);
+    zplat::Click(GetDlgItem(w, IDCANCEL));
+  });
+  EXPECT_EQ(2, OpenNumberingDlg(nullptr, &page_));
+  EXPECT_FALSE(greyedAfterEqualDefault);
+  EXPECT_TRUE(greyedAfterChangingDefault);
+}
+
 class NumberingWithoutSwitchesTest : public NumberingDialogsTest {
  protected:
   void SetUp() override { Start(false); }
@@ -520,7 +620,9 @@ class NumberingWithoutSwitchesTest : public NumberingDialogsTest {
 TEST_F(NumberingWithoutSwitchesTest, HiddenKindAndColourRowsStillStopOkOnAnUnknownValue) {
   oem().nNumberingType = 9;  // no row
   bool typeShown = true, colourShown = true, stayed = false;
+  std::u16string range = u"(not read)";
   zplat::PushDialogScript([&](HWND d) {
+    range = Text(d, 1716);
     typeShown = Visible(d, 1706);
     colourShown = Visible(d, 1039);
     zplat::Click(GetDlgItem(d, IDOK));
@@ -530,6 +632,7 @@ TEST_F(NumberingWithoutSwitchesTest, HiddenKindAndColourRowsStillStopOkOnAnUnkno
   EXPECT_FALSE(typeShown);
   EXPECT_FALSE(colourShown);
   EXPECT_TRUE(stayed);
+  EXPECT_EQ(u"", range);  // the empty text is the format too
 }
 
 // --- The page-number start dialog ---------------------------------------------------------------
@@ -543,6 +646,8 @@ TEST_F(NumberingDialogsTest, PageNumberSamplesFollowTheFormatTableUnderEnglishAn
   const Case kCases[] = {{0, 3, 12, u"P12"},           {1, 3, 12, u"12/Total"}, {2, 3, 12, u"12"},
                          {3, 3, 12, u"-12-"},          {4, 3, 12, u"3-12"},     {7, 3, 12, u"P12"},
                          {4, 100, 99999, u"100-99999"}};
+  PageNumStartNumLimits[0] = 1;
+  PageNumStartNumLimits[1] = 99999;
   for (LCID lcid : {LCID(0x0409), LCID(0x0411)}) {
     ZPlatSetLocale(lcid);
     for (const Case& c : kCases) {
@@ -553,6 +658,14 @@ TEST_F(NumberingDialogsTest, PageNumberSamplesFollowTheFormatTableUnderEnglishAn
       FormatPageNumberPreview(&oem(), text, 64);
       EXPECT_EQ(std::u16string(c.sample), std::u16string(text))
           << "format " << int(c.format) << " locale " << lcid;
+      // The start dialog shows the same sample.
+      std::u16string shown;
+      zplat::PushDialogScript([&](HWND d) {
+        shown = Text(d, 2560);
+        zplat::Click(GetDlgItem(d, IDCANCEL));
+      });
+      EXPECT_EQ(2, OpenPageNumStartNumDlg(nullptr, &page_));
+      EXPECT_EQ(std::u16string(c.sample), shown) << "format " << int(c.format) << " locale " << lcid;
     }
   }
   ZPlatSetLocale(0x0409);
@@ -567,8 +680,10 @@ TEST_F(NumberingDialogsTest, PageNumberStartDialogEditsFormatChapterAndStartAndP
   dtp().nPN_StartNum = 12;
   const WCHAR chapters[] = u"1,5,9";
   std::memcpy(oem().szChapterPage, chapters, sizeof chapters);
-  std::u16string formats, first, after101, after10, afterStart, chapterList;
+  std::u16string formats, first, after101, after10, afterStart, chapterList, chapterMessage;
+  bool chapterFocus = false, arrowKeyList = false;
   zplat::PushDialogScript([&](HWND d) {
+    arrowKeyList = ExtendedUi(d, 2553);
     formats = Items(d, 2553);
     first = Text(d, 2560);
     chapterList = Text(d, 2562);
@@ -576,6 +691,11 @@ TEST_F(NumberingDialogsTest, PageNumberStartDialogEditsFormatChapterAndStartAndP
     zplat::PumpMessages();
     after101 = Text(d, 2560);
     EXPECT_EQ(3, +dtp().nPN_ChapterNum);
+    // OK refuses it with the chapter range (its own message, not the device password text).
+    const size_t n = Logged();
+    zplat::Click(GetDlgItem(d, IDOK));
+    chapterMessage = LastMessage(n);
+    chapterFocus = IsWindow(d) && GetFocus() == GetDlgItem(d, 2555);
     SetDlgItemTextW(d, 2555, u"10");
     zplat::PumpMessages();
     after10 = Text(d, 2560);
@@ -586,9 +706,13 @@ TEST_F(NumberingDialogsTest, PageNumberStartDialogEditsFormatChapterAndStartAndP
   });
   EXPECT_EQ(1, OpenPageNumStartNumDlg(nullptr, &page_));
   EXPECT_EQ(u"Pn|n/Total|n|-n-|Chapter-n", formats);
+  EXPECT_TRUE(arrowKeyList);
   EXPECT_EQ(u"3-12", first);
   EXPECT_EQ(u"1,5,9", chapterList);
   EXPECT_EQ(u"3-12", after101);
+  EXPECT_EQ(u"The value you entered is out of range. \nEnter a chapter number from 1 to 100.",
+            chapterMessage);
+  EXPECT_TRUE(chapterFocus);
   EXPECT_EQ(u"10-12", after10);
   EXPECT_EQ(u"10-25", afterStart);
   EXPECT_EQ(10, +dtp().nPN_ChapterNum);
@@ -657,6 +781,30 @@ TEST_F(NumberingDialogsTest, PageNumberStartRulesGreyTheChapterRefuseAFormatAndC
   EXPECT_EQ(0, std::memcmp(&before, &oem(), sizeof before)) << "Cancel left changes behind";
 }
 
+// The page-number start dialog opens from the date and page dialog of the first layout and labels its
+// first number with that dialog's texts, in place of its own.
+class PageNumberStartFromTheDatePageDialogTest : public NumberingDialogsTest {
+ protected:
+  void SetUp() override { Start(true, "TYPE1"); }
+};
+
+TEST_F(PageNumberStartFromTheDatePageDialogTest, FirstNumberLabelsAreTheDatePageDialogs) {
+  PageNumStartNumLimits[0] = 1;
+  PageNumStartNumLimits[1] = 9999;
+  std::u16string label, range, chapterLabel;
+  zplat::PushDialogScript([&](HWND d) {
+    label = Text(d, 1606);
+    range = Text(d, 1392);
+    chapterLabel = Text(d, 2554);
+    Picture(d, "page-number-start-dialog-from-date-page.png");
+    zplat::Click(GetDlgItem(d, IDCANCEL));
+  });
+  EXPECT_EQ(2, OpenPageNumStartNumDlg(nullptr, &page_));
+  EXPECT_EQ(u"First &Number", label);
+  EXPECT_EQ(u"(1 to 9999)", range);
+  EXPECT_EQ(u"&Chapter Number", chapterLabel);  // its own texts for the rest
+}
+
 // --- The numbering, date, time and page edit dialog ---------------------------------------------
 
 TEST_F(NumberingDialogsTest, NumberingDatePageDialogEnablesGroupsStoresAtOkAndPrints) {
@@ -673,8 +821,9 @@ TEST_F(NumberingDialogsTest, NumberingDatePageDialogEnablesGroupsStoresAtOkAndPr
   oem().DPE_DateTime.bTimeFormat = 1;
   oem().DPE_DateTime.wTimeFormat = 1;
   std::u16string caption, sample, densities, sizes, positions;
-  bool numberingOffGreys = false, numberingOnEnables = false, dateGroupOff = false;
+  bool numberingOffGreys = false, numberingOnEnables = false, dateGroupOff = false, arrowKeyLists = false;
   zplat::PushDialogScript([&](HWND d) {
+    arrowKeyLists = ExtendedUi(d, 2605) && ExtendedUi(d, 2607) && ExtendedUi(d, 2066) && ExtendedUi(d, 2082);
     WCHAR title[64] = {};
     GetWindowTextW(d, title, 64);
     caption = title;
@@ -690,6 +839,7 @@ TEST_F(NumberingDialogsTest, NumberingDatePageDialogEnablesGroupsStoresAtOkAndPr
     TypeInto(d, 1714, u"500");
     EXPECT_EQ(500, +dtp().nNM_StartNumPRN);
     Choose(d, 2607, 2);  // small: stored by OK
+    Choose(d, 2605, 0);  // dark
     zplat::Click(GetDlgItem(d, 2237));
     Choose(d, 2066, 3);
     zplat::Click(GetDlgItem(d, 2239));
@@ -702,6 +852,7 @@ TEST_F(NumberingDialogsTest, NumberingDatePageDialogEnablesGroupsStoresAtOkAndPr
   EXPECT_EQ(u"Numbering / Date / Time / Page Edit", caption);
   EXPECT_EQ(u"MM/DD/YY H:MM", sample);
   EXPECT_EQ(u"Dark|Normal|Light", densities);
+  EXPECT_TRUE(arrowKeyLists);
   EXPECT_EQ(u"Large|Normal|Small", sizes);
   EXPECT_EQ(u"Top Left|Top|Top Right|Left|Centre|Right|Bottom Left|Bottom|Bottom Right", positions);
   EXPECT_TRUE(numberingOffGreys);
@@ -710,6 +861,7 @@ TEST_F(NumberingDialogsTest, NumberingDatePageDialogEnablesGroupsStoresAtOkAndPr
   EXPECT_EQ(1, +dtp().bNumberingPRN);
   EXPECT_EQ(500, +dtp().nNM_StartNumPRN);
   EXPECT_EQ(2, +dtp().nNM_TextSizePRN);
+  EXPECT_EQ(0, +dtp().nNM_DensityPRN);
   EXPECT_EQ(1, +dtp().bDateTime);
   EXPECT_EQ(3, +dtp().nDT_Position);
   EXPECT_EQ(1, +dtp().bPageNo);
@@ -720,6 +872,8 @@ TEST_F(NumberingDialogsTest, NumberingDatePageDialogEnablesGroupsStoresAtOkAndPr
   EXPECT_NE(pjl.find("@PJL SET DPENUMBERING=ON"), std::string::npos) << pjl;
   EXPECT_NE(pjl.find("@PJL SET DPENUMBERINGSTART=500"), std::string::npos) << pjl;
   EXPECT_NE(pjl.find("@PJL SET DPENUMBERINGSIZE=SMALL"), std::string::npos) << pjl;
+  EXPECT_NE(pjl.find("@PJL SET DPENUMBERINGDENSITY=3"), std::string::npos) << pjl;
+  EXPECT_NE(pjl.find("@PJL SET DPEPAGESTARTNUMBER=8"), std::string::npos) << pjl;
   EXPECT_NE(pjl.find("@PJL SET DPEDATETIME=ON"), std::string::npos) << pjl;
   EXPECT_NE(pjl.find("@PJL SET DPEDATEPOSITION=TOPRIGHT"), std::string::npos) << pjl;
   EXPECT_NE(pjl.find("@PJL SET DPEPAGEPOSITION=BOTTOMRIGHT"), std::string::npos) << pjl;
@@ -803,18 +957,30 @@ TEST_F(NumberingDialogsTest, NumberingDatePageRangesDefaultsCancelReadOnlyAndHel
   for (ULONG_PTR t : topics) EXPECT_EQ(4551u, static_cast<UINT>(t));
 }
 
+// The date and page-number boxes are checked by the rules as this dialog's own controls: a refused
+// change puts its own box and field back and leaves the other group alone.
 TEST_F(NumberingDialogsTest, NumberingDatePageRuleRefusalPutsTheCheckBack) {
-  oem().nNumberingType = 1;  // a watermark number
+  oem().nNumberingType = 1;     // a watermark number refuses page numbers
+  dtp().bPN_PageNumFormat = 3;  // -n- page numbers refuse the date
   dtp().bPageNo = 0;
   dtp().nPN_StartNum = 3;
-  std::u16string refused;
-  bool checked = true, startGreyed = false;
+  dtp().bDateTime = 0;
+  std::u16string refused, dateRefused;
+  bool checked = true, startGreyed = false, dateChecked = true, dateGroupGreyed = false;
   zplat::PushDialogScript([&](HWND d) {
-    const size_t before = Logged();
+    size_t before = Logged();
     zplat::Click(GetDlgItem(d, 2239));
     refused = LastMessage(before);
     checked = SendDlgItemMessageW(d, 2239, BM_GETCHECK, 0, 0) == BST_CHECKED;
     startGreyed = !Enabled(d, 2241);
+    dtp().bPageNo = 1;
+    before = Logged();
+    zplat::Click(GetDlgItem(d, 2237));
+    dateRefused = LastMessage(before);
+    dateChecked = SendDlgItemMessageW(d, 2237, BM_GETCHECK, 0, 0) == BST_CHECKED;
+    dateGroupGreyed = !Enabled(d, 2060) && !Enabled(d, 2066);
+    EXPECT_EQ(1, +dtp().bPageNo);
+    dtp().bPageNo = 0;
     zplat::Click(GetDlgItem(d, IDOK));
   });
   EXPECT_EQ(1, OpenPageEditDlg(nullptr, &page_));
@@ -824,6 +990,11 @@ TEST_F(NumberingDialogsTest, NumberingDatePageRuleRefusalPutsTheCheckBack) {
   EXPECT_TRUE(startGreyed);
   EXPECT_EQ(0, +dtp().bPageNo);
   EXPECT_EQ(3, +dtp().nPN_StartNum);
+  EXPECT_NE(dateRefused.find(u"A date cannot be printed beside -n- page numbers."), std::u16string::npos)
+      << Narrow(dateRefused);
+  EXPECT_FALSE(dateChecked);
+  EXPECT_TRUE(dateGroupGreyed);
+  EXPECT_EQ(0, +dtp().bDateTime);
 }
 
 }  // namespace

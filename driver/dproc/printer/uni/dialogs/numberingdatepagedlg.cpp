@@ -22,6 +22,7 @@
 #include "framework/dialoglaunch.h"
 #include "framework/helpsupport.h"
 #include "framework/numtext.h"
+#include "framework/pagehooks.h"
 #include "messagetables.h"
 #include "pages/pagerefresh.h"
 #include "settings/engine.h"
@@ -315,6 +316,7 @@ void InitDialog(HWND hDlg, LPPROPSHEETPAGEW pPage) {
 INT_PTR CALLBACK NumberingDateTimePageEditDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam) {
   INT_PTR hooked = 0;
   if (CallDeviceDialogHook(kId, hDlg, uMsg, wParam, lParam, &hooked)) return hooked;
+  PageComboProc(hDlg, uMsg, wParam, lParam);
   switch (uMsg) {
     case WM_DRAWITEM: {
       auto* item = reinterpret_cast<DRAWITEMSTRUCT*>(lParam);

@@ -212,6 +212,7 @@ void OnOk(HWND hDlg) {
 INT_PTR CALLBACK NumberingDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam) {
   INT_PTR hooked = 0;
   if (CallDeviceDialogHook(kId, hDlg, uMsg, wParam, lParam, &hooked)) return hooked;
+  PageComboProc(hDlg, uMsg, wParam, lParam);
   switch (uMsg) {
     case WM_DRAWITEM: {
       auto* item = reinterpret_cast<DRAWITEMSTRUCT*>(lParam);

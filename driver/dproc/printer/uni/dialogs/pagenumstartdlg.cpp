@@ -21,6 +21,7 @@
 #include "framework/dialoglaunch.h"
 #include "framework/helpsupport.h"
 #include "framework/numtext.h"
+#include "framework/pagehooks.h"
 #include "framework/queries.h"
 #include "messagetables.h"
 #include "settings/engine.h"
@@ -42,6 +43,8 @@ constexpr LONG kId = PAGE_NUM_START_DLG_ID;
 constexpr int kFormat = 2553, kChapter = 2555, kChapterSpin = 2556, kStart = 2241, kStartSpin = 1378;
 constexpr int kSample = 2560, kChapterLabel = 2561, kChapterPages = 2562;
 constexpr LONG kChapterMin = 1, kChapterMax = 100;
+// The extra text of the chapter range warning (447 is the device password mismatch text).
+constexpr LONG kChapterRangeMessage = 448;
 constexpr UINT kHelpTopic = 4560;
 constexpr LONG kDateTimePageDlgId = 2055;  // the opener's layout whose labels this dialog shares
 
@@ -206,7 +209,8 @@ void OnOk(HWND hDlg) {
   BOOL read = FALSE;
   const LONG chapter = static_cast<LONG>(GetDlgItemInt(hDlg, kChapter, &read, TRUE));
   if (!read || chapter < kChapterMin || chapter > kChapterMax) {
-    ShowMessageById(hDlg, 1, 2, 447, MB_ICONWARNING, GetChapterNumberMin(), GetChapterNumberMax());
+    ShowMessageById(hDlg, 1, 2, kChapterRangeMessage, MB_ICONWARNING, GetChapterNumberMin(),
+                    GetChapterNumberMax());
     FocusDlgItem(hDlg, kChapter);
     return;
   }
@@ -232,6 +236,7 @@ INT_PTR OnCancel(HWND hDlg) {
 INT_PTR CALLBACK PageNumStartNumDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam) {
   INT_PTR hooked = 0;
   if (CallDeviceDialogHook(kId, hDlg, uMsg, wParam, lParam, &hooked)) return hooked;
+  PageComboProc(hDlg, uMsg, wParam, lParam);
   switch (uMsg) {
     case WM_DRAWITEM: {
       auto* item = reinterpret_cast<DRAWITEMSTRUCT*>(lParam);
@@ -262,7 +267,9 @@ INT_PTR CALLBACK PageNumStartNumDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPA
         case DETAIL_DEFAULT_BUTTON:
           OnDefault(hDlg);
           return 1;
-        case MAKEWPARAM(kFormat, CBN_SELCHANGE):
+        // Taken when the choice is made (CBN_SELENDOK): the combo tracking has then let go of the
+        // list, so the sample's change notification cannot put the list's old item back.
+        case MAKEWPARAM(kFormat, CBN_SELENDOK):
           OnFormat(hDlg);
           return 1;
         case MAKEWPARAM(kChapter, EN_CHANGE):
