@@ -82,6 +82,7 @@ static_assert(sizeof(NMCUSTOMDRAW) == 80);
 #define CDRF_NOTIFYPOSTERASE 0x00000040
 #define CDIS_SELECTED 0x0001
 #define CDIS_FOCUS 0x0010
+#define CDIS_DISABLED 0x0004
 
 // ---- Image lists ----
 struct _IMAGELIST;

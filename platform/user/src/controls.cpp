@@ -5,6 +5,8 @@
 #include <cstring>
 #include <functional>
 
+#include <commctrl.h>
+
 #include "internal.h"
 
 namespace zu {
@@ -238,6 +240,21 @@ LRESULT CALLBACK ButtonProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         COLORREF ink = TextColor(h);
         if (type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON || (bw->style & BS_PUSHLIKE)) {
           GdiFrame(dc, &c, type == BS_DEFPUSHBUTTON ? COLOR_HIGHLIGHT : COLOR_3DSHADOW);
+          // A push button asks its parent to draw the face over the background and frame; the
+          // parent answers CDRF_SKIPDEFAULT when it has drawn the content itself.
+          if (type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON) {
+            NMCUSTOMDRAW cd{};
+            cd.hdr.hwndFrom = h;
+            cd.hdr.idFrom = (UINT_PTR)bw->id;
+            cd.hdr.code = (UINT)NM_CUSTOMDRAW;
+            cd.dwDrawStage = CDDS_PREPAINT;
+            cd.hdc = dc;
+            cd.rc = c;
+            cd.uItemState = (bs->pushed ? CDIS_SELECTED : 0) | (bs->focused ? CDIS_FOCUS : 0) |
+                            (IsWindowEnabled(h) ? 0 : CDIS_DISABLED);
+            const LRESULT answer = Send(bw->parent, WM_NOTIFY, (WPARAM)bw->id, (LPARAM)&cd);
+            if ((answer & CDRF_SKIPDEFAULT) || !Get(h)) return;
+          }
           GdiText(dc, bw->font, bw->text, c, DT_CENTER | DT_VCENTER | DT_SINGLELINE, ink);
         } else if (type == BS_GROUPBOX) {
           RECT frame{c.left, c.top + 6, c.right, c.bottom};

@@ -3,6 +3,8 @@
 #include "user_fixture.h"
 #include "zplat/gdi_test.h"
 
+#include <commctrl.h>
+
 using namespace usertest;
 
 namespace {
@@ -441,3 +443,60 @@ TEST_F(ControlsTest, OwnerDrawnListBoxesAndSimpleCombos) {
 }
 
 }  // namespace
+
+// A push button asks its parent to draw its face (NM_CUSTOMDRAW at the prepaint stage, over the
+// button's background and frame); the parent's CDRF_SKIPDEFAULT keeps the button from drawing its text.
+namespace {
+LRESULT g_customAnswer = CDRF_DODEFAULT;
+std::vector<NMCUSTOMDRAW> g_customDraws;
+
+INT_PTR CALLBACK CustomDrawParent(HWND h, UINT m, WPARAM, LPARAM lp) {
+  if (m == WM_NOTIFY && ((NMHDR*)lp)->code == (UINT)NM_CUSTOMDRAW) {
+    NMCUSTOMDRAW* cd = (NMCUSTOMDRAW*)lp;
+    g_customDraws.push_back(*cd);
+    SetWindowLongPtrW(h, DWLP_MSGRESULT, g_customAnswer);
+    return TRUE;
+  }
+  return m == WM_INITDIALOG;
+}
+}  // namespace
+
+TEST_F(UserTest, PushButtonsOfferTheirFaceToTheParentsCustomDraw) {
+  enum { kPush = 200, kCheckBox = 201 };
+  Template t(false, DS_SETFONT | WS_POPUP | WS_CAPTION | WS_VISIBLE, 200, 80, u"Custom");
+  t.Item(0x80, u"", u"Push me", kPush, BS_PUSHBUTTON | WS_TABSTOP, 5, 5, 80, 14)
+      .Item(0x80, u"", u"Box", kCheckBox, BS_AUTOCHECKBOX | WS_TABSTOP, 5, 30, 60, 10);
+  struct Case {
+    LRESULT answer;
+    bool textDrawn;
+  } cases[] = {{CDRF_DODEFAULT, true}, {CDRF_SKIPDEFAULT, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answer);
+    g_customAnswer = c.answer;
+    g_customDraws.clear();
+    HWND dlg = CreateDialogIndirectParamW(nullptr, t.Get(), nullptr, CustomDrawParent, 0);
+    ASSERT_NE(dlg, nullptr);
+    EnableWindow(GetDlgItem(dlg, kPush), FALSE);
+    zplat::PumpMessages();
+    std::vector<NMCUSTOMDRAW> draws = g_customDraws;
+    ASSERT_EQ(draws.size(), 1u);  // the check box sends none
+    EXPECT_EQ(draws[0].hdr.hwndFrom, GetDlgItem(dlg, kPush));
+    EXPECT_EQ(draws[0].hdr.idFrom, (UINT_PTR)kPush);
+    EXPECT_EQ(draws[0].dwDrawStage, (DWORD)CDDS_PREPAINT);
+    EXPECT_NE(draws[0].hdc, nullptr);
+    EXPECT_EQ(draws[0].rc.right, 120);  // 80 dialog units
+    EXPECT_TRUE(draws[0].uItemState & CDIS_DISABLED);
+    // The button's inside (within its frame) holds ink only when the button drew its text.
+    HDC surface = zplat::WindowSurface(dlg);
+    RECT r, d;
+    GetWindowRect(GetDlgItem(dlg, kPush), &r);
+    GetWindowRect(dlg, &d);
+    COLORREF face = ZPlatGdiReadPixel(surface, r.left + 2 - d.left, r.top + 2 - d.top);
+    int ink = 0;
+    for (LONG y = r.top + 2; y < r.bottom - 2; ++y)
+      for (LONG x = r.left + 2; x < r.right - 2; ++x)
+        if (ZPlatGdiReadPixel(surface, x - d.left, y - d.top) != face) ++ink;
+    EXPECT_EQ(ink > 0, c.textDrawn);
+    DestroyWindow(dlg);
+  }
+}
