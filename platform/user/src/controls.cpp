@@ -39,7 +39,9 @@ static void PaintControl(HWND h, UINT ctlColor, UINT odType, UINT odState,
   Window* w = Get(h);
   if (w && !IsTopLevel(w)) {
     if (odType) {
+      HGDIOBJ old = GdiSelectControlFont(dc, h);
       OwnerDraw(h, odType, 0, ODA_DRAWENTIRE, odState, dc, c, 0);
+      GdiRestore(dc, old);
     } else {
       HBRUSH br = (HBRUSH)Send(w->parent, ctlColor, (WPARAM)dc, (LPARAM)h);
       if (br && Get(h)) GdiFill(dc, &c, br);
@@ -252,7 +254,9 @@ LRESULT CALLBACK ButtonProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             cd.rc = c;
             cd.uItemState = (bs->pushed ? CDIS_SELECTED : 0) | (bs->focused ? CDIS_FOCUS : 0) |
                             (IsWindowEnabled(h) ? 0 : CDIS_DISABLED);
+            HGDIOBJ old = GdiSelectControlFont(dc, h);
             const LRESULT answer = Send(bw->parent, WM_NOTIFY, (WPARAM)bw->id, (LPARAM)&cd);
+            GdiRestore(dc, old);
             if ((answer & CDRF_SKIPDEFAULT) || !Get(h)) return;
           }
           GdiText(dc, bw->font, bw->text, c, DT_CENTER | DT_VCENTER | DT_SINGLELINE, ink);
@@ -349,6 +353,10 @@ LRESULT CALLBACK StaticProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       PaintControl(h, WM_CTLCOLORSTATIC, type == SS_OWNERDRAW ? ODT_STATIC : 0,
                    IsWindowEnabled(h) ? 0 : ODS_DISABLED, [&](HDC dc, RECT& c) {
                      Window* sw = Get(h);
+                     if (type == SS_ICON && st->image && st->imageType == IMAGE_ICON) {
+                       GdiIcon(dc, 0, 0, (HICON)st->image);
+                       return;
+                     }
                      if (type > SS_RIGHT && type != SS_SIMPLE && type != SS_LEFTNOWORDWRAP) return;
                      UINT format = type == SS_CENTER ? DT_CENTER : (type == SS_RIGHT ? DT_RIGHT : DT_LEFT);
                      if (type == SS_LEFT || type == SS_CENTER || type == SS_RIGHT) format |= DT_WORDBREAK;

@@ -33,6 +33,7 @@ struct Gdi {
   decltype(&CreateFontIndirectW) createFont = nullptr;
   decltype(&DeleteObject) deleteObject = nullptr;
   decltype(&DrawTextW) drawText = nullptr;
+  decltype(&DrawIconEx) drawIcon = nullptr;
   decltype(&SelectObject) selectObject = nullptr;
   decltype(&SetBkMode) setBkMode = nullptr;
   decltype(&FrameRect) frameRect = nullptr;
@@ -61,6 +62,7 @@ Gdi& G() {
     Bind(g.createFont, "CreateFontIndirectW");
     Bind(g.deleteObject, "DeleteObject");
     Bind(g.drawText, "DrawTextW");
+    Bind(g.drawIcon, "DrawIconEx");
     Bind(g.selectObject, "SelectObject");
     Bind(g.setBkMode, "SetBkMode");
     Bind(g.frameRect, "FrameRect");
@@ -230,6 +232,21 @@ void FreeFont(HFONT font) {
 
 void GdiFill(HDC dc, const RECT* r, HBRUSH brush) {
   if (dc && G().fillRect && WindowDCIsReal(dc)) G().fillRect(dc, r, brush);
+}
+
+HGDIOBJ GdiSelectControlFont(HDC dc, HWND h) {
+  Window* w = Get(h);
+  if (!w || !w->font || !dc || !WindowDCIsReal(dc) || !G().selectObject) return nullptr;
+  return G().selectObject(dc, w->font);
+}
+
+void GdiIcon(HDC dc, int x, int y, HICON icon) {
+  if (dc && icon && WindowDCIsReal(dc) && G().drawIcon)
+    G().drawIcon(dc, x, y, icon, 0, 0, 0, nullptr, DI_NORMAL);
+}
+
+void GdiRestore(HDC dc, HGDIOBJ old) {
+  if (old && dc && G().selectObject) G().selectObject(dc, old);
 }
 
 void GdiText(HDC dc, HFONT font, const ustr& text, RECT r, UINT format, COLORREF color) {

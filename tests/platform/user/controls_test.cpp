@@ -449,11 +449,15 @@ TEST_F(ControlsTest, OwnerDrawnListBoxesAndSimpleCombos) {
 namespace {
 LRESULT g_customAnswer = CDRF_DODEFAULT;
 std::vector<NMCUSTOMDRAW> g_customDraws;
+bool g_customFontSelected = false;
 
 INT_PTR CALLBACK CustomDrawParent(HWND h, UINT m, WPARAM, LPARAM lp) {
   if (m == WM_NOTIFY && ((NMHDR*)lp)->code == (UINT)NM_CUSTOMDRAW) {
     NMCUSTOMDRAW* cd = (NMCUSTOMDRAW*)lp;
     g_customDraws.push_back(*cd);
+    // The button's own font is selected into the DC the parent draws into.
+    g_customFontSelected =
+        GetCurrentObject(cd->hdc, OBJ_FONT) == (HGDIOBJ)SendMessageW(cd->hdr.hwndFrom, WM_GETFONT, 0, 0);
     SetWindowLongPtrW(h, DWLP_MSGRESULT, g_customAnswer);
     return TRUE;
   }
@@ -486,6 +490,7 @@ TEST_F(UserTest, PushButtonsOfferTheirFaceToTheParentsCustomDraw) {
     EXPECT_NE(draws[0].hdc, nullptr);
     EXPECT_EQ(draws[0].rc.right, 120);  // 80 dialog units
     EXPECT_TRUE(draws[0].uItemState & CDIS_DISABLED);
+    EXPECT_TRUE(g_customFontSelected);
     // The button's inside (within its frame) holds ink only when the button drew its text.
     HDC surface = zplat::WindowSurface(dlg);
     RECT r, d;
@@ -499,4 +504,45 @@ TEST_F(UserTest, PushButtonsOfferTheirFaceToTheParentsCustomDraw) {
     EXPECT_EQ(ink > 0, c.textDrawn);
     DestroyWindow(dlg);
   }
+}
+
+// An icon static shows its icon, at the icon's own size, from its top left corner.
+TEST_F(UserTest, IconStaticsDrawTheirIcon) {
+  enum { kIconStatic = 300 };
+  Template t(false, DS_SETFONT | WS_POPUP | WS_CAPTION | WS_VISIBLE, 100, 60, u"Icon");
+  t.Item(0x82, u"", u"", kIconStatic, SS_ICON, 10, 10, 20, 20);
+  HWND dlg = CreateDialogIndirectParamW(nullptr, t.Get(), nullptr, Recorder, 0);
+  ASSERT_NE(dlg, nullptr);
+  HDC screen = GetDC(nullptr);
+  HBITMAP color = CreateCompatibleBitmap(screen, 8, 8), mask = CreateBitmap(8, 8, 1, 1, nullptr);
+  HDC dc = CreateCompatibleDC(screen);
+  HGDIOBJ old = SelectObject(dc, color);
+  RECT all{0, 0, 8, 8};
+  HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+  FillRect(dc, &all, red);
+  SelectObject(dc, mask);
+  FillRect(dc, &all, (HBRUSH)GetStockObject(BLACK_BRUSH));  // every pixel opaque
+  SelectObject(dc, old);
+  ICONINFO info{TRUE, 0, 0, mask, color};
+  HICON icon = CreateIconIndirect(&info);
+  ASSERT_NE(icon, nullptr);
+  SendDlgItemMessageW(dlg, kIconStatic, STM_SETICON, (WPARAM)icon, 0);
+  zplat::PumpMessages();
+  HDC surface = zplat::WindowSurface(dlg);
+  RECT r, d;
+  GetWindowRect(GetDlgItem(dlg, kIconStatic), &r);
+  GetWindowRect(dlg, &d);
+  int redPixels = 0;
+  for (LONG y = r.top; y < r.bottom; ++y)
+    for (LONG x = r.left; x < r.right; ++x)
+      if (ZPlatGdiReadPixel(surface, x - d.left, y - d.top) == RGB(255, 0, 0)) ++redPixels;
+  EXPECT_EQ(redPixels, 64);
+  EXPECT_EQ(ZPlatGdiReadPixel(surface, r.left - d.left, r.top - d.top), RGB(255, 0, 0));
+  DestroyWindow(dlg);
+  DestroyIcon(icon);
+  DeleteObject(red);
+  DeleteObject(color);
+  DeleteObject(mask);
+  DeleteDC(dc);
+  ReleaseDC(nullptr, screen);
 }
