@@ -290,6 +290,17 @@ struct StaticState {
   UINT imageType = IMAGE_BITMAP;
 };
 
+// An icon static takes the size of its icon, as on Windows (the size a template gives is not used).
+static void FitIconStatic(HWND h) {
+  Window* w = Get(h);
+  StaticState* st = w ? (StaticState*)w->control : nullptr;
+  if (!st || (w->style & SS_TYPEMASK) != SS_ICON || st->imageType != IMAGE_ICON || !st->image) return;
+  if (w->style & (SS_CENTERIMAGE | SS_REALSIZECONTROL)) return;
+  const SIZE size = GdiIconSize((HICON)st->image);
+  if (size.cx > 0 && size.cy > 0)
+    SetWindowPos(h, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 LRESULT CALLBACK StaticProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   Window* w = Get(h);
   if (!w) return 0;
@@ -315,6 +326,9 @@ LRESULT CALLBACK StaticProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       }
       return DefWindowProcW(h, msg, wp, lp);
     }
+    case WM_CREATE:
+      FitIconStatic(h);
+      return 0;
     case WM_NCDESTROY:
       delete st;
       w->control = nullptr;
@@ -334,6 +348,7 @@ LRESULT CALLBACK StaticProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       HANDLE old = st->image;
       st->image = msg == STM_SETICON ? (HANDLE)wp : (HANDLE)lp;
       st->imageType = msg == STM_SETICON ? IMAGE_ICON : (UINT)wp;
+      FitIconStatic(h);
       InvalidateRect(h, nullptr, TRUE);
       return (LRESULT)old;
     }

@@ -199,6 +199,7 @@ HGDIOBJ GdiSelectControlFont(HDC dc, HWND h);
 void GdiRestore(HDC dc, HGDIOBJ old);
 // Draws an icon at its own size.
 void GdiIcon(HDC dc, int x, int y, HICON icon);
+SIZE GdiIconSize(HICON icon);
 void GdiColors(HDC dc, COLORREF text, COLORREF back);
 void GdiText(HDC dc, HFONT font, const ustr& text, RECT r, UINT format, COLORREF color);
 void GdiFrame(HDC dc, const RECT* r, int colorIndex);

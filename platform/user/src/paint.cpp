@@ -32,6 +32,7 @@ struct Gdi {
   decltype(&CreateSolidBrush) createSolidBrush = nullptr;
   decltype(&CreateFontIndirectW) createFont = nullptr;
   decltype(&DeleteObject) deleteObject = nullptr;
+  decltype(&GetObjectW) getObject = nullptr;
   decltype(&DrawTextW) drawText = nullptr;
   decltype(&DrawIconEx) drawIcon = nullptr;
   decltype(&SelectObject) selectObject = nullptr;
@@ -63,6 +64,7 @@ Gdi& G() {
     Bind(g.deleteObject, "DeleteObject");
     Bind(g.drawText, "DrawTextW");
     Bind(g.drawIcon, "DrawIconEx");
+    Bind(g.getObject, "GetObjectW");
     Bind(g.selectObject, "SelectObject");
     Bind(g.setBkMode, "SetBkMode");
     Bind(g.frameRect, "FrameRect");
@@ -243,6 +245,23 @@ HGDIOBJ GdiSelectControlFont(HDC dc, HWND h) {
 void GdiIcon(HDC dc, int x, int y, HICON icon) {
   if (dc && icon && WindowDCIsReal(dc) && G().drawIcon)
     G().drawIcon(dc, x, y, icon, 0, 0, 0, nullptr, DI_NORMAL);
+}
+
+SIZE GdiIconSize(HICON icon) {
+  SIZE size{0, 0};
+  ICONINFO info{};
+  if (!icon || !GetIconInfo(icon, &info)) return size;
+  BITMAP bm{};
+  HBITMAP image = info.hbmColor ? info.hbmColor : info.hbmMask;
+  if (image && G().getObject && G().getObject(image, sizeof bm, &bm)) {
+    size.cx = bm.bmWidth;
+    size.cy = info.hbmColor ? bm.bmHeight : bm.bmHeight / 2;  // a mask-only icon stacks AND over XOR
+  }
+  if (G().deleteObject) {
+    if (info.hbmColor) G().deleteObject(info.hbmColor);
+    if (info.hbmMask) G().deleteObject(info.hbmMask);
+  }
+  return size;
 }
 
 void GdiRestore(HDC dc, HGDIOBJ old) {

@@ -506,7 +506,7 @@ TEST_F(UserTest, PushButtonsOfferTheirFaceToTheParentsCustomDraw) {
   }
 }
 
-// An icon static shows its icon, at the icon's own size, from its top left corner.
+// An icon static takes its icon's size (not the template's) and shows the icon.
 TEST_F(UserTest, IconStaticsDrawTheirIcon) {
   enum { kIconStatic = 300 };
   Template t(false, DS_SETFONT | WS_POPUP | WS_CAPTION | WS_VISIBLE, 100, 60, u"Icon");
@@ -536,6 +536,8 @@ TEST_F(UserTest, IconStaticsDrawTheirIcon) {
   for (LONG y = r.top; y < r.bottom; ++y)
     for (LONG x = r.left; x < r.right; ++x)
       if (ZPlatGdiReadPixel(surface, x - d.left, y - d.top) == RGB(255, 0, 0)) ++redPixels;
+  EXPECT_EQ(r.right - r.left, 8);
+  EXPECT_EQ(r.bottom - r.top, 8);
   EXPECT_EQ(redPixels, 64);
   EXPECT_EQ(ZPlatGdiReadPixel(surface, r.left - d.left, r.top - d.top), RGB(255, 0, 0));
   DestroyWindow(dlg);
