@@ -855,6 +855,8 @@ TEST_F(MyTabManagedTest, WaitingDialogShowsTheModelsTexts) {
   GetDlgItemTextW(wait, 841, message, 128);
   PBRANGE range{};
   SendDlgItemMessageW(wait, 842, PBM_GETRANGE, FALSE, reinterpret_cast<LPARAM>(&range));
+  ShowWindow(wait, SW_SHOW);
+  EXPECT_TRUE(WritePicture(wait, "mytab-waiting-dialog.png"));
   DestroyWindow(wait);
   FreeLibrary(dialogs);
   EXPECT_EQ(u"Arranging My Tab", std::u16string(title));
