@@ -256,6 +256,8 @@ const void* FindResourceData(HINSTANCE instance, const WCHAR* name, const WCHAR*
 
 // ---- Resources ----
 HICON LoadIconInternal(HINSTANCE instance, const WCHAR* name, bool cursor, int cx, int cy);
+// Whether a menu or one of its submenus holds an enabled command item with that id.
+bool MenuOffersCommand(HMENU hMenu, UINT id);
 HBITMAP LoadBitmapInternal(HINSTANCE instance, const WCHAR* name);
 
 }  // namespace zu
