@@ -727,7 +727,9 @@ const fs::path& DriverFolder() {
   model.insert(at + after.size(), "  set MyTab_Management Enable\n");
   model +=
       "\nsection PgBar_MyTab_Waiting\n  entry Dlg_MyTab_Waiting \"Arranging My Tab\"\n"
-      "  entry MT_WaitingMessage \"Moving the groups, one moment.\"\n";
+      "  entry MT_WaitingMessage \"Moving the groups, one moment.\"\n"
+      "\nsection MyTab_Right_Menu\n  entry MRM_MyTab \"Place on My Tab\"\n"
+      "  entry MRM_AddLeft \"Into the left column\"\n";
   std::vector<uint8_t> bytes = vdfc::compileText(model, "ZEDQ_DEV.VDF");
   std::ofstream(g_driverFolder / "ZEDQ_DEV.VDF", std::ios::binary)
       .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
@@ -763,34 +765,37 @@ class MyTabManagedTest : public MyTabTest {
     std::ifstream in(file);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   }
+  // The printer sheet applied once stores the printer's device record, as on an installed printer.
+  void ShowMyTabAndAllowEditing(const fs::path& file) {
+    HANDLE printer = nullptr;
+    ASSERT_TRUE(OpenPrinterW(Name(), &printer, nullptr));
+    zplat::PushDialogScript([](HWND sheet) { zplat::Click(GetDlgItem(sheet, IDOK)); });
+    HMODULE module = nullptr;
+    auto properties = reinterpret_cast<BOOL(WINAPI*)(HWND, HANDLE)>(
+        ZPlatGetPrinterInterfaceProc(printer, "PrinterProperties", &module));
+    ASSERT_NE(nullptr, properties);
+    properties(nullptr, printer);
+    if (module) FreeLibrary(module);
+    ClosePrinter(printer);
+    // The printer's My Tab switches come in through a settings file: My Tab shown, editing allowed.
+    ASSERT_EQ(0u, Export(file));
+    const std::string text = FileText(file);
+    EXPECT_NE(std::string::npos, text.find("[MyTab_Management]")) << text;
+    EXPECT_NE(std::string::npos, text.find("Is_MyTab_Arrangement=0")) << text;
+    ASSERT_TRUE(WritePrivateProfileStringW(u"MyTab_Management", u"MT_MngOpen", u"1",
+                                           zplat::WindowsPathFromLinux(file.string()).c_str()));
+    ASSERT_TRUE(WritePrivateProfileStringW(u"MyTab_Management", u"MT_MngEdit", u"1",
+                                           zplat::WindowsPathFromLinux(file.string()).c_str()));
+    ASSERT_EQ(0u, Import(file));
+  }
   HMODULE prc_ = nullptr;
   Transfer export_ = nullptr, import_ = nullptr;
 };
 
 TEST_F(MyTabManagedTest, AnArrangementEditedStoredExportedAndImportedAgain) {
   const fs::path file = fs::path(HostRoot()) / "printer-settings.ini";
-  // The printer sheet applied once stores the printer's device record, as on an installed printer.
-  HANDLE printer = nullptr;
-  ASSERT_TRUE(OpenPrinterW(Name(), &printer, nullptr));
-  zplat::PushDialogScript([](HWND sheet) { zplat::Click(GetDlgItem(sheet, IDOK)); });
-  HMODULE module = nullptr;
-  auto properties = reinterpret_cast<BOOL(WINAPI*)(HWND, HANDLE)>(
-      ZPlatGetPrinterInterfaceProc(printer, "PrinterProperties", &module));
-  ASSERT_NE(nullptr, properties);
-  properties(nullptr, printer);
-  if (module) FreeLibrary(module);
-  ClosePrinter(printer);
-  // The printer's My Tab switches come in through a settings file: My Tab shown, editing allowed.
-  ASSERT_EQ(0u, Export(file));
-  std::string text = FileText(file);
-  EXPECT_NE(std::string::npos, text.find("[MyTab_Management]")) << text;
-  EXPECT_NE(std::string::npos, text.find("Is_MyTab_Arrangement=0")) << text;
-  ASSERT_TRUE(WritePrivateProfileStringW(u"MyTab_Management", u"MT_MngOpen", u"1",
-                                         zplat::WindowsPathFromLinux(file.string()).c_str()));
-  ASSERT_TRUE(WritePrivateProfileStringW(u"MyTab_Management", u"MT_MngEdit", u"1",
-                                         zplat::WindowsPathFromLinux(file.string()).c_str()));
-  ASSERT_EQ(0u, Import(file));
-
+  ASSERT_NO_FATAL_FAILURE(ShowMyTabAndAllowEditing(file));
+  std::string text;
   // Edited and stored.
   std::vector<BYTE> out;
   ASSERT_EQ(IDOK, Run(Start(),
@@ -835,6 +840,33 @@ TEST_F(MyTabManagedTest, AnArrangementEditedStoredExportedAndImportedAgain) {
                       },
                       &out));
   EXPECT_TRUE(hosted);
+}
+
+// The model's texts of the My Tab context menu: the submenu keeps its commands under its new
+// name, and what is picked there is placed on My Tab.
+TEST_F(MyTabManagedTest, ContextMenuTakesTheModelsTexts) {
+  ASSERT_NO_FATAL_FAILURE(ShowMyTabAndAllowEditing(fs::path(HostRoot()) / "printer-settings.ini"));
+  std::vector<std::u16string> offered;
+  HWND hosted = nullptr;
+  std::vector<BYTE> out;
+  ASSERT_EQ(IDOK, Run(
+                      Start(),
+                      [&](HWND sheet, HWND page) {
+                        HWND layout = ShowPage(sheet, u"Layout");
+                        ASSERT_NE(nullptr, layout);
+                        zplat::PushMenuAnswer(902);
+                        zplat::RightClick(GetDlgItem(layout, kNupCheck));
+                        zplat::PumpMessages();
+                        for (const auto& r : zplat::CommonDialogLog())
+                          if (r.kind == u"menu") offered = r.menuItems;
+                        ShowPage(sheet, u"My Tab");
+                        hosted = GetDlgItem(ChildOf(page), kNupCheck);
+                        zplat::Click(GetDlgItem(sheet, IDOK));
+                      },
+                      &out));
+  ASSERT_FALSE(offered.empty());
+  EXPECT_EQ(u"Place on My Tab", offered.back());
+  EXPECT_NE(nullptr, hosted);
 }
 
 // The waiting dialog of a rebuild takes its title and message from the model's texts; its bar runs

@@ -79,8 +79,15 @@ LONG GroupOfControl(const LONG* cat, LONG lControlId) {
 void SetMenuText(HMENU hMenu, UINT uItem, BOOL bByPosition, LPCSTR pszKey) {
   WCHAR text[MODEL_STRING_SIZE] = {};
   if (!SetDispStringSingle(GetModuleInst(), "MyTab_Right_Menu", pszKey, text) || !text[0]) return;
-  ModifyMenuW(hMenu, uItem, (bByPosition ? MF_BYPOSITION : MF_BYCOMMAND) | MF_STRING,
-              bByPosition ? UINT_PTR(GetSubMenu(hMenu, int(uItem))) : uItem, text);
+  // An item holding a submenu keeps it only when renamed as a popup.
+  HMENU hSub = bByPosition ? GetSubMenu(hMenu, int(uItem)) : nullptr;
+  const UINT uFlags = (bByPosition ? MF_BYPOSITION : MF_BYCOMMAND) | MF_STRING | (hSub ? MF_POPUP : 0);
+  UINT_PTR uId = uItem;
+  if (hSub)
+    uId = reinterpret_cast<UINT_PTR>(hSub);
+  else if (bByPosition)
+    uId = GetMenuItemID(hMenu, int(uItem));
+  ModifyMenuW(hMenu, uItem, uFlags, uId, text);
 }
 
 }  // namespace
