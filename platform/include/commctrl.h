@@ -82,7 +82,6 @@ static_assert(sizeof(NMCUSTOMDRAW) == 80);
 #define CDRF_NOTIFYPOSTERASE 0x00000040
 #define CDIS_SELECTED 0x0001
 #define CDIS_FOCUS 0x0010
-#define CDIS_DISABLED 0x0004
 
 // ---- Image lists ----
 struct _IMAGELIST;

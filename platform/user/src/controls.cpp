@@ -9,6 +9,10 @@
 
 #include "internal.h"
 
+#ifndef CDIS_DISABLED
+#define CDIS_DISABLED 0x0004  // custom-draw item state of a disabled control
+#endif
+
 namespace zu {
 
 static void OwnerDraw(HWND h, UINT type, UINT itemId, UINT action, UINT state, HDC dc, const RECT& rc,

@@ -5,6 +5,10 @@
 
 #include <commctrl.h>
 
+#ifndef CDIS_DISABLED
+#define CDIS_DISABLED 0x0004  // custom-draw item state of a disabled control
+#endif
+
 using namespace usertest;
 
 namespace {
