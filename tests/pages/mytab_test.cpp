@@ -478,6 +478,145 @@ TEST_F(MyTabTest, EditButtonIsDrawnWithItsIcon) {
   EXPECT_TRUE(owner.textDrawn);
 }
 
+// The Edit My Tab dialog marks each offered group with the icon of the column that holds it (none
+// while it is not placed) and draws its buttons with their pictures: the column and order buttons
+// custom-drawn with their icons, Delete owner-drawn without one.
+TEST_F(MyTabTest, EditDialogShowsPlacementsAndButtonPictures) {
+  struct Row {
+    std::u16string label;
+    int icon;
+    bool same = false;
+  } rows[] = {{u"Pages per Sheet", 925}, {u"Print Sides", 926}, {u"Rotate 180", 0}};
+  struct Button {
+    int id, icon;
+    LONG_PTR style = 0;
+    LRESULT handled = 0;
+    LONG_PTR result = 0;
+    bool same = false;
+  } buttons[] = {{827, 922}, {828, 922}, {830, 921}, {831, 922}, {838, 923}};
+  UINT itemHeight = 0;
+  LONG_PTR deleteStyle = 0;
+  bool deleteDrawn = false, deleteText = false, deleteIconFree = true;
+  std::vector<BYTE> out;
+  ASSERT_EQ(
+      IDOK,
+      Run(
+          Start(),
+          [&](HWND sheet, HWND page) {
+            Edit(page, [&](HWND dlg) {
+              ChooseTab(dlg, u"Layout");
+              ChooseItem(dlg, kOffered, u"Pages per Sheet");
+              zplat::Click(GetDlgItem(dlg, 827));
+              ChooseItem(dlg, kOffered, u"Print Sides");
+              zplat::Click(GetDlgItem(dlg, 828));
+              HINSTANCE res = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(dlg, GWLP_HINSTANCE));
+              HWND offered = GetDlgItem(dlg, kOffered);
+              itemHeight = UINT(SendMessageW(offered, LB_GETITEMHEIGHT, 0, 0));
+              HDC screen = GetDC(dlg);
+              HDC drawn = CreateCompatibleDC(screen), wanted = CreateCompatibleDC(screen);
+              HBITMAP drawnBits = CreateCompatibleBitmap(screen, 120, 40);
+              HBITMAP wantedBits = CreateCompatibleBitmap(screen, 120, 40);
+              HGDIOBJ oldDrawn = SelectObject(drawn, drawnBits), oldWanted = SelectObject(wanted, wantedBits);
+              const RECT all = {0, 0, 120, 40};
+              auto clear = [&](HDC dc, int colour) { FillRect(dc, &all, GetSysColorBrush(colour)); };
+              auto icon = [&](int id) {
+                return static_cast<HICON>(LoadImageW(res, MAKEINTRESOURCEW(id), IMAGE_ICON, 16, 16, 0));
+              };
+              auto same = [&](int left, int right, LONG top = 0, LONG bottom = 40) {
+                for (LONG y = top; y < bottom; ++y)
+                  for (int x = left; x < right; ++x)
+                    if (GetPixel(drawn, x, y) != GetPixel(wanted, x, y)) return false;
+                return true;
+              };
+              const int half = LOWORD(GetDialogBaseUnits()) / 2;
+              for (Row& r : rows) {
+                const LRESULT at = SendMessageW(offered, LB_FINDSTRINGEXACT, WPARAM(-1),
+                                                reinterpret_cast<LPARAM>(r.label.c_str()));
+                ASSERT_GE(at, 0);
+                clear(drawn, COLOR_3DFACE);
+                clear(wanted, COLOR_3DFACE);
+                DRAWITEMSTRUCT item{};
+                item.CtlType = ODT_LISTBOX;
+                item.CtlID = kOffered;
+                item.itemID = UINT(at);
+                item.itemAction = ODA_DRAWENTIRE;
+                item.hwndItem = offered;
+                item.hDC = drawn;
+                item.rcItem = {0, 10, 120, 10 + LONG(itemHeight)};
+                SendMessageW(dlg, WM_DRAWITEM, kOffered, reinterpret_cast<LPARAM>(&item));
+                FillRect(wanted, &item.rcItem, GetSysColorBrush(COLOR_WINDOW));
+                if (r.icon)
+                  DrawIconEx(wanted, half, 10 + (LONG(itemHeight) - 16) / 2 + 2, icon(r.icon), 16, 16, 0,
+                             nullptr, DI_NORMAL);
+                r.same = same(0, half + 16);
+              }
+              for (Button& b : buttons) {
+                HWND button = GetDlgItem(dlg, b.id);
+                b.style = GetWindowLongPtrW(button, GWL_STYLE) & 0xF;
+                RECT rc;
+                GetClientRect(button, &rc);
+                clear(drawn, COLOR_3DFACE);
+                clear(wanted, COLOR_3DFACE);
+                NMCUSTOMDRAW draw{};
+                draw.hdr = {button, UINT_PTR(b.id), UINT(NM_CUSTOMDRAW)};
+                draw.dwDrawStage = CDDS_PREPAINT;
+                draw.hdc = drawn;
+                draw.rc = rc;
+                SetWindowLongPtrW(dlg, DWLP_MSGRESULT, 0);
+                b.handled = SendMessageW(dlg, WM_NOTIFY, b.id, reinterpret_cast<LPARAM>(&draw));
+                b.result = GetWindowLongPtrW(dlg, DWLP_MSGRESULT);
+                DrawIconEx(wanted, 5, (rc.bottom - 16) / 2, icon(b.icon), 16, 16, 0, nullptr, DI_NORMAL);
+                b.same = same(5, 19, (rc.bottom - 16) / 2, (rc.bottom - 16) / 2 + 16);
+              }
+              HWND del = GetDlgItem(dlg, 829);
+              deleteStyle = GetWindowLongPtrW(del, GWL_STYLE) & 0xF;
+              RECT rc;
+              GetClientRect(del, &rc);
+              clear(drawn, COLOR_WINDOW);
+              DRAWITEMSTRUCT item{};
+              item.CtlType = ODT_BUTTON;
+              item.CtlID = 829;
+              item.itemAction = ODA_DRAWENTIRE;
+              item.hwndItem = del;
+              item.hDC = drawn;
+              item.rcItem = rc;
+              deleteDrawn = SendMessageW(dlg, WM_DRAWITEM, 829, reinterpret_cast<LPARAM>(&item)) != 0;
+              // Without an icon the text is centred in the whole button; no icon colours.
+              const COLORREF iconBlue = RGB(0, 120, 215);
+              for (int y = 0; y < rc.bottom; ++y)
+                for (int x = 0; x < rc.right && x < 120; ++x) {
+                  const COLORREF c = GetPixel(drawn, x, y);
+                  deleteIconFree &= c != iconBlue;
+                  if (x > 8 && x < rc.right - 8 && y > 3 && y < rc.bottom - 3)
+                    deleteText |= c == GetSysColor(COLOR_BTNTEXT);
+                }
+              SelectObject(drawn, oldDrawn);
+              SelectObject(wanted, oldWanted);
+              DeleteObject(drawnBits);
+              DeleteObject(wantedBits);
+              DeleteDC(drawn);
+              DeleteDC(wanted);
+              ReleaseDC(dlg, screen);
+              EXPECT_TRUE(WritePicture(dlg, "mytab-edit-dialog-placed.png"));
+              zplat::Click(GetDlgItem(dlg, IDCANCEL));
+            });
+            zplat::Click(GetDlgItem(sheet, IDOK));
+          },
+          &out));
+  EXPECT_EQ(13u, itemHeight);
+  for (const Row& r : rows) EXPECT_TRUE(r.same) << Narrow(r.label);
+  for (const Button& b : buttons) {
+    EXPECT_EQ(LONG_PTR(BS_PUSHBUTTON), b.style) << b.id;      // custom-drawn, no longer owner-drawn
+    EXPECT_EQ(LRESULT(CDRF_SKIPDEFAULT), b.handled) << b.id;  // the dialog's message result
+    EXPECT_EQ(LONG_PTR(CDRF_SKIPDEFAULT), b.result) << b.id;
+    EXPECT_TRUE(b.same) << b.id;
+  }
+  EXPECT_EQ(LONG_PTR(BS_OWNERDRAW), deleteStyle);
+  EXPECT_TRUE(deleteDrawn);
+  EXPECT_TRUE(deleteText);
+  EXPECT_TRUE(deleteIconFree);
+}
+
 // The device module's dialog hook sees the messages of the My Tab child window (dialog 802), and
 // the device module draws the logo on the My Tab page.
 TEST_F(MyTabTest, DeviceModuleSeesTheChildWindowAndDrawsTheLogo) {
@@ -588,7 +727,9 @@ const fs::path& DriverFolder() {
   model.insert(at + after.size(), "  set MyTab_Management Enable\n");
   model +=
       "\nsection PgBar_MyTab_Waiting\n  entry Dlg_MyTab_Waiting \"Arranging My Tab\"\n"
-      "  entry MT_WaitingMessage \"Moving the groups, one moment.\"\n";
+      "  entry MT_WaitingMessage \"Moving the groups, one moment.\"\n"
+      "\nsection MyTab_Right_Menu\n  entry MRM_MyTab \"Place on My Tab\"\n"
+      "  entry MRM_AddLeft \"Into the left column\"\n";
   std::vector<uint8_t> bytes = vdfc::compileText(model, "ZEDQ_DEV.VDF");
   std::ofstream(g_driverFolder / "ZEDQ_DEV.VDF", std::ios::binary)
       .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
@@ -624,34 +765,37 @@ class MyTabManagedTest : public MyTabTest {
     std::ifstream in(file);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   }
+  // The printer sheet applied once stores the printer's device record, as on an installed printer.
+  void ShowMyTabAndAllowEditing(const fs::path& file) {
+    HANDLE printer = nullptr;
+    ASSERT_TRUE(OpenPrinterW(Name(), &printer, nullptr));
+    zplat::PushDialogScript([](HWND sheet) { zplat::Click(GetDlgItem(sheet, IDOK)); });
+    HMODULE module = nullptr;
+    auto properties = reinterpret_cast<BOOL(WINAPI*)(HWND, HANDLE)>(
+        ZPlatGetPrinterInterfaceProc(printer, "PrinterProperties", &module));
+    ASSERT_NE(nullptr, properties);
+    properties(nullptr, printer);
+    if (module) FreeLibrary(module);
+    ClosePrinter(printer);
+    // The printer's My Tab switches come in through a settings file: My Tab shown, editing allowed.
+    ASSERT_EQ(0u, Export(file));
+    const std::string text = FileText(file);
+    EXPECT_NE(std::string::npos, text.find("[MyTab_Management]")) << text;
+    EXPECT_NE(std::string::npos, text.find("Is_MyTab_Arrangement=0")) << text;
+    ASSERT_TRUE(WritePrivateProfileStringW(u"MyTab_Management", u"MT_MngOpen", u"1",
+                                           zplat::WindowsPathFromLinux(file.string()).c_str()));
+    ASSERT_TRUE(WritePrivateProfileStringW(u"MyTab_Management", u"MT_MngEdit", u"1",
+                                           zplat::WindowsPathFromLinux(file.string()).c_str()));
+    ASSERT_EQ(0u, Import(file));
+  }
   HMODULE prc_ = nullptr;
   Transfer export_ = nullptr, import_ = nullptr;
 };
 
 TEST_F(MyTabManagedTest, AnArrangementEditedStoredExportedAndImportedAgain) {
   const fs::path file = fs::path(HostRoot()) / "printer-settings.ini";
-  // The printer sheet applied once stores the printer's device record, as on an installed printer.
-  HANDLE printer = nullptr;
-  ASSERT_TRUE(OpenPrinterW(Name(), &printer, nullptr));
-  zplat::PushDialogScript([](HWND sheet) { zplat::Click(GetDlgItem(sheet, IDOK)); });
-  HMODULE module = nullptr;
-  auto properties = reinterpret_cast<BOOL(WINAPI*)(HWND, HANDLE)>(
-      ZPlatGetPrinterInterfaceProc(printer, "PrinterProperties", &module));
-  ASSERT_NE(nullptr, properties);
-  properties(nullptr, printer);
-  if (module) FreeLibrary(module);
-  ClosePrinter(printer);
-  // The printer's My Tab switches come in through a settings file: My Tab shown, editing allowed.
-  ASSERT_EQ(0u, Export(file));
-  std::string text = FileText(file);
-  EXPECT_NE(std::string::npos, text.find("[MyTab_Management]")) << text;
-  EXPECT_NE(std::string::npos, text.find("Is_MyTab_Arrangement=0")) << text;
-  ASSERT_TRUE(WritePrivateProfileStringW(u"MyTab_Management", u"MT_MngOpen", u"1",
-                                         zplat::WindowsPathFromLinux(file.string()).c_str()));
-  ASSERT_TRUE(WritePrivateProfileStringW(u"MyTab_Management", u"MT_MngEdit", u"1",
-                                         zplat::WindowsPathFromLinux(file.string()).c_str()));
-  ASSERT_EQ(0u, Import(file));
-
+  ASSERT_NO_FATAL_FAILURE(ShowMyTabAndAllowEditing(file));
+  std::string text;
   // Edited and stored.
   std::vector<BYTE> out;
   ASSERT_EQ(IDOK, Run(Start(),
@@ -698,6 +842,33 @@ TEST_F(MyTabManagedTest, AnArrangementEditedStoredExportedAndImportedAgain) {
   EXPECT_TRUE(hosted);
 }
 
+// The model's texts of the My Tab context menu: the submenu keeps its commands under its new
+// name, and what is picked there is placed on My Tab.
+TEST_F(MyTabManagedTest, ContextMenuTakesTheModelsTexts) {
+  ASSERT_NO_FATAL_FAILURE(ShowMyTabAndAllowEditing(fs::path(HostRoot()) / "printer-settings.ini"));
+  std::vector<std::u16string> offered;
+  HWND hosted = nullptr;
+  std::vector<BYTE> out;
+  ASSERT_EQ(IDOK, Run(
+                      Start(),
+                      [&](HWND sheet, HWND page) {
+                        HWND layout = ShowPage(sheet, u"Layout");
+                        ASSERT_NE(nullptr, layout);
+                        zplat::PushMenuAnswer(902);
+                        zplat::RightClick(GetDlgItem(layout, kNupCheck));
+                        zplat::PumpMessages();
+                        for (const auto& r : zplat::CommonDialogLog())
+                          if (r.kind == u"menu") offered = r.menuItems;
+                        ShowPage(sheet, u"My Tab");
+                        hosted = GetDlgItem(ChildOf(page), kNupCheck);
+                        zplat::Click(GetDlgItem(sheet, IDOK));
+                      },
+                      &out));
+  ASSERT_FALSE(offered.empty());
+  EXPECT_EQ(u"Place on My Tab", offered.back());
+  EXPECT_NE(nullptr, hosted);
+}
+
 // The waiting dialog of a rebuild takes its title and message from the model's texts; its bar runs
 // from 0 to 100 on this system.
 TEST_F(MyTabManagedTest, WaitingDialogShowsTheModelsTexts) {
@@ -716,6 +887,8 @@ TEST_F(MyTabManagedTest, WaitingDialogShowsTheModelsTexts) {
   GetDlgItemTextW(wait, 841, message, 128);
   PBRANGE range{};
   SendDlgItemMessageW(wait, 842, PBM_GETRANGE, FALSE, reinterpret_cast<LPARAM>(&range));
+  ShowWindow(wait, SW_SHOW);
+  EXPECT_TRUE(WritePicture(wait, "mytab-waiting-dialog.png"));
   DestroyWindow(wait);
   FreeLibrary(dialogs);
   EXPECT_EQ(u"Arranging My Tab", std::u16string(title));

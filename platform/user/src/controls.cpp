@@ -5,7 +5,13 @@
 #include <cstring>
 #include <functional>
 
+#include <commctrl.h>
+
 #include "internal.h"
+
+#ifndef CDIS_DISABLED
+#define CDIS_DISABLED 0x0004  // custom-draw item state of a disabled control
+#endif
 
 namespace zu {
 
@@ -37,7 +43,9 @@ static void PaintControl(HWND h, UINT ctlColor, UINT odType, UINT odState,
   Window* w = Get(h);
   if (w && !IsTopLevel(w)) {
     if (odType) {
+      HGDIOBJ old = GdiSelectControlFont(dc, h);
       OwnerDraw(h, odType, 0, ODA_DRAWENTIRE, odState, dc, c, 0);
+      GdiRestore(dc, old);
     } else {
       HBRUSH br = (HBRUSH)Send(w->parent, ctlColor, (WPARAM)dc, (LPARAM)h);
       if (br && Get(h)) GdiFill(dc, &c, br);
@@ -238,6 +246,23 @@ LRESULT CALLBACK ButtonProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         COLORREF ink = TextColor(h);
         if (type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON || (bw->style & BS_PUSHLIKE)) {
           GdiFrame(dc, &c, type == BS_DEFPUSHBUTTON ? COLOR_HIGHLIGHT : COLOR_3DSHADOW);
+          // A push button asks its parent to draw the face over the background and frame; the
+          // parent answers CDRF_SKIPDEFAULT when it has drawn the content itself.
+          if (type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON) {
+            NMCUSTOMDRAW cd{};
+            cd.hdr.hwndFrom = h;
+            cd.hdr.idFrom = (UINT_PTR)bw->id;
+            cd.hdr.code = (UINT)NM_CUSTOMDRAW;
+            cd.dwDrawStage = CDDS_PREPAINT;
+            cd.hdc = dc;
+            cd.rc = c;
+            cd.uItemState = (bs->pushed ? CDIS_SELECTED : 0) | (bs->focused ? CDIS_FOCUS : 0) |
+                            (IsWindowEnabled(h) ? 0 : CDIS_DISABLED);
+            HGDIOBJ old = GdiSelectControlFont(dc, h);
+            const LRESULT answer = Send(bw->parent, WM_NOTIFY, (WPARAM)bw->id, (LPARAM)&cd);
+            GdiRestore(dc, old);
+            if ((answer & CDRF_SKIPDEFAULT) || !Get(h)) return;
+          }
           GdiText(dc, bw->font, bw->text, c, DT_CENTER | DT_VCENTER | DT_SINGLELINE, ink);
         } else if (type == BS_GROUPBOX) {
           RECT frame{c.left, c.top + 6, c.right, c.bottom};
@@ -269,6 +294,17 @@ struct StaticState {
   UINT imageType = IMAGE_BITMAP;
 };
 
+// An icon static takes the size of its icon, as on Windows (the size a template gives is not used).
+static void FitIconStatic(HWND h) {
+  Window* w = Get(h);
+  StaticState* st = w ? (StaticState*)w->control : nullptr;
+  if (!st || (w->style & SS_TYPEMASK) != SS_ICON || st->imageType != IMAGE_ICON || !st->image) return;
+  if (w->style & (SS_CENTERIMAGE | SS_REALSIZECONTROL)) return;
+  const SIZE size = GdiIconSize((HICON)st->image);
+  if (size.cx > 0 && size.cy > 0)
+    SetWindowPos(h, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 LRESULT CALLBACK StaticProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   Window* w = Get(h);
   if (!w) return 0;
@@ -294,6 +330,9 @@ LRESULT CALLBACK StaticProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       }
       return DefWindowProcW(h, msg, wp, lp);
     }
+    case WM_CREATE:
+      FitIconStatic(h);
+      return 0;
     case WM_NCDESTROY:
       delete st;
       w->control = nullptr;
@@ -313,6 +352,7 @@ LRESULT CALLBACK StaticProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       HANDLE old = st->image;
       st->image = msg == STM_SETICON ? (HANDLE)wp : (HANDLE)lp;
       st->imageType = msg == STM_SETICON ? IMAGE_ICON : (UINT)wp;
+      FitIconStatic(h);
       InvalidateRect(h, nullptr, TRUE);
       return (LRESULT)old;
     }
@@ -332,6 +372,10 @@ LRESULT CALLBACK StaticProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       PaintControl(h, WM_CTLCOLORSTATIC, type == SS_OWNERDRAW ? ODT_STATIC : 0,
                    IsWindowEnabled(h) ? 0 : ODS_DISABLED, [&](HDC dc, RECT& c) {
                      Window* sw = Get(h);
+                     if (type == SS_ICON && st->image && st->imageType == IMAGE_ICON) {
+                       GdiIcon(dc, 0, 0, (HICON)st->image);
+                       return;
+                     }
                      if (type > SS_RIGHT && type != SS_SIMPLE && type != SS_LEFTNOWORDWRAP) return;
                      UINT format = type == SS_CENTER ? DT_CENTER : (type == SS_RIGHT ? DT_RIGHT : DT_LEFT);
                      if (type == SS_LEFT || type == SS_CENTER || type == SS_RIGHT) format |= DT_WORDBREAK;

@@ -193,6 +193,13 @@ HBRUSH SysColorBrush(int index);
 COLORREF SysColor(int index);
 void DestroyIconObject(HICON icon);
 void GdiFill(HDC dc, const RECT* r, HBRUSH brush);
+// Selects a control's font into the DC its parent draws into (owner draw, custom draw), as the
+// controls do; returns the object to put back with GdiRestore.
+HGDIOBJ GdiSelectControlFont(HDC dc, HWND h);
+void GdiRestore(HDC dc, HGDIOBJ old);
+// Draws an icon at its own size.
+void GdiIcon(HDC dc, int x, int y, HICON icon);
+SIZE GdiIconSize(HICON icon);
 void GdiColors(HDC dc, COLORREF text, COLORREF back);
 void GdiText(HDC dc, HFONT font, const ustr& text, RECT r, UINT format, COLORREF color);
 void GdiFrame(HDC dc, const RECT* r, int colorIndex);
@@ -249,6 +256,8 @@ const void* FindResourceData(HINSTANCE instance, const WCHAR* name, const WCHAR*
 
 // ---- Resources ----
 HICON LoadIconInternal(HINSTANCE instance, const WCHAR* name, bool cursor, int cx, int cy);
+// Whether a menu or one of its submenus holds an enabled command item with that id.
+bool MenuOffersCommand(HMENU hMenu, UINT id);
 HBITMAP LoadBitmapInternal(HINSTANCE instance, const WCHAR* name);
 
 }  // namespace zu

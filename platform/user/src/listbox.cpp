@@ -479,6 +479,7 @@ static void ListUserPick(HWND h, int i, bool dbl) {
     // selection changed at once, with the select action.
     if (changed && l.ownerDraw && w->parent) {
       if (HDC dc = GetDC(h)) {
+        HGDIOBJ oldFont = GdiSelectControlFont(dc, h);
         for (int k : {before, i}) {
           if (k < l.top || k >= Count(l)) continue;
           RECT c;
@@ -500,6 +501,7 @@ static void ListUserPick(HWND h, int i, bool dbl) {
           Send(w->parent, WM_DRAWITEM, (WPARAM)w->id, (LPARAM)&dis);
           if (!Get(h)) return;
         }
+        GdiRestore(dc, oldFont);
         ReleaseDC(h, dc);
       }
     }
@@ -598,9 +600,11 @@ LRESULT CALLBACK ListBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         RECT c;
         GetClientRect(h, &c);
         if (br && Get(h)) GdiFill(dc, &c, br);
-        if ((w = Get(h)) && st->list.ownerDraw)
+        if ((w = Get(h)) && st->list.ownerDraw) {
+          HGDIOBJ old = GdiSelectControlFont(dc, h);
           DrawItems(w->parent, h, ODT_LISTBOX, (UINT)w->id, st->list, dc, h);
-        else if (w && st->list.hasStrings)
+          GdiRestore(dc, old);
+        } else if (w && st->list.hasStrings)
           DrawStringItems(h, st->list, dc);
       }
       EndPaint(h, &ps);

@@ -540,6 +540,8 @@ ZPLAT_API BOOL WINAPI TrackPopupMenu(HMENU hMenu, UINT uFlags, int x, int y, int
   if (!s.menuAnswers.empty()) {
     cmd = s.menuAnswers.front();
     s.menuAnswers.pop_front();
+    // The user can pick only what the menu offers: any other answer dismisses it.
+    if (cmd && !MenuOffersCommand(hMenu, (UINT)cmd)) cmd = 0;
   }
   zplat::CommonDialogRecord rec{
       u"menu", hWnd, u"", uFlags, cmd ? FromAscii(std::to_string(cmd).c_str()) : u"", cmd != 0};

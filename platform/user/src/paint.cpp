@@ -32,7 +32,9 @@ struct Gdi {
   decltype(&CreateSolidBrush) createSolidBrush = nullptr;
   decltype(&CreateFontIndirectW) createFont = nullptr;
   decltype(&DeleteObject) deleteObject = nullptr;
+  decltype(&GetObjectW) getObject = nullptr;
   decltype(&DrawTextW) drawText = nullptr;
+  decltype(&DrawIconEx) drawIcon = nullptr;
   decltype(&SelectObject) selectObject = nullptr;
   decltype(&SetBkMode) setBkMode = nullptr;
   decltype(&FrameRect) frameRect = nullptr;
@@ -61,6 +63,8 @@ Gdi& G() {
     Bind(g.createFont, "CreateFontIndirectW");
     Bind(g.deleteObject, "DeleteObject");
     Bind(g.drawText, "DrawTextW");
+    Bind(g.drawIcon, "DrawIconEx");
+    Bind(g.getObject, "GetObjectW");
     Bind(g.selectObject, "SelectObject");
     Bind(g.setBkMode, "SetBkMode");
     Bind(g.frameRect, "FrameRect");
@@ -230,6 +234,38 @@ void FreeFont(HFONT font) {
 
 void GdiFill(HDC dc, const RECT* r, HBRUSH brush) {
   if (dc && G().fillRect && WindowDCIsReal(dc)) G().fillRect(dc, r, brush);
+}
+
+HGDIOBJ GdiSelectControlFont(HDC dc, HWND h) {
+  Window* w = Get(h);
+  if (!w || !w->font || !dc || !WindowDCIsReal(dc) || !G().selectObject) return nullptr;
+  return G().selectObject(dc, w->font);
+}
+
+void GdiIcon(HDC dc, int x, int y, HICON icon) {
+  if (dc && icon && WindowDCIsReal(dc) && G().drawIcon)
+    G().drawIcon(dc, x, y, icon, 0, 0, 0, nullptr, DI_NORMAL);
+}
+
+SIZE GdiIconSize(HICON icon) {
+  SIZE size{0, 0};
+  ICONINFO info{};
+  if (!icon || !GetIconInfo(icon, &info)) return size;
+  BITMAP bm{};
+  HBITMAP image = info.hbmColor ? info.hbmColor : info.hbmMask;
+  if (image && G().getObject && G().getObject(image, sizeof bm, &bm)) {
+    size.cx = bm.bmWidth;
+    size.cy = info.hbmColor ? bm.bmHeight : bm.bmHeight / 2;  // a mask-only icon stacks AND over XOR
+  }
+  if (G().deleteObject) {
+    if (info.hbmColor) G().deleteObject(info.hbmColor);
+    if (info.hbmMask) G().deleteObject(info.hbmMask);
+  }
+  return size;
+}
+
+void GdiRestore(HDC dc, HGDIOBJ old) {
+  if (old && dc && G().selectObject) G().selectObject(dc, old);
 }
 
 void GdiText(HDC dc, HFONT font, const ustr& text, RECT r, UINT format, COLORREF color) {

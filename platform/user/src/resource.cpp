@@ -812,6 +812,20 @@ ZPLAT_API UINT WINAPI GetMenuItemID(HMENU hMenu, int nPos) {
   return m->items[nPos].id;
 }
 
+// Whether the menu, or one of its submenus, holds an enabled command item with that id.
+bool zu::MenuOffersCommand(HMENU hMenu, UINT id) {
+  Menu* m = (Menu*)hMenu;
+  if (!g_menus.count(m)) return false;
+  for (const MenuItem& item : m->items) {
+    if (item.sub) {
+      if (MenuOffersCommand((HMENU)item.sub, id)) return true;
+    } else if (item.id == id && !(item.flags & (MF_SEPARATOR | MF_GRAYED | MF_DISABLED))) {
+      return true;
+    }
+  }
+  return false;
+}
+
 ZPLAT_API BOOL WINAPI ModifyMenuW(HMENU hMnu, UINT uPosition, UINT uFlags, UINT_PTR uIDNewItem,
                                   LPCWSTR lpNewItem) {
   Menu* holder;
@@ -830,6 +844,9 @@ ZPLAT_API BOOL WINAPI ModifyMenuW(HMENU hMnu, UINT uPosition, UINT uFlags, UINT_
     item.sub = (Menu*)uIDNewItem;
     item.id = 0xFFFFFFFF;
   } else {
+    // A popup item changed without MF_POPUP becomes a command item; Windows destroys its submenu.
+    if (item.sub) FreeMenu(item.sub);
+    item.sub = nullptr;
     item.id = (UINT)uIDNewItem;
   }
   item.flags = uFlags & ~(UINT)(MF_BYPOSITION | MF_CHANGE | MF_APPEND | MF_DELETE | MF_REMOVE);

@@ -3,6 +3,12 @@
 #include "user_fixture.h"
 #include "zplat/gdi_test.h"
 
+#include <commctrl.h>
+
+#ifndef CDIS_DISABLED
+#define CDIS_DISABLED 0x0004  // custom-draw item state of a disabled control
+#endif
+
 using namespace usertest;
 
 namespace {
@@ -441,3 +447,108 @@ TEST_F(ControlsTest, OwnerDrawnListBoxesAndSimpleCombos) {
 }
 
 }  // namespace
+
+// A push button asks its parent to draw its face (NM_CUSTOMDRAW at the prepaint stage, over the
+// button's background and frame); the parent's CDRF_SKIPDEFAULT keeps the button from drawing its text.
+namespace {
+LRESULT g_customAnswer = CDRF_DODEFAULT;
+std::vector<NMCUSTOMDRAW> g_customDraws;
+bool g_customFontSelected = false;
+
+INT_PTR CALLBACK CustomDrawParent(HWND h, UINT m, WPARAM, LPARAM lp) {
+  if (m == WM_NOTIFY && ((NMHDR*)lp)->code == (UINT)NM_CUSTOMDRAW) {
+    NMCUSTOMDRAW* cd = (NMCUSTOMDRAW*)lp;
+    g_customDraws.push_back(*cd);
+    // The button's own font is selected into the DC the parent draws into.
+    g_customFontSelected =
+        GetCurrentObject(cd->hdc, OBJ_FONT) == (HGDIOBJ)SendMessageW(cd->hdr.hwndFrom, WM_GETFONT, 0, 0);
+    SetWindowLongPtrW(h, DWLP_MSGRESULT, g_customAnswer);
+    return TRUE;
+  }
+  return m == WM_INITDIALOG;
+}
+}  // namespace
+
+TEST_F(UserTest, PushButtonsOfferTheirFaceToTheParentsCustomDraw) {
+  enum { kPush = 200, kCheckBox = 201 };
+  Template t(false, DS_SETFONT | WS_POPUP | WS_CAPTION | WS_VISIBLE, 200, 80, u"Custom");
+  t.Item(0x80, u"", u"Push me", kPush, BS_PUSHBUTTON | WS_TABSTOP, 5, 5, 80, 14)
+      .Item(0x80, u"", u"Box", kCheckBox, BS_AUTOCHECKBOX | WS_TABSTOP, 5, 30, 60, 10);
+  struct Case {
+    LRESULT answer;
+    bool textDrawn;
+  } cases[] = {{CDRF_DODEFAULT, true}, {CDRF_SKIPDEFAULT, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answer);
+    g_customAnswer = c.answer;
+    g_customDraws.clear();
+    HWND dlg = CreateDialogIndirectParamW(nullptr, t.Get(), nullptr, CustomDrawParent, 0);
+    ASSERT_NE(dlg, nullptr);
+    EnableWindow(GetDlgItem(dlg, kPush), FALSE);
+    zplat::PumpMessages();
+    std::vector<NMCUSTOMDRAW> draws = g_customDraws;
+    ASSERT_EQ(draws.size(), 1u);  // the check box sends none
+    EXPECT_EQ(draws[0].hdr.hwndFrom, GetDlgItem(dlg, kPush));
+    EXPECT_EQ(draws[0].hdr.idFrom, (UINT_PTR)kPush);
+    EXPECT_EQ(draws[0].dwDrawStage, (DWORD)CDDS_PREPAINT);
+    EXPECT_NE(draws[0].hdc, nullptr);
+    EXPECT_EQ(draws[0].rc.right, 120);  // 80 dialog units
+    EXPECT_TRUE(draws[0].uItemState & CDIS_DISABLED);
+    EXPECT_TRUE(g_customFontSelected);
+    // The button's inside (within its frame) holds ink only when the button drew its text.
+    HDC surface = zplat::WindowSurface(dlg);
+    RECT r, d;
+    GetWindowRect(GetDlgItem(dlg, kPush), &r);
+    GetWindowRect(dlg, &d);
+    COLORREF face = ZPlatGdiReadPixel(surface, r.left + 2 - d.left, r.top + 2 - d.top);
+    int ink = 0;
+    for (LONG y = r.top + 2; y < r.bottom - 2; ++y)
+      for (LONG x = r.left + 2; x < r.right - 2; ++x)
+        if (ZPlatGdiReadPixel(surface, x - d.left, y - d.top) != face) ++ink;
+    EXPECT_EQ(ink > 0, c.textDrawn);
+    DestroyWindow(dlg);
+  }
+}
+
+// An icon static takes its icon's size (not the template's) and shows the icon.
+TEST_F(UserTest, IconStaticsDrawTheirIcon) {
+  enum { kIconStatic = 300 };
+  Template t(false, DS_SETFONT | WS_POPUP | WS_CAPTION | WS_VISIBLE, 100, 60, u"Icon");
+  t.Item(0x82, u"", u"", kIconStatic, SS_ICON, 10, 10, 20, 20);
+  HWND dlg = CreateDialogIndirectParamW(nullptr, t.Get(), nullptr, Recorder, 0);
+  ASSERT_NE(dlg, nullptr);
+  HDC screen = GetDC(nullptr);
+  HBITMAP color = CreateCompatibleBitmap(screen, 8, 8), mask = CreateBitmap(8, 8, 1, 1, nullptr);
+  HDC dc = CreateCompatibleDC(screen);
+  HGDIOBJ old = SelectObject(dc, color);
+  RECT all{0, 0, 8, 8};
+  HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+  FillRect(dc, &all, red);
+  SelectObject(dc, mask);
+  FillRect(dc, &all, (HBRUSH)GetStockObject(BLACK_BRUSH));  // every pixel opaque
+  SelectObject(dc, old);
+  ICONINFO info{TRUE, 0, 0, mask, color};
+  HICON icon = CreateIconIndirect(&info);
+  ASSERT_NE(icon, nullptr);
+  SendDlgItemMessageW(dlg, kIconStatic, STM_SETICON, (WPARAM)icon, 0);
+  zplat::PumpMessages();
+  HDC surface = zplat::WindowSurface(dlg);
+  RECT r, d;
+  GetWindowRect(GetDlgItem(dlg, kIconStatic), &r);
+  GetWindowRect(dlg, &d);
+  int redPixels = 0;
+  for (LONG y = r.top; y < r.bottom; ++y)
+    for (LONG x = r.left; x < r.right; ++x)
+      if (ZPlatGdiReadPixel(surface, x - d.left, y - d.top) == RGB(255, 0, 0)) ++redPixels;
+  EXPECT_EQ(r.right - r.left, 8);
+  EXPECT_EQ(r.bottom - r.top, 8);
+  EXPECT_EQ(redPixels, 64);
+  EXPECT_EQ(ZPlatGdiReadPixel(surface, r.left - d.left, r.top - d.top), RGB(255, 0, 0));
+  DestroyWindow(dlg);
+  DestroyIcon(icon);
+  DeleteObject(red);
+  DeleteObject(color);
+  DeleteObject(mask);
+  DeleteDC(dc);
+  ReleaseDC(nullptr, screen);
+}

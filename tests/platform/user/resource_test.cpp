@@ -189,6 +189,16 @@ TEST_F(ResourceTest, MenusLoadAndPopupMenusTakeTheScriptsChoice) {
   EXPECT_EQ(TrackPopupMenu(file, TPM_RETURNCMD | TPM_RIGHTBUTTON, 10, 10, 0, nullptr, nullptr), IDM_CLOSE);
   EXPECT_EQ(TrackPopupMenu(file, TPM_RETURNCMD, 10, 10, 0, nullptr, nullptr), 0);
   EXPECT_EQ(zplat::CommonDialogLog().back().menuItems, (std::vector<std::u16string>{u"&Open...", u"&Close"}));
+  // Only what the menu offers can be picked; another answer dismisses the menu.
+  zplat::PushMenuAnswer(999);
+  EXPECT_EQ(TrackPopupMenu(file, TPM_RETURNCMD, 10, 10, 0, nullptr, nullptr), 0);
+  // A popup item renamed without MF_POPUP is a plain command and loses its submenu, as on Windows;
+  // the menu that held it no longer offers the submenu's commands.
+  EXPECT_TRUE(ModifyMenuW(menu, 0, MF_BYPOSITION | MF_STRING, 77, u"File"));
+  EXPECT_EQ(GetSubMenu(menu, 0), nullptr);
+  EXPECT_EQ(GetMenuItemID(menu, 0), 77u);
+  zplat::PushMenuAnswer(IDM_CLOSE);
+  EXPECT_EQ(TrackPopupMenu(menu, TPM_RETURNCMD, 10, 10, 0, nullptr, nullptr), 0);
   EXPECT_TRUE(DestroyMenu(menu));
   EXPECT_FALSE(DestroyMenu(menu));
 }

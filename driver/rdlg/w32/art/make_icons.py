@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Draws the small icons of the My Tab page as 8-bit .ico files (run from this folder).
 
-920 the tab itself, 921 left arrow, 922 right arrow, 923 up arrow, 927 down arrow (16 x 16);
-925 a check mark and 926 a cross (14 x 11) marking items that are or are not on the tab.
+920 the tab itself, 921 up arrow (move up), 922 down arrow (add to a column, move down), 923 a
+two-headed arrow (to the other column), 927 a pencil (edit); 925 and 926 the two columns with the
+left or the right one filled, marking a column and the groups placed in it (14 x 11).
 """
 import struct
 
@@ -70,32 +71,53 @@ def arrow(direction):
     return c
 
 
-def check():
-    c = canvas(14, 11)
-    for x, y in [(1, 5), (2, 6), (3, 7), (4, 8), (5, 7), (6, 6), (7, 5), (8, 4), (9, 3), (10, 2), (11, 1)]:
-        c[y][x] = GREEN
-        c[y + 1][x] = GREEN
+def two_way():
+    c = canvas(16, 16)
+    for i in range(5):  # heads at both ends
+        for j in range(-i, i + 1):
+            c[8 + j][1 + i] = BLUE
+            c[8 + j][14 - i] = BLUE
+    for y in range(7, 10):  # shaft
+        for x in range(5, 11):
+            c[y][x] = BLUE
     return c
 
 
-def cross():
+def pencil():
+    c = canvas(16, 16)
+    for i in range(10):  # the body, drawn along the diagonal
+        for w in range(-1, 2):
+            x, y = 4 + i + w, 11 - i
+            if 0 <= x < 16 and 0 <= y < 16:
+                c[y][x] = BLUE if w else NAVY
+    for x, y in [(2, 13), (3, 13), (2, 12), (3, 12), (4, 12)]:  # the tip
+        c[y][x] = BLACK
+    return c
+
+
+def columns(filled):
     c = canvas(14, 11)
-    for i in range(9):
-        c[1 + i][2 + i] = RED
-        c[1 + i][3 + i] = RED
-        c[9 - i][2 + i] = RED
-        c[9 - i][3 + i] = RED
+    for y in range(0, 11):
+        for x in range(0, 14):
+            edge = y in (0, 10) or x in (0, 6, 7, 13)
+            inside_left, inside_right = 0 < x < 6, 7 < x < 13
+            if edge:
+                c[y][x] = NAVY
+            elif (filled == 'left' and inside_left) or (filled == 'right' and inside_right):
+                c[y][x] = GREEN
+            else:
+                c[y][x] = WHITE
     return c
 
 
 for name, (w, h, pixels) in {
     'icon920.ico': (16, 16, tab()),
-    'icon921.ico': (16, 16, arrow('left')),
-    'icon922.ico': (16, 16, arrow('right')),
-    'icon923.ico': (16, 16, arrow('up')),
-    'icon927.ico': (16, 16, arrow('down')),
-    'icon925.ico': (14, 11, check()),
-    'icon926.ico': (14, 11, cross()),
+    'icon921.ico': (16, 16, arrow('up')),
+    'icon922.ico': (16, 16, arrow('down')),
+    'icon923.ico': (16, 16, two_way()),
+    'icon927.ico': (16, 16, pencil()),
+    'icon925.ico': (14, 11, columns('left')),
+    'icon926.ico': (14, 11, columns('right')),
 }.items():
     with open(name, 'wb') as f:
         f.write(ico(w, h, pixels))

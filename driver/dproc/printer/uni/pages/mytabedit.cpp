@@ -10,12 +10,14 @@
 #include "controllimits.h"
 #include "dialogstrings.h"
 #include "dispstrings.h"
+#include "framework/controlhelpers.h"
 #include "framework/helpsupport.h"
 #include "pages/mytabcatalog.h"
 #include "pages/mytabedit.h"
 #include "pages/mytabpage.h"
 #include "pages/mytabstore.h"
 #include "pages/pageadapters.h"
+#include "settings/devcaps.h"
 #include "settings/ruleenv.h"
 #include "sheetcontext/sheetaccess.h"
 #include "startup.h"
@@ -33,10 +35,29 @@ LPPROPSHEETPAGEW PageOf(HWND hWnd) {
   return reinterpret_cast<LPPROPSHEETPAGEW>(GetWindowLongPtrW(hWnd, DWLP_USER));
 }
 
-const DWORD kMyTabHelp[] = {811, 201, 821, 211, 822, 211, 843, 220, 827, 212, 828, 213, 844, 221, 823, 214,
-                            824, 214, 845, 214, 825, 215, 826, 215, 846, 215, 830, 216, 831, 217, 838, 218,
-                            829, 219, 1032, 9510, 0, 0};
+const DWORD kMyTabHelp[] = {811, 201, 821, 211, 822, 211, 843, 220, 827,  212,  828, 213, 844,
+                            221, 823, 214, 824, 214, 845, 214, 825, 215,  826,  215, 846, 215,
+                            830, 216, 831, 217, 838, 218, 829, 219, 1032, 9510, 0,   0};
 const LONG kPageOrder[] = {100, 101, 110, 112, 190, 105, 187};
+
+// The buttons that show an icon beside their text; Delete (829) has none and stays owner-drawn.
+constexpr int kIconButtons[] = {827, 828, 830, 831, 838};
+constexpr int kDeleteButton = 829;
+
+int ButtonIconOf(int id) {
+  switch (id) {
+    case 827:
+    case 828:
+    case 831:
+      return 922;
+    case 830:
+      return 921;
+    case 838:
+      return 923;
+    default:
+      return 0;
+  }
+}
 
 // The group containing the control: the first group in catalogue order.
 LONG GroupOfControl(const LONG* cat, LONG lControlId) {
@@ -58,8 +79,15 @@ LONG GroupOfControl(const LONG* cat, LONG lControlId) {
 void SetMenuText(HMENU hMenu, UINT uItem, BOOL bByPosition, LPCSTR pszKey) {
   WCHAR text[MODEL_STRING_SIZE] = {};
   if (!SetDispStringSingle(GetModuleInst(), "MyTab_Right_Menu", pszKey, text) || !text[0]) return;
-  ModifyMenuW(hMenu, uItem, (bByPosition ? MF_BYPOSITION : MF_BYCOMMAND) | MF_STRING,
-              bByPosition ? UINT_PTR(GetSubMenu(hMenu, int(uItem))) : uItem, text);
+  // An item holding a submenu keeps it only when renamed as a popup.
+  HMENU hSub = bByPosition ? GetSubMenu(hMenu, int(uItem)) : nullptr;
+  const UINT uFlags = (bByPosition ? MF_BYPOSITION : MF_BYCOMMAND) | MF_STRING | (hSub ? MF_POPUP : 0);
+  UINT_PTR uId = uItem;
+  if (hSub)
+    uId = reinterpret_cast<UINT_PTR>(hSub);
+  else if (bByPosition)
+    uId = GetMenuItemID(hMenu, int(uItem));
+  ModifyMenuW(hMenu, uItem, uFlags, uId, text);
 }
 
 }  // namespace
@@ -117,8 +145,10 @@ LONG ApplyMyTabMenuCommand(LONG* arr, LONG lCapacity, LONG g, UINT uCommand) {
   bool sep = false;
   LONG n = 0;
   for (; n < lCapacity && arr[n]; ++n) {
-    if (arr[n] == -1) sep = true;
-    else (sep ? right : left).push_back(arr[n]);
+    if (arr[n] == -1)
+      sep = true;
+    else
+      (sep ? right : left).push_back(arr[n]);
   }
   auto find = [](std::vector<LONG>& v, LONG id) {
     for (size_t i = 0; i < v.size(); ++i)
@@ -183,7 +213,8 @@ LONG TrackMyTabContextMenu(HWND hWnd, HWND hControl, LPARAM lParam) {
   static const struct {
     UINT cmd;
     LPCSTR key;
-  } kItems[] = {{902, "MRM_AddLeft"}, {903, "MRM_AddRight"}, {904, "MRM_Up"}, {905, "MRM_Down"}, {906, "MRM_Delete"}};
+  } kItems[] = {
+      {902, "MRM_AddLeft"}, {903, "MRM_AddRight"}, {904, "MRM_Up"}, {905, "MRM_Down"}, {906, "MRM_Delete"}};
   for (const auto& it : kItems)
     if (hSub) SetMenuText(hSub, it.cmd, FALSE, it.key);
   if (IsVistaOrLater()) {
@@ -231,8 +262,10 @@ void FillColumns(HWND hDlg, const LONG* arr) {
   SendMessageW(hRight, LB_RESETCONTENT, 0, 0);
   bool right = false;
   for (LONG i = 0; arr && arr[i]; ++i) {
-    if (arr[i] == -1) right = true;
-    else AddLabelled(right ? hRight : hLeft, arr[i]);
+    if (arr[i] == -1)
+      right = true;
+    else
+      AddLabelled(right ? hRight : hLeft, arr[i]);
   }
 }
 
@@ -276,7 +309,8 @@ void FillMyTabCatalogList(HWND hDlg) {
 }
 
 void FillMyTabEditLists(HWND hDlg, MyTabHostRecord* pRecord, BOOL bFirstTime) {
-  if (!pRecord || !pRecord->pArrangement || !GetDlgItem(hDlg, kPageTabs) || !GetDlgItem(hDlg, kMyTabTab)) return;
+  if (!pRecord || !pRecord->pArrangement || !GetDlgItem(hDlg, kPageTabs) || !GetDlgItem(hDlg, kMyTabTab))
+    return;
   if (bFirstTime) {
     WCHAR caption[DISP_STRING_TEXT] = u"My Tab";
     if (const DispStringRow* t = FindDialogDispStrings(MYTAB_PAGE_ID))
@@ -348,7 +382,8 @@ void MoveMyTabListItem(HWND hDlg, int nSource, int nDest, LONG lStep) {
       SendMessageW(hD, LB_SETITEMDATA, WPARAM(at), data);
       SendMessageW(hD, LB_SETCURSEL, WPARAM(at), 0);
     }
-    if (nSource == kOffered) SendMessageW(hDlg, WM_COMMAND, MAKEWPARAM(nDest, LBN_SELCHANGE), reinterpret_cast<LPARAM>(hD));
+    if (nSource == kOffered)
+      SendMessageW(hDlg, WM_COMMAND, MAKEWPARAM(nDest, LBN_SELCHANGE), reinterpret_cast<LPARAM>(hD));
   } else {
     const LRESULT left = SendMessageW(hS, LB_GETCOUNT, 0, 0);
     if (left > 0) SendMessageW(hS, LB_SETCURSEL, WPARAM(sel < left ? sel : left - 1), 0);
@@ -356,21 +391,80 @@ void MoveMyTabListItem(HWND hDlg, int nSource, int nDest, LONG lStep) {
   InvalidateRect(GetDlgItem(hDlg, kOffered), nullptr, TRUE);
 }
 
+namespace {
+
+// One row of the offered list: the placement icon (left column 925, right column 926, none while
+// the group is not placed) and the label.
+void DrawOfferedItem(HWND hDlg, const DRAWITEMSTRUCT* pItem) {
+  if (pItem->itemAction == ODA_FOCUS) {
+    DrawItemFocus(pItem, 0);
+    return;
+  }
+  if (!(pItem->itemAction & (ODA_DRAWENTIRE | ODA_SELECT))) return;
+  DrawItemBackground(pItem, 0);
+  if (pItem->itemID == UINT(-1)) return;
+  WCHAR text[DISP_STRING_TEXT * 3 + 8] = {};
+  const LRESULT len = SendMessageW(pItem->hwndItem, LB_GETTEXTLEN, pItem->itemID, 0);
+  if (len < 0 || len >= LRESULT(DISP_STRING_TEXT * 3 + 8)) return;
+  SendMessageW(pItem->hwndItem, LB_GETTEXT, pItem->itemID, reinterpret_cast<LPARAM>(text));
+  int colour = COLOR_WINDOWTEXT;
+  if (pItem->itemState & ODS_SELECTED)
+    colour = COLOR_HIGHLIGHTTEXT;
+  else if (pItem->itemState & ODS_DISABLED)
+    colour = COLOR_GRAYTEXT;
+  const COLORREF oldColour = SetTextColor(pItem->hDC, GetSysColor(colour));
+  const int oldMode = SetBkMode(pItem->hDC, TRANSPARENT);
+  const int half = LOWORD(GetDialogBaseUnits()) / 2;
+  const RECT& rc = pItem->rcItem;
+  int icon = 0;
+  if (SendDlgItemMessageW(hDlg, kLeft, LB_FINDSTRINGEXACT, WPARAM(-1), reinterpret_cast<LPARAM>(text)) >= 0)
+    icon = 925;
+  else if (SendDlgItemMessageW(hDlg, kRight, LB_FINDSTRINGEXACT, WPARAM(-1),
+                               reinterpret_cast<LPARAM>(text)) >= 0)
+    icon = 926;
+  if (icon)
+    if (HICON hIcon = static_cast<HICON>(
+            LoadImageW(GetDlgResInst(), MAKEINTRESOURCEW(icon), IMAGE_ICON, 16, 16, LR_SHARED)))
+      DrawIconEx(pItem->hDC, rc.left + half, rc.top + (rc.bottom - rc.top - 16) / 2 + 2, hIcon, 16, 16, 0,
+                 nullptr, DI_NORMAL);
+  RECT textRect = {rc.left + half + 16 + half, rc.top, rc.right, rc.bottom};
+  DrawTextW(pItem->hDC, text, -1, &textRect, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+  SetBkMode(pItem->hDC, oldMode);
+  SetTextColor(pItem->hDC, oldColour);
+}
+
+bool IsIconButton(UINT_PTR id) {
+  for (int b : kIconButtons)
+    if (UINT_PTR(b) == id) return true;
+  return false;
+}
+
+}  // namespace
+
 INT_PTR CALLBACK EditMyTabDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam) {
   switch (uMsg) {
     case WM_INITDIALOG: {
       LPPROPSHEETPAGEW pPage = reinterpret_cast<LPPROPSHEETPAGEW>(lParam);
       SetWindowLongPtrW(hDlg, DWLP_USER, lParam);
       ReplaceDlgDispStringCmnItem(hDlg, g_CommonDispStrings, MYTAB_EDIT_DLG_ID, pPage);
-      if (const DispStringRow* t = FindDialogDispStringsBySection("Dlg_MyTab_Setting")) ReplaceDlgDispString(hDlg, t);
+      if (const DispStringRow* t = FindDialogDispStringsBySection("Dlg_MyTab_Setting"))
+        ReplaceDlgDispString(hDlg, t);
+      if (GetOsClass() > 1)
+        for (int id : kIconButtons)
+          if (HWND hButton = GetDlgItem(hDlg, id))
+            SetWindowLongPtrW(hButton, GWL_STYLE, GetWindowLongPtrW(hButton, GWL_STYLE) & ~LONG_PTR(0xB));
       FillMyTabEditLists(hDlg, Record(pPage), TRUE);
       return 0;
     }
     case WM_COMMAND: {
       const int id = LOWORD(wParam), code = HIWORD(wParam);
       switch (id) {
-        case 827: MoveMyTabListItem(hDlg, kOffered, kLeft, 0); return 1;
-        case 828: MoveMyTabListItem(hDlg, kOffered, kRight, 0); return 1;
+        case 827:
+          MoveMyTabListItem(hDlg, kOffered, kLeft, 0);
+          return 1;
+        case 828:
+          MoveMyTabListItem(hDlg, kOffered, kRight, 0);
+          return 1;
         case 829:
           MoveMyTabListItem(hDlg, kLeft, kOffered, 0);
           MoveMyTabListItem(hDlg, kRight, kOffered, 0);
@@ -393,8 +487,10 @@ INT_PTR CALLBACK EditMyTabDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lP
         case kRight: {
           const int other = id == kLeft ? kRight : kLeft;
           if (code == LBN_SETFOCUS && SendDlgItemMessageW(hDlg, id, LB_GETCURSEL, 0, 0) < 0)
-            SendDlgItemMessageW(hDlg, id, LB_SETCURSEL, SendDlgItemMessageW(hDlg, id, LB_GETCARETINDEX, 0, 0), 0);
-          if (code == LBN_SETFOCUS || code == LBN_SELCHANGE) SendDlgItemMessageW(hDlg, other, LB_SETCURSEL, WPARAM(-1), 0);
+            SendDlgItemMessageW(hDlg, id, LB_SETCURSEL, SendDlgItemMessageW(hDlg, id, LB_GETCARETINDEX, 0, 0),
+                                0);
+          if (code == LBN_SETFOCUS || code == LBN_SELCHANGE)
+            SendDlgItemMessageW(hDlg, other, LB_SETCURSEL, WPARAM(-1), 0);
           return 1;
         }
         case 1032: {
@@ -425,8 +521,37 @@ INT_PTR CALLBACK EditMyTabDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lP
     case WM_NOTIFY: {
       const NMHDR* h = reinterpret_cast<const NMHDR*>(lParam);
       if (h && h->idFrom == UINT_PTR(kPageTabs) && h->code == UINT(TCN_SELCHANGE)) FillMyTabCatalogList(hDlg);
+      if (h && h->code == UINT(NM_CUSTOMDRAW) && IsIconButton(h->idFrom)) {
+        const NMCUSTOMDRAW* pDraw = reinterpret_cast<const NMCUSTOMDRAW*>(lParam);
+        if (pDraw->dwDrawStage != CDDS_PREPAINT) return 0;
+        DrawIconButtonFace(h->hwndFrom, pDraw->hdc, &pDraw->rc, ButtonIconOf(int(h->idFrom)));
+        SetWindowLongPtrW(hDlg, DWLP_MSGRESULT, CDRF_SKIPDEFAULT);
+        return 1;
+      }
       return 0;
     }
+    case WM_MEASUREITEM: {
+      MEASUREITEMSTRUCT* pMeasure = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
+      if (!pMeasure || pMeasure->CtlID != UINT(kOffered)) return 0;
+      pMeasure->itemHeight = 13;
+      return 1;
+    }
+    case WM_DRAWITEM: {
+      const DRAWITEMSTRUCT* pItem = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+      if (!pItem) return 0;
+      if (pItem->CtlID == UINT(kOffered)) {
+        DrawOfferedItem(hDlg, pItem);
+        return 1;
+      }
+      if (pItem->CtlID == UINT(kDeleteButton) || IsIconButton(pItem->CtlID)) {
+        DrawOwnerIconButton(pItem, ButtonIconOf(int(pItem->CtlID)));
+        return 1;
+      }
+      return 0;
+    }
+    case WM_CTLCOLORSTATIC:
+      SetBkMode(reinterpret_cast<HDC>(wParam), TRANSPARENT);
+      return reinterpret_cast<INT_PTR>(GetStockObject(NULL_BRUSH));
     case WM_HELP: {
       const HELPINFO* pInfo = reinterpret_cast<const HELPINFO*>(lParam);
       if (pInfo) ShowHelp(static_cast<HWND>(pInfo->hItemHandle), HELP_WM_HELP, HelpIdsToData(kMyTabHelp));
@@ -437,7 +562,8 @@ INT_PTR CALLBACK EditMyTabDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lP
                HelpIdsToData(kMyTabHelp));
       return 0;
     case WM_DESTROY: {
-      HIMAGELIST h = reinterpret_cast<HIMAGELIST>(SendDlgItemMessageW(hDlg, kMyTabTab, TCM_GETIMAGELIST, 0, 0));
+      HIMAGELIST h =
+          reinterpret_cast<HIMAGELIST>(SendDlgItemMessageW(hDlg, kMyTabTab, TCM_GETIMAGELIST, 0, 0));
       if (h) ImageList_Destroy(h);
       return 0;
     }

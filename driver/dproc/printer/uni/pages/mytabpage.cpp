@@ -130,10 +130,11 @@ void DrawOwnerIconButton(const DRAWITEMSTRUCT* pItem, int nIconId) {
                    DFCS_BUTTONPUSH | ((pItem->itemState & ODS_SELECTED) ? DFCS_PUSHED : 0));
   RECT inner = {pItem->rcItem.left + 3, pItem->rcItem.top + 3, pItem->rcItem.right - 2,
                 pItem->rcItem.bottom - 2};
-  if (HICON hIcon = LoadButtonIcon(nIconId))
+  HICON hIcon = nIconId ? LoadButtonIcon(nIconId) : nullptr;
+  if (hIcon)
     DrawIconEx(pItem->hDC, inner.left, inner.top + (inner.bottom - inner.top - 21) / 2, hIcon, kIconSize,
                kIconSize, 0, nullptr, DI_NORMAL);
-  RECT text = {inner.left + kIconSize, inner.top, inner.right, inner.bottom};
+  RECT text = {inner.left + (hIcon ? kIconSize : 0), inner.top, inner.right, inner.bottom};
   DrawButtonText(pItem->hwndItem, pItem->hDC, &text);
   if (pItem->itemState & ODS_FOCUS) {
     RECT focus = pItem->rcItem;

@@ -59,7 +59,8 @@ LRESULT CALLBACK MyTabHostedControlProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPA
 // unless the window shows accelerators, and a focus rectangle inset 3 pixels while focused.
 void DrawIconButtonFace(HWND hButton, HDC hdc, const RECT* pRect, int nIconId);
 // The owner-drawn form of the same button (WM_DRAWITEM): a push-button frame, pushed while
-// selected, and inside it inset (3, 3, 2, 2) the icon at the left and the text beside it.
+// selected, and inside it inset (3, 3, 2, 2) the icon at the left and the text beside it (icon id 0:
+// no icon, the text across the whole inside).
 void DrawOwnerIconButton(const DRAWITEMSTRUCT* pItem, int nIconId);
 // The editing rule of the sheet's My Tab access: 1 when editing is allowed.
 LONG MyTabEditAllowed(LPPROPSHEETPAGEW pPage);
