@@ -131,8 +131,8 @@ const char kRuleMessages[] =
     "  entry Cst_282 \"Cyan is not printed at minus 45 degrees.\"\n"
     "  entry Cst_283 \"The share number is not printed in cyan.\"\n";
 
-// Three rules of this model copy: no repeatable stamp with a share number, no cyan at minus 45
-// degrees, no share number in cyan.
+// The rules of this model copy: no repeatable stamp with a share number, no cyan at minus 45
+// degrees, no share number in cyan; the density greyed behind the page.
 const char kRules[] =
     "rule availability\n"
     "  target CopyProtect_op CP_RepeatableStamp\n"
@@ -151,7 +151,14 @@ const char kRules[] =
     "  result CSE_DistributionNumber CSE_DistributionNumON\n"
     "  term CSE_CP_Color CSE_CP_Cyan compare=eq\n"
     "  postfix 0 end\n"
-    "  action forbid param=283\n\n";
+    "  action forbid param=283\n\n"
+    // Behind the page the pattern's density cannot be set.
+    "rule dependent\n"
+    "  target CSE_CP_Density -\n"
+    "  result CSE_CP_Density -\n"
+    "  term CSE_CP_Placement CSE_CP_Back compare=eq\n"
+    "  postfix 0 end\n"
+    "  action grey\n\n";
 
 std::vector<uint8_t> Kind2Model() {
   std::string model = ModelText("ZEDQ_DEV.vdfsrc");
@@ -792,6 +799,22 @@ TEST_F(CseEditTest, ColourDensityAndContrastStayInStep) {
       << Narrow(refused);
   EXPECT_EQ(u"Magenta", shownAfter);
   EXPECT_EQ(6, +oem().nCPE_CP_Color);
+
+  // A rule that greys the density greys its slider, spin, label and end marks with it; the contrast
+  // stays open.
+  oem().nCSE_CopyProtectOp = 3;
+  oem().nCPE_CP_Placement = 1;
+  std::vector<int> densityOpen;
+  bool contrastOpen = false;
+  zplat::PushDialogScript([&](HWND c) {
+    for (int id : {3214, kDensitySlider, kDensity, kDensitySpin, 3218, kDensityLight, kDensityDark})
+      if (Enabled(c, id)) densityOpen.push_back(id);
+    contrastOpen = Enabled(c, kContrast) && Enabled(c, kContrastSlider);
+    Click(c, IDCANCEL);
+  });
+  EXPECT_EQ(2, OpenCopyProtectCAdjustDlg(nullptr, &page_));
+  EXPECT_EQ(std::vector<int>{}, densityOpen);
+  EXPECT_TRUE(contrastOpen);
 }
 
 // A sheet that may not change document settings: the dialog, both pages and the colour dialog

@@ -348,7 +348,7 @@ ControlBindingEntry ControlBindingTable[CONTROL_BINDING_ROWS + 1] = {
     {{214, 216}, 3200, 1, "CSE_CP_Color", "", 3198, {}, 0},
     {{214}, 3204, 1, "CSE_CP_Placement", "", 3202, {}, 0},
     {{214}, 3210, 1, "CSE_CP_Effect", "", 3208, {}, 0},
-    {{216}, 3216, 4, "CSE_CP_Density", "", 3213, {}, 0},
+    {{216}, 3216, 4, "CSE_CP_Density", "", 3213, {3217, 3214, 3215, 3218, 3219, 3220}, 0},
     {{189}, 2268, 1, "ColAdj_RGBProf", "", 2518, {}, 0},
     {{189}, 2270, 1, "ColAdj_DestinationProf", "", 2519, {}, 0},
     {{189}, 2273, 1, "ColAdj_SimulationProf", "", 2271, {}, 0},
