@@ -420,6 +420,12 @@ TEST_F(CseEditTest, SettingsMadeByClickingArePrintedAsPjl) {
     Choose(details, kPattern, u"Pattern 3");
     Choose(details, kEffect, u"Embossed Background");
     Snapshot(d, "cse-edit-dialog-pattern.png");
+    zplat::PushDialogScript([&](HWND c) {
+      TypeInto(c, kDensity, u"2");
+      TypeInto(c, kContrast, u"-1");
+      Click(c, IDOK);
+    });
+    Click(details, kColourSetting);
     Click(d, IDOK);
   });
   EXPECT_EQ(1, result);
@@ -448,6 +454,8 @@ TEST_F(CseEditTest, SettingsMadeByClickingArePrintedAsPjl) {
   EXPECT_EQ(1, +oem().nCPE_CP_Placement);
   EXPECT_EQ(3, +oem().nBackPattern);
   EXPECT_EQ(1, +oem().nPattern);
+  EXPECT_EQ(2, +oem().nCPE_CP_Density);
+  EXPECT_EQ(-1, +oem().nCPE_CP_Contrast);
 
   oem().bCompositeMethod = 1;  // the composition this dialog family edits
   pxl::Document doc = Print("cse-pjl");
@@ -456,7 +464,11 @@ TEST_F(CseEditTest, SettingsMadeByClickingArePrintedAsPjl) {
   for (const char* line :
        {"@PJL SET COPYPROTECT=ON", "@PJL SET CPMODE=PASSWORD", "@PJL SET CPPATTERNSIZE=LARGE",
         "@PJL SET CPEFFECT=EFFECT2", "@PJL SET CPCOMPOSITION=COMPOSITION2", "@PJL SET CPCOLOR=MAGENTA",
-        "@PJL SET CPANGLE=315", "@PJL SET CPDATETIME=ON", "@PJL SET CPPASSWORD=\""})
+        "@PJL SET CPANGLE=315", "@PJL SET CPDATETIME=ON", "@PJL SET CPPASSWORD=\"",
+        // Density and contrast from the colour dialog; the items and the chosen string.
+        "@PJL SET CPDENSITY=DENSITYD2", "@PJL SET CPCONTRAST=CONTRASTM1",
+        "@PJL SET CPPATTERN=\"FIXED,DATE,SERIALNUMBER,OFF,OFF,OFF,OFF,OFF\"",
+        "@PJL SET CPPATTERNINDEX=\"5,0,0,0,0,0,0,0\""})
     EXPECT_NE(std::string::npos, pjl.find(line)) << line << "\n" << pjl;
   // The password is enciphered on its way out.
   EXPECT_EQ(std::string::npos, pjl.find("secret12")) << pjl;
