@@ -10,6 +10,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -130,8 +131,8 @@ const char kRuleMessages[] =
     "  entry Cst_282 \"Cyan is not printed at minus 45 degrees.\"\n"
     "  entry Cst_283 \"The share number is not printed in cyan.\"\n";
 
-// Three rules of this model copy: no repeatable stamp with a share number, no cyan at minus 45
-// degrees, no share number in cyan.
+// The rules of this model copy: no repeatable stamp with a share number, no cyan at minus 45
+// degrees, no share number in cyan; the density greyed behind the page.
 const char kRules[] =
     "rule availability\n"
     "  target CopyProtect_op CP_RepeatableStamp\n"
@@ -150,7 +151,14 @@ const char kRules[] =
     "  result CSE_DistributionNumber CSE_DistributionNumON\n"
     "  term CSE_CP_Color CSE_CP_Cyan compare=eq\n"
     "  postfix 0 end\n"
-    "  action forbid param=283\n\n";
+    "  action forbid param=283\n\n"
+    // Behind the page the pattern's density cannot be set.
+    "rule dependent\n"
+    "  target CSE_CP_Density -\n"
+    "  result CSE_CP_Density -\n"
+    "  term CSE_CP_Placement CSE_CP_Back compare=eq\n"
+    "  postfix 0 end\n"
+    "  action grey\n\n";
 
 std::vector<uint8_t> Kind2Model() {
   std::string model = ModelText("ZEDQ_DEV.vdfsrc");
@@ -412,6 +420,12 @@ TEST_F(CseEditTest, SettingsMadeByClickingArePrintedAsPjl) {
     Choose(details, kPattern, u"Pattern 3");
     Choose(details, kEffect, u"Embossed Background");
     Snapshot(d, "cse-edit-dialog-pattern.png");
+    zplat::PushDialogScript([&](HWND c) {
+      TypeInto(c, kDensity, u"2");
+      TypeInto(c, kContrast, u"-1");
+      Click(c, IDOK);
+    });
+    Click(details, kColourSetting);
     Click(d, IDOK);
   });
   EXPECT_EQ(1, result);
@@ -440,6 +454,8 @@ TEST_F(CseEditTest, SettingsMadeByClickingArePrintedAsPjl) {
   EXPECT_EQ(1, +oem().nCPE_CP_Placement);
   EXPECT_EQ(3, +oem().nBackPattern);
   EXPECT_EQ(1, +oem().nPattern);
+  EXPECT_EQ(2, +oem().nCPE_CP_Density);
+  EXPECT_EQ(-1, +oem().nCPE_CP_Contrast);
 
   oem().bCompositeMethod = 1;  // the composition this dialog family edits
   pxl::Document doc = Print("cse-pjl");
@@ -448,7 +464,11 @@ TEST_F(CseEditTest, SettingsMadeByClickingArePrintedAsPjl) {
   for (const char* line :
        {"@PJL SET COPYPROTECT=ON", "@PJL SET CPMODE=PASSWORD", "@PJL SET CPPATTERNSIZE=LARGE",
         "@PJL SET CPEFFECT=EFFECT2", "@PJL SET CPCOMPOSITION=COMPOSITION2", "@PJL SET CPCOLOR=MAGENTA",
-        "@PJL SET CPANGLE=315", "@PJL SET CPDATETIME=ON", "@PJL SET CPPASSWORD=\""})
+        "@PJL SET CPANGLE=315", "@PJL SET CPDATETIME=ON", "@PJL SET CPPASSWORD=\"",
+        // Density and contrast from the colour dialog; the items and the chosen string.
+        "@PJL SET CPDENSITY=DENSITYD2", "@PJL SET CPCONTRAST=CONTRASTM1",
+        "@PJL SET CPPATTERN=\"FIXED,DATE,SERIALNUMBER,OFF,OFF,OFF,OFF,OFF\"",
+        "@PJL SET CPPATTERNINDEX=\"5,0,0,0,0,0,0,0\""})
     EXPECT_NE(std::string::npos, pjl.find(line)) << line << "\n" << pjl;
   // The password is enciphered on its way out.
   EXPECT_EQ(std::string::npos, pjl.find("secret12")) << pjl;
@@ -772,6 +792,154 @@ TEST_F(CseEditTest, ColourDensityAndContrastStayInStep) {
   EXPECT_EQ(+defaults.nCPE_CP_Color, +oem().nCPE_CP_Color);
   EXPECT_EQ(+defaults.nCPE_CP_Density, +oem().nCPE_CP_Density);
   EXPECT_EQ(+defaults.nCPE_CP_Contrast, +oem().nCPE_CP_Contrast);
+
+  // The colour chosen in this dialog is checked by the same rules as on the details page: at minus
+  // 45 degrees cyan is refused with the rule's message, and the colour and its combo go back.
+  oem().nAngle = 2;
+  oem().nCPE_CP_Color = 6;
+  std::u16string refused, shownAfter;
+  zplat::PushDialogScript([&](HWND c) {
+    const size_t before = Logged();
+    zplat::PushMessageBoxAnswer(IDOK);
+    Choose(c, kCsColour, u"Cyan");
+    refused = MessagesSince(before);
+    shownAfter = Shown(c, kCsColour);
+    Click(c, IDOK);
+  });
+  EXPECT_EQ(1, OpenCopyProtectCAdjustDlg(nullptr, &page_));
+  EXPECT_NE(std::u16string::npos, refused.find(u"Cyan is not printed at minus 45 degrees."))
+      << Narrow(refused);
+  EXPECT_EQ(u"Magenta", shownAfter);
+  EXPECT_EQ(6, +oem().nCPE_CP_Color);
+
+  // A rule that greys the density greys its slider, spin, label and end marks with it; the contrast
+  // stays open.
+  oem().nCSE_CopyProtectOp = 3;
+  oem().nCPE_CP_Placement = 1;
+  std::vector<int> densityOpen;
+  bool contrastOpen = false;
+  zplat::PushDialogScript([&](HWND c) {
+    for (int id : {3214, kDensitySlider, kDensity, kDensitySpin, 3218, kDensityLight, kDensityDark})
+      if (Enabled(c, id)) densityOpen.push_back(id);
+    contrastOpen = Enabled(c, kContrast) && Enabled(c, kContrastSlider);
+    Click(c, IDCANCEL);
+  });
+  EXPECT_EQ(2, OpenCopyProtectCAdjustDlg(nullptr, &page_));
+  EXPECT_EQ(std::vector<int>{}, densityOpen);
+  EXPECT_TRUE(contrastOpen);
+}
+
+// A sheet that may not change document settings: the dialog, both pages and the colour dialog
+// grey their listed controls, while the items' dialog buttons and the Color Setting button still
+// open their dialogs; OK changes nothing.
+TEST_F(CseEditTest, ReadOnlySheetGreysTheListedControls) {
+  context_->dwPermission = 0;
+  oem().bCopyProtect = 1;
+  oem().nCSE_CopyProtectOp = 2;
+  oem().bStamp = 1;
+  oem().nFixedStamp = 1;
+  oem().bTimeDate = 1;
+  oem().bDistributionNumber = 1;
+  oem().bSerialNo = oem().bJobNumber = 0;
+  oem().nAngle = 1;
+  StorePassword("abcd");
+  OEMDEV before;
+  std::memcpy(&before, &oem(), sizeof before);
+  struct Greyed {
+    const char* where;
+    std::vector<int> ids;
+  };
+  const Greyed greyed[] = {
+      {"dialog", {3172, kKind, kPasswordLabel, kPassword, kPasswordRange}},
+      {"items",
+       {kString, kStringCombo, kDateTime, 3183, kFormat, kSerial, kShare, 3189, kStart, kJob, 3193, 1032}},
+      {"details",
+       {3194, kAngle, 3196, kSize, 3199, kColour, 3203, kPile, kPatternLabel, kPattern, kEffectLabel, kEffect,
+        1032}},
+      {"colour",
+       {3211, kCsColour, 3214, kDensitySlider, kDensity, kDensitySpin, kDensityLight, 3218, kDensityDark,
+        3222, kContrastSlider, kContrast, 3225, 3226, 3227, 3228, 1032}}};
+  std::map<std::string, HWND> windows;
+  std::vector<std::string> stillEnabled;
+  bool dateDialog = false, shareDialog = false, colourDialog = false, buttonsOpen = false;
+  auto collect = [&](const std::string& where, HWND w) {
+    for (const Greyed& g : greyed)
+      if (where == g.where)
+        for (int id : g.ids)
+          if (Enabled(w, id)) stillEnabled.push_back(where + " " + std::to_string(id));
+  };
+  const INT_PTR result = Open([&](HWND d) {
+    HWND items = TabPageOf(d, 0);
+    collect("dialog", d);
+    collect("items", items);
+    buttonsOpen = Enabled(items, kFormatEdit) && Enabled(items, kStartEdit);
+    Snapshot(d, "cse-edit-read-only.png");
+    zplat::PushDialogScript([&](HWND t) {
+      dateDialog = true;
+      Click(t, IDCANCEL);
+    });
+    Click(items, kFormatEdit);
+    zplat::PushDialogScript([&](HWND t) {
+      shareDialog = true;
+      Click(t, IDCANCEL);
+    });
+    Click(items, kStartEdit);
+    ClickTab(d, 1);
+    HWND details = TabPageOf(d, 1);
+    collect("details", details);
+    zplat::PushDialogScript([&](HWND c) {
+      colourDialog = true;
+      collect("colour", c);
+      Click(c, IDOK);
+    });
+    Click(details, kColourSetting);
+    Click(d, IDOK);
+  });
+  EXPECT_EQ(1, result);
+  EXPECT_EQ(std::vector<std::string>{}, stillEnabled);
+  EXPECT_TRUE(buttonsOpen);
+  EXPECT_TRUE(dateDialog);
+  EXPECT_TRUE(shareDialog);
+  EXPECT_TRUE(colourDialog);
+  EXPECT_EQ(0, std::memcmp(&before, &oem(), sizeof before));
+}
+
+// Reflect reads the device's registered strings again (with the stored driver credentials) and
+// refills the string list; a device that does not answer leaves the list as it was shown, and the
+// next opening lists the model's texts.
+TEST_F(CseEditTest, ReflectReadsTheDeviceStringsAgain) {
+  oem().bCopyProtect = 1;
+  oem().nCSE_CopyProtectOp = 3;
+  oem().bStamp = 1;
+  oem().nFixedStamp = 1;
+  Set("copyprotect", "3:1:Sales");
+  std::vector<std::u16string> atOpen, afterReflect, afterFailure, reopened;
+  bool reflectShown = false;
+  Open([&](HWND d) {
+    HWND items = TabPageOf(d, 0);
+    reflectShown = IsWindowVisible(GetDlgItem(items, 3193)) != FALSE;
+    atOpen = Items(items, kStringCombo);
+    Click(items, 3193);
+    afterReflect = Items(items, kStringCombo);
+    Choose(items, kStringCombo, u"*Sales");
+    Set("reachable", "0");
+    zplat::PushMessageBoxAnswer(IDOK);
+    Click(items, 3193);
+    afterFailure = Items(items, kStringCombo);
+    Click(d, IDOK);
+  });
+  Open([&](HWND d) {
+    reopened = Items(TabPageOf(d, 0), kStringCombo);
+    Click(d, IDCANCEL);
+  });
+  EXPECT_TRUE(reflectShown);
+  ASSERT_EQ(16u, atOpen.size());
+  EXPECT_EQ(u"Printer Text 3", atOpen[10]);
+  ASSERT_EQ(16u, afterReflect.size());
+  EXPECT_EQ(u"*Sales", afterReflect[10]);
+  EXPECT_EQ(afterReflect, afterFailure);
+  EXPECT_EQ(103, +oem().nFixedStamp);
+  EXPECT_EQ(atOpen, reopened);
 }
 
 // The colour and pile-up items: a colour without a swatch of its own (id 5) is drawn as its text

@@ -343,10 +343,12 @@ ControlBindingEntry ControlBindingTable[CONTROL_BINDING_ROWS + 1] = {
     {{213}, 3181, 1, "CSE_String_op", "", 0, {}, 0},
     {{213}, 3188, 5, "CSE_DistributionNumber", "", 3187, {}, 0},
     {{214}, 3195, 1, "CSE_TextAngle", "", 3261, {}, 0},
-    {{214}, 3200, 1, "CSE_CP_Color", "", 3198, {}, 0},
+    // The colour dialog 216 hands its colour change to the rules as this control, so the rules
+    // check it there too (216 has no control of that id to grey).
+    {{214, 216}, 3200, 1, "CSE_CP_Color", "", 3198, {}, 0},
     {{214}, 3204, 1, "CSE_CP_Placement", "", 3202, {}, 0},
     {{214}, 3210, 1, "CSE_CP_Effect", "", 3208, {}, 0},
-    {{216}, 3216, 4, "CSE_CP_Density", "", 3213, {}, 0},
+    {{216}, 3216, 4, "CSE_CP_Density", "", 3213, {3217, 3214, 3215, 3218, 3219, 3220}, 0},
     {{189}, 2268, 1, "ColAdj_RGBProf", "", 2518, {}, 0},
     {{189}, 2270, 1, "ColAdj_DestinationProf", "", 2519, {}, 0},
     {{189}, 2273, 1, "ColAdj_SimulationProf", "", 2271, {}, 0},
