@@ -253,7 +253,10 @@ struct SheetWorkArea {
   void* pSelectedOverlayForm;
   void* pSecondPageOverlayForm;
   DWORD OverlayFormsChanged;  // 1 once the Overlay Information dialog imported or deleted a form
-  BYTE abyReserved9620[67008 - 9620];
+  BYTE abyReserved9620[10200 - 9620];
+  // The Color Profile Management dialog: its page window while the dialog is open.
+  HWND hProfilePage;
+  BYTE abyReserved10208[67008 - 10208];
   // The My Tab child window: its help-id pairs, the waiting dialog of a rebuild, whether a mouse
   // button is down on a hosted control, and the guide's frame (client coordinates of the child).
   DWORD* pMyTabHelpIds;
@@ -274,6 +277,7 @@ struct SheetWorkArea {
 #define SHEET_WMK_SHARE_SHIFT 5
 #define SHEET_WMK_SHARE_MASK (3u << SHEET_WMK_SHARE_SHIFT)
 static_assert(sizeof(SheetWorkArea) == SHEET_WORK_AREA_SIZE);
+static_assert(offsetof(SheetWorkArea, hProfilePage) == 10200);
 static_assert(offsetof(SheetWorkArea, PopupParamArea) == SHEET_WORK_AREA_POPUP_PARAM);
 static_assert(SHEET_WORK_AREA_POPUP_PARAM % 8 == 0 &&
               SHEET_WORK_AREA_POPUP_PARAM + SHEET_POPUP_PARAM_SIZE + OEMDEV_SIZE == SHEET_WORK_AREA_SIZE);
