@@ -74,7 +74,8 @@ const char kAvailability[] =
 
 fs::path g_modelCopy;
 
-// A driver folder whose model has the two-row Color Adjustment dialog and the rule above.
+// A driver folder whose model has the two-row Color Adjustment dialog, the single-list profile
+// management and the rule above.
 const fs::path& ModelCopyFolder() {
   if (!g_modelCopy.empty()) return g_modelCopy;
   std::string pattern = (fs::temp_directory_path() / "zedq-colourdlg-driver-XXXXXX").string();
@@ -85,7 +86,8 @@ const fs::path& ModelCopyFolder() {
   InsertBefore(rules, "# --- Follow-up checks", kAvailability);
   const size_t type = model.find("  set Dlg_ColorAdjust TYPE3\n");
   EXPECT_NE(std::string::npos, type);
-  model.replace(type, std::strlen("  set Dlg_ColorAdjust TYPE3\n"), "  set Dlg_ColorAdjust Enable\n");
+  model.replace(type, std::strlen("  set Dlg_ColorAdjust TYPE3\n"),
+                "  set Dlg_ColorAdjust Enable\n  set ColorProfile_MgrType TYPE4\n");
   InsertAfter(model, "section CstMessageStr",
               "  entry Cst_213 \"With ICM handled by the host, Graphics cannot be chosen.\"\n");
   for (const auto& [name, text] : {std::pair{"ZEDQ_UIC.VDF", rules}, std::pair{"ZEDQ_DEV.VDF", model}}) {
@@ -927,6 +929,75 @@ TEST_F(ColourDialogsTest, ProfileHintLineFollowsTheEdit) {
   EXPECT_FALSE(hintDuplicate.empty());
   EXPECT_NE(hintEmpty, hintDuplicate);
   EXPECT_EQ(placeEmpty.right - placeEmpty.left, placeDuplicate.right - placeDuplicate.left);
+}
+
+// The single-list profile management (profile-manager kind 4): frame with the RGB Color and
+// Simulation tabs, a page without the printer's list, a row made with New on the Simulation tab
+// stored into the simulation list at OK, the RGB source list left as it was.
+TEST_F(ColourDialogsTest, SingleListProfileManagement) {
+  UseModelCopy();
+  std::vector<BYTE> out;
+  std::vector<std::string> tabs, simulationRows;
+  bool noAvailableList = false;
+  INT_PTR managed = 0;
+  LONG rgbBefore = -2, rgbCount = -1, simulationBefore = -2, simulationCount = -1;
+  std::u16string storedFile;
+  ASSERT_EQ(IDOK,
+            Run(
+                Start(),
+                [&](HWND sheet, HWND page) {
+                  ScriptDevice(kDeviceProfiles);
+                  ASSERT_TRUE(ChooseMatch(page, u"Custom"));
+                  rgbBefore = LONG(WorkAreaOf(page).anPrinterProfileCount[0]);
+                  simulationBefore = LONG(WorkAreaOf(page).anPrinterProfileCount[1]);
+                  OpenFromPage(page, kSetting, [&](HWND setting) {
+                    managed = OpenFromPage(setting, 1528, [&](HWND frame) {
+                      HWND p = ProfilePage(frame);
+                      ASSERT_NE(nullptr, p);
+                      noAvailableList = GetDlgItem(p, 1533) == nullptr && GetDlgItem(p, 1534) == nullptr;
+                      HWND tabCtl = GetDlgItem(frame, 1531);
+                      for (int i = 0, n = int(SendMessageW(tabCtl, TCM_GETITEMCOUNT, 0, 0)); i < n; ++i) {
+                        WCHAR text[64] = {};
+                        TCITEMW item = {};
+                        item.mask = TCIF_TEXT;
+                        item.pszText = text;
+                        item.cchTextMax = 64;
+                        SendMessageW(tabCtl, TCM_GETITEMW, i, reinterpret_cast<LPARAM>(&item));
+                        tabs.push_back(Narrow(text));
+                      }
+                      EXPECT_TRUE(ChooseTab(frame, 1));
+                      Click(p, 1540);
+                      TypeInto(p, 1543, u"proof.icc");
+                      TypeInto(p, 1545, u"Proof");
+                      simulationRows = Rows(p, 1538);
+                      Picture(frame, "profile-management-single.png");
+                      Click(frame, IDOK);
+                    });
+                    const SheetWorkArea& w = WorkAreaOf(page);
+                    rgbCount = LONG(w.anPrinterProfileCount[0]);
+                    simulationCount = LONG(w.anPrinterProfileCount[1]);
+                    if (simulationCount > 0) {
+                      WCHAR file[41];
+                      // The entry added last (172 bytes an entry; the file name at 82).
+                      std::memcpy(file,
+                                  static_cast<const BYTE*>(w.apStoredProfiles[1]) + 172 * (simulationCount - 1) + 82,
+                                  sizeof file);
+                      storedFile = file;
+                    }
+                    Click(setting, IDCANCEL);
+                  });
+                  ScriptDevice("");
+                  Click(sheet, IDOK);
+                },
+                &out));
+  EXPECT_TRUE(noAvailableList);
+  EXPECT_EQ((std::vector<std::string>{"RGB Color", "Simulation"}), tabs);
+  ASSERT_EQ(1u, simulationRows.size());
+  EXPECT_EQ(0u, simulationRows[0].find("proof.icc|Proof|")) << simulationRows[0];
+  EXPECT_EQ(1, managed);
+  EXPECT_EQ(rgbBefore, rgbCount);
+  EXPECT_EQ(simulationBefore + 1, simulationCount);
+  EXPECT_EQ(u"proof.icc", storedFile);
 }
 
 }  // namespace
