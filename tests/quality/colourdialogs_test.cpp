@@ -804,51 +804,51 @@ TEST_F(ColourDialogsTest, ProfileRowsAreDrawnByThePage) {
   int availRowHeight = 0, driverRowHeight = 0;
   DrawnRow available, deviceRow, newRow, newRowSelected, disabledSelected, disabledPlain;
   int col1Left = 0, col2Left = 0, col2Right = 0;
-  ASSERT_EQ(IDOK,
-            Run(
-                Start(),
-                [&](HWND sheet, HWND page) {
-                  ScriptDevice(kDeviceProfiles);
-                  ASSERT_TRUE(ChooseMatch(page, u"Custom"));
-                  OpenFromPage(page, kSetting, [&](HWND setting) {
-                    OpenFromPage(setting, 1528, [&](HWND frame) {
-                      HWND p = ProfilePage(frame);
-                      ASSERT_NE(nullptr, p);
-                      frameHeld = frame;
-                      profilePage = p;
-                      pageInArea = WorkAreaOf(page).hProfilePage;
-                      auto rowHeight = [&](int list) {
-                        RECT r = {LVIR_BOUNDS};
-                        SendMessageW(GetDlgItem(p, list), LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&r));
-                        return int(r.bottom - r.top);
-                      };
-                      availRowHeight = rowHeight(1533);
-                      available = DrawListRow(p, 1533, 0, false);
-                      SelectListRow(p, 1533, 0);
-                      Click(p, 1534);  // scan.icc into the driver's list: on the printer
-                      driverRowHeight = rowHeight(1538);
-                      Click(p, 1540);  // a row made by hand
-                      TypeInto(p, 1543, u"mine.icc");
-                      deviceRow = DrawListRow(p, 1538, 0, true);
-                      newRow = DrawListRow(p, 1538, 1, false);
-                      newRowSelected = DrawListRow(p, 1538, 1, true);
-                      col1Left = ColumnWidth(p, 1538, 0);
-                      col2Left = col1Left + ColumnWidth(p, 1538, 1);
-                      col2Right = col2Left + ColumnWidth(p, 1538, 2);
-                      Picture(frame, "profile-management-rows.png");
-                      EnableWindow(GetDlgItem(p, 1538), FALSE);
-                      disabledSelected = DrawListRow(p, 1538, 0, true);
-                      disabledPlain = DrawListRow(p, 1538, 1, false);
-                      EnableWindow(GetDlgItem(p, 1538), TRUE);
-                      Click(frame, IDCANCEL);
-                    });
-                    areaAfterClose = WorkAreaOf(page).hProfilePage;
-                    Click(setting, IDCANCEL);
-                  });
-                  ScriptDevice("");
-                  Click(sheet, IDOK);
-                },
-                &out));
+  ASSERT_EQ(IDOK, Run(
+                      Start(),
+                      [&](HWND sheet, HWND page) {
+                        ScriptDevice(kDeviceProfiles);
+                        ASSERT_TRUE(ChooseMatch(page, u"Custom"));
+                        OpenFromPage(page, kSetting, [&](HWND setting) {
+                          OpenFromPage(setting, 1528, [&](HWND frame) {
+                            HWND p = ProfilePage(frame);
+                            ASSERT_NE(nullptr, p);
+                            frameHeld = frame;
+                            profilePage = p;
+                            pageInArea = WorkAreaOf(page).hProfilePage;
+                            auto rowHeight = [&](int list) {
+                              RECT r = {LVIR_BOUNDS};
+                              SendMessageW(GetDlgItem(p, list), LVM_GETITEMRECT, 0,
+                                           reinterpret_cast<LPARAM>(&r));
+                              return int(r.bottom - r.top);
+                            };
+                            availRowHeight = rowHeight(1533);
+                            available = DrawListRow(p, 1533, 0, false);
+                            SelectListRow(p, 1533, 0);
+                            Click(p, 1534);  // scan.icc into the driver's list: on the printer
+                            driverRowHeight = rowHeight(1538);
+                            Click(p, 1540);  // a row made by hand
+                            TypeInto(p, 1543, u"mine.icc");
+                            deviceRow = DrawListRow(p, 1538, 0, true);
+                            newRow = DrawListRow(p, 1538, 1, false);
+                            newRowSelected = DrawListRow(p, 1538, 1, true);
+                            col1Left = ColumnWidth(p, 1538, 0);
+                            col2Left = col1Left + ColumnWidth(p, 1538, 1);
+                            col2Right = col2Left + ColumnWidth(p, 1538, 2);
+                            Picture(frame, "profile-management-rows.png");
+                            EnableWindow(GetDlgItem(p, 1538), FALSE);
+                            disabledSelected = DrawListRow(p, 1538, 0, true);
+                            disabledPlain = DrawListRow(p, 1538, 1, false);
+                            EnableWindow(GetDlgItem(p, 1538), TRUE);
+                            Click(frame, IDCANCEL);
+                          });
+                          areaAfterClose = WorkAreaOf(page).hProfilePage;
+                          Click(setting, IDCANCEL);
+                        });
+                        ScriptDevice("");
+                        Click(sheet, IDOK);
+                      },
+                      &out));
   EXPECT_NE(nullptr, frameHeld);
   EXPECT_EQ(profilePage, pageInArea);
   EXPECT_EQ(nullptr, areaAfterClose);
@@ -891,37 +891,36 @@ TEST_F(ColourDialogsTest, ProfileHintLineFollowsTheEdit) {
   std::vector<BYTE> out;
   std::u16string hintEmpty, hintDuplicate;
   RECT placeEmpty = {}, placeValid = {}, placeDuplicate = {}, iconValid = {};
-  ASSERT_EQ(IDOK,
-            Run(
-                Start(),
-                [&](HWND sheet, HWND page) {
-                  ScriptDevice(kDeviceProfiles);
-                  ASSERT_TRUE(ChooseMatch(page, u"Custom"));
-                  OpenFromPage(page, kSetting, [&](HWND setting) {
-                    OpenFromPage(setting, 1528, [&](HWND frame) {
-                      HWND p = ProfilePage(frame);
-                      ASSERT_NE(nullptr, p);
-                      SelectListRow(p, 1533, 1);
-                      Click(p, 1534);  // web.icc on the printer
-                      Click(p, 1540);
-                      hintEmpty = ItemText(p, 1016);
-                      placeEmpty = Place(p, 1016);
-                      TypeInto(p, 1543, u"mine.icc");
-                      placeValid = Place(p, 1016);
-                      iconValid = Place(p, 1015);
-                      zplat::ChooseComboItem(GetDlgItem(p, 1624), 1);  // Printer
-                      zplat::PumpMessages();
-                      TypeInto(p, 1543, u"Web.icc");
-                      hintDuplicate = ItemText(p, 1016);
-                      placeDuplicate = Place(p, 1016);
-                      Click(frame, IDCANCEL);
-                    });
-                    Click(setting, IDCANCEL);
-                  });
-                  ScriptDevice("");
-                  Click(sheet, IDOK);
-                },
-                &out));
+  ASSERT_EQ(IDOK, Run(
+                      Start(),
+                      [&](HWND sheet, HWND page) {
+                        ScriptDevice(kDeviceProfiles);
+                        ASSERT_TRUE(ChooseMatch(page, u"Custom"));
+                        OpenFromPage(page, kSetting, [&](HWND setting) {
+                          OpenFromPage(setting, 1528, [&](HWND frame) {
+                            HWND p = ProfilePage(frame);
+                            ASSERT_NE(nullptr, p);
+                            SelectListRow(p, 1533, 1);
+                            Click(p, 1534);  // web.icc on the printer
+                            Click(p, 1540);
+                            hintEmpty = ItemText(p, 1016);
+                            placeEmpty = Place(p, 1016);
+                            TypeInto(p, 1543, u"mine.icc");
+                            placeValid = Place(p, 1016);
+                            iconValid = Place(p, 1015);
+                            zplat::ChooseComboItem(GetDlgItem(p, 1624), 1);  // Printer
+                            zplat::PumpMessages();
+                            TypeInto(p, 1543, u"Web.icc");
+                            hintDuplicate = ItemText(p, 1016);
+                            placeDuplicate = Place(p, 1016);
+                            Click(frame, IDCANCEL);
+                          });
+                          Click(setting, IDCANCEL);
+                        });
+                        ScriptDevice("");
+                        Click(sheet, IDOK);
+                      },
+                      &out));
   EXPECT_FALSE(hintEmpty.empty());
   EXPECT_GT(placeEmpty.right - placeEmpty.left, 0);
   EXPECT_EQ(0, placeValid.right - placeValid.left) << "the hint line stays after the name became valid";
@@ -979,9 +978,10 @@ TEST_F(ColourDialogsTest, SingleListProfileManagement) {
                     if (simulationCount > 0) {
                       WCHAR file[41];
                       // The entry added last (172 bytes an entry; the file name at 82).
-                      std::memcpy(file,
-                                  static_cast<const BYTE*>(w.apStoredProfiles[1]) + 172 * (simulationCount - 1) + 82,
-                                  sizeof file);
+                      std::memcpy(
+                          file,
+                          static_cast<const BYTE*>(w.apStoredProfiles[1]) + 172 * (simulationCount - 1) + 82,
+                          sizeof file);
                       storedFile = file;
                     }
                     Click(setting, IDCANCEL);
