@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -73,7 +74,8 @@ const char kAvailability[] =
 
 fs::path g_modelCopy;
 
-// A driver folder whose model has the two-row Color Adjustment dialog and the rule above.
+// A driver folder whose model has the two-row Color Adjustment dialog, the single-list profile
+// management and the rule above.
 const fs::path& ModelCopyFolder() {
   if (!g_modelCopy.empty()) return g_modelCopy;
   std::string pattern = (fs::temp_directory_path() / "zedq-colourdlg-driver-XXXXXX").string();
@@ -84,7 +86,8 @@ const fs::path& ModelCopyFolder() {
   InsertBefore(rules, "# --- Follow-up checks", kAvailability);
   const size_t type = model.find("  set Dlg_ColorAdjust TYPE3\n");
   EXPECT_NE(std::string::npos, type);
-  model.replace(type, std::strlen("  set Dlg_ColorAdjust TYPE3\n"), "  set Dlg_ColorAdjust Enable\n");
+  model.replace(type, std::strlen("  set Dlg_ColorAdjust TYPE3\n"),
+                "  set Dlg_ColorAdjust Enable\n  set ColorProfile_MgrType TYPE4\n");
   InsertAfter(model, "section CstMessageStr",
               "  entry Cst_213 \"With ICM handled by the host, Graphics cannot be chosen.\"\n");
   for (const auto& [name, text] : {std::pair{"ZEDQ_UIC.VDF", rules}, std::pair{"ZEDQ_DEV.VDF", model}}) {
@@ -743,6 +746,258 @@ TEST_F(ColourDialogsTest, ProfileManagementWithTheDevicesProfiles) {
   EXPECT_EQ((std::vector<std::string>{"mine.icc|My Profile|Printer"}), driverReopened);
   EXPECT_EQ(2, cancelled);
   EXPECT_EQ(driverReopened, driverAfterCancel);
+}
+
+// One row of a profile list drawn by the page into a bitmap of the row's size: its pixels, row by row.
+struct DrawnRow {
+  int width = 0;
+  std::vector<COLORREF> px;
+  COLORREF At(int x, int y) const { return px[size_t(y) * size_t(width) + size_t(x)]; }
+  // How many pixels of that colour lie in the columns [left, right).
+  int Count(COLORREF c, int left, int right) const {
+    int n = 0;
+    for (int y = 0; y < 16; ++y)
+      for (int x = left; x < right && x < width; ++x) n += At(x, y) == c;
+    return n;
+  }
+};
+DrawnRow DrawListRow(HWND page, int list, int row, bool selected) {
+  DrawnRow out;
+  out.width = 320;
+  HDC dc = CreateCompatibleDC(nullptr);
+  HBITMAP surface = CreateCompatibleBitmap(GetDC(nullptr), out.width, 16);
+  HGDIOBJ old = SelectObject(dc, surface);
+  DRAWITEMSTRUCT item = {};
+  item.CtlType = ODT_LISTVIEW;
+  item.CtlID = UINT(list);
+  item.itemID = UINT(row);
+  item.itemAction = ODA_DRAWENTIRE;
+  item.itemState = selected ? ODS_SELECTED : 0;
+  item.hwndItem = GetDlgItem(page, list);
+  item.hDC = dc;
+  item.rcItem = RECT{0, 0, out.width, 16};
+  SendMessageW(page, WM_DRAWITEM, WPARAM(list), reinterpret_cast<LPARAM>(&item));
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < out.width; ++x) out.px.push_back(GetPixel(dc, x, y));
+  SelectObject(dc, old);
+  DeleteObject(surface);
+  DeleteDC(dc);
+  return out;
+}
+int ColumnWidth(HWND page, int list, int column) {
+  return int(SendMessageW(GetDlgItem(page, list), LVM_GETCOLUMNWIDTH, column, 0));
+}
+
+// The page draws the rows of both lists itself: 16-pixel rows; the background by selection and by
+// whether the list is enabled; the printer icon on available rows and on driver rows that are on the
+// printer, not on a row made with New; the location text in its column in the colour of the row's
+// state. The frame finds its page through the sheet's work area while it is open.
+TEST_F(ColourDialogsTest, ProfileRowsAreDrawnByThePage) {
+  const COLORREF highlight = GetSysColor(COLOR_HIGHLIGHT), window = GetSysColor(COLOR_WINDOW),
+                 inactive = GetSysColor(COLOR_INACTIVECAPTION), face = GetSysColor(COLOR_BTNFACE),
+                 highlightText = GetSysColor(COLOR_HIGHLIGHTTEXT), text = GetSysColor(COLOR_WINDOWTEXT),
+                 gray = GetSysColor(COLOR_GRAYTEXT);
+  ASSERT_EQ(4u, (std::set<COLORREF>{highlight, window, inactive, face}).size());
+  std::vector<BYTE> out;
+  HWND pageInArea = nullptr, frameHeld = nullptr, profilePage = nullptr;
+  void* areaAfterClose = reinterpret_cast<void*>(1);
+  int availRowHeight = 0, driverRowHeight = 0;
+  DrawnRow available, deviceRow, newRow, newRowSelected, disabledSelected, disabledPlain;
+  int col1Left = 0, col2Left = 0, col2Right = 0;
+  ASSERT_EQ(IDOK, Run(
+                      Start(),
+                      [&](HWND sheet, HWND page) {
+                        ScriptDevice(kDeviceProfiles);
+                        ASSERT_TRUE(ChooseMatch(page, u"Custom"));
+                        OpenFromPage(page, kSetting, [&](HWND setting) {
+                          OpenFromPage(setting, 1528, [&](HWND frame) {
+                            HWND p = ProfilePage(frame);
+                            ASSERT_NE(nullptr, p);
+                            frameHeld = frame;
+                            profilePage = p;
+                            pageInArea = WorkAreaOf(page).hProfilePage;
+                            auto rowHeight = [&](int list) {
+                              RECT r = {LVIR_BOUNDS};
+                              SendMessageW(GetDlgItem(p, list), LVM_GETITEMRECT, 0,
+                                           reinterpret_cast<LPARAM>(&r));
+                              return int(r.bottom - r.top);
+                            };
+                            availRowHeight = rowHeight(1533);
+                            available = DrawListRow(p, 1533, 0, false);
+                            SelectListRow(p, 1533, 0);
+                            Click(p, 1534);  // scan.icc into the driver's list: on the printer
+                            driverRowHeight = rowHeight(1538);
+                            Click(p, 1540);  // a row made by hand
+                            TypeInto(p, 1543, u"mine.icc");
+                            deviceRow = DrawListRow(p, 1538, 0, true);
+                            newRow = DrawListRow(p, 1538, 1, false);
+                            newRowSelected = DrawListRow(p, 1538, 1, true);
+                            col1Left = ColumnWidth(p, 1538, 0);
+                            col2Left = col1Left + ColumnWidth(p, 1538, 1);
+                            col2Right = col2Left + ColumnWidth(p, 1538, 2);
+                            Picture(frame, "profile-management-rows.png");
+                            EnableWindow(GetDlgItem(p, 1538), FALSE);
+                            disabledSelected = DrawListRow(p, 1538, 0, true);
+                            disabledPlain = DrawListRow(p, 1538, 1, false);
+                            EnableWindow(GetDlgItem(p, 1538), TRUE);
+                            Click(frame, IDCANCEL);
+                          });
+                          areaAfterClose = WorkAreaOf(page).hProfilePage;
+                          Click(setting, IDCANCEL);
+                        });
+                        ScriptDevice("");
+                        Click(sheet, IDOK);
+                      },
+                      &out));
+  EXPECT_NE(nullptr, frameHeld);
+  EXPECT_EQ(profilePage, pageInArea);
+  EXPECT_EQ(nullptr, areaAfterClose);
+  EXPECT_EQ(16, availRowHeight);
+  EXPECT_EQ(16, driverRowHeight);
+  ASSERT_GT(col2Right, col2Left);
+  const int last = 319;
+  // Backgrounds: the far end of each row shows the fill alone.
+  EXPECT_EQ(window, available.At(last, 8));
+  EXPECT_EQ(highlight, deviceRow.At(last, 8));
+  EXPECT_EQ(window, newRow.At(last, 8));
+  EXPECT_EQ(inactive, disabledSelected.At(last, 8));
+  EXPECT_EQ(face, disabledPlain.At(last, 8));
+  // The printer icon: drawn on available rows and on the device row, not on the row made with New.
+  EXPECT_LT(available.Count(window, 0, 16), 16 * 16);
+  EXPECT_LT(deviceRow.Count(highlight, 0, 16), 16 * 16);
+  EXPECT_EQ(16 * 16, newRow.Count(window, 0, 16));
+  EXPECT_EQ(16 * 16, newRowSelected.Count(highlight, 0, 16));
+  // The location text stands in column 2, in the colour of the row's state.
+  EXPECT_GT(deviceRow.Count(highlightText, col2Left, col2Right), 0);
+  EXPECT_GT(newRow.Count(text, col2Left, col2Right), 0);
+  EXPECT_GT(disabledPlain.Count(gray, col2Left, col2Right), 0);
+  EXPECT_EQ(0, disabledPlain.Count(text, col2Left, col2Right));
+  // Each text stands under its own header: the profile name starts at column 1's left edge and the
+  // location text keeps clear of it.
+  int firstNameX = -1;
+  for (int x = col1Left; x < col2Left && firstNameX < 0; ++x)
+    for (int y = 0; y < 16; ++y)
+      if (deviceRow.At(x, y) == highlightText) {
+        firstNameX = x;
+        break;
+      }
+  EXPECT_GE(firstNameX, col1Left);
+  EXPECT_LT(firstNameX, col1Left + 8) << "the profile name is drawn off its column";
+}
+
+// The hint line of the profile page follows the edit: a new row's empty file name shows the hint,
+// a valid unique name takes the line away again, and a duplicate brings it back.
+TEST_F(ColourDialogsTest, ProfileHintLineFollowsTheEdit) {
+  std::vector<BYTE> out;
+  std::u16string hintEmpty, hintDuplicate;
+  RECT placeEmpty = {}, placeValid = {}, placeDuplicate = {}, iconValid = {};
+  ASSERT_EQ(IDOK, Run(
+                      Start(),
+                      [&](HWND sheet, HWND page) {
+                        ScriptDevice(kDeviceProfiles);
+                        ASSERT_TRUE(ChooseMatch(page, u"Custom"));
+                        OpenFromPage(page, kSetting, [&](HWND setting) {
+                          OpenFromPage(setting, 1528, [&](HWND frame) {
+                            HWND p = ProfilePage(frame);
+                            ASSERT_NE(nullptr, p);
+                            SelectListRow(p, 1533, 1);
+                            Click(p, 1534);  // web.icc on the printer
+                            Click(p, 1540);
+                            hintEmpty = ItemText(p, 1016);
+                            placeEmpty = Place(p, 1016);
+                            TypeInto(p, 1543, u"mine.icc");
+                            placeValid = Place(p, 1016);
+                            iconValid = Place(p, 1015);
+                            zplat::ChooseComboItem(GetDlgItem(p, 1624), 1);  // Printer
+                            zplat::PumpMessages();
+                            TypeInto(p, 1543, u"Web.icc");
+                            hintDuplicate = ItemText(p, 1016);
+                            placeDuplicate = Place(p, 1016);
+                            Click(frame, IDCANCEL);
+                          });
+                          Click(setting, IDCANCEL);
+                        });
+                        ScriptDevice("");
+                        Click(sheet, IDOK);
+                      },
+                      &out));
+  EXPECT_FALSE(hintEmpty.empty());
+  EXPECT_GT(placeEmpty.right - placeEmpty.left, 0);
+  EXPECT_EQ(0, placeValid.right - placeValid.left) << "the hint line stays after the name became valid";
+  EXPECT_EQ(0, iconValid.right - iconValid.left);
+  EXPECT_FALSE(hintDuplicate.empty());
+  EXPECT_NE(hintEmpty, hintDuplicate);
+  EXPECT_EQ(placeEmpty.right - placeEmpty.left, placeDuplicate.right - placeDuplicate.left);
+}
+
+// The single-list profile management (profile-manager kind 4): frame with the RGB Color and
+// Simulation tabs, a page without the printer's list, a row made with New on the Simulation tab
+// stored into the simulation list at OK, the RGB source list left as it was.
+TEST_F(ColourDialogsTest, SingleListProfileManagement) {
+  UseModelCopy();
+  std::vector<BYTE> out;
+  std::vector<std::string> tabs, simulationRows;
+  bool noAvailableList = false;
+  INT_PTR managed = 0;
+  LONG rgbBefore = -2, rgbCount = -1, simulationBefore = -2, simulationCount = -1;
+  std::u16string storedFile;
+  ASSERT_EQ(IDOK,
+            Run(
+                Start(),
+                [&](HWND sheet, HWND page) {
+                  ScriptDevice(kDeviceProfiles);
+                  ASSERT_TRUE(ChooseMatch(page, u"Custom"));
+                  rgbBefore = LONG(WorkAreaOf(page).anPrinterProfileCount[0]);
+                  simulationBefore = LONG(WorkAreaOf(page).anPrinterProfileCount[1]);
+                  OpenFromPage(page, kSetting, [&](HWND setting) {
+                    managed = OpenFromPage(setting, 1528, [&](HWND frame) {
+                      HWND p = ProfilePage(frame);
+                      ASSERT_NE(nullptr, p);
+                      noAvailableList = GetDlgItem(p, 1533) == nullptr && GetDlgItem(p, 1534) == nullptr;
+                      HWND tabCtl = GetDlgItem(frame, 1531);
+                      for (int i = 0, n = int(SendMessageW(tabCtl, TCM_GETITEMCOUNT, 0, 0)); i < n; ++i) {
+                        WCHAR text[64] = {};
+                        TCITEMW item = {};
+                        item.mask = TCIF_TEXT;
+                        item.pszText = text;
+                        item.cchTextMax = 64;
+                        SendMessageW(tabCtl, TCM_GETITEMW, i, reinterpret_cast<LPARAM>(&item));
+                        tabs.push_back(Narrow(text));
+                      }
+                      EXPECT_TRUE(ChooseTab(frame, 1));
+                      Click(p, 1540);
+                      TypeInto(p, 1543, u"proof.icc");
+                      TypeInto(p, 1545, u"Proof");
+                      simulationRows = Rows(p, 1538);
+                      Picture(frame, "profile-management-single.png");
+                      Click(frame, IDOK);
+                    });
+                    const SheetWorkArea& w = WorkAreaOf(page);
+                    rgbCount = LONG(w.anPrinterProfileCount[0]);
+                    simulationCount = LONG(w.anPrinterProfileCount[1]);
+                    if (simulationCount > 0) {
+                      WCHAR file[41];
+                      // The entry added last (172 bytes an entry; the file name at 82).
+                      std::memcpy(
+                          file,
+                          static_cast<const BYTE*>(w.apStoredProfiles[1]) + 172 * (simulationCount - 1) + 82,
+                          sizeof file);
+                      storedFile = file;
+                    }
+                    Click(setting, IDCANCEL);
+                  });
+                  ScriptDevice("");
+                  Click(sheet, IDOK);
+                },
+                &out));
+  EXPECT_TRUE(noAvailableList);
+  EXPECT_EQ((std::vector<std::string>{"RGB Color", "Simulation"}), tabs);
+  ASSERT_EQ(1u, simulationRows.size());
+  EXPECT_EQ(0u, simulationRows[0].find("proof.icc|Proof|")) << simulationRows[0];
+  EXPECT_EQ(1, managed);
+  EXPECT_EQ(rgbBefore, rgbCount);
+  EXPECT_EQ(simulationBefore + 1, simulationCount);
+  EXPECT_EQ(u"proof.icc", storedFile);
 }
 
 }  // namespace

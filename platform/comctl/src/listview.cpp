@@ -142,6 +142,7 @@ struct ListView {
   DWORD exStyle = 0;
   COLORREF bk = RGB(255, 255, 255), text = RGB(0, 0, 0), textBk = RGB(255, 255, 255);
   int selectionMark = -1;
+  int rowHeight = kRowHeight;  // an owner-drawn view asks its parent at creation
 };
 
 const UINT kHeaderClick = WM_USER + 0x7F00;
@@ -230,7 +231,7 @@ void Paint(HWND h, ListView* s) {
     int top = s->header ? kHeaderHeight : 0;
     for (int i = 0; i < (int)s->items.size(); i++) {
       const Item& it = s->items[i];
-      RECT row{0, top + i * kRowHeight, std::max<LONG>(Width(s), rc.right), top + (i + 1) * kRowHeight};
+      RECT row{0, top + i * s->rowHeight, std::max<LONG>(Width(s), rc.right), top + (i + 1) * s->rowHeight};
       bool selected = it.state & LVIS_SELECTED;
       if (GetWindowLongW(h, GWL_STYLE) & LVS_OWNERDRAWFIXED) {  // the parent draws each row
         DRAWITEMSTRUCT di{};
@@ -301,6 +302,14 @@ LRESULT CALLBACK ListViewProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       s->header = CreateWindowExW(0, WC_HEADERW, u"", WS_CHILD | HDS_BUTTONS |
                                                         (((style & LVS_TYPEMASK) == LVS_REPORT && !(style & LVS_NOCOLUMNHEADER)) ? WS_VISIBLE : 0),
                                   0, 0, rc.right, kHeaderHeight, h, nullptr, nullptr, nullptr);
+      if (style & LVS_OWNERDRAWFIXED) {
+        MEASUREITEMSTRUCT m{};
+        m.CtlType = ODT_LISTVIEW;
+        m.CtlID = (UINT)GetWindowLongPtrW(h, GWLP_ID);
+        m.itemHeight = kRowHeight;
+        SendMessageW(GetParent(h), WM_MEASUREITEM, m.CtlID, (LPARAM)&m);
+        if (m.itemHeight > 0) s->rowHeight = (int)m.itemHeight;
+      }
       return 0;
     }
     case WM_NCDESTROY:
@@ -489,13 +498,13 @@ LRESULT CALLBACK ListViewProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case LVM_GETCOUNTPERPAGE: {
       RECT rc;
       GetClientRect(h, &rc);
-      return std::max<LONG>(1, (rc.bottom - (s->header ? kHeaderHeight : 0)) / kRowHeight);
+      return std::max<LONG>(1, (rc.bottom - (s->header ? kHeaderHeight : 0)) / s->rowHeight);
     }
     case LVM_GETITEMRECT:
     case LVM_GETSUBITEMRECT: {
       RECT* r = (RECT*)lp;
       if ((int)wp < 0 || (int)wp >= n || !r) return FALSE;
-      int top = (s->header ? kHeaderHeight : 0) + (int)wp * kRowHeight;
+      int top = (s->header ? kHeaderHeight : 0) + (int)wp * s->rowHeight;
       int left = 0, right = Width(s);
       if (msg == LVM_GETSUBITEMRECT && r->top > 0) {
         int sub = r->top, x = 0;
@@ -513,7 +522,7 @@ LRESULT CALLBACK ListViewProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       } else if (r->left == LVIR_LABEL || r->left == LVIR_SELECTBOUNDS) {
         right = s->columns.empty() ? right : s->columns[0].cx;
       }
-      *r = {left, top, right, top + kRowHeight};
+      *r = {left, top, right, top + s->rowHeight};
       return TRUE;
     }
     case LVM_SORTITEMS: {
@@ -547,7 +556,7 @@ LRESULT CALLBACK ListViewProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_LBUTTONDOWN: {
       // A click on a row selects and focuses it (alone), then NM_CLICK.
       int y = (SHORT)HIWORD(lp) - (s->header ? kHeaderHeight : 0);
-      int i = y >= 0 ? y / kRowHeight : -1;
+      int i = y >= 0 ? y / s->rowHeight : -1;
       if (i >= 0 && i < n) {
         if (!(GetWindowLongW(h, GWL_STYLE) & LVS_SINGLESEL))
           for (int k = 0; k < n; k++)

@@ -24,11 +24,16 @@ std::vector<std::pair<UINT, WPARAM>> gOther;  // WM_COMMAND and scroll messages
 LRESULT gAnswer = 0;                           // what the dialog answers to notifications
 UINT gAnswerCode = 0;                          // ... of this code only
 std::vector<DRAWITEMSTRUCT> gDrawItems;        // WM_DRAWITEM of owner-drawn controls
+UINT gItemHeight = 0;                          // answered to WM_MEASUREITEM when nonzero
 
 INT_PTR CALLBACK HostProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
     case WM_INITDIALOG: return TRUE;
     case WM_DRAWITEM: gDrawItems.push_back(*(DRAWITEMSTRUCT*)lp); return TRUE;
+    case WM_MEASUREITEM:
+      if (!gItemHeight || ((MEASUREITEMSTRUCT*)lp)->CtlType != ODT_LISTVIEW) return FALSE;
+      ((MEASUREITEMSTRUCT*)lp)->itemHeight = gItemHeight;
+      return TRUE;
     case WM_NOTIFY: {
       NMHDR* nm = (NMHDR*)lp;
       Note n{nm->code, -1, 0, 0, 0};
@@ -348,6 +353,41 @@ TEST_F(ControlsTest, OwnerDrawnListViewLeavesEachRowToItsParent) {
   EXPECT_GT(narrow, 0);
   EXPECT_GT(wide, narrow);
   EXPECT_EQ(SendMessageW(lv, LVM_GETSTRINGWIDTHW, 0, 0), 0);
+}
+
+// An owner-drawn view takes its row height from its parent's WM_MEASUREITEM answer: the rows are
+// drawn, hit and measured at that height.
+TEST_F(ControlsTest, OwnerDrawnListViewRowsHaveTheParentsHeight) {
+  gItemHeight = 16;
+  HWND lv = Make(WC_LISTVIEWW, LVS_REPORT | LVS_OWNERDRAWFIXED | LVS_SINGLESEL, 32, 200, 120);
+  gItemHeight = 0;
+  LVCOLUMNW col = {LVCF_TEXT | LVCF_WIDTH, 0, 80, (LPWSTR)u"A"};
+  SendMessageW(lv, LVM_INSERTCOLUMNW, 0, (LPARAM)&col);
+  for (int i = 0; i < 3; i++) {
+    LVITEMW it = {LVIF_TEXT, i, 0, 0, 0, (LPWSTR)u"row"};
+    SendMessageW(lv, LVM_INSERTITEMW, i, (LPARAM)&it);
+  }
+  gDrawItems.clear();
+  InvalidateRect(lv, nullptr, TRUE);
+  UpdateWindow(lv);
+  ASSERT_EQ(gDrawItems.size(), 3u);
+  EXPECT_EQ(gDrawItems[2].rcItem.top - gDrawItems[1].rcItem.top, 16);
+  EXPECT_EQ(gDrawItems[2].rcItem.bottom - gDrawItems[2].rcItem.top, 16);
+  RECT r = {LVIR_BOUNDS};
+  SendMessageW(lv, LVM_GETITEMRECT, 2, (LPARAM)&r);
+  EXPECT_EQ(r.bottom - r.top, 16);
+  EXPECT_EQ(r.top, gDrawItems[2].rcItem.top);
+  // A click in the third row's band selects the third row.
+  SendMessageW(lv, WM_LBUTTONDOWN, 0, MAKELPARAM(10, r.top + 1));
+  EXPECT_EQ(SendMessageW(lv, LVM_GETNEXTITEM, (WPARAM)-1, LVNI_SELECTED), 2);
+  // A view the parent does not answer keeps the standard height.
+  HWND plain = Make(WC_LISTVIEWW, LVS_REPORT | LVS_OWNERDRAWFIXED, 33, 200, 120);
+  SendMessageW(plain, LVM_INSERTCOLUMNW, 0, (LPARAM)&col);
+  LVITEMW it = {LVIF_TEXT, 0, 0, 0, 0, (LPWSTR)u"row"};
+  SendMessageW(plain, LVM_INSERTITEMW, 0, (LPARAM)&it);
+  RECT p = {LVIR_BOUNDS};
+  SendMessageW(plain, LVM_GETITEMRECT, 0, (LPARAM)&p);
+  EXPECT_EQ(p.bottom - p.top, 17);
 }
 
 TEST_F(ControlsTest, TabControlSelectsWithNotificationsUnlessRefused) {

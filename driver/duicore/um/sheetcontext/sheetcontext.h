@@ -269,7 +269,10 @@ struct SheetWorkArea {
   // The date and time format dialog: which format record it edits (1 the copy-protect stamp's,
   // any other value the printed date's); set by the dialog that opens it.
   BYTE DateTimeDlgTarget;
-  BYTE abyReserved10001[10300 - 10001];
+  BYTE abyReserved10001[10200 - 10001];
+  // The Color Profile Management dialog: its page window while the dialog is open.
+  HWND hProfilePage;
+  BYTE abyReserved10208[10300 - 10208];
   // The Color Adjust dialog: the windows of its pages 147, 148, 149 and 162, the current tab (0, 1
   // or 2), the dialog's own window, the window of page 189, and the number of built-in rows in the
   // three profile combos of page 189 (RGB source, destination, simulation).
@@ -333,11 +336,6 @@ static_assert(offsetof(SheetWorkArea, DevHeaderFooterFetched) == 4896);
 static_assert(offsetof(SheetWorkArea, pMyTabHelpIds) == 67008);
 static_assert(offsetof(SheetWorkArea, hMyTabWaitDlg) == 67016);
 static_assert(offsetof(SheetWorkArea, rcMyTabGuide) == 67028);
-static_assert(offsetof(SheetWorkArea, hColAdjPage147) == 10300);
-static_assert(offsetof(SheetWorkArea, ColAdjTabIndex) == 10332);
-static_assert(offsetof(SheetWorkArea, hColorAdjustDlg) == 10336);
-static_assert(offsetof(SheetWorkArea, anColAdjBuiltInCount) == 10352);
-static_assert(offsetof(SheetWorkArea, PageControlRects) == 67044);
 static_assert(offsetof(SheetWorkArea, InterimUICopy) == 4916);
 static_assert(offsetof(SheetWorkArea, ConfigAcquired) == 9388);
 static_assert(offsetof(SheetWorkArea, hConfigUsbStatus) == 9400);
@@ -348,6 +346,7 @@ static_assert(offsetof(SheetWorkArea, ShareNumberDlgTarget) == 9700);
 static_assert(offsetof(SheetWorkArea, LastClearedStampItem) == 9800);
 static_assert(offsetof(SheetWorkArea, CopyProtectPasswordPrompt) == 9900);
 static_assert(offsetof(SheetWorkArea, DateTimeDlgTarget) == 10000);
+static_assert(offsetof(SheetWorkArea, hProfilePage) == 10200);
 static_assert(offsetof(SheetWorkArea, hColAdjPage147) == 10300);
 static_assert(offsetof(SheetWorkArea, ColAdjTabIndex) == 10332);
 static_assert(offsetof(SheetWorkArea, hColorAdjustDlg) == 10336);

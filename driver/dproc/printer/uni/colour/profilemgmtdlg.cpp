@@ -10,6 +10,7 @@
 #include "colour/profilecheck.h"
 #include "colour/residentprofiles.h"
 #include "dialogs/detailframe.h"
+#include "dialogs/overlayinfodlg.h"
 #include "dialogstrings.h"
 #include "dispstrings.h"
 #include "framework/controlhelpers.h"
@@ -72,8 +73,6 @@ struct PageState {
   BOOL bInfoIconOff;
 };
 PageState g_page = {};
-// The page window of the open dialog (the dialog is modal: one at a time).
-HWND g_hProfilePage = nullptr;
 
 LONG MgrType() {
   return g_pCmnDevCap ? g_pCmnDevCap->ColorProfile_MgrType : 1;
@@ -558,6 +557,55 @@ void OnDriverRowSelected(HWND hDlg, int row) {
   UpdateProfilePageControls(hDlg);
 }
 
+// --- Drawing the list rows --------------------------------------------------------------------------
+
+// Column 2's text, after columns 0 and 1 and as wide as column 2.
+void DrawLocationCell(HWND, const DRAWITEMSTRUCT* pItem) {
+  HWND hList = pItem->hwndItem;
+  const int w0 = static_cast<int>(SendMessageW(hList, LVM_GETCOLUMNWIDTH, 0, 0));
+  const int w1 = static_cast<int>(SendMessageW(hList, LVM_GETCOLUMNWIDTH, 1, 0));
+  const int w2 = static_cast<int>(SendMessageW(hList, LVM_GETCOLUMNWIDTH, 2, 0));
+  RECT cell = {pItem->rcItem.left + w0 + w1, pItem->rcItem.top, pItem->rcItem.left + w0 + w1 + w2,
+               pItem->rcItem.bottom};
+  WCHAR text[64] = {};
+  LVITEMW item = {};
+  item.iSubItem = 2;
+  item.pszText = text;
+  item.cchTextMax = 64;
+  SendMessageW(hList, LVM_GETITEMTEXTW, pItem->itemID, reinterpret_cast<LPARAM>(&item));
+  const int colour = !IsWindowEnabled(hList)             ? COLOR_GRAYTEXT
+                     : (pItem->itemState & ODS_SELECTED) ? COLOR_HIGHLIGHTTEXT
+                                                         : COLOR_WINDOWTEXT;
+  const COLORREF oldColour = SetTextColor(pItem->hDC, GetSysColor(colour));
+  const int oldMode = SetBkMode(pItem->hDC, TRANSPARENT);
+  TEXTMETRICW tm = {};
+  GetTextMetricsW(pItem->hDC, &tm);
+  const int x = cell.left + LOWORD(GetDialogBaseUnits()) / 4;
+  const int y = cell.top + ((cell.bottom - cell.top) - tm.tmHeight) / 2;
+  ExtTextOutW(pItem->hDC, x, y, ETO_CLIPPED, &cell, text, static_cast<UINT>(lstrlenW(text)), nullptr);
+  SetBkMode(pItem->hDC, oldMode);
+  SetTextColor(pItem->hDC, oldColour);
+}
+
+// A row of either list: its background by selection and the list's state, the device icon (in the
+// driver's list only for rows that are on the printer), the three cells, then the focus.
+void DrawProfileRow(HWND hDlg, const DRAWITEMSTRUCT* pItem) {
+  HWND hList = pItem->hwndItem;
+  if (pItem->itemID != UINT(-1) && (pItem->itemAction & (ODA_DRAWENTIRE | ODA_SELECT))) {
+    const bool selected = (pItem->itemState & ODS_SELECTED) != 0;
+    const int colour = IsWindowEnabled(hList) ? (selected ? COLOR_HIGHLIGHT : COLOR_WINDOW)
+                                              : (selected ? COLOR_INACTIVECAPTION : COLOR_BTNFACE);
+    FillRect(pItem->hDC, &pItem->rcItem, GetSysColorBrush(colour));
+    if (pItem->CtlID != UINT(kDriver) || RowValue(hDlg, kDriver, static_cast<int>(pItem->itemID)) == 1)
+      DrawListIconCell(hDlg, pItem);
+    DrawListNameCell(hDlg, pItem);
+    DrawListSubItemCell(hDlg, pItem);
+    DrawLocationCell(hDlg, pItem);
+  }
+  if (pItem->itemID == UINT(-1) || ((pItem->itemState & ODS_FOCUS) && GetFocus() == hList))
+    DrawItemFocus(pItem, 0);
+}
+
 // --- Page procedure ----------------------------------------------------------------------------------
 
 void InitPage(HWND hDlg, LPPROPSHEETPAGEW pPage, BOOL bTwo) {
@@ -712,10 +760,17 @@ INT_PTR PageProcedure(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL b
       }
       return 0;
     }
+    case WM_MEASUREITEM: {
+      auto* m = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
+      if (!m || (m->CtlID != UINT(kAvail) && m->CtlID != UINT(kDriver))) return 0;
+      m->itemHeight = 16;
+      return 1;
+    }
     case WM_DRAWITEM: {
       auto* item = reinterpret_cast<DRAWITEMSTRUCT*>(lParam);
       if (item && item->CtlID == 1015) DrawInfoIcon(hDlg, item);
       if (item && item->CtlID == kLocIcon) DrawStopInfoIconItem(hDlg, item);
+      if (item && (item->CtlID == UINT(kAvail) || item->CtlID == UINT(kDriver))) DrawProfileRow(hDlg, item);
       return 1;
     }
     case WM_HELP:
@@ -730,8 +785,13 @@ INT_PTR PageProcedure(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL b
   }
 }
 
-HWND PageWindow(HWND) {
-  return g_hProfilePage;
+// The frame's page window, kept in the sheet's work area while the dialog is open.
+HWND PageWindow(HWND hFrame) {
+  SheetWorkArea* w = WorkOf(hFrame);
+  return w ? w->hProfilePage : nullptr;
+}
+void SetPageWindow(HWND hFrame, HWND hPage) {
+  if (SheetWorkArea* w = WorkOf(hFrame)) w->hProfilePage = hPage;
 }
 
 void ThemePage(HWND hPage) {
@@ -764,7 +824,7 @@ INT_PTR CALLBACK ProfileManagementDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam, L
       const BOOL two = MgrType() == 4;
       HWND hPage = MyCreateDialog(hDlg, two ? PROFILE_PAGE2_ID : PROFILE_PAGE_ID,
                                   two ? ProfilePage2Proc : ProfilePageProc, lParam);
-      g_hProfilePage = hPage;
+      SetPageWindow(hDlg, hPage);
       if (hPage) ThemePage(hPage);
       PostMessageW(hDlg, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(GetDlgItem(hDlg, kTab)), TRUE);
       return 1;
@@ -799,8 +859,7 @@ INT_PTR CALLBACK ProfileManagementDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam, L
           if (SendMessageW(PageWindow(hDlg), WM_PROFILE_APPLY, 0, 0)) EndDialog(hDlg, 1);
           return 1;
         case IDCANCEL:
-          EndDialog(hDlg, 2);
-          return 1;
+          return CancelDialog(hDlg);
         case 9:
           ShowHelp(hDlg, 1, 6900);
           return 0;
@@ -814,7 +873,7 @@ INT_PTR CALLBACK ProfileManagementDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam, L
     case WM_DESTROY: {
       HWND hPage = PageWindow(hDlg);
       if (hPage) DestroyWindow(hPage);
-      g_hProfilePage = nullptr;
+      SetPageWindow(hDlg, nullptr);
       return 0;
     }
     case WM_HELP:

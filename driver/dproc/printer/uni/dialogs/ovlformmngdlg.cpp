@@ -505,14 +505,18 @@ void DrawRow(HWND hDlg, const DRAWITEMSTRUCT* item) {
     DrawItemFocus(item, 0);
 }
 
-// A cell's text: columns before it give its left edge (column 0 starts after the icon).
+// A cell's text: columns before it give its left edge, under the column's header (column 0 holds
+// the icon first, its text starts after it).
 void DrawCell(HWND hDlg, const DRAWITEMSTRUCT* item, int col) {
   HWND hList = item->hwndItem;
-  int left = item->rcItem.left + 16;
+  int left = item->rcItem.left;
   for (int c = 0; c < col; ++c)
     left += static_cast<int>(SendMessageW(hList, LVM_GETCOLUMNWIDTH, static_cast<WPARAM>(c), 0));
   int width = static_cast<int>(SendMessageW(hList, LVM_GETCOLUMNWIDTH, static_cast<WPARAM>(col), 0));
-  if (col == 0) width -= 16;
+  if (col == 0) {
+    left += 16;
+    width -= 16;
+  }
   RECT cell = {left, item->rcItem.top, left + (width > 0 ? width : 0), item->rcItem.bottom};
   WCHAR text[260] = {};
   GetListViewCellText(hList, static_cast<int>(item->itemID), col, text, 260);

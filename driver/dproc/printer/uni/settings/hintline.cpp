@@ -276,11 +276,31 @@ void SetHintText(HWND hPage, LONG lControlId, LPCWSTR pszText, DWORD cbBuffer) {
 
 namespace {
 
+// Dialogs whose hint line carries only hints of their own have no row in the rules' table; they keep
+// their hint layout here, so that an empty hint hides the line instead of leaving the last text standing.
+struct OwnHintLayout {
+  LONG lDialogId;
+  HintLayout layout;
+};
+OwnHintLayout g_ownLayouts[] = {{126, {}}, {194, {}}};
+
+HintLayout* OwnLayout(LONG lMappedId) {
+  for (OwnHintLayout& own : g_ownLayouts)
+    if (own.lDialogId == lMappedId) return &own.layout;
+  return nullptr;
+}
+
 HintLayout* LockLayout(LONG lPageId, PageHintEntry** ppRow) {
-  PageHintEntry* row = FindHintRow(MapHintPageId(lPageId));
+  const LONG lMapped = MapHintPageId(lPageId);
+  PageHintEntry* row = FindHintRow(lMapped);
   *ppRow = row;
-  if (!row || !row->hLayout) return nullptr;
+  if (!row) return OwnLayout(lMapped);
+  if (!row->hLayout) return nullptr;
   return static_cast<HintLayout*>(GlobalLock(row->hLayout));
+}
+
+void UnlockLayout(PageHintEntry* row) {
+  if (row && row->hLayout) GlobalUnlock(row->hLayout);
 }
 
 void MeasureHintArea(HWND hPage, HintLayout* l) {
@@ -317,7 +337,7 @@ void PlaceHintArea(HWND hPage, LONG lPageId, BOOL bShow) {
   if (!l) return;
   MeasureHintArea(hPage, l);
   const RECT rcText = l->rcText, rcIcon = l->rcIcon;
-  GlobalUnlock(row->hLayout);
+  UnlockLayout(row);
   for (const auto& [id, rc] : {std::pair<LONG, RECT>{HINT_TEXT_ID, rcText}, {HINT_ICON_ID, rcIcon}}) {
     HWND h = GetDlgItem(hPage, id);
     if (!h) continue;
