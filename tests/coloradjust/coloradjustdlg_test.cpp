@@ -169,6 +169,10 @@ void Picture(HWND dialog, const char* name) {
       },
       0);
   zplat::PumpMessages();
+  // The tab control paints its tabs and border around the pages it holds, last as on a screen.
+  HWND tabs = GetDlgItem(dialog, IDC_COLADJ_TABS);
+  InvalidateRect(tabs, nullptr, FALSE);
+  UpdateWindow(tabs);
   const std::string path = std::string(COLADJ_OUTPUT_DIR) + "/" + name;
   ASSERT_TRUE(ZPlatGdiWritePng(zplat::WindowSurface(dialog), path.c_str())) << path;
 }

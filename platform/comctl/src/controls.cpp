@@ -647,9 +647,13 @@ LRESULT CALLBACK TabProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_PAINT: {
       PAINTSTRUCT ps;
       HDC dc = BeginPaint(h, &ps);
+      // The tab strip and the border of the display area; the pages inside draw themselves.
       RECT rc;
       GetClientRect(h, &rc);
-      FillRect(dc, &rc, (HBRUSH)(COLOR_BTNFACE + 1));
+      RECT strip{rc.left, rc.top, rc.right, rc.top + 24};
+      FillRect(dc, &strip, (HBRUSH)(COLOR_BTNFACE + 1));
+      RECT area{rc.left, rc.top + 22, rc.right, rc.bottom};
+      FrameRect(dc, &area, (HBRUSH)(COLOR_BTNSHADOW + 1));
       SetBkMode(dc, TRANSPARENT);
       HGDIOBJ oldFont = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
       for (int i = 0; i < n; i++) {

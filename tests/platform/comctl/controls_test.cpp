@@ -48,7 +48,8 @@ INT_PTR CALLBACK HostProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         NMLVCUSTOMDRAW* cd = (NMLVCUSTOMDRAW*)lp;
         n.stage = cd->nmcd.dwDrawStage;
         n.item = (int)cd->nmcd.dwItemSpec;
-        SetWindowLongPtrW(h, DWLP_MSGRESULT, cd->nmcd.dwDrawStage == CDDS_PREPAINT ? CDRF_NOTIFYITEMDRAW : CDRF_DODEFAULT);
+        SetWindowLongPtrW(h, DWLP_MSGRESULT,
+                          cd->nmcd.dwDrawStage == CDDS_PREPAINT ? CDRF_NOTIFYITEMDRAW : CDRF_DODEFAULT);
         gNotes.push_back(n);
         return TRUE;
       }
@@ -63,7 +64,9 @@ INT_PTR CALLBACK HostProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     }
     case WM_COMMAND:
     case WM_HSCROLL:
-    case WM_VSCROLL: gOther.push_back({msg, wp}); return TRUE;
+    case WM_VSCROLL:
+      gOther.push_back({msg, wp});
+      return TRUE;
   }
   return FALSE;
 }
@@ -183,8 +186,8 @@ TEST_F(ControlsTest, ProgressBarPositionsAndSteps) {
 }
 
 TEST_F(ControlsTest, TooltipsKeepToolsTextsDelaysAndTracking) {
-  HWND tip = CreateWindowExW(0, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, 0, 0, 10, 10, host,
-                             nullptr, nullptr, nullptr);
+  HWND tip = CreateWindowExW(0, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, 0, 0, 10,
+                             10, host, nullptr, nullptr, nullptr);
   ASSERT_NE(tip, nullptr);
   TTTOOLINFOW ti{};
   ti.cbSize = sizeof(ti);
@@ -222,7 +225,9 @@ TEST_F(ControlsTest, TooltipsKeepToolsTextsDelaysAndTracking) {
   EXPECT_EQ(SendMessageW(tip, TTM_GETTOOLCOUNT, 0, 0), 0);
 }
 
-int CALLBACK ByParamDescending(LPARAM a, LPARAM b, LPARAM) { return (int)(b - a); }
+int CALLBACK ByParamDescending(LPARAM a, LPARAM b, LPARAM) {
+  return (int)(b - a);
+}
 
 TEST_F(ControlsTest, ListViewItemsStatesNotificationsSortingAndCustomDraw) {
   HWND lv = Make(WC_LISTVIEWW, LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS, 40, 200, 120);
@@ -294,7 +299,8 @@ TEST_F(ControlsTest, ListViewItemsStatesNotificationsSortingAndCustomDraw) {
   std::vector<DWORD> stages;
   for (const Note& n : gNotes)
     if (n.code == (UINT)NM_CUSTOMDRAW) stages.push_back(n.stage);
-  EXPECT_EQ(stages, (std::vector<DWORD>{CDDS_PREPAINT, CDDS_ITEMPREPAINT, CDDS_ITEMPREPAINT, CDDS_ITEMPREPAINT}));
+  EXPECT_EQ(stages,
+            (std::vector<DWORD>{CDDS_PREPAINT, CDDS_ITEMPREPAINT, CDDS_ITEMPREPAINT, CDDS_ITEMPREPAINT}));
   // A click on a column header reports the column.
   gNotes.clear();
   SendMessageW(header, WM_LBUTTONDOWN, 0, MAKELPARAM(100, 5));
@@ -421,6 +427,59 @@ TEST_F(ControlsTest, TabControlSelectsWithNotificationsUnlessRefused) {
   EXPECT_EQ(std::u16string(buf), u"Two");
   EXPECT_EQ(get.lParam, 2);
   EXPECT_EQ(SendMessageW(tab, TCM_SETCURSEL, 5, 0), -1);
+}
+
+TEST_F(ControlsTest, TabControlDrawsItsTabsAroundThePageItHolds) {
+  HWND tab = Make(WC_TABCONTROLW, 0, 50, 200, 100);
+  TCITEMW it{};
+  it.mask = TCIF_TEXT;
+  it.pszText = (LPWSTR)u"One";
+  SendMessageW(tab, TCM_INSERTITEMW, 0, (LPARAM)&it);
+  it.pszText = (LPWSTR)u"Two";
+  SendMessageW(tab, TCM_INSERTITEMW, 1, (LPARAM)&it);
+  // A page already drawn inside the display area.
+  RECT area{};
+  GetClientRect(tab, &area);
+  SendMessageW(tab, TCM_ADJUSTRECT, FALSE, (LPARAM)&area);
+  UpdateWindow(host);
+  UpdateWindow(tab);
+  HDC dc = GetDC(tab);
+  HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+  FillRect(dc, &area, red);
+  ReleaseDC(tab, dc);
+  DeleteObject(red);
+  InvalidateRect(tab, nullptr, FALSE);
+  UpdateWindow(tab);
+  HDC surface = zplat::WindowSurface(host);
+  ASSERT_NE(surface, nullptr);
+  POINT origin{0, 0};
+  MapWindowPoints(tab, host, &origin, 1);
+  RECT host_client{};
+  GetWindowRect(host, &host_client);
+  POINT client{0, 0};
+  ClientToScreen(host, &client);
+  const int dx = origin.x + client.x - host_client.left, dy = origin.y + client.y - host_client.top;
+  // Each tab is a frame with its text inside.
+  RECT one{}, two{};
+  SendMessageW(tab, TCM_GETITEMRECT, 0, (LPARAM)&one);
+  SendMessageW(tab, TCM_GETITEMRECT, 1, (LPARAM)&two);
+  const COLORREF shadow = GetSysColor(COLOR_BTNSHADOW);
+  EXPECT_EQ(shadow, GetPixel(surface, dx + one.left, dy + (one.top + one.bottom) / 2));
+  EXPECT_EQ(shadow, GetPixel(surface, dx + two.right - 1, dy + (two.top + two.bottom) / 2));
+  auto darkInside = [&](const RECT& r) {
+    for (int x = r.left + 2; x < r.right - 2; ++x)
+      for (int y = r.top + 2; y < r.bottom - 2; ++y) {
+        const COLORREF c = GetPixel(surface, dx + x, dy + y);
+        if (GetRValue(c) < 100 && GetGValue(c) < 100 && GetBValue(c) < 100) return true;
+      }
+    return false;
+  };
+  EXPECT_TRUE(darkInside(one)) << "the text of the first tab";
+  EXPECT_TRUE(darkInside(two)) << "the text of the second tab";
+  EXPECT_EQ(GetSysColor(COLOR_BTNFACE), GetPixel(surface, dx + two.left + 2, dy + two.top + 2));
+  // The page inside keeps what it drew.
+  EXPECT_EQ(RGB(255, 0, 0),
+            GetPixel(surface, dx + (area.left + area.right) / 2, dy + (area.top + area.bottom) / 2));
 }
 
 TEST_F(ControlsTest, ImageListsHoldAndDrawImages) {
