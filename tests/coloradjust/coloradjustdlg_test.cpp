@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "common/driver_copy.h"
 #include "colour/coladjpreview.h"
 #include "colour/coladjframe.h"
 #include "colour/residentprofiles.h"
@@ -37,17 +38,11 @@
 
 namespace {
 
-namespace fs = std::filesystem;
+using drivercopy::InsertAfter;
+using drivercopy::InsertBefore;
+using drivercopy::ModelText;
 
-std::string ModelText(const char* file) {
-  std::ifstream in(fs::path(ZEDQ_SOURCE_DIR) / "model" / "QN450-3" / file);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-void InsertAfter(std::string& text, const std::string& after, const std::string& addition) {
-  const size_t at = text.find("\n" + after + "\n");
-  ASSERT_NE(std::string::npos, at) << after;
-  text.insert(at + after.size() + 2, addition);
-}
+namespace fs = std::filesystem;
 
 // The rules of the model copy: gray compensation on forbids the high-resolution screen, and turns
 // smoothing off and greys it.

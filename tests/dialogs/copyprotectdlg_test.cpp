@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "common/driver_copy.h"
 #include "common/sheet_context.h"
 #include "driver_folder.h"
 #include "modeldata/capability.h"
@@ -34,6 +35,10 @@
 
 namespace {
 
+using drivercopy::InsertAfter;
+using drivercopy::InsertBefore;
+using drivercopy::ModelText;
+
 namespace fs = std::filesystem;
 
 constexpr int kTab = 2125, kString = 2128, kStringCombo = 2129, kDateTime = 2130, kDateText = 2132,
@@ -46,18 +51,10 @@ std::string Read(const fs::path& path) {
   std::ifstream in(path);
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
-std::string ModelText(const char* file) {
-  return Read(fs::path(ZEDQ_SOURCE_DIR) / "model" / "QN450-3" / file);
-}
 void Replace(std::string& text, const std::string& from, const std::string& to) {
   const size_t at = text.find(from);
   ASSERT_NE(std::string::npos, at) << from;
   text.replace(at, from.size(), to);
-}
-void InsertAfter(std::string& text, const std::string& after, const std::string& addition) {
-  const size_t at = text.find("\n" + after + "\n");
-  ASSERT_NE(std::string::npos, at) << after;
-  text.insert(at + after.size() + 2, addition);
 }
 
 const char kSections[] =
@@ -110,17 +107,9 @@ const char kSections[] =
     "section CPE_CP_Placement kind=item16 default=CPE_CP_Front\n"
     "  entry CPE_CP_Front \"Front\"\n"
     "  entry CPE_CP_Back \"Back\"\n"
-    "section CPE_CP_Color kind=item16 default=CPE_CP_Black\n"
-    "  entry CPE_CP_Black \"Black\"\n"
-    "  entry CPE_CP_Magenta \"Magenta\"\n"
-    "  entry CPE_CP_Cyan \"Cyan\"\n"
     "section CPE_SS_Placement kind=item16 default=CPE_SS_Front\n"
     "  entry CPE_SS_Front \"Front\"\n"
     "  entry CPE_SS_Back \"Back\"\n"
-    "section CPE_SS_Color kind=item16 default=CPE_SS_Black\n"
-    "  entry CPE_SS_Black \"Black\"\n"
-    "  entry CPE_SS_Magenta \"Magenta\"\n"
-    "  entry CPE_SS_Cyan \"Cyan\"\n"
     "section DateFormat kind=item16 default=DateFormat_YYMMDD\n"
     "  entry DateFormat_YYMMDD \"[YY/MM/DD]\"\n"
     "  entry DateFormat_MDDYYYY \"[M/DD/YYYY]\"\n"

@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "common/driver_copy.h"
 #include "common/sheet_context.h"
 #include "dialogs/datetimedlgs.h"
 #include "driver_folder.h"
@@ -43,22 +44,11 @@ extern char** environ;
 
 namespace {
 
-namespace fs = std::filesystem;
+using drivercopy::InsertAfter;
+using drivercopy::InsertBefore;
+using drivercopy::ModelText;
 
-std::string ModelText(const char* file) {
-  std::ifstream in(fs::path(ZEDQ_SOURCE_DIR) / "model" / "QN450-3" / file);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-void InsertAfter(std::string& text, const std::string& after, const std::string& addition) {
-  const size_t at = text.find("\n" + after + "\n");
-  ASSERT_NE(std::string::npos, at) << after;
-  text.insert(at + after.size() + 2, addition);
-}
-void InsertBefore(std::string& text, const std::string& before, const std::string& addition) {
-  const size_t at = text.find(before);
-  ASSERT_NE(std::string::npos, at) << before;
-  text.insert(at, addition);
-}
+namespace fs = std::filesystem;
 
 // The format names as the model writes them: the first and the last character frame the pattern.
 const char kEnglishFormats[] =

@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "common/driver_copy.h"
 #include "common/sheet_context.h"
 #include "dialogs/datetimedlgs.h"
 #include "dialogs/numberingdlgs.h"
@@ -45,22 +46,11 @@ extern char** environ;
 
 namespace {
 
-namespace fs = std::filesystem;
+using drivercopy::InsertAfter;
+using drivercopy::InsertBefore;
+using drivercopy::ModelText;
 
-std::string ModelText(const char* file) {
-  std::ifstream in(fs::path(ZEDQ_SOURCE_DIR) / "model" / "QN450-3" / file);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-void InsertAfter(std::string& text, const std::string& after, const std::string& addition) {
-  const size_t at = text.find("\n" + after + "\n");
-  ASSERT_NE(std::string::npos, at) << after;
-  text.insert(at + after.size() + 2, addition);
-}
-void InsertBefore(std::string& text, const std::string& before, const std::string& addition) {
-  const size_t at = text.find(before);
-  ASSERT_NE(std::string::npos, at) << before;
-  text.insert(at, addition);
-}
+namespace fs = std::filesystem;
 
 // The texts of the three dialogs and their lists, the date formats, and the range messages.
 const char kSections[] =

@@ -32,6 +32,7 @@
 #include <vdfc/layout.h>
 
 #include "common/packed_text.h"
+#include "common/driver_copy.h"
 #include "common/sheet_ui.h"
 #include "modeldata/optionrows.h"
 #include "settings/oemdev.h"
@@ -42,6 +43,10 @@ extern char** environ;
 using namespace sheetui;
 
 namespace {
+
+using drivercopy::InsertAfter;
+using drivercopy::InsertBefore;
+using drivercopy::ModelText;
 
 namespace fs = std::filesystem;
 
@@ -59,18 +64,10 @@ std::string ReadAll(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
-std::string ModelText(const char* file) {
-  return ReadAll(fs::path(ZEDQ_SOURCE_DIR) / "model" / "QN450-3" / file);
-}
 void Replace(std::string& text, const std::string& from, const std::string& to) {
   const size_t at = text.find(from);
   ASSERT_NE(std::string::npos, at) << from;
   text.replace(at, from.size(), to);
-}
-void InsertAfter(std::string& text, const std::string& after, const std::string& addition) {
-  const size_t at = text.find("\n" + after + "\n");
-  ASSERT_NE(std::string::npos, at) << after;
-  text.insert(at + after.size() + 2, addition);
 }
 
 // The texts of the dialog and of its lists on a model whose driver draws the pattern.
@@ -91,10 +88,6 @@ const char kDriverSections[] =
     "section CPDE_Placement kind=item16 default=CPDE_Front\n"
     "  entry CPDE_Front \"Over the Page\"\n"
     "  entry CPDE_Back \"Under the Page\"\n"
-    "section CPDE_Color kind=item16 default=CPDE_Black\n"
-    "  entry CPDE_Black \"Black\"\n"
-    "  entry CPDE_Magenta \"Magenta\"\n"
-    "  entry CPDE_Cyan \"Cyan\"\n"
     "section CPDE_TextSize kind=item16 default=CPDE_TextSize_Normal\n"
     "  entry CPDE_TextSize_Small \"Small\"\n"
     "  entry CPDE_TextSize_Normal \"Normal\"\n"
@@ -119,10 +112,10 @@ const fs::path& DriverFolder(bool bStringKind = false) {
   Replace(model, "  entry CPDE_String4 \"Internal Use Only\"\n",
           "  entry CPDE_String4 \"Internal Use Only\"\n  entry CPDE_Custom \"Custom Text\"\n");
   Replace(model,
-          "section CPDE_Pattern kind=item16 default=CPE_CP_Pattern1\n"
-          "  entry CPE_CP_Pattern1 \"Pattern 1\"\n"
-          "  entry CPE_CP_Pattern2 \"Pattern 2\"\n"
-          "  entry CPE_CP_Pattern3 \"Pattern 3\"\n",
+          "section CPDE_Pattern kind=item16 default=CPDE_Pattern1\n"
+          "  entry CPDE_Pattern1 \"Pattern 1\"\n"
+          "  entry CPDE_Pattern2 \"Pattern 2\"\n"
+          "  entry CPDE_Pattern3 \"Pattern 3\"\n",
           "section CPDE_Pattern kind=item16 default=CPDE_Pattern1\n"
           "  entry CPDE_Pattern1 \"Diagonal Lines\"\n"
           "  entry CPDE_Pattern2 \"Crossed Diagonals\"\n"

@@ -32,6 +32,7 @@
 #include <pxldump/pxl.h>
 #include <vdfc/layout.h>
 
+#include "common/driver_copy.h"
 #include "common/sheet_ui.h"
 #include "settings/oemdev.h"
 #include "sheetcontext/sheetcontext.h"
@@ -42,25 +43,14 @@ using namespace sheetui;
 
 namespace {
 
+using drivercopy::InsertAfter;
+using drivercopy::InsertBefore;
+using drivercopy::ModelText;
+
 namespace fs = std::filesystem;
 
 LPWSTR Name() {
   return const_cast<LPWSTR>(ZPLAT_DEFAULT_PRINTER);
-}
-
-std::string ModelText(const char* file) {
-  std::ifstream in(fs::path(ZEDQ_SOURCE_DIR) / "model" / "QN450-3" / file);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-void InsertAfter(std::string& text, const std::string& after, const std::string& addition) {
-  const size_t at = text.find("\n" + after + "\n");
-  ASSERT_NE(std::string::npos, at) << after;
-  text.insert(at + after.size() + 2, addition);
-}
-void InsertBefore(std::string& text, const std::string& before, const std::string& addition) {
-  const size_t at = text.find(before);
-  ASSERT_NE(std::string::npos, at) << before;
-  text.insert(at, addition);
 }
 
 // With the host handling ICM, the Graphics intent is refused.
@@ -180,20 +170,7 @@ class ColourDialogsTest : public zplat::test::HostTest {
   static void UseModelCopy() { setenv("ZEDQ_DRIVER_DIR", ModelCopyFolder().c_str(), 1); }
 
   static std::vector<BYTE> Start(const std::function<void(OEMDEV&)>& edit = nullptr) {
-    std::vector<BYTE> v(DOCDMODE_SIZE, 0);
-    EXPECT_EQ(IDOK, DocumentPropertiesW(nullptr, nullptr, Name(), reinterpret_cast<DEVMODEW*>(v.data()),
-                                        nullptr, DM_OUT_BUFFER));
-    if (!edit) return v;
-    auto* dm = reinterpret_cast<DOCDMODE*>(v.data());
-    edit(dm->oem);
-    DWORD sum = 0;
-    for (int i = 0; i < OEMDEV_CHECKSUM_WORDS; ++i) {
-      DWORD word;
-      std::memcpy(&word, reinterpret_cast<const BYTE*>(&dm->oem) + 4 * i, 4);
-      sum += word;
-    }
-    dm->oem.dwCheckSum = sum;
-    return v;
+    return drivercopy::DevModeWith(Name(), edit);
   }
   static const OEMDEV& Oem(const std::vector<BYTE>& v) {
     return reinterpret_cast<const DOCDMODE*>(v.data())->oem;
@@ -226,30 +203,7 @@ class ColourDialogsTest : public zplat::test::HostTest {
   }
 
   pxl::Document Print(const std::vector<BYTE>& dm, const std::string& name) {
-    const fs::path dir = fs::path(HostRoot()) / name;
-    fs::create_directories(dir);
-    std::ofstream(dir / "devmode.bin", std::ios::binary)
-        .write(reinterpret_cast<const char*>(dm.data()), dm.size());
-    const std::string prn = (dir / "out.prn").string();
-    std::vector<std::string> args = {ZEDQ_PRINT_TOOL,
-                                     "--devmode",
-                                     (dir / "devmode.bin").string(),
-                                     "-o",
-                                     prn,
-                                     std::string(ZEDQ_SOURCE_DIR) + "/examples/sample.job"};
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 2, (dir / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
-    pid_t pid = 0;
-    int status = -1;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) waitpid(pid, &status, 0);
-    posix_spawn_file_actions_destroy(&actions);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "zedq-print failed";
-    return pxl::decodeFile(prn);
+    return drivercopy::PrintWithDevMode(dm, fs::path(HostRoot()) / name);
   }
 };
 
