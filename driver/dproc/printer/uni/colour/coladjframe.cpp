@@ -142,7 +142,8 @@ void InitPage(HWND hPage, LPPROPSHEETPAGEW pPage, LONG lPageId, HWND* pSlot, con
   SetWindowLongPtrW(hPage, DWLP_USER, reinterpret_cast<LONG_PTR>(pPage));
   // The settings rules find a window's features by the window's own id.
   SetWindowLongPtrW(hPage, GWLP_ID, lPageId);
-  if (pSlot) *pSlot = hPage;
+  // The slot lies in the packed work area, not always on a pointer boundary.
+  if (pSlot) std::memcpy(pSlot, &hPage, sizeof hPage);
   StoreStopIconRect(hPage, InfoIconTable);
   for (int i = 0; i < nIcons; ++i) RecreateInfoIconTip(hPage, plIcons[i], InfoIconTable);
   if (!bSkipRules) CheckRules(hPage, 0);
@@ -421,8 +422,11 @@ HWND CurrentTabPage(SheetWorkArea* w) {
 
 void RefreshAllPages(SheetWorkArea* w) {
   for (const ColorAdjustPageRow* r = ColorAdjustPageTable; r->qwDialogId; ++r)
-    if (HWND* slot = SlotOf(w, static_cast<LONG>(r->qwDialogId)))
-      if (*slot) SendMessageW(*slot, WM_COLADJ_REFRESH, 0, 0);
+    if (HWND* slot = SlotOf(w, static_cast<LONG>(r->qwDialogId))) {
+      HWND page = nullptr;
+      std::memcpy(&page, slot, sizeof page);
+      if (page) SendMessageW(page, WM_COLADJ_REFRESH, 0, 0);
+    }
 }
 
 // The pages whose values OK and a change of tab check first: the visible ones.
@@ -601,7 +605,7 @@ INT_PTR CALLBACK ColorAdjustDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM 
     case WM_DESTROY:
       if (w) {
         for (const ColorAdjustPageRow* r = ColorAdjustPageTable; r->qwDialogId; ++r)
-          if (HWND* slot = SlotOf(w, static_cast<LONG>(r->qwDialogId))) *slot = nullptr;
+          if (HWND* slot = SlotOf(w, static_cast<LONG>(r->qwDialogId))) std::memset(slot, 0, sizeof(HWND));
         w->hColorAdjustDlg = nullptr;
       }
       if (g_frame.hDlg == hDlg) g_frame = FrameState{};

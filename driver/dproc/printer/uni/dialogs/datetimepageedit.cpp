@@ -100,23 +100,33 @@ void Fill(HWND hDlg, int nId, const char* pszTable) {
 }
 
 // The fields behind the lists, read and written by value (the block is packed).
-SHORT* ListField(DATETIMEPAGENO* b, int nId) {
+BYTE* ListFieldBytes(DATETIMEPAGENO* b, int nId) {
   switch (nId) {
     case kPages:
-      return &b->nDT_PagetoPrint;
+      return reinterpret_cast<BYTE*>(&b->nDT_PagetoPrint);
     case kDateColour:
-      return &b->nDT_Color;
+      return reinterpret_cast<BYTE*>(&b->nDT_Color);
     case kDatePos:
-      return &b->nDT_Position;
+      return reinterpret_cast<BYTE*>(&b->nDT_Position);
     case kCover:
-      return &b->nPN_PrintCover;
+      return reinterpret_cast<BYTE*>(&b->nPN_PrintCover);
     case kNumColour:
-      return &b->nPN_PrintNumColor;
+      return reinterpret_cast<BYTE*>(&b->nPN_PrintNumColor);
     case kNumPos:
-      return &b->nPN_PrintNumPos;
+      return reinterpret_cast<BYTE*>(&b->nPN_PrintNumPos);
     default:
       return nullptr;
   }
+}
+
+// The 16-bit list fields lie at odd places of the packed record: read and written bytewise.
+SHORT GetListField(DATETIMEPAGENO* b, int nId) {
+  SHORT value = 0;
+  if (const BYTE* p = ListFieldBytes(b, nId)) std::memcpy(&value, p, sizeof value);
+  return value;
+}
+void SetListField(DATETIMEPAGENO* b, int nId, SHORT value) {
+  if (BYTE* p = ListFieldBytes(b, nId)) std::memcpy(p, &value, sizeof value);
 }
 
 DATETIMEPAGENO* Block(HWND hDlg) {
@@ -141,7 +151,7 @@ void ShowValues(HWND hDlg, bool bStartNum) {
   if (!b) return;
   Check(hDlg, kDate, b->bDateTime != 0);
   for (int id : {kPages, kDateColour, kDatePos, kCover, kNumColour, kNumPos})
-    if (GetDlgItem(hDlg, id)) ComboSelectRowByValue(hDlg, id, *ListField(b, id));
+    if (GetDlgItem(hDlg, id)) ComboSelectRowByValue(hDlg, id, GetListField(b, id));
   Check(hDlg, kPageNo, b->bPageNo != 0);
   Rewrite(hDlg, kStartPage, b->nPN_StartPage);
   if (bStartNum) Rewrite(hDlg, kStartNum, b->nPN_StartNum);
@@ -285,13 +295,12 @@ void OnPageNoCheck(HWND hDlg) {
 
 void OnColour(HWND hDlg, int nId) {
   DATETIMEPAGENO* b = Block(hDlg);
-  SHORT* field = b ? ListField(b, nId) : nullptr;
-  if (!field) return;
+  if (!b || !ListFieldBytes(b, nId)) return;
   if (const OptionEntry* row = SelectedRow(hDlg, nId)) {
-    const SHORT kept = *field;
-    *field = static_cast<SHORT>(row->nValue);
+    const SHORT kept = GetListField(b, nId);
+    SetListField(b, nId, static_cast<SHORT>(row->nValue));
     if (Refused(Rules(hDlg, static_cast<WORD>(nId)))) {
-      *field = kept;
+      SetListField(b, nId, kept);
       ComboSelectRowByValue(hDlg, nId, kept);
     }
   }
@@ -387,7 +396,7 @@ BOOL StoreList(HWND hDlg, int nId) {
     FocusDlgItem(hDlg, nId);
     return FALSE;
   }
-  *ListField(Block(hDlg), nId) = static_cast<SHORT>(row->nValue);
+  SetListField(Block(hDlg), nId, static_cast<SHORT>(row->nValue));
   return TRUE;
 }
 
