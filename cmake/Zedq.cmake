@@ -13,6 +13,16 @@ file(MAKE_DIRECTORY ${ZEDQ_BIN_DIR} ${ZEDQ_LIB_DIR} ${ZEDQ_TEST_DIR})
 set(ZEDQ_WARNINGS -Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers -Wno-cast-function-type)
 add_compile_options(${ZEDQ_WARNINGS})
 
+# Debug information is kept compressed in objects, libraries and programs: uncompressed, a build
+# and its sanitizer twin fill several gigabytes. gdb, addr2line and the sanitizers' symbolizer
+# read the compressed sections as they are.
+include(CheckCXXCompilerFlag)
+check_cxx_compiler_flag(-gz ZEDQ_HAS_COMPRESSED_DEBUG)
+if(ZEDQ_HAS_COMPRESSED_DEBUG)
+  add_compile_options(-gz)
+  add_link_options(-gz)
+endif()
+
 if(ZEDQ_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
