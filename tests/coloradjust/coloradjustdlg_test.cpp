@@ -45,7 +45,8 @@ using drivercopy::ModelText;
 namespace fs = std::filesystem;
 
 // The rules of the model copy: gray compensation on forbids the high-resolution screen, and turns
-// smoothing off and greys it.
+// smoothing off and greys it; figures may not follow Photo for both matching and screen, and
+// matching after Text puts their screen and smoothing back to Auto and greys it.
 const char kRules[] =
     "\n# Test rules of the colour-adjust dialog.\n"
     "rule availability\n"
@@ -54,12 +55,25 @@ const char kRules[] =
     "  term ColAdj_PureBlack OT_PureBlack_ON compare=eq\n"
     "  postfix 0 end\n"
     "  action forbid param=290\n"
+    "rule availability\n"
+    "  target ColAdj_MatchBalance -\n"
+    "  result ColAdj_MatchBalance Each_MB_Photo\n"
+    "  term ColAdj_ScreenSmooth Each_SS_Photo compare=eq\n"
+    "  postfix 0 end\n"
+    "  action forbid param=292\n"
     "rule dependent\n"
     "  target ColAdj_Smoothing -\n"
     "  result ColAdj_Smoothing OT_Smooth_OFF\n"
     "  term ColAdj_PureBlack OT_PureBlack_ON compare=eq\n"
     "  postfix 0 end\n"
     "  action change param=291\n"
+    "  action grey\n"
+    "rule dependent\n"
+    "  target ColAdj_ScreenSmooth -\n"
+    "  result ColAdj_ScreenSmooth Each_SS_Auto\n"
+    "  term ColAdj_MatchBalance Each_MB_Text compare=eq\n"
+    "  postfix 0 end\n"
+    "  action change param=293\n"
     "  action grey\n";
 
 struct ModelSwitches {
@@ -81,7 +95,9 @@ std::vector<uint8_t> DevModel(const ModelSwitches& m) {
   EXPECT_NE(std::string::npos, cst);
   model.insert(cst,
                "  entry Cst_290 \"High Resolution screen is not available with Gray Compensation on.\"\n"
-               "  entry Cst_291 \"Smoothing is turned off while Gray Compensation is on.\"\n");
+               "  entry Cst_291 \"Smoothing is turned off while Gray Compensation is on.\"\n"
+               "  entry Cst_292 \"Figures cannot follow Photo for both matching and screen.\"\n"
+               "  entry Cst_293 \"Screen/Smoothing of figures is Auto while matching follows Text.\"\n");
   return vdfc::compileText(model, "ZEDQ_DEV.VDF");
 }
 
@@ -578,6 +594,35 @@ TEST_F(ColorAdjustDialogTest, FigurePageEditsWhatFiguresFollowAndItsDefault) {
     EXPECT_EQ(u"Auto", Shown(p, 1887));
     zplat::Click(GetDlgItem(d, IDOK));
   });
+}
+
+TEST_F(ColorAdjustDialogTest, RulesReachTheFigurePagesCombos) {
+  block().nMatchType = 2;
+  Run([&](HWND d) {
+    HWND p = page(162);
+    ASSERT_TRUE(IsWindowVisible(p));
+    Pick(p, 1889, u"Same as Photo");
+    EXPECT_EQ(3, +block().EachEtc.nScreenSmooth);
+    // Both following Photo is forbidden: the model's message, the value put back.
+    const size_t before = Logged();
+    Pick(p, 1887, u"Same as Photo");
+    EXPECT_GT(Logged(), before);
+    EXPECT_NE(std::u16string::npos, LastMessage(before).find(u"cannot follow Photo for both"))
+        << N(LastMessage(before));
+    EXPECT_EQ(1, +block().EachEtc.nMatchBalance);
+    EXPECT_EQ(u"Auto", Shown(p, 1887));
+    // Matching after Text puts screen and smoothing back to Auto and greys it.
+    zplat::PushMessageBoxAnswer(IDOK);
+    Pick(p, 1887, u"Same as Text");
+    EXPECT_EQ(2, +block().EachEtc.nMatchBalance);
+    EXPECT_EQ(1, +block().EachEtc.nScreenSmooth);
+    EXPECT_EQ(u"Auto", Shown(p, 1889));
+    EXPECT_FALSE(Enabled(p, 1889));
+    EXPECT_TRUE(Enabled(p, 1887));
+    zplat::Click(GetDlgItem(d, IDOK));
+  });
+  EXPECT_EQ(2, +block().EachEtc.nMatchBalance);
+  EXPECT_EQ(1, +block().EachEtc.nScreenSmooth);
 }
 
 // --- Page 189 ---------------------------------------------------------------------------------------

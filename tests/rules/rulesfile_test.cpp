@@ -126,6 +126,28 @@ TEST_F(RulesFileTest, GroupsFollowRunsOfKinds) {
   }
 }
 
+// Rules written apart (as when a file's rules are extended at its end) are compiled into one run
+// per kind, so that the driver keeps all of them: kinds in the order they first appear, each kind's
+// rules in the order written.
+TEST_F(RulesFileTest, CompiledRulesStandTogetherByKind) {
+  ASSERT_TRUE(Parse(Compile("rule availability\n action forbid param=1\n"
+                            "rule dependent\n action change param=2\n"
+                            "rule never\n action grey param=3\n"
+                            "rule availability\n action forbid param=4\n"
+                            "rule dependent\n action change param=5\n")));
+  ASSERT_EQ(g_RuleFileHeader.lRuleCount, 5);
+  const auto group = [](DWORD kind) { return *FindRuleGroup(kind); };
+  EXPECT_EQ(group(RULE_KIND_AVAILABILITY).lStart, 0);
+  EXPECT_EQ(group(RULE_KIND_AVAILABILITY).lCount, 2);
+  EXPECT_EQ(group(RULE_KIND_DEPENDENT).lStart, 2);
+  EXPECT_EQ(group(RULE_KIND_DEPENDENT).lCount, 2);
+  EXPECT_EQ(group(RULE_KIND_NEVER).lStart, 4);
+  EXPECT_EQ(group(RULE_KIND_NEVER).lCount, 1);
+  std::vector<LONG> params;
+  for (LONG i = 0; i < g_RuleFileHeader.lRuleCount; ++i) params.push_back(g_pConstraintRules[i].pActions[0].lParam);
+  EXPECT_EQ(params, (std::vector<LONG>{1, 4, 2, 5, 3}));
+}
+
 // Each damaged file is refused as a whole: the empty rule set is used and nothing is read past
 // the file's end.
 TEST_F(RulesFileTest, DamagedFilesAreRefused) {

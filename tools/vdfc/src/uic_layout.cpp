@@ -14,6 +14,7 @@
 // File: a 240-byte header {rules, terms, tokens, actions: count, offset, 0}, key char[64], text
 // char[128]; then the 292-byte rule records, the 132-byte terms, the 32-bit tokens and the 8-byte
 // actions of all rules in rule order, each block behind the one before.
+#include <algorithm>
 #include <cstring>
 #include <cctype>
 #include <utility>
@@ -209,6 +210,17 @@ class RulesLayout : public Layout {
         r.fail(line.line, "unknown statement \"" + what + "\" (version, rule, target, result, term, postfix, action)");
       }
     }
+    // The driver finds each kind's rules as one run, so the file holds them grouped: the kinds in
+    // the order they first appear, each kind's rules in the order written (rules appended to a
+    // file join the rules of their kind).
+    std::vector<uint32_t> kindOrder;
+    for (const Rule& rule : f.rules)
+      if (std::find(kindOrder.begin(), kindOrder.end(), rule.kind) == kindOrder.end())
+        kindOrder.push_back(rule.kind);
+    std::stable_sort(f.rules.begin(), f.rules.end(), [&](const Rule& a, const Rule& b) {
+      return std::find(kindOrder.begin(), kindOrder.end(), a.kind) <
+             std::find(kindOrder.begin(), kindOrder.end(), b.kind);
+    });
     return layoutFile(f);
   }
 

@@ -240,8 +240,9 @@ ControlBindingEntry ControlBindingTable[CONTROL_BINDING_ROWS + 1] = {
     {{146, 149}, 1777, 1, "ColAdj_PureBlack", "", 2282, {}, 0},
     {{146, 149}, 1748, 1, "ColAdj_Screen", "", 0, {}, 0},
     {{146, 149}, 1752, 1, "ColAdj_Smoothing", "", 2221, {}, 0},
-    {{146, 162}, 1886, 1, "ColAdj_MatchBalance", "", 0, {}, 0},
-    {{146, 162}, 1888, 1, "ColAdj_ScreenSmooth", "", 0, {}, 0},
+    // The figure page's combos are 1887 and 1889 (1886 and 1888 are no control of the page).
+    {{146, 162}, 1887, 1, "ColAdj_MatchBalance", "", 0, {}, 0},
+    {{146, 162}, 1889, 1, "ColAdj_ScreenSmooth", "", 0, {}, 0},
     {{125}, 1634, 1, "RGBProf", "", 1636, {}, 0},
     {{122, 123, 124, 128}, 1504, 1, "Img_RGBProf", "", 1503, {}, 0},
     {{122, 123, 124, 125, 128}, 1354, 1, "Img_RGBColorMatch", "", 1402, {}, 0},
