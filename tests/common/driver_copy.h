@@ -89,6 +89,28 @@ inline std::filesystem::path MakeDriverCopy(const char* tag, const std::string& 
   return folder;
 }
 
+// A test whose printer is driven from a copy of the driver with an edited model: `Folder` makes the
+// copy on first use (keeping it in `*made`), every test runs with ZEDQ_DRIVER_DIR naming it, and
+// the suite removes it at its end.
+template <const std::filesystem::path& (*Folder)(), std::filesystem::path* made>
+class DriverCopyTest : public zplat::test::HostTest {
+ protected:
+  void SetUp() override {
+    HostTest::SetUp();
+    zplat::ResetUser();
+    setenv("ZEDQ_DRIVER_DIR", Folder().c_str(), 1);
+  }
+  void TearDown() override {
+    zplat::ResetUser();
+    unsetenv("ZEDQ_DRIVER_DIR");
+    HostTest::TearDown();
+  }
+  static void TearDownTestSuite() {
+    if (!made->empty()) std::filesystem::remove_all(*made);
+    made->clear();
+  }
+};
+
 // Makes the private settings' checksum whole again after a test edited them.
 inline void FixChecksum(OEMDEV& oem) {
   DWORD sum = 0;

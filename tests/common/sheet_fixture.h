@@ -42,9 +42,8 @@ class HeadlessSheetTest : public zplat::test::HostTest {
     INITCOMMONCONTROLSEX icc = {sizeof icc, controls};
     InitCommonControlsEx(&icc);
   }
-  // The folder's device and web-service stubs loaded and reset: the printer on the network at
-  // 192.0.2.40, its web service reachable and letting the driver in without credentials.
-  void StartDevice() {
+  // The folder's device and web-service stubs loaded and reset.
+  void LoadDeviceStubs() {
     dev_ = LoadLibraryW(folder_.WinPath("ZEDQ_DEV.DLL").c_str());
     oap_ = LoadLibraryW(folder_.WinPath("ZEDQ_OAP.DLL").c_str());
     ASSERT_TRUE(dev_ && oap_);
@@ -55,6 +54,11 @@ class HeadlessSheetTest : public zplat::test::HostTest {
     ASSERT_TRUE(devConfigure_ && oapConfigure_);
     devConfigure_("reset", "");
     oapConfigure_("reset", "");
+  }
+  // The stubs loaded, the printer on the network at 192.0.2.40, its web service reachable and
+  // letting the driver in without credentials.
+  void StartDevice() {
+    ASSERT_NO_FATAL_FAILURE(LoadDeviceStubs());
     ASSERT_NO_FATAL_FAILURE(DevSet("network", "1"));
     ASSERT_NO_FATAL_FAILURE(DevSet("address", "192.0.2.40"));
     ASSERT_NO_FATAL_FAILURE(DevSet("option.OpMachine", "QN450-3"));
@@ -102,6 +106,14 @@ class HeadlessSheetTest : public zplat::test::HostTest {
 
   void Set(const char* key, const char* value) { ASSERT_TRUE(oapConfigure_(key, value)) << key; }
   void DevSet(const char* key, const char* value) { ASSERT_TRUE(devConfigure_(key, value)) << key; }
+  // What the web-service stub was asked, one request a line.
+  std::string OapLog() {
+    auto q = reinterpret_cast<DWORD(WINAPI*)(const char*, char*, DWORD)>(
+        reinterpret_cast<void*>(GetProcAddress(oap_, "ZedqOapStub_Query")));
+    char text[8192] = {};
+    q("log", text, sizeof text);
+    return text;
+  }
   OEMDEV& oem() { return context_->Working.oem; }
   SheetWorkArea& work() { return *GetSheetWorkArea(&page_); }
   size_t Logged() const { return zplat::MessageBoxLog().size(); }

@@ -269,13 +269,6 @@ class DevOverlayTest : public sheetfixture::HeadlessSheetTest {
     HeadlessSheetTest::TearDown();
   }
   const DeviceOverlaySlot* slot(int n) { return GetDeviceOverlaySlot(&page_, n); }
-  std::string OapLog() {
-    auto q = reinterpret_cast<DWORD(WINAPI*)(const char*, char*, DWORD)>(
-        reinterpret_cast<void*>(GetProcAddress(oap_, "ZedqOapStub_Query")));
-    char text[8192] = {};
-    q("log", text, sizeof text);
-    return text;
-  }
 };
 
 // --- Read from the simulated device ------------------------------------------------------------
