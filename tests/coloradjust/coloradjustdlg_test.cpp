@@ -23,7 +23,8 @@
 #include "colour/coladjpreview.h"
 #include "colour/coladjframe.h"
 #include "colour/residentprofiles.h"
-#include "common/sheet_context.h"
+#include "common/dialog_ui.h"
+#include "common/sheet_fixture.h"
 #include "driver_folder.h"
 #include "modeldata/capability.h"
 #include "modeldata/optiontables.h"
@@ -105,53 +106,18 @@ std::vector<uint8_t> UicModel() {
   return vdfc::compileText(ModelText("ZEDQ_UIC.vdfsrc") + kRules, "ZEDQ_UIC.VDF");
 }
 
-const WCHAR kPrinter[] = u"QN450-3";
-
-bool Visible(HWND w, int id) {
-  return IsWindowVisible(GetDlgItem(w, id));
-}
-bool Enabled(HWND w, int id) {
-  return IsWindowEnabled(GetDlgItem(w, id));
-}
-std::u16string Text(HWND w, int id) {
-  WCHAR text[260] = {};
-  GetDlgItemTextW(w, id, text, 260);
-  return text;
-}
-std::u16string Shown(HWND w, int id) {
-  const LRESULT i = SendDlgItemMessageW(w, id, CB_GETCURSEL, 0, 0);
-  if (i < 0) return u"";
-  WCHAR text[128] = {};
-  SendDlgItemMessageW(w, id, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text));
-  return text;
-}
-void Pick(HWND w, int id, const std::u16string& item) {
-  HWND combo = GetDlgItem(w, id);
-  for (int i = 0, n = int(SendMessageW(combo, CB_GETCOUNT, 0, 0)); i < n; ++i) {
-    WCHAR text[128] = {};
-    SendMessageW(combo, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text));
-    if (item == text) {
-      zplat::ChooseComboItem(combo, i);
-      zplat::PumpMessages();
-      return;
-    }
-  }
-  ADD_FAILURE() << "no item in " << id;
-}
+using dlgui::Enabled;
+using dlgui::Pick;
+using dlgui::Shown;
+using dlgui::Text;
+using dlgui::TypeInto;
+using dlgui::Visible;
 void PickObject(HWND d, const std::u16string& item) {
   HWND list = GetDlgItem(d, IDC_COLADJ_OBJECTS);
   const LRESULT i =
       SendMessageW(list, LB_FINDSTRINGEXACT, WPARAM(-1), reinterpret_cast<LPARAM>(item.c_str()));
   ASSERT_GE(i, 0);
   zplat::ChooseListItem(list, int(i));
-  zplat::PumpMessages();
-}
-void TypeInto(HWND w, int id, const std::u16string& text) {
-  HWND edit = GetDlgItem(w, id);
-  SetFocus(edit);
-  SendMessageW(edit, EM_SETSEL, 0, -1);
-  SendMessageW(edit, WM_CLEAR, 0, 0);
-  zplat::TypeText(edit, text);
   zplat::PumpMessages();
 }
 void ChooseTab(HWND d, int index) {
@@ -199,51 +165,24 @@ COLORREF CentrePixel(HWND dialog, HWND control) {
   return ZPlatGdiReadPixel(zplat::WindowSurface(dialog), p.x - frame.left, p.y - frame.top);
 }
 
-class ColorAdjustDialogTest : public zplat::test::HostTest {
+class ColorAdjustDialogTest : public sheetfixture::HeadlessSheetTest {
  protected:
   void SetUp() override { Start(ModelSwitches{}); }
   void Start(const ModelSwitches& m) {
-    HostTest::SetUp();
-    zplat::ResetUser();
-    INITCOMMONCONTROLSEX icc = {sizeof icc, ICC_WIN95_CLASSES | ICC_BAR_CLASSES | ICC_TAB_CLASSES};
-    InitCommonControlsEx(&icc);
+    StartHost(ICC_WIN95_CLASSES | ICC_BAR_CLASSES | ICC_TAB_CLASSES);
     folder_.CopyFake("anchor", "ZEDQ_PRC.DLL")
         .Copy("ZEDQ_IMG.DLL")
         .Copy("ZEDQ_DLG.DLL")
         .Copy("ZEDQ_BAS.VDF")
         .Write("ZEDQ_UIC.VDF", UicModel())
         .Write("ZEDQ_DEV.VDF", DevModel(m));
-    anchor_ = LoadLibraryW(folder_.WinPath("ZEDQ_PRC.DLL").c_str());
-    ASSERT_NE(anchor_, nullptr);
-    ASSERT_TRUE(ProcessAttachDetach(anchor_, DLL_PROCESS_ATTACH, nullptr));
-    ASSERT_NE(GetDefaultOemDev(), nullptr);
-    printer_ = std::make_unique<zplat::test::OpenedPrinter>(PRINTER_ALL_ACCESS, kPrinter);
-    context_ = sheettest::NewSheetContext();
-    context_->hPrinter = printer_->get();
-    lstrcpyW(context_->szPrinterName, kPrinter);
-    context_->dwPermission = 1;
-    context_->Working.oem = *GetDefaultOemDev();
-    if (GetDefaultDevOption()) context_->Working.dev.DevOption = *GetDefaultDevOption();
-    page_ = sheettest::SheetPageOf(context_.get());
-  }
-  void TearDown() override {
-    printer_.reset();
-    DestroyInfoIconTips();
-    FreeComboTipTexts();
-    if (anchor_) {
-      ProcessAttachDetach(anchor_, DLL_PROCESS_DETACH, nullptr);
-      FreeLibrary(anchor_);
-    }
-    zplat::ResetUser();
-    HostTest::TearDown();
+    OpenSheet();
   }
   void Restart(const ModelSwitches& m) {
     TearDown();
     Start(m);
   }
-  OEMDEV& oem() { return context_->Working.oem; }
   COLORADJUSTMFP& block() { return context_->Working.oem.ColorAdjustMFP; }
-  SheetWorkArea& work() { return *GetSheetWorkArea(&page_); }
   HWND page(int id) {
     switch (id) {
       case 147:
@@ -263,17 +202,6 @@ class ColorAdjustDialogTest : public zplat::test::HostTest {
     zplat::PushDialogScript(std::move(script));
     return OpenColorAdjustTabDlg(nullptr, &page_);
   }
-  size_t Logged() const { return zplat::MessageBoxLog().size(); }
-  std::u16string LastMessage(size_t before) const {
-    const auto& log = zplat::MessageBoxLog();
-    return log.size() > before ? log.back().text : u"(no message)";
-  }
-
-  prctest::DriverFolder folder_;
-  HMODULE anchor_ = nullptr;
-  std::unique_ptr<zplat::test::OpenedPrinter> printer_;
-  sheettest::SheetContextPtr context_;
-  PROPSHEETPAGEW page_{};
 };
 
 std::string N(const std::u16string& s) {

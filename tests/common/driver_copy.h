@@ -17,6 +17,7 @@
 #include <functional>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <windows.h>
@@ -43,6 +44,13 @@ inline std::string ModelText(const char* file) {
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
+// Replaces the first `from` with `to`.
+inline void Replace(std::string& text, const std::string& from, const std::string& to) {
+  const size_t at = text.find(from);
+  ASSERT_NE(std::string::npos, at) << from;
+  text.replace(at, from.size(), to);
+}
+
 // Puts the addition in front of the first `before`, or right after the whole line `after`.
 inline void InsertBefore(std::string& text, const std::string& before, const std::string& addition) {
   const size_t at = text.find(before);
@@ -55,6 +63,19 @@ inline void InsertAfter(std::string& text, const std::string& after, const std::
   text.insert(at + after.size() + 2, addition);
 }
 
+// Fills `folder` with the built driver's files, then writes the given compiled files (name and
+// bytes) over them.
+inline void CopyBuiltDriver(const std::filesystem::path& folder,
+                            const std::vector<std::pair<const char*, std::vector<uint8_t>>>& files) {
+  namespace fs = std::filesystem;
+  fs::create_directories(folder);
+  for (const auto& entry : fs::directory_iterator(ZEDQ_BIN_DIR))
+    if (entry.is_regular_file()) fs::copy_file(entry.path(), folder / entry.path().filename());
+  for (const auto& [name, bytes] : files)
+    std::ofstream(folder / name, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
 // A temporary folder named after `tag` with the built driver's files and the model compiled from
 // the two edited sources (the rules' ZEDQ_UIC and the device's ZEDQ_DEV).
 inline std::filesystem::path MakeDriverCopy(const char* tag, const std::string& rules,
@@ -63,15 +84,32 @@ inline std::filesystem::path MakeDriverCopy(const char* tag, const std::string& 
   std::string pattern =
       (fs::temp_directory_path() / (std::string("zedq-") + tag + "-driver-XXXXXX")).string();
   const fs::path folder = mkdtemp(pattern.data());
-  for (const auto& entry : fs::directory_iterator(ZEDQ_BIN_DIR))
-    if (entry.is_regular_file()) fs::copy_file(entry.path(), folder / entry.path().filename());
-  for (const auto& [name, text] : {std::pair{"ZEDQ_UIC.VDF", rules}, std::pair{"ZEDQ_DEV.VDF", model}}) {
-    std::vector<uint8_t> bytes = vdfc::compileText(text, name);
-    std::ofstream(folder / name, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-  }
+  CopyBuiltDriver(folder, {{"ZEDQ_UIC.VDF", vdfc::compileText(rules, "ZEDQ_UIC.VDF")},
+                           {"ZEDQ_DEV.VDF", vdfc::compileText(model, "ZEDQ_DEV.VDF")}});
   return folder;
 }
+
+// A test whose printer is driven from a copy of the driver with an edited model: `Folder` makes the
+// copy on first use (keeping it in `*made`), every test runs with ZEDQ_DRIVER_DIR naming it, and
+// the suite removes it at its end.
+template <const std::filesystem::path& (*Folder)(), std::filesystem::path* made>
+class DriverCopyTest : public zplat::test::HostTest {
+ protected:
+  void SetUp() override {
+    HostTest::SetUp();
+    zplat::ResetUser();
+    setenv("ZEDQ_DRIVER_DIR", Folder().c_str(), 1);
+  }
+  void TearDown() override {
+    zplat::ResetUser();
+    unsetenv("ZEDQ_DRIVER_DIR");
+    HostTest::TearDown();
+  }
+  static void TearDownTestSuite() {
+    if (!made->empty()) std::filesystem::remove_all(*made);
+    made->clear();
+  }
+};
 
 // Makes the private settings' checksum whole again after a test edited them.
 inline void FixChecksum(OEMDEV& oem) {
@@ -117,8 +155,9 @@ inline LONG RunDocumentSheet(LPWSTR printer, const std::vector<BYTE>& in, const 
 
 #ifdef ZEDQ_PRINT_TOOL
 // Prints the sample job with the device mode through zedq-print in `dir` (its output, stdout and
-// stderr stay there); the decoded printer file.
-inline pxl::Document PrintWithDevMode(const std::vector<BYTE>& dm, const std::filesystem::path& dir) {
+// stderr stay there), from the driver folder `driver` when one is given; the decoded printer file.
+inline pxl::Document PrintWithDevMode(const std::vector<BYTE>& dm, const std::filesystem::path& dir,
+                                      const std::filesystem::path& driver = {}) {
   std::filesystem::create_directories(dir);
   std::ofstream(dir / "devmode.bin", std::ios::binary)
       .write(reinterpret_cast<const char*>(dm.data()), std::streamsize(dm.size()));
@@ -136,12 +175,23 @@ inline pxl::Document PrintWithDevMode(const std::vector<BYTE>& dm, const std::fi
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 1, (dir / "stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_addopen(&actions, 2, (dir / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (!driver.empty()) setenv("ZEDQ_DRIVER_DIR", driver.c_str(), 1);
   pid_t pid = 0;
   int status = -1;
   if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) waitpid(pid, &status, 0);
+  if (!driver.empty()) unsetenv("ZEDQ_DRIVER_DIR");
   posix_spawn_file_actions_destroy(&actions);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "zedq-print failed";
+  std::ifstream err(dir / "stderr");
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+      << "zedq-print failed: " << std::string(std::istreambuf_iterator<char>(err), {});
   return pxl::decodeFile(prn);
+}
+
+// The job's PJL lines, one text with a line break after each.
+inline std::string PjlText(const pxl::Document& doc) {
+  std::string pjl;
+  for (const std::string& line : doc.pjlLines()) pjl += line + "\n";
+  return pjl;
 }
 #endif
 

@@ -62,6 +62,39 @@ inline bool Pick(HWND page, int id, const std::u16string& item) {
   return false;
 }
 
+// The combo's items, joined by "|".
+inline std::u16string ItemsJoined(HWND page, int id) {
+  std::u16string all;
+  HWND combo = GetDlgItem(page, id);
+  for (int i = 0, n = int(SendMessageW(combo, CB_GETCOUNT, 0, 0)); i < n; ++i) {
+    WCHAR sz[128] = {};
+    SendMessageW(combo, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(sz));
+    all += (i ? u"|" : u"") + std::u16string(sz);
+  }
+  return all;
+}
+
+// Chooses the combo item with exactly that text (no messages pumped after it); fails the test,
+// naming the items, when the combo has none.
+inline void PickExact(HWND page, int id, const std::u16string& text) {
+  HWND combo = GetDlgItem(page, id);
+  ASSERT_NE(nullptr, combo) << id;
+  LRESULT i = SendMessageW(combo, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                           reinterpret_cast<LPARAM>(text.c_str()));
+  ASSERT_NE(CB_ERR, i) << id << " has no item " << Narrow(text) << "; items: " << Narrow(ItemsJoined(page, id));
+  zplat::ChooseComboItem(combo, int(i));
+}
+
+// The text of the combo's chosen item; "(none)" while none is chosen.
+inline std::u16string ChosenOrNone(HWND page, int id) {
+  HWND combo = GetDlgItem(page, id);
+  LRESULT i = SendMessageW(combo, CB_GETCURSEL, 0, 0);
+  if (i == CB_ERR) return u"(none)";
+  WCHAR sz[128] = {};
+  SendMessageW(combo, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(sz));
+  return sz;
+}
+
 // The text of the combo's chosen item.
 inline std::u16string Shown(HWND page, int id) {
   HWND combo = GetDlgItem(page, id);

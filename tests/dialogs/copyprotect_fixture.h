@@ -7,9 +7,6 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <commctrl.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <zplat/gdi_test.h>
 #include <zplat/testkit.h>
 #include <zplat/user.h>
@@ -23,7 +20,8 @@
 #include <string>
 #include <vector>
 
-#include "common/sheet_context.h"
+#include "common/dialog_ui.h"
+#include "common/sheet_fixture.h"
 #include "devicelink/dlnkcom.h"
 #include "driver_folder.h"
 #include "modeldata/optiontables.h"
@@ -38,26 +36,13 @@
 #include <pxldump/pxl.h>
 #include <vdfc/layout.h>
 
-extern char** environ;
-
 namespace cptest {
 
 namespace fs = std::filesystem;
 
-inline std::string ModelText(const char* file) {
-  std::ifstream in(fs::path(ZEDQ_SOURCE_DIR) / "model" / "QN450-3" / file);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-inline void Replace(std::string& text, const std::string& from, const std::string& to) {
-  const size_t at = text.find(from);
-  ASSERT_NE(std::string::npos, at) << from;
-  text.replace(at, from.size(), to);
-}
-inline void InsertAfter(std::string& text, const std::string& after, const std::string& addition) {
-  const size_t at = text.find("\n" + after + "\n");
-  ASSERT_NE(std::string::npos, at) << after;
-  text.insert(at + after.size() + 2, addition);
-}
+using drivercopy::InsertAfter;
+using drivercopy::ModelText;
+using drivercopy::Replace;
 
 // Which copy protection the model copy offers.
 enum class Kind {
@@ -175,68 +160,21 @@ inline std::vector<uint8_t> ModelCopy(Kind kind) {
   return vdfc::compileText(model, "ZEDQ_DEV.VDF");
 }
 
-inline std::string Narrow(const std::u16string& s) {
-  return std::string(s.begin(), s.end());
-}
-inline std::u16string Text(HWND w, int id) {
-  WCHAR text[260] = {};
-  GetDlgItemTextW(w, id, text, 260);
-  return text;
-}
-inline std::vector<std::u16string> Items(HWND w, int id) {
-  std::vector<std::u16string> items;
-  for (int i = 0, n = int(SendDlgItemMessageW(w, id, CB_GETCOUNT, 0, 0)); i < n; ++i) {
-    WCHAR text[128] = {};
-    SendDlgItemMessageW(w, id, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text));
-    items.push_back(text);
-  }
-  return items;
-}
-inline std::u16string Shown(HWND w, int id) {
-  const LRESULT i = SendDlgItemMessageW(w, id, CB_GETCURSEL, 0, 0);
-  if (i < 0) return u"";
-  WCHAR text[128] = {};
-  SendDlgItemMessageW(w, id, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text));
-  return text;
-}
+using dlgui::Enabled;
+using dlgui::Items;
+using dlgui::Narrow;
+using dlgui::Shown;
+using dlgui::Text;
+using dlgui::TypeInto;
+using sheetfixture::kPrinter;
 // Chooses the combo item with that text as a person does (the owner is notified).
-inline void Choose(HWND w, int id, const std::u16string& item) {
-  const std::vector<std::u16string> items = Items(w, id);
-  const auto at = std::find(items.begin(), items.end(), item);
-  ASSERT_NE(at, items.end()) << Narrow(item);
-  zplat::ChooseComboItem(GetDlgItem(w, id), int(at - items.begin()));
-  zplat::PumpMessages();
-}
-inline bool Enabled(HWND w, int id) {
-  return IsWindowEnabled(GetDlgItem(w, id)) != FALSE;
-}
-inline void Picture(HWND window, const char* name) {
-  InvalidateRect(window, nullptr, TRUE);
-  for (HWND c = GetWindow(window, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
-    InvalidateRect(c, nullptr, TRUE);
-  zplat::PumpMessages();
-  const std::string path = std::string(DIALOGS_OUTPUT_DIR) + "/" + name;
-  ASSERT_TRUE(ZPlatGdiWritePng(zplat::WindowSurface(window), path.c_str())) << path;
-  EXPECT_GT(fs::file_size(path), 1000u) << path;
-}
-inline void TypeInto(HWND w, int id, const std::u16string& text) {
-  HWND edit = GetDlgItem(w, id);
-  SetFocus(edit);
-  SendMessageW(edit, EM_SETSEL, 0, -1);
-  SendMessageW(edit, WM_CLEAR, 0, 0);
-  zplat::TypeText(edit, text);
-  zplat::PumpMessages();
-}
+inline void Choose(HWND w, int id, const std::u16string& item) { sheetui::Pick(w, id, item); }
+inline void Picture(HWND window, const char* name) { dlgui::Picture(window, name, 1000); }
 
-const WCHAR kPrinter[] = u"QN450-3";
-
-class CopyProtectTest : public zplat::test::HostTest {
+class CopyProtectTest : public sheetfixture::HeadlessSheetTest {
  protected:
   void SetUp() override {
-    HostTest::SetUp();
-    zplat::ResetUser();
-    INITCOMMONCONTROLSEX icc = {sizeof icc, ICC_WIN95_CLASSES};
-    InitCommonControlsEx(&icc);
+    StartHost(ICC_WIN95_CLASSES);
     folder_.CopyFake("anchor", "ZEDQ_PRC.DLL")
         .Copy("ZEDQ_IMG.DLL")
         .Copy("ZEDQ_DLG.DLL")
@@ -245,129 +183,31 @@ class CopyProtectTest : public zplat::test::HostTest {
         .Copy("ZEDQ_BAS.VDF")
         .Write("ZEDQ_UIC.VDF", RulesCopy())
         .Write("ZEDQ_DEV.VDF", ModelCopy(kind_));
-    dev_ = LoadLibraryW(folder_.WinPath("ZEDQ_DEV.DLL").c_str());
-    oap_ = LoadLibraryW(folder_.WinPath("ZEDQ_OAP.DLL").c_str());
-    ASSERT_TRUE(dev_ && oap_);
-    devConfigure_ = reinterpret_cast<BOOL(WINAPI*)(const char*, const char*)>(
-        reinterpret_cast<void*>(GetProcAddress(dev_, "ZedqDevStub_Configure")));
-    oapConfigure_ = reinterpret_cast<BOOL(WINAPI*)(const char*, const char*)>(
-        reinterpret_cast<void*>(GetProcAddress(oap_, "ZedqOapStub_Configure")));
-    ASSERT_TRUE(devConfigure_ && oapConfigure_);
-    devConfigure_("reset", "");
-    oapConfigure_("reset", "");
-    // The simulated printer on the network; its web service lets the driver in.
-    ASSERT_TRUE(devConfigure_("network", "1"));
-    ASSERT_TRUE(devConfigure_("address", "192.0.2.40"));
-    ASSERT_TRUE(devConfigure_("option.OpMachine", "QN450-3"));
-    Set("reachable", "1");
-    Set("auth", "Device");
-    Set("credentialfree", "1");
-    anchor_ = LoadLibraryW(folder_.WinPath("ZEDQ_PRC.DLL").c_str());
-    ASSERT_NE(anchor_, nullptr);
-    ASSERT_TRUE(ProcessAttachDetach(anchor_, DLL_PROCESS_ATTACH, nullptr));
-    ASSERT_NE(GetDefaultOemDev(), nullptr);
-    printer_ = std::make_unique<zplat::test::OpenedPrinter>(PRINTER_ALL_ACCESS, kPrinter);
-    context_ = sheettest::NewSheetContext();
-    context_->hPrinter = printer_->get();
-    lstrcpyW(context_->szPrinterName, kPrinter);
-    context_->dwPermission = 1;
-    context_->Working.oem = *GetDefaultOemDev();
-    if (GetDefaultDevOption()) context_->Working.dev.DevOption = *GetDefaultDevOption();
-    page_ = sheettest::SheetPageOf(context_.get());
+    ASSERT_NO_FATAL_FAILURE(StartDevice());
+    ASSERT_NO_FATAL_FAILURE(OpenSheet());
     GetSheetWorkArea(&page_)->SheetDLNKCom = DLNKCom_Create();
   }
   void TearDown() override {
     if (context_) DLNKCom_Delete(static_cast<DLNKCom*>(GetSheetWorkArea(&page_)->SheetDLNKCom));
-    printer_.reset();
-    DestroyInfoIconTips();
-    FreeComboTipTexts();
-    if (anchor_) {
-      ProcessAttachDetach(anchor_, DLL_PROCESS_DETACH, nullptr);
-      FreeLibrary(anchor_);
-      ResetBuiltInOptionTables();  // the next test's model may be of the other kind
-    }
-    if (devConfigure_) devConfigure_("reset", "");
-    if (oapConfigure_) oapConfigure_("reset", "");
-    for (HMODULE m : {oap_, dev_})
-      if (m) FreeLibrary(m);
-    zplat::ResetUser();
-    HostTest::TearDown();
+    HeadlessSheetTest::TearDown();
   }
-  void Set(const char* key, const char* value) { ASSERT_TRUE(oapConfigure_(key, value)) << key; }
-  OEMDEV& oem() { return context_->Working.oem; }
-  SheetWorkArea& work() { return *GetSheetWorkArea(&page_); }
-  size_t Logged() const { return zplat::MessageBoxLog().size(); }
-  std::u16string LastMessage(size_t before) const {
-    const auto& log = zplat::MessageBoxLog();
-    return log.size() > before ? log.back().text : u"(no message)";
-  }
+  void Detached() override { ResetBuiltInOptionTables(); }  // the next test's model may be of the other kind
   // Prints the sample job with the printer's default settings whose copy-protect block (bytes
   // 3038 to 3347) is the sheet's; the printer file decoded.
   pxl::Document Print(const std::string& name) {
-    std::vector<BYTE> dm(DOCDMODE_SIZE, 0);
-    EXPECT_EQ(IDOK, DocumentPropertiesW(nullptr, printer_->get(), const_cast<LPWSTR>(kPrinter),
-                                        reinterpret_cast<DEVMODEW*>(dm.data()), nullptr, DM_OUT_BUFFER));
-    auto* doc = reinterpret_cast<DOCDMODE*>(dm.data());
-    const size_t from = offsetof(OEMDEV, bCopyProtect), to = offsetof(OEMDEV, szCPFontName) + 64;
-    std::memcpy(reinterpret_cast<BYTE*>(&doc->oem) + from, reinterpret_cast<const BYTE*>(&oem()) + from,
-                to - from);
-    DWORD sum = 0;
-    for (int i = 0; i < OEMDEV_CHECKSUM_WORDS; ++i) {
-      DWORD word;
-      std::memcpy(&word, reinterpret_cast<const BYTE*>(&doc->oem) + 4 * i, 4);
-      sum += word;
-    }
-    doc->oem.dwCheckSum = sum;
+    const std::vector<BYTE> dm =
+        WorkingDevMode(offsetof(OEMDEV, bCopyProtect), offsetof(OEMDEV, szCPFontName) + 64);
     const fs::path dir = fs::path(HostRoot()) / name;
-    fs::create_directories(dir);
     // The driver's own pattern needs the model copy in the printing driver's folder as well.
-    const fs::path driver = dir / "driver";
+    fs::path driver;
     if (kind_ != Kind::Device) {
-      fs::create_directories(driver);
-      for (const fs::directory_entry& e : fs::directory_iterator(ZEDQ_BIN_DIR))
-        if (e.is_regular_file()) fs::copy_file(e.path(), driver / e.path().filename());
-      const std::vector<uint8_t> model = ModelCopy(kind_), rules = RulesCopy();
-      std::ofstream(driver / "ZEDQ_DEV.VDF", std::ios::binary | std::ios::trunc)
-          .write(reinterpret_cast<const char*>(model.data()), std::streamsize(model.size()));
-      std::ofstream(driver / "ZEDQ_UIC.VDF", std::ios::binary | std::ios::trunc)
-          .write(reinterpret_cast<const char*>(rules.data()), std::streamsize(rules.size()));
-      setenv("ZEDQ_DRIVER_DIR", driver.c_str(), 1);
+      driver = dir / "driver";
+      drivercopy::CopyBuiltDriver(driver, {{"ZEDQ_DEV.VDF", ModelCopy(kind_)}, {"ZEDQ_UIC.VDF", RulesCopy()}});
     }
-    std::ofstream(dir / "devmode.bin", std::ios::binary)
-        .write(reinterpret_cast<const char*>(dm.data()), dm.size());
-    const std::string prn = (dir / "out.prn").string();
-    std::vector<std::string> args = {ZEDQ_PRINT_TOOL,
-                                     "--devmode",
-                                     (dir / "devmode.bin").string(),
-                                     "-o",
-                                     prn,
-                                     std::string(ZEDQ_SOURCE_DIR) + "/examples/sample.job"};
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 2, (dir / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
-    pid_t pid = 0;
-    int status = -1;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) waitpid(pid, &status, 0);
-    posix_spawn_file_actions_destroy(&actions);
-    if (kind_ != Kind::Device) unsetenv("ZEDQ_DRIVER_DIR");
-    std::ifstream err(dir / "stderr");
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
-        << "zedq-print failed: " << std::string(std::istreambuf_iterator<char>(err), {});
-    return pxl::decodeFile(prn);
+    return drivercopy::PrintWithDevMode(dm, dir, driver);
   }
 
   Kind kind_ = Kind::Device;
-  prctest::DriverFolder folder_;
-  HMODULE anchor_ = nullptr, dev_ = nullptr, oap_ = nullptr;
-  BOOL(WINAPI* devConfigure_)(const char*, const char*) = nullptr;
-  BOOL(WINAPI* oapConfigure_)(const char*, const char*) = nullptr;
-  std::unique_ptr<zplat::test::OpenedPrinter> printer_;
-  sheettest::SheetContextPtr context_;
-  PROPSHEETPAGEW page_{};
 };
 
 }  // namespace cptest

@@ -20,7 +20,8 @@
 #include <vector>
 
 #include "common/driver_copy.h"
-#include "common/sheet_context.h"
+#include "common/dialog_ui.h"
+#include "common/sheet_fixture.h"
 #include "driver_folder.h"
 #include "modeldata/capability.h"
 #include "overlay/copyprotectdlg.h"
@@ -47,15 +48,7 @@ constexpr int kTab = 2125, kString = 2128, kStringCombo = 2129, kDateTime = 2130
 constexpr int kPicture = 2146, kCopyProtect = 2147, kStamp = 2148, kEffect = 2151, kCpPlacement = 2153,
               kPattern = 2155, kCpColor = 2157, kSsPlacement = 2161, kSsColor = 2105;
 
-std::string Read(const fs::path& path) {
-  std::ifstream in(path);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-void Replace(std::string& text, const std::string& from, const std::string& to) {
-  const size_t at = text.find(from);
-  ASSERT_NE(std::string::npos, at) << from;
-  text.replace(at, from.size(), to);
-}
+using drivercopy::Replace;
 
 const char kSections[] =
     "section Dlg_CopyProtectEdit\n"
@@ -144,12 +137,11 @@ std::vector<uint8_t> RulesCopy() {
   return vdfc::compileText(rules, "ZEDQ_UIC.VDF");
 }
 
-bool Enabled(HWND w, int id) {
-  return IsWindowEnabled(GetDlgItem(w, id)) != FALSE;
-}
-bool Visible(HWND w, int id) {
-  return IsWindowVisible(GetDlgItem(w, id)) != FALSE;
-}
+using dlgui::Enabled;
+using dlgui::Pick;
+using dlgui::Shown;
+using dlgui::Visible;
+using sheetui::Click;
 bool Checked(HWND w, int id) {
   return IsDlgButtonChecked(w, id) == BST_CHECKED;
 }
@@ -157,31 +149,6 @@ std::u16string Text(HWND w, int id) {
   WCHAR text[128] = {};
   GetDlgItemTextW(w, id, text, 128);
   return text;
-}
-std::u16string Shown(HWND w, int id) {
-  const LRESULT i = SendDlgItemMessageW(w, id, CB_GETCURSEL, 0, 0);
-  if (i < 0) return u"";
-  WCHAR text[128] = {};
-  SendDlgItemMessageW(w, id, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text));
-  return text;
-}
-void Pick(HWND w, int id, const std::u16string& item) {
-  HWND combo = GetDlgItem(w, id);
-  for (int i = 0, n = int(SendMessageW(combo, CB_GETCOUNT, 0, 0)); i < n; ++i) {
-    WCHAR text[128] = {};
-    SendMessageW(combo, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text));
-    if (item == text) {
-      zplat::ChooseComboItem(combo, i);
-      zplat::PumpMessages();
-      return;
-    }
-  }
-  ADD_FAILURE() << "no such item in " << id;
-}
-void Click(HWND w, int id) {
-  ASSERT_NE(nullptr, GetDlgItem(w, id)) << id;
-  zplat::Click(GetDlgItem(w, id));
-  zplat::PumpMessages();
 }
 // The tab strip's current page window.
 HWND CurrentPage(HWND dialog) {
@@ -210,16 +177,11 @@ void Picture(HWND dialog, const char* name) {
   ASSERT_TRUE(ZPlatGdiWritePng(zplat::WindowSurface(dialog), path.c_str())) << path;
 }
 
-const WCHAR kPrinter[] = u"QN450-3";
-
-class CopyProtectDialogTest : public zplat::test::HostTest {
+class CopyProtectDialogTest : public sheetfixture::HeadlessSheetTest {
  protected:
   void SetUp() override { Start("TYPE1"); }
   void Start(const char* dialogKind) {
-    HostTest::SetUp();
-    zplat::ResetUser();
-    INITCOMMONCONTROLSEX icc = {sizeof icc, ICC_WIN95_CLASSES | ICC_TAB_CLASSES};
-    InitCommonControlsEx(&icc);
+    StartHost(ICC_WIN95_CLASSES | ICC_TAB_CLASSES);
     folder_.CopyFake("anchor", "ZEDQ_PRC.DLL")
         .Copy("ZEDQ_IMG.DLL")
         .Copy("ZEDQ_DLG.DLL")
@@ -228,43 +190,13 @@ class CopyProtectDialogTest : public zplat::test::HostTest {
         .Copy("ZEDQ_BAS.VDF")
         .Write("ZEDQ_UIC.VDF", RulesCopy())
         .Write("ZEDQ_DEV.VDF", ModelCopy(dialogKind));
-    anchor_ = LoadLibraryW(folder_.WinPath("ZEDQ_PRC.DLL").c_str());
-    ASSERT_NE(anchor_, nullptr);
-    ASSERT_TRUE(ProcessAttachDetach(anchor_, DLL_PROCESS_ATTACH, nullptr));
-    ASSERT_NE(GetDefaultOemDev(), nullptr);
-    printer_ = std::make_unique<zplat::test::OpenedPrinter>(PRINTER_ALL_ACCESS, kPrinter);
-    context_ = sheettest::NewSheetContext();
-    context_->hPrinter = printer_->get();
-    lstrcpyW(context_->szPrinterName, kPrinter);
-    context_->dwPermission = 1;
-    context_->Working.oem = *GetDefaultOemDev();
-    if (GetDefaultDevOption()) context_->Working.dev.DevOption = *GetDefaultDevOption();
-    page_ = sheettest::SheetPageOf(context_.get());
+    OpenSheet();
   }
-  void TearDown() override {
-    printer_.reset();
-    DestroyInfoIconTips();
-    FreeComboTipTexts();
-    if (anchor_) {
-      ProcessAttachDetach(anchor_, DLL_PROCESS_DETACH, nullptr);
-      FreeLibrary(anchor_);
-    }
-    zplat::ResetUser();
-    HostTest::TearDown();
-  }
-  OEMDEV& oem() { return context_->Working.oem; }
   // The dialog opened through the launcher with the steps run on it; its result.
   INT_PTR Open(std::function<void(HWND dialog)> steps) {
     zplat::PushDialogScript([&](HWND dialog) { steps(dialog); });
     return OpenCopyProtectDrvEditDlg(nullptr, &page_);
   }
-  size_t Logged() const { return zplat::MessageBoxLog().size(); }
-
-  prctest::DriverFolder folder_;
-  HMODULE anchor_ = nullptr;
-  std::unique_ptr<zplat::test::OpenedPrinter> printer_;
-  sheettest::SheetContextPtr context_;
-  PROPSHEETPAGEW page_{};
 };
 
 // Settings without any item: the text item is switched on with built-in string 1 while the pages

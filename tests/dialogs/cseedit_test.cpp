@@ -180,10 +180,7 @@ std::vector<uint8_t> Kind2Rules() {
   return vdfc::compileText(rules, "ZEDQ_UIC.VDF");
 }
 
-void Click(HWND w, int id) {
-  zplat::Click(GetDlgItem(w, id));
-  zplat::PumpMessages();
-}
+using dlgui::Click;
 bool Checked(HWND w, int id) {
   return SendDlgItemMessageW(w, id, BM_GETCHECK, 0, 0) == BST_CHECKED;
 }
@@ -222,19 +219,12 @@ void Snapshot(HWND d, const char* name) {
   const std::string path = std::string(DIALOGS_OUTPUT_DIR) + "/" + name;
   ASSERT_TRUE(ZPlatGdiWritePng(zplat::WindowSurface(d), path.c_str())) << path;
 }
-std::string PjlText(const pxl::Document& doc) {
-  std::string pjl;
-  for (const std::string& line : doc.pjlLines()) pjl += line + "\n";
-  return pjl;
-}
+using drivercopy::PjlText;
 
-class CseEditTest : public zplat::test::HostTest {
+class CseEditTest : public sheetfixture::HeadlessSheetTest {
  protected:
   void SetUp() override {
-    HostTest::SetUp();
-    zplat::ResetUser();
-    INITCOMMONCONTROLSEX icc = {sizeof icc, ICC_WIN95_CLASSES | ICC_TAB_CLASSES};
-    InitCommonControlsEx(&icc);
+    StartHost(ICC_WIN95_CLASSES | ICC_TAB_CLASSES);
     folder_.CopyFake("anchor", "ZEDQ_PRC.DLL")
         .Copy("ZEDQ_IMG.DLL")
         .Copy("ZEDQ_DLG.DLL")
@@ -243,62 +233,14 @@ class CseEditTest : public zplat::test::HostTest {
         .Copy("ZEDQ_BAS.VDF")
         .Write("ZEDQ_UIC.VDF", Kind2Rules())
         .Write("ZEDQ_DEV.VDF", Kind2Model());
-    dev_ = LoadLibraryW(folder_.WinPath("ZEDQ_DEV.DLL").c_str());
-    oap_ = LoadLibraryW(folder_.WinPath("ZEDQ_OAP.DLL").c_str());
-    ASSERT_TRUE(dev_ && oap_);
-    devConfigure_ = reinterpret_cast<BOOL(WINAPI*)(const char*, const char*)>(
-        reinterpret_cast<void*>(GetProcAddress(dev_, "ZedqDevStub_Configure")));
-    oapConfigure_ = reinterpret_cast<BOOL(WINAPI*)(const char*, const char*)>(
-        reinterpret_cast<void*>(GetProcAddress(oap_, "ZedqOapStub_Configure")));
-    ASSERT_TRUE(devConfigure_ && oapConfigure_);
-    devConfigure_("reset", "");
-    oapConfigure_("reset", "");
-    ASSERT_TRUE(devConfigure_("network", "1"));
-    ASSERT_TRUE(devConfigure_("address", "192.0.2.40"));
-    ASSERT_TRUE(devConfigure_("option.OpMachine", "QN450-3"));
-    Set("reachable", "1");
-    Set("auth", "Device");
-    Set("credentialfree", "1");
-    anchor_ = LoadLibraryW(folder_.WinPath("ZEDQ_PRC.DLL").c_str());
-    ASSERT_NE(anchor_, nullptr);
-    ASSERT_TRUE(ProcessAttachDetach(anchor_, DLL_PROCESS_ATTACH, nullptr));
-    ASSERT_NE(GetDefaultOemDev(), nullptr);
-    printer_ = std::make_unique<zplat::test::OpenedPrinter>(PRINTER_ALL_ACCESS, kPrinter);
-    context_ = sheettest::NewSheetContext();
-    context_->hPrinter = printer_->get();
-    lstrcpyW(context_->szPrinterName, kPrinter);
-    context_->dwPermission = 1;
-    context_->Working.oem = *GetDefaultOemDev();
-    if (GetDefaultDevOption()) context_->Working.dev.DevOption = *GetDefaultDevOption();
+    ASSERT_NO_FATAL_FAILURE(StartDevice());
+    ASSERT_NO_FATAL_FAILURE(OpenSheet());
     context_->Working.dev.DevOption.nAutoAcquisition = 0;
-    page_ = sheettest::SheetPageOf(context_.get());
     GetSheetWorkArea(&page_)->SheetDLNKCom = DLNKCom_Create();
   }
   void TearDown() override {
     if (context_) DLNKCom_Delete(static_cast<DLNKCom*>(GetSheetWorkArea(&page_)->SheetDLNKCom));
-    printer_.reset();
-    DestroyInfoIconTips();
-    FreeComboTipTexts();
-    if (anchor_) {
-      ProcessAttachDetach(anchor_, DLL_PROCESS_DETACH, nullptr);
-      FreeLibrary(anchor_);
-    }
-    if (devConfigure_) devConfigure_("reset", "");
-    if (oapConfigure_) oapConfigure_("reset", "");
-    for (HMODULE m : {oap_, dev_})
-      if (m) FreeLibrary(m);
-    zplat::ResetUser();
-    HostTest::TearDown();
-  }
-  void Set(const char* key, const char* value) { ASSERT_TRUE(oapConfigure_(key, value)) << key; }
-  OEMDEV& oem() { return context_->Working.oem; }
-  SheetWorkArea& work() { return *GetSheetWorkArea(&page_); }
-  size_t Logged() const { return zplat::MessageBoxLog().size(); }
-  std::u16string MessagesSince(size_t before) const {
-    std::u16string all;
-    for (size_t i = before; i < zplat::MessageBoxLog().size(); ++i)
-      all += zplat::MessageBoxLog()[i].text + u"|";
-    return all;
+    HeadlessSheetTest::TearDown();
   }
   INT_PTR Open(std::function<void(HWND)> step) {
     zplat::PushDialogScript(std::move(step));
@@ -323,61 +265,11 @@ class CseEditTest : public zplat::test::HostTest {
   // printer's default settings whose copy-protect block is the sheet's.
   pxl::Document Print(const std::string& name) {
     const fs::path driver = fs::path(HostRoot()) / (name + "-driver");
-    fs::create_directories(driver);
-    for (const fs::directory_entry& e : fs::directory_iterator(ZEDQ_BIN_DIR))
-      if (e.is_regular_file()) fs::copy_file(e.path(), driver / e.path().filename());
-    const std::vector<uint8_t> model = Kind2Model();
-    std::ofstream(driver / "ZEDQ_DEV.VDF", std::ios::binary | std::ios::trunc)
-        .write(reinterpret_cast<const char*>(model.data()), static_cast<std::streamsize>(model.size()));
-    std::vector<BYTE> dm(DOCDMODE_SIZE, 0);
-    EXPECT_EQ(IDOK, DocumentPropertiesW(nullptr, printer_->get(), const_cast<LPWSTR>(kPrinter),
-                                        reinterpret_cast<DEVMODEW*>(dm.data()), nullptr, DM_OUT_BUFFER));
-    auto* doc = reinterpret_cast<DOCDMODE*>(dm.data());
-    const size_t from = offsetof(OEMDEV, bCopyProtect), to = offsetof(OEMDEV, szCPFontName) + 64;
-    std::memcpy(reinterpret_cast<BYTE*>(&doc->oem) + from, reinterpret_cast<const BYTE*>(&oem()) + from,
-                to - from);
-    DWORD sum = 0;
-    for (int i = 0; i < OEMDEV_CHECKSUM_WORDS; ++i) {
-      DWORD word;
-      std::memcpy(&word, reinterpret_cast<const BYTE*>(&doc->oem) + 4 * i, 4);
-      sum += word;
-    }
-    doc->oem.dwCheckSum = sum;
-    const fs::path dir = fs::path(HostRoot()) / name;
-    fs::create_directories(dir);
-    std::ofstream(dir / "devmode.bin", std::ios::binary)
-        .write(reinterpret_cast<const char*>(dm.data()), static_cast<std::streamsize>(dm.size()));
-    const std::string prn = (dir / "out.prn").string();
-    std::vector<std::string> args = {ZEDQ_PRINT_TOOL,
-                                     "--devmode",
-                                     (dir / "devmode.bin").string(),
-                                     "-o",
-                                     prn,
-                                     std::string(ZEDQ_SOURCE_DIR) + "/examples/sample.job"};
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 2, (dir / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
-    setenv("ZEDQ_DRIVER_DIR", driver.c_str(), 1);
-    pid_t pid = 0;
-    int status = -1;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) waitpid(pid, &status, 0);
-    unsetenv("ZEDQ_DRIVER_DIR");
-    posix_spawn_file_actions_destroy(&actions);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "zedq-print failed";
-    return pxl::decodeFile(prn);
+    drivercopy::CopyBuiltDriver(driver, {{"ZEDQ_DEV.VDF", Kind2Model()}});
+    const std::vector<BYTE> dm =
+        WorkingDevMode(offsetof(OEMDEV, bCopyProtect), offsetof(OEMDEV, szCPFontName) + 64);
+    return drivercopy::PrintWithDevMode(dm, fs::path(HostRoot()) / name, driver);
   }
-
-  prctest::DriverFolder folder_;
-  HMODULE anchor_ = nullptr, dev_ = nullptr, oap_ = nullptr;
-  BOOL(WINAPI* devConfigure_)(const char*, const char*) = nullptr;
-  BOOL(WINAPI* oapConfigure_)(const char*, const char*) = nullptr;
-  std::unique_ptr<zplat::test::OpenedPrinter> printer_;
-  sheettest::SheetContextPtr context_;
-  PROPSHEETPAGEW page_{};
 };
 
 // The settings a person makes on both pages and the kind and password come out as the job's PJL.

@@ -2,9 +2,6 @@
 // launcher as the printer's Settings page opens it: papers added, named, sized in millimetres and
 // inches, a name already taken refused, a paper deleted, Cancel keeping the printer's papers, OK
 // saving the record and the spooler forms, and a job printed on the new paper.
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <cstring>
 #include <fstream>
@@ -18,13 +15,12 @@
 #include <winspool.h>
 
 #include "common/packed_text.h"
+#include "common/run_program.h"
 #include "controls/controls_fixture.h"
 #include "dialogs/custompaperdlg.h"
 #include "dialogs_fixture.h"
 #include "settings/paperlists.h"
 #include "sheetcontext/sheetaccess.h"
-
-extern char** environ;
 
 namespace dialogstest {
 namespace {
@@ -80,21 +76,9 @@ class CustomPaperDialogTest : public controlstest::PageTest {
     return text;
   }
   int Program(std::vector<std::string> args, std::string* err) {
-    const std::string errPath = HostRoot() + "/program.err";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    int status = -1;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) waitpid(pid, &status, 0);
-    posix_spawn_file_actions_destroy(&actions);
-    std::ifstream in(errPath);
-    *err = std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    auto [status, text] = runprogram::Run(std::move(args), HostRoot() + "/program.err");
+    *err = text;
+    return status;
   }
 
   std::unique_ptr<zplat::test::OpenedPrinter> printer_;

@@ -6,9 +6,6 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <commctrl.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <zplat/gdi_test.h>
 #include <zplat/system.h>
 #include <zplat/testkit.h>
@@ -24,7 +21,8 @@
 #include <vector>
 
 #include "common/driver_copy.h"
-#include "common/sheet_context.h"
+#include "common/dialog_ui.h"
+#include "common/sheet_fixture.h"
 #include "dialogs/datetimedlgs.h"
 #include "driver_folder.h"
 #include "framework/queries.h"
@@ -39,8 +37,6 @@
 #include "startpass.h"
 #include "startup.h"
 #include <vdfc/layout.h>
-
-extern char** environ;
 
 namespace {
 
@@ -206,74 +202,21 @@ std::vector<uint8_t> RulesCopy() {
   return vdfc::compileText(rules, "ZEDQ_UIC.VDF");
 }
 
-std::u16string Text(HWND w, int id) {
-  WCHAR text[260] = {};
-  GetDlgItemTextW(w, id, text, 260);
-  return text;
-}
-bool Enabled(HWND w, int id) {
-  return IsWindowEnabled(GetDlgItem(w, id));
-}
-bool Visible(HWND w, int id) {
-  return IsWindowVisible(GetDlgItem(w, id));
-}
-std::vector<std::u16string> Items(HWND w, int id) {
-  std::vector<std::u16string> out;
-  for (int i = 0, n = int(SendDlgItemMessageW(w, id, CB_GETCOUNT, 0, 0)); i < n; ++i) {
-    WCHAR text[128] = {};
-    SendDlgItemMessageW(w, id, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text));
-    out.push_back(text);
-  }
-  return out;
-}
-std::u16string Shown(HWND w, int id) {
-  const LRESULT i = SendDlgItemMessageW(w, id, CB_GETCURSEL, 0, 0);
-  if (i < 0) return u"";
-  WCHAR text[128] = {};
-  SendDlgItemMessageW(w, id, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text));
-  return text;
-}
-void Pick(HWND w, int id, const std::u16string& item) {
-  const std::vector<std::u16string> items = Items(w, id);
-  for (size_t i = 0; i < items.size(); ++i)
-    if (items[i] == item) {
-      zplat::ChooseComboItem(GetDlgItem(w, id), int(i));
-      zplat::PumpMessages();
-      return;
-    }
-  ADD_FAILURE() << "no such item in " << id;
-}
-void Click(HWND w, int id) {
-  zplat::Click(GetDlgItem(w, id));
-  zplat::PumpMessages();
-}
-void TypeInto(HWND w, int id, const std::u16string& text) {
-  HWND edit = GetDlgItem(w, id);
-  SetFocus(edit);
-  SendMessageW(edit, EM_SETSEL, 0, -1);
-  SendMessageW(edit, WM_CLEAR, 0, 0);
-  zplat::TypeText(edit, text);
-  zplat::PumpMessages();
-}
-void Picture(HWND dialog, const char* name) {
-  InvalidateRect(dialog, nullptr, TRUE);
-  for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
-    InvalidateRect(c, nullptr, TRUE);
-  zplat::PumpMessages();
-  const std::string path = std::string(DIALOGS_OUTPUT_DIR) + "/" + name;
-  ASSERT_TRUE(ZPlatGdiWritePng(zplat::WindowSurface(dialog), path.c_str())) << path;
-}
+using dlgui::Click;
+using dlgui::Enabled;
+using dlgui::Items;
+using dlgui::Picture;
+using dlgui::Pick;
+using dlgui::Shown;
+using dlgui::Text;
+using dlgui::TypeInto;
+using dlgui::Visible;
 
-const WCHAR kPrinter[] = u"QN450-3";
-
-class DateTimeDialogTest : public zplat::test::HostTest {
+class DateTimeDialogTest : public sheetfixture::HeadlessSheetTest {
  protected:
   void SetUp() override { Start(ModelSetup{}); }
   void Start(const ModelSetup& setup) {
-    HostTest::SetUp();
-    zplat::ResetUser();
-    INITCOMMONCONTROLSEX icc = {sizeof icc, ICC_WIN95_CLASSES};
-    InitCommonControlsEx(&icc);
+    StartHost(ICC_WIN95_CLASSES);
     folder_.CopyFake("anchor", "ZEDQ_PRC.DLL")
         .Copy("ZEDQ_IMG.DLL")
         .Copy("ZEDQ_DLG.DLL")
@@ -281,85 +224,16 @@ class DateTimeDialogTest : public zplat::test::HostTest {
         .Copy("ZEDQ_CMD.VDF")
         .Write("ZEDQ_UIC.VDF", RulesCopy())
         .Write("ZEDQ_DEV.VDF", ModelCopy(setup));
-    anchor_ = LoadLibraryW(folder_.WinPath("ZEDQ_PRC.DLL").c_str());
-    ASSERT_NE(anchor_, nullptr);
-    ASSERT_TRUE(ProcessAttachDetach(anchor_, DLL_PROCESS_ATTACH, nullptr));
-    ASSERT_NE(GetDefaultOemDev(), nullptr);
-    printer_ = std::make_unique<zplat::test::OpenedPrinter>(PRINTER_ALL_ACCESS, kPrinter);
-    context_ = sheettest::NewSheetContext();
-    context_->hPrinter = printer_->get();
-    lstrcpyW(context_->szPrinterName, kPrinter);
-    context_->dwPermission = 1;
-    context_->Working.oem = *GetDefaultOemDev();
-    if (GetDefaultDevOption()) context_->Working.dev.DevOption = *GetDefaultDevOption();
-    page_ = sheettest::SheetPageOf(context_.get());
-  }
-  void TearDown() override {
-    printer_.reset();
-    DestroyInfoIconTips();
-    FreeComboTipTexts();
-    if (anchor_) {
-      ProcessAttachDetach(anchor_, DLL_PROCESS_DETACH, nullptr);
-      FreeLibrary(anchor_);
-    }
-    zplat::ResetUser();
-    HostTest::TearDown();
-  }
-  OEMDEV& oem() { return context_->Working.oem; }
-  SheetWorkArea& work() { return *GetSheetWorkArea(&page_); }
-  size_t Logged() const { return zplat::MessageBoxLog().size(); }
-  std::u16string MessagesSince(size_t before) const {
-    std::u16string all;
-    const auto& log = zplat::MessageBoxLog();
-    for (size_t i = before; i < log.size(); ++i) all += log[i].text + u"|";
-    return all;
+    OpenSheet();
   }
 
   // The working settings' date block and format printed through zedq-print; the job's PJL lines.
   std::string PrintedPjl(const std::string& name) {
-    std::vector<BYTE> dm(DOCDMODE_SIZE, 0);
-    EXPECT_EQ(IDOK, DocumentPropertiesW(nullptr, printer_->get(), const_cast<LPWSTR>(kPrinter),
-                                        reinterpret_cast<DEVMODEW*>(dm.data()), nullptr, DM_OUT_BUFFER));
-    auto* doc = reinterpret_cast<DOCDMODE*>(dm.data());
-    const size_t from = offsetof(OEMDEV, DateTimePageNo),
-                 to = offsetof(OEMDEV, DPE_DateTime) + sizeof(DATETIMEFORMAT);
-    std::memcpy(reinterpret_cast<BYTE*>(&doc->oem) + from, reinterpret_cast<const BYTE*>(&oem()) + from,
-                to - from);
-    DWORD sum = 0;
-    for (int i = 0; i < OEMDEV_CHECKSUM_WORDS; ++i) {
-      DWORD word;
-      std::memcpy(&word, reinterpret_cast<const BYTE*>(&doc->oem) + 4 * i, 4);
-      sum += word;
-    }
-    doc->oem.dwCheckSum = sum;
-    const fs::path dir = fs::path(HostRoot()) / name;
-    fs::create_directories(dir);
-    std::ofstream(dir / "devmode.bin", std::ios::binary)
-        .write(reinterpret_cast<const char*>(dm.data()), dm.size());
-    const std::string prn = (dir / "out.prn").string();
-    std::vector<std::string> args = {ZEDQ_PRINT_TOOL,
-                                     "--devmode",
-                                     (dir / "devmode.bin").string(),
-                                     "-o",
-                                     prn,
-                                     std::string(ZEDQ_SOURCE_DIR) + "/examples/sample.job"};
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 2, (dir / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
-    pid_t pid = 0;
-    int status = -1;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) waitpid(pid, &status, 0);
-    posix_spawn_file_actions_destroy(&actions);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "zedq-print failed";
-    pxl::Document job = pxl::decodeFile(prn);
+    const std::vector<BYTE> dm = WorkingDevMode(offsetof(OEMDEV, DateTimePageNo),
+                                                offsetof(OEMDEV, DPE_DateTime) + sizeof(DATETIMEFORMAT));
+    pxl::Document job = drivercopy::PrintWithDevMode(dm, fs::path(HostRoot()) / name);
     EXPECT_TRUE(job.ok()) << job.problemText();
-    std::string pjl;
-    for (const std::string& line : job.pjlLines()) pjl += line + "\n";
-    return pjl;
+    return drivercopy::PjlText(job);
   }
 
   // With a watermark on the rules refuse the Date and the Page Number check boxes of the
@@ -401,12 +275,6 @@ class DateTimeDialogTest : public zplat::test::HostTest {
     EXPECT_EQ(0, +oem().DateTimePageNo.bPageNo);
     EXPECT_EQ(0, std::memcmp(&before, &oem(), sizeof before));
   }
-
-  prctest::DriverFolder folder_;
-  HMODULE anchor_ = nullptr;
-  std::unique_ptr<zplat::test::OpenedPrinter> printer_;
-  sheettest::SheetContextPtr context_;
-  PROPSHEETPAGEW page_{};
 };
 
 // --- Samples of the formats ----------------------------------------------------------------------

@@ -6,9 +6,6 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <commctrl.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <zplat/gdi_test.h>
 #include <zplat/testkit.h>
 #include <zplat/user.h>
@@ -22,7 +19,8 @@
 #include <string>
 #include <vector>
 
-#include "common/sheet_context.h"
+#include "common/dialog_ui.h"
+#include "common/sheet_fixture.h"
 #include "devicelink/dlnkcom.h"
 #include "dialogs/devoverlaydlgs.h"
 #include "driver_folder.h"
@@ -40,8 +38,6 @@
 #include "startpass.h"
 #include "startup.h"
 #include <vdfc/layout.h>
-
-extern char** environ;
 
 namespace {
 
@@ -204,9 +200,9 @@ std::u16string Slot(const DeviceOverlaySlot* s, const WCHAR (DeviceOverlaySlot::
   std::memcpy(text, &(s->*f), sizeof text);
   return text;
 }
-bool Enabled(HWND w, int id) {
-  return IsWindowEnabled(GetDlgItem(w, id));
-}
+using dlgui::Enabled;
+using dlgui::Picture;
+using dlgui::TypeInto;
 int Selected(HWND w, int id) {
   return static_cast<int>(SendDlgItemMessageW(w, id, CB_GETCURSEL, 0, 0));
 }
@@ -219,22 +215,6 @@ int IndexOfValue(HWND w, int id, LONG value) {
   for (int i = 0, n = int(SendDlgItemMessageW(w, id, CB_GETCOUNT, 0, 0)); i < n; ++i)
     if (ItemValue(w, id, i) == value) return i;
   return -1;
-}
-void Picture(HWND dialog, const char* name) {
-  InvalidateRect(dialog, nullptr, TRUE);
-  for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
-    InvalidateRect(c, nullptr, TRUE);
-  zplat::PumpMessages();
-  const std::string path = std::string(DIALOGS_OUTPUT_DIR) + "/" + name;
-  ASSERT_TRUE(ZPlatGdiWritePng(zplat::WindowSurface(dialog), path.c_str())) << path;
-}
-void TypeInto(HWND w, int id, const std::u16string& text) {
-  HWND edit = GetDlgItem(w, id);
-  SetFocus(edit);
-  SendMessageW(edit, EM_SETSEL, 0, -1);
-  SendMessageW(edit, WM_CLEAR, 0, 0);
-  zplat::TypeText(edit, text);
-  zplat::PumpMessages();
 }
 // A click on a list view's column title, and on one of its rows.
 void ClickColumn(HWND list, int column) {
@@ -256,16 +236,11 @@ void ClickRow(HWND list, int row) {
   zplat::PumpMessages();
 }
 
-const WCHAR kPrinter[] = u"QN450-3";
-
-class DevOverlayTest : public zplat::test::HostTest {
+class DevOverlayTest : public sheetfixture::HeadlessSheetTest {
  protected:
   void SetUp() override { Start(false); }
   void Start(bool bExDialog) {
-    HostTest::SetUp();
-    zplat::ResetUser();
-    INITCOMMONCONTROLSEX icc = {sizeof icc, ICC_WIN95_CLASSES | ICC_LISTVIEW_CLASSES};
-    InitCommonControlsEx(&icc);
+    StartHost(ICC_WIN95_CLASSES | ICC_LISTVIEW_CLASSES);
     folder_.CopyFake("anchor", "ZEDQ_PRC.DLL")
         .Copy("ZEDQ_IMG.DLL")
         .Copy("ZEDQ_DLG.DLL")
@@ -274,36 +249,8 @@ class DevOverlayTest : public zplat::test::HostTest {
         .Copy("ZEDQ_BAS.VDF")
         .Copy("ZEDQ_UIC.VDF")
         .Write("ZEDQ_DEV.VDF", ModelCopy(bExDialog));
-    // The simulated printer: on the network, its web service answering.
-    dev_ = LoadLibraryW(folder_.WinPath("ZEDQ_DEV.DLL").c_str());
-    oap_ = LoadLibraryW(folder_.WinPath("ZEDQ_OAP.DLL").c_str());
-    ASSERT_TRUE(dev_ && oap_);
-    devConfigure_ = reinterpret_cast<BOOL(WINAPI*)(const char*, const char*)>(
-        reinterpret_cast<void*>(GetProcAddress(dev_, "ZedqDevStub_Configure")));
-    oapConfigure_ = reinterpret_cast<BOOL(WINAPI*)(const char*, const char*)>(
-        reinterpret_cast<void*>(GetProcAddress(oap_, "ZedqOapStub_Configure")));
-    ASSERT_TRUE(devConfigure_ && oapConfigure_);
-    devConfigure_("reset", "");
-    oapConfigure_("reset", "");
-    DevSet("network", "1");
-    DevSet("address", "192.0.2.40");
-    DevSet("option.OpMachine", "QN450-3");
-    Set("reachable", "1");
-    // Its web service lets the driver in without credentials.
-    Set("auth", "Device");
-    Set("credentialfree", "1");
-    anchor_ = LoadLibraryW(folder_.WinPath("ZEDQ_PRC.DLL").c_str());
-    ASSERT_NE(anchor_, nullptr);
-    ASSERT_TRUE(ProcessAttachDetach(anchor_, DLL_PROCESS_ATTACH, nullptr));
-    ASSERT_NE(GetDefaultOemDev(), nullptr);
-    printer_ = std::make_unique<zplat::test::OpenedPrinter>(PRINTER_ALL_ACCESS, kPrinter);
-    context_ = sheettest::NewSheetContext();
-    context_->hPrinter = printer_->get();
-    lstrcpyW(context_->szPrinterName, kPrinter);
-    context_->dwPermission = 1;
-    context_->Working.oem = *GetDefaultOemDev();
-    if (GetDefaultDevOption()) context_->Working.dev.DevOption = *GetDefaultDevOption();
-    page_ = sheettest::SheetPageOf(context_.get());
+    ASSERT_NO_FATAL_FAILURE(StartDevice());
+    ASSERT_NO_FATAL_FAILURE(OpenSheet());
     SheetWorkArea* w = GetSheetWorkArea(&page_);
     w->DevOverlayListBuffer = GlobalAlloc(GPTR, DEVOVL_LIST_SIZE);
     w->DevOverlayListBufferSize = DEVOVL_LIST_SIZE;
@@ -319,45 +266,9 @@ class DevOverlayTest : public zplat::test::HostTest {
         if (p) GlobalFree(p);
       DLNKCom_Delete(static_cast<DLNKCom*>(w->SheetDLNKCom));
     }
-    printer_.reset();
-    DestroyInfoIconTips();
-    FreeComboTipTexts();
-    if (anchor_) {
-      ProcessAttachDetach(anchor_, DLL_PROCESS_DETACH, nullptr);
-      FreeLibrary(anchor_);
-    }
-    if (devConfigure_) devConfigure_("reset", "");
-    if (oapConfigure_) oapConfigure_("reset", "");
-    for (HMODULE m : {oap_, dev_})
-      if (m) FreeLibrary(m);
-    zplat::ResetUser();
-    HostTest::TearDown();
+    HeadlessSheetTest::TearDown();
   }
-  void Set(const char* key, const char* value) { ASSERT_TRUE(oapConfigure_(key, value)) << key; }
-  void DevSet(const char* key, const char* value) { ASSERT_TRUE(devConfigure_(key, value)) << key; }
-  OEMDEV& oem() { return context_->Working.oem; }
-  SheetWorkArea& work() { return *GetSheetWorkArea(&page_); }
   const DeviceOverlaySlot* slot(int n) { return GetDeviceOverlaySlot(&page_, n); }
-  std::string OapLog() {
-    auto q = reinterpret_cast<DWORD(WINAPI*)(const char*, char*, DWORD)>(
-        reinterpret_cast<void*>(GetProcAddress(oap_, "ZedqOapStub_Query")));
-    char text[8192] = {};
-    q("log", text, sizeof text);
-    return text;
-  }
-  size_t Logged() const { return zplat::MessageBoxLog().size(); }
-  std::u16string LastMessage(size_t before) const {
-    const auto& log = zplat::MessageBoxLog();
-    return log.size() > before ? log.back().text : u"(no message)";
-  }
-
-  prctest::DriverFolder folder_;
-  HMODULE anchor_ = nullptr, dev_ = nullptr, oap_ = nullptr;
-  BOOL(WINAPI* devConfigure_)(const char*, const char*) = nullptr;
-  BOOL(WINAPI* oapConfigure_)(const char*, const char*) = nullptr;
-  std::unique_ptr<zplat::test::OpenedPrinter> printer_;
-  sheettest::SheetContextPtr context_;
-  PROPSHEETPAGEW page_{};
 };
 
 // --- Read from the simulated device ------------------------------------------------------------
@@ -512,46 +423,10 @@ class HeaderFooterDialogTest : public DevOverlayTest {
     return cells;
   }
   pxl::Document Print(const std::string& name) {
-    std::vector<BYTE> dm(DOCDMODE_SIZE, 0);
-    EXPECT_EQ(IDOK, DocumentPropertiesW(nullptr, printer_->get(), const_cast<LPWSTR>(kPrinter),
-                                        reinterpret_cast<DEVMODEW*>(dm.data()), nullptr, DM_OUT_BUFFER));
-    auto* doc = reinterpret_cast<DOCDMODE*>(dm.data());
     // The header and footer as the dialog left them in the working settings.
-    const size_t from = offsetof(OEMDEV, nHFE_DevSetting), to = offsetof(OEMDEV, nHFE_FooterPos) + 1;
-    std::memcpy(reinterpret_cast<BYTE*>(&doc->oem) + from, reinterpret_cast<const BYTE*>(&oem()) + from,
-                to - from);
-    doc->oem.bHeadFooter = 1;
-    DWORD sum = 0;
-    for (int i = 0; i < OEMDEV_CHECKSUM_WORDS; ++i) {
-      DWORD word;
-      std::memcpy(&word, reinterpret_cast<const BYTE*>(&doc->oem) + 4 * i, 4);
-      sum += word;
-    }
-    doc->oem.dwCheckSum = sum;
-    const fs::path dir = fs::path(HostRoot()) / name;
-    fs::create_directories(dir);
-    std::ofstream(dir / "devmode.bin", std::ios::binary)
-        .write(reinterpret_cast<const char*>(dm.data()), dm.size());
-    const std::string prn = (dir / "out.prn").string();
-    std::vector<std::string> args = {ZEDQ_PRINT_TOOL,
-                                     "--devmode",
-                                     (dir / "devmode.bin").string(),
-                                     "-o",
-                                     prn,
-                                     std::string(ZEDQ_SOURCE_DIR) + "/examples/sample.job"};
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 2, (dir / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
-    pid_t pid = 0;
-    int status = -1;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) waitpid(pid, &status, 0);
-    posix_spawn_file_actions_destroy(&actions);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "zedq-print failed";
-    return pxl::decodeFile(prn);
+    const std::vector<BYTE> dm = WorkingDevMode(offsetof(OEMDEV, nHFE_DevSetting), offsetof(OEMDEV, nHFE_FooterPos) + 1,
+                                                [](OEMDEV& o) { o.bHeadFooter = 1; });
+    return drivercopy::PrintWithDevMode(dm, fs::path(HostRoot()) / name);
   }
 };
 

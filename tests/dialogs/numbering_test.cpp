@@ -6,10 +6,6 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <commctrl.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <stdlib.h>
-#include <sys/wait.h>
 #include <zplat/gdi_test.h>
 #include <zplat/system.h>
 #include <zplat/testkit.h>
@@ -25,7 +21,8 @@
 #include <vector>
 
 #include "common/driver_copy.h"
-#include "common/sheet_context.h"
+#include "common/dialog_ui.h"
+#include "common/sheet_fixture.h"
 #include "dialogs/datetimedlgs.h"
 #include "dialogs/numberingdlgs.h"
 #include "driver_folder.h"
@@ -41,8 +38,6 @@
 #include "startpass.h"
 #include "startup.h"
 #include <vdfc/layout.h>
-
-extern char** environ;
 
 namespace {
 
@@ -226,20 +221,15 @@ std::string RulesCopy() {
   return rules;
 }
 
-std::u16string Text(HWND w, int id) {
-  WCHAR text[600] = {};
-  GetDlgItemTextW(w, id, text, 600);
-  return text;
-}
-bool Enabled(HWND w, int id) {
-  return IsWindowEnabled(GetDlgItem(w, id));
-}
+using dlgui::Enabled;
+using dlgui::Narrow;
+using dlgui::Shown;
+using dlgui::Text;
+using dlgui::TypeInto;
+using dlgui::Visible;
 // The combo opens its list with the down-arrow key, as every combo of the sheet does.
 bool ExtendedUi(HWND w, int id) {
   return SendDlgItemMessageW(w, id, CB_GETEXTENDEDUI, 0, 0) != 0;
-}
-bool Visible(HWND w, int id) {
-  return IsWindowVisible(GetDlgItem(w, id));
 }
 std::u16string Items(HWND w, int id) {
   std::u16string all;
@@ -249,13 +239,6 @@ std::u16string Items(HWND w, int id) {
     all += (i ? u"|" : u"") + std::u16string(sz);
   }
   return all;
-}
-std::u16string Shown(HWND w, int id) {
-  const LRESULT i = SendDlgItemMessageW(w, id, CB_GETCURSEL, 0, 0);
-  if (i < 0) return u"";
-  WCHAR sz[128] = {};
-  SendDlgItemMessageW(w, id, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(sz));
-  return sz;
 }
 int IndexOfValue(HWND w, int id, LONG value) {
   for (int i = 0, n = int(SendDlgItemMessageW(w, id, CB_GETCOUNT, 0, 0)); i < n; ++i) {
@@ -270,37 +253,13 @@ void Choose(HWND w, int id, LONG value) {
   zplat::ChooseComboItem(GetDlgItem(w, id), i);
   zplat::PumpMessages();
 }
-void TypeInto(HWND w, int id, const std::u16string& text) {
-  HWND edit = GetDlgItem(w, id);
-  SetFocus(edit);
-  SendMessageW(edit, EM_SETSEL, 0, -1);
-  SendMessageW(edit, WM_CLEAR, 0, 0);
-  zplat::TypeText(edit, text);
-  zplat::PumpMessages();
-}
-void Picture(HWND dialog, const char* name) {
-  InvalidateRect(dialog, nullptr, TRUE);
-  for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
-    InvalidateRect(c, nullptr, TRUE);
-  zplat::PumpMessages();
-  const std::string path = std::string(DIALOGS_OUTPUT_DIR) + "/" + name;
-  ASSERT_TRUE(ZPlatGdiWritePng(zplat::WindowSurface(dialog), path.c_str())) << path;
-  EXPECT_GT(fs::file_size(path), 1000u) << path;
-}
-std::string Narrow(const std::u16string& s) {
-  return std::string(s.begin(), s.end());
-}
+void Picture(HWND dialog, const char* name) { dlgui::Picture(dialog, name, 1000); }
 
-const WCHAR kPrinter[] = u"QN450-3";
-
-class NumberingDialogsTest : public zplat::test::HostTest {
+class NumberingDialogsTest : public sheetfixture::HeadlessSheetTest {
  protected:
   void SetUp() override { Start(true); }
   void Start(bool bSwitches, const char* pszDateTimeLayout = "TYPE4") {
-    HostTest::SetUp();
-    zplat::ResetUser();
-    INITCOMMONCONTROLSEX icc = {sizeof icc, ICC_WIN95_CLASSES};
-    InitCommonControlsEx(&icc);
+    StartHost(ICC_WIN95_CLASSES);
     model_ = ModelCopy(bSwitches, pszDateTimeLayout);
     if (!bSwitches) {
       // A model that offers the plain Numbering dialog only: no kind and colour rows, no range text.
@@ -316,101 +275,23 @@ class NumberingDialogsTest : public zplat::test::HostTest {
         .Copy("ZEDQ_BAS.VDF")
         .Write("ZEDQ_UIC.VDF", vdfc::compileText(rules_, "ZEDQ_UIC.VDF"))
         .Write("ZEDQ_DEV.VDF", vdfc::compileText(model_, "ZEDQ_DEV.VDF"));
-    anchor_ = LoadLibraryW(folder_.WinPath("ZEDQ_PRC.DLL").c_str());
-    ASSERT_NE(anchor_, nullptr);
-    ASSERT_TRUE(ProcessAttachDetach(anchor_, DLL_PROCESS_ATTACH, nullptr));
-    ASSERT_NE(GetDefaultOemDev(), nullptr);
-    printer_ = std::make_unique<zplat::test::OpenedPrinter>(PRINTER_ALL_ACCESS, kPrinter);
-    context_ = sheettest::NewSheetContext();
-    context_->hPrinter = printer_->get();
-    lstrcpyW(context_->szPrinterName, kPrinter);
-    context_->dwPermission = 1;
-    context_->Working.oem = *GetDefaultOemDev();
-    if (GetDefaultDevOption()) context_->Working.dev.DevOption = *GetDefaultDevOption();
-    page_ = sheettest::SheetPageOf(context_.get());
+    OpenSheet();
   }
-  void TearDown() override {
-    printer_.reset();
-    DestroyInfoIconTips();
-    FreeComboTipTexts();
-    if (anchor_) {
-      ProcessAttachDetach(anchor_, DLL_PROCESS_DETACH, nullptr);
-      FreeLibrary(anchor_);
-    }
-    zplat::ResetUser();
-    HostTest::TearDown();
-  }
-  OEMDEV& oem() { return context_->Working.oem; }
   DATETIMEPAGENO& dtp() { return context_->Working.oem.DateTimePageNo; }
-  size_t Logged() const { return zplat::MessageBoxLog().size(); }
-  std::u16string LastMessage(size_t before) const {
-    const auto& log = zplat::MessageBoxLog();
-    return log.size() > before ? log.back().text : u"(no message)";
-  }
 
   // The job printed with the working settings on a driver folder with this model copy: its PJL.
   std::string PrintedPjl(const std::string& name) {
     const fs::path dir = fs::path(HostRoot()) / name;
     const fs::path driver = dir / "driver";
-    fs::create_directories(driver);
-    for (const auto& entry : fs::directory_iterator(ZEDQ_BIN_DIR))
-      if (entry.is_regular_file()) fs::copy_file(entry.path(), driver / entry.path().filename());
-    for (const auto& [file, text] :
-         {std::pair{"ZEDQ_UIC.VDF", &rules_}, std::pair{"ZEDQ_DEV.VDF", &model_}}) {
-      std::vector<uint8_t> bytes = vdfc::compileText(*text, file);
-      std::ofstream(driver / file, std::ios::binary)
-          .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    }
-    setenv("ZEDQ_DRIVER_DIR", driver.c_str(), 1);
-    std::vector<BYTE> dm(DOCDMODE_SIZE, 0);
-    EXPECT_EQ(IDOK, DocumentPropertiesW(nullptr, printer_->get(), const_cast<LPWSTR>(kPrinter),
-                                        reinterpret_cast<DEVMODEW*>(dm.data()), nullptr, DM_OUT_BUFFER));
-    auto* doc = reinterpret_cast<DOCDMODE*>(dm.data());
-    doc->oem = oem();
-    DWORD sum = 0;
-    for (int i = 0; i < OEMDEV_CHECKSUM_WORDS; ++i) {
-      DWORD word;
-      std::memcpy(&word, reinterpret_cast<const BYTE*>(&doc->oem) + 4 * i, 4);
-      sum += word;
-    }
-    doc->oem.dwCheckSum = sum;
-    std::ofstream(dir / "devmode.bin", std::ios::binary)
-        .write(reinterpret_cast<const char*>(dm.data()), dm.size());
-    const std::string prn = (dir / "out.prn").string();
-    std::vector<std::string> args = {ZEDQ_PRINT_TOOL,
-                                     "--devmode",
-                                     (dir / "devmode.bin").string(),
-                                     "-o",
-                                     prn,
-                                     std::string(ZEDQ_SOURCE_DIR) + "/examples/sample.job"};
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 2, (dir / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
-    pid_t pid = 0;
-    int status = -1;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) waitpid(pid, &status, 0);
-    posix_spawn_file_actions_destroy(&actions);
-    unsetenv("ZEDQ_DRIVER_DIR");
-    std::ifstream err(dir / "stderr");
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
-        << "zedq-print failed: " << std::string(std::istreambuf_iterator<char>(err), {});
-    pxl::Document printed = pxl::decodeFile(prn);
+    drivercopy::CopyBuiltDriver(driver, {{"ZEDQ_UIC.VDF", vdfc::compileText(rules_, "ZEDQ_UIC.VDF")},
+                                         {"ZEDQ_DEV.VDF", vdfc::compileText(model_, "ZEDQ_DEV.VDF")}});
+    const std::vector<BYTE> dm = WorkingDevMode(0, sizeof(OEMDEV));
+    pxl::Document printed = drivercopy::PrintWithDevMode(dm, dir, driver);
     EXPECT_TRUE(printed.ok()) << printed.problemText();
-    std::string pjl;
-    for (const std::string& line : printed.pjlLines()) pjl += line + "\n";
-    return pjl;
+    return drivercopy::PjlText(printed);
   }
 
-  prctest::DriverFolder folder_;
   std::string model_, rules_;
-  HMODULE anchor_ = nullptr;
-  std::unique_ptr<zplat::test::OpenedPrinter> printer_;
-  sheettest::SheetContextPtr context_;
-  PROPSHEETPAGEW page_{};
 };
 
 // --- The Numbering dialog ----------------------------------------------------------------------

@@ -3,9 +3,6 @@
 // edited, made personal, moved, deleted; names and values refused with the model's messages; the
 // rights of a user who may not administer the printer; Default and Cancel; the lists that OK
 // leaves in the sheet, stored as the sheet stores them on Apply and printed by zedq-print.
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <cstring>
 #include <filesystem>
@@ -20,6 +17,7 @@
 #include <commdlg.h>
 
 #include "common/packed_text.h"
+#include "common/run_program.h"
 #include "controls/controls_fixture.h"
 #include <vdfc/layout.h>
 #include "dialogs_fixture.h"
@@ -30,8 +28,6 @@
 #include "overlay/wmstore.h"
 #include "sheetcontext/sheetaccess.h"
 #include "startwatermarks.h"
-
-extern char** environ;
 
 namespace dialogstest {
 namespace {
@@ -102,21 +98,9 @@ class WatermarkDialogTest : public controlstest::PageTest {
     return packedtext::Read(order[i].szName, sizeof order[i].szName);
   }
   int Program(std::vector<std::string> args, std::string* err) {
-    const std::string errPath = HostRoot() + "/program.err";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    int status = -1;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) waitpid(pid, &status, 0);
-    posix_spawn_file_actions_destroy(&actions);
-    std::ifstream in(errPath);
-    *err = std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    auto [status, text] = runprogram::Run(std::move(args), HostRoot() + "/program.err");
+    *err = text;
+    return status;
   }
 
   std::unique_ptr<zplat::test::OpenedPrinter> printer_;

@@ -2,9 +2,6 @@
 // with a prompt on the headless sheet, a person's changes on the Basics, Layout and Quality pages,
 // OK, and the returned device mode printed by zedq-print: the job header and the page operators
 // carry every change. Cancel gives the caller's device mode back untouched.
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <filesystem>
 #include <fstream>
@@ -24,9 +21,8 @@
 #include <pxldump/pxl.h>
 
 #include "common/sheet_ui.h"
+#include "common/run_program.h"
 #include "settings/oemdev.h"
-
-extern char** environ;
 
 using namespace sheetui;
 
@@ -89,21 +85,8 @@ class SheetPagesTest : public zplat::test::HostTest {
     std::vector<std::string> args = {ZEDQ_PRINT_TOOL, "--devmode",
                                      file.string(),   "-o",
                                      prn.string(),    std::string(ZEDQ_SOURCE_DIR) + "/examples/sample.job"};
-    const std::string errPath = HostRoot() + "/print.err";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    int status = -1;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) waitpid(pid, &status, 0);
-    posix_spawn_file_actions_destroy(&actions);
-    std::ifstream err(errPath);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
-        << std::string((std::istreambuf_iterator<char>(err)), std::istreambuf_iterator<char>());
+    auto [status, err] = runprogram::Run(std::move(args), HostRoot() + "/print.err");
+    EXPECT_EQ(0, status) << err;
     return pxl::decodeFile(prn.string());
   }
 };

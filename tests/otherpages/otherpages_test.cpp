@@ -176,22 +176,8 @@ HWND AddDriverPage(HWND sheet, int templateId, const char* proc, const std::u16s
   return ShowPage(sheet, title);
 }
 
-class OtherPagesTest : public zplat::test::HostTest {
+class OtherPagesTest : public drivercopy::DriverCopyTest<DriverFolder, &g_driverFolder> {
  protected:
-  void SetUp() override {
-    HostTest::SetUp();
-    zplat::ResetUser();
-    setenv("ZEDQ_DRIVER_DIR", DriverFolder().c_str(), 1);
-  }
-  void TearDown() override {
-    zplat::ResetUser();
-    unsetenv("ZEDQ_DRIVER_DIR");
-    HostTest::TearDown();
-  }
-  static void TearDownTestSuite() {
-    if (!g_driverFolder.empty()) fs::remove_all(g_driverFolder);
-    g_driverFolder.clear();
-  }
 
   // Opens the printing preferences, runs the steps on the sheet and presses `button`; the device
   // mode OK gave back.

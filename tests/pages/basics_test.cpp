@@ -3,9 +3,6 @@
 // returned device mode and the printed job, the settings rules refuse forbidden choices with the
 // model's message and the page goes back, values out of range keep the user on the page with the
 // page's own message, Default and Cancel, a picture of the page, and how fast the page opens.
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <chrono>
@@ -32,12 +29,11 @@
 #include <vdfc/layout.h>
 
 #include "common/driver_copy.h"
+#include "common/run_program.h"
 #include "common/sheet_ui.h"
 #include "pages/pageadapters.h"
 #include "settings/oemdev.h"
 #include "sheetcontext/sheetcontext.h"
-
-extern char** environ;
 
 using namespace sheetui;
 
@@ -134,22 +130,8 @@ const fs::path& DriverFolder() {
   return g_driverFolder;
 }
 
-class BasicsPageTest : public zplat::test::HostTest {
+class BasicsPageTest : public drivercopy::DriverCopyTest<DriverFolder, &g_driverFolder> {
  protected:
-  void SetUp() override {
-    HostTest::SetUp();
-    zplat::ResetUser();
-    setenv("ZEDQ_DRIVER_DIR", DriverFolder().c_str(), 1);
-  }
-  void TearDown() override {
-    zplat::ResetUser();
-    unsetenv("ZEDQ_DRIVER_DIR");
-    HostTest::TearDown();
-  }
-  static void TearDownTestSuite() {
-    if (!g_driverFolder.empty()) fs::remove_all(g_driverFolder);
-    g_driverFolder.clear();
-  }
   static std::vector<BYTE> Default() {
     std::vector<BYTE> dm(DOCDMODE_SIZE, 0);
     EXPECT_EQ(IDOK, DocumentPropertiesW(nullptr, nullptr, Name(), reinterpret_cast<DEVMODEW*>(dm.data()),
@@ -173,21 +155,7 @@ class BasicsPageTest : public zplat::test::HostTest {
   }
   // Runs a program; its exit status and standard error.
   std::pair<int, std::string> Program(std::vector<std::string> args) {
-    const std::string errPath = HostRoot() + "/program.err";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    int status = -1;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) waitpid(pid, &status, 0);
-    posix_spawn_file_actions_destroy(&actions);
-    std::ifstream err(errPath);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1,
-            std::string((std::istreambuf_iterator<char>(err)), std::istreambuf_iterator<char>())};
+    return runprogram::Run(std::move(args), HostRoot() + "/program.err");
   }
 };
 

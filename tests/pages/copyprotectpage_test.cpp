@@ -4,9 +4,6 @@
 // job that zedq-print makes of the resulting device mode carries the PJL values and the pattern
 // stream. Also the custom text's checks, the colour the colour mode refuses, Cancel and Default.
 // The shipped model leaves copy protect to the device, so a model copy makes it the driver's.
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -32,13 +29,12 @@
 #include <vdfc/layout.h>
 
 #include "common/packed_text.h"
+#include "common/run_program.h"
 #include "common/driver_copy.h"
 #include "common/sheet_ui.h"
 #include "modeldata/optionrows.h"
 #include "settings/oemdev.h"
 #include "sheetcontext/sheetcontext.h"
-
-extern char** environ;
 
 using namespace sheetui;
 
@@ -245,20 +241,9 @@ class CopyProtectPageTest : public zplat::test::HostTest {
   }
 
   int Run(std::vector<std::string> args, std::string* errText) {
-    const std::string errPath = HostRoot() + "/run.err";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    int status = -1;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) waitpid(pid, &status, 0);
-    posix_spawn_file_actions_destroy(&actions);
-    *errText = ReadAll(errPath);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    auto [status, err] = runprogram::Run(std::move(args), HostRoot() + "/run.err");
+    *errText = err;
+    return status;
   }
   // zedq-print's job of the device mode: its bytes.
   std::string Print(const std::vector<BYTE>& devmode) {

@@ -2,9 +2,6 @@
 // as a person drives it: the current settings saved from the Basics page as a set, the set chosen
 // on a fresh sheet and printed by zedq-print, the Save dialog's refusals of bad names, the
 // "Untitled" item after a change, and pictures of a page with its area and of the Save dialog.
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <cstring>
@@ -27,10 +24,9 @@
 #include <pxldump/pxl.h>
 
 #include "common/sheet_ui.h"
+#include "common/run_program.h"
 #include "settings/oemdev.h"
 #include "sheetcontext/sheetcontext.h"
-
-extern char** environ;
 
 using namespace sheetui;
 
@@ -143,19 +139,8 @@ class EasySetAreaTest : public zplat::test::HostTest {
     std::vector<std::string> args = {ZEDQ_PRINT_TOOL, "--devmode",
                                      file.string(),   "-o",
                                      prn.string(),    std::string(ZEDQ_SOURCE_DIR) + "/examples/sample.job"};
-    const std::string errPath = HostRoot() + "/print.err";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    int status = -1;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) waitpid(pid, &status, 0);
-    posix_spawn_file_actions_destroy(&actions);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    auto [status, err] = runprogram::Run(std::move(args), HostRoot() + "/print.err");
+    EXPECT_EQ(0, status) << err;
     return pxl::decodeFile(prn.string());
   }
   // Tray 2 on the Basics page, black and white at 1200 dpi on the Quality page, then the Save

@@ -93,22 +93,8 @@ const fs::path& DriverFolder() {
   return g_driverFolder;
 }
 
-class FinishCoverTest : public zplat::test::HostTest {
+class FinishCoverTest : public drivercopy::DriverCopyTest<DriverFolder, &g_driverFolder> {
  protected:
-  void SetUp() override {
-    HostTest::SetUp();
-    zplat::ResetUser();
-    setenv("ZEDQ_DRIVER_DIR", DriverFolder().c_str(), 1);
-  }
-  void TearDown() override {
-    zplat::ResetUser();
-    unsetenv("ZEDQ_DRIVER_DIR");
-    HostTest::TearDown();
-  }
-  static void TearDownTestSuite() {
-    if (!g_driverFolder.empty()) fs::remove_all(g_driverFolder);
-    g_driverFolder.clear();
-  }
 
   // The driver's device mode, changed by `edit` (the checksum made whole again and the public
   // twins left out, so that the private fields count).
@@ -126,31 +112,10 @@ class FinishCoverTest : public zplat::test::HostTest {
     return drivercopy::RunDocumentSheet(Name(), in, title, steps, out);
   }
   static void Pick(HWND page, int id, const std::u16string& text) {
-    HWND combo = GetDlgItem(page, id);
-    ASSERT_NE(nullptr, combo) << id;
-    LRESULT i = SendMessageW(combo, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
-                             reinterpret_cast<LPARAM>(text.c_str()));
-    ASSERT_NE(CB_ERR, i) << id << " has no item " << Narrow(text) << "; items: " << Narrow(Items(page, id));
-    zplat::ChooseComboItem(combo, int(i));
+    sheetui::PickExact(page, id, text);
   }
-  static std::u16string Items(HWND page, int id) {
-    std::u16string all;
-    HWND combo = GetDlgItem(page, id);
-    for (int i = 0, n = int(SendMessageW(combo, CB_GETCOUNT, 0, 0)); i < n; ++i) {
-      WCHAR sz[128] = {};
-      SendMessageW(combo, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(sz));
-      all += (i ? u"|" : u"") + std::u16string(sz);
-    }
-    return all;
-  }
-  static std::u16string Chosen(HWND page, int id) {
-    HWND combo = GetDlgItem(page, id);
-    LRESULT i = SendMessageW(combo, CB_GETCURSEL, 0, 0);
-    if (i == CB_ERR) return u"(none)";
-    WCHAR sz[128] = {};
-    SendMessageW(combo, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(sz));
-    return sz;
-  }
+  static std::u16string Items(HWND page, int id) { return sheetui::ItemsJoined(page, id); }
+  static std::u16string Chosen(HWND page, int id) { return sheetui::ChosenOrNone(page, id); }
   // The keywords of the list's rows that carry the unavailable mark.
   static std::set<std::string> Marked(HWND page, int id) {
     std::set<std::string> marked;

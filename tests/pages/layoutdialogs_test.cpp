@@ -117,14 +117,7 @@ std::u16string ItemText(HWND w, int id) {
   return Text(GetDlgItem(w, id));
 }
 std::u16string Items(HWND w, int id) {
-  std::u16string all;
-  HWND combo = GetDlgItem(w, id);
-  for (int i = 0, n = int(SendMessageW(combo, CB_GETCOUNT, 0, 0)); i < n; ++i) {
-    WCHAR sz[128] = {};
-    SendMessageW(combo, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(sz));
-    all += (i ? u"|" : u"") + std::u16string(sz);
-  }
-  return all;
+  return sheetui::ItemsJoined(w, id);
 }
 // Types into an edit: the old text selected and replaced, key by key.
 void TypeInto(HWND w, int id, const std::u16string& text) {
@@ -147,22 +140,8 @@ INT_PTR LayoutDialogsTestDialog(HWND page, int button, const std::function<void(
   return log.size() > before ? log.back().result : -1;
 }
 
-class LayoutDialogsTest : public zplat::test::HostTest {
+class LayoutDialogsTest : public drivercopy::DriverCopyTest<DriverFolder, &g_driverFolder> {
  protected:
-  void SetUp() override {
-    HostTest::SetUp();
-    zplat::ResetUser();
-    setenv("ZEDQ_DRIVER_DIR", DriverFolder().c_str(), 1);
-  }
-  void TearDown() override {
-    zplat::ResetUser();
-    unsetenv("ZEDQ_DRIVER_DIR");
-    HostTest::TearDown();
-  }
-  static void TearDownTestSuite() {
-    if (!g_driverFolder.empty()) fs::remove_all(g_driverFolder);
-    g_driverFolder.clear();
-  }
 
   static std::vector<BYTE> Start(const std::function<void(OEMDEV&)>& edit = nullptr) {
     return drivercopy::DevModeWith(Name(), edit);

@@ -70,31 +70,10 @@ class LayoutPageTest : public zplat::test::HostTest {
   }
   // Picks the list item with that text; fails the test when the list has none.
   static void Pick(HWND page, int id, const std::u16string& text) {
-    HWND combo = GetDlgItem(page, id);
-    ASSERT_NE(nullptr, combo) << id;
-    LRESULT i = SendMessageW(combo, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
-                             reinterpret_cast<LPARAM>(text.c_str()));
-    ASSERT_NE(CB_ERR, i) << id << " has no item " << Narrow(text) << "; items: " << Narrow(Items(page, id));
-    zplat::ChooseComboItem(combo, int(i));
+    sheetui::PickExact(page, id, text);
   }
-  static std::u16string Items(HWND page, int id) {
-    std::u16string all;
-    HWND combo = GetDlgItem(page, id);
-    for (int i = 0, n = int(SendMessageW(combo, CB_GETCOUNT, 0, 0)); i < n; ++i) {
-      WCHAR sz[128] = {};
-      SendMessageW(combo, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(sz));
-      all += (i ? u"|" : u"") + std::u16string(sz);
-    }
-    return all;
-  }
-  static std::u16string Chosen(HWND page, int id) {
-    HWND combo = GetDlgItem(page, id);
-    LRESULT i = SendMessageW(combo, CB_GETCURSEL, 0, 0);
-    if (i == CB_ERR) return u"(none)";
-    WCHAR sz[128] = {};
-    SendMessageW(combo, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(sz));
-    return sz;
-  }
+  static std::u16string Items(HWND page, int id) { return sheetui::ItemsJoined(page, id); }
+  static std::u16string Chosen(HWND page, int id) { return sheetui::ChosenOrNone(page, id); }
   static void Type(HWND page, int id, const std::u16string& text) {
     HWND edit = GetDlgItem(page, id);
     SendMessageW(edit, EM_SETSEL, 0, -1);

@@ -2,9 +2,6 @@
 // on My Tab with the Edit My Tab dialog, the hosted controls changed under the settings rules
 // (message, reverted value, greyed control) and printed; the arrangement stored, exported to a
 // settings file with the printer's settings, cleared and imported again.
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <cstring>
 #include <filesystem>
@@ -29,12 +26,11 @@
 #include <pxldump/pxl.h>
 #include <vdfc/layout.h>
 
+#include "common/driver_copy.h"
 #include "common/sheet_ui.h"
 #include "pages/mytabhost.h"
 #include "settings/oemdev.h"
 #include "sheetcontext/sheetcontext.h"
-
-extern char** environ;
 
 using namespace sheetui;
 
@@ -182,26 +178,7 @@ class MyTabTest : public zplat::test::HostTest {
   }
 
   pxl::Document Print(const std::vector<BYTE>& dm, const std::string& name) {
-    const fs::path dir = fs::path(HostRoot()) / name;
-    fs::create_directories(dir);
-    std::ofstream(dir / "devmode.bin", std::ios::binary)
-        .write(reinterpret_cast<const char*>(dm.data()), std::streamsize(dm.size()));
-    const std::string prn = (dir / "out.prn").string();
-    std::vector<std::string> args = {ZEDQ_PRINT_TOOL, "--devmode", (dir / "devmode.bin").string(), "-o", prn,
-                                     std::string(ZEDQ_SOURCE_DIR) + "/examples/sample.job"};
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, (dir / "stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, (dir / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid = 0;
-    int status = -1;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) waitpid(pid, &status, 0);
-    posix_spawn_file_actions_destroy(&actions);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "zedq-print failed";
-    return pxl::decodeFile(prn);
+    return drivercopy::PrintWithDevMode(dm, fs::path(HostRoot()) / name);
   }
 };
 

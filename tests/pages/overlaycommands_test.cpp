@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "common/sheet_context.h"
+#include "common/sheet_fixture.h"
 #include "devicelink/dlnkcom.h"
 #include "driver_folder.h"
 #include "overlay/devoverlay.h"
@@ -27,8 +27,6 @@
 
 namespace {
 
-const WCHAR kPrinter[] = u"QN450-3";
-
 INT_PTR CALLBACK PageCommandProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam) {
   if (uMsg == WM_INITDIALOG) {
     SetWindowLongPtrW(hDlg, DWLP_USER, lParam);
@@ -37,13 +35,10 @@ INT_PTR CALLBACK PageCommandProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lPa
   return uMsg == WM_COMMAND ? OverlayPageCommand(hDlg, wParam, lParam) : 0;
 }
 
-class OverlayHeaderFooterTest : public zplat::test::HostTest {
+class OverlayHeaderFooterTest : public sheetfixture::HeadlessSheetTest {
  protected:
   void SetUp() override {
-    HostTest::SetUp();
-    zplat::ResetUser();
-    INITCOMMONCONTROLSEX icc = {sizeof icc, ICC_WIN95_CLASSES};
-    InitCommonControlsEx(&icc);
+    StartHost(ICC_WIN95_CLASSES);
     folder_.CopyFake("anchor", "ZEDQ_PRC.DLL")
         .Copy("ZEDQ_IMG.DLL")
         .Copy("ZEDQ_DLG.DLL")
@@ -52,35 +47,15 @@ class OverlayHeaderFooterTest : public zplat::test::HostTest {
         .Copy("ZEDQ_BAS.VDF")
         .Copy("ZEDQ_UIC.VDF")
         .Copy("ZEDQ_DEV.VDF");
-    dev_ = LoadLibraryW(folder_.WinPath("ZEDQ_DEV.DLL").c_str());
-    oap_ = LoadLibraryW(folder_.WinPath("ZEDQ_OAP.DLL").c_str());
-    ASSERT_TRUE(dev_ && oap_);
-    devConfigure_ = reinterpret_cast<BOOL(WINAPI*)(const char*, const char*)>(
-        reinterpret_cast<void*>(GetProcAddress(dev_, "ZedqDevStub_Configure")));
-    oapConfigure_ = reinterpret_cast<BOOL(WINAPI*)(const char*, const char*)>(
-        reinterpret_cast<void*>(GetProcAddress(oap_, "ZedqOapStub_Configure")));
-    ASSERT_TRUE(devConfigure_ && oapConfigure_);
-    devConfigure_("reset", "");
-    oapConfigure_("reset", "");
+    ASSERT_NO_FATAL_FAILURE(LoadDeviceStubs());
     const std::string file = std::string(ZEDQ_SOURCE_DIR) + "/examples/devices/office-printer.ini";
     ASSERT_TRUE(oapConfigure_("script", file.c_str()));
     ASSERT_TRUE(devConfigure_("script", file.c_str()));
     ASSERT_TRUE(oapConfigure_("credentialfree", "1"));
-    anchor_ = LoadLibraryW(folder_.WinPath("ZEDQ_PRC.DLL").c_str());
-    ASSERT_NE(anchor_, nullptr);
-    ASSERT_TRUE(ProcessAttachDetach(anchor_, DLL_PROCESS_ATTACH, nullptr));
-    ASSERT_NE(GetDefaultOemDev(), nullptr);
-    printer_ = std::make_unique<zplat::test::OpenedPrinter>(PRINTER_ALL_ACCESS, kPrinter);
-    context_ = sheettest::NewSheetContext();
-    context_->hPrinter = printer_->get();
-    lstrcpyW(context_->szPrinterName, kPrinter);
-    context_->dwPermission = 1;
-    context_->Working.oem = *GetDefaultOemDev();
-    if (GetDefaultDevOption()) context_->Working.dev.DevOption = *GetDefaultDevOption();
+    ASSERT_NO_FATAL_FAILURE(OpenSheet());
     // The printer may be asked for its settings.
     const SHORT on = 1;
     std::memcpy(&context_->Working.dev.DevOption.nAutoAcquisition, &on, sizeof on);
-    page_ = sheettest::SheetPageOf(context_.get());
     SheetWorkArea* w = GetSheetWorkArea(&page_);
     w->DevHeaderFooterBuffer = GlobalAlloc(GPTR, DEVHF_LIST_SIZE);
     w->DevHeaderFooterBufferSize = DEVHF_LIST_SIZE;
@@ -95,26 +70,7 @@ class OverlayHeaderFooterTest : public zplat::test::HostTest {
         if (p) GlobalFree(p);
       DLNKCom_Delete(static_cast<DLNKCom*>(w->SheetDLNKCom));
     }
-    printer_.reset();
-    DestroyInfoIconTips();
-    FreeComboTipTexts();
-    if (anchor_) {
-      ProcessAttachDetach(anchor_, DLL_PROCESS_DETACH, nullptr);
-      FreeLibrary(anchor_);
-    }
-    if (devConfigure_) devConfigure_("reset", "");
-    if (oapConfigure_) oapConfigure_("reset", "");
-    for (HMODULE m : {oap_, dev_})
-      if (m) FreeLibrary(m);
-    zplat::ResetUser();
-    HostTest::TearDown();
-  }
-  std::string OapLog() {
-    auto q = reinterpret_cast<DWORD(WINAPI*)(const char*, char*, DWORD)>(
-        reinterpret_cast<void*>(GetProcAddress(oap_, "ZedqOapStub_Query")));
-    char text[8192] = {};
-    q("log", text, sizeof text);
-    return text;
+    HeadlessSheetTest::TearDown();
   }
   void Tick() {
     if (!hDlg_) {
@@ -128,15 +84,7 @@ class OverlayHeaderFooterTest : public zplat::test::HostTest {
     zplat::Click(GetDlgItem(hDlg_, 1202));
     zplat::PumpMessages();
   }
-  SheetWorkArea& work() { return *GetSheetWorkArea(&page_); }
 
-  prctest::DriverFolder folder_;
-  HMODULE anchor_ = nullptr, dev_ = nullptr, oap_ = nullptr;
-  BOOL(WINAPI* devConfigure_)(const char*, const char*) = nullptr;
-  BOOL(WINAPI* oapConfigure_)(const char*, const char*) = nullptr;
-  std::unique_ptr<zplat::test::OpenedPrinter> printer_;
-  sheettest::SheetContextPtr context_;
-  PROPSHEETPAGEW page_{};
   std::vector<WORD> template_;
   HWND hDlg_ = nullptr;
 };

@@ -3,9 +3,6 @@
 // chosen on the page, OK, and the device mode printed by zedq-print carries both (the watermark's
 // text and the form's stream); the same through a zedq-sheet script; the page's enabling rules;
 // Default; a selected form whose file is gone; and a picture of the page.
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <cstring>
 #include <filesystem>
@@ -33,11 +30,10 @@
 #include <vdfc/layout.h>
 
 #include "common/packed_text.h"
+#include "common/run_program.h"
 #include "common/sheet_ui.h"
 #include "settings/oemdev.h"
 #include "sheetcontext/sheetcontext.h"
-
-extern char** environ;
 
 using namespace sheetui;
 using namespace zplat::engine;
@@ -199,20 +195,9 @@ class OverlayPageTest : public zplat::test::HostTest {
 
   // Runs a program; its exit status and standard error.
   int Run(std::vector<std::string> args, std::string* errText) {
-    const std::string errPath = HostRoot() + "/run.err";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    int status = -1;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) waitpid(pid, &status, 0);
-    posix_spawn_file_actions_destroy(&actions);
-    *errText = ReadAll(errPath);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    auto [status, err] = runprogram::Run(std::move(args), HostRoot() + "/run.err");
+    *errText = err;
+    return status;
   }
 
   // zedq-print's job for the device mode file: its bytes.

@@ -2,9 +2,6 @@
 // opened from the page as a person opens them: changed, checked by the settings rules (the model's
 // message, the value put back, greyed controls), range messages, OK and Cancel, the record the
 // sheet returns, a picture of each dialog, and a job printed on the chosen paper.
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -28,11 +25,10 @@
 #include <vdfc/layout.h>
 
 #include "common/driver_copy.h"
+#include "common/run_program.h"
 #include "common/sheet_ui.h"
 #include "settings/oemdev.h"
 #include "sheetcontext/sheetcontext.h"
-
-extern char** environ;
 
 using namespace sheetui;
 
@@ -128,22 +124,8 @@ void WritePicture(HWND dialog, const char* name) {
   EXPECT_GT(fs::file_size(path), 1000u) << path;
 }
 
-class PaperDialogsTest : public zplat::test::HostTest {
+class PaperDialogsTest : public drivercopy::DriverCopyTest<DriverFolder, &g_driverFolder> {
  protected:
-  void SetUp() override {
-    HostTest::SetUp();
-    zplat::ResetUser();
-    setenv("ZEDQ_DRIVER_DIR", DriverFolder().c_str(), 1);
-  }
-  void TearDown() override {
-    zplat::ResetUser();
-    unsetenv("ZEDQ_DRIVER_DIR");
-    HostTest::TearDown();
-  }
-  static void TearDownTestSuite() {
-    if (!g_driverFolder.empty()) fs::remove_all(g_driverFolder);
-    g_driverFolder.clear();
-  }
   static std::vector<BYTE> Default() {
     std::vector<BYTE> dm(DOCDMODE_SIZE, 0);
     EXPECT_EQ(IDOK, DocumentPropertiesW(nullptr, nullptr, Name(), reinterpret_cast<DEVMODEW*>(dm.data()),
@@ -168,21 +150,7 @@ class PaperDialogsTest : public zplat::test::HostTest {
                                DM_IN_BUFFER | DM_IN_PROMPT | DM_OUT_BUFFER);
   }
   std::pair<int, std::string> Program(std::vector<std::string> args) {
-    const std::string errPath = HostRoot() + "/program.err";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    int status = -1;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) waitpid(pid, &status, 0);
-    posix_spawn_file_actions_destroy(&actions);
-    std::ifstream err(errPath);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1,
-            std::string((std::istreambuf_iterator<char>(err)), std::istreambuf_iterator<char>())};
+    return runprogram::Run(std::move(args), HostRoot() + "/program.err");
   }
   // Prints the sample job with the record; the decoded job.
   pxl::Document Print(std::vector<BYTE>& record, const char* name) {

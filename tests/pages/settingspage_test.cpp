@@ -90,24 +90,16 @@ bool Visible(HWND page, int id) {
   return c && IsWindowVisible(c);
 }
 
-class SettingsPageTest : public zplat::test::HostTest {
+class SettingsPageTest : public drivercopy::DriverCopyTest<DriverFolder, &g_driverFolder> {
  protected:
   void SetUp() override {
-    HostTest::SetUp();
-    zplat::ResetUser();
-    setenv("ZEDQ_DRIVER_DIR", DriverFolder().c_str(), 1);
+    DriverCopyTest::SetUp();
     fs::create_directories(HostRoot() + "/drive_c/shares/ovl");
     ASSERT_TRUE(ZPlatMapNetworkShare(u"\\\\srv\\ovl", u"C:\\shares\\ovl"));
   }
   void TearDown() override {
     ZPlatUnmapNetworkShares();
-    zplat::ResetUser();
-    unsetenv("ZEDQ_DRIVER_DIR");
-    HostTest::TearDown();
-  }
-  static void TearDownTestSuite() {
-    if (!g_driverFolder.empty()) fs::remove_all(g_driverFolder);
-    g_driverFolder.clear();
+    DriverCopyTest::TearDown();
   }
   // The printer's stored device options.
   static DEVOPTION Stored() {
