@@ -2,6 +2,7 @@
 // 2126. Both pages write every change into the sheet's working settings at once and check it
 // against the settings rules; Cancel puts back the snapshot the frame takes when it opens.
 #include "overlay/copyprotectdlg.h"
+#include "dialogs/itemdrawing.h"
 
 #include <commctrl.h>
 
@@ -556,22 +557,10 @@ BOOL BuildCopyProtectDateText(WORD wDateFormat, LONG bTimeFormat, WORD wTimeForm
 }
 
 void DrawAngleItem(HWND, const DRAWITEMSTRUCT* pItem) {
-  if (pItem->itemID == static_cast<UINT>(-1)) {
-    DrawItemFocus(pItem, 0);
-    return;
-  }
-  if (pItem->itemAction & (ODA_DRAWENTIRE | ODA_SELECT)) {
-    DrawItemBackground(pItem, 0);
-    if (const auto* row = reinterpret_cast<const OptionEntry*>(pItem->itemData)) {
-      WCHAR name[OPTION_NAME_SIZE];
-      std::memcpy(name, row->szName, sizeof name);
-      name[OPTION_NAME_SIZE - 1] = 0;
-      const LONG cell = row->nValue == 0 ? 2 : row->nValue == 1 ? 1 : 0;
-      DrawOwnerItemImage(pItem, 11100, 11101, cell, name);
-    }
-  }
-  if (pItem->itemAction == ODA_FOCUS || ((pItem->itemState & ODS_FOCUS) && GetFocus() == pItem->hwndItem))
-    DrawItemFocus(pItem, 0);
+  DrawOptionRow(pItem, [](const DRAWITEMSTRUCT* item, const OptionEntry* row, const WCHAR* name) {
+    const LONG cell = row->nValue == 0 ? 2 : row->nValue == 1 ? 1 : 0;
+    DrawOwnerItemImage(item, 11100, 11101, cell, name);
+  });
 }
 
 INT_PTR CALLBACK CopyProtectItemPageProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam) {

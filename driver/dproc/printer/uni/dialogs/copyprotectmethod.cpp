@@ -6,6 +6,7 @@
 #include <initializer_list>
 
 #include "devicelink/deviceacquireops.h"
+#include "dialogs/itemdrawing.h"
 #include "overlay/copyprotectdlg.h"
 #include "dialogs/copyprotectshared.h"
 #include "dialogs/cpitemdraw.h"
@@ -279,44 +280,20 @@ void DrawItemMaskedBitmap(HWND, const DRAWITEMSTRUCT* pItem, WORD wImageId, WORD
 }
 
 void DrawEffectItem(HWND, const DRAWITEMSTRUCT* pItem) {
-  if (pItem->itemID == static_cast<UINT>(-1)) {
-    DrawItemFocus(pItem, 0);
-    return;
-  }
-  if (pItem->itemAction & (ODA_DRAWENTIRE | ODA_SELECT)) {
-    DrawItemBackground(pItem, 0);
-    if (const auto* row = reinterpret_cast<const OptionEntry*>(pItem->itemData)) {
-      WCHAR name[OPTION_NAME_SIZE];
-      std::memcpy(name, row->szName, sizeof name);
-      name[OPTION_NAME_SIZE - 1] = 0;
-      DrawOwnerItemImage(pItem, 11106, 11107, row->nValue == 1 ? 1 : 0, name);
-    }
-  }
-  if (pItem->itemAction == ODA_FOCUS || ((pItem->itemState & ODS_FOCUS) && GetFocus() == pItem->hwndItem))
-    DrawItemFocus(pItem, 0);
+  DrawOptionRow(pItem, [](const DRAWITEMSTRUCT* item, const OptionEntry* row, const WCHAR* name) {
+    DrawOwnerItemImage(item, 11106, 11107, row->nValue == 1 ? 1 : 0, name);
+  });
 }
 
 void DrawStampColorItem(HWND, const DRAWITEMSTRUCT* pItem) {
-  if (pItem->itemID == static_cast<UINT>(-1)) {
-    DrawItemFocus(pItem, 0);
-    return;
-  }
-  if (pItem->itemAction & (ODA_DRAWENTIRE | ODA_SELECT)) {
-    DrawItemBackground(pItem, 0);
-    if (const auto* row = reinterpret_cast<const OptionEntry*>(pItem->itemData)) {
-      WCHAR name[OPTION_NAME_SIZE];
-      std::memcpy(name, row->szName, sizeof name);
-      name[OPTION_NAME_SIZE - 1] = 0;
-      if (row->bRuleDisabled) {
-        DrawOwnerItem(pItem, row->wIconId, name);
-      } else {
-        const WORD swatch = row->nValue == 1 ? 1068 : row->nValue == 6 ? 1071 : row->nValue == 7 ? 1069 : 0;
-        DrawOwnerItemBitmap(pItem, 0, swatch, swatch ? 1063 : 0, 0, name, 16, 16);
-      }
+  DrawOptionRow(pItem, [](const DRAWITEMSTRUCT* item, const OptionEntry* row, const WCHAR* name) {
+    if (row->bRuleDisabled) {
+      DrawOwnerItem(item, row->wIconId, name);
+    } else {
+      const WORD swatch = row->nValue == 1 ? 1068 : row->nValue == 6 ? 1071 : row->nValue == 7 ? 1069 : 0;
+      DrawOwnerItemBitmap(item, 0, swatch, swatch ? 1063 : 0, 0, name, 16, 16);
     }
-  }
-  if (pItem->itemAction == ODA_FOCUS || ((pItem->itemState & ODS_FOCUS) && GetFocus() == pItem->hwndItem))
-    DrawItemFocus(pItem, 0);
+  });
 }
 
 void MarkDriverColorRows(HWND hDlg, const DRAWITEMSTRUCT* pItem) {

@@ -436,23 +436,10 @@ INT_PTR Proc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam, const ColourDia
 }  // namespace
 
 void DrawUCopyColorItem(HWND, const DRAWITEMSTRUCT* pItem) {
-  if (!pItem) return;
-  if (pItem->itemID == static_cast<UINT>(-1)) {
-    DrawItemFocus(pItem, 0);
-    return;
-  }
-  if (pItem->itemAction & (ODA_DRAWENTIRE | ODA_SELECT)) {
-    DrawItemBackground(pItem, 0);
-    if (const auto* row = reinterpret_cast<const OptionEntry*>(pItem->itemData)) {
-      WCHAR name[OPTION_NAME_SIZE];
-      std::memcpy(name, row->szName, sizeof name);
-      name[OPTION_NAME_SIZE - 1] = 0;
-      DrawOwnerItemBitmap(pItem, row->bRuleDisabled ? row->wIconId : 0, GetColorSwatchId(row->nValue),
-                          SWATCH_MASK_ID, 0, name, 16, 16);
-    }
-  }
-  if ((pItem->itemAction & ODA_FOCUS) || ((pItem->itemState & ODS_FOCUS) && GetFocus() == pItem->hwndItem))
-    DrawItemFocus(pItem, 0);
+  DrawOptionRow(pItem, [](const DRAWITEMSTRUCT* item, const OptionEntry* row, const WCHAR* name) {
+    DrawOwnerItemBitmap(item, row->bRuleDisabled ? row->wIconId : 0, GetColorSwatchId(row->nValue), SWATCH_MASK_ID, 0,
+                        name, 16, 16);
+  });
 }
 
 INT_PTR CALLBACK UCopyCAdjustDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam) {

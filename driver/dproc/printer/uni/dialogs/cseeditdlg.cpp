@@ -4,6 +4,7 @@
 // puts back the snapshot taken when the dialog opened. Also the owner drawing of the colour and
 // pile-up combos that the copy-protect pages share.
 #include "dialogs/cseeditdlg.h"
+#include "dialogs/itemdrawing.h"
 
 #include <commctrl.h>
 #include <uxtheme.h>
@@ -231,54 +232,21 @@ INT_PTR OnNotify(HWND hDlg, const NMHDR* pHeader) {
   return 0;
 }
 
-// The owner-drawn item's focus rectangle, as every copy-protect combo draws it.
-void DrawFocusIfDue(const DRAWITEMSTRUCT* pItem) {
-  if (pItem->itemAction == ODA_FOCUS || ((pItem->itemState & ODS_FOCUS) && GetFocus() == pItem->hwndItem))
-    DrawItemFocus(pItem, 0);
-}
-
-void RowName(const OptionEntry* pRow, WCHAR (&name)[OPTION_NAME_SIZE]) {
-  std::memcpy(name, pRow->szName, sizeof name);
-  name[OPTION_NAME_SIZE - 1] = 0;
-}
-
 }  // namespace
 
 void DrawCopyProtectColorItem(HWND, const DRAWITEMSTRUCT* pItem) {
-  if (!pItem) return;
-  if (pItem->itemID == static_cast<UINT>(-1)) {
-    DrawItemFocus(pItem, 0);
-    return;
-  }
-  if (pItem->itemAction & (ODA_DRAWENTIRE | ODA_SELECT)) {
-    DrawItemBackground(pItem, 0);
-    if (const auto* row = reinterpret_cast<const OptionEntry*>(pItem->itemData)) {
-      WCHAR name[OPTION_NAME_SIZE];
-      RowName(row, name);
-      const WORD wSwatch = row->nValue == 1 ? 1068 : row->nValue == 7 ? 1069 : row->nValue == 6 ? 1071 : 0;
-      // Without a swatch of its own the row shows its text alone (no mask either).
-      DrawOwnerItemBitmap(pItem, row->bRuleDisabled ? row->wIconId : 0, wSwatch, wSwatch ? 1063 : 0, 0, name,
-                          16, 16);
-    }
-  }
-  DrawFocusIfDue(pItem);
+  DrawOptionRow(pItem, [](const DRAWITEMSTRUCT* item, const OptionEntry* row, const WCHAR* name) {
+    const WORD wSwatch = row->nValue == 1 ? 1068 : row->nValue == 7 ? 1069 : row->nValue == 6 ? 1071 : 0;
+    // Without a swatch of its own the row shows its text alone (no mask either).
+    DrawOwnerItemBitmap(item, row->bRuleDisabled ? row->wIconId : 0, wSwatch, wSwatch ? 1063 : 0, 0, name, 16,
+                        16);
+  });
 }
 
 void DrawCopyProtectPlacementItem(HWND, const DRAWITEMSTRUCT* pItem) {
-  if (!pItem) return;
-  if (pItem->itemID == static_cast<UINT>(-1)) {
-    DrawItemFocus(pItem, 0);
-    return;
-  }
-  if (pItem->itemAction & (ODA_DRAWENTIRE | ODA_SELECT)) {
-    DrawItemBackground(pItem, 0);
-    if (const auto* row = reinterpret_cast<const OptionEntry*>(pItem->itemData)) {
-      WCHAR name[OPTION_NAME_SIZE];
-      RowName(row, name);
-      DrawOwnerItemImage(pItem, kPlacementStrip, kPlacementMask, row->nValue == 1 ? 1 : 0, name);
-    }
-  }
-  DrawFocusIfDue(pItem);
+  DrawOptionRow(pItem, [](const DRAWITEMSTRUCT* item, const OptionEntry* row, const WCHAR* name) {
+    DrawOwnerItemImage(item, kPlacementStrip, kPlacementMask, row->nValue == 1 ? 1 : 0, name);
+  });
 }
 
 void CreateCopyProtectTabPages(HWND hDlg, LPPROPSHEETPAGEW pPage) {

@@ -8,6 +8,7 @@
 #include <initializer_list>
 
 #include "devicelink/deviceacquireops.h"
+#include "dialogs/itemdrawing.h"
 #include "devicelink/devlinkversion.h"
 #include "dialogs/cseeditdlg.h"
 #include "dialogs/datetimedlgs.h"
@@ -280,21 +281,12 @@ void OnShareNumberEdit(HWND hPage) {
 // The string item: the row's icon when the rules mark it, and the item's text as the combo holds
 // it (a device string keeps its "*").
 void DrawStringItem(const DRAWITEMSTRUCT* pItem) {
-  if (pItem->itemID == static_cast<UINT>(-1)) {
-    DrawItemFocus(pItem, 0);
-    return;
-  }
-  if (pItem->itemAction & (ODA_DRAWENTIRE | ODA_SELECT)) {
-    DrawItemBackground(pItem, 0);
-    if (const auto* row = reinterpret_cast<const OptionEntry*>(pItem->itemData)) {
-      WCHAR text[OPTION_NAME_SIZE + 1] = {};
-      if (SendMessageW(pItem->hwndItem, CB_GETLBTEXTLEN, pItem->itemID, 0) <= OPTION_NAME_SIZE)
-        SendMessageW(pItem->hwndItem, CB_GETLBTEXT, pItem->itemID, reinterpret_cast<LPARAM>(text));
-      DrawOwnerItem(pItem, row->bRuleDisabled ? row->wIconId : 0, text);
-    }
-  }
-  if ((pItem->itemAction & ODA_FOCUS) || ((pItem->itemState & ODS_FOCUS) && GetFocus() == pItem->hwndItem))
-    DrawItemFocus(pItem, 0);
+  DrawOptionRow(pItem, [](const DRAWITEMSTRUCT* item, const OptionEntry* row, const WCHAR*) {
+    WCHAR text[OPTION_NAME_SIZE + 1] = {};
+    if (SendMessageW(item->hwndItem, CB_GETLBTEXTLEN, item->itemID, 0) <= OPTION_NAME_SIZE)
+      SendMessageW(item->hwndItem, CB_GETLBTEXT, item->itemID, reinterpret_cast<LPARAM>(text));
+    DrawOwnerItem(item, row->bRuleDisabled ? row->wIconId : 0, text);
+  });
 }
 
 }  // namespace

@@ -580,24 +580,11 @@ void ShowDpeDateTimeSample(HWND hDlg, LPPROPSHEETPAGEW pPage) {
 }
 
 void DrawStampPositionItem(HWND, const DRAWITEMSTRUCT* pItem) {
-  if (!pItem) return;
-  if (pItem->itemID == static_cast<UINT>(-1)) {
-    DrawItemFocus(pItem, 0);
-    return;
-  }
-  if (pItem->itemAction & (ODA_DRAWENTIRE | ODA_SELECT)) {
-    DrawItemBackground(pItem, 0);
-    if (const auto* row = reinterpret_cast<const OptionEntry*>(pItem->itemData)) {
-      WCHAR name[OPTION_NAME_SIZE];
-      std::memcpy(name, row->szName, sizeof name);
-      name[OPTION_NAME_SIZE - 1] = 0;
-      // Cells 0, 2, ... 16 of the strip show the positions 1 to 9.
-      const LONG cell = row->nValue >= 1 && row->nValue <= 9 ? 2 * row->nValue - 2 : 0;
-      DrawOwnerItemImage(pItem, 1064, 1065, cell, name);
-    }
-  }
-  if (pItem->itemAction == ODA_FOCUS || ((pItem->itemState & ODS_FOCUS) && GetFocus() == pItem->hwndItem))
-    DrawItemFocus(pItem, 0);
+  DrawOptionRow(pItem, [](const DRAWITEMSTRUCT* item, const OptionEntry* row, const WCHAR* name) {
+    // Cells 0, 2, ... 16 of the strip show the positions 1 to 9.
+    const LONG cell = row->nValue >= 1 && row->nValue <= 9 ? 2 * row->nValue - 2 : 0;
+    DrawOwnerItemImage(item, 1064, 1065, cell, name);
+  });
 }
 
 INT_PTR CALLBACK DateTimePageEditDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam) {

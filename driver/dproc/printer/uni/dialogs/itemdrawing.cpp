@@ -7,11 +7,13 @@
 #include "framework/controlwrappers.h"
 #include "modeldata/optionrows.h"
 
-namespace {
+void CopyOptionRowName(const OptionEntry* pRow, WCHAR (&name)[OPTION_NAME_SIZE + 1]) {
+  std::memcpy(name, reinterpret_cast<const BYTE*>(pRow) + offsetof(OptionEntry, szName),
+              OPTION_NAME_SIZE * sizeof(WCHAR));
+  name[OPTION_NAME_SIZE] = 0;
+}
 
-enum class Content { IconAndName, Swatch };
-
-void DrawOptionItem(const DRAWITEMSTRUCT* pItem, Content content) {
+void DrawOptionRow(const DRAWITEMSTRUCT* pItem, OptionRowContent content) {
   if (!pItem) return;
   if (pItem->itemID == static_cast<UINT>(-1)) {
     DrawItemFocus(pItem, 0);
@@ -20,18 +22,9 @@ void DrawOptionItem(const DRAWITEMSTRUCT* pItem, Content content) {
   if (pItem->itemAction & (ODA_DRAWENTIRE | ODA_SELECT)) {
     DrawItemBackground(pItem, 0);
     if (const auto* row = reinterpret_cast<const OptionEntry*>(pItem->itemData)) {
-      const LONG second = row->bRuleDisabled;
-      const WORD icon = row->wIconId;
-      const LONG id = row->nValue;
-      // The row is packed: its name is copied out rather than pointed into.
-      WCHAR name[OPTION_NAME_SIZE + 1] = {};
-      std::memcpy(name, reinterpret_cast<const BYTE*>(row) + offsetof(OptionEntry, szName),
-                  OPTION_NAME_SIZE * sizeof(WCHAR));
-      if (content == Content::Swatch && !second)
-        DrawOwnerItemBitmap(pItem, OWNER_ITEM_NO_ICON_COLUMN, GetColorSwatchId(id), SWATCH_MASK_ID, 0, name,
-                            16, 16);
-      else
-        DrawOwnerItem(pItem, second ? icon : 0, name);
+      WCHAR name[OPTION_NAME_SIZE + 1];
+      CopyOptionRowName(row, name);
+      content(pItem, row, name);
     }
   }
   if (pItem->itemAction & ODA_FOCUS)
@@ -39,8 +32,6 @@ void DrawOptionItem(const DRAWITEMSTRUCT* pItem, Content content) {
   else if ((pItem->itemState & ODS_FOCUS) && pItem->hwndItem && GetFocus() == pItem->hwndItem)
     DrawItemFocus(pItem, 0);
 }
-
-}  // namespace
 
 WORD GetColorSwatchId(LONG lOptionId) {
   switch (lOptionId) {
@@ -62,7 +53,9 @@ WORD GetColorSwatchId(LONG lOptionId) {
 }
 
 void DrawIconComboItem(HWND, const DRAWITEMSTRUCT* pItem) {
-  DrawOptionItem(pItem, Content::IconAndName);
+  DrawOptionRow(pItem, [](const DRAWITEMSTRUCT* item, const OptionEntry* row, const WCHAR* name) {
+    DrawOwnerItem(item, row->bRuleDisabled ? row->wIconId : 0, name);
+  });
 }
 
 void DrawOwnerItemFrame(HWND hWnd, const DRAWITEMSTRUCT* pItem) {
@@ -70,5 +63,11 @@ void DrawOwnerItemFrame(HWND hWnd, const DRAWITEMSTRUCT* pItem) {
 }
 
 void DrawColorSwatchItem(HWND, const DRAWITEMSTRUCT* pItem) {
-  DrawOptionItem(pItem, Content::Swatch);
+  DrawOptionRow(pItem, [](const DRAWITEMSTRUCT* item, const OptionEntry* row, const WCHAR* name) {
+    if (row->bRuleDisabled)
+      DrawOwnerItem(item, row->wIconId, name);
+    else
+      DrawOwnerItemBitmap(item, OWNER_ITEM_NO_ICON_COLUMN, GetColorSwatchId(row->nValue), SWATCH_MASK_ID, 0, name,
+                          16, 16);
+  });
 }

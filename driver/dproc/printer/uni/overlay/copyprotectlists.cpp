@@ -1,5 +1,6 @@
 // The copy-protect item lists and the combos the copy-protect dialogs share.
 #include "overlay/copyprotectlists.h"
+#include "dialogs/itemdrawing.h"
 
 #include <cstring>
 
@@ -215,22 +216,9 @@ LONG CopyProtectKindImageIndex(const OptionEntry* pRow) {
 }
 
 void DrawCopyProtectItem(HWND, const DRAWITEMSTRUCT* pItem) {
-  if (!pItem) return;
-  if (pItem->itemID == static_cast<UINT>(-1)) {
-    DrawItemFocus(pItem, 0);
-    return;
-  }
-  if (pItem->itemAction & (ODA_DRAWENTIRE | ODA_SELECT)) {
-    DrawItemBackground(pItem, 0);
-    if (const auto* row = reinterpret_cast<const OptionEntry*>(pItem->itemData)) {
-      WCHAR name[OPTION_NAME_SIZE];
-      RowName(row, name);
-      DrawOwnerItemImage(pItem, COPYPROTECT_KIND_IMAGE, COPYPROTECT_KIND_MASK, CopyProtectKindImageIndex(row),
-                         name);
-    }
-  }
-  if (pItem->itemAction == ODA_FOCUS || ((pItem->itemState & ODS_FOCUS) && GetFocus() == pItem->hwndItem))
-    DrawItemFocus(pItem, 0);
+  DrawOptionRow(pItem, [](const DRAWITEMSTRUCT* item, const OptionEntry* row, const WCHAR* name) {
+    DrawOwnerItemImage(item, COPYPROTECT_KIND_IMAGE, COPYPROTECT_KIND_MASK, CopyProtectKindImageIndex(row), name);
+  });
 }
 
 void DecryptToWide(HANDLE hPrinter, const BYTE* pStored, WORD wCipherLen, int n, LPWSTR pOut) {
