@@ -301,48 +301,26 @@ void OnDefault(HWND hDlg) {
 
 // The colour combo: the swatch of the colour before its name.
 void DrawColourItem(const DRAWITEMSTRUCT* pItem) {
-  if (pItem->itemID == static_cast<UINT>(-1)) {
-    DrawItemFocus(pItem, 0);
-    return;
-  }
-  if (pItem->itemAction & (ODA_DRAWENTIRE | ODA_SELECT)) {
-    DrawItemBackground(pItem, 0);
-    if (const auto* row = reinterpret_cast<const OptionEntry*>(pItem->itemData)) {
-      WCHAR name[OPTION_NAME_SIZE];
-      std::memcpy(name, row->szName, sizeof name);
-      name[OPTION_NAME_SIZE - 1] = 0;
-      static const WORD kSwatch[] = {0, 1068, 1072, 1070, 1067, 1073, 1071, 1069};
-      if (row->bRuleDisabled)
-        DrawOwnerItem(pItem, row->wIconId, name);
-      else
-        DrawOwnerItemBitmap(pItem, 0, row->nValue >= 1 && row->nValue <= 7 ? kSwatch[row->nValue] : 0,
-                            SWATCH_MASK_ID, 0, name, 16, 16);
-    }
-  }
-  if (pItem->itemAction == ODA_FOCUS || ((pItem->itemState & ODS_FOCUS) && GetFocus() == pItem->hwndItem))
-    DrawItemFocus(pItem, 0);
+  DrawOptionRow(pItem, [](const DRAWITEMSTRUCT* item, const OptionEntry* row, const WCHAR* name) {
+    static const WORD kSwatch[] = {0, 1068, 1072, 1070, 1067, 1073, 1071, 1069};
+    if (row->bRuleDisabled)
+      DrawOwnerItem(item, row->wIconId, name);
+    else
+      DrawOwnerItemBitmap(item, 0, row->nValue >= 1 && row->nValue <= 7 ? kSwatch[row->nValue] : 0,
+                          SWATCH_MASK_ID, 0, name, 16, 16);
+  });
 }
 
 // The program combo: a row named after a device program shows "*" before its name.
 void DrawProgramItem(const DRAWITEMSTRUCT* pItem) {
-  if (pItem->itemID == static_cast<UINT>(-1)) {
-    DrawItemFocus(pItem, 0);
-    return;
-  }
-  if (pItem->itemAction & (ODA_DRAWENTIRE | ODA_SELECT)) {
-    DrawItemBackground(pItem, 0);
-    if (const auto* row = reinterpret_cast<const OptionEntry145*>(pItem->itemData)) {
-      WCHAR name[OPTION_NAME_SIZE + 1] = {};
-      if (row->abExtra[0] == 1) name[0] = u'*';
-      WCHAR raw[OPTION_NAME_SIZE];
-      std::memcpy(raw, row->head.szName, sizeof raw);
-      raw[OPTION_NAME_SIZE - 1] = 0;
-      lstrcatW(name, raw);
-      DrawOwnerItem(pItem, row->head.bRuleDisabled ? row->head.wIconId : 0, name);
-    }
-  }
-  if (pItem->itemAction == ODA_FOCUS || ((pItem->itemState & ODS_FOCUS) && GetFocus() == pItem->hwndItem))
-    DrawItemFocus(pItem, 0);
+  DrawOptionRow(pItem, [](const DRAWITEMSTRUCT* item, const OptionEntry* row, const WCHAR* name) {
+    // The item data is the whole row: its head, then the device-program mark.
+    const auto* full = reinterpret_cast<const OptionEntry145*>(row);
+    WCHAR shown[OPTION_NAME_SIZE + 2] = {};
+    if (full->abExtra[0] == 1) shown[0] = u'*';
+    lstrcatW(shown, name);
+    DrawOwnerItem(item, row->bRuleDisabled ? row->wIconId : 0, shown);
+  });
 }
 
 INT_PTR Proc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam, LONG lId) {
