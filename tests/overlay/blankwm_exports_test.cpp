@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <zplat/gdi_test.h>
 #include <zplat/paths.h>
+#include <zplat/registry.h>
 #include <zplat/testkit.h>
 #include <zplat/user.h>
 
@@ -10,6 +11,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "overlay/blankratio.h"
 #include "overlay/wmstore.h"
@@ -172,27 +174,64 @@ TEST_F(BlankWmExportsTest, PrinterSetUpInstallsTheBuiltInWatermarksOnce) {
     EXPECT_EQ(needed, 449u);
     EXPECT_STREQ(r.szKey, keys[i]);
   }
-  // Three user records over the count: the next set-up puts the built-ins back, count 4.
+  // The administrator's list of three (an own watermark in place of the first built-in): setting
+  // the printer up again keeps all three where they are and adds the two built-ins it lacks.
   DWORD three = 3;
   WatermarkRecord mine{};
   std::strcpy(mine.szKey, "MINE");
+  mine.szWmkTitle[0] = u'M';
   SetPrinterDataW(printer, const_cast<LPWSTR>(u"WaterMark1"), REG_BINARY, reinterpret_cast<BYTE*>(&mine),
                   sizeof mine);
   SetPrinterDataW(printer, const_cast<LPWSTR>(u"WMInfoCnt"), REG_DWORD, reinterpret_cast<BYTE*>(&three), 4);
   ASSERT_TRUE(regA("QN450-3"));
-  EXPECT_EQ(SharedCount(printer), 4u);
+  WatermarkRecord* list = nullptr;
+  ASSERT_EQ(LoadSharedWatermarks(printer, &list), 5u);
+  std::vector<std::string> stored;
+  for (int i = 0; i < 5; ++i) stored.push_back(list[i].szKey);
+  SafeLocalFree(list);
+  EXPECT_EQ(stored, (std::vector<std::string>{"MINE", "WM_Draft", "WM_Copy", "WM_Confidential", "WM_DoNotCopy"}));
+  // A list at least as long as the table is left alone.
+  ASSERT_TRUE(regW(u"QN450-3"));
+  EXPECT_EQ(SharedCount(printer), 5u);
   WatermarkRecord r{};
   DWORD type = 0, needed = 0;
   GetPrinterDataW(printer, const_cast<LPWSTR>(u"WaterMark1"), &type, reinterpret_cast<BYTE*>(&r), sizeof r,
                   &needed);
-  EXPECT_STREQ(r.szKey, "WM_Confidential");
-  // A list at least as long as the table is left alone.
-  SetPrinterDataW(printer, const_cast<LPWSTR>(u"WaterMark1"), REG_BINARY, reinterpret_cast<BYTE*>(&mine),
-                  sizeof mine);
-  ASSERT_TRUE(regW(u"QN450-3"));
-  GetPrinterDataW(printer, const_cast<LPWSTR>(u"WaterMark1"), &type, reinterpret_cast<BYTE*>(&r), sizeof r,
-                  &needed);
   EXPECT_STREQ(r.szKey, "MINE");
+}
+
+// Setting the printer up again while the printer data cannot take a record: the administrator's
+// list stays loadable as it was, and the export reports the failure.
+TEST_F(BlankWmExportsTest, PrinterSetUpThatCannotWriteKeepsTheAdministratorsWatermarks) {
+  auto regW =
+      reinterpret_cast<PFN_RegDefW>(reinterpret_cast<void*>(GetProcAddress(prc_, "Prc_RegDefWMarkW")));
+  ASSERT_NE(nullptr, regW);
+  zplat::test::OpenedPrinter printer(PRINTER_ALL_ACCESS);
+  WatermarkRecord mine[2] = {};
+  std::strcpy(mine[0].szKey, "MINE");
+  std::strcpy(mine[1].szKey, "OURS");
+  mine[0].szWmkTitle[0] = mine[1].szWmkTitle[0] = u'M';
+  ASSERT_TRUE(SaveSharedWatermarks(u"QN450-3", mine, 2));
+  struct Case {
+    const char16_t* failing;
+    bool installs;
+  };
+  // The first record to be added, the last one, the count; nothing failing last.
+  for (const Case& c : {Case{u"WaterMark3", false}, Case{u"WaterMark6", false}, Case{u"WMInfoCnt", false},
+                        Case{nullptr, true}}) {
+    SCOPED_TRACE(c.failing ? std::string(c.failing, c.failing + std::char_traits<char16_t>::length(c.failing))
+                           : std::string("nothing"));
+    ZPlatFailRegistryValueWrites(c.failing, ERROR_CANTWRITE);
+    EXPECT_EQ(regW(u"QN450-3") != FALSE, c.installs);
+    ZPlatFailRegistryValueWrites(nullptr, 0);
+    WatermarkRecord* list = nullptr;
+    const DWORD n = LoadSharedWatermarks(printer, &list);
+    ASSERT_EQ(n, c.installs ? 6u : 2u);
+    EXPECT_STREQ(list[0].szKey, "MINE");
+    EXPECT_STREQ(list[1].szKey, "OURS");
+    if (c.installs) EXPECT_STREQ(list[5].szKey, "WM_DoNotCopy");
+    SafeLocalFree(list);
+  }
 }
 
 // The printer-interface module finds the job's current watermark through these four exports.

@@ -3,6 +3,7 @@
 // check; damaged stores give no list.
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <zplat/registry.h>
 #include <zplat/testkit.h>
 
 #include <algorithm>
@@ -88,6 +89,39 @@ TEST_F(WatermarkStoreTest, SharedListRoundTripsAndIsAllOrNothing) {
 
   EXPECT_FALSE(SaveSharedWatermarks(u"QN450-3", nullptr, 0));
   EXPECT_FALSE(SaveSharedWatermarks(u"No Such Printer", five.data(), 1));
+}
+
+// A save that cannot write one record reports failure and leaves a list that still loads: the
+// administrator's shared watermarks are never all lost to one failed write.
+TEST_F(WatermarkStoreTest, AFailedRecordWriteDoesNotLoseTheSharedList) {
+  zplat::test::OpenedPrinter printer(PRINTER_ALL_ACCESS);
+  std::vector<WatermarkRecord> old, next;
+  for (int i = 0; i < 5; ++i) old.push_back(Record(("OLD" + std::to_string(i)).c_str(), u"T"));
+  for (int i = 0; i < 7; ++i) next.push_back(Record(("NEW" + std::to_string(i)).c_str(), u"T"));
+  struct Case {
+    const char* what;
+    DWORD count;
+    const char16_t* failing;
+  };
+  const Case cases[] = {
+      {"a shorter list, its second record failing", 3, u"WaterMark2"},
+      {"a longer list, a record above the old count failing", 7, u"WaterMark6"},
+      {"the count failing", 7, u"WMInfoCnt"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(SaveSharedWatermarks(u"QN450-3", old.data(), 5));
+    ZPlatFailRegistryValueWrites(c.failing, ERROR_CANTWRITE);
+    EXPECT_FALSE(SaveSharedWatermarks(u"QN450-3", next.data(), c.count));
+    ZPlatFailRegistryValueWrites(nullptr, 0);
+    WatermarkRecord* list = nullptr;
+    ASSERT_EQ(LoadSharedWatermarks(printer, &list), 5u);
+    // Each record is the old one or the new one at its place, never a hole.
+    for (int i = 0; i < 5; ++i)
+      EXPECT_TRUE(std::string(list[i].szKey) == old[i].szKey || std::string(list[i].szKey) == next[i].szKey)
+          << i << ": " << list[i].szKey;
+    SafeLocalFree(list);
+  }
 }
 
 TEST_F(WatermarkStoreTest, SharedListNeedsAnAdministrator) {

@@ -267,6 +267,16 @@ LONG ModifyHive(const std::string& file, const std::function<LONG(Key&, bool*)>&
   return ERROR_SUCCESS;
 }
 
+// The value name whose writes fail (ZPlatFailRegistryValueWrites), and with which error.
+auto& gFailValueName = *new std::u16string;
+LONG gFailValueError = 0;
+
+bool WriteForcedToFail(const std::u16string& name, LONG* error) {
+  if (!gFailValueError || !U16IEqual(name, gFailValueName)) return false;
+  *error = gFailValueError;
+  return true;
+}
+
 // ---- Key handles ----
 
 constexpr uint32_t kKeyMagic = 0x59454B52;  // "RKEY"
@@ -645,6 +655,7 @@ ZPLAT_API LONG WINAPI RegSetValueExW(HKEY hKey, LPCWSTR lpValueName, DWORD Reser
   LONG rc = Resolve(hKey, &k);
   if (rc != ERROR_SUCCESS) return rc;
   if (k.usersRoot || !(k.access & KEY_SET_VALUE) || !MayWrite(k)) return ERROR_ACCESS_DENIED;
+  if (LONG forced = 0; WriteForcedToFail(name, &forced)) return forced;
   std::string data(reinterpret_cast<const char*>(lpData), lpData ? cbData : 0);
   return ModifyHive(k.file, [&](Key& root, bool* changed) -> LONG {
     Key* key = Walk(root, k.path);
@@ -669,6 +680,7 @@ ZPLAT_API LONG WINAPI RegDeleteValueW(HKEY hKey, LPCWSTR lpValueName) {
   if (rc != ERROR_SUCCESS) return rc;
   if (k.usersRoot || !(k.access & KEY_SET_VALUE) || !MayWrite(k)) return ERROR_ACCESS_DENIED;
   std::u16string name = U16(lpValueName);
+  if (LONG forced = 0; WriteForcedToFail(name, &forced)) return forced;
   return ModifyHive(k.file, [&](Key& root, bool* changed) -> LONG {
     Key* key = Walk(root, k.path);
     if (!key) return ERROR_KEY_DELETED;
@@ -802,4 +814,10 @@ ZPLAT_API LONG WINAPI RegQueryInfoKeyW(HKEY hKey, LPWSTR lpClass, LPDWORD lpcchC
     }
     return fill(DWORD(key.subkeys.size()), maxSub, DWORD(key.values.size()), maxName, maxData, key.lastWrite);
   });
+}
+
+ZPLAT_API void ZPlatFailRegistryValueWrites(const WCHAR* valueName, LONG error) {
+  std::lock_guard<std::recursive_mutex> guard(zplat::gLock);
+  zplat::gFailValueName = valueName ? zplat::U16(valueName) : std::u16string();
+  zplat::gFailValueError = valueName ? error : 0;
 }

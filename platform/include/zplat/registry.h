@@ -5,6 +5,11 @@
 
 #include "../windef.h"
 
+// Forced registry write failures for tests: while set, every RegSetValueExW and RegDeleteValueW
+// of a value named `valueName` (any key, the name compared without regard to case) fails with
+// `error` and changes nothing. A null name or error 0 ends it.
+ZPLAT_API void ZPlatFailRegistryValueWrites(const WCHAR* valueName, LONG error);
+
 namespace zplat {
 
 // While an object of this class lives, registry calls of the calling thread act as the system

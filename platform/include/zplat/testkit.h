@@ -28,7 +28,7 @@ class FreshHostRoot {
 };
 
 // Fixture: every test runs on its own fresh host state, with the platform's process-wide
-// settings (user, impersonation, locale, version, forced spooler failures) reset.
+// settings (user, impersonation, locale, version, forced spooler and registry failures) reset.
 class HostTest : public ::testing::Test {
  protected:
   void SetUp() override;

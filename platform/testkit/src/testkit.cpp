@@ -5,6 +5,7 @@
 #include <zplat/host.h>
 #include <winspool.h>
 #include <zplat/identity.h>
+#include <zplat/registry.h>
 #include <zplat/spooler.h>
 #include <zplat/system.h>
 
@@ -41,12 +42,14 @@ void HostTest::SetUp() {
   root_ = new FreshHostRoot();
   ZPlatImpersonateUser(nullptr);
   ZPlatResetSpoolerFaults();
+  ZPlatFailRegistryValueWrites(nullptr, 0);
   ZPlatResetSystemState();
 }
 
 void HostTest::TearDown() {
   ZPlatImpersonateUser(nullptr);
   ZPlatResetSpoolerFaults();
+  ZPlatFailRegistryValueWrites(nullptr, 0);
   ZPlatResetSystemState();
   delete root_;
   root_ = nullptr;

@@ -86,23 +86,58 @@ void SetWatermarkOrderEntry(WatermarkOrderEntry* pEntry, const WatermarkRecord* 
   std::memcpy(pEntry->szName, pRecord->szWmkTitle, sizeof pEntry->szName);
 }
 
-void InstallDefaultWatermarks(HANDLE hPrinter) {
+BOOL InstallDefaultWatermarks(HANDLE hPrinter) {
   const WatermarkRecord* table = GetDefaultWatermarkTable();
   DWORD n = 0;
   while (n < DEFAULT_WATERMARK_SLOTS && table[n].szWmkTitle[0]) ++n;
   DWORD stored = 0, type = 0, needed = 0;
   if (GetPrinterDataW(hPrinter, const_cast<LPWSTR>(kCount), &type, reinterpret_cast<BYTE*>(&stored),
-                      sizeof stored, &needed) == ERROR_SUCCESS &&
-      stored >= n)
-    return;
-  SetPrinterDataW(hPrinter, const_cast<LPWSTR>(kCount), REG_DWORD, reinterpret_cast<BYTE*>(&n), sizeof n);
-  for (DWORD i = 0; i < n; ++i) {
+                      sizeof stored, &needed) != ERROR_SUCCESS)
+    stored = 0;
+  else if (stored >= n)
+    return TRUE;
+  // The records already stored stay, in their order; a record that cannot be read whole is
+  // dropped and the ones behind it move up.
+  WatermarkRecord* list = AllocRecords(stored + n);
+  if (!list) return FALSE;
+  DWORD kept = 0, firstChanged = stored;
+  for (DWORD i = 0; i < stored; ++i) {
     WCHAR name[32];
     RecordValueName(name, i + 1);
-    SetPrinterDataW(hPrinter, name, REG_BINARY,
-                    reinterpret_cast<BYTE*>(const_cast<WatermarkRecord*>(&table[i])),
-                    sizeof(WatermarkRecord));
+    needed = 0;
+    if (GetPrinterDataW(hPrinter, name, &type, reinterpret_cast<BYTE*>(&list[kept]), sizeof(WatermarkRecord),
+                        &needed) == ERROR_SUCCESS &&
+        needed == sizeof(WatermarkRecord)) {
+      ++kept;
+    } else {
+      std::memset(&list[kept], 0, sizeof(WatermarkRecord));
+      if (firstChanged == stored) firstChanged = i;
+    }
   }
+  if (firstChanged > kept) firstChanged = kept;
+  // Built-ins the list lacks (by key; by title for a built-in without a key) go behind it.
+  DWORD count = kept;
+  for (DWORD t = 0; t < n; ++t) {
+    bool present = false;
+    for (DWORD i = 0; i < kept && !present; ++i)
+      present = table[t].szKey[0] ? std::strncmp(list[i].szKey, table[t].szKey, sizeof list[i].szKey) == 0
+                                  : !list[i].szKey[0] && SameText(list[i].szWmkTitle, table[t].szWmkTitle, 32);
+    if (!present) list[count++] = table[t];
+  }
+  // The records first and the count last: a write that fails leaves the old count, which still
+  // names the records it named before.
+  bool ok = true;
+  for (DWORD i = firstChanged; ok && i < count; ++i) {
+    WCHAR name[32];
+    RecordValueName(name, i + 1);
+    ok = SetPrinterDataW(hPrinter, name, REG_BINARY, reinterpret_cast<BYTE*>(&list[i]),
+                         sizeof(WatermarkRecord)) == ERROR_SUCCESS;
+  }
+  if (ok && count != stored)
+    ok = SetPrinterDataW(hPrinter, const_cast<LPWSTR>(kCount), REG_DWORD, reinterpret_cast<BYTE*>(&count),
+                         sizeof count) == ERROR_SUCCESS;
+  LocalFree(list);
+  return ok;
 }
 
 BOOL RegDefWMark(LPCWSTR pszPrinterName) {
@@ -110,8 +145,9 @@ BOOL RegDefWMark(LPCWSTR pszPrinterName) {
   PRINTER_DEFAULTSW defaults{nullptr, nullptr, PRINTER_ALL_ACCESS};
   if (!pszPrinterName || !OpenPrinterW(const_cast<LPWSTR>(pszPrinterName), &hPrinter, &defaults))
     return FALSE;
-  InstallDefaultWatermarks(hPrinter);
-  return ClosePrinter(hPrinter);
+  const BOOL installed = InstallDefaultWatermarks(hPrinter);
+  const BOOL closed = ClosePrinter(hPrinter);
+  return installed && closed;
 }
 
 DWORD LoadSharedWatermarks(HANDLE hPrinter, WatermarkRecord** ppList) {
@@ -145,22 +181,29 @@ BOOL SaveSharedWatermarks(LPCWSTR pszPrinterName, const WatermarkRecord* pList, 
   if (!OpenPrinterW(const_cast<LPWSTR>(pszPrinterName), &hPrinter, &defaults)) return FALSE;
   DWORD old = 0, type = 0, needed = 0;
   if (GetPrinterDataW(hPrinter, const_cast<LPWSTR>(kCount), &type, reinterpret_cast<BYTE*>(&old), sizeof old,
-                      &needed) == ERROR_SUCCESS) {
-    BYTE none = 0;
-    for (DWORD i = 1; i <= old && i <= WATERMARK_STORE_MAX_COUNT; ++i) {
-      WCHAR name[32];
-      RecordValueName(name, i);
-      SetPrinterDataW(hPrinter, name, REG_BINARY, &none, 0);
-    }
-  }
-  BOOL ok = SetPrinterDataW(hPrinter, const_cast<LPWSTR>(kCount), REG_DWORD,
-                            reinterpret_cast<BYTE*>(&dwCount), sizeof dwCount) == ERROR_SUCCESS;
+                      &needed) != ERROR_SUCCESS)
+    old = 0;
+  // The records first and the count last: when a write fails the count still names a whole list
+  // (the old one, or as much of the new one as replaced it), never records that were not written.
+  bool ok = true;
   for (DWORD i = 0; ok && i < dwCount; ++i) {
     WCHAR name[32];
     RecordValueName(name, i + 1);
     ok = SetPrinterDataW(hPrinter, name, REG_BINARY,
                          reinterpret_cast<BYTE*>(const_cast<WatermarkRecord*>(&pList[i])),
                          sizeof(WatermarkRecord)) == ERROR_SUCCESS;
+  }
+  if (ok)
+    ok = SetPrinterDataW(hPrinter, const_cast<LPWSTR>(kCount), REG_DWORD, reinterpret_cast<BYTE*>(&dwCount),
+                         sizeof dwCount) == ERROR_SUCCESS;
+  // Old records above the new count are blanked (not deleted) once the count no longer names them.
+  if (ok) {
+    BYTE none = 0;
+    for (DWORD i = dwCount + 1; i <= old && i <= WATERMARK_STORE_MAX_COUNT; ++i) {
+      WCHAR name[32];
+      RecordValueName(name, i);
+      SetPrinterDataW(hPrinter, name, REG_BINARY, &none, 0);
+    }
   }
   ClosePrinter(hPrinter);
   return ok;

@@ -28,10 +28,12 @@ static_assert(offsetof(WatermarkOrderEntry, bPublic) == 32);
 static_assert(offsetof(WatermarkOrderEntry, szName) == 36);
 static_assert(sizeof(WatermarkRecord) == WATERMARK_RECORD_SIZE);
 
-// Writes the built-in watermarks into the shared list when it holds fewer records than the table.
-void InstallDefaultWatermarks(HANDLE hPrinter);
-// Opens the printer by name and installs the built-in watermarks: 0 when it cannot be opened,
-// else the result of closing it.
+// Adds the built-in watermarks the shared list lacks (by key) behind its records when it holds
+// fewer records than the table; the records stored stay. FALSE when a write failed (the stored
+// count then still names the list stored before).
+BOOL InstallDefaultWatermarks(HANDLE hPrinter);
+// Opens the printer by name and installs the built-in watermarks: 0 when it cannot be opened or
+// the installation failed, else the result of closing it.
 BOOL RegDefWMark(LPCWSTR pszPrinterName);
 
 // The loaders give a zero-filled array of count + 1 records (the caller frees it with
