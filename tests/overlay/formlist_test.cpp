@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include <zplat/registry.h>
+
 #include "overlay/formlist.h"
 #include "overlay_fixture.h"
 
@@ -174,6 +176,56 @@ TEST_F(FormListTest, SaveThroughAKeyThatCannotBeWrittenReportsFailure) {
   EXPECT_EQ(4u, GetDword(u"FormCount"));
   EXPECT_FALSE(Exists(u"Form1"));
   EXPECT_FALSE(Exists(u"SharedFormCount"));
+}
+
+// A shared form that cannot be written stops the save: the own forms are not renumbered under the
+// old "SharedFormCount", so a document that selected its own form by position still prints it.
+TEST_F(FormListTest, AFailedSharedFormWriteKeepsTheFormADocumentSelected) {
+  WriteForm(u"C:\\shared\\s1.qfm");
+  WriteForm(u"C:\\shared\\s2.qfm");
+  WriteForm(u"C:\\forms\\own.qfm");
+  ListPtr l = Load();
+  ASSERT_TRUE(l);
+  ASSERT_TRUE(AddSharedFormEntry(l.get(), u"C:\\shared\\s1.qfm"));
+  ASSERT_TRUE(AddSharedFormEntry(l.get(), u"C:\\shared\\s2.qfm"));
+  ASSERT_TRUE(AddFormListEntry(l.get(), u"C:\\forms\\own.qfm"));
+  ASSERT_TRUE(SaveFormList(l.get()));
+  // A document prints the own form: position 2, behind the two shared ones.
+  ASSERT_EQ(u"C:\\forms\\own.qfm", GetText(FormName(3).c_str()));
+  ZPlatFailRegistryValueWrites(u"Form2", ERROR_CANTWRITE);
+  EXPECT_EQ(0, SaveSharedFormList(l.get()));
+  EXPECT_FALSE(SaveFormList(l.get()));
+  ZPlatFailRegistryValueWrites(nullptr, 0);
+  EXPECT_EQ(2u, GetDword(u"SharedFormCount"));
+  EXPECT_EQ(3u, GetDword(u"FormCount"));
+  EXPECT_EQ(u"C:\\shared\\s1.qfm", GetText(u"Form1"));
+  EXPECT_EQ(u"C:\\shared\\s2.qfm", GetText(u"Form2"));
+  EXPECT_EQ(u"C:\\forms\\own.qfm", GetText(u"Form3"));
+}
+
+// On Windows NT 4.0 an INI file that cannot be written is a failed save, not a success.
+TEST_F(FormListTest, AnIniFileThatCannotBeWrittenIsReportedNotTakenForSaved) {
+  zplat::test::SetWindowsVersion(4, 0, 1381);
+  WriteForm(u"C:\\forms\\a.qfm");
+  WriteForm(u"C:\\shared\\s.qfm");
+  WCHAR ini[MAX_PATH];
+  ASSERT_TRUE(BuildFormListIniPath(ini, MAX_PATH));
+  for (bool shared : {false, true}) {
+    SCOPED_TRACE(shared ? "with a shared form" : "own forms only");
+    DeleteFileW(ini);
+    RemoveDirectoryW(ini);
+    ListPtr l = Load();
+    ASSERT_TRUE(l);
+    ASSERT_TRUE(AddFormListEntry(l.get(), u"C:\\forms\\a.qfm"));
+    if (shared) ASSERT_TRUE(AddSharedFormEntry(l.get(), u"C:\\shared\\s.qfm"));
+    // A folder where the file should be: every write to it fails.
+    ASSERT_TRUE(CreateDirectoryW(ini, nullptr));
+    EXPECT_EQ(0, SaveSharedFormList(l.get()));
+    EXPECT_FALSE(SaveFormList(l.get()));
+    ASSERT_TRUE(RemoveDirectoryW(ini));
+    EXPECT_TRUE(SaveFormList(l.get()));
+    EXPECT_EQ(shared ? 2u : 1u, GetPrivateProfileIntW(kPrinter, u"FormCount", 0, ini));
+  }
 }
 
 TEST_F(FormListTest, DamagedStoredValuesAreCutOrIgnored) {

@@ -54,11 +54,34 @@ BOOL WritePath(HKEY hKey, DWORD n, LPCWSTR pszPath) {
   return RegSetValueExW(hKey, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(pszPath), cb) == ERROR_SUCCESS;
 }
 
-void WriteIniCount(const FormList* l, LPCWSTR pszKey, DWORD dwCount) {
+// Written over the old value in place: a count deleted first and then not written would take the
+// whole list with it.
+BOOL WriteIniCount(const FormList* l, LPCWSTR pszKey, DWORD dwCount) {
   WCHAR text[16];
   wsprintfW(text, u"%u", dwCount);
-  WritePrivateProfileStringW(l->szIniSection, pszKey, nullptr, l->szIniPath);
-  WritePrivateProfileStringW(l->szIniSection, pszKey, text, l->szIniPath);
+  return WritePrivateProfileStringW(l->szIniSection, pszKey, text, l->szIniPath);
+}
+
+// The shared part as "Form1" onwards, then "SharedFormCount"; false at the first failed write,
+// before the count is written.
+bool WriteSharedPart(FormList* pList, DWORD* pdwCount) {
+  DWORD n = 0;
+  *pdwCount = 0;
+  if (pList->bIniMode) {
+    for (FormListEntry* e = pList->pSharedHead; e; e = e->pNext) {
+      WCHAR name[32];
+      FormValueName(name, ++n);
+      if (!WritePrivateProfileStringW(pList->szIniSection, name, e->pszPath, pList->szIniPath)) return false;
+    }
+    if (!WriteIniCount(pList, u"SharedFormCount", n)) return false;
+  } else {
+    if (!pList->hKey) return false;
+    for (FormListEntry* e = pList->pSharedHead; e; e = e->pNext)
+      if (!WritePath(pList->hKey, ++n, e->pszPath)) return false;
+    if (!WriteFormCount(pList->hKey, u"SharedFormCount", n)) return false;
+  }
+  *pdwCount = n;
+  return true;
 }
 
 DWORD ReadIniCount(const FormList* l, LPCWSTR pszKey) {
@@ -165,33 +188,23 @@ FormList* LoadFormList(LPCWSTR pszVendor, LPCWSTR pszPrinterName, LPCWSTR pszDri
 LONG SaveSharedFormList(FormList* pList) {
   if (!pList) return 0;
   DWORD n = 0;
-  if (pList->bIniMode) {
-    for (FormListEntry* e = pList->pSharedHead; e; e = e->pNext) {
-      WCHAR name[32];
-      FormValueName(name, ++n);
-      WritePrivateProfileStringW(pList->szIniSection, name, e->pszPath, pList->szIniPath);
-    }
-    WriteIniCount(pList, u"SharedFormCount", n);
-    return static_cast<LONG>(n);
-  }
-  if (!pList->hKey) return 0;
-  for (FormListEntry* e = pList->pSharedHead; e; e = e->pNext)
-    if (!WritePath(pList->hKey, ++n, e->pszPath)) return 0;
-  if (!WriteFormCount(pList->hKey, u"SharedFormCount", n)) return 0;
-  return static_cast<LONG>(n);
+  return WriteSharedPart(pList, &n) ? static_cast<LONG>(n) : 0;
 }
 
+// A shared part that could not be written stops the save: the own forms are not renumbered under
+// a "SharedFormCount" that no longer describes them, so a document keeps the form it selected.
 BOOL SaveFormList(FormList* pList) {
   if (!pList) return FALSE;
   if (pList->bIniMode) {
     const DWORD old = ReadIniCount(pList, u"FormCount");
-    DWORD n = static_cast<DWORD>(SaveSharedFormList(pList));
+    DWORD n = 0;
+    if (!WriteSharedPart(pList, &n)) return FALSE;
     for (FormListEntry* e = pList->pOwnHead; e; e = e->pNext) {
       WCHAR name[32];
       FormValueName(name, ++n);
-      WritePrivateProfileStringW(pList->szIniSection, name, e->pszPath, pList->szIniPath);
+      if (!WritePrivateProfileStringW(pList->szIniSection, name, e->pszPath, pList->szIniPath)) return FALSE;
     }
-    WriteIniCount(pList, u"FormCount", n);
+    if (!WriteIniCount(pList, u"FormCount", n)) return FALSE;
     const DWORD last = old < FORM_LIST_MAX_COUNT ? old : FORM_LIST_MAX_COUNT;
     for (DWORD i = n + 1; i <= last; ++i) {
       WCHAR name[32];
@@ -203,7 +216,8 @@ BOOL SaveFormList(FormList* pList) {
   if (!pList->hKey) return FALSE;
   DWORD old = 0;
   ReadFormCount(pList->hKey, u"FormCount", &old);
-  DWORD n = static_cast<DWORD>(SaveSharedFormList(pList));
+  DWORD n = 0;
+  if (!WriteSharedPart(pList, &n)) return FALSE;
   for (FormListEntry* e = pList->pOwnHead; e; e = e->pNext)
     if (!WritePath(pList->hKey, ++n, e->pszPath)) return FALSE;
   if (!WriteFormCount(pList->hKey, u"FormCount", n)) return FALSE;
