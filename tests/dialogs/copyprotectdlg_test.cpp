@@ -200,12 +200,15 @@ class CopyProtectDialogTest : public sheetfixture::HeadlessSheetTest {
 };
 
 // Settings without any item: the text item is switched on with built-in string 1 while the pages
-// open, and Cancel keeps that (the snapshot is taken after the pages opened); both pages pictured.
-TEST_F(CopyProtectDialogTest, OpeningWithoutItemsSwitchesTheTextOnAndCancelKeepsIt) {
+// open, and Cancel takes that back with everything else: the person never made that change; both
+// pages pictured.
+TEST_F(CopyProtectDialogTest, OpeningWithoutItemsSwitchesTheTextOnAndCancelUndoesIt) {
   oem().bStamp = 0;
   oem().nFixedStamp = 3;
   oem().bTimeDate = oem().bSerialNo = oem().bDistributionNumber = oem().bJobNumber = 0;
   oem().nBackPattern = 2;
+  OEMDEV before;
+  std::memcpy(&before, &oem(), sizeof before);
   std::u16string shownString, caption, tab0;
   bool stringChecked = false, patternOnSecond = false;
   const INT_PTR result = Open([&](HWND dialog) {
@@ -228,9 +231,9 @@ TEST_F(CopyProtectDialogTest, OpeningWithoutItemsSwitchesTheTextOnAndCancelKeeps
   EXPECT_TRUE(stringChecked);
   EXPECT_EQ(u"Invalid Copy", shownString);
   EXPECT_TRUE(patternOnSecond);
-  EXPECT_EQ(1, oem().bStamp);
-  EXPECT_EQ(0, oem().nStampType);
-  EXPECT_EQ(1, oem().nFixedStamp);
+  EXPECT_EQ(0, oem().bStamp);
+  EXPECT_EQ(3, oem().nFixedStamp);
+  EXPECT_EQ(0, std::memcmp(&before, &oem(), sizeof before));
 }
 
 // Every item switched off and the other tab chosen: message 260, the item cleared last comes back

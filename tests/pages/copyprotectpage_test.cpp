@@ -513,6 +513,33 @@ TEST_F(CopyProtectPageTest, AColourTheRulesRefuseIsTakenBackAndCancelRestores) {
   EXPECT_EQ(u"", packedtext::Read(afterDefault.szCPText, sizeof afterDefault.szCPText));
 }
 
+// Settings without any print item: the dialog opens with the text item switched on, and Cancel
+// takes that back too, as the person made no change.
+TEST_F(CopyProtectPageTest, CancelUndoesTheTextItemTheDialogSwitchedOnWhenItOpened) {
+  std::vector<BYTE> out(DOCDMODE_SIZE, 0);
+  OEMDEV afterCancel{};
+  bool textOn = false;
+  ASSERT_EQ(IDOK, Prompt(
+                      out,
+                      [&](HWND sheet) {
+                        HWND page = OpenDialog(sheet, [&](HWND dialog) {
+                          textOn = Enabled(dialog, kString);
+                          zplat::Click(GetDlgItem(dialog, IDCANCEL));
+                        });
+                        ASSERT_NE(nullptr, page);
+                        afterCancel = WorkingOf(page);
+                      },
+                      [](OEMDEV& o) {
+                        o.bStamp = 0;
+                        o.nFixedStamp = 3;
+                        o.bTimeDate = o.bSerialNo = o.bDistributionNumber = o.bJobNumber = 0;
+                      }));
+  EXPECT_TRUE(textOn);
+  EXPECT_EQ(0, afterCancel.bStamp);
+  EXPECT_EQ(3, afterCancel.nFixedStamp);
+  EXPECT_EQ(0, OemOf(out).bStamp);
+}
+
 // The third dialog kind: the Setting button opens the copy-protect string dialog instead.
 class CopyProtectStringKindTest : public CopyProtectPageTest {
  protected:

@@ -77,8 +77,6 @@ void DrvInit(HWND hDlg, LPPROPSHEETPAGEW pPage) {
   SetWindowLongPtrW(hDlg, DWLP_USER, reinterpret_cast<LONG_PTR>(pPage));
   OEMDEV* p = Oem(hDlg);
   if (!pPage || !p) return;
-  // The snapshot comes after the pages' opening steps (the string item they may switch on).
-  if (OEMDEV* snapshot = GetSheetOemDevSnapshot(pPage)) std::memcpy(snapshot, p, sizeof(OEMDEV));
   ShowCustomText(hDlg, p);
   EnableCustomText(hDlg);
   FillFonts(hDlg, pPage);
@@ -192,6 +190,12 @@ INT_PTR CALLBACK CopyProtectDrvEditDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam, 
     ShowDialogItemHelp(hDlg, uMsg, wParam, lParam, kDrvHelp);
     return 1;
   }
+  // The snapshot Cancel goes back to is taken before the page procedures' opening steps, so that
+  // the string item they may switch on is undone by Cancel like every other change.
+  if (uMsg == WM_INITDIALOG)
+    if (auto* pPage = reinterpret_cast<LPPROPSHEETPAGEW>(lParam))
+      if (OEMDEV* snapshot = GetSheetOemDevSnapshot(pPage))
+        if (const OEMDEV* p = GetSheetOemDev(pPage)) std::memcpy(snapshot, p, sizeof(OEMDEV));
   CopyProtectItemPageProc(hDlg, uMsg, wParam, lParam);
   CopyProtectMethodPageProc(hDlg, uMsg, wParam, lParam);
   switch (uMsg) {

@@ -421,6 +421,10 @@ BOOL FrameInit(HWND hDlg, LPPROPSHEETPAGEW pPage) {
       AcquireCopyProtectStrings(hDlg, pPage, FALSE);
       wait.EndWaitCursor();
     }
+    // The snapshot Cancel goes back to is the record as the person had it: taken before the pages
+    // open, so that what they switch on while opening is undone by Cancel too.
+    if (OEMDEV* snapshot = GetSheetOemDevSnapshot(pPage))
+      if (const OEMDEV* p = GetSheetOemDev(pPage)) std::memcpy(snapshot, p, sizeof(OEMDEV));
   }
   ReplaceDlgDispStringCmnItem(hDlg, g_CommonDispStrings, COPY_PROTECT_EDIT_DLG_ID, pPage);
   const DispStringRow* rows = FindDialogDispStrings(COPY_PROTECT_EDIT_DLG_ID);
@@ -469,10 +473,6 @@ BOOL FrameInit(HWND hDlg, LPPROPSHEETPAGEW pPage) {
     }
   }
   PostMessageW(hDlg, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(tab), TRUE);
-  // The snapshot comes after both pages opened: what they changed while opening is part of it.
-  if (pPage)
-    if (OEMDEV* snapshot = GetSheetOemDevSnapshot(pPage))
-      if (const OEMDEV* p = GetSheetOemDev(pPage)) std::memcpy(snapshot, p, sizeof(OEMDEV));
   return TRUE;
 }
 
