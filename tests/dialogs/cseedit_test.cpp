@@ -160,7 +160,8 @@ const char kRules[] =
     "  postfix 0 end\n"
     "  action grey\n\n";
 
-std::vector<uint8_t> Kind2Model() {
+// maxPassword: the longest password the edit-field rule allows (hexadecimal in the rule's head).
+std::vector<uint8_t> Kind2Model(const char* maxPassword = "08") {
   std::string model = ModelText("ZEDQ_DEV.vdfsrc");
   Replace(model, "set CopyProtect Enable", "set CopyProtect TYPE2");
   Replace(model, "set CopyProtect_DlgType TYPE3", "set CopyProtect_DlgType TYPE1");
@@ -169,7 +170,10 @@ std::vector<uint8_t> Kind2Model() {
           "section CPE_CP_Density\n  range min=-2 max=2 default=0");
   InsertAfter(model, "section MessageStr", kMessages);
   InsertAfter(model, "section CstMessageStr", kRuleMessages);
-  model += "\n" + std::string(kSections);
+  std::string sections = kSections;
+  for (size_t at = 0; (at = sections.find("0400000008000000", at)) != std::string::npos; at += 16)
+    sections.replace(at + 8, 2, maxPassword);
+  model += "\n" + sections;
   return vdfc::compileText(model, "ZEDQ_DEV.VDF");
 }
 std::vector<uint8_t> Kind2Rules() {
@@ -223,6 +227,7 @@ using drivercopy::PjlText;
 
 class CseEditTest : public sheetfixture::HeadlessSheetTest {
  protected:
+  virtual const char* MaxPassword() const { return "08"; }
   void SetUp() override {
     StartHost(ICC_WIN95_CLASSES | ICC_TAB_CLASSES);
     folder_.CopyFake("anchor", "ZEDQ_PRC.DLL")
@@ -232,7 +237,7 @@ class CseEditTest : public sheetfixture::HeadlessSheetTest {
         .Copy("ZEDQ_OAP.DLL")
         .Copy("ZEDQ_BAS.VDF")
         .Write("ZEDQ_UIC.VDF", Kind2Rules())
-        .Write("ZEDQ_DEV.VDF", Kind2Model());
+        .Write("ZEDQ_DEV.VDF", Kind2Model(MaxPassword()));
     ASSERT_NO_FATAL_FAILURE(StartDevice());
     ASSERT_NO_FATAL_FAILURE(OpenSheet());
     context_->Working.dev.DevOption.nAutoAcquisition = 0;
@@ -434,6 +439,78 @@ TEST_F(CseEditTest, PasswordPromptRuleKindSwitchAndCancel) {
               Click(d, IDCANCEL);
             }));
   EXPECT_EQ(0, std::memcmp(&before, &oem(), sizeof before));
+}
+
+// A password with characters that code page 1252 cannot hold would be stored as another password
+// (those characters replaced): OK refuses it with a message, the dialog stays open and the stored
+// password is the one from before.
+TEST_F(CseEditTest, APasswordThatCannotBeStoredAsTypedIsRefused) {
+  oem().bCopyProtect = 1;
+  oem().nCSE_CopyProtectOp = 2;
+  StorePassword("abcd");
+  const std::u16string typed[] = {u"\u0141\u00f3d\u017a", u"pass\u03a9", u"\u4e2d\u6587ab"};
+  for (const std::u16string& password : typed) {
+    SCOPED_TRACE(Narrow(password));
+    std::u16string message;
+    bool stayed = false;
+    EXPECT_EQ(2, Open([&](HWND d) {
+                TypeInto(d, kPassword, password.c_str());
+                const size_t before = Logged();
+                zplat::PushMessageBoxAnswer(IDOK);
+                Click(d, IDOK);
+                message = MessagesSince(before);
+                stayed = IsWindow(d) != FALSE;
+                if (stayed) Click(d, IDCANCEL);
+              }));
+    EXPECT_TRUE(stayed);
+    EXPECT_NE(std::u16string::npos, message.find(u"The value you entered cannot be used.")) << Narrow(message);
+    EXPECT_EQ(u"abcd", StoredPassword());
+  }
+  // Characters of code page 1252 are stored as typed.
+  EXPECT_EQ(1, Open([&](HWND d) {
+              TypeInto(d, kPassword, u"caf\u00e9\u20ac");
+              Click(d, IDOK);
+            }));
+  EXPECT_EQ(u"caf\u00e9\u20ac", StoredPassword());
+}
+
+// A model whose rule allows passwords longer than their cipher field holds.
+class CseEditLongPasswordTest : public CseEditTest {
+ protected:
+  const char* MaxPassword() const override { return "48"; }  // 72 characters
+};
+
+// A password that cannot be enciphered (too long for its field) is not taken for stored: OK keeps
+// the dialog open with a message, and the stored password and its length stay as they were.
+TEST_F(CseEditLongPasswordTest, APasswordThatCannotBeEncipheredDoesNotEndWithOk) {
+  oem().bCopyProtect = 1;
+  oem().nCSE_CopyProtectOp = 2;
+  StorePassword("abcd");
+  OEMDEV before;
+  std::memcpy(&before, &oem(), sizeof before);
+  const std::u16string tooLong(70, u'x');
+  std::u16string message;
+  bool stayed = false;
+  EXPECT_EQ(2, Open([&](HWND d) {
+              TypeInto(d, kPassword, tooLong.c_str());
+              const size_t before = Logged();
+              zplat::PushMessageBoxAnswer(IDOK);
+              Click(d, IDOK);
+              message = MessagesSince(before);
+              stayed = IsWindow(d) != FALSE;
+              if (stayed) Click(d, IDCANCEL);
+            }));
+  EXPECT_TRUE(stayed);
+  EXPECT_NE(std::u16string::npos, message.find(u"The value you entered cannot be used.")) << Narrow(message);
+  EXPECT_EQ(0, std::memcmp(&before, &oem(), sizeof before));
+  EXPECT_EQ(u"abcd", StoredPassword());
+  // One that fits is stored.
+  const std::u16string fits(40, u'y');
+  EXPECT_EQ(1, Open([&](HWND d) {
+              TypeInto(d, kPassword, fits.c_str());
+              Click(d, IDOK);
+            }));
+  EXPECT_EQ(fits, StoredPassword());
 }
 
 // The print items page: a record without items opens with the string on; the warning when the

@@ -24,8 +24,10 @@
 #include "framework/controlwrappers.h"
 #include "framework/dialoglaunch.h"
 #include "framework/helpsupport.h"
+#include "framework/numtext.h"
 #include "framework/pagehooks.h"
 #include "framework/waitwindow.h"
+#include "messagetables.h"
 #include "modeldata/optionrows.h"
 #include "overlay/copyprotectlists.h"
 #include "settings/editfields.h"
@@ -44,6 +46,8 @@ constexpr int kTab = 3177, kPageFrame = 3178;
 constexpr LONG kPasswordCopy = 2;
 constexpr LONG kPasswordField = 73;        // bytes of the stored cipher text
 constexpr LONG kPasswordDefaultChars = 8;  // the edit's limit when the model has no rule for it
+// The message of a password that cannot be stored: "The value you entered cannot be used."
+constexpr LONG kRefusedCaption = 1, kRefusedText = 51;
 constexpr int kPlacementStrip = 11104, kPlacementMask = 11105;
 
 HWND g_hCseEditTip = nullptr;  // the dialog's tooltip window while it is open
@@ -191,19 +195,27 @@ void OnOk(HWND hDlg, LPPROPSHEETPAGEW pPage) {
   if (pOem->nCSE_CopyProtectOp == kPasswordCopy &&
       !CheckEditFieldOnKillFocus(hDlg, kPassword, FALSE, 0, 0, kPasswordDefaultChars))
     return;
-  // At most 72 characters, in code page 1252, enciphered in place.
+  // At most 72 characters, in code page 1252, enciphered in place. A character that code page
+  // cannot hold would be stored as another one, and a password that cannot be enciphered would
+  // not be stored at all: either keeps the dialog open with a message, the stored password as it was.
   WCHAR text[kPasswordField] = {};
   GetDlgItemTextW(hDlg, kPassword, text, kPasswordField);
   CHAR buffer[kPasswordField] = {};
-  WideCharToMultiByte(1252, 0, text, -1, buffer, kPasswordField - 1, nullptr, nullptr);
+  BOOL bReplaced = FALSE;
+  WideCharToMultiByte(1252, WC_NO_BEST_FIT_CHARS, text, -1, buffer, kPasswordField - 1, nullptr, &bReplaced);
   buffer[kPasswordField - 1] = 0;
+  const bool bEmpty = text[0] == 0;
   WipeSecret(text, sizeof text);
-  const INT nCipher = EncryptDriverText(GetSheetPrinter(pPage), buffer, kPasswordField);
-  if (nCipher > 0) {
-    std::memset(pOem->szCSE_Password, 0, sizeof pOem->szCSE_Password);
-    std::memcpy(pOem->szCSE_Password, buffer, nCipher < kPasswordField ? nCipher : kPasswordField);
+  const INT nCipher = bReplaced ? 0 : EncryptDriverText(GetSheetPrinter(pPage), buffer, kPasswordField);
+  if (bReplaced || (nCipher <= 0 && !bEmpty)) {
+    WipeSecret(buffer, sizeof buffer);
+    ShowMessageById(hDlg, kRefusedCaption, kRefusedText, 0, MB_ICONWARNING, 0, 0);
+    FocusDlgItem(hDlg, kPassword);
+    return;
   }
-  const WORD wLength = static_cast<WORD>(nCipher);
+  std::memset(pOem->szCSE_Password, 0, sizeof pOem->szCSE_Password);
+  if (nCipher > 0) std::memcpy(pOem->szCSE_Password, buffer, nCipher < kPasswordField ? nCipher : kPasswordField);
+  const WORD wLength = static_cast<WORD>(nCipher > 0 ? nCipher : 0);
   std::memcpy(&pOem->wCSE_PasswordLen, &wLength, sizeof wLength);
   WipeSecret(buffer, sizeof buffer);
   EndDialog(hDlg, 1);
