@@ -210,6 +210,46 @@ TEST_F(PdevJob, PerUserDeviceOptionsReplaceTheJobsUpToTheirSize) {
   pdev->hPrinter = nullptr;
 }
 
+// A job through a client-side rendering connection ("CSR|server\queue") carries the user's own
+// device options, stored under the server and the printer the connection names (where the other
+// per-user values of that connection live), not the printer's.
+TEST_F(PdevJob, ClientSideRenderingJobsCarryTheUsersOwnDeviceOptions) {
+  zplat::test::OpenedPrinter printer(PRINTER_ACCESS_ADMINISTER);
+  WCHAR computer[32];
+  DWORD n = 32;
+  ASSERT_TRUE(GetComputerNameW(computer, &n));
+  const std::u16string server(computer);
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE,
+                            (u"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Print\\Providers\\Client Side "
+                             u"Rendering Print Provider\\Servers\\" +
+                             server + u"\\Printers\\Queue7\\DsSpooler")
+                                .c_str(),
+                            0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+            ERROR_SUCCESS);
+  const char16_t local[] = u"QN450-3";
+  RegSetValueExW(key, u"printerName", 0, REG_SZ, reinterpret_cast<const BYTE*>(local), sizeof local);
+  RegCloseKey(key);
+  pdev->hPrinter = printer;
+  lstrcpynW(pdev->printerName, (u"CSR|" + server + u"\\Queue7").c_str(), 260);
+  DEVOPTION* dev = reinterpret_cast<DEVOPTION*>(pdev->devModeObject + 7904 + 132);
+  dev->nAutoAcquisition = 1;
+  dev->nHardSecurityMode = 0;
+  const std::u16string subkey = u"Software\\VALMORE ESTRIX\\" + std::u16string(GetPrinterDriverName(printer)) +
+                                u"\\" + server + u"\\QN450-3";
+  ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, subkey.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                            nullptr),
+            ERROR_SUCCESS);
+  std::vector<BYTE> block(DEVOPTION_SIZE, 0);
+  reinterpret_cast<DEVOPTION*>(block.data())->nAutoAcquisition = 1;
+  reinterpret_cast<DEVOPTION*>(block.data())->nHardSecurityMode = 3;
+  RegSetValueExW(key, u"QA521149_HKCU", 0, REG_BINARY, block.data(), DEVOPTION_SIZE);
+  RegCloseKey(key);
+  Job();
+  EXPECT_EQ(dev->nHardSecurityMode, 3);
+  pdev->hPrinter = nullptr;
+}
+
 }  // namespace
 
 namespace {

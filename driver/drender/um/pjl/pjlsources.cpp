@@ -10,6 +10,7 @@
 
 #include "pjl/pjltemplate.h"
 #include "settings/userkey.h"
+#include "settings/userstore.h"
 
 #define PJL_USER_NAME_CHARS 260
 
@@ -187,13 +188,18 @@ INT WideToPjlText(const WCHAR* pszText, INT bUtf8, CHAR* pOut, INT nSize) {
   return bUtf8 ? PjlWideToUtf8(pszText, chars, pOut, nSize) : PjlWideToCodePage(pszText, chars, pOut, nSize, CP_ACP);
 }
 
-HKEY OpenUserPrinterKey(HKEY* phUserHive, void*, LPCWSTR, LPCWSTR pszVendor, LPCWSTR pszPrinter, LPCWSTR pszDriver) {
+HKEY OpenUserPrinterKey(HKEY* phUserHive, void*, LPCWSTR pszServer, LPCWSTR pszVendor, LPCWSTR pszPrinter,
+                        LPCWSTR pszDriver) {
   if (phUserHive) *phUserHive = nullptr;
   if (!phUserHive || !pszVendor || !pszPrinter || !pszDriver) return nullptr;
   while (*pszPrinter == u'\\') ++pszPrinter;
   if (!*pszPrinter || !*pszVendor || !*pszDriver) return nullptr;
+  // The printer's name as the per-user stores use it: a client-side rendering connection
+  // ("CSR|server\queue") keeps its user's values under the server and the printer it names.
+  WCHAR keyName[260] = {};
+  if (GetPrinterKeyName(pszPrinter, pszServer, keyName, 260) != ERROR_SUCCESS) return nullptr;
   WCHAR subkey[520];
-  if (!BuildPrinterUserKeyPath(pszVendor, pszPrinter, pszDriver, subkey, 520)) return nullptr;
+  if (!BuildPrinterUserKeyPath(pszVendor, keyName, pszDriver, subkey, 520)) return nullptr;
   if (RegOpenCurrentUser(KEY_READ, phUserHive) != ERROR_SUCCESS) {
     *phUserHive = nullptr;
     return nullptr;
