@@ -104,11 +104,31 @@ TEST(PaperLookup, AutoZoom) {
     r.nOutPaperSize = c.out;
     EXPECT_EQ(c.zoom, CalcAutoZoom(&m.cmn, &r)) << c.in << "->" << c.out;
   }
-  // The result stays within the model's zoom range.
+  // The fit is not cut to the model's zoom range: held at the range's end, an enlargement would not
+  // fill the sheet and a reduction would print past its edges.
   m.cmn.nZoomMax = 150;
   r.nPaperSize = 11;
   r.nOutPaperSize = 8;
-  EXPECT_EQ(150, CalcAutoZoom(&m.cmn, &r));
+  EXPECT_EQ(204, CalcAutoZoom(&m.cmn, &r));
+}
+
+TEST(PaperLookup, AnExtremeFitToPaperStaysOnTheSheet) {
+  ModelFixture m;
+  // Printable 2000 x 2870 onto printable 300 x 400: 14 percent, below the model's minimum of 25.
+  m.AddPaper("Big", 70, u"Big", 2100, 2970, 50, "", 0, 0, 0);
+  m.AddPaper("Card", 71, u"Card", 400, 500, 50, "", 0, 0, 0);
+  m.AddPaper("Stamp", 72, u"Stamp", 102, 102, 50, "", 0, 0, 0);
+  m.Close();
+  m.cmn.nZoomMin = 25;
+  m.cmn.nZoomMax = 400;
+  OEMDEV r = BuiltIn();
+  r.nPaperSize = 70;
+  r.nOutPaperSize = 71;
+  const SHORT zoom = CalcAutoZoom(&m.cmn, &r);
+  EXPECT_EQ(14, zoom);  // at 25 the page would be 500 x 718 on a sheet of 300 x 400
+  // A fit that rounds to nothing still prints reduced, never at 100 percent.
+  r.nOutPaperSize = 72;
+  EXPECT_EQ(1, CalcAutoZoom(&m.cmn, &r));
 }
 
 TEST(FixUps, PageLayoutMatrix) {

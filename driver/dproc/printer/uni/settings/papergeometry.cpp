@@ -234,11 +234,12 @@ SHORT CalcAutoZoom(const CMNDCDATA* pCmn, const OEMDEV* pOemDev) {
   // An empty or negative printable area has no ratio; such a zoom would be meaningless.
   if (inPW <= 0 || inPL <= 0 || outPW <= 0 || outPL <= 0) return 100;
   LONG zw = MulDiv(outPW, 100, inPW), zl = MulDiv(outPL, 100, inPL);
+  // Not limited to the model's zoom range: a fit is only a fit when the page lands on the sheet
+  // (a reduction held at the range's minimum would print past the output paper's edges).
+  // It stays within what the 16-bit field holds, and above 0 (a zero zoom reads as 100).
   LONG z = zw < zl ? zw : zl;
-  if (pCmn) {
-    if (pCmn->nZoomMax > 0 && z > pCmn->nZoomMax) z = pCmn->nZoomMax;
-    if (pCmn->nZoomMin > 0 && z < pCmn->nZoomMin) z = pCmn->nZoomMin;
-  }
+  if (z < 1) z = 1;
+  if (z > 32767) z = 32767;
   return static_cast<SHORT>(z);
 }
 
