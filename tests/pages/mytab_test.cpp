@@ -28,8 +28,10 @@
 
 #include "common/driver_copy.h"
 #include "common/sheet_ui.h"
+#include "overlay/wmstore.h"
 #include "pages/mytabhost.h"
 #include "settings/oemdev.h"
+#include "settings/userstore.h"
 #include "sheetcontext/sheetcontext.h"
 
 using namespace sheetui;
@@ -39,7 +41,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kEditButton = 811, kOffered = 822, kLeft = 824, kRight = 826, kPageTabs = 843;
-constexpr int kNupCheck = 1779, kNupKinds = 1025, kSides = 1286;
+constexpr int kNupCheck = 1779, kNupKinds = 1025, kSides = 1286, kLandscape = 1023;
 
 LPWSTR Name() {
   return const_cast<LPWSTR>(ZPLAT_DEFAULT_PRINTER);
@@ -249,6 +251,90 @@ TEST_F(MyTabTest, HostedLayoutControlsFollowTheRulesAndReachTheJob) {
   EXPECT_EQ(1, Oem(out).nDuplex);
   EXPECT_EQ(1, Oem(out).bNup);
   EXPECT_EQ(1, Oem(out).nNup);
+}
+
+// The work area of the sheet a page belongs to.
+SheetWorkArea* WorkAreaOf(HWND page) {
+  auto* sheetPage = reinterpret_cast<LPPROPSHEETPAGEW>(GetWindowLongPtrW(page, DWLP_USER));
+  auto* context = sheetPage ? reinterpret_cast<SheetContext*>(sheetPage->lParam) : nullptr;
+  return context ? &context->UiData.WorkArea : nullptr;
+}
+
+// A personal watermark added and a per-page list changed in this sheet, not yet stored: putting
+// groups on My Tab with the Edit dialog rebuilds the page, and both edits are still there after it
+// (and are what OK stores).
+TEST_F(MyTabTest, UnsavedWatermarkAndPerPageListEditsSurviveARebuild) {
+  std::vector<BYTE> out;
+  DWORD personalBefore = 0, personalAfter = 0;
+  std::u16string titleAfter;
+  BYTE tabAfter = 0;
+  bool rebuilt = false;
+  ASSERT_EQ(IDOK, Run(
+                      Start(),
+                      [&](HWND sheet, HWND page) {
+                        SheetWorkArea* work = WorkAreaOf(page);
+                        ASSERT_NE(nullptr, work);
+                        ASSERT_NE(nullptr, work->pPersonalWatermarks);
+                        ASSERT_NE(nullptr, work->InterSheetLists[0]);
+                        personalBefore = work->nPersonalWatermarks;
+                        ASSERT_LT(personalBefore, 20u);
+                        auto* personal = static_cast<WatermarkRecord*>(work->pPersonalWatermarks);
+                        WatermarkRecord mine{};
+                        const char16_t title[] = u"Mine";
+                        std::memcpy(mine.szWmkTitle, title, sizeof title);
+                        std::memcpy(mine.szWmkStr, title, sizeof title);
+                        std::memcpy(&personal[personalBefore], &mine, sizeof mine);
+                        work->nPersonalWatermarks = personalBefore + 1;
+                        static_cast<INTERSHEETLIST*>(work->InterSheetLists[0])->abTabSetting[0] = 0x5A;
+                        Edit(page, [](HWND dlg) { PutLayoutGroups(dlg); });
+                        rebuilt = GetDlgItem(ChildOf(page), kNupKinds) != nullptr;
+                        work = WorkAreaOf(page);
+                        personalAfter = work->nPersonalWatermarks;
+                        if (work->pPersonalWatermarks && personalAfter > personalBefore) {
+                          WatermarkRecord r;
+                          std::memcpy(&r, &static_cast<WatermarkRecord*>(work->pPersonalWatermarks)[personalBefore],
+                                      sizeof r);
+                          WCHAR t[32];
+                          std::memcpy(t, r.szWmkTitle, sizeof t);
+                          t[31] = 0;
+                          titleAfter = t;
+                        }
+                        if (work->InterSheetLists[0])
+                          tabAfter = static_cast<INTERSHEETLIST*>(work->InterSheetLists[0])->abTabSetting[0];
+                        zplat::Click(GetDlgItem(sheet, IDOK));
+                      },
+                      &out));
+  EXPECT_TRUE(rebuilt);
+  EXPECT_EQ(personalBefore + 1, personalAfter);
+  EXPECT_EQ(u"Mine", titleAfter);
+  EXPECT_EQ(0x5A, tabAfter);
+}
+
+// A group put on My Tab with the right-click menu from a page whose groups have no label in the
+// model (Basic) cannot be listed in the Edit dialog's columns; OK there keeps it on My Tab.
+TEST_F(MyTabTest, AGroupAddedByRightClickIsNotDroppedByTheEditDialog) {
+  std::vector<BYTE> out;
+  bool hostedAfterMenu = false, hostedAfterEdit = false, layoutAdded = false;
+  ASSERT_EQ(IDOK, Run(
+                      Start(),
+                      [&](HWND sheet, HWND page) {
+                        HWND basic = ShowPage(sheet, u"Basic");
+                        ASSERT_NE(nullptr, basic);
+                        zplat::PushMenuAnswer(902);
+                        zplat::RightClick(GetDlgItem(basic, kLandscape));
+                        zplat::PumpMessages();
+                        ShowPage(sheet, u"My Tab");
+                        hostedAfterMenu = GetDlgItem(ChildOf(page), kLandscape) != nullptr;
+                        Edit(page, [](HWND dlg) { PutLayoutGroups(dlg); });
+                        HWND child = ChildOf(page);
+                        hostedAfterEdit = GetDlgItem(child, kLandscape) != nullptr;
+                        layoutAdded = GetDlgItem(child, kNupKinds) != nullptr;
+                        zplat::Click(GetDlgItem(sheet, IDOK));
+                      },
+                      &out));
+  EXPECT_TRUE(hostedAfterMenu);
+  EXPECT_TRUE(layoutAdded);
+  EXPECT_TRUE(hostedAfterEdit);
 }
 
 // Popup menus shown so far (TrackPopupMenu), for telling a menu from context help.

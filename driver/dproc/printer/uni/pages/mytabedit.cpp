@@ -3,6 +3,8 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <initializer_list>
 #include <vector>
@@ -282,6 +284,17 @@ std::vector<LONG> LabelledPages(const LONG* cat) {
   return pages;
 }
 
+// The arrangement whose groups without a label the next OK keeps: the arrangement as the dialog
+// found it, or the model default once "Restore default" showed that one. Groups without a label
+// cannot be listed in the columns, so without this they would vanish from My Tab at OK.
+std::vector<LONG> g_unlistedBase;
+bool g_unlistedBaseSet = false;
+
+bool HasGroupLabel(LONG id) {
+  WCHAR label[DISP_STRING_TEXT * 3 + 8];
+  return GetMyTabGroupLabel(id, label, DISP_STRING_TEXT * 3 + 8) != FALSE;
+}
+
 LONG FindInList(HWND hList, LONG id) {
   const LRESULT n = SendMessageW(hList, LB_GETCOUNT, 0, 0);
   for (LRESULT i = 0; i < n; ++i)
@@ -342,16 +355,44 @@ void ReadMyTabEditLists(HWND hDlg) {
   MyTabHostRecord* pRecord = Record(pPage);
   if (!pRecord || !pRecord->pArrangement) return;
   const LONG capacity = MyTabArrangementCapacity(pRecord);
+  // The columns as listed, then the base arrangement's groups without a label put back into their
+  // column at their old place (or its end).
+  std::vector<LONG> base;
+  if (g_unlistedBaseSet)
+    base = g_unlistedBase;
+  else
+    for (LONG i = 0; i < capacity && pRecord->pArrangement[i]; ++i) base.push_back(pRecord->pArrangement[i]);
+  std::vector<LONG> columns[2];
+  for (int c = 0; c < 2; ++c) {
+    HWND h = GetDlgItem(hDlg, c == 0 ? kLeft : kRight);
+    const LRESULT n = SendMessageW(h, LB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < n; ++i) columns[c].push_back(LONG(SendMessageW(h, LB_GETITEMDATA, WPARAM(i), 0)));
+  }
+  auto listed = [&](LONG id) {
+    for (const auto& column : columns)
+      for (LONG v : column)
+        if (v == id) return true;
+    return false;
+  };
+  int c = 0;
+  size_t at = 0;
+  for (LONG id : base) {
+    if (id == -1) {
+      c = 1;
+      at = 0;
+      continue;
+    }
+    if (!HasGroupLabel(id) && !listed(id))
+      columns[c].insert(columns[c].begin() + static_cast<std::ptrdiff_t>(std::min(at, columns[c].size())), id);
+    ++at;
+  }
   LONG w = 0;
   auto put = [&](LONG v) {
     if (w < capacity - 1) pRecord->pArrangement[w++] = v;
   };
-  for (int list : {kLeft, kRight}) {
-    HWND h = GetDlgItem(hDlg, list);
-    const LRESULT n = SendMessageW(h, LB_GETCOUNT, 0, 0);
-    for (LRESULT i = 0; i < n; ++i) put(LONG(SendMessageW(h, LB_GETITEMDATA, WPARAM(i), 0)));
-    if (list == kLeft) put(-1);
-  }
+  for (LONG v : columns[0]) put(v);
+  put(-1);
+  for (LONG v : columns[1]) put(v);
   pRecord->pArrangement[w] = 0;
   SaveMyTabArrangement(pPage);
 }
@@ -446,6 +487,8 @@ INT_PTR CALLBACK EditMyTabDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lP
     case WM_INITDIALOG: {
       LPPROPSHEETPAGEW pPage = reinterpret_cast<LPPROPSHEETPAGEW>(lParam);
       SetWindowLongPtrW(hDlg, DWLP_USER, lParam);
+      g_unlistedBase.clear();
+      g_unlistedBaseSet = false;
       ReplaceDlgDispStringCmnItem(hDlg, g_CommonDispStrings, MYTAB_EDIT_DLG_ID, pPage);
       if (const DispStringRow* t = FindDialogDispStringsBySection("Dlg_MyTab_Setting"))
         ReplaceDlgDispString(hDlg, t);
@@ -500,6 +543,10 @@ INT_PTR CALLBACK EditMyTabDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lP
           BuildMyTabCatalog(pPage, &scratch);
           ApplyDefaultMyTabArrangement(pPage, &scratch);
           FillColumns(hDlg, scratch.pArrangement);
+          g_unlistedBase.clear();
+          for (LONG i = 0; scratch.pArrangement && scratch.pArrangement[i]; ++i)
+            g_unlistedBase.push_back(scratch.pArrangement[i]);
+          g_unlistedBaseSet = true;
           FreeMyTabBuffers(&scratch);
           InvalidateRect(GetDlgItem(hDlg, kOffered), nullptr, TRUE);
           return 1;
@@ -562,6 +609,8 @@ INT_PTR CALLBACK EditMyTabDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lP
                HelpIdsToData(kMyTabHelp));
       return 0;
     case WM_DESTROY: {
+      g_unlistedBase.clear();
+      g_unlistedBaseSet = false;
       HIMAGELIST h =
           reinterpret_cast<HIMAGELIST>(SendDlgItemMessageW(hDlg, kMyTabTab, TCM_GETIMAGELIST, 0, 0));
       if (h) ImageList_Destroy(h);

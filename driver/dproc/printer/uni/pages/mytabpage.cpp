@@ -4,11 +4,15 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 #include <initializer_list>
 
 #include "dialogstrings.h"
 #include "dispstrings.h"
+#include "easyset/easysetapply.h"
+#include "easyset/settingsfile.h"
 #include "framework/controlhelpers.h"
 #include "devicelib.h"
 #include "dialogs/detailframe.h"
@@ -17,6 +21,7 @@
 #include "framework/helpsupport.h"
 #include "framework/pagehooks.h"
 #include "modeldata/versions.h"
+#include "overlay/wmstore.h"
 #include "pages/basicspage.h"
 #include "pages/finishpage.h"
 #include "pages/layoutpage.h"
@@ -435,17 +440,63 @@ void RebuildMyTabPage(HWND hPageWnd, LPPROPSHEETPAGEW pPage, LONG lRebuild, LONG
     pRecord->dwFlags |= MYTAB_FLAG_REBUILD;
     HCURSOR hOld = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
     ScrollMyTabTo(GetDlgItem(hPageWnd, kScrollBar), pRecord, 0);
-    const DWORD counts[3] = {pArea->nSharedWatermarks, pArea->nPersonalWatermarks, pArea->nWatermarkOrder};
-    void* const arrays[3] = {pArea->pSharedWatermarks, pArea->pPersonalWatermarks, pArea->pWatermarkOrder};
+    // Re-initialising the hosted pages frees the sheet's lists and loads them again from the
+    // stores: copies of the lists as this sheet holds them now (edits not yet stored included)
+    // go back afterwards.
+    INTERSHEETLIST* savedLists[SETTINGS_INTERSHEET_LISTS] = {};
+    for (int n = 0; n < SETTINGS_INTERSHEET_LISTS; ++n)
+      savedLists[n] = CopyInterSheetList(static_cast<const INTERSHEETLIST*>(pArea->InterSheetLists[n]));
+    struct SavedWatermarks {
+      bool had;
+      DWORD count;
+      std::vector<BYTE> bytes;
+    };
+    const size_t entrySize[3] = {sizeof(WatermarkRecord), sizeof(WatermarkRecord), sizeof(WatermarkOrderEntry)};
+    const DWORD capacity[3] = {SHEET_SHARED_WATERMARKS, SHEET_PERSONAL_WATERMARKS, SHEET_WATERMARK_ORDER};
+    auto arrayOf = [pArea](int k) -> void* {
+      return k == 0 ? pArea->pSharedWatermarks : k == 1 ? pArea->pPersonalWatermarks : pArea->pWatermarkOrder;
+    };
+    auto countOf = [pArea](int k) -> DWORD {
+      return k == 0 ? pArea->nSharedWatermarks : k == 1 ? pArea->nPersonalWatermarks : pArea->nWatermarkOrder;
+    };
+    SavedWatermarks saved[3];
+    for (int k = 0; k < 3; ++k) {
+      const BYTE* array = static_cast<const BYTE*>(arrayOf(k));
+      saved[k].had = array != nullptr;
+      saved[k].count = array ? std::min(countOf(k), capacity[k]) : 0;
+      if (array) saved[k].bytes.assign(array, array + saved[k].count * entrySize[k]);
+    }
     HWND hChild = pRecord->hChildWindow;
     SendMessageW(hChild, WM_DESTROY, 0, reinterpret_cast<LPARAM>(pPage));
     SendMessageW(hChild, WM_INITDIALOG, 0, reinterpret_cast<LPARAM>(pPage));
-    // The watermark lists keep their counts when the re-initialised pages kept the same arrays. The
-    // per-page lists stay as the pages hold them now: a list a page freed and loaded again must
-    // not be replaced by its freed predecessor.
-    if (arrays[0] == pArea->pSharedWatermarks) pArea->nSharedWatermarks = counts[0];
-    if (arrays[1] == pArea->pPersonalWatermarks) pArea->nPersonalWatermarks = counts[1];
-    if (arrays[2] == pArea->pWatermarkOrder) pArea->nWatermarkOrder = counts[2];
+    for (int n = 0; n < SETTINGS_INTERSHEET_LISTS; ++n) {
+      if (savedLists[n] && pArea->InterSheetLists[n]) {
+        FreeInterSheetList(static_cast<INTERSHEETLIST*>(pArea->InterSheetLists[n]));
+        pArea->InterSheetLists[n] = savedLists[n];
+        savedLists[n] = nullptr;
+      }
+      FreeInterSheetList(savedLists[n]);
+    }
+    // The saved entries go into the arrays the re-initialisation left (an array of the sheet's
+    // size where it left none).
+    for (int k = 0; k < 3; ++k) {
+      if (!saved[k].had) continue;
+      BYTE* array = static_cast<BYTE*>(arrayOf(k));
+      if (!array) array = static_cast<BYTE*>(LocalAlloc(LPTR, capacity[k] * entrySize[k]));
+      if (!array) continue;
+      std::memset(array, 0, capacity[k] * entrySize[k]);
+      if (!saved[k].bytes.empty()) std::memcpy(array, saved[k].bytes.data(), saved[k].bytes.size());
+      if (k == 0) {
+        pArea->pSharedWatermarks = array;
+        pArea->nSharedWatermarks = saved[k].count;
+      } else if (k == 1) {
+        pArea->pPersonalWatermarks = array;
+        pArea->nPersonalWatermarks = saved[k].count;
+      } else {
+        pArea->pWatermarkOrder = array;
+        pArea->nWatermarkOrder = saved[k].count;
+      }
+    }
     NMHDR header = {nullptr, 0, UINT(PSN_SETACTIVE)};
     SendMessageW(hChild, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&header));
     SetCursor(hOld);
