@@ -160,9 +160,14 @@ const char kRules[] =
     "  postfix 0 end\n"
     "  action grey\n\n";
 
-// maxPassword: the longest password the edit-field rule allows (hexadecimal in the rule's head).
-std::vector<uint8_t> Kind2Model(const char* maxPassword = "08") {
+// brokenCipher: the cipher's key id names no row of the key table, which has no default row
+// either, so nothing can be enciphered.
+std::vector<uint8_t> Kind2Model(bool brokenCipher = false) {
   std::string model = ModelText("ZEDQ_DEV.vdfsrc");
+  if (brokenCipher) {
+    Replace(model, "set EncKeyID 1", "set EncKeyID 9");
+    Replace(model, "entry AesDefault i32@0=-1", "entry AesSpare i32@0=2");
+  }
   Replace(model, "set CopyProtect Enable", "set CopyProtect TYPE2");
   Replace(model, "set CopyProtect_DlgType TYPE3", "set CopyProtect_DlgType TYPE1");
   // The pattern density's default within the range of the density field's rule.
@@ -170,10 +175,7 @@ std::vector<uint8_t> Kind2Model(const char* maxPassword = "08") {
           "section CPE_CP_Density\n  range min=-2 max=2 default=0");
   InsertAfter(model, "section MessageStr", kMessages);
   InsertAfter(model, "section CstMessageStr", kRuleMessages);
-  std::string sections = kSections;
-  for (size_t at = 0; (at = sections.find("0400000008000000", at)) != std::string::npos; at += 16)
-    sections.replace(at + 8, 2, maxPassword);
-  model += "\n" + sections;
+  model += "\n" + std::string(kSections);
   return vdfc::compileText(model, "ZEDQ_DEV.VDF");
 }
 std::vector<uint8_t> Kind2Rules() {
@@ -227,7 +229,7 @@ using drivercopy::PjlText;
 
 class CseEditTest : public sheetfixture::HeadlessSheetTest {
  protected:
-  virtual const char* MaxPassword() const { return "08"; }
+  virtual bool BrokenCipher() const { return false; }
   void SetUp() override {
     StartHost(ICC_WIN95_CLASSES | ICC_TAB_CLASSES);
     folder_.CopyFake("anchor", "ZEDQ_PRC.DLL")
@@ -237,7 +239,7 @@ class CseEditTest : public sheetfixture::HeadlessSheetTest {
         .Copy("ZEDQ_OAP.DLL")
         .Copy("ZEDQ_BAS.VDF")
         .Write("ZEDQ_UIC.VDF", Kind2Rules())
-        .Write("ZEDQ_DEV.VDF", Kind2Model(MaxPassword()));
+        .Write("ZEDQ_DEV.VDF", Kind2Model(BrokenCipher()));
     ASSERT_NO_FATAL_FAILURE(StartDevice());
     ASSERT_NO_FATAL_FAILURE(OpenSheet());
     context_->Working.dev.DevOption.nAutoAcquisition = 0;
@@ -474,43 +476,35 @@ TEST_F(CseEditTest, APasswordThatCannotBeStoredAsTypedIsRefused) {
   EXPECT_EQ(u"caf\u00e9\u20ac", StoredPassword());
 }
 
-// A model whose rule allows passwords longer than their cipher field holds.
-class CseEditLongPasswordTest : public CseEditTest {
+// A model copy whose cipher cannot encipher (its key id names no key row).
+class CseEditBrokenCipherTest : public CseEditTest {
  protected:
-  const char* MaxPassword() const override { return "48"; }  // 72 characters
+  bool BrokenCipher() const override { return true; }
 };
 
-// A password that cannot be enciphered (too long for its field) is not taken for stored: OK keeps
-// the dialog open with a message, and the stored password and its length stay as they were.
-TEST_F(CseEditLongPasswordTest, APasswordThatCannotBeEncipheredDoesNotEndWithOk) {
+// A password that cannot be enciphered is not taken for stored: OK keeps the dialog open with a
+// message, and the stored cipher bytes and their length stay as they were.
+TEST_F(CseEditBrokenCipherTest, APasswordThatCannotBeEncipheredDoesNotEndWithOk) {
   oem().bCopyProtect = 1;
   oem().nCSE_CopyProtectOp = 2;
-  StorePassword("abcd");
+  for (int i = 0; i < 16; ++i) oem().szCSE_Password[i] = static_cast<BYTE>(0xA0 + i);
+  oem().wCSE_PasswordLen = 16;
   OEMDEV before;
   std::memcpy(&before, &oem(), sizeof before);
-  const std::u16string tooLong(70, u'x');
   std::u16string message;
   bool stayed = false;
   EXPECT_EQ(2, Open([&](HWND d) {
-              TypeInto(d, kPassword, tooLong.c_str());
-              const size_t before = Logged();
+              TypeInto(d, kPassword, u"efgh1234");
+              const size_t logged = Logged();
               zplat::PushMessageBoxAnswer(IDOK);
               Click(d, IDOK);
-              message = MessagesSince(before);
+              message = MessagesSince(logged);
               stayed = IsWindow(d) != FALSE;
               if (stayed) Click(d, IDCANCEL);
             }));
   EXPECT_TRUE(stayed);
   EXPECT_NE(std::u16string::npos, message.find(u"The value you entered cannot be used.")) << Narrow(message);
   EXPECT_EQ(0, std::memcmp(&before, &oem(), sizeof before));
-  EXPECT_EQ(u"abcd", StoredPassword());
-  // One that fits is stored.
-  const std::u16string fits(40, u'y');
-  EXPECT_EQ(1, Open([&](HWND d) {
-              TypeInto(d, kPassword, fits.c_str());
-              Click(d, IDOK);
-            }));
-  EXPECT_EQ(fits, StoredPassword());
 }
 
 // The print items page: a record without items opens with the string on; the warning when the

@@ -144,6 +144,25 @@ DWORD SharedCount(HANDLE printer) {
   return count;
 }
 
+// The keys of the stored shared list, read as the loaders read it: every counted record whole, or
+// no list at all.
+std::vector<std::string> StoredKeys(HANDLE printer) {
+  std::vector<std::string> keys;
+  const DWORD count = SharedCount(printer);
+  if (count == 0xFFFFFFFF) return keys;
+  for (DWORD i = 1; i <= count; ++i) {
+    WatermarkRecord r{};
+    WCHAR name[32];
+    wsprintfW(name, u"WaterMark%d", int(i));
+    DWORD type = 0, needed = 0;
+    if (GetPrinterDataW(printer, name, &type, reinterpret_cast<BYTE*>(&r), sizeof r, &needed) != ERROR_SUCCESS ||
+        needed != sizeof r)
+      return {};
+    keys.push_back(std::string(r.szKey, strnlen(r.szKey, sizeof r.szKey)));
+  }
+  return keys;
+}
+
 TEST_F(BlankWmExportsTest, PrinterSetUpInstallsTheBuiltInWatermarksOnce) {
   auto regW =
       reinterpret_cast<PFN_RegDefW>(reinterpret_cast<void*>(GetProcAddress(prc_, "Prc_RegDefWMarkW")));
@@ -184,12 +203,8 @@ TEST_F(BlankWmExportsTest, PrinterSetUpInstallsTheBuiltInWatermarksOnce) {
                   sizeof mine);
   SetPrinterDataW(printer, const_cast<LPWSTR>(u"WMInfoCnt"), REG_DWORD, reinterpret_cast<BYTE*>(&three), 4);
   ASSERT_TRUE(regA("QN450-3"));
-  WatermarkRecord* list = nullptr;
-  ASSERT_EQ(LoadSharedWatermarks(printer, &list), 5u);
-  std::vector<std::string> stored;
-  for (int i = 0; i < 5; ++i) stored.push_back(list[i].szKey);
-  SafeLocalFree(list);
-  EXPECT_EQ(stored, (std::vector<std::string>{"MINE", "WM_Draft", "WM_Copy", "WM_Confidential", "WM_DoNotCopy"}));
+  EXPECT_EQ(StoredKeys(printer),
+            (std::vector<std::string>{"MINE", "WM_Draft", "WM_Copy", "WM_Confidential", "WM_DoNotCopy"}));
   // A list at least as long as the table is left alone.
   ASSERT_TRUE(regW(u"QN450-3"));
   EXPECT_EQ(SharedCount(printer), 5u);
@@ -211,7 +226,14 @@ TEST_F(BlankWmExportsTest, PrinterSetUpThatCannotWriteKeepsTheAdministratorsWate
   std::strcpy(mine[0].szKey, "MINE");
   std::strcpy(mine[1].szKey, "OURS");
   mine[0].szWmkTitle[0] = mine[1].szWmkTitle[0] = u'M';
-  ASSERT_TRUE(SaveSharedWatermarks(u"QN450-3", mine, 2));
+  DWORD two = 2;
+  for (int i = 0; i < 2; ++i) {
+    WCHAR name[32];
+    wsprintfW(name, u"WaterMark%d", i + 1);
+    ASSERT_EQ(SetPrinterDataW(printer, name, REG_BINARY, reinterpret_cast<BYTE*>(&mine[i]), sizeof mine[i]),
+              DWORD(ERROR_SUCCESS));
+  }
+  SetPrinterDataW(printer, const_cast<LPWSTR>(u"WMInfoCnt"), REG_DWORD, reinterpret_cast<BYTE*>(&two), 4);
   struct Case {
     const char16_t* failing;
     bool installs;
@@ -224,13 +246,11 @@ TEST_F(BlankWmExportsTest, PrinterSetUpThatCannotWriteKeepsTheAdministratorsWate
     ZPlatFailRegistryValueWrites(c.failing, ERROR_CANTWRITE);
     EXPECT_EQ(regW(u"QN450-3") != FALSE, c.installs);
     ZPlatFailRegistryValueWrites(nullptr, 0);
-    WatermarkRecord* list = nullptr;
-    const DWORD n = LoadSharedWatermarks(printer, &list);
-    ASSERT_EQ(n, c.installs ? 6u : 2u);
-    EXPECT_STREQ(list[0].szKey, "MINE");
-    EXPECT_STREQ(list[1].szKey, "OURS");
-    if (c.installs) EXPECT_STREQ(list[5].szKey, "WM_DoNotCopy");
-    SafeLocalFree(list);
+    const std::vector<std::string> keys = StoredKeys(printer);
+    ASSERT_EQ(keys.size(), c.installs ? 6u : 2u);
+    EXPECT_EQ(keys[0], "MINE");
+    EXPECT_EQ(keys[1], "OURS");
+    if (c.installs) EXPECT_EQ(keys[5], "WM_DoNotCopy");
   }
 }
 
