@@ -260,9 +260,9 @@ SheetWorkArea* WorkAreaOf(HWND page) {
   return context ? &context->UiData.WorkArea : nullptr;
 }
 
-// A personal watermark added and a per-page list changed in this sheet, not yet stored: putting
-// groups on My Tab with the Edit dialog rebuilds the page, and both edits are still there after it
-// (and are what OK stores).
+// A personal watermark added and a per-page list changed in this sheet, not yet stored: OK in the
+// Edit dialog rebuilds My Tab (re-initialising the hosted Layout page), and both edits are still
+// there after it.
 TEST_F(MyTabTest, UnsavedWatermarkAndPerPageListEditsSurviveARebuild) {
   std::vector<BYTE> out;
   DWORD personalBefore = 0, personalAfter = 0;
@@ -272,6 +272,8 @@ TEST_F(MyTabTest, UnsavedWatermarkAndPerPageListEditsSurviveARebuild) {
   ASSERT_EQ(IDOK, Run(
                       Start(),
                       [&](HWND sheet, HWND page) {
+                        // Layout groups on My Tab first: the next rebuild re-initialises that page.
+                        Edit(page, [](HWND dlg) { PutLayoutGroups(dlg); });
                         SheetWorkArea* work = WorkAreaOf(page);
                         ASSERT_NE(nullptr, work);
                         ASSERT_NE(nullptr, work->pPersonalWatermarks);
@@ -286,7 +288,7 @@ TEST_F(MyTabTest, UnsavedWatermarkAndPerPageListEditsSurviveARebuild) {
                         std::memcpy(&personal[personalBefore], &mine, sizeof mine);
                         work->nPersonalWatermarks = personalBefore + 1;
                         static_cast<INTERSHEETLIST*>(work->InterSheetLists[0])->abTabSetting[0] = 0x5A;
-                        Edit(page, [](HWND dlg) { PutLayoutGroups(dlg); });
+                        Edit(page, [](HWND dlg) { zplat::Click(GetDlgItem(dlg, IDOK)); });
                         rebuilt = GetDlgItem(ChildOf(page), kNupKinds) != nullptr;
                         work = WorkAreaOf(page);
                         personalAfter = work->nPersonalWatermarks;
