@@ -465,7 +465,8 @@ TEST_F(CseEditTest, APasswordThatCannotBeStoredAsTypedIsRefused) {
                 if (stayed) Click(d, IDCANCEL);
               }));
     EXPECT_TRUE(stayed);
-    EXPECT_NE(std::u16string::npos, message.find(u"The value you entered cannot be used.")) << Narrow(message);
+    EXPECT_NE(std::u16string::npos, message.find(u"The value you entered cannot be used."))
+        << Narrow(message);
     EXPECT_EQ(u"abcd", StoredPassword());
   }
   // Characters of code page 1252 are stored as typed.

@@ -155,7 +155,8 @@ std::vector<std::string> StoredKeys(HANDLE printer) {
     WCHAR name[32];
     wsprintfW(name, u"WaterMark%d", int(i));
     DWORD type = 0, needed = 0;
-    if (GetPrinterDataW(printer, name, &type, reinterpret_cast<BYTE*>(&r), sizeof r, &needed) != ERROR_SUCCESS ||
+    if (GetPrinterDataW(printer, name, &type, reinterpret_cast<BYTE*>(&r), sizeof r, &needed) !=
+            ERROR_SUCCESS ||
         needed != sizeof r)
       return {};
     keys.push_back(std::string(r.szKey, strnlen(r.szKey, sizeof r.szKey)));

@@ -294,8 +294,9 @@ TEST_F(MyTabTest, UnsavedWatermarkAndPerPageListEditsSurviveARebuild) {
                         personalAfter = work->nPersonalWatermarks;
                         if (work->pPersonalWatermarks && personalAfter > personalBefore) {
                           WatermarkRecord r;
-                          std::memcpy(&r, &static_cast<WatermarkRecord*>(work->pPersonalWatermarks)[personalBefore],
-                                      sizeof r);
+                          std::memcpy(
+                              &r, &static_cast<WatermarkRecord*>(work->pPersonalWatermarks)[personalBefore],
+                              sizeof r);
                           WCHAR t[32];
                           std::memcpy(t, r.szWmkTitle, sizeof t);
                           t[31] = 0;

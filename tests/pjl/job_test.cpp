@@ -220,13 +220,14 @@ TEST_F(PdevJob, ClientSideRenderingJobsCarryTheUsersOwnDeviceOptions) {
   ASSERT_TRUE(GetComputerNameW(computer, &n));
   const std::u16string server(computer);
   HKEY key = nullptr;
-  ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE,
-                            (u"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Print\\Providers\\Client Side "
-                             u"Rendering Print Provider\\Servers\\" +
-                             server + u"\\Printers\\Queue7\\DsSpooler")
-                                .c_str(),
-                            0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
-            ERROR_SUCCESS);
+  ASSERT_EQ(
+      RegCreateKeyExW(HKEY_LOCAL_MACHINE,
+                      (u"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Print\\Providers\\Client Side "
+                       u"Rendering Print Provider\\Servers\\" +
+                       server + u"\\Printers\\Queue7\\DsSpooler")
+                          .c_str(),
+                      0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+      ERROR_SUCCESS);
   const char16_t local[] = u"QN450-3";
   RegSetValueExW(key, u"printerName", 0, REG_SZ, reinterpret_cast<const BYTE*>(local), sizeof local);
   RegCloseKey(key);
@@ -235,8 +236,8 @@ TEST_F(PdevJob, ClientSideRenderingJobsCarryTheUsersOwnDeviceOptions) {
   DEVOPTION* dev = reinterpret_cast<DEVOPTION*>(pdev->devModeObject + 7904 + 132);
   dev->nAutoAcquisition = 1;
   dev->nHardSecurityMode = 0;
-  const std::u16string subkey = u"Software\\VALMORE ESTRIX\\" + std::u16string(GetPrinterDriverName(printer)) +
-                                u"\\" + server + u"\\QN450-3";
+  const std::u16string subkey = u"Software\\VALMORE ESTRIX\\" +
+                                std::u16string(GetPrinterDriverName(printer)) + u"\\" + server + u"\\QN450-3";
   ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, subkey.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
                             nullptr),
             ERROR_SUCCESS);

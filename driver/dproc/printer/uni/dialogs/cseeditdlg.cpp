@@ -214,7 +214,8 @@ void OnOk(HWND hDlg, LPPROPSHEETPAGEW pPage) {
     return;
   }
   std::memset(pOem->szCSE_Password, 0, sizeof pOem->szCSE_Password);
-  if (nCipher > 0) std::memcpy(pOem->szCSE_Password, buffer, nCipher < kPasswordField ? nCipher : kPasswordField);
+  if (nCipher > 0)
+    std::memcpy(pOem->szCSE_Password, buffer, nCipher < kPasswordField ? nCipher : kPasswordField);
   const WORD wLength = static_cast<WORD>(nCipher > 0 ? nCipher : 0);
   std::memcpy(&pOem->wCSE_PasswordLen, &wLength, sizeof wLength);
   WipeSecret(buffer, sizeof buffer);

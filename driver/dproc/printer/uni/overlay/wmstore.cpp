@@ -120,8 +120,9 @@ BOOL InstallDefaultWatermarks(HANDLE hPrinter) {
   for (DWORD t = 0; t < n; ++t) {
     bool present = false;
     for (DWORD i = 0; i < kept && !present; ++i)
-      present = table[t].szKey[0] ? std::strncmp(list[i].szKey, table[t].szKey, sizeof list[i].szKey) == 0
-                                  : !list[i].szKey[0] && SameText(list[i].szWmkTitle, table[t].szWmkTitle, 32);
+      present = table[t].szKey[0]
+                    ? std::strncmp(list[i].szKey, table[t].szKey, sizeof list[i].szKey) == 0
+                    : !list[i].szKey[0] && SameText(list[i].szWmkTitle, table[t].szWmkTitle, 32);
     if (!present) list[count++] = table[t];
   }
   // The records first and the count last: a write that fails leaves the old count, which still

@@ -383,7 +383,8 @@ void ReadMyTabEditLists(HWND hDlg) {
       continue;
     }
     if (!HasGroupLabel(id) && !listed(id))
-      columns[c].insert(columns[c].begin() + static_cast<std::ptrdiff_t>(std::min(at, columns[c].size())), id);
+      columns[c].insert(columns[c].begin() + static_cast<std::ptrdiff_t>(std::min(at, columns[c].size())),
+                        id);
     ++at;
   }
   LONG w = 0;

@@ -451,7 +451,8 @@ void RebuildMyTabPage(HWND hPageWnd, LPPROPSHEETPAGEW pPage, LONG lRebuild, LONG
       DWORD count;
       std::vector<BYTE> bytes;
     };
-    const size_t entrySize[3] = {sizeof(WatermarkRecord), sizeof(WatermarkRecord), sizeof(WatermarkOrderEntry)};
+    const size_t entrySize[3] = {sizeof(WatermarkRecord), sizeof(WatermarkRecord),
+                                 sizeof(WatermarkOrderEntry)};
     const DWORD capacity[3] = {SHEET_SHARED_WATERMARKS, SHEET_PERSONAL_WATERMARKS, SHEET_WATERMARK_ORDER};
     auto arrayOf = [pArea](int k) -> void* {
       return k == 0 ? pArea->pSharedWatermarks : k == 1 ? pArea->pPersonalWatermarks : pArea->pWatermarkOrder;
