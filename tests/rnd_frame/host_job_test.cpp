@@ -342,7 +342,8 @@ TEST_F(RenderJobs, ADrawingUnderAClipThatCannotBeSentIsNotClippedAway) {
   ASSERT_LT(clip, after.size()) << names;
   EXPECT_EQ(after[clip]->ints("BoundingBox"), (std::vector<int64_t>{500, 500, 900, 900})) << names;
   for (size_t i = 0; i < clip; ++i)
-    EXPECT_TRUE(after[i]->name != "PaintPath" && after[i]->name != "Rectangle" && after[i]->name != "BeginImage")
+    EXPECT_TRUE(after[i]->name != "PaintPath" && after[i]->name != "Rectangle" &&
+                after[i]->name != "BeginImage")
         << names;
   // The line drawn by the engine arrives as an image; the paint fills the clip's rectangle.
   EXPECT_NE(names.find("BeginImage"), std::string::npos) << names;

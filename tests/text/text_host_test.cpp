@@ -491,9 +491,10 @@ TEST_F(TextOutWatched, TextThePrinterCannotTakeAsTextIsPrintedAsAPicture) {
     bool hideList;
   };
   const Case cases[] = {
-      {"a run of 65,536 glyphs", "page\n font \"Arial\" size=10\n text 100 300 \"" + std::string(65536, 'a') + "\"\nend\n",
-       false},
-      {"a font that cannot be listed", "page\n font \"Arial\" size=24\n text 100 300 \"Listed\"\nend\n", true},
+      {"a run of 65,536 glyphs",
+       "page\n font \"Arial\" size=10\n text 100 300 \"" + std::string(65536, 'a') + "\"\nend\n", false},
+      {"a font that cannot be listed", "page\n font \"Arial\" size=24\n text 100 300 \"Listed\"\nend\n",
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -511,8 +512,9 @@ TEST_F(TextOutWatched, TextThePrinterCannotTakeAsTextIsPrintedAsAPicture) {
 // within the clip's shape.
 TEST_F(TextOutWatched, TextUnderAClipThatCannotBeSentIsStillPrintedWithinIt) {
   TextOutWatch::unsendableClip = true;
-  TextJob job = PlayWatched("page\n clip rect 0 0 50 50\n rect 0 0 100 100\n clip none\n"
-                            " font \"Arial\" size=24\n text 100 300 \"Shaped\"\nend\n");
+  TextJob job = PlayWatched(
+      "page\n clip rect 0 0 50 50\n rect 0 0 100 100\n clip none\n"
+      " font \"Arial\" size=24\n text 100 300 \"Shaped\"\nend\n");
   EXPECT_EQ(TextOutWatch::refused, 0);
   const RECTL& b = TextOutWatch::clipBounds;
   ASSERT_GT(b.right, b.left);

@@ -568,10 +568,14 @@ int CutTriangleToBox(const TRIVERTEX* const corners[3], const RECTL& box, PxlPoi
   for (int edge = 0; edge < 4 && !poly.empty(); ++edge) {
     auto inside = [&](const P& p) {
       switch (edge) {
-        case 0: return p.x >= box.left;
-        case 1: return p.x <= box.right;
-        case 2: return p.y >= box.top;
-        default: return p.y <= box.bottom;
+        case 0:
+          return p.x >= box.left;
+        case 1:
+          return p.x <= box.right;
+        case 2:
+          return p.y >= box.top;
+        default:
+          return p.y <= box.bottom;
       }
     };
     auto cross = [&](const P& a, const P& b) {
