@@ -236,11 +236,14 @@ TEST_F(Reliability, AnUnterminatedPrinterFileFailsTheJob) {
 TEST_F(Reliability, ADamagedDriverInstallationIsReported) {
   struct Case {
     const char* file;
-    enum { Cut, Garbage, Missing } damage;
+    enum { Cut, Garbage, Missing, FlippedName } damage;
     const char* message;
   } cases[] = {
       {"ZEDQ_CMD.VDF", Case::Cut, "ZEDQ_CMD.VDF: its data are damaged"},
       {"ZEDQ_CMD.VDF", Case::Garbage, "ZEDQ_CMD.VDF: its data are damaged"},
+      // One bit of a variant's name: the file still reads as command data, but its job header
+      // would lack the job's name.
+      {"ZEDQ_CMD.VDF", Case::FlippedName, "ZEDQ_CMD.VDF: its data are damaged"},
       {"ZEDQ_DEV.VDF", Case::Cut, "ZEDQ_DEV.VDF: its data are damaged"},
       {"ZEDQ_DEV.VDF", Case::Garbage, "ZEDQ_DEV.VDF: its data are damaged"},
       {"ZEDQ_PRC.DLL", Case::Missing, "ZEDQ_PRC.DLL is missing"},
@@ -263,6 +266,10 @@ TEST_F(Reliability, ADamagedDriverInstallationIsReported) {
       std::string bytes = ReadAll(file);
       if (c.damage == Case::Cut) {
         bytes.resize(bytes.size() / 2);
+      } else if (c.damage == Case::FlippedName) {
+        size_t at = bytes.find(std::string("JobNameAuto\0", 12));
+        ASSERT_NE(at, std::string::npos);
+        bytes[at + 10] ^= 1;
       } else {
         for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = char((i * 7919 + 13) % 251);
       }

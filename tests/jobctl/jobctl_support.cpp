@@ -25,6 +25,27 @@ ULONG APIENTRY CoreEscape(SURFOBJ* pso, ULONG code, ULONG cjIn, PVOID pvIn, ULON
   return RenderEscape(pdev, code, cjIn, pvIn, cjOut, pvOut);
 }
 
+// What the fixture asks of the next jobs it plays (see JobControlTest::bands_ and beforeEndDoc_).
+LONG g_bands = 0;
+std::function<void(RenderPdev*)> g_beforeEndDoc;
+
+// The model's surface, or a banding surface of g_bands bands.
+HSURF APIENTRY EnableSurface(DHPDEV dhpdev) {
+  RenderPdev* pdev = reinterpret_cast<RenderPdev*>(dhpdev);
+  if (g_bands > 0 && IsValidPdev(pdev) && !pdev->hsurf) {
+    pdev->bandSetup.firstBandCount = g_bands;
+    pdev->bandSetup.lastBandCount = g_bands;
+    pdev->bandSetup.flags |= 1;
+  }
+  return DrvEnableSurface(dhpdev);
+}
+
+BOOL APIENTRY EndDoc(SURFOBJ* pso, FLONG fl) {
+  RenderPdev* pdev = GetSurfacePdev(pso);
+  if (g_beforeEndDoc && IsValidPdev(pdev)) g_beforeEndDoc(pdev);
+  return DrvEndDoc(pso, fl);
+}
+
 #define HOOK(index, fn) \
   { index, reinterpret_cast<PFN>(fn) }
 const DRVFN kHooks[] = {
@@ -32,7 +53,7 @@ const DRVFN kHooks[] = {
     HOOK(INDEX_DrvResetPDEV, DrvResetPDEV),
     HOOK(INDEX_DrvCompletePDEV, DrvCompletePDEV),
     HOOK(INDEX_DrvDisablePDEV, DrvDisablePDEV),
-    HOOK(INDEX_DrvEnableSurface, DrvEnableSurface),
+    HOOK(INDEX_DrvEnableSurface, EnableSurface),
     HOOK(INDEX_DrvDisableSurface, DrvDisableSurface),
     HOOK(INDEX_DrvBitBlt, DrvBitBlt),
     HOOK(INDEX_DrvStretchBlt, DrvStretchBlt),
@@ -46,7 +67,7 @@ const DRVFN kHooks[] = {
     HOOK(INDEX_DrvStartDoc, DrvStartDoc),
     HOOK(INDEX_DrvStartPage, DrvStartPage),
     HOOK(INDEX_DrvSendPage, DrvSendPage),
-    HOOK(INDEX_DrvEndDoc, DrvEndDoc),
+    HOOK(INDEX_DrvEndDoc, EndDoc),
     HOOK(INDEX_DrvStartBanding, DrvStartBanding),
     HOOK(INDEX_DrvNextBand, DrvNextBand),
     HOOK(INDEX_DrvEscape, CoreEscape),
@@ -161,8 +182,12 @@ PlayedJob JobControlTest::Play(const std::vector<BYTE>& dm, int pages, const std
     if (k < (int)extraAfter.size()) text += extraAfter[k];
     text += "end\n";
   }
+  g_bands = bands_;
+  g_beforeEndDoc = beforeEndDoc_;
   rendertest::RenderedJob played = rendertest::PlayRenderJob(
       text, ".", reinterpret_cast<const DEVMODEW*>(dm.data()), kHooks, sizeof kHooks / sizeof kHooks[0]);
+  g_bands = 0;
+  g_beforeEndDoc = nullptr;
   out.ok = played.result.ok;
   out.errors = std::move(played.result.errors);
   out.bytes = std::move(played.bytes);

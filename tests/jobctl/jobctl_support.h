@@ -53,6 +53,10 @@ class JobControlTest : public RndFrameTest {
   static void Arrange(PlayedJob* job);
   // The marks of every side, e.g. {{7, 0}, {1, 6}}.
   static std::vector<std::vector<int>> Marks(const PlayedJob& job);
+  // Jobs played by Play: on a banding surface of this many bands (0: the model's own surface),
+  // and with this look at the device context just before DrvEndDoc.
+  LONG bands_ = 0;
+  std::function<void(RenderPdev*)> beforeEndDoc_;
   CMNDCDATA* cap_ = nullptr;
   std::vector<BYTE> savedCap_;
 };

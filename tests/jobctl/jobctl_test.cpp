@@ -8,6 +8,7 @@
 
 #include "frame/counters.h"
 #include "frame/device.h"
+#include "frame/escapes.h"
 #include "frame/jobsettings.h"
 #include "frame/placement.h"
 #include "frame/record.h"
@@ -314,6 +315,41 @@ TEST_F(JobControl, BlankPagesAreLeftOut) {
   Seal(dm);
   PlayedJob job = PlayWell(dm, 4, {"", kBlankPage, "", kBlankPage});
   EXPECT_EQ(Marks(job), (Sides{{0}, {2}}));
+}
+
+// The blank-page question at the job end reads each recorded page's coverage: a page drawn through
+// bands must measure as the same page drawn whole, so that a page with ink is never offered for
+// removal as blank and a blank one is.
+TEST_F(JobControl, TheBlankPageQuestionSeesPagesDrawnThroughBands) {
+  cap_->ChkBlankRatio = 1;
+  std::vector<BYTE> dm = BaseDevMode();
+  Oem(dm)->bChkBlankRatio = 1;
+  Seal(dm);
+  std::vector<float> covered;
+  beforeEndDoc_ = [&covered](RenderPdev* pdev) {
+    // As the printer-interface module reads them at the end of the document.
+    for (SHORT i = 0;; ++i) {
+      PageSegment seg{};
+      if (!RenderEscape(pdev, 0x60001, sizeof i, &i, sizeof seg, &seg)) break;
+      covered.push_back(seg.ticket.coverageRatio);
+    }
+  };
+  const std::string large = kOwnMarksOnly + "  brush solid #000000\n  rect 300 300 2000 3000\n";
+  std::vector<std::vector<float>> runs;
+  for (LONG bands : {0, 1, 3}) {
+    SCOPED_TRACE(bands);
+    covered.clear();
+    bands_ = bands;
+    PlayedJob job = PlayWell(dm, 3, {"", kBlankPage, large});
+    ASSERT_EQ(covered.size(), 3u);
+    runs.push_back(covered);
+  }
+  const std::vector<float>& whole = runs[0];
+  EXPECT_GT(whole[0], 0.0f);
+  EXPECT_EQ(whole[1], 0.0f);
+  EXPECT_GT(whole[2], 0.1f);
+  for (size_t r = 1; r < runs.size(); ++r)
+    for (size_t page = 0; page < 3; ++page) EXPECT_FLOAT_EQ(runs[r][page], whole[page]) << r << " " << page;
 }
 
 // Tab streams and tab sheets armed by the printer-interface module's escapes.

@@ -278,3 +278,82 @@ TEST_F(VectorJobs, BeginPageNamesThePaperByTheModelsSizeCode) {
   for (const pxl::Operator* page : pages) EXPECT_FALSE(page->has("CustomMediaSizeUnits") && page->has("MediaSize"));
 }
 }  // namespace
+
+namespace {
+// A dot drawn with a wide round-capped pen is a path of one point: the printer is given a line of
+// no length to put the cap on, not a cursor move alone.
+TEST_F(VectorJobs, ARoundCappedDotIsPrinted) {
+  pxl::Document doc = Play("pen width=20 color=#000000 cap=round\npath stroke move 300 300\n");
+  const std::string ops = PageOps(doc);
+  EXPECT_NE(ops.find("NewPath SetCursor LineRelPath PaintPath"), std::string::npos) << ops;
+  EXPECT_EQ(doc.first("SetCursor").ints("Point"), (std::vector<int64_t>{300, 300}));
+  EXPECT_EQ(doc.first("LineRelPath").points(), (std::vector<std::pair<int32_t, int32_t>>{{0, 0}}));
+  EXPECT_EQ(doc.first("SetLineCap").integer("LineCapStyle"), 1);  // eRoundCap
+}
+
+// A polyline of more points than one PCL XL operator holds is still sent as a path, in operators
+// that go on from each other, and not left to the engine as a page-sized picture.
+TEST_F(VectorJobs, APolylineOfSixtySixThousandPointsPrintsAsOnePath) {
+  std::string line = "pen width=2 color=#000000\npolyline";
+  const int points = 66000;
+  for (int i = 0; i < points; ++i)
+    line += " " + std::to_string(100 + (i % 2000)) + " " + std::to_string(100 + i / 20);
+  pxl::Document doc = Play(line);
+  EXPECT_EQ(doc.count("BeginImage"), 0u);
+  EXPECT_EQ(doc.count("PaintPath"), 1u);
+  std::vector<const pxl::Operator*> parts = doc.all("LineRelPath");
+  ASSERT_EQ(parts.size(), 2u);
+  EXPECT_EQ(parts[0]->integer("NumberOfPoints"), 65535);
+  EXPECT_EQ(parts[1]->integer("NumberOfPoints"), points - 1 - 65535);
+  // Walked from the cursor, the steps of both operators end at the polyline's last point.
+  std::vector<int64_t> at = doc.first("SetCursor").ints("Point");
+  ASSERT_EQ(at, (std::vector<int64_t>{100, 100}));
+  for (const pxl::Operator* op : parts)
+    for (auto [dx, dy] : op->points()) {
+      at[0] += dx;
+      at[1] += dy;
+    }
+  EXPECT_EQ(at, (std::vector<int64_t>{100 + (points - 1) % 2000, 100 + (points - 1) / 20}));
+}
+
+// Gradients reaching far beyond the page, past the 16-bit device range, print the part of them
+// that lies on the page: an image over the page, clipped to the gradient's own shape.
+TEST_F(VectorJobs, GradientsReachingBeyondTheDeviceRangePrintTheirPart) {
+  struct Case {
+    const char* gradient;
+    std::vector<int64_t> clipBounds;  // of the clip path's points
+  };
+  const Case cases[] = {
+      {"gradient hrect -40000 -40000 #FF0000 40000 40000 #0000FF", {-32768, -32768, 32767, 32767}},
+      {"gradient triangle 100 -40000 #FF0000 40000 100 #00FF00 100 40000 #0000FF", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.gradient);
+    pxl::Document doc = Play(c.gradient);
+    ASSERT_EQ(doc.count("BeginImage"), 1u) << PageOps(doc);
+    EXPECT_EQ(doc.count("SetClipReplace"), 1u);
+    const pxl::Operator& image = doc.first("BeginImage");
+    const std::vector<int64_t> size = image.ints("DestinationSize");
+    ASSERT_EQ(size.size(), 2u);
+    EXPECT_GT(size[0], 1000);
+    EXPECT_GT(size[1], 1000);
+    if (!c.clipBounds.empty()) {
+      const std::vector<int64_t> box = doc.first("RectanglePath").ints("BoundingBox");
+      EXPECT_EQ(box, c.clipBounds);
+    } else {
+      // The triangle is cut to the rendered area: every corner of its clip lies on the page.
+      const pxl::Operator& start = doc.first("SetCursor");
+      std::vector<std::pair<int32_t, int32_t>> corners = doc.first("LinePath").points();
+      const std::vector<int64_t> first = start.ints("Point");
+      corners.push_back({(int32_t)first[0], (int32_t)first[1]});
+      EXPECT_GE(corners.size(), 4u);
+      for (auto [x, y] : corners) {
+        EXPECT_GE(x, 0);
+        EXPECT_GE(y, 0);
+        EXPECT_LE(x, size[0] + 100);
+        EXPECT_LE(y, size[1] + 100);
+      }
+    }
+  }
+}
+}  // namespace

@@ -2,8 +2,11 @@
 // command lists and the job-header cipher ids, and the checks on damaged files.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <regex>
 #include <set>
@@ -226,6 +229,50 @@ TEST_F(CommandData, DamagedFilesLoadLessAndNeverRunAway) {
       FreeCommandData(&lists);
     }
   }
+}
+
+// The shipped file carries its checksum: a single changed bit anywhere in it, also one that leaves
+// a file that still reads as command data (a variant's name, a template's text), makes it damaged,
+// so that no job goes out with another header. A file without a checksum still loads.
+TEST_F(CommandData, AChangedBitAnywhereInTheShippedFileIsRefused) {
+  const std::vector<uint8_t> shipped = vdfc::readWholeFile(ZEDQ_BIN_DIR "/ZEDQ_CMD.VDF");
+  const DWORD size = static_cast<DWORD>(shipped.size());
+  ASSERT_TRUE(CommandDataIsWhole(shipped.data(), size));
+  EXPECT_EQ(get32(shipped, 0), CommandDataChecksum(shipped.data(), size));
+  std::vector<size_t> offsets;
+  for (size_t at = 0; at < shipped.size(); at += 61) offsets.push_back(at);
+  // The 'o' ending the name of the job-name variant, and the 'n' of a template's "\r\n".
+  const std::string text(shipped.begin(), shipped.end());
+  const size_t name = text.find(std::string("JobNameAuto\0", 12));
+  const size_t newline = text.find("PAGE=OFF\\r\\n");
+  ASSERT_NE(name, std::string::npos);
+  ASSERT_NE(newline, std::string::npos);
+  offsets.push_back(name + 10);
+  offsets.push_back(newline + 11);
+  for (size_t at : offsets) {
+    for (int bit : {0, 5}) {
+      std::vector<uint8_t> b = shipped;
+      b[at] ^= static_cast<uint8_t>(1 << bit);
+      EXPECT_FALSE(CommandDataIsWhole(b.data(), size)) << "byte " << at << " bit " << bit;
+    }
+  }
+  // Through the rendering core's own path: the damaged file is refused as damaged.
+  const std::string folder = ::testing::TempDir() + "cmd_checksum_" + std::to_string(getpid());
+  std::filesystem::create_directories(folder);
+  std::vector<uint8_t> flipped = shipped;
+  flipped[name + 10] ^= 1;
+  vdfc::writeFileAtomically(folder + "/ZEDQ_CMD.VDF", flipped);
+  std::u16string module = u"Z:";
+  for (char c : folder + "/ZEDQ_RND.DLL") module += c == '/' ? u'\\' : char16_t(c);
+  CommandLists lists{};
+  EXPECT_EQ(LoadCommandData(&lists, module.c_str()), static_cast<DWORD>(ERROR_FILE_CORRUPT));
+  FreeCommandData(&lists);
+  // The same file without a checksum (first word 0) is taken as it is.
+  put32(flipped, 0, 0);
+  vdfc::writeFileAtomically(folder + "/ZEDQ_CMD.VDF", flipped);
+  EXPECT_EQ(LoadCommandData(&lists, module.c_str()), static_cast<DWORD>(ERROR_SUCCESS));
+  FreeCommandData(&lists);
+  std::filesystem::remove_all(folder);
 }
 
 TEST_F(CommandData, LayoutRejectsWhatTheFileCannotHold) {

@@ -295,3 +295,62 @@ TEST_F(RenderJobs, LinesReportTheirAreaToTheBlankCheck) {
   EXPECT_TRUE(host.errors().empty());
 }
 }  // namespace
+
+namespace {
+// A complex clip whose outline cannot be had (the engine gives no path for it) must not leave the
+// clip of an earlier drawing in force: the printer clips to the clip's bounding rectangle, a line
+// is handed to the engine, which draws it within the clip's shape, and a paint fills the clip.
+TEST_F(RenderJobs, ADrawingUnderAClipThatCannotBeSentIsNotClippedAway) {
+  RecordingPort port;
+  std::unique_ptr<DriverHost> enabled = EnabledHost(port);
+  DriverHost& host = *enabled;
+  ASSERT_TRUE(host.StartDoc(u"Clips"));
+  ASSERT_TRUE(host.StartPage());
+  BRUSHOBJ black{};
+  black.iSolidColor = 0;
+  CLIPOBJ corner{};
+  corner.iDComplexity = DC_RECT;
+  corner.iUniq = 7;
+  corner.rclBounds = {0, 0, 100, 100};
+  RECTL first{10, 50, 91, 51};
+  ASSERT_TRUE(host.LineTo(&corner, &black, 10, 50, 90, 50, &first, R2_COPYPEN));
+  CLIPOBJ shaped{};  // not one of the engine's own: it has no outline to give
+  shaped.iDComplexity = DC_COMPLEX;
+  shaped.iUniq = 8;
+  shaped.rclBounds = {500, 500, 900, 900};
+  RECTL second{500, 600, 891, 601};
+  EXPECT_TRUE(host.LineTo(&shaped, &black, 500, 600, 890, 600, &second, R2_COPYPEN));
+  EXPECT_TRUE(host.Paint(&shaped, &black, nullptr, R2_COPYPEN));
+  ASSERT_TRUE(host.SendPage());
+  ASSERT_TRUE(host.EndDoc(false));
+  host.Disable();
+  for (const std::string& e : host.errors()) ADD_FAILURE() << e;
+  ASSERT_EQ(port.jobs().size(), 1u);
+  pxl::Document doc = pxl::decode(zplat::test::JobBytes(port.jobs()[0]));
+  ASSERT_TRUE(doc.ok()) << doc.problemText();
+  // The operators after the first line's PaintPath.
+  std::vector<const pxl::Operator*> ops = doc.ops();
+  size_t at = 0;
+  while (at < ops.size() && ops[at]->name != "PaintPath") ++at;
+  ASSERT_LT(at, ops.size());
+  std::vector<const pxl::Operator*> after(ops.begin() + (long)at + 1, ops.end());
+  std::string names;
+  for (const pxl::Operator* op : after) names += op->name + " ";
+  // The next clip is the shaped clip's rectangle, before anything is drawn.
+  size_t clip = 0;
+  while (clip < after.size() && after[clip]->name != "SetClipRectangle") ++clip;
+  ASSERT_LT(clip, after.size()) << names;
+  EXPECT_EQ(after[clip]->ints("BoundingBox"), (std::vector<int64_t>{500, 500, 900, 900})) << names;
+  for (size_t i = 0; i < clip; ++i)
+    EXPECT_TRUE(after[i]->name != "PaintPath" && after[i]->name != "Rectangle" &&
+                after[i]->name != "BeginImage")
+        << names;
+  // The line drawn by the engine arrives as an image; the paint fills the clip's rectangle.
+  EXPECT_NE(names.find("BeginImage"), std::string::npos) << names;
+  bool painted = false;
+  for (size_t i = clip; i < after.size(); ++i)
+    painted = painted || (after[i]->name == "Rectangle" &&
+                          after[i]->ints("BoundingBox") == std::vector<int64_t>{500, 500, 900, 900});
+  EXPECT_TRUE(painted) << names;
+}
+}  // namespace

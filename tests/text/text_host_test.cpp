@@ -8,6 +8,7 @@
 
 #include "common/render_job.h"
 #include "frame/jobsettings.h"
+#include "pclxl/pxltext.h"
 #include "text_support.h"
 
 namespace {
@@ -405,4 +406,128 @@ TEST_F(TextJobs, TheFontMemoryBudgetDropsTheFontsAndStillPrintsEveryGlyph) {
   EXPECT_LE(maxBytes, 65536u);
 }
 
+}  // namespace
+
+namespace {
+// DrvTextOut of ZEDQ_RND.DLL seen through a wrapper: it counts the runs the driver answers FALSE
+// for (a printer's graphics engine does not draw those again: their text would be missing), and
+// can hide the download list, as when it could not be allocated, or hand the run a complex clip
+// whose outline cannot be had.
+struct TextOutWatch {
+  static inline PFN_DrvTextOut real = nullptr;
+  static inline int refused = 0;
+  static inline bool hideList = false;
+  static inline bool unsendableClip = false;
+  static inline RECTL clipBounds{};
+
+  static BOOL APIENTRY TextOut(SURFOBJ* pso, STROBJ* pstro, FONTOBJ* pfo, CLIPOBJ* pco, RECTL* extra,
+                               RECTL* opaque, BRUSHOBJ* fore, BRUSHOBJ* back, POINTL* org, MIX mix) {
+    TextJobState* ts = hideList && pso ? GetTextState(reinterpret_cast<RenderPdev*>(pso->dhpdev)) : nullptr;
+    DownloadedFont* list = ts ? ts->list : nullptr;
+    if (ts) ts->list = nullptr;
+    CLIPOBJ shaped{};  // not one of the engine's own: it has no outline to give
+    if (unsendableClip && pstro) {
+      shaped.iDComplexity = DC_COMPLEX;
+      shaped.iUniq = 99;
+      shaped.rclBounds = pstro->rclBkGround;
+      clipBounds = shaped.rclBounds;
+      pco = &shaped;
+    }
+    BOOL ok = real(pso, pstro, pfo, pco, extra, opaque, fore, back, org, mix);
+    if (ts) ts->list = list;
+    if (!ok) ++refused;
+    return ok;
+  }
+};
+
+class TextOutWatched : public TextJobs {
+ protected:
+  void SetUp() override {
+    TextJobs::SetUp();
+    rnd_ = LoadLibraryW(rendertest::DriverBinPath(u"ZEDQ_RND.DLL").c_str());
+    ASSERT_NE(rnd_, nullptr);
+    typedef ULONG(WINAPI * Query)(DRVFN*, ULONG);
+    auto query = reinterpret_cast<Query>(GetProcAddress(rnd_, "QueryFunctionTblPtr"));
+    ASSERT_NE(query, nullptr);
+    table_.resize(64);
+    table_.resize(query(table_.data(), (ULONG)table_.size()));
+    for (DRVFN& fn : table_)
+      if (fn.iFunc == INDEX_DrvTextOut) {
+        TextOutWatch::real = reinterpret_cast<PFN_DrvTextOut>(fn.pfn);
+        fn.pfn = reinterpret_cast<PFN>(&TextOutWatch::TextOut);
+      }
+    ASSERT_NE(TextOutWatch::real, nullptr);
+    TextOutWatch::refused = 0;
+  }
+  void TearDown() override {
+    TextOutWatch::hideList = TextOutWatch::unsendableClip = false;
+    if (rnd_) FreeLibrary(rnd_);
+    TextJobs::TearDown();
+  }
+  TextJob PlayWatched(const std::string& pages, const std::vector<BYTE>& dm = {}) {
+    rendertest::RenderedJob played =
+        rendertest::PlayRenderJob("document \"Text\"\n" + pages, ".",
+                                  dm.empty() ? nullptr : reinterpret_cast<const DEVMODEW*>(dm.data()),
+                                  table_.data(), (ULONG)table_.size());
+    TextJob job;
+    job.result = std::move(played.result);
+    job.bytes = std::move(played.bytes);
+    job.doc = pxl::decode(job.bytes);
+    EXPECT_TRUE(job.result.ok);
+    for (const std::string& e : job.result.errors) ADD_FAILURE() << e;
+    EXPECT_TRUE(job.doc.ok()) << job.doc.problemText();
+    return job;
+  }
+  HMODULE rnd_ = nullptr;
+  std::vector<DRVFN> table_;
+};
+
+// Runs the printer's language cannot carry as text are still printed: the driver has the engine
+// draw them and prints the picture, rather than answering FALSE and losing the text.
+TEST_F(TextOutWatched, TextThePrinterCannotTakeAsTextIsPrintedAsAPicture) {
+  struct Case {
+    const char* name;
+    std::string page;
+    bool hideList;
+  };
+  const Case cases[] = {
+      {"a run of 65,536 glyphs",
+       "page\n font \"Arial\" size=10\n text 100 300 \"" + std::string(65536, 'a') + "\"\nend\n", false},
+      {"a font that cannot be listed", "page\n font \"Arial\" size=24\n text 100 300 \"Listed\"\nend\n",
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TextOutWatch::refused = 0;
+    TextOutWatch::hideList = c.hideList;
+    TextJob job = PlayWatched(c.page, JobDevMode(printer_, NoSubstitution));
+    EXPECT_EQ(TextOutWatch::refused, 0);
+    EXPECT_EQ(job.doc.count("Text"), 0u);
+    EXPECT_GE(job.doc.count("BeginImage"), 1u);
+  }
+}
+
+// A run under a complex clip whose outline cannot be sent is neither drawn under the clip of an
+// earlier drawing nor lost: the printer clips to the clip's rectangle and the engine draws the run
+// within the clip's shape.
+TEST_F(TextOutWatched, TextUnderAClipThatCannotBeSentIsStillPrintedWithinIt) {
+  TextOutWatch::unsendableClip = true;
+  TextJob job = PlayWatched(
+      "page\n clip rect 0 0 50 50\n rect 0 0 100 100\n clip none\n"
+      " font \"Arial\" size=24\n text 100 300 \"Shaped\"\nend\n");
+  EXPECT_EQ(TextOutWatch::refused, 0);
+  const RECTL& b = TextOutWatch::clipBounds;
+  ASSERT_GT(b.right, b.left);
+  std::vector<const pxl::Operator*> ops = job.doc.ops();
+  size_t clip = ops.size();
+  for (size_t i = 0; i < ops.size(); ++i)
+    if (ops[i]->name == "SetClipRectangle" &&
+        ops[i]->ints("BoundingBox") == std::vector<int64_t>{b.left, b.top, b.right, b.bottom})
+      clip = i;
+  ASSERT_LT(clip, ops.size()) << job.doc.opNames();
+  bool image = false;
+  for (size_t i = clip; i < ops.size(); ++i) image = image || ops[i]->name == "BeginImage";
+  EXPECT_TRUE(image) << job.doc.opNames();
+  EXPECT_EQ(job.doc.count("Text"), 0u);
+}
 }  // namespace

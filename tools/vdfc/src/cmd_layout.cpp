@@ -3,7 +3,8 @@
 // the file's version (model/README.md, "Command data file").
 //
 //   layout command
-//   header word0=N end=N                    # optional: the header's two words
+//   header word0=N end=N                    # optional: the header's two words (without one, the
+//                                           # first word is the file's checksum, commandChecksum)
 //   section PJL_StartCommand                # a template section (any name but the two below)
 //     entry NonUI1
 //       variant StartJob pjl="\x1b%-12345X@PJL\r\n"   # stored as a quoted template with escapes
@@ -22,6 +23,16 @@
 #include "vdfc/layout.h"
 
 namespace vdfc {
+
+uint32_t commandChecksum(std::span<const uint8_t> bytes) {
+  uint32_t crc = 0xFFFFFFFFu;
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    crc ^= i < 4 ? 0 : bytes[i];
+    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+  }
+  return ~crc;
+}
+
 namespace {
 
 constexpr uint32_t kSectionSize = 40;
@@ -227,6 +238,8 @@ std::vector<uint8_t> layoutFile(const std::vector<Section>& sections, std::optio
   // The last section's next offset is the end of the chain, where every reader stops.
   if (!nextFields.empty()) w.put32(nextFields.back(), chainEnd);
   w.put32(4, chainEnd);
+  // Without a word of its own the file carries its checksum there.
+  if (!word0) w.put32(0, commandChecksum(w.bytes));
   return w.bytes;
 }
 
@@ -410,9 +423,13 @@ class CommandLayout : public Layout {
       at = next;
     }
     // Header words that the layout would not give by itself.
-    std::vector<uint8_t> plain = layoutFile(sections, word0, std::nullopt);
-    if (word0 != 0 || end != plain.size())
-      out += "header word0=" + std::to_string(word0) + " end=" + std::to_string(end) + "\n";
+    std::vector<uint8_t> plain = layoutFile(sections, std::nullopt, std::nullopt);
+    uint32_t plainWord0 = 0;
+    std::memcpy(&plainWord0, plain.data(), 4);
+    const bool ownHeader = word0 != plainWord0 || end != plain.size();
+    if (word0 != 0 && word0 != commandChecksum(bytes))
+      out += "# the checksum in the header does not match the file: it is damaged\n";
+    if (ownHeader) out += "header word0=" + std::to_string(word0) + " end=" + std::to_string(end) + "\n";
     for (const Section& s : sections) {
       out += "section " + quoteIfNeeded(s.name) + "\n";
       for (const Entry& e : s.entries) {
@@ -422,7 +439,9 @@ class CommandLayout : public Layout {
       for (const auto& [key, value] : s.values) out += "  set " + quoteIfNeeded(key) + " " + quoteBytes(value) + "\n";
       for (const auto& [key, value] : s.items) out += "  item " + quoteIfNeeded(key) + " " + quoteUtf16(value) + "\n";
     }
-    if (layoutFile(sections, word0, end) != std::vector<uint8_t>(bytes.begin(), bytes.end()))
+    if (layoutFile(sections, ownHeader ? std::optional<uint32_t>(word0) : std::nullopt,
+                   ownHeader ? std::optional<uint32_t>(end) : std::nullopt) !=
+        std::vector<uint8_t>(bytes.begin(), bytes.end()))
       out += "# the file is not laid out as vdfc lays it out: compiling this text gives other bytes\n";
     return out;
   }

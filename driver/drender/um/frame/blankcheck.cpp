@@ -58,7 +58,15 @@ BOOL AddBlankCheckRect(RenderPdev* pdev, const RECTL* rect) {
     list->rects = rects;
     list->capacity = grown;
   }
-  list->rects[list->count++] = *rect;
+  RECTL r = *rect;
+  if (pdev->banding) {
+    // A band's drawings come in band coordinates: the page is measured in page coordinates.
+    r.left += pdev->bandOrigin.x;
+    r.right += pdev->bandOrigin.x;
+    r.top += pdev->bandOrigin.y;
+    r.bottom += pdev->bandOrigin.y;
+  }
+  list->rects[list->count++] = r;
   return TRUE;
 }
 
@@ -108,7 +116,9 @@ BOOL ComputePdevPageCoverage(RenderPdev* pdev) {
   BOOL stored = !(JobOem(pdev)->bStopBlankPaper && !job->pageHasMarks);
   PageSegment* last = &job->pageSegments[job->pageSegmentCount - 1];
   BlankCheckRects* list = GetBlankCheckRects(pdev);
-  LONG w = pdev->surfaceWidth, h = pdev->surfaceHeight;
+  // A banding surface holds one band: the page is the whole printable area.
+  LONG w = pdev->banding ? pdev->wholePageBand.printWidth : pdev->surfaceWidth;
+  LONG h = pdev->banding ? pdev->wholePageBand.printHeight : pdev->surfaceHeight;
   BOOL answer = TRUE;
   float ratio = 1.0f;  // unmeasurable pages count as covered, never as blank
   if (!list->lost && w > 0 && h > 0) {

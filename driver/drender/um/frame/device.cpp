@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "frame/blankcheck.h"
 #include "frame/jobsettings.h"
 #include "settings/devoptions.h"
 #include "settings/oemdev.h"
@@ -671,6 +672,19 @@ void TearDownSurface(RenderPdev* pdev) {
 void EraseBandOf(RenderPdev* pdev, SURFOBJ* pso) {
   if (pdev->metrics.surfaceKind == 1 && pso) EngEraseSurface(pso, &pdev->bandErase, 0xFFFFFFFF);
 }
+
+// The job (at the first page) and the page start before anything of the first band is drawn, so
+// that its drawings follow the job header and the page's BeginPage.
+void StartBandedPage(RenderPdev* pdev) {
+  if (pdev->pagesStarted == 1 && !(pdev->flags & PDEVF_JOB_STARTED)) {
+    JobStart(pdev);
+    pdev->flags |= PDEVF_JOB_STARTED;
+  }
+  if (!(pdev->flags & PDEVF_PAGE_OPEN)) {
+    PageStart(pdev);
+    pdev->flags |= PDEVF_PAGE_OPEN;
+  }
+}
 }  // namespace
 
 HSURF APIENTRY DrvEnableSurface(DHPDEV dhpdev) {
@@ -780,6 +794,7 @@ BOOL APIENTRY DrvStartBanding(SURFOBJ* pso, POINTL* pptl) {
   pdev->bandOrigin = {pdev->bands[0].x, pdev->bands[0].y};
   if (pptl) *pptl = pdev->bandOrigin;
   EraseBandOf(pdev, pso);
+  StartBandedPage(pdev);
   return TRUE;
 }
 
@@ -789,22 +804,15 @@ BOOL APIENTRY DrvNextBand(SURFOBJ* pso, POINTL* pptl) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  if (pdev->currentBand == 0) {
-    if (pdev->pagesStarted == 1 && !(pdev->flags & PDEVF_JOB_STARTED)) {
-      JobStart(pdev);
-      pdev->flags |= PDEVF_JOB_STARTED;
-    }
-    if (!(pdev->flags & PDEVF_PAGE_OPEN)) {
-      PageStart(pdev);
-      pdev->flags |= PDEVF_PAGE_OPEN;
-    }
-  }
+  if (pdev->currentBand == 0) StartBandedPage(pdev);
   if (pdev->metrics.surfaceKind == 1 && IsOutputBand(pdev) && pso) pdev->surfaceBits = pso->pvBits;
   EraseBandOf(pdev, pso);
   DWORD next = pdev->currentBand + 1;
   if (next >= pdev->bandCount) {
     PageEnd(pdev);
     pdev->flags = (pdev->flags & ~PDEVF_PAGE_OPEN) | PDEVF_PAGE_ENDED;
+    // The blank-page check measures a banded page once, when its last band has ended it.
+    ComputePdevPageCoverage(pdev);
     FlushOutput(pdev);
     if (pptl) *pptl = {-1, -1};
     return TRUE;

@@ -2,6 +2,7 @@
 #include "pclxl/bitblt.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -554,6 +555,62 @@ BOOL APIENTRY DrvStretchBltROP(SURFOBJ* psoDest, SURFOBJ* psoSrc, SURFOBJ* psoMa
                      pbo, rop4, true);
 }
 
+namespace {
+// The polygon of a triangle within a box (Sutherland-Hodgman, one box edge after the other):
+// at most 7 corners, rounded to whole dots.
+int CutTriangleToBox(const TRIVERTEX* const corners[3], const RECTL& box, PxlPoint out[7]) {
+  struct P {
+    double x, y;
+  };
+  std::vector<P> poly = {{(double)corners[0]->x, (double)corners[0]->y},
+                         {(double)corners[1]->x, (double)corners[1]->y},
+                         {(double)corners[2]->x, (double)corners[2]->y}};
+  for (int edge = 0; edge < 4 && !poly.empty(); ++edge) {
+    auto inside = [&](const P& p) {
+      switch (edge) {
+        case 0:
+          return p.x >= box.left;
+        case 1:
+          return p.x <= box.right;
+        case 2:
+          return p.y >= box.top;
+        default:
+          return p.y <= box.bottom;
+      }
+    };
+    auto cross = [&](const P& a, const P& b) {
+      double t;
+      if (edge < 2) {
+        const double x = edge == 0 ? box.left : box.right;
+        t = (x - a.x) / (b.x - a.x);
+      } else {
+        const double y = edge == 2 ? box.top : box.bottom;
+        t = (y - a.y) / (b.y - a.y);
+      }
+      return P{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
+    };
+    std::vector<P> next;
+    for (size_t i = 0; i < poly.size(); ++i) {
+      const P& a = poly[i];
+      const P& b = poly[(i + 1) % poly.size()];
+      if (inside(b)) {
+        if (!inside(a)) next.push_back(cross(a, b));
+        next.push_back(b);
+      } else if (inside(a)) {
+        next.push_back(cross(a, b));
+      }
+    }
+    poly.swap(next);
+  }
+  int n = 0;
+  for (const P& p : poly) {
+    if (n == 7) break;
+    out[n++] = PxlPoint{ClampToShort(std::lround(p.x)), ClampToShort(std::lround(p.y))};
+  }
+  return n;
+}
+}  // namespace
+
 BOOL APIENTRY DrvGradientFill(SURFOBJ* psoDest, CLIPOBJ* pco, XLATEOBJ* pxlo, TRIVERTEX* pVertex, ULONG nVertex,
                               PVOID pMesh, ULONG nMesh, RECTL* prclExtents, POINTL* pptlDitherOrg, ULONG ulMode) {
   RenderPdev* pdev = GetSurfacePdev(psoDest);
@@ -563,7 +620,12 @@ BOOL APIENTRY DrvGradientFill(SURFOBJ* psoDest, CLIPOBJ* pco, XLATEOBJ* pxlo, TR
   if (!IsOutputBand(pdev) || pdev->job.discardOutput) return TRUE;
   if (!pptlDitherOrg || !prclExtents)
     return EngGradientFill(psoDest, pco, pxlo, pVertex, nVertex, pMesh, nMesh, prclExtents, pptlDitherOrg, ulMode);
-  const RECTL ext = *prclExtents;
+  // Only the part that can show is rendered: the extents within the surface and the clip.
+  const RECTL surface = {0, 0, psoDest->sizlBitmap.cx, psoDest->sizlBitmap.cy};
+  RECTL onSurface, ext;
+  if (!IntersectDrawRect(&onSurface, prclExtents, &surface)) return TRUE;
+  ext = onSurface;
+  if (pco && pco->iDComplexity != DC_TRIVIAL && !IntersectDrawRect(&ext, &onSurface, &pco->rclBounds)) return TRUE;
   LONG w = ext.right - ext.left, h = ext.bottom - ext.top;
   if (w <= 0 || h <= 0) return TRUE;
   POINTL dither = {0, 0};
@@ -600,10 +662,26 @@ BOOL APIENTRY DrvGradientFill(SURFOBJ* psoDest, CLIPOBJ* pco, XLATEOBJ* pxlo, TR
         const GRADIENT_TRIANGLE* tri = static_cast<const GRADIENT_TRIANGLE*>(pMesh);
         for (ULONG i = 0; i < nMesh; ++i) {
           if (tri[i].Vertex1 >= nVertex || tri[i].Vertex2 >= nVertex || tri[i].Vertex3 >= nVertex) continue;
-          PxlPoint first = point(tri[i].Vertex1);
-          PxlPoint rest[2] = {point(tri[i].Vertex2), point(tri[i].Vertex3)};
-          SetCursorToPoint(pdev, 1, &first);
-          WriteLinePath(pdev, 2, rest);
+          const TRIVERTEX* corners[3] = {&pVertex[tri[i].Vertex1], &pVertex[tri[i].Vertex2],
+                                         &pVertex[tri[i].Vertex3]};
+          bool inRange = true;
+          for (const TRIVERTEX* v : corners)
+            inRange = inRange && v->x >= -32768 && v->x <= 32767 && v->y >= -32768 && v->y <= 32767;
+          if (inRange) {
+            PxlPoint first = point(tri[i].Vertex1);
+            PxlPoint rest[2] = {point(tri[i].Vertex2), point(tri[i].Vertex3)};
+            SetCursorToPoint(pdev, 1, &first);
+            WriteLinePath(pdev, 2, rest);
+            WriteCloseSubPath(pdev);
+            continue;
+          }
+          // A triangle reaching beyond the 16-bit device range is cut to the rendered area first:
+          // its corners cut to the range would make another triangle.
+          PxlPoint cut[7];
+          const int n = CutTriangleToBox(corners, ext, cut);
+          if (n < 3) continue;
+          SetCursorToPoint(pdev, 1, &cut[0]);
+          WriteLinePath(pdev, (WORD)(n - 1), cut + 1);
           WriteCloseSubPath(pdev);
         }
       } else {

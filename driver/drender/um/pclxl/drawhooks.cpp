@@ -79,11 +79,20 @@ int ApplyClip(RenderPdev* pdev, CLIPOBJ* pco, void*) {
       return 1;
     }
     if (pco->iDComplexity == DC_COMPLEX) {
-      if (PATHOBJ* path = CLIPOBJ_ppoGetPath(pco)) {
-        if (PathInDeviceRange(path)) PathToPclXl(pdev, path, 1);
-        EngDeletePath(path);
-      }
-      return 1;
+      PATHOBJ* path = CLIPOBJ_ppoGetPath(pco);
+      const int sent = path && PathInDeviceRange(path) ? PathToPclXl(pdev, path, 1) : 0;
+      if (path) EngDeletePath(path);
+      if (sent) return 1;
+      // The clip's shape cannot be sent. The printer must not keep the clip of an earlier drawing:
+      // it clips to the clip's bounding rectangle, and the caller learns that the shape is missing.
+      std::memset(cache, 0, sizeof *cache);
+      SetupPageClip(pdev);
+      SetClipModeCached(pdev, 1);
+      const RECTL& r = pco->rclBounds;
+      ClipToRectangle(pdev, 0, ClampToShort(r.left), ClampToShort(r.top), ClampToShort(r.right),
+                      ClampToShort(r.bottom));
+      ClearSavedClipPath(pdev);
+      return 0;
     }
   }
   SetupPageClip(pdev);
@@ -115,6 +124,29 @@ RECTL PathRect(PATHOBJ* ppo) {
                (LONG)(((LONGLONG)fx.yBottom + 15) >> 4)};
 }
 
+void PaintBox(RenderPdev* pdev, const RECTL& r) {
+  SHORT box[4] = {ClampToShort(r.left), ClampToShort(r.top), ClampToShort(r.right), ClampToShort(r.bottom)};
+  DrawRectangle(pdev, 2, box, 0);
+}
+
+// Paints the rectangles a clip object enumerates, each as a Rectangle; its bounding rectangle when
+// it enumerates none.
+void PaintClipRectangles(RenderPdev* pdev, CLIPOBJ* pco) {
+  struct {
+    ULONG c;
+    RECTL rects[32];
+  } batch;
+  ULONG painted = 0;
+  CLIPOBJ_cEnumStart(pco, FALSE, CT_RECTANGLES, CD_ANY, 0);
+  BOOL more;
+  do {
+    batch.c = 0;
+    more = CLIPOBJ_bEnum(pco, sizeof batch, reinterpret_cast<ULONG*>(&batch));
+    for (ULONG i = 0; i < batch.c && i < 32; ++i, ++painted) PaintBox(pdev, batch.rects[i]);
+  } while (more);
+  if (!painted) PaintBox(pdev, pco->rclBounds);
+}
+
 bool PenLeavesMarks(RenderPdev* pdev) {
   const PxlStateItems* it = GetStateItems(pdev);
   return it->penKind != 1 && it->penWhite != 1;
@@ -128,7 +160,7 @@ BOOL APIENTRY DrvLineTo(SURFOBJ* pso, CLIPOBJ* pco, BRUSHOBJ* pbo, LONG x1, LONG
   if (!pdev) return FALSE;
   if (!draw) return TRUE;
   if (!CanDrawLines(pdev)) return FALSE;
-  ApplyClip(pdev, pco, nullptr);
+  if (!ApplyClip(pdev, pco, nullptr)) return FALSE;  // the engine draws it within the clip's shape
   BrushSourceSet(pdev, nullptr, 0, 0);
   SetDrawRop(pdev, 0, Rop3OfMix(mix, 0));
   LINEATTRS la = {};
@@ -168,7 +200,10 @@ BOOL APIENTRY DrvStrokePath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, XFORMOBJ* 
   if (!PathDrawable(ppo) || !CanDrawPaths(pdev)) return FALSE;
   PathCopy copy;
   if (!CopyEnginePath(ppo, &copy)) return FALSE;  // the engine draws what cannot be converted
-  ApplyClip(pdev, pco, nullptr);
+  if (!ApplyClip(pdev, pco, nullptr)) {
+    FreePathCopy(&copy);
+    return FALSE;  // the engine draws it within the clip's shape
+  }
   BYTE fg = Rop3OfMix(mix, 0), bg = Rop3OfMix(mix, 8);
   bool transparent = NeedsTransparentPaint(fg, bg, GetBrushKind(pbo));
   BrushSourceSet(pdev, nullptr, 0, 0);
@@ -194,7 +229,7 @@ BOOL APIENTRY DrvPaint(SURFOBJ* pso, CLIPOBJ* pco, BRUSHOBJ* pbo, POINTL*, MIX m
   RenderPdev* pdev = Begin(pso, &draw);
   if (!pdev) return FALSE;
   if (!draw) return TRUE;
-  ApplyClip(pdev, pco, nullptr);
+  const bool shaped = ApplyClip(pdev, pco, nullptr) != 0;
   IsBrushDrawable(pdev, pbo);
   BrushSourceSet(pdev, pbo, 0, 1);
   SetDrawRop(pdev, 0, Rop3OfMix(mix, 0));
@@ -203,8 +238,13 @@ BOOL APIENTRY DrvPaint(SURFOBJ* pso, CLIPOBJ* pco, BRUSHOBJ* pbo, POINTL*, MIX m
   if (pco) {
     const RECTL& r = pco->rclBounds;
     SHORT box[4] = {ClampToShort(r.left), ClampToShort(r.top), ClampToShort(r.right), ClampToShort(r.bottom)};
-    if (pco->iDComplexity == DC_RECT || pco->iDComplexity == DC_TRIVIAL || pco->iDComplexity == DC_COMPLEX)
+    if (!shaped) {
+      // Without the clip's shape on the printer, the clip's own rectangles are painted.
+      PaintClipRectangles(pdev, pco);
+    } else if (pco->iDComplexity == DC_RECT || pco->iDComplexity == DC_TRIVIAL ||
+               pco->iDComplexity == DC_COMPLEX) {
       DrawRectangle(pdev, 2, box, 0);
+    }
     if (pco->iDComplexity == DC_COMPLEX && StateMarksPage(pdev, 0)) AddBlankCheckRect(pdev, &pco->rclBounds);
   }
   return TRUE;
@@ -219,7 +259,10 @@ BOOL APIENTRY DrvFillPath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, BRUSHOBJ* pb
   if (!PathDrawable(ppo) || !CanDrawPaths(pdev)) return FALSE;
   PathCopy copy;
   if (!CopyEnginePath(ppo, &copy)) return FALSE;
-  ApplyClip(pdev, pco, nullptr);
+  if (!ApplyClip(pdev, pco, nullptr)) {
+    FreePathCopy(&copy);
+    return FALSE;  // the engine draws it within the clip's shape
+  }
   BYTE fg = Rop3OfMix(mix, 0), bg = Rop3OfMix(mix, 8);
   bool transparent = NeedsTransparentPaint(fg, bg, GetBrushKind(pbo));
   IsBrushDrawable(pdev, pbo);
@@ -260,7 +303,10 @@ BOOL APIENTRY DrvStrokeAndFillPath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, XFO
                                 flOptions);
   PathCopy copy;
   if (!CopyEnginePath(ppo, &copy)) return FALSE;
-  ApplyClip(pdev, pco, nullptr);
+  if (!ApplyClip(pdev, pco, nullptr)) {
+    FreePathCopy(&copy);
+    return FALSE;  // the engine draws it within the clip's shape
+  }
   BYTE fg = Rop3OfMix(mixFill, 0), bg = Rop3OfMix(mixFill, 8);
   bool transparent = NeedsTransparentPaint(fg, bg, GetBrushKind(pboStroke)) ||
                      NeedsTransparentPaint(fg, bg, GetBrushKind(pboFill));

@@ -21,7 +21,9 @@ BOOL APIENTRY DrvStrokeAndFillPath(SURFOBJ*, PATHOBJ*, CLIPOBJ*, XFORMOBJ*, BRUS
 BOOL APIENTRY DrvLineTo(SURFOBJ*, CLIPOBJ*, BRUSHOBJ*, LONG, LONG, LONG, LONG, RECTL*, MIX);
 BOOL APIENTRY DrvStrokePath(SURFOBJ*, PATHOBJ*, CLIPOBJ*, XFORMOBJ*, BRUSHOBJ*, POINTL*, LINEATTRS*, MIX);
 
-// Brings the printer's clip in line with the engine's clip object. Always 1.
+// Brings the printer's clip in line with the engine's clip object. 1; 0 when a complex clip's shape
+// could not be sent: the printer then clips to the clip's bounding rectangle, and a caller that can
+// leaves the drawing to the engine, which keeps to the shape.
 int ApplyClip(RenderPdev* pdev, CLIPOBJ* pco, void* unused);
 
 // Whether the memory page holding an address may be written (read): committed, not a guard page,

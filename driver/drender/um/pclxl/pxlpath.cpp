@@ -278,6 +278,16 @@ BYTE Relative(const PxlPoint* in, ULONG n, PxlPoint ref, bool bezier, PxlPoint* 
 void WritePoints(RenderPdev* pdev, const PxlPoint* pts, ULONG n, bool bezier, PxlPoint ref, PxlPoint* work,
                  bool absolute) {
   if (n == 0) return;
+  // NumberOfPoints is 16 bits wide: a longer record goes as several operators, each one going on
+  // from where the one before ended (65,535 points are 21,845 whole curves).
+  const ULONG most = 65535;
+  if (n > most) {
+    for (ULONG start = 0; start < n; start += most) {
+      const ULONG part = n - start < most ? n - start : most;
+      WritePoints(pdev, pts + start, part, bezier, start ? pts[start - 1] : ref, work, absolute);
+    }
+    return;
+  }
   WORD count = (WORD)n;
   if (absolute) {
     if (bezier)
@@ -303,7 +313,6 @@ int WritePathCopy(RenderPdev* pdev, PathCopy* copy, int clipMode) {
   ULONG largest = 0;
   for (ULONG i = 0; i < copy->count; ++i)
     if (copy->records[i].count > largest) largest = copy->records[i].count;
-  if (largest > 65535) return 0;  // NumberOfPoints is 16 bits wide: the engine draws such a path
   PxlPoint* dev = static_cast<PxlPoint*>(GlobalAllocZero(largest * 2 * sizeof(PxlPoint), PATH_TAG));
   if (!dev) return 0;
   PxlPoint* work = dev + largest;
@@ -331,6 +340,12 @@ int WritePathCopy(RenderPdev* pdev, PathCopy* copy, int clipMode) {
         written = true;
       } else {
         current = dev[0];
+        if (flags & PD_ENDSUBPATH) {
+          // A subpath of one point is a dot: a line of no length, which a round or square cap
+          // makes visible (a cursor alone draws nothing).
+          WritePoints(pdev, dev, 1, false, current, work, absolute);
+          written = true;
+        }
       }
     }
     if (flags == 0 || flags == PD_BEZIERS) {

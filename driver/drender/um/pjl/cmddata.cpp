@@ -126,10 +126,22 @@ void freeList(Entry*& list) {
 
 }  // namespace
 
+DWORD CommandDataChecksum(const BYTE* pImage, DWORD dwSize) {
+  DWORD crc = 0xFFFFFFFFu;
+  for (DWORD i = 0; pImage && i < dwSize; ++i) {
+    crc ^= i < 4 ? 0 : pImage[i];
+    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+  }
+  return ~crc;
+}
+
 BOOL CommandDataIsWhole(const BYTE* pImage, DWORD dwSize) {
   Image img{pImage, dwSize};
   CmdFileHeader header;
   if (!img.read(0, &header, sizeof header) || header.dwChainEnd != dwSize) return FALSE;
+  // A file that carries a checksum is whole only with every byte as written: a changed template
+  // text or variant name would otherwise print another job header.
+  if (header.dwChecksum && header.dwChecksum != CommandDataChecksum(pImage, dwSize)) return FALSE;
   // Every step goes forwards, so the walk ends within the image.
   DWORD at = sizeof(CmdFileHeader);
   for (;;) {

@@ -29,7 +29,7 @@ struct ModelDataFile;
 
 // File records. Little-endian; offsets count from the start of the file.
 struct CmdFileHeader {
-  DWORD dwUnused;
+  DWORD dwChecksum;  // CommandDataChecksum of the file, 0 when it carries none
   DWORD dwChainEnd;  // the section chain is followed only below this offset
 };
 static_assert(sizeof(CmdFileHeader) == 8);
@@ -148,8 +148,11 @@ void FreeCommandData(CommandLists* pLists);
 
 // Whether the file image is whole as its own header tells: the header's chain end is the image's
 // size and the chain of sections runs forwards inside it, each with a terminated name, up to that
-// end.
+// end; and a non-zero first header word, the file's checksum, matches its bytes.
 BOOL CommandDataIsWhole(const BYTE* pImage, DWORD dwSize);
+// The checksum a command data file carries in its first header word: the CRC-32 of the whole image
+// with that word taken as zero. A first word of 0 means the file carries none.
+DWORD CommandDataChecksum(const BYTE* pImage, DWORD dwSize);
 
 // The offset of the section whose name equals pszName ignoring case, 0 when there is none. The
 // chain is followed only forwards and below the header's end offset.

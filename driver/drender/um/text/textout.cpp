@@ -86,8 +86,10 @@ BOOL TextRender(SURFOBJ* pso, STROBJ* pstro, FONTOBJ* pfo, CLIPOBJ* pco, RECTL* 
   job->drawingStarted = 1;
   if (job->discardOutput || !IsOutputBand(pdev)) return TRUE;
   if (!pstro || !pfo || pstro->cGlyphs == 0) return TRUE;
-  // Runs longer than a PCL XL array can hold are left to the engine.
-  if (pstro->cGlyphs > 0xFFFF) return FALSE;
+  // Runs longer than a PCL XL array can hold are drawn by the engine, which hands the printed
+  // run back to the image hooks.
+  if (pstro->cGlyphs > 0xFFFF)
+    return EngTextOut(pso, pstro, pfo, pco, prclExtra, prclOpaque, pboFore, pboOpaque, pptlOrg, mix);
 
   // 1. What the run needs.
   const OEMDEV* oem = reinterpret_cast<const OEMDEV*>(GetOemDev(pdev->devModeObject));
@@ -104,8 +106,9 @@ BOOL TextRender(SURFOBJ* pso, STROBJ* pstro, FONTOBJ* pfo, CLIPOBJ* pco, RECTL* 
       (pfo->flFontType & FO_POSTSCRIPT) || (engineIfi && (engineIfi->flInfo & FM_INFO_TECH_TYPE1));
   DWORD key = pfo->iUniq + codePage;
 
-  // 2. Clip.
-  ApplyClip(pdev, pco, nullptr);
+  // 2. Clip. Without the clip's shape on the printer the engine draws the run within it.
+  if (!ApplyClip(pdev, pco, nullptr))
+    return EngTextOut(pso, pstro, pfo, pco, prclExtra, prclOpaque, pboFore, pboOpaque, pptlOrg, mix);
   // 3, 4. Extra and opaque rectangles.
   if (prclExtra) PaintRectangle(pdev, prclExtra, pboFore, Rop3OfMixByte(mix & 0xFF), backgroundWatermark);
   if (prclOpaque)
@@ -295,7 +298,8 @@ BOOL TextRender(SURFOBJ* pso, STROBJ* pstro, FONTOBJ* pfo, CLIPOBJ* pco, RECTL* 
     BOOL onPrinter = FindOrAddDownloadedFont(pdev, baseName, 64, key, listStyle, listFlag, bitmap);
     // A font that could not be listed is not sent: its name could not be kept unique. The engine
     // draws the run instead.
-    if (ts->currentRecord == NO_INDEX) return FALSE;
+    if (ts->currentRecord == NO_INDEX)
+      return EngTextOut(pso, pstro, pfo, pco, prclExtra, prclOpaque, pboFore, pboOpaque, pptlOrg, mix);
     std::memcpy(fontName, CurrentFontName(pdev, baseName), 64);
     if (!onPrinter) {
       WriteEndChar(pdev);

@@ -38,6 +38,11 @@ std::string dumpBytes(std::span<const uint8_t> bytes, std::string_view fileName 
 // output file of that name is removed, so no build step can pick up stale data.
 void compileFile(const std::string& sourcePath, const std::string& outputPath);
 
+// The checksum a command data file (layout "command") carries in its first header word unless its
+// source gives that word: the CRC-32 of the file with the word taken as 0. A file whose first word
+// is neither 0 nor its checksum is damaged.
+uint32_t commandChecksum(std::span<const uint8_t> bytes);
+
 std::vector<uint8_t> readWholeFile(const std::string& path);  // throws Error
 void writeFileAtomically(const std::string& path, std::span<const uint8_t> bytes);  // throws Error
 
