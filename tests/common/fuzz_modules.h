@@ -15,10 +15,11 @@
 
 namespace fuzzsupport {
 
-// The modules and partner stand-ins of the driver folder.
-inline const char* const kDriverModules[] = {"ZEDQ_PRC.DLL", "ZEDQ_UIC.DLL", "ZEDQ_RND.DLL", "ZEDQ_FNT.DLL",
-                                             "ZEDQ_JPG.DLL", "ZEDQ_EXP.DLL", "ZEDQ_DLG.DLL", "ZEDQ_IMG.DLL",
-                                             "ZEDQ_DEV.DLL", "ZEDQ_OAP.DLL", "ZEDQ_BDC.DLL"};
+// The modules and partner stand-ins of the driver folder, each after those it loads itself (a
+// module that loads a sibling at its start-up would else load and free it before it is held).
+inline const char* const kDriverModules[] = {"ZEDQ_DEV.DLL", "ZEDQ_OAP.DLL", "ZEDQ_BDC.DLL", "ZEDQ_DLG.DLL",
+                                             "ZEDQ_IMG.DLL", "ZEDQ_FNT.DLL", "ZEDQ_JPG.DLL", "ZEDQ_EXP.DLL",
+                                             "ZEDQ_PRC.DLL", "ZEDQ_UIC.DLL", "ZEDQ_RND.DLL"};
 
 // Loads every module of the driver folder but those named in except (modules whose code the fuzzer
 // has linked in itself) and never frees them; stops the run when one cannot be loaded. Call it
