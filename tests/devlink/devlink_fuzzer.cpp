@@ -37,6 +37,22 @@ std::vector<BYTE> Sized(const uint8_t* data, size_t size, size_t want) {
   return bytes;
 }
 
+// The records of almost a megabyte are allocated once, at exactly their size, and cleared for each
+// input: a fresh allocation of that size is mapped and faulted in anew every time.
+std::vector<BYTE>& Record(int which) {
+  static std::vector<BYTE> records[3] = {std::vector<BYTE>(CONTROL_INFO_SIZE), std::vector<BYTE>(CONTROL_INFO_SIZE),
+                                         std::vector<BYTE>(CONTROL_INFO_SIZE)};
+  std::vector<BYTE>& r = records[which];
+  std::memset(r.data(), 0, r.size());
+  return r;
+}
+
+std::vector<BYTE>& RecordOf(const uint8_t* data, size_t size) {
+  std::vector<BYTE>& r = Record(2);
+  std::memcpy(r.data(), data, size < r.size() ? size : r.size());
+  return r;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -54,17 +70,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         double version = CONTROL_INFO_FORMAT_VERSION;
         std::memcpy(&image[8], &version, sizeof version);
       }
-      std::vector<BYTE> record(CONTROL_INFO_SIZE);
+      std::vector<BYTE>& record = Record(0);
       if (ParseControlInfoBlob(nullptr, image.data(), CONTROL_INFO_BLOB_SIZE, record.data()))
         GetControlInfoItemCount(record.data());
       break;
     }
     case 1: {
       // The input lands on the record's head and its first items.
-      std::vector<BYTE> record = Sized(data, size, CONTROL_INFO_SIZE);
+      std::vector<BYTE>& record = RecordOf(data, size);
       std::vector<BYTE> image(CONTROL_INFO_BLOB_SIZE);
       BuildControlInfoBlob(nullptr, 1, record.data(), image.data());
-      std::vector<BYTE> back(CONTROL_INFO_SIZE);
+      std::vector<BYTE>& back = Record(1);
       if (ParseControlInfoBlob(nullptr, image.data(), CONTROL_INFO_BLOB_SIZE, back.data()))
         BuildMiddleServerParts(back.data());
       BuildMiddleServerParts(record.data());

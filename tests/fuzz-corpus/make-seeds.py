@@ -435,6 +435,49 @@ def model_data(vdfc):
     write("rules_fuzzer", "rules.vdf", compile_source(vdfc, source("ZEDQ_UIC.vdfsrc")))
 
 
+# ---- the tools' own inputs and the simulated printer ------------------------------------------
+
+EXAMPLES = os.path.join(HERE, "..", "..", "examples")
+
+
+def example(name):
+    with open(os.path.join(EXAMPLES, name), "rb") as f:
+        return f.read()
+
+
+def sheet_scripts():
+    write("script_fuzzer", "sheet.txt", example("sheet.txt"))
+    write("script_fuzzer", "easyset-save.txt", example("easyset-save.txt"))
+    write("script_fuzzer", "every-step.txt",
+          'page 2\r\npick 1133 "Tray ""2"""\r\nclick Landscape # comment\ntype Copies 3\nanswer yes\n'
+          'file /tmp/set.qes "My set"\nfile in.ini\nadd-page Initialize\nopen-dialog ColorAdjust\n'
+          'picture p1\napply\ncancel\nOK\n')
+    write("script_fuzzer", "wrong.txt", 'page Basic\npick "Paper Size\n')
+
+
+def device_scripts():
+    write("devscript_fuzzer", "office-printer.ini", example("devices/office-printer.ini"))
+    write("devscript_fuzzer", "middle-server.ini", example("devices/middle-server.ini"))
+    write("devscript_fuzzer", "usb.ini",
+          "# every answer of the device side\nnetwork = 1\nusb = 1\nsupported = 1\n[dev]\n"
+          "option.OpHDD = EnaOpHDD\ntray.InTray3 = A4,Portrait,Plain,Normal,White,Off\n"
+          "supplies.12 = 2,7,0xFF00FF\nsupplyitems = Toner:0;Drum:1\n"
+          "overlays = Form|Letterhead|device;Form2|Invoice|hdd\n"
+          "profiles.rgb = sRGB|srgb.icc|device|6;Photo|photo.icc|device|6\n"
+          "profiles.destination = Printer|prn.icc|device|10\n"
+          "[oap]\nreachable = 1\ncredentialfree = 1\nlogin.required = 1\ndriverpassword.value = password\n"
+          "configanswer@4 = 01 02 0a ff\nauthanswer = text:Device\ndrop.DLNKGetFileInfo = 1\n"
+          "result.DLNKGetDeviceInfo = 0\n[bdc]\nresult.BdcSetNotifyPrint = 1\n")
+
+
+def devmode_files():
+    # Bit 0: the rest mixed into the driver's own device mode; bit 1: a matching checksum.
+    write("devmodefile_fuzzer", "own", b"\x01")
+    write("devmodefile_fuzzer", "own-landscape", b"\x03" + bytes(76) + b"\x03")
+    write("devmodefile_fuzzer", "public", b"\x00" + devmode(orientation=2, paper=8, copies=3))
+    write("devmodefile_fuzzer", "foreign-private", b"\x00" + devmode(extra=7676))
+
+
 if __name__ == "__main__":
     if len(sys.argv) == 3 and sys.argv[1] == "--vdfc":
         model_data(os.path.abspath(sys.argv[2]))
@@ -446,3 +489,6 @@ if __name__ == "__main__":
     others()
     devlink()
     deviceinput()
+    sheet_scripts()
+    device_scripts()
+    devmode_files()

@@ -15,8 +15,8 @@
 
 namespace {
 
-// The installer escapes (10000 to 10004) are left out: they load ZEDQ_PRC.DLL, which the fuzz
-// build does not make.
+// The installer escapes (10000 to 10004) are left out: they read and write the files their input
+// names.
 const ULONG kCodes[] = {ESC_QUERYESCSUPPORT,
                         ESC_SETCOPYCOUNT,
                         0x10001,

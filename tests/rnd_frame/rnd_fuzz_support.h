@@ -1,6 +1,6 @@
 // Set-up shared by the rendering core's fuzzers (core library linked in): a host state folder of
-// the process's own, the build's driver folder, the module handle the core finds its model data
-// by, and the default printer. Device contexts record their output into a page store in memory,
+// the process's own, the build's driver folder with its modules held loaded for the whole run, the
+// module handle the core finds its model data by, and the default printer. Device contexts record their output into a page store in memory,
 // so that what the escapes write lands somewhere without a spooler document.
 #pragma once
 
@@ -11,6 +11,7 @@
 #include <winspool.h>
 
 #include "common/fuzz_folder.h"
+#include "common/fuzz_modules.h"
 #include "common/render_job.h"
 #include "frame/device.h"
 #include "frame/jobsettings.h"
@@ -26,6 +27,9 @@ inline void SetUp() {
   const std::string root = fuzzsupport::ProcessFolder("rnd_fuzz");
   if (!root.empty()) setenv("ZEDQ_HOST_ROOT", root.c_str(), 1);
   setenv("ZEDQ_DRIVER_DIR", ZEDQ_BIN_DIR, 1);
+  // The core loads ZEDQ_UIC and ZEDQ_PRC for every device context it makes (defaults, paper
+  // sizes, installer escapes); held loaded, their start-up runs once.
+  fuzzsupport::KeepDriverModulesLoaded({"ZEDQ_RND.DLL"});
   g_hRndModule =
       reinterpret_cast<HINSTANCE>(LoadLibraryW(rendertest::DriverBinPath(u"ZEDQ_FNT.DLL").c_str()));
   OpenPrinterW(const_cast<LPWSTR>(u"QN450-3"), &g_printer, nullptr);

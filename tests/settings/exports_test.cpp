@@ -14,6 +14,8 @@
 #include "settings/devcaps.h"
 #include "settings/oemdevcore.h"
 
+struct ModelDataFile;
+
 namespace {
 
 typedef WORD(WINAPI* PFN_GetDriverVersion)();
@@ -21,7 +23,7 @@ typedef BOOL(WINAPI* PFN_ResetDocDMode)(DEVMODEW*, OEMDEV*, ULONGLONG, LPCWSTR);
 typedef BOOL(WINAPI* PFN_ResetDevDMode)(DEVDMODE*, void*, void*);
 typedef void(WINAPI* PFN_ResetDevOption)(DEVOPTION*);
 typedef void(WINAPI* PFN_NormalizeDMode)(DEVMODEW*, OEMDEV*, void*, LPCWSTR, DEVDMODE*);
-typedef DWORD(WINAPI* PFN_GetDefaultInPaperKey)(CHAR*, DWORD, void*);
+typedef DWORD(WINAPI* PFN_GetDefaultInPaperKey)(CHAR*, DWORD, ModelDataFile*);
 typedef BOOL(WINAPI* PFN_UpdateCmnDModeArea)(DEVMODEW*, OEMDEV*, DEVDMODE*, ULONGLONG, LPCWSTR);
 typedef BOOL(WINAPI* PFN_MergeDMode)(DEVMODEW*, OEMDEV*, ULONGLONG, const DEVMODEW*, LPCWSTR,
                                      const DEVOPTION*);

@@ -1,6 +1,8 @@
 // libFuzzer target: arbitrary bytes as a settings file, through the settings text engine (load,
 // write back, parse again: the text must come back the same) and through the reading of a
-// whole-settings import and of an Easy Set text into a transfer record, then written out again.
+// whole-settings import and of an Easy Set text into a transfer record. One of the two records is
+// then written out again, the one the input's length picks: writing a record writes every one of
+// its keys whatever the input held, which costs more than all the reading, so it is done once.
 #include <unistd.h>
 
 #include <cstdint>
@@ -24,7 +26,7 @@ std::u16string TextOf(const IniDoc* doc) {
   return out;
 }
 
-void ReadAndWriteBack(IniDoc* doc, BOOL whole, const BYTE* restore) {
+void ReadAndWriteBack(IniDoc* doc, BOOL whole, const BYTE* restore, bool writeBack) {
   OEMDEV oem;
   std::memset(&oem, 0, sizeof oem);
   SettingFileHeader record;
@@ -35,7 +37,7 @@ void ReadAndWriteBack(IniDoc* doc, BOOL whole, const BYTE* restore) {
     AllSettingSections(SETTINGS_READ, doc, nullptr, &record);
   else
     EasySetSections(SETTINGS_READ, doc, nullptr, &record);
-  IniDoc* out = IniDoc_Create();
+  IniDoc* out = writeBack ? IniDoc_Create() : nullptr;
   if (out) {
     if (whole)
       AllSettingSections(SETTINGS_WRITE, out, nullptr, &record);
@@ -69,8 +71,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   const BYTE all[8] = {1, 1, 1, 1, 1, 1, 1, 1};
   const BYTE some[8] = {0, 1, 0, 1, 1, 1, 0, 0};
-  ReadAndWriteBack(doc, TRUE, all);
-  ReadAndWriteBack(doc, FALSE, some);
+  ReadAndWriteBack(doc, TRUE, all, size % 2 == 0);
+  ReadAndWriteBack(doc, FALSE, some, size % 2 == 1);
   IniDoc_Free(doc);
   return 0;
 }

@@ -13,6 +13,7 @@
 #include <winddiui.h>
 
 #include "common/fuzz_folder.h"
+#include "common/fuzz_modules.h"
 #include "settings/oemdevcore.h"
 #include "uic.h"
 
@@ -26,6 +27,10 @@ namespace {
 LPWSTR PrinterName() {
   return const_cast<LPWSTR>(u"QN450-3");
 }
+
+// The printer, opened once for the run: as a user and as its administrator.
+HANDLE g_printer = nullptr;
+HANDLE g_admin = nullptr;
 
 // The caller's device mode: the input, zero-padded to the size its header declares.
 std::vector<BYTE> CallerDevMode(const uint8_t* data, size_t size) {
@@ -43,7 +48,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   const std::string root = fuzzsupport::ProcessFolder("uic_fuzz");
   if (!root.empty()) setenv("ZEDQ_HOST_ROOT", root.c_str(), 1);
   setenv("ZEDQ_DRIVER_DIR", ZEDQ_BIN_DIR, 1);
+  fuzzsupport::KeepDriverModulesLoaded({"ZEDQ_UIC.DLL", "ZEDQ_RND.DLL"});
   DllMain(nullptr, DLL_PROCESS_ATTACH, nullptr);
+  PRINTER_DEFAULTSW all{nullptr, nullptr, PRINTER_ALL_ACCESS};
+  if (!OpenPrinterW(PrinterName(), &g_printer, nullptr) || !OpenPrinterW(PrinterName(), &g_admin, &all)) abort();
   return 0;
 }
 
@@ -60,8 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     SetOemDevChecksum(&reinterpret_cast<DevModeObject*>(pin)->oem);
   IsValidDevModeObject(pin);
 
-  HANDLE printer = nullptr;
-  if (!OpenPrinterW(PrinterName(), &printer, nullptr)) return 0;
+  HANDLE printer = g_printer;
   switch (mode) {
     case 0: {  // CDM_CONVERT into an output of the size the caller gives, its header from the input
       LONG cb = LONG(DOCDMODE_SIZE) + extra;
@@ -84,9 +91,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       break;
     }
     default: {  // the input as the printer's stored default and device record
-      PRINTER_DEFAULTSW all{nullptr, nullptr, PRINTER_ALL_ACCESS};
-      HANDLE admin = nullptr;
-      if (OpenPrinterW(PrinterName(), &admin, &all)) {
+      {
+        HANDLE admin = g_admin;
         PRINTER_INFO_8W info{pin};
         SetPrinterW(admin, 8, reinterpret_cast<BYTE*>(&info), 0);
         DWORD chunk = DWORD(in.size() < 1024 ? in.size() : 1024);
@@ -94,7 +100,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         DWORD second = DWORD(extra) * 3 + (outSize & 1);
         if (second > in.size()) second = DWORD(in.size());
         SetPrinterDataW(admin, const_cast<LPWSTR>(u"Private DevMode02"), REG_BINARY, in.data(), second);
-        ClosePrinter(admin);
       }
       std::vector<BYTE> out(DOCDMODE_SIZE, 0);
       DrvDocumentProperties(nullptr, printer, PrinterName(), reinterpret_cast<DEVMODEW*>(out.data()), nullptr,
@@ -102,6 +107,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       break;
     }
   }
-  ClosePrinter(printer);
   return 0;
 }

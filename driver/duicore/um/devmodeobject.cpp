@@ -5,21 +5,11 @@
 
 #include "settings/devcaps.h"
 #include "settings/oemdevcore.h"
+#include "settings/prcexporttypes.h"
 #include "uic.h"
 
 namespace {
 
-typedef WORD(WINAPI* PFN_Prc_GetDriverVersion)();
-typedef BOOL(WINAPI* PFN_Prc_ResetDocDMode)(DEVMODEW* pPublic, OEMDEV* pOemDev, void* pReserved,
-                                            LPCWSTR pszPrinterName);
-typedef BOOL(WINAPI* PFN_Prc_ResetDevDMode)(DEVDMODE* pDevDMode, void* pReserved, LPCWSTR pszPrinterName);
-typedef BOOL(WINAPI* PFN_Prc_UpdateCmnDModeArea)(DEVMODEW* pPublic, OEMDEV* pOemDev, DEVDMODE* pDevDMode,
-                                                 void* pReserved, LPCWSTR pszPrinterName);
-typedef BOOL(WINAPI* PFN_Prc_MergeDMode)(DEVMODEW* pPublic, OEMDEV* pOemDev, void* pReserved,
-                                         const DEVMODEW* pCaller, LPCWSTR pszPrinterName,
-                                         DEVOPTION* pDevOption);
-typedef BOOL(WINAPI* PFN_Prc_NormalizeDMode)(DEVMODEW* pPublic, OEMDEV* pOemDev, void* pReserved,
-                                             LPCWSTR pszPrinterName);
 typedef BOOL(WINAPI* PFN_ReadEasySetFirstOEMDev)(HANDLE hPrinter, OEMDEV* pOut);
 
 constexpr DWORD kChunkSize = 1024;
@@ -114,9 +104,9 @@ BOOL ResetSelfDMode(DevModeObject* pObject, HANDLE hPrinter, LPCWSTR pszPrinterN
   SetFixedHeader(pObject, hPrinter);
   auto pfnDoc = reinterpret_cast<PFN_Prc_ResetDocDMode>(GetPrcProc("Prc_ResetDocDMode"));
   if (!pfnDoc) return FALSE;
-  BOOL result = pfnDoc(&pObject->dm, &pObject->oem, nullptr, pszPrinterName);
+  BOOL result = pfnDoc(&pObject->dm, &pObject->oem, 0, pszPrinterName);
   auto pfnDev = reinterpret_cast<PFN_Prc_ResetDevDMode>(GetPrcProc("Prc_ResetDevDMode"));
-  if (result && pfnDev) result = pfnDev(&pObject->dev, nullptr, pszPrinterName);
+  if (result && pfnDev) result = pfnDev(&pObject->dev, nullptr, const_cast<LPWSTR>(pszPrinterName));
   return result;
 }
 
@@ -129,21 +119,21 @@ BOOL ResetDevModeObject(DevModeObject* pObject, HANDLE hPrinter, LPCWSTR pszPrin
 void UpdatePublicFromPrivate(DevModeObject* pObject, HANDLE hPrinter, LPCWSTR pszPrinterName) {
   SetFixedHeader(pObject, hPrinter);
   auto pfn = reinterpret_cast<PFN_Prc_UpdateCmnDModeArea>(GetPrcProc("Prc_UpdateCmnDModeArea"));
-  if (pfn) pfn(&pObject->dm, &pObject->oem, &pObject->dev, nullptr, pszPrinterName);
+  if (pfn) pfn(&pObject->dm, &pObject->oem, &pObject->dev, 0, pszPrinterName);
 }
 
 void MergeCallerDevMode(DevModeObject* pObject, const DEVMODEW* pCaller, HANDLE hPrinter,
                         LPCWSTR pszPrinterName) {
   pObject->oem.hPrinter = reinterpret_cast<ULONGLONG>(hPrinter);
   auto pfn = reinterpret_cast<PFN_Prc_MergeDMode>(GetPrcProc("Prc_MergeDMode"));
-  if (pfn) pfn(&pObject->dm, &pObject->oem, nullptr, pCaller, pszPrinterName, &pObject->dev.DevOption);
+  if (pfn) pfn(&pObject->dm, &pObject->oem, 0, pCaller, pszPrinterName, &pObject->dev.DevOption);
 }
 
 void NormalizeDevModeObject(DevModeObject* pObject, HANDLE hPrinter, LPCWSTR pszPrinterName) {
   auto pfn = reinterpret_cast<PFN_Prc_NormalizeDMode>(GetPrcProc("Prc_NormalizeDMode"));
   if (pfn) {
     pObject->oem.hPrinter = reinterpret_cast<ULONGLONG>(hPrinter);
-    pfn(&pObject->dm, &pObject->oem, nullptr, pszPrinterName);
+    pfn(&pObject->dm, &pObject->oem, nullptr, pszPrinterName, &pObject->dev);
   }
   ApplyFieldRules(pObject, hPrinter);
 }

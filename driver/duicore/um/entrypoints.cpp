@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "jobevents.h"
+#include "settings/prcexporttypes.h"
 #include "sheetprocs.h"
 #include "uic.h"
 #include "zedq/export.h"
@@ -10,8 +11,6 @@
 namespace {
 
 typedef BOOL(WINAPI* PFN_SetEasySetPreset)(LPCWSTR pszPrinterName);
-typedef INT(WINAPI* PFN_Prc_DeviceCapabilities)(DEVMODEW* pPublic, OEMDEV* pOemDev, DEVDMODE* pDevDMode,
-                                                void* pReserved, WORD wIndex, void* pOutput, void* pReserved2);
 
 BOOL IsEasySetPresetDone(HANDLE hPrinter) {
   DWORD dwValue = 0, dwType = 0, cbRead = 0;
@@ -99,7 +98,7 @@ ZEDQ_EXPORT DWORD WINAPI DrvDeviceCapabilities(HANDLE hPrinter, PWSTR pDeviceNam
   auto pfn = reinterpret_cast<PFN_Prc_DeviceCapabilities>(GetPrcProc("Prc_DeviceCapabilities"));
   if (pfn) {
     pTemp->oem.hPrinter = reinterpret_cast<ULONGLONG>(hPrinter);
-    result = DWORD(pfn(&pTemp->dm, &pTemp->oem, &pTemp->dev, nullptr, iDevCap, pvOutput, nullptr));
+    result = pfn(&pTemp->dm, &pTemp->oem, &pTemp->dev, nullptr, iDevCap, pvOutput, nullptr);
   }
   GlobalFree(pTemp);
   return result;
@@ -179,8 +178,10 @@ ZEDQ_EXPORT INT WINAPI DrvDocumentEvent(HANDLE hPrinter, HDC hdc, int iEsc, ULON
   return DOCUMENTEVENT_SUCCESS;
 }
 
-ZEDQ_EXPORT BOOL WINAPI _UdcResetSelfDMode(DevModeObject* pObject, HANDLE hPrinter, LPCWSTR pszPrinterName) {
-  return ResetSelfDMode(pObject, hPrinter, pszPrinterName);
+// The rendering core calls this export with its device-mode object as bytes (it does not know the
+// structure), through the type BOOL (*)(BYTE*, HANDLE, LPCWSTR).
+ZEDQ_EXPORT BOOL WINAPI _UdcResetSelfDMode(BYTE* pObject, HANDLE hPrinter, LPCWSTR pszPrinterName) {
+  return ResetSelfDMode(reinterpret_cast<DevModeObject*>(pObject), hPrinter, pszPrinterName);
 }
 
 ZEDQ_EXPORT void WINAPI ReadRegDMode(void* pFirst, void* pSecond, void* pThird) {}

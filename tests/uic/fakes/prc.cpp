@@ -8,10 +8,12 @@
 #include <cstring>
 #include <initializer_list>
 #include <string>
+#include <type_traits>
 
 #include <prsht.h>
 
 #include "settings/oemdev.h"
+#include "settings/prcexporttypes.h"
 #include "sheetcontext/sheetcontext.h"
 #include "zedq/export.h"
 
@@ -29,7 +31,7 @@ ZEDQ_EXPORT WORD WINAPI Prc_GetDriverVersion() {
   return DRIVER_VERSION;
 }
 
-ZEDQ_EXPORT BOOL WINAPI Prc_ResetDocDMode(DEVMODEW* pPublic, OEMDEV* pOemDev, void*, LPCWSTR) {
+ZEDQ_EXPORT BOOL WINAPI Prc_ResetDocDMode(DEVMODEW* pPublic, OEMDEV* pOemDev, ULONGLONG, LPCWSTR) {
   ULONGLONG hPrinter = pOemDev->hPrinter;
   memset(pOemDev, 0, sizeof *pOemDev);
   pOemDev->dwSize = OEMDEV_SIZE;
@@ -46,7 +48,7 @@ ZEDQ_EXPORT BOOL WINAPI Prc_ResetDocDMode(DEVMODEW* pPublic, OEMDEV* pOemDev, vo
   return TRUE;
 }
 
-ZEDQ_EXPORT BOOL WINAPI Prc_ResetDevDMode(DEVDMODE* pDevDMode, void*, LPCWSTR) {
+ZEDQ_EXPORT BOOL WINAPI Prc_ResetDevDMode(DEVDMODE* pDevDMode, void*, void*) {
   memset(pDevDMode, 0, sizeof *pDevDMode);
   pDevDMode->DevOption.nOptionCount = 3;
   pDevDMode->DevOption.nAutoAcquisition = 1;
@@ -73,29 +75,36 @@ ZEDQ_EXPORT DWORD WINAPI Bidi_PrnterEvent_Initialize(HANDLE hPrinter, LPCWSTR, v
   return 0;
 }
 
-ZEDQ_EXPORT BOOL WINAPI Prc_UpdateCmnDModeArea(DEVMODEW* pPublic, OEMDEV* pOemDev, DEVDMODE*, void*,
+ZEDQ_EXPORT BOOL WINAPI Prc_UpdateCmnDModeArea(DEVMODEW* pPublic, OEMDEV* pOemDev, DEVDMODE*, ULONGLONG,
                                                LPCWSTR) {
   DerivePublic(pPublic, pOemDev);
   return TRUE;
 }
 
-ZEDQ_EXPORT BOOL WINAPI Prc_MergeDMode(DEVMODEW* pPublic, OEMDEV* pOemDev, void*, const DEVMODEW* pCaller,
-                                       LPCWSTR, DEVOPTION*) {
+ZEDQ_EXPORT BOOL WINAPI Prc_MergeDMode(DEVMODEW* pPublic, OEMDEV* pOemDev, ULONGLONG, const DEVMODEW* pCaller,
+                                       LPCWSTR, const DEVOPTION*) {
   if (pCaller->dmFields & DM_COPIES) pOemDev->nCopies = WORD(pCaller->dmCopies);
   if (pCaller->dmFields & DM_ORIENTATION) pOemDev->nOrientation = BYTE(pCaller->dmOrientation);
   DerivePublic(pPublic, pOemDev);
   return TRUE;
 }
 
-ZEDQ_EXPORT BOOL WINAPI Prc_NormalizeDMode(DEVMODEW*, OEMDEV*, void*, LPCWSTR) {
-  return TRUE;
+ZEDQ_EXPORT void WINAPI Prc_NormalizeDMode(DEVMODEW*, OEMDEV*, void*, LPCWSTR, DEVDMODE*) {}
+
+ZEDQ_EXPORT DWORD WINAPI Prc_DeviceCapabilities(DEVMODEW*, OEMDEV* pOemDev, DEVDMODE* pDevDMode, void*,
+                                                WORD wIndex, void* pOutput, HANDLE) {
+  if (pOutput) memcpy(pOutput, &pOemDev->hPrinter, sizeof pOemDev->hPrinter);
+  return DWORD(INT(wIndex) * 1000 + INT(pOemDev->nCopies) + 100 * pDevDMode->DevOption.nOptionCount);
 }
 
-ZEDQ_EXPORT INT WINAPI Prc_DeviceCapabilities(DEVMODEW*, OEMDEV* pOemDev, DEVDMODE* pDevDMode, void*,
-                                              WORD wIndex, void* pOutput, void*) {
-  if (pOutput) memcpy(pOutput, &pOemDev->hPrinter, sizeof pOemDev->hPrinter);
-  return INT(wIndex) * 1000 + INT(pOemDev->nCopies) + 100 * pDevDMode->DevOption.nOptionCount;
-}
+// ZEDQ_UIC calls these through the types of the real module's exports.
+static_assert(std::is_same_v<decltype(&Prc_GetDriverVersion), PFN_Prc_GetDriverVersion>);
+static_assert(std::is_same_v<decltype(&Prc_ResetDocDMode), PFN_Prc_ResetDocDMode>);
+static_assert(std::is_same_v<decltype(&Prc_ResetDevDMode), PFN_Prc_ResetDevDMode>);
+static_assert(std::is_same_v<decltype(&Prc_UpdateCmnDModeArea), PFN_Prc_UpdateCmnDModeArea>);
+static_assert(std::is_same_v<decltype(&Prc_MergeDMode), PFN_Prc_MergeDMode>);
+static_assert(std::is_same_v<decltype(&Prc_NormalizeDMode), PFN_Prc_NormalizeDMode>);
+static_assert(std::is_same_v<decltype(&Prc_DeviceCapabilities), PFN_Prc_DeviceCapabilities>);
 
 ZEDQ_EXPORT BOOL WINAPI SetEasySetPreset(LPCWSTR pszPrinterName) {
   HANDLE h = nullptr;

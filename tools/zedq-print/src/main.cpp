@@ -34,6 +34,7 @@
 #include <string>
 #include <vector>
 
+#include "devmodefile.h"
 #include "driverfiles.h"
 #include "modelvalues.h"
 #include "oemdevkeys.h"
@@ -744,18 +745,11 @@ int main(int argc, char** argv) {
   if (!IsDriverDevmode(devmode)) return Fail(kExitPrint, "the driver's device mode is not of this driver");
   if (!o.devmode.empty()) {
     // The given device mode, merged by the driver over its own as an application's would be.
-    std::ifstream in(o.devmode, std::ios::binary);
-    std::vector<BYTE> given((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const auto* dm = reinterpret_cast<const DEVMODEW*>(given.data());
-    if (!in || given.size() < sizeof(DEVMODEW) || dm->dmSize != sizeof(DEVMODEW) ||
-        size_t(dm->dmSize) + dm->dmDriverExtra > given.size())
+    std::vector<BYTE> given;
+    if (!ReadDevmodeFile(o.devmode, &given))
       return Fail(kExitUsage, "--devmode " + Printable(o.devmode) + ": not a device mode file");
-    std::vector<BYTE> merged(devmode.size(), 0);
-    if (DocumentPropertiesW(nullptr, printer.handle, printer.name.data(),
-                            reinterpret_cast<DEVMODEW*>(merged.data()),
-                            reinterpret_cast<DEVMODEW*>(given.data()), DM_IN_BUFFER | DM_OUT_BUFFER) != IDOK)
+    if (!MergeDevmode(printer.handle, printer.name.data(), given, &devmode))
       return Fail(kExitPrint, "the driver does not take the device mode of " + Printable(o.devmode));
-    devmode.swap(merged);
   }
 
   // The settings, one by one, each tested against the model's rules: the settings file's first.

@@ -19,6 +19,7 @@
 #include "settings/devoptions.h"
 #include "settings/oemdev.h"
 #include "settings/papergeometry.h"
+#include "settings/prcexporttypes.h"
 
 HINSTANCE g_hRndModule = nullptr;
 
@@ -63,8 +64,6 @@ BYTE ReadDefaultOutputMethod(ModelDataFile* file, const CMNDCDATA* cap) {
   }
   return 0;
 }
-
-typedef DWORD(WINAPI* PFN_Prc_GetDefaultInPaperKey)(CHAR*, DWORD, ModelDataFile*);
 
 // The model's default input paper: the paper list's record of the keyword ZEDQ_PRC chooses for this
 // machine, or the list's own default when ZEDQ_PRC, its entry point or a matching keyword is not
@@ -579,8 +578,6 @@ BOOL WritePrivateDevMode(BYTE* obj, HANDLE hPrinter) {
 }
 
 namespace {
-typedef DWORD(WINAPI* PFN_Prc_DeviceCapabilities)(DEVMODEW*, OEMDEV*, DEVDMODE*, void*, WORD, void*, HANDLE);
-
 // One capability list of the printer-interface library: a count first, then the list.
 void* QueryPrcList(PFN_Prc_DeviceCapabilities pfn, BYTE* obj, WORD index, DWORD itemSize, HANDLE hPrinter,
                    DWORD* count) {

@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <mutex>
+#include <type_traits>
 
 #include "devicelib.h"
 #include "modeldata/capability.h"
@@ -16,6 +17,7 @@
 #include "settings/devoptions.h"
 #include "settings/oemdevcore.h"
 #include "settings/papergeometry.h"
+#include "settings/prcexporttypes.h"
 #include "startpass.h"
 #include "startup.h"
 #include "zedq/export.h"
@@ -183,5 +185,15 @@ ZEDQ_EXPORT DWORD WINAPI Prc_DeviceCapabilities(DEVMODEW* pPublic, OEMDEV* pOemD
 ZEDQ_EXPORT OEMDEV* WINAPI FindOEMDevPtr(DEVMODEW* pDevMode) {
   return FindOEMDevPtrBounded(pDevMode, 0);
 }
+
+// The other modules call these exports through the types of settings/prcexporttypes.h.
+static_assert(std::is_same_v<decltype(&Prc_GetDriverVersion), PFN_Prc_GetDriverVersion>);
+static_assert(std::is_same_v<decltype(&Prc_ResetDocDMode), PFN_Prc_ResetDocDMode>);
+static_assert(std::is_same_v<decltype(&Prc_ResetDevDMode), PFN_Prc_ResetDevDMode>);
+static_assert(std::is_same_v<decltype(&Prc_NormalizeDMode), PFN_Prc_NormalizeDMode>);
+static_assert(std::is_same_v<decltype(&Prc_GetDefaultInPaperKey), PFN_Prc_GetDefaultInPaperKey>);
+static_assert(std::is_same_v<decltype(&Prc_UpdateCmnDModeArea), PFN_Prc_UpdateCmnDModeArea>);
+static_assert(std::is_same_v<decltype(&Prc_MergeDMode), PFN_Prc_MergeDMode>);
+static_assert(std::is_same_v<decltype(&Prc_DeviceCapabilities), PFN_Prc_DeviceCapabilities>);
 
 }  // namespace prc_settings_exports
