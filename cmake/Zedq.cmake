@@ -86,17 +86,21 @@ set(ZEDQ_MODULE_FLAGS -fno-exceptions -fno-rtti -fvisibility=hidden -fvisibility
 # platform's own headers take milliseconds): loading a precompiled set would cost them more than it
 # saves, so they have none.
 find_package(GTest REQUIRED)
+# A test file's own code (mostly GoogleTest's expansions) compiles at -O1 in about half the time -O2
+# takes; the driver's libraries and modules it tests keep the build type's optimisation.
+set(ZEDQ_TEST_OPTIMIZE $<$<CONFIG:RelWithDebInfo,Release,MinSizeRel>:-O1>)
 option(ZEDQ_PCH "Precompile the headers the test programs share" ON)
 if(ZEDQ_PCH)
   set(pch_dir ${CMAKE_BINARY_DIR}/pch)
   file(CONFIGURE OUTPUT ${pch_dir}/program.cpp CONTENT "// The test programs' precompiled headers are made here.\nint main() { return 0; }\n")
   add_executable(zedq_pch_program EXCLUDE_FROM_ALL ${pch_dir}/program.cpp)
   target_link_libraries(zedq_pch_program PRIVATE GTest::gtest)
-  target_compile_options(zedq_pch_program PRIVATE $<$<CONFIG:RelWithDebInfo,Release,MinSizeRel>:-O1>)
+  target_compile_options(zedq_pch_program PRIVATE ${ZEDQ_TEST_OPTIMIZE})
   target_precompile_headers(zedq_pch_program PRIVATE <algorithm> <cstdint> <cstdio> <cstdlib> <cstring>
     <filesystem> <fstream> <functional> <map> <memory> <set> <sstream> <string> <vector> <gtest/gtest.h>)
 endif()
-# Gives a test or benchmark program the shared precompiled headers.
+# Gives a test program the shared precompiled headers (made at the tests' optimisation level: gcc
+# must not read a header precompiled at another level).
 function(zedq_use_pch target)
   if(ZEDQ_PCH)
     target_precompile_headers(${target} REUSE_FROM zedq_pch_program)
@@ -149,14 +153,11 @@ function(zedq_module target)
 endfunction()
 
 # A GoogleTest program; every test is registered with CTest.
-set(ZEDQ_TEST_OPTIMIZE $<$<CONFIG:RelWithDebInfo,Release,MinSizeRel>:-O1>)
 include(GoogleTest)
 function(zedq_test name)
   cmake_parse_arguments(A "" "" "SOURCES;LIBS;DEPENDS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   zedq_use_pch(${name})
-  # A test file's own code (mostly GoogleTest's expansions) compiles at -O1 in about half the time
-  # -O2 takes; the driver's libraries and modules it tests keep the build type's optimisation.
   target_compile_options(${name} PRIVATE ${ZEDQ_TEST_OPTIMIZE})
   target_link_libraries(${name} PRIVATE GTest::gtest GTest::gtest_main ${A_LIBS})
   target_include_directories(${name} PRIVATE ${ZEDQ_PLATFORM_INCLUDE} ${ZEDQ_DRIVER_INCLUDE} ${CMAKE_SOURCE_DIR}/tests)
@@ -181,7 +182,6 @@ function(zedq_benchmark name)
   endif()
   cmake_parse_arguments(A "" "" "SOURCES;LIBS;DEPENDS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
-  zedq_use_pch(${name})
   target_link_libraries(${name} PRIVATE benchmark::benchmark ${A_LIBS})
   target_include_directories(${name} PRIVATE ${ZEDQ_PLATFORM_INCLUDE} ${ZEDQ_DRIVER_INCLUDE} ${CMAKE_SOURCE_DIR}/tests)
   target_compile_definitions(${name} PRIVATE ZEDQ_BIN_DIR="${ZEDQ_BIN_DIR}" ZEDQ_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
