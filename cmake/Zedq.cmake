@@ -13,14 +13,48 @@ file(MAKE_DIRECTORY ${ZEDQ_BIN_DIR} ${ZEDQ_LIB_DIR} ${ZEDQ_TEST_DIR})
 set(ZEDQ_WARNINGS -Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers -Wno-cast-function-type)
 add_compile_options(${ZEDQ_WARNINGS})
 
+# How much debug information the objects carry: "full" (what the build type gives, for gdb),
+# "lines" (line tables only: enough for the sanitizers' and a crash's stack traces, a fraction of
+# the compile and link time) or "none". CI's normal build reads none, its sanitizer build lines.
+set(ZEDQ_DEBUG_INFO full CACHE STRING "Debug information: full, lines or none")
+set_property(CACHE ZEDQ_DEBUG_INFO PROPERTY STRINGS full lines none)
+if(NOT ZEDQ_DEBUG_INFO MATCHES "^(full|lines|none)$")
+  message(FATAL_ERROR "ZEDQ_DEBUG_INFO must be full, lines or none, not ${ZEDQ_DEBUG_INFO}")
+endif()
+if(NOT ZEDQ_DEBUG_INFO STREQUAL "full")
+  foreach(lang C CXX)
+    foreach(config DEBUG RELWITHDEBINFO)
+      string(REGEX REPLACE "(^| )-g[0-9]*( |$)" " " CMAKE_${lang}_FLAGS_${config} "${CMAKE_${lang}_FLAGS_${config}}")
+    endforeach()
+  endforeach()
+  if(ZEDQ_DEBUG_INFO STREQUAL "lines")
+    if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+      add_compile_options(-gline-tables-only)
+    else()
+      add_compile_options(-g1)
+    endif()
+  endif()
+endif()
+
 # Debug information is kept compressed in objects, libraries and programs: uncompressed, a build
 # and its sanitizer twin fill several gigabytes. gdb, addr2line and the sanitizers' symbolizer
 # read the compressed sections as they are.
 include(CheckCXXCompilerFlag)
 check_cxx_compiler_flag(-gz ZEDQ_HAS_COMPRESSED_DEBUG)
-if(ZEDQ_HAS_COMPRESSED_DEBUG)
+if(ZEDQ_HAS_COMPRESSED_DEBUG AND NOT ZEDQ_DEBUG_INFO STREQUAL "none")
   add_compile_options(-gz)
   add_link_options(-gz)
+endif()
+
+# Programs and libraries are linked with lld where the machine has it (scripts/install-deps.sh
+# installs it): it links the large test programs in a fraction of the time of the default linker.
+option(ZEDQ_LLD "Link with lld when it is available" ON)
+if(ZEDQ_LLD)
+  include(CheckLinkerFlag)
+  check_linker_flag(CXX -fuse-ld=lld ZEDQ_HAS_LLD)
+  if(ZEDQ_HAS_LLD)
+    add_link_options(-fuse-ld=lld)
+  endif()
 endif()
 
 if(ZEDQ_SANITIZE)
@@ -44,6 +78,34 @@ set(ZEDQ_DRIVER_INCLUDE ${CMAKE_SOURCE_DIR}/driver/include)
 # Flags of code that ends up inside a driver module: no exceptions, no RTTI, nothing visible but
 # the exports marked with ZEDQ_EXPORT.
 set(ZEDQ_MODULE_FLAGS -fno-exceptions -fno-rtti -fvisibility=hidden -fvisibility-inlines-hidden)
+
+# Precompiled headers for the test programs. A test file spends most of its compile time reading
+# GoogleTest's and the C++20 standard library's headers, so the programs share one precompiled set,
+# made once by a small program compiled with their flags (a header precompiled with other flags is
+# refused). Driver code and the platform libraries read little of the standard library (the
+# platform's own headers take milliseconds): loading a precompiled set would cost them more than it
+# saves, so they have none.
+find_package(GTest REQUIRED)
+# A test file's own code (mostly GoogleTest's expansions) compiles at -O1 in about half the time -O2
+# takes; the driver's libraries and modules it tests keep the build type's optimisation.
+set(ZEDQ_TEST_OPTIMIZE $<$<CONFIG:RelWithDebInfo,Release,MinSizeRel>:-O1>)
+option(ZEDQ_PCH "Precompile the headers the test programs share" ON)
+if(ZEDQ_PCH)
+  set(pch_dir ${CMAKE_BINARY_DIR}/pch)
+  file(CONFIGURE OUTPUT ${pch_dir}/program.cpp CONTENT "// The test programs' precompiled headers are made here.\nint main() { return 0; }\n")
+  add_executable(zedq_pch_program EXCLUDE_FROM_ALL ${pch_dir}/program.cpp)
+  target_link_libraries(zedq_pch_program PRIVATE GTest::gtest)
+  target_compile_options(zedq_pch_program PRIVATE ${ZEDQ_TEST_OPTIMIZE})
+  target_precompile_headers(zedq_pch_program PRIVATE <algorithm> <cstdint> <cstdio> <cstdlib> <cstring>
+    <filesystem> <fstream> <functional> <map> <memory> <set> <sstream> <string> <vector> <gtest/gtest.h>)
+endif()
+# Gives a test program the shared precompiled headers (made at the tests' optimisation level: gcc
+# must not read a header precompiled at another level).
+function(zedq_use_pch target)
+  if(ZEDQ_PCH)
+    target_precompile_headers(${target} REUSE_FROM zedq_pch_program)
+  endif()
+endfunction()
 
 # A shared library of the platform stand-in (one per family, linked dynamically by everyone).
 function(zedq_platform_library name)
@@ -91,11 +153,12 @@ function(zedq_module target)
 endfunction()
 
 # A GoogleTest program; every test is registered with CTest.
-find_package(GTest REQUIRED)
 include(GoogleTest)
 function(zedq_test name)
   cmake_parse_arguments(A "" "" "SOURCES;LIBS;DEPENDS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
+  zedq_use_pch(${name})
+  target_compile_options(${name} PRIVATE ${ZEDQ_TEST_OPTIMIZE})
   target_link_libraries(${name} PRIVATE GTest::gtest GTest::gtest_main ${A_LIBS})
   target_include_directories(${name} PRIVATE ${ZEDQ_PLATFORM_INCLUDE} ${ZEDQ_DRIVER_INCLUDE} ${CMAKE_SOURCE_DIR}/tests)
   target_compile_definitions(${name} PRIVATE

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  cmake ninja-build g++ clang libclang-rt-14-dev
+  cmake ninja-build g++ clang libclang-rt-14-dev lld
   libgtest-dev libgmock-dev libbenchmark-dev
   libfreetype-dev libpng-dev zlib1g-dev libjpeg62-turbo-dev libjpeg-turbo-progs libssl-dev
   fonts-liberation2 fonts-ipafont-gothic fonts-ipafont-mincho

@@ -1,29 +1,51 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test.
-#   scripts/test.sh            normal build in build/
-#   scripts/test.sh --asan     AddressSanitizer + UndefinedBehaviorSanitizer build in build-asan/
-#   scripts/test.sh --fuzz     clang libFuzzer build in build-fuzz/, each fuzzer run for a short time
+#   scripts/test.sh               normal build in build/
+#   scripts/test.sh --asan        the same suite under AddressSanitizer + UndefinedBehaviorSanitizer
+#   scripts/test.sh --fuzz        the libFuzzer targets, each run for a short time
+#   scripts/test.sh --asan --fuzz both from one build (what CI runs)
+# --asan and --fuzz share one clang build in build-fuzz/: every object is instrumented for the
+# sanitizers and for libFuzzer's coverage, the test programs run it under the sanitizers and the
+# fuzzer programs link libFuzzer's main. With CI=true the normal build carries no debug
+# information (nothing in CI reads it); the sanitizer build always carries line tables, which is
+# what the sanitizers' stack traces read.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 
-mode=${1:-normal}
+asan=0 fuzz=0
+for arg in "$@"; do
+  case "$arg" in
+    --asan) asan=1 ;;
+    --fuzz) fuzz=1 ;;
+    *)
+      echo "usage: scripts/test.sh [--asan] [--fuzz]" >&2
+      exit 2
+      ;;
+  esac
+done
 jobs=$(nproc)
-case "$mode" in
-  normal)
-    cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-    cmake --build build -j "$jobs"
-    ctest --test-dir build --output-on-failure -j "$jobs"
-    ;;
-  --asan)
-    cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZEDQ_SANITIZE=ON -DZEDQ_BENCHMARKS=OFF >/dev/null
-    cmake --build build-asan -j "$jobs"
-    ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-      ctest --test-dir build-asan --output-on-failure -j "$jobs"
-    ;;
-  --fuzz)
-    cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZEDQ_FUZZ=ON -DZEDQ_BENCHMARKS=OFF \
-      -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+
+if [ "$asan" = 0 ] && [ "$fuzz" = 0 ]; then
+  debug_info=full
+  [ "${CI:-}" = true ] && debug_info=none
+  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZEDQ_DEBUG_INFO=$debug_info >/dev/null
+  cmake --build build -j "$jobs"
+  ctest --test-dir build --output-on-failure -j "$jobs"
+  exit 0
+fi
+
+# The sanitizer build (optimised lightly: the suite and the fuzzers run fast, and it compiles
+# faster than -O2).
+cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 \
+  -DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -DZEDQ_DEBUG_INFO=lines -DZEDQ_FUZZ=ON -DZEDQ_BENCHMARKS=OFF \
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+if [ "$asan" = 1 ]; then
+  cmake --build build-fuzz -j "$jobs"
+  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    ctest --test-dir build-fuzz --output-on-failure -j "$jobs"
+fi
+if [ "$fuzz" = 1 ]; then
     cmake --build build-fuzz -j "$jobs" --target fuzzers
     seconds=${ZEDQ_FUZZ_SECONDS:-20}
     # Each fuzzer starts from its seeds in the repository (tests/fuzz-corpus/<fuzzer>/), copied into
@@ -65,9 +87,4 @@ case "$mode" in
       echo "a fuzzer failed; its input is in build-fuzz/artifacts/" >&2
       exit 1
     fi
-    ;;
-  *)
-    echo "usage: scripts/test.sh [--asan|--fuzz]" >&2
-    exit 2
-    ;;
-esac
+fi

@@ -34,6 +34,7 @@
 #include "pages/pageadapters.h"
 #include "settings/oemdev.h"
 #include "sheetcontext/sheetcontext.h"
+#include "common/sanitizer.h"
 
 using namespace sheetui;
 
@@ -640,7 +641,7 @@ TEST_F(BasicsPageTest, PictureOfThePage) {
 // ten runs, counted as the processor time this process spends (the sheet runs on this thread), so
 // that other programs busy on the machine do not decide; the wall-clock time is recorded beside it.
 TEST_F(BasicsPageTest, TheSheetOpensOnTheBasicsPageInUnder100ms) {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(ZEDQ_TEST_ASAN)
   GTEST_SKIP() << "timed in the optimised build only";
 #endif
   std::vector<BYTE> in = Default(), out(DOCDMODE_SIZE, 0);

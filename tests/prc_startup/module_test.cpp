@@ -19,8 +19,9 @@
 #include "settings/oemdev.h"
 #include "settings/oemdevcore.h"
 #include "vdfc/builder.h"
+#include "common/sanitizer.h"
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(ZEDQ_TEST_ASAN)
 // The sanitizer runtime's count of the bytes allocated and not yet freed.
 extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #endif
@@ -211,7 +212,7 @@ TEST(PrcModuleTest, DefaultRecordOfTheLoadedModuleFollowsTheModel) {
 
 // Bytes the process has allocated and not freed (with the platform's large zero-filled blocks).
 size_t AllocatedBytes() {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(ZEDQ_TEST_ASAN)
   return __sanitizer_get_current_allocated_bytes() + ZPlatFreshPageBytes();
 #else
   return mallinfo2().uordblks + ZPlatFreshPageBytes();

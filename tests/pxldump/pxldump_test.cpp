@@ -11,6 +11,7 @@
 #include "pxl_builder.h"
 #include "pxldump/pxl.h"
 #include "pxldump/raster.h"
+#include "common/sanitizer.h"
 
 namespace {
 
@@ -465,7 +466,7 @@ TEST(PxlFile, ScanningALargeFileKeepsItsMemoryBounded) {
   std::remove(file.c_str());
   EXPECT_EQ(pages, size_t(kPages));
   EXPECT_EQ(paths, size_t(kPages));
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(ZEDQ_TEST_ASAN)
   // AddressSanitizer keeps freed blocks in quarantine, so the peak says nothing there.
   (void)grown;
 #else
