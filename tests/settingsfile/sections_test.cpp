@@ -140,14 +140,15 @@ TEST(OemDevSection, EveryFieldSurvivesAWriteAndARead) {
     OEMDEV from, to;
     Fill(&from, 1);
     Fill(&to, 2);
+    // The passwords travel enciphered, which needs the model's keys: their own test below.
+    std::memset(from.szVEUserKey, 0, sizeof from.szVEUserKey);
+    std::memset(from.szVESectionKey, 0, sizeof from.szVESectionKey);
     OEMDEV before = from, toBefore = to;
     Doc doc;
     ASSERT_TRUE(TransferOemDevSection(TRUE, doc.p, mode, &from, nullptr, nullptr));
     EXPECT_EQ(std::memcmp(&before, &from, sizeof from), 0);  // writing leaves the record alone
     ASSERT_TRUE(TransferOemDevSection(FALSE, doc.p, mode, &to, kAll, nullptr));
     for (const KeyRef& k : AllKeys()) {
-      // The passwords travel enciphered (PasswordsTravelAndAreStoredOnlyEnciphered).
-      if (k.key == "szVEUserKey" || k.key == "szVESectionKey") continue;
       const bool carried = k.row->gate != (mode ? OEMDEV_GATE_EASYSET : OEMDEV_GATE_WHOLE);
       DWORD at = k.row->offset + k.row->stride * k.n, size = OemDevFieldSize(k.row);
       const BYTE* want = reinterpret_cast<const BYTE*>(carried ? &from : &toBefore) + at;
