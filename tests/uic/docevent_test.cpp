@@ -15,7 +15,6 @@
 #include <winddiui.h>
 #include <zplat/engine_host.h>
 #include <zplat/gdi_printer.h>
-#include <zplat/netbios.h>
 #include <zplat/spooler.h>
 #include <zplat/system.h>
 #include <zplat/user.h>
@@ -288,8 +287,7 @@ TEST_F(DocEventTest, JobIdentifierAndDateReachTheCore) {
 // header carries the identifier to the printer and into spooled job files); the identifier keeps
 // its form, 26 hexadecimal digits.
 TEST_F(DocEventTest, TheMachinesNetworkAddressIsNotInItsJobIdentifiers) {
-  const BYTE adapter[6] = {0x02, 0x11, 0x22, 0x33, 0x44, 0x55};
-  ZPlatSetNetbiosAdapter(adapter);
+  setenv("ZPLAT_NETBIOS_ADAPTER", "021122334455", 1);
   std::vector<std::string> ids;
   for (int i = 0; i < 2; ++i) {
     Run(5);
@@ -297,7 +295,7 @@ TEST_F(DocEventTest, TheMachinesNetworkAddressIsNotInItsJobIdentifiers) {
     ASSERT_NE(id, nullptr);
     ids.push_back(id->in.substr(0, 26));
   }
-  ZPlatSetNetbiosAdapter(nullptr);
+  unsetenv("ZPLAT_NETBIOS_ADAPTER");
   for (const std::string& id : ids) {
     EXPECT_EQ(id.find("021122334455"), std::string::npos) << id;
     EXPECT_TRUE(std::regex_match(id, std::regex("ACDE48[0-9A-F]{20}"))) << id;
