@@ -49,6 +49,7 @@ const SystemModule kSystemModules[] = {
     {u"comdlg32.dll", "libzplat_user.so"},    {u"gdi32.dll", "libzplat_gdi.so"},
     {u"advapi32.dll", "libzplat_advapi.so"},  {u"setupapi.dll", "libzplat_advapi.so"},
     {u"wininet.dll", "libzplat_advapi.so"},   {u"netapi32.dll", "libzplat_netapi.so"},
+    {u"wintrust.dll", "libzplat_advapi.so"},
     {u"winspool.drv", "libzplat_spooler.so"}, {u"spoolss.dll", "libzplat_spooler.so"},
     {u"win32k.sys", "libzplat_engine.so"},    {nullptr, nullptr},
 };
