@@ -1,6 +1,6 @@
 // The NetBIOS control block and the records its commands fill, as the network library's Netbios
-// function takes them. The platform has no network library: a program that loads one by name
-// finds none unless a test provides it.
+// function takes them. The platform's network library (netapi32.dll) answers for one adapter when
+// ZPLAT_NETBIOS_ADAPTER gives its address, else for none.
 #pragma once
 
 #include "windef.h"

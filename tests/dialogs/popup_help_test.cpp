@@ -1,5 +1,6 @@
 // The popup parameter block and the help requests of pages and dialogs.
 #include <cstring>
+#include <filesystem>
 
 #include <htmlhelp.h>
 
@@ -143,6 +144,25 @@ TEST_F(HelpTest, HelpFileBesideTheModuleAndTopicRequests) {
   EXPECT_EQ(zplat::HelpLog()[0].data, 9510u);
   EXPECT_EQ(zplat::HelpLog()[0].file, folder_.WinPath("ZEDQ_BAS.CHM"));
   DestroyWindow(h);
+}
+
+// A file named like the help engine beside the program (a program started from a download
+// folder, say) is not what runs when the driver's help opens: the engine comes from the system
+// folder.
+TEST_F(HelpTest, HelpOpensThroughTheSystemsHelpEngineNotAFileBesideTheProgram) {
+  namespace fs = std::filesystem;
+  const fs::path planted = fs::read_symlink("/proc/self/exe").parent_path() / "hhctrl.ocx";
+  fs::copy_file(fs::path(ZEDQ_BIN_DIR) / "ZEDQ_IMG.DLL", planted, fs::copy_options::overwrite_existing);
+  struct Remove {
+    fs::path p;
+    ~Remove() { fs::remove(p); }
+  } remove{planted};
+  HWND h = CreateWindowExW(0, u"STATIC", u"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  ShowHelp(h, HELP_CONTEXT, 9510);
+  DestroyWindow(h);
+  ASSERT_EQ(zplat::HelpLog().size(), 1u);
+  EXPECT_EQ(zplat::HelpLog()[0].api, u"HtmlHelpW");
+  EXPECT_EQ(zplat::HelpLog()[0].data, 9510u);
 }
 
 TEST_F(HelpTest, OlderSystemsUseTheWinHelpFileWhenPresentButNotOnTheCaption) {

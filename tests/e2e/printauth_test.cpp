@@ -130,7 +130,8 @@ class PrintAuthTest : public zplat::test::HostTest {
   }
 
   // The printer's device settings: verification and the dialog at print time, the manual address.
-  void SetPrinterDevOption(SHORT verify, SHORT popup, SHORT autoAcquisition, LONG userAuth = -1) {
+  void SetPrinterDevOption(SHORT verify, SHORT popup, SHORT autoAcquisition, LONG userAuth = -1,
+                           const char16_t* address = u"192.0.2.40") {
     // The printer's device record as the printer-interface module makes it, stored for the
     // rendering core.
     typedef BOOL(WINAPI * PFN_Reset)(BYTE*, HANDLE, LPCWSTR);
@@ -147,7 +148,7 @@ class PrintAuthTest : public zplat::test::HostTest {
       d->nAutoAcquisition = autoAcquisition;
       d->bCustomAcquisition = 2;
       std::memset(d->szIPAddress, 0, sizeof d->szIPAddress);
-      std::memcpy(d->szIPAddress, u"192.0.2.40", 20);
+      std::memcpy(d->szIPAddress, address, std::char_traits<char16_t>::length(address) * 2);
       if (userAuth >= 0) d->anOptionValue[0] = userAuth;  // the first option of the model's list
     };
     apply(reinterpret_cast<DEVOPTION*>(record.data() + 132));
@@ -310,6 +311,36 @@ TEST_F(PrintAuthTest, ARefusedUserOrAnUnreachableDeviceStopsTheJobWithOneMessage
     EXPECT_EQ(Sent(0x40004), 0u);
     pxl::Document doc = pxl::decode(bytes);
     EXPECT_EQ(doc.count("BeginPage"), 0u);
+    EXPECT_EQ(bytes.find("AUTHUSER"), std::string::npos);
+  }
+}
+
+// A printer that wants every job's user checked before it prints: when the check cannot run (the
+// authentication module cannot be loaded, or the printer has no address to ask) the job does not
+// print unchecked. The user is told once that it was not printed.
+TEST_F(PrintAuthTest, AJobIsNotPrintedUncheckedWhenTheCheckCannotRun) {
+  std::string prcPath;
+  ASSERT_EQ(zplat::HostPathFromWindows((folder_ + u"ZEDQ_PRC.DLL").c_str(), &prcPath), DWORD(ERROR_SUCCESS));
+  const std::filesystem::path prc = prcPath;
+  const std::filesystem::path aside = prcPath + ".aside";
+  for (const char* c : {"authentication module missing", "no printer address"}) {
+    SCOPED_TRACE(c);
+    oapConfigure_("reset", "");
+    zplat::ResetUser();
+    interposer_.escapes.clear();
+    LoadDevice(kOfficePrinter);
+    const bool noModule = std::string(c) == "authentication module missing";
+    SetPrinterDevOption(1, 0, 0, -1, noModule ? u"192.0.2.40" : u"");
+    StoreUser(u"alice", "alice-pw");
+    if (noModule) std::filesystem::rename(prc, aside);
+    PlayResult r;
+    std::string bytes = PrintJob(&r);
+    if (noModule) std::filesystem::rename(aside, prc);
+    ASSERT_EQ(zplat::MessageBoxLog().size(), 1u) << OapLog();
+    EXPECT_EQ(zplat::MessageBoxLog()[0].text, u"The job was not printed.");
+    EXPECT_EQ(zplat::MessageBoxLog()[0].type, UINT(MB_OK | MB_ICONINFORMATION));
+    EXPECT_EQ(Sent(0x40002), 1u);
+    EXPECT_EQ(pxl::decode(bytes).count("BeginPage"), 0u);
     EXPECT_EQ(bytes.find("AUTHUSER"), std::string::npos);
   }
 }

@@ -167,6 +167,19 @@ TEST_F(SheetToolTest, BadScriptsStopWithTheirLineAndChangeNothing) {
   }
 }
 
+// A step that types into a field and fails names the field, never the text typed: that may be a
+// password, and the error goes to the terminal and into logs.
+TEST_F(SheetToolTest, AFailedTypeStepDoesNotShowThePassword) {
+  UseFakePages();
+  ToolRun r = Sheet("page Basics\ntype Collate Dpw55512\nok\n", "secret");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("secret.txt:2: \"Collate\" is not a text field (type Collate <text not shown>)"),
+            std::string::npos)
+      << r.err;
+  EXPECT_EQ(r.err.find("Dpw55512"), std::string::npos) << r.err;
+  EXPECT_EQ(r.out.find("Dpw55512"), std::string::npos) << r.out;
+}
+
 // One dialog alone: the print-time authentication dialog of the stand-in module.
 TEST_F(SheetToolTest, OneDialogAlone) {
   UseFakePages();

@@ -30,7 +30,8 @@ class DLManagerTest : public zplat::test::HostTest {
   void SetUp() override {
     HostTest::SetUp();
     ResetStartStrings();
-    tools_ = HostRoot() + "/tools";
+    // The tool is installed in the system folder: only a tool there or in the driver's folder runs.
+    tools_ = HostRoot() + "/windows/system32";
     std::filesystem::create_directories(tools_);
   }
   void TearDown() override {
@@ -206,6 +207,26 @@ TEST_F(DLManagerStartTest, TheToolStartsWithoutArgumentsInTheDriversFolder) {
   ASSERT_NE(nullptr, getcwd(cwd, sizeof cwd));
   const std::string toolPath = zplat::Utf8FromUtf16(ToolsFolder() + u"\\TRProfDL.EXE");
   EXPECT_EQ("argv0=" + toolPath + "\nargc=0\ncwd=" + cwd + "\n", Record());
+}
+
+// The App Paths registration can name any program. One registered in another folder, or reached
+// through a link in the system folder, is not started: the user is told the tool is not installed.
+TEST_F(DLManagerStartTest, AToolOutsideTheSystemAndDriverFoldersIsNotStarted) {
+  const std::string elsewhere = HostRoot() + "/downloads";
+  std::filesystem::create_directories(elsewhere);
+  std::filesystem::copy_file(std::string(ZEDQ_BIN_DIR) + "/TRProfDL.EXE", elsewhere + "/TRProfDL.EXE");
+  Register(u"TRProfDL.EXE", zplat::WindowsPathFromLinux(elsewhere).c_str());
+  EXPECT_EQ(u"", Path());
+  EXPECT_FALSE(IsInstalledDLManager());
+  EXPECT_FALSE(RunDLManager());
+  // A link in the system folder to that program.
+  std::filesystem::create_symlink(elsewhere + "/TRProfDL.EXE", tools_ + "/TRProfDL.EXE");
+  Register(u"TRProfDL.EXE", ToolsFolder().c_str());
+  EXPECT_EQ(u"", Path());
+  EXPECT_FALSE(RunDLManager());
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_FALSE(std::filesystem::exists(elsewhere + "/TRProfDL.EXE.started"));
+  EXPECT_FALSE(std::filesystem::exists(tools_ + "/TRProfDL.EXE.started"));
 }
 
 TEST_F(DLManagerStartTest, AMissingToolIsNotStarted) {

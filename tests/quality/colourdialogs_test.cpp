@@ -442,7 +442,7 @@ TEST_F(ColourDialogsTest, IcmMethodsBeforeVista) {
 // tool the warning is shown and the dialog stays; with it the tool is started without arguments.
 // A colour matching other than ICM and Custom opens nothing.
 TEST_F(ColourDialogsTest, ColorSettingStartsTheDownloadTool) {
-  const fs::path tools = fs::path(HostRoot()) / "tools";
+  const fs::path tools = fs::path(HostRoot()) / "windows" / "system32";  // tools run only from there
   fs::create_directories(tools);
   std::vector<BYTE> out;
   INT_PTR result = 0;

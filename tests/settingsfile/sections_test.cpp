@@ -12,9 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "devicelink/cipher/credentialcipher.h"
+#include "devicelink/cipher/drivercipher.h"
 #include "devicelink/devlinkversion.h"
+#include "devicelink/uiencryption.h"
 #include "easyset/settingsfile.h"
 #include "modeldata/capability.h"
+#include "modeldata/modelfile.h"
 
 namespace {
 
@@ -136,6 +140,9 @@ TEST(OemDevSection, EveryFieldSurvivesAWriteAndARead) {
     OEMDEV from, to;
     Fill(&from, 1);
     Fill(&to, 2);
+    // The passwords travel enciphered, which needs the model's keys: their own test below.
+    std::memset(from.szVEUserKey, 0, sizeof from.szVEUserKey);
+    std::memset(from.szVESectionKey, 0, sizeof from.szVESectionKey);
     OEMDEV before = from, toBefore = to;
     Doc doc;
     ASSERT_TRUE(TransferOemDevSection(TRUE, doc.p, mode, &from, nullptr, nullptr));
@@ -150,6 +157,74 @@ TEST(OemDevSection, EveryFieldSurvivesAWriteAndARead) {
       EXPECT_EQ(IniDoc_HasValue(doc.p, u"OEMDEV", key.c_str()) != 0, carried) << k.key;
     }
   }
+}
+
+// The user and department passwords a settings file carries: taken from a file of an earlier
+// version that has them in clear, they are stored enciphered; written out, they are only in the
+// file's enciphered section (the OEMDEV keys stay empty, so an earlier reader takes no password);
+// read back, they are the same cipher bytes. The clear text is nowhere.
+TEST(OemDevSection, PasswordsTravelAndAreStoredOnlyEnciphered) {
+  Cmn cmn;
+  const std::string model = std::string(ZEDQ_BIN_DIR) + "/ZEDQ_DEV.VDF";
+  const std::u16string wide(model.begin(), model.end());
+  ModelDataFile* file = OpenModelFile(wide.c_str());
+  ASSERT_NE(file, nullptr);
+  LoadUIEncryptionSetting(file);
+  LoadDriverCipherKeys(file);
+  CloseModelFile(file);
+  struct Secret {
+    const char* key;
+    const char* clear;
+    size_t size;
+  } secrets[] = {{"szVEUserKey", "PlainPw123", 73}, {"szVESectionKey", "5555", 17}};
+  auto stored = [](OEMDEV* oem, const Secret& s) { return Field(oem, s.key); };
+  auto clearIn = [](const BYTE* p, size_t n, const char* text) {
+    return std::string(reinterpret_cast<const char*>(p), n).find(text) != std::string::npos;
+  };
+  Doc old;
+  for (const Secret& s : secrets) IniDoc_SetStringA(old.p, u"OEMDEV", U(s.key).c_str(), s.clear);
+  OEMDEV oem;
+  Fill(&oem, 8);
+  ASSERT_TRUE(TransferOemDevSection(FALSE, old.p, OEMDEV_SECTION_WHOLE, &oem, kAll, nullptr));
+  for (const Secret& s : secrets) {
+    SCOPED_TRACE(s.key);
+    const BYTE* field = stored(&oem, s);
+    EXPECT_FALSE(clearIn(field, s.size, s.clear));
+    const BYTE length = field[s.size - 1];
+    ASSERT_GT(length, 0);
+    CHAR back[80] = {};
+    std::memcpy(back, field, length);
+    EXPECT_EQ(DecryptFixedKeyText(nullptr, back, length, int(s.size)), INT(std::strlen(s.clear)));
+    EXPECT_STREQ(back, s.clear);
+  }
+  // Written out: an old clear record and the enciphered one give no clear text.
+  OEMDEV clearRecord;
+  Fill(&clearRecord, 9);
+  for (const Secret& s : secrets) {
+    std::memset(stored(&clearRecord, s), 0, s.size);
+    std::memcpy(stored(&clearRecord, s), s.clear, std::strlen(s.clear));
+  }
+  for (OEMDEV* record : {&oem, &clearRecord}) {
+    Doc out;
+    ASSERT_TRUE(TransferOemDevSection(TRUE, out.p, OEMDEV_SECTION_WHOLE, record, nullptr, nullptr));
+    for (const Secret& s : secrets) {
+      SCOPED_TRACE(s.key);
+      CHAR value[200] = {"x"};
+      EXPECT_TRUE(IniDoc_GetStringA(out.p, u"OEMDEV", U(s.key).c_str(), value, sizeof value));
+      EXPECT_STREQ(value, "");
+      ASSERT_TRUE(IniDoc_GetStringA(out.p, u"EncipheredKeys", U(s.key).c_str(), value, sizeof value));
+      EXPECT_GE(std::strlen(value), 32u);
+      EXPECT_FALSE(clearIn(reinterpret_cast<const BYTE*>(value), std::strlen(value), s.clear));
+    }
+    if (record != &oem) continue;
+    OEMDEV again;
+    Fill(&again, 10);
+    ASSERT_TRUE(TransferOemDevSection(FALSE, out.p, OEMDEV_SECTION_WHOLE, &again, kAll, nullptr));
+    for (const Secret& s : secrets)
+      EXPECT_EQ(std::memcmp(stored(&again, s), stored(&oem, s), s.size), 0) << s.key;
+  }
+  ResetUiEncryptionSettings();
+  ResetDriverCipherKeys();
 }
 
 TEST(OemDevSection, ReadingIsGatedByTheRestoreItemsAndTheFixList) {

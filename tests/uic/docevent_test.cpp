@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -282,6 +283,68 @@ TEST_F(DocEventTest, JobIdentifierAndDateReachTheCore) {
   EXPECT_EQ(std::find(second.begin(), second.end(), 0x30007), second.end());
 }
 
+// A machine with a network adapter: its address is in none of its jobs' identifiers (every job
+// header carries the identifier to the printer and into spooled job files); the identifier keeps
+// its form, 26 hexadecimal digits.
+TEST_F(DocEventTest, TheMachinesNetworkAddressIsNotInItsJobIdentifiers) {
+  setenv("ZPLAT_NETBIOS_ADAPTER", "021122334455", 1);
+  std::vector<std::string> ids;
+  for (int i = 0; i < 2; ++i) {
+    Run(5);
+    const Sent* id = Find(0x30007);
+    ASSERT_NE(id, nullptr);
+    ids.push_back(id->in.substr(0, 26));
+  }
+  unsetenv("ZPLAT_NETBIOS_ADAPTER");
+  for (const std::string& id : ids) {
+    EXPECT_EQ(id.find("021122334455"), std::string::npos) << id;
+    EXPECT_TRUE(std::regex_match(id, std::regex("ACDE48[0-9A-F]{20}"))) << id;
+  }
+}
+
+// What a job stores for the device contexts that render it (the user's enciphered credentials,
+// the job identifier) leaves the user's registry when the job ends. When the spooler renders the
+// job later from its spooled pages, it stays until that rendering has ended.
+TEST_F(DocEventTest, AJobsStoredCredentialsDoNotOutliveTheJob) {
+  const char16_t* names[] = {u"UserAuth", u"UserAuth_MiddleServer", u"UserAuthSet", u"DriverJobId",
+                             u"DevOptAuthType"};
+  auto stored = [&] {
+    HKEY key = OpenFormListKey();
+    int n = 0;
+    if (key) {
+      for (const char16_t* name : names)
+        n += RegQueryValueExW(key, name, nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
+      RegCloseKey(key);
+    }
+    return n;
+  };
+  for (SHORT emf : {0, 1}) {
+    SCOPED_TRACE(emf ? "spooled pages" : "printed directly");
+    DevOption()->nEMFSpool = emf;
+    rec_.pdev->pagesStarted = 0;
+    DWORD job = StartSpoolerDoc();
+    Run(5);
+    EXPECT_EQ(stored(), 5);
+    Run(13, sizeof job, &job);
+    Run(6);
+    Run(7);
+    Run(8);
+    EndSpoolerDoc();
+    Run(12);
+    if (emf) {
+      EXPECT_EQ(stored(), 5);
+      // The spooler's rendering: its first page gets the records back, its end removes them.
+      rec_.pdev->pagesStarted = 0;
+      std::vector<INT> page = Run(6);
+      EXPECT_NE(std::find(page.begin(), page.end(), 0x20015), page.end());
+      Run(7);
+      Run(8);
+      Run(12);
+    }
+    EXPECT_EQ(stored(), 0);
+  }
+}
+
 // A selected form file that is missing stops the job at STARTDOC through the discard switch only;
 // STARTDOCPOST then finds the switch and cancels the spooler job.
 TEST_F(DocEventTest, MissingFormFileCancelsTheJobAtStartDocPost) {
@@ -409,6 +472,61 @@ TEST_F(DocEventTest, FormCaptureWritesHeaderListsFileAndHandsItOver) {
   rec_.pdev->pagesStarted = 1;
   page = Run(6);
   EXPECT_EQ(std::find(page.begin(), page.end(), 0x40001), page.end());
+  EndSpoolerDoc();
+}
+
+// The form list is the user's to edit, and the core writes into whatever file it is handed, in
+// the spooler too. An entry changed to name a file outside the form folders, a path stepping out
+// of them, a link out of them or a file that is not a form is never handed over, and the file it
+// names keeps its contents.
+TEST_F(DocEventTest, AnEditedFormEntryCannotMakeTheCoreOverwriteAnotherFile) {
+  Oem()->bCreateForm = 1;
+  Oem()->nOverlay_Switch_op = 1;
+  fs::create_directories(fs::path(HostRoot()) / "forms");
+  fs::create_directories(fs::path(HostRoot()) / "system");
+  setenv("ZEDQ_FAKE_FORM_PATH", WindowsPath(fs::path(HostRoot()) / "forms" / "letterhead.frm").c_str(), 1);
+  DWORD job = StartSpoolerDoc();
+  Run(5);
+  Run(13, sizeof job, &job);
+  // Files that must stay as they are; the one outside even looks like a form.
+  std::string formLike(224, '\0');
+  formLike.replace(0, 4, "QFM1");
+  formLike[4] = 2;
+  formLike[6] = char(224);
+  formLike += "KEEP";
+  const fs::path victim = fs::path(HostRoot()) / "system" / "victim.frm";
+  const fs::path notes = fs::path(HostRoot()) / "forms" / "notes.txt";
+  std::ofstream(victim, std::ios::binary) << formLike;
+  std::ofstream(notes, std::ios::binary) << "not a form";
+  fs::create_symlink(victim, fs::path(HostRoot()) / "forms" / "link.frm");
+  const std::string forms = WindowsPath(fs::path(HostRoot()) / "forms");
+  const struct {
+    const char* what;
+    std::string entry;
+  } cases[] = {
+      {"a file in another folder", WindowsPath(victim)},
+      {"a path stepping out of the form folder", forms + "\\..\\system\\victim.frm"},
+      {"a link in the form folder", forms + "\\link.frm"},
+      {"a file in the form folder that is not a form", forms + "\\notes.txt"},
+  };
+  HKEY key = OpenFormListKey();
+  ASSERT_NE(key, nullptr);
+  for (const auto& c : cases) {
+    std::u16string entry(c.entry.begin(), c.entry.end());
+    ASSERT_EQ(RegSetValueExW(key, u"Form1", 0, REG_SZ, reinterpret_cast<const BYTE*>(entry.c_str()),
+                             DWORD((entry.size() + 1) * 2)),
+              0);
+    std::vector<INT> page = Run(6);
+    EXPECT_EQ(std::find(page.begin(), page.end(), 0x40001), page.end()) << c.what;
+    EXPECT_TRUE(rec_.pdev->job.formFileHandle == INVALID_HANDLE_VALUE || !rec_.pdev->job.formFileHandle)
+        << c.what;
+  }
+  RegCloseKey(key);
+  std::ifstream in(victim, std::ios::binary);
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), formLike);
+  std::ifstream inNotes(notes, std::ios::binary);
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(inNotes)), std::istreambuf_iterator<char>()),
+            "not a form");
   EndSpoolerDoc();
 }
 
@@ -663,17 +781,17 @@ TEST_F(DocEventTest, PrintTimeAuthenticationAsksVerifiesAndHandsTheEntriesToTheC
        u"stored",
        {"GetAuthCapability", "Verify user=stored host=192.0.2.40"},
        {}},
-      {"no address: nothing verified, the key fetched",
+      {"no address: the entries cannot be verified, so nothing is asked and the job stops",
        1,
        1,
        u"",
        "5",
-       {u"alice"},
        {},
-       false,
-       u"alice",
-       {"GetAuthCapability", "GetEncryptionKey user=alice host="},
-       {}},
+       {IDOK},
+       true,
+       nullptr,
+       {"GetAuthCapability"},
+       {u"The job was not printed."}},
       {"neither dialog nor verification",
        0,
        0,
@@ -720,7 +838,7 @@ TEST_F(DocEventTest, PrintTimeAuthenticationAsksVerifiesAndHandsTheEntriesToTheC
     for (const auto& m : zplat::MessageBoxLog()) {
       boxes.push_back(m.text);
       EXPECT_EQ(m.caption, u"Information");  // the model's message 8
-      EXPECT_EQ(m.type, UINT(MB_ICONINFORMATION | (c.popup ? MB_YESNO : MB_OK)));
+      EXPECT_EQ(m.type, UINT(MB_ICONINFORMATION | (c.popup && c.address[0] ? MB_YESNO : MB_OK)));
     }
     EXPECT_EQ(boxes, c.boxes);
     std::ifstream in(log);

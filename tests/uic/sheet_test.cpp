@@ -17,6 +17,11 @@
 #include <zplat/testkit.h>
 #include <zplat/user.h>
 
+#include "devicelink/cipher/credentialcipher.h"
+#include "devicelink/cipher/drivercipher.h"
+#include "devicelink/devlinkversion.h"
+#include "devicelink/uiencryption.h"
+#include "modeldata/modelfile.h"
 #include "settings/oemdevcore.h"
 #include "sheetcontext/sheetcontext.h"
 
@@ -282,6 +287,53 @@ TEST_F(SheetTest, PrinterPropertiesStoreTheDeviceRecordOnOk) {
     FreeLibrary(module);
     EXPECT_EQ(button == IDOK ? !before : before, stored()) << button;
   }
+}
+
+// The printer's device web-service password is stored enciphered. The sheet deciphers it for the
+// pages that log in with it, but keeps the stored record as it was: the clear password is in one
+// place only, which is cleared when the sheet closes.
+TEST_F(SheetTest, ThePrinterSheetKeepsTheDevicePasswordInClearInOnePlaceOnly) {
+  zplat::test::OpenedPrinter admin(PRINTER_ALL_ACCESS);
+  const std::string model = std::string(ZEDQ_BIN_DIR) + "/ZEDQ_DEV.VDF";
+  const std::u16string wide(model.begin(), model.end());
+  ModelDataFile* file = OpenModelFile(wide.c_str());
+  ASSERT_NE(file, nullptr);
+  LoadUIEncryptionSetting(file);
+  LoadDriverCipherKeys(file);
+  CloseModelFile(file);
+  BYTE stored[DEVLINK_DRV_USER_PASS_SIZE] = {};
+  std::strcpy(reinterpret_cast<char*>(stored), "drv-secret");
+  SHORT n = static_cast<SHORT>(EncryptDriverText(admin, reinterpret_cast<CHAR*>(stored), 73));
+  ASSERT_GT(n, 0);
+  std::memcpy(stored + DEVLINK_DRV_USER_PASS_LENGTH_OFFSET, &n, sizeof n);
+  ASSERT_TRUE(WriteDevLinkDrvUserPass(admin, stored));
+  ResetUiEncryptionSettings();
+  ResetDriverCipherKeys();
+
+  const std::u16string path =
+      zplat::WindowsPathFromLinux((fs::path(HostRoot()) / "driver" / "ZEDQ_PRC.DLL").string());
+  HMODULE prc = LoadLibraryW(path.c_str());
+  ASSERT_NE(nullptr, prc);
+  zplat::PushDialogScript([&](HWND sheet) {
+    ShowPage(sheet, u"Settings");
+    zplat::Click(GetDlgItem(sheet, IDCANCEL));
+  });
+  HMODULE module = nullptr;
+  auto pfn = reinterpret_cast<BOOL(WINAPI*)(HWND, HANDLE)>(
+      ZPlatGetPrinterInterfaceProc(admin, "PrinterProperties", &module));
+  ASSERT_NE(nullptr, pfn);
+  pfn(nullptr, admin);
+  FreeLibrary(module);
+  auto seen = reinterpret_cast<void(WINAPI*)(BYTE*, WCHAR*)>(GetProcAddress(prc, "FakeLastDevLinkUserSeen"));
+  ASSERT_NE(nullptr, seen);
+  BYTE record[76] = {};
+  WCHAR password[73] = {};
+  seen(record, password);
+  FreeLibrary(prc);
+  EXPECT_EQ(std::u16string(u"drv-secret"), std::u16string(password));
+  EXPECT_EQ(0, std::memcmp(record, stored, sizeof record));
+  const std::string bytes(reinterpret_cast<const char*>(record), sizeof record);
+  EXPECT_EQ(std::string::npos, bytes.find("drv-secret"));
 }
 
 }  // namespace

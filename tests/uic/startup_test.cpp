@@ -1,15 +1,20 @@
 // The start-up helpers of ZEDQ_UIC, compiled into the test: the operating-system code, opening
 // printers by kind, the device-option lookup, printer names and the host stamp of handed-out
 // device modes.
+#include <chrono>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <windows.h>
 #include <compstui.h>
+#include <zplat/paths.h>
 #include <zplat/testkit.h>
 
+#include "devicelink/cipher/drivercipher.h"
 #include "settings/oemdevcore.h"
 #include "uic.h"
 
@@ -86,6 +91,49 @@ TEST_F(UicStartupTest, HostAndSystemInfo) {
   EXPECT_EQ(10u, major);
   EXPECT_EQ(0u, minor);
   EXPECT_EQ(DWORD(VER_PLATFORM_WIN32_NT), platform);
+}
+
+// The driver-API modules are copied from the driver's folder into the system folders, where other
+// programs load them. A module the system does not trust (no installed package's catalog lists
+// it: one planted in the driver's folder, or changed after its package was signed) is not copied,
+// and the system folder keeps what it had.
+TEST_F(UicStartupTest, OnlyTrustedDriverApiModulesReachTheSystemFolder) {
+  namespace fs = std::filesystem;
+  const fs::path driver = fs::path(HostRoot()) / "driverfolder";
+  const fs::path system = fs::path(HostRoot()) / "windows" / "system32";
+  fs::create_directories(driver);
+  fs::create_directories(system / "catroot");
+  auto write = [](const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; };
+  auto read = [](const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  };
+  auto catalogue = [&](const std::string& text) {
+    BYTE digest[SHA256_DIGEST_SIZE];
+    Sha256Digest(text.data(), text.size(), digest);
+    char hex[2 * SHA256_DIGEST_SIZE + 1];
+    for (int i = 0; i < SHA256_DIGEST_SIZE; ++i) snprintf(hex + 2 * i, 3, "%02X", digest[i]);
+    std::ofstream(system / "catroot" / "zedq.cat", std::ios::app) << hex << "\n";
+  };
+  const fs::path source = driver / "ZEDDrvAPIIF.DLL", dest = system / "ZEDDrvAPIIF.DLL";
+  const std::u16string from = zplat::WindowsPathFromLinux(source.string());
+  const std::u16string to = zplat::WindowsPathFromLinux(dest.string());
+
+  write(source, "planted module");
+  EXPECT_FALSE(CopyFileIfNotOlder(from.c_str(), to.c_str()));
+  EXPECT_FALSE(fs::exists(dest));
+
+  write(source, "module 1");
+  catalogue("module 1");
+  EXPECT_TRUE(CopyFileIfNotOlder(from.c_str(), to.c_str()));
+  EXPECT_EQ(read(dest), "module 1");
+
+  // Changed after signing, and newer than the system folder's copy.
+  write(source, "module 1, changed");
+  fs::last_write_time(source, fs::last_write_time(dest) + std::chrono::hours(1));
+  EXPECT_FALSE(CopyFileIfNotOlder(from.c_str(), to.c_str()));
+  EXPECT_EQ(read(dest), "module 1");
+  for (const auto& e : fs::directory_iterator(system)) EXPECT_NE(e.path().extension(), ".new") << e.path();
 }
 
 }  // namespace

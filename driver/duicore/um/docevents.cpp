@@ -42,6 +42,15 @@ PRINTER_INFO_4W* ReadPrinterInfo4(HANDLE hPrinter) {
   return reinterpret_cast<PRINTER_INFO_4W*>(p);
 }
 
+BOOL JobNeedsAuthentication(const PdevCopy& copy) {
+  const DEVOPTION* pDev = copy.devOption();
+  if (!MatchDevOptionValue(pDev, g_pUicDevOptionTable, "DevUserAuthentication", "DevUserAuthentic_Dis"))
+    return TRUE;
+  if (MatchDevOptionValue(pDev, g_pUicDevOptionTable, "DevAccountTrack", "DevAccountTrack_Ena")) return TRUE;
+  BYTE method = copy.oem()->nOutputMethod;
+  return method == 3 || method == 7 || method == 8 || method == 11;
+}
+
 void StepStartDoc(HANDLE hPrinter, HDC hdc) {
   INT stop = ConfirmJobFeatures(hPrinter, hdc);
   if (!stop && CheckJobFormFile(hPrinter, hdc) == 0) {
@@ -67,21 +76,24 @@ void StepStartDoc(HANDLE hPrinter, HDC hdc) {
     if (pRecord) GlobalFree(pRecord);
   }
   SendUserAuthInfo(hPrinter, hdc);
-  // The user cancelled or the device refused: the core drops the job's output.
-  if (!stop && RunPrintAuthentication(hPrinter, hdc, pCom, szHost, sizeof szHost) == 2)
-    SendRenderEscape(hdc, 0x40002, 0, nullptr);
+  // The user cancelled or the device refused: the core drops the job's output. When the
+  // authentication could not run at all (its module missing, the job's settings unreadable), a job
+  // that needs it is stopped too, with the message the user gets for a job that was not printed.
+  if (!stop) {
+    INT auth = RunPrintAuthentication(hPrinter, hdc, pCom, szHost, sizeof szHost);
+    if (auth == 5 || auth == -1) {
+      PdevCopy copy(hdc);
+      if (!copy.ok() || JobNeedsAuthentication(copy)) {
+        ShowJobNotPrinted();
+        auth = 2;
+      }
+    }
+    if (auth == 2) SendRenderEscape(hdc, 0x40002, 0, nullptr);
+  }
   if (pCom && g_PrcEntries.DLNKCom_Delete) g_PrcEntries.DLNKCom_Delete(pCom);
   SaveJobAuthSnapshot(hPrinter, hdc);
 }
 
-BOOL JobNeedsAuthentication(const PdevCopy& copy) {
-  const DEVOPTION* pDev = copy.devOption();
-  if (!MatchDevOptionValue(pDev, g_pUicDevOptionTable, "DevUserAuthentication", "DevUserAuthentic_Dis"))
-    return TRUE;
-  if (MatchDevOptionValue(pDev, g_pUicDevOptionTable, "DevAccountTrack", "DevAccountTrack_Ena")) return TRUE;
-  BYTE method = copy.oem()->nOutputMethod;
-  return method == 3 || method == 7 || method == 8 || method == 11;
-}
 
 void StepStartPage(HANDLE hPrinter, HDC hdc) {
   {
@@ -202,6 +214,10 @@ INT ProcessDocumentEvent(HANDLE hPrinter, HDC hdc, INT iEvent, ULONG cbIn, PVOID
       break;
     case UIC_EVENT_ENDDOCPOST:
       FreeJobFeatures(hPrinter, hdc);
+      ForgetJobAuthSnapshot(hPrinter, hdc);
+      break;
+    case UIC_EVENT_ABORTDOC:
+      ForgetJobAuthSnapshot(hPrinter, hdc);
       break;
     case UIC_EVENT_STARTDOCPOST:
       StepStartDocPost(hPrinter, hdc, cbIn, pvIn);

@@ -41,15 +41,20 @@ LONG WritePath(HKEY hKey, DWORD n, LPCWSTR pszPath) {
                         DWORD((lstrlenW(pszPath) + 1) * sizeof(WCHAR)));
 }
 
-// A "Form%d" entry of at most cb bytes; empty when it cannot be read.
-std::u16string ReadEntry(HKEY hKey, DWORD n, DWORD cb) {
+// A text value of at most cb bytes; empty when it cannot be read.
+std::u16string ReadEntryNamed(HKEY hKey, LPCWSTR pszName, DWORD cb) {
   std::vector<WCHAR> buffer(cb / sizeof(WCHAR) + 1, 0);
   DWORD dwType = 0;
-  if (RegQueryValueExW(hKey, EntryName(n).c_str(), nullptr, &dwType, reinterpret_cast<BYTE*>(buffer.data()),
-                       &cb) != ERROR_SUCCESS)
+  if (RegQueryValueExW(hKey, pszName, nullptr, &dwType, reinterpret_cast<BYTE*>(buffer.data()), &cb) !=
+      ERROR_SUCCESS)
     return std::u16string();
   buffer.back() = 0;
   return std::u16string(buffer.data());
+}
+
+// A "Form%d" entry of at most cb bytes; empty when it cannot be read.
+std::u16string ReadEntry(HKEY hKey, DWORD n, DWORD cb) {
+  return ReadEntryNamed(hKey, EntryName(n).c_str(), cb);
 }
 
 struct JobNames {
@@ -104,6 +109,88 @@ void FillFormHeader(FormFileHeader* pHeader, const OEMDEV* pOem, const WCHAR* ps
   pHeader->wColor = pOem->nColorMode == 1 ? 1 : 2;
   pHeader->wOrientation = pOem->nOrientation == 2 ? 2 : 1;
   pHeader->wResolution = WORD(pOem->nResoH);
+}
+
+// The folder of a full path (C:\forms\a.QFM, or a network path), up to and with its last
+// backslash; empty for a path that is not full or that steps through "." or "..".
+std::u16string FullPathFolder(const std::u16string& path) {
+  std::u16string p = path;
+  for (char16_t& c : p)
+    if (c == u'/') c = u'\\';
+  size_t start = 0;
+  if (p.size() > 3 && p[1] == u':' && p[2] == u'\\')
+    start = 3;
+  else if (p.size() > 2 && p[0] == u'\\' && p[1] == u'\\')
+    start = 2;
+  else
+    return std::u16string();
+  size_t last = p.find_last_of(u'\\');
+  if (last == std::u16string::npos || last < start || last + 1 == p.size()) return std::u16string();
+  for (size_t i = start; i <= last;) {
+    size_t end = p.find(u'\\', i);
+    std::u16string part = p.substr(i, end - i);
+    if (part.empty() || part == u"." || part == u"..") return std::u16string();
+    i = end + 1;
+  }
+  std::u16string name = p.substr(last + 1);
+  if (name == u"." || name == u"..") return std::u16string();
+  return p.substr(0, last + 1);
+}
+
+std::u16string WithBackslash(std::u16string s) {
+  if (!s.empty() && s.back() != u'\\' && s.back() != u'/') s += u'\\';
+  for (char16_t& c : s)
+    if (c == u'/') c = u'\\';
+  return s;
+}
+
+BOOL IsReparsePoint(const std::u16string& path) {
+  DWORD attributes = GetFileAttributesW(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+}
+
+// The rendering core writes the form's data into the file it is given, possibly inside the
+// spooler, while "Form%d" is the user's own value. So only a form file directly in one of the
+// form folders is handed over: the folder the user keeps forms in ("FormInitialDir", kept by the
+// form-file dialog) or the printer's shared form folder. The file must already be a form file
+// (the capture created it with its header) and neither it nor its folder may be a link.
+HANDLE OpenFormFileForCore(HKEY hKey, const DEVOPTION* pDev, const std::u16string& path) {
+  const std::u16string folder = FullPathFolder(path);
+  if (folder.empty()) return INVALID_HANDLE_VALUE;
+  std::vector<std::u16string> allowed;
+  std::u16string own = ReadEntryNamed(hKey, u"FormInitialDir", 1040);
+  if (!own.empty()) allowed.push_back(WithBackslash(own));
+  if (pDev && pDev->nOverlayShared) {
+    WCHAR szShared[262] = {};
+    memcpy(szShared, pDev->szOverlaySharedPath, sizeof pDev->szOverlaySharedPath);
+    if (szShared[0]) allowed.push_back(WithBackslash(szShared));
+  }
+  BOOL bAllowed = FALSE;
+  for (const std::u16string& f : allowed)
+    if (!FullPathFolder(f + u"x").empty() && lstrcmpiW(f.c_str(), folder.c_str()) == 0) bAllowed = TRUE;
+  if (!bAllowed) return INVALID_HANDLE_VALUE;
+  const std::u16string folderNoSlash = folder.substr(0, folder.size() - 1);
+  if (IsReparsePoint(folderNoSlash)) return INVALID_HANDLE_VALUE;
+  DWORD attributes = GetFileAttributesW(path.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES ||
+      (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)))
+    return INVALID_HANDLE_VALUE;
+  HANDLE hFile = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                             FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (hFile == INVALID_HANDLE_VALUE) return hFile;
+  BYTE head[8] = {};
+  DWORD cbRead = 0;
+  WORD wVersion = 0, wSize = 0;
+  if (ReadFile(hFile, head, sizeof head, &cbRead, nullptr) && cbRead == sizeof head) {
+    memcpy(&wVersion, head + 4, 2);
+    memcpy(&wSize, head + 6, 2);
+  }
+  if (cbRead != sizeof head || memcmp(head, FORM_FILE_MAGIC, 4) != 0 || wVersion != 2 ||
+      wSize != FORM_FILE_HEADER_V2_SIZE) {
+    CloseHandle(hFile);
+    return INVALID_HANDLE_VALUE;
+  }
+  return hFile;
 }
 
 }  // namespace
@@ -257,8 +344,7 @@ void HandOverFormFile(HANDLE hPrinter, HDC hdc) {
   if (ReadDword(hKey, u"FormLastAccessed", &dwEntry) && dwEntry > 0) {
     std::u16string path = ReadEntry(hKey, dwEntry, FORM_PATH_BYTES);
     if (!path.empty()) {
-      HANDLE hFile = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                                 OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+      HANDLE hFile = OpenFormFileForCore(hKey, copy.devOption(), path);
       if (hFile != INVALID_HANDLE_VALUE) {
         SetFilePointer(hFile, FORM_FILE_HEADER_V2_SIZE, nullptr, FILE_BEGIN);
         ULONGLONG value = reinterpret_cast<ULONGLONG>(hFile);

@@ -14,6 +14,7 @@
 #define UIC_EVENT_STARTPAGE 6
 #define UIC_EVENT_ENDPAGE 7
 #define UIC_EVENT_ENDDOC 8
+#define UIC_EVENT_ABORTDOC 9
 #define UIC_EVENT_ENDDOCPOST 12
 #define UIC_EVENT_STARTDOCPOST 13
 
@@ -90,6 +91,10 @@ INT NotifyBidiPrint(HANDLE hPrinter);
 INT SendUserAuthInfo(HANDLE hPrinter, HDC hdc);
 LONG SaveJobAuthSnapshot(HANDLE hPrinter, HDC hdc);
 INT RestoreJobAuthSnapshot(HANDLE hPrinter, HDC hdc);
+// At the end of a document: the job's snapshot (enciphered credentials included) leaves the user's
+// key, unless this device context wrote it for a job the spooler still renders from its spooled
+// pages; that rendering's own end removes it then.
+void ForgetJobAuthSnapshot(HANDLE hPrinter, HDC hdc);
 // The current job identifier of the process (26 characters and a zero).
 void GetCurrentJobIdentifier(CHAR* pszOut);
 
@@ -98,6 +103,8 @@ void GetCurrentJobIdentifier(CHAR* pszOut);
 // memory or no device-context copy. The job's OEMDEV (when authenticated), middle-server entries
 // and DEVOPTION go to the rendering core.
 INT RunPrintAuthentication(HANDLE hPrinter, HDC hdc, void* pCom, LPSTR pszHost, DWORD cbHost);
+// Tells the user the job was not printed (the authentication caption and its "not printed" text).
+void ShowJobNotPrinted();
 // 1 go on, 2 stop.
 INT AuthenticateForPrint(void* pCom, const CMNDCDATA* pCmn, DEVOPTION* pDevOption,
                          const DevOptionEntry* pTable, HMODULE hPrc, HANDLE hPrinter, LPCWSTR pszVendor,

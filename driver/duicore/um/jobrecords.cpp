@@ -5,9 +5,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <random>
+#include <set>
 
-#include <nb30.h>
-
+#include "devicelink/cipher/drivercipher.h"
 #include "devicelink/userauthstore.h"
 #include "jobevents.h"
 #include "settings/userstore.h"
@@ -17,32 +18,35 @@ namespace {
 // The current job identifier of the process: 26 characters and a zero.
 CHAR g_szCurrentJobId[UIC_JOB_ID_BYTES] = {};
 
-typedef UCHAR(WINAPI* PFN_Netbios)(NCB* pBlock);
+// The device contexts of this process whose job's snapshot is still read after their end of
+// document, by the spooler's rendering of the spooled pages (under g_UicLock).
+std::set<HDC>& SnapshotKeepers() {
+  static std::set<HDC>* keepers = new std::set<HDC>;
+  return *keepers;
+}
+
+const WCHAR* const kSnapshotValues[] = {u"UserAuth", u"UserAuth_MiddleServer", u"UserAuthSet", u"DriverJobId",
+                                        u"DevOptAuthType"};
+
 typedef void(WINAPI* PFN_GetTime)(SYSTEMTIME* pTime);
 typedef INT(WINAPI* PFN_BdcSetNotifyPrint)(LPCSTR pszJobId, LPCSTR pszPrinterName);
 
-struct NetbiosBinding {
-  HMODULE hNetapi;
+struct TimeBinding {
   HMODULE hKernel;
-  PFN_Netbios pfnNetbios;
   PFN_GetTime pfnGetLocalTime;
   PFN_GetTime pfnGetSystemTime;
 };
 
-BOOL BindNetbiosAndTime(NetbiosBinding* p) {
+void BindTime(TimeBinding* p) {
   memset(p, 0, sizeof *p);
-  p->hNetapi = LoadLibraryOrNull(u"netapi32.dll");
   p->hKernel = LoadLibraryOrNull(u"Kernel32.dll");
-  if (p->hNetapi) p->pfnNetbios = reinterpret_cast<PFN_Netbios>(GetProcAddress(p->hNetapi, "Netbios"));
   if (p->hKernel) {
     p->pfnGetLocalTime = reinterpret_cast<PFN_GetTime>(GetProcAddress(p->hKernel, "GetLocalTime"));
     p->pfnGetSystemTime = reinterpret_cast<PFN_GetTime>(GetProcAddress(p->hKernel, "GetSystemTime"));
   }
-  return TRUE;
 }
 
-void UnbindNetbiosAndTime(NetbiosBinding* p) {
-  if (p->hNetapi) FreeLibrary(p->hNetapi);
+void UnbindTime(TimeBinding* p) {
   if (p->hKernel) FreeLibrary(p->hKernel);
   memset(p, 0, sizeof *p);
 }
@@ -52,56 +56,15 @@ void FormatAscii(WCHAR* pszOut, const char* pszText) {
   *pszOut = 0;
 }
 
-BOOL ReadAdapterAddress(WCHAR* pszOut) {
-  NetbiosBinding binding;
-  BindNetbiosAndTime(&binding);
-  BOOL ok = FALSE;
-  if (binding.pfnNetbios && binding.pfnGetLocalTime) {
-    LANA_ENUM lanas{};
-    NCB block{};
-    block.ncb_command = NCBENUM;
-    block.ncb_buffer = reinterpret_cast<UCHAR*>(&lanas);
-    block.ncb_length = sizeof lanas;
-    if (binding.pfnNetbios(&block) == NRC_GOODRET) {
-      BYTE count = lanas.length;
-      BYTE* numbers = lanas.lana;
-      for (int i = 1; i < count; ++i)
-        for (int j = i; j > 0 && numbers[j - 1] > numbers[j]; --j) {
-          BYTE t = numbers[j];
-          numbers[j] = numbers[j - 1];
-          numbers[j - 1] = t;
-        }
-      for (int i = 0; i < count && !ok; ++i) {
-        memset(&block, 0, sizeof block);
-        block.ncb_command = NCBRESET;
-        block.ncb_lana_num = numbers[i];
-        if (binding.pfnNetbios(&block) != NRC_GOODRET) break;
-        BYTE status[600] = {};
-        memset(&block, 0, sizeof block);
-        block.ncb_command = NCBASTAT;
-        block.ncb_lana_num = numbers[i];
-        // "*", fourteen blanks and a zero byte: the adapter's own status.
-        memcpy(block.ncb_callname, "*              ", NCBNAMSZ);
-        block.ncb_buffer = status;
-        block.ncb_length = sizeof status;
-        if (binding.pfnNetbios(&block) == NRC_GOODRET) {
-          char text[16];
-          snprintf(text, sizeof text, "%02X%02X%02X%02X%02X%02X", status[0], status[1], status[2], status[3],
-                   status[4], status[5]);
-          FormatAscii(pszOut, text);
-          ok = TRUE;
-        }
-      }
-    }
-  }
-  UnbindNetbiosAndTime(&binding);
-  return ok;
+unsigned RandomBits24() {
+  static std::mt19937 engine{std::random_device{}()};
+  return unsigned(engine()) & 0xFFFFFF;
 }
 
 // The time part needs only the clock; a machine without NetBIOS still has one.
 BOOL FormatUtcStamp(WCHAR* pszOut) {
-  NetbiosBinding binding;
-  BindNetbiosAndTime(&binding);
+  TimeBinding binding;
+  BindTime(&binding);
   BOOL ok = FALSE;
   if (binding.pfnGetSystemTime && binding.pfnGetLocalTime) {
     SYSTEMTIME st{};
@@ -113,7 +76,7 @@ BOOL FormatUtcStamp(WCHAR* pszOut) {
     FormatAscii(pszOut, text);
     ok = TRUE;
   }
-  UnbindNetbiosAndTime(&binding);
+  UnbindTime(&binding);
   return ok;
 }
 
@@ -160,7 +123,9 @@ void ReadJobNames(HANDLE hPrinter, JobNames* p) {
 }  // namespace
 
 void GetCurrentJobIdentifier(CHAR* pszOut) {
+  EnterCriticalSection(&g_UicLock);
   memcpy(pszOut, g_szCurrentJobId, UIC_JOB_ID_BYTES);
+  LeaveCriticalSection(&g_UicLock);
 }
 
 BOOL MakeJobIdentifier(WCHAR* pszOut, DWORD cch) {
@@ -169,14 +134,14 @@ BOOL MakeJobIdentifier(WCHAR* pszOut, DWORD cch) {
   WCHAR* pTime = static_cast<WCHAR*>(GlobalAlloc(GPTR, 30));
   BOOL ok = FALSE;
   if (pResult && pAdapter && pTime) {
-    // ReadAdapterAddress fills at most 12 characters and a zero, 26 bytes.
+    // The first part only makes identifiers of different machines differ. The network adapter's
+    // address would do that but would also tell every printer and every job file which machine
+    // printed; a random part of the form machines without an adapter address have always sent
+    // does the same without naming it.
     WCHAR szAdapter[13] = {};
-    if (GetModuleHandleW(u"netapi32.dll") || !ReadAdapterAddress(szAdapter)) {
-      srand(unsigned(time(nullptr)));
-      char text[16];
-      snprintf(text, sizeof text, "ACDE48%06X", unsigned(rand()) & 0xFFFFFF);
-      FormatAscii(szAdapter, text);
-    }
+    char text[16];
+    snprintf(text, sizeof text, "ACDE48%06X", RandomBits24());
+    FormatAscii(szAdapter, text);
     memcpy(pAdapter, szAdapter, sizeof szAdapter);
     WCHAR szTime[15] = {};
     if (FormatUtcStamp(szTime)) {
@@ -201,19 +166,25 @@ BOOL MakeJobIdentifier(WCHAR* pszOut, DWORD cch) {
 
 INT SendJobIdentifier(HANDLE, HDC hdc) {
   WCHAR szWide[UIC_JOB_ID_BYTES + 1] = {};
+  CHAR buffer[UIC_JOB_ID_BYTES] = {};
+  // Made and made current under the lock: a job started at the same moment on another thread
+  // never sees half of this one's identifier.
   EnterCriticalSection(&g_UicLock);
   BOOL ok = MakeJobIdentifier(szWide, UIC_JOB_ID_BYTES);
+  if (ok) {
+    szWide[UIC_JOB_ID_BYTES - 1] = 0;
+    CHAR szAnsi[UIC_JOB_ID_BYTES] = {};
+    int n = WideCharToMultiByte(CP_ACP, 0, szWide, -1, szAnsi, UIC_JOB_ID_BYTES, nullptr, nullptr);
+    ok = n > 0;
+    if (ok) {
+      szAnsi[n < UIC_JOB_ID_BYTES - 1 ? n : UIC_JOB_ID_BYTES - 1] = 0;
+      strncpy(g_szCurrentJobId, szAnsi, UIC_JOB_ID_BYTES);
+      g_szCurrentJobId[UIC_JOB_ID_BYTES - 1] = 0;
+      memcpy(buffer, g_szCurrentJobId, UIC_JOB_ID_BYTES);
+    }
+  }
   LeaveCriticalSection(&g_UicLock);
   if (!ok) return 1;
-  szWide[UIC_JOB_ID_BYTES - 1] = 0;
-  CHAR szAnsi[UIC_JOB_ID_BYTES] = {};
-  int n = WideCharToMultiByte(CP_ACP, 0, szWide, -1, szAnsi, UIC_JOB_ID_BYTES, nullptr, nullptr);
-  if (n <= 0) return 1;
-  szAnsi[n < UIC_JOB_ID_BYTES - 1 ? n : UIC_JOB_ID_BYTES - 1] = 0;
-  strncpy(g_szCurrentJobId, szAnsi, UIC_JOB_ID_BYTES);
-  g_szCurrentJobId[UIC_JOB_ID_BYTES - 1] = 0;
-  CHAR buffer[UIC_JOB_ID_BYTES];
-  memcpy(buffer, g_szCurrentJobId, UIC_JOB_ID_BYTES);
   SendRenderEscape(hdc, 0x30007, UIC_JOB_ID_BYTES, buffer);
   return 1;
 }
@@ -299,8 +270,34 @@ LONG SaveJobAuthSnapshot(HANDLE hPrinter, HDC hdc) {
   rc = RegSetValueExW(hKey, u"DevOptAuthType", 0, REG_DWORD, reinterpret_cast<BYTE*>(&lAuthType),
                       sizeof lAuthType);
   if (hKey) RegCloseKey(hKey);
-  if (pInterim) GlobalFree(pInterim);
+  if (pInterim) {
+    WipeSecret(pInterim, UIC_INTERIM_RECORD_SIZE);
+    GlobalFree(pInterim);
+  }
+  WipeSecret(snapshot, sizeof snapshot);
+  // Spooled pages that the spooler renders later read the snapshot at their first page: it then
+  // outlives this device context.
+  if (copy.ok() && g_pUicCmnDevCap && g_pUicCmnDevCap->EMFSpool && copy.devOption()->nEMFSpool) {
+    EnterCriticalSection(&g_UicLock);
+    SnapshotKeepers().insert(hdc);
+    LeaveCriticalSection(&g_UicLock);
+  }
   return rc;
+}
+
+void ForgetJobAuthSnapshot(HANDLE hPrinter, HDC hdc) {
+  EnterCriticalSection(&g_UicLock);
+  const BOOL bKeep = SnapshotKeepers().erase(hdc) != 0;
+  LeaveCriticalSection(&g_UicLock);
+  if (bKeep) return;
+  JobNames names;
+  ReadJobNames(hPrinter, &names);
+  HKEY hKey = nullptr;
+  if (OpenJobPrinterKey(hPrinter, 0, names.szVendor, names.szPrinter, names.szDriver, FALSE, &hKey) !=
+      ERROR_SUCCESS)
+    return;
+  for (const WCHAR* pszName : kSnapshotValues) RegDeleteValueW(hKey, pszName);
+  RegCloseKey(hKey);
 }
 
 INT RestoreJobAuthSnapshot(HANDLE hPrinter, HDC hdc) {

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "devicelink/cipher/drivercipher.h"
 #include "devicelink/authmessages.h"
 #include "devicelink/dlnkcom.h"
 #include "devicelink/printeraddress.h"
@@ -92,10 +93,7 @@ void FormatMessage2(WCHAR* pszOut, LPCWSTR pszFirst, LPCWSTR pszSecond) {
   lstrcpynW(pszOut, text.c_str(), int(kMessageChars));
 }
 
-void Wipe(void* p, size_t n) {
-  volatile BYTE* b = static_cast<volatile BYTE*>(p);
-  while (n--) *b++ = 0;
-}
+void Wipe(void* p, size_t n) { WipeSecret(p, n); }
 
 }  // namespace
 
@@ -150,6 +148,11 @@ INT ShowAuthPopup(HANDLE hPrinter, OEMDEV* pOemDev, DEVOPTION* pDevOption, HMODU
   return pfn(record);
 }
 
+void ShowJobNotPrinted() {
+  MessageBoxW(GetActiveWindow(), TextOrEmpty(GetAuthErrorMessageById(kStoppedText)),
+              TextOrEmpty(GetAuthErrorMessageById(kCaptionMessage)), MB_OK | MB_ICONINFORMATION);
+}
+
 INT AuthenticateForPrint(void* pCom, const CMNDCDATA* pCmn, DEVOPTION* pDevOption,
                          const DevOptionEntry* pTable, HMODULE hPrc, HANDLE hPrinter, LPCWSTR pszVendor,
                          OEMDEV* pOemDev) {
@@ -169,6 +172,14 @@ INT AuthenticateForPrint(void* pCom, const CMNDCDATA* pCmn, DEVOPTION* pDevOptio
   const BOOL bMiddleServer = IsMiddleServerAuth(pCmn, pDevOption, pTable);
   const SHORT nPopup = IsPopupAuthAtPrint(pDevOption);
   BOOL bVerified = FALSE;
+
+  if ((bUserAuth || bAccountTrack) && IsVerifyBeforePrint(pDevOption) != 0 && !szAddress[0]) {
+    // The printer wants the entries checked before anything prints; without its address they
+    // cannot be, so the job stops rather than print unchecked.
+    MessageBoxW(GetActiveWindow(), pszStopped, pszCaption, MB_OK | MB_ICONINFORMATION);
+    GlobalFree(pszMessage);
+    return 2;
+  }
 
   if (bUserAuth || bAccountTrack) {
     BYTE nAuthType = 0;

@@ -1,6 +1,9 @@
 // Printer and driver events: the one-time set-up of a new printer, the printer's "InitializeData"
 // record, and placing the driver-API modules of the driver family.
 #include <cstring>
+#include <string>
+
+#include <wintrust.h>
 
 #include "devicelink/printeraddress.h"
 #include "devicelink/userauthstore.h"
@@ -105,7 +108,29 @@ BOOL CopyFileIfNotOlder(LPCWSTR pszSource, LPCWSTR pszDestination) {
     ULONGLONG dest = (ULONGLONG(ftDest.dwHighDateTime) << 32) | ftDest.dwLowDateTime;
     if (source < dest) return TRUE;
   }
-  return CopyFileW(pszSource, pszDestination, FALSE);
+  // What lands in the system folders is checked: the copy is made beside its destination, trusted
+  // by the system (a signed package's catalog lists it) before it takes the destination's name,
+  // and deleted otherwise. The destination then keeps what it had.
+  std::u16string temporary(pszDestination);
+  temporary += u".new";
+  if (!CopyFileW(pszSource, temporary.c_str(), FALSE)) return FALSE;
+  WINTRUST_FILE_INFO file{};
+  file.cbStruct = sizeof file;
+  file.pcwszFilePath = temporary.c_str();
+  WINTRUST_DATA data{};
+  data.cbStruct = sizeof data;
+  data.dwUIChoice = WTD_UI_NONE;
+  data.fdwRevocationChecks = WTD_REVOKE_NONE;
+  data.dwUnionChoice = WTD_CHOICE_FILE;
+  data.pFile = &file;
+  data.dwStateAction = WTD_STATEACTION_VERIFY;
+  GUID action = WINTRUST_ACTION_GENERIC_VERIFY_V2;
+  const BOOL bTrusted = WinVerifyTrust(nullptr, &action, &data) == ERROR_SUCCESS;
+  data.dwStateAction = WTD_STATEACTION_CLOSE;
+  WinVerifyTrust(nullptr, &action, &data);
+  if (bTrusted && MoveFileExW(temporary.c_str(), pszDestination, MOVEFILE_REPLACE_EXISTING)) return TRUE;
+  DeleteFileW(temporary.c_str());
+  return FALSE;
 }
 
 void CopyDriverApiSets(BOOL bPrintSetOnly) {

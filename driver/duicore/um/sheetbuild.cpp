@@ -5,6 +5,7 @@
 
 #include "sheetbuild.h"
 
+#include "devicelink/cipher/drivercipher.h"
 #include "sheetitems.h"
 #include "sheetprocs.h"
 #include "settings/userkey.h"
@@ -318,6 +319,9 @@ SheetContext* BuildSheetContext(const DOCUMENTPROPERTYHEADER* pDocument,
 
 void FreeSheetContext(SheetContext* pContext) {
   if (!pContext) return;
+  SheetWorkArea* pArea = &pContext->UiData.WorkArea;
+  WipeSecret(pArea->DevLinkUserPassword, sizeof pArea->DevLinkUserPassword);
+  WipeSecret(pArea->DevLinkUserRecord, sizeof pArea->DevLinkUserRecord);
   InitSheetUiData(pContext, pContext->dwSheetKind, FALSE);
   if (pContext->hItemHeap) HeapDestroy(pContext->hItemHeap);
   HeapDestroy(pContext->hContextHeap);

@@ -8,6 +8,7 @@
 #include <prsht.h>
 
 #include "devicelink/cipher/credentialcipher.h"
+#include "devicelink/cipher/drivercipher.h"
 #include "devicelink/devlinkversion.h"
 #include "devicelink/printeraddress.h"
 #include "settings/oemdevcore.h"
@@ -85,8 +86,10 @@ void LoadTemplateModule(SheetContext* pContext) {
   if (HMODULE hDlg = LoadLibraryOrNull(szPath)) SetPagesModule(pContext, hDlg);
 }
 
-// The stored device web-service user record of the printer, its password deciphered in place and
-// converted from code page 1252; a zero record when there is none.
+// The stored device web-service user record of the printer, kept as stored (enciphered), and its
+// password deciphered and converted from code page 1252 for the pages that log in with it; a zero
+// record when there is none. The sheet holds the clear password only while it is open (the work
+// area is cleared when it closes), and no other copy of it stays behind.
 void ReadDevLinkUser(SheetContext* pContext, HANDLE hPrinter) {
   SheetWorkArea* pArea = &pContext->UiData.WorkArea;
   BYTE abyRecord[DEVLINK_DRV_USER_PASS_SIZE];
@@ -95,11 +98,11 @@ void ReadDevLinkUser(SheetContext* pContext, HANDLE hPrinter) {
     memset(pArea->DevLinkUserRecord, 0, sizeof pArea->DevLinkUserRecord);
     return;
   }
+  memcpy(pArea->DevLinkUserRecord, abyRecord, sizeof abyRecord);
   WORD wLength = 0;
   memcpy(&wLength, abyRecord + sizeof abyRecord - 2, sizeof wLength);
   constexpr INT kTextSize = 73;
   DecryptDriverText(hPrinter, reinterpret_cast<CHAR*>(abyRecord), wLength, kTextSize);
-  memcpy(pArea->DevLinkUserRecord, abyRecord, sizeof abyRecord);
   // The text converted from its own terminated copy: a text of all 73 bytes has no zero of its own.
   CHAR szText[kTextSize + 1] = {};
   memcpy(szText, abyRecord, kTextSize);
@@ -107,6 +110,9 @@ void ReadDevLinkUser(SheetContext* pContext, HANDLE hPrinter) {
   MultiByteToWideChar(1252, 0, szText, -1, szPassword, kTextSize);
   szPassword[kTextSize - 1] = 0;
   memcpy(pArea->DevLinkUserPassword, szPassword, sizeof szPassword);
+  WipeSecret(abyRecord, sizeof abyRecord);
+  WipeSecret(szText, sizeof szText);
+  WipeSecret(szPassword, sizeof szPassword);
 }
 
 // The device's answer of a successful query into the sheet's result block.

@@ -110,7 +110,12 @@ ZPLAT_API DWORD WINAPI GetFileAttributesW(LPCWSTR lpFileName) {
     SetLastError(error);
     return INVALID_FILE_ATTRIBUTES;
   }
-  return AttributesOf(path, info);
+  DWORD attributes = AttributesOf(path, info);
+  // A symbolic link is a reparse point, as on Windows.
+  struct stat link;
+  if (lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode))
+    attributes = (attributes & ~FILE_ATTRIBUTE_NORMAL) | FILE_ATTRIBUTE_REPARSE_POINT;
+  return attributes;
 }
 
 ZPLAT_API BOOL WINAPI GetFileAttributesExW(LPCWSTR lpFileName, GET_FILEEX_INFO_LEVELS fInfoLevelId,

@@ -1,5 +1,6 @@
 // Modules: LoadLibrary and friends over dlopen, with DllMain calls and reference counts.
 #include <winbase.h>
+#include <zplat/host.h>
 #include <zplat/modules.h>
 #include <zplat/paths.h>
 
@@ -47,7 +48,8 @@ const SystemModule kSystemModules[] = {
     {u"comctl32.dll", "libzplat_comctl.so"},  {u"compstui.dll", "libzplat_comctl.so"},
     {u"comdlg32.dll", "libzplat_user.so"},    {u"gdi32.dll", "libzplat_gdi.so"},
     {u"advapi32.dll", "libzplat_advapi.so"},  {u"setupapi.dll", "libzplat_advapi.so"},
-    {u"wininet.dll", "libzplat_advapi.so"},   {u"netapi32.dll", "libzplat_advapi.so"},
+    {u"wininet.dll", "libzplat_advapi.so"},   {u"netapi32.dll", "libzplat_netapi.so"},
+    {u"wintrust.dll", "libzplat_advapi.so"},
     {u"winspool.drv", "libzplat_spooler.so"}, {u"spoolss.dll", "libzplat_spooler.so"},
     {u"win32k.sys", "libzplat_engine.so"},    {nullptr, nullptr},
 };
@@ -208,6 +210,9 @@ const char* SystemLibrary(std::u16string_view bareName) {
   return nullptr;
 }
 
+// The help engine is no known module of the system: its bare name follows the search order.
+bool IsKnownModule(std::u16string_view bareName) { return !zplat::EqualNoCase(bareName, u"hhctrl.ocx"); }
+
 bool IsFile(const std::string& path) {
   struct stat info;
   return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
@@ -234,7 +239,27 @@ DWORD Locate(LPCWSTR name, std::string* path, Module** loaded) {
   if (!IsBareName(wanted)) {
     DWORD error = zplat::HostPathFromWindows(wanted.c_str(), path);
     if (error != ERROR_SUCCESS) return error == ERROR_PATH_NOT_FOUND ? ERROR_MOD_NOT_FOUND : error;
-    return IsFile(*path) ? ERROR_SUCCESS : ERROR_MOD_NOT_FOUND;
+    if (IsFile(*path)) return ERROR_SUCCESS;
+    // A system module named by its place in the system folder is the platform library.
+    const size_t slash = path->rfind('/');
+    const std::u16string base = zplat::Utf16FromUtf8(path->substr(slash + 1));
+    const char* library = SystemLibrary(base);
+    if (library && slash != std::string::npos &&
+        zplat::EqualNoCase(zplat::Utf16FromUtf8(path->substr(0, slash)),
+                           zplat::Utf16FromUtf8(zplat::HostPath("windows/system32")))) {
+      *path = PlatformFolder() + "/" + library;
+      return IsFile(*path) ? ERROR_SUCCESS : ERROR_MOD_NOT_FOUND;
+    }
+    return ERROR_MOD_NOT_FOUND;
+  }
+  // A module that is not one of the system's known modules is looked for in the program's folder
+  // first, as Windows does: a file of that name there is the one loaded.
+  if (SystemLibrary(wanted) && !IsKnownModule(wanted)) {
+    std::string local = zplat::MatchExistingCase(FolderOf(ProgramPath()) + "/" + zplat::Utf8FromUtf16(wanted));
+    if (IsFile(local)) {
+      *path = local;
+      return ERROR_SUCCESS;
+    }
   }
   if (const char* library = SystemLibrary(wanted)) {
     *path = PlatformFolder() + "/" + library;

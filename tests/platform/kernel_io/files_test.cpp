@@ -296,6 +296,14 @@ TEST_F(KernelFileTest, AttributesAreKept) {
   EXPECT_EQ(GetLastError(), DWORD(ERROR_FILE_NOT_FOUND));
   EXPECT_FALSE(DeleteFileW(W("data").c_str()));
   EXPECT_EQ(GetLastError(), DWORD(ERROR_ACCESS_DENIED));
+
+  // A symbolic link, to a file or a folder, is a reparse point.
+  std::filesystem::create_symlink(Host("data/plain"), Host("data/link"));
+  std::filesystem::create_directory_symlink(Host("data"), Host("folderlink"));
+  EXPECT_EQ(GetFileAttributesW(W("data/link").c_str()),
+            DWORD(FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_REPARSE_POINT));
+  EXPECT_EQ(GetFileAttributesW(W("folderlink").c_str()),
+            DWORD(FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT));
 }
 
 TEST_F(KernelFileTest, NamesDifferingInCaseOpenTheExistingFile) {

@@ -236,6 +236,17 @@ ZEDQ_EXPORT INT_PTR CALLBACK Prc_DocPaper2Proc(HWND hDlg, UINT uMsg, WPARAM wPar
   return FALSE;
 }
 
+namespace {
+// What the printer's Settings page saw of the device web-service user when it opened last.
+BYTE g_LastDevLinkRecord[76];
+WCHAR g_LastDevLinkPassword[73];
+}  // namespace
+
+ZEDQ_EXPORT void WINAPI FakeLastDevLinkUserSeen(BYTE* pRecord, WCHAR* pszPassword) {
+  memcpy(pRecord, g_LastDevLinkRecord, sizeof g_LastDevLinkRecord);
+  memcpy(pszPassword, g_LastDevLinkPassword, sizeof g_LastDevLinkPassword);
+}
+
 ZEDQ_EXPORT INT_PTR CALLBACK Prc_PrnSettingsProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam) {
   SheetContext* pContext =
       uMsg == WM_INITDIALOG
@@ -244,6 +255,8 @@ ZEDQ_EXPORT INT_PTR CALLBACK Prc_PrnSettingsProc(HWND hDlg, UINT uMsg, WPARAM wP
   if (!pContext) return FALSE;
   DEVOPTION& dev = pContext->Working.dev.DevOption;
   if (uMsg == WM_INITDIALOG) {
+    memcpy(g_LastDevLinkRecord, pContext->UiData.WorkArea.DevLinkUserRecord, sizeof g_LastDevLinkRecord);
+    memcpy(g_LastDevLinkPassword, pContext->UiData.WorkArea.DevLinkUserPassword, sizeof g_LastDevLinkPassword);
     CheckDlgButton(hDlg, 1070, dev.nDisplayConstMsg ? BST_CHECKED : BST_UNCHECKED);
     return TRUE;
   }
@@ -407,6 +420,22 @@ ZEDQ_EXPORT INT WINAPI GetFormFileName(BYTE* pRecord) {
   WCHAR* pszPath = reinterpret_cast<WCHAR*>(pRecord + 36);
   for (int i = 0; path[i] && i < 259; ++i) pszPath[i] = WCHAR(path[i]);
   lstrcpynW(reinterpret_cast<WCHAR*>(pRecord + 556), u"Letterhead", 64);
+  // As the real dialog does, the chosen folder becomes the user's form folder.
+  LPCWSTR pszVendor, pszPrinter, pszDriver;
+  memcpy(&pszVendor, pRecord + 4, sizeof pszVendor);
+  memcpy(&pszPrinter, pRecord + 12, sizeof pszPrinter);
+  memcpy(&pszDriver, pRecord + 20, sizeof pszDriver);
+  while (pszPrinter && *pszPrinter == u'\\') ++pszPrinter;
+  std::u16string folder(pszPath);
+  folder.erase(folder.find_last_of(u'\\') + 1);
+  std::u16string key = std::u16string(u"Software\\") + pszVendor + u"\\" + pszDriver + u"\\" + pszPrinter;
+  HKEY hKey = nullptr;
+  if (RegCreateKeyExW(HKEY_CURRENT_USER, key.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &hKey, nullptr) ==
+      ERROR_SUCCESS) {
+    RegSetValueExW(hKey, u"FormInitialDir", 0, REG_SZ, reinterpret_cast<const BYTE*>(folder.c_str()),
+                   DWORD((folder.size() + 1) * sizeof(WCHAR)));
+    RegCloseKey(hKey);
+  }
   return 1;
 }
 

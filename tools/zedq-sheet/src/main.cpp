@@ -252,7 +252,9 @@ class Runner {
   }
   void Note(const std::string& text) { messages_.push_back(Where() + text); }
   bool Fail(const Step& s, const std::string& what) {
-    error_ = std::to_string(s.line) + ": " + what + " (" + s.text + ")";
+    // A typed text is never shown: it may be a password.
+    const std::string step = s.verb == Verb::Type ? "type " + s.control + " <text not shown>" : s.text;
+    error_ = std::to_string(s.line) + ": " + what + " (" + step + ")";
     return false;
   }
 

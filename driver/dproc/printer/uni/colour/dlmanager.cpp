@@ -4,10 +4,12 @@
 #include <processthreadsapi.h>
 
 #include <cstring>
+#include <string>
 
 #include "modeldata/capability.h"
 
 #include "startstrings.h"
+#include "startup.h"
 
 namespace {
 
@@ -22,6 +24,38 @@ BOOL Append(LPWSTR pszOut, DWORD cchOut, DWORD* pUsed, LPCWSTR psz) {
   *pUsed += cch;
   pszOut[*pUsed] = 0;
   return TRUE;
+}
+
+// The folder of a path, without its trailing backslash.
+std::u16string FolderOfPath(LPCWSTR psz) {
+  std::u16string path(psz);
+  const size_t slash = path.find_last_of(u"\\/");
+  return slash == std::u16string::npos ? std::u16string() : path.substr(0, slash);
+}
+
+std::u16string WithoutTrailingBackslash(std::u16string folder) {
+  while (!folder.empty() && (folder.back() == u'\\' || folder.back() == u'/')) folder.pop_back();
+  return folder;
+}
+
+// The tool is started only from the system folder or the driver's own folder, and not through a
+// link: what its registration names elsewhere is not started.
+BOOL IsTrustedToolPath(LPCWSTR pszPath) {
+  const std::u16string folder = WithoutTrailingBackslash(FolderOfPath(pszPath));
+  if (folder.empty()) return FALSE;
+  WCHAR szSystem[MAX_PATH] = {};
+  const UINT cch = GetSystemDirectoryW(szSystem, MAX_PATH);
+  WCHAR szModule[MAX_PATH] = {};
+  const DWORD cchModule = GetModuleFileNameW(GetModuleInst(), szModule, MAX_PATH);
+  BOOL bTrusted = FALSE;
+  if (cch && cch < MAX_PATH && lstrcmpiW(WithoutTrailingBackslash(szSystem).c_str(), folder.c_str()) == 0)
+    bTrusted = TRUE;
+  if (cchModule && cchModule < MAX_PATH &&
+      lstrcmpiW(WithoutTrailingBackslash(FolderOfPath(szModule)).c_str(), folder.c_str()) == 0)
+    bTrusted = TRUE;
+  if (!bTrusted) return FALSE;
+  const DWORD attributes = GetFileAttributesW(pszPath);
+  return attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_REPARSE_POINT);
 }
 
 }  // namespace
@@ -70,6 +104,8 @@ void GetDLManagerPath(LPWSTR pszOut, DWORD cchOut) {
   if ((pszOut[used - 1] != u'\\' && !Append(pszOut, cchOut, &used, u"\\")) ||
       !Append(pszOut, cchOut, &used, szFileName))
     pszOut[0] = 0;
+  // A tool registered outside the system folder and the driver's folder counts as not installed.
+  if (pszOut[0] && !IsTrustedToolPath(pszOut)) pszOut[0] = 0;
 }
 
 BOOL IsInstalledDLManager() {

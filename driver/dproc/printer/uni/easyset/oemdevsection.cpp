@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "devicelink/cipher/credentialcipher.h"
 #include "modeldata/capability.h"
 #include "settings/devoptions.h"
 #include "settings/oemdev.h"
@@ -13,6 +14,67 @@ namespace {
 const WCHAR kOemDev[] = u"OEMDEV";
 const WCHAR kDriverInfo[] = u"DriverInfo";
 const WCHAR kEasySetName[] = u"EasySetName";
+// The enciphered user and department passwords of the record, as hexadecimal text.
+const WCHAR kEnciphered[] = u"EncipheredKeys";
+
+// The record's password fields. Their stored form is enciphered: the cipher bytes, zeros, and the
+// cipher's length in the field's last byte. A field whose last byte is zero holds its password in
+// clear, as records of earlier versions do; it is enciphered when it next passes through a
+// settings text. A settings text carries each password only enciphered, in its own section; the
+// OEMDEV key is written empty, so a reader that knows only that key takes no password.
+struct SecretField {
+  WORD offset;
+  WORD size;
+  const WCHAR* key;
+};
+const SecretField kSecretFields[] = {
+    {offsetof(OEMDEV, szVEUserKey), sizeof(OEMDEV::szVEUserKey), u"szVEUserKey"},
+    {offsetof(OEMDEV, szVESectionKey), sizeof(OEMDEV::szVESectionKey), u"szVESectionKey"},
+};
+
+const SecretField* SecretFieldAt(WORD offset) {
+  for (const SecretField& f : kSecretFields)
+    if (f.offset == offset) return &f;
+  return nullptr;
+}
+
+void WipeBytes(void* p, size_t n) {
+  volatile BYTE* b = static_cast<volatile BYTE*>(p);
+  while (n--) *b++ = 0;
+}
+
+// The cipher bytes of a field into pOut (at least f.size bytes); a clear password is enciphered
+// first. 0 for an empty field, -1 when the password cannot be enciphered.
+INT FieldCipher(const SecretField& f, const BYTE* field, BYTE* pOut) {
+  const BYTE length = field[f.size - 1];
+  if (length) {
+    if (length >= f.size) return -1;
+    std::memcpy(pOut, field, length);
+    return length;
+  }
+  if (!field[0]) return 0;
+  CHAR work[80] = {};
+  std::memcpy(work, field, f.size - 1);
+  const INT n = EncryptFixedKeyText(nullptr, work, f.size - 1);
+  const bool fits = n > 0 && n < f.size;
+  if (fits) std::memcpy(pOut, work, size_t(n));
+  WipeBytes(work, sizeof work);
+  return fits ? n : -1;
+}
+
+// Puts n cipher bytes into the field in its stored form.
+void StoreCipher(const SecretField& f, BYTE* field, const BYTE* pCipher, INT n) {
+  WipeBytes(field, f.size);
+  std::memcpy(field, pCipher, size_t(n));
+  field[f.size - 1] = BYTE(n);
+}
+
+int HexDigit(CHAR c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
 
 
 void CopyCut(WCHAR* pDest, DWORD cchDest, const WCHAR* pSource) {
@@ -100,7 +162,8 @@ struct Transfer {
         case OEMDEV_FIELD_CHAR: {
           CHAR text[1024] = {};
           DWORD cap = row->capacity < 1024 ? row->capacity : 1024;
-          std::memcpy(text, field, cap - 1);
+          // A password goes only enciphered, into its own section (Secrets).
+          if (!SecretFieldAt(row->offset)) std::memcpy(text, field, cap - 1);
           outcome.Take(IniDoc_SetStringA(doc, kOemDev, key, text));
           break;
         }
@@ -133,6 +196,56 @@ struct Transfer {
         if (ok) WriteOemDevFieldValue(field, row->kind, value);
         outcome.Take(ok);
       }
+    }
+  }
+
+  // The passwords: written enciphered into their section; read from it, or, from a text of an
+  // earlier version that has them in clear under the OEMDEV key, enciphered as they are taken.
+  // A password that cannot be enciphered is not kept, and the transfer reports the failure.
+  void Secrets() {
+    for (const SecretField& f : kSecretFields) {
+      BYTE* field = record + f.offset;
+      BYTE cipher[80] = {};
+      if (write) {
+        const INT n = FieldCipher(f, field, cipher);
+        if (n < 0) {
+          SetLastError(ERROR_INVALID_DATA);
+          outcome.Take(FALSE);
+        } else if (n > 0) {
+          CHAR hex[2 * 80 + 1] = {};
+          CipherBytesToHex(cipher, n, hex, sizeof hex);
+          outcome.Take(IniDoc_SetStringA(doc, kEnciphered, f.key, hex));
+        }
+      } else if (IniDoc_HasValue(doc, kEnciphered, f.key)) {
+        CHAR hex[2 * 80 + 1] = {};
+        BOOL ok = IniDoc_GetStringA(doc, kEnciphered, f.key, hex, sizeof hex);
+        const size_t digits = ok ? std::strlen(hex) : 0;
+        INT n = 0;
+        ok = ok && digits % 2 == 0 && digits / 2 < f.size;
+        for (size_t i = 0; ok && i < digits; i += 2) {
+          const int high = HexDigit(hex[i]), low = HexDigit(hex[i + 1]);
+          ok = high >= 0 && low >= 0;
+          cipher[n++] = BYTE(high << 4 | low);
+        }
+        if (ok && n > 0) {
+          StoreCipher(f, field, cipher, n);
+        } else if (ok) {
+          WipeBytes(field, f.size);
+        } else {
+          SetLastError(ERROR_INVALID_DATA);
+          outcome.Take(FALSE);
+        }
+      } else if (!field[f.size - 1]) {
+        const INT n = FieldCipher(f, field, cipher);
+        if (n > 0) {
+          StoreCipher(f, field, cipher, n);
+        } else if (n < 0) {
+          WipeBytes(field, f.size);
+          SetLastError(ERROR_INVALID_DATA);
+          outcome.Take(FALSE);
+        }
+      }
+      WipeBytes(cipher, sizeof cipher);
     }
   }
 };
@@ -242,6 +355,7 @@ BOOL TransferOemDevSection(BOOL bWrite, IniDoc* pDoc, LONG mode, OEMDEV* pOemDev
         if (t.Carried(r)) t.One(r, n);
     row = end;
   }
+  t.Secrets();
   if (!bWrite && (pOemDev->nOutPaperSize == 356 || pOemDev->nOutPaperSize == 357)) {
     SIZE16 size = pOemDev->sizPaper;
     pOemDev->sizOutPaper = size;

@@ -20,9 +20,15 @@ void ReplaceFileName(LPWSTR pszPath, DWORD cchPath, DWORD nameAt, const char16_t
 
 using HtmlHelpFn = HWND(WINAPI*)(HWND, LPCWSTR, UINT, DWORD_PTR);
 
+// The help engine of the system folder, named by its full path: a bare name would take a file of
+// that name from the program's folder first.
 HtmlHelpFn BindHtmlHelp() {
   static HtmlHelpFn bound = [] {
-    HMODULE hh = LoadLibraryW(u"hhctrl.ocx");
+    WCHAR path[MAX_PATH + 16] = {};
+    const UINT cch = GetSystemDirectoryW(path, MAX_PATH);
+    if (!cch || cch >= MAX_PATH) return HtmlHelpFn(nullptr);
+    lstrcpynW(path + cch, path[cch - 1] == u'\\' ? u"hhctrl.ocx" : u"\\hhctrl.ocx", 16);
+    HMODULE hh = LoadLibraryW(path);
     return hh ? reinterpret_cast<HtmlHelpFn>(GetProcAddress(hh, "HtmlHelpW")) : nullptr;
   }();
   return bound;
