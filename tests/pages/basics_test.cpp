@@ -259,7 +259,7 @@ TEST_F(BasicsPageTest, RefusedChoicesShowTheModelsMessageAndThePageGoesBack) {
        [](const OEMDEV& o) { return o.nMediaType == 1 && o.bStaple == 1 && o.nStapleMode == 3; }},
       {"accepting the change for envelopes", [](DOCDMODE& d) { d.oem.bStaple = 1, d.oem.nStapleMode = 3; },
        1003, u"Envelope", IDYES, u"Staple will be turned off for envelopes and labels.", u"Envelope",
-       [](const OEMDEV& o) { return o.nMediaType == 6 && o.nStapleMode == 0; }},
+       [](const OEMDEV& o) { return o.nMediaType == 6 && o.bStaple == 0; }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
