@@ -110,7 +110,7 @@ TEST_F(ConfigureTest, StaplingFollowsTheStaplerUnitSetByHand) {
   ToolRun print;
   std::string pjl = PrintStapled("without", &print);
   EXPECT_NE(pjl.find("@PJL SET STAPLE=NONE"), std::string::npos) << pjl;
-  EXPECT_NE(print.err.find("--set nStapleMode=5 did not reach the job"), std::string::npos) << print.err;
+  EXPECT_NE(print.err.find("--set bStaple=1 did not reach the job"), std::string::npos) << print.err;
 
   r = PrinterSheet(SetStapler("Installed"), "install");
   ASSERT_EQ(r.status, 0) << r.err;
@@ -164,7 +164,7 @@ TEST_F(ConfigureTest, OptionsAcquiredFromTheDeviceRuleStapling) {
 
 // The device's user authentication and account track are the administrator's to set on the
 // Configure page: off as the printer leaves the factory (the job asks for no user), by the device
-// (the job names the public user), and account track on (the job names the department).
+// (the job names the public user), and account track on (the job carries the department's credentials).
 TEST_F(ConfigureTest, UserAuthenticationAndAccountTrackFollowTheConfigurePage) {
   auto print = [&](const std::string& name) {
     const fs::path prn = Dir() / (name + ".prn");
@@ -178,7 +178,7 @@ TEST_F(ConfigureTest, UserAuthenticationAndAccountTrackFollowTheConfigurePage) {
   std::string pjl = print("factory");
   EXPECT_NE(pjl.find("@PJL SET USERAUTH=OFF\n"), std::string::npos) << pjl;
   EXPECT_EQ(pjl.find("AUTHUSER"), std::string::npos) << pjl;
-  EXPECT_EQ(pjl.find("@PJL SET ACCOUNT="), std::string::npos) << pjl;
+  EXPECT_EQ(pjl.find("@PJL SET ACCOUNT"), std::string::npos) << pjl;
 
   ToolRun r = PrinterSheet(
       "page Configure\npick 1078 \"User Authentication\"\npick Setting \"By the Device\"\nok\n", "device");
@@ -186,6 +186,7 @@ TEST_F(ConfigureTest, UserAuthenticationAndAccountTrackFollowTheConfigurePage) {
   pjl = print("device");
   EXPECT_NE(pjl.find("@PJL SET USERAUTH=PUBLIC\n@PJL SET AUTHUSER=\"Public\"\n"), std::string::npos) << pjl;
   EXPECT_NE(pjl.find("@PJL SET AUTHSERVER=NONE\n"), std::string::npos) << pjl;
+  EXPECT_EQ(pjl.find("@PJL SET ACCOUNT"), std::string::npos) << pjl;
 
   r = PrinterSheet(
       "page Configure\npick 1078 \"User Authentication\"\npick Setting \"Off\"\n"
@@ -194,7 +195,7 @@ TEST_F(ConfigureTest, UserAuthenticationAndAccountTrackFollowTheConfigurePage) {
   ASSERT_EQ(r.status, 0) << r.err;
   pjl = print("account");
   EXPECT_NE(pjl.find("@PJL SET USERAUTH=OFF\n"), std::string::npos) << pjl;
-  EXPECT_NE(pjl.find("@PJL SET ACCOUNT="), std::string::npos) << pjl;
+  EXPECT_NE(pjl.find("@PJL SET ACCOUNTPASSWORD="), std::string::npos) << pjl;  // no department set yet
 }
 
 // Refresh answered No asks the device nothing: the stored options stay (the unit set by hand).
