@@ -320,7 +320,7 @@ TEST_F(DetailFrameTest, HelpRunsTheTextFitReportOrShowsTheTopic) {
   EXPECT_EQ(log[lines], u"********** Copies Start  ********************\n");
   EXPECT_NE(log[lines + 1].find(u"\"Copies\""), std::u16string::npos);
   EXPECT_NE(log[lines + 2].find(u"\"Print on both sides\""), std::u16string::npos);
-  EXPECT_NE(log[lines + 3].find(u"\"Letter fold\""), std::u16string::npos);
+  EXPECT_NE(log[lines + 3].find(u"\"Fold\""), std::u16string::npos);
   EXPECT_NE(log[lines + 4].find(u"\"OK\""), std::u16string::npos);
   EXPECT_EQ(log[lines + 5], u"********** Copies Finish ********************\n");
 }
