@@ -21,9 +21,9 @@ namespace dialogstest {
 namespace {
 
 constexpr LONG kDialog = 410;
-constexpr int kEdit = 1101, kSpin = 1102, kDuplex = 1103, kFold = 1053, kHelp = 9;
-// The rules of the shipped model know the fold control of the finishing dialog 110: the test dialog
-// stands in for it, so that a fold asks whether stapling may be turned off.
+constexpr int kEdit = 1101, kSpin = 1102, kDuplex = 1103, kFold = 1037, kHelp = 9;
+// The rules of the shipped model know the Fold check box of the finishing dialog 110: the test
+// dialog stands in for it, so that a fold asks whether stapling may be turned off.
 constexpr LONG kRulesDialog = 110;
 constexpr LONG kHelpTopic = 4711;
 const int kReadOnly[] = {kEdit, kSpin, kDuplex, kFold, 4242, 0};
@@ -52,12 +52,7 @@ void ShowCopies(HWND dlg, OEMDEV* oem) {
   SetDlgItemTextW(dlg, kEdit, text);
   SendDlgItemMessageW(dlg, kSpin, UDM_SETPOS, 0, MAKELPARAM(oem->nCopies, 0));
   CheckDlgButton(dlg, kDuplex, oem->nDuplex ? BST_CHECKED : BST_UNCHECKED);
-  CheckDlgButton(dlg, kFold, oem->nFoldingMode ? BST_CHECKED : BST_UNCHECKED);
-}
-
-BYTE FoldValue(bool on) {
-  OptionEntry* row = FindFeatureOption(u"Folding_op", on ? "FoldLetter" : "FoldOff");
-  return row ? static_cast<BYTE>(row->nValue) : 0;
+  CheckDlgButton(dlg, kFold, oem->bFolding ? BST_CHECKED : BST_UNCHECKED);
 }
 
 INT_PTR CALLBACK CopiesDlgProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
@@ -87,8 +82,8 @@ INT_PTR CALLBACK CopiesDlgProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
           return 1;
         }
         case kFold: {
-          const BYTE fold = FoldValue(IsDlgButtonChecked(dlg, kFold) == BST_CHECKED);
-          if (DetailDialogChange(dlg, nullptr, kFold, &oem->nFoldingMode, &fold, 1, kDialog) >= 100)
+          const BYTE fold = IsDlgButtonChecked(dlg, kFold) == BST_CHECKED ? 1 : 0;
+          if (DetailDialogChange(dlg, nullptr, kFold, &oem->bFolding, &fold, 1, kDialog) >= 100)
             ShowCopies(dlg, oem);
           return 1;
         }
@@ -265,24 +260,24 @@ TEST_F(DetailFrameTest, DeviceHookGoesFirstHandledOrNotAndMayChangeTheRecord) {
 
 TEST_F(DetailFrameTest, EachChangeRunsTheRulesWhoseQuestionTheUserAnswers) {
   OptionEntry* staple = FindFeatureOption(u"Staple_op", "TwoStaplesLeft");
-  OptionEntry* stapleOff = FindFeatureOption(u"Staple_op", "StapleOff");
   ASSERT_NE(staple, nullptr);
-  ASSERT_NE(stapleOff, nullptr);
+  oem().bStaple = 1;
   oem().nStapleMode = static_cast<BYTE>(staple->nValue);
-  oem().nFoldingMode = FoldValue(false);
+  oem().bCollate = 1;
+  oem().bFolding = 0;
   const OEMDEV before = oem();
   zplat::PushMessageBoxAnswer(IDNO);
   zplat::PushMessageBoxAnswer(IDYES);
   zplat::PushDialogScript([&](HWND dlg) {
     // No: the rules decline, the fold is taken back and its box cleared again.
     zplat::Click(GetDlgItem(dlg, kFold));
-    EXPECT_EQ(oem().nFoldingMode, FoldValue(false));
+    EXPECT_EQ(oem().bFolding, 0);
     EXPECT_EQ(IsDlgButtonChecked(dlg, kFold), BST_UNCHECKED);
-    EXPECT_EQ(oem().nStapleMode, staple->nValue);
+    EXPECT_EQ(oem().bStaple, 1);
     // Yes: the fold stays and the rules turn stapling off, a field outside the dialog.
     zplat::Click(GetDlgItem(dlg, kFold));
-    EXPECT_EQ(oem().nFoldingMode, FoldValue(true));
-    EXPECT_EQ(oem().nStapleMode, stapleOff->nValue);
+    EXPECT_EQ(oem().bFolding, 1);
+    EXPECT_EQ(oem().bStaple, 0);
     WritePicture(dlg, "dialog_detail_rules.png");
     zplat::Click(GetDlgItem(dlg, IDCANCEL));
   });
@@ -325,7 +320,7 @@ TEST_F(DetailFrameTest, HelpRunsTheTextFitReportOrShowsTheTopic) {
   EXPECT_EQ(log[lines], u"********** Copies Start  ********************\n");
   EXPECT_NE(log[lines + 1].find(u"\"Copies\""), std::u16string::npos);
   EXPECT_NE(log[lines + 2].find(u"\"Print on both sides\""), std::u16string::npos);
-  EXPECT_NE(log[lines + 3].find(u"\"Letter fold\""), std::u16string::npos);
+  EXPECT_NE(log[lines + 3].find(u"\"Fold\""), std::u16string::npos);
   EXPECT_NE(log[lines + 4].find(u"\"OK\""), std::u16string::npos);
   EXPECT_EQ(log[lines + 5], u"********** Copies Finish ********************\n");
 }

@@ -212,16 +212,40 @@ TEST_F(WatermarkDialogTest, AWatermarkCreatedEditedAndMadePersonalIsStoredAndPri
   EXPECT_NE(bytes.find("INTERNAL USE"), std::string::npos) << pxl::format(doc);
 }
 
-// The shipped built-ins hold style 0 and frame 0, which their lists do not offer: an administrator
-// moves between them and closes with OK without a word, and the records keep their values.
+// The built-in watermarks of the shipped model show their style and frame in the dialog: each is a
+// row of its list, and "Copy" is bold in a rectangle.
+TEST_F(WatermarkDialogTest, BuiltInsShowTheirStyleAndFrame) {
+  ASSERT_EQ(4u, work()->nSharedWatermarks);
+  std::vector<std::u16string> seen;
+  zplat::PushDialogScript([&](HWND dlg) {
+    for (int i = 0; i < 4; ++i) {
+      Pick(dlg, i);
+      WCHAR style[64] = {}, frame[64] = {};
+      const LRESULT s = SendDlgItemMessageW(dlg, IDC_WMK_STYLE, CB_GETCURSEL, 0, 0);
+      const LRESULT f = SendDlgItemMessageW(dlg, IDC_WMK_FRAME, CB_GETCURSEL, 0, 0);
+      if (s >= 0) SendDlgItemMessageW(dlg, IDC_WMK_STYLE, CB_GETLBTEXT, s, reinterpret_cast<LPARAM>(style));
+      if (f >= 0) SendDlgItemMessageW(dlg, IDC_WMK_FRAME, CB_GETLBTEXT, f, reinterpret_cast<LPARAM>(frame));
+      seen.push_back(Row(dlg, i) + u": " + (s >= 0 ? style : u"(none)") + u", " + (f >= 0 ? frame : u"(none)"));
+    }
+    zplat::Click(GetDlgItem(dlg, IDCANCEL));
+  });
+  Run();
+  EXPECT_EQ(seen, (std::vector<std::u16string>{u"Confidential: Regular, None", u"Draft: Regular, None",
+                                               u"Copy: Bold, Rectangle", u"Do Not Copy: Regular, None"}));
+  const auto* shared = static_cast<const WMKINFO*>(work()->pSharedWatermarks);
+  EXPECT_EQ(3, +shared[2].nStyle);
+  EXPECT_EQ(3, +shared[2].wFrame);
+}
+
+// Watermarks stored with style 0 and frame 0 (values their lists do not offer, as an older model
+// left them): an administrator moves between them and closes with OK without a word, and the
+// records keep their values.
 TEST_F(WatermarkDialogTest, BuiltInsWithValuesTheListsDoNotOfferCanBeLeft) {
   ASSERT_EQ(4u, work()->nSharedWatermarks);
-  const auto* shared = static_cast<const WMKINFO*>(work()->pSharedWatermarks);
-  LONG copyAt = -1;
-  for (LONG i = 0; i < 4; ++i)
-    if (shared[i].nStyle == 0) copyAt = i;
-  ASSERT_GT(copyAt, 0) << "a built-in with style 0";
-  ASSERT_EQ(0, +shared[0].wFrame) << "the first built-in has frame 0";
+  auto* shared = static_cast<WMKINFO*>(work()->pSharedWatermarks);
+  const LONG copyAt = 2;
+  shared[copyAt].nStyle = 0;
+  shared[0].wFrame = 0;
   const WMKINFO copy = shared[copyAt], first = shared[0];
   LONG selected = -1, styleSel = 0;
   std::u16string previewText;

@@ -110,7 +110,7 @@ TEST_F(ConfigureTest, StaplingFollowsTheStaplerUnitSetByHand) {
   ToolRun print;
   std::string pjl = PrintStapled("without", &print);
   EXPECT_NE(pjl.find("@PJL SET STAPLE=NONE"), std::string::npos) << pjl;
-  EXPECT_NE(print.err.find("--set nStapleMode=5 did not reach the job"), std::string::npos) << print.err;
+  EXPECT_NE(print.err.find("--set bStaple=1 did not reach the job"), std::string::npos) << print.err;
 
   r = PrinterSheet(SetStapler("Installed"), "install");
   ASSERT_EQ(r.status, 0) << r.err;
@@ -160,6 +160,42 @@ TEST_F(ConfigureTest, OptionsAcquiredFromTheDeviceRuleStapling) {
       std::string::npos);
   pjl = PrintStapled("acquired-with", &print);
   EXPECT_NE(pjl.find("@PJL SET STAPLE=LEFT2"), std::string::npos) << pjl;
+}
+
+// The device's user authentication and account track are the administrator's to set on the
+// Configure page: off as the printer leaves the factory (the job asks for no user), by the device
+// (the job names the public user), and account track on (the job carries the department's credentials).
+TEST_F(ConfigureTest, UserAuthenticationAndAccountTrackFollowTheConfigurePage) {
+  auto print = [&](const std::string& name) {
+    const fs::path prn = Dir() / (name + ".prn");
+    const ToolRun run = Run({ZEDQ_PRINT_TOOL, "-o", prn.string(), ZEDQ_SAMPLE_JOB});
+    EXPECT_EQ(run.status, 0) << run.err;
+    const pxl::Document doc = pxl::decodeFile(prn.string());
+    std::string lines;
+    for (const std::string& line : doc.pjlLines()) lines += line + "\n";
+    return lines;
+  };
+  std::string pjl = print("factory");
+  EXPECT_NE(pjl.find("@PJL SET USERAUTH=OFF\n"), std::string::npos) << pjl;
+  EXPECT_EQ(pjl.find("AUTHUSER"), std::string::npos) << pjl;
+  EXPECT_EQ(pjl.find("@PJL SET ACCOUNT"), std::string::npos) << pjl;
+
+  ToolRun r = PrinterSheet(
+      "page Configure\npick 1078 \"User Authentication\"\npick Setting \"By the Device\"\nok\n", "device");
+  ASSERT_EQ(r.status, 0) << r.err;
+  pjl = print("device");
+  EXPECT_NE(pjl.find("@PJL SET USERAUTH=PUBLIC\n@PJL SET AUTHUSER=\"Public\"\n"), std::string::npos) << pjl;
+  EXPECT_NE(pjl.find("@PJL SET AUTHSERVER=NONE\n"), std::string::npos) << pjl;
+  EXPECT_EQ(pjl.find("@PJL SET ACCOUNT"), std::string::npos) << pjl;
+
+  r = PrinterSheet(
+      "page Configure\npick 1078 \"User Authentication\"\npick Setting \"Off\"\n"
+      "pick 1078 \"Account Track\"\npick Setting \"On\"\nok\n",
+      "account");
+  ASSERT_EQ(r.status, 0) << r.err;
+  pjl = print("account");
+  EXPECT_NE(pjl.find("@PJL SET USERAUTH=OFF\n"), std::string::npos) << pjl;
+  EXPECT_NE(pjl.find("@PJL SET ACCOUNTPASSWORD="), std::string::npos) << pjl;  // no department set yet
 }
 
 // Refresh answered No asks the device nothing: the stored options stay (the unit set by hand).

@@ -149,7 +149,7 @@ class PrintAuthTest : public zplat::test::HostTest {
       d->bCustomAcquisition = 2;
       std::memset(d->szIPAddress, 0, sizeof d->szIPAddress);
       std::memcpy(d->szIPAddress, address, std::char_traits<char16_t>::length(address) * 2);
-      if (userAuth >= 0) d->anOptionValue[0] = userAuth;  // the first option of the model's list
+      if (userAuth >= 0) d->anOptionValue[7] = userAuth;  // the model's "DevUserAuthentication"
     };
     apply(reinterpret_cast<DEVOPTION*>(record.data() + 132));
     // The device record counts only beside a stored default device mode.
@@ -257,7 +257,7 @@ const char* kOfficePrinter =
 // the password (enciphered, never in clear) in its PJL header.
 TEST_F(PrintAuthTest, AVerifiedUsersJobCarriesTheEncipheredCredentials) {
   LoadDevice(kOfficePrinter);
-  SetPrinterDevOption(1, 0, 0);
+  SetPrinterDevOption(1, 0, 0, 1);  // By the Device
   StoreUser(u"alice", "alice-pw");
   PlayResult r;
   std::string bytes = PrintJob(&r);
@@ -300,7 +300,7 @@ TEST_F(PrintAuthTest, ARefusedUserOrAnUnreachableDeviceStopsTheJobWithOneMessage
     zplat::ResetUser();
     interposer_.escapes.clear();
     LoadDevice(c.device);
-    SetPrinterDevOption(1, 0, 0);
+    SetPrinterDevOption(1, 0, 0, 1);  // By the Device
     StoreUser(u"alice", "alice-pw");
     PlayResult r;
     std::string bytes = PrintJob(&r);
@@ -330,7 +330,7 @@ TEST_F(PrintAuthTest, AJobIsNotPrintedUncheckedWhenTheCheckCannotRun) {
     interposer_.escapes.clear();
     LoadDevice(kOfficePrinter);
     const bool noModule = std::string(c) == "authentication module missing";
-    SetPrinterDevOption(1, 0, 0, -1, noModule ? u"192.0.2.40" : u"");
+    SetPrinterDevOption(1, 0, 0, 1, noModule ? u"192.0.2.40" : u"");  // By the Device
     StoreUser(u"alice", "alice-pw");
     if (noModule) std::filesystem::rename(prc, aside);
     PlayResult r;
@@ -349,7 +349,7 @@ TEST_F(PrintAuthTest, AJobIsNotPrintedUncheckedWhenTheCheckCannotRun) {
 // printer acquires its settings automatically) and goes to the core with the device options.
 TEST_F(PrintAuthTest, WithoutVerificationOnlyTheKeyIsFetchedAndTheOptionsHandedOver) {
   LoadDevice(kOfficePrinter);
-  SetPrinterDevOption(0, 0, 1);
+  SetPrinterDevOption(0, 0, 1, 1);  // By the Device
   StoreUser(u"alice", "alice-pw");
   PlayResult r;
   std::string bytes = PrintJob(&r);
@@ -496,8 +496,8 @@ TEST_F(SheetDeviceTalkTest, ThePrinterSheetReportsOptionsAndTheStoredKey) {
   EXPECT_EQ(OapLog(), "");
 }
 
-// The shipped model with the device's user authentication as an installed option (By a Middle
-// Server among its values) and the model's middle-server switch.
+// The shipped model (whose installed options hold the device's user authentication, By a Middle
+// Server among its values) with the model's middle-server switch.
 std::string AuthModel() {
   std::ifstream in(std::string(ZEDQ_SOURCE_DIR) + "/model/QN450-3/ZEDQ_DEV.vdfsrc");
   std::string model((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -507,13 +507,6 @@ std::string AuthModel() {
     model.insert(model.find('\n', at) + 1, lines);
   };
   insertAfter("section FeatureSetting", "  set InterimAuthenticSetting Enable\n");
-  insertAfter("section DeviceOption", "  entry DevUserAuthentication \"User Authentication\"\n");
-  model +=
-      "\nsection DevUserAuthentication kind=item16 default=DevUserAuthentic_Dis\n"
-      "  entry DevUserAuthentic_Dis \"Off\"\n"
-      "  entry DevUserAuthentic_Engin \"By the Device\"\n"
-      "  entry DevUserAuthentic_GeneralSV \"By a Server\"\n"
-      "  entry DevUserAuthentic_InterSV \"By a Middle Server\"\n";
   return model;
 }
 

@@ -87,7 +87,7 @@ const char kDependentRules[] =
     "rule dependent\n"
     "  target Collate CollateOff\n"
     "  result Collate CollateOn\n"
-    "  term JobRetention JobRetentionOn compare=eq\n"
+    "  term JobRetention JobRetentionProof compare=eq\n"
     "  term Collate CollateOff compare=eq\n"
     "  postfix 0 1 and end\n"
     "  action change param=251\n"
@@ -106,7 +106,7 @@ const char kFollowUpRules[] =
     "rule followup\n"
     "  target JobRetention -\n"
     "  result JobRetention -\n"
-    "  term JobRetention JobRetentionOn compare=eq\n"
+    "  term JobRetention JobRetentionProof compare=eq\n"
     "  postfix 0 end\n"
     "  action recheck param=212\n\n";
 
@@ -120,6 +120,9 @@ const fs::path& DriverFolder() {
   InsertBefore(rules, "# --- Option availability", kDependentRules);
   InsertBefore(rules, "# --- Follow-up checks", kAvailabilityRules);
   InsertBefore(rules, "# --- Never evaluated", kFollowUpRules);
+  // The rules name the proof print by a job-retention row of its output method.
+  InsertAfter(model, "  entry JobRetentionOn \"On\" id=1 jobtext=ON",
+              "  entry JobRetentionProof \"Proof Print\" id=4 jobtext=PROOF\n");
   InsertAfter(model, "section HintStr",
               "  entry Hint_212 \"A proof print holds the remaining copies on the printer until you release "
               "them.\"\n");
@@ -182,7 +185,7 @@ TEST_F(BasicsPageTest, ScriptedChangesReachTheDeviceModeAndThePrintedJob) {
   EXPECT_EQ(2, oem.nMediaType);
   EXPECT_EQ(3, oem.nCopies);
   EXPECT_EQ(1, oem.bPaperOption1);
-  EXPECT_EQ(1, oem.nOutputMethod);
+  EXPECT_EQ(4, oem.nOutputMethod);  // proof print
   const DEVMODEW& dm = Doc(out).dm;
   EXPECT_EQ(DMORIENT_LANDSCAPE, dm.dmOrientation);
   EXPECT_EQ(DMPAPER_A5, dm.dmPaperSize);
@@ -197,7 +200,7 @@ TEST_F(BasicsPageTest, ScriptedChangesReachTheDeviceModeAndThePrintedJob) {
   ASSERT_EQ(0, status) << err;
   pxl::Document doc = pxl::decodeFile(prn.string());
   ASSERT_TRUE(doc.ok()) << doc.problemText();
-  EXPECT_EQ(std::optional<std::string>("STORE"), doc.pjlSet("HOLD"));  // a proof print is held
+  EXPECT_EQ(std::optional<std::string>("PROOF"), doc.pjlSet("HOLD"));
   EXPECT_EQ(std::optional<std::string>("LANDSCAPE"), doc.pjlSet("ORIENTATION"));
   EXPECT_EQ(std::optional<std::string>("A5"), doc.pjlSet("PAPER"));
   EXPECT_EQ(std::optional<std::string>("TRAY2"), doc.pjlSet("MEDIASOURCE"));
@@ -257,7 +260,7 @@ TEST_F(BasicsPageTest, RefusedChoicesShowTheModelsMessageAndThePageGoesBack) {
        [](const OEMDEV& o) { return o.nMediaType == 1 && o.bStaple == 1 && o.nStapleMode == 3; }},
       {"accepting the change for envelopes", [](DOCDMODE& d) { d.oem.bStaple = 1, d.oem.nStapleMode = 3; },
        1003, u"Envelope", IDYES, u"Staple will be turned off for envelopes and labels.", u"Envelope",
-       [](const OEMDEV& o) { return o.nMediaType == 6 && o.nStapleMode == 0; }},
+       [](const OEMDEV& o) { return o.nMediaType == 6 && o.bStaple == 0; }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -519,7 +522,7 @@ TEST_F(BasicsPageTest, RulesGreyControlsAndShowIconsAndTheHintLine) {
   EXPECT_TRUE(seen.hintShown);
   EXPECT_NE(std::u16string::npos, seen.hint.find(u"A proof print holds the remaining copies on the printer"))
       << Narrow(seen.hint);
-  EXPECT_EQ(1, Doc(out).oem.nOutputMethod);
+  EXPECT_EQ(4, Doc(out).oem.nOutputMethod);
   EXPECT_EQ(1, Doc(out).oem.bCollate);
 
   // Stapling holds collation on: the Collate icon says so.
@@ -576,7 +579,7 @@ TEST_F(BasicsPageTest, TheUserAndAuthenticationDialogsOpenFromThePage) {
   // Without a stored password the method is not taken (before the first run stores one for this user).
   ASSERT_EQ(IDOK, Run(in, out, [&](HWND, HWND page) {
               zplat::PushDialogScript([&](HWND dlg) { Click(dlg, IDCANCEL); });
-              Pick(page, 1138, u"Save in User Box");
+              Pick(page, 1138, u"Secure Print");
               EXPECT_EQ(Shown(page, 1138), u"Print");
             }));
   EXPECT_EQ(+Doc(out).oem.nOutputMethod, 0);
@@ -591,15 +594,15 @@ TEST_F(BasicsPageTest, TheUserAndAuthenticationDialogsOpenFromThePage) {
                 Click(dlg, IDOK);
               });
               Click(page, 1285);
-              // "Save in User Box" keeps jobs behind a password: the dialog asks for it alone.
+              // "Secure Print" keeps jobs behind a password: the dialog asks for it alone.
               zplat::PushDialogScript([&](HWND dlg) {
                 lockedJobName = !IsWindowEnabled(GetDlgItem(dlg, 1417));
                 passwordOffered = IsWindowEnabled(GetDlgItem(dlg, 2027)) != FALSE;
                 Type(dlg, 2027, u"13572468");
                 Click(dlg, IDOK);
               });
-              Pick(page, 1138, u"Save in User Box");
-              EXPECT_EQ(Shown(page, 1138), u"Save in User Box");
+              Pick(page, 1138, u"Secure Print");
+              EXPECT_EQ(Shown(page, 1138), u"Secure Print");
               zplat::PushDialogScript([&](HWND dlg) {
                 Type(dlg, 1870, u"sales");
                 Type(dlg, 2029, u"4711");
@@ -617,6 +620,67 @@ TEST_F(BasicsPageTest, TheUserAndAuthenticationDialogsOpenFromThePage) {
   EXPECT_EQ(memmem(oem.abySecurePrintPass, sizeof oem.abySecurePrintPass, "13572468", 8), nullptr);
   EXPECT_EQ(std::u16string(oem.szDepartmentName), u"sales");
   EXPECT_EQ(memmem(oem.abyDepartmentPass, sizeof oem.abyDepartmentPass, "4711", 4), nullptr);
+}
+
+// Each output method of the list sends the job its name says: chosen on the page (Secure Print
+// asks for its password), printed by zedq-print and read back from the job header.
+TEST_F(BasicsPageTest, EachOutputMethodSendsItsOwnJob) {
+  struct Case {
+    const char16_t* method;
+    int value;              // the output method the settings keep
+    bool asksPassword;      // the User Setting dialog opens for the password
+    const char* hold;       // the job header's retention
+    const char* holdType;   // its HOLDTYPE, nullptr: none
+    const char* attribute;  // its JOBATTR, nullptr: none
+    bool password;          // HOLDPASSWORD carries the enciphered password
+  } cases[] = {
+      {u"Print", 0, false, "OFF", nullptr, "OUTPUT=NORMAL", false},
+      {u"Secure Print", 3, true, "ON", "PRIVATE", "OUTPUT=SECURE", true},
+      {u"Proof Print", 4, false, "PROOF", nullptr, nullptr, false},
+      {u"Save in User Box", 5, false, "BOX", nullptr, nullptr, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Narrow(c.method));
+    zplat::ResetUser();
+    std::vector<BYTE> in = Default(), out;
+    size_t dialogs = 0;
+    ASSERT_EQ(IDOK, Run(in, out, [&](HWND, HWND page) {
+                if (c.asksPassword)
+                  zplat::PushDialogScript([&](HWND dlg) {
+                    Type(dlg, 2027, u"24681357");
+                    Click(dlg, IDOK);
+                  });
+                const size_t before = zplat::DialogLog().size();
+                Pick(page, 1138, c.method);
+                dialogs = zplat::DialogLog().size() - before;
+                EXPECT_EQ(Shown(page, 1138), c.method);
+              }));
+    EXPECT_EQ(c.asksPassword ? 1u : 0u, dialogs);
+    const OEMDEV& oem = Doc(out).oem;
+    EXPECT_EQ(c.value, +oem.nOutputMethod);
+
+    const fs::path devmode = fs::path(HostRoot()) / "method.bin", prn = fs::path(HostRoot()) / "method.prn";
+    std::ofstream(devmode, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(out.data()), out.size());
+    auto [status, err] = Program({ZEDQ_PRINT_TOOL, "--devmode", devmode.string(), "-o", prn.string(),
+                                  std::string(ZEDQ_SOURCE_DIR) + "/examples/sample.job"});
+    ASSERT_EQ(0, status) << err;
+    pxl::Document doc = pxl::decodeFile(prn.string());
+    ASSERT_TRUE(doc.ok()) << doc.problemText();
+    const std::string header = drivercopy::PjlText(doc);
+    EXPECT_EQ(std::optional<std::string>(c.hold), doc.pjlSet("HOLD")) << header;
+    EXPECT_EQ(c.holdType ? std::optional<std::string>(c.holdType) : std::nullopt, doc.pjlSet("HOLDTYPE"))
+        << header;
+    EXPECT_EQ(c.attribute ? std::optional<std::string>(c.attribute) : std::nullopt, doc.pjlSet("JOBATTR"))
+        << header;
+    const std::optional<std::string> password = doc.pjlSet("HOLDPASSWORD");
+    EXPECT_EQ(c.password, password.has_value()) << header;
+    if (password) {
+      EXPECT_GE(password->size(), 32u) << *password;
+      EXPECT_EQ(std::string::npos, password->find_first_not_of("0123456789ABCDEF")) << *password;
+      EXPECT_EQ(std::string::npos, header.find("24681357")) << header;
+    }
+  }
 }
 
 // The page of the shipped model as a picture beside the test program.

@@ -134,6 +134,13 @@ class FinishCoverTest : public drivercopy::DriverCopyTest<DriverFolder, &g_drive
     SendMessageW(edit, EM_SETSEL, 0, -1);
     zplat::TypeText(edit, text);
   }
+  // The texts of the message boxes shown since then, each followed by "|".
+  static std::u16string MessagesSince(size_t before) {
+    std::u16string all;
+    const auto& log = zplat::MessageBoxLog();
+    for (size_t i = before; i < log.size(); ++i) all += log[i].text + u"|";
+    return all;
+  }
   static bool Enabled(HWND page, int id) { return IsWindowEnabled(GetDlgItem(page, id)); }
   static bool Visible(HWND page, int id) { return IsWindowVisible(GetDlgItem(page, id)); }
   static bool Checked(HWND page, int id) {
@@ -342,46 +349,187 @@ TEST_F(FinishCoverTest, StapleAndPunchPositionsFollowTheBindingEdge) {
 }
 
 // The rules on the Finish page: a forbidden fold is refused with the model's message and put back;
-// on A3 a fold sets the staple position to Off and greys it after the change message.
+// on A3 ticking Fold turns stapling off and greys its check box after the change message, and the
+// half fold is taken.
 TEST_F(FinishCoverTest, RulesRefuseAndChangeFinishing) {
   std::vector<BYTE> out;
-  std::u16string refusal, change;
+  std::u16string refusal, change, foldItems, foldShown, foldAfterRefusal;
+  bool stapleCheckedAfterFold = true, stapleEnabledAfterFold = true;
   ASSERT_EQ(IDOK, Run(
                       Start(), u"Finishing",
                       [&](HWND sheet, HWND page) {
                         zplat::Click(GetDlgItem(page, 1037));
                         EXPECT_TRUE(Enabled(page, 1053));
+                        foldItems = Items(page, 1053);
+                        foldShown = Chosen(page, 1053);
                         size_t before = zplat::MessageBoxLog().size();
                         Pick(page, 1053, u"Bi-Fold");
                         if (zplat::MessageBoxLog().size() > before)
                           refusal = zplat::MessageBoxLog().back().text;
-                        EXPECT_EQ(u"Off", Chosen(page, 1053));
-                        // On A3 the fold is taken, and stapling goes.
+                        foldAfterRefusal = Chosen(page, 1053);
+                        zplat::Click(GetDlgItem(page, 1037));  // Fold off again
+                        // On A3 the half fold is taken, and stapling goes.
                         HWND basics = ShowPage(sheet, u"Basic");
                         Pick(basics, 1000, u"A3");
                         page = ShowPage(sheet, u"Finishing");
+                        EXPECT_TRUE(Enabled(page, 1026));
                         zplat::Click(GetDlgItem(page, 1026));
                         Pick(page, 1047, u"2 Staples Left");
                         before = zplat::MessageBoxLog().size();
-                        zplat::PushMessageBoxAnswer(IDOK);
-                        Pick(page, 1053, u"Bi-Fold");
+                        zplat::PushMessageBoxAnswer(IDYES);
+                        zplat::Click(GetDlgItem(page, 1037));
                         if (zplat::MessageBoxLog().size() > before)
                           change = zplat::MessageBoxLog().back().text;
-                        EXPECT_EQ(u"Bi-Fold", Chosen(page, 1053));
-                        // The rule sets the position to Off and greys the list (the check box stays).
-                        EXPECT_EQ(u"Off", Chosen(page, 1047));
+                        // The rule unticks Staple and greys it; its list waits for the box.
+                        stapleCheckedAfterFold = Checked(page, 1026);
+                        stapleEnabledAfterFold = Enabled(page, 1026);
                         EXPECT_FALSE(Enabled(page, 1047));
+                        Pick(page, 1053, u"Bi-Fold");
+                        EXPECT_EQ(u"Bi-Fold", Chosen(page, 1053));
                         Picture(sheet, page, "finish-page-rules.png");
                         zplat::Click(GetDlgItem(sheet, IDOK));
                       },
                       &out));
+  // The fold is turned on by its check box: the list holds the folds only, a letter fold first.
+  EXPECT_EQ("Bi-Fold|Tri-Fold", Narrow(foldItems));
+  EXPECT_EQ("Tri-Fold", Narrow(foldShown));
+  EXPECT_EQ("Tri-Fold", Narrow(foldAfterRefusal));
   EXPECT_NE(std::u16string::npos, refusal.find(u"Half fold needs A3 or Ledger paper.")) << Narrow(refusal);
   EXPECT_NE(std::u16string::npos, change.find(u"Staple will be turned off")) << Narrow(change);
+  EXPECT_FALSE(stapleCheckedAfterFold);
+  EXPECT_FALSE(stapleEnabledAfterFold);
   EXPECT_EQ(1, +Oem(out).bFolding);
-  EXPECT_EQ(1, +Oem(out).nFoldingMode);
-  EXPECT_EQ(0, +Oem(out).nStapleMode);
+  EXPECT_EQ(3, +Oem(out).nFoldingMode);
+  EXPECT_EQ(0, +Oem(out).bStaple);
   const pxl::Document doc = Print(out, "fold-job");
   EXPECT_EQ(std::optional<std::string>("NONE"), doc.pjlSet("STAPLE"));
+  EXPECT_EQ(std::optional<std::string>("FOLDCNTRFOLDIN"), doc.pjlSet("FOLD"));
+}
+
+// Each fold of the list prints the fold its name says, and only while Fold is ticked.
+TEST_F(FinishCoverTest, EachFoldPrintsTheFoldItsNameSays) {
+  struct Case {
+    const char* name;
+    bool tick;               // Fold ticked on the page
+    const char16_t* choice;  // the row picked, nullptr: the list as it stands
+    BYTE mode;               // the fold kind kept
+    const char* fold;        // the job header's FOLD
+  } cases[] = {
+      {"Bi-Fold", true, u"Bi-Fold", 3, "FOLDCNTRFOLDIN"},
+      {"Tri-Fold", true, u"Tri-Fold", 5, "LETTERFOLDIN"},
+      {"Fold ticked, list untouched", true, nullptr, 5, "LETTERFOLDIN"},
+      {"Fold not ticked", false, nullptr, 5, "OFF"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    zplat::ResetUser();
+    std::vector<BYTE> out;
+    ASSERT_EQ(IDOK, Run(
+                        Start(), u"Basic",
+                        [&](HWND sheet, HWND basics) {
+                          Pick(basics, 1000, u"A3");
+                          HWND page = ShowPage(sheet, u"Finishing");
+                          if (c.tick) zplat::Click(GetDlgItem(page, 1037));
+                          if (c.choice) Pick(page, 1053, c.choice);
+                          zplat::Click(GetDlgItem(sheet, IDOK));
+                        },
+                        &out));
+    EXPECT_EQ(c.tick ? 1 : 0, +Oem(out).bFolding);
+    EXPECT_EQ(c.mode, +Oem(out).nFoldingMode);
+    const pxl::Document doc = Print(out, std::string("fold-") + std::to_string(&c - cases));
+    ASSERT_TRUE(doc.ok()) << doc.problemText();
+    EXPECT_EQ(std::optional<std::string>(c.fold), doc.pjlSet("FOLD")) << drivercopy::PjlText(doc);
+  }
+}
+
+// Stapling and punching are on while their check box is ticked: a position kept in the list of an
+// unticked box moves no tray and forces no collation, a ticked box with its list on "Off" takes
+// the first position with the rule's message, and punching cannot be ticked on A5.
+TEST_F(FinishCoverTest, TheCheckBoxesTurnStaplingAndPunchingOn) {
+  // Staple unticked with a position kept: the Inner Tray and uncollated copies are taken.
+  {
+    std::vector<BYTE> out;
+    const size_t before = zplat::MessageBoxLog().size();
+    std::u16string trayShown;
+    bool collate = true;
+    ASSERT_EQ(IDOK, Run(
+                        Start([](OEMDEV& o) {
+                          o.bStaple = 1;
+                          o.nStapleMode = 5;
+                          o.nOutBin = 2;
+                          o.bCollate = 1;
+                        }),
+                        u"Finishing",
+                        [&](HWND sheet, HWND page) {
+                          zplat::Click(GetDlgItem(page, 1026));  // Staple off
+                          Pick(page, 1179, u"Inner Tray");
+                          trayShown = Chosen(page, 1179);
+                          HWND basics = ShowPage(sheet, u"Basic");
+                          zplat::Click(GetDlgItem(basics, 1014));  // Collate off
+                          collate = Checked(basics, 1014);
+                          zplat::Click(GetDlgItem(sheet, IDOK));
+                        },
+                        &out));
+    EXPECT_EQ("", Narrow(MessagesSince(before)));
+    EXPECT_EQ("Inner Tray", Narrow(trayShown));
+    EXPECT_FALSE(collate);
+    EXPECT_EQ(0, +Oem(out).bStaple);
+    EXPECT_EQ(1, +Oem(out).nOutBin);
+    EXPECT_EQ(0, +Oem(out).bCollate);
+    const pxl::Document doc = Print(out, "staple-unticked");
+    EXPECT_EQ(std::optional<std::string>("NONE"), doc.pjlSet("STAPLE"));
+    EXPECT_EQ(std::optional<std::string>("INNERTRAY"), doc.pjlSet("OUTBIN")) << drivercopy::PjlText(doc);
+  }
+  // Staple or Hole Punch ticked with the list on "Off": the first position, said by the rule.
+  struct Case {
+    const char* name;
+    int check, list;
+    const char16_t* message;
+    const char16_t* shown;
+    const char* key;
+    const char* job;
+  } cases[] = {
+      {"staple", 1026, 1047, u"Staple will be set to 1 Staple Left", u"1 Staple Left", "STAPLE", "LEFTTOP"},
+      {"punch", 1029, 1050, u"Hole Punch will be set to 2 Holes Left", u"2 Holes Left", "PUNCH", "2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    zplat::ResetUser();
+    std::vector<BYTE> out;
+    std::u16string shown;
+    zplat::PushMessageBoxAnswer(IDYES);
+    ASSERT_EQ(IDOK, Run(
+                        Start(), u"Finishing",
+                        [&](HWND sheet, HWND page) {
+                          EXPECT_EQ(u"Off", Chosen(page, c.list));
+                          zplat::Click(GetDlgItem(page, c.check));
+                          shown = Chosen(page, c.list);
+                          zplat::Click(GetDlgItem(sheet, IDOK));
+                        },
+                        &out));
+    EXPECT_NE(std::u16string::npos, MessagesSince(0).find(c.message)) << Narrow(MessagesSince(0));
+    EXPECT_EQ(Narrow(c.shown), Narrow(shown));
+    const pxl::Document doc = Print(out, std::string("ticked-") + c.name);
+    EXPECT_EQ(std::optional<std::string>(c.job), doc.pjlSet(c.key)) << drivercopy::PjlText(doc);
+  }
+  // On A5 Hole Punch is refused with the model's message and stays unticked.
+  zplat::ResetUser();
+  std::vector<BYTE> out;
+  bool punchChecked = true;
+  ASSERT_EQ(IDOK, Run(
+                      Start(), u"Basic",
+                      [&](HWND sheet, HWND basics) {
+                        Pick(basics, 1000, u"A5");
+                        HWND page = ShowPage(sheet, u"Finishing");
+                        zplat::Click(GetDlgItem(page, 1029));
+                        punchChecked = Checked(page, 1029);
+                        zplat::Click(GetDlgItem(sheet, IDOK));
+                      },
+                      &out));
+  EXPECT_NE(std::u16string::npos, MessagesSince(0).find(u"Hole punching is not available for A5 and Statement paper."))
+      << Narrow(MessagesSince(0));
+  EXPECT_FALSE(punchChecked);
+  EXPECT_EQ(0, +Oem(out).bPunch);
 }
 
 // The count of the divided output: typed counts are stored at once, the up-down stops at the

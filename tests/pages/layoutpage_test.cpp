@@ -399,7 +399,7 @@ TEST_F(LayoutPageTest, PostersNeedTheAutomaticZoom) {
   }
 }
 
-// The combination kinds follow the printed paper's orientation.
+// The combination kinds follow the printed paper's orientation; choosing one changes nothing else.
 TEST_F(LayoutPageTest, CombinationKindsFollowTheOrientation) {
   struct Case {
     BYTE nOrientation;
@@ -428,6 +428,9 @@ TEST_F(LayoutPageTest, CombinationKindsFollowTheOrientation) {
     EXPECT_TRUE(enabledAfter);
     EXPECT_EQ(1, Oem(out).bLayout);
     EXPECT_EQ(1, Oem(out).nLayoutMode);
+    // 2 Repeat is no booklet: the print sides stay as they were, and nothing is asked.
+    EXPECT_EQ(1, Oem(out).nDuplex);
+    EXPECT_TRUE(zplat::MessageBoxLog().empty()) << Narrow(zplat::MessageBoxLog().front().text);
   }
 }
 

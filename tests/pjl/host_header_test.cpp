@@ -76,7 +76,9 @@ class HostHeader : public zplat::test::HostTest {
   }
 
   // Stores the printer's default settings with a device record whose device options report a hard
-  // disk (option 6 of the shipped model, "OpHDD", value 1 "EnaOpHDD"): the device then keeps jobs and
+  // disk (option 6 of the shipped model, "OpHDD", value 1 "EnaOpHDD"), user authentication by the
+  // device (option 7, "DevUserAuthentication", value 1 "DevUserAuthentic_Engin") and account track
+  // (option 8, "DevAccountTrack", value 1 "DevAccountTrack_Ena"): the device then keeps jobs and
   // takes authenticated users and departments.
   void InstallHardDisk() {
     zplat::test::SetUser(u"Ana", true);  // printer settings need an administrator
@@ -88,7 +90,8 @@ class HostHeader : public zplat::test::HostTest {
     PRINTER_INFO_8W info{reinterpret_cast<DEVMODEW*>(dm.data())};
     ASSERT_TRUE(SetPrinterW(printer, 8, reinterpret_cast<BYTE*>(&info), 0));
     std::vector<BYTE> record(DEVDMODE_SIZE, 0);
-    reinterpret_cast<DEVDMODE*>(record.data())->DevOption.anOptionValue[6] = 1;
+    DEVOPTION& options = reinterpret_cast<DEVDMODE*>(record.data())->DevOption;
+    options.anOptionValue[6] = options.anOptionValue[7] = options.anOptionValue[8] = 1;
     ASSERT_EQ(SetPrinterDataW(printer, const_cast<LPWSTR>(u"Private DevMode01"), REG_BINARY, record.data(), 1024), ERROR_SUCCESS);
     ASSERT_EQ(SetPrinterDataW(printer, const_cast<LPWSTR>(u"Private DevMode02"), REG_BINARY, record.data() + 1024,
                               DEVDMODE_SIZE - 1024),

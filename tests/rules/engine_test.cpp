@@ -90,6 +90,12 @@ class EngineTest : public zplat::test::HostTest {
     return p ? p->nValue : -1;
   }
   LONG Run(WORD ctl) { return DoConstraintsImpl(0, hPage_, nullptr, ctl, -1, 0); }
+  // Staple ticked at that position, the copies collated as stapling wants them.
+  void StapleAt(const char* position) {
+    oem().bStaple = 1;
+    oem().nStapleMode = static_cast<BYTE>(Value(u"Staple_op", position));
+    oem().bCollate = static_cast<BYTE>(Value(u"Collate", "CollateOn"));
+  }
   OEMDEV& oem() { return context_->Working.oem; }
   DEVOPTION& dev() { return context_->Working.dev.DevOption; }
   const InfoIconEntry* Icon(LONG id) {
@@ -121,18 +127,16 @@ TEST_F(EngineTest, ChangesAgainstTheShippedRules) {
     std::function<void(EngineTest&)> check;
   };
   const Case cases[] = {
-      {"four holes on A5 are refused",
+      {"punching on A5 is refused",
        110,
-       1050,
+       1029,
        [](EngineTest& t) { t.oem().nPaperSize = static_cast<SHORT>(t.Value(u"PaperSize", "A5")); },
-       [](EngineTest& t) {
-         t.oem().nPunchNum = static_cast<BYTE>(t.Value(u"HolePunch_op", "FourHolesLeft"));
-       },
+       [](EngineTest& t) { t.oem().bPunch = static_cast<BYTE>(t.Value(u"HolePunch", "HolePunchON")); },
        {},
        CONSTRAINT_FORBIDDEN,
        {{MB_ICONWARNING, kWarnHead + u"Hole punching is not available for A5 and Statement paper."}},
        nullptr},
-      {"two holes on A5 are allowed",
+      {"a punch kind kept on A5 while punching is off is allowed",
        110,
        1050,
        [](EngineTest& t) { t.oem().nPaperSize = static_cast<SHORT>(t.Value(u"PaperSize", "A5")); },
@@ -152,58 +156,75 @@ TEST_F(EngineTest, ChangesAgainstTheShippedRules) {
        nullptr},
       {"folding turns stapling off after Yes",
        110,
-       1053,
-       [](EngineTest& t) {
-         t.oem().nStapleMode = static_cast<BYTE>(t.Value(u"Staple_op", "TwoStaplesLeft"));
-       },
-       [](EngineTest& t) { t.oem().nFoldingMode = static_cast<BYTE>(t.Value(u"Folding_op", "FoldLetter")); },
+       1037,
+       [](EngineTest& t) { t.StapleAt("TwoStaplesLeft"); },
+       [](EngineTest& t) { t.oem().bFolding = static_cast<BYTE>(t.Value(u"Folding", "FoldingON")); },
        {IDYES},
        CONSTRAINT_OK,
        {{MB_YESNO | MB_ICONQUESTION,
          kChangeHead + u"- Staple will be turned off: folded sets are not stapled. \n"}},
-       [](EngineTest& t) { EXPECT_EQ(t.oem().nStapleMode, t.Value(u"Staple_op", "StapleOff")); }},
-      {"never-evaluated rules add nothing: half fold on A3 only turns stapling off",
+       [](EngineTest& t) { EXPECT_EQ(t.oem().bStaple, t.Value(u"Staple", "StapleOFF")); }},
+      {"never-evaluated rules add nothing: a half fold on A3 only turns stapling off",
        110,
-       1053,
+       1037,
        [](EngineTest& t) {
          t.oem().nPaperSize = static_cast<SHORT>(t.Value(u"PaperSize", "A3"));
-         t.oem().nStapleMode = static_cast<BYTE>(t.Value(u"Staple_op", "TwoStaplesLeft"));
+         t.oem().nFoldingMode = static_cast<BYTE>(t.Value(u"Folding_op", "FoldHalf"));
+         t.StapleAt("TwoStaplesLeft");
        },
-       [](EngineTest& t) { t.oem().nFoldingMode = static_cast<BYTE>(t.Value(u"Folding_op", "FoldHalf")); },
+       [](EngineTest& t) { t.oem().bFolding = static_cast<BYTE>(t.Value(u"Folding", "FoldingON")); },
        {IDYES},
        CONSTRAINT_OK,
        {{MB_YESNO | MB_ICONQUESTION,
          kChangeHead + u"- Staple will be turned off: folded sets are not stapled. \n"}},
-       [](EngineTest& t) { EXPECT_EQ(t.oem().nStapleMode, t.Value(u"Staple_op", "StapleOff")); }},
+       [](EngineTest& t) { EXPECT_EQ(t.oem().bStaple, t.Value(u"Staple", "StapleOFF")); }},
       {"folding keeps stapling after No",
        110,
-       1053,
-       [](EngineTest& t) {
-         t.oem().nStapleMode = static_cast<BYTE>(t.Value(u"Staple_op", "TwoStaplesLeft"));
-       },
-       [](EngineTest& t) { t.oem().nFoldingMode = static_cast<BYTE>(t.Value(u"Folding_op", "FoldLetter")); },
+       1037,
+       [](EngineTest& t) { t.StapleAt("TwoStaplesLeft"); },
+       [](EngineTest& t) { t.oem().bFolding = static_cast<BYTE>(t.Value(u"Folding", "FoldingON")); },
        {IDNO},
        CONSTRAINT_DECLINED,
        {{MB_YESNO | MB_ICONQUESTION,
          kChangeHead + u"- Staple will be turned off: folded sets are not stapled. \n"}},
-       [](EngineTest& t) { EXPECT_EQ(t.oem().nStapleMode, t.Value(u"Staple_op", "TwoStaplesLeft")); }},
+       [](EngineTest& t) { EXPECT_EQ(t.oem().bStaple, t.Value(u"Staple", "StapleON")); }},
       {"without constraint messages the change is applied unasked",
        110,
-       1053,
+       1037,
        [](EngineTest& t) {
-         t.oem().nStapleMode = static_cast<BYTE>(t.Value(u"Staple_op", "TwoStaplesLeft"));
+         t.StapleAt("TwoStaplesLeft");
          t.dev().nDisplayConstMsg = 0;
        },
-       [](EngineTest& t) { t.oem().nFoldingMode = static_cast<BYTE>(t.Value(u"Folding_op", "FoldLetter")); },
+       [](EngineTest& t) { t.oem().bFolding = static_cast<BYTE>(t.Value(u"Folding", "FoldingON")); },
        {},
        CONSTRAINT_OK,
        {},
-       [](EngineTest& t) { EXPECT_EQ(t.oem().nStapleMode, t.Value(u"Staple_op", "StapleOff")); }},
+       [](EngineTest& t) { EXPECT_EQ(t.oem().bStaple, t.Value(u"Staple", "StapleOFF")); }},
+      {"ticking Staple with its list on Off takes the first position",
+       110,
+       1026,
+       [](EngineTest& t) { t.oem().bCollate = static_cast<BYTE>(t.Value(u"Collate", "CollateOn")); },
+       [](EngineTest& t) { t.oem().bStaple = static_cast<BYTE>(t.Value(u"Staple", "StapleON")); },
+       {IDYES},
+       CONSTRAINT_OK,
+       {{MB_YESNO | MB_ICONQUESTION,
+         kChangeHead + u"- Staple will be set to 1 Staple Left: a ticked Staple needs a position. \n"}},
+       [](EngineTest& t) { EXPECT_EQ(t.oem().nStapleMode, t.Value(u"Staple_op", "OneStapleLeftTop")); }},
+      {"a position kept while Staple is off moves no tray",
+       110,
+       1179,
+       [](EngineTest& t) { t.oem().nStapleMode = static_cast<BYTE>(t.Value(u"Staple_op", "TwoStaplesLeft")); },
+       [](EngineTest& t) { t.oem().nOutBin = static_cast<SHORT>(t.Value(u"OutputTray", "OutputTrayInner")); },
+       {},
+       CONSTRAINT_OK,
+       {},
+       [](EngineTest& t) { EXPECT_EQ(t.oem().nOutBin, t.Value(u"OutputTray", "OutputTrayInner")); }},
       {"two messages of one change are asked once each",
        100,
        1003,
        [](EngineTest& t) {
-         t.oem().nStapleMode = static_cast<BYTE>(t.Value(u"Staple_op", "TwoStaplesLeft"));
+         t.StapleAt("TwoStaplesLeft");
+         t.oem().bPunch = 1;
          t.oem().nPunchNum = static_cast<BYTE>(t.Value(u"HolePunch_op", "TwoHolesLeft"));
        },
        [](EngineTest& t) { t.oem().nMediaType = static_cast<SHORT>(t.Value(u"MediaType", "MediaLabels")); },
@@ -213,8 +234,8 @@ TEST_F(EngineTest, ChangesAgainstTheShippedRules) {
                                          u"- Staple will be turned off for envelopes and labels. \n\r\n"
                                          u"- Hole Punch will be turned off for envelopes and labels. \n"}},
        [](EngineTest& t) {
-         EXPECT_EQ(t.oem().nStapleMode, t.Value(u"Staple_op", "StapleOff"));
-         EXPECT_EQ(t.oem().nPunchNum, t.Value(u"HolePunch_op", "HolePunchOff"));
+         EXPECT_EQ(t.oem().bStaple, t.Value(u"Staple", "StapleOFF"));
+         EXPECT_EQ(t.oem().bPunch, t.Value(u"HolePunch", "HolePunchOFF"));
        }},
   };
   bool first = true;
@@ -244,8 +265,8 @@ TEST_F(EngineTest, ChangesAgainstTheShippedRules) {
 }
 
 TEST_F(EngineTest, RulesGreyOutControlsAndShowInformationIcons) {
-  Page(110, {{1047, u"COMBOBOX"}, {1053, u"COMBOBOX"}, {1014, u"BUTTON"}, {1111, u"STATIC"}});
-  HWND staple = GetDlgItem(hPage_, 1047);
+  Page(110, {{1026, u"BUTTON"}, {1037, u"BUTTON"}, {1014, u"BUTTON"}, {1111, u"STATIC"}});
+  HWND staple = GetDlgItem(hPage_, 1026);
   oem().bCollate = static_cast<BYTE>(Value(u"Collate", "CollateOff"));
   ASSERT_EQ(Run(0), CONSTRAINT_OK);
   EXPECT_TRUE(IsWindowEnabled(staple));
@@ -254,8 +275,9 @@ TEST_F(EngineTest, RulesGreyOutControlsAndShowInformationIcons) {
 
   // Stapling collates: the question, then Collate on with its icon and reason.
   oem().nStapleMode = static_cast<BYTE>(Value(u"Staple_op", "TwoStaplesLeft"));
+  oem().bStaple = 1;
   zplat::PushMessageBoxAnswer(IDYES);
-  EXPECT_EQ(Run(1047), CONSTRAINT_OK);
+  EXPECT_EQ(Run(1026), CONSTRAINT_OK);
   ASSERT_EQ(zplat::MessageBoxLog().size(), 1u);
   EXPECT_EQ(zplat::MessageBoxLog()[0].text,
             kChangeHead + u"- Collate will be turned on: stapled copies are collated. \n");
@@ -266,22 +288,23 @@ TEST_F(EngineTest, RulesGreyOutControlsAndShowInformationIcons) {
             u"This setting was changed because:\r\nStapled copies are always collated.");
   EXPECT_TRUE(GetWindowLongW(GetDlgItem(hPage_, 1111), GWL_STYLE) & WS_VISIBLE);
 
-  // Folding greys the staple control out (and staples off after Yes); unfolding enables it again.
-  oem().nFoldingMode = static_cast<BYTE>(Value(u"Folding_op", "FoldLetter"));
+  // Folding greys the Staple check box out (and unticks it after Yes); unfolding enables it again.
+  oem().bFolding = 1;
   zplat::PushMessageBoxAnswer(IDYES);
-  EXPECT_EQ(Run(1053), CONSTRAINT_OK);
+  EXPECT_EQ(Run(1037), CONSTRAINT_OK);
   EXPECT_FALSE(IsWindowEnabled(staple));
-  EXPECT_EQ(IsControlGreyed(110, 1047, g_pFeatureControlTable), 1);
+  EXPECT_EQ(oem().bStaple, 0);
+  EXPECT_EQ(IsControlGreyed(110, 1026, g_pFeatureControlTable), 1);
   EXPECT_FALSE(Icon(1111)->bOn);  // no stapling: no reason to collate
-  oem().nFoldingMode = static_cast<BYTE>(Value(u"Folding_op", "FoldOff"));
-  EXPECT_EQ(Run(1053), CONSTRAINT_OK);
+  oem().bFolding = 0;
+  EXPECT_EQ(Run(1037), CONSTRAINT_OK);
   EXPECT_TRUE(IsWindowEnabled(staple));
-  EXPECT_EQ(IsControlGreyed(110, 1047, g_pFeatureControlTable), 0);
+  EXPECT_EQ(IsControlGreyed(110, 1026, g_pFeatureControlTable), 0);
 }
 
 TEST_F(EngineTest, UnavailableOptionsAreMarkedAndFreedAgain) {
   Page(100);
-  OptionEntry* fourHoles = FindFeatureOption(u"HolePunch_op", "FourHolesLeft");
+  OptionEntry* fourHoles = FindFeatureOption(u"HolePunch", "HolePunchON");
   OptionEntry* halfFold = FindFeatureOption(u"Folding_op", "FoldHalf");
   ASSERT_NE(fourHoles, nullptr);
   ASSERT_NE(halfFold, nullptr);
@@ -403,7 +426,7 @@ TEST_F(EngineTest, PaperSettingDialogJudgesWithTheMediaItOpenedWith) {
     }
     first = false;
     Page(130, {{1848, u"LISTBOX"}});
-    oem().nStapleMode = static_cast<BYTE>(Value(u"Staple_op", "TwoStaplesLeft"));
+    StapleAt("TwoStaplesLeft");
     oem().nMediaType = static_cast<SHORT>(Value(u"MediaType", "MediaPlain"));
     ASSERT_EQ(Run(0), CONSTRAINT_OK);
     PaperSettingSavedSource = oem().nDefaultSource;
@@ -413,8 +436,7 @@ TEST_F(EngineTest, PaperSettingDialogJudgesWithTheMediaItOpenedWith) {
     zplat::PushMessageBoxAnswer(IDYES);
     EXPECT_EQ(Run(c.control), CONSTRAINT_OK);
     EXPECT_EQ(zplat::MessageBoxLog().size(), c.asked ? 1u : 0u);
-    EXPECT_EQ(oem().nStapleMode,
-              c.asked ? Value(u"Staple_op", "StapleOff") : Value(u"Staple_op", "TwoStaplesLeft"));
+    EXPECT_EQ(oem().bStaple, c.asked ? Value(u"Staple", "StapleOFF") : Value(u"Staple", "StapleON"));
   }
   PaperSettingSavedSource = 0;
   PaperSettingSavedMediaType = 0;
@@ -488,21 +510,23 @@ TEST_F(EngineTest, CustomPapersOfTheSheetAreJudgedByTheirOwnSizes) {
 }
 
 TEST_F(EngineTest, FixedSettingsAreForcedAndLocked) {
-  Page(110, {{1047, u"COMBOBOX"}});
+  Page(110, {{1026, u"BUTTON"}});
   SheetRuleFields* fields = GetSheetRuleFields(&page_);
   ASSERT_NE(fields, nullptr);
   fields->FixSettings.nCount = 1;
-  strcpy(fields->FixSettings.Entry[0].szFeature, "Staple_op");
-  strcpy(fields->FixSettings.Entry[0].szValue, "TwoStaplesLeft");
+  strcpy(fields->FixSettings.Entry[0].szFeature, "Staple");
+  strcpy(fields->FixSettings.Entry[0].szValue, "StapleON");
+  StapleAt("TwoStaplesLeft");
+  oem().bStaple = 0;
   // The page's initialisation forces the printer's value and locks the control.
   EXPECT_EQ(Run(0), CONSTRAINT_OK);
-  EXPECT_EQ(oem().nStapleMode, Value(u"Staple_op", "TwoStaplesLeft"));
-  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(hPage_, 1047)));
+  EXPECT_EQ(oem().bStaple, Value(u"Staple", "StapleON"));
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(hPage_, 1026)));
   // A dependent rule whose result is a fixed feature proposes nothing: folding leaves the staples.
-  oem().nFoldingMode = static_cast<BYTE>(Value(u"Folding_op", "FoldLetter"));
-  EXPECT_EQ(Run(1053), CONSTRAINT_OK);
+  oem().bFolding = 1;
+  EXPECT_EQ(Run(1037), CONSTRAINT_OK);
   EXPECT_TRUE(zplat::MessageBoxLog().empty());
-  EXPECT_EQ(oem().nStapleMode, Value(u"Staple_op", "TwoStaplesLeft"));
+  EXPECT_EQ(oem().bStaple, Value(u"Staple", "StapleON"));
 }
 
 TEST_F(EngineTest, ModesAndPagesWithoutSheet) {
@@ -548,22 +572,24 @@ TEST(DoConstraintsExport, ChangesThroughTheModule) {
   SetWindowLongPtrW(hPage, DWLP_USER, reinterpret_cast<LONG_PTR>(&page));
   OEMDEV& oem = context->Working.oem;
 
-  // A5 paper (id 11), then four holes (id 10): refused.
+  // A5 paper (id 11), then Hole Punch ticked: refused.
   SetWindowLongPtrW(hPage, GWLP_ID, 100);
   oem.nPaperSize = 11;
   EXPECT_EQ(doConstraints(0, hPage, nullptr, 1000, -1, 0), CONSTRAINT_OK);
   SetWindowLongPtrW(hPage, GWLP_ID, 110);
-  oem.nPunchNum = 10;
-  EXPECT_EQ(doConstraints(0, hPage, nullptr, 1050, -1, 0), CONSTRAINT_FORBIDDEN);
-  oem.nPunchNum = 0;  // the caller restores its value
-  // Labels turn stapling (two staples left, id 5) off once the question is answered Yes.
+  oem.bPunch = 1;
+  EXPECT_EQ(doConstraints(0, hPage, nullptr, 1029, -1, 0), CONSTRAINT_FORBIDDEN);
+  oem.bPunch = 0;  // the caller restores its value
+  // Labels turn stapling (two staples left, id 5, collated) off once the question is answered Yes.
   oem.nStapleMode = 5;
-  EXPECT_EQ(doConstraints(0, hPage, nullptr, 1047, -1, 0), CONSTRAINT_OK);
+  oem.bCollate = 1;
+  oem.bStaple = 1;
+  EXPECT_EQ(doConstraints(0, hPage, nullptr, 1026, -1, 0), CONSTRAINT_OK);
   SetWindowLongPtrW(hPage, GWLP_ID, 100);
   oem.nMediaType = 8;  // labels
   zplat::PushMessageBoxAnswer(IDYES);
   EXPECT_EQ(doConstraints(0, hPage, nullptr, 1003, -1, 0), CONSTRAINT_OK);
-  EXPECT_EQ(oem.nStapleMode, 0);
+  EXPECT_EQ(oem.bStaple, 0);
   ASSERT_EQ(zplat::MessageBoxLog().size(), 2u);  // the refusal and the question for the labels
   EXPECT_EQ(zplat::MessageBoxLog()[0].type, static_cast<UINT>(MB_ICONWARNING));
   EXPECT_EQ(zplat::MessageBoxLog()[0].text,
@@ -579,8 +605,8 @@ TEST(DoConstraintsExport, ChangesThroughTheModule) {
 }
 
 // The shipped rules on the printer's installed units: without the Stapler Unit (or the Punch Kit)
-// the page's pass turns stapling (punching) off and greys its list out; with it installed both
-// stay as they are and the list is enabled.
+// the page's pass turns stapling (punching) off and greys its check box out; with it installed both
+// stay as they are and the check box is enabled.
 TEST_F(EngineTest, StaplingAndPunchingFollowTheInstalledUnits) {
   Page(110, {{1026, u"BUTTON"}, {1047, u"COMBOBOX"}, {1029, u"BUTTON"}, {1050, u"COMBOBOX"}});
   struct Case {
@@ -593,8 +619,8 @@ TEST_F(EngineTest, StaplingAndPunchingFollowTheInstalledUnits) {
     BYTE OEMDEV::*field;
   };
   const Case cases[] = {
-      {"OpStaplerUnit", 2, 1047, u"Staple_op", "TwoStaplesLeft", "StapleOff", &OEMDEV::nStapleMode},
-      {"OpPunchKit", 3, 1050, u"HolePunch_op", "TwoHolesLeft", "HolePunchOff", &OEMDEV::nPunchNum},
+      {"OpStaplerUnit", 2, 1026, u"Staple", "StapleON", "StapleOFF", &OEMDEV::bStaple},
+      {"OpPunchKit", 3, 1029, u"HolePunch", "HolePunchON", "HolePunchOFF", &OEMDEV::bPunch},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.option);
@@ -605,6 +631,9 @@ TEST_F(EngineTest, StaplingAndPunchingFollowTheInstalledUnits) {
       ASSERT_NE(row, nullptr) << value;
       dev().anOptionValue[c.row] = row->nValue;
       oem().*c.field = static_cast<BYTE>(Value(c.feature, c.on));
+      oem().nStapleMode = static_cast<BYTE>(Value(u"Staple_op", "TwoStaplesLeft"));
+      oem().nPunchNum = static_cast<BYTE>(Value(u"HolePunch_op", "TwoHolesLeft"));
+      oem().bCollate = 1;
       EnableWindow(GetDlgItem(hPage_, c.control), TRUE);
       EXPECT_EQ(Run(0), CONSTRAINT_OK);
       EXPECT_EQ(oem().*c.field, static_cast<BYTE>(Value(c.feature, installed ? c.on : c.off))) << value;
@@ -800,9 +829,12 @@ TEST_F(EngineTest, ShippedRulesHoldInTheirScenarios) {
     ADD_FAILURE() << option;
   };
   const std::pair<const char16_t*, const char*> baseline[] = {{u"OutputTray", "OutputTrayAuto"},
+                                                              {u"Staple", "StapleOFF"},
                                                               {u"Staple_op", "StapleOff"},
+                                                              {u"HolePunch", "HolePunchOFF"},
                                                               {u"HolePunch_op", "HolePunchOff"},
-                                                              {u"Folding_op", "FoldOff"},
+                                                              {u"Folding", "FoldingOFF"},
+                                                              {u"Folding_op", "FoldLetter"},
                                                               {u"DoubleSides", "Simplex"},
                                                               {u"MediaType", "MediaPlain"},
                                                               {u"Combination_op", "TwoInOne"},
@@ -812,7 +844,8 @@ TEST_F(EngineTest, ShippedRulesHoldInTheirScenarios) {
                                                               {u"Collate", "CollateOff"},
                                                               {u"Resolution", "600dpi"},
                                                               {u"OpStaplerUnit", "EnaOpStaplerUnit"},
-                                                              {u"OpPunchKit", "EnaOpPunchKit"}};
+                                                              {u"OpPunchKit", "EnaOpPunchKit"},
+                                                              {u"OpSaddleKit", "EnaOpSaddleKit"}};
   struct Case {
     std::vector<std::pair<const char16_t*, const char*>> settings;
     std::set<LONG> holding;
@@ -820,27 +853,36 @@ TEST_F(EngineTest, ShippedRulesHoldInTheirScenarios) {
       // Plain A3: nothing holds.
       {{}, {}},
       // A4 (not foldable paper) gives the half-fold availability rule.
-      {{{u"PaperSize", "A4"}}, {17}},
-      {{{u"Staple_op", "TwoStaplesLeft"}, {u"OutputTray", "OutputTrayInner"}}, {0, 8}},
-      {{{u"Staple_op", "TwoStaplesLeft"}, {u"OutputTray", "OutputTrayFinisher1"}}, {8}},
-      {{{u"Staple_op", "TwoStaplesLeft"}, {u"Collate", "CollateOn"}}, {}},
-      {{{u"HolePunch_op", "TwoHolesLeft"}, {u"OutputTray", "OutputTrayInner"}}, {1}},
-      {{{u"Folding_op", "FoldHalf"}}, {2}},
-      {{{u"MediaType", "MediaTransparency"}}, {3, 16}},
+      {{{u"PaperSize", "A4"}}, {18}},
+      // Stapling, punching and folding count while their check box is ticked; a position kept in
+      // the list of an unticked box counts for nothing.
+      {{{u"Staple", "StapleON"}, {u"Staple_op", "TwoStaplesLeft"}, {u"OutputTray", "OutputTrayInner"}}, {0, 7}},
+      {{{u"Staple", "StapleON"}, {u"Staple_op", "TwoStaplesLeft"}, {u"OutputTray", "OutputTrayFinisher1"}}, {7}},
+      {{{u"Staple", "StapleON"}, {u"Staple_op", "TwoStaplesLeft"}, {u"Collate", "CollateOn"}}, {}},
+      {{{u"Staple_op", "TwoStaplesLeft"}, {u"OutputTray", "OutputTrayInner"}}, {}},
+      {{{u"Staple", "StapleON"}, {u"Collate", "CollateOn"}}, {11}},
+      {{{u"HolePunch", "HolePunchON"}, {u"HolePunch_op", "TwoHolesLeft"}, {u"OutputTray", "OutputTrayInner"}},
+       {1}},
+      {{{u"HolePunch_op", "TwoHolesLeft"}, {u"OutputTray", "OutputTrayInner"}}, {}},
+      {{{u"HolePunch", "HolePunchON"}}, {12}},
+      {{{u"Folding", "FoldingON"}}, {2}},
+      {{{u"Folding_op", "FoldHalf"}}, {}},
+      {{{u"MediaType", "MediaTransparency"}}, {3, 17}},
       {{{u"MediaType", "MediaEnvelope"}}, {3, 4, 5}},
       {{{u"MediaType", "MediaLabels"}}, {4, 5}},
-      {{{u"Combination_op", "TwoRepeat"}}, {6}},
-      {{{u"Combination_op", "TwoRepeat"}, {u"DoubleSides", "Duplex"}}, {}},
-      {{{u"Nup_op", "16up"}}, {7}},
+      // 2 Repeat is not a booklet: it leaves the print sides alone.
+      {{{u"Combination_op", "TwoRepeat"}}, {}},
+      {{{u"Nup_op", "16up"}}, {6}},
       {{{u"Nup_op", "16up"}, {u"SelectColor", "SelectColorMono"}}, {}},
-      {{{u"PaperSize", "A5"}}, {15, 17}},
+      {{{u"PaperSize", "A5"}}, {16, 18}},
       {{{u"PaperSize", "Ledger"}}, {}},
-      {{{u"MediaType", "MediaThick2"}, {u"DoubleSides", "Duplex"}}, {18}},
-      {{{u"Resolution", "1200dpi"}}, {9}},
-      {{{u"SelectColor", "2Color"}}, {19}},
-      // The printer without its Stapler Unit or Punch Kit.
-      {{{u"OpStaplerUnit", "DisOpStaplerUnit"}}, {10}},
-      {{{u"OpPunchKit", "DisOpPunchKit"}}, {11}},
+      {{{u"MediaType", "MediaThick2"}, {u"DoubleSides", "Duplex"}}, {20}},
+      {{{u"Resolution", "1200dpi"}}, {8}},
+      {{{u"SelectColor", "2Color"}}, {21}},
+      // The printer without its Stapler Unit, Punch Kit or Saddle Kit.
+      {{{u"OpStaplerUnit", "DisOpStaplerUnit"}}, {9}},
+      {{{u"OpPunchKit", "DisOpPunchKit"}}, {10}},
+      {{{u"OpSaddleKit", "DisOpSaddleKit"}}, {19}},
   };
   for (const Case& c : cases) {
     for (const auto& [feature, option] : baseline) set(feature, option);
