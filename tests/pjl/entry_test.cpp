@@ -24,94 +24,12 @@
 #include "settings/oemdev.h"
 #include "vdfc/layout.h"
 
+#include "start_entries_fixture.h"
+
 namespace {
 
-// The shipped command file's source with each template replaced by "Name;".
-std::string MarkerSource() {
-  std::ifstream in(ZEDQ_SOURCE_DIR "/model/QN450-3/ZEDQ_CMD.vdfsrc");
-  std::stringstream text;
-  text << in.rdbuf();
-  std::string out, line;
-  std::istringstream lines(text.str());
-  static const std::regex variant(R"(^(\s*variant\s+(\S+))\s+pjl=.*$)");
-  std::smatch m;
-  while (std::getline(lines, line)) {
-    if (std::regex_match(line, m, variant)) line = m[1].str() + " pjl=\"" + m[2].str() + ";\"";
-    out += line + "\n";
-  }
-  return out;
-}
-
-void Append(void* context, const BYTE* data, DWORD length) {
-  static_cast<std::string*>(context)->append(reinterpret_cast<const char*>(data), length);
-}
-
-struct DeleteCaps {
-  void operator()(CMNDCDATA* c) const { Delete_CmnDevCap(c); }
-};
-
-using Case = EntryCase;
-
-class StartJobEntries : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    auto bytes = vdfc::compileText(MarkerSource());
-    LoadCommandDataImage(&lists, bytes.data(), static_cast<DWORD>(bytes.size()));
-    ASSERT_NE(lists.pStart, nullptr);
-    std::u16string path;
-    for (char ch : std::string(ZEDQ_BIN_DIR "/ZEDQ_DEV.VDF")) path += char16_t(ch);
-    ModelDataFile* file = OpenModelFile(path.c_str());
-    ASSERT_NE(file, nullptr);
-    shipped.reset(Load_CmnDevCap(file, FEATURE_PASS_OTHER_MODULE));
-    CloseModelFile(file);
-    ASSERT_NE(shipped, nullptr);
-  }
-  static void TearDownTestSuite() {
-    FreeCommandData(&lists);
-    shipped.reset();
-  }
-  void SetUp() override {
-    oem = std::make_unique<OEMDEV>();
-    std::memset(oem.get(), 0, sizeof(OEMDEV));
-    oem->nDuplex = 1;
-    oem->nDefaultSource = 7;  // the automatic tray
-    caps = std::make_unique<CMNDCDATA>(*shipped);
-  }
-
-  // What the walk sends for the one entry of that name.
-  std::string Sent(const char* entry) {
-    const CommandEntry* found = nullptr;
-    for (const CommandEntry* e = lists.pStart; e->szName[0]; ++e)
-      if (std::strcmp(e->szName, entry) == 0) found = e;
-    EXPECT_NE(found, nullptr) << entry << " is not in the shipped command file";
-    if (!found) return "<missing>";
-    CommandEntry list[2] = {*found, {}};
-    std::string sent;
-    PjlJob job{};
-    job.pfnSink = Append;
-    job.pSinkContext = &sent;
-    in.pOemDev = oem.get();
-    in.pCaps = caps.get();
-    EmitPjlStartJob(&job, list, &in);
-    return sent;
-  }
-
-  void Check(const std::vector<Case>& cases) {
-    for (const Case& c : cases) {
-      SetUp();
-      if (c.setup) c.setup(*oem, *caps);
-      EXPECT_EQ(Sent(c.entry), c.sent) << c.entry << " (case " << (&c - cases.data()) << ")";
-    }
-  }
-
-  static CommandLists lists;
-  static std::unique_ptr<CMNDCDATA, DeleteCaps> shipped;
-  std::unique_ptr<OEMDEV> oem;
-  std::unique_ptr<CMNDCDATA> caps;
-  PjlStartJobInputs in{};
-};
-CommandLists StartJobEntries::lists{};
-std::unique_ptr<CMNDCDATA, DeleteCaps> StartJobEntries::shipped;
+using startentries::Case;
+using startentries::StartJobEntries;
 
 TEST_F(StartJobEntries, ColourModeAndQuality) { Check(ColourModeAndQualityCases()); }
 

@@ -5,10 +5,12 @@
 
 #include <string>
 
+#include "framework/controlhelpers.h"
 #include "messagetables.h"
 #include "msgformat.h"
 #include "settings/constraintmsgs.h"
 #include "temp_model.h"
+#include "textmisses.h"
 #include "vdfc/builder.h"
 #include "zplat/user.h"
 
@@ -81,6 +83,36 @@ TEST_F(MessageTableTest, KeysNameEntriesByTheirFirstNumberAndTheLaterItemWins) {
   EXPECT_TRUE(HasMessageText(5));
   EXPECT_FALSE(HasMessageText(6));
   EXPECT_FALSE(HasMessageText(1000));
+}
+
+// A text that is used and not found is recorded once, by table and number; a question whether an
+// entry has a text (an optional entry) is no miss, and neither is a text that is found.
+TEST_F(MessageTableTest, TextsUsedButMissingAreRecordedOnce) {
+  vdfc::ModelBuilder b;
+  b.section("MessageStr").item("Msg_005", u"five");
+  b.section("HintStr").item("Hint_021", u"hint");
+  b.section("ToolChipStr").item("Tip_001", u"heading");
+  Load(b);
+  ClearMissingTexts();
+  auto misses = [] {
+    std::string text(1024, '\0');
+    text.resize(CopyMissingTexts(text.data(), DWORD(text.size())));
+    return text;
+  };
+  EXPECT_EQ(Text(5), u"five");
+  EXPECT_TRUE(HasMessageText(5));
+  EXPECT_FALSE(HasMessageText(6));
+  EXPECT_EQ(misses(), "");
+  EXPECT_EQ(Text(6), u"");
+  EXPECT_EQ(Text(6), u"");
+  WCHAR hint[64] = {};
+  GetHintText(21, hint, 64);
+  GetHintText(20, hint, 64);
+  EXPECT_EQ(Entry(MESSAGE_TABLE_TOOLCHIPSTR, 1), u"heading");
+  EXPECT_EQ(Entry(MESSAGE_TABLE_TOOLCHIPSTR, 211), u"");
+  EXPECT_EQ(misses(), "MessageStr 6\nHintStr 20\nToolChipStr 211\n");
+  ClearMissingTexts();
+  EXPECT_EQ(misses(), "");
 }
 
 TEST_F(MessageTableTest, LongTextsAreCutTo349Characters) {

@@ -2,7 +2,10 @@
 // fills them from the model data).
 #include "dialogstrings.h"
 
+#include <cstdio>
 #include <cstring>
+
+#include "textmisses.h"
 
 namespace {
 
@@ -1478,6 +1481,18 @@ DispStringRow* FindDialogDispStrings(LONG lTemplateId) {
     for (int i = 0; i < DISP_STRING_IDS && t->pRows[0].alControlIds[i]; ++i)
       if (t->pRows[0].alControlIds[i] == lTemplateId) return t->pRows;
   return nullptr;
+}
+
+void NoteMissingDispString(const DispStringRow* pTable, LPCSTR pszKey) {
+  LPCSTR pszSection = pTable == g_CommonDispStrings ? "Property_0" : "?";
+  for (const DialogDispStrings* t = g_DialogDispStrings; t->pszSection; ++t)
+    if (t->pRows == pTable) {
+      pszSection = t->pszSection;
+      break;
+    }
+  char name[200];
+  std::snprintf(name, sizeof name, "%s %s", pszSection, pszKey ? pszKey : "");
+  NoteMissingText("DispString", name);
 }
 
 DispStringRow* FindDialogDispStringsBySection(LPCSTR pszSection) {

@@ -43,5 +43,7 @@ void LoadDialogDispStrings(ModelDataFile* pFile, const CMNDCDATA* pCmn);
 void ResetDialogDispStrings();
 // The table of a template or menu id (the first whose row 0 names it), null when none.
 DispStringRow* FindDialogDispStrings(LONG lTemplateId);
+// Notes the text of that key of a table as missing, named by the table's section (textmisses.h).
+void NoteMissingDispString(const DispStringRow* pTable, LPCSTR pszKey);
 // The table a section fills (its first section, case-sensitive), null when none.
 DispStringRow* FindDialogDispStringsBySection(LPCSTR pszSection);

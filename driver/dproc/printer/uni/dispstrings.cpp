@@ -1,11 +1,13 @@
 // Display-string tables and the writing of their texts into dialogs.
 #include "dispstrings.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "modeldata/itemchain.h"
 #include "modeldata/versions.h"
 #include "textmatch.h"
+#include "textmisses.h"
 
 namespace {
 
@@ -96,6 +98,11 @@ BOOL SetDispStringSingle(HINSTANCE hInstance, LPCSTR pszSection, LPCSTR pszKey, 
   if (!pFile) return FALSE;
   BOOL bFound = FindSectionText(pFile, pszSection, pszKey, pszOut);
   CloseModelFile(pFile);
+  if (!bFound || !pszOut[0]) {
+    char name[200];
+    std::snprintf(name, sizeof name, "%s %s", pszSection ? pszSection : "", pszKey ? pszKey : "");
+    NoteMissingText("DispString", name);
+  }
   return bFound;
 }
 

@@ -6,6 +6,7 @@
 #include "dispstrings.h"
 #include "easyset/sprinstmsg.h"
 #include "startup.h"
+#include "textmisses.h"
 #include "zedq/export.h"
 
 // The vendor name's reader of the model data, under its internal linkage.
@@ -58,6 +59,15 @@ ZEDQ_EXPORT BOOL WINAPI SetDispStringSingle(HINSTANCE hInstance, LPCSTR pszSecti
 // a printer that already has material keeps it.
 ZEDQ_EXPORT void WINAPI SetUIAesKeyInfo(HANDLE hPrinter) {
   ::SetUIAesKeyInfo(hPrinter);
+}
+
+// For the checks of a model only (no module of the driver calls it): the model texts this module
+// asked for and did not find, one "kind name" a line (see textmisses.h), and the number of
+// characters the whole record needs; with bClear the record is emptied afterwards.
+ZEDQ_EXPORT DWORD WINAPI ZedqDebug_MissingModelTexts(LPSTR pszOut, DWORD cchOut, BOOL bClear) {
+  const DWORD need = CopyMissingTexts(pszOut, cchOut);
+  if (bClear) ClearMissingTexts();
+  return need;
 }
 
 }  // namespace prc_exports

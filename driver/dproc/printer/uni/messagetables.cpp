@@ -3,6 +3,7 @@
 
 #include "modeldata/itemchain.h"
 #include "msgformat.h"
+#include "textmisses.h"
 
 #include <cstring>
 
@@ -111,7 +112,14 @@ BOOL LoadMessageTable(ModelDataFile* pFile, LPCSTR pszSection, WCHAR* pTable, DW
 
 LPCWSTR GetMessageEntry(const WCHAR* pTable, LONG lEntry) {
   const WCHAR* p = EntryAt(const_cast<WCHAR*>(pTable), lEntry);
+  if (p && p[0]) return p;
+  NoteMissingEntryOfTable(pTable, lEntry);
   return p ? p : u"";
+}
+
+BOOL HasMessageEntry(const WCHAR* pTable, LONG lEntry) {
+  const WCHAR* p = EntryAt(const_cast<WCHAR*>(pTable), lEntry);
+  return p && p[0];
 }
 
 DWORD GetMessageEntryLength(const WCHAR* pTable, LONG lEntry) {
@@ -147,11 +155,12 @@ void GetMessageText(LONG lEntry, LPWSTR pszOut, DWORD cchOut) {
 }
 
 BOOL HasMessageText(LONG lEntry) {
-  WCHAR* pWork = AllocZeroed(MESSAGE_ENTRY_LENGTH + 1);
-  if (!pWork) return FALSE;
-  GetMessageText(lEntry, pWork, MESSAGE_ENTRY_LENGTH + 1);
-  BOOL bHas = pWork[0] != 0;
-  FreeBuffer(pWork);
+  // A question, not a use of the text: an empty entry is no miss.
+  HGLOBAL hTable = GetMessageStrTable();
+  const WCHAR* pTable = hTable ? static_cast<const WCHAR*>(GlobalLock(hTable)) : nullptr;
+  if (!pTable) return FALSE;
+  const BOOL bHas = HasMessageEntry(pTable, lEntry);
+  GlobalUnlock(hTable);
   return bHas;
 }
 

@@ -45,8 +45,11 @@ void FreeMessageTables();
 // the same number wins. FALSE when the section is missing.
 BOOL LoadMessageTable(ModelDataFile* pFile, LPCSTR pszSection, WCHAR* pTable, DWORD dwEntryLength);
 
-// The text of an entry of a locked table; numbers outside 0..998 (or a null table) give "".
+// The text of an entry of a locked table; numbers outside 0..998 (or a null table) give "". An
+// empty entry is noted as a missing text (textmisses.h).
 LPCWSTR GetMessageEntry(const WCHAR* pTable, LONG lEntry);
+// Whether the entry of a locked table has a text, for entries that are optional (nothing noted).
+BOOL HasMessageEntry(const WCHAR* pTable, LONG lEntry);
 DWORD GetMessageEntryLength(const WCHAR* pTable, LONG lEntry);
 // The text of an entry of one table with the line-break rule of messages and tooltips applied
 // (backslash n becomes a blank and a line feed); the whole out buffer is zeroed first, at most

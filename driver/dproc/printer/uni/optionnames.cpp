@@ -9,6 +9,7 @@
 #include "modeldata/optiontables.h"
 #include "starttables.h"
 #include "textmatch.h"
+#include "textmisses.h"
 
 namespace {
 
@@ -96,7 +97,10 @@ StartRange g_StartRanges[] = {
 
 // Names for every built-in table the section fills (a section filling two tables names both).
 void NameTables(ModelDataFile* pFile, LPCSTR pszSection, LPCSTR pszTableSection = nullptr) {
-  if (!FindModelSection(pFile, pszSection)) return;
+  if (!FindModelSection(pFile, pszSection)) {
+    NoteMissingText("List", pszSection);
+    return;
+  }
   for (int k = 0;; ++k) {
     BuiltInOptionTable* t = FindBuiltInOptionTable(pszTableSection ? pszTableSection : pszSection, k);
     if (!t) return;
@@ -106,6 +110,7 @@ void NameTables(ModelDataFile* pFile, LPCSTR pszSection, LPCSTR pszTableSection 
 
 void ReorderTable(ModelDataFile* pFile, LPCSTR pszSection, LPCSTR pszTableSection = nullptr,
                   BOOL bFilterOnly = FALSE) {
+  if (!FindModelSection(pFile, pszSection)) NoteMissingText("List", pszSection);
   if (BuiltInOptionTable* t = FindBuiltInOptionTable(pszTableSection ? pszTableSection : pszSection))
     ReorderOptionTable(pFile, pszSection, t->pRows, t->dwRowSize, bFilterOnly);
 }

@@ -4,7 +4,9 @@
 #include <cstdio>
 
 #include "framework/controlwrappers.h"
+#include "dialogstrings.h"
 #include "messagetables.h"
+#include "textmisses.h"
 #include "modeldata/optionrows.h"
 #include "overlay/facenames.h"
 #include "pages/mytabhost.h"
@@ -194,8 +196,10 @@ LONG GetDispString(const DispStringRow* pTable, LPCSTR pszKey, LPWSTR pszOut, DW
   for (const DispStringRow* row = pTable; row->alControlIds[0] != 0; ++row) {
     if (lstrcmpA(row->szKey, pszKey) != 0) continue;
     if (pszOut && cchOut) lstrcpynW(pszOut, row->szText, static_cast<int>(cchOut));
+    if (!row->szText[0]) NoteMissingDispString(pTable, pszKey);
     return 1;
   }
+  NoteMissingDispString(pTable, pszKey);
   return 0;
 }
 
@@ -208,7 +212,7 @@ void GetHintText(LONG lEntry, LPWSTR pszOut, DWORD cchOut) {
     if (t) GlobalUnlock(table);
     return;
   }
-  const WCHAR* e = t + static_cast<size_t>(lEntry) * MESSAGE_ENTRY_LENGTH;
+  const WCHAR* e = GetMessageEntry(t, lEntry);
   DWORD n = 0;
   for (; n + 1 < cchOut && n < MESSAGE_ENTRY_LENGTH && e[n]; ++n) pszOut[n] = e[n];
   GlobalUnlock(table);

@@ -136,7 +136,7 @@ void RunPageInitChecks(HWND hDlg, WPARAM, LPPROPSHEETPAGEW pPage) {
   } else if (pOem) {
     BYTE first[2];
     std::memcpy(first, pOem->szUserName, sizeof first);
-    userSet = pOem->nAuthType == 0 || (pOem->nAuthType == 1 && (first[0] || first[1]));
+    userSet = pOem->nUserType == 0 || (pOem->nUserType == 1 && (first[0] || first[1]));
   }
   if (authOn && !userSet) ShowMessageById(hDlg, 7, 281, 0, MB_ICONWARNING, 0, 0);
   pWork->AuthWarningShown = 1;

@@ -134,7 +134,7 @@ LONG SelectHintText(HWND hPage, LPPROPSHEETPAGEW pPage, LONG lPageId, LPWSTR psz
     case 156:
     case 177:
     case 207:
-      if (GetMessageEntry(t, 304)[0]) n = 304;
+      if (HasMessageEntry(t, 304)) n = 304;
       break;
     case 104:
       if (o && o->DateTimePageNo.bNumberingPRN) n = 322;
@@ -172,10 +172,10 @@ LONG SelectHintText(HWND hPage, LPPROPSHEETPAGEW pPage, LONG lPageId, LPWSTR psz
       break;
     }
     case 151:
-      if (GetMessageEntry(t, 306)[0]) n = 306;
+      if (HasMessageEntry(t, 306)) n = 306;
       break;
     case 221:
-      if (GetMessageEntry(t, 307)[0]) n = 307;
+      if (HasMessageEntry(t, 307)) n = 307;
       break;
     case 2516: {
       HWND hList = GetDlgItem(hPage, 1563);
@@ -510,7 +510,7 @@ void SetControlToolTip(HWND hTool, HWND hTipWnd, LONG lEntry) {
   if (lEntry >= 0 && lEntry < MESSAGE_TABLE_ENTRIES) {
     RECT rc = {};
     GetClientRect(hTool, &rc);
-    RegisterTool(hTipWnd, hTool, 0, rc, t + static_cast<size_t>(lEntry) * MESSAGE_ENTRY_LENGTH);
+    RegisterTool(hTipWnd, hTool, 0, rc, const_cast<WCHAR*>(GetMessageEntry(t, lEntry)));
   }
   GlobalUnlock(hTable);
 }
