@@ -17,6 +17,7 @@
 #include <zplat/engine_host.h>
 #include <zplat/host.h>
 #include <zplat/paths.h>
+#include <zplat/readfile.h>
 #include <zplat/spooler.h>
 
 #include <pxldump/pxl.h>
@@ -53,6 +54,8 @@ constexpr int kExitOk = 0;
 constexpr int kExitPrint = 1;    // the job could not be printed
 constexpr int kExitUsage = 2;    // wrong command line, unknown key, bad value, unreadable job
 constexpr int kExitRefused = 3;  // the model's rules refuse a setting
+// A device mode is its public part and at most 64 KB of driver data: a larger file is none.
+constexpr size_t kMaxDevmodeFileBytes = 1u << 20;
 
 struct Options {
   std::string printer;
@@ -296,6 +299,10 @@ bool ReadSettingsFile(const std::string& path, const Printer& printer, const uin
     return false;
   }
   std::unique_ptr<IniDoc, void (*)(IniDoc*)> owned(doc, IniDoc_Free);
+  if (!IniDoc_IsWhole(doc, u"CustomPaper")) {
+    *error = shown + ": the file is cut short (its end is missing); export the settings again";
+    return false;
+  }
   EasySetHeader header = {};
   TransferDriverInfoSection(FALSE, doc, nullptr, &header, nullptr);
   WCHAR model[37];
@@ -744,10 +751,12 @@ int main(int argc, char** argv) {
   if (!IsDriverDevmode(devmode)) return Fail(kExitPrint, "the driver's device mode is not of this driver");
   if (!o.devmode.empty()) {
     // The given device mode, merged by the driver over its own as an application's would be.
-    std::ifstream in(o.devmode, std::ios::binary);
-    std::vector<BYTE> given((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<BYTE> given;
+    std::string why;
+    if (!zplat::ReadRegularFile(o.devmode, kMaxDevmodeFileBytes, &given, &why))
+      return Fail(kExitUsage, "--devmode " + Printable(o.devmode) + ": cannot read the file: " + why);
     const auto* dm = reinterpret_cast<const DEVMODEW*>(given.data());
-    if (!in || given.size() < sizeof(DEVMODEW) || dm->dmSize != sizeof(DEVMODEW) ||
+    if (given.size() < sizeof(DEVMODEW) || dm->dmSize != sizeof(DEVMODEW) ||
         size_t(dm->dmSize) + dm->dmDriverExtra > given.size())
       return Fail(kExitUsage, "--devmode " + Printable(o.devmode) + ": not a device mode file");
     std::vector<BYTE> merged(devmode.size(), 0);

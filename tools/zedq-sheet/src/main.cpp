@@ -8,6 +8,7 @@
 #include <zplat/gdi_test.h>
 #include <zplat/host.h>
 #include <zplat/paths.h>
+#include <zplat/readfile.h>
 #include <zplat/spooler.h>
 #include <zplat/user.h>
 
@@ -31,6 +32,9 @@ using zsheet::Step;
 using zsheet::Verb;
 
 constexpr int kExitOk = 0, kExitFailed = 1, kExitUsage = 2;
+// The largest script and device mode read: far above what a person writes or a driver gives.
+constexpr size_t kMaxScriptBytes = 16u << 20;
+constexpr size_t kMaxDevmodeBytes = 1u << 20;
 
 struct Options {
   std::string printer;
@@ -577,12 +581,11 @@ int Fail(int code, const std::string& message) {
   return code;
 }
 
-bool ReadFile(const std::string& path, std::string* text) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream s;
-  s << in.rdbuf();
-  *text = s.str();
+// Reads a script or a device mode: a regular file of at most `limit` bytes; *why says what is wrong.
+bool ReadFile(const std::string& path, size_t limit, std::string* text, std::string* why) {
+  std::vector<uint8_t> bytes;
+  if (!zplat::ReadRegularFile(path, limit, &bytes, why)) return false;
+  text->assign(bytes.begin(), bytes.end());
   return true;
 }
 
@@ -677,7 +680,9 @@ LONG RunDialog(const std::string& name, HANDLE printer, std::vector<BYTE>& devmo
 
 int Run(const Options& o) {
   std::string scriptText;
-  if (!ReadFile(o.script, &scriptText)) return Fail(kExitUsage, "cannot read the script " + o.script);
+  std::string why;
+  if (!ReadFile(o.script, kMaxScriptBytes, &scriptText, &why))
+    return Fail(kExitUsage, "cannot read the script " + o.script + ": " + why);
   std::vector<Step> steps;
   std::string error;
   if (!zsheet::ParseScript(scriptText, &steps, &error)) return Fail(kExitUsage, o.script + ":" + error);
@@ -705,7 +710,11 @@ int Run(const Options& o) {
   std::vector<BYTE> given;
   if (!o.devmodeIn.empty()) {
     std::string bytes;
-    if (!ReadFile(o.devmodeIn, &bytes) || bytes.size() < sizeof(DEVMODEW)) {
+    if (!ReadFile(o.devmodeIn, kMaxDevmodeBytes, &bytes, &why)) {
+      ClosePrinter(printer);
+      return Fail(kExitUsage, "cannot read the device mode " + o.devmodeIn + ": " + why);
+    }
+    if (bytes.size() < sizeof(DEVMODEW)) {
       ClosePrinter(printer);
       return Fail(kExitUsage, o.devmodeIn + " is not a device mode");
     }

@@ -16,6 +16,9 @@
 #define EASYSET_NAME_CHARS 32      // with the terminator
 #define EASYSET_COMMENT_CHARS 256  // with the terminator
 #define EASYSET_ORDER_ROWS 50
+// The largest settings text a set made from a file may have (bytes of UTF-16): far above what the
+// driver writes for a set, small enough that the stores stay quick to read and write.
+#define EASYSET_TEXT_MAX_BYTES (1024u * 1024u)
 #define EASYSET_ICON_BITMAP_ID 480  // icon strip of ZEDQ_IMG, 16-pixel tiles
 
 #define EASYSET_KIND_SHARED 0
