@@ -119,6 +119,10 @@ struct EasySetList {
   EasySetEntry* tail;
   EasySetEntry* current;
   EasySetComboTip comboTip;
+  // The stored sets this sheet has seen (kind and name; a GlobalAlloc block the list owns): a set
+  // stored now that is not among them was saved by another sheet. Null for a list not read from
+  // the stores.
+  struct EasySetOrderTable* pStoredNames;
 };
 
 #pragma pack(push, 1)

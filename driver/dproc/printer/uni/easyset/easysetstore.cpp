@@ -235,14 +235,34 @@ struct OpenedStore {
   OpenedStore& operator=(const OpenedStore&) = delete;
 };
 
-// Appends to the list a copy of every entry of `pFrom` of the kind whose name the list does not
-// hold for that kind and that `pKnown` (when given) did not hold either.
+// Adds one set's kind and name to the stored sets the list has seen (a list with a table only).
+void NoteStoredEasySet(EasySetList* pList, const EasySetEntry* pEntry, LONG kind) {
+  EasySetOrderTable* pTable = pList->pStoredNames;
+  if (!pTable || pTable->count >= EASYSET_ORDER_ROWS) return;
+  for (DWORD r = 0; r < pTable->count; ++r)
+    if (pTable->rows[r].kind == kind && NameFieldsEqual(pTable->rows[r].name, pEntry->header.name)) return;
+  EasySetOrderEntry& row = pTable->rows[pTable->count++];
+  std::memcpy(row.name, pEntry->header.name, sizeof row.name);
+  row.kind = kind;
+}
+
+bool SeenStored(const EasySetList* pList, const EasySetEntry* pEntry) {
+  const EasySetOrderTable* pTable = pList->pStoredNames;
+  for (DWORD r = 0; pTable && r < pTable->count && r < EASYSET_ORDER_ROWS; ++r)
+    if (pTable->rows[r].kind == pEntry->kind && NameFieldsEqual(pTable->rows[r].name, pEntry->header.name))
+      return true;
+  return false;
+}
+
+// Appends to the list a copy of every entry of `pFrom` of the kind that the list does not hold
+// for that kind, that `pKnown` (when given) did not hold and that the list has not seen stored.
 void AppendUnknownEasySets(const EasySetList* pFrom, LONG kind, const EasySetList* pKnown, EasySetList* pList) {
   for (const EasySetEntry* p = GetFirstEasySet(pFrom); p; p = p->next) {
     if (p->isDefault || p->kind != kind) continue;
     WCHAR name[EASYSET_NAME_CHARS + 1] = {};
     std::memcpy(name, p->header.name, sizeof p->header.name);
-    if (FindEasySet(pList, name, kind) || (pKnown && FindEasySet(pKnown, name, kind))) continue;
+    if (FindEasySet(pList, name, kind) || (pKnown && FindEasySet(pKnown, name, kind)) || SeenStored(pList, p))
+      continue;
     EasySetEntry* pCopy = CopyEasySet(p);
     if (!pCopy) continue;
     if (!AppendEasySet(pList, pCopy, kind)) GlobalFree(pCopy);
@@ -485,7 +505,11 @@ LONG AddEasySetToStore(const EasySetEntry* pEntry, LONG kind, LPCWSTR pszVendor,
     if (!WriteEasySetChunks(opened.store, stream.data(), DWORD(stream.size()))) result = EASYSET_STORE_FAILED;
   }
   const DWORD error = GetLastError();
-  if (pStored) AppendUnknownEasySets(pNow, kind, nullptr, pStored);
+  if (pStored) {
+    AppendUnknownEasySets(pNow, kind, nullptr, pStored);
+    NoteStoredEasySets(pStored, pNow);
+    if (result == EASYSET_STORE_OK) NoteStoredEasySet(pStored, pEntry, kind);
+  }
   DestroyEasySetList(pNow);
   SetLastError(result == EASYSET_STORE_FAILED ? error : DWORD(ERROR_SUCCESS));
   return result;
@@ -503,15 +527,30 @@ BOOL SaveEasySetStoreKeepingOthers(EasySetList* pList, const EasySetList* pKnown
     SetLastError(ERROR_ACCESS_DENIED);
     return FALSE;
   }
-  if (EasySetList* pNow = CreateEasySetList()) {
-    LoadEasySets(opened.store, pNow, kind);
-    AppendUnknownEasySets(pNow, kind, pKnown, pList);
-    DestroyEasySetList(pNow);
+  // Only a list read from the stores can tell the sets it has seen from those saved meanwhile.
+  if (pList->pStoredNames) {
+    if (EasySetList* pNow = CreateEasySetList()) {
+      LoadEasySets(opened.store, pNow, kind);
+      AppendUnknownEasySets(pNow, kind, pKnown, pList);
+      DestroyEasySetList(pNow);
+    }
   }
   std::vector<BYTE> stream;
   if (!BuildEasySetStream(pList, kind, &stream)) {
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return FALSE;
   }
-  return WriteEasySetChunks(opened.store, stream.data(), DWORD(stream.size()));
+  if (!WriteEasySetChunks(opened.store, stream.data(), DWORD(stream.size()))) return FALSE;
+  if (pList->pStoredNames) NoteStoredEasySets(pList, pList);
+  return TRUE;
+}
+
+void NoteStoredEasySets(EasySetList* pList, const EasySetList* pFrom) {
+  if (!pList) return;
+  if (!pList->pStoredNames) {
+    pList->pStoredNames = static_cast<EasySetOrderTable*>(GlobalAlloc(GPTR, sizeof(EasySetOrderTable)));
+    if (!pList->pStoredNames) return;
+  }
+  for (const EasySetEntry* p = GetFirstEasySet(pFrom); p; p = p->next)
+    if (!p->isDefault) NoteStoredEasySet(pList, p, p->kind);
 }

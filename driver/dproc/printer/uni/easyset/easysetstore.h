@@ -47,14 +47,18 @@ BOOL SavePersonalEasySets(const EasySetList* pList, LPCWSTR pszVendor, LPCWSTR p
 #define EASYSET_STORE_OK 0
 #define EASYSET_STORE_NAME_TAKEN 1  // a set of this name and kind is stored now; nothing written
 #define EASYSET_STORE_FAILED 2      // the store cannot be opened or written; it holds what it held
+// Adds the kind and name of every set of `pFrom` but the Default set to the stored sets the list
+// has seen (the table is made when missing; at most EASYSET_ORDER_ROWS are kept).
+void NoteStoredEasySets(EasySetList* pList, const EasySetList* pFrom);
 // Appends a copy of the entry to the store of the kind as it is stored now. pStored (when given)
 // receives a copy of each stored set of the kind that it does not hold yet (the sets other sheets
 // saved), whatever the result. The thread's last error tells why a save failed.
 LONG AddEasySetToStore(const EasySetEntry* pEntry, LONG kind, LPCWSTR pszVendor, LPCWSTR pszPrinterName,
                        LPCWSTR pszDriverName, EasySetList* pStored);
-// Rewrites the store of the kind from the list's entries of that kind. A set stored now whose name
-// neither the list nor pKnown (the list as the sheet read it; null: nothing) holds was saved by
-// another sheet meanwhile: it is appended to the list first and so kept. 0 when the store cannot
+// Rewrites the store of the kind from the list's entries of that kind. For a list read from the
+// stores, a set stored now that neither the list, nor pKnown (the sheet's sets before the change;
+// null: none), nor the stored sets the list has seen hold was saved by another sheet meanwhile:
+// it is appended to the list first and so kept. 0 when the store cannot
 // be opened or written (it then holds what it held; the last error tells why).
 BOOL SaveEasySetStoreKeepingOthers(EasySetList* pList, const EasySetList* pKnown, LONG kind, LPCWSTR pszVendor,
                                    LPCWSTR pszPrinterName, LPCWSTR pszDriverName);

@@ -198,11 +198,12 @@ void FillExportHeader(HANDLE hPrinter, EasySetHeader* pHeader) {
 DWORD ReadSettingsFile(Session& s, SettingFileHeader* pRecord) {
   s.pDoc = IniDoc_LoadFile(s.file);
   if (!s.pDoc) return SPRINST_ERR_READ_FILE;
-  // A file cut short (its last line without its line end, or without the section written last)
-  // would import the missing keys as defaults: it is refused as unreadable.
-  if (!IniDoc_IsWhole(s.pDoc, u"CustomPaper")) return SPRINST_ERR_READ_FILE;
   if (!AllSettingSections(SETTINGS_READ, s.pDoc, s.hPrinter, pRecord)) return SPRINST_ERR_READ_FILE;
-  return CheckSettingFileHeader(s.hPrinter, pRecord);
+  if (DWORD rc = CheckSettingFileHeader(s.hPrinter, pRecord)) return rc;
+  // A file of this driver cut short (its last line without its line end, or without the section
+  // written last) would import the missing keys as defaults: it is refused as unreadable.
+  if (!IniDoc_IsWhole(s.pDoc, u"CustomPaper")) return SPRINST_ERR_READ_FILE;
+  return SPRINST_OK;
 }
 
 // The names of the keys of a section, zero-terminated texts ended by an empty one, in a buffer
