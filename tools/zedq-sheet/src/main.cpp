@@ -21,7 +21,9 @@
 #include <string>
 #include <vector>
 
+#include "driverfiles.h"
 #include "oemdevkeys.h"
+#include "printable.h"
 #include "script.h"
 #include "settings/oemdev.h"
 
@@ -577,7 +579,7 @@ class Runner {
 };
 
 int Fail(int code, const std::string& message) {
-  fprintf(stderr, "zedq-sheet: %s\n", message.c_str());
+  fprintf(stderr, "zedq-sheet: %s\n", zprint::Printable(message).c_str());
   return code;
 }
 
@@ -699,6 +701,13 @@ int Run(const Options& o) {
   if (!OpenPrinterW(name.data(), &printer, o.printerSheet ? &admin : nullptr) &&
       !OpenPrinterW(name.data(), &printer, nullptr))
     return Fail(kExitFailed, "there is no printer named \"" + U8(name) + "\"");
+  // The driver's files, checked as zedq-print checks them: a damaged module would otherwise show
+  // as a sheet without its controls or a wrong message.
+  std::string fileError;
+  if (!zprint::CheckDriverFiles(printer, &fileError)) {
+    ClosePrinter(printer);
+    return Fail(kExitFailed, fileError);
+  }
 
   // The device mode the sheet starts from: the printer's, or the one given.
   LONG size = DocumentPropertiesW(nullptr, printer, name.data(), nullptr, nullptr, 0);
@@ -767,7 +776,7 @@ int Run(const Options& o) {
   ClosePrinter(printer);
 
   std::string messages;
-  for (const std::string& m : runner.messages()) messages += m + "\n";
+  for (const std::string& m : runner.messages()) messages += zprint::PrintableLines(m) + "\n";
   if (!WriteFile(out / "messages.txt", messages.data(), messages.size()))
     return Fail(kExitFailed, "cannot write " + (out / "messages.txt").string());
   if (runner.failed()) return Fail(kExitUsage, o.script + ":" + runner.error());
@@ -801,7 +810,7 @@ int main(int argc, char** argv) {
   Options o;
   std::string error;
   if (!ParseArgs(argc, argv, &o, &error)) {
-    fprintf(stderr, "zedq-sheet: %s\n", error.c_str());
+    fprintf(stderr, "zedq-sheet: %s\n", zprint::Printable(error).c_str());
     PrintUsage(stderr);
     return kExitUsage;
   }
