@@ -701,10 +701,11 @@ int Run(const Options& o) {
   if (!OpenPrinterW(name.data(), &printer, o.printerSheet ? &admin : nullptr) &&
       !OpenPrinterW(name.data(), &printer, nullptr))
     return Fail(kExitFailed, "there is no printer named \"" + U8(name) + "\"");
-  // The driver's files, checked as zedq-print checks them: a damaged module would otherwise show
-  // as a sheet without its controls or a wrong message.
+  // The driver's files that are there, checked as zedq-print checks them: a damaged module would
+  // otherwise show as a sheet without its controls or a wrong message. (A module the sheet needs
+  // and that is missing is named when it is loaded.)
   std::string fileError;
-  if (!zprint::CheckDriverFiles(printer, &fileError)) {
+  if (!zprint::CheckDriverFiles(printer, &fileError, false)) {
     ClosePrinter(printer);
     return Fail(kExitFailed, fileError);
   }
