@@ -137,6 +137,24 @@ ZPLAT_API BOOL WINAPI SetFilePointerEx(HANDLE hFile, LARGE_INTEGER liDistanceToM
                                        PLARGE_INTEGER lpNewFilePointer, DWORD dwMoveMethod);
 ZPLAT_API BOOL WINAPI SetEndOfFile(HANDLE hFile);
 ZPLAT_API BOOL WINAPI FlushFileBuffers(HANDLE hFile);
+// What an open handle is: FILE_TYPE_DISK for a file or folder, FILE_TYPE_CHAR for a device,
+// FILE_TYPE_PIPE for a pipe or socket; FILE_TYPE_UNKNOWN (with ERROR_INVALID_HANDLE) otherwise.
+#define FILE_TYPE_UNKNOWN 0x0000
+#define FILE_TYPE_DISK 0x0001
+#define FILE_TYPE_CHAR 0x0002
+#define FILE_TYPE_PIPE 0x0003
+ZPLAT_API DWORD WINAPI GetFileType(HANDLE hFile);
+// Byte-range locks that hold between processes as well as between handles of one process (each
+// open of a file is its own owner). A lock is released by UnlockFileEx, by closing the handle and
+// when the process ends. Without LOCKFILE_FAIL_IMMEDIATELY the call waits for the range; with it a
+// range held by another owner fails with ERROR_LOCK_VIOLATION. The range starts at the
+// OVERLAPPED's offset.
+#define LOCKFILE_FAIL_IMMEDIATELY 0x00000001
+#define LOCKFILE_EXCLUSIVE_LOCK 0x00000002
+ZPLAT_API BOOL WINAPI LockFileEx(HANDLE hFile, DWORD dwFlags, DWORD dwReserved, DWORD nNumberOfBytesToLockLow,
+                                 DWORD nNumberOfBytesToLockHigh, LPOVERLAPPED lpOverlapped);
+ZPLAT_API BOOL WINAPI UnlockFileEx(HANDLE hFile, DWORD dwReserved, DWORD nNumberOfBytesToUnlockLow,
+                                   DWORD nNumberOfBytesToUnlockHigh, LPOVERLAPPED lpOverlapped);
 ZPLAT_API DWORD WINAPI GetFileSize(HANDLE hFile, LPDWORD lpFileSizeHigh);
 ZPLAT_API BOOL WINAPI GetFileSizeEx(HANDLE hFile, PLARGE_INTEGER lpFileSize);
 ZPLAT_API BOOL WINAPI GetFileTime(HANDLE hFile, LPFILETIME lpCreationTime, LPFILETIME lpLastAccessTime,

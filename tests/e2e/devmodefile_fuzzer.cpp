@@ -71,7 +71,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     out.write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
   }
   std::vector<BYTE> given;
-  if (!zprint::ReadDevmodeFile(g_path, &given)) return 0;
+  std::string why;
+  if (!zprint::ReadDevmodeFile(g_path, &given, &why)) return 0;
   if (given != file) __builtin_trap();  // the file is read whole
   std::vector<BYTE> devmode(g_own);
   if (zprint::MergeDevmode(g_printer, g_name.data(), given, &devmode) && !IsDriverDevmode(devmode))

@@ -75,11 +75,14 @@ TEST_F(EasySetMakeTest, SetMadeFromDefaultsCarriesTheBuiltInWatermarksUpToTheFir
   EXPECT_EQ(count, 1);
 }
 
-TEST_F(EasySetMakeTest, SetFromFileTakesItsHeaderGivenNamesAndKeepsOtherSections) {
+// A set made from a file keeps what a set holds: the file's other sections and its comments are not
+// stored with it.
+TEST_F(EasySetMakeTest, SetFromFileTakesItsHeaderGivenNamesAndOnlyTheSetsSections) {
   const std::u16string path = WriteSettingsFile(
       "office.ini", DriverInfo("EN-US") +
                         "\r\n[EasySetName]\r\nname=\"Office\"\r\ncomment=\"from file\"\r\n\r\n" +
-                        "[OEMDEV]\r\nnCopies=4\r\n\r\n[Custom]\r\nkept=yes\r\n");
+                        "[OEMDEV]\r\n; a note\r\nnCopies=4\r\n\r\n[Custom]\r\nkept=yes\r\n" +
+                        "[Watermark_Order]\r\nWMOrderCnt=0\r\n");
   CurrentRestoreItems[1] = 1;
   EntryPtr plain(CreateEasySetFromFile(path.c_str(), nullptr, nullptr));
   EntryPtr renamed(CreateEasySetFromFile(path.c_str(), u"Renamed", u"new comment"));
@@ -97,8 +100,11 @@ TEST_F(EasySetMakeTest, SetFromFileTakesItsHeaderGivenNamesAndKeepsOtherSections
   EXPECT_NE(text.find(u"name=\"Renamed\""), std::u16string::npos);
   EXPECT_NE(text.find(u"comment=\"new comment\""), std::u16string::npos);
   EXPECT_EQ(text.find(u"Office"), std::u16string::npos);
-  EXPECT_NE(text.find(u"[Custom]\r\nkept=yes"), std::u16string::npos);
+  EXPECT_EQ(text.find(u"[Custom]"), std::u16string::npos);
+  EXPECT_EQ(text.find(u"kept=yes"), std::u16string::npos);
+  EXPECT_EQ(text.find(u"a note"), std::u16string::npos);
   EXPECT_NE(text.find(u"nCopies=4"), std::u16string::npos);
+  EXPECT_NE(text.find(u"[Watermark_Order]\r\nWMOrderCnt=0"), std::u16string::npos);
 
   EasySetHeader header;
   ASSERT_TRUE(ReadEasySetFileHeader(path.c_str(), &header));
@@ -109,8 +115,8 @@ TEST_F(EasySetMakeTest, SetFromFileTakesItsHeaderGivenNamesAndKeepsOtherSections
 
 TEST_F(EasySetMakeTest, FilesThatAreNoUsableSetsAreRefused) {
   // No versionnum: the set is made but no list takes it.
-  const std::u16string noVersion =
-      WriteSettingsFile("old.ini", "[DriverInfo]\r\nmodel=\"x\"\r\n[EasySetName]\r\nname=\"Old\"\r\n");
+  const std::u16string noVersion = WriteSettingsFile(
+      "old.ini", "[DriverInfo]\r\nmodel=\"x\"\r\n[EasySetName]\r\nname=\"Old\"\r\n[Watermark_Order]\r\n");
   EntryPtr old(CreateEasySetFromFile(noVersion.c_str(), nullptr, nullptr));
   ASSERT_TRUE(old);
   ListPtr list(CreateEasySetList());
@@ -122,6 +128,39 @@ TEST_F(EasySetMakeTest, FilesThatAreNoUsableSetsAreRefused) {
   EXPECT_EQ(CreateEasySetFromFile(empty.c_str(), nullptr, nullptr), nullptr);
   EXPECT_FALSE(ReadEasySetFileHeader(empty.c_str(), nullptr));
   EXPECT_EQ(CreateEasySetFromSettings(nullptr), nullptr);
+}
+
+// A set file cut short would give a set that silently loses the settings past the cut (a black and
+// white set printing in colour): such a file is refused, as is one holding more than a set can.
+TEST_F(EasySetMakeTest, SetFilesCutShortOrOversizedAreRefusedNotTakenAsWhole) {
+  const std::string whole = DriverInfo("EN-US") + "\r\n[EasySetName]\r\nname=\"Mono\"\r\n\r\n" +
+                            "[OEMDEV]\r\nnColorMode=1\r\nnCopies=4\r\n\r\n[Watermark_Order]\r\nWMOrderCnt=0\r\n";
+  const std::u16string good = WriteSettingsFile("good.QES", whole);
+  EntryPtr set(CreateEasySetFromFile(good.c_str(), nullptr, nullptr));
+  ASSERT_TRUE(set);
+  EXPECT_TRUE(ReadWholeEasySetFileHeader(good.c_str(), nullptr));
+  struct Case {
+    const char* name;
+    std::string text;
+    DWORD error;
+  } cases[] = {
+      {"cut in a line", whole.substr(0, whole.find("nColorMode=") + 5), ERROR_INVALID_DATA},
+      {"cut at a line end", whole.substr(0, whole.find("nColorMode=1\r\n") + 14), ERROR_INVALID_DATA},
+      {"cut in its last line", whole.substr(0, whole.size() - 2), ERROR_INVALID_DATA},
+      {"oversized", whole.substr(0, whole.find("[Watermark_Order]")) + "[OEMDEV]\r\n" +
+                        std::string(600000, 'k') + "=1\r\n[Watermark_Order]\r\n",
+       ERROR_FILE_TOO_LARGE},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::u16string path = WriteSettingsFile("case.QES", c.text);
+    SetLastError(0);
+    EXPECT_EQ(CreateEasySetFromFile(path.c_str(), nullptr, nullptr), nullptr);
+    EXPECT_EQ(GetLastError(), c.error);
+    if (c.error == ERROR_INVALID_DATA) {
+      EXPECT_FALSE(ReadWholeEasySetFileHeader(path.c_str(), nullptr));
+    }
+  }
 }
 
 TEST_F(EasySetMakeTest, RefreshRewritesTheHeaderLinesAndKeepsTheEntryFields) {

@@ -9,6 +9,8 @@
 #include <zplat/spooler.h>
 #include <zplat/testkit.h>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -46,10 +48,13 @@ void PutKey(OEMDEV* oem, const char* key, const void* bytes, size_t n) {
 
 class Installer : public zplat::test::HostTest {
  protected:
+  // Whether the printer's device record is stored before the test (a printer whose properties were
+  // never stored has none).
+  virtual bool Initialised() const { return true; }
   void SetUp() override {
     HostTest::SetUp();
     // The printer as set up: its device record stored by the printer-interface module.
-    ASSERT_TRUE(ZPlatSendPrinterEvent(kPrinter, PRINTER_EVENT_INITIALIZE, 0));
+    if (Initialised()) ASSERT_TRUE(ZPlatSendPrinterEvent(kPrinter, PRINTER_EVENT_INITIALIZE, 0));
     port_ = zplat::engine::OpenSpoolerPort(kPrinter, nullptr);
     ASSERT_TRUE(port_);
     zplat::engine::HostOptions options;
@@ -227,7 +232,8 @@ TEST_F(Installer, FilesThatDoNotFitAreRefusedBeforeAnythingIsStored) {
       {"other version", replaced("versionnum=1", "versionnum=2"), 13},
       {"no DriverInfo", replaced("[DriverInfo]", "[Driverinfo]"), 13},
       {"UTF-16 with its mark", utf16, 13},
-      {"cut short", cut, 0},
+      {"cut short in a line", cut, 7},
+      {"cut short at a line end", text.substr(0, text.find("[TrailMark]")), 7},
       {"empty", "", 7},
       {"only the mark", "\xEF\xBB\xBF", 7},
       {"oversized", oversized, 7},
@@ -421,6 +427,62 @@ TEST_F(Installer, PersonalInformationAndFixedSettingsFromPlainIniFiles) {
   EXPECT_STREQ(list.Entry[3].szFeature, "Other");
   EXPECT_EQ(Oem(UserDevMode()).nColorMode, 1);
   FreeLibrary(prc);
+}
+
+}  // namespace
+
+namespace {
+
+// A printer whose properties sheet was never closed has no stored device record: the installer's
+// import still stores every setting of the file, the device options included.
+class InstallerOnAFreshPrinter : public Installer {
+ protected:
+  bool Initialised() const override { return false; }
+};
+
+TEST_F(InstallerOnAFreshPrinter, ImportStoresTheSettingsWithoutAStoredDeviceRecord) {
+  HANDLE admin = nullptr;
+  PRINTER_DEFAULTSW all = {nullptr, nullptr, PRINTER_ALL_ACCESS};
+  ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(kPrinter), &admin, &all));
+  BYTE probe[4];
+  DWORD type = 0, got = 0;
+  ASSERT_EQ(GetPrinterDataW(admin, const_cast<LPWSTR>(u"Private DevMode01"), &type, probe, 4, &got),
+            DWORD(ERROR_FILE_NOT_FOUND))
+      << "the fresh printer already has a device record";
+  const std::string golden = std::string(ZEDQ_SOURCE_DIR) + "/tests/settingsfile/golden/default-settings.ini";
+  std::string text = ReadBytes(golden);
+  text.replace(text.find("\r\nnCopies=1\r\n"), 13, "\r\nnCopies=7\r\n");
+  WriteBytes(Path("fresh.ini"), text);
+  ASSERT_EQ(Call(10001, Path("fresh.ini")), 0) << Message(Call(10001, Path("fresh.ini")));
+  EXPECT_EQ(Oem(UserDevMode()).nCopies, 7);
+  // The device record is stored now, and an export gives the file back.
+  EXPECT_EQ(GetPrinterDataW(admin, const_cast<LPWSTR>(u"Private DevMode01"), &type, probe, 4, &got),
+            DWORD(ERROR_MORE_DATA));
+  ASSERT_EQ(Call(10000, Path("back.ini")), 0);
+  EXPECT_NE(ReadBytes(Path("back.ini")).find("\r\nnCopies=7\r\n"), std::string::npos);
+  ClosePrinter(admin);
+}
+
+// Files that cannot be read are an error, not a file without keys: a missing file, a folder, a
+// device without end and a pipe without writer (neither of which may block the installer), and a
+// settings file whose lines end with LF alone is read as one whose lines end with CR LF.
+TEST_F(Installer, UnreadableFilesFailAndNeverBlockLfLineEndsAreRead) {
+  ASSERT_EQ(mkfifo(Path("pipe").c_str(), 0600), 0);
+  ASSERT_EQ(mkdir(Path("folder").c_str(), 0700), 0);
+  for (const std::string& path : {Path("missing.ini"), Path("folder"), std::string("/dev/zero"), Path("pipe")}) {
+    SCOPED_TRACE(path);
+    EXPECT_EQ(Call(10002, path), 7);
+    EXPECT_EQ(Call(10001, path), 7);
+    EXPECT_EQ(Call(10003, path), 7);
+  }
+  ASSERT_EQ(Call(10000, Path("crlf.ini")), 0);
+  std::string text = ReadBytes(Path("crlf.ini")), lf;
+  for (char c : text)
+    if (c != '\r') lf += c;
+  lf.replace(lf.find("\nnCopies=1\n"), 11, "\nnCopies=5\n");
+  WriteBytes(Path("lf.ini"), lf);
+  EXPECT_EQ(Call(10001, Path("lf.ini")), 0);
+  EXPECT_EQ(Oem(UserDevMode()).nCopies, 5);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <unistd.h>
 #include <winbase.h>
 #include <zplat/engine_host.h>
+#include <zplat/readfile.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -45,54 +46,7 @@ constexpr size_t kMaxJobImageBytes = size_t(2) << 30;  // the decoded images of 
 
 // Reads a whole regular file of at most `limit` bytes; on a fault *why says what is wrong.
 bool ReadFile(const std::string& path, size_t limit, std::vector<uint8_t>* out, std::string* why) {
-  if (path.empty() || path.find('\0') != std::string::npos) {
-    *why = path.empty() ? "the name is empty" : "the name holds a NUL byte";
-    return false;
-  }
-  int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) {
-    *why = std::strerror(errno);
-    return false;
-  }
-  struct stat st = {};
-  bool ok = fstat(fd, &st) == 0;
-  if (!ok) {
-    *why = std::strerror(errno);
-  } else if (S_ISDIR(st.st_mode)) {
-    *why = "it is a folder";
-    ok = false;
-  } else if (!S_ISREG(st.st_mode)) {
-    *why = "it is not a regular file";
-    ok = false;
-  } else if (size_t(st.st_size) > limit) {
-    *why = "it is larger than " + std::to_string(limit >> 20) + " MB";
-    ok = false;
-  }
-  out->clear();
-  // The size is read as it is, up to one byte past the limit: a file that grows while it is read
-  // is refused like a file that was too large.
-  while (ok) {
-    size_t have = out->size();
-    out->resize(std::min(limit + 1, have + 65536));
-    ssize_t n = read(fd, out->data() + have, out->size() - have);
-    if (n < 0 && errno == EINTR) n = 0;
-    if (n < 0) {
-      *why = std::strerror(errno);
-      ok = false;
-      out->resize(have);
-    } else {
-      out->resize(have + size_t(n));
-      if (out->size() > limit) {
-        *why = "it is larger than " + std::to_string(limit >> 20) + " MB";
-        ok = false;
-      } else if (n == 0 && out->size() == have) {
-        break;
-      }
-    }
-  }
-  close(fd);
-  if (!ok) out->clear();
-  return ok;
+  return zplat::ReadRegularFile(path, limit, out, why);
 }
 
 bool LoadPpm(const std::vector<uint8_t>& d, Image* img, std::string* err) {

@@ -348,7 +348,8 @@ ZPLAT_API HANDLE WINAPI CreateFileW(LPCWSTR lpFileName, DWORD dwDesiredAccess, D
       SetLastError(error);
       return INVALID_HANDLE_VALUE;
     }
-    file->fd = open(path.c_str(), flags | (file->directory ? O_DIRECTORY : 0));
+    // Opening a pipe never waits for its other end, as on Windows.
+    file->fd = open(path.c_str(), flags | (file->directory ? O_DIRECTORY : 0) | (S_ISFIFO(info.st_mode) ? O_NONBLOCK : 0));
     if (file->fd < 0 && errno == EACCES && !readable && !writable)
       file->fd = open(path.c_str(), O_PATH | O_CLOEXEC);
     if (file->fd < 0) {
@@ -512,4 +513,61 @@ ZPLAT_API BOOL WINAPI GetFileTime(HANDLE hFile, LPFILETIME lpCreationTime, LPFIL
   if (fstat(file->fd, &info) != 0) return Fail(ErrorFromErrno(errno));
   TimesOf("", file->fd, info, lpCreationTime, lpLastAccessTime, lpLastWriteTime);
   return TRUE;
+}
+
+namespace {
+
+// An open-file-description lock over the range of the OVERLAPPED: owned by the handle's own open,
+// so that two handles of one process exclude each other as two processes do.
+BOOL FileRangeLock(HANDLE hFile, short type, bool wait, DWORD cbLow, DWORD cbHigh, LPOVERLAPPED lpOverlapped) {
+  auto file = FileOf(hFile);
+  if (file == nullptr || file->fd < 0) return Fail(ERROR_INVALID_HANDLE);
+  if (lpOverlapped == nullptr) return Fail(ERROR_INVALID_PARAMETER);
+  const uint64_t start = (uint64_t(lpOverlapped->OffsetHigh) << 32) | lpOverlapped->Offset;
+  const uint64_t length = (uint64_t(cbHigh) << 32) | cbLow;
+  if (length == 0 || start > uint64_t(INT64_MAX) || length > uint64_t(INT64_MAX) - start)
+    return Fail(ERROR_INVALID_PARAMETER);
+  struct flock lock {};
+  lock.l_type = type;
+  lock.l_whence = SEEK_SET;
+  lock.l_start = off_t(start);
+  lock.l_len = off_t(length);
+  int rc;
+  do {
+    rc = fcntl(file->fd, wait ? F_OFD_SETLKW : F_OFD_SETLK, &lock);
+  } while (rc != 0 && errno == EINTR);
+  if (rc == 0) return TRUE;
+  if (errno == EAGAIN || errno == EACCES) return Fail(type == F_UNLCK ? ERROR_NOT_LOCKED : ERROR_LOCK_VIOLATION);
+  return Fail(ErrorFromErrno(errno));
+}
+
+}  // namespace
+
+ZPLAT_API BOOL WINAPI LockFileEx(HANDLE hFile, DWORD dwFlags, DWORD dwReserved, DWORD nNumberOfBytesToLockLow,
+                                 DWORD nNumberOfBytesToLockHigh, LPOVERLAPPED lpOverlapped) {
+  if (dwReserved != 0 || (dwFlags & ~DWORD(LOCKFILE_FAIL_IMMEDIATELY | LOCKFILE_EXCLUSIVE_LOCK)))
+    return Fail(ERROR_INVALID_PARAMETER);
+  const short type = (dwFlags & LOCKFILE_EXCLUSIVE_LOCK) ? F_WRLCK : F_RDLCK;
+  return FileRangeLock(hFile, type, !(dwFlags & LOCKFILE_FAIL_IMMEDIATELY), nNumberOfBytesToLockLow,
+                       nNumberOfBytesToLockHigh, lpOverlapped);
+}
+
+ZPLAT_API BOOL WINAPI UnlockFileEx(HANDLE hFile, DWORD dwReserved, DWORD nNumberOfBytesToUnlockLow,
+                                   DWORD nNumberOfBytesToUnlockHigh, LPOVERLAPPED lpOverlapped) {
+  if (dwReserved != 0) return Fail(ERROR_INVALID_PARAMETER);
+  return FileRangeLock(hFile, F_UNLCK, false, nNumberOfBytesToUnlockLow, nNumberOfBytesToUnlockHigh, lpOverlapped);
+}
+
+ZPLAT_API DWORD WINAPI GetFileType(HANDLE hFile) {
+  auto file = FileOf(hFile);
+  struct stat info;
+  if (file == nullptr || file->fd < 0 || fstat(file->fd, &info) != 0) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FILE_TYPE_UNKNOWN;
+  }
+  SetLastError(ERROR_SUCCESS);
+  if (S_ISREG(info.st_mode) || S_ISDIR(info.st_mode)) return FILE_TYPE_DISK;
+  if (S_ISCHR(info.st_mode)) return FILE_TYPE_CHAR;
+  if (S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode)) return FILE_TYPE_PIPE;
+  return FILE_TYPE_UNKNOWN;
 }

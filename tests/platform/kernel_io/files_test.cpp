@@ -2,6 +2,10 @@
 // copy and move, folders, FindFirstFile wildcards, temporary names and the well-known folders.
 #include <winbase.h>
 #include <zplat/paths.h>
+#include <zplat/readfile.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <set>
@@ -529,6 +533,108 @@ TEST_F(KernelFileTest, WellKnownFoldersAndFullPaths) {
   EXPECT_EQ(GetFullPathNameW(u"Z:\\a\\b\\", MAX_PATH, buffer, &part), 7u);
   EXPECT_EQ(part, nullptr);
   EXPECT_EQ(GetFullPathNameW(u"Z:\\a\\b", 3, buffer, &part), 7u);  // too small: size needed
+}
+
+}  // namespace
+
+namespace {
+
+// Exclusive range locks hold between two handles of one process and between processes, wait
+// while held, and go with the handle or the process that held them.
+TEST_F(KernelFileTest, RangeLocksHoldBetweenHandlesAndProcesses) {
+  Write("data/lock", "");
+  HANDLE a = Open("data/lock", RW, SR | SW, OPEN_EXISTING);
+  HANDLE b = Open("data/lock", RW, SR | SW, OPEN_EXISTING);
+  ASSERT_NE(a, INVALID_HANDLE_VALUE);
+  ASSERT_NE(b, INVALID_HANDLE_VALUE);
+  OVERLAPPED at = {};
+  ASSERT_TRUE(LockFileEx(a, LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &at));
+  EXPECT_FALSE(LockFileEx(b, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at));
+  EXPECT_EQ(GetLastError(), DWORD(ERROR_LOCK_VIOLATION));
+  // Another process waits for the range until this one lets it go.
+  int done[2];
+  ASSERT_EQ(pipe(done), 0);
+  pid_t child = fork();
+  if (child == 0) {
+    HANDLE c = CreateFileW(W("data/lock").c_str(), RW, SR | SW, nullptr, OPEN_EXISTING, 0, nullptr);
+    OVERLAPPED o = {};
+    bool busy = !LockFileEx(c, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &o);
+    bool waited = LockFileEx(c, LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &o);
+    char r = busy && waited ? 'y' : 'n';
+    if (write(done[1], &r, 1) != 1) _exit(2);
+    _exit(0);
+  }
+  close(done[1]);
+  usleep(200 * 1000);
+  ASSERT_TRUE(UnlockFileEx(a, 0, 1, 0, &at));
+  char r = 0;
+  EXPECT_EQ(read(done[0], &r, 1), 1);
+  EXPECT_EQ(r, 'y') << "the other process did not wait for the lock and then get it";
+  int status = 0;
+  waitpid(child, &status, 0);
+  close(done[0]);
+  // The child has ended: its lock went with it.
+  EXPECT_TRUE(LockFileEx(b, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at));
+  CloseHandle(b);
+  EXPECT_TRUE(LockFileEx(a, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at));
+  CloseHandle(a);
+}
+
+// A pipe opens without waiting for a writer; GetFileType tells files, devices and pipes apart.
+TEST_F(KernelFileTest, FileTypesAndPipesThatDoNotBlock) {
+  Write("data/plain", "x");
+  ASSERT_EQ(mkfifo(Host("data/pipe").c_str(), 0600), 0);
+  struct Case {
+    std::u16string path;
+    DWORD flags;
+    DWORD type;
+  } cases[] = {
+      {W("data/plain"), 0, FILE_TYPE_DISK},
+      {W("data"), FILE_FLAG_BACKUP_SEMANTICS, FILE_TYPE_DISK},
+      {u"Z:\\dev\\zero", 0, FILE_TYPE_CHAR},
+      {W("data/pipe"), 0, FILE_TYPE_PIPE},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(zplat::Utf8FromUtf16(c.path));
+    HANDLE h = CreateFileW(c.path.c_str(), GENERIC_READ, SR, nullptr, OPEN_EXISTING, c.flags, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetFileType(h), c.type);
+    CloseHandle(h);
+  }
+  EXPECT_EQ(GetFileType(INVALID_HANDLE_VALUE), DWORD(FILE_TYPE_UNKNOWN));
+}
+
+// The shared reader of whole input files refuses what is not a regular file, and every file past
+// its limit, at once.
+TEST_F(KernelFileTest, WholeFileReaderRefusesFoldersDevicesPipesAndOversizedFiles) {
+  Write("data/plain", "hello");
+  ASSERT_EQ(mkfifo(Host("data/pipe").c_str(), 0600), 0);
+  struct Case {
+    std::string path;
+    size_t limit;
+    const char* why;  // null: read
+  } cases[] = {
+      {Host("data/plain"), 5, nullptr},
+      {Host("data/plain"), 4, "it is larger than 4 bytes"},
+      {Host("data"), 100, "it is a folder"},
+      {"/dev/zero", 100, "it is not a regular file"},
+      {Host("data/pipe"), 100, "it is not a regular file"},
+      {Host("data/none"), 100, "No such file or directory"},
+      {"", 100, "the name is empty"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    std::vector<uint8_t> bytes = {1};
+    std::string why;
+    bool ok = zplat::ReadRegularFile(c.path, c.limit, &bytes, &why);
+    EXPECT_EQ(ok, c.why == nullptr) << why;
+    if (c.why) {
+      EXPECT_EQ(why, c.why);
+      EXPECT_TRUE(bytes.empty());
+    } else {
+      EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "hello");
+    }
+  }
 }
 
 }  // namespace

@@ -2,16 +2,21 @@
 
 #include <winspool.h>
 
-#include <fstream>
-#include <iterator>
+#include <zplat/readfile.h>
 
 namespace zprint {
 
-bool ReadDevmodeFile(const std::string& path, std::vector<BYTE>* given) {
-  std::ifstream in(path, std::ios::binary);
-  given->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+// A device mode file is a public device mode and its driver bytes: far below this.
+constexpr size_t kMaxDevmodeFileBytes = 1u << 20;
+
+bool ReadDevmodeFile(const std::string& path, std::vector<BYTE>* given, std::string* unreadable) {
+  unreadable->clear();
+  if (!zplat::ReadRegularFile(path, kMaxDevmodeFileBytes, given, unreadable)) {
+    if (unreadable->empty()) *unreadable = "cannot be read";
+    return false;
+  }
   const auto* dm = reinterpret_cast<const DEVMODEW*>(given->data());
-  return in && given->size() >= sizeof(DEVMODEW) && dm->dmSize == sizeof(DEVMODEW) &&
+  return given->size() >= sizeof(DEVMODEW) && dm->dmSize == sizeof(DEVMODEW) &&
          size_t(dm->dmSize) + dm->dmDriverExtra <= given->size();
 }
 

@@ -9,9 +9,10 @@
 
 namespace zprint {
 
-// Reads the file at path into *given; false when it cannot be read or does not hold a public
-// device mode of the standard size followed by the driver bytes its header declares.
-bool ReadDevmodeFile(const std::string& path, std::vector<BYTE>* given);
+// Reads the file at path into *given; false when it cannot be read (not a regular file, too large
+// or unreadable: *unreadable says why) or does not hold a public device mode of the standard size
+// followed by the driver bytes its header declares (*unreadable is then empty).
+bool ReadDevmodeFile(const std::string& path, std::vector<BYTE>* given, std::string* unreadable);
 
 // The driver's merge of given over *devmode (the driver's own device mode, whose size it keeps);
 // false when the driver does not take it (*devmode is then unchanged).

@@ -93,13 +93,15 @@ bool ModuleFileIsWhole(const std::string& path, std::string* why) {
 
 }  // namespace
 
-bool CheckDriverFiles(HANDLE printer, std::string* error) {
+bool CheckDriverFiles(HANDLE printer, std::string* error, bool missingIsDamage) {
   std::vector<std::string> paths;
   if (!DriverFilePaths(printer, &paths, error)) return false;
   const std::string advice = "; install the printer's driver again";
   for (const std::string& path : paths) {
     struct stat st = {};
-    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    const bool exists = stat(path.c_str(), &st) == 0;
+    if (!exists && !missingIsDamage) continue;
+    if (!exists || !S_ISREG(st.st_mode)) {
       *error =
           "the driver installation is damaged: " + FileName(path) + " is missing (" + path + ")" + advice;
       return false;

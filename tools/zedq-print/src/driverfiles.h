@@ -9,7 +9,9 @@
 
 namespace zprint {
 
-// On a missing or damaged file *error names it and what is wrong.
-bool CheckDriverFiles(HANDLE printer, std::string* error);
+// On a missing or damaged file *error names it and what is wrong. A host that needs only some of
+// the files (the property sheet needs no rendering core) checks the files that are there:
+// missingIsDamage false passes over a missing file.
+bool CheckDriverFiles(HANDLE printer, std::string* error, bool missingIsDamage = true);
 
 }  // namespace zprint

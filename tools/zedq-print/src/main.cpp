@@ -17,6 +17,7 @@
 #include <zplat/engine_host.h>
 #include <zplat/host.h>
 #include <zplat/paths.h>
+#include <zplat/readfile.h>
 #include <zplat/spooler.h>
 
 #include <pxldump/pxl.h>
@@ -54,6 +55,7 @@ constexpr int kExitOk = 0;
 constexpr int kExitPrint = 1;    // the job could not be printed
 constexpr int kExitUsage = 2;    // wrong command line, unknown key, bad value, unreadable job
 constexpr int kExitRefused = 3;  // the model's rules refuse a setting
+// A device mode is its public part and at most 64 KB of driver data: a larger file is none.
 
 struct Options {
   std::string printer;
@@ -297,6 +299,10 @@ bool ReadSettingsFile(const std::string& path, const Printer& printer, const uin
     return false;
   }
   std::unique_ptr<IniDoc, void (*)(IniDoc*)> owned(doc, IniDoc_Free);
+  if (!IniDoc_IsWhole(doc, u"CustomPaper")) {
+    *error = shown + ": the file is cut short (its end is missing); export the settings again";
+    return false;
+  }
   EasySetHeader header = {};
   TransferDriverInfoSection(FALSE, doc, nullptr, &header, nullptr);
   WCHAR model[37];
@@ -746,8 +752,12 @@ int main(int argc, char** argv) {
   if (!o.devmode.empty()) {
     // The given device mode, merged by the driver over its own as an application's would be.
     std::vector<BYTE> given;
-    if (!ReadDevmodeFile(o.devmode, &given))
+    std::string why;
+    if (!ReadDevmodeFile(o.devmode, &given, &why)) {
+      if (!why.empty())
+        return Fail(kExitUsage, "--devmode " + Printable(o.devmode) + ": cannot read the file: " + why);
       return Fail(kExitUsage, "--devmode " + Printable(o.devmode) + ": not a device mode file");
+    }
     if (!MergeDevmode(printer.handle, printer.name.data(), given, &devmode))
       return Fail(kExitPrint, "the driver does not take the device mode of " + Printable(o.devmode));
   }

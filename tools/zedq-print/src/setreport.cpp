@@ -8,22 +8,6 @@
 
 namespace zprint {
 
-std::string Printable(const std::string& text) {
-  std::string out;
-  for (unsigned char c : text) {
-    if (c < 0x20 || c == 0x7F) {
-      char hex[8];
-      snprintf(hex, sizeof hex, "\\x%02X", c);
-      out += hex;
-    } else if (c == '\\') {
-      out += "\\\\";
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return out;
-}
-
 bool ParseWholeNumber(const std::string& text, int64_t* value) {
   size_t at = 0;
   bool negative = false;

@@ -9,12 +9,9 @@
 #include <vector>
 
 #include "oemdevkeys.h"
+#include "printable.h"
 
 namespace zprint {
-
-// Text from outside (a value, a printer name) made safe to show on a terminal: control characters
-// and DEL are written as \xNN, a backslash as \\.
-std::string Printable(const std::string& text);
 
 // Reads a whole number as written on the command line: decimal (leading zeros included), or
 // hexadecimal after "0x"; an optional sign. False for anything else or a number out of range.

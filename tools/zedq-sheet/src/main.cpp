@@ -8,6 +8,7 @@
 #include <zplat/gdi_test.h>
 #include <zplat/host.h>
 #include <zplat/paths.h>
+#include <zplat/readfile.h>
 #include <zplat/spooler.h>
 #include <zplat/user.h>
 
@@ -20,7 +21,9 @@
 #include <string>
 #include <vector>
 
+#include "driverfiles.h"
 #include "oemdevkeys.h"
+#include "printable.h"
 #include "script.h"
 #include "settings/oemdev.h"
 
@@ -31,6 +34,9 @@ using zsheet::Step;
 using zsheet::Verb;
 
 constexpr int kExitOk = 0, kExitFailed = 1, kExitUsage = 2;
+// The largest script and device mode read: far above what a person writes or a driver gives.
+constexpr size_t kMaxScriptBytes = 16u << 20;
+constexpr size_t kMaxDevmodeBytes = 1u << 20;
 
 struct Options {
   std::string printer;
@@ -575,16 +581,15 @@ class Runner {
 };
 
 int Fail(int code, const std::string& message) {
-  fprintf(stderr, "zedq-sheet: %s\n", message.c_str());
+  fprintf(stderr, "zedq-sheet: %s\n", zprint::Printable(message).c_str());
   return code;
 }
 
-bool ReadFile(const std::string& path, std::string* text) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream s;
-  s << in.rdbuf();
-  *text = s.str();
+// Reads a script or a device mode: a regular file of at most `limit` bytes; *why says what is wrong.
+bool ReadFile(const std::string& path, size_t limit, std::string* text, std::string* why) {
+  std::vector<uint8_t> bytes;
+  if (!zplat::ReadRegularFile(path, limit, &bytes, why)) return false;
+  text->assign(bytes.begin(), bytes.end());
   return true;
 }
 
@@ -679,7 +684,9 @@ LONG RunDialog(const std::string& name, HANDLE printer, std::vector<BYTE>& devmo
 
 int Run(const Options& o) {
   std::string scriptText;
-  if (!ReadFile(o.script, &scriptText)) return Fail(kExitUsage, "cannot read the script " + o.script);
+  std::string why;
+  if (!ReadFile(o.script, kMaxScriptBytes, &scriptText, &why))
+    return Fail(kExitUsage, "cannot read the script " + o.script + ": " + why);
   std::vector<Step> steps;
   std::string error;
   if (!zsheet::ParseScript(scriptText, &steps, &error)) return Fail(kExitUsage, o.script + ":" + error);
@@ -696,6 +703,14 @@ int Run(const Options& o) {
   if (!OpenPrinterW(name.data(), &printer, o.printerSheet ? &admin : nullptr) &&
       !OpenPrinterW(name.data(), &printer, nullptr))
     return Fail(kExitFailed, "there is no printer named \"" + U8(name) + "\"");
+  // The driver's files that are there, checked as zedq-print checks them: a damaged module would
+  // otherwise show as a sheet without its controls or a wrong message. (A module the sheet needs
+  // and that is missing is named when it is loaded.)
+  std::string fileError;
+  if (!zprint::CheckDriverFiles(printer, &fileError, false)) {
+    ClosePrinter(printer);
+    return Fail(kExitFailed, fileError);
+  }
 
   // The device mode the sheet starts from: the printer's, or the one given.
   LONG size = DocumentPropertiesW(nullptr, printer, name.data(), nullptr, nullptr, 0);
@@ -707,7 +722,11 @@ int Run(const Options& o) {
   std::vector<BYTE> given;
   if (!o.devmodeIn.empty()) {
     std::string bytes;
-    if (!ReadFile(o.devmodeIn, &bytes) || bytes.size() < sizeof(DEVMODEW)) {
+    if (!ReadFile(o.devmodeIn, kMaxDevmodeBytes, &bytes, &why)) {
+      ClosePrinter(printer);
+      return Fail(kExitUsage, "cannot read the device mode " + o.devmodeIn + ": " + why);
+    }
+    if (bytes.size() < sizeof(DEVMODEW)) {
       ClosePrinter(printer);
       return Fail(kExitUsage, o.devmodeIn + " is not a device mode");
     }
@@ -760,7 +779,7 @@ int Run(const Options& o) {
   ClosePrinter(printer);
 
   std::string messages;
-  for (const std::string& m : runner.messages()) messages += m + "\n";
+  for (const std::string& m : runner.messages()) messages += zprint::PrintableLines(m) + "\n";
   if (!WriteFile(out / "messages.txt", messages.data(), messages.size()))
     return Fail(kExitFailed, "cannot write " + (out / "messages.txt").string());
   if (runner.failed()) return Fail(kExitUsage, o.script + ":" + runner.error());
@@ -794,7 +813,7 @@ int main(int argc, char** argv) {
   Options o;
   std::string error;
   if (!ParseArgs(argc, argv, &o, &error)) {
-    fprintf(stderr, "zedq-sheet: %s\n", error.c_str());
+    fprintf(stderr, "zedq-sheet: %s\n", zprint::Printable(error).c_str());
     PrintUsage(stderr);
     return kExitUsage;
   }

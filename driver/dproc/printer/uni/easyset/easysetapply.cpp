@@ -411,6 +411,7 @@ EasySetList* LoadEasySetList(LPPROPSHEETPAGEW pPage, LPCWSTR pszVendor) {
   LPCWSTR vendor = pszVendor ? pszVendor : names.vendor;
   if (names.hPrinter) LoadSharedEasySets(names.hPrinter, list);
   LoadPersonalEasySets(vendor, names.printer, names.driver, list);
+  NoteStoredEasySets(list, list);
   auto* order = static_cast<EasySetOrderTable*>(GlobalAlloc(GPTR, sizeof(EasySetOrderTable)));
   if (!order) {
     DestroyEasySetList(list);

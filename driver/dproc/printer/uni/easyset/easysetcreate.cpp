@@ -81,6 +81,15 @@ DWORD CountTitledDefaultWatermarks() {
   return n;
 }
 
+// The sections of an Easy Set text, in the order they are written; the last one ends every whole
+// Easy Set file.
+const LPCWSTR kEasySetSections[] = {u"DriverInfo",  u"EasySetName", u"OEMDEV",       u"InterSheet1",
+                                    u"InterSheet2", u"InterSheet3", u"InterSheet4",  u"InterSheet5",
+                                    u"InterSheet6", u"InterSheet7", u"InterSheet8",  u"InterSheet9",
+                                    u"InterSheet10", u"Overlay",    u"Watermark_Private", u"Watermark_Public",
+                                    u"Watermark_Order", nullptr};
+const WCHAR kEasySetLastSection[] = u"Watermark_Order";
+
 }  // namespace
 
 void FillEasySetHeaderOrigin(HANDLE hPrinter, EasySetHeader* pHeader) {
@@ -164,7 +173,10 @@ EasySetEntry* CreateEasySetEntry(LPCWSTR pszName, LPCWSTR pszComment, const BYTE
 EasySetEntry* CreateEasySetFromFile(LPCWSTR pszPath, LPCWSTR pszName, LPCWSTR pszComment) {
   DocHolder doc;
   doc.p = IniDoc_LoadFile(pszPath);
-  if (!doc.p) return nullptr;
+  if (!doc.p || !IniDoc_IsWhole(doc.p, kEasySetLastSection)) return nullptr;
+  // A set keeps what a set holds: other sections, comments and blank lines of the file are not
+  // stored with it, and a set larger than a set can be is refused.
+  IniDoc_KeepSections(doc.p, kEasySetSections);
   EasySetHeader h;
   std::memset(&h, 0, sizeof h);
   if (!ReadEasySetHeaderText(doc.p, nullptr, &h, nullptr)) return nullptr;
@@ -172,7 +184,13 @@ EasySetEntry* CreateEasySetFromFile(LPCWSTR pszPath, LPCWSTR pszName, LPCWSTR ps
   if (pszName) CopyField(h.name, EASYSET_NAME_CHARS, pszName);
   if (pszComment) CopyField(h.comment, EASYSET_COMMENT_CHARS, pszComment);
   if (!WriteEasySetHeaderText(doc.p, &h)) return nullptr;
-  return MakeEasySetEntryFromDoc(&h, doc.p);
+  EasySetEntry* entry = MakeEasySetEntryFromDoc(&h, doc.p);
+  if (entry && entry->header.textLength > EASYSET_TEXT_MAX_BYTES) {
+    GlobalFree(entry);
+    SetLastError(ERROR_FILE_TOO_LARGE);
+    return nullptr;
+  }
+  return entry;
 }
 
 EasySetEntry* CreateEasySetFromSettings(const IniDoc* pDoc) {
@@ -240,6 +258,17 @@ EasySetEntry* LoadDefaultEasySetData(HANDLE hPrinter) {
   h.protect = 1;
   if (!WriteEasySetHeaderText(doc.p, &h)) return nullptr;
   return MakeEasySetEntryFromDoc(&h, doc.p);
+}
+
+BOOL ReadWholeEasySetFileHeader(LPCWSTR pszPath, EasySetHeader* pOut) {
+  DocHolder doc;
+  doc.p = IniDoc_LoadFile(pszPath);
+  if (!doc.p || !IniDoc_IsWhole(doc.p, kEasySetLastSection)) return FALSE;
+  EasySetHeader h;
+  std::memset(&h, 0, sizeof h);
+  if (!ReadEasySetHeaderText(doc.p, nullptr, &h, nullptr)) return FALSE;
+  if (pOut) *pOut = h;
+  return TRUE;
 }
 
 BOOL ReadEasySetFileHeader(LPCWSTR pszPath, EasySetHeader* pOut) {

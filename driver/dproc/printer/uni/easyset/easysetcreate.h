@@ -26,8 +26,10 @@ EasySetEntry* CreateEasySetEntry(LPCWSTR pszName, LPCWSTR pszComment, const BYTE
                                  OEMDEV* pOemDev, LPPROPSHEETPAGEW pPage);
 // A set made from a settings text file: its header from the file's DriverInfo and EasySetName,
 // the restore items of CurrentRestoreItems, no protection and no icon; a given name (31
-// characters) or comment (255) replaces the file's and is written back into the text. The file's
-// other sections are kept as they are.
+// characters) or comment (255) replaces the file's and is written back into the text. Only the
+// sections of an Easy Set text and their key lines are kept. Null for a file cut short (without
+// its last line end or its last section, ERROR_INVALID_DATA) and for a set whose text would be
+// larger than EASYSET_TEXT_MAX_BYTES (ERROR_FILE_TOO_LARGE).
 EasySetEntry* CreateEasySetFromFile(LPCWSTR pszPath, LPCWSTR pszName, LPCWSTR pszComment);
 // A set whose text is the document's text unchanged, its header from the document.
 EasySetEntry* CreateEasySetFromSettings(const IniDoc* pDoc);
@@ -42,6 +44,8 @@ EasySetEntry* LoadDefaultEasySetData(HANDLE hPrinter);
 // 1 when the settings file can be read and its DriverInfo and EasySetName parse; the header
 // (signature, versionnum and the texts of the file, all else 0) is copied out when asked.
 BOOL ReadEasySetFileHeader(LPCWSTR pszPath, EasySetHeader* pOut);
+// The same for a file that is to be imported: it also fails for a file cut short.
+BOOL ReadWholeEasySetFileHeader(LPCWSTR pszPath, EasySetHeader* pOut);
 // An entry block for the header and the document's text (textLength set); null when the text
 // cannot be made or memory runs out.
 EasySetEntry* MakeEasySetEntryFromDoc(const EasySetHeader* pHeader, const IniDoc* pDoc);

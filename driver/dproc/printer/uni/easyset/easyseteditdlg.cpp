@@ -578,7 +578,16 @@ void Ok(HWND hDlg) {
   LPPROPSHEETPAGEW page = PageOf(hDlg);
   EasySetList* list = SheetList(page);
   if (list) {
-    ClearEasySetList(list);
+    // The sets as the sheet had them: a stored set that neither they nor the dialog hold was saved
+    // by another sheet meanwhile and is kept.
+    EasySetList* known = CreateEasySetList();
+    if (known) {
+      known->head = list->head;
+      known->tail = list->tail;
+      list->head = list->tail = list->current = nullptr;
+    } else {
+      ClearEasySetList(list);
+    }
     for (LONG i = 0, n = ItemCount(hDlg); i < n; ++i) {
       const EasySetEditItem* item = ItemAt(hDlg, i);
       EasySetEntry* copy = item && item->entry ? CopyEasySet(item->entry) : nullptr;
@@ -589,12 +598,18 @@ void Ok(HWND hDlg) {
       }
       if (item->current == 1) SelectEasySet(list, copy);
     }
-    // A store that cannot be written (the shared store without administration rights) keeps what
-    // it held.
+    // A store that cannot be written keeps what it held; that is said unless it is the shared
+    // store of a user without administration rights.
     SheetNames names(page);
-    SavePersonalEasySets(list, names.vendor, names.printer, names.driver);
-    SaveSharedEasySetsByName(list, names.printer);
+    BOOL saved =
+        SaveEasySetStoreKeepingOthers(list, known, EASYSET_KIND_PERSONAL, names.vendor, names.printer, names.driver);
+    if (!SaveEasySetStoreKeepingOthers(list, known, EASYSET_KIND_SHARED, names.vendor, names.printer,
+                                       names.driver) &&
+        HasPrinterAdminAccess(names.printer))
+      saved = FALSE;
     SaveEasySetOrder(list, names.vendor, names.printer, names.driver);
+    DestroyEasySetList(known);
+    if (!saved) ShowMessageById(hDlg, 1, EASYSET_EDIT_MSG_STORE_FAILED, 0, MB_ICONWARNING, 0, 0);
   }
   EndDialog(hDlg, IDOK);
 }

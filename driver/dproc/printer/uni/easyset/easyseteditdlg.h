@@ -49,6 +49,7 @@
 #define EASYSET_EDIT_MSG_DELETE_EXTRA 300
 #define EASYSET_EDIT_MSG_IMPORT_FAILED 242
 #define EASYSET_EDIT_MSG_EXPORT_FAILED 243
+#define EASYSET_EDIT_MSG_STORE_FAILED 245  // the stores could not be written
 
 // The setting record of an item (its settings with every restore item on), or null.
 inline SettingFileHeader* EasySetEditItemRecord(const EasySetEditItem* pItem) {

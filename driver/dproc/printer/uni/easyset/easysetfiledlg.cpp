@@ -101,7 +101,7 @@ int Warn(HWND hHook, LONG lEntry, LPCWSTR pszArg1, LPCWSTR pszArg2, UINT uStyle)
 // The header of a settings file: a text without the DriverInfo section's format number (every file
 // of this driver writes it) holds no header of a set.
 BOOL ReadChosenHeader(LPCWSTR pszPath, EasySetHeader* pHeader) {
-  return ReadEasySetFileHeader(pszPath, pHeader) && pHeader->versionnum != 0;
+  return ReadWholeEasySetFileHeader(pszPath, pHeader) && pHeader->versionnum != 0;
 }
 
 // A header text field as a terminated string.

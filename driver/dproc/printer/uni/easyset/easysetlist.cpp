@@ -77,6 +77,7 @@ void DestroyEasySetList(EasySetList* pList) {
   if (!pList) return;
   ClearEasySetList(pList);
   ResetComboTip(&pList->comboTip);
+  if (pList->pStoredNames) GlobalFree(pList->pStoredNames);
   GlobalFree(pList);
 }
 

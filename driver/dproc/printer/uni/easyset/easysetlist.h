@@ -16,6 +16,9 @@
 #define EASYSET_NAME_CHARS 32      // with the terminator
 #define EASYSET_COMMENT_CHARS 256  // with the terminator
 #define EASYSET_ORDER_ROWS 50
+// The largest settings text a set made from a file may have (bytes of UTF-16): far above what the
+// driver writes for a set, small enough that the stores stay quick to read and write.
+#define EASYSET_TEXT_MAX_BYTES (1024u * 1024u)
 #define EASYSET_ICON_BITMAP_ID 480  // icon strip of ZEDQ_IMG, 16-pixel tiles
 
 #define EASYSET_KIND_SHARED 0
@@ -116,6 +119,10 @@ struct EasySetList {
   EasySetEntry* tail;
   EasySetEntry* current;
   EasySetComboTip comboTip;
+  // The stored sets this sheet has seen (kind and name; a GlobalAlloc block the list owns): a set
+  // stored now that is not among them was saved by another sheet. Null for a list not read from
+  // the stores.
+  struct EasySetOrderTable* pStoredNames;
 };
 
 #pragma pack(push, 1)

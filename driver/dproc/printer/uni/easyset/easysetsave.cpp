@@ -164,16 +164,24 @@ void OnOk(HWND hDlg, LPPROPSHEETPAGEW pPage) {
   EasySetEntry* pEntry = CreateEasySetEntry(name, comment, kDefaultRestore, 0, iconOn, icon, names.hPrinter,
                                             names.printer, GetSheetOemDev(pPage), pPage);
   if (!pEntry) return;
+  if (g_lTemplate == EASYSET_SAVE2_TEMPLATE) ReadRestoreItemChecks(hDlg, pPage, pEntry->header.restore);
+  // The set goes onto the store as it is stored now, so that a set another sheet saved since this
+  // sheet opened stays; those sets join this sheet's list as well.
+  const LONG stored = AddEasySetToStore(pEntry, kind, names.vendor, names.printer, names.driver, pList);
+  if (stored != EASYSET_STORE_OK) {
+    GlobalFree(pEntry);
+    if (stored == EASYSET_STORE_NAME_TAKEN)
+      ShowMessageByIdStr(hDlg, 1, 4, 160, MB_ICONWARNING, name, nullptr);
+    else
+      ShowMessageById(hDlg, 1, EASYSET_SAVE_MSG_STORE_FAILED, 0, MB_ICONWARNING, 0, 0);
+    SetFocus(GetDlgItem(hDlg, kName));
+    return;
+  }
   if (!AppendEasySet(pList, pEntry, kind)) {
     GlobalFree(pEntry);
     return;
   }
   SelectEasySet(pList, pEntry);
-  if (g_lTemplate == EASYSET_SAVE2_TEMPLATE) ReadRestoreItemChecks(hDlg, pPage, pEntry->header.restore);
-  if (kind == EASYSET_KIND_PERSONAL)
-    SavePersonalEasySets(pList, names.vendor, names.printer, names.driver);
-  else
-    SaveSharedEasySetsByName(pList, names.printer);
   SaveEasySetOrder(pList, names.vendor, names.printer, names.driver);
   EndDialog(hDlg, IDOK);
 }

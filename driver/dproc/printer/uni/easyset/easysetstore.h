@@ -41,8 +41,32 @@ BOOL SaveSharedEasySetsByName(const EasySetList* pList, LPCWSTR pszPrinterName);
 BOOL SavePersonalEasySets(const EasySetList* pList, LPCWSTR pszVendor, LPCWSTR pszPrinterName,
                           LPCWSTR pszDriverName);
 
-// The chunked writes: the chunks, the count, then the deletion of the chunks above the count.
-// The thread's last error is 0 after success.
+// Saves of sheets that may run at the same time. Both hold the stores' lock (a lock file of the
+// temporary folder, shared by every process) from reading the store to writing it back, so that
+// each builds on what is stored now rather than on what the sheet read when it opened.
+#define EASYSET_STORE_OK 0
+#define EASYSET_STORE_NAME_TAKEN 1  // a set of this name and kind is stored now; nothing written
+#define EASYSET_STORE_FAILED 2      // the store cannot be opened or written; it holds what it held
+// Adds the kind and name of every set of `pFrom` but the Default set to the stored sets the list
+// has seen (the table is made when missing; at most EASYSET_ORDER_ROWS are kept).
+void NoteStoredEasySets(EasySetList* pList, const EasySetList* pFrom);
+// Appends a copy of the entry to the store of the kind as it is stored now. pStored (when given)
+// receives a copy of each stored set of the kind that it does not hold yet (the sets other sheets
+// saved), whatever the result. The thread's last error tells why a save failed.
+LONG AddEasySetToStore(const EasySetEntry* pEntry, LONG kind, LPCWSTR pszVendor, LPCWSTR pszPrinterName,
+                       LPCWSTR pszDriverName, EasySetList* pStored);
+// Rewrites the store of the kind from the list's entries of that kind. For a list read from the
+// stores, a set stored now that neither the list, nor pKnown (the sheet's sets before the change;
+// null: none), nor the stored sets the list has seen hold was saved by another sheet meanwhile:
+// it is appended to the list first and so kept. 0 when the store cannot
+// be opened or written (it then holds what it held; the last error tells why).
+BOOL SaveEasySetStoreKeepingOthers(EasySetList* pList, const EasySetList* pKnown, LONG kind, LPCWSTR pszVendor,
+                                   LPCWSTR pszPrinterName, LPCWSTR pszDriverName);
+
+// The chunked writes: the chunks (those that already hold their bytes are not written again), the
+// count, then the deletion of the chunks above the count. When a write fails the stream stored
+// before is put back as far as the store takes it. The thread's last error is 0 after success,
+// else the error of the failed write.
 BOOL WriteEasySetChunksToPrinter(HANDLE hPrinter, const BYTE* pStream, DWORD cbStream);
 BOOL WriteEasySetChunksToUser(LPCWSTR pszVendor, LPCWSTR pszPrinterName, LPCWSTR pszDriverName,
                               const BYTE* pStream, DWORD cbStream);

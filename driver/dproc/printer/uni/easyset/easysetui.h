@@ -13,6 +13,7 @@
 
 // Dialog templates of ZEDQ_DLG.
 #define EASYSET_SAVE_TEMPLATE 167
+#define EASYSET_SAVE_MSG_STORE_FAILED 244  // the set could not be stored
 #define EASYSET_SAVE2_TEMPLATE 220  // Save with the restore items (model switch Dlg_EasySet = 2)
 #define EASYSET_EDIT_TEMPLATE 168
 #define EASYSET_FILE_TEMPLATE 169  // child template of the settings-file dialog

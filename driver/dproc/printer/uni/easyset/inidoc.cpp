@@ -196,6 +196,7 @@ IniDoc* IniDoc_FromText(const WCHAR* pText, DWORD cch) {
     IniDoc_Free(doc);
     return Fail<IniDoc*>(ERROR_NOT_ENOUGH_MEMORY, nullptr);
   }
+  doc->lastLineOpen = start < cch ? TRUE : FALSE;
   keep.Restore();
   return doc;
 }
@@ -243,6 +244,11 @@ IniDoc* IniDoc_LoadFile(LPCWSTR pszPath) {
   HANDLE file = CreateFileW(pszPath, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                             FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return nullptr;
+  // Only a file on a disk has an end and a size to check: a device or a pipe is refused.
+  if (GetFileType(file) != FILE_TYPE_DISK) {
+    CloseHandle(file);
+    return Fail<IniDoc*>(ERROR_INVALID_FUNCTION, nullptr);
+  }
   LARGE_INTEGER size = {};
   if (!GetFileSizeEx(file, &size)) {
     DWORD error = GetLastError();
@@ -283,6 +289,30 @@ IniDoc* IniDoc_LoadFile(LPCWSTR pszPath) {
   GlobalFree(bytes);
   DWORD used = 0;
   while (cch > 0 && used < DWORD(cch) && text[used]) ++used;  // the text ends at its first zero
+  // Lines that end with LF alone, in a file without a single CR LF: LF is its line end.
+  bool crlf = false, lf = false;
+  for (DWORD i = 0; i < used && !crlf; ++i) {
+    if (text[i] != u'\n') continue;
+    lf = true;
+    crlf = i > 0 && text[i - 1] == u'\r';
+  }
+  if (lf && !crlf) {
+    DWORD lines = 0;
+    for (DWORD i = 0; i < used; ++i) lines += text[i] == u'\n';
+    WCHAR* wide = static_cast<WCHAR*>(GlobalAlloc(GMEM_FIXED, (SIZE_T(used) + lines) * sizeof(WCHAR)));
+    if (!wide) {
+      GlobalFree(text);
+      return Fail<IniDoc*>(ERROR_NOT_ENOUGH_MEMORY, nullptr);
+    }
+    DWORD out = 0;
+    for (DWORD i = 0; i < used; ++i) {
+      if (text[i] == u'\n') wide[out++] = u'\r';
+      wide[out++] = text[i];
+    }
+    GlobalFree(text);
+    text = wide;
+    used = out;
+  }
   IniDoc* doc = IniDoc_FromText(text, used);
   DWORD error = GetLastError();
   GlobalFree(text);
@@ -615,4 +645,47 @@ BOOL IniDoc_SetStringA(IniDoc* pDoc, LPCWSTR pszSection, LPCWSTR pszKey, LPCSTR 
   GlobalFree(wide);
   SetLastError(error);
   return ok;
+}
+
+BOOL IniDoc_IsWhole(const IniDoc* pDoc, LPCWSTR pszLastSection) {
+  if (!pDoc) return Fail<BOOL>(ERROR_INVALID_PARAMETER, FALSE);
+  if (pDoc->lastLineOpen || (pszLastSection && !IniDoc_FindSection(pDoc, pszLastSection)))
+    return Fail<BOOL>(ERROR_INVALID_DATA, FALSE);
+  return TRUE;
+}
+
+void IniDoc_KeepSections(IniDoc* pDoc, const LPCWSTR* pNames) {
+  if (!pDoc || !pNames) return;
+  DWORD entry = GetLastError();
+  auto listed = [pNames](const IniSection* s) {
+    for (const LPCWSTR* p = pNames; *p; ++p)
+      if (s->cchName == DWORD(lstrlenW(*p)) && std::memcmp(s->name, *p, s->cchName * sizeof(WCHAR)) == 0)
+        return true;
+    return false;
+  };
+  for (IniSection* s = pDoc->first; s;) {
+    IniSection* nextSection = s->next;
+    if (s->cchName && listed(s)) {
+      for (IniLine* l = s->first; l;) {
+        IniLine* next = l->next;
+        if (l->kind != INI_LINE_KEY) {
+          (l->previous ? l->previous->next : s->first) = l->next;
+          (l->next ? l->next->previous : s->last) = l->previous;
+          GlobalFree(l);
+        }
+        l = next;
+      }
+    } else {
+      for (IniLine* l = s->first; l;) {
+        IniLine* next = l->next;
+        GlobalFree(l);
+        l = next;
+      }
+      (s->previous ? s->previous->next : pDoc->first) = s->next;
+      (s->next ? s->next->previous : pDoc->last) = s->previous;
+      GlobalFree(s);
+    }
+    s = nextSection;
+  }
+  SetLastError(entry);
 }

@@ -56,6 +56,7 @@ struct IniSection {
 struct IniDoc {
   IniSection* first;
   IniSection* last;
+  BOOL lastLineOpen;  // the parsed text's last line had no line end: the text may be cut short
 };
 
 // --- Documents and files ----------------------------------------------------------------------
@@ -66,7 +67,9 @@ IniDoc* IniDoc_FromText(const WCHAR* pText, DWORD cch);
 // The same with a length in bytes (a stored Easy Set text).
 IniDoc* IniDoc_FromBuffer(const void* pText, DWORD cb);
 // Reads a UTF-8 file (a leading EF BB BF is skipped; invalid sequences become U+FFFD; the text
-// ends at its first zero character). An empty file, one holding only the byte-order mark, and one
+// ends at its first zero character). A file without a single CR LF whose lines end with LF (as an
+// editor of another system saves it) is read with LF as its line end. Only a regular file is
+// read: a folder, a device or a pipe fails at once (ERROR_INVALID_FUNCTION), never blocks. An empty file, one holding only the byte-order mark, and one
 // larger than INI_FILE_MAX_BYTES (ERROR_FILE_TOO_LARGE) are not loaded.
 IniDoc* IniDoc_LoadFile(LPCWSTR pszPath);
 // The whole document as UTF-16 text without a terminator, in a new GlobalAlloc block the caller
@@ -78,6 +81,12 @@ WCHAR* IniDoc_ToText(const IniDoc* pDoc, DWORD* pcb);
 // is made.
 BOOL IniDoc_SaveFile(const IniDoc* pDoc, LPCWSTR pszPath);
 IniSection* IniDoc_FindSection(const IniDoc* pDoc, LPCWSTR pszName);
+// 1 when the text was whole as its writer made it: its last line ended with a line end and it
+// holds the section the writer puts last. A text cut short fails (ERROR_INVALID_DATA).
+BOOL IniDoc_IsWhole(const IniDoc* pDoc, LPCWSTR pszLastSection);
+// Removes every section whose name the list (ended by a null) does not hold, and in the sections
+// kept every line that is not a key line (comments, blank and other lines).
+void IniDoc_KeepSections(IniDoc* pDoc, const LPCWSTR* pNames);
 IniLine* IniDoc_FindKey(const IniSection* pSection, LPCWSTR pszKey);
 
 // --- Values -----------------------------------------------------------------------------------

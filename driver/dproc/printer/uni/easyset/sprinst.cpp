@@ -199,7 +199,11 @@ DWORD ReadSettingsFile(Session& s, SettingFileHeader* pRecord) {
   s.pDoc = IniDoc_LoadFile(s.file);
   if (!s.pDoc) return SPRINST_ERR_READ_FILE;
   if (!AllSettingSections(SETTINGS_READ, s.pDoc, s.hPrinter, pRecord)) return SPRINST_ERR_READ_FILE;
-  return CheckSettingFileHeader(s.hPrinter, pRecord);
+  if (DWORD rc = CheckSettingFileHeader(s.hPrinter, pRecord)) return rc;
+  // A file of this driver cut short (its last line without its line end, or without the section
+  // written last) would import the missing keys as defaults: it is refused as unreadable.
+  if (!IniDoc_IsWhole(s.pDoc, u"CustomPaper")) return SPRINST_ERR_READ_FILE;
+  return SPRINST_OK;
 }
 
 // The names of the keys of a section, zero-terminated texts ended by an empty one, in a buffer
@@ -297,7 +301,14 @@ DWORD ReadPrinterDevOption(HANDLE hPrinter, DEVOPTION* pOut) {
 DWORD WritePrinterDevOption(HANDLE hPrinter, const DEVOPTION* pDevOption) {
   BYTE record[DEVDMODE_SIZE];
   DWORD failure = 0;
-  if (ReadPrivateDevMode(hPrinter, record, &failure) != SPRINST_OK) return SPRINST_ERR_WRITE_DEVRECORD;
+  if (ReadPrivateDevMode(hPrinter, record, &failure) != SPRINST_OK) {
+    // A printer whose properties were never stored has no record yet: it starts from the model's
+    // defaults, as the printer's sheet builds it.
+    if (failure != ERROR_FILE_NOT_FOUND) return SPRINST_ERR_WRITE_DEVRECORD;
+    DEVOPTION scratch;
+    std::memset(record, 0, sizeof record);
+    ResetDevDModeFrom(reinterpret_cast<DEVDMODE*>(record), ModelDevOption(&scratch));
+  }
   std::memcpy(record + offsetof(DEVDMODE, DevOption), pDevOption, sizeof(DEVOPTION));
   return WritePrivateDevMode(hPrinter, record);
 }
@@ -474,6 +485,12 @@ ZEDQ_EXPORT DWORD WINAPI SPRINST_PersonalInfoImport(LPCSTR pszPrinterName, LPCST
     kKeyCount = 12
   };
   bool present[kKeyCount] = {};
+  // The file must be one that can be read as a settings text (a regular file of bounded size): a
+  // missing file, a folder, a device or a pipe is an error, not an empty file.
+  if (IniDoc* check = IniDoc_LoadFile(s.file))
+    IniDoc_Free(check);
+  else
+    return SPRINST_ERR_READ_FILE;
   DWORD n = 0;
   WCHAR* names = ReadKeyNames(kPersonalInfo, s.file, &n);
   if (!names) return SPRINST_ERR_MEMORY;
