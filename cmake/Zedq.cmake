@@ -48,12 +48,14 @@ endif()
 
 # Programs and libraries are linked with lld where the machine has it (scripts/install-deps.sh
 # installs it): it links the large test programs in a fraction of the time of the default linker.
+# Code goes in pages of its own, as the default linker lays it out on this platform (without it lld
+# packs a small module into fewer pages than the module loader's tests expect of a module file).
 option(ZEDQ_LLD "Link with lld when it is available" ON)
 if(ZEDQ_LLD)
   include(CheckLinkerFlag)
   check_linker_flag(CXX -fuse-ld=lld ZEDQ_HAS_LLD)
   if(ZEDQ_HAS_LLD)
-    add_link_options(-fuse-ld=lld)
+    add_link_options(-fuse-ld=lld LINKER:-z,separate-code)
   endif()
 endif()
 

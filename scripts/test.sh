@@ -3,7 +3,7 @@
 #   scripts/test.sh               normal build in build/
 #   scripts/test.sh --asan        the same suite under AddressSanitizer + UndefinedBehaviorSanitizer
 #   scripts/test.sh --fuzz        the libFuzzer targets, each run for a short time
-#   scripts/test.sh --asan --fuzz both from one build (what CI runs)
+#   scripts/test.sh --asan --fuzz both from one build (what CI runs; the fuzzers first)
 # --asan and --fuzz share one clang build in build-fuzz/: every object is instrumented for the
 # sanitizers and for libFuzzer's coverage, the test programs run it under the sanitizers and the
 # fuzzer programs link libFuzzer's main. With CI=true the normal build carries no debug
@@ -40,11 +40,6 @@ fi
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 \
   -DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -DZEDQ_DEBUG_INFO=lines -DZEDQ_FUZZ=ON -DZEDQ_BENCHMARKS=OFF \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
-if [ "$asan" = 1 ]; then
-  cmake --build build-fuzz -j "$jobs"
-  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    ctest --test-dir build-fuzz --output-on-failure -j "$jobs"
-fi
 if [ "$fuzz" = 1 ]; then
     cmake --build build-fuzz -j "$jobs" --target fuzzers
     seconds=${ZEDQ_FUZZ_SECONDS:-20}
@@ -87,4 +82,12 @@ if [ "$fuzz" = 1 ]; then
       echo "a fuzzer failed; its input is in build-fuzz/artifacts/" >&2
       exit 1
     fi
+fi
+# The suite after the fuzzers: the fuzz run sees only the modules the fuzzers are built with (a
+# fuzzer that loads and unloads the other driver modules trips over libFuzzer's counters of a module
+# no longer mapped).
+if [ "$asan" = 1 ]; then
+  cmake --build build-fuzz -j "$jobs"
+  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    ctest --test-dir build-fuzz --output-on-failure -j "$jobs"
 fi
