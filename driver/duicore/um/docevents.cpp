@@ -94,7 +94,6 @@ void StepStartDoc(HANDLE hPrinter, HDC hdc) {
   SaveJobAuthSnapshot(hPrinter, hdc);
 }
 
-
 void StepStartPage(HANDLE hPrinter, HDC hdc) {
   {
     PdevCopy copy(hdc);

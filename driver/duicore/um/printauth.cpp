@@ -6,8 +6,8 @@
 #include <cstring>
 #include <string>
 
-#include "devicelink/cipher/drivercipher.h"
 #include "devicelink/authmessages.h"
+#include "devicelink/cipher/drivercipher.h"
 #include "devicelink/dlnkcom.h"
 #include "devicelink/printeraddress.h"
 #include "devicelink/userauthstore.h"
@@ -92,8 +92,6 @@ void FormatMessage2(WCHAR* pszOut, LPCWSTR pszFirst, LPCWSTR pszSecond) {
   text += TextOrEmpty(pszSecond);
   lstrcpynW(pszOut, text.c_str(), int(kMessageChars));
 }
-
-void Wipe(void* p, size_t n) { WipeSecret(p, n); }
 
 }  // namespace
 
@@ -262,7 +260,7 @@ INT AuthenticateForPrint(void* pCom, const CMNDCDATA* pCmn, DEVOPTION* pDevOptio
         result = 2;
       }
     }
-    Wipe(szError, sizeof szError);
+    WipeSecret(szError, sizeof szError);
   }
 
   if (result == 1 && !bVerified) {
