@@ -84,8 +84,8 @@ TEST_F(RulesFileTest, ShippedRulesLoadIntoGroupsWithTheirItemsByRunningSums) {
   const ConstraintRule& first = g_pConstraintRules[0];
   EXPECT_EQ(Wide(first.target.szFeature), u"OutputTray");
   EXPECT_EQ(Wide(first.result.szOption), u"OutputTrayFinisher1");
-  EXPECT_EQ(Wide(first.pTerms[0].szFeature), u"Staple_op");
-  EXPECT_EQ(first.pTerms[0].dwCompare, 1006u);
+  EXPECT_EQ(Wide(first.pTerms[0].szFeature), u"Staple");
+  EXPECT_EQ(first.pTerms[0].dwCompare, 1005u);
   EXPECT_EQ(first.pActions[0].dwCode, 1029u);
   EXPECT_EQ(first.pActions[0].lParam, 201);
 }
