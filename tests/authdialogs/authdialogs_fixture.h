@@ -1,5 +1,5 @@
-// The authentication dialogs of ZEDQ_PRC on a headless sheet: the shipped model with the device's
-// two authentication options, the authentication server names and the job-name message added, the
+// The authentication dialogs of ZEDQ_PRC on a headless sheet: the shipped model (with the device's
+// two authentication options) with the authentication server names and the job-name message added, the
 // simulated device bound as the web-service client, a printer of the host and a sheet context.
 #pragma once
 
@@ -46,19 +46,7 @@ inline std::string TestModel() {
     model.insert(model.find('\n', at) + 1, lines);
   };
   insertAfter("section FeatureSetting", "  set InterimAuthenticSetting Enable\n");
-  insertAfter("section DeviceOption",
-              "  entry DevUserAuthentication \"User Authentication\"\n"
-              "  entry DevAccountTrack \"Account Track\"\n");
-  model +=
-      "\nsection DevUserAuthentication kind=item16 default=DevUserAuthentic_Dis\n"
-      "  entry DevUserAuthentic_Dis \"Off\"\n"
-      "  entry DevUserAuthentic_Engin \"By the Device\"\n"
-      "  entry DevUserAuthentic_GeneralSV \"By a Server\"\n"
-      "  entry DevUserAuthentic_InterSV \"By a Middle Server\"\n"
-      "section DevAccountTrack kind=item16 default=DevAccountTrack_Dis\n"
-      "  entry DevAccountTrack_Dis \"Off\"\n"
-      "  entry DevAccountTrack_Ena \"On\"\n"
-      "section ServerSetting\n";
+  model += "\nsection ServerSetting\n";
   for (int i = 1; i <= 20; ++i) {
     char row[80];
     std::snprintf(row, sizeof row, "  entry Server%02d \"Server %d\"\n", i, i);

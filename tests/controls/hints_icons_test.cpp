@@ -408,8 +408,9 @@ TEST_F(Icons, AChangeShowsTheIconWithItsReasonAndTakingItBackHidesIt) {
   EXPECT_FALSE(IsWindowEnabled(icon));
 
   oem().nStapleMode = static_cast<BYTE>(Value(u"Staple_op", "TwoStaplesLeft"));
+  oem().bStaple = 1;
   zplat::PushMessageBoxAnswer(IDYES);
-  ASSERT_EQ(Run(1047), CONSTRAINT_OK);
+  ASSERT_EQ(Run(1026), CONSTRAINT_OK);
   EXPECT_EQ(IsInfoIconOff(hPage_, 1111), 0);
   EXPECT_EQ(PlaceOf(1111).left, 160);
   EXPECT_EQ(PlaceOf(1111).top, 70);
@@ -434,8 +435,8 @@ TEST_F(Icons, AChangeShowsTheIconWithItsReasonAndTakingItBackHidesIt) {
   EXPECT_LT(GetGValue(centre), 80) << std::hex << centre;
 
   // Staples off: no reason to collate; the icon goes and its tool is registered once again.
-  oem().nStapleMode = static_cast<BYTE>(Value(u"Staple_op", "StapleOff"));
-  ASSERT_EQ(Run(1047), CONSTRAINT_OK);
+  oem().bStaple = 0;
+  ASSERT_EQ(Run(1026), CONSTRAINT_OK);
   EXPECT_EQ(IsInfoIconOff(hPage_, 1111), 1);
   EXPECT_EQ(PlaceOf(1111).right - PlaceOf(1111).left, 0);
   EXPECT_FALSE(IsWindowEnabled(icon));

@@ -395,18 +395,18 @@ TEST_F(PrintTest, SettingsThatAreNotTaken) {
 TEST_F(PrintTest, ARefusedCombinationShowsTheModelsMessage) {
   PrintRun help = Print({"--help"}, "");
   ASSERT_EQ(help.status, 0);
-  PrintRun r = Print(Set({"nPaperSize=11", "nPunchNum=10"}), WriteJob(1));
+  PrintRun r = Print(Set({"nPaperSize=11", "nPunchNum=10", "bPunch=1"}), WriteJob(1));
   if (help.out.find("The model's rules are not checked") != std::string::npos) {
     EXPECT_EQ(r.status, 0) << r.err;
     GTEST_SKIP() << "the settings module offers no rule engine yet";
   }
   EXPECT_EQ(r.status, 3);
-  EXPECT_EQ(r.err.rfind("zedq-print: --set nPunchNum=10 is refused: ", 0), 0u) << r.err;
+  EXPECT_EQ(r.err.rfind("zedq-print: --set bPunch=1 is refused: ", 0), 0u) << r.err;
   EXPECT_NE(r.err.find("Hole punching is not available for A5 and Statement paper."), std::string::npos)
       << r.err;
   EXPECT_FALSE(fs::exists(r.file));
   // The same punching on A4 paper is printed.
-  PrintRun a4 = Print(Set({"nPaperSize=9", "nPunchNum=10"}), WriteJob(1));
+  PrintRun a4 = Print(Set({"nPaperSize=9", "nPunchNum=10", "bPunch=1"}), WriteJob(1));
   EXPECT_EQ(a4.status, 0) << a4.err;
 }
 

@@ -399,6 +399,12 @@ TEST_F(SheetToolTest, ColorAdjustExampleSetsTheColourAdjustmentBlock) {
 // The example of the Other and Initialize pages: the Initialize page added by name, its dialogs
 // answered, and what they set in the printed job; a page name the sheet cannot add is refused.
 TEST_F(SheetToolTest, OtherAndInitializeExamplePrintsTheUserAndTheDepartment) {
+  // The printer checks its users and counts their departments (set on its Configure page).
+  ToolRun setup = Sheet(
+      "page Configure\npick 1078 \"User Authentication\"\npick Setting \"By the Device\"\n"
+      "pick 1078 \"Account Track\"\npick Setting \"On\"\nok\n",
+      "printer", {"--printer-sheet"});
+  ASSERT_EQ(setup.status, 0) << setup.err << setup.out;
   ToolRun run = Sheet(ReadAll(fs::path(ZEDQ_SOURCE_DIR) / "examples" / "other-initialize.txt"), "other");
   ASSERT_EQ(run.status, 0) << run.err << run.out;
   EXPECT_TRUE(fs::exists(Dir() / "other" / "version.png"));

@@ -95,6 +95,9 @@ const fs::path& DriverFolder() {
   std::string rules = ModelText("ZEDQ_UIC.vdfsrc"), model = ModelText("ZEDQ_DEV.vdfsrc");
   InsertBefore(rules, "# --- Option availability", kRules);
   InsertAfter(model, "section FeatureSetting", "  set EmailNotify Enable\n");
+  // A printer that checks its users and counts their departments.
+  drivercopy::Replace(model, "default=DevUserAuthentic_Dis", "default=DevUserAuthentic_Engin");
+  drivercopy::Replace(model, "default=DevAccountTrack_Dis", "default=DevAccountTrack_Ena");
   InsertAfter(model, "section CstMessageStr",
               "  entry Cst_290 \"The blank-page check needs the rectangle output mode.\"\n");
   g_driverFolder = drivercopy::MakeDriverCopy("otherpages", rules, model);

@@ -399,11 +399,11 @@ TEST_F(FinishCoverTest, RulesRefuseAndChangeFinishing) {
   EXPECT_FALSE(stapleCheckedAfterFold);
   EXPECT_FALSE(stapleEnabledAfterFold);
   EXPECT_EQ(1, +Oem(out).bFolding);
-  EXPECT_EQ(3, +Oem(out).nFoldingMode);
+  EXPECT_EQ(0, +Oem(out).nFoldingMode);
   EXPECT_EQ(0, +Oem(out).bStaple);
   const pxl::Document doc = Print(out, "fold-job");
   EXPECT_EQ(std::optional<std::string>("NONE"), doc.pjlSet("STAPLE"));
-  EXPECT_EQ(std::optional<std::string>("FOLDCNTRFOLDIN"), doc.pjlSet("FOLD"));
+  EXPECT_EQ(std::optional<std::string>("HALFFOLDIN"), doc.pjlSet("FOLD"));
 }
 
 // Each fold of the list prints the fold its name says, and only while Fold is ticked.
@@ -415,7 +415,7 @@ TEST_F(FinishCoverTest, EachFoldPrintsTheFoldItsNameSays) {
     BYTE mode;               // the fold kind kept
     const char* fold;        // the job header's FOLD
   } cases[] = {
-      {"Bi-Fold", true, u"Bi-Fold", 3, "FOLDCNTRFOLDIN"},
+      {"Bi-Fold", true, u"Bi-Fold", 0, "HALFFOLDIN"},
       {"Tri-Fold", true, u"Tri-Fold", 5, "LETTERFOLDIN"},
       {"Fold ticked, list untouched", true, nullptr, 5, "LETTERFOLDIN"},
       {"Fold not ticked", false, nullptr, 5, "OFF"},
@@ -737,4 +737,27 @@ TEST_F(FinishCoverTest, BookletCouplesTheCoverTraysAndDefaultRestores) {
   EXPECT_EQ(258, +Oem(out).nFrontCoverTray);
   EXPECT_EQ(258, +Oem(out).nBackCoverTray);  // follows the front cover in a booklet
   EXPECT_EQ(3, +Oem(out).nDuplex);
+}
+
+// Settings stored while the fold list still had its "Off" row (fold kind 0, now the half fold) open
+// on the page, show a fold and leave the page; unticked, nothing is folded.
+TEST_F(FinishCoverTest, SettingsStoredWithTheOldFoldDefaultLeaveThePage) {
+  std::vector<BYTE> out;
+  HWND finishing = nullptr, after = nullptr;
+  ASSERT_EQ(IDOK, Run(
+                      Start([](OEMDEV& o) {
+                        o.bFolding = 0;
+                        o.nFoldingMode = 0;
+                      }),
+                      u"Finishing",
+                      [&](HWND sheet, HWND page) {
+                        finishing = page;
+                        ShowPage(sheet, u"Basic");
+                        after = PropSheet_GetCurrentPageHwnd(sheet);
+                        zplat::Click(GetDlgItem(sheet, IDOK));
+                      },
+                      &out));
+  EXPECT_NE(finishing, after);
+  const pxl::Document doc = Print(out, "stored-fold");
+  EXPECT_EQ(std::optional<std::string>("OFF"), doc.pjlSet("FOLD"));
 }

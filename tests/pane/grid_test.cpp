@@ -78,7 +78,7 @@ struct SettingsRow {
 };
 
 const char kDefaultCells[] =
-    "0.0 803/1 | 0.2 821/30 | 0.4 833/50 | 1.0 871/103,108 | 1.1 885/120 | 1.3 11112/220 | 2.0 910/160 | 2.1 950/201";
+    "0.0 803/1 | 0.2 821/30 | 0.4 833/50 | 1.0 871/103,108 | 1.1 885/120 | 1.3 11112/220 | 2.0 910/160 | 2.1 948/200";
 
 const SettingsRow kRows[] = {
     {"defaults", [](OEMDEV&) {}, kDefaultCells},
@@ -90,18 +90,18 @@ const SettingsRow kRows[] = {
     {"staples and punches", [](OEMDEV& o) { o.bStaple = 1, o.nStapleMode = 2, o.bPunch = 1; }, kDefaultCells},
     {"zoom 150", [](OEMDEV& o) { o.bScaleAuto = 0, o.nScale = 150; }, kDefaultCells},
     {"watermark on the first page", [](OEMDEV& o) { o.bWmk = 1, o.WmkInfo.bBkGrnd = 0; },
-     "0.0 803/1 | 0.2 821/30 | 0.4 833/50 | 1.0 871/103,108 | 1.1 885/120 | 1.3 11118/223 | 2.0 910/160 | 2.1 950/201"},
+     "0.0 803/1 | 0.2 821/30 | 0.4 833/50 | 1.0 871/103,108 | 1.1 885/120 | 1.3 11118/223 | 2.0 910/160 | 2.1 948/200"},
     {"grey", [](OEMDEV& o) { o.nColorMode = 1; },
-     "0.0 803/1 | 0.2 821/30 | 0.4 833/50 | 1.0 871/103,108 | 1.1 885/120 | 1.3 11112/220 | 2.0 930/180 | 2.1 950/201"},
+     "0.0 803/1 | 0.2 821/30 | 0.4 833/50 | 1.0 871/103,108 | 1.1 885/120 | 1.3 11112/220 | 2.0 930/180 | 2.1 948/200"},
     {"colour, match 6", [](OEMDEV& o) { o.nColorMode = 2, o.nColorMatch = 6; },
-     "0.0 803/1 | 0.2 821/30 | 0.4 833/50 | 1.0 871/103,108 | 1.1 885/120 | 1.3 11112/220 | 2.0 912/166 | 2.1 950/201"},
+     "0.0 803/1 | 0.2 821/30 | 0.4 833/50 | 1.0 871/103,108 | 1.1 885/120 | 1.3 11112/220 | 2.0 912/166 | 2.1 948/200"},
     {"folding mode 11 with front and back covers",
      [](OEMDEV& o) {
        o.bFolding = 1, o.nFoldingMode = 11, o.bFrontCover = 1, o.nFrontCoverMode = 5, o.bBackCover = 1,
        o.nBackCoverMode = 1;
      },
      "0.0 803/1 | 0.2 821/30 | 0.4 841/61 | 1.0 867+873+879/105,109 | 1.1 885/120 | 1.3 11112/220 | 2.0 910/160 | 2.1 "
-     "950/201"},
+     "948/200"},
 };
 
 TEST_F(GridTest, RowsOfATableOfSettings) {
@@ -273,8 +273,8 @@ TEST_F(GridTest, CopyProtectColourAndAccountCells) {
   model().UserAuthentication = model().AccountTrackSetting = 1;
   // The shipped default device options: authentication off, account track off.
   const std::string auth = Cell(2, 1), account = Cell(2, 2);
-  EXPECT_TRUE(auth == "948/200" || auth == "950/201") << auth;
-  EXPECT_TRUE(account == "952/210" || account == "954/211") << account;
+  EXPECT_EQ(auth, "948/200");
+  EXPECT_EQ(account, "952/210");
   // Unknown device options count as not having the value.
   devoption().nOptionCount = 0;
   std::memset(devoption().anOptionValue, 0xff, sizeof devoption().anOptionValue);

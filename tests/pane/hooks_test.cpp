@@ -275,9 +275,11 @@ TEST_F(HookChainTest, TheShippedModelGivesEveryTabItsTooltip) {
   Run(PAGE_CHAIN_PANE_FIRST, 100, page, WM_DESTROY);
 }
 
-// The authentication warning comes once per sheet, on the first page that initialises (the
-// shipped model has no "DevUserAuthentication" option, so authentication counts as on).
+// The authentication warning comes once per sheet, on the first page that initialises, on a printer
+// that authenticates its users itself (the shipped model's "DevUserAuthentication", its eighth
+// installed option, set to "By the Device").
 TEST_F(HookChainTest, TheAuthenticationWarningComesOncePerSheet) {
+  devoption().anOptionValue[7] = 1;
   struct {
     BYTE kind;
     const char16_t* user;

@@ -52,11 +52,11 @@ TEST_F(RulesFileTest, ShippedRulesLoadIntoGroupsWithTheirItemsByRunningSums) {
   EXPECT_STREQ(g_RuleFileHeader.szVersionKey, "Ver_Cst");
   EXPECT_STREQ(g_RuleFileHeader.szVersionText, "1.0.0");
   const LONG n = g_RuleFileHeader.lRuleCount;
-  ASSERT_EQ(n, 21);
+  ASSERT_EQ(n, 23);
   struct {
     DWORD kind;
     LONG start, count;
-  } groups[] = {{1022, 0, 12}, {1023, 12, 6}, {1024, 18, 2}, {1025, 20, 1}};
+  } groups[] = {{1022, 0, 13}, {1023, 13, 7}, {1024, 20, 2}, {1025, 22, 1}};
   for (const auto& g : groups) {
     const RuleGroup* found = FindRuleGroup(g.kind);
     ASSERT_NE(found, nullptr);
@@ -84,8 +84,8 @@ TEST_F(RulesFileTest, ShippedRulesLoadIntoGroupsWithTheirItemsByRunningSums) {
   const ConstraintRule& first = g_pConstraintRules[0];
   EXPECT_EQ(Wide(first.target.szFeature), u"OutputTray");
   EXPECT_EQ(Wide(first.result.szOption), u"OutputTrayFinisher1");
-  EXPECT_EQ(Wide(first.pTerms[0].szFeature), u"Staple_op");
-  EXPECT_EQ(first.pTerms[0].dwCompare, 1006u);
+  EXPECT_EQ(Wide(first.pTerms[0].szFeature), u"Staple");
+  EXPECT_EQ(first.pTerms[0].dwCompare, 1005u);
   EXPECT_EQ(first.pActions[0].dwCode, 1029u);
   EXPECT_EQ(first.pActions[0].lParam, 201);
 }

@@ -395,7 +395,7 @@ TEST(DeviceOptions, TableAndDefaults) {
 }
 
 // The shipped model's installed options: the machine value is a machine of the model's machine
-// list, so the print-rate answers find its facts, and the options default to installed.
+// list, so the print-rate answers find its facts, and the units default to installed.
 TEST(DeviceOptions, ShippedModel) {
   ModelOnDisk model(std::string(ZEDQ_BIN_DIR) + "/ZEDQ_DEV.VDF");
   ASSERT_NE(nullptr, model.file);
@@ -407,8 +407,11 @@ TEST(DeviceOptions, ShippedModel) {
   EXPECT_EQ(0, opt.nEncryptionKey);
   DevOptionEntry* table = LoadDeviceOptions(model.file, model.cmn, &opt);
   ASSERT_NE(nullptr, table);
-  EXPECT_EQ(7, opt.nOptionCount);
+  EXPECT_EQ(9, opt.nOptionCount);
   EXPECT_STREQ("QN450-3", GetSelectedDevOptionValue(table, &opt, "OpMachine"));
+  // The device's user authentication and account track are off as the printer leaves the factory.
+  EXPECT_TRUE(MatchDevOptionValue(&opt, table, "DevUserAuthentication", "DevUserAuthentic_Dis"));
+  EXPECT_TRUE(MatchDevOptionValue(&opt, table, "DevAccountTrack", "DevAccountTrack_Dis"));
   EXPECT_TRUE(MatchDevOptionValue(&opt, table, "OpHDD", "EnaOpHDD"));
   EXPECT_TRUE(MatchDevOptionValue(&opt, table, "OpA3Unit", "EnaOpA3Unit"));
   for (LONG i = 0; i < opt.nOptionCount; ++i) EXPECT_NE(0, table[i].pValues[0].szKeyword[0]) << i;

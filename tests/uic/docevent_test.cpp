@@ -819,6 +819,7 @@ TEST_F(DocEventTest, PrintTimeAuthenticationAsksVerifiesAndHandsTheEntriesToTheC
     DEVOPTION* dev = DevOption();
     dev->nPopupAuthenticDlg = c.popup;
     dev->nVerifyAuthentic = c.verify;
+    dev->anOptionValue[7] = 1;  // the model's "DevUserAuthentication": by the device
     dev->bCustomAcquisition = 2;
     memset(dev->szIPAddress, 0, sizeof dev->szIPAddress);
     memcpy(dev->szIPAddress, c.address, std::char_traits<char16_t>::length(c.address) * 2);
