@@ -38,6 +38,7 @@
 #include "startpass.h"
 #include "startup.h"
 #include <vdfc/layout.h>
+#include "common/model_override.h"
 
 namespace {
 
@@ -178,7 +179,7 @@ std::vector<uint8_t> ModelCopy(bool bExDialog) {
               "  entry Msg_296 \"Choose the front, the back or both.\"\n"
               "  entry Msg_096 \"\\\\nEnter a density from 20 to 100.\"\n");
   model += "\n" + std::string(kSections) + NameRows();
-  return vdfc::compileText(model, "ZEDQ_DEV.VDF");
+  return modeloverride::CompileEdited(model, "ZEDQ_DEV.VDF");
 }
 
 std::u16string Text(HWND w, int id) {

@@ -31,6 +31,7 @@
 #include "pages/mytabhost.h"
 #include "settings/oemdev.h"
 #include "sheetcontext/sheetcontext.h"
+#include "common/model_override.h"
 
 using namespace sheetui;
 
@@ -707,7 +708,7 @@ const fs::path& DriverFolder() {
       "  entry MT_WaitingMessage \"Moving the groups, one moment.\"\n"
       "\nsection MyTab_Right_Menu\n  entry MRM_MyTab \"Place on My Tab\"\n"
       "  entry MRM_AddLeft \"Into the left column\"\n";
-  std::vector<uint8_t> bytes = vdfc::compileText(model, "ZEDQ_DEV.VDF");
+  std::vector<uint8_t> bytes = modeloverride::CompileEdited(model, "ZEDQ_DEV.VDF");
   std::ofstream(g_driverFolder / "ZEDQ_DEV.VDF", std::ios::binary)
       .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
   return g_driverFolder;
