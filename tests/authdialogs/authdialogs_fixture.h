@@ -31,6 +31,7 @@
 #include "sheetcontext/sheetcontext.h"
 #include "startpass.h"
 #include "startup.h"
+#include "common/model_override.h"
 
 namespace authtest {
 
@@ -86,7 +87,7 @@ class AuthDialogTest : public zplat::test::HostTest {
         .Copy("ZEDQ_DEV.DLL")
         .Copy("ZEDQ_BAS.VDF")
         .Copy("ZEDQ_UIC.VDF")
-        .Write("ZEDQ_DEV.VDF", vdfc::compileText(TestModel(), "ZEDQ_DEV.VDF"));
+        .Write("ZEDQ_DEV.VDF", modeloverride::CompileEdited(TestModel(), "ZEDQ_DEV.VDF"));
     anchor_ = LoadLibraryW(folder_.WinPath("ZEDQ_PRC.DLL").c_str());
     ASSERT_NE(anchor_, nullptr);
     ASSERT_TRUE(ProcessAttachDetach(anchor_, DLL_PROCESS_ATTACH, nullptr));

@@ -36,6 +36,7 @@
 #include "startpass.h"
 #include "startup.h"
 #include <vdfc/layout.h>
+#include "common/model_override.h"
 
 namespace {
 
@@ -99,11 +100,11 @@ std::vector<uint8_t> DevModel(const ModelSwitches& m) {
                "  entry Cst_291 \"Smoothing is turned off while Gray Compensation is on.\"\n"
                "  entry Cst_292 \"Figures cannot follow Photo for both matching and screen.\"\n"
                "  entry Cst_293 \"Screen/Smoothing of figures is Auto while matching follows Text.\"\n");
-  return vdfc::compileText(model, "ZEDQ_DEV.VDF");
+  return modeloverride::CompileEdited(model, "ZEDQ_DEV.VDF");
 }
 
 std::vector<uint8_t> UicModel() {
-  return vdfc::compileText(ModelText("ZEDQ_UIC.vdfsrc") + kRules, "ZEDQ_UIC.VDF");
+  return modeloverride::CompileEdited(ModelText("ZEDQ_UIC.vdfsrc") + kRules, "ZEDQ_UIC.VDF");
 }
 
 using dlgui::Enabled;

@@ -28,6 +28,7 @@
 
 #include <vdfc/layout.h>
 
+#include "common/model_override.h"
 #include "common/sheet_ui.h"
 #include "settings/oemdev.h"
 
@@ -84,8 +85,8 @@ inline std::filesystem::path MakeDriverCopy(const char* tag, const std::string& 
   std::string pattern =
       (fs::temp_directory_path() / (std::string("zedq-") + tag + "-driver-XXXXXX")).string();
   const fs::path folder = mkdtemp(pattern.data());
-  CopyBuiltDriver(folder, {{"ZEDQ_UIC.VDF", vdfc::compileText(rules, "ZEDQ_UIC.VDF")},
-                           {"ZEDQ_DEV.VDF", vdfc::compileText(model, "ZEDQ_DEV.VDF")}});
+  CopyBuiltDriver(folder, {{"ZEDQ_UIC.VDF", modeloverride::CompileEdited(rules, "ZEDQ_UIC.VDF")},
+                           {"ZEDQ_DEV.VDF", modeloverride::CompileEdited(model, "ZEDQ_DEV.VDF")}});
   return folder;
 }
 

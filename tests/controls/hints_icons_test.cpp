@@ -94,10 +94,10 @@ TEST_F(HintLine, PageHintsAndRuleHintsMakeTheLine) {
       {"the page hint comes before the rules' hints, one line each", 101,
        [](HintLine& t) {
          t.oem().nDuplex = 3;
-         t.RuleHints(101, {201, 202});
+         t.RuleHints(101, {205, 202});
        },
        kBooklet + u"\r\n" + kHeavy + u"\r\nEnter a file name."},
-      {"a zero ends the rules' list", 101, [](HintLine& t) { t.RuleHints(101, {201, 0, 202}); }, kHeavy},
+      {"a zero ends the rules' list", 101, [](HintLine& t) { t.RuleHints(101, {205, 0, 202}); }, kHeavy},
       {"covers before combined pages", 112,
        [](HintLine& t) {
          t.oem().bNup = 1;

@@ -8,6 +8,7 @@
 #include "optionnames.h"
 #include "settings/editfields.h"
 #include "vdfc/layout.h"
+#include "common/model_override.h"
 
 namespace controlstest {
 namespace {
@@ -116,11 +117,11 @@ TEST(EditRuleStatement, CompilesDumpsAndCompilesAgain) {
       "others_kind=107 others=\"-\\u00e9\" wide_kind=108 wide=82a0\n"
       "section After\n"
       "  entry K \"T\"\n";
-  const std::vector<uint8_t> bytes = vdfc::compileText(source, "rule");
+  const std::vector<uint8_t> bytes = modeloverride::CompileEdited(source, "rule");
   const std::string dumped = vdfc::dumpBytes(bytes, "x.vdf", "model");
   EXPECT_NE(dumped.find("editrule check=113"), std::string::npos) << dumped;
   EXPECT_NE(dumped.find("others=\"-\xc3\xa9\""), std::string::npos) << dumped;
-  EXPECT_EQ(vdfc::compileText(dumped, "dump"), bytes);
+  EXPECT_EQ(modeloverride::CompileEdited(dumped, "dump"), bytes);
 
   // The blocks behind the range record: letters, digits, others (UTF-16), wide, messages, length.
   const auto find = [&](const std::string& name) {
@@ -154,8 +155,8 @@ TEST(EditRuleStatement, CompilesDumpsAndCompilesAgain) {
   EXPECT_EQ(u32(at + 36), 7u);
 
   // A rule needs its range first; a wide list holds whole codes.
-  EXPECT_THROW(vdfc::compileText("layout model\nsection C\n  editrule check=113\n", "no range"), std::exception);
-  EXPECT_THROW(vdfc::compileText("layout model\nsection C\n  range min=0 max=0 default=0\n  editrule wide=82\n",
+  EXPECT_THROW(modeloverride::CompileEdited("layout model\nsection C\n  editrule check=113\n", "no range"), std::exception);
+  EXPECT_THROW(modeloverride::CompileEdited("layout model\nsection C\n  range min=0 max=0 default=0\n  editrule wide=82\n",
                                  "odd"),
                std::exception);
 }

@@ -52,7 +52,7 @@ TEST_F(ConfigurePageTest, ControlTexts) {
                {CFG_VALUE_LABEL, u"Setting"},
                {CFG_REFRESH, u"Refresh(&G)"},
                {CFG_ACQUISITION, u"Acquisition Setting..."},
-               {CFG_WEB_LABEL, u"TrailMark"},
+               {CFG_WEB_LABEL, u"Web Utility:"},
                {CFG_START_UP, u"Start Up(&E)"},
                {CFG_CONSUMABLES, u"Consumables..."}};
   for (const auto& t : texts) EXPECT_EQ(Text(GetDlgItem(hPage_, t.id)), t.text) << t.id;

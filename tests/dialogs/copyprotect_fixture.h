@@ -35,6 +35,7 @@
 #include "startup.h"
 #include <pxldump/pxl.h>
 #include <vdfc/layout.h>
+#include "common/model_override.h"
 
 namespace cptest {
 
@@ -115,7 +116,7 @@ inline std::vector<uint8_t> RulesCopy() {
   const size_t at = rules.find("# --- Follow-up checks");
   EXPECT_NE(std::string::npos, at);
   if (at != std::string::npos) rules.insert(at, kRules);
-  return vdfc::compileText(rules, "ZEDQ_UIC.VDF");
+  return modeloverride::CompileEdited(rules, "ZEDQ_UIC.VDF");
 }
 
 inline std::vector<uint8_t> ModelCopy(Kind kind) {
@@ -157,7 +158,7 @@ inline std::vector<uint8_t> ModelCopy(Kind kind) {
                 "  editrule check=115\n");
   InsertAfter(model, "section MessageStr", kMessages);
   InsertAfter(model, "section CstMessageStr", "  entry Cst_231 \"Cyan patterns need A5 paper.\"\n");
-  return vdfc::compileText(model, "ZEDQ_DEV.VDF");
+  return modeloverride::CompileEdited(model, "ZEDQ_DEV.VDF");
 }
 
 using dlgui::Enabled;

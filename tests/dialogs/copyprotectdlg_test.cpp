@@ -33,6 +33,7 @@
 #include "startpass.h"
 #include "startup.h"
 #include <vdfc/layout.h>
+#include "common/model_override.h"
 
 namespace {
 
@@ -127,14 +128,14 @@ std::vector<uint8_t> ModelCopy(const char* dialogKind) {
   InsertAfter(model, "section CstMessageStr",
               "  entry Cst_291 \"The stamp needs copy protect switched on.\"\n");
   model += "\n" + std::string(kSections);
-  return vdfc::compileText(model, "ZEDQ_DEV.VDF");
+  return modeloverride::CompileEdited(model, "ZEDQ_DEV.VDF");
 }
 std::vector<uint8_t> RulesCopy() {
   std::string rules = ModelText("ZEDQ_UIC.vdfsrc");
   const size_t at = rules.find("# --- Follow-up checks");
   EXPECT_NE(std::string::npos, at);
   rules.insert(at, kStampRule);
-  return vdfc::compileText(rules, "ZEDQ_UIC.VDF");
+  return modeloverride::CompileEdited(rules, "ZEDQ_UIC.VDF");
 }
 
 using dlgui::Enabled;

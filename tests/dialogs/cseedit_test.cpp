@@ -20,6 +20,7 @@
 #include "dialogs/cpitemdraw.h"
 #include "dialogs/cseeditdlg.h"
 #include "pages/overlaypage.h"
+#include "common/model_override.h"
 
 namespace {
 
@@ -176,14 +177,14 @@ std::vector<uint8_t> Kind2Model(bool brokenCipher = false) {
   InsertAfter(model, "section MessageStr", kMessages);
   InsertAfter(model, "section CstMessageStr", kRuleMessages);
   model += "\n" + std::string(kSections);
-  return vdfc::compileText(model, "ZEDQ_DEV.VDF");
+  return modeloverride::CompileEdited(model, "ZEDQ_DEV.VDF");
 }
 std::vector<uint8_t> Kind2Rules() {
   std::string rules = ModelText("ZEDQ_UIC.vdfsrc");
   const size_t at = rules.find("# --- Follow-up checks");
   EXPECT_NE(std::string::npos, at);
   rules.insert(at, kRules);
-  return vdfc::compileText(rules, "ZEDQ_UIC.VDF");
+  return modeloverride::CompileEdited(rules, "ZEDQ_UIC.VDF");
 }
 
 using dlgui::Click;

@@ -37,6 +37,7 @@
 #include "startpass.h"
 #include "startup.h"
 #include <vdfc/layout.h>
+#include "common/model_override.h"
 
 namespace {
 
@@ -165,7 +166,7 @@ std::vector<uint8_t> ModelCopy(const ModelSetup& s) {
               "  entry Cst_242 \"A date cannot be printed with a watermark.\"\n"
               "  entry Cst_243 \"Page numbers cannot be printed with a watermark.\"\n");
   model += "\n" + std::string(s.bJapanese ? kJapaneseFormats : kEnglishFormats) + kSections;
-  return vdfc::compileText(model, "ZEDQ_DEV.VDF");
+  return modeloverride::CompileEdited(model, "ZEDQ_DEV.VDF");
 }
 
 // Rules of the copy: a yellow date is forbidden on the first page only; a red date prints the page numbers in
@@ -199,7 +200,7 @@ std::vector<uint8_t> RulesCopy() {
                "  term Watermark WatermarkON compare=eq\n"
                "  postfix 0 end\n"
                "  action forbid param=243\n\n");
-  return vdfc::compileText(rules, "ZEDQ_UIC.VDF");
+  return modeloverride::CompileEdited(rules, "ZEDQ_UIC.VDF");
 }
 
 using dlgui::Click;

@@ -38,6 +38,7 @@
 #include "startpass.h"
 #include "startup.h"
 #include <vdfc/layout.h>
+#include "common/model_override.h"
 
 namespace {
 
@@ -174,11 +175,11 @@ std::vector<uint8_t> ModelCopy(bool bExDialog) {
               std::string("  set Overlay_DlgType SoftAndPrinter2Overlay\n  set HeaderPosition Enable\n"
                           "  set FooterPosition Enable\n") +
                   (bExDialog ? "  set HeaderFooter_DlgType TYPE2\n" : ""));
-  InsertAfter(model, "section MessageStr",
-              "  entry Msg_296 \"Choose the front, the back or both.\"\n"
-              "  entry Msg_096 \"\\\\nEnter a density from 20 to 100.\"\n");
+  // The density text of this dialog in place of the shipped model's first-number text of entry 96.
+  drivercopy::Replace(model, "  entry Msg_096 \"\\\\nEnter a first number from %d to %d.\"\n",
+                      "  entry Msg_096 \"\\\\nEnter a density from 20 to 100.\"\n");
   model += "\n" + std::string(kSections) + NameRows();
-  return vdfc::compileText(model, "ZEDQ_DEV.VDF");
+  return modeloverride::CompileEdited(model, "ZEDQ_DEV.VDF");
 }
 
 std::u16string Text(HWND w, int id) {

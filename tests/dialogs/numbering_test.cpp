@@ -38,6 +38,7 @@
 #include "startpass.h"
 #include "startup.h"
 #include <vdfc/layout.h>
+#include "common/model_override.h"
 
 namespace {
 
@@ -273,8 +274,8 @@ class NumberingDialogsTest : public sheetfixture::HeadlessSheetTest {
         .Copy("ZEDQ_DEV.DLL")
         .Copy("ZEDQ_OAP.DLL")
         .Copy("ZEDQ_BAS.VDF")
-        .Write("ZEDQ_UIC.VDF", vdfc::compileText(rules_, "ZEDQ_UIC.VDF"))
-        .Write("ZEDQ_DEV.VDF", vdfc::compileText(model_, "ZEDQ_DEV.VDF"));
+        .Write("ZEDQ_UIC.VDF", modeloverride::CompileEdited(rules_, "ZEDQ_UIC.VDF"))
+        .Write("ZEDQ_DEV.VDF", modeloverride::CompileEdited(model_, "ZEDQ_DEV.VDF"));
     OpenSheet();
   }
   DATETIMEPAGENO& dtp() { return context_->Working.oem.DateTimePageNo; }
@@ -283,8 +284,8 @@ class NumberingDialogsTest : public sheetfixture::HeadlessSheetTest {
   std::string PrintedPjl(const std::string& name) {
     const fs::path dir = fs::path(HostRoot()) / name;
     const fs::path driver = dir / "driver";
-    drivercopy::CopyBuiltDriver(driver, {{"ZEDQ_UIC.VDF", vdfc::compileText(rules_, "ZEDQ_UIC.VDF")},
-                                         {"ZEDQ_DEV.VDF", vdfc::compileText(model_, "ZEDQ_DEV.VDF")}});
+    drivercopy::CopyBuiltDriver(driver, {{"ZEDQ_UIC.VDF", modeloverride::CompileEdited(rules_, "ZEDQ_UIC.VDF")},
+                                         {"ZEDQ_DEV.VDF", modeloverride::CompileEdited(model_, "ZEDQ_DEV.VDF")}});
     const std::vector<BYTE> dm = WorkingDevMode(0, sizeof(OEMDEV));
     pxl::Document printed = drivercopy::PrintWithDevMode(dm, dir, driver);
     EXPECT_TRUE(printed.ok()) << printed.problemText();

@@ -28,6 +28,7 @@
 #include "overlay/wmstore.h"
 #include "sheetcontext/sheetaccess.h"
 #include "startwatermarks.h"
+#include "common/model_override.h"
 
 namespace dialogstest {
 namespace {
@@ -551,8 +552,8 @@ class WatermarkRulesTest : public WatermarkDialogTest {
     const size_t cst = model.find("section CstMessageStr\n");
     ASSERT_NE(std::string::npos, cst);
     model.insert(cst + 22, "  entry Cst_290 \"Transparent text cannot be repeated.\"\n");
-    folder_.Write("ZEDQ_UIC.VDF", vdfc::compileText(rules, "ZEDQ_UIC.VDF"))
-        .Write("ZEDQ_DEV.VDF", vdfc::compileText(model, "ZEDQ_DEV.VDF"));
+    folder_.Write("ZEDQ_UIC.VDF", modeloverride::CompileEdited(rules, "ZEDQ_UIC.VDF"))
+        .Write("ZEDQ_DEV.VDF", modeloverride::CompileEdited(model, "ZEDQ_DEV.VDF"));
     ASSERT_TRUE(ProcessAttachDetach(anchor_, DLL_PROCESS_ATTACH, nullptr));
   }
 };

@@ -31,6 +31,7 @@
 #include "modeldata/modelfile.h"
 #include "settings/oemdev.h"
 #include "sheetcontext/sheetcontext.h"
+#include "common/model_override.h"
 
 namespace {
 
@@ -519,7 +520,7 @@ class AuthModelPrintTest : public PrintAuthTest {
     std::filesystem::create_directories(folder);
     for (const auto& e : std::filesystem::directory_iterator(ZEDQ_BIN_DIR))
       if (e.is_regular_file()) std::filesystem::copy_file(e.path(), folder / e.path().filename());
-    const std::vector<uint8_t> compiled = vdfc::compileText(AuthModel(), "ZEDQ_DEV.VDF");
+    const std::vector<uint8_t> compiled = modeloverride::CompileEdited(AuthModel(), "ZEDQ_DEV.VDF");
     std::ofstream(folder / "ZEDQ_DEV.VDF", std::ios::binary)
         .write(reinterpret_cast<const char*>(compiled.data()), std::streamsize(compiled.size()));
     setenv("ZEDQ_DRIVER_DIR", folder.c_str(), 1);
@@ -706,7 +707,7 @@ class AuthModelSheetTalkTest : public SheetDeviceTalkTest {
     std::filesystem::create_directories(folder);
     for (const auto& e : std::filesystem::directory_iterator(ZEDQ_BIN_DIR))
       if (e.is_regular_file()) std::filesystem::copy_file(e.path(), folder / e.path().filename());
-    const std::vector<uint8_t> compiled = vdfc::compileText(AuthModel(), "ZEDQ_DEV.VDF");
+    const std::vector<uint8_t> compiled = modeloverride::CompileEdited(AuthModel(), "ZEDQ_DEV.VDF");
     std::ofstream(folder / "ZEDQ_DEV.VDF", std::ios::binary)
         .write(reinterpret_cast<const char*>(compiled.data()), std::streamsize(compiled.size()));
     setenv("ZEDQ_DRIVER_DIR", folder.c_str(), 1);

@@ -1,11 +1,17 @@
 // Every text a shipped model's pages and dialogs ask for is in the model. On a fresh host, the
 // printing preferences and the printer properties of the model's printer are opened as a person
-// would: every page is shown, every list tried item by item, every check box clicked twice, every
-// button of a page pressed, and every dialog that opens is gone through the same way (its own
-// "..." buttons once more) before it is cancelled; the Color Adjust dialog, which no control
-// opens, is opened over the pages too. The printer-interface module keeps a record of the model
-// texts it asked for and did not find (message-table entries, display strings, option-list names);
-// that record must stay empty, and no message box may come up without a caption or a text.
+// trying everything would use them: every page is shown, every list tried item by item, every
+// radio button and check box clicked (and the page gone through again while a box is switched),
+// every field emptied, every button of a page pressed, and every dialog that opens is gone through
+// the same way (its own "..." buttons once more) and then left with OK, its fields empty, and
+// cancelled when it stays open; the Color Adjust dialog, which no control opens, is opened over the
+// pages too. The printing preferences are opened once more for a person who chose to print as a
+// recorded user and has not entered the name yet.
+//
+// The UI procedure module keeps a record of the model texts it asked for and did not find
+// (message-table entries, display strings drawn by code, option-list names); that record must stay
+// empty. No message box may come up without a caption or a text, and no label may read as an
+// internal name.
 //
 // A further shipped model joins the check with one more printer name in the list at the end.
 
@@ -20,6 +26,7 @@
 
 #include <cstring>
 #include <functional>
+#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -82,6 +89,7 @@ class ModelTextsTest : public zplat::test::HostTest, public ::testing::WithParam
   // that open a further dialog, "..."); and each check box switched, the window gone through once
   // more while it is switched (what it enables), and switched back.
   void GoThrough(HWND window, bool page, bool nested = false) {
+    if (!nested) NoteInternalLabels(window);
     for (HWND c : Controls(window)) {
       if (!IsWindow(window)) return;
       if (!IsWindow(c) || !Usable(c)) continue;
@@ -150,6 +158,21 @@ class ModelTextsTest : public zplat::test::HostTest, public ::testing::WithParam
         });
   }
 
+  // Labels that read as internal names: words run together ("TrailMark", "DevStatus"), a count
+  // glued to its word ("2Colors") or a number glued to a word ("Option1"); product names written
+  // as one word are no such label.
+  void NoteInternalLabels(HWND window) {
+    static const std::regex internal(R"([a-z][A-Z]|\b[0-9][A-Z]|[a-z][0-9]\b)");
+    for (HWND c : Controls(window)) {
+      const std::u16string cls = ClassOf(c);
+      if (!IsWindowVisible(c) || (cls != u"Static" && cls != u"Button")) continue;
+      std::string text = Narrow(sheetui::Text(c));
+      for (const char* product : {"TrueType", "PowerPoint"})
+        for (size_t at; (at = text.find(product)) != std::string::npos;) text.replace(at, std::strlen(product), "Product");
+      if (std::regex_search(text, internal)) internalLabels_.insert("\"" + text + "\" (" + std::to_string(GetDlgCtrlID(c)) + ")");
+    }
+  }
+
   static void Act(const std::function<void()>& act) {
     act();
     zplat::PumpMessages();
@@ -214,11 +237,12 @@ class ModelTextsTest : public zplat::test::HostTest, public ::testing::WithParam
   int depth_ = 0;
   std::set<std::string> pageTitles_;
   std::string bare_;
+  std::set<std::string> internalLabels_;
 };
 
 TEST_P(ModelTextsTest, EveryTextThePagesAndDialogsAskForIsInTheModel) {
+  // Every shipped model is installed as a printer of its own on a fresh host.
   std::u16string name = GetParam();
-  if (name != ZPLAT_DEFAULT_PRINTER) zplat::test::MakePrinter(name);
   HANDLE printer = nullptr;
   PRINTER_DEFAULTSW admin{nullptr, nullptr, PRINTER_ALL_ACCESS};
   ASSERT_TRUE(OpenPrinterW(name.data(), &printer, &admin));
@@ -296,6 +320,9 @@ TEST_P(ModelTextsTest, EveryTextThePagesAndDialogsAskForIsInTheModel) {
   EXPECT_EQ("", Misses()) << "texts asked for and not found in the model of " << Narrow(name)
                           << " (pages gone through: " << pageTitles_.size() << ")";
   NoteBareMessageBoxes();
+  std::string labels;
+  for (const std::string& l : internalLabels_) labels += l + " ";
+  EXPECT_EQ("", labels) << "labels that read as internal names";
   EXPECT_EQ("", bare_) << "message boxes without a caption or a text";
 }
 

@@ -35,6 +35,7 @@
 #include "modeldata/optionrows.h"
 #include "settings/oemdev.h"
 #include "sheetcontext/sheetcontext.h"
+#include "common/model_override.h"
 
 using namespace sheetui;
 
@@ -118,7 +119,7 @@ const fs::path& DriverFolder(bool bStringKind = false) {
           "  entry CPDE_Pattern3 \"Horizontal Lines\"\n");
   InsertAfter(model, "section MessageStr", "  entry Msg_032 \"Enter the text to print.\"\n");
   model += "\n" + std::string(kDriverSections);
-  std::vector<uint8_t> bytes = vdfc::compileText(model, "ZEDQ_DEV.VDF");
+  std::vector<uint8_t> bytes = modeloverride::CompileEdited(model, "ZEDQ_DEV.VDF");
   std::ofstream(folder / "ZEDQ_DEV.VDF", std::ios::binary)
       .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
   return folder;

@@ -26,6 +26,7 @@
 #include "common/sheet_ui.h"
 #include "settings/oemdev.h"
 #include "sheetcontext/sheetcontext.h"
+#include "common/model_override.h"
 
 using namespace sheetui;
 
@@ -69,7 +70,7 @@ const fs::path& DriverFolder() {
       "head=650000000400000008000000650000000400000008000000650000000400000008000000\n"
       "  editrule check=113 caption=7 text=51 format=52 inchformat=53 lengthcheck=114 lengthcaption=7 "
       "lengthtext=54 lengthformat=58\n";
-  std::vector<uint8_t> bytes = vdfc::compileText(model, "ZEDQ_DEV.VDF");
+  std::vector<uint8_t> bytes = modeloverride::CompileEdited(model, "ZEDQ_DEV.VDF");
   std::ofstream(g_driverFolder / "ZEDQ_DEV.VDF", std::ios::binary)
       .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
   return g_driverFolder;

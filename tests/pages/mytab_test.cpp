@@ -33,6 +33,7 @@
 #include "settings/oemdev.h"
 #include "settings/userstore.h"
 #include "sheetcontext/sheetcontext.h"
+#include "common/model_override.h"
 
 using namespace sheetui;
 
@@ -796,7 +797,7 @@ const fs::path& DriverFolder() {
       "  entry MT_WaitingMessage \"Moving the groups, one moment.\"\n"
       "\nsection MyTab_Right_Menu\n  entry MRM_MyTab \"Place on My Tab\"\n"
       "  entry MRM_AddLeft \"Into the left column\"\n";
-  std::vector<uint8_t> bytes = vdfc::compileText(model, "ZEDQ_DEV.VDF");
+  std::vector<uint8_t> bytes = modeloverride::CompileEdited(model, "ZEDQ_DEV.VDF");
   std::ofstream(g_driverFolder / "ZEDQ_DEV.VDF", std::ios::binary)
       .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
   return g_driverFolder;

@@ -34,6 +34,7 @@
 #include "common/sheet_ui.h"
 #include "settings/oemdev.h"
 #include "sheetcontext/sheetcontext.h"
+#include "common/model_override.h"
 
 using namespace sheetui;
 using namespace zplat::engine;
@@ -522,7 +523,7 @@ const fs::path& SoftAndPrinterFolder() {
       "  entry Ovl_Host_Create \"Create Host Overlay\"\n"
       "  entry Ovl_Host_Print \"Print Host Overlay\"\n"
       "  entry Ovl_Device_Print \"Print Printer Overlay\"\n";
-  std::vector<uint8_t> bytes = vdfc::compileText(model, "ZEDQ_DEV.VDF");
+  std::vector<uint8_t> bytes = modeloverride::CompileEdited(model, "ZEDQ_DEV.VDF");
   std::ofstream(g_softAndPrinterFolder / "ZEDQ_DEV.VDF", std::ios::binary)
       .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
   return g_softAndPrinterFolder;
@@ -628,7 +629,7 @@ const fs::path& DateTimeFolder() {
       "  entry DPE_PageNumBottomLeft \"Bottom Left\"\n"
       "  entry DPE_PageNumBottom \"Bottom\"\n"
       "  entry DPE_PageNumBottomRight \"Bottom Right\"\n";
-  std::vector<uint8_t> bytes = vdfc::compileText(model, "ZEDQ_DEV.VDF");
+  std::vector<uint8_t> bytes = modeloverride::CompileEdited(model, "ZEDQ_DEV.VDF");
   std::ofstream(g_dateTimeFolder / "ZEDQ_DEV.VDF", std::ios::binary)
       .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
   return g_dateTimeFolder;
@@ -707,7 +708,7 @@ const fs::path& RuledFolder() {
                "  action forbid param=290\n\n");
   InsertAfter(model, "section CstMessageStr", "  entry Cst_290 \"A watermark needs an overlay form.\"\n");
   for (const auto& [name, text] : {std::pair{"ZEDQ_UIC.VDF", &rules}, std::pair{"ZEDQ_DEV.VDF", &model}}) {
-    std::vector<uint8_t> bytes = vdfc::compileText(*text, name);
+    std::vector<uint8_t> bytes = modeloverride::CompileEdited(*text, name);
     std::ofstream(g_ruledFolder / name, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
   }

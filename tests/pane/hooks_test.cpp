@@ -288,7 +288,7 @@ TEST_F(HookChainTest, TheAuthenticationWarningComesOncePerSheet) {
   for (const auto& c : cases) {
     zplat::ResetUser();
     work().AuthWarningShown = 0;
-    oem().nAuthType = c.kind;
+    oem().nUserType = c.kind;
     std::memset(oem().szUserName, 0, sizeof oem().szUserName);
     std::memcpy(oem().szUserName, c.user, std::char_traits<char16_t>::length(c.user) * 2);
     HWND page = NewPage();

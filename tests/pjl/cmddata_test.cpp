@@ -17,11 +17,12 @@
 #include "pjl/pjlcmd.h"
 #include "vdfc/error.h"
 #include "vdfc/layout.h"
+#include "common/model_override.h"
 
 namespace {
 
 std::vector<uint8_t> compile(const std::string& body) {
-  return vdfc::compileText("layout command\n" + body);
+  return modeloverride::CompileEdited("layout command\n" + body);
 }
 
 struct Loaded {
@@ -49,7 +50,7 @@ TEST_F(CommandData, ShippedFileRoundTripsAndLoadsEveryList) {
   std::vector<uint8_t> shipped = vdfc::readWholeFile(ZEDQ_BIN_DIR "/ZEDQ_CMD.VDF");
   std::string text = vdfc::dumpBytes(shipped, "ZEDQ_CMD.VDF");
   EXPECT_EQ(text.find("# the file is not laid out"), std::string::npos) << text;
-  EXPECT_EQ(vdfc::compileText(text), shipped);
+  EXPECT_EQ(modeloverride::CompileEdited(text), shipped);
 
   Loaded l(shipped);
   ASSERT_NE(l.lists.pBeginPage, nullptr);
@@ -302,7 +303,7 @@ TEST_F(CommandData, LayoutKeepsTemplatesReadableAndOddBytesExact) {
       << text;
   EXPECT_NE(text.find("variant H hex=41004200"), std::string::npos) << text;
   EXPECT_NE(text.find("header word0=5"), std::string::npos) << text;
-  EXPECT_EQ(vdfc::compileText(text), bytes);
+  EXPECT_EQ(modeloverride::CompileEdited(text), bytes);
   Loaded l(bytes);
   EXPECT_STREQ(l.lists.pStart[0].pVariants[0].szText, "\"@PJL SET A=\\\"%s{(X),4,,}\\\"\\r\\n\"/OMIT");
 }

@@ -17,6 +17,7 @@
 #include "settings/devoptions.h"
 #include "settings/oemdev.h"
 #include "vdfc/layout.h"
+#include "common/model_override.h"
 
 namespace {
 
@@ -60,7 +61,7 @@ const std::vector<std::pair<std::string, std::vector<std::string>>> kEntries = {
 class StartJob : public ::testing::Test {
  protected:
   void SetUp() override {
-    auto bytes = vdfc::compileText(listSource(kEntries));
+    auto bytes = modeloverride::CompileEdited(listSource(kEntries));
     LoadCommandDataImage(&lists, bytes.data(), static_cast<DWORD>(bytes.size()));
     job.pfnSink = Append;
     job.pSinkContext = &sent;

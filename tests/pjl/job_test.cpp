@@ -23,6 +23,7 @@
 #include "pxldump/pxl.h"
 #include "settings/oemdev.h"
 #include "vdfc/layout.h"
+#include "common/model_override.h"
 
 namespace {
 
@@ -353,7 +354,7 @@ TEST_F(PdevJob, CipherKeyByThePrintersMachineType) {
   // A command file whose own key id names no key of the model.
   CommandLists ids{};
   std::vector<uint8_t> image =
-      vdfc::compileText("layout command\nsection PJL_Encryption\n  set EncKeyID 9\n");
+      modeloverride::CompileEdited("layout command\nsection PJL_Encryption\n  set EncKeyID 9\n");
   LoadCommandDataImage(&ids, image.data(), static_cast<DWORD>(image.size()));
   FreeCommandData(&ids);
   ASSERT_EQ(GetPjlKeyId(), 9);

@@ -23,6 +23,7 @@
 #include "pjl/pjlemit.h"
 #include "settings/oemdev.h"
 #include "vdfc/layout.h"
+#include "common/model_override.h"
 
 namespace startentries {
 
@@ -55,7 +56,7 @@ using Case = EntryCase;
 class StartJobEntries : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    auto bytes = vdfc::compileText(MarkerSource());
+    auto bytes = modeloverride::CompileEdited(MarkerSource());
     LoadCommandDataImage(&lists, bytes.data(), static_cast<DWORD>(bytes.size()));
     ASSERT_NE(lists.pStart, nullptr);
     std::u16string path;

@@ -36,6 +36,7 @@
 #include "common/sheet_ui.h"
 #include "settings/oemdev.h"
 #include "sheetcontext/sheetcontext.h"
+#include "common/model_override.h"
 
 extern char** environ;
 
@@ -81,7 +82,7 @@ const fs::path& ModelCopyFolder() {
   InsertAfter(model, "section CstMessageStr",
               "  entry Cst_213 \"With ICM handled by the host, Graphics cannot be chosen.\"\n");
   for (const auto& [name, text] : {std::pair{"ZEDQ_UIC.VDF", rules}, std::pair{"ZEDQ_DEV.VDF", model}}) {
-    std::vector<uint8_t> bytes = vdfc::compileText(text, name);
+    std::vector<uint8_t> bytes = modeloverride::CompileEdited(text, name);
     std::ofstream(g_modelCopy / name, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
   }

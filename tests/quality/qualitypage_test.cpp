@@ -24,6 +24,7 @@
 #include "common/sheet_ui.h"
 #include "settings/oemdev.h"
 #include "settings/oemdevcore.h"
+#include "common/model_override.h"
 
 using namespace sheetui;
 
@@ -499,7 +500,7 @@ class QualityModelTest : public QualityPageTest {
         fs::copy_file(entry.path(), folder / entry.path().filename());
     std::string source = ReadAll(fs::path(ZEDQ_SOURCE_DIR) / "model" / "QN450-3" / "ZEDQ_DEV.vdfsrc");
     edit(source);
-    const std::vector<uint8_t> data = vdfc::compileText(source, "ZEDQ_DEV.vdfsrc");
+    const std::vector<uint8_t> data = modeloverride::CompileEdited(source, "ZEDQ_DEV.vdfsrc");
     std::ofstream(folder / "ZEDQ_DEV.VDF", std::ios::binary)
         .write(reinterpret_cast<const char*>(data.data()), std::streamsize(data.size()));
     setenv("ZEDQ_DRIVER_DIR", folder.c_str(), 1);

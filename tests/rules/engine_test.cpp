@@ -30,6 +30,7 @@
 #include "startup.h"
 #include "vdfc/layout.h"
 #include "zplat/paths.h"
+#include "common/model_override.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ class EngineTest : public zplat::test::HostTest {
     if (RulesSource().empty())
       folder_.Copy("ZEDQ_UIC.VDF");
     else
-      folder_.Write("ZEDQ_UIC.VDF", vdfc::compileText(RulesSource()));
+      folder_.Write("ZEDQ_UIC.VDF", modeloverride::CompileEdited(RulesSource()));
     anchor_ = LoadLibraryW(folder_.WinPath("ZEDQ_PRC.DLL").c_str());
     ASSERT_NE(anchor_, nullptr);
     ASSERT_TRUE(ProcessAttachDetach(anchor_, DLL_PROCESS_ATTACH, nullptr));
@@ -458,7 +459,7 @@ TEST_F(EngineTest, FollowUpRulesCollectPageHints) {
   oem().nMediaType = static_cast<SHORT>(Value(u"MediaType", "MediaThick2"));
   oem().nDuplex = static_cast<BYTE>(Value(u"DoubleSides", "Duplex"));
   ASSERT_EQ(Run(0), CONSTRAINT_OK);
-  EXPECT_EQ(hints(100), std::vector<LONG>{201});
+  EXPECT_EQ(hints(100), std::vector<LONG>{205});
   EXPECT_EQ(hints(101), std::vector<LONG>{});
   oem().nDuplex = static_cast<BYTE>(Value(u"DoubleSides", "Simplex"));
   ASSERT_EQ(Run(1286), CONSTRAINT_OK);

@@ -11,6 +11,7 @@
 #include "settings/featurecontrol.h"
 #include "settings/rules.h"
 #include "vdfc/layout.h"
+#include "common/model_override.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ class RuleIndexTest : public ::testing::Test {
     FreeConstraintRules(&g_RuleFileHeader);
   }
   void Load(const std::string& body) {
-    std::vector<uint8_t> bytes = vdfc::compileText("layout rules\n" + body);
+    std::vector<uint8_t> bytes = modeloverride::CompileEdited("layout rules\n" + body);
     ASSERT_TRUE(ParseRuleFile(bytes.data(), static_cast<DWORD>(bytes.size()), &g_RuleFileHeader));
   }
 };

@@ -10,10 +10,11 @@
 
 #include "settings/rules.h"
 #include "vdfc/layout.h"
+#include "common/model_override.h"
 
 namespace {
 
-std::vector<uint8_t> Compile(const std::string& body) { return vdfc::compileText("layout rules\n" + body); }
+std::vector<uint8_t> Compile(const std::string& body) { return modeloverride::CompileEdited("layout rules\n" + body); }
 
 std::vector<uint8_t> ShippedFile() { return vdfc::readWholeFile(std::string(ZEDQ_BIN_DIR) + "/ZEDQ_UIC.VDF"); }
 
@@ -40,11 +41,11 @@ class RulesFileTest : public ::testing::Test {
 TEST_F(RulesFileTest, ShippedRulesCompileDumpAndCompileToTheSameBytes) {
   std::vector<uint8_t> shipped = ShippedFile();
   std::vector<uint8_t> source = vdfc::readWholeFile(std::string(ZEDQ_SOURCE_DIR) + "/model/QN450-3/ZEDQ_UIC.vdfsrc");
-  EXPECT_EQ(vdfc::compileText(std::string(source.begin(), source.end())), shipped);
+  EXPECT_EQ(modeloverride::CompileEdited(std::string(source.begin(), source.end())), shipped);
   std::string dump = vdfc::dumpBytes(shipped, "ZEDQ_UIC.VDF");
   EXPECT_EQ(dump.rfind("layout rules\n", 0), 0u);
   EXPECT_EQ(dump.find("# "), std::string::npos) << dump;
-  EXPECT_EQ(vdfc::compileText(dump), shipped);
+  EXPECT_EQ(modeloverride::CompileEdited(dump), shipped);
 }
 
 TEST_F(RulesFileTest, ShippedRulesLoadIntoGroupsWithTheirItemsByRunningSums) {

@@ -11,6 +11,7 @@
 #include "settings/rules.h"
 #include "temp_model.h"
 #include "vdfc/layout.h"
+#include "common/model_override.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ std::vector<uint8_t> MessageSectionsFile() {
   std::string pending = std::string(ZEDQ_SOURCE_DIR) + "/model/QN450-3/pending-sections.txt";
   if (std::filesystem::exists(pending)) {
     std::vector<uint8_t> text = vdfc::readWholeFile(pending);
-    return vdfc::compileText("layout model\n" + std::string(text.begin(), text.end()), pending);
+    return modeloverride::CompileEdited("layout model\n" + std::string(text.begin(), text.end()), pending);
   }
   return vdfc::readWholeFile(std::string(ZEDQ_BIN_DIR) + "/ZEDQ_DEV.VDF");
 }
