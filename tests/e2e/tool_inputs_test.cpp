@@ -119,6 +119,16 @@ TEST_F(ToolInputs, ControlCharactersOfAScriptAreShownEscaped) {
   EXPECT_NE(r.err.find("Paper\\x1B[2J\\x07 Size"), std::string::npos) << r.err;
 }
 
+// Steps after the sheet has closed are not passed over in silence.
+TEST_F(ToolInputs, StepsAfterTheSheetClosedAreAnErrorNotIgnored) {
+  const std::string script = Script("late.txt", "ok\nok\n");
+  ToolRun r = Run({ZEDQ_SHEET_TOOL, "-o", (Dir() / "late").string(), script});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("late.txt:2: the sheet is already closed: this step and those after it were not played (ok)"),
+            std::string::npos)
+      << r.err;
+}
+
 // A damaged module is named before the sheet opens, as zedq-print names it, instead of a sheet
 // without its controls or no word at all.
 TEST_F(ToolInputs, TheSheetNamesADamagedDriverModule) {

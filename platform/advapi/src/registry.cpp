@@ -661,6 +661,8 @@ ZPLAT_API LONG WINAPI RegSetValueExW(HKEY hKey, LPCWSTR lpValueName, DWORD Reser
     Key* key = Walk(root, k.path);
     if (!key) return ERROR_KEY_DELETED;
     Value* v = key->FindValue(name);
+    // A value set to what it holds changes nothing: the hive is not written again for it.
+    if (v && v->type == dwType && v->data == data) return ERROR_SUCCESS;
     if (!v) {
       key->values.push_back(Value{name, dwType, data});
     } else {

@@ -6,6 +6,7 @@
 #include <zplat/registry.h>
 #include <zplat/testkit.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -407,6 +408,37 @@ TEST_F(RegistryTest, ADamagedHiveIsRecoveredFromItsLastGoodCopyNeverHalfRead) {
     EXPECT_EQ(5u, value);
     RegCloseKey(key);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A value set again to the bytes it holds does not rewrite the hive file: a store that writes all
+// its values back after a small change costs only the values that changed.
+TEST_F(RegistryTest, SettingAValueToWhatItHoldsDoesNotRewriteTheHive) {
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Same", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                            nullptr),
+            ERROR_SUCCESS);
+  const std::string big(200000, 'x');
+  ASSERT_EQ(RegSetValueExW(key, u"Big", 0, REG_BINARY, reinterpret_cast<const BYTE*>(big.data()), DWORD(big.size())),
+            ERROR_SUCCESS);
+  const std::string file = zplat::RegistryFolder() + "/machine.hive";
+  struct stat before = {}, after = {};
+  ASSERT_EQ(stat(file.c_str(), &before), 0);
+  ASSERT_EQ(RegSetValueExW(key, u"Big", 0, REG_BINARY, reinterpret_cast<const BYTE*>(big.data()), DWORD(big.size())),
+            ERROR_SUCCESS);
+  ASSERT_EQ(stat(file.c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino) << "the hive was written again";
+  EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+  // Another type or other bytes are a change.
+  ASSERT_EQ(RegSetValueExW(key, u"Big", 0, REG_NONE, reinterpret_cast<const BYTE*>(big.data()), DWORD(big.size())),
+            ERROR_SUCCESS);
+  DWORD type = 0;
+  ASSERT_EQ(RegQueryValueExW(key, u"Big", nullptr, &type, nullptr, nullptr), ERROR_SUCCESS);
+  EXPECT_EQ(type, DWORD(REG_NONE));
+  RegCloseKey(key);
 }
 
 }  // namespace

@@ -215,6 +215,8 @@ class Runner {
   }
 
   bool failed() const { return failed_; }
+  // The first step that was never played because the sheet had closed before it; null when none.
+  const Step* Unplayed() const { return !failed_ && next_ < steps_.size() ? &steps_[next_] : nullptr; }
   const std::string& error() const { return error_; }
   const std::vector<std::string>& messages() const { return messages_; }
   bool picturesFailed() const { return picturesFailed_; }
@@ -783,6 +785,10 @@ int Run(const Options& o) {
   if (!WriteFile(out / "messages.txt", messages.data(), messages.size()))
     return Fail(kExitFailed, "cannot write " + (out / "messages.txt").string());
   if (runner.failed()) return Fail(kExitUsage, o.script + ":" + runner.error());
+  if (const Step* s = runner.Unplayed())
+    return Fail(kExitUsage, o.script + ":" + std::to_string(s->line) +
+                                ": the sheet is already closed: this step and those after it were not played (" +
+                                s->text + ")");
   if (result < 0) return Fail(kExitFailed, "the sheet could not be opened");
   if (runner.picturesFailed()) return Fail(kExitFailed, "a picture could not be written to " + o.output);
 

@@ -485,6 +485,7 @@ ZEDQ_EXPORT DWORD WINAPI SPRINST_PersonalInfoImport(LPCSTR pszPrinterName, LPCST
     kKeyCount = 12
   };
   bool present[kKeyCount] = {};
+  if (!s.Open(0)) return SPRINST_ERR_OPEN_PRINTER;
   // The file must be one that can be read as a settings text (a regular file of bounded size): a
   // missing file, a folder, a device or a pipe is an error, not an empty file.
   if (IniDoc* check = IniDoc_LoadFile(s.file))
@@ -501,7 +502,6 @@ ZEDQ_EXPORT DWORD WINAPI SPRINST_PersonalInfoImport(LPCSTR pszPrinterName, LPCST
         break;
       }
   GlobalFree(names);
-  if (!s.Open(0)) return SPRINST_ERR_OPEN_PRINTER;
   if (DWORD rc = s.GetDevMode()) return rc;
   WCHAR* value = static_cast<WCHAR*>(GlobalAlloc(GPTR, SIZE_T(n) * sizeof(WCHAR)));
   BYTE* bytes = static_cast<BYTE*>(GlobalAlloc(GPTR, n));
