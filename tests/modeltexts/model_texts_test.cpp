@@ -277,14 +277,35 @@ TEST_P(ModelTextsTest, EveryTextThePagesAndDialogsAskForIsInTheModel) {
   const size_t documentPages = pageTitles_.size();
   EXPECT_GE(documentPages, 4u);
   // Once more for a person who chose to print as a recorded user and has not entered the name yet
-  // (the user's stored authentication): the first page warns about it.
+  // (the user's stored authentication) on a printer whose administrator has switched the device's
+  // user authentication on: the first page warns about it.
+  {
+    typedef BOOL(WINAPI * PFN_Reset)(BYTE*, HANDLE, LPCWSTR);
+    auto reset = reinterpret_cast<PFN_Reset>(reinterpret_cast<void*>(GetProcAddress(uic, "_UdcResetSelfDMode")));
+    ASSERT_NE(nullptr, reset);
+    std::vector<BYTE> object(9688, 0);
+    ASSERT_TRUE(reset(object.data(), printer, name.c_str()));
+    std::vector<BYTE> record(object.begin() + 7904, object.begin() + 7904 + DEVDMODE_SIZE);
+    reinterpret_cast<DEVOPTION*>(record.data() + 132)->anOptionValue[7] = 1;  // "DevUserAuthentication": by the device
+    // The device record counts only beside a stored default device mode.
+    PRINTER_INFO_8W info8{dm};
+    ASSERT_TRUE(SetPrinterW(printer, 8, reinterpret_cast<BYTE*>(&info8), 0));
+    for (DWORD total = 0, chunk = 1; total < DEVDMODE_SIZE; ++chunk) {
+      WCHAR value[32];
+      wsprintfW(value, u"Private DevMode%02d", chunk);
+      const DWORD n = DEVDMODE_SIZE - total < 1024 ? DEVDMODE_SIZE - total : 1024;
+      ASSERT_EQ(DWORD(ERROR_SUCCESS), SetPrinterDataW(printer, value, REG_BINARY, record.data() + total, n));
+      total += n;
+    }
+  }
   auto companyName = reinterpret_cast<void(WINAPI*)(LPWSTR, DWORD)>(
       reinterpret_cast<void*>(GetProcAddress(prc_, "GetCompanyName")));
   ASSERT_NE(nullptr, companyName);
   WCHAR vendor[128] = {};
   companyName(vendor, 128);
-  std::vector<BYTE> info(4096);
   DWORD needed = 0;
+  GetPrinterW(printer, 2, nullptr, 0, &needed);
+  std::vector<BYTE> info(needed);
   ASSERT_TRUE(GetPrinterW(printer, 2, info.data(), DWORD(info.size()), &needed));
   const auto* printerInfo = reinterpret_cast<const PRINTER_INFO_2W*>(info.data());
   const std::u16string key = u"Software\\" + std::u16string(vendor) + u"\\" + printerInfo->pDriverName + u"\\" +
