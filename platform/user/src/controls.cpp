@@ -265,19 +265,29 @@ LRESULT CALLBACK ButtonProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
           }
           GdiText(dc, bw->font, bw->text, c, DT_CENTER | DT_VCENTER | DT_SINGLELINE, ink);
         } else if (type == BS_GROUPBOX) {
+          // An etched frame whose top line stops for the caption, with a little space either side.
           RECT frame{c.left, c.top + 6, c.right, c.bottom};
-          GdiFrame(dc, &frame, COLOR_3DSHADOW);
-          GdiText(dc, bw->font, bw->text, RECT{c.left + 8, c.top, c.right, c.top + 13},
-                  DT_LEFT | DT_SINGLELINE, ink);
+          const RECT caption{c.left + 8, c.top, c.right - 2, c.top + 13};
+          const int width = GdiTextWidth(dc, bw->font, bw->text, DT_LEFT);
+          const int gapLeft = caption.left - 2;
+          const int gapRight = width > 0 ? std::min<int>(caption.left + width + 2, c.right - 2) : gapLeft;
+          EtchedFrame(dc, frame, gapLeft, gapRight);
+          GdiText(dc, bw->font, bw->text, caption, DT_LEFT | DT_SINGLELINE, ink);
         } else {
+          // Radio buttons show a round disc with a dot when chosen; check boxes a square with a
+          // tick, a grey tick on a grey square when indeterminate.
           int mid = (c.top + c.bottom) / 2;
           RECT box{c.left, mid - 6, c.left + 13, mid + 7};
-          GdiFill(dc, &box, SysColorBrush(COLOR_WINDOW));
-          GdiFrame(dc, &box, COLOR_3DSHADOW);
-          if (bs->check) {
-            RECT mark{box.left + 3, box.top + 3, box.right - 3, box.bottom - 3};
-            GdiFill(dc, &mark, SysColorBrush(bs->check == BST_CHECKED ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT));
-          }
+          const bool radio = type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON;
+          UINT state = (bs->pushed ? DFCS_PUSHED : 0) | (IsWindowEnabled(h) ? 0 : DFCS_INACTIVE) |
+                       ((bw->style & BS_FLAT) ? DFCS_FLAT : 0);
+          if (radio)
+            state |= DFCS_BUTTONRADIO | (bs->check ? DFCS_CHECKED : 0);
+          else if (bs->check == BST_INDETERMINATE)
+            state |= DFCS_BUTTON3STATE | DFCS_CHECKED;
+          else
+            state |= DFCS_BUTTONCHECK | (bs->check ? DFCS_CHECKED : 0);
+          DrawFrameControl(dc, &box, DFC_BUTTON, state);
           GdiText(dc, bw->font, bw->text, RECT{c.left + 17, c.top, c.right, c.bottom},
                   DT_LEFT | DT_VCENTER | DT_SINGLELINE, ink);
         }

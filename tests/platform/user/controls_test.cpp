@@ -330,6 +330,140 @@ TEST_F(ControlsTest, PlainListsShowTheirItems) {
   EXPECT_GT(count(combo, dark), 10);       // the chosen item
 }
 
+// The dialog drawn afresh; pixels are then read relative to a control's window rectangle.
+class DrawnControlsTest : public ControlsTest {
+ protected:
+  void Draw() {
+    RedrawWindow(dlg_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    zplat::PumpMessages();
+    surface_ = zplat::WindowSurface(dlg_);
+    ASSERT_NE(surface_, nullptr);
+  }
+  // x, y from the control's left/top, or from its right/bottom when negative (-1 is the last).
+  COLORREF At(int id, int x, int y) {
+    RECT r, d;
+    GetWindowRect(Item(id), &r);
+    GetWindowRect(dlg_, &d);
+    LONG px = x >= 0 ? r.left + x : r.right + x, py = y >= 0 ? r.top + y : r.bottom + y;
+    return ZPlatGdiReadPixel(surface_, px - d.left, py - d.top);
+  }
+  int Count(int id, RECT area, COLORREF colour) {
+    int n = 0;
+    for (LONG y = area.top; y < area.bottom; ++y)
+      for (LONG x = area.left; x < area.right; ++x)
+        if (At(id, x, y) == colour) ++n;
+    return n;
+  }
+  HDC surface_ = nullptr;
+};
+
+// Closed drop-down combos of every kind: a sunken field on the window colour with the drop-down
+// button and its arrow at the right; a template's WS_VSCROLL gives the closed field no scroll bar.
+TEST_F(DrawnControlsTest, DropDownCombosShowASunkenFieldAndTheDropDownButton) {
+  SendMessageW(Item(kCombo), CB_ADDSTRING, 0, (LPARAM)u"Portrait");
+  for (int id : {(int)kCombo, (int)kDropEdit, (int)kOwnerCombo}) {
+    SCOPED_TRACE(id);
+    RECT w, c;
+    GetWindowRect(Item(id), &w);
+    GetClientRect(Item(id), &c);
+    EXPECT_EQ(c.right, w.right - w.left);  // no window scroll bar
+  }
+  Draw();
+  const int button = GetSystemMetrics(SM_CXVSCROLL);
+  for (int id : {(int)kCombo, (int)kDropEdit, (int)kOwnerCombo}) {
+    SCOPED_TRACE(id);
+    RECT w;
+    GetWindowRect(Item(id), &w);
+    const int height = w.bottom - w.top;
+    EXPECT_EQ(At(id, 0, 0), GetSysColor(COLOR_3DSHADOW));
+    EXPECT_EQ(At(id, 1, 1), GetSysColor(COLOR_3DDKSHADOW));
+    EXPECT_EQ(At(id, -2, -2), GetSysColor(COLOR_3DLIGHT));
+    EXPECT_EQ(At(id, 2, height - 3), GetSysColor(COLOR_WINDOW));  // the field, below any text
+    RECT buttonArea{-2 - button, 2, -2, height - 2};
+    EXPECT_GT(Count(id, buttonArea, GetSysColor(COLOR_BTNFACE)), 100);
+    EXPECT_GE(Count(id, buttonArea, GetSysColor(COLOR_BTNTEXT)), 6);  // the arrow
+  }
+  // Disabled, the field takes the face colour and the arrow turns grey.
+  EnableWindow(Item(kCombo), FALSE);
+  Draw();
+  RECT w;
+  GetWindowRect(Item(kCombo), &w);
+  EXPECT_EQ(At(kCombo, 2, w.bottom - w.top - 3), GetSysColor(COLOR_3DFACE));
+  EXPECT_EQ(Count(kCombo, RECT{-2 - button, 2, -2, w.bottom - w.top - 2}, GetSysColor(COLOR_BTNTEXT)), 0);
+}
+
+// Radio buttons are round with a dot when chosen; check boxes are square with a tick, grey when
+// indeterminate or disabled. The box is 13 pixels at the left, centred in the height.
+TEST_F(DrawnControlsTest, RadioButtonsAreDiscsAndCheckBoxesCarryATick) {
+  const COLORREF kNone = CLR_INVALID;
+  struct Case {
+    const char* what;
+    DWORD style;
+    UINT check;
+    bool enabled;
+    bool round;
+    COLORREF inside, mark;  // a pixel near the box's top-left inside, the mark's colour (kNone: none)
+  } cases[] = {
+      {"auto radio chosen", BS_AUTORADIOBUTTON, BST_CHECKED, true, true, GetSysColor(COLOR_WINDOW),
+       GetSysColor(COLOR_BTNTEXT)},
+      {"radio chosen", BS_RADIOBUTTON, BST_CHECKED, true, true, GetSysColor(COLOR_WINDOW),
+       GetSysColor(COLOR_BTNTEXT)},
+      {"radio not chosen", BS_RADIOBUTTON, BST_UNCHECKED, true, true, GetSysColor(COLOR_WINDOW), kNone},
+      {"radio disabled", BS_AUTORADIOBUTTON, BST_CHECKED, false, true, GetSysColor(COLOR_BTNFACE),
+       GetSysColor(COLOR_GRAYTEXT)},
+      {"check box", BS_CHECKBOX, BST_CHECKED, true, false, GetSysColor(COLOR_WINDOW), GetSysColor(COLOR_BTNTEXT)},
+      {"auto check box", BS_AUTOCHECKBOX, BST_CHECKED, true, false, GetSysColor(COLOR_WINDOW),
+       GetSysColor(COLOR_BTNTEXT)},
+      {"auto check box clear", BS_AUTOCHECKBOX, BST_UNCHECKED, true, false, GetSysColor(COLOR_WINDOW), kNone},
+      {"three-state", BS_3STATE, BST_CHECKED, true, false, GetSysColor(COLOR_WINDOW), GetSysColor(COLOR_BTNTEXT)},
+      {"auto three-state indeterminate", BS_AUTO3STATE, BST_INDETERMINATE, true, false,
+       GetSysColor(COLOR_BTNFACE), GetSysColor(COLOR_GRAYTEXT)},
+      {"check box disabled", BS_AUTOCHECKBOX, BST_CHECKED, false, false, GetSysColor(COLOR_BTNFACE),
+       GetSysColor(COLOR_GRAYTEXT)},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    HWND b = Item(kCheck);
+    SendMessageW(b, BM_SETSTYLE, k.style, FALSE);
+    SendMessageW(b, BM_SETCHECK, k.check, 0);
+    EnableWindow(b, k.enabled);
+    Draw();
+    RECT w;
+    GetWindowRect(b, &w);
+    const int top = (w.bottom - w.top) / 2 - 6;
+    // A disc leaves the box's corner on the dialog's face; a square box has its edge there.
+    if (k.round)
+      EXPECT_EQ(At(kCheck, 0, top), GetSysColor(COLOR_3DFACE));
+    else
+      EXPECT_NE(At(kCheck, 0, top), GetSysColor(COLOR_3DFACE));
+    EXPECT_EQ(At(kCheck, 3, top + 3), k.inside);  // no filled square
+    const int marks = Count(kCheck, RECT{2, top + 2, 11, top + 11}, k.mark);
+    if (k.mark == kNone) {
+      EXPECT_EQ(Count(kCheck, RECT{2, top + 2, 11, top + 11}, GetSysColor(COLOR_BTNTEXT)), 0);
+    } else if (k.round) {
+      EXPECT_EQ(At(kCheck, 6, top + 6), k.mark);  // the dot in the middle
+      EXPECT_LT(marks, 25);
+    } else {
+      EXPECT_GT(marks, 8);  // a tick: two strokes, not a 7x7 square
+      EXPECT_LT(marks, 40);
+    }
+  }
+}
+
+// A group box's frame line stops behind its caption, as Windows draws it.
+TEST_F(DrawnControlsTest, GroupBoxCaptionsInterruptTheFrameLine) {
+  Draw();
+  RECT w;
+  GetWindowRect(Item(kGroup), &w);
+  const int width = w.right - w.left;
+  // The top line is at y 6: present left of the caption and far to the right, absent under the text.
+  EXPECT_EQ(At(kGroup, 2, 6), GetSysColor(COLOR_3DSHADOW));
+  EXPECT_EQ(At(kGroup, width - 4, 6), GetSysColor(COLOR_3DSHADOW));
+  EXPECT_EQ(Count(kGroup, RECT{6, 6, 8, 7}, GetSysColor(COLOR_3DSHADOW)), 0);
+  // Etched: a light line just inside the dark one.
+  EXPECT_EQ(At(kGroup, 2, 7), GetSysColor(COLOR_3DHILIGHT));
+}
+
 TEST_F(ControlsTest, ScrollBarsClampAndReportToTheirOwner) {
   HWND sb = Item(kScroll);
   SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, 99, 10, 200, 0};
