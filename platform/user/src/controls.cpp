@@ -406,7 +406,27 @@ struct EditState {
   bool focused = false;
 };
 
+// A multi-line edit's vertical bar (WS_VSCROLL) stays, as on Windows, disabled while the text fits;
+// its range is the text's lines and its page the lines the field shows.
+static void EditFitScroll(HWND h) {
+  Window* w = Get(h);
+  if (!w || !(w->style & ES_MULTILINE) || !(w->style & WS_VSCROLL)) return;
+  RECT c;
+  GetClientRect(h, &c);
+  HDC dc = AcquireDC(w, true);
+  const int line = GdiTextHeight(dc, w->font, u"X", 100, DT_SINGLELINE);
+  const int all = GdiTextHeight(dc, w->font, w->text, std::max<int>(c.right - 4, 1), DT_WORDBREAK | DT_NOPREFIX);
+  ReleaseWindowDC(dc);
+  // Where nothing can be measured (no surface yet) the text counts as fitting.
+  const int lines = line > 0 ? std::max(1, (all + line - 1) / line) : 1;
+  const UINT page = line > 0 ? (UINT)std::max<int>(1, (c.bottom - 1) / line) : 1;
+  const bool same = w->vscroll.set && w->vscroll.max == lines - 1 && w->vscroll.page == page;
+  SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_DISABLENOSCROLL, 0, lines - 1, page, 0, 0};
+  SetScrollInfo(h, SB_VERT, &si, !same);
+}
+
 static void EditChanged(HWND h) {
+  EditFitScroll(h);
   Notify(h, EN_UPDATE);
   if (Get(h)) Notify(h, EN_CHANGE);
 }
@@ -460,6 +480,9 @@ LRESULT CALLBACK EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       if (w->style & ES_MULTILINE) code |= DLGC_WANTALLKEYS;
       return code;
     }
+    case WM_SIZE:
+      EditFitScroll(h);
+      return 0;
     case WM_SETTEXT:
       DefWindowProcW(h, msg, wp, lp);
       e->anchor = e->caret = 0;
@@ -687,6 +710,18 @@ LRESULT CALLBACK ScrollBarProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       return TRUE;
     case WM_GETDLGCODE:
       return DLGC_WANTARROWS;
+    case WM_ENABLE:
+      InvalidateRect(h, nullptr, FALSE);
+      return 0;
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      HDC dc = BeginPaint(h, &ps);
+      RECT c;
+      GetClientRect(h, &c);
+      PaintScrollBar(dc, c, (w->style & SBS_VERT) != 0, w->vscroll, IsWindowEnabled(h) != FALSE);
+      EndPaint(h, &ps);
+      return 0;
+    }
     case WM_KEYDOWN: {
       if (IsTopLevel(w)) return 0;
       int code = -1;

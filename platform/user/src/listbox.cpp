@@ -517,6 +517,30 @@ void ListSelectAsUser(HWND list, int index, bool doubleClick) {
   ListUserPick(list, index, doubleClick);
 }
 
+// A list's vertical bar (WS_VSCROLL) shows only while its items do not all fit, as on Windows; with
+// keepBar (LBS_DISABLENOSCROLL) it stays, disabled while they fit. The range is the items, the page
+// the rows that fit, the position the top row.
+static void FitListScroll(HWND h, const ListData& l, bool keepBar) {
+  Window* w = Get(h);
+  if (!w || !(w->style & WS_VSCROLL)) return;
+  RECT c;
+  GetClientRect(h, &c);
+  int rows = 0;
+  for (int i = l.top, y = 0; i < Count(l); ++i) {
+    y += l.variable ? (int)l.items[i].height : (int)l.itemHeight;
+    if (y > c.bottom) break;
+    ++rows;
+  }
+  if (!l.variable && l.itemHeight > 0) rows = std::max(rows, (int)(c.bottom / (int)l.itemHeight));
+  const bool wasShown = w->vscrollShown;
+  SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS | (keepBar ? (UINT)SIF_DISABLENOSCROLL : 0u), 0,
+                std::max(Count(l) - 1, 0), (UINT)std::max(rows, 1), l.top, 0};
+  SetScrollInfo(h, SB_VERT, &si, FALSE);
+  if ((w = Get(h)) && w->vscrollShown != wasShown) {
+    InvalidateRect(h, nullptr, TRUE);
+  }
+}
+
 LRESULT CALLBACK ListBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   Window* w = Get(h);
   if (!w) return 0;
@@ -540,6 +564,10 @@ LRESULT CALLBACK ListBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         st->list.itemHeight =
             Measure(w->parent, ODT_LISTBOX, (UINT)w->id, 0, st->list.itemHeight, 0, c.right);
       }
+      FitListScroll(h, st->list, (w->style & LBS_DISABLENOSCROLL) != 0);
+      return 0;
+    case WM_SIZE:
+      FitListScroll(h, st->list, (w->style & LBS_DISABLENOSCROLL) != 0);
       return 0;
     case WM_DESTROY:
       if (st->list.ownerDraw && !IsTopLevel(w)) {
@@ -613,8 +641,11 @@ LRESULT CALLBACK ListBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   }
   LRESULT out;
   if (st && ListMessage(st->list, IsTopLevel(w) ? nullptr : w->parent, h, ODT_LISTBOX, (UINT)w->id, msg, wp,
-                        lp, &out))
+                        lp, &out)) {
+    if ((w = Get(h)) && (st = (ListBoxState*)w->control))
+      FitListScroll(h, st->list, (w->style & LBS_DISABLENOSCROLL) != 0);
     return out;
+  }
   return DefWindowProcW(h, msg, wp, lp);
 }
 

@@ -289,6 +289,17 @@ int GdiTextWidth(HDC dc, HFONT font, const ustr& text, UINT format) {
   return r.right - r.left;
 }
 
+// The height text takes when broken into lines of the width (0 where nothing can be measured).
+int GdiTextHeight(HDC dc, HFONT font, const ustr& text, int width, UINT format) {
+  Gdi& g = G();
+  if (!dc || !WindowDCIsReal(dc) || !g.drawText || !g.selectObject || text.empty()) return 0;
+  HGDIOBJ old = font ? g.selectObject(dc, font) : nullptr;
+  RECT r{0, 0, width, 0};
+  g.drawText(dc, text.c_str(), (int)text.size(), &r, format | DT_CALCRECT);
+  if (old) g.selectObject(dc, old);
+  return r.bottom - r.top;
+}
+
 void GdiFrame(HDC dc, const RECT* r, int colorIndex) {
   if (dc && G().frameRect && WindowDCIsReal(dc)) G().frameRect(dc, r, SysColorBrush(colorIndex));
 }
@@ -354,6 +365,17 @@ void zu::PaintFrame(HWND hwnd) {
     GdiText(dc, nullptr, w->text, text, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX,
             SysColor(COLOR_CAPTIONTEXT));
   }
+  // The window's scroll bars, between the frame and the client area.
+  const int bar = GetSystemMetrics(SM_CXVSCROLL), barH = GetSystemMetrics(SM_CYHSCROLL);
+  const int right = r.right - (in.right - (w->vscrollShown ? bar : 0));
+  const int bottom = r.bottom - (in.bottom - (w->hscrollShown ? barH : 0));
+  const bool enabled = !(w->style & WS_DISABLED);
+  if (w->vscrollShown)
+    PaintScrollBar(dc, RECT{right - bar, in.top, right, bottom - (w->hscrollShown ? barH : 0)}, true, w->vscroll,
+                   enabled);
+  if (w->hscrollShown)
+    PaintScrollBar(dc, RECT{in.left, bottom - barH, right - (w->vscrollShown ? bar : 0), bottom}, false,
+                   w->hscroll, enabled);
   ReleaseWindowDC(dc);
 }
 

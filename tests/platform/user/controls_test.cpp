@@ -464,6 +464,93 @@ TEST_F(DrawnControlsTest, GroupBoxCaptionsInterruptTheFrameLine) {
   EXPECT_EQ(At(kGroup, 2, 7), GetSysColor(COLOR_3DHILIGHT));
 }
 
+// A list box shows its vertical bar only while its items do not fit; the bar has arrow buttons and a
+// thumb placed by the top row. With LBS_DISABLENOSCROLL the bar stays, grey and without a thumb.
+TEST_F(DrawnControlsTest, ListBoxScrollBarsShowWhenNeededWithArrowsAndAThumb) {
+  HWND list = Item(kList);
+  const int bar = GetSystemMetrics(SM_CXVSCROLL);
+  auto barShown = [&](HWND h) {
+    RECT w, c;
+    GetWindowRect(h, &w);
+    GetClientRect(h, &c);
+    return (w.right - w.left) - c.right > bar - 1;
+  };
+  EXPECT_FALSE(barShown(list));
+  SendMessageW(list, LB_ADDSTRING, 0, (LPARAM)u"One");
+  SendMessageW(list, LB_ADDSTRING, 0, (LPARAM)u"Two");
+  EXPECT_FALSE(barShown(list));  // two rows fit
+  for (int i = 0; i < 20; ++i) SendMessageW(list, LB_ADDSTRING, 0, (LPARAM)u"More");
+  EXPECT_TRUE(barShown(list));
+  Draw();
+  RECT w;
+  GetWindowRect(list, &w);
+  const int height = w.bottom - w.top;
+  // The bar lies inside the one-pixel border: x from -1-bar to -1.
+  EXPECT_GE(Count(kList, RECT{-1 - bar, 1, -1, 1 + bar}, GetSysColor(COLOR_BTNTEXT)), 3);               // up
+  EXPECT_GE(Count(kList, RECT{-1 - bar, height - 1 - bar, -1, height - 1}, GetSysColor(COLOR_BTNTEXT)), 3);  // down
+  EXPECT_EQ(At(kList, -1 - bar, 1 + bar), GetSysColor(COLOR_3DHILIGHT));  // the thumb at the top
+  SendMessageW(list, LB_SETTOPINDEX, 21, 0);
+  Draw();
+  EXPECT_EQ(At(kList, -1 - bar, 1 + bar), GetSysColor(COLOR_SCROLLBAR));  // it moved down
+  EXPECT_GT(Count(kList, RECT{-1 - bar, height / 2, -1, height - 1 - bar}, GetSysColor(COLOR_3DHILIGHT)), 0);
+  // Emptied, the bar goes again.
+  SendMessageW(list, LB_RESETCONTENT, 0, 0);
+  EXPECT_FALSE(barShown(list));
+
+  HWND keep = CreateWindowExW(0, u"ListBox", u"", WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_BORDER | LBS_DISABLENOSCROLL,
+                              10, 150, 100, 80, dlg_, (HMENU)200, nullptr, nullptr);
+  ASSERT_NE(keep, nullptr);
+  EXPECT_TRUE(barShown(keep));
+  Draw();
+  EXPECT_EQ(Count(200, RECT{-1 - bar, 1, -1, 79}, GetSysColor(COLOR_BTNTEXT)), 0);
+  EXPECT_GE(Count(200, RECT{-1 - bar, 1, -1, 1 + bar}, GetSysColor(COLOR_GRAYTEXT)), 3);
+}
+
+// A multi-line edit with WS_VSCROLL keeps its bar, grey while the text fits; with more lines than it
+// shows, the arrows are live and the thumb is at the top.
+TEST_F(DrawnControlsTest, MultiLineEditsKeepAGreyBarUntilTheTextOverflows) {
+  HWND edit = CreateWindowExW(0, u"Edit", u"", WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_BORDER | ES_MULTILINE,
+                              10, 150, 120, 60, dlg_, (HMENU)201, nullptr, nullptr);
+  ASSERT_NE(edit, nullptr);
+  SendMessageW(edit, WM_SETFONT, SendMessageW(dlg_, WM_GETFONT, 0, 0), FALSE);
+  const int bar = GetSystemMetrics(SM_CXVSCROLL);
+  RECT c;
+  SetWindowTextW(edit, u"One line");
+  Draw();
+  GetClientRect(edit, &c);
+  EXPECT_EQ(c.right, 120 - 2 - bar);
+  RECT strip{-1 - bar, 1, -1, 59};
+  EXPECT_EQ(Count(201, strip, GetSysColor(COLOR_BTNTEXT)), 0);
+  EXPECT_GE(Count(201, strip, GetSysColor(COLOR_GRAYTEXT)), 6);
+  SetWindowTextW(edit, u"1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n10");
+  Draw();
+  EXPECT_GE(Count(201, strip, GetSysColor(COLOR_BTNTEXT)), 6);
+  EXPECT_EQ(At(201, -1 - bar, 1 + bar), GetSysColor(COLOR_3DHILIGHT));  // the thumb
+}
+
+// The scroll bar control draws the same parts: arrows at both ends and the thumb by the position.
+TEST_F(DrawnControlsTest, ScrollBarControlsDrawArrowsAndAThumbByTheirInfo) {
+  HWND sb = Item(kScroll);
+  SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, 99, 50, 0, 0};
+  SetScrollInfo(sb, SB_CTL, &si, TRUE);
+  Draw();
+  RECT w;
+  GetWindowRect(sb, &w);
+  const int width = w.right - w.left, height = w.bottom - w.top, button = std::min(width, height / 2);
+  EXPECT_GE(Count(kScroll, RECT{0, 0, width, button}, GetSysColor(COLOR_BTNTEXT)), 3);
+  EXPECT_GE(Count(kScroll, RECT{0, height - button, width, height}, GetSysColor(COLOR_BTNTEXT)), 3);
+  // Half the range in a page: the thumb fills the top half of the track.
+  const int track = height - 2 * button;
+  EXPECT_EQ(At(kScroll, 0, button), GetSysColor(COLOR_3DHILIGHT));
+  EXPECT_EQ(At(kScroll, width / 2, button + track * 3 / 4), GetSysColor(COLOR_SCROLLBAR));
+  si.fMask = SIF_POS;
+  si.nPos = 50;
+  SetScrollInfo(sb, SB_CTL, &si, TRUE);
+  Draw();
+  EXPECT_EQ(At(kScroll, width / 2, button + track / 4), GetSysColor(COLOR_SCROLLBAR));
+  EXPECT_EQ(At(kScroll, width / 2, button + track * 3 / 4), GetSysColor(COLOR_BTNFACE));
+}
+
 TEST_F(ControlsTest, ScrollBarsClampAndReportToTheirOwner) {
   HWND sb = Item(kScroll);
   SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, 99, 10, 200, 0};
