@@ -390,6 +390,7 @@ LRESULT CALLBACK StaticProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
                      UINT format = type == SS_CENTER ? DT_CENTER : (type == SS_RIGHT ? DT_RIGHT : DT_LEFT);
                      if (type == SS_LEFT || type == SS_CENTER || type == SS_RIGHT) format |= DT_WORDBREAK;
                      if (sw->style & SS_NOPREFIX) format |= DT_NOPREFIX;
+                     format |= DT_EXPANDTABS;
                      GdiText(dc, sw->font, sw->text, c, format, TextColor(h));
                    });
       return 0;
@@ -404,7 +405,43 @@ struct EditState {
   bool modified = false;
   WCHAR passwordChar = 0x25CF;
   bool focused = false;
+  std::vector<int> tabStops;  // EM_SETTABSTOPS, in dialog units (a quarter of an average character)
 };
+
+// The edit's text with each tab replaced by the spaces that reach the next tab stop, measured in the
+// font: the stops EM_SETTABSTOPS set (one value: every that many units), else every 32 units.
+static ustr ExpandEditTabs(HDC dc, HFONT font, const ustr& text, const std::vector<int>& stops) {
+  if (text.find(u'\t') == ustr::npos) return text;
+  static const ustr kAlphabet = u"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+  const int alphabet = GdiTextWidth(dc, font, kAlphabet, DT_NOPREFIX);
+  const int space = GdiTextWidth(dc, font, u"a a", DT_NOPREFIX) - GdiTextWidth(dc, font, u"aa", DT_NOPREFIX);
+  if (alphabet <= 0 || space <= 0) return text;
+  const double unit = alphabet / 52.0 / 4.0;  // pixels of one dialog unit across
+  auto nextStop = [&](int x) {
+    const int every = stops.size() == 1 ? stops[0] : 32;
+    if (stops.size() > 1)
+      for (int st : stops)
+        if (st * unit > x) return (int)(st * unit + 0.5);
+    const int step = std::max(1, (int)(every * unit + 0.5));
+    return (x / step + 1) * step;
+  };
+  ustr out, line;
+  for (char16_t c : text) {
+    if (c == u'\r' || c == u'\n') {
+      out += line;
+      out += c;
+      line.clear();
+    } else if (c == u'\t') {
+      const int x = GdiTextWidth(dc, font, line + u"|", DT_NOPREFIX) - GdiTextWidth(dc, font, u"|", DT_NOPREFIX);
+      const int target = nextStop(std::max(x, 0));
+      int pad = std::max(1, (target - x + space / 2) / space);
+      line.append((size_t)pad, u' ');
+    } else {
+      line += c;
+    }
+  }
+  return out + line;
+}
 
 // A multi-line edit's vertical bar (WS_VSCROLL) stays, as on Windows, disabled while the text fits;
 // its range is the text's lines and its page the lines the field shows.
@@ -538,6 +575,10 @@ LRESULT CALLBACK EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       e->modified = wp != 0;
       return 0;
     case EM_SETTABSTOPS:
+      if (!(w->style & ES_MULTILINE)) return FALSE;
+      e->tabStops.clear();
+      if (wp && lp) e->tabStops.assign((const int*)lp, (const int*)lp + wp);
+      InvalidateRect(h, nullptr, TRUE);
       return TRUE;
     case EM_CANUNDO:
       return FALSE;
@@ -657,7 +698,8 @@ LRESULT CALLBACK EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       PaintControl(h, m, 0, 0, [&](HDC dc, RECT& c) {
         Window* ew = Get(h);
         EditState* es = (EditState*)ew->control;
-        ustr shown = (ew->style & ES_PASSWORD) ? ustr(ew->text.size(), es->passwordChar) : ew->text;
+        ustr shown = (ew->style & ES_PASSWORD) ? ustr(ew->text.size(), es->passwordChar)
+                                                : ExpandEditTabs(dc, ew->font, ew->text, es->tabStops);
         RECT r{c.left + 2, c.top + 1, c.right - 2, c.bottom};
         UINT align = (ew->style & ES_CENTER) ? DT_CENTER : ((ew->style & ES_RIGHT) ? DT_RIGHT : DT_LEFT);
         GdiText(dc, ew->font, shown, r,

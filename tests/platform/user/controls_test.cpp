@@ -528,6 +528,44 @@ TEST_F(DrawnControlsTest, MultiLineEditsKeepAGreyBarUntilTheTextOverflows) {
   EXPECT_EQ(At(201, -1 - bar, 1 + bar), GetSysColor(COLOR_3DHILIGHT));  // the thumb
 }
 
+// Tabs in a multi-line edit move the text on to the tab stops EM_SETTABSTOPS sets (dialog units), and
+// are not drawn as a glyph of their own.
+TEST_F(DrawnControlsTest, EditTabsReachTheTabStops) {
+  HWND edit = CreateWindowExW(0, u"Edit", u"", WS_CHILD | WS_VISIBLE | ES_MULTILINE | ES_READONLY, 10, 150, 280,
+                              20, dlg_, (HMENU)202, nullptr, nullptr);
+  ASSERT_NE(edit, nullptr);
+  SendMessageW(edit, WM_SETFONT, SendMessageW(dlg_, WM_GETFONT, 0, 0), FALSE);
+  SetWindowTextW(edit, u"A\tB");
+  auto inkColumns = [&]() {  // the columns holding dark pixels, left to right
+    std::vector<int> cols;
+    for (int x = 0; x < 280; ++x)
+      for (int y = 0; y < 20; ++y) {
+        COLORREF c = At(202, x, y);
+        if (GetRValue(c) + GetGValue(c) + GetBValue(c) < 240) {
+          cols.push_back(x);
+          break;
+        }
+      }
+    return cols;
+  };
+  int stop = 60;
+  EXPECT_TRUE(SendMessageW(edit, EM_SETTABSTOPS, 1, (LPARAM)&stop));
+  Draw();
+  std::vector<int> near = inkColumns();
+  stop = 120;
+  SendMessageW(edit, EM_SETTABSTOPS, 1, (LPARAM)&stop);
+  Draw();
+  std::vector<int> far = inkColumns();
+  ASSERT_FALSE(near.empty());
+  ASSERT_FALSE(far.empty());
+  EXPECT_EQ(near.front(), far.front());    // "A" stays
+  EXPECT_GT(far.back() - near.back(), 40);  // "B" moved with the stop (60 units: about 90 pixels)
+  // Between "A" and "B" nothing is drawn: "A" ends well before the stop.
+  int gap = 0;
+  for (size_t i = 1; i < far.size(); ++i) gap = std::max(gap, far[i] - far[i - 1]);
+  EXPECT_GT(gap, 100);
+}
+
 // The scroll bar control draws the same parts: arrows at both ends and the thumb by the position.
 TEST_F(DrawnControlsTest, ScrollBarControlsDrawArrowsAndAThumbByTheirInfo) {
   HWND sb = Item(kScroll);
