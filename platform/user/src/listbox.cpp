@@ -522,6 +522,13 @@ void ListSelectAsUser(HWND list, int index, bool doubleClick) {
 // the rows that fit, the position the top row.
 static void FitListScroll(HWND h, const ListData& l, bool keepBar) {
   Window* w = Get(h);
+  if (w && (w->style & WS_HSCROLL)) {
+    // No horizontal extent is kept (LB_SETHORIZONTALEXTENT): the items count as fitting across.
+    const bool wasShown = w->hscrollShown;
+    SCROLLINFO across{sizeof across, SIF_RANGE | SIF_PAGE | (keepBar ? (UINT)SIF_DISABLENOSCROLL : 0u), 0, 0, 1, 0, 0};
+    SetScrollInfo(h, SB_HORZ, &across, FALSE);
+    if ((w = Get(h)) && w->hscrollShown != wasShown) InvalidateRect(h, nullptr, TRUE);
+  }
   if (!w || !(w->style & WS_VSCROLL)) return;
   RECT c;
   GetClientRect(h, &c);

@@ -504,6 +504,12 @@ TEST_F(DrawnControlsTest, ListBoxScrollBarsShowWhenNeededWithArrowsAndAThumb) {
   Draw();
   EXPECT_EQ(Count(200, RECT{-1 - bar, 1, -1, 79}, GetSysColor(COLOR_BTNTEXT)), 0);
   EXPECT_GE(Count(200, RECT{-1 - bar, 1, -1, 1 + bar}, GetSysColor(COLOR_GRAYTEXT)), 3);
+  // A horizontal bar (WS_HSCROLL) likewise shows only when asked to stay: items fit across.
+  HWND across = CreateWindowExW(0, u"ListBox", u"", WS_CHILD | WS_VISIBLE | WS_HSCROLL | WS_BORDER, 120, 150, 100,
+                                80, dlg_, (HMENU)203, nullptr, nullptr);
+  RECT c;
+  GetClientRect(across, &c);
+  EXPECT_EQ(c.bottom, 80 - 2);
 }
 
 // A multi-line edit with WS_VSCROLL keeps its bar, grey while the text fits; with more lines than it
