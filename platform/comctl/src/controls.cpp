@@ -95,6 +95,26 @@ bool ReadBuddy(HWND h, UpDown* s) {
   return true;
 }
 
+// UDS_ALIGNRIGHT / UDS_ALIGNLEFT: the up-down takes the buddy's height and sits against the buddy's
+// right (left) edge, inside the buddy's old rectangle; the buddy is narrowed by the up-down's width,
+// so that both keep their whole frame.
+void AlignToBuddy(HWND h, UpDown* s) {
+  DWORD style = GetWindowLongW(h, GWL_STYLE);
+  if (!s->buddy || !(style & (UDS_ALIGNRIGHT | UDS_ALIGNLEFT)) || !IsWindow(s->buddy)) return;
+  HWND parent = GetParent(h);
+  if (!parent || GetParent(s->buddy) != parent) return;
+  RECT b, mine;
+  GetWindowRect(s->buddy, &b);
+  GetWindowRect(h, &mine);
+  MapWindowPoints(nullptr, parent, (POINT*)&b, 2);
+  int width = mine.right - mine.left;
+  if (width <= 0 || width >= b.right - b.left) return;
+  int x = (style & UDS_ALIGNRIGHT) ? b.right - width : b.left;
+  SetWindowPos(s->buddy, nullptr, (style & UDS_ALIGNRIGHT) ? b.left : b.left + width, b.top,
+               b.right - b.left - width, b.bottom - b.top, SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowPos(h, nullptr, x, b.top, width, b.bottom - b.top, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 LRESULT CALLBACK UpDownProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   UpDown* s = StateOf<UpDown>(h);
   switch (msg) {
@@ -102,7 +122,29 @@ LRESULT CALLBACK UpDownProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       if (GetWindowLongW(h, GWL_STYLE) & UDS_AUTOBUDDY) {
         s->buddy = GetWindow(h, GW_HWNDPREV);
         ShowBuddy(h, s);
+        AlignToBuddy(h, s);
       }
+      return 0;
+    case WM_PAINT: {
+      // Two arrow buttons: up over down, or (UDS_HORZ) left beside right; grey when disabled.
+      PAINTSTRUCT ps;
+      HDC dc = BeginPaint(h, &ps);
+      RECT rc;
+      GetClientRect(h, &rc);
+      bool horz = GetWindowLongW(h, GWL_STYLE) & UDS_HORZ;
+      UINT state = IsWindowEnabled(h) ? 0 : DFCS_INACTIVE;
+      RECT first = rc, second = rc;
+      if (horz)
+        first.right = second.left = rc.left + (rc.right - rc.left) / 2;
+      else
+        first.bottom = second.top = rc.top + (rc.bottom - rc.top) / 2;
+      DrawFrameControl(dc, &first, DFC_SCROLL, (horz ? DFCS_SCROLLLEFT : DFCS_SCROLLUP) | state);
+      DrawFrameControl(dc, &second, DFC_SCROLL, (horz ? DFCS_SCROLLRIGHT : DFCS_SCROLLDOWN) | state);
+      EndPaint(h, &ps);
+      return 0;
+    }
+    case WM_ENABLE:
+      InvalidateRect(h, nullptr, FALSE);
       return 0;
     case WM_NCDESTROY: Forget<UpDown>(h); return DefWindowProcW(h, msg, wp, lp);
     case UDM_SETRANGE:
@@ -138,6 +180,7 @@ LRESULT CALLBACK UpDownProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       HWND old = s->buddy;
       s->buddy = (HWND)wp;
       ShowBuddy(h, s);
+      AlignToBuddy(h, s);
       return (LRESULT)old;
     }
     case UDM_GETBUDDY: return (LRESULT)s->buddy;

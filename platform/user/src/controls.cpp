@@ -265,19 +265,29 @@ LRESULT CALLBACK ButtonProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
           }
           GdiText(dc, bw->font, bw->text, c, DT_CENTER | DT_VCENTER | DT_SINGLELINE, ink);
         } else if (type == BS_GROUPBOX) {
+          // An etched frame whose top line stops for the caption, with a little space either side.
           RECT frame{c.left, c.top + 6, c.right, c.bottom};
-          GdiFrame(dc, &frame, COLOR_3DSHADOW);
-          GdiText(dc, bw->font, bw->text, RECT{c.left + 8, c.top, c.right, c.top + 13},
-                  DT_LEFT | DT_SINGLELINE, ink);
+          const RECT caption{c.left + 8, c.top, c.right - 2, c.top + 13};
+          const int width = GdiTextWidth(dc, bw->font, bw->text, DT_LEFT);
+          const int gapLeft = caption.left - 2;
+          const int gapRight = width > 0 ? std::min<int>(caption.left + width + 2, c.right - 2) : gapLeft;
+          EtchedFrame(dc, frame, gapLeft, gapRight);
+          GdiText(dc, bw->font, bw->text, caption, DT_LEFT | DT_SINGLELINE, ink);
         } else {
+          // Radio buttons show a round disc with a dot when chosen; check boxes a square with a
+          // tick, a grey tick on a grey square when indeterminate.
           int mid = (c.top + c.bottom) / 2;
           RECT box{c.left, mid - 6, c.left + 13, mid + 7};
-          GdiFill(dc, &box, SysColorBrush(COLOR_WINDOW));
-          GdiFrame(dc, &box, COLOR_3DSHADOW);
-          if (bs->check) {
-            RECT mark{box.left + 3, box.top + 3, box.right - 3, box.bottom - 3};
-            GdiFill(dc, &mark, SysColorBrush(bs->check == BST_CHECKED ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT));
-          }
+          const bool radio = type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON;
+          UINT state = (bs->pushed ? DFCS_PUSHED : 0) | (IsWindowEnabled(h) ? 0 : DFCS_INACTIVE) |
+                       ((bw->style & BS_FLAT) ? DFCS_FLAT : 0);
+          if (radio)
+            state |= DFCS_BUTTONRADIO | (bs->check ? DFCS_CHECKED : 0);
+          else if (bs->check == BST_INDETERMINATE)
+            state |= DFCS_BUTTON3STATE | DFCS_CHECKED;
+          else
+            state |= DFCS_BUTTONCHECK | (bs->check ? DFCS_CHECKED : 0);
+          DrawFrameControl(dc, &box, DFC_BUTTON, state);
           GdiText(dc, bw->font, bw->text, RECT{c.left + 17, c.top, c.right, c.bottom},
                   DT_LEFT | DT_VCENTER | DT_SINGLELINE, ink);
         }
@@ -380,6 +390,7 @@ LRESULT CALLBACK StaticProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
                      UINT format = type == SS_CENTER ? DT_CENTER : (type == SS_RIGHT ? DT_RIGHT : DT_LEFT);
                      if (type == SS_LEFT || type == SS_CENTER || type == SS_RIGHT) format |= DT_WORDBREAK;
                      if (sw->style & SS_NOPREFIX) format |= DT_NOPREFIX;
+                     format |= DT_EXPANDTABS;
                      GdiText(dc, sw->font, sw->text, c, format, TextColor(h));
                    });
       return 0;
@@ -394,9 +405,65 @@ struct EditState {
   bool modified = false;
   WCHAR passwordChar = 0x25CF;
   bool focused = false;
+  std::vector<int> tabStops;  // EM_SETTABSTOPS, in dialog units (a quarter of an average character)
 };
 
+// The edit's text with each tab replaced by the spaces that reach the next tab stop, measured in the
+// font: the stops EM_SETTABSTOPS set (one value: every that many units), else every 32 units.
+static ustr ExpandEditTabs(HDC dc, HFONT font, const ustr& text, const std::vector<int>& stops) {
+  if (text.find(u'\t') == ustr::npos) return text;
+  static const ustr kAlphabet = u"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+  const int alphabet = GdiTextWidth(dc, font, kAlphabet, DT_NOPREFIX);
+  const int space = GdiTextWidth(dc, font, u"a a", DT_NOPREFIX) - GdiTextWidth(dc, font, u"aa", DT_NOPREFIX);
+  if (alphabet <= 0 || space <= 0) return text;
+  const double unit = alphabet / 52.0 / 4.0;  // pixels of one dialog unit across
+  auto nextStop = [&](int x) {
+    const int every = stops.size() == 1 ? stops[0] : 32;
+    if (stops.size() > 1)
+      for (int st : stops)
+        if (st * unit > x) return (int)(st * unit + 0.5);
+    const int step = std::max(1, (int)(every * unit + 0.5));
+    return (x / step + 1) * step;
+  };
+  ustr out, line;
+  for (char16_t c : text) {
+    if (c == u'\r' || c == u'\n') {
+      out += line;
+      out += c;
+      line.clear();
+    } else if (c == u'\t') {
+      const int x = GdiTextWidth(dc, font, line + u"|", DT_NOPREFIX) - GdiTextWidth(dc, font, u"|", DT_NOPREFIX);
+      const int target = nextStop(std::max(x, 0));
+      int pad = std::max(1, (target - x + space / 2) / space);
+      line.append((size_t)pad, u' ');
+    } else {
+      line += c;
+    }
+  }
+  return out + line;
+}
+
+// A multi-line edit's vertical bar (WS_VSCROLL) stays, as on Windows, disabled while the text fits;
+// its range is the text's lines and its page the lines the field shows.
+static void EditFitScroll(HWND h) {
+  Window* w = Get(h);
+  if (!w || !(w->style & ES_MULTILINE) || !(w->style & WS_VSCROLL)) return;
+  RECT c;
+  GetClientRect(h, &c);
+  HDC dc = AcquireDC(w, true);
+  const int line = GdiTextHeight(dc, w->font, u"X", 100, DT_SINGLELINE);
+  const int all = GdiTextHeight(dc, w->font, w->text, std::max<int>(c.right - 4, 1), DT_WORDBREAK | DT_NOPREFIX);
+  ReleaseWindowDC(dc);
+  // Where nothing can be measured (no surface yet) the text counts as fitting.
+  const int lines = line > 0 ? std::max(1, (all + line - 1) / line) : 1;
+  const UINT page = line > 0 ? (UINT)std::max<int>(1, (c.bottom - 1) / line) : 1;
+  const bool same = w->vscroll.set && w->vscroll.max == lines - 1 && w->vscroll.page == page;
+  SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_DISABLENOSCROLL, 0, lines - 1, page, 0, 0};
+  SetScrollInfo(h, SB_VERT, &si, !same);
+}
+
 static void EditChanged(HWND h) {
+  EditFitScroll(h);
   Notify(h, EN_UPDATE);
   if (Get(h)) Notify(h, EN_CHANGE);
 }
@@ -450,6 +517,9 @@ LRESULT CALLBACK EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       if (w->style & ES_MULTILINE) code |= DLGC_WANTALLKEYS;
       return code;
     }
+    case WM_SIZE:
+      EditFitScroll(h);
+      return 0;
     case WM_SETTEXT:
       DefWindowProcW(h, msg, wp, lp);
       e->anchor = e->caret = 0;
@@ -505,6 +575,10 @@ LRESULT CALLBACK EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       e->modified = wp != 0;
       return 0;
     case EM_SETTABSTOPS:
+      if (!(w->style & ES_MULTILINE)) return FALSE;
+      e->tabStops.clear();
+      if (wp && lp) e->tabStops.assign((const int*)lp, (const int*)lp + wp);
+      InvalidateRect(h, nullptr, TRUE);
       return TRUE;
     case EM_CANUNDO:
       return FALSE;
@@ -624,7 +698,8 @@ LRESULT CALLBACK EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       PaintControl(h, m, 0, 0, [&](HDC dc, RECT& c) {
         Window* ew = Get(h);
         EditState* es = (EditState*)ew->control;
-        ustr shown = (ew->style & ES_PASSWORD) ? ustr(ew->text.size(), es->passwordChar) : ew->text;
+        ustr shown = (ew->style & ES_PASSWORD) ? ustr(ew->text.size(), es->passwordChar)
+                                                : ExpandEditTabs(dc, ew->font, ew->text, es->tabStops);
         RECT r{c.left + 2, c.top + 1, c.right - 2, c.bottom};
         UINT align = (ew->style & ES_CENTER) ? DT_CENTER : ((ew->style & ES_RIGHT) ? DT_RIGHT : DT_LEFT);
         GdiText(dc, ew->font, shown, r,
@@ -677,6 +752,18 @@ LRESULT CALLBACK ScrollBarProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       return TRUE;
     case WM_GETDLGCODE:
       return DLGC_WANTARROWS;
+    case WM_ENABLE:
+      InvalidateRect(h, nullptr, FALSE);
+      return 0;
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      HDC dc = BeginPaint(h, &ps);
+      RECT c;
+      GetClientRect(h, &c);
+      PaintScrollBar(dc, c, (w->style & SBS_VERT) != 0, w->vscroll, IsWindowEnabled(h) != FALSE);
+      EndPaint(h, &ps);
+      return 0;
+    }
     case WM_KEYDOWN: {
       if (IsTopLevel(w)) return 0;
       int code = -1;

@@ -203,6 +203,12 @@ SIZE GdiIconSize(HICON icon);
 void GdiColors(HDC dc, COLORREF text, COLORREF back);
 void GdiText(HDC dc, HFONT font, const ustr& text, RECT r, UINT format, COLORREF color);
 void GdiFrame(HDC dc, const RECT* r, int colorIndex);
+int GdiTextWidth(HDC dc, HFONT font, const ustr& text, UINT format);
+int GdiTextHeight(HDC dc, HFONT font, const ustr& text, int width, UINT format);
+void SunkenEdge(HDC dc, const RECT& r);
+// gapLeft..gapRight: the part of the top line left out (a caption's place); none when empty.
+void EtchedFrame(HDC dc, const RECT& r, int gapLeft, int gapRight);
+void PaintScrollBar(HDC dc, const RECT& r, bool vertical, const ScrollBarState& s, bool enabled);
 bool WindowDCIsReal(HDC dc);
 void ForgetWindowSurface(HWND hwnd);
 HDC WindowSurface(HWND root);

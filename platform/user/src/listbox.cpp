@@ -517,6 +517,37 @@ void ListSelectAsUser(HWND list, int index, bool doubleClick) {
   ListUserPick(list, index, doubleClick);
 }
 
+// A list's vertical bar (WS_VSCROLL) shows only while its items do not all fit, as on Windows; with
+// keepBar (LBS_DISABLENOSCROLL) it stays, disabled while they fit. The range is the items, the page
+// the rows that fit, the position the top row.
+static void FitListScroll(HWND h, const ListData& l, bool keepBar) {
+  Window* w = Get(h);
+  if (w && (w->style & WS_HSCROLL)) {
+    // No horizontal extent is kept (LB_SETHORIZONTALEXTENT): the items count as fitting across.
+    const bool wasShown = w->hscrollShown;
+    SCROLLINFO across{sizeof across, SIF_RANGE | SIF_PAGE | (keepBar ? (UINT)SIF_DISABLENOSCROLL : 0u), 0, 0, 1, 0, 0};
+    SetScrollInfo(h, SB_HORZ, &across, FALSE);
+    if ((w = Get(h)) && w->hscrollShown != wasShown) InvalidateRect(h, nullptr, TRUE);
+  }
+  if (!w || !(w->style & WS_VSCROLL)) return;
+  RECT c;
+  GetClientRect(h, &c);
+  int rows = 0;
+  for (int i = l.top, y = 0; i < Count(l); ++i) {
+    y += l.variable ? (int)l.items[i].height : (int)l.itemHeight;
+    if (y > c.bottom) break;
+    ++rows;
+  }
+  if (!l.variable && l.itemHeight > 0) rows = std::max(rows, (int)(c.bottom / (int)l.itemHeight));
+  const bool wasShown = w->vscrollShown;
+  SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS | (keepBar ? (UINT)SIF_DISABLENOSCROLL : 0u), 0,
+                std::max(Count(l) - 1, 0), (UINT)std::max(rows, 1), l.top, 0};
+  SetScrollInfo(h, SB_VERT, &si, FALSE);
+  if ((w = Get(h)) && w->vscrollShown != wasShown) {
+    InvalidateRect(h, nullptr, TRUE);
+  }
+}
+
 LRESULT CALLBACK ListBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   Window* w = Get(h);
   if (!w) return 0;
@@ -540,6 +571,10 @@ LRESULT CALLBACK ListBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         st->list.itemHeight =
             Measure(w->parent, ODT_LISTBOX, (UINT)w->id, 0, st->list.itemHeight, 0, c.right);
       }
+      FitListScroll(h, st->list, (w->style & LBS_DISABLENOSCROLL) != 0);
+      return 0;
+    case WM_SIZE:
+      FitListScroll(h, st->list, (w->style & LBS_DISABLENOSCROLL) != 0);
       return 0;
     case WM_DESTROY:
       if (st->list.ownerDraw && !IsTopLevel(w)) {
@@ -613,8 +648,11 @@ LRESULT CALLBACK ListBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   }
   LRESULT out;
   if (st && ListMessage(st->list, IsTopLevel(w) ? nullptr : w->parent, h, ODT_LISTBOX, (UINT)w->id, msg, wp,
-                        lp, &out))
+                        lp, &out)) {
+    if ((w = Get(h)) && (st = (ListBoxState*)w->control))
+      FitListScroll(h, st->list, (w->style & LBS_DISABLENOSCROLL) != 0);
     return out;
+  }
   return DefWindowProcW(h, msg, wp, lp);
 }
 
@@ -653,6 +691,7 @@ static void ComboDrop(HWND h) {
   if (!(c = ComboOf(h))) return;
   c->dropped = true;
   c->selAtDrop = c->list.cur;
+  InvalidateRect(h, nullptr, FALSE);  // the button shows pushed
   RECT r = DroppedRect(h, c);
   if (Get(c->lbox)) {
     SetWindowPos(c->lbox, HWND_TOPMOST, r.left, r.top, r.right - r.left, r.bottom - r.top,
@@ -674,6 +713,7 @@ static void ComboRollUp(HWND h, bool ok) {
   ComboNotify(h, ok ? CBN_SELENDOK : CBN_SELENDCANCEL);
   if (!(c = ComboOf(h))) return;
   c->dropped = false;
+  InvalidateRect(h, nullptr, FALSE);
   if (Get(c->lbox)) ShowWindow(c->lbox, SW_HIDE);
   ComboNotify(h, CBN_CLOSEUP);
 }
@@ -711,6 +751,8 @@ LRESULT CALLBACK ComboBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       c->combo = h;
       DWORD s = w->style;
       c->type = (s & 3) ? (s & 3) : CBS_DROPDOWN;
+      // A template's scroll-bar styles belong to the dropped list, not to the closed field.
+      w->vscrollShown = w->hscrollShown = false;
       ListData& l = c->list;
       l.ownerDraw = (s & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)) != 0;
       l.variable = (s & CBS_OWNERDRAWVARIABLE) != 0;
@@ -893,30 +935,48 @@ LRESULT CALLBACK ComboBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_PAINT: {
       PAINTSTRUCT ps;
       HDC dc = BeginPaint(h, &ps);
+      if (!IsTopLevel(w) && c->type == CBS_SIMPLE) {
+        EndPaint(h, &ps);
+        return 0;
+      }
+      // A closed drop-down: a sunken field on the window colour (the face colour when disabled)
+      // with the drop-down button at its right; the field shows the chosen item.
+      const bool enabled = IsWindowEnabled(h) != FALSE;
+      const LONG width = w->rect.right - w->rect.left, height = w->rect.bottom - w->rect.top;
+      const RECT all{0, 0, width, height};
+      HBRUSH back = nullptr;
+      if (!IsTopLevel(w)) back = (HBRUSH)Send(w->parent, enabled ? WM_CTLCOLOREDIT : WM_CTLCOLORSTATIC, (WPARAM)dc, (LPARAM)h);
+      if (!(w = Get(h)) || !(c = ComboOf(h))) return 0;
+      if (!back) back = SysColorBrush(enabled ? COLOR_WINDOW : COLOR_3DFACE);
+      RECT inside{2, 2, width - 2, height - 2};
+      GdiFill(dc, &inside, back);
+      SunkenEdge(dc, all);
+      RECT button{std::max<LONG>(2, width - 2 - GetSystemMetrics(SM_CXVSCROLL)), 2, width - 2, height - 2};
+      DrawFrameControl(dc, &button, DFC_SCROLL,
+                       DFCS_SCROLLCOMBOBOX | (enabled ? 0 : DFCS_INACTIVE) | (c->dropped ? DFCS_PUSHED | DFCS_FLAT : 0));
+      const RECT field{3, 3, button.left - 1, 3 + (LONG)c->fieldHeight};
       if (!IsTopLevel(w)) {
         if (c->list.ownerDraw) {
-          RECT field{3, 3, (w->rect.right - w->rect.left) - 20, 3 + (LONG)c->fieldHeight};
           DRAWITEMSTRUCT dis{};
           dis.CtlType = ODT_COMBOBOX;
           dis.CtlID = (UINT)w->id;
           dis.itemID = (UINT)c->list.cur;
           dis.itemAction = ODA_DRAWENTIRE;
           dis.itemState = ODS_COMBOBOXEDIT | (c->focused ? (ODS_FOCUS | ODS_SELECTED) : 0) |
-                          (IsWindowEnabled(h) ? 0 : ODS_DISABLED);
+                          (enabled ? 0 : ODS_DISABLED);
           dis.hwndItem = h;
           dis.hDC = dc;
           dis.rcItem = field;
           dis.itemData = c->list.cur >= 0 ? c->list.items[c->list.cur].data : 0;
           Send(w->parent, WM_DRAWITEM, (WPARAM)w->id, (LPARAM)&dis);
-        } else if (!c->edit) {
-          Send(w->parent, WM_CTLCOLORSTATIC, (WPARAM)dc, (LPARAM)h);
-          // The chosen item's text in the selection field.
-          if ((w = Get(h)) && c->list.hasStrings && c->list.cur >= 0 && c->list.cur < Count(c->list)) {
-            const RECT field{3, 3, (w->rect.right - w->rect.left) - 20, 3 + (LONG)c->fieldHeight};
-            GdiText(dc, w->font, c->list.items[c->list.cur].text, field,
-                    DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX,
-                    SysColor(IsWindowEnabled(h) ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT));
-          }
+        } else if (!c->edit && c->list.hasStrings && c->list.cur >= 0 && c->list.cur < Count(c->list)) {
+          // The chosen item's text; with the focus on the highlight colour, as a selection.
+          const bool lit = c->focused && enabled && !c->dropped;
+          if (lit) GdiFill(dc, &field, SysColorBrush(COLOR_HIGHLIGHT));
+          RECT text{field.left + 1, field.top, field.right - 1, field.bottom};
+          GdiText(dc, w->font, c->list.items[c->list.cur].text, text,
+                  DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX,
+                  SysColor(!enabled ? COLOR_GRAYTEXT : lit ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
         }
       }
       EndPaint(h, &ps);

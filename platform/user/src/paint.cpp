@@ -278,6 +278,28 @@ void GdiText(HDC dc, HFONT font, const ustr& text, RECT r, UINT format, COLORREF
   if (old) g.selectObject(dc, old);
 }
 
+// The width a single line of text takes in the font (0 where nothing can be measured).
+int GdiTextWidth(HDC dc, HFONT font, const ustr& text, UINT format) {
+  Gdi& g = G();
+  if (!dc || !WindowDCIsReal(dc) || !g.drawText || !g.selectObject || text.empty()) return 0;
+  HGDIOBJ old = font ? g.selectObject(dc, font) : nullptr;
+  RECT r{0, 0, 0, 0};
+  g.drawText(dc, text.c_str(), (int)text.size(), &r, format | DT_CALCRECT | DT_SINGLELINE);
+  if (old) g.selectObject(dc, old);
+  return r.right - r.left;
+}
+
+// The height text takes when broken into lines of the width (0 where nothing can be measured).
+int GdiTextHeight(HDC dc, HFONT font, const ustr& text, int width, UINT format) {
+  Gdi& g = G();
+  if (!dc || !WindowDCIsReal(dc) || !g.drawText || !g.selectObject || text.empty()) return 0;
+  HGDIOBJ old = font ? g.selectObject(dc, font) : nullptr;
+  RECT r{0, 0, width, 0};
+  g.drawText(dc, text.c_str(), (int)text.size(), &r, format | DT_CALCRECT);
+  if (old) g.selectObject(dc, old);
+  return r.bottom - r.top;
+}
+
 void GdiFrame(HDC dc, const RECT* r, int colorIndex) {
   if (dc && G().frameRect && WindowDCIsReal(dc)) G().frameRect(dc, r, SysColorBrush(colorIndex));
 }
@@ -343,6 +365,17 @@ void zu::PaintFrame(HWND hwnd) {
     GdiText(dc, nullptr, w->text, text, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX,
             SysColor(COLOR_CAPTIONTEXT));
   }
+  // The window's scroll bars, between the frame and the client area.
+  const int bar = GetSystemMetrics(SM_CXVSCROLL), barH = GetSystemMetrics(SM_CYHSCROLL);
+  const int right = r.right - (in.right - (w->vscrollShown ? bar : 0));
+  const int bottom = r.bottom - (in.bottom - (w->hscrollShown ? barH : 0));
+  const bool enabled = !(w->style & WS_DISABLED);
+  if (w->vscrollShown)
+    PaintScrollBar(dc, RECT{right - bar, in.top, right, bottom - (w->hscrollShown ? barH : 0)}, true, w->vscroll,
+                   enabled);
+  if (w->hscrollShown)
+    PaintScrollBar(dc, RECT{in.left, bottom - barH, right - (w->vscrollShown ? bar : 0), bottom}, false,
+                   w->hscroll, enabled);
   ReleaseWindowDC(dc);
 }
 
@@ -553,6 +586,81 @@ void Arrow(HDC dc, const RECT& r, int direction, int colorIndex) {
 }
 
 }  // namespace
+
+// A sunken two-pixel edge (the client edge of a field) inside r.
+void zu::SunkenEdge(HDC dc, const RECT& r) {
+  Span(dc, r.left, r.top, r.right, r.top + 1, COLOR_3DSHADOW);
+  Span(dc, r.left, r.top, r.left + 1, r.bottom, COLOR_3DSHADOW);
+  Span(dc, r.left, r.bottom - 1, r.right, r.bottom, COLOR_3DHILIGHT);
+  Span(dc, r.right - 1, r.top, r.right, r.bottom, COLOR_3DHILIGHT);
+  Span(dc, r.left + 1, r.top + 1, r.right - 1, r.top + 2, COLOR_3DDKSHADOW);
+  Span(dc, r.left + 1, r.top + 1, r.left + 2, r.bottom - 1, COLOR_3DDKSHADOW);
+  Span(dc, r.left + 1, r.bottom - 2, r.right - 1, r.bottom - 1, COLOR_3DLIGHT);
+  Span(dc, r.right - 2, r.top + 1, r.right - 1, r.bottom - 1, COLOR_3DLIGHT);
+}
+
+// An etched line frame (a group box's): a shadow rectangle with a light one a pixel below and right.
+void zu::EtchedFrame(HDC dc, const RECT& r, int gapLeft, int gapRight) {
+  auto top = [&](int y, int left, int right, int color) {
+    if (gapRight > gapLeft) {
+      Span(dc, left, y, std::min(right, gapLeft), y + 1, color);
+      Span(dc, std::max(left, gapRight), y, right, y + 1, color);
+    } else {
+      Span(dc, left, y, right, y + 1, color);
+    }
+  };
+  top(r.top + 1, r.left + 1, r.right, COLOR_3DHILIGHT);
+  Span(dc, r.left + 1, r.top + 1, r.left + 2, r.bottom, COLOR_3DHILIGHT);
+  Span(dc, r.left, r.bottom - 1, r.right, r.bottom, COLOR_3DHILIGHT);
+  Span(dc, r.right - 1, r.top, r.right, r.bottom, COLOR_3DHILIGHT);
+  top(r.top, r.left, r.right - 1, COLOR_3DSHADOW);
+  Span(dc, r.left, r.top, r.left + 1, r.bottom - 1, COLOR_3DSHADOW);
+  Span(dc, r.left, r.bottom - 2, r.right - 1, r.bottom - 1, COLOR_3DSHADOW);
+  Span(dc, r.right - 2, r.top, r.right - 1, r.bottom - 1, COLOR_3DSHADOW);
+}
+
+// A scroll bar in r: an arrow button at each end, the track, and a thumb whose length is the page's
+// share of the range and whose place is the position's; a disabled bar or one whose range is all in
+// one page has grey arrows and no thumb.
+void zu::PaintScrollBar(HDC dc, const RECT& r, bool vertical, const ScrollBarState& s, bool enabled) {
+  int length = vertical ? r.bottom - r.top : r.right - r.left;
+  int thick = vertical ? r.right - r.left : r.bottom - r.top;
+  int button = std::min(thick, length / 2);
+  int range = s.max - s.min + 1;
+  bool usable = enabled && !s.disabled && range > 1 && (s.page == 0 || (int)s.page < range);
+  UINT state = usable ? 0 : DFCS_INACTIVE;
+  RECT first = r, second = r, track = r;
+  if (vertical) {
+    first.bottom = r.top + button;
+    second.top = r.bottom - button;
+    track.top = first.bottom;
+    track.bottom = second.top;
+  } else {
+    first.right = r.left + button;
+    second.left = r.right - button;
+    track.left = first.right;
+    track.right = second.left;
+  }
+  Span(dc, track.left, track.top, track.right, track.bottom, COLOR_SCROLLBAR);
+  DrawFrameControl(dc, &first, DFC_SCROLL, (vertical ? DFCS_SCROLLUP : DFCS_SCROLLLEFT) | state);
+  DrawFrameControl(dc, &second, DFC_SCROLL, (vertical ? DFCS_SCROLLDOWN : DFCS_SCROLLRIGHT) | state);
+  int span = vertical ? track.bottom - track.top : track.right - track.left;
+  if (!usable || span < 8) return;
+  int page = s.page ? (int)s.page : 1;
+  int thumb = std::max(std::min(span, (int)((long long)span * page / range)), 8);
+  int steps = range - page;
+  int offset = steps > 0 ? (int)((long long)(span - thumb) * (s.pos - s.min) / steps) : 0;
+  offset = std::max(0, std::min(offset, span - thumb));
+  RECT t = track;
+  if (vertical) {
+    t.top = track.top + offset;
+    t.bottom = t.top + thumb;
+  } else {
+    t.left = track.left + offset;
+    t.right = t.left + thumb;
+  }
+  DrawFrameControl(dc, &t, DFC_BUTTON, DFCS_BUTTONPUSH);
+}
 
 ZPLAT_API BOOL WINAPI DrawFrameControl(HDC hdc, LPRECT lprc, UINT uType, UINT uState) {
   if (!lprc) {

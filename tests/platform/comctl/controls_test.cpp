@@ -150,6 +150,60 @@ TEST_F(ControlsTest, UpDownRangesBuddyAndDeltaNotification) {
   EXPECT_EQ(TextOf(edit), u"0xD");
 }
 
+// An up-down with UDS_ALIGNRIGHT and UDS_AUTOBUDDY sits against the right edge of the edit before it,
+// at the edit's height, the edit narrowed by the up-down's width; it draws an up and a down arrow
+// button, and the edit keeps its whole frame.
+TEST_F(ControlsTest, UpDownAlignsToItsBuddyAndDrawsTwoArrowButtons) {
+  HWND edit = CreateWindowExW(0, u"Edit", u"5", WS_CHILD | WS_VISIBLE | WS_BORDER, 20, 20, 60, 24, host,
+                              (HMENU)11, nullptr, nullptr);
+  HWND ud = CreateWindowExW(0, UPDOWN_CLASSW, u"",
+                            WS_CHILD | WS_VISIBLE | UDS_ALIGNRIGHT | UDS_AUTOBUDDY | UDS_SETBUDDYINT, 150, 100,
+                            16, 30, host, (HMENU)12, nullptr, nullptr);
+  ASSERT_NE(ud, nullptr);
+  auto inHost = [&](HWND w) {
+    RECT r;
+    GetWindowRect(w, &r);
+    MapWindowPoints(nullptr, host, (POINT*)&r, 2);
+    return r;
+  };
+  RECT e = inHost(edit), u = inHost(ud);
+  EXPECT_EQ(e.left, 20);
+  EXPECT_EQ(e.right, 64);
+  EXPECT_EQ(u.left, 64);
+  EXPECT_EQ(u.right, 80);
+  EXPECT_EQ(u.top, 20);
+  EXPECT_EQ(u.bottom, 44);
+
+  RedrawWindow(host, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  zplat::PumpMessages();
+  HDC surface = zplat::WindowSurface(host);
+  ASSERT_NE(surface, nullptr);
+  RECT hw;
+  GetWindowRect(host, &hw);
+  POINT o{0, 0};
+  ClientToScreen(host, &o);
+  auto at = [&](int x, int y) { return ZPlatGdiReadPixel(surface, x + o.x - hw.left, y + o.y - hw.top); };
+  auto arrow = [&](int top, int bottom) {
+    int n = 0;
+    for (int y = top; y < bottom; ++y)
+      for (int x = u.left + 2; x < u.right - 2; ++x)
+        if (at(x, y) == GetSysColor(COLOR_BTNTEXT)) ++n;
+    return n;
+  };
+  const int mid = (u.top + u.bottom) / 2;
+  EXPECT_EQ(at(u.left, u.top), GetSysColor(COLOR_3DHILIGHT));  // raised buttons
+  EXPECT_EQ(at(u.left + 3, u.top + 3), GetSysColor(COLOR_BTNFACE));
+  EXPECT_GE(arrow(u.top + 2, mid - 1), 3);
+  EXPECT_GE(arrow(mid + 1, u.bottom - 2), 3);
+  // The edit's right frame line is whole, next to the up-down.
+  for (int y = e.top + 1; y < e.bottom - 1; ++y) EXPECT_EQ(at(e.right - 1, y), GetSysColor(COLOR_WINDOWFRAME)) << y;
+  // Disabled, the arrows turn grey.
+  EnableWindow(ud, FALSE);
+  UpdateWindow(ud);
+  zplat::PumpMessages();
+  EXPECT_EQ(arrow(u.top + 2, u.bottom - 2), 0);
+}
+
 TEST_F(ControlsTest, TrackbarMovesByLineAndPageAndReportsScrolls) {
   HWND tb = Make(TRACKBAR_CLASSW, TBS_HORZ, 20, 120, 30);
   SendMessageW(tb, TBM_SETRANGE, TRUE, MAKELPARAM(0, 10));

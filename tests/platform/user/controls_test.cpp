@@ -330,6 +330,271 @@ TEST_F(ControlsTest, PlainListsShowTheirItems) {
   EXPECT_GT(count(combo, dark), 10);       // the chosen item
 }
 
+// The dialog drawn afresh; pixels are then read relative to a control's window rectangle.
+class DrawnControlsTest : public ControlsTest {
+ protected:
+  void Draw() {
+    RedrawWindow(dlg_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    zplat::PumpMessages();
+    surface_ = zplat::WindowSurface(dlg_);
+    ASSERT_NE(surface_, nullptr);
+  }
+  // x, y from the control's left/top, or from its right/bottom when negative (-1 is the last).
+  COLORREF At(int id, int x, int y) {
+    RECT r, d;
+    GetWindowRect(Item(id), &r);
+    GetWindowRect(dlg_, &d);
+    LONG px = x >= 0 ? r.left + x : r.right + x, py = y >= 0 ? r.top + y : r.bottom + y;
+    return ZPlatGdiReadPixel(surface_, px - d.left, py - d.top);
+  }
+  int Count(int id, RECT area, COLORREF colour) {
+    int n = 0;
+    for (LONG y = area.top; y < area.bottom; ++y)
+      for (LONG x = area.left; x < area.right; ++x)
+        if (At(id, x, y) == colour) ++n;
+    return n;
+  }
+  HDC surface_ = nullptr;
+};
+
+// Closed drop-down combos of every kind: a sunken field on the window colour with the drop-down
+// button and its arrow at the right; a template's WS_VSCROLL gives the closed field no scroll bar.
+TEST_F(DrawnControlsTest, DropDownCombosShowASunkenFieldAndTheDropDownButton) {
+  SendMessageW(Item(kCombo), CB_ADDSTRING, 0, (LPARAM)u"Portrait");
+  for (int id : {(int)kCombo, (int)kDropEdit, (int)kOwnerCombo}) {
+    SCOPED_TRACE(id);
+    RECT w, c;
+    GetWindowRect(Item(id), &w);
+    GetClientRect(Item(id), &c);
+    EXPECT_EQ(c.right, w.right - w.left);  // no window scroll bar
+  }
+  Draw();
+  const int button = GetSystemMetrics(SM_CXVSCROLL);
+  for (int id : {(int)kCombo, (int)kDropEdit, (int)kOwnerCombo}) {
+    SCOPED_TRACE(id);
+    RECT w;
+    GetWindowRect(Item(id), &w);
+    const int height = w.bottom - w.top;
+    EXPECT_EQ(At(id, 0, 0), GetSysColor(COLOR_3DSHADOW));
+    EXPECT_EQ(At(id, 1, 1), GetSysColor(COLOR_3DDKSHADOW));
+    EXPECT_EQ(At(id, -2, -2), GetSysColor(COLOR_3DLIGHT));
+    EXPECT_EQ(At(id, 2, height - 3), GetSysColor(COLOR_WINDOW));  // the field, below any text
+    RECT buttonArea{-2 - button, 2, -2, height - 2};
+    EXPECT_GT(Count(id, buttonArea, GetSysColor(COLOR_BTNFACE)), 100);
+    EXPECT_GE(Count(id, buttonArea, GetSysColor(COLOR_BTNTEXT)), 6);  // the arrow
+  }
+  // Disabled, the field takes the face colour and the arrow turns grey.
+  EnableWindow(Item(kCombo), FALSE);
+  Draw();
+  RECT w;
+  GetWindowRect(Item(kCombo), &w);
+  EXPECT_EQ(At(kCombo, 2, w.bottom - w.top - 3), GetSysColor(COLOR_3DFACE));
+  EXPECT_EQ(Count(kCombo, RECT{-2 - button, 2, -2, w.bottom - w.top - 2}, GetSysColor(COLOR_BTNTEXT)), 0);
+}
+
+// Radio buttons are round with a dot when chosen; check boxes are square with a tick, grey when
+// indeterminate or disabled. The box is 13 pixels at the left, centred in the height.
+TEST_F(DrawnControlsTest, RadioButtonsAreDiscsAndCheckBoxesCarryATick) {
+  const COLORREF kNone = CLR_INVALID;
+  struct Case {
+    const char* what;
+    DWORD style;
+    UINT check;
+    bool enabled;
+    bool round;
+    COLORREF inside, mark;  // a pixel near the box's top-left inside, the mark's colour (kNone: none)
+  } cases[] = {
+      {"auto radio chosen", BS_AUTORADIOBUTTON, BST_CHECKED, true, true, GetSysColor(COLOR_WINDOW),
+       GetSysColor(COLOR_BTNTEXT)},
+      {"radio chosen", BS_RADIOBUTTON, BST_CHECKED, true, true, GetSysColor(COLOR_WINDOW),
+       GetSysColor(COLOR_BTNTEXT)},
+      {"radio not chosen", BS_RADIOBUTTON, BST_UNCHECKED, true, true, GetSysColor(COLOR_WINDOW), kNone},
+      {"radio disabled", BS_AUTORADIOBUTTON, BST_CHECKED, false, true, GetSysColor(COLOR_BTNFACE),
+       GetSysColor(COLOR_GRAYTEXT)},
+      {"check box", BS_CHECKBOX, BST_CHECKED, true, false, GetSysColor(COLOR_WINDOW), GetSysColor(COLOR_BTNTEXT)},
+      {"auto check box", BS_AUTOCHECKBOX, BST_CHECKED, true, false, GetSysColor(COLOR_WINDOW),
+       GetSysColor(COLOR_BTNTEXT)},
+      {"auto check box clear", BS_AUTOCHECKBOX, BST_UNCHECKED, true, false, GetSysColor(COLOR_WINDOW), kNone},
+      {"three-state", BS_3STATE, BST_CHECKED, true, false, GetSysColor(COLOR_WINDOW), GetSysColor(COLOR_BTNTEXT)},
+      {"auto three-state indeterminate", BS_AUTO3STATE, BST_INDETERMINATE, true, false,
+       GetSysColor(COLOR_BTNFACE), GetSysColor(COLOR_GRAYTEXT)},
+      {"check box disabled", BS_AUTOCHECKBOX, BST_CHECKED, false, false, GetSysColor(COLOR_BTNFACE),
+       GetSysColor(COLOR_GRAYTEXT)},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    HWND b = Item(kCheck);
+    SendMessageW(b, BM_SETSTYLE, k.style, FALSE);
+    SendMessageW(b, BM_SETCHECK, k.check, 0);
+    EnableWindow(b, k.enabled);
+    Draw();
+    RECT w;
+    GetWindowRect(b, &w);
+    const int top = (w.bottom - w.top) / 2 - 6;
+    // A disc leaves the box's corner on the dialog's face; a square box has its edge there.
+    if (k.round)
+      EXPECT_EQ(At(kCheck, 0, top), GetSysColor(COLOR_3DFACE));
+    else
+      EXPECT_NE(At(kCheck, 0, top), GetSysColor(COLOR_3DFACE));
+    EXPECT_EQ(At(kCheck, 3, top + 3), k.inside);  // no filled square
+    const int marks = Count(kCheck, RECT{2, top + 2, 11, top + 11}, k.mark);
+    if (k.mark == kNone) {
+      EXPECT_EQ(Count(kCheck, RECT{2, top + 2, 11, top + 11}, GetSysColor(COLOR_BTNTEXT)), 0);
+    } else if (k.round) {
+      EXPECT_EQ(At(kCheck, 6, top + 6), k.mark);  // the dot in the middle
+      EXPECT_LT(marks, 25);
+    } else {
+      EXPECT_GT(marks, 8);  // a tick: two strokes, not a 7x7 square
+      EXPECT_LT(marks, 40);
+    }
+  }
+}
+
+// A group box's frame line stops behind its caption, as Windows draws it.
+TEST_F(DrawnControlsTest, GroupBoxCaptionsInterruptTheFrameLine) {
+  Draw();
+  RECT w;
+  GetWindowRect(Item(kGroup), &w);
+  const int width = w.right - w.left;
+  // The top line is at y 6: present left of the caption and far to the right, absent under the text.
+  EXPECT_EQ(At(kGroup, 2, 6), GetSysColor(COLOR_3DSHADOW));
+  EXPECT_EQ(At(kGroup, width - 4, 6), GetSysColor(COLOR_3DSHADOW));
+  EXPECT_EQ(Count(kGroup, RECT{6, 6, 8, 7}, GetSysColor(COLOR_3DSHADOW)), 0);
+  // Etched: a light line just inside the dark one.
+  EXPECT_EQ(At(kGroup, 2, 7), GetSysColor(COLOR_3DHILIGHT));
+}
+
+// A list box shows its vertical bar only while its items do not fit; the bar has arrow buttons and a
+// thumb placed by the top row. With LBS_DISABLENOSCROLL the bar stays, grey and without a thumb.
+TEST_F(DrawnControlsTest, ListBoxScrollBarsShowWhenNeededWithArrowsAndAThumb) {
+  HWND list = Item(kList);
+  const int bar = GetSystemMetrics(SM_CXVSCROLL);
+  auto barShown = [&](HWND h) {
+    RECT w, c;
+    GetWindowRect(h, &w);
+    GetClientRect(h, &c);
+    return (w.right - w.left) - c.right > bar - 1;
+  };
+  EXPECT_FALSE(barShown(list));
+  SendMessageW(list, LB_ADDSTRING, 0, (LPARAM)u"One");
+  SendMessageW(list, LB_ADDSTRING, 0, (LPARAM)u"Two");
+  EXPECT_FALSE(barShown(list));  // two rows fit
+  for (int i = 0; i < 20; ++i) SendMessageW(list, LB_ADDSTRING, 0, (LPARAM)u"More");
+  EXPECT_TRUE(barShown(list));
+  Draw();
+  RECT w;
+  GetWindowRect(list, &w);
+  const int height = w.bottom - w.top;
+  // The bar lies inside the one-pixel border: x from -1-bar to -1.
+  EXPECT_GE(Count(kList, RECT{-1 - bar, 1, -1, 1 + bar}, GetSysColor(COLOR_BTNTEXT)), 3);               // up
+  EXPECT_GE(Count(kList, RECT{-1 - bar, height - 1 - bar, -1, height - 1}, GetSysColor(COLOR_BTNTEXT)), 3);  // down
+  EXPECT_EQ(At(kList, -1 - bar, 1 + bar), GetSysColor(COLOR_3DHILIGHT));  // the thumb at the top
+  SendMessageW(list, LB_SETTOPINDEX, 21, 0);
+  Draw();
+  EXPECT_EQ(At(kList, -1 - bar, 1 + bar), GetSysColor(COLOR_SCROLLBAR));  // it moved down
+  EXPECT_GT(Count(kList, RECT{-1 - bar, height / 2, -1, height - 1 - bar}, GetSysColor(COLOR_3DHILIGHT)), 0);
+  // Emptied, the bar goes again.
+  SendMessageW(list, LB_RESETCONTENT, 0, 0);
+  EXPECT_FALSE(barShown(list));
+
+  HWND keep = CreateWindowExW(0, u"ListBox", u"", WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_BORDER | LBS_DISABLENOSCROLL,
+                              10, 150, 100, 80, dlg_, (HMENU)200, nullptr, nullptr);
+  ASSERT_NE(keep, nullptr);
+  EXPECT_TRUE(barShown(keep));
+  Draw();
+  EXPECT_EQ(Count(200, RECT{-1 - bar, 1, -1, 79}, GetSysColor(COLOR_BTNTEXT)), 0);
+  EXPECT_GE(Count(200, RECT{-1 - bar, 1, -1, 1 + bar}, GetSysColor(COLOR_GRAYTEXT)), 3);
+  // A horizontal bar (WS_HSCROLL) likewise shows only when asked to stay: items fit across.
+  HWND across = CreateWindowExW(0, u"ListBox", u"", WS_CHILD | WS_VISIBLE | WS_HSCROLL | WS_BORDER, 120, 150, 100,
+                                80, dlg_, (HMENU)203, nullptr, nullptr);
+  RECT c;
+  GetClientRect(across, &c);
+  EXPECT_EQ(c.bottom, 80 - 2);
+}
+
+// A multi-line edit with WS_VSCROLL keeps its bar, grey while the text fits; with more lines than it
+// shows, the arrows are live and the thumb is at the top.
+TEST_F(DrawnControlsTest, MultiLineEditsKeepAGreyBarUntilTheTextOverflows) {
+  HWND edit = CreateWindowExW(0, u"Edit", u"", WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_BORDER | ES_MULTILINE,
+                              10, 150, 120, 60, dlg_, (HMENU)201, nullptr, nullptr);
+  ASSERT_NE(edit, nullptr);
+  SendMessageW(edit, WM_SETFONT, SendMessageW(dlg_, WM_GETFONT, 0, 0), FALSE);
+  const int bar = GetSystemMetrics(SM_CXVSCROLL);
+  RECT c;
+  SetWindowTextW(edit, u"One line");
+  Draw();
+  GetClientRect(edit, &c);
+  EXPECT_EQ(c.right, 120 - 2 - bar);
+  RECT strip{-1 - bar, 1, -1, 59};
+  EXPECT_EQ(Count(201, strip, GetSysColor(COLOR_BTNTEXT)), 0);
+  EXPECT_GE(Count(201, strip, GetSysColor(COLOR_GRAYTEXT)), 6);
+  SetWindowTextW(edit, u"1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n10");
+  Draw();
+  EXPECT_GE(Count(201, strip, GetSysColor(COLOR_BTNTEXT)), 6);
+  EXPECT_EQ(At(201, -1 - bar, 1 + bar), GetSysColor(COLOR_3DHILIGHT));  // the thumb
+}
+
+// Tabs in a multi-line edit move the text on to the tab stops EM_SETTABSTOPS sets (dialog units), and
+// are not drawn as a glyph of their own.
+TEST_F(DrawnControlsTest, EditTabsReachTheTabStops) {
+  HWND edit = CreateWindowExW(0, u"Edit", u"", WS_CHILD | WS_VISIBLE | ES_MULTILINE | ES_READONLY, 10, 150, 280,
+                              20, dlg_, (HMENU)202, nullptr, nullptr);
+  ASSERT_NE(edit, nullptr);
+  SendMessageW(edit, WM_SETFONT, SendMessageW(dlg_, WM_GETFONT, 0, 0), FALSE);
+  SetWindowTextW(edit, u"A\tB");
+  auto inkColumns = [&]() {  // the columns holding dark pixels, left to right
+    std::vector<int> cols;
+    for (int x = 0; x < 280; ++x)
+      for (int y = 0; y < 20; ++y) {
+        COLORREF c = At(202, x, y);
+        if (GetRValue(c) + GetGValue(c) + GetBValue(c) < 240) {
+          cols.push_back(x);
+          break;
+        }
+      }
+    return cols;
+  };
+  int stop = 60;
+  EXPECT_TRUE(SendMessageW(edit, EM_SETTABSTOPS, 1, (LPARAM)&stop));
+  Draw();
+  std::vector<int> near = inkColumns();
+  stop = 120;
+  SendMessageW(edit, EM_SETTABSTOPS, 1, (LPARAM)&stop);
+  Draw();
+  std::vector<int> far = inkColumns();
+  ASSERT_FALSE(near.empty());
+  ASSERT_FALSE(far.empty());
+  EXPECT_EQ(near.front(), far.front());    // "A" stays
+  EXPECT_GT(far.back() - near.back(), 40);  // "B" moved with the stop (60 units: about 90 pixels)
+  // Between "A" and "B" nothing is drawn: "A" ends well before the stop.
+  int gap = 0;
+  for (size_t i = 1; i < far.size(); ++i) gap = std::max(gap, far[i] - far[i - 1]);
+  EXPECT_GT(gap, 100);
+}
+
+// The scroll bar control draws the same parts: arrows at both ends and the thumb by the position.
+TEST_F(DrawnControlsTest, ScrollBarControlsDrawArrowsAndAThumbByTheirInfo) {
+  HWND sb = Item(kScroll);
+  SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, 99, 50, 0, 0};
+  SetScrollInfo(sb, SB_CTL, &si, TRUE);
+  Draw();
+  RECT w;
+  GetWindowRect(sb, &w);
+  const int width = w.right - w.left, height = w.bottom - w.top, button = std::min(width, height / 2);
+  EXPECT_GE(Count(kScroll, RECT{0, 0, width, button}, GetSysColor(COLOR_BTNTEXT)), 3);
+  EXPECT_GE(Count(kScroll, RECT{0, height - button, width, height}, GetSysColor(COLOR_BTNTEXT)), 3);
+  // Half the range in a page: the thumb fills the top half of the track.
+  const int track = height - 2 * button;
+  EXPECT_EQ(At(kScroll, 0, button), GetSysColor(COLOR_3DHILIGHT));
+  EXPECT_EQ(At(kScroll, width / 2, button + track * 3 / 4), GetSysColor(COLOR_SCROLLBAR));
+  si.fMask = SIF_POS;
+  si.nPos = 50;
+  SetScrollInfo(sb, SB_CTL, &si, TRUE);
+  Draw();
+  EXPECT_EQ(At(kScroll, width / 2, button + track / 4), GetSysColor(COLOR_SCROLLBAR));
+  EXPECT_EQ(At(kScroll, width / 2, button + track * 3 / 4), GetSysColor(COLOR_BTNFACE));
+}
+
 TEST_F(ControlsTest, ScrollBarsClampAndReportToTheirOwner) {
   HWND sb = Item(kScroll);
   SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, 99, 10, 200, 0};
