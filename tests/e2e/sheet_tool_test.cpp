@@ -410,4 +410,14 @@ TEST_F(SheetToolTest, OtherAndInitializeExamplePrintsTheUserAndTheDepartment) {
       << wrong.err;
 }
 
+// The default printer of a fresh host state is installed as AddPrinterW installs one: its driver
+// has set it up, so the printing preferences list the printer's built-in watermarks although its
+// printer sheet was never opened.
+TEST_F(SheetToolTest, AFreshHostStateListsTheBuiltInWatermarks) {
+  ToolRun run = Sheet("page Watermarks/Forms\nclick 1208\npick 1280 Draft\nok\n", "watermarks");
+  ASSERT_EQ(run.status, 0) << run.err << run.out;
+  const std::string settings = ReadAll(Dir() / "watermarks" / "settings.txt");
+  EXPECT_NE(settings.find("WmkInfo.szWmkTitle=Draft\n"), std::string::npos) << settings;
+}
+
 }  // namespace
