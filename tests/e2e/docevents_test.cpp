@@ -321,6 +321,11 @@ TEST_F(ShippedDriverEvents, EachEventSendsItsEscapesToTheCore) {
 }
 
 TEST_F(ShippedDriverEvents, TheClientWatermarkIsStampedOnEveryPage) {
+  {
+    // A printer without a shared watermark list: the job's own watermark is the one stamped.
+    zplat::test::OpenedPrinter printer(PRINTER_ALL_ACCESS);
+    DeletePrinterDataW(printer, const_cast<LPWSTR>(u"WMInfoCnt"));
+  }
   OEMDEV* oem = Oem();
   oem->bWmk = 1;
   std::memset(&oem->WmkInfo, 0, sizeof oem->WmkInfo);

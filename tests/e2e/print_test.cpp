@@ -422,7 +422,8 @@ TEST_F(PrintTest, SettingsThatDoNotReachTheJobAreNamed) {
       // Envelopes print on one side: the rules take the two-sided printing back.
       {Set({"nDuplex=2", "nMediaType=6"}),
        {"zedq-print: --set nDuplex=2 did not reach the job: it prints with nDuplex=1, because the model's "
-        "rules changed it with --set nMediaType=6"}},
+        "rules changed it with --set nMediaType=6 (The following settings will be changed: - 2-Sided "
+        "Printing will be turned off for this paper type.)"}},
       // Four pages on a sheet need the N-up check box.
       {Set({"nNup=2"}),
        {"zedq-print: --set nNup=2 has no effect: the job prints with bNup=0, and nNup takes effect only "

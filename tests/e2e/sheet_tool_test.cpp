@@ -429,4 +429,41 @@ TEST_F(SheetToolTest, OtherAndInitializeExamplePrintsTheUserAndTheDepartment) {
       << wrong.err;
 }
 
+// The default printer of a fresh host state is installed as AddPrinterW installs one: its driver
+// has set it up, so the printing preferences list the printer's built-in watermarks although its
+// printer sheet was never opened.
+TEST_F(SheetToolTest, AFreshHostStateListsTheBuiltInWatermarks) {
+  ToolRun run = Sheet("page Watermarks/Forms\nclick 1208\npick 1280 Draft\nok\n", "watermarks");
+  ASSERT_EQ(run.status, 0) << run.err << run.out;
+  const std::string settings = ReadAll(Dir() / "watermarks" / "settings.txt");
+  EXPECT_NE(settings.find("WmkInfo.szWmkTitle=Draft\n"), std::string::npos) << settings;
+}
+
+// A person cannot use a control that is not shown: a step on a hidden control stops with a clear
+// message (the Edit Easy Set dialog's tab control is shown only with its setting list), and of two
+// controls with the same text the one shown is taken.
+TEST_F(SheetToolTest, HiddenControlsCannotBeUsed) {
+  struct Case {
+    const char* script;
+    const char* error;  // "" when the script runs
+  } cases[] = {
+      {"page Basic\nclick 1134\npick 1915 Layout\n",
+       "3: \"1915\" is hidden: it is not shown on \"Edit Easy Set\", so it cannot be used"},
+      {"page Basic\nclick 1134\nclick \"Show Setting List >>\"\npick 1915 Layout\nok\n", ""},
+      {"page Watermarks/Forms\nclick \"Overlay Information\"\ncancel\n", ""},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    const std::string name = "hidden" + std::to_string(++n);
+    ToolRun r = Sheet(c.script, name);
+    if (*c.error) {
+      EXPECT_EQ(r.status, 2) << c.script;
+      EXPECT_NE(r.err.find(name + ".txt:" + c.error), std::string::npos) << r.err;
+      EXPECT_FALSE(fs::exists(Dir() / name / "devmode.bin")) << c.script;
+    } else {
+      EXPECT_EQ(r.status, 0) << c.script << r.err;
+    }
+  }
+}
+
 }  // namespace

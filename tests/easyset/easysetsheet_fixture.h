@@ -54,6 +54,17 @@ class SheetFixture : public zplat::test::HostTest {
   void SetUp() override {
     HostTest::SetUp();
     zplat::ResetUser();
+    // The fresh host state's default printer is set up by its own driver first (as the spooler
+    // does on first use), before this test's stand-in module is loaded in its place.
+    // The factory sets it installed are left out: the tests install their own.
+    {
+      HANDLE setUp = nullptr;
+      PRINTER_DEFAULTSW admin = {nullptr, nullptr, PRINTER_ACCESS_ADMINISTER};
+      if (OpenPrinterW(const_cast<LPWSTR>(u"QN450-3"), &setUp, &admin)) {
+        DeletePrinterDataW(setUp, const_cast<LPWSTR>(u"SetEasySetPreset"));
+        ClosePrinter(setUp);
+      }
+    }
     folder_.CopyFake("anchor", "ZEDQ_PRC.DLL")
         .Copy("ZEDQ_IMG.DLL")
         .Copy("ZEDQ_DLG.DLL")

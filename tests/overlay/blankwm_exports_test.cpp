@@ -174,7 +174,10 @@ TEST_F(BlankWmExportsTest, PrinterSetUpInstallsTheBuiltInWatermarksOnce) {
   EXPECT_FALSE(regW(u"No Such Printer"));
   EXPECT_FALSE(regW(nullptr));
   {
+    // The list the printer's set-up stored goes, so that the call below installs it again.
     zplat::test::OpenedPrinter printer(PRINTER_ALL_ACCESS);
+    EXPECT_EQ(SharedCount(printer), 4u);
+    DeletePrinterDataW(printer, const_cast<LPWSTR>(u"WMInfoCnt"));
     EXPECT_EQ(SharedCount(printer), 0xFFFFFFFFu);
   }
   ASSERT_TRUE(regW(u"QN450-3"));

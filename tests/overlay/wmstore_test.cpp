@@ -56,6 +56,7 @@ DWORD ValueSize(HANDLE printer, const char16_t* name) {
 TEST_F(WatermarkStoreTest, SharedListRoundTripsAndIsAllOrNothing) {
   zplat::test::OpenedPrinter printer(PRINTER_ALL_ACCESS);
   WatermarkRecord* list = nullptr;
+  DeletePrinterDataW(printer, const_cast<LPWSTR>(u"WMInfoCnt"));  // the list the printer's set-up stored
   EXPECT_EQ(LoadSharedWatermarks(printer, &list), 0u);  // no "WMInfoCnt"
   EXPECT_EQ(list, nullptr);
 

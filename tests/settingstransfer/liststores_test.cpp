@@ -152,6 +152,7 @@ TEST_F(WatermarkTransfer, TheStoresTravelThroughTheTransferRecord) {
 }
 
 TEST_F(WatermarkTransfer, EmptyStoresGiveEmptyLists) {
+  DeletePrinterDataW(*admin_, const_cast<LPWSTR>(u"WMInfoCnt"));  // the list the printer's set-up stored
   SettingFileHeader record;
   std::memset(&record, 0, sizeof record);
   ASSERT_TRUE(LoadTransferWatermarks(*admin_, vendor_, printer_, driver_, &record));

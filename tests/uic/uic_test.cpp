@@ -379,6 +379,7 @@ TEST_F(UicTest, StoredDefaultAndDeviceRecordFallBackTogether) {
   // its valid public part included.
   DevModeObject* obj = NewObject();
   obj->dev.DevOption.nOptionCount = 5;
+  DeletePrinterDataW(printer, (LPWSTR)u"Private DevMode02");  // the one the printer's set-up stored
   ASSERT_EQ(DWORD(ERROR_SUCCESS), SetPrinterDataW(printer, (LPWSTR)u"Private DevMode01", REG_BINARY,
                                                   reinterpret_cast<BYTE*>(&obj->dev), 1024));
   EXPECT_EQ(1, Obj(Document()).dm.dmCopies);

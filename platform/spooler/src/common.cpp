@@ -11,6 +11,7 @@
 #include <unordered_set>
 
 #include <setupapi.h>
+#include <winddiui.h>
 #include <zplat/host.h>
 #include <zplat/identity.h>
 #include <zplat/paths.h>
@@ -363,22 +364,27 @@ bool SetUpDone() {
          ReadDword(print.h, u"ZedqSpoolerState", &version);
 }
 
+namespace {
+// Set while the default printer's driver sets it up: the driver calls back into the spooler, and
+// those calls find the host state as it is.
+thread_local bool tSettingUp = false;
+}  // namespace
+
 // Checked at every call, so that a machine hive that had to be replaced because it was damaged is
 // set up again.
 void EnsureSetUp() {
+  if (tSettingUp) return;
   std::lock_guard<std::recursive_mutex> guard(SpoolLock());
   std::string root = ZPlatHostRoot();
   if (gSetUpRoot == root && SetUpDone()) return;
   StateLock lock(HostPath("spool/setup.lock"));
-  if (!SetUpDone()) {
+  bool fresh = !SetUpDone();
+  if (fresh) {
     SetUpPorts();
     SetUpDriver();
     SetUpPrinter();
-    RegKey print, forms;
+    RegKey forms;
     OpenMachineKey(kFormsKey, true, &forms);
-    if (OpenMachineKey(kPrintKey, true, &print) != ERROR_SUCCESS ||
-        WriteDword(print.h, u"ZedqSpoolerState", 1) != ERROR_SUCCESS)
-      return;
   }
   MakeStateDirs(HostPath("spool/jobs"));
   // What runs that were killed left half written.
@@ -387,6 +393,20 @@ void EnsureSetUp() {
   // Callers bind XcvDataW and the spooler-service calls at run time from the system folder.
   LinkSystemModule("WINSPOOL.DRV", reinterpret_cast<const void*>(&XcvDataW));
   LinkSystemModule("SPOOLSS.DLL", reinterpret_cast<const void*>(&RevertToPrinterSelf));
+  if (fresh) {
+    // The default printer is installed as AddPrinterW installs one: its driver sets it up once
+    // (its built-in watermarks and printer data). Its answer does not change the set-up, and the
+    // set-up is marked done only after it, so that a run killed before is set up again.
+    DWORD error = GetLastError();
+    tSettingUp = true;
+    ZPlatSendPrinterEvent(ZPLAT_DEFAULT_PRINTER, PRINTER_EVENT_INITIALIZE, 0);
+    tSettingUp = false;
+    SetLastError(error);
+    RegKey print;
+    if (OpenMachineKey(kPrintKey, true, &print) != ERROR_SUCCESS ||
+        WriteDword(print.h, u"ZedqSpoolerState", 1) != ERROR_SUCCESS)
+      return;
+  }
   gSetUpRoot = root;
 }
 

@@ -102,7 +102,7 @@ TEST_F(PrinterTest, ADamagedMachineHiveKeepsThePrinterData) {
       OpenedPrinter printer(PRINTER_ALL_ACCESS);
       DWORD value = 4242;
       ASSERT_EQ(DWORD(ERROR_SUCCESS),
-                SetPrinterDataW(printer, (LPWSTR)u"WMInfoCnt", REG_DWORD, (BYTE*)&value, 4));
+                SetPrinterDataW(printer, (LPWSTR)u"ZedqTestValue", REG_DWORD, (BYTE*)&value, 4));
     }
     for (const std::string& file : {hive, hive + ".good"}) {
       if (file != hive && !c.damageCopy) continue;
@@ -124,7 +124,7 @@ TEST_F(PrinterTest, ADamagedMachineHiveKeepsThePrinterData) {
     EXPECT_EQ(u"QN450-3",
               std::u16string(reinterpret_cast<PRINTER_INFO_4W*>(GetLevel(again, 4).data())->pPrinterName));
     DWORD value = 0, type = 0, needed = 0;
-    DWORD rc = GetPrinterDataW(again, (LPWSTR)u"WMInfoCnt", &type, (BYTE*)&value, 4, &needed);
+    DWORD rc = GetPrinterDataW(again, (LPWSTR)u"ZedqTestValue", &type, (BYTE*)&value, 4, &needed);
     if (c.damageCopy) {
       EXPECT_EQ(DWORD(ERROR_FILE_NOT_FOUND), rc);
     } else {
@@ -193,7 +193,9 @@ TEST_F(PrinterTest, GetPrinterChecksLevelsHandlesAndBuffers) {
 }
 
 TEST_F(PrinterTest, PrinterDataRoundTripsWithTheSizeQueryProtocol) {
-  OpenedPrinter printer(PRINTER_ACCESS_ADMINISTER);
+  // A printer that no driver has set up (the default printer's driver writes data of its own).
+  ASSERT_TRUE(ZPlatAddPrinter(u"Plain", nullptr, nullptr, 0));
+  OpenedPrinter printer(PRINTER_ACCESS_ADMINISTER, u"Plain");
   BYTE blob[300];
   for (int i = 0; i < 300; ++i) blob[i] = BYTE(i * 7);
   DWORD value = 0x01020304;

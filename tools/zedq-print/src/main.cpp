@@ -19,6 +19,7 @@
 #include <zplat/paths.h>
 #include <zplat/readfile.h>
 #include <zplat/spooler.h>
+#include <zplat/user.h>
 
 #include <pxldump/pxl.h>
 
@@ -28,6 +29,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -64,6 +66,8 @@ struct Options {
   std::vector<std::string> settings;
   std::string devmode;  // a device mode file to start from (zedq-sheet's devmode.bin)
   std::string settingsFile;
+  std::string formFile;  // the answer of a form-creation job's file dialog
+  std::string formName;  // the form's name typed into that dialog
   bool help = false;
   int progress = -1;  // -1: when stderr is a terminal
   bool quiet = false;
@@ -84,6 +88,9 @@ void PrintUsage(FILE* out) {
           "                       value is applied as --set would apply it, before the --set options\n"
           "  --set KEY=VALUE      changes one setting of the job, by its settings-file key (below);\n"
           "                       may be given several times, applied in order\n"
+          "  --form-file FILE     the form file a form-creation job (--set bCreateForm=1) saves: the\n"
+          "                       answer of its file dialog\n"
+          "  --form-name NAME     the name of that form, typed into the same dialog\n"
           "  --progress           shows \"page n of m\" on stderr even when it is not a terminal\n"
           "  --no-progress        never shows progress\n"
           "  -q, --quiet          no progress and no summary line\n"
@@ -129,6 +136,10 @@ bool ParseArgs(int argc, char** argv, Options* o, std::string* error) {
       if (!next(&o->settingsFile)) return false;
     } else if (a.rfind("--settings=", 0) == 0) {
       o->settingsFile = a.substr(11);
+    } else if (a == "--form-file") {
+      if (!next(&o->formFile)) return false;
+    } else if (a == "--form-name") {
+      if (!next(&o->formName)) return false;
     } else if (a == "--progress") {
       o->progress = 1;
     } else if (a == "--no-progress") {
@@ -808,6 +819,17 @@ int main(int argc, char** argv) {
   // The printer-interface module's document events run around the printer DC of the job, as GDI
   // raises them for an application: the engine host makes the DC with the job's device mode.
   LoadedModule uic;
+  // A form-creation job asks for its form file in a file dialog: answered with --form-file.
+  if (!o.formFile.empty()) {
+    zplat::FileDialogAnswer answer;
+    const std::string form = std::filesystem::absolute(o.formFile).lexically_normal().string();
+    answer.path = zplat::WindowsPathFromLinux(form);
+    const std::u16string name = zplat::Utf16FromUtf8(o.formName);
+    answer.act = [name](HWND, HWND child) {
+      if (child && !name.empty()) zplat::TypeText(GetDlgItem(child, 1281), name);
+    };
+    zplat::PushFileDialogAnswer(answer);
+  }
   auto documentEvent = reinterpret_cast<zplat::engine::DocumentEventProc>(
       ZPlatGetPrinterInterfaceProc(printer.handle, "DrvDocumentEvent", &uic.module));
 

@@ -296,21 +296,36 @@ class Runner {
     char* end = nullptr;
     long id = std::strtol(name.c_str(), &end, 10);
     if (!name.empty() && *end == 0) {
+      HWND found = nullptr;  // a shown control first: the one a person sees
       for (HWND c : all)
-        if (GetDlgCtrlID(c) == id) return c;
+        if (GetDlgCtrlID(c) == id && (!found || (!IsWindowVisible(found) && IsWindowVisible(c)))) found = c;
+      if (found) return found;
       *why = "there is no control " + name + " on \"" + U8(WindowText(dialog)) + "\"" + PageName(dialog);
       return nullptr;
     }
     const std::string want = Plain(zplat::Utf16FromUtf8(name));
-    for (size_t i = 0; i < all.size(); ++i) {
+    HWND found = nullptr;  // a shown control first: the one a person sees
+    for (size_t i = 0; i < all.size() && !(found && IsWindowVisible(found)); ++i) {
       if (Plain(WindowText(all[i])) != want) continue;
-      if (ClassOf(all[i]) != "static") return all[i];
-      for (size_t j = i + 1; j < all.size() && GetParent(all[j]) == GetParent(all[i]); ++j)
-        if (ClassOf(all[j]) != "static") return all[j];
+      HWND c = nullptr;
+      if (ClassOf(all[i]) != "static") {
+        c = all[i];
+      } else {
+        for (size_t j = i + 1; j < all.size() && GetParent(all[j]) == GetParent(all[i]) && !c; ++j)
+          if (ClassOf(all[j]) != "static") c = all[j];
+      }
+      if (c && (!found || IsWindowVisible(c))) found = c;
     }
+    if (found) return found;
     *why = "there is no control labelled \"" + name + "\" on \"" + U8(WindowText(dialog)) + "\"" +
            PageName(dialog);
     return nullptr;
+  }
+
+  // A person cannot act on a control that is not shown.
+  static std::string Hidden(const Step& s, HWND dialog) {
+    return "\"" + s.control + "\" is hidden: it is not shown on \"" + U8(WindowText(dialog)) + "\"" +
+           PageName(dialog) + ", so it cannot be used";
   }
 
   // Chooses the tab of a dialog's tab control by its title, as a click on it does.
@@ -399,6 +414,7 @@ class Runner {
       case Verb::Pick: {
         HWND c = Find(dialog, s.control, &why);
         if (!c) return Fail(s, why);
+        if (!IsWindowVisible(c)) return Fail(s, Hidden(s, dialog));
         const std::string kind = ClassOf(c);
         const bool combo = kind == "combobox";
         if (kind == "systabcontrol32") return PickTab(s, c);
@@ -437,7 +453,7 @@ class Runner {
       case Verb::Click: {
         HWND c = Find(dialog, s.control, &why);
         if (!c) return Fail(s, why);
-        if (!IsWindowVisible(c)) return Fail(s, "\"" + s.control + "\" is hidden");
+        if (!IsWindowVisible(c)) return Fail(s, Hidden(s, dialog));
         if (!IsWindowEnabled(c)) return Fail(s, "\"" + s.control + "\" is greyed out");
         zplat::Click(c);
         return true;
@@ -445,6 +461,7 @@ class Runner {
       case Verb::Type: {
         HWND c = Find(dialog, s.control, &why);
         if (!c) return Fail(s, why);
+        if (!IsWindowVisible(c)) return Fail(s, Hidden(s, dialog));
         if (ClassOf(c) != "edit") return Fail(s, "\"" + s.control + "\" is not a text field");
         if (!IsWindowEnabled(c)) return Fail(s, "\"" + s.control + "\" is greyed out");
         SetFocus(c);
