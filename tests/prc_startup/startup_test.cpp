@@ -10,7 +10,6 @@
 #include "devicelink/cipher/drivercipher.h"
 #include "driver_folder.h"
 #include "settings/defaults.h"
-#include "settings/devmodereset.h"
 #include "settings/oemdevcore.h"
 #include "startpass.h"
 #include "vdfc/builder.h"
