@@ -55,6 +55,34 @@ TEST_F(Limits, GettersOfTheShippedModel) {
   EXPECT_EQ(GetSheetMaxCopies(&page_), 9999);
 }
 
+// Without a capability record (no model file could be read) the bounds are those of a model
+// without the ranges: the built-in ranges where there are some (zoom 25 to 400, not 0 to 0).
+TEST_F(Limits, WithoutACapabilityRecordTheBuiltInRangesStand) {
+  CMNDCDATA* saved = g_pCmnDevCap;
+  g_pCmnDevCap = nullptr;
+  struct Case {
+    const char* name;
+    LONG (*getter)();
+    LONG value;
+  };
+  const Case cases[] = {
+      {"zoom min", GetZoomMin, 25},
+      {"zoom max", GetZoomMax, 400},
+      {"page number start page min", GetPageNumStartPageMin, 1},
+      {"page number start page max", GetPageNumStartPageMax, 99999},
+      {"page number start min", GetDpePageNumStartNumMin, 1},
+      {"page number start max", GetDpePageNumStartNumMax, 99999},
+      {"numbering start min", GetDpeNumberingStartNumMin, 1},
+      {"numbering start max", GetDpeNumberingStartNumMax, 9999},
+      {"chapter min", GetChapterNumberMin, 1},
+      {"chapter max", GetChapterNumberMax, 100},
+      {"density: no built-in range", GetDnstDensityMax, 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.getter(), c.value) << c.name;
+  EXPECT_EQ(GetSheetMaxCopies(&page_), 9999);
+  g_pCmnDevCap = saved;
+}
+
 TEST_F(Limits, SteppedBoundsTruncateTowardZero) {
   struct Case {
     LONG stored;

@@ -178,6 +178,7 @@ class EditFieldTest : public zplat::test::HostTest {
  protected:
   void SetUp() override {
     zplat::test::HostTest::SetUp();
+    zplat::ResetUser();  // the message boxes an earlier test showed are not this test's
     AllocMessageTables();
     std::memset(&cmn_, 0, sizeof cmn_);
     cmn_.sUserPaperWidthMin = 1004;

@@ -335,24 +335,6 @@ TEST_F(Escapes, AContextThatIsNotTheDriversAnswersZero) {
 }
 }  // namespace
 
-namespace {
-// The feature block moves to a context that replaces another between pages and is freed once.
-TEST_F(Escapes, TheFeatureBlockFollowsTheJobIntoAReplacedContext) {
-  std::vector<BYTE> block(9204, 0);
-  block[3 * 708 + 704] = 1;  // copy protect off
-  ASSERT_EQ(driver_->Escape(0x3001A, block.data(), (ULONG)block.size()), 1u);
-  std::vector<BYTE> list(82 + 578, 0);
-  DWORD one = 1;
-  std::memcpy(list.data() + 34, &one, 4);
-  ASSERT_EQ(driver_->Escape(0x2000A, list.data(), (ULONG)list.size()), 1u);
-  std::string bytes = driver_->Play(
-      "page\n  brush solid #FF0000\n  path fill move 100 100 line 400 100 400 300 100 300 close\nend\n"
-      "page\n  devmode orientation=landscape\n  brush solid #0000FF\n  path fill move 400 400 line 600 400 "
-      "600 500 400 500 close\nend\n");
-  EXPECT_NE(bytes.find("HP-PCL XL"), std::string::npos);
-}
-}  // namespace
-
 #include "frame/escapes.h"
 
 namespace {

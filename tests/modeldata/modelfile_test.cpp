@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "modeldata/itemchain.h"
 #include "modeldata/modelfile.h"
 #include "vdfc/builder.h"
 #include "walk_model.h"
@@ -223,6 +224,35 @@ TEST(ModelFileSections, EntryCountIsLimitedToTheFile) {
   EXPECT_EQ(+out.dwCount, 1u);
   EXPECT_EQ(+out.dwDefault, image.section("PaperSize").records[0]);
   EXPECT_FALSE(ReadSectionInfo(file.get(), static_cast<DWORD>(bytes.size()), &out));
+}
+
+// The item walk stops after the section's entry count: a last item that links on (here into the
+// next section's items) does not bring that section's texts along.
+TEST(ModelFileSections, ItemWalkStopsAtTheEntryCount) {
+  vdfc::model::Image image = SampleModel().image();
+  std::vector<uint8_t> bytes = image.bytes;
+  const auto& version = image.section("Version");
+  ASSERT_EQ(version.items.size(), 2u);
+  Put32(bytes, version.items.back() + 12, image.section("StapleMode").items.front());
+  TempModelFile temp(bytes);
+  FilePtr file = Open(temp);
+  ASSERT_TRUE(file);
+  auto keys = [&](const char* section) {
+    std::vector<std::string> out;
+    EXPECT_TRUE(WalkSectionItems(file.get(), section, [&](const ModelItem& item) {
+      CHAR key[MODEL_STRING_SIZE] = {};
+      ReadModelString(file.get(), item.dwKey, key);
+      out.push_back(key);
+      return true;
+    }));
+    return out;
+  };
+  EXPECT_EQ(keys("Version"), (std::vector<std::string>{"Ver_Basic", "Msg_12"}));
+  EXPECT_EQ(keys("StapleMode"), (std::vector<std::string>{"StapleOff"}));
+  Put32(bytes, version.offset + MODEL_SECTION_INFO_OFFSET, 1);
+  TempModelFile shorter(bytes);
+  file = Open(shorter);
+  EXPECT_EQ(keys("Version"), (std::vector<std::string>{"Ver_Basic"}));
 }
 
 // Walking the item chain and the entry array of the shipped model.

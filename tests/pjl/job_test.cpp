@@ -135,7 +135,8 @@ TEST_F(PdevJob, SecurePrintAndAnOutsideHostName) {
   pxl::Document doc = pxl::decode(out.substr(0, out.find("<the PCL XL")));
   for (const std::string& line : doc.pjlLines()) EXPECT_NE(line.rfind("@PJL SET X", 0), 0u) << line;
   EXPECT_EQ(doc.pjlSet("HOSTNAME"), "pc@PJL SET X=");
-  // The secure-print id and password have no value source yet: their /OMIT commands are dropped.
+  // The secure-print id has no value source and no password is stored here: both values are empty,
+  // so their /OMIT commands are dropped (a stored password is sent: see the host header tests).
   EXPECT_EQ(out.find("HOLDKEY"), std::string::npos);
   EXPECT_EQ(out.find("HOLDPASSWORD"), std::string::npos);
 }

@@ -10,7 +10,6 @@
 #include "devicelink/cipher/drivercipher.h"
 #include "driver_folder.h"
 #include "settings/defaults.h"
-#include "settings/devmodereset.h"
 #include "settings/oemdevcore.h"
 #include "startpass.h"
 #include "vdfc/builder.h"
@@ -200,17 +199,38 @@ TEST_F(StartupTest, StartupPassBuildsTheDefaultRecordAndLoadsTheCipherKeys) {
   ASSERT_NE(GetDefaultDevOption(), nullptr);
   EXPECT_NE(GetDevOptionTable(), nullptr);
 
+  // The user's locale is the platform's default (the United States): Letter, and inches for every
+  // user-measured size.
+  const OEMDEV& made = *GetDefaultOemDev();
+  EXPECT_EQ(made.nPaperSize, 1);
+  EXPECT_EQ(made.sizPaper.cx, 2159);
+  EXPECT_EQ(made.sizPaper.cy, 2794);
+  for (const SIZE16& size : {made.sizInUserDefPaperMM, made.sizOutUserDefPaperMM}) {
+    EXPECT_EQ(size.cx, 2159);
+    EXPECT_EQ(size.cy, 2794);
+  }
+  for (const SIZE32& size : {made.sizInUserDefPaperIN, made.sizOutUserDefPaperIN}) {  // 1/1000 inch
+    EXPECT_EQ(size.cx, 8500);
+    EXPECT_EQ(size.cy, 11000);
+  }
+  EXPECT_EQ(made.byUnitInUserDefPaper, 1);
+  EXPECT_EQ(made.byUnitOutUserDefPaper, 1);
+  EXPECT_EQ(made.byBindingUnit, 1);
+  EXPECT_EQ(made.byImageShiftUnit, 1);
+  // Everything else is the model's defaults for that paper.
   ModelDataFile* file = OpenModelFile(folder_.WinPath("ZEDQ_DEV.VDF").c_str());
   ASSERT_NE(file, nullptr);
-  CHAR key[OPTION_KEYWORD_SIZE];
-  GetLocaleDefaultPaperKeyFor(g_pCmnDevCap, file, key, sizeof key);
   OEMDEV expected;
   InitBuiltInOemDev(&expected);
-  BuildDefaultOemDevFrom(file, g_pCmnDevCap, key, &expected);
-  ApplyLocalePaperDefault(g_pCmnDevCap, file, &expected);
-  SetOemDevChecksum(&expected);
+  BuildDefaultOemDevFrom(file, g_pCmnDevCap, "Letter", &expected);
   CloseModelFile(file);
-  EXPECT_EQ(0, memcmp(&expected, GetDefaultOemDev(), sizeof expected));
+  expected.sizInUserDefPaperMM = expected.sizOutUserDefPaperMM = made.sizPaper;
+  expected.sizInUserDefPaperIN = made.sizInUserDefPaperIN;
+  expected.sizOutUserDefPaperIN = made.sizOutUserDefPaperIN;
+  expected.byUnitInUserDefPaper = expected.byUnitOutUserDefPaper = expected.byBindingUnit =
+      expected.byImageShiftUnit = 1;
+  SetOemDevChecksum(&expected);
+  EXPECT_EQ(0, memcmp(&expected, &made, sizeof expected));
   EXPECT_TRUE(IsValidOemDev(GetDefaultOemDev()));
 
   BYTE material[DRIVER_KEY_MATERIAL_SIZE];

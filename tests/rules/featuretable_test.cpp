@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "modeldata/optiontables.h"
+#include "settings/bindingedges.h"
 #include "settings/controlbinding.h"
 #include "settings/devoptions.h"
 #include "settings/fieldbinding.h"
@@ -106,10 +108,23 @@ TEST(ControlBindingTable, RowsKindsAndSharedControls) {
   EXPECT_EQ(FindBindingRowByControl(4242), 0);
 }
 
+// The option tables and binding-edge tables as built in: a start-up pass run by an earlier test of
+// the same process leaves them filled from the shipped model.
+class BuiltInTables : public ::testing::Test {
+ protected:
+  void SetUp() override { ResetTables(); }
+  void TearDown() override { ResetTables(); }
+  static void ResetTables() {
+    ResetBuiltInOptionTables();
+    ResetBindingEdgeTables();
+  }
+};
+using FeatureOptionMap = BuiltInTables;
+
 // Every feature the option map gives a table finds it, first row first; the kinds of tables
 // (check boxes, radio groups, lists of one row, the two-sided and binding-edge tables) have the
 // rows and row sizes of their kind.
-TEST(FeatureOptionMap, EveryNamedTableIsFound) {
+TEST_F(FeatureOptionMap, EveryNamedTableIsFound) {
   for (const FeatureOptionMapRow* m = FeatureOptionTableMap; m->pszFeature; ++m) {
     if (!m->pszFirstKeyword) continue;
     const BYTE* p = FindMappedOptionTable(m->pszFeature);
@@ -163,9 +178,10 @@ TEST(FeatureOptionMap, EveryNamedTableIsFound) {
 }
 
 // A capability record and the process tables the builders read, restored afterwards.
-class FeatureTableTest : public ::testing::Test {
+class FeatureTableTest : public BuiltInTables {
  protected:
   void SetUp() override {
+    BuiltInTables::SetUp();
     cap_.assign(sizeof(CMNDCDATA), 0);
     savedCap_ = g_pCmnDevCap;
     savedTable_ = g_pFeatureControlTable;
@@ -177,6 +193,7 @@ class FeatureTableTest : public ::testing::Test {
     if (table_) GlobalFree(table_);
     g_pFeatureControlTable = savedTable_;
     g_pCmnDevCap = savedCap_;
+    BuiltInTables::TearDown();
   }
   CMNDCDATA* cmn() { return reinterpret_cast<CMNDCDATA*>(cap_.data()); }
   // n device options named Opt1..Optn, each with a value list of two rows.
@@ -421,7 +438,7 @@ namespace {
 
 // The cover-mode lists follow the model: covers the driver makes (blank or printed, one- or
 // two-sided) or covers the device inserts.
-TEST(FeatureOptionMap, CoverModesFollowTheModel) {
+TEST_F(FeatureOptionMap, CoverModesFollowTheModel) {
   auto firstKeyword = [](const char* feature) -> std::string {
     for (const FeatureOptionMapRow* m = FeatureOptionTableMap; m->pszFeature; ++m)
       if (std::strcmp(m->pszFeature, feature) == 0) return m->pszFirstKeyword ? m->pszFirstKeyword : "";
@@ -445,7 +462,7 @@ TEST(FeatureOptionMap, CoverModesFollowTheModel) {
 }  // namespace
 
 // Each table of the option map has the rows and the row size the map gives for its feature.
-TEST(FeatureOptionMap, TablesHaveTheirRowsAndRowSize) {
+TEST_F(FeatureOptionMap, TablesHaveTheirRowsAndRowSize) {
   struct Expected {
     const char* feature;
     const char* first;

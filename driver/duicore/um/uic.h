@@ -78,7 +78,7 @@ LONG GetDevOptionSelected(const DEVOPTION* pDevOption, const DevOptionEntry* pTa
 BOOL GetPrinterLevel1Name(HANDLE hPrinter, WCHAR* pszOut, DWORD cchOut);
 // TRUE when the printer is a connection to a printer of another machine.
 BOOL IsPrinterConnection(HANDLE hPrinter);
-// The user's Excel job control for the printer, else the printer's default, else the model's.
+// The user's Excel job control for the printer, else the model's default.
 DWORD GetUicExcelJobCtrl(HANDLE hPrinter);
 
 // --- The device-mode object ----------------------------------------------------------------------

@@ -33,10 +33,13 @@ INT LoadImageString(UINT uId, LPWSTR pszBuffer, INT cchBuffer) {
 
 }  // namespace
 
-#define CMN(field) (g_pCmnDevCap ? static_cast<LONG>(g_pCmnDevCap->field) : 0)
+// A field of the capability record. Without a record (no model file could be read) the bound is
+// the one a model without that range gives: the built-in range where there is one, else 0.
+#define CMN_OR(field, fallback) (g_pCmnDevCap ? static_cast<LONG>(g_pCmnDevCap->field) : (fallback))
+#define CMN(field) CMN_OR(field, 0)
 
-LONG GetZoomMin() { return CMN(nZoomMin); }
-LONG GetZoomMax() { return CMN(nZoomMax); }
+LONG GetZoomMin() { return CMN_OR(nZoomMin, 25); }
+LONG GetZoomMax() { return CMN_OR(nZoomMax, 400); }
 LONG GetSheetMaxCopies(LPPROPSHEETPAGEW) {
   // The capability answer for the page's record and no capability context: the model's maximum.
   const SettingsEnv env = {g_pCmnDevCap, nullptr, nullptr, nullptr};
@@ -52,14 +55,14 @@ LONG GetColAdjContrastMinStep(LONG lStep) { return Stepped(CMN(nColAdjContrastMi
 LONG GetColAdjContrastMaxStep(LONG lStep) { return Stepped(CMN(nColAdjContrastMax), lStep); }
 LONG GetDnstDensityMinStep(LONG lStep) { return Stepped(CMN(nDnstDensityMin), lStep); }
 LONG GetDnstDensityMaxStep(LONG lStep) { return Stepped(CMN(nDnstDensityMax), lStep); }
-LONG GetPageNumStartPageMax() { return CMN(nPageNumStartPageMax); }
-LONG GetPageNumStartPageMin() { return CMN(nPageNumStartPageMin); }
-LONG GetDpePageNumStartNumMax() { return CMN(nDpePageNumStartNumMax); }
-LONG GetDpePageNumStartNumMin() { return CMN(nDpePageNumStartNumMin); }
-LONG GetDpeNumberingStartNumMax() { return CMN(nDpeNumberingStartNumMax); }
-LONG GetDpeNumberingStartNumMin() { return CMN(nDpeNumberingStartNumMin); }
-LONG GetChapterNumberMax() { return CMN(nChapterNumberMax); }
-LONG GetChapterNumberMin() { return CMN(nChapterNumberMin); }
+LONG GetPageNumStartPageMax() { return CMN_OR(nPageNumStartPageMax, 99999); }
+LONG GetPageNumStartPageMin() { return CMN_OR(nPageNumStartPageMin, 1); }
+LONG GetDpePageNumStartNumMax() { return CMN_OR(nDpePageNumStartNumMax, 99999); }
+LONG GetDpePageNumStartNumMin() { return CMN_OR(nDpePageNumStartNumMin, 1); }
+LONG GetDpeNumberingStartNumMax() { return CMN_OR(nDpeNumberingStartNumMax, 9999); }
+LONG GetDpeNumberingStartNumMin() { return CMN_OR(nDpeNumberingStartNumMin, 1); }
+LONG GetChapterNumberMax() { return CMN_OR(nChapterNumberMax, 100); }
+LONG GetChapterNumberMin() { return CMN_OR(nChapterNumberMin, 1); }
 LONG GetCpeStartNumberMin() { return CMN(nCpeStartNumberMin); }
 LONG GetCpeStartNumberMax() { return CMN(nCpeStartNumberMax); }
 
