@@ -48,6 +48,9 @@ class WatermarkLists : public CoreTest {
   }
   void Shared(const std::vector<std::vector<BYTE>>& records, DWORD count = ~0u) {
     DWORD n = count == ~0u ? (DWORD)records.size() : count;
+    // Only these records: none of the list the printer's set-up stored.
+    for (size_t i = 0; i < 64; ++i)
+      DeletePrinterDataW(admin_, const_cast<LPWSTR>((u"WaterMark" + Num(i + 1)).c_str()));
     SetPrinterDataW(admin_, const_cast<LPWSTR>(u"WMInfoCnt"), REG_DWORD, reinterpret_cast<BYTE*>(&n), 4);
     for (size_t i = 0; i < records.size(); ++i) {
       std::u16string name = u"WaterMark" + Num(i + 1);

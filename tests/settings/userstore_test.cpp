@@ -239,6 +239,22 @@ TEST_F(UserStore, StoredDefaultRecordIsTakenOnlyWhole) {
   EXPECT_FALSE(ReadDefaultOemDev(nullptr, nullptr));
 }
 
+// Removes a key of the user's hive with everything below it.
+void DeleteKeyWithSubkeys(HKEY root, const std::u16string& path) {
+  HKEY key = nullptr;
+  if (RegOpenKeyExW(root, path.c_str(), 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS) return;
+  std::vector<std::u16string> subkeys;
+  WCHAR name[256];
+  for (DWORD i = 0;; ++i) {
+    DWORD cch = 256;
+    if (RegEnumKeyExW(key, i, name, &cch, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+    subkeys.push_back(name);
+  }
+  RegCloseKey(key);
+  for (const std::u16string& sub : subkeys) DeleteKeyWithSubkeys(root, path + u"\\" + sub);
+  RegDeleteKeyW(root, path.c_str());
+}
+
 TEST_F(UserStore, ExcelJobControlOfTheUserAndOfThePrinter) {
   CMNDCDATA cmn;
   std::memset(&cmn, 0, sizeof cmn);
@@ -247,11 +263,13 @@ TEST_F(UserStore, ExcelJobControlOfTheUserAndOfThePrinter) {
   DWORD value = 9;
   EXPECT_FALSE(ReadExcelJobCtrl(&cmn, printer, &value, u"VALMORE ESTRIX"));
   EXPECT_EQ(1u, value);
-  // The writer does not make the user's key; once it exists the value goes there.
-  EXPECT_FALSE(WriteExcelJobCtrl(printer, 0, u"VALMORE ESTRIX"));
+  // The writer does not make the user's key (the one the printer's set-up made is taken away
+  // first); once it exists the value goes there.
   WCHAR driver[64];
   ASSERT_TRUE(GetDriverNameOf(printer, driver, 64));
   const std::u16string userKey = u"Software\\VALMORE ESTRIX\\" + std::u16string(driver) + u"\\QN450-3";
+  DeleteKeyWithSubkeys(HKEY_CURRENT_USER, userKey);
+  EXPECT_FALSE(WriteExcelJobCtrl(printer, 0, u"VALMORE ESTRIX"));
   HKEY key = nullptr;
   ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(HKEY_CURRENT_USER, userKey.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
                                            nullptr, &key, nullptr));

@@ -444,6 +444,13 @@ TEST_F(InstallerOnAFreshPrinter, ImportStoresTheSettingsWithoutAStoredDeviceReco
   HANDLE admin = nullptr;
   PRINTER_DEFAULTSW all = {nullptr, nullptr, PRINTER_ALL_ACCESS};
   ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(kPrinter), &admin, &all));
+  // A printer set up before its driver stored a device record at set-up (or whose record was
+  // removed): none of the record's parts is stored.
+  for (int chunk = 1; chunk <= 9; ++chunk) {
+    WCHAR value[32];
+    wsprintfW(value, u"Private DevMode%02d", chunk);
+    DeletePrinterDataW(admin, value);
+  }
   BYTE probe[4];
   DWORD type = 0, got = 0;
   ASSERT_EQ(GetPrinterDataW(admin, const_cast<LPWSTR>(u"Private DevMode01"), &type, probe, 4, &got),
