@@ -277,8 +277,8 @@ TEST_F(MyTabTest, UnsavedWatermarkAndPerPageListEditsSurviveARebuild) {
                         Edit(page, [](HWND dlg) { PutLayoutGroups(dlg); });
                         SheetWorkArea* work = WorkAreaOf(page);
                         ASSERT_NE(nullptr, work);
-                        ASSERT_NE(nullptr, work->pPersonalWatermarks);
-                        ASSERT_NE(nullptr, work->InterSheetLists[0]);
+                        ASSERT_TRUE(work->pPersonalWatermarks != nullptr);
+                        ASSERT_TRUE(work->InterSheetLists[0] != nullptr);
                         personalBefore = work->nPersonalWatermarks;
                         ASSERT_LT(personalBefore, 20u);
                         auto* personal = static_cast<WatermarkRecord*>(work->pPersonalWatermarks);

@@ -202,21 +202,21 @@ TEST_F(StartupTest, StartupPassBuildsTheDefaultRecordAndLoadsTheCipherKeys) {
   // The user's locale is the platform's default (the United States): Letter, and inches for every
   // user-measured size.
   const OEMDEV& made = *GetDefaultOemDev();
-  EXPECT_EQ(made.nPaperSize, 1);
-  EXPECT_EQ(made.sizPaper.cx, 2159);
-  EXPECT_EQ(made.sizPaper.cy, 2794);
+  EXPECT_EQ(+made.nPaperSize, 1);
+  EXPECT_EQ(+made.sizPaper.cx, 2159);
+  EXPECT_EQ(+made.sizPaper.cy, 2794);
   for (const SIZE16& size : {made.sizInUserDefPaperMM, made.sizOutUserDefPaperMM}) {
-    EXPECT_EQ(size.cx, 2159);
-    EXPECT_EQ(size.cy, 2794);
+    EXPECT_EQ(+size.cx, 2159);
+    EXPECT_EQ(+size.cy, 2794);
   }
   for (const SIZE32& size : {made.sizInUserDefPaperIN, made.sizOutUserDefPaperIN}) {  // 1/1000 inch
-    EXPECT_EQ(size.cx, 8500);
-    EXPECT_EQ(size.cy, 11000);
+    EXPECT_EQ(+size.cx, 8500);
+    EXPECT_EQ(+size.cy, 11000);
   }
-  EXPECT_EQ(made.byUnitInUserDefPaper, 1);
-  EXPECT_EQ(made.byUnitOutUserDefPaper, 1);
-  EXPECT_EQ(made.byBindingUnit, 1);
-  EXPECT_EQ(made.byImageShiftUnit, 1);
+  EXPECT_EQ(+made.byUnitInUserDefPaper, 1);
+  EXPECT_EQ(+made.byUnitOutUserDefPaper, 1);
+  EXPECT_EQ(+made.byBindingUnit, 1);
+  EXPECT_EQ(+made.byImageShiftUnit, 1);
   // Everything else is the model's defaults for that paper.
   ModelDataFile* file = OpenModelFile(folder_.WinPath("ZEDQ_DEV.VDF").c_str());
   ASSERT_NE(file, nullptr);

@@ -576,7 +576,9 @@ TEST_F(QualityModelTest, WithoutColourSettingDialogsTheListTakesTheButtonsPlace)
 // Toner Save is greyed while the driver's own copy protection of dialog type 1 is on; with type 2
 // it stays usable.
 TEST_F(QualityModelTest, DriverCopyProtectionLocksTonerSave) {
-  for (auto [type, enabled] : {std::pair{"DriverTYPE1", false}, std::pair{"DriverTYPE2", true}}) {
+  for (const auto& c : {std::pair{"DriverTYPE1", false}, std::pair{"DriverTYPE2", true}}) {
+    const char* type = c.first;
+    const bool enabled = c.second;
     UseModel(
         [&](std::string& s) {
           Replace(s, "  set CopyProtect Enable\n  set CopyProtect_DlgType TYPE3\n",

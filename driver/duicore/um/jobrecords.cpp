@@ -21,8 +21,8 @@ CHAR g_szCurrentJobId[UIC_JOB_ID_BYTES] = {};
 // The device contexts of this process whose job's snapshot is still read after their end of
 // document, by the spooler's rendering of the spooled pages (under g_UicLock).
 std::set<HDC>& SnapshotKeepers() {
-  static std::set<HDC>* keepers = new std::set<HDC>;
-  return *keepers;
+  static std::set<HDC> keepers;  // freed with the module
+  return keepers;
 }
 
 const WCHAR* const kSnapshotValues[] = {u"UserAuth", u"UserAuth_MiddleServer", u"UserAuthSet", u"DriverJobId",
