@@ -5,6 +5,7 @@
 // through the calls that read it (the registry walked key by key, the user name, the printer's jobs,
 // every profile section, every device's properties and hardware key), and the state as it was
 // before is put back for the next input.
+#include "common/fuzz_modules.h"
 #include <dirent.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -145,6 +146,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   const std::string root = fuzzsupport::ProcessFolder("statefile_fuzz");
   if (!root.empty()) setenv("ZEDQ_HOST_ROOT", root.c_str(), 1);
   setenv("ZEDQ_DRIVER_DIR", ZEDQ_BIN_DIR, 1);
+  // The default printer's driver sets it up on first use: its modules are held loaded, so that
+  // freeing them does not take libFuzzer's coverage counters with them.
+  fuzzsupport::KeepDriverModulesLoaded();
   // The host state set up as on first use: the printer, the user and his hive.
   HANDLE printer = nullptr;
   if (OpenPrinterW(const_cast<LPWSTR>(u"QN450-3"), &printer, nullptr)) ClosePrinter(printer);
