@@ -121,6 +121,21 @@ class PrintAuthTest : public zplat::test::HostTest {
   }
   // A test may print with a driver folder of its own (ZEDQ_DRIVER_DIR) before the printer opens.
   virtual void PrepareDriverFolder() {}
+  // A copy of the built driver folder under the test's own host root, with the model given (the
+  // shipped one when empty), set as the printer's driver folder. Tests that change driver files
+  // change only their copy: the built folder is shared by every test running at the same time.
+  void UseOwnDriverFolder(const std::string& model = "") {
+    const std::filesystem::path folder = HostRoot() + "/driver";
+    std::filesystem::create_directories(folder);
+    for (const auto& e : std::filesystem::directory_iterator(ZEDQ_BIN_DIR))
+      if (e.is_regular_file()) std::filesystem::copy_file(e.path(), folder / e.path().filename());
+    if (!model.empty()) {
+      const std::vector<uint8_t> compiled = modeloverride::CompileEdited(model, "ZEDQ_DEV.VDF");
+      std::ofstream(folder / "ZEDQ_DEV.VDF", std::ios::binary | std::ios::trunc)
+          .write(reinterpret_cast<const char*>(compiled.data()), std::streamsize(compiled.size()));
+    }
+    setenv("ZEDQ_DRIVER_DIR", folder.c_str(), 1);
+  }
 
   // The simulated printer from a device script, as zedq-print and zedq-sheet read it.
   void LoadDevice(const std::string& text) {
@@ -318,8 +333,14 @@ TEST_F(PrintAuthTest, ARefusedUserOrAnUnreachableDeviceStopsTheJobWithOneMessage
 
 // A printer that wants every job's user checked before it prints: when the check cannot run (the
 // authentication module cannot be loaded, or the printer has no address to ask) the job does not
-// print unchecked. The user is told once that it was not printed.
-TEST_F(PrintAuthTest, AJobIsNotPrintedUncheckedWhenTheCheckCannotRun) {
+// print unchecked. The user is told once that it was not printed. The module is moved aside in a
+// driver folder of the test's own.
+class OwnFolderPrintAuthTest : public PrintAuthTest {
+ protected:
+  void PrepareDriverFolder() override { UseOwnDriverFolder(); }
+};
+
+TEST_F(OwnFolderPrintAuthTest, AJobIsNotPrintedUncheckedWhenTheCheckCannotRun) {
   std::string prcPath;
   ASSERT_EQ(zplat::HostPathFromWindows((folder_ + u"ZEDQ_PRC.DLL").c_str(), &prcPath), DWORD(ERROR_SUCCESS));
   const std::filesystem::path prc = prcPath;
@@ -515,16 +536,7 @@ std::string AuthModel() {
 // folder of the test's own with that model).
 class AuthModelPrintTest : public PrintAuthTest {
  protected:
-  void PrepareDriverFolder() override {
-    const std::filesystem::path folder = HostRoot() + "/driver";
-    std::filesystem::create_directories(folder);
-    for (const auto& e : std::filesystem::directory_iterator(ZEDQ_BIN_DIR))
-      if (e.is_regular_file()) std::filesystem::copy_file(e.path(), folder / e.path().filename());
-    const std::vector<uint8_t> compiled = modeloverride::CompileEdited(AuthModel(), "ZEDQ_DEV.VDF");
-    std::ofstream(folder / "ZEDQ_DEV.VDF", std::ios::binary)
-        .write(reinterpret_cast<const char*>(compiled.data()), std::streamsize(compiled.size()));
-    setenv("ZEDQ_DRIVER_DIR", folder.c_str(), 1);
-  }
+  void PrepareDriverFolder() override { UseOwnDriverFolder(AuthModel()); }
 };
 
 // A printer whose users log in through a middle server: the middle-server dialog asks, the device
@@ -702,16 +714,7 @@ namespace {
 // The sheet device talk on a model with middle-server authentication.
 class AuthModelSheetTalkTest : public SheetDeviceTalkTest {
  protected:
-  void PrepareDriverFolder() override {
-    const std::filesystem::path folder = HostRoot() + "/driver";
-    std::filesystem::create_directories(folder);
-    for (const auto& e : std::filesystem::directory_iterator(ZEDQ_BIN_DIR))
-      if (e.is_regular_file()) std::filesystem::copy_file(e.path(), folder / e.path().filename());
-    const std::vector<uint8_t> compiled = modeloverride::CompileEdited(AuthModel(), "ZEDQ_DEV.VDF");
-    std::ofstream(folder / "ZEDQ_DEV.VDF", std::ios::binary)
-        .write(reinterpret_cast<const char*>(compiled.data()), std::streamsize(compiled.size()));
-    setenv("ZEDQ_DRIVER_DIR", folder.c_str(), 1);
-  }
+  void PrepareDriverFolder() override { UseOwnDriverFolder(AuthModel()); }
 };
 
 // A missing "UpdateCount" counts as 0: a sheet that last saw another count takes 0 and reads the
