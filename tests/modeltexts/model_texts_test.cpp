@@ -242,11 +242,6 @@ class ModelTextsTest : public zplat::test::HostTest, public ::testing::WithParam
 };
 
 TEST_P(ModelTextsTest, EveryTextThePagesAndDialogsAskForIsInTheModel) {
-#ifdef ZEDQ_TEST_ASAN
-  // Known fault, open: after OK in Edit Easy Set the My Tab page's Easy Set list still holds the
-  // sets the dialog freed, and choosing in it reads them. The walk runs in the normal build.
-  GTEST_SKIP() << "the My Tab Easy Set list reads freed sets after Edit Easy Set (open fault)";
-#endif
   // Every shipped model is installed as a printer of its own on a fresh host.
   std::u16string name = GetParam();
   HANDLE printer = nullptr;

@@ -377,6 +377,37 @@ TEST_F(EasySetAreaTest, ASetExportedAndImportedInTheEditDialogIsAppliedAndPrinte
   EXPECT_EQ(std::optional<std::string>("1200"), doc.pjlSet("RESOLUTION"));
 }
 
+// OK in the Edit dialog stores the sets at once; a Cancel that reaches the dialog before it has
+// closed does not leave the page's combo with the sets the dialog replaced (they are freed), and
+// choosing in the combo then applies a set the sheet holds.
+TEST_F(EasySetAreaTest, TheComboFollowsAnEditOkEvenWhenACancelFollowsBeforeTheDialogCloses) {
+  std::vector<BYTE> out;
+  ASSERT_EQ(IDOK, Run(Default(), out, [](HWND sheet) { ChangeAndSave(sheet); }, IDOK,
+                      {SaveAs(u"Office B/W", u"Tray 2, black and white")}));
+  auto edit = [&](HWND dlg) {
+    ASSERT_TRUE(SelectInEditList(dlg, u"Office B/W"));
+    zplat::PushMessageBoxAnswer(IDYES);
+    Click(dlg, 1910);  // Delete
+    Click(dlg, IDOK);
+    SendMessageW(dlg, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+  };
+  std::vector<std::u16string> comboAfter;
+  std::u16string shownAfterChoosing;
+  std::vector<BYTE> edited;
+  ASSERT_EQ(IDOK, Run(Default(), edited,
+                      [&](HWND sheet) {
+                        HWND basics = ShowPage(sheet, u"Basic");
+                        Click(basics, kEdit);
+                        comboAfter = Items(basics, kCombo);
+                        zplat::ChooseComboItem(GetDlgItem(basics, kCombo), 0);
+                        zplat::PumpMessages();
+                        shownAfterChoosing = Shown(basics, kCombo);
+                      },
+                      IDOK, {edit}));
+  EXPECT_EQ((std::vector<std::u16string>{u"Default"}), comboAfter);
+  EXPECT_EQ(u"Default", shownAfterChoosing);
+}
+
 TEST_F(EasySetAreaTest, PicturesOfThePageAreaAndTheSaveDialog) {
   std::vector<BYTE> out;
   bool page = false;

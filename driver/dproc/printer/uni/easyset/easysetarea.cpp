@@ -150,8 +150,10 @@ void OnEdit(HWND hDlg, LPPROPSHEETPAGEW pPage) {
     EasySetList* pList = SheetList(pPage);
     SyncOemDevEasySetSelection(hDlg, pList, GetSheetOemDev(pPage));
     if (pList) SelectSheetEasySet(pList, pPage, FALSE);
-    RefreshAfterDialog(hDlg, pPage);
   }
+  // The dialog's OK replaces the sheet's sets even when the dialog then ends otherwise (a Cancel
+  // that arrives before it has closed): the combo never keeps the sets it held before.
+  RefreshAfterDialog(hDlg, pPage);
   DoConstraintsImpl(0, hDlg, nullptr, 0, -1, 0);
   MarkStaplePunchByBinding(hDlg, pPage, 0);
   InvalidateRect(hDlg, nullptr, TRUE);
