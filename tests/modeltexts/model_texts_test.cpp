@@ -32,7 +32,6 @@
 #include <vector>
 
 #include "common/driver_copy.h"
-#include "common/sanitizer.h"
 #include "common/sheet_ui.h"
 #include "settings/oemdev.h"
 
