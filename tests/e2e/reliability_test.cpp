@@ -6,11 +6,13 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <zplat/paths.h>
 #include <zplat/testkit.h>
 
 #include <pxldump/pxl.h>
 
 #include <filesystem>
+#include <cstdio>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -192,10 +194,10 @@ TEST_F(Reliability, WhatTheApplicationLeavesOpenDoesNotSwallowTheJob) {
   struct Case {
     const char* escapes;
   } cases[] = {
-      {"  escape 0x30004 41\n"},                    // a named stream begun, never ended
+      {"  escape 0x30004 4100\n"},                  // a named stream begun, never ended
       {"  escape 0x30012\n"},                       // a tab sheet begun inside the page
       {"  escape 0x20013 01000000\n"},              // the post page of "TABPROCPOST", never defined
-      {"  escape 0x30004 41\n  escape 0x30012\n"},  // both
+      {"  escape 0x30004 4100\n  escape 0x30012\n"},  // both
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.escapes);
@@ -212,6 +214,52 @@ TEST_F(Reliability, WhatTheApplicationLeavesOpenDoesNotSwallowTheJob) {
     ASSERT_FALSE(doc.pjlLines().empty());
     EXPECT_EQ(doc.pjlLines().back(), "@PJL EOJ");
     EXPECT_NE(r.out.find(": 2 pages, 2 sheets,"), std::string::npos) << r.out;
+  }
+}
+
+// An installer's settings import or export sent by the job as an escape: one that fails stops the
+// job with the result code and its text; a settings file that is not there is not taken as imported.
+// An escape the driver does not carry out at all fails the job as well.
+TEST_F(Reliability, AFailedSettingsImportThroughAJobIsReported) {
+  // The installer escapes' input: the file name (ANSI, Windows form) in bytes 0 to 4095, the
+  // printer's name from byte 4096.
+  auto installer = [](unsigned code, const std::string& linuxPath) {
+    std::string names(8192, '\0');
+    std::string file = zplat::Utf8FromUtf16(zplat::WindowsPathFromLinux(linuxPath));
+    names.replace(0, file.size(), file);
+    names.replace(4096, 7, "QN450-3");
+    std::string line = "  escape " + std::to_string(code) + " ";
+    char hex[3];
+    for (unsigned char c : names) {
+      std::snprintf(hex, sizeof hex, "%02X", c);
+      line += hex;
+    }
+    return line + " out=4\n";
+  };
+  struct Case {
+    std::string escapes;
+    int status;
+    std::string message;  // in the tool's error output; empty: none expected
+  } cases[] = {
+      {installer(10000, Path("exported.ini")), 0, ""},
+      {installer(10000, Path("exported.ini")) + installer(10001, Path("exported.ini")), 0, ""},
+      {installer(10001, Path("missing.ini")), 1,
+       "line 4: escape 10001 failed with result code 7: The settings file cannot be read"},
+      {"  escape 0x10001\n", 1, "line 4: escape 65537 failed: the driver did not carry it out (it answered 0)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.escapes.substr(0, 20) + "... " + c.message);
+    std::string out = Path("out.prn");
+    fs::remove(out);
+    ToolRun r = Tool({"-o", out, TwoPages(c.escapes)});
+    EXPECT_EQ(r.status, c.status) << r.err;
+    if (c.message.empty()) {
+      EXPECT_EQ(r.err.find("failed"), std::string::npos) << r.err;
+      EXPECT_TRUE(fs::exists(out));
+    } else {
+      EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+      EXPECT_FALSE(fs::exists(out));
+    }
   }
 }
 

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 
 #include "engine_internal.h"
@@ -1299,13 +1300,40 @@ class Player {
       case OpKind::Text:
         PlayText(op, org);
         break;
-      case OpKind::Escape: {
-        std::vector<uint8_t> in = op.data, out((size_t)op.n[1]);
-        host_.Escape((ULONG)op.n[0], (ULONG)in.size(), in.empty() ? nullptr : in.data(), (ULONG)out.size(),
-                     out.empty() ? nullptr : out.data());
+      case OpKind::Escape:
+        PlayEscape(op);
         break;
-      }
     }
+  }
+
+  // An escape the driver does not carry out (it answers 0 or less) fails the job, as it would stop
+  // an application; a support query (QUERYESCSUPPORT) only asks, its "no" is no failure. The
+  // installer escapes 10000 to 10003 answer 1 and leave their own result code in the first four
+  // output bytes: a code other than 0 fails the job too, with the text escape 10004 gives for it.
+  // On a banding surface the page's escapes run once per band; each is reported once.
+  void PlayEscape(const Op& op) {
+    const ULONG code = (ULONG)op.n[0];
+    std::vector<uint8_t> in = op.data, out((size_t)op.n[1]);
+    ULONG answer = host_.Escape(code, (ULONG)in.size(), in.empty() ? nullptr : in.data(), (ULONG)out.size(),
+                                out.empty() ? nullptr : out.data());
+    if (code == QUERYESCSUPPORT || escapeReported_.count(op.line)) return;
+    std::string what = "line " + std::to_string(op.line) + ": escape " + std::to_string(code);
+    if (answer == 0 || (LONG)answer < 0) {
+      escapeReported_.insert(op.line);
+      errors_.push_back(what + " failed: the driver did not carry it out (it answered " +
+                        std::to_string((LONG)answer) + ")");
+      return;
+    }
+    if (code < 10000 || code > 10003 || out.size() < 4) return;
+    DWORD result;
+    std::memcpy(&result, out.data(), 4);
+    if (result == 0) return;
+    escapeReported_.insert(op.line);
+    char text[512] = {};
+    std::string why;
+    if (host_.Escape(10004, 4, &result, sizeof text, text) > 0) why = std::string(text, strnlen(text, sizeof text));
+    errors_.push_back(what + " failed with result code " + std::to_string(result) +
+                      (why.empty() ? std::string() : ": " + why));
   }
 
   void PlayImage(const Op& op, POINTL org) {
@@ -1404,6 +1432,7 @@ class Player {
 
  public:
   std::vector<std::string> errors_;
+  std::set<int> escapeReported_;  // lines of escapes already reported as failed
 };
 
 constexpr int kMaxBands = 100000;  // a driver that never ends its bands stops the job
