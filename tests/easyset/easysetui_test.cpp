@@ -300,7 +300,9 @@ TEST_F(EasySetUiTest, TheModelMessageOfAVeryLongDriverNameIsCutShort) {
   EXPECT_LE(text.size(), 349u) << Narrow(text);
 }
 
-TEST_F(EasySetUiTest, ImportRefusesTheNameOfAPersonalSetOfTheEditList) {
+// An imported set may take no name the Edit dialog's list already shows, of either kind: two sets
+// of one name could not be told apart in the Easy Set box.
+TEST_F(EasySetUiTest, ImportRefusesTheNameOfAnySetOfTheEditList) {
   WriteSetFile("good.QES");
   // The Edit dialog's list with a personal and a shared set.
   HWND edit = Page(168, {{IDC_EASYSET_EDIT_LIST, u"LISTBOX", LBS_HASSTRINGS, {0, 0, 100, 80}, u""}});
@@ -324,8 +326,8 @@ TEST_F(EasySetUiTest, ImportRefusesTheNameOfAPersonalSetOfTheEditList) {
     SendDlgItemMessageW(edit, IDC_EASYSET_EDIT_LIST, LB_SETITEMDATA, i,
                         reinterpret_cast<LPARAM>(items.back().get()));
   }
-  // The shared set's name is free (an import becomes personal); the personal one is not.
-  for (auto [typed, result] : {std::pair{u"Mine", 0L}, std::pair{u"Office", 1L}}) {
+  // Neither the shared set's name nor the personal one's is free; another name is.
+  for (auto [typed, result] : {std::pair{u"Mine", 0L}, std::pair{u"Office", 0L}, std::pair{u"Other", 1L}}) {
     const size_t logged = zplat::MessageBoxLog().size();
     zplat::FileDialogAnswer answer;
     answer.path = WinPath("good.QES");
@@ -341,6 +343,54 @@ TEST_F(EasySetUiTest, ImportRefusesTheNameOfAPersonalSetOfTheEditList) {
     }
   }
   for (EasySetEntry* e : entries) GlobalFree(e);
+}
+
+// A file whose set name is longer than a set keeps (31 characters) shows its whole name, and Open
+// refuses it with the length message instead of importing a cut name; a shorter name typed over
+// it is taken, and a name of exactly 31 characters is taken whole.
+TEST_F(EasySetUiTest, AnImportedNameTooLongToKeepIsRefusedNotCut) {
+  const std::u16string longName = u"Quarterly report, two-sided, stapled";  // 36 characters
+  const std::u16string fullName = u"Tray 2, two-sided and stapled B";       // 31 characters
+  ASSERT_EQ(36u, longName.size());
+  ASSERT_EQ(31u, fullName.size());
+  WriteSetFile("long.QES", [&](IniDoc* d) { IniDoc_SetString(d, u"EasySetName", u"name", longName.c_str()); });
+  WriteSetFile("full.QES", [&](IniDoc* d) { IniDoc_SetString(d, u"EasySetName", u"name", fullName.c_str()); });
+  struct Case {
+    const char* file;
+    std::u16string typed;  // empty: keep what the dialog shows
+    LONG result;
+    std::u16string name;  // the name taken
+  } cases[] = {
+      {"long.QES", u"", 0, u""},
+      {"long.QES", u"Quarterly report", 1, u"Quarterly report"},
+      {"full.QES", u"", 1, fullName},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + " " + Narrow(c.typed));
+    const size_t logged = zplat::MessageBoxLog().size();
+    std::u16string shown;
+    zplat::FileDialogAnswer answer;
+    answer.path = WinPath(c.file);
+    answer.act = [&](HWND, HWND child) {
+      WCHAR text[128] = {};
+      GetDlgItemTextW(child, 1901, text, 128);
+      shown = text;
+      if (!c.typed.empty()) SetDlgItemTextW(child, 1901, c.typed.c_str());
+    };
+    zplat::PushFileDialogAnswer(answer);
+    EasySetFileRequest request = Request(EASYSET_FILE_IMPORT);
+    EXPECT_EQ(c.result, RunEasySetFileDialog(&request));
+    EXPECT_EQ(std::string(c.file) == "long.QES" ? longName : fullName, shown);
+    if (c.result) {
+      EXPECT_EQ(logged, zplat::MessageBoxLog().size());
+      EXPECT_EQ(c.name, std::u16string(request.szName));
+    } else {
+      ASSERT_EQ(logged + 1, zplat::MessageBoxLog().size());
+      const std::u16string& text = zplat::MessageBoxLog().back().text;
+      EXPECT_NE(std::u16string::npos, text.find(u"too long")) << Narrow(text);
+      EXPECT_NE(std::u16string::npos, text.find(u"Enter 1 to 31 characters.")) << Narrow(text);
+    }
+  }
 }
 
 TEST_F(EasySetUiTest, ANameWithoutExtensionFindsTheFileWithTheDefaultExtension) {

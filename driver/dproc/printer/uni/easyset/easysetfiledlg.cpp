@@ -8,6 +8,7 @@
 #include "dispstrings.h"
 #include "easyset/easysetcreate.h"
 #include "easyset/easyseteditem.h"
+#include "easyset/inidoc.h"
 #include "easyset/easysetui.h"
 #include "framework/controlhelpers.h"
 #include "framework/helpsupport.h"
@@ -31,6 +32,8 @@ constexpr int kFileTypeCombo = 1136;
 constexpr LONG kNameLimit = 30;
 constexpr LONG kCommentLimit = 255;
 constexpr DWORD kMessageChars = 350;
+constexpr LONG kTextLengthMessage = 54;  // the edit fields' length messages
+constexpr LONG kTextLengthRange = 58;
 constexpr WCHAR kDefaultExtension[] = u"QES";
 
 const DWORD kImportHelp[] = {1900, 9930, 1901, 9930, 1905, 9935, 1906, 9935, 0, 0};
@@ -104,6 +107,17 @@ BOOL ReadChosenHeader(LPCWSTR pszPath, EasySetHeader* pHeader) {
   return ReadWholeEasySetFileHeader(pszPath, pHeader) && pHeader->versionnum != 0;
 }
 
+// The set's name as the file holds it, however long: the header keeps only its first 31
+// characters. Empty when the file has none or cannot be read.
+void ReadChosenName(LPCWSTR pszPath, WCHAR (&out)[INI_KEY_MAX + 1]) {
+  out[0] = 0;
+  if (IniDoc* doc = IniDoc_LoadFile(pszPath)) {
+    if (!IniDoc_GetString(doc, u"EasySetName", u"name", out, INI_KEY_MAX + 1)) out[0] = 0;
+    out[INI_KEY_MAX] = 0;
+    IniDoc_Free(doc);
+  }
+}
+
 // A header text field as a terminated string.
 template <size_t N>
 void FieldText(const WCHAR (&field)[N], WCHAR (&out)[N + 1]) {
@@ -166,8 +180,14 @@ void ShowChosenHeader(HWND hHook) {
   WCHAR path[MAX_PATH] = {};
   EasySetHeader header{};
   if (GetChosenEasySetFile(hHook, path) && ReadChosenHeader(path, &header)) {
-    WCHAR name[EASYSET_NAME_CHARS + 1], comment[EASYSET_COMMENT_CHARS + 1];
-    FieldText(header.name, name);
+    // The name is shown whole, so that Open can refuse one too long to keep instead of cutting it.
+    WCHAR name[INI_KEY_MAX + 1], comment[EASYSET_COMMENT_CHARS + 1];
+    ReadChosenName(path, name);
+    if (!name[0]) {
+      WCHAR cut[EASYSET_NAME_CHARS + 1];
+      FieldText(header.name, cut);
+      lstrcpynW(name, cut, EASYSET_NAME_CHARS + 1);
+    }
     FieldText(header.comment, comment);
     SetDlgItemTextW(hHook, kName, name);
     SetDlgItemTextW(hHook, kComment, comment);
@@ -177,14 +197,15 @@ void ShowChosenHeader(HWND hHook) {
   }
 }
 
-// A personal set of the Edit dialog's list with exactly this name.
-BOOL IsPersonalNameUsed(HWND hEditDialog, LPCWSTR pszName) {
+// A set of the Edit dialog's list with exactly this name, of either kind (the Default set included):
+// an imported set of the same name would stand beside it in the Easy Set box, indistinguishable.
+BOOL IsNameUsed(HWND hEditDialog, LPCWSTR pszName) {
   if (!hEditDialog) return FALSE;
   HWND hList = GetDlgItem(hEditDialog, IDC_EASYSET_EDIT_LIST);
   const LRESULT n = hList ? SendMessageW(hList, LB_GETCOUNT, 0, 0) : 0;
   for (LRESULT i = 0; i < n; ++i) {
     const EasySetEntry* e = EasySetEditItemSet(hEditDialog, i);
-    if (!e || e->kind != EASYSET_KIND_PERSONAL) continue;
+    if (!e) continue;
     WCHAR name[EASYSET_NAME_CHARS + 1];
     FieldText(e->header.name, name);
     if (lstrcmpW(name, pszName) == 0) return TRUE;
@@ -197,7 +218,10 @@ BOOL AcceptChosenFile(HWND hHook) {
   EasySetFileRequest* pRequest = RequestOf(hHook);
   const OPENFILENAMEW* pOfn = OfnOf(hHook);
   if (!pRequest || !pOfn) return FALSE;
-  GetDlgItemTextW(hHook, kName, pRequest->szName, EASYSET_NAME_CHARS);
+  // The name is read whole: one longer than a set keeps is refused below, not cut.
+  WCHAR typedName[INI_KEY_MAX + 1] = {};
+  GetDlgItemTextW(hHook, kName, typedName, INI_KEY_MAX + 1);
+  lstrcpynW(pRequest->szName, typedName, EASYSET_NAME_CHARS);
   GetDlgItemTextW(hHook, kComment, pRequest->szComment, EASYSET_COMMENT_CHARS);
 
   WCHAR path[MAX_PATH] = {};
@@ -217,7 +241,12 @@ BOOL AcceptChosenFile(HWND hHook) {
     Warn(hHook, 30, nullptr, nullptr, MB_ICONWARNING);
     return FALSE;
   }
-  if (IsPersonalNameUsed(pRequest->hEditDialog, pRequest->szName)) {
+  if (lstrlenW(typedName) > EASYSET_NAME_CHARS - 1) {
+    // "The text is too short or too long. Enter 1 to 31 characters."
+    ShowMessageById(hHook, 1, kTextLengthMessage, kTextLengthRange, MB_ICONWARNING, 1, EASYSET_NAME_CHARS - 1);
+    return FALSE;
+  }
+  if (IsNameUsed(pRequest->hEditDialog, pRequest->szName)) {
     Warn(hHook, 31, nullptr, nullptr, MB_ICONWARNING);
     return FALSE;
   }
