@@ -441,6 +441,53 @@ TEST_F(AcquireOpsTest, RefreshAsksBeforeTakingAnotherMachine) {
   FreeDeviceAcquireResult(&result);
 }
 
+// A device whose web service stops answering or drops the connection while Refresh asks it for its
+// authentication settings and encryption key: Refresh says the device did not answer (also in place
+// of the failed login a time-out causes); the options and trays it gave before are kept. The plain
+// acquisition says no more than before (only a failed login), and an undisturbed device gives no
+// message.
+TEST_F(AcquireOpsTest, ADeviceThatStopsAnsweringIsToldOnRefresh) {
+  model_.cmn.EncryptionKey = 1;
+  const Messages kNone, kNoAnswer = {{7, 153}};
+  const Messages kLogin = {{8, 441}};
+  struct Case {
+    const char* key;  // "" for an undisturbed device
+    const char* value;
+    Messages acquire;  // what the plain acquisition shows
+  } cases[] = {
+      {"", "", kNone},
+      {"timeout.DLNKConfigurationCheck", "1", kNone},
+      {"drop.DLNKConfigurationCheck", "1", kNone},
+      {"timeout.DLNKAccessInit", "1", kNone},
+      {"drop.DLNKGetAuthCapability", "1", kNone},
+      {"timeout.DLNKLogin", "1", kLogin},
+      {"drop.DLNKGetPrinterEncryptionSetting", "1", kNone},
+  };
+  for (const Case& c : cases) {
+    for (BOOL refresh : {TRUE, FALSE}) {
+      SCOPED_TRACE(std::string(c.key) + (refresh ? " refresh" : " acquire"));
+      Set("reset", "");
+      Set("reachable", "1");
+      Set("auth", "Device");
+      Set("credentialfree", "1");
+      Set("encryption.type", "UserDefined");
+      if (*c.key) Set(c.key, c.value);
+      DLNKCom_ClearCache(com_);
+      g_messages.clear();
+      DeviceAcquireResult result{};
+      DWORD declined = 9, reset = 9, changed = 9;
+      EXPECT_TRUE(RunDeviceConfigurationAcquire(&env_, refresh, nullptr, com_, &devOption_, oem_.get(),
+                                                work_.get(), &result, &declined, &reset, &changed));
+      EXPECT_EQ(g_messages, !refresh ? c.acquire : *c.key ? kNoAnswer : kNone);
+      EXPECT_EQ(result.nOptionCount, 4u);  // what the device gave first is kept
+      EXPECT_EQ(+work_->ConfigRefreshed, 1u);
+      EXPECT_EQ(result.bEncryptionAnswered, *c.key ? 0u : 1u);
+      FreeDeviceAcquireResult(&result);
+      EXPECT_EQ(Open(), 0);
+    }
+  }
+}
+
 // The example office printer of examples/devices, loaded by both stand-ins from its script: the
 // user's login is verified, the copy-protect strings and the configuration are acquired.
 TEST_F(AcquireOpsTest, ExampleOfficePrinterEndToEnd) {

@@ -144,6 +144,12 @@ void BoundCopyProtectCount(BYTE* pList) {
   std::memcpy(pList, &n, sizeof n);
 }
 
+// The client's detail texts of a device that stopped answering (its own time-out ran out) or closed
+// the connection: what the device did not hand over was not taken.
+bool IsInterruptedDetail(LPCSTR pszDetail) {
+  return pszDetail && (lstrcmpiA(pszDetail, "Timeout") == 0 || lstrcmpiA(pszDetail, "ConnectionDropped") == 0);
+}
+
 }  // namespace
 
 DeviceAcquireEnv ProcessDeviceAcquireEnv(HANDLE hPrinter, LPWSTR pszVendor, DWORD cchVendor) {
@@ -498,6 +504,7 @@ BOOL RunDeviceConfigurationAcquire(const DeviceAcquireEnv* pEnv, BOOL bRefresh, 
   pResult->bEncryptionAnswered = 0;
   BOOL bResult = FALSE;
   DevLinkSession* pSession = nullptr;
+  bool bInterrupted = false;
   [&] {
     // Step 2: the address, a USB queue detected.
     WCHAR szPrinter[MAX_PATH] = {};
@@ -575,7 +582,11 @@ BOOL RunDeviceConfigurationAcquire(const DeviceAcquireEnv* pEnv, BOOL bRefresh, 
       DLNKCom_ClearCache(pCom);
       const double dVersion =
           GetReportedDLNKVersionFrom(pCmn, pTable, LONG(pResult->nOptionCount), pResult->pOptions);
-      if (dVersion != 0.0) pSession = OpenDevLinkSession(dVersion, pCom, pWork->szPrinterAddress);
+      if (dVersion != 0.0) {
+        pSession = OpenDevLinkSession(dVersion, pCom, pWork->szPrinterAddress);
+        // A failed check has no session: its detail is the client's last one.
+        if (!pSession) bInterrupted = IsInterruptedDetail(DLNKWrap_GetErrorDetail(nullptr));
+      }
       if (pSession && SyncControlInfo(pSession, pCom, &pEnv->link)) {
         BOOL bChanged = FALSE;
         pResult->bAcquired = ApplyDeviceAuthItems(pSession, &pEnv->link, pDevOption, &bChanged) ? 1 : 0;
@@ -613,8 +624,13 @@ BOOL RunDeviceConfigurationAcquire(const DeviceAcquireEnv* pEnv, BOOL bRefresh, 
         }
       }
     }
+    if (pSession && IsInterruptedDetail(pSession->szError)) bInterrupted = true;
     bResult = TRUE;
   }();
+  // A device whose web service stopped answering or dropped the connection is told on Refresh,
+  // before any other message of its answers: the authentication settings and the encryption key
+  // it did not hand over were not taken (what its other answers gave is kept).
+  if (bInterrupted) refreshMessage(ACQUIRE_MSG_NO_ANSWER);
   wait.Hide();
   message.Show(pEnv, hWnd);
   if (bRefresh) {

@@ -144,6 +144,8 @@ BOOL EnsureDevLinkAccess(DevLinkSession* pSession) {
   // The failed open has no session of its own: its detail text is the library's last one.
   if (pSession->nLastResult == 0) pSession->nLastResult = 1;
   NoteDevLinkResult(pSession, pSession->nLastResult);
+  if (LPCSTR pszDetail = DLNKWrap_GetErrorDetail(nullptr))
+    CopyBounded(pSession->szError, sizeof pSession->szError, pszDetail, sizeof pSession->szError - 1);
   return FALSE;
 }
 
