@@ -244,7 +244,7 @@ TEST_F(Reliability, AFailedSettingsImportThroughAJobIsReported) {
       {installer(10000, Path("exported.ini")), 0, ""},
       {installer(10000, Path("exported.ini")) + installer(10001, Path("exported.ini")), 0, ""},
       {installer(10001, Path("missing.ini")), 1,
-       "line 4: escape 10001 failed with result code 7: The settings file cannot be read"},
+       "line 4: escape 10001 failed with result code 7: The settings file cannot be found or read"},
       {"  escape 0x10001\n", 1, "line 4: escape 65537 failed: the driver did not carry it out (it answered 0)"},
   };
   for (const Case& c : cases) {

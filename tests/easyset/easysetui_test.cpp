@@ -393,6 +393,22 @@ TEST_F(EasySetUiTest, AnImportedNameTooLongToKeepIsRefusedNotCut) {
   }
 }
 
+// A file that is not there is refused by the open dialog as not found, before the header tests: it is
+// not reported as a damaged Easy Set file.
+TEST_F(EasySetUiTest, AMissingFileIsReportedNotFoundNotDamaged) {
+  const size_t logged = zplat::MessageBoxLog().size();
+  zplat::FileDialogAnswer answer;
+  answer.path = WinPath("missing.QES");
+  zplat::PushFileDialogAnswer(answer);
+  EasySetFileRequest request = Request(EASYSET_FILE_IMPORT);
+  EXPECT_EQ(0, RunEasySetFileDialog(&request));
+  ASSERT_EQ(logged + 1, zplat::MessageBoxLog().size());
+  const zplat::MessageBoxRecord& box = zplat::MessageBoxLog().back();
+  EXPECT_NE(std::u16string::npos, box.text.find(u"File not found.")) << Narrow(box.text);
+  EXPECT_EQ(std::u16string::npos, box.text.find(u"damaged")) << Narrow(box.text);
+  EXPECT_EQ(u"Import Easy Set", box.caption);
+}
+
 TEST_F(EasySetUiTest, ANameWithoutExtensionFindsTheFileWithTheDefaultExtension) {
   WriteSetFile("plain.QES");
   std::u16string shown;

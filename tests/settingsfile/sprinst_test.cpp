@@ -369,6 +369,18 @@ TEST_F(Installer, DefaultSettingStoresTheFileAsThePrintersFactoryDefaults) {
   ClosePrinter(h);
 }
 
+// An installer that names a settings or personal-information file that is not there is told the
+// file cannot be found, not only that it may be damaged; nothing is changed.
+TEST_F(Installer, AMissingFileIsReportedAsNotFound) {
+  const std::vector<BYTE> before = UserDevMode();
+  for (ULONG code : {10001u, 10002u, 10003u}) {
+    SCOPED_TRACE(code);
+    EXPECT_EQ(Call(code, Path("missing.ini")), 7);
+  }
+  EXPECT_EQ(Message(7), "The settings file cannot be found or read, or it holds settings that cannot be used.");
+  EXPECT_EQ(UserDevMode(), before);
+}
+
 TEST_F(Installer, PersonalInformationAndFixedSettingsFromPlainIniFiles) {
   const std::string info = Path("personal.ini");
   WriteBytes(info,

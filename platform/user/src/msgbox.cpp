@@ -326,6 +326,15 @@ static BOOL FileDialog(OPENFILENAMEW* ofn, bool save) {
       ok = false;
     }
   }
+  if (ok && !save && (ofn->Flags & OFN_FILEMUSTEXIST)) {
+    // A file that is not there is refused by the dialog itself, before its hook is asked.
+    DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+      ustr text = path + u"\nFile not found.\nCheck the file name and try again.";
+      MessageBoxW(frame, text.c_str(), ofn->lpstrTitle ? ofn->lpstrTitle : u"Open", MB_OK | MB_ICONWARNING);
+      ok = false;
+    }
+  }
   if (ok && child) {
     SendFileNotify(child, CDN_FILEOK, ofn);
     if (Get(child) && GetWindowLongPtrW(child, DWLP_MSGRESULT)) ok = false;  // the hook refused the file

@@ -382,8 +382,10 @@ LONG RunEasySetFileDialog(EasySetFileRequest* pRequest) {
   ofn.lpstrFile = pRequest->szPath;
   ofn.nMaxFile = MAX_PATH;
   ofn.lpstrTitle = title[0] ? title : nullptr;
+  // Import: the dialog itself refuses a file that is not there ("File not found"), so that a missing
+  // file is not reported as a damaged one.
   ofn.Flags = OFN_EXPLORER | OFN_ENABLEHOOK | OFN_HIDEREADONLY | OFN_EXTENSIONDIFFERENT | OFN_ENABLETEMPLATE |
-              (bImport ? OFN_PATHMUSTEXIST : OFN_OVERWRITEPROMPT);
+              (bImport ? OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST : OFN_OVERWRITEPROMPT);
   ofn.lpstrDefExt = kDefaultExtension;
   ofn.lCustData = reinterpret_cast<LPARAM>(pRequest);
   ofn.lpfnHook = EasySetFileHookProc;
