@@ -108,6 +108,37 @@ TEST_F(ToolInputs, FilesThatAreNoFilesAreRefusedAtOnce) {
   }
 }
 
+// A device mode of the driver with one changed byte in its settings no longer matches its
+// checksum: the driver would replace it by its defaults without a word, so both tools refuse it and
+// say so. The device mode as written is taken by both.
+TEST_F(ToolInputs, ADamagedDeviceModeIsRefusedNotPrintedWithTheDefaults) {
+  const std::string out = (Dir() / "out").string(), prn = (Dir() / "out.prn").string();
+  ASSERT_EQ(Run({ZEDQ_SHEET_TOOL, "-o", out, Script("ok.txt", "ok\n")}).status, 0);
+  const std::string good = out + "/devmode.bin", bad = (Dir() / "bad.bin").string();
+  std::string bytes = ReadAll(good);
+  ASSERT_GT(bytes.size(), 224u + 7664u);
+  bytes[224 + 2000] ^= 0x10;  // inside the private settings, before their checksum
+  std::ofstream(bad, std::ios::binary) << bytes;
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string message;
+  } cases[] = {
+      {{ZEDQ_PRINT_TOOL, "--devmode", good, "-o", prn, kJob}, 0, ""},
+      {{ZEDQ_PRINT_TOOL, "--devmode", bad, "-o", prn, kJob}, 2,
+       "--devmode " + bad + ": the device mode is damaged (its settings do not match their checksum)"},
+      {{ZEDQ_SHEET_TOOL, "--devmode", good, "-o", out + "2", Script("ok.txt", "ok\n")}, 0, ""},
+      {{ZEDQ_SHEET_TOOL, "--devmode", bad, "-o", out + "3", Script("ok.txt", "ok\n")}, 2,
+       bad + " is damaged (its settings do not match their checksum)"},
+  };
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.args[0] + " " + c.args[2]);
+    ToolRun r = Run(c.args);
+    EXPECT_EQ(r.status, c.status) << r.err;
+    if (!c.message.empty()) EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+  }
+}
+
 // Control characters of a script reach the terminal and the messages escaped, as zedq-print
 // shows them.
 TEST_F(ToolInputs, ControlCharactersOfAScriptAreShownEscaped) {

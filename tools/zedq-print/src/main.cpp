@@ -769,6 +769,13 @@ int main(int argc, char** argv) {
         return Fail(kExitUsage, "--devmode " + Printable(o.devmode) + ": cannot read the file: " + why);
       return Fail(kExitUsage, "--devmode " + Printable(o.devmode) + ": not a device mode file");
     }
+    // A device mode of this driver whose settings no longer match their checksum would be replaced
+    // by the driver's defaults without a word: the job would not print with the settings asked for.
+    if (IsDriverDevmode(given) &&
+        CalcOemDevChecksum(reinterpret_cast<const OEMDEV*>(PrivateRecord(given))) !=
+            reinterpret_cast<const OEMDEV*>(PrivateRecord(given))->dwCheckSum)
+      return Fail(kExitUsage, "--devmode " + Printable(o.devmode) +
+                                  ": the device mode is damaged (its settings do not match their checksum)");
     if (!MergeDevmode(printer.handle, printer.name.data(), given, &devmode))
       return Fail(kExitPrint, "the driver does not take the device mode of " + Printable(o.devmode));
   }

@@ -26,6 +26,7 @@
 #include "printable.h"
 #include "script.h"
 #include "settings/oemdev.h"
+#include "settings/oemdevcore.h"
 
 namespace {
 
@@ -754,6 +755,14 @@ int Run(const Options& o) {
     if (dm->dmSize != sizeof(DEVMODEW) || size_t(dm->dmSize) + dm->dmDriverExtra > given.size()) {
       ClosePrinter(printer);
       return Fail(kExitUsage, o.devmodeIn + " is not a device mode");
+    }
+    // A device mode of this driver whose settings no longer match their checksum would be replaced
+    // by the driver's defaults without a word: the sheet would not start from the settings given.
+    const auto* doc = reinterpret_cast<const DOCDMODE*>(given.data());
+    if (given.size() >= sizeof(DOCDMODE) && dm->dmDriverExtra == DOCDMODE_DRIVER_EXTRA &&
+        doc->DevModeSignature == DOCDMODE_SIGNATURE && CalcOemDevChecksum(&doc->oem) != doc->oem.dwCheckSum) {
+      ClosePrinter(printer);
+      return Fail(kExitUsage, o.devmodeIn + " is damaged (its settings do not match their checksum)");
     }
   }
   if (DocumentPropertiesW(nullptr, printer, name.data(), reinterpret_cast<DEVMODEW*>(devmode.data()),
