@@ -225,6 +225,51 @@ TEST_F(AcquireTest, PrintStartAsksTheDeviceOnlyForAVerifiedJob) {
   EXPECT_STREQ(host, "192.0.2.40");
 }
 
+// On a client-side rendering connection ("CSR|server\queue") the user's acquired device options are
+// stored under the server and the printer the connection names, where the job header reads them;
+// not under a key made of the connection's own name.
+TEST_F(AcquireTest, AConnectionsAcquiredOptionsAreStoredWhereItsJobsReadThem) {
+  WCHAR computer[32];
+  DWORD n = 32;
+  ASSERT_TRUE(GetComputerNameW(computer, &n));
+  const std::u16string server(computer), connection = u"CSR|" + server + u"\\Queue7";
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE,
+                            (u"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Print\\Providers\\Client Side "
+                             u"Rendering Print Provider\\Servers\\" +
+                             server + u"\\Printers\\Queue7\\DsSpooler")
+                                .c_str(),
+                            0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+            ERROR_SUCCESS);
+  RegSetValueExW(key, u"printerName", 0, REG_SZ, reinterpret_cast<const BYTE*>(kPrinter), sizeof kPrinter);
+  RegCloseKey(key);
+  BYTE info[2048];
+  DWORD needed = 0;
+  ASSERT_TRUE(GetPrinterDriverW(printer_->get(), nullptr, 1, info, sizeof info, &needed));
+  const std::u16string driver = reinterpret_cast<DRIVER_INFO_1W*>(info)->pName;
+  query_.pszPrinterName = connection.c_str();  // the printer as the application named it
+  char host[260];
+  devOption_.anOptionValue[1] = 0;
+  EXPECT_TRUE(PrintStartGetAuthCapability(&env_, &query_, com_, &devOption_, host, sizeof host));
+  const std::u16string base = u"Software\\ZedVendor\\" + driver + u"\\";
+  auto stored = [&](const std::u16string& printerKey) {
+    HKEY k = nullptr;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, (base + printerKey).c_str(), 0, KEY_READ, &k) != ERROR_SUCCESS)
+      return false;
+    DEVOPTION value{};
+    DWORD type = 0, cb = sizeof value;
+    const bool found = RegQueryValueExW(k, u"QA521149_HKCU", nullptr, &type, reinterpret_cast<BYTE*>(&value),
+                                        &cb) == ERROR_SUCCESS &&
+                       cb == sizeof(DEVOPTION) && value.anOptionValue[1] == 1;
+    RegCloseKey(k);
+    return found;
+  };
+  EXPECT_TRUE(stored(server + u"\\" + kPrinter));
+  EXPECT_FALSE(stored(connection));
+  EXPECT_FALSE(stored(kPrinter));
+  query_.pszPrinterName = kPrinter;
+}
+
 TEST_F(AcquireTest, DeviceContextCheck) {
   devOption_.nAutoAcquisition = 0;
   EXPECT_EQ(DocumentEventCreateDC(&env_, &query_, &devOption_), 1);  // nothing to do

@@ -7,6 +7,8 @@
 #include "devicelink/controlinfo.h"
 #include "devicelink/devlinkversion.h"
 #include "devicelink/userauthstore.h"
+#include "settings/userkey.h"
+#include "settings/userstore.h"
 
 namespace {
 
@@ -151,10 +153,17 @@ LONG RefreshOptions(const DevLinkEnv* pEnv, const DeviceQueryEnv* pQuery, DWORD 
                               nullptr);
 }
 
-// The calling user's per-printer key gets the DEVOPTION as "QA521149_HKCU".
-BOOL WriteUserDevOption(const DevLinkEnv* pEnv, const DEVOPTION* pDevOption) {
-  WCHAR szPath[520] = {};
-  if (!BuildUserPrinterKeyPath(pEnv->hPrinter, pEnv->pszVendor, szPath)) return FALSE;
+// The calling user's per-printer key gets the DEVOPTION as "QA521149_HKCU". The key's printer name
+// is the caller's, resolved as the rendering core resolves it when it reads the value for the job
+// header: a client-side rendering connection ("CSR|server\queue") keeps it under the server and
+// the printer the connection names.
+BOOL WriteUserDevOption(const DevLinkEnv* pEnv, LPCWSTR pszPrinterName, const DEVOPTION* pDevOption) {
+  WCHAR szDriver[MAX_PATH] = {}, szKeyName[MAX_PATH * 2] = {}, szPath[520] = {};
+  if (!pEnv->pszVendor || !pszPrinterName || !GetDriverNameOf(pEnv->hPrinter, szDriver, MAX_PATH)) return FALSE;
+  while (*pszPrinterName == u'\\') ++pszPrinterName;
+  if (GetPrinterKeyName(pszPrinterName, nullptr, szKeyName, MAX_PATH * 2) != ERROR_SUCCESS ||
+      !BuildPrinterUserKeyPath(pEnv->pszVendor, szKeyName, szDriver, szPath, 520))
+    return FALSE;
   HKEY hUser = nullptr, hKey = nullptr;
   if (RegOpenCurrentUser(KEY_WRITE, &hUser) != ERROR_SUCCESS) return FALSE;
   LONG rc = RegCreateKeyExW(hUser, szPath, 0, nullptr, 0, KEY_WRITE, nullptr, &hKey, nullptr);
@@ -263,7 +272,7 @@ BOOL PrintStartGetAuthCapability(const DevLinkEnv* pEnv, const DeviceQueryEnv* p
         DLNK_Cleanup(pSession);
       }
     }
-    if (bAuto) WriteUserDevOption(pEnv, pWork);
+    if (bAuto) WriteUserDevOption(pEnv, pQuery->pszPrinterName, pWork);
   }
   if (!bAuto) LocalFree(pWork);
   return bResult;
