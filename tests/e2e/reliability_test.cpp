@@ -294,6 +294,9 @@ TEST_F(Reliability, ADamagedDriverInstallationIsReported) {
       {"ZEDQ_CMD.VDF", Case::FlippedName, "ZEDQ_CMD.VDF: its data are damaged"},
       {"ZEDQ_DEV.VDF", Case::Cut, "ZEDQ_DEV.VDF: its data are damaged"},
       {"ZEDQ_DEV.VDF", Case::Garbage, "ZEDQ_DEV.VDF: its data are damaged"},
+      // One bit of the plain media type's job text: the file still reads as model data, but the job
+      // header would name another media type.
+      {"ZEDQ_DEV.VDF", Case::FlippedName, "ZEDQ_DEV.VDF: its data are damaged (they do not match their checksum)"},
       {"ZEDQ_PRC.DLL", Case::Missing, "ZEDQ_PRC.DLL is missing"},
       {"ZEDQ_PRC.DLL", Case::Cut, "ZEDQ_PRC.DLL: it is not a whole module (cut short or overwritten)"},
       {"ZEDQ_RND.DLL", Case::Cut, "ZEDQ_RND.DLL: it is not a whole module (cut short or overwritten)"},
@@ -315,9 +318,10 @@ TEST_F(Reliability, ADamagedDriverInstallationIsReported) {
       if (c.damage == Case::Cut) {
         bytes.resize(bytes.size() / 2);
       } else if (c.damage == Case::FlippedName) {
-        size_t at = bytes.find(std::string("JobNameAuto\0", 12));
+        const bool model = std::string(c.file) == "ZEDQ_DEV.VDF";
+        size_t at = model ? bytes.find(std::string("PLAIN\0", 6)) : bytes.find(std::string("JobNameAuto\0", 12));
         ASSERT_NE(at, std::string::npos);
-        bytes[at + 10] ^= 1;
+        bytes[at + (model ? 1 : 10)] ^= 1;
       } else {
         for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = char((i * 7919 + 13) % 251);
       }

@@ -297,6 +297,52 @@ TEST(ModelFileRecords, ShippedModelReadsBack) {
   EXPECT_STREQ(def, "600dpi");
 }
 
+// The shipped model files carry their checksum: one changed bit anywhere, also one that leaves a
+// file that still reads as model data (a PJL text of a paper, a media type's job text), makes the
+// file not whole, so that no job goes out with another header. A file without a checksum (first
+// word 0, as the tests' builders write them) is taken as before.
+TEST(ModelFileRecords, AChangedBitAnywhereInTheShippedModelIsFound) {
+  for (const char* name : {"ZEDQ_DEV.VDF", "ZEDQ_BAS.VDF"}) {
+    SCOPED_TRACE(name);
+    std::ifstream in(std::string(ZEDQ_BIN_DIR) + "/" + name, std::ios::binary);
+    const std::vector<uint8_t> shipped((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(shipped.size(), 8u);
+    {
+      TempModelFile whole(shipped);
+      FilePtr file = Open(whole);
+      ASSERT_TRUE(file);
+      EXPECT_TRUE(ModelFileIsWhole(file.get()));
+      uint32_t word0 = 0;
+      std::memcpy(&word0, shipped.data(), 4);
+      EXPECT_EQ(word0, ModelFileChecksum(shipped.data(), static_cast<DWORD>(shipped.size())));
+    }
+    std::vector<size_t> offsets;
+    for (size_t at = 0; at < shipped.size(); at += shipped.size() / 7 + 1) offsets.push_back(at);
+    const std::string text(shipped.begin(), shipped.end());
+    const size_t jobText = text.find("PLAIN");  // the job text of the plain media type
+    if (std::string(name) == "ZEDQ_DEV.VDF") {
+      ASSERT_NE(jobText, std::string::npos);
+      offsets.push_back(jobText + 1);
+    }
+    for (size_t at : offsets) {
+      std::vector<uint8_t> b = shipped;
+      b[at] ^= 0x04;
+      TempModelFile changed(b);
+      FilePtr file = Open(changed);
+      ASSERT_TRUE(file);
+      EXPECT_FALSE(ModelFileIsWhole(file.get())) << "byte " << at;
+      if (at >= 8) {
+        // Without a checksum the same file reads as whole: only the checksum finds the change.
+        Put32(b, 0, 0);
+        TempModelFile plain(b);
+        FilePtr unchecked = Open(plain);
+        ASSERT_TRUE(unchecked);
+        if (at == jobText + 1) EXPECT_TRUE(ModelFileIsWhole(unchecked.get())) << "byte " << at;
+      }
+    }
+  }
+}
+
 TEST(ModelFileRecords, TypedReadsOfEverySize) {
   vdfc::ModelBuilder b;
   b.section("T28", "rec28").entry("k28", u"t", 28).set("v24", -3);

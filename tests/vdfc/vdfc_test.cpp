@@ -42,6 +42,14 @@ void expectRoundTrip(const std::vector<uint8_t>& bytes) {
   EXPECT_EQ(vdfc::dumpBytes(again, "x.vdf", "model"), dumped);
 }
 
+// A model file compiled from text carries its checksum in its first word; the builder's files
+// (and hand-laid bytes) carry none: this stamps it, as compiling does.
+std::vector<uint8_t> withChecksum(std::vector<uint8_t> bytes) {
+  const uint32_t sum = vdfc::commandChecksum(bytes);
+  for (int i = 0; i < 4; ++i) bytes[i] = static_cast<uint8_t>(sum >> (8 * i));
+  return bytes;
+}
+
 std::vector<uint8_t> words(std::initializer_list<uint32_t> ws) {
   std::vector<uint8_t> out;
   for (uint32_t w : ws)
@@ -79,7 +87,7 @@ TEST(VdfcLayout, TinyFileMatchesHandLaidBytes) {
   append(words({180}));                                               // entry array at 176
   append(words({196, 0, 0, 5}));                                      // record at 180: key, id 5
   append({'a', 0, 0, 0});                                             // strings at 196
-  EXPECT_EQ(bytes, expected);
+  EXPECT_EQ(bytes, withChecksum(expected));                           // word 0: the file's checksum
   expectRoundTrip(bytes);
 }
 
@@ -253,7 +261,7 @@ TEST(VdfcLayout, PairsTableIsCountThenOffsetOfThePairs) {
   vdfc::ModelBuilder b;
   b.section("UI_Encryption").set("Encryption", "AES").set("EncKeyID", "1").set("ModelID", std::string(31, '7'));
   b.section("Empty", "pairs");
-  EXPECT_EQ(b.bytes(), bytes);
+  EXPECT_EQ(withChecksum(b.bytes()), bytes);
 }
 
 TEST(VdfcBuilder, BuildsTheSameBytesAsTheText) {
@@ -270,7 +278,7 @@ TEST(VdfcBuilder, BuildsTheSameBytesAsTheText) {
       " entry InTrayAuto Auto id=7 enable=1 jobtext=AUTO\n"
       " entry InTray1 \"Tray 1\" id=257 enable=1 jobtext=TRAY1\n"
       "section FeatureSetting\n set Staple Enable\n");
-  EXPECT_EQ(b.bytes(), text);
+  EXPECT_EQ(withChecksum(b.bytes()), text);
 }
 
 TEST(VdfcBuilder, RefusesWhatTheCompilerRefuses) {

@@ -222,7 +222,10 @@ class Compiler {
     expectArgs(l, 1, 1, "header [word0=N] [end=N]");
     onlyFields(l, {"word0", "end"});
     if (!model_.sections.empty()) r_.fail(l.line, "the header line must come before the first section");
-    if (const Field* f = l.field("word0")) model_.word0 = static_cast<uint32_t>(r_.i32(f->value, "word0"));
+    if (const Field* f = l.field("word0")) {
+      model_.word0 = static_cast<uint32_t>(r_.i32(f->value, "word0"));
+      model_.word0Given = true;
+    }
     if (const Field* f = l.field("end")) model_.end = static_cast<uint32_t>(r_.integer(f->value, "end", 0, UINT32_MAX));
   }
 
@@ -452,9 +455,9 @@ void printEntry(std::string& out, const Section& s, const Entry& e) {
 std::string print(const ModelFile& model, const std::vector<std::string>& notes) {
   std::string out = "layout model\n";
   for (const std::string& n : notes) out += "# note: " + n + "\n";
-  if (model.word0 || model.end) {
+  if (model.word0Given || model.end) {
     out += "header";
-    if (model.word0) out += " word0=" + hexNumber(model.word0);
+    if (model.word0Given) out += " word0=" + hexNumber(model.word0);
     if (model.end) out += " end=" + std::to_string(*model.end);
     out += "\n";
   }
@@ -530,12 +533,24 @@ class ModelLayout : public Layout {
   }
   std::vector<uint8_t> compile(const Document& doc, size_t firstLine) const override {
     ModelFile model = Compiler(doc).run(firstLine);
-    return write(model, doc.file).bytes;
+    std::vector<uint8_t> bytes = write(model, doc.file).bytes;
+    // Without a word of its own the file carries its checksum there, which the driver checks: a
+    // changed byte that still reads as model data (a PJL text, a value) is found by it.
+    if (!model.word0Given && bytes.size() >= 4) {
+      const uint32_t sum = commandChecksum(bytes);
+      for (int i = 0; i < 4; ++i) bytes[i] = static_cast<uint8_t>(sum >> (8 * i));
+    }
+    return bytes;
   }
   std::string dump(std::span<const uint8_t> bytes) const override {
     std::vector<std::string> notes;
     ModelFile model = read(bytes.data(), bytes.size(), &notes);
-    return print(model, notes);
+    // The first word is shown unless it is the file's checksum, which compiling gives again.
+    model.word0Given = bytes.size() >= 4 && model.word0 != commandChecksum(bytes);
+    std::string out = print(model, notes);
+    if (model.word0 != 0 && model.word0Given)
+      out.insert(out.find('\n') + 1, "# the checksum in the header does not match the file: it is damaged\n");
+    return out;
   }
 };
 

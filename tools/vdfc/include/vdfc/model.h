@@ -126,6 +126,7 @@ struct Section {
 
 struct ModelFile {
   uint32_t word0 = 0;
+  bool word0Given = false;  // the source names word0 (a dump does unless word0 is the file's checksum)
   std::optional<uint32_t> end;  // header byte 4; the file size when not set
   std::vector<Section> sections;
 };

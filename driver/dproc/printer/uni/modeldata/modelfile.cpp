@@ -145,12 +145,25 @@ ModelDataFile* OpenModelFileA(LPCSTR pszPath) {
   return OpenModelFile(path);
 }
 
+DWORD ModelFileChecksum(const BYTE* pImage, DWORD dwSize) {
+  DWORD crc = 0xFFFFFFFFu;
+  for (DWORD i = 0; pImage && i < dwSize; ++i) {
+    crc ^= i < 4 ? 0 : pImage[i];
+    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+  }
+  return ~crc;
+}
+
 BOOL ModelFileIsWhole(ModelDataFile* pFile) {
   if (!pFile || !pFile->bSizeKnown) return FALSE;
   ModelFileHeader header = {};
   if (ReadModelFile(pFile, &header, sizeof(header), 0) != sizeof(header)) return FALSE;
   const DWORD size = pFile->dwImageSize;
   if (header.dwChainEnd != size) return FALSE;
+  // A file that carries a checksum is whole only with every byte as written: a changed PJL text or
+  // value would otherwise change the job without a word.
+  if (header.dwChecksum && (!pFile->pImage || header.dwChecksum != ModelFileChecksum(pFile->pImage, size)))
+    return FALSE;
   // Every step goes forwards, so the walk ends within the file.
   DWORD offset = kHeaderSize;
   for (;;) {

@@ -15,7 +15,7 @@
 #pragma pack(push, 1)
 
 struct ModelFileHeader {
-  DWORD dwUnused;
+  DWORD dwChecksum;  // ModelFileChecksum of the file, 0 when it carries none
   DWORD dwChainEnd;  // a section counts as found only when its offset is below this value
 };
 static_assert(sizeof(ModelFileHeader) == 8);
@@ -229,8 +229,12 @@ ModelDataFile* OpenModelFile(LPCWSTR pszPath);
 ModelDataFile* OpenModelFileA(LPCSTR pszPath);
 // Whether the file is whole as its own header tells: the header's chain end is the file's size and
 // the chain of sections runs forwards inside the file, each section with a terminated name, up to
-// that end. A file cut short or overwritten is not whole.
+// that end; and a non-zero first header word, the file's checksum, matches its bytes. A file cut
+// short or overwritten, or with a changed byte, is not whole.
 BOOL ModelFileIsWhole(ModelDataFile* pFile);
+// The checksum a model data file carries in its first header word: the CRC-32 of the whole file
+// with that word taken as zero. A first word of 0 means the file carries none.
+DWORD ModelFileChecksum(const BYTE* pImage, DWORD dwSize);
 void CloseModelFile(ModelDataFile* pFile);
 
 // Copies up to dwLength bytes from dwOffset; returns the count (0 at or past the end), or
