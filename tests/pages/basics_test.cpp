@@ -622,6 +622,63 @@ TEST_F(BasicsPageTest, TheUserAndAuthenticationDialogsOpenFromThePage) {
   EXPECT_EQ(memmem(oem.abyDepartmentPass, sizeof oem.abyDepartmentPass, "4711", 4), nullptr);
 }
 
+// The authentication icon stands beside the Authentication/Department button on a model that offers
+// the button, as the other information icons of the page do.
+TEST_F(BasicsPageTest, TheAuthenticationIconIsOfferedWithItsButton) {
+  std::vector<BYTE> in = Default(), out;
+  bool button = false, icon = false;
+  ASSERT_EQ(IDCANCEL, Run(
+                          in, out,
+                          [&](HWND, HWND page) {
+                            button = IsWindowVisible(GetDlgItem(page, 2170));
+                            icon = IsWindowVisible(GetDlgItem(page, 2504));
+                          },
+                          IDCANCEL));
+  EXPECT_TRUE(button);
+  EXPECT_TRUE(icon);
+}
+
+// The tooltip windows of the sheet (the pages' rules tips and those of their information icons; a
+// tooltip window is owned by the top-level window of the page that makes it).
+int SheetTooltips(HWND sheet) {
+  struct Count {
+    HWND sheet;
+    int n;
+  } count{sheet, 0};
+  EnumWindows(
+      [](HWND h, LPARAM lp) -> BOOL {
+        auto* c = reinterpret_cast<Count*>(lp);
+        WCHAR cls[64] = {};
+        GetClassNameW(h, cls, 64);
+        if (std::u16string(cls) == u"tooltips_class32" && GetWindow(h, GW_OWNER) == c->sheet) ++c->n;
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&count));
+  return count.n;
+}
+
+// Going back and forth between the tabs makes no further tooltip windows: the Basics and Quality
+// pages keep the ones they were made with.
+TEST_F(BasicsPageTest, SwitchingTabsMakesNoNewTooltipWindows) {
+  std::vector<BYTE> in = Default(), out;
+  int first = -1, last = -1;
+  ASSERT_EQ(IDCANCEL, Run(
+                          in, out,
+                          [&](HWND sheet, HWND) {
+                            ASSERT_NE(nullptr, ShowPage(sheet, u"Quality"));
+                            ShowPage(sheet, u"Basic");
+                            first = SheetTooltips(sheet);
+                            for (int i = 0; i < 3; ++i) {
+                              ShowPage(sheet, u"Quality");
+                              ShowPage(sheet, u"Basic");
+                            }
+                            last = SheetTooltips(sheet);
+                          },
+                          IDCANCEL));
+  EXPECT_GT(first, 0);
+  EXPECT_EQ(first, last);
+}
+
 // Each output method of the list sends the job its name says: chosen on the page (Secure Print
 // asks for its password), printed by zedq-print and read back from the job header.
 TEST_F(BasicsPageTest, EachOutputMethodSendsItsOwnJob) {

@@ -151,12 +151,6 @@ void InitCopiesControls(HWND hDlg, LPPROPSHEETPAGEW pPage) {
   }
 }
 
-// The buttons whose detail dialogs this driver does not have are not offered.
-void HideUnbuiltButtons(HWND hDlg) {
-  static const int kButtons[] = {2504};
-  for (int id : kButtons) ShowDlgItem(hDlg, id, FALSE);
-}
-
 // A picture of ZEDQ_IMG (an image over its mask) centred at the top of the item.
 void DrawPicturePair(const DRAWITEMSTRUCT* pItem, WORD wImageId, WORD wMaskId) {
   HINSTANCE hImg = GetImgResInstance();
@@ -500,7 +494,6 @@ void InitBasicsPage(HWND hDlg, LPPROPSHEETPAGEW pPage) {
     if (!IsControlAvailable(pPage, id)) ShowDlgItem(hDlg, id, FALSE);
   for (int id : kShownWhenAvailable)
     if (IsControlAvailable(pPage, id)) ShowDlgItem(hDlg, id, TRUE);
-  HideUnbuiltButtons(hDlg);
   ShowDlgItem(hDlg, 2500, FALSE);
   ShowDlgItem(hDlg, 2600, FALSE);
 }
@@ -509,9 +502,23 @@ void OnBasicsSetActive(HWND hDlg, LPPROPSHEETPAGEW pPage) {
   HWND hSheet = GetParent(hDlg);
   if (HWND hTab = reinterpret_cast<HWND>(SendMessageW(hSheet, PSM_GETTABCONTROL, 0, 0)))
     PostMessageW(hSheet, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(hTab), TRUE);
-  PageSetActiveRefresh(hDlg, pPage, BASICS_PAGE_ID, 1, 0, 63);
-  if (OEMDEV* pOemDev = GetSheetOemDev(pPage)) StoreTrayPaperType(pOemDev);
-  RefreshBasicsControls(hDlg, pPage);
+  if (IsMyTabSheet(hDlg)) {
+    PageSetActiveRefresh(hDlg, pPage, BASICS_PAGE_ID, 1, 0, 63);
+    RefreshBasicsControls(hDlg, pPage);
+  } else {
+    // The page's own tooltip window takes the rules' tips; the information icons' tips are made
+    // again for this page's icons (another page may have taken those of the same ids).
+    CreateInfoIconTips(hDlg);
+    TestBasicsChange(hDlg, 0);
+    RefreshBasicsHints(hDlg, pPage);
+    if (OEMDEV* pOemDev = GetSheetOemDev(pPage)) StoreTrayPaperType(pOemDev);
+    RefreshBasicsControls(hDlg, pPage);
+    // The two spooler fix-ups that precede these change nothing on the sheets of this system.
+    BOOL(*const kFixUps[])
+    (LPPROPSHEETPAGEW) = {FixSheetBinding, FixSheetPageLayout, FixSheetBookletOrder, FixSheetLayoutMode};
+    for (auto pfn : kFixUps)
+      if (pfn(pPage)) NoteBasicsChange(hDlg, pPage);
+  }
   RefreshBasicsAvailability(hDlg, pPage);
 }
 
