@@ -638,6 +638,43 @@ TEST_F(BasicsPageTest, TheAuthenticationIconIsOfferedWithItsButton) {
   EXPECT_TRUE(icon);
 }
 
+// A page that hosts the full-bleed check box (2500, which the Basics template itself does not
+// have): the box shows the record's field at activation, a click stores it under the rules and
+// tells the sheet, Default takes the default record's value, and OK keeps what the box shows.
+TEST_F(BasicsPageTest, AHostedFullBleedBoxEditsItsField) {
+  std::vector<BYTE> in = drivercopy::DevModeWith(Name(), [](OEMDEV& o) { o.nFullBleed = 0; }), out;
+  const std::vector<BYTE> defaults = Default();
+  struct {
+    bool shownBefore = true, shownOn = false, applyBefore = true, applyAfter = false;
+    WORD afterClick = 0, afterDefault = 0;
+  } seen;
+  ASSERT_EQ(IDOK, Run(in, out, [&](HWND sheet, HWND page) {
+              // Made while another page is shown, checked against the field: activation shows the field.
+              ShowPage(sheet, u"Layout");
+              HWND box = CreateWindowExW(0, u"BUTTON", u"Full Bleed", WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX, 10,
+                                         10, 80, 12, page, reinterpret_cast<HMENU>(2500), nullptr, nullptr);
+              ASSERT_NE(nullptr, box);
+              SendMessageW(box, BM_SETCHECK, BST_CHECKED, 0);
+              ShowPage(sheet, u"Basic");
+              seen.shownBefore = Checked(page, 2500);
+              seen.applyBefore = IsWindowEnabled(GetDlgItem(sheet, 0x3021));
+              Click(page, 2500);
+              seen.afterClick = WorkingOf(page).nFullBleed;
+              seen.shownOn = Checked(page, 2500);
+              seen.applyAfter = IsWindowEnabled(GetDlgItem(sheet, 0x3021));
+              Click(page, 1032);  // Default
+              seen.afterDefault = WorkingOf(page).nFullBleed;
+              SendMessageW(box, BM_SETCHECK, BST_CHECKED, 0);  // leaving the page stores what the box shows
+            }));
+  EXPECT_FALSE(seen.shownBefore);
+  EXPECT_FALSE(seen.applyBefore);
+  EXPECT_EQ(1, seen.afterClick);
+  EXPECT_TRUE(seen.shownOn);
+  EXPECT_TRUE(seen.applyAfter);
+  EXPECT_EQ(Doc(defaults).oem.nFullBleed, seen.afterDefault);
+  EXPECT_EQ(1, Doc(out).oem.nFullBleed);
+}
+
 // The tooltip windows of the sheet (the pages' rules tips and those of their information icons; a
 // tooltip window is owned by the top-level window of the page that makes it).
 int SheetTooltips(HWND sheet) {

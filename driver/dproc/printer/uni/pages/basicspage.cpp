@@ -82,7 +82,8 @@ BOOL CommitCollate(HWND hDlg, LPPROPSHEETPAGEW pPage) {
 }
 
 BOOL CommitPaperOptions(HWND hDlg, LPPROPSHEETPAGEW pPage) {
-  return CommitBasicsCheck(hDlg, pPage, 1193) && CommitBasicsCheck(hDlg, pPage, 1194);
+  return CommitBasicsCheck(hDlg, pPage, 1193) && CommitBasicsCheck(hDlg, pPage, 1194) &&
+         CommitFullBleed(hDlg, pPage);
 }
 
 void LockBasicsControls(HWND hDlg, LPPROPSHEETPAGEW pPage) {
@@ -368,6 +369,9 @@ BOOL OnCommand(HWND hDlg, LPPROPSHEETPAGEW pPage, WPARAM wParam) {
     case 1194:
       OnBasicsCheckChange(hDlg, pPage, wId);
       return TRUE;
+    case 2500:
+      OnFullBleedChange(hDlg, pPage);
+      return TRUE;
     case 1133:
     case 1134:
       RefreshBasicsAvailability(hDlg, pPage);
@@ -565,6 +569,7 @@ void RefreshBasicsControls(HWND hDlg, LPPROPSHEETPAGEW pPage) {
   ShowCopies(hDlg, pPage);
   ShowOutputMethod(hDlg, pPage);
   ShowBasicsChecks(hDlg, pPage);
+  ShowFullBleed(hDlg, pPage);
   const OEMDEV* pOemDev = GetSheetOemDev(pPage);
   const BOOL bManual = pOemDev && !pOemDev->bScaleAuto;
   EnableDlgItem(hDlg, 1033, bManual);
@@ -602,6 +607,11 @@ void ResetBasicsToDefault(HWND hDlg, LPPROPSHEETPAGEW pPage) {
   const SHORT nKeptScale = pOemDev->nScale;
   BOOL bCopied = FALSE;
   auto has = [&](int id) { return HasDlgItem(hDlg, id); };
+  if (has(2500) && pOemDev->nFullBleed != pDefault->nFullBleed) {
+    pOemDev->nFullBleed = pDefault->nFullBleed;
+    ShowFullBleed(hDlg, pPage);
+    bCopied = TRUE;
+  }
   if (has(1000) && pOemDev->nPaperSize != pDefault->nPaperSize) {
     pOemDev->nPaperSize = pDefault->nPaperSize;
     ShowPaperSize(hDlg, pPage);
