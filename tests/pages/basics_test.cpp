@@ -134,6 +134,22 @@ const fs::path& DriverFolder() {
   return g_driverFolder;
 }
 
+// The same driver on a model that offers no My Tab page: the pages refresh themselves when shown.
+fs::path g_noMyTabFolder;
+
+const fs::path& NoMyTabFolder() {
+  if (!g_noMyTabFolder.empty()) return g_noMyTabFolder;
+  std::string rules = ModelText("ZEDQ_UIC.vdfsrc"), model = ModelText("ZEDQ_DEV.vdfsrc");
+  InsertBefore(rules, "# --- Follow-up checks", kAvailabilityRules);
+  InsertAfter(model, "section CstMessageStr",
+              "  entry Cst_206 \"Transparencies can only be fed from the Bypass Tray or Trays 3 and 4.\"\n");
+  const size_t at = model.find("  set MyTab_Open on\n");
+  EXPECT_NE(std::string::npos, at);
+  if (at != std::string::npos) model.replace(at, std::strlen("  set MyTab_Open on\n"), "  set MyTab_Open off\n");
+  g_noMyTabFolder = drivercopy::MakeDriverCopy("basics-nomytab", rules, model);
+  return g_noMyTabFolder;
+}
+
 class BasicsPageTest : public drivercopy::DriverCopyTest<DriverFolder, &g_driverFolder> {
  protected:
   static std::vector<BYTE> Default() {
@@ -714,6 +730,48 @@ TEST_F(BasicsPageTest, SwitchingTabsMakesNoNewTooltipWindows) {
                           IDCANCEL));
   EXPECT_GT(first, 0);
   EXPECT_EQ(first, last);
+}
+
+class BasicsWithoutMyTabTest : public drivercopy::DriverCopyTest<NoMyTabFolder, &g_noMyTabFolder> {};
+
+// On a sheet without a My Tab page the Basics page refreshes itself when shown: its lists and values
+// are there, the rules refuse a forbidden choice with the model's message, and going back and
+// forth between the tabs makes no further tooltip windows.
+TEST_F(BasicsWithoutMyTabTest, ThePageRefreshesItselfWhenShown) {
+  std::vector<BYTE> in(DOCDMODE_SIZE, 0), out;
+  ASSERT_EQ(IDOK, DocumentPropertiesW(nullptr, nullptr, Name(), reinterpret_cast<DEVMODEW*>(in.data()), nullptr,
+                                      DM_OUT_BUFFER));
+  Doc(in).oem.nDefaultSource = Doc(in).dm.dmDefaultSource = 257;  // Tray 1
+  Reseal(in);
+  bool myTab = true;
+  int first = -1, last = -1;
+  std::u16string paper, shownAfter;
+  zplat::PushMessageBoxAnswer(IDOK);
+  ASSERT_EQ(IDOK, drivercopy::RunDocumentSheet(Name(), in, u"Basic", [&](HWND sheet, HWND page) {
+              myTab = false;
+              for (int i = 0; i < 8; ++i) myTab = myTab || TabTitle(sheet, i) == u"My Tab";
+              ASSERT_NE(nullptr, ShowPage(sheet, u"Quality"));
+              ShowPage(sheet, u"Basic");
+              first = SheetTooltips(sheet);
+              for (int i = 0; i < 3; ++i) {
+                ShowPage(sheet, u"Quality");
+                ShowPage(sheet, u"Basic");
+              }
+              last = SheetTooltips(sheet);
+              paper = Shown(page, 1000);
+              Pick(page, 1003, u"Transparency");
+              shownAfter = Shown(page, 1003);
+              zplat::Click(GetDlgItem(sheet, IDOK));
+            }, &out));
+  EXPECT_FALSE(myTab);
+  EXPECT_GT(first, 0);
+  EXPECT_EQ(first, last);
+  EXPECT_FALSE(paper.empty());
+  const auto& boxes = zplat::MessageBoxLog();
+  ASSERT_EQ(1u, boxes.size());
+  EXPECT_NE(std::u16string::npos, boxes[0].text.find(u"Transparencies can only be fed")) << Narrow(boxes[0].text);
+  EXPECT_EQ(u"Plain", shownAfter);
+  EXPECT_EQ(1, Doc(out).oem.nMediaType);
 }
 
 // Each output method of the list sends the job its name says: chosen on the page (Secure Print
