@@ -44,6 +44,13 @@ TEST(PaperClass, RangesWithinTheAbsoluteLimits) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(c.cls, GetUserPaperClass(&cmn, c.width, c.length)) << c.width << "x" << c.length;
+
+  // A model without absolute maximums (0) bounds the sizes only by its ranges.
+  cmn.nPaperLimitMaxWidth = cmn.nPaperLimitMaxLength = 0;
+  EXPECT_EQ(1, GetUserPaperClass(&cmn, 2100, 2970));
+  EXPECT_EQ(2, GetUserPaperClass(&cmn, 2500, 10000));
+  EXPECT_EQ(3, GetUserPaperClass(&cmn, 3250, 2000));
+  EXPECT_EQ(0, GetUserPaperClass(&cmn, 950, 2000));  // the absolute minimum still holds
 }
 
 }  // namespace

@@ -134,6 +134,22 @@ const fs::path& DriverFolder() {
   return g_driverFolder;
 }
 
+// The same driver on a model that offers no My Tab page: the pages refresh themselves when shown.
+fs::path g_noMyTabFolder;
+
+const fs::path& NoMyTabFolder() {
+  if (!g_noMyTabFolder.empty()) return g_noMyTabFolder;
+  std::string rules = ModelText("ZEDQ_UIC.vdfsrc"), model = ModelText("ZEDQ_DEV.vdfsrc");
+  InsertBefore(rules, "# --- Follow-up checks", kAvailabilityRules);
+  InsertAfter(model, "section CstMessageStr",
+              "  entry Cst_206 \"Transparencies can only be fed from the Bypass Tray or Trays 3 and 4.\"\n");
+  const size_t at = model.find("  set MyTab_Open on\n");
+  EXPECT_NE(std::string::npos, at);
+  if (at != std::string::npos) model.replace(at, std::strlen("  set MyTab_Open on\n"), "  set MyTab_Open off\n");
+  g_noMyTabFolder = drivercopy::MakeDriverCopy("basics-nomytab", rules, model);
+  return g_noMyTabFolder;
+}
+
 class BasicsPageTest : public drivercopy::DriverCopyTest<DriverFolder, &g_driverFolder> {
  protected:
   static std::vector<BYTE> Default() {
@@ -620,6 +636,142 @@ TEST_F(BasicsPageTest, TheUserAndAuthenticationDialogsOpenFromThePage) {
   EXPECT_EQ(memmem(oem.abySecurePrintPass, sizeof oem.abySecurePrintPass, "13572468", 8), nullptr);
   EXPECT_EQ(std::u16string(oem.szDepartmentName), u"sales");
   EXPECT_EQ(memmem(oem.abyDepartmentPass, sizeof oem.abyDepartmentPass, "4711", 4), nullptr);
+}
+
+// The authentication icon stands beside the Authentication/Department button on a model that offers
+// the button, as the other information icons of the page do.
+TEST_F(BasicsPageTest, TheAuthenticationIconIsOfferedWithItsButton) {
+  std::vector<BYTE> in = Default(), out;
+  bool button = false, icon = false;
+  ASSERT_EQ(IDCANCEL, Run(
+                          in, out,
+                          [&](HWND, HWND page) {
+                            button = IsWindowVisible(GetDlgItem(page, 2170));
+                            icon = IsWindowVisible(GetDlgItem(page, 2504));
+                          },
+                          IDCANCEL));
+  EXPECT_TRUE(button);
+  EXPECT_TRUE(icon);
+}
+
+// A page that hosts the full-bleed check box (2500, which the Basics template itself does not
+// have): the box shows the record's field at activation, a click stores it under the rules and
+// tells the sheet, Default takes the default record's value, and OK keeps what the box shows.
+TEST_F(BasicsPageTest, AHostedFullBleedBoxEditsItsField) {
+  std::vector<BYTE> in = drivercopy::DevModeWith(Name(), [](OEMDEV& o) { o.nFullBleed = 0; }), out;
+  const std::vector<BYTE> defaults = Default();
+  struct {
+    bool shownBefore = true, shownOn = false, applyBefore = true, applyAfter = false;
+    WORD afterClick = 0, afterDefault = 0;
+  } seen;
+  ASSERT_EQ(IDOK, Run(in, out, [&](HWND sheet, HWND page) {
+              // Made while another page is shown, checked against the field: activation shows the field.
+              ShowPage(sheet, u"Layout");
+              HWND box = CreateWindowExW(0, u"BUTTON", u"Full Bleed", WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX, 10,
+                                         10, 80, 12, page, reinterpret_cast<HMENU>(2500), nullptr, nullptr);
+              ASSERT_NE(nullptr, box);
+              SendMessageW(box, BM_SETCHECK, BST_CHECKED, 0);
+              ShowPage(sheet, u"Basic");
+              seen.shownBefore = Checked(page, 2500);
+              seen.applyBefore = IsWindowEnabled(GetDlgItem(sheet, 0x3021));
+              Click(page, 2500);
+              seen.afterClick = WorkingOf(page).nFullBleed;
+              seen.shownOn = Checked(page, 2500);
+              seen.applyAfter = IsWindowEnabled(GetDlgItem(sheet, 0x3021));
+              Click(page, 1032);  // Default
+              seen.afterDefault = WorkingOf(page).nFullBleed;
+              SendMessageW(box, BM_SETCHECK, BST_CHECKED, 0);  // leaving the page stores what the box shows
+            }));
+  EXPECT_FALSE(seen.shownBefore);
+  EXPECT_FALSE(seen.applyBefore);
+  EXPECT_EQ(1, seen.afterClick);
+  EXPECT_TRUE(seen.shownOn);
+  EXPECT_TRUE(seen.applyAfter);
+  EXPECT_EQ(Doc(defaults).oem.nFullBleed, seen.afterDefault);
+  EXPECT_EQ(1, Doc(out).oem.nFullBleed);
+}
+
+// The tooltip windows of the sheet (the pages' rules tips and those of their information icons; a
+// tooltip window is owned by the top-level window of the page that makes it).
+int SheetTooltips(HWND sheet) {
+  struct Count {
+    HWND sheet;
+    int n;
+  } count{sheet, 0};
+  EnumWindows(
+      [](HWND h, LPARAM lp) -> BOOL {
+        auto* c = reinterpret_cast<Count*>(lp);
+        WCHAR cls[64] = {};
+        GetClassNameW(h, cls, 64);
+        if (std::u16string(cls) == u"tooltips_class32" && GetWindow(h, GW_OWNER) == c->sheet) ++c->n;
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&count));
+  return count.n;
+}
+
+// Going back and forth between the tabs makes no further tooltip windows: the Basics and Quality
+// pages keep the ones they were made with.
+TEST_F(BasicsPageTest, SwitchingTabsMakesNoNewTooltipWindows) {
+  std::vector<BYTE> in = Default(), out;
+  int first = -1, last = -1;
+  ASSERT_EQ(IDCANCEL, Run(
+                          in, out,
+                          [&](HWND sheet, HWND) {
+                            ASSERT_NE(nullptr, ShowPage(sheet, u"Quality"));
+                            ShowPage(sheet, u"Basic");
+                            first = SheetTooltips(sheet);
+                            for (int i = 0; i < 3; ++i) {
+                              ShowPage(sheet, u"Quality");
+                              ShowPage(sheet, u"Basic");
+                            }
+                            last = SheetTooltips(sheet);
+                          },
+                          IDCANCEL));
+  EXPECT_GT(first, 0);
+  EXPECT_EQ(first, last);
+}
+
+class BasicsWithoutMyTabTest : public drivercopy::DriverCopyTest<NoMyTabFolder, &g_noMyTabFolder> {};
+
+// On a sheet without a My Tab page the Basics page refreshes itself when shown: its lists and values
+// are there, the rules refuse a forbidden choice with the model's message, and going back and
+// forth between the tabs makes no further tooltip windows.
+TEST_F(BasicsWithoutMyTabTest, ThePageRefreshesItselfWhenShown) {
+  std::vector<BYTE> in(DOCDMODE_SIZE, 0), out;
+  ASSERT_EQ(IDOK, DocumentPropertiesW(nullptr, nullptr, Name(), reinterpret_cast<DEVMODEW*>(in.data()), nullptr,
+                                      DM_OUT_BUFFER));
+  Doc(in).oem.nDefaultSource = Doc(in).dm.dmDefaultSource = 257;  // Tray 1
+  Reseal(in);
+  bool myTab = true;
+  int first = -1, last = -1;
+  std::u16string paper, shownAfter;
+  zplat::PushMessageBoxAnswer(IDOK);
+  ASSERT_EQ(IDOK, drivercopy::RunDocumentSheet(Name(), in, u"Basic", [&](HWND sheet, HWND page) {
+              myTab = false;
+              for (int i = 0; i < 8; ++i) myTab = myTab || TabTitle(sheet, i) == u"My Tab";
+              ASSERT_NE(nullptr, ShowPage(sheet, u"Quality"));
+              ShowPage(sheet, u"Basic");
+              first = SheetTooltips(sheet);
+              for (int i = 0; i < 3; ++i) {
+                ShowPage(sheet, u"Quality");
+                ShowPage(sheet, u"Basic");
+              }
+              last = SheetTooltips(sheet);
+              paper = Shown(page, 1000);
+              Pick(page, 1003, u"Transparency");
+              shownAfter = Shown(page, 1003);
+              zplat::Click(GetDlgItem(sheet, IDOK));
+            }, &out));
+  EXPECT_FALSE(myTab);
+  EXPECT_GT(first, 0);
+  EXPECT_EQ(first, last);
+  EXPECT_FALSE(paper.empty());
+  const auto& boxes = zplat::MessageBoxLog();
+  ASSERT_EQ(1u, boxes.size());
+  EXPECT_NE(std::u16string::npos, boxes[0].text.find(u"Transparencies can only be fed")) << Narrow(boxes[0].text);
+  EXPECT_EQ(u"Plain", shownAfter);
+  EXPECT_EQ(1, Doc(out).oem.nMediaType);
 }
 
 // Each output method of the list sends the job its name says: chosen on the page (Secure Print

@@ -89,7 +89,14 @@ const char kTestRules[] =
     "  result FontDownload BitmapDownload\n"
     "  term Resolution 600dpi compare=eq\n"
     "  postfix 0 end\n"
-    "  action forbid param=208\n\n";
+    "  action forbid param=208\n\n"
+    "# A user-defined output size is not printed on both sides.\n"
+    "rule availability\n"
+    "  target OutPaperSize -\n"
+    "  result OutPaperSize UserPaper\n"
+    "  term DoubleSides Duplex compare=eq\n"
+    "  postfix 0 end\n"
+    "  action forbid param=209\n\n";
 
 fs::path g_driverFolder;
 
@@ -106,7 +113,8 @@ const fs::path& DriverFolder() {
       model, "section CstMessageStr",
       "  entry Cst_206 \"Transparencies are fed from the Bypass Tray or Trays 3 and 4, chosen by hand.\"\n"
       "  entry Cst_207 \"Blue paper cannot be printed on at 600 dpi.\"\n"
-      "  entry Cst_208 \"Bitmap fonts cannot be sent at 600 dpi.\"\n");
+      "  entry Cst_208 \"Bitmap fonts cannot be sent at 600 dpi.\"\n"
+      "  entry Cst_209 \"A user-defined output size cannot be printed on both sides.\"\n");
   // Media per tray: the Paper Setting and auto-tray dialogs are offered.
   InsertAfter(model, "section FeatureSetting",
               "  set MediaTypeDetail Enable\n  set PaperSourceTraySetting Enable\n");
@@ -291,6 +299,76 @@ TEST_F(PaperDialogsTest, UserDefinedOutputPaperSpinAndDefault) {
   EXPECT_EQ(0, +oem.byUnitOutUserDefPaper);
   EXPECT_EQ(+inputSize.cx, +oem.sizInUserDefPaperMM.cx);
   EXPECT_EQ(+inputSize.cy, +oem.sizInUserDefPaperMM.cy);
+}
+
+// With the Enter key held, only every other choice of the user-defined output size opens its
+// dialog. A choice that skips the dialog still keeps the size: the sheet is told of the change
+// (Apply comes on) and the Easy Set no longer names the settings.
+TEST_F(PaperDialogsTest, UserDefinedOutputPaperChosenWithEnterHeldSkipsEveryOtherDialog) {
+  std::vector<BYTE> in = Default(), out;
+  const SHORT outPaper = Doc(in).oem.nOutPaperSize;
+  struct {
+    size_t firstDialogs = 0, secondDialogs = 0;
+    bool applyBefore = true, applyAfter = false;
+    std::u16string shownBefore, shownAfter, easySetBefore, easySetAfter;
+  } seen;
+  ASSERT_EQ(IDOK, Run(
+                      in, out,
+                      [&](HWND page) {
+                        HWND sheet = GetParent(page);
+                        zplat::SetKeyState(VK_RETURN, true);
+                        size_t before = zplat::DialogLog().size();
+                        Pick(page, 1040, u"User Defined Size");  // opens the dialog, cancelled
+                        seen.firstDialogs = zplat::DialogLog().size() - before;
+                        seen.applyBefore = IsWindowEnabled(GetDlgItem(sheet, 0x3021));
+                        seen.shownBefore = Shown(page, 1040);
+                        seen.easySetBefore = Shown(page, 1132);
+                        before = zplat::DialogLog().size();
+                        Pick(page, 1040, u"User Defined Size");  // the dialog is skipped
+                        seen.secondDialogs = zplat::DialogLog().size() - before;
+                        zplat::SetKeyState(VK_RETURN, false);
+                        seen.applyAfter = IsWindowEnabled(GetDlgItem(sheet, 0x3021));
+                        seen.shownAfter = Shown(page, 1040);
+                        seen.easySetAfter = Shown(page, 1132);
+                      },
+                      [](HWND dlg) { Click(dlg, IDCANCEL); }));
+  EXPECT_EQ(1u, seen.firstDialogs);
+  EXPECT_EQ(0u, seen.secondDialogs);
+  EXPECT_FALSE(seen.applyBefore);
+  EXPECT_NE(u"User Defined Size", seen.shownBefore);
+  EXPECT_TRUE(seen.applyAfter);
+  EXPECT_EQ(u"User Defined Size", seen.shownAfter);
+  EXPECT_EQ(u"Untitled", seen.easySetAfter) << Narrow(seen.easySetBefore);
+  EXPECT_NE(outPaper, +Doc(out).oem.nOutPaperSize);
+  EXPECT_EQ(256, +Doc(out).oem.nOutPaperSize);
+  EXPECT_EQ(3, +Doc(out).oem.nEasySetKind);  // no Easy Set names the settings
+}
+
+// A user-defined output size the rules mark as not available is tested before its dialog opens:
+// the model's message, no dialog, and the output size stays as it was.
+TEST_F(PaperDialogsTest, UnavailableUserDefinedOutputPaperIsRefusedBeforeTheDialog) {
+  std::vector<BYTE> in = drivercopy::DevModeWith(Name(), [](OEMDEV& o) { o.nDuplex = 2; }), out;  // 2-Sided
+  const SHORT outPaper = Doc(in).oem.nOutPaperSize;
+  size_t dialogs = 99;
+  std::u16string shown, before;
+  zplat::PushMessageBoxAnswer(IDOK);
+  ASSERT_EQ(IDOK, Run(
+                      in, out,
+                      [&](HWND page) {
+                        before = Shown(page, 1040);
+                        const size_t opened = zplat::DialogLog().size();
+                        Pick(page, 1040, u"User Defined Size");
+                        dialogs = zplat::DialogLog().size() - opened;
+                        shown = Shown(page, 1040);
+                      },
+                      nullptr));
+  EXPECT_EQ(0u, dialogs);
+  const auto& boxes = zplat::MessageBoxLog();
+  ASSERT_EQ(1u, boxes.size());
+  EXPECT_NE(std::u16string::npos, boxes[0].text.find(u"A user-defined output size cannot be printed on both sides."))
+      << Narrow(boxes[0].text);
+  EXPECT_EQ(before, shown);
+  EXPECT_EQ(outPaper, +Doc(out).oem.nOutPaperSize);
 }
 
 // The page's rules check after an accepted dialog: user-defined paper cannot be printed on both

@@ -2,10 +2,13 @@
 // pane draws, the printer's web page, the subclassed picture controls and their scrolling.
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "dispstrings.h"
 #include "framework/overlayfolder.h"
 #include "framework/preview.h"
+#include "modeldata/capability.h"
+#include "overlay/devoverlay.h"
 #include "preview/capabilitygrid.h"
 #include "sheetcontext/sheetaccess.h"
 #include "pane_fixture.h"
@@ -114,6 +117,33 @@ TEST_F(PaneFaceTest, TheAddressIsReadOnceAndTheWebPageOpens) {
   EXPECT_FALSE(IsWindowEnabled(GetDlgItem(hPage_, 1201)));
   Command(101, 1201);
   EXPECT_EQ(zplat::ShellLog().size(), 1u);
+}
+
+// A page's initialisation on a model with header/footer programs loads the programs the sheet read
+// from the device (here a device that holds none), so that the summary knows them; without the
+// model's switch nothing is loaded.
+TEST_F(PaneFaceTest, InitialisationLoadsTheDevicesHeaderFooterPrograms) {
+  SetHeaderFooterProgramLoader(LoadDeviceHeaderFooterPrograms);  // as the module does when it starts
+  std::vector<BYTE> answer(DEVHF_LIST_SIZE, 0);
+  void* const keptBuffer = work().DevHeaderFooterBuffer;
+  const DWORD keptSize = work().DevHeaderFooterBufferSize;
+  work().DevHeaderFooterBuffer = answer.data();
+  work().DevHeaderFooterBufferSize = DWORD(answer.size());
+  work().DevHeaderFooterFetched = 1;
+  const LONG keptSwitch = g_pCmnDevCap->HeaderFooterNumber_HeaderFooter;
+  for (LONG on : {0, 1}) {
+    g_pCmnDevCap->HeaderFooterNumber_HeaderFooter = on;
+    work().DevHFProgramsKnown = work().DevHFProgramsNone = 0;
+    DocumentPage(100);
+    Init(100);
+    EXPECT_EQ(DWORD(on), +work().DevHFProgramsKnown) << on;
+    EXPECT_EQ(DWORD(on), +work().DevHFProgramsNone) << on;
+    DestroyWindow(hPage_);
+  }
+  g_pCmnDevCap->HeaderFooterNumber_HeaderFooter = keptSwitch;
+  work().DevHeaderFooterBuffer = keptBuffer;
+  work().DevHeaderFooterBufferSize = keptSize;
+  SetHeaderFooterProgramLoader(nullptr);
 }
 
 TEST(PrinterWebAddress, FormsOfTheAddress) {

@@ -427,4 +427,23 @@ TEST_F(LocalePaper, PaperAndUnitsPerLocale) {
   }
 }
 
+// The locale's paper comes from the model's loaded paper rows, also without the model file, and
+// the row is the one whose keyword is exactly the locale's: a row that differs only in case is
+// another paper.
+TEST_F(LocalePaper, WithoutTheModelFileTheRowOfTheExactKeyword) {
+  zplat::test::SetLocale(0x0409);
+  auto* rows = static_cast<PaperSizeEntry*>(cmn_->pPaperSize);
+  ASSERT_NE(nullptr, rows);
+  ASSERT_STRNE("Letter", rows[0].szKeyword);
+  std::strcpy(rows[0].szKeyword, "LETTER");  // an earlier row of another size
+  OEMDEV r;
+  InitBuiltInOemDev(&r);
+  r.nPaperSize = 11;
+  EXPECT_EQ(1, ApplyLocalePaperDefault(cmn_, nullptr, &r));
+  EXPECT_EQ(1, +r.nPaperSize);
+  EXPECT_EQ(2159, +r.sizPaper.cx);
+  EXPECT_EQ(2794, +r.sizPaper.cy);
+  EXPECT_EQ(2159, +r.sizInUserDefPaperMM.cx);
+}
+
 }  // namespace

@@ -413,6 +413,47 @@ TEST_F(ColourDialogsTest, IcmSetting) {
   EXPECT_EQ(3, Oem(out).ColorICM.nIntent);
 }
 
+// OK in a colour dialog tells the sheet of a change and leaves the Easy Set the settings came from,
+// even when nothing was edited in the dialog: the Easy Set list shows "Untitled" afterwards and the
+// record names no set.
+TEST_F(ColourDialogsTest, OkInAColourDialogMarksTheEasySetModified) {
+  struct Case {
+    const char* name;
+    bool modelCopy;
+    int button;
+    BYTE colorMatch;  // 7 (ICM): Setting... opens the ICM Setting dialog
+  };
+  for (const Case& c : {Case{"ICM Setting", true, kSetting, 7}, Case{"Color Adjustment (three rows)", false, kColorAdjust, 0},
+                        Case{"Color Adjustment (two rows)", true, kColorAdjust, 0}}) {
+    SCOPED_TRACE(c.name);
+    if (c.modelCopy)
+      UseModelCopy();
+    else
+      setenv("ZEDQ_DRIVER_DIR", ZEDQ_BIN_DIR, 1);
+    std::vector<BYTE> out;
+    INT_PTR result = 0;
+    bool applyBefore = true, applyAfter = false;
+    std::u16string easySetBefore, easySetAfter;
+    ASSERT_EQ(IDOK, Run(
+                        Start([&](OEMDEV& o) { o.nColorMatch = c.colorMatch ? c.colorMatch : o.nColorMatch; }),
+                        [&](HWND sheet, HWND page) {
+                          easySetBefore = ChosenOrNone(page, 1132);
+                          applyBefore = Enabled(sheet, 0x3021);
+                          result = OpenFromPage(page, c.button, [](HWND d) { Click(d, IDOK); });
+                          easySetAfter = ChosenOrNone(page, 1132);
+                          applyAfter = Enabled(sheet, 0x3021);
+                          Click(sheet, IDOK);
+                        },
+                        &out));
+    EXPECT_EQ(1, result);
+    if (!c.colorMatch) EXPECT_NE(u"Untitled", easySetBefore);  // the defaults' set
+    EXPECT_FALSE(applyBefore);
+    EXPECT_EQ(u"Untitled", easySetAfter);
+    EXPECT_TRUE(applyAfter);
+    EXPECT_EQ(3, Oem(out).nEasySetKind);  // no Easy Set names the settings
+  }
+}
+
 // Before Vista every method may be chosen, and a stored printer method shows its button.
 TEST_F(ColourDialogsTest, IcmMethodsBeforeVista) {
   UseModelCopy();

@@ -391,6 +391,10 @@ TEST(DeviceOptions, TableAndDefaults) {
   EXPECT_EQ(3556, GetUserPaperMaxLength(&opt, table, model.cmn));
   opt.anOptionValue[0] = 0;
   EXPECT_EQ(12000, GetUserPaperMaxLength(&opt, table, model.cmn));
+  // A printer whose options do not count the A3 unit's row keeps the model's longest length.
+  opt.anOptionValue[0] = 1;
+  opt.nOptionCount = 0;
+  EXPECT_EQ(12000, GetUserPaperMaxLength(&opt, table, model.cmn));
   FreeDevOptionTableRows(table);
 }
 

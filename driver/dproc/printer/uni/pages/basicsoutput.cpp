@@ -17,6 +17,7 @@
 #include "pages/basicspage.h"
 #include "pages/pageadapters.h"
 #include "settings/engine.h"
+#include "settings/hintline.h"
 #include "settings/papergeometry.h"
 #include "settings/ruleenv.h"
 #include "sheetcontext/sheetaccess.h"
@@ -374,6 +375,32 @@ void OnBasicsCheckChange(HWND hDlg, LPPROPSHEETPAGEW pPage, int nId) {
   const int nPicture = nId == 1014 ? 1203 : nId == 1018 ? 1145 : 0;
   if (HWND hPicture = nPicture ? GetDlgItem(hDlg, nPicture) : nullptr)
     InvalidateRect(hPicture, nullptr, TRUE);
+  FinishBasicsChange(hDlg, pPage);
+}
+
+void ShowFullBleed(HWND hDlg, LPPROPSHEETPAGEW pPage) {
+  const OEMDEV* pOemDev = GetSheetOemDev(pPage);
+  if (pOemDev && HasDlgItem(hDlg, 2500))
+    ButtonSetCheck(hDlg, 2500, pOemDev->nFullBleed ? BST_CHECKED : BST_UNCHECKED);
+}
+
+BOOL CommitFullBleed(HWND hDlg, LPPROPSHEETPAGEW pPage) {
+  OEMDEV* pOemDev = GetSheetOemDev(pPage);
+  if (pOemDev && HasDlgItem(hDlg, 2500)) pOemDev->nFullBleed = ButtonGetCheck(hDlg, 2500) == BST_CHECKED ? 1 : 0;
+  return TRUE;
+}
+
+void OnFullBleedChange(HWND hDlg, LPPROPSHEETPAGEW pPage) {
+  OEMDEV* pOemDev = GetSheetOemDev(pPage);
+  if (!pOemDev || !HasDlgItem(hDlg, 2500)) return;
+  const WORD nKept = pOemDev->nFullBleed;
+  CommitFullBleed(hDlg, pPage);
+  if (IsRefused(TestBasicsChange(hDlg, 2500))) {
+    pOemDev->nFullBleed = nKept;
+    ShowFullBleed(hDlg, pPage);
+  }
+  BuildHintTexts(hDlg, pPage, 200, 1);
+  if (pOemDev->nFullBleed != nKept) NoteBasicsChange(hDlg, pPage);
   FinishBasicsChange(hDlg, pPage);
 }
 

@@ -82,7 +82,8 @@ BOOL CommitCollate(HWND hDlg, LPPROPSHEETPAGEW pPage) {
 }
 
 BOOL CommitPaperOptions(HWND hDlg, LPPROPSHEETPAGEW pPage) {
-  return CommitBasicsCheck(hDlg, pPage, 1193) && CommitBasicsCheck(hDlg, pPage, 1194);
+  return CommitBasicsCheck(hDlg, pPage, 1193) && CommitBasicsCheck(hDlg, pPage, 1194) &&
+         CommitFullBleed(hDlg, pPage);
 }
 
 void LockBasicsControls(HWND hDlg, LPPROPSHEETPAGEW pPage) {
@@ -149,12 +150,6 @@ void InitCopiesControls(HWND hDlg, LPPROPSHEETPAGEW pPage) {
     szText[DISP_STRING_TEXT - 1] = 0;
     SetDlgItemTextW(hDlg, 1126, szText);
   }
-}
-
-// The buttons whose detail dialogs this driver does not have are not offered.
-void HideUnbuiltButtons(HWND hDlg) {
-  static const int kButtons[] = {2504};
-  for (int id : kButtons) ShowDlgItem(hDlg, id, FALSE);
 }
 
 // A picture of ZEDQ_IMG (an image over its mask) centred at the top of the item.
@@ -374,6 +369,9 @@ BOOL OnCommand(HWND hDlg, LPPROPSHEETPAGEW pPage, WPARAM wParam) {
     case 1194:
       OnBasicsCheckChange(hDlg, pPage, wId);
       return TRUE;
+    case 2500:
+      OnFullBleedChange(hDlg, pPage);
+      return TRUE;
     case 1133:
     case 1134:
       RefreshBasicsAvailability(hDlg, pPage);
@@ -500,7 +498,6 @@ void InitBasicsPage(HWND hDlg, LPPROPSHEETPAGEW pPage) {
     if (!IsControlAvailable(pPage, id)) ShowDlgItem(hDlg, id, FALSE);
   for (int id : kShownWhenAvailable)
     if (IsControlAvailable(pPage, id)) ShowDlgItem(hDlg, id, TRUE);
-  HideUnbuiltButtons(hDlg);
   ShowDlgItem(hDlg, 2500, FALSE);
   ShowDlgItem(hDlg, 2600, FALSE);
 }
@@ -509,9 +506,23 @@ void OnBasicsSetActive(HWND hDlg, LPPROPSHEETPAGEW pPage) {
   HWND hSheet = GetParent(hDlg);
   if (HWND hTab = reinterpret_cast<HWND>(SendMessageW(hSheet, PSM_GETTABCONTROL, 0, 0)))
     PostMessageW(hSheet, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(hTab), TRUE);
-  PageSetActiveRefresh(hDlg, pPage, BASICS_PAGE_ID, 1, 0, 63);
-  if (OEMDEV* pOemDev = GetSheetOemDev(pPage)) StoreTrayPaperType(pOemDev);
-  RefreshBasicsControls(hDlg, pPage);
+  if (IsMyTabSheet(hDlg)) {
+    PageSetActiveRefresh(hDlg, pPage, BASICS_PAGE_ID, 1, 0, 63);
+    RefreshBasicsControls(hDlg, pPage);
+  } else {
+    // The page's own tooltip window takes the rules' tips; the information icons' tips are made
+    // again for this page's icons (another page may have taken those of the same ids).
+    CreateInfoIconTips(hDlg);
+    TestBasicsChange(hDlg, 0);
+    RefreshBasicsHints(hDlg, pPage);
+    if (OEMDEV* pOemDev = GetSheetOemDev(pPage)) StoreTrayPaperType(pOemDev);
+    RefreshBasicsControls(hDlg, pPage);
+    // The two spooler fix-ups that precede these change nothing on the sheets of this system.
+    BOOL(*const kFixUps[])
+    (LPPROPSHEETPAGEW) = {FixSheetBinding, FixSheetPageLayout, FixSheetBookletOrder, FixSheetLayoutMode};
+    for (auto pfn : kFixUps)
+      if (pfn(pPage)) NoteBasicsChange(hDlg, pPage);
+  }
   RefreshBasicsAvailability(hDlg, pPage);
 }
 
@@ -558,6 +569,7 @@ void RefreshBasicsControls(HWND hDlg, LPPROPSHEETPAGEW pPage) {
   ShowCopies(hDlg, pPage);
   ShowOutputMethod(hDlg, pPage);
   ShowBasicsChecks(hDlg, pPage);
+  ShowFullBleed(hDlg, pPage);
   const OEMDEV* pOemDev = GetSheetOemDev(pPage);
   const BOOL bManual = pOemDev && !pOemDev->bScaleAuto;
   EnableDlgItem(hDlg, 1033, bManual);
@@ -595,6 +607,11 @@ void ResetBasicsToDefault(HWND hDlg, LPPROPSHEETPAGEW pPage) {
   const SHORT nKeptScale = pOemDev->nScale;
   BOOL bCopied = FALSE;
   auto has = [&](int id) { return HasDlgItem(hDlg, id); };
+  if (has(2500) && pOemDev->nFullBleed != pDefault->nFullBleed) {
+    pOemDev->nFullBleed = pDefault->nFullBleed;
+    ShowFullBleed(hDlg, pPage);
+    bCopied = TRUE;
+  }
   if (has(1000) && pOemDev->nPaperSize != pDefault->nPaperSize) {
     pOemDev->nPaperSize = pDefault->nPaperSize;
     ShowPaperSize(hDlg, pPage);

@@ -148,6 +148,12 @@ void OnOutputMethodChange(HWND hDlg, LPPROPSHEETPAGEW pPage);
 // FALSE when the typed number could not be committed (the command is then not handled).
 BOOL OnCopiesChange(HWND hDlg, LPPROPSHEETPAGEW pPage);
 void OnBasicsCheckChange(HWND hDlg, LPPROPSHEETPAGEW pPage, int nId);
+// The full-bleed check box 2500 of a page that hosts it (16-bit field nFullBleed): shown checked
+// while the field is nonzero, committed as 1 or 0, changed under the settings rules with the hint
+// line of the Layout page (200). Nothing without the control; the commit then succeeds.
+void ShowFullBleed(HWND hDlg, LPPROPSHEETPAGEW pPage);
+BOOL CommitFullBleed(HWND hDlg, LPPROPSHEETPAGEW pPage);
+void OnFullBleedChange(HWND hDlg, LPPROPSHEETPAGEW pPage);
 void DrawOutputMethodItem(const DRAWITEMSTRUCT* pItem);
 // The settings field of a check box of the page, null for another id.
 BYTE* BasicsCheckField(OEMDEV* pOemDev, int nId);

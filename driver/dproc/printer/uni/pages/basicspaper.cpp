@@ -395,25 +395,39 @@ void OnOutPaperSizeChange(HWND hDlg, LPPROPSHEETPAGEW pPage) {
   if (DocPageWorkFields* pWork = GetDocPageWork(pPage)) pWork->PrevOutPaperSize = kept.nCode;
   HoldPaper(pPage, TRUE, &kept);
   LONG lCode = 0;
-  BOOL bAccepted = FALSE;
+  BOOL bAccepted = FALSE, bCommit = TRUE;
   if (GetSelectedValue(hDlg, 1040, &lCode) && lCode == PAPER_USER) {
     pOemDev->nOutPaperSize = PAPER_USER;
-    if (!ShouldOpenUserPaper(TRUE)) {
+    // A user-defined size the rules mark as not available is tested before the dialog opens.
+    const PaperListEntry* pUserRow =
+        FindListRow(GetSheetOutPaperList(pPage), GetSheetOutPaperCount(pPage), PAPER_USER);
+    if (pUserRow && pUserRow->dwSecond && TestBasicsChange(hDlg, 1040) == 101) {
+      pOemDev->nOutPaperSize = kept.nCode;
+      pOemDev->sizOutUserDefPaperMM = kept.sizMM;
+      pOemDev->sizOutUserDefPaperIN = kept.sizIN;
+      ShowOutPaperSize(hDlg, pPage);
+      bCommit = FALSE;
+    } else if (ShouldOpenUserPaper(TRUE)) {
+      bAccepted = RunUserPaperDialog(hDlg, pPage, TRUE) == IDOK;
+      if (!bAccepted) {
+        pOemDev->nOutPaperSize = kept.nCode;
+        ShowOutPaperSize(hDlg, pPage);
+      }
+    } else {
+      // The Enter key skipped the dialog: the size is kept as it is, untested, and the change is
+      // still told to the sheet below.
+      bCommit = FALSE;
+    }
+  }
+  LONG lResult = 0;
+  if (bCommit) {
+    if (!CommitOutPaperSize(hDlg, pPage)) {
       HoldPaper(pPage, TRUE, nullptr);
       return;
     }
-    bAccepted = RunUserPaperDialog(hDlg, pPage, TRUE) == IDOK;
-    if (!bAccepted) {
-      pOemDev->nOutPaperSize = kept.nCode;
-      ShowOutPaperSize(hDlg, pPage);
-    }
+    RefreshAutoZoomText(hDlg, pPage, FALSE);
+    lResult = TestBasicsChange(hDlg, 1040);
   }
-  if (!CommitOutPaperSize(hDlg, pPage)) {
-    HoldPaper(pPage, TRUE, nullptr);
-    return;
-  }
-  RefreshAutoZoomText(hDlg, pPage, FALSE);
-  const LONG lResult = TestBasicsChange(hDlg, 1040);
   if (IsRefused(lResult)) {
     pOemDev->nOutPaperSize = kept.nCode;
     pOemDev->sizOutUserDefPaperMM = kept.sizMM;

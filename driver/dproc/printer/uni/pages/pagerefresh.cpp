@@ -2,7 +2,10 @@
 // the Easy Set "no longer matches" mark.
 #include "pages/pagerefresh.h"
 
+#include <algorithm>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "easyset/easysetlist.h"
 #include "modeldata/capability.h"
@@ -54,6 +57,25 @@ void MarkFinishingList(BOOL bPunch, LONG lEdge) {
   }
 }
 
+// The tooltip window the refresh hands the rules for a page window: made at the page's first
+// refresh and used again at every later one, so that switching tabs does not pile up windows.
+// An entry counts only while both windows exist and the tooltip is still owned by the page's
+// top-level window (a tooltip window is owned by that, not by the page).
+HWND RefreshTipWindow(HWND hPageWnd) {
+  static std::vector<std::pair<HWND, HWND>> s_tips;  // page window, its tooltip window
+  s_tips.erase(std::remove_if(s_tips.begin(), s_tips.end(),
+                              [](const std::pair<HWND, HWND>& e) {
+                                return !IsWindow(e.first) || !IsWindow(e.second) ||
+                                       GetWindow(e.second, GW_OWNER) != GetAncestor(e.first, GA_ROOT);
+                              }),
+               s_tips.end());
+  for (const auto& e : s_tips)
+    if (e.first == hPageWnd) return e.second;
+  HWND hTip = CreateTooltipWindow(hPageWnd);
+  if (hTip) s_tips.emplace_back(hPageWnd, hTip);
+  return hTip;
+}
+
 // A change a fix-up made: the sheet hears of it, and the settings no longer match a stored set.
 void ReportFix(HWND hPageWnd, LPPROPSHEETPAGEW pPage, OEMDEV* pOemDev, BOOL bMarkEasySet) {
   SendPageChanged(hPageWnd, pPage);
@@ -80,7 +102,7 @@ LONG PageSetActiveRefresh(HWND hPageWnd, LPPROPSHEETPAGEW pPage, LONG lPageId, L
   ClearFinishingMarks(FALSE);
   ClearFinishingMarks(TRUE);
   CreateInfoIconTips(hPageWnd);
-  HWND hTip = CreateTooltipWindow(hPageWnd);
+  HWND hTip = RefreshTipWindow(hPageWnd);
   DoConstraintsImpl(0, hPageWnd, hTip, 0, -1, 0);
   const LONG lHintId = static_cast<WORD>(lPageId);
   if (bHintFirst) BuildHintTexts(hPageWnd, pPage, lHintId, 1);

@@ -27,7 +27,7 @@
 // The refresh at PSN_SETACTIVE (hPageWnd is the page's dialog, or the My Tab child window that
 // hosts its controls). Returns at once while the My Tab child refreshes for all its hosted pages.
 // Otherwise: clears the marks of the staple and punch options, runs the rules over the page with
-// a new tooltip window, refreshes the hint line first when bHintFirst is set, runs the fix-ups of
+// the page window's refresh tooltip window (made at its first refresh, then kept), refreshes the hint line first when bHintFirst is set, runs the fix-ups of
 // fixMask (binding, page layout, booklet order, layout mode, then staple and punch), reporting each
 // change to the sheet and marking the Easy Set selection as changed (for staple and punch only
 // when the selected set restores the paper size), runs the rules and the hint line again when

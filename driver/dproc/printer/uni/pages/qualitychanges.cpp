@@ -250,7 +250,10 @@ INT_PTR QualityPageCommand(HWND hDlg, LPPROPSHEETPAGEW pPage, WPARAM wParam) {
         SetSheetSubDialogOpen(pPage, 1);
         const INT_PTR result = match == 7 ? OpenIcmSettingDlg(hDlg, pPage) : OpenColorSettingDlg(hDlg, pPage);
         SetSheetSubDialogOpen(pPage, 0);
-        if (result == IDOK) SendPageChanged(hDlg, pPage);
+        if (result == IDOK) {
+          SendPageChanged(hDlg, pPage);
+          MarkEasySetModified(hDlg, GetSheetOemDev(pPage));
+        }
       }
       RefreshQualityControls(hDlg, pPage);
       InvalidateRect(hDlg, nullptr, TRUE);
@@ -262,7 +265,11 @@ INT_PTR QualityPageCommand(HWND hDlg, LPPROPSHEETPAGEW pPage, WPARAM wParam) {
                                  ? OpenColorAdjustDlg(hDlg, pPage)
                                  : OpenColorAdjustDetailDlg(hDlg, pPage);
       SetSheetSubDialogOpen(pPage, 0);
-      if (result == IDOK) SendPageChanged(hDlg, pPage);
+      if (result == IDOK) {
+        SendPageChanged(hDlg, pPage);
+        MarkEasySetModified(hDlg, GetSheetOemDev(pPage));
+        RefreshQualityControls(hDlg, pPage);
+      }
       InvalidateRect(hDlg, nullptr, TRUE);
       return 1;
     }

@@ -362,8 +362,17 @@ LONG QualityPageSetActive(HWND hDlg, LPPROPSHEETPAGEW pPage) {
   if (HWND hTab = hSheet ? PropSheet_GetTabControl(hSheet) : nullptr)
     PostMessageW(hSheet, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(hTab), TRUE);
 
-  // The rules and the hint line, twice over (the common refresh of every page).
-  PageSetActiveRefresh(hDlg, pPage, QUALITY_PAGE_ID, 1, 1, 3);
+  // The rules and the hint line, twice over, with the page's own tooltip window (the My Tab
+  // refresh while the page's controls are hosted there).
+  if (IsHostedInMyTab(pPage)) {
+    PageSetActiveRefresh(hDlg, pPage, QUALITY_PAGE_ID, 1, 1, 3);
+  } else {
+    CreateInfoIconTips(hDlg);  // this page's icons may share ids with another page's
+    for (int pass = 0; pass < 2; ++pass) {
+      DoConstraintsImpl(0, hDlg, QualityTipWindow, 0, -1, 0);
+      BuildHintTexts(hDlg, pPage, QUALITY_PAGE_ID, 1);
+    }
+  }
 
   if (HasDlgItem(hDlg, QC_COLOR_MATCH_LIST)) FillColorMatchList(hDlg);
   FillResolutionCombo(hDlg, pPage);

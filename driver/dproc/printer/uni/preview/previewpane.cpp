@@ -102,6 +102,8 @@ void OpenPrinterWebPage(HWND hPage, LPPROPSHEETPAGEW pPage) {
   if (FormatPrinterWebAddress(szAddress, szUrl, kAddressLength + 16)) ShellOpen(hPage, szUrl);
 }
 
+HeaderFooterProgramLoader g_pfnLoadHeaderFooterPrograms = nullptr;
+
 }  // namespace
 
 BOOL IsPreviewDevicePage(LONG lPageId) {
@@ -268,9 +270,16 @@ void PreviewPaneHandler(LONG lPageId, HWND hPage, UINT uMsg, WPARAM wParam, LPAR
         GetSheetPrinterAddress(pPage);
         pWork->PrinterAddressRead = 1;
       }
+      // The device's header/footer programs, which the summary's header/footer cell shows.
+      if (g_pCmnDevCap && g_pCmnDevCap->HeaderFooterNumber_HeaderFooter && g_pfnLoadHeaderFooterPrograms)
+        g_pfnLoadHeaderFooterPrograms(hPage, pPage);
       return;
     }
     default:
       return;
   }
+}
+
+void SetHeaderFooterProgramLoader(HeaderFooterProgramLoader pfnLoad) {
+  g_pfnLoadHeaderFooterPrograms = pfnLoad;
 }

@@ -21,6 +21,12 @@ BOOL IsPreviewQualityPage(LONG lPageId);
 // The pane's messages in the page hook chain; the page goes on with the message either way.
 void PreviewPaneHandler(LONG lPageId, HWND hPage, UINT uMsg, WPARAM wParam, LPARAM lParam);
 
+// The loader of the device's header/footer programs into the driver's program table, which a page's
+// initialisation runs on models with header/footer programs (the module's header/footer switch);
+// the module sets it when it starts. Without one nothing is loaded.
+using HeaderFooterProgramLoader = void (*)(HWND hWnd, LPPROPSHEETPAGEW pPage);
+void SetHeaderFooterProgramLoader(HeaderFooterProgramLoader pfnLoad);
+
 // WM_DRAWITEM of the picture control; dwFlags is PANE_SUBDIALOG_FLAG while a detail dialog is open.
 void DrawPreview(LONG lPageId, HWND hPage, HDC hdc, const RECT* pRect, LPPROPSHEETPAGEW pPage, DWORD dwFlags);
 // WM_DRAWITEM of the summary control 1123.

@@ -3,6 +3,10 @@
 
 #include <winnls.h>
 
+#include <cstring>
+
+#include "modeldata/cmndcdata.h"
+#include "modeldata/optionrows.h"
 #include "modeldata/versions.h"
 #include "settings/defaults.h"
 #include "settings/oemdev.h"
@@ -19,9 +23,19 @@ BOOL IsUSMeasure() {
 LONG ApplyLocalePaperDefault(const CMNDCDATA* pCmn, ModelDataFile* pFile, OEMDEV* r) {
   if (!r) return 0;
   // 1. The paper of the locale; without one the paper fields stay as they are.
+  // The paper row is the model's own (the loaded PaperSize rows, keyword compared exactly), so a
+  // process without its model file still takes the locale's paper.
   CHAR szKey[OPTION_KEYWORD_SIZE];
   GetLocaleDefaultPaperKeyFor(pCmn, pFile, szKey, sizeof szKey);
-  if (szKey[0]) ApplyPaperDefault(pFile, pCmn, szKey, r);
+  const auto* row = pCmn && szKey[0] ? static_cast<const PaperSizeEntry*>(pCmn->pPaperSize) : nullptr;
+  for (; row && row->szKeyword[0]; ++row) {
+    if (strncmp(row->szKeyword, szKey, OPTION_KEYWORD_SIZE) != 0) continue;
+    r->nPaperSize = static_cast<SHORT>(row->nPaperId);
+    r->sizPaper = {static_cast<SHORT>(row->lWidth), static_cast<SHORT>(row->lLength)};
+    r->rcMargin = {static_cast<SHORT>(row->alMargin[0]), static_cast<SHORT>(row->alMargin[1]),
+                   static_cast<SHORT>(row->alMargin[2]), static_cast<SHORT>(row->alMargin[3])};
+    break;
+  }
   // 2. The user-defined sizes follow the paper.
   const bool thousandths = pCmn && pCmn->nPaperSizeFigure;
   r->sizInUserDefPaperMM = r->sizPaper;

@@ -165,9 +165,20 @@ BOOL MatchDevOptionValue(const DEVOPTION* pDevOption, const DevOptionEntry* pTab
 }
 
 WORD GetUserPaperMaxLength(const DEVOPTION* pDevOption, const DevOptionEntry* pTable, const CMNDCDATA* pCmn) {
-  LPCSTR pszA3 = GetSelectedDevOptionValue(pTable, pDevOption, "OpA3Unit");
-  if (pszA3 && EqualNoCase(pszA3, "DisOpA3Unit")) return 3556;
-  return pCmn ? pCmn->sUserPaperLengthMax : 0;
+  const WORD wModelMax = pCmn ? pCmn->sUserPaperLengthMax : 0;
+  if (!pDevOption || !pTable) return wModelMax;
+  // The first "OpA3Unit" row that the printer's options count; a row at or above the count is not
+  // one of them and the walk goes on.
+  for (WORD i = 0; pTable[i].head.szKeyword[0]; ++i) {
+    if (!EqualNoCase(pTable[i].head.szKeyword, "OpA3Unit")) continue;
+    if (i >= pDevOption->nOptionCount || i >= DEVOPTION_MAX_OPTIONS) continue;
+    const LONG sel = pDevOption->anOptionValue[i];
+    const OptionEntry* values = pTable[i].pValues;
+    for (LONG k = 0; values && values[k].szKeyword[0]; ++k)
+      if (k == sel) return EqualNoCase(values[k].szKeyword, "DisOpA3Unit") ? 3556 : wModelMax;
+    return wModelMax;
+  }
+  return wModelMax;
 }
 
 namespace {

@@ -515,7 +515,7 @@ struct OEMDEV {
   BYTE b2ColorGradation;
   BYTE bChkBlankRatio;
   BYTE nChkBlankRatio;
-  BYTE abyReserved6868[2];
+  WORD nFullBleed;  // full bleed of a page that hosts its check box (2500); no settings-file key
   BYTE bUserAuthentication;
   BYTE bAccountTrackOn;
   BYTE bEmailNotify;
@@ -941,7 +941,7 @@ static_assert(offsetof(OEMDEV, abyReserved2510) == 2510);
 static_assert(offsetof(OEMDEV, DateTimePageNo.abyReserved3153) == 3153);
 static_assert(offsetof(OEMDEV, DateTimePageNo.abyReserved3176) == 3176);
 static_assert(offsetof(OEMDEV, abyReserved3459) == 3459);
-static_assert(offsetof(OEMDEV, abyReserved6868) == 6868);
+static_assert(offsetof(OEMDEV, nFullBleed) == 6868);
 static_assert(offsetof(OEMDEV, PTInfoEach[9]) == 180 + 45 * 9);
 
 // The document device mode handed to applications and the spooler.

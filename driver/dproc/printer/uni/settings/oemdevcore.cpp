@@ -179,7 +179,7 @@ void InitBuiltInOemDev(OEMDEV* pOemDev) {
   r.bRectOutMode = 1;
   r.b2ColorGradation = 1;
   r.nChkBlankRatio = 75;
-  r.abyReserved6868[1] = 5;
+  r.nFullBleed = 0x0500;  // the bytes 00 05 the built-in record has always carried here
   r.sizServerPaper.cx = 2100;
   r.sizServerPaper.cy = 2970;
   r.byDevFontNum = 128;

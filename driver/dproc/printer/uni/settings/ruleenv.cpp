@@ -53,9 +53,12 @@ LONG GetUserPaperClass(const CMNDCDATA* pCmn, LONG nWidth, LONG nLength) {
   auto inside = [&](LONG wMin, LONG wMax, LONG lMin, LONG lMax) {
     return nWidth >= wMin && nWidth <= wMax && nLength >= lMin && nLength <= lMax;
   };
-  // No custom size passes the model's absolute limits.
-  if (!inside(pCmn->nPaperLimitMinWidth, pCmn->nPaperLimitMaxWidth, pCmn->nPaperLimitMinLength,
-              pCmn->nPaperLimitMaxLength))
+  // No custom size passes the model's absolute limits; a maximum of 0 is a model without one, as
+  // for the entry ranges.
+  const LONG kNoLimit = 0x7FFFFFFF;
+  if (!inside(pCmn->nPaperLimitMinWidth, pCmn->nPaperLimitMaxWidth > 0 ? pCmn->nPaperLimitMaxWidth : kNoLimit,
+              pCmn->nPaperLimitMinLength,
+              pCmn->nPaperLimitMaxLength > 0 ? pCmn->nPaperLimitMaxLength : kNoLimit))
     return 0;
   if (pCmn->UseLongLengthPaper && inside(pCmn->sLongPaperWidthMin, pCmn->sLongPaperWidthMax,
                                          pCmn->sLongPaperLengthMin, pCmn->sLongPaperLengthMax))
