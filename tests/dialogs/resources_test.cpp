@@ -209,7 +209,6 @@ TEST_F(ResourcesTest, WaitAnimationIsTwelveFramesOfThirtyTwoPixels) {
   EXPECT_EQ(width, 32u);
   EXPECT_EQ(height, 32u);
 }
-
 }  // namespace
 }  // namespace dialogstest
 
@@ -364,6 +363,100 @@ TEST_F(ResourcesTest, FormFileChildTemplateHasThePlaceholderLabelAndEdit) {
   EXPECT_EQ(t.items[1].text, u"Form Name:");
   EXPECT_EQ(t.items[2].id, 1281);
   EXPECT_EQ(t.items[2].classAtom, 0x81);
+}
+
+// The page sets, the wider printer pages and the detail dialogs that this build does not open: each
+// template has its caption, its form and the controls that the pages and dialogs name.
+TEST_F(ResourcesTest, EveryFurtherTemplateCarriesItsCaptionFormAndControls) {
+  const struct {
+    int id;
+    const char16_t* caption;
+    bool extended;
+    std::vector<int> controls;
+  } templates[] = {
+      {200, u"Basics", false, {1000, 1020, 1023, 1033, 1011, 1014, 1285, 1138, 1006, 1003, 1193, 1194, 2170, 1018, 1898, 1287, 1040, 1227, 1228}},
+      {201, u"Layout", false, {1779, 1025, 1124, 1296, 1031, 1289, 1290, 1294, 1286, 1230, 1128, 1046, 1288, 1052, 1291, 1212, 1204, 2306, 2307}},
+      {202, u"Finish", false, {1026, 1047, 1029, 1050, 1780, 1781, 1179, 1144, 1037, 1053, 1044, 1182, 1184, 1183, 1055, 2304, 2305, 2118}},
+      {109, u"Finish", false, {1026, 1047, 1029, 1050, 1780, 1781, 1179, 1144, 1037, 1053, 1044, 1182, 1184, 1183, 1055, 2304, 2305, 2118}},
+      {203, u"Cover Page", false, {1148, 1305, 1311, 1150, 1314, 1316, 1214, 1320, 1322, 1149, 1317, 1327}},
+      {113, u"Cover Page", false, {1148, 1305, 1311, 1150, 1314, 1316, 1214, 1320, 1322, 1149, 1317, 1327}},
+      {2288, u"Cover Page", false, {1148, 1305, 1311, 1150, 1314, 1316, 1214, 1320, 1322, 1149, 1317, 1327}},
+      {104, u"Overlay", false, {1208, 1280, 1255, 1202, 1162, 2116, 2338, 2339, 1164, 1166, 1205, 1326, 1276, 3103, 3104, 1277, 1279, 3107, 1278, 1272, 1275, 2113, 2114, 2115}},
+      {204, u"Overlay", false, {1208, 1280, 1255, 1202, 1162, 2338, 2339, 1164, 1166, 1205, 1326, 1276, 1277, 1279, 1278, 1272, 1275, 2113, 2114, 2115}},
+      {205, u"Quality", false, {1833, 1835, 1060, 1061, 1295, 1028, 1007, 1013, 1307, 1300, 1298, 2347, 2348, 1009, 2355, 2356, 2256, 2258, 1310, 1301}},
+      {196, u"Quality", false, {1833, 1060, 1061, 1028, 2355, 2356}},
+      {2531, u"Quality", false, {1833, 1060, 1061, 1028, 2355, 2356}},
+      {206, u"Other", false, {1218, 1880, 2261, 2527, 1865}},
+      {156, u"Configure", false, {1104, 1078, 1081, 1062, 1858, 1841, 1842, 1845, 1844, 1847, 2187, 2188, 2189, 2190}},
+      {207, u"Configure", false, {1104, 1078, 1081, 1062, 1858, 1841, 1842, 1845, 1844, 1847, 2187, 2188, 2189, 2190}},
+      {177, u"Configure", false, {1104, 1078, 1081, 1062, 1858, 1841, 1842}},
+      {157, u"Setting", false, {1104, 2266, 1106, 1238, 1864, 1863, 2189, 2190, 3287, 3288, 860, 1232, 2583, 2584, 2585, 2586}},
+      {208, u"Setting", false, {1104, 2266, 1106, 1238, 1864, 1863, 2189, 2190, 3287, 3288, 860, 1232, 2583, 2584, 2585, 2586}},
+      {184, u"Setting", false, {1104, 2266, 1106, 1238, 1864, 1863, 2189, 2190, 3287, 3288, 860, 1232}},
+      {137, u"Per Page Setting", false, {1, 2, 9, 1032, 1139, 1087, 1095, 1612, 1105, 1102, 1098, 1674, 1284, 1613, 2234, 1616, 2299, 2302, 1618, 1620, 1107, 1100, 1109}},
+      {2297, u"Per Page Setting", true, {1, 2, 9, 1032, 1139, 1087, 1095, 1612, 1105, 1102, 1098, 1674, 1284, 1613, 2234, 1616, 2299, 2302, 1618, 1620, 1107, 1100, 1109}},
+      {138, u"List Name Edit", false, {1, 2, 1623}},
+      {139, u"Punch Setting", false, {1, 2, 1628}},
+      {153, u"Staple Setting", false, {1, 2, 1838}},
+      {140, u"Index Paper Setting", false, {1, 2, 1032, 1631, 1635, 1637, 1638, 1639, 1642, 1647, 1648, 1652, 1653, 1655, 1657, 1660}},
+      {209, u"Index Paper Setting", false, {1, 2, 1032, 1631, 1635, 1637, 1638, 1639, 1642, 1647, 1648, 1652, 1653, 1655, 1657, 1660}},
+      {141, u"Caption Detail", false, {1, 2, 1662, 1663, 1666, 1641, 1667, 1668, 1670, 1644}},
+      {142, u"Header / Footer Detail", false, {1, 2, 1579, 1705, 1706, 1710, 1708, 1712, 1714, 1716, 1717, 1039, 1583, 1041, 1585, 1048, 1604, 1390, 1606, 1392}},
+      {143, u"Header / Footer Detail", false, {1, 2, 1579, 1705, 1706, 1710, 1708, 1712, 1714, 1716, 1717, 1039}},
+      {144, u"Tint block Detail", false, {1, 2, 1032, 1719, 1720, 1721, 1722, 1727, 1709, 1723, 1724, 1725, 1726, 1728, 1729, 1749, 1730, 1731, 1747, 1735, 1736, 1737, 1738, 1743, 1745}},
+      {155, u"Media Type Setting", false, {1, 2, 1845, 1844, 1859, 1861, 1005, 1084, 1089, 1097, 1003, 1086, 1091, 1094}},
+      {165, u"Media Type Setting", false, {1, 2, 1845, 1844, 1859, 1861, 1005, 1084, 1089, 1097, 1003, 1086, 1091, 1094}},
+      {166, u"Media Type Setting", false, {1, 2, 1845, 1844, 1859, 1861, 1005, 1084, 1089, 1097, 1003, 1086, 1091, 1094}},
+      {3154, u"", false, {1003, 1086, 1091, 1094, 1899}},
+      {3155, u"", false, {1003, 1086, 1091, 1094}},
+      {188, u"ﾀﾞｲｱﾛｸﾞ", false, {1, 2, 999, 2177}},
+      {132, u"User Setting", false, {1, 2, 1085, 1413, 1414, 1416, 1420, 1422, 2027, 1418}},
+      {199, u"User Setting", false, {1, 2, 1085, 1413, 1414, 1416, 1420, 1422, 2027, 1418}},
+      {136, u"Image Shift Setting", false, {1, 2, 1258, 1269, 1265, 1363, 1240, 1241}},
+      {182, u"Image Shift Setting", false, {1, 2, 1258, 1269, 1265, 1363, 1240, 1241}},
+      {145, u"Color Adjustment", false, {1, 2, 1452, 1458, 2357}},
+      {210, u"Custom Paper Setting", true, {1, 2, 1546, 1547, 1549, 1550, 1551, 1552, 1553, 1554, 1555, 1558, 1559, 1409, 1240, 1241}},
+      {2309, u"Perfect Binding Setting", false, {1, 2, 2310, 2311, 2312, 2313, 2314, 2316, 2318, 2319, 2321}},
+      {171, u"FAX", false, {1, 2}},
+      {172, u"FAX Cover Sheet Setting", false, {1, 2}},
+      {173, u"", false, {}},
+      {174, u"", false, {}},
+      {175, u"", false, {}},
+      {176, u"", false, {}},
+      {178, u"Save Cover Sheet Setting", false, {1, 2}},
+      {179, u"Edit Cover Sheet Setting", false, {1, 2}},
+      {180, u"Fax popup", false, {1, 2}},
+      {181, u"Fax mode details", false, {1, 2}},
+      {2575, u"Confirm Fax Number", false, {1, 2}},
+      {217, u"Dlg_OffsetSetting", true, {1, 2}},
+      {3002, u"Dlg_EntryNameSelect", true, {1, 2}},
+      {3151, u"Default Paper Setting", true, {1, 2}},
+  };
+  // A plain window stands in for the sheet or the owner (pages and panes are children).
+  HWND owner = CreateWindowExW(0, u"STATIC", u"", WS_POPUP, 0, 0, 800, 600, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(owner, nullptr);
+  const DLGPROC idle = [](HWND, UINT, WPARAM, LPARAM) -> INT_PTR { return FALSE; };
+  for (const auto& t : templates) {
+    DWORD size = 0;
+    const BYTE* p = Resource(dlg_, t.id, RT_DIALOG, &size);
+    ASSERT_NE(p, nullptr) << "template " << t.id;
+    WORD head[2];
+    std::memcpy(head, p, 4);
+    EXPECT_EQ(head[0] == 1 && head[1] == 0xFFFF, t.extended) << "form of " << t.id;
+    HWND d = CreateDialogParamW(dlg_, MAKEINTRESOURCEW(t.id), owner, idle, 0);
+    ASSERT_NE(d, nullptr) << "template " << t.id;
+    WCHAR text[64] = {};
+    GetWindowTextW(d, text, 64);
+    EXPECT_EQ(std::u16string(text), t.caption) << t.id;
+    for (int c : t.controls) EXPECT_NE(GetDlgItem(d, c), nullptr) << "control " << c << " of " << t.id;
+    DestroyWindow(d);
+  }
+  DestroyWindow(owner);
+  // The interim authentication dialog names the Japanese face.
+  DWORD size = 0;
+  const BYTE* p = Resource(dlg_, 188, RT_DIALOG, &size);
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(ReadPlainTemplate(p, size).face, u"ＭＳ Ｐゴシック");
 }
 
 }  // namespace
