@@ -459,5 +459,63 @@ TEST_F(ResourcesTest, EveryFurtherTemplateCarriesItsCaptionFormAndControls) {
   EXPECT_EQ(ReadPlainTemplate(p, size).face, u"ＭＳ Ｐゴシック");
 }
 
+// The image module holds every bitmap, icon group and cursor of its list: the bitmaps in their runs
+// of ids, the icon groups, the two monochrome 32 x 32 cursors.
+TEST_F(ResourcesTest, ImageModuleHoldsEveryPictureOfItsList) {
+  const std::vector<std::pair<int, int>> bitmapRuns = {
+      {178, 178},     {180, 217},     {219, 231},     {236, 256},     {258, 326},     {331, 350},
+      {369, 406},     {408, 411},     {455, 455},     {457, 457},     {459, 459},     {415, 452},
+      {461, 472},     {480, 483},     {485, 540},     {551, 782},     {801, 957},     {963, 1008},
+      {1012, 1012},   {1015, 1016},   {1019, 1053},   {1063, 1065},   {1067, 1089},   {1093, 1102},
+      {5190, 5191},   {6050, 6051},   {6069, 6077},   {9956, 10031},  {10034, 10061}, {11000, 11065},
+      {11100, 11101}, {11104, 11140}, {11142, 11151}};
+  int bitmaps = 0;
+  for (const auto& [first, last] : bitmapRuns)
+    for (int id = first; id <= last; ++id, ++bitmaps) {
+      HBITMAP bm = LoadBitmapW(img_, MAKEINTRESOURCEW(id));
+      EXPECT_NE(bm, nullptr) << "bitmap " << id;
+      if (bm) DeleteObject(bm);
+    }
+  EXPECT_EQ(bitmaps, 1058);  // the runs as listed, no id twice
+  const int iconGroups[] = {135, 136, 137, 138, 140, 142, 143, 144, 145, 146, 147, 148,
+                            149, 150, 151, 152, 153, 154, 155, 453, 454, 456, 458, 460,
+                            473, 474, 477, 478, 479, 1054, 1055, 1056, 1057, 1058, 1091, 1092};
+  for (int id : iconGroups) {
+    HICON icon = LoadIconW(img_, MAKEINTRESOURCEW(id));
+    EXPECT_NE(icon, nullptr) << "icon " << id;
+    if (icon) DestroyIcon(icon);
+  }
+  // Icon 153 carries its three sizes; 140 and 142 their wide picture.
+  for (int size : {16, 32, 48}) {
+    HICON icon = static_cast<HICON>(LoadImageW(img_, MAKEINTRESOURCEW(153), IMAGE_ICON, size, size, 0));
+    ASSERT_NE(icon, nullptr) << size;
+    ICONINFO info = {};
+    ASSERT_TRUE(GetIconInfo(icon, &info));
+    BITMAP bm = {};
+    GetObjectW(info.hbmColor, sizeof bm, &bm);
+    EXPECT_EQ(bm.bmWidth, size);
+    DeleteObject(info.hbmColor);
+    DeleteObject(info.hbmMask);
+    DestroyIcon(icon);
+  }
+  for (int id : {10032, 10033}) {
+    DWORD size = 0;
+    const BYTE* dir = Resource(img_, id, RT_GROUP_CURSOR, &size);
+    ASSERT_NE(dir, nullptr) << "cursor " << id;
+    HCURSOR cursor = LoadCursorW(img_, MAKEINTRESOURCEW(id));
+    ASSERT_NE(cursor, nullptr) << "cursor " << id;
+    ICONINFO info = {};
+    ASSERT_TRUE(GetIconInfo(cursor, &info)) << id;
+    EXPECT_FALSE(info.fIcon) << id;
+    BITMAP bm = {};
+    GetObjectW(info.hbmMask, sizeof bm, &bm);
+    EXPECT_EQ(bm.bmWidth, 32) << id;
+    EXPECT_EQ(bm.bmBitsPixel, 1) << id;
+    if (info.hbmColor) DeleteObject(info.hbmColor);
+    DeleteObject(info.hbmMask);
+    DestroyCursor(cursor);
+  }
+}
+
 }  // namespace
 }  // namespace dialogstest
