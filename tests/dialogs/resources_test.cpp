@@ -517,5 +517,44 @@ TEST_F(ResourcesTest, ImageModuleHoldsEveryPictureOfItsList) {
   }
 }
 
+// The settings summary draws some icons one over another (the tandem printer, the output-method
+// printer and its lock or clock; the back cover, the stack and the front cover): each layer below
+// stays in sight somewhere, where every layer above it is transparent.
+TEST_F(ResourcesTest, TheStackedIconsOfTheSettingsSummaryLeaveTheLowerLayersInSight) {
+  // The transparent pixels of the mask of image n: the mask's white.
+  auto clear = [&](int n) {
+    DWORD size = 0;
+    const auto* h = reinterpret_cast<const BITMAPINFOHEADER*>(Resource(img_, n + 1, RT_BITMAP, &size));
+    std::vector<bool> out(39 * 34, false);
+    if (!h || h->biBitCount != 1 || h->biWidth != 39 || h->biHeight != 34) {
+      ADD_FAILURE() << "mask " << n + 1;
+      return out;
+    }
+    const auto* colours = reinterpret_cast<const RGBQUAD*>(reinterpret_cast<const BYTE*>(h) + h->biSize);
+    const BYTE* bits = reinterpret_cast<const BYTE*>(colours + 2);
+    for (int y = 0; y < 34; ++y)
+      for (int x = 0; x < 39; ++x) {
+        const int index = (bits[(33 - y) * 8 + x / 8] >> (7 - x % 8)) & 1;
+        out[y * 39 + x] = colours[index].rgbRed == 255 && colours[index].rgbGreen == 255;
+      }
+    return out;
+  };
+  const std::vector<std::vector<int>> stacks = {{813, 803, 811}, {813, 803, 815}, {867, 871, 877},
+                                                {867, 873, 877}, {869, 873, 879}, {867, 873, 879},
+                                                {869, 873, 877}};
+  for (const auto& stack : stacks)
+    for (size_t below = 0; below + 1 < stack.size(); ++below) {
+      std::vector<std::vector<bool>> layers;
+      for (int n : stack) layers.push_back(clear(n));
+      int inSight = 0;
+      for (int p = 0; p < 39 * 34; ++p) {
+        bool seen = !layers[below][p];
+        for (size_t above = below + 1; seen && above < stack.size(); ++above) seen = layers[above][p];
+        inSight += seen;
+      }
+      EXPECT_GT(inSight, 20) << "icon " << stack[below] << " under " << stack.back();
+    }
+}
+
 }  // namespace
 }  // namespace dialogstest
