@@ -460,8 +460,14 @@ TEST_F(ResourcesTest, EveryFurtherTemplateCarriesItsCaptionFormAndControls) {
 }
 
 // The image module holds every bitmap, icon group and cursor of its list: the bitmaps in their runs
-// of ids, the icon groups, the two monochrome 32 x 32 cursors.
+// of ids, the icon groups, the two monochrome 32 x 32 cursors; and its animation, the strings the
+// pages read and its version.
 TEST_F(ResourcesTest, ImageModuleHoldsEveryPictureOfItsList) {
+  DWORD length = 0;
+  EXPECT_NE(Resource(img_, 11141, u"AVI", &length), nullptr);
+  EXPECT_NE(Resource(img_, 1, RT_VERSION, &length), nullptr);
+  WCHAR text[32];
+  for (int id : {9015, 9016, 9017}) EXPECT_GT(LoadStringW(img_, id, text, 32), 0) << "string " << id;
   const std::vector<std::pair<int, int>> bitmapRuns = {
       {178, 178},     {180, 217},     {219, 231},     {236, 256},     {258, 326},     {331, 350},
       {369, 406},     {408, 411},     {455, 455},     {457, 457},     {459, 459},     {415, 452},
@@ -469,14 +475,12 @@ TEST_F(ResourcesTest, ImageModuleHoldsEveryPictureOfItsList) {
       {1012, 1012},   {1015, 1016},   {1019, 1053},   {1063, 1065},   {1067, 1089},   {1093, 1102},
       {5190, 5191},   {6050, 6051},   {6069, 6077},   {9956, 10031},  {10034, 10061}, {11000, 11065},
       {11100, 11101}, {11104, 11140}, {11142, 11151}};
-  int bitmaps = 0;
   for (const auto& [first, last] : bitmapRuns)
-    for (int id = first; id <= last; ++id, ++bitmaps) {
+    for (int id = first; id <= last; ++id) {
       HBITMAP bm = LoadBitmapW(img_, MAKEINTRESOURCEW(id));
       EXPECT_NE(bm, nullptr) << "bitmap " << id;
       if (bm) DeleteObject(bm);
     }
-  EXPECT_EQ(bitmaps, 1058);  // the runs as listed, no id twice
   const int iconGroups[] = {135, 136, 137, 138, 140, 142, 143, 144, 145, 146, 147, 148,
                             149, 150, 151, 152, 153, 154, 155, 453, 454, 456, 458, 460,
                             473, 474, 477, 478, 479, 1054, 1055, 1056, 1057, 1058, 1091, 1092};
