@@ -1,6 +1,7 @@
 // The resource modules against the ids the code names and against their own lists: every
 // template, icon, bitmap and string that the driver's code opens is in its module, ZEDQ_DLG holds
 // every template of its list with its caption, and the image module every picture of its list.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -270,8 +271,16 @@ TEST_F(ModuleResourcesTest, DialogModuleHoldsEveryTemplateOfItsListWithItsCaptio
   HWND owner = CreateWindowExW(0, u"STATIC", u"", WS_POPUP, 0, 0, 800, 600, nullptr, nullptr, nullptr, nullptr);
   ASSERT_NE(owner, nullptr);
   const DLGPROC idle = [](HWND, UINT, WPARAM, LPARAM) -> INT_PTR { return FALSE; };
+  // The templates in the extended form (DLGTEMPLATEEX); every other one is in the standard form.
+  const std::vector<int> extended = {210, 215, 217, 2297, 3002, 3108, 3141, 3151, 3229};
   for (const auto& t : list) {
     ASSERT_TRUE(Has(dlg_, t.id, RT_DIALOG)) << "template " << t.id;
+    const auto* head = static_cast<const WORD*>(
+        LockResource(LoadResource(dlg_, FindResourceW(dlg_, MAKEINTRESOURCEW(t.id), RT_DIALOG))));
+    ASSERT_NE(head, nullptr) << t.id;
+    EXPECT_EQ(head[0] == 1 && head[1] == 0xFFFF,
+              std::find(extended.begin(), extended.end(), t.id) != extended.end())
+        << "form of template " << t.id;
     HWND d = CreateDialogParamW(dlg_, MAKEINTRESOURCEW(t.id), owner, idle, 0);
     ASSERT_NE(d, nullptr) << "template " << t.id;
     WCHAR text[64] = {};

@@ -261,8 +261,19 @@ PlainTemplate ReadPlainTemplate(const BYTE* p, DWORD size) {
     sz();
     return 0;
   };
-  t.style = d();
-  d();
+  // The extended form (DLGTEMPLATEEX) starts with version 1 and signature 0xFFFF, then the help id.
+  WORD head[2];
+  std::memcpy(head, p, 4);
+  const bool extended = head[0] == 1 && head[1] == 0xFFFF;
+  if (extended) {
+    d();
+    d();
+    d();  // extended style
+    t.style = d();
+  } else {
+    t.style = d();
+    d();
+  }
   WORD count = w();
   w();
   w();
@@ -273,18 +284,28 @@ PlainTemplate ReadPlainTemplate(const BYTE* p, DWORD size) {
   t.caption = sz();
   if (t.style & DS_SETFONT) {
     t.points = w();
+    if (extended) {
+      w();  // weight
+      w();  // italic and character set
+    }
     t.face = sz();
   }
   for (WORD i = 0; i < count && p < start + size; ++i) {
     while ((p - start) % 4) ++p;
     TemplateItem it{};
-    it.style = d();
-    d();
+    if (extended) {
+      d();  // help id
+      d();  // extended style
+      it.style = d();
+    } else {
+      it.style = d();
+      d();
+    }
     it.x = (short)w();
     it.y = (short)w();
     it.cx = (short)w();
     it.cy = (short)w();
-    it.id = w();
+    it.id = extended ? static_cast<WORD>(d()) : w();
     WORD cls;
     std::memcpy(&cls, p, 2);
     if (cls == 0xFFFF) {
