@@ -642,6 +642,7 @@ TEST_F(DevOverlayDialogTest, TheFileListSortsPicksAndKeepsItsOrder) {
   info.DevOvlBack = {1, 0, 50, 0};
   std::vector<std::u16string> opened, byName, descending, backAgain;
   int selectedAtOpening = -1;
+  int sortImages = -1;
   std::vector<int> arrows;
   auto arrow = [](HWND list) {
     HWND header = reinterpret_cast<HWND>(SendMessageW(list, LVM_GETHEADER, 0, 0));
@@ -672,6 +673,9 @@ TEST_F(DevOverlayDialogTest, TheFileListSortsPicksAndKeepsItsOrder) {
     opened = names(list);
     selectedAtOpening =
         static_cast<int>(SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
+    // The header's two sort arrows are the image module's icons 1092 and 1091.
+    sortImages = ImageList_GetImageCount(reinterpret_cast<HIMAGELIST>(
+        SendMessageW(reinterpret_cast<HWND>(SendMessageW(list, LVM_GETHEADER, 0, 0)), HDM_GETIMAGELIST, 0, 0)));
     ClickColumn(list, 1);
     byName = names(list);
     arrows.push_back(arrow(list));
@@ -699,6 +703,7 @@ TEST_F(DevOverlayDialogTest, TheFileListSortsPicksAndKeepsItsOrder) {
   EXPECT_EQ(u"  99 Overlay 99", descending[0]);
   EXPECT_EQ(opened, backAgain);
   EXPECT_EQ((std::vector<int>{0, 1, -1}), arrows);
+  EXPECT_EQ(2, sortImages);
   EXPECT_EQ(7, +info.DevOvlSurface.nDevOvlNo);
   EXPECT_EQ(1, +info.DevOvlBack.nDevOvlNo);
   // The stored order (by name) now orders the name combos.

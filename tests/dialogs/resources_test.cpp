@@ -209,7 +209,6 @@ TEST_F(ResourcesTest, WaitAnimationIsTwelveFramesOfThirtyTwoPixels) {
   EXPECT_EQ(width, 32u);
   EXPECT_EQ(height, 32u);
 }
-
 }  // namespace
 }  // namespace dialogstest
 
@@ -262,8 +261,19 @@ PlainTemplate ReadPlainTemplate(const BYTE* p, DWORD size) {
     sz();
     return 0;
   };
-  t.style = d();
-  d();
+  // The extended form (DLGTEMPLATEEX) starts with version 1 and signature 0xFFFF, then the help id.
+  WORD head[2];
+  std::memcpy(head, p, 4);
+  const bool extended = head[0] == 1 && head[1] == 0xFFFF;
+  if (extended) {
+    d();
+    d();
+    d();  // extended style
+    t.style = d();
+  } else {
+    t.style = d();
+    d();
+  }
   WORD count = w();
   w();
   w();
@@ -274,18 +284,28 @@ PlainTemplate ReadPlainTemplate(const BYTE* p, DWORD size) {
   t.caption = sz();
   if (t.style & DS_SETFONT) {
     t.points = w();
+    if (extended) {
+      w();  // weight
+      w();  // italic and character set
+    }
     t.face = sz();
   }
   for (WORD i = 0; i < count && p < start + size; ++i) {
     while ((p - start) % 4) ++p;
     TemplateItem it{};
-    it.style = d();
-    d();
+    if (extended) {
+      d();  // help id
+      d();  // extended style
+      it.style = d();
+    } else {
+      it.style = d();
+      d();
+    }
     it.x = (short)w();
     it.y = (short)w();
     it.cx = (short)w();
     it.cy = (short)w();
-    it.id = w();
+    it.id = extended ? static_cast<WORD>(d()) : w();
     WORD cls;
     std::memcpy(&cls, p, 2);
     if (cls == 0xFFFF) {
@@ -364,6 +384,201 @@ TEST_F(ResourcesTest, FormFileChildTemplateHasThePlaceholderLabelAndEdit) {
   EXPECT_EQ(t.items[1].text, u"Form Name:");
   EXPECT_EQ(t.items[2].id, 1281);
   EXPECT_EQ(t.items[2].classAtom, 0x81);
+}
+
+// The page sets, the wider printer pages and the detail dialogs that this build does not open: each
+// template has its caption, its form and the controls that the pages and dialogs name.
+TEST_F(ResourcesTest, EveryFurtherTemplateCarriesItsCaptionFormAndControls) {
+  const struct {
+    int id;
+    const char16_t* caption;
+    bool extended;
+    std::vector<int> controls;
+  } templates[] = {
+      {200, u"Basics", false, {1000, 1020, 1023, 1033, 1011, 1014, 1285, 1138, 1006, 1003, 1193, 1194, 2170, 1018, 1898, 1287, 1040, 1227, 1228}},
+      {201, u"Layout", false, {1779, 1025, 1124, 1296, 1031, 1289, 1290, 1294, 1286, 1230, 1128, 1046, 1288, 1052, 1291, 1212, 1204, 2306, 2307}},
+      {202, u"Finish", false, {1026, 1047, 1029, 1050, 1780, 1781, 1179, 1144, 1037, 1053, 1044, 1182, 1184, 1183, 1055, 2304, 2305, 2118}},
+      {109, u"Finish", false, {1026, 1047, 1029, 1050, 1780, 1781, 1179, 1144, 1037, 1053, 1044, 1182, 1184, 1183, 1055, 2304, 2305, 2118}},
+      {203, u"Cover Page", false, {1148, 1305, 1311, 1150, 1314, 1316, 1214, 1320, 1322, 1149, 1317, 1327}},
+      {113, u"Cover Page", false, {1148, 1305, 1311, 1150, 1314, 1316, 1214, 1320, 1322, 1149, 1317, 1327}},
+      {2288, u"Cover Page", false, {1148, 1305, 1311, 1150, 1314, 1316, 1214, 1320, 1322, 1149, 1317, 1327}},
+      {104, u"Overlay", false, {1208, 1280, 1255, 1202, 1162, 2116, 2338, 2339, 1164, 1166, 1205, 1326, 1276, 3103, 3104, 1277, 1279, 3107, 1278, 1272, 1275, 2113, 2114, 2115}},
+      {204, u"Overlay", false, {1208, 1280, 1255, 1202, 1162, 2338, 2339, 1164, 1166, 1205, 1326, 1276, 1277, 1279, 1278, 1272, 1275, 2113, 2114, 2115}},
+      {205, u"Quality", false, {1833, 1835, 1060, 1061, 1295, 1028, 1007, 1013, 1307, 1300, 1298, 2347, 2348, 1009, 2355, 2356, 2256, 2258, 1310, 1301}},
+      {196, u"Quality", false, {1833, 1060, 1061, 1028, 2355, 2356}},
+      {2531, u"Quality", false, {1833, 1060, 1061, 1028, 2355, 2356}},
+      {206, u"Other", false, {1218, 1880, 2261, 2527, 1865}},
+      {156, u"Configure", false, {1104, 1078, 1081, 1062, 1858, 1841, 1842, 1845, 1844, 1847, 2187, 2188, 2189, 2190}},
+      {207, u"Configure", false, {1104, 1078, 1081, 1062, 1858, 1841, 1842, 1845, 1844, 1847, 2187, 2188, 2189, 2190}},
+      {177, u"Configure", false, {1104, 1078, 1081, 1062, 1858, 1841, 1842}},
+      {157, u"Setting", false, {1104, 2266, 1106, 1238, 1864, 1863, 2189, 2190, 3287, 3288, 860, 1232, 2583, 2584, 2585, 2586}},
+      {208, u"Setting", false, {1104, 2266, 1106, 1238, 1864, 1863, 2189, 2190, 3287, 3288, 860, 1232, 2583, 2584, 2585, 2586}},
+      {184, u"Setting", false, {1104, 2266, 1106, 1238, 1864, 1863, 2189, 2190, 3287, 3288, 860, 1232}},
+      {137, u"Per Page Setting", false, {1, 2, 9, 1032, 1139, 1087, 1095, 1612, 1105, 1102, 1098, 1674, 1284, 1613, 2234, 1616, 2299, 2302, 1618, 1620, 1107, 1100, 1109}},
+      {2297, u"Per Page Setting", true, {1, 2, 9, 1032, 1139, 1087, 1095, 1612, 1105, 1102, 1098, 1674, 1284, 1613, 2234, 1616, 2299, 2302, 1618, 1620, 1107, 1100, 1109}},
+      {138, u"List Name Edit", false, {1, 2, 1623}},
+      {139, u"Punch Setting", false, {1, 2, 1628}},
+      {153, u"Staple Setting", false, {1, 2, 1838}},
+      {140, u"Index Paper Setting", false, {1, 2, 1032, 1631, 1635, 1637, 1638, 1639, 1642, 1647, 1648, 1652, 1653, 1655, 1657, 1660}},
+      {209, u"Index Paper Setting", false, {1, 2, 1032, 1631, 1635, 1637, 1638, 1639, 1642, 1647, 1648, 1652, 1653, 1655, 1657, 1660}},
+      {141, u"Caption Detail", false, {1, 2, 1662, 1663, 1666, 1641, 1667, 1668, 1670, 1644}},
+      {142, u"Header / Footer Detail", false, {1, 2, 1579, 1705, 1706, 1710, 1708, 1712, 1714, 1716, 1717, 1039, 1583, 1041, 1585, 1048, 1604, 1390, 1606, 1392}},
+      {143, u"Header / Footer Detail", false, {1, 2, 1579, 1705, 1706, 1710, 1708, 1712, 1714, 1716, 1717, 1039}},
+      {144, u"Tint block Detail", false, {1, 2, 1032, 1719, 1720, 1721, 1722, 1727, 1709, 1723, 1724, 1725, 1726, 1728, 1729, 1749, 1730, 1731, 1747, 1735, 1736, 1737, 1738, 1743, 1745}},
+      {155, u"Media Type Setting", false, {1, 2, 1845, 1844, 1859, 1861, 1005, 1084, 1089, 1097, 1003, 1086, 1091, 1094}},
+      {165, u"Media Type Setting", false, {1, 2, 1845, 1844, 1859, 1861, 1005, 1084, 1089, 1097, 1003, 1086, 1091, 1094}},
+      {166, u"Media Type Setting", false, {1, 2, 1845, 1844, 1859, 1861, 1005, 1084, 1089, 1097, 1003, 1086, 1091, 1094}},
+      {3154, u"", false, {1003, 1086, 1091, 1094, 1899}},
+      {3155, u"", false, {1003, 1086, 1091, 1094}},
+      {188, u"ﾀﾞｲｱﾛｸﾞ", false, {1, 2, 999, 2177}},
+      {132, u"User Setting", false, {1, 2, 1085, 1413, 1414, 1416, 1420, 1422, 2027, 1418}},
+      {199, u"User Setting", false, {1, 2, 1085, 1413, 1414, 1416, 1420, 1422, 2027, 1418}},
+      {136, u"Image Shift Setting", false, {1, 2, 1258, 1269, 1265, 1363, 1240, 1241}},
+      {182, u"Image Shift Setting", false, {1, 2, 1258, 1269, 1265, 1363, 1240, 1241}},
+      {145, u"Color Adjustment", false, {1, 2, 1452, 1458, 2357}},
+      {210, u"Custom Paper Setting", true, {1, 2, 1546, 1547, 1549, 1550, 1551, 1552, 1553, 1554, 1555, 1558, 1559, 1409, 1240, 1241}},
+      {2309, u"Perfect Binding Setting", false, {1, 2, 2310, 2311, 2312, 2313, 2314, 2316, 2318, 2319, 2321}},
+      {171, u"FAX", false, {1, 2}},
+      {172, u"FAX Cover Sheet Setting", false, {1, 2}},
+      {173, u"", false, {}},
+      {174, u"", false, {}},
+      {175, u"", false, {}},
+      {176, u"", false, {}},
+      {178, u"Save Cover Sheet Setting", false, {1, 2}},
+      {179, u"Edit Cover Sheet Setting", false, {1, 2}},
+      {180, u"Fax popup", false, {1, 2}},
+      {181, u"Fax mode details", false, {1, 2}},
+      {2575, u"Confirm Fax Number", false, {1, 2}},
+      {217, u"Dlg_OffsetSetting", true, {1, 2}},
+      {3002, u"Dlg_EntryNameSelect", true, {1, 2}},
+      {3151, u"Default Paper Setting", true, {1, 2}},
+  };
+  // A plain window stands in for the sheet or the owner (pages and panes are children).
+  HWND owner = CreateWindowExW(0, u"STATIC", u"", WS_POPUP, 0, 0, 800, 600, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(owner, nullptr);
+  const DLGPROC idle = [](HWND, UINT, WPARAM, LPARAM) -> INT_PTR { return FALSE; };
+  for (const auto& t : templates) {
+    DWORD size = 0;
+    const BYTE* p = Resource(dlg_, t.id, RT_DIALOG, &size);
+    ASSERT_NE(p, nullptr) << "template " << t.id;
+    WORD head[2];
+    std::memcpy(head, p, 4);
+    EXPECT_EQ(head[0] == 1 && head[1] == 0xFFFF, t.extended) << "form of " << t.id;
+    HWND d = CreateDialogParamW(dlg_, MAKEINTRESOURCEW(t.id), owner, idle, 0);
+    ASSERT_NE(d, nullptr) << "template " << t.id;
+    WCHAR text[64] = {};
+    GetWindowTextW(d, text, 64);
+    EXPECT_EQ(std::u16string(text), t.caption) << t.id;
+    for (int c : t.controls) EXPECT_NE(GetDlgItem(d, c), nullptr) << "control " << c << " of " << t.id;
+    DestroyWindow(d);
+  }
+  DestroyWindow(owner);
+  // The interim authentication dialog names the Japanese face.
+  DWORD size = 0;
+  const BYTE* p = Resource(dlg_, 188, RT_DIALOG, &size);
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(ReadPlainTemplate(p, size).face, u"ＭＳ Ｐゴシック");
+}
+
+// The image module holds every bitmap, icon group and cursor of its list: the bitmaps in their runs
+// of ids, the icon groups, the two monochrome 32 x 32 cursors; and its animation, the strings the
+// pages read and its version.
+TEST_F(ResourcesTest, ImageModuleHoldsEveryPictureOfItsList) {
+  DWORD length = 0;
+  EXPECT_NE(Resource(img_, 11141, u"AVI", &length), nullptr);
+  EXPECT_NE(Resource(img_, 1, RT_VERSION, &length), nullptr);
+  WCHAR text[32];
+  for (int id : {9015, 9016, 9017}) EXPECT_GT(LoadStringW(img_, id, text, 32), 0) << "string " << id;
+  const std::vector<std::pair<int, int>> bitmapRuns = {
+      {178, 178},     {180, 217},     {219, 231},     {236, 256},     {258, 326},     {331, 350},
+      {369, 406},     {408, 411},     {455, 455},     {457, 457},     {459, 459},     {415, 452},
+      {461, 472},     {480, 483},     {485, 540},     {551, 782},     {801, 957},     {963, 1008},
+      {1012, 1012},   {1015, 1016},   {1019, 1053},   {1063, 1065},   {1067, 1089},   {1093, 1102},
+      {5190, 5191},   {6050, 6051},   {6069, 6077},   {9956, 10031},  {10034, 10061}, {11000, 11065},
+      {11100, 11101}, {11104, 11140}, {11142, 11151}};
+  for (const auto& [first, last] : bitmapRuns)
+    for (int id = first; id <= last; ++id) {
+      HBITMAP bm = LoadBitmapW(img_, MAKEINTRESOURCEW(id));
+      EXPECT_NE(bm, nullptr) << "bitmap " << id;
+      if (bm) DeleteObject(bm);
+    }
+  const int iconGroups[] = {135, 136, 137, 138, 140, 142, 143, 144, 145, 146, 147, 148,
+                            149, 150, 151, 152, 153, 154, 155, 453, 454, 456, 458, 460,
+                            473, 474, 477, 478, 479, 1054, 1055, 1056, 1057, 1058, 1091, 1092};
+  for (int id : iconGroups) {
+    HICON icon = LoadIconW(img_, MAKEINTRESOURCEW(id));
+    EXPECT_NE(icon, nullptr) << "icon " << id;
+    if (icon) DestroyIcon(icon);
+  }
+  // Icon 153 carries its three sizes; 140 and 142 their wide picture.
+  for (int size : {16, 32, 48}) {
+    HICON icon = static_cast<HICON>(LoadImageW(img_, MAKEINTRESOURCEW(153), IMAGE_ICON, size, size, 0));
+    ASSERT_NE(icon, nullptr) << size;
+    ICONINFO info = {};
+    ASSERT_TRUE(GetIconInfo(icon, &info));
+    BITMAP bm = {};
+    GetObjectW(info.hbmColor, sizeof bm, &bm);
+    EXPECT_EQ(bm.bmWidth, size);
+    DeleteObject(info.hbmColor);
+    DeleteObject(info.hbmMask);
+    DestroyIcon(icon);
+  }
+  for (int id : {10032, 10033}) {
+    DWORD size = 0;
+    const BYTE* dir = Resource(img_, id, RT_GROUP_CURSOR, &size);
+    ASSERT_NE(dir, nullptr) << "cursor " << id;
+    HCURSOR cursor = LoadCursorW(img_, MAKEINTRESOURCEW(id));
+    ASSERT_NE(cursor, nullptr) << "cursor " << id;
+    ICONINFO info = {};
+    ASSERT_TRUE(GetIconInfo(cursor, &info)) << id;
+    EXPECT_FALSE(info.fIcon) << id;
+    BITMAP bm = {};
+    GetObjectW(info.hbmMask, sizeof bm, &bm);
+    EXPECT_EQ(bm.bmWidth, 32) << id;
+    EXPECT_EQ(bm.bmBitsPixel, 1) << id;
+    if (info.hbmColor) DeleteObject(info.hbmColor);
+    DeleteObject(info.hbmMask);
+    DestroyCursor(cursor);
+  }
+}
+
+// The settings summary draws some icons one over another (the tandem printer, the output-method
+// printer and its lock or clock; the back cover, the stack and the front cover): each layer below
+// stays in sight somewhere, where every layer above it is transparent.
+TEST_F(ResourcesTest, TheStackedIconsOfTheSettingsSummaryLeaveTheLowerLayersInSight) {
+  // The transparent pixels of the mask of image n: the mask's white.
+  auto clear = [&](int n) {
+    DWORD size = 0;
+    const auto* h = reinterpret_cast<const BITMAPINFOHEADER*>(Resource(img_, n + 1, RT_BITMAP, &size));
+    std::vector<bool> out(39 * 34, false);
+    if (!h || h->biBitCount != 1 || h->biWidth != 39 || h->biHeight != 34) {
+      ADD_FAILURE() << "mask " << n + 1;
+      return out;
+    }
+    const auto* colours = reinterpret_cast<const RGBQUAD*>(reinterpret_cast<const BYTE*>(h) + h->biSize);
+    const BYTE* bits = reinterpret_cast<const BYTE*>(colours + 2);
+    for (int y = 0; y < 34; ++y)
+      for (int x = 0; x < 39; ++x) {
+        const int index = (bits[(33 - y) * 8 + x / 8] >> (7 - x % 8)) & 1;
+        out[y * 39 + x] = colours[index].rgbRed == 255 && colours[index].rgbGreen == 255;
+      }
+    return out;
+  };
+  const std::vector<std::vector<int>> stacks = {{813, 803, 811}, {813, 803, 815}, {867, 871, 877},
+                                                {867, 873, 877}, {869, 873, 879}, {867, 873, 879},
+                                                {869, 873, 877}};
+  for (const auto& stack : stacks)
+    for (size_t below = 0; below + 1 < stack.size(); ++below) {
+      std::vector<std::vector<bool>> layers;
+      for (int n : stack) layers.push_back(clear(n));
+      int inSight = 0;
+      for (int p = 0; p < 39 * 34; ++p) {
+        bool seen = !layers[below][p];
+        for (size_t above = below + 1; seen && above < stack.size(); ++above) seen = layers[above][p];
+        inSight += seen;
+      }
+      EXPECT_GT(inSight, 20) << "icon " << stack[below] << " under " << stack.back();
+    }
 }
 
 }  // namespace

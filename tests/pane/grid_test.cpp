@@ -424,9 +424,16 @@ TEST_F(GridTest, TheGridIsDrawnWithItsTooltips) {
     EXPECT_EQ(corner, RGB(255, 255, 255)) << i;  // outside the icon
     if (cells[i].bDrawn) {
       ++drawn;
-      // The icon's sheet: white inside, its edge in the group's colour at the icon's left edge.
-      EXPECT_NE(GetPixel(dc, left + 3 + 4, top + 2 + 16), RGB(255, 255, 255)) << i;
-      EXPECT_NE(GetPixel(dc, left + 3 + 10, top + 2 + 6), RGB(255, 255, 255)) << i;  // the band
+      // The icon at its place (39 x 34 from 3 pixels in and 2 down): its picture covers part of
+      // that place, and nothing of it lies in the cell outside the place.
+      int ink = 0, outside = 0;
+      for (int y = top; y < top + 38; ++y)
+        for (int x = left; x < left + 44; ++x) {
+          const bool in = x >= left + 3 && x < left + 3 + 39 && y >= top + 2 && y < top + 2 + 34;
+          if (GetPixel(dc, x, y) != RGB(255, 255, 255)) ++(in ? ink : outside);
+        }
+      EXPECT_GT(ink, 60) << i;
+      EXPECT_EQ(outside, 0) << i;
     } else {
       EXPECT_EQ(centre, RGB(255, 255, 255)) << i;
     }
