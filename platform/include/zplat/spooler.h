@@ -34,6 +34,11 @@ ZPLAT_API void ZPlatResetSpoolerFaults(void);
 // Each successful call takes a reference on the module that the caller releases with FreeLibrary.
 ZPLAT_API FARPROC ZPlatGetPrinterInterfaceProc(HANDLE hPrinter, const char* exportName, HMODULE* module);
 
+// Opens a printer's properties sheet as the printer folder does: its interface module's
+// PrinterProperties, with the sheet named after the printer. FALSE when the printer, its module
+// or the export is missing, or when the sheet was cancelled.
+ZPLAT_API BOOL ZPlatPrinterProperties(HWND hWnd, HANDLE hPrinter);
+
 namespace zplat {
 
 // The Linux path of the file holding the bytes of a job (what the printer receives).
