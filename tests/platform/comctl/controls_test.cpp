@@ -656,6 +656,87 @@ TEST_F(ControlsTest, ImageListsHoldAndDrawImages) {
   for (HGDIOBJ o : {(HGDIOBJ)strip, (HGDIOBJ)mask, (HGDIOBJ)red, (HGDIOBJ)blue}) DeleteObject(o);
 }
 
+// A report view draws each row's indent, state image and small image before its text, as
+// Windows lays out the first column.
+TEST_F(ControlsTest, ListViewRowsShowIndentStateImageAndSmallImage) {
+  HWND list = Make(WC_LISTVIEWW, LVS_REPORT | LVS_NOCOLUMNHEADER | LVS_SHAREIMAGELISTS, 61, 200, 80);
+  LVCOLUMNW col{};
+  col.mask = LVCF_WIDTH;
+  col.cx = 180;
+  SendMessageW(list, LVM_INSERTCOLUMNW, 0, (LPARAM)&col);
+  // Image lists of one 8x8 image each, filled with one colour.
+  auto oneColour = [](COLORREF colour) {
+    HIMAGELIST il = ImageList_Create(8, 8, ILC_COLOR32, 1, 1);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP bmp = CreateBitmap(8, 8, 1, 32, nullptr);
+    HGDIOBJ old = SelectObject(dc, bmp);
+    RECT r{0, 0, 8, 8};
+    HBRUSH b = CreateSolidBrush(colour);
+    FillRect(dc, &r, b);
+    SelectObject(dc, old);
+    ImageList_Add(il, bmp, nullptr);
+    DeleteObject(b);
+    DeleteObject(bmp);
+    DeleteDC(dc);
+    return il;
+  };
+  HIMAGELIST small = oneColour(RGB(255, 0, 0)), state = oneColour(RGB(0, 0, 255));
+  SendMessageW(list, LVM_SETIMAGELIST, LVSIL_SMALL, (LPARAM)small);
+  SendMessageW(list, LVM_SETIMAGELIST, LVSIL_STATE, (LPARAM)state);
+  struct Row {
+    int indent, image;
+    UINT stateImage;
+  } rows[] = {{0, 0, 1}, {2, 0, 0}, {1, -1, 1}};
+  for (int i = 0; i < 3; i++) {
+    LVITEMW it{};
+    it.mask = LVIF_TEXT | LVIF_IMAGE | LVIF_INDENT | LVIF_STATE;
+    it.iItem = i;
+    it.pszText = (LPWSTR)u"Setting";
+    it.iImage = rows[i].image;
+    it.iIndent = rows[i].indent;
+    it.state = INDEXTOSTATEIMAGEMASK(rows[i].stateImage);
+    it.stateMask = LVIS_STATEIMAGEMASK;
+    SendMessageW(list, LVM_INSERTITEMW, 0, (LPARAM)&it);
+  }
+  InvalidateRect(list, nullptr, TRUE);
+  UpdateWindow(list);
+  HDC surface = zplat::WindowSurface(host);
+  ZPlatGdiResetSurfaceDC(surface);
+  RECT hw, lw;
+  GetWindowRect(host, &hw);
+  GetWindowRect(list, &lw);
+  RECT first{LVIR_BOUNDS};
+  SendMessageW(list, LVM_GETITEMRECT, 0, (LPARAM)&first);
+  const int rowHeight = first.bottom - first.top;
+  auto at = [&](int row, int x) {
+    return GetPixel(surface, lw.left - hw.left + x, lw.top - hw.top + first.top + row * rowHeight + rowHeight / 2);
+  };
+  const COLORREF blue = RGB(0, 0, 255), red = RGB(255, 0, 0);
+  // Row 0: state image at 2, small image after it.
+  EXPECT_EQ(at(0, 3), blue);
+  EXPECT_EQ(at(0, 2 + 8 + 3), red);
+  // Row 1: two indents of a small image's width, no state image (its place is kept), the image.
+  EXPECT_NE(at(1, 3), blue);
+  EXPECT_NE(at(1, 2 + 16 + 3), blue);
+  EXPECT_EQ(at(1, 2 + 16 + 8 + 3), red);
+  // Row 2: one indent, the state image, no small image.
+  EXPECT_EQ(at(2, 2 + 8 + 3), blue);
+  EXPECT_NE(at(2, 2 + 8 + 8 + 3), red);
+  // The text follows the images.
+  auto darkFrom = [&](int row, int from) {
+    for (int x = from; x < from + 40; x++)
+      for (int dy = -4; dy <= 4; dy++) {
+        COLORREF c = GetPixel(surface, lw.left - hw.left + x, lw.top - hw.top + first.top + row * rowHeight + rowHeight / 2 + dy);
+        if (GetRValue(c) < 90 && GetGValue(c) < 90 && GetBValue(c) < 90) return x;
+      }
+    return -1;
+  };
+  EXPECT_GE(darkFrom(1, 0), 2 + 16 + 8 + 8);
+  DestroyWindow(list);
+  ImageList_Destroy(small);
+  ImageList_Destroy(state);
+}
+
 TEST_F(ControlsTest, AnimationOpensAndPlaysWithoutPictures) {
   HWND an = Make(ANIMATE_CLASSW, ACS_TRANSPARENT, 60);
   EXPECT_FALSE(SendMessageW(an, ACM_PLAY, (WPARAM)-1, MAKELPARAM(0, -1)));  // nothing opened
