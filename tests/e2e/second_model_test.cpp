@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include <zplat/identity.h>
 #include <zplat/spooler.h>
 #include <zplat/testkit.h>
 
@@ -63,11 +64,13 @@ class SecondModelTest : public ::testing::Test {
     r.err = ReadAll(errPath);
     return r;
   }
-  // zedq-sheet on the second printer with the script's text, its output folder `name`.
-  ToolRun Sheet(const std::string& script, const std::string& name, bool printerSheet = false) {
+  // zedq-sheet on the second printer (or on `printer`) with the script's text, its output folder
+  // `name`.
+  ToolRun Sheet(const std::string& script, const std::string& name, bool printerSheet = false,
+                const char* printer = kPrinter) {
     const fs::path file = Dir() / (name + ".txt");
     std::ofstream(file) << script;
-    std::vector<std::string> all = {ZEDQ_SHEET_TOOL, "--printer", kPrinter, "-o", (Dir() / name).string()};
+    std::vector<std::string> all = {ZEDQ_SHEET_TOOL, "--printer", printer, "-o", (Dir() / name).string()};
     if (printerSheet) all.push_back("--printer-sheet");
     all.push_back(file.string());
     return Run(all);
@@ -206,6 +209,26 @@ TEST_F(SecondModelTest, ServerAuthenticationAndDepartmentReachThePrintedJob) {
   EXPECT_TRUE(doc.pjlSet("AUTHPASSWORD").has_value()) << pjl;
   EXPECT_EQ(pjl.find("s3cret"), std::string::npos) << pjl;
   EXPECT_EQ(pjl.find("4321"), std::string::npos) << pjl;
+}
+
+// My Tab is offered to the users of the second printer who do not administer it; the first model
+// offers it to its administrators only.
+TEST_F(SecondModelTest, MyTabIsOfferedToUsersWhoAreNotAdministrators) {
+  ASSERT_TRUE(ZPlatSetCurrentUser(u"carol"));  // an account without administrator rights
+  const struct {
+    const char* printer;
+    bool offered;
+  } cases[] = {{kPrinter, true}, {"QN450-3", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.printer);
+    ToolRun run = Sheet("page \"My Tab\"\npicture mytab\n", std::string("mytab-") + c.printer, false, c.printer);
+    if (c.offered) {
+      EXPECT_EQ(run.status, 0) << run.err << run.out;
+    } else {
+      EXPECT_EQ(run.status, 2) << run.err << run.out;
+      EXPECT_NE(run.err.find("there is no page \"My Tab\""), std::string::npos) << run.err;
+    }
+  }
 }
 
 }  // namespace
