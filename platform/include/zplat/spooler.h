@@ -27,6 +27,12 @@ ZPLAT_API void ZPlatResetSpoolerFaults(void);
 // The name of the printer that exists from the start.
 #define ZPLAT_DEFAULT_PRINTER u"QN450-3"
 #define ZPLAT_DEFAULT_DRIVER u"QN450-3 PCL XL"
+// The second printer that exists from the start, of the family's second model. Its driver lives in
+// the subfolder of that name of the default printer's driver folder (the same modules beside the
+// model's own data files).
+#define ZPLAT_SECOND_PRINTER u"QN650-3"
+#define ZPLAT_SECOND_DRIVER u"QN650-3 PCL XL"
+#define ZPLAT_SECOND_DRIVER_SUBFOLDER "QN650-3"
 
 // The printer-interface module of a printer: the driver's configuration file (DRIVER_INFO_2
 // pConfigFile), loaded with LoadLibraryW from the driver folder, and the address of one of its
