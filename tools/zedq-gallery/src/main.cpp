@@ -2,7 +2,7 @@
 // printer the host state installs (one for each model the build ships), headless, on a fresh host
 // state of its own with a fixed user and computer name, and writes a picture of every page and of
 // every dialog a push button of a page opens, with an HTML page (index.html) showing them all
-// (README.md beside the tool).
+// (README.md, "Pictures of the sheets").
 #include <windows.h>
 #include <commctrl.h>
 #include <prsht.h>
