@@ -1,5 +1,6 @@
-// zedq-gallery: opens the printing-preferences sheet and the printer-properties sheet of every
-// printer the host state installs (one for each model the build ships), headless, on a fresh host
+// zedq-gallery: opens the printing-preferences sheet and the printer-properties sheet of the
+// printer of every model the build ships (the default driver folder and each model folder in it),
+// headless, on a fresh host
 // state of its own with a fixed user and computer name, and writes a picture of every page and of
 // every dialog a push button of a page opens, with an HTML page (index.html) showing them all
 // (README.md, "Pictures of the sheets").
