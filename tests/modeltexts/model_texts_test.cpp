@@ -348,6 +348,6 @@ TEST_P(ModelTextsTest, EveryTextThePagesAndDialogsAskForIsInTheModel) {
 }
 
 // The shipped models, by the name of their printer on a fresh host.
-INSTANTIATE_TEST_SUITE_P(ShippedModels, ModelTextsTest, ::testing::Values(u"QN450-3"));
+INSTANTIATE_TEST_SUITE_P(ShippedModels, ModelTextsTest, ::testing::Values(u"QN450-3", u"QN650-3"));
 
 }  // namespace

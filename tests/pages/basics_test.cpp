@@ -853,6 +853,29 @@ TEST_F(BasicsPageTest, PictureOfThePage) {
   EXPECT_GT(fs::file_size(BASICS_OUTPUT_DIR "/basics-page.png"), 1000u);
 }
 
+// Both sheets of the printer carry its name in the title bar, as the printer folder shows them.
+TEST_F(BasicsPageTest, BothSheetsAreNamedAfterThePrinter) {
+  std::vector<BYTE> in = Default(), out;
+  std::u16string title;
+  Run(
+      in, out,
+      [&](HWND sheet, HWND) {
+        WCHAR text[200] = {};
+        GetWindowTextW(sheet, text, 200);
+        title = (const char16_t*)text;
+      },
+      IDCANCEL);
+  EXPECT_EQ(title, std::u16string(ZPLAT_DEFAULT_PRINTER) + u" Printing Preferences");
+
+  HANDLE printer = nullptr;
+  ASSERT_TRUE(OpenPrinterW(Name(), &printer, nullptr));
+  zplat::PushDialogScript([](HWND sheet) { zplat::Click(GetDlgItem(sheet, IDCANCEL)); });
+  ZPlatPrinterProperties(nullptr, printer);
+  ClosePrinter(printer);
+  ASSERT_FALSE(zplat::DialogLog().empty());
+  EXPECT_EQ(zplat::DialogLog().back().title, std::u16string(ZPLAT_DEFAULT_PRINTER) + u" Properties");
+}
+
 // Opening the printing preferences and showing the Basics page takes less than 100 ms: the best of
 // ten runs, counted as the processor time this process spends (the sheet runs on this thread), so
 // that other programs busy on the machine do not decide; the wall-clock time is recorded beside it.

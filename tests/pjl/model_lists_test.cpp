@@ -71,13 +71,18 @@ std::vector<Row> Rows(const void* list) {
 
 using SetValue = std::function<void(OEMDEV&, long)>;
 
-class ModelListsTest : public startentries::StartJobEntries {
+// Run for each shipped model, by the name of its folder under model/.
+class ModelListsTest : public startentries::StartJobEntries, public ::testing::WithParamInterface<const char*> {
  protected:
+  void SetUp() override {
+    LoadModel(GetParam());
+    StartJobEntries::SetUp();
+  }
   // Every row of the list must be a known option, hold one of its values and make the header
   // send that option's commands.
   void CheckList(const char* listName, const void* list, const std::vector<Known>& known, const SetValue& set) {
     const std::vector<Row> rows = Rows(list);
-    ASSERT_FALSE(rows.empty()) << "the shipped model has no " << listName << " list";
+    ASSERT_FALSE(rows.empty()) << "the shipped model " << GetParam() << " has no " << listName << " list";
     for (const Row& r : rows) {
       const Known* k = nullptr;
       for (const Known& cand : known)
@@ -103,7 +108,7 @@ class ModelListsTest : public startentries::StartJobEntries {
   const CMNDCDATA& Model() { return *shipped; }
 };
 
-TEST_F(ModelListsTest, StapleAndPunchPositions) {
+TEST_P(ModelListsTest, StapleAndPunchPositions) {
   const std::vector<Known> staple = {
       {{"StapleOff"}, {0}, {{"Staple", "StapleOff;"}, {"Finish", "FinishNone;"}}},
       {{"OneStapleLeftTop"}, {3}, {{"Staple", "OneStapleLeftTop;"}, {"Finish", "FinishLeft1Point;"}}},
@@ -133,7 +138,7 @@ TEST_F(ModelListsTest, StapleAndPunchPositions) {
   });
 }
 
-TEST_F(ModelListsTest, CombinationColourModeSidesAndTrays) {
+TEST_P(ModelListsTest, CombinationColourModeSidesAndTrays) {
   auto layout = [](const char* keyword, long value, const char* sent) {
     return Known{{keyword}, {value}, {{"Layout", sent}}};
   };
@@ -151,10 +156,16 @@ TEST_F(ModelListsTest, CombinationColourModeSidesAndTrays) {
              {{"2Color"}, {2}, {{"SelectColor", "2Color;"}, {"SelectColorMFP", "2Color;"}}},
              {{"SelectColorFull"}, {3}, {{"SelectColor", "FullColor;"}, {"SelectColorMFP", "ForcedFullColor;"}}}},
             [](OEMDEV& o, long v) { o.nColorMode = BYTE(v); });
+  // A booklet goes to the device as one, unless the model's driver lays its pages out itself: then
+  // the device prints the laid-out sheets on both sides.
+  const bool driverBooklet = Model().BookletPrint == 1;
   CheckList("DoubleSides", Model().pDoubleSides,
             {{{"Simplex"}, {1}, {{"Duplex", "DuplexOFF;"}, {"Layout", "LayoutNormal;"}}},
              {{"Duplex"}, {2}, {{"Duplex", "DuplexON;"}, {"Layout", "LayoutNormal;"}}},
-             {{"Booklet"}, {3}, {{"Duplex", "DuplexOFF;"}, {"Layout", "LayoutBooklet4in1;"}}}},
+             {{"Booklet"},
+              {3},
+              {{"Duplex", driverBooklet ? "DuplexON;" : "DuplexOFF;"},
+               {"Layout", driverBooklet ? "LayoutNormal;" : "LayoutBooklet4in1;"}}}},
             [](OEMDEV& o, long v) { o.nDuplex = BYTE(v); });
   // The trays: the automatic choice 7, the manual feed 4 and the numbered trays from 257 on; the
   // header names each by its row's own job text.
@@ -173,7 +184,7 @@ TEST_F(ModelListsTest, CombinationColourModeSidesAndTrays) {
 // box, 6 save in box and print, 9 wait, 10 proof and print, 11 touch and print; folds: 1 and 2
 // Z-folds, 3 centre fold inward, 0 half fold inward, 5 letter fold inward ...; a half fold may be
 // either inward kind). The fold's on and off is its check box, not a row of the list.
-TEST_F(ModelListsTest, OutputMethodAndFoldingLists) {
+TEST_P(ModelListsTest, OutputMethodAndFoldingLists) {
   auto method = [](std::vector<std::string> names, long value, const char* retention, const char* output) {
     return Known{names, {value}, {{"JobRetention", retention}, {"OutputMethod", output}}};
   };
@@ -208,5 +219,7 @@ TEST_F(ModelListsTest, OutputMethodAndFoldingLists) {
               o.nFoldingMode = BYTE(v);
             });
 }
+
+INSTANTIATE_TEST_SUITE_P(ShippedModels, ModelListsTest, ::testing::Values("QN450-3", "QN650-3"));
 
 }  // namespace

@@ -27,9 +27,15 @@
 
 namespace startentries {
 
+// The driver folder of a shipped model: the build's driver folder for the first model, its own
+// subfolder for the others.
+inline std::string ModelFolder(const std::string& model) {
+  return model == "QN450-3" ? std::string(ZEDQ_BIN_DIR) : std::string(ZEDQ_BIN_DIR) + "/" + model;
+}
+
 // The shipped command file's source with each template replaced by "Name;".
-inline std::string MarkerSource() {
-  std::ifstream in(ZEDQ_SOURCE_DIR "/model/QN450-3/ZEDQ_CMD.vdfsrc");
+inline std::string MarkerSource(const std::string& model = "QN450-3") {
+  std::ifstream in(ZEDQ_SOURCE_DIR "/model/" + model + "/ZEDQ_CMD.vdfsrc");
   std::stringstream text;
   text << in.rdbuf();
   std::string out, line;
@@ -55,21 +61,28 @@ using Case = EntryCase;
 
 class StartJobEntries : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    auto bytes = modeloverride::CompileEdited(MarkerSource());
+  static void SetUpTestSuite() { LoadModel("QN450-3"); }
+  // Reads the command file and the model of the shipped model of that name (once for a model).
+  static void LoadModel(const std::string& name) {
+    if (name == model && shipped) return;
+    TearDownTestSuite();
+    auto bytes = modeloverride::CompileEdited(MarkerSource(name));
     LoadCommandDataImage(&lists, bytes.data(), static_cast<DWORD>(bytes.size()));
     ASSERT_NE(lists.pStart, nullptr);
     std::u16string path;
-    for (char ch : std::string(ZEDQ_BIN_DIR "/ZEDQ_DEV.VDF")) path += char16_t(ch);
+    for (char ch : ModelFolder(name) + "/ZEDQ_DEV.VDF") path += char16_t(ch);
     ModelDataFile* file = OpenModelFile(path.c_str());
-    ASSERT_NE(file, nullptr);
+    ASSERT_NE(file, nullptr) << name;
     shipped.reset(Load_CmnDevCap(file, FEATURE_PASS_OTHER_MODULE));
     CloseModelFile(file);
     ASSERT_NE(shipped, nullptr);
+    model = name;
   }
   static void TearDownTestSuite() {
     FreeCommandData(&lists);
+    lists = CommandLists{};
     shipped.reset();
+    model.clear();
   }
   void SetUp() override {
     oem = std::make_unique<OEMDEV>();
@@ -107,11 +120,13 @@ class StartJobEntries : public ::testing::Test {
 
   static CommandLists lists;
   static std::unique_ptr<CMNDCDATA, DeleteCaps> shipped;
+  static std::string model;  // the model loaded
   std::unique_ptr<OEMDEV> oem;
   std::unique_ptr<CMNDCDATA> caps;
   PjlStartJobInputs in{};
 };
 inline CommandLists StartJobEntries::lists{};
 inline std::unique_ptr<CMNDCDATA, DeleteCaps> StartJobEntries::shipped;
+inline std::string StartJobEntries::model;
 
 }  // namespace startentries

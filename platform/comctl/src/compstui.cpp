@@ -3,7 +3,9 @@
 // them in the headless property sheet.
 #include <algorithm>
 #include <compstui.h>
+#include <string>
 #include <vector>
+#include <zplat/propsheet.h>
 
 #include "comctl_internal.h"
 
@@ -65,10 +67,57 @@ LONG_PTR CALLBACK ComPropSheet(HANDLE h, UINT fn, LPARAM l1, LPARAM l2) {
   }
 }
 
+// The printer whose sheet this thread is opening (set by the spooler), and the sheet's kind.
+thread_local std::u16string tSheetPrinter;
+thread_local int tSheetKind = 0;
+
+// The library's own strings that a sheet procedure may name as its title.
+constexpr UINT kCpsuiStringFirst = 64700;
+constexpr UINT kCpsuiStringLast = 64999;
+std::u16string LibraryString(UINT id) {
+  return id == 64717 ? u"Printer" : u"";  // IDS_CPSUI_PRINTER
+}
+
+// The sheet's title bar text from the header the sheet procedure filled in, as the library forms it:
+// the title (a string, or a string resource of the caller or of the library), "Default" after it
+// with PSUIHDRF_DEFTITLE and "Properties" last with PSUIHDRF_PROPTITLE; PSUIHDRF_EXACT_PTITLE takes
+// the title as it stands. A printer's sheet without a title of its own is named after the printer,
+// "Printing Preferences" for the document sheet.
+std::u16string SheetTitle(const PROPSHEETUI_INFO_HEADER& hdr) {
+  std::u16string title;
+  bool generic = !hdr.pTitle;
+  if (hdr.pTitle && !IS_INTRESOURCE(hdr.pTitle)) {
+    title = Text(hdr.pTitle);
+  } else if (hdr.pTitle) {
+    const UINT id = (UINT)(ULONG_PTR)hdr.pTitle;
+    if (id >= kCpsuiStringFirst && id <= kCpsuiStringLast) {
+      title = LibraryString(id);
+      generic = true;
+    } else {
+      WCHAR buf[256];
+      const int n = LoadStringW(hdr.hInst, id, buf, 256);
+      title.assign(buf, buf + std::max(0, n));
+    }
+  }
+  if (hdr.Flags & PSUIHDRF_EXACT_PTITLE) return title;
+  const bool printerSheet = !tSheetPrinter.empty() && tSheetKind != 0;
+  if (printerSheet && (generic || title.empty())) title = tSheetPrinter;
+  if (title.empty()) return title;
+  if (hdr.Flags & PSUIHDRF_DEFTITLE) title += u" Default";
+  if (hdr.Flags & PSUIHDRF_PROPTITLE)
+    title += printerSheet && tSheetKind == ZPLAT_SHEET_DOCUMENT ? u" Printing Preferences" : u" Properties";
+  return title;
+}
+
 }  // namespace
 }  // namespace zcc
 
 using namespace zcc;
+
+ZPLAT_API void ZPlatSetSheetPrinter(const WCHAR* printerName, int kind) {
+  tSheetPrinter = printerName ? Text(printerName) : u"";
+  tSheetKind = printerName ? kind : 0;
+}
 
 ZPLAT_API LONG WINAPI CommonPropertySheetUIW(HWND owner, PFNPROPSHEETUI pfn, LPARAM lParam, LPDWORD pResult) {
   if (!pfn) {
@@ -113,8 +162,8 @@ ZPLAT_API LONG WINAPI CommonPropertySheetUIW(HWND owner, PFNPROPSHEETUI pfn, LPA
     psh.dwFlags = (hdr.Flags & PSUIHDRF_NOAPPLYNOW) ? PSH_NOAPPLYNOW : 0;
     psh.hwndParent = owner;
     psh.hInstance = hdr.hInst;
-    psh.pszCaption = hdr.pTitle && !IS_INTRESOURCE(hdr.pTitle) ? hdr.pTitle : nullptr;
-    if (hdr.Flags & PSUIHDRF_PROPTITLE) psh.dwFlags |= PSH_PROPTITLE;
+    const std::u16string title = SheetTitle(hdr);  // complete: the sheet adds nothing to it
+    psh.pszCaption = (LPCWSTR)title.c_str();
     psh.nPages = (UINT)s->pages.size();
     psh.nStartPage = (UINT)s->start;
     psh.phpage = s->pages.data();

@@ -568,22 +568,128 @@ struct TabItem {
 struct Tab {
   std::vector<TabItem> items;
   int cur = -1, focus = -1;
+  int first = 0;           // the first tab shown when the row is scrolled
+  HWND scroller = nullptr;  // the up-down shown when the tabs do not fit on one row
+  HFONT font = nullptr;
   HIMAGELIST images = nullptr;
   HWND tooltips = nullptr;
 };
 
+constexpr int kTabTop = 2, kTabBottom = 22;  // the row of tabs; the display area starts below
+constexpr int kTabPadding = 6;                // each side of a tab's text, as Windows' default
+
+// The width of each tab: its text measured in the control's font, plus the padding. A memory DC
+// measures, so that no window DC (perhaps one being painted) changes.
+std::vector<int> TabWidths(HWND, Tab* s) {
+  std::vector<int> w;
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, s->font ? (HGDIOBJ)s->font : GetStockObject(DEFAULT_GUI_FONT));
+  for (const TabItem& item : s->items) {
+    SIZE size{0, 0};
+    std::u16string shown;
+    for (size_t i = 0; i < item.text.size(); i++)  // "&&" shows "&", a single "&" underlines
+      if (item.text[i] != u'&' || (i + 1 < item.text.size() && item.text[++i] == u'&')) shown += item.text[i];
+    if (!shown.empty()) GetTextExtentPoint32W(dc, (LPCWSTR)shown.c_str(), (int)shown.size(), &size);
+    w.push_back((int)size.cx + 2 * kTabPadding);
+  }
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  return w;
+}
+
+int ScrollerWidth() { return 2 * GetSystemMetrics(SM_CXVSCROLL); }
+
+// The first tab that may lead the row: the row scrolls no further than to show the last tab at its
+// right end.
+int LastFirstTab(HWND h, const std::vector<int>& widths) {
+  RECT rc;
+  GetClientRect(h, &rc);
+  const int room = rc.right - 2 - ScrollerWidth();
+  int used = 0, first = (int)widths.size();
+  while (first > 0 && used + widths[first - 1] <= room) used += widths[--first];
+  return std::min(first, std::max(0, (int)widths.size() - 1));
+}
+
+bool TabsOverflow(HWND h, const std::vector<int>& widths) {
+  RECT rc;
+  GetClientRect(h, &rc);
+  int total = 2;
+  for (int w : widths) total += w;
+  return total + 2 > rc.right;
+}
+
+// Shows the up-down when the tabs do not fit (a single row, as Windows does), keeps the first
+// shown tab in range and the up-down's position with it.
+void LayOutTabs(HWND h, Tab* s) {
+  const std::vector<int> widths = TabWidths(h, s);
+  const bool overflow = TabsOverflow(h, widths);
+  const int last = overflow ? LastFirstTab(h, widths) : 0;
+  s->first = std::clamp(s->first, 0, last);
+  if (!overflow) {
+    if (s->scroller) ShowWindow(s->scroller, SW_HIDE);
+    return;
+  }
+  RECT rc;
+  GetClientRect(h, &rc);
+  const int width = ScrollerWidth(), height = kTabBottom - kTabTop - 2;
+  if (!s->scroller)
+    s->scroller = CreateWindowExW(0, UPDOWN_CLASSW, u"", WS_CHILD | UDS_HORZ, 0, 0, width, height, h, (HMENU)1,
+                                  nullptr, nullptr);
+  SetWindowPos(s->scroller, nullptr, rc.right - width, kTabBottom - height, width, height,
+               SWP_NOZORDER | SWP_NOACTIVATE);
+  SendMessageW(s->scroller, UDM_SETRANGE32, 0, last);
+  SendMessageW(s->scroller, UDM_SETPOS32, 0, s->first);
+  ShowWindow(s->scroller, SW_SHOWNA);
+}
+
+// Scrolls the row so that tab i is wholly shown.
+void ShowTab(HWND h, Tab* s, int i) {
+  const std::vector<int> widths = TabWidths(h, s);
+  if (i < 0 || i >= (int)widths.size() || !TabsOverflow(h, widths)) return;
+  RECT rc;
+  GetClientRect(h, &rc);
+  const int room = rc.right - 2 - ScrollerWidth();
+  if (i < s->first) s->first = i;
+  auto right = [&] {
+    int x = 0;
+    for (int k = s->first; k <= i; k++) x += widths[k];
+    return x;
+  };
+  while (s->first < i && right() > room) s->first++;
+  LayOutTabs(h, s);
+}
+
 RECT TabRect(HWND h, Tab* s, int i) {
-  // Tabs side by side along the top, as wide as their text in the dialog font.
+  // Tabs side by side along the top from the first one shown, as wide as their text in the
+  // control's font.
+  const std::vector<int> widths = TabWidths(h, s);
   int x = 2;
-  for (int k = 0; k < i; k++) x += 12 + 6 * (int)s->items[k].text.size();
-  return {x, 2, x + 12 + 6 * (int)s->items[i].text.size(), 22};
+  for (int k = 0; k < s->first && k < (int)widths.size(); k++) x -= widths[k];
+  for (int k = 0; k < i; k++) x += widths[k];
+  return {x, kTabTop, x + widths[i], kTabBottom};
 }
 
 LRESULT CALLBACK TabProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   Tab* s = StateOf<Tab>(h);
   int n = (int)s->items.size();
+  auto changed = [&] {
+    LayOutTabs(h, s);
+    InvalidateRect(h, nullptr, FALSE);
+  };
   switch (msg) {
     case WM_NCDESTROY: Forget<Tab>(h); return DefWindowProcW(h, msg, wp, lp);
+    case WM_SETFONT:
+      s->font = (HFONT)wp;
+      changed();
+      return 0;
+    case WM_GETFONT: return (LRESULT)s->font;
+    case WM_SIZE: changed(); return 0;
+    case WM_HSCROLL:
+      if ((HWND)lp == s->scroller && s->scroller && LOWORD(wp) == SB_THUMBPOSITION) {
+        s->first = (SHORT)HIWORD(wp);
+        changed();
+      }
+      return 0;
     case TCM_INSERTITEMW: {
       const TCITEMW* it = (const TCITEMW*)lp;
       if (!it || (int)wp < 0) return -1;
@@ -598,7 +704,7 @@ LRESULT CALLBACK TabProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         s->cur = 0;  // the first tab becomes the current one
       else if (at <= s->cur)
         s->cur++;
-      InvalidateRect(h, nullptr, FALSE);
+      changed();
       return at;
     }
     case TCM_SETITEMW:
@@ -611,7 +717,7 @@ LRESULT CALLBACK TabProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         if (it->mask & TCIF_IMAGE) item.image = it->iImage;
         if (it->mask & TCIF_PARAM) item.lParam = it->lParam;
         if (it->mask & TCIF_STATE) item.state = (item.state & ~it->dwStateMask) | (it->dwState & it->dwStateMask);
-        InvalidateRect(h, nullptr, FALSE);
+        changed();
       } else {
         if (it->mask & TCIF_TEXT) CopyOut(item.text, it->pszText, it->cchTextMax);
         if (it->mask & TCIF_IMAGE) it->iImage = item.image;
@@ -628,16 +734,20 @@ LRESULT CALLBACK TabProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         s->cur = -1;
       else if (s->cur > (int)wp)
         s->cur--;
+      changed();
       return TRUE;
     case TCM_DELETEALLITEMS:
       s->items.clear();
       s->cur = -1;
+      s->first = 0;
+      changed();
       return TRUE;
     case TCM_GETCURSEL: return s->cur;
     case TCM_SETCURSEL: {
       if ((int)wp < 0 || (int)wp >= n) return -1;
       int old = s->cur;
       s->cur = (int)wp;
+      ShowTab(h, s, s->cur);
       InvalidateRect(h, nullptr, FALSE);
       return old;
     }
@@ -675,12 +785,17 @@ LRESULT CALLBACK TabProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     }
     case WM_LBUTTONDOWN: {
       POINT p{(SHORT)LOWORD(lp), (SHORT)HIWORD(lp)};
+      RECT visible;
+      GetClientRect(h, &visible);
+      if (s->scroller && IsWindowVisible(s->scroller)) visible.right -= ScrollerWidth();
+      if (p.x >= visible.right) return 0;
       for (int i = 0; i < n; i++) {
         RECT r = TabRect(h, s, i);
         if (p.x < r.left || p.x >= r.right || p.y < r.top || p.y >= r.bottom || i == s->cur) continue;
         NMHDR nm{};
         if (Notify(h, &nm, TCN_SELCHANGING)) return 0;  // the parent keeps the current tab
         s->cur = i;
+        ShowTab(h, s, i);
         InvalidateRect(h, nullptr, FALSE);
         Notify(h, &nm, TCN_SELCHANGE);
         return 0;
@@ -690,24 +805,58 @@ LRESULT CALLBACK TabProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_PAINT: {
       PAINTSTRUCT ps;
       HDC dc = BeginPaint(h, &ps);
-      // The tab strip and the border of the display area; the pages inside draw themselves.
+      // The row of tabs and the raised border of the display area; the pages inside draw
+      // themselves. The current tab stands 2 pixels larger and opens into the display area.
       RECT rc;
       GetClientRect(h, &rc);
-      RECT strip{rc.left, rc.top, rc.right, rc.top + 24};
+      RECT strip{rc.left, rc.top, rc.right, kTabBottom};
       FillRect(dc, &strip, (HBRUSH)(COLOR_BTNFACE + 1));
-      RECT area{rc.left, rc.top + 22, rc.right, rc.bottom};
-      FrameRect(dc, &area, (HBRUSH)(COLOR_BTNSHADOW + 1));
-      SetBkMode(dc, TRANSPARENT);
-      HGDIOBJ oldFont = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
-      for (int i = 0; i < n; i++) {
-        RECT r = TabRect(h, s, i);
-        FrameRect(dc, &r, (HBRUSH)(COLOR_BTNSHADOW + 1));
-        if (i == s->cur) {
-          RECT in{r.left + 1, r.top + 1, r.right - 1, r.bottom};
-          FillRect(dc, &in, (HBRUSH)(COLOR_WINDOW + 1));
-        }
-        DrawTextW(dc, (const WCHAR*)s->items[i].text.c_str(), -1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+      HBRUSH light = (HBRUSH)(COLOR_BTNHIGHLIGHT + 1), shadow = (HBRUSH)(COLOR_BTNSHADOW + 1),
+             dark = (HBRUSH)(COLOR_3DDKSHADOW + 1);
+      auto line = [&](int l, int t, int r, int b, HBRUSH brush) {
+        RECT x{l, t, r, b};
+        FillRect(dc, &x, brush);
+      };
+      const int top = kTabBottom - 1;  // the display area's top edge
+      line(rc.left, top, rc.right, top + 1, light);
+      line(rc.left, top, rc.left + 1, rc.bottom, light);
+      line(rc.right - 1, top, rc.right, rc.bottom, dark);
+      line(rc.right - 2, top + 1, rc.right - 1, rc.bottom - 1, shadow);
+      line(rc.left, rc.bottom - 1, rc.right, rc.bottom, dark);
+      line(rc.left + 1, rc.bottom - 2, rc.right - 1, rc.bottom - 1, shadow);
+      if (s->scroller && IsWindowVisible(s->scroller)) {
+        RECT sr;
+        GetWindowRect(s->scroller, &sr);
+        MapWindowPoints(nullptr, h, (POINT*)&sr, 2);
+        ExcludeClipRect(dc, sr.left, sr.top, sr.right, sr.bottom);
       }
+      SetBkMode(dc, TRANSPARENT);
+      SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
+      HGDIOBJ oldFont = SelectObject(dc, s->font ? (HGDIOBJ)s->font : GetStockObject(DEFAULT_GUI_FONT));
+      auto drawTab = [&](int i) {
+        RECT r = TabRect(h, s, i);
+        const bool current = i == s->cur;
+        if (current) {
+          r.left -= 2;
+          r.right += 2;
+          r.top -= 2;
+        } else {
+          r.top += 2;
+        }
+        RECT face{r.left + 1, r.top + 1, r.right - 1, current ? r.bottom + 1 : r.bottom - 1};
+        FillRect(dc, &face, (HBRUSH)(COLOR_BTNFACE + 1));
+        line(r.left, r.top + 2, r.left + 1, current ? r.bottom + 1 : r.bottom - 1, light);
+        line(r.left + 2, r.top, r.right - 2, r.top + 1, light);
+        line(r.left + 1, r.top + 1, r.left + 2, r.top + 2, light);
+        line(r.right - 1, r.top + 2, r.right, current ? r.bottom : r.bottom - 1, dark);
+        line(r.right - 2, r.top + 1, r.right - 1, current ? r.bottom : r.bottom - 1, shadow);
+        RECT text{r.left, r.top, r.right, r.bottom};
+        if (current) text.bottom -= 2;
+        DrawTextW(dc, (const WCHAR*)s->items[i].text.c_str(), -1, &text, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+      };
+      for (int i = 0; i < n; i++)
+        if (i != s->cur) drawTab(i);
+      if (s->cur >= 0 && s->cur < n) drawTab(s->cur);
       SelectObject(dc, oldFont);
       EndPaint(h, &ps);
       return 0;

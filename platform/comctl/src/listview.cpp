@@ -275,6 +275,33 @@ void Paint(HWND h, ListView* s) {
         int cx = s->columns.empty() ? row.right : s->columns[c].cx;
         int sub = s->columns.empty() ? 0 : s->columns[c].subItem;
         RECT cell{x + 4, row.top, x + cx - 2, row.bottom};
+        if (sub == 0) {
+          // The item's own column, as Windows lays it out: the indent (in widths of a small image),
+          // the state image (LVIS_STATEIMAGEMASK, 1 is the list's first image), then the small
+          // image, whose place a list with small images keeps even for an item without one.
+          int left = x + 2, smallCx = 0, smallCy = 0;
+          HIMAGELIST small = s->images[LVSIL_SMALL], state = s->images[LVSIL_STATE];
+          if (small) ImageList_GetIconSize(small, &smallCx, &smallCy);
+          left += std::max(0, it.indent) * smallCx;
+          HRGN clip = CreateRectRgn(x, row.top, x + cx, row.bottom);
+          SelectClipRgn(dc, clip);
+          if (state) {
+            int cxs = 0, cys = 0;
+            ImageList_GetIconSize(state, &cxs, &cys);
+            const int index = (int)((it.state & LVIS_STATEIMAGEMASK) >> 12);
+            if (index > 0) ImageList_Draw(state, index - 1, dc, left, row.top + (s->rowHeight - cys) / 2, ILD_TRANSPARENT);
+            left += cxs;
+          }
+          if (small) {
+            if (it.image >= 0)
+              ImageList_Draw(small, it.image, dc, left, row.top + (s->rowHeight - smallCy) / 2,
+                             ILD_TRANSPARENT);
+            left += smallCx;
+          }
+          SelectClipRgn(dc, nullptr);
+          DeleteObject(clip);
+          cell.left = std::max<LONG>(cell.left, left + 2);
+        }
         if (sub < (int)it.texts.size())
           DrawTextW(dc, (const WCHAR*)it.texts[sub].c_str(), -1, &cell, DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS);
         x += cx;

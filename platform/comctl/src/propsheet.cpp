@@ -83,8 +83,9 @@ bool CreatePage(Sheet* s, int i) {
     sp.hwnd = CreateDialogParamW(p->hInstance, p->pszTemplate, s->hwnd, p->pfnDlgProc, (LPARAM)p);
   if (!sp.hwnd) return false;
   const RECT client = PageArea(s);
-  SetWindowPos(sp.hwnd, nullptr, 7 + client.left, 7 + client.top, client.right - client.left,
-               client.bottom - client.top, SWP_NOZORDER | SWP_NOACTIVATE);
+  // Inside the tab control's display area and above the tab control, as Windows places a page.
+  SetWindowPos(sp.hwnd, HWND_TOP, 7 + client.left, 7 + client.top, client.right - client.left,
+               client.bottom - client.top, SWP_NOACTIVATE);
   return true;
 }
 

@@ -122,15 +122,16 @@ Target MakeTarget(DC* dc) {
   if (bounds.left >= bounds.right || bounds.top >= bounds.bottom) return t;
   if (!dc->st.hasClip) {
     t.clip.push_back(bounds);
-    return t;
+  } else {
+    for (RECT r : dc->st.clip) {
+      r.left = std::max(r.left + dc->origin.x, bounds.left);
+      r.top = std::max(r.top + dc->origin.y, bounds.top);
+      r.right = std::min(r.right + dc->origin.x, bounds.right);
+      r.bottom = std::min(r.bottom + dc->origin.y, bounds.bottom);
+      if (r.left < r.right && r.top < r.bottom) t.clip.push_back(r);
+    }
   }
-  for (RECT r : dc->st.clip) {
-    r.left = std::max(r.left + dc->origin.x, bounds.left);
-    r.top = std::max(r.top + dc->origin.y, bounds.top);
-    r.right = std::min(r.right + dc->origin.x, bounds.right);
-    r.bottom = std::min(r.bottom + dc->origin.y, bounds.bottom);
-    if (r.left < r.right && r.top < r.bottom) t.clip.push_back(r);
-  }
+  if (dc->hasVisible && !dc->hidden.empty()) t.clip = CombineRects(t.clip, dc->hidden, RGN_DIFF);
   return t;
 }
 
@@ -818,6 +819,7 @@ ZPLAT_API BOOL ZPlatGdiResetSurfaceDC(HDC hdc) {
   InitDcState(dc);
   dc->origin = {0, 0};
   dc->hasVisible = false;
+  dc->hidden.clear();
   dc->pathState = DC::kNoPath;
   dc->path.clear();
   return TRUE;
@@ -830,6 +832,15 @@ ZPLAT_API BOOL ZPlatGdiSetSurfaceOrigin(HDC hdc, LONG x, LONG y, const RECT* vis
   dc->origin = {x, y};
   dc->hasVisible = visible != nullptr;
   if (visible) dc->visible = *visible;
+  dc->hidden.clear();
+  return TRUE;
+}
+
+ZPLAT_API BOOL ZPlatGdiHideSurfaceRect(HDC hdc, const RECT* covered) {
+  ZGDI_LOCK;
+  DC* dc = FindDC(hdc);
+  if (!dc || dc->type != DC::kSurface || !covered) return FALSE;
+  if (covered->left < covered->right && covered->top < covered->bottom) dc->hidden.push_back(*covered);
   return TRUE;
 }
 

@@ -257,6 +257,7 @@ struct DC : Object {
   POINT origin{0, 0};      // device (0,0) in the buffer
   bool hasVisible = false;
   RECT visible{0, 0, 0, 0};  // buffer coordinates
+  std::vector<RECT> hidden;  // parts of the visible area covered by other windows (buffer coordinates)
   // Path being recorded (BeginPath .. EndPath) or finished and waiting to be drawn.
   enum PathState { kNoPath, kOpenPath, kClosedPath } pathState = kNoPath;
   std::vector<PathFigure> path;

@@ -26,6 +26,10 @@ ZPLAT_API BOOL ZPlatGdiResetSurfaceDC(HDC hdc);
 // touch (a child window's client area inside its top-level window's buffer). visible may be NULL
 // for the whole buffer; it is given in buffer coordinates.
 ZPLAT_API BOOL ZPlatGdiSetSurfaceOrigin(HDC hdc, LONG x, LONG y, const RECT* visible);
+// Takes a part of the visible area away (a sibling window above a window that clips its siblings,
+// a child of a window that clips its children), in buffer coordinates, until the next
+// ZPlatGdiSetSurfaceOrigin.
+ZPLAT_API BOOL ZPlatGdiHideSurfaceRect(HDC hdc, const RECT* covered);
 
 // The buffer itself: pixels, size and bytes per row. NULL for a DC that is not a surface DC.
 ZPLAT_API void* ZPlatGdiGetSurfaceBits(HDC hdc, LONG* width, LONG* height, LONG* stride);

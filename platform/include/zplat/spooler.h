@@ -27,12 +27,23 @@ ZPLAT_API void ZPlatResetSpoolerFaults(void);
 // The name of the printer that exists from the start.
 #define ZPLAT_DEFAULT_PRINTER u"QN450-3"
 #define ZPLAT_DEFAULT_DRIVER u"QN450-3 PCL XL"
+// The second printer that exists from the start, of the family's second model. Its driver lives in
+// the subfolder of that name of the default printer's driver folder (the same modules beside the
+// model's own data files).
+#define ZPLAT_SECOND_PRINTER u"QN650-3"
+#define ZPLAT_SECOND_DRIVER u"QN650-3 PCL XL"
+#define ZPLAT_SECOND_DRIVER_SUBFOLDER "QN650-3"
 
 // The printer-interface module of a printer: the driver's configuration file (DRIVER_INFO_2
 // pConfigFile), loaded with LoadLibraryW from the driver folder, and the address of one of its
 // exports. NULL with the last error set when the printer, the module or the export is missing.
 // Each successful call takes a reference on the module that the caller releases with FreeLibrary.
 ZPLAT_API FARPROC ZPlatGetPrinterInterfaceProc(HANDLE hPrinter, const char* exportName, HMODULE* module);
+
+// Opens a printer's properties sheet as the printer folder does: its interface module's
+// PrinterProperties, with the sheet named after the printer. FALSE when the printer, its module
+// or the export is missing, or when the sheet was cancelled.
+ZPLAT_API BOOL ZPlatPrinterProperties(HWND hWnd, HANDLE hPrinter);
 
 namespace zplat {
 

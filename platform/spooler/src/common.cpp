@@ -229,9 +229,14 @@ bool LoadDriver(const std::u16string& name, Driver* d) {
   ReadSz(key.h, u"Datatype", &d->datatype);
   ReadMultiSz(key.h, u"Dependent Files", &d->dependentFiles);
   ReadDword(key.h, u"Version", &d->version);
-  // A driver without a folder of its own is the build's driver, found beside the platform.
-  if (!ReadSz(key.h, u"Directory", &d->folder) || d->folder.empty())
-    d->folder = WindowsPathFromLinux(DefaultDriverFolder());
+  // A driver without a folder of its own is the build's driver, found beside the platform; one
+  // that names a model subfolder is in that subfolder of the build's driver folder.
+  if (!ReadSz(key.h, u"Directory", &d->folder) || d->folder.empty()) {
+    std::u16string sub;
+    std::string folder = DefaultDriverFolder();
+    if (ReadSz(key.h, u"Model Subfolder", &sub) && !sub.empty()) folder += "/" + Utf8FromUtf16(sub);
+    d->folder = WindowsPathFromLinux(folder);
+  }
   while (d->folder.size() > 3 && d->folder.back() == u'\\') d->folder.pop_back();
   return true;
 }
@@ -326,10 +331,12 @@ void SetUpPorts() {
   }
 }
 
-void SetUpDriver() {
+// A driver of the build: the default one, or one whose model files are in `subfolder` of the
+// build's driver folder (beside their own copy of the modules).
+void SetUpDriver(const char16_t* name, const char16_t* subfolder) {
   RegKey key;
-  if (OpenMachineKey(std::u16string(kDriversKey) + u"\\" + ZPLAT_DEFAULT_DRIVER, true, &key) != ERROR_SUCCESS)
-    return;
+  if (OpenMachineKey(std::u16string(kDriversKey) + u"\\" + name, true, &key) != ERROR_SUCCESS) return;
+  if (subfolder) WriteSz(key.h, u"Model Subfolder", subfolder);
   WriteSz(key.h, u"Driver", u"ZEDQ_RND.DLL");
   WriteSz(key.h, u"Configuration File", u"ZEDQ_UIC.DLL");
   WriteSz(key.h, u"Data File", u"ZEDQ_DEV.VDF");
@@ -343,11 +350,11 @@ void SetUpDriver() {
   WriteDword(key.h, u"Version", 3);
 }
 
-void SetUpPrinter() {
+void SetUpPrinter(const char16_t* name, const char16_t* driver) {
   Printer p;
-  p.name = ZPLAT_DEFAULT_PRINTER;
+  p.name = name;
   p.port = u"IP_192.168.1.20";
-  p.driver = ZPLAT_DEFAULT_DRIVER;
+  p.driver = driver;
   p.datatype = u"RAW";
   p.printProcessor = u"winprint";
   p.attributes =
@@ -381,8 +388,10 @@ void EnsureSetUp() {
   bool fresh = !SetUpDone();
   if (fresh) {
     SetUpPorts();
-    SetUpDriver();
-    SetUpPrinter();
+    SetUpDriver(ZPLAT_DEFAULT_DRIVER, nullptr);
+    SetUpPrinter(ZPLAT_DEFAULT_PRINTER, ZPLAT_DEFAULT_DRIVER);
+    SetUpDriver(ZPLAT_SECOND_DRIVER, u"" ZPLAT_SECOND_DRIVER_SUBFOLDER);
+    SetUpPrinter(ZPLAT_SECOND_PRINTER, ZPLAT_SECOND_DRIVER);
     RegKey forms;
     OpenMachineKey(kFormsKey, true, &forms);
   }
@@ -394,12 +403,13 @@ void EnsureSetUp() {
   LinkSystemModule("WINSPOOL.DRV", reinterpret_cast<const void*>(&XcvDataW));
   LinkSystemModule("SPOOLSS.DLL", reinterpret_cast<const void*>(&RevertToPrinterSelf));
   if (fresh) {
-    // The default printer is installed as AddPrinterW installs one: its driver sets it up once
-    // (its built-in watermarks and printer data). Its answer does not change the set-up, and the
-    // set-up is marked done only after it, so that a run killed before is set up again.
+    // The printers are installed as AddPrinterW installs one: each driver sets its printer up once
+    // (its built-in watermarks and printer data). Their answers do not change the set-up, and the
+    // set-up is marked done only after them, so that a run killed before is set up again.
     DWORD error = GetLastError();
     tSettingUp = true;
     ZPlatSendPrinterEvent(ZPLAT_DEFAULT_PRINTER, PRINTER_EVENT_INITIALIZE, 0);
+    ZPlatSendPrinterEvent(ZPLAT_SECOND_PRINTER, PRINTER_EVENT_INITIALIZE, 0);
     tSettingUp = false;
     SetLastError(error);
     RegKey print;

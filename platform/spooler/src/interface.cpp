@@ -6,6 +6,7 @@
 #include <libloaderapi.h>
 #include <winddiui.h>
 #include <winspool.h>
+#include <zplat/propsheet.h>
 #include <zplat/spooler.h>
 
 namespace {
@@ -50,6 +51,17 @@ bool PrinterNameOf(HANDLE printer, WCHAR* out, DWORD capacity) {
   return ok;
 }
 
+// While a printer's sheet is open on this thread, the property-sheet library knows whose it is.
+struct SheetPrinterScope {
+  bool set;
+  SheetPrinterScope(bool prompt, const WCHAR* name, int kind) : set(prompt) {
+    if (set) ZPlatSetSheetPrinter(name, kind);
+  }
+  ~SheetPrinterScope() {
+    if (set) ZPlatSetSheetPrinter(nullptr, 0);
+  }
+};
+
 // Calls `call` with the printer's handle, its name and the export; `failed` when the printer, the
 // module or the export is missing. The last error the module left is kept past the clean-up.
 template <typename Fn, typename Result, typename Call>
@@ -80,8 +92,18 @@ ZPLAT_API LONG WINAPI DocumentPropertiesW(HWND hWnd, HANDLE hPrinter, LPWSTR pDe
   return CallInterface<PFN_DrvDocumentProperties>(
       hPrinter, pDeviceName, "DrvDocumentProperties", LONG(-1),
       [&](HANDLE h, WCHAR* name, PFN_DrvDocumentProperties fn) {
+        SheetPrinterScope sheet((fMode & DM_IN_PROMPT) != 0, name, ZPLAT_SHEET_DOCUMENT);
         return fn(hWnd, h, name, pDevModeOutput, pDevModeInput, fMode);
       });
+}
+
+ZPLAT_API BOOL ZPlatPrinterProperties(HWND hWnd, HANDLE hPrinter) {
+  typedef BOOL(WINAPI * PFN_PrinterProperties)(HWND, HANDLE);
+  return CallInterface<PFN_PrinterProperties>(hPrinter, nullptr, "PrinterProperties", BOOL(FALSE),
+                                              [&](HANDLE h, WCHAR* name, PFN_PrinterProperties fn) {
+                                                SheetPrinterScope sheet(true, name, ZPLAT_SHEET_PRINTER);
+                                                return fn(hWnd, h);
+                                              });
 }
 
 ZPLAT_API int WINAPI DeviceCapabilitiesW(LPCWSTR pDevice, LPCWSTR pPort, WORD fwCapability, LPWSTR pOutput,

@@ -378,7 +378,48 @@ LRESULT CALLBACK StaticProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       InvalidateRect(h, nullptr, TRUE);
       if (w->style & SS_NOTIFY) Notify(h, wp ? STN_ENABLE : STN_DISABLE);
       return 0;
+    case WM_ERASEBKGND:
+      // Frames and etched lines draw only their lines; what lies inside them stays as it is.
+      if ((type >= SS_BLACKFRAME && type <= SS_WHITEFRAME) || (type >= SS_ETCHEDHORZ && type <= SS_ETCHEDFRAME))
+        return 1;
+      return DefWindowProcW(h, msg, wp, lp);
     case WM_PAINT:
+      if ((type >= SS_BLACKRECT && type <= SS_WHITEFRAME) || (type >= SS_ETCHEDHORZ && type <= SS_ETCHEDFRAME)) {
+        // Rectangles are filled, frames drawn in the colour of their kind; etched lines and frames
+        // are a shadow line with a highlight line beside it, as EDGE_ETCHED.
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(h, &ps);
+        RECT c;
+        GetClientRect(h, &c);
+        auto fill = [&](LONG l, LONG t, LONG r, LONG b, int color) {
+          RECT x{l, t, r, b};
+          if (x.left < x.right && x.top < x.bottom) GdiFill(dc, &x, SysColorBrush(color));
+        };
+        const int kind = type <= SS_WHITEFRAME ? (type - SS_BLACKRECT) % 3 : -1;
+        const int color = kind == 0 ? COLOR_WINDOWFRAME : kind == 1 ? COLOR_BTNSHADOW : COLOR_BTNHIGHLIGHT;
+        if (type >= SS_BLACKRECT && type <= SS_WHITERECT) {
+          fill(c.left, c.top, c.right, c.bottom, color);
+        } else if (type >= SS_BLACKFRAME && type <= SS_WHITEFRAME) {
+          GdiFrame(dc, &c, color);
+        } else if (type == SS_ETCHEDHORZ) {
+          fill(c.left, c.top, c.right, c.top + 1, COLOR_BTNSHADOW);
+          fill(c.left, c.top + 1, c.right, c.top + 2, COLOR_BTNHIGHLIGHT);
+        } else if (type == SS_ETCHEDVERT) {
+          fill(c.left, c.top, c.left + 1, c.bottom, COLOR_BTNSHADOW);
+          fill(c.left + 1, c.top, c.left + 2, c.bottom, COLOR_BTNHIGHLIGHT);
+        } else {
+          fill(c.left, c.top, c.right - 1, c.top + 1, COLOR_BTNSHADOW);
+          fill(c.left, c.top, c.left + 1, c.bottom - 1, COLOR_BTNSHADOW);
+          fill(c.left + 1, c.top + 1, c.right - 1, c.top + 2, COLOR_BTNHIGHLIGHT);
+          fill(c.left + 1, c.top + 1, c.left + 2, c.bottom - 1, COLOR_BTNHIGHLIGHT);
+          fill(c.left, c.bottom - 2, c.right - 1, c.bottom - 1, COLOR_BTNSHADOW);
+          fill(c.right - 2, c.top, c.right - 1, c.bottom - 1, COLOR_BTNSHADOW);
+          fill(c.left, c.bottom - 1, c.right, c.bottom, COLOR_BTNHIGHLIGHT);
+          fill(c.right - 1, c.top, c.right, c.bottom, COLOR_BTNHIGHLIGHT);
+        }
+        EndPaint(h, &ps);
+        return 0;
+      }
       PaintControl(h, WM_CTLCOLORSTATIC, type == SS_OWNERDRAW ? ODT_STATIC : 0,
                    IsWindowEnabled(h) ? 0 : ODS_DISABLED, [&](HDC dc, RECT& c) {
                      Window* sw = Get(h);

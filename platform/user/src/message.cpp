@@ -62,7 +62,26 @@ static HWND NextToPaint(HWND filter) {
     Window* w = kv.second;
     if (w->dead || !w->invalid || (w->thread && w->thread != self) || !IsWindowVisible(w->hwnd)) continue;
     if (filter && filter != (HWND)-1 && w->hwnd != filter && !IsChild(filter, w->hwnd)) continue;
-    return w->hwnd;
+    // An ancestor waiting too paints first, and of siblings the one on top (first in z-order).
+    Window* first = w;
+    for (Window* a = IsTopLevel(w) ? nullptr : Get(w->parent); a; a = IsTopLevel(a) ? nullptr : Get(a->parent))
+      if (a->invalid && !a->dead) first = a;
+    while (true) {
+      Window* above = nullptr;
+      if (!IsTopLevel(first))
+        if (Window* p = Get(first->parent))
+          for (HWND sib : p->children) {
+            if (sib == first->hwnd) break;
+            Window* o = Get(sib);
+            if (o && !o->dead && o->invalid && IsWindowVisible(sib) && (!o->thread || o->thread == self)) {
+              above = o;
+              break;
+            }
+          }
+      if (!above) break;
+      first = above;
+    }
+    return first->hwnd;
   }
   return nullptr;
 }

@@ -24,6 +24,7 @@ struct Gdi {
   decltype(&ZPlatGdiResizeSurfaceDC) resizeSurface = nullptr;
   decltype(&ZPlatGdiResetSurfaceDC) resetSurface = nullptr;
   decltype(&ZPlatGdiSetSurfaceOrigin) setOrigin = nullptr;
+  decltype(&ZPlatGdiHideSurfaceRect) hideRect = nullptr;
   decltype(&ZPlatGdiSysColor) sysColor = nullptr;
   decltype(&ZPlatGdiDestroyIcon) destroyIcon = nullptr;
   decltype(&FillRect) fillRect = nullptr;
@@ -54,6 +55,7 @@ Gdi& G() {
     Bind(g.resizeSurface, "ZPlatGdiResizeSurfaceDC");
     Bind(g.resetSurface, "ZPlatGdiResetSurfaceDC");
     Bind(g.setOrigin, "ZPlatGdiSetSurfaceOrigin");
+    Bind(g.hideRect, "ZPlatGdiHideSurfaceRect");
     Bind(g.sysColor, "ZPlatGdiSysColor");
     Bind(g.destroyIcon, "ZPlatGdiDestroyIcon");
     Bind(g.fillRect, "FillRect");
@@ -85,6 +87,17 @@ uintptr_t g_nextPlaceholder = 0x7D000010;
 std::map<int, HBRUSH> g_sysBrushes;
 std::set<HDC> g_placeholders;  // DCs handed out without GDI
 
+// A static frame or etched line: it draws only its lines, so nothing behind it is hidden. (On
+// Windows its whole rectangle clips a sibling below it that clips siblings; the driver puts the My
+// Tab groups below such a frame, in a template that clips siblings, and they would vanish.)
+bool HollowFrame(const Window* w) {
+  if (!w->cls || w->cls->name.size() != 6) return false;
+  for (size_t i = 0; i < 6; i++)
+    if ((w->cls->name[i] | 0x20) != u"static"[i]) return false;
+  const DWORD type = w->style & SS_TYPEMASK;
+  return (type >= SS_BLACKFRAME && type <= SS_WHITEFRAME) || (type >= SS_ETCHEDHORZ && type <= SS_ETCHEDFRAME);
+}
+
 void ApplyLease(const Lease& l) {
   Gdi& g = G();
   Window* w = Get(l.hwnd);
@@ -113,6 +126,26 @@ void ApplyLease(const Lease& l) {
     IntersectRect(&vis, &vis, &pr);
   }
   g.setOrigin(l.dc, org.x, org.y, &vis);
+  if (!g.hideRect) return;
+  auto hide = [&](Window* other) {
+    if (!other || other->dead || !(other->style & WS_VISIBLE) || HollowFrame(other)) return;
+    RECT o = ScreenRect(other);
+    RECT covered{o.left - rootRect.left, o.top - rootRect.top, o.right - rootRect.left, o.bottom - rootRect.top};
+    if (IntersectRect(&covered, &covered, &vis)) g.hideRect(l.dc, &covered);
+  };
+  // A window that clips its siblings leaves alone those above it; so does any window inside it.
+  for (Window* a = w; a && !IsTopLevel(a); a = Get(a->parent)) {
+    if (!(a->style & WS_CLIPSIBLINGS)) continue;
+    Window* p = Get(a->parent);
+    if (!p) break;
+    for (HWND sib : p->children) {
+      if (sib == a->hwnd) break;
+      hide(Get(sib));
+    }
+  }
+  // A window that clips its children draws around them.
+  if (l.client && (w->style & WS_CLIPCHILDREN))
+    for (HWND child : w->children) hide(Get(child));
 }
 
 }  // namespace

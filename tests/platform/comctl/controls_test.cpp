@@ -506,6 +506,7 @@ TEST_F(ControlsTest, TabControlDrawsItsTabsAroundThePageItHolds) {
   UpdateWindow(tab);
   HDC surface = zplat::WindowSurface(host);
   ASSERT_NE(surface, nullptr);
+  ZPlatGdiResetSurfaceDC(surface);  // read the whole buffer
   POINT origin{0, 0};
   MapWindowPoints(tab, host, &origin, 1);
   RECT host_client{};
@@ -513,13 +514,19 @@ TEST_F(ControlsTest, TabControlDrawsItsTabsAroundThePageItHolds) {
   POINT client{0, 0};
   ClientToScreen(host, &client);
   const int dx = origin.x + client.x - host_client.left, dy = origin.y + client.y - host_client.top;
-  // Each tab is a frame with its text inside.
+  // Each tab is a raised button face with its text inside: light edges left and top, dark right.
+  // The current tab (the first) stands 2 pixels larger on each side and above.
   RECT one{}, two{};
   SendMessageW(tab, TCM_GETITEMRECT, 0, (LPARAM)&one);
   SendMessageW(tab, TCM_GETITEMRECT, 1, (LPARAM)&two);
-  const COLORREF shadow = GetSysColor(COLOR_BTNSHADOW);
-  EXPECT_EQ(shadow, GetPixel(surface, dx + one.left, dy + (one.top + one.bottom) / 2));
-  EXPECT_EQ(shadow, GetPixel(surface, dx + two.right - 1, dy + (two.top + two.bottom) / 2));
+  const COLORREF light = GetSysColor(COLOR_BTNHIGHLIGHT), dark = GetSysColor(COLOR_3DDKSHADOW),
+                 face = GetSysColor(COLOR_BTNFACE);
+  const int middle = (one.top + one.bottom) / 2;
+  EXPECT_EQ(light, GetPixel(surface, dx + one.left - 2, dy + middle));
+  EXPECT_EQ(light, GetPixel(surface, dx + (one.left + one.right) / 2, dy + one.top - 2));
+  EXPECT_EQ(dark, GetPixel(surface, dx + two.right - 1, dy + middle));
+  EXPECT_EQ(light, GetPixel(surface, dx + (two.left + two.right) / 2, dy + two.top + 2));
+  EXPECT_EQ(face, GetPixel(surface, dx + (two.left + two.right) / 2, dy + two.top + 1)) << "lower than the current";
   auto darkInside = [&](const RECT& r) {
     for (int x = r.left + 2; x < r.right - 2; ++x)
       for (int y = r.top + 2; y < r.bottom - 2; ++y) {
@@ -530,10 +537,87 @@ TEST_F(ControlsTest, TabControlDrawsItsTabsAroundThePageItHolds) {
   };
   EXPECT_TRUE(darkInside(one)) << "the text of the first tab";
   EXPECT_TRUE(darkInside(two)) << "the text of the second tab";
-  EXPECT_EQ(GetSysColor(COLOR_BTNFACE), GetPixel(surface, dx + two.left + 2, dy + two.top + 2));
+  // The current tab opens into the display area; the other one stands on its light top edge.
+  EXPECT_EQ(face, GetPixel(surface, dx + (one.left + one.right) / 2, dy + one.bottom - 1));
+  EXPECT_EQ(light, GetPixel(surface, dx + (two.left + two.right) / 2, dy + two.bottom - 1));
   // The page inside keeps what it drew.
   EXPECT_EQ(RGB(255, 0, 0),
             GetPixel(surface, dx + (area.left + area.right) / 2, dy + (area.top + area.bottom) / 2));
+}
+
+// Tabs are as wide as their text in the control's font; a row that does not fit gets the
+// two-arrow scroller at its right end, as Windows' single-line tab control does, and the arrows
+// and TCM_SETCURSEL bring the hidden tabs into view.
+TEST_F(ControlsTest, TabControlMeasuresItsTabsAndScrollsARowThatDoesNotFit) {
+  HWND tab = Make(WC_TABCONTROLW, 0, 50, 180, 100);
+  HFONT font = CreateFontW(-15, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, u"MS Shell Dlg");
+  SendMessageW(tab, WM_SETFONT, (WPARAM)font, TRUE);
+  const char16_t* titles[] = {u"My Tab", u"Basic", u"Watermarks/Forms", u"Quality", u"Other"};
+  for (int i = 0; i < 5; i++) {
+    TCITEMW it{};
+    it.mask = TCIF_TEXT;
+    it.pszText = (LPWSTR)titles[i];
+    SendMessageW(tab, TCM_INSERTITEMW, i, (LPARAM)&it);
+  }
+  HDC mem = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(mem, font);
+  for (int i = 0; i < 5; i++) {
+    SIZE text{};
+    GetTextExtentPoint32W(mem, (LPCWSTR)titles[i], (int)std::char_traits<char16_t>::length(titles[i]), &text);
+    RECT r{};
+    ASSERT_TRUE(SendMessageW(tab, TCM_GETITEMRECT, i, (LPARAM)&r));
+    EXPECT_EQ(r.right - r.left, text.cx + 12) << i;
+  }
+  SelectObject(mem, old);
+  DeleteDC(mem);
+  // The scroller: a horizontal up-down at the right end of the row, drawn with its arrows.
+  HWND scroller = FindWindowExW(tab, nullptr, UPDOWN_CLASSW, nullptr);
+  ASSERT_NE(scroller, nullptr);
+  EXPECT_TRUE(IsWindowVisible(scroller));
+  EXPECT_TRUE(GetWindowLongW(scroller, GWL_STYLE) & UDS_HORZ);
+  RECT sr, tr;
+  GetWindowRect(scroller, &sr);
+  GetWindowRect(tab, &tr);
+  EXPECT_EQ(sr.right, tr.right);
+  EXPECT_LE(sr.bottom - tr.top, 24);
+  InvalidateRect(host, nullptr, TRUE);
+  EnumChildWindows(host, [](HWND c, LPARAM) { return InvalidateRect(c, nullptr, TRUE); }, 0);
+  zplat::PumpMessages();
+  HDC surface = zplat::WindowSurface(host);
+  ZPlatGdiResetSurfaceDC(surface);
+  RECT hw;
+  GetWindowRect(host, &hw);
+  int arrowPixels = 0;
+  for (int x = sr.left; x < sr.right; x++)
+    for (int y = sr.top; y < sr.bottom; y++)
+      if (GetPixel(surface, x - hw.left, y - hw.top) == RGB(0, 0, 0)) arrowPixels++;
+  EXPECT_GT(arrowPixels, 4) << "the arrows of the scroller";
+  // The last tab lies beyond the row until the right arrow is clicked enough times.
+  auto lastVisible = [&] {
+    RECT r{};
+    SendMessageW(tab, TCM_GETITEMRECT, 4, (LPARAM)&r);
+    return r.right <= (sr.left - tr.left);
+  };
+  EXPECT_FALSE(lastVisible());
+  RECT first{};
+  for (int i = 0; i < 5 && !lastVisible(); i++)
+    SendMessageW(scroller, WM_LBUTTONDOWN, 0, MAKELPARAM(sr.right - sr.left - 2, 2));
+  EXPECT_TRUE(lastVisible());
+  SendMessageW(tab, TCM_GETITEMRECT, 0, (LPARAM)&first);
+  EXPECT_LT(first.right, 2) << "the first tab scrolled out of the row";
+  // Back to the start with the left arrow; choosing the last tab brings it into view again.
+  for (int i = 0; i < 5; i++) SendMessageW(scroller, WM_LBUTTONDOWN, 0, MAKELPARAM(2, 2));
+  SendMessageW(tab, TCM_GETITEMRECT, 0, (LPARAM)&first);
+  EXPECT_EQ(first.left, 2);
+  EXPECT_FALSE(lastVisible());
+  SendMessageW(tab, TCM_SETCURSEL, 4, 0);
+  EXPECT_TRUE(lastVisible());
+  // A row that fits has no scroller.
+  SendMessageW(tab, TCM_DELETEITEM, 2, 0);
+  SendMessageW(tab, TCM_DELETEITEM, 2, 0);
+  SendMessageW(tab, TCM_DELETEITEM, 2, 0);
+  EXPECT_FALSE(IsWindowVisible(scroller));
+  DeleteObject(font);
 }
 
 TEST_F(ControlsTest, ImageListsHoldAndDrawImages) {
@@ -570,6 +654,87 @@ TEST_F(ControlsTest, ImageListsHoldAndDrawImages) {
   ZPlatGdiReleaseSurfaceDC(canvas);
   DeleteDC(dc);
   for (HGDIOBJ o : {(HGDIOBJ)strip, (HGDIOBJ)mask, (HGDIOBJ)red, (HGDIOBJ)blue}) DeleteObject(o);
+}
+
+// A report view draws each row's indent, state image and small image before its text, as
+// Windows lays out the first column.
+TEST_F(ControlsTest, ListViewRowsShowIndentStateImageAndSmallImage) {
+  HWND list = Make(WC_LISTVIEWW, LVS_REPORT | LVS_NOCOLUMNHEADER | LVS_SHAREIMAGELISTS, 61, 200, 80);
+  LVCOLUMNW col{};
+  col.mask = LVCF_WIDTH;
+  col.cx = 180;
+  SendMessageW(list, LVM_INSERTCOLUMNW, 0, (LPARAM)&col);
+  // Image lists of one 8x8 image each, filled with one colour.
+  auto oneColour = [](COLORREF colour) {
+    HIMAGELIST il = ImageList_Create(8, 8, ILC_COLOR32, 1, 1);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP bmp = CreateBitmap(8, 8, 1, 32, nullptr);
+    HGDIOBJ old = SelectObject(dc, bmp);
+    RECT r{0, 0, 8, 8};
+    HBRUSH b = CreateSolidBrush(colour);
+    FillRect(dc, &r, b);
+    SelectObject(dc, old);
+    ImageList_Add(il, bmp, nullptr);
+    DeleteObject(b);
+    DeleteObject(bmp);
+    DeleteDC(dc);
+    return il;
+  };
+  HIMAGELIST small = oneColour(RGB(255, 0, 0)), state = oneColour(RGB(0, 0, 255));
+  SendMessageW(list, LVM_SETIMAGELIST, LVSIL_SMALL, (LPARAM)small);
+  SendMessageW(list, LVM_SETIMAGELIST, LVSIL_STATE, (LPARAM)state);
+  struct Row {
+    int indent, image;
+    UINT stateImage;
+  } rows[] = {{0, 0, 1}, {2, 0, 0}, {1, -1, 1}};
+  for (int i = 0; i < 3; i++) {
+    LVITEMW it{};
+    it.mask = LVIF_TEXT | LVIF_IMAGE | LVIF_INDENT | LVIF_STATE;
+    it.iItem = i;
+    it.pszText = (LPWSTR)u"Setting";
+    it.iImage = rows[i].image;
+    it.iIndent = rows[i].indent;
+    it.state = INDEXTOSTATEIMAGEMASK(rows[i].stateImage);
+    it.stateMask = LVIS_STATEIMAGEMASK;
+    SendMessageW(list, LVM_INSERTITEMW, 0, (LPARAM)&it);
+  }
+  InvalidateRect(list, nullptr, TRUE);
+  UpdateWindow(list);
+  HDC surface = zplat::WindowSurface(host);
+  ZPlatGdiResetSurfaceDC(surface);
+  RECT hw, lw;
+  GetWindowRect(host, &hw);
+  GetWindowRect(list, &lw);
+  RECT first{LVIR_BOUNDS};
+  SendMessageW(list, LVM_GETITEMRECT, 0, (LPARAM)&first);
+  const int rowHeight = first.bottom - first.top;
+  auto at = [&](int row, int x) {
+    return GetPixel(surface, lw.left - hw.left + x, lw.top - hw.top + first.top + row * rowHeight + rowHeight / 2);
+  };
+  const COLORREF blue = RGB(0, 0, 255), red = RGB(255, 0, 0);
+  // Row 0: state image at 2, small image after it.
+  EXPECT_EQ(at(0, 3), blue);
+  EXPECT_EQ(at(0, 2 + 8 + 3), red);
+  // Row 1: two indents of a small image's width, no state image (its place is kept), the image.
+  EXPECT_NE(at(1, 3), blue);
+  EXPECT_NE(at(1, 2 + 16 + 3), blue);
+  EXPECT_EQ(at(1, 2 + 16 + 8 + 3), red);
+  // Row 2: one indent, the state image, no small image.
+  EXPECT_EQ(at(2, 2 + 8 + 3), blue);
+  EXPECT_NE(at(2, 2 + 8 + 8 + 3), red);
+  // The text follows the images.
+  auto darkFrom = [&](int row, int from) {
+    for (int x = from; x < from + 40; x++)
+      for (int dy = -4; dy <= 4; dy++) {
+        COLORREF c = GetPixel(surface, lw.left - hw.left + x, lw.top - hw.top + first.top + row * rowHeight + rowHeight / 2 + dy);
+        if (GetRValue(c) < 90 && GetGValue(c) < 90 && GetBValue(c) < 90) return x;
+      }
+    return -1;
+  };
+  EXPECT_GE(darkFrom(1, 0), 2 + 16 + 8 + 8);
+  DestroyWindow(list);
+  ImageList_Destroy(small);
+  ImageList_Destroy(state);
 }
 
 TEST_F(ControlsTest, AnimationOpensAndPlaysWithoutPictures) {

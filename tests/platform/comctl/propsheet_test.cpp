@@ -5,6 +5,7 @@
 #include <commctrl.h>
 #include <compstui.h>
 #include <zplat/gdi_test.h>
+#include <zplat/propsheet.h>
 #include <zplat/user.h>
 #include <sys/stat.h>
 
@@ -242,7 +243,7 @@ TEST_F(PropSheetTest, CommonSheetRunsTheSheetProcedureThroughItsReasons) {
   EXPECT_EQ(CommonPropertySheetUIW(nullptr, SheetProcedure, 1234, &result), CPSUI_OK);
   EXPECT_EQ(gReasons, (Log{"INIT", "GET_INFO_HEADER", "SET_RESULT", "DESTROY"}));
   EXPECT_EQ(result, (DWORD)CPSUI_OK);
-  EXPECT_EQ(zplat::DialogLog().back().title, u"Properties for Printer");
+  EXPECT_EQ(zplat::DialogLog().back().title, u"Printer Properties");
 
   gReasons.clear();
   zplat::PushDialogScript([](HWND sheet) { SendMessageW(sheet, WM_COMMAND, IDCANCEL, 0); });
@@ -398,4 +399,60 @@ TEST_F(PropSheetTest, TheSheetIsLargeEnoughForItsLargestPage) {
   // Every page gets the same place, the small one included.
   EXPECT_EQ(shown.right, first.right);
   EXPECT_EQ(shown.bottom, first.bottom);
+}
+
+namespace {
+
+// What the sheet procedure of the title cases puts in the header.
+LPWSTR gTitle = nullptr;
+WORD gTitleFlags = 0;
+
+LONG CALLBACK TitleProcedure(PROPSHEETUI_INFO* info, LPARAM lp) {
+  switch (info->Reason) {
+    case PROPSHEETUI_REASON_INIT:
+      info->pfnComPropSheet(info->hComPropSheet, CPSFUNC_ADD_HPROPSHEETPAGE, (LPARAM)MakePage(1, u"One"), 0);
+      return 1;
+    case PROPSHEETUI_REASON_GET_INFO_HEADER: {
+      PROPSHEETUI_INFO_HEADER* h = (PROPSHEETUI_INFO_HEADER*)lp;
+      h->Flags = gTitleFlags;
+      h->pTitle = gTitle;
+      return 1;
+    }
+    default: return 1;
+  }
+}
+
+}  // namespace
+
+// The title bar of a common sheet: a title given as a string or as one of the library's string ids,
+// "Properties" (and "Default") added as the flags ask; a printer's sheet opened by the spooler
+// without a title of its own is named after the printer and the kind of sheet.
+TEST_F(PropSheetTest, CommonSheetFormsItsTitleFromTheHeaderAndThePrinter) {
+  struct Case {
+    LPWSTR title;
+    WORD flags;
+    const char16_t* printer;
+    int kind;
+    const char16_t* expected;
+  } cases[] = {
+      {(LPWSTR)u"Office", PSUIHDRF_PROPTITLE, nullptr, 0, u"Office Properties"},
+      {(LPWSTR)u"Office", PSUIHDRF_PROPTITLE | PSUIHDRF_DEFTITLE, nullptr, 0, u"Office Default Properties"},
+      {(LPWSTR)u"Office", PSUIHDRF_PROPTITLE | PSUIHDRF_EXACT_PTITLE, nullptr, 0, u"Office"},
+      {MAKEINTRESOURCEW(64717), PSUIHDRF_PROPTITLE, nullptr, 0, u"Printer Properties"},
+      {MAKEINTRESOURCEW(64717), PSUIHDRF_PROPTITLE, u"Office 3", ZPLAT_SHEET_PRINTER, u"Office 3 Properties"},
+      {(LPWSTR)u"", PSUIHDRF_PROPTITLE | PSUIHDRF_NOAPPLYNOW, u"Office 3", ZPLAT_SHEET_DOCUMENT,
+       u"Office 3 Printing Preferences"},
+      {nullptr, PSUIHDRF_PROPTITLE, u"Office 3", ZPLAT_SHEET_DOCUMENT, u"Office 3 Printing Preferences"},
+      {(LPWSTR)u"Own", PSUIHDRF_PROPTITLE, u"Office 3", ZPLAT_SHEET_DOCUMENT, u"Own Printing Preferences"},
+  };
+  for (const Case& c : cases) {
+    gTitle = c.title;
+    gTitleFlags = c.flags;
+    ZPlatSetSheetPrinter((const WCHAR*)c.printer, c.kind);
+    zplat::PushDialogScript([](HWND sheet) { SendMessageW(sheet, WM_COMMAND, IDCANCEL, 0); });
+    DWORD result = 0;
+    EXPECT_EQ(CommonPropertySheetUIW(nullptr, TitleProcedure, 0, &result), CPSUI_CANCEL);
+    ZPlatSetSheetPrinter(nullptr, 0);
+    EXPECT_EQ(zplat::DialogLog().back().title, std::u16string(c.expected)) << (int)c.flags;
+  }
 }

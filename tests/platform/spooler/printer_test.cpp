@@ -396,6 +396,41 @@ TEST_F(PrinterTest, TheDriverLivesInTheDriverFolderAndItsDirectoryLeadsThere) {
   EXPECT_EQ(DWORD(ERROR_INVALID_LEVEL), GetLastError());
 }
 
+// The family's second model is a printer of its own from the start, whose driver is the same
+// modules in its own subfolder of the driver folder, beside its own model files.
+TEST_F(PrinterTest, TheSecondModelsPrinterHasItsDriverInASubfolderOfTheDriverFolder) {
+  const std::string folder = HostRoot() + "/driverbin";
+  ASSERT_EQ(0, mkdir(folder.c_str(), 0755));
+  ASSERT_EQ(0, mkdir((folder + "/" ZPLAT_SECOND_DRIVER_SUBFOLDER).c_str(), 0755));
+  setenv("ZEDQ_DRIVER_DIR", folder.c_str(), 1);
+  const std::u16string dir = zplat::WindowsPathFromLinux(folder);
+  struct Case {
+    const char16_t* printer;
+    const char16_t* driver;
+    std::u16string folder;
+  } cases[] = {{ZPLAT_DEFAULT_PRINTER, ZPLAT_DEFAULT_DRIVER, dir},
+               {ZPLAT_SECOND_PRINTER, ZPLAT_SECOND_DRIVER, dir + u"\\" + u"" ZPLAT_SECOND_DRIVER_SUBFOLDER}};
+  for (const Case& c : cases) {
+    OpenedPrinter printer(0, c.printer);
+    ASSERT_NE(nullptr, static_cast<HANDLE>(printer));
+    auto level2 = GetLevel(printer, 2);
+    auto* info = reinterpret_cast<PRINTER_INFO_2W*>(level2.data());
+    EXPECT_EQ(std::u16string(c.printer), std::u16string(info->pPrinterName));
+    EXPECT_EQ(std::u16string(c.driver), std::u16string(info->pDriverName));
+    EXPECT_EQ(u"IP_192.168.1.20", std::u16string(info->pPortName));
+    DWORD needed = 0;
+    GetPrinterDriverW(printer, nullptr, 3, nullptr, 0, &needed);
+    std::vector<BYTE> buffer(needed);
+    ASSERT_TRUE(GetPrinterDriverW(printer, nullptr, 3, buffer.data(), needed, &needed));
+    auto* driver = reinterpret_cast<DRIVER_INFO_3W*>(buffer.data());
+    EXPECT_EQ(std::u16string(c.driver), std::u16string(driver->pName));
+    EXPECT_EQ(c.folder + u"\\ZEDQ_UIC.DLL", std::u16string(driver->pConfigFile));
+    EXPECT_EQ(c.folder + u"\\ZEDQ_DEV.VDF", std::u16string(driver->pDataFile));
+    EXPECT_EQ(c.folder + u"\\ZEDQ_PRC.DLL", std::u16string(driver->pDependentFiles));
+  }
+  unsetenv("ZEDQ_DRIVER_DIR");
+}
+
 TEST_F(PrinterTest, ThePrinterInterfaceSeamReportsAMissingModule) {
   std::string folder = HostRoot() + "/empty";
   ASSERT_EQ(0, mkdir(folder.c_str(), 0755));

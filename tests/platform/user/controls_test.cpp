@@ -595,6 +595,53 @@ TEST_F(DrawnControlsTest, ScrollBarControlsDrawArrowsAndAThumbByTheirInfo) {
   EXPECT_EQ(At(kScroll, width / 2, button + track * 3 / 4), GetSysColor(COLOR_BTNFACE));
 }
 
+// Static rectangles fill, frames draw only their lines: an etched frame laid over another control
+// (as a dialog frames a tab control) leaves it to show through.
+TEST_F(DrawnControlsTest, StaticFramesDrawOnlyTheirLines) {
+  auto make = [&](DWORD type, int id, int x, int y, int cx, int cy, DWORD extra = 0) {
+    return CreateWindowExW(0, u"Static", u"", WS_CHILD | WS_VISIBLE | type | extra, x, y, cx, cy, dlg_,
+                           (HMENU)(INT_PTR)id, nullptr, nullptr);
+  };
+  make(SS_BLACKRECT, 901, 10, 200, 30, 30);
+  make(SS_ETCHEDFRAME, 902, 5, 195, 60, 40);
+  make(SS_WHITERECT, 903, 80, 200, 20, 20);
+  Draw();
+  EXPECT_EQ(At(901, 15, 15), GetSysColor(COLOR_WINDOWFRAME));
+  EXPECT_EQ(At(903, 10, 10), GetSysColor(COLOR_BTNHIGHLIGHT));
+  EXPECT_EQ(At(902, 0, 0), GetSysColor(COLOR_BTNSHADOW));
+  EXPECT_EQ(At(902, 1, 1), GetSysColor(COLOR_BTNHIGHLIGHT));
+  EXPECT_EQ(At(902, -1, -1), GetSysColor(COLOR_BTNHIGHLIGHT));
+  EXPECT_EQ(At(902, -2, 10), GetSysColor(COLOR_BTNSHADOW));
+  EXPECT_EQ(At(901, 20, 20), GetSysColor(COLOR_WINDOWFRAME)) << "the frame's inside left alone";
+}
+
+// Windows paint parents before children and, of siblings, the one on top first; a window with
+// WS_CLIPSIBLINGS leaves alone the siblings above it.
+TEST_F(DrawnControlsTest, ParentsPaintFirstAndWindowsClippingSiblingsStayBehind) {
+  auto make = [&](HWND parent, DWORD type, int id, int x, int y, int cx, int cy, DWORD extra = 0) {
+    return CreateWindowExW(0, u"Static", u"", WS_CHILD | WS_VISIBLE | type | extra, x, y, cx, cy, parent,
+                           (HMENU)(INT_PTR)id, nullptr, nullptr);
+  };
+  // A child made before the window that holds it (a page moved into its frame).
+  HWND inner = make(dlg_, SS_BLACKRECT, 911, 0, 0, 10, 10);
+  HWND holder = make(dlg_, SS_GRAYRECT, 912, 10, 200, 40, 40);
+  SetParent(inner, holder);
+  SetWindowPos(inner, nullptr, 10, 10, 10, 10, SWP_NOZORDER);
+  // Two overlapping siblings: the lower one clips its siblings.
+  make(dlg_, SS_BLACKRECT, 913, 80, 200, 30, 30);
+  make(dlg_, SS_WHITERECT, 914, 95, 215, 30, 30, WS_CLIPSIBLINGS);
+  InvalidateRect(dlg_, nullptr, TRUE);
+  EnumChildWindows(dlg_, [](HWND c, LPARAM) { return InvalidateRect(c, nullptr, TRUE); }, 0);
+  zplat::PumpMessages();
+  surface_ = zplat::WindowSurface(dlg_);
+  ASSERT_NE(surface_, nullptr);
+  EXPECT_EQ(At(912, 15, 15), GetSysColor(COLOR_WINDOWFRAME)) << "the child drawn after its parent";
+  EXPECT_EQ(At(912, 2, 2), GetSysColor(COLOR_BTNSHADOW));
+  EXPECT_EQ(At(913, 20, 20), GetSysColor(COLOR_WINDOWFRAME)) << "the sibling above keeps its place";
+  EXPECT_EQ(At(914, 20, 20), GetSysColor(COLOR_BTNHIGHLIGHT));
+  EXPECT_EQ(At(913, 5, 5), GetSysColor(COLOR_WINDOWFRAME));
+}
+
 TEST_F(ControlsTest, ScrollBarsClampAndReportToTheirOwner) {
   HWND sb = Item(kScroll);
   SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, 99, 10, 200, 0};

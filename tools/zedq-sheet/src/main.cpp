@@ -790,12 +790,11 @@ int Run(const Options& o) {
       return Fail(kExitFailed, error);
     }
   } else if (o.printerSheet) {
-    // The printer's interface module opens its printer sheet.
+    // The printer's interface module opens its printer sheet, as from the printer folder.
     HMODULE module = nullptr;
-    auto pfn = reinterpret_cast<BOOL(WINAPI*)(HWND, HANDLE)>(
-        ZPlatGetPrinterInterfaceProc(printer, "PrinterProperties", &module));
-    result = !pfn ? -1 : pfn(nullptr, printer) ? IDOK : IDCANCEL;
+    const bool hasSheet = ZPlatGetPrinterInterfaceProc(printer, "PrinterProperties", &module) != nullptr;
     if (module) FreeLibrary(module);
+    result = !hasSheet ? -1 : ZPlatPrinterProperties(nullptr, printer) ? IDOK : IDCANCEL;
     if (DocumentPropertiesW(nullptr, printer, name.data(), reinterpret_cast<DEVMODEW*>(devmode.data()),
                             nullptr, DM_OUT_BUFFER) != IDOK)
       result = -1;

@@ -1,0 +1,234 @@
+// The family's second model end to end: its printer "QN650-3" on a fresh host state, its
+// production features used as a person uses them (zedq-sheet scripts on the printer's printing
+// preferences and printer properties), the job printed on it with zedq-print and its printer file
+// read back: the job header and the pages carry each feature.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <zplat/identity.h>
+#include <zplat/spooler.h>
+#include <zplat/testkit.h>
+
+#include <pxldump/pxl.h>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char kPrinter[] = "QN650-3";
+
+std::string ReadAll(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+struct ToolRun {
+  int status = -1;
+  std::string out, err;
+};
+
+class SecondModelTest : public ::testing::Test {
+ protected:
+  fs::path Dir() const { return root_.Path(); }
+  ToolRun Run(std::vector<std::string> all) {
+    ToolRun r;
+    const std::string outPath = root_.Path() + "/stdout", errPath = root_.Path() + "/stderr";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    std::vector<char*> argv;
+    for (std::string& a : all) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    EXPECT_EQ(rc, 0) << "cannot start " << argv[0];
+    if (rc != 0) return r;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.out = ReadAll(outPath);
+    r.err = ReadAll(errPath);
+    return r;
+  }
+  // zedq-sheet on the second printer (or on `printer`) with the script's text, its output folder
+  // `name`.
+  ToolRun Sheet(const std::string& script, const std::string& name, bool printerSheet = false,
+                const char* printer = kPrinter) {
+    const fs::path file = Dir() / (name + ".txt");
+    std::ofstream(file) << script;
+    std::vector<std::string> all = {ZEDQ_SHEET_TOOL, "--printer", printer, "-o", (Dir() / name).string()};
+    if (printerSheet) all.push_back("--printer-sheet");
+    all.push_back(file.string());
+    return Run(all);
+  }
+  // The sample job printed on the second printer with the device mode the script `name` gave.
+  pxl::Document Print(const std::string& name) {
+    const std::string prn = (Dir() / (name + ".prn")).string();
+    ToolRun p = Run({ZEDQ_PRINT_TOOL, "--printer", kPrinter, "--devmode", (Dir() / name / "devmode.bin").string(), "-o",
+                     prn, std::string(ZEDQ_SOURCE_DIR) + "/examples/sample.job"});
+    EXPECT_EQ(p.status, 0) << name << ": " << p.err;
+    return pxl::decodeFile(prn);
+  }
+  zplat::test::FreshHostRoot root_;
+};
+
+std::string PjlText(const pxl::Document& doc) {
+  std::string pjl;
+  for (const std::string& line : doc.pjlLines()) pjl += line + "\n";
+  return pjl;
+}
+
+// Dots at 600 dpi of a length in millimetres.
+double Dots(double mm) {
+  return mm * 600 / 25.4;
+}
+
+// The production features a person sets on the printing preferences of the second printer, each
+// in the job header and, where the driver makes the feature itself, in the pages.
+TEST_F(SecondModelTest, ProductionFeaturesSetOnThePagesReachThePrintedJob) {
+  struct Case {
+    const char* name;
+    const char* script;
+    std::vector<std::pair<const char*, const char*>> header;  // PJL SET values
+    std::function<void(const pxl::Document&)> pages;
+  } cases[] = {
+      {"finishing",
+       "page Finishing\nclick \"Center Erase\"\nclick Trim\nclick \"Upper Load Permission\"\n"
+       "click \"Tandem Mode\"\nclick \"Division Finish\"\ntype \"Division Credit\" 5\nclick \"Perfect Binding\"\nok\n",
+       {{"CENTERERASE", "ON"},
+        {"TRIM", "ON"},
+        {"PILEMODE", "ON"},
+        {"TANDEM", "ON"},
+        {"DIVIDEFINISH", "5"},
+        {"PERFECTBIND", "BLANK"}},
+       nullptr},
+      // The driver lays the booklet out itself: the three pages go on the two sides of one sheet,
+      // turned a quarter, and the device only prints both sides.
+      {"booklet", "page Layout\npick 1286 Booklet\nok\n",
+       {{"DUPLEX", "ON"}, {"LAYOUT", "NORMAL"}},
+       [](const pxl::Document& doc) {
+         ASSERT_EQ(doc.count("BeginPage"), 2u);
+         for (const pxl::Operator* page : doc.all("BeginPage"))
+           EXPECT_EQ(page->integer("Orientation"), 1) << pxl::formatOperator(*page);
+       }},
+      // A binding margin of 10 mm and an image shift of 5 mm right and 3 mm down, both made by the
+      // driver: the page's origin moves by them (from 100, 100 without them).
+      {"shifts",
+       "page Layout\npick 1286 2-Sided\nclick \"Binding Margin\"\nclick \"Margin Setting...\"\nclick mm\n"
+       "type \"Front Side\" 10\nok\nclick \"Image Shift\"\nclick \"Shift Setting...\"\nclick mm\ntype 1258 5\n"
+       "type 1269 -3\nok\nclick \"Tab Image Shift\"\nok\n",
+       {{"DUPLEX", "ON"}, {"TABSHIFT", "ON"}},
+       [](const pxl::Document& doc) {
+         const pxl::Operator& origin = doc.first("SetPageOrigin");
+         const std::vector<int64_t> xy = origin.find("PageOrigin")->value.ints();
+         ASSERT_EQ(xy.size(), 2u);
+         EXPECT_NEAR(double(xy[0]), 100 + Dots(15), 3) << pxl::formatOperator(origin);
+         EXPECT_NEAR(double(xy[1]), 100 + Dots(3), 3) << pxl::formatOperator(origin);
+       }},
+      // Printed transparency interleaves from the bypass tray, made by the driver: a sheet from the
+      // manual feed behind each page, and nothing asked of the device.
+      {"interleave",
+       "page \"Cover Page\"\nclick \"OHP Interleave\"\npick 1320 \"Printed Interleave\"\npick 1322 \"Bypass Tray\"\nok\n",
+       {{"OHPINTERLEAVE", "OFF"}},
+       [](const pxl::Document& doc) {
+         const std::vector<const pxl::Operator*> pages = doc.all("BeginPage");
+         ASSERT_EQ(pages.size(), 6u);
+         for (size_t i = 1; i < pages.size(); i += 2) {
+           ASSERT_TRUE(pages[i]->has("MediaSource")) << pxl::formatOperator(*pages[i]);
+           EXPECT_EQ(pages[i]->integer("MediaSource"), 2) << pxl::formatOperator(*pages[i]);  // eManualFeed
+         }
+       }},
+      // Long paper: 297 x 1200 mm, beyond the ordinary user sizes.
+      {"long-paper",
+       "page Basic\npick \"Paper Size\" \"User Defined Size\"\nclick mm\ntype Width 297\ntype Length 1200\nok\nok\n",
+       {{"PAPER", "CUSTOM"}, {"CUSTOMWIDTHMM", "2970"}, {"CUSTOMLENGTHMM", "12000"}},
+       [](const pxl::Document& doc) {
+         const pxl::Operator& page = doc.first("BeginPage");
+         ASSERT_TRUE(page.has("CustomMediaSize")) << pxl::formatOperator(page);
+         EXPECT_EQ(page.find("CustomMediaSize")->value.ints(), (std::vector<int64_t>{2970, 12000}));
+       }},
+      // The copy-protect pattern made by the driver: drawn on every page from one stream.
+      {"copy-protect", "page Watermarks/Forms\nclick \"Copy Protect\"\nok\n",
+       {{"COPYPROTECT", "ON"}},
+       [](const pxl::Document& doc) {
+         EXPECT_EQ(doc.count("BeginStream"), 1u);
+         EXPECT_GE(doc.count("ExecStream"), doc.count("BeginPage"));
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ToolRun sheet = Sheet(c.script, c.name);
+    ASSERT_EQ(sheet.status, 0) << sheet.err << sheet.out;
+    EXPECT_NE(sheet.out.find("printing preferences: OK"), std::string::npos) << sheet.out;
+    const pxl::Document doc = Print(c.name);
+    ASSERT_TRUE(doc.ok()) << doc.problemText();
+    for (const auto& [key, value] : c.header)
+      EXPECT_EQ(doc.pjlSet(key), std::optional<std::string>(value)) << key << "\n" << PjlText(doc);
+    if (c.pages) c.pages(doc);
+  }
+}
+
+// A printer whose users sign in at an authentication server and count their departments (set on
+// its Configure page): the user, the server and the department set on the Initialize page reach the
+// job, the passwords only enciphered.
+TEST_F(SecondModelTest, ServerAuthenticationAndDepartmentReachThePrintedJob) {
+  ToolRun setup = Sheet(
+      "page Configure\npick 1078 \"User Authentication\"\npick Setting \"By a Server\"\n"
+      "pick 1078 \"Account Track\"\npick Setting \"On\"\nok\n",
+      "printer", true);
+  ASSERT_EQ(setup.status, 0) << setup.err << setup.out;
+  ToolRun run = Sheet(
+      "add-page Initialize\npage Initialize\nclick Attestation\nclick \"User Attestation Setting...\"\n"
+      "click \"Record User\"\ntype \"User Name\" alice\ntype Password s3cret\nok\n"
+      "click \"Department Administration\"\ntype \"Access Number\" 0042\n"
+      "click \"Department Administrator Setting...\"\ntype \"Department Name\" Sales\ntype Password 4321\nok\nok\n",
+      "initialize");
+  ASSERT_EQ(run.status, 0) << run.err << run.out;
+  const pxl::Document doc = Print("initialize");
+  ASSERT_TRUE(doc.ok()) << doc.problemText();
+  const std::string pjl = PjlText(doc);
+  EXPECT_EQ(doc.pjlSet("USERAUTH"), std::optional<std::string>("ON")) << pjl;
+  EXPECT_EQ(doc.pjlSet("AUTHUSER"), std::optional<std::string>("alice")) << pjl;
+  EXPECT_EQ(doc.pjlSet("AUTHSERVER"), std::optional<std::string>("NUMBER")) << pjl;
+  EXPECT_EQ(doc.pjlSet("AUTHSERVERSETTING"), std::optional<std::string>("1")) << pjl;
+  EXPECT_EQ(doc.pjlSet("ACCOUNT"), std::optional<std::string>("Sales")) << pjl;
+  EXPECT_TRUE(doc.pjlSet("AUTHPASSWORD").has_value()) << pjl;
+  EXPECT_EQ(pjl.find("s3cret"), std::string::npos) << pjl;
+  EXPECT_EQ(pjl.find("4321"), std::string::npos) << pjl;
+}
+
+// My Tab is offered to the users of the second printer who do not administer it; the first model
+// offers it to its administrators only.
+TEST_F(SecondModelTest, MyTabIsOfferedToUsersWhoAreNotAdministrators) {
+  ASSERT_TRUE(ZPlatSetCurrentUser(u"carol"));  // an account without administrator rights
+  const struct {
+    const char* printer;
+    bool offered;
+  } cases[] = {{kPrinter, true}, {"QN450-3", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.printer);
+    ToolRun run = Sheet("page \"My Tab\"\npicture mytab\n", std::string("mytab-") + c.printer, false, c.printer);
+    if (c.offered) {
+      EXPECT_EQ(run.status, 0) << run.err << run.out;
+    } else {
+      EXPECT_EQ(run.status, 2) << run.err << run.out;
+      EXPECT_NE(run.err.find("there is no page \"My Tab\""), std::string::npos) << run.err;
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,480 @@
+// zedq-gallery: opens the printing-preferences sheet and the printer-properties sheet of the
+// printer of every model the build ships (the default driver folder and each model folder in it),
+// headless, on a fresh host
+// state of its own with a fixed user and computer name, and writes a picture of every page and of
+// every dialog a push button of a page opens, with an HTML page (index.html) showing them all
+// (README.md, "Pictures of the sheets").
+#include <windows.h>
+#include <commctrl.h>
+#include <prsht.h>
+#include <winspool.h>
+#include <zplat/gdi_test.h>
+#include <zplat/host.h>
+#include <zplat/identity.h>
+#include <zplat/paths.h>
+#include <zplat/spooler.h>
+#include <zplat/system.h>
+#include <zplat/user.h>
+
+#include <stdlib.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kExitOk = 0, kExitFailed = 1, kExitUsage = 2;
+
+// The fixed host state every picture is taken on.
+constexpr WCHAR kUser[] = u"User";
+constexpr WCHAR kComputer[] = u"OFFICE-PC";
+
+std::string U8(const std::u16string& s) {
+  return zplat::Utf8FromUtf16(s);
+}
+
+std::u16string WindowText(HWND h) {
+  WCHAR text[512] = {};
+  GetWindowTextW(h, text, 512);
+  return text;
+}
+
+std::string ClassOf(HWND h) {
+  WCHAR name[64] = {};
+  GetClassNameW(h, name, 64);
+  std::string s = U8(name);
+  for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+// A label as a person reads it: without mnemonic ampersands, a closing colon or dots.
+std::string Label(const std::u16string& text) {
+  std::u16string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == u'&') {
+      if (i + 1 < text.size() && text[i + 1] == u'&') out += text[++i];
+      continue;
+    }
+    out += text[i];
+  }
+  while (!out.empty() && (out.back() == u':' || out.back() == u' ' || out.back() == u'.')) out.pop_back();
+  return U8(out);
+}
+
+// A file-name part: lower-case letters and digits, anything else one '-'.
+std::string Slug(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    const unsigned char u = static_cast<unsigned char>(c);
+    if (std::isalnum(u) && u < 0x80) {
+      out += char(std::tolower(u));
+    } else if (!out.empty() && out.back() != '-') {
+      out += '-';
+    }
+  }
+  while (!out.empty() && out.back() == '-') out.pop_back();
+  return out.empty() ? "x" : out;
+}
+
+std::string Html(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+struct Shot {
+  std::string model, sheet, page, dialog;  // as the index names them (dialog empty for a page)
+  std::string file;                        // MODEL/NAME.png under the output folder
+};
+
+struct Options {
+  std::string output;
+  std::string only;  // MODEL/NAME: that one picture only (no index)
+  bool list = false;
+  bool help = false;
+};
+
+void PrintUsage(FILE* out) {
+  fprintf(out,
+          "usage: zedq-gallery [--only MODEL/NAME | --list] -o FOLDER\n"
+          "Writes a picture of every page of the printing-preferences and printer-properties sheets\n"
+          "of every installed model, and of every dialog the pages' buttons open, into FOLDER/MODEL/,\n"
+          "with FOLDER/index.html showing them all. It runs on a fresh host state of its own.\n"
+          "\n"
+          "options:\n"
+          "  -o, --output FOLDER  where the pictures go (made when missing)\n"
+          "  --only MODEL/NAME    write only that picture (MODEL/NAME.png), no index\n"
+          "  --list               print the names of the pictures (MODEL/NAME), write none\n"
+          "  -h, --help           this text\n"
+          "\n"
+          "Exit status: 0 done, 1 a sheet could not be opened or a file not written, 2 wrong command line.\n");
+}
+
+bool ParseArgs(int argc, char** argv, Options* o, std::string* error) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    auto next = [&](std::string* into) {
+      if (i + 1 >= argc) {
+        *error = a + " needs a value";
+        return false;
+      }
+      *into = argv[++i];
+      return true;
+    };
+    if (a == "-h" || a == "--help") {
+      o->help = true;
+    } else if (a == "-o" || a == "--output") {
+      if (!next(&o->output)) return false;
+    } else if (a == "--only") {
+      if (!next(&o->only)) return false;
+    } else if (a == "--list") {
+      o->list = true;
+    } else {
+      *error = "unknown argument " + a;
+      return false;
+    }
+  }
+  if (!o->help && !o->list && o->output.empty()) {
+    *error = "no output folder given (-o FOLDER)";
+    return false;
+  }
+  return true;
+}
+
+// Walks one sheet: every page in tab order, then on every page every shown and enabled push button
+// in turn, each dialog it opens pictured as it came up and then cancelled. Message boxes a button
+// shows are answered with Cancel (or No), file dialogs are cancelled.
+class Walker {
+ public:
+  Walker(const Options& o, std::string model, std::string sheet, std::vector<Shot>* shots)
+      : o_(o), model_(std::move(model)), sheet_(std::move(sheet)), shots_(shots) {}
+
+  void OnDialog(HWND dialog) {
+    if (depth_ == 0) {
+      ++depth_;
+      WalkSheet(dialog);
+      --depth_;
+    } else if (depth_ == 1 && !button_.empty()) {
+      // A dialog a button opened: its picture, then the platform cancels it (Escape).
+      Picture(dialog, pageName_ + "--" + button_, pageTitle_, Label(WindowText(dialog)) + " (" + buttonLabel_ + ")");
+      button_.clear();
+    }
+  }
+
+  static int AnswerMessageBox(const zplat::MessageBoxRecord& box) {
+    switch (box.type & MB_TYPEMASK) {
+      case MB_OKCANCEL:
+      case MB_RETRYCANCEL:
+      case MB_YESNOCANCEL:
+        return IDCANCEL;
+      case MB_YESNO:
+        return IDNO;
+      case MB_ABORTRETRYIGNORE:
+        return IDABORT;
+    }
+    return IDOK;
+  }
+
+  bool failed() const { return failed_; }
+  bool done() const { return done_; }
+
+ private:
+  static BOOL CALLBACK InvalidateChild(HWND child, LPARAM) {
+    InvalidateRect(child, nullptr, TRUE);
+    return TRUE;
+  }
+
+  static std::string TabTitle(HWND tab, int i) {
+    WCHAR text[128] = {};
+    TCITEMW item{};
+    item.mask = TCIF_TEXT;
+    item.pszText = text;
+    item.cchTextMax = 128;
+    SendMessageW(tab, TCM_GETITEMW, WPARAM(i), LPARAM(&item));
+    return U8(text);
+  }
+
+  // The push buttons of a page (and of a dialog the page holds, as My Tab does), in z-order.
+  static std::vector<HWND> Buttons(HWND page) {
+    std::vector<HWND> out;
+    auto add = [&](HWND parent) {
+      for (HWND c = GetWindow(parent, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+        if (ClassOf(c) != "button") continue;
+        const LONG kind = GetWindowLongW(c, GWL_STYLE) & BS_TYPEMASK;
+        if (kind == BS_PUSHBUTTON || kind == BS_DEFPUSHBUTTON) out.push_back(c);
+      }
+    };
+    add(page);
+    for (HWND c = GetWindow(page, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+      if (ClassOf(c) == "#32770" && IsWindowVisible(c)) add(c);
+    return out;
+  }
+
+  void WalkSheet(HWND sheet) {
+    HWND tab = PropSheet_GetTabControl(sheet);
+    const int count = int(SendMessageW(tab, TCM_GETITEMCOUNT, 0, 0));
+    std::vector<std::string> titles, names;
+    for (int i = 0; i < count; ++i) {
+      titles.push_back(TabTitle(tab, i));
+      char number[16];
+      std::snprintf(number, sizeof number, "%02d", i + 1);
+      names.push_back(sheet_ + "-" + number + "-" + Slug(Label(zplat::Utf16FromUtf8(titles.back()))));
+    }
+    for (int i = 0; i < count && !done_; ++i) {
+      SendMessageW(sheet, PSM_SETCURSEL, WPARAM(i), 0);
+      zplat::PumpMessages();
+      Picture(sheet, names[i], titles[i], "");
+    }
+    for (int i = 0; i < count && !done_; ++i) {
+      SendMessageW(sheet, PSM_SETCURSEL, WPARAM(i), 0);
+      zplat::PumpMessages();
+      HWND page = PropSheet_GetCurrentPageHwnd(sheet);
+      if (!page) continue;
+      pageName_ = names[i];
+      pageTitle_ = titles[i];
+      for (HWND b : Buttons(page)) {
+        if (done_ || !IsWindow(sheet) || !IsWindowVisible(sheet)) break;
+        if (!IsWindow(b) || !IsWindowVisible(b) || !IsWindowEnabled(b)) continue;
+        buttonLabel_ = Label(WindowText(b));
+        button_ = std::to_string(GetDlgCtrlID(b)) + "-" + Slug(buttonLabel_);
+        // A button every page carries (the Easy Set area's) is pictured on the first page only.
+        if (std::find(clicked_.begin(), clicked_.end(), button_) != clicked_.end()) continue;
+        clicked_.push_back(button_);
+        zplat::Click(b);
+        zplat::PumpMessages();
+        button_.clear();
+      }
+    }
+    // The sheet is left open: the platform cancels it, so nothing is changed.
+  }
+
+  void Picture(HWND window, const std::string& name, const std::string& page, const std::string& dialog) {
+    Shot shot{model_, sheet_, page, dialog, model_ + "/" + name + ".png"};
+    const std::string id = model_ + "/" + name;
+    if (!o_.only.empty() && o_.only != id) return;
+    if (o_.list) {
+      printf("%s\n", id.c_str());
+      return;
+    }
+    InvalidateRect(window, nullptr, TRUE);
+    EnumChildWindows(window, InvalidateChild, 0);
+    zplat::PumpMessages();
+    HDC surface = zplat::WindowSurface(window);
+    const fs::path file = fs::path(o_.output) / shot.file;
+    std::error_code ec;
+    fs::create_directories(file.parent_path(), ec);
+    if (!surface || !ZPlatGdiWritePng(surface, file.c_str())) {
+      fprintf(stderr, "zedq-gallery: cannot write %s\n", file.c_str());
+      failed_ = true;
+    }
+    shots_->push_back(shot);
+    if (!o_.only.empty()) done_ = true;
+  }
+
+  const Options& o_;
+  std::string model_, sheet_;
+  std::vector<Shot>* shots_;
+  int depth_ = 0;
+  std::string pageName_, pageTitle_, button_, buttonLabel_;
+  std::vector<std::string> clicked_;  // the buttons clicked so far, by id and label
+  bool failed_ = false;
+  bool done_ = false;
+};
+
+Walker* gWalker = nullptr;
+
+// The models the build ships, by their printers' names: the model of the default printer's driver
+// folder, then every subfolder of it that holds a model's description (a further model's driver
+// folder, whose printer bears the folder's name).
+std::vector<std::u16string> Printers() {
+  std::vector<std::u16string> out{ZPLAT_DEFAULT_PRINTER};
+  const fs::path folder = zplat::DefaultDriverFolder();
+  std::vector<std::string> more;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(folder, ec))
+    if (entry.is_directory() && fs::exists(entry.path() / "ZEDQ_DEV.VDF"))
+      more.push_back(entry.path().filename().string());
+  std::sort(more.begin(), more.end());
+  for (const std::string& m : more) out.push_back(zplat::Utf16FromUtf8(m));
+  return out;
+}
+
+// One sheet of one printer walked; false when it could not be opened.
+bool WalkOne(const Options& o, const std::u16string& printerName, bool printerSheet, std::vector<Shot>* shots,
+             bool* failed, bool* done) {
+  const std::string model = U8(printerName);
+  Walker walker(o, model, printerSheet ? "printer" : "preferences", shots);
+  if (!o.only.empty() && o.only.rfind(model + "/" + (printerSheet ? "printer-" : "preferences-"), 0) != 0)
+    return true;
+  std::u16string name = printerName;
+  HANDLE printer = nullptr;
+  PRINTER_DEFAULTSW admin{nullptr, nullptr, PRINTER_ALL_ACCESS};
+  if (!OpenPrinterW(name.data(), &printer, printerSheet ? &admin : nullptr)) {
+    fprintf(stderr, "zedq-gallery: there is no printer \"%s\" for the model's driver folder\n", model.c_str());
+    return false;
+  }
+  // Every modal window goes to the walker of the sheet being walked (scripts left over from an
+  // earlier sheet included).
+  gWalker = &walker;
+  for (int i = 0; i < 256; ++i) {
+    zplat::PushDialogScript([](HWND dialog) {
+      if (gWalker) gWalker->OnDialog(dialog);
+    });
+    zplat::PushMessageBoxHandler(&Walker::AnswerMessageBox);
+  }
+  bool opened = true;
+  if (printerSheet) {
+    // The printer's interface module opens its printer sheet, as from the printer folder.
+    HMODULE module = nullptr;
+    opened = ZPlatGetPrinterInterfaceProc(printer, "PrinterProperties", &module) != nullptr;
+    if (module) FreeLibrary(module);
+    if (opened) ZPlatPrinterProperties(nullptr, printer);
+  } else {
+    LONG size = DocumentPropertiesW(nullptr, printer, name.data(), nullptr, nullptr, 0);
+    if (size < LONG(sizeof(DEVMODEW))) {
+      opened = false;
+    } else {
+      std::vector<BYTE> devmode(size_t(size), 0);
+      auto* dm = reinterpret_cast<DEVMODEW*>(devmode.data());
+      opened = DocumentPropertiesW(nullptr, printer, name.data(), dm, nullptr, DM_OUT_BUFFER) == IDOK &&
+               DocumentPropertiesW(nullptr, printer, name.data(), dm, dm,
+                                   DM_IN_BUFFER | DM_IN_PROMPT | DM_OUT_BUFFER) >= 0;
+    }
+  }
+  ClosePrinter(printer);
+  gWalker = nullptr;
+  if (walker.failed()) *failed = true;
+  if (walker.done()) *done = true;
+  return opened;
+}
+
+bool WriteIndex(const fs::path& folder, const std::vector<Shot>& shots) {
+  std::string html =
+      "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>Driver sheets and dialogs</title>\n"
+      "<style>body{font-family:sans-serif}figure{display:inline-block;vertical-align:top;margin:8px}"
+      "figcaption{font-size:small;max-width:520px}img{border:1px solid #888}</style></head><body>\n"
+      "<h1>Driver sheets and dialogs</h1>\n";
+  std::string model, sheet;
+  for (const Shot& s : shots) {
+    if (s.model != model) {
+      html += "<h2>" + Html(s.model) + "</h2>\n";
+      model = s.model;
+      sheet.clear();
+    }
+    if (s.sheet != sheet) {
+      html += "<h3>" + Html(s.sheet == "printer" ? "Printer properties" : "Printing preferences") + "</h3>\n";
+      sheet = s.sheet;
+    }
+    const std::string caption = Html(s.model) + " &middot; " + (s.sheet == "printer" ? "printer properties" : "printing preferences") +
+              " &middot; page " + Html(s.page) + (s.dialog.empty() ? "" : " &middot; dialog " + Html(s.dialog));
+    html += "<figure><img src=\"" + Html(s.file) + "\" alt=\"" + Html(s.file) + "\"><figcaption>" + caption +
+            "<br><code>" + Html(s.file) + "</code></figcaption></figure>\n";
+  }
+  html += "</body></html>\n";
+  std::ofstream out(folder / "index.html", std::ios::binary | std::ios::trunc);
+  out << html;
+  return bool(out);
+}
+
+// A fresh host state of the tool's own: the printers as a new machine installs them, a fixed user
+// (an administrator, so that the printer sheet's pages can be changed) and computer name. Removed
+// at the end.
+class TemporaryHost {
+ public:
+  TemporaryHost() {
+    char path[] = "/tmp/zedq-gallery-XXXXXX";
+    if (mkdtemp(path)) root_ = path;
+    if (!root_.empty()) setenv("ZEDQ_HOST_ROOT", root_.c_str(), 1);
+  }
+  ~TemporaryHost() {
+    std::error_code ec;
+    if (!root_.empty()) fs::remove_all(root_, ec);
+  }
+  bool ok() const { return !root_.empty(); }
+
+ private:
+  std::string root_;
+};
+
+int Run(const Options& o) {
+  TemporaryHost host;
+  if (!host.ok()) {
+    fprintf(stderr, "zedq-gallery: cannot make a host state folder under /tmp\n");
+    return kExitFailed;
+  }
+  // Nothing from the caller's environment reaches the pictures: no simulated printer, the machine's
+  // own network adapter name unused.
+  unsetenv("ZEDQ_DEVICE_SCRIPT");
+  unsetenv("ZPLAT_NETBIOS_ADAPTER");
+  ZPlatHostRoot();
+  ZPlatSetComputerName(kComputer);
+  ZPlatAddUser(kUser, TRUE);
+  ZPlatSetCurrentUser(kUser);
+  INITCOMMONCONTROLSEX icc = {sizeof icc, ICC_WIN95_CLASSES};
+  InitCommonControlsEx(&icc);
+
+  const std::vector<std::u16string> printers = Printers();
+  if (printers.empty()) {
+    fprintf(stderr, "zedq-gallery: the host state has no printers\n");
+    return kExitFailed;
+  }
+  std::vector<Shot> shots;
+  bool failed = false, done = false;
+  for (const std::u16string& p : printers) {
+    for (bool printerSheet : {false, true}) {
+      if (done) break;
+      if (!WalkOne(o, p, printerSheet, &shots, &failed, &done)) {
+        fprintf(stderr, "zedq-gallery: the %s of \"%s\" could not be opened\n",
+                printerSheet ? "printer-properties sheet" : "printing preferences", U8(p).c_str());
+        failed = true;
+      }
+    }
+  }
+  if (failed) return kExitFailed;
+  if (o.list) return kExitOk;
+  if (!o.only.empty()) {
+    if (!done) {
+      fprintf(stderr, "zedq-gallery: there is no picture %s (--list names them)\n", o.only.c_str());
+      return kExitUsage;
+    }
+    return kExitOk;
+  }
+  if (!WriteIndex(o.output, shots)) {
+    fprintf(stderr, "zedq-gallery: cannot write %s/index.html\n", o.output.c_str());
+    return kExitFailed;
+  }
+  printf("%zu pictures of %zu models: %s/index.html\n", shots.size(), printers.size(), o.output.c_str());
+  return kExitOk;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options o;
+  std::string error;
+  if (!ParseArgs(argc, argv, &o, &error)) {
+    fprintf(stderr, "zedq-gallery: %s\n", error.c_str());
+    PrintUsage(stderr);
+    return kExitUsage;
+  }
+  if (o.help) {
+    PrintUsage(stdout);
+    return kExitOk;
+  }
+  return Run(o);
+}
