@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "frame/device.h"
+#include "frame/escapes.h"
 #include "frame/jobsettings.h"
 #include "frame/rndpdev.h"
 #include "jobctl_support.h"
@@ -228,6 +229,43 @@ TEST_F(Sheets, AnNupJobRunsOnSheetOrientationAndRestoresItsOwn) {
   EXPECT_LT(pdev->surfaceGeometry[0].paperWidthMm, pdev->surfaceGeometry[0].paperHeightMm);
   EndSpoolerDoc();
   DrvDisablePDEV(reinterpret_cast<DHPDEV>(pdev));
+}
+
+// Escape 0x10004 reports the sheet a portrait 2-up, 6-up or booklet document is printed on
+// (landscape) before the job, once it has started and once its first page has begun.
+TEST_F(Sheets, TheSheetOrientationEscapeAnswersTheSheetThroughoutTheJob) {
+  struct Case {
+    const char* name;
+    BYTE nup, duplex;
+  } cases[] = {{"2-up", 1, 1}, {"6-up", 3, 1}, {"booklet", 0, 3}};
+  cap_->BookletPrint = 1;  // a model that prints booklets
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<BYTE> dm = BaseDevMode();
+    Oem(dm)->bNup = c.nup ? 1 : 0;
+    Oem(dm)->nNup = c.nup;
+    Oem(dm)->nDuplex = c.duplex;
+    Oem(dm)->nOrientation = 1;
+    Seal(dm);
+    RenderPdev* pdev = EnablePdev(reinterpret_cast<const DEVMODEW*>(dm.data()));
+    ASSERT_NE(pdev, nullptr);
+    GiveOutputBuffer(pdev);
+    StartSpoolerDoc();
+    auto sheet = [&] {
+      BYTE out = 0;
+      EXPECT_EQ(RenderEscape(pdev, 0x10004, 0, nullptr, 1, &out), 1u);
+      return int(out);
+    };
+    EXPECT_EQ(sheet(), 2);
+    JobStart(pdev);
+    EXPECT_EQ(sheet(), 2);
+    PageStart(pdev);
+    EXPECT_EQ(sheet(), 2);
+    PageEnd(pdev);
+    JobEnd(pdev);
+    EndSpoolerDoc();
+    DrvDisablePDEV(reinterpret_cast<DHPDEV>(pdev));
+  }
 }
 
 // "Rotate 180" turns the sheet: reverse portrait or reverse landscape.
