@@ -931,6 +931,8 @@ ZPLAT_API INT WINAPI SetBkMode(HDC hdc, INT mode);
 ZPLAT_API INT WINAPI GetBkMode(HDC hdc);
 ZPLAT_API UINT WINAPI SetTextAlign(HDC hdc, UINT align);
 ZPLAT_API UINT WINAPI GetTextAlign(HDC hdc);
+ZPLAT_API INT WINAPI SetTextCharacterExtra(HDC hdc, INT extra);
+ZPLAT_API INT WINAPI GetTextCharacterExtra(HDC hdc);
 ZPLAT_API INT WINAPI SetROP2(HDC hdc, INT rop2);
 ZPLAT_API INT WINAPI GetROP2(HDC hdc);
 ZPLAT_API INT WINAPI SetPolyFillMode(HDC hdc, INT mode);

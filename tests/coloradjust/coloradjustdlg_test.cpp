@@ -605,4 +605,34 @@ TEST_F(ColorAdjustDialogTest, IcmPageStoresProfilesOfTheObjectWithTheirRecords) 
   work().apWorkingProfiles[RESIDENT_PROFILES_RGB_SOURCE] = nullptr;
 }
 
+// "Same as RGB Source", the Quality page's default for each object, is no row of this page's list:
+// opening the dialog and pressing OK keeps it and its record; the combo shows no item until a pick.
+TEST_F(ColorAdjustDialogTest, IcmPageKeepsAnRgbSourceOnlyTheQualityPageOffers) {
+  ASSERT_EQ(1, +block().nMatchSettings);
+  ASSERT_EQ(2, +oem().nCharRGBColor);
+  ASSERT_EQ(2, +oem().nImageRGBColor);
+  const PROFILEINFO textRecord = oem().CharRGBSc;
+  EXPECT_EQ(IDOK, Run([&](HWND d) {
+    EXPECT_EQ(CB_ERR, SendDlgItemMessageW(page(189), 2268, CB_GETCURSEL, 0, 0));
+    zplat::Click(GetDlgItem(d, IDOK));
+  }));
+  EXPECT_EQ(2, +oem().nCharRGBColor);
+  EXPECT_EQ(0, std::memcmp(&textRecord, &oem().CharRGBSc, sizeof textRecord));
+  // A pick stores as before; a value no list carries is still replaced by the first item.
+  block().nMatchType = 1;
+  oem().nGraphicsRGBColor = 77;
+  Run([&](HWND d) {
+    Pick(page(189), 2268, u"sRGB");
+    EXPECT_EQ(1, +oem().nImageRGBColor);
+    zplat::Click(GetDlgItem(d, IDOK));
+  });
+  block().nMatchType = 2;
+  Run([&](HWND d) {
+    EXPECT_EQ(0, SendDlgItemMessageW(page(189), 2268, CB_GETCURSEL, 0, 0));
+    EXPECT_EQ(0, +oem().nGraphicsRGBColor);
+    zplat::Click(GetDlgItem(d, IDOK));
+  });
+  EXPECT_EQ(2, +oem().nCharRGBColor);
+}
+
 }  // namespace

@@ -285,6 +285,23 @@ TEST_F(AcquireTest, DeviceContextCheck) {
   EXPECT_EQ(Open(), 0);
 }
 
+// A machine without DevLink (version 0): the device-context check and the print-start check open
+// no session and report success.
+TEST_F(AcquireTest, AMachineWithoutDevLinkIsNeverAskedAndNothingFails) {
+  DevSet("option.OpMachine", "QN450-3X");
+  char host[260];
+  devOption_.nVerifyAuthentic = 1;
+  devOption_.anOptionValue[2] = 1;
+  EXPECT_EQ(DocumentEventCreateDC(&env_, &query_, &devOption_), 1);
+  devOption_.nVerifyAuthentic = 1;
+  devOption_.anOptionValue[2] = 1;
+  EXPECT_TRUE(PrintStartGetAuthCapability(&env_, &query_, com_, &devOption_, host, sizeof host));
+  EXPECT_STREQ(host, "192.0.2.40");
+  EXPECT_EQ(Calls("DLNKConfigurationCheck"), 0) << Log();
+  EXPECT_EQ(Calls("DLNKGetAuthCapability"), 0) << Log();
+  EXPECT_EQ(Open(), 0);
+}
+
 }  // namespace
 
 namespace {

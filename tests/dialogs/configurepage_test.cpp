@@ -10,11 +10,13 @@
 #include <zplat/gdi_test.h>
 
 #include "controls/controls_fixture.h"
+#include "devicelink/cipher/credentialcipher.h"
 #include "devicelink/controlinfo.h"
 #include "devicelink/userauthstore.h"
 #include "dialogstrings.h"
 #include "pages/configurepage.h"
 #include "settings/devoptions.h"
+#include "sheetcontext/sheetaccess.h"
 #include "startpass.h"
 
 namespace dialogstest {
@@ -198,6 +200,63 @@ TEST_F(ConfigurePageTest, ApplyStoresTheAuthenticationChoice) {
     EXPECT_EQ(reset, c.cleared ? 0u : 1u);
     EXPECT_EQ(userType, c.cleared ? 0 : 1);
   }
+}
+
+// The printer-encryption key on a page that carries its two controls (the shipped template has
+// none, so they are added here): the device's answer switches the key on for "UserDefined" and off
+// otherwise and greys both controls while the device decides; without automatic acquisition the
+// key is switched on by hand, typed, and stored enciphered when the sheet applies.
+TEST_F(ConfigurePageTest, TheEncryptionKeyFollowsTheDeviceOrIsTypedAndStoredEnciphered) {
+  context_->dwPermission = 1;  // an administrator's printer sheet
+  ASSERT_NE(OpenPage(), nullptr);
+  HWND check = CreateWindowExW(0, u"BUTTON", u"Encryption key", WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX, 10, 10,
+                               120, 20, hPage_, reinterpret_cast<HMENU>(CFG_KEY_CHECK), nullptr, nullptr);
+  HWND edit = CreateWindowExW(0, u"EDIT", u"", WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, 10, 40, 120, 20,
+                              hPage_, reinterpret_cast<HMENU>(CFG_KEY_TEXT), nullptr, nullptr);
+  ASSERT_TRUE(check && edit);
+  DEVOPTION& dev = context_->Working.dev.DevOption;
+  dev.nAutoAcquisition = 1;
+  dev.nEncryptionKey = 0;
+  BYTE block[DEVICE_ENCRYPTION_BLOCK_SIZE] = {};
+  DeviceAcquireResult answer = {};
+  answer.pEncryption = block;
+  answer.bEncryptionAnswered = 1;
+  const struct {
+    const char* type;
+    const char* passphrase;
+    SHORT on;
+  } answers[] = {{"UserDefined", "device-key", 1}, {"FactoryDefault", "factory", 0}};
+  for (const auto& a : answers) {
+    SCOPED_TRACE(a.type);
+    std::memset(block, 0, sizeof block);
+    std::memcpy(block, a.type, std::strlen(a.type));
+    std::memcpy(block + 32, a.passphrase, std::strlen(a.passphrase));
+    SendMessageW(check, BM_SETCHECK, a.on ? BST_UNCHECKED : BST_CHECKED, 0);
+    ApplyEncryptionAnswer(hPage_, &page_, &answer);
+    EXPECT_EQ(dev.nEncryptionKey, a.on);
+    EXPECT_EQ(SendMessageW(check, BM_GETCHECK, 0, 0), a.on ? BST_CHECKED : BST_UNCHECKED);
+    EXPECT_FALSE(IsWindowEnabled(check));
+    EXPECT_FALSE(IsWindowEnabled(edit));
+  }
+  // By hand: the check box switches the key on and opens the field; the typed key is stored
+  // enciphered at apply, and reads back as typed.
+  dev.nAutoAcquisition = 0;
+  DeviceAcquireResult none = {};
+  ApplyEncryptionAnswer(hPage_, &page_, &none);
+  ASSERT_TRUE(IsWindowEnabled(check));
+  EXPECT_FALSE(IsWindowEnabled(edit));
+  SendMessageW(check, BM_CLICK, 0, 0);
+  EXPECT_EQ(dev.nEncryptionKey, 1);
+  EXPECT_TRUE(IsWindowEnabled(edit));
+  SetWindowTextW(edit, u"typed-key");
+  NMHDR apply = {hPage_, 0, UINT(PSN_APPLY)};
+  SendMessageW(hPage_, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&apply));
+  ASSERT_GT(dev.nEncryptionPassLen, 0);
+  CHAR stored[PRINTER_ENCRYPTION_KEY_FIELD_SIZE] = {};
+  std::memcpy(stored, dev.abyEncryptionPass, sizeof stored);
+  EXPECT_NE(std::string(stored, 9), "typed-key");  // not kept in the clear
+  ASSERT_GT(DecryptDriverText(GetSheetPrinter(&page_), stored, dev.nEncryptionPassLen, sizeof stored), 0);
+  EXPECT_STREQ(stored, "typed-key");
 }
 
 }  // namespace

@@ -121,10 +121,12 @@ const char kStampRule[] =
     "  postfix 0 end\n"
     "  action forbid param=291\n\n";
 
-std::vector<uint8_t> ModelCopy(const char* dialogKind) {
+// noItemText: the model as shipped, without the text of the no-item warning.
+std::vector<uint8_t> ModelCopy(const char* dialogKind, bool noItemText = false) {
   std::string model = ModelText("ZEDQ_DEV.vdfsrc");
   Replace(model, "set CopyProtect_DlgType TYPE3", std::string("set CopyProtect_DlgType ") + dialogKind);
-  InsertAfter(model, "section MessageStr", "  entry Msg_260 \"Choose at least one item to print.\"\n");
+  if (!noItemText)
+    InsertAfter(model, "section MessageStr", "  entry Msg_260 \"Choose at least one item to print.\"\n");
   InsertAfter(model, "section CstMessageStr",
               "  entry Cst_291 \"The stamp needs copy protect switched on.\"\n");
   model += "\n" + std::string(kSections);
@@ -181,7 +183,7 @@ void Picture(HWND dialog, const char* name) {
 class CopyProtectDialogTest : public sheetfixture::HeadlessSheetTest {
  protected:
   void SetUp() override { Start("TYPE1"); }
-  void Start(const char* dialogKind) {
+  void Start(const char* dialogKind, bool noItemText = false) {
     StartHost(ICC_WIN95_CLASSES | ICC_TAB_CLASSES);
     folder_.CopyFake("anchor", "ZEDQ_PRC.DLL")
         .Copy("ZEDQ_IMG.DLL")
@@ -190,7 +192,7 @@ class CopyProtectDialogTest : public sheetfixture::HeadlessSheetTest {
         .Copy("ZEDQ_OAP.DLL")
         .Copy("ZEDQ_BAS.VDF")
         .Write("ZEDQ_UIC.VDF", RulesCopy())
-        .Write("ZEDQ_DEV.VDF", ModelCopy(dialogKind));
+        .Write("ZEDQ_DEV.VDF", ModelCopy(dialogKind, noItemText));
     OpenSheet();
   }
   // The dialog opened through the launcher with the steps run on it; its result.
@@ -264,6 +266,34 @@ TEST_F(CopyProtectDialogTest, LeavingThePageWithoutItemsBringsBackTheItemCleared
   EXPECT_TRUE(stayed);
   EXPECT_TRUE(dateBack);
   EXPECT_EQ(1, oem().bTimeDate);
+  EXPECT_EQ(0, oem().bStamp);
+}
+
+// Without the warning's text the page still keeps one item: no box, the item cleared last comes
+// back on and the page stays.
+TEST_F(CopyProtectDialogTest, WithoutTheWarningTextTheItemClearedLastStillComesBack) {
+  TearDown();
+  Start("TYPE1", true);
+  oem().bStamp = 1;
+  oem().bSerialNo = 1;
+  oem().bTimeDate = oem().bDistributionNumber = oem().bJobNumber = 0;
+  bool stayed = false, serialBack = false;
+  size_t boxes = 1;
+  EXPECT_EQ(1, Open([&](HWND dialog) {
+    HWND items = CurrentPage(dialog);
+    Click(items, kString);
+    Click(items, kSerial);
+    const size_t before = Logged();
+    ClickTab(dialog, 1);
+    boxes = Logged() - before;
+    stayed = CurrentPage(dialog) == items && IsWindowVisible(items);
+    serialBack = Checked(items, kSerial) && !Checked(items, kString);
+    Click(dialog, IDOK);
+  }));
+  EXPECT_EQ(0u, boxes);
+  EXPECT_TRUE(stayed);
+  EXPECT_TRUE(serialBack);
+  EXPECT_EQ(1, oem().bSerialNo);
   EXPECT_EQ(0, oem().bStamp);
 }
 

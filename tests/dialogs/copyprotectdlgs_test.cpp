@@ -83,10 +83,11 @@ TEST_F(ShareNumberTest, TheCopyProtectStartNumberTypedPreviewedCheckedAndPrinted
   EXPECT_EQ(12, afterCut);
   EXPECT_EQ(u"", emptied);
   EXPECT_EQ(12, afterEmpty);
-  // OK on an empty edit: the range message with the model's limits, the focus on the edit.
+  // OK on an empty edit: the range message with the range the dialog accepts (not the model's
+  // narrower copy-protect limits), the focus on the edit.
   EXPECT_TRUE(stayed);
   EXPECT_TRUE(focused);
-  EXPECT_NE(std::u16string::npos, message.find(u"from 1 to 9999")) << Narrow(message);
+  EXPECT_NE(std::u16string::npos, message.find(u"from 1 to 99999999.")) << Narrow(message);
   EXPECT_EQ(777, Long(&oem().dwStartNumber));
   EXPECT_EQ(0, Long(&oem().bDigit));
   EXPECT_EQ(42, Long(&oem().dwHFE_StartNumber));  // the header/footer numbering stays

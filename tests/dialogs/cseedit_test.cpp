@@ -163,7 +163,8 @@ const char kRules[] =
 
 // brokenCipher: the cipher's key id names no row of the key table, which has no default row
 // either, so nothing can be enciphered.
-std::vector<uint8_t> Kind2Model(bool brokenCipher = false) {
+// noItemText: without the text of the no-item warning, as the shipped model has it.
+std::vector<uint8_t> Kind2Model(bool brokenCipher = false, bool noItemText = false) {
   std::string model = ModelText("ZEDQ_DEV.vdfsrc");
   if (brokenCipher) {
     Replace(model, "set EncKeyID 1", "set EncKeyID 9");
@@ -175,6 +176,7 @@ std::vector<uint8_t> Kind2Model(bool brokenCipher = false) {
   Replace(model, "section CPE_CP_Density\n  range min=1 max=5 default=3",
           "section CPE_CP_Density\n  range min=-2 max=2 default=0");
   InsertAfter(model, "section MessageStr", kMessages);
+  if (noItemText) Replace(model, "  entry Msg_260 \"Choose at least one item to print.\"\n", "");
   InsertAfter(model, "section CstMessageStr", kRuleMessages);
   model += "\n" + std::string(kSections);
   return modeloverride::CompileEdited(model, "ZEDQ_DEV.VDF");
@@ -231,6 +233,7 @@ using drivercopy::PjlText;
 class CseEditTest : public sheetfixture::HeadlessSheetTest {
  protected:
   virtual bool BrokenCipher() const { return false; }
+  virtual bool NoItemText() const { return false; }
   void SetUp() override {
     StartHost(ICC_WIN95_CLASSES | ICC_TAB_CLASSES);
     folder_.CopyFake("anchor", "ZEDQ_PRC.DLL")
@@ -240,7 +243,7 @@ class CseEditTest : public sheetfixture::HeadlessSheetTest {
         .Copy("ZEDQ_OAP.DLL")
         .Copy("ZEDQ_BAS.VDF")
         .Write("ZEDQ_UIC.VDF", Kind2Rules())
-        .Write("ZEDQ_DEV.VDF", Kind2Model(BrokenCipher()));
+        .Write("ZEDQ_DEV.VDF", Kind2Model(BrokenCipher(), NoItemText()));
     ASSERT_NO_FATAL_FAILURE(StartDevice());
     ASSERT_NO_FATAL_FAILURE(OpenSheet());
     context_->Working.dev.DevOption.nAutoAcquisition = 0;
@@ -507,6 +510,40 @@ TEST_F(CseEditBrokenCipherTest, APasswordThatCannotBeEncipheredDoesNotEndWithOk)
   EXPECT_TRUE(stayed);
   EXPECT_NE(std::u16string::npos, message.find(u"The value you entered cannot be used.")) << Narrow(message);
   EXPECT_EQ(0, std::memcmp(&before, &oem(), sizeof before));
+}
+
+// A model copy without the text of the no-item warning.
+class CseEditNoItemTextTest : public CseEditTest {
+ protected:
+  bool NoItemText() const override { return true; }
+};
+
+// Without the warning's text the print items page still keeps one item: no box, the item cleared
+// last comes back on and the page stays.
+TEST_F(CseEditNoItemTextTest, TheItemClearedLastStillComesBack) {
+  oem().bCopyProtect = 1;
+  oem().nCSE_CopyProtectOp = 3;
+  oem().bStamp = oem().bSerialNo = 1;
+  oem().bTimeDate = oem().bDistributionNumber = oem().bJobNumber = 0;
+  size_t boxes = 1;
+  int tab = -1;
+  bool serialBack = false;
+  EXPECT_EQ(1, Open([&](HWND d) {
+    HWND items = TabPageOf(d, 0);
+    Click(items, kString);
+    Click(items, kSerial);
+    const size_t before = Logged();
+    ClickTab(d, 1);
+    boxes = Logged() - before;
+    tab = CurrentTab(d);
+    serialBack = Checked(items, kSerial) && !Checked(items, kString);
+    Click(d, IDOK);
+  }));
+  EXPECT_EQ(0u, boxes);
+  EXPECT_EQ(0, tab);
+  EXPECT_TRUE(serialBack);
+  EXPECT_EQ(1, +oem().bSerialNo);
+  EXPECT_EQ(0, +oem().bStamp);
 }
 
 // The print items page: a record without items opens with the string on; the warning when the
@@ -792,6 +829,39 @@ TEST_F(CseEditTest, ColourDensityAndContrastStayInStep) {
   EXPECT_EQ(2, OpenCopyProtectCAdjustDlg(nullptr, &page_));
   EXPECT_EQ(std::vector<int>{}, densityOpen);
   EXPECT_TRUE(contrastOpen);
+}
+
+// A greyed field is not read at OK: whatever text it holds (here text set into it by a program,
+// which no person could correct), it keeps its stored value and does not hold up OK. The contrast
+// under the repeatable stamp, the density under the rule that greys it.
+TEST_F(CseEditTest, GreyedFieldsAreNotCheckedAtOk) {
+  struct Case {
+    BYTE kind, placement;
+    int greyed;
+  } cases[] = {{4, 0, kContrast}, {3, 1, kDensity}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.greyed);
+    oem().bCopyProtect = 1;
+    oem().nCSE_CopyProtectOp = c.kind;
+    oem().nCPE_CP_Placement = c.placement;
+    oem().nCPE_CP_Color = 6;  // magenta
+    oem().nCPE_CP_Density = 1;
+    oem().nCPE_CP_Contrast = -1;
+    bool greyed = false;
+    std::u16string messages;
+    zplat::PushDialogScript([&](HWND d) {
+      greyed = !Enabled(d, c.greyed);
+      SetDlgItemTextW(d, c.greyed, u"x");
+      const size_t before = Logged();
+      Click(d, IDOK);
+      messages = MessagesSince(before);
+    });
+    EXPECT_EQ(1, OpenCopyProtectCAdjustDlg(nullptr, &page_)) << Narrow(messages);
+    EXPECT_TRUE(greyed);
+    EXPECT_EQ(u"", messages);
+    EXPECT_EQ(1, +oem().nCPE_CP_Density);
+    EXPECT_EQ(-1, +oem().nCPE_CP_Contrast);
+  }
 }
 
 // A sheet that may not change document settings: the dialog, both pages and the colour dialog

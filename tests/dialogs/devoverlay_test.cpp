@@ -633,6 +633,46 @@ TEST_F(DevOverlayDialogTest, OverlaysChosenForBothSidesWithTheirChecks) {
   EXPECT_EQ(0, std::memcmp(&before, &oem(), sizeof before));
 }
 
+// A window standing for the property sheet: counts the PSM_CHANGED it receives.
+int g_sheetChanges = 0;
+LRESULT CALLBACK CountingSheetProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == PSM_CHANGED) ++g_sheetChanges;
+  return DefWindowProcW(h, msg, wp, lp);
+}
+
+// Default that changes the settings marks the sheet and the Easy Set changed; one that finds the
+// defaults already in place marks nothing.
+TEST_F(DevOverlayDialogTest, DefaultMarksTheSheetAndTheEasySetChangedOnlyWhenItChangesSomething) {
+  WNDCLASSW wc = {};
+  wc.lpfnWndProc = CountingSheetProc;
+  wc.lpszClassName = u"DevOverlayTestSheet";
+  RegisterClassW(&wc);
+  HWND sheet = CreateWindowExW(0, u"DevOverlayTestSheet", u"", WS_OVERLAPPEDWINDOW, 0, 0, 300, 200, nullptr,
+                               nullptr, nullptr, nullptr);
+  ASSERT_NE(nullptr, sheet);
+  DEVOVLINFO& info = oem().DevOvlInfo;
+  for (const bool differs : {true, false}) {
+    SCOPED_TRACE(differs);
+    std::memcpy(&info, &GetDefaultOemDev()->DevOvlInfo, sizeof info);
+    if (differs) {
+      info.bDevOvlSurfacePrint = 1;
+      info.DevOvlSurface = {2, 1, 70, 0};
+    }
+    oem().nEasySetKind = 1;
+    g_sheetChanges = 0;
+    int kind = -1;
+    zplat::PushDialogScript([&](HWND d) {
+      zplat::Click(GetDlgItem(d, 1032));
+      kind = oem().nEasySetKind;
+      zplat::Click(GetDlgItem(d, IDCANCEL));
+    });
+    OpenDevOverlayInfoDlg(sheet, &page_);
+    EXPECT_EQ(differs ? 1 : 0, g_sheetChanges);
+    EXPECT_EQ(differs ? 3 : 1, kind);
+  }
+  DestroyWindow(sheet);
+}
+
 TEST_F(DevOverlayDialogTest, TheFileListSortsPicksAndKeepsItsOrder) {
   ScriptOverlays();
   DEVOVLINFO& info = oem().DevOvlInfo;

@@ -2,13 +2,16 @@
 // origin, scale, rotation), the sheet's orientation and two-sided mode, and that every page of the
 // output decodes without a structure fault.
 #include <gtest/gtest.h>
+#include <zplat/system.h>
 
 #include <string_view>
 #include <vector>
 
 #include "frame/device.h"
+#include "frame/escapes.h"
 #include "frame/jobsettings.h"
 #include "frame/rndpdev.h"
+#include "frame/separator.h"
 #include "jobctl_support.h"
 #include "modeldata/cmndcdata.h"
 #include "settings/oemdev.h"
@@ -230,6 +233,43 @@ TEST_F(Sheets, AnNupJobRunsOnSheetOrientationAndRestoresItsOwn) {
   DrvDisablePDEV(reinterpret_cast<DHPDEV>(pdev));
 }
 
+// Escape 0x10004 reports the sheet a portrait 2-up, 6-up or booklet document is printed on
+// (landscape) before the job, once it has started and once its first page has begun.
+TEST_F(Sheets, TheSheetOrientationEscapeAnswersTheSheetThroughoutTheJob) {
+  struct Case {
+    const char* name;
+    BYTE nup, duplex;
+  } cases[] = {{"2-up", 1, 1}, {"6-up", 3, 1}, {"booklet", 0, 3}};
+  cap_->BookletPrint = 1;  // a model that prints booklets
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<BYTE> dm = BaseDevMode();
+    Oem(dm)->bNup = c.nup ? 1 : 0;
+    Oem(dm)->nNup = c.nup;
+    Oem(dm)->nDuplex = c.duplex;
+    Oem(dm)->nOrientation = 1;
+    Seal(dm);
+    RenderPdev* pdev = EnablePdev(reinterpret_cast<const DEVMODEW*>(dm.data()));
+    ASSERT_NE(pdev, nullptr);
+    GiveOutputBuffer(pdev);
+    StartSpoolerDoc();
+    auto sheet = [&] {
+      BYTE out = 0;
+      EXPECT_EQ(RenderEscape(pdev, 0x10004, 0, nullptr, 1, &out), 1u);
+      return int(out);
+    };
+    EXPECT_EQ(sheet(), 2);
+    JobStart(pdev);
+    EXPECT_EQ(sheet(), 2);
+    PageStart(pdev);
+    EXPECT_EQ(sheet(), 2);
+    PageEnd(pdev);
+    JobEnd(pdev);
+    EndSpoolerDoc();
+    DrvDisablePDEV(reinterpret_cast<DHPDEV>(pdev));
+  }
+}
+
 // "Rotate 180" turns the sheet: reverse portrait or reverse landscape.
 TEST_F(Sheets, RotateHalfTurnsTheSheet) {
   for (BYTE orientation : {1, 2}) {
@@ -241,6 +281,40 @@ TEST_F(Sheets, RotateHalfTurnsTheSheet) {
     ASSERT_EQ(job.sides.size(), 1u);
     EXPECT_EQ(job.sides[0].beginPage->integer("Orientation"), orientation == 1 ? 2 : 3);
   }
+}
+
+// The separator page of an A5 job zoomed onto A4 uses the A4 sheet, and names the account that
+// prints (the calling thread's), not the job's owner.
+TEST_F(Sheets, TheSeparatorPageUsesTheSheetAndNamesTheCallingAccount) {
+  std::vector<BYTE> dm = BaseDevMode();
+  OEMDEV* oem = Oem(dm);
+  oem->nPaperSize = 11;  // A5
+  oem->sizPaper = {1480, 2100};
+  oem->nOutPaperSize = 9;  // A4
+  oem->sizOutPaper = {2100, 2970};
+  oem->nOrientation = 1;
+  Public(dm)->dmPaperSize = DMPAPER_A5;
+  Public(dm)->dmFields |= DM_PAPERSIZE;
+  Seal(dm);
+  RenderPdev* pdev = EnablePdev(reinterpret_cast<const DEVMODEW*>(dm.data()));
+  ASSERT_NE(pdev, nullptr);
+  LONG x = 0, y = 0, width = 0, height = 0;
+  GetSeparatorPageArea(pdev, &x, &y, &width, &height);
+  const LONG dpi = pdev->metrics.nResoH;
+  EXPECT_GT(width, 148 * dpi * 10 / 254);  // wider and longer than an A5 sheet
+  EXPECT_GT(height, 210 * dpi * 10 / 254);
+  EXPECT_LT(width, 210 * dpi * 10 / 254);
+  EXPECT_LT(height, 297 * dpi * 10 / 254);
+
+  pdev->jobId = StartSpoolerDoc();
+  ASSERT_NE(pdev->jobId, 0u);
+  ZPlatSetThreadUserName(u"caller");
+  WCHAR name[129] = {};
+  SeparatorUserName(pdev, name, 129);
+  ZPlatSetThreadUserName(nullptr);
+  EXPECT_EQ(std::u16string(name), u"caller");
+  EndSpoolerDoc();
+  DrvDisablePDEV(reinterpret_cast<DHPDEV>(pdev));
 }
 
 // Two-sided printing asks the sheet that is printed: an A5 job zoomed onto A4 goes out two-sided.

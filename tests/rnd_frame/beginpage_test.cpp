@@ -280,4 +280,44 @@ TEST_F(BeginPageMedia, TheBackgroundWatermarkBrushFollowsTheDrawingType) {
   EXPECT_EQ(scales[1]->value("PageScale").real(0), 0.5);  // the page's zoom of 50 %
   pdev_->job.watermarkDrawing = 0;
 }
+
+// The checkerboard of the other drawing types is delta-row coded only where the model's PCL XL
+// class takes delta rows; elsewhere the same 16 rows go uncompressed, each padded to four bytes.
+TEST_F(BeginPageMedia, TheWatermarkCheckerboardIsDeltaCodedOnlyWhereTheClassAllowsIt) {
+  OEMDEV* oem = Oem();
+  oem->WmkInfo.bBkGrnd = 1;
+  oem->WmkInfo.crColor = 0x808080;
+  oem->bNup = 0;
+  pdev_->job.watermarkDrawing = 1;
+  cap_->Watermark_DrawType = 1;
+  std::vector<uint8_t> rows;
+  for (int y = 0; y < 16; ++y) {
+    const uint8_t b = (y / 4) % 2 ? 0x0F : 0xF0;
+    rows.insert(rows.end(), {b, b, 0, 0});
+  }
+  struct Case {
+    SHORT pclClass, revision;
+    int64_t compress;
+    size_t bytes;
+  } cases[] = {{3, 0, 3, 44}, {2, 1, 3, 44}, {2, 0, 0, 64}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "class " << c.pclClass << "." << c.revision);
+    cap_->sDevInfo_PDLType1 = c.pclClass;
+    cap_->sDevInfo_PDLType2 = c.revision;
+    const DWORD from = GetPageStoreSize(store_);
+    BRUSHOBJ brush{};
+    BrushSourceSet(pdev_, &brush, 0, 1);
+    std::vector<uint8_t> bytes(GetPageStoreSize(store_) - from);
+    DWORD read = 0;
+    ReadPageStore(store_, from, bytes.data(), (DWORD)bytes.size(), &read);
+    const pxl::Document doc = pxl::decodeFragment(bytes);
+    ASSERT_TRUE(doc.ok()) << doc.problemText();
+    const pxl::Operator& pattern = doc.first("ReadRastPattern");
+    EXPECT_EQ(pattern.integer("CompressMode"), c.compress);
+    EXPECT_EQ(pattern.integer("BlockHeight"), 16);
+    ASSERT_EQ(pattern.data.size(), c.bytes);
+    if (c.compress == 0) EXPECT_EQ(pattern.data, rows);
+  }
+  pdev_->job.watermarkDrawing = 0;
+}
 }  // namespace

@@ -4,8 +4,10 @@
 
 #include <cstring>
 #include <map>
+#include <vector>
 
 #include "frame/jobsettings.h"
+#include "pclxl/pxltext.h"
 #include "text/textfont.h"
 #include "text_support.h"
 
@@ -318,6 +320,35 @@ TEST_F(TrueTypeFonts, DamagedFilesAreNotReadAsTrueType) {
   auto* cache = static_cast<FontTableCache*>(fo.pvConsumer);
   GlobalFreeMem(cache->cmapCopy);
   GlobalFreeMem(cache);
+}
+
+// A device context with a TrueType font selected gives its tables through the same reader: the
+// length alone, or the bytes; a table the font lacks, or a context and a file at once, give 0.
+TEST(TrueTypeTables, TheSelectedFontOfADeviceContextIsRead) {
+  HDC dc = CreateCompatibleDC(nullptr);
+  ASSERT_NE(dc, nullptr);
+  LOGFONTW lf{};
+  lf.lfHeight = -20;
+  lstrcpynW(lf.lfFaceName, u"Arial", LF_FACESIZE);
+  HFONT font = CreateFontIndirectW(&lf);
+  HGDIOBJ old = SelectObject(dc, font);
+  const DWORD head = TrueTypeTag('h', 'e', 'a', 'd');
+  const DWORD length = ReadTrueTypeTable(dc, nullptr, 0, head, 0, nullptr, 0, 0);
+  EXPECT_EQ(length, GetFontData(dc, head, 0, nullptr, 0));
+  ASSERT_GE(length, 54u);
+  std::vector<BYTE> read(length), direct(length);
+  EXPECT_EQ(ReadTrueTypeTable(dc, nullptr, 0, head, 0, read.data(), length, 0), length);
+  ASSERT_EQ(GetFontData(dc, head, 0, direct.data(), length), length);
+  EXPECT_EQ(read, direct);
+  const BYTE magic[4] = {0x5F, 0x0F, 0x3C, 0xF5};  // the table's magic number
+  EXPECT_EQ(std::memcmp(read.data() + 12, magic, 4), 0);
+  EXPECT_EQ(ReadTrueTypeTable(dc, nullptr, 0, TrueTypeTag('z', 'z', 'z', 'z'), 0, nullptr, 0, 0), 0u);
+  const BYTE file[16] = {};
+  EXPECT_EQ(ReadTrueTypeTable(dc, file, sizeof file, head, 0, nullptr, 0, 0), 0u);
+  EXPECT_EQ(ReadTrueTypeTable(nullptr, nullptr, 0, head, 0, nullptr, 0, 0), 0u);
+  SelectObject(dc, old);
+  DeleteObject(font);
+  DeleteDC(dc);
 }
 
 TEST(TrueTypeCollections, TheMemberIsFoundByItsFamilyName) {

@@ -459,6 +459,10 @@ ZPLAT_API UINT WINAPI SetTextAlign(HDC hdc, UINT align) {
   return Exchange(hdc, &DcState::textAlign, (UINT)(align & TA_MASK), (UINT)GDI_ERROR);
 }
 ZPLAT_API UINT WINAPI GetTextAlign(HDC hdc) { return Read(hdc, &DcState::textAlign, (UINT)GDI_ERROR); }
+ZPLAT_API INT WINAPI SetTextCharacterExtra(HDC hdc, INT extra) {
+  return Exchange(hdc, &DcState::charExtra, extra, (INT)0x80000000);
+}
+ZPLAT_API INT WINAPI GetTextCharacterExtra(HDC hdc) { return Read(hdc, &DcState::charExtra, (INT)0x80000000); }
 ZPLAT_API INT WINAPI SetROP2(HDC hdc, INT rop2) {
   return Exchange(hdc, &DcState::rop2, rop2, 0, rop2 >= R2_BLACK && rop2 <= R2_WHITE);
 }

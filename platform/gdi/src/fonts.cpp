@@ -318,7 +318,7 @@ double StringWidth(DC* dc, RealFont& rf, const WCHAR* s, int n, bool glyphIndice
   double total = 0;
   for (int i = 0; i < n; i++) {
     UINT g = glyphIndices ? s[i] : GlyphIndex(rf, s[i]);
-    double a = AdvanceDevice(rf, g) * rf.logPerDevX;
+    double a = AdvanceDevice(rf, g) * rf.logPerDevX + (dc ? dc->st.charExtra : 0);
     if (adv) adv->push_back(a);
     total += a;
   }

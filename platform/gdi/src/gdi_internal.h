@@ -220,6 +220,7 @@ struct DcState {
   COLORREF dcPenColor = RGB(0, 0, 0);
   int bkMode = OPAQUE;
   UINT textAlign = TA_LEFT | TA_TOP;
+  int charExtra = 0;  // logical units added to every character's advance
   int rop2 = R2_COPYPEN;
   int polyFillMode = ALTERNATE;
   int stretchMode = BLACKONWHITE;

@@ -443,6 +443,38 @@ TEST(GdiText, TextInANamedFaceDrawsInsideItsExtent) {
   c.Save("text_times");
 }
 
+// Extra character spacing widens every character's advance, in extents and in drawn text, and
+// is put back by the value SetTextCharacterExtra returns.
+TEST(GdiText, ExtraCharacterSpacingWidensExtentsAndDrawnText) {
+  Canvas c(300, 40);
+  LOGFONTW lf{};
+  lf.lfHeight = -16;
+  SetFace(lf, u"Arial");
+  HFONT font = CreateFontIndirectW(&lf);
+  HGDIOBJ old = SelectObject(c.dc, font);
+  SetBkMode(c.dc, TRANSPARENT);
+  EXPECT_EQ(GetTextCharacterExtra(c.dc), 0);
+  SIZE plain{}, spaced{};
+  ASSERT_TRUE(GetTextExtentPoint32W(c.dc, u"Zone", 4, &plain));
+  EXPECT_EQ(SetTextCharacterExtra(c.dc, 10), 0);
+  EXPECT_EQ(GetTextCharacterExtra(c.dc), 10);
+  ASSERT_TRUE(GetTextExtentPoint32W(c.dc, u"Zone", 4, &spaced));
+  EXPECT_EQ(spaced.cx, plain.cx + 40);
+  EXPECT_EQ(spaced.cy, plain.cy);
+  // The second letter moves 10 units to the right: ink reaches past what two plain letters cover.
+  ASSERT_TRUE(TextOutW(c.dc, 5, 5, u"ll", 2));
+  LONG maxX = -1;
+  for (LONG y = 0; y < c.h; y++)
+    for (LONG x = 0; x < c.w; x++)
+      if (c.Px(x, y) != kWhite) maxX = std::max(maxX, x);
+  EXPECT_GT(maxX, 5 + 10);
+  EXPECT_EQ(SetTextCharacterExtra(c.dc, 0), 10);
+  ASSERT_TRUE(GetTextExtentPoint32W(c.dc, u"Zone", 4, &spaced));
+  EXPECT_EQ(spaced.cx, plain.cx);
+  SelectObject(c.dc, old);
+  DeleteObject(font);
+}
+
 TEST(GdiText, JapaneseTextAndTurnedOutlineTextForWatermarks) {
   Canvas c(240, 160);
   LOGFONTW lf{};

@@ -578,6 +578,9 @@ BOOL PlaceImposedPage(RenderPdev* pdev, LONG counter) {
     pdev->job.sheetOpen = 1;
     pdev->job.keptRotate180 = oem->bRotate180;
     pdev->job.keptBinding = oem->nBinding;
+    // The orientation the sheet's BeginPage gave it (the job settings' once none has).
+    pdev->job.keptSheetOrientation =
+        (BYTE)(pdev->job.keptOrientation ? pdev->job.keptOrientation : oem->nOrientation);
   }
   // The page in its cell.
   NupCells* c = Cells(pdev);

@@ -92,27 +92,16 @@ HFONT FitFont(RenderPdev* pdev, HDC dc, const CHAR* face, LONG points, const WCH
   }
 }
 
-void SeparatorUserName(RenderPdev* pdev, WCHAR* out, DWORD capacity) {
+}  // namespace
+
+void SeparatorUserName(RenderPdev*, WCHAR* out, DWORD capacity) {
+  // The account of the calling thread: the one that prints.
   out[0] = 0;
-  // The job's owner, so that a page rendered by the print service still names who printed.
-  DWORD needed = 0;
-  if (pdev->hPrinter && pdev->jobId) {
-    GetJobW(pdev->hPrinter, pdev->jobId, 1, nullptr, 0, &needed);
-    if (needed) {
-      BYTE* buffer = static_cast<BYTE*>(GlobalAllocZero(needed, kSepTag));
-      if (buffer && GetJobW(pdev->hPrinter, pdev->jobId, 1, buffer, needed, &needed)) {
-        const JOB_INFO_1W* info = reinterpret_cast<const JOB_INFO_1W*>(buffer);
-        if (info->pUserName) lstrcpynW(out, info->pUserName, (int)capacity);
-      }
-      GlobalFreeMem(buffer);
-    }
-  }
-  if (!out[0]) {
-    DWORD size = capacity;
-    if (!GetUserNameW(out, &size)) out[0] = 0;
-  }
+  DWORD size = capacity;
+  if (!GetUserNameW(out, &size)) out[0] = 0;
 }
 
+namespace {
 // One rectangle path and its paint.
 void FrameArea(RenderPdev* pdev, LONG width, LONG height) {
   WriteSetBrushSource(pdev, nullptr, 0, 0, 0, 0, TRUE);
@@ -269,9 +258,9 @@ BOOL DrawOutlinedText(RenderPdev* pdev, HDC screen, const WCHAR* text, LONG font
 }
 
 void GetSeparatorPageArea(RenderPdev* pdev, LONG* x, LONG* y, LONG* width, LONG* height) {
-  // The job's own paper, seen as a portrait sheet.
-  SurfaceGeometry g;
-  CalcSurfaceGeometry(&g, nullptr, pdev->devModeObject, 1);
+  // The sheet printed on (the output paper), seen as a portrait sheet.
+  PageGeometry g;
+  CalcPageGeometry(&g, pdev->devModeObject, 1);
   const LONG left = g.leftOffset, top = g.topOffset;
   const LONG right = g.paperWidthDots - g.printWidthDots - left;
   const LONG bottom = g.paperHeightDots - g.printHeightDots - top;

@@ -10,6 +10,8 @@
 // The labels, faces and sizes come from the model strings (GetSeparatorPageText).
 // Prints one separator page; always 1 (a page whose text could not be drawn keeps its frame).
 BOOL PrintSeparatorPage(RenderPdev* pdev, WORD copies, BOOL closing, BOOL lastCopy);
+// The user name the page shows: the calling thread's account (at most capacity - 1 characters).
+void SeparatorUserName(RenderPdev* pdev, WCHAR* out, DWORD capacity);
 // The text area in dots, for a portrait sheet, centred on it.
 void GetSeparatorPageArea(RenderPdev* pdev, LONG* x, LONG* y, LONG* width, LONG* height);
 BOOL BuildSeparatorPage(RenderPdev* pdev, LONG left, LONG top, LONG width, LONG height, BOOL closing);

@@ -109,7 +109,11 @@ BOOL JobStart(RenderPdev* pdev) {
   JobBlock* job = &pdev->job;
   RegisterFormAndSeparatorHooks();  // overlay forms and separator pages take part in the replay
   const JobStorage storage = ReadJobStorage(pdev);
-  if (IsImposedLayout(pdev)) TakeSheetOrientation(pdev, GetSheetOrientation(pdev));
+  if (IsImposedLayout(pdev)) {
+    // From here on the job settings carry the sheet orientation, which escape 0x10004 reports.
+    TakeSheetOrientation(pdev, GetSheetOrientation(pdev));
+    job->keptSheetOrientation = JobSettings(pdev)->nOrientation;
+  }
   if (JobNeedsRecording(pdev, storage)) job->recordPages = 1;
   if (JobNeedsSelfContainedPages(pdev, storage)) job->selfContainedPages = 1;
   if (job->recordPages) {
@@ -228,6 +232,7 @@ void JobEnd(RenderPdev* pdev) {
   // The document's own orientation comes back (the sheet orientation of the job start undone).
   if (IsImposedLayout(pdev)) TakeSheetOrientation(pdev, GetPrintedOrientation(pdev));
   job->keptOrientation = 0;
+  job->keptSheetOrientation = 0;
   if (!replayed) {
     // What could be sent (at least the job's tail) goes out; the document reports the failure.
     FlushOutput(pdev);

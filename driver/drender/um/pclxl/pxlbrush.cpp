@@ -441,13 +441,19 @@ int BackgroundWatermarkBrush(RenderPdev* pdev) {
     // A solid cell of the watermark colour.
     static const BYTE solid[64] = {};
     ReadRastPatternCur(pdev, solid, 0, 16, sizeof solid, 0);
-  } else {
+  } else if (IsDeltaRowAvailable(cap)) {
     // A checkerboard of 4 x 4 squares of watermark colour and white, in delta rows: each group is
     // a row replacing its first two bytes and three rows repeating it.
     static const BYTE checker[44] = {
         3, 0, 0x20, 0xF0, 0xF0, 0, 0, 0, 0, 0, 0, 3, 0, 0x20, 0x0F, 0x0F, 0, 0, 0, 0, 0, 0,
         3, 0, 0x20, 0xF0, 0xF0, 0, 0, 0, 0, 0, 0, 3, 0, 0x20, 0x0F, 0x0F, 0, 0, 0, 0, 0, 0};
     ReadRastPatternCur(pdev, checker, 0, 16, sizeof checker, 3);
+  } else {
+    // The same checkerboard uncompressed, for classes without delta rows: 16 rows of two bytes,
+    // each padded to four.
+    BYTE checker[64] = {};
+    for (int y = 0; y < 16; ++y) checker[4 * y] = checker[4 * y + 1] = (y / 4) % 2 ? 0x0F : 0xF0;
+    ReadRastPatternCur(pdev, checker, 0, 16, sizeof checker, 0);
   }
   EndRastPatternCur(pdev);
   if (drawType == 3 && !PosterNup(oem)) {

@@ -324,7 +324,13 @@ DWORD FindTrueTypeTable(const BYTE* file, DWORD fileSize, DWORD base, DWORD tag,
 
 DWORD ReadTrueTypeTable(HDC hdc, const BYTE* file, DWORD fileSize, DWORD tag, DWORD offset, BYTE* dest,
                         DWORD length, DWORD base) {
-  if (hdc || !file) return 0;  // no device-context route on this platform
+  if (hdc && file) return 0;  // one source only
+  if (hdc) {
+    // The font selected into the device context; a table the font does not have reads as 0.
+    const DWORD got = GetFontData(hdc, tag, offset, dest, length);
+    return got == GDI_ERROR ? 0 : got;
+  }
+  if (!file) return 0;
   if (tag == 0) {
     if (!dest) return 0;
     if (base > fileSize || offset > fileSize - base || length > fileSize - base - offset) return 0;

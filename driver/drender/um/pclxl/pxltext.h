@@ -97,7 +97,8 @@ int HasNonZeroSpacing(WORD count, const SHORT* values);
 //   tag 0: copies `length` raw bytes from file + base + offset; returns length (0 without dest).
 //   else: returns the table's length (0 when absent or outside the file) and, with dest, copies
 //   `length` bytes from the table's start + offset (0 when that range leaves the table).
-// The device-context route of the platform does not exist here: hdc must be null.
+// With a device context and no file the table comes from the context's selected font (GetFontData,
+// its failure read as 0); with both a context and a file the answer is 0.
 DWORD ReadTrueTypeTable(HDC hdc, const BYTE* file, DWORD fileSize, DWORD tag, DWORD offset, BYTE* dest,
                         DWORD length, DWORD base);
 // Offset of a table in the file (0 when absent), with its length.

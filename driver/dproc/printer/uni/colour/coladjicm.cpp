@@ -193,6 +193,16 @@ void Fill(HWND hPage, LPPROPSHEETPAGEW pPage) {
   FillOptionCombo(hPage, kGray, "ColAdj_Simu_CMYKGray");
 }
 
+// Whether the Quality page's RGB source list of the object (1 photo, 2 figure, other text) has a
+// row of value v.
+BOOL QualityPageOffers(LONG lObject, LONG v) {
+  const BuiltInOptionTable* t =
+      FindBuiltInOptionTable(lObject == 1 ? "Img_RGBProf" : lObject == 2 ? "Graph_RGBProf" : "Text_RGBProf");
+  for (DWORD i = 0, n = t ? CountOptionRows(t) : 0; i < n; ++i)
+    if (OptionTableRow(t, i)->nValue == v) return TRUE;
+  return FALSE;
+}
+
 void Select(HWND hPage, LPPROPSHEETPAGEW pPage) {
   OEMDEV* p = GetSheetOemDev(pPage);
   if (!p) return;
@@ -209,6 +219,12 @@ void Select(HWND hPage, LPPROPSHEETPAGEW pPage) {
     for (LRESULT i = 0; i < n && found < 0; ++i) {
       LONG v = 0;
       if (ItemValue(hPage, pPage, id, i, &v) && v == want) found = i;
+    }
+    // An RGB source the Quality page offers for the object but this list does not ("Same as RGB
+    // Source") is kept: the combo shows no item and stores nothing until the user picks one.
+    if (found < 0 && id == kRgb && QualityPageOffers(StoreObject(p), want)) {
+      SendDlgItemMessageW(hPage, id, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+      continue;
     }
     SendDlgItemMessageW(hPage, id, CB_SETCURSEL, found >= 0 ? found : 0, 0);
     // A stored value that no item carries is replaced by the first item's.

@@ -388,13 +388,17 @@ void SetDateTimeLabel(HWND hControl, LONG k) {
   if (LPCWSTR text = DateTimeLabel(k)) SetWindowTextW(hControl, text);
 }
 
-LONG MeasureText(HWND hDlg, LPCWSTR pszText) {
+// The text's width with the dialog's font; bNoExtra measures it without extra character spacing
+// (the context's own spacing is put back afterwards).
+LONG MeasureText(HWND hDlg, LPCWSTR pszText, BOOL bNoExtra = FALSE) {
   if (!pszText || !pszText[0]) return 0;
   HDC hdc = GetDC(hDlg);
   if (!hdc) return 0;
   HGDIOBJ hOld = SelectObject(hdc, reinterpret_cast<HGDIOBJ>(SendMessageW(hDlg, WM_GETFONT, 0, 0)));
+  const int extra = bNoExtra ? SetTextCharacterExtra(hdc, 0) : 0;
   SIZE size = {};
   GetTextExtentPoint32W(hdc, pszText, lstrlenW(pszText), &size);
+  if (bNoExtra && extra != static_cast<int>(0x80000000)) SetTextCharacterExtra(hdc, extra);
   SelectObject(hdc, hOld);
   ReleaseDC(hDlg, hdc);
   return size.cx;
@@ -410,7 +414,7 @@ LONG MeasureDateTimeLabels(HWND hDlg) {
 }
 
 LONG MeasureZoneLabel(HWND hDlg) {
-  return MeasureText(hDlg, DateTimeLabel(6));
+  return MeasureText(hDlg, DateTimeLabel(6), TRUE);
 }
 
 RECT LayoutDateTimeGroup(HWND hDlg, const MiddleServerItemNode* p, LONG x, LONG y, LONG H, LONG lLimit) {

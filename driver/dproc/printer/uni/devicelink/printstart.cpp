@@ -215,11 +215,13 @@ INT DocumentEventCreateDC(const DevLinkEnv* pEnv, const DeviceQueryEnv* pQuery, 
     return 0;
   DLNKWrap_AccessWarmUp();
   RefreshOptions(pEnv, pQuery, 39, 1, szAddress, pDevOption);
+  // A machine that does not speak DevLink: nothing more to ask, and nothing failed.
+  const double dVersion = GetDeviceDLNKVersion(pEnv->pCmn, pDevOption, pEnv->pTable);
+  if (dVersion == 0.0) return 1;
   DLNKCom* pCom = DLNKCom_Create();
   if (!pCom) return 1;
   INT nResult = 0;
-  DevLinkSession* pSession =
-      OpenDevLinkSession(GetDeviceDLNKVersion(pEnv->pCmn, pDevOption, pEnv->pTable), pCom, szAddress);
+  DevLinkSession* pSession = OpenDevLinkSession(dVersion, pCom, szAddress);
   if (pSession) {
     WriteMiddleServerValue(pEnv->hPrinter, pEnv->pszVendor, u"UpdateFlag", UPDATE_FLAG_NO_CONTROL_INFO);
     BOOL bOk = SyncControlInfo(pSession, pCom, pEnv);
@@ -256,9 +258,10 @@ BOOL PrintStartGetAuthCapability(const DevLinkEnv* pEnv, const DeviceQueryEnv* p
       if (pszHost && cbHost > 1) lstrcpynA(pszHost, szAddress, static_cast<int>(cbHost));
       DLNKWrap_AccessWarmUp();
       if (bAuto) RefreshOptions(pEnv, pQuery, 39, 1, szAddress, pWork);
-      if (bAsk) {
-        DevLinkSession* pSession =
-            OpenDevLinkSession(GetDeviceDLNKVersion(pEnv->pCmn, pWork, pEnv->pTable), pCom, szAddress);
+      // A machine that does not speak DevLink is not asked; that is no failure.
+      const double dVersion = bAsk ? GetDeviceDLNKVersion(pEnv->pCmn, pWork, pEnv->pTable) : 0.0;
+      if (bAsk && dVersion != 0.0) {
+        DevLinkSession* pSession = OpenDevLinkSession(dVersion, pCom, szAddress);
         bResult = FALSE;
         if (pSession) {
           WriteMiddleServerValue(pEnv->hPrinter, pEnv->pszVendor, u"UpdateFlag", UPDATE_FLAG_PRINT_START);

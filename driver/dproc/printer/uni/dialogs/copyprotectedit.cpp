@@ -361,9 +361,11 @@ LONG ItemSelChanging(HWND hDlg) {
   int checked = 0;
   for (int id : kItemBoxes)
     if (GetDlgItem(hDlg, id) && Checked(hDlg, id)) ++checked;
-  if (checked == 0 && ShowMessageStr(hDlg, 7, 260, MB_ICONWARNING)) {
-    LONG last = GetLastCleared(hDlg);
-    if (last == -1) last = kString;
+  LONG last = GetLastCleared(hDlg);
+  if (last == -1) last = kString;
+  // The item comes back on even when the model has no text for the warning.
+  if (checked == 0 && GetDlgItem(hDlg, static_cast<int>(last))) {
+    ShowMessageStr(hDlg, 7, 260, MB_ICONWARNING);
     FocusDlgItem(hDlg, static_cast<int>(last));
     if (BYTE* field = ItemField(p, static_cast<int>(last))) *field = 1;
     Check(hDlg, static_cast<int>(last), TRUE);

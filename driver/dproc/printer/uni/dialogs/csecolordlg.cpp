@@ -261,14 +261,17 @@ void OnOk(HWND hDlg) {
     return;
   }
   Set16(&p->nCPE_CP_Color, static_cast<BYTE>(v));
-  if (!ReadDensity(hDlg)) {
+  // A greyed field cannot be corrected here: it keeps its value and does not hold up OK.
+  const bool densityOpen = IsWindowEnabled(GetDlgItem(hDlg, kDensity)) != FALSE;
+  const bool contrastOpen = IsWindowEnabled(GetDlgItem(hDlg, kContrast)) != FALSE;
+  if (densityOpen && !ReadDensity(hDlg)) {
     if (HasMessageText(kDensityWarn))
       ShowMessageById(hDlg, kWarnCaption, kWarnText, kDensityWarn, MB_ICONWARNING, CseDensityMin,
                       CseDensityMax);
     FocusDlgItem(hDlg, kDensity);
     return;
   }
-  if (!ReadContrast(hDlg)) {
+  if (contrastOpen && !ReadContrast(hDlg)) {
     if (HasMessageText(kContrastWarn))
       ShowMessageById(hDlg, kWarnCaption, kWarnText, kContrastWarn, MB_ICONWARNING, kContrastLow,
                       kContrastHigh);

@@ -294,9 +294,11 @@ void DrawStringItem(const DRAWITEMSTRUCT* pItem) {
 BOOL CheckCopyProtectTypeItems(HWND hPage, LPPROPSHEETPAGEW) {
   for (int id : kItems)
     if (layoutdlg::Checked(hPage, id)) return TRUE;
-  if (!ShowMessageStr(hPage, kNoItemCaption, kNoItemText, MB_ICONWARNING)) return TRUE;
   LONG lId = LastCleared(hPage);
   if (lId == -1) lId = kString;
+  if (!GetDlgItem(hPage, static_cast<int>(lId))) return TRUE;
+  // The item comes back on even when the model has no text for the warning.
+  ShowMessageStr(hPage, kNoItemCaption, kNoItemText, MB_ICONWARNING);
   FocusDlgItem(hPage, static_cast<int>(lId));
   if (OEMDEV* p = Oem(hPage))
     if (BYTE* f = ItemField(p, static_cast<int>(lId))) *f = 1;

@@ -602,11 +602,18 @@ void OnDefault(HWND hDlg) {
   DEVOVLINFO* d = Info(hDlg);
   const OEMDEV* def = Page(hDlg) ? LoadSheetDefaultOemDev(Page(hDlg)) : nullptr;
   if (!d || !def) return;
+  DEVOVLINFO kept;
+  std::memcpy(&kept, d, sizeof kept);
   std::memcpy(d, &def->DevOvlInfo, sizeof *d);
   if (d->bDevOvlSameSurface) CopyFrontToBack(d);
   ShowAll(hDlg);
   RunRules(hDlg, g_hDevOvlTip);
   Hints(hDlg, DEV_OVERLAY_INFO_DLG_ID);
+  // Settings that Default changed mark the sheet and the Easy Set changed, as a pick by hand does.
+  if (std::memcmp(&kept, d, sizeof kept) != 0) {
+    Changed(hDlg);
+    MarkEasySetModified(hDlg, Oem(hDlg));
+  }
   Update(hDlg);
 }
 

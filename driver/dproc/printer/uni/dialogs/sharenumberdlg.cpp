@@ -159,7 +159,8 @@ void OnOk(HWND hDlg) {
     EndDialog(hDlg, 1);
     return;
   }
-  ShowMessageById(hDlg, 1, 2, 544, MB_ICONWARNING, GetCpeStartNumberMin(), GetCpeStartNumberMax());
+  // The message names the range this dialog accepts, whatever the target.
+  ShowMessageById(hDlg, 1, 2, 544, MB_ICONWARNING, SHARE_NUMBER_MIN, SHARE_NUMBER_MAX);
   FocusDlgItem(hDlg, kEdit);
 }
 

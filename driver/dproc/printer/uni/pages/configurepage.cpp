@@ -358,40 +358,6 @@ void ApplyTrayAnswers(LPPROPSHEETPAGEW pPage, const DeviceAcquireResult* pResult
                    g_pCmnDevCap ? g_pCmnDevCap->Dlg_MediaType : 0);
 }
 
-void ApplyEncryptionAnswer(HWND hDlg, LPPROPSHEETPAGEW pPage, const DeviceAcquireResult* pResult) {
-  DEVOPTION* dev = GetSheetDevOption(pPage);
-  SheetWorkArea* area = GetSheetWorkArea(pPage);
-  area->ConfigAuthAcquired = pResult->bAcquired;
-  BOOL answered = FALSE, changed = FALSE;
-  if (HasKeyFeature() && pResult->bEncryptionAnswered && pResult->pEncryption) {
-    answered = TRUE;
-    const INT type = GetKeyTypeCode(pResult->pEncryption);
-    CHAR stored[PRINTER_ENCRYPTION_KEY_FIELD_SIZE + 1] = {};
-    StoredKeyText(GetSheetPrinter(pPage), dev, stored, sizeof stored);
-    area->ConfigEncryptionKnown = 1;
-    area->ConfigEncryptionType = SHORT(type);
-    std::memset(area->ConfigPassphrase, 0, sizeof area->ConfigPassphrase);
-    std::memcpy(area->ConfigPassphrase, pResult->pEncryption + 32, 20);
-    const SHORT on = type == 2 ? 1 : 0;
-    if (dev->nEncryptionKey != on) {
-      dev->nEncryptionKey = on;
-      ButtonSetCheck(hDlg, CFG_KEY_CHECK, on ? BST_CHECKED : BST_UNCHECKED);
-      changed = TRUE;
-    }
-    if (lstrlenA(stored) != lstrlenA(area->ConfigPassphrase) ||
-        lstrcmpiA(stored, area->ConfigPassphrase) != 0)
-      changed = TRUE;
-    Wipe(stored, sizeof stored);
-  }
-  if (area->ConfigAuthAcquired || answered) {
-    if (changed) Changed(hDlg);
-    RefillAndCheck(hDlg, dev);
-    ShowHint(hDlg);
-  } else {
-    RunRules(hDlg, g_cfg.hTip, CFG_REFRESH, -1);
-  }
-  RefreshConfigureControls(hDlg, pPage);
-}
 
 // Reachable and done cleared; the address (and whether the printer is on USB) found again.
 void CheckDeviceAddress(LPPROPSHEETPAGEW pPage) {
@@ -842,6 +808,41 @@ INT_PTR OnDrawItem(HWND hDlg, LPPROPSHEETPAGEW pPage, DRAWITEMSTRUCT* pItem) {
 }
 
 }  // namespace
+
+void ApplyEncryptionAnswer(HWND hDlg, LPPROPSHEETPAGEW pPage, const DeviceAcquireResult* pResult) {
+  DEVOPTION* dev = GetSheetDevOption(pPage);
+  SheetWorkArea* area = GetSheetWorkArea(pPage);
+  area->ConfigAuthAcquired = pResult->bAcquired;
+  BOOL answered = FALSE, changed = FALSE;
+  if (HasKeyFeature() && pResult->bEncryptionAnswered && pResult->pEncryption) {
+    answered = TRUE;
+    const INT type = GetKeyTypeCode(pResult->pEncryption);
+    CHAR stored[PRINTER_ENCRYPTION_KEY_FIELD_SIZE + 1] = {};
+    StoredKeyText(GetSheetPrinter(pPage), dev, stored, sizeof stored);
+    area->ConfigEncryptionKnown = 1;
+    area->ConfigEncryptionType = SHORT(type);
+    std::memset(area->ConfigPassphrase, 0, sizeof area->ConfigPassphrase);
+    std::memcpy(area->ConfigPassphrase, pResult->pEncryption + 32, 20);
+    const SHORT on = type == 2 ? 1 : 0;
+    if (dev->nEncryptionKey != on) {
+      dev->nEncryptionKey = on;
+      ButtonSetCheck(hDlg, CFG_KEY_CHECK, on ? BST_CHECKED : BST_UNCHECKED);
+      changed = TRUE;
+    }
+    if (lstrlenA(stored) != lstrlenA(area->ConfigPassphrase) ||
+        lstrcmpiA(stored, area->ConfigPassphrase) != 0)
+      changed = TRUE;
+    Wipe(stored, sizeof stored);
+  }
+  if (area->ConfigAuthAcquired || answered) {
+    if (changed) Changed(hDlg);
+    RefillAndCheck(hDlg, dev);
+    ShowHint(hDlg);
+  } else {
+    RunRules(hDlg, g_cfg.hTip, CFG_REFRESH, -1);
+  }
+  RefreshConfigureControls(hDlg, pPage);
+}
 
 void ApplyInputTrayRule(DEVOPTION* pDevOption, const DevOptionEntry* pTable, LONG nOption) {
   if (!pDevOption || !pTable || nOption < 0 || nOption >= OptionCount(pTable)) return;

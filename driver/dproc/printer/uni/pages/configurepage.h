@@ -60,6 +60,12 @@ void StoreTrayAnswers(DEVOPTION* pDevOption, const DeviceAcquireResult* pResult,
 void StoreAuthenticationChoice(HANDLE hPrinter, LPCWSTR pszVendor, const DevOptionEntry* pTable,
                                const DEVOPTION* pDevOption, BOOL bInterSVAtActivation);
 
+// The device's answer of an acquisition on the page: the authentication items taken, and on models
+// that keep a printer-encryption key the device's key type and passphrase (type "UserDefined"
+// switches the key on, any other type off; a changed state or passphrase marks the sheet changed);
+// then the lists, hint and enable states again.
+void ApplyEncryptionAnswer(HWND hDlg, LPPROPSHEETPAGEW pPage, const DeviceAcquireResult* pResult);
+
 // The address of the Start Up button: "http://%s/" (an IPv6 address without zone, in brackets);
 // FALSE for an empty address.
 BOOL FormatStartUpAddress(LPCSTR pszAddress, LPWSTR pszOut, DWORD cchOut);
