@@ -76,9 +76,9 @@ class SecondModelTest : public ::testing::Test {
     return Run(all);
   }
   // The sample job printed on the second printer with the device mode the script `name` gave.
-  pxl::Document Print(const std::string& name) {
+  pxl::Document Print(const std::string& name, const char* printer = kPrinter) {
     const std::string prn = (Dir() / (name + ".prn")).string();
-    ToolRun p = Run({ZEDQ_PRINT_TOOL, "--printer", kPrinter, "--devmode", (Dir() / name / "devmode.bin").string(), "-o",
+    ToolRun p = Run({ZEDQ_PRINT_TOOL, "--printer", printer, "--devmode", (Dir() / name / "devmode.bin").string(), "-o",
                      prn, std::string(ZEDQ_SOURCE_DIR) + "/examples/sample.job"});
     EXPECT_EQ(p.status, 0) << name << ": " << p.err;
     return pxl::decodeFile(prn);
@@ -179,6 +179,29 @@ TEST_F(SecondModelTest, ProductionFeaturesSetOnThePagesReachThePrintedJob) {
     for (const auto& [key, value] : c.header)
       EXPECT_EQ(doc.pjlSet(key), std::optional<std::string>(value)) << key << "\n" << PjlText(doc);
     if (c.pages) c.pages(doc);
+  }
+}
+
+// A user-defined paper size is the paper of every page of the job on both models, not of the
+// first page alone.
+TEST_F(SecondModelTest, UserDefinedSizeIsThePaperOfEveryPage) {
+  for (const char* printer : {kPrinter, "QN450-3"}) {
+    SCOPED_TRACE(printer);
+    const std::string name = std::string("user-size-") + printer;
+    ToolRun sheet = Sheet(
+        "page Basic\npick \"Paper Size\" \"User Defined Size\"\nclick mm\ntype Width 200\ntype Length 250\nok\nok\n",
+        name, false, printer);
+    ASSERT_EQ(sheet.status, 0) << sheet.err << sheet.out;
+    const pxl::Document doc = Print(name, printer);
+    ASSERT_TRUE(doc.ok()) << doc.problemText();
+    const std::vector<const pxl::Operator*> pages = doc.all("BeginPage");
+    ASSERT_EQ(pages.size(), 3u);
+    for (const pxl::Operator* page : pages) {
+      EXPECT_FALSE(page->has("MediaSize")) << pxl::formatOperator(*page);
+      ASSERT_TRUE(page->has("CustomMediaSize")) << pxl::formatOperator(*page);
+      EXPECT_EQ(page->find("CustomMediaSize")->value.ints(), (std::vector<int64_t>{2000, 2500}))
+          << pxl::formatOperator(*page);
+    }
   }
 }
 
