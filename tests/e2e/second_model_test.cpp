@@ -234,6 +234,36 @@ TEST_F(SecondModelTest, ServerAuthenticationAndDepartmentReachThePrintedJob) {
   EXPECT_EQ(pjl.find("4321"), std::string::npos) << pjl;
 }
 
+// The user and the department set with the Basic page's Authentication/Department... dialog reach
+// the job on both models (the printer checks its users and counts their departments): the job is
+// the registered user's, not the public user's.
+TEST_F(SecondModelTest, TheBasicPageAuthenticationDialogsUserReachesThePrintedJob) {
+  for (const char* printer : {kPrinter, "QN450-3"}) {
+    SCOPED_TRACE(printer);
+    const std::string name = std::string("basic-auth-") + printer;
+    ToolRun setup = Sheet(
+        "page Configure\npick 1078 \"User Authentication\"\npick Setting \"By the Device\"\n"
+        "pick 1078 \"Account Track\"\npick Setting \"On\"\nok\n",
+        name + "-printer", true, printer);
+    ASSERT_EQ(setup.status, 0) << setup.err << setup.out;
+    // 2028 and 2029 are the user's and the department's password fields.
+    ToolRun run = Sheet(
+        "page Basic\nclick \"Authentication/Department...\"\nclick \"Record User\"\n"
+        "type \"User Name\" alice\ntype 2028 s3cret\ntype \"Department Name\" Sales\ntype 2029 4321\nok\nok\n",
+        name, false, printer);
+    ASSERT_EQ(run.status, 0) << run.err << run.out;
+    const pxl::Document doc = Print(name, printer);
+    ASSERT_TRUE(doc.ok()) << doc.problemText();
+    const std::string pjl = PjlText(doc);
+    EXPECT_EQ(doc.pjlSet("USERAUTH"), std::optional<std::string>("ON")) << pjl;
+    EXPECT_EQ(doc.pjlSet("AUTHUSER"), std::optional<std::string>("alice")) << pjl;
+    EXPECT_TRUE(doc.pjlSet("AUTHPASSWORD").has_value()) << pjl;
+    EXPECT_EQ(doc.pjlSet("ACCOUNT"), std::optional<std::string>("Sales")) << pjl;
+    EXPECT_EQ(pjl.find("s3cret"), std::string::npos) << pjl;
+    EXPECT_EQ(pjl.find("4321"), std::string::npos) << pjl;
+  }
+}
+
 // My Tab is offered to the users of the second printer who do not administer it; the first model
 // offers it to its administrators only.
 TEST_F(SecondModelTest, MyTabIsOfferedToUsersWhoAreNotAdministrators) {
