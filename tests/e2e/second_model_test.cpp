@@ -264,6 +264,26 @@ TEST_F(SecondModelTest, TheBasicPageAuthenticationDialogsUserReachesThePrintedJo
   }
 }
 
+// A printer whose users log in through a middle server (the simulated device of
+// examples/devices/middle-server.ini): OK in the middle-server dialog that the Basic page's
+// Authentication/Department... button opens closes it (the dialog shows itself again as it is
+// ended), so the next step presses the sheet's OK and the sheet's settings are kept.
+TEST_F(SecondModelTest, OkInTheMiddleServerDialogClosesItAndTheSheetsOkKeepsTheSettings) {
+  setenv("ZEDQ_DEVICE_SCRIPT", (std::string(ZEDQ_SOURCE_DIR) + "/examples/devices/middle-server.ini").c_str(), 1);
+  struct Unset {
+    ~Unset() { unsetenv("ZEDQ_DEVICE_SCRIPT"); }
+  } unset;
+  // 1500 and 1501 are the entries of the device's first two login items (User ID, Password).
+  ToolRun run = Sheet(
+      "page Basic\nclick \"Authentication/Department...\"\nclick \"Public user\"\ntype 1500 alice\n"
+      "type 1501 pw-1\nok\nok\n",
+      "middle-server");
+  ASSERT_EQ(run.status, 0) << run.err << run.out;
+  EXPECT_NE(run.out.find("printing preferences: OK"), std::string::npos) << run.out;
+  const std::string messages = ReadAll(Dir() / "middle-server" / "messages.txt");
+  EXPECT_EQ(messages.find("open: it is cancelled"), std::string::npos) << messages;
+}
+
 // My Tab is offered to the users of the second printer who do not administer it; the first model
 // offers it to its administrators only.
 TEST_F(SecondModelTest, MyTabIsOfferedToUsersWhoAreNotAdministrators) {
