@@ -284,6 +284,39 @@ TEST_F(SecondModelTest, OkInTheMiddleServerDialogClosesItAndTheSheetsOkKeepsTheS
   EXPECT_EQ(messages.find("open: it is cancelled"), std::string::npos) << messages;
 }
 
+// A paper of 297 x 1300 mm given to zedq-print: longer than the long paper the model takes as it
+// is (up to 1200 mm), it is a large custom paper, printed on the output paper chosen for it. Without
+// one the job goes on the default paper and the tool says so, naming the setting; with one (A3) the
+// job is on it.
+TEST_F(SecondModelTest, ALargeCustomPaperWithoutAnOutputPaperIsSaid) {
+  const struct {
+    const char* name;
+    std::vector<std::string> extra;
+    int64_t mediaSize;  // MediaSize of the first page
+    bool said;
+  } cases[] = {{"no-output-paper", {}, 0 /* eLetterPaper */, true},
+               {"a3-output-paper", {"--set", "nOutPaperSize=8"}, 5 /* eA3Paper */, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string prn = (Dir() / (std::string(c.name) + ".prn")).string();
+    std::vector<std::string> all = {ZEDQ_PRINT_TOOL, "--printer",         kPrinter,         "--set",
+                                    "nPaperSize=256", "--set",             "sizPaper.cx=2970", "--set",
+                                    "sizPaper.cy=13000"};
+    all.insert(all.end(), c.extra.begin(), c.extra.end());
+    for (const char* a : {"-o", prn.c_str()}) all.push_back(a);
+    all.push_back(std::string(ZEDQ_SOURCE_DIR) + "/examples/sample.job");
+    ToolRun p = Run(all);
+    ASSERT_EQ(p.status, 0) << p.err;
+    const pxl::Document doc = pxl::decodeFile(prn);
+    ASSERT_TRUE(doc.ok()) << doc.problemText();
+    const pxl::Operator& page = doc.first("BeginPage");
+    EXPECT_EQ(page.integer("MediaSize"), c.mediaSize) << pxl::formatOperator(page);
+    const bool said = p.err.find("297.0 x 1300.0 mm is a large custom paper") != std::string::npos &&
+                      p.err.find("set nOutPaperSize to the paper to print on") != std::string::npos;
+    EXPECT_EQ(said, c.said) << p.err;
+  }
+}
+
 // My Tab is offered to the users of the second printer who do not administer it; the first model
 // offers it to its administrators only.
 TEST_F(SecondModelTest, MyTabIsOfferedToUsersWhoAreNotAdministrators) {
