@@ -267,12 +267,16 @@ TEST_F(SecondModelTest, TheBasicPageAuthenticationDialogsUserReachesThePrintedJo
 // A printer whose users log in through a middle server (the simulated device of
 // examples/devices/middle-server.ini): OK in the middle-server dialog that the Basic page's
 // Authentication/Department... button opens closes it (the dialog shows itself again as it is
-// ended), so the next step presses the sheet's OK and the sheet's settings are kept.
-TEST_F(SecondModelTest, OkInTheMiddleServerDialogClosesItAndTheSheetsOkKeepsTheSettings) {
+// ended), so the next step presses the sheet's OK, and the job carries the answers given.
+TEST_F(SecondModelTest, OkInTheMiddleServerDialogClosesItAndTheJobCarriesItsAnswers) {
   setenv("ZEDQ_DEVICE_SCRIPT", (std::string(ZEDQ_SOURCE_DIR) + "/examples/devices/middle-server.ini").c_str(), 1);
   struct Unset {
     ~Unset() { unsetenv("ZEDQ_DEVICE_SCRIPT"); }
   } unset;
+  // The printer's properties, opened, take the device's installed options: its users log in
+  // through the middle server.
+  ToolRun setup = Sheet("page Configure\ncancel\n", "middle-server-printer", true);
+  ASSERT_EQ(setup.status, 0) << setup.err << setup.out;
   // 1500 and 1501 are the entries of the device's first two login items (User ID, Password).
   ToolRun run = Sheet(
       "page Basic\nclick \"Authentication/Department...\"\nclick \"Public user\"\ntype 1500 alice\n"
@@ -282,6 +286,14 @@ TEST_F(SecondModelTest, OkInTheMiddleServerDialogClosesItAndTheSheetsOkKeepsTheS
   EXPECT_NE(run.out.find("printing preferences: OK"), std::string::npos) << run.out;
   const std::string messages = ReadAll(Dir() / "middle-server" / "messages.txt");
   EXPECT_EQ(messages.find("open: it is cancelled"), std::string::npos) << messages;
+  // The job carries the answers given in the dialog, which the sheet's OK stored.
+  const pxl::Document doc = Print("middle-server");
+  ASSERT_TRUE(doc.ok()) << doc.problemText();
+  const std::string pjl = PjlText(doc);
+  EXPECT_EQ(doc.pjlSet("USERAUTH"), std::optional<std::string>("ON")) << pjl;
+  EXPECT_EQ(doc.pjlSet("AUTHSERVER"), std::optional<std::string>("INTERIM")) << pjl;
+  EXPECT_EQ(doc.pjlSet("INTERIMID1"), std::optional<std::string>("userid")) << pjl;
+  EXPECT_EQ(doc.pjlSet("INTERIMVALUE1"), std::optional<std::string>("alice")) << pjl;
 }
 
 // A paper of 297 x 1300 mm given to zedq-print: longer than the long paper the model takes as it
