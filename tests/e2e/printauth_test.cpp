@@ -207,7 +207,7 @@ class PrintAuthTest : public zplat::test::HostTest {
 
   std::string PrintJob(PlayResult* result) {
     OEMDEV* oem = reinterpret_cast<OEMDEV*>(devmode_.data() + sizeof(DEVMODEW) + 4);
-    oem->bUserAuthentication = 1;  // the job is printed as a registered user
+    oem->nUserType = 1;  // the job is printed as a registered user
     BYTE* bytes = reinterpret_cast<BYTE*>(oem);
     DWORD sum = 0;
     for (size_t i = 0; i + 1 < OEMDEV_SIZE / 4; ++i) {

@@ -76,9 +76,9 @@ class SecondModelTest : public ::testing::Test {
     return Run(all);
   }
   // The sample job printed on the second printer with the device mode the script `name` gave.
-  pxl::Document Print(const std::string& name) {
+  pxl::Document Print(const std::string& name, const char* printer = kPrinter) {
     const std::string prn = (Dir() / (name + ".prn")).string();
-    ToolRun p = Run({ZEDQ_PRINT_TOOL, "--printer", kPrinter, "--devmode", (Dir() / name / "devmode.bin").string(), "-o",
+    ToolRun p = Run({ZEDQ_PRINT_TOOL, "--printer", printer, "--devmode", (Dir() / name / "devmode.bin").string(), "-o",
                      prn, std::string(ZEDQ_SOURCE_DIR) + "/examples/sample.job"});
     EXPECT_EQ(p.status, 0) << name << ": " << p.err;
     return pxl::decodeFile(prn);
@@ -182,6 +182,29 @@ TEST_F(SecondModelTest, ProductionFeaturesSetOnThePagesReachThePrintedJob) {
   }
 }
 
+// A user-defined paper size is the paper of every page of the job on both models, not of the
+// first page alone.
+TEST_F(SecondModelTest, UserDefinedSizeIsThePaperOfEveryPage) {
+  for (const char* printer : {kPrinter, "QN450-3"}) {
+    SCOPED_TRACE(printer);
+    const std::string name = std::string("user-size-") + printer;
+    ToolRun sheet = Sheet(
+        "page Basic\npick \"Paper Size\" \"User Defined Size\"\nclick mm\ntype Width 200\ntype Length 250\nok\nok\n",
+        name, false, printer);
+    ASSERT_EQ(sheet.status, 0) << sheet.err << sheet.out;
+    const pxl::Document doc = Print(name, printer);
+    ASSERT_TRUE(doc.ok()) << doc.problemText();
+    const std::vector<const pxl::Operator*> pages = doc.all("BeginPage");
+    ASSERT_EQ(pages.size(), 3u);
+    for (const pxl::Operator* page : pages) {
+      EXPECT_FALSE(page->has("MediaSize")) << pxl::formatOperator(*page);
+      ASSERT_TRUE(page->has("CustomMediaSize")) << pxl::formatOperator(*page);
+      EXPECT_EQ(page->find("CustomMediaSize")->value.ints(), (std::vector<int64_t>{2000, 2500}))
+          << pxl::formatOperator(*page);
+    }
+  }
+}
+
 // A printer whose users sign in at an authentication server and count their departments (set on
 // its Configure page): the user, the server and the department set on the Initialize page reach the
 // job, the passwords only enciphered.
@@ -209,6 +232,101 @@ TEST_F(SecondModelTest, ServerAuthenticationAndDepartmentReachThePrintedJob) {
   EXPECT_TRUE(doc.pjlSet("AUTHPASSWORD").has_value()) << pjl;
   EXPECT_EQ(pjl.find("s3cret"), std::string::npos) << pjl;
   EXPECT_EQ(pjl.find("4321"), std::string::npos) << pjl;
+}
+
+// The user and the department set with the Basic page's Authentication/Department... dialog reach
+// the job on both models (the printer checks its users and counts their departments): the job is
+// the registered user's, not the public user's.
+TEST_F(SecondModelTest, TheBasicPageAuthenticationDialogsUserReachesThePrintedJob) {
+  for (const char* printer : {kPrinter, "QN450-3"}) {
+    SCOPED_TRACE(printer);
+    const std::string name = std::string("basic-auth-") + printer;
+    ToolRun setup = Sheet(
+        "page Configure\npick 1078 \"User Authentication\"\npick Setting \"By the Device\"\n"
+        "pick 1078 \"Account Track\"\npick Setting \"On\"\nok\n",
+        name + "-printer", true, printer);
+    ASSERT_EQ(setup.status, 0) << setup.err << setup.out;
+    // 2028 and 2029 are the user's and the department's password fields.
+    ToolRun run = Sheet(
+        "page Basic\nclick \"Authentication/Department...\"\nclick \"Record User\"\n"
+        "type \"User Name\" alice\ntype 2028 s3cret\ntype \"Department Name\" Sales\ntype 2029 4321\nok\nok\n",
+        name, false, printer);
+    ASSERT_EQ(run.status, 0) << run.err << run.out;
+    const pxl::Document doc = Print(name, printer);
+    ASSERT_TRUE(doc.ok()) << doc.problemText();
+    const std::string pjl = PjlText(doc);
+    EXPECT_EQ(doc.pjlSet("USERAUTH"), std::optional<std::string>("ON")) << pjl;
+    EXPECT_EQ(doc.pjlSet("AUTHUSER"), std::optional<std::string>("alice")) << pjl;
+    EXPECT_TRUE(doc.pjlSet("AUTHPASSWORD").has_value()) << pjl;
+    EXPECT_EQ(doc.pjlSet("ACCOUNT"), std::optional<std::string>("Sales")) << pjl;
+    EXPECT_EQ(pjl.find("s3cret"), std::string::npos) << pjl;
+    EXPECT_EQ(pjl.find("4321"), std::string::npos) << pjl;
+  }
+}
+
+// A printer whose users log in through a middle server (the simulated device of
+// examples/devices/middle-server.ini): OK in the middle-server dialog that the Basic page's
+// Authentication/Department... button opens closes it (the dialog shows itself again as it is
+// ended), so the next step presses the sheet's OK, and the job carries the answers given.
+TEST_F(SecondModelTest, OkInTheMiddleServerDialogClosesItAndTheJobCarriesItsAnswers) {
+  setenv("ZEDQ_DEVICE_SCRIPT", (std::string(ZEDQ_SOURCE_DIR) + "/examples/devices/middle-server.ini").c_str(), 1);
+  struct Unset {
+    ~Unset() { unsetenv("ZEDQ_DEVICE_SCRIPT"); }
+  } unset;
+  // The printer's properties, opened, take the device's installed options: its users log in
+  // through the middle server.
+  ToolRun setup = Sheet("page Configure\ncancel\n", "middle-server-printer", true);
+  ASSERT_EQ(setup.status, 0) << setup.err << setup.out;
+  // 1500 and 1501 are the entries of the device's first two login items (User ID, Password).
+  ToolRun run = Sheet(
+      "page Basic\nclick \"Authentication/Department...\"\nclick \"Public user\"\ntype 1500 alice\n"
+      "type 1501 pw-1\nok\nok\n",
+      "middle-server");
+  ASSERT_EQ(run.status, 0) << run.err << run.out;
+  EXPECT_NE(run.out.find("printing preferences: OK"), std::string::npos) << run.out;
+  const std::string messages = ReadAll(Dir() / "middle-server" / "messages.txt");
+  EXPECT_EQ(messages.find("open: it is cancelled"), std::string::npos) << messages;
+  // The job carries the answers given in the dialog, which the sheet's OK stored.
+  const pxl::Document doc = Print("middle-server");
+  ASSERT_TRUE(doc.ok()) << doc.problemText();
+  const std::string pjl = PjlText(doc);
+  EXPECT_EQ(doc.pjlSet("USERAUTH"), std::optional<std::string>("ON")) << pjl;
+  EXPECT_EQ(doc.pjlSet("AUTHSERVER"), std::optional<std::string>("INTERIM")) << pjl;
+  EXPECT_EQ(doc.pjlSet("INTERIMID1"), std::optional<std::string>("userid")) << pjl;
+  EXPECT_EQ(doc.pjlSet("INTERIMVALUE1"), std::optional<std::string>("alice")) << pjl;
+}
+
+// A paper of 297 x 1300 mm given to zedq-print: longer than the long paper the model takes as it
+// is (up to 1200 mm), it is a large custom paper, printed on the output paper chosen for it. Without
+// one the job goes on the default paper and the tool says so, naming the setting; with one (A3) the
+// job is on it.
+TEST_F(SecondModelTest, ALargeCustomPaperWithoutAnOutputPaperIsSaid) {
+  const struct {
+    const char* name;
+    std::vector<std::string> extra;
+    int64_t mediaSize;  // MediaSize of the first page
+    bool said;
+  } cases[] = {{"no-output-paper", {}, 0 /* eLetterPaper */, true},
+               {"a3-output-paper", {"--set", "nOutPaperSize=8"}, 5 /* eA3Paper */, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string prn = (Dir() / (std::string(c.name) + ".prn")).string();
+    std::vector<std::string> all = {ZEDQ_PRINT_TOOL, "--printer",         kPrinter,         "--set",
+                                    "nPaperSize=256", "--set",             "sizPaper.cx=2970", "--set",
+                                    "sizPaper.cy=13000"};
+    all.insert(all.end(), c.extra.begin(), c.extra.end());
+    for (const char* a : {"-o", prn.c_str()}) all.push_back(a);
+    all.push_back(std::string(ZEDQ_SOURCE_DIR) + "/examples/sample.job");
+    ToolRun p = Run(all);
+    ASSERT_EQ(p.status, 0) << p.err;
+    const pxl::Document doc = pxl::decodeFile(prn);
+    ASSERT_TRUE(doc.ok()) << doc.problemText();
+    const pxl::Operator& page = doc.first("BeginPage");
+    EXPECT_EQ(page.integer("MediaSize"), c.mediaSize) << pxl::formatOperator(page);
+    const bool said = p.err.find("297.0 x 1300.0 mm is a large custom paper") != std::string::npos &&
+                      p.err.find("set nOutPaperSize to the paper to print on") != std::string::npos;
+    EXPECT_EQ(said, c.said) << p.err;
+  }
 }
 
 // My Tab is offered to the users of the second printer who do not administer it; the first model

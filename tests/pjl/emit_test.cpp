@@ -169,13 +169,13 @@ TEST_F(StartJob, PasswordsWithheldInHardeningSecurityMode) {
     std::string what = "switch " + std::to_string(c.modelSwitch) + " word " + std::to_string(c.printerWord) +
                        " per-user word " + std::to_string(c.userBlockWord);
     oem->nOutputMethod = 3;
-    oem->bUserAuthentication = 0;
+    oem->nUserType = 0;
     std::string s = Walk();
     EXPECT_EQ(s.find("SecPassword;") == std::string::npos, c.withheld) << what << ": " << s;
     EXPECT_EQ(s.find("PublicUserPassword;") == std::string::npos, c.withheld) << what << ": " << s;
     EXPECT_NE(s.find("SecurePrint;SecurePrintId;"), std::string::npos) << what;
     oem->nOutputMethod = 0;
-    oem->bUserAuthentication = 1;
+    oem->nUserType = 1;
     s = Walk();
     EXPECT_EQ(s.find("RecipientPassword;") == std::string::npos, c.withheld) << what << ": " << s;
     EXPECT_EQ(s.find("DepartmentPassword;") == std::string::npos, c.withheld) << what << ": " << s;
@@ -208,7 +208,7 @@ TEST_F(StartJob, AuthenticationAndAccounts) {
   Select("DevAccountTrack", 1);
   std::string s = Walk();
   EXPECT_NE(s.find("PublicUser;PublicUserPassword;UserAuthSVType_None;EmailNotifyOFF"), std::string::npos) << s;
-  oem->bUserAuthentication = 1;
+  oem->nUserType = 1;
   s = Walk();
   EXPECT_NE(s.find("RecipientUser;RecipientUserName;RecipientPassword;UserAuthSVType_None;DepartmentName;DepartmentPassword;"),
             std::string::npos) << s;
@@ -225,7 +225,7 @@ TEST_F(StartJob, AuthenticationAndAccounts) {
 TEST_F(StartJob, ServerDefinedControls) {
   caps->UserAuthentication_M = 1;
   caps->InterimAuthenticSetting = 1;
-  oem->bUserAuthentication = 1;
+  oem->nUserType = 1;
   Select("DevUserAuthentication", 2);
   std::vector<BYTE> record(PJL_INTERIM_RECORD_SIZE, 0);
   const SHORT count = 12;  // only ten controls exist

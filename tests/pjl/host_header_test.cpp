@@ -553,7 +553,7 @@ TEST_F(HostHeader, GoldenHeaders) {
         o.bPunch = 1;
         o.nPunchNum = 4;
         o.nOutputMethod = 3;
-        o.bUserAuthentication = 1;
+        o.nUserType = 1;
         std::memcpy(o.szUserName, u"ana", 8);
         std::memcpy(o.szDepartmentName, u"Sales", 12);
         o.bEmailNotify = 1;

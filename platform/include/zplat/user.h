@@ -79,6 +79,10 @@ struct DialogRecord {
   bool closedByPlatform;  // ended by the platform's Escape or forced end
 };
 ZPLAT_USER_API const std::vector<DialogRecord>& DialogLog();
+// Whether a modal dialog has been ended (EndDialog): it is on its way out, however it shows. A
+// dialog procedure may show its window again while it is ended (on the WM_ACTIVATE that hiding it
+// sends); the modal loop destroys it all the same.
+ZPLAT_USER_API bool DialogEnded(HWND dialog);
 
 // ---- Message boxes ----
 struct MessageBoxRecord {

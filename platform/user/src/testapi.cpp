@@ -175,6 +175,10 @@ void PushDialogScript(std::function<void(HWND)> step) {
 const std::vector<DialogRecord>& DialogLog() {
   return S().dialogs;
 }
+bool DialogEnded(HWND dialog) {
+  Window* w = Get(dialog);
+  return w && w->dialog && w->dialog->modal && w->dialog->ended;
+}
 
 void PushMessageBoxAnswer(int answer) {
   S().messageBoxAnswers.push_back([answer](const MessageBoxRecord&) { return answer; });

@@ -538,6 +538,7 @@ struct OutputCounts {
   bool readable = false;
   std::string problems;
   std::vector<int64_t> customSize;  // the first page's custom paper size in 0.1 mm, when it has one
+  int64_t mediaSize = -1;           // the first page's listed paper (MediaSize), -1 when none
 };
 
 OutputCounts CountOutput(const std::string& path) {
@@ -562,6 +563,7 @@ OutputCounts CountOutput(const std::string& path) {
       f.hasSide = op.has("DuplexPageSide");
       f.side = integer(&op, "DuplexPageSide", 0);
       pageFacts.push_back(f);
+      if (pageFacts.size() == 1) c.mediaSize = integer(&op, "MediaSize", -1);
       if (pageFacts.size() == 1 && integer(&op, "CustomMediaSizeUnits", -1) == 2) {  // eTenthsOfAMillimeter
         const pxl::Attribute* size = op.find("CustomMediaSize");
         if (size && size->value.isInteger() && size->value.size() == 2) c.customSize = size->value.ints();
@@ -911,6 +913,19 @@ int main(int argc, char** argv) {
             "%.1f mm)\n",
             counts.customSize[0] / 10.0, counts.customSize[1] / 10.0, settings->sizPaper.cx / 10.0,
             settings->sizPaper.cy / 10.0);
+  // A user-defined paper beyond the sizes the printer takes as they are (a large custom paper) is
+  // printed on an output paper; without one chosen (nOutPaperSize "same as the paper") the driver
+  // takes the printer's default paper: said, with the setting that chooses it.
+  if (!o.quiet && settings->nPaperSize == 256 && counts.mediaSize >= 0 &&
+      (settings->nOutPaperSize == 356 || settings->nOutPaperSize == 357)) {
+    const char* name = pxl::enumName(0x25, counts.mediaSize);  // MediaSize
+    fprintf(stderr,
+            "zedq-print: the paper of %.1f x %.1f mm is a large custom paper, which the printer prints only on "
+            "an output paper; nOutPaperSize names none, so the job is printed on the default paper (%s): set "
+            "nOutPaperSize to the paper to print on\n",
+            settings->sizPaper.cx / 10.0, settings->sizPaper.cy / 10.0,
+            name ? name : std::to_string(counts.mediaSize).c_str());
+  }
   size_t bytes = 0;
   if (!WritePrinterFile(spooled, o.output, &bytes, &error)) return Fail(kExitPrint, error);
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();

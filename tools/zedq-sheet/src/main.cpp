@@ -223,7 +223,9 @@ class Runner {
   bool picturesFailed() const { return picturesFailed_; }
 
  private:
-  static bool Alive(HWND h) { return IsWindow(h) && IsWindowVisible(h); }
+  // A window steps can act on: shown, and not a dialog that has been ended (a dialog may show
+  // itself again as it is ended; it is closed all the same).
+  static bool Alive(HWND h) { return IsWindow(h) && IsWindowVisible(h) && !zplat::DialogEnded(h); }
 
   static int DefaultButton(UINT type) {
     static const int kButtons[][3] = {{IDOK, IDOK, IDOK},           {IDOK, IDCANCEL, IDCANCEL},

@@ -301,8 +301,9 @@ PageGeometry* CalcPageGeometry(PageGeometry* out, BYTE* devModeObject, LONG orie
   std::memset(out, 0, sizeof *out);
   const CMNDCDATA* cap = GetRenderCmnDevCap();
   OEMDEV* oem = reinterpret_cast<OEMDEV*>(GetOemDev(devModeObject));
-  // A job paper the printer cannot output as it is goes onto the model's default paper.
-  if (oem->nOutPaperSize == OUTPAPER_SAME && !IsCustomOrFormCode(oem->nPaperSize) &&
+  // A job paper the printer cannot output as it is goes onto the model's default paper. Free sizes
+  // (the user-defined size among them) have no row of their own and keep their size.
+  if (oem->nOutPaperSize == OUTPAPER_SAME && !HasNoPaperRow(oem->nPaperSize) &&
       !FindOutPaperRow(cap, oem->nPaperSize) && GetDefaultPaperId()) {
     oem->nOutPaperSize = GetDefaultPaperId();
   }

@@ -141,7 +141,7 @@ void userAuthentication(const Walk& w, const CommandEntry* e) {
     if (m != 3 && m != 9 && m != 10) send(w.job, e, "UserAuthenticationOFF");
     return;
   }
-  if (w.oem->bUserAuthentication != 1) {  // the public user
+  if (w.oem->nUserType != 1) {  // the public user
     send(w.job, e, "PublicUser");
     if (!w.passwordsWithheld) send(w.job, e, "PublicUserPassword");
     send(w.job, e, "UserAuthSVType_None");
@@ -167,7 +167,7 @@ void userAuthentication(const Walk& w, const CommandEntry* e) {
 void accountTrack(const Walk& w, const CommandEntry* e) {
   if (w.option("DevAccountTrack", "DevAccountTrack_Dis")) return;
   bool authOff = w.option("DevUserAuthentication", "DevUserAuthentic_Dis");
-  if (w.storageOff() || (!authOff && w.oem->bUserAuthentication != 1)) return;
+  if (w.storageOff() || (!authOff && w.oem->nUserType != 1)) return;
   send(w.job, e, "DepartmentName");
   if (!w.passwordsWithheld) send(w.job, e, "DepartmentPassword");
 }

@@ -496,8 +496,9 @@ void LoadSheetLists(LPPROPSHEETPAGEW pPage) {
   }
   const CMNDCDATA* cmn = g_pCmnDevCap;
   if (state && !state->bInterimCopied && names.hPrinter && cmn && cmn->InterimAuthenticSetting) {
-    if (ReadInterimUI(names.hPrinter, names.vendor, state->interim))
-      WriteInterimUITmp(names.hPrinter, names.vendor, state->interim);
+    // The sheet's record is the work area's interim copy: the middle-server dialog edits it.
+    if (ReadInterimUI(names.hPrinter, names.vendor, work->InterimUICopy))
+      WriteInterimUITmp(names.hPrinter, names.vendor, work->InterimUICopy);
     state->bInterimCopied = 1;
   }
   if (state) {
@@ -554,8 +555,8 @@ void SaveSheetLists(LPPROPSHEETPAGEW pPage) {
       IsMiddleServerAuth(g_pCmnDevCap, GetSheetDevOption(pPage), table)) {
     DWORD now = 0;
     if (ReadUpdateCount(names.hPrinter, names.vendor, &now) && now != 0 && now == state->updateCount) {
-      WriteInterimUI(names.hPrinter, names.vendor, state->interim);
-      WriteInterimUITmp(names.hPrinter, names.vendor, state->interim);
+      WriteInterimUI(names.hPrinter, names.vendor, work->InterimUICopy);
+      WriteInterimUITmp(names.hPrinter, names.vendor, work->InterimUICopy);
     }
   }
 }

@@ -24,14 +24,14 @@
 
 // What the sheet keeps beside its lists for this code: the printer's fixed-setting list (read at
 // every page initialisation), the once-per-sheet flags of the per-user authentication store and of
-// the middle-server record, that record and the update count read with it. Owned by the sheet's
+// the middle-server record and the update count read with it (the record itself is the work area's
+// InterimUICopy, which the middle-server dialog edits). Owned by the sheet's
 // work area (SheetWorkArea::pEasySetSheetState).
 struct EasySetSheetState {
   LONG bAuthLoaded;
   LONG bInterimCopied;
   DWORD updateCount;
   FixSettingList fixSettings;
-  BYTE interim[INTERIM_UI_RECORD_BYTES];
   HWND hApplyPage;  // the first page that received PSN_APPLY: the one page that stores the lists
 };
 
