@@ -10,7 +10,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <windows.h>
@@ -427,6 +429,44 @@ TEST_F(SheetToolTest, OtherAndInitializeExamplePrintsTheUserAndTheDepartment) {
   EXPECT_EQ(wrong.status, 2);
   EXPECT_NE(wrong.err.find("1: \"Finishing\" is not a page the sheet can add"), std::string::npos)
       << wrong.err;
+}
+
+// The office features of the shipped model, reached as a person reaches them: a script on the
+// printing preferences (after an administrator's choices on the printer sheet, where the feature
+// needs them), OK, the device mode printed; the job header carries what was chosen.
+TEST_F(SheetToolTest, OfficeFeaturesOfTheShippedModelReachTheJobHeader) {
+  struct Case {
+    const char* name;
+    const char* printerSheet;  // "" when the printer's settings stay as installed
+    const char* script;
+    std::vector<std::pair<const char*, const char*>> sent;  // PJL SET variable and value
+  } cases[] = {
+      {"stamps", "",
+       "page Watermarks/Forms\nclick Date/Time\nclick \"Date/Time Setting\"\n"
+       "click Numbering\ntype 1714 25\npick 2607 Large\npick 2066 \"Bottom Right\"\n"
+       "click \"Page Number\"\ntype 2241 3\npick 2082 \"Top Center\"\nok\nok\n",
+       {{"DPEDATETIME", "ON"}, {"DPEDATEPOSITION", "BOTTOMRIGHT"}, {"DPEPAGESTARTNUMBER", "3"},
+        {"DPEPAGEPOSITION", "TOP"}, {"DPENUMBERING", "ON"}, {"DPENUMBERINGSTART", "25"},
+        {"DPENUMBERINGSIZE", "LARGE"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string name = c.name;
+    if (*c.printerSheet) {
+      ToolRun setup = Sheet(c.printerSheet, name + "-printer", {"--printer-sheet"});
+      ASSERT_EQ(setup.status, 0) << setup.err << setup.out;
+    }
+    ToolRun run = Sheet(c.script, name);
+    ASSERT_EQ(run.status, 0) << run.err << run.out;
+    const std::string prn = (Dir() / (name + ".prn")).string();
+    ToolRun p = Run({ZEDQ_PRINT_TOOL, "--devmode", (Dir() / name / "devmode.bin").string(), "-o", prn,
+                     std::string(ZEDQ_SOURCE_DIR) + "/examples/sample.job"});
+    ASSERT_EQ(p.status, 0) << p.err;
+    pxl::Document doc = pxl::decodeFile(prn);
+    ASSERT_TRUE(doc.ok()) << doc.problemText();
+    for (const auto& [variable, value] : c.sent)
+      EXPECT_EQ(doc.pjlSet(variable), std::optional<std::string>(value)) << variable;
+  }
 }
 
 // The default printer of a fresh host state is installed as AddPrinterW installs one: its driver

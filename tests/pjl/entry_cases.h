@@ -403,7 +403,7 @@ inline std::vector<EntryCase> DateTimeNumberingCases() {
       {"Numbering", headerFooter([](OEMDEV& o) { o.bNumbering = 1; }), "NumberingNone;"},
       {"DPE_Numbering", dlg(4, [](OEMDEV& o) { o.DateTimePageNo.bNumberingPRN = 1; }), "DPE_NumberingON;"},
       {"DPE_Numbering", dlg(4, [](OEMDEV&) {}), "DPE_NumberingOFF;"},
-      {"DPE_Numbering", Oem([](OEMDEV& o) { o.DateTimePageNo.bNumberingPRN = 1; }), ""},
+      {"DPE_Numbering", dlg(1, [](OEMDEV& o) { o.DateTimePageNo.bNumberingPRN = 1; }), ""},
       {"DPE_NumberingTextSize", dlg(4, [](OEMDEV& o) { o.DateTimePageNo.bNumberingPRN = 1; o.DateTimePageNo.nNM_TextSizePRN = 1; }), "DPE_NumberingTextSizeN;"},
       {"DPE_NumberingTextSize", dlg(4, [](OEMDEV& o) { o.DateTimePageNo.bNumberingPRN = 1; o.DateTimePageNo.nNM_TextSizePRN = 2; }), "DPE_NumberingTextSizeS;"},
       {"DPE_NumberingTextSize", dlg(4, [](OEMDEV& o) { o.DateTimePageNo.bNumberingPRN = 1; }), "DPE_NumberingTextSizeL;"},

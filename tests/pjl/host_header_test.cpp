@@ -423,8 +423,9 @@ TEST_F(HostHeader, StampHeaderFooterAndCopyProtectEntries) {
         {"DATESTAMP", "OFF"}, {"NUMBERING", "OFF"},
         {"DPEDATETIME", "ON"}, {"DPEDATEPAGES", "FIRST"}, {"DPEDATEPOSITION", "CENTER"}, {"DPEDATECOLOR", "GREEN"},
         {"DPEPAGENUMBER", "BACKCOVER"}, {"DPEPAGEPOSITION", "BOTTOMRIGHT"}, {"DPEPAGECOLOR", "MAGENTA"},
-        // dialog type 1 and page-number type 1: no skip, format or numbering commands
-        {"DPEPAGESKIP", ""}, {"DPEPAGEFORMAT", ""}, {"DPENUMBERING", ""}, {"DPENUMBERINGSIZE", ""},
+        // dialog type 4 (numbering, date and page numbers) and page-number type 1: no skip or format
+        // commands; the numbering is switched off
+        {"DPEPAGESKIP", ""}, {"DPEPAGEFORMAT", ""}, {"DPENUMBERING", "OFF"}, {"DPENUMBERINGSIZE", ""},
         {"HEADERFOOTER", "ON"}, {"HEADERNUMBER", "NUMBERONLY"}, {"FOOTERNUMBER", "OFF"}, {"HFPAGES", "FIRST"},
         {"HFCOLOR", "BLUE"}, {"HEADERPOSITION", "RIGHT"}, {"FOOTERPOSITION", "CENTER"}, {"PAGESTAMP", "NOCOVERS"},
         {"HFDEVSETTING", ""}}},
