@@ -448,6 +448,12 @@ TEST_F(SheetToolTest, OfficeFeaturesOfTheShippedModelReachTheJobHeader) {
        {{"DPEDATETIME", "ON"}, {"DPEDATEPOSITION", "BOTTOMRIGHT"}, {"DPEPAGESTARTNUMBER", "3"},
         {"DPEPAGEPOSITION", "TOP"}, {"DPENUMBERING", "ON"}, {"DPENUMBERINGSTART", "25"},
         {"DPENUMBERINGSIZE", "LARGE"}}},
+      {"header-footer", "",
+       "page Watermarks/Forms\nclick \"Header / Footer\"\nclick \"Header / Footer Setting\"\n"
+       "pick 2244 \"Printer Setting 2\"\nclick \"Print Header\"\npick 2255 Blue\npick 2565 Right\n"
+       "pick 2567 Left\nok\nok\n",
+       {{"HEADERFOOTER", "ON"}, {"HFSETTING", "2"}, {"HEADERNUMBER", "OFF"}, {"FOOTERNUMBER", "NUMBERONLY"},
+        {"HFCOLOR", "BLUE"}, {"HEADERPOSITION", "RIGHT"}, {"FOOTERPOSITION", "LEFT"}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
