@@ -438,22 +438,21 @@ TEST_F(SheetToolTest, OfficeFeaturesOfTheShippedModelReachTheJobHeader) {
   struct Case {
     const char* name;
     const char* printerSheet;  // "" when the printer's settings stay as installed
-    const char* script;
+    std::string script;
     std::vector<std::pair<const char*, const char*>> sent;  // PJL SET variable and value
   } cases[] = {
-      {"stamps", "",
-       "page Watermarks/Forms\nclick Date/Time\nclick \"Date/Time Setting\"\n"
-       "click Numbering\ntype 1714 25\npick 2607 Large\npick 2066 \"Bottom Right\"\n"
-       "click \"Page Number\"\ntype 2241 3\npick 2082 \"Top Center\"\nok\nok\n",
+      // The README's example: the stamps and the running number in the Date/Time Setting dialog, the
+      // printer's second stored header and footer with the footer only, in blue.
+      {"office-marks", "", ReadAll(fs::path(ZEDQ_SOURCE_DIR) / "examples" / "office-marks.txt"),
        {{"DPEDATETIME", "ON"}, {"DPEDATEPOSITION", "BOTTOMRIGHT"}, {"DPEPAGESTARTNUMBER", "3"},
         {"DPEPAGEPOSITION", "TOP"}, {"DPENUMBERING", "ON"}, {"DPENUMBERINGSTART", "25"},
-        {"DPENUMBERINGSIZE", "LARGE"}}},
-      {"header-footer", "",
+        {"DPENUMBERINGSIZE", "LARGE"}, {"HEADERFOOTER", "ON"}, {"HFSETTING", "2"}, {"HEADERNUMBER", "OFF"},
+        {"FOOTERNUMBER", "NUMBERONLY"}, {"HFCOLOR", "BLUE"}}},
+      {"header-footer-positions", "",
        "page Watermarks/Forms\nclick \"Header / Footer\"\nclick \"Header / Footer Setting\"\n"
-       "pick 2244 \"Printer Setting 2\"\nclick \"Print Header\"\npick 2255 Blue\npick 2565 Right\n"
-       "pick 2567 Left\nok\nok\n",
-       {{"HEADERFOOTER", "ON"}, {"HFSETTING", "2"}, {"HEADERNUMBER", "OFF"}, {"FOOTERNUMBER", "NUMBERONLY"},
-        {"HFCOLOR", "BLUE"}, {"HEADERPOSITION", "RIGHT"}, {"FOOTERPOSITION", "LEFT"}}},
+       "pick 2565 Right\npick 2567 Left\nok\nok\n",
+       {{"HEADERFOOTER", "ON"}, {"HFSETTING", "1"}, {"HEADERNUMBER", "NUMBERONLY"}, {"HEADERPOSITION", "RIGHT"},
+        {"FOOTERPOSITION", "LEFT"}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
