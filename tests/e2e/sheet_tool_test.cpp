@@ -432,23 +432,21 @@ TEST_F(SheetToolTest, OtherAndInitializeExamplePrintsTheUserAndTheDepartment) {
 }
 
 // The office features of the shipped model, reached as a person reaches them: a script on the
-// printing preferences (after an administrator's choices on the printer sheet, where the feature
-// needs them), OK, the device mode printed; the job header carries what was chosen.
+// printing preferences, OK, the device mode printed; the job header carries what was chosen.
 TEST_F(SheetToolTest, OfficeFeaturesOfTheShippedModelReachTheJobHeader) {
   struct Case {
     const char* name;
-    const char* printerSheet;  // "" when the printer's settings stay as installed
     std::string script;
     std::vector<std::pair<const char*, const char*>> sent;  // PJL SET variable and value
   } cases[] = {
       // The README's example: the stamps and the running number in the Date/Time Setting dialog, the
       // printer's second stored header and footer with the footer only, in blue.
-      {"office-marks", "", ReadAll(fs::path(ZEDQ_SOURCE_DIR) / "examples" / "office-marks.txt"),
+      {"office-marks", ReadAll(fs::path(ZEDQ_SOURCE_DIR) / "examples" / "office-marks.txt"),
        {{"DPEDATETIME", "ON"}, {"DPEDATEPOSITION", "BOTTOMRIGHT"}, {"DPEPAGESTARTNUMBER", "3"},
         {"DPEPAGEPOSITION", "TOP"}, {"DPENUMBERING", "ON"}, {"DPENUMBERINGSTART", "25"},
         {"DPENUMBERINGSIZE", "LARGE"}, {"HEADERFOOTER", "ON"}, {"HFSETTING", "2"}, {"HEADERNUMBER", "OFF"},
         {"FOOTERNUMBER", "NUMBERONLY"}, {"HFCOLOR", "BLUE"}}},
-      {"header-footer-positions", "",
+      {"header-footer-positions",
        "page Watermarks/Forms\nclick \"Header / Footer\"\nclick \"Header / Footer Setting\"\n"
        "pick 2565 Right\npick 2567 Left\nok\nok\n",
        {{"HEADERFOOTER", "ON"}, {"HFSETTING", "1"}, {"HEADERNUMBER", "NUMBERONLY"}, {"HEADERPOSITION", "RIGHT"},
@@ -457,10 +455,6 @@ TEST_F(SheetToolTest, OfficeFeaturesOfTheShippedModelReachTheJobHeader) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string name = c.name;
-    if (*c.printerSheet) {
-      ToolRun setup = Sheet(c.printerSheet, name + "-printer", {"--printer-sheet"});
-      ASSERT_EQ(setup.status, 0) << setup.err << setup.out;
-    }
     ToolRun run = Sheet(c.script, name);
     ASSERT_EQ(run.status, 0) << run.err << run.out;
     const std::string prn = (Dir() / (name + ".prn")).string();
