@@ -468,6 +468,32 @@ TEST_F(SheetToolTest, OfficeFeaturesOfTheShippedModelReachTheJobHeader) {
   }
 }
 
+// The memory card, an installable option on the Configure page: without a hard disk the printer
+// collates a job's copies only with the card installed; otherwise the driver sends the copies.
+TEST_F(SheetToolTest, AMemoryCardSetOnTheConfigurePageLetsThePrinterCollate) {
+  struct Case {
+    const char* card;
+    const char* sent;  // the PJL SET variable that carries the 2 copies
+  } cases[] = {{"Installed", "QTY"}, {"Not Installed", "COPIES"}};
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.card);
+    const std::string name = "card" + std::to_string(++n);
+    ToolRun setup = Sheet(std::string("page Configure\npick 1078 \"Hard Disk\"\npick Setting \"Not Installed\"\n"
+                                      "pick 1078 \"Memory Card\"\npick Setting \"") +
+                              c.card + "\"\nok\n",
+                          name, {"--printer-sheet"});
+    ASSERT_EQ(setup.status, 0) << setup.err << setup.out;
+    const std::string prn = (Dir() / (name + ".prn")).string();
+    ToolRun p = Run({ZEDQ_PRINT_TOOL, "--set", "bCollate=1", "--set", "nCopies=2", "-o", prn,
+                     std::string(ZEDQ_SOURCE_DIR) + "/examples/sample.job"});
+    ASSERT_EQ(p.status, 0) << p.err;
+    pxl::Document doc = pxl::decodeFile(prn);
+    ASSERT_TRUE(doc.ok()) << doc.problemText();
+    EXPECT_EQ(doc.pjlSet(c.sent), std::optional<std::string>("2"));
+  }
+}
+
 // The default printer of a fresh host state is installed as AddPrinterW installs one: its driver
 // has set it up, so the printing preferences list the printer's built-in watermarks although its
 // printer sheet was never opened.
