@@ -64,6 +64,24 @@ inline void InsertAfter(std::string& text, const std::string& after, const std::
   text.insert(at + after.size() + 2, addition);
 }
 
+// Leaves out the model's feature switches of the given keys (the switch then takes its preset).
+inline void UnsetFeatures(std::string& model, const std::vector<std::string>& keys) {
+  for (const std::string& key : keys)
+    for (size_t at; (at = model.find("\n  set " + key + " ")) != std::string::npos;)
+      model.erase(at, model.find('\n', at + 1) - at);
+}
+// Sets feature switches ("  set KEY VALUE" lines) in place of the model's own for the same keys: a
+// key given twice takes its last value, so the model's own lines are left out first.
+inline void SetFeatures(std::string& model, const std::string& lines) {
+  std::vector<std::string> keys;
+  for (size_t at = 0; (at = lines.find("set ", at)) != std::string::npos; at += 4) {
+    const size_t end = lines.find(' ', at + 4);
+    keys.push_back(lines.substr(at + 4, end - at - 4));
+  }
+  UnsetFeatures(model, keys);
+  InsertAfter(model, "section FeatureSetting", lines);
+}
+
 // Fills `folder` with the built driver's files, then writes the given compiled files (name and
 // bytes) over them.
 inline void CopyBuiltDriver(const std::filesystem::path& folder,

@@ -155,7 +155,8 @@ std::vector<uint8_t> ModelCopy(const ModelSetup& s) {
   std::string features = "  set DateTimePage Enable\n  set DateTimePageColor TypeColor\n";
   if (s.pszDlgType) features += std::string("  set DateTimePage_DlgType ") + s.pszDlgType + "\n";
   if (s.pszPageNumberType) features += std::string("  set PageNumberType ") + s.pszPageNumberType + "\n";
-  InsertAfter(model, "section FeatureSetting", features);
+  if (!s.pszDlgType) drivercopy::UnsetFeatures(model, {"DateTimePage_DlgType"});
+  drivercopy::SetFeatures(model, features);
   InsertAfter(model, "section MessageStr",
               "  entry Msg_097 \"\\\\nEnter a start page from %d to %d.\"\n"
               "  entry Msg_098 \"\\\\nEnter a start number from %d to %d.\"\n");

@@ -171,7 +171,7 @@ std::string NameRows() {
 
 std::vector<uint8_t> ModelCopy(bool bExDialog) {
   std::string model = ModelText("ZEDQ_DEV.vdfsrc");
-  InsertAfter(model, "section FeatureSetting",
+  drivercopy::SetFeatures(model,
               std::string("  set Overlay_DlgType SoftAndPrinter2Overlay\n  set HeaderPosition Enable\n"
                           "  set FooterPosition Enable\n") +
                   (bExDialog ? "  set HeaderFooter_DlgType TYPE2\n" : ""));

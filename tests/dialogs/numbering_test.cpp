@@ -195,7 +195,8 @@ const char kAvailability[] =
 // page numbers in one dialog; "TYPE1": the date and page dialog that opens the page-number start dialog).
 std::string ModelCopy(bool bSwitches, const char* pszDateTimeLayout = "TYPE4") {
   std::string model = ModelText("ZEDQ_DEV.vdfsrc");
-  InsertAfter(model, "section FeatureSetting",
+  if (!bSwitches) drivercopy::UnsetFeatures(model, {"NumberDlg_Type", "NumberDlg_Color"});
+  drivercopy::SetFeatures(model,
               std::string("  set DateTimePage Enable\n  set HeaderFooterNumber Number\n  set "
                           "DateTimePage_DlgType ") +
                   pszDateTimeLayout + "\n  set PageNumberType TYPE2\n" +

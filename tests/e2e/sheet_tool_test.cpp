@@ -10,7 +10,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <windows.h>
@@ -427,6 +429,69 @@ TEST_F(SheetToolTest, OtherAndInitializeExamplePrintsTheUserAndTheDepartment) {
   EXPECT_EQ(wrong.status, 2);
   EXPECT_NE(wrong.err.find("1: \"Finishing\" is not a page the sheet can add"), std::string::npos)
       << wrong.err;
+}
+
+// The office features of the shipped model, reached as a person reaches them: a script on the
+// printing preferences, OK, the device mode printed; the job header carries what was chosen.
+TEST_F(SheetToolTest, OfficeFeaturesOfTheShippedModelReachTheJobHeader) {
+  struct Case {
+    const char* name;
+    std::string script;
+    std::vector<std::pair<const char*, const char*>> sent;  // PJL SET variable and value
+  } cases[] = {
+      // The README's example: the stamps and the running number in the Date/Time Setting dialog, the
+      // printer's second stored header and footer with the footer only, in blue.
+      {"office-marks", ReadAll(fs::path(ZEDQ_SOURCE_DIR) / "examples" / "office-marks.txt"),
+       {{"DPEDATETIME", "ON"}, {"DPEDATEPOSITION", "BOTTOMRIGHT"}, {"DPEPAGESTARTNUMBER", "3"},
+        {"DPEPAGEPOSITION", "TOP"}, {"DPENUMBERING", "ON"}, {"DPENUMBERINGSTART", "25"},
+        {"DPENUMBERINGSIZE", "LARGE"}, {"HEADERFOOTER", "ON"}, {"HFSETTING", "2"}, {"HEADERNUMBER", "OFF"},
+        {"FOOTERNUMBER", "NUMBERONLY"}, {"HFCOLOR", "BLUE"}}},
+      {"header-footer-positions",
+       "page Watermarks/Forms\nclick \"Header / Footer\"\nclick \"Header / Footer Setting\"\n"
+       "pick 2565 Right\npick 2567 Left\nok\nok\n",
+       {{"HEADERFOOTER", "ON"}, {"HFSETTING", "1"}, {"HEADERNUMBER", "NUMBERONLY"}, {"HEADERPOSITION", "RIGHT"},
+        {"FOOTERPOSITION", "LEFT"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string name = c.name;
+    ToolRun run = Sheet(c.script, name);
+    ASSERT_EQ(run.status, 0) << run.err << run.out;
+    const std::string prn = (Dir() / (name + ".prn")).string();
+    ToolRun p = Run({ZEDQ_PRINT_TOOL, "--devmode", (Dir() / name / "devmode.bin").string(), "-o", prn,
+                     std::string(ZEDQ_SOURCE_DIR) + "/examples/sample.job"});
+    ASSERT_EQ(p.status, 0) << p.err;
+    pxl::Document doc = pxl::decodeFile(prn);
+    ASSERT_TRUE(doc.ok()) << doc.problemText();
+    for (const auto& [variable, value] : c.sent)
+      EXPECT_EQ(doc.pjlSet(variable), std::optional<std::string>(value)) << variable;
+  }
+}
+
+// The memory card, an installable option on the Configure page: without a hard disk the printer
+// collates a job's copies only with the card installed; otherwise the driver sends the copies.
+TEST_F(SheetToolTest, AMemoryCardSetOnTheConfigurePageLetsThePrinterCollate) {
+  struct Case {
+    const char* card;
+    const char* sent;  // the PJL SET variable that carries the 2 copies
+  } cases[] = {{"Installed", "QTY"}, {"Not Installed", "COPIES"}};
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.card);
+    const std::string name = "card" + std::to_string(++n);
+    ToolRun setup = Sheet(std::string("page Configure\npick 1078 \"Hard Disk\"\npick Setting \"Not Installed\"\n"
+                                      "pick 1078 \"Memory Card\"\npick Setting \"") +
+                              c.card + "\"\nok\n",
+                          name, {"--printer-sheet"});
+    ASSERT_EQ(setup.status, 0) << setup.err << setup.out;
+    const std::string prn = (Dir() / (name + ".prn")).string();
+    ToolRun p = Run({ZEDQ_PRINT_TOOL, "--set", "bCollate=1", "--set", "nCopies=2", "-o", prn,
+                     std::string(ZEDQ_SOURCE_DIR) + "/examples/sample.job"});
+    ASSERT_EQ(p.status, 0) << p.err;
+    pxl::Document doc = pxl::decodeFile(prn);
+    ASSERT_TRUE(doc.ok()) << doc.problemText();
+    EXPECT_EQ(doc.pjlSet(c.sent), std::optional<std::string>("2"));
+  }
 }
 
 // The default printer of a fresh host state is installed as AddPrinterW installs one: its driver

@@ -5,8 +5,9 @@
 // every field emptied, every button of a page pressed, and every dialog that opens is gone through
 // the same way (its own "..." buttons once more) and then left with OK, its fields empty, and
 // cancelled when it stays open; the Color Adjust dialog, which no control opens, is opened over the
-// pages too. The printing preferences are opened once more for a person who chose to print as a
-// recorded user and has not entered the name yet.
+// pages too. On a sheet with My Tab, a control of each other page is put on My Tab with its right-click
+// menu, and My Tab is gone through again with the groups it then hosts. The printing preferences are
+// opened once more for a person who chose to print as a recorded user and has not entered the name yet.
 //
 // The UI procedure module keeps a record of the model texts it asked for and did not find
 // (message-table entries, display strings drawn by code, option-list names); that record must stay
@@ -215,7 +216,55 @@ class ModelTextsTest : public zplat::test::HostTest, public ::testing::WithParam
         zplat::PumpMessages();
       }
     }
+    GoThroughMyTabMenu(sheet, pages);
     if (IsWindow(sheet)) zplat::Click(GetDlgItem(sheet, IDCANCEL));
+  }
+
+  static size_t MenusShown() {
+    size_t n = 0;
+    for (const auto& r : zplat::CommonDialogLog())
+      if (r.kind == u"menu") ++n;
+    return n;
+  }
+
+  // The My Tab menu of a right click on each other page (a control of each page put on My Tab's left
+  // column with it), then My Tab gone through again with the groups it now hosts.
+  void GoThroughMyTabMenu(HWND sheet, int pages) {
+    int myTab = -1;
+    for (int i = 0; i < pages; ++i)
+      if (Narrow(sheetui::TabTitle(sheet, i)) == "My Tab") myTab = i;
+    if (myTab < 0) return;
+    bool pending = false;  // an answer pushed that no menu took yet
+    for (int i = 0; i < pages && IsWindow(sheet); ++i) {
+      if (i == myTab) continue;
+      SendMessageW(sheet, PSM_SETCURSEL, WPARAM(i), 0);
+      zplat::PumpMessages();
+      HWND page = PropSheet_GetCurrentPageHwnd(sheet);
+      if (!page) continue;
+      for (HWND c : Controls(page)) {
+        if (!IsWindow(c) || !Usable(c) || ClassOf(c) != u"Button") continue;
+        const size_t before = MenusShown();
+        if (!pending) zplat::PushMenuAnswer(902);  // Add to the left column
+        pending = true;
+        Act([&] { zplat::RightClick(c); });
+        if (MenusShown() == before) continue;  // no menu here: the answer waits for the next one
+        pending = false;
+        const auto& shown = zplat::CommonDialogLog();
+        for (auto r = shown.rbegin(); r != shown.rend(); ++r)
+          if (r->kind == u"menu") {
+            bool anyText = false;
+            for (const std::u16string& item : r->menuItems) anyText = anyText || !item.empty();
+            if (!anyText) bare_ += "[My Tab menu on " + Narrow(sheetui::TabTitle(sheet, i)) + " without texts] ";
+            break;
+          }
+        menusOnPages_++;
+        break;
+      }
+    }
+    if (!IsWindow(sheet)) return;
+    SendMessageW(sheet, PSM_SETCURSEL, WPARAM(myTab), 0);
+    zplat::PumpMessages();
+    if (HWND page = PropSheet_GetCurrentPageHwnd(sheet)) GoThrough(page, true);
   }
 
   // Message boxes shown so far that have no caption or no text.
@@ -235,6 +284,7 @@ class ModelTextsTest : public zplat::test::HostTest, public ::testing::WithParam
   PFN_Misses misses_ = nullptr;
   PFN_OpenColorAdjust openColorAdjust_ = nullptr;
   int depth_ = 0;
+  int menusOnPages_ = 0;
   std::set<std::string> pageTitles_;
   std::string bare_;
   std::set<std::string> internalLabels_;
@@ -276,6 +326,7 @@ TEST_P(ModelTextsTest, EveryTextThePagesAndDialogsAskForIsInTheModel) {
                                           DM_IN_BUFFER | DM_IN_PROMPT | DM_OUT_BUFFER));
   const size_t documentPages = pageTitles_.size();
   EXPECT_GE(documentPages, 4u);
+  EXPECT_GT(menusOnPages_, 0) << "no page offered the My Tab menu";
   // Once more for a person who chose to print as a recorded user and has not entered the name yet
   // (the user's stored authentication) on a printer whose administrator has switched the device's
   // user authentication on: the first page warns about it.

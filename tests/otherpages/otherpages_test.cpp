@@ -94,7 +94,7 @@ const fs::path& DriverFolder() {
   if (!g_driverFolder.empty()) return g_driverFolder;
   std::string rules = ModelText("ZEDQ_UIC.vdfsrc"), model = ModelText("ZEDQ_DEV.vdfsrc");
   InsertBefore(rules, "# --- Option availability", kRules);
-  InsertAfter(model, "section FeatureSetting", "  set EmailNotify Enable\n");
+  drivercopy::SetFeatures(model, "  set EmailNotify Enable\n");
   // A printer that checks its users and counts their departments.
   drivercopy::Replace(model, "default=DevUserAuthentic_Dis", "default=DevUserAuthentic_Engin");
   drivercopy::Replace(model, "default=DevAccountTrack_Dis", "default=DevAccountTrack_Ena");

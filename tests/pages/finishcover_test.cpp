@@ -80,8 +80,8 @@ const fs::path& DriverFolder() {
   std::string rules = ModelText("ZEDQ_UIC.vdfsrc"), model = ModelText("ZEDQ_DEV.vdfsrc");
   InsertBefore(rules, "# --- Option availability", kDependent);
   InsertBefore(rules, "# --- Follow-up checks", kAvailability);
-  InsertAfter(
-      model, "section FeatureSetting",
+  drivercopy::SetFeatures(
+      model,
       "  set CenterStaple Enable\n  set CenterErase Enable\n  set Trim Enable\n  set DivideOutput Enable\n"
       "  set OutputOrder Enable\n  set PileMode Enable\n  set Tandem Enable\n  set PerfectBinding Enable\n"
       "  set OHP_Interleave Enable\n  set OHP_Interleave_op Enable\n  set BookletPrint Driver\n");

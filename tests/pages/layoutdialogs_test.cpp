@@ -85,7 +85,7 @@ const fs::path& DriverFolder() {
   std::string rules = ModelText("ZEDQ_UIC.vdfsrc"), model = ModelText("ZEDQ_DEV.vdfsrc");
   InsertBefore(rules, "# --- Option availability", kRules);
   InsertBefore(rules, "# --- Follow-up checks", kAvailability);
-  InsertAfter(model, "section FeatureSetting",
+  drivercopy::SetFeatures(model,
               "  set BindingShift Enable\n  set ImageShift Enable\n  set ImageShiftPrint Driver\n"
               "  set PrintPosition Enable\n  set TABImageShift Enable\n  set BookletPrint Driver\n");
   // A front horizontal shift from -20 mm: its lower limit in inches lies between -1 and 0.

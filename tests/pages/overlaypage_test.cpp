@@ -298,10 +298,12 @@ TEST_F(OverlayPageTest, TheControlsFollowTheChecksAndDefaultRestoresThePage) {
   ASSERT_EQ(IDOK, Prompt(out, [&](HWND sheet) {
               HWND page = ShowPage(sheet, kPageTitle);
               ASSERT_NE(nullptr, page);
-              // The shipped model offers neither the driver's copy protect nor the date stamp.
+              // The shipped model offers the date and page-number stamps, not the driver's copy
+              // protect; the stamps' setting waits for a stamp to be switched on.
               EXPECT_TRUE(Visible(page, kInfo));
               EXPECT_FALSE(Visible(page, 1166));
-              EXPECT_FALSE(Visible(page, 2115));
+              EXPECT_TRUE(Visible(page, 2115));
+              EXPECT_FALSE(Enabled(page, 2115));
               // Edit / NewAdd opens the Watermark Setting dialog while the watermark is on.
               EXPECT_FALSE(Enabled(page, kWatermarkEdit));
               // Creating a form: printing one is not offered meanwhile.
@@ -506,6 +508,16 @@ void InsertAfter(std::string& text, const std::string& after, const std::string&
   ASSERT_NE(std::string::npos, at) << after;
   text.insert(at + after.size() + 2, addition);
 }
+// Feature switches in place of the model's own for the same keys (a key given twice takes its last
+// value).
+void SetFeatures(std::string& model, const std::string& lines) {
+  for (size_t at = 0; (at = lines.find("set ", at)) != std::string::npos; at += 4) {
+    const std::string key = lines.substr(at + 4, lines.find(' ', at + 4) - at - 4);
+    for (size_t from; (from = model.find("\n  set " + key + " ")) != std::string::npos;)
+      model.erase(from, model.find('\n', from + 1) - from);
+  }
+  InsertAfter(model, "section FeatureSetting", lines);
+}
 
 const fs::path& SoftAndPrinterFolder() {
   if (!g_softAndPrinterFolder.empty()) return g_softAndPrinterFolder;
@@ -515,7 +527,7 @@ const fs::path& SoftAndPrinterFolder() {
     if (entry.is_regular_file())
       fs::copy_file(entry.path(), g_softAndPrinterFolder / entry.path().filename());
   std::string model = ModelText("ZEDQ_DEV.vdfsrc");
-  InsertAfter(model, "section FeatureSetting", "  set Overlay_DlgType SoftAndPrinter2Overlay\n");
+  SetFeatures(model, "  set Overlay_DlgType SoftAndPrinter2Overlay\n");
   InsertAfter(model, "section MessageStr", "  entry Msg_295 \"No overlay form is registered.\"\n");
   model +=
       "\nsection Overlay_Switch kind=item16 default=Ovl_Nosetting\n"
@@ -606,8 +618,8 @@ const fs::path& DateTimeFolder() {
   for (const auto& entry : fs::directory_iterator(ZEDQ_BIN_DIR))
     if (entry.is_regular_file()) fs::copy_file(entry.path(), g_dateTimeFolder / entry.path().filename());
   std::string model = ModelText("ZEDQ_DEV.vdfsrc");
-  InsertAfter(
-      model, "section FeatureSetting",
+  SetFeatures(
+      model,
       "  set DateTimePage Enable\n  set DateTimePage_DlgType TYPE1\n  set DateTimePageColor TypeColor\n");
   model +=
       "\nsection DateFormat kind=item16 default=DateFormat_YYMMDD\n"

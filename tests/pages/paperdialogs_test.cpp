@@ -116,7 +116,7 @@ const fs::path& DriverFolder() {
       "  entry Cst_208 \"Bitmap fonts cannot be sent at 600 dpi.\"\n"
       "  entry Cst_209 \"A user-defined output size cannot be printed on both sides.\"\n");
   // Media per tray: the Paper Setting and auto-tray dialogs are offered.
-  InsertAfter(model, "section FeatureSetting",
+  drivercopy::SetFeatures(model,
               "  set MediaTypeDetail Enable\n  set PaperSourceTraySetting Enable\n");
   g_driverFolder = drivercopy::MakeDriverCopy("paperdlg", rules, model);
   return g_driverFolder;

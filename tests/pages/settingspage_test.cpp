@@ -65,8 +65,8 @@ const fs::path& DriverFolder() {
               "  entry Cst_209 \"Server forms need the constraint messages.\"\n");
   InsertAfter(model, "section ChgMessageStr",
               "  entry Chg_290 \"- EMF spooling turns the server forms off.\\n\"\n");
-  InsertAfter(
-      model, "section FeatureSetting",
+  drivercopy::SetFeatures(
+      model,
       "  set FirstSheetAll Enable\n  set Overlay_DlgType SoftAndPrinter2Overlay\n"
       "  set SoftOverlay_DlgType TYPE2\n  set Overlay_Shared Enable\n  set VerifyAuthentic Disable\n");
   g_driverFolder = drivercopy::MakeDriverCopy("settingspage", rules, model);

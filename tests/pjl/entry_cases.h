@@ -326,9 +326,15 @@ inline std::vector<EntryCase> FinishingCases() {
 }
 
 inline std::vector<EntryCase> DateTimeNumberingCases() {
-  auto number = [](std::function<void(OEMDEV&)> f) { return CaseSetup([f](OEMDEV& o, CMNDCDATA& c) { c.HeaderFooterNumber_Number = 1; f(o); }); };
+  // The model's HeaderFooterNumber switch says one of the two, or neither.
+  auto number = [](std::function<void(OEMDEV&)> f) {
+    return CaseSetup([f](OEMDEV& o, CMNDCDATA& c) { c.HeaderFooterNumber_HeaderFooter = 0; c.HeaderFooterNumber_Number = 1; f(o); });
+  };
   auto headerFooter = [](std::function<void(OEMDEV&)> f) {
-    return CaseSetup([f](OEMDEV& o, CMNDCDATA& c) { c.HeaderFooterNumber_HeaderFooter = 1; f(o); });
+    return CaseSetup([f](OEMDEV& o, CMNDCDATA& c) { c.HeaderFooterNumber_HeaderFooter = 1; c.HeaderFooterNumber_Number = 0; f(o); });
+  };
+  auto neither = [](std::function<void(OEMDEV&)> f) {
+    return CaseSetup([f](OEMDEV& o, CMNDCDATA& c) { c.HeaderFooterNumber_HeaderFooter = 0; c.HeaderFooterNumber_Number = 0; f(o); });
   };
   auto dlg = [](LONG type, std::function<void(OEMDEV&)> f) { return CaseSetup([=](OEMDEV& o, CMNDCDATA& c) { c.DateTimePage_DlgType = type; f(o); }); };
   auto pnType2 = [](std::function<void(OEMDEV&)> f) { return CaseSetup([f](OEMDEV& o, CMNDCDATA& c) { c.PageNumberType = 2; f(o); }); };
@@ -341,7 +347,8 @@ inline std::vector<EntryCase> DateTimeNumberingCases() {
     });
   };
   return {
-      {"DateStamp", date(0, 0, 0), "DateStampNone;"},  // the shipped model has no HeaderFooterNumber
+      {"DateStamp", date(0, 0, 0), "DateStampNone;"},  // the shipped model's header and footer are off
+      {"DateStamp", neither([](OEMDEV& o) { o.DateTimePageNo.bDateTime = 1; o.bHeadFooter = 1; }), "DateStampNone;"},
       {"DateStamp", number([](OEMDEV& o) { o.DateTimePageNo.bDateTime = 1; }), "DateStampAllPages;"},
       {"DateStamp", number([](OEMDEV& o) { o.DateTimePageNo.bDateTime = 1; o.DateTimePageNo.nDT_PagetoPrint = 2; }), "DateStampFrntCvr;"},
       {"DateStamp", headerFooter([](OEMDEV& o) { o.DateTimePageNo.bDateTime = 1; }), "DateStampNone;"},
@@ -403,7 +410,7 @@ inline std::vector<EntryCase> DateTimeNumberingCases() {
       {"Numbering", headerFooter([](OEMDEV& o) { o.bNumbering = 1; }), "NumberingNone;"},
       {"DPE_Numbering", dlg(4, [](OEMDEV& o) { o.DateTimePageNo.bNumberingPRN = 1; }), "DPE_NumberingON;"},
       {"DPE_Numbering", dlg(4, [](OEMDEV&) {}), "DPE_NumberingOFF;"},
-      {"DPE_Numbering", Oem([](OEMDEV& o) { o.DateTimePageNo.bNumberingPRN = 1; }), ""},
+      {"DPE_Numbering", dlg(1, [](OEMDEV& o) { o.DateTimePageNo.bNumberingPRN = 1; }), ""},
       {"DPE_NumberingTextSize", dlg(4, [](OEMDEV& o) { o.DateTimePageNo.bNumberingPRN = 1; o.DateTimePageNo.nNM_TextSizePRN = 1; }), "DPE_NumberingTextSizeN;"},
       {"DPE_NumberingTextSize", dlg(4, [](OEMDEV& o) { o.DateTimePageNo.bNumberingPRN = 1; o.DateTimePageNo.nNM_TextSizePRN = 2; }), "DPE_NumberingTextSizeS;"},
       {"DPE_NumberingTextSize", dlg(4, [](OEMDEV& o) { o.DateTimePageNo.bNumberingPRN = 1; }), "DPE_NumberingTextSizeL;"},

@@ -419,12 +419,14 @@ TEST_F(HostHeader, StampHeaderFooterAndCopyProtectEntries) {
          o.bPageStamp = 1;
          o.nPageStampMode = 2;
        },
-       {// the shipped model says neither HeaderFooter nor Number: no date stamp, no numbering
-        {"DATESTAMP", "OFF"}, {"NUMBERING", "OFF"},
+       {// the shipped model's marks go with the header and footer: with it on, the date stamp and the
+        // numbering are sent
+        {"DATESTAMP", "FRONTCOVER"}, {"NUMBERING", "ALLPAGES"},
         {"DPEDATETIME", "ON"}, {"DPEDATEPAGES", "FIRST"}, {"DPEDATEPOSITION", "CENTER"}, {"DPEDATECOLOR", "GREEN"},
         {"DPEPAGENUMBER", "BACKCOVER"}, {"DPEPAGEPOSITION", "BOTTOMRIGHT"}, {"DPEPAGECOLOR", "MAGENTA"},
-        // dialog type 1 and page-number type 1: no skip, format or numbering commands
-        {"DPEPAGESKIP", ""}, {"DPEPAGEFORMAT", ""}, {"DPENUMBERING", ""}, {"DPENUMBERINGSIZE", ""},
+        // dialog type 4 (numbering, date and page numbers) and page-number type 1: no skip or format
+        // commands; the numbering is switched off
+        {"DPEPAGESKIP", ""}, {"DPEPAGEFORMAT", ""}, {"DPENUMBERING", "OFF"}, {"DPENUMBERINGSIZE", ""},
         {"HEADERFOOTER", "ON"}, {"HEADERNUMBER", "NUMBERONLY"}, {"FOOTERNUMBER", "OFF"}, {"HFPAGES", "FIRST"},
         {"HFCOLOR", "BLUE"}, {"HEADERPOSITION", "RIGHT"}, {"FOOTERPOSITION", "CENTER"}, {"PAGESTAMP", "NOCOVERS"},
         {"HFDEVSETTING", ""}}},

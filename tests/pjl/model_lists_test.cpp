@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cctype>
 #include <initializer_list>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -177,6 +178,24 @@ TEST_P(ModelListsTest, CombinationColourModeSidesAndTrays) {
              {{"InTray3"}, {259}, {}},
              {{"InTray4"}, {260}, {}}},
             [](OEMDEV& o, long v) { o.nDefaultSource = SHORT(v); });
+}
+
+// The paper types: each row's code is what the public device-mode field carries, so it is neither 0
+// (the list ends at a code 0 when the field is looked up) nor another row's; the header sends the
+// row's own job text and the paper type its keyword names in the command file.
+TEST_F(ModelListsTest, MediaTypes) {
+  const std::vector<Row> rows = Rows(Model().pMediaType);
+  std::set<long> codes;
+  std::vector<std::string> variants;
+  variants.reserve(rows.size());
+  std::vector<Known> known;
+  for (const Row& r : rows) {
+    EXPECT_NE(0, r.value) << r.keyword;
+    EXPECT_TRUE(codes.insert(r.value).second) << r.keyword << " shares its code " << r.value;
+    variants.push_back(r.keyword + ";");
+    known.push_back({{r.keyword}, {r.value}, {{"MediaType", "MediaType;"}, {"MediaType_cb", variants.back().c_str()}}});
+  }
+  CheckList("MediaType", Model().pMediaType, known, [](OEMDEV& o, long v) { o.nMediaType = SHORT(v); });
 }
 
 // The output methods and the folds, named as a person picks them. The values are the job header's

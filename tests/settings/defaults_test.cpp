@@ -411,13 +411,15 @@ TEST(DeviceOptions, ShippedModel) {
   EXPECT_EQ(0, opt.nEncryptionKey);
   DevOptionEntry* table = LoadDeviceOptions(model.file, model.cmn, &opt);
   ASSERT_NE(nullptr, table);
-  EXPECT_EQ(9, opt.nOptionCount);
+  EXPECT_EQ(10, opt.nOptionCount);
   EXPECT_STREQ("QN450-3", GetSelectedDevOptionValue(table, &opt, "OpMachine"));
   // The device's user authentication and account track are off as the printer leaves the factory.
   EXPECT_TRUE(MatchDevOptionValue(&opt, table, "DevUserAuthentication", "DevUserAuthentic_Dis"));
   EXPECT_TRUE(MatchDevOptionValue(&opt, table, "DevAccountTrack", "DevAccountTrack_Dis"));
   EXPECT_TRUE(MatchDevOptionValue(&opt, table, "OpHDD", "EnaOpHDD"));
   EXPECT_TRUE(MatchDevOptionValue(&opt, table, "OpA3Unit", "EnaOpA3Unit"));
+  // The memory card is an extra the printer leaves the factory without.
+  EXPECT_TRUE(MatchDevOptionValue(&opt, table, "OpMemoryCard1", "DisOpMemoryCard1"));
   for (LONG i = 0; i < opt.nOptionCount; ++i) EXPECT_NE(0, table[i].pValues[0].szKeyword[0]) << i;
   FreeDevOptionTableRows(table);
 }
