@@ -183,7 +183,7 @@ TEST_P(ModelListsTest, CombinationColourModeSidesAndTrays) {
 // The paper types: each row's code is what the public device-mode field carries, so it is neither 0
 // (the list ends at a code 0 when the field is looked up) nor another row's; the header sends the
 // row's own job text and the paper type its keyword names in the command file.
-TEST_F(ModelListsTest, MediaTypes) {
+TEST_P(ModelListsTest, MediaTypes) {
   const std::vector<Row> rows = Rows(Model().pMediaType);
   std::set<long> codes;
   std::vector<std::string> variants;
