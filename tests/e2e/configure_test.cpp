@@ -17,6 +17,7 @@
 #include <zplat/testkit.h>
 
 #include <pxldump/pxl.h>
+#include "common/run_program.h"
 
 extern char** environ;
 
@@ -29,10 +30,7 @@ std::string ReadAll(const fs::path& path) {
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-struct ToolRun {
-  int status = -1;
-  std::string out, err;
-};
+using ToolRun = runprogram::Captured;
 
 class ConfigureTest : public ::testing::Test {
  protected:
@@ -42,29 +40,7 @@ class ConfigureTest : public ::testing::Test {
     unsetenv("ZEDQ_HOST_ROOT");
   }
   fs::path Dir() const { return root_.Path(); }
-  ToolRun Run(std::vector<std::string> all) {
-    ToolRun r;
-    const std::string outPath = root_.Path() + "/stdout", errPath = root_.Path() + "/stderr";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    std::vector<char*> argv;
-    for (std::string& a : all) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    EXPECT_EQ(rc, 0) << "cannot start " << argv[0];
-    if (rc != 0) return r;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    r.out = ReadAll(outPath);
-    r.err = ReadAll(errPath);
-    return r;
-  }
+  ToolRun Run(std::vector<std::string> all) { return runprogram::RunCapturing(std::move(all), root_.Path()); }
   // zedq-sheet on the printer sheet with the script's text; its output folder `name`.
   ToolRun PrinterSheet(const std::string& script, const std::string& name) {
     const fs::path file = Dir() / (name + ".txt");
