@@ -157,10 +157,11 @@ function(zedq_module target)
     NO_SONAME ON)
 endfunction()
 
-# A GoogleTest program; every test is registered with CTest.
+# A GoogleTest program; every test is registered with CTest (PROPERTIES: further CTest properties
+# of each of its tests).
 include(GoogleTest)
 function(zedq_test name)
-  cmake_parse_arguments(A "" "" "SOURCES;LIBS;DEPENDS" ${ARGN})
+  cmake_parse_arguments(A "" "" "SOURCES;LIBS;DEPENDS;PROPERTIES" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   zedq_use_pch(${name})
   target_compile_options(${name} PRIVATE ${ZEDQ_TEST_OPTIMIZE})
@@ -174,7 +175,7 @@ function(zedq_test name)
   if(A_DEPENDS)
     add_dependencies(${name} ${A_DEPENDS})
   endif()
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300 ${A_PROPERTIES})
 endfunction()
 
 # A Google Benchmark program (built, not run by the test command).

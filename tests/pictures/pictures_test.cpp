@@ -1,5 +1,5 @@
 // The pictures of the sheets' pages and dialogs against their reviewed references: one case for
-// each reference picture (reference/MODEL/NAME.png), drawn afresh by zedq-gallery --only, fails
+// each reference picture (reference/MODEL/NAME.png), drawn by zedq-gallery (once for every case under CTest), fails
 // when its size differs or more than a small share of its pixels differ beyond a small step (font
 // smoothing may move a little between machines; a moved, missing or changed control does not pass).
 // Beside them, the gallery's whole run: every picture it draws has a reference and every reference
@@ -131,13 +131,22 @@ class ReferencePicture : public ::testing::TestWithParam<std::string> {};
 TEST_P(ReferencePicture, MatchesTheReviewedReference) {
   const std::string name = GetParam();
   Scratch scratch(name);
-  const auto [status, err] = Gallery({"--only", name, "-o", scratch.path().string()}, scratch.path());
-  ASSERT_EQ(status, 0) << "zedq-gallery draws no picture " << name << ":\n"
-                       << err << "(a page or dialog that is gone: run " << kRefresh << " after review)";
+  // Under CTest the pictures were drawn once for every case (ZEDQ_DRAWN_PICTURES); run alone, the
+  // case draws its own.
+  fs::path drawn;
+  if (const char* all = getenv("ZEDQ_DRAWN_PICTURES"); all && *all) {
+    drawn = fs::path(all) / (name + ".png");
+    ASSERT_TRUE(fs::exists(drawn)) << "zedq-gallery drew no picture " << name
+                                   << " (a page or dialog that is gone: run " << kRefresh << " after review)";
+  } else {
+    const auto [status, err] = Gallery({"--only", name, "-o", scratch.path().string()}, scratch.path());
+    ASSERT_EQ(status, 0) << "zedq-gallery draws no picture " << name << ":\n"
+                         << err << "(a page or dialog that is gone: run " << kRefresh << " after review)";
+    drawn = scratch.path() / (name + ".png");
+  }
   Image want, got;
   std::string why;
   ASSERT_TRUE(ReadPng(fs::path(ZEDQ_REFERENCE_DIR) / (name + ".png"), &want, &why)) << why;
-  const fs::path drawn = scratch.path() / (name + ".png");
   ASSERT_TRUE(ReadPng(drawn, &got, &why)) << why;
   const std::string difference = Compare(want, got, scratch.path() / "difference.png");
   EXPECT_EQ(difference, "") << name << ": the picture drawn now (" << drawn.string()
