@@ -419,11 +419,21 @@ TEST_F(PrintTest, SettingsThatDoNotReachTheJobAreNamed) {
     std::vector<std::string> args;
     std::vector<std::string> messages;  // on stderr, each once
   } cases[] = {
-      // Envelopes print on one side: the rules take the two-sided printing back.
-      {Set({"nDuplex=2", "nMediaType=6"}),
+      // Envelopes print on one side: the rules take the two-sided printing back. The paper type is
+      // the tray's (the model has media per tray): the automatic tray's, or Tray 2's.
+      {Set({"nDuplex=2", "PTInfoAuto.nPaperType2=6"}),
        {"zedq-print: --set nDuplex=2 did not reach the job: it prints with nDuplex=1, because the model's "
-        "rules changed it with --set nMediaType=6 (The following settings will be changed: - 2-Sided "
-        "Printing will be turned off for this paper type.)"}},
+        "rules changed it with --set PTInfoAuto.nPaperType2=6 (The following settings will be changed: - "
+        "2-Sided Printing will be turned off for this paper type.)"}},
+      {Set({"nDefaultSource=258", "nDuplex=2", "PTInfoEach[1].nPaperType2=6"}),
+       {"zedq-print: --set nDuplex=2 did not reach the job: it prints with nDuplex=1, because the model's "
+        "rules changed it with --set PTInfoEach[1].nPaperType2=6 (The following settings will be changed: - "
+        "2-Sided Printing will be turned off for this paper type.)"}},
+      // The job's own paper type is not used where each tray has its paper type.
+      {Set({"nMediaType=6"}),
+       {"zedq-print: --set nMediaType=6 has no effect: this printer takes the paper type of the tray the job "
+        "is printed from, PTInfoAuto.nPaperType2 for Auto Select and PTInfoEach[N].nPaperType2 for the tray "
+        "PTInfoEach[N].nValue names"}},
       // Four pages on a sheet need the N-up check box.
       {Set({"nNup=2"}),
        {"zedq-print: --set nNup=2 has no effect: the job prints with bNup=0, and nNup takes effect only "

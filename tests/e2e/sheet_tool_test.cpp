@@ -427,6 +427,29 @@ TEST_F(SheetToolTest, OfficeFeaturesOfTheShippedModelReachTheJobHeader) {
        "pick 2565 Right\npick 2567 Left\nok\nok\n",
        {{"HEADERFOOTER", "ON"}, {"HFSETTING", "1"}, {"HEADERNUMBER", "NUMBERONLY"}, {"HEADERPOSITION", "RIGHT"},
         {"FOOTERPOSITION", "LEFT"}}},
+      // Centre staple (stapled and folded in the middle, no corner staple) and the reverse output
+      // order of the finisher.
+      {"centre-staple-output-order", "page Finishing\nclick \"Center Staple\"\npick \"Output Order\" Reverse\nok\n",
+       {{"STAPLE", "NONE"}, {"FINISH", "CENTER"}, {"FOLD", "FOLDCNTRFOLDIN"}, {"OUTPUTORDER", "FACEDOWNN1"}}},
+      {"defaults-of-those", "ok\n",
+       {{"FINISH", "NONE"}, {"FOLD", "OFF"}, {"OUTPUTORDER", "FACEDOWN1N"}, {"JOBOFFSET", "OFF"},
+        {"NOTIFY", "OFF"}, {"GLOSSY", "OFF"}, {"COLORSEPARATION", "OFF"}}},
+      // Jobs offset from one another, and a mail to the person when the job has printed.
+      {"offset-and-mail",
+       "page Basic\nclick Offset\npage Other\nclick \"Email Notification\"\ntype 1880 someone@example.com\nok\n",
+       {{"JOBOFFSET", "ON"}, {"NOTIFY", "someone@example.com"}}},
+      // Media per tray: the paper of the tray the job is printed from, set in the tray paper dialog
+      // beside the paper source, and the paper of the automatic tray in its own dialog.
+      {"tray-paper",
+       "page Basic\npick \"Paper Source\" \"Tray 2\"\nclick \"Paper Setting...\"\npick \"Paper Type\" \"Thick 1\"\n"
+       "pick \"Paper Color\" Blue\npick Pre-punched On\nok\nok\n",
+       {{"MEDIASOURCE", "TRAY2"}, {"MEDIATYPE", "THICK1"}, {"PAPERTYPE", "THICK1"}, {"MEDIACOLOR", "BLUE"},
+        {"PREPUNCHED", "ON"}}},
+      {"auto-tray-paper", "page Basic\nclick \"Auto Paper Setting...\"\npick \"Paper Type\" Recycled\nok\nok\n",
+       {{"MEDIASOURCE", "AUTO"}, {"MEDIATYPE", "RECYCLED"}, {"PAPERTYPE", "RECYCLED"}, {"PREPUNCHED", "OFF"}}},
+      // The quality options of the Quality page.
+      {"luster-and-separation", "page Quality\nclick \"Luster Mode\"\nclick \"Color Separation\"\nok\n",
+       {{"GLOSSY", "ON"}, {"COLORSEPARATION", "ON"}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -468,6 +491,35 @@ TEST_F(SheetToolTest, AMemoryCardSetOnTheConfigurePageLetsThePrinterCollate) {
     ASSERT_TRUE(doc.ok()) << doc.problemText();
     EXPECT_EQ(doc.pjlSet(c.sent), std::optional<std::string>("2"));
   }
+}
+
+// The machine phase, an installed option on the Configure page: the first phase's device service
+// takes no password for the device information, so the Acquisition Setting dialog greys its field;
+// on the second phase the password is taken and stored enciphered with the printer.
+TEST_F(SheetToolTest, TheMachinePhaseDecidesWhetherTheDeviceInformationPasswordCanBeSet) {
+  const auto script = [](const char* phase) {
+    return std::string("page Configure\npick 1078 \"Machine Phase\"\npick Setting \"") + phase +
+           "\"\nclick \"Acquisition Setting...\"\ntype \"Device Information Password\" s3cret\nok\nok\n";
+  };
+  ToolRun first = Sheet(script("Phase 1"), "phase1", {"--printer-sheet"});
+  EXPECT_EQ(first.status, 2);
+  EXPECT_NE(first.err.find("phase1.txt:5: \"Device Information Password\" is greyed out"), std::string::npos)
+      << first.err;
+
+  ToolRun second = Sheet(script("Phase 2"), "phase2", {"--printer-sheet"});
+  ASSERT_EQ(second.status, 0) << second.err << second.out;
+  HANDLE printer = nullptr;
+  ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(u"QN450-3"), &printer, nullptr));
+  BYTE record[76] = {};
+  DWORD type = 0, needed = 0;
+  EXPECT_EQ(GetPrinterDataW(printer, const_cast<LPWSTR>(u"DevLinkDrvUserPass"), &type, record, sizeof record, &needed),
+            DWORD(ERROR_SUCCESS));
+  ClosePrinter(printer);
+  WORD length = 0;
+  std::memcpy(&length, record + 74, sizeof length);  // the cipher's length behind the 73 bytes
+  EXPECT_GT(length, 0);
+  const std::string stored(reinterpret_cast<const char*>(record), sizeof record);
+  EXPECT_EQ(stored.find("s3cret"), std::string::npos);
 }
 
 // The default printer of a fresh host state is installed as AddPrinterW installs one: its driver

@@ -790,6 +790,11 @@ int main(int argc, char** argv) {
   for (const std::string& setting : o.settings) given.push_back({"--set ", setting});
   std::vector<Field> changed;
   SetReport report;
+  if (model.SwitchEnabled("MediaTypeDetail"))
+    report.Unused("nMediaType",
+                  "this printer takes the paper type of the tray the job is printed from, "
+                  "PTInfoAuto.nPaperType2 for Auto Select and PTInfoEach[N].nPaperType2 for the tray "
+                  "PTInfoEach[N].nValue names");
   for (const auto& [origin, setting] : given) {
     uint8_t* record = PrivateRecord(devmode);
     std::vector<uint8_t> before(record, record + OEMDEV_SIZE);

@@ -2,6 +2,7 @@
 
 #include <vdfc/layout.h>
 
+#include <cctype>
 #include <sstream>
 
 #include "modeldata/optiontables.h"
@@ -100,6 +101,24 @@ bool Field(const std::string& word, const char* name, std::string* value) {
   return false;
 }
 
+// The feature switches of the dump's FeatureSetting section ("  set KEY VALUE" lines).
+std::map<std::string, std::string> ParseSwitches(const std::string& text) {
+  std::map<std::string, std::string> switches;
+  std::istringstream in(text);
+  std::string line;
+  bool inFeatures = false;
+  while (std::getline(in, line)) {
+    if (line.rfind("section ", 0) == 0) {
+      std::vector<std::string> w = Words(line);
+      inFeatures = w.size() > 1 && w[1] == "FeatureSetting";
+    } else if (inFeatures && line.rfind("  set ", 0) == 0) {
+      std::vector<std::string> w = Words(line);
+      if (w.size() > 2) switches[w[1]] = w[2];
+    }
+  }
+  return switches;
+}
+
 std::map<std::string, Section> ParseDump(const std::string& text) {
   std::map<std::string, Section> sections;
   Section* current = nullptr;
@@ -169,7 +188,9 @@ bool ModelValues::Load(const std::string& driverFolder, std::string* error) {
   std::map<std::string, Section> sections;
   try {
     std::vector<uint8_t> bytes = vdfc::readWholeFile(path);
-    sections = ParseDump(vdfc::dumpBytes(bytes, path));
+    const std::string dump = vdfc::dumpBytes(bytes, path);
+    sections = ParseDump(dump);
+    switches_ = ParseSwitches(dump);
   } catch (const std::exception& e) {
     *error = std::string("the model file cannot be read: ") + e.what();
     return false;
@@ -206,6 +227,14 @@ bool ModelValues::Load(const std::string& driverFolder, std::string* error) {
     byKey_[s.key] = values;
   }
   return true;
+}
+
+bool ModelValues::SwitchEnabled(const std::string& key) const {
+  auto it = switches_.find(key);
+  if (it == switches_.end()) return false;
+  std::string v = it->second;
+  for (char& c : v) c = char(tolower(static_cast<unsigned char>(c)));
+  return v == "enable";
 }
 
 const AllowedValues* ModelValues::For(const std::string& key) const {

@@ -33,9 +33,12 @@ class ModelValues {
   bool Load(const std::string& driverFolder, std::string* error);
   // The values of a key, or null for a key that no model list governs.
   const AllowedValues* For(const std::string& key) const;
+  // Whether the model's feature switch is "Enable" (written in any letter case).
+  bool SwitchEnabled(const std::string& key) const;
 
  private:
   std::map<std::string, AllowedValues> byKey_;
+  std::map<std::string, std::string> switches_;  // FeatureSetting: key -> value
 };
 
 }  // namespace zprint

@@ -39,7 +39,10 @@ const KeyControl kControls[] = {
     {"nPunchNum", 110, 1050},      {"nOutBin", 110, 1179},       {"bFolding", 110, 1037},
     {"nFoldingMode", 110, 1053},   {"nColorMode", 105, 1833},    {"byResolution", 105, 1013},
     {"bTonerSave", 105, 1009},     {"bWmk", 104, 1208},          {"bOverlay", 104, 1205},
+    // On models with media per tray the paper type is the tray's, set in the tray paper dialogs.
+    {"PTInfoAuto.nPaperType2", 164, 1003},
 };
+constexpr LONG kTrayPaperDialog = 130;  // PTInfoEach[n].nPaperType2, the paper type of tray n
 constexpr LONG kFirstPage = 100;
 constexpr WORD kPortraitControl = 1020, kLandscapeControl = 1023;
 
@@ -155,6 +158,11 @@ RuleVerdict RuleCheck::Check(const Field& field, const std::vector<uint8_t>& bef
       dialogId = k.dialogId;
       controlId = k.controlId;
     }
+  }
+  if (field.key.rfind("PTInfoEach[", 0) == 0 && field.key.size() > 12 &&
+      field.key.compare(field.key.size() - 12, 12, ".nPaperType2") == 0) {
+    dialogId = kTrayPaperDialog;
+    controlId = 1003;
   }
   if (field.key == "nOrientation")
     controlId = ReadInteger(record, field) == 2 ? kLandscapeControl : kPortraitControl;

@@ -92,6 +92,13 @@ std::vector<std::string> SetReport::Lines(const uint8_t* record) const {
   std::vector<std::string> lines;
   for (const Entry& e : entries_) {
     const std::string set = "--set " + Printable(e.setting);
+    bool unused = false;
+    for (const auto& [key, why] : unused_)
+      if (key == e.field.key) {
+        lines.push_back(set + " has no effect: " + why);
+        unused = true;
+      }
+    if (unused) continue;
     if (std::memcmp(record + e.field.offset, e.asked.data(), e.asked.size()) != 0) {
       lines.push_back(set + " did not reach the job: it prints with " + e.field.key + "=" +
                       ValueText(record, e.field) + ", because " +

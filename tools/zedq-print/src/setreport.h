@@ -31,8 +31,11 @@ class SetReport {
   // The lines to show for the record the job prints with: one per setting that did not reach the
   // job, one per value whose companion switch is off.
   std::vector<std::string> Lines(const uint8_t* record) const;
+  // A key this model never prints, whatever its value, and why: every --set of it gets a line.
+  void Unused(const std::string& key, const std::string& why) { unused_.push_back({key, why}); }
 
  private:
+  std::vector<std::pair<std::string, std::string>> unused_;
   struct Entry {
     std::string setting;
     Field field;
