@@ -147,7 +147,7 @@ class PrintAuthTest : public zplat::test::HostTest {
 
   // The printer's device settings: verification and the dialog at print time, the manual address.
   void SetPrinterDevOption(SHORT verify, SHORT popup, SHORT autoAcquisition, LONG userAuth = -1,
-                           const char16_t* address = u"192.0.2.40") {
+                           const char16_t* address = u"192.0.2.40", LONG accountTrack = -1) {
     // The printer's device record as the printer-interface module makes it, stored for the
     // rendering core.
     typedef BOOL(WINAPI * PFN_Reset)(BYTE*, HANDLE, LPCWSTR);
@@ -166,6 +166,7 @@ class PrintAuthTest : public zplat::test::HostTest {
       std::memset(d->szIPAddress, 0, sizeof d->szIPAddress);
       std::memcpy(d->szIPAddress, address, std::char_traits<char16_t>::length(address) * 2);
       if (userAuth >= 0) d->anOptionValue[7] = userAuth;  // the model's "DevUserAuthentication"
+      if (accountTrack >= 0) d->anOptionValue[8] = accountTrack;  // its "DevAccountTrack"
     };
     apply(reinterpret_cast<DEVOPTION*>(record.data() + 132));
     // The device record counts only beside a stored default device mode.
@@ -183,7 +184,7 @@ class PrintAuthTest : public zplat::test::HostTest {
 
   // The user's stored entries as the authentication dialog keeps them: the password enciphered
   // with the model's cipher.
-  void StoreUser(const char16_t* user, const char* password) {
+  void StoreUser(const char16_t* user, const char* password, const char16_t* department = u"") {
     const std::string model = std::string(ZEDQ_BIN_DIR) + "/ZEDQ_DEV.VDF";
     const std::u16string wide(model.begin(), model.end());
     ModelDataFile* file = OpenModelFile(wide.c_str());
@@ -194,6 +195,7 @@ class PrintAuthTest : public zplat::test::HostTest {
     OEMDEV stored{};
     stored.nUserType = 1;
     std::memcpy(stored.szUserName, user, std::char_traits<char16_t>::length(user) * 2);
+    std::memcpy(stored.szDepartmentName, department, std::char_traits<char16_t>::length(department) * 2);
     if (*password) {
       CHAR field[81] = {};
       std::strcpy(field, password);
@@ -328,6 +330,38 @@ TEST_F(PrintAuthTest, ARefusedUserOrAnUnreachableDeviceStopsTheJobWithOneMessage
     pxl::Document doc = pxl::decode(bytes);
     EXPECT_EQ(doc.count("BeginPage"), 0u);
     EXPECT_EQ(bytes.find("AUTHUSER"), std::string::npos);
+  }
+}
+
+// A printer that counts its departments' pages and checks each job's department before it prints
+// (user authentication off): the department the device knows prints, with the department in the
+// job header; one it does not know stops the job with one message.
+TEST_F(PrintAuthTest, ADepartmentPrinterChecksTheJobsDepartmentBeforeItPrints) {
+  for (const char* known : {"Sales", "Audit"}) {
+    SCOPED_TRACE(known);
+    oapConfigure_("reset", "");
+    zplat::ResetUser();
+    interposer_.escapes.clear();
+    LoadDevice(std::string("[dev]\nnetwork = 1\nbidi = 1\naddress = 192.0.2.40\n[oap]\nreachable = 1\n"
+                           "revision = 3\nlogin.account = ") + known + "\n");
+    SetPrinterDevOption(1, 0, 0, 0, u"192.0.2.40", 1);  // authentication Off, Account Track On
+    StoreUser(u"alice", "", u"Sales");
+    OEMDEV* oem = reinterpret_cast<OEMDEV*>(devmode_.data() + sizeof(DEVMODEW) + 4);
+    std::memcpy(oem->szDepartmentName, u"Sales", 12);
+    PlayResult r;
+    std::string bytes = PrintJob(&r);
+    EXPECT_NE(OapLog().find("DLNKLogin(session kind=0 user= password=empty account=Sales "), std::string::npos)
+        << OapLog();
+    pxl::Document doc = pxl::decode(bytes);
+    if (std::string(known) == "Sales") {
+      EXPECT_TRUE(zplat::MessageBoxLog().empty());
+      EXPECT_EQ(doc.count("BeginPage"), 1u);
+      EXPECT_EQ(doc.pjlSet("ACCOUNT"), "Sales");
+    } else {
+      ASSERT_EQ(zplat::MessageBoxLog().size(), 1u) << OapLog();
+      EXPECT_EQ(zplat::MessageBoxLog()[0].type, UINT(MB_OK | MB_ICONINFORMATION));
+      EXPECT_EQ(doc.count("BeginPage"), 0u);
+    }
   }
 }
 

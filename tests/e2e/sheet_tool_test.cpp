@@ -493,6 +493,31 @@ TEST_F(SheetToolTest, AMemoryCardSetOnTheConfigurePageLetsThePrinterCollate) {
   }
 }
 
+// Print Black on the Quality page: a black-and-white job prints its grey text with black toner only.
+TEST_F(SheetToolTest, PrintBlackOnTheQualityPagePrintsGreyTextInBlack) {
+  const fs::path job = Dir() / "text.job";
+  std::ofstream(job) << "document \"Text\"\npage\n  font \"Arial\" size=14\n  textcolor #1F4E79\n"
+                        "  text 420 580 \"Quarterly Report\"\nend\n";
+  struct Case {
+    const char* name;
+    const char* steps;
+    int64_t grey;  // the text's brush
+  } cases[] = {{"grey", "", 68}, {"black", "click \"Print Black\"\npick 2356 Text\n", 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ToolRun run = Sheet(std::string("page Quality\npick \"Select Color\" \"Black and White\"\n") + c.steps + "ok\n",
+                        c.name);
+    ASSERT_EQ(run.status, 0) << run.err << run.out;
+    const std::string prn = (Dir() / (std::string(c.name) + ".prn")).string();
+    ToolRun p = Run({ZEDQ_PRINT_TOOL, "--devmode", (Dir() / c.name / "devmode.bin").string(), "-o", prn, job.string()});
+    ASSERT_EQ(p.status, 0) << p.err;
+    pxl::Document doc = pxl::decodeFile(prn);
+    ASSERT_TRUE(doc.ok()) << doc.problemText();
+    ASSERT_EQ(doc.count("SetBrushSource"), 1u) << doc.opNames();
+    EXPECT_EQ(doc.first("SetBrushSource").integer("GrayLevel"), c.grey);
+  }
+}
+
 // The machine phase, an installed option on the Configure page: the first phase's device service
 // takes no password for the device information, so the Acquisition Setting dialog greys its field;
 // on the second phase the password is taken and stored enciphered with the printer.
