@@ -558,10 +558,13 @@ TEST_F(OtherPagesTest, BlankPageCheckWithAWatermarkAndALockedSheet) {
       IDCANCEL, nullptr, nullptr, DM_NOPERMISSION);
 }
 
-// The shipped model has no e-mail notification: its row is hidden and the rows below it move up
-// into its place.
+// A model without e-mail notification (the shipped one without its switch): the row is hidden
+// and the rows below it move up into its place.
 TEST_F(OtherPagesTest, WithoutNotificationTheRowsBelowMoveUp) {
-  setenv("ZEDQ_DRIVER_DIR", ZEDQ_BIN_DIR, 1);
+  std::string model = ModelText("ZEDQ_DEV.vdfsrc");
+  drivercopy::UnsetFeatures(model, {"EmailNotify"});
+  const fs::path folder = drivercopy::MakeDriverCopy("otherpages-nomail", ModelText("ZEDQ_UIC.vdfsrc"), model);
+  setenv("ZEDQ_DRIVER_DIR", folder.c_str(), 1);
   Run(
       [&](HWND sheet) {
         HWND page = ShowPage(sheet, u"Other");
@@ -575,6 +578,7 @@ TEST_F(OtherPagesTest, WithoutNotificationTheRowsBelowMoveUp) {
         EXPECT_EQ(units.bottom, rect.top - ppt.top) << "Rect Out takes the e-mail row right under PowerPoint";
       },
       IDCANCEL);
+  fs::remove_all(folder);
 }
 
 }  // namespace

@@ -130,6 +130,8 @@ const fs::path& DriverFolder() {
               "  entry Cst_206 \"Transparencies can only be fed from the Bypass Tray or Trays 3 and 4.\"\n");
   InsertAfter(model, "section ChgMessageStr",
               "  entry Chg_251 \"- Collate will be turned on: a proof print is one collated set.\\\\n\"\n");
+  // The page's own paper type list: one paper type for the job (the shipped model sets it per tray).
+  drivercopy::UnsetFeatures(model, {"MediaTypeDetail", "PaperSourceTraySetting"});
   g_driverFolder = drivercopy::MakeDriverCopy("basics", rules, model);
   return g_driverFolder;
 }
@@ -146,6 +148,7 @@ const fs::path& NoMyTabFolder() {
   const size_t at = model.find("  set MyTab_Open on\n");
   EXPECT_NE(std::string::npos, at);
   if (at != std::string::npos) model.replace(at, std::strlen("  set MyTab_Open on\n"), "  set MyTab_Open off\n");
+  drivercopy::UnsetFeatures(model, {"MediaTypeDetail", "PaperSourceTraySetting"});
   g_noMyTabFolder = drivercopy::MakeDriverCopy("basics-nomytab", rules, model);
   return g_noMyTabFolder;
 }

@@ -233,10 +233,11 @@ TEST_F(MyTabTest, HostedLayoutControlsFollowTheRulesAndReachTheJob) {
   EXPECT_NE(doc.pjlSet("DUPLEX"), std::optional<std::string>("OFF"));
   EXPECT_TRUE(doc.first("BeginPage").has("DuplexPageMode"));
 
-  // The stored arrangement comes back on the next sheet: transparencies hold the print sides at one
-  // side, greyed; the Pages per Sheet check box still governs its kinds.
+  // The stored arrangement comes back on the next sheet: transparencies (the paper of the automatic
+  // tray the job prints from) hold the print sides at one side, greyed; the Pages per Sheet check
+  // box still governs its kinds.
   ASSERT_EQ(IDOK, Run(
-                      Start([](OEMDEV& o) { o.nMediaType = 5; }),
+                      Start([](OEMDEV& o) { o.nMediaType = o.PTInfoAuto.nPaperType2 = 5; }),
                       [&](HWND sheet, HWND page) {
                         HWND child = ChildOf(page);
                         ASSERT_NE(nullptr, GetDlgItem(child, kSides));
@@ -359,7 +360,7 @@ TEST_F(MyTabTest, RightClickOnAPageOffersTheMyTabMenu) {
   HWND nupHosted = nullptr, sidesHosted = nullptr;
   RECT nupRc{}, sidesRc{};
   ASSERT_EQ(IDOK, Run(
-                      Start([](OEMDEV& o) { o.nMediaType = 5; }),
+                      Start([](OEMDEV& o) { o.nMediaType = o.PTInfoAuto.nPaperType2 = 5; }),
                       [&](HWND sheet, HWND page) {
                         hostedBefore = GetDlgItem(ChildOf(page), kSides) != nullptr;
                         HWND layout = ShowPage(sheet, u"Layout");

@@ -77,11 +77,11 @@ struct SettingsRow {
   const char* cells;
 };
 
-// The model's marks on the pages: the numbering, date and page numbers (2.3) and the header and
-// footer (2.4), off.
-#define MARKS " | 2.3 11126/212 | 2.4 11132/233"
+// The model's account track (2.2) and its marks on the pages: the numbering, date and page numbers
+// (2.3) and the header and footer (2.4), off.
+#define MARKS " | 2.2 952/210 | 2.3 11126/212 | 2.4 11132/233"
 const char kDefaultCells[] =
-    "0.0 803/1 | 0.2 821/30 | 0.4 833/50 | 1.0 871/103,108 | 1.1 885/120 | 1.3 11112/220 | 2.0 910/160 | 2.1 948/200" MARKS;
+    "0.0 803/1 | 0.2 821/30 | 0.4 833/50,80 | 1.0 871/103,108 | 1.1 885/120 | 1.3 11112/220 | 2.0 910/160 | 2.1 948/200" MARKS;
 
 const SettingsRow kRows[] = {
     {"defaults", [](OEMDEV&) {}, kDefaultCells},
@@ -93,24 +93,24 @@ const SettingsRow kRows[] = {
     {"staples and punches", [](OEMDEV& o) { o.bStaple = 1, o.nStapleMode = 2, o.bPunch = 1; }, kDefaultCells},
     {"zoom 150", [](OEMDEV& o) { o.bScaleAuto = 0, o.nScale = 150; }, kDefaultCells},
     {"watermark on the first page", [](OEMDEV& o) { o.bWmk = 1, o.WmkInfo.bBkGrnd = 0; },
-     "0.0 803/1 | 0.2 821/30 | 0.4 833/50 | 1.0 871/103,108 | 1.1 885/120 | 1.3 11118/223 | 2.0 910/160 | 2.1 948/200" MARKS},
+     "0.0 803/1 | 0.2 821/30 | 0.4 833/50,80 | 1.0 871/103,108 | 1.1 885/120 | 1.3 11118/223 | 2.0 910/160 | 2.1 948/200" MARKS},
     {"grey", [](OEMDEV& o) { o.nColorMode = 1; },
-     "0.0 803/1 | 0.2 821/30 | 0.4 833/50 | 1.0 871/103,108 | 1.1 885/120 | 1.3 11112/220 | 2.0 930/180 | 2.1 948/200" MARKS},
+     "0.0 803/1 | 0.2 821/30 | 0.4 833/50,80 | 1.0 871/103,108 | 1.1 885/120 | 1.3 11112/220 | 2.0 930/180 | 2.1 948/200" MARKS},
     {"colour, match 6", [](OEMDEV& o) { o.nColorMode = 2, o.nColorMatch = 6; },
-     "0.0 803/1 | 0.2 821/30 | 0.4 833/50 | 1.0 871/103,108 | 1.1 885/120 | 1.3 11112/220 | 2.0 912/166 | 2.1 948/200" MARKS},
+     "0.0 803/1 | 0.2 821/30 | 0.4 833/50,80 | 1.0 871/103,108 | 1.1 885/120 | 1.3 11112/220 | 2.0 912/166 | 2.1 948/200" MARKS},
     {"folding mode 11 with front and back covers",
      [](OEMDEV& o) {
        o.bFolding = 1, o.nFoldingMode = 11, o.bFrontCover = 1, o.nFrontCoverMode = 5, o.bBackCover = 1,
        o.nBackCoverMode = 1;
      },
-     "0.0 803/1 | 0.2 821/30 | 0.4 841/61 | 1.0 867+873+879/105,109 | 1.1 885/120 | 1.3 11112/220 | 2.0 910/160 | 2.1 "
+     "0.0 803/1 | 0.2 821/30 | 0.4 841/61,80 | 1.0 867+873+879/105,109 | 1.1 885/120 | 1.3 11112/220 | 2.0 910/160 | 2.1 "
      "948/200" MARKS},
     {"numbering, date and page numbers",
      [](OEMDEV& o) {
        o.DateTimePageNo.bNumberingPRN = 1, o.DateTimePageNo.bDateTime = 1, o.DateTimePageNo.bPageNo = 1;
      },
-     "0.0 803/1 | 0.2 821/30 | 0.4 833/50 | 1.0 871/103,108 | 1.1 885/120 | 1.3 11112/220 | 2.0 910/160 | 2.1 948/200"
-     " | 2.3 11128/219 | 2.4 11132/233"},
+     "0.0 803/1 | 0.2 821/30 | 0.4 833/50,80 | 1.0 871/103,108 | 1.1 885/120 | 1.3 11112/220 | 2.0 910/160 | 2.1 948/200"
+     " | 2.2 952/210 | 2.3 11128/219 | 2.4 11132/233"},
 };
 #undef MARKS
 

@@ -195,7 +195,11 @@ TEST_P(ModelListsTest, MediaTypes) {
     variants.push_back(r.keyword + ";");
     known.push_back({{r.keyword}, {r.value}, {{"MediaType", "MediaType;"}, {"MediaType_cb", variants.back().c_str()}}});
   }
-  CheckList("MediaType", Model().pMediaType, known, [](OEMDEV& o, long v) { o.nMediaType = SHORT(v); });
+  // The job's paper type, and the automatic tray's for models that set the paper per tray.
+  CheckList("MediaType", Model().pMediaType, known, [](OEMDEV& o, long v) {
+    o.nMediaType = SHORT(v);
+    o.PTInfoAuto.nPaperType2 = SHORT(v);
+  });
 }
 
 // The output methods and the folds, named as a person picks them. The values are the job header's

@@ -182,9 +182,9 @@ class QualityPageTest : public zplat::test::HostTest {
 };
 
 // What the shipped model offers: the colour mode as a list with the two-colour choice, resolution,
-// colour matching with its Setting... button, pattern, toner save and edge strength; no radio
-// buttons, no black-only printing, no compression, luster or separation, and never trapping,
-// overprint, 4-point characters or diminished barcodes.
+// colour matching with its Setting... button, pattern, luster, colour separation, toner save, edge
+// strength and black-only printing (greyed while the job is in colour); no radio buttons, no
+// compression, and never trapping, overprint, 4-point characters or diminished barcodes.
 TEST_F(QualityPageTest, TheShippedModelShowsWhatItOffers) {
   const std::vector<BYTE> in = Start();
   Run(in, [&](HWND sheet, HWND page) {
@@ -196,11 +196,11 @@ TEST_F(QualityPageTest, TheShippedModelShowsWhatItOffers) {
         {kColorModeList, true, true},    {kTwoColorsList, true, false},
         {kTwoColorIcon, true, true},     {kColorFrame, false, false},
         {kColorRadio, false, false},     {kGrayRadio, false, false},
-        {kPrintBlack, false, false},     {kPrintBlackKind, false, false},
+        {kPrintBlack, true, false},      {kPrintBlackKind, true, false},
         {kColorAdjust, true, true},      {kColorMatch, true, true},
         {kColorSetting, true, false},    {kResolution, true, true},
         {kPattern, true, true},          {kCompression, false, false},
-        {kLuster, false, false},         {kSeparation, false, false},
+        {kLuster, true, true},           {kSeparation, true, true},
         {kTonerSave, true, true},        {kPoint4, false, false},
         {kDiminBarcode, false, false},   {kEdge, true, true},
         {kEdgeLevel, true, false},       {kAutoTrapping, false, false},
@@ -274,7 +274,8 @@ TEST_F(QualityPageTest, ChangesReachTheDeviceModeOnOkAndNotOnCancel) {
 // Two colours are forbidden on transparencies: the model's message, the old colour mode back in
 // the record and in the list, the two-colour list still greyed, and no change reported.
 TEST_F(QualityPageTest, AForbiddenColourModeGivesTheModelsMessageAndIsUndone) {
-  const std::vector<BYTE> in = Start([](OEMDEV& o) { o.nMediaType = kMediaTransparency; });
+  // The paper of the automatic tray the job prints from (the shipped model sets the paper per tray).
+  const std::vector<BYTE> in = Start([](OEMDEV& o) { o.nMediaType = o.PTInfoAuto.nPaperType2 = kMediaTransparency; });
   const size_t shown = zplat::MessageBoxLog().size();
   std::vector<BYTE> out = Run(in, [&](HWND sheet, HWND page) {
     zplat::ChooseComboItem(GetDlgItem(page, kColorModeList), kTwoColors);
