@@ -822,9 +822,10 @@ TEST_F(Reasons, SheetAndDeviceStateGroups) {
          watermarks(t, 2, 19, 1, 1);
        },
        u"", watermarkList},
+      // The QN450-3 takes them in its second phase only; the QN450-3S has one phase.
       {"every machine lets the driver user and password be set", 3283,
        [](Reasons&) { g_pCmnDevCap->DLNKDriverUserPassword = 1; },
-       changed + u"\r\nThe driver user and password can be set for QN450-3.\r\n"
+       changed + u"\r\nThe driver user and password can be set for QN450-3 (Phase 2).\r\n"
                  u"The driver user and password can be set for QN450-3S."},
       {"a machine whose version does not allow it", 3283,
        [](Reasons&) {

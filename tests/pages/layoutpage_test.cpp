@@ -202,9 +202,10 @@ TEST_F(LayoutPageTest, RulesRefuseGreyAndHint) {
       << Narrow(zplat::MessageBoxLog().back().text);
   EXPECT_EQ(1, Oem(out).nDuplex);
 
-  // Transparencies: the print sides are held at one side and greyed.
+  // Transparencies in the automatic tray the job prints from: the print sides are held at one side
+  // and greyed.
   ASSERT_EQ(IDOK, Run(
-                      Start([](OEMDEV& o) { o.nMediaType = 5; }),
+                      Start([](OEMDEV& o) { o.nMediaType = o.PTInfoAuto.nPaperType2 = 5; }),
                       [&](HWND sheet, HWND page) {
                         EXPECT_FALSE(Enabled(page, 1286));
                         EXPECT_EQ(u"1-Sided", Chosen(page, 1286));

@@ -70,7 +70,7 @@ inline std::vector<EntryCase> ColourModeAndQualityCases() {
       {"EdgeType_op", Oem([](OEMDEV& o) { o.bEdgeType = 1; o.nEdgeType = 2; }), "EdgeD;"},
       {"EdgeType_op", Oem([](OEMDEV& o) { o.bEdgeType = 1; o.nEdgeType = 0; }), "EdgeB;"},
       // The shipped model has no glossy mode.
-      {"GlossyMode", Oem([](OEMDEV& o) { o.bGlossyMode = 1; }), ""},
+      {"GlossyMode", [](OEMDEV& o, CMNDCDATA& c) { c.GlossyMode = 0; o.bGlossyMode = 1; }, ""},
       {"GlossyMode", [](OEMDEV& o, CMNDCDATA& c) { c.GlossyMode = 1; o.bGlossyMode = 1; }, "GlossyModeON;"},
       {"GlossyMode", [](OEMDEV&, CMNDCDATA& c) { c.GlossyMode = 1; }, "GlossyModeOFF;"},
       {"LowDensity", Oem([](OEMDEV& o) { o.nMonoDensity = -6; }), "LowDensityLevel6;"},
@@ -185,8 +185,9 @@ inline std::vector<EntryCase> PaperAndSourceCases() {
       {"MediaWeight", nullptr, "MediaWeight;"},
       {"MediaColor", nullptr, "MediaColor;"},
       {"OutputTray", nullptr, "OutputTray;"},
-      {"MediaType_cb", Oem([](OEMDEV& o) { o.nMediaType = 2; }), "MediaThick1;"},
-      {"MediaType_cb", Oem([](OEMDEV& o) { o.nMediaType = 99; }), ""},
+      // One paper type for the job, and the paper of each tray (the shipped model's way).
+      {"MediaType_cb", [](OEMDEV& o, CMNDCDATA& c) { c.MediaTypeDetail = 0; o.nMediaType = 2; }, "MediaThick1;"},
+      {"MediaType_cb", [](OEMDEV& o, CMNDCDATA& c) { c.MediaTypeDetail = 0; o.nMediaType = 99; }, ""},
       {"MediaType_cb", [](OEMDEV& o, CMNDCDATA& c) {
          c.MediaTypeDetail = 1;
          o.nMediaType = 2;
@@ -195,7 +196,7 @@ inline std::vector<EntryCase> PaperAndSourceCases() {
          o.PTInfoEach[3].nPaperType2 = 9;
        }, "MediaGlossy;"},
       {"MediaType_cb", [](OEMDEV& o, CMNDCDATA& c) { c.MediaTypeDetail = 1; o.nMediaType = 2; o.nDefaultSource = 258; }, ""},
-      {"MediaPrepunched", Oem([](OEMDEV& o) { o.PTInfoAuto.nPaperPrePunched = 1; }), ""},
+      {"MediaPrepunched", [](OEMDEV& o, CMNDCDATA& c) { c.MediaTypeDetail = 0; o.PTInfoAuto.nPaperPrePunched = 1; }, ""},
       {"MediaPrepunched", [](OEMDEV& o, CMNDCDATA& c) { c.MediaTypeDetail = 1; o.PTInfoAuto.nPaperPrePunched = 1; }, "Punch_ON;"},
       {"MediaPrepunched", [](OEMDEV& o, CMNDCDATA& c) { c.MediaTypeDetail = 1; o.nDefaultSource = 259; }, "Punch_OFF;"},
       {"PaperArrangement", nullptr, "PaperArrangement;"},

@@ -190,7 +190,7 @@ TEST_F(HostHeader, ColourAndQualityEntries) {
          o.nMonoDensity = 0;
        },
        {{"RENDERMODE", "COLOR"}, {"COLORMODE", "AUTO"}, {"TWOCOLOR", ""}, {"COLORSETTING", "PHOTO"},
-        {"COLORMATCH", "ON"}, {"ECONOMODE", "OFF"}, {"EDGETYPE", "A"}, {"GLOSSY", ""}, {"LOWDENSITY", "6"},
+        {"COLORMATCH", "ON"}, {"ECONOMODE", "OFF"}, {"EDGETYPE", "A"}, {"GLOSSY", "OFF"}, {"LOWDENSITY", "6"},
         // no colour map for the mode: only the edge entries send
         {"IMAGESCREEN", ""}, {"IMAGEEDGE", "OFF"}, {"TEXTEDGE", "OFF"}, {"GRAPHICSEDGE", "OFF"}}},
       {"two colours, custom colour",
@@ -258,6 +258,8 @@ TEST_F(HostHeader, PaperLayoutAndFinishingEntries) {
          o.nOutPaperSize = 357;
          o.nDefaultSource = 257;
          o.nMediaType = 3;
+         o.PTInfoEach[0].nValue = 257;  // the paper of tray 1 (the shipped model sets it per tray)
+         o.PTInfoEach[0].nPaperType2 = 3;
          o.bPaperOption1 = 1;
          o.bStaple = 1;
          o.nStapleMode = 3;
@@ -285,7 +287,7 @@ TEST_F(HostHeader, PaperLayoutAndFinishingEntries) {
         {"TRAYMAPPING", "OFF"},
         {"PAPEROPTION1", "ON"},
         {"PAPERTYPE", "THICK2"},
-        {"PREPUNCHED", ""},
+        {"PREPUNCHED", "OFF"},
         {"PRINTPOSITION", ""},
         {"STAPLE", "LEFTTOP"},
         {"FINISH", "LEFT1POINT"},

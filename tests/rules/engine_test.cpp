@@ -55,6 +55,8 @@ class EngineTest : public zplat::test::HostTest {
     ASSERT_TRUE(ProcessAttachDetach(anchor_, DLL_PROCESS_ATTACH, nullptr));
     ASSERT_NE(g_pFeatureControlTable, nullptr);
     ASSERT_NE(GetDefaultOemDev(), nullptr);
+    // The rules on the job's one paper type (the shipped model sets the paper per tray).
+    g_pCmnDevCap->MediaTypeDetail = 0;
     context_ = sheettest::NewSheetContext();
     context_->Working.oem = *GetDefaultOemDev();
     if (GetDefaultDevOption()) context_->Working.dev.DevOption = *GetDefaultDevOption();
@@ -587,7 +589,7 @@ TEST(DoConstraintsExport, ChangesThroughTheModule) {
   oem.bStaple = 1;
   EXPECT_EQ(doConstraints(0, hPage, nullptr, 1026, -1, 0), CONSTRAINT_OK);
   SetWindowLongPtrW(hPage, GWLP_ID, 100);
-  oem.nMediaType = 8;  // labels
+  oem.nMediaType = oem.PTInfoAuto.nPaperType2 = 8;  // labels, in the automatic tray the job prints from
   zplat::PushMessageBoxAnswer(IDYES);
   EXPECT_EQ(doConstraints(0, hPage, nullptr, 1003, -1, 0), CONSTRAINT_OK);
   EXPECT_EQ(oem.bStaple, 0);

@@ -411,8 +411,9 @@ TEST(DeviceOptions, ShippedModel) {
   EXPECT_EQ(0, opt.nEncryptionKey);
   DevOptionEntry* table = LoadDeviceOptions(model.file, model.cmn, &opt);
   ASSERT_NE(nullptr, table);
-  EXPECT_EQ(10, opt.nOptionCount);
+  EXPECT_EQ(11, opt.nOptionCount);
   EXPECT_STREQ("QN450-3", GetSelectedDevOptionValue(table, &opt, "OpMachine"));
+  EXPECT_STREQ("OpMachinePhase2", GetSelectedDevOptionValue(table, &opt, "OpMachinePhase"));
   // The device's user authentication and account track are off as the printer leaves the factory.
   EXPECT_TRUE(MatchDevOptionValue(&opt, table, "DevUserAuthentication", "DevUserAuthentic_Dis"));
   EXPECT_TRUE(MatchDevOptionValue(&opt, table, "DevAccountTrack", "DevAccountTrack_Dis"));
