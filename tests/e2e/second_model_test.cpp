@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -270,6 +271,47 @@ TEST_F(SecondModelTest, OkInTheMiddleServerDialogClosesItAndTheJobCarriesItsAnsw
   EXPECT_EQ(doc.pjlSet("AUTHSERVER"), std::optional<std::string>("INTERIM")) << pjl;
   EXPECT_EQ(doc.pjlSet("INTERIMID1"), std::optional<std::string>("userid")) << pjl;
   EXPECT_EQ(doc.pjlSet("INTERIMVALUE1"), std::optional<std::string>("alice")) << pjl;
+}
+
+// A printer just set up prints with what its device answered when it was set up, before anyone
+// opened its properties: a device whose users log in through a middle server gives a job for the
+// public user of the middle-server login; without a device the model's own setting (user
+// authentication off) stands. The printer's properties then show the same and, without a device
+// to answer for it, let the administrator change it.
+TEST_F(SecondModelTest, AFreshPrinterPrintsWithTheAuthenticationItsDeviceAnsweredAtSetUp) {
+  const struct {
+    const char* name;
+    const char* device;  // a device script of examples/devices, or none
+    std::optional<std::string> userAuth, authServer;
+  } cases[] = {
+      {"middle-server", "middle-server.ini", "PUBLIC", "NONE"},
+      {"no-device", nullptr, "OFF", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    zplat::test::FreshHostRoot host;  // this case's own fresh host state, set up by the first run
+    if (c.device) setenv("ZEDQ_DEVICE_SCRIPT", (std::string(ZEDQ_SOURCE_DIR) + "/examples/devices/" + c.device).c_str(), 1);
+    struct Unset {
+      ~Unset() { unsetenv("ZEDQ_DEVICE_SCRIPT"); }
+    } unset;
+    const std::string prn = (Dir() / (std::string(c.name) + ".prn")).string();
+    ToolRun p = Run({ZEDQ_PRINT_TOOL, "--printer", kPrinter, "-o", prn, std::string(ZEDQ_SOURCE_DIR) + "/examples/sample.job"});
+    ASSERT_EQ(p.status, 0) << p.err;
+    const pxl::Document doc = pxl::decodeFile(prn);
+    ASSERT_TRUE(doc.ok()) << doc.problemText();
+    EXPECT_EQ(doc.pjlSet("USERAUTH"), c.userAuth) << PjlText(doc);
+    EXPECT_EQ(doc.pjlSet("AUTHSERVER"), c.authServer) << PjlText(doc);
+    // The Configure page: the device's answer is shown and stays greyed while the device answers
+    // for it; without a device the setting can be chosen.
+    ToolRun sheet = Sheet("page Configure\npick 1078 \"User Authentication\"\npick Setting \"By the Device\"\ncancel\n",
+                          std::string(c.name) + "-printer", true);
+    if (c.device) {
+      EXPECT_EQ(sheet.status, 2) << sheet.err << sheet.out;
+      EXPECT_NE(sheet.err.find("\"Setting\" is greyed out"), std::string::npos) << sheet.err;
+    } else {
+      EXPECT_EQ(sheet.status, 0) << sheet.err << sheet.out;
+    }
+  }
 }
 
 // A paper of 297 x 1300 mm given to zedq-print: longer than the long paper the model takes as it
