@@ -314,6 +314,41 @@ TEST_F(SecondModelTest, AFreshPrinterPrintsWithTheAuthenticationItsDeviceAnswere
   }
 }
 
+// On both models a sheet closed with OK writes a watermark's details into the settings only when
+// the watermark is switched on: opening the sheet, or the Watermarks/Forms page, and pressing OK
+// changes nothing; ticking Watermark takes the selected watermark, which the job then carries.
+TEST_F(SecondModelTest, AWatermarksDetailsAreWrittenOnlyWhenTheWatermarkIsOn) {
+  for (const char* printer : {kPrinter, "QN450-3"}) {
+    SCOPED_TRACE(printer);
+    const struct {
+      const char* name;
+      const char* script;
+      bool on;
+    } cases[] = {
+        {"ok", "ok\n", false},
+        {"page-ok", "page Watermarks/Forms\nok\n", false},
+        {"on", "page Watermarks/Forms\nclick Watermark\nok\n", true},
+    };
+    std::optional<size_t> offTexts;  // turned texts of the job without a watermark
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.name);
+      const std::string name = std::string("wmk-") + c.name + "-" + printer;
+      ToolRun sheet = Sheet(c.script, name, false, printer);
+      ASSERT_EQ(sheet.status, 0) << sheet.err << sheet.out;
+      EXPECT_NE(sheet.out.find("printing preferences: OK"), std::string::npos) << sheet.out;
+      const std::string settings = ReadAll(Dir() / name / "settings.txt");
+      EXPECT_EQ(sheet.out.find("WmkInfo.szWmkStr") != std::string::npos, c.on) << sheet.out;
+      const bool confidential = settings.find("WmkInfo.szWmkStr=CONFIDENTIAL\n") != std::string::npos;
+      EXPECT_EQ(confidential, c.on) << settings;
+      // The watermark's text, turned by its angle, is drawn on the pages only when it is on.
+      const pxl::Document doc = Print(name, printer);
+      ASSERT_TRUE(doc.ok()) << doc.problemText();
+      if (!offTexts) offTexts = doc.count("SetCharAngle");
+      EXPECT_EQ(doc.count("SetCharAngle") > *offTexts, c.on) << doc.count("SetCharAngle") << " " << *offTexts;
+    }
+  }
+}
+
 // A paper of 297 x 1300 mm given to zedq-print: longer than the long paper the model takes as it
 // is (up to 1200 mm), it is a large custom paper, printed on the output paper chosen for it. Without
 // one the job goes on the default paper and the tool says so, naming the setting; with one (A3) the
