@@ -271,6 +271,13 @@ TEST_F(SecondModelTest, OkInTheMiddleServerDialogClosesItAndTheJobCarriesItsAnsw
   EXPECT_EQ(doc.pjlSet("AUTHSERVER"), std::optional<std::string>("INTERIM")) << pjl;
   EXPECT_EQ(doc.pjlSet("INTERIMID1"), std::optional<std::string>("userid")) << pjl;
   EXPECT_EQ(doc.pjlSet("INTERIMVALUE1"), std::optional<std::string>("alice")) << pjl;
+  // The password, typed into the device's masked entry, goes only enciphered (hexadecimal cipher
+  // text), like every other password of the job.
+  const std::optional<std::string> password = doc.pjlSet("INTERIMVALUE2");
+  ASSERT_TRUE(password.has_value()) << pjl;
+  EXPECT_EQ(pjl.find("pw-1"), std::string::npos) << pjl;
+  EXPECT_GE(password->size(), 32u) << *password;
+  EXPECT_EQ(password->find_first_not_of("0123456789ABCDEFabcdef"), std::string::npos) << *password;
 }
 
 // A printer just set up prints with what its device answered when it was set up, before anyone
