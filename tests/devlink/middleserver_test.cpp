@@ -68,9 +68,13 @@ TEST(InterimDefaultsTest, EveryKindStoresItsDefaultAsTheDeviceReadsIt) {
   Record r;
   std::strcpy(reinterpret_cast<char*>(&r.bytes[CONTROL_INFO_NAME]), "BranchLogin");
   std::strcpy(reinterpret_cast<char*>(&r.bytes[CONTROL_INFO_TRAILER]), "Screen01");
-  std::strcpy(reinterpret_cast<char*>(r.Add(0, 1, "User", "uid", 3) + MSITEM_KIND1), "guest");
+  BYTE* user = r.Add(0, 1, "User", "uid", 3) + MSITEM_KIND1;
+  std::strcpy(reinterpret_cast<char*>(user), "guest");
+  user[256] = 2;  // typed into a masked entry: a password
   LONG number = -42;
-  std::memcpy(r.Add(1, 2, "Code", "code", 1) + MSITEM_KIND2, &number, 4);
+  BYTE* code = r.Add(1, 2, "Code", "code", 1) + MSITEM_KIND2;
+  std::memcpy(code, &number, 4);
+  code[4] = 1;  // an entry shown as typed
   r.Add(2, 3, "Colour", "colour", 1)[MSITEM_KIND3] = 5;
   // Zone +5 and 20 minutes; a year out of range and month 0.
   BYTE* d = r.Add(3, 4, "When", "when", 1) + MSITEM_KIND4;
@@ -111,8 +115,10 @@ TEST(InterimDefaultsTest, EveryKindStoresItsDefaultAsTheDeviceReadsIt) {
   const BYTE* e = InterimEntry(rec.data(), 0);
   EXPECT_STREQ(reinterpret_cast<const char*>(e), "uid");
   EXPECT_EQ(e[INTERIM_E_KIND], 1);
+  EXPECT_EQ(e[INTERIM_E_MASKED], 1);  // the job header sends it only enciphered
   EXPECT_EQ(Field(e, 36, 401, 438), "guest");
   EXPECT_EQ(Field(InterimEntry(rec.data(), 1), 36, 17, 54), "-42");
+  EXPECT_EQ(InterimEntry(rec.data(), 1)[INTERIM_E_MASKED], 0);
   EXPECT_EQ(Field(InterimEntry(rec.data(), 2), 36, 17, 54), "5");
   e = InterimEntry(rec.data(), 3);
   EXPECT_EQ(e[INTERIM_E_FORMAT], 4);

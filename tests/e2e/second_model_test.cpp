@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -270,6 +271,89 @@ TEST_F(SecondModelTest, OkInTheMiddleServerDialogClosesItAndTheJobCarriesItsAnsw
   EXPECT_EQ(doc.pjlSet("AUTHSERVER"), std::optional<std::string>("INTERIM")) << pjl;
   EXPECT_EQ(doc.pjlSet("INTERIMID1"), std::optional<std::string>("userid")) << pjl;
   EXPECT_EQ(doc.pjlSet("INTERIMVALUE1"), std::optional<std::string>("alice")) << pjl;
+  // The password, typed into the device's masked entry, goes only enciphered (hexadecimal cipher
+  // text), like every other password of the job.
+  const std::optional<std::string> password = doc.pjlSet("INTERIMVALUE2");
+  ASSERT_TRUE(password.has_value()) << pjl;
+  EXPECT_EQ(pjl.find("pw-1"), std::string::npos) << pjl;
+  EXPECT_GE(password->size(), 32u) << *password;
+  EXPECT_EQ(password->find_first_not_of("0123456789ABCDEFabcdef"), std::string::npos) << *password;
+}
+
+// A printer just set up prints with what its device answered when it was set up, before anyone
+// opened its properties: a device whose users log in through a middle server gives a job for the
+// public user of the middle-server login; without a device the model's own setting (user
+// authentication off) stands. The printer's properties then show the same and, without a device
+// to answer for it, let the administrator change it.
+TEST_F(SecondModelTest, AFreshPrinterPrintsWithTheAuthenticationItsDeviceAnsweredAtSetUp) {
+  const struct {
+    const char* name;
+    const char* device;  // a device script of examples/devices, or none
+    std::optional<std::string> userAuth, authServer;
+  } cases[] = {
+      {"middle-server", "middle-server.ini", "PUBLIC", "NONE"},
+      {"no-device", nullptr, "OFF", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    zplat::test::FreshHostRoot host;  // this case's own fresh host state, set up by the first run
+    if (c.device) setenv("ZEDQ_DEVICE_SCRIPT", (std::string(ZEDQ_SOURCE_DIR) + "/examples/devices/" + c.device).c_str(), 1);
+    struct Unset {
+      ~Unset() { unsetenv("ZEDQ_DEVICE_SCRIPT"); }
+    } unset;
+    const std::string prn = (Dir() / (std::string(c.name) + ".prn")).string();
+    ToolRun p = Run({ZEDQ_PRINT_TOOL, "--printer", kPrinter, "-o", prn, std::string(ZEDQ_SOURCE_DIR) + "/examples/sample.job"});
+    ASSERT_EQ(p.status, 0) << p.err;
+    const pxl::Document doc = pxl::decodeFile(prn);
+    ASSERT_TRUE(doc.ok()) << doc.problemText();
+    EXPECT_EQ(doc.pjlSet("USERAUTH"), c.userAuth) << PjlText(doc);
+    EXPECT_EQ(doc.pjlSet("AUTHSERVER"), c.authServer) << PjlText(doc);
+    // The Configure page: the device's answer is shown and stays greyed while the device answers
+    // for it; without a device the setting can be chosen.
+    ToolRun sheet = Sheet("page Configure\npick 1078 \"User Authentication\"\npick Setting \"By the Device\"\ncancel\n",
+                          std::string(c.name) + "-printer", true);
+    if (c.device) {
+      EXPECT_EQ(sheet.status, 2) << sheet.err << sheet.out;
+      EXPECT_NE(sheet.err.find("\"Setting\" is greyed out"), std::string::npos) << sheet.err;
+    } else {
+      EXPECT_EQ(sheet.status, 0) << sheet.err << sheet.out;
+    }
+  }
+}
+
+// On both models a sheet closed with OK writes a watermark's details into the settings only when
+// the watermark is switched on: opening the sheet, or the Watermarks/Forms page, and pressing OK
+// changes nothing; ticking Watermark takes the selected watermark, which the job then carries.
+TEST_F(SecondModelTest, AWatermarksDetailsAreWrittenOnlyWhenTheWatermarkIsOn) {
+  for (const char* printer : {kPrinter, "QN450-3"}) {
+    SCOPED_TRACE(printer);
+    const struct {
+      const char* name;
+      const char* script;
+      bool on;
+    } cases[] = {
+        {"ok", "ok\n", false},
+        {"page-ok", "page Watermarks/Forms\nok\n", false},
+        {"on", "page Watermarks/Forms\nclick Watermark\nok\n", true},
+    };
+    std::optional<size_t> offTexts;  // turned texts of the job without a watermark
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.name);
+      const std::string name = std::string("wmk-") + c.name + "-" + printer;
+      ToolRun sheet = Sheet(c.script, name, false, printer);
+      ASSERT_EQ(sheet.status, 0) << sheet.err << sheet.out;
+      EXPECT_NE(sheet.out.find("printing preferences: OK"), std::string::npos) << sheet.out;
+      const std::string settings = ReadAll(Dir() / name / "settings.txt");
+      EXPECT_EQ(sheet.out.find("WmkInfo.szWmkStr") != std::string::npos, c.on) << sheet.out;
+      const bool confidential = settings.find("WmkInfo.szWmkStr=CONFIDENTIAL\n") != std::string::npos;
+      EXPECT_EQ(confidential, c.on) << settings;
+      // The watermark's text, turned by its angle, is drawn on the pages only when it is on.
+      const pxl::Document doc = Print(name, printer);
+      ASSERT_TRUE(doc.ok()) << doc.problemText();
+      if (!offTexts) offTexts = doc.count("SetCharAngle");
+      EXPECT_EQ(doc.count("SetCharAngle") > *offTexts, c.on) << doc.count("SetCharAngle") << " " << *offTexts;
+    }
+  }
 }
 
 // A paper of 297 x 1300 mm given to zedq-print: longer than the long paper the model takes as it

@@ -264,12 +264,22 @@ TEST_F(WatermarkStoreTest, FontCheckAndSelectedWatermarkFollowTheLists) {
   EXPECT_EQ(Title(oem->WmkInfo.szFontName), "Arial");
   EXPECT_EQ(oem->WmkInfo.bMultiStamp, 1);
 
-  // Off with an out-of-range position: the first watermark of the order.
+  // Off with an out-of-range position: the position of the first watermark of the order, and
+  // no watermark's details written into the settings of a watermark that is off.
   oem->bWmk = 0;
   oem->wWmkListPos = 7;
   SyncSelectedWatermark(&page, oem.get());
   EXPECT_EQ(oem->wWmkListPos, 0);
-  EXPECT_EQ(Title(oem->WmkInfo.szWmkTitle), "Mine");
+  EXPECT_EQ(Title(oem->WmkInfo.szWmkTitle), "Two");
+
+  // On, with details no listed watermark has: those of the watermark at the position.
+  oem->bWmk = 1;
+  oem->wWmkListPos = 1;
+  std::memset(&oem->WmkInfo, 0, sizeof oem->WmkInfo);
+  SyncSelectedWatermark(&page, oem.get());
+  EXPECT_EQ(oem->wWmkListPos, 1);
+  EXPECT_EQ(Title(oem->WmkInfo.szWmkTitle), "One");
+  oem->bWmk = 0;
 
   // An order entry that names nothing leaves everything as it is.
   WatermarkRecord none = Record("WM_404", u"None");

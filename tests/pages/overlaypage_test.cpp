@@ -435,9 +435,9 @@ TEST_F(OverlayPageTest, DefaultRestoresABuiltInWatermarkWithoutAChange) {
   EXPECT_FALSE(untitled);
 }
 
-// Looking at the page on the default settings is no change: the sheet has brought the watermark
-// record in line with the list before, also for a user who has a form, so the Easy Set stays
-// "Default" and Apply stays off.
+// Looking at the page on the default settings is no change, also for a user who has a form: the
+// Easy Set stays "Default", Apply stays off, and no watermark's details are written into the
+// settings while the watermark is off.
 TEST_F(OverlayPageTest, ShowingThePageOnTheDefaultSettingsKeepsTheEasySet) {
   CreateForm();
   std::vector<BYTE> out(DOCDMODE_SIZE, 0);
@@ -457,7 +457,7 @@ TEST_F(OverlayPageTest, ShowingThePageOnTheDefaultSettingsKeepsTheEasySet) {
   EXPECT_FALSE(changed) << "Apply";
   EXPECT_EQ(0, seen.bWmk);
   EXPECT_EQ(0, seen.bOverlay);
-  EXPECT_EQ(u"Confidential", packedtext::Read(seen.WmkInfo.szWmkTitle, 32));
+  EXPECT_EQ(u"", packedtext::Read(seen.WmkInfo.szWmkTitle, 32));
   const OEMDEV* pOut = reinterpret_cast<const OEMDEV*>(out.data() + sizeof(DEVMODEW) + 4);
   const OEMDEV* pIn = reinterpret_cast<const OEMDEV*>(in.data() + sizeof(DEVMODEW) + 4);
   EXPECT_EQ(+pIn->nEasySetKind, +seen.nEasySetKind);

@@ -50,7 +50,8 @@ const std::vector<std::pair<std::string, std::vector<std::string>>> kEntries = {
     {"UserAuthentication",
      {"UserAuthenticationOFF", "PublicUser", "PublicUserPassword", "UserAuthSVType_None", "RecipientUser",
       "RecipientUserName", "RecipientPassword", "Interim_SelectType_Flex", "Interim_ControlCount", "Interim_ControlID",
-      "Interim_ControlType", "Interim_String", "Interim_Select", "Interim_ScreenID"}},
+      "Interim_ControlType", "Interim_String", "Interim_Password", "Interim_Numeric", "Interim_Select",
+      "Interim_ScreenID"}},
     {"AccountTrack", {"DepartmentName", "DepartmentPassword"}},
     {"EmailNotify", {"EmailNotifyON", "EmailNotifyOFF"}},
     {"ColAdj_Brightness", {"ColAdj_Brightness", "ColAdj_Contrast"}},
@@ -236,6 +237,12 @@ TEST_F(StartJob, ServerDefinedControls) {
   control(1)[32] = 4;
   control(1)[36] = 7;  // a date kind without a variant
   control(2)[32] = 6;
+  // Answers typed into masked entries: a password goes by the enciphering variant; a masked number,
+  // for which the model has no enciphering variant, is not sent at all (not as a plain number).
+  control(3)[32] = 1;
+  control(3)[PJL_INTERIM_CONTROL_MASKED] = 1;
+  control(4)[32] = 2;
+  control(4)[PJL_INTERIM_CONTROL_MASKED] = 1;
   SHORT index[2] = {-1, -1};
   in.pInterimRecord = record.data();
   in.pInterimIndex = index;
@@ -243,8 +250,10 @@ TEST_F(StartJob, ServerDefinedControls) {
   std::string expected = "RecipientUser;Interim_SelectType_Flex;Interim_ControlCount;"
                          "Interim_ControlID;Interim_ControlType;Interim_String;"
                          "Interim_ControlID;Interim_ControlType;"
-                         "Interim_ControlID;Interim_ControlType;Interim_Select;";
-  for (int k = 3; k < 10; ++k) expected += "Interim_ControlID;Interim_ControlType;";
+                         "Interim_ControlID;Interim_ControlType;Interim_Select;"
+                         "Interim_ControlID;Interim_ControlType;Interim_Password;"
+                         "Interim_ControlID;Interim_ControlType;";
+  for (int k = 5; k < 10; ++k) expected += "Interim_ControlID;Interim_ControlType;";
   expected += "Interim_ScreenID;";
   EXPECT_NE(s.find(expected), std::string::npos) << s;
   EXPECT_EQ(index[0], 10);  // left at the control count

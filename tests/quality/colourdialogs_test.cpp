@@ -426,6 +426,9 @@ TEST_F(ColourDialogsTest, OkInAColourDialogMarksTheEasySetModified) {
   for (const Case& c : {Case{"ICM Setting", true, kSetting, 7}, Case{"Color Adjustment (three rows)", false, kColorAdjust, 0},
                         Case{"Color Adjustment (two rows)", true, kColorAdjust, 0}}) {
     SCOPED_TRACE(c.name);
+    // Each case on a host state of its own: the printer's set-up stores the default settings of
+    // the driver it was set up with, which a case with another driver folder would not match.
+    zplat::test::FreshHostRoot host;
     if (c.modelCopy)
       UseModelCopy();
     else

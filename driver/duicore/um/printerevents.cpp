@@ -1,5 +1,6 @@
 // Printer and driver events: the one-time set-up of a new printer, the printer's "InitializeData"
 // record, and placing the driver-API modules of the driver family.
+#include <cstddef>
 #include <cstring>
 #include <string>
 
@@ -195,12 +196,26 @@ ZEDQ_EXPORT BOOL WINAPI _UduPrinterEventInitialize(LPCWSTR pszPrinterName) {
     ResetDevModeObject(pObject, hPrinter, pszPrinterName);
     if (!QueryDriverVersion() || !GetPrcProc("Prc_ResetDevDMode"))
       ResetDevDModeFrom(&pObject->dev, &g_UicDefaultDevOption);
+    // The printer's default document settings, before any user's own settings go into the
+    // object: they are every user's starting point.
+    DEVMODEW* pDefault = static_cast<DEVMODEW*>(GlobalAlloc(GMEM_FIXED | GMEM_ZEROINIT, DOCDMODE_SIZE));
+    if (pDefault) {
+      std::memcpy(pDefault, &pObject->dm, DOCDMODE_SIZE);
+      OEMDEV* pDefaultOem = reinterpret_cast<OEMDEV*>(reinterpret_cast<BYTE*>(pDefault) + offsetof(DevModeObject, oem));
+      pDefaultOem->hPrinter = 0;
+      SetOemDevChecksum(pDefaultOem);
+    }
     // The first stored record carries the calling user's authentication, account-track,
     // secure-print and output-method settings.
     LoadUserAuthInfo(hPrinter, g_szUicVendorName, &pObject->oem, g_pUicCmnDevCap, &pObject->dev.DevOption,
                      g_pUicDevOptionTable);
     RunBidiPrinterEventInit(hPrinter, pszPrinterName, pObject, TRUE);
-    SavePrivateDevMode(pObject, hPrinter, pszPrinterName);
+    // The device record is read only together with a stored default document setting: a printer
+    // set up without one would print from the model's device options, not from what the device
+    // answered here, until someone closed its printer sheet. A default stored before is kept.
+    if (SavePrivateDevMode(pObject, hPrinter, pszPrinterName) && pDefault)
+      EnsurePrinterDefaultDevMode(hPrinter, pDefault);
+    if (pDefault) GlobalFree(pDefault);
     GlobalFree(pObject);
   }
   if (GetOsVersionCode() == 102) {

@@ -56,7 +56,10 @@ TEST_F(PrinterTest, TheDefaultPrinterExistsWithItsDriverPortAndNoPrinterData) {
   EXPECT_EQ(u"IP_192.168.1.20", std::u16string(info->pPortName));
   EXPECT_EQ(u"RAW", std::u16string(info->pDatatype));
   EXPECT_EQ(nullptr, info->pServerName);
-  EXPECT_EQ(nullptr, info->pDevMode);
+  // The driver's set-up stored the printer's default settings beside its device record.
+  ASSERT_NE(nullptr, info->pDevMode);
+  EXPECT_EQ(u"QN450-3", std::u16string(info->pDevMode->dmDeviceName));
+  EXPECT_GT(info->pDevMode->dmDriverExtra, 0);
   EXPECT_TRUE(info->Attributes & PRINTER_ATTRIBUTE_LOCAL);
   EXPECT_FALSE(info->Attributes & PRINTER_ATTRIBUTE_RAW_ONLY);
   EXPECT_EQ(0u, info->Status);
@@ -75,7 +78,7 @@ TEST_F(PrinterTest, TheDefaultPrinterExistsWithItsDriverPortAndNoPrinterData) {
   auto l5 = GetLevel(printer, 5);
   EXPECT_EQ(u"IP_192.168.1.20", std::u16string(reinterpret_cast<PRINTER_INFO_5W*>(l5.data())->pPortName));
   auto l8 = GetLevel(printer, 8);
-  EXPECT_EQ(nullptr, reinterpret_cast<PRINTER_INFO_8W*>(l8.data())->pDevMode);
+  EXPECT_NE(nullptr, reinterpret_cast<PRINTER_INFO_8W*>(l8.data())->pDevMode);
 
   DWORD size = 0, type = 0;
   EXPECT_EQ(DWORD(ERROR_FILE_NOT_FOUND),

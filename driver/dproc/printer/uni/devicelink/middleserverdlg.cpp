@@ -914,6 +914,7 @@ BOOL ConvertEntries(HWND hDlg, BOOL bStore) {
     std::memset(e, 0, INTERIM_ENTRY_SIZE);
     if (bStore) {
       e[INTERIM_E_KIND] = static_cast<BYTE>(p->dwKind);
+      e[INTERIM_E_MASKED] = IsMaskedItem(p) ? 1 : 0;
       std::memcpy(e + INTERIM_E_ID, p->pItem + MSITEM_ID, 32);
     }
     std::memset(pWork, 0, 780);

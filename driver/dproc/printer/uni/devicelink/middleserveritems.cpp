@@ -297,6 +297,10 @@ BYTE ItemEntryMode(const MiddleServerItemNode* p) {
   return 0;
 }
 
+BOOL IsMaskedItem(const MiddleServerItemNode* p) {
+  return (p->dwKind == 1 || p->dwKind == 2) && ItemEntryMode(p) == 2;
+}
+
 BYTE ItemDateFormat(const MiddleServerItemNode* p) {
   return p->dwKind == 4 ? p->pKindData[50] : 0;
 }
@@ -367,6 +371,7 @@ BOOL BuildInterimUIRecord(HANDLE hPrinter, const MiddleServerItemNode* pHead, co
     BYTE* e = InterimEntry(pRecord, count);
     std::memset(e, 0, INTERIM_ENTRY_SIZE);
     e[INTERIM_E_KIND] = static_cast<BYTE>(p->dwKind);
+    e[INTERIM_E_MASKED] = IsMaskedItem(p) ? 1 : 0;
     std::memcpy(e + INTERIM_E_ID, p->pItem + MSITEM_ID, 32);
     const BYTE* d = p->pKindData;
     std::memset(pWork, 0, 780);

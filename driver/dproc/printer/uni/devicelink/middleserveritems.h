@@ -24,6 +24,10 @@
 // Entry fields (offsets within an entry).
 #define INTERIM_E_ID 0  // 32 bytes
 #define INTERIM_E_KIND 32
+// 1 when the item takes its answer in a masked entry (a password or a masked number): the job
+// header then carries the answer only enciphered. One of the entry's reserved bytes, 0 in records
+// written before.
+#define INTERIM_E_MASKED 33
 #define INTERIM_E_VALUE 36
 #define INTERIM_E_TEXT_SIZE 401  // kinds 1, 5, 9, 10
 #define INTERIM_E_TEXT_LENGTH 438
@@ -112,6 +116,8 @@ inline BYTE ItemVisibility(const MiddleServerItemNode* p) {
 }
 // The entry mode of a text (kind 1) or number (kind 2) item, else 0.
 BYTE ItemEntryMode(const MiddleServerItemNode* p);
+// A text or number item whose entry is masked (entry mode 2): its answer is a secret.
+BOOL IsMaskedItem(const MiddleServerItemNode* p);
 // The date-and-time format byte of a kind-4 item, else 0.
 BYTE ItemDateFormat(const MiddleServerItemNode* p);
 // The choice count of a kind-6 item (at most 20) and its choices' key and display text.

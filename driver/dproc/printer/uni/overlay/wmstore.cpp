@@ -391,6 +391,10 @@ void SyncSelectedWatermark(LPPROPSHEETPAGEW pPage, OEMDEV* pOemDev) {
   for (DWORD i = 0; i < n; ++i) {
     if (!IsSameWatermark(&order[p], &list[i])) continue;
     pOemDev->wWmkListPos = (WORD)p;
+    // With the watermark off only the position is kept in the list: the watermark's details go
+    // into the settings (and into every job and settings file made from them) when a person
+    // switches it on, which takes the selected watermark then.
+    if (!pOemDev->bWmk) return;
     WatermarkRecord copy = list[i];
     ValidateWatermarkFont(&copy);
     std::memcpy(&pOemDev->WmkInfo, &copy, sizeof copy);

@@ -56,6 +56,7 @@ BOOL IsSameWatermark(const WatermarkOrderEntry* pEntry, const WatermarkRecord* p
 void SetWatermarkOrderEntry(WatermarkOrderEntry* pEntry, const WatermarkRecord* pRecord, LONG bShared);
 // Replaces a face the display does not have by the default watermark face.
 void ValidateWatermarkFont(WatermarkRecord* pRecord);
-// Brings wWmkListPos and WmkInfo of the settings in line with the sheet's watermark lists.
+// Brings wWmkListPos and WmkInfo of the settings in line with the sheet's watermark lists; with the
+// watermark off only wWmkListPos.
 void SyncSelectedWatermark(LPPROPSHEETPAGEW pPage, OEMDEV* pOemDev);
 void SafeLocalFree(void* p);

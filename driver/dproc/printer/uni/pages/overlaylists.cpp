@@ -252,8 +252,10 @@ void SyncWatermarkListSelection(HWND hDlg, LPPROPSHEETPAGEW pPage) {
     std::memcpy(&pOem->wWmkListPos, &pos, sizeof pos);
     Report(hDlg, pPage);
   }
+  // The list shows the position; the details are taken only while the watermark is on (switching
+  // it on commits the selection).
   WatermarkRecord rec;
-  if (GetListedWatermark(hDlg, pPage, pos, &rec) &&
+  if (pOem->bWmk && GetListedWatermark(hDlg, pPage, pos, &rec) &&
       (std::memcmp(rec.szWmkTitle, pOem->WmkInfo.szWmkTitle, sizeof rec.szWmkTitle) != 0 ||
        std::memcmp(rec.szWmkStr, pOem->WmkInfo.szWmkStr, sizeof rec.szWmkStr) != 0)) {
     std::memcpy(&pOem->WmkInfo, &rec, sizeof rec);
