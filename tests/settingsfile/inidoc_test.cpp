@@ -5,6 +5,8 @@
 #include <zplat/paths.h>
 #include <zplat/testkit.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -169,6 +171,59 @@ TEST(IniDocValues, SetReplacesInPlaceAppendsAndAddsSections) {
   SetLastError(1234);
   EXPECT_TRUE(IniDoc_SetInt(d.p, u"A", u"x", 1));
   EXPECT_EQ(GetLastError(), 1234u);
+}
+
+// Lookups after every kind of change: the first line of a key is the one found, a replaced line
+// is found in its place, a line added later is found, and sections dropped or trimmed leave the
+// others' keys as they were.
+TEST(IniDocValues, LookupsFollowEveryChangeOfTheSection) {
+  Doc d(Parse("[A]\nk=first\nk=second\n; note\nm=1\n[B]\nk=b\n[C]\nc=1\n"));
+  EXPECT_EQ(Raw(d.p, "A", "k"), "first");
+  EXPECT_TRUE(IniDoc_SetRaw(d.p, u"A", u"k", u"third"));  // the first line is replaced
+  EXPECT_EQ(Raw(d.p, "A", "k"), "third");
+  EXPECT_TRUE(IniDoc_SetRaw(d.p, u"A", u"k", u"fourth"));
+  EXPECT_EQ(Raw(d.p, "A", "k"), "fourth");
+  EXPECT_TRUE(IniDoc_SetRaw(d.p, u"A", u"added", u"a"));
+  EXPECT_EQ(Raw(d.p, "A", "added"), "a");
+  EXPECT_EQ(Raw(d.p, "A", "absent"), "<absent>");
+  EXPECT_EQ(Raw(d.p, "B", "k"), "b");
+  static const LPCWSTR kKeep[] = {u"A", u"B", nullptr};
+  IniDoc_KeepSections(d.p, kKeep);
+  EXPECT_EQ(Raw(d.p, "A", "m"), "1");
+  EXPECT_EQ(Raw(d.p, "C", "c"), "<absent>");
+  EXPECT_TRUE(IniDoc_SetRaw(d.p, u"C", u"c", u"2"));
+  EXPECT_EQ(Raw(d.p, "C", "c"), "2");
+  EXPECT_EQ(Text(d.p), "[A]\nk=fourth\nk=second\nm=1\nadded=a\n\n[B]\nk=b\n\n[C]\nc=2\n");
+}
+
+// A settings record writes and reads hundreds of keys of one section one by one: each lookup costs
+// the same however many keys the section already holds, so sixteen times the keys take about
+// sixteen times as long (a walk through the lines for every key took 256 times as long).
+TEST(IniDocValues, KeyByKeyWorkGrowsWithTheKeysNotWithTheirSquare) {
+  auto secondsFor = [](int keys, int rounds) {  // the best of some rounds
+    double best = 1e9;
+    for (int round = 0; round < rounds; ++round) {
+      auto start = std::chrono::steady_clock::now();
+      Doc d(IniDoc_Create());
+      WCHAR key[16];
+      for (int pass = 0; pass < 2; ++pass)  // written, then every key written again in place
+        for (int i = 0; i < keys; ++i) {
+          wsprintfW(key, u"Key%d", i);
+          EXPECT_TRUE(IniDoc_SetInt(d.p, u"OEMDEV", key, i + pass));
+        }
+      LONG sum = 0, v = 0;
+      for (int i = 0; i < keys; ++i) {
+        wsprintfW(key, u"Key%d", i);
+        EXPECT_TRUE(IniDoc_GetInt(d.p, u"OEMDEV", key, &v));
+        sum += v == i + 1;
+      }
+      EXPECT_EQ(sum, keys);
+      best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    return best;
+  };
+  const double small = secondsFor(2000, 3), large = secondsFor(32000, 2);
+  EXPECT_LT(large, 64 * std::max(small, 1e-3)) << "2000 keys: " << small << " s, 32000 keys: " << large << " s";
 }
 
 TEST(IniDocValues, TypedReadsDecodeAndCut) {

@@ -5,6 +5,94 @@
 
 namespace {
 
+// The key index of a section: an open-addressed table of the section's key lines, one for each key
+// (the first line that has it), found by a hash of the key. Its slots follow it in its block.
+struct KeyIndex {
+  DWORD capacity;  // a power of two, at least twice the count
+  DWORD count;
+};
+
+IniLine** Slots(KeyIndex* index) {
+  return reinterpret_cast<IniLine**>(reinterpret_cast<BYTE*>(index) + sizeof(KeyIndex));
+}
+
+DWORD HashKey(const WCHAR* key, DWORD cch) {
+  DWORD h = 2166136261u;
+  for (DWORD i = 0; i < cch; ++i) h = (h ^ key[i]) * 16777619u;
+  return h;
+}
+
+KeyIndex* IndexOf(const IniSection* section) {
+  return static_cast<KeyIndex*>(section->keyIndex);
+}
+
+void DropIndex(IniSection* section) {
+  if (section->keyIndex) GlobalFree(section->keyIndex);
+  section->keyIndex = nullptr;
+}
+
+// The slot of the key: its line, or the empty slot where it would go.
+IniLine** SlotOf(KeyIndex* index, const WCHAR* key, DWORD cch) {
+  const DWORD mask = index->capacity - 1;
+  for (DWORD at = HashKey(key, cch) & mask;; at = (at + 1) & mask) {
+    IniLine** slot = Slots(index) + at;
+    if (!*slot || ((*slot)->cchKey == cch && std::memcmp((*slot)->key, key, cch * sizeof(WCHAR)) == 0))
+      return slot;
+  }
+}
+
+KeyIndex* NewIndex(DWORD capacity) {
+  auto* index = static_cast<KeyIndex*>(
+      GlobalAlloc(GPTR, sizeof(KeyIndex) + SIZE_T(capacity) * sizeof(IniLine*)));
+  if (index) index->capacity = capacity;
+  return index;
+}
+
+// Adds a key line unless the index has a line of its key already; false when memory runs out.
+bool AddToIndex(KeyIndex** pIndex, IniLine* line) {
+  KeyIndex* index = *pIndex;
+  if (2 * (SIZE_T(index->count) + 1) > index->capacity) {
+    if (index->capacity > 0x40000000u) return false;
+    KeyIndex* grown = NewIndex(index->capacity * 2);
+    if (!grown) return false;
+    for (DWORD i = 0; i < index->capacity; ++i)
+      if (IniLine* l = Slots(index)[i]) *SlotOf(grown, l->key, l->cchKey) = l;
+    grown->count = index->count;
+    GlobalFree(index);
+    *pIndex = index = grown;
+  }
+  IniLine** slot = SlotOf(index, line->key, line->cchKey);
+  if (!*slot) {
+    *slot = line;
+    ++index->count;
+  }
+  return true;
+}
+
+// Builds the index of a section that has none; false (and no index) when memory runs out.
+bool BuildIndex(IniSection* section) {
+  if (section->keyIndex) return true;
+  KeyIndex* index = NewIndex(16);
+  if (!index) return false;
+  for (IniLine* l = section->first; l; l = l->next)
+    if (l->kind == INI_LINE_KEY && !AddToIndex(&index, l)) {
+      GlobalFree(index);
+      return false;
+    }
+  section->keyIndex = index;
+  return true;
+}
+
+// A key line added at the end of an indexed section: found unless an earlier line has its key.
+void IndexAppended(IniSection* section, IniLine* line) {
+  KeyIndex* index = IndexOf(section);
+  if (!index || line->kind != INI_LINE_KEY) return;
+  if (AddToIndex(&index, line))
+    section->keyIndex = index;
+  else
+    DropIndex(section);  // lookups walk the lines again
+}
+
 bool IsBlank(WCHAR c) {
   return c == u' ' || c == u'\t';
 }
@@ -84,6 +172,7 @@ void AppendLine(IniSection* section, IniLine* line) {
   else
     section->first = line;
   section->last = line;
+  IndexAppended(section, line);
 }
 
 // A section header: trimmed, "[" first and a "]" with at least one character before it.
@@ -170,6 +259,7 @@ void IniDoc_Free(IniDoc* pDoc) {
       l = next;
     }
     IniSection* next = s->next;
+    DropIndex(s);
     GlobalFree(s);
     s = next;
   }
@@ -431,8 +521,10 @@ IniSection* IniDoc_FindSection(const IniDoc* pDoc, LPCWSTR pszName) {
 
 IniLine* IniDoc_FindKey(const IniSection* pSection, LPCWSTR pszKey) {
   if (!pSection || !pszKey) return nullptr;
-  // The key's length once: a section of the settings record holds hundreds of keys.
   const DWORD cchKey = Length(pszKey);
+  // The index belongs to the section's own bookkeeping, not to its content: a lookup may make it.
+  IniSection* section = const_cast<IniSection*>(pSection);
+  if (BuildIndex(section)) return *SlotOf(IndexOf(section), pszKey, cchKey);
   for (IniLine* l = pSection->first; l; l = l->next)
     if (l->kind == INI_LINE_KEY && l->cchKey == cchKey &&
         std::memcmp(l->key, pszKey, cchKey * sizeof(WCHAR)) == 0)
@@ -502,6 +594,8 @@ BOOL IniDoc_SetRaw(IniDoc* pDoc, LPCWSTR pszSection, LPCWSTR pszKey, LPCWSTR psz
       old->next->previous = line;
     else
       section->last = line;
+    // The new line has the old one's key: it takes the old one's slot.
+    if (KeyIndex* index = IndexOf(section)) *SlotOf(index, old->key, old->cchKey) = line;
     GlobalFree(old);
   }
   keep.Restore();
@@ -683,6 +777,7 @@ void IniDoc_KeepSections(IniDoc* pDoc, const LPCWSTR* pNames) {
       }
       (s->previous ? s->previous->next : pDoc->first) = s->next;
       (s->next ? s->next->previous : pDoc->last) = s->previous;
+      DropIndex(s);
       GlobalFree(s);
     }
     s = nextSection;
