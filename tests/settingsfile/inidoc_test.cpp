@@ -5,7 +5,6 @@
 #include <zplat/paths.h>
 #include <zplat/testkit.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <fstream>
@@ -197,33 +196,28 @@ TEST(IniDocValues, LookupsFollowEveryChangeOfTheSection) {
 }
 
 // A settings record writes and reads hundreds of keys of one section one by one: each lookup costs
-// the same however many keys the section already holds, so sixteen times the keys take about
-// sixteen times as long (a walk through the lines for every key took 256 times as long).
+// the same however many keys the section already holds. 64,000 keys written twice and read take a
+// fraction of a second; when every lookup walked the section's lines they took half a minute.
 TEST(IniDocValues, KeyByKeyWorkGrowsWithTheKeysNotWithTheirSquare) {
-  auto secondsFor = [](int keys, int rounds) {  // the best of some rounds
-    double best = 1e9;
-    for (int round = 0; round < rounds; ++round) {
-      auto start = std::chrono::steady_clock::now();
-      Doc d(IniDoc_Create());
-      WCHAR key[16];
-      for (int pass = 0; pass < 2; ++pass)  // written, then every key written again in place
-        for (int i = 0; i < keys; ++i) {
-          wsprintfW(key, u"Key%d", i);
-          EXPECT_TRUE(IniDoc_SetInt(d.p, u"OEMDEV", key, i + pass));
-        }
-      LONG sum = 0, v = 0;
-      for (int i = 0; i < keys; ++i) {
-        wsprintfW(key, u"Key%d", i);
-        EXPECT_TRUE(IniDoc_GetInt(d.p, u"OEMDEV", key, &v));
-        sum += v == i + 1;
-      }
-      EXPECT_EQ(sum, keys);
-      best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  const int keys = 64000;
+  auto start = std::chrono::steady_clock::now();
+  Doc d(IniDoc_Create());
+  WCHAR key[16];
+  for (int pass = 0; pass < 2; ++pass)  // written, then every key written again in place
+    for (int i = 0; i < keys; ++i) {
+      wsprintfW(key, u"Key%d", i);
+      ASSERT_TRUE(IniDoc_SetInt(d.p, u"OEMDEV", key, i + pass));
     }
-    return best;
-  };
-  const double small = secondsFor(2000, 3), large = secondsFor(32000, 2);
-  EXPECT_LT(large, 64 * std::max(small, 1e-3)) << "2000 keys: " << small << " s, 32000 keys: " << large << " s";
+  int found = 0;
+  for (int i = 0; i < keys; ++i) {
+    wsprintfW(key, u"Key%d", i);
+    LONG v = 0;
+    EXPECT_TRUE(IniDoc_GetInt(d.p, u"OEMDEV", key, &v));
+    found += v == i + 1;
+  }
+  EXPECT_EQ(found, keys);
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_LT(seconds, 4.0);
 }
 
 TEST(IniDocValues, TypedReadsDecodeAndCut) {
