@@ -2,7 +2,6 @@
 // resources, and the engine's font queries answered from it.
 #include <cstring>
 #include <mutex>
-#include <vector>
 
 #include "frame/jobsettings.h"
 #include "pclxl/drawhooks.h"
@@ -113,21 +112,22 @@ struct SharedDevFonts {
   bool built[DEVFONT_COUNT];
 };
 
+// The sets and their lock are plain static data of the module (nothing on the heap that an unload
+// would leave behind); a driver has a font module for each model folder, a few at most.
+constexpr int kMaxSharedSets = 8;
+std::mutex gSharedLock;
+SharedDevFonts* gSharedSets[kMaxSharedSets];
+
 std::mutex& SharedLock() {
-  static std::mutex* lock = new std::mutex;  // never destroyed: device contexts may end at exit
-  return *lock;
-}
-std::vector<SharedDevFonts*>& SharedSets() {
-  static auto* sets = new std::vector<SharedDevFonts*>;
-  return *sets;
+  return gSharedLock;
 }
 
 // The device contexts whose tables hold entries of a shared set (under the lock).
 DWORD gSharedUsers = 0;
 
 SharedDevFonts* SharedSetOf(HANDLE module) {
-  for (SharedDevFonts* set : SharedSets())
-    if (set->module == module) return set;
+  for (SharedDevFonts* set : gSharedSets)
+    if (set && set->module == module) return set;
   return nullptr;
 }
 
@@ -181,23 +181,31 @@ HANDLE LoadDeviceFontModule(LPCWSTR path) {
     if (own) EngFreeModule(own);
     return module;
   }
-  auto* set = static_cast<SharedDevFonts*>(GlobalAllocZero(sizeof(SharedDevFonts), DEVFONT_TAG));
-  if (!set || !(SharedSets().push_back(set), true)) {
+  SharedDevFonts** slot = nullptr;
+  for (SharedDevFonts*& s : gSharedSets)
+    if (!s && !slot) slot = &s;
+  auto* set = slot ? static_cast<SharedDevFonts*>(GlobalAllocZero(sizeof(SharedDevFonts), DEVFONT_TAG)) : nullptr;
+  if (!set) {  // no room or no memory: this module's contexts build their own
     EngFreeModule(own);
     return module;
   }
   set->module = own;
+  *slot = set;
   return module;
 }
 
 void ReleaseSharedDevFonts() {
-  std::vector<SharedDevFonts*> sets;
+  SharedDevFonts* sets[kMaxSharedSets] = {};
   {
     std::lock_guard<std::mutex> guard(SharedLock());
     if (gSharedUsers) return;  // a device context of another user of the driver still draws with them
-    sets.swap(SharedSets());
+    for (int i = 0; i < kMaxSharedSets; ++i) {
+      sets[i] = gSharedSets[i];
+      gSharedSets[i] = nullptr;
+    }
   }
   for (SharedDevFonts* set : sets) {
+    if (!set) continue;
     for (DevFontEntry& e : set->entries) FreeEntryData(&e);
     EngFreeModule(set->module);
     GlobalFreeMem(set);
