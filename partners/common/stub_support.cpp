@@ -195,9 +195,13 @@ bool IsTracked(const void* p) {
 
 const void* Keep(const std::vector<uint8_t>& bytes) {
   if (!gState) return nullptr;
+  std::lock_guard<std::mutex> guard(gState->lock);
+  // The same answer is the same block, as a library's own table is: a caller asking again and again
+  // does not make the module grow.
+  for (const auto* kept : gState->kept)
+    if (*kept == bytes) return kept->data();
   auto* copy = new (std::nothrow) std::vector<uint8_t>(bytes);
   if (!copy) return nullptr;
-  std::lock_guard<std::mutex> guard(gState->lock);
   gState->kept.push_back(copy);
   return copy->data();
 }

@@ -62,8 +62,8 @@ void Track(void* p, void (*release)(void*));
 bool Untrack(void* p);
 bool IsTracked(const void* p);
 
-// Keeps a copy of the bytes alive until the next reset or detach and returns it (for answers the
-// caller never gives back).
+// Keeps a copy of the bytes alive until the module is detached and returns it (for answers the
+// caller never gives back); bytes equal to a kept copy give that copy again.
 const void* Keep(const std::vector<uint8_t>& bytes);
 
 // Fills block (size bytes) from the settings "<name>" and "<name>@<offset>": the value is either

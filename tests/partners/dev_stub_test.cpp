@@ -265,6 +265,8 @@ TEST_F(DevStub, OverlayProfileAndSupplyAnswersHaveTheCallersLayouts) {
   EXPECT_EQ(items[0].indent, 1);
   EXPECT_EQ(items[1].indent, 0);
   EXPECT_EQ(items[2].kind, 4);
+  // Asked again for the same list, the module hands out the same table and does not grow.
+  EXPECT_EQ(GET_MrkSupItemList(), items);
 }
 
 TEST_F(DevStub, AddressIsGivenOnlyWhenItFits) {

@@ -5,6 +5,7 @@
 #include <zplat/paths.h>
 #include <zplat/testkit.h>
 
+#include <chrono>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -169,6 +170,54 @@ TEST(IniDocValues, SetReplacesInPlaceAppendsAndAddsSections) {
   SetLastError(1234);
   EXPECT_TRUE(IniDoc_SetInt(d.p, u"A", u"x", 1));
   EXPECT_EQ(GetLastError(), 1234u);
+}
+
+// Lookups after every kind of change: the first line of a key is the one found, a replaced line
+// is found in its place, a line added later is found, and sections dropped or trimmed leave the
+// others' keys as they were.
+TEST(IniDocValues, LookupsFollowEveryChangeOfTheSection) {
+  Doc d(Parse("[A]\nk=first\nk=second\n; note\nm=1\n[B]\nk=b\n[C]\nc=1\n"));
+  EXPECT_EQ(Raw(d.p, "A", "k"), "first");
+  EXPECT_TRUE(IniDoc_SetRaw(d.p, u"A", u"k", u"third"));  // the first line is replaced
+  EXPECT_EQ(Raw(d.p, "A", "k"), "third");
+  EXPECT_TRUE(IniDoc_SetRaw(d.p, u"A", u"k", u"fourth"));
+  EXPECT_EQ(Raw(d.p, "A", "k"), "fourth");
+  EXPECT_TRUE(IniDoc_SetRaw(d.p, u"A", u"added", u"a"));
+  EXPECT_EQ(Raw(d.p, "A", "added"), "a");
+  EXPECT_EQ(Raw(d.p, "A", "absent"), "<absent>");
+  EXPECT_EQ(Raw(d.p, "B", "k"), "b");
+  static const LPCWSTR kKeep[] = {u"A", u"B", nullptr};
+  IniDoc_KeepSections(d.p, kKeep);
+  EXPECT_EQ(Raw(d.p, "A", "m"), "1");
+  EXPECT_EQ(Raw(d.p, "C", "c"), "<absent>");
+  EXPECT_TRUE(IniDoc_SetRaw(d.p, u"C", u"c", u"2"));
+  EXPECT_EQ(Raw(d.p, "C", "c"), "2");
+  EXPECT_EQ(Text(d.p), "[A]\nk=fourth\nk=second\nm=1\nadded=a\n\n[B]\nk=b\n\n[C]\nc=2\n");
+}
+
+// A settings record writes and reads hundreds of keys of one section one by one: each lookup costs
+// the same however many keys the section already holds. 64,000 keys written twice and read take a
+// fraction of a second; when every lookup walked the section's lines they took half a minute.
+TEST(IniDocValues, KeyByKeyWorkGrowsWithTheKeysNotWithTheirSquare) {
+  const int keys = 64000;
+  auto start = std::chrono::steady_clock::now();
+  Doc d(IniDoc_Create());
+  WCHAR key[16];
+  for (int pass = 0; pass < 2; ++pass)  // written, then every key written again in place
+    for (int i = 0; i < keys; ++i) {
+      wsprintfW(key, u"Key%d", i);
+      ASSERT_TRUE(IniDoc_SetInt(d.p, u"OEMDEV", key, i + pass));
+    }
+  int found = 0;
+  for (int i = 0; i < keys; ++i) {
+    wsprintfW(key, u"Key%d", i);
+    LONG v = 0;
+    EXPECT_TRUE(IniDoc_GetInt(d.p, u"OEMDEV", key, &v));
+    found += v == i + 1;
+  }
+  EXPECT_EQ(found, keys);
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_LT(seconds, 4.0);
 }
 
 TEST(IniDocValues, TypedReadsDecodeAndCut) {

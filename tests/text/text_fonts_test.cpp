@@ -4,8 +4,12 @@
 
 #include <cstring>
 #include <map>
+#include <string>
 #include <vector>
 
+#include <zplat/paths.h>
+
+#include "frame/device.h"
 #include "frame/jobsettings.h"
 #include "pclxl/pxltext.h"
 #include "text/textfont.h"
@@ -506,6 +510,54 @@ TEST_F(ResidentFonts, TheCountByteDecidesHowManyAreBuilt) {
     FreeDevFontTable(pdev_);  // a second release does nothing
     EXPECT_EQ(GetDevFontBlock(pdev_)->table, nullptr);
     DisablePdev();
+  }
+}
+
+// The resident fonts are built once for the font module and shared: a second context draws with
+// the same metrics and glyph sets, and they stay whole when the first context ends. They go when
+// the driver is disabled with no context left, and the next context builds them again.
+TEST_F(ResidentFonts, ContextsOfOneFontModuleShareTheirFonts) {
+  ASSERT_NE(Enable(0x80), nullptr);
+  RenderPdev* first = pdev_;
+  std::vector<BYTE> dm = dm_;
+  GDIINFO gdi{};
+  DEVINFO devinfo{};
+  auto* second = reinterpret_cast<RenderPdev*>(
+      DrvEnablePDEV(reinterpret_cast<DEVMODEW*>(dm.data()), const_cast<LPWSTR>(u"FILE:"), 0, nullptr, sizeof gdi,
+                    reinterpret_cast<ULONG*>(&gdi), sizeof devinfo, &devinfo, nullptr,
+                    const_cast<LPWSTR>(u"QN450-3"), printer_));
+  ASSERT_NE(second, nullptr);
+  auto entryOf = [](RenderPdev* pdev, int id) { return GetDevFontBlock(pdev)->table + (id - 1); };
+  std::vector<std::string> families;
+  for (int id = 1; id <= 128; ++id) {
+    IFIMETRICS* m = Metrics(entryOf(first, id));
+    ASSERT_NE(m, nullptr) << id;
+    EXPECT_EQ(Metrics(entryOf(second, id)), m) << id;
+    EXPECT_EQ(QueryDevFontTree(second, 0, id, QFT_GLYPHSET, nullptr),
+              QueryDevFontTree(first, 0, id, QFT_GLYPHSET, nullptr))
+        << id;
+    const WCHAR* family = reinterpret_cast<const WCHAR*>(reinterpret_cast<BYTE*>(m) + m->dpwszFamilyName);
+    families.push_back(zplat::Utf8FromUtf16(family));
+  }
+  DisablePdev();  // the first context ends; the second still has every font whole
+  for (int id = 1; id <= 128; ++id) {
+    IFIMETRICS* m = Metrics(entryOf(second, id));
+    ASSERT_NE(m, nullptr) << id;
+    EXPECT_EQ(m->fsType, 2) << id;
+    const WCHAR* family = reinterpret_cast<const WCHAR*>(reinterpret_cast<BYTE*>(m) + m->dpwszFamilyName);
+    EXPECT_EQ(zplat::Utf8FromUtf16(family), families[id - 1]) << id;
+    EXPECT_NE(GetDevCharWidth(second, id, 'A'), 0) << id;
+  }
+  ReleaseSharedDevFonts();  // a context still draws with them: they stay
+  EXPECT_EQ(Metrics(entryOf(second, 1))->fsType, 2);
+  DrvDisablePDEV(reinterpret_cast<DHPDEV>(second));
+  ReleaseSharedDevFonts();
+  ASSERT_NE(Enable(0x80), nullptr);
+  for (int id = 1; id <= 128; ++id) {
+    IFIMETRICS* m = Metrics(Entry(id));
+    ASSERT_NE(m, nullptr) << id;
+    const WCHAR* family = reinterpret_cast<const WCHAR*>(reinterpret_cast<BYTE*>(m) + m->dpwszFamilyName);
+    EXPECT_EQ(zplat::Utf8FromUtf16(family), families[id - 1]) << id;
   }
 }
 

@@ -12,6 +12,7 @@
 #include "settings/userstore.h"
 #include "frame/output.h"
 #include "frame/modelstrings.h"
+#include "text/textfont.h"
 #include "frame/pagestore.h"
 #include "frame/printerinfo.h"
 #include "frame/userhive.h"
@@ -96,7 +97,7 @@ BOOL LoadFontModule(RenderPdev* pdev) {
         if (*p == u'\\') cut = p + 1;
       }
       lstrcpyW(cut, u"ZEDQ_FNT.DLL");
-      pdev->hFontModule = EngLoadModule(path);
+      pdev->hFontModule = LoadDeviceFontModule(path);
       ok = pdev->hFontModule != nullptr;
     }
   }

@@ -6,10 +6,14 @@
 #include "frame/jobsettings.h"
 #include "pclxl/drawhooks.h"
 #include "text/textevents.h"
+#include "text/textfont.h"
 #include "zedq/export.h"
 
 namespace {
-void APIENTRY DrvDisableDriver() {}
+// No device context is left: the fonts shared by them go.
+void APIENTRY DrvDisableDriver() {
+  ReleaseSharedDevFonts();
+}
 
 ULONG APIENTRY DrvGetGlyphMode(DHPDEV, FONTOBJ*) {
   return 1;
@@ -142,6 +146,9 @@ ZEDQ_EXPORT BOOL WINAPI DllMain(HINSTANCE hInstance, DWORD dwReason, LPVOID) {
     g_hRndModule = hInstance;
     return AttachModelData();
   }
-  if (dwReason == DLL_PROCESS_DETACH) DetachModelData();
+  if (dwReason == DLL_PROCESS_DETACH) {
+    ReleaseSharedDevFonts();
+    DetachModelData();
+  }
   return TRUE;
 }

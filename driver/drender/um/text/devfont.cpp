@@ -1,6 +1,7 @@
 // The printer-resident font table of a device context, built from the font module's metric
 // resources, and the engine's font queries answered from it.
 #include <cstring>
+#include <mutex>
 
 #include "frame/jobsettings.h"
 #include "pclxl/drawhooks.h"
@@ -69,6 +70,20 @@ DevFontEntry* EntryOf(RenderPdev* pdev, ULONG iFace) {
   return block->table + (iFace - 1);
 }
 
+const void* FindResourceOf(HANDLE module, int id, int type, DWORD* size) {
+  if (size) *size = 0;
+  if (!module) return nullptr;
+  ULONG cb = 0;
+  void* p = EngFindResource(module, id, type, &cb);
+  if (p && size) *size = cb;
+  return p;
+}
+
+// An entry built from the font module's resources; *whole (when given) becomes false when memory
+// for a part of it ran out.
+BOOL LoadDevFontEntryFrom(HANDLE module, DevFontEntry* entry, WORD index, bool* whole);
+void LoadDevFontWidthsFrom(HANDLE module, DevFontEntry* e, WORD index, bool* whole);
+
 // The vertical resolution for point sizes: the job's, or 600 when the settings carry none.
 DWORD VerticalResolution(RenderPdev* pdev) {
   SHORT r = OemS16(GetOemDev(pdev->devModeObject), OEM_nResoV);
@@ -86,12 +101,115 @@ DWORD DevFontCount(RenderPdev* pdev) {
 }
 
 const void* FindFontResource(RenderPdev* pdev, int id, int type, DWORD* size) {
-  if (size) *size = 0;
-  if (!pdev->hFontModule) return nullptr;
-  ULONG cb = 0;
-  void* p = EngFindResource(pdev->hFontModule, id, type, &cb);
-  if (p && size) *size = cb;
-  return p;
+  return FindResourceOf(pdev->hFontModule, id, type, size);
+}
+
+namespace {
+// The resident fonts of one font module, built once and shared by the device contexts made from it.
+struct SharedDevFonts {
+  HANDLE module;  // the driver's own reference
+  DevFontEntry entries[DEVFONT_COUNT];
+  bool built[DEVFONT_COUNT];
+};
+
+// The sets and their lock are plain static data of the module (nothing on the heap that an unload
+// would leave behind); a driver has a font module for each model folder, a few at most.
+constexpr int kMaxSharedSets = 8;
+std::mutex gSharedLock;
+SharedDevFonts* gSharedSets[kMaxSharedSets];
+
+std::mutex& SharedLock() {
+  return gSharedLock;
+}
+
+// The device contexts whose tables hold entries of a shared set (under the lock).
+DWORD gSharedUsers = 0;
+
+SharedDevFonts* SharedSetOf(HANDLE module) {
+  for (SharedDevFonts* set : gSharedSets)
+    if (set && set->module == module) return set;
+  return nullptr;
+}
+
+// Releases what an entry's build allocated.
+void FreeEntryData(DevFontEntry* e) {
+  if (WORD* w = EntryWidths(e)) {
+    GlobalFreeMem(w);
+    SetEntryWidths(e, nullptr);
+    StoreField<WORD>(&e->widthTableSize, 0);
+  }
+  if (FD_GLYPHSET* gs = EntryGlyphSet(e)) {
+    GlobalFreeMem(gs);  // the engine's glyph sets and our own copies are both global memory
+    StoreField<FD_GLYPHSET*>(&e->glyphSet, nullptr);
+  }
+  if (IFIMETRICS* ifi = EntryMetrics(e)) {
+    GlobalFreeMem(ifi);
+    StoreField<IFIMETRICS*>(&e->metrics, nullptr);
+  }
+}
+
+// Builds the first n entries of the module's shared set where they are not built yet and copies
+// them into the table; false when an entry could not be built whole (memory ran out: nothing is
+// kept of it, and the caller builds a table of its own).
+bool FillFromSharedSet(SharedDevFonts* set, DevFontEntry* table, DWORD n) {
+  for (WORD i = 0; i < n; ++i) {
+    DevFontEntry* e = set->entries + i;
+    if (!set->built[i]) {
+      bool whole = true;
+      LoadDevFontEntryFrom(set->module, e, i, &whole);
+      if (!whole) {
+        FreeEntryData(e);
+        std::memset(e, 0, sizeof *e);
+        return false;
+      }
+      set->built[i] = true;
+    }
+    std::memcpy(table + i, e, sizeof *e);
+  }
+  return true;
+}
+}  // namespace
+
+HANDLE LoadDeviceFontModule(LPCWSTR path) {
+  HANDLE module = EngLoadModule(const_cast<LPWSTR>(path));
+  if (!module) return nullptr;
+  std::lock_guard<std::mutex> guard(SharedLock());
+  if (SharedSetOf(module)) return module;
+  // The driver's own reference: the handle then names this file for as long as the set lives.
+  HANDLE own = EngLoadModule(const_cast<LPWSTR>(path));
+  if (own != module) {  // every load is a mapping of its own: nothing to share
+    if (own) EngFreeModule(own);
+    return module;
+  }
+  SharedDevFonts** slot = nullptr;
+  for (SharedDevFonts*& s : gSharedSets)
+    if (!s && !slot) slot = &s;
+  auto* set = slot ? static_cast<SharedDevFonts*>(GlobalAllocZero(sizeof(SharedDevFonts), DEVFONT_TAG)) : nullptr;
+  if (!set) {  // no room or no memory: this module's contexts build their own
+    EngFreeModule(own);
+    return module;
+  }
+  set->module = own;
+  *slot = set;
+  return module;
+}
+
+void ReleaseSharedDevFonts() {
+  SharedDevFonts* sets[kMaxSharedSets] = {};
+  {
+    std::lock_guard<std::mutex> guard(SharedLock());
+    if (gSharedUsers) return;  // a device context of another user of the driver still draws with them
+    for (int i = 0; i < kMaxSharedSets; ++i) {
+      sets[i] = gSharedSets[i];
+      gSharedSets[i] = nullptr;
+    }
+  }
+  for (SharedDevFonts* set : sets) {
+    if (!set) continue;
+    for (DevFontEntry& e : set->entries) FreeEntryData(&e);
+    EngFreeModule(set->module);
+    GlobalFreeMem(set);
+  }
 }
 
 BOOL BuildDevFontTable(RenderPdev* pdev) {
@@ -104,20 +222,44 @@ BOOL BuildDevFontTable(RenderPdev* pdev) {
   if (!table) return FALSE;
   block->table = table;
   DWORD n = DevFontCount(pdev);
+  {
+    std::lock_guard<std::mutex> guard(SharedLock());
+    SharedDevFonts* set = pdev->hFontModule ? SharedSetOf(pdev->hFontModule) : nullptr;
+    if (set && FillFromSharedSet(set, table, n)) {
+      block->shared = 1;
+      ++gSharedUsers;
+      return TRUE;
+    }
+  }
+  std::memset(table, 0, sizeof(DevFontEntry) * DEVFONT_COUNT);
   for (WORD i = 0; i < n; ++i) LoadDevFontEntry(pdev, table + i, i);
   return TRUE;
 }
 
 BOOL LoadDevFontEntry(RenderPdev* pdev, DevFontEntry* entry, WORD index) {
+  return LoadDevFontEntryFrom(pdev->hFontModule, entry, index, nullptr);
+}
+
+void LoadDevFontWidths(RenderPdev* pdev, WORD index) {
+  DevFontBlock* block = GetDevFontBlock(pdev);
+  if (!block->table || index >= DEVFONT_COUNT) return;
+  LoadDevFontWidthsFrom(pdev->hFontModule, block->table + index, index, nullptr);
+}
+
+namespace {
+BOOL LoadDevFontEntryFrom(HANDLE module, DevFontEntry* entry, WORD index, bool* whole) {
   DWORD size = 0;
-  const BYTE* res = static_cast<const BYTE*>(FindFontResource(pdev, index + 1, RT_XL_METRICS, &size));
+  const BYTE* res = static_cast<const BYTE*>(FindResourceOf(module, index + 1, RT_XL_METRICS, &size));
   if (!res || size < 60) return FALSE;
   DWORD ifiAt = Le32(res + 8), nameAt = Le32(res + 12);
   if (ifiAt > size || size - ifiAt < sizeof(IFIMETRICS)) return FALSE;
   DWORD cj = Le32(res + ifiAt);
   if (cj < sizeof(IFIMETRICS) || cj > size - ifiAt) return FALSE;
   auto* ifi = static_cast<IFIMETRICS*>(GlobalAllocZero(cj, DEVFONT_TAG));
-  if (!ifi) return TRUE;
+  if (!ifi) {
+    if (whole) *whole = false;
+    return TRUE;
+  }
   std::memcpy(ifi, res + ifiAt, cj);
   StoreField(&entry->metrics, ifi);
   // Patch the copy for a device font of the printer.
@@ -150,14 +292,17 @@ BOOL LoadDevFontEntry(RenderPdev* pdev, DevFontEntry* entry, WORD index) {
   ifi->panose.bProportion = (pf & 1) ? 9 : 0;
   // Glyph set.
   if (ifi->jWinCharSet == 0 || ifi->jWinCharSet == 2) {
-    StoreField(&entry->glyphSet, EngComputeGlyphSet(0, 0, 256));
+    FD_GLYPHSET* computed = EngComputeGlyphSet(0, 0, 256);
+    if (!computed && whole) *whole = false;
+    StoreField(&entry->glyphSet, computed);
   } else if (ifi->jWinCharSet == 0x80) {
     DWORD gsSize = 0;
-    const BYTE* gs = static_cast<const BYTE*>(FindFontResource(pdev, 1, RT_XL_GLYPHSET64, &gsSize));
+    const BYTE* gs = static_cast<const BYTE*>(FindResourceOf(module, 1, RT_XL_GLYPHSET64, &gsSize));
     if (gs && gsSize >= 16) {
       DWORD runs = Le32(gs + 12);
       if (runs <= (gsSize - 16) / 16) {
         auto* copy = static_cast<BYTE*>(GlobalAllocZero(gsSize, DEVFONT_TAG));
+        if (!copy && whole) *whole = false;
         if (copy) {
           std::memcpy(copy, gs, gsSize);
           StoreField<DWORD>(copy + 4, 1);
@@ -179,7 +324,7 @@ BOOL LoadDevFontEntry(RenderPdev* pdev, DevFontEntry* entry, WORD index) {
       }
     }
   }
-  LoadDevFontWidths(pdev, index);
+  LoadDevFontWidthsFrom(module, entry, index, whole);
   if (nameAt && nameAt < size && size - nameAt >= 26) {
     std::memset(entry->name, 0, sizeof entry->name);
     std::memcpy(entry->name, res + nameAt + 6, 20);
@@ -195,12 +340,10 @@ BOOL LoadDevFontEntry(RenderPdev* pdev, DevFontEntry* entry, WORD index) {
   return TRUE;
 }
 
-void LoadDevFontWidths(RenderPdev* pdev, WORD index) {
+void LoadDevFontWidthsFrom(HANDLE module, DevFontEntry* e, WORD index, bool* whole) {
   DWORD size = 0;
-  const BYTE* res = static_cast<const BYTE*>(FindFontResource(pdev, index + 1, RT_XL_METRICS, &size));
-  DevFontBlock* block = GetDevFontBlock(pdev);
-  if (!res || !block->table || index >= DEVFONT_COUNT) return;
-  DevFontEntry* e = block->table + index;
+  const BYTE* res = static_cast<const BYTE*>(FindResourceOf(module, index + 1, RT_XL_METRICS, &size));
+  if (!res) return;
   IFIMETRICS* ifi = EntryMetrics(e);
   if (!ifi || (ifi->jWinPitchAndFamily & 0x0F) == 1 || ifi->chLastChar < ifi->chFirstChar) {
     StoreField<WORD>(&e->widthTableSize, 0);
@@ -211,37 +354,32 @@ void LoadDevFontWidths(RenderPdev* pdev, WORD index) {
   StoreField<WORD>(&e->widthTableSize, (WORD)((count + 1) * 2));
   if (EntryWidths(e)) return;
   auto* widths = static_cast<WORD*>(GlobalAllocZero((count + 1) * 2, DEVFONT_TAG));
-  if (!widths) return;
+  if (!widths) {
+    if (whole) *whole = false;
+    return;
+  }
   DWORD at = Le32(res + 20);
   if (at && at <= size && (size - at) / 2 >= count) std::memcpy(widths, res + at, count * 2);
   SetEntryWidths(e, widths);
 }
 
+}  // namespace
+
 void FreeDevFontTable(RenderPdev* pdev) {
   DevFontBlock* block = GetDevFontBlock(pdev);
   if (!block->table) return;
-  // Every entry the build could have filled is released, whatever the settings say now.
-  for (DWORD i = 0; i < DEVFONT_COUNT; ++i) {
-    DevFontEntry* e = block->table + i;
-    WORD* w = IsWritableAddress(e, sizeof *e) ? EntryWidths(e) : nullptr;
-    if (w) {
-      GlobalFreeMem(w);
-      SetEntryWidths(e, nullptr);
-      StoreField<WORD>(&e->widthTableSize, 0);
-    }
-    IFIMETRICS* ifi = EntryMetrics(e);
-    if (FD_GLYPHSET* gs = EntryGlyphSet(e)) {
-      GlobalFreeMem(gs);  // the engine's glyph sets and our own copies are both global memory
-      StoreField<FD_GLYPHSET*>(&e->glyphSet, nullptr);
-    }
-    if (ifi) {
-      GlobalFreeMem(ifi);
-      StoreField<IFIMETRICS*>(&e->metrics, nullptr);
-    }
-  }
+  // Every entry the build could have filled is released, whatever the settings say now; the
+  // entries of the shared set belong to it. The table is one block: one probe answers for all of it.
+  if (!block->shared && IsWritableAddress(block->table, sizeof(DevFontEntry) * DEVFONT_COUNT))
+    for (DWORD i = 0; i < DEVFONT_COUNT; ++i) FreeEntryData(block->table + i);
   GlobalFreeMem(block->table);
+  if (block->shared) {
+    std::lock_guard<std::mutex> guard(SharedLock());
+    --gSharedUsers;
+  }
   block->table = nullptr;
   block->state = 0;
+  block->shared = 0;
 }
 
 // ---- engine queries ----

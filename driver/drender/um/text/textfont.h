@@ -33,7 +33,8 @@ static_assert(offsetof(DevFontEntry, glyphSet) == 8 && offsetof(DevFontEntry, tr
 
 // The device context's resident-font block (64 bytes at RenderPdev byte 29984).
 struct DevFontBlock {
-  BYTE reserved0[48];
+  BYTE shared;  // 0: the table's fonts are the driver's shared set (see LoadDeviceFontModule)
+  BYTE reserved1[47];
   WORD state;  // 48
   BYTE reserved50[6];
   DevFontEntry* table;  // 56
@@ -93,6 +94,15 @@ struct TrueTypeFile {
 DevFontBlock* GetDevFontBlock(RenderPdev* pdev);
 DWORD DevFontCount(RenderPdev* pdev);  // N from the OEMDEV count byte
 const void* FindFontResource(RenderPdev* pdev, int id, int type, DWORD* size);
+// The font module of a device context, loaded from its path. The first time the driver loads a
+// module it keeps a reference of its own on it (so that its handle names the same file for as long)
+// and the resident fonts built from it are built once and shared by every device context made from
+// it: their metrics, glyph sets and widths depend only on the module's resources. A loader that gives
+// every load a mapping of its own leaves each device context to build its own.
+HANDLE LoadDeviceFontModule(LPCWSTR path);
+// Lets go of the shared fonts and of the driver's references on the font modules once no device
+// context's table holds them (the driver is disabled or unloaded).
+void ReleaseSharedDevFonts();
 BOOL BuildDevFontTable(RenderPdev* pdev);
 void FreeDevFontTable(RenderPdev* pdev);
 BOOL LoadDevFontEntry(RenderPdev* pdev, DevFontEntry* entry, WORD index);

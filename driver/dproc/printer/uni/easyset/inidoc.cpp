@@ -1,9 +1,108 @@
 // The settings text engine.
 #include "easyset/inidoc.h"
 
+#include <cstdlib>
 #include <cstring>
 
 namespace {
+
+// A document's sections, lines and key indexes are its own: they are taken from the C heap (one
+// allocation each), not as global memory blocks, since nothing outside this file ever sees or frees
+// them. A document holds hundreds of them and a settings record writes every one of its keys.
+void* NewBlock(SIZE_T cb) {
+  return std::calloc(1, cb);
+}
+void FreeBlock(void* block) {
+  std::free(block);
+}
+
+// The key index of a section: an open-addressed table of the section's key lines, one for each key
+// (the first line that has it), found by a hash of the key. Its slots follow it in its block.
+struct KeyIndex {
+  DWORD capacity;  // a power of two, at least twice the count
+  DWORD count;
+};
+
+IniLine** Slots(KeyIndex* index) {
+  return reinterpret_cast<IniLine**>(reinterpret_cast<BYTE*>(index) + sizeof(KeyIndex));
+}
+
+DWORD HashKey(const WCHAR* key, DWORD cch) {
+  DWORD h = 2166136261u;
+  for (DWORD i = 0; i < cch; ++i) h = (h ^ key[i]) * 16777619u;
+  return h;
+}
+
+KeyIndex* IndexOf(const IniSection* section) {
+  return static_cast<KeyIndex*>(section->keyIndex);
+}
+
+void DropIndex(IniSection* section) {
+  FreeBlock(section->keyIndex);
+  section->keyIndex = nullptr;
+}
+
+// The slot of the key: its line, or the empty slot where it would go.
+IniLine** SlotOf(KeyIndex* index, const WCHAR* key, DWORD cch) {
+  const DWORD mask = index->capacity - 1;
+  for (DWORD at = HashKey(key, cch) & mask;; at = (at + 1) & mask) {
+    IniLine** slot = Slots(index) + at;
+    if (!*slot || ((*slot)->cchKey == cch && std::memcmp((*slot)->key, key, cch * sizeof(WCHAR)) == 0))
+      return slot;
+  }
+}
+
+KeyIndex* NewIndex(DWORD capacity) {
+  auto* index = static_cast<KeyIndex*>(
+      NewBlock(sizeof(KeyIndex) + SIZE_T(capacity) * sizeof(IniLine*)));
+  if (index) index->capacity = capacity;
+  return index;
+}
+
+// Adds a key line unless the index has a line of its key already; false when memory runs out.
+bool AddToIndex(KeyIndex** pIndex, IniLine* line) {
+  KeyIndex* index = *pIndex;
+  if (2 * (SIZE_T(index->count) + 1) > index->capacity) {
+    if (index->capacity > 0x40000000u) return false;
+    KeyIndex* grown = NewIndex(index->capacity * 2);
+    if (!grown) return false;
+    for (DWORD i = 0; i < index->capacity; ++i)
+      if (IniLine* l = Slots(index)[i]) *SlotOf(grown, l->key, l->cchKey) = l;
+    grown->count = index->count;
+    FreeBlock(index);
+    *pIndex = index = grown;
+  }
+  IniLine** slot = SlotOf(index, line->key, line->cchKey);
+  if (!*slot) {
+    *slot = line;
+    ++index->count;
+  }
+  return true;
+}
+
+// Builds the index of a section that has none; false (and no index) when memory runs out.
+bool BuildIndex(IniSection* section) {
+  if (section->keyIndex) return true;
+  KeyIndex* index = NewIndex(16);
+  if (!index) return false;
+  for (IniLine* l = section->first; l; l = l->next)
+    if (l->kind == INI_LINE_KEY && !AddToIndex(&index, l)) {
+      FreeBlock(index);
+      return false;
+    }
+  section->keyIndex = index;
+  return true;
+}
+
+// A key line added at the end of an indexed section: found unless an earlier line has its key.
+void IndexAppended(IniSection* section, IniLine* line) {
+  KeyIndex* index = IndexOf(section);
+  if (!index || line->kind != INI_LINE_KEY) return;
+  if (AddToIndex(&index, line))
+    section->keyIndex = index;
+  else
+    DropIndex(section);  // lookups walk the lines again
+}
 
 bool IsBlank(WCHAR c) {
   return c == u' ' || c == u'\t';
@@ -36,30 +135,49 @@ T Fail(DWORD error, T result) {
   return result;
 }
 
-// One zero-filled block for a line and its three strings.
-IniLine* NewLine(const WCHAR* raw, DWORD cchRaw, LONG kind, const WCHAR* key, DWORD cchKey,
-                 const WCHAR* value, DWORD cchValue) {
+// One zero-filled block for a line and its three strings, the strings left for the caller to fill.
+IniLine* AllocLine(LONG kind, DWORD cchRaw, DWORD cchKey, DWORD cchValue) {
   SIZE_T cb = sizeof(IniLine) + (SIZE_T(cchRaw) + cchKey + cchValue + 3) * sizeof(WCHAR);
-  BYTE* block = static_cast<BYTE*>(GlobalAlloc(GPTR, cb));
+  BYTE* block = static_cast<BYTE*>(NewBlock(cb));
   if (!block) return nullptr;
   IniLine* line = reinterpret_cast<IniLine*>(block);
-  WCHAR* text = reinterpret_cast<WCHAR*>(block + sizeof(IniLine));
   line->kind = kind;
-  line->raw = text;
+  line->raw = reinterpret_cast<WCHAR*>(block + sizeof(IniLine));
   line->cchRaw = cchRaw;
-  if (cchRaw) std::memcpy(text, raw, cchRaw * sizeof(WCHAR));
-  line->key = text + cchRaw + 1;
+  line->key = line->raw + cchRaw + 1;
   line->cchKey = cchKey;
-  if (cchKey) std::memcpy(line->key, key, cchKey * sizeof(WCHAR));
   line->value = line->key + cchKey + 1;
   line->cchValue = cchValue;
+  return line;
+}
+
+IniLine* NewLine(const WCHAR* raw, DWORD cchRaw, LONG kind, const WCHAR* key, DWORD cchKey,
+                 const WCHAR* value, DWORD cchValue) {
+  IniLine* line = AllocLine(kind, cchRaw, cchKey, cchValue);
+  if (!line) return nullptr;
+  if (cchRaw) std::memcpy(line->raw, raw, cchRaw * sizeof(WCHAR));
+  if (cchKey) std::memcpy(line->key, key, cchKey * sizeof(WCHAR));
   if (cchValue) std::memcpy(line->value, value, cchValue * sizeof(WCHAR));
+  return line;
+}
+
+// The line "key=value" as a set operation writes it (the key and value kept cut to their limits).
+IniLine* NewKeyLine(const WCHAR* key, DWORD cchKey, const WCHAR* value, DWORD cchValue) {
+  const DWORD cchKeyKept = cchKey > INI_KEY_MAX ? INI_KEY_MAX : cchKey;
+  const DWORD cchValueKept = cchValue > INI_KEY_MAX ? INI_KEY_MAX : cchValue;
+  IniLine* line = AllocLine(INI_LINE_KEY, cchKey + 1 + cchValue, cchKeyKept, cchValueKept);
+  if (!line) return nullptr;
+  std::memcpy(line->raw, key, cchKey * sizeof(WCHAR));
+  line->raw[cchKey] = u'=';
+  std::memcpy(line->raw + cchKey + 1, value, cchValue * sizeof(WCHAR));
+  std::memcpy(line->key, key, cchKeyKept * sizeof(WCHAR));
+  std::memcpy(line->value, value, cchValueKept * sizeof(WCHAR));
   return line;
 }
 
 IniSection* NewSection(const WCHAR* name, DWORD cchName) {
   BYTE* block =
-      static_cast<BYTE*>(GlobalAlloc(GPTR, sizeof(IniSection) + (SIZE_T(cchName) + 1) * sizeof(WCHAR)));
+      static_cast<BYTE*>(NewBlock(sizeof(IniSection) + (SIZE_T(cchName) + 1) * sizeof(WCHAR)));
   if (!block) return nullptr;
   IniSection* section = reinterpret_cast<IniSection*>(block);
   section->name = reinterpret_cast<WCHAR*>(block + sizeof(IniSection));
@@ -84,6 +202,7 @@ void AppendLine(IniSection* section, IniLine* line) {
   else
     section->first = line;
   section->last = line;
+  IndexAppended(section, line);
 }
 
 // A section header: trimmed, "[" first and a "]" with at least one character before it.
@@ -166,11 +285,12 @@ void IniDoc_Free(IniDoc* pDoc) {
   for (IniSection* s = pDoc->first; s;) {
     for (IniLine* l = s->first; l;) {
       IniLine* next = l->next;
-      GlobalFree(l);
+      FreeBlock(l);
       l = next;
     }
     IniSection* next = s->next;
-    GlobalFree(s);
+    DropIndex(s);
+    FreeBlock(s);
     s = next;
   }
   GlobalFree(pDoc);
@@ -431,8 +551,10 @@ IniSection* IniDoc_FindSection(const IniDoc* pDoc, LPCWSTR pszName) {
 
 IniLine* IniDoc_FindKey(const IniSection* pSection, LPCWSTR pszKey) {
   if (!pSection || !pszKey) return nullptr;
-  // The key's length once: a section of the settings record holds hundreds of keys.
   const DWORD cchKey = Length(pszKey);
+  // The index belongs to the section's own bookkeeping, not to its content: a lookup may make it.
+  IniSection* section = const_cast<IniSection*>(pSection);
+  if (BuildIndex(section)) return *SlotOf(IndexOf(section), pszKey, cchKey);
   for (IniLine* l = pSection->first; l; l = l->next)
     if (l->kind == INI_LINE_KEY && l->cchKey == cchKey &&
         std::memcmp(l->key, pszKey, cchKey * sizeof(WCHAR)) == 0)
@@ -477,16 +599,7 @@ BOOL IniDoc_SetRaw(IniDoc* pDoc, LPCWSTR pszSection, LPCWSTR pszKey, LPCWSTR psz
     if (!section) return Fail<BOOL>(ERROR_NOT_ENOUGH_MEMORY, FALSE);
     AppendSection(pDoc, section);
   }
-  DWORD cchKey = Length(pszKey), cchValue = Length(pszValue);
-  DWORD cchRaw = cchKey + 1 + cchValue;
-  WCHAR* raw = static_cast<WCHAR*>(GlobalAlloc(GMEM_FIXED, SIZE_T(cchRaw) * sizeof(WCHAR)));
-  if (!raw) return Fail<BOOL>(ERROR_NOT_ENOUGH_MEMORY, FALSE);
-  std::memcpy(raw, pszKey, cchKey * sizeof(WCHAR));
-  raw[cchKey] = u'=';
-  std::memcpy(raw + cchKey + 1, pszValue, cchValue * sizeof(WCHAR));
-  IniLine* line = NewLine(raw, cchRaw, INI_LINE_KEY, pszKey, cchKey > INI_KEY_MAX ? INI_KEY_MAX : cchKey,
-                          pszValue, cchValue > INI_KEY_MAX ? INI_KEY_MAX : cchValue);
-  GlobalFree(raw);
+  IniLine* line = NewKeyLine(pszKey, Length(pszKey), pszValue, Length(pszValue));
   if (!line) return Fail<BOOL>(ERROR_NOT_ENOUGH_MEMORY, FALSE);
   IniLine* old = IniDoc_FindKey(section, pszKey);
   if (!old) {
@@ -502,7 +615,9 @@ BOOL IniDoc_SetRaw(IniDoc* pDoc, LPCWSTR pszSection, LPCWSTR pszKey, LPCWSTR psz
       old->next->previous = line;
     else
       section->last = line;
-    GlobalFree(old);
+    // The new line has the old one's key: it takes the old one's slot.
+    if (KeyIndex* index = IndexOf(section)) *SlotOf(index, old->key, old->cchKey) = line;
+    FreeBlock(old);
   }
   keep.Restore();
   return TRUE;
@@ -671,19 +786,20 @@ void IniDoc_KeepSections(IniDoc* pDoc, const LPCWSTR* pNames) {
         if (l->kind != INI_LINE_KEY) {
           (l->previous ? l->previous->next : s->first) = l->next;
           (l->next ? l->next->previous : s->last) = l->previous;
-          GlobalFree(l);
+          FreeBlock(l);
         }
         l = next;
       }
     } else {
       for (IniLine* l = s->first; l;) {
         IniLine* next = l->next;
-        GlobalFree(l);
+        FreeBlock(l);
         l = next;
       }
       (s->previous ? s->previous->next : pDoc->first) = s->next;
       (s->next ? s->next->previous : pDoc->last) = s->previous;
-      GlobalFree(s);
+      DropIndex(s);
+      FreeBlock(s);
     }
     s = nextSection;
   }

@@ -51,6 +51,11 @@ struct IniSection {
   WCHAR* name;  // empty for the unnamed leading section
   IniLine* first;
   IniLine* last;
+  // The section's key lines by key (the first line of each key), made by the first lookup and
+  // kept up to date from then on, so that a section of hundreds of keys read or written key by key
+  // costs no more than its lines. Null until then, or when memory for it ran out (lookups then
+  // walk the lines). Since a lookup may make it, a document is used by one thread at a time.
+  void* keyIndex;
 };
 
 struct IniDoc {
