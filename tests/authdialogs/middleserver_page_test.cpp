@@ -67,7 +67,7 @@ TEST_F(MiddleServerPageTest, TheSheetsCopyIsEditedAndVerifyAsksTheDevice) {
   EXPECT_NE(OapLog().find("DLNKLogin"), std::string::npos);
   EXPECT_EQ(Answer(work()->InterimUICopy, 0), "alice");
   EXPECT_EQ(Answer(work()->InterimUICopy, 1), "pw");
-  std::vector<BYTE> tmp(INTERIM_UI_RECORD_BYTES);
+  std::vector<BYTE> tmp(INTERIM_UI_RECORD_SIZE);
   ASSERT_TRUE(ReadInterimUITmp(printer(), kVendor, tmp.data()));
   EXPECT_EQ(Answer(tmp.data(), 0), "alice");
 

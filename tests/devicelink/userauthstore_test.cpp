@@ -279,7 +279,7 @@ TEST_F(UserAuthStoreTest, MiddleServerValuesRoundTripAndDamagedOnesCountAsMissin
 
 TEST_F(UserAuthStoreTest, InterimRecordsAreWholeOrMissing) {
   OpenedPrinter printer(PRINTER_ALL_ACCESS);
-  std::vector<BYTE> record(INTERIM_UI_RECORD_BYTES), other(INTERIM_UI_RECORD_BYTES);
+  std::vector<BYTE> record(INTERIM_UI_RECORD_SIZE), other(INTERIM_UI_RECORD_SIZE);
   for (size_t i = 0; i < record.size(); ++i) record[i] = BYTE(i * 7);
   ASSERT_TRUE(WriteInterimUI(printer, kVendor, record.data()));
   ASSERT_TRUE(WriteInterimUITmp(printer, kVendor, record.data()));
@@ -287,12 +287,12 @@ TEST_F(UserAuthStoreTest, InterimRecordsAreWholeOrMissing) {
   EXPECT_EQ(record, other);
   HKEY hKey = nullptr;
   ASSERT_TRUE(OpenMiddleServerKey(printer, kVendor, &hKey));
-  std::vector<BYTE> damaged(INTERIM_UI_RECORD_BYTES + 1, 0xCD);
-  for (DWORD n : {DWORD(INTERIM_UI_RECORD_BYTES - 1), DWORD(INTERIM_UI_RECORD_BYTES + 1)}) {
+  std::vector<BYTE> damaged(INTERIM_UI_RECORD_SIZE + 1, 0xCD);
+  for (DWORD n : {DWORD(INTERIM_UI_RECORD_SIZE - 1), DWORD(INTERIM_UI_RECORD_SIZE + 1)}) {
     ASSERT_EQ(ERROR_SUCCESS, RegSetValueExW(hKey, u"InterimUI", 0, REG_BINARY, damaged.data(), n));
-    std::vector<BYTE> out(INTERIM_UI_RECORD_BYTES, 0x11);
+    std::vector<BYTE> out(INTERIM_UI_RECORD_SIZE, 0x11);
     EXPECT_FALSE(ReadInterimUI(printer, kVendor, out.data())) << n;
-    EXPECT_EQ(std::vector<BYTE>(INTERIM_UI_RECORD_BYTES, 0x11), out);  // left whole
+    EXPECT_EQ(std::vector<BYTE>(INTERIM_UI_RECORD_SIZE, 0x11), out);  // left whole
   }
   RegCloseKey(hKey);
   DeleteInterimUI(printer, kVendor);

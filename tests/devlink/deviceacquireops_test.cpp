@@ -244,7 +244,7 @@ TEST_F(AcquireOpsTest, SheetBuffersThatAreMissingOrSmallAreRefusedBeforeTheDevic
 
 TEST_F(AcquireOpsTest, MiddleServerChangesReReadTheSheetsInterimCopy) {
   model_.cmn.InterimAuthenticSetting = 1;
-  std::vector<BYTE> interim(INTERIM_UI_RECORD_BYTES, 0x5A);
+  std::vector<BYTE> interim(INTERIM_UI_RECORD_SIZE, 0x5A);
   ASSERT_TRUE(WriteInterimUI(printer_->get(), kVendor, interim.data()));
   ASSERT_TRUE(WriteUpdateCount(printer_->get(), kVendor, 7));
   std::vector<BYTE> list(DLNK_SIZEOF_PROFILELIST);
@@ -252,7 +252,7 @@ TEST_F(AcquireOpsTest, MiddleServerChangesReReadTheSheetsInterimCopy) {
                                    oem_.get(), work_.get(), list.data()));
   EXPECT_EQ(+work_->LastUpdateCount, 7u);
   EXPECT_EQ(+work_->InterimUICopy[0], 0x5A);
-  EXPECT_EQ(+work_->InterimUICopy[INTERIM_UI_RECORD_BYTES - 1], 0x5A);
+  EXPECT_EQ(+work_->InterimUICopy[INTERIM_UI_RECORD_SIZE - 1], 0x5A);
 }
 
 TEST_F(AcquireOpsTest, VerifyLoginGivesTheDevicesCodeAndLeavesUpdateFlagOne) {

@@ -24,7 +24,7 @@ namespace {
 void BuildMiddleServerParts(BYTE* pRecord) {
   MiddleServerItemNode* head = nullptr;
   if (!BuildItemList(pRecord, &head)) return;
-  std::vector<BYTE> interim(INTERIM_UI_RECORD_BYTES);
+  std::vector<BYTE> interim(INTERIM_UI_RECORD_SIZE);
   BuildInterimUIRecord(nullptr, head, pRecord, interim.data());
   for (MiddleServerItemNode* p = head; p; p = p->pNext) FindInterimEntry(p, interim.data());
   if (BYTE* t = BuildMiddleServerTemplate(nullptr, head)) GlobalFree(t);
@@ -87,7 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       break;
     }
     case 2: {
-      std::vector<BYTE> interim = Sized(data, size, INTERIM_UI_RECORD_BYTES);
+      std::vector<BYTE> interim = Sized(data, size, INTERIM_UI_RECORD_SIZE);
       DLNKLoginItemList* list = BuildLoginItemList(nullptr, interim.data());
       FreeLoginItemList(list);
       char out[80];

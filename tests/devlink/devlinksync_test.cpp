@@ -181,7 +181,7 @@ TEST_F(SyncTest, WhatEachLoginSends) {
 }
 
 TEST_F(SyncTest, MiddleServerLoginSendsTheInterimAnswersOfAtMostTenItems) {
-  std::vector<BYTE> record(INTERIM_UI_RECORD_BYTES);
+  std::vector<BYTE> record(INTERIM_UI_RECORD_SIZE);
   INT16 count = 12;
   std::memcpy(&record[INTERIM_COUNT], &count, 2);
   std::strcpy(reinterpret_cast<char*>(&record[INTERIM_LIST_NAME]), "Screen1");
@@ -212,7 +212,7 @@ TEST_F(SyncTest, MiddleServerLoginSendsTheInterimAnswersOfAtMostTenItems) {
 }
 
 TEST(LoginItemListTest, ValuesByKindAndCorruptLengthsStayInTheirFields) {
-  std::vector<BYTE> record(INTERIM_UI_RECORD_BYTES);
+  std::vector<BYTE> record(INTERIM_UI_RECORD_SIZE);
   INT16 count = 5;
   std::memcpy(&record[INTERIM_COUNT], &count, 2);
   auto item = [&](int i) { return &record[INTERIM_ITEMS + i * INTERIM_ITEM_SIZE]; };

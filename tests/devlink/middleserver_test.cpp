@@ -101,7 +101,7 @@ TEST(InterimDefaultsTest, EveryKindStoresItsDefaultAsTheDeviceReadsIt) {
 
   MiddleServerItemNode* head = nullptr;
   ASSERT_TRUE(BuildItemList(r.bytes.data(), &head));
-  std::vector<BYTE> rec(INTERIM_UI_RECORD_BYTES);
+  std::vector<BYTE> rec(INTERIM_UI_RECORD_SIZE);
   ASSERT_TRUE(BuildInterimUIRecord(nullptr, head, r.bytes.data(), rec.data()));
   EXPECT_EQ(std::u16string(head->szCaption), u"User *");  // required items carry the mark
   FreeItemList(head);
@@ -154,7 +154,7 @@ TEST(InterimDefaultsTest, ZoneDefaultsRoundToHalfHours) {
     std::strcpy(reinterpret_cast<char*>(d + 42), c.minutes);
     MiddleServerItemNode* head = nullptr;
     ASSERT_TRUE(BuildItemList(r.bytes.data(), &head));
-    std::vector<BYTE> rec(INTERIM_UI_RECORD_BYTES);
+    std::vector<BYTE> rec(INTERIM_UI_RECORD_SIZE);
     ASSERT_TRUE(BuildInterimUIRecord(nullptr, head, r.bytes.data(), rec.data()));
     FreeItemList(head);
     const BYTE* e = InterimEntry(rec.data(), 0);
@@ -172,7 +172,7 @@ TEST(InterimDefaultsTest, OnlyTenItemsGetEntriesAndEntriesAreFoundByKindAndIdent
   }
   MiddleServerItemNode* head = nullptr;
   ASSERT_TRUE(BuildItemList(r.bytes.data(), &head));
-  std::vector<BYTE> rec(INTERIM_UI_RECORD_BYTES);
+  std::vector<BYTE> rec(INTERIM_UI_RECORD_SIZE);
   ASSERT_TRUE(BuildInterimUIRecord(nullptr, head, r.bytes.data(), rec.data()));
   SHORT count;
   std::memcpy(&count, &rec[INTERIM_ENTRY_COUNT], 2);
@@ -336,11 +336,11 @@ TEST_F(MiddleServerStoreTest, ANewControlInfoRebuildsBothAnswerRecordsFromItsDef
   Set("controlinfo.item.0", "1|User ID|uid|3|guest");
   Set("controlinfo.item.1", "3|Colour|colour|1|0|Yes|No");
   // Stale answers of an earlier ControlInfo.
-  std::vector<BYTE> stale(INTERIM_UI_RECORD_BYTES, 0x5A);
+  std::vector<BYTE> stale(INTERIM_UI_RECORD_SIZE, 0x5A);
   ASSERT_TRUE(WriteInterimUITmp(printer_->get(), kVendor, stale.data()));
   Sync();
   EXPECT_EQ(Value(u"ResetFlag"), 1u);
-  std::vector<BYTE> main(INTERIM_UI_RECORD_BYTES), tmp(INTERIM_UI_RECORD_BYTES);
+  std::vector<BYTE> main(INTERIM_UI_RECORD_SIZE), tmp(INTERIM_UI_RECORD_SIZE);
   ASSERT_TRUE(ReadInterimUI(printer_->get(), kVendor, main.data()));
   ASSERT_TRUE(ReadInterimUITmp(printer_->get(), kVendor, tmp.data()));
   EXPECT_EQ(main, tmp);
@@ -377,7 +377,7 @@ TEST_F(MiddleServerStoreTest, ControlInfoWithoutItemsWritesNoAnswers) {
   Set("revision", "4");
   Set("controlinfo.name", "Empty");
   Sync();
-  std::vector<BYTE> rec(INTERIM_UI_RECORD_BYTES);
+  std::vector<BYTE> rec(INTERIM_UI_RECORD_SIZE);
   EXPECT_FALSE(ReadInterimUI(printer_->get(), kVendor, rec.data()));
   EXPECT_EQ(Value(u"ResetFlag"), 1u);
 }

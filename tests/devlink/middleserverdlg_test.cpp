@@ -158,7 +158,7 @@ class MiddleServerDialogTest : public zplat::test::HostTest {
     return popup_(record);
   }
   std::vector<BYTE> Answers() {
-    std::vector<BYTE> rec(INTERIM_UI_RECORD_BYTES);
+    std::vector<BYTE> rec(INTERIM_UI_RECORD_SIZE);
     EXPECT_TRUE(ReadInterimUITmp(printer_->get(), vendor_, rec.data()));
     return rec;
   }
@@ -260,7 +260,7 @@ TEST_F(MiddleServerDialogTest, FilledFromTheDefaultsCheckedAndStoredOnOk) {
   EXPECT_EQ(Field(h, InterimEntry(const_cast<BYTE*>(rec.data()), 5), 36, 401, 438), "Head office");
   EXPECT_EQ(Field(h, InterimEntry(const_cast<BYTE*>(rec.data()), 6), 36, 17, 54), "123");
   // "InterimUI" keeps the defaults; only the job's record holds the answers.
-  std::vector<BYTE> main(INTERIM_UI_RECORD_BYTES);
+  std::vector<BYTE> main(INTERIM_UI_RECORD_SIZE);
   ASSERT_TRUE(ReadInterimUI(printer_->get(), vendor_, main.data()));
   EXPECT_EQ(Field(h, InterimEntry(main.data(), 0), 36, 401, 438), "");
 
@@ -386,7 +386,7 @@ TEST_F(MiddleServerDialogTest, AStoredControlInfoWithoutItsRevisionOffersNoItems
 // A device whose middle server asks for nothing stores no answers; printing still goes on.
 TEST_F(MiddleServerDialogTest, AControlInfoWithoutItemsStillOpensTheDialog) {
   SyncWithDevice({{"controlinfo.count", "0"}});
-  std::vector<BYTE> none(INTERIM_UI_RECORD_BYTES);
+  std::vector<BYTE> none(INTERIM_UI_RECORD_SIZE);
   ASSERT_FALSE(ReadInterimUITmp(printer_->get(), vendor_, none.data()));
   const size_t before = Boxes();
   bool ran = false;

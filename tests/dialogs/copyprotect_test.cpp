@@ -200,22 +200,22 @@ TEST_F(CopyProtectCombosTest, KindItemsDrawTheirPictures) {
 
 TEST_F(CopyProtectCombosTest, TheStoredPasswordIsShownAsText) {
   // Enciphered as the password field stores it, with a character of code page 1252.
-  BYTE stored[COPYPROTECT_PASSWORD_SIZE] = {};
+  BYTE stored[PASSWORD_FIELD_SIZE] = {};
   std::memcpy(stored, "Caf\xe9-42", 7);
   const INT len =
-      EncryptDriverText(printer_->get(), reinterpret_cast<CHAR*>(stored), COPYPROTECT_PASSWORD_SIZE);
+      EncryptDriverText(printer_->get(), reinterpret_cast<CHAR*>(stored), PASSWORD_FIELD_SIZE);
   ASSERT_GT(len, 0);
-  WCHAR text[COPYPROTECT_PASSWORD_SIZE];
+  WCHAR text[PASSWORD_FIELD_SIZE];
   std::fill(std::begin(text), std::end(text), u'x');
-  DecryptToWide(printer_->get(), stored, static_cast<WORD>(len), COPYPROTECT_PASSWORD_SIZE, text);
+  DecryptToWide(printer_->get(), stored, static_cast<WORD>(len), PASSWORD_FIELD_SIZE, text);
   EXPECT_EQ(u"Caf\u00e9-42", std::u16string(text));
-  EXPECT_EQ(0, text[COPYPROTECT_PASSWORD_SIZE - 1]);
+  EXPECT_EQ(0, text[PASSWORD_FIELD_SIZE - 1]);
 
   // Bytes that do not decipher (a damaged setting) show as no password, not as cipher bytes.
-  BYTE damaged[COPYPROTECT_PASSWORD_SIZE] = {};
+  BYTE damaged[PASSWORD_FIELD_SIZE] = {};
   for (int i = 0; i < 32; ++i) damaged[i] = static_cast<BYTE>(0x41 + i);
   std::fill(std::begin(text), std::end(text), u'x');
-  DecryptToWide(printer_->get(), damaged, 32, COPYPROTECT_PASSWORD_SIZE, text);
+  DecryptToWide(printer_->get(), damaged, 32, PASSWORD_FIELD_SIZE, text);
   EXPECT_EQ(u"", std::u16string(text));
 }
 

@@ -758,7 +758,7 @@ TEST_F(AuthModelSheetTalkTest, AMissingUpdateCountCountsAsZero) {
   const WCHAR vendor[] = u"VALMORE ESTRIX";
   // No ControlInfo work in this talk, so that "UpdateCount" stays missing.
   ASSERT_TRUE(WriteUpdateFlag(*printer_, vendor, 0));
-  std::vector<BYTE> entries(INTERIM_UI_RECORD_BYTES, 0x3C);
+  std::vector<BYTE> entries(INTERIM_UI_RECORD_SIZE, 0x3C);
   ASSERT_TRUE(WriteInterimUI(*printer_, vendor, entries.data()));
   ASSERT_FALSE(ReadUpdateCount(*printer_, vendor, nullptr));
   area_->LastUpdateCount = 7;

@@ -334,8 +334,8 @@ TEST_F(EasySetApplyTest, SheetListsRoundTripThroughTheUserStores) {
 TEST_F(EasySetApplyTest, MiddleServerRecordIsCopiedOncePerSheet) {
   WCHAR vendor[64];
   GetCompanyName(vendor, 64);
-  std::vector<BYTE> first(INTERIM_UI_RECORD_BYTES, 0x11), second(INTERIM_UI_RECORD_BYTES, 0x22);
-  std::vector<BYTE> got(INTERIM_UI_RECORD_BYTES);
+  std::vector<BYTE> first(INTERIM_UI_RECORD_SIZE, 0x11), second(INTERIM_UI_RECORD_SIZE, 0x22);
+  std::vector<BYTE> got(INTERIM_UI_RECORD_SIZE);
   ASSERT_TRUE(WriteInterimUI(printer_, vendor, first.data()));
   const LONG saved = g_pCmnDevCap->InterimAuthenticSetting;
   struct Case {
@@ -348,7 +348,7 @@ TEST_F(EasySetApplyTest, MiddleServerRecordIsCopiedOncePerSheet) {
     g_pCmnDevCap->InterimAuthenticSetting = c.feature;
     FreeSheetLists(&page_);
     ASSERT_TRUE(WriteInterimUI(printer_, vendor, first.data()));
-    std::vector<BYTE> none(INTERIM_UI_RECORD_BYTES, 0);
+    std::vector<BYTE> none(INTERIM_UI_RECORD_SIZE, 0);
     ASSERT_TRUE(WriteInterimUITmp(printer_, vendor, none.data()));
     LoadSheetLists(&page_);
     // A later change of the stored record is not copied again for this sheet.

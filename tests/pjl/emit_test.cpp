@@ -228,7 +228,7 @@ TEST_F(StartJob, ServerDefinedControls) {
   caps->InterimAuthenticSetting = 1;
   oem->nUserType = 1;
   Select("DevUserAuthentication", 2);
-  std::vector<BYTE> record(PJL_INTERIM_RECORD_SIZE, 0);
+  std::vector<BYTE> record(INTERIM_UI_RECORD_SIZE, 0);
   const SHORT count = 12;  // only ten controls exist
   std::memcpy(&record[36], &count, 2);
   auto control = [&](int k) { return &record[40 + PJL_INTERIM_CONTROL_SIZE * k]; };

@@ -154,7 +154,7 @@ class InputValues : public FormatterTest {
  protected:
   void SetUp() override {
     FormatterTest::SetUp();
-    record.assign(PJL_INTERIM_BYTES, 0);
+    record.assign(INTERIM_UI_RECORD_SIZE, 0);
     ctx.pInterimRecord = record.data();
     ctx.pInterimIndex = &index;
     SetCount(1);

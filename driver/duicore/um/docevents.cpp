@@ -70,7 +70,7 @@ void StepStartDoc(HANDLE hPrinter, HDC hdc) {
   // The middle-server record of this job starts as a copy of the last confirmed one.
   if (g_pUicCmnDevCap && g_pUicCmnDevCap->InterimAuthenticSetting) {
     WCHAR szVendor[260];
-    BYTE* pRecord = static_cast<BYTE*>(GlobalAlloc(GPTR, UIC_INTERIM_RECORD_SIZE));
+    BYTE* pRecord = static_cast<BYTE*>(GlobalAlloc(GPTR, INTERIM_UI_RECORD_SIZE));
     if (pRecord && ReadPrcCompanyName(szVendor, 260) && ReadInterimUI(hPrinter, szVendor, pRecord))
       WriteInterimUITmp(hPrinter, szVendor, pRecord);
     if (pRecord) GlobalFree(pRecord);

@@ -33,9 +33,6 @@
 
 #define UIC_PAGE_ENTRY_SIZE 544
 #define UIC_JOB_ID_BYTES 27
-#define UIC_AUTH_SNAPSHOT_SIZE 903
-#define UIC_INTERIM_RECORD_SIZE 4472
-#define UIC_WATERMARK_RECORD_SIZE 449
 
 // One copy of the rendering core's device context, read through escape 0x10001.
 class PdevCopy {

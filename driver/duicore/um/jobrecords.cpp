@@ -91,20 +91,25 @@ void CopyWideField(BYTE* pOut, const BYTE* pIn, DWORD cchLimit) {
 
 // The per-user "UserAuth" record from the OEMDEV's authentication fields.
 void FillJobAuthSnapshot(BYTE* pOut, const OEMDEV* pOemDev) {
-  const BYTE* oem = reinterpret_cast<const BYTE*>(pOemDev);
-  memset(pOut, 0, UIC_AUTH_SNAPSHOT_SIZE);
-  pOut[0] = oem[7132];
-  CopyWideField(pOut + 1, oem + 7134, 81);
-  memcpy(pOut + 163, oem + 7296, 81);
-  memcpy(pOut + 244, oem + 7378, 2);
-  CopyWideField(pOut + 246, oem + 7380, 12);
-  memcpy(pOut + 272, oem + 7406, 73);
-  memcpy(pOut + 345, oem + 7480, 2);
-  memcpy(pOut + 347, oem + 1142, 2);
-  CopyWideField(pOut + 349, oem + 1144, 80);
-  CopyWideField(pOut + 511, oem + 1306, 8);
-  memcpy(pOut + 529, oem + 1324, 73);
-  memcpy(pOut + 602, oem + 1398, 2);
+  JOBUSERAUTH a;
+  memset(&a, 0, sizeof a);
+  auto text = [](WCHAR* to, const WCHAR* from, DWORD chars) {
+    CopyWideField(reinterpret_cast<BYTE*>(to), reinterpret_cast<const BYTE*>(from), chars);
+  };
+  a.nUserType = pOemDev->nUserType;
+  text(a.szUserName, pOemDev->szUserName, 81);
+  memcpy(a.abyUserPass, pOemDev->abyUserPass, sizeof a.abyUserPass);
+  a.nUserPassLen = pOemDev->nUserPassLen;
+  text(a.szDepartmentName, pOemDev->szDepartmentName, 12);
+  memcpy(a.abyDepartmentPass, pOemDev->abyDepartmentPass, sizeof a.abyDepartmentPass);
+  a.nDepartmentPassLen = pOemDev->nDepartmentPassLen;
+  a.nServerSetting = pOemDev->nServerSetting;
+  text(a.szTreeDomainName, pOemDev->szTreeDomainName, 80);
+  text(a.szExpenseCode, pOemDev->szExpenseCode, 8);
+  memcpy(a.abyExpenseCodePass, pOemDev->abyExpenseCodePass, sizeof a.abyExpenseCodePass);
+  a.nExpenseCodePassLen = pOemDev->nExpenseCodePassLen;
+  memcpy(pOut, &a, sizeof a);
+  WipeSecret(&a, sizeof a);
 }
 
 struct JobNames {
@@ -246,18 +251,18 @@ LONG SaveJobAuthSnapshot(HANDLE hPrinter, HDC hdc) {
   JobNames names;
   ReadJobNames(hPrinter, &names);
   PdevCopy copy(hdc);
-  BYTE snapshot[UIC_AUTH_SNAPSHOT_SIZE] = {};
+  BYTE snapshot[USERAUTH_RECORD_SIZE] = {};
   if (copy.ok()) FillJobAuthSnapshot(snapshot, copy.oem());
-  BYTE* pInterim = static_cast<BYTE*>(GlobalAlloc(GPTR, UIC_INTERIM_RECORD_SIZE));
+  BYTE* pInterim = static_cast<BYTE*>(GlobalAlloc(GPTR, INTERIM_UI_RECORD_SIZE));
   if (pInterim && !ReadInterimUITmp(hPrinter, names.szVendor, pInterim))
-    memset(pInterim, 0, UIC_INTERIM_RECORD_SIZE);
+    memset(pInterim, 0, INTERIM_UI_RECORD_SIZE);
   HKEY hKey = nullptr;
   OpenJobPrinterKey(hPrinter, copy.ok() ? copy.Dword(UIC_IMG_STARTDOC_JOB_ID) : 0, names.szVendor,
                     names.szPrinter, names.szDriver, TRUE, &hKey);
   LONG rc = RegSetValueExW(hKey, u"UserAuth", 0, REG_BINARY, snapshot, sizeof snapshot);
   BOOL bWritten = rc == ERROR_SUCCESS;
   if (pInterim) {
-    rc = RegSetValueExW(hKey, u"UserAuth_MiddleServer", 0, REG_BINARY, pInterim, UIC_INTERIM_RECORD_SIZE);
+    rc = RegSetValueExW(hKey, u"UserAuth_MiddleServer", 0, REG_BINARY, pInterim, INTERIM_UI_RECORD_SIZE);
     bWritten |= rc == ERROR_SUCCESS;
   }
   DWORD dwSet = bWritten ? 1 : 0;
@@ -271,7 +276,7 @@ LONG SaveJobAuthSnapshot(HANDLE hPrinter, HDC hdc) {
                       sizeof lAuthType);
   if (hKey) RegCloseKey(hKey);
   if (pInterim) {
-    WipeSecret(pInterim, UIC_INTERIM_RECORD_SIZE);
+    WipeSecret(pInterim, INTERIM_UI_RECORD_SIZE);
     GlobalFree(pInterim);
   }
   WipeSecret(snapshot, sizeof snapshot);
@@ -310,7 +315,7 @@ INT RestoreJobAuthSnapshot(HANDLE hPrinter, HDC hdc) {
                         names.szDriver, FALSE, &hKey) != ERROR_SUCCESS)
     return -1;
   INT result = 1;
-  BYTE* pBuffer = static_cast<BYTE*>(GlobalAlloc(GPTR, UIC_INTERIM_RECORD_SIZE));
+  BYTE* pBuffer = static_cast<BYTE*>(GlobalAlloc(GPTR, INTERIM_UI_RECORD_SIZE));
   DWORD dwSet = 0, dwType = 0, cb = sizeof dwSet;
   if (!pBuffer) {
     result = -1;
@@ -319,16 +324,15 @@ INT RestoreJobAuthSnapshot(HANDLE hPrinter, HDC hdc) {
     result = -1;
   } else {
     if (dwSet) {
-      cb = UIC_AUTH_SNAPSHOT_SIZE;
+      cb = USERAUTH_RECORD_SIZE;
       if (RegQueryValueExW(hKey, u"UserAuth", nullptr, &dwType, pBuffer, &cb) == ERROR_SUCCESS &&
-          cb == UIC_AUTH_SNAPSHOT_SIZE &&
-          SendRenderEscape(hdc, 0x20015, UIC_AUTH_SNAPSHOT_SIZE, pBuffer) <= 0)
+          cb == USERAUTH_RECORD_SIZE && SendRenderEscape(hdc, 0x20015, USERAUTH_RECORD_SIZE, pBuffer) <= 0)
         result = -2;
-      cb = UIC_INTERIM_RECORD_SIZE;
+      cb = INTERIM_UI_RECORD_SIZE;
       if (result != -2 &&
           RegQueryValueExW(hKey, u"UserAuth_MiddleServer", nullptr, &dwType, pBuffer, &cb) == ERROR_SUCCESS &&
-          cb == UIC_INTERIM_RECORD_SIZE &&
-          SendRenderEscape(hdc, 0x40005, UIC_INTERIM_RECORD_SIZE, pBuffer) <= 0)
+          cb == INTERIM_UI_RECORD_SIZE &&
+          SendRenderEscape(hdc, 0x40005, INTERIM_UI_RECORD_SIZE, pBuffer) <= 0)
         result = -2;
     }
     if (result != -2) {

@@ -19,10 +19,6 @@ typedef DWORD(WINAPI* PFN_LoadWatermarkOrder)(LPCWSTR pszVendor, LPCWSTR pszPrin
                                               const BYTE* pPersonal, BYTE** ppOrder);
 typedef BOOL(WINAPI* PFN_IsSameWatermark)(const BYTE* pOrderEntry, const BYTE* pRecord);
 
-#define WATERMARK_ORDER_ENTRY_SIZE 100
-#define MAX_SHARED_WATERMARKS 30
-#define MAX_PERSONAL_WATERMARKS 20
-#define MAX_WATERMARK_ORDER 50
 
 struct StampCell {
   HDC hdc;
@@ -189,9 +185,9 @@ BOOL PickWatermarkRecord(DWORD dwShared, const BYTE* pShared, DWORD dwPersonal, 
   const BYTE* pList = dwPublic ? pShared : pPersonal;
   DWORD dwCount = dwPublic ? dwShared : dwPersonal;
   for (DWORD i = 0; pList && i < dwCount; ++i) {
-    const BYTE* pRecord = pList + size_t(i) * UIC_WATERMARK_RECORD_SIZE;
+    const BYTE* pRecord = pList + size_t(i) * WATERMARK_RECORD_SIZE;
     if (pfnSame(pEntry, pRecord)) {
-      memcpy(pOut, pRecord, UIC_WATERMARK_RECORD_SIZE);
+      memcpy(pOut, pRecord, WATERMARK_RECORD_SIZE);
       return TRUE;
     }
   }
@@ -367,7 +363,7 @@ INT SwapNt4Watermark(HANDLE hPrinter, HDC hdc) {
   GetDriverNameOf(hPrinter, szDriver, 260);
   PdevCopy copy(hdc);
   if (!copy.ok() || !copy.oem()->bWmk) return 1;
-  BYTE record[2 + UIC_WATERMARK_RECORD_SIZE] = {};
+  BYTE record[2 + WATERMARK_RECORD_SIZE] = {};
   BYTE* pRecord = record + 2;
   OEMDEV* pOem = copy.oem();
   if (!FindCurrentWatermark(szVendor, szPrinter, szDriver, hPrinter, pOem, pRecord)) return 1;

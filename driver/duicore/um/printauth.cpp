@@ -326,9 +326,9 @@ INT RunPrintAuthentication(HANDLE hPrinter, HDC hdc, void* pCom, LPSTR pszHost, 
                             "DevUserAuthentic_InterSV"))
       bAuthOff = TRUE;
     if (pCmn->UserAuthentication_M && !bAuthOff && IsMiddleServerJob(pCmn, pDevOption)) {
-      BYTE* pRecord = static_cast<BYTE*>(GlobalAlloc(GPTR, UIC_INTERIM_RECORD_SIZE));
+      BYTE* pRecord = static_cast<BYTE*>(GlobalAlloc(GPTR, INTERIM_UI_RECORD_SIZE));
       if (pRecord && ReadInterimUITmp(hPrinter, g_szUicVendorName, pRecord))
-        SendRenderEscape(hdc, 0x40005, UIC_INTERIM_RECORD_SIZE, pRecord);
+        SendRenderEscape(hdc, 0x40005, INTERIM_UI_RECORD_SIZE, pRecord);
       if (pRecord) GlobalFree(pRecord);
     }
   }

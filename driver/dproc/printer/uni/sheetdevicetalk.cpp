@@ -183,10 +183,10 @@ DWORD InitSheetFromDevice(SheetKind kind, HANDLE hPrinter, LPCWSTR pszPrinterNam
     const double dVersion = GetDeviceDLNKVersion(g_pCmnDevCap, pDevOption, pTable);
     if (dVersion != 0.0) {
       // The driver user password as the web service takes it (code page 1252).
-      CHAR szPassword[DEVLINK_DRIVER_PASSWORD_SIZE] = {};
-      WCHAR szWide[DEVLINK_DRIVER_PASSWORD_SIZE] = {};
+      CHAR szPassword[PASSWORD_FIELD_SIZE] = {};
+      WCHAR szWide[PASSWORD_FIELD_SIZE] = {};
       std::memcpy(szWide, pArea->DevLinkUserPassword, sizeof szWide);
-      szWide[DEVLINK_DRIVER_PASSWORD_SIZE - 1] = 0;
+      szWide[PASSWORD_FIELD_SIZE - 1] = 0;
       WideCharToMultiByte(1252, 0, szWide, -1, szPassword, sizeof szPassword, nullptr, nullptr);
       szPassword[sizeof szPassword - 1] = 0;
       const SheetTalk talk = {kind,      dVersion,    szPassword, static_cast<DLNKCom*>(pCom),

@@ -138,19 +138,25 @@ void SwitchAuthenticationOff(RenderPdev* pdev) {
 }
 
 // Escape 0x20015: the per-user "UserAuth" record into the job's settings, field by field.
-void CopyUserAuthRecord(BYTE* oem, const BYTE* in) {
-  oem[7132] = in[0];
-  CopyTextW(oem + 7134, in + 1, 80);
-  std::memcpy(oem + 7296, in + 163, 81);
-  std::memcpy(oem + 7378, in + 244, 2);
-  CopyTextW(oem + 7380, in + 246, 12);
-  std::memcpy(oem + 7406, in + 272, 73);
-  std::memcpy(oem + 7480, in + 345, 2);
-  std::memcpy(oem + 1142, in + 347, 2);
-  CopyTextW(oem + 1144, in + 349, 80);
-  CopyTextW(oem + 1306, in + 511, 8);
-  std::memcpy(oem + 1324, in + 529, 73);
-  std::memcpy(oem + 1398, in + 602, 2);
+void CopyUserAuthRecord(BYTE* oemBytes, const BYTE* in) {
+  OEMDEV* oem = reinterpret_cast<OEMDEV*>(oemBytes);
+  JOBUSERAUTH a;
+  std::memcpy(&a, in, sizeof a);
+  auto text = [](WCHAR* to, const WCHAR* from, DWORD chars) {
+    CopyTextW(reinterpret_cast<BYTE*>(to), reinterpret_cast<const BYTE*>(from), chars);
+  };
+  oem->nUserType = a.nUserType;
+  text(oem->szUserName, a.szUserName, 80);
+  std::memcpy(oem->abyUserPass, a.abyUserPass, sizeof oem->abyUserPass);
+  oem->nUserPassLen = a.nUserPassLen;
+  text(oem->szDepartmentName, a.szDepartmentName, 12);
+  std::memcpy(oem->abyDepartmentPass, a.abyDepartmentPass, sizeof oem->abyDepartmentPass);
+  oem->nDepartmentPassLen = a.nDepartmentPassLen;
+  oem->nServerSetting = a.nServerSetting;
+  text(oem->szTreeDomainName, a.szTreeDomainName, 80);
+  text(oem->szExpenseCode, a.szExpenseCode, 8);
+  std::memcpy(oem->abyExpenseCodePass, a.abyExpenseCodePass, sizeof oem->abyExpenseCodePass);
+  oem->nExpenseCodePassLen = a.nExpenseCodePassLen;
 }
 
 // Escape 0x2000A: keeps a copy of the page list with its entries; the copy's entry pointer is
@@ -273,7 +279,9 @@ BOOL IsAcceptableUserAuthInfo(const BYTE* p) {
 
 BOOL IsAcceptableUserAuthRecord(const BYTE* p) {
   // The texts are cut and terminated when copied; the stored lengths must fit their fields.
-  return LengthWithin(p + 244, 81) && LengthWithin(p + 345, 73) && LengthWithin(p + 602, 73);
+  return LengthWithin(p + offsetof(JOBUSERAUTH, nUserPassLen), sizeof(JOBUSERAUTH::abyUserPass)) &&
+         LengthWithin(p + offsetof(JOBUSERAUTH, nDepartmentPassLen), PASSWORD_FIELD_SIZE) &&
+         LengthWithin(p + offsetof(JOBUSERAUTH, nExpenseCodePassLen), PASSWORD_FIELD_SIZE);
 }
 
 BOOL IsAcceptableWatermarkRecord(const BYTE* p) {

@@ -7,6 +7,8 @@
 
 #include <cstddef>
 
+#include "settings/oemdev.h"
+
 #define PDEV_SIGNATURE 0x8940
 #define PDEV_SIZE 36464
 #define DEVMODE_OBJECT_SIZE 9688
@@ -306,7 +308,7 @@ struct RenderPdev {
   void* colorSettingCommands;  // 31032
   BYTE reserved31040[8];
   BYTE pjlValueState[940];      // 31048
-  BYTE interimUiEntries[4472];  // 31988
+  BYTE interimUiEntries[INTERIM_UI_RECORD_SIZE];  // 31988
   DWORD reserved36460;
 };
 static_assert(sizeof(RenderPdev) == PDEV_SIZE);

@@ -245,23 +245,25 @@ void CopyPrintTimeAuth(RenderPdev* oldPdev, RenderPdev* newPdev) {
   BYTE* to = GetOemDev(newPdev->devModeObject);
   // The user and account data given at print time (user name and password).
   auto copy = [&](size_t offset, size_t length) { std::memcpy(to + offset, from + offset, length); };
-  copy(7132, 1);
-  copy(7134, 162);
-  copy(7296, 81);
-  copy(7378, 2);
+#define COPY_FIELD(f) copy(offsetof(OEMDEV, f), sizeof(OEMDEV::f))
+  COPY_FIELD(nUserType);
+  COPY_FIELD(szUserName);
+  COPY_FIELD(abyUserPass);
+  COPY_FIELD(nUserPassLen);
   WORD accounts;
   std::memcpy(&accounts, oldPdev->pDevMode + 7904 + 132 + 964, sizeof accounts);
   if (accounts) {
     // Department and expense-code data.
-    copy(7380, 13);
-    copy(7406, 73);
-    copy(7480, 2);
-    copy(1142, 2);
-    copy(1144, 162);
-    copy(1306, 18);
-    copy(1324, 73);
-    copy(1398, 2);
+    COPY_FIELD(szDepartmentName);
+    COPY_FIELD(abyDepartmentPass);
+    COPY_FIELD(nDepartmentPassLen);
+    COPY_FIELD(nServerSetting);
+    COPY_FIELD(szTreeDomainName);
+    COPY_FIELD(szExpenseCode);
+    COPY_FIELD(abyExpenseCodePass);
+    COPY_FIELD(nExpenseCodePassLen);
   }
+#undef COPY_FIELD
   copy(offsetof(OEMDEV, bCopyProtect), sizeof(OEMDEV::bCopyProtect));
 }
 

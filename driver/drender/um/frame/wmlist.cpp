@@ -31,12 +31,12 @@ DWORD LoadWatermarkValues(Reader read, BYTE** list) {
   DWORD count = 0;
   if (!read(u"WMInfoCnt", reinterpret_cast<BYTE*>(&count), 4, nullptr)) return 0;
   if (count == 0 || count > 0xFFFF) return 0;
-  BYTE* items = static_cast<BYTE*>(GlobalAllocZero((size_t)(count + 1) * WATERMARK_RECORD_BYTES, kWmTag));
+  BYTE* items = static_cast<BYTE*>(GlobalAllocZero((size_t)(count + 1) * WATERMARK_RECORD_SIZE, kWmTag));
   if (!items) return 0;
   for (DWORD i = 1; i <= count; ++i) {
     WCHAR name[32];
     wsprintfW(name, u"WaterMark%d", (int)i);
-    if (!read(name, items + (size_t)(i - 1) * WATERMARK_RECORD_BYTES, WATERMARK_RECORD_BYTES, &i)) {
+    if (!read(name, items + (size_t)(i - 1) * WATERMARK_RECORD_SIZE, WATERMARK_RECORD_SIZE, &i)) {
       GlobalFreeMem(items);
       return 0;
     }
@@ -75,7 +75,7 @@ DWORD LoadSharedWatermarkList(HANDLE hPrinter, BYTE** list) {
     DWORD type = 0, needed = 0;
     DWORD rc = GetPrinterDataW(hPrinter, const_cast<LPWSTR>(name), &type, buffer, size, &needed);
     // A stored watermark is exactly one record long.
-    return rc == ERROR_SUCCESS && (!item || needed == WATERMARK_RECORD_BYTES) && (item || needed == 4);
+    return rc == ERROR_SUCCESS && (!item || needed == WATERMARK_RECORD_SIZE) && (item || needed == 4);
   };
   return LoadWatermarkValues(read, list);
 }
@@ -130,7 +130,7 @@ DWORD BuildWatermarkOrder(LPCWSTR vendor, LPCWSTR printerName, LPCWSTR driverNam
       const BYTE* records = entry.shared ? shared : user;
       DWORD count = entry.shared ? sharedCount : userCount;
       for (DWORD r = 0; r < count; ++r) {
-        const BYTE* record = records + (size_t)r * WATERMARK_RECORD_BYTES;
+        const BYTE* record = records + (size_t)r * WATERMARK_RECORD_SIZE;
         if (WatermarkMatchesOrder(&entry, record)) {
           if (!named(record, entry.shared)) entries[kept++] = entry;
           break;
@@ -140,11 +140,11 @@ DWORD BuildWatermarkOrder(LPCWSTR vendor, LPCWSTR printerName, LPCWSTR driverNam
     RegCloseKey(key);
   }
   for (DWORD r = 0; r < sharedCount && kept < n; ++r) {
-    const BYTE* record = shared + (size_t)r * WATERMARK_RECORD_BYTES;
+    const BYTE* record = shared + (size_t)r * WATERMARK_RECORD_SIZE;
     if (!named(record, 1)) SetWatermarkOrderEntry(&entries[kept++], record, 1);
   }
   for (DWORD r = 0; r < userCount && kept < n; ++r) {
-    const BYTE* record = user + (size_t)r * WATERMARK_RECORD_BYTES;
+    const BYTE* record = user + (size_t)r * WATERMARK_RECORD_SIZE;
     if (!named(record, 0)) SetWatermarkOrderEntry(&entries[kept++], record, 0);
   }
   if (kept == 0) {
@@ -178,20 +178,20 @@ void LoadWatermarkLists(RenderPdev* pdev) {
   if (!lists->shared.items) {
     BYTE* items = nullptr;
     DWORD count = LoadSharedWatermarkList(pdev->hPrinter, &items);
-    keep(&lists->shared, items, count, SHARED_WATERMARK_LIMIT, WATERMARK_RECORD_BYTES);
+    keep(&lists->shared, items, count, MAX_SHARED_WATERMARKS, WATERMARK_RECORD_SIZE);
   }
   if (!lists->user.items && haveDriver) {
     BYTE* items = nullptr;
     DWORD count = LoadUserWatermarkList(vendor, keyName, driver, &items);
-    keep(&lists->user, items, count, USER_WATERMARK_LIMIT, WATERMARK_RECORD_BYTES);
+    keep(&lists->user, items, count, MAX_PERSONAL_WATERMARKS, WATERMARK_RECORD_SIZE);
   }
   if (!lists->order.items) {
     WatermarkOrderEntry* entries = nullptr;
     DWORD count = BuildWatermarkOrder(vendor, keyName, haveDriver ? driver : u"", lists->shared.count,
                                       lists->shared.items, lists->user.count, lists->user.items, &entries);
     if (count)
-      keep(&lists->order, reinterpret_cast<BYTE*>(entries), count, WATERMARK_ORDER_LIMIT,
-           WATERMARK_ORDER_ENTRY_BYTES);
+      keep(&lists->order, reinterpret_cast<BYTE*>(entries), count, MAX_WATERMARK_ORDER,
+           WATERMARK_ORDER_ENTRY_SIZE);
   }
 }
 
@@ -211,9 +211,9 @@ BOOL SelectJobWatermark(RenderPdev* pdev, BYTE* devModeObject, BYTE* record) {
       reinterpret_cast<const WatermarkOrderEntry*>(lists->order.items) + oem->wWmkListPos;
   const WatermarkList& source = entry->shared ? lists->shared : lists->user;
   for (DWORD r = 0; r < source.count; ++r) {
-    const BYTE* candidate = source.items + (size_t)r * WATERMARK_RECORD_BYTES;
+    const BYTE* candidate = source.items + (size_t)r * WATERMARK_RECORD_SIZE;
     if (WatermarkMatchesOrder(entry, candidate)) {
-      std::memcpy(record, candidate, WATERMARK_RECORD_BYTES);
+      std::memcpy(record, candidate, WATERMARK_RECORD_SIZE);
       return 1;
     }
   }
@@ -223,10 +223,10 @@ BOOL SelectJobWatermark(RenderPdev* pdev, BYTE* devModeObject, BYTE* record) {
 void RefreshJobWatermark(RenderPdev* pdev) {
   LoadWatermarkLists(pdev);
   if (!GetWatermarkLists(pdev)->order.items) return;
-  BYTE record[WATERMARK_RECORD_BYTES];
+  BYTE record[WATERMARK_RECORD_SIZE];
   if (!SelectJobWatermark(pdev, pdev->pDevMode, record)) return;
   OEMDEV* oem = reinterpret_cast<OEMDEV*>(GetOemDev(pdev->pDevMode));
   const BYTE* own = reinterpret_cast<const BYTE*>(&oem->WmkInfo);
   if (!SameTextW(own + 32, record + 32, 32) || !SameTextW(own + 96, record + 96, 129))
-    std::memcpy(&oem->WmkInfo, record, WATERMARK_RECORD_BYTES);
+    std::memcpy(&oem->WmkInfo, record, WATERMARK_RECORD_SIZE);
 }

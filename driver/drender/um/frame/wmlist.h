@@ -5,11 +5,6 @@
 
 #include "frame/rndpdev.h"
 
-#define WATERMARK_RECORD_BYTES 449
-#define WATERMARK_ORDER_ENTRY_BYTES 100
-#define SHARED_WATERMARK_LIMIT 30
-#define USER_WATERMARK_LIMIT 20
-#define WATERMARK_ORDER_LIMIT 50
 
 #pragma pack(push, 1)
 struct WatermarkOrderEntry {
@@ -17,7 +12,7 @@ struct WatermarkOrderEntry {
   DWORD shared;
   WCHAR title[32];
 };
-static_assert(sizeof(WatermarkOrderEntry) == WATERMARK_ORDER_ENTRY_BYTES);
+static_assert(sizeof(WatermarkOrderEntry) == WATERMARK_ORDER_ENTRY_SIZE);
 
 // One list in the job block: its count and its array.
 struct WatermarkList {

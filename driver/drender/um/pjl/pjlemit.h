@@ -7,6 +7,7 @@
 
 #include "pjl/pjlcmd.h"
 #include "pjl/pjltemplate.h"
+#include "settings/oemdev.h"
 
 struct CMNDCDATA;
 struct OEMDEV;
@@ -58,7 +59,6 @@ struct ColorSettingEntry {
 };
 #pragma pack(pop)
 static_assert(sizeof(ColorSettingEntry) == 40);
-#define PJL_INTERIM_RECORD_SIZE 4472
 #define PJL_INTERIM_CONTROLS 10
 #define PJL_INTERIM_CONTROL_SIZE 440
 // A control byte that is 1 when the control's answer was typed into a masked entry (a password).

@@ -19,6 +19,7 @@
 #include <cstddef>
 
 #include "pjl/pjltemplate.h"
+#include "settings/oemdev.h"
 
 struct CMNDCDATA;
 struct OEMDEV;
@@ -91,7 +92,6 @@ static_assert(offsetof(PjlValueState, pEntryKinds) == 24);
 #define PJL_INTERIM_CONTROL_BYTES 440
 #define PJL_INTERIM_MAX_CONTROLS 10
 #define PJL_INTERIM_SCREEN_ID 4440
-#define PJL_INTERIM_BYTES 4472
 
 // Deciphers nStored bytes of a stored field in place (buffer of nSize bytes); gives the plain
 // text's length, 0 when nothing could be deciphered.

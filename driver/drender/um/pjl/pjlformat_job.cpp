@@ -26,7 +26,8 @@ INT putStoredSecret(const PjlFormatContext* ctx, const BYTE* field, INT fieldSiz
   if (stored > fieldSize) stored = fieldSize;
   CHAR work[96] = {};
   std::memcpy(work, field, fieldSize);
-  INT length = ctx->pfnDecryptDriverText ? ctx->pfnDecryptDriverText(ctx->hPrinter, work, stored, fieldSize) : 0;
+  INT length =
+      ctx->pfnDecryptDriverText ? ctx->pfnDecryptDriverText(ctx->hPrinter, work, stored, fieldSize) : 0;
   if (length <= 0 || length > fieldSize) {
     WipeSecret(work, sizeof work);
     return 0;
@@ -87,11 +88,14 @@ INT driverJobId(PjlJob* job, INT bApi, INT bUtf8, INT, CHAR* out, INT limit) {
 
 INT password(PjlJob* job, INT bApi, INT bUtf8, INT, CHAR* out, INT limit) {
   SETTINGS_ONLY(job, bApi);
-  return putStoredSecret(ctx, oem->abySecurePrintPass, 73, oem->nSecurePrintPassLen, bUtf8, out, limit);
+  return putStoredSecret(ctx, oem->abySecurePrintPass, sizeof oem->abySecurePrintPass,
+                         oem->nSecurePrintPassLen, bUtf8, out, limit);
 }
 
 // The secure-print id, the box number and the box file name have no source: never sent.
-INT noValue(PjlJob*, INT, INT, INT, CHAR*, INT) { return 0; }
+INT noValue(PjlJob*, INT, INT, INT, CHAR*, INT) {
+  return 0;
+}
 
 INT recipientUserName(PjlJob* job, INT bApi, INT bUtf8, INT, CHAR* out, INT limit) {
   SETTINGS_ONLY(job, bApi);
@@ -100,7 +104,8 @@ INT recipientUserName(PjlJob* job, INT bApi, INT bUtf8, INT, CHAR* out, INT limi
 
 INT recipientPassword(PjlJob* job, INT bApi, INT bUtf8, INT, CHAR* out, INT limit) {
   SETTINGS_ONLY(job, bApi);
-  return putStoredSecret(ctx, oem->abyUserPass, 81, oem->nUserPassLen, bUtf8, out, limit);
+  return putStoredSecret(ctx, oem->abyUserPass, sizeof oem->abyUserPass, oem->nUserPassLen, bUtf8, out,
+                         limit);
 }
 
 INT publicUser(PjlJob* job, INT bApi, INT bUtf8, INT, CHAR* out, INT limit) {
@@ -115,13 +120,14 @@ INT departmentName(PjlJob* job, INT bApi, INT bUtf8, INT, CHAR* out, INT limit) 
 
 INT departmentPassword(PjlJob* job, INT bApi, INT bUtf8, INT, CHAR* out, INT limit) {
   SETTINGS_ONLY(job, bApi);
-  return putStoredSecret(ctx, oem->abyDepartmentPass, 73, oem->nDepartmentPassLen, bUtf8, out, limit);
+  return putStoredSecret(ctx, oem->abyDepartmentPass, sizeof oem->abyDepartmentPass, oem->nDepartmentPassLen,
+                         bUtf8, out, limit);
 }
 
 INT copyProtectPassword(PjlJob* job, INT bApi, INT bUtf8, INT, CHAR* out, INT limit) {
   SETTINGS_ONLY(job, bApi);
-  return putStoredSecret(ctx, oem->szCSE_Password, 73, static_cast<SHORT>(oem->wCSE_PasswordLen), bUtf8, out,
-                         limit);
+  return putStoredSecret(ctx, oem->szCSE_Password, sizeof oem->szCSE_Password,
+                         static_cast<SHORT>(oem->wCSE_PasswordLen), bUtf8, out, limit);
 }
 
 INT serverSetting(PjlJob* job, INT bApi, INT bUtf8, INT, CHAR* out, INT limit) {
@@ -141,7 +147,8 @@ INT expenseCode(PjlJob* job, INT bApi, INT bUtf8, INT, CHAR* out, INT limit) {
 
 INT expenseCodePassword(PjlJob* job, INT bApi, INT bUtf8, INT, CHAR* out, INT limit) {
   SETTINGS_ONLY(job, bApi);
-  return putStoredSecret(ctx, oem->abyExpenseCodePass, 73, oem->nExpenseCodePassLen, bUtf8, out, limit);
+  return putStoredSecret(ctx, oem->abyExpenseCodePass, sizeof oem->abyExpenseCodePass,
+                         oem->nExpenseCodePassLen, bUtf8, out, limit);
 }
 
 }  // namespace

@@ -60,7 +60,6 @@ static_assert(offsetof(DevModeObject, abyReserved7896) == DOCDMODE_SIZE);
 #define SHEET_MAX_PAGES 20
 #define SHEET_PAGE_TITLE_LENGTH 48
 #define SHEET_WORK_AREA_SIZE 75320
-#define SHEET_INTERIM_RECORD_SIZE 4472  // a middle-server InterimUIRecord
 #define SHEET_POPUP_PARAM_SIZE 112
 #define SHEET_WORK_AREA_POPUP_PARAM 67544  // 8-aligned; a settings record's room behind the block
 #define BIDI_RESULT_BLOCK_SIZE 744
@@ -169,7 +168,7 @@ struct SheetWorkArea {
   void* DevOverlayListBuffer;
   void* SheetDLNKCom;
   BYTE DevLinkUserRecord[76];  // 73 bytes of password text, a 16-bit length at its end
-  WCHAR DevLinkUserPassword[73];
+  WCHAR DevLinkUserPassword[PASSWORD_FIELD_SIZE];
   BYTE abyReserved318[2];
   BYTE PaperListArea[1100];  // the sheet's paper lists and its custom-paper copy
   BYTE abyReserved1420[5];
@@ -235,7 +234,7 @@ struct SheetWorkArea {
   DWORD LastUpdateCount;                          // the middle-server "UpdateCount" the sheet saw last
   DWORD UserAuthLoaded;                           // 1 once the user's stored authentication was loaded
   DWORD InterimCopied;                            // 1 once "InterimUI" was copied to "InterimUITmp"
-  BYTE InterimUICopy[SHEET_INTERIM_RECORD_SIZE];  // the sheet's copy of the middle-server entries
+  BYTE InterimUICopy[INTERIM_UI_RECORD_SIZE];  // the sheet's copy of the middle-server entries
   // The Configure page's acquisition of the device's configuration.
   DWORD ConfigAcquired;         // 1 once the device was asked (address and library found)
   DWORD ConfigRefreshed;        // 1 once the device answered

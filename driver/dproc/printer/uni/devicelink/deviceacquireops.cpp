@@ -111,12 +111,12 @@ bool RereadInterimUI(const DeviceAcquireEnv* pEnv, SheetWorkArea* pWork, DWORD d
 }
 
 // The work area's driver user password in code page 1252.
-void DriverPassword(const SheetWorkArea* pWork, CHAR (&szOut)[DEVLINK_DRIVER_PASSWORD_SIZE]) {
+void DriverPassword(const SheetWorkArea* pWork, CHAR (&szOut)[PASSWORD_FIELD_SIZE]) {
   std::memset(szOut, 0, sizeof szOut);
   if (!pWork) return;
-  WCHAR szWide[73];
+  WCHAR szWide[PASSWORD_FIELD_SIZE];
   std::memcpy(szWide, pWork->DevLinkUserPassword, sizeof szWide);
-  szWide[72] = 0;
+  szWide[PASSWORD_FIELD_SIZE - 1] = 0;
   WideCharToMultiByte(1252, 0, szWide, -1, szOut, sizeof szOut - 1, nullptr, nullptr);
   szOut[sizeof szOut - 1] = '\0';
   Wipe(szWide, sizeof szWide);
@@ -209,7 +209,7 @@ BOOL RunDeviceDataAcquire(const DeviceAcquireEnv* pEnv, int nKind, BOOL bNotify,
       // The plain copy-protect variant keeps what the caller's list held until the device answers.
       if (bNotify || nKind != ACQUIRE_KIND_COPYPROTECT) std::memset(pOut, 0, kind.cbOut);
       if (IsDevLinkDriverPath(pCmn, pSession)) {
-        CHAR szPassword[DEVLINK_DRIVER_PASSWORD_SIZE];
+        CHAR szPassword[PASSWORD_FIELD_SIZE];
         DriverPassword(pWork, szPassword);
         bResult = kind.pfnGetForDriver(pSession, szPassword, pOut);
         Wipe(szPassword, sizeof szPassword);
@@ -417,7 +417,7 @@ BOOL RefreshDeviceHeaderFooterAndOverlaysWith(const DeviceAcquireEnv* pEnv, HWND
     }
     if (bSynced) {
       bResult = TRUE;
-      CHAR szPassword[DEVLINK_DRIVER_PASSWORD_SIZE];
+      CHAR szPassword[PASSWORD_FIELD_SIZE];
       DriverPassword(pWork, szPassword);
       auto fetch = [&](int nKind, void* pBuffer) {
         const DataKind& kind = kKinds[nKind];
@@ -598,17 +598,17 @@ BOOL RunDeviceConfigurationAcquire(const DeviceAcquireEnv* pEnv, BOOL bRefresh, 
             pWork->UserAuthLoaded = 1;
           }
           if (!pWork->InterimCopied) {
-            BYTE* pInterim = static_cast<BYTE*>(LocalAlloc(LMEM_FIXED, INTERIM_UI_RECORD_BYTES));
+            BYTE* pInterim = static_cast<BYTE*>(LocalAlloc(LMEM_FIXED, INTERIM_UI_RECORD_SIZE));
             if (pInterim) {
               if (ReadInterimUI(hPrinter, pszVendor, pInterim))
                 WriteInterimUITmp(hPrinter, pszVendor, pInterim);
-              Wipe(pInterim, INTERIM_UI_RECORD_BYTES);
+              Wipe(pInterim, INTERIM_UI_RECORD_SIZE);
               LocalFree(pInterim);
             }
             pWork->InterimCopied = 1;
           }
           if (IsDevLinkDriverPath(pCmn, pSession)) {
-            CHAR szPassword[DEVLINK_DRIVER_PASSWORD_SIZE];
+            CHAR szPassword[PASSWORD_FIELD_SIZE];
             DriverPassword(pWork, szPassword);
             if (FetchPrinterEncryptionForDriver(pSession, szPassword, pResult->pEncryption))
               pResult->bEncryptionAnswered = 1;

@@ -62,7 +62,7 @@ BOOL FetchDeviceProfileList(HWND hWnd, HANDLE hPrinter, DLNKCom* pCom, const DEV
   DevLinkSession* pSession = OpenDevLinkSession(version, pCom, address);
   if (pSession && SyncControlInfo(pSession, pCom, &env)) {
     if (IsDevLinkDriverPath(g_pCmnDevCap, pSession)) {
-      CHAR szPassword[DEVLINK_DRIVER_PASSWORD_SIZE];
+      CHAR szPassword[PASSWORD_FIELD_SIZE];
       ReadDriverUserPassword(hPrinter, g_pCmnDevCap, szPassword);
       bRead = FetchProfileListForDriver(pSession, szPassword, pList);
       Wipe(szPassword, sizeof szPassword);

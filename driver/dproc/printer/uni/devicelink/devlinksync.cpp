@@ -277,7 +277,7 @@ BOOL LoginDevLinkUser(INT nMode, DevLinkSession* pSession, const DevLinkEnv* pEn
   BOOL bOk = FALSE;
   bool bFailed = false;
   if (bUseInterim && nUserKind == 1) {
-    pInterim = static_cast<BYTE*>(LocalAlloc(LPTR, INTERIM_UI_RECORD_BYTES));
+    pInterim = static_cast<BYTE*>(LocalAlloc(LPTR, INTERIM_UI_RECORD_SIZE));
     if (!pInterim || !ReadInterimUITmp(pEnv->hPrinter, pEnv->pszVendor, pInterim))
       bFailed = true;
     else
@@ -317,7 +317,7 @@ BOOL LoginDevLinkUser(INT nMode, DevLinkSession* pSession, const DevLinkEnv* pEn
   }
   Wipe(&c, sizeof c);
   if (pInterim) {
-    Wipe(pInterim, INTERIM_UI_RECORD_BYTES);
+    Wipe(pInterim, INTERIM_UI_RECORD_SIZE);
     LocalFree(pInterim);
   }
   FreeLoginItemList(pItems);
@@ -400,13 +400,13 @@ void FormatDateTimeValue(const BYTE* pItem, LPSTR pszOut, size_t cbOut) {
 DLNKLoginItemList* BuildLoginItemList(HANDLE hPrinter, const BYTE* pRecord) {
   if (!pRecord) return nullptr;
   auto* pList = static_cast<DLNKLoginItemList*>(GlobalAlloc(GPTR, sizeof(DLNKLoginItemList)));
-  auto* pWork = static_cast<BYTE*>(LocalAlloc(LPTR, INTERIM_UI_RECORD_BYTES));
+  auto* pWork = static_cast<BYTE*>(LocalAlloc(LPTR, INTERIM_UI_RECORD_SIZE));
   if (!pList || !pWork) {
     if (pList) GlobalFree(pList);
     if (pWork) LocalFree(pWork);
     return nullptr;
   }
-  std::memcpy(pWork, pRecord, INTERIM_UI_RECORD_BYTES);
+  std::memcpy(pWork, pRecord, INTERIM_UI_RECORD_SIZE);
   INT16 nCount = GetAt<INT16>(pWork, INTERIM_COUNT);
   LONG n = nCount < 0 ? 0 : (nCount > INTERIM_MAX_ITEMS ? INTERIM_MAX_ITEMS : nCount);
   bool bFailed = false;
@@ -456,7 +456,7 @@ DLNKLoginItemList* BuildLoginItemList(HANDLE hPrinter, const BYTE* pRecord) {
     }
     Wipe(value, sizeof value);
   }
-  Wipe(pWork, INTERIM_UI_RECORD_BYTES);
+  Wipe(pWork, INTERIM_UI_RECORD_SIZE);
   LocalFree(pWork);
   if (bFailed) {
     FreeLoginItemList(pList);

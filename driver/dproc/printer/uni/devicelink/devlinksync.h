@@ -79,7 +79,7 @@ BOOL DevLinkLoginCredentialFree(DevLinkSession* pSession);
 // Empties what the device's modes do not ask for (null pointers are skipped).
 void BlankLoginFields(BOOL bClearUser, BOOL bUserAuthOn, BOOL bAccountOn, BOOL bServerAuthOn, LPSTR pszUser,
                       LPSTR pszPassword, LPSTR pszAccount, LPSTR pszAccountPassword, WORD* pwServer);
-// The login list of an interim record (INTERIM_UI_RECORD_BYTES); null when out of memory.
+// The login list of an interim record (INTERIM_UI_RECORD_SIZE); null when out of memory.
 DLNKLoginItemList* BuildLoginItemList(HANDLE hPrinter, const BYTE* pRecord);
 void FreeLoginItemList(DLNKLoginItemList* pList);
 // The date-and-time answer of an interim item (deciphered) as the device expects it; cbOut >= 64.

@@ -614,13 +614,13 @@ void OnMiddleServerOk(HWND hDlg) {
 void OnMiddleServerCancel(HWND hDlg) {
   MiddleServerDialogParams* pParams = Params(hDlg);
   std::memcpy(pParams->pOemDev, pParams->pOemDevSnapshot, sizeof(OEMDEV));
-  if (!pParams->bPopup) std::memcpy(pParams->pInterim, pParams->pBackup, INTERIM_UI_RECORD_BYTES);
+  if (!pParams->bPopup) std::memcpy(pParams->pInterim, pParams->pBackup, INTERIM_UI_RECORD_SIZE);
   EndDialog(hDlg, 2);
 }
 
 void OnMiddleServerVerify(HWND hDlg) {
   MiddleServerDialogParams* pParams = Params(hDlg);
-  BYTE* pEarlier = static_cast<BYTE*>(LocalAlloc(LPTR, INTERIM_UI_RECORD_BYTES));
+  BYTE* pEarlier = static_cast<BYTE*>(LocalAlloc(LPTR, INTERIM_UI_RECORD_SIZE));
   if (pEarlier && !ReadInterimUITmp(pParams->hPrinter, pParams->szVendor, pEarlier)) {
     LocalFree(pEarlier);
     pEarlier = nullptr;
@@ -633,7 +633,7 @@ void OnMiddleServerVerify(HWND hDlg) {
                                           pParams->pOemDev, szKey, sizeof szKey, TRUE);
   if (pEarlier) {
     WriteInterimUITmp(pParams->hPrinter, pParams->szVendor, pEarlier);
-    Wipe(pEarlier, INTERIM_UI_RECORD_BYTES);
+    Wipe(pEarlier, INTERIM_UI_RECORD_SIZE);
     LocalFree(pEarlier);
   }
   if (LPCWSTR pszText = GetAuthErrorMessage(dwCode, szKey[0] ? szKey : nullptr)) {
@@ -688,20 +688,20 @@ INT RunMiddleServerDialogBox(HWND hOwner, HANDLE hPrinter, DWORD dwRevision, OEM
   if (bSheet) {
     pInterim = pWork->InterimUICopy;
   } else {
-    pOwnInterim = static_cast<BYTE*>(LocalAlloc(LPTR, INTERIM_UI_RECORD_BYTES));
+    pOwnInterim = static_cast<BYTE*>(LocalAlloc(LPTR, INTERIM_UI_RECORD_SIZE));
     if (!pOwnInterim) return 2;
     // No stored answers (a ControlInfo without items stores none) leaves the record empty: the
     // dialog opens without earlier answers rather than stopping the job.
     if (!bNoControlInfo && !ReadInterimUITmp(hPrinter, pszVendor, pOwnInterim))
-      std::memset(pOwnInterim, 0, INTERIM_UI_RECORD_BYTES);
+      std::memset(pOwnInterim, 0, INTERIM_UI_RECORD_SIZE);
     pInterim = pOwnInterim;
   }
   INT nResult = 2;
-  auto* pBackup = static_cast<BYTE*>(LocalAlloc(LPTR, INTERIM_UI_RECORD_BYTES));
+  auto* pBackup = static_cast<BYTE*>(LocalAlloc(LPTR, INTERIM_UI_RECORD_SIZE));
   auto* pSnapshot = static_cast<OEMDEV*>(LocalAlloc(LPTR, sizeof(OEMDEV)));
   MiddleServerItemNode* pItems = nullptr;
   if (pBackup && pSnapshot && BuildItemList(pControlInfo, &pItems)) {
-    std::memcpy(pBackup, pInterim, INTERIM_UI_RECORD_BYTES);
+    std::memcpy(pBackup, pInterim, INTERIM_UI_RECORD_SIZE);
     std::memcpy(pSnapshot, pOemDev, sizeof(OEMDEV));
     params.hPrinter = hPrinter;
     params.pOemDev = pOemDev;
@@ -737,11 +737,11 @@ INT RunMiddleServerDialogBox(HWND hOwner, HANDLE hPrinter, DWORD dwRevision, OEM
   }
   FreeItemList(pItems);
   if (pOwnInterim) {
-    Wipe(pOwnInterim, INTERIM_UI_RECORD_BYTES);
+    Wipe(pOwnInterim, INTERIM_UI_RECORD_SIZE);
     LocalFree(pOwnInterim);
   }
   if (pBackup) {
-    Wipe(pBackup, INTERIM_UI_RECORD_BYTES);
+    Wipe(pBackup, INTERIM_UI_RECORD_SIZE);
     LocalFree(pBackup);
   }
   if (pSnapshot) {

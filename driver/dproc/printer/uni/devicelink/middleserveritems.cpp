@@ -458,14 +458,14 @@ BOOL StoreInitialInterimUI(HANDLE hPrinter, LPCWSTR pszVendor, const BYTE* pCont
   if (!BuildItemList(const_cast<BYTE*>(pControlInfo), &pHead)) return FALSE;
   if (!pHead) return TRUE;
   BOOL bDone = FALSE;
-  auto* pRecord = static_cast<BYTE*>(LocalAlloc(LPTR, INTERIM_UI_RECORD_BYTES));
+  auto* pRecord = static_cast<BYTE*>(LocalAlloc(LPTR, INTERIM_UI_RECORD_SIZE));
   if (pRecord && BuildInterimUIRecord(hPrinter, pHead, pControlInfo, pRecord)) {
     const BOOL bMain = WriteInterimUI(hPrinter, pszVendor, pRecord);
     const BOOL bTmp = WriteInterimUITmp(hPrinter, pszVendor, pRecord);
     bDone = bMain && bTmp;
   }
   if (pRecord) {
-    Wipe(pRecord, INTERIM_UI_RECORD_BYTES);
+    Wipe(pRecord, INTERIM_UI_RECORD_SIZE);
     LocalFree(pRecord);
   }
   FreeItemList(pHead);

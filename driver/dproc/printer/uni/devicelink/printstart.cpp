@@ -20,19 +20,19 @@ void Wipe(void* p, size_t n) {
 }  // namespace
 
 void ReadDriverUserPassword(HANDLE hPrinter, const CMNDCDATA* pCmn,
-                            CHAR szOut[DEVLINK_DRIVER_PASSWORD_SIZE]) {
-  std::memset(szOut, 0, DEVLINK_DRIVER_PASSWORD_SIZE);
+                            CHAR szOut[PASSWORD_FIELD_SIZE]) {
+  std::memset(szOut, 0, PASSWORD_FIELD_SIZE);
   if (!pCmn || !pCmn->DLNKDriverUserPassword) return;
   BYTE stored[DEVLINK_DRV_USER_PASS_SIZE];
   if (!ReadDevLinkDrvUserPass(hPrinter, stored)) return;
   SHORT nLength;
   std::memcpy(&nLength, stored + DEVLINK_DRV_USER_PASS_LENGTH_OFFSET, sizeof nLength);
-  CHAR work[DEVLINK_DRIVER_PASSWORD_SIZE + 1] = {};
-  std::memcpy(work, stored, DEVLINK_DRIVER_PASSWORD_SIZE);
+  CHAR work[PASSWORD_FIELD_SIZE + 1] = {};
+  std::memcpy(work, stored, PASSWORD_FIELD_SIZE);
   if (nLength > 0) {
-    INT n = DecryptDriverText(hPrinter, work, nLength < DEVLINK_DRIVER_PASSWORD_SIZE ? nLength : 73,
-                              DEVLINK_DRIVER_PASSWORD_SIZE);
-    if (n > 0) std::memcpy(szOut, work, strnlen(work, DEVLINK_DRIVER_PASSWORD_SIZE - 1));
+    INT n = DecryptDriverText(hPrinter, work, nLength < PASSWORD_FIELD_SIZE ? nLength : 73,
+                              PASSWORD_FIELD_SIZE);
+    if (n > 0) std::memcpy(szOut, work, strnlen(work, PASSWORD_FIELD_SIZE - 1));
   }
   Wipe(work, sizeof work);
   Wipe(stored, sizeof stored);
@@ -94,7 +94,7 @@ DWORD PrintStartVerifyAndEncryptKey(const DevLinkEnv* pEnv, double dVersion, LPC
                                     const OEMDEV* pOemDev, DEVOPTION* pDevOption, LPSTR pszError,
                                     DWORD cbError, BOOL bUseInterim) {
   if (!pEnv || dVersion == 0.0) return 1;
-  CHAR szPassword[DEVLINK_DRIVER_PASSWORD_SIZE];
+  CHAR szPassword[PASSWORD_FIELD_SIZE];
   ReadDriverUserPassword(pEnv->hPrinter, pEnv->pCmn, szPassword);
   DevLinkSession* pSession = OpenDevLinkSession(dVersion, pCom, pszHost);
   if (!pSession) {
@@ -121,7 +121,7 @@ DWORD PrintStartVerifyAndEncryptKey(const DevLinkEnv* pEnv, double dVersion, LPC
 BOOL PrintStartGetEncryptionKey(const DevLinkEnv* pEnv, double dVersion, LPCSTR pszHost, DLNKCom* pCom,
                                 const OEMDEV* pOemDev, DEVOPTION* pDevOption) {
   if (!pEnv || dVersion == 0.0 || !IsPrinterKeyNeeded(pEnv, pOemDev, pDevOption)) return FALSE;
-  CHAR szPassword[DEVLINK_DRIVER_PASSWORD_SIZE];
+  CHAR szPassword[PASSWORD_FIELD_SIZE];
   ReadDriverUserPassword(pEnv->hPrinter, pEnv->pCmn, szPassword);
   BOOL bStored = FALSE;
   DevLinkSession* pSession = OpenDevLinkSession(dVersion, pCom, pszHost);

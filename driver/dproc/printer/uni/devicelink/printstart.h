@@ -9,11 +9,11 @@
 
 #include "devicelink/deviceacquire.h"
 #include "devicelink/devlinksync.h"
+#include "settings/oemdev.h"
 
 // The stored driver user password ("DevLinkDrvUserPass") deciphered into szOut (at most 72
 // characters, zero-filled); empty when the model does not use one or nothing is stored.
-#define DEVLINK_DRIVER_PASSWORD_SIZE 73
-void ReadDriverUserPassword(HANDLE hPrinter, const CMNDCDATA* pCmn, CHAR szOut[DEVLINK_DRIVER_PASSWORD_SIZE]);
+void ReadDriverUserPassword(HANDLE hPrinter, const CMNDCDATA* pCmn, CHAR szOut[PASSWORD_FIELD_SIZE]);
 
 // The driver user password replaces the login: the model allows it and the device accepts it.
 BOOL IsDevLinkDriverPath(const CMNDCDATA* pCmn, const DevLinkSession* pSession);

@@ -292,16 +292,16 @@ BOOL ReadInterimValue(HANDLE hPrinter, LPCWSTR pszVendor, LPCWSTR pszName, BYTE*
   HKEY hKey = nullptr;
   if (!OpenMiddleServerKey(hPrinter, pszVendor, &hKey)) return FALSE;
   // Read aside first: a value of another length counts as missing and leaves the record whole.
-  BYTE* pWork = static_cast<BYTE*>(LocalAlloc(LMEM_FIXED, INTERIM_UI_RECORD_BYTES + 1));
+  BYTE* pWork = static_cast<BYTE*>(LocalAlloc(LMEM_FIXED, INTERIM_UI_RECORD_SIZE + 1));
   if (!pWork) {
     RegCloseKey(hKey);
     return FALSE;
   }
-  DWORD cb = INTERIM_UI_RECORD_BYTES + 1;
+  DWORD cb = INTERIM_UI_RECORD_SIZE + 1;
   LONG rc = RegQueryValueExW(hKey, pszName, nullptr, nullptr, pWork, &cb);
   RegCloseKey(hKey);
-  const BOOL ok = rc == ERROR_SUCCESS && cb == INTERIM_UI_RECORD_BYTES;
-  if (ok) std::memcpy(pRecord, pWork, INTERIM_UI_RECORD_BYTES);
+  const BOOL ok = rc == ERROR_SUCCESS && cb == INTERIM_UI_RECORD_SIZE;
+  if (ok) std::memcpy(pRecord, pWork, INTERIM_UI_RECORD_SIZE);
   LocalFree(pWork);
   return ok;
 }
@@ -311,7 +311,7 @@ BOOL WriteInterimValue(HANDLE hPrinter, LPCWSTR pszVendor, LPCWSTR pszName, cons
   if (!pRecord) return FALSE;
   HKEY hKey = nullptr;
   if (!OpenMiddleServerKey(hPrinter, pszVendor, &hKey)) return FALSE;
-  LONG rc = RegSetValueExW(hKey, pszName, 0, REG_BINARY, pRecord, INTERIM_UI_RECORD_BYTES);
+  LONG rc = RegSetValueExW(hKey, pszName, 0, REG_BINARY, pRecord, INTERIM_UI_RECORD_SIZE);
   RegCloseKey(hKey);
   return rc == ERROR_SUCCESS;
 }

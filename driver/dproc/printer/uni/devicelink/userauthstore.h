@@ -94,7 +94,6 @@ BOOL ReadUserAuthStore(HANDLE hPrinter, LPCWSTR pszVendor, USERAUTHINFO* pInfo, 
 // The middle-server records of the user's "Middle Server Setting" key: "InterimUI" (the last
 // confirmed one) and "InterimUITmp" (the current job's), each exactly 4472 bytes; TRUE when read
 // whole or written.
-#define INTERIM_UI_RECORD_BYTES 4472
 // The user's "Middle Server Setting" key of the printer, created when missing; the caller closes
 // it.
 BOOL OpenMiddleServerKey(HANDLE hPrinter, LPCWSTR pszVendor, HKEY* phKey);

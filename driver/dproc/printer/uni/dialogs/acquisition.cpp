@@ -44,7 +44,7 @@ struct AcquisitionState {
   SHORT nAuto = 0;
   BYTE bDestination = 0;
   WCHAR szAddress[64] = {};
-  WCHAR szPasswordBackup[73] = {};
+  WCHAR szPasswordBackup[PASSWORD_FIELD_SIZE] = {};
   HWND hTip = nullptr;
   HWND hOwnerTip = nullptr;  // the opening page's tooltip window
 } g_state;

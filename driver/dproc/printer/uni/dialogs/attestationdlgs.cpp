@@ -47,7 +47,7 @@ constexpr LONG kUserPassLimit = 64;
 constexpr LONG kDeptNameLimit = 12;
 constexpr LONG kDeptPassLimit = 8;
 constexpr int kUserPassField = 81;  // bytes of the enciphered user password
-constexpr int kDeptPassField = 73;
+constexpr int kDeptPassField = PASSWORD_FIELD_SIZE;
 constexpr int kEmailChars = 129;
 
 const DWORD kAttestationHelpIds[] = {1871, 13100,   1872, 13110, 1873, 13120,   1874, 13120,

@@ -44,7 +44,7 @@ constexpr int kKind = 3175, kKindIcon = 3176, kKindLabel = 3172;
 constexpr int kPasswordIcon = 3179, kPasswordLabel = 3173, kPassword = 3174, kPasswordRange = 3171;
 constexpr int kTab = 3177, kPageFrame = 3178;
 constexpr LONG kPasswordCopy = 2;
-constexpr LONG kPasswordField = 73;        // bytes of the stored cipher text
+constexpr LONG kPasswordField = PASSWORD_FIELD_SIZE;        // bytes of the stored cipher text
 constexpr LONG kPasswordDefaultChars = 8;  // the edit's limit when the model has no rule for it
 // The message of a password that cannot be stored: "The value you entered cannot be used."
 constexpr LONG kRefusedCaption = 1, kRefusedText = 51;

@@ -90,7 +90,7 @@ void FillSheetWatermarks(SheetWorkArea* pWork, bool shared, const WatermarkRecor
                          bool create) {
   void* array = shared ? pWork->pSharedWatermarks : pWork->pPersonalWatermarks;
   DWORD count = shared ? pWork->nSharedWatermarks : pWork->nPersonalWatermarks;
-  FillWatermarkArray(&array, &count, shared ? SHEET_SHARED_WATERMARKS : SHEET_PERSONAL_WATERMARKS, pRows,
+  FillWatermarkArray(&array, &count, shared ? MAX_SHARED_WATERMARKS : MAX_PERSONAL_WATERMARKS, pRows,
                      nRows, create);
   if (shared) {
     pWork->pSharedWatermarks = array;
@@ -184,7 +184,7 @@ void RestoreWatermarkOrder(LPPROPSHEETPAGEW pPage, const WatermarkOrderEntry* pR
   const auto* personal = static_cast<const WatermarkRecord*>(work->pPersonalWatermarks);
   const DWORD nShared = shared ? work->nSharedWatermarks : 0;
   const DWORD nPersonal = personal ? work->nPersonalWatermarks : 0;
-  WatermarkOrderEntry order[SHEET_WATERMARK_ORDER];
+  WatermarkOrderEntry order[MAX_WATERMARK_ORDER];
   std::memset(order, 0, sizeof order);
   DWORD placed = 0;
   auto named = [](const WatermarkOrderEntry& e, const WatermarkRecord* list, DWORD n) {
@@ -192,14 +192,14 @@ void RestoreWatermarkOrder(LPPROPSHEETPAGEW pPage, const WatermarkOrderEntry* pR
       if (IsSameWatermark(&e, &list[i])) return true;
     return false;
   };
-  for (DWORD i = 0; pRows && i < nRows && placed < SHEET_WATERMARK_ORDER; ++i) {
+  for (DWORD i = 0; pRows && i < nRows && placed < MAX_WATERMARK_ORDER; ++i) {
     WatermarkOrderEntry row;
     std::memcpy(&row, &pRows[i], sizeof row);
     if (row.bPublic ? named(row, shared, nShared) : named(row, personal, nPersonal)) order[placed++] = row;
   }
   if (placed != nShared + nPersonal) {
     auto appendUnnamed = [&](const WatermarkRecord* list, DWORD n, LONG bShared) {
-      for (DWORD i = 0; i < n && placed < SHEET_WATERMARK_ORDER; ++i) {
+      for (DWORD i = 0; i < n && placed < MAX_WATERMARK_ORDER; ++i) {
         bool found = false;
         for (DWORD p = 0; p < placed && !found; ++p)
           found = (order[p].bPublic != 0) == (bShared != 0) && IsSameWatermark(&order[p], &list[i]);
@@ -459,7 +459,7 @@ void LoadSheetLists(LPPROPSHEETPAGEW pPage) {
     SafeLocalFree(read);
   }
   if (!work->pWatermarkOrder) {
-    void* array = LocalAlloc(LPTR, SHEET_WATERMARK_ORDER * sizeof(WatermarkOrderEntry));
+    void* array = LocalAlloc(LPTR, MAX_WATERMARK_ORDER * sizeof(WatermarkOrderEntry));
     if (array) {
       WatermarkOrderEntry* read = nullptr;
       DWORD n = LoadWatermarkOrder(names.vendor, names.printer, names.driver, work->nSharedWatermarks,
@@ -467,7 +467,7 @@ void LoadSheetLists(LPPROPSHEETPAGEW pPage) {
                                    work->nPersonalWatermarks,
                                    static_cast<const WatermarkRecord*>(work->pPersonalWatermarks), &read);
       if (!read) n = 0;
-      if (n > SHEET_WATERMARK_ORDER) n = SHEET_WATERMARK_ORDER;
+      if (n > MAX_WATERMARK_ORDER) n = MAX_WATERMARK_ORDER;
       if (n) std::memcpy(array, read, n * sizeof(WatermarkOrderEntry));
       SafeLocalFree(read);
       work->pWatermarkOrder = array;

@@ -18,9 +18,6 @@
 #include "settings/oemdev.h"
 #include "settings/userstore.h"
 
-#define SHEET_SHARED_WATERMARKS 30
-#define SHEET_PERSONAL_WATERMARKS 20
-#define SHEET_WATERMARK_ORDER 50
 
 // What the sheet keeps beside its lists for this code: the printer's fixed-setting list (read at
 // every page initialisation), the once-per-sheet flags of the per-user authentication store and of

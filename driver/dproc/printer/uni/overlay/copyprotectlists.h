@@ -12,6 +12,7 @@
 #include <cstddef>
 
 #include "modeldata/optionrows.h"
+#include "settings/oemdev.h"
 
 #define COPYPROTECT_STRING_COMBO 2129
 #define COPYPROTECT_PATTERN_COMBO 2155
@@ -19,7 +20,6 @@
 #define COPYPROTECT_STRING_ROWS 17  // 16 rows and the end row
 #define COPYPROTECT_KIND_IMAGE 11142
 #define COPYPROTECT_KIND_MASK 11143
-#define COPYPROTECT_PASSWORD_SIZE 73
 #define COPYPROTECT_FIXED_STAMP_CUSTOM 100  // the own text of driver-made copy protection
 
 #pragma pack(push, 1)

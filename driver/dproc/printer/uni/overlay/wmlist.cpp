@@ -24,7 +24,7 @@
 namespace {
 
 constexpr int kList = IDC_WATERMARK_LIST;
-constexpr LONG kMaxShared = SHEET_SHARED_WATERMARKS, kMaxPersonal = SHEET_PERSONAL_WATERMARKS;
+constexpr LONG kMaxShared = MAX_SHARED_WATERMARKS, kMaxPersonal = MAX_PERSONAL_WATERMARKS;
 constexpr int kNameChars = 61;  // read from the name edit
 
 bool g_bAddingWatermark = false;
@@ -483,11 +483,11 @@ void StoreWatermarkLists(HWND hDlg, LPPROPSHEETPAGEW pPage) {
   // enabling rules keep the list within them.
   auto ensure = [](void* p, size_t bytes) { return p ? p : LocalAlloc(LPTR, bytes); };
   auto* shared = static_cast<WatermarkRecord*>(
-      ensure(work->pSharedWatermarks, SHEET_SHARED_WATERMARKS * sizeof(WatermarkRecord)));
+      ensure(work->pSharedWatermarks, MAX_SHARED_WATERMARKS * sizeof(WatermarkRecord)));
   auto* personal = static_cast<WatermarkRecord*>(
-      ensure(work->pPersonalWatermarks, SHEET_PERSONAL_WATERMARKS * sizeof(WatermarkRecord)));
+      ensure(work->pPersonalWatermarks, MAX_PERSONAL_WATERMARKS * sizeof(WatermarkRecord)));
   auto* order = static_cast<WatermarkOrderEntry*>(
-      ensure(work->pWatermarkOrder, SHEET_WATERMARK_ORDER * sizeof(WatermarkOrderEntry)));
+      ensure(work->pWatermarkOrder, MAX_WATERMARK_ORDER * sizeof(WatermarkOrderEntry)));
   if (!shared || !personal || !order) {
     if (shared != work->pSharedWatermarks) LocalFree(shared);
     if (personal != work->pPersonalWatermarks) LocalFree(personal);
@@ -499,15 +499,15 @@ void StoreWatermarkLists(HWND hDlg, LPPROPSHEETPAGEW pPage) {
     const WatermarkListItem* item = ItemAt(hDlg, i);
     if (!item) continue;
     const bool isShared = ItemShared(item) != 0;
-    if (isShared && nS >= SHEET_SHARED_WATERMARKS) continue;
-    if (!isShared && nP >= SHEET_PERSONAL_WATERMARKS) continue;
-    if (nO >= SHEET_WATERMARK_ORDER) break;
+    if (isShared && nS >= MAX_SHARED_WATERMARKS) continue;
+    if (!isShared && nP >= MAX_PERSONAL_WATERMARKS) continue;
+    if (nO >= MAX_WATERMARK_ORDER) break;
     std::memcpy(isShared ? &shared[nS++] : &personal[nP++], &item->rec, sizeof item->rec);
     SetWatermarkOrderEntry(&order[nO++], &item->rec, isShared ? 1 : 0);
   }
-  std::memset(&shared[nS], 0, (SHEET_SHARED_WATERMARKS - nS) * sizeof(WatermarkRecord));
-  std::memset(&personal[nP], 0, (SHEET_PERSONAL_WATERMARKS - nP) * sizeof(WatermarkRecord));
-  std::memset(&order[nO], 0, (SHEET_WATERMARK_ORDER - nO) * sizeof(WatermarkOrderEntry));
+  std::memset(&shared[nS], 0, (MAX_SHARED_WATERMARKS - nS) * sizeof(WatermarkRecord));
+  std::memset(&personal[nP], 0, (MAX_PERSONAL_WATERMARKS - nP) * sizeof(WatermarkRecord));
+  std::memset(&order[nO], 0, (MAX_WATERMARK_ORDER - nO) * sizeof(WatermarkOrderEntry));
   work->pSharedWatermarks = shared;
   work->nSharedWatermarks = nS;
   work->pPersonalWatermarks = personal;

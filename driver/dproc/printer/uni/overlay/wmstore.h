@@ -12,8 +12,6 @@
 #include "overlay/wmklistitem.h"
 #include "settings/oemdev.h"
 
-#define WATERMARK_RECORD_SIZE 449
-#define WATERMARK_ORDER_ENTRY_SIZE 100
 #define WATERMARK_STORE_MAX_COUNT 10000  // a stored count above this is a damaged store
 
 #pragma pack(push, 1)

@@ -65,14 +65,14 @@ DWORD s_dwOutputMethodEnterToggle = 0;
 
 // TRUE when the secure-print password of the record is empty.
 BOOL IsSecurePasswordEmpty(LPPROPSHEETPAGEW pPage, const OEMDEV* pOemDev) {
-  CHAR szPlain[73] = {};
+  CHAR szPlain[sizeof pOemDev->abySecurePrintPass] = {};
   std::memcpy(szPlain, pOemDev->abySecurePrintPass, sizeof szPlain);
   const SHORT nStored = pOemDev->nSecurePrintPassLen;
   if (nStored <= 0) return TRUE;
   DecryptDriverText(GetSheetPrinter(pPage), szPlain, nStored, sizeof szPlain);
   szPlain[sizeof szPlain - 1] = 0;
-  WCHAR szWide[73] = {};
-  MultiByteToWideChar(1252, 0, szPlain, -1, szWide, 73);
+  WCHAR szWide[sizeof szPlain] = {};
+  MultiByteToWideChar(1252, 0, szPlain, -1, szWide, sizeof szPlain);
   return szWide[0] == 0;
 }
 
@@ -386,7 +386,8 @@ void ShowFullBleed(HWND hDlg, LPPROPSHEETPAGEW pPage) {
 
 BOOL CommitFullBleed(HWND hDlg, LPPROPSHEETPAGEW pPage) {
   OEMDEV* pOemDev = GetSheetOemDev(pPage);
-  if (pOemDev && HasDlgItem(hDlg, 2500)) pOemDev->nFullBleed = ButtonGetCheck(hDlg, 2500) == BST_CHECKED ? 1 : 0;
+  if (pOemDev && HasDlgItem(hDlg, 2500))
+    pOemDev->nFullBleed = ButtonGetCheck(hDlg, 2500) == BST_CHECKED ? 1 : 0;
   return TRUE;
 }
 

@@ -578,7 +578,7 @@ void OnAcquisitionSetting(HWND hDlg, LPPROPSHEETPAGEW pPage) {
   const BYTE destinationBefore = dev->bCustomAcquisition;
   WCHAR addressBefore[64];
   std::memcpy(addressBefore, dev->szIPAddress, sizeof addressBefore);
-  WCHAR passwordBefore[73];
+  WCHAR passwordBefore[PASSWORD_FIELD_SIZE];
   std::memcpy(passwordBefore, area->DevLinkUserPassword, sizeof passwordBefore);
   SetAcquisitionOwnerTip(g_cfg.hTip);
   const INT_PTR answer = OpenAcquisitionSettingDlg(hDlg, pPage);

@@ -453,7 +453,7 @@ void RebuildMyTabPage(HWND hPageWnd, LPPROPSHEETPAGEW pPage, LONG lRebuild, LONG
     };
     const size_t entrySize[3] = {sizeof(WatermarkRecord), sizeof(WatermarkRecord),
                                  sizeof(WatermarkOrderEntry)};
-    const DWORD capacity[3] = {SHEET_SHARED_WATERMARKS, SHEET_PERSONAL_WATERMARKS, SHEET_WATERMARK_ORDER};
+    const DWORD capacity[3] = {MAX_SHARED_WATERMARKS, MAX_PERSONAL_WATERMARKS, MAX_WATERMARK_ORDER};
     auto arrayOf = [pArea](int k) -> void* {
       return k == 0 ? pArea->pSharedWatermarks : k == 1 ? pArea->pPersonalWatermarks : pArea->pWatermarkOrder;
     };

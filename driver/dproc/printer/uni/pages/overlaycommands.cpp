@@ -43,7 +43,7 @@ namespace {
 constexpr LONG kCopyProtectDriver = 256;
 constexpr BYTE kPasswordCopyKind = 2;
 constexpr int kPasswordEditId = 3174;  // the password edit of the copy-protect and stamp edit dialog
-constexpr int kPasswordField = 73;
+constexpr int kPasswordField = PASSWORD_FIELD_SIZE;
 constexpr LONG kDateTimeTypeNumbering = 4;
 constexpr LONG kNoFormCaption = 7;
 constexpr LONG kNoFormMessage = 295;

@@ -28,6 +28,8 @@
 #define DRIVER_VERSION 0x0100
 #define OEMDEV_MODEL_NAME "QN450-3"
 #define OEMDEV_PDL_NAME "PCLXL"
+// Every enciphered password field of the records: 73 bytes of cipher text, its length kept beside.
+#define PASSWORD_FIELD_SIZE 73
 
 #pragma pack(push, 1)
 
@@ -156,6 +158,14 @@ struct WMKINFO {  // the watermark of the job (449 bytes)
   BYTE bMultiStamp;
 };
 static_assert(sizeof(WMKINFO) == 449);
+// The watermark lists kept beside the job's record: the printer's shared list (at most 30), each
+// user's personal list (at most 20) and each user's display order over both (at most 50 entries of
+// 100 bytes: key, shared flag, title).
+#define WATERMARK_RECORD_SIZE sizeof(WMKINFO)
+#define WATERMARK_ORDER_ENTRY_SIZE 100
+#define MAX_SHARED_WATERMARKS 30
+#define MAX_PERSONAL_WATERMARKS 20
+#define MAX_WATERMARK_ORDER 50
 
 struct DATETIMEPAGENO {  // date/time and page-number printing (50 bytes)
   BYTE bDateTime;
@@ -251,7 +261,7 @@ struct OEMDEV {
   BYTE byReserved637;
   WCHAR szJobName[65];
   BYTE bHidePassword;
-  BYTE abySecurePrintPass[73];
+  BYTE abySecurePrintPass[PASSWORD_FIELD_SIZE];
   SHORT nSecurePrintPassLen;
   BYTE bPaperOption1;
   BYTE bPaperOption2;
@@ -266,7 +276,7 @@ struct OEMDEV {
   SHORT nServerSetting;
   WCHAR szTreeDomainName[81];
   WCHAR szExpenseCode[9];
-  BYTE abyExpenseCodePass[73];
+  BYTE abyExpenseCodePass[PASSWORD_FIELD_SIZE];
   BYTE byReserved1397;
   SHORT nExpenseCodePassLen;
   BYTE abyReserved1400[3];
@@ -388,7 +398,7 @@ struct OEMDEV {
   BYTE nHFE_FooterPos;
   BYTE bCopyProtect;
   BYTE nCSE_CopyProtectOp;
-  BYTE szCSE_Password[73];
+  BYTE szCSE_Password[PASSWORD_FIELD_SIZE];
   BYTE byReserved3113;
   WORD wCSE_PasswordLen;
   BYTE bStamp;
@@ -528,7 +538,7 @@ struct OEMDEV {
   BYTE byReserved7377;
   SHORT nUserPassLen;
   WCHAR szDepartmentName[13];
-  BYTE abyDepartmentPass[73];
+  BYTE abyDepartmentPass[PASSWORD_FIELD_SIZE];
   BYTE byReserved7479;
   SHORT nDepartmentPassLen;
   CHAR szAccessNumber[5];
@@ -981,7 +991,7 @@ static_assert(offsetof(DEVOPTIONTRAY, nPaperPrePunched) == 46);
 struct DEVOPTION {
   DEVOPTIONTRAY Tray[DEVOPTION_TRAY_COUNT];
   SHORT nEncryptionKey;  // 1: a passphrase is stored and the model enciphers with AES
-  BYTE abyEncryptionPass[73];
+  BYTE abyEncryptionPass[PASSWORD_FIELD_SIZE];
   BYTE byReserved555;
   SHORT nEncryptionPassLen;
   BYTE bTrailMark;
@@ -1092,5 +1102,39 @@ struct FixSettingList {
   } Entry[FIX_SETTING_COUNT];
 };
 static_assert(sizeof(FixSettingList) == 452);
+
+// The per-user "UserAuth" record that the printer-interface module hands the rendering core at the
+// start of a job (escape 0x20015): the user's and the account's authentication fields of the job's
+// settings record, each in its own field.
+#define USERAUTH_RECORD_SIZE 903
+struct JOBUSERAUTH {
+  BYTE nUserType;
+  WCHAR szUserName[81];
+  BYTE abyUserPass[81];
+  SHORT nUserPassLen;
+  WCHAR szDepartmentName[13];
+  BYTE abyDepartmentPass[PASSWORD_FIELD_SIZE];
+  SHORT nDepartmentPassLen;
+  SHORT nServerSetting;
+  WCHAR szTreeDomainName[81];
+  WCHAR szExpenseCode[9];
+  BYTE abyExpenseCodePass[PASSWORD_FIELD_SIZE];
+  SHORT nExpenseCodePassLen;
+  BYTE abyReserved604[299];
+};
+static_assert(sizeof(JOBUSERAUTH) == USERAUTH_RECORD_SIZE);
+static_assert(offsetof(JOBUSERAUTH, abyUserPass) == 163);
+static_assert(offsetof(JOBUSERAUTH, nUserPassLen) == 244);
+static_assert(offsetof(JOBUSERAUTH, szDepartmentName) == 246);
+static_assert(offsetof(JOBUSERAUTH, abyDepartmentPass) == 272);
+static_assert(offsetof(JOBUSERAUTH, nDepartmentPassLen) == 345);
+static_assert(offsetof(JOBUSERAUTH, nServerSetting) == 347);
+static_assert(offsetof(JOBUSERAUTH, szTreeDomainName) == 349);
+static_assert(offsetof(JOBUSERAUTH, szExpenseCode) == 511);
+static_assert(offsetof(JOBUSERAUTH, abyExpenseCodePass) == 529);
+static_assert(offsetof(JOBUSERAUTH, nExpenseCodePassLen) == 602);
+
+// The middle server's input record handed to the rendering core the same way (escape 0x40005).
+#define INTERIM_UI_RECORD_SIZE 4472
 
 #pragma pack(pop)
