@@ -162,7 +162,8 @@ ZEDQ_EXPORT BOOL WINAPI MIB_OptionRequest(const char* address, DWORD count, DevO
   return ok;
 }
 
-ZEDQ_EXPORT BOOL WINAPI MIB_MrkSupRequest(const char* address, DWORD count, DevConsumableRow* rows) {
+ZEDQ_EXPORT BOOL WINAPI MIB_MrkSupRequest(const char* address, DWORD count, void* rowsRecord) {
+  auto* rows = static_cast<DevConsumableRow*>(rowsRecord);
   Log("MIB_MrkSupRequest", Fmt("%s count=%u", Quote(address).c_str(), count));
   BOOL ok = Result("MIB_MrkSupRequest", NetworkReachable(address) && Supported());
   if (!ok || !rows) return ok;
@@ -178,7 +179,7 @@ ZEDQ_EXPORT BOOL WINAPI MIB_MrkSupRequest(const char* address, DWORD count, DevC
   return ok;
 }
 
-ZEDQ_EXPORT DevOverlayAnswer* WINAPI MIB_OverlayRequest(const char* address, DWORD kind) {
+ZEDQ_EXPORT void* WINAPI MIB_OverlayRequest(const char* address, DWORD kind) {
   Log("MIB_OverlayRequest", Fmt("%s kind=%u", Quote(address).c_str(), kind));
   std::string value;
   if (!NetworkReachable(address) || !Supported() || !Get("overlays", &value)) return nullptr;
@@ -203,13 +204,14 @@ ZEDQ_EXPORT DevOverlayAnswer* WINAPI MIB_OverlayRequest(const char* address, DWO
   return answer;
 }
 
-ZEDQ_EXPORT void WINAPI MIB_FreeOverlayInfo(DevOverlayAnswer* answer) {
+ZEDQ_EXPORT void WINAPI MIB_FreeOverlayInfo(void* answerRecord) {
+  auto* answer = static_cast<DevOverlayAnswer*>(answerRecord);
   bool known = Untrack(answer);
   Log("MIB_FreeOverlayInfo", answer ? (known ? "answer" : "unknown") : "(null)");
   if (known) ReleaseOverlayAnswer(answer);  // an unknown or second free is ignored
 }
 
-ZEDQ_EXPORT DevProfileInfo* WINAPI MIB_ProfileRequest(const char* address) {
+ZEDQ_EXPORT void* WINAPI MIB_ProfileRequest(const char* address) {
   Log("MIB_ProfileRequest", Quote(address));
   if (!NetworkReachable(address) || !Supported()) return nullptr;
   if (WithPrefix("profiles.").empty()) return nullptr;
@@ -225,13 +227,14 @@ ZEDQ_EXPORT DevProfileInfo* WINAPI MIB_ProfileRequest(const char* address) {
   return info;
 }
 
-ZEDQ_EXPORT void WINAPI MIB_FreeProfileInfo(DevProfileInfo* info) {
+ZEDQ_EXPORT void WINAPI MIB_FreeProfileInfo(void* infoRecord) {
+  auto* info = static_cast<DevProfileInfo*>(infoRecord);
   bool known = Untrack(info);
   Log("MIB_FreeProfileInfo", info ? (known ? "info" : "unknown") : "(null)");
   if (known) ReleaseProfileInfo(info);
 }
 
-ZEDQ_EXPORT const DevSupplyItemRow* WINAPI GET_MrkSupItemList(void) {
+ZEDQ_EXPORT const void* WINAPI GET_MrkSupItemList(void) {
   Log("GET_MrkSupItemList", "");
   // "supplyitems" = "key:indent;key:indent" (kind 1 each); the list always ends with a row of kind
   // 4, so a caller walking it stops even when nothing is configured.

@@ -404,8 +404,10 @@ ZEDQ_EXPORT INT WINAPI DLNKGetAuthCapability(void* handle, void* answer) {
   return code;
 }
 
-ZEDQ_EXPORT INT WINAPI DLNKLogin(void* handle, const OapLoginRequest* request, const void* interimEntries,
-                                 const OapLoginItemList* items) {
+ZEDQ_EXPORT INT WINAPI DLNKLogin(void* handle, const void* requestRecord, const void* interimEntries,
+                                 const void* itemsRecord) {
+  const auto* request = static_cast<const OapLoginRequest*>(requestRecord);
+  const auto* items = static_cast<const OapLoginItemList*>(itemsRecord);
   Session* session = FindSession(handle);
   // Passwords are never written to the log: only whether one was given.
   std::string args = session ? "session" : "no session";
@@ -478,7 +480,8 @@ ZEDQ_EXPORT INT WINAPI DLNKGetDevicePermanentSetting(void* handle, DWORD kind, v
   return code;
 }
 
-ZEDQ_EXPORT INT WINAPI DLNKGetFileInfo(void* handle, DWORD kind, const DWORD* request, void* list) {
+ZEDQ_EXPORT INT WINAPI DLNKGetFileInfo(void* handle, DWORD kind, const void* requestWords, void* list) {
+  const auto* request = static_cast<const DWORD*>(requestWords);
   Session* session = FindSession(handle);
   Log("DLNKGetFileInfo", Fmt("kind=%u max=%u", kind, request ? request[2] : 0));
   INT code = CheckSession("DLNKGetFileInfo", session, true);
@@ -523,7 +526,8 @@ ZEDQ_EXPORT INT WINAPI DLNKGetDevicePermanentSettingForDriver(void* handle, cons
 }
 
 ZEDQ_EXPORT INT WINAPI DLNKGetFileInfoForDriver(void* handle, const char* driverPassword, DWORD kind,
-                                                const DWORD* request, void* list) {
+                                                const void* requestWords, void* list) {
+  const auto* request = static_cast<const DWORD*>(requestWords);
   Session* session = FindSession(handle);
   Log("DLNKGetFileInfoForDriver", Fmt("kind=%u max=%u", kind, request ? request[2] : 0));
   const char* name = "DLNKGetFileInfoForDriver";

@@ -919,7 +919,8 @@ static_assert(offsetof(DEVINFO, cFonts) == 280 && offsetof(DEVINFO, iDitherForma
 // ---- Hook signatures ----
 typedef BOOL(APIENTRY* PFN_DrvEnableDriver)(ULONG, ULONG, DRVENABLEDATA*);
 typedef ULONG(APIENTRY* PFN_QueryFunctionTblPtr)(DRVFN*, ULONG);
-typedef DHPDEV(APIENTRY* PFN_DrvEnablePDEV)(DEVMODEW*, LPWSTR, ULONG, HSURF*, ULONG, GDIINFO*, ULONG,
+// The capabilities come back as a GDIINFO through the ULONG* the driver defines.
+typedef DHPDEV(APIENTRY* PFN_DrvEnablePDEV)(DEVMODEW*, LPWSTR, ULONG, HSURF*, ULONG, ULONG*, ULONG,
                                             DEVINFO*, HDEV, LPWSTR, HANDLE);
 typedef void(APIENTRY* PFN_DrvCompletePDEV)(DHPDEV, HDEV);
 typedef void(APIENTRY* PFN_DrvDisablePDEV)(DHPDEV);

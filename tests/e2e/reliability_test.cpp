@@ -13,6 +13,7 @@
 
 #include <filesystem>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -297,6 +298,9 @@ TEST_F(Reliability, ADamagedDriverInstallationIsReported) {
       // One bit of the plain media type's job text: the file still reads as model data, but the job
       // header would name another media type.
       {"ZEDQ_DEV.VDF", Case::FlippedName, "ZEDQ_DEV.VDF: its data are damaged (they do not match their checksum)"},
+      // One bit of the first rule term's option name: the file still reads as rules, other ones,
+      // and settings would go unchecked against the model's own.
+      {"ZEDQ_UIC.VDF", Case::FlippedName, "ZEDQ_UIC.VDF: its data are damaged (they do not match their checksum)"},
       {"ZEDQ_PRC.DLL", Case::Missing, "ZEDQ_PRC.DLL is missing"},
       {"ZEDQ_PRC.DLL", Case::Cut, "ZEDQ_PRC.DLL: it is not a whole module (cut short or overwritten)"},
       {"ZEDQ_RND.DLL", Case::Cut, "ZEDQ_RND.DLL: it is not a whole module (cut short or overwritten)"},
@@ -317,6 +321,10 @@ TEST_F(Reliability, ADamagedDriverInstallationIsReported) {
       std::string bytes = ReadAll(file);
       if (c.damage == Case::Cut) {
         bytes.resize(bytes.size() / 2);
+      } else if (c.damage == Case::FlippedName && std::string(c.file) == "ZEDQ_UIC.VDF") {
+        const size_t terms = uint8_t(bytes[16]) | uint8_t(bytes[17]) << 8 | uint8_t(bytes[18]) << 16;
+        ASSERT_LT(terms + 64, bytes.size());
+        bytes[terms + 64] ^= 1;
       } else if (c.damage == Case::FlippedName) {
         const bool model = std::string(c.file) == "ZEDQ_DEV.VDF";
         size_t at = model ? bytes.find(std::string("PLAIN\0", 6)) : bytes.find(std::string("JobNameAuto\0", 12));
@@ -334,6 +342,79 @@ TEST_F(Reliability, ADamagedDriverInstallationIsReported) {
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
     EXPECT_FALSE(fs::exists(out));
   }
+}
+
+// One changed bit in any of the model data files never prints another job: zedq-print refuses the
+// installation as damaged (exit 1, no printer file), or prints exactly what the undamaged files
+// give. Bits spread over each whole file, and the two bytes of the command data where a flipped bit
+// once gave another job header (a changed command text, a missing job-name line).
+TEST_F(Reliability, AChangedBitInADataFileNeverPrintsAnotherJob) {
+  const std::string job = TwoPages("");
+  auto print = [&](const std::string& folder, const std::string& out) {
+    static int n = 0;
+    const std::string host = Path("flip-host" + std::to_string(++n));
+    fs::create_directory(host);
+    ToolRun r = Tool({"-o", out, job}, {"ZEDQ_HOST_ROOT=" + host, "ZEDQ_DRIVER_DIR=" + folder});
+    fs::remove_all(host);
+    return r;
+  };
+  // The printer file without what differs from one run to the next (the job's own id and date).
+  auto steady = [](std::string bytes) {
+    for (const char* key : {"@PJL SET DRIVERJOBID=\"", "@PJL SET DATE=\""}) {
+      const size_t at = bytes.find(key);
+      if (at == std::string::npos) continue;
+      const size_t from = at + std::strlen(key), to = bytes.find('"', from);
+      if (to != std::string::npos) bytes.erase(from, to - from);
+    }
+    return bytes;
+  };
+  const std::string folder = Path("flip-driver");
+  fs::copy(ZEDQ_BIN_DIR, folder, fs::copy_options::recursive);
+  const std::string reference = Path("reference.prn");
+  ToolRun good = print(folder, reference);
+  ASSERT_EQ(good.status, 0) << good.err;
+  const std::string expected = steady(ReadAll(reference));
+  // Two runs on the undamaged files print the same, so any difference is the flipped bit's.
+  ASSERT_EQ(print(folder, Path("again.prn")).status, 0);
+  ASSERT_TRUE(steady(ReadAll(Path("again.prn"))) == expected);
+  constexpr size_t kFlips = 8;
+  int refused = 0, same = 0;
+  for (const char* file : {"ZEDQ_CMD.VDF", "ZEDQ_DEV.VDF", "ZEDQ_BAS.VDF", "ZEDQ_UIC.VDF"}) {
+    const std::string path = folder + "/" + file;
+    const std::string bytes = ReadAll(path);
+    ASSERT_GT(bytes.size(), kFlips);
+    std::vector<size_t> offsets;
+    for (size_t k = 0; k < kFlips; ++k) offsets.push_back((2 * k + 1) * bytes.size() / (2 * kFlips));
+    if (std::string(file) == "ZEDQ_CMD.VDF")
+      for (size_t at : {size_t(2834), size_t(30343)})
+        if (at < bytes.size()) offsets.push_back(at);
+    for (size_t i = 0; i < offsets.size(); ++i) {
+      const size_t at = offsets[i];
+      const int bit = int(i % 8);
+      SCOPED_TRACE(std::string(file) + " byte " + std::to_string(at) + " bit " + std::to_string(bit));
+      std::string flipped = bytes;
+      flipped[at] = char(flipped[at] ^ (1 << bit));
+      std::ofstream(path, std::ios::binary | std::ios::trunc) << flipped;
+      const std::string out = Path("flipped.prn");
+      fs::remove(out);
+      ToolRun r = print(folder, out);
+      if (r.status == 0) {
+        ++same;
+        EXPECT_TRUE(steady(ReadAll(out)) == expected) << "another job was printed with exit status 0";
+      } else {
+        ++refused;
+        EXPECT_EQ(r.status, 1) << r.err;
+        EXPECT_NE(r.err.find(std::string("zedq-print: the driver installation is damaged: ") + file),
+                  std::string::npos)
+            << r.err;
+        EXPECT_FALSE(fs::exists(out));
+      }
+    }
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+  }
+  // Every file carries its checksum, so a changed bit is refused rather than printed the same.
+  EXPECT_EQ(same, 0);
+  EXPECT_GT(refused, 0);
 }
 
 // A user-defined paper wider than the printer takes: the job header and the pages name the same

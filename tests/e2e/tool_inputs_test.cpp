@@ -160,24 +160,41 @@ TEST_F(ToolInputs, StepsAfterTheSheetClosedAreAnErrorNotIgnored) {
       << r.err;
 }
 
-// A damaged module is named before the sheet opens, as zedq-print names it, instead of a sheet
-// without its controls or no word at all.
-TEST_F(ToolInputs, TheSheetNamesADamagedDriverModule) {
+// A damaged module or data file is named before the sheet opens, as zedq-print names it, instead
+// of a sheet without its controls, a sheet whose settings go unchecked, or no word at all.
+TEST_F(ToolInputs, TheSheetNamesADamagedDriverFile) {
   const std::string ok = Script("ok.txt", "ok\n");
-  for (const char* module : {"ZEDQ_DLG.DLL", "ZEDQ_DEV.DLL"}) {
-    SCOPED_TRACE(module);
-    const fs::path driver = Dir() / (std::string("driver-") + module);
+  struct Case {
+    const char* file;
+    const char* message;
+  } cases[] = {
+      {"ZEDQ_DLG.DLL", "ZEDQ_DLG.DLL: it is not a whole module (cut short or overwritten)"},
+      {"ZEDQ_DEV.DLL", "ZEDQ_DEV.DLL: it is not a whole module (cut short or overwritten)"},
+      // One bit of the first rule term's option name: the file still reads as rules, other ones.
+      {"ZEDQ_UIC.VDF", "ZEDQ_UIC.VDF: its data are damaged (they do not match their checksum)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const fs::path driver = Dir() / (std::string("driver-") + c.file);
     fs::create_directories(driver);
     for (const auto& e : fs::directory_iterator(ZEDQ_BIN_DIR))
       if (e.is_regular_file()) fs::copy_file(e.path(), driver / e.path().filename());
-    fs::resize_file(driver / module, fs::file_size(driver / module) / 2);
+    if (std::string(c.file).ends_with(".DLL")) {
+      fs::resize_file(driver / c.file, fs::file_size(driver / c.file) / 2);
+    } else {
+      std::string bytes = ReadAll(driver / c.file);
+      ASSERT_GT(bytes.size(), 20u);
+      const size_t terms = uint8_t(bytes[16]) | uint8_t(bytes[17]) << 8 | uint8_t(bytes[18]) << 16;
+      ASSERT_LT(terms + 64, bytes.size());
+      bytes[terms + 64] ^= 1;
+      std::ofstream(driver / c.file, std::ios::binary | std::ios::trunc) << bytes;
+    }
     setenv("ZEDQ_DRIVER_DIR", driver.c_str(), 1);
     ToolRun r = Run({ZEDQ_SHEET_TOOL, "-o", (Dir() / "out").string(), ok});
     unsetenv("ZEDQ_DRIVER_DIR");
     EXPECT_EQ(r.status, 1) << r.err;
-    EXPECT_NE(r.err.find(std::string(module) + ": it is not a whole module (cut short or overwritten)"),
-              std::string::npos)
-        << r.err;
+    EXPECT_NE(r.err.find("the driver installation is damaged: "), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
   }
 }
 

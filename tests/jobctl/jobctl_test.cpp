@@ -352,6 +352,38 @@ TEST_F(JobControl, TheBlankPageQuestionSeesPagesDrawnThroughBands) {
     for (size_t page = 0; page < 3; ++page) EXPECT_FLOAT_EQ(runs[r][page], whole[page]) << r << " " << page;
 }
 
+// A page drawn through several bands reaches the printer once, where it was drawn: the engine plays
+// the page's drawings again for every band, and what the driver sends is the same page as when it
+// is drawn whole, not a copy of it for each band nor one shifted to each band's origin.
+TEST_F(JobControl, APageDrawnThroughBandsIsSentOnceWhereItIsDrawn) {
+  std::vector<BYTE> dm = BaseDevMode();
+  const std::string drawings = kOwnMarksOnly +
+                               "  brush solid #000000\n  rect 300 200 400 300\n"  // in the first band
+                               "  brush solid #00FF00\n  rect 1200 3500 300 300\n"  // in the middle band
+                               "  brush solid #0000FF\n  rect 2000 6000 200 200\n"  // in the last band
+                               "  brush solid #FF0000\n  rect 3000 500 100 6000\n";  // across all three
+  std::vector<std::string> whole;
+  for (LONG bands : {0, 1, 3}) {
+    SCOPED_TRACE(bands);
+    bands_ = bands;
+    PlayedJob job = PlayWell(dm, 1, {drawings});
+    ASSERT_EQ(job.sides.size(), 1u);
+    std::vector<std::string> drawn;
+    for (const pxl::Operator* op : job.doc.all("Rectangle"))
+      if (op->has("BoundingBox")) {
+        std::string box;
+        for (int64_t v : op->ints("BoundingBox")) box += std::to_string(v) + " ";
+        drawn.push_back(box);
+      }
+    if (bands == 0) {
+      whole = drawn;
+      ASSERT_EQ(whole.size(), 4u);
+    } else {
+      EXPECT_EQ(drawn, whole);
+    }
+  }
+}
+
 // Tab streams and tab sheets armed by the printer-interface module's escapes.
 TEST_F(JobControl, TabProcRunsBeforeThePageEndOnlyWhenBothSwitchesAreSet) {
   const std::string capture = EscapeName(0x30004, "TABPROC") + "  brush solid #00FF00\n  rect 1050 300 20 20\n" + EscapeName(0x30005, "TABPROC");

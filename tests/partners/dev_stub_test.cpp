@@ -144,7 +144,7 @@ TEST_F(DevStub, NeutralAnswersLeaveEveryDecisionToTheDriver) {
   EXPECT_EQ(MIB_OverlayRequest("192.0.2.10", 1), nullptr);
   EXPECT_EQ(MIB_ProfileRequest("192.0.2.10"), nullptr);
   // The supplies item list is empty but walkable: its first row already ends it.
-  const DevSupplyItemRow* items = GET_MrkSupItemList();
+  const auto* items = static_cast<const DevSupplyItemRow*>(GET_MrkSupItemList());
   ASSERT_NE(items, nullptr);
   EXPECT_EQ(items[0].kind, 4);
   // The dialog hook handles nothing of an ordinary page.
@@ -230,14 +230,14 @@ TEST_F(DevStub, OverlayProfileAndSupplyAnswersHaveTheCallersLayouts) {
   dev.Set("supplies.12", "3");
   dev.Set("supplyitems", "Consumable2:1;Consumable6:0");
 
-  DevOverlayAnswer* overlays = MIB_OverlayRequest("192.0.2.10", 1);
+  auto* overlays = static_cast<DevOverlayAnswer*>(MIB_OverlayRequest("192.0.2.10", 1));
   ASSERT_NE(overlays, nullptr);
   ASSERT_EQ(overlays->count, 2u);
   EXPECT_STREQ(overlays->records[1].formName, "FormB");
   EXPECT_STREQ(overlays->records[1].name, "Invoice");
   EXPECT_STREQ(overlays->records[1].location, "Ovl_Flash");
 
-  DevProfileInfo* profiles = MIB_ProfileRequest("192.0.2.10");
+  auto* profiles = static_cast<DevProfileInfo*>(MIB_ProfileRequest("192.0.2.10"));
   ASSERT_NE(profiles, nullptr);
   EXPECT_EQ(profiles->rgbCount, 1u);
   EXPECT_EQ(profiles->simulationCount, 0u);
@@ -259,7 +259,7 @@ TEST_F(DevStub, OverlayProfileAndSupplyAnswersHaveTheCallersLayouts) {
   EXPECT_EQ(rows[11].kind, 3);
   EXPECT_EQ(rows[0].kind, 0);
 
-  const DevSupplyItemRow* items = GET_MrkSupItemList();
+  const auto* items = static_cast<const DevSupplyItemRow*>(GET_MrkSupItemList());
   ASSERT_NE(items, nullptr);
   EXPECT_STREQ(items[0].key, "Consumable2");
   EXPECT_EQ(items[0].indent, 1);

@@ -80,15 +80,15 @@ void AskDevice() {
   g_dev.Bind<PFN_MIB_OptionRequest>("MIB_OptionRequest")(kAddress, DWORD(options.size()), options.data());
   std::vector<DevConsumableRow> supplies(12);
   g_dev.Bind<PFN_MIB_MrkSupRequest>("MIB_MrkSupRequest")(kAddress, DWORD(supplies.size()), supplies.data());
-  const DevSupplyItemRow* items = g_dev.Bind<PFN_GET_MrkSupItemList>("GET_MrkSupItemList")();
+  const auto* items = static_cast<const DevSupplyItemRow*>(g_dev.Bind<PFN_GET_MrkSupItemList>("GET_MrkSupItemList")());
   for (int i = 0; items && items[i].kind >= 0 && items[i].kind <= 3; ++i) (void)std::strlen(items[i].key);
   for (DWORD kind = 0; kind < 2; ++kind) {
-    DevOverlayAnswer* overlays = g_dev.Bind<PFN_MIB_OverlayRequest>("MIB_OverlayRequest")(kAddress, kind);
+    auto* overlays = static_cast<DevOverlayAnswer*>(g_dev.Bind<PFN_MIB_OverlayRequest>("MIB_OverlayRequest")(kAddress, kind));
     if (overlays)
       for (uint32_t i = 0; i < overlays->count; ++i) (void)std::strlen(overlays->records[i].name);
     g_dev.Bind<PFN_MIB_FreeOverlayInfo>("MIB_FreeOverlayInfo")(overlays);
   }
-  DevProfileInfo* profiles = g_dev.Bind<PFN_MIB_ProfileRequest>("MIB_ProfileRequest")(kAddress);
+  auto* profiles = static_cast<DevProfileInfo*>(g_dev.Bind<PFN_MIB_ProfileRequest>("MIB_ProfileRequest")(kAddress));
   g_dev.Bind<PFN_MIB_FreeProfileInfo>("MIB_FreeProfileInfo")(profiles);
   char address[64];
   DWORD length = 0;

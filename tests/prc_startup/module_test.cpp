@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <zplat/system.h>
+#include <zplat/user.h>
 
 #include <malloc.h>
 #include <sys/wait.h>
@@ -19,6 +20,7 @@
 #include "settings/oemdev.h"
 #include "settings/oemdevcore.h"
 #include "vdfc/builder.h"
+#include "vdfc/layout.h"
 #include "common/sanitizer.h"
 
 #if defined(ZEDQ_TEST_ASAN)
@@ -208,6 +210,35 @@ TEST(PrcModuleTest, DefaultRecordOfTheLoadedModuleFollowsTheModel) {
   EXPECT_EQ(3, +record.nCopies);
   EXPECT_TRUE(IsValidOemDev(&record));
   FreeLibrary(prc);
+}
+
+// A rules file that is there but damaged (one changed bit of an option name, which still reads as a
+// rule) is said when the module starts: the settings would otherwise go unchecked without a word.
+// The shipped file says nothing.
+TEST(PrcModuleTest, ADamagedRulesFileIsSaidWhenTheModuleStarts) {
+  std::vector<uint8_t> flipped = vdfc::readWholeFile(std::string(ZEDQ_BIN_DIR) + "/ZEDQ_UIC.VDF");
+  ASSERT_GT(flipped.size(), 20u);
+  const size_t terms = flipped[16] | flipped[17] << 8 | flipped[18] << 16;
+  ASSERT_LT(terms + 64, flipped.size());
+  flipped[terms + 64] ^= 1;
+  for (bool damaged : {false, true}) {
+    SCOPED_TRACE(damaged);
+    DriverFolder folder;
+    FillDriverFolder(folder, false);
+    if (damaged)
+      folder.Write("ZEDQ_UIC.VDF", flipped);
+    else
+      folder.Copy("ZEDQ_UIC.VDF");
+    const size_t from = zplat::DebugOutputLog().size();
+    HMODULE prc = LoadLibraryW(folder.WinPath("ZEDQ_PRC.DLL").c_str());
+    ASSERT_NE(prc, nullptr);
+    bool said = false;
+    const auto& log = zplat::DebugOutputLog();
+    for (size_t i = from; i < log.size(); ++i)
+      said = said || log[i].find(u"ZEDQ_UIC.VDF are damaged") != std::u16string::npos;
+    EXPECT_EQ(said, damaged);
+    FreeLibrary(prc);
+  }
 }
 
 // Bytes the process has allocated and not freed (with the platform's large zero-filled blocks).

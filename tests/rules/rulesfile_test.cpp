@@ -172,11 +172,16 @@ TEST_F(RulesFileTest, DamagedFilesAreRefused) {
     const char* what;
     std::vector<uint8_t> bytes;
   };
+  // Each structural check on its own: the patched files carry no checksum (0), which would refuse
+  // them first.
   auto patched = [&](size_t at, uint32_t v) {
     std::vector<uint8_t> b = good;
     Put32(b, at, v);
+    Put32(b, 8, 0);
     return b;
   };
+  std::vector<uint8_t> cutActions(good.begin(), good.end() - 4);
+  Put32(cutActions, 8, 0);
   std::vector<Case> cases = {
       {"shorter than the header", std::vector<uint8_t>(good.begin(), good.begin() + 200)},
       {"negative rule count", patched(0, 0xFFFFFFFF)},
@@ -194,7 +199,7 @@ TEST_F(RulesFileTest, DamagedFilesAreRefused) {
       {"no end token", patched(808, 1004)},
       {"end on an empty stack", Compile("rule dependent\n term A a compare=eq\n postfix end\n")},
       {"stack deeper than 20", Compile(deep)},
-      {"cut inside the actions", std::vector<uint8_t>(good.begin(), good.end() - 4)},
+      {"cut inside the actions", cutActions},
   };
   for (const Case& c : cases) {
     EXPECT_FALSE(Parse(c.bytes)) << c.what;
@@ -202,6 +207,36 @@ TEST_F(RulesFileTest, DamagedFilesAreRefused) {
   }
   EXPECT_FALSE(ParseRuleFile(nullptr, 0, &g_RuleFileHeader));
   ExpectEmptyRuleSet();
+}
+
+// The shipped file carries its checksum: one changed bit anywhere, also one that still reads as a
+// rule (an option's name, a comparison), refuses the file, so that no forbidden combination of
+// settings goes through unchecked. The same bytes without a checksum still load, as files the
+// compiler wrote before did; the dump names a checksum that does not match.
+TEST_F(RulesFileTest, AChangedBitAnywhereInTheShippedRulesIsRefused) {
+  const std::vector<uint8_t> shipped = ShippedFile();
+  ASSERT_TRUE(Parse(shipped));
+  EXPECT_EQ(g_RuleFileHeader.dwChecksum, RuleFileChecksum(shipped.data(), static_cast<DWORD>(shipped.size())));
+  EXPECT_EQ(g_RuleFileHeader.dwChecksum, vdfc::rulesChecksum(shipped));
+  for (size_t at = 0; at < shipped.size(); at += 29) {
+    for (int bit : {0, 6}) {
+      std::vector<uint8_t> b = shipped;
+      b[at] ^= static_cast<uint8_t>(1 << bit);
+      EXPECT_FALSE(Parse(b)) << "byte " << at << " bit " << bit;
+      ExpectEmptyRuleSet();
+    }
+  }
+  // The first term's option name changed by one bit: a rule still, but another one.
+  std::vector<uint8_t> flipped = shipped;
+  const size_t termAt = shipped[16] | shipped[17] << 8 | shipped[18] << 16;
+  flipped[termAt + 64] ^= 1;
+  EXPECT_FALSE(Parse(flipped));
+  const std::string dump = vdfc::dumpBytes(flipped, "ZEDQ_UIC.VDF");
+  EXPECT_NE(dump.find("# the checksum in the header does not match the file: it is damaged\n"), std::string::npos);
+  EXPECT_EQ(modeloverride::CompileEdited(dump), flipped);
+  Put32(flipped, 8, 0);
+  EXPECT_TRUE(Parse(flipped));
+  EXPECT_EQ(modeloverride::CompileEdited(vdfc::dumpBytes(flipped, "ZEDQ_UIC.VDF")), flipped);
 }
 
 TEST_F(RulesFileTest, PostfixEvaluationAndComparisons) {

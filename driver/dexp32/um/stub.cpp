@@ -41,7 +41,7 @@ void APIENTRY StubDisableDriver() {}
   }
 
 FORWARD(DrvEnablePDEV, INDEX_DrvEnablePDEV, nullptr, DHPDEV,
-        (DEVMODEW * a, LPWSTR b, ULONG c, HSURF* d, ULONG e, GDIINFO* f, ULONG g, DEVINFO* h, HDEV i,
+        (DEVMODEW * a, LPWSTR b, ULONG c, HSURF* d, ULONG e, ULONG* f, ULONG g, DEVINFO* h, HDEV i,
          LPWSTR j, HANDLE k),
         (a, b, c, d, e, f, g, h, i, j, k))
 FORWARD(DrvResetPDEV, INDEX_DrvResetPDEV, FALSE, BOOL, (DHPDEV a, DHPDEV b), (a, b))

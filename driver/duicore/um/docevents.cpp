@@ -7,13 +7,12 @@
 
 #include "devicelink/userauthstore.h"
 #include "jobevents.h"
+#include "overlay/overlayexporttypes.h"
 #include "settings/oemdev.h"
 #include "settings/userstore.h"
 
 namespace {
 
-typedef INT(WINAPI* PFN_CheckFormFile)(HANDLE hPrinter, OEMDEV* pOem, DEVOPTION* pDevOption);
-typedef INT(WINAPI* PFN_Popup_ChkBlankRatioDlg)(void* pRecord);
 typedef void(WINAPI* PFN_GetCompanyName)(LPWSTR pszOut, DWORD cch);
 
 BOOL IsOldNtFamily() {
@@ -371,7 +370,7 @@ INT ConfirmBlankPages(HANDLE hPrinter, OEMDEV* pOem, HMODULE hPrc, LPCWSTR pszPa
     HANDLE* phPrinter;
     LPCWSTR pszPages;
   } record{pOem, &hPrinter, pszPages};
-  return pfn(&record);
+  return INT(pfn(reinterpret_cast<BlankRatioDlgContext*>(&record)));
 }
 
 INT FreeJobFeatures(HANDLE, HDC hdc) {

@@ -8,12 +8,11 @@
 
 #include "jobevents.h"
 #include "overlay/formfile.h"
+#include "overlay/overlayexporttypes.h"
 #include "settings/oemdev.h"
 #include "settings/userstore.h"
 
 namespace {
-
-typedef INT(WINAPI* PFN_GetFormFileName)(BYTE* pRecord);
 
 #define FORM_DIALOG_RECORD_SIZE 1208
 #define FORM_PATH_BYTES 520
@@ -257,7 +256,7 @@ void CaptureFormFile(HANDLE hPrinter, HDC hdc, DWORD dwJobId) {
   DWORD dwSharedFlag = copy.oem()->nOverlay_Switch_op == 4 && pDev->nOverlayShared ? 1 : 0;
   memcpy(record + 684, &dwSharedFlag, 4);
   if (dwSharedFlag) memcpy(record + 688, pDev->szOverlaySharedPath, 520);
-  if (pfn(record) == 0) {
+  if (pfn(reinterpret_cast<FormFileNameRequest*>(record)) == 0) {
     SendRenderEscape(hdc, 0x40030, 0, nullptr);
     CancelPrintJob(hPrinter, dwJobId);
     return;

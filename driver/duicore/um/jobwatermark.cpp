@@ -6,18 +6,11 @@
 
 #include "framework/wmgeom.h"
 #include "jobevents.h"
+#include "overlay/overlayexporttypes.h"
 #include "settings/oemdev.h"
 #include "settings/userstore.h"
 
 namespace {
-
-typedef DWORD(WINAPI* PFN_LoadSharedWatermarks)(HANDLE hPrinter, BYTE** ppList);
-typedef DWORD(WINAPI* PFN_LoadPersonalWatermarks)(LPCWSTR pszVendor, LPCWSTR pszPrinter, LPCWSTR pszDriver,
-                                                  BYTE** ppList);
-typedef DWORD(WINAPI* PFN_LoadWatermarkOrder)(LPCWSTR pszVendor, LPCWSTR pszPrinter, LPCWSTR pszDriver,
-                                              DWORD dwShared, const BYTE* pShared, DWORD dwPersonal,
-                                              const BYTE* pPersonal, BYTE** ppOrder);
-typedef BOOL(WINAPI* PFN_IsSameWatermark)(const BYTE* pOrderEntry, const BYTE* pRecord);
 
 
 struct StampCell {
@@ -186,7 +179,7 @@ BOOL PickWatermarkRecord(DWORD dwShared, const BYTE* pShared, DWORD dwPersonal, 
   DWORD dwCount = dwPublic ? dwShared : dwPersonal;
   for (DWORD i = 0; pList && i < dwCount; ++i) {
     const BYTE* pRecord = pList + size_t(i) * WATERMARK_RECORD_SIZE;
-    if (pfnSame(pEntry, pRecord)) {
+    if (pfnSame(reinterpret_cast<const WatermarkOrderEntry*>(pEntry), reinterpret_cast<const WMKINFO*>(pRecord))) {
       memcpy(pOut, pRecord, WATERMARK_RECORD_SIZE);
       return TRUE;
     }
@@ -205,12 +198,13 @@ BOOL FindCurrentWatermark(LPCWSTR pszVendor, LPCWSTR pszPrinter, LPCWSTR pszDriv
   BYTE* pShared = nullptr;
   BYTE* pPersonal = nullptr;
   BYTE* pOrder = nullptr;
-  DWORD dwShared = pfnShared(hPrinter, &pShared);
+  DWORD dwShared = pfnShared(hPrinter, reinterpret_cast<WMKINFO**>(&pShared));
   if (dwShared > MAX_SHARED_WATERMARKS) dwShared = MAX_SHARED_WATERMARKS;
-  DWORD dwPersonal = pfnPersonal(pszVendor, pszPrinter, pszDriver, &pPersonal);
+  DWORD dwPersonal = pfnPersonal(pszVendor, pszPrinter, pszDriver, reinterpret_cast<WMKINFO**>(&pPersonal));
   if (dwPersonal > MAX_PERSONAL_WATERMARKS) dwPersonal = MAX_PERSONAL_WATERMARKS;
   DWORD dwOrder =
-      pfnOrder(pszVendor, pszPrinter, pszDriver, dwShared, pShared, dwPersonal, pPersonal, &pOrder);
+      pfnOrder(pszVendor, pszPrinter, pszDriver, dwShared, reinterpret_cast<const WMKINFO*>(pShared), dwPersonal,
+               reinterpret_cast<const WMKINFO*>(pPersonal), reinterpret_cast<WatermarkOrderEntry**>(&pOrder));
   if (dwOrder > MAX_WATERMARK_ORDER) dwOrder = MAX_WATERMARK_ORDER;
   PickWatermarkRecord(dwShared, pShared, dwPersonal, pPersonal, pOrder, dwOrder, pOem, pOut, pfnSame);
   if (pShared) GlobalFree(pShared);

@@ -15,7 +15,7 @@
 namespace {
 
 typedef BOOL(WINAPI* PFN_PrinterNameCall)(LPCWSTR pszPrinterName);
-typedef BOOL(WINAPI* PFN_SetUIAesKeyInfo)(HANDLE hPrinter);
+typedef void(WINAPI* PFN_SetUIAesKeyInfo)(HANDLE hPrinter);
 
 enum DirKind { DIR_SYSTEM, DIR_WINDOWS, DIR_SYSTEM_WOW64 };
 struct DriverApiFile {

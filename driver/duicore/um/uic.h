@@ -13,7 +13,7 @@
 
 // The device-communication entry points of ZEDQ_PRC bound at attach (each NULL when missing).
 typedef void*(WINAPI* PFN_DLNKCom_Create)();
-typedef void(WINAPI* PFN_DLNKCom_Delete)(void* pDLNKCom);
+typedef INT(WINAPI* PFN_DLNKCom_Delete)(void* pDLNKCom);
 typedef DWORD(WINAPI* PFN_Bidi_PrnterEvent_Initialize)(HANDLE hPrinter, LPCWSTR pszPrinterName, void* pDLNKCom,
                                                        OEMDEV* pOemDev, DEVOPTION* pDevOption);
 struct PrcDeviceEntries {

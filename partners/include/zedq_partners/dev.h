@@ -89,12 +89,14 @@ typedef BOOL(WINAPI* PFN_DrawPrinterView)(HDC hdc, const RECT* rect, const void*
 typedef BOOL(WINAPI* PFN_MIB_IsAccessOK)(const char* address);
 typedef BOOL(WINAPI* PFN_MIB_IsModelOK)(const char* address);
 typedef BOOL(WINAPI* PFN_MIB_OptionRequest)(const char* address, DWORD count, DevOptionRequestRow* rows);
-typedef BOOL(WINAPI* PFN_MIB_MrkSupRequest)(const char* address, DWORD count, DevConsumableRow* rows);
-typedef DevOverlayAnswer*(WINAPI* PFN_MIB_OverlayRequest)(const char* address, DWORD kind);
-typedef void(WINAPI* PFN_MIB_FreeOverlayInfo)(DevOverlayAnswer* answer);
-typedef DevProfileInfo*(WINAPI* PFN_MIB_ProfileRequest)(const char* address);
-typedef void(WINAPI* PFN_MIB_FreeProfileInfo)(DevProfileInfo* info);
-typedef const DevSupplyItemRow*(WINAPI* PFN_GET_MrkSupItemList)(void);
+// The records the driver reads by their layout (DevConsumableRow, DevOverlayAnswer, DevProfileInfo,
+// DevSupplyItemRow) pass untyped: the driver calls these through its own view of the records.
+typedef BOOL(WINAPI* PFN_MIB_MrkSupRequest)(const char* address, DWORD count, void* rows);
+typedef void*(WINAPI* PFN_MIB_OverlayRequest)(const char* address, DWORD kind);
+typedef void(WINAPI* PFN_MIB_FreeOverlayInfo)(void* answer);
+typedef void*(WINAPI* PFN_MIB_ProfileRequest)(const char* address);
+typedef void(WINAPI* PFN_MIB_FreeProfileInfo)(void* info);
+typedef const void*(WINAPI* PFN_GET_MrkSupItemList)(void);
 typedef BOOL(WINAPI* PFN_DrawLogoImage)(HDC hdc, HWND window, const RECT* clientRect, WORD kind);
 typedef BOOL(WINAPI* PFN_DrawLogoVersionTab)(HDC hdc, HWND window, INT x, INT y);
 // Nonzero: the library answered (*answer, preset to -1 by the caller); zero: the driver answers.

@@ -79,14 +79,16 @@ typedef void*(WINAPI* PFN_DLNKAccessInit)(double deviceVersion, void* reserved1,
 typedef void(WINAPI* PFN_DLNKAccessEnd)(void* handle);
 typedef const char*(WINAPI* PFN_DLNKGetErrorDetail)(void* handle);
 typedef INT(WINAPI* PFN_DLNKGetAuthCapability)(void* handle, void* answer);
-typedef INT(WINAPI* PFN_DLNKLogin)(void* handle, const OapLoginRequest* request, const void* interimEntries,
-                                   const OapLoginItemList* items);
+// The records (an OapLoginRequest and OapLoginItemList, the request words of a file list) are
+// passed untyped: the driver calls these through its own view of the records.
+typedef INT(WINAPI* PFN_DLNKLogin)(void* handle, const void* request, const void* interimEntries,
+                                   const void* items);
 typedef void(WINAPI* PFN_DLNKLogout)(void* handle);
 typedef INT(WINAPI* PFN_DLNKGetDeviceInfo)(void* handle, void* out);
 typedef INT(WINAPI* PFN_DLNKGetDeviceInfoDetail)(void* handle, void* out);
 typedef INT(WINAPI* PFN_DLNKGetPrinterEncryptionSetting)(void* handle, void* block);
 typedef INT(WINAPI* PFN_DLNKGetDevicePermanentSetting)(void* handle, DWORD kind, void* block);
-typedef INT(WINAPI* PFN_DLNKGetFileInfo)(void* handle, DWORD kind, const DWORD* request, void* list);
+typedef INT(WINAPI* PFN_DLNKGetFileInfo)(void* handle, DWORD kind, const void* request, void* list);
 typedef INT(WINAPI* PFN_DLNKGetMiddleServerSetting)(void* handle, const char* language, void* controlInfo);
 typedef INT(WINAPI* PFN_DLNKGetAbbrConfiguration)(void* handle, void* out);
 typedef INT(WINAPI* PFN_DLNKGetAbbr)(void* handle, void* out);
@@ -95,7 +97,7 @@ typedef INT(WINAPI* PFN_DLNKGetPrinterEncryptionSettingForDriver)(void* handle, 
 typedef INT(WINAPI* PFN_DLNKGetDevicePermanentSettingForDriver)(void* handle, const char* driverPassword,
                                                                 DWORD kind, void* block);
 typedef INT(WINAPI* PFN_DLNKGetFileInfoForDriver)(void* handle, const char* driverPassword, DWORD kind,
-                                                  const DWORD* request, void* list);
+                                                  const void* request, void* list);
 
 // Test control of the stand-in (partners/README.md).
 typedef BOOL(WINAPI* PFN_ZedqOapStub_Configure)(const char* key, const char* value);

@@ -1,8 +1,15 @@
 // The registry: HKEY_LOCAL_MACHINE and one hive per user under HKEY_USERS, each kept as a file of
 // the host state (registry/machine.hive, registry/users/<SID>.hive). Every call reads the hive
-// again when another process has replaced its file; every change is made under the hive's lock
-// file on a fresh copy and written back atomically, so that processes sharing a host state see
-// each other's changes and never lose one.
+// again when another process has changed it; every change is made under the hive's lock file on
+// the current contents, so that processes sharing a host state see each other's changes and never
+// lose one.
+//
+// A change costs what it changes, not the size of the hive: it is appended to the hive's log
+// ("<hive>.log", one checked record per change) and only when the log has grown as large as the
+// hive is the hive written whole again (atomically, with its last good copy) and the log begun
+// afresh. A reader applies the records of the log it has not seen yet. The hive's header and the
+// log's carry a generation number, so that a log left from before the hive was last written whole
+// is never applied to it.
 #include <winbase.h>
 #include <winreg.h>
 #include <zplat/host.h>
@@ -15,6 +22,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -149,22 +157,25 @@ bool ParseKey(Reader& r, Key* key, int depth) {
   return true;
 }
 
-std::string SerializeHive(const Key& root) {
+// The hive file: magic, CRC-32 of the payload, generation (files written before the log carry 0),
+// payload size, payload.
+std::string SerializeHive(const Key& root, uint32_t generation) {
   std::string payload;
   SerializeKey(payload, root);
   std::string out(kMagic, 8);
   PutU32(out, StateCrc32(payload.data(), payload.size()));
-  PutU32(out, 0);
+  PutU32(out, generation);
   PutU64(out, payload.size());
   return out + payload;
 }
 
 // Parses a hive file; a reason is returned when the file is damaged.
-const char* ParseHive(const std::string& data, Key* root) {
+const char* ParseHive(const std::string& data, Key* root, uint32_t* generation) {
   if (data.size() < 24 || std::memcmp(data.data(), kMagic, 8) != 0) return "not a hive file";
   uint32_t crc;
   uint64_t size;
   std::memcpy(&crc, data.data() + 8, 4);
+  std::memcpy(generation, data.data() + 12, 4);
   std::memcpy(&size, data.data() + 16, 8);
   if (size != data.size() - 24) return "truncated";
   if (StateCrc32(data.data() + 24, data.size() - 24) != crc) return "checksum mismatch";
@@ -173,13 +184,150 @@ const char* ParseHive(const std::string& data, Key* root) {
   return nullptr;
 }
 
+// ---- Changes and the hive's log ----
+
+Key* Walk(Key& root, const std::vector<std::u16string>& path) {
+  Key* k = &root;
+  for (const auto& p : path) {
+    k = k->Find(p);
+    if (!k) return nullptr;
+  }
+  return k;
+}
+
+// One change of a hive, as made by a call and as kept in the log.
+struct Change {
+  enum Kind : uint8_t { CreateKey = 1, SetValue = 2, DeleteValue = 3, DeleteKey = 4 };
+  Kind kind = CreateKey;
+  uint64_t time = 0;  // the write time it gives the keys it changes
+  std::vector<std::u16string> path;
+  std::u16string name;  // the value's
+  DWORD type = REG_NONE;
+  std::string data;
+};
+
+// Makes the change on a hive's keys; *changed tells whether anything changed, *created whether a
+// key was created. The same steps replay a change from the log.
+LONG ApplyChange(Key& root, const Change& c, bool* changed, bool* created) {
+  *changed = false;
+  switch (c.kind) {
+    case Change::CreateKey: {
+      Key* k = &root;
+      for (const auto& p : c.path) {
+        Key* next = k->Find(p);
+        if (!next) {
+          next = k->Add(p, c.time);
+          k->lastWrite = c.time;
+          *changed = true;
+          if (created) *created = true;
+        }
+        k = next;
+      }
+      return ERROR_SUCCESS;
+    }
+    case Change::SetValue: {
+      Key* key = Walk(root, c.path);
+      if (!key) return ERROR_KEY_DELETED;
+      Value* v = key->FindValue(c.name);
+      // A value set to what it holds changes nothing: nothing is written for it.
+      if (v && v->type == c.type && v->data == c.data) return ERROR_SUCCESS;
+      if (!v) {
+        key->values.push_back(Value{c.name, c.type, c.data});
+      } else {
+        v->type = c.type;
+        v->data = c.data;
+      }
+      key->lastWrite = c.time;
+      *changed = true;
+      return ERROR_SUCCESS;
+    }
+    case Change::DeleteValue: {
+      Key* key = Walk(root, c.path);
+      if (!key) return ERROR_KEY_DELETED;
+      auto it = std::find_if(key->values.begin(), key->values.end(),
+                             [&](const Value& v) { return U16IEqual(v.name, c.name); });
+      if (it == key->values.end()) return ERROR_FILE_NOT_FOUND;
+      key->values.erase(it);
+      key->lastWrite = c.time;
+      *changed = true;
+      return ERROR_SUCCESS;
+    }
+    case Change::DeleteKey: {
+      if (c.path.empty()) return ERROR_ACCESS_DENIED;
+      std::vector<std::u16string> parentPath(c.path.begin(), c.path.end() - 1);
+      Key* parent = Walk(root, parentPath);
+      Key* key = parent ? parent->Find(c.path.back()) : nullptr;
+      if (!key) return ERROR_FILE_NOT_FOUND;
+      if (!key->subkeys.empty()) return ERROR_ACCESS_DENIED;
+      parent->subkeys.erase(std::find_if(parent->subkeys.begin(), parent->subkeys.end(),
+                                         [&](const std::unique_ptr<Key>& p) { return p.get() == key; }));
+      parent->lastWrite = c.time;
+      *changed = true;
+      return ERROR_SUCCESS;
+    }
+  }
+  return ERROR_INVALID_PARAMETER;
+}
+
+// The log file: a 16-byte header (magic, the generation of the hive it follows, 0), then records
+// {payload size, CRC-32 of the payload, payload}. A payload: kind, time, path, value name, type,
+// data.
+const char kLogMagic[8] = {'Z', 'Q', 'R', 'E', 'G', 'L', 'G', '1'};
+constexpr size_t kLogHeaderSize = 16;
+constexpr uint32_t kMaxLogRecord = 1u << 30;
+
+std::string LogFile(const std::string& hiveFile) {
+  return hiveFile + ".log";
+}
+
+std::string LogHeader(uint32_t generation) {
+  std::string out(kLogMagic, 8);
+  PutU32(out, generation);
+  PutU32(out, 0);
+  return out;
+}
+
+std::string LogRecord(const Change& c) {
+  std::string payload;
+  payload += char(c.kind);
+  PutU64(payload, c.time);
+  PutU32(payload, uint32_t(c.path.size()));
+  for (const auto& p : c.path) PutName(payload, p);
+  PutName(payload, c.name);
+  PutU32(payload, c.type);
+  PutU32(payload, uint32_t(c.data.size()));
+  payload += c.data;
+  std::string out;
+  PutU32(out, uint32_t(payload.size()));
+  PutU32(out, StateCrc32(payload.data(), payload.size()));
+  return out + payload;
+}
+
+bool ParseLogRecord(const std::string& payload, Change* c) {
+  Reader r{payload, 1};
+  if (payload.empty() || payload[0] < Change::CreateKey || payload[0] > Change::DeleteKey) return false;
+  c->kind = Change::Kind(payload[0]);
+  uint32_t depth, size;
+  if (!r.U64(&c->time) || !r.U32(&depth) || depth > uint32_t(kMaxDepth)) return false;
+  c->path.resize(depth);
+  for (auto& p : c->path)
+    if (!r.Name(&p)) return false;
+  return r.Name(&c->name) && r.U32(&c->type) && r.U32(&size) && r.Bytes(size, &c->data) && r.pos == payload.size();
+}
+
 struct Hive {
   std::unique_ptr<Key> root = std::make_unique<Key>();
   bool cached = false;
+  uint32_t generation = 0;  // of the hive file read (0 without one)
   dev_t dev = 0;
   ino_t ino = 0;
   timespec mtime{};
   off_t size = -1;
+  // The log as far as it has been applied: its identity and the bytes read (0: none).
+  ino_t logIno = 0;
+  off_t logApplied = 0;
+  off_t logSize = 0;  // its size when last looked at: above logApplied, unfinished or damaged records
+  bool logStale = false;  // the log there is of another generation: passed over, never applied
 };
 
 // Process-wide state is never destroyed, so that calls made while the process exits still work.
@@ -191,36 +339,126 @@ bool SameFile(const Hive& h, const struct stat& st) {
          h.mtime.tv_sec == st.st_mtim.tv_sec && h.mtime.tv_nsec == st.st_mtim.tv_nsec;
 }
 
-// The hive of a file as it is now on disk (read again only when the file changed). A damaged hive
-// file is set aside and recovered from its last good copy; without one the hive starts empty.
-Hive& LoadHive(const std::string& file) {
-  Hive& hive = gHives[file];
-  // The file's identity is taken before it is read: when it is replaced in between, the next call
-  // sees a change and reads it again.
-  struct stat st;
-  if (stat(file.c_str(), &st) != 0) {
-    hive.root = std::make_unique<Key>();
-    hive.cached = false;
-    return hive;
-  }
-  if (SameFile(hive, st)) return hive;
-  std::string data;
-  std::unique_ptr<Key> root;
-  auto parse = [&root](const std::string& bytes) {
-    root = std::make_unique<Key>();
-    return ParseHive(bytes, root.get());
-  };
-  if (!ReadKeptStateFile(file, &data, parse)) {
-    hive.root = std::make_unique<Key>();
-    hive.cached = false;
-    return hive;
-  }
-  hive.root = std::move(root);
-  hive.cached = true;
+void KeepIdentity(Hive& hive, const struct stat& st) {
   hive.dev = st.st_dev;
   hive.ino = st.st_ino;
   hive.mtime = st.st_mtim;
   hive.size = st.st_size;
+}
+
+// Applies the records of the hive's log that it has not applied yet. A log of another generation
+// than the hive's is left from before the hive was last written whole: it is not applied. The
+// records stop at the first one that is not whole (still being written, or left by a writer that
+// was ended) or does not match its checksum; the bytes from there on stay unapplied. False when
+// the log was replaced since it was last read (the hive must be read again).
+bool ApplyLog(Hive& hive, const std::string& file) {
+  int fd = open(LogFile(file).c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    if (hive.logApplied > 0) return false;  // gone: the hive was written whole meanwhile
+    hive.logIno = 0;
+    hive.logSize = 0;
+    hive.logStale = false;
+    return true;
+  }
+  struct stat st;
+  if (fstat(fd, &st) != 0) {
+    close(fd);
+    return true;
+  }
+  if (hive.logApplied > 0 && (st.st_ino != hive.logIno || st.st_size < hive.logApplied)) {
+    close(fd);
+    return false;
+  }
+  hive.logIno = st.st_ino;
+  hive.logSize = st.st_size;
+  off_t from = hive.logApplied;
+  std::string bytes;
+  if (st.st_size > from) {
+    bytes.resize(size_t(st.st_size - from));
+    size_t got = 0;
+    while (got < bytes.size()) {
+      ssize_t n = pread(fd, bytes.data() + got, bytes.size() - got, from + off_t(got));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      got += size_t(n);
+    }
+    bytes.resize(got);
+  }
+  close(fd);
+  size_t pos = 0;
+  if (from == 0) {
+    if (bytes.size() < kLogHeaderSize) return true;  // not begun yet
+    uint32_t generation = 0;
+    std::memcpy(&generation, bytes.data() + 8, 4);
+    if (std::memcmp(bytes.data(), kLogMagic, 8) != 0 || generation != hive.generation || generation == 0) {
+      // Left from before the hive was last written whole (or not a log): passed over.
+      hive.logStale = true;
+      hive.logApplied = st.st_size;
+      return true;
+    }
+    pos = kLogHeaderSize;
+  }
+  while (bytes.size() - pos >= 8) {
+    uint32_t size, crc;
+    std::memcpy(&size, bytes.data() + pos, 4);
+    std::memcpy(&crc, bytes.data() + pos + 4, 4);
+    if (size > kMaxLogRecord || bytes.size() - pos - 8 < size) break;
+    std::string payload = bytes.substr(pos + 8, size);
+    Change c;
+    if (StateCrc32(payload.data(), payload.size()) != crc || !ParseLogRecord(payload, &c)) break;
+    bool changed = false, created = false;
+    ApplyChange(*hive.root, c, &changed, &created);
+    pos += 8 + size;
+  }
+  hive.logApplied = from + off_t(pos);
+  return true;
+}
+
+// The hive of a file as it is now on disk: the hive file read again only when it changed, and the
+// log's new records applied. A damaged hive file is set aside and recovered from its last good
+// copy; without one the hive starts empty.
+Hive& LoadHive(const std::string& file) {
+  Hive& hive = gHives[file];
+  for (int attempt = 0; attempt < 4; ++attempt) {
+    // The file's identity is taken before it is read: when it is replaced in between, the next
+    // call sees a change and reads it again.
+    struct stat st;
+    if (stat(file.c_str(), &st) != 0) {
+      hive.root = std::make_unique<Key>();
+      hive.cached = false;
+      hive.generation = 0;
+      hive.logApplied = hive.logSize = 0;
+      hive.logIno = 0;
+      hive.logStale = false;
+      return hive;
+    }
+    if (!SameFile(hive, st)) {
+      std::string data;
+      std::unique_ptr<Key> root;
+      uint32_t generation = 0;
+      auto parse = [&root, &generation](const std::string& bytes) {
+        root = std::make_unique<Key>();
+        return ParseHive(bytes, root.get(), &generation);
+      };
+      if (!ReadKeptStateFile(file, &data, parse)) {
+        hive.root = std::make_unique<Key>();
+        hive.cached = false;
+        hive.generation = 0;
+        hive.logApplied = hive.logSize = 0;
+        hive.logIno = 0;
+        return hive;
+      }
+      hive.root = std::move(root);
+      hive.cached = true;
+      hive.generation = generation;
+      hive.logApplied = hive.logSize = 0;
+      hive.logIno = 0;
+      hive.logStale = false;
+      KeepIdentity(hive, st);
+    }
+    if (ApplyLog(hive, file)) return hive;
+    hive.cached = false;  // the log was begun afresh: read the hive again
+  }
   return hive;
 }
 
@@ -243,27 +481,92 @@ Hive& ReadHive(const std::string& file) {
   return LoadHive(file);
 }
 
-// Runs a change on the current contents of a hive and writes the result back.
-LONG ModifyHive(const std::string& file, const std::function<LONG(Key&, bool*)>& change) {
+// Writes the hive whole, one generation on, and ends its log. True once the hive file is written.
+bool WriteHiveWhole(Hive& hive, const std::string& file, uint32_t logGeneration) {
+  const uint32_t generation = std::max(hive.generation, logGeneration) + 1;
+  if (!WriteKeptStateFile(file, SerializeHive(*hive.root, generation))) return false;
+  unlink(LogFile(file).c_str());
+  hive.generation = generation;
+  hive.logApplied = hive.logSize = 0;
+  hive.logIno = 0;
+  hive.logStale = false;
+  struct stat st;
+  if (stat(file.c_str(), &st) == 0) {
+    hive.cached = true;
+    KeepIdentity(hive, st);
+  } else {
+    hive.cached = false;
+  }
+  return true;
+}
+
+// Appends a record to the hive's log (beginning the log when there is none); on a failed write
+// the log is cut back to what it held. True once the whole record is written. (Writers hold the
+// hive's lock, so the log's end is where this record goes.)
+bool AppendToLog(Hive& hive, const std::string& file, const std::string& record) {
+  const std::string log = LogFile(file);
+  int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  struct stat st;
+  if (fstat(fd, &st) != 0) {
+    close(fd);
+    return false;
+  }
+  std::string bytes = st.st_size == 0 ? LogHeader(hive.generation) + record : record;
+  const off_t at = st.st_size;
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += size_t(n);
+  }
+  const bool whole = done == bytes.size();
+  if (!whole && ftruncate(fd, at) != 0) {
+    // The cut record fails its check, so no reader applies it; the next change writes the hive
+    // whole.
+  }
+  if (close(fd) != 0 && whole) return false;
+  if (!whole) return false;
+  hive.logIno = st.st_ino;
+  hive.logApplied = hive.logSize = at + off_t(bytes.size());
+  return true;
+}
+
+// Makes a change on the current contents of a hive and stores it: appended to the hive's log, or,
+// when the log has grown as large as the hive (or is not one this process can append to), by
+// writing the hive whole. A change that cannot be stored is dropped.
+LONG ModifyHive(const std::string& file, const Change& change, bool* created = nullptr) {
   StateLock lock(file + ".lock");
   if (!lock.Held()) return ERROR_CANTWRITE;
   Hive& hive = LoadHive(file);
-  bool changed = false;
-  LONG rc = change(*hive.root, &changed);
+  bool changed = false, made = false;
+  LONG rc = ApplyChange(*hive.root, change, &changed, &made);
   if (rc != ERROR_SUCCESS || !changed) return rc;
-  if (!WriteKeptStateFile(file, SerializeHive(*hive.root))) {
+  const std::string record = LogRecord(change);
+  // A log of another generation, or with bytes after its last whole record (a writer that was
+  // ended, or damage), is not appended to: the hive is written whole, which ends it.
+  uint32_t logGeneration = 0;
+  const bool appendable = hive.cached && hive.generation != 0 && !hive.logStale &&
+                          hive.logSize == hive.logApplied && !(hive.logSize > 0 && hive.logApplied == 0);
+  if (!appendable && hive.logSize > 0) {
+    char head[kLogHeaderSize];
+    int fd = open(LogFile(file).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+      if (pread(fd, head, sizeof head, 0) == ssize_t(sizeof head) && std::memcmp(head, kLogMagic, 8) == 0)
+        std::memcpy(&logGeneration, head + 8, 4);
+      close(fd);
+    }
+  }
+  const off_t logAfter = std::max<off_t>(hive.logApplied, off_t(kLogHeaderSize)) + off_t(record.size());
+  const bool whole = !appendable || logAfter > std::max<off_t>(hive.size, off_t(64 * 1024));
+  const bool stored = whole ? WriteHiveWhole(hive, file, logGeneration) : AppendToLog(hive, file, record);
+  if (!stored) {
     hive.cached = false;
     LoadHive(file);  // drop the change that could not be stored
     return ERROR_CANTWRITE;
   }
-  struct stat st;
-  if (stat(file.c_str(), &st) == 0) {
-    hive.cached = true;
-    hive.dev = st.st_dev;
-    hive.ino = st.st_ino;
-    hive.mtime = st.st_mtim;
-    hive.size = st.st_size;
-  }
+  if (created) *created = made;
   return ERROR_SUCCESS;
 }
 
@@ -441,15 +744,6 @@ LONG ResolveSubKey(HKEY hKey, LPCWSTR subKey, bool creating, KeyHandle* base, Ke
   return Descend(*base, parts, creating, target);
 }
 
-Key* Walk(Key& root, const std::vector<std::u16string>& path) {
-  Key* k = &root;
-  for (const auto& p : path) {
-    k = k->Find(p);
-    if (!k) return nullptr;
-  }
-  return k;
-}
-
 // Runs a read-only look at the key of a handle.
 template <typename F>
 LONG ReadKey(const KeyHandle& k, F&& look) {
@@ -538,22 +832,14 @@ ZPLAT_API LONG WINAPI RegCreateKeyExW(HKEY hKey, LPCWSTR lpSubKey, DWORD Reserve
       if (!(base.access & KEY_CREATE_SUB_KEY) && !base.usersRoot) return ERROR_ACCESS_DENIED;
     }
   }
-  rc = ModifyHive(target.file, [&](Key& root, bool* changed) -> LONG {
-    Key* k = &root;
-    uint64_t now = FileTimeNow();
-    for (const auto& p : target.path) {
-      Key* next = k->Find(p);
-      if (!next) {
-        next = k->Add(p, now);
-        k->lastWrite = now;
-        disposition = REG_CREATED_NEW_KEY;
-        *changed = true;
-      }
-      k = next;
-    }
-    return ERROR_SUCCESS;
-  });
+  Change change;
+  change.kind = Change::CreateKey;
+  change.time = FileTimeNow();
+  change.path = target.path;
+  bool created = false;
+  rc = ModifyHive(target.file, change, &created);
   if (rc != ERROR_SUCCESS) return rc;
+  if (created) disposition = REG_CREATED_NEW_KEY;
   if (lpdwDisposition) *lpdwDisposition = disposition;
   *phkResult = NewHandle(target, access);
   return ERROR_SUCCESS;
@@ -656,23 +942,14 @@ ZPLAT_API LONG WINAPI RegSetValueExW(HKEY hKey, LPCWSTR lpValueName, DWORD Reser
   if (rc != ERROR_SUCCESS) return rc;
   if (k.usersRoot || !(k.access & KEY_SET_VALUE) || !MayWrite(k)) return ERROR_ACCESS_DENIED;
   if (LONG forced = 0; WriteForcedToFail(name, &forced)) return forced;
-  std::string data(reinterpret_cast<const char*>(lpData), lpData ? cbData : 0);
-  return ModifyHive(k.file, [&](Key& root, bool* changed) -> LONG {
-    Key* key = Walk(root, k.path);
-    if (!key) return ERROR_KEY_DELETED;
-    Value* v = key->FindValue(name);
-    // A value set to what it holds changes nothing: the hive is not written again for it.
-    if (v && v->type == dwType && v->data == data) return ERROR_SUCCESS;
-    if (!v) {
-      key->values.push_back(Value{name, dwType, data});
-    } else {
-      v->type = dwType;
-      v->data = data;
-    }
-    key->lastWrite = FileTimeNow();
-    *changed = true;
-    return ERROR_SUCCESS;
-  });
+  Change change;
+  change.kind = Change::SetValue;
+  change.time = FileTimeNow();
+  change.path = k.path;
+  change.name = name;
+  change.type = dwType;
+  change.data.assign(reinterpret_cast<const char*>(lpData), lpData ? cbData : 0);
+  return ModifyHive(k.file, change);
 }
 
 ZPLAT_API LONG WINAPI RegDeleteValueW(HKEY hKey, LPCWSTR lpValueName) {
@@ -683,17 +960,12 @@ ZPLAT_API LONG WINAPI RegDeleteValueW(HKEY hKey, LPCWSTR lpValueName) {
   if (k.usersRoot || !(k.access & KEY_SET_VALUE) || !MayWrite(k)) return ERROR_ACCESS_DENIED;
   std::u16string name = U16(lpValueName);
   if (LONG forced = 0; WriteForcedToFail(name, &forced)) return forced;
-  return ModifyHive(k.file, [&](Key& root, bool* changed) -> LONG {
-    Key* key = Walk(root, k.path);
-    if (!key) return ERROR_KEY_DELETED;
-    auto it = std::find_if(key->values.begin(), key->values.end(),
-                           [&](const Value& v) { return U16IEqual(v.name, name); });
-    if (it == key->values.end()) return ERROR_FILE_NOT_FOUND;
-    key->values.erase(it);
-    key->lastWrite = FileTimeNow();
-    *changed = true;
-    return ERROR_SUCCESS;
-  });
+  Change change;
+  change.kind = Change::DeleteValue;
+  change.time = FileTimeNow();
+  change.path = k.path;
+  change.name = name;
+  return ModifyHive(k.file, change);
 }
 
 ZPLAT_API LONG WINAPI RegDeleteKeyW(HKEY hKey, LPCWSTR lpSubKey) {
@@ -703,18 +975,11 @@ ZPLAT_API LONG WINAPI RegDeleteKeyW(HKEY hKey, LPCWSTR lpSubKey) {
   LONG rc = ResolveSubKey(hKey, lpSubKey, false, &base, &target);
   if (rc != ERROR_SUCCESS) return rc;
   if (target.usersRoot || target.path.empty() || !MayWrite(target)) return ERROR_ACCESS_DENIED;
-  return ModifyHive(target.file, [&](Key& root, bool* changed) -> LONG {
-    std::vector<std::u16string> parentPath(target.path.begin(), target.path.end() - 1);
-    Key* parent = Walk(root, parentPath);
-    Key* key = parent ? parent->Find(target.path.back()) : nullptr;
-    if (!key) return ERROR_FILE_NOT_FOUND;
-    if (!key->subkeys.empty()) return ERROR_ACCESS_DENIED;
-    parent->subkeys.erase(std::find_if(parent->subkeys.begin(), parent->subkeys.end(),
-                                       [&](const std::unique_ptr<Key>& p) { return p.get() == key; }));
-    parent->lastWrite = FileTimeNow();
-    *changed = true;
-    return ERROR_SUCCESS;
-  });
+  Change change;
+  change.kind = Change::DeleteKey;
+  change.time = FileTimeNow();
+  change.path = target.path;
+  return ModifyHive(target.file, change);
 }
 
 ZPLAT_API LONG WINAPI RegEnumKeyExW(HKEY hKey, DWORD dwIndex, LPWSTR lpName, LPDWORD lpcchName,

@@ -206,7 +206,8 @@ struct DriverHost::Impl {
     }
     (void)dmCopy;
     HANDLE printer = options.printer ? options.printer->Handle() : nullptr;
-    DHPDEV dh = enable(pdm, port.data(), HS_DDI_MAX, pats, sizeof(GDIINFO), &gdiNew, sizeof(DEVINFO), &devNew,
+    DHPDEV dh = enable(pdm, port.data(), HS_DDI_MAX, pats, sizeof(GDIINFO), reinterpret_cast<ULONG*>(&gdiNew),
+                       sizeof(DEVINFO), &devNew,
                        reinterpret_cast<HDEV>(d), dev.data(), printer);
     if (!dh) {
       Error("DrvEnablePDEV failed (error " + std::to_string(GetLastError()) + ")");

@@ -83,6 +83,27 @@ static INT_PTR CALLBACK FrameProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   return FALSE;
 }
 
+// An open or save dialog's hook has a type of its own (LPOFNHOOKPROC, answering UINT_PTR), and the
+// dialog manager calls a DLGPROC: the hook child runs on this procedure, which calls the hook
+// through the hook's own type. The hook of each child is kept from its first message (the one
+// being created takes g_pendingHook) until the dialog ends.
+static std::map<HWND, LPOFNHOOKPROC>& FileDialogHooks() {
+  static auto* hooks = new std::map<HWND, LPOFNHOOKPROC>;
+  return *hooks;
+}
+static LPOFNHOOKPROC g_pendingHook = nullptr;
+
+static INT_PTR CALLBACK FileDialogHookProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  auto& hooks = FileDialogHooks();
+  if (msg == WM_INITDIALOG && g_pendingHook) hooks[h] = g_pendingHook;
+  auto it = hooks.find(h);
+  if (it == hooks.end()) {
+    if (!g_pendingHook) return FALSE;
+    it = hooks.emplace(h, g_pendingHook).first;
+  }
+  return INT_PTR(it->second(h, msg, wp, lp));
+}
+
 static const BYTE* EmptyTemplate(DWORD style) {
   static std::vector<BYTE> bytes;
   bytes.assign(32, 0);
@@ -279,7 +300,9 @@ static BOOL FileDialog(OPENFILENAMEW* ofn, bool save) {
   }
   HWND child = nullptr;
   if (frame && (ofn->Flags & OFN_ENABLEHOOK) && ofn->lpfnHook) {
-    DLGPROC hook = (DLGPROC)ofn->lpfnHook;
+    DLGPROC hook = FileDialogHookProc;
+    LPOFNHOOKPROC outerHook = g_pendingHook;
+    g_pendingHook = ofn->lpfnHook;
     if (ofn->Flags & OFN_ENABLETEMPLATEHANDLE) {
       child = CreateDialogIndirectParamW(nullptr, (LPCDLGTEMPLATEW)ofn->hInstance, frame, hook, (LPARAM)ofn);
     } else if (ofn->Flags & OFN_ENABLETEMPLATE) {
@@ -288,6 +311,7 @@ static BOOL FileDialog(OPENFILENAMEW* ofn, bool save) {
       child = CreateDialogIndirectParamW(nullptr, (LPCDLGTEMPLATEW)EmptyTemplate(WS_CHILD | DS_CONTROL),
                                          frame, hook, (LPARAM)ofn);
     }
+    g_pendingHook = outerHook;
     if (!child) {
       s.commDlgError = CDERR_DIALOGFAILURE;
       DestroyWindow(frame);
@@ -363,6 +387,7 @@ static BOOL FileDialog(OPENFILENAMEW* ofn, bool save) {
     rec.result = path;
   }
   if (Get(frame)) DestroyWindow(frame);
+  if (child) FileDialogHooks().erase(child);
   g_session = outer;
   if (disabled && Get(owner)) EnableWindow(owner, TRUE);
   rec.ok = ok;

@@ -12,6 +12,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -439,6 +440,122 @@ TEST_F(RegistryTest, SettingAValueToWhatItHoldsDoesNotRewriteTheHive) {
   ASSERT_EQ(RegQueryValueExW(key, u"Big", nullptr, &type, nullptr, nullptr), ERROR_SUCCESS);
   EXPECT_EQ(type, DWORD(REG_NONE));
   RegCloseKey(key);
+}
+
+}  // namespace
+
+namespace {
+
+// The bytes this process has handed to write() so far (the registry writes from the caller's
+// process).
+unsigned long long BytesWritten() {
+  std::ifstream io("/proc/self/io");
+  std::string name;
+  unsigned long long value = 0;
+  while (io >> name >> value)
+    if (name == "wchar:") return value;
+  return 0;
+}
+
+// A store that keeps a large set in many values (an imported Easy Set file is stored in 16 KiB
+// chunks) costs what it stores, not the square of it: each value written costs its own bytes, not
+// the whole hive written again. Afterwards small changes cost about their own size, also as seen
+// by another process that reads them.
+TEST_F(RegistryTest, AChangeCostsWhatItChangesNotTheWholeHive) {
+  HKEY key = Create(HKEY_CURRENT_USER, u"Software\\Vendor\\Big");
+  const std::string chunk(16 * 1024, 'q');
+  constexpr int kChunks = 512;  // 8 MiB
+  const unsigned long long stored = static_cast<unsigned long long>(kChunks) * chunk.size();
+  unsigned long long before = BytesWritten();
+  for (int i = 0; i < kChunks; ++i) {
+    std::u16string name = u"Chunk" + std::u16string(1, char16_t(u'A' + i / 26 / 26)) +
+                          char16_t(u'A' + i / 26 % 26) + char16_t(u'A' + i % 26);
+    std::string data = chunk;
+    data[0] = char(i);
+    ASSERT_EQ(ERROR_SUCCESS, RegSetValueExW(key, name.c_str(), 0, REG_BINARY,
+                                            reinterpret_cast<const BYTE*>(data.data()), DWORD(data.size())));
+  }
+  const unsigned long long import = BytesWritten() - before;
+  // Written whole each time, the 512 chunks cost about 256 times the set (twice that with the
+  // hive's last good copy).
+  EXPECT_LT(import, 12 * stored) << "bytes written for " << stored << " stored";
+  before = BytesWritten();
+  for (DWORD i = 0; i < 200; ++i) SetDword(key, u"Counter", i + 1);
+  const unsigned long long small = BytesWritten() - before;
+  // 200 changes of a few hundred bytes each; the hive may be written whole once or twice on the
+  // way (a log as large as the hive is folded into it), never once per change.
+  EXPECT_LT(small, 6 * stored) << "bytes written for 200 small changes";
+  // Another process sees every change.
+  pid_t pid = fork();
+  if (pid == 0) {
+    HKEY k = nullptr;
+    DWORD value = 0, size = 4;
+    std::string data(chunk.size(), 0);
+    DWORD cb = DWORD(data.size());
+    bool ok = RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\Vendor\\Big", 0, KEY_READ, &k) == ERROR_SUCCESS &&
+              RegQueryValueExW(k, u"Counter", nullptr, nullptr, reinterpret_cast<BYTE*>(&value), &size) ==
+                  ERROR_SUCCESS &&
+              value == 200 &&
+              RegQueryValueExW(k, u"ChunkATG", nullptr, nullptr, reinterpret_cast<BYTE*>(data.data()), &cb) ==
+                  ERROR_SUCCESS &&
+              data[0] == char(500) && data[1] == 'q';
+    _exit(ok ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  RegCloseKey(key);
+}
+
+// The log of changes beside a hive: a change cut short by a writer that was ended is not applied
+// and the next change goes on from the last whole one; a log left from before the hive was last
+// written whole is never applied to it.
+TEST_F(RegistryTest, ACutOrOldLogOfChangesIsNeverApplied) {
+  const std::string file = zplat::RegistryFolder() + "/machine.hive";
+  HKEY key = Create(HKEY_LOCAL_MACHINE, u"Software\\Logged");
+  SetDword(key, u"first", 1);
+  SetDword(key, u"second", 2);
+  RegCloseKey(key);
+  struct stat st = {};
+  ASSERT_EQ(0, stat((file + ".log").c_str(), &st)) << "the changes went to the hive's log";
+  const std::string log = [&] {
+    std::ifstream in(file + ".log", std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }();
+  auto reopenIn = [](const std::function<void(HKEY)>& look) {
+    pid_t pid = fork();
+    if (pid == 0) {
+      HKEY k = nullptr;
+      if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"Software\\Logged", 0, KEY_ALL_ACCESS, &k) != ERROR_SUCCESS) _exit(3);
+      look(k);
+      _exit(::testing::Test::HasFailure() ? 1 : 0);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  };
+  // The last record cut in the middle: the first change is there, the second is not, and a new
+  // change after it is kept.
+  std::ofstream(file + ".log", std::ios::binary | std::ios::trunc) << log.substr(0, log.size() - 3);
+  reopenIn([&](HKEY k) {
+    DWORD v = 0;
+    EXPECT_EQ(ERROR_SUCCESS, GetDword(k, u"first", &v));
+    EXPECT_EQ(ERROR_FILE_NOT_FOUND, GetDword(k, u"second", &v));
+    DWORD three = 3;
+    EXPECT_EQ(ERROR_SUCCESS, RegSetValueExW(k, u"third", 0, REG_DWORD, reinterpret_cast<BYTE*>(&three), 4));
+  });
+  reopenIn([&](HKEY k) {
+    DWORD v = 0;
+    EXPECT_EQ(ERROR_SUCCESS, GetDword(k, u"third", &v));
+    EXPECT_EQ(3u, v);
+  });
+  // A log of an earlier generation put back beside the hive: its "second" is not applied.
+  std::ofstream(file + ".log", std::ios::binary | std::ios::trunc) << log;
+  reopenIn([&](HKEY k) {
+    DWORD v = 0;
+    EXPECT_EQ(ERROR_FILE_NOT_FOUND, GetDword(k, u"second", &v));
+    EXPECT_EQ(ERROR_SUCCESS, GetDword(k, u"third", &v));
+  });
 }
 
 }  // namespace

@@ -158,8 +158,9 @@ void SavePage(SURFOBJ* so) {
 }
 
 // ---- Hooks ----
-DHPDEV APIENTRY RecEnablePDEV(DEVMODEW* pdm, LPWSTR port, ULONG cPat, HSURF* pats, ULONG cjCaps, GDIINFO* gdi,
+DHPDEV APIENTRY RecEnablePDEV(DEVMODEW* pdm, LPWSTR port, ULONG cPat, HSURF* pats, ULONG cjCaps, ULONG* caps,
                               ULONG cjDev, DEVINFO* dev, HDEV hdev, LPWSTR name, HANDLE printer) {
+  GDIINFO* gdi = reinterpret_cast<GDIINFO*>(caps);
   std::ostringstream o;
   o << "DrvEnablePDEV dev=" << Narrow(name) << " port=" << Narrow(port)
     << " printer=" << (printer ? "yes" : "null") << " orient=" << (pdm ? pdm->dmOrientation : 0)

@@ -12,6 +12,7 @@
 
 #include <prsht.h>
 
+#include "overlay/overlayexporttypes.h"
 #include "settings/oemdev.h"
 #include "settings/prcexporttypes.h"
 #include "sheetcontext/sheetcontext.h"
@@ -66,7 +67,9 @@ ZEDQ_EXPORT void* WINAPI DLNKCom_Create() {
   return com;
 }
 
-ZEDQ_EXPORT void WINAPI DLNKCom_Delete(void*) {}
+ZEDQ_EXPORT INT WINAPI DLNKCom_Delete(void*) {
+  return 1;
+}
 
 ZEDQ_EXPORT DWORD WINAPI Bidi_PrnterEvent_Initialize(HANDLE hPrinter, LPCWSTR, void*, OEMDEV* pOemDev,
                                                      DEVOPTION*) {
@@ -392,17 +395,17 @@ ZEDQ_EXPORT void WINAPI GetCompanyName(LPWSTR pszOut, DWORD cch) {
   lstrcpynW(pszOut, u"VALMORE ESTRIX", int(cch));
 }
 
-ZEDQ_EXPORT INT WINAPI CheckFormFile(HANDLE, OEMDEV*, DEVOPTION*) {
+ZEDQ_EXPORT BOOL WINAPI CheckFormFile(HANDLE, OEMDEV*, DEVOPTION*) {
   return getenv("ZEDQ_FAKE_FORM_MISSING") ? 0 : 1;
 }
 
-ZEDQ_EXPORT INT WINAPI Popup_ChkBlankRatioDlg(void* pRecord) {
+ZEDQ_EXPORT INT_PTR WINAPI Popup_ChkBlankRatioDlg(BlankRatioDlgContext* pContext) {
   struct Record {
     OEMDEV* pOem;
     HANDLE* phPrinter;
     LPCWSTR pszPages;
   };
-  const Record* r = static_cast<const Record*>(pRecord);
+  const Record* r = reinterpret_cast<const Record*>(pContext);
   if (const char* log = getenv("ZEDQ_FAKE_BLANK_LOG")) {
     if (FILE* f = fopen(log, "w")) {
       for (LPCWSTR p = r->pszPages; p && *p; ++p) fputc(char(*p), f);
@@ -414,7 +417,8 @@ ZEDQ_EXPORT INT WINAPI Popup_ChkBlankRatioDlg(void* pRecord) {
   return answer ? atoi(answer) : 6;
 }
 
-ZEDQ_EXPORT INT WINAPI GetFormFileName(BYTE* pRecord) {
+ZEDQ_EXPORT BOOL WINAPI GetFormFileName(FormFileNameRequest* pRequest) {
+  BYTE* pRecord = reinterpret_cast<BYTE*>(pRequest);
   const char* path = getenv("ZEDQ_FAKE_FORM_PATH");
   if (!path) return 0;
   WCHAR* pszPath = reinterpret_cast<WCHAR*>(pRecord + 36);
@@ -446,34 +450,43 @@ void PutWide(BYTE* at, const char16_t* text) {
 }
 }  // namespace
 
-ZEDQ_EXPORT DWORD WINAPI LoadSharedWatermarks(HANDLE, BYTE** ppList) {
+ZEDQ_EXPORT DWORD WINAPI LoadSharedWatermarks(HANDLE, WMKINFO** ppList) {
   BYTE* p = static_cast<BYTE*>(GlobalAlloc(GPTR, 449));
   if (!p) return 0;
   memcpy(p, "SHARED1", 8);
   PutWide(p + 32, u"Confidential");
   PutWide(p + 96, u"CONFIDENTIAL");
   PutWide(p + 354, u"Arial");
-  *ppList = p;
+  *ppList = reinterpret_cast<WMKINFO*>(p);
   return 1;
 }
 
-ZEDQ_EXPORT DWORD WINAPI LoadPersonalWatermarks(LPCWSTR, LPCWSTR, LPCWSTR, BYTE** ppList) {
+ZEDQ_EXPORT DWORD WINAPI LoadPersonalWatermarks(LPCWSTR, LPCWSTR, LPCWSTR, WMKINFO** ppList) {
   *ppList = nullptr;
   return 0;
 }
 
-ZEDQ_EXPORT DWORD WINAPI LoadWatermarkOrder(LPCWSTR, LPCWSTR, LPCWSTR, DWORD, const BYTE*, DWORD, const BYTE*,
-                                            BYTE** ppOrder) {
+ZEDQ_EXPORT DWORD WINAPI LoadWatermarkOrder(LPCWSTR, LPCWSTR, LPCWSTR, DWORD, const WMKINFO*, DWORD,
+                                            const WMKINFO*, WatermarkOrderEntry** ppOrder) {
   BYTE* p = static_cast<BYTE*>(GlobalAlloc(GPTR, 100));
   if (!p) return 0;
   memcpy(p, "SHARED1", 8);
   DWORD dwPublic = 1;
   memcpy(p + 32, &dwPublic, 4);
-  *ppOrder = p;
+  *ppOrder = reinterpret_cast<WatermarkOrderEntry*>(p);
   return 1;
 }
 
-ZEDQ_EXPORT BOOL WINAPI IsSameWatermark(const BYTE* pEntry, const BYTE* pRecord) {
-  return pEntry[0] &&
-         strncmp(reinterpret_cast<const char*>(pEntry), reinterpret_cast<const char*>(pRecord), 32) == 0;
+ZEDQ_EXPORT BOOL WINAPI IsSameWatermark(const WatermarkOrderEntry* pEntry, const WMKINFO* pRecord) {
+  const char* entry = reinterpret_cast<const char*>(pEntry);
+  return entry[0] && strncmp(entry, reinterpret_cast<const char*>(pRecord), 32) == 0;
 }
+
+// ZEDQ_UIC calls these through the types of the real module's exports.
+static_assert(std::is_same_v<decltype(&CheckFormFile), PFN_CheckFormFile>);
+static_assert(std::is_same_v<decltype(&Popup_ChkBlankRatioDlg), PFN_Popup_ChkBlankRatioDlg>);
+static_assert(std::is_same_v<decltype(&GetFormFileName), PFN_GetFormFileName>);
+static_assert(std::is_same_v<decltype(&LoadSharedWatermarks), PFN_LoadSharedWatermarks>);
+static_assert(std::is_same_v<decltype(&LoadPersonalWatermarks), PFN_LoadPersonalWatermarks>);
+static_assert(std::is_same_v<decltype(&LoadWatermarkOrder), PFN_LoadWatermarkOrder>);
+static_assert(std::is_same_v<decltype(&IsSameWatermark), PFN_IsSameWatermark>);

@@ -2,6 +2,8 @@
 //
 //   layout rules
 //   version "1.0.0" [key=Ver_Cst]          # header bytes 48 (key) and 112 (text)
+//   checksum N                              # optional: header byte 8 (without it, the file's
+//                                           #   checksum, rulesChecksum; 0: the file carries none)
 //   rule dependent                          # kind: dependent 1022, availability 1023,
 //                                           #   followup 1024, never 1025, or a number
 //     target Staple StapleOff [compare=N]   # feature and option (UTF-16, 31 characters; - none)
@@ -12,11 +14,12 @@
 //                                           #   recheck 1032, or a number
 //
 // File: a 240-byte header {rules, terms, tokens, actions: count, offset, 0}, key char[64], text
-// char[128]; then the 292-byte rule records, the 132-byte terms, the 32-bit tokens and the 8-byte
+// char[128], the rule block's third word holding the checksum; then the 292-byte rule records, the 132-byte terms, the 32-bit tokens and the 8-byte
 // actions of all rules in rule order, each block behind the one before.
 #include <algorithm>
 #include <cstring>
 #include <cctype>
+#include <optional>
 #include <utility>
 
 #include "vdfc/error.h"
@@ -45,6 +48,7 @@ struct Rule {
 struct RulesFile {
   std::string key = "Ver_Cst";
   std::string version;
+  std::optional<uint32_t> checksum;  // the word at byte 8 as given; none: the file's checksum
   std::vector<Rule> rules;
 };
 
@@ -130,6 +134,7 @@ std::vector<uint8_t> layoutFile(const RulesFile& f) {
       a += kActionSize;
     }
   }
+  put32(b, 8, f.checksum ? *f.checksum : rulesChecksum(b));
   return b;
 }
 
@@ -174,6 +179,11 @@ class RulesLayout : public Layout {
           f.key = r.bytes(key->value, "version key");
           if (f.key.size() > 63) r.fail(line.line, "the version key is longer than 63 bytes");
         }
+      } else if (what == "checksum") {
+        args(1);
+        allowFields({});
+        if (f.checksum) r.fail(line.line, "a second \"checksum\" line");
+        f.checksum = static_cast<uint32_t>(r.integer(line.args[1], "checksum", 0, UINT32_MAX));
       } else if (what == "rule") {
         args(1);
         allowFields({});
@@ -207,7 +217,7 @@ class RulesLayout : public Layout {
         if (const Field* p = line.field("param")) param = r.i32(p->value, "param");
         rule.actions.emplace_back(code(r, line.args[1], kActions, "action"), param);
       } else {
-        r.fail(line.line, "unknown statement \"" + what + "\" (version, rule, target, result, term, postfix, action)");
+        r.fail(line.line, "unknown statement \"" + what + "\" (version, checksum, rule, target, result, term, postfix, action)");
       }
     }
     // The driver finds each kind's rules as one run, so the file holds them grouped: the kinds in
@@ -231,6 +241,12 @@ class RulesLayout : public Layout {
     f.key = cString(b, 48, 64);
     f.version = cString(b, 112, 128);
     out += "version " + quoteBytes(f.version) + (f.key == "Ver_Cst" ? "" : " key=" + quoteBytes(f.key)) + "\n";
+    // The word at byte 8 is shown unless it is the file's checksum, which compiling gives again.
+    if (const uint32_t word = get32(b, 8); word != rulesChecksum(b)) {
+      f.checksum = word;
+      if (word != 0) out += "# the checksum in the header does not match the file: it is damaged\n";
+      out += "checksum " + std::to_string(word) + "\n";
+    }
     int32_t counts[4];
     uint32_t offsets[4];
     for (int i = 0; i < 4; ++i) {

@@ -61,12 +61,14 @@ bool DataFileIsWhole(const std::string& path, std::string* why) {
       *why = "its data are damaged (cut short or overwritten)";
       return false;
     }
-    // The command and model data carry a checksum: a changed byte that still reads as data is found
-    // by it.
-    if ((EndsWith(path, "ZEDQ_CMD.VDF") || EndsWith(path, "ZEDQ_DEV.VDF") || EndsWith(path, "ZEDQ_BAS.VDF")) &&
-        bytes.size() >= 4) {
-      const uint32_t word0 = bytes[0] | bytes[1] << 8 | bytes[2] << 16 | uint32_t(bytes[3]) << 24;
-      if (word0 != 0 && word0 != vdfc::commandChecksum(bytes)) {
+    // The command, model and rules data carry a checksum: a changed byte that still reads as data
+    // is found by it. (The rules file keeps it in its header's third word.)
+    const bool rules = EndsWith(path, "ZEDQ_UIC.VDF");
+    const size_t at = rules ? 8 : 0;
+    if ((rules || EndsWith(path, "ZEDQ_CMD.VDF") || EndsWith(path, "ZEDQ_DEV.VDF") || EndsWith(path, "ZEDQ_BAS.VDF")) &&
+        bytes.size() >= at + 4) {
+      const uint32_t word = bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 | uint32_t(bytes[at + 3]) << 24;
+      if (word != 0 && word != (rules ? vdfc::rulesChecksum(bytes) : vdfc::commandChecksum(bytes))) {
         *why = "its data are damaged (they do not match their checksum)";
         return false;
       }

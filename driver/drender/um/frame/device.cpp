@@ -700,6 +700,11 @@ HSURF APIENTRY DrvEnableSurface(DHPDEV dhpdev) {
     LONG first = bs.firstBandCount < 1 ? 1 : bs.firstBandCount;
     LONG last = bs.lastBandCount > 128 ? 128 : bs.lastBandCount;
     if (last < first) first = last;
+    // A device-managed surface holds no pixels: the drawing hooks send each drawing to the printer
+    // as it comes, so its page is one band whatever the band setup asks. Split into bands, the
+    // engine plays the page's drawings again for every band, moved to that band's origin, and the
+    // printer would get the page's drawings once per band, each copy shifted by its band.
+    if (pdev->metrics.surfaceKind == 2) first = last = 1;
     HSURF surface = nullptr;
     SIZEL size = {};
     LONG rowLength = 0;

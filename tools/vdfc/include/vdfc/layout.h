@@ -42,6 +42,10 @@ void compileFile(const std::string& sourcePath, const std::string& outputPath);
 // source gives that word: the CRC-32 of the file with the word taken as 0. A file whose first word
 // is neither 0 nor its checksum is damaged.
 uint32_t commandChecksum(std::span<const uint8_t> bytes);
+// The checksum a rules file (layout "rules") carries in the reserved word of its rule block (header
+// byte 8) unless its source gives that word: the CRC-32 of the file with the word taken as 0. A
+// file whose word there is neither 0 nor its checksum is damaged.
+uint32_t rulesChecksum(std::span<const uint8_t> bytes);
 
 std::vector<uint8_t> readWholeFile(const std::string& path);  // throws Error
 void writeFileAtomically(const std::string& path, std::span<const uint8_t> bytes);  // throws Error

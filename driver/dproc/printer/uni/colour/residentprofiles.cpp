@@ -301,13 +301,14 @@ void RequestDeviceProfiles(HWND hPage, LPPROPSHEETPAGEW pPage) {
   if (!QueryPrinterIpAddress(printer, address, sizeof address, &cb) || !address[0]) return;
   address[sizeof address - 1] = 0;
   using PFN_IsModelOK = BOOL(WINAPI*)(const char*);
-  using PFN_ProfileRequest = ProfileInfo*(WINAPI*)(const char*);
-  using PFN_FreeProfileInfo = void(WINAPI*)(ProfileInfo*);
+  // The library's answer is a ProfileInfo, passed untyped as the library defines these.
+  using PFN_ProfileRequest = void*(WINAPI*)(const char*);
+  using PFN_FreeProfileInfo = void(WINAPI*)(void*);
   auto isModelOk = reinterpret_cast<PFN_IsModelOK>(GetDeviceLibraryEntry(DEVLIB_MIB_IsModelOK));
   auto request = reinterpret_cast<PFN_ProfileRequest>(GetDeviceLibraryEntry(DEVLIB_MIB_ProfileRequest));
   auto release = reinterpret_cast<PFN_FreeProfileInfo>(GetDeviceLibraryEntry(DEVLIB_MIB_FreeProfileInfo));
   if (!isModelOk || !request || !isModelOk(address)) return;
-  ProfileInfo* info = request(address);
+  ProfileInfo* info = static_cast<ProfileInfo*>(request(address));
   if (!info) return;
   FillDeviceRGBSourceList(info, pPage);
   FillDeviceSimulationList(info, pPage);

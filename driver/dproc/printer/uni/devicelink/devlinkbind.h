@@ -57,12 +57,15 @@ typedef void*(WINAPI* PFN_DLNKAccessInit)(double dDeviceVersion, void* pReserved
 typedef void(WINAPI* PFN_DLNKAccessEnd)(void* hSession);
 typedef LPCSTR(WINAPI* PFN_DLNKGetErrorDetail)(void* hSession);
 typedef INT(WINAPI* PFN_DLNKGetAuthCapability)(void* hSession, void* pAnswer);
-typedef INT(WINAPI* PFN_DLNKLogin)(void* hSession, const DLNKLoginRequest* pRequest,
-                                   const void* pInterimEntries, const void* pLoginItems);
+// The records are passed by their layout (a DLNKLoginRequest, a DLNKFileInfoRequest): the library
+// defines its entry points with untyped record pointers, and an entry point is called through the
+// type it is defined with.
+typedef INT(WINAPI* PFN_DLNKLogin)(void* hSession, const void* pRequest, const void* pInterimEntries,
+                                   const void* pLoginItems);
 typedef void(WINAPI* PFN_DLNKLogout)(void* hSession);
 typedef INT(WINAPI* PFN_DLNKGetPrinterEncryptionSetting)(void* hSession, void* pBlock);
 typedef INT(WINAPI* PFN_DLNKGetDevicePermanentSetting)(void* hSession, DWORD dwKind, void* pBlock);
-typedef INT(WINAPI* PFN_DLNKGetFileInfo)(void* hSession, DWORD dwKind, const DLNKFileInfoRequest* pRequest,
+typedef INT(WINAPI* PFN_DLNKGetFileInfo)(void* hSession, DWORD dwKind, const void* pRequest,
                                          void* pList);
 typedef INT(WINAPI* PFN_DLNKGetMiddleServerSetting)(void* hSession, LPCSTR pszLanguage, void* pControlInfo);
 typedef INT(WINAPI* PFN_DLNKGetPrinterEncryptionSettingForDriver)(void* hSession, LPCSTR pszDriverPassword,
@@ -70,7 +73,7 @@ typedef INT(WINAPI* PFN_DLNKGetPrinterEncryptionSettingForDriver)(void* hSession
 typedef INT(WINAPI* PFN_DLNKGetDevicePermanentSettingForDriver)(void* hSession, LPCSTR pszDriverPassword,
                                                                 DWORD dwKind, void* pBlock);
 typedef INT(WINAPI* PFN_DLNKGetFileInfoForDriver)(void* hSession, LPCSTR pszDriverPassword, DWORD dwKind,
-                                                  const DLNKFileInfoRequest* pRequest, void* pList);
+                                                  const void* pRequest, void* pList);
 
 #define DLNK_ENTRY_COUNT 19
 

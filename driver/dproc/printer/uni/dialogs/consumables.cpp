@@ -35,8 +35,9 @@ struct SupplyItemRow {
 static_assert(sizeof(SupplyItemRow) == 80);
 
 typedef BOOL(WINAPI* PFN_MIB_IsModelOK)(const char*);
-typedef BOOL(WINAPI* PFN_MIB_MrkSupRequest)(const char*, DWORD, ConsumableRow*);
-typedef const SupplyItemRow*(WINAPI* PFN_GET_MrkSupItemList)();
+// The rows (ConsumableRow, SupplyItemRow) pass untyped, as the library defines these.
+typedef BOOL(WINAPI* PFN_MIB_MrkSupRequest)(const char*, DWORD, void*);
+typedef const void*(WINAPI* PFN_GET_MrkSupItemList)();
 
 constexpr LONG kNoHelp = -1;
 
@@ -195,7 +196,7 @@ void Show(HWND hDlg, int nId, BOOL bShow) {
 // list has an indented item of the row's key.
 void ApplyConsumableStrings(HWND hDlg) {
   auto list = reinterpret_cast<PFN_GET_MrkSupItemList>(GetDeviceLibraryEntry(DEVLIB_GET_MrkSupItemList));
-  const SupplyItemRow* items = list ? list() : nullptr;
+  const auto* items = static_cast<const SupplyItemRow*>(list ? list() : nullptr);
   for (const DispStringRow* row = g_ConsumableStrings; row->alControlIds[0]; ++row) {
     if (!row->szText[0]) continue;
     WCHAR text[DISP_STRING_TEXT + 4] = {};

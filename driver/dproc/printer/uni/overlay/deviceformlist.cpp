@@ -28,8 +28,9 @@ struct OverlayAnswer {
 static_assert(sizeof(OverlayAnswer) == 16 && offsetof(OverlayAnswer, pRecords) == 8);
 
 typedef BOOL(WINAPI* PFN_IsModelOK)(const CHAR* pszAddress);
-typedef OverlayAnswer*(WINAPI* PFN_OverlayRequest)(const CHAR* pszAddress, DWORD dwKind);
-typedef void(WINAPI* PFN_FreeOverlayInfo)(OverlayAnswer* pAnswer);
+// The library's answer is an OverlayAnswer, passed untyped as the library defines these.
+typedef void*(WINAPI* PFN_OverlayRequest)(const CHAR* pszAddress, DWORD dwKind);
+typedef void(WINAPI* PFN_FreeOverlayInfo)(void* pAnswer);
 
 // UTF-16 to ANSI, cut to cbOut - 1 bytes on a character boundary.
 void ToAnsi(LPCWSTR pszIn, LPSTR pszOut, DWORD cbOut) {
@@ -208,7 +209,7 @@ void MergeDeviceOverlays(DeviceFormList* pList, LPCWSTR pszPrinterName) {
   auto request = reinterpret_cast<PFN_OverlayRequest>(GetDeviceLibraryEntry(DEVLIB_MIB_OverlayRequest));
   auto freeInfo = reinterpret_cast<PFN_FreeOverlayInfo>(GetDeviceLibraryEntry(DEVLIB_MIB_FreeOverlayInfo));
   if (!isModelOk || !request || !isModelOk(szAddress)) return;
-  OverlayAnswer* answer = request(szAddress, 1);
+  OverlayAnswer* answer = static_cast<OverlayAnswer*>(request(szAddress, 1));
   if (!answer) return;
   for (DWORD i = 0; answer->pRecords && i < answer->dwCount; ++i) {
     const OverlayRecord& r = answer->pRecords[i];

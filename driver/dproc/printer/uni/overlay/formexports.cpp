@@ -2,9 +2,12 @@
 // by name while a document prints.
 #include <windows.h>
 
+#include <type_traits>
+
 #include "overlay/blankratio.h"
 #include "overlay/checkformfile.h"
 #include "overlay/formfiledlg.h"
+#include "overlay/overlayexporttypes.h"
 #include "overlay/wmstore.h"
 #include "zedq/export.h"
 
@@ -59,5 +62,14 @@ ZEDQ_EXPORT DWORD WINAPI LoadWatermarkOrder(LPCWSTR pszVendor, LPCWSTR pszPrinte
 ZEDQ_EXPORT BOOL WINAPI IsSameWatermark(const WatermarkOrderEntry* pEntry, const WatermarkRecord* pRecord) {
   return ::IsSameWatermark(pEntry, pRecord);
 }
+
+// ZEDQ_UIC calls these exports through the types of overlay/overlayexporttypes.h.
+static_assert(std::is_same_v<decltype(&CheckFormFile), PFN_CheckFormFile>);
+static_assert(std::is_same_v<decltype(&Popup_ChkBlankRatioDlg), PFN_Popup_ChkBlankRatioDlg>);
+static_assert(std::is_same_v<decltype(&GetFormFileName), PFN_GetFormFileName>);
+static_assert(std::is_same_v<decltype(&LoadSharedWatermarks), PFN_LoadSharedWatermarks>);
+static_assert(std::is_same_v<decltype(&LoadPersonalWatermarks), PFN_LoadPersonalWatermarks>);
+static_assert(std::is_same_v<decltype(&LoadWatermarkOrder), PFN_LoadWatermarkOrder>);
+static_assert(std::is_same_v<decltype(&IsSameWatermark), PFN_IsSameWatermark>);
 
 }  // namespace overlay_exports

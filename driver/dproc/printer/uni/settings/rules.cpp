@@ -69,10 +69,22 @@ void LoadEmptyRuleSet(RuleFileHeader* pHeader) {
   g_pConstraintRules->pActions = g_pRuleActions;
 }
 
+DWORD RuleFileChecksum(const BYTE* pData, DWORD cbData) {
+  DWORD crc = 0xFFFFFFFFu;
+  for (DWORD i = 0; pData && i < cbData; ++i) {
+    crc ^= i >= offsetof(RuleFileHeader, dwChecksum) && i < offsetof(RuleFileHeader, dwChecksum) + 4 ? 0 : pData[i];
+    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+  }
+  return ~crc;
+}
+
 BOOL ParseRuleFile(const BYTE* pData, DWORD cbData, RuleFileHeader* pHeader) {
   RuleFileHeader header = {};
   bool ok = pData && cbData >= sizeof header;
   if (ok) std::memcpy(&header, pData, sizeof header);
+  // A file that carries a checksum is taken only with every byte as written: a changed option name
+  // or comparison would otherwise still read as a rule and let a forbidden combination through.
+  ok = ok && (header.dwChecksum == 0 || header.dwChecksum == RuleFileChecksum(pData, cbData));
   ok = ok && BlockInFile(header.lRuleCount, header.dwRuleOffset, sizeof(RuleFileRecord), cbData) &&
        BlockInFile(header.lTermCount, header.dwTermOffset, sizeof(RuleTerm), cbData) &&
        BlockInFile(header.lTokenCount, header.dwTokenOffset, sizeof(LONG), cbData) &&
@@ -176,14 +188,22 @@ void LoadConstraintRules(HINSTANCE hInstance, RuleFileHeader* pHeader) {
   }
   DWORD cbData = pFile->bSizeKnown ? pFile->dwImageSize : 0;
   BYTE* pData = cbData ? static_cast<BYTE*>(AllocBlock(cbData)) : nullptr;
+  BOOL loaded = FALSE;
   if (pData && ReadModelFile(pFile, pData, cbData, 0) == cbData) {
-    ParseRuleFile(pData, cbData, pHeader);
+    loaded = ParseRuleFile(pData, cbData, pHeader);
   } else {
     LoadEmptyRuleSet(pHeader);
   }
   if (pData) GlobalFree(pData);
   CloseModelFile(pFile);
+  // Settings would otherwise go unchecked without a word: the reason goes to the debug output, and
+  // the tools that check the driver's files refuse the installation.
+  if (!loaded) {
+    OutputDebugStringW(u"ZEDQ_PRC: the settings rules ZEDQ_UIC.VDF are damaged or cannot be read; no settings "
+                       u"are checked; install the printer's driver again");
+  }
 }
+
 
 void BuildRuleGroupTable(const ConstraintRule* pRules, LONG lRuleCount) {
   ResetGroups();

@@ -12,7 +12,7 @@
 struct RuleFileHeader {
   LONG lRuleCount;
   DWORD dwRuleOffset;
-  DWORD dwReserved8;
+  DWORD dwChecksum;  // RuleFileChecksum of the file, 0 when it carries none
   LONG lTermCount;
   DWORD dwTermOffset;
   DWORD dwReserved20;
@@ -125,13 +125,19 @@ extern RuleAction* g_pRuleActions;
 extern RuleGroup g_RuleGroupTable[RULE_GROUP_COUNT];
 
 // Reads ZEDQ_UIC.VDF beside the module into the header and the rule set. A file that cannot be
-// opened or read, or that fails any check of ParseRuleFile, leaves the empty rule set.
+// opened or read, or that fails any check of ParseRuleFile, leaves the empty rule set; a file that
+// is there but cannot be read or is refused is said in the debug output (the driver must be
+// installed again).
 void LoadConstraintRules(HINSTANCE hInstance, RuleFileHeader* pHeader);
+// The checksum a rules file carries in the third word of its header: the CRC-32 of the whole file
+// with that word taken as zero. A word of 0 means the file carries none.
+DWORD RuleFileChecksum(const BYTE* pData, DWORD cbData);
 // ZEDQ_UIC.VDF from the module's own folder, or null.
 ModelDataFile* OpenRulesFile(HINSTANCE hInstance);
 // Checks a whole rules file image and, when every check passes, builds the rule set from it and
 // fills the header; TRUE then. Otherwise the empty rule set, a zero header and FALSE. Checked:
-// counts not negative, every block inside the file, the per-rule counts within the blocks, and
+// the checksum when the file carries one (a changed rule would otherwise still read), counts not
+// negative, every block inside the file, the per-rule counts within the blocks, and
 // every rule's postfix expression (tokens are 1003, 1004, 1017 or a term index of the rule; no pop
 // from an empty stack; at most RULE_POSTFIX_STACK_DEPTH entries; it ends with 1017 when it has
 // tokens).
