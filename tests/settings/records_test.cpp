@@ -269,7 +269,7 @@ TEST(DevOptionRecord, BuiltInValues) {
   EXPECT_EQ(0, o.nUseServerForm);
   EXPECT_EQ(1, o.bMyTabShow);
   EXPECT_EQ(0, o.bMyTabShare);
-  EXPECT_EQ(1, o.bMyTabNoEdit);
+  EXPECT_EQ(1, o.bMyTabEdit);
   EXPECT_EQ(1, o.bMyTabGuide);
   EXPECT_EQ(0, o.nOptionCount);
 }

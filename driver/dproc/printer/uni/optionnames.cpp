@@ -16,7 +16,7 @@ namespace {
 constexpr DWORD kKeywordOffset = 4;
 constexpr DWORD kValueOffset = 36;
 constexpr DWORD kIconOffset = 44;
-constexpr DWORD kNameOffset = 46;
+constexpr DWORD kNameOffset = offsetof(OptionEntry, szName);
 
 BYTE* RowAt(void* pTable, DWORD dwRowSize, DWORD i) {
   return static_cast<BYTE*>(pTable) + static_cast<SIZE_T>(i) * dwRowSize;

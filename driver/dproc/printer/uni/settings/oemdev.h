@@ -1004,7 +1004,7 @@ struct DEVOPTION {
   BYTE abyReserved970[2];
   BYTE bMyTabShow;
   BYTE bMyTabShare;
-  BYTE bMyTabNoEdit;
+  BYTE bMyTabEdit;  // 1: the shared My Tab may be edited (the dialog shows the opposite)
   BYTE bMyTabGuide;
   SHORT nOverlayShared;
   WCHAR szOverlaySharedPath[261];
@@ -1031,7 +1031,7 @@ static_assert(offsetof(DEVOPTION, nConfirmFaxNumber) == 966);
 static_assert(offsetof(DEVOPTION, nSecurePrintStatus) == 968);
 static_assert(offsetof(DEVOPTION, bMyTabShow) == 972);
 static_assert(offsetof(DEVOPTION, bMyTabShare) == 973);
-static_assert(offsetof(DEVOPTION, bMyTabNoEdit) == 974);
+static_assert(offsetof(DEVOPTION, bMyTabEdit) == 974);
 static_assert(offsetof(DEVOPTION, bMyTabGuide) == 975);
 static_assert(offsetof(DEVOPTION, nOverlayShared) == 976);
 static_assert(offsetof(DEVOPTION, szOverlaySharedPath) == 978);
