@@ -515,7 +515,9 @@ struct OEMDEV {
   BYTE b2ColorGradation;
   BYTE bChkBlankRatio;
   BYTE nChkBlankRatio;
-  WORD nFullBleed;  // full bleed of a page that hosts its check box (2500); no settings-file key
+  // Full bleed, set by a page that hosts its check box (2500); no settings-file key. 1 on, 0 off;
+  // records made before the field carry 0x0500 here (the reserved bytes 00 05 of their day): off.
+  WORD nFullBleed;
   BYTE bUserAuthentication;
   BYTE bAccountTrackOn;
   BYTE bEmailNotify;
@@ -942,6 +944,7 @@ static_assert(offsetof(OEMDEV, DateTimePageNo.abyReserved3153) == 3153);
 static_assert(offsetof(OEMDEV, DateTimePageNo.abyReserved3176) == 3176);
 static_assert(offsetof(OEMDEV, abyReserved3459) == 3459);
 static_assert(offsetof(OEMDEV, nFullBleed) == 6868);
+#define OEMDEV_FULL_BLEED_ON 1
 static_assert(offsetof(OEMDEV, PTInfoEach[9]) == 180 + 45 * 9);
 
 // The document device mode handed to applications and the spooler.
