@@ -7,6 +7,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "controls_fixture.h"
 #include "devicelink/devlinkversion.h"
@@ -501,9 +502,11 @@ TEST_F(Icons, AnIconHostedOnMyTabGoesToThePlaceMyTabGaveIt) {
   table.head.Entries[0].lControlId = 1014;
   table.more[0].lControlId = 1111;
   table.more[0].pItem = &item;
+  BYTE templateCopies[4] = {};
   MyTabHostRecord host = {};
   host.lControlCount = 2;
   host.pControlTable = &table.head;
+  host.pTemplateCopies = templateCopies;
   context_->UiData.WorkArea.pMyTabHost = &host;
 
   host.dwTag = MYTAB_HOST_TAG;
@@ -512,9 +515,21 @@ TEST_F(Icons, AnIconHostedOnMyTabGoesToThePlaceMyTabGaveIt) {
   EXPECT_EQ(PlaceOf(1111).top, 120);
   EXPECT_EQ(PlaceOf(1111).right, 321);
   EXPECT_EQ(PlaceOf(1111).bottom, 142);
-  DRAWITEMSTRUCT probe = {};
-  EXPECT_EQ(GetMyTabControlPlace(&page_, 1014, &probe), 0);  // hosted, but not yet created
-  EXPECT_EQ(GetMyTabControlPlace(&page_, 1111, nullptr), 0);
+  // My Tab scrolled down by 45: the icon moves up with the control it stands beside.
+  host.lScrollPos = 45;
+  ReqDrawStopInfoIcon(hPage_, 1111, nullptr, InfoIconTable);
+  EXPECT_EQ(PlaceOf(1111).left, 300);
+  EXPECT_EQ(PlaceOf(1111).top, 75);
+  EXPECT_EQ(PlaceOf(1111).bottom, 97);
+  LONG place[4] = {};
+  EXPECT_EQ(GetMyTabControlRect(hPage_, 1111, place), 1);
+  EXPECT_EQ(std::vector<LONG>(place, place + 4), (std::vector<LONG>{300, 75, 21, 22}));
+  EXPECT_EQ(GetMyTabControlRect(hPage_, 1014, place), 0);  // hosted, but not yet created
+  EXPECT_EQ(GetMyTabControlRect(hPage_, 1111, nullptr), 0);
+  host.pTemplateCopies = nullptr;  // no template copies: My Tab hosts nothing yet
+  EXPECT_EQ(GetMyTabControlRect(hPage_, 1111, place), 0);
+  host.pTemplateCopies = templateCopies;
+  host.lScrollPos = 0;
 
   // My Tab not active: the icon's own recorded place.
   host.dwTag = 0;

@@ -290,6 +290,18 @@ TEST(CapabilityLists, IdsTakenFromKeywordsAndTables) {
   EXPECT_EQ(+reso[1].wBitsPixel, 1);
   EXPECT_EQ(+reso[1].wDepth, 8);
   EXPECT_EQ(+reso[2].head.dwSize, 122u);
+  // The row as bytes: icon id at 44, two zero bytes, the name at 48, then horizontal and vertical
+  // dots per inch at 112 and 114, the combined value at 116, bits per pixel at 118, depth at 120.
+  const BYTE* raw = reinterpret_cast<const BYTE*>(&reso[0]);
+  auto word = [&](int at) { return WORD(raw[at] | raw[at + 1] << 8); };
+  EXPECT_EQ(word(44), 32515);
+  EXPECT_EQ(word(46), 0);
+  EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(raw + 48)), u"300 dpi");
+  EXPECT_EQ(word(112), 300);
+  EXPECT_EQ(word(114), 300);
+  EXPECT_EQ(word(116), 70000 & 0xFFFF);
+  EXPECT_EQ(word(118), 24);
+  EXPECT_EQ(word(120), 4);
 
   const CollateEntry* collate = Rows<CollateEntry>(d->pCollate);
   EXPECT_EQ(+collate[0].lValue, 5);

@@ -694,6 +694,27 @@ TEST_F(BasicsPageTest, AHostedFullBleedBoxEditsItsField) {
   EXPECT_EQ(1, Doc(out).oem.nFullBleed);
 }
 
+// Full bleed is off in the default record, and a record stored before the field existed (its
+// bytes there were 00 05) loads and shows the box unchecked, which OK then stores.
+TEST_F(BasicsPageTest, FullBleedIsOffByDefaultAndInRecordsStoredBeforeTheField) {
+  EXPECT_EQ(0, Doc(Default()).oem.nFullBleed);
+  for (WORD stored : {WORD{0}, WORD{0x0500}}) {
+    SCOPED_TRACE(stored);
+    std::vector<BYTE> in = drivercopy::DevModeWith(Name(), [&](OEMDEV& o) { o.nFullBleed = stored; }), out;
+    bool shown = true;
+    ASSERT_EQ(IDOK, Run(in, out, [&](HWND sheet, HWND page) {
+                ShowPage(sheet, u"Layout");
+                ASSERT_NE(nullptr, CreateWindowExW(0, u"BUTTON", u"Full Bleed", WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX,
+                                                   10, 10, 80, 12, page, reinterpret_cast<HMENU>(2500), nullptr,
+                                                   nullptr));
+                ShowPage(sheet, u"Basic");
+                shown = Checked(page, 2500);
+              }));
+    EXPECT_FALSE(shown);
+    EXPECT_EQ(0, Doc(out).oem.nFullBleed);
+  }
+}
+
 // The tooltip windows of the sheet (the pages' rules tips and those of their information icons; a
 // tooltip window is owned by the top-level window of the page that makes it).
 int SheetTooltips(HWND sheet) {

@@ -260,7 +260,7 @@ TEST_F(PageAdaptersTest, MyTabAccessOfTheSheet) {
   // Editing the shared arrangement needs a printer connection: a local printer never allows it.
   cmn_->MyTab_Management = 1;
   sheet.context->Working.dev.DevOption.bMyTabShare = 1;
-  sheet.context->Working.dev.DevOption.bMyTabNoEdit = 1;
+  sheet.context->Working.dev.DevOption.bMyTabEdit = 1;
   EXPECT_EQ(0, CanEditSharedMyTab(&sheet.page));
 }
 

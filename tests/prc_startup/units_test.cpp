@@ -20,6 +20,7 @@
 #include "settings/ruleenv.h"
 #include "framework/queries.h"
 #include "sheetcontext/sheetaccess.h"
+#include "startpass.h"
 #include "starttables.h"
 
 namespace {
@@ -406,6 +407,7 @@ TEST_F(LocalePaper, PaperAndUnitsPerLocale) {
     r.byBindingUnit = r.byImageShiftUnit = r.byUnitInUserDefPaper = r.byUnitOutUserDefPaper = 7;
     EXPECT_EQ(c.paper, ApplyLocalePaperDefault(cmn_, file_, &r)) << c.locale;
     EXPECT_EQ(c.paper, +r.nPaperSize);
+    EXPECT_EQ(c.paper, GetDefaultPaperId()) << c.locale;
     EXPECT_EQ(c.width, +r.sizPaper.cx);
     EXPECT_EQ(c.length, +r.sizPaper.cy);
     EXPECT_EQ(c.width, +r.sizInUserDefPaperMM.cx);
@@ -421,6 +423,7 @@ TEST_F(LocalePaper, PaperAndUnitsPerLocale) {
     kept.nPaperSize = 11;
     kept.sizPaper = {1485, 2100};
     EXPECT_EQ(11, ApplyLocalePaperDefault(nullptr, nullptr, &kept));
+    EXPECT_EQ(11, GetDefaultPaperId());  // the kept paper is the default paper
     EXPECT_EQ(1485, +kept.sizInUserDefPaperMM.cx);
     EXPECT_EQ(c.unit, kept.byBindingUnit);
     EXPECT_EQ(c.unit, kept.byImageShiftUnit);
@@ -444,6 +447,29 @@ TEST_F(LocalePaper, WithoutTheModelFileTheRowOfTheExactKeyword) {
   EXPECT_EQ(2159, +r.sizPaper.cx);
   EXPECT_EQ(2794, +r.sizPaper.cy);
   EXPECT_EQ(2159, +r.sizInUserDefPaperMM.cx);
+}
+
+// The tab paper's defaults follow the paper the locale gave last, also when it was applied to a
+// record other than the process's default settings (a document reset).
+TEST_F(LocalePaper, TheTabPaperFollowsTheDefaultPaperTheLocaleGaveLast) {
+  CMNDCDATA* kept = g_pCmnDevCap;
+  g_pCmnDevCap = cmn_;
+  struct Case {
+    LCID locale;
+    LONG paper;
+    LONG top;
+  } cases[] = {{0x0407, 9, 34}, {0x0409, 1, 15}, {0x0407, 9, 34}};
+  for (const Case& c : cases) {
+    zplat::test::SetLocale(c.locale);
+    OEMDEV r;
+    InitBuiltInOemDev(&r);
+    ApplyLocalePaperDefault(cmn_, file_, &r);
+    SetTabPaperDefaults();
+    EXPECT_EQ(c.paper, GetTabPaperDefaults()->alValues[0]) << c.locale;
+    EXPECT_EQ(c.top, GetTabPaperDefaults()->alValues[5]) << c.locale;
+  }
+  ResetTabPaperDefaults();
+  g_pCmnDevCap = kept;
 }
 
 }  // namespace

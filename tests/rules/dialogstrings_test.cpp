@@ -36,9 +36,10 @@ TEST(DialogStringTables, SectionsRowsAndKeys) {
     for (const DispStringRow* r = t->pRows; r->szKey[0] || r->alControlIds[0]; ++r)
       EXPECT_EQ(r->szText[0], 0) << t->pszSection << " " << r->szKey;
   }
-  // With the common table of the pages: 91 tables of 979 rows.
-  EXPECT_EQ(tables + 1, 91);
-  EXPECT_EQ(rows + 16, 979);
+  // With the common table of the pages: 90 tables of 970 rows (the driver's copy-protect dialog
+  // shares the edit dialog's table).
+  EXPECT_EQ(tables + 1, 90);
+  EXPECT_EQ(rows + 16, 970);
   struct Case {
     LONG id;
     const char* section;
@@ -51,7 +52,6 @@ TEST(DialogStringTables, SectionsRowsAndKeys) {
       {100, "Property_1", 23, "Prop_Basic", 12, "CopiesRange", {DISP_STRING_NOCONTROL}},
       {116, "Dlg_SetNupStyle", 5, "Dlg_SetNupStyle", 1, "Nup", {1022}},
       {2124, "Dlg_CopyProtectDrvEdit", 30, "Dlg_CopyProtectEdit", 29, "CPE_Printitem_Default", {1032}},
-      {3270, "Dlg_CopyProtectDrvEdit", 9, "Dlg_CopyProtectDrvEdit", 5, "CPDE_String", {1683}},
       {123, "Dlg_ColorSetting", 33, "Dlg_ColorSetting", 1, "RGBProf", {1632}},
       {160, "Dlg_AccountTrackSetting", 6, "Dlg_AccountTrackSetting", 3, "UserName", {}},
       {115, "Dlg_CustomPaper", 11, "Dlg_CustomPaper", 10, "Paper_Inch", {1241}},
@@ -79,7 +79,7 @@ TEST(DialogStringTables, SectionsRowsAndKeys) {
 
 TEST(DialogStringTables, CopyProtectTextsFollowTheModelsKind) {
   vdfc::ModelBuilder b;
-  b.section("Dlg_CopyProtectDrvEdit").item("CPE_PrintItem", u"Driver");
+  b.section("Dlg_CopyProtectDrvEdit").item("CPE_PrintItem", u"Not a row of the driver").item("CPDE_Effect", u"Driver");
   b.section("Dlg_CopyProtectEdit").item("CPE_PrintItem", u"Device").item("CPE_CP_Pattern", u"Pattern");
   b.section("Dlg_CopyProtect2Edit").item("CopyProtect_op", u"Second");
   b.section("Dlg_CPE_CP_ColorSetting").item("CPE_CP_Color", u"Pattern colour");
@@ -114,8 +114,17 @@ TEST(DialogStringTables, CopyProtectTextsFollowTheModelsKind) {
     EXPECT_EQ(Wide(FindDialogDispStrings(2090)[1].szText), c.patternColour) << c.kind;
     EXPECT_EQ(Wide(FindDialogDispStrings(2103)[1].szText), c.stampColour) << c.kind;
     EXPECT_EQ(Wide(FindDialogDispStrings(216)[1].szText), c.secureColour) << c.kind;
+    // The edit table holds the driver dialog's rows only for the driver-made pattern, and then also
+    // answers for that dialog.
+    const DispStringRow* edit = FindDialogDispStrings(2124);
+    EXPECT_STREQ(edit[1].szKey, c.kind == 256 ? "CPDE_Effect" : "CPE_PrintItem") << c.kind;
+    EXPECT_EQ(edit[1].alControlIds[0], c.kind == 256 ? 2150 : 2126) << c.kind;
+    EXPECT_EQ(FindDialogDispStrings(3270), c.kind == 256 ? edit : nullptr) << c.kind;
+    EXPECT_EQ(RowCount(edit), c.kind == 256 ? 9 : 30) << c.kind;
   }
   ResetDialogDispStrings();
+  EXPECT_STREQ(FindDialogDispStrings(2124)[0].szKey, "Dlg_CopyProtectEdit");
+  EXPECT_EQ(FindDialogDispStrings(3270), nullptr);
 }
 
 TEST(DialogStringTables, PassFillsTheTablesTheModelChooses) {

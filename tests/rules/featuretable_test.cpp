@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstring>
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 #include <vector>
@@ -79,6 +80,17 @@ TEST(ControlBindingTable, RowsKindsAndSharedControls) {
       {"HFE_TextColor", "", 2255, CONTROL_KIND_COMBO, 2285, {185}, {}},
       {"Img_RGBProf", "", 1504, CONTROL_KIND_COMBO, 1503, {122, 123, 124, 128}, {}},
       {"ColAdj_SimulationProf", "", 2273, CONTROL_KIND_COMBO, 2271, {189}, {}},
+      // Icons standing beside a control or a group of them in the templates; a spin goes with the
+      // field it steps.
+      {"RefreshOption", "", 1062, CONTROL_KIND_BUTTON, 1120, {102}, {}},
+      {"ICM_Method", "ICM_PrinterCalib", 1357, CONTROL_KIND_RADIO, 1464, {129}, {}},
+      {"Zoom", "ZoomManual", 1228, CONTROL_KIND_RADIO, 1115, {100, 200}, {}},
+      {"VerifyAuthentic", "", 2189, CONTROL_KIND_CHECK, 2534, {156, 207}, {}},
+      {"WM_Repeat", "", 1234, CONTROL_KIND_CHECK, 2368, {111}, {}},
+      {"OvlForm_Location", "", 1619, CONTROL_KIND_COMBO, 1643, {127}, {}},
+      {"DevOvlBackSelDensity", "", 3133, CONTROL_KIND_EDIT, 3260, {3108}, {3134}},
+      {"PBSpinWidth", "", 2319, CONTROL_KIND_EDIT, 2317, {2308}, {2320}},
+      {"DPE_PageNumStartNum", "", 2241, CONTROL_KIND_EDIT, 0, {2055, 191, 2551, 224}, {1378}},
   };
   for (const Telling& t : telling) {
     const ControlBindingEntry* found = nullptr;
@@ -94,13 +106,19 @@ TEST(ControlBindingTable, RowsKindsAndSharedControls) {
     EXPECT_EQ(std::vector<LONG>(found->alCompanionIds, found->alCompanionIds + t.companions.size()),
               t.companions);
   }
-  // Every icon a row names is one the icon table can show.
+  // Every icon a row names is one the icon table can show; 146 icons stand beside 163 rows.
+  std::set<LONG> icons;
+  int rowsWithIcon = 0;
   for (const ControlBindingEntry* b = ControlBindingTable; b->szFeature[0]; ++b) {
     if (!b->lInfoIconId) continue;
+    icons.insert(b->lInfoIconId);
+    ++rowsWithIcon;
     const InfoIconEntry* icon = InfoIconTable;
     while (icon->lControlId && icon->lControlId != b->lInfoIconId) ++icon;
     EXPECT_NE(icon->lControlId, 0) << b->szFeature << " names icon " << b->lInfoIconId;
   }
+  EXPECT_EQ(icons.size(), 146u);
+  EXPECT_EQ(rowsWithIcon, 163);
   // The binding-edge control is found by its id whatever name it carries now.
   const LONG edge = FindBindingRowByControl(FEATURE_BINDING_EDGE_CONTROL);
   EXPECT_EQ(ControlBindingTable[edge].lInfoIconId, 2224);

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "modeldata/cmndcdata.h"
+#include "modeldata/optionrows.h"
 #include "modeldata/optiontables.h"
 #include "optionnames.h"
 #include "temp_model.h"
@@ -95,6 +98,57 @@ TEST_F(OptionNamesTest, NamesOrdersAndSubsets) {
   EXPECT_EQ(Rows("FontDownload"), downloadBefore);
   EXPECT_FALSE(ReorderOptionTable(f2.get(), "Missing", t->pRows, t->dwRowSize, FALSE));
   EXPECT_FALSE(LoadOptionTableNames(f2.get(), "Missing", t->pRows, t->dwRowSize));
+}
+
+// The capability record's finishing lists take the names the model's sections give their
+// keywords; a narrow row keeps its 31 characters and the job text behind them.
+TEST_F(OptionNamesTest, FinishingListsTakeTheModelsNames) {
+  vdfc::ModelBuilder b;
+  b.section("HolePunch").item("twoholesleft", u"2 holes on the left");
+  b.section("Folding").item("FoldHalf", u"Fold in half");
+  b.section("Combination").item("Comb2", u"A name far longer than the thirty-one characters a row keeps");
+  b.section("OutputOrder").item("FaceUp", u"");  // an empty text keeps the name
+  TempDataFile file(b.bytes());
+  auto f = Open(file);
+  ASSERT_NE(f, nullptr);
+  auto shortRows = [](const char* k0, const char* k1) {
+    std::vector<OptionTextEntry> rows(3);
+    memset(rows.data(), 0, rows.size() * sizeof rows[0]);
+    const char* keys[] = {k0, k1};
+    for (int i = 0; i < 2; ++i) {
+      rows[i].head.dwSize = sizeof(OptionTextEntry);
+      strcpy(rows[i].head.szKeyword, keys[i]);
+      memcpy(rows[i].head.szName, u"Old", 8);
+      strcpy(rows[i].szJobText, "JOB");
+    }
+    return rows;
+  };
+  std::vector<FinishingEntry> punch(2);
+  memset(punch.data(), 0, punch.size() * sizeof punch[0]);
+  strcpy(punch[0].head.szKeyword, "TwoHolesLeft");
+  strcpy(punch[0].szJobText, "2LEFT");
+  std::vector<OptionLongTextEntry> folding(2);
+  memset(folding.data(), 0, folding.size() * sizeof folding[0]);
+  strcpy(folding[0].head.szKeyword, "FoldHalf");
+  strcpy(folding[0].szJobText, "HALF");
+  std::vector<OptionTextEntry> combination = shortRows("Comb1", "Comb2");
+  std::vector<OptionTextEntry> order = shortRows("FaceUp", "FaceDown");
+  std::vector<BYTE> cap(sizeof(CMNDCDATA), 0);
+  CMNDCDATA* cmn = reinterpret_cast<CMNDCDATA*>(cap.data());
+  void* lists[] = {punch.data(), folding.data(), combination.data(), order.data()};
+  memcpy(&cmn->pHolePunch, &lists[0], sizeof(void*));
+  memcpy(&cmn->pFolding, &lists[1], sizeof(void*));
+  memcpy(&cmn->pCombination, &lists[2], sizeof(void*));
+  memcpy(&cmn->pOutputOrder, &lists[3], sizeof(void*));
+  LoadOptionNameSections(f.get(), cmn);
+  EXPECT_EQ(Wide(punch[0].head.szName), u"2 holes on the left");
+  EXPECT_STREQ(punch[0].szJobText, "2LEFT");
+  EXPECT_EQ(Wide(folding[0].head.szName), u"Fold in half");
+  EXPECT_STREQ(folding[0].szJobText, "HALF");
+  EXPECT_EQ(Wide(combination[0].head.szName), u"Old");
+  EXPECT_EQ(Wide(combination[1].head.szName), u"A name far longer than the thir");
+  EXPECT_STREQ(combination[1].szJobText, "JOB");
+  EXPECT_EQ(Wide(order[0].head.szName), u"Old");
 }
 
 TEST_F(OptionNamesTest, KeywordTablesAndRanges) {

@@ -18,6 +18,7 @@
 #include "settings/defaults.h"
 #include "settings/oemdev.h"
 #include "startpass.h"
+#include "settings/devmodereset.h"
 #include "starttables.h"
 #include "temp_model.h"
 #include "vdfc/builder.h"
@@ -315,6 +316,7 @@ TEST_F(StartTablesTest, ShippedModel) {
   GetLocaleDefaultPaperKeyFor(g_pCmnDevCap, f.get(), key, sizeof key);
   BuildDefaultOemDev(f.get(), key, u"ZEDQ_FNT.DLL");
   LoadOptionNameSections(f.get(), g_pCmnDevCap);
+  ApplyLocalePaperDefault(g_pCmnDevCap, f.get(), GetDefaultOemDev());
   SetTabPaperDefaults();
 
   const std::vector<Row> builtInNup = RowsOf(GetNupOptionTable(), sizeof(OptionEntry146));

@@ -346,6 +346,77 @@ TEST_F(PrcExportsTest, MergeTakesOnlyWhatTheModelOffers) {
   EXPECT_EQ(3, +work.oem.nDuplex);
 }
 
+// A paper named by its size is taken afresh even when it is the record's paper; a paper named by
+// the record's own code keeps the record's size, margins and zoom.
+TEST_F(PrcExportsTest, MergeKeepsThePaperOnlyWhenTheApplicationNamesItsCode) {
+  DOCDMODE doc;
+  DEVDMODE dev;
+  Reset(&doc, &dev);
+  struct Case {
+    const char* name;
+    short code;
+    bool takenAfresh;
+  } cases[] = {{"A4 by its size", 0, true}, {"A4 by its code", 9, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DOCDMODE work = doc;
+    work.oem.nPaperSize = 9;
+    work.oem.sizPaper = {1000, 1000};
+    work.oem.rcMargin = {1, 2, 3, 4};
+    DEVMODEW in = doc.dm;
+    in.dmFields = DM_PAPERSIZE;
+    in.dmPaperSize = c.code;
+    in.dmPaperWidth = 2101;
+    in.dmPaperLength = 2969;
+    merge(&work.dm, &work.oem, 0, &in, kPrinter, &dev.DevOption);
+    EXPECT_EQ(9, +work.oem.nPaperSize);
+    EXPECT_EQ(c.takenAfresh ? 2100 : 1000, +work.oem.sizPaper.cx);
+    EXPECT_EQ(c.takenAfresh ? 2970 : 1000, +work.oem.sizPaper.cy);
+    EXPECT_EQ(c.takenAfresh, work.oem.rcMargin.left != 1);
+  }
+}
+
+// With the user's Excel job control on, a merge into a record of the spreadsheet program (its name
+// in any case) leaves the two-sided setting alone; another program, or the control off, takes it.
+TEST_F(PrcExportsTest, MergeLeavesDuplexAloneForTheSpreadsheetProgramUnderExcelJobControl) {
+  zplat::test::OpenedPrinter printer;
+  DWORD cb = 0;
+  GetPrinterDriverW(printer, nullptr, 1, nullptr, 0, &cb);
+  std::vector<BYTE> info(cb);
+  ASSERT_TRUE(GetPrinterDriverW(printer, nullptr, 1, info.data(), cb, &cb));
+  const std::u16string key = u"Software\\VALMORE ESTRIX\\" +
+                             std::u16string(reinterpret_cast<DRIVER_INFO_1W*>(info.data())->pName) + u"\\" +
+                             std::u16string(kPrinter);
+  DOCDMODE doc;
+  DEVDMODE dev;
+  Reset(&doc, &dev, printer);
+  ASSERT_EQ(1, +doc.oem.nDuplex);
+  struct Case {
+    const char16_t* host;
+    DWORD control;
+    bool taken;
+  } cases[] = {{u"EXCEL.EXE", 1, false}, {u"excel.exe", 1, false}, {u"Excel.Exe", 1, false},
+               {u"EXCEL.EXE", 0, true},  {u"WINWORD.EXE", 1, true}, {u"EXCEL.EX", 1, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.host, c.host + std::char_traits<char16_t>::length(c.host)) + " " +
+                 std::to_string(c.control));
+    HKEY hk = nullptr;
+    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(HKEY_CURRENT_USER, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
+                                             nullptr, &hk, nullptr));
+    ASSERT_EQ(ERROR_SUCCESS, RegSetValueExW(hk, u"ExcelJobCtrl", 0, REG_DWORD,
+                                            reinterpret_cast<const BYTE*>(&c.control), sizeof c.control));
+    RegCloseKey(hk);
+    DOCDMODE work = doc;
+    memset(work.oem.szHostProgram, 0, sizeof work.oem.szHostProgram);
+    memcpy(work.oem.szHostProgram, c.host, std::char_traits<char16_t>::length(c.host) * sizeof(char16_t));
+    DEVMODEW in = doc.dm;
+    in.dmFields = DM_DUPLEX;
+    in.dmDuplex = DMDUP_VERTICAL;
+    merge(&work.dm, &work.oem, 0, &in, kPrinter, &dev.DevOption);
+    EXPECT_EQ(c.taken ? 2 : 1, +work.oem.nDuplex);
+  }
+}
+
 TEST_F(PrcExportsTest, MergeReadsAnOlderShorterDeviceModeOnlyWithinItsSize) {
   DOCDMODE doc;
   DEVDMODE dev;

@@ -92,7 +92,7 @@ const GoldenRun kBuiltInRuns[] = {
     {4984, "5f 02 00 01"},
     {6744, "09"},
     {6860, "01"},
-    {6864, "01 01 00 4b 00 05"},
+    {6864, "01 01 00 4b"},
     {7534, "34 08 9a 0b 00 80"},
 };
 
@@ -112,16 +112,16 @@ TEST(OemDevRecord, BuiltInImageIsTheGoldenBytes) {
   EXPECT_EQ(0, memcmp(actual + 3153, "\x01\x01", 2));
   EXPECT_EQ(0, memcmp(actual + 3176, "\x01\x01\x00\x01\x00\x00\x00\x00\x00\x01\x00\x01\x01", 13));
   EXPECT_EQ(0, memcmp(actual + 3459, "\x00\x01\x00\x01\x00\x00\x00\x00\x00\x00\x00\x01\x00\x01", 14));
-  EXPECT_EQ(0, memcmp(actual + 6868, "\x00\x05", 2));
+  EXPECT_EQ(0, memcmp(actual + 6868, "\x00\x00", 2));  // full bleed off
 }
 
 TEST(OemDevRecord, BuiltInChecksum) {
   OEMDEV r;
   InitBuiltInOemDev(&r);
-  EXPECT_EQ(0x1E70E8EBu, CalcOemDevChecksum(&r));
+  EXPECT_EQ(0x1E70E3EBu, CalcOemDevChecksum(&r));
   SetOemDevChecksum(&r);
   const BYTE* p = reinterpret_cast<const BYTE*>(&r);
-  EXPECT_EQ(0, memcmp(p + 7660, "\xEB\xE8\x70\x1E", 4));
+  EXPECT_EQ(0, memcmp(p + 7660, "\xEB\xE3\x70\x1E", 4));
   EXPECT_TRUE(IsValidOemDev(&r));
 }
 
@@ -269,7 +269,7 @@ TEST(DevOptionRecord, BuiltInValues) {
   EXPECT_EQ(0, o.nUseServerForm);
   EXPECT_EQ(1, o.bMyTabShow);
   EXPECT_EQ(0, o.bMyTabShare);
-  EXPECT_EQ(1, o.bMyTabNoEdit);
+  EXPECT_EQ(1, o.bMyTabEdit);
   EXPECT_EQ(1, o.bMyTabGuide);
   EXPECT_EQ(0, o.nOptionCount);
 }

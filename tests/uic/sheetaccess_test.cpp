@@ -189,7 +189,7 @@ TEST(MyTabPolicy, PrinterSettingOverridesTheModel) {
     memset(dev.get(), 0, sizeof(DEVOPTION));
     dev->bMyTabShow = c.show;
     dev->bMyTabShare = c.share;
-    dev->bMyTabNoEdit = c.edit;
+    dev->bMyTabEdit = c.edit;
     ApplyMyTabSetting(cmn.get(), dev.get());
     const BYTE open[3] = {cmn->MyTab_Open, cmn->MyTab_Open_User, cmn->MyTab_Open_Client};
     const BYTE edit[3] = {cmn->MyTab_Edit, cmn->MyTab_Edit_User, cmn->MyTab_Edit_Client};

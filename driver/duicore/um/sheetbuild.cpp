@@ -34,6 +34,10 @@ const PageRow kDocumentRows[] = {
     {187, "Prc_DocOtherProc"},
 };
 const PageRow kPrinterRows[] = {{102, "Prc_PrnDeviceOptionProc"}, {107, "Prc_PrnSettingsProc"}};
+// The wider Configure and Settings layouts, for models that keep a printer-encryption key: they add
+// the key and the tray media list.
+const PageRow kWidePrinterRows[] = {{156, "Prc_PrnDeviceOptionProc"}, {157, "Prc_PrnSettingsProc"}};
+static_assert(sizeof kWidePrinterRows == sizeof kPrinterRows);
 
 struct TitleRow {
   DWORD adwIds[4];  // ended by 0
@@ -92,6 +96,8 @@ const char* GetPageProcName(DWORD dwTemplateId) {
     if (row.dwTemplateId == dwTemplateId) return row.pszProc;
   for (const PageRow& row : kPrinterRows)
     if (row.dwTemplateId == dwTemplateId) return row.pszProc;
+  for (const PageRow& row : kWidePrinterRows)
+    if (row.dwTemplateId == dwTemplateId) return row.pszProc;
   return nullptr;
 }
 
@@ -135,7 +141,8 @@ void BuildPageTable(SheetContext* pContext, LPCWSTR pszPrinterName, DWORD dwKind
     if (!g_MyTabOnly)
       for (const PageRow& row : kDocumentRows) AddRow(pTable, row);
   } else if (dwKind == SHEET_KIND_PRINTER) {
-    for (const PageRow& row : kPrinterRows) AddRow(pTable, row);
+    const bool bWide = g_pUicCmnDevCap && g_pUicCmnDevCap->EncryptionKey;
+    for (const PageRow& row : kPrinterRows) AddRow(pTable, bWide ? kWidePrinterRows[&row - kPrinterRows] : row);
   }
   LoadPageTitles(pTable->Pages, pTable->dwCount);
   for (DWORD i = 0; i < pTable->dwCount; ++i) pTable->Pages[i].dwFlags |= SHEET_PAGE_HELP;

@@ -70,7 +70,7 @@ const TrampolineRow kTrampolines[] = {
     {800, MyTabTrampoline},     {100, BasicsTrampoline},    {101, LayoutTrampoline},
     {110, FinishingTrampoline}, {112, CoverPageTrampoline}, {190, OverlayTrampoline},
     {105, QualityTrampoline},   {187, OtherTrampoline},     {102, ConfigureTrampoline},
-    {107, SettingsTrampoline},
+    {107, SettingsTrampoline},  {156, ConfigureTrampoline}, {157, SettingsTrampoline},
 };
 
 void BroadcastDevModeChange(LPCWSTR pszPrinterName) {

@@ -608,7 +608,11 @@ DispStringRow g_DispRows42[] = {
     {{}, {}, ""},
 };
 
-DispStringRow g_DispRows43[] = {
+// The copy-protect edit dialog's texts, and those of its two pages. On models whose driver draws the
+// copy-protect pattern the table holds the rows of the driver's dialog instead (row 0 also answers
+// for that dialog's template), filled from the driver's section.
+#define COPY_PROTECT_EDIT_ROWS 31
+const DispStringRow kCopyProtectEditRows[] = {
     {{2124}, {}, "Dlg_CopyProtectEdit"},
     {{2126}, {}, "CPE_PrintItem"},
     {{2127}, {}, "CPE_Type"},
@@ -641,10 +645,8 @@ DispStringRow g_DispRows43[] = {
     {{1032}, {}, "CPE_Printitem_Default"},
     {{}, {}, ""},
 };
-
-// The copy-protect dialog of the models whose driver draws the pattern.
-DispStringRow g_DispRowsCopyProtectDrv[] = {
-    {{3270}, {}, "Dlg_CopyProtectDrvEdit"},
+const DispStringRow kCopyProtectDriverRows[] = {
+    {{2124, 3270}, {}, "Dlg_CopyProtectDrvEdit"},
     {{2150}, {}, "CPDE_Effect"},
     {{2152}, {}, "CPDE_Placement"},
     {{2154}, {}, "CPDE_Pattern"},
@@ -653,6 +655,50 @@ DispStringRow g_DispRowsCopyProtectDrv[] = {
     {{1685}, {}, "CPDE_Font"},
     {{2141}, {}, "CPDE_TextSize"},
     {{1032}, {}, "Default"},
+    {{}, {}, ""},
+};
+static_assert(sizeof kCopyProtectEditRows / sizeof kCopyProtectEditRows[0] <= COPY_PROTECT_EDIT_ROWS);
+static_assert(sizeof kCopyProtectDriverRows / sizeof kCopyProtectDriverRows[0] <= COPY_PROTECT_EDIT_ROWS);
+
+// The rows of the table in use: those of the edit dialog until the start-up pass finds the driver's
+// pattern.
+template <size_t N>
+void UseCopyProtectRows(DispStringRow* pTable, const DispStringRow (&rows)[N]) {
+  std::memset(pTable, 0, COPY_PROTECT_EDIT_ROWS * sizeof(DispStringRow));
+  std::memcpy(pTable, rows, sizeof rows);
+}
+
+DispStringRow g_DispRows43[COPY_PROTECT_EDIT_ROWS] = {
+    {{2124}, {}, "Dlg_CopyProtectEdit"},
+    {{2126}, {}, "CPE_PrintItem"},
+    {{2127}, {}, "CPE_Type"},
+    {{2128}, {}, "CPE_String"},
+    {{2130}, {}, "CPE_DateTime"},
+    {{2131}, {}, "CPE_DateTimeFormat"},
+    {{2133}, {}, "CPE_DateTimeEdit"},
+    {{2134}, {}, "CPE_SerialNumber"},
+    {{2135}, {}, "CPE_DistributionNumber"},
+    {{2136}, {}, "CPE_StartNumber"},
+    {{2138}, {}, "CPE_DistributionNumEdit"},
+    {{2139}, {}, "CPE_JobNumber"},
+    {{2140}, {}, "CPE_TextSetting"},
+    {{2141}, {}, "CPE_TextSize"},
+    {{2143}, {}, "CPE_TextAngle"},
+    {{2145}, {}, "CPE_CompositeMethod"},
+    {{2147}, {}, "CPE_CopyProtect"},
+    {{2148}, {}, "CPE_Stamp"},
+    {{2149}, {}, "CPE_CopyProtectSetting"},
+    {{2150}, {}, "CPE_CP_Effect"},
+    {{2152}, {}, "CPE_CP_Placement"},
+    {{2154}, {}, "CPE_CP_Pattern"},
+    {{2156}, {}, "CPE_CP_Color"},
+    {{2158}, {}, "CPE_CP_ColorSetting"},
+    {{2159}, {}, "CPE_StampSetting"},
+    {{2160}, {}, "CPE_SS_Placement"},
+    {{2162}, {}, "CPE_SS_Color"},
+    {{2164}, {}, "CPE_SS_ColorSetting"},
+    {{2581}, {}, "CPE_RefreshOption"},
+    {{1032}, {}, "CPE_Printitem_Default"},
     {{}, {}, ""},
 };
 
@@ -1380,7 +1426,6 @@ DialogDispStrings g_DialogDispStrings[DIALOG_DISP_STRING_TABLES + 1] = {
     {"Dlg_NumberingEdit", nullptr, g_DispRows41, 193, DIALOG_STRINGS_ALWAYS},
     {"Dlg_CopyProtect", nullptr, g_DispRows42, 144, DIALOG_STRINGS_ALWAYS},
     {"Dlg_CopyProtectDrvEdit", "Dlg_CopyProtectEdit", g_DispRows43, 2124, DIALOG_STRINGS_COPY_PROTECT_EDIT},
-    {"Dlg_CopyProtectDrvEdit", nullptr, g_DispRowsCopyProtectDrv, 3270, DIALOG_STRINGS_COPY_PROTECT_DRIVER},
     {"Dlg_CopyProtectEdit", nullptr, g_DispRows44, 198, DIALOG_STRINGS_COPY_PROTECT_DEVICE},
     {"Dlg_CopyProtect2Edit", nullptr, g_DispRows45, 215, DIALOG_STRINGS_COPY_PROTECT_DEVICE},
     {"Dlg_CreateOvlForm", nullptr, g_DispRows46, 108, DIALOG_STRINGS_ALWAYS},
@@ -1446,8 +1491,6 @@ bool ConditionMet(LONG lCondition, const CMNDCDATA* pCmn) {
       return !pCmn || pCmn->CopyProtect != 256;
     case DIALOG_STRINGS_COPY_PROTECT_SECURE:
       return pCmn && pCmn->CopyProtect == 2;
-    case DIALOG_STRINGS_COPY_PROTECT_DRIVER:
-      return pCmn && pCmn->CopyProtect == 256;
     default:
       return true;
   }
@@ -1461,7 +1504,9 @@ void LoadDialogDispStrings(ModelDataFile* pFile, const CMNDCDATA* pCmn) {
   for (DialogDispStrings* t = g_DialogDispStrings; t->pszSection; ++t) {
     if (!ConditionMet(t->lCondition, pCmn)) continue;
     if (t->lCondition == DIALOG_STRINGS_COPY_PROTECT_EDIT) {
+      // The driver-made pattern: the table takes the driver dialog's rows, then its texts.
       const bool bDriverMade = pCmn && pCmn->CopyProtect == 256;
+      if (bDriverMade) UseCopyProtectRows(t->pRows, kCopyProtectDriverRows);
       LoadDispStringTable(pFile, bDriverMade ? t->pszSection : t->pszSecondSection, t->pRows);
       continue;
     }
@@ -1471,6 +1516,7 @@ void LoadDialogDispStrings(ModelDataFile* pFile, const CMNDCDATA* pCmn) {
 }
 
 void ResetDialogDispStrings() {
+  UseCopyProtectRows(g_DispRows43, kCopyProtectEditRows);
   for (DialogDispStrings* t = g_DialogDispStrings; t->pszSection; ++t)
     for (DispStringRow* row = t->pRows; row->szKey[0] || row->alControlIds[0]; ++row)
       std::memset(row->szText, 0, sizeof row->szText);

@@ -16,12 +16,11 @@ enum DialogStringsCondition : LONG {
   DIALOG_STRINGS_DATETIME_TYPE4,  // DateTimePage_DlgType 4
   DIALOG_STRINGS_DATETIME_OTHER,  // any other DateTimePage_DlgType
   DIALOG_STRINGS_COLOR_ADJUST,    // Dlg_ColorAdjust not 0
-  // The copy-protect edit table: its first section alone when the driver makes the copy protection
-  // (CopyProtect 256), its second section alone otherwise.
+  // The copy-protect edit table: with the driver's rows and its first section alone when the
+  // driver makes the copy protection (CopyProtect 256), its second section alone otherwise.
   DIALOG_STRINGS_COPY_PROTECT_EDIT,
   DIALOG_STRINGS_COPY_PROTECT_DEVICE,  // CopyProtect not 256
   DIALOG_STRINGS_COPY_PROTECT_SECURE,  // CopyProtect 2
-  DIALOG_STRINGS_COPY_PROTECT_DRIVER,  // CopyProtect 256
 };
 
 struct DialogDispStrings {
@@ -32,7 +31,7 @@ struct DialogDispStrings {
   LONG lCondition;               // DialogStringsCondition
 };
 
-#define DIALOG_DISP_STRING_TABLES 90
+#define DIALOG_DISP_STRING_TABLES 89
 // In the order the start-up pass fills them, ended by a row without section.
 extern DialogDispStrings g_DialogDispStrings[DIALOG_DISP_STRING_TABLES + 1];
 

@@ -1,9 +1,11 @@
 // Option names, orders and ranges of the start-up pass.
 #include "optionnames.h"
 
+#include <cstddef>
 #include <cstring>
 #include <initializer_list>
 
+#include "modeldata/cmndcdata.h"
 #include "modeldata/itemchain.h"
 #include "modeldata/optionrows.h"
 #include "modeldata/optiontables.h"
@@ -16,7 +18,7 @@ namespace {
 constexpr DWORD kKeywordOffset = 4;
 constexpr DWORD kValueOffset = 36;
 constexpr DWORD kIconOffset = 44;
-constexpr DWORD kNameOffset = 46;
+constexpr DWORD kNameOffset = offsetof(OptionEntry, szName);
 
 BYTE* RowAt(void* pTable, DWORD dwRowSize, DWORD i) {
   return static_cast<BYTE*>(pTable) + static_cast<SIZE_T>(i) * dwRowSize;
@@ -45,12 +47,28 @@ BYTE* FindRow(void* pTable, DWORD dwRowSize, LPCSTR pszKeyword) {
   }
 }
 
-// The display name: 47 characters and the terminator; an empty text leaves it.
-void SetOptionDisplayName(BYTE* pRow, LPCWSTR pszText) {
+// The units of a row's display name: 32 in the narrow list rows, 48 in the others.
+DWORD NameUnitsOf(DWORD dwRowSize) {
+  switch (dwRowSize) {
+    case 112:
+    case 122:
+    case 240:
+    case 256:
+    case 288:
+      return OPTION_SHORT_NAME_SIZE;
+    default:
+      return OPTION_NAME_SIZE;
+  }
+}
+
+// The display name: as many characters as the row's name holds, less the terminator; an empty text
+// leaves it.
+void SetOptionDisplayName(BYTE* pRow, LPCWSTR pszText, DWORD dwRowSize = sizeof(OptionEntry)) {
   if (!pszText || !pszText[0]) return;
+  const DWORD dwUnits = NameUnitsOf(dwRowSize);
   WCHAR szName[OPTION_NAME_SIZE] = {};
-  lstrcpynW(szName, pszText, OPTION_NAME_SIZE);
-  std::memcpy(pRow + kNameOffset, szName, sizeof szName);
+  lstrcpynW(szName, pszText, static_cast<int>(dwUnits));
+  std::memcpy(pRow + kNameOffset, szName, dwUnits * sizeof(WCHAR));
 }
 
 // The entries of a section's entry array: keyword (31 characters) and display text.
@@ -167,6 +185,26 @@ void LoadCopyProtectTables(ModelDataFile* pFile, const CMNDCDATA* pCmn) {
   NameTables(pFile, "CSE_CP_Effect");
 }
 
+// The capability record's finishing lists take the names their sections give their keywords.
+void LoadFinishingListNames(ModelDataFile* pFile, const CMNDCDATA* pCmn) {
+  if (!pCmn) return;
+  static const struct {
+    const char* pszSection;
+    size_t offset;
+    DWORD dwRowSize;
+  } kLists[] = {
+      {"HolePunch", offsetof(CMNDCDATA, pHolePunch), sizeof(FinishingEntry)},
+      {"Folding", offsetof(CMNDCDATA, pFolding), sizeof(OptionLongTextEntry)},
+      {"Combination", offsetof(CMNDCDATA, pCombination), sizeof(OptionTextEntry)},
+      {"OutputOrder", offsetof(CMNDCDATA, pOutputOrder), sizeof(OptionTextEntry)},
+  };
+  for (const auto& list : kLists) {
+    void* pRows = nullptr;
+    std::memcpy(&pRows, reinterpret_cast<const BYTE*>(pCmn) + list.offset, sizeof pRows);
+    if (pRows) LoadOptionTableNames(pFile, list.pszSection, pRows, list.dwRowSize);
+  }
+}
+
 }  // namespace
 
 BOOL LoadOptionTableNames(ModelDataFile* pFile, LPCSTR pszSection, void* pTable, DWORD dwRowSize) {
@@ -179,7 +217,7 @@ BOOL LoadOptionTableNames(ModelDataFile* pFile, LPCSTR pszSection, void* pTable,
     BYTE* pRow = FindRow(pTable, dwRowSize, szKey);
     szText[0] = 0;
     if (pRow && item.dwWText && ReadBoundedWString(pFile, item.dwWText, szText, MODEL_STRING_SIZE))
-      SetOptionDisplayName(pRow, szText);
+      SetOptionDisplayName(pRow, szText, dwRowSize);
     return true;
   });
 }
@@ -203,7 +241,7 @@ BOOL ReorderOptionTable(ModelDataFile* pFile, LPCSTR pszSection, void* pTable, D
     if (e >= n) return false;
     BYTE* pRow = pszKeyword[0] ? FindRow(pTable, dwRowSize, pszKeyword) : nullptr;
     if (!pRow) return true;
-    SetOptionDisplayName(pRow, pszName);
+    SetOptionDisplayName(pRow, pszName, dwRowSize);
     std::memcpy(RowAt(pWork, dwRowSize, out++), pRow, dwRowSize);
     return true;
   });
@@ -313,6 +351,7 @@ void LoadOptionNameSections(ModelDataFile* pFile, const CMNDCDATA* pCmn) {
                         "DPE_NumberingDensity", "DPE_NumberingTextSize"})
     NameTables(pFile, s);
   LoadCopyProtectTables(pFile, pCmn);
+  LoadFinishingListNames(pFile, pCmn);
   // The colour lists: names of the colour-adjust lists, the edge types in the model's order, and
   // the lists rebuilt entry by entry from the model.
   for (const char* s :
@@ -360,7 +399,7 @@ BOOL BuildKeywordRows(ModelDataFile* pFile, LPCSTR pszSection, void* pRows, DWOR
           std::memcpy(pRow + kKeywordOffset, pszKeyword, strnlen(pszKeyword, OPTION_KEYWORD_SIZE - 1));
           std::memcpy(pRow + kValueOffset, &pKnown[k].lValue, 4);
           std::memcpy(pRow + kIconOffset, &wIcon, 2);
-          SetOptionDisplayName(pRow, pszName);
+          SetOptionDisplayName(pRow, pszName, dwRowSize);
           break;
         }
         return true;

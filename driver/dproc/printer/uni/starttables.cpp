@@ -5,6 +5,7 @@
 
 #include "modeldata/capability.h"
 #include "modeldata/optionrows.h"
+#include "settings/devmodereset.h"
 #include "settings/oemdev.h"
 #include "startpass.h"
 
@@ -176,7 +177,7 @@ void ResetTabPaperDefaults() {
   g_TabPaperDefaults = kBuiltInTabPaper;
 }
 
-// The end of the start-up pass: the paper of the default settings is the locale's default paper.
+// The end of the start-up pass: the tab paper follows the default paper the locale gave.
 void SetTabPaperDefaults() {
-  if (const OEMDEV* pDefault = GetDefaultOemDev()) SetTabPaperDefaultsFor(g_pCmnDevCap, pDefault->nPaperSize);
+  SetTabPaperDefaultsFor(g_pCmnDevCap, GetDefaultPaperId());
 }

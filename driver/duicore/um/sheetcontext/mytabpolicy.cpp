@@ -14,11 +14,11 @@ void ApplyMyTabSetting(CMNDCDATA* pCmn, const DEVOPTION* pDevOption) {
   if (pDevOption->bMyTabShare) {
     pCmn->MyTab_Open_Client = byShow;
     pCmn->MyTab_Open_User = byShow;
-    pCmn->MyTab_Edit = pDevOption->bMyTabNoEdit;
+    pCmn->MyTab_Edit = pDevOption->bMyTabEdit;
     pCmn->MyTab_Edit_User = 0;
     pCmn->MyTab_Edit_Client = 0;
   } else {
-    const BYTE byEdit = pDevOption->bMyTabNoEdit;
+    const BYTE byEdit = pDevOption->bMyTabEdit;
     pCmn->MyTab_Edit = byEdit;
     pCmn->MyTab_Edit_User = byEdit;
     pCmn->MyTab_Edit_Client = byEdit;

@@ -60,9 +60,8 @@ void Begin(HWND hDlg, LPPROPSHEETPAGEW pPage, LONG lDialogId) {
   const LONG lOwnId = IsDriverDialog(hDlg) ? COPY_PROTECT_DRV_DLG_ID : lDialogId;
   if (GetWindowLongPtrW(hDlg, GWLP_ID) == 0) SetWindowLongPtrW(hDlg, GWLP_ID, lOwnId);
   ReplaceDlgDispStringCmnItem(hDlg, g_CommonDispStrings, lOwnId, pPage);
-  // The pages take their texts from the edit dialog's table, the driver-type dialog from its own.
-  const LONG lTable = lOwnId == COPY_PROTECT_DRV_DLG_ID ? COPY_PROTECT_DRV_DLG_ID : COPY_PROTECT_EDIT_DLG_ID;
-  if (const DispStringRow* rows = FindDialogDispStrings(lTable)) ReplaceDlgDispString(hDlg, rows);
+  // The pages and the driver-type dialog take their texts from the edit dialog's table.
+  if (const DispStringRow* rows = FindDialogDispStrings(COPY_PROTECT_EDIT_DLG_ID)) ReplaceDlgDispString(hDlg, rows);
 }
 
 BOOL RulesRefuse(HWND hDlg, LONG lControlId) {

@@ -41,26 +41,26 @@ struct ListSpec {
 
 const ListSpec kLists[] = {
     {"NME_Density", LIST(pNmeDensity), 144, REC_ITEM16, 48, 0, true, false, LIST_NME_DENSITY},
-    {"MediaType", LIST(pMediaType), 240, REC_MEDIA156, 32, 110, true, true, LIST_PLAIN},
-    {"InTray", LIST(pInTray), 256, REC_MEDIA156, 32, 110, true, true, LIST_IN_TRAY},
-    {"OutputTray", LIST(pOutputTray), 272, REC_OPTION148, 48, 142, true, false, LIST_PLAIN},
-    {"MediaWeight", LIST(pMediaWeight), 1648, REC_OPTION148, 48, 1518, true, false, LIST_PLAIN},
-    {"MediaColor", LIST(pMediaColor), 240, REC_OPTION148, 32, 110, true, false, LIST_PLAIN},
-    {"Combination", LIST(pCombination), 240, REC_OPTION148, 32, 110, false, false, LIST_PLAIN},
-    {"Folding", LIST(pFolding), 272, REC_OPTION148, 48, 142, false, false, LIST_PLAIN},
-    {"HolePunch", LIST(pHolePunch), 288, REC_OPTION148, 32, 110, true, false, LIST_PLAIN},
-    {"OutputOrder", LIST(pOutputOrder), 240, REC_OPTION148, 32, 110, true, false, LIST_PLAIN},
-    {"PerPageListPrintType", LIST(pPerPageListPrintType), 240, REC_OPTION148, 32, 110, true, false,
+    {"MediaType", LIST(pMediaType), 240, REC_MEDIA156, 32, 112, true, true, LIST_PLAIN},
+    {"InTray", LIST(pInTray), 256, REC_MEDIA156, 32, 112, true, true, LIST_IN_TRAY},
+    {"OutputTray", LIST(pOutputTray), 272, REC_OPTION148, 48, 144, true, false, LIST_PLAIN},
+    {"MediaWeight", LIST(pMediaWeight), 1648, REC_OPTION148, 48, 1520, true, false, LIST_PLAIN},
+    {"MediaColor", LIST(pMediaColor), 240, REC_OPTION148, 32, 112, true, false, LIST_PLAIN},
+    {"Combination", LIST(pCombination), 240, REC_OPTION148, 32, 112, false, false, LIST_PLAIN},
+    {"Folding", LIST(pFolding), 272, REC_OPTION148, 48, 144, false, false, LIST_PLAIN},
+    {"HolePunch", LIST(pHolePunch), 288, REC_OPTION148, 32, 112, true, false, LIST_PLAIN},
+    {"OutputOrder", LIST(pOutputOrder), 240, REC_OPTION148, 32, 112, true, false, LIST_PLAIN},
+    {"PerPageListPrintType", LIST(pPerPageListPrintType), 240, REC_OPTION148, 32, 112, true, false,
      LIST_PLAIN},
-    {"MediaPrePunched", LIST(pMediaPrePunched), 240, REC_OPTION148, 32, 110, true, false, LIST_PLAIN},
-    {"Staple", LIST(pStaple), 288, REC_OPTION148, 32, 110, true, false, LIST_PLAIN},
-    {"PerPageListStaple", LIST(pPerPageListStaple), 240, REC_OPTION148, 32, 110, true, false, LIST_PLAIN},
-    {"OutputMethod", LIST(pOutputMethod), 272, REC_OPTION148, 48, 142, true, false, LIST_PLAIN},
+    {"MediaPrePunched", LIST(pMediaPrePunched), 240, REC_OPTION148, 32, 112, true, false, LIST_PLAIN},
+    {"Staple", LIST(pStaple), 288, REC_OPTION148, 32, 112, true, false, LIST_PLAIN},
+    {"PerPageListStaple", LIST(pPerPageListStaple), 240, REC_OPTION148, 32, 112, true, false, LIST_PLAIN},
+    {"OutputMethod", LIST(pOutputMethod), 272, REC_OPTION148, 48, 144, true, false, LIST_PLAIN},
     {"JobRetention", LIST(pJobRetention), 144, REC_OPTION148, 48, 0, true, true, LIST_JOB_RETENTION},
-    {"OvlForm_Location", LIST(pOvlFormLocation), 272, REC_OPTION148, 48, 142, true, false, LIST_PLAIN},
-    {"Prof_Location", LIST(pProfLocation), 272, REC_OPTION148, 48, 142, true, false, LIST_PLAIN},
-    {"OHP_Interleave", LIST(pOHPInterleave), 272, REC_OPTION148, 48, 142, true, false, LIST_PLAIN},
-    {"PaperArrangement", LIST(pPaperArrangement), 272, REC_OPTION148, 48, 142, true, false,
+    {"OvlForm_Location", LIST(pOvlFormLocation), 272, REC_OPTION148, 48, 144, true, false, LIST_PLAIN},
+    {"Prof_Location", LIST(pProfLocation), 272, REC_OPTION148, 48, 144, true, false, LIST_PLAIN},
+    {"OHP_Interleave", LIST(pOHPInterleave), 272, REC_OPTION148, 48, 144, true, false, LIST_PLAIN},
+    {"PaperArrangement", LIST(pPaperArrangement), 272, REC_OPTION148, 48, 144, true, false,
      LIST_PAPER_ARRANGEMENT},
     {"Smoothing_op", LIST(pSmoothingOp), 144, REC_ITEM16, 48, 0, true, false, LIST_DIGIT_ID},
     {"Thinning_op", LIST(pThinningOp), 144, REC_ITEM16, 48, 0, true, false, LIST_DIGIT_ID},
@@ -121,7 +121,7 @@ void ReadRowStrings(ModelDataFile* file, BYTE* row, const ModelOptionRecord& hea
   ReadKeyword(file, head.dwKeyword, RowKeyword(row), OPTION_KEYWORD_SIZE);
   WCHAR name[OPTION_NAME_SIZE];
   ReadText(file, head.dwDisplay, name, nameUnits);
-  std::memcpy(row + 46, name, nameUnits * sizeof(WCHAR));
+  std::memcpy(row + offsetof(OptionEntry, szName), name, nameUnits * sizeof(WCHAR));
 }
 
 LONG LastDigitId(const CHAR* keyword) {

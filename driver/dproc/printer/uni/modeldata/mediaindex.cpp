@@ -1,6 +1,7 @@
 // The media-type index built from the capability record's lists and the MediaTypeList_* sections.
 #include "modeldata/mediaindex.h"
 
+#include <cstddef>
 #include <cstring>
 
 #include "modeldata/capread.h"
@@ -39,7 +40,7 @@ void FreeTable(OptionEntry* table) {
   GlobalFree(block);
 }
 
-// Rows copied from a capability list (display name of nameUnits units at byte 46), then the
+// Rows copied from a capability list (display name of nameUnits units at byte 48), then the
 // Unknown row when the model names it.
 void FillTable(ModelDataFile* file, OptionEntry* table, const void* list, DWORD rowSize, DWORD nameUnits,
                const char* section, const char* unknownKey, LONG unknownId) {
@@ -51,7 +52,7 @@ void FillTable(ModelDataFile* file, OptionEntry* table, const void* list, DWORD 
     LONG value;
     std::memcpy(&value, row + 36, sizeof value);
     WCHAR name[OPTION_NAME_SIZE] = {};
-    std::memcpy(name, row + 46, nameUnits * sizeof(WCHAR));
+    std::memcpy(name, row + offsetof(OptionEntry, szName), nameUnits * sizeof(WCHAR));
     name[nameUnits - 1] = 0;
     CopyOptionEntry(&table[out++], keyword, value, name);
   }

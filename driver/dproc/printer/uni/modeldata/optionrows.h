@@ -3,9 +3,9 @@
 // little-endian, with its padding written out.
 //
 // Every row begins with the same head: row size, keyword, value, a second value (the rule-disabled
-// flag of the built-in tables, 0 in the capability lists), icon id and the display name, which holds
-// 48 units in 144-byte rows and 32 units in the narrower list rows. A table or list ends at its
-// first row with an empty keyword.
+// flag of the built-in tables, 0 in the capability lists), icon id, two zero bytes and the display
+// name at byte 48, which holds 48 units in 144-byte rows and 32 units in the narrower list rows. A
+// table or list ends at its first row with an empty keyword.
 #pragma once
 
 #include <windows.h>
@@ -27,77 +27,78 @@ struct OptionEntry {
   LONG nValue;
   LONG bRuleDisabled;
   WORD wIconId;
+  WORD wIconPad;
   WCHAR szName[OPTION_NAME_SIZE];
-  WORD wPad;
 };
 static_assert(sizeof(OptionEntry) == 144);
 static_assert(offsetof(OptionEntry, szKeyword) == 4);
 static_assert(offsetof(OptionEntry, nValue) == 36);
 static_assert(offsetof(OptionEntry, bRuleDisabled) == 40);
 static_assert(offsetof(OptionEntry, wIconId) == 44);
-static_assert(offsetof(OptionEntry, szName) == 46);
+static_assert(offsetof(OptionEntry, szName) == 48);
 
-// The head of the rows with a 32-unit display name (110 bytes).
+// The head of the rows with a 32-unit display name (112 bytes).
 struct ShortOptionHead {
   DWORD dwSize;
   CHAR szKeyword[OPTION_KEYWORD_SIZE];
   LONG nValue;
   LONG lSecond;
   WORD wIconId;
+  WORD wIconPad;
   WCHAR szName[OPTION_SHORT_NAME_SIZE];
 };
-static_assert(sizeof(ShortOptionHead) == 110);
+static_assert(sizeof(ShortOptionHead) == 112);
+static_assert(offsetof(ShortOptionHead, szName) == 48);
 
-// The head of the rows with a 48-unit display name (142 bytes).
+// The head of the rows with a 48-unit display name (144 bytes).
 struct FullOptionHead {
   DWORD dwSize;
   CHAR szKeyword[OPTION_KEYWORD_SIZE];
   LONG nValue;
   LONG lSecond;
   WORD wIconId;
+  WORD wIconPad;
   WCHAR szName[OPTION_NAME_SIZE];
 };
-static_assert(sizeof(FullOptionHead) == 142);
+static_assert(sizeof(FullOptionHead) == 144);
+static_assert(offsetof(FullOptionHead, szName) == 48);
 
 // 240 bytes: MediaType, MediaColor, Combination, OutputOrder, PerPageListPrintType,
 // MediaPrePunched, PerPageListStaple.
 struct OptionTextEntry {
   ShortOptionHead head;
   CHAR szJobText[OPTION_JOB_TEXT_SIZE];
-  WORD wPad;
 };
 static_assert(sizeof(OptionTextEntry) == 240);
-static_assert(offsetof(OptionTextEntry, szJobText) == 110);
+static_assert(offsetof(OptionTextEntry, szJobText) == 112);
 
 // 256 bytes: InTray.
 struct InTrayEntry {
   ShortOptionHead head;
   CHAR szJobText[OPTION_JOB_TEXT_SIZE];
-  BYTE abReserved[18];
+  BYTE abReserved[16];
 };
 static_assert(sizeof(InTrayEntry) == 256);
-static_assert(offsetof(InTrayEntry, szJobText) == 110);
+static_assert(offsetof(InTrayEntry, szJobText) == 112);
 
 // 272 bytes: OutputTray, Folding, OutputMethod, OvlForm_Location, Prof_Location, OHP_Interleave,
 // PaperArrangement.
 struct OptionLongTextEntry {
   FullOptionHead head;
   CHAR szJobText[OPTION_JOB_TEXT_SIZE];
-  WORD wPad;
 };
 static_assert(sizeof(OptionLongTextEntry) == 272);
-static_assert(offsetof(OptionLongTextEntry, szJobText) == 142);
+static_assert(offsetof(OptionLongTextEntry, szJobText) == 144);
 
 // 288 bytes: Staple, HolePunch; the twelve values are filled by the start-up pass from built-in
 // geometry tables.
 struct FinishingEntry {
   ShortOptionHead head;
   CHAR szJobText[OPTION_JOB_TEXT_SIZE];
-  WORD wPad;
   LONG alValues[12];
 };
 static_assert(sizeof(FinishingEntry) == 288);
-static_assert(offsetof(FinishingEntry, szJobText) == 110);
+static_assert(offsetof(FinishingEntry, szJobText) == 112);
 static_assert(offsetof(FinishingEntry, alValues) == 240);
 
 // 1648 bytes: MediaWeight; the job-header text fills the last 128 bytes.
@@ -105,10 +106,9 @@ struct MediaWeightEntry {
   FullOptionHead head;
   BYTE abReserved[1376];
   CHAR szJobText[OPTION_JOB_TEXT_SIZE];
-  WORD wPad;
 };
 static_assert(sizeof(MediaWeightEntry) == 1648);
-static_assert(offsetof(MediaWeightEntry, szJobText) == 1518);
+static_assert(offsetof(MediaWeightEntry, szJobText) == 1520);
 
 // 122 bytes: Resolution. The id is the row's index in the list.
 struct ResolutionEntry {
@@ -118,11 +118,11 @@ struct ResolutionEntry {
   WORD wResoHV;     // the combined resolution value
   WORD wBitsPixel;  // 1 or 24
   WORD wDepth;      // 8 or 4
-  WORD wReserved;
 };
 static_assert(sizeof(ResolutionEntry) == 122);
-static_assert(offsetof(ResolutionEntry, wResoH) == 110);
-static_assert(offsetof(ResolutionEntry, wDepth) == 118);
+static_assert(offsetof(ResolutionEntry, wResoH) == 112);
+static_assert(offsetof(ResolutionEntry, wBitsPixel) == 118);
+static_assert(offsetof(ResolutionEntry, wDepth) == 120);
 
 // 180 bytes: Collate (no display name).
 struct CollateEntry {
@@ -152,7 +152,6 @@ static_assert(offsetof(TabPaperEntry, alValues) == 144);
 // 112 bytes: MediaTypeList_Tray.
 struct MediaTypeListTrayEntry {
   ShortOptionHead head;
-  WORD wPad;
 };
 static_assert(sizeof(MediaTypeListTrayEntry) == 112);
 
@@ -175,12 +174,12 @@ struct PaperSizeEntry {
   LONG nPaperId;
   LONG lSecond;
   WORD wIconId;
+  WORD wIconPad;
   WCHAR szName[OPTION_NAME_SIZE];
   WCHAR szNameCopy[OPTION_NAME_SIZE];
   WCHAR szSecondName[OPTION_NAME_SIZE];
   WCHAR szSecondNameCopy[OPTION_NAME_SIZE];
   CHAR szJobText[OPTION_JOB_TEXT_SIZE];
-  WORD wPad;
   LONG lWidth;  // 0.1 mm
   LONG lLength;
   LONG lDotSizeFlag;
@@ -207,11 +206,11 @@ struct PaperSizeEntry {
 };
 static_assert(sizeof(PaperSizeEntry) == 1268);
 static_assert(offsetof(PaperSizeEntry, nPaperId) == 36);
-static_assert(offsetof(PaperSizeEntry, szName) == 46);
-static_assert(offsetof(PaperSizeEntry, szNameCopy) == 142);
-static_assert(offsetof(PaperSizeEntry, szSecondName) == 238);
-static_assert(offsetof(PaperSizeEntry, szSecondNameCopy) == 334);
-static_assert(offsetof(PaperSizeEntry, szJobText) == 430);
+static_assert(offsetof(PaperSizeEntry, szName) == 48);
+static_assert(offsetof(PaperSizeEntry, szNameCopy) == 144);
+static_assert(offsetof(PaperSizeEntry, szSecondName) == 240);
+static_assert(offsetof(PaperSizeEntry, szSecondNameCopy) == 336);
+static_assert(offsetof(PaperSizeEntry, szJobText) == 432);
 static_assert(offsetof(PaperSizeEntry, lWidth) == 560);
 static_assert(offsetof(PaperSizeEntry, lLength) == 564);
 static_assert(offsetof(PaperSizeEntry, lDotSizeFlag) == 568);
@@ -238,11 +237,11 @@ struct OutPaperSizeEntry {
   LONG nPaperId;
   LONG lSecond;
   WORD wIconId;
+  WORD wIconPad;
   WCHAR szName[OPTION_NAME_SIZE];
   WCHAR szNameCopy[OPTION_NAME_SIZE];
   WCHAR szSecondName[OPTION_NAME_SIZE];
   WCHAR szSecondNameCopy[OPTION_NAME_SIZE];
-  WORD wPad;
   LONG lValue312;
   LONG lValue320;
 };

@@ -381,13 +381,13 @@ void OnBasicsCheckChange(HWND hDlg, LPPROPSHEETPAGEW pPage, int nId) {
 void ShowFullBleed(HWND hDlg, LPPROPSHEETPAGEW pPage) {
   const OEMDEV* pOemDev = GetSheetOemDev(pPage);
   if (pOemDev && HasDlgItem(hDlg, 2500))
-    ButtonSetCheck(hDlg, 2500, pOemDev->nFullBleed ? BST_CHECKED : BST_UNCHECKED);
+    ButtonSetCheck(hDlg, 2500, pOemDev->nFullBleed == OEMDEV_FULL_BLEED_ON ? BST_CHECKED : BST_UNCHECKED);
 }
 
 BOOL CommitFullBleed(HWND hDlg, LPPROPSHEETPAGEW pPage) {
   OEMDEV* pOemDev = GetSheetOemDev(pPage);
   if (pOemDev && HasDlgItem(hDlg, 2500))
-    pOemDev->nFullBleed = ButtonGetCheck(hDlg, 2500) == BST_CHECKED ? 1 : 0;
+    pOemDev->nFullBleed = ButtonGetCheck(hDlg, 2500) == BST_CHECKED ? OEMDEV_FULL_BLEED_ON : 0;
   return TRUE;
 }
 

@@ -149,7 +149,7 @@ void OnOutputMethodChange(HWND hDlg, LPPROPSHEETPAGEW pPage);
 BOOL OnCopiesChange(HWND hDlg, LPPROPSHEETPAGEW pPage);
 void OnBasicsCheckChange(HWND hDlg, LPPROPSHEETPAGEW pPage, int nId);
 // The full-bleed check box 2500 of a page that hosts it (16-bit field nFullBleed): shown checked
-// while the field is nonzero, committed as 1 or 0, changed under the settings rules with the hint
+// while the field is 1 (the old reserved bytes of earlier records read as off), committed as 1 or 0, changed under the settings rules with the hint
 // line of the Layout page (200). Nothing without the control; the commit then succeeds.
 void ShowFullBleed(HWND hDlg, LPPROPSHEETPAGEW pPage);
 BOOL CommitFullBleed(HWND hDlg, LPPROPSHEETPAGEW pPage);

@@ -719,6 +719,13 @@ void InitConfigurePage(HWND hDlg, LPPROPSHEETPAGEW pPage) {
   g_cfg.hTip = CreateTooltipWindow(hDlg);
   StoreStopIconRect(hDlg, InfoIconTable);
   ShowHint(hDlg);
+  // The wider layout also carries the two attestation switches of the Settings page, which sets
+  // them; here they stay hidden.
+  for (int nId : {2189, 2190})
+    if (HWND hSwitch = GetDlgItem(hDlg, nId)) {
+      ShowWindow(hSwitch, SW_HIDE);
+      EnableWindow(hSwitch, FALSE);
+    }
   // The tab stop stands after the widest option name.
   if (HWND list = GetDlgItem(hDlg, CFG_OPTION_LIST)) {
     HDC dc = GetDC(list);

@@ -144,7 +144,7 @@ LONG FillMemberList(HWND hDlg, int nId, BOOL bTall) {
   int i = 0;
   for (const BYTE* row = ListRows(m->listSlot); row && row[offsetof(OptionEntry, szKeyword)];
        row += m->cbRow, ++i) {
-    // Rows of 272 bytes carry a 48-unit display name, the others one of 32 units (both at 46).
+    // Rows of 272 bytes carry a 48-unit display name, the others one of 32 units (both at 48).
     WCHAR szName[OPTION_NAME_SIZE + 1] = {};
     const size_t cbName =
         (m->cbRow == int(sizeof(OptionLongTextEntry)) ? OPTION_NAME_SIZE : OPTION_SHORT_NAME_SIZE) *

@@ -10,18 +10,19 @@ MyTabHostRecord* GetMyTabHostRecord(HWND hWnd, LPPROPSHEETPAGEW pPage) {
   return pArea ? pArea->pMyTabHost : nullptr;
 }
 
-LONG GetMyTabControlPlace(LPPROPSHEETPAGEW pPage, LONG lControlId, DRAWITEMSTRUCT* pItem) {
-  if (!pItem || !pPage) return 0;
-  const MyTabHostRecord* pRecord = GetMyTabHostRecord(nullptr, pPage);
-  if (!pRecord || pRecord->dwTag != MYTAB_HOST_TAG || !pRecord->pControlTable) return 0;
+LONG GetMyTabControlRect(HWND hWnd, LONG lControlId, LONG* pOut) {
+  if (!pOut) return 0;
+  const MyTabHostRecord* pRecord = GetMyTabHostRecord(hWnd, nullptr);
+  if (!pRecord || !pRecord->dwTag || !pRecord->pTemplateCopies || !pRecord->pControlTable) return 0;
   const HostedControlTable* pTable = pRecord->pControlTable;
-  for (LONG i = 0; i < pTable->lCount && i < pRecord->lControlCount; ++i) {
+  for (LONG i = 0; i < pTable->lCount; ++i) {
     const HostedControlEntry& e = pTable->Entries[i];
-    if (e.lControlId != lControlId || !e.pItem) continue;
-    pItem->rcItem.left = e.pItem->x;
-    pItem->rcItem.top = e.pItem->y;
-    pItem->rcItem.right = e.pItem->cx;
-    pItem->rcItem.bottom = e.pItem->cy;
+    if (e.lControlId != lControlId) continue;
+    if (!e.pItem) return 0;  // hosted, but not created yet
+    pOut[0] = e.pItem->x;
+    pOut[1] = e.pItem->y - pRecord->lScrollPos;
+    pOut[2] = e.pItem->cx;
+    pOut[3] = e.pItem->cy;
     return 1;
   }
   return 0;

@@ -58,6 +58,8 @@ static_assert(offsetof(MyTabHostRecord, pControlTable) == 88);
 // the window's DWLP_USER is taken.
 MyTabHostRecord* GetMyTabHostRecord(HWND hWnd, LPPROPSHEETPAGEW pPage);
 
-// 1 and the control's place on the My Tab page (x, y, width and height written into rcItem) when
-// My Tab is active and hosts that control; 0 otherwise, also for a null structure.
-LONG GetMyTabControlPlace(LPPROPSHEETPAGEW pPage, LONG lControlId, DRAWITEMSTRUCT* pItem);
+// The place of a control My Tab hosts, for the rule icons that stand beside hosted controls: 1 and
+// its x, its y less the scroll position, its width and its height (as the hosted-control table
+// holds them) in pOut[0..3]; 0 when pOut is null, the sheet has no active My Tab with its template
+// copies and control table, or the control is not hosted (first entry of the id).
+LONG GetMyTabControlRect(HWND hWnd, LONG lControlId, LONG* pOut);

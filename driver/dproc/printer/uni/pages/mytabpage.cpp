@@ -521,23 +521,6 @@ void RebuildMyTabPage(HWND hPageWnd, LPPROPSHEETPAGEW pPage, LONG lRebuild, LONG
   if (pRecord && pRecord->hChildWindow) DestroyWindow(pRecord->hChildWindow);
 }
 
-LONG GetMyTabControlRect(HWND hWnd, LONG lControlId, LONG* pOut) {
-  if (!pOut) return 0;
-  const MyTabHostRecord* pRecord = GetMyTabHostRecord(hWnd, nullptr);
-  if (!pRecord || !pRecord->dwTag || !pRecord->pTemplateCopies || !pRecord->pControlTable) return 0;
-  const HostedControlTable* pTable = pRecord->pControlTable;
-  for (LONG i = 0; i < pTable->lCount; ++i) {
-    const HostedControlEntry& e = pTable->Entries[i];
-    if (e.lControlId != lControlId || !e.pItem) continue;
-    pOut[0] = e.pItem->x;
-    pOut[1] = e.pItem->y - pRecord->lScrollPos;
-    pOut[2] = e.pItem->cx;
-    pOut[3] = e.pItem->cy;
-    return 1;
-  }
-  return 0;
-}
-
 LRESULT CALLBACK MyTabHostedControlProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
   LPPROPSHEETPAGEW pPage = PageOf(GetParent(hWnd));
   MyTabHostRecord* pRecord = Record(pPage);

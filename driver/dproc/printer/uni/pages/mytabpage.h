@@ -49,9 +49,6 @@ void AnimateWaitProgress(HWND hWaitDlg, LONG lCount);
 
 // Rebuild (rebuild set), create the child window (create set), or destroy it.
 void RebuildMyTabPage(HWND hPageWnd, LPPROPSHEETPAGEW pPage, LONG lRebuild, LONG lCreate);
-// The hosted control's x, y less the scroll position, width and height (dialog units); 0 when
-// My Tab does not host it.
-LONG GetMyTabControlRect(HWND hWnd, LONG lControlId, LONG* pOut);
 LRESULT CALLBACK MyTabHostedControlProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
 // The custom-drawn face of an icon push button (NM_CUSTOMDRAW at CDDS_PREPAINT): the icon 5 pixels
 // right of the button's left edge and vertically centred, the text centred on one line in the

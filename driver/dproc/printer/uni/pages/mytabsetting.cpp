@@ -37,7 +37,7 @@ INT_PTR CALLBACK MyTabSettingDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM
       if (const DEVOPTION* d = pPage ? GetSheetDevOption(pPage) : nullptr) {
         CheckDlgButton(hDlg, 862, d->bMyTabShow ? BST_CHECKED : BST_UNCHECKED);
         CheckDlgButton(hDlg, 863, d->bMyTabShare ? BST_CHECKED : BST_UNCHECKED);
-        CheckDlgButton(hDlg, 864, d->bMyTabNoEdit == 0 ? BST_CHECKED : BST_UNCHECKED);
+        CheckDlgButton(hDlg, 864, d->bMyTabEdit == 0 ? BST_CHECKED : BST_UNCHECKED);
         CheckDlgButton(hDlg, 865, d->bMyTabGuide ? BST_CHECKED : BST_UNCHECKED);
       }
       UpdateMyTabSettingEnables(hDlg);
@@ -54,7 +54,7 @@ INT_PTR CALLBACK MyTabSettingDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM
           if (DEVOPTION* d = pPage ? GetSheetDevOption(pPage) : nullptr) {
             d->bMyTabShow = Checked(hDlg, 862) ? 1 : 0;
             d->bMyTabShare = Checked(hDlg, 863) ? 1 : 0;
-            d->bMyTabNoEdit = Checked(hDlg, 864) ? 0 : 1;  // the byte says editing is allowed
+            d->bMyTabEdit = Checked(hDlg, 864) ? 0 : 1;  // the box forbids editing
             d->bMyTabGuide = Checked(hDlg, 865) ? 1 : 0;
           }
           EndDialog(hDlg, IDOK);

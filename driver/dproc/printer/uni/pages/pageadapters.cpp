@@ -469,9 +469,8 @@ LONG GetMyTabAccessKind(LPPROPSHEETPAGEW pPage, BYTE* pOut, LONG cb) {
 LONG CanEditSharedMyTab(LPPROPSHEETPAGEW pPage) {
   if (!Cmn().MyTab_Management || !pPage) return 0;
   const DEVOPTION* pDevOption = GetSheetDevOption(pPage);
-  // The printer's My Tab Setting: the arrangement is shared, and its edit byte (bMyTabNoEdit, the
-  // byte the policy takes as the edit mode) allows editing.
-  if (!pDevOption || !pDevOption->bMyTabShare || !pDevOption->bMyTabNoEdit) return 0;
+  // The printer's My Tab Setting: the arrangement is shared and may be edited.
+  if (!pDevOption || !pDevOption->bMyTabShare || !pDevOption->bMyTabEdit) return 0;
   HANDLE hPrinter = GetSheetPrinter(pPage);
   if (!hPrinter || hPrinter == INVALID_HANDLE_VALUE) return 0;
   WCHAR szName[MAX_PATH] = {};

@@ -31,7 +31,7 @@ LONG RowValue(const BYTE* pRow) {
   memcpy(&lValue, pRow + offsetof(OptionEntry, nValue), sizeof lValue);
   return lValue;
 }
-// The display name: 48 units in the full rows, 32 in the resolution rows; both start at offset 46.
+// The display name: 48 units in the full rows, 32 in the resolution rows; both start at offset 48.
 void RowName(const BYTE* pRow, DWORD cbRow, WCHAR* pszOut, int cchOut) {
   const int cchName = cbRow == sizeof(ResolutionEntry) ? OPTION_SHORT_NAME_SIZE : OPTION_NAME_SIZE;
   const int n = cchName < cchOut ? cchName : cchOut;

@@ -3,6 +3,7 @@
 
 #include <winnls.h>
 
+#include <atomic>
 #include <cstring>
 
 #include "modeldata/cmndcdata.h"
@@ -18,6 +19,14 @@
 BOOL IsUSMeasure() {
   WCHAR szMeasure[4] = {};
   return GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_IMEASURE, szMeasure, 4) > 0 && szMeasure[0] == u'1';
+}
+
+namespace {
+std::atomic<LONG> g_lDefaultPaperId{0};
+}  // namespace
+
+LONG GetDefaultPaperId() {
+  return g_lDefaultPaperId.load();
 }
 
 LONG ApplyLocalePaperDefault(const CMNDCDATA* pCmn, ModelDataFile* pFile, OEMDEV* r) {
@@ -51,6 +60,8 @@ LONG ApplyLocalePaperDefault(const CMNDCDATA* pCmn, ModelDataFile* pFile, OEMDEV
   r->byUnitOutUserDefPaper = byUnit;
   r->byBindingUnit = byUnit;
   r->byImageShiftUnit = byUnit;
+  // 4. The paper, found or kept, is the process's default paper.
+  g_lDefaultPaperId.store(r->nPaperSize);
   return r->nPaperSize;
 }
 

@@ -209,7 +209,9 @@ void MergeDMode(const SettingsEnv& env, DEVMODEW* pDest, OEMDEV* pOemDev, const 
       }
       (void)n;
     }
-    if (index != -1 && !(pOemDev->nPaperSize == code && code != PAPER_USER)) {
+    // The paper the record already has is kept only when the application named that paper by its
+    // code; a paper matched by its size is taken afresh.
+    if (index != -1 && !(pOemDev->nPaperSize == in.dmPaperSize && in.dmPaperSize != PAPER_USER)) {
       pOemDev->nPaperSize = code;
       LONG w = 0, l = 0;
       GetPublicPaperSize(papers, index, &w, &l);

@@ -448,9 +448,9 @@ LONG ReqDrawStopInfoIcon(HWND hPage, LONG lControlId, DRAWITEMSTRUCT* pItem, Inf
     HWND hIcon = GetDlgItem(hPage, lControlId);
     if (!hIcon) continue;
     if (p->bOn) {
-      DRAWITEMSTRUCT place = *pItem;
-      if (GetMyTabControlPlace(GetDlgSheetPage(hPage), lControlId, &place))
-        MoveWindow(hIcon, place.rcItem.left, place.rcItem.top, place.rcItem.right, place.rcItem.bottom, TRUE);
+      LONG alPlace[4];
+      if (GetMyTabControlRect(hPage, lControlId, alPlace))
+        MoveWindow(hIcon, alPlace[0], alPlace[1], alPlace[2], alPlace[3], TRUE);
       else
         MoveToRect(hIcon, p->rcPlace);
       EnableWindowItem(hIcon, TRUE);

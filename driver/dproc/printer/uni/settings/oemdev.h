@@ -525,7 +525,9 @@ struct OEMDEV {
   BYTE b2ColorGradation;
   BYTE bChkBlankRatio;
   BYTE nChkBlankRatio;
-  WORD nFullBleed;  // full bleed of a page that hosts its check box (2500); no settings-file key
+  // Full bleed, set by a page that hosts its check box (2500); no settings-file key. 1 on, 0 off;
+  // records made before the field carry 0x0500 here (the reserved bytes 00 05 of their day): off.
+  WORD nFullBleed;
   BYTE bUserAuthentication;
   BYTE bAccountTrackOn;
   BYTE bEmailNotify;
@@ -952,6 +954,7 @@ static_assert(offsetof(OEMDEV, DateTimePageNo.abyReserved3153) == 3153);
 static_assert(offsetof(OEMDEV, DateTimePageNo.abyReserved3176) == 3176);
 static_assert(offsetof(OEMDEV, abyReserved3459) == 3459);
 static_assert(offsetof(OEMDEV, nFullBleed) == 6868);
+#define OEMDEV_FULL_BLEED_ON 1
 static_assert(offsetof(OEMDEV, PTInfoEach[9]) == 180 + 45 * 9);
 
 // The document device mode handed to applications and the spooler.
@@ -1014,7 +1017,7 @@ struct DEVOPTION {
   BYTE abyReserved970[2];
   BYTE bMyTabShow;
   BYTE bMyTabShare;
-  BYTE bMyTabNoEdit;
+  BYTE bMyTabEdit;  // 1: the shared My Tab may be edited (the dialog shows the opposite)
   BYTE bMyTabGuide;
   SHORT nOverlayShared;
   WCHAR szOverlaySharedPath[261];
@@ -1041,7 +1044,7 @@ static_assert(offsetof(DEVOPTION, nConfirmFaxNumber) == 966);
 static_assert(offsetof(DEVOPTION, nSecurePrintStatus) == 968);
 static_assert(offsetof(DEVOPTION, bMyTabShow) == 972);
 static_assert(offsetof(DEVOPTION, bMyTabShare) == 973);
-static_assert(offsetof(DEVOPTION, bMyTabNoEdit) == 974);
+static_assert(offsetof(DEVOPTION, bMyTabEdit) == 974);
 static_assert(offsetof(DEVOPTION, bMyTabGuide) == 975);
 static_assert(offsetof(DEVOPTION, nOverlayShared) == 976);
 static_assert(offsetof(DEVOPTION, szOverlaySharedPath) == 978);

@@ -179,7 +179,7 @@ void InitBuiltInOemDev(OEMDEV* pOemDev) {
   r.bRectOutMode = 1;
   r.b2ColorGradation = 1;
   r.nChkBlankRatio = 75;
-  r.nFullBleed = 0x0500;  // the bytes 00 05 the built-in record has always carried here
+  // nFullBleed stays 0: full bleed is off until a page that hosts its box turns it on.
   r.sizServerPaper.cx = 2100;
   r.sizServerPaper.cy = 2970;
   r.byDevFontNum = 128;
@@ -198,7 +198,7 @@ void InitBuiltInDevOption(DEVOPTION* pDevOption) {
   pDevOption->nAutoAcquisition = 1;
   pDevOption->nDisplayConstMsg = 1;
   pDevOption->bMyTabShow = 1;
-  pDevOption->bMyTabNoEdit = 1;
+  pDevOption->bMyTabEdit = 1;
   pDevOption->bMyTabGuide = 1;
 }
 

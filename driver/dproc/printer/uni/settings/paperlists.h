@@ -49,8 +49,8 @@ struct PaperListEntry {  // 188 bytes; the head has the shape of an option row
   LONG nPaperId;
   DWORD dwSecond;
   WORD wIconId;
+  WORD wIconPad;
   WCHAR szName[OPTION_NAME_SIZE];
-  WORD wPad;
   LONG nCode;
   LONG nWidth;  // 0.1 mm
   LONG nLength;
@@ -63,7 +63,7 @@ struct PaperListEntry {  // 188 bytes; the head has the shape of an option row
 };
 #pragma pack(pop)
 static_assert(sizeof(PaperListEntry) == 188);
-static_assert(offsetof(PaperListEntry, szName) == 46);
+static_assert(offsetof(PaperListEntry, szName) == 48);
 static_assert(offsetof(PaperListEntry, nCode) == 144);
 static_assert(offsetof(PaperListEntry, alMargin) == 164);
 static_assert(offsetof(PaperListEntry, wUnit) == 180);

@@ -160,12 +160,12 @@ DoubleSidesOptionRow g_DoubleSides[] = {
 // The binding edges of every model kind (the feature's row is pointed at the model's own edges
 // once the binding-edge name is chosen).
 #define EDGE(keyword, value) \
-  { 144, keyword, value, 0, OPTION_ICON_DEFAULT, u"", 0 }
+  { 144, keyword, value, 0, OPTION_ICON_DEFAULT, 0, u"" }
 OptionEntry g_BindingEdges[] = {
     EDGE("LongEdgeLeft", 0),  EDGE("LongEdgeRight", 1),  EDGE("LongEdgeTop", 2),   EDGE("LongEdgeBottom", 3),
     EDGE("ShortEdgeLeft", 4), EDGE("ShortEdgeRight", 5), EDGE("ShortEdgeTop", 6),  EDGE("ShortEdgeBottom", 7),
     EDGE("LongEdge", 12),     EDGE("ShortEdge", 13),     EDGE("AutoBinding", 14),  EDGE("LeftBinding", 15),
-    EDGE("RightBinding", 16), EDGE("TopBinding", 17),    {0, "", 0, 0, 0, u"", 0},
+    EDGE("RightBinding", 16), EDGE("TopBinding", 17),    {},
 };
 #undef EDGE
 
