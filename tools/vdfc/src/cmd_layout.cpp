@@ -19,18 +19,15 @@
 #include <map>
 #include <set>
 
+#include <zedq/crc32.h>
+
 #include "vdfc/error.h"
 #include "vdfc/layout.h"
 
 namespace vdfc {
 
 uint32_t commandChecksum(std::span<const uint8_t> bytes) {
-  uint32_t crc = 0xFFFFFFFFu;
-  for (size_t i = 0; i < bytes.size(); ++i) {
-    crc ^= i < 4 ? 0 : bytes[i];
-    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-  }
-  return ~crc;
+  return zedq::DataFileChecksum(bytes.data(), bytes.size());
 }
 
 namespace {
