@@ -9,6 +9,7 @@
 
 #include <malloc.h>
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/ioctl.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -486,9 +487,22 @@ constexpr uint64_t kVmaReadable = 0x01, kVmaWritable = 0x02, kVmaExecutable = 0x
 constexpr uint64_t kCoveringOrNext = 0x10;
 
 std::mutex gMapsLock;
-int gMapsFd = -1;          // /proc/self/maps of the process gMapsPid, kept open for the queries
-pid_t gMapsPid = 0;
+int gMapsFd = -1;           // /proc/self/maps, kept open for the queries
 bool gMapsNoQuery = false;  // the kernel does not answer PROCMAP_QUERY: read the text instead
+
+// A forked child holds its parent's file, which describes the parent: the child opens its own.
+// The lock is held across the fork, so that no other thread is inside a query at that moment.
+void LockMapsForFork() {
+  gMapsLock.lock();
+}
+void UnlockMapsInParent() {
+  gMapsLock.unlock();
+}
+void ForgetMapsInChild() {
+  if (gMapsFd >= 0) close(gMapsFd);
+  gMapsFd = -1;
+  gMapsLock.unlock();
+}
 
 DWORD ProtectionOf(bool r, bool w, bool x) {
   if (x) return w ? PAGE_EXECUTE_READWRITE : r ? PAGE_EXECUTE_READ : PAGE_EXECUTE;
@@ -512,16 +526,11 @@ void DescribeMapping(uintptr_t page, uintptr_t start, uintptr_t end, bool r, boo
 int QueryKernel(uintptr_t address, uintptr_t page, uintptr_t userEnd, MEMORY_BASIC_INFORMATION* info) {
   std::lock_guard<std::mutex> lock(gMapsLock);
   if (gMapsNoQuery) return 0;
-  const pid_t pid = getpid();
-  if (gMapsFd >= 0 && gMapsPid != pid) {
-    // A forked child holds its parent's file: its own maps are another file.
-    close(gMapsFd);
-    gMapsFd = -1;
-  }
   if (gMapsFd < 0) {
+    static const bool registered = pthread_atfork(LockMapsForFork, UnlockMapsInParent, ForgetMapsInChild) == 0;
+    if (!registered) return 0;
     gMapsFd = open("/proc/self/maps", O_RDONLY | O_CLOEXEC);
     if (gMapsFd < 0) return -1;
-    gMapsPid = pid;
   }
   ProcMapQuery q = {};
   q.size = sizeof q;
