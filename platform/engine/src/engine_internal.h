@@ -214,6 +214,8 @@ class Target {
   const SURFOBJ* surface() const { return pso_; }
   ULONG Get(LONG x, LONG y) const;
   void Set(LONG x, LONG y, ULONG v);
+  // Set for the pixels x .. x + n - 1 of row y, one value each.
+  void SetRow(LONG x, LONG y, const ULONG* values, LONG n);
   bool Finish(CLIPOBJ* pco);
 
  private:
