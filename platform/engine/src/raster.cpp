@@ -113,13 +113,16 @@ void Target::SetRow(LONG x, LONG y, const ULONG* values, LONG n) {
   SURFOBJ* so = device_ ? (temp_ ? &temp_->so : nullptr) : pso_;
   if (!so) return;
   const LONG tx = device_ ? x - bounds_.left : x, ty = device_ ? y - bounds_.top : y;
+  uint8_t* row = static_cast<uint8_t*>(so->pvScan0) + (ptrdiff_t)ty * so->lDelta;
   if (format_ == BMF_24BPP && so->iBitmapFormat == BMF_24BPP) {
-    uint8_t* p = static_cast<uint8_t*>(so->pvScan0) + (ptrdiff_t)ty * so->lDelta + (ptrdiff_t)tx * 3;
+    uint8_t* p = row + (ptrdiff_t)tx * 3;
     for (LONG i = 0; i < n; ++i, p += 3) {
       p[0] = (uint8_t)values[i];
       p[1] = (uint8_t)(values[i] >> 8);
       p[2] = (uint8_t)(values[i] >> 16);
     }
+  } else if (format_ == BMF_32BPP && so->iBitmapFormat == BMF_32BPP) {
+    std::memcpy(row + (ptrdiff_t)tx * 4, values, size_t(n) * 4);
   } else {
     const ULONG m = FormatMask(format_);
     for (LONG i = 0; i < n; ++i) SetPixelRaw(so, tx + i, ty, values[i] & m);

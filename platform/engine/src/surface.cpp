@@ -376,8 +376,19 @@ ZPLAT_API BOOL APIENTRY EngEraseSurface(SURFOBJ* pso, RECTL* prcl, ULONG iColor)
        b = std::min<LONG>(pso->sizlBitmap.cy, prcl->bottom);
   ULONG bpp = BitsPerPixel(pso->iBitmapFormat);
   ULONG mask = bpp >= 32 ? 0xFFFFFFFFu : ((1u << bpp) - 1);
-  for (LONG y = t; y < b; ++y)
-    for (LONG x = l; x < r; ++x) SetPixelRaw(pso, x, y, iColor & mask);
+  if (l >= r || t >= b) return TRUE;
+  for (LONG x = l; x < r; ++x) SetPixelRaw(pso, x, t, iColor & mask);
+  // Whole-byte pixels: the other rows are copies of the first one's bytes.
+  const bool wholeBytes = bpp >= 8;
+  const size_t from = size_t(l) * bpp / 8, bytes = size_t(r - l) * bpp / 8;
+  const uint8_t* first = static_cast<const uint8_t*>(pso->pvScan0) + (ptrdiff_t)t * pso->lDelta + from;
+  for (LONG y = t + 1; y < b; ++y) {
+    if (wholeBytes) {
+      std::memcpy(static_cast<uint8_t*>(pso->pvScan0) + (ptrdiff_t)y * pso->lDelta + from, first, bytes);
+    } else {
+      for (LONG x = l; x < r; ++x) SetPixelRaw(pso, x, y, iColor & mask);
+    }
+  }
   return TRUE;
 }
 
