@@ -460,13 +460,23 @@ ZPLAT_API BOOL APIENTRY EngGradientFill(SURFOBJ* psoDest, CLIPOBJ* pco, XLATEOBJ
   // lround(v / 256) clamped to 0..255: v / 256 minus its whole part is exact, so this rounds
   // halves away from zero exactly as lround does, without the library call per channel.
   auto c8 = [](double v) -> ULONG {
-    const double q = v / 256.0, whole = std::trunc(q), part = q - whole;
-    const long n = (long)whole + (part >= 0.5 ? 1 : part <= -0.5 ? -1 : 0);
+    const double q = v / 256.0;
+    if (!(q > -1e15 && q < 1e15)) return (ULONG)std::clamp<long>(std::lround(q), 0, 255);
+    const long whole = (long)q;  // truncated toward zero, as trunc
+    const double part = q - (double)whole;
+    const long n = whole + (part >= 0.5 ? 1 : part <= -0.5 ? -1 : 0);
     return (ULONG)std::clamp<long>(n, 0, 255);
   };
+  // Neighbouring pixels mostly have the same colour: its device value is kept.
+  COLORREF lastRgb = 0xFFFFFFFFu;
+  ULONG lastRaw = 0;
   auto toRaw = [&](double r, double g, double b) {
     COLORREF rgb = c8(r) | (c8(g) << 8) | (c8(b) << 16);
-    return pxlo ? XlateColor(pxlo, rgb) : RgbToRaw(pal, fmt, rgb);
+    if (rgb != lastRgb) {
+      lastRgb = rgb;
+      lastRaw = pxlo ? XlateColor(pxlo, rgb) : RgbToRaw(pal, fmt, rgb);
+    }
+    return lastRaw;
   };
   Region clip = EffectiveClip(pco, psoDest->sizlBitmap.cx, psoDest->sizlBitmap.cy);
   if (prclExtents) clip = clip.Intersect(*prclExtents);
@@ -555,10 +565,13 @@ ZPLAT_API BOOL APIENTRY EngGradientFill(SURFOBJ* psoDest, CLIPOBJ* pco, XLATEOBJ
         for (const Span& sp : b.spans) {
           if (sp.right <= sp.left) continue;
           row.resize(size_t(sp.right - sp.left));
+          const double py = y + 0.5;
           for (LONG x = sp.left; x < sp.right; ++x) {
-            double px = x + 0.5, py = y + 0.5;
-            double l1 = det ? ((v2.y - v3.y) * (px - v3.x) + (v3.x - v2.x) * (py - v3.y)) / det : 1;
-            double l2 = det ? ((v3.y - v1.y) * (px - v3.x) + (v1.x - v3.x) * (py - v3.y)) / det : 0;
+            double px = x + 0.5, l1 = 1, l2 = 0;
+            if (det) {
+              l1 = ((v2.y - v3.y) * (px - v3.x) + (v3.x - v2.x) * (py - v3.y)) / det;
+              l2 = ((v3.y - v1.y) * (px - v3.x) + (v1.x - v3.x) * (py - v3.y)) / det;
+            }
             double l3 = 1 - l1 - l2;
             row[size_t(x - sp.left)] = toRaw(l1 * v1.Red + l2 * v2.Red + l3 * v3.Red,
                                              l1 * v1.Green + l2 * v2.Green + l3 * v3.Green,

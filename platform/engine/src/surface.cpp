@@ -292,14 +292,13 @@ ZPLAT_API HBITMAP APIENTRY EngCreateBitmap(SIZEL sizl, LONG lWidth, ULONG iForma
   if (!s) return nullptr;
   uint8_t* bits = static_cast<uint8_t*>(pvBits);
   if (!bits) {
-    try {
-      s->storage.assign(bytes, 0);
-    } catch (...) {
+    s->storage.reset(static_cast<uint8_t*>(std::calloc(bytes, 1)));
+    if (!s->storage) {
       delete s;
       SetLastError(ERROR_NOT_ENOUGH_MEMORY);
       return nullptr;
     }
-    bits = s->storage.data();
+    bits = s->storage.get();
   }
   SURFOBJ& so = s->so;
   so.cjBits = (ULONG)bytes;
