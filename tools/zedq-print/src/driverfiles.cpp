@@ -56,7 +56,7 @@ std::string FileName(const std::string& path) {
 bool DataFileIsWhole(const std::string& path, std::string* why) {
   try {
     std::vector<uint8_t> bytes = vdfc::readWholeFile(path);
-    std::string text = vdfc::dumpBytes(bytes, FileName(path));
+    const std::string& text = DataFileText(path, bytes, FileName(path));
     if (vdfc::compileText(text, path) != bytes) {
       *why = "its data are damaged (cut short or overwritten)";
       return false;
@@ -94,6 +94,21 @@ bool ModuleFileIsWhole(const std::string& path, std::string* why) {
 }
 
 }  // namespace
+
+const std::string& DataFileText(const std::string& path, const std::vector<uint8_t>& bytes,
+                                const std::string& name) {
+  struct Known {
+    std::string path;
+    std::vector<uint8_t> bytes;
+    std::string text;
+  };
+  static std::vector<Known> known;
+  for (const Known& k : known)
+    if (k.path == path && k.bytes == bytes) return k.text;
+  std::string text = vdfc::dumpBytes(bytes, name);
+  known.push_back({path, bytes, std::move(text)});
+  return known.back().text;
+}
 
 bool CheckDriverFiles(HANDLE printer, std::string* error, bool missingIsDamage) {
   std::vector<std::string> paths;

@@ -4,6 +4,8 @@
 
 #include <sstream>
 
+#include "driverfiles.h"
+
 #include "modeldata/optiontables.h"
 
 namespace zprint {
@@ -169,7 +171,7 @@ bool ModelValues::Load(const std::string& driverFolder, std::string* error) {
   std::map<std::string, Section> sections;
   try {
     std::vector<uint8_t> bytes = vdfc::readWholeFile(path);
-    sections = ParseDump(vdfc::dumpBytes(bytes, path));
+    sections = ParseDump(DataFileText(path, bytes, path));
   } catch (const std::exception& e) {
     *error = std::string("the model file cannot be read: ") + e.what();
     return false;
