@@ -52,24 +52,26 @@ std::string FileName(const std::string& path) {
 }
 
 // A model data file is whole when the text it reads back as compiles to the same bytes: a file
-// cut short or overwritten does not.
+// cut short or overwritten does not. The command and model data carry a checksum of every byte
+// as compiled: when it matches, the file is those bytes, and reading it back proves nothing more.
 bool DataFileIsWhole(const std::string& path, std::string* why) {
   try {
     std::vector<uint8_t> bytes = vdfc::readWholeFile(path);
+    const bool carriesChecksum =
+        (EndsWith(path, "ZEDQ_CMD.VDF") || EndsWith(path, "ZEDQ_DEV.VDF") || EndsWith(path, "ZEDQ_BAS.VDF")) &&
+        bytes.size() >= 4;
+    const uint32_t word0 =
+        carriesChecksum ? bytes[0] | bytes[1] << 8 | bytes[2] << 16 | uint32_t(bytes[3]) << 24 : 0;
+    if (word0 != 0 && word0 == vdfc::commandChecksum(bytes)) return true;
     const std::string& text = DataFileText(path, bytes, FileName(path));
     if (vdfc::compileText(text, path) != bytes) {
       *why = "its data are damaged (cut short or overwritten)";
       return false;
     }
-    // The command and model data carry a checksum: a changed byte that still reads as data is found
-    // by it.
-    if ((EndsWith(path, "ZEDQ_CMD.VDF") || EndsWith(path, "ZEDQ_DEV.VDF") || EndsWith(path, "ZEDQ_BAS.VDF")) &&
-        bytes.size() >= 4) {
-      const uint32_t word0 = bytes[0] | bytes[1] << 8 | bytes[2] << 16 | uint32_t(bytes[3]) << 24;
-      if (word0 != 0 && word0 != vdfc::commandChecksum(bytes)) {
-        *why = "its data are damaged (they do not match their checksum)";
-        return false;
-      }
+    // A changed byte that still reads as data is found by the checksum.
+    if (word0 != 0) {
+      *why = "its data are damaged (they do not match their checksum)";
+      return false;
     }
   } catch (const std::exception& e) {
     *why = std::string("its data are damaged: ") + e.what();
