@@ -71,7 +71,10 @@ std::vector<uint8_t> readWholeFile(const std::string& path) {
   // In blocks rather than character by character.
   std::vector<uint8_t> bytes;
   char block[65536];
-  while (in.read(block, sizeof block) || in.gcount() > 0) bytes.insert(bytes.end(), block, block + in.gcount());
+  while (in.read(block, sizeof block) || in.gcount() > 0) {
+    const auto* first = reinterpret_cast<const uint8_t*>(block);
+    bytes.insert(bytes.end(), first, first + in.gcount());
+  }
   if (in.bad()) throw Error(path, 0, "cannot read the file");
   return bytes;
 }
