@@ -9,6 +9,7 @@ packages=(
   libfreetype-dev libpng-dev zlib1g-dev libjpeg62-turbo-dev libjpeg-turbo-progs libssl-dev
   fonts-liberation2 fonts-ipafont-gothic fonts-ipafont-mincho
   binutils-mingw-w64-x86-64
+  ghostscript time  # scripts/benchmark-print.sh: the comparison program and the peak-memory reading
 )
 
 missing=()

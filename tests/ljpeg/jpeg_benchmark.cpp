@@ -20,6 +20,8 @@ namespace {
 
 constexpr uint32_t kWidth = 4960, kHeight = 256;
 constexpr uint8_t kQuality = 75;
+// Both calls of ZEDQ_JPG together take at most this many times libjpeg-turbo's one pass.
+constexpr double kGoalRatio = 2.0;
 
 const jpegtest::Bitmap& Band() {
   static const jpegtest::Bitmap band = jpegtest::MakeScene(kWidth, kHeight, 24, 1, 3);
@@ -121,9 +123,9 @@ int main(int argc, char** argv) {
     if (gZedq[s].runs == 0 || gTurbo[s].runs == 0) continue;
     double tz = gZedq[s].seconds, tt = gTurbo[s].seconds;
     std::printf(
-        "  sampling %-4s  ZEDQ_JPG %7.2f ms (both calls)  libjpeg-turbo %7.2f ms  time ratio %.2f  "
-        "size ratio %.3f\n",
-        names[s], tz * 1e3, tt * 1e3, tz / tt, double(gZedq[s].bytes) / double(gTurbo[s].bytes));
+        "  sampling %-4s  ZEDQ_JPG %7.2f ms (both calls)  libjpeg-turbo %7.2f ms  time ratio %.2f (goal: at "
+        "most %.2f)  size ratio %.3f\n",
+        names[s], tz * 1e3, tt * 1e3, tz / tt, kGoalRatio, double(gZedq[s].bytes) / double(gTurbo[s].bytes));
   }
   return 0;
 }

@@ -297,6 +297,31 @@ TEST(ModelFileRecords, ShippedModelReadsBack) {
   EXPECT_STREQ(def, "600dpi");
 }
 
+// The checksum is the CRC-32 of the image with its first word counted as zeros, bit by bit as
+// below, for every length around the eight-byte steps and the byte tail, and the known check
+// value ("123456789" after the zero word gives the CRC-32 of four zeros and those digits).
+TEST(ModelFileRecords, TheChecksumIsTheBitwiseCrcWithTheFirstWordAsZeros) {
+  auto bitwise = [](const uint8_t* p, size_t n) {
+    uint32_t crc = 0xFFFFFFFFu;
+    for (size_t i = 0; i < n; ++i) {
+      crc ^= i < 4 ? 0 : p[i];
+      for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+  };
+  std::mt19937 random(7);
+  std::vector<uint8_t> bytes(100003);
+  for (uint8_t& b : bytes) b = static_cast<uint8_t>(random());
+  for (size_t n : {size_t{0}, size_t{1}, size_t{3}, size_t{4}, size_t{5}, size_t{7}, size_t{8}, size_t{11},
+                   size_t{12}, size_t{13}, size_t{16}, size_t{17}, size_t{63}, size_t{64}, bytes.size()}) {
+    SCOPED_TRACE(n);
+    EXPECT_EQ(ModelFileChecksum(bytes.data(), static_cast<DWORD>(n)), bitwise(bytes.data(), n));
+  }
+  const uint8_t check[] = {0xAA, 0xBB, 0xCC, 0xDD, '1', '2', '3', '4', '5', '6', '7', '8', '9'};
+  EXPECT_EQ(ModelFileChecksum(check, sizeof check), 0x22896B0Au);
+  EXPECT_EQ(ModelFileChecksum(nullptr, 10), 0u);
+}
+
 // The shipped model files carry their checksum: one changed bit anywhere, also one that leaves a
 // file that still reads as model data (a PJL text of a paper, a media type's job text), makes the
 // file not whole, so that no job goes out with another header. A file without a checksum (first

@@ -161,6 +161,59 @@ TEST(DeltaRowCompress, LongOffsetsDecode) {
   }
 }
 
+// Rows where the differing bytes start at every place of the eight-byte steps, in runs of one to
+// twenty, and rows differing at random densities: the coded bytes are those of the plain rule
+// (runs of at most eight differing bytes, each after the offset from the previous run), and they
+// decode to the row.
+TEST(DeltaRowCompress, MatchesTheByteByByteRuleAtEveryAlignment) {
+  auto reference = [](const Bytes& row, const Bytes& seed) {
+    Bytes out;
+    size_t next = 0, i = 0;
+    while (i < row.size()) {
+      if (row[i] == seed[i]) {
+        ++i;
+        continue;
+      }
+      size_t start = i, count = 0;
+      while (i < row.size() && row[i] != seed[i] && count < 8) ++i, ++count;
+      size_t offset = start - next;
+      out.push_back(uint8_t((count - 1) << 5 | (offset < 31 ? offset : 31)));
+      if (offset >= 31) {
+        size_t rest = offset - 31;
+        for (; rest >= 255; rest -= 255) out.push_back(255);
+        out.push_back(uint8_t(rest));
+      }
+      out.insert(out.end(), row.begin() + long(start), row.begin() + long(i));
+      next = i;
+    }
+    return out;
+  };
+  std::vector<std::pair<Bytes, Bytes>> rows;
+  for (size_t start = 0; start < 17; ++start)
+    for (size_t run = 1; run <= 20; ++run) {
+      Bytes seed(64, 0x40), row = seed;
+      for (size_t k = start; k < start + run && k < row.size(); ++k) row[k] = uint8_t(k);
+      rows.push_back({row, seed});
+    }
+  uint32_t random = 12345;
+  for (int density : {2, 10, 50, 90, 98}) {
+    for (size_t length : {7u, 8u, 9u, 63u, 1000u}) {
+      Bytes seed(length), row(length);
+      for (size_t k = 0; k < length; ++k) {
+        random = random * 1103515245u + 12345u;
+        seed[k] = uint8_t(random >> 16);
+        row[k] = int((random >> 8) % 100) < density ? uint8_t(seed[k] ^ 0x5A) : seed[k];
+      }
+      rows.push_back({row, seed});
+    }
+  }
+  for (const auto& [row, seed] : rows) {
+    const Bytes coded = Delta(row, seed);
+    ASSERT_EQ(coded, reference(row, seed));
+    ExpectDeltaDecodes(coded, seed, row, "aligned runs");
+  }
+}
+
 // ---- round trips ----
 
 using RowMaker = std::function<Bytes(size_t length, rastertest::Lcg& rng)>;

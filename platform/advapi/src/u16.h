@@ -21,8 +21,10 @@ inline std::u16string U16(const WCHAR* s) {
   return s ? std::u16string(s, U16Len(s)) : std::u16string();
 }
 
-// Names compare with the platform's simple case folding (as file names do).
+// Names compare with the platform's simple case folding (as file names do). Nearly every name
+// is ASCII: its letters fold here, without the call.
 inline char16_t U16Fold(char16_t c) {
+  if (c < 0x80) return c >= u'a' && c <= u'z' ? char16_t(c - 32) : c;
   return FoldCase(c);
 }
 

@@ -7,6 +7,7 @@
 #include <winddi.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <utility>
@@ -55,10 +56,15 @@ F HookOf(const Device* d, ULONG index) {
 }
 
 // ---- Surfaces ----
+// Pixels the engine allocated, zeroed: calloc hands large blocks out as fresh pages the system
+// has already cleared, so a bitmap costs only the pages that are drawn on.
+struct FreeWithFree {
+  void operator()(uint8_t* p) const { std::free(p); }
+};
 struct Surface {
   SURFOBJ so{};
   uint32_t magic = kMagicSurface;
-  std::vector<uint8_t> storage;
+  std::unique_ptr<uint8_t[], FreeWithFree> storage;
   FLONG hooks = 0;
   Device* device = nullptr;
   bool banding = false;
@@ -214,6 +220,8 @@ class Target {
   const SURFOBJ* surface() const { return pso_; }
   ULONG Get(LONG x, LONG y) const;
   void Set(LONG x, LONG y, ULONG v);
+  // Set for the pixels x .. x + n - 1 of row y, one value each.
+  void SetRow(LONG x, LONG y, const ULONG* values, LONG n);
   bool Finish(CLIPOBJ* pco);
 
  private:

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <set>
 #include <sstream>
@@ -224,16 +225,30 @@ struct Op {
 
 }  // namespace
 
+// The images a job names, read once and shared by its pages.
+struct JobImages {
+  std::map<std::string, std::shared_ptr<Image>> byPath;
+  size_t bytes = 0;
+};
+
+// A parsed job keeps what it needs before each page (its line, device-mode settings and where its
+// text lies); the drawing operations of a page are read again when it is played, so that a job of
+// many pages takes no more memory than one of few.
 struct Job {
   std::string file;
+  std::string path;  // the job file, read again page by page (empty: the text below)
+  std::string text;  // the job's text when it was not read from a file
+  std::string baseDir;
   std::u16string document = u"Document";
   DevSettings base;
   struct Page {
     int line = 0;
     DevSettings dev;
-    std::vector<Op> ops;
+    size_t offset = 0, length = 0;  // the lines between "page" and "end"
+    uint64_t hash = 0;              // of those bytes, as they were checked
   };
   std::vector<Page> pages;
+  std::shared_ptr<JobImages> images = std::make_shared<JobImages>();
 };
 
 namespace {
@@ -339,23 +354,44 @@ std::u16string Utf8To16(const std::string& s, bool* ok) {
   return out;
 }
 
+// FNV-1a of a page's bytes, taken line by line.
+uint64_t TextHash(std::string_view text, uint64_t h = 14695981039346656037ull) {
+  for (unsigned char c : text) h = (h ^ c) * 1099511628211ull;
+  return h;
+}
+
 class Parser {
  public:
-  Parser(std::string file, std::string baseDir) : file_(std::move(file)), base_(std::move(baseDir)) {}
+  Parser(std::string file, std::string baseDir, std::shared_ptr<JobImages> images)
+      : file_(std::move(file)), base_(std::move(baseDir)), images_(std::move(images)) {}
 
-  std::shared_ptr<Job> Run(const std::string& text, JobError* error) {
+  // Checks the whole job, given line by line (each with its newline, when it has one); keeps of
+  // each page where it lies, not its operations.
+  std::shared_ptr<Job> Run(const std::function<bool(std::string* raw)>& nextLine, JobError* error) {
     auto job = std::make_shared<Job>();
     job->file = file_;
-    std::istringstream in(text);
-    std::string line;
+    job->baseDir = base_;
+    job->images = images_;
     Job::Page* page = nullptr;
-    while (std::getline(in, line)) {
+    size_t pageOps = 0;
+    size_t pos = 0;
+    uint64_t pageHash = 0;
+    std::string raw;
+    while (nextLine(&raw)) {
+      const size_t lineStart = pos;
+      pos += raw.size();
+      std::string line = raw;
+      if (!line.empty() && line.back() == '\n') line.pop_back();
       ++lineNo_;
       if (!line.empty() && line.back() == '\r') line.pop_back();
+      std::string_view rawLine = raw;
       std::vector<Token> t;
       std::string err;
       if (!Tokenize(line, &t, &err)) return Fail(error, err);
-      if (t.empty()) continue;
+      if (t.empty()) {
+        if (page) pageHash = TextHash(rawLine, pageHash);
+        continue;
+      }
       const std::string& w = t[0].s;
       if (w == "document") {
         if (t.size() != 2) return Fail(error, "document needs one quoted name");
@@ -364,7 +400,7 @@ class Parser {
         if (!ok) return Fail(error, "the document name is not UTF-8");
       } else if (w == "devmode") {
         DevSettings* ds = page ? &page->dev : &job->base;
-        if (page && !page->ops.empty()) return Fail(error, "devmode must come before the page's drawing");
+        if (page && pageOps) return Fail(error, "devmode must come before the page's drawing");
         if (!ParseDev(t, ds, &err)) return Fail(error, err);
       } else if (w == "page") {
         if (page) return Fail(error, "a page is already open (missing \"end\")");
@@ -372,16 +408,23 @@ class Parser {
         job->pages.push_back({});
         page = &job->pages.back();
         page->line = lineNo_;
+        page->offset = pos;
+        pageOps = 0;
       } else if (w == "end") {
         if (!page) return Fail(error, "\"end\" without a page");
+        page->length = lineStart - page->offset;
+        page->hash = pageHash;
         page = nullptr;
+        continue;
       } else {
         if (!page) return Fail(error, "\"" + w + "\" outside a page");
         Op op{};
         op.line = lineNo_;
         if (!ParseOp(t, &op, &err)) return Fail(error, err);
-        page->ops.push_back(std::move(op));
+        ++pageOps;
       }
+      if (page && w != "page") pageHash = TextHash(rawLine, pageHash);
+      if (w == "page") pageHash = TextHash({});
     }
     if (page) {
       lineNo_ = page->line;
@@ -391,10 +434,33 @@ class Parser {
     return job;
   }
 
+  // The operations of one page's lines (already checked by Run; its device-mode lines are
+  // taken from the page).
+  bool PageOps(std::string_view text, int line, std::vector<Op>* ops, JobError* error) {
+    lineNo_ = line;
+    size_t pos = 0;
+    while (pos < text.size()) {
+      size_t eol = text.find('\n', pos);
+      if (eol == std::string_view::npos) eol = text.size();
+      std::string l(text.substr(pos, eol - pos));
+      pos = eol < text.size() ? eol + 1 : eol;
+      ++lineNo_;
+      if (!l.empty() && l.back() == '\r') l.pop_back();
+      std::vector<Token> t;
+      std::string err;
+      if (!Tokenize(l, &t, &err)) return Fail(error, err) != nullptr;
+      if (t.empty() || t[0].s == "devmode") continue;
+      Op op{};
+      op.line = lineNo_;
+      if (!ParseOp(t, &op, &err)) return Fail(error, err) != nullptr;
+      ops->push_back(std::move(op));
+    }
+    return true;
+  }
+
  private:
   std::string file_, base_;
-  std::map<std::string, std::shared_ptr<Image>> images_;  // by path, as read
-  size_t imageBytes_ = 0;
+  std::shared_ptr<JobImages> images_;  // by path, as read
   int lineNo_ = 0;
 
   std::shared_ptr<Job> Fail(JobError* e, const std::string& reason) {
@@ -550,16 +616,16 @@ class Parser {
   // kMaxJobImageBytes, so that the job's memory stays bounded however often they are used.
   std::shared_ptr<Image> Img(const std::string& name, std::string* err) {
     std::string path = (!name.empty() && name[0] == '/') || base_.empty() ? name : base_ + "/" + name;
-    auto known = images_.find(path);
-    if (known != images_.end()) return known->second;
+    auto known = images_->byPath.find(path);
+    if (known != images_->byPath.end()) return known->second;
     std::shared_ptr<Image> img = LoadImage(path, err);
     if (!img) return nullptr;
-    imageBytes_ += img->bits.size();
-    if (imageBytes_ > kMaxJobImageBytes) {
+    images_->bytes += img->bits.size();
+    if (images_->bytes > kMaxJobImageBytes) {
       *err = "the job's images take more than " + std::to_string(kMaxJobImageBytes >> 20) + " MB";
       return nullptr;
     }
-    images_[path] = img;
+    images_->byPath[path] = img;
     return img;
   }
 
@@ -917,11 +983,17 @@ class Player {
   Player(DriverHost& host, const Job& job) : host_(host), job_(job) {}
   ~Player() { Release(); }
 
-  void RunPage(const Job::Page& page, LONG bx, LONG by) {
+  // A new page's operations are new objects: a font realised for an operation of an earlier page
+  // is realised again on the page's first text, unless it is the default font.
+  void NewPage() {
+    if (realisedFontOp_ && !realisedDefault_) realisedFontOp_ = &earlierPageFont_;
+  }
+
+  void RunPage(const std::vector<Op>& ops, LONG bx, LONG by) {
     bx_ = bx;
     by_ = by;
     ResetState();
-    for (const Op& op : page.ops) Run(op);
+    for (const Op& op : ops) Run(op);
     Clear();
   }
   // Drops everything realised for the current device context (before a reset or at the end).
@@ -944,6 +1016,8 @@ class Player {
   const Op* penOp_ = nullptr;
   const Op* fontOp_ = nullptr;
   const Op* realisedFontOp_ = nullptr;
+  bool realisedDefault_ = false;
+  const Op earlierPageFont_{};  // stands for a font operation of a page played before
   MIX mix_ = R2_COPYPEN | (R2_COPYPEN << 8);
   COLORREF textColor_ = 0;
   zeng::Brush* brush_ = nullptr;
@@ -1407,6 +1481,7 @@ class Player {
         return;
       }
       realisedFontOp_ = f;
+      realisedDefault_ = f == &kDefaultFont;
       host_.FontCreated(zeng::FontObject(font_));
     }
     zeng::TextRun* run =
@@ -1453,21 +1528,106 @@ void ApplyDev(const DevSettings& s, DEVMODEW* dm) {
 
 std::shared_ptr<const Job> ParseJob(const std::string& text, const std::string& fileName,
                                     const std::string& baseDir, JobError* error) {
-  Parser p(fileName, baseDir);
-  return p.Run(text, error);
+  Parser p(fileName, baseDir, std::make_shared<JobImages>());
+  size_t pos = 0;
+  std::shared_ptr<Job> job = p.Run(
+      [&](std::string* raw) {
+        if (pos >= text.size()) return false;
+        size_t eol = text.find('\n', pos);
+        size_t end = eol == std::string::npos ? text.size() : eol + 1;
+        raw->assign(text, pos, end - pos);
+        pos = end;
+        return true;
+      },
+      error);
+  if (job) job->text = text;
+  return job;
 }
 
+// The job file is checked as it is read, line by line, and read again page by page when it is
+// played: however long the job, only a page of it is in memory.
 std::shared_ptr<const Job> ParseJobFile(const std::string& path, JobError* error) {
-  std::vector<uint8_t> d;
   std::string why;
-  if (!ReadFile(path, kMaxJobFileBytes, &d, &why)) {
+  int fd = zplat::OpenRegularFile(path, kMaxJobFileBytes, &why);
+  if (fd < 0) {
     if (error) *error = JobError{path, 0, "cannot read the job file: " + why};
     return nullptr;
   }
   size_t slash = path.rfind('/');
-  return ParseJob(std::string(d.begin(), d.end()), path,
-                  slash == std::string::npos ? "." : path.substr(0, slash), error);
+  Parser p(path, slash == std::string::npos ? "." : path.substr(0, slash), std::make_shared<JobImages>());
+  std::string buffer;  // read ahead, not yet handed out
+  size_t used = 0, total = 0;
+  bool atEnd = false;
+  auto nextLine = [&](std::string* raw) {
+    for (;;) {
+      size_t eol = buffer.find('\n', used);
+      if (eol != std::string::npos || (atEnd && used < buffer.size())) {
+        size_t end = eol == std::string::npos ? buffer.size() : eol + 1;
+        raw->assign(buffer, used, end - used);
+        used = end;
+        return true;
+      }
+      if (atEnd || !why.empty()) return false;
+      buffer.erase(0, used);
+      used = 0;
+      char chunk[65536];
+      ssize_t n = read(fd, chunk, sizeof chunk);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) {
+        why = std::strerror(errno);
+        return false;
+      }
+      total += size_t(n);
+      if (total > kMaxJobFileBytes) {
+        why = zplat::LargerThan(kMaxJobFileBytes);  // the file grew while it was read
+        return false;
+      }
+      if (n == 0) atEnd = true;
+      buffer.append(chunk, size_t(n));
+    }
+  };
+  std::shared_ptr<Job> job = p.Run(nextLine, error);
+  close(fd);
+  if (!why.empty()) {
+    if (error) *error = JobError{path, 0, "cannot read the job file: " + why};
+    return nullptr;
+  }
+  if (job) job->path = path;
+  return job;
 }
+
+namespace {
+
+// The operations of one page: its lines read again (from the file, or the kept text) and parsed.
+// A file changed since it was checked is refused rather than printed half old, half new.
+bool LoadPage(const Job& job, const Job::Page& page, std::ifstream* file, std::vector<Op>* ops,
+              std::string* error) {
+  std::string fromFile;
+  std::string_view text;
+  if (job.path.empty()) {
+    text = std::string_view(job.text).substr(page.offset, page.length);
+  } else {
+    if (!file->is_open()) file->open(job.path, std::ios::binary);
+    fromFile.resize(page.length);
+    file->clear();
+    file->seekg(std::streamoff(page.offset));
+    if (!file->read(fromFile.data(), std::streamsize(page.length))) fromFile.clear();
+    text = fromFile;
+  }
+  if (text.size() != page.length || TextHash(text) != page.hash) {
+    *error = job.file + ":" + std::to_string(page.line) + ": the job file changed while it was printed";
+    return false;
+  }
+  Parser p(job.file, job.baseDir, job.images);
+  JobError e;
+  if (!p.PageOps(text, page.line, ops, &e)) {
+    *error = e.file + ":" + std::to_string(e.line) + ": " + e.reason;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
 
 PlayResult PlayJob(DriverHost& host, const Job& job, const PlayOptions& options) {
   PlayResult res;
@@ -1511,7 +1671,17 @@ PlayResult PlayJob(DriverHost& host, const Job& job, const PlayOptions& options)
   }
   auto player = std::make_unique<Player>(host, job);
   bool ok = true;
+  std::ifstream file;
+  std::vector<Op> ops;
   for (const Job::Page& page : job.pages) {
+    ops.clear();
+    std::string loadError;
+    if (!LoadPage(job, page, &file, &ops, &loadError)) {
+      res.errors.push_back(loadError);
+      ok = false;
+      break;
+    }
+    player->NewPage();
     if (page.dev.any()) {
       std::vector<uint8_t> next = dmBytes;
       ApplyDev(page.dev, reinterpret_cast<DEVMODEW*>(next.data()));
@@ -1542,7 +1712,7 @@ PlayResult PlayJob(DriverHost& host, const Job& job, const PlayOptions& options)
       }
       bool done = false;
       for (int band = 0; band < kMaxBands && ok && !done; ++band) {
-        player->RunPage(page, origin.x, origin.y);
+        player->RunPage(ops, origin.x, origin.y);
         host.DrawDcInBand(origin);
         if (!host.NextBand(&origin)) ok = false;
         done = origin.x == -1 && origin.y == -1;
@@ -1553,7 +1723,7 @@ PlayResult PlayJob(DriverHost& host, const Job& job, const PlayOptions& options)
       }
       if (!ok) break;
     } else {
-      player->RunPage(page, 0, 0);
+      player->RunPage(ops, 0, 0);
       if (!host.EndPage()) {
         ok = false;
         break;

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 #include "engine_internal.h"
 
@@ -74,8 +76,12 @@ Target::Target(SURFOBJ* pso, const RECTL& bounds) : pso_(pso), bounds_(bounds) {
   mask_ = NewBitmap(cx, cy, BMF_1BPP, true);
   if (!temp_ || !mask_) return;
   white_ = RgbToRaw(SurfacePalette(pso), format_, 0xFFFFFF);
-  for (LONG y = 0; y < cy; ++y)
-    for (LONG x = 0; x < cx; ++x) SetPixelRaw(&temp_->so, x, y, white_);
+  // The first row pixel by pixel, the others as its copies.
+  for (LONG x = 0; x < cx; ++x) SetPixelRaw(&temp_->so, x, 0, white_);
+  const uint8_t* first = static_cast<const uint8_t*>(temp_->so.pvScan0);
+  const size_t rowBytes = (size_t(cx) * BitsPerPixel(format_) + 7) / 8;
+  for (LONG y = 1; y < cy; ++y)
+    std::memcpy(static_cast<uint8_t*>(temp_->so.pvScan0) + (ptrdiff_t)y * temp_->so.lDelta, first, rowBytes);
   ok_ = true;
 }
 
@@ -99,6 +105,38 @@ void Target::Set(LONG x, LONG y, ULONG v) {
   if (!temp_) return;
   SetPixelRaw(&temp_->so, x - bounds_.left, y - bounds_.top, v);
   SetPixelRaw(&mask_->so, x - bounds_.left, y - bounds_.top, 1);
+  touched_ = true;
+}
+
+void Target::SetRow(LONG x, LONG y, const ULONG* values, LONG n) {
+  if (n <= 0) return;
+  SURFOBJ* so = device_ ? (temp_ ? &temp_->so : nullptr) : pso_;
+  if (!so) return;
+  const LONG tx = device_ ? x - bounds_.left : x, ty = device_ ? y - bounds_.top : y;
+  uint8_t* row = static_cast<uint8_t*>(so->pvScan0) + (ptrdiff_t)ty * so->lDelta;
+  if (format_ == BMF_24BPP && so->iBitmapFormat == BMF_24BPP) {
+    uint8_t* p = row + (ptrdiff_t)tx * 3;
+    for (LONG i = 0; i < n; ++i, p += 3) {
+      p[0] = (uint8_t)values[i];
+      p[1] = (uint8_t)(values[i] >> 8);
+      p[2] = (uint8_t)(values[i] >> 16);
+    }
+  } else if (format_ == BMF_32BPP && so->iBitmapFormat == BMF_32BPP) {
+    std::memcpy(row + (ptrdiff_t)tx * 4, values, size_t(n) * 4);
+  } else {
+    const ULONG m = FormatMask(format_);
+    for (LONG i = 0; i < n; ++i) SetPixelRaw(so, tx + i, ty, values[i] & m);
+  }
+  if (!device_) return;
+  // The mask: whole bytes at once where the run covers them.
+  uint8_t* mrow = static_cast<uint8_t*>(mask_->so.pvScan0) + (ptrdiff_t)ty * mask_->so.lDelta;
+  LONG i = tx, end = tx + n;
+  for (; i < end && (i & 7); ++i) mrow[i >> 3] |= (uint8_t)(0x80 >> (i & 7));
+  if (end - i >= 8) {
+    std::memset(mrow + (i >> 3), 0xFF, size_t((end - i) >> 3));
+    i += (end - i) & ~LONG{7};
+  }
+  for (; i < end; ++i) mrow[i >> 3] |= (uint8_t)(0x80 >> (i & 7));
   touched_ = true;
 }
 
@@ -419,10 +457,26 @@ ZPLAT_API BOOL APIENTRY EngGradientFill(SURFOBJ* psoDest, CLIPOBJ* pco, XLATEOBJ
   }
   const Palette* pal = SurfacePalette(psoDest);
   ULONG fmt = psoDest->iBitmapFormat;
+  // lround(v / 256) clamped to 0..255: v / 256 minus its whole part is exact, so this rounds
+  // halves away from zero exactly as lround does, without the library call per channel.
+  auto c8 = [](double v) -> ULONG {
+    const double q = v / 256.0;
+    if (!(q > -1e15 && q < 1e15)) return (ULONG)std::clamp<long>(std::lround(q), 0, 255);
+    const long whole = (long)q;  // truncated toward zero, as trunc
+    const double part = q - (double)whole;
+    const long n = whole + (part >= 0.5 ? 1 : part <= -0.5 ? -1 : 0);
+    return (ULONG)std::clamp<long>(n, 0, 255);
+  };
+  // Neighbouring pixels mostly have the same colour: its device value is kept.
+  COLORREF lastRgb = 0xFFFFFFFFu;
+  ULONG lastRaw = 0;
   auto toRaw = [&](double r, double g, double b) {
-    auto c8 = [](double v) { return (ULONG)std::clamp<long>(std::lround(v / 256.0), 0, 255); };
     COLORREF rgb = c8(r) | (c8(g) << 8) | (c8(b) << 16);
-    return pxlo ? XlateColor(pxlo, rgb) : RgbToRaw(pal, fmt, rgb);
+    if (rgb != lastRgb) {
+      lastRgb = rgb;
+      lastRaw = pxlo ? XlateColor(pxlo, rgb) : RgbToRaw(pal, fmt, rgb);
+    }
+    return lastRaw;
   };
   Region clip = EffectiveClip(pco, psoDest->sizlBitmap.cx, psoDest->sizlBitmap.cy);
   if (prclExtents) clip = clip.Intersect(*prclExtents);
@@ -473,35 +527,59 @@ ZPLAT_API BOOL APIENTRY EngGradientFill(SURFOBJ* psoDest, CLIPOBJ* pco, XLATEOBJ
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return FALSE;
   }
+  // The colour of a rectangle's pixel depends on one coordinate only: a horizontal gradient's row
+  // of colours is worked out once per band and laid on each of its rows, a vertical one's once
+  // per row. The values are those of the pixel-by-pixel formula.
+  std::vector<ULONG> row;
   for (const Piece& p : pieces) {
-    for (const Band& b : p.cover.bands())
-      for (LONG y = b.top; y < b.bottom; ++y)
-        for (const Span& sp : b.spans)
-          for (LONG x = sp.left; x < sp.right; ++x) {
-            double px = x + 0.5, py = y + 0.5, r, g, bl;
-            if (ulMode == GRADIENT_FILL_TRIANGLE) {
-              const TRIVERTEX &v1 = pVertex[p.a], &v2 = pVertex[p.b], &v3 = pVertex[p.c];
-              double det = (double)(v2.y - v3.y) * (v1.x - v3.x) + (double)(v3.x - v2.x) * (v1.y - v3.y);
-              double l1 = det ? ((v2.y - v3.y) * (px - v3.x) + (v3.x - v2.x) * (py - v3.y)) / det : 1;
-              double l2 = det ? ((v3.y - v1.y) * (px - v3.x) + (v1.x - v3.x) * (py - v3.y)) / det : 0;
-              double l3 = 1 - l1 - l2;
-              r = l1 * v1.Red + l2 * v2.Red + l3 * v3.Red;
-              g = l1 * v1.Green + l2 * v2.Green + l3 * v3.Green;
-              bl = l1 * v1.Blue + l2 * v2.Blue + l3 * v3.Blue;
-            } else {
-              const TRIVERTEX &a = pVertex[p.a], &c = pVertex[p.b];
-              double t;
-              if (ulMode == GRADIENT_FILL_RECT_H)
-                t = c.x != a.x ? (px - a.x) / (double)(c.x - a.x) : 0;
-              else
-                t = c.y != a.y ? (py - a.y) / (double)(c.y - a.y) : 0;
-              t = std::clamp(t, 0.0, 1.0);
-              r = a.Red + (c.Red - a.Red) * t;
-              g = a.Green + (c.Green - a.Green) * t;
-              bl = a.Blue + (c.Blue - a.Blue) * t;
+    for (const Band& b : p.cover.bands()) {
+      if (ulMode == GRADIENT_FILL_RECT_H || ulMode == GRADIENT_FILL_RECT_V) {
+        const TRIVERTEX &a = pVertex[p.a], &c = pVertex[p.b];
+        auto colourAt = [&](double t) {
+          t = std::clamp(t, 0.0, 1.0);
+          return toRaw(a.Red + (c.Red - a.Red) * t, a.Green + (c.Green - a.Green) * t,
+                        a.Blue + (c.Blue - a.Blue) * t);
+        };
+        for (const Span& sp : b.spans) {
+          if (sp.right <= sp.left) continue;
+          row.resize(size_t(sp.right - sp.left));
+          if (ulMode == GRADIENT_FILL_RECT_H) {
+            for (LONG x = sp.left; x < sp.right; ++x) {
+              double px = x + 0.5;
+              row[size_t(x - sp.left)] = colourAt(c.x != a.x ? (px - a.x) / (double)(c.x - a.x) : 0);
             }
-            tg.Set(x, y, toRaw(r, g, bl));
+            for (LONG y = b.top; y < b.bottom; ++y) tg.SetRow(sp.left, y, row.data(), sp.right - sp.left);
+          } else {
+            for (LONG y = b.top; y < b.bottom; ++y) {
+              double py = y + 0.5;
+              std::fill(row.begin(), row.end(), colourAt(c.y != a.y ? (py - a.y) / (double)(c.y - a.y) : 0));
+              tg.SetRow(sp.left, y, row.data(), sp.right - sp.left);
+            }
           }
+        }
+        continue;
+      }
+      const TRIVERTEX &v1 = pVertex[p.a], &v2 = pVertex[p.b], &v3 = pVertex[p.c];
+      const double det = (double)(v2.y - v3.y) * (v1.x - v3.x) + (double)(v3.x - v2.x) * (v1.y - v3.y);
+      for (LONG y = b.top; y < b.bottom; ++y)
+        for (const Span& sp : b.spans) {
+          if (sp.right <= sp.left) continue;
+          row.resize(size_t(sp.right - sp.left));
+          const double py = y + 0.5;
+          for (LONG x = sp.left; x < sp.right; ++x) {
+            double px = x + 0.5, l1 = 1, l2 = 0;
+            if (det) {
+              l1 = ((v2.y - v3.y) * (px - v3.x) + (v3.x - v2.x) * (py - v3.y)) / det;
+              l2 = ((v3.y - v1.y) * (px - v3.x) + (v1.x - v3.x) * (py - v3.y)) / det;
+            }
+            double l3 = 1 - l1 - l2;
+            row[size_t(x - sp.left)] = toRaw(l1 * v1.Red + l2 * v2.Red + l3 * v3.Red,
+                                             l1 * v1.Green + l2 * v2.Green + l3 * v3.Green,
+                                             l1 * v1.Blue + l2 * v2.Blue + l3 * v3.Blue);
+          }
+          tg.SetRow(sp.left, y, row.data(), sp.right - sp.left);
+        }
+    }
   }
   return tg.Finish(pco) ? TRUE : FALSE;
 }

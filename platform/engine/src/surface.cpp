@@ -292,14 +292,13 @@ ZPLAT_API HBITMAP APIENTRY EngCreateBitmap(SIZEL sizl, LONG lWidth, ULONG iForma
   if (!s) return nullptr;
   uint8_t* bits = static_cast<uint8_t*>(pvBits);
   if (!bits) {
-    try {
-      s->storage.assign(bytes, 0);
-    } catch (...) {
+    s->storage.reset(static_cast<uint8_t*>(std::calloc(bytes, 1)));
+    if (!s->storage) {
       delete s;
       SetLastError(ERROR_NOT_ENOUGH_MEMORY);
       return nullptr;
     }
-    bits = s->storage.data();
+    bits = s->storage.get();
   }
   SURFOBJ& so = s->so;
   so.cjBits = (ULONG)bytes;
@@ -376,8 +375,19 @@ ZPLAT_API BOOL APIENTRY EngEraseSurface(SURFOBJ* pso, RECTL* prcl, ULONG iColor)
        b = std::min<LONG>(pso->sizlBitmap.cy, prcl->bottom);
   ULONG bpp = BitsPerPixel(pso->iBitmapFormat);
   ULONG mask = bpp >= 32 ? 0xFFFFFFFFu : ((1u << bpp) - 1);
-  for (LONG y = t; y < b; ++y)
-    for (LONG x = l; x < r; ++x) SetPixelRaw(pso, x, y, iColor & mask);
+  if (l >= r || t >= b) return TRUE;
+  for (LONG x = l; x < r; ++x) SetPixelRaw(pso, x, t, iColor & mask);
+  // Whole-byte pixels: the other rows are copies of the first one's bytes.
+  const bool wholeBytes = bpp >= 8;
+  const size_t from = size_t(l) * bpp / 8, bytes = size_t(r - l) * bpp / 8;
+  const uint8_t* first = static_cast<const uint8_t*>(pso->pvScan0) + (ptrdiff_t)t * pso->lDelta + from;
+  for (LONG y = t + 1; y < b; ++y) {
+    if (wholeBytes) {
+      std::memcpy(static_cast<uint8_t*>(pso->pvScan0) + (ptrdiff_t)y * pso->lDelta + from, first, bytes);
+    } else {
+      for (LONG x = l; x < r; ++x) SetPixelRaw(pso, x, y, iColor & mask);
+    }
+  }
   return TRUE;
 }
 

@@ -110,6 +110,12 @@ struct Realisation {
   BYTE charSet = 0;
   std::map<HGLYPH, GlyphEntry> cache;
   std::unordered_map<char32_t, HGLYPH> indices;  // glyph index by character
+  // The same for the low glyph indices and characters, looked up by position (entries of the map
+  // do not move; 0 marks one not looked up yet).
+  std::vector<GlyphEntry*> lowGlyphs = std::vector<GlyphEntry*>(kLowCount, nullptr);
+  std::vector<HGLYPH> lowIndices = std::vector<HGLYPH>(kLowCount, kNoIndex);
+  static constexpr size_t kLowCount = 1024;
+  static constexpr HGLYPH kNoIndex = ~HGLYPH{0};
   ~Realisation() {
     for (auto& [hg, e] : cache)
       if (e.path) EngDeletePath(&e.path->po);
@@ -248,8 +254,12 @@ void BuildIfi(Realisation* f, const std::u16string& family) {
 GlyphEntry* Glyph(Font* font, HGLYPH hg) {
   Realisation* f = font->real.get();
   std::lock_guard<std::mutex> hold(f->lock);
+  if (hg < Realisation::kLowCount && f->lowGlyphs[hg]) return f->lowGlyphs[hg];
   auto it = f->cache.find(hg);
-  if (it != f->cache.end()) return &it->second;
+  if (it != f->cache.end()) {
+    if (hg < Realisation::kLowCount) f->lowGlyphs[hg] = &it->second;
+    return &it->second;
+  }
   if (FT_Load_Glyph(f->face, hg, FT_LOAD_NO_BITMAP | FT_LOAD_NO_HINTING)) return nullptr;
   FT_GlyphSlot slot = f->face->glyph;
   if (f->simBold) FT_Outline_Embolden(&slot->outline, f->em * 2);
@@ -330,10 +340,12 @@ GlyphEntry* Glyph(Font* font, HGLYPH hg) {
 HGLYPH GlyphIndex(Font* font, char32_t cp) {
   Realisation* f = font->real.get();
   std::lock_guard<std::mutex> g(f->lock);
+  if (cp < Realisation::kLowCount && f->lowIndices[cp] != Realisation::kNoIndex) return f->lowIndices[cp];
   auto it = f->indices.find(cp);
   if (it != f->indices.end()) return it->second;
   HGLYPH hg = FT_Get_Char_Index(f->face, cp);
   f->indices.emplace(cp, hg);
+  if (cp < Realisation::kLowCount) f->lowIndices[cp] = hg;
   return hg;
 }
 

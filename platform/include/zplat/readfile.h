@@ -21,4 +21,9 @@ namespace zplat {
 ZPLAT_CXX_API bool ReadRegularFile(const std::string& path, size_t limit, std::vector<uint8_t>* out,
                                    std::string* why);
 
+// The checks of ReadRegularFile, for a file read piece by piece: an open descriptor (to close) or
+// -1 with *why. The reader keeps to the limit itself; LargerThan words a file past it.
+ZPLAT_CXX_API int OpenRegularFile(const std::string& path, size_t limit, std::string* why);
+ZPLAT_CXX_API std::string LargerThan(size_t limit);
+
 }  // namespace zplat

@@ -8,9 +8,14 @@
 #include <winver.h>
 
 #include <malloc.h>
+#include <fcntl.h>
+#include <pthread.h>
+#include <sys/ioctl.h>
 #include <sys/mman.h>
+#include <unistd.h>
 #include <zplat/system.h>
 
+#include <cerrno>
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
@@ -456,17 +461,130 @@ ZPLAT_API SIZE_T ZPlatFreshPageBytes(void) {
 
 namespace {
 
-DWORD ProtectionOf(const char* perms) {
-  bool r = perms[0] == 'r', w = perms[1] == 'w', x = perms[2] == 'x';
+// The kernel's answer for one address (PROCMAP_QUERY on /proc/self/maps, Linux 6.11 and later):
+// the mapping that holds the address or, with kCoveringOrNext, the first one above it. The
+// record is the kernel's, field for field.
+struct ProcMapQuery {
+  uint64_t size;
+  uint64_t queryFlags;
+  uint64_t queryAddr;
+  uint64_t vmaStart;
+  uint64_t vmaEnd;
+  uint64_t vmaFlags;
+  uint64_t vmaPageSize;
+  uint64_t vmaOffset;
+  uint64_t inode;
+  uint32_t devMajor;
+  uint32_t devMinor;
+  uint32_t vmaNameSize;
+  uint32_t buildIdSize;
+  uint64_t vmaNameAddr;
+  uint64_t buildIdAddr;
+};
+static_assert(sizeof(ProcMapQuery) == 104);
+constexpr unsigned long kProcMapQuery = _IOWR('f', 17, ProcMapQuery);
+constexpr uint64_t kVmaReadable = 0x01, kVmaWritable = 0x02, kVmaExecutable = 0x04;
+constexpr uint64_t kCoveringOrNext = 0x10;
+
+std::mutex gMapsLock;
+int gMapsFd = -1;           // /proc/self/maps, kept open for the queries
+bool gMapsNoQuery = false;  // the kernel does not answer PROCMAP_QUERY: read the text instead
+
+// A forked child holds its parent's file, which describes the parent: the child opens its own.
+// The lock is held across the fork, so that no other thread is inside a query at that moment.
+void LockMapsForFork() {
+  gMapsLock.lock();
+}
+void UnlockMapsInParent() {
+  gMapsLock.unlock();
+}
+void ForgetMapsInChild() {
+  if (gMapsFd >= 0) close(gMapsFd);
+  gMapsFd = -1;
+  gMapsLock.unlock();
+}
+
+DWORD ProtectionOf(bool r, bool w, bool x) {
   if (x) return w ? PAGE_EXECUTE_READWRITE : r ? PAGE_EXECUTE_READ : PAGE_EXECUTE;
   if (w) return PAGE_READWRITE;
   return r ? PAGE_READONLY : PAGE_NOACCESS;
 }
 
+// A mapped range is committed memory with its protection; a gap is free memory up to the next
+// mapping.
+void DescribeMapping(uintptr_t page, uintptr_t start, uintptr_t end, bool r, bool w, bool x, bool fileBacked,
+                     MEMORY_BASIC_INFORMATION* info) {
+  info->AllocationBase = reinterpret_cast<PVOID>(start);
+  info->AllocationProtect = ProtectionOf(r, w, x);
+  info->RegionSize = end - page;
+  info->State = MEM_COMMIT;
+  info->Protect = info->AllocationProtect;
+  info->Type = fileBacked ? (x ? MEM_IMAGE : MEM_MAPPED) : MEM_PRIVATE;
+}
+
+// 1 answered, 0 the kernel cannot be asked (the caller reads the text), -1 the query failed.
+int QueryKernel(uintptr_t address, uintptr_t page, uintptr_t userEnd, MEMORY_BASIC_INFORMATION* info) {
+  std::lock_guard<std::mutex> lock(gMapsLock);
+  if (gMapsNoQuery) return 0;
+  if (gMapsFd < 0) {
+    static const bool registered = pthread_atfork(LockMapsForFork, UnlockMapsInParent, ForgetMapsInChild) == 0;
+    if (!registered) return 0;
+    gMapsFd = open("/proc/self/maps", O_RDONLY | O_CLOEXEC);
+    if (gMapsFd < 0) return -1;
+  }
+  ProcMapQuery q = {};
+  q.size = sizeof q;
+  q.queryFlags = kCoveringOrNext;
+  q.queryAddr = address;
+  if (ioctl(gMapsFd, kProcMapQuery, &q) != 0) {
+    if (errno == ENOENT) {
+      info->RegionSize = userEnd - page;  // nothing mapped above the address
+      return 1;
+    }
+    if (errno == ENOTTY || errno == EINVAL || errno == EOPNOTSUPP) {
+      gMapsNoQuery = true;
+      return 0;
+    }
+    return -1;
+  }
+  if (q.vmaStart > address) {
+    info->RegionSize = static_cast<uintptr_t>(q.vmaStart) - page;
+    return 1;
+  }
+  DescribeMapping(page, static_cast<uintptr_t>(q.vmaStart), static_cast<uintptr_t>(q.vmaEnd),
+                  q.vmaFlags & kVmaReadable, q.vmaFlags & kVmaWritable, q.vmaFlags & kVmaExecutable,
+                  q.inode != 0, info);
+  return 1;
+}
+
+// The same answer read from the text of /proc/self/maps, for kernels without the query.
+void QueryMapsText(uintptr_t address, uintptr_t page, uintptr_t userEnd, MEMORY_BASIC_INFORMATION* info) {
+  uintptr_t gapEnd = userEnd;
+  if (FILE* maps = fopen("/proc/self/maps", "r")) {
+    char line[512];
+    while (fgets(line, sizeof line, maps)) {
+      uintptr_t start = 0, end = 0;
+      char perms[8] = {};
+      unsigned long long offset = 0;
+      char dev[16] = {};
+      unsigned long long inode = 0;
+      if (sscanf(line, "%" SCNxPTR "-%" SCNxPTR " %7s %llx %15s %llu", &start, &end, perms, &offset, dev,
+                 &inode) < 3)
+        continue;
+      if (address >= start && address < end) {
+        DescribeMapping(page, start, end, perms[0] == 'r', perms[1] == 'w', perms[2] == 'x', inode != 0, info);
+        fclose(maps);
+        return;
+      }
+      if (start > address && start < gapEnd) gapEnd = start;
+    }
+    fclose(maps);
+  }
+  info->RegionSize = gapEnd - page;
+}
+
 }  // namespace
 
-// Reads /proc/self/maps: a mapped range is committed memory with its protection; a gap is free
-// memory up to the next mapping.
 ZPLAT_API SIZE_T WINAPI VirtualQuery(LPCVOID lpAddress, PMEMORY_BASIC_INFORMATION lpBuffer, SIZE_T dwLength) {
   if (!lpBuffer || dwLength < sizeof(MEMORY_BASIC_INFORMATION)) {
     SetLastError(ERROR_BAD_LENGTH);
@@ -484,37 +602,14 @@ ZPLAT_API SIZE_T WINAPI VirtualQuery(LPCVOID lpAddress, PMEMORY_BASIC_INFORMATIO
   info.BaseAddress = reinterpret_cast<PVOID>(page);
   info.State = MEM_FREE;
   info.Protect = PAGE_NOACCESS;
-  uintptr_t gapStart = 0, gapEnd = kUserEnd;
-  bool found = false;
-  if (FILE* maps = fopen("/proc/self/maps", "r")) {
-    char line[512];
-    while (fgets(line, sizeof line, maps)) {
-      uintptr_t start = 0, end = 0;
-      char perms[8] = {};
-      unsigned long long offset = 0;
-      char dev[16] = {};
-      unsigned long long inode = 0;
-      if (sscanf(line, "%" SCNxPTR "-%" SCNxPTR " %7s %llx %15s %llu", &start, &end, perms, &offset, dev,
-                 &inode) < 3)
-        continue;
-      if (address >= start && address < end) {
-        info.AllocationBase = reinterpret_cast<PVOID>(start);
-        info.AllocationProtect = ProtectionOf(perms);
-        info.RegionSize = end - page;
-        info.State = MEM_COMMIT;
-        info.Protect = info.AllocationProtect;
-        info.Type = inode != 0 ? (perms[2] == 'x' ? MEM_IMAGE : MEM_MAPPED) : MEM_PRIVATE;
-        found = true;
-        break;
-      }
-      if (end <= address && end > gapStart) gapStart = end;
-      if (start > address && start < gapEnd) gapEnd = start;
-    }
-    fclose(maps);
-  }
-  if (!found) {
-    (void)gapStart;
-    info.RegionSize = gapEnd - page;
+  // Asked once per text run and more: the kernel answers for one address far faster than it
+  // writes out every mapping of the process.
+  if (QueryKernel(address, page, kUserEnd, &info) != 1) {
+    info = {};
+    info.BaseAddress = reinterpret_cast<PVOID>(page);
+    info.State = MEM_FREE;
+    info.Protect = PAGE_NOACCESS;
+    QueryMapsText(address, page, kUserEnd, &info);
   }
   memcpy(lpBuffer, &info, sizeof info);
   return sizeof info;

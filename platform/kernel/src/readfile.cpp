@@ -20,17 +20,16 @@ std::string LimitText(size_t limit) {
 
 }  // namespace
 
-bool ReadRegularFile(const std::string& path, size_t limit, std::vector<uint8_t>* out, std::string* why) {
-  out->clear();
+int OpenRegularFile(const std::string& path, size_t limit, std::string* why) {
   if (path.empty() || path.find('\0') != std::string::npos) {
     *why = path.empty() ? "the name is empty" : "the name holds a NUL byte";
-    return false;
+    return -1;
   }
   // Non-blocking, so that opening a pipe with no writer does not wait.
   int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     *why = std::strerror(errno);
-    return false;
+    return -1;
   }
   struct stat st = {};
   bool ok = fstat(fd, &st) == 0;
@@ -46,6 +45,21 @@ bool ReadRegularFile(const std::string& path, size_t limit, std::vector<uint8_t>
     *why = "it is larger than " + LimitText(limit);
     ok = false;
   }
+  if (!ok) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+std::string LargerThan(size_t limit) {
+  return "it is larger than " + LimitText(limit);
+}
+
+bool ReadRegularFile(const std::string& path, size_t limit, std::vector<uint8_t>* out, std::string* why) {
+  out->clear();
+  int fd = OpenRegularFile(path, limit, why);
+  bool ok = fd >= 0;
   // The size is read as it is, up to one byte past the limit: a file that grows while it is read
   // is refused like a file that was too large.
   while (ok) {
@@ -67,7 +81,7 @@ bool ReadRegularFile(const std::string& path, size_t limit, std::vector<uint8_t>
       }
     }
   }
-  close(fd);
+  if (fd >= 0) close(fd);
   if (!ok) out->clear();
   return ok;
 }

@@ -7,10 +7,12 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -560,6 +562,55 @@ TEST(JobParser, FilesThatAreNotPlainFilesAreRefused) {
     EXPECT_EQ(e.line, c.job.empty() ? 0 : 2);
     EXPECT_NE(e.reason.find(c.reason), std::string::npos) << e.ToString();
   }
+}
+
+// A job file is checked whole, then each page is read again as it is played: its pages (comments,
+// blank lines, CRLF line ends, a page's device mode, a last line without a newline) reach the
+// driver as the same text parsed in memory does, in bands too; a page changed in the file after
+// the check stops the job at that page with the file and line, before anything of it is drawn.
+TEST_F(EngineHost, AJobFileIsPlayedPageByPageAndAPageChangedSinceTheCheckStopsIt) {
+  zplat::test::FreshHostRoot root;
+  const std::string text =
+      "document \"Pages\"\r\npage\r\n  # first\r\nbrush solid #FF0000\r\nrect 10 10 20 20\r\nend\n\npage\n"
+      "devmode orientation=landscape\n\nfont \"Arial\" size=10\ntext 5 40 \"one\"\nend\npage\n"
+      "text 5 40 \"two\"\nbrush solid #00FF00\nrect 1 1 2 2\nend";
+  const std::string path = root.Path() + "/pages.job";
+  auto write = [&](const std::string& t) { std::ofstream(path, std::ios::binary) << t; };
+  auto playFile = [&](const std::function<void()>& between) {
+    JobError e;
+    std::shared_ptr<const Job> job = ParseJobFile(path, &e);
+    EXPECT_TRUE(job) << e.ToString();
+    if (!job) return PlayResult{};
+    between();
+    DriverHost host;
+    EXPECT_TRUE(host.LoadModule(rec.path()));
+    return PlayJob(host, *job);
+  };
+  write(text);
+  for (int bands : {0, 3}) {
+    SCOPED_TRACE(bands);
+    rec.Configure(true, kAllHooks, bands);
+    PlayResult fromText = Play(rec, text);
+    ASSERT_TRUE(fromText.ok);
+    const std::vector<std::string> textHooks = rec.Hooks();
+    rec.Configure(true, kAllHooks, bands);
+    PlayResult fromFile = playFile([] {});
+    EXPECT_TRUE(fromFile.ok);
+    EXPECT_EQ(fromFile.pages, 3);
+    EXPECT_EQ(rec.Hooks(), textHooks);
+  }
+
+  rec.Configure(true);
+  std::string changed = text;
+  changed.replace(changed.find("\"one\""), 5, "\"uno\"");
+  PlayResult r = playFile([&] { write(changed); });
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.pages, 1);
+  ASSERT_FALSE(r.errors.empty());
+  EXPECT_EQ(r.errors[0], path + ":8: the job file changed while it was printed");
+  const std::vector<std::string> hooks = rec.Hooks();
+  EXPECT_EQ(std::count(hooks.begin(), hooks.end(), "DrvTextOut"), 0);
+  EXPECT_EQ(std::count(hooks.begin(), hooks.end(), "DrvStartPage"), 1);
 }
 
 // An image named on every page is read once: parsing a job of 500 pages that each show the same

@@ -2,6 +2,10 @@
 #include <gtest/gtest.h>
 #include <winbase.h>
 
+#include <sys/mman.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <vector>
 
 TEST(GlobalMemory, FixedBlockIsItsOwnHandleAndZeroInitWorks) {
@@ -166,4 +170,67 @@ TEST(VirtualQuery, DescribesStackHeapCodeAndFreeMemory) {
   EXPECT_EQ(mbi.Protect, (DWORD)PAGE_NOACCESS);
 
   EXPECT_EQ(VirtualQuery(&onStack, &mbi, sizeof mbi - 1), 0u);
+}
+
+// Three pages mapped as one range, then split by their protections, with a hole unmapped after
+// them: each page is its own region, the hole is free up to the next mapping. Asked again in a
+// forked child, whose mappings are its own.
+TEST(VirtualQuery, FollowsProtectionChangesAndHolesInTheParentAndAForkedChild) {
+  const long pageSize = sysconf(_SC_PAGESIZE);
+  auto* base = static_cast<BYTE*>(
+      mmap(nullptr, 5 * pageSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+  ASSERT_NE(base, MAP_FAILED);
+  ASSERT_EQ(mprotect(base + pageSize, pageSize, PROT_READ), 0);
+  ASSERT_EQ(mprotect(base + 2 * pageSize, pageSize, PROT_NONE), 0);
+  ASSERT_EQ(munmap(base + 3 * pageSize, pageSize), 0);  // the hole; page 4 stays mapped
+
+  auto check = [&]() -> std::string {
+    struct Case {
+      int page;
+      DWORD state, protect;
+      SIZE_T regionPages;
+    };
+    const Case cases[] = {
+        {0, MEM_COMMIT, PAGE_READWRITE, 1},
+        {1, MEM_COMMIT, PAGE_READONLY, 1},
+        {2, MEM_COMMIT, PAGE_NOACCESS, 1},
+        {3, MEM_FREE, PAGE_NOACCESS, 1},
+    };
+    for (const Case& c : cases) {
+      MEMORY_BASIC_INFORMATION mbi = {};
+      const BYTE* at = base + c.page * pageSize + 17;
+      if (VirtualQuery(at, &mbi, sizeof mbi) != sizeof mbi) return "no answer for page " + std::to_string(c.page);
+      if (mbi.BaseAddress != base + c.page * pageSize || mbi.State != c.state || mbi.Protect != c.protect ||
+          mbi.RegionSize != c.regionPages * pageSize)
+        return "page " + std::to_string(c.page) + ": state " + std::to_string(mbi.State) + " protect " +
+               std::to_string(mbi.Protect) + " region " + std::to_string(mbi.RegionSize);
+      if (c.state == MEM_COMMIT && (mbi.AllocationBase != base + c.page * pageSize || mbi.Type != MEM_PRIVATE))
+        return "page " + std::to_string(c.page) + ": allocation base or type";
+    }
+    return "";
+  };
+  EXPECT_EQ(check(), "");
+
+  int pipeFds[2];
+  ASSERT_EQ(pipe(pipeFds), 0);
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // The child unmaps page 0: its answer changes, the parent's does not.
+    munmap(base, pageSize);
+    MEMORY_BASIC_INFORMATION mbi = {};
+    char verdict = VirtualQuery(base, &mbi, sizeof mbi) == sizeof mbi && mbi.State == MEM_FREE ? 'y' : 'n';
+    if (write(pipeFds[1], &verdict, 1) != 1) _exit(2);
+    _exit(0);
+  }
+  close(pipeFds[1]);
+  char verdict = 0;
+  EXPECT_EQ(read(pipeFds[0], &verdict, 1), 1);
+  close(pipeFds[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_EQ(verdict, 'y');
+  EXPECT_EQ(check(), "");
+  munmap(base, 3 * pageSize);
+  munmap(base + 4 * pageSize, pageSize);
 }

@@ -436,7 +436,7 @@ Document scanFile(const std::string& path, const std::function<void(const Operat
   size_t released = 0;
   std::function<void(size_t)> done = [&](size_t offset) {
     size_t upTo = offset / pageSize * pageSize;
-    if (upTo >= released + (4u << 20)) {
+    if (upTo >= released + (256u << 10)) {
       madvise(static_cast<uint8_t*>(map) + released, upTo - released, MADV_DONTNEED);
       released = upTo;
     }

@@ -19,28 +19,18 @@
 #include <map>
 #include <set>
 
+#include <zedq/crc32.h>
+
 #include "vdfc/error.h"
 #include "vdfc/layout.h"
 
 namespace vdfc {
 
-namespace {
+uint32_t commandChecksum(std::span<const uint8_t> bytes) { return zedq::DataFileChecksum(bytes.data(), bytes.size()); }
 
-// CRC-32 of the bytes with the 32-bit word at `skipAt` taken as 0.
-uint32_t crcWithoutWord(std::span<const uint8_t> bytes, size_t skipAt) {
-  uint32_t crc = 0xFFFFFFFFu;
-  for (size_t i = 0; i < bytes.size(); ++i) {
-    crc ^= i >= skipAt && i < skipAt + 4 ? 0 : bytes[i];
-    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-  }
-  return ~crc;
+uint32_t rulesChecksum(std::span<const uint8_t> bytes) {
+  return zedq::DataFileChecksumAt(bytes.data(), bytes.size(), 8);
 }
-
-}  // namespace
-
-uint32_t commandChecksum(std::span<const uint8_t> bytes) { return crcWithoutWord(bytes, 0); }
-
-uint32_t rulesChecksum(std::span<const uint8_t> bytes) { return crcWithoutWord(bytes, 8); }
 
 namespace {
 

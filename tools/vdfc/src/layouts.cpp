@@ -68,7 +68,13 @@ std::string dumpBytes(std::span<const uint8_t> bytes, std::string_view fileName,
 std::vector<uint8_t> readWholeFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw Error(path, 0, "cannot open the file");
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // In blocks rather than character by character.
+  std::vector<uint8_t> bytes;
+  char block[65536];
+  while (in.read(block, sizeof block) || in.gcount() > 0) {
+    const auto* first = reinterpret_cast<const uint8_t*>(block);
+    bytes.insert(bytes.end(), first, first + in.gcount());
+  }
   if (in.bad()) throw Error(path, 0, "cannot read the file");
   return bytes;
 }

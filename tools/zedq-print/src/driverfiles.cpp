@@ -52,26 +52,30 @@ std::string FileName(const std::string& path) {
 }
 
 // A model data file is whole when the text it reads back as compiles to the same bytes: a file
-// cut short or overwritten does not.
+// cut short or overwritten does not. The command, model and rules data carry a checksum of every
+// byte as compiled (the rules file in its header's third word): when it matches, the file is those
+// bytes, and reading it back proves nothing more; when it does not, a changed byte that still reads
+// as data is found by it.
 bool DataFileIsWhole(const std::string& path, std::string* why) {
   try {
     std::vector<uint8_t> bytes = vdfc::readWholeFile(path);
-    std::string text = vdfc::dumpBytes(bytes, FileName(path));
+    const bool rules = EndsWith(path, "ZEDQ_UIC.VDF");
+    const size_t at = rules ? 8 : 0;
+    const bool carriesChecksum = (rules || EndsWith(path, "ZEDQ_CMD.VDF") || EndsWith(path, "ZEDQ_DEV.VDF") ||
+                                  EndsWith(path, "ZEDQ_BAS.VDF")) &&
+                                 bytes.size() >= at + 4;
+    const uint32_t word =
+        carriesChecksum ? bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 | uint32_t(bytes[at + 3]) << 24 : 0;
+    const bool matches = word != 0 && word == (rules ? vdfc::rulesChecksum(bytes) : vdfc::commandChecksum(bytes));
+    if (matches) return true;
+    const std::string& text = DataFileText(path, bytes, FileName(path));
     if (vdfc::compileText(text, path) != bytes) {
       *why = "its data are damaged (cut short or overwritten)";
       return false;
     }
-    // The command, model and rules data carry a checksum: a changed byte that still reads as data
-    // is found by it. (The rules file keeps it in its header's third word.)
-    const bool rules = EndsWith(path, "ZEDQ_UIC.VDF");
-    const size_t at = rules ? 8 : 0;
-    if ((rules || EndsWith(path, "ZEDQ_CMD.VDF") || EndsWith(path, "ZEDQ_DEV.VDF") || EndsWith(path, "ZEDQ_BAS.VDF")) &&
-        bytes.size() >= at + 4) {
-      const uint32_t word = bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 | uint32_t(bytes[at + 3]) << 24;
-      if (word != 0 && word != (rules ? vdfc::rulesChecksum(bytes) : vdfc::commandChecksum(bytes))) {
-        *why = "its data are damaged (they do not match their checksum)";
-        return false;
-      }
+    if (word != 0) {
+      *why = "its data are damaged (they do not match their checksum)";
+      return false;
     }
   } catch (const std::exception& e) {
     *why = std::string("its data are damaged: ") + e.what();
@@ -96,6 +100,21 @@ bool ModuleFileIsWhole(const std::string& path, std::string* why) {
 }
 
 }  // namespace
+
+const std::string& DataFileText(const std::string& path, const std::vector<uint8_t>& bytes,
+                                const std::string& name) {
+  struct Known {
+    std::string path;
+    std::vector<uint8_t> bytes;
+    std::string text;
+  };
+  static std::vector<Known> known;
+  for (const Known& k : known)
+    if (k.path == path && k.bytes == bytes) return k.text;
+  std::string text = vdfc::dumpBytes(bytes, name);
+  known.push_back({path, bytes, std::move(text)});
+  return known.back().text;
+}
 
 bool CheckDriverFiles(HANDLE printer, std::string* error, bool missingIsDamage) {
   std::vector<std::string> paths;

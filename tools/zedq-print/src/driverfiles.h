@@ -5,7 +5,9 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace zprint {
 
@@ -13,5 +15,11 @@ namespace zprint {
 // the files (the property sheet needs no rendering core) checks the files that are there:
 // missingIsDamage false passes over a missing file.
 bool CheckDriverFiles(HANDLE printer, std::string* error, bool missingIsDamage = true);
+
+// The text a model data file reads back as (vdfc's dump), worked out once per process for the
+// same file and bytes: the model's values and the file check both read the model file. A file
+// that does not read back throws vdfc's error, naming the file as `name`.
+const std::string& DataFileText(const std::string& path, const std::vector<uint8_t>& bytes,
+                                const std::string& name);
 
 }  // namespace zprint

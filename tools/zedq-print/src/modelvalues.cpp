@@ -5,6 +5,8 @@
 #include <cctype>
 #include <sstream>
 
+#include "driverfiles.h"
+
 #include "modeldata/optiontables.h"
 
 namespace zprint {
@@ -188,7 +190,7 @@ bool ModelValues::Load(const std::string& driverFolder, std::string* error) {
   std::map<std::string, Section> sections;
   try {
     std::vector<uint8_t> bytes = vdfc::readWholeFile(path);
-    const std::string dump = vdfc::dumpBytes(bytes, path);
+    const std::string& dump = DataFileText(path, bytes, path);
     sections = ParseDump(dump);
     switches_ = ParseSwitches(dump);
   } catch (const std::exception& e) {

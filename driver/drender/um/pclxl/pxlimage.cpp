@@ -148,10 +148,10 @@ void ShiftRowBits(const BYTE* src, BYTE* dst, DWORD bitCount, DWORD shift) {
 
 void TranslateRowTo24(const BYTE* src, BYTE* dst, XLATEOBJ* pxlo, DWORD rowFlags, DWORD bitsPerPixel,
                       DWORD pixels) {
-  for (DWORD i = 0; i < pixels; ++i, dst += 3) {
-    if (bitsPerPixel == 16) {
+  // One loop per kind of row, so that the plain byte moves run without a test per pixel.
+  if (bitsPerPixel == 16) {
+    for (DWORD i = 0; i < pixels; ++i, dst += 3, src += 2) {
       DWORD v = src[0] | (src[1] << 8);
-      src += 2;
       if (pxlo) {
         DWORD c = XLATEOBJ_iXlate(pxlo, v);
         dst[0] = (BYTE)c;
@@ -162,26 +162,38 @@ void TranslateRowTo24(const BYTE* src, BYTE* dst, XLATEOBJ* pxlo, DWORD rowFlags
         dst[1] = (BYTE)((v & 0x3E0) >> 2);
         dst[2] = (BYTE)((v & 0x7C00) >> 7);
       }
-      continue;
     }
-    DWORD step = bitsPerPixel == 32 ? 4 : 3;
-    if (rowFlags & ROWX_SWAP) {
+    return;
+  }
+  const DWORD step = bitsPerPixel == 32 ? 4 : 3;
+  if (rowFlags & ROWX_SWAP) {
+    for (DWORD i = 0; i < pixels; ++i, dst += 3, src += step) {
       dst[0] = src[2];
       dst[1] = src[1];
       dst[2] = src[0];
-    } else if (bitsPerPixel == 32 && (rowFlags & ROWX_DROP4TH)) {
+    }
+    return;
+  }
+  if (!pxlo || (bitsPerPixel == 32 && (rowFlags & ROWX_DROP4TH))) {
+    // The colour's three low bytes as they are.
+    if (step == 3) {
+      std::memmove(dst, src, size_t(pixels) * 3);
+      return;
+    }
+    for (DWORD i = 0; i < pixels; ++i, dst += 3, src += 4) {
       dst[0] = src[0];
       dst[1] = src[1];
       dst[2] = src[2];
-    } else {
-      DWORD v = src[0] | (src[1] << 8) | (src[2] << 16);
-      if (bitsPerPixel == 32) v |= (DWORD)src[3] << 24;
-      if (pxlo) v = XLATEOBJ_iXlate(pxlo, v);
-      dst[0] = (BYTE)v;
-      dst[1] = (BYTE)(v >> 8);
-      dst[2] = (BYTE)(v >> 16);
     }
-    src += step;
+    return;
+  }
+  for (DWORD i = 0; i < pixels; ++i, dst += 3, src += step) {
+    DWORD v = src[0] | (src[1] << 8) | (src[2] << 16);
+    if (step == 4) v |= (DWORD)src[3] << 24;
+    v = XLATEOBJ_iXlate(pxlo, v);
+    dst[0] = (BYTE)v;
+    dst[1] = (BYTE)(v >> 8);
+    dst[2] = (BYTE)(v >> 16);
   }
 }
 

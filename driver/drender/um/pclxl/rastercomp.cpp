@@ -1,6 +1,7 @@
 // Row coders of raster data and the per-image compression choice.
 #include "pclxl/rastercomp.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "frame/jobsettings.h"
@@ -110,7 +111,26 @@ DWORD DeltaRowCompress(const BYTE* row, const BYTE* seed, BYTE* out, DWORD lengt
   DWORD n = 0;
   DWORD next = 0;     // position after the last replaced byte
   DWORD pending = 0;  // differing bytes not yet written, ending at i
-  for (DWORD i = 0; i < length; ++i) {
+  for (DWORD i = 0; i < length;) {
+    if (pending == 0 && length - i >= 8) {
+      // Eight bytes at a time between runs: all equal are passed over, all different are one
+      // whole replacement; anything else goes byte by byte below.
+      uint64_t a, b;
+      std::memcpy(&a, row + i, 8);
+      std::memcpy(&b, seed + i, 8);
+      const uint64_t diff = a ^ b;
+      if (diff == 0) {
+        i += 8;
+        continue;
+      }
+      const bool someEqual = ((diff - 0x0101010101010101u) & ~diff & 0x8080808080808080u) != 0;
+      if (!someEqual && kDeltaMaxRun == 8) {
+        n += PutDeltaRun(out + n, row, i, 8, i - next);
+        i += 8;
+        next = i;
+        continue;
+      }
+    }
     if (row[i] != seed[i]) {
       if (++pending == kDeltaMaxRun) {
         DWORD start = i + 1 - pending;
@@ -124,6 +144,7 @@ DWORD DeltaRowCompress(const BYTE* row, const BYTE* seed, BYTE* out, DWORD lengt
       next = i;
       pending = 0;
     }
+    ++i;
   }
   if (pending) {
     DWORD start = length - pending;

@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <zedq/crc32.h>
+
 #include "modeldata/modelfile.h"
 #include "pjl/pjlcmd.h"
 
@@ -127,12 +129,7 @@ void freeList(Entry*& list) {
 }  // namespace
 
 DWORD CommandDataChecksum(const BYTE* pImage, DWORD dwSize) {
-  DWORD crc = 0xFFFFFFFFu;
-  for (DWORD i = 0; pImage && i < dwSize; ++i) {
-    crc ^= i < 4 ? 0 : pImage[i];
-    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-  }
-  return ~crc;
+  return zedq::DataFileChecksum(pImage, dwSize);
 }
 
 BOOL CommandDataIsWhole(const BYTE* pImage, DWORD dwSize) {

@@ -7,6 +7,8 @@
 #include <string>
 #include <unordered_map>
 
+#include <zedq/crc32.h>
+
 namespace {
 
 constexpr DWORD kHeaderSize = sizeof(ModelFileHeader);
@@ -146,12 +148,7 @@ ModelDataFile* OpenModelFileA(LPCSTR pszPath) {
 }
 
 DWORD ModelFileChecksum(const BYTE* pImage, DWORD dwSize) {
-  DWORD crc = 0xFFFFFFFFu;
-  for (DWORD i = 0; pImage && i < dwSize; ++i) {
-    crc ^= i < 4 ? 0 : pImage[i];
-    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-  }
-  return ~crc;
+  return zedq::DataFileChecksum(pImage, dwSize);
 }
 
 BOOL ModelFileIsWhole(ModelDataFile* pFile) {

@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include <zedq/crc32.h>
+
 #include "modeldata/versions.h"
 
 RuleFileHeader g_RuleFileHeader = {};
@@ -70,12 +72,7 @@ void LoadEmptyRuleSet(RuleFileHeader* pHeader) {
 }
 
 DWORD RuleFileChecksum(const BYTE* pData, DWORD cbData) {
-  DWORD crc = 0xFFFFFFFFu;
-  for (DWORD i = 0; pData && i < cbData; ++i) {
-    crc ^= i >= offsetof(RuleFileHeader, dwChecksum) && i < offsetof(RuleFileHeader, dwChecksum) + 4 ? 0 : pData[i];
-    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-  }
-  return ~crc;
+  return zedq::DataFileChecksumAt(pData, cbData, offsetof(RuleFileHeader, dwChecksum));
 }
 
 BOOL ParseRuleFile(const BYTE* pData, DWORD cbData, RuleFileHeader* pHeader) {
