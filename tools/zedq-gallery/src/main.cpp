@@ -1,9 +1,9 @@
 // zedq-gallery: opens the printing-preferences sheet and the printer-properties sheet of the
 // printer of every model the build ships (the default driver folder and each model folder in it),
-// headless, on a fresh host
-// state of its own with a fixed user and computer name, and writes a picture of every page and of
-// every dialog a push button of a page opens, with an HTML page (index.html) showing them all
-// (README.md, "Pictures of the sheets").
+// headless, on a fresh host state of its own with a fixed user and computer name, and writes a
+// picture of every page, of every dialog a push button of a page opens (and the dialogs its own
+// buttons open, and each of its tabs) and of the Color Adjust dialog, with an HTML page
+// (index.html) showing them all (README.md, "Pictures of the sheets").
 #include <windows.h>
 #include <commctrl.h>
 #include <prsht.h>
@@ -113,8 +113,9 @@ void PrintUsage(FILE* out) {
   fprintf(out,
           "usage: zedq-gallery [--only MODEL/NAME | --list] -o FOLDER\n"
           "Writes a picture of every page of the printing-preferences and printer-properties sheets\n"
-          "of every installed model, and of every dialog the pages' buttons open, into FOLDER/MODEL/,\n"
-          "with FOLDER/index.html showing them all. It runs on a fresh host state of its own.\n"
+          "of every installed model, and of every dialog the pages' buttons open (with the dialogs\n"
+          "their own buttons open and each of their tabs), into FOLDER/MODEL/, with FOLDER/index.html\n"
+          "showing them all. It runs on a fresh host state of its own.\n"
           "\n"
           "options:\n"
           "  -o, --output FOLDER  where the pictures go (made when missing)\n"
