@@ -318,7 +318,7 @@ TEST_F(ModuleResourcesTest, EveryDefaultButtonHoldsTheModelsText) {
       ReleaseDC(button, dc);
       RECT face = {};
       GetClientRect(button, &face);
-      EXPECT_GE(face.right - 6, size.cx) << "template " << id << ": \"Restore Defaults\" is cut";
+      EXPECT_GE(face.right - 6, size.cx) << "template " << id << ": \"Restore Defaults\" is cut (" << size.cx << " pixels of text, " << face.right << " of button)";
     }
     DestroyWindow(d);
   }

@@ -20,6 +20,7 @@
 #include <prsht.h>
 #include <winddiui.h>
 #include <zplat/gdi_test.h>
+#include <zplat/gdi_window.h>
 #include <zplat/spooler.h>
 #include <zplat/testkit.h>
 #include <zplat/user.h>

@@ -3,6 +3,7 @@
 // hook, and the pattern bitmaps.
 #include <windows.h>
 #include <zplat/gdi_test.h>
+#include <zplat/gdi_window.h>
 #include <zplat/user.h>
 
 #include <algorithm>
