@@ -16,6 +16,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "dev_figure.h"
 #include "stub_support.h"
 #include "zedq/export.h"
 #include "zedq_partners/dev.h"
@@ -142,6 +143,12 @@ ZEDQ_EXPORT BOOL WINAPI DrawPrinterView(HDC hdc, const RECT* rect, const void* r
   POINT origin = {};
   if (hdc && GetViewportOrgEx(hdc, &origin))
     Configure("origin.DrawPrinterView", Fmt("%d,%d", int(origin.x), int(origin.y)).c_str());
+  // The printer with its installed options; for a document also the trays and finishing it uses.
+  if (hdc && rect) {
+    const zedq_dev_figure::FigureParts parts =
+        zedq_dev_figure::ReadRequest(static_cast<const uint8_t*>(request));
+    zedq_dev_figure::DrawPrinterFigure(hdc, *rect, parts);
+  }
   return Result("DrawPrinterView", TRUE);
 }
 
@@ -253,13 +260,22 @@ ZEDQ_EXPORT const void* WINAPI GET_MrkSupItemList(void) {
   return static_cast<const DevSupplyItemRow*>(Keep(bytes));
 }
 
+// The pages' logo: small, in the bottom left corner of the page, below its controls.
 ZEDQ_EXPORT BOOL WINAPI DrawLogoImage(HDC hdc, HWND window, const RECT* clientRect, WORD kind) {
   Log("DrawLogoImage", Fmt("kind=%u", kind));
+  if (hdc && clientRect && clientRect->bottom - clientRect->top > 40) {
+    constexpr int kHeight = 12, kMargin = 4;
+    zedq_dev_figure::DrawLogo(hdc, clientRect->left + kMargin, clientRect->bottom - kMargin - kHeight, kHeight);
+  }
   return Result("DrawLogoImage", TRUE);
 }
 
+// The Version page's and dialog's logo: centred at x, its top at y, as high as the room above the
+// driver name (which starts at 2 y) allows.
 ZEDQ_EXPORT BOOL WINAPI DrawLogoVersionTab(HDC hdc, HWND window, INT x, INT y) {
   Log("DrawLogoVersionTab", Fmt("x=%d y=%d", x, y));
+  const int height = std::min(28, y - 2);
+  if (hdc && height >= 8) zedq_dev_figure::DrawLogo(hdc, x - zedq_dev_figure::LogoWidth(height) / 2, y, height);
   return Result("DrawLogoVersionTab", TRUE);
 }
 

@@ -180,6 +180,29 @@ void Picture(HWND dialog, const char* name) {
   ASSERT_TRUE(ZPlatGdiWritePng(zplat::WindowSurface(dialog), path.c_str())) << path;
 }
 
+// The current page lies inside the tab control's frame, below its tabs, and the frame is drawn
+// whole around it: its right and bottom edges are the dark edge of a raised frame.
+void ExpectThePageInsideTheTabFrame(HWND dialog) {
+  HWND tab = GetDlgItem(dialog, kTab);
+  HWND page = CurrentPage(dialog);
+  ASSERT_NE(page, nullptr);
+  RECT frame = {}, inside = {}, row = {};
+  GetWindowRect(tab, &frame);
+  GetWindowRect(page, &inside);
+  SendMessageW(tab, TCM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&row));
+  EXPECT_GE(inside.left, frame.left + 2);
+  EXPECT_LE(inside.right, frame.right - 2);
+  EXPECT_LE(inside.bottom, frame.bottom - 2) << "the page runs over the frame's bottom edge";
+  EXPECT_GE(inside.top, frame.top + row.bottom);
+  HDC surface = zplat::WindowSurface(dialog);
+  RECT window = {};
+  GetWindowRect(dialog, &window);
+  const COLORREF dark = GetSysColor(COLOR_3DDKSHADOW);
+  EXPECT_EQ(dark, ZPlatGdiReadPixel(surface, (frame.left + frame.right) / 2 - window.left, frame.bottom - 1 - window.top));
+  EXPECT_EQ(dark, ZPlatGdiReadPixel(surface, frame.left + 3 - window.left, frame.bottom - 1 - window.top));
+  EXPECT_EQ(dark, ZPlatGdiReadPixel(surface, frame.right - 1 - window.left, inside.bottom - 4 - window.top));
+}
+
 class CopyProtectDialogTest : public sheetfixture::HeadlessSheetTest {
  protected:
   void SetUp() override { Start("TYPE1"); }
@@ -223,10 +246,12 @@ TEST_F(CopyProtectDialogTest, OpeningWithoutItemsSwitchesTheTextOnAndCancelUndoe
     stringChecked = Checked(items, kString);
     shownString = Shown(items, kStringCombo);
     Picture(dialog, "copyprotect-edit-items.png");
+    ExpectThePageInsideTheTabFrame(dialog);
     ClickTab(dialog, 1);
     HWND method = CurrentPage(dialog);
     patternOnSecond = method != items && GetDlgItem(method, kPattern) != nullptr;
     Picture(dialog, "copyprotect-edit-method.png");
+    ExpectThePageInsideTheTabFrame(dialog);
     Click(dialog, IDCANCEL);
   });
   EXPECT_EQ(2, result);

@@ -643,6 +643,41 @@ TEST_F(BasicsPageTest, TheUserAndAuthenticationDialogsOpenFromThePage) {
 
 // The authentication icon stands beside the Authentication/Department button on a model that offers
 // the button, as the other information icons of the page do.
+// The Store Job list, as tall as its pictured items make it, ends above the buttons under it; the
+// Zoom field, narrowed by its up-down (twice: the template's automatic buddy and the page's own),
+// still shows the largest zoom whole.
+TEST_F(BasicsPageTest, TheStoreJobListAndTheZoomFieldKeepClearOfTheirNeighbours) {
+  std::vector<BYTE> in = Default(), out;
+  RECT list = {}, userSetting = {}, edit = {}, spin = {};
+  int upper = 0, textWidth = 0;
+  ASSERT_EQ(IDCANCEL, Run(
+                          in, out,
+                          [&](HWND, HWND page) {
+                            GetWindowRect(GetDlgItem(page, 1138), &list);
+                            GetWindowRect(GetDlgItem(page, 1285), &userSetting);
+                            HWND field = GetDlgItem(page, 1033);
+                            GetClientRect(field, &edit);
+                            GetWindowRect(GetDlgItem(page, 1206), &spin);
+                            int lower = 0;
+                            SendDlgItemMessageW(page, 1206, UDM_GETRANGE32, reinterpret_cast<WPARAM>(&lower),
+                                                reinterpret_cast<LPARAM>(&upper));
+                            upper = std::max(upper, lower);
+                            const std::string digits = std::to_string(upper);
+                            const std::u16string text(digits.begin(), digits.end());
+                            HDC dc = GetDC(field);
+                            HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(field, WM_GETFONT, 0, 0)));
+                            SIZE size = {};
+                            GetTextExtentPoint32W(dc, text.c_str(), int(text.size()), &size);
+                            SelectObject(dc, old);
+                            ReleaseDC(field, dc);
+                            textWidth = size.cx;
+                          },
+                          IDCANCEL));
+  EXPECT_LE(list.bottom, userSetting.top) << "the Store Job list runs under User Setting...";
+  EXPECT_GE(upper, 100);
+  EXPECT_GE(edit.right - 4, textWidth) << "the largest zoom is cut";
+}
+
 TEST_F(BasicsPageTest, TheAuthenticationIconIsOfferedWithItsButton) {
   std::vector<BYTE> in = Default(), out;
   bool button = false, icon = false;

@@ -20,6 +20,7 @@
 #include <prsht.h>
 #include <winddiui.h>
 #include <zplat/gdi_test.h>
+#include <zplat/gdi_window.h>
 #include <zplat/spooler.h>
 #include <zplat/testkit.h>
 #include <zplat/user.h>
@@ -239,6 +240,50 @@ TEST_F(LayoutPageTest, RulesRefuseGreyAndHint) {
 }
 
 // Default puts the page's settings back; Cancel gives the caller nothing and leaves its input.
+// The page's pictured lists draw the chosen item on its background (the selection colour behind
+// the selection's text colour, never white on white) and a focus rectangle only where the focus
+// is: a list without the keyboard focus draws none.
+TEST_F(LayoutPageTest, PicturedListsFillTheirItemsAndShowFocusOnlyWhereItIs) {
+  const std::vector<BYTE> in = Start();
+  std::vector<BYTE> out;
+  ASSERT_EQ(IDCANCEL, Run(
+                          in,
+                          [&](HWND sheet, HWND page) {
+                            for (int id : {1025, 1031, 1286, 1046}) {
+                              HWND list = GetDlgItem(page, id);
+                              ASSERT_NE(list, nullptr) << id;
+                              const LRESULT item = SendMessageW(list, CB_GETCURSEL, 0, 0);
+                              ASSERT_GE(item, 0) << id;
+                              HDC canvas = ZPlatGdiCreateSurfaceDC(200, 40);
+                              RECT all{0, 0, 200, 40};
+                              HBRUSH green = CreateSolidBrush(RGB(0, 255, 0));
+                              FillRect(canvas, &all, green);
+                              DeleteObject(green);
+                              DRAWITEMSTRUCT di = {};
+                              di.CtlType = ODT_COMBOBOX;
+                              di.CtlID = UINT(id);
+                              di.itemID = UINT(item);
+                              di.itemAction = ODA_DRAWENTIRE;
+                              di.itemState = ODS_SELECTED | ODS_COMBOBOXEDIT;
+                              di.hwndItem = list;
+                              di.hDC = canvas;
+                              di.rcItem = RECT{2, 2, 198, 38};
+                              di.itemData = ULONG_PTR(SendMessageW(list, CB_GETITEMDATA, WPARAM(item), 0));
+                              SetFocus(GetDlgItem(sheet, IDOK));
+                              SendMessageW(page, WM_DRAWITEM, WPARAM(id), reinterpret_cast<LPARAM>(&di));
+                              int edge = 0;
+                              for (int x = 2; x < 198; ++x)
+                                if (ZPlatGdiReadPixel(canvas, x, 2) == GetSysColor(COLOR_HIGHLIGHT)) ++edge;
+                              EXPECT_EQ(edge, 196) << id << ": the item's top edge holds a focus rectangle";
+                              EXPECT_EQ(ZPlatGdiReadPixel(canvas, 196, 36), GetSysColor(COLOR_HIGHLIGHT))
+                                  << id << ": the item's background is not filled";
+                              ZPlatGdiReleaseSurfaceDC(canvas);
+                            }
+                            zplat::Click(GetDlgItem(sheet, IDCANCEL));
+                          },
+                          &out));
+}
+
 TEST_F(LayoutPageTest, DefaultRestoresThePageAndCancelKeepsTheInput) {
   const std::vector<BYTE> in = Start();
   std::vector<BYTE> out;

@@ -773,6 +773,24 @@ TEST_F(MyTabTest, HostedControlsKeepTheirHelpAndTheSeparatorSpansTheColumns) {
   EXPECT_EQ(expected.bottom, separator.bottom);
 }
 
+// Without a hosted group there are no columns to part: the separator, one unit high, is not shown
+// (it showed as a stray dot under the guide).
+TEST_F(MyTabTest, TheSeparatorIsHiddenWithoutHostedGroups) {
+  std::vector<BYTE> out;
+  bool shown = true, present = false;
+  ASSERT_EQ(IDCANCEL, Run(
+                          Start(),
+                          [&](HWND sheet, HWND page) {
+                            HWND child = ChildOf(page);
+                            present = GetDlgItem(child, 1135) != nullptr;
+                            shown = IsWindowVisible(GetDlgItem(child, 1135));
+                            zplat::Click(GetDlgItem(sheet, IDCANCEL));
+                          },
+                          &out));
+  EXPECT_TRUE(present);
+  EXPECT_FALSE(shown);
+}
+
 // ---- With My Tab management on (a model copy): the settings-file transfer ----
 
 std::string ModelText(const char* file) {

@@ -2,8 +2,11 @@
 // decision to the driver, the scripted device behind the network and USB queries, the dialog
 // hook, and the pattern bitmaps.
 #include <windows.h>
+#include <zplat/gdi_test.h>
+#include <zplat/gdi_window.h>
 #include <zplat/user.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -443,4 +446,139 @@ TEST(DevStubUnload, AnswersLeftWithTheCallerAreReleasedAtUnload) {
   ASSERT_NE(again.Handle(), nullptr);
   EXPECT_EQ(again.Open(), 0);
   EXPECT_EQ(again.Query("network"), "");
+}
+
+namespace {
+
+// A device-option table and record as the driver hands them over: rows of 152 bytes with the
+// option's keyword and its value rows, the chosen value's index of each row in the record.
+struct Options {
+  struct Option {
+    const char* keyword;
+    std::vector<const char*> values;
+    int chosen;
+  };
+  explicit Options(const std::vector<Option>& options)
+      : table((options.size() + 1) * kDevOptionRowSize, 0), record(1504, 0) {
+    values.resize(options.size());
+    for (size_t i = 0; i < options.size(); ++i) {
+      values[i].assign((options[i].values.size() + 1) * kDevOptionValueRowSize, 0);
+      for (size_t k = 0; k < options[i].values.size(); ++k)
+        strncpy(reinterpret_cast<char*>(&values[i][k * kDevOptionValueRowSize + kDevOptionKeyword]),
+                options[i].values[k], 31);
+      uint8_t* row = &table[i * kDevOptionRowSize];
+      strncpy(reinterpret_cast<char*>(row + kDevOptionKeyword), options[i].keyword, 31);
+      const uint8_t* list = values[i].data();
+      memcpy(row + kDevOptionRowValues, &list, sizeof list);
+      const int32_t chosen = options[i].chosen;
+      memcpy(&record[kDevOptionChosenValues + 4 * i], &chosen, 4);
+    }
+  }
+  std::vector<uint8_t> Request(uint8_t kind, const char* tray = "") {
+    std::vector<uint8_t> r(kPrinterViewRequestSize, 0);
+    r[kPrinterViewKind] = kind;
+    const uint8_t* t = table.data();
+    const uint8_t* d = record.data();
+    memcpy(&r[kPrinterViewOptionTable], &t, 8);
+    memcpy(&r[kPrinterViewDevOption], &d, 8);
+    strncpy(reinterpret_cast<char*>(&r[kPrinterViewInputTray]), tray, 31);
+    return r;
+  }
+  std::vector<uint8_t> table, record;
+  std::vector<std::vector<uint8_t>> values;
+};
+
+// Pixels of a drawing that are not the white the canvas starts with, within a rectangle, and those
+// of one colour.
+struct Ink {
+  int any = 0, of = 0;
+};
+Ink Count(HDC canvas, RECT r, COLORREF colour) {
+  Ink ink;
+  for (LONG y = r.top; y < r.bottom; ++y)
+    for (LONG x = r.left; x < r.right; ++x) {
+      const COLORREF c = ZPlatGdiReadPixel(canvas, x, y);
+      if (c != RGB(255, 255, 255)) ++ink.any;
+      if (c == colour) ++ink.of;
+    }
+  return ink;
+}
+
+}  // namespace
+
+// The printer figure shows what the record says is installed (the finisher to the left, the paper
+// feed unit's drawers below) and, in the document view, the tray the job takes in the chosen
+// colour; the model's name stands under it.
+TEST_F(DevStub, PrinterFigureShowsTheInstalledOptionsAndTheChosenTray) {
+  auto draw = dev.Bind<PFN_DrawPrinterView>("DrawPrinterView");
+  const COLORREF chosen = RGB(0, 120, 215);
+  auto options = [](int finisher, int feed) {
+    return Options({{"OpMachine", {"QN450-3", "QN450-3S"}, 0},
+                    {"OpInTrayUnit", {"DisOpInTrayUnit", "EnaOpInTrayUnit"}, feed},
+                    {"OpStaplerUnit", {"DisOpStaplerUnit", "EnaOpStaplerUnit"}, finisher}});
+  };
+  struct Case {
+    int finisher, feed;
+    uint8_t kind;
+    const char* tray;
+    bool finisherShown, lowerDrawersShown, trayMarked;
+  };
+  const Case cases[] = {
+      {0, 0, 0, "", false, false, false},         {1, 0, 0, "", true, false, false},
+      {0, 1, 0, "InTray2", false, true, false},   {1, 1, 1, "InTray2", true, true, true},
+      {1, 1, 1, "InTrayManual", true, true, true}, {1, 1, 1, "InTrayAuto", true, true, false},
+  };
+  const RECT box{0, 0, 220, 200};
+  for (const Case& c : cases) {
+    Options o = options(c.finisher, c.feed);
+    std::vector<uint8_t> request = o.Request(c.kind, c.tray);
+    HDC canvas = ZPlatGdiCreateSurfaceDC(220, 200);
+    ASSERT_NE(canvas, nullptr);
+    EXPECT_TRUE(draw(canvas, &box, request.data()));
+    // The figure is 88 x 80 units in the box less the caption: about 2.2 pixels a unit here.
+    const Ink whole = Count(canvas, box, chosen);
+    const Ink left = Count(canvas, RECT{0, 40, 50, 150}, chosen);
+    const Ink low = Count(canvas, RECT{70, 140, 150, 165}, chosen);
+    const Ink caption = Count(canvas, RECT{0, 182, 220, 200}, chosen);
+    EXPECT_GT(whole.any, 5000) << c.tray;
+    EXPECT_EQ(left.any > 200, c.finisherShown) << c.finisher << c.feed << c.tray;
+    EXPECT_EQ(low.any > 1000, c.lowerDrawersShown) << c.finisher << c.feed << c.tray;
+    EXPECT_EQ(whole.of > 50, c.trayMarked) << c.tray;
+    EXPECT_GT(caption.any, 20) << "the model's name";
+    ZPlatGdiReleaseSurfaceDC(canvas);
+  }
+  // A page without device options hands over an empty request: the plain printer.
+  std::vector<uint8_t> empty(kPrinterViewRequestSize, 0);
+  HDC canvas = ZPlatGdiCreateSurfaceDC(220, 200);
+  EXPECT_TRUE(draw(canvas, &box, empty.data()));
+  EXPECT_GT(Count(canvas, box, 0).any, 3000);
+  ZPlatGdiReleaseSurfaceDC(canvas);
+}
+
+// The pages' logo stands small in the client area's bottom left corner; the Version page's is
+// centred at x with its top at y and ends above 2 y, where the driver name starts.
+TEST_F(DevStub, LogosStayInTheirPlaces) {
+  auto page = dev.Bind<PFN_DrawLogoImage>("DrawLogoImage");
+  auto version = dev.Bind<PFN_DrawLogoVersionTab>("DrawLogoVersionTab");
+  HDC canvas = ZPlatGdiCreateSurfaceDC(400, 300);
+  const RECT client{0, 0, 400, 300};
+  EXPECT_TRUE(page(canvas, nullptr, &client, 1));
+  EXPECT_GT(Count(canvas, RECT{0, 280, 80, 300}, 0).any, 50);
+  EXPECT_EQ(Count(canvas, RECT{0, 0, 400, 280}, 0).any, 0);
+  EXPECT_EQ(Count(canvas, RECT{100, 0, 400, 300}, 0).any, 0);
+  ZPlatGdiReleaseSurfaceDC(canvas);
+
+  canvas = ZPlatGdiCreateSurfaceDC(400, 300);
+  EXPECT_TRUE(version(canvas, nullptr, 200, 40));
+  EXPECT_EQ(Count(canvas, RECT{0, 0, 400, 40}, 0).any, 0);
+  EXPECT_EQ(Count(canvas, RECT{0, 80, 400, 300}, 0).any, 0);
+  int leftmost = 400, rightmost = -1;
+  for (int x = 0; x < 400; ++x)
+    if (Count(canvas, RECT{x, 40, x + 1, 80}, 0).any) {
+      leftmost = std::min(leftmost, x);
+      rightmost = x;
+    }
+  ASSERT_GE(rightmost, 0);
+  EXPECT_NEAR((leftmost + rightmost) / 2, 200, 3);
+  ZPlatGdiReleaseSurfaceDC(canvas);
 }

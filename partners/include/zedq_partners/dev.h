@@ -85,6 +85,19 @@ static_assert(offsetof(DevProfileInfo, simulationCount) == 16 && offsetof(DevPro
 
 // The printer figure request block the driver passes to DrawPrinterView (packed, little-endian).
 constexpr size_t kPrinterViewRequestSize = 177;
+// Its fields, by byte offset: the view kind (1 document, 0 device), the device-option table and
+// record, the chosen input tray's keyword, the output-tray flags (12, from 49), centre staple,
+// trim, the folding-mode flags (from 109) and folding on; every flag is 32 bits.
+constexpr size_t kPrinterViewKind = 0, kPrinterViewOptionTable = 1, kPrinterViewDevOption = 9,
+                 kPrinterViewInputTray = 17, kPrinterViewOutputTrays = 49, kPrinterViewCentreStaple = 97,
+                 kPrinterViewTrim = 125, kPrinterViewFoldingOn = 173;
+// The device-option table the request points to: rows of 152 bytes (keyword of 32 characters at 4,
+// pointer to the value rows at 144), ended by a row with an empty keyword; value rows of 144 bytes
+// (keyword at 4) ended the same way. The record keeps the chosen value's index of row i as a
+// 32-bit number at 696 + 4 i (64 rows at most).
+constexpr size_t kDevOptionRowSize = 152, kDevOptionRowValues = 144, kDevOptionValueRowSize = 144,
+                 kDevOptionKeyword = 4, kDevOptionKeywordSize = 32, kDevOptionChosenValues = 696,
+                 kDevOptionMaxRows = 64;
 typedef BOOL(WINAPI* PFN_DrawPrinterView)(HDC hdc, const RECT* rect, const void* printerViewRequest);
 typedef BOOL(WINAPI* PFN_MIB_IsAccessOK)(const char* address);
 typedef BOOL(WINAPI* PFN_MIB_IsModelOK)(const char* address);

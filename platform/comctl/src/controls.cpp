@@ -768,18 +768,17 @@ LRESULT CALLBACK TabProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       *(RECT*)lp = TabRect(h, s, (int)wp);
       return TRUE;
     case TCM_ADJUSTRECT: {
+      // As Windows: the border and the padding (2 pixels each) on every side, and above them the
+      // row of tabs, which a control without items does not have yet.
       RECT* r = (RECT*)lp;
       if (!r) return 0;
+      const int edge = 4, row = n > 0 ? kTabBottom - 1 : 0;
       if (wp) {  // display area to window area
-        r->left -= 2;
-        r->right += 2;
-        r->top -= 24;
-        r->bottom += 2;
+        InflateRect(r, edge, edge);
+        r->top -= row;
       } else {
-        r->left += 2;
-        r->right -= 2;
-        r->top += 24;
-        r->bottom -= 2;
+        InflateRect(r, -edge, -edge);
+        r->top += row;
       }
       return 0;
     }

@@ -108,10 +108,30 @@ LRESULT CALLBACK HeaderProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         FillRect(dc, &r, (HBRUSH)(COLOR_BTNFACE + 1));
         FrameRect(dc, &r, (HBRUSH)(COLOR_BTNSHADOW + 1));
         RECT t{r.left + 4, r.top, r.right - 4, r.bottom};
-        DrawTextW(dc, (const WCHAR*)item.text.c_str(), -1, &t,
-                  DT_SINGLELINE | DT_VCENTER | ((item.fmt & HDF_JUSTIFYMASK) == HDF_RIGHT    ? DT_RIGHT
-                                                : (item.fmt & HDF_JUSTIFYMASK) == HDF_CENTER ? DT_CENTER
-                                                                                              : DT_LEFT));
+        // The item's image (HDF_IMAGE) from the header's image list: before the text, or with
+        // HDF_BITMAP_ON_RIGHT after it, a margin away.
+        int cx = 0, cy = 0;
+        const bool image = (item.fmt & HDF_IMAGE) && s->images && item.image >= 0 &&
+                           ImageList_GetIconSize(s->images, &cx, &cy) && cx > 0;
+        if (image && !(item.fmt & HDF_BITMAP_ON_RIGHT)) {
+          ImageList_Draw(s->images, item.image, dc, t.left, r.top + (kHeaderHeight - cy) / 2, ILD_TRANSPARENT);
+          t.left += cx + s->bitmapMargin;
+        } else if (image) {
+          t.right -= cx + s->bitmapMargin;
+        }
+        const UINT align = (item.fmt & HDF_JUSTIFYMASK) == HDF_RIGHT    ? DT_RIGHT
+                           : (item.fmt & HDF_JUSTIFYMASK) == HDF_CENTER ? DT_CENTER
+                                                                         : DT_LEFT;
+        DrawTextW(dc, (const WCHAR*)item.text.c_str(), -1, &t, DT_SINGLELINE | DT_VCENTER | align);
+        if (image && (item.fmt & HDF_BITMAP_ON_RIGHT)) {
+          RECT m = t;
+          DrawTextW(dc, (const WCHAR*)item.text.c_str(), -1, &m, DT_SINGLELINE | DT_CALCRECT);
+          const int textRight = align == DT_LEFT     ? t.left + (m.right - m.left)
+                                : align == DT_CENTER ? (t.left + t.right + (m.right - m.left)) / 2
+                                                     : t.right;
+          const int x = std::min<int>(std::min<int>(textRight, t.right) + s->bitmapMargin, r.right - 2 - cx);
+          ImageList_Draw(s->images, item.image, dc, x, r.top + (kHeaderHeight - cy) / 2, ILD_TRANSPARENT);
+        }
         x += item.cxy;
       }
       SelectObject(dc, oldFont);
@@ -218,6 +238,8 @@ void Paint(HWND h, ListView* s) {
   HDC dc = BeginPaint(h, &ps);
   RECT rc;
   GetClientRect(h, &rc);
+  // The rows are drawn below the header, which draws itself.
+  if (s->header && IsWindowVisible(s->header)) ExcludeClipRect(dc, 0, 0, rc.right, kHeaderHeight);
   HBRUSH bk = CreateSolidBrush(s->bk);
   FillRect(dc, &rc, bk);
   DeleteObject(bk);
@@ -596,6 +618,10 @@ LRESULT CALLBACK ListViewProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     }
     case WM_PAINT: Paint(h, s); return 0;
+    case WM_SIZE:
+      // The header spans the view's width, whatever size the view had when it was made.
+      if (s->header) SetWindowPos(s->header, nullptr, 0, 0, LOWORD(lp), kHeaderHeight, SWP_NOZORDER | SWP_NOACTIVATE);
+      return 0;
   }
   return DefWindowProcW(h, msg, wp, lp);
 }

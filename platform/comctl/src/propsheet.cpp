@@ -82,6 +82,13 @@ bool CreatePage(Sheet* s, int i) {
   else
     sp.hwnd = CreateDialogParamW(p->hInstance, p->pszTemplate, s->hwnd, p->pfnDlgProc, (LPARAM)p);
   if (!sp.hwnd) return false;
+  // A page is a control of the sheet: the template's caption, frame and pop-up styles are
+  // dropped, as Windows does with a page's template (its caption names the tab instead).
+  LONG style = GetWindowLongW(sp.hwnd, GWL_STYLE);
+  style &= ~(WS_CAPTION | WS_SYSMENU | WS_POPUP | WS_THICKFRAME | DS_MODALFRAME | WS_DISABLED);
+  style |= WS_CHILD | WS_TABSTOP | DS_CONTROL;
+  SetWindowLongW(sp.hwnd, GWL_STYLE, style);
+  SetWindowLongW(sp.hwnd, GWL_EXSTYLE, GetWindowLongW(sp.hwnd, GWL_EXSTYLE) | WS_EX_CONTROLPARENT);
   const RECT client = PageArea(s);
   // Inside the tab control's display area and above the tab control, as Windows places a page.
   SetWindowPos(sp.hwnd, HWND_TOP, 7 + client.left, 7 + client.top, client.right - client.left,
@@ -253,7 +260,7 @@ INT_PTR CALLBACK SheetProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       Sheets()[h] = s;
       RECT rc;
       GetClientRect(h, &rc);
-      s->tab = CreateWindowExW(0, WC_TABCONTROLW, u"", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 7, 7, rc.right - 14,
+      s->tab = CreateWindowExW(0, WC_TABCONTROLW, u"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_CLIPSIBLINGS, 7, 7, rc.right - 14,
                                rc.bottom - 44, h, (HMENU)(UINT_PTR)ID_PSHEET_TAB, nullptr, nullptr);
       struct {
         int id;

@@ -449,39 +449,50 @@ struct EditState {
   std::vector<int> tabStops;  // EM_SETTABSTOPS, in dialog units (a quarter of an average character)
 };
 
-// The edit's text with each tab replaced by the spaces that reach the next tab stop, measured in the
-// font: the stops EM_SETTABSTOPS set (one value: every that many units), else every 32 units.
-static ustr ExpandEditTabs(HDC dc, HFONT font, const ustr& text, const std::vector<int>& stops) {
-  if (text.find(u'\t') == ustr::npos) return text;
+// Draws an edit's text that holds tabs, a line at a time: the text after a tab starts exactly at the
+// next tab stop, as Windows places it (so that columns line up to the pixel): the stops
+// EM_SETTABSTOPS set (one value: every that many units), else every 32 units. A dialog unit across
+// is a quarter of the font's average character width. Lines are not wrapped.
+static void DrawTabbedEditText(HDC dc, HFONT font, const ustr& text, const RECT& r, UINT align,
+                               const std::vector<int>& stops, COLORREF color) {
   static const ustr kAlphabet = u"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
-  const int alphabet = GdiTextWidth(dc, font, kAlphabet, DT_NOPREFIX);
-  const int space = GdiTextWidth(dc, font, u"a a", DT_NOPREFIX) - GdiTextWidth(dc, font, u"aa", DT_NOPREFIX);
-  if (alphabet <= 0 || space <= 0) return text;
-  const double unit = alphabet / 52.0 / 4.0;  // pixels of one dialog unit across
+  const double unit = std::max(1, GdiTextWidth(dc, font, kAlphabet, DT_NOPREFIX)) / 52.0 / 4.0;
   auto nextStop = [&](int x) {
-    const int every = stops.size() == 1 ? stops[0] : 32;
-    if (stops.size() > 1)
+    if (stops.size() > 1) {
       for (int st : stops)
         if (st * unit > x) return (int)(st * unit + 0.5);
+    }
+    const int every = stops.size() == 1 ? stops[0] : 32;
     const int step = std::max(1, (int)(every * unit + 0.5));
     return (x / step + 1) * step;
   };
-  ustr out, line;
-  for (char16_t c : text) {
-    if (c == u'\r' || c == u'\n') {
-      out += line;
-      out += c;
-      line.clear();
-    } else if (c == u'\t') {
-      const int x = GdiTextWidth(dc, font, line + u"|", DT_NOPREFIX) - GdiTextWidth(dc, font, u"|", DT_NOPREFIX);
-      const int target = nextStop(std::max(x, 0));
-      int pad = std::max(1, (target - x + space / 2) / space);
-      line.append((size_t)pad, u' ');
+  const int lineHeight = std::max(1, GdiTextHeight(dc, font, u"X", 100, DT_SINGLELINE));
+  int y = r.top;
+  size_t at = 0;
+  while (at <= text.size() && y < r.bottom) {
+    size_t end = text.find_first_of(u"\r\n", at);
+    if (end == ustr::npos) end = text.size();
+    const ustr line = text.substr(at, end - at);
+    if (line.find(u'\t') == ustr::npos) {
+      GdiText(dc, font, line, RECT{r.left, y, r.right, y + lineHeight}, align | DT_NOPREFIX | DT_SINGLELINE, color);
     } else {
-      line += c;
+      int x = 0;
+      size_t from = 0;
+      while (true) {
+        const size_t tab = line.find(u'\t', from);
+        const ustr piece = line.substr(from, tab == ustr::npos ? ustr::npos : tab - from);
+        if (!piece.empty())
+          GdiText(dc, font, piece, RECT{r.left + x, y, r.right, y + lineHeight}, DT_LEFT | DT_NOPREFIX | DT_SINGLELINE,
+                  color);
+        if (tab == ustr::npos) break;
+        x = nextStop(x + GdiTextWidth(dc, font, piece, DT_NOPREFIX));
+        from = tab + 1;
+      }
     }
+    y += lineHeight;
+    if (end >= text.size()) break;
+    at = end + ((text[end] == u'\r' && end + 1 < text.size() && text[end + 1] == u'\n') ? 2 : 1);
   }
-  return out + line;
 }
 
 // A multi-line edit's vertical bar (WS_VSCROLL) stays, as on Windows, disabled while the text fits;
@@ -739,10 +750,13 @@ LRESULT CALLBACK EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       PaintControl(h, m, 0, 0, [&](HDC dc, RECT& c) {
         Window* ew = Get(h);
         EditState* es = (EditState*)ew->control;
-        ustr shown = (ew->style & ES_PASSWORD) ? ustr(ew->text.size(), es->passwordChar)
-                                                : ExpandEditTabs(dc, ew->font, ew->text, es->tabStops);
+        ustr shown = (ew->style & ES_PASSWORD) ? ustr(ew->text.size(), es->passwordChar) : ew->text;
         RECT r{c.left + 2, c.top + 1, c.right - 2, c.bottom};
         UINT align = (ew->style & ES_CENTER) ? DT_CENTER : ((ew->style & ES_RIGHT) ? DT_RIGHT : DT_LEFT);
+        if (shown.find(u'\t') != ustr::npos) {
+          DrawTabbedEditText(dc, ew->font, shown, r, align, es->tabStops, TextColor(h));
+          return;
+        }
         GdiText(dc, ew->font, shown, r,
                 align | DT_NOPREFIX | ((ew->style & ES_MULTILINE) ? DT_WORDBREAK : DT_SINGLELINE),
                 TextColor(h));

@@ -378,6 +378,24 @@ ZPLAT_API BOOL WINAPI InvalidateRect(HWND hWnd, const RECT* lpRect, BOOL bErase)
   w->invalid = true;
   w->erase = w->erase || bErase;
   if (!lpRect) w->frameInvalid = true;
+  // A window that does not clip its children paints over them, so, as on Windows, the children
+  // under the invalid part are invalidated with it and paint again after it.
+  if (!(w->style & WS_CLIPCHILDREN)) {
+    const std::vector<HWND> children = w->children;
+    for (HWND h : children) {
+      Window* child = Get(h);
+      if (!child || child->dead || !(child->style & WS_VISIBLE)) continue;
+      RECT over;
+      if (!IntersectRect(&over, &r, &child->rect)) continue;
+      if (EqualRect(&over, &child->rect)) {
+        InvalidateRect(h, nullptr, bErase);
+        continue;
+      }
+      const RECT in = NonClientInsets(child);
+      OffsetRect(&over, -(child->rect.left + in.left), -(child->rect.top + in.top));
+      InvalidateRect(h, &over, bErase);
+    }
+  }
   return TRUE;
 }
 

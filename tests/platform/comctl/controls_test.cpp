@@ -750,3 +750,104 @@ TEST_F(ControlsTest, AnimationOpensAndPlaysWithoutPictures) {
 }
 
 }  // namespace
+
+namespace {
+
+// The surface pixel at (x, y) of a child window of the host dialog.
+COLORREF PixelOf(HWND host, HWND child, int x, int y) {
+  HDC surface = zplat::WindowSurface(host);
+  RECT frame;
+  GetWindowRect(host, &frame);
+  POINT at{x, y};
+  ClientToScreen(child, &at);
+  return ZPlatGdiReadPixel(surface, at.x - frame.left, at.y - frame.top);
+}
+
+}  // namespace
+
+// TCM_ADJUSTRECT as Windows answers it: the border and the padding (2 pixels each) on every side,
+// and the row of tabs above them, which a tab control without items does not have yet (a dialog
+// that places its pages before it inserts their tabs adds the row itself).
+TEST_F(ControlsTest, TabControlDisplayAreaHasTheRowOfTabsOnlyOnceThereAreTabs) {
+  HWND tab = Make(WC_TABCONTROLW, 0, 50, 200, 100);
+  struct Case {
+    int items;
+    BOOL larger;
+    RECT in, out;
+  };
+  RECT row{};
+  const std::vector<Case> cases = {{0, FALSE, {0, 0, 200, 100}, {4, 4, 196, 96}},
+                                   {0, TRUE, {4, 4, 196, 96}, {0, 0, 200, 100}}};
+  for (const Case& c : cases) {
+    RECT r = c.in;
+    SendMessageW(tab, TCM_ADJUSTRECT, c.larger, (LPARAM)&r);
+    EXPECT_TRUE(EqualRect(&r, &c.out)) << c.items << " items, larger " << c.larger << ": " << r.left << ","
+                                       << r.top << "," << r.right << "," << r.bottom;
+  }
+  TCITEMW it{};
+  it.mask = TCIF_TEXT;
+  it.pszText = (LPWSTR)u"One";
+  SendMessageW(tab, TCM_INSERTITEMW, 0, (LPARAM)&it);
+  SendMessageW(tab, TCM_GETITEMRECT, 0, (LPARAM)&row);
+  RECT r{0, 0, 200, 100};
+  SendMessageW(tab, TCM_ADJUSTRECT, FALSE, (LPARAM)&r);
+  EXPECT_EQ(r.left, 4);
+  EXPECT_EQ(r.right, 196);
+  EXPECT_EQ(r.bottom, 96);
+  EXPECT_GE(r.top, row.bottom + 2) << "the display area starts below the row of tabs";
+  SendMessageW(tab, TCM_ADJUSTRECT, TRUE, (LPARAM)&r);
+  const RECT whole{0, 0, 200, 100};
+  EXPECT_TRUE(EqualRect(&r, &whole));
+}
+
+// A report view's header draws each column as a raised face with its title, and an item's image
+// (HDF_IMAGE) beside the title, here on its right (HDF_BITMAP_ON_RIGHT), as the sort marks of a
+// list are shown; it stays in sight when only the list view is invalidated.
+TEST_F(ControlsTest, ListViewHeaderDrawsItsColumnsAndTheirImages) {
+  HWND list = Make(WC_LISTVIEWW, LVS_REPORT | WS_BORDER, 60, 260, 120);
+  LVCOLUMNW col{};
+  col.mask = LVCF_TEXT | LVCF_WIDTH;
+  col.cx = 120;
+  col.pszText = (LPWSTR)u"Name";
+  SendMessageW(list, LVM_INSERTCOLUMNW, 0, (LPARAM)&col);
+  col.pszText = (LPWSTR)u"Size";
+  SendMessageW(list, LVM_INSERTCOLUMNW, 1, (LPARAM)&col);
+  HWND header = (HWND)SendMessageW(list, LVM_GETHEADER, 0, 0);
+  ASSERT_NE(header, nullptr);
+  // A red 8x8 image on the first column's right.
+  HIMAGELIST il = ImageList_Create(8, 8, ILC_COLOR32, 1, 1);
+  HDC dc = CreateCompatibleDC(nullptr);
+  HBITMAP red = CreateBitmap(8, 8, 1, 32, nullptr);
+  HGDIOBJ old = SelectObject(dc, red);
+  RECT all{0, 0, 8, 8};
+  HBRUSH brush = CreateSolidBrush(RGB(255, 0, 0));
+  FillRect(dc, &all, brush);
+  SelectObject(dc, old);
+  ImageList_Add(il, red, nullptr);
+  SendMessageW(header, HDM_SETIMAGELIST, 0, (LPARAM)il);
+  HDITEMW item{};
+  item.mask = HDI_FORMAT | HDI_IMAGE;
+  item.fmt = HDF_STRING | HDF_IMAGE | HDF_BITMAP_ON_RIGHT;
+  item.iImage = 0;
+  SendMessageW(header, HDM_SETITEMW, 0, (LPARAM)&item);
+  UpdateWindow(host);
+  InvalidateRect(list, nullptr, TRUE);
+  zplat::PumpMessages();
+  RECT face{};
+  GetClientRect(header, &face);
+  ASSERT_GT(face.right, 200) << "the header spans the list";
+  int ink = 0, marks = 0;
+  for (int x = 0; x < 120; ++x)
+    for (int y = 0; y < face.bottom; ++y) {
+      const COLORREF c = PixelOf(host, header, x, y);
+      if (c == RGB(255, 0, 0)) ++marks;
+      else if (GetRValue(c) + GetGValue(c) + GetBValue(c) < 240) ++ink;
+    }
+  EXPECT_GT(ink, 10) << "the column's title";
+  EXPECT_EQ(marks, 64) << "the column's image";
+  EXPECT_EQ(PixelOf(host, header, 60, 1), GetSysColor(COLOR_BTNFACE));
+  ImageList_Destroy(il);
+  DeleteDC(dc);
+  DeleteObject(red);
+  DeleteObject(brush);
+}

@@ -456,3 +456,75 @@ TEST_F(PropSheetTest, CommonSheetFormsItsTitleFromTheHeaderAndThePrinter) {
     EXPECT_EQ(zplat::DialogLog().back().title, std::u16string(c.expected)) << (int)c.flags;
   }
 }
+
+namespace {
+
+// What a page paints itself in its client area: a red square in the top left corner.
+INT_PTR CALLBACK PaintingPageProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_PAINT) {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(h, &ps);
+    RECT mark{0, 0, 20, 20};
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    FillRect(dc, &mark, red);
+    DeleteObject(red);
+    EndPaint(h, &ps);
+    return TRUE;
+  }
+  return PageProc(h, msg, wp, lp);
+}
+
+// A page template with a caption, as a resource compiler writes one (CAPTION adds WS_CAPTION).
+struct CaptionStyleTemplate {
+  DLGTEMPLATE t{};
+  WORD menu = 0, cls = 0;
+  char16_t title[6] = u"Basic";
+  CaptionStyleTemplate() {
+    t.style = WS_CHILD | WS_CAPTION | DS_CONTROL;
+    t.cx = 200;
+    t.cy = 150;
+  }
+} gCaptionStyleTemplate;
+
+}  // namespace
+
+// A page is a control of the sheet: the template's caption is dropped (its client area starts at
+// its window's corner), and what the page paints in its client area stays in sight when the whole
+// sheet is painted again: the sheet's tab control, below the page, clips its siblings.
+TEST_F(PropSheetTest, APageShowsNoCaptionAndKeepsWhatItPaints) {
+  PROPSHEETPAGEW p{};
+  p.dwSize = sizeof(p);
+  p.dwFlags = PSP_DLGINDIRECT;
+  p.pResource = &gCaptionStyleTemplate.t;
+  p.pfnDlgProc = PaintingPageProc;
+  p.lParam = 1;
+  HPROPSHEETPAGE pages[1] = {CreatePropertySheetPageW(&p)};
+  PROPSHEETHEADERW h{};
+  h.dwSize = sizeof(h);
+  h.pszCaption = (LPCWSTR)u"Test";
+  h.nPages = 1;
+  h.phpage = pages;
+  zplat::PushDialogScript([](HWND sheet) {
+    HWND page = PropSheet_GetCurrentPageHwnd(sheet);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(GetWindowLongW(page, GWL_STYLE) & WS_CAPTION, 0);
+    EXPECT_NE(GetWindowLongW(PropSheet_GetTabControl(sheet), GWL_STYLE) & WS_CLIPSIBLINGS, 0);
+    RECT window;
+    GetWindowRect(page, &window);
+    POINT client{0, 0};
+    ClientToScreen(page, &client);
+    EXPECT_EQ(client.x, window.left);
+    EXPECT_EQ(client.y, window.top);
+    InvalidateRect(sheet, nullptr, TRUE);
+    EnumChildWindows(sheet, [](HWND c, LPARAM) { return InvalidateRect(c, nullptr, TRUE); }, 0);
+    zplat::PumpMessages();
+    HDC surface = zplat::WindowSurface(sheet);
+    ASSERT_NE(surface, nullptr);
+    RECT frame;
+    GetWindowRect(sheet, &frame);
+    EXPECT_EQ(ZPlatGdiReadPixel(surface, client.x - frame.left + 10, client.y - frame.top + 10), RGB(255, 0, 0))
+        << "the page's own paint was covered";
+    PropSheet_PressButton(sheet, PSBTN_CANCEL);
+  });
+  PropertySheetW(&h);
+}

@@ -572,6 +572,59 @@ TEST_F(DrawnControlsTest, EditTabsReachTheTabStops) {
   EXPECT_GT(gap, 100);
 }
 
+// The text after a tab starts exactly at the stop, whatever the width of the text before it: the
+// colons of a label column line up to the pixel, as a version box lists its lines.
+TEST_F(DrawnControlsTest, TextAfterATabStartsExactlyAtTheStop) {
+  const char16_t* const lines[] = {u"Core\t: 2", u"Sub-module\t: 1", u"Model data\t: 6"};
+  std::vector<int> colons;
+  for (int i = 0; i < 3; ++i) {
+    const int id = 210 + i;
+    HWND edit = CreateWindowExW(0, u"Edit", (LPCWSTR)lines[i], WS_CHILD | WS_VISIBLE | ES_MULTILINE | ES_READONLY, 10,
+                                150 + 22 * i, 280, 20, dlg_, (HMENU)(INT_PTR)id, nullptr, nullptr);
+    ASSERT_NE(edit, nullptr);
+    SendMessageW(edit, WM_SETFONT, SendMessageW(dlg_, WM_GETFONT, 0, 0), FALSE);
+    int stop = 60;
+    SendMessageW(edit, EM_SETTABSTOPS, 1, (LPARAM)&stop);
+  }
+  Draw();
+  for (int i = 0; i < 3; ++i) {
+    // The colon is the first ink after the widest gap of the line.
+    std::vector<int> cols;
+    for (int x = 0; x < 280; ++x)
+      for (int y = 0; y < 20; ++y) {
+        const COLORREF c = At(210 + i, x, y);
+        if (GetRValue(c) + GetGValue(c) + GetBValue(c) < 240) {
+          cols.push_back(x);
+          break;
+        }
+      }
+    ASSERT_GT(cols.size(), 2u) << i;
+    size_t widest = 1;
+    for (size_t k = 1; k < cols.size(); ++k)
+      if (cols[k] - cols[k - 1] > cols[widest] - cols[widest - 1]) widest = k;
+    colons.push_back(cols[widest]);
+  }
+  EXPECT_EQ(colons[0], colons[1]);
+  EXPECT_EQ(colons[1], colons[2]);
+}
+
+// A window that does not clip its children paints over them; invalidating it invalidates the
+// children under it too, so they paint again after it, as on Windows.
+TEST_F(DrawnControlsTest, InvalidatingAWindowRepaintsTheChildrenItCovers) {
+  auto make = [&](HWND parent, DWORD type, int id, int x, int y, int cx, int cy) {
+    return CreateWindowExW(0, u"Static", u"", WS_CHILD | WS_VISIBLE | type, x, y, cx, cy, parent, (HMENU)(INT_PTR)id,
+                           nullptr, nullptr);
+  };
+  HWND holder = make(dlg_, SS_WHITERECT, 921, 10, 200, 60, 40);
+  make(holder, SS_BLACKRECT, 922, 10, 10, 20, 20);
+  Draw();
+  EXPECT_EQ(At(921, 15, 15), GetSysColor(COLOR_WINDOWFRAME));
+  InvalidateRect(holder, nullptr, TRUE);
+  zplat::PumpMessages();
+  EXPECT_EQ(At(921, 15, 15), GetSysColor(COLOR_WINDOWFRAME)) << "the child was painted over";
+  EXPECT_EQ(At(921, 45, 5), GetSysColor(COLOR_BTNHIGHLIGHT));
+}
+
 // The scroll bar control draws the same parts: arrows at both ends and the thumb by the position.
 TEST_F(DrawnControlsTest, ScrollBarControlsDrawArrowsAndAThumbByTheirInfo) {
   HWND sb = Item(kScroll);

@@ -1,9 +1,9 @@
 // zedq-gallery: opens the printing-preferences sheet and the printer-properties sheet of the
 // printer of every model the build ships (the default driver folder and each model folder in it),
-// headless, on a fresh host
-// state of its own with a fixed user and computer name, and writes a picture of every page and of
-// every dialog a push button of a page opens, with an HTML page (index.html) showing them all
-// (README.md, "Pictures of the sheets").
+// headless, on a fresh host state of its own with a fixed user and computer name, and writes a
+// picture of every page, of every dialog a push button of a page opens (and the dialogs its own
+// buttons open, and each of its tabs) and of the Color Adjust dialog, with an HTML page
+// (index.html) showing them all (README.md, "Pictures of the sheets").
 #include <windows.h>
 #include <commctrl.h>
 #include <prsht.h>
@@ -113,8 +113,9 @@ void PrintUsage(FILE* out) {
   fprintf(out,
           "usage: zedq-gallery [--only MODEL/NAME | --list] -o FOLDER\n"
           "Writes a picture of every page of the printing-preferences and printer-properties sheets\n"
-          "of every installed model, and of every dialog the pages' buttons open, into FOLDER/MODEL/,\n"
-          "with FOLDER/index.html showing them all. It runs on a fresh host state of its own.\n"
+          "of every installed model, and of every dialog the pages' buttons open (with the dialogs\n"
+          "their own buttons open and each of their tabs), into FOLDER/MODEL/, with FOLDER/index.html\n"
+          "showing them all. It runs on a fresh host state of its own.\n"
           "\n"
           "options:\n"
           "  -o, --output FOLDER  where the pictures go (made when missing)\n"
@@ -156,9 +157,12 @@ bool ParseArgs(int argc, char** argv, Options* o, std::string* error) {
   return true;
 }
 
-// Walks one sheet: every page in tab order, then on every page every shown and enabled push button
-// in turn, each dialog it opens pictured as it came up and then cancelled. Message boxes a button
-// shows are answered with Cancel (or No), file dialogs are cancelled.
+// Walks one sheet: every page in tab order, then on every page every shown push button in turn,
+// each dialog it opens pictured as it came up and then cancelled. A greyed button is pictured too
+// when the setting that enables it can be made (the check box before it, or a change for the Easy
+// Set's Save...), and that setting is put back afterwards. Inside a dialog the same is done for its
+// buttons (dialogs opened from dialogs, two levels deep) and for every tab of its tab controls.
+// Message boxes a button shows are answered with Cancel (or No), file dialogs are cancelled.
 class Walker {
  public:
   Walker(const Options& o, std::string model, std::string sheet, std::vector<Shot>* shots)
@@ -169,10 +173,51 @@ class Walker {
       ++depth_;
       WalkSheet(dialog);
       --depth_;
-    } else if (depth_ == 1 && !button_.empty()) {
-      // A dialog a button opened: its picture, then the platform cancels it (Escape).
-      Picture(dialog, pageName_ + "--" + button_, pageTitle_, Label(WindowText(dialog)) + " (" + buttonLabel_ + ")");
-      button_.clear();
+      return;
+    }
+    if (pending_.name.empty()) return;
+    // A dialog a button opened: its picture, its tabs and buttons, then the platform cancels it.
+    const Opened opened = pending_;
+    pending_ = {};
+    const std::string caption = opened.from.empty() ? Label(WindowText(dialog)) + " (" + opened.label + ")"
+                                                    : opened.from + " > " + Label(WindowText(dialog)) + " (" +
+                                                          opened.label + ")";
+    Picture(dialog, opened.name, pageTitle_, caption);
+    if (done_) return;
+    ++depth_;
+    WalkDialog(dialog, opened.name, caption);
+    --depth_;
+  }
+
+  // Opens a dialog of the driver that no button of a page opens (the Color Adjust dialog) over the
+  // page of that title, through the export of ZEDQ_PRC that bears its opener's name.
+  void OpenByExport(HWND sheet, const std::string& pageSlug, const char* exportName, const std::string& name,
+                    const std::string& label) {
+    HWND tab = PropSheet_GetTabControl(sheet);
+    const int count = int(SendMessageW(tab, TCM_GETITEMCOUNT, 0, 0));
+    for (int i = 0; i < count && !done_; ++i) {
+      if (Slug(Label(zplat::Utf16FromUtf8(TabTitle(tab, i)))) != pageSlug) continue;
+      SendMessageW(sheet, PSM_SETCURSEL, WPARAM(i), 0);
+      zplat::PumpMessages();
+      HWND page = PropSheet_GetCurrentPageHwnd(sheet);
+      auto* record = page ? reinterpret_cast<PROPSHEETPAGEW*>(GetWindowLongPtrW(page, DWLP_USER)) : nullptr;
+      WCHAR path[MAX_PATH] = {};
+      if (!record || !record->hInstance || !GetModuleFileNameW(record->hInstance, path, MAX_PATH)) return;
+      std::u16string prcPath = path;
+      prcPath = prcPath.substr(0, prcPath.find_last_of(u"\\/") + 1) + u"ZEDQ_PRC.DLL";
+      HMODULE prc = LoadLibraryW(prcPath.c_str());
+      using PFN_Open = INT_PTR(WINAPI*)(HWND, PROPSHEETPAGEW*);
+      auto open = prc ? reinterpret_cast<PFN_Open>(GetProcAddress(prc, exportName)) : nullptr;
+      if (open) {
+        pageName_ = names_[size_t(i)];
+        pageTitle_ = titles_[size_t(i)];
+        pending_ = {pageName_ + "--" + name, label, ""};
+        open(page, record);
+        zplat::PumpMessages();
+        pending_ = {};
+      }
+      if (prc) FreeLibrary(prc);
+      return;
     }
   }
 
@@ -194,6 +239,13 @@ class Walker {
   bool done() const { return done_; }
 
  private:
+  // A dialog a button is about to open: its picture's name, the button's label, and the dialog the
+  // button is on (empty for a page).
+  struct Opened {
+    std::string name, label, from;
+  };
+  static constexpr int kDeepest = 3;  // the sheet, a dialog of a page, and two levels of dialogs in it
+
   static BOOL CALLBACK InvalidateChild(HWND child, LPARAM) {
     InvalidateRect(child, nullptr, TRUE);
     return TRUE;
@@ -209,15 +261,19 @@ class Walker {
     return U8(text);
   }
 
-  // The push buttons of a page (and of a dialog the page holds, as My Tab does), in z-order.
+  static bool IsPushButton(HWND c) {
+    if (ClassOf(c) != "button") return false;
+    const LONG kind = GetWindowLongW(c, GWL_STYLE) & BS_TYPEMASK;
+    return kind == BS_PUSHBUTTON || kind == BS_DEFPUSHBUTTON;
+  }
+
+  // The push buttons of a page or dialog (and of the shown dialogs it holds, as My Tab and the
+  // tabbed dialogs do), in z-order.
   static std::vector<HWND> Buttons(HWND page) {
     std::vector<HWND> out;
     auto add = [&](HWND parent) {
-      for (HWND c = GetWindow(parent, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
-        if (ClassOf(c) != "button") continue;
-        const LONG kind = GetWindowLongW(c, GWL_STYLE) & BS_TYPEMASK;
-        if (kind == BS_PUSHBUTTON || kind == BS_DEFPUSHBUTTON) out.push_back(c);
-      }
+      for (HWND c = GetWindow(parent, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+        if (IsPushButton(c)) out.push_back(c);
     };
     add(page);
     for (HWND c = GetWindow(page, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
@@ -225,41 +281,123 @@ class Walker {
     return out;
   }
 
+  // The setting that enables a greyed button: the Easy Set's Save... once a setting differs from
+  // the set (the orientation), else the check box just before the button.
+  struct Enabler {
+    HWND set = nullptr, undo = nullptr;
+  };
+  static Enabler EnablerOf(HWND button) {
+    HWND parent = GetParent(button);
+    if (GetDlgCtrlID(button) == 1133) {
+      HWND portrait = GetDlgItem(parent, 1020), landscape = GetDlgItem(parent, 1023);
+      if (portrait && landscape && IsWindowEnabled(landscape) &&
+          SendMessageW(portrait, BM_GETCHECK, 0, 0) == BST_CHECKED)
+        return {landscape, portrait};
+      return {};
+    }
+    HWND c = button;
+    for (int i = 0; i < 3 && (c = GetWindow(c, GW_HWNDPREV)); ++i) {
+      if (ClassOf(c) != "button" || !IsWindowVisible(c) || !IsWindowEnabled(c)) continue;
+      const LONG kind = GetWindowLongW(c, GWL_STYLE) & BS_TYPEMASK;
+      if ((kind == BS_AUTOCHECKBOX || kind == BS_CHECKBOX) && SendMessageW(c, BM_GETCHECK, 0, 0) == BST_UNCHECKED)
+        return {c, c};
+    }
+    return {};
+  }
+
+  // Clicks every push button of a page or dialog that opens something, as a person would; `from`
+  // names the dialog the buttons are on (empty for a page).
+  void WalkButtons(HWND window, const std::string& prefix, const std::string& from) {
+    for (HWND b : Buttons(window)) {
+      if (done_ || !IsWindow(window) || !IsWindowVisible(window) || zplat::DialogEnded(window)) break;
+      if (!IsWindow(b) || !IsWindowVisible(b)) continue;
+      const int id = GetDlgCtrlID(b);
+      // OK, Cancel, Help and Close end a dialog or open no window.
+      if (!from.empty() && (id == IDOK || id == IDCANCEL || id == IDHELP || id == 9)) continue;
+      const std::string label = Label(WindowText(b));
+      const std::string name = prefix + "--" + std::to_string(id) + "-" + Slug(label);
+      if (from.empty() && std::find(clicked_.begin(), clicked_.end(), name.substr(prefix.size())) != clicked_.end())
+        continue;  // a button every page carries (the Easy Set area's) is pictured on the first page only
+      Enabler enabler;
+      if (!IsWindowEnabled(b)) {
+        enabler = EnablerOf(b);
+        if (!enabler.set) continue;
+        zplat::Click(enabler.set);
+        zplat::PumpMessages();
+        if (!IsWindow(b) || !IsWindowEnabled(b)) {
+          if (IsWindow(enabler.undo)) zplat::Click(enabler.undo);
+          zplat::PumpMessages();
+          continue;
+        }
+      }
+      if (from.empty()) clicked_.push_back(name.substr(prefix.size()));
+      pending_ = {name, label, from};
+      zplat::Click(b);
+      zplat::PumpMessages();
+      pending_ = {};
+      if (enabler.undo && IsWindow(enabler.undo) && IsWindowVisible(enabler.undo)) {
+        zplat::Click(enabler.undo);
+        zplat::PumpMessages();
+      }
+    }
+  }
+
+  // A dialog a button opened: its buttons (while not too deep), then every other tab of its tab
+  // controls, chosen as a click on the tab does, each pictured with the buttons it shows.
+  void WalkDialog(HWND dialog, const std::string& name, const std::string& caption) {
+    const bool deeper = depth_ < kDeepest;
+    if (deeper) WalkButtons(dialog, name, caption);
+    std::vector<HWND> tabs;
+    for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+      if (ClassOf(c) == "systabcontrol32" && IsWindowVisible(c)) tabs.push_back(c);
+    for (HWND tab : tabs) {
+      const int count = int(SendMessageW(tab, TCM_GETITEMCOUNT, 0, 0));
+      const int first = int(SendMessageW(tab, TCM_GETCURSEL, 0, 0));
+      for (int i = 0; i < count && !done_; ++i) {
+        if (i == first || !IsWindow(tab) || zplat::DialogEnded(dialog)) continue;
+        NMHDR changing{tab, UINT_PTR(GetDlgCtrlID(tab)), UINT(TCN_SELCHANGING)};
+        if (SendMessageW(GetParent(tab), WM_NOTIFY, changing.idFrom, LPARAM(&changing))) continue;
+        SendMessageW(tab, TCM_SETCURSEL, WPARAM(i), 0);
+        NMHDR change{tab, UINT_PTR(GetDlgCtrlID(tab)), UINT(TCN_SELCHANGE)};
+        SendMessageW(GetParent(tab), WM_NOTIFY, change.idFrom, LPARAM(&change));
+        zplat::PumpMessages();
+        const std::string title = TabTitle(tab, i);
+        const std::string tabName = name + "--tab-" + Slug(Label(zplat::Utf16FromUtf8(title)));
+        Picture(dialog, tabName, pageTitle_, caption + ", tab " + title);
+        if (deeper && !done_) WalkButtons(dialog, tabName, caption + ", tab " + title);
+      }
+    }
+  }
+
   void WalkSheet(HWND sheet) {
     HWND tab = PropSheet_GetTabControl(sheet);
     const int count = int(SendMessageW(tab, TCM_GETITEMCOUNT, 0, 0));
-    std::vector<std::string> titles, names;
+    titles_.clear();
+    names_.clear();
     for (int i = 0; i < count; ++i) {
-      titles.push_back(TabTitle(tab, i));
+      titles_.push_back(TabTitle(tab, i));
       char number[16];
       std::snprintf(number, sizeof number, "%02d", i + 1);
-      names.push_back(sheet_ + "-" + number + "-" + Slug(Label(zplat::Utf16FromUtf8(titles.back()))));
+      names_.push_back(sheet_ + "-" + number + "-" + Slug(Label(zplat::Utf16FromUtf8(titles_.back()))));
     }
     for (int i = 0; i < count && !done_; ++i) {
       SendMessageW(sheet, PSM_SETCURSEL, WPARAM(i), 0);
       zplat::PumpMessages();
-      Picture(sheet, names[i], titles[i], "");
+      Picture(sheet, names_[size_t(i)], titles_[size_t(i)], "");
     }
     for (int i = 0; i < count && !done_; ++i) {
+      if (!IsWindow(sheet) || !IsWindowVisible(sheet)) break;
       SendMessageW(sheet, PSM_SETCURSEL, WPARAM(i), 0);
       zplat::PumpMessages();
       HWND page = PropSheet_GetCurrentPageHwnd(sheet);
       if (!page) continue;
-      pageName_ = names[i];
-      pageTitle_ = titles[i];
-      for (HWND b : Buttons(page)) {
-        if (done_ || !IsWindow(sheet) || !IsWindowVisible(sheet)) break;
-        if (!IsWindow(b) || !IsWindowVisible(b) || !IsWindowEnabled(b)) continue;
-        buttonLabel_ = Label(WindowText(b));
-        button_ = std::to_string(GetDlgCtrlID(b)) + "-" + Slug(buttonLabel_);
-        // A button every page carries (the Easy Set area's) is pictured on the first page only.
-        if (std::find(clicked_.begin(), clicked_.end(), button_) != clicked_.end()) continue;
-        clicked_.push_back(button_);
-        zplat::Click(b);
-        zplat::PumpMessages();
-        button_.clear();
-      }
+      pageName_ = names_[size_t(i)];
+      pageTitle_ = titles_[size_t(i)];
+      WalkButtons(page, pageName_, "");
     }
+    // The Color Adjust dialog, which no button of the pages opens.
+    if (sheet_ == "preferences" && !done_ && IsWindow(sheet))
+      OpenByExport(sheet, "quality", "OpenColorAdjustTabDlg", "color-adjust", "Color Adjust");
     // The sheet is left open: the platform cancels it, so nothing is changed.
   }
 
@@ -290,8 +428,10 @@ class Walker {
   std::string model_, sheet_;
   std::vector<Shot>* shots_;
   int depth_ = 0;
-  std::string pageName_, pageTitle_, button_, buttonLabel_;
-  std::vector<std::string> clicked_;  // the buttons clicked so far, by id and label
+  std::vector<std::string> titles_, names_;  // the sheet's pages
+  std::string pageName_, pageTitle_;
+  Opened pending_;
+  std::vector<std::string> clicked_;  // the page buttons clicked so far, by id and label
   bool failed_ = false;
   bool done_ = false;
 };
@@ -331,7 +471,7 @@ bool WalkOne(const Options& o, const std::u16string& printerName, bool printerSh
   // Every modal window goes to the walker of the sheet being walked (scripts left over from an
   // earlier sheet included).
   gWalker = &walker;
-  for (int i = 0; i < 256; ++i) {
+  for (int i = 0; i < 2048; ++i) {
     zplat::PushDialogScript([](HWND dialog) {
       if (gWalker) gWalker->OnDialog(dialog);
     });

@@ -735,6 +735,8 @@ void DrawLayoutListItem(HWND hDlg, LPPROPSHEETPAGEW pPage, const DRAWITEMSTRUCT*
   lstrcpynW(szName, RowName(pRow), pItem->CtlID == 1031 ? OPTION_SHORT_NAME_SIZE : OPTION_NAME_SIZE);
   const BOOL bPortraitDoc = p->nOrientation == 1;
   const BOOL bPrintedPortrait = g_pCmnDevCap && GetPaperOrientation(g_pCmnDevCap, p->nOrientation, p) == 1;
+  // The item's background first, so that the text in the state colour stands on it.
+  if (pItem->itemAction & (ODA_DRAWENTIRE | ODA_SELECT)) DrawItemBackground(pItem, 0);
   switch (pItem->CtlID) {
     case 1025:
       DrawOwnerItemImage(pItem, 6050, 6051, NupImageIndex(v, bPortraitDoc, !IsPosterNupAbsent() && p->bNup),
@@ -779,5 +781,8 @@ void DrawLayoutListItem(HWND hDlg, LPPROPSHEETPAGEW pPage, const DRAWITEMSTRUCT*
     default:
       return;
   }
-  DrawItemFocus(pItem, 0);
+  // The focus rectangle only where the focus is: a focus change, or the focused item of the list
+  // that has the keyboard focus.
+  if ((pItem->itemAction & ODA_FOCUS) || ((pItem->itemState & ODS_FOCUS) && GetFocus() == pItem->hwndItem))
+    DrawItemFocus(pItem, 0);
 }

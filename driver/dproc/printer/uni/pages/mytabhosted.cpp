@@ -397,6 +397,8 @@ void CreateHostedControls(HWND hChild, LPPROPSHEETPAGEW pPage, HostedControlTabl
     RECT rc = {139, guide + 4, 140, guide + 4 + pRecord->lContentHeight - guide};
     MapDialogRect(hChild, &rc);
     MoveWindow(hSep, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top, TRUE);
+    // Without a hosted group there are no columns to part: a line one unit high would show as a dot.
+    ShowWindow(hSep, pRecord->lContentHeight > kColumnTop + guide ? SW_SHOWNA : SW_HIDE);
   }
   pRecord->lContentHeight += 4;
   HWND hPage = GetParent(hChild);
