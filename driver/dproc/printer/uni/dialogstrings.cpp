@@ -2,9 +2,11 @@
 // from the model data, each when it is first read).
 #include "dialogstrings.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <mutex>
 #include <vector>
 
@@ -1487,9 +1489,12 @@ PendingTable* Pending() {
   return pTables;
 }
 
+// Texts that are empty already are not written: the built-in tables' pages stay shared with the
+// module file until a text is poured into them.
 void ClearTexts(DispStringRow* pRows) {
   for (DispStringRow* row = pRows; row->szKey[0] || row->alControlIds[0]; ++row)
-    std::memset(row->szText, 0, sizeof row->szText);
+    if (std::any_of(std::begin(row->szText), std::end(row->szText), [](WCHAR c) { return c != 0; }))
+      std::memset(row->szText, 0, sizeof row->szText);
 }
 
 // Marks every table as owing a clear and nothing else; the caller holds the lock.

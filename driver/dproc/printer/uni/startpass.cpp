@@ -91,11 +91,12 @@ void LoadModelStrings(HINSTANCE hInstance) {
   g_pMediaTypeIndex = LoadMediaTypeIndex(pFile, g_pCmnDevCap);
   LoadAuthMessages(pFile);
 
-  // 9. Close the file (an image the tables still owe loads from stays in memory), then the
-  // locale's paper and the tab paper's defaults.
+  // 9. Close the file, then the locale's paper and the tab paper's defaults. The file's image
+  // stays in memory for the tables that still owe loads and serves the locale's paper, which
+  // would otherwise read the whole file again.
   CloseModelFileHandle(pFile);
+  RefreshDefaultPaperFrom(pFile);
   file.reset();
-  RefreshDefaultPaper();
   SetTabPaperDefaults();
 }
 
