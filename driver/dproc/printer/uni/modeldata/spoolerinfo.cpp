@@ -14,8 +14,10 @@ std::vector<BYTE> Fetch(size_t minSize, Query query) {
   // The size can change between two calls (another process set the printer): one retry after
   // the buffer was made as large as asked.
   for (int attempt = 0; attempt < 3; ++attempt) {
-    if (query(block.data(), static_cast<DWORD>(block.size()), &needed))
-      return needed == 0 || needed < minSize ? std::vector<BYTE>{} : block;
+    if (query(block.data(), static_cast<DWORD>(block.size()), &needed)) {
+      if (needed == 0 || needed < minSize) return {};
+      return block;  // moved, not copied: the block's pointers point into its own buffer
+    }
     if (GetLastError() != ERROR_INSUFFICIENT_BUFFER || needed <= block.size()) break;
     block.assign(needed, 0);
   }
