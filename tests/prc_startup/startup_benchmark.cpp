@@ -76,6 +76,7 @@ void RunAttach(benchmark::State& state, const BenchFolder& folder) {
 void BM_AttachShippedModel(benchmark::State& state) {
   BenchFolder folder(nullptr);
   RunAttach(state, folder);
+  state.counters["goal_us"] = 3000;  // printed beside the time: an attach should take less
 }
 BENCHMARK(BM_AttachShippedModel)->UseManualTime()->Unit(benchmark::kMicrosecond);
 

@@ -3,7 +3,13 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
 #include "devicelib.h"
+#include "dialogstrings.h"
 #include "devicelink/authmessages.h"
 #include "devicelink/devlinkbind.h"
 #include "devicelink/uiencryption.h"
@@ -240,6 +246,105 @@ TEST_F(StartupTest, StartupPassBuildsTheDefaultRecordAndLoadsTheCipherKeys) {
   EXPECT_EQ(GetDefaultOemDev(), nullptr);
   EXPECT_EQ(GetDevOptionTable(), nullptr);
   EXPECT_FALSE(GetDefaultKeyMaterial(material));
+}
+
+// Every text of the message tables and of the dialogs' display-string tables, read through their
+// getters (which fill a table the first time it is read).
+struct TextSnapshot {
+  std::vector<std::u16string> messages;  // each table whole, terminators and all
+  std::vector<std::u16string> dialogs;   // every row of every dialog table, in order
+
+  bool operator==(const TextSnapshot&) const = default;
+};
+
+TextSnapshot ReadAllTexts() {
+  TextSnapshot s;
+  for (int i = 0; i < MESSAGE_TABLE_COUNT; ++i) {
+    const HGLOBAL table = GetMessageTableHandle(static_cast<MessageTableId>(i));
+    const auto* p = table ? static_cast<const char16_t*>(GlobalLock(table)) : nullptr;
+    s.messages.emplace_back(p ? std::u16string(p, MESSAGE_TABLE_ENTRIES * MESSAGE_ENTRY_LENGTH) : u"");
+    if (p) GlobalUnlock(table);
+  }
+  for (int i = 0; const DialogDispStrings* t = GetDialogDispStrings(i); ++i)
+    for (const DispStringRow* r = t->pRows; r->szKey[0] || r->alControlIds[0]; ++r)
+      s.dialogs.emplace_back(r->szText, DISP_STRING_TEXT);
+  return s;
+}
+
+std::u16string Message(MessageTableId id, LONG entry) {
+  WCHAR text[MESSAGE_ENTRY_LENGTH];
+  GetTableMessageText(id, entry, text, MESSAGE_ENTRY_LENGTH);
+  return text;
+}
+
+// The pass leaves the tables to be filled when first read. Threads that all read first at once
+// read the same texts, and those are the texts the model file gives when it is read at once.
+TEST_F(StartupTest, TextsFilledOnFirstReadAreTheModelsOnEveryThread) {
+  folder_.Copy("ZEDQ_IMG.DLL").Copy("ZEDQ_DLG.DLL").Copy("ZEDQ_DEV.DLL").Copy("ZEDQ_OAP.DLL");
+  folder_.Copy("ZEDQ_DEV.VDF").Copy("ZEDQ_BAS.VDF");
+  LoadAnchor();
+  Attach();
+  ASSERT_NE(g_pCmnDevCap, nullptr);
+
+  constexpr int kThreads = 8;
+  std::vector<TextSnapshot> seen(kThreads);
+  std::atomic<int> ready{0};
+  std::vector<std::thread> readers;
+  for (int i = 0; i < kThreads; ++i)
+    readers.emplace_back([&, i] {
+      ready.fetch_add(1);
+      while (ready.load() < kThreads) std::this_thread::yield();
+      seen[i] = ReadAllTexts();
+    });
+  for (std::thread& t : readers) t.join();
+  for (int i = 1; i < kThreads; ++i) EXPECT_TRUE(seen[i] == seen[0]) << "thread " << i;
+
+  // The same file read at once: each message table from its section, and the dialogs' tables.
+  ModelDataFile* file = OpenModelFile(folder_.WinPath("ZEDQ_DEV.VDF").c_str());
+  ASSERT_NE(file, nullptr);
+  TextSnapshot expected;
+  for (int i = 0; i < MESSAGE_TABLE_COUNT; ++i) {
+    std::u16string table(MESSAGE_TABLE_ENTRIES * MESSAGE_ENTRY_LENGTH, u'\0');
+    LoadMessageTable(file, GetMessageTableSection(static_cast<MessageTableId>(i)), table.data(),
+                     MESSAGE_ENTRY_LENGTH);
+    expected.messages.push_back(table);
+  }
+  LoadDialogDispStrings(file, g_pCmnDevCap);
+  CloseModelFile(file);
+  expected.dialogs = ReadAllTexts().dialogs;
+  EXPECT_TRUE(seen[0] == expected);
+  // The shipped model fills them: the comparison is not between empty tables.
+  EXPECT_NE(Message(MESSAGE_TABLE_MESSAGESTR, 1), u"");
+  EXPECT_NE(std::u16string(FindDialogDispStrings(100)[0].szText), u"");
+}
+
+// A table read first after the model file changed on disk, or after a reset, reads what the pass
+// gave it; the next pass reads the file as it is then.
+TEST_F(StartupTest, TextsFilledOnFirstReadComeFromThePassesFile) {
+  auto model = [](const char16_t* message, const char16_t* hint, const char16_t* basics) {
+    vdfc::ModelBuilder b;
+    b.section("MessageStr").item("Msg_0005", message);
+    b.section("HintStr").item("Hint_0007", hint);
+    b.section("Property_1").item("Prop_Basic", basics);
+    return b.bytes();
+  };
+  folder_.Write("ZEDQ_DEV.VDF", model(u"First message", u"First hint", u"First basics"));
+  LoadAnchor();
+  Attach();
+  folder_.Write("ZEDQ_DEV.VDF", model(u"Second message", u"Second hint", u"Second basics"));
+  EXPECT_EQ(Message(MESSAGE_TABLE_MESSAGESTR, 5), u"First message");
+  EXPECT_EQ(std::u16string(FindDialogDispStrings(100)[0].szText), u"First basics");
+  // A reset empties the dialogs' texts, read or not; the message tables keep theirs.
+  ResetDialogDispStrings();
+  EXPECT_EQ(std::u16string(FindDialogDispStrings(100)[0].szText), u"");
+  EXPECT_EQ(Message(MESSAGE_TABLE_HINTSTR, 7), u"First hint");
+
+  Detach();
+  EXPECT_EQ(GetHintStrTable(), nullptr);
+  Attach();
+  EXPECT_EQ(Message(MESSAGE_TABLE_HINTSTR, 7), u"Second hint");
+  EXPECT_EQ(Message(MESSAGE_TABLE_MESSAGESTR, 5), u"Second message");
+  EXPECT_EQ(std::u16string(FindDialogDispStrings(100)[0].szText), u"Second basics");
 }
 
 }  // namespace

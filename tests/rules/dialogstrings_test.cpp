@@ -30,7 +30,7 @@ int RowCount(const DispStringRow* rows) {
 
 TEST(DialogStringTables, SectionsRowsAndKeys) {
   int tables = 0, rows = 0;
-  for (const DialogDispStrings* t = g_DialogDispStrings; t->pszSection; ++t, ++tables) {
+  for (const DialogDispStrings* t = GetDialogDispStrings(0); t; t = GetDialogDispStrings(++tables)) {
     rows += RowCount(t->pRows);
     EXPECT_EQ(t->pRows[0].alControlIds[0], t->lTemplateId) << t->pszSection;
     for (const DispStringRow* r = t->pRows; r->szKey[0] || r->alControlIds[0]; ++r)
@@ -70,8 +70,8 @@ TEST(DialogStringTables, SectionsRowsAndKeys) {
   // The colour-setting table serves fifteen templates; the N-up style table is filled twice.
   EXPECT_EQ(FindDialogDispStrings(3296), FindDialogDispStrings(122));
   const DialogDispStrings* nup = nullptr;
-  for (const DialogDispStrings* t = g_DialogDispStrings; t->pszSection && !nup; ++t)
-    if (t->lTemplateId == 116) nup = t;
+  for (int i = 0; GetDialogDispStrings(i) && !nup; ++i)
+    if (GetDialogDispStrings(i)->lTemplateId == 116) nup = GetDialogDispStrings(i);
   ASSERT_NE(nup, nullptr);
   EXPECT_STREQ(nup->pszSecondSection, "Property_2");
   EXPECT_EQ(FindDialogDispStrings(4242), nullptr);

@@ -41,6 +41,7 @@ void BM_OpenPrintingPreferences(benchmark::State& state) {
   }
   ClosePrinter(printer);
   fs::remove_all(root);
+  state.counters["goal_ms"] = 25;  // printed beside the time: opening should take less
 }
 BENCHMARK(BM_OpenPrintingPreferences)->Unit(benchmark::kMillisecond);
 

@@ -107,6 +107,30 @@ bool DoBlit(const Blit& b) {
     }
     return true;
   }
+  // A plain copy between two 32-bit colour surfaces, pixel for pixel (most window painting): whole
+  // rows, each pixel as Convert and Set would give it (the same value without its top byte).
+  if (b.hasSrc && !b.mask && !b.alpha && b.fore == 0xCC && b.back == 0xCC && !flipX && !flipY && sw == dw &&
+      sh == dh && s != dst && s->bpp == 32 && dst->bpp == 32 && !s->MonoDevice() && !dst->MonoDevice() &&
+      s->bitfields565 == dst->bitfields565) {
+    for (const RECT& c : t.clip) {
+      const LONG ya = std::max(c.top, dy0), yb = std::min(c.bottom, dy1);
+      // Columns whose source pixel lies outside the source are left alone.
+      const LONG xa = std::max({c.left, dx0, dx0 - sx0}), xb = std::min({c.right, dx1, dx0 - sx0 + s->width});
+      for (LONG y = ya; y < yb && xa < xb; y++) {
+        const LONG py = sy0 + (y - dy0);
+        if (py < 0 || py >= s->height) continue;
+        const uint8_t* from = s->Row(py) + 4 * size_t(sx0 + (xa - dx0));
+        uint8_t* to = dst->Row(y) + 4 * size_t(xa);
+        for (LONG n = 0; n < xb - xa; n++, from += 4, to += 4) {
+          to[0] = from[0];
+          to[1] = from[1];
+          to[2] = from[2];
+          to[3] = 0;
+        }
+      }
+    }
+    return true;
+  }
   bool shrink = b.hasSrc && (sw > dw || sh > dh);
   bool average = shrink && b.stretchMode != COLORONCOLOR;
   // The source columns of each destination column of a clip rectangle, worked out once.

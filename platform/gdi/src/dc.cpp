@@ -781,9 +781,20 @@ ZPLAT_API HDC ZPlatGdiCreateSurfaceDC(LONG width, LONG height) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
   }
-  memset(bmp->bits, 0xFF, bmp->storage.size());
-  for (LONG y = 0; y < height; y++)
-    for (LONG x = 0; x < width; x++) bmp->Row(y)[4 * x + 3] = 0;
+  // White with a clear top byte in every pixel.
+  if (bmp->storage.size() == size_t(width) * size_t(height) * 4 && bmp->bits == bmp->storage.data()) {
+    const uint32_t white = 0x00FFFFFF;  // little-endian: FF FF FF 00
+    uint8_t* p = bmp->bits;
+    if (!bmp->storage.empty()) {
+      std::memcpy(p, &white, 4);
+      for (size_t done = 4, bytes = bmp->storage.size(); done < bytes; done *= 2)
+        std::memcpy(p + done, p, std::min(done, bytes - done));
+    }
+  } else {
+    memset(bmp->bits, 0xFF, bmp->storage.size());
+    for (LONG y = 0; y < height; y++)
+      for (LONG x = 0; x < width; x++) bmp->Row(y)[4 * x + 3] = 0;
+  }
   HDC h = NewDC(DC::kSurface);
   DC* dc = FindDC(h);
   dc->surface = std::move(bmp);

@@ -1,9 +1,14 @@
-// The built-in display-string tables of the pages and dialogs (texts empty until the start-up pass
-// fills them from the model data).
+// The built-in display-string tables of the pages and dialogs (texts empty until they are filled
+// from the model data, each when it is first read).
 #include "dialogstrings.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
+#include <mutex>
+#include <vector>
 
 #include "textmisses.h"
 
@@ -1379,8 +1384,6 @@ DispStringRow g_DispRows88[] = {
     {{}, {}, ""},
 };
 
-}  // namespace
-
 DialogDispStrings g_DialogDispStrings[DIALOG_DISP_STRING_TABLES + 1] = {
     {"Dlg_SaveEasySet", nullptr, g_DispRows00, 167, DIALOG_STRINGS_ALWAYS},
     {"Dlg_SaveEasySet2", nullptr, g_DispRows01, 220, DIALOG_STRINGS_ALWAYS},
@@ -1474,8 +1477,6 @@ DialogDispStrings g_DialogDispStrings[DIALOG_DISP_STRING_TABLES + 1] = {
     {nullptr, nullptr, nullptr, 0, DIALOG_STRINGS_ALWAYS},
 };
 
-namespace {
-
 bool ConditionMet(LONG lCondition, const CMNDCDATA* pCmn) {
   const LONG lDateTime = pCmn ? pCmn->DateTimePage_DlgType : 0;
   switch (lCondition) {
@@ -1496,36 +1497,136 @@ bool ConditionMet(LONG lCondition, const CMNDCDATA* pCmn) {
   }
 }
 
+// The sections a table is filled from, in order, by a pass that meets its condition.
+int SectionsOf(const DialogDispStrings& t, const CMNDCDATA* pCmn, const char* (&apszOut)[2]) {
+  if (!ConditionMet(t.lCondition, pCmn)) return 0;
+  if (t.lCondition == DIALOG_STRINGS_COPY_PROTECT_EDIT) {
+    // The copy-protect edit table: its first section alone when the driver makes the copy
+    // protection, its second section alone otherwise.
+    const bool bDriverMade = pCmn && pCmn->CopyProtect == 256;
+    apszOut[0] = bDriverMade ? t.pszSection : t.pszSecondSection;
+    return 1;
+  }
+  apszOut[0] = t.pszSection;
+  apszOut[1] = t.pszSecondSection;
+  return t.pszSecondSection ? 2 : 1;
+}
+
+// What a table still owes before it is read: its texts cleared, then sections poured into it in
+// order. A settled table owes nothing; readers check that without the lock.
+struct PendingLoad {
+  std::shared_ptr<ModelDataFile> file;
+  const char* pszSection;
+};
+struct PendingTable {
+  std::atomic<bool> bSettled{true};
+  bool bClear = false;
+  std::vector<PendingLoad> loads;
+};
+std::mutex g_PendingLock;
+
+// Never destroyed: a file still owed at exit must not be closed after the reader's own tables are
+// gone.
+PendingTable* Pending() {
+  static PendingTable* const pTables = new PendingTable[DIALOG_DISP_STRING_TABLES];
+  return pTables;
+}
+
+// Texts that are empty already are not written: the built-in tables' pages stay shared with the
+// module file until a text is poured into them.
+void ClearTexts(DispStringRow* pRows) {
+  for (DispStringRow* row = pRows; row->szKey[0] || row->alControlIds[0]; ++row)
+    if (std::any_of(std::begin(row->szText), std::end(row->szText), [](WCHAR c) { return c != 0; }))
+      std::memset(row->szText, 0, sizeof row->szText);
+}
+
+// Marks every table as owing a clear and nothing else; the caller holds the lock.
+void OweClearLocked() {
+  for (size_t i = 0; i < DIALOG_DISP_STRING_TABLES; ++i) {
+    PendingTable& pending = Pending()[i];
+    pending.loads.clear();
+    pending.bClear = true;
+    pending.bSettled.store(false, std::memory_order_release);
+  }
+}
+
+// The rows of table i once it owes nothing.
+DispStringRow* SettledRows(size_t i) {
+  PendingTable& pending = Pending()[i];
+  if (!pending.bSettled.load(std::memory_order_acquire)) {
+    std::lock_guard<std::mutex> hold(g_PendingLock);
+    if (!pending.bSettled.load(std::memory_order_relaxed)) {
+      if (pending.bClear) ClearTexts(g_DialogDispStrings[i].pRows);
+      for (const PendingLoad& load : pending.loads)
+        LoadDispStringTable(load.file.get(), load.pszSection, g_DialogDispStrings[i].pRows);
+      pending.bClear = false;
+      pending.loads.clear();
+      pending.bSettled.store(true, std::memory_order_release);
+    }
+  }
+  return g_DialogDispStrings[i].pRows;
+}
+
+static_assert(sizeof g_DialogDispStrings / sizeof g_DialogDispStrings[0] == DIALOG_DISP_STRING_TABLES + 1);
+
 }  // namespace
+
+// The copy-protect edit table takes the driver dialog's rows when the driver makes the pattern (its
+// row 0 then answers for both dialogs). Rows, unlike their texts, are set at once: row 0's ids are
+// read before a table is filled.
+static void ChooseCopyProtectRows(const CMNDCDATA* pCmn) {
+  const bool bDriverMade = ConditionMet(DIALOG_STRINGS_COPY_PROTECT_EDIT, pCmn) && pCmn && pCmn->CopyProtect == 256;
+  UseCopyProtectRows(g_DispRows43, bDriverMade ? kCopyProtectDriverRows : kCopyProtectEditRows);
+}
 
 void LoadDialogDispStrings(ModelDataFile* pFile, const CMNDCDATA* pCmn) {
   ResetDialogDispStrings();
   if (!pFile) return;
-  for (DialogDispStrings* t = g_DialogDispStrings; t->pszSection; ++t) {
-    if (!ConditionMet(t->lCondition, pCmn)) continue;
-    if (t->lCondition == DIALOG_STRINGS_COPY_PROTECT_EDIT) {
-      // The driver-made pattern: the table takes the driver dialog's rows, then its texts.
-      const bool bDriverMade = pCmn && pCmn->CopyProtect == 256;
-      if (bDriverMade) UseCopyProtectRows(t->pRows, kCopyProtectDriverRows);
-      LoadDispStringTable(pFile, bDriverMade ? t->pszSection : t->pszSecondSection, t->pRows);
-      continue;
-    }
-    LoadDispStringTable(pFile, t->pszSection, t->pRows);
-    if (t->pszSecondSection) LoadDispStringTable(pFile, t->pszSecondSection, t->pRows);
+  ChooseCopyProtectRows(pCmn);
+  for (size_t i = 0; i < DIALOG_DISP_STRING_TABLES; ++i) {
+    const char* apszSections[2] = {};
+    const int n = SectionsOf(g_DialogDispStrings[i], pCmn, apszSections);
+    if (n == 0) continue;
+    DispStringRow* pRows = SettledRows(i);
+    for (int k = 0; k < n; ++k) LoadDispStringTable(pFile, apszSections[k], pRows);
+  }
+}
+
+void LoadDialogDispStringsOnFirstUse(const std::shared_ptr<ModelDataFile>& file, const CMNDCDATA* pCmn) {
+  // Only a file held whole in memory can wait: one read from the disk is read now.
+  if (!file || !file->pImage) {
+    LoadDialogDispStrings(file.get(), pCmn);
+    return;
+  }
+  std::lock_guard<std::mutex> hold(g_PendingLock);
+  ChooseCopyProtectRows(pCmn);
+  OweClearLocked();
+  for (size_t i = 0; i < DIALOG_DISP_STRING_TABLES; ++i) {
+    const char* apszSections[2] = {};
+    const int n = SectionsOf(g_DialogDispStrings[i], pCmn, apszSections);
+    for (int k = 0; k < n; ++k) Pending()[i].loads.push_back({file, apszSections[k]});
   }
 }
 
 void ResetDialogDispStrings() {
+  std::lock_guard<std::mutex> hold(g_PendingLock);
   UseCopyProtectRows(g_DispRows43, kCopyProtectEditRows);
-  for (DialogDispStrings* t = g_DialogDispStrings; t->pszSection; ++t)
-    for (DispStringRow* row = t->pRows; row->szKey[0] || row->alControlIds[0]; ++row)
-      std::memset(row->szText, 0, sizeof row->szText);
+  OweClearLocked();
+}
+
+const DialogDispStrings* GetDialogDispStrings(int nIndex) {
+  if (nIndex < 0 || nIndex >= DIALOG_DISP_STRING_TABLES) return nullptr;
+  SettledRows(static_cast<size_t>(nIndex));
+  return &g_DialogDispStrings[nIndex];
 }
 
 DispStringRow* FindDialogDispStrings(LONG lTemplateId) {
-  for (DialogDispStrings* t = g_DialogDispStrings; t->pszSection; ++t)
-    for (int i = 0; i < DISP_STRING_IDS && t->pRows[0].alControlIds[i]; ++i)
-      if (t->pRows[0].alControlIds[i] == lTemplateId) return t->pRows;
+  for (size_t i = 0; i < DIALOG_DISP_STRING_TABLES; ++i) {
+    // Row 0's ids are not texts: they are read before the table is filled.
+    const DispStringRow& head = g_DialogDispStrings[i].pRows[0];
+    for (int k = 0; k < DISP_STRING_IDS && head.alControlIds[k]; ++k)
+      if (head.alControlIds[k] == lTemplateId) return SettledRows(i);
+  }
   return nullptr;
 }
 
@@ -1541,8 +1642,10 @@ void NoteMissingDispString(const DispStringRow* pTable, LPCSTR pszKey) {
   NoteMissingText("DispString", name);
 }
 
-DispStringRow* FindDialogDispStringsBySection(LPCSTR pszSection) {
-  for (DialogDispStrings* t = g_DialogDispStrings; pszSection && t->pszSection; ++t)
-    if (std::strcmp(t->pszSection, pszSection) == 0) return t->pRows;
+DispStringRow* FindDialogDispStringsBySection(LPCSTR pszSection, int nOccurrence) {
+  int nSeen = 0;
+  for (size_t i = 0; pszSection && i < DIALOG_DISP_STRING_TABLES; ++i)
+    if (std::strcmp(g_DialogDispStrings[i].pszSection, pszSection) == 0 && nSeen++ == nOccurrence)
+      return SettledRows(i);
   return nullptr;
 }

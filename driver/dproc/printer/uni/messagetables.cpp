@@ -5,7 +5,10 @@
 #include "msgformat.h"
 #include "textmisses.h"
 
+#include <atomic>
 #include <cstring>
+#include <mutex>
+#include <vector>
 
 namespace {
 
@@ -14,6 +17,42 @@ HGLOBAL g_ahMessageTables[MESSAGE_TABLE_COUNT] = {};
 const LPCSTR kSections[MESSAGE_TABLE_COUNT] = {"MessageStr",  "ChgMessageStr", "CstMessageStr",
                                                "ToolChipStr", "ViewTipsStr",   "HintStr"};
 
+// The loads a table still owes: the files whose sections fill it, in the order they were given.
+// A table is settled once it owes none; readers check that without the lock.
+struct PendingLoads {
+  std::atomic<bool> bSettled{true};
+  std::vector<std::shared_ptr<ModelDataFile>> files;
+};
+std::mutex g_PendingLock;
+
+// Never destroyed: a file still owed at exit must not be closed after the reader's own tables are
+// gone.
+PendingLoads* Pending() {
+  static PendingLoads* const pTables = new PendingLoads[MESSAGE_TABLE_COUNT];
+  return pTables;
+}
+
+void LoadInto(HGLOBAL hTable, MessageTableId id, ModelDataFile* pFile) {
+  WCHAR* pTable = hTable ? static_cast<WCHAR*>(GlobalLock(hTable)) : nullptr;
+  if (!pTable) return;
+  LoadMessageTable(pFile, kSections[id], pTable, MESSAGE_ENTRY_LENGTH);
+  GlobalUnlock(hTable);
+}
+
+// The table's handle once every load it owes is done.
+HGLOBAL SettledTable(MessageTableId id) {
+  PendingLoads& pending = Pending()[id];
+  if (!pending.bSettled.load(std::memory_order_acquire)) {
+    std::lock_guard<std::mutex> hold(g_PendingLock);
+    if (!pending.bSettled.load(std::memory_order_relaxed)) {
+      for (const std::shared_ptr<ModelDataFile>& file : pending.files) LoadInto(g_ahMessageTables[id], id, file.get());
+      pending.files.clear();
+      pending.bSettled.store(true, std::memory_order_release);
+    }
+  }
+  return g_ahMessageTables[id];
+}
+
 }  // namespace
 
 LPCSTR GetMessageTableSection(MessageTableId id) {
@@ -21,26 +60,37 @@ LPCSTR GetMessageTableSection(MessageTableId id) {
 }
 
 HGLOBAL GetMessageTableHandle(MessageTableId id) {
-  return id >= 0 && id < MESSAGE_TABLE_COUNT ? g_ahMessageTables[id] : nullptr;
+  return id >= 0 && id < MESSAGE_TABLE_COUNT ? SettledTable(id) : nullptr;
 }
 
 HGLOBAL GetMessageStrTable() {
-  return g_ahMessageTables[MESSAGE_TABLE_MESSAGESTR];
+  return SettledTable(MESSAGE_TABLE_MESSAGESTR);
 }
 HGLOBAL GetChgMessageStrTable() {
-  return g_ahMessageTables[MESSAGE_TABLE_CHGMESSAGESTR];
+  return SettledTable(MESSAGE_TABLE_CHGMESSAGESTR);
 }
 HGLOBAL GetCstMessageStrTable() {
-  return g_ahMessageTables[MESSAGE_TABLE_CSTMESSAGESTR];
+  return SettledTable(MESSAGE_TABLE_CSTMESSAGESTR);
 }
 HGLOBAL GetToolChipStrTable() {
-  return g_ahMessageTables[MESSAGE_TABLE_TOOLCHIPSTR];
+  return SettledTable(MESSAGE_TABLE_TOOLCHIPSTR);
 }
 HGLOBAL GetViewTipsStrTable() {
-  return g_ahMessageTables[MESSAGE_TABLE_VIEWTIPSSTR];
+  return SettledTable(MESSAGE_TABLE_VIEWTIPSSTR);
 }
 HGLOBAL GetHintStrTable() {
-  return g_ahMessageTables[MESSAGE_TABLE_HINTSTR];
+  return SettledTable(MESSAGE_TABLE_HINTSTR);
+}
+
+MessageTableId FindMessageTableOf(const WCHAR* pTable) {
+  for (int i = 0; pTable && i < MESSAGE_TABLE_COUNT; ++i) {
+    const HGLOBAL hTable = g_ahMessageTables[i];
+    if (!hTable) continue;
+    const void* p = GlobalLock(hTable);
+    GlobalUnlock(hTable);
+    if (p == pTable) return static_cast<MessageTableId>(i);
+  }
+  return MESSAGE_TABLE_COUNT;
 }
 
 void AllocMessageTables() {
@@ -50,9 +100,28 @@ void AllocMessageTables() {
 }
 
 void FreeMessageTables() {
-  for (HGLOBAL& hTable : g_ahMessageTables) {
-    if (hTable) GlobalFree(hTable);
-    hTable = nullptr;
+  std::lock_guard<std::mutex> hold(g_PendingLock);
+  for (int i = 0; i < MESSAGE_TABLE_COUNT; ++i) {
+    Pending()[i].files.clear();
+    Pending()[i].bSettled.store(true, std::memory_order_release);
+    if (g_ahMessageTables[i]) GlobalFree(g_ahMessageTables[i]);
+    g_ahMessageTables[i] = nullptr;
+  }
+}
+
+void LoadMessageTablesOnFirstUse(const std::shared_ptr<ModelDataFile>& file) {
+  if (!file) return;
+  for (int i = 0; i < MESSAGE_TABLE_COUNT; ++i) {
+    const MessageTableId id = static_cast<MessageTableId>(i);
+    if (!g_ahMessageTables[i]) continue;  // a block that could not be allocated reads as empty
+    // Only a file held whole in memory can wait: one read from the disk is read now.
+    if (!file->pImage) {
+      LoadInto(SettledTable(id), id, file.get());
+      continue;
+    }
+    std::lock_guard<std::mutex> hold(g_PendingLock);
+    Pending()[i].files.push_back(file);
+    Pending()[i].bSettled.store(false, std::memory_order_release);
   }
 }
 

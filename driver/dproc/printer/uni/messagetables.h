@@ -1,8 +1,11 @@
 // The six message tables: 999 entries of 350 UTF-16 units each, one movable zero-filled block per
-// model-data section, allocated at attach, filled by the start-up pass and freed at detach.
+// model-data section, allocated at attach, filled from the start-up pass's model file the first
+// time a table is asked for, and freed at detach.
 #pragma once
 
 #include <windows.h>
+
+#include <memory>
 
 #include "modeldata/modelfile.h"
 
@@ -24,7 +27,9 @@ enum MessageTableId {
 
 // The model-data section of a table ("MessageStr" ...).
 LPCSTR GetMessageTableSection(MessageTableId id);
-// The block of a table, null when it could not be allocated (or for an unknown id).
+// The block of a table, null when it could not be allocated (or for an unknown id). Every getter
+// first does the loads the table still owes (LoadMessageTablesOnFirstUse), on whichever thread
+// asks first; the others wait for it.
 HGLOBAL GetMessageTableHandle(MessageTableId id);
 HGLOBAL GetMessageStrTable();
 HGLOBAL GetChgMessageStrTable();
@@ -36,8 +41,15 @@ HGLOBAL GetHintStrTable();
 // Allocates every table that does not exist yet, in order; a block that cannot be allocated stays
 // null and its texts read as empty.
 void AllocMessageTables();
-// Frees every table that exists, in the same order, and clears its handle.
+// Frees every table that exists, in the same order, and clears its handle; loads still owed are
+// dropped.
 void FreeMessageTables();
+// Each allocated table is to be loaded from the file's section (LoadMessageTable) when it is
+// first asked for, after any load it already owes, so that a process that shows no message reads
+// none. The file is kept until then; a file not held whole in memory is loaded from at once.
+void LoadMessageTablesOnFirstUse(const std::shared_ptr<ModelDataFile>& file);
+// The table at that locked address, MESSAGE_TABLE_COUNT when none; nothing is loaded.
+MessageTableId FindMessageTableOf(const WCHAR* pTable);
 
 // Loads one section into a locked table: each item's key names its entry by its first run of
 // digits (no digit: entry 0), its UTF-16 text becomes the entry's text (at most dwEntryLength - 1

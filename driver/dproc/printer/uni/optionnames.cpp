@@ -24,12 +24,6 @@ BYTE* RowAt(void* pTable, DWORD dwRowSize, DWORD i) {
   return static_cast<BYTE*>(pTable) + static_cast<SIZE_T>(i) * dwRowSize;
 }
 
-// The row's keyword, terminated.
-void RowKeyword(const BYTE* pRow, CHAR* pszOut) {
-  std::memcpy(pszOut, pRow + kKeywordOffset, OPTION_KEYWORD_SIZE);
-  pszOut[OPTION_KEYWORD_SIZE] = 0;
-}
-
 // Rows up to the first empty keyword.
 DWORD CountRows(void* pTable, DWORD dwRowSize) {
   DWORD n = 0;
@@ -37,13 +31,24 @@ DWORD CountRows(void* pTable, DWORD dwRowSize) {
   return n;
 }
 
+// Whether the row's keyword (terminated at its field's end when full) equals the keyword of
+// cchKeyword characters apart from the case of ASCII letters. Compared in place and from the end:
+// the keywords of a list often share a long prefix and differ in their last characters.
+bool RowKeywordIs(const BYTE* pRow, LPCSTR pszKeyword, size_t cchKeyword) {
+  const CHAR* pszRow = reinterpret_cast<const CHAR*>(pRow + kKeywordOffset);
+  if (cchKeyword > OPTION_KEYWORD_SIZE || (cchKeyword < OPTION_KEYWORD_SIZE && pszRow[cchKeyword])) return false;
+  // The keyword has no terminator before its end, so equal characters leave none in the row's.
+  for (size_t i = cchKeyword; i-- > 0;)
+    if (LowerAsciiChar(pszRow[i]) != LowerAsciiChar(pszKeyword[i])) return false;
+  return true;
+}
+
 BYTE* FindRow(void* pTable, DWORD dwRowSize, LPCSTR pszKeyword) {
+  const size_t cchKeyword = std::strlen(pszKeyword);
   for (DWORD i = 0;; ++i) {
     BYTE* pRow = RowAt(pTable, dwRowSize, i);
     if (!pRow[kKeywordOffset]) return nullptr;
-    CHAR szKey[OPTION_KEYWORD_SIZE + 1];
-    RowKeyword(pRow, szKey);
-    if (EqualNoCaseAscii(szKey, pszKeyword)) return pRow;
+    if (RowKeywordIs(pRow, pszKeyword, cchKeyword)) return pRow;
   }
 }
 
@@ -68,7 +73,10 @@ void SetOptionDisplayName(BYTE* pRow, LPCWSTR pszText, DWORD dwRowSize = sizeof(
   const DWORD dwUnits = NameUnitsOf(dwRowSize);
   WCHAR szName[OPTION_NAME_SIZE] = {};
   lstrcpynW(szName, pszText, static_cast<int>(dwUnits));
-  std::memcpy(pRow + kNameOffset, szName, dwUnits * sizeof(WCHAR));
+  // A name the row holds already is not written again: the built-in tables' pages stay shared
+  // with the module file until something changes them.
+  if (std::memcmp(pRow + kNameOffset, szName, dwUnits * sizeof(WCHAR)) != 0)
+    std::memcpy(pRow + kNameOffset, szName, dwUnits * sizeof(WCHAR));
 }
 
 // The entries of a section's entry array: keyword (31 characters) and display text.

@@ -9,6 +9,7 @@
 #include "devicelink/userauthstore.h"
 #include "easyset/sprinstmsg.h"
 #include "framework/pagehelpers.h"
+#include "dialogstrings.h"
 #include "messagetables.h"
 #include "modeldata/mediaindex.h"
 #include "modeldata/optiontables.h"
@@ -37,18 +38,6 @@ struct DefaultRecords {
 };
 DefaultRecords g_defaults;
 
-// Step 5: each message table is loaded while its block is locked.
-void LoadAllMessageTables(ModelDataFile* pFile) {
-  for (int i = 0; i < MESSAGE_TABLE_COUNT; ++i) {
-    MessageTableId id = static_cast<MessageTableId>(i);
-    HGLOBAL hTable = GetMessageTableHandle(id);
-    WCHAR* pTable = hTable ? static_cast<WCHAR*>(GlobalLock(hTable)) : nullptr;
-    if (!pTable) continue;
-    LoadMessageTable(pFile, GetMessageTableSection(id), pTable, MESSAGE_ENTRY_LENGTH);
-    GlobalUnlock(hTable);
-  }
-}
-
 }  // namespace
 
 void LoadModelStrings(HINSTANCE hInstance) {
@@ -58,15 +47,14 @@ void LoadModelStrings(HINSTANCE hInstance) {
   // 1. The model file beside the module.
   WCHAR szPath[MAX_PATH];
   if (!BuildModuleSiblingPath(hInstance, u"ZEDQ_DEV.VDF", szPath, MAX_PATH)) return;
-  ModelDataFile* pFile = OpenModelFile(szPath);
+  // The tables filled on first use keep the file's image after the pass lets go of it.
+  std::shared_ptr<ModelDataFile> file(OpenModelFile(szPath), CloseModelFile);
+  ModelDataFile* pFile = file.get();
   if (!pFile) return;
 
   // 2. The capability record.
   g_pCmnDevCap = Load_CmnDevCap(pFile, FEATURE_PASS_UI_MODULE);
-  if (!g_pCmnDevCap) {
-    CloseModelFile(pFile);
-    return;
-  }
+  if (!g_pCmnDevCap) return;
 
   // 3. Versions, edit-field rules, default settings, device-option defaults, binding edge and the
   // finishing geometry.
@@ -83,10 +71,10 @@ void LoadModelStrings(HINSTANCE hInstance) {
   ApplyFinishingGeometry(g_pCmnDevCap);
 
   // 4. The sections of the pages and dialogs.
-  LoadPageAndDialogSections(pFile);
+  LoadPageAndDialogSections(pFile, file);
 
-  // 5. The six message tables.
-  LoadAllMessageTables(pFile);
+  // 5. The six message tables, each filled when it is first read.
+  LoadMessageTablesOnFirstUse(file);
 
   // 6. Vendor, consumables, download tool and registry key.
   LoadVendorSections(pFile);
@@ -103,13 +91,18 @@ void LoadModelStrings(HINSTANCE hInstance) {
   g_pMediaTypeIndex = LoadMediaTypeIndex(pFile, g_pCmnDevCap);
   LoadAuthMessages(pFile);
 
-  // 9. Close the file, then the locale's paper and the tab paper's defaults.
-  CloseModelFile(pFile);
-  RefreshDefaultPaper();
+  // 9. Close the file, then the locale's paper and the tab paper's defaults. The file's image
+  // stays in memory for the tables that still owe loads and serves the locale's paper, which
+  // would otherwise read the whole file again.
+  CloseModelFileHandle(pFile);
+  RefreshDefaultPaperFrom(pFile);
+  file.reset();
   SetTabPaperDefaults();
 }
 
 void FreeModelData() {
+  // The dialogs' texts go with the data they were read from (and with any load still owed).
+  ResetDialogDispStrings();
   DetachPerPageCapabilityLists();
   Delete_CmnDevCap(g_pCmnDevCap);
   g_pCmnDevCap = nullptr;

@@ -110,7 +110,7 @@ void ResetStartStrings() {
   ResetDialogRowTexts();
 }
 
-void LoadPageAndDialogSections(ModelDataFile* pFile) {
+void LoadPageAndDialogSections(ModelDataFile* pFile, const std::shared_ptr<ModelDataFile>& kept) {
   LoadDispStringTable(pFile, "Property_0", g_CommonDispStrings);
   for (const DispStringRow* row = g_CommonDispStrings; row->szKey[0]; ++row) {
     if (!row->szText[0]) continue;
@@ -120,7 +120,10 @@ void LoadPageAndDialogSections(ModelDataFile* pFile) {
       lstrcpynW(g_szUntitledFavourite, row->szText, FAVOURITE_NAME_SIZE);
   }
   // The tables of the pages and dialogs, in the order of the pass.
-  LoadDialogDispStrings(pFile, g_pCmnDevCap);
+  if (kept && kept.get() == pFile)
+    LoadDialogDispStringsOnFirstUse(kept, g_pCmnDevCap);
+  else
+    LoadDialogDispStrings(pFile, g_pCmnDevCap);
   ApplyDialogRowTexts();
   LoadVersionNoticeTexts(pFile);
   // The option names, orders and ranges of the pages and dialogs.

@@ -37,17 +37,8 @@ void NoteMissingMessageEntry(MessageTableId id, LONG lEntry) {
 }
 
 void NoteMissingEntryOfTable(const WCHAR* pTable, LONG lEntry) {
-  if (!pTable) return;
-  for (int id = 0; id < MESSAGE_TABLE_COUNT; ++id) {
-    HGLOBAL hTable = GetMessageTableHandle(static_cast<MessageTableId>(id));
-    if (!hTable) continue;
-    const void* p = GlobalLock(hTable);
-    GlobalUnlock(hTable);
-    if (p == pTable) {
-      NoteMissingMessageEntry(static_cast<MessageTableId>(id), lEntry);
-      return;
-    }
-  }
+  const MessageTableId id = FindMessageTableOf(pTable);
+  if (id != MESSAGE_TABLE_COUNT) NoteMissingMessageEntry(id, lEntry);
 }
 
 DWORD CopyMissingTexts(LPSTR pszOut, DWORD cchOut) {

@@ -42,11 +42,7 @@ const DevOptionEntry* OptionTable() {
 
 // The two display-string tables of the dialog: its texts and the date-and-time labels.
 DispStringRow* DialogTable(int nOccurrence) {
-  int seen = 0;
-  for (DialogDispStrings* t = g_DialogDispStrings; t->pszSection; ++t)
-    if (lstrcmpiA(t->pszSection, "Dlg_InterimAuthenticSetting") == 0 && seen++ == nOccurrence)
-      return t->pRows;
-  return nullptr;
+  return FindDialogDispStringsBySection("Dlg_InterimAuthenticSetting", nOccurrence);
 }
 
 // A control's text (at most 260 characters).

@@ -185,6 +185,12 @@ void CloseModelFile(ModelDataFile* pFile) {
   FreeMemory(pFile);
 }
 
+void CloseModelFileHandle(ModelDataFile* pFile) {
+  if (!pFile || !pFile->pImage || !pFile->hFile || pFile->hFile == INVALID_HANDLE_VALUE) return;
+  CloseHandle(pFile->hFile);
+  pFile->hFile = INVALID_HANDLE_VALUE;
+}
+
 DWORD ReadModelFile(ModelDataFile* pFile, void* pDest, DWORD dwLength, DWORD dwOffset) {
   if (!pFile || !pDest || dwLength == 0) return 0;
   if (pFile->pImage) {

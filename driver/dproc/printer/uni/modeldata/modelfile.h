@@ -236,6 +236,9 @@ BOOL ModelFileIsWhole(ModelDataFile* pFile);
 // with that word taken as zero. A first word of 0 means the file carries none.
 DWORD ModelFileChecksum(const BYTE* pImage, DWORD dwSize);
 void CloseModelFile(ModelDataFile* pFile);
+// Closes the file itself when its whole image is in memory, so that the record can be kept for
+// later reads without holding the file open; a record whose reads go to the file keeps it.
+void CloseModelFileHandle(ModelDataFile* pFile);
 
 // Copies up to dwLength bytes from dwOffset; returns the count (0 at or past the end), or
 // MODEL_READ_ERROR when a file read fails.

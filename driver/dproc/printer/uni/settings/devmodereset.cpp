@@ -66,13 +66,18 @@ LONG ApplyLocalePaperDefault(const CMNDCDATA* pCmn, ModelDataFile* pFile, OEMDEV
 }
 
 void RefreshDefaultPaper() {
-  OEMDEV* pDefault = GetDefaultOemDev();
-  if (!pDefault) return;
+  if (!GetDefaultOemDev()) return;
   WCHAR szPath[MAX_PATH];
   ModelDataFile* pFile = nullptr;
   if (BuildModuleSiblingPath(GetModuleInst(), u"ZEDQ_DEV.VDF", szPath, MAX_PATH))
     pFile = OpenModelFile(szPath);
-  ApplyLocalePaperDefault(g_pCmnDevCap, pFile, pDefault);
+  RefreshDefaultPaperFrom(pFile);
   if (pFile) CloseModelFile(pFile);
+}
+
+void RefreshDefaultPaperFrom(ModelDataFile* pFile) {
+  OEMDEV* pDefault = GetDefaultOemDev();
+  if (!pDefault) return;
+  ApplyLocalePaperDefault(g_pCmnDevCap, pFile, pDefault);
   SetOemDevChecksum(pDefault);
 }

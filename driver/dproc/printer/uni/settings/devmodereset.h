@@ -20,3 +20,6 @@ LONG GetDefaultPaperId();
 // Applies the locale's default paper to the process's default private settings record again, from
 // the model file beside the module (end of the start-up pass). Nothing while that record is unbuilt.
 void RefreshDefaultPaper();
+// The same from a model file the caller has read already (the start-up pass's own, after it closed
+// the file itself); null reads as no file.
+void RefreshDefaultPaperFrom(ModelDataFile* pFile);
