@@ -1515,7 +1515,7 @@ int SectionsOf(const DialogDispStrings& t, const CMNDCDATA* pCmn, const char* (&
 // What a table still owes before it is read: its texts cleared, then sections poured into it in
 // order. A settled table owes nothing; readers check that without the lock.
 struct PendingLoad {
-  std::shared_ptr<ModelDataFile> file;
+  SharedModelFile file;
   const char* pszSection;
 };
 struct PendingTable {
@@ -1576,7 +1576,10 @@ static_assert(sizeof g_DialogDispStrings / sizeof g_DialogDispStrings[0] == DIAL
 // read before a table is filled.
 static void ChooseCopyProtectRows(const CMNDCDATA* pCmn) {
   const bool bDriverMade = ConditionMet(DIALOG_STRINGS_COPY_PROTECT_EDIT, pCmn) && pCmn && pCmn->CopyProtect == 256;
-  UseCopyProtectRows(g_DispRows43, bDriverMade ? kCopyProtectDriverRows : kCopyProtectEditRows);
+  if (bDriverMade)
+    UseCopyProtectRows(g_DispRows43, kCopyProtectDriverRows);
+  else
+    UseCopyProtectRows(g_DispRows43, kCopyProtectEditRows);
 }
 
 void LoadDialogDispStrings(ModelDataFile* pFile, const CMNDCDATA* pCmn) {
@@ -1592,7 +1595,7 @@ void LoadDialogDispStrings(ModelDataFile* pFile, const CMNDCDATA* pCmn) {
   }
 }
 
-void LoadDialogDispStringsOnFirstUse(const std::shared_ptr<ModelDataFile>& file, const CMNDCDATA* pCmn) {
+void LoadDialogDispStringsOnFirstUse(const SharedModelFile& file, const CMNDCDATA* pCmn) {
   // Only a file held whole in memory can wait: one read from the disk is read now.
   if (!file || !file->pImage) {
     LoadDialogDispStrings(file.get(), pCmn);

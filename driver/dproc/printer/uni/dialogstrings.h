@@ -42,7 +42,7 @@ void LoadDialogDispStrings(ModelDataFile* pFile, const CMNDCDATA* pCmn);
 // The same, with each table cleared and filled from the file the first time it is read (the
 // conditions are taken now); the file is kept until then. A file not held whole in memory is
 // read at once.
-void LoadDialogDispStringsOnFirstUse(const std::shared_ptr<ModelDataFile>& file, const CMNDCDATA* pCmn);
+void LoadDialogDispStringsOnFirstUse(const SharedModelFile& file, const CMNDCDATA* pCmn);
 // Every text back to empty (detach, before a new pass); loads still owed are dropped.
 void ResetDialogDispStrings();
 

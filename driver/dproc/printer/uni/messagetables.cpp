@@ -21,7 +21,7 @@ const LPCSTR kSections[MESSAGE_TABLE_COUNT] = {"MessageStr",  "ChgMessageStr", "
 // A table is settled once it owes none; readers check that without the lock.
 struct PendingLoads {
   std::atomic<bool> bSettled{true};
-  std::vector<std::shared_ptr<ModelDataFile>> files;
+  std::vector<SharedModelFile> files;
 };
 std::mutex g_PendingLock;
 
@@ -45,7 +45,7 @@ HGLOBAL SettledTable(MessageTableId id) {
   if (!pending.bSettled.load(std::memory_order_acquire)) {
     std::lock_guard<std::mutex> hold(g_PendingLock);
     if (!pending.bSettled.load(std::memory_order_relaxed)) {
-      for (const std::shared_ptr<ModelDataFile>& file : pending.files) LoadInto(g_ahMessageTables[id], id, file.get());
+      for (const SharedModelFile& file : pending.files) LoadInto(g_ahMessageTables[id], id, file.get());
       pending.files.clear();
       pending.bSettled.store(true, std::memory_order_release);
     }
@@ -109,7 +109,7 @@ void FreeMessageTables() {
   }
 }
 
-void LoadMessageTablesOnFirstUse(const std::shared_ptr<ModelDataFile>& file) {
+void LoadMessageTablesOnFirstUse(const SharedModelFile& file) {
   if (!file) return;
   for (int i = 0; i < MESSAGE_TABLE_COUNT; ++i) {
     const MessageTableId id = static_cast<MessageTableId>(i);

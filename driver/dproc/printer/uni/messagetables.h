@@ -47,7 +47,7 @@ void FreeMessageTables();
 // Each allocated table is to be loaded from the file's section (LoadMessageTable) when it is
 // first asked for, after any load it already owes, so that a process that shows no message reads
 // none. The file is kept until then; a file not held whole in memory is loaded from at once.
-void LoadMessageTablesOnFirstUse(const std::shared_ptr<ModelDataFile>& file);
+void LoadMessageTablesOnFirstUse(const SharedModelFile& file);
 // The table at that locked address, MESSAGE_TABLE_COUNT when none; nothing is loaded.
 MessageTableId FindMessageTableOf(const WCHAR* pTable);
 

@@ -48,7 +48,7 @@ void LoadModelStrings(HINSTANCE hInstance) {
   WCHAR szPath[MAX_PATH];
   if (!BuildModuleSiblingPath(hInstance, u"ZEDQ_DEV.VDF", szPath, MAX_PATH)) return;
   // The tables filled on first use keep the file's image after the pass lets go of it.
-  std::shared_ptr<ModelDataFile> file(OpenModelFile(szPath), CloseModelFile);
+  SharedModelFile file(OpenModelFile(szPath));
   ModelDataFile* pFile = file.get();
   if (!pFile) return;
 

@@ -39,7 +39,7 @@ BOOL ApplyFinishingGeometry(CMNDCDATA* pCmnDevCap);
 // The display-string, option, range and special sections, page by page and dialog by dialog (so
 // far the common "Property_0" table). Given the pass's own hold on the file, the tables of the
 // dialogs are filled from it when each is first read; without, at once.
-void LoadPageAndDialogSections(ModelDataFile* pFile, const std::shared_ptr<ModelDataFile>& kept = nullptr);
+void LoadPageAndDialogSections(ModelDataFile* pFile, const SharedModelFile& kept = nullptr);
 // "Vendara", "ConsumSetting", "DLManagerSetting" and "RegistryKeySetting".
 void LoadVendorSections(ModelDataFile* pFile);
 // The destination colour tables of text, images and graphics (models whose colour dialog is of

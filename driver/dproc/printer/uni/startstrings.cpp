@@ -110,7 +110,7 @@ void ResetStartStrings() {
   ResetDialogRowTexts();
 }
 
-void LoadPageAndDialogSections(ModelDataFile* pFile, const std::shared_ptr<ModelDataFile>& kept) {
+void LoadPageAndDialogSections(ModelDataFile* pFile, const SharedModelFile& kept) {
   LoadDispStringTable(pFile, "Property_0", g_CommonDispStrings);
   for (const DispStringRow* row = g_CommonDispStrings; row->szKey[0]; ++row) {
     if (!row->szText[0]) continue;

@@ -7,6 +7,11 @@
 
 #include <windows.h>
 
+#include <atomic>
+#include <cstddef>
+#include <new>
+#include <utility>
+
 #include <cstddef>
 
 // ---------------------------------------------------------------------------------------------
@@ -239,6 +244,46 @@ void CloseModelFile(ModelDataFile* pFile);
 // Closes the file itself when its whole image is in memory, so that the record can be kept for
 // later reads without holding the file open; a record whose reads go to the file keeps it.
 void CloseModelFileHandle(ModelDataFile* pFile);
+
+// A model file held by several owners (the start-up pass and the tables it leaves to be filled on
+// first use): closed by CloseModelFile when the last owner lets go. Copies share the file; the count
+// is atomic, so owners on other threads may let go at any time.
+class SharedModelFile {
+ public:
+  SharedModelFile() = default;
+  explicit SharedModelFile(ModelDataFile* pFile) : m_pHold(pFile ? new (std::nothrow) Hold{pFile, {1}} : nullptr) {
+    if (pFile && !m_pHold) CloseModelFile(pFile);
+  }
+  SharedModelFile(std::nullptr_t) {}
+  SharedModelFile(const SharedModelFile& other) : m_pHold(other.m_pHold) {
+    if (m_pHold) m_pHold->refs.fetch_add(1, std::memory_order_relaxed);
+  }
+  SharedModelFile& operator=(const SharedModelFile& other) {
+    if (this != &other) {
+      SharedModelFile copy(other);
+      std::swap(m_pHold, copy.m_pHold);
+    }
+    return *this;
+  }
+  ~SharedModelFile() {
+    if (m_pHold && m_pHold->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+      CloseModelFile(m_pHold->pFile);
+      delete m_pHold;
+    }
+  }
+  void reset() { SharedModelFile().swap(*this); }
+  void swap(SharedModelFile& other) { std::swap(m_pHold, other.m_pHold); }
+  ModelDataFile* get() const { return m_pHold ? m_pHold->pFile : nullptr; }
+  ModelDataFile* operator->() const { return get(); }
+  explicit operator bool() const { return get() != nullptr; }
+
+ private:
+  struct Hold {
+    ModelDataFile* pFile;
+    std::atomic<long> refs;
+  };
+  Hold* m_pHold = nullptr;
+};
 
 // Copies up to dwLength bytes from dwOffset; returns the count (0 at or past the end), or
 // MODEL_READ_ERROR when a file read fails.
