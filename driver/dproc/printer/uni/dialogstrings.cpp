@@ -1525,11 +1525,11 @@ struct PendingTable {
 };
 std::mutex g_PendingLock;
 
-// Never destroyed: a file still owed at exit must not be closed after the reader's own tables are
-// gone.
+// Module data, destroyed when the module is unloaded: detach drops every load still owed first, so
+// nothing is left to close then.
 PendingTable* Pending() {
-  static PendingTable* const pTables = new PendingTable[DIALOG_DISP_STRING_TABLES];
-  return pTables;
+  static PendingTable tables[DIALOG_DISP_STRING_TABLES];
+  return tables;
 }
 
 // Texts that are empty already are not written: the built-in tables' pages stay shared with the

@@ -25,11 +25,11 @@ struct PendingLoads {
 };
 std::mutex g_PendingLock;
 
-// Never destroyed: a file still owed at exit must not be closed after the reader's own tables are
-// gone.
+// Module data, destroyed when the module is unloaded: detach drops every load still owed first, so
+// nothing is left to close then.
 PendingLoads* Pending() {
-  static PendingLoads* const pTables = new PendingLoads[MESSAGE_TABLE_COUNT];
-  return pTables;
+  static PendingLoads tables[MESSAGE_TABLE_COUNT];
+  return tables;
 }
 
 void LoadInto(HGLOBAL hTable, MessageTableId id, ModelDataFile* pFile) {
