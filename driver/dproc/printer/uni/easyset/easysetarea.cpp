@@ -33,6 +33,13 @@ EasySetList* SheetList(LPPROPSHEETPAGEW pPage) {
   return pWork ? pWork->pEasySetList : nullptr;
 }
 
+// Whether an entry is one of the list's sets.
+bool ListHoldsEntry(const EasySetList* pList, ULONG_PTR entry) {
+  for (const EasySetEntry* p = pList ? pList->head : nullptr; p; p = p->next)
+    if (reinterpret_cast<ULONG_PTR>(p) == entry) return true;
+  return false;
+}
+
 // The names the stores of the sheet's printer are found by.
 struct StoreNames {
   WCHAR printer[MAX_PATH] = {};
@@ -208,8 +215,14 @@ INT_PTR HandleEasySetArea(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam) {
       OnCommand(hDlg, wParam);
       break;
     case WM_DRAWITEM:
-      if (wParam == EASYSET_COMBO_ID && lParam)
-        DrawEasySetItem(hDlg, reinterpret_cast<const DRAWITEMSTRUCT*>(lParam), 1);
+      if (wParam == EASYSET_COMBO_ID && lParam) {
+        // The combo's items name sets of the sheet's list. Another page that goes away takes that
+        // list with it (a My Tab rebuild) before this combo is filled again: an item whose set the
+        // list no longer holds is drawn blank.
+        DRAWITEMSTRUCT item = *reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+        if (item.itemID != UINT(-1) && !ListHoldsEntry(SheetList(PageOf(hDlg)), item.itemData)) item.itemData = 0;
+        DrawEasySetItem(hDlg, &item, 1);
+      }
       break;
     default:
       break;
