@@ -148,9 +148,9 @@ void FreeEntryData(DevFontEntry* e) {
   }
 }
 
-// Builds the first n entries of the module's shared set where they are not built yet and copies
-// them into the table; false when an entry could not be built whole (memory ran out: nothing is
-// kept of it, and the caller builds a table of its own).
+// Builds those of the first n entries of the module's shared set that no context has asked for so
+// far, and copies them into the table; false when an entry could not be built whole (memory ran
+// out: nothing is kept of it, and the caller builds a table of its own).
 bool FillFromSharedSet(SharedDevFonts* set, DevFontEntry* table, DWORD n) {
   for (WORD i = 0; i < n; ++i) {
     DevFontEntry* e = set->entries + i;
