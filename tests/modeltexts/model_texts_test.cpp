@@ -162,8 +162,15 @@ class ModelTextsTest : public zplat::test::HostTest, public ::testing::WithParam
   // Labels that read as internal names: words run together ("TrailMark", "DevStatus"), a count
   // glued to its word ("2Colors") or a number glued to a word ("Option1"); product names written
   // as one word are no such label.
+  // A dialog's title counts as a label: one its template names by an internal name
+  // ("Dlg_ShareNumber") until the model's text replaces it.
   void NoteInternalLabels(HWND window) {
     static const std::regex internal(R"([a-z][A-Z]|\b[0-9][A-Z]|[a-z][0-9]\b)");
+    if (GetWindowLongPtrW(window, GWL_STYLE) & WS_CAPTION) {
+      const std::string title = Narrow(sheetui::Text(window));
+      if (title.find('_') != std::string::npos || std::regex_search(title, internal))
+        internalLabels_.insert("title \"" + title + "\"");
+    }
     for (HWND c : Controls(window)) {
       const std::u16string cls = ClassOf(c);
       if (!IsWindowVisible(c) || (cls != u"Static" && cls != u"Button")) continue;

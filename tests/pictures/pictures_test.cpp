@@ -164,6 +164,36 @@ std::string CaseName(const ::testing::TestParamInfo<std::string>& info) {
 INSTANTIATE_TEST_SUITE_P(Gallery, ReferencePicture, ::testing::ValuesIn(References()), CaseName);
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(ReferencePicture);
 
+// What a person reads in a pictured dialog's title bar, on both shipped models and at every depth
+// (the copy-protect dialog the production model opens only once its box is checked among them): no
+// title is the internal name a template carries until the model's text replaces it.
+TEST(Gallery, NoDialogIsTitledWithAnInternalName) {
+  Scratch scratch("titles");
+  fs::path folder;
+  if (const char* all = getenv("ZEDQ_DRAWN_PICTURES"); all && *all) {
+    folder = all;
+  } else {
+    const auto [status, err] = Gallery({"-o", scratch.path().string()}, scratch.path());
+    ASSERT_EQ(status, 0) << err;
+    folder = scratch.path();
+  }
+  std::ifstream in(folder / "index.html");
+  ASSERT_TRUE(in) << (folder / "index.html").string();
+  const std::string html((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // A dialog's picture: "MODEL &middot; ... &middot; dialog TITLE (BUTTON)[ &gt; TITLE (BUTTON)]...<br>".
+  const std::string mark = " &middot; dialog ";
+  std::set<std::string> models;
+  for (size_t at = html.find(mark); at != std::string::npos; at = html.find(mark, at + 1)) {
+    const size_t end = html.find("<br>", at);
+    ASSERT_NE(end, std::string::npos);
+    const std::string titles = html.substr(at + mark.size(), end - at - mark.size());
+    const size_t figure = html.rfind("<figcaption>", at) + std::string("<figcaption>").size();
+    models.insert(html.substr(figure, html.find(" &middot;", figure) - figure));
+    EXPECT_EQ(titles.find('_'), std::string::npos) << "a dialog titled with its template's name: " << titles;
+  }
+  EXPECT_EQ(models, (std::set<std::string>{"QN450-3", "QN650-3"}));
+}
+
 // The whole gallery: the pictures it draws are those of the references, one for each page of both
 // sheets of both shipped models among them, and index.html shows each with its names.
 TEST(Gallery, DrawsEveryReferencedPictureAndAnIndexOfThem) {
