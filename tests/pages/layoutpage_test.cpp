@@ -284,6 +284,75 @@ TEST_F(LayoutPageTest, PicturedListsFillTheirItemsAndShowFocusOnlyWhereItIs) {
                           &out));
 }
 
+// Every caption on the page is whole in its control and no two controls the page shows cover each
+// other, on both shipped models (the production model shows every control of the page), with the
+// booklet's hint line up: a button's text inside its face, a check box's beside its box, a label's
+// lines inside its rectangle; the combo fields as they are drawn closed.
+TEST_F(LayoutPageTest, EveryCaptionFitsAndNoControlCoversAnother) {
+  for (const char16_t* model : {u"QN450-3", u"QN650-3"}) {
+    SCOPED_TRACE(Narrow(model));
+    LPWSTR printer = const_cast<LPWSTR>(model);
+    std::vector<BYTE> out;
+    int measured = 0;
+    drivercopy::RunDocumentSheet(printer, drivercopy::DevModeWith(printer, nullptr), u"Layout",
+                                 [&](HWND sheet, HWND page) {
+                                   Pick(page, 1286, u"Booklet");
+                                   ASSERT_TRUE(HintShown(page));
+                                   struct Shown {
+                                     int id;
+                                     RECT r;
+                                   };
+                                   std::vector<Shown> shown;
+                                   for (HWND c = GetWindow(page, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+                                     if (!IsWindowVisible(c)) continue;
+                                     RECT r{};
+                                     GetWindowRect(c, &r);
+                                     if (r.right <= r.left || r.bottom <= r.top) continue;
+                                     WCHAR cls[32] = {};
+                                     GetClassNameW(c, cls, 32);
+                                     const std::u16string kind = cls;
+                                     const LONG style = GetWindowLongW(c, GWL_STYLE);
+                                     // Frames and etched lines draw only their lines around or between others.
+                                     if (kind == u"Static" && (style & SS_TYPEMASK) >= SS_BLACKFRAME &&
+                                         (style & SS_TYPEMASK) != SS_OWNERDRAW)
+                                       continue;
+                                     shown.push_back({GetDlgCtrlID(c), r});
+                                     const std::u16string text = Text(c);
+                                     const LONG type = style & BS_TYPEMASK;
+                                     const bool button = kind == u"Button" && type != BS_OWNERDRAW && type != BS_GROUPBOX;
+                                     if (text.empty() || !(button || kind == u"Static")) continue;
+                                     HDC dc = GetDC(c);
+                                     HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(c, WM_GETFONT, 0, 0)));
+                                     RECT face{};
+                                     GetClientRect(c, &face);
+                                     // A push button keeps its 3-pixel edge each side; a check box's text
+                                     // starts after its 13-pixel box and a gap.
+                                     const bool push = button && (type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON);
+                                     RECT room = face;
+                                     if (push) InflateRect(&room, -3, 0);
+                                     else if (button) room.left += 16;
+                                     RECT need = room;
+                                     DrawTextW(dc, reinterpret_cast<LPCWSTR>(text.c_str()), -1, &need,
+                                               DT_CALCRECT | (kind == u"Static" ? DT_WORDBREAK : DT_SINGLELINE));
+                                     SelectObject(dc, old);
+                                     ReleaseDC(c, dc);
+                                     ++measured;
+                                     EXPECT_LE(need.right, room.right) << GetDlgCtrlID(c) << " \"" << Narrow(text) << "\" is cut";
+                                     EXPECT_LE(need.bottom, room.bottom) << GetDlgCtrlID(c) << " \"" << Narrow(text) << "\" is cut";
+                                   }
+                                   for (size_t i = 0; i < shown.size(); ++i)
+                                     for (size_t j = i + 1; j < shown.size(); ++j) {
+                                       RECT both{};
+                                       EXPECT_FALSE(IntersectRect(&both, &shown[i].r, &shown[j].r))
+                                           << shown[i].id << " and " << shown[j].id << " cover each other";
+                                     }
+                                   zplat::Click(GetDlgItem(sheet, IDCANCEL));
+                                 },
+                                 &out);
+    EXPECT_GT(measured, 10);
+  }
+}
+
 TEST_F(LayoutPageTest, DefaultRestoresThePageAndCancelKeepsTheInput) {
   const std::vector<BYTE> in = Start();
   std::vector<BYTE> out;
