@@ -193,6 +193,9 @@ HBRUSH SysColorBrush(int index);
 COLORREF SysColor(int index);
 void DestroyIconObject(HICON icon);
 void GdiFill(HDC dc, const RECT* r, HBRUSH brush);
+// Limits drawing on `dc` to `r` until GdiUnclip is given what GdiClipTo returned.
+int GdiClipTo(HDC dc, const RECT& r);
+void GdiUnclip(HDC dc, int saved);
 // Selects a control's font into the DC its parent draws into (owner draw, custom draw), as the
 // controls do; returns the object to put back with GdiRestore.
 HGDIOBJ GdiSelectControlFont(HDC dc, HWND h);

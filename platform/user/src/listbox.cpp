@@ -968,7 +968,11 @@ LRESULT CALLBACK ComboBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
           dis.hDC = dc;
           dis.rcItem = field;
           dis.itemData = c->list.cur >= 0 ? c->list.items[c->list.cur].data : 0;
+          // As on Windows the owner draws inside the field only: what it draws beyond stays off
+          // the drop-down button.
+          const int clip = GdiClipTo(dc, field);
           Send(w->parent, WM_DRAWITEM, (WPARAM)w->id, (LPARAM)&dis);
+          GdiUnclip(dc, clip);
         } else if (!c->edit && c->list.hasStrings && c->list.cur >= 0 && c->list.cur < Count(c->list)) {
           // The chosen item's text; with the focus on the highlight colour, as a selection.
           const bool lit = c->focused && enabled && !c->dropped;

@@ -39,6 +39,9 @@ struct Gdi {
   decltype(&SelectObject) selectObject = nullptr;
   decltype(&SetBkMode) setBkMode = nullptr;
   decltype(&FrameRect) frameRect = nullptr;
+  decltype(&SaveDC) saveDC = nullptr;
+  decltype(&RestoreDC) restoreDC = nullptr;
+  decltype(&IntersectClipRect) intersectClip = nullptr;
 };
 
 template <typename T>
@@ -70,6 +73,9 @@ Gdi& G() {
     Bind(g.selectObject, "SelectObject");
     Bind(g.setBkMode, "SetBkMode");
     Bind(g.frameRect, "FrameRect");
+    Bind(g.saveDC, "SaveDC");
+    Bind(g.restoreDC, "RestoreDC");
+    Bind(g.intersectClip, "IntersectClipRect");
   }
   return g;
 }
@@ -263,6 +269,17 @@ HFONT MakeDialogFont(const ustr& face, int pointSize, int weight, bool italic, B
 
 void FreeFont(HFONT font) {
   if (font && G().deleteObject) G().deleteObject(font);
+}
+
+int GdiClipTo(HDC dc, const RECT& r) {
+  if (!dc || !WindowDCIsReal(dc) || !G().saveDC || !G().intersectClip) return 0;
+  const int saved = G().saveDC(dc);
+  if (saved) G().intersectClip(dc, r.left, r.top, r.right, r.bottom);
+  return saved;
+}
+
+void GdiUnclip(HDC dc, int saved) {
+  if (saved && G().restoreDC) G().restoreDC(dc, saved);
 }
 
 void GdiFill(HDC dc, const RECT* r, HBRUSH brush) {

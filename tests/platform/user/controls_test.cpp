@@ -33,10 +33,18 @@ enum {
 
 std::vector<DRAWITEMSTRUCT> g_draws;  // copies: the structures live only during the message
 std::vector<HELPINFO> g_help;
+COLORREF g_ownerPaint = CLR_INVALID;  // when set, owner-drawn items are painted far beyond their rectangle
 
 INT_PTR CALLBACK Recorder(HWND h, UINT m, WPARAM wp, LPARAM lp) {
   Log().push_back({h, m, wp, lp});
   if (m == WM_DRAWITEM) g_draws.push_back(*(DRAWITEMSTRUCT*)lp);
+  if (m == WM_DRAWITEM && g_ownerPaint != CLR_INVALID) {
+    const DRAWITEMSTRUCT* di = (const DRAWITEMSTRUCT*)lp;
+    RECT wide{di->rcItem.left - 50, di->rcItem.top - 50, di->rcItem.right + 200, di->rcItem.bottom + 50};
+    HBRUSH b = CreateSolidBrush(g_ownerPaint);
+    FillRect(di->hDC, &wide, b);
+    DeleteObject(b);
+  }
   if (m == WM_HELP) g_help.push_back(*(HELPINFO*)lp);
   if (m == WM_MEASUREITEM) {
     MEASUREITEMSTRUCT* mi = (MEASUREITEMSTRUCT*)lp;
@@ -390,6 +398,28 @@ TEST_F(DrawnControlsTest, DropDownCombosShowASunkenFieldAndTheDropDownButton) {
   GetWindowRect(Item(kCombo), &w);
   EXPECT_EQ(At(kCombo, 2, w.bottom - w.top - 3), GetSysColor(COLOR_3DFACE));
   EXPECT_EQ(Count(kCombo, RECT{-2 - button, 2, -2, w.bottom - w.top - 2}, GetSysColor(COLOR_BTNTEXT)), 0);
+}
+
+// The owner of a closed owner-drawn drop-down draws its item inside the field: what it paints beyond
+// stays off the sunken edge and the drop-down button, as Windows clips it to the field.
+TEST_F(DrawnControlsTest, AnOwnerDrawnFieldKeepsOffTheDropDownButton) {
+  HWND combo = Item(kOwnerCombo);
+  SendMessageW(combo, CB_ADDSTRING, 0, 7);
+  SendMessageW(combo, CB_SETCURSEL, 0, 0);
+  const COLORREF red = RGB(255, 0, 0);
+  g_ownerPaint = red;
+  Draw();
+  g_ownerPaint = CLR_INVALID;
+  RECT w;
+  GetWindowRect(combo, &w);
+  const int width = w.right - w.left, height = w.bottom - w.top;
+  const int button = GetSystemMetrics(SM_CXVSCROLL);
+  EXPECT_EQ(At(kOwnerCombo, 3, 3), red);                     // the field's first pixel
+  EXPECT_EQ(At(kOwnerCombo, width - 3 - button - 1, 3), red);  // and its last, before the button
+  EXPECT_EQ(Count(kOwnerCombo, RECT{-3 - button, 0, 0, height}, red), 0);  // the button and the edge
+  EXPECT_EQ(Count(kOwnerCombo, RECT{0, 0, width, 3}, red), 0);             // the sunken edge above
+  EXPECT_EQ(At(kOwnerCombo, 0, 0), GetSysColor(COLOR_3DSHADOW));
+  EXPECT_GT(Count(kOwnerCombo, RECT{-2 - button, 2, -2, height - 2}, GetSysColor(COLOR_BTNFACE)), 100);
 }
 
 // Radio buttons are round with a dot when chosen; check boxes are square with a tick, grey when
