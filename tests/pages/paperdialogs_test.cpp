@@ -562,6 +562,43 @@ TEST_F(PaperDialogsTest, AutoTrayPaperUnderTheRulesDefaultAndCancel) {
   EXPECT_EQ(7, +Doc(out2).oem.PTInfoAuto.nPaperType2);
 }
 
+// The device status list of both tray dialogs: every cell's text fits its column after the cell's
+// icon room and indent ("Bypass Tray" is wider than its column's caption makes it), so the owner's
+// drawing, which clips each text to its column, cuts none.
+TEST_F(PaperDialogsTest, TheStatusListsColumnsHoldTheirCells) {
+  for (int opener : {1287, 1898}) {
+    SCOPED_TRACE(opener);
+    std::vector<BYTE> in = Default(), out;
+    int cells = 0;
+    Run(
+        in, out, [opener](HWND page) { Click(page, opener); },
+        [&](HWND dlg) {
+          HWND list = GetDlgItem(dlg, kStatusList);
+          HWND header = reinterpret_cast<HWND>(SendMessageW(list, LVM_GETHEADER, 0, 0));
+          const int columns = int(SendMessageW(header, HDM_GETITEMCOUNT, 0, 0));
+          const int rows = int(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
+          const int indent = LOWORD(GetDialogBaseUnits()) / 4;
+          for (int r = 0; r < rows; ++r)
+            for (int c = 0; c < columns; ++c) {
+              WCHAR text[64] = {};
+              LVITEMW item = {};
+              item.iSubItem = c;
+              item.pszText = text;
+              item.cchTextMax = 64;
+              SendMessageW(list, LVM_GETITEMTEXTW, r, reinterpret_cast<LPARAM>(&item));
+              if (!text[0]) continue;
+              ++cells;
+              const int need = int(SendMessageW(list, LVM_GETSTRINGWIDTHW, 0, reinterpret_cast<LPARAM>(text))) +
+                               (c == 0 || c == 2 ? 16 : 0) + indent;
+              EXPECT_LE(need, int(SendMessageW(list, LVM_GETCOLUMNWIDTH, c, 0)))
+                  << "row " << r << " column " << c << ": \"" << Narrow(text) << "\" is cut";
+            }
+          Click(dlg, IDCANCEL);
+        });
+    EXPECT_GE(cells, 20);
+  }
+}
+
 // --- Font Setting -------------------------------------------------------------------------------
 
 constexpr int kFontFormat = 1491, kFontSubstitute = 1492, kFontList = 1496, kFontFace = 1499,

@@ -1,5 +1,6 @@
 #include "framework/mediatypelist.h"
 
+#include <algorithm>
 #include <cstring>
 #include <initializer_list>
 
@@ -114,6 +115,33 @@ void InitMediaTypeListColumns(HWND hDlg, int nListId, BOOL bAddColumns) {
   InitMediaTypeListImages(hDlg, nListId);
 }
 
+// Widens a column whose cells would be cut: the widest cell text of the column, after the icon room of
+// columns 0 and 2 and the drawing's indent, with the header's margin behind it. A column is never
+// made narrower than its caption made it.
+static void WidenColumnsToTheirCells(HWND list, LONG lColumns, LONG lRows) {
+  HWND header = reinterpret_cast<HWND>(SendMessageW(list, LVM_GETHEADER, 0, 0));
+  const LONG margin = header ? static_cast<LONG>(SendMessageW(header, HDM_GETBITMAPMARGIN, 0, 0)) : 0;
+  const LONG indent = LOWORD(GetDialogBaseUnits()) / 4;
+  for (LONG c = 0; c < lColumns; ++c) {
+    LONG widest = 0;
+    for (LONG r = 0; r < lRows; ++r) {
+      WCHAR text[260] = {};
+      LVITEMW item = {};
+      item.iSubItem = c;
+      item.pszText = text;
+      item.cchTextMax = 260;
+      SendMessageW(list, LVM_GETITEMTEXTW, r, reinterpret_cast<LPARAM>(&item));
+      if (!text[0]) continue;
+      widest = std::max(widest, static_cast<LONG>(SendMessageW(list, LVM_GETSTRINGWIDTHW, 0,
+                                                               reinterpret_cast<LPARAM>(text))));
+    }
+    if (!widest) continue;
+    const LONG need = widest + ((c == 0 || c == 2) ? kIconSize : 0) + indent + margin;
+    if (need > static_cast<LONG>(SendMessageW(list, LVM_GETCOLUMNWIDTH, c, 0)))
+      SendMessageW(list, LVM_SETCOLUMNWIDTH, c, MAKELPARAM(need, 0));
+  }
+}
+
 LONG FillMediaTypeList(HWND hDlg, LPPROPSHEETPAGEW pPage, int nListId) {
   HWND list = ListOf(hDlg, nListId);
   LONG lastVisible = static_cast<LONG>(SendMessageW(list, LVM_GETTOPINDEX, 0, 0) +
@@ -192,6 +220,7 @@ LONG FillMediaTypeList(HWND hDlg, LPPROPSHEETPAGEW pPage, int nListId) {
     }
   }
 
+  WidenColumnsToTheirCells(list, columns, listed.lCount);
   if ((GetWindowLongW(list, GWL_STYLE) & WS_VSCROLL) && lastVisible > 0) --lastVisible;
   SendMessageW(list, LVM_ENSUREVISIBLE, lastVisible, FALSE);
   return columns;
