@@ -294,35 +294,45 @@ TEST_F(ModuleResourcesTest, DialogModuleHoldsEveryTemplateOfItsListWithItsCaptio
   EXPECT_TRUE(Has(dlg_, 1, RT_VERSION));
 }
 
-// The Default button (1032) of every template is wide enough for the text the shipped models
-// give it, "Restore Defaults", in the template's own font.
-TEST_F(ModuleResourcesTest, EveryDefaultButtonHoldsTheModelsText) {
+// The Default button (1032) and the preview pane's buttons of every template are wide enough for
+// the texts the shipped models give them ("Restore Defaults", "Printer Information"), in the
+// template's own font.
+TEST_F(ModuleResourcesTest, DefaultAndPreviewPaneButtonsHoldTheModelsTexts) {
   HWND owner = CreateWindowExW(0, u"STATIC", u"", WS_POPUP, 0, 0, 800, 600, nullptr, nullptr, nullptr, nullptr);
   ASSERT_NE(owner, nullptr);
   const DLGPROC idle = [](HWND, UINT, WPARAM, LPARAM) -> INT_PTR { return FALSE; };
-  static const char16_t kText[] = u"Restore Defaults";
-  int checked = 0;
-  for (int id = 1; id < 4000; ++id) {
-    if (!Has(dlg_, id, RT_DIALOG)) continue;
-    HWND d = CreateDialogParamW(dlg_, MAKEINTRESOURCEW(id), owner, idle, 0);
-    ASSERT_NE(d, nullptr) << "template " << id;
-    HWND button = GetDlgItem(d, 1032);
-    const LONG kind = button ? GetWindowLongW(button, GWL_STYLE) & BS_TYPEMASK : -1;
-    if (kind == BS_PUSHBUTTON || kind == BS_DEFPUSHBUTTON) {
-      ++checked;
-      HDC dc = GetDC(button);
-      HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(button, WM_GETFONT, 0, 0)));
-      SIZE size = {};
-      GetTextExtentPoint32W(dc, kText, 16, &size);
-      SelectObject(dc, old);
-      ReleaseDC(button, dc);
-      RECT face = {};
-      GetClientRect(button, &face);
-      EXPECT_GE(face.right - 6, size.cx) << "template " << id << ": \"Restore Defaults\" is cut (" << size.cx << " pixels of text, " << face.right << " of button)";
+  // The buttons whose template text the model replaces with a longer one: Default, and the preview
+  // pane's two buttons (the longest of the pane toggle's texts).
+  const struct {
+    int id;
+    std::u16string text;
+    int atLeast;  // templates that carry the button
+  } kCases[] = {{1032, u"Restore Defaults", 40}, {1201, u"Printer Information", 10}, {1130, u"Watermark View", 10}};
+  for (const auto& c : kCases) {
+    int checked = 0;
+    for (int id = 1; id < 4000; ++id) {
+      if (!Has(dlg_, id, RT_DIALOG)) continue;
+      HWND d = CreateDialogParamW(dlg_, MAKEINTRESOURCEW(id), owner, idle, 0);
+      ASSERT_NE(d, nullptr) << "template " << id;
+      HWND button = GetDlgItem(d, c.id);
+      const LONG kind = button ? GetWindowLongW(button, GWL_STYLE) & BS_TYPEMASK : -1;
+      if (kind == BS_PUSHBUTTON || kind == BS_DEFPUSHBUTTON) {
+        ++checked;
+        HDC dc = GetDC(button);
+        HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(button, WM_GETFONT, 0, 0)));
+        SIZE size = {};
+        GetTextExtentPoint32W(dc, c.text.c_str(), int(c.text.size()), &size);
+        SelectObject(dc, old);
+        ReleaseDC(button, dc);
+        RECT face = {};
+        GetClientRect(button, &face);
+        EXPECT_GE(face.right - 6, size.cx) << "template " << id << ": \"" << std::string(c.text.begin(), c.text.end()) << "\" is cut ("
+                                           << size.cx << " pixels of text, " << face.right << " of button)";
+      }
+      DestroyWindow(d);
     }
-    DestroyWindow(d);
+    EXPECT_GT(checked, c.atLeast) << c.id;
   }
-  EXPECT_GT(checked, 40);
   DestroyWindow(owner);
 }
 
