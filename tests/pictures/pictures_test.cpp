@@ -201,6 +201,10 @@ TEST(Gallery, DrawsEveryReferencedPictureAndAnIndexOfThem) {
                               "QN650-3/preferences-07-quality--color-adjust",
                               "QN650-3/preferences-07-quality--color-adjust--tab-others"})
     EXPECT_TRUE(std::binary_search(drawn.begin(), drawn.end(), std::string(picture))) << picture;
+  // The sign-in dialog a job opens at print time, on both models (the printer set to authenticate
+  // its users and to ask at print time).
+  for (const char* picture : {"QN450-3/print-time-user-authentication", "QN650-3/print-time-user-authentication"})
+    EXPECT_TRUE(std::binary_search(drawn.begin(), drawn.end(), std::string(picture))) << picture;
 
   std::ifstream in(scratch.path() / "index.html");
   const std::string html((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -209,6 +213,8 @@ TEST(Gallery, DrawsEveryReferencedPictureAndAnIndexOfThem) {
   EXPECT_NE(html.find("QN650-3 &middot; printer properties &middot; page Settings &middot; dialog "),
             std::string::npos)
       << "a dialog's caption names model, sheet, page and dialog";
+  EXPECT_NE(html.find("QN450-3 &middot; at print time &middot; dialog "), std::string::npos)
+      << "a print-time dialog's caption names model and dialog";
 
   // The same pictures on a second run: nothing in them depends on the run.
   Scratch again("again");
