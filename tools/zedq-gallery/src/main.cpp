@@ -184,7 +184,7 @@ class Walker {
       : o_(o), model_(std::move(model)), sheet_(std::move(sheet)), shots_(shots) {}
 
   void OnDialog(HWND dialog) {
-    if (depth_ == 0) {
+    if (depth_ == 0 && pending_.name.empty()) {
       ++depth_;
       WalkSheet(dialog);
       --depth_;
@@ -227,8 +227,11 @@ class Walker {
         pageName_ = names_[size_t(i)];
         pageTitle_ = titles_[size_t(i)];
         pending_ = {pageName_ + "--" + name, label, ""};
+        // Walked as a dialog of a page is: the dialogs of its buttons two levels down.
+        --depth_;
         open(page, record);
         zplat::PumpMessages();
+        ++depth_;
         pending_ = {};
       }
       if (prc) FreeLibrary(prc);
@@ -299,26 +302,59 @@ class Walker {
     return out;
   }
 
-  // The setting that enables a greyed button: the Easy Set's Save... once a setting differs from
-  // the set (the orientation), else the check box just before the button.
+  // The setting that shows a hidden button or enables a greyed one, and how it is put back: some
+  // come with one of their page's choices (Booklet Setting... with the Booklet layout, the ICM
+  // Setting... with ICM colour matching); the Easy Set's Save... is enabled once a setting
+  // differs from the set (the orientation); else the check box just before the button enables it.
   struct Enabler {
-    HWND set = nullptr, undo = nullptr;
+    std::function<void()> set, undo;
   };
+  struct Choice {
+    int button, control;  // the button, and the combo or list box whose item shows it
+    const char16_t* item;
+  };
+  static constexpr Choice kChoices[] = {{1128, 1286, u"Booklet"}, {1007, 1028, u"ICM"}};
+  static Enabler Choose(HWND control, const char16_t* item) {
+    const bool combo = ClassOf(control) == "combobox";
+    if (!IsWindowVisible(control) || !IsWindowEnabled(control)) return {};
+    const int was = int(SendMessageW(control, combo ? CB_GETCURSEL : LB_GETCURSEL, 0, 0));
+    const int want =
+        int(SendMessageW(control, combo ? CB_FINDSTRINGEXACT : LB_FINDSTRINGEXACT, WPARAM(-1), LPARAM(item)));
+    if (want < 0 || was < 0 || want == was) return {};
+    auto pick = [control, combo](int i) {
+      if (!IsWindow(control)) return;
+      if (combo)
+        zplat::ChooseComboItem(control, i);
+      else
+        zplat::ChooseListItem(control, i);
+    };
+    return {[pick, want] { pick(want); }, [pick, was] { pick(was); }};
+  }
   static Enabler EnablerOf(HWND button) {
     HWND parent = GetParent(button);
-    if (GetDlgCtrlID(button) == 1133) {
+    const int id = GetDlgCtrlID(button);
+    for (const Choice& c : kChoices)
+      if (c.button == id)
+        if (HWND control = GetDlgItem(parent, c.control)) return Choose(control, c.item);
+    if (!IsWindowVisible(button)) return {};
+    auto click = [](HWND c) {
+      return [c] {
+        if (IsWindow(c) && IsWindowVisible(c)) zplat::Click(c);
+      };
+    };
+    if (id == 1133) {
       HWND portrait = GetDlgItem(parent, 1020), landscape = GetDlgItem(parent, 1023);
       if (portrait && landscape && IsWindowEnabled(landscape) &&
           SendMessageW(portrait, BM_GETCHECK, 0, 0) == BST_CHECKED)
-        return {landscape, portrait};
+        return {click(landscape), click(portrait)};
       return {};
     }
     HWND c = button;
-    for (int i = 0; i < 3 && (c = GetWindow(c, GW_HWNDPREV)); ++i) {
+    for (int i = 0; i < 4 && (c = GetWindow(c, GW_HWNDPREV)); ++i) {
       if (ClassOf(c) != "button" || !IsWindowVisible(c) || !IsWindowEnabled(c)) continue;
       const LONG kind = GetWindowLongW(c, GWL_STYLE) & BS_TYPEMASK;
       if ((kind == BS_AUTOCHECKBOX || kind == BS_CHECKBOX) && SendMessageW(c, BM_GETCHECK, 0, 0) == BST_UNCHECKED)
-        return {c, c};
+        return {click(c), click(c)};
     }
     return {};
   }
@@ -328,7 +364,7 @@ class Walker {
   void WalkButtons(HWND window, const std::string& prefix, const std::string& from) {
     for (HWND b : Buttons(window)) {
       if (done_ || !IsWindow(window) || !IsWindowVisible(window) || zplat::DialogEnded(window)) break;
-      if (!IsWindow(b) || !IsWindowVisible(b)) continue;
+      if (!IsWindow(b)) continue;
       const int id = GetDlgCtrlID(b);
       // OK, Cancel, Help and Close end a dialog or open no window.
       if (!from.empty() && (id == IDOK || id == IDCANCEL || id == IDHELP || id == 9)) continue;
@@ -337,13 +373,13 @@ class Walker {
       if (from.empty() && std::find(clicked_.begin(), clicked_.end(), name.substr(prefix.size())) != clicked_.end())
         continue;  // a button every page carries (the Easy Set area's) is pictured on the first page only
       Enabler enabler;
-      if (!IsWindowEnabled(b)) {
+      if (!IsWindowVisible(b) || !IsWindowEnabled(b)) {
         enabler = EnablerOf(b);
         if (!enabler.set) continue;
-        zplat::Click(enabler.set);
+        enabler.set();
         zplat::PumpMessages();
-        if (!IsWindow(b) || !IsWindowEnabled(b)) {
-          if (IsWindow(enabler.undo)) zplat::Click(enabler.undo);
+        if (!IsWindow(b) || !IsWindowVisible(b) || !IsWindowEnabled(b)) {
+          enabler.undo();
           zplat::PumpMessages();
           continue;
         }
@@ -353,8 +389,8 @@ class Walker {
       zplat::Click(b);
       zplat::PumpMessages();
       pending_ = {};
-      if (enabler.undo && IsWindow(enabler.undo) && IsWindowVisible(enabler.undo)) {
-        zplat::Click(enabler.undo);
+      if (enabler.undo) {
+        enabler.undo();
         zplat::PumpMessages();
       }
     }
