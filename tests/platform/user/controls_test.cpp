@@ -32,11 +32,15 @@ enum {
 };
 
 std::vector<DRAWITEMSTRUCT> g_draws;  // copies: the structures live only during the message
+std::vector<HGDIOBJ> g_drawFonts;     // the font selected into each one's DC while it was drawn
 std::vector<HELPINFO> g_help;
 
 INT_PTR CALLBACK Recorder(HWND h, UINT m, WPARAM wp, LPARAM lp) {
   Log().push_back({h, m, wp, lp});
-  if (m == WM_DRAWITEM) g_draws.push_back(*(DRAWITEMSTRUCT*)lp);
+  if (m == WM_DRAWITEM) {
+    g_draws.push_back(*(DRAWITEMSTRUCT*)lp);
+    g_drawFonts.push_back(GetCurrentObject(((DRAWITEMSTRUCT*)lp)->hDC, OBJ_FONT));
+  }
   if (m == WM_HELP) g_help.push_back(*(HELPINFO*)lp);
   if (m == WM_MEASUREITEM) {
     MEASUREITEMSTRUCT* mi = (MEASUREITEMSTRUCT*)lp;
@@ -71,6 +75,7 @@ class ControlsTest : public UserTest {
     ASSERT_NE(dlg_, nullptr);
     Log().clear();
     g_draws.clear();
+    g_drawFonts.clear();
   }
   HWND Item(int id) { return GetDlgItem(dlg_, id); }
   HWND dlg_ = nullptr;
@@ -266,6 +271,9 @@ TEST_F(ControlsTest, OwnerDrawnControlsAreMeasuredAndDrawnByTheDialog) {
   EXPECT_EQ(comboDraw->itemID, 0u);
   EXPECT_EQ(comboDraw->itemData, 0xAAu);
   EXPECT_TRUE(comboDraw->itemState & ODS_COMBOBOXEDIT);
+  // The closed field is drawn with the combo's font selected, as its list items are.
+  ASSERT_NE(SendMessageW(combo, WM_GETFONT, 0, 0), 0);
+  EXPECT_EQ(g_drawFonts[size_t(comboDraw - draws.begin())], (HGDIOBJ)SendMessageW(combo, WM_GETFONT, 0, 0));
 
   // Nothing is repainted until something is invalidated again.
   Log().clear();
