@@ -221,15 +221,26 @@ TEST(Gallery, DrawsEveryReferencedPictureAndAnIndexOfThem) {
                            "QN650-3/preferences-02-basic", "QN650-3/printer-01-configure"})
     EXPECT_TRUE(std::binary_search(drawn.begin(), drawn.end(), std::string(page))) << page;
 
-  // Dialogs opened from dialogs, every tab of a tabbed dialog, the dialogs of buttons greyed until
-  // a setting enables them (Save... once a setting differs from the Easy Set, Perfect Binding
-  // Setting... once its box is checked), and the Color Adjust dialog, which no page button opens.
+  // Dialogs opened from dialogs, every tab of a tabbed dialog, the dialogs of buttons greyed or
+  // hidden until a setting enables them (Save... once a setting differs from the Easy Set, Perfect
+  // Binding Setting... once its box is checked), and the Color Adjust dialog, which no page button
+  // opens.
   for (const char* picture : {"QN450-3/preferences-06-watermarks-forms--2115-date-time-setting--2060-date-edit",
                               "QN450-3/preferences-01-my-tab--811-edit--tab-quality",
                               "QN450-3/preferences-02-basic--1133-save",
                               "QN650-3/preferences-04-finishing--2305-perfect-binding-setting",
                               "QN650-3/preferences-07-quality--color-adjust",
-                              "QN650-3/preferences-07-quality--color-adjust--tab-others"})
+                              "QN650-3/preferences-07-quality--color-adjust--tab-others",
+                              // shown or enabled by a choice or check box of their page: Booklet
+                              // Setting... by the Booklet layout, the ICM Setting... by ICM colour
+                              // matching, the Watermark Setting dialog by the Watermark check box
+                              "QN650-3/preferences-03-layout--1128-booklet-setting",
+                              "QN450-3/preferences-07-quality--1007-setting",
+                              "QN450-3/preferences-06-watermarks-forms--1255-edit-new"})
+    EXPECT_TRUE(std::binary_search(drawn.begin(), drawn.end(), std::string(picture))) << picture;
+  // The sign-in dialog a job opens at print time, on both models (the printer set to authenticate
+  // its users and to ask at print time).
+  for (const char* picture : {"QN450-3/print-time-user-authentication", "QN650-3/print-time-user-authentication"})
     EXPECT_TRUE(std::binary_search(drawn.begin(), drawn.end(), std::string(picture))) << picture;
 
   std::ifstream in(scratch.path() / "index.html");
@@ -239,6 +250,8 @@ TEST(Gallery, DrawsEveryReferencedPictureAndAnIndexOfThem) {
   EXPECT_NE(html.find("QN650-3 &middot; printer properties &middot; page Settings &middot; dialog "),
             std::string::npos)
       << "a dialog's caption names model, sheet, page and dialog";
+  EXPECT_NE(html.find("QN450-3 &middot; at print time &middot; dialog "), std::string::npos)
+      << "a print-time dialog's caption names model and dialog";
 
   // The same pictures on a second run: nothing in them depends on the run.
   Scratch again("again");

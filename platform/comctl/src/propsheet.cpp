@@ -191,6 +191,36 @@ SIZE PageTemplateSize(const PROPSHEETPAGEW* p) {
   return {(SHORT)t[i], (SHORT)t[i + 1]};
 }
 
+// The font a page's dialog template names (DS_SETFONT): its point size and face; a size of 0 without
+// one.
+struct TemplateFont {
+  WORD points = 0;
+  std::u16string face;
+};
+TemplateFont PageTemplateFont(const PROPSHEETPAGEW* p) {
+  size_t words = 0;
+  const WORD* t = PageTemplate(p, &words);
+  if (!t || words < 13) return {};
+  const bool extended = t[1] == 0xFFFF;
+  const DWORD style = extended ? (DWORD(t[6]) | DWORD(t[7]) << 16) : (DWORD(t[0]) | DWORD(t[1]) << 16);
+  if (!(style & DS_SETFONT)) return {};
+  size_t i = extended ? 13 : 9;  // after the extended or the standard header
+  for (int field = 0; field < 3 && i < words; field++) {  // menu, class, caption
+    if (field < 2 && t[i] == 0xFFFF) {
+      i += 2;
+    } else {
+      while (i < words && t[i]) i++;
+      i++;
+    }
+  }
+  TemplateFont font;
+  if (i >= words) return {};
+  font.points = t[i++];
+  if (extended) i += 2;  // weight, italic and character set
+  while (i < words && t[i]) font.face.push_back((char16_t)t[i++]);
+  return font;
+}
+
 // The caption of a page's dialog template, as Windows shows it on a tab whose page gives no title
 // of its own.
 std::u16string TemplateCaption(const PROPSHEETPAGEW* p) {
@@ -270,13 +300,19 @@ INT_PTR CALLBACK SheetProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
                      {IDCANCEL, u"Cancel", true},
                      {ID_APPLY_NOW, u"&Apply", !(s->header.dwFlags & PSH_NOAPPLYNOW)},
                      {IDHELP, u"Help", (s->header.dwFlags & PSH_HASHELP) != 0}};
-      int x = rc.right - 7 - 4 * 80;
+      // The shown buttons stand together at the right (a hidden Apply or Help leaves no gap), in
+      // the dialog font the tabs use.
+      int shown = 0;
+      for (auto& b : buttons) shown += b.show;
+      int x = rc.right - 7 - shown * 80 + 5;
+      const WPARAM font = (WPARAM)GetStockObject(DEFAULT_GUI_FONT);
       for (auto& b : buttons) {
         HWND bh = CreateWindowExW(0, u"Button", (const WCHAR*)b.text,
                                   WS_CHILD | WS_TABSTOP | (b.show ? WS_VISIBLE : 0) | (b.id == IDOK ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON),
-                                  x, rc.bottom - 30, 75, 23, h, (HMENU)(UINT_PTR)b.id, nullptr, nullptr);
+                                  b.show ? x : rc.right - 7 - 75, rc.bottom - 30, 75, 23, h, (HMENU)(UINT_PTR)b.id, nullptr, nullptr);
+        SendMessageW(bh, WM_SETFONT, font, FALSE);
         if (b.id == ID_APPLY_NOW) EnableWindow(bh, FALSE);
-        x += 80;
+        if (b.show) x += 80;
       }
       for (int i = 0; i < (int)s->pages.size(); i++) AddTab(s, i);
       if (s->header.pfnCallback && (s->header.dwFlags & PSH_USECALLBACK))
@@ -412,6 +448,15 @@ std::vector<WORD> SheetTemplate(const std::u16string& caption, const std::vector
   t.push_back(0);  // default class
   for (char16_t c : caption) t.push_back(c);
   t.push_back(0);
+  // The sheet measures in the dialog units of its pages' font, so that the largest page fills the
+  // tab control's display area.
+  const TemplateFont font = pages.empty() ? TemplateFont{} : PageTemplateFont(pages[0].psp->Page());
+  if (font.points && !font.face.empty()) {
+    ((DLGTEMPLATE*)t.data())->style |= DS_SETFONT;
+    t.push_back(font.points);
+    for (char16_t c : font.face) t.push_back(c);
+    t.push_back(0);
+  }
   return t;
 }
 

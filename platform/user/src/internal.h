@@ -186,6 +186,7 @@ HDC AcquireDC(Window* w, bool client);
 void ReleaseWindowDC(HDC dc);
 void PaintWindow(HWND hwnd);
 void PaintFrame(HWND hwnd);
+int PaintCaptionButtons(HDC dc, const Window* w, const RECT& cap);  // the text ends at the result
 HFONT MakeDialogFont(const ustr& face, int pointSize, int weight, bool italic, BYTE charset, int* baseX,
                      int* baseY);
 void FreeFont(HFONT font);

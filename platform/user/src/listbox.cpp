@@ -957,6 +957,8 @@ LRESULT CALLBACK ComboBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       const RECT field{3, 3, button.left - 1, 3 + (LONG)c->fieldHeight};
       if (!IsTopLevel(w)) {
         if (c->list.ownerDraw) {
+          // The owner draws with the combo's font selected, as for the items of its list.
+          HGDIOBJ oldFont = GdiSelectControlFont(dc, h);
           DRAWITEMSTRUCT dis{};
           dis.CtlType = ODT_COMBOBOX;
           dis.CtlID = (UINT)w->id;
@@ -973,6 +975,7 @@ LRESULT CALLBACK ComboBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
           const int clip = GdiClipTo(dc, field);
           Send(w->parent, WM_DRAWITEM, (WPARAM)w->id, (LPARAM)&dis);
           GdiUnclip(dc, clip);
+          GdiRestore(dc, oldFont);
         } else if (!c->edit && c->list.hasStrings && c->list.cur >= 0 && c->list.cur < Count(c->list)) {
           // The chosen item's text; with the focus on the highlight colour, as a selection.
           const bool lit = c->focused && enabled && !c->dropped;

@@ -416,6 +416,82 @@ ZPLAT_API BOOL WINAPI InvalidateRect(HWND hWnd, const RECT* lpRect, BOOL bErase)
   return TRUE;
 }
 
+namespace {
+
+// The caption's font: the one the non-client metrics name (kept for the process).
+HFONT CaptionFont() {
+  static HFONT font = [] {
+    NONCLIENTMETRICSW m{};
+    m.cbSize = sizeof m;
+    Gdi& g = G();
+    return g.createFont && SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof m, &m, 0)
+               ? g.createFont(&m.lfCaptionFont)
+               : nullptr;
+  }();
+  return font;
+}
+
+void CaptionSpan(HDC dc, int left, int top, int right, int bottom, COLORREF color) {
+  RECT r{left, top, right, bottom};
+  HBRUSH brush = G().createSolidBrush ? G().createSolidBrush(color) : nullptr;
+  if (!brush) return;
+  zu::GdiFill(dc, &r, brush);
+  if (G().deleteObject) G().deleteObject(brush);
+}
+
+}  // namespace
+
+// The buttons at the right of a caption, flat on it, each SM_CXSIZE wide and as high as the
+// caption, their glyphs in the caption's text colour: Close for a window with a system menu; before
+// it Maximize and Minimize when the window has either box (the missing one greyed), else "?" for a
+// window that offers context help. Returns where the caption's text must end.
+int zu::PaintCaptionButtons(HDC dc, const Window* w, const RECT& cap) {
+  const int width = GetSystemMetrics(SM_CXSIZE);
+  const COLORREF ink = SysColor(COLOR_CAPTIONTEXT), grey = SysColor(COLOR_GRAYTEXT);
+  const int cy = (cap.top + cap.bottom) / 2;
+  RECT b{cap.right - width, cap.top, cap.right, cap.bottom};
+  // Close: two crossing one-pixel strokes, ten pixels square.
+  {
+    const int side = 10, x0 = (b.left + b.right) / 2 - side / 2, y0 = cy - side / 2;
+    for (int i = 0; i < side; ++i) {
+      CaptionSpan(dc, x0 + i, y0 + i, x0 + i + 1, y0 + i + 1, ink);
+      CaptionSpan(dc, x0 + side - 1 - i, y0 + i, x0 + side - i, y0 + i + 1, ink);
+    }
+  }
+  int left = b.left;
+  if (w->style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX)) {
+    // Maximize: a ten-pixel square outline.
+    OffsetRect(&b, -width, 0);
+    {
+      const COLORREF c = (w->style & WS_MAXIMIZEBOX) ? ink : grey;
+      const int x0 = (b.left + b.right) / 2 - 5, y0 = cy - 5;
+      CaptionSpan(dc, x0, y0, x0 + 10, y0 + 1, c);
+      CaptionSpan(dc, x0, y0 + 9, x0 + 10, y0 + 10, c);
+      CaptionSpan(dc, x0, y0, x0 + 1, y0 + 10, c);
+      CaptionSpan(dc, x0 + 9, y0, x0 + 10, y0 + 10, c);
+    }
+    // Minimize: a ten-pixel line through the middle.
+    OffsetRect(&b, -width, 0);
+    {
+      const COLORREF c = (w->style & WS_MINIMIZEBOX) ? ink : grey;
+      const int x0 = (b.left + b.right) / 2 - 5;
+      CaptionSpan(dc, x0, cy, x0 + 10, cy + 1, c);
+    }
+    left = b.left;
+  } else if (w->exStyle & WS_EX_CONTEXTHELP) {
+    // "?": a question mark six pixels wide and nine high.
+    OffsetRect(&b, -width, 0);
+    static const char* const kMark[] = {".####.", "##..##", "....##", "...##.", "..##..",
+                                        "..##..", "......", "..##..", "..##.."};
+    const int x0 = (b.left + b.right) / 2 - 3, y0 = cy - 4;
+    for (int row = 0; row < 9; ++row)
+      for (int col = 0; col < 6; ++col)
+        if (kMark[row][col] == '#') CaptionSpan(dc, x0 + col, y0 + row, x0 + col + 1, y0 + row + 1, ink);
+    left = b.left;
+  }
+  return left;
+}
+
 // Borders, the caption and its text of a window (WM_NCPAINT of DefWindowProcW).
 void zu::PaintFrame(HWND hwnd) {
   Window* w = Get(hwnd);
@@ -430,7 +506,8 @@ void zu::PaintFrame(HWND hwnd) {
     RECT cap{frame, frame, r.right - frame, in.top};
     GdiFill(dc, &cap, SysColorBrush(hwnd == S().active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION));
     RECT text{cap.left + 6, cap.top, cap.right, cap.bottom};
-    GdiText(dc, nullptr, w->text, text, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX,
+    if (w->style & WS_SYSMENU) text.right = PaintCaptionButtons(dc, w, cap);
+    GdiText(dc, CaptionFont(), w->text, text, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS,
             SysColor(COLOR_CAPTIONTEXT));
   }
   // The window's scroll bars, between the frame and the client area.

@@ -528,3 +528,61 @@ TEST_F(PropSheetTest, APageShowsNoCaptionAndKeepsWhatItPaints) {
   });
   PropertySheetW(&h);
 }
+
+namespace {
+
+// A page template in its own font, as the driver's pages are.
+struct FontTemplate {
+  DLGTEMPLATE t{};
+  WORD menu = 0, cls = 0, title = 0, points = 9;
+  char16_t face[13] = u"MS Shell Dlg";
+  FontTemplate() {
+    t.style = WS_CHILD | DS_CONTROL | DS_SETFONT;
+    t.cx = 390;
+    t.cy = 252;
+  }
+} gFontTemplate;
+
+}  // namespace
+
+// A sheet of pages in a font of their own measures in that font, so the largest page fills the tab's
+// display area rather than floating in a sheet sized in the system font; the buttons shown stand
+// together at the tab's right edge (a hidden Apply leaves no gap) in the dialog font.
+TEST_F(PropSheetTest, TheSheetFitsPagesInTheirFontAndRightAlignsItsShownButtons) {
+  PROPSHEETPAGEW p{};
+  p.dwSize = sizeof(p);
+  p.dwFlags = PSP_DLGINDIRECT | PSP_USETITLE;
+  p.pResource = &gFontTemplate.t;
+  p.pszTitle = (LPCWSTR)u"Basic";
+  p.pfnDlgProc = PageProc;
+  HPROPSHEETPAGE pages[1] = {CreatePropertySheetPageW(&p)};
+  PROPSHEETHEADERW h{};
+  h.dwSize = sizeof(h);
+  h.dwFlags = PSH_NOAPPLYNOW;
+  h.nPages = 1;
+  h.phpage = pages;
+  RECT needed{0, 0, 390, 252}, shown{}, tab{}, ok{}, cancel{};
+  bool applyShown = true;
+  HGDIOBJ okFont = nullptr;
+  zplat::PushDialogScript([&](HWND sheet) {
+    HWND page = PropSheet_GetCurrentPageHwnd(sheet);
+    MapDialogRect(page, &needed);
+    GetClientRect(page, &shown);
+    GetWindowRect(PropSheet_GetTabControl(sheet), &tab);
+    GetWindowRect(GetDlgItem(sheet, IDOK), &ok);
+    GetWindowRect(GetDlgItem(sheet, IDCANCEL), &cancel);
+    applyShown = IsWindowVisible(GetDlgItem(sheet, ID_APPLY_NOW));
+    okFont = (HGDIOBJ)SendMessageW(GetDlgItem(sheet, IDOK), WM_GETFONT, 0, 0);
+    PropSheet_PressButton(sheet, PSBTN_CANCEL);
+  });
+  PropertySheetW(&h);
+  EXPECT_GE(shown.right, needed.right);
+  EXPECT_GE(shown.bottom, needed.bottom);
+  EXPECT_LE(shown.right, needed.right + 24) << "the page floats in a sheet too wide for it";
+  EXPECT_LE(shown.bottom, needed.bottom + 24) << "the page floats in a sheet too tall for it";
+  EXPECT_FALSE(applyShown);
+  EXPECT_EQ(cancel.right, tab.right);
+  EXPECT_LT(ok.right, cancel.left);
+  EXPECT_GT(ok.right, cancel.left - 12);
+  EXPECT_EQ(okFont, GetStockObject(DEFAULT_GUI_FONT));
+}

@@ -32,12 +32,16 @@ enum {
 };
 
 std::vector<DRAWITEMSTRUCT> g_draws;  // copies: the structures live only during the message
+std::vector<HGDIOBJ> g_drawFonts;     // the font selected into each one's DC while it was drawn
 std::vector<HELPINFO> g_help;
 COLORREF g_ownerPaint = CLR_INVALID;  // when set, owner-drawn items are painted far beyond their rectangle
 
 INT_PTR CALLBACK Recorder(HWND h, UINT m, WPARAM wp, LPARAM lp) {
   Log().push_back({h, m, wp, lp});
-  if (m == WM_DRAWITEM) g_draws.push_back(*(DRAWITEMSTRUCT*)lp);
+  if (m == WM_DRAWITEM) {
+    g_draws.push_back(*(DRAWITEMSTRUCT*)lp);
+    g_drawFonts.push_back(GetCurrentObject(((DRAWITEMSTRUCT*)lp)->hDC, OBJ_FONT));
+  }
   if (m == WM_DRAWITEM && g_ownerPaint != CLR_INVALID) {
     const DRAWITEMSTRUCT* di = (const DRAWITEMSTRUCT*)lp;
     RECT wide{di->rcItem.left - 50, di->rcItem.top - 50, di->rcItem.right + 200, di->rcItem.bottom + 50};
@@ -79,6 +83,7 @@ class ControlsTest : public UserTest {
     ASSERT_NE(dlg_, nullptr);
     Log().clear();
     g_draws.clear();
+    g_drawFonts.clear();
   }
   HWND Item(int id) { return GetDlgItem(dlg_, id); }
   HWND dlg_ = nullptr;
@@ -274,6 +279,9 @@ TEST_F(ControlsTest, OwnerDrawnControlsAreMeasuredAndDrawnByTheDialog) {
   EXPECT_EQ(comboDraw->itemID, 0u);
   EXPECT_EQ(comboDraw->itemData, 0xAAu);
   EXPECT_TRUE(comboDraw->itemState & ODS_COMBOBOXEDIT);
+  // The closed field is drawn with the combo's font selected, as its list items are.
+  ASSERT_NE(SendMessageW(combo, WM_GETFONT, 0, 0), 0);
+  EXPECT_EQ(g_drawFonts[size_t(comboDraw - draws.begin())], (HGDIOBJ)SendMessageW(combo, WM_GETFONT, 0, 0));
 
   // Nothing is repainted until something is invalidated again.
   Log().clear();

@@ -413,4 +413,42 @@ TEST_F(WindowTest, PaintingDrawsIntoTheTopLevelWindowsPixels) {
   EXPECT_NE(ZPlatGdiReadPixel(surface, 1 + 30, 1 + 51), RGB(0, 0, 255));
 }
 
+// A caption shows the buttons its window's styles ask for, at its right end, one SM_CXSIZE cell
+// each: Close with a system menu; before it Maximize and Minimize with either box, else "?" with
+// context help; none without a system menu. The text stops short of them.
+TEST_F(WindowTest, ACaptionShowsTheButtonsItsStylesAskFor) {
+  ASSERT_NE(RegisterRecorder(), 0);
+  const struct {
+    const char* name;
+    DWORD style, exStyle;
+    std::vector<bool> cells;  // the cells from the right that show a glyph
+  } cases[] = {
+      {"no system menu", WS_CAPTION, 0, {false, false, false}},
+      {"system menu", WS_CAPTION | WS_SYSMENU, 0, {true, false, false}},
+      {"context help", WS_CAPTION | WS_SYSMENU, WS_EX_CONTEXTHELP, {true, true, false}},
+      {"minimize and maximize", WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX, WS_EX_CONTEXTHELP,
+       {true, true, true}},
+  };
+  const int cell = GetSystemMetrics(SM_CXSIZE), caption = GetSystemMetrics(SM_CYCAPTION);
+  const COLORREF ink = GetSysColor(COLOR_CAPTIONTEXT);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    HWND top = CreateWindowExW(c.exStyle, u"ZedqRecorder", u"", WS_POPUP | WS_VISIBLE | c.style, 100, 50, 300, 200,
+                               nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(top, nullptr);
+    zplat::PumpMessages();
+    HDC surface = zplat::WindowSurface(top);
+    ASSERT_NE(surface, nullptr);
+    const int frame = GetSystemMetrics(SM_CXDLGFRAME), right = 300 - frame;
+    for (size_t k = 0; k < c.cells.size(); ++k) {
+      int marks = 0;
+      for (int y = frame; y < frame + caption; ++y)
+        for (int x = right - int(k + 1) * cell; x < right - int(k) * cell; ++x)
+          marks += ZPlatGdiReadPixel(surface, x, y) == ink;
+      EXPECT_EQ(marks > 4, bool(c.cells[k])) << "cell " << k << " from the right: " << marks;
+    }
+    DestroyWindow(top);
+  }
+}
+
 }  // namespace

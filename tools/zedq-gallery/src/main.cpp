@@ -2,12 +2,14 @@
 // printer of every model the build ships (the default driver folder and each model folder in it),
 // headless, on a fresh host state of its own with a fixed user and computer name, and writes a
 // picture of every page, of every dialog a push button of a page opens (and the dialogs its own
-// buttons open, and each of its tabs) and of the Color Adjust dialog, with an HTML page
-// (index.html) showing them all (README.md, "Pictures of the sheets").
+// buttons open, and each of its tabs), of the Color Adjust dialog and of the sign-in dialog a job
+// opens at print time, with an HTML page (index.html) showing them all (README.md, "Pictures of the
+// sheets").
 #include <windows.h>
 #include <commctrl.h>
 #include <prsht.h>
 #include <winspool.h>
+#include <zplat/engine_host.h>
 #include <zplat/gdi_test.h>
 #include <zplat/host.h>
 #include <zplat/identity.h>
@@ -23,6 +25,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -35,6 +38,8 @@ constexpr int kExitOk = 0, kExitFailed = 1, kExitUsage = 2;
 // The fixed host state every picture is taken on.
 constexpr WCHAR kUser[] = u"User";
 constexpr WCHAR kComputer[] = u"OFFICE-PC";
+// The Settings page's check box that has the sign-in dialog shown at print time.
+constexpr int kPopupAtPrintTime = 2190;
 
 std::string U8(const std::u16string& s) {
   return zplat::Utf8FromUtf16(s);
@@ -97,6 +102,16 @@ std::string Html(const std::string& text) {
   return out;
 }
 
+std::string TabTitle(HWND tab, int i) {
+  WCHAR text[128] = {};
+  TCITEMW item{};
+  item.mask = TCIF_TEXT;
+  item.pszText = text;
+  item.cchTextMax = 128;
+  SendMessageW(tab, TCM_GETITEMW, WPARAM(i), LPARAM(&item));
+  return U8(text);
+}
+
 struct Shot {
   std::string model, sheet, page, dialog;  // as the index names them (dialog empty for a page)
   std::string file;                        // MODEL/NAME.png under the output folder
@@ -114,8 +129,8 @@ void PrintUsage(FILE* out) {
           "usage: zedq-gallery [--only MODEL/NAME | --list] -o FOLDER\n"
           "Writes a picture of every page of the printing-preferences and printer-properties sheets\n"
           "of every installed model, and of every dialog the pages' buttons open (with the dialogs\n"
-          "their own buttons open and each of their tabs), into FOLDER/MODEL/, with FOLDER/index.html\n"
-          "showing them all. It runs on a fresh host state of its own.\n"
+          "their own buttons open and each of their tabs) and of the sign-in dialog a job opens, into\n"
+          "FOLDER/MODEL/, with FOLDER/index.html showing them all. It runs on a fresh host state of its own.\n"
           "\n"
           "options:\n"
           "  -o, --output FOLDER  where the pictures go (made when missing)\n"
@@ -169,7 +184,7 @@ class Walker {
       : o_(o), model_(std::move(model)), sheet_(std::move(sheet)), shots_(shots) {}
 
   void OnDialog(HWND dialog) {
-    if (depth_ == 0) {
+    if (depth_ == 0 && pending_.name.empty()) {
       ++depth_;
       WalkSheet(dialog);
       --depth_;
@@ -212,13 +227,29 @@ class Walker {
         pageName_ = names_[size_t(i)];
         pageTitle_ = titles_[size_t(i)];
         pending_ = {pageName_ + "--" + name, label, ""};
+        // Walked as a dialog of a page is: the dialogs of its buttons two levels down.
+        --depth_;
         open(page, record);
         zplat::PumpMessages();
+        ++depth_;
         pending_ = {};
       }
       if (prc) FreeLibrary(prc);
       return;
     }
+  }
+
+  // Runs `job`, which plays a job on the printer as an application prints: the sign-in dialog it
+  // opens is pictured, with its tabs and the dialogs of its buttons, as a dialog of a page is, and
+  // then cancelled, so nothing is printed.
+  void OpenByJob(const std::function<void()>& job, const std::string& name, const std::string& label) {
+    depth_ = 1;
+    pageName_ = name;
+    pageTitle_ = "at print time";
+    pending_ = {name, label, ""};
+    job();
+    pending_ = {};
+    depth_ = 0;
   }
 
   static int AnswerMessageBox(const zplat::MessageBoxRecord& box) {
@@ -251,16 +282,6 @@ class Walker {
     return TRUE;
   }
 
-  static std::string TabTitle(HWND tab, int i) {
-    WCHAR text[128] = {};
-    TCITEMW item{};
-    item.mask = TCIF_TEXT;
-    item.pszText = text;
-    item.cchTextMax = 128;
-    SendMessageW(tab, TCM_GETITEMW, WPARAM(i), LPARAM(&item));
-    return U8(text);
-  }
-
   static bool IsPushButton(HWND c) {
     if (ClassOf(c) != "button") return false;
     const LONG kind = GetWindowLongW(c, GWL_STYLE) & BS_TYPEMASK;
@@ -281,26 +302,59 @@ class Walker {
     return out;
   }
 
-  // The setting that enables a greyed button: the Easy Set's Save... once a setting differs from
-  // the set (the orientation), else the check box just before the button.
+  // The setting that shows a hidden button or enables a greyed one, and how it is put back: some
+  // come with one of their page's choices (Booklet Setting... with the Booklet layout, the ICM
+  // Setting... with ICM colour matching); the Easy Set's Save... is enabled once a setting
+  // differs from the set (the orientation); else the check box just before the button enables it.
   struct Enabler {
-    HWND set = nullptr, undo = nullptr;
+    std::function<void()> set, undo;
   };
+  struct Choice {
+    int button, control;  // the button, and the combo or list box whose item shows it
+    const char16_t* item;
+  };
+  static constexpr Choice kChoices[] = {{1128, 1286, u"Booklet"}, {1007, 1028, u"ICM"}};
+  static Enabler Choose(HWND control, const char16_t* item) {
+    const bool combo = ClassOf(control) == "combobox";
+    if (!IsWindowVisible(control) || !IsWindowEnabled(control)) return {};
+    const int was = int(SendMessageW(control, combo ? CB_GETCURSEL : LB_GETCURSEL, 0, 0));
+    const int want =
+        int(SendMessageW(control, combo ? CB_FINDSTRINGEXACT : LB_FINDSTRINGEXACT, WPARAM(-1), LPARAM(item)));
+    if (want < 0 || was < 0 || want == was) return {};
+    auto pick = [control, combo](int i) {
+      if (!IsWindow(control)) return;
+      if (combo)
+        zplat::ChooseComboItem(control, i);
+      else
+        zplat::ChooseListItem(control, i);
+    };
+    return {[pick, want] { pick(want); }, [pick, was] { pick(was); }};
+  }
   static Enabler EnablerOf(HWND button) {
     HWND parent = GetParent(button);
-    if (GetDlgCtrlID(button) == 1133) {
+    const int id = GetDlgCtrlID(button);
+    for (const Choice& c : kChoices)
+      if (c.button == id)
+        if (HWND control = GetDlgItem(parent, c.control)) return Choose(control, c.item);
+    if (!IsWindowVisible(button)) return {};
+    auto click = [](HWND c) {
+      return [c] {
+        if (IsWindow(c) && IsWindowVisible(c)) zplat::Click(c);
+      };
+    };
+    if (id == 1133) {
       HWND portrait = GetDlgItem(parent, 1020), landscape = GetDlgItem(parent, 1023);
       if (portrait && landscape && IsWindowEnabled(landscape) &&
           SendMessageW(portrait, BM_GETCHECK, 0, 0) == BST_CHECKED)
-        return {landscape, portrait};
+        return {click(landscape), click(portrait)};
       return {};
     }
     HWND c = button;
-    for (int i = 0; i < 3 && (c = GetWindow(c, GW_HWNDPREV)); ++i) {
+    for (int i = 0; i < 4 && (c = GetWindow(c, GW_HWNDPREV)); ++i) {
       if (ClassOf(c) != "button" || !IsWindowVisible(c) || !IsWindowEnabled(c)) continue;
       const LONG kind = GetWindowLongW(c, GWL_STYLE) & BS_TYPEMASK;
       if ((kind == BS_AUTOCHECKBOX || kind == BS_CHECKBOX) && SendMessageW(c, BM_GETCHECK, 0, 0) == BST_UNCHECKED)
-        return {c, c};
+        return {click(c), click(c)};
     }
     return {};
   }
@@ -310,7 +364,7 @@ class Walker {
   void WalkButtons(HWND window, const std::string& prefix, const std::string& from) {
     for (HWND b : Buttons(window)) {
       if (done_ || !IsWindow(window) || !IsWindowVisible(window) || zplat::DialogEnded(window)) break;
-      if (!IsWindow(b) || !IsWindowVisible(b)) continue;
+      if (!IsWindow(b)) continue;
       const int id = GetDlgCtrlID(b);
       // OK, Cancel, Help and Close end a dialog or open no window.
       if (!from.empty() && (id == IDOK || id == IDCANCEL || id == IDHELP || id == 9)) continue;
@@ -319,13 +373,13 @@ class Walker {
       if (from.empty() && std::find(clicked_.begin(), clicked_.end(), name.substr(prefix.size())) != clicked_.end())
         continue;  // a button every page carries (the Easy Set area's) is pictured on the first page only
       Enabler enabler;
-      if (!IsWindowEnabled(b)) {
+      if (!IsWindowVisible(b) || !IsWindowEnabled(b)) {
         enabler = EnablerOf(b);
         if (!enabler.set) continue;
-        zplat::Click(enabler.set);
+        enabler.set();
         zplat::PumpMessages();
-        if (!IsWindow(b) || !IsWindowEnabled(b)) {
-          if (IsWindow(enabler.undo)) zplat::Click(enabler.undo);
+        if (!IsWindow(b) || !IsWindowVisible(b) || !IsWindowEnabled(b)) {
+          enabler.undo();
           zplat::PumpMessages();
           continue;
         }
@@ -335,8 +389,8 @@ class Walker {
       zplat::Click(b);
       zplat::PumpMessages();
       pending_ = {};
-      if (enabler.undo && IsWindow(enabler.undo) && IsWindowVisible(enabler.undo)) {
-        zplat::Click(enabler.undo);
+      if (enabler.undo) {
+        enabler.undo();
         zplat::PumpMessages();
       }
     }
@@ -436,7 +490,9 @@ class Walker {
   bool done_ = false;
 };
 
-Walker* gWalker = nullptr;
+// Where the modal windows go: the walker of the sheet being walked, or a step that sets a printer
+// up (scripts left over from an earlier sheet included).
+std::function<void(HWND)> gOnDialog;
 
 // The models the build ships, by their printers' names: the model of the default printer's driver
 // folder, then every subfolder of it that holds a model's description (a further model's driver
@@ -452,6 +508,16 @@ std::vector<std::u16string> Printers() {
   std::sort(more.begin(), more.end());
   for (const std::string& m : more) out.push_back(zplat::Utf16FromUtf8(m));
   return out;
+}
+
+// Every modal window and message box from here on goes to gOnDialog and the walker's answers.
+void PushScripts() {
+  for (int i = 0; i < 2048; ++i) {
+    zplat::PushDialogScript([](HWND dialog) {
+      if (gOnDialog) gOnDialog(dialog);
+    });
+    zplat::PushMessageBoxHandler(&Walker::AnswerMessageBox);
+  }
 }
 
 // One sheet of one printer walked; false when it could not be opened.
@@ -470,13 +536,8 @@ bool WalkOne(const Options& o, const std::u16string& printerName, bool printerSh
   }
   // Every modal window goes to the walker of the sheet being walked (scripts left over from an
   // earlier sheet included).
-  gWalker = &walker;
-  for (int i = 0; i < 2048; ++i) {
-    zplat::PushDialogScript([](HWND dialog) {
-      if (gWalker) gWalker->OnDialog(dialog);
-    });
-    zplat::PushMessageBoxHandler(&Walker::AnswerMessageBox);
-  }
+  gOnDialog = [&walker](HWND dialog) { walker.OnDialog(dialog); };
+  PushScripts();
   bool opened = true;
   if (printerSheet) {
     // The printer's interface module opens its printer sheet, as from the printer folder.
@@ -497,10 +558,134 @@ bool WalkOne(const Options& o, const std::u16string& printerName, bool printerSh
     }
   }
   ClosePrinter(printer);
-  gWalker = nullptr;
+  gOnDialog = nullptr;
   if (walker.failed()) *failed = true;
   if (walker.done()) *done = true;
   return opened;
+}
+
+// The page of a sheet with that title, shown (null when the sheet has none).
+HWND ShowPage(HWND sheet, const std::string& title) {
+  HWND tab = PropSheet_GetTabControl(sheet);
+  const int count = int(SendMessageW(tab, TCM_GETITEMCOUNT, 0, 0));
+  for (int i = 0; i < count; ++i) {
+    if (Label(zplat::Utf16FromUtf8(TabTitle(tab, i))) != title) continue;
+    SendMessageW(sheet, PSM_SETCURSEL, WPARAM(i), 0);
+    zplat::PumpMessages();
+    return PropSheet_GetCurrentPageHwnd(sheet);
+  }
+  return nullptr;
+}
+
+// Sets the printer up through its printer sheet, as an administrator does: on the Configure page
+// the installed option `option` takes `value`, on the Settings page the check box `check` is
+// ticked, and OK stores them. False when the model has no such option, value or check box.
+bool SetUpPrinter(const std::u16string& printerName, const std::u16string& option, const std::u16string& value,
+                  int check) {
+  std::u16string name = printerName;
+  HANDLE printer = nullptr;
+  PRINTER_DEFAULTSW admin{nullptr, nullptr, PRINTER_ALL_ACCESS};
+  if (!OpenPrinterW(name.data(), &printer, &admin)) return false;
+  bool done = false, first = true;
+  gOnDialog = [&](HWND sheet) {
+    if (!first) return;  // the dialogs its changes open (none expected) are cancelled
+    first = false;
+    HWND page = ShowPage(sheet, "Configure");
+    HWND list = page ? GetDlgItem(page, 1078) : nullptr;
+    HWND values = page ? GetDlgItem(page, 1081) : nullptr;
+    if (!list || !values) return;
+    const int rows = int(SendMessageW(list, LB_GETCOUNT, 0, 0));
+    int row = -1;
+    for (int i = 0; i < rows && row < 0; ++i) {
+      WCHAR text[256] = {};
+      SendMessageW(list, LB_GETTEXT, WPARAM(i), LPARAM(text));
+      const std::u16string line = text;
+      if (line.substr(0, line.find(u'\t')) == option) row = i;
+    }
+    if (row < 0) return;
+    zplat::ChooseListItem(list, row);
+    const LRESULT item = SendMessageW(values, CB_FINDSTRINGEXACT, WPARAM(-1), LPARAM(value.c_str()));
+    if (item < 0 || !IsWindowEnabled(values)) return;
+    zplat::ChooseComboItem(values, int(item));
+    page = ShowPage(sheet, "Settings");
+    HWND box = page ? GetDlgItem(page, check) : nullptr;
+    if (!box || !IsWindowVisible(box) || !IsWindowEnabled(box)) return;
+    if (SendMessageW(box, BM_GETCHECK, 0, 0) != BST_CHECKED) zplat::Click(box);
+    zplat::PumpMessages();
+    if (SendMessageW(box, BM_GETCHECK, 0, 0) != BST_CHECKED) return;
+    PropSheet_PressButton(sheet, PSBTN_OK);
+    zplat::PumpMessages();
+    done = zplat::DialogEnded(sheet) || !IsWindow(sheet);
+  };
+  HMODULE module = nullptr;
+  if (ZPlatGetPrinterInterfaceProc(printer, "PrinterProperties", &module)) ZPlatPrinterProperties(nullptr, printer);
+  if (module) FreeLibrary(module);
+  gOnDialog = nullptr;
+  ClosePrinter(printer);
+  return done;
+}
+
+// Prints a one-page job on the printer as an application does: the printer-interface module's
+// document events around the rendering core on the engine host. Whatever dialog the job opens goes
+// to gOnDialog.
+void PrintJob(const std::u16string& printerName) {
+  std::u16string name = printerName;
+  HANDLE printer = nullptr;
+  if (!OpenPrinterW(name.data(), &printer, nullptr)) return;
+  DWORD cb = 0;
+  GetPrinterDriverW(printer, nullptr, 2, nullptr, 0, &cb);
+  std::vector<BYTE> driver(cb ? cb : 1);
+  const LONG size = DocumentPropertiesW(nullptr, printer, name.data(), nullptr, nullptr, 0);
+  std::vector<BYTE> devmode(size > 0 ? size_t(size) : 1, 0);
+  HMODULE uic = nullptr;
+  zplat::engine::JobError error;
+  auto job = zplat::engine::ParseJob("document \"Sign-in\"\npage\ntext 300 400 \"Hello\"\nend\n", "sign-in.job",
+                                     "", &error);
+  std::string why;
+  std::unique_ptr<zplat::engine::PrinterPort> port = zplat::engine::OpenSpoolerPort(name, &why);
+  if (job && port && GetPrinterDriverW(printer, nullptr, 2, driver.data(), cb, &cb) && size >= LONG(sizeof(DEVMODEW)) &&
+      DocumentPropertiesW(nullptr, printer, name.data(), reinterpret_cast<DEVMODEW*>(devmode.data()), nullptr,
+                          DM_OUT_BUFFER) == IDOK) {
+    const std::u16string core = reinterpret_cast<DRIVER_INFO_2W*>(driver.data())->pDriverPath;
+    zplat::engine::HostOptions o;
+    o.deviceName = name;
+    o.printer = port.get();
+    o.documentEvent = reinterpret_cast<zplat::engine::DocumentEventProc>(
+        ZPlatGetPrinterInterfaceProc(printer, "DrvDocumentEvent", &uic));
+    o.eventPrinter = printer;
+    o.driverName = core;
+    if (o.documentEvent) {
+      zplat::engine::DriverHost host(o);
+      zplat::engine::PlayOptions play;
+      play.devmode = reinterpret_cast<const DEVMODEW*>(devmode.data());
+      if (host.LoadModule(core)) zplat::engine::PlayJob(host, *job, play);
+    }
+  }
+  port.reset();
+  if (uic) FreeLibrary(uic);
+  ClosePrinter(printer);
+}
+
+// The sign-in dialog a job opens on a printer whose users sign in at print time (its installed
+// user authentication on, and the dialog asked for at print time): the printer is set so, a job
+// is printed and the dialog pictured. Nothing for a model without that setting.
+void PictureSignIn(const Options& o, const std::u16string& printerName, std::vector<Shot>* shots, bool* failed,
+                   bool* done) {
+  const std::string model = U8(printerName);
+  if (!o.only.empty() && o.only.rfind(model + "/print-time-", 0) != 0) return;
+  if (!SetUpPrinter(printerName, u"User Authentication", u"By the Device", kPopupAtPrintTime)) return;
+  Walker walker(o, model, "print-time", shots);
+  gOnDialog = [&walker](HWND dialog) { walker.OnDialog(dialog); };
+  walker.OpenByJob([&] { PrintJob(printerName); }, "print-time-user-authentication", "User Authentication");
+  gOnDialog = nullptr;
+  if (walker.failed()) *failed = true;
+  if (walker.done()) *done = true;
+}
+
+std::string SheetTitle(const std::string& sheet) {
+  if (sheet == "printer") return "Printer properties";
+  if (sheet == "print-time") return "At print time";
+  return "Printing preferences";
 }
 
 bool WriteIndex(const fs::path& folder, const std::vector<Shot>& shots) {
@@ -517,11 +702,14 @@ bool WriteIndex(const fs::path& folder, const std::vector<Shot>& shots) {
       sheet.clear();
     }
     if (s.sheet != sheet) {
-      html += "<h3>" + Html(s.sheet == "printer" ? "Printer properties" : "Printing preferences") + "</h3>\n";
+      html += "<h3>" + Html(SheetTitle(s.sheet)) + "</h3>\n";
       sheet = s.sheet;
     }
-    const std::string caption = Html(s.model) + " &middot; " + (s.sheet == "printer" ? "printer properties" : "printing preferences") +
-              " &middot; page " + Html(s.page) + (s.dialog.empty() ? "" : " &middot; dialog " + Html(s.dialog));
+    std::string where = SheetTitle(s.sheet);
+    where[0] = char(std::tolower(static_cast<unsigned char>(where[0])));
+    const std::string caption = Html(s.model) + " &middot; " + Html(where) +
+                                (s.sheet == "print-time" ? "" : " &middot; page " + Html(s.page)) +
+                                (s.dialog.empty() ? "" : " &middot; dialog " + Html(s.dialog));
     html += "<figure><img src=\"" + Html(s.file) + "\" alt=\"" + Html(s.file) + "\"><figcaption>" + caption +
             "<br><code>" + Html(s.file) + "</code></figcaption></figure>\n";
   }
@@ -584,6 +772,11 @@ int Run(const Options& o) {
         failed = true;
       }
     }
+  }
+  // The sign-in dialog a job opens, last: it changes the printers' settings.
+  for (const std::u16string& p : printers) {
+    if (done) break;
+    PictureSignIn(o, p, &shots, &failed, &done);
   }
   if (failed) return kExitFailed;
   if (o.list) return kExitOk;
