@@ -131,6 +131,69 @@ bool DoBlit(const Blit& b) {
     }
     return true;
   }
+  // Any other unstretched source onto a 32-bit colour surface by an operation of source and
+  // destination alone, without brush, mask or blending (pictures and icons drawn by SRCCOPY,
+  // SRCAND, SRCINVERT, SRCPAINT): row by row, each source value converted once per run of equal
+  // values, with the same results as the pixel-by-pixel loop below.
+  if (b.hasSrc && !b.mask && !b.alpha && !needPat && !flipX && !flipY && sw == dw &&
+      sh == dh && s != dst && dst->bpp == 32 && !dst->MonoDevice()) {
+    const uint8_t rop = b.fore;
+    uint32_t converted[256];
+    bool convertedKnown[256] = {};
+    bool lastKnown = false;
+    uint32_t lastRaw = 0, lastValue = 0;
+    auto convert = [&](uint32_t raw) {
+      if (s->bpp <= 8) {
+        if (!convertedKnown[raw & 0xFF]) {
+          converted[raw & 0xFF] = Convert(b, dst, raw, false, 0);
+          convertedKnown[raw & 0xFF] = true;
+        }
+        return converted[raw & 0xFF];
+      }
+      if (!lastKnown || raw != lastRaw) {
+        lastValue = Convert(b, dst, raw, false, 0);
+        lastRaw = raw;
+        lastKnown = true;
+      }
+      return lastValue;
+    };
+    for (const RECT& c : t.clip) {
+      const LONG ya = std::max(c.top, dy0), yb = std::min(c.bottom, dy1);
+      // Columns whose source pixel lies outside the source are left alone.
+      const LONG xa = std::max({c.left, dx0, dx0 - sx0}), xb = std::min({c.right, dx1, dx0 - sx0 + s->width});
+      for (LONG y = ya; y < yb && xa < xb; y++) {
+        const LONG py = sy0 + (y - dy0);
+        if (py < 0 || py >= s->height) continue;
+        uint8_t* to = dst->Row(y) + 4 * size_t(xa);
+        for (LONG x = xa, px = sx0 + (xa - dx0); x < xb; x++, px++, to += 4) {
+          const uint32_t sv = convert(s->Get(px, py));
+          uint32_t v;
+          switch (rop) {
+            case 0xCC:
+              v = sv;
+              break;
+            case 0x88:
+              v = sv & (to[0] | (to[1] << 8) | (uint32_t(to[2]) << 16));
+              break;
+            case 0x66:
+              v = sv ^ (to[0] | (to[1] << 8) | (uint32_t(to[2]) << 16));
+              break;
+            case 0xEE:
+              v = sv | (to[0] | (to[1] << 8) | (uint32_t(to[2]) << 16));
+              break;
+            default:
+              v = Rop3(rop, 0, sv, to[0] | (to[1] << 8) | (uint32_t(to[2]) << 16) | (uint32_t(to[3]) << 24));
+              break;
+          }
+          to[0] = uint8_t(v);
+          to[1] = uint8_t(v >> 8);
+          to[2] = uint8_t(v >> 16);
+          to[3] = 0;
+        }
+      }
+    }
+    return true;
+  }
   bool shrink = b.hasSrc && (sw > dw || sh > dh);
   bool average = shrink && b.stretchMode != COLORONCOLOR;
   // The source columns of each destination column of a clip rectangle, worked out once.

@@ -301,6 +301,66 @@ TEST(GdiBlit, StretchDibitsReadsBottomUpRowsAndPaletteImages) {
   DeleteObject(hpal);
 }
 
+// Unstretched copies from sources of every depth onto a 32-bit surface: each destination pixel is
+// the operation on the source pixel's colour and its own; columns whose source pixel lies outside
+// the source keep their colour, and the byte above the colour stays zero.
+TEST(GdiBlit, SourcesOfEveryDepthMixByTheirColoursAndLeaveColumnsOutsideTheSource) {
+  constexpr LONG kW = 10, kH = 3;
+  struct Rop {
+    const char* name;
+    DWORD rop;
+    COLORREF (*mix)(COLORREF s, COLORREF d);
+  } rops[] = {
+      {"SRCCOPY", SRCCOPY, [](COLORREF s, COLORREF) { return s; }},
+      {"SRCAND", SRCAND, [](COLORREF s, COLORREF d) { return s & d; }},
+      {"SRCINVERT", SRCINVERT, [](COLORREF s, COLORREF d) { return s ^ d; }},
+      {"SRCPAINT", SRCPAINT, [](COLORREF s, COLORREF d) { return s | d; }},
+      {"NOTSRCCOPY", NOTSRCCOPY, [](COLORREF s, COLORREF) { return ~s & 0xFFFFFF; }},
+      {"SRCERASE", SRCERASE, [](COLORREF s, COLORREF d) { return s & ~d & 0xFFFFFF; }},
+  };
+  for (WORD depth : {1, 4, 8, 16, 24, 32}) {
+    struct {
+      BITMAPINFOHEADER h;
+      RGBQUAD colors[256];
+    } bi{};
+    bi.h = {sizeof(BITMAPINFOHEADER), kW, -kH, 1, depth, BI_RGB, 0, 0, 0, 0, 0};
+    const int nColors = depth <= 8 ? 1 << depth : 0;
+    for (int i = 0; i < nColors; i++)
+      bi.colors[i] = {BYTE(37 * i + 11), BYTE(255 - 23 * i), BYTE(91 * i + 5), 0};
+    bi.h.biClrUsed = (DWORD)nColors;
+    HDC sdc = CreateCompatibleDC(nullptr);
+    void* sbits = nullptr;
+    HBITMAP sbmp = CreateDIBSection(sdc, reinterpret_cast<BITMAPINFO*>(&bi), DIB_RGB_COLORS, &sbits, nullptr, 0);
+    ASSERT_TRUE(sbmp && sbits) << depth;
+    const LONG stride = ((kW * depth + 31) / 32) * 4;
+    for (LONG i = 0; i < stride * kH; i++) static_cast<BYTE*>(sbits)[i] = BYTE(i * 167 + 59);  // every byte, the 32-bit top one too
+    HGDIOBJ oldS = SelectObject(sdc, sbmp);
+    for (const Rop& r : rops) {
+      SCOPED_TRACE(testing::Message() << depth << " bits, " << r.name);
+      Canvas dst(kW + 4, kH + 2);
+      for (LONG y = 0; y < dst.h; y++)
+        for (LONG x = 0; x < dst.w; x++) SetPixel(dst.dc, x, y, RGB(19 * x + 3, 200 - 31 * y, 7 * x * y));
+      std::vector<COLORREF> before;
+      for (LONG y = 0; y < dst.h; y++)
+        for (LONG x = 0; x < dst.w; x++) before.push_back(dst.Px(x, y));
+      // Source columns -1 to kW: the first and last destination columns have no source pixel.
+      EXPECT_TRUE(BitBlt(dst.dc, 2, 1, kW + 2, kH, sdc, -1, 0, r.rop));
+      for (LONG y = 0; y < dst.h; y++)
+        for (LONG x = 0; x < dst.w; x++) {
+          const LONG sx = x - 3, sy = y - 1;
+          const COLORREF d = before[size_t(y * dst.w + x)];
+          const bool inside = sx >= 0 && sx < kW && sy >= 0 && sy < kH;
+          const COLORREF want = inside ? r.mix(ZPlatGdiReadPixel(sdc, sx, sy), d) : d;
+          ASSERT_EQ(dst.Px(x, y), want) << "at " << x << "," << y;
+          ASSERT_EQ(static_cast<const BYTE*>(dst.bits)[4 * (y * dst.w + x) + 3], 0) << "at " << x << "," << y;
+        }
+    }
+    SelectObject(sdc, oldS);
+    DeleteObject(sbmp);
+    DeleteDC(sdc);
+  }
+}
+
 TEST(GdiClip, ClipRectanglesLimitDrawingAndSaveDcRestoresThem) {
   Canvas c(40, 40);
   HBRUSH red = CreateSolidBrush(kRed);
