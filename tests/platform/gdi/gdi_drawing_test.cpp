@@ -3,6 +3,7 @@
 // build/tests/gdi/ for looking at.
 #include <zplat/gdi_window.h>
 
+#include <memory>
 #include <vector>
 
 #include "platform/gdi/gdi_canvas.h"
@@ -604,6 +605,58 @@ TEST(GdiText, TextStaysUprightWhenLogicalYGrowsUpwards) {
   EXPECT_GT(width(top), 3 * width(bottom));
   SelectObject(c.dc, old);
   DeleteObject(font);
+}
+
+// Glyphs kept from earlier text draw exactly what rendering them anew draws. All cases are drawn
+// one after another with glyphs kept in between, then each again alone after forgetting them: the
+// same glyphs at the same size differ only in turn, stretch, render mode or pixel fraction (the
+// first glyph of turned and narrowed text starts on a whole pixel), so a kept glyph taken for the
+// wrong case shows.
+TEST(GdiText, KeptGlyphsDrawWhatRenderingAnewDraws) {
+  struct Case {
+    const char* name;
+    LONG escapement, width;
+    BYTE quality;
+    double x;  // the pen's position: turned text has fractional pen positions
+  } cases[] = {
+      {"upright", 0, 0, DEFAULT_QUALITY, 10},
+      {"upright, not smoothed", 0, 0, NONANTIALIASED_QUALITY, 10},
+      {"turned by 17 degrees", 170, 0, DEFAULT_QUALITY, 10},
+      {"turned by 17 degrees, one pixel on", 170, 0, DEFAULT_QUALITY, 11},
+      {"turned a quarter", 900, 0, DEFAULT_QUALITY, 60},
+      {"turned a half", 1800, 0, DEFAULT_QUALITY, 150},
+      {"turned by 17 degrees, not smoothed", 170, 0, NONANTIALIASED_QUALITY, 10},
+      {"narrowed", 0, 9, DEFAULT_QUALITY, 10},
+  };
+  auto draw = [](const Case& k) {
+    auto canvas = std::make_unique<Canvas>(160, 90);
+    HFONT font = CreateFontW(-21, k.width, k.escapement, k.escapement, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0,
+                             k.quality, 0, u"Arial");
+    HGDIOBJ old = SelectObject(canvas->dc, font);
+    SetBkMode(canvas->dc, TRANSPARENT);
+    TextOutW(canvas->dc, (INT)k.x, 60, u"Wag Wag", 7);
+    SelectObject(canvas->dc, old);
+    DeleteObject(font);
+    return canvas;
+  };
+  auto pixels = [](const Canvas& c) {
+    std::vector<COLORREF> v;
+    for (LONG y = 0; y < c.h; y++)
+      for (LONG x = 0; x < c.w; x++) v.push_back(c.Px(x, y));
+    return v;
+  };
+  ZPlatGdiForgetRenderedGlyphs();
+  std::vector<std::vector<COLORREF>> kept;
+  for (const Case& k : cases) kept.push_back(pixels(*draw(k)));
+  for (size_t i = 0; i < sizeof cases / sizeof cases[0]; i++) {
+    ZPlatGdiForgetRenderedGlyphs();
+    auto anew = draw(cases[i]);
+    EXPECT_EQ(pixels(*anew), kept[i]) << cases[i].name;
+    EXPECT_GT(anew->CountNot(kWhite), 100) << cases[i].name;
+    // Drawn again from the glyphs just kept.
+    EXPECT_EQ(pixels(*draw(cases[i])), kept[i]) << cases[i].name;
+  }
+  draw(cases[2])->Save("text_kept_glyphs");
 }
 
 TEST(GdiText, HugeGlyphsAreFilledWithinTheClipOnly) {
