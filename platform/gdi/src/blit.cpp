@@ -93,17 +93,25 @@ bool DoBlit(const Blit& b) {
     for (const RECT& c : t.clip) {
       LONG ya = std::max(c.top, dy0), yb = std::min(c.bottom, dy1);
       LONG xa = std::max(c.left, dx0), xb = std::min(c.right, dx1);
-      for (LONG y = ya; y < yb; y++) {
-        if (dst->bpp == 32 && xa < xb) {
-          // Four little-endian bytes a pixel, as Set writes them: one pixel, then doubling copies.
+      if (dst->bpp == 32 && xa < xb && ya < yb) {
+        // Four little-endian bytes a pixel, as Set writes them: the first row from one pixel by
+        // doubling copies, every other row a copy of the first.
+        const size_t bytes = 4 * size_t(xb - xa);
+        const uint8_t* first = dst->Row(ya) + 4 * xa;
+        for (LONG y = ya; y < yb; y++) {
           uint8_t* row = dst->Row(y) + 4 * xa;
-          const size_t bytes = 4 * size_t(xb - xa);
+          if (y != ya) {
+            std::memcpy(row, first, bytes);
+            continue;
+          }
           for (int k = 0; k < 4; k++) row[k] = uint8_t(p >> (8 * k));
-          for (size_t done = 4; done < bytes; done *= 2) std::memcpy(row + done, row, std::min(done, bytes - done));
-          continue;
+          for (size_t done = 4; done < bytes; done *= 2)
+            std::memcpy(row + done, row, std::min(done, bytes - done));
         }
-        for (LONG x = xa; x < xb; x++) dst->Set(x, y, p);
+        continue;
       }
+      for (LONG y = ya; y < yb; y++)
+        for (LONG x = xa; x < xb; x++) dst->Set(x, y, p);
     }
     return true;
   }
@@ -126,6 +134,100 @@ bool DoBlit(const Blit& b) {
           to[1] = from[1];
           to[2] = from[2];
           to[3] = 0;
+        }
+      }
+    }
+    return true;
+  }
+  // Any other unstretched source onto a 32-bit colour surface by an operation of source and
+  // destination alone, without brush, mask or blending (pictures and icons drawn by SRCCOPY,
+  // SRCAND, SRCINVERT, SRCPAINT): row by row, each source value converted once per run of equal
+  // values, with the same results as the pixel-by-pixel loop below.
+  if (b.hasSrc && !b.mask && !b.alpha && !needPat && !flipX && !flipY && sw == dw &&
+      sh == dh && s != dst && dst->bpp == 32 && !dst->MonoDevice()) {
+    const uint8_t rop = b.fore;
+    uint32_t converted[256];
+    bool convertedKnown[256] = {};
+    bool lastKnown = false;
+    uint32_t lastRaw = 0, lastValue = 0;
+    auto convert = [&](uint32_t raw) {
+      if (s->bpp <= 8) {
+        if (!convertedKnown[raw & 0xFF]) {
+          converted[raw & 0xFF] = Convert(b, dst, raw, false, 0);
+          convertedKnown[raw & 0xFF] = true;
+        }
+        return converted[raw & 0xFF];
+      }
+      if (!lastKnown || raw != lastRaw) {
+        lastValue = Convert(b, dst, raw, false, 0);
+        lastRaw = raw;
+        lastKnown = true;
+      }
+      return lastValue;
+    };
+    // One row of the source from column px0 on, mixed into n destination pixels at to; readRaw
+    // gives the raw value of a source column of the row.
+    auto mixRow = [&](uint8_t* to, LONG px0, LONG n, auto readRaw) {
+      for (LONG i = 0; i < n; i++, to += 4) {
+        const uint32_t sv = convert(readRaw(px0 + i));
+        uint32_t v;
+        switch (rop) {
+          case 0xCC:
+            v = sv;
+            break;
+          case 0x88:
+            v = sv & (to[0] | (to[1] << 8) | (uint32_t(to[2]) << 16));
+            break;
+          case 0x66:
+            v = sv ^ (to[0] | (to[1] << 8) | (uint32_t(to[2]) << 16));
+            break;
+          case 0xEE:
+            v = sv | (to[0] | (to[1] << 8) | (uint32_t(to[2]) << 16));
+            break;
+          default:
+            v = Rop3(rop, 0, sv, to[0] | (to[1] << 8) | (uint32_t(to[2]) << 16) | (uint32_t(to[3]) << 24));
+            break;
+        }
+        to[0] = uint8_t(v);
+        to[1] = uint8_t(v >> 8);
+        to[2] = uint8_t(v >> 16);
+        to[3] = 0;
+      }
+    };
+    for (const RECT& c : t.clip) {
+      const LONG ya = std::max(c.top, dy0), yb = std::min(c.bottom, dy1);
+      // Columns whose source pixel lies outside the source are left alone.
+      const LONG xa = std::max({c.left, dx0, dx0 - sx0}), xb = std::min({c.right, dx1, dx0 - sx0 + s->width});
+      for (LONG y = ya; y < yb && xa < xb; y++) {
+        const LONG py = sy0 + (y - dy0);
+        if (py < 0 || py >= s->height) continue;
+        uint8_t* to = dst->Row(y) + 4 * size_t(xa);
+        const uint8_t* r = s->Row(py);
+        const LONG px0 = sx0 + (xa - dx0), n = xb - xa;
+        // The source's pixel layout chosen once a row, as Get reads it.
+        switch (s->bpp) {
+          case 1:
+            mixRow(to, px0, n, [r](LONG x) -> uint32_t { return (r[x >> 3] >> (7 - (x & 7))) & 1; });
+            break;
+          case 4:
+            mixRow(to, px0, n,
+                   [r](LONG x) -> uint32_t { return (x & 1) ? (r[x >> 1] & 0xF) : (r[x >> 1] >> 4); });
+            break;
+          case 8:
+            mixRow(to, px0, n, [r](LONG x) -> uint32_t { return r[x]; });
+            break;
+          case 16:
+            mixRow(to, px0, n, [r](LONG x) -> uint32_t { return r[2 * x] | (r[2 * x + 1] << 8); });
+            break;
+          case 24:
+            mixRow(to, px0, n,
+                   [r](LONG x) -> uint32_t { return r[3 * x] | (r[3 * x + 1] << 8) | (r[3 * x + 2] << 16); });
+            break;
+          default:
+            mixRow(to, px0, n, [r](LONG x) -> uint32_t {
+              return r[4 * x] | (r[4 * x + 1] << 8) | (r[4 * x + 2] << 16) | (uint32_t(r[4 * x + 3]) << 24);
+            });
+            break;
         }
       }
     }

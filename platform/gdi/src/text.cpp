@@ -7,6 +7,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <map>
+#include <tuple>
+#include <vector>
+
+#include <zplat/gdi_test.h>
 
 #include "gdi_internal.h"
 
@@ -91,6 +96,67 @@ void BlendGlyph(const Target& t, const FT_Bitmap& bm, LONG left, LONG top, COLOR
                                     mix(GetBValue(color), GetBValue(d)))));
     }
   }
+}
+
+// Rendered glyph bitmaps, kept while the process runs (faces live as long): windows draw the same
+// few strings at the same sizes again and again. A glyph is known by its face, size, transform,
+// render mode and the fraction of a pixel its outline was moved by; the cache is emptied when it
+// grows large. Used under the GDI lock.
+struct GlyphKey {
+  FT_Face face;
+  FT_Fixed xScale, yScale;
+  FT_UShort xPpem, yPpem;
+  bool plain, mono;
+  FT_Fixed m11, m12, m21, m22;  // the transform of a turned or stretched font
+  FT_Pos moveX, moveY;          // the outline's move, in 1/64 pixel
+  UINT glyph;
+  bool operator<(const GlyphKey& o) const {
+    return std::tie(face, xScale, yScale, xPpem, yPpem, plain, mono, m11, m12, m21, m22, moveX, moveY, glyph) <
+           std::tie(o.face, o.xScale, o.yScale, o.xPpem, o.yPpem, o.plain, o.mono, o.m11, o.m12, o.m21, o.m22,
+                    o.moveX, o.moveY, o.glyph);
+  }
+};
+
+struct GlyphImage {
+  std::vector<uint8_t> pixels;
+  unsigned rows = 0, width = 0;
+  int pitch = 0;
+  unsigned char pixelMode = 0;
+  FT_Int left = 0, top = 0;
+  FT_Bitmap View() const {
+    FT_Bitmap bm{};
+    bm.rows = rows;
+    bm.width = width;
+    bm.pitch = pitch;
+    bm.buffer = const_cast<uint8_t*>(pixels.data());
+    bm.pixel_mode = pixelMode;
+    return bm;
+  }
+};
+
+std::map<GlyphKey, GlyphImage>& GlyphCache() {
+  static auto& cache = *new std::map<GlyphKey, GlyphImage>;
+  return cache;
+}
+
+// Keeps the glyph slot's rendered bitmap under its key.
+void KeepGlyph(const GlyphKey& key, const FT_GlyphSlot slot) {
+  auto& cache = GlyphCache();
+  if (cache.size() >= 8192) cache.clear();
+  const FT_Bitmap& bm = slot->bitmap;
+  GlyphImage image;
+  image.rows = bm.rows;
+  image.width = bm.width;
+  image.pixelMode = bm.pixel_mode;
+  image.left = slot->bitmap_left;
+  image.top = slot->bitmap_top;
+  // Rows stored top first whatever the sign of the pitch.
+  const unsigned bytes = bm.pitch < 0 ? unsigned(-bm.pitch) : unsigned(bm.pitch);
+  image.pitch = int(bytes);
+  image.pixels.resize(size_t(bytes) * bm.rows);
+  for (unsigned r = 0; r < bm.rows; r++)
+    std::memcpy(image.pixels.data() + size_t(r) * bytes, bm.buffer + ptrdiff_t(r) * bm.pitch, bytes);
+  cache.emplace(key, std::move(image));
 }
 
 void FillQuad(DC* dc, const Target& t, const std::vector<PointD>& q, COLORREF color) {
@@ -200,6 +266,24 @@ bool DrawString(DC* dc, LONG x, LONG y, UINT options, const RECT* rect, const WC
         for (auto& fig : OutlineFigures(face->glyph->outline, gx, gy)) PathAddFigure(dc, fig, true);
       continue;
     }
+    // Whole-pixel pen positions keep hinted glyphs sharp; the fraction goes into the outline.
+    const LONG ix = (LONG)std::floor(gx), iy = (LONG)std::floor(gy);
+    GlyphKey key{face, face->size->metrics.x_scale, face->size->metrics.y_scale, face->size->metrics.x_ppem,
+                 face->size->metrics.y_ppem, rf.plain, mono, 0, 0, 0, 0, 0, 0, g};
+    if (!rf.plain) {
+      key.m11 = (FT_Fixed)std::lround(rf.m11 * 65536);
+      key.m12 = (FT_Fixed)std::lround(rf.m12 * 65536);
+      key.m21 = (FT_Fixed)std::lround(rf.m21 * 65536);
+      key.m22 = (FT_Fixed)std::lround(rf.m22 * 65536);
+      key.moveX = (FT_Pos)std::lround((gx - ix) * 64);
+      key.moveY = (FT_Pos)std::lround(-(gy - iy) * 64);
+    }
+    auto kept = GlyphCache().find(key);
+    if (kept != GlyphCache().end()) {
+      const FT_Bitmap bm = kept->second.View();
+      BlendGlyph(t, bm, ix + kept->second.left, iy - kept->second.top, textColor);
+      continue;
+    }
     if (FT_Load_Glyph(face, g, flags | FT_LOAD_NO_BITMAP) != 0) continue;
     FT_BBox box;
     FT_Outline_Get_CBox(&face->glyph->outline, &box);
@@ -211,10 +295,9 @@ bool DrawString(DC* dc, LONG x, LONG y, UINT options, const RECT* rect, const WC
       ApplyColor(t, cov, textColor, R2_COPYPEN);
       continue;
     }
-    // Whole-pixel pen positions keep hinted glyphs sharp; the fraction goes into the outline.
-    LONG ix = (LONG)std::floor(gx), iy = (LONG)std::floor(gy);
-    if (!rf.plain) FT_Outline_Translate(&face->glyph->outline, (FT_Pos)std::lround((gx - ix) * 64), (FT_Pos)std::lround(-(gy - iy) * 64));
+    if (!rf.plain) FT_Outline_Translate(&face->glyph->outline, key.moveX, key.moveY);
     if (FT_Render_Glyph(face->glyph, mono ? FT_RENDER_MODE_MONO : FT_RENDER_MODE_NORMAL) != 0) continue;
+    KeepGlyph(key, face->glyph);
     BlendGlyph(t, face->glyph->bitmap, ix + face->glyph->bitmap_left, iy - face->glyph->bitmap_top, textColor);
   }
   FT_Set_Transform(face, nullptr, nullptr);
@@ -480,4 +563,9 @@ ZPLAT_API INT WINAPI DrawTextW(HDC hdc, LPCWSTR text, INT cch, LPRECT rc, UINT f
     if (fmt & (DT_VCENTER | DT_BOTTOM)) return (INT)std::lround(top - rc->top + lineH);
   }
   return (INT)std::lround(totalH);
+}
+
+ZPLAT_API void ZPlatGdiForgetRenderedGlyphs(void) {
+  ZGDI_LOCK;
+  zgdi::GlyphCache().clear();
 }

@@ -47,3 +47,7 @@ typedef struct _ZPLAT_FONT_MATCH {
 
 // For the font selected into a DC. FALSE for an invalid DC.
 ZPLAT_API BOOL ZPlatGdiGetFontMatch(HDC hdc, ZPLAT_FONT_MATCH* match);
+
+// Forgets the glyph bitmaps kept from earlier text, so that the next text is rendered afresh
+// (tests compare text drawn from kept glyphs with text rendered anew).
+ZPLAT_API void ZPlatGdiForgetRenderedGlyphs(void);

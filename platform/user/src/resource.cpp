@@ -158,6 +158,7 @@ bool OrdinalOf(const WCHAR* id, WORD* ordinal) {
 struct ImageIndex {
   std::vector<Entry> entries;
   std::map<WORD, std::vector<size_t>> byType;
+  std::map<std::pair<WORD, WORD>, std::vector<size_t>> byTypeAndName;  // both numbers, image order
 };
 
 std::mutex& IndexLock() {
@@ -180,6 +181,8 @@ const ImageIndex* IndexOf(HINSTANCE instance) {
   ImageIndex index;
   Walk(img, [&](const Entry& e) {
     if (e.typeOrdinal) index.byType[e.typeOrdinal].push_back(index.entries.size());
+    if (e.typeOrdinal && e.nameOrdinal)
+      index.byTypeAndName[{e.typeOrdinal, e.nameOrdinal}].push_back(index.entries.size());
     index.entries.push_back(e);
     return true;
   });
@@ -212,11 +215,19 @@ const BYTE* Find(HINSTANCE instance, const WCHAR* name, const WCHAR* type, int l
     if (e.language == 0x0409 && !english) english = e.header;
     if (PRIMARYLANGID(e.language) == 0 && !neutral) neutral = e.header;
   };
-  WORD typeOrdinal;
+  WORD typeOrdinal, nameOrdinal;
   if (!OrdinalOf(type, &typeOrdinal)) {
     for (const Entry& e : index->entries) look(e);
   } else if (auto group = index->byType.find(typeOrdinal); typeOrdinal && group != index->byType.end()) {
-    for (size_t i : group->second) look(index->entries[i]);
+    if (OrdinalOf(name, &nameOrdinal)) {
+      // A number names only entries of that number (none for 0): those of the type, in image order.
+      typeSeen = true;
+      if (auto named = index->byTypeAndName.find({typeOrdinal, nameOrdinal});
+          nameOrdinal && named != index->byTypeAndName.end())
+        for (size_t i : named->second) look(index->entries[i]);
+    } else {
+      for (size_t i : group->second) look(index->entries[i]);
+    }
   }
   const BYTE* found;
   if (automatic) {

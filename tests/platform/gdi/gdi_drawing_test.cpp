@@ -3,6 +3,7 @@
 // build/tests/gdi/ for looking at.
 #include <zplat/gdi_window.h>
 
+#include <memory>
 #include <vector>
 
 #include "platform/gdi/gdi_canvas.h"
@@ -301,6 +302,66 @@ TEST(GdiBlit, StretchDibitsReadsBottomUpRowsAndPaletteImages) {
   DeleteObject(hpal);
 }
 
+// Unstretched copies from sources of every depth onto a 32-bit surface: each destination pixel is
+// the operation on the source pixel's colour and its own; columns whose source pixel lies outside
+// the source keep their colour, and the byte above the colour stays zero.
+TEST(GdiBlit, SourcesOfEveryDepthMixByTheirColoursAndLeaveColumnsOutsideTheSource) {
+  constexpr LONG kW = 10, kH = 3;
+  struct Rop {
+    const char* name;
+    DWORD rop;
+    COLORREF (*mix)(COLORREF s, COLORREF d);
+  } rops[] = {
+      {"SRCCOPY", SRCCOPY, [](COLORREF s, COLORREF) { return s; }},
+      {"SRCAND", SRCAND, [](COLORREF s, COLORREF d) { return s & d; }},
+      {"SRCINVERT", SRCINVERT, [](COLORREF s, COLORREF d) { return s ^ d; }},
+      {"SRCPAINT", SRCPAINT, [](COLORREF s, COLORREF d) { return s | d; }},
+      {"NOTSRCCOPY", NOTSRCCOPY, [](COLORREF s, COLORREF) { return ~s & 0xFFFFFF; }},
+      {"SRCERASE", SRCERASE, [](COLORREF s, COLORREF d) { return s & ~d & 0xFFFFFF; }},
+  };
+  for (WORD depth : {1, 4, 8, 16, 24, 32}) {
+    struct {
+      BITMAPINFOHEADER h;
+      RGBQUAD colors[256];
+    } bi{};
+    bi.h = {sizeof(BITMAPINFOHEADER), kW, -kH, 1, depth, BI_RGB, 0, 0, 0, 0, 0};
+    const int nColors = depth <= 8 ? 1 << depth : 0;
+    for (int i = 0; i < nColors; i++)
+      bi.colors[i] = {BYTE(37 * i + 11), BYTE(255 - 23 * i), BYTE(91 * i + 5), 0};
+    bi.h.biClrUsed = (DWORD)nColors;
+    HDC sdc = CreateCompatibleDC(nullptr);
+    void* sbits = nullptr;
+    HBITMAP sbmp = CreateDIBSection(sdc, reinterpret_cast<BITMAPINFO*>(&bi), DIB_RGB_COLORS, &sbits, nullptr, 0);
+    ASSERT_TRUE(sbmp && sbits) << depth;
+    const LONG stride = ((kW * depth + 31) / 32) * 4;
+    for (LONG i = 0; i < stride * kH; i++) static_cast<BYTE*>(sbits)[i] = BYTE(i * 167 + 59);  // every byte, the 32-bit top one too
+    HGDIOBJ oldS = SelectObject(sdc, sbmp);
+    for (const Rop& r : rops) {
+      SCOPED_TRACE(testing::Message() << depth << " bits, " << r.name);
+      Canvas dst(kW + 4, kH + 2);
+      for (LONG y = 0; y < dst.h; y++)
+        for (LONG x = 0; x < dst.w; x++) SetPixel(dst.dc, x, y, RGB(19 * x + 3, 200 - 31 * y, 7 * x * y));
+      std::vector<COLORREF> before;
+      for (LONG y = 0; y < dst.h; y++)
+        for (LONG x = 0; x < dst.w; x++) before.push_back(dst.Px(x, y));
+      // Source columns -1 to kW: the first and last destination columns have no source pixel.
+      EXPECT_TRUE(BitBlt(dst.dc, 2, 1, kW + 2, kH, sdc, -1, 0, r.rop));
+      for (LONG y = 0; y < dst.h; y++)
+        for (LONG x = 0; x < dst.w; x++) {
+          const LONG sx = x - 3, sy = y - 1;
+          const COLORREF d = before[size_t(y * dst.w + x)];
+          const bool inside = sx >= 0 && sx < kW && sy >= 0 && sy < kH;
+          const COLORREF want = inside ? r.mix(ZPlatGdiReadPixel(sdc, sx, sy), d) : d;
+          ASSERT_EQ(dst.Px(x, y), want) << "at " << x << "," << y;
+          ASSERT_EQ(static_cast<const BYTE*>(dst.bits)[4 * (y * dst.w + x) + 3], 0) << "at " << x << "," << y;
+        }
+    }
+    SelectObject(sdc, oldS);
+    DeleteObject(sbmp);
+    DeleteDC(sdc);
+  }
+}
+
 TEST(GdiClip, ClipRectanglesLimitDrawingAndSaveDcRestoresThem) {
   Canvas c(40, 40);
   HBRUSH red = CreateSolidBrush(kRed);
@@ -544,6 +605,58 @@ TEST(GdiText, TextStaysUprightWhenLogicalYGrowsUpwards) {
   EXPECT_GT(width(top), 3 * width(bottom));
   SelectObject(c.dc, old);
   DeleteObject(font);
+}
+
+// Glyphs kept from earlier text draw exactly what rendering them anew draws. All cases are drawn
+// one after another with glyphs kept in between, then each again alone after forgetting them: the
+// same glyphs at the same size differ only in turn, stretch, render mode or pixel fraction (the
+// first glyph of turned and narrowed text starts on a whole pixel), so a kept glyph taken for the
+// wrong case shows.
+TEST(GdiText, KeptGlyphsDrawWhatRenderingAnewDraws) {
+  struct Case {
+    const char* name;
+    LONG escapement, width;
+    BYTE quality;
+    double x;  // the pen's position: turned text has fractional pen positions
+  } cases[] = {
+      {"upright", 0, 0, DEFAULT_QUALITY, 10},
+      {"upright, not smoothed", 0, 0, NONANTIALIASED_QUALITY, 10},
+      {"turned by 17 degrees", 170, 0, DEFAULT_QUALITY, 10},
+      {"turned by 17 degrees, one pixel on", 170, 0, DEFAULT_QUALITY, 11},
+      {"turned a quarter", 900, 0, DEFAULT_QUALITY, 60},
+      {"turned a half", 1800, 0, DEFAULT_QUALITY, 150},
+      {"turned by 17 degrees, not smoothed", 170, 0, NONANTIALIASED_QUALITY, 10},
+      {"narrowed", 0, 9, DEFAULT_QUALITY, 10},
+  };
+  auto draw = [](const Case& k) {
+    auto canvas = std::make_unique<Canvas>(160, 90);
+    HFONT font = CreateFontW(-21, k.width, k.escapement, k.escapement, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0,
+                             k.quality, 0, u"Arial");
+    HGDIOBJ old = SelectObject(canvas->dc, font);
+    SetBkMode(canvas->dc, TRANSPARENT);
+    TextOutW(canvas->dc, (INT)k.x, 60, u"Wag Wag", 7);
+    SelectObject(canvas->dc, old);
+    DeleteObject(font);
+    return canvas;
+  };
+  auto pixels = [](const Canvas& c) {
+    std::vector<COLORREF> v;
+    for (LONG y = 0; y < c.h; y++)
+      for (LONG x = 0; x < c.w; x++) v.push_back(c.Px(x, y));
+    return v;
+  };
+  ZPlatGdiForgetRenderedGlyphs();
+  std::vector<std::vector<COLORREF>> kept;
+  for (const Case& k : cases) kept.push_back(pixels(*draw(k)));
+  for (size_t i = 0; i < sizeof cases / sizeof cases[0]; i++) {
+    ZPlatGdiForgetRenderedGlyphs();
+    auto anew = draw(cases[i]);
+    EXPECT_EQ(pixels(*anew), kept[i]) << cases[i].name;
+    EXPECT_GT(anew->CountNot(kWhite), 100) << cases[i].name;
+    // Drawn again from the glyphs just kept.
+    EXPECT_EQ(pixels(*draw(cases[i])), kept[i]) << cases[i].name;
+  }
+  draw(cases[2])->Save("text_kept_glyphs");
 }
 
 TEST(GdiText, HugeGlyphsAreFilledWithinTheClipOnly) {

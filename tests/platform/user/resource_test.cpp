@@ -64,7 +64,10 @@ TEST_F(ResourceTest, FindResourceFindsDataTypesAndLanguages) {
     LPCWSTR type;
     DWORD error;
   } missing[] = {{MAKEINTRESOURCEW(301), RT_RCDATA, ERROR_RESOURCE_NAME_NOT_FOUND},
-                 {MAKEINTRESOURCEW(300), RT_ACCELERATOR, ERROR_RESOURCE_TYPE_NOT_FOUND}};
+                 {MAKEINTRESOURCEW(300), RT_ACCELERATOR, ERROR_RESOURCE_TYPE_NOT_FOUND},
+                 // "#" with more than digits, or a number beyond 16 bits, names no id.
+                 {u"#300x", RT_RCDATA, ERROR_RESOURCE_NAME_NOT_FOUND},
+                 {u"#65836", RT_RCDATA, ERROR_RESOURCE_NAME_NOT_FOUND}};
   for (auto& c : missing) {
     SetLastError(0);
     EXPECT_EQ(FindResourceW(module_, c.name, c.type), nullptr);

@@ -187,10 +187,22 @@ struct Printer {
   std::u16string name;
   HANDLE handle = nullptr;
   std::u16string driverPath;  // Windows path of the rendering core
+  std::u16string configPath;  // Windows path of the printer interface module
   std::string driverFolder;   // Linux path of the driver folder
   ~Printer() {
     if (handle) ClosePrinter(handle);
   }
+};
+
+// A reference on a module for as long as it lives (none when the module does not load).
+struct ModuleHold {
+  HMODULE module;
+  explicit ModuleHold(const std::u16string& path) : module(LoadLibraryW(path.c_str())) {}
+  ~ModuleHold() {
+    if (module) FreeLibrary(module);
+  }
+  ModuleHold(const ModuleHold&) = delete;
+  ModuleHold& operator=(const ModuleHold&) = delete;
 };
 
 bool OpenNamedPrinter(const std::string& requested, Printer* p, std::string* error) {
@@ -211,6 +223,7 @@ bool OpenNamedPrinter(const std::string& requested, Printer* p, std::string* err
   }
   const auto* info = reinterpret_cast<const DRIVER_INFO_2W*>(buf.data());
   p->driverPath = info->pDriverPath;
+  if (info->pConfigFile) p->configPath = info->pConfigFile;
   std::string linux;
   if (zplat::LinuxPathFromWindows(info->pDriverPath, &linux) != ERROR_SUCCESS) {
     *error = "the printer's driver path cannot be read";
@@ -748,6 +761,10 @@ int main(int argc, char** argv) {
   std::string fileError;
   if (!CheckDriverFiles(printer.handle, &fileError)) return Fail(kExitPrint, fileError);
   if (!haveModel) return Fail(kExitPrint, error);
+  // The printer's interface module stays loaded for the whole run, as a print host keeps the driver
+  // it prints with: each spooler call below finds it started instead of loading and starting it
+  // anew. Taken after the driver files are found whole.
+  ModuleHold heldInterface(printer.configPath);
 
   zplat::engine::JobError jobError;
   std::shared_ptr<const zplat::engine::Job> job = zplat::engine::ParseJobFile(o.job, &jobError);

@@ -117,7 +117,8 @@ ModelDataFile* OpenModelFile(LPCWSTR pszPath) {
   file->bSizeKnown = TRUE;
   if (size == 0) return file;
 
-  BYTE* image = static_cast<BYTE*>(AllocZeroed(size));
+  // The reads fill the image; only what the file no longer holds is zeroed after them.
+  BYTE* image = static_cast<BYTE*>(HeapAlloc(GetProcessHeap(), 0, size));
   if (!image) return file;
   DWORD have = 0;
   while (have < size) {
@@ -130,6 +131,7 @@ ModelDataFile* OpenModelFile(LPCWSTR pszPath) {
     if (got == 0) break;  // the file became shorter: the rest stays zero
     have += got;
   }
+  if (image && have < size) std::memset(image + have, 0, size - have);
   file->pImage = image;
   SetFilePointer(file->hFile, 0, nullptr, FILE_BEGIN);
   if (image) {
