@@ -422,6 +422,15 @@ TEST_F(SheetToolTest, OfficeFeaturesOfTheShippedModelReachTheJobHeader) {
         {"DPEPAGEPOSITION", "TOP"}, {"DPENUMBERING", "ON"}, {"DPENUMBERINGSTART", "25"},
         {"DPENUMBERINGSIZE", "LARGE"}, {"HEADERFOOTER", "ON"}, {"HFSETTING", "2"}, {"HEADERNUMBER", "OFF"},
         {"FOOTERNUMBER", "NUMBERONLY"}, {"HFCOLOR", "BLUE"}}},
+      // The running number the printer prints, switched on with the page's own Numbering box and
+      // set in the Date/Time Setting dialog that the box makes available: start number, density
+      // (light, the printer's density level 1 of 3) and size reach the job; the numbering of the
+      // header and footer stays off.
+      {"numbering-from-the-page",
+       "page Watermarks/Forms\nclick Numbering\nclick \"Date/Time Setting\"\ntype 1714 7\npick 2605 Light\n"
+       "pick 2607 Small\nok\nok\n",
+       {{"DPENUMBERING", "ON"}, {"DPENUMBERINGSTART", "7"}, {"DPENUMBERINGDENSITY", "1"},
+        {"DPENUMBERINGSIZE", "SMALL"}, {"NUMBERING", "OFF"}, {"DPEDATETIME", "OFF"}}},
       {"header-footer-positions",
        "page Watermarks/Forms\nclick \"Header / Footer\"\nclick \"Header / Footer Setting\"\n"
        "pick 2565 Right\npick 2567 Left\nok\nok\n",
