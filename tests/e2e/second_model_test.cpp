@@ -356,6 +356,123 @@ TEST_F(SecondModelTest, AWatermarksDetailsAreWrittenOnlyWhenTheWatermarkIsOn) {
   }
 }
 
+// The second printer's overlays come from one list (3104, "Overlay") on the Watermarks/Forms page: a
+// form of the computer made by a form-creation job and then printed on every page, or an overlay
+// stored in the device, chosen with the device's overlay list. Printing a form while there is
+// none keeps the page with the model's message.
+TEST_F(SecondModelTest, TheOverlayListPrintsAFormOrChoosesAnOverlayOfTheDevice) {
+  // No form yet: the page says so and stays, so the sheet's OK does not close it.
+  ToolRun none = Sheet("page Watermarks/Forms\npick 3104 \"Print a Form\"\nok\n", "overlay-none");
+  ASSERT_EQ(none.status, 0) << none.err << none.out;
+  EXPECT_NE(none.out.find("printing preferences: cancelled"), std::string::npos) << none.out;
+  const std::string said = ReadAll(Dir() / "overlay-none" / "messages.txt");
+  EXPECT_NE(said.find("No overlay form is registered."), std::string::npos) << said;
+
+  // A form-creation job (the list's "Create a Form") puts nothing on paper and saves its page as
+  // a form of the user's list.
+  const fs::path form = Dir() / "letterhead.qfm";
+  const std::string created = (Dir() / "form.prn").string();
+  ToolRun make = Run({ZEDQ_PRINT_TOOL, "--printer", kPrinter, "--set", "nOverlay_Switch_op=1", "--form-file",
+                      form.string(), "--form-name", "Letterhead", "-o", created,
+                      std::string(ZEDQ_SOURCE_DIR) + "/examples/sample.job"});
+  ASSERT_EQ(make.status, 0) << make.err;
+  EXPECT_TRUE(fs::exists(form));
+  EXPECT_EQ(pxl::decodeFile(created).count("BeginPage"), 0u);
+
+  // Printed with the form: its stream is defined once and run on each page.
+  ToolRun host = Sheet(
+      "page Watermarks/Forms\npick 3104 \"Print a Form\"\npick 1326 \"letterhead.qfm (Letterhead)\"\n"
+      "picture overlay-form\nok\n",
+      "overlay-form");
+  ASSERT_EQ(host.status, 0) << host.err << host.out;
+  std::string settings = ReadAll(Dir() / "overlay-form" / "settings.txt");
+  for (const char* key : {"\nnOverlay_Switch_op=2\n", "\nnFormListPos=0\n"})
+    EXPECT_NE(settings.find(key), std::string::npos) << key << settings;
+  pxl::Document doc = Print("overlay-form");
+  ASSERT_TRUE(doc.ok()) << doc.problemText();
+  ASSERT_EQ(doc.count("BeginStream"), 1u) << pxl::format(doc);
+  const std::string stream = doc.first("BeginStream").text("StreamName");
+  EXPECT_EQ(doc.count("ExecStream"), doc.count("BeginPage"));
+  for (const pxl::Operator* op : doc.all("ExecStream")) EXPECT_EQ(op->text("StreamName"), stream);
+
+  // A device with two stored overlays: choosing "Device Overlay" reads them, and the Overlay
+  // Information dialog takes number 7 for the front (the back follows the front) at 80 %. The
+  // device prints its own overlay: the job carries no form.
+  const fs::path device = Dir() / "overlay-device.ini";
+  std::ofstream(device) << "[dev]\nnetwork = 1\nbidi = 1\naddress = 192.0.2.41\n[oap]\nreachable = 1\n"
+                           "credentialfree = 1\ndevoverlays = 1|1|Letterhead|A4|Lef|FullColor|2025|04|01|Dpi600x600;"
+                           "7|1|Invoice|A3|Sef|Black|2025|11|20|Dpi600x600\n";
+  setenv("ZEDQ_DEVICE_SCRIPT", device.c_str(), 1);
+  struct Unset {
+    ~Unset() { unsetenv("ZEDQ_DEVICE_SCRIPT"); }
+  } unset;
+  ToolRun dev = Sheet(
+      "page Watermarks/Forms\npick 3104 \"Device Overlay\"\nclick \"Overlay Information\"\n"
+      "pick 3116 \"Printer Overlay 7\"\ntype 3121 80\npicture device-overlay-dialog\nok\n"
+      "picture device-overlay-page\nok\n",
+      "overlay-device");
+  ASSERT_EQ(dev.status, 0) << dev.err << dev.out;
+  EXPECT_EQ(ReadAll(Dir() / "overlay-device" / "messages.txt"), "");
+  settings = ReadAll(Dir() / "overlay-device" / "settings.txt");
+  for (const char* key : {"\nnOverlay_Switch_op=3\n", "\nDevOvlInfo.bDevOvlSurfacePrint=1\n",
+                          "\nDevOvlInfo.DevOvlSurface.nDevOvlNo=7\n", "\nDevOvlInfo.DevOvlSurface.nDevOvlDensity=80\n",
+                          "\nDevOvlInfo.DevOvlBack.nDevOvlNo=7\n"})
+    EXPECT_NE(settings.find(key), std::string::npos) << key << settings;
+  doc = Print("overlay-device");
+  ASSERT_TRUE(doc.ok()) << doc.problemText();
+  EXPECT_EQ(doc.count("BeginPage"), 3u);
+  EXPECT_EQ(doc.count("BeginStream"), 0u);
+  EXPECT_EQ(doc.count("ExecStream"), 0u);
+}
+
+// The shared overlay folder (a network folder, here one the tools map to a folder of this
+// machine): the administrator sets it on the printer's Settings page, a user creates a shared form
+// in it ("Create a Shared Form"), and another user finds it in the list and prints with it.
+TEST_F(SecondModelTest, AFormCreatedInTheSharedFolderIsPrintedByAnotherUser) {
+  const fs::path folder = Dir() / "shared-forms";
+  fs::create_directories(folder);
+  const std::string share = "\\\\srv\\ovl=" + folder.string();
+  auto sheet = [&](const std::string& script, const std::string& name, bool printerSheet = false) {
+    const fs::path file = Dir() / (name + ".txt");
+    std::ofstream(file) << script;
+    std::vector<std::string> all = {ZEDQ_SHEET_TOOL, "--share", share, "--printer", kPrinter, "-o", (Dir() / name).string()};
+    if (printerSheet) all.push_back("--printer-sheet");
+    all.push_back(file.string());
+    return Run(all);
+  };
+  ToolRun setup = sheet("page Settings\nclick \"Use the Shared Overlay Folder\"\ntype 3291 \\\\srv\\ovl\nok\nok\n",
+                        "shared-settings", true);
+  ASSERT_EQ(setup.status, 0) << setup.err << setup.out;
+  EXPECT_EQ(ReadAll(Dir() / "shared-settings" / "messages.txt"), "");
+
+  ToolRun create = sheet("page Watermarks/Forms\npick 3104 \"Create a Shared Form\"\nok\n", "shared-create");
+  ASSERT_EQ(create.status, 0) << create.err << create.out;
+  EXPECT_NE(ReadAll(Dir() / "shared-create" / "settings.txt").find("\nnOverlay_Switch_op=4\n"), std::string::npos);
+  const std::string made = (Dir() / "shared-create.prn").string();
+  ToolRun make = Run({ZEDQ_PRINT_TOOL, "--share", share, "--printer", kPrinter, "--devmode",
+                      (Dir() / "shared-create" / "devmode.bin").string(), "--form-file", "\\\\srv\\ovl\\team.qfm",
+                      "--form-name", "Team", "-o", made, std::string(ZEDQ_SOURCE_DIR) + "/examples/sample.job"});
+  ASSERT_EQ(make.status, 0) << make.err;
+  EXPECT_TRUE(fs::exists(folder / "team.qfm"));
+
+  // Another user: the form is in the list, taken as soon as printing a form is chosen.
+  ASSERT_TRUE(ZPlatSetCurrentUser(u"carol"));
+  ToolRun use = sheet("page Watermarks/Forms\npick 3104 \"Print a Form\"\npicture shared-form\nok\n", "shared-use");
+  ASSERT_EQ(use.status, 0) << use.err << use.out;
+  const std::string settings = ReadAll(Dir() / "shared-use" / "settings.txt");
+  for (const char* key : {"\nnOverlay_Switch_op=2\n", "\nnFormListPos=0\n"})
+    EXPECT_NE(settings.find(key), std::string::npos) << key << settings;
+  const std::string printed = (Dir() / "shared-use.prn").string();
+  ToolRun print = Run({ZEDQ_PRINT_TOOL, "--share", share, "--printer", kPrinter, "--devmode",
+                       (Dir() / "shared-use" / "devmode.bin").string(), "-o", printed,
+                       std::string(ZEDQ_SOURCE_DIR) + "/examples/sample.job"});
+  ASSERT_EQ(print.status, 0) << print.err;
+  const pxl::Document doc = pxl::decodeFile(printed);
+  ASSERT_TRUE(doc.ok()) << doc.problemText();
+  EXPECT_EQ(doc.count("BeginStream"), 1u);
+  EXPECT_EQ(doc.count("ExecStream"), doc.count("BeginPage"));
+}
+
 // A paper of 297 x 1300 mm given to zedq-print: longer than the long paper the model takes as it
 // is (up to 1200 mm), it is a large custom paper, printed on the output paper chosen for it. Without
 // one the job goes on the default paper and the tool says so, naming the setting; with one (A3) the

@@ -422,6 +422,15 @@ TEST_F(SheetToolTest, OfficeFeaturesOfTheShippedModelReachTheJobHeader) {
         {"DPEPAGEPOSITION", "TOP"}, {"DPENUMBERING", "ON"}, {"DPENUMBERINGSTART", "25"},
         {"DPENUMBERINGSIZE", "LARGE"}, {"HEADERFOOTER", "ON"}, {"HFSETTING", "2"}, {"HEADERNUMBER", "OFF"},
         {"FOOTERNUMBER", "NUMBERONLY"}, {"HFCOLOR", "BLUE"}}},
+      // The running number the printer prints, switched on with the page's own Numbering box and
+      // set in the Date/Time Setting dialog that the box makes available: start number, density
+      // (light, the printer's density level 1 of 3) and size reach the job; the numbering of the
+      // header and footer stays off.
+      {"numbering-from-the-page",
+       "page Watermarks/Forms\nclick Numbering\nclick \"Date/Time Setting\"\ntype 1714 7\npick 2605 Light\n"
+       "pick 2607 Small\nok\nok\n",
+       {{"DPENUMBERING", "ON"}, {"DPENUMBERINGSTART", "7"}, {"DPENUMBERINGDENSITY", "1"},
+        {"DPENUMBERINGSIZE", "SMALL"}, {"NUMBERING", "OFF"}, {"DPEDATETIME", "OFF"}}},
       {"header-footer-positions",
        "page Watermarks/Forms\nclick \"Header / Footer\"\nclick \"Header / Footer Setting\"\n"
        "pick 2565 Right\npick 2567 Left\nok\nok\n",
@@ -545,6 +554,74 @@ TEST_F(SheetToolTest, TheMachinePhaseDecidesWhetherTheDeviceInformationPasswordC
   EXPECT_GT(length, 0);
   const std::string stored(reinterpret_cast<const char*>(record), sizeof record);
   EXPECT_EQ(stored.find("s3cret"), std::string::npos);
+}
+
+// A 24-bit BMP of the given size, stored bottom row first as an application's DIB usually is, in a
+// colour ramp so that its rows differ.
+void WriteBmp(const fs::path& file, int width, int height) {
+  const int stride = (width * 3 + 3) / 4 * 4;
+  std::string bytes(54 + size_t(stride) * height, '\0');
+  auto put32 = [&](size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) bytes[at + i] = char((v >> (8 * i)) & 0xFF);
+  };
+  bytes[0] = 'B';
+  bytes[1] = 'M';
+  put32(2, uint32_t(bytes.size()));
+  put32(10, 54);
+  put32(14, 40);
+  put32(18, uint32_t(width));
+  put32(22, uint32_t(height));
+  bytes[26] = 1;
+  bytes[28] = 24;
+  put32(34, uint32_t(stride) * height);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      char* px = &bytes[54 + size_t(y) * stride + size_t(x) * 3];
+      px[0] = char(x * 255 / width);
+      px[1] = char(y * 255 / height);
+      px[2] = char((x + y) & 0xFF);
+    }
+  std::ofstream(file, std::ios::binary) << bytes;
+}
+
+// The image compression chosen on the Quality page codes the job's photographs: with "JPEG" a
+// colour photograph at least 1280 pixels wide goes to the printer as JPEG and a narrower one in
+// delta rows; with "Delta Row" both go in delta rows. Each image's CompressMode is read back from
+// the printed stream (2 JPEG, 3 delta row).
+TEST_F(SheetToolTest, TheImageCompressionChosenOnTheQualityPageCodesThePhotographs) {
+  WriteBmp(Dir() / "wide.bmp", 1280, 32);
+  WriteBmp(Dir() / "narrow.bmp", 400, 32);
+  std::ofstream(Dir() / "photos.job") << "document \"Photographs\"\npage\n"
+                                         "image wide.bmp 100 100 2560 64\nimage narrow.bmp 100 400 800 64\nend\n";
+  const struct {
+    const char* choice;
+    int64_t wide, narrow;  // CompressMode of the two images
+  } cases[] = {{"JPEG", 2, 3}, {"Delta Row", 3, 3}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.choice);
+    const std::string name = std::string("compression-") + (c.wide == 2 ? "jpeg" : "delta");
+    ToolRun run = Sheet(std::string("page Quality\npick \"Image Compression\" \"") + c.choice + "\"\nok\n", name);
+    ASSERT_EQ(run.status, 0) << run.err << run.out;
+    const std::string prn = (Dir() / (name + ".prn")).string();
+    ToolRun print = Run({ZEDQ_PRINT_TOOL, "--devmode", (Dir() / name / "devmode.bin").string(), "-o", prn,
+                         (Dir() / "photos.job").string()});
+    ASSERT_EQ(print.status, 0) << print.err;
+    const pxl::Document doc = pxl::decodeFile(prn);
+    ASSERT_TRUE(doc.ok()) << doc.problemText();
+    // The CompressMode of each image's data, by the image's source width.
+    std::vector<std::pair<int64_t, std::vector<int64_t>>> images;
+    for (const pxl::Operator* op : doc.ops()) {
+      if (op->name == "BeginImage") images.push_back({op->integer("SourceWidth"), {}});
+      if (op->name == "ReadImage" && !images.empty()) images.back().second.push_back(op->integer("CompressMode"));
+    }
+    ASSERT_EQ(images.size(), 2u) << pxl::format(doc);
+    EXPECT_EQ(images[0].first, 1280);
+    EXPECT_EQ(images[1].first, 400);
+    for (int64_t mode : images[0].second) EXPECT_EQ(mode, c.wide);
+    for (int64_t mode : images[1].second) EXPECT_EQ(mode, c.narrow);
+    EXPECT_FALSE(images[0].second.empty());
+    EXPECT_FALSE(images[1].second.empty());
+  }
 }
 
 // The default printer of a fresh host state is installed as AddPrinterW installs one: its driver

@@ -182,9 +182,10 @@ class QualityPageTest : public zplat::test::HostTest {
 };
 
 // What the shipped model offers: the colour mode as a list with the two-colour choice, resolution,
-// colour matching with its Setting... button, pattern, luster, colour separation, toner save, edge
-// strength and black-only printing (greyed while the job is in colour); no radio buttons, no
-// compression, and never trapping, overprint, 4-point characters or diminished barcodes.
+// colour matching with its Setting... button, pattern, image compression, luster, colour
+// separation, toner save, edge strength and black-only printing (greyed while the job is in
+// colour); no radio buttons, and never trapping, overprint, 4-point characters or diminished
+// barcodes.
 TEST_F(QualityPageTest, TheShippedModelShowsWhatItOffers) {
   const std::vector<BYTE> in = Start();
   Run(in, [&](HWND sheet, HWND page) {
@@ -199,7 +200,7 @@ TEST_F(QualityPageTest, TheShippedModelShowsWhatItOffers) {
         {kPrintBlack, true, false},      {kPrintBlackKind, true, false},
         {kColorAdjust, true, true},      {kColorMatch, true, true},
         {kColorSetting, true, false},    {kResolution, true, true},
-        {kPattern, true, true},          {kCompression, false, false},
+        {kPattern, true, true},          {kCompression, true, true},
         {kLuster, true, true},           {kSeparation, true, true},
         {kTonerSave, true, true},        {kPoint4, false, false},
         {kDiminBarcode, false, false},   {kEdge, true, true},

@@ -270,13 +270,16 @@ TEST_F(RasterJobs, JpegWhereTheSettingsPickIt) {
   EXPECT_EQ(Modes(DecodeImages(blt4.doc).at(0).raster), "3");
   EXPECT_EQ(DecodeImages(blt4.doc).at(0).rgb, Pixels(img));
 
-  // nCompressMode 4: images at least 1280 wide, and only bottom-up bitmaps (here: a mirrored
-  // stretch, whose mirrored copy is bottom-up); a top-down one is delta-row coded (8 rows of
-  // 3840 bytes to a block).
+  // nCompressMode 4: images at least 1280 wide, and only bottom-up bitmaps (a BMP stored bottom
+  // row first, or a mirrored stretch, whose mirrored copy is bottom-up); a top-down one is
+  // delta-row coded (8 rows of 3840 bytes to a block).
   TestImage wide = MakeImage(1280, 16, 24, 13);
   std::string wideName = Image("wide.bmp", wide);
+  std::string wideTopDown = Image("wide-top-down.bmp", wide, true);
+  EXPECT_EQ(Modes(DecodeImages(Play("image " + wideName + " 0 0 1280 32", jpeg(4)).doc).at(0).raster), "2");
+  EXPECT_EQ(Modes(DecodeImages(Play("image " + wideTopDown + " 0 100 1280 -16", jpeg(4)).doc).at(0).raster), "2");
+  EXPECT_EQ(Modes(DecodeImages(Play("image " + wideTopDown + " 0 0 1280 32", jpeg(4)).doc).at(0).raster), "33");
   EXPECT_EQ(Modes(DecodeImages(Play("image " + wideName + " 0 100 1280 -16", jpeg(4)).doc).at(0).raster), "2");
-  EXPECT_EQ(Modes(DecodeImages(Play("image " + wideName + " 0 0 1280 32", jpeg(4)).doc).at(0).raster), "33");
   EXPECT_EQ(Modes(DecodeImages(Play("image " + name + " 0 100 64 -48", jpeg(4)).doc).at(0).raster), "3");
   // With nCompressMode 5 large images are first reduced by the engine: a longer side of 1024.
   TestImage large = MakeImage(1500, 1200, 24, 19);

@@ -86,7 +86,7 @@ TestImage MakeDiscMask(int width, int height) {
   return m;
 }
 
-void WriteBmp(const std::string& path, const TestImage& image) {
+void WriteBmp(const std::string& path, const TestImage& image, bool topDown) {
   const int bpp = image.bpp;
   const uint32_t stride = ((uint32_t(image.width) * bpp + 31) / 32) * 4;
   const uint32_t colors = bpp <= 8 ? (1u << bpp) : 0;
@@ -98,7 +98,7 @@ void WriteBmp(const std::string& path, const TestImage& image) {
   Put32(s, offset);
   Put32(s, 40);
   Put32(s, image.width);
-  Put32(s, image.height);  // bottom-up
+  Put32(s, topDown ? uint32_t(-image.height) : uint32_t(image.height));  // negative: top row first
   Put16(s, 1);
   Put16(s, bpp);
   Put32(s, 0);
@@ -114,7 +114,8 @@ void WriteBmp(const std::string& path, const TestImage& image) {
     s += char((c >> 16) & 0xFF);
     s += char(0);
   }
-  for (int y = image.height - 1; y >= 0; --y) {
+  for (int i = 0; i < image.height; ++i) {
+    const int y = topDown ? i : image.height - 1 - i;
     std::string row(stride, '\0');
     for (int x = 0; x < image.width; ++x) {
       uint32_t v = image.pixels[(size_t)y * image.width + x];
@@ -229,8 +230,8 @@ void ImageJobs::TearDown() {
   HostTest::TearDown();
 }
 
-std::string ImageJobs::Image(const std::string& name, const TestImage& image) {
-  WriteBmp(dir_ + "/" + name, image);
+std::string ImageJobs::Image(const std::string& name, const TestImage& image, bool topDown) {
+  WriteBmp(dir_ + "/" + name, image, topDown);
   return name;
 }
 

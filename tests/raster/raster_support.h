@@ -36,7 +36,8 @@ struct TestImage {
 TestImage MakeImage(int width, int height, int bpp, uint32_t seed = 1);
 // A one-bit mask: 1 (draw) inside a centred disc.
 TestImage MakeDiscMask(int width, int height);
-void WriteBmp(const std::string& path, const TestImage& image);
+// Stored bottom row first, as most DIBs are, unless topDown (a BMP of negative height).
+void WriteBmp(const std::string& path, const TestImage& image, bool topDown = false);
 
 // One image of the output as RGB pixels (0xRRGGBB, top row first), with how it was coded.
 struct DecodedImage {
@@ -62,7 +63,7 @@ class ImageJobs : public zplat::test::HostTest {
   void SetUp() override;
   void TearDown() override;
   std::string Dir() const { return dir_; }
-  std::string Image(const std::string& name, const TestImage& image);
+  std::string Image(const std::string& name, const TestImage& image, bool topDown = false);
   PlayedJob Play(const std::string& pageBody, const std::function<void(BYTE* oem)>& edit = nullptr);
 
  private:

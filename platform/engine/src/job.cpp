@@ -32,6 +32,9 @@ struct Image {
   LONG stride = 0;
   std::vector<uint8_t> bits;  // top-down rows
   zeng::Palette pal;
+  // Stored bottom row first (a BMP of positive height): drawn from a bottom-up surface, as GDI
+  // hands such a DIB to the driver.
+  bool bottomUp = false;
 };
 
 constexpr LONG kMaxImageSide = 30000;
@@ -138,6 +141,7 @@ bool LoadBmp(const std::vector<uint8_t>& d, Image* img, std::string* err) {
                 : bpp == 24 ? BMF_24BPP
                             : BMF_32BPP;
   img->stride = stride;
+  img->bottomUp = !topDown;
   img->bits.assign((size_t)stride * h, 0);
   for (LONG y = 0; y < h; ++y) {
     LONG srcRow = topDown ? y : (h - 1 - y);
@@ -1203,8 +1207,8 @@ class Player {
 
   bool Cosmetic() const { return !(la_.fl & (LA_GEOMETRIC | LA_STYLED)); }
 
-  zeng::Surface* ImageBitmap(const Image& img) {
-    zeng::Surface* s = zeng::NewBitmap(img.w, img.h, img.format, true);
+  zeng::Surface* ImageBitmap(const Image& img, bool keepOrientation = false) {
+    zeng::Surface* s = zeng::NewBitmap(img.w, img.h, img.format, !(keepOrientation && img.bottomUp));
     if (!s) return nullptr;
     for (LONG y = 0; y < img.h; ++y)
       std::memcpy(static_cast<uint8_t*>(s->so.pvScan0) + (ptrdiff_t)y * s->so.lDelta,
@@ -1412,7 +1416,7 @@ class Player {
 
   void PlayImage(const Op& op, POINTL org) {
     const Image& img = *op.image;
-    zeng::Surface* src = ImageBitmap(img);
+    zeng::Surface* src = ImageBitmap(img, true);
     zeng::Surface* mask = op.mask ? ImageBitmap(*op.mask) : nullptr;
     if (!src || (op.mask && !mask)) {
       if (src) EngDeleteSurface(src->so.hsurf);

@@ -41,6 +41,7 @@
 #include "driverfiles.h"
 #include "modelvalues.h"
 #include "oemdevkeys.h"
+#include "shares.h"
 #include "rulecheck.h"
 #include "setreport.h"
 #include "easyset/inidoc.h"
@@ -68,6 +69,7 @@ struct Options {
   std::string settingsFile;
   std::string formFile;  // the answer of a form-creation job's file dialog
   std::string formName;  // the form's name typed into that dialog
+  std::vector<std::string> shares;  // --share values, \\SERVER\SHARE=FOLDER
   bool help = false;
   int progress = -1;  // -1: when stderr is a terminal
   bool quiet = false;
@@ -89,8 +91,12 @@ void PrintUsage(FILE* out) {
           "  --set KEY=VALUE      changes one setting of the job, by its settings-file key (below);\n"
           "                       may be given several times, applied in order\n"
           "  --form-file FILE     the form file a form-creation job (--set bCreateForm=1) saves: the\n"
-          "                       answer of its file dialog\n"
+          "                       answer of its file dialog (a path of this machine, or a network\n"
+          "                       path \\\\SERVER\\SHARE\\NAME of a --share)\n"
           "  --form-name NAME     the name of that form, typed into the same dialog\n"
+          "  --share \\\\SERVER\\SHARE=FOLDER\n"
+          "                       the network folder reaches FOLDER of this machine for this run (the\n"
+          "                       host state has no network); may be given several times\n"
           "  --progress           shows \"page n of m\" on stderr even when it is not a terminal\n"
           "  --no-progress        never shows progress\n"
           "  -q, --quiet          no progress and no summary line\n"
@@ -140,6 +146,10 @@ bool ParseArgs(int argc, char** argv, Options* o, std::string* error) {
       if (!next(&o->formFile)) return false;
     } else if (a == "--form-name") {
       if (!next(&o->formName)) return false;
+    } else if (a == "--share") {
+      std::string value;
+      if (!next(&value)) return false;
+      o->shares.push_back(value);
     } else if (a == "--progress") {
       o->progress = 1;
     } else if (a == "--no-progress") {
@@ -744,6 +754,9 @@ int main(int argc, char** argv) {
     return Fail(kExitUsage, "the output file " + o.output + " is the job file itself");
 
   Printer printer;
+  ZPlatHostRoot();  // sets up the host state folder on first use
+  for (const std::string& share : o.shares)
+    if (!zprint::MapShare(share, &error)) return Fail(kExitUsage, error);
   if (!OpenNamedPrinter(o.printer, &printer, &error)) {
     if (o.help) {
       PrintHelp(nullptr, nullptr, nullptr);
@@ -853,8 +866,14 @@ int main(int argc, char** argv) {
   // A form-creation job asks for its form file in a file dialog: answered with --form-file.
   if (!o.formFile.empty()) {
     zplat::FileDialogAnswer answer;
-    const std::string form = std::filesystem::absolute(o.formFile).lexically_normal().string();
-    answer.path = zplat::WindowsPathFromLinux(form);
+    // A network path (\\SERVER\SHARE\...) is the answer as it stands; any other is a path of
+    // this machine.
+    if (o.formFile.rfind("\\\\", 0) == 0) {
+      answer.path = zplat::Utf16FromUtf8(o.formFile);
+    } else {
+      const std::string form = std::filesystem::absolute(o.formFile).lexically_normal().string();
+      answer.path = zplat::WindowsPathFromLinux(form);
+    }
     const std::u16string name = zplat::Utf16FromUtf8(o.formName);
     answer.act = [name](HWND, HWND child) {
       if (child && !name.empty()) zplat::TypeText(GetDlgItem(child, 1281), name);

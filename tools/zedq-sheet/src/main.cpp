@@ -25,6 +25,7 @@
 #include "oemdevkeys.h"
 #include "printable.h"
 #include "script.h"
+#include "shares.h"
 #include "settings/oemdev.h"
 #include "settings/oemdevcore.h"
 
@@ -45,6 +46,7 @@ struct Options {
   std::string output;
   std::string devmodeIn;
   std::string dialog;  // a dialog of the driver opened alone, by its export name
+  std::vector<std::string> shares;  // --share values, \\SERVER\SHARE=FOLDER
   bool printerSheet = false;
   bool help = false;
 };
@@ -64,6 +66,9 @@ void PrintUsage(FILE* out) {
           "  --dialog NAME        one dialog of the driver instead of a sheet: Popup_UserAuthenticDlg or\n"
           "                       Popup_MiddleServerAuthenticDlg (the print-time authentication dialogs)\n"
           "  --devmode FILE       the device mode the sheet starts from (a devmode.bin of an earlier run)\n"
+          "  --share \\\\SERVER\\SHARE=FOLDER\n"
+          "                       the network folder reaches FOLDER of this machine for this run (the\n"
+          "                       host state has no network); may be given several times\n"
           "  -h, --help           this text\n"
           "\n"
           "Exit status: 0 the script ran, 1 the sheet could not be opened or a file not written,\n"
@@ -93,6 +98,10 @@ bool ParseArgs(int argc, char** argv, Options* o, std::string* error) {
       if (!next(&o->dialog)) return false;
     } else if (a == "--printer-sheet") {
       o->printerSheet = true;
+    } else if (a == "--share") {
+      std::string value;
+      if (!next(&value)) return false;
+      o->shares.push_back(value);
     } else if (a.size() > 1 && a[0] == '-') {
       *error = "unknown option " + a;
       return false;
@@ -718,6 +727,8 @@ int Run(const Options& o) {
   if (!fs::is_directory(out)) return Fail(kExitFailed, "cannot make the folder " + o.output);
 
   ZPlatHostRoot();  // sets up the host state folder on first use
+  for (const std::string& share : o.shares)
+    if (!zprint::MapShare(share, &error)) return Fail(kExitUsage, error);
   std::u16string name =
       o.printer.empty() ? std::u16string(ZPLAT_DEFAULT_PRINTER) : zplat::Utf16FromUtf8(o.printer);
   HANDLE printer = nullptr;

@@ -443,10 +443,21 @@ INT_PTR OnSourceChange(HWND hDlg, LPPROPSHEETPAGEW pPage) {
   OEMDEV* pOem = GetSheetOemDev(pPage);
   if (!pOem) return 1;
   const BYTE old = pOem->nOverlay_Switch_op;
+  const SHORT oldPos = pOem->nFormListPos;
   CommitOverlaySourceCombo(hDlg, pPage);
+  // Printing a form of the list takes its first form when none is chosen yet, as ticking Overlay
+  // does on the models without the source list: the list shows that form selected, and a job
+  // with no form chosen would be refused as one whose form is missing.
+  if (pOem->nOverlay_Switch_op == OVERLAY_SOURCE_HOST_PRINT && old != OVERLAY_SOURCE_HOST_PRINT &&
+      pOem->nFormListPos == -1 && ListRows(hDlg, OC_FORM_LIST) > 0) {
+    pOem->nFormListPos = 0;
+    SendDlgItemMessageW(hDlg, OC_FORM_LIST, LB_SETCURSEL, 0, 0);
+    CommitOverlayFormListSelection(hDlg, pPage);
+  }
   const LONG lRules = DoConstraintsImpl(0, hDlg, OverlayTipWindow, OC_SOURCE, -1, 0);
   if (lRules == CONSTRAINT_DECLINED || lRules == CONSTRAINT_FORBIDDEN) {
     pOem->nOverlay_Switch_op = old;
+    pOem->nFormListPos = oldPos;
     SelectOverlaySourceCombo(hDlg, pPage);
   }
   BuildHintTexts(hDlg, pPage, OVERLAY_PAGE_ID, 1);
