@@ -238,7 +238,7 @@ TEST_F(LayoutDialogsTest, RulesOnTheMarginAndShiftLinesShowTheirIcons) {
                             Start([&](OEMDEV& o) { o.nPaperSize = c.paper; }),
                             [&](HWND sheet, HWND page) {
                               controls = Visible(page, 1288) && Visible(page, 1212);
-                              margin = shown(page, 2223);
+                              margin = shown(page, 2224);
                               shift = shown(page, 2212);
                               zplat::Click(GetDlgItem(sheet, IDCANCEL));
                             },

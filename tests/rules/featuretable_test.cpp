@@ -92,7 +92,7 @@ TEST(ControlBindingTable, RowsKindsAndSharedControls) {
       {"PBSpinWidth", "", 2319, CONTROL_KIND_EDIT, 2317, {2308}, {2320}},
       {"DPE_PageNumStartNum", "", 2241, CONTROL_KIND_EDIT, 0, {2055, 191, 2551, 224}, {1378}},
       // A check box and the button or list on its line share the line's icon.
-      {"BindingShift", "", 1288, CONTROL_KIND_CHECK, 2223, {101, 201}, {}},
+      {"BindingShift", "", 1288, CONTROL_KIND_CHECK, 2224, {101, 201}, {}},
       {"SetImageShift", "", 1212, CONTROL_KIND_BUTTON, 2212, {101, 201}, {}},
       {"PrintWithBlack_op", "", 2356, CONTROL_KIND_COMBO, 2354, {196, 105, 205, 2531}, {}},
       {"EdgeType_op", "", 2348, CONTROL_KIND_COMBO, 2346, {105, 205}, {}},

@@ -60,7 +60,7 @@ ControlBindingEntry ControlBindingTable[CONTROL_BINDING_ROWS + 1] = {
     {{101, 201}, 1230, 5, "AdhesiveBind", "", 2209, {}, 0},
     {{101, 201}, 1128, 6, "DriverBooklet", "", 0, {}, 0},
     {{101, 201}, 1046, 1, "BindingEdge", "", 2224, {1049}, 0},
-    {{101, 201}, 1288, 5, "BindingShift", "", 2223, {}, 0},
+    {{101, 201}, 1288, 5, "BindingShift", "", 2224, {}, 0},
     {{101, 201}, 1052, 6, "SetBindingShift", "", 2223, {}, 0},
     {{101, 201}, 1291, 5, "ImageShift", "", 2212, {}, 0},
     {{101, 201}, 1212, 6, "SetImageShift", "", 2212, {}, 0},
