@@ -90,6 +90,8 @@ TEST(ControlBindingTable, RowsKindsAndSharedControls) {
       {"OvlForm_Location", "", 1619, CONTROL_KIND_COMBO, 1643, {127}, {}},
       {"DevOvlBackSelDensity", "", 3133, CONTROL_KIND_EDIT, 3260, {3108}, {3134}},
       {"PBSpinWidth", "", 2319, CONTROL_KIND_EDIT, 2317, {2308}, {2320}},
+      {"WM_Size", "", 1689, CONTROL_KIND_EDIT, 0, {111}, {1349}},
+      {"WM_Angle", "", 1344, CONTROL_KIND_EDIT, 0, {111}, {1346}},
       {"DPE_PageNumStartNum", "", 2241, CONTROL_KIND_EDIT, 0, {2055, 191, 2551, 224}, {1378}},
       // A check box and the button or list on its line share the line's icon.
       {"BindingShift", "", 1288, CONTROL_KIND_CHECK, 2224, {101, 201}, {}},
