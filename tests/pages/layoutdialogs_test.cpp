@@ -57,7 +57,20 @@ const char kRules[] =
     "  term BindShift_Mode BindShift_Auto compare=eq\n"
     "  postfix 0 end\n"
     "  action change param=252\n"
-    "  action grey\n\n";
+    "  action grey\n\n"
+    // On B5 paper the binding margin's check box and the image shift's button show their icons.
+    "rule dependent\n"
+    "  target BindingShift -\n"
+    "  result BindingShift -\n"
+    "  term PaperSize B5 compare=eq\n"
+    "  postfix 0 end\n"
+    "  action icon param=231\n\n"
+    "rule dependent\n"
+    "  target SetImageShift -\n"
+    "  result SetImageShift -\n"
+    "  term PaperSize B5 compare=eq\n"
+    "  postfix 0 end\n"
+    "  action icon param=231\n\n";
 const char kAvailability[] =
     "rule availability\n"
     "  target PrintPosition PrnPos_BackEdge\n"
@@ -98,6 +111,8 @@ const fs::path& DriverFolder() {
               "  entry Cst_209 \"Pages on A5 paper are placed from left to right.\"\n");
   InsertAfter(model, "section ChgMessageStr",
               "  entry Chg_252 \"- The back side will take the front side's margin.\\\\n\"\n");
+  InsertAfter(model, "section ToolChipStr",
+              "  entry Tip_231 \"Margins and shifts on B5 paper are checked by the printer.\"\n");
   g_driverFolder = drivercopy::MakeDriverCopy("layoutdlg", rules, model);
   return g_driverFolder;
 }
@@ -182,6 +197,8 @@ class LayoutDialogsTest : public drivercopy::DriverCopyTest<DriverFolder, &g_dri
 namespace {
 
 constexpr SHORT kA5 = 11;
+constexpr SHORT kB5 = 13;
+constexpr SHORT kA4 = 9;
 
 // Cancel after changes leaves the working settings byte for byte as they were before the dialog.
 void ExpectCancelKeeps(HWND page, int button, const std::function<void(HWND dialog)>& changes) {
@@ -202,6 +219,36 @@ void ExpectCancelKeeps(HWND page, int button, const std::function<void(HWND dial
 
 // Print position: the back edge is refused on A5 paper with the rule's message and the buttons go
 // back; on A4 the centre is taken, the job asks the printer for it, and Cancel keeps what was there.
+// The binding margin's check box and the image shift's button stand on a line with an information
+// icon: a rule on either shows that icon while it holds and hides it when it no longer does.
+TEST_F(LayoutDialogsTest, RulesOnTheMarginAndShiftLinesShowTheirIcons) {
+  auto shown = [](HWND page, int id) {
+    RECT rc{};
+    GetWindowRect(GetDlgItem(page, id), &rc);
+    return Visible(page, id) && Enabled(page, id) && rc.right > rc.left;
+  };
+  struct Case {
+    SHORT paper;
+    bool icons;
+  } cases[] = {{kB5, true}, {kA4, false}};
+  for (const Case& c : cases) {
+    bool margin = !c.icons, shift = !c.icons, controls = false;
+    std::vector<BYTE> out;
+    ASSERT_EQ(IDCANCEL, Run(
+                            Start([&](OEMDEV& o) { o.nPaperSize = c.paper; }),
+                            [&](HWND sheet, HWND page) {
+                              controls = Visible(page, 1288) && Visible(page, 1212);
+                              margin = shown(page, 2224);
+                              shift = shown(page, 2212);
+                              zplat::Click(GetDlgItem(sheet, IDCANCEL));
+                            },
+                            &out));
+    EXPECT_TRUE(controls) << c.paper;
+    EXPECT_EQ(c.icons, margin) << c.paper;
+    EXPECT_EQ(c.icons, shift) << c.paper;
+  }
+}
+
 TEST_F(LayoutDialogsTest, PrintPosition) {
   std::vector<BYTE> out;
   size_t logged = zplat::MessageBoxLog().size();

@@ -494,17 +494,28 @@ class QualityModelTest : public QualityPageTest {
   // A driver folder of its own: copies of the driver's files (a module of another file is loaded
   // afresh and reads its model data), its model data compiled from the shipped source after the
   // edit.
-  void UseModel(const std::function<void(std::string&)>& edit, const std::string& name = "driver") {
+  // With `rules`, the shipped settings rules are edited and compiled too.
+  void UseModel(const std::function<void(std::string&)>& edit, const std::string& name = "driver",
+                const std::function<void(std::string&)>& rules = nullptr) {
     const fs::path folder = fs::path(HostRoot()) / name;
     fs::create_directories(folder);
     for (const auto& entry : fs::directory_iterator(ZEDQ_BIN_DIR))
-      if (entry.is_regular_file() && entry.path().filename() != "ZEDQ_DEV.VDF")
+      if (entry.is_regular_file() && entry.path().filename() != "ZEDQ_DEV.VDF" &&
+          !(rules && entry.path().filename() == "ZEDQ_UIC.VDF"))
         fs::copy_file(entry.path(), folder / entry.path().filename());
-    std::string source = ReadAll(fs::path(ZEDQ_SOURCE_DIR) / "model" / "QN450-3" / "ZEDQ_DEV.vdfsrc");
+    const fs::path model = fs::path(ZEDQ_SOURCE_DIR) / "model" / "QN450-3";
+    std::string source = ReadAll(model / "ZEDQ_DEV.vdfsrc");
     edit(source);
     const std::vector<uint8_t> data = modeloverride::CompileEdited(source, "ZEDQ_DEV.vdfsrc");
     std::ofstream(folder / "ZEDQ_DEV.VDF", std::ios::binary)
         .write(reinterpret_cast<const char*>(data.data()), std::streamsize(data.size()));
+    if (rules) {
+      std::string text = ReadAll(model / "ZEDQ_UIC.vdfsrc");
+      rules(text);
+      const std::vector<uint8_t> compiled = modeloverride::CompileEdited(text, "ZEDQ_UIC.VDF");
+      std::ofstream(folder / "ZEDQ_UIC.VDF", std::ios::binary)
+          .write(reinterpret_cast<const char*>(compiled.data()), std::streamsize(compiled.size()));
+    }
     setenv("ZEDQ_DRIVER_DIR", folder.c_str(), 1);
   }
 };
@@ -595,6 +606,49 @@ TEST_F(QualityModelTest, DriverCopyProtectionLocksTonerSave) {
         },
         IDCANCEL);
   }
+}
+
+// The kind lists of black-only printing and of edge strength share the information icon of their
+// line with the check box: a rule on either list shows that icon while it holds (grayscale, so that
+// the black-only icon's own reason for colour jobs stays out of it) and hides it again after.
+TEST_F(QualityModelTest, ARuleOnAKindListShowsTheIconOfItsLine) {
+  UseModel([](std::string& s) {
+    Replace(s, "section ToolChipStr\n",
+            "section ToolChipStr\n  entry Tip_230 \"At 1200 dpi the kind is chosen by the printer.\"\n");
+  }, "kind-icons", [](std::string& rules) {
+    const std::string icons =
+        "rule dependent\n  target PrintWithBlack_op -\n  result PrintWithBlack_op -\n"
+        "  term Resolution 1200dpi compare=eq\n  postfix 0 end\n  action icon param=230\n\n"
+        "rule dependent\n  target EdgeType_op -\n  result EdgeType_op -\n"
+        "  term Resolution 1200dpi compare=eq\n  postfix 0 end\n  action icon param=230\n\n";
+    rules.insert(rules.find("# --- Option availability"), icons);
+  });
+  struct Seen {
+    bool black = true, edge = true;
+  } at600, at1200, back;
+  auto look = [](HWND page) { return Seen{IconShown(page, 2354), IconShown(page, 2346)}; };
+  Run(
+      Start([](OEMDEV& o) {
+        o.nColorMode = 1;
+        o.bPrintBlack = 1;
+        o.bEdgeType = 1;
+      }),
+      [&](HWND, HWND page) {
+        EXPECT_TRUE(Visible(page, kPrintBlackKind));
+        EXPECT_TRUE(Visible(page, kEdgeLevel));
+        at600 = look(page);
+        zplat::ChooseComboItem(GetDlgItem(page, kResolution), k1200dpi);
+        at1200 = look(page);
+        zplat::ChooseComboItem(GetDlgItem(page, kResolution), k600dpi);
+        back = look(page);
+      },
+      IDCANCEL);
+  EXPECT_FALSE(at600.black);
+  EXPECT_FALSE(at600.edge);
+  EXPECT_TRUE(at1200.black);
+  EXPECT_TRUE(at1200.edge);
+  EXPECT_FALSE(back.black);
+  EXPECT_FALSE(back.edge);
 }
 
 }  // namespace

@@ -90,7 +90,19 @@ TEST(ControlBindingTable, RowsKindsAndSharedControls) {
       {"OvlForm_Location", "", 1619, CONTROL_KIND_COMBO, 1643, {127}, {}},
       {"DevOvlBackSelDensity", "", 3133, CONTROL_KIND_EDIT, 3260, {3108}, {3134}},
       {"PBSpinWidth", "", 2319, CONTROL_KIND_EDIT, 2317, {2308}, {2320}},
+      {"WM_Size", "", 1689, CONTROL_KIND_EDIT, 0, {111}, {1349}},
+      {"WM_Angle", "", 1344, CONTROL_KIND_EDIT, 0, {111}, {1346}},
       {"DPE_PageNumStartNum", "", 2241, CONTROL_KIND_EDIT, 0, {2055, 191, 2551, 224}, {1378}},
+      // A check box and the button or list on its line share the line's icon.
+      {"BindingShift", "", 1288, CONTROL_KIND_CHECK, 2224, {101, 201}, {}},
+      {"SetImageShift", "", 1212, CONTROL_KIND_BUTTON, 2212, {101, 201}, {}},
+      {"PrintWithBlack_op", "", 2356, CONTROL_KIND_COMBO, 2354, {196, 105, 205, 2531}, {}},
+      {"EdgeType_op", "", 2348, CONTROL_KIND_COMBO, 2346, {105, 205}, {}},
+      // The booklet button takes the adhesive binding's place but not its icon, and the black
+      // overprint kind, never offered, has none; the Staple list has none beside it.
+      {"DriverBooklet", "", 1128, CONTROL_KIND_BUTTON, 0, {101, 201}, {}},
+      {"BlackOverPrint_op", "", 3158, CONTROL_KIND_COMBO, 0, {105}, {}},
+      {"Staple_op", "", 1047, CONTROL_KIND_COMBO, 0, {110, 202}, {}},
   };
   for (const Telling& t : telling) {
     const ControlBindingEntry* found = nullptr;
@@ -106,7 +118,7 @@ TEST(ControlBindingTable, RowsKindsAndSharedControls) {
     EXPECT_EQ(std::vector<LONG>(found->alCompanionIds, found->alCompanionIds + t.companions.size()),
               t.companions);
   }
-  // Every icon a row names is one the icon table can show; 146 icons stand beside 163 rows.
+  // Every icon a row names is one the icon table can show; 146 icons stand beside 167 rows.
   std::set<LONG> icons;
   int rowsWithIcon = 0;
   for (const ControlBindingEntry* b = ControlBindingTable; b->szFeature[0]; ++b) {
@@ -118,7 +130,7 @@ TEST(ControlBindingTable, RowsKindsAndSharedControls) {
     EXPECT_NE(icon->lControlId, 0) << b->szFeature << " names icon " << b->lInfoIconId;
   }
   EXPECT_EQ(icons.size(), 146u);
-  EXPECT_EQ(rowsWithIcon, 163);
+  EXPECT_EQ(rowsWithIcon, 167);
   // The binding-edge control is found by its id whatever name it carries now.
   const LONG edge = FindBindingRowByControl(FEATURE_BINDING_EDGE_CONTROL);
   EXPECT_EQ(ControlBindingTable[edge].lInfoIconId, 2224);

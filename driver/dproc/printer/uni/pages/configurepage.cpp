@@ -712,6 +712,8 @@ void InitConfigurePage(HWND hDlg, LPPROPSHEETPAGEW pPage) {
     g_cfg.pfnTrayProc = reinterpret_cast<WNDPROC>(
         SetWindowLongPtrW(tray, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(TrayListProc)));
     InitMediaTypeListColumns(hDlg, CFG_TRAY_LIST, TRUE);
+    // The model's trays with the media stored for them, until the device is asked.
+    FillMediaTypeList(hDlg, pPage, CFG_TRAY_LIST);
   }
   ReplaceDlgDispStringCmnItem(hDlg, g_CommonDispStrings, CONFIGURE_PAGE_ID, pPage);
   if (const DispStringRow* table = FindDialogDispStrings(CONFIGURE_PAGE_ID))
