@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <zedq/textfit.h>
+
 #include "devicelink/cipher/credentialcipher.h"
 #include "devicelink/cipher/drivercipher.h"
 #include "modeldata/cmndcdata.h"
@@ -346,7 +348,8 @@ INT PjlWideToCodePage(LPCWSTR pszText, INT nChars, CHAR* pOut, INT nSize, UINT n
   if (!work) return 0;
   int n = WideCharToMultiByte(nCodePage, 0, pszText, nChars, work, nChars * 3, nullptr, nullptr);
   if (n > 0) {
-    INT copy = n < nSize ? n : nSize;
+    // What fits, never the first bytes of a character whose last bytes do not.
+    INT copy = zedq::FitBytes(work, n, nSize, nCodePage);
     std::memcpy(pOut, work, copy);
     if (copy < nSize) pOut[copy] = 0;
   }

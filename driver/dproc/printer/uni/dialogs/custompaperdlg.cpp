@@ -8,6 +8,8 @@
 #include <cstring>
 #include <initializer_list>
 
+#include <zedq/spoolerfetch.h>
+
 #include "dialogs/custompaper.h"
 #include "dialogs/detailframe.h"
 #include "dialogstrings.h"
@@ -417,24 +419,21 @@ BOOL IsCustomPaperNameUnique(HWND hDlg, LONG lOwnRow, LPCWSTR pszName) {
   }
   LPPROPSHEETPAGEW page = PageOf(hDlg);
   HANDLE printer = page ? GetSheetPrinter(page) : nullptr;
-  DWORD needed = 0, count = 0;
-  EnumFormsW(printer, 1, nullptr, 0, &needed, &count);
-  if (!needed) return TRUE;
-  auto* forms = static_cast<BYTE*>(LocalAlloc(LPTR, needed));
-  BOOL unique = TRUE;
-  if (forms && EnumFormsW(printer, 1, forms, needed, &needed, &count)) {
-    const SheetPaperLists* lists = GetSheetPaperLists(page);
-    for (DWORD i = 0; i < count && unique; ++i) {
-      const auto* form = reinterpret_cast<const FORM_INFO_1W*>(forms) + i;
-      if (!form->pName || lstrcmpiW(form->pName, pszName) != 0) continue;
-      BOOL own = FALSE;
-      for (LONG k = 0; lists && k < lists->CustomPaperBuf.nCount && k < CUSTOM_PAPER_COUNT; ++k)
-        if (lstrcmpiW(lists->CustomPaperBuf.Entry[k].szName, form->pName) == 0) own = TRUE;
-      if (!own) unique = FALSE;
-    }
+  DWORD count = 0;
+  const std::vector<BYTE> block = zedq::FetchForms(printer, 1, &count);
+  if (block.empty()) return TRUE;
+  const auto* forms = reinterpret_cast<const FORM_INFO_1W*>(block.data());
+  if (count > block.size() / sizeof(FORM_INFO_1W)) count = DWORD(block.size() / sizeof(FORM_INFO_1W));
+  const SheetPaperLists* lists = GetSheetPaperLists(page);
+  for (DWORD i = 0; i < count; ++i) {
+    const FORM_INFO_1W* form = forms + i;
+    if (!form->pName || lstrcmpiW(form->pName, pszName) != 0) continue;
+    BOOL own = FALSE;
+    for (LONG k = 0; lists && k < lists->CustomPaperBuf.nCount && k < CUSTOM_PAPER_COUNT; ++k)
+      if (lstrcmpiW(lists->CustomPaperBuf.Entry[k].szName, form->pName) == 0) own = TRUE;
+    if (!own) return FALSE;
   }
-  if (forms) LocalFree(forms);
-  return unique;
+  return TRUE;
 }
 
 // The checks of the entry being edited; 0 and the control to focus when one refuses it.
