@@ -38,3 +38,30 @@ template <typename T>
 void FreeDialogState(HWND hDlg) {
   if (hDlg) delete static_cast<T*>(RemovePropW(hDlg, kDialogStateProperty));
 }
+
+// A control a dialog subclasses keeps its own window procedure with itself (a window property), so
+// that two dialogs of one kind each call on, and put back, their own control's procedure.
+inline constexpr WCHAR kControlProcProperty[] = u"ZedqControlProc";
+
+// Gives the control the procedure; false when it could not keep its own.
+inline bool SubclassControl(HWND hCtrl, WNDPROC proc) {
+  if (!hCtrl || GetPropW(hCtrl, kControlProcProperty)) return false;
+  auto own = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(hCtrl, GWLP_WNDPROC));
+  if (!own || !SetPropW(hCtrl, kControlProcProperty, reinterpret_cast<HANDLE>(own))) return false;
+  SetWindowLongPtrW(hCtrl, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(proc));
+  return true;
+}
+
+// What the subclassing procedure passes every message on to.
+inline LRESULT CallControlProc(HWND hCtrl, UINT uMsg, WPARAM wParam, LPARAM lParam) {
+  auto own = reinterpret_cast<WNDPROC>(GetPropW(hCtrl, kControlProcProperty));
+  return own ? CallWindowProcW(own, hCtrl, uMsg, wParam, lParam)
+             : DefWindowProcW(hCtrl, uMsg, wParam, lParam);
+}
+
+// Puts the control's own procedure back.
+inline void UnsubclassControl(HWND hCtrl) {
+  if (!hCtrl) return;
+  if (auto own = reinterpret_cast<WNDPROC>(RemovePropW(hCtrl, kControlProcProperty)))
+    SetWindowLongPtrW(hCtrl, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(own));
+}
