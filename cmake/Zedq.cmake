@@ -137,8 +137,10 @@ endfunction()
 
 # A driver module: a shared object named exactly like the Windows module (ZEDQ_PRC.DLL ...),
 # written to the driver folder build/bin/.
+# EXPORTS: the module's export list, a version script in its folder naming every export (held to
+# the built module by tests/e2e/exports_test.cpp).
 function(zedq_module target)
-  cmake_parse_arguments(A "" "FILE_NAME" "SOURCES;LIBS;INCLUDES" ${ARGN})
+  cmake_parse_arguments(A "" "FILE_NAME;EXPORTS" "SOURCES;LIBS;INCLUDES" ${ARGN})
   add_library(${target} SHARED ${A_SOURCES})
   target_compile_options(${target} PRIVATE ${ZEDQ_MODULE_FLAGS})
   target_include_directories(${target} PRIVATE ${ZEDQ_DRIVER_INCLUDE} ${A_INCLUDES})
@@ -147,6 +149,11 @@ function(zedq_module target)
   # module's; --no-undefined: every symbol is resolved at link time (not in the fuzz build, whose
   # modules take the sanitizer and coverage entry points from the fuzzer program that loads them).
   target_link_options(${target} PRIVATE -Wl,-Bsymbolic)
+  if(A_EXPORTS)
+    set(list ${CMAKE_CURRENT_SOURCE_DIR}/${A_EXPORTS})
+    target_link_options(${target} PRIVATE -Wl,--version-script=${list})
+    set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${list})
+  endif()
   if(NOT ZEDQ_FUZZ)
     target_link_options(${target} PRIVATE -Wl,--no-undefined)
   endif()

@@ -118,6 +118,31 @@ TEST_F(ShareNumberTest, CancelPutsBackWhatEachKeystrokeStored) {
   EXPECT_EQ(0, Long(&oem().bDigit));
 }
 
+// Two share-number dialogs open at once (the second opened while the first is still up) keep their
+// own data: each Cancel puts back what its own dialog found, not what the other one found.
+TEST_F(ShareNumberTest, TwoOpenAtOnceEachCancelToWhatItFound) {
+  work().ShareNumberDlgTarget = SHARE_NUMBER_TARGET_COPY_PROTECT;
+  LONG start = 25, digits = 0;
+  std::memcpy(&oem().dwStartNumber, &start, 4);
+  std::memcpy(&oem().bDigit, &digits, 4);
+  LONG afterSecond = 0;
+  INT_PTR second = 0;
+  zplat::PushDialogScript([&](HWND first) {
+    TypeInto(first, 2109, u"4321");
+    zplat::PushDialogScript([&](HWND d) {
+      TypeInto(d, 2109, u"999");
+      zplat::Click(GetDlgItem(d, IDCANCEL));
+    });
+    second = OpenShareNumberDlg(first, &page_);
+    afterSecond = Long(&oem().dwStartNumber);
+    zplat::Click(GetDlgItem(first, IDCANCEL));
+  });
+  EXPECT_EQ(2, OpenShareNumberDlg(nullptr, &page_));
+  EXPECT_EQ(2, second);
+  EXPECT_EQ(4321, afterSecond);               // the second dialog's Cancel: what it found
+  EXPECT_EQ(25, Long(&oem().dwStartNumber));  // the first dialog's Cancel: what it found
+}
+
 TEST_F(ShareNumberTest, FromTheHeaderFooterDialogItEditsTheHeaderFooterNumbering) {
   LONG start = 42, cpStart = 5, cpDigits = 1;
   std::memcpy(&oem().dwHFE_StartNumber, &start, 4);

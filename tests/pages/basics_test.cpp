@@ -641,6 +641,42 @@ TEST_F(BasicsPageTest, TheUserAndAuthenticationDialogsOpenFromThePage) {
   EXPECT_EQ(memmem(oem.abyDepartmentPass, sizeof oem.abyDepartmentPass, "4711", 4), nullptr);
 }
 
+// With ZEDQ_DEBUG the sheet's events and the rules' answers are traced while a person types the
+// secure-print and department passwords; the trace holds no part of either.
+TEST_F(BasicsPageTest, TheTraceFollowsThePageAndKeepsThePasswordsOut) {
+  std::vector<BYTE> in = Default(), out;
+  setenv("ZEDQ_DEBUG", "all", 1);
+  const size_t from = zplat::DebugOutputLog().size();
+  const int rc = Run(in, out, [&](HWND, HWND page) {
+    zplat::PushDialogScript([&](HWND dlg) {
+      Type(dlg, 2027, u"Kq7Zx4Vw");
+      Click(dlg, IDOK);
+    });
+    Pick(page, 1138, u"Secure Print");
+    zplat::PushDialogScript([&](HWND dlg) {
+      Type(dlg, 1870, u"sales");
+      Type(dlg, 2029, u"Jm4Yp9");
+      Click(dlg, IDOK);
+    });
+    Click(page, 2170);
+  });
+  unsetenv("ZEDQ_DEBUG");
+  ASSERT_EQ(rc, IDOK);
+  ASSERT_EQ(+Doc(out).oem.nOutputMethod, 3);
+  std::string trace;
+  const auto& log = zplat::DebugOutputLog();
+  for (size_t i = from; i < log.size(); ++i) trace.append(log[i].begin(), log[i].end());
+  EXPECT_NE(trace.find("zedq sheet: Prc_DocPaper1Proc "), std::string::npos) << trace;
+  EXPECT_NE(trace.find(": control 1138, notification "), std::string::npos) << trace;
+  EXPECT_NE(trace.find(": applied\n"), std::string::npos) << trace;
+  EXPECT_NE(trace.find("zedq rules: check: control 1138, mode 0"), std::string::npos) << trace;
+  EXPECT_NE(trace.find("zedq rules: answer: OK\n"), std::string::npos) << trace;
+  for (const std::string secret : {"Kq7Zx4Vw", "Jm4Yp9"})
+    for (size_t i = 0; i + 3 <= secret.size(); ++i)
+      EXPECT_EQ(trace.find(secret.substr(i, 3)), std::string::npos) << secret.substr(i, 3) << " in\n"
+                                                                    << trace;
+}
+
 // The authentication icon stands beside the Authentication/Department button on a model that offers
 // the button, as the other information icons of the page do.
 // The Store Job list, as tall as its pictured items make it, ends above the buttons under it; the

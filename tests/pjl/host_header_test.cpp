@@ -7,6 +7,7 @@
 #include <winspool.h>
 #include <zplat/engine_host.h>
 #include <zplat/testkit.h>
+#include <zplat/user.h>
 
 #include <cstddef>
 #include <cstdlib>
@@ -808,6 +809,63 @@ TEST_F(HostHeader, EveryEntryCaseThroughTheEngineHost) {
     }
   }
   EXPECT_GT(outcomes.size(), 200u);
+}
+
+}  // namespace
+
+namespace {
+
+// The trace of one job with every category on: the header's lines with the secure-print password
+// and the user-authentication password masked, nothing of either in any form.
+TEST_F(HostHeader, TraceShowsTheHeaderAndNoSecret) {
+  StoredPasswords keys;
+  const std::string secure = "Kq7Zx4Vw2Hj";
+  const std::string user = "Jm4Yp9Rt8Lc";
+  InstallHardDisk();
+  const Settings secureJob = [&](OEMDEV& o) {
+    o.nOutputMethod = 3;
+    o.nUserType = 1;
+    std::memcpy(o.szUserName, u"ana", 8);
+    o.nSecurePrintPassLen =
+        static_cast<SHORT>(StoredPasswords::Store(o.abySecurePrintPass, sizeof o.abySecurePrintPass, secure));
+    o.nUserPassLen = static_cast<SHORT>(StoredPasswords::Store(o.abyUserPass, sizeof o.abyUserPass, user));
+  };
+
+  struct TraceOn {
+    TraceOn() { setenv("ZEDQ_DEBUG", "pjl,rules,sheet", 1); }
+    ~TraceOn() { unsetenv("ZEDQ_DEBUG"); }
+  };
+  std::string trace;
+  pxl::Document doc;
+  {
+    TraceOn on;
+    const size_t from = zplat::DebugOutputLog().size();
+    doc = Header(secureJob);
+    const auto& log = zplat::DebugOutputLog();
+    for (size_t i = from; i < log.size(); ++i) trace.append(log[i].begin(), log[i].end());
+  }
+  // Both passwords went to the printer, enciphered.
+  const std::string sentHold = doc.pjlSet("HOLDPASSWORD").value_or("");
+  const std::string sentAuth = doc.pjlSet("AUTHPASSWORD").value_or("");
+  ASSERT_EQ(DeviceDeciphers(sentHold), secure);
+  ASSERT_EQ(DeviceDeciphers(sentAuth), user);
+
+  // The trace has the header's lines, the secrets' values masked.
+  EXPECT_NE(trace.find("zedq pjl: @PJL SET HOLDPASSWORD=\"***\"\n"), std::string::npos) << trace;
+  EXPECT_NE(trace.find("zedq pjl: @PJL SET AUTHPASSWORD=\"***\"\n"), std::string::npos) << trace;
+  EXPECT_NE(trace.find("zedq pjl: @PJL SET USERNAME=\"Ana\"\n"), std::string::npos) << trace;
+  // No part of either password, plain or as sent: no run of four of its characters.
+  for (const std::string& secret : {secure, user, sentHold, sentAuth}) {
+    for (size_t i = 0; i + 4 <= secret.size(); ++i)
+      EXPECT_EQ(trace.find(secret.substr(i, 4)), std::string::npos) << secret.substr(i, 4) << " in\n"
+                                                                    << trace;
+  }
+
+  // Without ZEDQ_DEBUG nothing is traced.
+  const size_t from = zplat::DebugOutputLog().size();
+  Header(secureJob);
+  for (size_t i = from; i < zplat::DebugOutputLog().size(); ++i)
+    EXPECT_NE(zplat::DebugOutputLog()[i].substr(0, 5), u"zedq ") << "traced without ZEDQ_DEBUG";
 }
 
 }  // namespace

@@ -413,6 +413,11 @@ TEST_F(Templates, ValueHelpers) {
   EXPECT_STREQ(wide, "\xe9");
   PjlWideToUtf8(u"\u00e9", 1, wide, sizeof wide);
   EXPECT_STREQ(wide, "\xc3\xa9");
+  // A value cut to its room ends where a whole character ends.
+  PjlWideToUtf8(u"a\u00e9", 2, wide, 2);
+  EXPECT_EQ(std::string(wide, 2), std::string("a\0", 2));
+  PjlWideToCodePage(u"ab\u3042", 3, wide, 3, 932);
+  EXPECT_EQ(std::string(wide, 3), std::string("ab\0", 3));
 
   std::string date = Expand("\"%s{API(DateStamp),8,,}\"");
   ASSERT_EQ(date.size(), 8u);

@@ -3,6 +3,9 @@
 #include <string>
 #include <vector>
 
+#include <zedq/spoolerfetch.h>
+#include <zedq/textfit.h>
+
 #include "frame/printerinfo.h"
 #include "rnd_test_support.h"
 #include "settings/oemdev.h"
@@ -174,5 +177,114 @@ TEST_F(PrinterInfo, ConversionsStayInsideTheirOutput) {
   CHAR narrow[8];
   EXPECT_EQ(WideToCodePage(u"abcdefghij", -1, narrow, sizeof narrow, 1252), 7);
   EXPECT_STREQ(narrow, "abcdefg");
+  // A double-byte character that would lose its second byte is left out whole.
+  EXPECT_EQ(WideToCodePage(u"abcdef\u3042", -1, narrow, sizeof narrow, 932), 6);
+  EXPECT_STREQ(narrow, "abcdef");
+  EXPECT_EQ(WideToCodePage(u"abcde\u3042", -1, narrow, sizeof narrow, 932), 7);
+  EXPECT_STREQ(narrow, "abcde\x82\xA0");
+}
+
+// The one fit rule: the longest leading part whose bytes fit, never a part of a character.
+TEST(TextFit, KeepsWholeCharactersOnly) {
+  struct Case {
+    const char* text;
+    int maxBytes;
+    UINT cp;
+    int fits;
+  } cases[] = {
+      {"abcdef", 4, 1252, 4},
+      {"ab\x82\xA0cd", 3, 932, 2},  // the lead byte would stand alone
+      {"ab\x82\xA0cd", 4, 932, 4},
+      {"ab\x82", 8, 932, 3},                  // a lead byte at the end counts alone
+      {"a\xC3\xA9b", 2, CP_UTF8, 1},          // two-byte sequence
+      {"a\xE3\x81\x82", 3, CP_UTF8, 1},       // three-byte sequence
+      {"a\xF0\x9F\x98\x80b", 5, CP_UTF8, 5},  // four-byte sequence
+      {"", 4, 932, 0},
+      {"abc", 0, 932, 0},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(zedq::FitBytes(c.text, -1, c.maxBytes, c.cp), c.fits) << c.text << "/" << c.maxBytes;
+  // UTF-16: the surrogate pair stays together; a character's code-page form decides.
+  EXPECT_EQ(zedq::FitChars(u"a\U0001F600b", -1, 4, CP_UTF8), 1);
+  EXPECT_EQ(zedq::FitChars(u"a\U0001F600b", -1, 5, CP_UTF8), 3);
+  EXPECT_EQ(zedq::FitChars(u"ab\u3042c", -1, 3, 932), 2);
+  EXPECT_EQ(zedq::FitChars(u"ab\u3042c", -1, 4, 932), 3);
+  CHAR out[4];
+  EXPECT_EQ(zedq::CopyFitted(out, sizeof out, "a\x82\xA0\x82\xA2", -1, 932), 3);
+  EXPECT_STREQ(out, "a\x82\xA0");
+}
+
+// The spooler's two-step fetch: the size first, then the data; again when the size grew between
+// the two calls; the reason of a failure in the last error.
+TEST(SpoolerFetch, AsksForTheSizeThenFetches) {
+  std::vector<DWORD> sizesAsked;
+  DWORD available = 40;
+  auto growing = [&](BYTE* data, DWORD size, DWORD* needed) -> DWORD {
+    sizesAsked.push_back(size);
+    *needed = available;
+    if (size == 0) available += 8;  // another process writes a longer value after the first call
+    if (size < *needed) return ERROR_MORE_DATA;
+    std::memset(data, 'x', available);
+    return ERROR_SUCCESS;
+  };
+  std::vector<BYTE> block = zedq::FetchSpoolerBlock(growing);
+  EXPECT_EQ(block.size(), 48u);
+  EXPECT_EQ(sizesAsked, (std::vector<DWORD>{0, 40, 48}));
+
+  auto missing = [](BYTE*, DWORD, DWORD* needed) -> DWORD {
+    *needed = 0;
+    return ERROR_FILE_NOT_FOUND;
+  };
+  SetLastError(0);
+  EXPECT_TRUE(zedq::FetchSpoolerBlock(missing).empty());
+  EXPECT_EQ(GetLastError(), DWORD(ERROR_FILE_NOT_FOUND));
+
+  auto empty = [](BYTE*, DWORD, DWORD* needed) -> DWORD {
+    *needed = 0;
+    return ERROR_SUCCESS;
+  };
+  EXPECT_TRUE(zedq::FetchSpoolerBlock(empty).empty());
+  EXPECT_EQ(GetLastError(), DWORD(ERROR_SUCCESS));
+
+  auto small = [](BYTE* data, DWORD size, DWORD* needed) -> DWORD {
+    *needed = 4;
+    if (size < 4) return ERROR_INSUFFICIENT_BUFFER;
+    std::memset(data, 1, 4);
+    return ERROR_SUCCESS;
+  };
+  EXPECT_TRUE(zedq::FetchSpoolerBlock(small, 8).empty());  // shorter than the record asked for
+  EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_DATA));
+
+  // A size that never settles gives up after three calls.
+  DWORD calls = 0;
+  auto restless = [&](BYTE*, DWORD size, DWORD* needed) -> DWORD {
+    ++calls;
+    *needed = size + 16;
+    return ERROR_INSUFFICIENT_BUFFER;
+  };
+  EXPECT_TRUE(zedq::FetchSpoolerBlock(restless).empty());
+  EXPECT_EQ(calls, 3u);
+}
+
+TEST_F(PrinterInfo, SpoolerFetchReadsTheRealSpooler) {
+  std::vector<BYTE> info = zedq::FetchPrinter(printer_, 2, sizeof(PRINTER_INFO_2W));
+  const PRINTER_INFO_2W* p2 = zedq::BlockRecord<PRINTER_INFO_2W>(info);
+  ASSERT_NE(p2, nullptr);
+  EXPECT_EQ(std::u16string(p2->pPrinterName), u"QN450-3");
+  std::vector<BYTE> driver = zedq::FetchPrinterDriver(printer_, 1);
+  ASSERT_NE(zedq::BlockRecord<DRIVER_INFO_1W>(driver), nullptr);
+
+  const char value[] = "stored value";
+  zplat::test::SetUser(u"Admin", true);  // printer data needs an administrator
+  zplat::test::OpenedPrinter admin(PRINTER_ALL_ACCESS);
+  ASSERT_EQ(SetPrinterDataW(admin, const_cast<LPWSTR>(u"FetchProbe"), REG_BINARY,
+                            reinterpret_cast<BYTE*>(const_cast<char*>(value)), sizeof value),
+            DWORD(ERROR_SUCCESS));
+  DWORD type = 0;
+  std::vector<BYTE> data = zedq::FetchPrinterData(admin, u"FetchProbe", &type);
+  EXPECT_EQ(std::string(data.begin(), data.end()), std::string(value, sizeof value));
+  EXPECT_EQ(type, DWORD(REG_BINARY));
+  EXPECT_TRUE(zedq::FetchPrinterData(admin, u"NoSuchValue").empty());
+  EXPECT_EQ(GetLastError(), DWORD(ERROR_FILE_NOT_FOUND));
 }
 }  // namespace

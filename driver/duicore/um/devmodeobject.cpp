@@ -3,6 +3,8 @@
 // printer's device record in printer-data chunks.
 #include <cstring>
 
+#include <zedq/spoolerfetch.h>
+
 #include "settings/devcaps.h"
 #include "settings/oemdevcore.h"
 #include "settings/prcexporttypes.h"
@@ -149,13 +151,10 @@ BOOL ReadPrinterDefaultDevMode(HANDLE hPrinter, void* pBuffer, DWORD cbBuffer) {
   DWORD cbNeeded = 0;
   if (GetPrinterW(hPrinter, 9, pInfo, kPerUserDefaultBuffer, &cbNeeded) && cbNeeded > 8)
     pFound = reinterpret_cast<PRINTER_INFO_9W*>(pInfo)->pDevMode;
-  BYTE* pGlobal = nullptr;
+  std::vector<BYTE> global;
   if (!pFound) {
-    cbNeeded = 0;
-    GetPrinterW(hPrinter, 8, nullptr, 0, &cbNeeded);
-    if (cbNeeded) pGlobal = static_cast<BYTE*>(GlobalAlloc(GPTR, cbNeeded));
-    if (pGlobal && GetPrinterW(hPrinter, 8, pGlobal, cbNeeded, &cbNeeded))
-      pFound = reinterpret_cast<PRINTER_INFO_8W*>(pGlobal)->pDevMode;
+    global = zedq::FetchPrinter(hPrinter, 8, sizeof(PRINTER_INFO_8W));
+    if (!global.empty()) pFound = zedq::BlockRecord<PRINTER_INFO_8W>(global)->pDevMode;
   }
   BOOL ok = FALSE;
   if (pFound) {
@@ -163,7 +162,6 @@ BOOL ReadPrinterDefaultDevMode(HANDLE hPrinter, void* pBuffer, DWORD cbBuffer) {
     memcpy(pBuffer, pFound, cb < cbBuffer ? cb : cbBuffer);
     ok = TRUE;
   }
-  if (pGlobal) GlobalFree(pGlobal);
   GlobalFree(pInfo);
   return ok;
 }
@@ -289,24 +287,15 @@ BOOL EnsurePrinterDefaultDevMode(HANDLE hPrinter, DEVMODEW* pDevMode) {
   info.dwOSVersionInfoSize = sizeof info;
   GetVersionExW(&info);
   DWORD dwLevel = info.dwMajorVersion >= 5 ? 8 : 2;
-  DWORD cbNeeded = 0;
-  GetPrinterW(hPrinter, dwLevel, nullptr, 0, &cbNeeded);
-  if (!cbNeeded) return FALSE;
-  BYTE* pBuffer = static_cast<BYTE*>(GlobalAlloc(GPTR, cbNeeded));
-  if (!pBuffer) return FALSE;
-  BOOL ok = FALSE;
-  if (GetPrinterW(hPrinter, dwLevel, pBuffer, cbNeeded, &cbNeeded)) {
-    DEVMODEW** ppDevMode = dwLevel == 8 ? &reinterpret_cast<PRINTER_INFO_8W*>(pBuffer)->pDevMode
-                                        : &reinterpret_cast<PRINTER_INFO_2W*>(pBuffer)->pDevMode;
-    if (*ppDevMode) {
-      ok = TRUE;
-    } else {
-      *ppDevMode = pDevMode;
-      ok = SetPrinterW(hPrinter, dwLevel, pBuffer, 0);
-    }
-  }
-  GlobalFree(pBuffer);
-  return ok;
+  std::vector<BYTE> block =
+      zedq::FetchPrinter(hPrinter, dwLevel, dwLevel == 8 ? sizeof(PRINTER_INFO_8W) : sizeof(PRINTER_INFO_2W));
+  if (block.empty()) return FALSE;
+  BYTE* pBuffer = block.data();
+  DEVMODEW** ppDevMode = dwLevel == 8 ? &reinterpret_cast<PRINTER_INFO_8W*>(pBuffer)->pDevMode
+                                      : &reinterpret_cast<PRINTER_INFO_2W*>(pBuffer)->pDevMode;
+  if (*ppDevMode) return TRUE;
+  *ppDevMode = pDevMode;
+  return SetPrinterW(hPrinter, dwLevel, pBuffer, 0);
 }
 
 BOOL ConsumeEasySetFirstOEMDev(LPCWSTR pszPrinterName) {

@@ -7,6 +7,8 @@
 
 #include <cstring>
 
+#include <zedq/spoolerfetch.h>
+
 #include "devicelink/authmessages.h"
 #include "devicelink/cipher/drivercipher.h"
 #include "devicelink/uiencryption.h"
@@ -202,18 +204,11 @@ BOOL GetPrinterLevel1Name(HANDLE hPrinter, WCHAR* pszOut, DWORD cchOut) {
   if (!pszOut || !cchOut) return FALSE;
   pszOut[0] = 0;
   if (!hPrinter) return FALSE;
-  DWORD cbNeeded = 0;
-  GetPrinterW(hPrinter, 1, nullptr, 0, &cbNeeded);
-  if (!cbNeeded) return FALSE;
-  BYTE* pBuffer = static_cast<BYTE*>(GlobalAlloc(GPTR, cbNeeded));
-  if (!pBuffer) return FALSE;
-  BOOL ok = GetPrinterW(hPrinter, 1, pBuffer, cbNeeded, &cbNeeded);
-  if (ok) {
-    const WCHAR* pszName = reinterpret_cast<PRINTER_INFO_1W*>(pBuffer)->pName;
-    if (pszName) lstrcpynW(pszOut, pszName, int(cchOut));
-  }
-  GlobalFree(pBuffer);
-  return ok;
+  const std::vector<BYTE> block = zedq::FetchPrinter(hPrinter, 1, sizeof(PRINTER_INFO_1W));
+  const PRINTER_INFO_1W* pInfo = zedq::BlockRecord<PRINTER_INFO_1W>(block);
+  if (!pInfo) return FALSE;
+  if (pInfo->pName) lstrcpynW(pszOut, pInfo->pName, int(cchOut));
+  return TRUE;
 }
 
 DWORD GetUicExcelJobCtrl(HANDLE hPrinter) {

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <string>
 
+#include <zedq/spoolerfetch.h>
+
 #include "devicelink/userauthstore.h"
 #include "jobevents.h"
 #include "overlay/overlayexporttypes.h"
@@ -25,20 +27,6 @@ BOOL IsOldNtFamily() {
 const WCHAR* SkipBackslashes(const WCHAR* psz) {
   while (psz && *psz == u'\\') ++psz;
   return psz;
-}
-
-// The level-4 record of a printer handle (two-call query); the caller frees it with GlobalFree.
-PRINTER_INFO_4W* ReadPrinterInfo4(HANDLE hPrinter) {
-  DWORD cbNeeded = 0;
-  GetPrinterW(hPrinter, 4, nullptr, 0, &cbNeeded);
-  if (!cbNeeded) return nullptr;
-  BYTE* p = static_cast<BYTE*>(GlobalAlloc(GPTR, cbNeeded));
-  if (!p) return nullptr;
-  if (!GetPrinterW(hPrinter, 4, p, cbNeeded, &cbNeeded)) {
-    GlobalFree(p);
-    return nullptr;
-  }
-  return reinterpret_cast<PRINTER_INFO_4W*>(p);
 }
 
 BOOL JobNeedsAuthentication(const PdevCopy& copy) {
@@ -180,14 +168,7 @@ LONG OpenJobPrinterKey(HANDLE hPrinter, DWORD dwJobId, LPCWSTR pszVendor, LPCWST
   path += u"\\";
   path += szKeyName;
   // The job's record is read as the spooler would hand it over; the key is the acting user's.
-  DWORD cbNeeded = 0;
-  if (!GetJobW(hPrinter, dwJobId, 1, nullptr, 0, &cbNeeded) && cbNeeded) {
-    BYTE* pJob = static_cast<BYTE*>(GlobalAlloc(GPTR, cbNeeded));
-    if (pJob) {
-      GetJobW(hPrinter, dwJobId, 1, pJob, cbNeeded, &cbNeeded);
-      GlobalFree(pJob);
-    }
-  }
+  zedq::FetchJob(hPrinter, dwJobId, 1);
   return OpenUserHive(TRUE, path.c_str(), phKey);
 }
 
@@ -227,14 +208,14 @@ INT ProcessDocumentEvent(HANDLE hPrinter, HDC hdc, INT iEvent, ULONG cbIn, PVOID
 }
 
 void CancelPrintJob(HANDLE hPrinter, DWORD dwJobId) {
-  PRINTER_INFO_4W* pInfo = ReadPrinterInfo4(hPrinter);
+  std::vector<BYTE> info = zedq::FetchPrinter(hPrinter, 4, sizeof(PRINTER_INFO_4W));
+  const PRINTER_INFO_4W* pInfo = zedq::BlockRecord<PRINTER_INFO_4W>(info);
   if (!pInfo) return;
   HANDLE hJobPrinter = nullptr;
   if (pInfo->pPrinterName && OpenPrinterW(pInfo->pPrinterName, &hJobPrinter, nullptr)) {
     SetJobW(hJobPrinter, dwJobId, 0, nullptr, JOB_CONTROL_CANCEL);
     ClosePrinter(hJobPrinter);
   }
-  GlobalFree(pInfo);
 }
 
 BOOL IsPrinterKeyMissing(HANDLE hPrinter) {
@@ -257,17 +238,13 @@ BOOL IsJobFromOtherMachine(HANDLE hPrinter, HDC hdc) {
   PdevCopy copy(hdc);
   if (!copy.ok()) return FALSE;
   DWORD dwJobId = copy.Dword(UIC_IMG_STARTDOC_JOB_ID);
-  DWORD cbNeeded = 0;
-  GetJobW(hPrinter, dwJobId, 1, nullptr, 0, &cbNeeded);
-  if (!cbNeeded) return FALSE;
-  BYTE* pJobBuffer = static_cast<BYTE*>(GlobalAlloc(GPTR, cbNeeded));
-  if (!pJobBuffer) return FALSE;
+  const std::vector<BYTE> job = zedq::FetchJob(hPrinter, dwJobId, 1);
+  if (job.empty()) return FALSE;
   BOOL bOther = FALSE;
-  PRINTER_INFO_4W* pInfo = nullptr;
-  if (GetJobW(hPrinter, dwJobId, 1, pJobBuffer, cbNeeded, &cbNeeded)) {
-    const JOB_INFO_1W* pJob = reinterpret_cast<JOB_INFO_1W*>(pJobBuffer);
+  if (const JOB_INFO_1W* pJob = zedq::BlockRecord<JOB_INFO_1W>(job)) {
     const WCHAR* pszMachine = SkipBackslashes(pJob->pMachineName);
-    pInfo = ReadPrinterInfo4(hPrinter);
+    const std::vector<BYTE> info = zedq::FetchPrinter(hPrinter, 4, sizeof(PRINTER_INFO_4W));
+    const PRINTER_INFO_4W* pInfo = zedq::BlockRecord<PRINTER_INFO_4W>(info);
     if (pszMachine && *pszMachine && pInfo) {
       WCHAR szComputer[MAX_PATH] = {};
       DWORD cch = MAX_PATH;
@@ -276,8 +253,6 @@ BOOL IsJobFromOtherMachine(HANDLE hPrinter, HDC hdc) {
       if (pszServer) bOther = lstrcmpiW(pszMachine, pszServer) != 0;
     }
   }
-  if (pInfo) GlobalFree(pInfo);
-  GlobalFree(pJobBuffer);
   return bOther;
 }
 

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <string>
 
+#include <zedq/spoolerfetch.h>
+
 #include "devicelink/authmessages.h"
 #include "devicelink/cipher/drivercipher.h"
 #include "devicelink/dlnkcom.h"
@@ -110,18 +112,15 @@ void GetPrinterAddressAnsi(HANDLE hPrinter, const DEVOPTION* pDevOption, LPSTR p
   memset(szWork, 0, sizeof szWork);
   if (!pDevOption) return;
   if (pDevOption->bCustomAcquisition == 0) {
-    DWORD cbNeeded = 0;
-    GetPrinterW(hPrinter, 4, nullptr, 0, &cbNeeded);
-    BYTE* pInfo = cbNeeded ? static_cast<BYTE*>(GlobalAlloc(GPTR, cbNeeded)) : nullptr;
-    if (pInfo && GetPrinterW(hPrinter, 4, pInfo, cbNeeded, &cbNeeded)) {
-      const WCHAR* pszName = reinterpret_cast<PRINTER_INFO_4W*>(pInfo)->pPrinterName;
+    const std::vector<BYTE> block = zedq::FetchPrinter(hPrinter, 4, sizeof(PRINTER_INFO_4W));
+    if (const PRINTER_INFO_4W* pInfo = zedq::BlockRecord<PRINTER_INFO_4W>(block)) {
+      const WCHAR* pszName = pInfo->pPrinterName;
       DWORD cbLength = 0;
       // An address too long for the work text is reported with the size it needs: not found.
       if (!pszName || !QueryPrinterIpAddress(pszName, szWork, sizeof szWork, &cbLength) ||
           cbLength > sizeof szWork)
         memset(szWork, 0, sizeof szWork);
     }
-    if (pInfo) GlobalFree(pInfo);
   } else if (pDevOption->bCustomAcquisition == 2) {
     WCHAR szManual[65] = {};
     memcpy(szManual, pDevOption->szIPAddress, sizeof pDevOption->szIPAddress);

@@ -3,6 +3,8 @@
 // the teardown.
 #include <cstring>
 
+#include <zedq/spoolerfetch.h>
+
 #include "sheetbuild.h"
 
 #include "devicelink/cipher/drivercipher.h"
@@ -215,15 +217,10 @@ BOOL ResolveHelpPath(SheetContext* pContext) {
     lstrcpynW(szPath + len, u"\\3\\", 4);
     lstrcpynW(szPath + len + 3, pContext->PageTable.szHelpFile, MAX_PATH - len - 3);
   } else {
-    DWORD cbNeeded = 0;
-    GetPrinterDriverW(pContext->hPrinter, nullptr, 3, nullptr, 0, &cbNeeded);
-    if (!cbNeeded) return TRUE;
-    BYTE* pBuffer = static_cast<BYTE*>(GlobalAlloc(GPTR, cbNeeded));
-    if (!pBuffer) return TRUE;
-    if (GetPrinterDriverW(pContext->hPrinter, nullptr, 3, pBuffer, cbNeeded, &cbNeeded) &&
-        reinterpret_cast<DRIVER_INFO_3W*>(pBuffer)->pHelpFile)
-      lstrcpynW(szPath, reinterpret_cast<DRIVER_INFO_3W*>(pBuffer)->pHelpFile, MAX_PATH);
-    GlobalFree(pBuffer);
+    const std::vector<BYTE> block = zedq::FetchPrinterDriver(pContext->hPrinter, 3);
+    if (block.empty()) return TRUE;
+    const DRIVER_INFO_3W* pInfo = zedq::BlockRecord<DRIVER_INFO_3W>(block);
+    if (pInfo && pInfo->pHelpFile) lstrcpynW(szPath, pInfo->pHelpFile, MAX_PATH);
   }
   lstrcpynW(pContext->szHelpPath, szPath, MAX_PATH);
   return TRUE;
@@ -337,14 +334,10 @@ void FreeSheetContext(SheetContext* pContext) {
 void EnsureUserPrinterKey(HANDLE hPrinter, LPCWSTR pszVendor) {
   WCHAR szPrinter[MAX_PATH] = {}, szDriver[MAX_PATH] = {};
   if (!GetPrinterLevel1Name(hPrinter, szPrinter, MAX_PATH)) return;
-  DWORD cbNeeded = 0;
-  GetPrinterDriverW(hPrinter, nullptr, 1, nullptr, 0, &cbNeeded);
-  if (!cbNeeded) return;
-  BYTE* pBuffer = static_cast<BYTE*>(GlobalAlloc(GPTR, cbNeeded));
-  if (!pBuffer) return;
-  if (GetPrinterDriverW(hPrinter, nullptr, 1, pBuffer, cbNeeded, &cbNeeded))
-    lstrcpynW(szDriver, reinterpret_cast<DRIVER_INFO_1W*>(pBuffer)->pName, MAX_PATH);
-  GlobalFree(pBuffer);
+  const std::vector<BYTE> block = zedq::FetchPrinterDriver(hPrinter, 1);
+  if (block.empty()) return;
+  if (const DRIVER_INFO_1W* pInfo = zedq::BlockRecord<DRIVER_INFO_1W>(block))
+    lstrcpynW(szDriver, pInfo->pName, MAX_PATH);
   WCHAR szKey[3 * MAX_PATH + 16];
   if (!BuildPrinterUserKeyPath(pszVendor, szPrinter, szDriver, szKey, 3 * MAX_PATH + 16)) return;
   HKEY hKey = nullptr;

@@ -16,6 +16,7 @@
 #include "sheetprocs.h"
 #include "uic.h"
 #include "zedq/export.h"
+#include "zedq/trace.h"
 
 namespace {
 
@@ -228,9 +229,43 @@ DLGPROC GetPageTrampoline(DWORD dwTemplateId) {
   return nullptr;
 }
 
+// The sheet trace of a page's message: the events of its life and the controls' commands, by
+// id and notification only (a control's text may be a secret).
+static void TracePageMessage(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam, const char* pszName) {
+  if (!zedq::TraceOn(zedq::kTraceSheet)) return;
+  const void* window = hDlg;
+  switch (uMsg) {
+    case WM_INITDIALOG:
+      zedq::Trace(zedq::kTraceSheet, "%s %p: created", pszName, window);
+      break;
+    case WM_DESTROY:
+      zedq::Trace(zedq::kTraceSheet, "%s %p: destroyed", pszName, window);
+      break;
+    case WM_COMMAND:
+      zedq::Trace(zedq::kTraceSheet, "%s %p: control %u, notification %u", pszName, window,
+                  static_cast<unsigned>(LOWORD(wParam)), static_cast<unsigned>(HIWORD(wParam)));
+      break;
+    case WM_NOTIFY: {
+      const NMHDR* pNotify = reinterpret_cast<const NMHDR*>(lParam);
+      if (!pNotify) break;
+      const char* event = pNotify->code == PSN_SETACTIVE     ? "activated"
+                          : pNotify->code == PSN_KILLACTIVE  ? "left"
+                          : pNotify->code == PSN_APPLY       ? "applied"
+                          : pNotify->code == PSN_RESET       ? "cancelled"
+                          : pNotify->code == PSN_QUERYCANCEL ? "cancel asked"
+                                                             : nullptr;
+      if (event) zedq::Trace(zedq::kTraceSheet, "%s %p: %s", pszName, window, event);
+      break;
+    }
+    default:
+      break;
+  }
+}
+
 INT_PTR CallPrcPageProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam, const char* pszName) {
   auto pfnPage = reinterpret_cast<DLGPROC>(GetPrcProc(pszName));
   if (!pfnPage) return TRUE;
+  TracePageMessage(hDlg, uMsg, wParam, lParam, pszName);
   if (uMsg == WM_INITDIALOG) {
     SetWindowLongPtrW(hDlg, DWLP_USER, lParam);
     return pfnPage(hDlg, uMsg, wParam, lParam);

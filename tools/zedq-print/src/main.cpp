@@ -738,9 +738,20 @@ int Fail(int status, const std::string& message) {
   return status;
 }
 
+// With ZEDQ_DEBUG set, the driver's trace lines (its debug output) on standard error.
+void ShowTrace() {
+  if (!std::getenv("ZEDQ_DEBUG")) return;
+  for (const std::u16string& line : zplat::DebugOutputLog()) {
+    if (line.compare(0, 5, u"zedq ") != 0) continue;
+    std::string text;
+    for (char16_t c : line) text += c < 0x80 ? static_cast<char>(c) : '?';
+    fputs(text.c_str(), stderr);
+  }
+}
+
 }  // namespace
 
-int main(int argc, char** argv) {
+static int RunTool(int argc, char** argv) {
   auto started = std::chrono::steady_clock::now();
   Options o;
   std::string error;
@@ -974,4 +985,10 @@ int main(int argc, char** argv) {
     printf("%s: %d page%s, %zu sheet%s, %zu bytes, %.2f s\n", o.output.c_str(), result.pages,
            result.pages == 1 ? "" : "s", counts.sheets, counts.sheets == 1 ? "" : "s", bytes, seconds);
   return kExitOk;
+}
+
+int main(int argc, char** argv) {
+  const int status = RunTool(argc, argv);
+  ShowTrace();
+  return status;
 }

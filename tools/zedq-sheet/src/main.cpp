@@ -14,6 +14,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -851,9 +852,20 @@ int Run(const Options& o) {
   return kExitOk;
 }
 
+// With ZEDQ_DEBUG set, the driver's trace lines (its debug output) on standard error.
+void ShowTrace() {
+  if (!std::getenv("ZEDQ_DEBUG")) return;
+  for (const std::u16string& line : zplat::DebugOutputLog()) {
+    if (line.compare(0, 5, u"zedq ") != 0) continue;
+    std::string text;
+    for (char16_t c : line) text += c < 0x80 ? static_cast<char>(c) : '?';
+    fputs(text.c_str(), stderr);
+  }
+}
+
 }  // namespace
 
-int main(int argc, char** argv) {
+static int RunTool(int argc, char** argv) {
   Options o;
   std::string error;
   if (!ParseArgs(argc, argv, &o, &error)) {
@@ -866,4 +878,10 @@ int main(int argc, char** argv) {
     return kExitOk;
   }
   return Run(o);
+}
+
+int main(int argc, char** argv) {
+  const int status = RunTool(argc, argv);
+  ShowTrace();
+  return status;
 }

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include <zedq/spoolerfetch.h>
+
 #include "frame/blankcheck.h"
 #include "frame/jobsettings.h"
 #include "settings/devoptions.h"
@@ -81,14 +83,10 @@ void FillBandSetup(RenderPdev* pdev) {
 
 // Maps ZEDQ_FNT from the printer driver's folder.
 BOOL LoadFontModule(RenderPdev* pdev) {
-  DWORD needed = 0;
-  GetPrinterDriverW(pdev->hPrinter, nullptr, 2, nullptr, 0, &needed);
-  if (needed == 0) return FALSE;
-  BYTE* buffer = static_cast<BYTE*>(GlobalAllocZero(needed, kPdevTag));
-  if (!buffer) return FALSE;
+  const std::vector<BYTE> block = zedq::FetchPrinterDriver(pdev->hPrinter, 2);
+  if (block.empty()) return FALSE;
   BOOL ok = FALSE;
-  if (GetPrinterDriverW(pdev->hPrinter, nullptr, 2, buffer, needed, &needed)) {
-    const DRIVER_INFO_2W* info = reinterpret_cast<const DRIVER_INFO_2W*>(buffer);
+  if (const DRIVER_INFO_2W* info = zedq::BlockRecord<DRIVER_INFO_2W>(block)) {
     WCHAR path[MAX_PATH + 16] = {};
     if (info->pDriverPath && lstrlenW(info->pDriverPath) < MAX_PATH) {
       lstrcpyW(path, info->pDriverPath);
@@ -101,7 +99,6 @@ BOOL LoadFontModule(RenderPdev* pdev) {
       ok = pdev->hFontModule != nullptr;
     }
   }
-  GlobalFreeMem(buffer);
   return ok;
 }
 

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include <zedq/spoolerfetch.h>
+
 #include "frame/capability.h"
 #include "frame/counters.h"
 #include "frame/jobsettings.h"
@@ -239,19 +241,12 @@ BOOL GetPrinterDriverName(LPCWSTR printerName, WCHAR* out, DWORD capacity) {
   out[0] = 0;
   HANDLE printer = nullptr;
   if (!OpenPrinterW(const_cast<LPWSTR>(printerName), &printer, nullptr) || !printer) return FALSE;
-  DWORD needed = 0;
   BOOL ok = FALSE;
-  if (!GetPrinterDriverW(printer, nullptr, 1, nullptr, 0, &needed) &&
-      GetLastError() == ERROR_INSUFFICIENT_BUFFER && needed) {
-    BYTE* buffer = static_cast<BYTE*>(GlobalAllocZero(needed, kFormTag));
-    if (buffer && GetPrinterDriverW(printer, nullptr, 1, buffer, needed, &needed)) {
-      const DRIVER_INFO_1W* info = reinterpret_cast<const DRIVER_INFO_1W*>(buffer);
-      if (info->pName) {
-        lstrcpynW(out, info->pName, (int)capacity);
-        ok = TRUE;
-      }
-    }
-    GlobalFreeMem(buffer);
+  const std::vector<BYTE> block = zedq::FetchPrinterDriver(printer, 1);
+  const DRIVER_INFO_1W* info = zedq::BlockRecord<DRIVER_INFO_1W>(block);
+  if (info && info->pName) {
+    lstrcpynW(out, info->pName, (int)capacity);
+    ok = TRUE;
   }
   ClosePrinter(printer);
   return ok;

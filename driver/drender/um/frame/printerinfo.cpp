@@ -4,56 +4,27 @@
 #include "frame/printerinfo.h"
 
 #include <cstring>
+#include <vector>
+
+#include <zedq/spoolerfetch.h>
+#include <zedq/textfit.h>
 
 #include "frame/rndpdev.h"
 #include "frame/userhive.h"
 #include "settings/devoptions.h"
 
 namespace {
-// GetPrinterW of one level into a new block; null on any failure.
-BYTE* QueryPrinter(HANDLE hPrinter, DWORD level, DWORD* size) {
-  DWORD needed = 0;
-  if (GetPrinterW(hPrinter, level, nullptr, 0, &needed) || GetLastError() != ERROR_INSUFFICIENT_BUFFER ||
-      !needed) {
-    return nullptr;
-  }
-  BYTE* info = static_cast<BYTE*>(GlobalAllocZero(needed, 0));
-  if (info && !GetPrinterW(hPrinter, level, info, needed, &needed)) {
-    GlobalFreeMem(info);
-    info = nullptr;
-  }
-  if (size) *size = needed;
-  return info;
-}
-
-BYTE* QueryDriver(HANDLE hPrinter, DWORD level) {
-  DWORD needed = 0;
-  if (GetPrinterDriverW(hPrinter, nullptr, level, nullptr, 0, &needed) ||
-      GetLastError() != ERROR_INSUFFICIENT_BUFFER || !needed) {
-    return nullptr;
-  }
-  BYTE* info = static_cast<BYTE*>(GlobalAllocZero(needed, 0));
-  if (info && !GetPrinterDriverW(hPrinter, nullptr, level, info, needed, &needed)) {
-    GlobalFreeMem(info);
-    info = nullptr;
-  }
-  return info;
-}
-
-// The local driver directory of the current environment in a new block; null on any failure.
-LPWSTR QueryDriverDirectory() {
-  DWORD needed = 0;
-  if (GetPrinterDriverDirectoryW(nullptr, nullptr, 1, nullptr, 0, &needed) ||
-      GetLastError() != ERROR_INSUFFICIENT_BUFFER || needed < sizeof(WCHAR)) {
-    return nullptr;
-  }
-  LPWSTR dir = static_cast<LPWSTR>(GlobalAllocZero(needed + sizeof(WCHAR), 0));
-  if (dir &&
-      !GetPrinterDriverDirectoryW(nullptr, nullptr, 1, reinterpret_cast<BYTE*>(dir), needed, &needed)) {
-    GlobalFreeMem(dir);
-    dir = nullptr;
-  }
+// The local driver directory of the current environment, ended by a zero whatever the spooler
+// wrote; empty on any failure.
+std::vector<BYTE> QueryDriverDirectory() {
+  std::vector<BYTE> dir = zedq::FetchPrinterDriverDirectory();
+  if (dir.size() < sizeof(WCHAR)) return {};
+  dir.resize(dir.size() + sizeof(WCHAR), 0);
   return dir;
+}
+
+LPCWSTR TextOf(const std::vector<BYTE>& block) {
+  return block.empty() ? nullptr : reinterpret_cast<LPCWSTR>(block.data());
 }
 
 // The driver directory followed by "\3" (the version-3 driver folder), only when all of it fits.
@@ -98,72 +69,68 @@ BOOL GetPrinterInfoByCode(HANDLE hPrinter, LPCWSTR, BYTE* out, DWORD outSize, DW
   if (!out) return FALSE;
   std::memset(out, 0, outSize);
   BOOL ok = FALSE;
-  BYTE* info = nullptr;
-  DWORD size = 0;
-  LPWSTR dir = nullptr;
+  std::vector<BYTE> info;
   switch (code) {
     case 0:
     case 11:  // driver levels 1 and 2 begin with the same fields
-      if ((info = QueryDriver(hPrinter, 2)) != nullptr) {
-        ok = CopyText(out, outSize, reinterpret_cast<DRIVER_INFO_2W*>(info)->pName);
+      if (!(info = zedq::FetchPrinterDriver(hPrinter, 2)).empty()) {
+        ok = CopyText(out, outSize, reinterpret_cast<DRIVER_INFO_2W*>(info.data())->pName);
       }
       break;
     case 4:
-      if ((info = QueryPrinter(hPrinter, 2, &size)) != nullptr) {
-        ok = CopyText(out, outSize, reinterpret_cast<PRINTER_INFO_2W*>(info)->pPrintProcessor);
+      if (!(info = zedq::FetchPrinter(hPrinter, 2)).empty()) {
+        ok = CopyText(out, outSize, reinterpret_cast<PRINTER_INFO_2W*>(info.data())->pPrintProcessor);
       }
       break;
     case 1:
     case 3:
     case 100:
-      ok = CopyVersionDirectory(out, outSize, dir = QueryDriverDirectory());
+      ok = CopyVersionDirectory(out, outSize, TextOf(QueryDriverDirectory()));
       break;
     case 2:
-      ok = CopyText(out, outSize, dir = QueryDriverDirectory());
+      ok = CopyText(out, outSize, TextOf(QueryDriverDirectory()));
       break;
     case 10:
       // The user's own default (level 9) reports no more than its 8-byte record when there is none.
-      if ((info = QueryPrinter(hPrinter, 9, &size)) != nullptr && size > sizeof(PRINTER_INFO_9W))
-        ok = CopyDevMode(out, outSize, info, size);
+      if (!(info = zedq::FetchPrinter(hPrinter, 9)).empty() && info.size() > sizeof(PRINTER_INFO_9W))
+        ok = CopyDevMode(out, outSize, info.data(), DWORD(info.size()));
       if (!ok) {
-        GlobalFreeMem(info);
-        if ((info = QueryPrinter(hPrinter, 8, &size)) != nullptr) ok = CopyDevMode(out, outSize, info, size);
+        if (!(info = zedq::FetchPrinter(hPrinter, 8)).empty())
+          ok = CopyDevMode(out, outSize, info.data(), DWORD(info.size()));
       }
       break;
     case 12:
-      if ((info = QueryPrinter(hPrinter, 5, &size)) != nullptr) {
-        ok = CopyText(out, outSize, reinterpret_cast<PRINTER_INFO_5W*>(info)->pPortName);
+      if (!(info = zedq::FetchPrinter(hPrinter, 5)).empty()) {
+        ok = CopyText(out, outSize, reinterpret_cast<PRINTER_INFO_5W*>(info.data())->pPortName);
       }
       break;
     case 13:
-      if ((info = QueryPrinter(hPrinter, 2, &size)) != nullptr) {
-        ok = CopyDword(out, outSize, reinterpret_cast<PRINTER_INFO_2W*>(info)->Attributes);
+      if (!(info = zedq::FetchPrinter(hPrinter, 2)).empty()) {
+        ok = CopyDword(out, outSize, reinterpret_cast<PRINTER_INFO_2W*>(info.data())->Attributes);
       }
       break;
     case 14:
     case 20:
-      if ((info = QueryPrinter(hPrinter, 4, &size)) != nullptr) {
-        const PRINTER_INFO_4W* p4 = reinterpret_cast<PRINTER_INFO_4W*>(info);
+      if (!(info = zedq::FetchPrinter(hPrinter, 4)).empty()) {
+        const PRINTER_INFO_4W* p4 = reinterpret_cast<PRINTER_INFO_4W*>(info.data());
         ok = code == 14 ? CopyText(out, outSize, p4->pPrinterName) : CopyDword(out, outSize, p4->Attributes);
       }
       break;
     case 30:
-      if ((info = QueryPrinter(hPrinter, 5, &size)) != nullptr) {
-        ok = CopyDword(out, outSize, reinterpret_cast<PRINTER_INFO_5W*>(info)->Attributes);
+      if (!(info = zedq::FetchPrinter(hPrinter, 5)).empty()) {
+        ok = CopyDword(out, outSize, reinterpret_cast<PRINTER_INFO_5W*>(info.data())->Attributes);
       }
       break;
     case 110:
     case 111:
-      if ((info = QueryDriver(hPrinter, 3)) != nullptr) {
-        const DRIVER_INFO_3W* d3 = reinterpret_cast<DRIVER_INFO_3W*>(info);
+      if (!(info = zedq::FetchPrinterDriver(hPrinter, 3)).empty()) {
+        const DRIVER_INFO_3W* d3 = reinterpret_cast<DRIVER_INFO_3W*>(info.data());
         ok = CopyText(out, outSize, code == 110 ? d3->pHelpFile : d3->pDataFile);
       }
       break;
     default:
       break;
   }
-  GlobalFreeMem(info);
-  GlobalFreeMem(dir);
   return ok;
 }
 
@@ -202,13 +169,7 @@ BOOL SetOptionIfUnlocked(BYTE* dst, const BYTE* src, DWORD kind, HANDLE hPrinter
 
 LONG OpenJobUserKey(HANDLE hPrinter, DWORD jobId, BOOL create, LPCWSTR subKey, HKEY* key) {
   // The job's record is read as the spooler would hand it over; the key is always the acting user's.
-  DWORD needed = 0;
-  if (!GetJobW(hPrinter, jobId, 1, nullptr, 0, &needed) && GetLastError() == ERROR_INSUFFICIENT_BUFFER &&
-      needed) {
-    BYTE* job = static_cast<BYTE*>(GlobalAllocZero(needed, 0));
-    if (job) GetJobW(hPrinter, jobId, 1, job, needed, &needed);
-    GlobalFreeMem(job);
-  }
+  zedq::FetchJob(hPrinter, jobId, 1);
   return OpenUserHive(nullptr, create, subKey, key);
 }
 
@@ -223,8 +184,8 @@ int WideToCodePage(LPCWSTR text, int length, CHAR* out, int outBytes, int codePa
   CHAR* all = static_cast<CHAR*>(GlobalAllocZero((size_t)needed + 1, 0));
   if (!all) return 0;
   WideCharToMultiByte(cp, 0, text, length, all, needed, nullptr, nullptr);
-  int n = lstrlenA(all);
-  if (n > outBytes - 1) n = outBytes - 1;
+  // Cut where a whole character ends.
+  int n = zedq::FitBytes(all, lstrlenA(all), outBytes - 1, cp);
   std::memcpy(out, all, (size_t)n);
   GlobalFreeMem(all);
   return n;

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <vector>
 
+#include <zedq/spoolerfetch.h>
+
 #include "pjl/pjltemplate.h"
 #include "settings/userkey.h"
 #include "settings/userstore.h"
@@ -17,21 +19,11 @@
 BOOL GetJobOwnerName(HANDLE hPrinter, DWORD dwJobId, WCHAR* pszOut, DWORD nChars) {
   if (!pszOut || nChars == 0) return FALSE;
   pszOut[0] = 0;
-  DWORD needed = 0;
-  GetJobW(hPrinter, dwJobId, 2, nullptr, 0, &needed);
-  if (needed < sizeof(JOB_INFO_2W)) return FALSE;
-  BYTE* buffer = static_cast<BYTE*>(std::calloc(needed, 1));
-  if (!buffer) return FALSE;
-  BOOL found = FALSE;
-  if (GetJobW(hPrinter, dwJobId, 2, buffer, needed, &needed)) {
-    const JOB_INFO_2W* info = reinterpret_cast<const JOB_INFO_2W*>(buffer);
-    if (info->pUserName && info->pUserName[0]) {
-      lstrcpynW(pszOut, info->pUserName, static_cast<int>(nChars));
-      found = TRUE;
-    }
-  }
-  std::free(buffer);
-  return found;
+  const std::vector<BYTE> block = zedq::FetchJob(hPrinter, dwJobId, 2, sizeof(JOB_INFO_2W));
+  const JOB_INFO_2W* info = zedq::BlockRecord<JOB_INFO_2W>(block);
+  if (!info || !info->pUserName || !info->pUserName[0]) return FALSE;
+  lstrcpynW(pszOut, info->pUserName, static_cast<int>(nChars));
+  return TRUE;
 }
 
 INT GetPjlUserName(HANDLE hPrinter, CHAR* pOut, INT nLimit, INT nForm, DWORD dwJobId) {

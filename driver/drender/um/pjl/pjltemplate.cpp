@@ -2,8 +2,13 @@
 #include "pjl/pjltemplate.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+
+#include <zedq/textfit.h>
+#include <zedq/trace.h>
 
 #include "devicelink/cipher/credentialcipher.h"
 #include "devicelink/cipher/drivercipher.h"
@@ -192,6 +197,43 @@ INT ResolvePjlPlaceholder(PjlJob* pJob, LPCSTR pszText, CHAR* pValue, INT nCapac
   return result;
 }
 
+namespace {
+
+// Whether the placeholder at pct names a formatter of a secret.
+bool placeholderIsSecret(const PjlJob* pJob, const char* pct) {
+  const char* open = std::strchr(pct, '(');
+  const char* close = open ? std::strchr(open + 1, ')') : nullptr;
+  if (!close || close - open - 1 >= 32) return false;
+  char name[32] = {};
+  std::memcpy(name, open + 1, close - open - 1);
+  const PjlFormatterRow* row = findFormatter(pJob->pFormatters, name);
+  return row && (row->dwFlags & PJLF_SECRET);
+}
+
+// One trace line per line of the command, bytes outside printable ASCII as \xHH.
+void traceCommand(const std::string& command) {
+  std::string line;
+  auto flush = [&] {
+    if (!line.empty()) zedq::Trace(zedq::kTracePjl, "%s", line.c_str());
+    line.clear();
+  };
+  for (unsigned char c : command) {
+    if (c == '\r') continue;
+    if (c == '\n') {
+      flush();
+    } else if (c < 0x20 || c >= 0x7F) {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02X", c);
+      line += hex;
+    } else {
+      line += static_cast<char>(c);
+    }
+  }
+  flush();
+}
+
+}  // namespace
+
 INT ExpandPjlTemplate(PjlJob* pJob, LPCSTR pszTemplate) {
   if (!pJob || !pszTemplate) return 0;
   if (!*pszTemplate) return 1;
@@ -212,26 +254,38 @@ INT ExpandPjlTemplate(PjlJob* pJob, LPCSTR pszTemplate) {
     used += n;
     return true;
   };
+  // The command as the trace shows it: the same text with every secret value masked.
+  const bool tracing = zedq::TraceOn(zedq::kTracePjl);
+  std::string traced;
   INT result = 1;
   for (;;) {
     const char* pct = std::strchr(t, '%');
     if (!pct || std::strncmp(pct + 1, "s{", 2) != 0) {
       // No placeholder from here on: the rest is literal.
       if (!append(t, std::strlen(t))) return 0;
+      if (tracing) traced.append(t);
       break;
     }
     if (!append(t, pct - t)) return 0;
+    if (tracing) traced.append(t, pct - t);
     std::memset(w.value, 0, PJL_VALUE_CAPACITY + 1);
     INT length = 0, cipher = 0;
     result = ResolvePjlPlaceholder(pJob, pct, w.value, PJL_VALUE_CAPACITY, &length, &cipher);
     if (!result) return 0;
     if (omit && length == 0) return result;  // dropped by /OMIT: nothing is written
     if (!append(w.value, length)) return 0;
+    if (tracing) {
+      if (cipher != PJL_CIPHER_NONE || placeholderIsSecret(pJob, pct))
+        traced.append(zedq::kTraceMasked);
+      else
+        traced.append(w.value, length);
+    }
     const char* brace = std::strchr(pct, '}');
     if (!brace) return 0;
     t = brace + 1;
   }
   if (used && pJob->pfnSink) pJob->pfnSink(pJob->pSinkContext, reinterpret_cast<const BYTE*>(w.command), static_cast<DWORD>(used));
+  if (tracing && used) traceCommand(traced);
   return result ? result : 1;
 }
 
@@ -346,7 +400,8 @@ INT PjlWideToCodePage(LPCWSTR pszText, INT nChars, CHAR* pOut, INT nSize, UINT n
   if (!work) return 0;
   int n = WideCharToMultiByte(nCodePage, 0, pszText, nChars, work, nChars * 3, nullptr, nullptr);
   if (n > 0) {
-    INT copy = n < nSize ? n : nSize;
+    // What fits, never the first bytes of a character whose last bytes do not.
+    INT copy = zedq::FitBytes(work, n, nSize, nCodePage);
     std::memcpy(pOut, work, copy);
     if (copy < nSize) pOut[copy] = 0;
   }

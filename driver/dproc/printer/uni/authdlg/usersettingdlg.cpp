@@ -11,6 +11,7 @@
 #include "dispstrings.h"
 #include "framework/controlwrappers.h"
 #include "framework/dialoglaunch.h"
+#include "framework/dialogstate.h"
 #include "framework/helpsupport.h"
 #include "messagetables.h"
 #include "pages/basicspage.h"
@@ -46,10 +47,17 @@ const DWORD kHelpIds[] = {kUserNameLabel, 1295,      kJobGroup, 1300,         kA
                           HINT_TEXT_ID,   DWORD(-1), 1069,      DWORD(-1),    DETAIL_DEFAULT_BUTTON,
                           9510,           0,         0};
 
-// Only one such dialog is open at a time: its tooltip window and whether the rules left the
-// password field enabled at its start.
-HWND g_hTipWnd = nullptr;
-BOOL g_bPasswordAllowed = FALSE;
+// Each open dialog's own data: its tooltip window and whether the rules left the password field
+// enabled at its start.
+struct UserSettingState {
+  HWND hTipWnd;
+  BOOL bPasswordAllowed;
+};
+
+HWND TipOf(HWND hDlg) {
+  const UserSettingState* state = FindDialogState<UserSettingState>(hDlg);
+  return state ? state->hTipWnd : nullptr;
+}
 
 LPPROPSHEETPAGEW PageOf(HWND hDlg) {
   return reinterpret_cast<LPPROPSHEETPAGEW>(GetWindowLongPtrW(hDlg, DWLP_USER));
@@ -65,7 +73,7 @@ BOOL IsJobLocked(LPPROPSHEETPAGEW pPage) {
 }
 
 void Rules(HWND hDlg, WORD wId) {
-  DoConstraintsImpl(0, hDlg, g_hTipWnd, wId, -1, 0);
+  DoConstraintsImpl(0, hDlg, TipOf(hDlg), wId, -1, 0);
 }
 
 void Hint(HWND hDlg) {
@@ -101,7 +109,8 @@ void ShowAll(HWND hDlg, LPPROPSHEETPAGEW pPage) {
 void EnableControls(HWND hDlg, LPPROPSHEETPAGEW pPage) {
   const BOOL locked = IsJobLocked(pPage);
   for (int id : {kJobGroup, kAuto, kCustom, kJobName}) EnableDlgItem(hDlg, id, !locked);
-  if (g_bPasswordAllowed)
+  const UserSettingState* state = FindDialogState<UserSettingState>(hDlg);
+  if (state && state->bPasswordAllowed)
     for (int id : {kPassGroup, kPassword, kDigits, kHide}) EnableDlgItem(hDlg, id, TRUE);
   if (!locked && GetSheetOemDev(pPage)->nJobNameMode != 1) EnableDlgItem(hDlg, kJobName, FALSE);
 }
@@ -131,12 +140,15 @@ BOOL OnInitDialog(HWND hDlg, LPPROPSHEETPAGEW pPage) {
   ReplaceDlgDispStringCmnItem(hDlg, g_CommonDispStrings, USER_SETTING_TEMPLATE_ID, pPage);
   if (const DispStringRow* rows = FindDialogDispStrings(USER_SETTING_TEMPLATE_ID))
     ReplaceDlgDispString(hDlg, rows);
-  if (g_hTipWnd) DestroyWindow(g_hTipWnd);
-  g_hTipWnd = CreateTooltipWindow(hDlg);
+  UserSettingState* state = MakeDialogState<UserSettingState>(hDlg);
+  if (state) {
+    if (state->hTipWnd) DestroyWindow(state->hTipWnd);
+    state->hTipWnd = CreateTooltipWindow(hDlg);
+  }
   StoreStopIconRect(hDlg, InfoIconTable);
   Rules(hDlg, 0);
   Hint(hDlg);
-  g_bPasswordAllowed = IsWindowEnabled(GetDlgItem(hDlg, kPassword));
+  if (state) state->bPasswordAllowed = IsWindowEnabled(GetDlgItem(hDlg, kPassword));
   if (OEMDEV* snapshot = GetSheetOemDevSnapshot(pPage)) std::memcpy(snapshot, oem, sizeof(OEMDEV));
   LimitEditFieldText(hDlg, kJobName, kJobNameLimit);
   LimitEditFieldText(hDlg, kPassword, kPasswordLimit);
@@ -158,7 +170,7 @@ void OnJobModeClicked(HWND hDlg, LPPROPSHEETPAGEW pPage, WORD wId) {
   OEMDEV* oem = GetSheetOemDev(pPage);
   const BYTE old = oem->nJobNameMode;
   oem->nJobNameMode = IsDlgButtonChecked(hDlg, kAuto) == BST_CHECKED ? 0 : 1;
-  if (IsRefused(DoConstraintsImpl(0, hDlg, g_hTipWnd, wId, -1, 0))) {
+  if (IsRefused(DoConstraintsImpl(0, hDlg, TipOf(hDlg), wId, -1, 0))) {
     oem->nJobNameMode = old;
     ShowJobMode(hDlg, old);
     InvalidateRect(GetDlgItem(hDlg, kAuto), nullptr, TRUE);
@@ -174,7 +186,7 @@ void OnHideClicked(HWND hDlg, LPPROPSHEETPAGEW pPage) {
   oem->bHidePassword = IsDlgButtonChecked(hDlg, kHide) == BST_CHECKED ? 1 : 0;
   // A masked password is never revealed: unmasking empties the field.
   if (old == 1 && oem->bHidePassword == 0) SetDlgItemTextW(hDlg, kPassword, u"");
-  if (IsRefused(DoConstraintsImpl(0, hDlg, g_hTipWnd, kHide, -1, 0))) oem->bHidePassword = old;
+  if (IsRefused(DoConstraintsImpl(0, hDlg, TipOf(hDlg), kHide, -1, 0))) oem->bHidePassword = old;
   Hint(hDlg);
   ShowMasking(hDlg, oem);
   EnableControls(hDlg, pPage);
@@ -259,6 +271,7 @@ BOOL OnCommand(HWND hDlg, WPARAM wParam) {
 }  // namespace
 
 INT_PTR CALLBACK UserSettingDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam) {
+  if (uMsg == WM_NCDESTROY) FreeDialogState<UserSettingState>(hDlg);
   INT_PTR hooked = 0;
   if (CallDeviceDialogHook(USER_SETTING_TEMPLATE_ID, hDlg, uMsg, wParam, lParam, &hooked)) return hooked;
   switch (uMsg) {
@@ -281,8 +294,10 @@ INT_PTR CALLBACK UserSettingDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM 
       return FALSE;
     }
     case WM_DESTROY:
-      if (g_hTipWnd) DestroyWindow(g_hTipWnd);
-      g_hTipWnd = nullptr;
+      if (UserSettingState* state = FindDialogState<UserSettingState>(hDlg); state && state->hTipWnd) {
+        DestroyWindow(state->hTipWnd);
+        state->hTipWnd = nullptr;
+      }
       return FALSE;
   }
   return FALSE;

@@ -16,6 +16,7 @@
 #include "framework/controlhelpers.h"
 #include "framework/controlwrappers.h"
 #include "framework/dialoglaunch.h"
+#include "framework/dialogstate.h"
 #include "framework/helpsupport.h"
 #include "messagetables.h"
 #include "modeldata/capability.h"
@@ -392,10 +393,12 @@ const DWORD kFrameHelpIds[] = {1740, 6160, 1741, 6170,    1739, 6170,    1528, 6
 
 // Per dialog: whether a page reported a change while it was open.
 struct FrameState {
-  HWND hDlg = nullptr;
   BOOL bChanged = FALSE;
 };
-FrameState g_frame;
+
+void NoteFrameChanged(HWND hDlg) {
+  if (FrameState* state = FindDialogState<FrameState>(hDlg)) state->bChanged = TRUE;
+}
 
 HWND* SlotOf(SheetWorkArea* w, LONG lPageId) {
   switch (lPageId) {
@@ -441,7 +444,7 @@ BOOL ApplyVisiblePages(SheetWorkArea* w) {
 void InitFrame(HWND hDlg, LPPROPSHEETPAGEW pPage) {
   SetWindowLongPtrW(hDlg, DWLP_USER, reinterpret_cast<LONG_PTR>(pPage));
   if (GetWindowLongPtrW(hDlg, GWLP_ID) == 0) SetWindowLongPtrW(hDlg, GWLP_ID, COLOR_ADJUST_DLG_ID);
-  g_frame = FrameState{hDlg, FALSE};
+  MakeDialogState<FrameState>(hDlg);
   SheetWorkArea* w = GetSheetWorkArea(pPage);
   if (OEMDEV* snapshot = GetSheetOemDevSnapshot(pPage))
     if (OEMDEV* p = GetSheetOemDev(pPage)) std::memcpy(snapshot, p, sizeof(OEMDEV));
@@ -530,7 +533,7 @@ void OnScopeOrObject(HWND hDlg, LPPROPSHEETPAGEW pPage, int nId) {
     b.nMatchType = object;
     SyncColorAdjustFrame(hDlg, pPage);
   } else {
-    g_frame.bChanged = TRUE;
+    NoteFrameChanged(hDlg);
   }
   RefreshAllPages(w);
   SwitchColorAdjustPage(hDlg, pPage);
@@ -541,7 +544,7 @@ void EndFrame(HWND hDlg, LPPROPSHEETPAGEW pPage, INT_PTR nResult) {
     OEMDEV* snapshot = GetSheetOemDevSnapshot(pPage);
     OEMDEV* p = GetSheetOemDev(pPage);
     if (snapshot && p) std::memcpy(p, snapshot, sizeof(OEMDEV));
-  } else if (g_frame.bChanged) {
+  } else if (const FrameState* state = FindDialogState<FrameState>(hDlg); state && state->bChanged) {
     // The sheet page that opened the dialog learns that its settings changed.
     if (HWND owner = GetWindow(hDlg, GW_OWNER))
       SendMessageW(GetParent(owner) ? GetParent(owner) : owner, PSM_CHANGED, reinterpret_cast<WPARAM>(owner),
@@ -553,6 +556,7 @@ void EndFrame(HWND hDlg, LPPROPSHEETPAGEW pPage, INT_PTR nResult) {
 }  // namespace
 
 INT_PTR CALLBACK ColorAdjustDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam) {
+  if (uMsg == WM_NCDESTROY) FreeDialogState<FrameState>(hDlg);
   if (uMsg == WM_INITDIALOG) {
     InitFrame(hDlg, reinterpret_cast<LPPROPSHEETPAGEW>(lParam));
     return TRUE;
@@ -562,7 +566,7 @@ INT_PTR CALLBACK ColorAdjustDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM 
   SheetWorkArea* w = GetSheetWorkArea(pPage);
   switch (uMsg) {
     case PSM_CHANGED:
-      g_frame.bChanged = TRUE;
+      NoteFrameChanged(hDlg);
       return TRUE;
     case WM_NOTIFY: {
       const auto* n = reinterpret_cast<const NMHDR*>(lParam);
@@ -608,7 +612,6 @@ INT_PTR CALLBACK ColorAdjustDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM 
           if (HWND* slot = SlotOf(w, static_cast<LONG>(r->qwDialogId))) std::memset(slot, 0, sizeof(HWND));
         w->hColorAdjustDlg = nullptr;
       }
-      if (g_frame.hDlg == hDlg) g_frame = FrameState{};
       return FALSE;
     default:
       return FALSE;

@@ -16,6 +16,7 @@
 #include "framework/controlhelpers.h"
 #include "framework/controlwrappers.h"
 #include "framework/dialoglaunch.h"
+#include "framework/dialogstate.h"
 #include "framework/helpsupport.h"
 #include "framework/pagehooks.h"
 #include "messagetables.h"
@@ -72,7 +73,13 @@ struct PageState {
   HWND hTip;
   BOOL bInfoIconOff;
 };
-PageState g_page = {};
+
+// Never null while the page lives; a page that could not keep its data shares a blank one.
+PageState& PageStateOf(HWND hDlg) {
+  static PageState spare;
+  PageState* state = FindDialogState<PageState>(hDlg);
+  return state ? *state : spare;
+}
 
 LONG MgrType() {
   return g_pCmnDevCap ? g_pCmnDevCap->ColorProfile_MgrType : 1;
@@ -249,7 +256,7 @@ void FillAvailableList(HWND hDlg) {
   SendDlgItemMessageW(hDlg, kAvail, WM_SETREDRAW, FALSE, 0);
   SendDlgItemMessageW(hDlg, kAvail, LVM_DELETEALLITEMS, 0, 0);
   SheetWorkArea* w = WorkOf(hDlg);
-  const int kind = TabToProfileList(CurrentTab(hDlg), g_page.bTwo);
+  const int kind = TabToProfileList(CurrentTab(hDlg), PageStateOf(hDlg).bTwo);
   if (w && kind >= 0) {
     const DWORD wanted =
         kind == RESIDENT_PROFILES_RGB_SOURCE ? PROFILE_CLASS_RGB_SOURCE : PROFILE_CLASS_PRINTER;
@@ -274,7 +281,7 @@ void FillDriverList(HWND hDlg) {
   SendDlgItemMessageW(hDlg, kDriver, WM_SETREDRAW, FALSE, 0);
   SendDlgItemMessageW(hDlg, kDriver, LVM_DELETEALLITEMS, 0, 0);
   SheetWorkArea* w = WorkOf(hDlg);
-  const int kind = TabToProfileList(CurrentTab(hDlg), g_page.bTwo);
+  const int kind = TabToProfileList(CurrentTab(hDlg), PageStateOf(hDlg).bTwo);
   if (w && kind >= 0) {
     const ResidentProfileEntry* working = Working(w, kind);
     for (LONG i = 0; working && i < w->anWorkingProfileCount[kind]; ++i) {
@@ -344,14 +351,14 @@ void UpdateProfilePageControls(HWND hDlg) {
   const BOOL fileOn = driverSel >= 0 && RowValue(hDlg, kDriver, driverSel) == 0;
   EnableDlgItem(hDlg, kFileLabel, fileOn);
   EnableDlgItem(hDlg, kFile, fileOn);
-  const BOOL locOn = g_page.bInfoIconOff && ComboGetCount(hDlg, kLoc) >= 2 && fileOn;
+  const BOOL locOn = PageStateOf(hDlg).bInfoIconOff && ComboGetCount(hDlg, kLoc) >= 2 && fileOn;
   EnableDlgItem(hDlg, kLocLabel, locOn);
   EnableDlgItem(hDlg, kLoc, locOn);
   EnableDlgItem(hDlg, kProfLabel, driverSel >= 0);
   EnableDlgItem(hDlg, kProf, driverSel >= 0);
   LPPROPSHEETPAGEW page = PageOf(hDlg);
   if (page && !CanEditDocSettings(page))
-    for (const int* id = g_page.bTwo ? kReadOnly2524 : kReadOnly126; *id; ++id)
+    for (const int* id = PageStateOf(hDlg).bTwo ? kReadOnly2524 : kReadOnly126; *id; ++id)
       EnableDlgItem(hDlg, *id, FALSE);
 }
 
@@ -391,7 +398,7 @@ void EditChangeStep(HWND hDlg) {
 
 void SaveDriverListRows(HWND hDlg) {
   SheetWorkArea* w = WorkOf(hDlg);
-  const int kind = TabToProfileList(CurrentTab(hDlg), g_page.bTwo);
+  const int kind = TabToProfileList(CurrentTab(hDlg), PageStateOf(hDlg).bTwo);
   if (!w || kind < 0 || !Working(w, kind)) return;
   ResidentProfileEntry* list = Working(w, kind);
   const int n = RowCount(hDlg, kDriver);
@@ -416,7 +423,7 @@ void CommitProfileLists(HWND hDlg) {
   SheetWorkArea* w = WorkOf(hDlg);
   LPPROPSHEETPAGEW page = PageOf(hDlg);
   if (!w || !page) return;
-  const int kinds = g_page.bTwo ? 2 : 3;
+  const int kinds = PageStateOf(hDlg).bTwo ? 2 : 3;
   for (int kind = 0; kind < kinds; ++kind) {
     if (!w->apWorkingProfiles[kind]) continue;
     if (!w->apStoredProfiles[kind])
@@ -609,19 +616,20 @@ void DrawProfileRow(HWND hDlg, const DRAWITEMSTRUCT* pItem) {
 // --- Page procedure ----------------------------------------------------------------------------------
 
 void InitPage(HWND hDlg, LPPROPSHEETPAGEW pPage, BOOL bTwo) {
-  g_page = {};
-  g_page.bTwo = bTwo;
+  MakeDialogState<PageState>(hDlg);
+  PageState& page = PageStateOf(hDlg);
+  page.bTwo = bTwo;
   SetWindowLongPtrW(hDlg, DWLP_USER, reinterpret_cast<LONG_PTR>(pPage));
   const LONG id = bTwo ? PROFILE_PAGE2_ID : PROFILE_PAGE_ID;
   if (GetWindowLongPtrW(hDlg, GWLP_ID) == 0) SetWindowLongPtrW(hDlg, GWLP_ID, id);
   ReplaceDlgDispStringCmnItem(hDlg, g_CommonDispStrings, 0, pPage);
   if (const DispStringRow* rows = FindDialogDispStrings(PROFILE_PAGE_ID)) ReplaceDlgDispString(hDlg, rows);
   CreateInfoIconTips(hDlg);
-  g_page.hTip = CreateTooltipWindow(hDlg);
+  page.hTip = CreateTooltipWindow(hDlg);
   StoreStopIconRect(hDlg, InfoIconTable);
   if (OEMDEV* p = pPage ? GetSheetOemDev(pPage) : nullptr) p->dwProfSrcType = 0;
-  DoConstraintsImpl(0, hDlg, g_page.hTip, 0, -1, 0);
-  g_page.bInfoIconOff = IsInfoIconOff(hDlg, kLocIcon);
+  DoConstraintsImpl(0, hDlg, page.hTip, 0, -1, 0);
+  page.bInfoIconOff = IsInfoIconOff(hDlg, kLocIcon);
 
   const TabRow* tabs[3];
   const int nTabs = ShownTabs(bTwo, tabs);
@@ -688,6 +696,7 @@ void FreePageLists(HWND hDlg) {
 }
 
 INT_PTR PageProcedure(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL bTwo) {
+  if (uMsg == WM_NCDESTROY) FreeDialogState<PageState>(hDlg);
   INT_PTR hooked = 0;
   if (CallDeviceDialogHook(bTwo ? PROFILE_PAGE2_ID : PROFILE_PAGE_ID, hDlg, uMsg, wParam, lParam, &hooked))
     return hooked;

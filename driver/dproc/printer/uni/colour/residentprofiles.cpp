@@ -4,6 +4,8 @@
 #include <cstring>
 #include <initializer_list>
 
+#include <zedq/textfit.h>
+
 #include "devicelib.h"
 #include "devicelink/deviceprofilefetch.h"
 #include "devicelink/dlnkcom.h"
@@ -42,11 +44,11 @@ const OptionLongTextEntry* LocationRows() {
   return g_pCmnDevCap ? static_cast<const OptionLongTextEntry*>(g_pCmnDevCap->pProfLocation) : nullptr;
 }
 
+// What fits of a field of cbIn bytes (ended by its zero or by its size) into cbOut bytes.
 void CopyAnsiCut(CHAR* pOut, const CHAR* pIn, DWORD cbIn, DWORD cbOut) {
-  DWORD n = 0;
-  while (n < cbIn && n + 1 < cbOut && pIn[n]) ++n;
-  std::memcpy(pOut, pIn, n);
-  pOut[n] = 0;
+  DWORD length = 0;
+  while (length < cbIn && pIn[length]) ++length;
+  zedq::CopyFitted(pOut, static_cast<int>(cbOut), pIn, static_cast<int>(length));
 }
 
 SheetWorkArea* WorkArea(LPPROPSHEETPAGEW pPage) {

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <zedq/spoolerfetch.h>
+
 namespace {
 
 struct MonitorRow {
@@ -295,12 +297,10 @@ BOOL ParseUncPortName(LPCWSTR pszPort, LPSTR pszOut, DWORD cbOut, DWORD* pcbLeng
 }
 
 BOOL IsNetworkAttachedPort(LPCWSTR pszPort, LPCWSTR pszServer) {
-  DWORD cbNeeded = 0, dwCount = 0;
-  EnumPortsW(const_cast<LPWSTR>(pszServer), 2, nullptr, 0, &cbNeeded, &dwCount);
-  if (!cbNeeded) return FALSE;
-  std::vector<BYTE> buffer(cbNeeded);
-  if (!EnumPortsW(const_cast<LPWSTR>(pszServer), 2, buffer.data(), cbNeeded, &cbNeeded, &dwCount))
-    return FALSE;
+  DWORD dwCount = 0;
+  const std::vector<BYTE> buffer = zedq::FetchPorts(pszServer, 2, &dwCount);
+  if (buffer.empty()) return FALSE;
+  if (dwCount > buffer.size() / sizeof(PORT_INFO_2W)) dwCount = DWORD(buffer.size() / sizeof(PORT_INFO_2W));
   const PORT_INFO_2W* pPorts = reinterpret_cast<const PORT_INFO_2W*>(buffer.data());
   for (DWORD i = 0; i < dwCount; ++i)
     if (pPorts[i].pPortName && lstrcmpiW(pPorts[i].pPortName, pszPort) == 0)

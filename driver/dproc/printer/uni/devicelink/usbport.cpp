@@ -7,6 +7,8 @@
 
 #include <vector>
 
+#include <zedq/spoolerfetch.h>
+
 namespace {
 
 constexpr DWORD kValueNameChars = 260;
@@ -76,23 +78,16 @@ INT IsUsbPrinterPort(LPCWSTR pszPortName) {
 
 BOOL IsUsbPrinterQueue(HANDLE hPrinter) {
   if (!hPrinter) return FALSE;
-  DWORD cbNeeded = 0;
-  GetPrinterW(hPrinter, 5, nullptr, 0, &cbNeeded);
-  if (!cbNeeded) return FALSE;
-  std::vector<BYTE> buffer(cbNeeded);
-  if (!GetPrinterW(hPrinter, 5, buffer.data(), cbNeeded, &cbNeeded)) return FALSE;
-  const auto* pInfo = reinterpret_cast<const PRINTER_INFO_5W*>(buffer.data());
-  return pInfo->pPortName && IsUsbPrinterPort(pInfo->pPortName);
+  const std::vector<BYTE> buffer = zedq::FetchPrinter(hPrinter, 5, sizeof(PRINTER_INFO_5W));
+  const auto* pInfo = zedq::BlockRecord<PRINTER_INFO_5W>(buffer);
+  return pInfo && pInfo->pPortName && IsUsbPrinterPort(pInfo->pPortName);
 }
 
 BOOL GetQueueState(HANDLE hPrinter, DWORD* pdwStatus, DWORD* pdwAttributes, BOOL* pbHasJobs) {
   if (!hPrinter) return FALSE;
-  DWORD cbNeeded = 0;
-  GetPrinterW(hPrinter, 2, nullptr, 0, &cbNeeded);
-  if (!cbNeeded) return FALSE;
-  std::vector<BYTE> buffer(cbNeeded);
-  if (!GetPrinterW(hPrinter, 2, buffer.data(), cbNeeded, &cbNeeded)) return FALSE;
-  const auto* pInfo = reinterpret_cast<const PRINTER_INFO_2W*>(buffer.data());
+  const std::vector<BYTE> buffer = zedq::FetchPrinter(hPrinter, 2, sizeof(PRINTER_INFO_2W));
+  const auto* pInfo = zedq::BlockRecord<PRINTER_INFO_2W>(buffer);
+  if (!pInfo) return FALSE;
   if (pdwStatus) *pdwStatus = pInfo->Status;
   if (pdwAttributes) *pdwAttributes = pInfo->Attributes;
   if (pbHasJobs) {

@@ -13,6 +13,7 @@
 #include "framework/controlhelpers.h"
 #include "framework/controlwrappers.h"
 #include "framework/dialoglaunch.h"
+#include "framework/dialogstate.h"
 #include "framework/helpsupport.h"
 #include "framework/numtext.h"
 #include "messagetables.h"
@@ -148,19 +149,18 @@ const ColourDialog kSs = {PSP_CADJUST_DLG_ID,
                           kHelp2103,
                           5850};
 
-// Process-wide state of the two dialogs: the snapshot for Cancel and the density ranges, which
-// keep the model's range once they took it.
-OEMDEV g_CpColorSnapshot;
-OEMDEV g_SsColorSnapshot;
+// Each open dialog's own data: the settings as it found them, for Cancel, and its tooltip window.
+struct ColourDialogState {
+  OEMDEV snapshot;
+  HWND hTip;
+};
+
+// The density ranges of the two dialogs are the model's: they keep its range once they took it.
 LONG g_CpDensityMin = -1, g_CpDensityMax = 1;
 LONG g_SsDensityMin = -1, g_SsDensityMax = 1;
-HWND g_hCpTip = nullptr, g_hSsTip = nullptr;
 
 bool IsCp(const ColourDialog& d) {
   return d.lId == UCOPY_CADJUST_DLG_ID;
-}
-OEMDEV& Snapshot(const ColourDialog& d) {
-  return IsCp(d) ? g_CpColorSnapshot : g_SsColorSnapshot;
 }
 LONG& DensityMin(const ColourDialog& d) {
   return IsCp(d) ? g_CpDensityMin : g_SsDensityMin;
@@ -168,8 +168,9 @@ LONG& DensityMin(const ColourDialog& d) {
 LONG& DensityMax(const ColourDialog& d) {
   return IsCp(d) ? g_CpDensityMax : g_SsDensityMax;
 }
-HWND& Tip(const ColourDialog& d) {
-  return IsCp(d) ? g_hCpTip : g_hSsTip;
+HWND Tip(HWND hDlg) {
+  const ColourDialogState* state = FindDialogState<ColourDialogState>(hDlg);
+  return state ? state->hTip : nullptr;
 }
 
 // The composition's fields (16-bit, copied out of the packed record).
@@ -256,8 +257,10 @@ void ShowValues(HWND hDlg, const ColourDialog& d) {
 
 void Init(HWND hDlg, LPPROPSHEETPAGEW pPage, const ColourDialog& d) {
   Begin(hDlg, pPage, d.lId);
-  Tip(d) = CreateToolWnd(hDlg);
-  if (const OEMDEV* p = Oem(hDlg)) std::memcpy(&Snapshot(d), p, sizeof(OEMDEV));
+  if (ColourDialogState* state = MakeDialogState<ColourDialogState>(hDlg)) {
+    state->hTip = CreateToolWnd(hDlg);
+    if (const OEMDEV* p = Oem(hDlg)) std::memcpy(&state->snapshot, p, sizeof(OEMDEV));
+  }
   FillColours(hDlg, d);
   const EditFieldRule* rule = FindEditFieldRule(d.nEdit);
   if (rule && rule->lMinValue != EDIT_NO_BOUND && rule->lMaxValue != EDIT_NO_BOUND) {
@@ -292,7 +295,7 @@ void OnColour(HWND hDlg, const ColourDialog& d) {
   LONG v = 0;
   if (ComboGetSelectedRowValue(hDlg, d.nColour, &v)) {
     PutShort(ColourField(d, p), v & 0xFF);
-    if (RulesRefuse(hDlg, Tip(d), d.lRuleControl)) {
+    if (RulesRefuse(hDlg, Tip(hDlg), d.lRuleControl)) {
       PutShort(ColourField(d, p), kept & 0xFF);
       SelectColour(hDlg, d, kept & 0xFF);
     }
@@ -348,8 +351,9 @@ void OnOk(HWND hDlg, const ColourDialog& d) {
   EndDialog(hDlg, 1);
 }
 
-void OnCancel(HWND hDlg, const ColourDialog& d) {
-  if (OEMDEV* p = Oem(hDlg)) std::memcpy(p, &Snapshot(d), sizeof(OEMDEV));
+void OnCancel(HWND hDlg, const ColourDialog&) {
+  const ColourDialogState* state = FindDialogState<ColourDialogState>(hDlg);
+  if (OEMDEV* p = Oem(hDlg); p && state) std::memcpy(p, &state->snapshot, sizeof(OEMDEV));
   EndDialog(hDlg, 2);
 }
 
@@ -366,6 +370,7 @@ void OnDefault(HWND hDlg, const ColourDialog& d) {
 }
 
 INT_PTR Proc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam, const ColourDialog& d) {
+  if (uMsg == WM_NCDESTROY) FreeDialogState<ColourDialogState>(hDlg);
   INT_PTR hooked = 0;
   if (CallDeviceDialogHook(d.lId, hDlg, uMsg, wParam, lParam, &hooked)) return hooked;
   switch (uMsg) {

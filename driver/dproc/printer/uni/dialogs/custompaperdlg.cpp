@@ -8,6 +8,8 @@
 #include <cstring>
 #include <initializer_list>
 
+#include <zedq/spoolerfetch.h>
+
 #include "dialogs/custompaper.h"
 #include "dialogs/detailframe.h"
 #include "dialogstrings.h"
@@ -15,6 +17,7 @@
 #include "framework/controlhelpers.h"
 #include "framework/controlwrappers.h"
 #include "framework/dialoglaunch.h"
+#include "framework/dialogstate.h"
 #include "framework/helpsupport.h"
 #include "framework/numtext.h"
 #include "messagetables.h"
@@ -54,8 +57,19 @@ const DWORD kHelpIds[] = {
     1409,    8170,        kMm,     8170,        kInch,       8170, 1015,         0xFFFFFFFFu,
     1016,    0xFFFFFFFFu, 1069,    0xFFFFFFFFu, 0,           0};
 
-BOOL g_unitChangeMm = FALSE, g_unitChangeInch = FALSE;
-HWND g_hTip = nullptr;
+// Each open dialog's own data: whether a unit change is under way (by button) and its tooltip
+// window.
+struct CustomPaperState {
+  BOOL unitChangeMm, unitChangeInch;
+  HWND hTip;
+};
+
+// Never null while the dialog lives; a dialog that could not keep its data shares a blank one.
+CustomPaperState& StateOf(HWND hDlg) {
+  static CustomPaperState spare;
+  CustomPaperState* state = FindDialogState<CustomPaperState>(hDlg);
+  return state ? *state : spare;
+}
 
 LPPROPSHEETPAGEW PageOf(HWND hDlg) {
   return reinterpret_cast<LPPROPSHEETPAGEW>(GetWindowLongPtrW(hDlg, DWLP_USER));
@@ -63,8 +77,9 @@ LPPROPSHEETPAGEW PageOf(HWND hDlg) {
 BOOL IsFine() {
   return g_pCmnDevCap && g_pCmnDevCap->nPaperSizeFigure != 0;
 }
-BOOL InUnitChange() {
-  return g_unitChangeMm || g_unitChangeInch;
+BOOL InUnitChange(HWND hDlg) {
+  const CustomPaperState& state = StateOf(hDlg);
+  return state.unitChangeMm || state.unitChangeInch;
 }
 
 CustomPaperEntry* RowEntry(HWND hDlg, LONG lRow) {
@@ -319,7 +334,7 @@ BOOL CommitSize(HWND hDlg, BOOL bWidth) {
   GetLimits(hDlg, bWidth, &lower, &upper);
   const BOOL inch = entry->wUnit == 1;
   LONG v;
-  if (InUnitChange()) {
+  if (InUnitChange(hDlg)) {
     if (!lower && !upper) return FALSE;
     LONG lo = lower, hi = upper;
     if (!inch) {
@@ -417,24 +432,21 @@ BOOL IsCustomPaperNameUnique(HWND hDlg, LONG lOwnRow, LPCWSTR pszName) {
   }
   LPPROPSHEETPAGEW page = PageOf(hDlg);
   HANDLE printer = page ? GetSheetPrinter(page) : nullptr;
-  DWORD needed = 0, count = 0;
-  EnumFormsW(printer, 1, nullptr, 0, &needed, &count);
-  if (!needed) return TRUE;
-  auto* forms = static_cast<BYTE*>(LocalAlloc(LPTR, needed));
-  BOOL unique = TRUE;
-  if (forms && EnumFormsW(printer, 1, forms, needed, &needed, &count)) {
-    const SheetPaperLists* lists = GetSheetPaperLists(page);
-    for (DWORD i = 0; i < count && unique; ++i) {
-      const auto* form = reinterpret_cast<const FORM_INFO_1W*>(forms) + i;
-      if (!form->pName || lstrcmpiW(form->pName, pszName) != 0) continue;
-      BOOL own = FALSE;
-      for (LONG k = 0; lists && k < lists->CustomPaperBuf.nCount && k < CUSTOM_PAPER_COUNT; ++k)
-        if (lstrcmpiW(lists->CustomPaperBuf.Entry[k].szName, form->pName) == 0) own = TRUE;
-      if (!own) unique = FALSE;
-    }
+  DWORD count = 0;
+  const std::vector<BYTE> block = zedq::FetchForms(printer, 1, &count);
+  if (block.empty()) return TRUE;
+  const auto* forms = reinterpret_cast<const FORM_INFO_1W*>(block.data());
+  if (count > block.size() / sizeof(FORM_INFO_1W)) count = DWORD(block.size() / sizeof(FORM_INFO_1W));
+  const SheetPaperLists* lists = GetSheetPaperLists(page);
+  for (DWORD i = 0; i < count; ++i) {
+    const FORM_INFO_1W* form = forms + i;
+    if (!form->pName || lstrcmpiW(form->pName, pszName) != 0) continue;
+    BOOL own = FALSE;
+    for (LONG k = 0; lists && k < lists->CustomPaperBuf.nCount && k < CUSTOM_PAPER_COUNT; ++k)
+      if (lstrcmpiW(lists->CustomPaperBuf.Entry[k].szName, form->pName) == 0) own = TRUE;
+    if (!own) return FALSE;
   }
-  if (forms) LocalFree(forms);
-  return unique;
+  return TRUE;
 }
 
 // The checks of the entry being edited; 0 and the control to focus when one refuses it.
@@ -484,7 +496,7 @@ BOOL SizeRuleCheck(HWND hDlg, CustomPaperEntry* pEntry) {
   const LONG w = pEntry->nWidth, l = pEntry->nLength;
   pEntry->nWidth = w / 100, pEntry->nLength = l / 100;
   const LONG tw = pEntry->nWidth, tl = pEntry->nLength;
-  const LONG result = DoConstraintsImpl(0, hDlg, g_hTip, kLength, -1, 0);
+  const LONG result = DoConstraintsImpl(0, hDlg, StateOf(hDlg).hTip, kLength, -1, 0);
   const BOOL widthChanged = pEntry->nWidth != tw, lengthChanged = pEntry->nLength != tl;
   pEntry->nWidth *= 100, pEntry->nLength *= 100;
   if (result == DETAIL_RULES_DECLINED) {
@@ -643,7 +655,7 @@ void OnDelete(HWND hDlg) {
   CustomPaperCurIndex = rows ? ListSelection(hDlg) : -1;
   TrackSelected(hDlg);
   RewriteSheetRecord(hDlg);
-  DoConstraintsImpl(0, hDlg, g_hTip, 0, -1, 0);
+  DoConstraintsImpl(0, hDlg, StateOf(hDlg).hTip, 0, -1, 0);
   ShowAll(hDlg);
   SendMessageW(list, WM_SETREDRAW, TRUE, 0);
   FocusDlgItem(hDlg, rows ? kList : kAdd);
@@ -652,10 +664,11 @@ void OnDelete(HWND hDlg) {
 void ChangePaperUnit(HWND hDlg, int nRadio) {
   CustomPaperEntry* entry = Selected(hDlg);
   if (!entry) return;
-  (nRadio == kInch ? g_unitChangeInch : g_unitChangeMm) = TRUE;
+  CustomPaperState& state = StateOf(hDlg);
+  (nRadio == kInch ? state.unitChangeInch : state.unitChangeMm) = TRUE;
   const WORD kept = entry->wUnit;
   entry->wUnit = ButtonGetCheck(hDlg, kMm) == BST_CHECKED ? 0 : 1;
-  const LONG result = DoConstraintsImpl(0, hDlg, g_hTip, static_cast<WORD>(nRadio), -1, 0);
+  const LONG result = DoConstraintsImpl(0, hDlg, StateOf(hDlg).hTip, static_cast<WORD>(nRadio), -1, 0);
   if (result == DETAIL_RULES_DECLINED || result == DETAIL_RULES_FORBIDDEN) {
     entry->wUnit = kept;
     ShowPaperUnit(hDlg);
@@ -668,7 +681,7 @@ void ChangePaperUnit(HWND hDlg, int nRadio) {
   ShowSize(hDlg, FALSE);
   CommitSize(hDlg, TRUE);
   CommitSize(hDlg, FALSE);
-  g_unitChangeMm = g_unitChangeInch = FALSE;
+  state.unitChangeMm = state.unitChangeInch = FALSE;
   ShowSize(hDlg, TRUE);
   ShowSize(hDlg, FALSE);
   UpdateCustomPaperButtons(hDlg);
@@ -717,11 +730,11 @@ void InitCustomPaper(HWND hDlg, LPPROPSHEETPAGEW pPage) {
   SetWindowLongPtrW(hDlg, DWLP_USER, reinterpret_cast<LONG_PTR>(pPage));
   SetWindowLongPtrW(hDlg, GWLP_ID, CUSTOM_PAPER_DIALOG_ID);
   CustomPaperCurIndex = -1;
-  g_unitChangeMm = g_unitChangeInch = FALSE;
+  CustomPaperState* state = MakeDialogState<CustomPaperState>(hDlg);
   ReplaceDlgDispStringCmnItem(hDlg, g_CommonDispStrings, CUSTOM_PAPER_DIALOG_ID, pPage);
   if (const DispStringRow* table = FindDialogDispStrings(CUSTOM_PAPER_DIALOG_ID))
     ReplaceDlgDispString(hDlg, table);
-  g_hTip = CreateTooltipWindow(hDlg);
+  if (state) state->hTip = CreateTooltipWindow(hDlg);
   StoreStopIconRect(hDlg, InfoIconTable);
   if (SheetWorkArea* area = GetSheetWorkArea(pPage)) area->DlgEditFlags &= ~DETAIL_SPIN_ECHO;
   BeginCustomPaperEdit(pPage);
@@ -751,7 +764,7 @@ void InitCustomPaper(HWND hDlg, LPPROPSHEETPAGEW pPage) {
   }
   TrackSelected(hDlg);
   ShowAll(hDlg);
-  DoConstraintsImpl(0, hDlg, g_hTip, 0, -1, 0);
+  DoConstraintsImpl(0, hDlg, StateOf(hDlg).hTip, 0, -1, 0);
   BuildHintTexts(hDlg, pPage, kHintId, 1);
 }
 
@@ -766,6 +779,7 @@ void FreeRows(HWND hDlg) {
 }  // namespace
 
 INT_PTR CALLBACK CustomPaperSettingDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam) {
+  if (uMsg == WM_NCDESTROY) FreeDialogState<CustomPaperState>(hDlg);
   INT_PTR hooked = 0;
   if (CallDeviceDialogHook(CUSTOM_PAPER_DIALOG_ID, hDlg, uMsg, wParam, lParam, &hooked)) return hooked;
   LPPROPSHEETPAGEW page = PageOf(hDlg);
@@ -778,8 +792,8 @@ INT_PTR CALLBACK CustomPaperSettingDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam, 
       // The list as it was at opening is only needed while the dialog is open (Cancel keeps it).
       if (page) EndCustomPaperEdit(page);
       g_pSelectedCustomPaper = nullptr;
-      if (g_hTip) DestroyWindow(g_hTip);
-      g_hTip = nullptr;
+      if (StateOf(hDlg).hTip) DestroyWindow(StateOf(hDlg).hTip);
+      StateOf(hDlg).hTip = nullptr;
       return 0;
     case WM_COMMAND:
       if (!page) return 0;

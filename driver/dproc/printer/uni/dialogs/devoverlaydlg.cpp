@@ -17,6 +17,7 @@
 #include "framework/controlhelpers.h"
 #include "framework/controlwrappers.h"
 #include "framework/dialoglaunch.h"
+#include "framework/dialogstate.h"
 #include "framework/helpsupport.h"
 #include "framework/numtext.h"
 #include "framework/overlayfolder.h"
@@ -47,7 +48,6 @@ constexpr int kBackDensity = 3133, kBackSpin = 3134, kBackPlacement = 3137, kSam
 constexpr LONG kDensityMin = 20, kDensityMax = 100;
 
 HWND g_hDevOvlTip = nullptr;
-WNDPROC g_pfnListProc = nullptr;
 
 #define NO_HELP 0xFFFFFFFFu
 const DWORD kHelpIds[] = {3109, 13310, 3110, 13310, 3111, 13320, 3114, 13330,   3112, 13330, 3115, 13340,
@@ -328,8 +328,7 @@ LRESULT CALLBACK ListProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
     if (rest.right > rest.left) FillRect(dc, &rest, GetSysColorBrush(colour));
     return 1;
   }
-  return g_pfnListProc ? CallWindowProcW(g_pfnListProc, hWnd, uMsg, wParam, lParam)
-                       : DefWindowProcW(hWnd, uMsg, wParam, lParam);
+  return CallControlProc(hWnd, uMsg, wParam, lParam);
 }
 
 void DrawListRow(HWND hDlg, const DRAWITEMSTRUCT* pItem) {
@@ -380,9 +379,7 @@ void DrawNameItem(HWND hDlg, const DRAWITEMSTRUCT* pItem) {
 
 void Init(HWND hDlg, LPPROPSHEETPAGEW pPage) {
   SetWindowLongPtrW(hDlg, DWLP_USER, reinterpret_cast<LONG_PTR>(pPage));
-  if (HWND hList = GetDlgItem(hDlg, kList))
-    g_pfnListProc = reinterpret_cast<WNDPROC>(
-        SetWindowLongPtrW(hList, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ListProc)));
+  SubclassControl(GetDlgItem(hDlg, kList), ListProc);
   if (OEMDEV* snapshot = pPage ? GetSheetOemDevSnapshot(pPage) : nullptr)
     if (OEMDEV* p = GetSheetOemDev(pPage)) std::memcpy(snapshot, p, sizeof(OEMDEV));
   Begin(hDlg, pPage, DEV_OVERLAY_INFO_DLG_ID);
@@ -657,9 +654,7 @@ INT_PTR CALLBACK DevOverlayInfoDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPAR
       ShowDialogItemHelp(hDlg, uMsg, wParam, lParam, kHelpIds);
       return 0;
     case WM_DESTROY:
-      if (HWND hList = GetDlgItem(hDlg, kList); hList && g_pfnListProc)
-        SetWindowLongPtrW(hList, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_pfnListProc));
-      g_pfnListProc = nullptr;
+      UnsubclassControl(GetDlgItem(hDlg, kList));
       return 0;
     case WM_COMMAND:
       if (!Page(hDlg)) return 0;

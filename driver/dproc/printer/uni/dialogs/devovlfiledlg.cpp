@@ -14,6 +14,7 @@
 #include "framework/controlhelpers.h"
 #include "framework/controlwrappers.h"
 #include "framework/dialoglaunch.h"
+#include "framework/dialogstate.h"
 #include "framework/helpsupport.h"
 #include "overlay/devoverlay.h"
 #include "settings/engine.h"
@@ -44,12 +45,20 @@ const Column kColumnTable[kColumns] = {
 
 const DWORD kHelpIds[] = {3142, 13490, 3143, 13490, 0, 0};
 
-// The dialog's state: the sort and the texts of the rows while a sort runs.
-int g_nSortColumn = 0;
-int g_nSortState = 0;  // 0 none, 1 ascending, 2 descending
-WNDPROC g_pfnFileListProc = nullptr;
-HIMAGELIST g_hSortImages = nullptr;
-WCHAR (*g_pSortTexts)[kColumns][kTextChars] = nullptr;  // by item parameter while sorting
+// Each open dialog's own data: the sort, the list's own window procedure and the header's arrows.
+struct DevOvlFileState {
+  int nSortColumn;
+  int nSortState;  // 0 none, 1 ascending, 2 descending
+  WNDPROC pfnListProc;
+  HIMAGELIST hSortImages;
+};
+
+// What one sort compares: the rows' texts by item parameter, read once before it runs.
+struct SortRun {
+  LPPROPSHEETPAGEW page;
+  WCHAR (*texts)[kColumns][kTextChars];
+  int column, state;
+};
 
 const DispStringRow* Texts() {
   return FindDialogDispStrings(DEV_OVL_DEV_FILE_DLG_ID);
@@ -94,18 +103,18 @@ int CompareOrdinal(const WCHAR* a, const WCHAR* b) {
 }
 
 int CALLBACK CompareRows(LPARAM a, LPARAM b, LPARAM lContext) {
-  LPPROPSHEETPAGEW page = reinterpret_cast<LPPROPSHEETPAGEW>(lContext);
-  const WCHAR(*ra)[kTextChars] = g_pSortTexts[a];
-  const WCHAR(*rb)[kTextChars] = g_pSortTexts[b];
-  if (g_nSortState == 0) {
-    SheetWorkArea* w = page ? GetSheetWorkArea(page) : nullptr;
+  const SortRun& run = *reinterpret_cast<const SortRun*>(lContext);
+  const WCHAR(*ra)[kTextChars] = run.texts[a];
+  const WCHAR(*rb)[kTextChars] = run.texts[b];
+  if (run.state == 0) {
+    SheetWorkArea* w = run.page ? GetSheetWorkArea(run.page) : nullptr;
     const LONG na = ParseDevOvlRowNumber(ra[0]), nb = ParseDevOvlRowNumber(rb[0]);
     if (!w || !w->pDevOvlOrderPositions || na < 1 || na > 100 || nb < 1 || nb > 100) return 0;
     const LONG pa = w->pDevOvlOrderPositions[na - 1], pb = w->pDevOvlOrderPositions[nb - 1];
     return pa < pb ? -1 : pa > pb ? 1 : 0;
   }
-  int r = CompareOrdinal(ra[g_nSortColumn], rb[g_nSortColumn]);
-  if (g_nSortState == 2) r = -r;
+  int r = CompareOrdinal(ra[run.column], rb[run.column]);
+  if (run.state == 2) r = -r;
   return r ? r : CompareOrdinal(ra[0], rb[0]);
 }
 
@@ -126,32 +135,32 @@ void SetArrow(HWND hList, int nColumn, int nState) {
 
 void Sort(HWND hDlg, int nColumn) {
   HWND hList = GetDlgItem(hDlg, kList);
-  if (!hList || nColumn < 0 || nColumn >= kColumns) return;
-  SetArrow(hList, g_nSortColumn, 0);
-  if (nColumn == g_nSortColumn) {
-    g_nSortState = (g_nSortState + 1) % 3;
+  DevOvlFileState* state = FindDialogState<DevOvlFileState>(hDlg);
+  if (!hList || !state || nColumn < 0 || nColumn >= kColumns) return;
+  SetArrow(hList, state->nSortColumn, 0);
+  if (nColumn == state->nSortColumn) {
+    state->nSortState = (state->nSortState + 1) % 3;
   } else {
-    g_nSortColumn = nColumn;
-    g_nSortState = 1;
+    state->nSortColumn = nColumn;
+    state->nSortState = 1;
   }
-  if (g_nSortState) SetArrow(hList, g_nSortColumn, g_nSortState);
+  if (state->nSortState) SetArrow(hList, state->nSortColumn, state->nSortState);
   // The texts are read once before the sort, by item parameter (each row's position).
   const int n = RowCount(hList);
-  g_pSortTexts = static_cast<WCHAR(*)[kColumns][kTextChars]>(
+  SortRun run{Page(hDlg), nullptr, state->nSortColumn, state->nSortState};
+  run.texts = static_cast<WCHAR(*)[kColumns][kTextChars]>(
       LocalAlloc(LPTR, sizeof(WCHAR[kColumns][kTextChars]) * static_cast<size_t>(n > 0 ? n : 1)));
-  if (!g_pSortTexts) return;
+  if (!run.texts) return;
   for (int i = 0; i < n; ++i) {
     LVITEMW item = {};
     item.mask = LVIF_PARAM;
     item.iItem = i;
     SendMessageW(hList, LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item));
     if (item.lParam < 0 || item.lParam >= n) continue;
-    for (int c = 0; c < kColumns; ++c) GetCell(hList, i, c, g_pSortTexts[item.lParam][c]);
+    for (int c = 0; c < kColumns; ++c) GetCell(hList, i, c, run.texts[item.lParam][c]);
   }
-  SendMessageW(hList, LVM_SORTITEMS, reinterpret_cast<WPARAM>(Page(hDlg)),
-               reinterpret_cast<LPARAM>(CompareRows));
-  LocalFree(g_pSortTexts);
-  g_pSortTexts = nullptr;
+  SendMessageW(hList, LVM_SORTITEMS, reinterpret_cast<WPARAM>(&run), reinterpret_cast<LPARAM>(CompareRows));
+  LocalFree(run.texts);
   for (int i = 0; i < n; ++i) {
     LVITEMW item = {};
     item.mask = LVIF_PARAM;
@@ -175,8 +184,9 @@ LRESULT CALLBACK FileListProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam
       InvalidateRect(hWnd, &update, FALSE);
     }
   }
-  return g_pfnFileListProc ? CallWindowProcW(g_pfnFileListProc, hWnd, uMsg, wParam, lParam)
-                           : DefWindowProcW(hWnd, uMsg, wParam, lParam);
+  const DevOvlFileState* state = FindDialogState<DevOvlFileState>(GetParent(hWnd));
+  return state && state->pfnListProc ? CallWindowProcW(state->pfnListProc, hWnd, uMsg, wParam, lParam)
+                                     : DefWindowProcW(hWnd, uMsg, wParam, lParam);
 }
 
 void DrawRow(HWND hDlg, const DRAWITEMSTRUCT* pItem) {
@@ -216,8 +226,9 @@ void Init(HWND hDlg, LPPROPSHEETPAGEW pPage) {
   Begin(hDlg, pPage, DEV_OVL_DEV_FILE_DLG_ID);
   CreateToolWnd(hDlg);
   HWND hList = GetDlgItem(hDlg, kList);
-  if (!hList) return;
-  g_pfnFileListProc = reinterpret_cast<WNDPROC>(
+  DevOvlFileState* state = MakeDialogState<DevOvlFileState>(hDlg);
+  if (!hList || !state) return;
+  state->pfnListProc = reinterpret_cast<WNDPROC>(
       SetWindowLongPtrW(hList, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(FileListProc)));
   SendMessageW(hList, WM_SETREDRAW, FALSE, 0);
   for (int c = 0; c < kColumns; ++c) {
@@ -234,19 +245,19 @@ void Init(HWND hDlg, LPPROPSHEETPAGEW pPage) {
   if (HWND hHeader = reinterpret_cast<HWND>(SendMessageW(hList, LVM_GETHEADER, 0, 0))) {
     if (HIMAGELIST old = reinterpret_cast<HIMAGELIST>(SendMessageW(hHeader, HDM_GETIMAGELIST, 0, 0)))
       ImageList_Destroy(old);
-    g_hSortImages = ImageList_Create(16, 16, ILC_MASK, 2, 0);
-    if (g_hSortImages) {
+    state->hSortImages = ImageList_Create(16, 16, ILC_MASK, 2, 0);
+    if (state->hSortImages) {
       for (WORD id : {static_cast<WORD>(1092), static_cast<WORD>(1091)})
-        ImageList_AddIcon(g_hSortImages, LoadIconW(GetImgResInstance(), MAKEINTRESOURCEW(id)));
-      SendMessageW(hHeader, HDM_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(g_hSortImages));
+        ImageList_AddIcon(state->hSortImages, LoadIconW(GetImgResInstance(), MAKEINTRESOURCEW(id)));
+      SendMessageW(hHeader, HDM_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(state->hSortImages));
     }
   }
   SendMessageW(hList, WM_SETREDRAW, TRUE, 0);
   LONG order[DEVOVL_ORDER_COUNT];
   if (!ReadDevOvlOrder(pPage, order))
     for (LONG i = 0; i < DEVOVL_ORDER_COUNT; ++i) order[i] = i + 1;
-  g_nSortColumn = 0;
-  g_nSortState = 0;
+  state->nSortColumn = 0;
+  state->nSortState = 0;
   SheetWorkArea* w = pPage ? GetSheetWorkArea(pPage) : nullptr;
   if (w) {
     if (w->pDevOvlOrderPositions) LocalFree(w->pDevOvlOrderPositions);
@@ -310,13 +321,15 @@ void OnDestroy(HWND hDlg) {
     w->pDevOvlOrderPositions = nullptr;
   }
   HWND hList = GetDlgItem(hDlg, kList);
-  if (hList && g_pfnFileListProc)
-    SetWindowLongPtrW(hList, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_pfnFileListProc));
-  g_pfnFileListProc = nullptr;
+  DevOvlFileState* state = FindDialogState<DevOvlFileState>(hDlg);
+  if (!state) return;
+  if (hList && state->pfnListProc)
+    SetWindowLongPtrW(hList, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(state->pfnListProc));
+  state->pfnListProc = nullptr;
   if (HWND hHeader = hList ? reinterpret_cast<HWND>(SendMessageW(hList, LVM_GETHEADER, 0, 0)) : nullptr)
     SendMessageW(hHeader, HDM_SETIMAGELIST, 0, 0);
-  if (g_hSortImages) ImageList_Destroy(g_hSortImages);
-  g_hSortImages = nullptr;
+  if (state->hSortImages) ImageList_Destroy(state->hSortImages);
+  state->hSortImages = nullptr;
 }
 
 }  // namespace
@@ -363,6 +376,7 @@ BOOL WriteDevOvlOrder(LPPROPSHEETPAGEW pPage, const LONG* pOrder) {
 }
 
 INT_PTR CALLBACK DevOvlDevFileDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam) {
+  if (uMsg == WM_NCDESTROY) FreeDialogState<DevOvlFileState>(hDlg);
   INT_PTR hooked = 0;
   if (CallDeviceDialogHook(DEV_OVL_DEV_FILE_DLG_ID, hDlg, uMsg, wParam, lParam, &hooked)) return hooked;
   switch (uMsg) {

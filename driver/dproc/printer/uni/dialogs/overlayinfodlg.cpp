@@ -18,6 +18,7 @@
 #include "framework/controlhelpers.h"
 #include "framework/controlwrappers.h"
 #include "framework/dialoglaunch.h"
+#include "framework/dialogstate.h"
 #include "framework/helpsupport.h"
 #include "framework/pagehooks.h"
 #include "messagetables.h"
@@ -56,13 +57,28 @@ const DWORD kOverlayInfoHelpIds[] = {2122, 4052, 1326, 4053, 2123, 4022, 1435,  
 const int kOverlayInfoLockedIds[] = {2122, 1326, 1435, 1436, 1437, 1438, 1278, 1277,
                                      2123, 1271, 1272, 1274, 1275, 1032, 0};
 
-HWND g_hInfoTip = nullptr;
-HWND g_hInfoPage = nullptr;  // the page that opened the dialog
+// Each open dialog's own data: its tooltip window and the page window that opened it.
+struct OverlayInfoState {
+  HWND hTip;
+  HWND hPage;
+};
+
+// The page window OpenOverlayInfoDlg is opening a dialog for, until the dialog takes it.
+thread_local HWND t_hOpeningPage = nullptr;
+
+HWND TipOf(HWND hDlg) {
+  const OverlayInfoState* state = FindDialogState<OverlayInfoState>(hDlg);
+  return state ? state->hTip : nullptr;
+}
+HWND InfoPageOf(HWND hDlg) {
+  const OverlayInfoState* state = FindDialogState<OverlayInfoState>(hDlg);
+  return state ? state->hPage : nullptr;
+}
 
 // The page's own form list still holds the entry as item data while the dialog runs: the row
 // forgets it before the entry is freed, so that a repaint of the page meanwhile reads nothing.
-void ForgetOnPage(const void* pEntry) {
-  HWND hList = g_hInfoPage ? GetDlgItem(g_hInfoPage, 1326) : nullptr;
+void ForgetOnPage(HWND hDlg, const void* pEntry) {
+  HWND hList = InfoPageOf(hDlg) ? GetDlgItem(InfoPageOf(hDlg), 1326) : nullptr;
   if (!hList) return;
   const LRESULT n = SendMessageW(hList, LB_GETCOUNT, 0, 0);
   for (LRESULT i = 0; i < n; ++i)
@@ -71,8 +87,8 @@ void ForgetOnPage(const void* pEntry) {
 }
 
 // Every row of the page's form list forgets its entry (the sheet's list was rebuilt).
-void ForgetAllOnPage() {
-  HWND hList = g_hInfoPage ? GetDlgItem(g_hInfoPage, 1326) : nullptr;
+void ForgetAllOnPage(HWND hDlg) {
+  HWND hList = InfoPageOf(hDlg) ? GetDlgItem(InfoPageOf(hDlg), 1326) : nullptr;
   if (!hList) return;
   const LRESULT n = SendMessageW(hList, LB_GETCOUNT, 0, 0);
   for (LRESULT i = 0; i < n; ++i) SendMessageW(hList, LB_SETITEMDATA, static_cast<WPARAM>(i), 0);
@@ -176,7 +192,7 @@ DeviceFormList* DeviceList(HWND hDlg) {
 }
 
 LONG Constraints(HWND hDlg, int nId) {
-  return DoConstraintsImpl(0, hDlg, g_hInfoTip, static_cast<WORD>(nId), -1, 0);
+  return DoConstraintsImpl(0, hDlg, TipOf(hDlg), static_cast<WORD>(nId), -1, 0);
 }
 bool Refused(LONG r) {
   return r == DETAIL_RULES_DECLINED || r == DETAIL_RULES_FORBIDDEN;
@@ -651,7 +667,10 @@ void Init(HWND hDlg, LPPROPSHEETPAGEW pPage) {
   if (const DispStringRow* rows = FindDialogDispStringsBySection("Dlg_OverlayInfo"))
     ReplaceDlgDispString(hDlg, rows);
   CreateInfoIconTips(hDlg);
-  g_hInfoTip = CreateTooltipWindow(hDlg);
+  if (OverlayInfoState* state = MakeDialogState<OverlayInfoState>(hDlg)) {
+    state->hTip = CreateTooltipWindow(hDlg);
+    state->hPage = t_hOpeningPage;
+  }
   StoreStopIconRect(hDlg, InfoIconTable);
   SetFormsChanged(hDlg, 0);
   if (IsHostModel()) SetTabStop(hDlg);
@@ -747,7 +766,7 @@ void OnManage(HWND hDlg) {
     location = before->lLocation;
   }
   if (OpenFormFileManagementDlg(hDlg, Page(hDlg)) != 1) return;
-  ForgetAllOnPage();
+  ForgetAllOnPage(hDlg);
   DeviceFormEntry* now = nullptr;
   for (DeviceFormEntry* e = before ? GetDeviceFormListHead(DeviceList(hDlg)) : nullptr; e && !now;
        e = e->pNext)
@@ -843,7 +862,7 @@ void OnDelete(HWND hDlg) {
   if (ShowMessageByIdStr(hDlg, 5, 6, 310, MB_ICONQUESTION | MB_YESNO, first, second) == IDNO) return;
   SetFormsChanged(hDlg, 1);
   OEMDEV* o = Oem(hDlg);
-  ForgetOnPage(data);
+  ForgetOnPage(hDlg, data);
   if (host) {
     if (RemoveFormListEntry(HostList(hDlg), static_cast<FormListEntry*>(data))) {
       if (SecondSelected(hDlg) == data) SetSecondSelected(hDlg, nullptr);
@@ -1060,6 +1079,7 @@ LRESULT OnInfoViewNotify(HWND hDlg, const NMHDR* hdr) {
 }  // namespace
 
 INT_PTR CALLBACK OverlayInfoDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam) {
+  if (uMsg == WM_NCDESTROY) FreeDialogState<OverlayInfoState>(hDlg);
   INT_PTR hooked = 0;
   if (CallDeviceDialogHook(HookId(), hDlg, uMsg, wParam, lParam, &hooked)) return hooked;
   PageComboProc(hDlg, uMsg, wParam, lParam);
@@ -1107,8 +1127,10 @@ INT_PTR CALLBACK OverlayInfoDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM 
       ShowDialogItemHelp(hDlg, uMsg, wParam, lParam, kOverlayInfoHelpIds);
       return 0;
     case WM_DESTROY:
-      if (g_hInfoTip) DestroyWindow(g_hInfoTip);
-      g_hInfoTip = nullptr;
+      if (OverlayInfoState* state = FindDialogState<OverlayInfoState>(hDlg); state && state->hTip) {
+        DestroyWindow(state->hTip);
+        state->hTip = nullptr;
+      }
       return 0;
     case WM_COMMAND:
       if (!Page(hDlg)) return 0;
@@ -1159,10 +1181,11 @@ INT_PTR CALLBACK OverlayInfoDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM 
 }
 
 INT_PTR OpenOverlayInfoDlg(HWND hPageWnd, LPPROPSHEETPAGEW pPage) {
-  g_hInfoPage = hPageWnd;
+  const HWND hOuter = t_hOpeningPage;  // a dialog opened from within another's
+  t_hOpeningPage = hPageWnd;
   const INT_PTR result = MyDialogBox(GetDlgResInst(), hPageWnd, TemplateId(), OverlayInfoDlgProc,
                                      reinterpret_cast<LPARAM>(pPage));
-  g_hInfoPage = nullptr;
+  t_hOpeningPage = hOuter;
   return result;
 }
 

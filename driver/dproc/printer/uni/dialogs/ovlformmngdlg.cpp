@@ -14,6 +14,7 @@
 #include "dispstrings.h"
 #include "framework/controlhelpers.h"
 #include "framework/dialoglaunch.h"
+#include "framework/dialogstate.h"
 #include "framework/helpsupport.h"
 #include "framework/listviewcheck.h"
 #include "framework/pagehooks.h"
@@ -54,9 +55,20 @@ ColumnTitle g_Columns[] = {{u"File Name", "OvlForm_FileNameList"},
                            {u"Location", "OvlForm_LocationList"},
                            {u"", ""}};
 
-HWND g_hMngTip = nullptr;
-LONG g_bStopIconOff = 0;
-LONG g_nLocationItems = 0;
+// Each open dialog's own data: its tooltip window, whether the rules left its stop icon off at its
+// start, and the number of locations its list offers.
+struct FormManagementState {
+  HWND hTip;
+  LONG bStopIconOff;
+  LONG nLocationItems;
+};
+
+// Never null while the dialog lives; a dialog that could not keep its data shares a blank one.
+FormManagementState& StateOf(HWND hDlg) {
+  static FormManagementState spare;
+  FormManagementState* state = FindDialogState<FormManagementState>(hDlg);
+  return state ? *state : spare;
+}
 
 LPPROPSHEETPAGEW Page(HWND hDlg) {
   return reinterpret_cast<LPPROPSHEETPAGEW>(GetWindowLongPtrW(hDlg, DWLP_USER));
@@ -227,7 +239,7 @@ void FillLists(HWND hDlg) {
 
 void FillLocations(HWND hDlg) {
   HWND hCombo = GetDlgItem(hDlg, kLocation);
-  g_nLocationItems = 0;
+  StateOf(hDlg).nLocationItems = 0;
   if (!hCombo || !g_pCmnDevCap) return;
   SendMessageW(hCombo, CB_RESETCONTENT, 0, 0);
   SendMessageW(hCombo, CB_SETITEMHEIGHT, 0, 16);
@@ -242,7 +254,7 @@ void FillLocations(HWND hDlg) {
     std::memcpy(name, entry.head.szName, sizeof entry.head.szName);
     const LRESULT item = SendMessageW(hCombo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
     if (item >= 0) SendMessageW(hCombo, CB_SETITEMDATA, static_cast<WPARAM>(item), entry.head.nValue);
-    ++g_nLocationItems;
+    ++StateOf(hDlg).nLocationItems;
   }
 }
 void SelectLocation(HWND hDlg, LONG lLocation) {
@@ -264,7 +276,7 @@ void UpdateControls(HWND hDlg) {
   const bool handEntered = e && !e->bOnDevice;
   EnableItem(hDlg, kNameLabel, handEntered);
   EnableItem(hDlg, kName, handEntered);
-  const bool stopOn = !g_bStopIconOff;
+  const bool stopOn = !StateOf(hDlg).bStopIconOff;
   const LONG items = static_cast<LONG>(SendDlgItemMessageW(hDlg, kLocation, CB_GETCOUNT, 0, 0));
   const bool location = !stopOn && items >= 2 && handEntered;
   EnableItem(hDlg, kLocationLabel, location);
@@ -469,11 +481,13 @@ void Init(HWND hDlg, LPPROPSHEETPAGEW pPage) {
         lstrcpynW(c->szTitle, text, 48);
       }
   CreateInfoIconTips(hDlg);
-  g_hMngTip = CreateTooltipWindow(hDlg);
+  MakeDialogState<FormManagementState>(hDlg);
+  FormManagementState& state = StateOf(hDlg);
+  state.hTip = CreateTooltipWindow(hDlg);
   StoreStopIconRect(hDlg, InfoIconTable);
   if (OEMDEV* o = pPage ? GetSheetOemDev(pPage) : nullptr) o->dwOvlSrcType = 0;
-  DoConstraintsImpl(0, hDlg, g_hMngTip, 0, -1, 0);
-  g_bStopIconOff = IsInfoIconOff(hDlg, kStopIcon);
+  DoConstraintsImpl(0, hDlg, state.hTip, 0, -1, 0);
+  state.bStopIconOff = IsInfoIconOff(hDlg, kStopIcon);
   InsertColumns(hDlg, kAvailable);
   InsertColumns(hDlg, kDriver);
   SendDlgItemMessageW(hDlg, kName, EM_LIMITTEXT, kNameChars, 0);
@@ -566,6 +580,7 @@ void DrawListThirdCell(HWND hDlg, const DRAWITEMSTRUCT* pItem) {
 }
 
 INT_PTR CALLBACK OvlFormMngDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam) {
+  if (uMsg == WM_NCDESTROY) FreeDialogState<FormManagementState>(hDlg);
   INT_PTR hooked = 0;
   if (CallDeviceDialogHook(TemplateId(), hDlg, uMsg, wParam, lParam, &hooked)) return hooked;
   PageComboProc(hDlg, uMsg, wParam, lParam);
@@ -623,8 +638,8 @@ INT_PTR CALLBACK OvlFormMngDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM l
       // The rows' copies go with the list views' own deletion.
       for (int id : {kAvailable, kDriver})
         if (HWND h = List(hDlg, id)) SendMessageW(h, LVM_DELETEALLITEMS, 0, 0);
-      if (g_hMngTip) DestroyWindow(g_hMngTip);
-      g_hMngTip = nullptr;
+      if (StateOf(hDlg).hTip) DestroyWindow(StateOf(hDlg).hTip);
+      StateOf(hDlg).hTip = nullptr;
       return 0;
     case WM_COMMAND:
       if (!Page(hDlg)) return 0;

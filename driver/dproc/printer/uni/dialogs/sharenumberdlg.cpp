@@ -12,6 +12,7 @@
 #include "framework/controlhelpers.h"
 #include "framework/controlwrappers.h"
 #include "framework/dialoglaunch.h"
+#include "framework/dialogstate.h"
 #include "framework/helpsupport.h"
 #include "framework/numtext.h"
 #include "messagetables.h"
@@ -54,7 +55,10 @@ const DWORD kHelp[] = {SHARE_NUMBER_DLG_ID,
                        0};
 const int kLocked[] = {kLabel, kEdit, kSpin, kRange, kFixed, kNeeded, kPreviewLabel, kPreview, kDefault};
 
-OEMDEV g_ShareNumberSnapshot;  // the settings as the dialog found them, for Cancel
+// Each open dialog's own data: the settings as it found them, for Cancel.
+struct ShareNumberState {
+  OEMDEV snapshot;
+};
 
 bool ForCopyProtect(HWND hDlg) {
   LPPROPSHEETPAGEW page = Page(hDlg);
@@ -125,7 +129,8 @@ void ShowValues(HWND hDlg) {
 void Init(HWND hDlg, LPPROPSHEETPAGEW pPage) {
   Begin(hDlg, pPage, SHARE_NUMBER_DLG_ID);
   CreateToolWnd(hDlg);
-  if (const OEMDEV* p = Oem(hDlg)) std::memcpy(&g_ShareNumberSnapshot, p, sizeof g_ShareNumberSnapshot);
+  ShareNumberState* state = MakeDialogState<ShareNumberState>(hDlg);
+  if (const OEMDEV* p = Oem(hDlg); p && state) std::memcpy(&state->snapshot, p, sizeof state->snapshot);
   EditLimitText(hDlg, kEdit, 8);
   SendDlgItemMessageW(hDlg, kSpin, UDM_SETBASE, 10, 0);
   SpinSetRange32(hDlg, kSpin, SHARE_NUMBER_MAX, SHARE_NUMBER_MIN);
@@ -165,7 +170,8 @@ void OnOk(HWND hDlg) {
 }
 
 void OnCancel(HWND hDlg) {
-  if (OEMDEV* p = Oem(hDlg)) std::memcpy(p, &g_ShareNumberSnapshot, sizeof g_ShareNumberSnapshot);
+  const ShareNumberState* state = FindDialogState<ShareNumberState>(hDlg);
+  if (OEMDEV* p = Oem(hDlg); p && state) std::memcpy(p, &state->snapshot, sizeof state->snapshot);
   EndDialog(hDlg, 2);
 }
 
@@ -187,6 +193,7 @@ void FormatShareNumber(LONG bDigits, LPWSTR pszOut, LONG lNumber) {
 }
 
 INT_PTR CALLBACK ShareNumberDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam) {
+  if (uMsg == WM_NCDESTROY) FreeDialogState<ShareNumberState>(hDlg);
   INT_PTR hooked = 0;
   if (CallDeviceDialogHook(SHARE_NUMBER_DLG_ID, hDlg, uMsg, wParam, lParam, &hooked)) return hooked;
   switch (uMsg) {

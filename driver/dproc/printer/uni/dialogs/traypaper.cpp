@@ -15,6 +15,7 @@
 #include "framework/controlhelpers.h"
 #include "framework/controlwrappers.h"
 #include "framework/dialoglaunch.h"
+#include "framework/dialogstate.h"
 #include "framework/helpsupport.h"
 #include "framework/mediatypelist.h"
 #include "framework/pagehooks.h"
@@ -182,8 +183,7 @@ void TakeDeviceTrays(LPPROPSHEETPAGEW pPage) {
 }
 
 // The device status list redraws whole rows: every paint covers the list's full width.
-WNDPROC g_prevStatusProc = nullptr, g_prevTrayProc = nullptr;
-LRESULT PaintWholeRows(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam, WNDPROC prev) {
+LRESULT PaintWholeRows(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
   if (uMsg == WM_PAINT) {
     RECT update, client;
     if (GetUpdateRect(hWnd, &update, FALSE) && GetClientRect(hWnd, &client)) {
@@ -191,25 +191,19 @@ LRESULT PaintWholeRows(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam, WNDPR
       InvalidateRect(hWnd, &update, FALSE);
     }
   }
-  return prev ? CallWindowProcW(prev, hWnd, uMsg, wParam, lParam)
-              : DefWindowProcW(hWnd, uMsg, wParam, lParam);
+  return CallControlProc(hWnd, uMsg, wParam, lParam);
 }
 LRESULT CALLBACK StatusListProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
-  return PaintWholeRows(hWnd, uMsg, wParam, lParam, g_prevStatusProc);
+  return PaintWholeRows(hWnd, uMsg, wParam, lParam);
 }
 LRESULT CALLBACK TrayListProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
-  return PaintWholeRows(hWnd, uMsg, wParam, lParam, g_prevTrayProc);
+  return PaintWholeRows(hWnd, uMsg, wParam, lParam);
 }
-WNDPROC Subclass(HWND hDlg, int nId, WNDPROC proc) {
-  HWND list = GetDlgItem(hDlg, nId);
-  return list ? reinterpret_cast<WNDPROC>(
-                    SetWindowLongPtrW(list, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(proc)))
-              : nullptr;
+void Subclass(HWND hDlg, int nId, WNDPROC proc) {
+  SubclassControl(GetDlgItem(hDlg, nId), proc);
 }
-void Unsubclass(HWND hDlg, int nId, WNDPROC& prev) {
-  HWND list = GetDlgItem(hDlg, nId);
-  if (list && prev) SetWindowLongPtrW(list, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(prev));
-  prev = nullptr;
+void Unsubclass(HWND hDlg, int nId) {
+  UnsubclassControl(GetDlgItem(hDlg, nId));
 }
 
 void ApplyDispStrings(HWND hDlg, LPPROPSHEETPAGEW pPage, LONG lId) {
@@ -537,8 +531,8 @@ void DrawTrayListItem(HWND hDlg, const DRAWITEMSTRUCT* pItem) {
 void InitPaperSetting(HWND hDlg, LPPROPSHEETPAGEW pPage) {
   SetWindowLongPtrW(hDlg, DWLP_USER, reinterpret_cast<LONG_PTR>(pPage));
   SetWindowLongPtrW(hDlg, GWLP_ID, PAPER_SETTING_DIALOG_ID);
-  g_prevTrayProc = Subclass(hDlg, kTrayList, TrayListProc);
-  g_prevStatusProc = Subclass(hDlg, kStatusList, StatusListProc);
+  Subclass(hDlg, kTrayList, TrayListProc);
+  Subclass(hDlg, kStatusList, StatusListProc);
   OEMDEV* oem = GetSheetOemDev(pPage);
   if (OEMDEV* snapshot = GetSheetOemDevSnapshot(pPage); oem && snapshot)
     std::memcpy(snapshot, oem, sizeof(OEMDEV));
@@ -639,7 +633,15 @@ const DWORD kAutoHelpIds[] = {kStatusGroup,
                               9510,
                               0,
                               0};
-LONG g_autoStatusColumns = 0;
+// Each open Auto Tray dialog's own data: the columns its status list shows.
+struct AutoTrayState {
+  LONG nStatusColumns;
+};
+
+LONG StatusColumns(HWND hDlg) {
+  const AutoTrayState* state = FindDialogState<AutoTrayState>(hDlg);
+  return state ? state->nStatusColumns : 0;
+}
 
 void ShowAutoValues(HWND hDlg) {
   OEMDEV* oem = OemOf(hDlg);
@@ -650,7 +652,7 @@ void ShowAutoValues(HWND hDlg) {
 void InitAutoTray(HWND hDlg, LPPROPSHEETPAGEW pPage) {
   SetWindowLongPtrW(hDlg, DWLP_USER, reinterpret_cast<LONG_PTR>(pPage));
   SetWindowLongPtrW(hDlg, GWLP_ID, AUTO_TRAY_PAPER_DIALOG_ID);
-  g_prevStatusProc = Subclass(hDlg, kStatusList, StatusListProc);
+  Subclass(hDlg, kStatusList, StatusListProc);
   OEMDEV* oem = GetSheetOemDev(pPage);
   if (OEMDEV* snapshot = GetSheetOemDevSnapshot(pPage); oem && snapshot)
     std::memcpy(snapshot, oem, sizeof(OEMDEV));
@@ -662,7 +664,8 @@ void InitAutoTray(HWND hDlg, LPPROPSHEETPAGEW pPage) {
   ShowAutoValues(hDlg);
   TakeDeviceTrays(pPage);
   InitMediaTypeListColumns(hDlg, kStatusList, TRUE);
-  g_autoStatusColumns = FillMediaTypeList(hDlg, pPage, kStatusList);
+  const LONG columns = FillMediaTypeList(hDlg, pPage, kStatusList);
+  if (AutoTrayState* state = MakeDialogState<AutoTrayState>(hDlg)) state->nStatusColumns = columns;
   for (const Attribute& a : kAttributes) {
     const BOOL used = IsMediaTypeAttrUsed(a.pszKey);
     ShowDlgItem(hDlg, a.nLabel, used);
@@ -706,8 +709,8 @@ INT_PTR CALLBACK PaperSettingDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM
       InitPaperSetting(hDlg, reinterpret_cast<LPPROPSHEETPAGEW>(lParam));
       return 0;
     case WM_DESTROY:
-      Unsubclass(hDlg, kTrayList, g_prevTrayProc);
-      Unsubclass(hDlg, kStatusList, g_prevStatusProc);
+      Unsubclass(hDlg, kTrayList);
+      Unsubclass(hDlg, kStatusList);
       if (auto images = reinterpret_cast<HIMAGELIST>(
               SendMessageW(GetDlgItem(hDlg, kTrayList), LVM_GETIMAGELIST, LVSIL_SMALL, 0)))
         ImageList_Destroy(images);
@@ -770,6 +773,7 @@ INT_PTR CALLBACK PaperSettingDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM
 }
 
 INT_PTR CALLBACK AutoTrayPaperSettingDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam) {
+  if (uMsg == WM_NCDESTROY) FreeDialogState<AutoTrayState>(hDlg);
   INT_PTR hooked = 0;
   if (CallDeviceDialogHook(AUTO_TRAY_PAPER_DIALOG_ID, hDlg, uMsg, wParam, lParam, &hooked)) return hooked;
   PageComboProc(hDlg, uMsg, wParam, lParam);
@@ -779,7 +783,7 @@ INT_PTR CALLBACK AutoTrayPaperSettingDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam
       InitAutoTray(hDlg, reinterpret_cast<LPPROPSHEETPAGEW>(lParam));
       return 0;
     case WM_DESTROY:
-      Unsubclass(hDlg, kStatusList, g_prevStatusProc);
+      Unsubclass(hDlg, kStatusList);
       PaperTrayDialogState = 0;
       return 0;
     case WM_COMMAND:
@@ -812,7 +816,7 @@ INT_PTR CALLBACK AutoTrayPaperSettingDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam
       if (AttributeOfBox(static_cast<int>(item->CtlID)))
         DrawIconComboItem(hDlg, item);
       else if (item->CtlID == kStatusList)
-        DrawMediaTypeListItem(hDlg, item, g_autoStatusColumns, kStatusList, FALSE);
+        DrawMediaTypeListItem(hDlg, item, StatusColumns(hDlg), kStatusList, FALSE);
       else
         return 0;
       return 1;

@@ -15,6 +15,7 @@
 #include "framework/controlhelpers.h"
 #include "framework/controlwrappers.h"
 #include "framework/dialoglaunch.h"
+#include "framework/dialogstate.h"
 #include "framework/helpsupport.h"
 #include "framework/numtext.h"
 #include "messagetables.h"
@@ -74,12 +75,23 @@ const DetailClipControl kClipControls[] = {
     {IDCANCEL, CLIPTEST_PUSHBUTTON}, {DETAIL_DEFAULT_BUTTON, CLIPTEST_PUSHBUTTON},
     {9, CLIPTEST_PUSHBUTTON},        {0, 0}};
 
-// Dialog state (one such dialog is open at a time).
-BOOL g_unitChangeMm = FALSE, g_unitChangeInch = FALSE;
-BOOL g_inchWidthEdited = FALSE, g_inchLengthEdited = FALSE;
+// Each open dialog's own data: whether a unit change is under way (by button) and whether each
+// size was typed in inches since.
+struct UserPaperState {
+  BOOL unitChangeMm, unitChangeInch;
+  BOOL inchWidthEdited, inchLengthEdited;
+};
 
-BOOL InUnitChange() {
-  return g_unitChangeMm || g_unitChangeInch;
+// Never null while the dialog lives; a dialog that could not keep its data shares a blank one.
+UserPaperState& StateOf(HWND hDlg) {
+  static UserPaperState spare;
+  UserPaperState* state = FindDialogState<UserPaperState>(hDlg);
+  return state ? *state : spare;
+}
+
+BOOL InUnitChange(HWND hDlg) {
+  const UserPaperState& state = StateOf(hDlg);
+  return state.unitChangeMm || state.unitChangeInch;
 }
 
 LPPROPSHEETPAGEW PageOf(HWND hDlg) {
@@ -258,7 +270,7 @@ BOOL CommitField(HWND hDlg, BOOL bWidth, BOOL bAtOk, LONG lMmAtOk, LONG lInchAtO
   GetRange(hDlg, &rmin, &rmax);
   const LONG min = bWidth ? rmin.cx : rmin.cy, max = bWidth ? rmax.cx : rmax.cy;
   const BOOL inchUnit = *t.pUnit != 0;
-  BOOL& edited = bWidth ? g_inchWidthEdited : g_inchLengthEdited;
+  BOOL& edited = bWidth ? StateOf(hDlg).inchWidthEdited : StateOf(hDlg).inchLengthEdited;
   LONG mm = 0, inch = 0;
   const LONG minI = InchLower(min), maxI = InchUpper(max);
   if (!inchUnit) {
@@ -275,7 +287,7 @@ BOOL CommitField(HWND hDlg, BOOL bWidth, BOOL bAtOk, LONG lMmAtOk, LONG lInchAtO
     inch = ParseDecimal2(text);
     mm = HundredthInchToTenthMm(inch);
   }
-  if (InUnitChange()) {
+  if (InUnitChange(hDlg)) {
     // Only a value outside the range is pulled to its nearer limit.
     if (!inchUnit) {
       if (min > 0 && mm < min) {
@@ -352,8 +364,9 @@ void ShowAll(HWND hDlg) {
 }
 
 void ChangeUserPaperUnit(HWND hDlg, int nRadio) {
-  if (nRadio == kInchRadio) g_inchWidthEdited = g_inchLengthEdited = FALSE;
-  (nRadio == kInchRadio ? g_unitChangeInch : g_unitChangeMm) = TRUE;
+  UserPaperState& state = StateOf(hDlg);
+  if (nRadio == kInchRadio) state.inchWidthEdited = state.inchLengthEdited = FALSE;
+  (nRadio == kInchRadio ? state.unitChangeInch : state.unitChangeMm) = TRUE;
   CommitUserPaperWidth(hDlg, FALSE, 0, 0);
   CommitUserPaperLength(hDlg, FALSE, 0, 0);
   Target t;
@@ -372,7 +385,7 @@ void ChangeUserPaperUnit(HWND hDlg, int nRadio) {
   CommitUserPaperLength(hDlg, FALSE, 0, 0);
   ShowUserPaperWidth(hDlg);
   ShowUserPaperLength(hDlg);
-  g_unitChangeMm = g_unitChangeInch = FALSE;
+  state.unitChangeMm = state.unitChangeInch = FALSE;
 }
 
 void ApplyUserPaperDefault(HWND hDlg) {
@@ -502,8 +515,7 @@ void InitUserPaperDialog(HWND hDlg, LPPROPSHEETPAGEW pPage) {
   SetWindowLongPtrW(hDlg, DWLP_USER, reinterpret_cast<LONG_PTR>(pPage));
   // The settings rules find the dialog's features by its window id.
   SetWindowLongPtrW(hDlg, GWLP_ID, USER_PAPER_DIALOG_ID);
-  g_unitChangeMm = g_unitChangeInch = FALSE;
-  g_inchWidthEdited = g_inchLengthEdited = FALSE;
+  MakeDialogState<UserPaperState>(hDlg);
   ReplaceDlgDispStringCmnItem(hDlg, g_CommonDispStrings, USER_PAPER_DIALOG_ID, pPage);
   if (const DispStringRow* table = FindDialogDispStrings(USER_PAPER_DIALOG_ID))
     ReplaceDlgDispString(hDlg, table);
@@ -523,6 +535,7 @@ void InitUserPaperDialog(HWND hDlg, LPPROPSHEETPAGEW pPage) {
 }  // namespace
 
 INT_PTR CALLBACK UserDefinedPaperDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam) {
+  if (uMsg == WM_NCDESTROY) FreeDialogState<UserPaperState>(hDlg);
   INT_PTR hooked = 0;
   if (CallDeviceDialogHook(USER_PAPER_DIALOG_ID, hDlg, uMsg, wParam, lParam, &hooked)) return hooked;
   LPPROPSHEETPAGEW page = PageOf(hDlg);

@@ -5,6 +5,8 @@
 
 #include <cstring>
 
+#include <zedq/spoolerfetch.h>
+
 #include "easyset/settingsfile.h"
 #include "modeldata/capability.h"
 #include "modeldata/versions.h"
@@ -226,27 +228,14 @@ EasySetEntry* RefreshEasySetText(EasySetEntry* pEntry) {
 }
 
 EasySetEntry* LoadDefaultEasySetData(HANDLE hPrinter) {
-  DWORD type = 0, needed = 0;
-  const LPWSTR value = const_cast<LPWSTR>(u"DefaultEasySet");
-  DWORD rc = GetPrinterDataW(hPrinter, value, &type, nullptr, 0, &needed);
-  if ((rc != ERROR_MORE_DATA && rc != ERROR_SUCCESS) || needed == 0) {
+  const std::vector<BYTE> text = zedq::FetchPrinterData(hPrinter, u"DefaultEasySet");
+  if (text.empty()) {
+    const DWORD rc = GetLastError();
     SetLastError(rc == ERROR_SUCCESS ? DWORD(ERROR_INVALID_DATA) : rc);
     return nullptr;
   }
-  BYTE* text = static_cast<BYTE*>(GlobalAlloc(GPTR, needed));
-  if (!text) {
-    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-    return nullptr;
-  }
-  DWORD got = 0;
-  rc = GetPrinterDataW(hPrinter, value, &type, text, needed, &got);
   DocHolder doc;
-  if (rc == ERROR_SUCCESS && got <= needed) doc.p = IniDoc_FromBuffer(text, got);
-  GlobalFree(text);
-  if (rc != ERROR_SUCCESS) {
-    SetLastError(rc);
-    return nullptr;
-  }
+  doc.p = IniDoc_FromBuffer(text.data(), DWORD(text.size()));
   if (!doc.p) return nullptr;
   EasySetHeader h;
   std::memset(&h, 0, sizeof h);

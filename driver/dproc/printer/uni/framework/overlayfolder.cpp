@@ -5,6 +5,8 @@
 
 #include <cstring>
 
+#include <zedq/textfit.h>
+
 #include "devicelink/printeraddress.h"
 #include "modeldata/capability.h"
 #include "settings/devoptions.h"
@@ -127,10 +129,9 @@ void GetPrinterAddressText(HANDLE hPrinter, const DEVOPTION* pDevOption, LPSTR p
       // The longest leading part of the typed address whose ANSI form fits with its zero, so that
       // a double-byte character is never cut in half.
       constexpr int cchField = sizeof pDevOption->szIPAddress / sizeof(WCHAR);
-      int cch = static_cast<int>(BoundedLength(pDevOption->szIPAddress, cchField));
-      while (cch > 0 && WideCharToMultiByte(CP_ACP, 0, pDevOption->szIPAddress, cch, nullptr, 0, nullptr, nullptr) >
-                            static_cast<int>(sizeof szAddress) - 1)
-        --cch;
+      const int cch = zedq::FitChars(pDevOption->szIPAddress,
+                                     static_cast<int>(BoundedLength(pDevOption->szIPAddress, cchField)),
+                                     static_cast<int>(sizeof szAddress) - 1);
       if (cch > 0)
         WideCharToMultiByte(CP_ACP, 0, pDevOption->szIPAddress, cch, szAddress, sizeof szAddress - 1, nullptr,
                             nullptr);

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <zedq/textfit.h>
+
 #include "devicelib.h"
 #include "devicelink/printeraddress.h"
 #include "modeldata/capability.h"
@@ -58,20 +60,7 @@ void Unlink(DeviceFormList* l, DeviceFormEntry* e) {
 
 void CopyAnsiCut(LPSTR pszOut, LPCSTR pszIn, DWORD cbMax) {
   if (!pszOut || !cbMax) return;
-  DWORD i = 0;
-  while (pszIn && pszIn[i] && i + 1 < cbMax) {
-    const BYTE c = static_cast<BYTE>(pszIn[i]);
-    if (IsDBCSLeadByte(c) && pszIn[i + 1]) {
-      if (i + 2 >= cbMax) break;  // the pair does not fit
-      pszOut[i] = pszIn[i];
-      pszOut[i + 1] = pszIn[i + 1];
-      i += 2;
-      continue;
-    }
-    pszOut[i] = pszIn[i];
-    ++i;
-  }
-  pszOut[i] = 0;
+  zedq::CopyFitted(pszOut, static_cast<int>(cbMax), pszIn);
 }
 
 void SplitFormField(LPCWSTR pszText, LPWSTR pszName, LPWSTR pszFormName, LPWSTR pszLocation, DWORD cchField) {

@@ -13,6 +13,7 @@
 #include "framework/cliptest.h"
 #include "framework/controlhelpers.h"
 #include "framework/dialoglaunch.h"
+#include "framework/dialogstate.h"
 #include "framework/helpsupport.h"
 #include "framework/overlayfolder.h"
 #include "messagetables.h"
@@ -27,9 +28,16 @@ namespace {
 
 constexpr DWORD kPathField = sizeof(DEVOPTION::szOverlaySharedPath) / sizeof(WCHAR);  // 261
 
-// Only one such dialog is open at a time: the folder it found at its start and its tooltip window.
-WCHAR g_szSavedFolder[kPathField];
-HWND g_hTipWnd = nullptr;
+// Each open dialog's own data: the folder it found at its start, for Cancel, and its tooltip window.
+struct SharedFolderState {
+  WCHAR szSavedFolder[kPathField];
+  HWND hTipWnd;
+};
+
+HWND TipOf(HWND hDlg) {
+  const SharedFolderState* state = FindDialogState<SharedFolderState>(hDlg);
+  return state ? state->hTipWnd : nullptr;
+}
 
 const DWORD kHelpIds[] = {IDC_OVL_SHARED_FOLDER_EDIT,
                           8093,
@@ -86,8 +94,8 @@ void BrowseRowText(LONG lControlId, LPWSTR pszOut, DWORD cchOut) {
 void InitDialog(HWND hDlg, LPPROPSHEETPAGEW pPage) {
   SetWindowLongPtrW(hDlg, DWLP_USER, reinterpret_cast<LONG_PTR>(pPage));
   DEVOPTION* dev = pPage ? GetSheetDevOption(pPage) : nullptr;
-  g_szSavedFolder[0] = 0;
-  if (dev) CopyPath(g_szSavedFolder, dev->szOverlaySharedPath);
+  SharedFolderState* state = MakeDialogState<SharedFolderState>(hDlg);
+  if (state && dev) CopyPath(state->szSavedFolder, dev->szOverlaySharedPath);
   OEMDEV* working = pPage ? GetSheetOemDev(pPage) : nullptr;
   OEMDEV* snapshot = pPage ? GetSheetOemDevSnapshot(pPage) : nullptr;
   if (working && snapshot) std::memcpy(snapshot, working, sizeof(OEMDEV));
@@ -96,13 +104,15 @@ void InitDialog(HWND hDlg, LPPROPSHEETPAGEW pPage) {
   if (const DispStringRow* rows = FindDialogDispStringsBySection("Dlg_Overlay_SharedFolder"))
     ReplaceDlgDispString(hDlg, rows);
 
-  if (g_hTipWnd) DestroyWindow(g_hTipWnd);
-  g_hTipWnd = CreateTooltipWindow(hDlg);
+  if (state) {
+    if (state->hTipWnd) DestroyWindow(state->hTipWnd);
+    state->hTipWnd = CreateTooltipWindow(hDlg);
+  }
   StoreStopIconRect(hDlg, InfoIconTable);
-  DoConstraintsImpl(0, hDlg, g_hTipWnd, 0, -1, 0);
+  DoConstraintsImpl(0, hDlg, TipOf(hDlg), 0, -1, 0);
   BuildHintTexts(hDlg, pPage, OVL_SHARED_FOLDER_TEMPLATE_ID, 1);
   LimitEditFieldText(hDlg, IDC_OVL_SHARED_FOLDER_EDIT, OVL_SHARED_FOLDER_LIMIT);
-  SetDlgItemTextW(hDlg, IDC_OVL_SHARED_FOLDER_EDIT, g_szSavedFolder);
+  SetDlgItemTextW(hDlg, IDC_OVL_SHARED_FOLDER_EDIT, state ? state->szSavedFolder : u"");
 }
 
 void ChooseSharedFolder(HWND hDlg) {
@@ -159,9 +169,10 @@ void OnOk(HWND hDlg) {
 
 void OnCancel(HWND hDlg) {
   LPPROPSHEETPAGEW page = PageOf(hDlg);
-  if (DEVOPTION* dev = DevOptionOf(hDlg)) {
+  const SharedFolderState* state = FindDialogState<SharedFolderState>(hDlg);
+  if (DEVOPTION* dev = DevOptionOf(hDlg); dev && state) {
     std::memset(dev->szOverlaySharedPath, 0, sizeof dev->szOverlaySharedPath);
-    std::memcpy(dev->szOverlaySharedPath, g_szSavedFolder, sizeof g_szSavedFolder);
+    std::memcpy(dev->szOverlaySharedPath, state->szSavedFolder, sizeof state->szSavedFolder);
   }
   CancelDialogRestore(hDlg, page);
 }
@@ -206,6 +217,7 @@ int CALLBACK BrowseFolderCallback(HWND hBrowse, UINT uMsg, LPARAM lParam, LPARAM
 }
 
 INT_PTR CALLBACK OvlSharedFolderDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam) {
+  if (uMsg == WM_NCDESTROY) FreeDialogState<SharedFolderState>(hDlg);
   INT_PTR hooked = 0;
   if (CallDeviceDialogHook(OVL_SHARED_FOLDER_TEMPLATE_ID, hDlg, uMsg, wParam, lParam, &hooked)) return hooked;
   switch (uMsg) {
@@ -240,8 +252,10 @@ INT_PTR CALLBACK OvlSharedFolderDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPA
       ShowDialogItemHelp(hDlg, uMsg, wParam, lParam, kHelpIds);
       return TRUE;
     case WM_DESTROY:
-      if (g_hTipWnd) DestroyWindow(g_hTipWnd);
-      g_hTipWnd = nullptr;
+      if (SharedFolderState* state = FindDialogState<SharedFolderState>(hDlg); state && state->hTipWnd) {
+        DestroyWindow(state->hTipWnd);
+        state->hTipWnd = nullptr;
+      }
       return FALSE;
   }
   return FALSE;

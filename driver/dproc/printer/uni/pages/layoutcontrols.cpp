@@ -2,6 +2,8 @@
 // into the sheet's working record, and the handlers that test a change with the settings rules.
 #include <cstring>
 
+#include <zedq/textfit.h>
+
 #include "framework/controlhelpers.h"
 #include "framework/controlwrappers.h"
 #include "framework/pagelist.h"
@@ -426,13 +428,7 @@ void OnChapterTextUpdate(HWND hDlg, LPPROPSHEETPAGEW pPage) {
     DWORD dwStart = 0, dwEnd = 0;
     SendDlgItemMessageW(hDlg, 1147, EM_GETSEL, reinterpret_cast<WPARAM>(&dwStart),
                         reinterpret_cast<LPARAM>(&dwEnd));
-    int cut = 0;
-    for (;;) {
-      const int step = IsDBCSLeadByte(static_cast<BYTE>(ansi[cut])) ? 2 : 1;
-      if (cut + step > LAYOUT_CHAPTER_TEXT - 1) break;
-      cut += step;
-    }
-    ansi[cut] = 0;
+    ansi[zedq::FitBytes(ansi, -1, LAYOUT_CHAPTER_TEXT - 1)] = 0;
     WCHAR back[LAYOUT_CHAPTER_TEXT + 1] = {};
     MultiByteToWideChar(CP_ACP, 0, ansi, -1, back, LAYOUT_CHAPTER_TEXT);
     // The shorter text comes back through this handler once and is then left as it is.

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <vector>
 
+#include <zedq/spoolerfetch.h>
+
 #include "framework/controlhelpers.h"
 #include "modeldata/capability.h"
 #include "modeldata/versions.h"
@@ -86,17 +88,13 @@ void WriteUserMyTabValue(HANDLE hPrinter, const void* pData, DWORD cb, int nWhic
 BYTE* ReadPrinterMyTabValue(HANDLE hPrinter, int nWhich, DWORD* pcb) {
   if (pcb) *pcb = 0;
   if (!hPrinter) return nullptr;
-  DWORD type = 0, cb = 0;
-  LPWSTR name = const_cast<LPWSTR>(ValueName(nWhich));
-  GetPrinterDataW(hPrinter, name, &type, nullptr, 0, &cb);
-  if (!cb) return nullptr;
-  BYTE* data = static_cast<BYTE*>(LocalAlloc(LPTR, cb));
-  DWORD got = 0;
-  if (!data || GetPrinterDataW(hPrinter, name, &type, data, cb, &got) != ERROR_SUCCESS) {
-    if (data) LocalFree(data);
-    return nullptr;
-  }
-  if (pcb) *pcb = got < cb ? got : cb;
+  const std::vector<BYTE> value = zedq::FetchPrinterData(hPrinter, ValueName(nWhich));
+  if (value.empty()) return nullptr;
+  // The caller owns the copy and frees it with LocalFree.
+  BYTE* data = static_cast<BYTE*>(LocalAlloc(LPTR, value.size()));
+  if (!data) return nullptr;
+  std::memcpy(data, value.data(), value.size());
+  if (pcb) *pcb = DWORD(value.size());
   return data;
 }
 

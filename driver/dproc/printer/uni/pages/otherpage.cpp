@@ -10,6 +10,8 @@
 #include <cstring>
 #include <initializer_list>
 
+#include <zedq/textfit.h>
+
 #include "devicelib.h"
 #include "dialogs/itemdrawing.h"
 #include "dialogstrings.h"
@@ -559,10 +561,7 @@ BOOL LimitEmailAddressText(HWND hDlg, int nEditId, LPWSTR pszOut) {
     DWORD dwStart = 0, dwEnd = 0;
     SendDlgItemMessageW(hDlg, nEditId, EM_GETSEL, reinterpret_cast<WPARAM>(&dwStart),
                         reinterpret_cast<LPARAM>(&dwEnd));
-    BOOL bLead = FALSE;
-    for (int i = 0; i < OTHER_EMAIL_ANSI_LIMIT; ++i)
-      bLead = bLead ? FALSE : IsDBCSLeadByte(static_cast<BYTE>(szAnsi[i])) != FALSE;
-    szAnsi[bLead ? OTHER_EMAIL_ANSI_LIMIT - 1 : OTHER_EMAIL_ANSI_LIMIT] = 0;
+    szAnsi[zedq::FitBytes(szAnsi, -1, OTHER_EMAIL_ANSI_LIMIT)] = 0;
     WCHAR szShort[kEmailChars] = {};
     MultiByteToWideChar(CP_ACP, 0, szAnsi, -1, szShort, kEmailChars);
     if (szShort[0]) {

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <string>
 
+#include <zedq/textfit.h>
+
 #include "framework/numtext.h"
 #include "messagetables.h"
 #include "settings/devoptions.h"
@@ -197,13 +199,11 @@ bool IsDigitsOnly(LPCWSTR pszText) {
 // Cuts the text to at most n characters (kind 101) or n ANSI / UTF-8 bytes; true when cut.
 bool CutText(LPWSTR pszText, LONG lKind, LONG lMax) {
   if (lMax < 0) lMax = 0;
-  DWORD count = 0, taken = 0;
-  for (; pszText[taken]; ++taken) {
-    DWORD add = lKind == EDIT_TEXT_CHARS ? 1 : lKind == EDIT_TEXT_ANSI ? AnsiBytes(pszText[taken])
-                                                                       : Utf8Bytes(pszText + taken);
-    if (count + add > DWORD(lMax) || taken + 1 > DWORD(lMax)) break;
-    count += add;
-  }
+  // Never more characters than the limit, whatever their bytes.
+  int taken = 0;
+  while (taken < lMax && pszText[taken]) ++taken;
+  if (lKind != EDIT_TEXT_CHARS)
+    taken = zedq::FitChars(pszText, taken, lMax, lKind == EDIT_TEXT_ANSI ? CP_ACP : CP_UTF8);
   if (!pszText[taken]) return false;
   pszText[taken] = 0;
   return true;

@@ -6,6 +6,9 @@
 
 #include <cstring>
 #include <initializer_list>
+#include <string>
+
+#include <zedq/trace.h>
 
 #include "modeldata/optiontables.h"
 #include "settings/builtinrules.h"
@@ -23,6 +26,15 @@
 #include "textmatch.h"
 
 LONG CurrentDevOptionId = -1;
+
+namespace {
+// A model keyword (ASCII) as a trace shows it.
+std::string TraceName(const WCHAR* psz) {
+  std::string name;
+  for (; psz && *psz && name.size() < 64; ++psz) name += *psz < 0x80 ? static_cast<char>(*psz) : '?';
+  return name;
+}
+}  // namespace
 LONG PaperListsBuilt = 0;
 const FixSettingList* FixSettingListRef = nullptr;
 EngineEnvironment g_EngineEnv = {};
@@ -500,6 +512,8 @@ LONG ApplyPendingValue(HWND hPage, WORD wChangedCtrlId, LONG lRule, LONG lRow, L
   if (r && r->lPendingValue != -1) {
     const LONG lValue = r->lPendingValue;
     WriteBoundField(r->lFieldType, r->pBoundField, lValue);
+    zedq::Trace(zedq::kTraceRules, "rule %d sets %s to %d", static_cast<int>(lRule),
+                TraceName(r->szFeature).c_str(), static_cast<int>(lValue));
     HWND hCtrl = r->lControlId > 0 && hPage ? GetDlgItem(hPage, r->lControlId) : nullptr;
     if (hCtrl && CurrentDevOptionId == -1) {
       switch (r->lKind) {
@@ -744,10 +758,16 @@ LONG EvaluateConstraints(HWND hPage, HWND hTipWnd, WORD wChangedCtrlId, LONG bDe
           if (dwOption == OPTION_NOT_FOUND) continue;
         }
         if (WarnForbiddenSelection(hPage, wChangedCtrlId, lRow, dwOption, pszForbidden) ==
-            CONSTRAINT_FORBIDDEN)
+            CONSTRAINT_FORBIDDEN) {
+          zedq::Trace(zedq::kTraceRules, "rule %d forbids option %u of %s", static_cast<int>(i),
+                      static_cast<unsigned>(dwOption),
+                      TraceName(g_pFeatureControlTable[lRow].szFeature).c_str());
           return done(CONSTRAINT_FORBIDDEN);
+        }
       }
     } else if (bBuiltIn) {
+      zedq::Trace(zedq::kTraceRules, "a built-in rule forbids the change of control %u",
+                  static_cast<unsigned>(wChangedCtrlId));
       ShowConstraintWarning(pszForbidden);
       return done(CONSTRAINT_FORBIDDEN);
     }
@@ -769,6 +789,7 @@ LONG EvaluateConstraints(HWND hPage, HWND hTipWnd, WORD wChangedCtrlId, LONG bDe
 
   if (bFromChange && bPropose && pszChange[0]) {
     if (!AskApplyChanges(hPage, pszChange)) {
+      zedq::Trace(zedq::kTraceRules, "the dependent changes were declined");
       for (LONG lRow : {g_lStapleOpRow, g_lHolePunchOpRow})
         if (FeatureControlRow* r = Row(lRow); r && lRow > 0 && r->lPendingValue != -1) r->lPendingValue = -1;
       if (wChangedCtrlId == 1159)
@@ -873,10 +894,18 @@ LONG DoConstraintsImpl(LONG nMode, HWND hPage, HWND hTipWnd, WORD wChangedCtrlId
   const SheetRuleFields* pFields = GetSheetRuleFields(pPage);
   FixSettingListRef = pFields ? &pFields->FixSettings : nullptr;
   LONG lResult = 0;
+  zedq::Trace(zedq::kTraceRules, "check: control %u, mode %d, device option %d, %s sheet",
+              static_cast<unsigned>(wChangedCtrlId), static_cast<int>(nMode),
+              static_cast<int>(CurrentDevOptionId), bDeviceSheet ? "device" : "document");
   if (nMode == 0)
     lResult = EvaluateSheetConstraints(hPage, hTipWnd, wChangedCtrlId, bDeviceSheet, bDisplayMsg);
   else if (nMode == 1)
     lResult = ReturnZero(0);
+  zedq::Trace(zedq::kTraceRules, "answer: %s",
+              lResult == CONSTRAINT_OK          ? "OK"
+              : lResult == CONSTRAINT_DECLINED  ? "DECLINED"
+              : lResult == CONSTRAINT_FORBIDDEN ? "FORBIDDEN"
+                                                : "none");
   KeepHostModulePath(FALSE);
   EndDlgItemSnapshot();
   EndOptionLookupCache();

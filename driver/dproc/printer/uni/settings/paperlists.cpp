@@ -3,6 +3,8 @@
 #include <cstring>
 #include <vector>
 
+#include <zedq/spoolerfetch.h>
+
 #include "settings/papergeometry.h"
 
 namespace {
@@ -68,13 +70,11 @@ void ForEachPublicPaper(const PaperListContext& ctx, Fn fn) {
     if (!fn(index++, p)) return;
   }
   if (!hPrinter || !ctx.pDevOption || !ctx.pDevOption->nUseServerForm) return;
-  DWORD cbNeeded = 0, nForms = 0;
-  EnumFormsW(hPrinter, 1, nullptr, 0, &cbNeeded, &nForms);
-  if (!cbNeeded) return;
-  std::vector<BYTE> buf(cbNeeded);
-  if (!EnumFormsW(hPrinter, 1, buf.data(), cbNeeded, &cbNeeded, &nForms)) return;
+  DWORD nForms = 0;
+  const std::vector<BYTE> buf = zedq::FetchForms(hPrinter, 1, &nForms);
+  if (buf.empty()) return;
   const auto* forms = reinterpret_cast<const FORM_INFO_1W*>(buf.data());
-  DWORD nMax = cbNeeded / sizeof(FORM_INFO_1W);
+  DWORD nMax = DWORD(buf.size() / sizeof(FORM_INFO_1W));
   for (DWORD f = 0; f < nForms && f < nMax; ++f) {
     if (!IsUsableServerForm(ctx.pCmn, ctx.pDevOptionTable, &custom, &forms[f], nullptr, ctx.pDevOption))
       continue;
@@ -278,15 +278,8 @@ LONG BuildPaperList(const CMNDCDATA* pCmn, const DevOptionEntry* pTable, LPCWSTR
   if (bServerForms && pszPrinterName && pszPrinterName[0]) {
     HANDLE h = nullptr;
     if (OpenPrinterW(const_cast<LPWSTR>(pszPrinterName), &h, nullptr)) {
-      DWORD cbNeeded = 0;
-      if (!EnumFormsW(h, 1, nullptr, 0, &cbNeeded, &nForms) && GetLastError() == ERROR_INSUFFICIENT_BUFFER &&
-          cbNeeded) {
-        forms.resize(cbNeeded);
-        if (!EnumFormsW(h, 1, forms.data(), cbNeeded, &cbNeeded, &nForms)) nForms = 0;
-        if (nForms > cbNeeded / sizeof(FORM_INFO_1W)) nForms = cbNeeded / sizeof(FORM_INFO_1W);
-      } else {
-        nForms = 0;
-      }
+      forms = zedq::FetchForms(h, 1, &nForms);
+      if (nForms > forms.size() / sizeof(FORM_INFO_1W)) nForms = DWORD(forms.size() / sizeof(FORM_INFO_1W));
       ClosePrinter(h);
     }
   }
