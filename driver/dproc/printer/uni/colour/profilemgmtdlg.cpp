@@ -620,7 +620,7 @@ void InitPage(HWND hDlg, LPPROPSHEETPAGEW pPage, BOOL bTwo) {
   g_page.hTip = CreateTooltipWindow(hDlg);
   StoreStopIconRect(hDlg, InfoIconTable);
   if (OEMDEV* p = pPage ? GetSheetOemDev(pPage) : nullptr) p->dwProfSrcType = 0;
-  DoConstraintsImpl(0, hDlg, g_page.hTip, 0, -1, 0);
+  CheckPageRules(hDlg, g_page.hTip);
   g_page.bInfoIconOff = IsInfoIconOff(hDlg, kLocIcon);
 
   const TabRow* tabs[3];

@@ -472,7 +472,7 @@ void Init(HWND hDlg, LPPROPSHEETPAGEW pPage) {
   g_hMngTip = CreateTooltipWindow(hDlg);
   StoreStopIconRect(hDlg, InfoIconTable);
   if (OEMDEV* o = pPage ? GetSheetOemDev(pPage) : nullptr) o->dwOvlSrcType = 0;
-  DoConstraintsImpl(0, hDlg, g_hMngTip, 0, -1, 0);
+  CheckPageRules(hDlg, g_hMngTip);
   g_bStopIconOff = IsInfoIconOff(hDlg, kStopIcon);
   InsertColumns(hDlg, kAvailable);
   InsertColumns(hDlg, kDriver);

@@ -99,7 +99,7 @@ void InitDialog(HWND hDlg, LPPROPSHEETPAGEW pPage) {
   if (g_hTipWnd) DestroyWindow(g_hTipWnd);
   g_hTipWnd = CreateTooltipWindow(hDlg);
   StoreStopIconRect(hDlg, InfoIconTable);
-  DoConstraintsImpl(0, hDlg, g_hTipWnd, 0, -1, 0);
+  CheckPageRules(hDlg, g_hTipWnd);
   BuildHintTexts(hDlg, pPage, OVL_SHARED_FOLDER_TEMPLATE_ID, 1);
   LimitEditFieldText(hDlg, IDC_OVL_SHARED_FOLDER_EDIT, OVL_SHARED_FOLDER_LIMIT);
   SetDlgItemTextW(hDlg, IDC_OVL_SHARED_FOLDER_EDIT, g_szSavedFolder);
