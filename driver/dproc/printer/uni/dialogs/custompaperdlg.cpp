@@ -711,7 +711,7 @@ void InitCustomPaper(HWND hDlg, LPPROPSHEETPAGEW pPage) {
     ReplaceDlgDispString(hDlg, table);
   g_hTip = CreateTooltipWindow(hDlg);
   StoreStopIconRect(hDlg, InfoIconTable);
-  if (SheetWorkArea* area = GetSheetWorkArea(pPage)) area->DlgEditFlags &= ~DETAIL_SPIN_ECHO;
+  TakeSpinEcho(pPage);  // no up-down step is pending in a dialog that opens
   BeginCustomPaperEdit(pPage);
   INT tab = 200;
   SendDlgItemMessageW(hDlg, kList, LB_SETTABSTOPS, 1, reinterpret_cast<LPARAM>(&tab));

@@ -29,12 +29,6 @@ LONG RunRules(HWND hDlg, HWND hTipWnd, WORD wControlId) {
   return CheckPageRules(hDlg, hTipWnd, wControlId);
 }
 
-// The sheet's work area of the dialog (a packed record: its flag word is reached through it).
-SheetWorkArea* WorkAreaOf(HWND hDlg) {
-  LPPROPSHEETPAGEW page = PageOf(hDlg);
-  return page ? GetSheetWorkArea(page) : nullptr;
-}
-
 // The values by the wsprintf rules (widths and zero padding included: the inch ranges read
 // "%d.%02d"), cut to cchOut characters.
 void FormatValues(LPWSTR out, int cchOut, LPCWSTR format, va_list values) {
@@ -62,7 +56,7 @@ BOOL CallDeviceDialogHook(LONG lHookId, HWND hDlg, UINT uMsg, WPARAM wParam, LPA
 
 void DetailDialogInit(HWND hDlg, LPPROPSHEETPAGEW pPage, HWND hTipWnd, LONG lDialogId) {
   SetWindowLongPtrW(hDlg, DWLP_USER, reinterpret_cast<LONG_PTR>(pPage));
-  if (SheetWorkArea* work = WorkAreaOf(hDlg)) work->DlgEditFlags &= ~DETAIL_SPIN_ECHO;
+  TakeSpinEcho(pPage);  // no up-down step is pending in a dialog that opens
   RunRules(hDlg, hTipWnd, 0);
   BuildHintTexts(hDlg, pPage, lDialogId, 1);
   OEMDEV* working = pPage ? GetSheetOemDev(pPage) : nullptr;

@@ -499,7 +499,7 @@ void InitUserPaperDialog(HWND hDlg, LPPROPSHEETPAGEW pPage) {
   OEMDEV* oem = GetSheetOemDev(pPage);
   OEMDEV* snapshot = GetSheetOemDevSnapshot(pPage);
   if (oem && snapshot) std::memcpy(snapshot, oem, sizeof(OEMDEV));
-  if (SheetWorkArea* area = GetSheetWorkArea(pPage)) area->DlgEditFlags &= ~DETAIL_SPIN_ECHO;
+  TakeSpinEcho(pPage);  // no up-down step is pending in a dialog that opens
   SpinSetBase(hDlg, kWidthSpin, 10);
   SpinSetBase(hDlg, kLengthSpin, 10);
   ShowUserPaperLimits(hDlg);
