@@ -153,7 +153,7 @@ BOOL OnInitDialog(HWND hDlg, LPARAM lParam) {
   if (g_hTipWnd) DestroyWindow(g_hTipWnd);
   g_hTipWnd = CreateTooltipWindow(hDlg);
   StoreStopIconRect(hDlg, InfoIconTable);
-  if (!ctx.bPopup) DoConstraintsImpl(0, hDlg, g_hTipWnd, 0, -1, 0);
+  if (!ctx.bPopup) CheckPageRules(hDlg, g_hTipWnd);
   LimitEditFieldText(hDlg, kTree, kTreeLimit);
   LimitEditFieldText(hDlg, kCode, kCodeLimit);
   LimitEditFieldText(hDlg, kCodePass, kCodePassLimit);

@@ -192,7 +192,7 @@ BOOL OnInitDialog(HWND hDlg, LPARAM lParam) {
   g_hTipWnd = CreateTooltipWindow(hDlg);
   StoreStopIconRect(hDlg, InfoIconTable);
   if (!ctx.bPopup) {
-    DoConstraintsImpl(0, hDlg, g_hTipWnd, 0, -1, 0);
+    CheckPageRules(hDlg, g_hTipWnd);
     BuildHintTexts(hDlg, ctx.pPage, USER_AUTH_TEMPLATE_ID, 1);
   }
   LimitEditFieldText(hDlg, kUserName, kUserNameLimit);
@@ -268,8 +268,8 @@ void OnUserTypeClicked(HWND hDlg, const AuthDlgContext& ctx, WORD wId) {
   const BYTE old = oem->nUserType;
   oem->nUserType = IsDlgButtonChecked(hDlg, kPublicUser) == BST_CHECKED ? 0 : 1;
   if (!ctx.bPopup) {
-    const LONG result = DoConstraintsImpl(0, hDlg, g_hTipWnd, wId, -1, 0);
-    if (result == DETAIL_RULES_DECLINED || result == DETAIL_RULES_FORBIDDEN) {
+    const LONG result = CheckPageRules(hDlg, g_hTipWnd, wId);
+    if (RulesRefused(result)) {
       oem->nUserType = old;
       ShowUserType(hDlg, old);
       InvalidateRect(GetDlgItem(hDlg, kPublicUser), nullptr, TRUE);

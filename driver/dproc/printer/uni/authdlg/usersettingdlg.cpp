@@ -73,7 +73,7 @@ BOOL IsJobLocked(LPPROPSHEETPAGEW pPage) {
 }
 
 void Rules(HWND hDlg, WORD wId) {
-  DoConstraintsImpl(0, hDlg, TipOf(hDlg), wId, -1, 0);
+  CheckPageRules(hDlg, TipOf(hDlg), wId);
 }
 
 void Hint(HWND hDlg) {
@@ -162,15 +162,11 @@ BOOL OnInitDialog(HWND hDlg, LPPROPSHEETPAGEW pPage) {
   return TRUE;
 }
 
-BOOL IsRefused(LONG lResult) {
-  return lResult == DETAIL_RULES_DECLINED || lResult == DETAIL_RULES_FORBIDDEN;
-}
-
 void OnJobModeClicked(HWND hDlg, LPPROPSHEETPAGEW pPage, WORD wId) {
   OEMDEV* oem = GetSheetOemDev(pPage);
   const BYTE old = oem->nJobNameMode;
   oem->nJobNameMode = IsDlgButtonChecked(hDlg, kAuto) == BST_CHECKED ? 0 : 1;
-  if (IsRefused(DoConstraintsImpl(0, hDlg, TipOf(hDlg), wId, -1, 0))) {
+  if (RulesRefused(CheckPageRules(hDlg, TipOf(hDlg), wId))) {
     oem->nJobNameMode = old;
     ShowJobMode(hDlg, old);
     InvalidateRect(GetDlgItem(hDlg, kAuto), nullptr, TRUE);
@@ -186,7 +182,7 @@ void OnHideClicked(HWND hDlg, LPPROPSHEETPAGEW pPage) {
   oem->bHidePassword = IsDlgButtonChecked(hDlg, kHide) == BST_CHECKED ? 1 : 0;
   // A masked password is never revealed: unmasking empties the field.
   if (old == 1 && oem->bHidePassword == 0) SetDlgItemTextW(hDlg, kPassword, u"");
-  if (IsRefused(DoConstraintsImpl(0, hDlg, TipOf(hDlg), kHide, -1, 0))) oem->bHidePassword = old;
+  if (RulesRefused(CheckPageRules(hDlg, TipOf(hDlg), kHide))) oem->bHidePassword = old;
   Hint(hDlg);
   ShowMasking(hDlg, oem);
   EnableControls(hDlg, pPage);

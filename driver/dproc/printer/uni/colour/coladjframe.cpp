@@ -121,7 +121,7 @@ HWND QualityTip() {
 }
 
 LONG CheckRules(HWND hPage, WORD wControlId) {
-  return DoConstraintsImpl(0, hPage, QualityTip(), wControlId, -1, 0);
+  return CheckPageRules(hPage, QualityTip(), wControlId);
 }
 
 void NoteChange(HWND hPage, LPPROPSHEETPAGEW pPage) {
@@ -196,7 +196,7 @@ void ComboChange(HWND hPage, LPPROPSHEETPAGEW pPage, int nId, signed char* pFiel
   const signed char previous = pField ? *pField : 0;
   LONG value = 0;
   if (pField && SelectedOptionValue(hPage, nId, &value)) *pField = static_cast<signed char>(value);
-  if (Refused(CheckRules(hPage, static_cast<WORD>(nId))) && pField) {
+  if (RulesRefused(CheckRules(hPage, static_cast<WORD>(nId))) && pField) {
     *pField = previous;
     SelectOptionValue(hPage, nId, previous);
   }
@@ -528,7 +528,7 @@ void OnScopeOrObject(HWND hDlg, LPPROPSHEETPAGEW pPage, int nId) {
     b.nMatchType = static_cast<BYTE>(v);
   }
   if (b.nMatchSettings == scope && b.nMatchType == object) return;
-  if (Refused(DoConstraintsImpl(0, hDlg, QualityTip(), static_cast<WORD>(nId), -1, 0))) {
+  if (RulesRefused(CheckPageRules(hDlg, QualityTip(), static_cast<WORD>(nId)))) {
     b.nMatchSettings = scope;
     b.nMatchType = object;
     SyncColorAdjustFrame(hDlg, pPage);

@@ -84,10 +84,6 @@ LPPROPSHEETPAGEW PageOf(HWND hWnd);
 HWND ColorAdjustWindow(LPPROPSHEETPAGEW pPage);
 // The tooltip window the pages' rule checks use (the Quality page's).
 HWND QualityTip();
-// Rules refused the change (results 100 and 101).
-inline BOOL Refused(LONG lResult) {
-  return lResult == 100 || lResult == 101;
-}
 // The rule check of the pages: mode 0, the page, the Quality tooltip, the control, option -1.
 LONG CheckRules(HWND hPage, WORD wControlId);
 // What every page does after a stored value changed: PSM_CHANGED to the parent, the Easy Set mark.

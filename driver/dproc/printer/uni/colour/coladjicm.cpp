@@ -196,8 +196,9 @@ void Fill(HWND hPage, LPPROPSHEETPAGEW pPage) {
 // Whether the Quality page's RGB source list of the object (1 photo, 2 figure, other text) has a
 // row of value v.
 BOOL QualityPageOffers(LONG lObject, LONG v) {
-  const BuiltInOptionTable* t =
-      FindBuiltInOptionTable(lObject == 1 ? "Img_RGBProf" : lObject == 2 ? "Graph_RGBProf" : "Text_RGBProf");
+  const BuiltInOptionTable* t = FindBuiltInOptionTable(lObject == 1   ? "Img_RGBProf"
+                                                       : lObject == 2 ? "Graph_RGBProf"
+                                                                      : "Text_RGBProf");
   for (DWORD i = 0, n = t ? CountOptionRows(t) : 0; i < n; ++i)
     if (OptionTableRow(t, i)->nValue == v) return TRUE;
   return FALSE;
@@ -242,7 +243,7 @@ void OnChange(HWND hPage, LPPROPSHEETPAGEW pPage, int nId) {
     BYTE keptRecord[sizeof(PROFILEINFO)] = {};
     if (record) std::memcpy(keptRecord, record, sizeof keptRecord);
     Store(hPage, pPage, nId);
-    if (Refused(CheckRules(hPage, static_cast<WORD>(nId)))) {
+    if (RulesRefused(CheckRules(hPage, static_cast<WORD>(nId)))) {
       SetValue(p, nId, object, kept);
       if (record) std::memcpy(record, keptRecord, sizeof keptRecord);
       Select(hPage, pPage);

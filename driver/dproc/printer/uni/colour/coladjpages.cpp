@@ -113,7 +113,7 @@ INT_PTR OnTypeChange(HWND hPage, LPPROPSHEETPAGEW pPage) {
     const bool perObject = p->ColorAdjustMFP.nMatchSettings == 1;
     const BYTE allType = p->ColorAdjustMFP.MatchAll.nType;
     if (perObject) p->ColorAdjustMFP.MatchAll.nType = g->Match.nType;
-    if (Refused(CheckRules(hPage, kType))) {
+    if (RulesRefused(CheckRules(hPage, kType))) {
       g->Match.nType = kept;
       SelectOptionValue(hPage, kType, kept);
     }

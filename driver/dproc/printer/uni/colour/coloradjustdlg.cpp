@@ -257,7 +257,7 @@ void InitDialog(HWND hDlg, LPPROPSHEETPAGEW pPage, LONG lId) {
   SetAccel(hDlg, 1454, 5);
   SetAccel(hDlg, 1460, 5);
   for (int i = 0; i < 3; ++i) ShowRow(hDlg, ShowOrder(lId)[i], lId);
-  DoConstraintsImpl(0, hDlg, nullptr, 0, -1, 0);
+  CheckPageRules(hDlg, nullptr);
   FinishInit(hDlg, lId);
 }
 
@@ -290,7 +290,7 @@ INT_PTR OnDefault(HWND hDlg, LONG lId) {
   }
   for (int i = 0; i < 3; ++i) ShowRow(hDlg, ShowOrder(lId)[i], lId);
   if (bChanged) {
-    DoConstraintsImpl(0, hDlg, nullptr, 0, -1, 0);
+    CheckPageRules(hDlg, nullptr);
     BuildHintTexts(hDlg, page, lId, 1);
   }
   FinishInit(hDlg, lId);

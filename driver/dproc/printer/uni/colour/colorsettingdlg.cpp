@@ -95,7 +95,7 @@ void IcmInit(HWND hDlg, LPPROPSHEETPAGEW pPage) {
   CreateInfoIconTips(hDlg);
   g_hIcmTipWnd = CreateTooltipWindow(hDlg);
   StoreStopIconRect(hDlg, InfoIconTable);
-  DoConstraintsImpl(0, hDlg, g_hIcmTipWnd, 0, -1, 0);
+  CheckPageRules(hDlg, g_hIcmTipWnd);
   BuildHintTexts(hDlg, pPage, ICM_SETTING_DLG_ID, 1);
   OEMDEV* working = pPage ? GetSheetOemDev(pPage) : nullptr;
   OEMDEV* snapshot = pPage ? GetSheetOemDevSnapshot(pPage) : nullptr;
@@ -114,8 +114,8 @@ template <size_t N>
 void IcmRadio(HWND hDlg, const Radio (&radios)[N], BYTE* pField, int nId) {
   const BYTE kept = *pField;
   CheckedValue(hDlg, radios, pField);
-  const LONG r = DoConstraintsImpl(0, hDlg, g_hIcmTipWnd, static_cast<WORD>(nId), -1, 0);
-  if (r == DETAIL_RULES_DECLINED || r == DETAIL_RULES_FORBIDDEN) *pField = kept;
+  const LONG r = CheckPageRules(hDlg, g_hIcmTipWnd, static_cast<WORD>(nId));
+  if (RulesRefused(r)) *pField = kept;
   BuildHintTexts(hDlg, PageOf(hDlg), ICM_SETTING_DLG_ID, 1);
   ShowMethodAndIntent(hDlg);
 }
@@ -142,7 +142,7 @@ INT_PTR IcmCommand(HWND hDlg, WPARAM wParam) {
         p->ColorICM.nMethod = d->ColorICM.nMethod;
         p->ColorICM.nIntent = d->ColorICM.nIntent;
       }
-      DoConstraintsImpl(0, hDlg, g_hIcmTipWnd, 0, -1, 0);
+      CheckPageRules(hDlg, g_hIcmTipWnd);
       BuildHintTexts(hDlg, page, ICM_SETTING_DLG_ID, 1);
       ShowMethodAndIntent(hDlg);
       return 1;

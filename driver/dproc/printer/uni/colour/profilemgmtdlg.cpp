@@ -628,7 +628,7 @@ void InitPage(HWND hDlg, LPPROPSHEETPAGEW pPage, BOOL bTwo) {
   page.hTip = CreateTooltipWindow(hDlg);
   StoreStopIconRect(hDlg, InfoIconTable);
   if (OEMDEV* p = pPage ? GetSheetOemDev(pPage) : nullptr) p->dwProfSrcType = 0;
-  DoConstraintsImpl(0, hDlg, page.hTip, 0, -1, 0);
+  CheckPageRules(hDlg, page.hTip);
   page.bInfoIconOff = IsInfoIconOff(hDlg, kLocIcon);
 
   const TabRow* tabs[3];

@@ -90,7 +90,7 @@ void ShowValues(HWND hDlg, const DEVOPTION* pDev, const SheetWorkArea* pArea) {
 }
 
 LONG RunRules(HWND hDlg, HWND hTip, WORD wControl) {
-  return DoConstraintsImpl(0, hDlg, hTip, wControl, -1, 0);
+  return CheckPageRules(hDlg, hTip, wControl);
 }
 
 void InitAcquisition(HWND hDlg, LPPROPSHEETPAGEW pPage) {
@@ -143,7 +143,7 @@ void OnAutoAcquisition(HWND hDlg, DEVOPTION* pDev) {
   const SHORT kept = pDev->nAutoAcquisition;
   pDev->nAutoAcquisition = ButtonGetCheck(hDlg, kAuto) == BST_CHECKED ? 1 : 0;
   const LONG result = RunRules(hDlg, nullptr, kAuto);
-  if (result == DETAIL_RULES_DECLINED || result == DETAIL_RULES_FORBIDDEN) {
+  if (RulesRefused(result)) {
     pDev->nAutoAcquisition = kept;
     ButtonSetCheck(hDlg, kAuto, kept ? BST_CHECKED : BST_UNCHECKED);
   }
@@ -157,7 +157,7 @@ void OnDestination(HWND hDlg, DEVOPTION* pDev, int nButton) {
   pDev->bCustomAcquisition =
       ButtonGetCheck(hDlg, kPortRadio) == BST_CHECKED ? kDestinationPort : kDestinationAddress;
   const LONG result = RunRules(hDlg, g_state.hOwnerTip, static_cast<WORD>(nButton));
-  if (result == DETAIL_RULES_DECLINED || result == DETAIL_RULES_FORBIDDEN) {
+  if (RulesRefused(result)) {
     pDev->bCustomAcquisition = kept;
     ButtonSetCheck(hDlg, kPortRadio, kept == kDestinationPort ? BST_CHECKED : BST_UNCHECKED);
     ButtonSetCheck(hDlg, kAddressRadio, kept == kDestinationAddress ? BST_CHECKED : BST_UNCHECKED);

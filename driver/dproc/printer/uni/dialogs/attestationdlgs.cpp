@@ -180,7 +180,7 @@ void BeginSettingDialog(HWND hDlg, LPPROPSHEETPAGEW pPage, LONG lDialogId) {
   if (!GetWindowLongPtrW(hDlg, GWLP_ID)) SetWindowLongPtrW(hDlg, GWLP_ID, lDialogId);
   g_hTipWnd = CreateTooltipWindow(hDlg);
   StoreStopIconRect(hDlg, InfoIconTable);
-  DoConstraintsImpl(0, hDlg, g_hTipWnd, 0, -1, 0);
+  CheckPageRules(hDlg, g_hTipWnd);
   BuildHintTexts(hDlg, pPage, lDialogId, 1);
 }
 void TakeSnapshot(LPPROPSHEETPAGEW pPage) {
@@ -258,8 +258,8 @@ INT_PTR AttestationCommand(HWND hDlg, WPARAM wParam) {
     if (!pOem) return 1;
     const BYTE nOld = pOem->nUserType;
     pOem->nUserType = IsDlgButtonChecked(hDlg, kPublicUser) == BST_CHECKED ? 0 : 1;
-    const LONG lRules = DoConstraintsImpl(0, hDlg, g_hTipWnd, wId, -1, 0);
-    if (lRules == CONSTRAINT_DECLINED || lRules == CONSTRAINT_FORBIDDEN) {
+    const LONG lRules = CheckPageRules(hDlg, g_hTipWnd, wId);
+    if (RulesRefused(lRules)) {
       pOem->nUserType = nOld;
       ShowUserKind(hDlg, nOld);
     }

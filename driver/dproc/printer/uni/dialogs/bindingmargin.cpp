@@ -12,6 +12,7 @@
 #include "framework/cliptest.h"
 #include "framework/controlhelpers.h"
 #include "framework/controlwrappers.h"
+#include "framework/dimensionspin.h"
 #include "framework/numtext.h"
 #include "modeldata/capability.h"
 #include "settings/engine.h"
@@ -219,18 +220,8 @@ void FormatShown(HWND hDlg, LONG lValue, LPWSTR pszOut, DWORD cch) {
 }
 
 INT_PTR OnDeltaPos(HWND hDlg, const NMUPDOWN* pNotify) {
-  HWND spin = pNotify->hdr.hwndFrom;
-  HWND buddy = reinterpret_cast<HWND>(SendMessageW(spin, UDM_GETBUDDY, 0, 0));
-  const LRESULT range = SendMessageW(spin, UDM_GETRANGE, 0, 0);
-  const LONG upper = static_cast<SHORT>(LOWORD(range)), lower = static_cast<SHORT>(HIWORD(range));
-  LONG value = pNotify->iPos + pNotify->iDelta;
-  if (value < lower) value = lower;
-  if (value > upper) value = upper;
-  if (SheetWorkArea* work = Page(hDlg) ? GetSheetWorkArea(Page(hDlg)) : nullptr) work->DlgEditFlags |= 1u;
-  WCHAR text[32] = {};
-  FormatShown(hDlg, value, text, 32);
-  if (buddy) SetWindowTextW(buddy, text);
-  return 1;
+  return DimensionSpinStep(Page(hDlg), pNotify, FALSE,
+                           [&](LONG v, LPWSTR text, DWORD cch) { FormatShown(hDlg, v, text, cch); });
 }
 
 void OnUnit(HWND hDlg, int nId) {
@@ -240,7 +231,7 @@ void OnUnit(HWND hDlg, int nId) {
   CommitBindingMargin(hDlg, kBack, TRUE);
   const BYTE kept = p->byBindingUnit;
   p->byBindingUnit = MmShown(hDlg) ? 0 : 1;
-  if (RulesRefuse(hDlg, g_hTipWnd, nId)) {
+  if (RulesRefused(CheckPageRules(hDlg, g_hTipWnd, static_cast<WORD>(nId)))) {
     p->byBindingUnit = kept;
     Check(hDlg, kMm, kept == 0);
     Check(hDlg, kInch, kept != 0);

@@ -291,7 +291,7 @@ void InitConsumables(HWND hDlg, LPPROPSHEETPAGEW pPage) {
   ReplaceDlgDispStringCmnItem(hDlg, g_CommonDispStrings, CONSUMABLES_DIALOG_ID, pPage);
   ApplyConsumableStrings(hDlg);
   RefreshConsumables(hDlg);
-  DoConstraintsImpl(0, hDlg, nullptr, 0, -1, 0);
+  CheckPageRules(hDlg, nullptr);
   BuildHintTexts(hDlg, pPage, CONSUMABLES_DIALOG_ID, 1);
   if (!GetWebShopLinkSwitch()) {
     SetWindowPos(GetDlgItem(hDlg, CONSUMABLES_ORDER_BUTTON), nullptr, 0, 0, 0, 0,

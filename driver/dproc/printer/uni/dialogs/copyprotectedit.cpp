@@ -61,20 +61,16 @@ void Begin(HWND hDlg, LPPROPSHEETPAGEW pPage, LONG lDialogId) {
   if (GetWindowLongPtrW(hDlg, GWLP_ID) == 0) SetWindowLongPtrW(hDlg, GWLP_ID, lOwnId);
   ReplaceDlgDispStringCmnItem(hDlg, g_CommonDispStrings, lOwnId, pPage);
   // The pages and the driver-type dialog take their texts from the edit dialog's table.
-  if (const DispStringRow* rows = FindDialogDispStrings(COPY_PROTECT_EDIT_DLG_ID)) ReplaceDlgDispString(hDlg, rows);
-}
-
-BOOL RulesRefuse(HWND hDlg, LONG lControlId) {
-  const LONG r = DoConstraintsImpl(0, hDlg, OverlayTipWindow, static_cast<WORD>(lControlId), -1, 0);
-  return r == CONSTRAINT_DECLINED || r == CONSTRAINT_FORBIDDEN;
+  if (const DispStringRow* rows = FindDialogDispStrings(COPY_PROTECT_EDIT_DLG_ID))
+    ReplaceDlgDispString(hDlg, rows);
 }
 
 void RunRules(HWND hDlg) {
-  DoConstraintsImpl(0, hDlg, nullptr, 0, -1, 0);
+  CheckPageRules(hDlg, nullptr);
 }
 
 void RunRulesWithOverlayTip(HWND hDlg) {
-  DoConstraintsImpl(0, hDlg, OverlayTipWindow, 0, -1, 0);
+  CheckPageRules(hDlg, OverlayTipWindow);
 }
 
 void FillRows(HWND hDlg, int nId, LPCSTR pszTable) {
@@ -248,7 +244,7 @@ void OnItemBox(HWND hDlg, int nId) {
   if (!field) return;
   const BYTE kept = *field;
   *field = Checked(hDlg, nId) ? 1 : 0;
-  if (RulesRefuse(hDlg, nId)) {
+  if (RulesRefused(CheckPageRules(hDlg, OverlayTipWindow, static_cast<WORD>(nId)))) {
     *field = kept;
     Check(hDlg, nId, kept != 0);
   }
@@ -262,7 +258,7 @@ void OnStringSelection(HWND hDlg) {
   if (!p || !page) return;
   const BYTE fixed = p->nFixedStamp, record = p->nRecordStamp, type = p->nStampType;
   CommitCopyProtectStringCombo(hDlg, page);
-  if (RulesRefuse(hDlg, kStringCombo)) {
+  if (RulesRefused(CheckPageRules(hDlg, OverlayTipWindow, static_cast<WORD>(kStringCombo)))) {
     p->nFixedStamp = fixed;
     p->nRecordStamp = record;
     p->nStampType = type;
@@ -278,14 +274,14 @@ void OnSizeOrAngle(HWND hDlg, int nId) {
   if (nId == kSize) {
     const BYTE kept = p->nPatternSize;
     p->nPatternSize = static_cast<BYTE>(v);
-    if (RulesRefuse(hDlg, nId)) {
+    if (RulesRefused(CheckPageRules(hDlg, OverlayTipWindow, static_cast<WORD>(nId)))) {
       p->nPatternSize = kept;
       SelectRow(hDlg, nId, kept);
     }
   } else {
     const SHORT kept = p->nAngle;
     p->nAngle = static_cast<SHORT>(static_cast<BYTE>(v));
-    if (RulesRefuse(hDlg, nId)) {
+    if (RulesRefused(CheckPageRules(hDlg, OverlayTipWindow, static_cast<WORD>(nId)))) {
       p->nAngle = kept;
       SelectRow(hDlg, nId, kept);
     }

@@ -19,6 +19,7 @@
 #include "modeldata/optiontables.h"
 #include "overlay/copyprotectlists.h"
 #include "overlay/copyprotectdlgs.h"
+#include "pages/overlaypage.h"
 #include "settings/devcaps.h"
 #include "settings/engine.h"
 #include "settings/hintline.h"
@@ -158,7 +159,7 @@ void OnMethodRadio(HWND hDlg, int nId) {
   Check(hDlg, kStamp, nId == kStamp);
   const BYTE kept = p->bCompositeMethod;
   p->bCompositeMethod = Checked(hDlg, kCopyProtect) ? 1 : 0;
-  if (RulesRefuse(hDlg, nId)) {
+  if (RulesRefused(CheckPageRules(hDlg, OverlayTipWindow, static_cast<WORD>(nId)))) {
     p->bCompositeMethod = kept;
     Check(hDlg, kCopyProtect, kept != 0);
     Check(hDlg, kStamp, kept == 0);
@@ -179,7 +180,7 @@ void OnMethodSelection(HWND hDlg, int nId) {
     if (!SelectedRow(hDlg, nId, &v)) return;
     SetField(p, nId, (nId == kCpColor || nId == kSsColor) ? static_cast<BYTE>(v) : v);
   }
-  if (RulesRefuse(hDlg, nId)) {
+  if (RulesRefused(CheckPageRules(hDlg, OverlayTipWindow, static_cast<WORD>(nId)))) {
     SetField(p, nId, kept);
     Reselect(hDlg, p, nId);
   }

@@ -17,9 +17,6 @@ BOOL IsDriverDialog(HWND hDlg);
 // The page into the window's user data; the window's id for the settings rules (kept when the window
 // is the driver-type dialog, which names itself); the common button texts and the dialog's texts.
 void Begin(HWND hDlg, LPPROPSHEETPAGEW pPage, LONG lDialogId);
-// The settings rules for a changed control with the Overlay page's tooltip window; TRUE when they
-// declined or forbade the change.
-BOOL RulesRefuse(HWND hDlg, LONG lControlId);
 // The rules for the whole window, no tooltip window and no changed control.
 void RunRules(HWND hDlg);
 // The rules for the whole window with the Overlay page's tooltip window (after Default).

@@ -23,6 +23,7 @@
 #include "pages/overlaypage.h"
 #include "settings/devcaps.h"
 #include "settings/editfields.h"
+#include "settings/engine.h"
 #include "settings/sheetdefaults.h"
 #include "sheetcontext/sheetaccess.h"
 #include "startup.h"
@@ -295,7 +296,7 @@ void OnColour(HWND hDlg, const ColourDialog& d) {
   LONG v = 0;
   if (ComboGetSelectedRowValue(hDlg, d.nColour, &v)) {
     PutShort(ColourField(d, p), v & 0xFF);
-    if (RulesRefuse(hDlg, Tip(hDlg), d.lRuleControl)) {
+    if (RulesRefused(CheckPageRules(hDlg, Tip(hDlg), static_cast<WORD>(d.lRuleControl)))) {
       PutShort(ColourField(d, p), kept & 0xFF);
       SelectColour(hDlg, d, kept & 0xFF);
     }
@@ -442,8 +443,8 @@ INT_PTR Proc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam, const ColourDia
 
 void DrawUCopyColorItem(HWND, const DRAWITEMSTRUCT* pItem) {
   DrawOptionRow(pItem, [](const DRAWITEMSTRUCT* item, const OptionEntry* row, const WCHAR* name) {
-    DrawOwnerItemBitmap(item, row->bRuleDisabled ? row->wIconId : 0, GetColorSwatchId(row->nValue), SWATCH_MASK_ID, 0,
-                        name, 16, 16);
+    DrawOwnerItemBitmap(item, row->bRuleDisabled ? row->wIconId : 0, GetColorSwatchId(row->nValue),
+                        SWATCH_MASK_ID, 0, name, 16, 16);
   });
 }
 

@@ -12,6 +12,7 @@
 #include "framework/pagehooks.h"
 #include "overlay/copyprotectdlgs.h"
 #include "overlay/copyprotectlists.h"
+#include "settings/engine.h"
 #include "settings/hintline.h"
 #include "settings/infoicons.h"
 #include "settings/sheetdefaults.h"
@@ -73,7 +74,7 @@ void OnString(HWND hDlg) {
   if (!p) return;
   const BYTE fixed = p->nFixedStamp, record = p->nRecordStamp, type = p->nStampType;
   CommitCopyProtectStringCombo(hDlg, Page(hDlg));
-  if (RulesRefuse(hDlg, nullptr, COPYPROTECT_STRING_COMBO)) {
+  if (RulesRefused(CheckPageRules(hDlg, nullptr, static_cast<WORD>(COPYPROTECT_STRING_COMBO)))) {
     p->nFixedStamp = fixed;
     p->nRecordStamp = record;
     p->nStampType = type;
@@ -87,7 +88,7 @@ void OnPattern(HWND hDlg) {
   if (!p) return;
   const BYTE pattern = p->nBackPattern;
   CommitCopyProtectPatternCombo(hDlg, Page(hDlg));
-  if (RulesRefuse(hDlg, nullptr, COPYPROTECT_PATTERN_COMBO)) {
+  if (RulesRefused(CheckPageRules(hDlg, nullptr, static_cast<WORD>(COPYPROTECT_PATTERN_COMBO)))) {
     p->nBackPattern = pattern;
     SelectCopyProtectPatternCombo(hDlg, Page(hDlg));
   }

@@ -188,7 +188,7 @@ void OnInit(HWND hDlg, LPPROPSHEETPAGEW pPage) {
   const DispStringRow* rows = FindDialogDispStringsBySection("Dlg_CSE_CP_ColorSetting");
   if (rows) ReplaceDlgDispString(hDlg, rows);
   g_hColourTip = layoutdlg::CreateToolWnd(hDlg);
-  DoConstraintsImpl(0, hDlg, g_hColourTip, 0, -1, 0);
+  CheckPageRules(hDlg, g_hColourTip);
   if (const OEMDEV* p = Oem(hDlg)) std::memcpy(&CseColorSnapshot, p, sizeof CseColorSnapshot);
   FillColours(hDlg);
   const EditFieldRule* rule = FindEditFieldRule(kDensity);
@@ -219,8 +219,8 @@ void OnColourChange(HWND hDlg) {
   const SHORT kept = Get16(&p->nCPE_CP_Color);
   LONG v = 0;
   if (ComboGetSelectedRowValue(hDlg, kColour, &v)) Set16(&p->nCPE_CP_Color, static_cast<BYTE>(v));
-  const LONG r = DoConstraintsImpl(0, hDlg, g_hColourTip, kRuleColourControl, -1, 0);
-  if (r == DETAIL_RULES_DECLINED || r == DETAIL_RULES_FORBIDDEN) {
+  const LONG r = CheckPageRules(hDlg, g_hColourTip, kRuleColourControl);
+  if (RulesRefused(r)) {
     Set16(&p->nCPE_CP_Color, static_cast<BYTE>(kept));
     SelectColour(hDlg);
   }

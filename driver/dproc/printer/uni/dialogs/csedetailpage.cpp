@@ -224,7 +224,7 @@ void ApplyEnableRules(HWND hPage) {
 }
 
 void Refresh(HWND hPage, BOOL bKeepLists) {
-  DoConstraintsImpl(0, hPage, g_hDetailTip, 0, -1, 0);
+  CheckPageRules(hPage, g_hDetailTip);
   if (!bKeepLists)
     for (const DetailCombo& c : kCombos) Fill(hPage, c);
   for (int id : kSelectOrder) Select(hPage, id);
@@ -237,8 +237,8 @@ void OnListChange(HWND hPage, int nId) {
   const LONG kept = GetField(p, nId);
   LONG v = 0;
   if (Commit(hPage, nId, &v)) SetField(p, nId, v);
-  const LONG r = DoConstraintsImpl(0, hPage, g_hDetailTip, static_cast<WORD>(nId), -1, 0);
-  if (r == DETAIL_RULES_DECLINED || r == DETAIL_RULES_FORBIDDEN) {
+  const LONG r = CheckPageRules(hPage, g_hDetailTip, static_cast<WORD>(nId));
+  if (RulesRefused(r)) {
     SetField(p, nId, kept);
     Select(hPage, nId);
   }
@@ -257,7 +257,7 @@ void OnDefault(HWND hPage) {
   p->nCPE_CP_Placement = d->nCPE_CP_Placement;
   std::memcpy(&p->nCPE_CP_Color, &d->nCPE_CP_Color, sizeof p->nCPE_CP_Color);
   for (int id : {kSize, kAngle, kColour, kPile, kPattern, kEffect}) Select(hPage, id);
-  DoConstraintsImpl(0, hPage, g_hDetailTip, 0, -1, 0);
+  CheckPageRules(hPage, g_hDetailTip);
   ApplyEnableRules(hPage);
 }
 

@@ -44,8 +44,8 @@ constexpr int kKind = 3175, kKindIcon = 3176, kKindLabel = 3172;
 constexpr int kPasswordIcon = 3179, kPasswordLabel = 3173, kPassword = 3174, kPasswordRange = 3171;
 constexpr int kTab = 3177, kPageFrame = 3178;
 constexpr LONG kPasswordCopy = 2;
-constexpr LONG kPasswordField = PASSWORD_FIELD_SIZE;        // bytes of the stored cipher text
-constexpr LONG kPasswordDefaultChars = 8;  // the edit's limit when the model has no rule for it
+constexpr LONG kPasswordField = PASSWORD_FIELD_SIZE;  // bytes of the stored cipher text
+constexpr LONG kPasswordDefaultChars = 8;             // the edit's limit when the model has no rule for it
 // The message of a password that cannot be stored: "The value you entered cannot be used."
 constexpr LONG kRefusedCaption = 1, kRefusedText = 51;
 constexpr int kPlacementStrip = 11104, kPlacementMask = 11105;
@@ -162,7 +162,7 @@ void OnInitDialog(HWND hDlg, LPPROPSHEETPAGEW pPage) {
   } else {
     LimitEditFieldText(hDlg, kPassword, kPasswordDefaultChars);
   }
-  DoConstraintsImpl(0, hDlg, nullptr, 0, -1, 0);
+  CheckPageRules(hDlg, nullptr);
   if (pPage) ShowStoredPassword(hDlg, pPage);
   CreateCopyProtectTabPages(hDlg, pPage);
   ApplyEnableRules(hDlg, pPage);
@@ -177,8 +177,8 @@ void OnKindChange(HWND hDlg, LPPROPSHEETPAGEW pPage) {
   if (!pOem) return;
   const BYTE kept = pOem->nCSE_CopyProtectOp;
   CommitCopyProtectCombo(hDlg, pPage, kKind);
-  const LONG lRules = DoConstraintsImpl(0, hDlg, g_hCseEditTip, kKind, -1, 0);
-  if (lRules == DETAIL_RULES_DECLINED || lRules == DETAIL_RULES_FORBIDDEN) {
+  const LONG lRules = CheckPageRules(hDlg, g_hCseEditTip, kKind);
+  if (RulesRefused(lRules)) {
     pOem->nCSE_CopyProtectOp = kept;
     SelectCopyProtectCombo(hDlg, pPage, kKind);
   }

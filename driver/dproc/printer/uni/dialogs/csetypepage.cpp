@@ -90,11 +90,6 @@ LONG LastCleared(HWND hPage) {
   return lId;
 }
 
-BOOL RulesRefuse(HWND hPage, int nId) {
-  const LONG r = DoConstraintsImpl(0, hPage, g_hTypeTip, static_cast<WORD>(nId), -1, 0);
-  return r == DETAIL_RULES_DECLINED || r == DETAIL_RULES_FORBIDDEN;
-}
-
 // The string combo from the process's string list: a device string registered without a name is
 // left out, a named one is shown with "*" before it.
 void FillStrings(HWND hPage) {
@@ -189,7 +184,7 @@ void ApplyEnableRules(HWND hPage) {
 }
 
 void Refresh(HWND hPage, BOOL bKeepList) {
-  DoConstraintsImpl(0, hPage, g_hTypeTip, 0, -1, 0);
+  CheckPageRules(hPage, g_hTypeTip);
   if (!bKeepList) FillStrings(hPage);
   ShowAll(hPage);
   ApplyEnableRules(hPage);
@@ -222,7 +217,7 @@ void OnItemSwitch(HWND hPage, int nId) {
   BYTE* f = ItemField(p, nId);
   const BYTE kept = *f;
   *f = layoutdlg::Checked(hPage, nId) ? 1 : 0;
-  if (RulesRefuse(hPage, nId)) {
+  if (RulesRefused(CheckPageRules(hPage, g_hTypeTip, static_cast<WORD>(nId)))) {
     *f = kept;
     layoutdlg::Check(hPage, nId, kept != 0);
   }
@@ -236,7 +231,7 @@ void OnStringChange(HWND hPage) {
   const BYTE kept = p->nFixedStamp;
   LONG v = 0;
   if (ComboGetSelectedRowValue(hPage, kStringCombo, &v)) p->nFixedStamp = static_cast<BYTE>(v);
-  if (RulesRefuse(hPage, kStringCombo)) {
+  if (RulesRefused(CheckPageRules(hPage, g_hTypeTip, static_cast<WORD>(kStringCombo)))) {
     p->nFixedStamp = kept;
     SelectString(hPage);
   }
@@ -258,7 +253,7 @@ void OnDefault(HWND hPage) {
   std::memcpy(&p->bDigit, &d->bDigit, sizeof p->bDigit);
   p->bJobNumber = d->bJobNumber;
   ShowAll(hPage);
-  DoConstraintsImpl(0, hPage, g_hTypeTip, 0, -1, 0);
+  CheckPageRules(hPage, g_hTypeTip);
   ApplyEnableRules(hPage);
 }
 

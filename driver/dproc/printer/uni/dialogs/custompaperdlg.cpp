@@ -16,6 +16,7 @@
 #include "dispstrings.h"
 #include "framework/controlhelpers.h"
 #include "framework/controlwrappers.h"
+#include "framework/dimensionspin.h"
 #include "framework/dialoglaunch.h"
 #include "framework/dialogstate.h"
 #include "framework/helpsupport.h"
@@ -374,37 +375,24 @@ void OnSizeChange(HWND hDlg, BOOL bWidth) {
     pos = IsFine() ? ParseDecimal1(text) : ParseDecimal1(text) / 10;
   else
     pos = IsFine() ? ParseDecimal3(text) : ParseDecimal2(text);
-  SheetWorkArea* area = GetSheetWorkArea(PageOf(hDlg));
-  if (area && (area->DlgEditFlags & DETAIL_SPIN_ECHO))
-    area->DlgEditFlags &= ~DETAIL_SPIN_ECHO;
-  else
-    SpinSetPos32(hDlg, bWidth ? kWidthSpin : kLengthSpin, pos);
+  if (!TakeSpinEcho(PageOf(hDlg))) SpinSetPos32(hDlg, bWidth ? kWidthSpin : kLengthSpin, pos);
   if (CommitSize(hDlg, bWidth)) RefreshCustomPaperRow(hDlg);
   UpdateCustomPaperButtons(hDlg);
 }
 
 INT_PTR OnSpin(HWND hDlg, const NMUPDOWN* pNotify) {
-  HWND spin = pNotify->hdr.hwndFrom;
-  HWND buddy = reinterpret_cast<HWND>(SendMessageW(spin, UDM_GETBUDDY, 0, 0));
-  INT lo = 0, hi = 0;
-  SendMessageW(spin, UDM_GETRANGE32, reinterpret_cast<WPARAM>(&lo), reinterpret_cast<LPARAM>(&hi));
-  LONG v = pNotify->iPos + pNotify->iDelta;
-  if (v < lo) v = lo;
-  if (v > hi) v = hi;
-  if (SheetWorkArea* area = GetSheetWorkArea(PageOf(hDlg))) area->DlgEditFlags |= DETAIL_SPIN_ECHO;
-  WCHAR text[32] = {};
-  if (RadioInch(hDlg)) {
-    IsFine() ? FormatDecimal3(v, text, 32) : FormatDecimal2(v, text, 32);
-  } else {
-    char narrow[32];
-    if (IsFine())
-      std::snprintf(narrow, sizeof narrow, "%d.%d", int(v / 10), int((v < 0 ? -v : v) % 10));
-    else
-      std::snprintf(narrow, sizeof narrow, "%d", int(v));
-    for (int i = 0; narrow[i]; ++i) text[i] = static_cast<WCHAR>(narrow[i]);
-  }
-  if (buddy) SetWindowTextW(buddy, text);
-  return 1;
+  return DimensionSpinStep(PageOf(hDlg), pNotify, TRUE, [&](LONG v, LPWSTR text, DWORD cch) {
+    if (RadioInch(hDlg)) {
+      IsFine() ? FormatDecimal3(v, text, cch) : FormatDecimal2(v, text, cch);
+    } else {
+      char narrow[32];
+      if (IsFine())
+        std::snprintf(narrow, sizeof narrow, "%d.%d", int(v / 10), int((v < 0 ? -v : v) % 10));
+      else
+        std::snprintf(narrow, sizeof narrow, "%d", int(v));
+      for (int i = 0; narrow[i]; ++i) text[i] = static_cast<WCHAR>(narrow[i]);
+    }
+  });
 }
 
 // Whether a name can be given to the entry of a row: not empty, no model paper, no other entry's,
@@ -496,15 +484,15 @@ BOOL SizeRuleCheck(HWND hDlg, CustomPaperEntry* pEntry) {
   const LONG w = pEntry->nWidth, l = pEntry->nLength;
   pEntry->nWidth = w / 100, pEntry->nLength = l / 100;
   const LONG tw = pEntry->nWidth, tl = pEntry->nLength;
-  const LONG result = DoConstraintsImpl(0, hDlg, StateOf(hDlg).hTip, kLength, -1, 0);
+  const LONG result = CheckPageRules(hDlg, StateOf(hDlg).hTip, kLength);
   const BOOL widthChanged = pEntry->nWidth != tw, lengthChanged = pEntry->nLength != tl;
   pEntry->nWidth *= 100, pEntry->nLength *= 100;
-  if (result == DETAIL_RULES_DECLINED) {
+  if (result == CONSTRAINT_DECLINED) {
     pEntry->nWidth = w, pEntry->nLength = l;
     FocusDlgItem(hDlg, kWidth);
     return FALSE;
   }
-  if (result == 199) {
+  if (result == CONSTRAINT_OK) {
     if (!widthChanged) pEntry->nWidth = w;
     if (!lengthChanged) pEntry->nLength = l;
   }
@@ -655,7 +643,7 @@ void OnDelete(HWND hDlg) {
   CustomPaperCurIndex = rows ? ListSelection(hDlg) : -1;
   TrackSelected(hDlg);
   RewriteSheetRecord(hDlg);
-  DoConstraintsImpl(0, hDlg, StateOf(hDlg).hTip, 0, -1, 0);
+  CheckPageRules(hDlg, StateOf(hDlg).hTip);
   ShowAll(hDlg);
   SendMessageW(list, WM_SETREDRAW, TRUE, 0);
   FocusDlgItem(hDlg, rows ? kList : kAdd);
@@ -668,8 +656,8 @@ void ChangePaperUnit(HWND hDlg, int nRadio) {
   (nRadio == kInch ? state.unitChangeInch : state.unitChangeMm) = TRUE;
   const WORD kept = entry->wUnit;
   entry->wUnit = ButtonGetCheck(hDlg, kMm) == BST_CHECKED ? 0 : 1;
-  const LONG result = DoConstraintsImpl(0, hDlg, StateOf(hDlg).hTip, static_cast<WORD>(nRadio), -1, 0);
-  if (result == DETAIL_RULES_DECLINED || result == DETAIL_RULES_FORBIDDEN) {
+  const LONG result = CheckPageRules(hDlg, StateOf(hDlg).hTip, static_cast<WORD>(nRadio));
+  if (RulesRefused(result)) {
     entry->wUnit = kept;
     ShowPaperUnit(hDlg);
   }
@@ -736,7 +724,7 @@ void InitCustomPaper(HWND hDlg, LPPROPSHEETPAGEW pPage) {
     ReplaceDlgDispString(hDlg, table);
   if (state) state->hTip = CreateTooltipWindow(hDlg);
   StoreStopIconRect(hDlg, InfoIconTable);
-  if (SheetWorkArea* area = GetSheetWorkArea(pPage)) area->DlgEditFlags &= ~DETAIL_SPIN_ECHO;
+  TakeSpinEcho(pPage);  // no up-down step is pending in a dialog that opens
   BeginCustomPaperEdit(pPage);
   INT tab = 200;
   SendDlgItemMessageW(hDlg, kList, LB_SETTABSTOPS, 1, reinterpret_cast<LPARAM>(&tab));
@@ -764,7 +752,7 @@ void InitCustomPaper(HWND hDlg, LPPROPSHEETPAGEW pPage) {
   }
   TrackSelected(hDlg);
   ShowAll(hDlg);
-  DoConstraintsImpl(0, hDlg, StateOf(hDlg).hTip, 0, -1, 0);
+  CheckPageRules(hDlg, StateOf(hDlg).hTip);
   BuildHintTexts(hDlg, pPage, kHintId, 1);
 }
 

@@ -9,6 +9,7 @@
 #include "framework/controlhelpers.h"
 #include "framework/controlwrappers.h"
 #include "framework/dialoglaunch.h"
+#include "framework/fieldchange.h"
 #include "framework/helpsupport.h"
 #include "framework/numtext.h"
 #include "modeldata/optiontables.h"
@@ -111,32 +112,23 @@ void Refresh(HWND hDlg) {
 }
 
 LONG RunFormatRules(HWND hDlg, WORD wControlId) {
-  return DoConstraintsImpl(0, hDlg, g_hFormatTip, wControlId, -1, 0);
-}
-
-BOOL Refused(LONG lResult) {
-  return lResult == CONSTRAINT_DECLINED || lResult == CONSTRAINT_FORBIDDEN;
+  return CheckPageRules(hDlg, g_hFormatTip, wControlId);
 }
 
 void OnList(HWND hDlg, int nId) {
   DATETIMEFORMAT* f = Page(hDlg) ? GetDateTimeFormatInfo(Page(hDlg)) : nullptr;
   if (!f) return;
-  const OptionEntry* row = SelectedRow(hDlg, nId);
-  if (row) {
-    const WORD kept = nId == kDate ? f->wDateFormat : f->wTimeFormat;
-    const WORD chosen = static_cast<WORD>(row->nValue);
-    if (nId == kDate)
-      f->wDateFormat = chosen;
-    else
-      f->wTimeFormat = chosen;
-    if (Refused(RunFormatRules(hDlg, static_cast<WORD>(nId)))) {
-      if (nId == kDate)
-        f->wDateFormat = kept;
-      else
-        f->wTimeFormat = kept;
-      ComboSelectRowByValue(hDlg, nId, kept);
-    }
-  }
+  WORD* field = nId == kDate ? &f->wDateFormat : &f->wTimeFormat;
+  const WORD kept = *field;
+  // Without a row chosen nothing is stored or asked.
+  GuardFieldChange(
+      hDlg, g_hFormatTip, static_cast<WORD>(nId), field,
+      [&] {
+        const OptionEntry* row = SelectedRow(hDlg, nId);
+        if (row) *field = static_cast<WORD>(row->nValue);
+        return row != nullptr;
+      },
+      [&] { ComboSelectRowByValue(hDlg, nId, kept); });
   Refresh(hDlg);
 }
 
@@ -144,11 +136,10 @@ void OnTimeOn(HWND hDlg) {
   DATETIMEFORMAT* f = Page(hDlg) ? GetDateTimeFormatInfo(Page(hDlg)) : nullptr;
   if (!f) return;
   const LONG kept = f->bTimeFormat;
-  f->bTimeFormat = Checked(hDlg, kTimeOn) ? 1 : 0;
-  if (Refused(RunFormatRules(hDlg, kTimeOn))) {
-    f->bTimeFormat = kept;
-    Check(hDlg, kTimeOn, kept != 0);
-  }
+  GuardFieldChange(
+      hDlg, g_hFormatTip, kTimeOn, &f->bTimeFormat,
+      [&] { return f->bTimeFormat = Checked(hDlg, kTimeOn) ? 1 : 0, TRUE; },
+      [&] { Check(hDlg, kTimeOn, kept != 0); });
   Refresh(hDlg);
 }
 

@@ -14,6 +14,7 @@
 #include "framework/controlhelpers.h"
 #include "framework/controlwrappers.h"
 #include "framework/dialoglaunch.h"
+#include "framework/fieldchange.h"
 #include "framework/helpsupport.h"
 #include "framework/numtext.h"
 #include "framework/pagehooks.h"
@@ -212,10 +213,7 @@ void Refresh(HWND hDlg) {
 }
 
 LONG Rules(HWND hDlg, WORD wControlId) {
-  return DoConstraintsImpl(0, hDlg, g_hPageEditTip, wControlId, -1, 0);
-}
-BOOL Refused(LONG lResult) {
-  return lResult == CONSTRAINT_DECLINED || lResult == CONSTRAINT_FORBIDDEN;
+  return CheckPageRules(hDlg, g_hPageEditTip, wControlId);
 }
 void Hints(HWND hDlg) {
   BuildHintTexts(hDlg, Page(hDlg), DialogId(), 1);
@@ -269,41 +267,36 @@ void PageNumberCheckStep(HWND hDlg) {
   }
 }
 
-void OnDateCheck(HWND hDlg) {
-  DATETIMEPAGENO* b = Block(hDlg);
-  if (!b) return;
-  const BYTE kept = b->bDateTime;
-  b->bDateTime = Checked(hDlg, kDate) ? 1 : 0;
-  if (Refused(Rules(hDlg, kDateRule))) {
-    b->bDateTime = kept;
-    Check(hDlg, kDate, kept != 0);
-  }
-  Refresh(hDlg);
-}
-
-void OnPageNoCheck(HWND hDlg) {
-  DATETIMEPAGENO* b = Block(hDlg);
-  if (!b) return;
-  const BYTE kept = b->bPageNo;
+LONG StorePageNoCheck(HWND hDlg, LPPROPSHEETPAGEW, int) {
   PageNumberCheckStep(hDlg);
-  if (Refused(Rules(hDlg, kPageNoRule))) {
-    b->bPageNo = kept;
-    Check(hDlg, kPageNo, kept != 0);
-  }
-  Refresh(hDlg);
+  return 1;
+}
+HWND PageEditTip(HWND, LPPROPSHEETPAGEW) {
+  return g_hPageEditTip;
 }
 
-void OnColour(HWND hDlg, int nId) {
-  DATETIMEPAGENO* b = Block(hDlg);
-  if (!b || !ListFieldBytes(b, nId)) return;
-  if (const OptionEntry* row = SelectedRow(hDlg, nId)) {
-    const SHORT kept = GetListField(b, nId);
-    SetListField(b, nId, static_cast<SHORT>(row->nValue));
-    if (Refused(Rules(hDlg, static_cast<WORD>(nId)))) {
-      SetListField(b, nId, kept);
-      ComboSelectRowByValue(hDlg, nId, kept);
-    }
-  }
+#define BLOCK_FIELD(name) \
+  offsetof(OEMDEV, DateTimePageNo.name), static_cast<BYTE>(sizeof(DATETIMEPAGENO::name))
+
+// The check boxes and colour lists and their fields of the block; a colour list without a row
+// chosen asks nothing. The page-number check box's store is the page-number check step.
+const FieldMember kMembers[] = {
+    {kDate, BLOCK_FIELD(bDateTime), FIELD_SHOW_BOOLEAN, 0, 0, FIELD_HOLD_NONE, 0, kDateRule},
+    {kPageNo, BLOCK_FIELD(bPageNo), FIELD_SHOW_BOOLEAN, 0, 0, FIELD_HOLD_NONE, 0, kPageNoRule,
+     StorePageNoCheck},
+    {kDateColour, BLOCK_FIELD(nDT_Color), FIELD_LIST | FIELD_ASK_WHEN_STORED},
+    {kNumColour, BLOCK_FIELD(nPN_PrintNumColor), FIELD_LIST | FIELD_ASK_WHEN_STORED},
+};
+static_assert(sizeof(DATETIMEPAGENO::nDT_Color) == 2 && sizeof(DATETIMEPAGENO::bDateTime) == 1);
+#undef BLOCK_FIELD
+
+// The dialog's changes rebuild no hint line of their own: Refresh follows each.
+const FieldPage kPageEditFieldPage = {0, PageEditTip, nullptr};
+
+void OnMemberChange(HWND hDlg, int nId) {
+  const FieldMember* m = FindFieldMember(kMembers, nId);
+  if (!Block(hDlg) || !m) return;
+  RunFieldChange(hDlg, Page(hDlg), kPageEditFieldPage, *m);
   Refresh(hDlg);
 }
 
@@ -320,22 +313,23 @@ void OnStartEdit(HWND hDlg, int nId) {
   LONG DATETIMEPAGENO::*field =
       nId == kStartPage ? &DATETIMEPAGENO::nPN_StartPage : &DATETIMEPAGENO::nPN_StartNum;
   const LONG kept = b->*field;
-  LONG value = 0;
-  if (ReadNumber(hDlg, nId, &value)) {
-    if (nId == kStartPage) {
-      if (value >= GetPageNumStartPageMin() && value <= GetPageNumStartPageMax()) b->nPN_StartPage = value;
-    } else if (StartNumStored() && value >= GetDpePageNumStartNumMin() &&
-               value <= GetDpePageNumStartNumMax()) {
-      b->nPN_StartNum = value;
-    }
-  }
-  SheetWorkArea* w = GetSheetWorkArea(page);
-  if (w && (w->DlgEditFlags & SHEET_EDIT_FROM_RULES)) {
-    w->DlgEditFlags &= ~SHEET_EDIT_FROM_RULES;
-  } else if (Refused(Rules(hDlg, static_cast<WORD>(nId)))) {
-    b->*field = kept;
-    Rewrite(hDlg, nId, kept);
-  }
+  // Asked whether or not a number was stored, unless the rules wrote the text themselves.
+  GuardFieldChange(
+      hDlg, g_hPageEditTip, static_cast<WORD>(nId), &(b->*field),
+      [&] {
+        LONG value = 0;
+        if (ReadNumber(hDlg, nId, &value)) {
+          if (nId == kStartPage) {
+            if (value >= GetPageNumStartPageMin() && value <= GetPageNumStartPageMax())
+              b->nPN_StartPage = value;
+          } else if (StartNumStored() && value >= GetDpePageNumStartNumMin() &&
+                     value <= GetDpePageNumStartNumMax()) {
+            b->nPN_StartNum = value;
+          }
+        }
+        return !TakeRulesEditFlag(page);
+      },
+      [&] { Rewrite(hDlg, nId, kept); });
   Refresh(hDlg);
 }
 
@@ -653,10 +647,8 @@ INT_PTR CALLBACK DateTimePageEditDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam, LP
           OnCoverCheck(hDlg);
           return 1;
         case MAKEWPARAM(kDate, BN_CLICKED):
-          OnDateCheck(hDlg);
-          return 1;
         case MAKEWPARAM(kPageNo, BN_CLICKED):
-          OnPageNoCheck(hDlg);
+          OnMemberChange(hDlg, LOWORD(wParam));
           return 1;
         case MAKEWPARAM(kNumFormatEdit, BN_CLICKED):
           OnPageNumFormat(hDlg);
@@ -665,7 +657,7 @@ INT_PTR CALLBACK DateTimePageEditDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam, LP
         // list, so a rule's change of another control cannot put the list's old item back.
         case MAKEWPARAM(kDateColour, CBN_SELENDOK):
         case MAKEWPARAM(kNumColour, CBN_SELENDOK):
-          OnColour(hDlg, LOWORD(wParam));
+          OnMemberChange(hDlg, LOWORD(wParam));
           return 1;
         case MAKEWPARAM(kStartPage, EN_CHANGE):
         case MAKEWPARAM(kStartNum, EN_CHANGE):

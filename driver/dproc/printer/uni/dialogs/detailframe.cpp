@@ -7,6 +7,7 @@
 #include "devicelib.h"
 #include "framework/cliptest.h"
 #include "framework/controlwrappers.h"
+#include "framework/dimensionspin.h"
 #include "framework/helpsupport.h"
 #include "framework/numtext.h"
 #include "messagetables.h"
@@ -25,13 +26,7 @@ LPPROPSHEETPAGEW PageOf(HWND hDlg) {
 }
 
 LONG RunRules(HWND hDlg, HWND hTipWnd, WORD wControlId) {
-  return DoConstraintsImpl(0, hDlg, hTipWnd, wControlId, -1, 0);
-}
-
-// The sheet's work area of the dialog (a packed record: its flag word is reached through it).
-SheetWorkArea* WorkAreaOf(HWND hDlg) {
-  LPPROPSHEETPAGEW page = PageOf(hDlg);
-  return page ? GetSheetWorkArea(page) : nullptr;
+  return CheckPageRules(hDlg, hTipWnd, wControlId);
 }
 
 // The values by the wsprintf rules (widths and zero padding included: the inch ranges read
@@ -61,7 +56,7 @@ BOOL CallDeviceDialogHook(LONG lHookId, HWND hDlg, UINT uMsg, WPARAM wParam, LPA
 
 void DetailDialogInit(HWND hDlg, LPPROPSHEETPAGEW pPage, HWND hTipWnd, LONG lDialogId) {
   SetWindowLongPtrW(hDlg, DWLP_USER, reinterpret_cast<LONG_PTR>(pPage));
-  if (SheetWorkArea* work = WorkAreaOf(hDlg)) work->DlgEditFlags &= ~DETAIL_SPIN_ECHO;
+  TakeSpinEcho(pPage);  // no up-down step is pending in a dialog that opens
   RunRules(hDlg, hTipWnd, 0);
   BuildHintTexts(hDlg, pPage, lDialogId, 1);
   OEMDEV* working = pPage ? GetSheetOemDev(pPage) : nullptr;
@@ -76,7 +71,7 @@ LONG DetailDialogChange(HWND hDlg, HWND hTipWnd, WORD wControlId, void* pField, 
   std::memcpy(kept, pField, cbField);
   std::memcpy(pField, pNewValue, cbField);
   const LONG result = RunRules(hDlg, hTipWnd, wControlId);
-  if (result == DETAIL_RULES_DECLINED || result == DETAIL_RULES_FORBIDDEN) std::memcpy(pField, kept, cbField);
+  if (RulesRefused(result)) std::memcpy(pField, kept, cbField);
   BuildHintTexts(hDlg, PageOf(hDlg), lDialogId, 1);
   return result;
 }
@@ -132,30 +127,14 @@ void DetailDialogDefault(HWND hDlg, HWND hTipWnd, const DetailField* pFields, LO
 }
 
 INT_PTR DetailSpinDeltaPos(HWND hDlg, const NMUPDOWN* pNotify, void (*pfnFormat)(LONG, LPWSTR, DWORD)) {
-  HWND spin = pNotify->hdr.hwndFrom;
-  HWND buddy = reinterpret_cast<HWND>(SendMessageW(spin, UDM_GETBUDDY, 0, 0));
-  const LRESULT range = SendMessageW(spin, UDM_GETRANGE, 0, 0);
-  const LONG upper = static_cast<SHORT>(LOWORD(range));
-  const LONG lower = static_cast<SHORT>(HIWORD(range));
-  LONG value = pNotify->iPos + pNotify->iDelta;
-  if (value < lower) value = lower;
-  if (value > upper) value = upper;
-  if (SheetWorkArea* work = WorkAreaOf(hDlg)) work->DlgEditFlags |= DETAIL_SPIN_ECHO;
-  WCHAR text[32];
-  pfnFormat(value, text, 32);
-  if (buddy) SetWindowTextW(buddy, text);
-  return 1;
+  return DimensionSpinStep(PageOf(hDlg), pNotify, FALSE, pfnFormat);
 }
 
 LONG DetailEditChanged(HWND hDlg, int nEditId, int nSpinId, LONG (*pfnParse)(LPCWSTR)) {
   WCHAR text[32];
   GetDlgItemTextW(hDlg, nEditId, text, 32);
   const LONG value = pfnParse(text);
-  SheetWorkArea* work = WorkAreaOf(hDlg);
-  if (work && (work->DlgEditFlags & DETAIL_SPIN_ECHO))
-    work->DlgEditFlags &= ~DETAIL_SPIN_ECHO;
-  else
-    SpinSetPos(hDlg, nSpinId, value);
+  if (!TakeSpinEcho(PageOf(hDlg))) SpinSetPos(hDlg, nSpinId, value);
   return value;
 }
 

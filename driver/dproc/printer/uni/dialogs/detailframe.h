@@ -8,9 +8,6 @@
 #include <prsht.h>
 
 #define DETAIL_DEFAULT_BUTTON 1032
-#define DETAIL_SPIN_ECHO 0x1u  // bit of DlgEditFlags: an up-down control just wrote its edit
-#define DETAIL_RULES_DECLINED 100
-#define DETAIL_RULES_FORBIDDEN 101
 
 // ZEDQ_DEV's hook: TRUE when it handled the message, with its result (sign-extended) in *pResult;
 // FALSE when it did not or when the library or its entry point is missing.

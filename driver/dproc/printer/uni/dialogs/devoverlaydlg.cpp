@@ -409,7 +409,7 @@ void Init(HWND hDlg, LPPROPSHEETPAGEW pPage) {
 }
 
 void RunRulesFor(HWND hDlg, int nId) {
-  DoConstraintsImpl(0, hDlg, g_hDevOvlTip, static_cast<WORD>(nId), -1, 0);
+  CheckPageRules(hDlg, g_hDevOvlTip, static_cast<WORD>(nId));
 }
 
 void Changed(HWND hDlg) {
@@ -422,7 +422,7 @@ void OnCheck(HWND hDlg, int nId) {
   BYTE* field = CheckField(d, nId);
   const BYTE kept = *field;
   *field = Checked(hDlg, nId) ? 1 : 0;
-  if (RulesRefuse(hDlg, g_hDevOvlTip, nId)) {
+  if (RulesRefused(CheckPageRules(hDlg, g_hDevOvlTip, static_cast<WORD>(nId)))) {
     *field = kept;
     Check(hDlg, nId, kept != 0);
   }
@@ -447,7 +447,7 @@ void OnCombo(HWND hDlg, int nId) {
   BYTE* field = FieldOf(d, *c);
   const BYTE kept = *field;
   if (!CommitCombo(hDlg, nId)) return;
-  if (RulesRefuse(hDlg, g_hDevOvlTip, nId)) {
+  if (RulesRefused(CheckPageRules(hDlg, g_hDevOvlTip, static_cast<WORD>(nId)))) {
     *field = kept;
     Select(hDlg, nId);
   }
@@ -538,7 +538,7 @@ void OnDensityChange(HWND hDlg, bool bBack) {
 }
 
 INT_PTR OnKillFocus(HWND hDlg, int nEdit) {
-  if (DoConstraintsImpl(0, hDlg, nullptr, static_cast<WORD>(nEdit), -1, 0) == DETAIL_RULES_DECLINED) {
+  if (CheckPageRules(hDlg, nullptr, static_cast<WORD>(nEdit)) == CONSTRAINT_DECLINED) {
     SetFocus(GetDlgItem(hDlg, nEdit));
     SetWindowLongPtrW(hDlg, DWLP_MSGRESULT, 1);
     return 1;

@@ -292,7 +292,7 @@ void Init(HWND hDlg, LPPROPSHEETPAGEW pPage) {
       break;
     }
   SendMessageW(hList, LVM_SETCOLUMNWIDTH, kColumns - 1, LVSCW_AUTOSIZE_USEHEADER);
-  DoConstraintsImpl(0, hDlg, nullptr, 0, -1, 0);
+  CheckPageRules(hDlg, nullptr);
   if (pPage && !CanEditDocSettings(pPage))
     for (int id : {3142, kList}) EnableDlgItem(hDlg, id, FALSE);
 }

@@ -265,7 +265,7 @@ void InitFontSetting(HWND hDlg, LPPROPSHEETPAGEW pPage) {
   ReplaceDlgDispStringCmnItem(hDlg, g_CommonDispStrings, FONT_SETTING_DIALOG_ID, pPage);
   if (const DispStringRow* table = FindDialogDispStrings(FONT_SETTING_DIALOG_ID))
     ReplaceDlgDispString(hDlg, table);
-  DoConstraintsImpl(0, hDlg, nullptr, 0, -1, 0);
+  CheckPageRules(hDlg, nullptr);
   BuildHintTexts(hDlg, pPage, FONT_SETTING_DIALOG_ID, 1);
   OEMDEV* oem = GetSheetOemDev(pPage);
   if (OEMDEV* snapshot = GetSheetOemDevSnapshot(pPage); oem && snapshot)
@@ -306,8 +306,8 @@ void OnFormatChange(HWND hDlg) {
   if (!row) return;
   const BYTE kept = oem->nFontDownLoad;
   oem->nFontDownLoad = static_cast<BYTE>(row->nValue);
-  const LONG result = DoConstraintsImpl(0, hDlg, nullptr, kFormat, -1, 0);
-  if (result == DETAIL_RULES_DECLINED || result == DETAIL_RULES_FORBIDDEN) {
+  const LONG result = CheckPageRules(hDlg, nullptr, kFormat);
+  if (RulesRefused(result)) {
     oem->nFontDownLoad = kept;
     SelectFormat(hDlg, kept);
   }
@@ -320,8 +320,8 @@ void OnSubstituteCheck(HWND hDlg) {
   if (!oem) return;
   const BYTE kept = oem->nTTFont;
   oem->nTTFont = ButtonGetCheck(hDlg, kSubstitute) == BST_CHECKED ? 0 : 1;
-  const LONG result = DoConstraintsImpl(0, hDlg, nullptr, kSubstitute, -1, 0);
-  if (result == DETAIL_RULES_DECLINED || result == DETAIL_RULES_FORBIDDEN) {
+  const LONG result = CheckPageRules(hDlg, nullptr, kSubstitute);
+  if (RulesRefused(result)) {
     oem->nTTFont = kept;
     ButtonSetCheck(hDlg, kSubstitute, kept == 0 ? BST_CHECKED : BST_UNCHECKED);
   }
@@ -384,7 +384,7 @@ void OnFontDefault(HWND hDlg) {
   FillTrueTypeList(hDlg);
   if (selected < 0 || selected >= ListGetCount(hDlg, kList)) selected = 0;
   ListSetCurSel(hDlg, kList, static_cast<LONG>(selected));
-  DoConstraintsImpl(0, hDlg, nullptr, 0, -1, 0);
+  CheckPageRules(hDlg, nullptr);
   BuildHintTexts(hDlg, page, FONT_SETTING_DIALOG_ID, 1);
   ShowSwitches(hDlg, oem);
   ShowSelectedItem(hDlg);

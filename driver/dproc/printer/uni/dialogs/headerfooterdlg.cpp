@@ -17,6 +17,7 @@
 #include "framework/controlhelpers.h"
 #include "framework/controlwrappers.h"
 #include "framework/dialoglaunch.h"
+#include "framework/fieldchange.h"
 #include "framework/helpsupport.h"
 #include "framework/numtext.h"
 #include "framework/overlayfolder.h"
@@ -100,61 +101,37 @@ BOOL Commit(HWND hDlg, int nId, LONG* pValue) {
   return ComboGetSelectedRowValue(hDlg, nId, pValue);
 }
 
+#define HF_FIELD(name) offsetof(OEMDEV, name), static_cast<BYTE>(sizeof(OEMDEV::name))
+
+// The combos and check boxes and their fields (the device setting and text colour are 16 bits,
+// the others bytes).
+const FieldMember kMembers[] = {
+    {kProgram, HF_FIELD(nHFE_DevSetting), FIELD_LIST},
+    {kColour, HF_FIELD(nHFE_TextColor), FIELD_LIST},
+    {kPages, HF_FIELD(nHFE_PagetoPrint), FIELD_LIST},
+    {kHeaderPos, HF_FIELD(nHFE_HeaderPos), FIELD_LIST},
+    {kFooterPos, HF_FIELD(nHFE_FooterPos), FIELD_LIST},
+    {kHeader, HF_FIELD(bHFE_PrintHeader), FIELD_SHOW_BOOLEAN},
+    {kFooter, HF_FIELD(bHFE_PrintFooter), FIELD_SHOW_BOOLEAN},
+};
+static_assert(sizeof(OEMDEV::nHFE_DevSetting) == 2 && sizeof(OEMDEV::nHFE_TextColor) == 2 &&
+              sizeof(OEMDEV::nHFE_PagetoPrint) == 1);
+#undef HF_FIELD
+
 // The field of a combo or check box as a number, and setting it back.
 LONG GetField(const OEMDEV* p, int nId) {
-  switch (nId) {
-    case kProgram: {
-      SHORT v;
-      std::memcpy(&v, &p->nHFE_DevSetting, sizeof v);
-      return v;
-    }
-    case kColour: {
-      SHORT v;
-      std::memcpy(&v, &p->nHFE_TextColor, sizeof v);
-      return v;
-    }
-    case kPages:
-      return p->nHFE_PagetoPrint;
-    case kHeaderPos:
-      return p->nHFE_HeaderPos;
-    case kFooterPos:
-      return p->nHFE_FooterPos;
-    case kHeader:
-      return p->bHFE_PrintHeader;
-    case kFooter:
-      return p->bHFE_PrintFooter;
-    default:
-      return 0;
-  }
+  const FieldMember* m = FindFieldMember(kMembers, nId);
+  return m ? ReadFieldValue(p, *m) : 0;
 }
 void SetField(OEMDEV* p, int nId, LONG v) {
-  const SHORT s = static_cast<SHORT>(v);
-  switch (nId) {
-    case kProgram:
-      std::memcpy(&p->nHFE_DevSetting, &s, sizeof s);
-      break;
-    case kColour:
-      std::memcpy(&p->nHFE_TextColor, &s, sizeof s);
-      break;
-    case kPages:
-      p->nHFE_PagetoPrint = static_cast<BYTE>(v);
-      break;
-    case kHeaderPos:
-      p->nHFE_HeaderPos = static_cast<BYTE>(v);
-      break;
-    case kFooterPos:
-      p->nHFE_FooterPos = static_cast<BYTE>(v);
-      break;
-    case kHeader:
-      p->bHFE_PrintHeader = static_cast<BYTE>(v);
-      break;
-    case kFooter:
-      p->bHFE_PrintFooter = static_cast<BYTE>(v);
-      break;
-    default:
-      break;
-  }
+  if (const FieldMember* m = FindFieldMember(kMembers, nId)) WriteFieldValue(p, *m, v);
 }
+
+HWND HfTip(HWND, LPPROPSHEETPAGEW) {
+  return g_hHfTip;
+}
+// The dialogs' changes rebuild no hint line.
+const FieldPage kHfFieldPage = {0, HfTip, nullptr};
 
 void ShowStartNumber(HWND hDlg) {
   OEMDEV* p = Oem(hDlg);
@@ -226,22 +203,12 @@ void Init(HWND hDlg, LPPROPSHEETPAGEW pPage, LONG lId) {
 }
 
 void OnChange(HWND hDlg, int nId) {
-  OEMDEV* p = Oem(hDlg);
-  if (!p) return;
-  const LONG kept = GetField(p, nId);
-  LONG v = kept;
-  if (nId == kHeader || nId == kFooter)
-    v = Checked(hDlg, nId) ? 1 : 0;
-  else if (!Commit(hDlg, nId, &v))
-    return;
-  SetField(p, nId, v);
-  if (RulesRefuse(hDlg, g_hHfTip, nId)) {
-    SetField(p, nId, kept);
-    if (nId == kHeader || nId == kFooter)
-      Check(hDlg, nId, kept != 0);
-    else
-      Select(hDlg, nId, kept);
-  }
+  const FieldMember* m = FindFieldMember(kMembers, nId);
+  LONG v = 0;
+  if (!Oem(hDlg) || !m) return;
+  // A list without a row chosen: nothing happens.
+  if ((m->dwFlags & FIELD_LIST) && !Commit(hDlg, nId, &v)) return;
+  RunFieldChange(hDlg, Page(hDlg), kHfFieldPage, *m);
   if (nId == kProgram) FillHeaderFooterDetailList(hDlg, Page(hDlg), FALSE);
   ApplyEnableRules(hDlg);
 }

@@ -9,8 +9,10 @@
 #include "dialogs/layoutdlgshared.h"
 #include "framework/controlhelpers.h"
 #include "framework/controlwrappers.h"
+#include "framework/dimensionspin.h"
 #include "framework/helpsupport.h"
 #include "framework/numtext.h"
+#include "settings/engine.h"
 #include "settings/hintline.h"
 #include "settings/infoicons.h"
 #include "settings/papergeometry.h"
@@ -227,16 +229,9 @@ void OnEditChange(HWND hDlg, int f) {
 }
 
 INT_PTR OnDeltaPos(HWND hDlg, const NMUPDOWN* pNotify) {
-  HWND spin = pNotify->hdr.hwndFrom;
-  HWND buddy = reinterpret_cast<HWND>(SendMessageW(spin, UDM_GETBUDDY, 0, 0));
-  const LRESULT range = SendMessageW(spin, UDM_GETRANGE, 0, 0);
-  const LONG upper = static_cast<SHORT>(LOWORD(range)), lower = static_cast<SHORT>(HIWORD(range));
-  const LONG value = Clamp(pNotify->iPos + pNotify->iDelta, lower, upper);
-  if (SheetWorkArea* work = Page(hDlg) ? GetSheetWorkArea(Page(hDlg)) : nullptr) work->DlgEditFlags |= 1u;
-  WCHAR text[32] = {};
-  Format(Checked(hDlg, kMm) ? 0 : 1, value, text, 32);
-  if (buddy) SetWindowTextW(buddy, text);
-  return 1;
+  return DimensionSpinStep(Page(hDlg), pNotify, FALSE, [&](LONG v, LPWSTR text, DWORD cch) {
+    Format(Checked(hDlg, kMm) ? 0 : 1, v, text, cch);
+  });
 }
 
 void OnUnit(HWND hDlg, int nId) {
@@ -247,7 +242,7 @@ void OnUnit(HWND hDlg, int nId) {
   for (int f = 0; f < SHIFT_FIELDS; ++f) CommitImageShift(hDlg, f, TRUE);
   const BYTE kept = p->byImageShiftUnit;
   p->byImageShiftUnit = Checked(hDlg, kMm) ? 0 : 1;
-  if (RulesRefuse(hDlg, g_hTipWnd, nId)) {
+  if (RulesRefused(CheckPageRules(hDlg, g_hTipWnd, static_cast<WORD>(nId)))) {
     p->byImageShiftUnit = kept;
     ShowUnitButtons(hDlg);
   }

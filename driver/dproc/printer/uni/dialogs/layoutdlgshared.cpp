@@ -5,6 +5,7 @@
 #include "dialogstrings.h"
 #include "dispstrings.h"
 #include "framework/controlhelpers.h"
+#include "framework/dimensionspin.h"
 #include "framework/dialoglaunch.h"
 #include "framework/helpsupport.h"
 #include "settings/engine.h"
@@ -37,13 +38,8 @@ HWND CreateToolWnd(HWND hDlg) {
   return CreateTooltipWindow(hDlg);
 }
 
-BOOL RulesRefuse(HWND hDlg, HWND hTipWnd, LONG lControlId) {
-  const LONG r = DoConstraintsImpl(0, hDlg, hTipWnd, static_cast<WORD>(lControlId), -1, 0);
-  return r == CONSTRAINT_DECLINED || r == CONSTRAINT_FORBIDDEN;
-}
-
 void RunRules(HWND hDlg, HWND hTipWnd) {
-  DoConstraintsImpl(0, hDlg, hTipWnd, 0, -1, 0);
+  CheckPageRules(hDlg, hTipWnd);
 }
 
 void Hints(HWND hDlg, LONG lDialogId) {
@@ -51,11 +47,7 @@ void Hints(HWND hDlg, LONG lDialogId) {
 }
 
 BOOL TakeSpinEcho(HWND hDlg) {
-  LPPROPSHEETPAGEW page = Page(hDlg);
-  SheetWorkArea* work = page ? GetSheetWorkArea(page) : nullptr;
-  if (!work || !(work->DlgEditFlags & 1u)) return FALSE;
-  work->DlgEditFlags &= ~1u;
-  return TRUE;
+  return ::TakeSpinEcho(Page(hDlg));
 }
 
 void DrawMaskedPicture(const DRAWITEMSTRUCT* pItem, WORD wImage, WORD wMask, BOOL bPlainColours) {

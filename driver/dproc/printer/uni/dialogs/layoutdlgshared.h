@@ -16,8 +16,6 @@ OEMDEV* Oem(HWND hDlg);
 void Begin(HWND hDlg, LPPROPSHEETPAGEW pPage, LONG lDialogId);
 // A new tooltip window of the dialog with the information icons' tips rebuilt.
 HWND CreateToolWnd(HWND hDlg);
-// The settings rules for the control (0: the whole dialog); TRUE when they refused the change.
-BOOL RulesRefuse(HWND hDlg, HWND hTipWnd, LONG lControlId);
 void RunRules(HWND hDlg, HWND hTipWnd);
 void Hints(HWND hDlg, LONG lDialogId);
 // The spin echo of the sheet's edit flags: TRUE (and cleared) when the up-down control just wrote

@@ -24,11 +24,6 @@ void FillOptionCombo(HWND hDlg, int nId, const char* pszTable) {
   }
 }
 
-BOOL RulesRefuse(HWND hDlg, int nControlId) {
-  const LONG r = DoConstraintsImpl(0, hDlg, nullptr, static_cast<WORD>(nControlId), -1, 0);
-  return r == CONSTRAINT_DECLINED || r == CONSTRAINT_FORBIDDEN;
-}
-
 LONG ReadField(const void* pField, size_t cb) {
   switch (cb) {
     case 1: {

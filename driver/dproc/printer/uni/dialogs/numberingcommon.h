@@ -12,10 +12,6 @@ namespace numberingdlg {
 // row as its item data (the model's display names); nothing when the combo or table is missing.
 void FillOptionCombo(HWND hDlg, int nId, const char* pszTable);
 
-// The settings rules for the changed control (mode 0, no tooltip window); TRUE when they declined
-// or forbade the change.
-BOOL RulesRefuse(HWND hDlg, int nControlId);
-
 // The field (cb bytes, possibly unaligned) as a signed number, and a number written into it.
 LONG ReadField(const void* pField, size_t cb);
 void WriteField(void* pField, size_t cb, LONG lValue);

@@ -20,6 +20,7 @@
 #include "framework/controlhelpers.h"
 #include "framework/controlwrappers.h"
 #include "framework/dialoglaunch.h"
+#include "framework/fieldchange.h"
 #include "framework/helpsupport.h"
 #include "framework/numtext.h"
 #include "framework/pagehooks.h"
@@ -140,12 +141,7 @@ void Refresh(HWND hDlg) {
 }
 
 void RunRules(HWND hDlg) {
-  DoConstraintsImpl(0, hDlg, g_hTip, 0, -1, 0);
-}
-
-BOOL Refused(HWND hDlg, WORD wControlId) {
-  const LONG r = DoConstraintsImpl(0, hDlg, g_hTip, wControlId, -1, 0);
-  return r == CONSTRAINT_DECLINED || r == CONSTRAINT_FORBIDDEN;
+  CheckPageRules(hDlg, g_hTip);
 }
 
 // The check box of a group switched: when the group is off and its edit holds a number outside
@@ -175,27 +171,41 @@ void PageNumberCheckStep(HWND hDlg, OEMDEV* p) {
   if (!Block(p).bPageNo) ResetOutOfRange(hDlg, p, kPageStartField);
 }
 
+LONG StoreNumberingCheck(HWND hDlg, LPPROPSHEETPAGEW, int) {
+  if (OEMDEV* p = Oem(hDlg)) NumberingCheckStep(hDlg, p);
+  return 1;
+}
+LONG StorePageNoCheck(HWND hDlg, LPPROPSHEETPAGEW, int) {
+  if (OEMDEV* p = Oem(hDlg)) PageNumberCheckStep(hDlg, p);
+  Hints(hDlg, kId);
+  return 1;
+}
+HWND DialogTip(HWND, LPPROPSHEETPAGEW) {
+  return g_hTip;
+}
+
+#define BLOCK_FIELD(name) \
+  offsetof(OEMDEV, DateTimePageNo.name), static_cast<BYTE>(sizeof(DATETIMEPAGENO::name))
+
+// The three check boxes and their fields; numbering and page numbers store through their check
+// steps (an edit outside its range goes back to the default when the group is switched off).
+const FieldMember kChecks[] = {
+    {kNumbering, BLOCK_FIELD(bNumberingPRN), FIELD_SHOW_BOOLEAN, 0, 0, FIELD_HOLD_NONE, 0, 0,
+     StoreNumberingCheck},
+    {kDate, BLOCK_FIELD(bDateTime), FIELD_SHOW_BOOLEAN, 0, 0, FIELD_HOLD_NONE, 0, kDateRuleId},
+    {kPageNo, BLOCK_FIELD(bPageNo), FIELD_SHOW_BOOLEAN, 0, 0, FIELD_HOLD_NONE, 0, kPageNoRuleId,
+     StorePageNoCheck},
+};
+static_assert(sizeof(DATETIMEPAGENO::bNumberingPRN) == 1 && sizeof(DATETIMEPAGENO::bPageNo) == 1);
+#undef BLOCK_FIELD
+
+// The check boxes rebuild no hint line of their own: Refresh follows each.
+const FieldPage kChecksFieldPage = {0, DialogTip, nullptr};
+
 void OnCheck(HWND hDlg, int nId) {
-  OEMDEV* p = Oem(hDlg);
-  if (!p) return;
-  DATETIMEPAGENO& b = Block(p);
-  BYTE* field = nId == kNumbering ? &b.bNumberingPRN : nId == kDate ? &b.bDateTime : &b.bPageNo;
-  const BYTE kept = *field;
-  WORD rule = static_cast<WORD>(nId);
-  if (nId == kNumbering) {
-    NumberingCheckStep(hDlg, p);
-  } else if (nId == kDate) {
-    b.bDateTime = Checked(hDlg, kDate) ? 1 : 0;
-    rule = kDateRuleId;
-  } else {
-    PageNumberCheckStep(hDlg, p);
-    Hints(hDlg, kId);
-    rule = kPageNoRuleId;
-  }
-  if (Refused(hDlg, rule)) {
-    *field = kept;
-    Check(hDlg, nId, kept != 0);
-  }
+  const FieldMember* m = FindFieldMember(kChecks, nId);
+  if (!Oem(hDlg) || !m) return;
+  RunFieldChange(hDlg, Page(hDlg), kChecksFieldPage, *m);
   Refresh(hDlg);
 }
 
@@ -209,15 +219,13 @@ void OnNumberEdit(HWND hDlg, const NumberField& f) {
   const LONG v = static_cast<LONG>(GetDlgItemInt(hDlg, f.nEdit, &read, TRUE));
   const LONG kept = Value(p, f);
   const bool stored = read && v >= f.pfnMin() && v <= f.pfnMax();
-  if (stored) WriteField(FieldOf(p, f.offset), f.size, v);
-  SheetWorkArea* work = GetSheetWorkArea(Page(hDlg));
-  if (work && (work->DlgEditFlags & SHEET_EDIT_FROM_RULES)) {
-    // The rules wrote this text themselves: no second check.
-    work->DlgEditFlags &= ~static_cast<DWORD>(SHEET_EDIT_FROM_RULES);
-  } else if (stored && Refused(hDlg, static_cast<WORD>(f.nEdit))) {
-    WriteField(FieldOf(p, f.offset), f.size, kept);
-    WriteNumber(hDlg, f.nEdit, kept);
-  }
+  GuardFieldChange(
+      hDlg, g_hTip, static_cast<WORD>(f.nEdit), FieldOf(p, f.offset), f.size,
+      [&] {
+        if (stored) WriteField(FieldOf(p, f.offset), f.size, v);
+        return !TakeRulesEditFlag(Page(hDlg)) && stored;
+      },
+      [&] { WriteNumber(hDlg, f.nEdit, kept); });
   Refresh(hDlg);
 }
 

@@ -19,6 +19,7 @@
 #include "framework/controlhelpers.h"
 #include "framework/controlwrappers.h"
 #include "framework/dialoglaunch.h"
+#include "framework/fieldchange.h"
 #include "framework/helpsupport.h"
 #include "framework/numtext.h"
 #include "framework/pagehooks.h"
@@ -115,7 +116,7 @@ void InitDialog(HWND hDlg, LPPROPSHEETPAGEW pPage) {
   SpinSetRange32(hDlg, kSpin, lMax, lMin);
   ShowRangeText(hDlg, lMin, lMax);
   for (const ListField& l : kLists) FillOptionCombo(hDlg, l.nId, l.pszTable);
-  DoConstraintsImpl(0, hDlg, nullptr, 0, -1, 0);
+  CheckPageRules(hDlg, nullptr);
   Hints(hDlg, kId);
   if (p) {
     ShowLists(hDlg, p);
@@ -133,13 +134,15 @@ void OnListChange(HWND hDlg, const ListField& l) {
   if (!p) return;
   BYTE* field = FieldOf(p, l);
   const BYTE kept = *field;
-  LONG v = kept;
-  ComboGetSelectedRowValue(hDlg, l.nId, &v);
-  *field = static_cast<BYTE>(v);
-  if (RulesRefuse(hDlg, l.nId)) {
-    *field = kept;
-    ComboSelectRowByValue(hDlg, l.nId, kept);
-  }
+  GuardFieldChange(
+      hDlg, nullptr, static_cast<WORD>(l.nId), field,
+      [&] {
+        LONG v = kept;
+        ComboGetSelectedRowValue(hDlg, l.nId, &v);
+        *field = static_cast<BYTE>(v);
+        return TRUE;
+      },
+      [&] { ComboSelectRowByValue(hDlg, l.nId, kept); });
   ReadOnlyCheck(hDlg);
 }
 
@@ -151,7 +154,7 @@ void OnStartChange(HWND hDlg) {
 }
 
 void OnStartLeft(HWND hDlg) {
-  if (DoConstraintsImpl(0, hDlg, nullptr, kStart, -1, 0) == CONSTRAINT_DECLINED)
+  if (CheckPageRules(hDlg, nullptr, kStart) == CONSTRAINT_DECLINED)
     FocusDlgItem(hDlg, kStart);
   else
     Hints(hDlg, kId);
@@ -177,7 +180,7 @@ void OnDefault(HWND hDlg) {
   ShowLists(hDlg, p);
   ShowStartNumber(hDlg, p);
   if (differed) {
-    DoConstraintsImpl(0, hDlg, nullptr, 0, -1, 0);
+    CheckPageRules(hDlg, nullptr);
     Hints(hDlg, kId);
   }
   ReadOnlyCheck(hDlg);

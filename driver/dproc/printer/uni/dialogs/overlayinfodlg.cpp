@@ -192,10 +192,7 @@ DeviceFormList* DeviceList(HWND hDlg) {
 }
 
 LONG Constraints(HWND hDlg, int nId) {
-  return DoConstraintsImpl(0, hDlg, TipOf(hDlg), static_cast<WORD>(nId), -1, 0);
-}
-bool Refused(LONG r) {
-  return r == DETAIL_RULES_DECLINED || r == DETAIL_RULES_FORBIDDEN;
+  return CheckPageRules(hDlg, TipOf(hDlg), static_cast<WORD>(nId));
 }
 // The property sheet that owns the dialog is told that settings changed, and the Easy Set marked.
 void Report(HWND hDlg) {
@@ -921,7 +918,7 @@ void OnEnable2p(HWND hDlg) {
   if (!o) return;
   const BYTE old = o->bEnable2p;
   CommitEnable2pCheck(hDlg);
-  if (Refused(Constraints(hDlg, kEnable2p))) {
+  if (RulesRefused(Constraints(hDlg, kEnable2p))) {
     o->bEnable2p = old;
     ShowEnable2pCheck(hDlg);
   }
@@ -956,7 +953,7 @@ void OnCombo(HWND hDlg, int id) {
   BYTE* field = id == kPages ? &o->nOverlay : &o->nFormLaying;
   const BYTE old = *field;
   CommitCombo(hDlg, id, field);
-  if (Refused(Constraints(hDlg, id))) {
+  if (RulesRefused(Constraints(hDlg, id))) {
     *field = old;
     SelectComboById(hDlg, id, old);
   }

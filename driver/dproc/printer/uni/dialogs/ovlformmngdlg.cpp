@@ -486,7 +486,7 @@ void Init(HWND hDlg, LPPROPSHEETPAGEW pPage) {
   state.hTip = CreateTooltipWindow(hDlg);
   StoreStopIconRect(hDlg, InfoIconTable);
   if (OEMDEV* o = pPage ? GetSheetOemDev(pPage) : nullptr) o->dwOvlSrcType = 0;
-  DoConstraintsImpl(0, hDlg, state.hTip, 0, -1, 0);
+  CheckPageRules(hDlg, state.hTip);
   state.bStopIconOff = IsInfoIconOff(hDlg, kStopIcon);
   InsertColumns(hDlg, kAvailable);
   InsertColumns(hDlg, kDriver);

@@ -19,6 +19,7 @@
 #include "framework/controlhelpers.h"
 #include "framework/controlwrappers.h"
 #include "framework/dialoglaunch.h"
+#include "framework/fieldchange.h"
 #include "framework/helpsupport.h"
 #include "framework/numtext.h"
 #include "framework/pagehooks.h"
@@ -112,7 +113,7 @@ void InitDialog(HWND hDlg, LPPROPSHEETPAGEW pPage) {
   Begin(hDlg, pPage, kId);
   CreateToolWnd(hDlg);
   StoreStopIconRect(hDlg, InfoIconTable);
-  DoConstraintsImpl(0, hDlg, nullptr, 0, -1, 0);
+  CheckPageRules(hDlg, nullptr);
   Hints(hDlg, kId);
   OEMDEV* p = Oem(hDlg);
   if (p) std::memcpy(&g_Saved, p, sizeof g_Saved);
@@ -135,14 +136,17 @@ void InitDialog(HWND hDlg, LPPROPSHEETPAGEW pPage) {
 void OnFormat(HWND hDlg) {
   OEMDEV* p = Oem(hDlg);
   if (!p) return;
-  const BYTE kept = Block(p).bPN_PageNumFormat;
-  LONG v = kept;
-  ComboGetSelectedRowValue(hDlg, kFormat, &v);
-  Block(p).bPN_PageNumFormat = static_cast<BYTE>(v);
-  if (RulesRefuse(hDlg, kFormat)) {
-    Block(p).bPN_PageNumFormat = kept;
-    ComboSelectRowByValue(hDlg, kFormat, kept);
-  }
+  BYTE* field = &Block(p).bPN_PageNumFormat;
+  const BYTE kept = *field;
+  GuardFieldChange(
+      hDlg, nullptr, static_cast<WORD>(kFormat), field,
+      [&] {
+        LONG v = kept;
+        ComboGetSelectedRowValue(hDlg, kFormat, &v);
+        *field = static_cast<BYTE>(v);
+        return TRUE;
+      },
+      [&] { ComboSelectRowByValue(hDlg, kFormat, kept); });
   UpdateSample(hDlg);
 }
 
@@ -153,11 +157,10 @@ void OnChapter(HWND hDlg) {
   const LONG v = static_cast<LONG>(GetDlgItemInt(hDlg, kChapter, &read, TRUE));
   if (!read || v < kChapterMin || v > kChapterMax) return;
   const LONG kept = ReadField(&Block(p).nPN_ChapterNum, 4);
-  WriteField(&Block(p).nPN_ChapterNum, 4, v);
-  if (RulesRefuse(hDlg, kChapter)) {
-    WriteField(&Block(p).nPN_ChapterNum, 4, kept);
-    WriteNumber(hDlg, kChapter, kept);
-  }
+  GuardFieldChange(
+      hDlg, nullptr, static_cast<WORD>(kChapter), &Block(p).nPN_ChapterNum, 4,
+      [&] { return WriteField(&Block(p).nPN_ChapterNum, 4, v), TRUE; },
+      [&] { WriteNumber(hDlg, kChapter, kept); });
   UpdateSample(hDlg);
 }
 
@@ -171,15 +174,13 @@ void OnStart(HWND hDlg) {
   const LONG v = static_cast<LONG>(GetDlgItemInt(hDlg, kStart, &read, TRUE));
   const LONG kept = ReadField(&Block(p).nPN_StartNum, 4);
   const bool stored = read && v >= PageNumStartNumLimits[0] && v <= PageNumStartNumLimits[1];
-  if (stored) WriteField(&Block(p).nPN_StartNum, 4, v);
-  SheetWorkArea* work = GetSheetWorkArea(Page(hDlg));
-  if (work && (work->DlgEditFlags & SHEET_EDIT_FROM_RULES)) {
-    // The rules wrote this text themselves: no second check.
-    work->DlgEditFlags &= ~static_cast<DWORD>(SHEET_EDIT_FROM_RULES);
-  } else if (stored && RulesRefuse(hDlg, kStart)) {
-    WriteField(&Block(p).nPN_StartNum, 4, kept);
-    WriteNumber(hDlg, kStart, kept);
-  }
+  GuardFieldChange(
+      hDlg, nullptr, static_cast<WORD>(kStart), &Block(p).nPN_StartNum, 4,
+      [&] {
+        if (stored) WriteField(&Block(p).nPN_StartNum, 4, v);
+        return !TakeRulesEditFlag(Page(hDlg)) && stored;
+      },
+      [&] { WriteNumber(hDlg, kStart, kept); });
   UpdateSample(hDlg);
 }
 

@@ -253,7 +253,7 @@ void OnStyleNup(HWND hDlg) {
   if (h) h->bNupKind = 1, h->nNup = keptNup, h->bPageLayout = 1, h->nPageLayout = keptLayout;
   if (ReadList(hDlg, kNupList, &p->nNup)) p->byPosterPages = static_cast<BYTE>(GetPosterDivision(p));
   FixSheetPageLayout(page);
-  if (RulesRefuse(hDlg, g_hStyleTip, kNupList)) {
+  if (RulesRefused(CheckPageRules(hDlg, g_hStyleTip, static_cast<WORD>(kNupList)))) {
     p->nNup = keptNup;
     p->nPageLayout = keptLayout;
     SelectValue(hDlg, kNupList, p->nNup);
@@ -278,7 +278,7 @@ void OnStyleOrder(HWND hDlg) {
   PreviewHoldTable* h = Hold(hDlg);
   if (h) h->bPageLayout = 1, h->nPageLayout = kept;
   ReadList(hDlg, kOrderList, &p->nPageLayout);
-  if (RulesRefuse(hDlg, g_hStyleTip, kOrderList)) {
+  if (RulesRefused(CheckPageRules(hDlg, g_hStyleTip, static_cast<WORD>(kOrderList)))) {
     p->nPageLayout = kept;
     SelectValue(hDlg, kOrderList, kept);
   }
@@ -418,7 +418,7 @@ void OnBookletOrder(HWND hDlg) {
   const BYTE kept = p->nBookletOrder;
   ReadList(hDlg, kBookletList, &p->nBookletOrder);
   FixSheetBookletOrder(page);
-  if (RulesRefuse(hDlg, LayoutTipWindow, kBookletList)) {
+  if (RulesRefused(CheckPageRules(hDlg, LayoutTipWindow, static_cast<WORD>(kBookletList)))) {
     p->nBookletOrder = kept;
     SelectValue(hDlg, kBookletList, kept);
   }

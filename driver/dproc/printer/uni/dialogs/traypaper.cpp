@@ -411,12 +411,12 @@ void OnTrayChanged(HWND hDlg, LONG lItem) {
       break;
     }
   }
-  const LONG result = DoConstraintsImpl(0, hDlg, nullptr, 1006, -1, 0);
-  if (result == DETAIL_RULES_DECLINED) {
+  const LONG result = CheckPageRules(hDlg, nullptr, 1006);
+  if (result == CONSTRAINT_DECLINED) {
     SelectedTrayRow = previous;
     oem->nDefaultSource = static_cast<SHORT>(TrayIdOfRow(previous));
     SelectTrayRow(hDlg, previous);
-  } else if (result == DETAIL_RULES_FORBIDDEN) {
+  } else if (result == CONSTRAINT_FORBIDDEN) {
     g_paper.bForbidden = TRUE;
     g_paper.lChanges = 0;
   } else {
@@ -436,8 +436,8 @@ void ChangeAttribute(HWND hDlg, TRAYINFO* pTray, const Attribute& a, BOOL bMedia
   const SHORT keptMediaType = oem->nMediaType;
   SetField(pTray, a, value);
   if (bMediaType && a.nBox == 1003) oem->nMediaType = static_cast<SHORT>(value);
-  const LONG result = DoConstraintsImpl(0, hDlg, nullptr, static_cast<WORD>(a.nBox), -1, 0);
-  if (result == DETAIL_RULES_DECLINED || result == DETAIL_RULES_FORBIDDEN) {
+  const LONG result = CheckPageRules(hDlg, nullptr, static_cast<WORD>(a.nBox));
+  if (RulesRefused(result)) {
     SetField(pTray, a, kept);
     oem->nMediaType = keptMediaType;
     SelectBoxValue(hDlg, a.nBox, kept);
@@ -555,7 +555,7 @@ void InitPaperSetting(HWND hDlg, LPPROPSHEETPAGEW pPage) {
     g_paper.nSourceAtOpen = PaperSettingSavedSource = oem->nDefaultSource;
     oem->nDefaultSource = static_cast<SHORT>(row >= 0 ? trays[row].lId : 0);
   }
-  DoConstraintsImpl(0, hDlg, nullptr, 0, -1, 0);
+  CheckPageRules(hDlg, nullptr);
   BuildHintTexts(hDlg, pPage, PAPER_SETTING_DIALOG_ID, 1);
   SelectedTrayRow = row;
   g_paper.bKeyboard = FALSE, g_paper.lChanges = 0, g_paper.bForbidden = FALSE;
@@ -658,7 +658,7 @@ void InitAutoTray(HWND hDlg, LPPROPSHEETPAGEW pPage) {
     std::memcpy(snapshot, oem, sizeof(OEMDEV));
   ApplyDispStrings(hDlg, pPage, AUTO_TRAY_PAPER_DIALOG_ID);
   PaperTrayDialogState = kModeAutoTray;
-  DoConstraintsImpl(0, hDlg, nullptr, 0, -1, 0);
+  CheckPageRules(hDlg, nullptr);
   BuildHintTexts(hDlg, pPage, AUTO_TRAY_PAPER_DIALOG_ID, 1);
   FillAttributeBoxes(hDlg);
   ShowAutoValues(hDlg);

@@ -14,6 +14,7 @@
 #include "framework/cliptest.h"
 #include "framework/controlhelpers.h"
 #include "framework/controlwrappers.h"
+#include "framework/dimensionspin.h"
 #include "framework/dialoglaunch.h"
 #include "framework/dialogstate.h"
 #include "framework/helpsupport.h"
@@ -334,27 +335,14 @@ void OnUserPaperEditChange(HWND hDlg, BOOL bWidth) {
     FilterNumericEdit(hDlg, edit, text, FALSE, TRUE);
     pos = IsFine() ? ParseDecimal3(text) : ParseDecimal2(text);
   }
-  SheetWorkArea* area = GetSheetWorkArea(PageOf(hDlg));
-  if (area && (area->DlgEditFlags & DETAIL_SPIN_ECHO))
-    area->DlgEditFlags &= ~DETAIL_SPIN_ECHO;
-  else
-    SpinSetPos32(hDlg, bWidth ? kWidthSpin : kLengthSpin, pos);
+  if (!TakeSpinEcho(PageOf(hDlg))) SpinSetPos32(hDlg, bWidth ? kWidthSpin : kLengthSpin, pos);
   CommitField(hDlg, bWidth, FALSE, 0, 0);
 }
 
 INT_PTR OnUserPaperSpin(HWND hDlg, const NMUPDOWN* pNotify) {
-  HWND spin = pNotify->hdr.hwndFrom;
-  HWND buddy = reinterpret_cast<HWND>(SendMessageW(spin, UDM_GETBUDDY, 0, 0));
-  INT lo = 0, hi = 0;
-  SendMessageW(spin, UDM_GETRANGE32, reinterpret_cast<WPARAM>(&lo), reinterpret_cast<LPARAM>(&hi));
-  LONG v = pNotify->iPos + pNotify->iDelta;
-  if (v < lo) v = lo;
-  if (v > hi) v = hi;
-  if (SheetWorkArea* area = GetSheetWorkArea(PageOf(hDlg))) area->DlgEditFlags |= DETAIL_SPIN_ECHO;
-  WCHAR text[32];
-  FormatShown(RadioInch(hDlg), v, text, 32);
-  if (buddy) SetWindowTextW(buddy, text);
-  return 1;
+  return DimensionSpinStep(PageOf(hDlg), pNotify, TRUE, [&](LONG v, LPWSTR text, DWORD cch) {
+    FormatShown(RadioInch(hDlg), v, text, cch);
+  });
 }
 
 void ShowAll(HWND hDlg) {
@@ -373,8 +361,8 @@ void ChangeUserPaperUnit(HWND hDlg, int nRadio) {
   if (GetTarget(hDlg, &t)) {
     const BYTE kept = *t.pUnit;
     StoreUserPaperUnit(hDlg);
-    const LONG result = DoConstraintsImpl(0, hDlg, nullptr, static_cast<WORD>(nRadio), -1, 0);
-    if (result == DETAIL_RULES_DECLINED || result == DETAIL_RULES_FORBIDDEN) {
+    const LONG result = CheckPageRules(hDlg, nullptr, static_cast<WORD>(nRadio));
+    if (RulesRefused(result)) {
       *t.pUnit = kept;
       ShowUserPaperUnit(hDlg);
     }
@@ -400,7 +388,7 @@ void ApplyUserPaperDefault(HWND hDlg) {
     t.pIn->cy = MmToInch(t.pMm->cy);
     *t.pUnit = *d.pUnit;
   }
-  DoConstraintsImpl(0, hDlg, nullptr, 0, -1, 0);
+  CheckPageRules(hDlg, nullptr);
   BuildHintTexts(hDlg, page, USER_PAPER_DIALOG_ID, 1);
   ShowUserPaperUnit(hDlg);
   ShowAll(hDlg);
@@ -523,7 +511,7 @@ void InitUserPaperDialog(HWND hDlg, LPPROPSHEETPAGEW pPage) {
   OEMDEV* oem = GetSheetOemDev(pPage);
   OEMDEV* snapshot = GetSheetOemDevSnapshot(pPage);
   if (oem && snapshot) std::memcpy(snapshot, oem, sizeof(OEMDEV));
-  if (SheetWorkArea* area = GetSheetWorkArea(pPage)) area->DlgEditFlags &= ~DETAIL_SPIN_ECHO;
+  TakeSpinEcho(pPage);  // no up-down step is pending in a dialog that opens
   SpinSetBase(hDlg, kWidthSpin, 10);
   SpinSetBase(hDlg, kLengthSpin, 10);
   ShowUserPaperLimits(hDlg);

@@ -103,7 +103,7 @@ void OnComboChosen(HWND hDlg, LPPROPSHEETPAGEW pPage) {
   const EasySetEntry* pEntry = SelectEasySetAt(pList, static_cast<LONG>(sel));
   if (pEntry) {
     ApplyEasySet(pEntry, pPage);
-    DoConstraintsImpl(0, hDlg, nullptr, 0, -1, 0);
+    CheckPageRules(hDlg, nullptr);
     OEMDEV* pOemDev = GetSheetOemDev(pPage);
     if (pOemDev && g_pCmnDevCap && !pEntry->header.restore[EASYSET_RESTORE_PAPER_SIZE] && pOemDev->bScaleAuto)
       pOemDev->nScale = CalcAutoZoom(g_pCmnDevCap, pOemDev);
@@ -145,7 +145,7 @@ void OnSave(HWND hDlg, LPPROPSHEETPAGEW pPage) {
     RefreshAfterDialog(hDlg, pPage);
     SetFocus(hDlg);
   }
-  DoConstraintsImpl(0, hDlg, nullptr, 0, -1, 0);
+  CheckPageRules(hDlg, nullptr);
   MarkStaplePunchByBinding(hDlg, pPage, 0);
 }
 
@@ -161,7 +161,7 @@ void OnEdit(HWND hDlg, LPPROPSHEETPAGEW pPage) {
   // The dialog's OK replaces the sheet's sets even when the dialog then ends otherwise (a Cancel
   // that arrives before it has closed): the combo never keeps the sets it held before.
   RefreshAfterDialog(hDlg, pPage);
-  DoConstraintsImpl(0, hDlg, nullptr, 0, -1, 0);
+  CheckPageRules(hDlg, nullptr);
   MarkStaplePunchByBinding(hDlg, pPage, 0);
   InvalidateRect(hDlg, nullptr, TRUE);
 }
@@ -220,7 +220,8 @@ INT_PTR HandleEasySetArea(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam) {
         // list with it (a My Tab rebuild) before this combo is filled again: an item whose set the
         // list no longer holds is drawn blank.
         DRAWITEMSTRUCT item = *reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
-        if (item.itemID != UINT(-1) && !ListHoldsEntry(SheetList(PageOf(hDlg)), item.itemData)) item.itemData = 0;
+        if (item.itemID != UINT(-1) && !ListHoldsEntry(SheetList(PageOf(hDlg)), item.itemData))
+          item.itemData = 0;
         DrawEasySetItem(hDlg, &item, 1);
       }
       break;

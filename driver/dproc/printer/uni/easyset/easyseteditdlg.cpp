@@ -191,7 +191,7 @@ bool NameFieldEmpty(HWND hDlg) {
 }
 
 void Constraints(HWND hDlg, WORD wControl) {
-  DoConstraintsImpl(0, hDlg, g_hTipWnd, wControl, -1, 0);
+  CheckPageRules(hDlg, g_hTipWnd, wControl);
 }
 
 void DispHint(HWND hDlg) {
@@ -601,8 +601,8 @@ void Ok(HWND hDlg) {
     // A store that cannot be written keeps what it held; that is said unless it is the shared
     // store of a user without administration rights.
     SheetNames names(page);
-    BOOL saved =
-        SaveEasySetStoreKeepingOthers(list, known, EASYSET_KIND_PERSONAL, names.vendor, names.printer, names.driver);
+    BOOL saved = SaveEasySetStoreKeepingOthers(list, known, EASYSET_KIND_PERSONAL, names.vendor,
+                                               names.printer, names.driver);
     if (!SaveEasySetStoreKeepingOthers(list, known, EASYSET_KIND_SHARED, names.vendor, names.printer,
                                        names.driver) &&
         HasPrinterAdminAccess(names.printer))

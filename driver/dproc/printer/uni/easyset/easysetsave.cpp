@@ -91,7 +91,7 @@ void InitDialog(HWND hDlg, LPPROPSHEETPAGEW pPage) {
   if (g_hTipWnd) DestroyWindow(g_hTipWnd);
   g_hTipWnd = CreateTooltipWindow(hDlg);
   StoreStopIconRect(hDlg, InfoIconTable);
-  DoConstraintsImpl(0, hDlg, g_hTipWnd, 0, -1, 0);
+  CheckPageRules(hDlg, g_hTipWnd);
   BuildHintTexts(hDlg, pPage, g_lTemplate, 1);
 
   LimitEditFieldText(hDlg, kName, kNameLimit);

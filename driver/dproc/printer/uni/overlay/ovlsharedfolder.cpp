@@ -109,7 +109,7 @@ void InitDialog(HWND hDlg, LPPROPSHEETPAGEW pPage) {
     state->hTipWnd = CreateTooltipWindow(hDlg);
   }
   StoreStopIconRect(hDlg, InfoIconTable);
-  DoConstraintsImpl(0, hDlg, TipOf(hDlg), 0, -1, 0);
+  CheckPageRules(hDlg, TipOf(hDlg));
   BuildHintTexts(hDlg, pPage, OVL_SHARED_FOLDER_TEMPLATE_ID, 1);
   LimitEditFieldText(hDlg, IDC_OVL_SHARED_FOLDER_EDIT, OVL_SHARED_FOLDER_LIMIT);
   SetDlgItemTextW(hDlg, IDC_OVL_SHARED_FOLDER_EDIT, state ? state->szSavedFolder : u"");

@@ -59,10 +59,7 @@ void SetItemShared(WatermarkListItem* p, LONG v) {
 }
 
 LONG RulesCheck(HWND hDlg, LONG lControlId) {
-  return DoConstraintsImpl(0, hDlg, GetWatermarkTipWnd(hDlg), lControlId, -1, 0);
-}
-bool Declined(LONG r) {
-  return r == 100 || r == 101;
+  return CheckPageRules(hDlg, GetWatermarkTipWnd(hDlg), lControlId);
 }
 void Hint(HWND hDlg, LPPROPSHEETPAGEW pPage) {
   BuildHintTexts(hDlg, pPage, WATERMARK_DIALOG_ID, 1);
@@ -233,7 +230,7 @@ void ApplyWatermarkSelection(HWND hDlg, LPPROPSHEETPAGEW pPage) {
     SyncWatermarkSelection(hDlg, pPage);
     return;
   }
-  if (Declined(RulesCheck(hDlg, kList))) {
+  if (RulesRefused(RulesCheck(hDlg, kList))) {
     oem->wWmkListPos = kept;
     SyncWatermarkSelection(hDlg, pPage);
   }
@@ -333,7 +330,7 @@ void OnNewWatermark(HWND hDlg, LPPROPSHEETPAGEW pPage) {
     SyncWatermarkSelection(hDlg, pPage);
     return;
   }
-  if (Declined(RulesCheck(hDlg, kList))) {
+  if (RulesRefused(RulesCheck(hDlg, kList))) {
     oem->wWmkListPos = kept;
     SyncWatermarkSelection(hDlg, pPage);
   }
@@ -423,7 +420,7 @@ void OnWatermarkSharing(HWND hDlg, LPPROPSHEETPAGEW pPage) {
   const bool ticked = SendDlgItemMessageW(hDlg, IDC_WMK_SHARING, BM_GETCHECK, 0, 0) == BST_CHECKED;
   SetWmkShareState(pPage, ticked ? 1 : 2);
   if (item) SetItemShared(item, ticked ? 1 : 0);
-  if (Declined(RulesCheck(hDlg, IDC_WMK_SHARING))) {
+  if (RulesRefused(RulesCheck(hDlg, IDC_WMK_SHARING))) {
     SetWmkShareState(pPage, keptState);
     if (item) SetItemShared(item, keptShared);
     SendDlgItemMessageW(hDlg, IDC_WMK_SHARING, BM_SETCHECK, keptState == 1 ? BST_CHECKED : BST_UNCHECKED, 0);

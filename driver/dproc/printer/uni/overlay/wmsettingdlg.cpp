@@ -68,10 +68,7 @@ void RedrawPreview(HWND hDlg) {
   InvalidateRect(GetDlgItem(hDlg, IDC_WMK_PREVIEW), nullptr, FALSE);
 }
 LONG RulesCheck(HWND hDlg, LONG lControlId) {
-  return DoConstraintsImpl(0, hDlg, g_tips.hDlg == hDlg ? g_tips.rules : nullptr, lControlId, -1, 0);
-}
-bool Declined(LONG r) {
-  return r == DETAIL_RULES_DECLINED || r == DETAIL_RULES_FORBIDDEN;
+  return CheckPageRules(hDlg, g_tips.hDlg == hDlg ? g_tips.rules : nullptr, lControlId);
 }
 void Hint(HWND hDlg, LPPROPSHEETPAGEW pPage) {
   BuildHintTexts(hDlg, pPage, WATERMARK_DIALOG_ID, 1);
@@ -353,7 +350,7 @@ void OnComboField(HWND hDlg, LPPROPSHEETPAGEW pPage, int nId) {
     if (i >= 0 && IsCustomValue(ColorOfItem(hDlg, i))) ChooseCustomColor(hDlg, pPage, i);
   }
   ApplyField(hDlg, pPage, f);
-  if (Declined(RulesCheck(hDlg, nId))) {
+  if (RulesRefused(RulesCheck(hDlg, nId))) {
     oem->WmkInfo = kept;
     if (nId == IDC_WMK_FONT) {
       const LRESULT at = SendDlgItemMessageW(hDlg, IDC_WMK_FONT, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
@@ -379,7 +376,7 @@ void OnCheckField(HWND hDlg, LPPROPSHEETPAGEW pPage, int nId) {
                                            : &oem->WmkInfo.bMultiStamp;
   const BYTE kept = *field;
   *field = SendDlgItemMessageW(hDlg, nId, BM_GETCHECK, 0, 0) == BST_CHECKED ? 1 : 0;
-  if (Declined(RulesCheck(hDlg, nId))) {
+  if (RulesRefused(RulesCheck(hDlg, nId))) {
     *field = kept;
     SendDlgItemMessageW(hDlg, nId, BM_SETCHECK, kept ? BST_CHECKED : BST_UNCHECKED, 0);
   }
@@ -433,7 +430,7 @@ void OnOk(HWND hDlg, LPPROPSHEETPAGEW pPage) {
   if (!CheckEditFieldOnKillFocus(hDlg, IDC_WMK_TEXT, 0, 0, 0, 30)) return;
   const WORD kept = oem->wWmkListPos;
   if (!CommitWatermarkSelection(hDlg, pPage)) return;
-  if (Declined(RulesCheck(hDlg, IDC_WATERMARK_LIST))) {
+  if (RulesRefused(RulesCheck(hDlg, IDC_WATERMARK_LIST))) {
     oem->wWmkListPos = kept;
     SyncWatermarkSelection(hDlg, pPage);
   }

@@ -136,7 +136,7 @@ void OnPaperTypeChange(HWND hDlg, LPPROPSHEETPAGEW pPage) {
   if (!pOemDev) return;
   const SHORT nKept = pOemDev->nMediaType;
   CommitPaperType(hDlg, pPage);
-  if (IsRefused(TestBasicsChange(hDlg, 1003))) {
+  if (RulesRefused(TestBasicsChange(hDlg, 1003))) {
     pOemDev->nMediaType = nKept;
     StoreTrayPaperType(pOemDev);
     if (DEVMODEW* pDm = GetSheetPublicDM(pPage)) pDm->dmMediaType = DWORD(nKept);
@@ -158,7 +158,7 @@ void OnPaperSourceChange(HWND hDlg, LPPROPSHEETPAGEW pPage) {
   const BOOL bPerTray = c.PaperSourceTraySetting && !c.MediaTypeDetail;
   if (bPerTray && TakeTrayPaperType(pOemDev)) ShowPaperType(hDlg, pPage);
   const BOOL bTrayChanged = bPerTray && pOemDev->nDefaultSource != nKeptSource;
-  if (IsRefused(TestBasicsChange(hDlg, 1006))) {
+  if (RulesRefused(TestBasicsChange(hDlg, 1006))) {
     pOemDev->nDefaultSource = nKeptSource;
     if (DEVMODEW* pDm = GetSheetPublicDM(pPage)) pDm->dmDefaultSource = nKeptSource;
     if (c.PaperSourceTraySetting && nKeptSource == BASICS_AUTO_TRAY) pOemDev->nMediaType = nKeptType;
@@ -199,7 +199,7 @@ void OnOutputMethodChange(HWND hDlg, LPPROPSHEETPAGEW pPage) {
   if (!pOemDev) return;
   const BYTE nKept = pOemDev->nOutputMethod;
   CommitOutputMethod(hDlg, pPage);
-  if (IsRefused(TestBasicsChange(hDlg, 1138))) {
+  if (RulesRefused(TestBasicsChange(hDlg, 1138))) {
     pOemDev->nOutputMethod = nKept;
     ShowOutputMethod(hDlg, pPage);
   }
@@ -315,7 +315,7 @@ BOOL OnCopiesChange(HWND hDlg, LPPROPSHEETPAGEW pPage) {
   if (IsShowingBasicsNumber()) return TRUE;
   const WORD nKept = pOemDev->nCopies;
   if (!CommitCopies(hDlg, pPage)) return FALSE;
-  if (TestBasicsChange(hDlg, 1011) == BASICS_RULES_DECLINED) {
+  if (TestBasicsChange(hDlg, 1011) == CONSTRAINT_DECLINED) {
     SetFocus(GetDlgItem(hDlg, 1011));
     pOemDev->nCopies = nKept;
     if (DEVMODEW* pDm = GetSheetPublicDM(pPage)) pDm->dmCopies = SHORT(nKept);
@@ -366,7 +366,7 @@ void OnBasicsCheckChange(HWND hDlg, LPPROPSHEETPAGEW pPage, int nId) {
   if (!pField || !HasDlgItem(hDlg, nId)) return;
   const BYTE bKept = *pField;
   CommitBasicsCheck(hDlg, pPage, nId);
-  if (IsRefused(TestBasicsChange(hDlg, WORD(nId)))) {
+  if (RulesRefused(TestBasicsChange(hDlg, WORD(nId)))) {
     *pField = bKept;
     ButtonSetCheck(hDlg, nId, bKept ? BST_CHECKED : BST_UNCHECKED);
   }
@@ -396,7 +396,7 @@ void OnFullBleedChange(HWND hDlg, LPPROPSHEETPAGEW pPage) {
   if (!pOemDev || !HasDlgItem(hDlg, 2500)) return;
   const WORD nKept = pOemDev->nFullBleed;
   CommitFullBleed(hDlg, pPage);
-  if (IsRefused(TestBasicsChange(hDlg, 2500))) {
+  if (RulesRefused(TestBasicsChange(hDlg, 2500))) {
     pOemDev->nFullBleed = nKept;
     ShowFullBleed(hDlg, pPage);
   }

@@ -424,7 +424,7 @@ DocPageWorkFields* GetDocPageWork(LPPROPSHEETPAGEW pPage) {
 }
 
 LONG TestBasicsChange(HWND hDlg, WORD wControlId) {
-  return DoConstraintsImpl(0, hDlg, BasicsTipWindow, wControlId, -1, 0);
+  return CheckPageRules(hDlg, BasicsTipWindow, wControlId);
 }
 
 void NoteBasicsChange(HWND hDlg, LPPROPSHEETPAGEW pPage) {
@@ -746,15 +746,9 @@ extern "C" ZEDQ_EXPORT INT_PTR WINAPI Prc_DocPaper1Proc(HWND hDlg, UINT uMsg, WP
       if (BasicsTipWindow && GetParent(BasicsTipWindow) == hDlg) BasicsTipWindow = nullptr;
       return 0;
     case WM_HELP:
-      if (const HELPINFO* pInfo = reinterpret_cast<const HELPINFO*>(lParam))
-        ShowHelp(static_cast<HWND>(pInfo->hItemHandle), 12, HelpIdsToData(kBasicsHelpIds));
+    case WM_CONTEXTMENU:
+      ShowPageItemHelp(hDlg, BASICS_PAGE_ID, uMsg, wParam, lParam, kBasicsHelpIds);
       return 0;
-    case WM_CONTEXTMENU: {
-      HWND hTarget = GetContextHelpTarget(hDlg, reinterpret_cast<HWND>(wParam), lParam);
-      if (!ShowPageContextMenu(hDlg, BASICS_PAGE_ID, hTarget, lParam))
-        ShowHelp(hTarget, 10, HelpIdsToData(kBasicsHelpIds));
-      return 0;
-    }
     default:
       return 0;
   }

@@ -16,10 +16,6 @@
 #define BASICS_PAGE_ID 100
 #define BASICS_AUTO_TRAY 7  // the value of the built-in option row "InTrayAuto"
 
-// Results of DoConstraints.
-#define BASICS_RULES_DECLINED 100
-#define BASICS_RULES_FORBIDDEN 101
-
 // The fields of the sheet's work area that the document pages share while they validate and open
 // detail dialogs.
 #pragma pack(push, 1)
@@ -63,9 +59,6 @@ void ResetBasicsToDefault(HWND hDlg, LPPROPSHEETPAGEW pPage);
 // --- What every handler of the page shares ------------------------------------------------------
 // DoConstraints for a change of the control (0: the whole sheet) with the page's tooltip window.
 LONG TestBasicsChange(HWND hDlg, WORD wControlId);
-inline BOOL IsRefused(LONG lResult) {
-  return lResult == BASICS_RULES_DECLINED || lResult == BASICS_RULES_FORBIDDEN;
-}
 // Tells the sheet (or the My Tab page) that settings changed and that they match no Easy Set.
 void NoteBasicsChange(HWND hDlg, LPPROPSHEETPAGEW pPage);
 // Refreshes the availability and redraws the page (the preview follows).
@@ -149,8 +142,9 @@ void OnOutputMethodChange(HWND hDlg, LPPROPSHEETPAGEW pPage);
 BOOL OnCopiesChange(HWND hDlg, LPPROPSHEETPAGEW pPage);
 void OnBasicsCheckChange(HWND hDlg, LPPROPSHEETPAGEW pPage, int nId);
 // The full-bleed check box 2500 of a page that hosts it (16-bit field nFullBleed): shown checked
-// while the field is 1 (the old reserved bytes of earlier records read as off), committed as 1 or 0, changed under the settings rules with the hint
-// line of the Layout page (200). Nothing without the control; the commit then succeeds.
+// while the field is 1 (the old reserved bytes of earlier records read as off), committed as 1 or 0, changed
+// under the settings rules with the hint line of the Layout page (200). Nothing without the control; the
+// commit then succeeds.
 void ShowFullBleed(HWND hDlg, LPPROPSHEETPAGEW pPage);
 BOOL CommitFullBleed(HWND hDlg, LPPROPSHEETPAGEW pPage);
 void OnFullBleedChange(HWND hDlg, LPPROPSHEETPAGEW pPage);

@@ -341,7 +341,7 @@ void OnPaperSizeChange(HWND hDlg, LPPROPSHEETPAGEW pPage) {
     // A user-defined size the rules mark as not available is tested before the dialog opens.
     const PaperListEntry* pUserRow =
         FindListRow(GetSheetPaperList(pPage), GetSheetPaperCount(pPage), PAPER_USER);
-    if (pUserRow && pUserRow->dwSecond && TestBasicsChange(hDlg, 1000) == 101) {
+    if (pUserRow && pUserRow->dwSecond && TestBasicsChange(hDlg, 1000) == CONSTRAINT_FORBIDDEN) {
       pOemDev->nPaperSize = kept.nCode;
       pOemDev->sizInUserDefPaperMM = kept.sizMM;
       pOemDev->sizInUserDefPaperIN = kept.sizIN;
@@ -361,7 +361,7 @@ void OnPaperSizeChange(HWND hDlg, LPPROPSHEETPAGEW pPage) {
     return;
   }
   const LONG lResult = bTest ? TestBasicsChange(hDlg, 1000) : 0;
-  if (IsRefused(lResult)) {
+  if (RulesRefused(lResult)) {
     pOemDev->nPaperSize = kept.nCode;
     pOemDev->sizInUserDefPaperMM = kept.sizMM;
     pOemDev->sizInUserDefPaperIN = kept.sizIN;
@@ -373,7 +373,7 @@ void OnPaperSizeChange(HWND hDlg, LPPROPSHEETPAGEW pPage) {
       TestBasicsChange(hDlg, 0);
       ShowPaperSize(hDlg, pPage);
     }
-  } else if (bAccepted && lResult == 199) {
+  } else if (bAccepted && lResult == CONSTRAINT_OK) {
     AlignUserPaperInch(pPage, FALSE);
   }
   HoldPaper(pPage, FALSE, nullptr);
@@ -401,7 +401,7 @@ void OnOutPaperSizeChange(HWND hDlg, LPPROPSHEETPAGEW pPage) {
     // A user-defined size the rules mark as not available is tested before the dialog opens.
     const PaperListEntry* pUserRow =
         FindListRow(GetSheetOutPaperList(pPage), GetSheetOutPaperCount(pPage), PAPER_USER);
-    if (pUserRow && pUserRow->dwSecond && TestBasicsChange(hDlg, 1040) == 101) {
+    if (pUserRow && pUserRow->dwSecond && TestBasicsChange(hDlg, 1040) == CONSTRAINT_FORBIDDEN) {
       pOemDev->nOutPaperSize = kept.nCode;
       pOemDev->sizOutUserDefPaperMM = kept.sizMM;
       pOemDev->sizOutUserDefPaperIN = kept.sizIN;
@@ -428,7 +428,7 @@ void OnOutPaperSizeChange(HWND hDlg, LPPROPSHEETPAGEW pPage) {
     RefreshAutoZoomText(hDlg, pPage, FALSE);
     lResult = TestBasicsChange(hDlg, 1040);
   }
-  if (IsRefused(lResult)) {
+  if (RulesRefused(lResult)) {
     pOemDev->nOutPaperSize = kept.nCode;
     pOemDev->sizOutUserDefPaperMM = kept.sizMM;
     pOemDev->sizOutUserDefPaperIN = kept.sizIN;
@@ -437,7 +437,7 @@ void OnOutPaperSizeChange(HWND hDlg, LPPROPSHEETPAGEW pPage) {
       OnBasicsSetActive(hDlg, pPage);
     else
       ShowOutPaperSize(hDlg, pPage);
-  } else if (bAccepted && lResult == 199) {
+  } else if (bAccepted && lResult == CONSTRAINT_OK) {
     AlignUserPaperInch(pPage, TRUE);
   }
   HoldPaper(pPage, TRUE, nullptr);
@@ -518,7 +518,7 @@ void OnOrientationChange(HWND hDlg, LPPROPSHEETPAGEW pPage, WORD wClickedId) {
   // The rules see the new orientation with the binding edge of before.
   const BYTE nFixedBinding = pOemDev->nBinding;
   pOemDev->nBinding = nKeptBinding;
-  if (IsRefused(TestBasicsChange(hDlg, wClickedId))) {
+  if (RulesRefused(TestBasicsChange(hDlg, wClickedId))) {
     pOemDev->nOrientation = nKept;
     if (DEVMODEW* pDm = GetSheetPublicDM(pPage)) pDm->dmOrientation = nKept;
     ShowOrientation(hDlg, pPage);
@@ -599,7 +599,7 @@ void OnZoomModeChange(HWND hDlg, LPPROPSHEETPAGEW pPage, WORD wClickedId) {
   if (!pOemDev) return;
   const BYTE bKept = pOemDev->bScaleAuto;
   CommitZoomMode(hDlg, pPage);
-  if (IsRefused(TestBasicsChange(hDlg, wClickedId))) {
+  if (RulesRefused(TestBasicsChange(hDlg, wClickedId))) {
     pOemDev->bScaleAuto = bKept;
     ShowZoomMode(hDlg, pPage);
   }
@@ -628,7 +628,7 @@ void OnZoomValueChange(HWND hDlg, LPPROPSHEETPAGEW pPage) {
 }
 
 void OnZoomTest(HWND hDlg, LPPROPSHEETPAGEW pPage) {
-  if (TestBasicsChange(hDlg, 1033) == BASICS_RULES_DECLINED) {
+  if (TestBasicsChange(hDlg, 1033) == CONSTRAINT_DECLINED) {
     SetFocus(GetDlgItem(hDlg, 1033));
     SetPageWindowLong(hDlg, pPage, DWLP_MSGRESULT, TRUE);
     return;

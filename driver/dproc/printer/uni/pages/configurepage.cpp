@@ -123,14 +123,6 @@ BOOL HasKeyFeature() {
   return g_pCmnDevCap && g_pCmnDevCap->EncryptionKey;
 }
 
-BOOL IsRefused(LONG lResult) {
-  return lResult == CONSTRAINT_DECLINED || lResult == CONSTRAINT_FORBIDDEN;
-}
-
-LONG RunRules(HWND hDlg, HWND hTip, WORD wControl, LONG nOption) {
-  return DoConstraintsImpl(0, hDlg, hTip, wControl, nOption, 0);
-}
-
 void Changed(HWND hDlg) {
   SendMessageW(GetParent(hDlg), PSM_CHANGED, reinterpret_cast<WPARAM>(hDlg), 0);
 }
@@ -342,7 +334,7 @@ void RefreshTrayList(HWND hDlg, LPPROPSHEETPAGEW pPage) {
 void RefillAndCheck(HWND hDlg, DEVOPTION* pDev) {
   FillOptionList(hDlg, pDev);
   FillValueList(hDlg, pDev);
-  RunRules(hDlg, g_cfg.hTip, CFG_VALUE_LIST, SelectedOption(hDlg));
+  CheckDeviceOptionRules(hDlg, g_cfg.hTip, CFG_VALUE_LIST, SelectedOption(hDlg));
 }
 
 void ApplyOptionAnswers(HWND hDlg, LPPROPSHEETPAGEW pPage, const DeviceAcquireResult* pResult) {
@@ -357,7 +349,6 @@ void ApplyTrayAnswers(LPPROPSHEETPAGEW pPage, const DeviceAcquireResult* pResult
   StoreTrayAnswers(GetSheetDevOption(pPage), pResult, g_pMediaTypeIndex, GetDefaultDevOption(),
                    g_pCmnDevCap ? g_pCmnDevCap->Dlg_MediaType : 0);
 }
-
 
 // Reachable and done cleared; the address (and whether the printer is on USB) found again.
 void CheckDeviceAddress(LPPROPSHEETPAGEW pPage) {
@@ -412,7 +403,7 @@ void ConfigureSetActive(HWND hDlg, LPPROPSHEETPAGEW pPage) {
   }
   FillOptionList(hDlg, dev);
   FillValueList(hDlg, dev);
-  RunRules(hDlg, g_cfg.hTip, CFG_VALUE_LIST, SelectedOption(hDlg));
+  CheckDeviceOptionRules(hDlg, g_cfg.hTip, CFG_VALUE_LIST, SelectedOption(hDlg));
   ShowHint(hDlg);
   if (HasKeyFeature()) {
     CHAR stored[PRINTER_ENCRYPTION_KEY_FIELD_SIZE + 1] = {};
@@ -497,7 +488,7 @@ void OnValueChosen(HWND hDlg, LPPROPSHEETPAGEW pPage) {
   const DevOptionEntry* table = Table();
   const BOOL tray = StartsWithNoCase(table[option].head.szKeyword, "OpInTray");
   if (tray) ApplyInputTrayRule(dev, table, option);
-  if (IsRefused(RunRules(hDlg, g_cfg.hTip, CFG_VALUE_LIST, option))) {
+  if (RulesRefused(CheckDeviceOptionRules(hDlg, g_cfg.hTip, CFG_VALUE_LIST, option))) {
     if (tray)
       for (LONG i = 0, n = OptionCount(table); i < n; ++i)
         if (StartsWithNoCase(table[i].head.szKeyword, "OpInTray")) dev->anOptionValue[i] = kept[i];
@@ -514,7 +505,7 @@ void OnValueChosen(HWND hDlg, LPPROPSHEETPAGEW pPage) {
 void OnOptionSelected(HWND hDlg, LPPROPSHEETPAGEW pPage) {
   DEVOPTION* dev = GetSheetDevOption(pPage);
   if (!dev) return;
-  RunRules(hDlg, g_cfg.hTip, CFG_OPTION_LIST, SelectedOption(hDlg));
+  CheckDeviceOptionRules(hDlg, g_cfg.hTip, CFG_OPTION_LIST, SelectedOption(hDlg));
   ShowHint(hDlg);
   FillValueList(hDlg, dev);
   RememberValue(hDlg);
@@ -530,7 +521,7 @@ void OnWebUtilityChosen(HWND hDlg, LPPROPSHEETPAGEW pPage) {
   if (!row) return;
   const BYTE kept = dev->bTrailMark;
   dev->bTrailMark = BYTE(row->nValue);
-  if (IsRefused(RunRules(hDlg, g_cfg.hTip, CFG_WEB_LIST, -1))) {
+  if (RulesRefused(CheckDeviceOptionRules(hDlg, g_cfg.hTip, CFG_WEB_LIST, -1))) {
     dev->bTrailMark = kept;
     FillWebUtilityList(hDlg, dev);
   }
@@ -561,7 +552,7 @@ void OnRefresh(HWND hDlg, LPPROPSHEETPAGEW pPage) {
     area->ConfigEncryptionKnown = 0;
     ApplyEncryptionAnswer(hDlg, pPage, &result);
     if (area->ConfigEncryptionKnown) ShowKey(hDlg, pPage);
-    RunRules(hDlg, g_cfg.hTip, CFG_VALUE_LIST, SelectedOption(hDlg));
+    CheckDeviceOptionRules(hDlg, g_cfg.hTip, CFG_VALUE_LIST, SelectedOption(hDlg));
     RefreshConfigureControls(hDlg, pPage);
     ApplyTrayAnswers(pPage, &result);
   }
@@ -599,7 +590,7 @@ void OnAcquisitionSetting(HWND hDlg, LPPROPSHEETPAGEW pPage) {
     area->ConfigEncryptionKnown = 0;
     CheckDeviceAddress(pPage);
   }
-  RunRules(hDlg, g_cfg.hTip, CFG_REFRESH, -1);
+  CheckDeviceOptionRules(hDlg, g_cfg.hTip, CFG_REFRESH, -1);
   RefreshConfigureControls(hDlg, pPage);
   InvalidateRect(hDlg, nullptr, TRUE);
 }
@@ -609,7 +600,7 @@ void OnKeyCheck(HWND hDlg, LPPROPSHEETPAGEW pPage) {
   if (!dev || !HasKeyFeature()) return;
   const SHORT kept = dev->nEncryptionKey;
   dev->nEncryptionKey = ButtonGetCheck(hDlg, CFG_KEY_CHECK) == BST_CHECKED ? 1 : 0;
-  if (IsRefused(RunRules(hDlg, nullptr, CFG_KEY_CHECK, -1))) {
+  if (RulesRefused(CheckDeviceOptionRules(hDlg, nullptr, CFG_KEY_CHECK, -1))) {
     dev->nEncryptionKey = kept;
     ButtonSetCheck(hDlg, CFG_KEY_CHECK, kept ? BST_CHECKED : BST_UNCHECKED);
   }
@@ -848,7 +839,7 @@ void ApplyEncryptionAnswer(HWND hDlg, LPPROPSHEETPAGEW pPage, const DeviceAcquir
     RefillAndCheck(hDlg, dev);
     ShowHint(hDlg);
   } else {
-    RunRules(hDlg, g_cfg.hTip, CFG_REFRESH, -1);
+    CheckDeviceOptionRules(hDlg, g_cfg.hTip, CFG_REFRESH, -1);
   }
   RefreshConfigureControls(hDlg, pPage);
 }

@@ -8,6 +8,7 @@
 #include "devicelib.h"
 #include "framework/controlhelpers.h"
 #include "framework/controlwrappers.h"
+#include "framework/fieldchange.h"
 #include "modeldata/capability.h"
 #include "modeldata/optionrows.h"
 #include "modeldata/optiontables.h"
@@ -25,41 +26,33 @@ namespace {
 constexpr UINT kKindItemHeight = 32;
 constexpr DWORD kOhpInterleaveRow = 272;
 
-enum CoverListKind { LIST_NONE, LIST_FRONT_KIND, LIST_BACK_KIND, LIST_SEPARATOR_KIND, LIST_MODEL };
-
-struct CoverMember {
-  int nId;
-  size_t field;
-  BOOL bWide;  // signed 16-bit tray field
-  CoverListKind kind;
-  size_t listSlot;  // the model list's pointer in the capability record (LIST_MODEL)
-  DWORD cbRow;
-};
-
-#define FIELD(name) offsetof(OEMDEV, name)
+#define FIELD(name) offsetof(OEMDEV, name), static_cast<BYTE>(sizeof(OEMDEV::name))
 #define LIST(name) offsetof(CMNDCDATA, name)
 
-const CoverMember kMembers[] = {
-    {CC_FRONT, FIELD(bFrontCover), FALSE, LIST_NONE, 0, 0},
-    {CC_FRONT_KIND, FIELD(nFrontCoverMode), FALSE, LIST_FRONT_KIND, 0, sizeof(OptionEntry)},
-    {CC_FRONT_TRAY, FIELD(nFrontCoverTray), TRUE, LIST_MODEL, LIST(pFCoverTray), sizeof(OptionEntry)},
-    {CC_BACK, FIELD(bBackCover), FALSE, LIST_NONE, 0, 0},
-    {CC_BACK_KIND, FIELD(nBackCoverMode), FALSE, LIST_BACK_KIND, 0, sizeof(OptionEntry)},
-    {CC_BACK_TRAY, FIELD(nBackCoverTray), TRUE, LIST_MODEL, LIST(pBCoverTray), sizeof(OptionEntry)},
-    {CC_SEPARATOR, FIELD(CoverPrinter.bSeparator), FALSE, LIST_NONE, 0, 0},
-    {CC_SEPARATOR_KIND, FIELD(CoverPrinter.nSeparatorMode), FALSE, LIST_SEPARATOR_KIND, 0,
+// The page's controls and the settings field each stands for; a check box reads any state but
+// unchecked as on. The kind lists (no list slot) show the built-in kind tables.
+const FieldMember kMembers[] = {
+    {CC_FRONT, FIELD(bFrontCover), FIELD_READ_ANY_STATE},
+    {CC_FRONT_KIND, FIELD(nFrontCoverMode), FIELD_LIST, 0, sizeof(OptionEntry)},
+    {CC_FRONT_TRAY, FIELD(nFrontCoverTray), FIELD_LIST, LIST(pFCoverTray), sizeof(OptionEntry)},
+    {CC_BACK, FIELD(bBackCover), FIELD_READ_ANY_STATE},
+    {CC_BACK_KIND, FIELD(nBackCoverMode), FIELD_LIST, 0, sizeof(OptionEntry)},
+    {CC_BACK_TRAY, FIELD(nBackCoverTray), FIELD_LIST, LIST(pBCoverTray), sizeof(OptionEntry)},
+    {CC_SEPARATOR, FIELD(CoverPrinter.bSeparator), FIELD_READ_ANY_STATE},
+    {CC_SEPARATOR_KIND, FIELD(CoverPrinter.nSeparatorMode), FIELD_LIST, 0, sizeof(OptionEntry)},
+    {CC_SEPARATOR_TRAY, FIELD(CoverPrinter.nSeparatorTray), FIELD_LIST, LIST(pSeparatePageTray),
      sizeof(OptionEntry)},
-    {CC_SEPARATOR_TRAY, FIELD(CoverPrinter.nSeparatorTray), TRUE, LIST_MODEL, LIST(pSeparatePageTray),
-     sizeof(OptionEntry)},
-    {CC_OHP, FIELD(bOHP), FALSE, LIST_NONE, 0, 0},
-    {CC_OHP_KIND, FIELD(nOHPMode), FALSE, LIST_MODEL, LIST(pOHPInterleave), kOhpInterleaveRow},
-    {CC_OHP_TRAY, FIELD(nOHPTray), TRUE, LIST_MODEL, LIST(pOHPIntTray), sizeof(OptionEntry)},
+    {CC_OHP, FIELD(bOHP), FIELD_READ_ANY_STATE},
+    {CC_OHP_KIND, FIELD(nOHPMode), FIELD_LIST, LIST(pOHPInterleave), kOhpInterleaveRow},
+    {CC_OHP_TRAY, FIELD(nOHPTray), FIELD_LIST, LIST(pOHPIntTray), sizeof(OptionEntry)},
 };
+static_assert(sizeof(OEMDEV::nFrontCoverTray) == 2 && sizeof(OEMDEV::nFrontCoverMode) == 1);
 
-const CoverMember* FindMember(int nId) {
-  for (const CoverMember& m : kMembers)
-    if (m.nId == nId) return &m;
-  return nullptr;
+#undef FIELD
+#undef LIST
+
+const FieldMember* FindMember(int nId) {
+  return FindFieldMember(kMembers, nId);
 }
 
 const CMNDCDATA& Cmn() {
@@ -72,40 +65,21 @@ const BYTE* KindTable(const char* pszFirstKeyword) {
   return pTable ? static_cast<const BYTE*>(pTable->pRows) : nullptr;
 }
 
-const BYTE* MemberRows(const CoverMember& m) {
-  switch (m.kind) {
-    case LIST_FRONT_KIND:
+const BYTE* MemberRows(const FieldMember& m) {
+  switch (m.nId) {
+    case CC_FRONT_KIND:
       return KindTable(Cmn().FCoverPrint ? "Blank_FCover" : "Blank_FCover_PJL");
-    case LIST_BACK_KIND:
+    case CC_BACK_KIND:
       return KindTable(Cmn().BCoverPrint ? "Blank_BCover" : "Blank_BCover_PJL");
-    case LIST_SEPARATOR_KIND:
+    case CC_SEPARATOR_KIND:
       return KindTable("HeaderEachJob");
-    case LIST_MODEL: {
-      if (!g_pCmnDevCap) return nullptr;
+    default: {
+      if (!g_pCmnDevCap || !m.listSlot) return nullptr;
       const BYTE* p = nullptr;
       std::memcpy(&p, reinterpret_cast<const BYTE*>(g_pCmnDevCap) + m.listSlot, sizeof p);
       return p;
     }
-    default:
-      return nullptr;
   }
-}
-
-LONG ReadField(const OEMDEV* pOem, const CoverMember& m) {
-  const BYTE* p = reinterpret_cast<const BYTE*>(pOem) + m.field;
-  if (!m.bWide) return *p;
-  SHORT s;
-  std::memcpy(&s, p, sizeof s);
-  return s;
-}
-void WriteField(OEMDEV* pOem, const CoverMember& m, LONG lValue) {
-  BYTE* p = reinterpret_cast<BYTE*>(pOem) + m.field;
-  if (!m.bWide) {
-    *p = static_cast<BYTE>(lValue);
-    return;
-  }
-  const SHORT s = static_cast<SHORT>(lValue);
-  std::memcpy(p, &s, sizeof s);
 }
 
 LONG RowId(const BYTE* pRow) {
@@ -129,7 +103,7 @@ void RowName(const BYTE* pRow, WCHAR (&szName)[OPTION_NAME_SIZE + 1]) {
 }
 
 void FillMember(HWND hDlg, int nId) {
-  const CoverMember* m = FindMember(nId);
+  const FieldMember* m = FindMember(nId);
   if (!m || !HasDlgItem(hDlg, nId)) return;
   HWND hCombo = GetDlgItem(hDlg, nId);
   const BOOL bKind =
@@ -205,44 +179,25 @@ void FillOhpTrayCombo(HWND hDlg, LPPROPSHEETPAGEW) {
 }
 
 LRESULT ShowCoverControl(HWND hDlg, LPPROPSHEETPAGEW pPage, int nId) {
-  const CoverMember* m = FindMember(nId);
-  const OEMDEV* pOem = GetSheetOemDev(pPage);
-  if (!m || !pOem || !HasDlgItem(hDlg, nId)) return 0;
-  const LONG lValue = ReadField(pOem, *m);
-  if (m->kind == LIST_NONE) return SendDlgItemMessageW(hDlg, nId, BM_SETCHECK, lValue, 0);
-  HWND hCombo = GetDlgItem(hDlg, nId);
-  const LRESULT count = SendMessageW(hCombo, CB_GETCOUNT, 0, 0);
-  for (LRESULT i = 0; i < count; ++i) {
-    const LRESULT data = SendMessageW(hCombo, CB_GETITEMDATA, i, 0);
-    if (data && data != CB_ERR && RowId(reinterpret_cast<const BYTE*>(data)) == lValue)
-      return SendMessageW(hCombo, CB_SETCURSEL, i, 0);
-  }
-  return SendMessageW(hCombo, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+  const FieldMember* m = FindMember(nId);
+  return m ? ShowFieldMember(hDlg, GetSheetOemDev(pPage), *m) : 0;
 }
 
 LONG CommitCoverControl(HWND hDlg, LPPROPSHEETPAGEW pPage, int nId) {
-  const CoverMember* m = FindMember(nId);
-  OEMDEV* pOem = GetSheetOemDev(pPage);
-  if (!m || !pOem || !HasDlgItem(hDlg, nId)) return 1;
-  if (m->kind == LIST_NONE) {
-    WriteField(pOem, *m, SendDlgItemMessageW(hDlg, nId, BM_GETCHECK, 0, 0) ? 1 : 0);
-    return 1;
-  }
-  HWND hCombo = GetDlgItem(hDlg, nId);
-  const LRESULT i = SendMessageW(hCombo, CB_GETCURSEL, 0, 0);
-  if (i == CB_ERR) return 0;
-  const LRESULT data = SendMessageW(hCombo, CB_GETITEMDATA, i, 0);
-  if (!data || data == CB_ERR) return 0;
-  WriteField(pOem, *m, RowId(reinterpret_cast<const BYTE*>(data)));
-  return 1;
+  const FieldMember* m = FindMember(nId);
+  return m ? CommitFieldMember(hDlg, GetSheetOemDev(pPage), *m) : 1;
 }
 
 LONG ReadCoverField(const OEMDEV* pOem, int nId) {
-  const CoverMember* m = FindMember(nId);
-  return m && pOem ? ReadField(pOem, *m) : 0;
+  const FieldMember* m = FindMember(nId);
+  return m && pOem ? ReadFieldValue(pOem, *m) : 0;
 }
 void WriteCoverField(OEMDEV* pOem, int nId, LONG lValue) {
-  if (const CoverMember* m = FindMember(nId); m && pOem) WriteField(pOem, *m, lValue);
+  if (const FieldMember* m = FindMember(nId); m && pOem) WriteFieldValue(pOem, *m, lValue);
+}
+
+const FieldMember* FindCoverMember(int nId) {
+  return FindMember(nId);
 }
 
 void LoadCoverPageControls(HWND hDlg, LPPROPSHEETPAGEW pPage) {

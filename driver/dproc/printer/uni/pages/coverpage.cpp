@@ -14,6 +14,7 @@
 #include "framework/cliptest.h"
 #include "framework/controlhelpers.h"
 #include "framework/controlwrappers.h"
+#include "framework/fieldchange.h"
 #include "framework/helpsupport.h"
 #include "framework/pagehooks.h"
 #include "modeldata/capability.h"
@@ -119,23 +120,21 @@ void CopyFrontTrayToBack(HWND hDlg, LPPROPSHEETPAGEW pPage, OEMDEV* pOem) {
   ShowCoverControl(hDlg, pPage, CC_BACK_TRAY);
 }
 
+HWND CoverTip(HWND, LPPROPSHEETPAGEW) {
+  return CoverPageTipWindow;
+}
+const FieldPage kCoverFieldPage = {COVER_PAGE_ID, CoverTip, nullptr};
+
 // The change protocol of one control.
 LONG OnCoverChange(HWND hDlg, LPPROPSHEETPAGEW pPage, int nId) {
   OEMDEV* pOem = GetSheetOemDev(pPage);
-  if (!pOem) return 1;
-  const LONG lKept = ReadCoverField(pOem, nId);
-  CommitCoverControl(hDlg, pPage, nId);
-  const LONG lRules = DoConstraintsImpl(0, hDlg, CoverPageTipWindow, static_cast<WORD>(nId), -1, 0);
-  if (lRules == CONSTRAINT_DECLINED || lRules == CONSTRAINT_FORBIDDEN) {
-    WriteCoverField(pOem, nId, lKept);
-    ShowCoverControl(hDlg, pPage, nId);
-  }
-  BuildHintTexts(hDlg, pPage, COVER_PAGE_ID, 1);
+  const FieldMember* m = FindCoverMember(nId);
+  if (!pOem || !m) return 1;
+  const BOOL bChanged = RunFieldChange(hDlg, pPage, kCoverFieldPage, *m);
   if (nId == CC_FRONT && DriverMakesBookletCovers() && IsBookletLayout(pOem) && pOem->bFrontCover)
     CopyFrontTrayToBack(hDlg, pPage, pOem);
-  if (nId == CC_FRONT_TRAY && pOem->nFrontCoverTray != lKept && IsBookletLayout(pOem))
-    CopyFrontTrayToBack(hDlg, pPage, pOem);
-  if (ReadCoverField(pOem, nId) != lKept) {
+  if (nId == CC_FRONT_TRAY && bChanged && IsBookletLayout(pOem)) CopyFrontTrayToBack(hDlg, pPage, pOem);
+  if (bChanged) {
     SendPageChanged(hDlg, pPage);
     MarkEasySetModified(hDlg, pOem);
   }
@@ -277,18 +276,10 @@ INT_PTR CoverPageProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam) {
         ShowHelp(hDlg, HELP_CONTEXT, kCoverHelpTopic);
       return 0;
     }
-    case WM_HELP: {
-      const HELPINFO* pInfo = reinterpret_cast<const HELPINFO*>(lParam);
-      if (pInfo)
-        ShowHelp(static_cast<HWND>(pInfo->hItemHandle), HELP_WM_HELP, HelpIdsToData(kCoverPageHelpIds));
+    case WM_HELP:
+    case WM_CONTEXTMENU:
+      ShowPageItemHelp(hDlg, COVER_PAGE_ID, uMsg, wParam, lParam, kCoverPageHelpIds);
       return 0;
-    }
-    case WM_CONTEXTMENU: {
-      HWND hTarget = GetContextHelpTarget(hDlg, reinterpret_cast<HWND>(wParam), lParam);
-      if (!ShowPageContextMenu(hDlg, COVER_PAGE_ID, hTarget, lParam))
-        ShowHelp(hTarget, HELP_CONTEXTMENU, HelpIdsToData(kCoverPageHelpIds));
-      return 0;
-    }
     case WM_COMMAND:
       return pPage ? OnCommand(hDlg, pPage, wParam) : 0;
     default:
@@ -324,10 +315,10 @@ LONG RefreshCoverPage(HWND hDlg, LPPROPSHEETPAGEW pPage) {
     PageSetActiveRefresh(hDlg, pPage, COVER_PAGE_ID, 1, 1, 3);
     LoadCoverPageControls(hDlg, pPage);
   } else {
-    DoConstraintsImpl(0, hDlg, CoverPageTipWindow, 0, -1, 0);
+    CheckPageRules(hDlg, CoverPageTipWindow);
     BuildHintTexts(hDlg, pPage, COVER_PAGE_ID, 1);
     LoadCoverPageControls(hDlg, pPage);
-    DoConstraintsImpl(0, hDlg, CoverPageTipWindow, 0, -1, 0);
+    CheckPageRules(hDlg, CoverPageTipWindow);
     BuildHintTexts(hDlg, pPage, COVER_PAGE_ID, 1);
   }
   UpdateCoverPageEnables(hDlg, pPage);
@@ -390,7 +381,7 @@ LONG ApplyCoverPageDefaults(HWND hDlg, LPPROPSHEETPAGEW pPage) {
     bChanged = TRUE;
   }
   if (bChanged) {
-    DoConstraintsImpl(0, hDlg, CoverPageTipWindow, 0, -1, 0);
+    CheckPageRules(hDlg, CoverPageTipWindow);
     BuildHintTexts(hDlg, pPage, COVER_PAGE_ID, 1);
     SendPageChanged(hDlg, pPage);
     MarkEasySetModified(hDlg, pOem);

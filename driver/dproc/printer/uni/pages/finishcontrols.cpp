@@ -9,6 +9,7 @@
 #include "controllimits.h"
 #include "framework/controlhelpers.h"
 #include "framework/controlwrappers.h"
+#include "framework/fieldchange.h"
 #include "framework/pagehooks.h"
 #include "framework/previewhold.h"
 #include "messagetables.h"
@@ -37,124 +38,56 @@ constexpr int kOutputOrderRow = 240;
 constexpr int kArrangementRow = 272;
 constexpr UINT kFoldingItemHeight = 32;
 
-// The rows of one of the record's option lists (the pointer slots are unaligned).
-const BYTE* ListRows(size_t slot) {
-  if (!g_pCmnDevCap) return nullptr;
-  const BYTE* p = nullptr;
-  std::memcpy(&p, reinterpret_cast<const BYTE*>(g_pCmnDevCap) + slot, sizeof p);
-  return p;
-}
-
-// Where a control's held previous value lives while the rules ask about its change.
-enum HoldKind { HOLD_NONE, HOLD_TABLE_BYTE, HOLD_ENTRY };
-
-struct FinishMember {
-  int nId;
-  BOOL bList;
-  size_t field;     // offset in the settings record
-  BOOL bWide;       // 16-bit signed field
-  size_t listSlot;  // offset of the option list's pointer in the capability record
-  int cbRow;
-  HoldKind hold;
-  size_t holdOffset;  // offset of the slot in its block
-};
-
-#define FIELD(name) offsetof(OEMDEV, name)
+#define FIELD(name) offsetof(OEMDEV, name), static_cast<BYTE>(sizeof(OEMDEV::name))
 #define LIST(name) offsetof(CMNDCDATA, name)
-#define TABLE_SLOT(flag) offsetof(PreviewHoldTable, flag)
-#define ENTRY_SLOT(name) offsetof(PreviewHoldEntries, name)
+#define TABLE_SLOT(flag) FIELD_HOLD_TABLE, offsetof(PreviewHoldTable, flag)
+#define ENTRY_SLOT(name) FIELD_HOLD_ENTRY, offsetof(PreviewHoldEntries, name)
 
-const FinishMember kMembers[] = {
-    {FC_STAPLE, FALSE, FIELD(bStaple), FALSE, 0, 0, HOLD_TABLE_BYTE, TABLE_SLOT(bStapleOn)},
-    {FC_STAPLE_LIST, TRUE, FIELD(nStapleMode), FALSE, LIST(pStaple), kStapleRow, HOLD_TABLE_BYTE,
-     TABLE_SLOT(bStapleMode)},
-    {FC_PUNCH, FALSE, FIELD(bPunch), FALSE, 0, 0, HOLD_TABLE_BYTE, TABLE_SLOT(bPunchOn)},
-    {FC_PUNCH_LIST, TRUE, FIELD(nPunchNum), FALSE, LIST(pHolePunch), kPunchRow, HOLD_TABLE_BYTE,
-     TABLE_SLOT(bPunchNum)},
-    {FC_CENTER_STAPLE, FALSE, FIELD(bCenterStapleFold), FALSE, 0, 0, HOLD_ENTRY, ENTRY_SLOT(CenterStaple)},
-    {FC_CENTER_ERASE, FALSE, FIELD(bCenterErase), FALSE, 0, 0, HOLD_NONE, 0},
-    {FC_OUTTRAY_LIST, TRUE, FIELD(nOutBin), TRUE, LIST(pOutputTray), kOutputTrayRow, HOLD_ENTRY,
-     ENTRY_SLOT(OutTray)},
-    {FC_ORDER_LIST, TRUE, FIELD(nOutputMode), FALSE, LIST(pOutputOrder), kOutputOrderRow, HOLD_NONE, 0},
-    {FC_FOLD, FALSE, FIELD(bFolding), FALSE, 0, 0, HOLD_ENTRY, ENTRY_SLOT(Folding)},
-    {FC_FOLD_LIST, TRUE, FIELD(nFoldingMode), FALSE, LIST(pFolding), kFoldingRow, HOLD_ENTRY,
-     ENTRY_SLOT(FoldingMode)},
-    {FC_TRIM, FALSE, FIELD(bTrim), FALSE, 0, 0, HOLD_NONE, 0},
-    {FC_DIVIDE, FALSE, FIELD(bPageLoop), FALSE, 0, 0, HOLD_NONE, 0},
-    {FC_PILE, FALSE, FIELD(bPileMode), FALSE, 0, 0, HOLD_NONE, 0},
-    {FC_TANDEM, FALSE, FIELD(bTandem), FALSE, 0, 0, HOLD_NONE, 0},
-    {FC_PERFECT_BINDING, FALSE, FIELD(bPerfectBinding), FALSE, 0, 0, HOLD_NONE, 0},
-    {FC_ARRANGE_LIST, TRUE, FIELD(bPaperArrangement), FALSE, LIST(pPaperArrangement), kArrangementRow,
-     HOLD_NONE, 0},
+// The page's controls: the settings field each stands for, the option list it shows, and where the
+// previews find the value before a change while the rules ask about it.
+const FieldMember kMembers[] = {
+    {FC_STAPLE, FIELD(bStaple), 0, 0, 0, TABLE_SLOT(bStapleOn)},
+    {FC_STAPLE_LIST, FIELD(nStapleMode), FIELD_LIST, LIST(pStaple), kStapleRow, TABLE_SLOT(bStapleMode)},
+    {FC_PUNCH, FIELD(bPunch), 0, 0, 0, TABLE_SLOT(bPunchOn)},
+    {FC_PUNCH_LIST, FIELD(nPunchNum), FIELD_LIST, LIST(pHolePunch), kPunchRow, TABLE_SLOT(bPunchNum)},
+    {FC_CENTER_STAPLE, FIELD(bCenterStapleFold), 0, 0, 0, ENTRY_SLOT(CenterStaple)},
+    {FC_CENTER_ERASE, FIELD(bCenterErase)},
+    {FC_OUTTRAY_LIST, FIELD(nOutBin), FIELD_LIST, LIST(pOutputTray), kOutputTrayRow, ENTRY_SLOT(OutTray)},
+    {FC_ORDER_LIST, FIELD(nOutputMode), FIELD_LIST, LIST(pOutputOrder), kOutputOrderRow},
+    {FC_FOLD, FIELD(bFolding), 0, 0, 0, ENTRY_SLOT(Folding)},
+    {FC_FOLD_LIST, FIELD(nFoldingMode), FIELD_LIST, LIST(pFolding), kFoldingRow, ENTRY_SLOT(FoldingMode)},
+    {FC_TRIM, FIELD(bTrim)},
+    // Switched off with a count out of range, the count goes back to its default.
+    {FC_DIVIDE, FIELD(bPageLoop), 0, 0, 0, FIELD_HOLD_NONE, 0, 0, CommitFinishControl},
+    {FC_PILE, FIELD(bPileMode)},
+    {FC_TANDEM, FIELD(bTandem)},
+    {FC_PERFECT_BINDING, FIELD(bPerfectBinding), FIELD_SHOW_BOOLEAN},
+    {FC_ARRANGE_LIST, FIELD(bPaperArrangement), FIELD_LIST, LIST(pPaperArrangement), kArrangementRow},
 };
+static_assert(sizeof(OEMDEV::nOutBin) == 2 && sizeof(OEMDEV::nStapleMode) == 1);
 
-const FinishMember* FindMember(int nId) {
-  for (const FinishMember& m : kMembers)
-    if (m.nId == nId) return &m;
-  return nullptr;
-}
+#undef FIELD
+#undef LIST
+#undef TABLE_SLOT
+#undef ENTRY_SLOT
 
-LONG ReadField(const OEMDEV* pOem, const FinishMember& m) {
-  const BYTE* p = reinterpret_cast<const BYTE*>(pOem) + m.field;
-  if (m.bWide) {
-    SHORT s;
-    std::memcpy(&s, p, sizeof s);
-    return s;  // sign-extended
-  }
-  return *p;  // zero-extended
-}
-void WriteField(OEMDEV* pOem, const FinishMember& m, LONG lValue) {
-  BYTE* p = reinterpret_cast<BYTE*>(pOem) + m.field;
-  if (m.bWide) {
-    const SHORT s = static_cast<SHORT>(lValue);
-    std::memcpy(p, &s, sizeof s);
-  } else {
-    *p = static_cast<BYTE>(lValue);
-  }
+const FieldMember* FindMember(int nId) {
+  return FindFieldMember(kMembers, nId);
 }
 
-LONG RowValue(const BYTE* pRow) {
-  LONG l;
-  std::memcpy(&l, pRow + offsetof(OptionEntry, nValue), sizeof l);
-  return l;
+HWND TipWindow(HWND, LPPROPSHEETPAGEW) {
+  return FinishingTipWindow;
 }
-
-// The hold slot of a member set (active, the value before the change) or cleared.
-void SetHold(LPPROPSHEETPAGEW pPage, const FinishMember& m, BOOL bActive, LONG lValue) {
-  if (m.hold == HOLD_NONE) return;
-  PreviewHoldArea* pArea = GetPreviewHoldArea(pPage);
-  if (!pArea) return;
-  if (m.hold == HOLD_TABLE_BYTE) {
-    BYTE* p = reinterpret_cast<BYTE*>(&pArea->Table) + m.holdOffset;
-    p[0] = bActive ? 1 : 0;
-    p[1] = bActive ? static_cast<BYTE>(lValue) : 0;
-    return;
-  }
-  BYTE* p = reinterpret_cast<BYTE*>(&pArea->Entries) + m.holdOffset;
-  const PreviewHoldEntry entry = {static_cast<BYTE>(bActive ? 1 : 0), bActive ? lValue : 0};
-  std::memcpy(p, &entry, sizeof entry);
+void MarkAfterRules(HWND hDlg, LPPROPSHEETPAGEW pPage) {
+  MarkStaplePunchByBinding(hDlg, pPage, 0);
 }
+// Every change of the page: the Finish page's hint line, its tooltip window, and the staple and
+// punch marks of the binding edge right after the rules answer.
+const FieldPage kFinishFieldPage = {FINISH_PAGE_ID, TipWindow, MarkAfterRules};
 
 LONG FillMemberList(HWND hDlg, int nId, BOOL bTall) {
-  const FinishMember* m = FindMember(nId);
-  if (!m || !HasDlgItem(hDlg, nId)) return 0;
-  HWND hList = GetDlgItem(hDlg, nId);
-  SendMessageW(hList, CB_RESETCONTENT, 0, 0);
-  if (bTall) SendMessageW(hList, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), kFoldingItemHeight);
-  int i = 0;
-  for (const BYTE* row = ListRows(m->listSlot); row && row[offsetof(OptionEntry, szKeyword)];
-       row += m->cbRow, ++i) {
-    // Rows of 272 bytes carry a 48-unit display name, the others one of 32 units (both at 48).
-    WCHAR szName[OPTION_NAME_SIZE + 1] = {};
-    const size_t cbName =
-        (m->cbRow == int(sizeof(OptionLongTextEntry)) ? OPTION_NAME_SIZE : OPTION_SHORT_NAME_SIZE) *
-        sizeof(WCHAR);
-    std::memcpy(szName, row + offsetof(ShortOptionHead, szName), cbName);
-    const LRESULT at = SendMessageW(hList, CB_INSERTSTRING, i, reinterpret_cast<LPARAM>(szName));
-    SendMessageW(hList, CB_SETITEMDATA, at, reinterpret_cast<LPARAM>(row));
-    if (bTall) SendMessageW(hList, CB_SETITEMHEIGHT, at, kFoldingItemHeight);
-  }
-  return 0;
+  const FieldMember* m = FindMember(nId);
+  return m ? FillFieldMemberList(hDlg, *m, bTall ? kFoldingItemHeight : 0) : 0;
 }
 
 // The count back to the sheet's default with the rule pass, marks, hint line and report.
@@ -163,7 +96,7 @@ void ResetCountToDefault(HWND hDlg, LPPROPSHEETPAGEW pPage, OEMDEV* pOem) {
   if (!pDefault) return;
   pOem->nPageLoopNum = pDefault->nPageLoopNum;
   ShowDivideCount(hDlg, pPage);
-  DoConstraintsImpl(0, hDlg, FinishingTipWindow, 0, -1, 0);
+  CheckPageRules(hDlg, FinishingTipWindow);
   MarkStaplePunchByBinding(hDlg, pPage, 0);
   BuildHintTexts(hDlg, pPage, FINISH_PAGE_ID, 1);
   SendPageChanged(hDlg, pPage);
@@ -196,42 +129,18 @@ LONG FillPaperArrangementCombo(HWND hDlg, LPPROPSHEETPAGEW) {
 }
 
 LRESULT ShowFinishControl(HWND hDlg, LPPROPSHEETPAGEW pPage, int nId) {
-  const FinishMember* m = FindMember(nId);
-  const OEMDEV* pOem = GetSheetOemDev(pPage);
-  if (!m || !pOem || !HasDlgItem(hDlg, nId)) return 0;
-  const LONG lValue = ReadField(pOem, *m);
-  if (!m->bList) {
-    const WPARAM state = nId == FC_PERFECT_BINDING ? (lValue ? BST_CHECKED : BST_UNCHECKED) : lValue;
-    return SendDlgItemMessageW(hDlg, nId, BM_SETCHECK, state, 0);
-  }
-  HWND hList = GetDlgItem(hDlg, nId);
-  const LRESULT count = SendMessageW(hList, CB_GETCOUNT, 0, 0);
-  for (LRESULT i = 0; i < count; ++i) {
-    const LRESULT data = SendMessageW(hList, CB_GETITEMDATA, i, 0);
-    if (!data || data == CB_ERR) continue;
-    if (RowValue(reinterpret_cast<const BYTE*>(data)) == lValue)
-      return SendMessageW(hList, CB_SETCURSEL, i, 0);
-  }
-  return SendMessageW(hList, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+  const FieldMember* m = FindMember(nId);
+  return m ? ShowFieldMember(hDlg, GetSheetOemDev(pPage), *m) : 0;
 }
 
 LONG CommitFinishControl(HWND hDlg, LPPROPSHEETPAGEW pPage, int nId) {
-  const FinishMember* m = FindMember(nId);
+  const FieldMember* m = FindMember(nId);
   OEMDEV* pOem = GetSheetOemDev(pPage);
   if (!m || !pOem || !HasDlgItem(hDlg, nId)) return 1;
-  if (!m->bList) {
-    WriteField(pOem, *m, SendDlgItemMessageW(hDlg, nId, BM_GETCHECK, 0, 0) == BST_CHECKED ? 1 : 0);
-    // Divided output switched off with a count out of range: the count goes back to its default.
-    if (nId == FC_DIVIDE && !pOem->bPageLoop && CountOutOfRange(pOem)) ResetCountToDefault(hDlg, pPage, pOem);
-    return 1;
-  }
-  HWND hList = GetDlgItem(hDlg, nId);
-  const LRESULT i = SendMessageW(hList, CB_GETCURSEL, 0, 0);
-  if (i == CB_ERR) return 0;
-  const LRESULT data = SendMessageW(hList, CB_GETITEMDATA, i, 0);
-  if (!data || data == CB_ERR) return 0;
-  WriteField(pOem, *m, RowValue(reinterpret_cast<const BYTE*>(data)));
-  return 1;
+  const LONG lStored = CommitFieldMember(hDlg, pOem, *m);
+  // Divided output switched off with a count out of range: the count goes back to its default.
+  if (nId == FC_DIVIDE && !pOem->bPageLoop && CountOutOfRange(pOem)) ResetCountToDefault(hDlg, pPage, pOem);
+  return lStored;
 }
 
 LONG ShowDivideCount(HWND hDlg, LPPROPSHEETPAGEW pPage) {
@@ -267,21 +176,10 @@ void ShowFinishValues(HWND hDlg, LPPROPSHEETPAGEW pPage) {
 }
 
 INT_PTR OnFinishControlChange(HWND hDlg, LPPROPSHEETPAGEW pPage, int nId) {
-  const FinishMember* m = FindMember(nId);
+  const FieldMember* m = FindMember(nId);
   OEMDEV* pOem = GetSheetOemDev(pPage);
   if (!m || !pOem) return TRUE;
-  const LONG lKept = ReadField(pOem, *m);
-  SetHold(pPage, *m, TRUE, lKept);
-  CommitFinishControl(hDlg, pPage, nId);
-  const LONG lRules = DoConstraintsImpl(0, hDlg, FinishingTipWindow, static_cast<WORD>(nId), -1, 0);
-  MarkStaplePunchByBinding(hDlg, pPage, 0);
-  if (lRules == CONSTRAINT_DECLINED || lRules == CONSTRAINT_FORBIDDEN) {
-    WriteField(pOem, *m, lKept);
-    ShowFinishControl(hDlg, pPage, nId);
-  }
-  SetHold(pPage, *m, FALSE, 0);
-  BuildHintTexts(hDlg, pPage, FINISH_PAGE_ID, 1);
-  if (ReadField(pOem, *m) != lKept) {
+  if (RunFieldChange(hDlg, pPage, kFinishFieldPage, *m)) {
     SendPageChanged(hDlg, pPage);
     MarkEasySetModified(hDlg, pOem);
   }
@@ -334,7 +232,7 @@ void DrawFoldingItem(HWND, const DRAWITEMSTRUCT* pItem) {
       WCHAR szName[OPTION_NAME_SIZE + 1] = {};
       std::memcpy(szName, row + offsetof(FullOptionHead, szName), sizeof(FullOptionHead::szName));
       WORD wImage = 0, wMask = 0;
-      FoldingPicture(RowValue(row), &wImage, &wMask);
+      FoldingPicture(FieldRowValue(row), &wImage, &wMask);
       DrawOwnerItemImage(pItem, wImage, wMask, 0, szName);
     }
   }

@@ -18,6 +18,7 @@
 #include "framework/cliptest.h"
 #include "framework/controlhelpers.h"
 #include "framework/controlwrappers.h"
+#include "framework/dimensionspin.h"
 #include "framework/helpsupport.h"
 #include "framework/pagehooks.h"
 #include "modeldata/capability.h"
@@ -43,10 +44,6 @@ constexpr UINT kListItemHeight = 16;
 constexpr UINT kFoldingItemHeight = 32;
 constexpr DWORD kFinishHelpTopic = 12001;
 constexpr DWORD kPageFixMask = 0xC3;
-
-// Bit of the sheet's DlgEditFlags, set by an up-down step and cleared by the edit's next
-// EN_CHANGE: the text came from the up-down.
-constexpr DWORD kSpinWroteEdit = 0x1;
 
 // Control id: help context pairs, ended by 0, 0.
 const DWORD kFinishHelpIds[] = {
@@ -128,27 +125,15 @@ void ReportFixup(HWND hDlg, LPPROPSHEETPAGEW pPage, BOOL bRestores) {
 // The count field: an up-down step within the range, written into the edit.
 INT_PTR OnCountDeltaPos(HWND hDlg, LPPROPSHEETPAGEW pPage, const NMUPDOWN* pNotify) {
   if (pNotify->hdr.idFrom != FC_DIVIDE_SPIN) return 0;
-  HWND hSpin = pNotify->hdr.hwndFrom;
-  HWND hBuddy = reinterpret_cast<HWND>(SendMessageW(hSpin, UDM_GETBUDDY, 0, 0));
-  const LRESULT range = SendMessageW(hSpin, UDM_GETRANGE, 0, 0);
-  const LONG lUpper = static_cast<SHORT>(LOWORD(range));
-  const LONG lLower = static_cast<SHORT>(HIWORD(range));
-  LONG lPos = pNotify->iPos + pNotify->iDelta;
-  if (lPos < lLower) lPos = lLower;
-  if (lPos > lUpper) lPos = lUpper;
-  if (SheetWorkArea* pArea = pPage ? GetSheetWorkArea(pPage) : nullptr) pArea->DlgEditFlags |= kSpinWroteEdit;
-  if (hBuddy) SetDlgItemInt(hDlg, GetDlgCtrlID(hBuddy), static_cast<UINT>(lPos), TRUE);
-  return TRUE;
+  return DimensionSpinStep(pPage, pNotify, FALSE,
+                           [](LONG lPos, LPWSTR pszText, DWORD) { wsprintfW(pszText, u"%d", lPos); });
 }
 
 INT_PTR OnCountChange(HWND hDlg, LPPROPSHEETPAGEW pPage) {
   OEMDEV* pOem = GetSheetOemDev(pPage);
   if (!pOem) return TRUE;
   const SHORT nKept = pOem->nPageLoopNum;
-  SheetWorkArea* pArea = GetSheetWorkArea(pPage);
-  if (pArea && (pArea->DlgEditFlags & kSpinWroteEdit)) {
-    pArea->DlgEditFlags &= ~kSpinWroteEdit;
-  } else {
+  if (!TakeSpinEcho(pPage)) {
     const UINT n = GetDlgItemInt(hDlg, FC_DIVIDE_COUNT, nullptr, FALSE);
     SendDlgItemMessageW(hDlg, FC_DIVIDE_SPIN, UDM_SETPOS, 0, MAKELPARAM(static_cast<WORD>(n), 0));
   }
@@ -163,7 +148,7 @@ INT_PTR OnCountChange(HWND hDlg, LPPROPSHEETPAGEW pPage) {
 }
 
 INT_PTR OnCountLeft(HWND hDlg, LPPROPSHEETPAGEW pPage) {
-  const LONG lRules = DoConstraintsImpl(0, hDlg, FinishingTipWindow, FC_DIVIDE_COUNT, -1, 0);
+  const LONG lRules = CheckPageRules(hDlg, FinishingTipWindow, FC_DIVIDE_COUNT);
   MarkStaplePunchByBinding(hDlg, pPage, 0);
   if (lRules == CONSTRAINT_DECLINED) {
     SetFocus(GetDlgItem(hDlg, FC_DIVIDE_COUNT));
@@ -184,7 +169,7 @@ INT_PTR OnPerfectBindingSetting(HWND hDlg, LPPROPSHEETPAGEW pPage) {
     RefreshFinishEnables(hDlg, pPage);
     InvalidatePage(hDlg);
   } else {
-    DoConstraintsImpl(0, hDlg, FinishingTipWindow, 0, -1, 0);
+    CheckPageRules(hDlg, FinishingTipWindow);
     MarkStaplePunchByBinding(hDlg, pPage, 0);
   }
   return TRUE;
@@ -331,17 +316,10 @@ INT_PTR FinishPageProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam) {
       return lParam && pPage ? OnNotify(hDlg, pPage, reinterpret_cast<const NMHDR*>(lParam)) : 0;
     case WM_COMMAND:
       return pPage ? OnCommand(hDlg, pPage, wParam) : 0;
-    case WM_HELP: {
-      const HELPINFO* pInfo = reinterpret_cast<const HELPINFO*>(lParam);
-      if (pInfo) ShowHelp(static_cast<HWND>(pInfo->hItemHandle), HELP_WM_HELP, HelpIdsToData(kFinishHelpIds));
+    case WM_HELP:
+    case WM_CONTEXTMENU:
+      ShowPageItemHelp(hDlg, FINISH_PAGE_ID, uMsg, wParam, lParam, kFinishHelpIds);
       return 0;
-    }
-    case WM_CONTEXTMENU: {
-      HWND hTarget = GetContextHelpTarget(hDlg, reinterpret_cast<HWND>(wParam), lParam);
-      if (!ShowPageContextMenu(hDlg, FINISH_PAGE_ID, hTarget, lParam))
-        ShowHelp(hTarget, HELP_CONTEXTMENU, HelpIdsToData(kFinishHelpIds));
-      return 0;
-    }
     default:
       return 0;
   }
@@ -357,14 +335,14 @@ LONG RefreshFinishPage(HWND hDlg, LPPROPSHEETPAGEW pPage) {
   } else {
     ClearFinishingMarks(offsetof(CMNDCDATA, pStaple));
     ClearFinishingMarks(offsetof(CMNDCDATA, pHolePunch));
-    DoConstraintsImpl(0, hDlg, FinishingTipWindow, 0, -1, 0);
+    CheckPageRules(hDlg, FinishingTipWindow);
     const SheetWorkArea* pWork = GetSheetWorkArea(pPage);
     const EasySetEntry* pSet = pWork ? GetCurrentEasySet(pWork->pEasySetList) : nullptr;
     const BOOL bRestores = pSet && pSet->header.restore[0];
     if (FixSheetStapleMode(pPage)) ReportFixup(hDlg, pPage, bRestores);
     OEMDEV* pOem = GetSheetOemDev(pPage);
     if (pOem && FixPunchMode(g_pCmnDevCap, pOem)) ReportFixup(hDlg, pPage, bRestores);
-    DoConstraintsImpl(0, hDlg, FinishingTipWindow, 0, -1, 0);
+    CheckPageRules(hDlg, FinishingTipWindow);
     MarkStaplePunchByBinding(hDlg, pPage, 0);
     BuildHintTexts(hDlg, pPage, FINISH_PAGE_ID, 1);
   }
@@ -456,7 +434,7 @@ INT_PTR ResetFinishDefaults(HWND hDlg, LPPROPSHEETPAGEW pPage) {
     }
   }
   if (bChanged) {
-    DoConstraintsImpl(0, hDlg, FinishingTipWindow, 0, -1, 0);
+    CheckPageRules(hDlg, FinishingTipWindow);
     MarkStaplePunchByBinding(hDlg, pPage, 0);
     BuildHintTexts(hDlg, pPage, FINISH_PAGE_ID, 1);
     SendPageChanged(hDlg, pPage);

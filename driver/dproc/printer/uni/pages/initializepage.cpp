@@ -140,8 +140,8 @@ INT_PTR OnCheckClicked(HWND hDlg, LPPROPSHEETPAGEW pPage, int nId) {
   BYTE* pField = CheckField(pOem, nId);
   const BYTE bOld = *pField;
   *pField = IsDlgButtonChecked(hDlg, nId) == BST_CHECKED ? 1 : 0;
-  const LONG lRules = DoConstraintsImpl(0, hDlg, g_hTipWnd, static_cast<WORD>(nId), -1, 0);
-  if (lRules == CONSTRAINT_DECLINED || lRules == CONSTRAINT_FORBIDDEN) {
+  const LONG lRules = CheckPageRules(hDlg, g_hTipWnd, static_cast<WORD>(nId));
+  if (RulesRefused(lRules)) {
     *pField = bOld;
     CheckDlgButton(hDlg, nId, bOld ? BST_CHECKED : BST_UNCHECKED);
   }
@@ -229,7 +229,7 @@ INT_PTR OnNotify(HWND hDlg, LPPROPSHEETPAGEW pPage, const NMHDR* pHeader) {
       HWND hSheet = GetParent(hDlg);
       if (HWND hTab = hSheet ? PropSheet_GetTabControl(hSheet) : nullptr)
         PostMessageW(hSheet, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(hTab), TRUE);
-      DoConstraintsImpl(0, hDlg, g_hTipWnd, 0, -1, 0);
+      CheckPageRules(hDlg, g_hTipWnd);
       BuildHintTexts(hDlg, pPage, INITIALIZE_PAGE_ID, 1);
       ShowValues(hDlg, pPage);
       EnableUpdate(hDlg, pPage);
@@ -319,18 +319,10 @@ INT_PTR InitializePageProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam) {
       return lParam ? OnNotify(hDlg, pPage, reinterpret_cast<const NMHDR*>(lParam)) : 0;
     case WM_COMMAND:
       return OnCommand(hDlg, pPage, wParam);
-    case WM_HELP: {
-      const auto* pInfo = reinterpret_cast<const HELPINFO*>(lParam);
-      if (pInfo)
-        ShowHelp(static_cast<HWND>(pInfo->hItemHandle), HELP_WM_HELP, HelpIdsToData(kInitializeHelpIds));
+    case WM_HELP:
+    case WM_CONTEXTMENU:
+      ShowPageItemHelp(hDlg, INITIALIZE_PAGE_ID, uMsg, wParam, lParam, kInitializeHelpIds);
       return 0;
-    }
-    case WM_CONTEXTMENU: {
-      HWND hTarget = GetContextHelpTarget(hDlg, reinterpret_cast<HWND>(wParam), lParam);
-      if (!ShowPageContextMenu(hDlg, INITIALIZE_PAGE_ID, hTarget, lParam))
-        ShowHelp(hTarget, HELP_CONTEXTMENU, HelpIdsToData(kInitializeHelpIds));
-      return 0;
-    }
     default:
       return 0;
   }

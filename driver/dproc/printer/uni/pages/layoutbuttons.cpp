@@ -32,7 +32,7 @@ void OnStyleButton(HWND hDlg, LPPROPSHEETPAGEW pPage) {
     ReportChange(hDlg, pPage);
   } else {
     ShowNupKind(hDlg, pPage);
-    DoConstraintsImpl(0, hDlg, LayoutTipWindow, 0, -1, 0);
+    CheckPageRules(hDlg, LayoutTipWindow);
   }
   RefreshLayoutAvailability(hDlg, pPage);
   InvalidatePage(hDlg);

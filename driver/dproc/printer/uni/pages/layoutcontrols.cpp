@@ -6,6 +6,7 @@
 
 #include "framework/controlhelpers.h"
 #include "framework/controlwrappers.h"
+#include "framework/fieldchange.h"
 #include "framework/pagelist.h"
 #include "framework/previewhold.h"
 #include "framework/queries.h"
@@ -70,10 +71,7 @@ BOOL IsPosterKind(LONG n) {
 }
 
 LONG Rules(HWND hDlg, HWND hTip, LONG lControlId) {
-  return DoConstraintsImpl(0, hDlg, hTip, static_cast<WORD>(lControlId), -1, 0);
-}
-BOOL Refused(LONG r) {
-  return r == CONSTRAINT_DECLINED || r == CONSTRAINT_FORBIDDEN;
+  return CheckPageRules(hDlg, hTip, static_cast<WORD>(lControlId));
 }
 void Hints(HWND hDlg, LPPROPSHEETPAGEW pPage, LONG lPageId = LAYOUT_PAGE_ID) {
   BuildHintTexts(hDlg, pPage, lPageId, 1);
@@ -166,11 +164,6 @@ void FollowAutoZoom(OEMDEV* p) {
   if (!p->bScaleAuto || !g_pCmnDevCap) return;
   SHORT z = CalcAutoZoom(g_pCmnDevCap, p);
   if (z > 0) p->nScale = z;
-}
-
-PreviewHoldTable* Hold(LPPROPSHEETPAGEW pPage) {
-  PreviewHoldArea* a = GetPreviewHoldArea(pPage);
-  return a ? &a->Table : nullptr;
 }
 
 }  // namespace
@@ -445,35 +438,75 @@ void OnChapterTextUpdate(HWND hDlg, LPPROPSHEETPAGEW pPage) {
 
 // --- Change handlers -----------------------------------------------------------------------------
 
+namespace {
+
+LONG CommitCheckMember(HWND hDlg, LPPROPSHEETPAGEW pPage, int nId) {
+  return CommitLayoutCheck(hDlg, pPage, nId);
+}
+LRESULT ShowCheckMember(HWND hDlg, LPPROPSHEETPAGEW pPage, int nId) {
+  ShowLayoutCheck(hDlg, pPage, nId);
+  return 0;
+}
+LONG CommitBindingMember(HWND hDlg, LPPROPSHEETPAGEW pPage, int) {
+  return CommitBindingEdge(hDlg, pPage);
+}
+LRESULT ShowBindingMember(HWND hDlg, LPPROPSHEETPAGEW pPage, int) {
+  ShowBindingEdge(hDlg, pPage);
+  return 0;
+}
+
+#define CHECK(id, name, ...)                                                                      \
+  {                                                                                               \
+    id, offsetof(OEMDEV, name), static_cast<BYTE>(sizeof(OEMDEV::name)), 0, 0, 0, __VA_ARGS__, 0, \
+        CommitCheckMember, ShowCheckMember                                                        \
+  }
+#define NO_HOLD FIELD_HOLD_NONE, 0
+#define TABLE_SLOT(flag) FIELD_HOLD_TABLE, offsetof(PreviewHoldTable, flag)
+
+// The page's check boxes and the binding edge list with their settings fields; the page's own
+// store of a check box follows the automatic zoom for the combination and the centre binding.
+const FieldMember kMembers[] = {
+    CHECK(1289, bRotate180, NO_HOLD),
+    CHECK(1290, bStopBlankPaper, NO_HOLD),
+    CHECK(1294, bChapterMode, NO_HOLD),
+    CHECK(1288, bBinding, NO_HOLD),
+    CHECK(1291, bImgShift, NO_HOLD),
+    CHECK(1230, bMusenToji, NO_HOLD),
+    CHECK(2306, bTABImageShift, NO_HOLD),
+    CHECK(1779, bNup, TABLE_SLOT(bNupOn)),
+    CHECK(1296, bLayout, TABLE_SLOT(bLayoutOn)),
+    {1046, offsetof(OEMDEV, nBinding), static_cast<BYTE>(sizeof(OEMDEV::nBinding)), FIELD_ASK_WHEN_STORED, 0,
+     0, TABLE_SLOT(bBinding), 0, CommitBindingMember, ShowBindingMember},
+};
+
+#undef CHECK
+#undef NO_HOLD
+#undef TABLE_SLOT
+
+HWND LayoutTip(HWND, LPPROPSHEETPAGEW) {
+  return LayoutTipWindow;
+}
+const FieldPage kLayoutFieldPage = {LAYOUT_PAGE_ID, LayoutTip, nullptr};
+
+// The change of a row of the page's table on a window that has the control.
+BOOL RunLayoutChange(HWND hDlg, LPPROPSHEETPAGEW pPage, int nId) {
+  const FieldMember* m = FindFieldMember(kMembers, nId);
+  return m && RunFieldChange(hDlg, pPage, kLayoutFieldPage, *m);
+}
+
+}  // namespace
+
 void OnSimpleLayoutCheck(HWND hDlg, LPPROPSHEETPAGEW pPage, LONG lControlId) {
   OEMDEV* p = GetSheetOemDev(pPage);
-  BYTE* f = p ? CheckField(p, lControlId) : nullptr;
-  if (!f || !HasDlgItem(hDlg, lControlId)) return;
-  const BYTE kept = *f;
-  CommitLayoutCheck(hDlg, pPage, lControlId);
-  if (Refused(Rules(hDlg, LayoutTipWindow, lControlId))) {
-    *f = kept;
-    ShowLayoutCheck(hDlg, pPage, lControlId);
-  }
-  Hints(hDlg, pPage);
-  if (*f != kept) ReportChange(hDlg, pPage);
+  if (!p || !CheckField(p, lControlId) || !HasDlgItem(hDlg, lControlId)) return;
+  if (RunLayoutChange(hDlg, pPage, lControlId)) ReportChange(hDlg, pPage);
   Finish(hDlg, pPage);
 }
 
 void OnNupCheck(HWND hDlg, LPPROPSHEETPAGEW pPage) {
   OEMDEV* p = GetSheetOemDev(pPage);
   if (!p || !HasDlgItem(hDlg, 1779)) return;
-  const BYTE kept = p->bNup;
-  PreviewHoldTable* h = Hold(pPage);
-  if (h) h->bNupOn = 1, h->bNup = kept;
-  CommitNupCheck(hDlg, pPage);
-  if (Refused(Rules(hDlg, LayoutTipWindow, 1779))) {
-    p->bNup = kept;
-    ShowLayoutCheck(hDlg, pPage, 1779);
-  }
-  if (h) h->bNupOn = 0, h->bNup = 0;
-  Hints(hDlg, pPage);
-  if (p->bNup != kept) {
+  if (RunLayoutChange(hDlg, pPage, 1779)) {
     FixSheetBinding(pPage);
     FillBindingEdgeList(hDlg, pPage);
     ShowBindingEdge(hDlg, pPage);
@@ -490,17 +523,22 @@ void OnNupKind(HWND hDlg, LPPROPSHEETPAGEW pPage) {
   OEMDEV* p = GetSheetOemDev(pPage);
   if (!p || !HasDlgItem(hDlg, 1025)) return;
   const BYTE keptNup = p->nNup, keptLayout = p->nPageLayout;
-  PreviewHoldTable* h = Hold(pPage);
-  if (h) h->bNupKind = 1, h->nNup = keptNup, h->bPageLayout = 1, h->nPageLayout = keptLayout;
-  if (CommitNup(hDlg, pPage)) {
-    FixSheetPageLayout(pPage);
-    if (Refused(Rules(hDlg, LayoutTipWindow, 1025))) {
-      p->nNup = keptNup;
-      p->nPageLayout = keptLayout;
-      ShowNupKind(hDlg, pPage);
-    }
-  }
-  if (h) h->bNupKind = 0, h->nNup = 0, h->bPageLayout = 0, h->nPageLayout = 0;
+  SetFieldHold(pPage, FIELD_HOLD_TABLE, offsetof(PreviewHoldTable, bNupKind), TRUE, keptNup);
+  SetFieldHold(pPage, FIELD_HOLD_TABLE, offsetof(PreviewHoldTable, bPageLayout), TRUE, keptLayout);
+  // The page layout follows the kind: it goes back with it.
+  GuardFieldChange(
+      hDlg, LayoutTipWindow, 1025, &p->nNup,
+      [&] {
+        if (!CommitNup(hDlg, pPage)) return FALSE;
+        FixSheetPageLayout(pPage);
+        return TRUE;
+      },
+      [&] {
+        p->nPageLayout = keptLayout;
+        ShowNupKind(hDlg, pPage);
+      });
+  SetFieldHold(pPage, FIELD_HOLD_TABLE, offsetof(PreviewHoldTable, bNupKind), FALSE, 0);
+  SetFieldHold(pPage, FIELD_HOLD_TABLE, offsetof(PreviewHoldTable, bPageLayout), FALSE, 0);
   Hints(hDlg, pPage);
   if (p->nNup != keptNup) {
     FixSheetBinding(pPage);
@@ -520,15 +558,13 @@ void OnCombinationCheck(HWND hDlg, LPPROPSHEETPAGEW pPage) {
   OEMDEV* p = GetSheetOemDev(pPage);
   if (!p || !HasDlgItem(hDlg, 1296)) return;
   const BYTE kept = p->bLayout;
-  PreviewHoldTable* h = Hold(pPage);
-  if (h) h->bLayoutOn = 1, h->bLayout = kept;
-  CommitCombinationCheck(hDlg, pPage);
-  if (Refused(Rules(hDlg, LayoutTipWindow, 1296))) {
-    p->bLayout = kept;
-    ShowLayoutCheck(hDlg, pPage, 1296);
-  }
+  SetFieldHold(pPage, FIELD_HOLD_TABLE, offsetof(PreviewHoldTable, bLayoutOn), TRUE, kept);
+  GuardFieldChange(
+      hDlg, LayoutTipWindow, 1296, &p->bLayout, [&] { return CommitCombinationCheck(hDlg, pPage), TRUE; },
+      [&] { ShowLayoutCheck(hDlg, pPage, 1296); });
+  // The whole page once more, before the previews let go of the held value.
   Rules(hDlg, LayoutTipWindow, 0);
-  if (h) h->bLayoutOn = 0, h->bLayout = 0;
+  SetFieldHold(pPage, FIELD_HOLD_TABLE, offsetof(PreviewHoldTable, bLayoutOn), FALSE, 0);
   Hints(hDlg, pPage);
   if (p->bLayout != kept) {
     FixSheetLayoutMode(pPage);
@@ -545,17 +581,14 @@ void OnCombinationKind(HWND hDlg, LPPROPSHEETPAGEW pPage) {
   OEMDEV* p = GetSheetOemDev(pPage);
   if (!p || !HasDlgItem(hDlg, 1031)) return;
   const BYTE kept = p->nLayoutMode;
-  PreviewHoldTable* h = Hold(pPage);
-  if (h) h->bLayoutMode = 1, h->nLayoutMode = kept;
-  if (!CommitCombination(hDlg, pPage)) {
-    if (h) h->bLayoutMode = 0, h->nLayoutMode = 0;
-    return;
-  }
-  if (Refused(Rules(hDlg, LayoutTipWindow, 1031))) {
-    p->nLayoutMode = kept;
-    ShowCombination(hDlg, pPage);
-  }
-  if (h) h->bLayoutMode = 0, h->nLayoutMode = 0;
+  SetFieldHold(pPage, FIELD_HOLD_TABLE, offsetof(PreviewHoldTable, bLayoutMode), TRUE, kept);
+  BOOL bStored = FALSE;
+  GuardFieldChange(
+      hDlg, LayoutTipWindow, 1031, &p->nLayoutMode, [&] { return bStored = CommitCombination(hDlg, pPage); },
+      [&] { ShowCombination(hDlg, pPage); });
+  SetFieldHold(pPage, FIELD_HOLD_TABLE, offsetof(PreviewHoldTable, bLayoutMode), FALSE, 0);
+  // Nothing chosen: nothing else happens.
+  if (!bStored) return;
   Hints(hDlg, pPage);
   if (p->nLayoutMode != kept) ReportChange(hDlg, pPage);
   Finish(hDlg, pPage);
@@ -567,15 +600,15 @@ void OnDuplexKind(HWND hDlg, LPPROPSHEETPAGEW pPage) {
   const BYTE kept = p->nDuplex;
   DEVMODEW* dm = GetSheetPublicDM(pPage);
   const SHORT keptPublic = dm ? dm->dmDuplex : 0;
-  PreviewHoldTable* h = Hold(pPage);
-  if (h) h->bDuplex = 1, h->nDuplex = kept;
-  if (CommitDuplex(hDlg, pPage) && Refused(Rules(hDlg, LayoutTipWindow, 1286))) {
-    p->nDuplex = kept;
-    if (dm) dm->dmDuplex = keptPublic;  // the public twin goes back with the field
-    ShowDuplex(hDlg, pPage);
-  }
+  SetFieldHold(pPage, FIELD_HOLD_TABLE, offsetof(PreviewHoldTable, bDuplex), TRUE, kept);
+  GuardFieldChange(
+      hDlg, LayoutTipWindow, 1286, &p->nDuplex, [&] { return CommitDuplex(hDlg, pPage); },
+      [&] {
+        if (dm) dm->dmDuplex = keptPublic;  // the public twin goes back with the field
+        ShowDuplex(hDlg, pPage);
+      });
   Rules(hDlg, LayoutTipWindow, 0);
-  if (h) h->bDuplex = 0, h->nDuplex = 0;
+  SetFieldHold(pPage, FIELD_HOLD_TABLE, offsetof(PreviewHoldTable, bDuplex), FALSE, 0);
   Hints(hDlg, pPage);
   if (p->nDuplex != kept) {
     FixSheetBinding(pPage);
@@ -599,13 +632,12 @@ void OnFinishingCheck(HWND hDlg, LPPROPSHEETPAGEW pPage, LONG lControlId) {
   BYTE* f = p ? CheckField(p, lControlId) : nullptr;
   if (!f || !HasDlgItem(hDlg, lControlId)) return;
   const BYTE kept = *f;
-  CommitLayoutCheck(hDlg, pPage, lControlId);
-  const LONG r = Rules(hDlg, FinishingTipWindow, lControlId);
-  MarkStaplePunchByBinding(hDlg, pPage, 0);
-  if (Refused(r)) {
-    *f = kept;
-    ShowLayoutCheck(hDlg, pPage, lControlId);
-  }
+  // The Finish page's tooltip window and marks; the centre binding asks about the whole page again.
+  GuardFieldChange(
+      hDlg, FinishingTipWindow, static_cast<WORD>(lControlId), f, sizeof *f,
+      [&] { return CommitLayoutCheck(hDlg, pPage, lControlId), TRUE; },
+      [&] { ShowLayoutCheck(hDlg, pPage, lControlId); },
+      [&](LONG) { MarkStaplePunchByBinding(hDlg, pPage, 0); });
   if (lControlId == 1230) Rules(hDlg, FinishingTipWindow, 0);
   Hints(hDlg, pPage, 110);
   if (*f != kept) ReportChange(hDlg, pPage);
@@ -615,16 +647,7 @@ void OnFinishingCheck(HWND hDlg, LPPROPSHEETPAGEW pPage, LONG lControlId) {
 void OnBindingEdge(HWND hDlg, LPPROPSHEETPAGEW pPage) {
   OEMDEV* p = GetSheetOemDev(pPage);
   if (!p || !HasDlgItem(hDlg, 1046)) return;
-  const BYTE kept = p->nBinding;
-  PreviewHoldTable* h = Hold(pPage);
-  if (h) h->bBinding = 1, h->nBinding = kept;
-  if (CommitBindingEdge(hDlg, pPage) && Refused(Rules(hDlg, LayoutTipWindow, 1046))) {
-    p->nBinding = kept;
-    ShowBindingEdge(hDlg, pPage);
-  }
-  if (h) h->bBinding = 0, h->nBinding = 0;
-  Hints(hDlg, pPage);
-  if (p->nBinding != kept) {
+  if (RunLayoutChange(hDlg, pPage, 1046)) {
     FixSheetStapleMode(pPage);
     if (g_pCmnDevCap) FixPunchMode(g_pCmnDevCap, p);
     ReportChange(hDlg, pPage);

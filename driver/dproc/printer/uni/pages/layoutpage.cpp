@@ -69,7 +69,7 @@ void Hints(HWND hDlg, LPPROPSHEETPAGEW pPage) {
 }
 
 void RunRules(HWND hDlg) {
-  DoConstraintsImpl(0, hDlg, LayoutTipWindow, 0, -1, 0);
+  CheckPageRules(hDlg, LayoutTipWindow);
 }
 
 // A new tooltip window of the page, the information icons' tips rebuilt with it.
@@ -515,17 +515,10 @@ INT_PTR LayoutPageProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam) {
     case WM_DESTROY:
       if (pPage) FreePageControlRects(hDlg, pPage, LAYOUT_PAGE_ID);
       return 1;
-    case WM_HELP: {
-      auto* h = reinterpret_cast<HELPINFO*>(lParam);
-      ShowHelp(static_cast<HWND>(h->hItemHandle), 12, HelpIdsToData(kHelpIds));
+    case WM_HELP:
+    case WM_CONTEXTMENU:
+      ShowPageItemHelp(hDlg, LAYOUT_PAGE_ID, uMsg, wParam, lParam, kHelpIds);
       return 0;
-    }
-    case WM_CONTEXTMENU: {
-      HWND hTarget = GetContextHelpTarget(hDlg, reinterpret_cast<HWND>(wParam), lParam);
-      if (!ShowPageContextMenu(hDlg, LAYOUT_PAGE_ID, hTarget, lParam))
-        ShowHelp(hTarget, 10, HelpIdsToData(kHelpIds));
-      return 0;
-    }
     default:
       return 0;
   }

@@ -18,6 +18,7 @@
 #include "dispstrings.h"
 #include "framework/numtext.h"
 #include "framework/controlwrappers.h"
+#include "framework/fieldchange.h"
 #include "framework/helpsupport.h"
 #include "framework/pagehooks.h"
 #include "messagetables.h"
@@ -223,7 +224,7 @@ LONG SetActive(HWND hDlg, LPPROPSHEETPAGEW pPage) {
   if (IsMyTabSheet(hDlg)) {
     PageSetActiveRefresh(hDlg, pPage, OTHER_PAGE_ID, 1, 0, 3);
   } else {
-    DoConstraintsImpl(0, hDlg, TipWindowOf(pPage), 0, -1, 0);
+    CheckPageRules(hDlg, TipWindowOf(pPage));
     BuildHintTexts(hDlg, pPage, OTHER_PAGE_ID, 1);
   }
   FillBlankRatioCombo(hDlg, pPage);
@@ -311,44 +312,43 @@ INT_PTR OnDrawItem(HWND hDlg, LPPROPSHEETPAGEW pPage, DRAWITEMSTRUCT* pItem) {
   }
 }
 
-// One rule-checked change: the control, its stored byte span, its Commit and Show.
+// One rule-checked change: the notification, the control, its stored byte span, its Commit and Show.
 struct OtherChange {
-  int nId;
   WORD wCode;
-  LONG (*pfnCommit)(HWND, LPPROPSHEETPAGEW);
-  LONG (*pfnShow)(HWND, LPPROPSHEETPAGEW);
-  size_t offset;
-  size_t size;
+  FieldMember member;
 };
+#define OTHER_FIELD(name, cb) offsetof(OEMDEV, name), static_cast<BYTE>(cb), 0, 0, 0, FIELD_HOLD_NONE, 0, 0
 const OtherChange kChanges[] = {
-    {OC_PPT, BN_CLICKED, CommitPptJobCtrlCheck, ShowPptJobCtrlCheck, offsetof(OEMDEV, bPPTRmvWhiteBkg),
-     sizeof(LONG)},
-    {OC_EMAIL_NOTIFY, BN_CLICKED, CommitEmailNotifyCheck, ShowEmailNotifyCheck,
-     offsetof(OEMDEV, bEmailNotify), 1},
-    {OC_RECT_OUT, BN_CLICKED, CommitRectOutModeCheck, ShowRectOutModeCheck, offsetof(OEMDEV, bRectOutMode),
-     1},
-    {OC_GRADATION, BN_CLICKED, CommitTwoColorGradationCheck, ShowTwoColorGradationCheck,
-     offsetof(OEMDEV, b2ColorGradation), 1},
-    {OC_BLANK_CHECK, BN_CLICKED, CommitChkBlankRatioCheck, ShowChkBlankRatioCheck,
-     offsetof(OEMDEV, bChkBlankRatio), 1},
-    {OC_BLANK_RATIO, CBN_SELENDOK, CommitBlankRatioCombo, SelectBlankRatioCombo,
-     offsetof(OEMDEV, nChkBlankRatio), 1},
+    {BN_CLICKED,
+     {OC_PPT, OTHER_FIELD(bPPTRmvWhiteBkg, sizeof(LONG)), FieldCommitOf<CommitPptJobCtrlCheck>,
+      FieldShowOf<ShowPptJobCtrlCheck>}},
+    {BN_CLICKED,
+     {OC_EMAIL_NOTIFY, OTHER_FIELD(bEmailNotify, 1), FieldCommitOf<CommitEmailNotifyCheck>,
+      FieldShowOf<ShowEmailNotifyCheck>}},
+    {BN_CLICKED,
+     {OC_RECT_OUT, OTHER_FIELD(bRectOutMode, 1), FieldCommitOf<CommitRectOutModeCheck>,
+      FieldShowOf<ShowRectOutModeCheck>}},
+    {BN_CLICKED,
+     {OC_GRADATION, OTHER_FIELD(b2ColorGradation, 1), FieldCommitOf<CommitTwoColorGradationCheck>,
+      FieldShowOf<ShowTwoColorGradationCheck>}},
+    {BN_CLICKED,
+     {OC_BLANK_CHECK, OTHER_FIELD(bChkBlankRatio, 1), FieldCommitOf<CommitChkBlankRatioCheck>,
+      FieldShowOf<ShowChkBlankRatioCheck>}},
+    {CBN_SELENDOK,
+     {OC_BLANK_RATIO, OTHER_FIELD(nChkBlankRatio, 1), FieldCommitOf<CommitBlankRatioCombo>,
+      FieldShowOf<SelectBlankRatioCombo>}},
 };
+#undef OTHER_FIELD
 
-INT_PTR RunChange(HWND hDlg, LPPROPSHEETPAGEW pPage, const OtherChange& change) {
+HWND OtherTip(HWND, LPPROPSHEETPAGEW pPage) {
+  return TipWindowOf(pPage);
+}
+const FieldPage kOtherFieldPage = {OTHER_PAGE_ID, OtherTip, nullptr};
+
+INT_PTR RunChange(HWND hDlg, LPPROPSHEETPAGEW pPage, const FieldMember& change) {
   OEMDEV* pOem = GetSheetOemDev(pPage);
   if (!pOem) return 1;
-  BYTE* pField = reinterpret_cast<BYTE*>(pOem) + change.offset;
-  BYTE abOld[sizeof(LONG)];
-  memcpy(abOld, pField, change.size);
-  change.pfnCommit(hDlg, pPage);
-  const LONG lRules = DoConstraintsImpl(0, hDlg, TipWindowOf(pPage), static_cast<WORD>(change.nId), -1, 0);
-  if (lRules == CONSTRAINT_DECLINED || lRules == CONSTRAINT_FORBIDDEN) {
-    memcpy(pField, abOld, change.size);
-    change.pfnShow(hDlg, pPage);
-  }
-  BuildHintTexts(hDlg, pPage, OTHER_PAGE_ID, 1);
-  if (memcmp(pField, abOld, change.size)) {
+  if (RunFieldChange(hDlg, pPage, kOtherFieldPage, change)) {
     SendPageChanged(hDlg, pPage);
     if (change.nId != OC_EMAIL_NOTIFY) MarkEasySetModified(hDlg, pOem);
   }
@@ -375,13 +375,14 @@ INT_PTR ResetOtherPageToDefault(HWND hDlg, LPPROPSHEETPAGEW pPage) {
   const OEMDEV* pDefault = LoadSheetDefaultOemDev(pPage);
   if (!pOem || !pDefault) return 1;
   BOOL bChanged = FALSE, bEasySet = FALSE;
-  for (const OtherChange& change : kChanges) {
+  for (const OtherChange& row : kChanges) {
+    const FieldMember& change = row.member;
     if (change.nId == OC_EMAIL_NOTIFY || !HasDlgItem(hDlg, change.nId)) continue;
-    BYTE* pTo = reinterpret_cast<BYTE*>(pOem) + change.offset;
-    const BYTE* pFrom = reinterpret_cast<const BYTE*>(pDefault) + change.offset;
-    if (!memcmp(pTo, pFrom, change.size)) continue;
-    memcpy(pTo, pFrom, change.size);
-    change.pfnShow(hDlg, pPage);
+    BYTE* pTo = reinterpret_cast<BYTE*>(pOem) + change.field;
+    const BYTE* pFrom = reinterpret_cast<const BYTE*>(pDefault) + change.field;
+    if (!memcmp(pTo, pFrom, FieldSpan(change))) continue;
+    memcpy(pTo, pFrom, FieldSpan(change));
+    change.pfnShow(hDlg, pPage, change.nId);
     bChanged = bEasySet = TRUE;
   }
   SheetWorkArea* pArea = GetSheetWorkArea(pPage);
@@ -409,7 +410,7 @@ INT_PTR ResetOtherPageToDefault(HWND hDlg, LPPROPSHEETPAGEW pPage) {
     }
   }
   if (bChanged) {
-    DoConstraintsImpl(0, hDlg, TipWindowOf(pPage), 0, -1, 0);
+    CheckPageRules(hDlg, TipWindowOf(pPage));
     BuildHintTexts(hDlg, pPage, OTHER_PAGE_ID, 1);
     SendPageChanged(hDlg, pPage);
     SetMyTabPageResult(hDlg, pPage, 1);
@@ -423,8 +424,8 @@ INT_PTR ResetOtherPageToDefault(HWND hDlg, LPPROPSHEETPAGEW pPage) {
 INT_PTR OnCommand(HWND hDlg, LPPROPSHEETPAGEW pPage, WPARAM wParam) {
   if (!pPage) return 0;
   const WORD wId = LOWORD(wParam), wCode = HIWORD(wParam);
-  for (const OtherChange& change : kChanges)
-    if (change.nId == wId && change.wCode == wCode) return RunChange(hDlg, pPage, change);
+  for (const OtherChange& row : kChanges)
+    if (row.member.nId == wId && row.wCode == wCode) return RunChange(hDlg, pPage, row.member);
   if (wId == OC_EMAIL_ADDRESS && wCode == EN_UPDATE) {
     OEMDEV* pOem = GetSheetOemDev(pPage);
     WCHAR szText[kEmailChars] = {};
@@ -492,17 +493,10 @@ INT_PTR OtherPageProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam) {
       return lParam ? OnDrawItem(hDlg, pPage, reinterpret_cast<DRAWITEMSTRUCT*>(lParam)) : 0;
     case WM_NOTIFY:
       return lParam ? OnNotify(hDlg, pPage, reinterpret_cast<const NMHDR*>(lParam)) : 0;
-    case WM_HELP: {
-      const auto* pInfo = reinterpret_cast<const HELPINFO*>(lParam);
-      if (pInfo) ShowHelp(static_cast<HWND>(pInfo->hItemHandle), HELP_WM_HELP, HelpIdsToData(kOtherHelpIds));
+    case WM_HELP:
+    case WM_CONTEXTMENU:
+      ShowPageItemHelp(hDlg, OTHER_PAGE_ID, uMsg, wParam, lParam, kOtherHelpIds);
       return 0;
-    }
-    case WM_CONTEXTMENU: {
-      HWND hTarget = GetContextHelpTarget(hDlg, reinterpret_cast<HWND>(wParam), lParam);
-      if (!ShowPageContextMenu(hDlg, OTHER_PAGE_ID, hTarget, lParam))
-        ShowHelp(hTarget, HELP_CONTEXTMENU, HelpIdsToData(kOtherHelpIds));
-      return 0;
-    }
     case WM_COMMAND:
       return OnCommand(hDlg, pPage, wParam);
     default:

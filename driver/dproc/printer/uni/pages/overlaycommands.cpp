@@ -100,7 +100,7 @@ INT_PTR OnWatermarkEdit(HWND hDlg, LPPROPSHEETPAGEW pPage) {
   if (OpenSubDialog(pPage, OpenEditWatermarkDlg, hDlg) != 1) return 1;
   FillWatermarkOrderList(hDlg, pPage);
   SyncWatermarkListSelection(hDlg, pPage);
-  DoConstraintsImpl(0, hDlg, OverlayTipWindow, OC_WATERMARK_EDIT, -1, 0);
+  CheckPageRules(hDlg, OverlayTipWindow, OC_WATERMARK_EDIT);
   UpdateOverlayPageControls(hDlg, pPage);
   RefreshOverlayPreview(hDlg, pPage);
   InvalidatePage(hDlg);
@@ -185,7 +185,7 @@ INT_PTR OnOverlayInformation(HWND hDlg, LPPROPSHEETPAGEW pPage) {
   } else {
     CommitOverlayFormListSelection(hDlg, pPage);
   }
-  DoConstraintsImpl(0, hDlg, OverlayTipWindow, 0, -1, 0);
+  CheckPageRules(hDlg, OverlayTipWindow);
   BuildHintTexts(hDlg, pPage, OVERLAY_PAGE_ID, 1);
   Report(hDlg, pPage);
   UpdateOverlayPageControls(hDlg, pPage);
@@ -264,8 +264,8 @@ BYTE* FieldPageNo(OEMDEV* p) {
 BOOL RunCheckChange(HWND hDlg, LPPROPSHEETPAGEW pPage, int nId, BYTE* pField, BOOL bHint) {
   const BYTE old = *pField;
   *pField = Checked(hDlg, nId);
-  const LONG lRules = DoConstraintsImpl(0, hDlg, OverlayTipWindow, static_cast<WORD>(nId), -1, 0);
-  if (lRules == CONSTRAINT_DECLINED || lRules == CONSTRAINT_FORBIDDEN) {
+  const LONG lRules = CheckPageRules(hDlg, OverlayTipWindow, static_cast<WORD>(nId));
+  if (RulesRefused(lRules)) {
     *pField = old;
     SetCheck(hDlg, nId, old);
   }
@@ -312,8 +312,8 @@ INT_PTR OnCheckBox(HWND hDlg, LPPROPSHEETPAGEW pPage, int nId) {
     case OC_COPY_PROTECT: {
       const BYTE old = pOem->bCopyProtect;
       pOem->bCopyProtect = Checked(hDlg, nId);
-      const LONG lRules = DoConstraintsImpl(0, hDlg, OverlayTipWindow, static_cast<WORD>(nId), -1, 0);
-      if (lRules == CONSTRAINT_DECLINED || lRules == CONSTRAINT_FORBIDDEN) {
+      const LONG lRules = CheckPageRules(hDlg, OverlayTipWindow, static_cast<WORD>(nId));
+      if (RulesRefused(lRules)) {
         pOem->bCopyProtect = old;
         SetCheck(hDlg, nId, old);
       }
@@ -341,8 +341,8 @@ INT_PTR OnCheckBox(HWND hDlg, LPPROPSHEETPAGEW pPage, int nId) {
         }
         CommitOverlayFormListSelection(hDlg, pPage);
       }
-      const LONG lRules = DoConstraintsImpl(0, hDlg, OverlayTipWindow, static_cast<WORD>(nId), -1, 0);
-      if (lRules == CONSTRAINT_DECLINED || lRules == CONSTRAINT_FORBIDDEN) {
+      const LONG lRules = CheckPageRules(hDlg, OverlayTipWindow, static_cast<WORD>(nId));
+      if (RulesRefused(lRules)) {
         pOem->bOverlay = old;
         pOem->nFormListPos = oldPos;
         SetCheck(hDlg, nId, old);
@@ -392,8 +392,8 @@ INT_PTR OnWatermarkSelection(HWND hDlg, LPPROPSHEETPAGEW pPage) {
     SyncWatermarkListSelection(hDlg, pPage);
     CommitWatermarkListSelection(hDlg, pPage);
   }
-  const LONG lRules = DoConstraintsImpl(0, hDlg, OverlayTipWindow, OC_WATERMARK_LIST, -1, 0);
-  if (lRules == CONSTRAINT_DECLINED || lRules == CONSTRAINT_FORBIDDEN) {
+  const LONG lRules = CheckPageRules(hDlg, OverlayTipWindow, OC_WATERMARK_LIST);
+  if (RulesRefused(lRules)) {
     std::memcpy(&pOem->wWmkListPos, &oldPos, sizeof oldPos);
     SyncWatermarkListSelection(hDlg, pPage);
   }
@@ -416,8 +416,8 @@ INT_PTR OnFormSelection(HWND hDlg, LPPROPSHEETPAGEW pPage) {
   LONG oldType = 0;
   std::memcpy(&oldType, &pOem->dwOvlSrcType, sizeof oldType);
   CommitOverlayFormListSelection(hDlg, pPage);
-  const LONG lRules = DoConstraintsImpl(0, hDlg, OverlayTipWindow, OC_FORM_LIST, -1, 0);
-  if (lRules == CONSTRAINT_DECLINED || lRules == CONSTRAINT_FORBIDDEN) {
+  const LONG lRules = CheckPageRules(hDlg, OverlayTipWindow, OC_FORM_LIST);
+  if (RulesRefused(lRules)) {
     pOem->nFormListPos = oldPos;
     if (!IsHostFormOverlayModel()) {
       std::memcpy(pOem->szOvlFname_PS, oldName, sizeof oldName);
@@ -454,8 +454,8 @@ INT_PTR OnSourceChange(HWND hDlg, LPPROPSHEETPAGEW pPage) {
     SendDlgItemMessageW(hDlg, OC_FORM_LIST, LB_SETCURSEL, 0, 0);
     CommitOverlayFormListSelection(hDlg, pPage);
   }
-  const LONG lRules = DoConstraintsImpl(0, hDlg, OverlayTipWindow, OC_SOURCE, -1, 0);
-  if (lRules == CONSTRAINT_DECLINED || lRules == CONSTRAINT_FORBIDDEN) {
+  const LONG lRules = CheckPageRules(hDlg, OverlayTipWindow, OC_SOURCE);
+  if (RulesRefused(lRules)) {
     pOem->nOverlay_Switch_op = old;
     pOem->nFormListPos = oldPos;
     SelectOverlaySourceCombo(hDlg, pPage);
@@ -745,7 +745,7 @@ INT_PTR ResetOverlayPageToDefault(HWND hDlg, LPPROPSHEETPAGEW pPage) {
   SetCheck(hDlg, OC_PAGE_NUMBER, pOem->DateTimePageNo.bPageNo);
   // 8. A change is reported.
   if (bChanged) {
-    DoConstraintsImpl(0, hDlg, OverlayTipWindow, 0, -1, 0);
+    CheckPageRules(hDlg, OverlayTipWindow);
     BuildHintTexts(hDlg, pPage, OVERLAY_PAGE_ID, 1);
     Report(hDlg, pPage);
     if (IsHostedInMyTab(pPage)) SetMyTabPageResult(hDlg, pPage, 1);

@@ -222,18 +222,10 @@ INT_PTR OverlayPageProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam) {
       return lParam ? OnDrawItem(hDlg, pPage, reinterpret_cast<DRAWITEMSTRUCT*>(lParam)) : 0;
     case WM_NOTIFY:
       return lParam ? OnNotify(hDlg, pPage, reinterpret_cast<const NMHDR*>(lParam)) : 0;
-    case WM_HELP: {
-      const HELPINFO* pInfo = reinterpret_cast<const HELPINFO*>(lParam);
-      if (pInfo)
-        ShowHelp(static_cast<HWND>(pInfo->hItemHandle), HELP_WM_HELP, HelpIdsToData(kOverlayHelpIds));
+    case WM_HELP:
+    case WM_CONTEXTMENU:
+      ShowPageItemHelp(hDlg, OVERLAY_TEMPLATE_ID, uMsg, wParam, lParam, kOverlayHelpIds);
       return 0;
-    }
-    case WM_CONTEXTMENU: {
-      HWND hTarget = GetContextHelpTarget(hDlg, reinterpret_cast<HWND>(wParam), lParam);
-      if (!ShowPageContextMenu(hDlg, OVERLAY_TEMPLATE_ID, hTarget, lParam))
-        ShowHelp(hTarget, HELP_CONTEXTMENU, HelpIdsToData(kOverlayHelpIds));
-      return 0;
-    }
     case WM_COMMAND:
       return OverlayPageCommand(hDlg, wParam, lParam);
     default:

@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "dispstrings.h"
+#include "framework/helpsupport.h"
 #include "modeldata/capability.h"
 #include "modeldata/optiontables.h"
 #include "pages/mytabcatalog.h"
@@ -595,4 +597,17 @@ LONG ShowPageContextMenu(HWND hPageWnd, LONG lPageId, HWND hClicked, LPARAM lPos
     break;
   }
   return g_pfnMyTabContextMenu ? g_pfnMyTabContextMenu(hPageWnd, hClicked, lPos) : 0;
+}
+
+void ShowPageItemHelp(HWND hPageWnd, LONG lPageId, UINT uMsg, WPARAM wParam, LPARAM lParam,
+                      const DWORD* pHelpIds) {
+  if (uMsg == WM_HELP) {
+    if (const HELPINFO* pInfo = reinterpret_cast<const HELPINFO*>(lParam))
+      ShowHelp(static_cast<HWND>(pInfo->hItemHandle), HELP_WM_HELP, HelpIdsToData(pHelpIds));
+    return;
+  }
+  if (uMsg != WM_CONTEXTMENU) return;
+  HWND hTarget = GetContextHelpTarget(hPageWnd, reinterpret_cast<HWND>(wParam), lParam);
+  if (!ShowPageContextMenu(hPageWnd, lPageId, hTarget, lParam))
+    ShowHelp(hTarget, HELP_CONTEXTMENU, HelpIdsToData(pHelpIds));
 }

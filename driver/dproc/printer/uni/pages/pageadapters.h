@@ -52,6 +52,11 @@ const DWORD* GetDocPageHelpIds(LONG lPageId);
 // My Tab page first when the sheet has not shown it yet. Nonzero when the menu was shown and
 // handled; the page shows its context help when it returns 0.
 LONG ShowPageContextMenu(HWND hPageWnd, LONG lPageId, HWND hClicked, LPARAM lPos);
+// WM_HELP and WM_CONTEXTMENU of a document page (0 for any other message): the help topic of the
+// control from the page's help-id table (pairs ended by 0, 0), or My Tab's menu at the context
+// menu when the page offers it.
+void ShowPageItemHelp(HWND hPageWnd, LONG lPageId, UINT uMsg, WPARAM wParam, LPARAM lParam,
+                      const DWORD* pHelpIds);
 // PSM_CHANGED for the page: to the property-sheet frame for the My Tab page while My Tab hosts the
 // page's controls, else to the page's own sheet.
 LRESULT SendPageChanged(HWND hPageWnd, LPPROPSHEETPAGEW pPage);

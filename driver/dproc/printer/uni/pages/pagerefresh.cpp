@@ -103,7 +103,7 @@ LONG PageSetActiveRefresh(HWND hPageWnd, LPPROPSHEETPAGEW pPage, LONG lPageId, L
   ClearFinishingMarks(TRUE);
   CreateInfoIconTips(hPageWnd);
   HWND hTip = RefreshTipWindow(hPageWnd);
-  DoConstraintsImpl(0, hPageWnd, hTip, 0, -1, 0);
+  CheckPageRules(hPageWnd, hTip);
   const LONG lHintId = static_cast<WORD>(lPageId);
   if (bHintFirst) BuildHintTexts(hPageWnd, pPage, lHintId, 1);
 
@@ -126,7 +126,7 @@ LONG PageSetActiveRefresh(HWND hPageWnd, LPPROPSHEETPAGEW pPage, LONG lPageId, L
   if ((dwFixMask & PAGE_FIX_PUNCH) && pOemDev && FixPunchMode(g_pCmnDevCap, pOemDev))
     ReportFix(hPageWnd, pPage, pOemDev, bRestoresPaper);
 
-  if (bRecheck) DoConstraintsImpl(0, hPageWnd, hTip, 0, -1, 0);
+  if (bRecheck) CheckPageRules(hPageWnd, hTip);
   MarkStaplePunchByBinding(hPageWnd, pPage, 0);
   if (bRecheck) BuildHintTexts(hPageWnd, pPage, lHintId, 1);
   return 1;

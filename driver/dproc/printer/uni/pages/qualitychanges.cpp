@@ -7,6 +7,7 @@
 #include "colour/colorsettingdlg.h"
 #include "dialogs/fontsetting.h"
 #include "framework/controlwrappers.h"
+#include "framework/fieldchange.h"
 #include "messagetables.h"
 #include "modeldata/capability.h"
 #include "pages/pageadapters.h"
@@ -31,18 +32,8 @@ const CMNDCDATA& Cmn() {
   return g_pCmnDevCap ? *g_pCmnDevCap : kNone;
 }
 
-// One change handler: the control, the span of the settings record it writes (kept before the
-// change and put back when the rules refuse it), how the control is stored and shown, and whether
-// the preview follows.
-struct QualityChange {
-  int nId;
-  size_t offset;
-  size_t size;
-  void (*pfnCommit)(HWND, LPPROPSHEETPAGEW, OEMDEV*);
-  void (*pfnShow)(HWND, LPPROPSHEETPAGEW, OEMDEV*);
-  BOOL bRepaint;
-};
-
+// The span of the settings record a control's store writes: kept before the change and put back
+// when the rules refuse it.
 #define FIELD_SPAN(first, last) \
   offsetof(OEMDEV, first), offsetof(OEMDEV, last) + sizeof(OEMDEV::last) - offsetof(OEMDEV, first)
 
@@ -53,147 +44,184 @@ BYTE Checked(HWND hDlg, int nId) {
   return IsDlgButtonChecked(hDlg, nId) == BST_CHECKED ? 1 : 0;
 }
 
-void CommitColorRadio(HWND hDlg, LPPROPSHEETPAGEW pPage, OEMDEV* pOem) {
-  if (!HasDlgItem(hDlg, QC_COLOR_RADIO)) return;
+LONG CommitColorRadio(HWND hDlg, LPPROPSHEETPAGEW pPage, int) {
+  OEMDEV* pOem = GetSheetOemDev(pPage);
+  if (!HasDlgItem(hDlg, QC_COLOR_RADIO)) return 1;
   pOem->nColorMode = Checked(hDlg, QC_COLOR_RADIO) ? QUALITY_COLOR : QUALITY_GRAYSCALE;
   SetCmnDModeColor(g_pCmnDevCap, GetSheetPublicDM(pPage), pOem);
+  return 1;
 }
-void ShowColorRadio(HWND hDlg, LPPROPSHEETPAGEW, OEMDEV* pOem) {
-  ShowColorModeRadios(hDlg, pOem->nColorMode);
+LRESULT ShowColorRadio(HWND hDlg, LPPROPSHEETPAGEW pPage, int) {
+  ShowColorModeRadios(hDlg, GetSheetOemDev(pPage)->nColorMode);
+  return 0;
 }
-void CommitColorList(HWND hDlg, LPPROPSHEETPAGEW pPage, OEMDEV* pOem) {
+LONG CommitColorList(HWND hDlg, LPPROPSHEETPAGEW pPage, int) {
+  OEMDEV* pOem = GetSheetOemDev(pPage);
   if (CommitQualityList(hDlg, QC_COLOR_MODE_LIST, &pOem->nColorMode, FALSE))
     SetCmnDModeColor(g_pCmnDevCap, GetSheetPublicDM(pPage), pOem);
+  return 1;
 }
-void ShowColorList(HWND hDlg, LPPROPSHEETPAGEW, OEMDEV* pOem) {
-  SelectQualityList(hDlg, QC_COLOR_MODE_LIST, pOem->nColorMode, FALSE);
+LRESULT ShowColorList(HWND hDlg, LPPROPSHEETPAGEW pPage, int) {
+  SelectQualityList(hDlg, QC_COLOR_MODE_LIST, GetSheetOemDev(pPage)->nColorMode, FALSE);
+  return 0;
 }
 
 // A list whose chosen row's value goes into one byte of the record.
 template <int Id, BYTE OEMDEV::*Field, BOOL ListBox = FALSE>
-void CommitList(HWND hDlg, LPPROPSHEETPAGEW, OEMDEV* pOem) {
-  CommitQualityList(hDlg, Id, &(pOem->*Field), ListBox);
+LONG CommitList(HWND hDlg, LPPROPSHEETPAGEW pPage, int) {
+  CommitQualityList(hDlg, Id, &(GetSheetOemDev(pPage)->*Field), ListBox);
+  return 1;
 }
 template <int Id, BYTE OEMDEV::*Field, BOOL ListBox = FALSE>
-void ShowList(HWND hDlg, LPPROPSHEETPAGEW, OEMDEV* pOem) {
-  SelectQualityList(hDlg, Id, pOem->*Field, ListBox);
+LRESULT ShowList(HWND hDlg, LPPROPSHEETPAGEW pPage, int) {
+  SelectQualityList(hDlg, Id, GetSheetOemDev(pPage)->*Field, ListBox);
+  return 0;
 }
 // A check box stored as 1 or 0.
 template <int Id, BYTE OEMDEV::*Field>
-void CommitCheck(HWND hDlg, LPPROPSHEETPAGEW, OEMDEV* pOem) {
-  pOem->*Field = Checked(hDlg, Id);
+LONG CommitCheck(HWND hDlg, LPPROPSHEETPAGEW pPage, int) {
+  GetSheetOemDev(pPage)->*Field = Checked(hDlg, Id);
+  return 1;
 }
 template <int Id, BYTE OEMDEV::*Field>
-void ShowCheck(HWND hDlg, LPPROPSHEETPAGEW, OEMDEV* pOem) {
-  CheckBox(hDlg, Id, pOem->*Field);
+LRESULT ShowCheck(HWND hDlg, LPPROPSHEETPAGEW pPage, int) {
+  CheckBox(hDlg, Id, GetSheetOemDev(pPage)->*Field);
+  return 0;
 }
 
-void CommitResolution(HWND hDlg, LPPROPSHEETPAGEW pPage, OEMDEV*) {
+LONG CommitResolution(HWND hDlg, LPPROPSHEETPAGEW pPage, int) {
   CommitResolutionCombo(hDlg, pPage);
+  return 1;
 }
-void ShowResolution(HWND hDlg, LPPROPSHEETPAGEW pPage, OEMDEV*) {
+LRESULT ShowResolution(HWND hDlg, LPPROPSHEETPAGEW pPage, int) {
   SelectResolutionCombo(hDlg, pPage);
+  return 0;
 }
 
-// The change handlers by notification code and control id.
+// A row of the page's table: the control, the span its store writes, its store and show.
+constexpr FieldMember Change(int nId, size_t offset, size_t size,
+                             LONG (*pfnCommit)(HWND, LPPROPSHEETPAGEW, int),
+                             LRESULT (*pfnShow)(HWND, LPPROPSHEETPAGEW, int)) {
+  FieldMember m{};
+  m.nId = nId;
+  m.field = offset;
+  m.cbField = 1;
+  m.pfnCommit = pfnCommit;
+  m.pfnShow = pfnShow;
+  m.cbSpan = size;
+  return m;
+}
+
+// The change handlers by notification code and control id, and whether the preview follows.
 struct QualityCommand {
   WORD wCode;
-  QualityChange change;
+  FieldMember change;
+  BOOL bRepaint;
 };
 
 const QualityCommand kCommands[] = {
+    {BN_CLICKED, Change(QC_COLOR_RADIO, FIELD_SPAN(nColorMode, nColorMode), CommitColorRadio, ShowColorRadio),
+     TRUE},
+    {BN_CLICKED, Change(QC_GRAY_RADIO, FIELD_SPAN(nColorMode, nColorMode), CommitColorRadio, ShowColorRadio),
+     TRUE},
+    {CBN_SELENDOK,
+     Change(QC_COLOR_MODE_LIST, FIELD_SPAN(nColorMode, nColorMode), CommitColorList, ShowColorList), TRUE},
+    {CBN_SELENDOK,
+     Change(QC_TWO_COLORS_LIST, FIELD_SPAN(nSelectTwoColors, nSelectTwoColors),
+            CommitList<QC_TWO_COLORS_LIST, &OEMDEV::nSelectTwoColors>,
+            ShowList<QC_TWO_COLORS_LIST, &OEMDEV::nSelectTwoColors>),
+     FALSE},
     {BN_CLICKED,
-     {QC_COLOR_RADIO, FIELD_SPAN(nColorMode, nColorMode), CommitColorRadio, ShowColorRadio, TRUE}},
-    {BN_CLICKED, {QC_GRAY_RADIO, FIELD_SPAN(nColorMode, nColorMode), CommitColorRadio, ShowColorRadio, TRUE}},
+     Change(QC_PRINT_BLACK, FIELD_SPAN(bPrintBlack, bPrintBlack),
+            CommitCheck<QC_PRINT_BLACK, &OEMDEV::bPrintBlack>,
+            ShowCheck<QC_PRINT_BLACK, &OEMDEV::bPrintBlack>),
+     TRUE},
     {CBN_SELENDOK,
-     {QC_COLOR_MODE_LIST, FIELD_SPAN(nColorMode, nColorMode), CommitColorList, ShowColorList, TRUE}},
-    {CBN_SELENDOK,
-     {QC_TWO_COLORS_LIST, FIELD_SPAN(nSelectTwoColors, nSelectTwoColors),
-      CommitList<QC_TWO_COLORS_LIST, &OEMDEV::nSelectTwoColors>,
-      ShowList<QC_TWO_COLORS_LIST, &OEMDEV::nSelectTwoColors>, FALSE}},
-    {BN_CLICKED,
-     {QC_PRINT_BLACK, FIELD_SPAN(bPrintBlack, bPrintBlack), CommitCheck<QC_PRINT_BLACK, &OEMDEV::bPrintBlack>,
-      ShowCheck<QC_PRINT_BLACK, &OEMDEV::bPrintBlack>, TRUE}},
-    {CBN_SELENDOK,
-     {QC_PRINT_BLACK_KIND, FIELD_SPAN(nPrintBlack, nPrintBlack),
-      CommitList<QC_PRINT_BLACK_KIND, &OEMDEV::nPrintBlack>,
-      ShowList<QC_PRINT_BLACK_KIND, &OEMDEV::nPrintBlack>, FALSE}},
+     Change(QC_PRINT_BLACK_KIND, FIELD_SPAN(nPrintBlack, nPrintBlack),
+            CommitList<QC_PRINT_BLACK_KIND, &OEMDEV::nPrintBlack>,
+            ShowList<QC_PRINT_BLACK_KIND, &OEMDEV::nPrintBlack>),
+     FALSE},
     {LBN_SELCHANGE,
-     {QC_COLOR_MATCH_LIST, FIELD_SPAN(nColorMatch, nColorMatch),
-      CommitList<QC_COLOR_MATCH_LIST, &OEMDEV::nColorMatch, TRUE>,
-      ShowList<QC_COLOR_MATCH_LIST, &OEMDEV::nColorMatch, TRUE>, TRUE}},
+     Change(QC_COLOR_MATCH_LIST, FIELD_SPAN(nColorMatch, nColorMatch),
+            CommitList<QC_COLOR_MATCH_LIST, &OEMDEV::nColorMatch, TRUE>,
+            ShowList<QC_COLOR_MATCH_LIST, &OEMDEV::nColorMatch, TRUE>),
+     TRUE},
     {CBN_SELENDOK,
-     {QC_RESOLUTION, FIELD_SPAN(byResolution, nBitsPixel), CommitResolution, ShowResolution, FALSE}},
+     Change(QC_RESOLUTION, FIELD_SPAN(byResolution, nBitsPixel), CommitResolution, ShowResolution), FALSE},
     {CBN_SELENDOK,
-     {QC_PATTERN, FIELD_SPAN(nColorPattern, nColorPattern), CommitList<QC_PATTERN, &OEMDEV::nColorPattern>,
-      ShowList<QC_PATTERN, &OEMDEV::nColorPattern>, FALSE}},
+     Change(QC_PATTERN, FIELD_SPAN(nColorPattern, nColorPattern),
+            CommitList<QC_PATTERN, &OEMDEV::nColorPattern>, ShowList<QC_PATTERN, &OEMDEV::nColorPattern>),
+     FALSE},
     {CBN_SELENDOK,
-     {QC_COMPRESSION, FIELD_SPAN(nCompressMode, nCompressMode),
-      CommitList<QC_COMPRESSION, &OEMDEV::nCompressMode>, ShowList<QC_COMPRESSION, &OEMDEV::nCompressMode>,
-      FALSE}},
+     Change(QC_COMPRESSION, FIELD_SPAN(nCompressMode, nCompressMode),
+            CommitList<QC_COMPRESSION, &OEMDEV::nCompressMode>,
+            ShowList<QC_COMPRESSION, &OEMDEV::nCompressMode>),
+     FALSE},
     {BN_CLICKED,
-     {QC_LUSTER, FIELD_SPAN(bGlossyMode, bGlossyMode), CommitCheck<QC_LUSTER, &OEMDEV::bGlossyMode>,
-      ShowCheck<QC_LUSTER, &OEMDEV::bGlossyMode>, TRUE}},
+     Change(QC_LUSTER, FIELD_SPAN(bGlossyMode, bGlossyMode), CommitCheck<QC_LUSTER, &OEMDEV::bGlossyMode>,
+            ShowCheck<QC_LUSTER, &OEMDEV::bGlossyMode>),
+     TRUE},
     {BN_CLICKED,
-     {QC_TONER_SAVE, FIELD_SPAN(bTonerSave, bTonerSave), CommitCheck<QC_TONER_SAVE, &OEMDEV::bTonerSave>,
-      ShowCheck<QC_TONER_SAVE, &OEMDEV::bTonerSave>, TRUE}},
+     Change(QC_TONER_SAVE, FIELD_SPAN(bTonerSave, bTonerSave),
+            CommitCheck<QC_TONER_SAVE, &OEMDEV::bTonerSave>, ShowCheck<QC_TONER_SAVE, &OEMDEV::bTonerSave>),
+     TRUE},
     {BN_CLICKED,
-     {QC_POINT4, FIELD_SPAN(bPoint4Char, bPoint4Char), CommitCheck<QC_POINT4, &OEMDEV::bPoint4Char>,
-      ShowCheck<QC_POINT4, &OEMDEV::bPoint4Char>, TRUE}},
+     Change(QC_POINT4, FIELD_SPAN(bPoint4Char, bPoint4Char), CommitCheck<QC_POINT4, &OEMDEV::bPoint4Char>,
+            ShowCheck<QC_POINT4, &OEMDEV::bPoint4Char>),
+     TRUE},
     {BN_CLICKED,
-     {QC_DIMIN_BARCODE, FIELD_SPAN(bDiminBarcode, bDiminBarcode),
-      CommitCheck<QC_DIMIN_BARCODE, &OEMDEV::bDiminBarcode>,
-      ShowCheck<QC_DIMIN_BARCODE, &OEMDEV::bDiminBarcode>, TRUE}},
+     Change(QC_DIMIN_BARCODE, FIELD_SPAN(bDiminBarcode, bDiminBarcode),
+            CommitCheck<QC_DIMIN_BARCODE, &OEMDEV::bDiminBarcode>,
+            ShowCheck<QC_DIMIN_BARCODE, &OEMDEV::bDiminBarcode>),
+     TRUE},
     {BN_CLICKED,
-     {QC_SEPARATION, FIELD_SPAN(bColorSeparation, bColorSeparation),
-      CommitCheck<QC_SEPARATION, &OEMDEV::bColorSeparation>,
-      ShowCheck<QC_SEPARATION, &OEMDEV::bColorSeparation>, TRUE}},
+     Change(QC_SEPARATION, FIELD_SPAN(bColorSeparation, bColorSeparation),
+            CommitCheck<QC_SEPARATION, &OEMDEV::bColorSeparation>,
+            ShowCheck<QC_SEPARATION, &OEMDEV::bColorSeparation>),
+     TRUE},
     {BN_CLICKED,
-     {QC_EDGE, FIELD_SPAN(bEdgeType, bEdgeType), CommitCheck<QC_EDGE, &OEMDEV::bEdgeType>,
-      ShowCheck<QC_EDGE, &OEMDEV::bEdgeType>, TRUE}},
+     Change(QC_EDGE, FIELD_SPAN(bEdgeType, bEdgeType), CommitCheck<QC_EDGE, &OEMDEV::bEdgeType>,
+            ShowCheck<QC_EDGE, &OEMDEV::bEdgeType>),
+     TRUE},
     {CBN_SELENDOK,
-     {QC_EDGE_LEVEL, FIELD_SPAN(nEdgeType, nEdgeType), CommitList<QC_EDGE_LEVEL, &OEMDEV::nEdgeType>,
-      ShowList<QC_EDGE_LEVEL, &OEMDEV::nEdgeType>, FALSE}},
+     Change(QC_EDGE_LEVEL, FIELD_SPAN(nEdgeType, nEdgeType), CommitList<QC_EDGE_LEVEL, &OEMDEV::nEdgeType>,
+            ShowList<QC_EDGE_LEVEL, &OEMDEV::nEdgeType>),
+     FALSE},
     {BN_CLICKED,
-     {QC_AUTO_TRAPPING, FIELD_SPAN(bAutoTrapping, bAutoTrapping),
-      CommitCheck<QC_AUTO_TRAPPING, &OEMDEV::bAutoTrapping>,
-      ShowCheck<QC_AUTO_TRAPPING, &OEMDEV::bAutoTrapping>, TRUE}},
+     Change(QC_AUTO_TRAPPING, FIELD_SPAN(bAutoTrapping, bAutoTrapping),
+            CommitCheck<QC_AUTO_TRAPPING, &OEMDEV::bAutoTrapping>,
+            ShowCheck<QC_AUTO_TRAPPING, &OEMDEV::bAutoTrapping>),
+     TRUE},
     {BN_CLICKED,
-     {QC_BLACK_OVERPRINT, FIELD_SPAN(bBlackOverPrint, bBlackOverPrint),
-      CommitCheck<QC_BLACK_OVERPRINT, &OEMDEV::bBlackOverPrint>,
-      ShowCheck<QC_BLACK_OVERPRINT, &OEMDEV::bBlackOverPrint>, TRUE}},
+     Change(QC_BLACK_OVERPRINT, FIELD_SPAN(bBlackOverPrint, bBlackOverPrint),
+            CommitCheck<QC_BLACK_OVERPRINT, &OEMDEV::bBlackOverPrint>,
+            ShowCheck<QC_BLACK_OVERPRINT, &OEMDEV::bBlackOverPrint>),
+     TRUE},
     {CBN_SELENDOK,
-     {QC_BLACK_OVERPRINT_KIND, FIELD_SPAN(nBlackOverPrint, nBlackOverPrint),
-      CommitList<QC_BLACK_OVERPRINT_KIND, &OEMDEV::nBlackOverPrint>,
-      ShowList<QC_BLACK_OVERPRINT_KIND, &OEMDEV::nBlackOverPrint>, FALSE}},
+     Change(QC_BLACK_OVERPRINT_KIND, FIELD_SPAN(nBlackOverPrint, nBlackOverPrint),
+            CommitList<QC_BLACK_OVERPRINT_KIND, &OEMDEV::nBlackOverPrint>,
+            ShowList<QC_BLACK_OVERPRINT_KIND, &OEMDEV::nBlackOverPrint>),
+     FALSE},
 };
 
-constexpr size_t kLargestSpan =
-    offsetof(OEMDEV, nBitsPixel) + sizeof(OEMDEV::nBitsPixel) - offsetof(OEMDEV, byResolution);
+HWND QualityTip(HWND, LPPROPSHEETPAGEW) {
+  return QualityTipWindow;
+}
+const FieldPage kQualityFieldPage = {QUALITY_PAGE_ID, QualityTip, nullptr};
 
 // The commit protocol: keep, store, test, undo on refusal, hint line, report a change, refresh.
-INT_PTR RunQualityChange(HWND hDlg, LPPROPSHEETPAGEW pPage, const QualityChange& change) {
+INT_PTR RunQualityChange(HWND hDlg, LPPROPSHEETPAGEW pPage, const QualityCommand& command) {
   OEMDEV* pOem = GetSheetOemDev(pPage);
-  if (!pOem || change.size > kLargestSpan) return 1;
-  BYTE* pField = reinterpret_cast<BYTE*>(pOem) + change.offset;
-  BYTE abOld[kLargestSpan];
-  memcpy(abOld, pField, change.size);
-  change.pfnCommit(hDlg, pPage, pOem);
-  const LONG lRules = DoConstraintsImpl(0, hDlg, QualityTipWindow, static_cast<WORD>(change.nId), -1, 0);
-  if (lRules == CONSTRAINT_DECLINED || lRules == CONSTRAINT_FORBIDDEN) {
-    memcpy(pField, abOld, change.size);
-    change.pfnShow(hDlg, pPage, pOem);
-  }
-  BuildHintTexts(hDlg, pPage, QUALITY_PAGE_ID, 1);
-  if (memcmp(pField, abOld, change.size)) {
+  if (!pOem) return 1;
+  if (RunFieldChange(hDlg, pPage, kQualityFieldPage, command.change)) {
     SendPageChanged(hDlg, pPage);
     MarkEasySetModified(hDlg, pOem);
   }
   // Forced full colour prints every page in colour: said each time it is chosen from the list.
-  if (change.nId == QC_COLOR_MODE_LIST && pOem->nColorMode == QUALITY_FORCED_COLOR)
+  if (command.change.nId == QC_COLOR_MODE_LIST && pOem->nColorMode == QUALITY_FORCED_COLOR)
     ShowMessageById(hDlg, kForcedColorCaption, kForcedColorMessage, 0, MB_ICONWARNING, 0, 0);
   RefreshQualityControls(hDlg, pPage);
-  if (change.bRepaint) InvalidatePage(hDlg);
+  if (command.bRepaint) InvalidatePage(hDlg);
   return 1;
 }
 
@@ -219,8 +247,7 @@ INT_PTR QualityPageCommand(HWND hDlg, LPPROPSHEETPAGEW pPage, WPARAM wParam) {
   const WORD wId = LOWORD(wParam);
   const WORD wCode = HIWORD(wParam);
   for (const QualityCommand& command : kCommands)
-    if (command.wCode == wCode && command.change.nId == wId)
-      return RunQualityChange(hDlg, pPage, command.change);
+    if (command.wCode == wCode && command.change.nId == wId) return RunQualityChange(hDlg, pPage, command);
   if (wCode != BN_CLICKED) return 0;
   switch (wId) {
     case QC_DEFAULT:
@@ -363,7 +390,7 @@ INT_PTR RestoreQualityDefaults(HWND hDlg, LPPROPSHEETPAGEW pPage) {
 
   ShowQualityValues(hDlg, pPage);
   if (bChanged) {
-    DoConstraintsImpl(0, hDlg, QualityTipWindow, 0, -1, 0);
+    CheckPageRules(hDlg, QualityTipWindow);
     BuildHintTexts(hDlg, pPage, QUALITY_PAGE_ID, 1);
     SendPageChanged(hDlg, pPage);
     MarkEasySetModified(hDlg, pOem);

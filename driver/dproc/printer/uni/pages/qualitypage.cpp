@@ -230,18 +230,10 @@ INT_PTR QualityPageProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam) {
       return lParam ? OnDrawItem(hDlg, pPage, reinterpret_cast<DRAWITEMSTRUCT*>(lParam)) : 0;
     case WM_NOTIFY:
       return lParam ? OnNotify(hDlg, pPage, reinterpret_cast<const NMHDR*>(lParam)) : 0;
-    case WM_HELP: {
-      const HELPINFO* pInfo = reinterpret_cast<const HELPINFO*>(lParam);
-      if (pInfo)
-        ShowHelp(static_cast<HWND>(pInfo->hItemHandle), HELP_WM_HELP, HelpIdsToData(kQualityHelpIds));
+    case WM_HELP:
+    case WM_CONTEXTMENU:
+      ShowPageItemHelp(hDlg, QUALITY_PAGE_ID, uMsg, wParam, lParam, kQualityHelpIds);
       return 0;
-    }
-    case WM_CONTEXTMENU: {
-      HWND hTarget = GetContextHelpTarget(hDlg, reinterpret_cast<HWND>(wParam), lParam);
-      if (!ShowPageContextMenu(hDlg, QUALITY_PAGE_ID, hTarget, lParam))
-        ShowHelp(hTarget, HELP_CONTEXTMENU, HelpIdsToData(kQualityHelpIds));
-      return 0;
-    }
     case WM_COMMAND:
       return pPage ? QualityPageCommand(hDlg, pPage, wParam) : 0;
     default:
@@ -369,7 +361,7 @@ LONG QualityPageSetActive(HWND hDlg, LPPROPSHEETPAGEW pPage) {
   } else {
     CreateInfoIconTips(hDlg);  // this page's icons may share ids with another page's
     for (int pass = 0; pass < 2; ++pass) {
-      DoConstraintsImpl(0, hDlg, QualityTipWindow, 0, -1, 0);
+      CheckPageRules(hDlg, QualityTipWindow);
       BuildHintTexts(hDlg, pPage, QUALITY_PAGE_ID, 1);
     }
   }

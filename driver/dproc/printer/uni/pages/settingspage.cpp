@@ -111,7 +111,7 @@ const SwitchRow* SwitchOf(int nId) {
 }
 
 LONG RunRules(HWND hDlg, WORD wControl) {
-  return DoConstraintsImpl(0, hDlg, g_hSettingsTip, wControl, -1, 0);
+  return CheckPageRules(hDlg, g_hSettingsTip, wControl);
 }
 
 void ShowHint(HWND hDlg) {
@@ -205,7 +205,7 @@ void OnSwitchClicked(HWND hDlg, LPPROPSHEETPAGEW pPage, const SwitchRow& row) {
   const LONG lResult = RunRules(hDlg, WORD(row.nId));
   if (lResult == CONSTRAINT_DECLINED && row.bWhole) {
     std::memcpy(dev, &before, sizeof before);
-  } else if (lResult == CONSTRAINT_DECLINED || lResult == CONSTRAINT_FORBIDDEN) {
+  } else if (RulesRefused(lResult)) {
     dev->*row.pField = nOld;
   }
   ButtonSetCheck(hDlg, row.nId, dev->*row.pField ? BST_CHECKED : BST_UNCHECKED);

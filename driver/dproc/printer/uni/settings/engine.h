@@ -13,6 +13,9 @@
 #include "settings/infoicons.h"
 #include "settings/oemdev.h"
 
+// The three answers of DoConstraints, the only names they go by. A page that gets DECLINED (the
+// person said no to the proposed changes) or FORBIDDEN (the rules do not allow the selection) puts
+// the value it kept back: see RulesRefused.
 #define CONSTRAINT_OK 199
 #define CONSTRAINT_DECLINED 100
 #define CONSTRAINT_FORBIDDEN 101
@@ -41,6 +44,23 @@ LPPROPSHEETPAGEW GetEnginePage(HWND hPage);
 // The entry point of the pages (exported by name).
 LONG DoConstraintsImpl(LONG nMode, HWND hPage, HWND hTipWnd, WORD wChangedCtrlId, LONG nDevOptionId,
                        ULONGLONG qwExtra);
+
+// Whether the rules refused a change (DECLINED or FORBIDDEN): the caller undoes it.
+inline bool RulesRefused(LONG lResult) {
+  return lResult == CONSTRAINT_DECLINED || lResult == CONSTRAINT_FORBIDDEN;
+}
+// How the pages and dialogs ask: mode 0 on the page or dialog window, with the tooltip window of its
+// information icons (null for none), the control whose change is tested (0: the page as a whole,
+// after changes the rules did not see control by control) and no installable option. Returns
+// CONSTRAINT_OK, CONSTRAINT_DECLINED or CONSTRAINT_FORBIDDEN.
+inline LONG CheckPageRules(HWND hPage, HWND hTipWnd, WORD wChangedCtrlId = 0) {
+  return DoConstraintsImpl(0, hPage, hTipWnd, wChangedCtrlId, -1, 0);
+}
+// The same for a change of an installable option of the device settings (its row nDevOptionId).
+inline LONG CheckDeviceOptionRules(HWND hPage, HWND hTipWnd, WORD wChangedCtrlId, LONG nDevOptionId) {
+  return DoConstraintsImpl(0, hPage, hTipWnd, wChangedCtrlId, nDevOptionId, 0);
+}
+
 LONG EvaluateSheetConstraints(HWND hPage, HWND hTipWnd, WORD wChangedCtrlId, LONG bDeviceSheet,
                               LONG bDisplayMsg);
 LONG EvaluateConstraints(HWND hPage, HWND hTipWnd, WORD wChangedCtrlId, LONG bDeviceSheet, LONG bDisplayMsg,
