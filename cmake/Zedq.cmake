@@ -67,14 +67,13 @@ endif()
 # The fuzz build instruments every object (platform libraries, driver libraries and modules, tools)
 # for libFuzzer's coverage and the sanitizers, so that the code a fuzzer drives counts as coverage
 # wherever it lives; only the fuzzer programs themselves link libFuzzer's main. Undefined behaviour
-# ends a run like a crash (not recoverable), so that a fuzzer reports it instead of going on.
-# clang's check of the function type at indirect calls (-fsanitize=function, not in gcc's
-# undefined-behaviour set) is left out for now: several entry points are still defined with other
-# pointer types than the platform's tables call them through, and the suite would stop on each.
+# ends a run like a crash (not recoverable), so that a fuzzer reports it instead of going on. With
+# clang that includes the check of the function type at every indirect call (-fsanitize=function):
+# an entry point looked up by name must be called through exactly the type it is defined with.
 if(ZEDQ_FUZZ)
-  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize=function
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined
                       -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
-  add_link_options(-fsanitize=address,undefined -fno-sanitize=function)
+  add_link_options(-fsanitize=address,undefined)
 endif()
 
 set(ZEDQ_PLATFORM_INCLUDE ${CMAKE_SOURCE_DIR}/platform/include)
@@ -211,8 +210,8 @@ function(zedq_fuzzer name)
   endif()
   cmake_parse_arguments(A "" "" "SOURCES;LIBS;DEPENDS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
-  target_compile_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined -fno-sanitize=function)
-  target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined -fno-sanitize=function)
+  target_compile_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
   target_link_libraries(${name} PRIVATE ${A_LIBS})
   target_include_directories(${name} PRIVATE ${ZEDQ_PLATFORM_INCLUDE} ${ZEDQ_DRIVER_INCLUDE} ${CMAKE_SOURCE_DIR}/tests)
   target_compile_definitions(${name} PRIVATE ZEDQ_BIN_DIR="${ZEDQ_BIN_DIR}" ZEDQ_SOURCE_DIR="${CMAKE_SOURCE_DIR}")

@@ -56,23 +56,23 @@ bool IsUsbStatus(HANDLE status) {
   return IsTracked(status);
 }
 
-void AnswerOptions(DWORD count, DevOptionRequestRow* rows) {
+void AnswerOptions(DWORD count, OptionRequestRow* rows) {
   for (DWORD i = 0; rows && i < count; ++i) {
-    std::string name(rows[i].name, strnlen(rows[i].name, sizeof rows[i].name));
+    std::string name(rows[i].szName, strnlen(rows[i].szName, sizeof rows[i].szName));
     std::string value;
-    if (Get("option." + name, &value)) CopyText(rows[i].answer, sizeof rows[i].answer, value);
+    if (Get("option." + name, &value)) CopyText(rows[i].szValue, sizeof rows[i].szValue, value);
   }
 }
 
-void AnswerTrays(DWORD count, DevTrayRequestRow* rows) {
+void AnswerTrays(DWORD count, TrayRequestRow* rows) {
   for (DWORD i = 0; rows && i < count; ++i) {
-    std::string keyword(rows[i].keyword, strnlen(rows[i].keyword, sizeof rows[i].keyword));
+    std::string keyword(rows[i].szTray, strnlen(rows[i].szTray, sizeof rows[i].szTray));
     std::string value;
     if (!Get("tray." + keyword, &value)) continue;
-    char* fields[6] = {rows[i].paperSize, rows[i].orientation, rows[i].mediaType,
-                       rows[i].weight,    rows[i].colour,      rows[i].prePunched};
+    // paper size, orientation, media type, weight, colour, pre-punched
     std::vector<std::string> parts = Split(value, ',');
-    for (size_t f = 0; f < 6 && f < parts.size(); ++f) CopyText(fields[f], 32, parts[f]);
+    for (size_t f = 0; f < 6 && f < parts.size(); ++f)
+      CopyText(rows[i].aszAnswer[f], sizeof rows[i].aszAnswer[f], parts[f]);
   }
 }
 
@@ -162,7 +162,7 @@ ZEDQ_EXPORT BOOL WINAPI MIB_IsModelOK(const char* address) {
   return Result("MIB_IsModelOK", NetworkReachable(address) && Supported());
 }
 
-ZEDQ_EXPORT BOOL WINAPI MIB_OptionRequest(const char* address, DWORD count, DevOptionRequestRow* rows) {
+ZEDQ_EXPORT BOOL WINAPI MIB_OptionRequest(const char* address, DWORD count, OptionRequestRow* rows) {
   Log("MIB_OptionRequest", Fmt("%s count=%u", Quote(address).c_str(), count));
   BOOL ok = Result("MIB_OptionRequest", NetworkReachable(address) && Supported());
   if (ok) AnswerOptions(count, rows);
@@ -376,7 +376,7 @@ ZEDQ_EXPORT BOOL WINAPI DDProc_IsEnableBdcLib(void) {
 
 ZEDQ_EXPORT BOOL WINAPI DDProc_GetPrinterInfo_MIB(DWORD requestKind, DWORD requestFlag, const char* address,
                                                   INT* answered, DWORD optionCount,
-                                                  DevOptionRequestRow* options) {
+                                                  OptionRequestRow* options) {
   Log("DDProc_GetPrinterInfo_MIB",
       Fmt("kind=%u flag=%u %s", requestKind, requestFlag, Quote(address).c_str()));
   if (answered) *answered = 0;
@@ -385,8 +385,8 @@ ZEDQ_EXPORT BOOL WINAPI DDProc_GetPrinterInfo_MIB(DWORD requestKind, DWORD reque
 
 ZEDQ_EXPORT BOOL WINAPI DDProc_GetPrinterInfo_MIB2(DWORD requestKind, DWORD requestFlag, const char* address,
                                                    INT* answered, DWORD optionCount,
-                                                   DevOptionRequestRow* options, DWORD trayCount,
-                                                   DevTrayRequestRow* trays) {
+                                                   OptionRequestRow* options, DWORD trayCount,
+                                                   TrayRequestRow* trays) {
   Log("DDProc_GetPrinterInfo_MIB2", Fmt("kind=%u flag=%u %s options=%u trays=%u", requestKind, requestFlag,
                                         Quote(address).c_str(), optionCount, trayCount));
   BOOL done = Result("DDProc_GetPrinterInfo_MIB2", NetworkReachable(address));
@@ -419,7 +419,7 @@ ZEDQ_EXPORT BOOL WINAPI DDProc_IsSupportModel_USB(HANDLE printer, HANDLE status)
 }
 
 ZEDQ_EXPORT BOOL WINAPI DDProc_OptionRequest_USB(HANDLE printer, HANDLE status, DWORD count,
-                                                 DevOptionRequestRow* rows) {
+                                                 OptionRequestRow* rows) {
   Log("DDProc_OptionRequest_USB", Fmt("count=%u", count));
   BOOL ok = Result("DDProc_OptionRequest_USB", IsUsbStatus(status) && Supported());
   if (ok) AnswerOptions(count, rows);
@@ -427,7 +427,7 @@ ZEDQ_EXPORT BOOL WINAPI DDProc_OptionRequest_USB(HANDLE printer, HANDLE status, 
 }
 
 ZEDQ_EXPORT BOOL WINAPI DDProc_InputTrayStatus_USB(HANDLE printer, HANDLE status, DWORD count,
-                                                   DevTrayRequestRow* rows) {
+                                                   TrayRequestRow* rows) {
   Log("DDProc_InputTrayStatus_USB", Fmt("count=%u", count));
   BOOL ok = Result("DDProc_InputTrayStatus_USB", IsUsbStatus(status) && Supported());
   if (ok) AnswerTrays(count, rows);

@@ -84,19 +84,19 @@ class DevStub : public ::testing::Test {
 #undef BIND
 };
 
-std::vector<DevOptionRequestRow> OptionRows(std::initializer_list<const char*> names) {
-  std::vector<DevOptionRequestRow> rows(names.size());
-  memset(rows.data(), 0, rows.size() * sizeof(DevOptionRequestRow));
+std::vector<OptionRequestRow> OptionRows(std::initializer_list<const char*> names) {
+  std::vector<OptionRequestRow> rows(names.size());
+  memset(rows.data(), 0, rows.size() * sizeof(OptionRequestRow));
   size_t i = 0;
-  for (const char* n : names) strncpy(rows[i++].name, n, 31);
+  for (const char* n : names) strncpy(rows[i++].szName, n, 31);
   return rows;
 }
 
-std::vector<DevTrayRequestRow> TrayRows(std::initializer_list<const char*> keywords) {
-  std::vector<DevTrayRequestRow> rows(keywords.size());
-  memset(rows.data(), 0, rows.size() * sizeof(DevTrayRequestRow));
+std::vector<TrayRequestRow> TrayRows(std::initializer_list<const char*> keywords) {
+  std::vector<TrayRequestRow> rows(keywords.size());
+  memset(rows.data(), 0, rows.size() * sizeof(TrayRequestRow));
   size_t i = 0;
-  for (const char* k : keywords) strncpy(rows[i++].keyword, k, 31);
+  for (const char* k : keywords) strncpy(rows[i++].szTray, k, 31);
   return rows;
 }
 
@@ -170,22 +170,22 @@ TEST_F(DevStub, ScriptedNetworkDeviceAnswersOptionsAndTrays) {
   ASSERT_TRUE(
       DDProc_GetPrinterInfo_MIB2(887, 0, "192.0.2.10", &answered, 3, options.data(), 2, trays.data()));
   EXPECT_EQ(answered, 1);
-  EXPECT_STREQ(options[0].answer, "QN450-3Phase2");
-  EXPECT_STREQ(options[1].answer, "");  // the device gives no answer for it
-  EXPECT_STREQ(options[2].answer, "FinisherB");
-  EXPECT_STREQ(trays[0].paperSize, "A4");
-  EXPECT_STREQ(trays[0].orientation, "Portrait");
-  EXPECT_STREQ(trays[0].mediaType, "Plain");
-  EXPECT_STREQ(trays[0].weight, "Normal");
-  EXPECT_STREQ(trays[0].colour, "White");
-  EXPECT_STREQ(trays[0].prePunched, "Off");
-  EXPECT_STREQ(trays[1].paperSize, "");
+  EXPECT_STREQ(options[0].szValue, "QN450-3Phase2");
+  EXPECT_STREQ(options[1].szValue, "");  // the device gives no answer for it
+  EXPECT_STREQ(options[2].szValue, "FinisherB");
+  EXPECT_STREQ(trays[0].aszAnswer[TRAY_ANSWER_PAPER_SIZE], "A4");
+  EXPECT_STREQ(trays[0].aszAnswer[TRAY_ANSWER_ORIENTATION], "Portrait");
+  EXPECT_STREQ(trays[0].aszAnswer[TRAY_ANSWER_MEDIA_TYPE], "Plain");
+  EXPECT_STREQ(trays[0].aszAnswer[TRAY_ANSWER_WEIGHT], "Normal");
+  EXPECT_STREQ(trays[0].aszAnswer[TRAY_ANSWER_COLOUR], "White");
+  EXPECT_STREQ(trays[0].aszAnswer[TRAY_ANSWER_PRE_PUNCHED], "Off");
+  EXPECT_STREQ(trays[1].aszAnswer[TRAY_ANSWER_PAPER_SIZE], "");
   // An unsupported model: the call is done, but nothing is answered.
   dev.Set("supported", "0");
   auto again = OptionRows({"OpMachine"});
   ASSERT_TRUE(DDProc_GetPrinterInfo_MIB2(39, 1, "192.0.2.10", &answered, 1, again.data(), 0, nullptr));
   EXPECT_EQ(answered, 0);
-  EXPECT_STREQ(again[0].answer, "");
+  EXPECT_STREQ(again[0].szValue, "");
   EXPECT_FALSE(MIB_IsModelOK("192.0.2.10"));
   EXPECT_NE(dev.Log().find("DDProc_GetPrinterInfo_MIB2(kind=39 flag=1 192.0.2.10 options=1 trays=0)"),
             std::string::npos)
@@ -204,10 +204,10 @@ TEST_F(DevStub, UsbStatusHandlesAreCheckedAndGivenBack) {
   auto trays = TrayRows({"InTray2"});
   EXPECT_TRUE(DDProc_OptionRequest_USB(nullptr, status, 1, options.data()));
   EXPECT_TRUE(DDProc_InputTrayStatus_USB(nullptr, status, 1, trays.data()));
-  EXPECT_STREQ(options[0].answer, "QN450-3");
-  EXPECT_STREQ(trays[0].paperSize, "Letter");
-  EXPECT_STREQ(trays[0].orientation, "Landscape");
-  EXPECT_STREQ(trays[0].mediaType, "");
+  EXPECT_STREQ(options[0].szValue, "QN450-3");
+  EXPECT_STREQ(trays[0].aszAnswer[TRAY_ANSWER_PAPER_SIZE], "Letter");
+  EXPECT_STREQ(trays[0].aszAnswer[TRAY_ANSWER_ORIENTATION], "Landscape");
+  EXPECT_STREQ(trays[0].aszAnswer[TRAY_ANSWER_MEDIA_TYPE], "");
   DDProc_DeletePrinterStatus_USB(status);
   EXPECT_EQ(dev.Open(), 0);
   // A status given back (or never handed out) no longer answers, and a second give-back is harmless.
@@ -524,8 +524,8 @@ TEST_F(DevStub, PrinterFigureShowsTheInstalledOptionsAndTheChosenTray) {
     bool finisherShown, lowerDrawersShown, trayMarked;
   };
   const Case cases[] = {
-      {0, 0, 0, "", false, false, false},         {1, 0, 0, "", true, false, false},
-      {0, 1, 0, "InTray2", false, true, false},   {1, 1, 1, "InTray2", true, true, true},
+      {0, 0, 0, "", false, false, false},          {1, 0, 0, "", true, false, false},
+      {0, 1, 0, "InTray2", false, true, false},    {1, 1, 1, "InTray2", true, true, true},
       {1, 1, 1, "InTrayManual", true, true, true}, {1, 1, 1, "InTrayAuto", true, true, false},
   };
   const RECT box{0, 0, 220, 200};

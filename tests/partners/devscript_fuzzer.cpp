@@ -76,7 +76,7 @@ std::vector<T> Rows(const char* const* names, size_t count) {
 void AskDevice() {
   g_dev.Bind<PFN_MIB_IsAccessOK>("MIB_IsAccessOK")(kAddress);
   g_dev.Bind<PFN_MIB_IsModelOK>("MIB_IsModelOK")(kAddress);
-  auto options = Rows<DevOptionRequestRow>(kOptions, std::size(kOptions));
+  auto options = Rows<OptionRequestRow>(kOptions, std::size(kOptions));
   g_dev.Bind<PFN_MIB_OptionRequest>("MIB_OptionRequest")(kAddress, DWORD(options.size()), options.data());
   std::vector<DevConsumableRow> supplies(12);
   g_dev.Bind<PFN_MIB_MrkSupRequest>("MIB_MrkSupRequest")(kAddress, DWORD(supplies.size()), supplies.data());
@@ -95,7 +95,7 @@ void AskDevice() {
   g_dev.Bind<PFN_DDProc_GetPrinterIPAddress>("DDProc_GetPrinterIPAddress")(u"QN450-3", nullptr, address,
                                                                            sizeof address, &length);
   g_dev.Bind<PFN_DDProc_IsEnableBdcLib>("DDProc_IsEnableBdcLib")();
-  auto trays = Rows<DevTrayRequestRow>(kTrays, std::size(kTrays));
+  auto trays = Rows<TrayRequestRow>(kTrays, std::size(kTrays));
   INT answered = 0;
   g_dev.Bind<PFN_DDProc_GetPrinterInfo_MIB2>("DDProc_GetPrinterInfo_MIB2")(
       1, 0, kAddress, &answered, DWORD(options.size()), options.data(), DWORD(trays.size()), trays.data());

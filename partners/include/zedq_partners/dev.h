@@ -1,32 +1,15 @@
-// ZEDQ_DEV.DLL, the device-information library of the driver family: the signatures of its 29
-// entry points as the driver binds them by name, the records that cross its boundary, and the
-// test-control exports of the stand-in (see partners/README.md).
+// ZEDQ_DEV.DLL, the device-information library of the driver family: the records that cross its
+// boundary untyped, and the test-control exports of the stand-in (see partners/README.md). The
+// function types of its 29 entry points, and the option and tray request rows typed in them, are
+// the driver's own (zedq/devicelibrary.h): the stand-in defines each entry point with that type.
 #pragma once
 
 #include <windows.h>
+#include <zedq/devicelibrary.h>
 
 #include <cstdint>
 
 extern "C" {
-
-// Option and tray request rows of the device-option acquisition.
-struct DevOptionRequestRow {
-  char name[32];    // option name
-  char answer[32];  // keyword of the option's current value, written by the library
-};
-static_assert(sizeof(DevOptionRequestRow) == 64);
-
-struct DevTrayRequestRow {
-  char keyword[32];
-  char paperSize[32];
-  char orientation[32];
-  char mediaType[32];
-  char weight[32];
-  char colour[32];
-  char prePunched[32];
-  uint8_t unused[4];
-};
-static_assert(sizeof(DevTrayRequestRow) == 228);
 
 // One row of the consumables request (twelve per request).
 #pragma pack(push, 1)
@@ -98,56 +81,6 @@ constexpr size_t kPrinterViewKind = 0, kPrinterViewOptionTable = 1, kPrinterView
 constexpr size_t kDevOptionRowSize = 152, kDevOptionRowValues = 144, kDevOptionValueRowSize = 144,
                  kDevOptionKeyword = 4, kDevOptionKeywordSize = 32, kDevOptionChosenValues = 696,
                  kDevOptionMaxRows = 64;
-typedef BOOL(WINAPI* PFN_DrawPrinterView)(HDC hdc, const RECT* rect, const void* printerViewRequest);
-typedef BOOL(WINAPI* PFN_MIB_IsAccessOK)(const char* address);
-typedef BOOL(WINAPI* PFN_MIB_IsModelOK)(const char* address);
-typedef BOOL(WINAPI* PFN_MIB_OptionRequest)(const char* address, DWORD count, DevOptionRequestRow* rows);
-// The records the driver reads by their layout (DevConsumableRow, DevOverlayAnswer, DevProfileInfo,
-// DevSupplyItemRow) pass untyped: the driver calls these through its own view of the records.
-typedef BOOL(WINAPI* PFN_MIB_MrkSupRequest)(const char* address, DWORD count, void* rows);
-typedef void*(WINAPI* PFN_MIB_OverlayRequest)(const char* address, DWORD kind);
-typedef void(WINAPI* PFN_MIB_FreeOverlayInfo)(void* answer);
-typedef void*(WINAPI* PFN_MIB_ProfileRequest)(const char* address);
-typedef void(WINAPI* PFN_MIB_FreeProfileInfo)(void* info);
-typedef const void*(WINAPI* PFN_GET_MrkSupItemList)(void);
-typedef BOOL(WINAPI* PFN_DrawLogoImage)(HDC hdc, HWND window, const RECT* clientRect, WORD kind);
-typedef BOOL(WINAPI* PFN_DrawLogoVersionTab)(HDC hdc, HWND window, INT x, INT y);
-// Nonzero: the library answered (*answer, preset to -1 by the caller); zero: the driver answers.
-typedef BOOL(WINAPI* PFN_DDProc_DeviceCapabilities)(const void* cmndcData, const void* devOptionTable,
-                                                    const void* privateSettings, const void* devOption,
-                                                    WORD index, void* output, INT* answer);
-// *handled (preset to 0) nonzero: the caller returns the result, sign-extended, at once.
-typedef INT(WINAPI* PFN_DDProc_DlgProc)(INT dialogId, HWND window, UINT message, WPARAM wParam, LPARAM lParam,
-                                        INT* handled);
-typedef const void*(WINAPI* PFN_DDProc_FeatureNameItemTable)(LPCWSTR feature);
-typedef void*(WINAPI* PFN_DDProc_FeatureNameValuePtr)(LPCWSTR feature, void* oemDev, void* devOption,
-                                                      DWORD* fieldType);
-typedef BOOL(WINAPI* PFN_DDProc_GetPrinterIPAddress)(LPCWSTR printerName, const void* devOption, char* buffer,
-                                                     DWORD size, DWORD* length);
-typedef BOOL(WINAPI* PFN_DDProc_IsEnableBdcLib)(void);
-typedef BOOL(WINAPI* PFN_DDProc_GetPrinterInfo_MIB)(DWORD requestKind, DWORD requestFlag, const char* address,
-                                                    INT* answered, DWORD optionCount,
-                                                    DevOptionRequestRow* options);
-typedef BOOL(WINAPI* PFN_DDProc_GetPrinterInfo_MIB2)(DWORD requestKind, DWORD requestFlag,
-                                                     const char* address, INT* answered, DWORD optionCount,
-                                                     DevOptionRequestRow* options, DWORD trayCount,
-                                                     DevTrayRequestRow* trays);
-typedef HANDLE(WINAPI* PFN_DDProc_GetPrinterStatus_USB)(HANDLE printer);
-typedef void(WINAPI* PFN_DDProc_DeletePrinterStatus_USB)(HANDLE status);
-typedef BOOL(WINAPI* PFN_DDProc_IsSupportModel_USB)(HANDLE printer, HANDLE status);
-typedef BOOL(WINAPI* PFN_DDProc_OptionRequest_USB)(HANDLE printer, HANDLE status, DWORD count,
-                                                   DevOptionRequestRow* rows);
-typedef BOOL(WINAPI* PFN_DDProc_InputTrayStatus_USB)(HANDLE printer, HANDLE status, DWORD count,
-                                                     DevTrayRequestRow* rows);
-typedef INT(WINAPI* PFN_DDProc_Chk_ChangeMessage_Staple)(void* page, WORD controlId, WORD paperSize,
-                                                         WORD outPaperSize, INT selectedTrayRow);
-typedef INT(WINAPI* PFN_DDProc_Chk_ChangeMessage_Punch)(void* page, WORD controlId, WORD paperSize,
-                                                        WORD outPaperSize);
-typedef INT(WINAPI* PFN_DDProc_Chk_AvailablePunch)(void* page, BYTE bindingEdge, WORD paperSize,
-                                                   WORD outPaperSize, WORD controlId,
-                                                   const void* devOptionTable);
-typedef INT(WINAPI* PFN_DDProc_Chk_AvailableStaple)(void* page, WORD controlId, WORD paperSize,
-                                                    WORD outPaperSize);
 
 // Test control of the stand-in (partners/README.md).
 typedef BOOL(WINAPI* PFN_ZedqDevStub_Configure)(const char* key, const char* value);

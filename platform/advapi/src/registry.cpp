@@ -326,7 +326,8 @@ struct Hive {
   // The log as far as it has been applied: its identity and the bytes read (0: none).
   ino_t logIno = 0;
   off_t logApplied = 0;
-  off_t logSize = 0;  // its size when last looked at: above logApplied, unfinished or damaged records
+  off_t logSize = 0;      // its size when last looked at: above logApplied, unfinished or damaged records
+  timespec logMtime{};    // its modification time when last looked at
   bool logStale = false;  // the log there is of another generation: passed over, never applied
 };
 
@@ -352,6 +353,13 @@ void KeepIdentity(Hive& hive, const struct stat& st) {
 // was ended) or does not match its checksum; the bytes from there on stay unapplied. False when
 // the log was replaced since it was last read (the hive must be read again).
 bool ApplyLog(Hive& hive, const std::string& file) {
+  // A log that has not changed since it was last read whole is not opened again: every stored
+  // change appends to it (or replaces it along with the hive file).
+  struct stat seen;
+  if (hive.logApplied > 0 && hive.logSize == hive.logApplied && stat(LogFile(file).c_str(), &seen) == 0 &&
+      seen.st_ino == hive.logIno && seen.st_size == hive.logSize &&
+      seen.st_mtim.tv_sec == hive.logMtime.tv_sec && seen.st_mtim.tv_nsec == hive.logMtime.tv_nsec)
+    return true;
   int fd = open(LogFile(file).c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     if (hive.logApplied > 0) return false;  // gone: the hive was written whole meanwhile
@@ -371,6 +379,7 @@ bool ApplyLog(Hive& hive, const std::string& file) {
   }
   hive.logIno = st.st_ino;
   hive.logSize = st.st_size;
+  hive.logMtime = st.st_mtim;
   off_t from = hive.logApplied;
   std::string bytes;
   if (st.st_size > from) {
@@ -637,6 +646,9 @@ std::vector<std::u16string> UserHives() {
 }
 
 bool UserHiveExists(std::u16string_view sid) {
+  // Most lookups name a hive whose file is there under its own spelling: no listing is needed.
+  struct stat st;
+  if (stat(UserHiveFile(sid).c_str(), &st) == 0) return true;
   for (const auto& n : UserHives())
     if (U16IEqual(n, sid)) return true;
   return false;
@@ -795,6 +807,22 @@ RegistrySnapshotScope::~RegistrySnapshotScope() {
 
 std::string RegistryFolder() {
   return HostPath("registry");
+}
+
+bool MachineRegistryState(RegistryState* state) {
+  std::lock_guard<std::recursive_mutex> guard(gLock);
+  Hive& hive = ReadHive(MachineHiveFile());
+  *state = RegistryState();
+  if (!hive.cached) return false;
+  state->device = uint64_t(hive.dev);
+  state->inode = uint64_t(hive.ino);
+  state->size = uint64_t(hive.size);
+  state->seconds = uint64_t(hive.mtime.tv_sec);
+  state->nanoseconds = uint64_t(hive.mtime.tv_nsec);
+  state->generation = hive.generation;
+  state->logInode = uint64_t(hive.logIno);
+  state->logApplied = uint64_t(hive.logApplied);
+  return true;
 }
 
 }  // namespace zplat

@@ -1,6 +1,7 @@
 // Internal registry helpers of the platform (platform/advapi). Driver code uses the Reg* calls.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "../windef.h"
@@ -34,6 +35,25 @@ class __attribute__((visibility("default"))) RegistrySnapshotScope {
   RegistrySnapshotScope(const RegistrySnapshotScope&) = delete;
   RegistrySnapshotScope& operator=(const RegistrySnapshotScope&) = delete;
 };
+
+// The stored state of the machine hive as registry reads see it now (inside a snapshot scope: as
+// the scope sees it). Two equal states mean that no process stored a change to the hive in
+// between: the state holds the hive file's identity, size and modification time (to the
+// nanosecond), its generation, which every whole rewrite moves on, and how far its log of changes
+// has been applied, which every stored change moves on. What a caller derives from the hive it may
+// keep for as long as the state stays equal.
+struct RegistryState {
+  uint64_t device = 0, inode = 0, size = 0, seconds = 0, nanoseconds = 0;
+  uint64_t generation = 0, logInode = 0, logApplied = 0;
+  bool operator==(const RegistryState& o) const {
+    return device == o.device && inode == o.inode && size == o.size && seconds == o.seconds &&
+           nanoseconds == o.nanoseconds && generation == o.generation && logInode == o.logInode &&
+           logApplied == o.logApplied;
+  }
+  bool operator!=(const RegistryState& o) const { return !(*this == o); }
+};
+// False (and nothing to keep) while there is no readable machine hive file.
+__attribute__((visibility("default"))) bool MachineRegistryState(RegistryState* state);
 
 // The Linux folder holding the hive files of the current host state.
 __attribute__((visibility("default"))) std::string RegistryFolder();

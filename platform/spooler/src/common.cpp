@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <map>
+#include <mutex>
 #include <cstring>
 #include <unordered_set>
 
@@ -144,9 +146,56 @@ std::u16string PrinterKeyPath(const std::u16string& name) {
   return std::u16string(kPrintersKey) + u"\\" + name;
 }
 
-bool LoadPrinter(const std::u16string& name, Printer* p) {
-  if (name.empty() || name.find(u'\\') != std::u16string::npos) return false;
-  RegistrySnapshotScope snapshot;  // one state of the printer's record
+namespace {
+
+// Records read from the machine hive, kept for as long as the hive's stored state stays the same
+// (MachineRegistryState): a printer's record is asked for by nearly every spooler call, and is read
+// again only once some process, this one or another, has stored a change to the hive.
+template <typename Record>
+class HiveRecordCache {
+ public:
+  // The record kept for key in the hive's current state, or false.
+  bool Find(const std::string& root, const RegistryState& state, const std::u16string& key, bool* found,
+            Record* out) {
+    std::lock_guard<std::mutex> guard(lock_);
+    if (root != root_ || state != state_) return false;
+    auto it = entries_.find(key);
+    if (it == entries_.end()) return false;
+    *found = it->second.first;
+    if (*found) *out = it->second.second;
+    return true;
+  }
+  // Keeps a record read in that state (found false: there is none).
+  void Keep(const std::string& root, const RegistryState& state, const std::u16string& key, bool found,
+            const Record& record) {
+    std::lock_guard<std::mutex> guard(lock_);
+    if (root != root_ || state != state_ || entries_.size() >= kMaxEntries) {
+      entries_.clear();
+      root_ = root;
+      state_ = state;
+    }
+    entries_[key] = {found, record};
+  }
+
+ private:
+  static constexpr size_t kMaxEntries = 256;
+  std::mutex lock_;
+  std::string root_;
+  RegistryState state_;
+  std::map<std::u16string, std::pair<bool, Record>> entries_;
+};
+
+// Never destroyed: calls may come at exit.
+auto& gPrinterRecords = *new HiveRecordCache<Printer>;
+
+struct DriverRecord {
+  Driver driver;             // its folder as stored (empty: none of its own)
+  std::u16string subfolder;  // the model subfolder of the build's driver folder
+};
+auto& gDriverRecords = *new HiveRecordCache<DriverRecord>;
+auto& gSetUpMarks = *new HiveRecordCache<bool>;
+
+bool ReadPrinter(const std::u16string& name, Printer* p) {
   RegKey key;
   if (OpenMachineKey(PrinterKeyPath(name), false, &key) != ERROR_SUCCESS) return false;
   *p = Printer();
@@ -169,6 +218,23 @@ bool LoadPrinter(const std::u16string& name, Printer* p) {
   ReadDword(key.h, u"UntilTime", &p->untilTime);
   ReadBinary(key.h, u"Default DevMode", &p->devmode);
   return true;
+}
+
+}  // namespace
+
+bool LoadPrinter(const std::u16string& name, Printer* p) {
+  if (name.empty() || name.find(u'\\') != std::u16string::npos) return false;
+  RegistrySnapshotScope snapshot;  // one state of the printer's record
+  const std::string root = ZPlatHostRoot();
+  RegistryState state;
+  const bool keep = MachineRegistryState(&state);
+  bool found = false;
+  if (keep && gPrinterRecords.Find(root, state, name, &found, p)) return found;
+  Printer record;
+  found = ReadPrinter(name, &record);
+  if (keep) gPrinterRecords.Keep(root, state, name, found, record);
+  if (found) *p = std::move(record);
+  return found;
 }
 
 LONG StorePrinter(const Printer& p, bool creating) {
@@ -214,12 +280,13 @@ LONG StorePrinter(const Printer& p, bool creating) {
   return ERROR_SUCCESS;
 }
 
-bool LoadDriver(const std::u16string& name, Driver* d) {
-  if (name.empty() || name.find(u'\\') != std::u16string::npos) return false;
-  RegistrySnapshotScope snapshot;  // one state of the driver's record
+namespace {
+
+bool ReadDriver(const std::u16string& name, DriverRecord* r) {
   RegKey key;
   if (OpenMachineKey(std::u16string(kDriversKey) + u"\\" + name, false, &key) != ERROR_SUCCESS) return false;
-  *d = Driver();
+  Driver* d = &r->driver;
+  *r = DriverRecord();
   d->name = name;
   ReadSz(key.h, u"Driver", &d->driverFile);
   ReadSz(key.h, u"Configuration File", &d->configFile);
@@ -229,12 +296,32 @@ bool LoadDriver(const std::u16string& name, Driver* d) {
   ReadSz(key.h, u"Datatype", &d->datatype);
   ReadMultiSz(key.h, u"Dependent Files", &d->dependentFiles);
   ReadDword(key.h, u"Version", &d->version);
+  if (!ReadSz(key.h, u"Directory", &d->folder)) d->folder.clear();
+  if (d->folder.empty()) ReadSz(key.h, u"Model Subfolder", &r->subfolder);
+  return true;
+}
+
+}  // namespace
+
+bool LoadDriver(const std::u16string& name, Driver* d) {
+  if (name.empty() || name.find(u'\\') != std::u16string::npos) return false;
+  RegistrySnapshotScope snapshot;  // one state of the driver's record
+  const std::string root = ZPlatHostRoot();
+  RegistryState state;
+  const bool keep = MachineRegistryState(&state);
+  DriverRecord record;
+  bool found = false;
+  if (!keep || !gDriverRecords.Find(root, state, name, &found, &record)) {
+    found = ReadDriver(name, &record);
+    if (keep) gDriverRecords.Keep(root, state, name, found, record);
+  }
+  if (!found) return false;
+  *d = std::move(record.driver);
   // A driver without a folder of its own is the build's driver, found beside the platform; one
   // that names a model subfolder is in that subfolder of the build's driver folder.
-  if (!ReadSz(key.h, u"Directory", &d->folder) || d->folder.empty()) {
-    std::u16string sub;
+  if (d->folder.empty()) {
     std::string folder = DefaultDriverFolder();
-    if (ReadSz(key.h, u"Model Subfolder", &sub) && !sub.empty()) folder += "/" + Utf8FromUtf16(sub);
+    if (!record.subfolder.empty()) folder += "/" + Utf8FromUtf16(record.subfolder);
     d->folder = WindowsPathFromLinux(folder);
   }
   while (d->folder.size() > 3 && d->folder.back() == u'\\') d->folder.pop_back();
@@ -365,10 +452,18 @@ void SetUpPrinter(const char16_t* name, const char16_t* driver) {
 }  // namespace
 
 bool SetUpDone() {
+  RegistrySnapshotScope snapshot;
+  const std::string root = ZPlatHostRoot();
+  RegistryState state;
+  const bool keep = MachineRegistryState(&state);
+  bool done = false, kept = false;
+  if (keep && gSetUpMarks.Find(root, state, u"", &done, &kept)) return done;
   RegKey print;
   DWORD version = 0;
-  return OpenMachineKey(kPrintKey, false, &print) == ERROR_SUCCESS &&
+  done = OpenMachineKey(kPrintKey, false, &print) == ERROR_SUCCESS &&
          ReadDword(print.h, u"ZedqSpoolerState", &version);
+  if (keep) gSetUpMarks.Keep(root, state, u"", done, done);
+  return done;
 }
 
 namespace {

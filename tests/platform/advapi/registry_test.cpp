@@ -299,6 +299,49 @@ TEST_F(RegistryTest, AValueWrittenInOneProcessIsReadInAnother) {
   RegCloseKey(key);
 }
 
+// The machine hive's stored state, which callers keep what they read from the hive by, moves on
+// with every change another process stores (appended to the log or written whole, and also when a
+// value returns to what it held before), and stays the same while nothing is stored.
+TEST_F(RegistryTest, TheMachineHiveStateMovesOnWithEveryChangeAnotherProcessStores) {
+  HKEY key = Create(HKEY_LOCAL_MACHINE, u"Software\\State");
+  SetDword(key, u"Value", 1);
+  auto storeInChild = [](DWORD value, size_t padding) {
+    RunChild([&] {
+      HKEY k = nullptr;
+      if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"Software\\State", 0, KEY_ALL_ACCESS, &k) != ERROR_SUCCESS)
+        _exit(2);
+      if (RegSetValueExW(k, u"Value", 0, REG_DWORD, reinterpret_cast<BYTE*>(&value), 4) != ERROR_SUCCESS)
+        _exit(3);
+      std::string pad(padding, 'p');  // a large change writes the hive whole
+      if (RegSetValueExW(k, u"Padding", 0, REG_BINARY, reinterpret_cast<const BYTE*>(pad.data()),
+                         DWORD(pad.size())) != ERROR_SUCCESS)
+        _exit(4);
+    });
+  };
+  zplat::RegistryState before, after;
+  ASSERT_TRUE(zplat::MachineRegistryState(&before));
+  DWORD value = 0;
+  EXPECT_EQ(ERROR_SUCCESS, GetDword(key, u"Value", &value));
+  ASSERT_TRUE(zplat::MachineRegistryState(&after));
+  EXPECT_EQ(before, after);  // reading stores nothing
+  struct Change {
+    DWORD value;
+    size_t padding;
+    bool stores;
+  } changes[] = {{2, 0, true}, {3, 0, true}, {2, 0, true}, {2, 0, false}, {4, 200000, true}, {1, 0, true}};
+  int n = 0;
+  for (const Change& c : changes) {
+    SCOPED_TRACE(++n);
+    ASSERT_TRUE(zplat::MachineRegistryState(&before));
+    storeInChild(c.value, c.padding);
+    ASSERT_TRUE(zplat::MachineRegistryState(&after));
+    EXPECT_EQ(c.stores, before != after);
+    EXPECT_EQ(ERROR_SUCCESS, GetDword(key, u"Value", &value));
+    EXPECT_EQ(c.value, value);
+  }
+  RegCloseKey(key);
+}
+
 // A snapshot scope reads one state of the hive: its own process's changes are seen at once, another
 // process's change only once the scope ends.
 TEST_F(RegistryTest, ASnapshotScopeSeesItsOwnChangesAndOtherProcessesAfterwards) {

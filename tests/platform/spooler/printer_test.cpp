@@ -274,6 +274,68 @@ TEST_F(PrinterTest, PrinterDataSetInOneProcessIsReadInAnother) {
   EXPECT_EQ(77u, value);
 }
 
+// The printer's and the driver's records as another process stores them are what the next call
+// answers, whether the change was appended to the hive's log or rewrote the hive whole, and even
+// when the record returns to a state it had before.
+TEST_F(PrinterTest, APrinterAndDriverChangedByAnotherProcessAreSeenAtTheNextCall) {
+  const std::u16string driverKey =
+      u"System\\CurrentControlSet\\Control\\Print\\Environments\\Windows x64\\Drivers\\Version-3\\QN450-3 "
+      u"PCL XL";
+  auto store = [&](const std::u16string& location, const std::u16string& help) {
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      OpenedPrinter printer(PRINTER_ALL_ACCESS);
+      auto l2 = GetLevel(printer, 2);
+      auto* info = reinterpret_cast<PRINTER_INFO_2W*>(l2.data());
+      info->pLocation = (LPWSTR)location.c_str();
+      info->pDevMode = nullptr;
+      bool ok = SetPrinterW(printer, 2, l2.data(), 0);
+      zplat::SystemRegistryScope system;
+      HKEY key = nullptr;
+      ok = ok &&
+           RegOpenKeyExW(HKEY_LOCAL_MACHINE, driverKey.c_str(), 0, KEY_ALL_ACCESS, &key) == ERROR_SUCCESS &&
+           RegSetValueExW(key, u"Help File", 0, REG_SZ, reinterpret_cast<const BYTE*>(help.c_str()),
+                          DWORD(help.size() + 1) * 2) == ERROR_SUCCESS;
+      if (key) RegCloseKey(key);
+      _exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(pid, waitpid(pid, &status, 0));
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  };
+  auto helpFile = [](HANDLE printer) {
+    DWORD needed = 0;
+    GetPrinterDriverW(printer, nullptr, 3, nullptr, 0, &needed);
+    std::vector<BYTE> buffer(needed);
+    EXPECT_TRUE(GetPrinterDriverW(printer, nullptr, 3, buffer.data(), needed, &needed)) << GetLastError();
+    std::u16string path = reinterpret_cast<DRIVER_INFO_3W*>(buffer.data())->pHelpFile;
+    return path.substr(path.rfind(u'\\') + 1);
+  };
+  OpenedPrinter printer;
+  const std::u16string firstHelp = helpFile(printer);
+  const std::u16string large(60000, u'L');  // larger than the hive: the hive is written whole
+  struct Round {
+    std::u16string location, help;
+  } rounds[] = {{u"Room 1", u"ONE.HLP"},
+                {u"Room 2", u"TWO.HLP"},
+                {large, u"BIG.HLP"},
+                {u"Room 1", u"ONE.HLP"},
+                {u"", firstHelp}};
+  int n = 0;
+  for (const Round& round : rounds) {
+    SCOPED_TRACE(++n);
+    // Read before the change, so that the answer was there to keep.
+    GetLevel(printer, 2);
+    helpFile(printer);
+    store(round.location, round.help);
+    auto l2 = GetLevel(printer, 2);
+    auto* info = reinterpret_cast<PRINTER_INFO_2W*>(l2.data());
+    EXPECT_EQ(round.location, std::u16string(info->pLocation ? info->pLocation : u""));
+    EXPECT_EQ(round.help, helpFile(printer));
+  }
+}
+
 TEST_F(PrinterTest, AUserWithoutTheRightCannotAdministerThePrinter) {
   zplat::test::SetUser(u"clerk", false);
   HANDLE h = nullptr;

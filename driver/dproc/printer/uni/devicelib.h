@@ -3,8 +3,9 @@
 #pragma once
 
 #include <windows.h>
+#include <zedq/devicelibrary.h>
 
-// The 29 entry points, in the order they are looked up.
+// The 29 entry points, in the order they are looked up (their types are in zedq/devicelibrary.h).
 enum DeviceLibraryEntry {
   DEVLIB_DrawPrinterView,
   DEVLIB_MIB_IsAccessOK,
@@ -37,21 +38,6 @@ enum DeviceLibraryEntry {
   DEVLIB_DDProc_Chk_AvailableStaple,
   DEVLIB_ENTRY_COUNT
 };
-
-// The entry points the settings rules call (paper codes are the sheet's 16-bit nPaperSize and
-// nOutPaperSize).
-typedef const void*(WINAPI* PFN_DDProc_FeatureNameItemTable)(LPCWSTR pszFeature);
-typedef void*(WINAPI* PFN_DDProc_FeatureNameValuePtr)(LPCWSTR pszFeature, void* pOemDev, void* pDevOption,
-                                                      DWORD* pdwFieldType);
-typedef INT(WINAPI* PFN_DDProc_Chk_AvailableStaple)(void* pPage, WORD wControlId, WORD wPaperSize,
-                                                    WORD wOutPaperSize);
-typedef INT(WINAPI* PFN_DDProc_Chk_AvailablePunch)(void* pPage, BYTE byBindingEdge, WORD wPaperSize,
-                                                   WORD wOutPaperSize, WORD wControlId,
-                                                   const void* pDevOptionTable);
-typedef INT(WINAPI* PFN_DDProc_Chk_ChangeMessage_Staple)(void* pPage, WORD wControlId, WORD wPaperSize,
-                                                         WORD wOutPaperSize, INT nTrayRow);
-typedef INT(WINAPI* PFN_DDProc_Chk_ChangeMessage_Punch)(void* pPage, WORD wControlId, WORD wPaperSize,
-                                                        WORD wOutPaperSize);
 
 // The names looked up, in DeviceLibraryEntry order.
 extern const CHAR* const g_apszDeviceLibraryEntryNames[DEVLIB_ENTRY_COUNT];

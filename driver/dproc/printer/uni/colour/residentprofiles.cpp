@@ -302,13 +302,9 @@ void RequestDeviceProfiles(HWND hPage, LPPROPSHEETPAGEW pPage) {
   DWORD cb = 0;
   if (!QueryPrinterIpAddress(printer, address, sizeof address, &cb) || !address[0]) return;
   address[sizeof address - 1] = 0;
-  using PFN_IsModelOK = BOOL(WINAPI*)(const char*);
-  // The library's answer is a ProfileInfo, passed untyped as the library defines these.
-  using PFN_ProfileRequest = void*(WINAPI*)(const char*);
-  using PFN_FreeProfileInfo = void(WINAPI*)(void*);
-  auto isModelOk = reinterpret_cast<PFN_IsModelOK>(GetDeviceLibraryEntry(DEVLIB_MIB_IsModelOK));
-  auto request = reinterpret_cast<PFN_ProfileRequest>(GetDeviceLibraryEntry(DEVLIB_MIB_ProfileRequest));
-  auto release = reinterpret_cast<PFN_FreeProfileInfo>(GetDeviceLibraryEntry(DEVLIB_MIB_FreeProfileInfo));
+  auto isModelOk = reinterpret_cast<PFN_MIB_IsModelOK>(GetDeviceLibraryEntry(DEVLIB_MIB_IsModelOK));
+  auto request = reinterpret_cast<PFN_MIB_ProfileRequest>(GetDeviceLibraryEntry(DEVLIB_MIB_ProfileRequest));
+  auto release = reinterpret_cast<PFN_MIB_FreeProfileInfo>(GetDeviceLibraryEntry(DEVLIB_MIB_FreeProfileInfo));
   if (!isModelOk || !request || !isModelOk(address)) return;
   ProfileInfo* info = static_cast<ProfileInfo*>(request(address));
   if (!info) return;

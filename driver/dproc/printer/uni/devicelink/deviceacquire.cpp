@@ -11,17 +11,6 @@
 
 namespace {
 
-typedef BOOL(WINAPI* PFN_GetPrinterIPAddress)(LPCWSTR, const void*, char*, DWORD, DWORD*);
-typedef HANDLE(WINAPI* PFN_GetPrinterStatusUsb)(HANDLE);
-typedef void(WINAPI* PFN_DeletePrinterStatusUsb)(HANDLE);
-typedef BOOL(WINAPI* PFN_IsSupportModelUsb)(HANDLE, HANDLE);
-typedef BOOL(WINAPI* PFN_IsEnableBdcLib)();
-typedef BOOL(WINAPI* PFN_OptionRequestUsb)(HANDLE, HANDLE, DWORD, OptionRequestRow*);
-typedef BOOL(WINAPI* PFN_InputTrayStatusUsb)(HANDLE, HANDLE, DWORD, TrayRequestRow*);
-typedef BOOL(WINAPI* PFN_GetPrinterInfoMib2)(DWORD, DWORD, const char*, INT*, DWORD, OptionRequestRow*, DWORD,
-                                             TrayRequestRow*);
-typedef BOOL(WINAPI* PFN_MibIsAccessOK)(const char*);
-
 template <typename F>
 F Entry(HMODULE hLib, const char* name) {
   return reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(hLib, name)));
@@ -65,7 +54,7 @@ BOOL FindKeywordValue(const OptionEntry* pList, LPCSTR pszText, LONG* pValue) {
 LONG QueryDeviceAddress(BOOL bUseUsb, HMODULE hDevLib, LPCWSTR pszPrinterName, const DEVOPTION* pDevOption,
                         BOOL* pbIsUsb, LPSTR pszOut, DWORD cbOut) {
   if (!hDevLib || !pszPrinterName || !pDevOption) return ADDRESS_BAD_ARGUMENT;
-  auto pfnAddress = Entry<PFN_GetPrinterIPAddress>(hDevLib, "DDProc_GetPrinterIPAddress");
+  auto pfnAddress = Entry<PFN_DDProc_GetPrinterIPAddress>(hDevLib, "DDProc_GetPrinterIPAddress");
   if (!pfnAddress) return ADDRESS_NO_ENTRY;
   HANDLE hPrinter = OpenByName(pszPrinterName);
   if (!hPrinter) return ADDRESS_NO_PRINTER;
@@ -103,15 +92,15 @@ LONG AcquireDeviceOptions(DWORD dwRequestKind, DWORD dwRequestFlag, BOOL bIsUsb,
   if (!hDevLib || !pszPrinterName || !pCmn || !pDevOption || (bWithOptions && !pTable) ||
       (bWithTrays && (!pMedia || !pCmn->pInTray)))
     return ACQUIRE_BAD_ARGUMENT;
-  auto pfnStatus = Entry<PFN_GetPrinterStatusUsb>(hDevLib, "DDProc_GetPrinterStatus_USB");
-  auto pfnDeleteStatus = Entry<PFN_DeletePrinterStatusUsb>(hDevLib, "DDProc_DeletePrinterStatus_USB");
-  auto pfnSupported = Entry<PFN_IsSupportModelUsb>(hDevLib, "DDProc_IsSupportModel_USB");
-  auto pfnBidi = Entry<PFN_IsEnableBdcLib>(hDevLib, "DDProc_IsEnableBdcLib");
-  auto pfnOptionsUsb = Entry<PFN_OptionRequestUsb>(hDevLib, "DDProc_OptionRequest_USB");
-  auto pfnTraysUsb = Entry<PFN_InputTrayStatusUsb>(hDevLib, "DDProc_InputTrayStatus_USB");
+  auto pfnStatus = Entry<PFN_DDProc_GetPrinterStatus_USB>(hDevLib, "DDProc_GetPrinterStatus_USB");
+  auto pfnDeleteStatus = Entry<PFN_DDProc_DeletePrinterStatus_USB>(hDevLib, "DDProc_DeletePrinterStatus_USB");
+  auto pfnSupported = Entry<PFN_DDProc_IsSupportModel_USB>(hDevLib, "DDProc_IsSupportModel_USB");
+  auto pfnBidi = Entry<PFN_DDProc_IsEnableBdcLib>(hDevLib, "DDProc_IsEnableBdcLib");
+  auto pfnOptionsUsb = Entry<PFN_DDProc_OptionRequest_USB>(hDevLib, "DDProc_OptionRequest_USB");
+  auto pfnTraysUsb = Entry<PFN_DDProc_InputTrayStatus_USB>(hDevLib, "DDProc_InputTrayStatus_USB");
   auto pfnMib = Entry<FARPROC>(hDevLib, "DDProc_GetPrinterInfo_MIB");
-  auto pfnMib2 = Entry<PFN_GetPrinterInfoMib2>(hDevLib, "DDProc_GetPrinterInfo_MIB2");
-  auto pfnAccess = Entry<PFN_MibIsAccessOK>(hDevLib, "MIB_IsAccessOK");
+  auto pfnMib2 = Entry<PFN_DDProc_GetPrinterInfo_MIB2>(hDevLib, "DDProc_GetPrinterInfo_MIB2");
+  auto pfnAccess = Entry<PFN_MIB_IsAccessOK>(hDevLib, "MIB_IsAccessOK");
   if (!pfnStatus || !pfnDeleteStatus || !pfnSupported || !pfnBidi || !pfnOptionsUsb || !pfnTraysUsb ||
       !pfnMib || !pfnMib2 || !pfnAccess)
     return ACQUIRE_NO_ENTRY;

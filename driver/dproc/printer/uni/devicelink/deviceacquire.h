@@ -8,20 +8,11 @@
 #pragma once
 
 #include <windows.h>
+#include <zedq/devicelibrary.h>
 
 #include "devicelink/devlinksession.h"
 #include "devicelink/devlinkversion.h"
 #include "modeldata/mediaindex.h"
-
-#pragma pack(push, 1)
-// One input tray of a request: the tray keyword and the six answers of the library.
-struct TrayRequestRow {
-  CHAR szTray[32];
-  CHAR aszAnswer[6][32];  // paper size, orientation, media type, weight, colour, pre-punched
-  BYTE abUnused[4];
-};
-#pragma pack(pop)
-static_assert(sizeof(TrayRequestRow) == 228);
 
 #define DEVICE_ADDRESS_SIZE 64
 #define DEVICE_TRAY_ROWS 10

@@ -147,7 +147,8 @@ void BoundCopyProtectCount(BYTE* pList) {
 // The client's detail texts of a device that stopped answering (its own time-out ran out) or closed
 // the connection: what the device did not hand over was not taken.
 bool IsInterruptedDetail(LPCSTR pszDetail) {
-  return pszDetail && (lstrcmpiA(pszDetail, "Timeout") == 0 || lstrcmpiA(pszDetail, "ConnectionDropped") == 0);
+  return pszDetail &&
+         (lstrcmpiA(pszDetail, "Timeout") == 0 || lstrcmpiA(pszDetail, "ConnectionDropped") == 0);
 }
 
 }  // namespace
@@ -455,15 +456,6 @@ BOOL RefreshDeviceHeaderFooterAndOverlays(HWND hWnd, HANDLE hPrinter, LPCWSTR ps
 
 namespace {
 
-typedef HANDLE(WINAPI* PFN_GetPrinterStatusUsb)(HANDLE);
-typedef void(WINAPI* PFN_DeletePrinterStatusUsb)(HANDLE);
-typedef BOOL(WINAPI* PFN_IsSupportModelUsb)(HANDLE, HANDLE);
-typedef BOOL(WINAPI* PFN_IsEnableBdcLib)();
-typedef BOOL(WINAPI* PFN_OptionRequestUsb)(HANDLE, HANDLE, DWORD, OptionRequestRow*);
-typedef BOOL(WINAPI* PFN_InputTrayStatusUsb)(HANDLE, HANDLE, DWORD, TrayRequestRow*);
-typedef BOOL(WINAPI* PFN_GetPrinterInfoMib2)(DWORD, DWORD, const char*, INT*, DWORD, OptionRequestRow*, DWORD,
-                                             TrayRequestRow*);
-
 template <typename F>
 F DevEntry(HMODULE hLib, const char* name) {
   return hLib ? reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(hLib, name))) : nullptr;
@@ -523,7 +515,7 @@ BOOL RunDeviceConfigurationAcquire(const DeviceAcquireEnv* pEnv, BOOL bRefresh, 
       return;
     }
     pWork->ConfigIsUsb = bIsUsb ? 1 : 0;
-    auto pfnBidi = DevEntry<PFN_IsEnableBdcLib>(pEnv->hDevLib, "DDProc_IsEnableBdcLib");
+    auto pfnBidi = DevEntry<PFN_DDProc_IsEnableBdcLib>(pEnv->hDevLib, "DDProc_IsEnableBdcLib");
     if (!bIsUsb && !(pfnBidi && pfnBidi())) {
       refreshMessage(ACQUIRE_MSG_NO_BIDI);
       return;
@@ -536,11 +528,13 @@ BOOL RunDeviceConfigurationAcquire(const DeviceAcquireEnv* pEnv, BOOL bRefresh, 
     }
     wait.Show();
     if (bIsUsb) {
-      auto pfnStatus = DevEntry<PFN_GetPrinterStatusUsb>(pEnv->hDevLib, "DDProc_GetPrinterStatus_USB");
-      auto pfnDelete = DevEntry<PFN_DeletePrinterStatusUsb>(pEnv->hDevLib, "DDProc_DeletePrinterStatus_USB");
-      auto pfnSupported = DevEntry<PFN_IsSupportModelUsb>(pEnv->hDevLib, "DDProc_IsSupportModel_USB");
-      auto pfnOptions = DevEntry<PFN_OptionRequestUsb>(pEnv->hDevLib, "DDProc_OptionRequest_USB");
-      auto pfnTrays = DevEntry<PFN_InputTrayStatusUsb>(pEnv->hDevLib, "DDProc_InputTrayStatus_USB");
+      auto pfnStatus =
+          DevEntry<PFN_DDProc_GetPrinterStatus_USB>(pEnv->hDevLib, "DDProc_GetPrinterStatus_USB");
+      auto pfnDelete =
+          DevEntry<PFN_DDProc_DeletePrinterStatus_USB>(pEnv->hDevLib, "DDProc_DeletePrinterStatus_USB");
+      auto pfnSupported = DevEntry<PFN_DDProc_IsSupportModel_USB>(pEnv->hDevLib, "DDProc_IsSupportModel_USB");
+      auto pfnOptions = DevEntry<PFN_DDProc_OptionRequest_USB>(pEnv->hDevLib, "DDProc_OptionRequest_USB");
+      auto pfnTrays = DevEntry<PFN_DDProc_InputTrayStatus_USB>(pEnv->hDevLib, "DDProc_InputTrayStatus_USB");
       if (pWork->hConfigUsbStatus && pfnDelete) pfnDelete(pWork->hConfigUsbStatus);
       pWork->hConfigUsbStatus = pfnStatus ? pfnStatus(hPrinter) : nullptr;
       const bool ok =
@@ -554,7 +548,7 @@ BOOL RunDeviceConfigurationAcquire(const DeviceAcquireEnv* pEnv, BOOL bRefresh, 
       }
     } else {
       DLNKWrap_AccessWarmUp();
-      auto pfnMib2 = DevEntry<PFN_GetPrinterInfoMib2>(pEnv->hDevLib, "DDProc_GetPrinterInfo_MIB2");
+      auto pfnMib2 = DevEntry<PFN_DDProc_GetPrinterInfo_MIB2>(pEnv->hDevLib, "DDProc_GetPrinterInfo_MIB2");
       INT nAnswered = 0;
       const BOOL bCalled =
           pfnMib2 && pfnMib2(887, 0, pWork->szPrinterAddress, &nAnswered, pResult->nOptionCount,

@@ -6,19 +6,11 @@
 #pragma once
 
 #include <windows.h>
+#include <zedq/devicelibrary.h>
 
 #include "modeldata/capability.h"
 #include "settings/devoptions.h"
 #include "settings/oemdev.h"
-
-#pragma pack(push, 1)
-// One option of an option request to the device: the option's name and the device's answer.
-struct OptionRequestRow {
-  CHAR szName[32];   // not necessarily terminated
-  CHAR szValue[32];  // not necessarily terminated
-};
-#pragma pack(pop)
-static_assert(sizeof(OptionRequestRow) == 64);
 
 // The printer data "DevLinkDrvUserPass": the enciphered password in bytes 0 to 72, one unused
 // byte, the 16-bit cipher length at byte 74.

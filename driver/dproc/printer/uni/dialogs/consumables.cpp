@@ -34,11 +34,6 @@ struct SupplyItemRow {
 #pragma pack(pop)
 static_assert(sizeof(SupplyItemRow) == 80);
 
-typedef BOOL(WINAPI* PFN_MIB_IsModelOK)(const char*);
-// The rows (ConsumableRow, SupplyItemRow) pass untyped, as the library defines these.
-typedef BOOL(WINAPI* PFN_MIB_MrkSupRequest)(const char*, DWORD, void*);
-typedef const void*(WINAPI* PFN_GET_MrkSupItemList)();
-
 constexpr LONG kNoHelp = -1;
 
 // The dialog's display strings: row 0 the dialog, the twelve labels, the five status words (no

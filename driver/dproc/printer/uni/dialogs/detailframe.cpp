@@ -19,8 +19,6 @@
 
 namespace {
 
-typedef INT(WINAPI* PFN_DDProc_DlgProc)(INT, HWND, UINT, WPARAM, LPARAM, INT*);
-
 LPPROPSHEETPAGEW PageOf(HWND hDlg) {
   return reinterpret_cast<LPPROPSHEETPAGEW>(GetWindowLongPtrW(hDlg, DWLP_USER));
 }

@@ -29,11 +29,6 @@ struct OverlayAnswer {
 };
 static_assert(sizeof(OverlayAnswer) == 16 && offsetof(OverlayAnswer, pRecords) == 8);
 
-typedef BOOL(WINAPI* PFN_IsModelOK)(const CHAR* pszAddress);
-// The library's answer is an OverlayAnswer, passed untyped as the library defines these.
-typedef void*(WINAPI* PFN_OverlayRequest)(const CHAR* pszAddress, DWORD dwKind);
-typedef void(WINAPI* PFN_FreeOverlayInfo)(void* pAnswer);
-
 // UTF-16 to ANSI, cut to cbOut - 1 bytes on a character boundary.
 void ToAnsi(LPCWSTR pszIn, LPSTR pszOut, DWORD cbOut) {
   CHAR full[4 * (DEVICE_FORM_VALUE_CHARS + 1)] = {};
@@ -194,9 +189,10 @@ void MergeDeviceOverlays(DeviceFormList* pList, LPCWSTR pszPrinterName) {
   // An address that does not fit leaves the buffer untouched (empty).
   if (!QueryPrinterIpAddress(pszPrinterName, szAddress, sizeof szAddress, &cb) || !szAddress[0]) return;
   szAddress[sizeof szAddress - 1] = 0;
-  auto isModelOk = reinterpret_cast<PFN_IsModelOK>(GetDeviceLibraryEntry(DEVLIB_MIB_IsModelOK));
-  auto request = reinterpret_cast<PFN_OverlayRequest>(GetDeviceLibraryEntry(DEVLIB_MIB_OverlayRequest));
-  auto freeInfo = reinterpret_cast<PFN_FreeOverlayInfo>(GetDeviceLibraryEntry(DEVLIB_MIB_FreeOverlayInfo));
+  auto isModelOk = reinterpret_cast<PFN_MIB_IsModelOK>(GetDeviceLibraryEntry(DEVLIB_MIB_IsModelOK));
+  auto request = reinterpret_cast<PFN_MIB_OverlayRequest>(GetDeviceLibraryEntry(DEVLIB_MIB_OverlayRequest));
+  auto freeInfo =
+      reinterpret_cast<PFN_MIB_FreeOverlayInfo>(GetDeviceLibraryEntry(DEVLIB_MIB_FreeOverlayInfo));
   if (!isModelOk || !request || !isModelOk(szAddress)) return;
   OverlayAnswer* answer = static_cast<OverlayAnswer*>(request(szAddress, 1));
   if (!answer) return;

@@ -261,7 +261,6 @@ INT_PTR OnMeasureItem(MEASUREITEMSTRUCT* pItem) {
 void OnPaint(HWND hDlg) {
   PAINTSTRUCT ps = {};
   HDC hdc = BeginPaint(hDlg, &ps);
-  typedef BOOL(WINAPI * PFN_DrawLogoImage)(HDC, HWND, const RECT*, WORD);
   if (auto pfn = reinterpret_cast<PFN_DrawLogoImage>(GetDeviceLibraryEntry(DEVLIB_DrawLogoImage))) {
     RECT rc = {};
     GetClientRect(hDlg, &rc);

@@ -361,8 +361,8 @@ void CheckDeviceAddress(LPPROPSHEETPAGEW pPage) {
   if (name && QueryDeviceAddress(TRUE, GetDeviceLibrary(), name, dev, &usb, area->szPrinterAddress,
                                  sizeof area->szPrinterAddress) == ADDRESS_OK) {
     area->ConfigIsUsb = usb ? 1 : 0;
-    typedef BOOL(WINAPI * PFN_IsEnableBdcLib)();
-    auto bidi = reinterpret_cast<PFN_IsEnableBdcLib>(GetDeviceLibraryEntry(DEVLIB_DDProc_IsEnableBdcLib));
+    auto bidi =
+        reinterpret_cast<PFN_DDProc_IsEnableBdcLib>(GetDeviceLibraryEntry(DEVLIB_DDProc_IsEnableBdcLib));
     area->ConfigAcquired = usb || (bidi && bidi()) ? 1 : 0;
   }
 }
@@ -975,9 +975,8 @@ INT_PTR ConfigurePageProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam) {
     case WM_DESTROY: {
       SheetWorkArea* area = pPage ? GetSheetWorkArea(pPage) : nullptr;
       if (area && area->hConfigUsbStatus) {
-        typedef void(WINAPI * PFN_Delete)(HANDLE);
-        if (auto pfn =
-                reinterpret_cast<PFN_Delete>(GetDeviceLibraryEntry(DEVLIB_DDProc_DeletePrinterStatus_USB)))
+        if (auto pfn = reinterpret_cast<PFN_DDProc_DeletePrinterStatus_USB>(
+                GetDeviceLibraryEntry(DEVLIB_DDProc_DeletePrinterStatus_USB)))
           pfn(area->hConfigUsbStatus);
         area->hConfigUsbStatus = nullptr;
       }

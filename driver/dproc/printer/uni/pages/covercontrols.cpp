@@ -293,8 +293,7 @@ BOOL DrawCoverComboItem(HWND, const DRAWITEMSTRUCT* pItem) {
 }
 
 void DrawCoverPageLogo(HWND hDlg, const PAINTSTRUCT* pPaint) {
-  typedef BOOL(WINAPI * PFN_DrawLogo)(HDC, HWND, const RECT*, WORD);
-  auto pfn = reinterpret_cast<PFN_DrawLogo>(GetDeviceLibraryEntry(DEVLIB_DrawLogoImage));
+  auto pfn = reinterpret_cast<PFN_DrawLogoImage>(GetDeviceLibraryEntry(DEVLIB_DrawLogoImage));
   if (!pfn || !pPaint) return;
   RECT rc{};
   GetClientRect(hDlg, &rc);

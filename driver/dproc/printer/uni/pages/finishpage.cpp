@@ -67,8 +67,6 @@ const int kOfferedControls[] = {1026, 1047, 2197, 1029, 1050, 2198, 1780, 2200, 
                                 1044, 2202, 2203, 1182, 1021, 1184, 1185, 1186, 1177, 1179, 2204, 1142, 1144,
                                 2205, 1183, 2207, 1055, 2208, 2304, 2305, 2303, 2117, 2118, 2206};
 
-typedef BOOL(WINAPI* PFN_DrawLogoImage)(HDC, HWND, const RECT*, WORD);
-
 void ClearFinishingMarks(size_t slot) {
   if (!g_pCmnDevCap) return;
   BYTE* p = nullptr;

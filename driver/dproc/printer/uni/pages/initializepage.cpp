@@ -295,8 +295,6 @@ INT_PTR OnDrawItem(HWND hDlg, LPPROPSHEETPAGEW pPage, DRAWITEMSTRUCT* pItem) {
   }
 }
 
-typedef BOOL(WINAPI* PFN_DrawLogoImage)(HDC, HWND, const RECT*, WORD);
-
 }  // namespace
 
 INT_PTR InitializePageProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam) {

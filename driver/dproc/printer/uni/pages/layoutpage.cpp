@@ -140,8 +140,7 @@ LONG DumpLayoutClipTest(HWND hDlg, LPPROPSHEETPAGEW pPage) {
 void PaintLayoutPage(HWND hDlg) {
   PAINTSTRUCT ps{};
   HDC hdc = BeginPaint(hDlg, &ps);
-  typedef BOOL(WINAPI * PFN_DrawLogo)(HDC, HWND, const RECT*, WORD);
-  if (auto pfn = reinterpret_cast<PFN_DrawLogo>(GetDeviceLibraryEntry(DEVLIB_DrawLogoImage))) {
+  if (auto pfn = reinterpret_cast<PFN_DrawLogoImage>(GetDeviceLibraryEntry(DEVLIB_DrawLogoImage))) {
     RECT rc{};
     GetClientRect(hDlg, &rc);
     pfn(hdc, hDlg, &rc, 2);

@@ -685,8 +685,7 @@ INT_PTR MyTabPageProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam) {
       // The device module draws the maker's logo on the page.
       PAINTSTRUCT ps;
       HDC hdc = BeginPaint(hDlg, &ps);
-      using DrawLogoProc = BOOL(WINAPI*)(HDC, HWND, const RECT*, WORD);
-      if (auto pfnDraw = reinterpret_cast<DrawLogoProc>(GetDeviceLibraryEntry(DEVLIB_DrawLogoImage))) {
+      if (auto pfnDraw = reinterpret_cast<PFN_DrawLogoImage>(GetDeviceLibraryEntry(DEVLIB_DrawLogoImage))) {
         RECT rc;
         GetClientRect(hDlg, &rc);
         pfnDraw(hdc, hDlg, &rc, 1);

@@ -49,7 +49,6 @@ constexpr LONG kInvalidEntry = 3;
 constexpr LONG kNoAddressEntry = 110;
 constexpr LONG kBadAddressEntry = 221;
 constexpr int kEmailChars = 129;  // the address field: 128 characters and the terminator
-typedef BOOL(WINAPI* PFN_DrawLogoImage)(HDC, HWND, const RECT*, WORD);
 
 // Control id: help context pairs, column by column, ended by 0, 0.
 const DWORD kOtherHelpIds[] = {

@@ -73,8 +73,6 @@ void HideIfNotOffered(HWND hDlg, LPPROPSHEETPAGEW pPage, int nId) {
   EnableWindow(GetDlgItem(hDlg, nId), FALSE);
 }
 
-typedef BOOL(WINAPI* PFN_DrawLogoImage)(HDC, HWND, const RECT*, WORD);
-
 INT_PTR OnDrawItem(HWND hDlg, LPPROPSHEETPAGEW pPage, DRAWITEMSTRUCT* pItem) {
   const CMNDCDATA& c = Cmn();
   switch (pItem->CtlID) {

@@ -121,8 +121,6 @@ void EnableIfPresent(HWND hDlg, int nId, BOOL bEnable) {
                 bEnable && !IsControlGreyed(QUALITY_PAGE_ID, static_cast<WORD>(nId), g_pFeatureControlTable));
 }
 
-typedef BOOL(WINAPI* PFN_DrawLogoImage)(HDC, HWND, const RECT*, WORD);
-
 INT_PTR OnDrawItem(HWND hDlg, LPPROPSHEETPAGEW pPage, DRAWITEMSTRUCT* pItem) {
   switch (pItem->CtlID) {
     case QC_RESOLUTION:

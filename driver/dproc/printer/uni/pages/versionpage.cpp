@@ -59,8 +59,6 @@ DispStringRow g_VersionPageRows[] = {
     {{}, {}, ""},
 };
 
-typedef BOOL(WINAPI* PFN_DrawLogoVersionTab)(HDC, HWND, LONG, LONG);
-
 // Appends at most what the room of the box leaves.
 void Append(LPWSTR pszBox, LPCWSTR pszText) {
   const int nLength = lstrlenW(pszBox);

@@ -217,7 +217,7 @@ void DrawPreview(LONG lPageId, HWND hPage, HDC hdc, const RECT* pRect, LPPROPSHE
       DrawPagePreview(hdc, pRect, pPage, bSubDialog);
     return;
   }
-  auto draw = reinterpret_cast<PFN_DrawPrinterViewRequest>(GetDeviceLibraryEntry(DEVLIB_DrawPrinterView));
+  auto draw = reinterpret_cast<PFN_DrawPrinterView>(GetDeviceLibraryEntry(DEVLIB_DrawPrinterView));
   if (!draw) return;
   PrinterViewRequest request;
   std::memset(&request, 0, sizeof request);

@@ -56,9 +56,6 @@ static_assert(offsetof(PrinterViewRequest, dwFoldZ1) == 141);
 static_assert(offsetof(PrinterViewRequest, dwFoldGateOut) == 169);
 static_assert(offsetof(PrinterViewRequest, dwFolding) == 173);
 
-// The request is a PrinterViewRequest, passed untyped as the library defines the entry point.
-typedef BOOL(WINAPI* PFN_DrawPrinterViewRequest)(HDC hdc, const RECT* pRect, const void* pRequest);
-
 // Fills a cleared request for the sheet of the page: a page without device options leaves it all
 // zero; a device view (kind 0) stops after the two pointers. lIgnored is not used.
 void FillPrinterViewRequest(BYTE byKind, LPPROPSHEETPAGEW pPage, PrinterViewRequest* pRequest, LONG lIgnored);

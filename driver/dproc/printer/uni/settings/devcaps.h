@@ -5,15 +5,11 @@
 
 #include <windows.h>
 #include <winspool.h>  // the DC_ indexes and DCTT_ answers
+#include <zedq/devicelibrary.h>
 
 #include "modeldata/capability.h"
 #include "settings/devoptions.h"
 #include "settings/oemdev.h"
-
-// The device-information library's own answer: nonzero when it answered (*pAnswer then holds it).
-typedef BOOL(WINAPI* PFN_DDProc_DeviceCapabilities)(const void* pCmn, const void* pDevOptionTable,
-                                                    const void* pOemDev, const void* pDevOption, WORD wIndex,
-                                                    void* pOutput, INT* pAnswer);
 
 struct SettingsEnv {
   const CMNDCDATA* pCmn;
