@@ -239,9 +239,11 @@ TEST_F(WatermarkDialogTest, BuiltInsShowTheirStyleAndFrame) {
 }
 
 // The colour list shows every built-in watermark's colour: the list's red for "Do Not Copy", the
-// custom item for the model's greys, each drawn with its name in the list's field.
+// custom item for the model's greys, each drawn with its name in the list's field. A grey without
+// the custom mark (what a monochrome model gives its watermarks) shows on the custom item too.
 TEST_F(WatermarkDialogTest, BuiltInsShowTheirColour) {
   ASSERT_EQ(4u, work()->nSharedWatermarks);
+  static_cast<WMKINFO*>(work()->pSharedWatermarks)[1].crColor = 0x808080;
   std::vector<std::u16string> seen;
   std::vector<int> inked;
   HDC screen = GetDC(nullptr);
