@@ -238,6 +238,57 @@ TEST_F(WatermarkDialogTest, BuiltInsShowTheirStyleAndFrame) {
   EXPECT_EQ(3, +shared[2].wFrame);
 }
 
+// The colour list shows every built-in watermark's colour: the list's red for "Do Not Copy", the
+// custom item for the model's greys, each drawn with its name in the list's field. A grey without
+// the custom mark (what a monochrome model gives its watermarks) shows on the custom item too.
+TEST_F(WatermarkDialogTest, BuiltInsShowTheirColour) {
+  ASSERT_EQ(4u, work()->nSharedWatermarks);
+  static_cast<WMKINFO*>(work()->pSharedWatermarks)[1].crColor = 0x808080;
+  std::vector<std::u16string> seen;
+  std::vector<int> inked;
+  HDC screen = GetDC(nullptr);
+  HDC dc = CreateCompatibleDC(screen);
+  HBITMAP surface = CreateCompatibleBitmap(screen, 200, 16);
+  HGDIOBJ old = SelectObject(dc, surface);
+  zplat::PushDialogScript([&](HWND dlg) {
+    for (int i = 0; i < 4; ++i) {
+      Pick(dlg, i);
+      const LRESULT c = SendDlgItemMessageW(dlg, IDC_WMK_COLOR, CB_GETCURSEL, 0, 0);
+      WCHAR text[64] = {};
+      if (c >= 0) SendDlgItemMessageW(dlg, IDC_WMK_COLOR, CB_GETLBTEXT, c, reinterpret_cast<LPARAM>(text));
+      seen.push_back(Row(dlg, i) + u": " + (c >= 0 ? text : u"(none)"));
+      // The list's field, drawn as the combo box draws it.
+      RECT all = {0, 0, 200, 16};
+      FillRect(dc, &all, GetSysColorBrush(COLOR_WINDOW));
+      DRAWITEMSTRUCT item = {};
+      item.CtlType = ODT_COMBOBOX;
+      item.CtlID = IDC_WMK_COLOR;
+      item.hwndItem = GetDlgItem(dlg, IDC_WMK_COLOR);
+      item.hDC = dc;
+      item.itemID = static_cast<UINT>(c);
+      item.itemData = static_cast<ULONG_PTR>(SendDlgItemMessageW(dlg, IDC_WMK_COLOR, CB_GETITEMDATA, c, 0));
+      item.itemAction = ODA_DRAWENTIRE;
+      item.itemState = ODS_COMBOBOXEDIT;
+      item.rcItem = all;
+      SendMessageW(dlg, WM_DRAWITEM, IDC_WMK_COLOR, reinterpret_cast<LPARAM>(&item));
+      int n = 0;
+      for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 200; ++x) n += GetPixel(dc, x, y) != GetSysColor(COLOR_WINDOW);
+      inked.push_back(n);
+    }
+    zplat::Click(GetDlgItem(dlg, IDCANCEL));
+  });
+  Run();
+  SelectObject(dc, old);
+  DeleteObject(surface);
+  DeleteDC(dc);
+  ReleaseDC(nullptr, screen);
+  EXPECT_EQ(seen, (std::vector<std::u16string>{u"Confidential: Custom Color...", u"Draft: Custom Color...",
+                                               u"Copy: Custom Color...", u"Do Not Copy: Red"}));
+  ASSERT_EQ(4u, inked.size());
+  for (int i = 0; i < 4; ++i) EXPECT_GT(inked[i], 20) << "the field of watermark " << i << " is blank";
+}
+
 // Watermarks stored with style 0 and frame 0 (values their lists do not offer, as an older model
 // left them): an administrator moves between them and closes with OK without a word, and the
 // records keep their values.
@@ -440,6 +491,7 @@ TEST_F(WatermarkDialogTest, DeleteSharingAndTheRightsOfAUserWhoIsNoAdministrator
 // the custom mark and drawn from its low 24 bits.
 TEST_F(WatermarkDialogTest, DefaultAndTheCustomColour) {
   const WMKINFO builtin = static_cast<const WMKINFO*>(work()->pSharedWatermarks)[0];
+  zplat::PushColorAnswer({false, 0});
   zplat::PushColorAnswer({true, RGB(0x12, 0x34, 0x56)});
   LONG chosen = 0;
   bool chooserForGrey = true;
@@ -449,11 +501,11 @@ TEST_F(WatermarkDialogTest, DefaultAndTheCustomColour) {
     zplat::Click(GetDlgItem(dlg, IDC_WMK_DEFAULT));
     EXPECT_EQ(0, std::memcmp(&oem().WmkInfo, &builtin, sizeof builtin)) << "the built-in record comes back";
     EXPECT_EQ(packedtext::Read(builtin.szWmkStr, sizeof builtin.szWmkStr), Field(dlg, IDC_WMK_TEXT));
-    // The built-in's grey is none of the list's colours: it sits on the custom item, which then
-    // opens no chooser.
+    // The built-in's grey is none of the list's colours: the model marks it as a custom colour,
+    // so it sits on the custom item, whose chooser starts from that grey (and is cancelled here).
     ChooseText(dlg, IDC_WMK_COLOR, u"Custom Color...");
-    chooserForGrey = !zplat::CommonDialogLog().empty();
-    EXPECT_EQ(0x808080, +oem().WmkInfo.crColor);
+    chooserForGrey = zplat::CommonDialogLog().size() == 1;
+    EXPECT_EQ(static_cast<LONG>(0xFF808080u), +oem().WmkInfo.crColor);
     ChooseText(dlg, IDC_WMK_FRAME, u"None");
     zplat::Click(GetDlgItem(dlg, IDC_WMK_NEW));
     zplat::PumpMessages();
@@ -467,10 +519,10 @@ TEST_F(WatermarkDialogTest, DefaultAndTheCustomColour) {
     zplat::Click(GetDlgItem(dlg, IDOK));
   });
   ASSERT_EQ(IDOK, Run());
-  EXPECT_FALSE(chooserForGrey);
+  EXPECT_TRUE(chooserForGrey);
   EXPECT_EQ(static_cast<LONG>(0xFF563412u), chosen);
   const auto& log = zplat::CommonDialogLog();
-  ASSERT_EQ(1u, log.size());
+  ASSERT_EQ(2u, log.size());
   EXPECT_EQ(u"color", log.back().kind);
   EXPECT_TRUE(log.back().flags & CC_RGBINIT);
   const WMKINFO& own = oem().WmkInfo;

@@ -739,6 +739,36 @@ TEST_F(FinishCoverTest, BookletCouplesTheCoverTraysAndDefaultRestores) {
   EXPECT_EQ(3, +Oem(out).nDuplex);
 }
 
+// Each cover group's tray label greys and comes back with its tray list as the group's box is
+// ticked and cleared, the transparency interleave's label too.
+TEST_F(FinishCoverTest, TrayLabelsGreyWithTheirLists) {
+  struct Group {
+    int box, tray, label;
+  };
+  const Group groups[] = {{1148, 1311, 1308}, {1150, 1316, 1315}, {1149, 1327, 1156}, {1214, 1322, 1321}};
+  std::vector<BYTE> out;
+  ASSERT_EQ(IDOK, Run(
+                      Start(), u"Layout",
+                      [&](HWND sheet, HWND) {
+                        HWND page = ShowPage(sheet, u"Cover Page");
+                        for (const Group& g : groups) {
+                          SCOPED_TRACE(g.label);
+                          ASSERT_TRUE(Visible(page, g.label));
+                          ASSERT_FALSE(Checked(page, g.box));
+                          EXPECT_FALSE(Enabled(page, g.tray));
+                          EXPECT_FALSE(Enabled(page, g.label));
+                          zplat::Click(GetDlgItem(page, g.box));
+                          EXPECT_TRUE(Enabled(page, g.tray));
+                          EXPECT_TRUE(Enabled(page, g.label));
+                          zplat::Click(GetDlgItem(page, g.box));
+                          EXPECT_FALSE(Enabled(page, g.tray));
+                          EXPECT_FALSE(Enabled(page, g.label));
+                        }
+                        zplat::Click(GetDlgItem(sheet, IDOK));
+                      },
+                      &out));
+}
+
 // Settings stored while the fold list still had its "Off" row (fold kind 0, now the half fold) open
 // on the page, show a fold and leave the page; unticked, nothing is folded.
 TEST_F(FinishCoverTest, SettingsStoredWithTheOldFoldDefaultLeaveThePage) {

@@ -349,6 +349,39 @@ TEST_F(OverlayPageTest, TheControlsFollowTheChecksAndDefaultRestoresThePage) {
   EXPECT_EQ(pxl::decode(bytes).count("ExecStream"), 0u);
 }
 
+// The shipped model's date and time formats in the Date / Time Format dialog opened from the
+// page's Date/Time Setting: the lists show the model's names, the preview the formats themselves.
+TEST_F(OverlayPageTest, TheDateFormatPreviewShowsTheModelsFormats) {
+  std::vector<BYTE> out(DOCDMODE_SIZE, 0);
+  std::u16string dates, times, dateOnly, withTime;
+  ASSERT_EQ(IDCANCEL, Prompt(
+                          out,
+                          [&](HWND sheet) {
+                            HWND page = ShowPage(sheet, kPageTitle);
+                            ASSERT_NE(nullptr, page);
+                            Click(page, 2113);
+                            ASSERT_TRUE(Enabled(page, 2115));
+                            zplat::PushDialogScript([&](HWND setting) {
+                              zplat::PushDialogScript([&](HWND format) {
+                                dates = ItemsJoined(format, 2085);
+                                times = ItemsJoined(format, 2087);
+                                dateOnly = Text(GetDlgItem(format, 2089));
+                                Click(format, 2086);
+                                withTime = Text(GetDlgItem(format, 2089));
+                                Click(format, IDCANCEL);
+                              });
+                              Click(setting, 2060);
+                              Click(setting, IDCANCEL);
+                            });
+                            Click(page, 2115);
+                          },
+                          IDCANCEL));
+  EXPECT_EQ(u"(yy/mm/dd)|(dd mmm yyyy)|(mmm dd, yyyy)|(dd/mm/yy)|(mm/dd/yy)", dates);
+  EXPECT_EQ(u"(h:mm AM/PM)|(hh:mm)", times);
+  EXPECT_EQ(u"yy/mm/dd", dateOnly);
+  EXPECT_EQ(u"yy/mm/dd h:mm AM/PM", withTime);
+}
+
 // A watermark made in the Watermark Setting dialog opened from the page: after OK the page lists
 // and selects it, the sheet reports the change and the job prints its text.
 TEST_F(OverlayPageTest, AWatermarkMadeInTheSettingDialogIsListedSelectedAndPrinted) {

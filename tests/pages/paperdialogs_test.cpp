@@ -623,12 +623,13 @@ TEST_F(PaperDialogsTest, FontSettingFromTheQualityPage) {
   std::vector<BYTE> in = Default(), out;
   const BYTE format = Doc(in).oem.nFontDownLoad;
   std::vector<std::u16string> formats;
-  std::u16string face, formatAfterRefusal;
+  std::u16string face, formatAfterRefusal, formatAtStart;
   LRESULT families = 0;
   zplat::PushMessageBoxAnswer(IDOK);
   ASSERT_EQ(IDOK, Run(
                       in, out, [](HWND page) { Click(page, 1301); },
                       [&](HWND dlg) {
+                        formatAtStart = Shown(dlg, kFontFormat);
                         for (int i = 0, n = int(SendDlgItemMessageW(dlg, kFontFormat, CB_GETCOUNT, 0, 0));
                              i < n; ++i) {
                           WCHAR text[64] = {};
@@ -656,6 +657,9 @@ TEST_F(PaperDialogsTest, FontSettingFromTheQualityPage) {
                       },
                       IDOK, u"Quality"));
   EXPECT_EQ((std::vector<std::u16string>{u"Outline", u"Bitmap"}), formats);
+  // The model's default format is one the box offers, so the box shows it.
+  EXPECT_EQ(1, +format);
+  EXPECT_EQ(u"Outline", formatAtStart);
   ASSERT_EQ(1u, zplat::MessageBoxLog().size());
   EXPECT_NE(std::u16string::npos, zplat::MessageBoxLog()[0].text.find(u"Bitmap fonts cannot be sent"));
   EXPECT_NE(u"Bitmap", formatAfterRefusal);  // the box shows the stored format again

@@ -494,6 +494,11 @@ void DrawWatermarkColorItem(HWND hDlg, const DRAWITEMSTRUCT* pItem) {
         const DWORD rv = static_cast<DWORD>(RowValue(row));
         if (rv == value || (IsCustomValue(rv) && IsCustomValue(value))) found = row;
       }
+      // A colour of no row without the custom mark (the grey a monochrome model gives its
+      // watermarks) sits on the chooser's item: that item still shows the chooser's name.
+      const LRESULT custom = CustomColorItem(hDlg);
+      if (!found && custom >= 0 && static_cast<LRESULT>(pItem->itemID) == custom)
+        found = OptionTableRow(table, static_cast<DWORD>(custom));
     }
     if (found) {
       WCHAR name[OPTION_NAME_SIZE + 1];

@@ -340,7 +340,8 @@ void UpdateCoverPageEnables(HWND hDlg, LPPROPSHEETPAGEW pPage) {
   if (Cmn().OHPPrint) EnableIfPresent(hDlg, CC_OHP, OhpInterleaveAllowed != 0);
   const BOOL bOhp = IsChecked(hDlg, CC_OHP);
   if (Cmn().OHP_Interleave_op) EnableIfPresent(hDlg, CC_OHP_KIND, bOhp);
-  EnableIfPresent(hDlg, CC_OHP_TRAY, bOhp);
+  // The tray label greys with its list, as the other trays' labels do.
+  for (int nId : {CC_OHP_TRAY, CC_OHP_TRAY_LABEL}) EnableIfPresent(hDlg, nId, bOhp);
   EnableWebPageButton(hDlg, pPage);
   LockIfNoRights(hDlg, pPage);
 }
