@@ -193,12 +193,12 @@ TEST(TextFit, KeepsWholeCharactersOnly) {
     int fits;
   } cases[] = {
       {"abcdef", 4, 1252, 4},
-      {"ab\x82\xA0cd", 3, 932, 2},  // the lead byte would stand alone
-      {"ab\x82\xA0cd", 4, 932, 4},
+      {"ab\x82\xA0" "cd", 3, 932, 2},  // the lead byte would stand alone
+      {"ab\x82\xA0" "cd", 4, 932, 4},
       {"ab\x82", 8, 932, 3},                  // a lead byte at the end counts alone
-      {"a\xC3\xA9b", 2, CP_UTF8, 1},          // two-byte sequence
+      {"a\xC3\xA9" "b", 2, CP_UTF8, 1},          // two-byte sequence
       {"a\xE3\x81\x82", 3, CP_UTF8, 1},       // three-byte sequence
-      {"a\xF0\x9F\x98\x80b", 5, CP_UTF8, 5},  // four-byte sequence
+      {"a\xF0\x9F\x98\x80" "b", 5, CP_UTF8, 5},  // four-byte sequence
       {"", 4, 932, 0},
       {"abc", 0, 932, 0},
   };
