@@ -1016,3 +1016,61 @@ TEST_F(ControlsTest, ListViewThatFitsOrMayNotScrollShowsNoBar) {
     DestroyWindow(list);
   }
 }
+
+// Trackbar marks and thumbs as Windows draws them: the first and last marks always, every
+// frequency step with TBS_AUTOTICKS, the marks set with TBM_SETTIC, none with TBS_NOTICKS; the
+// thumb pointing at its marks, a plain box with marks on both sides.
+TEST_F(ControlsTest, TrackbarDrawsTickMarksAndAThumbPointingAtThem) {
+  struct Case {
+    const char* name;
+    DWORD style;
+    std::vector<int> set;        // TBM_SETTIC
+    std::vector<int> marks;      // expected
+    bool above, below, pointed;  // marks above (left of) and below (right of) the channel
+  } cases[] = {
+      {"auto", TBS_AUTOTICKS, {}, {0, 2, 4, 6, 8, 10}, false, true, true},
+      {"set", 0, {3, 7}, {0, 3, 7, 10}, false, true, true},
+      {"none", TBS_NOTICKS, {3}, {}, false, false, true},
+      {"top", TBS_TOP | TBS_AUTOTICKS, {}, {0, 2, 4, 6, 8, 10}, true, false, true},
+      {"both", TBS_BOTH | TBS_AUTOTICKS, {}, {0, 2, 4, 6, 8, 10}, true, true, false},
+      {"vertical", TBS_VERT | TBS_AUTOTICKS, {}, {0, 2, 4, 6, 8, 10}, false, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const bool vert = c.style & TBS_VERT;
+    HWND tb = Make(TRACKBAR_CLASSW, c.style, 21, vert ? 30 : 130, vert ? 130 : 30);
+    SendMessageW(tb, TBM_SETRANGE, TRUE, MAKELPARAM(0, 10));
+    SendMessageW(tb, TBM_SETTICFREQ, 2, 0);
+    SendMessageW(tb, TBM_SETPOS, TRUE, 5);
+    for (int t : c.set) EXPECT_TRUE(SendMessageW(tb, TBM_SETTIC, 0, t));
+    EXPECT_EQ(SendMessageW(tb, TBM_GETNUMTICS, 0, 0), (LRESULT)c.marks.size());
+    Redraw(host);
+    RECT ch, th;
+    SendMessageW(tb, TBM_GETCHANNELRECT, 0, (LPARAM)&ch);
+    SendMessageW(tb, TBM_GETTHUMBRECT, 0, (LPARAM)&th);
+    // (along, across) to the trackbar's pixels.
+    auto px = [&](int along, int across) { return vert ? PixelOf(host, tb, across, along) : PixelOf(host, tb, along, across); };
+    auto dark = [&](COLORREF k) { return GetRValue(k) + GetGValue(k) + GetBValue(k) < 240; };
+    const int from = vert ? ch.top : ch.left, to = vert ? ch.bottom : ch.right;
+    const int thumbFrom = vert ? th.left : th.top, thumbTo = vert ? th.right : th.bottom;
+    std::vector<int> below, above;
+    for (int t = 0; t <= 10; ++t) {
+      const int at = from + t * (to - from) / 10;
+      if (dark(px(at, thumbTo + 2))) below.push_back(t);
+      if (dark(px(at, thumbFrom - 3))) above.push_back(t);
+    }
+    // The thumb covers the mark at its own position (5 is not a mark anyway).
+    EXPECT_EQ(below, c.below ? c.marks : std::vector<int>{});
+    EXPECT_EQ(above, c.above ? c.marks : std::vector<int>{});
+    // The thumb: three rows from its end toward the marks, a pointed thumb has narrowed to its
+    // light and dark slopes; a plain box still has its light side and face there.
+    const int centre = vert ? (th.top + th.bottom) / 2 : (th.left + th.right) / 2;
+    const int nearEnd = c.above && c.pointed ? thumbFrom + 2 : thumbTo - 3;
+    const COLORREF light = GetSysColor(COLOR_3DHILIGHT), face = GetSysColor(COLOR_BTNFACE);
+    EXPECT_EQ(px(centre - 3, (thumbFrom + thumbTo) / 2), face) << "the thumb's face";
+    EXPECT_EQ(px(centre - 2, nearEnd) == light, c.pointed) << "the light slope";
+    EXPECT_EQ(px(centre + 2, nearEnd) == GetSysColor(COLOR_3DDKSHADOW), c.pointed) << "the dark slope";
+    EXPECT_EQ(px(centre - 5, nearEnd) == light, !c.pointed) << "the box's light side";
+    DestroyWindow(tb);
+  }
+}
