@@ -945,7 +945,7 @@ TEST_F(ControlsTest, ListViewWithColumnsWiderThanItselfScrollsAcross) {
   DestroyWindow(list);
 }
 
-// More rows than fit: a vertical bar; line, page, thumb, LVM_SCROLL and LVM_ENSUREVISIBLE move the
+// More rows than fit: a vertical bar; line, page, thumb, wheel, LVM_SCROLL and LVM_ENSUREVISIBLE move the
 // top row, and the item rectangles, hit-testing and the drawing follow it.
 TEST_F(ControlsTest, ListViewWithMoreRowsThanFitScrollsDown) {
   HWND list = ScrollingList(host, 0, 2, 80, 20, 202, 122);
@@ -973,6 +973,8 @@ TEST_F(ControlsTest, ListViewWithMoreRowsThanFitScrollsDown) {
       {LVM_ENSUREVISIBLE, 3, FALSE, 0},
       {LVM_ENSUREVISIBLE, 12, FALSE, 12 - page + 1},
       {LVM_ENSUREVISIBLE, 2, FALSE, 2},
+      {WM_MOUSEWHEEL, MAKEWPARAM(0, (WORD)-120), 0, 5},  // three rows a notch of 120
+      {WM_MOUSEWHEEL, MAKEWPARAM(0, 120), 0, 2},
   };
   for (const Step& s : steps) {
     SendMessageW(list, s.msg, s.wp, s.lp);
