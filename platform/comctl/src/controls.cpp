@@ -239,20 +239,132 @@ LRESULT CALLBACK UpDownProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 // ---- Trackbar ----
 struct Trackbar {
   int min = 0, max = 100, pos = 0, line = 1, page = 20, ticFreq = 1;
+  std::vector<int> tics;  // the marks set with TBM_SETTIC
   HWND tooltips = nullptr;
 };
+
+// Where a trackbar puts its parts, as Windows lays them out: tick marks on the side the style names
+// (below or right by default, above or left with TBS_TOP / TBS_LEFT, both sides with TBS_BOTH,
+// none with TBS_NOTICKS), the thumb between them pointing at its marks (a plain box with
+// TBS_BOTH), and the channel through the middle of the thumb's box.
+const int kThumbWidth = 11, kThumbPoint = kThumbWidth / 2, kTickBand = 4;
+struct TrackbarParts {
+  bool vert, before, after;  // the marks before (above / left) and after (below / right) the channel
+  bool pointBefore, pointAfter;
+  int thumbFrom, thumbTo;  // the thumb's extent across the channel
+  RECT channel;
+};
+
+TrackbarParts LayOutTrackbar(HWND h) {
+  const DWORD style = GetWindowLongW(h, GWL_STYLE);
+  TrackbarParts p{};
+  p.vert = (style & TBS_VERT) != 0;
+  const bool ticks = !(style & TBS_NOTICKS);
+  p.before = ticks && (style & (TBS_TOP | TBS_BOTH));
+  p.after = ticks && (!(style & TBS_TOP) || (style & TBS_BOTH));
+  p.pointBefore = !(style & TBS_BOTH) && (style & TBS_TOP);
+  p.pointAfter = !(style & TBS_BOTH) && !(style & TBS_TOP);
+  RECT c;
+  GetClientRect(h, &c);
+  const int across = p.vert ? c.right : c.bottom, along = p.vert ? c.bottom : c.right;
+  p.thumbFrom = 2 + (p.before ? kTickBand : 0);
+  p.thumbTo = std::max(p.thumbFrom + kThumbPoint + 4, across - 2 - (p.after ? kTickBand : 0));
+  const int boxFrom = p.thumbFrom + (p.pointBefore ? kThumbPoint : 0);
+  const int boxTo = p.thumbTo - (p.pointAfter ? kThumbPoint : 0);
+  const int mid = (boxFrom + boxTo) / 2;
+  const int from = 8, to = std::max(9, along - 8);
+  p.channel = p.vert ? RECT{mid - 2, from, mid + 2, to} : RECT{from, mid - 2, to, mid + 2};
+  return p;
+}
+
+// The centre of the thumb or a mark at logical position pos, along the channel.
+int TrackbarAt(const Trackbar* s, const TrackbarParts& p, int pos) {
+  const int from = p.vert ? p.channel.top : p.channel.left, to = p.vert ? p.channel.bottom : p.channel.right;
+  const int span = std::max(1, s->max - s->min);
+  return from + (int)((long long)(std::clamp(pos, s->min, std::max(s->min, s->max)) - s->min) * (to - from) / span);
+}
+
+// The marks drawn: the first and last always, every ticFreq with TBS_AUTOTICKS, and those set.
+std::vector<int> TrackbarTics(HWND h, const Trackbar* s) {
+  std::vector<int> v;
+  const DWORD style = GetWindowLongW(h, GWL_STYLE);
+  if (style & TBS_NOTICKS) return v;
+  v.push_back(s->min);
+  if (style & TBS_AUTOTICKS)
+    for (long long t = (long long)s->min + s->ticFreq; t < s->max; t += s->ticFreq) v.push_back((int)t);
+  for (int t : s->tics)
+    if (t > s->min && t < s->max) v.push_back(t);
+  v.push_back(s->max);
+  std::sort(v.begin(), v.end());
+  v.erase(std::unique(v.begin(), v.end()), v.end());
+  return v;
+}
+
+void Dot(HDC dc, int x, int y, int w, int hgt, int colour) {
+  RECT r{x, y, x + w, y + hgt};
+  FillRect(dc, &r, (HBRUSH)(INT_PTR)(colour + 1));
+}
+
+void PaintTrackbar(HWND h, const Trackbar* s, HDC dc) {
+  const TrackbarParts p = LayOutTrackbar(h);
+  const DWORD style = GetWindowLongW(h, GWL_STYLE);
+  // The channel: a sunken groove.
+  const RECT& c = p.channel;
+  Dot(dc, c.left, c.top, c.right - c.left, c.bottom - c.top, COLOR_3DHILIGHT);
+  Dot(dc, c.left, c.top, c.right - c.left - 1, 1, COLOR_3DSHADOW);
+  Dot(dc, c.left, c.top, 1, c.bottom - c.top - 1, COLOR_3DSHADOW);
+  Dot(dc, c.left + 1, c.top + 1, c.right - c.left - 3, 1, COLOR_3DDKSHADOW);
+  Dot(dc, c.left + 1, c.top + 1, 1, c.bottom - c.top - 3, COLOR_3DDKSHADOW);
+  Dot(dc, c.left + 1, c.bottom - 2, c.right - c.left - 2, 1, COLOR_3DLIGHT);
+  Dot(dc, c.right - 2, c.top + 1, 1, c.bottom - c.top - 2, COLOR_3DLIGHT);
+  // The marks: 3-pixel lines a pixel away from the thumb's ends.
+  const int ink = IsWindowEnabled(h) ? COLOR_BTNTEXT : COLOR_GRAYTEXT;
+  for (int t : TrackbarTics(h, s)) {
+    const int at = TrackbarAt(s, p, t);
+    if (p.before) p.vert ? Dot(dc, p.thumbFrom - 4, at, 3, 1, ink) : Dot(dc, at, p.thumbFrom - 4, 1, 3, ink);
+    if (p.after) p.vert ? Dot(dc, p.thumbTo + 1, at, 3, 1, ink) : Dot(dc, at, p.thumbTo + 1, 1, 3, ink);
+  }
+  if (style & TBS_NOTHUMB) return;
+  // The thumb: a raised box, narrowing to a point toward its marks. u runs along the channel
+  // (0..kThumbWidth), v across it (thumbFrom..thumbTo).
+  const int centre = TrackbarAt(s, p, s->pos), u0 = centre - kThumbWidth / 2;
+  auto narrowing = [&](int v) {  // how far the outline has narrowed at v (0 in the box)
+    if (p.pointAfter && v >= p.thumbTo - kThumbPoint) return v - (p.thumbTo - kThumbPoint) + 1;
+    if (p.pointBefore && v < p.thumbFrom + kThumbPoint) return p.thumbFrom + kThumbPoint - v;
+    return 0;
+  };
+  auto inside = [&](int u, int v) {
+    if (u < 0 || u >= kThumbWidth || v < p.thumbFrom || v >= p.thumbTo) return false;
+    const int k = narrowing(v);
+    return u >= k && u < kThumbWidth - k;
+  };
+  for (int v = p.thumbFrom; v < p.thumbTo; ++v)
+    for (int u = 0; u < kThumbWidth; ++u) {
+      if (!inside(u, v)) continue;
+      // The box: light where its outline faces left or up, dark where it faces right or down, a
+      // shadow line just inside the dark one. The point: its slope on the left (or top) half
+      // light, the other dark with the shadow inside it.
+      const int x = p.vert ? v : u0 + u, y = p.vert ? u0 + u : v;
+      auto in = [&](int dx, int dy) { return p.vert ? inside(u + dy, v + dx) : inside(u + dx, v + dy); };
+      const int k = narrowing(v), half = kThumbWidth / 2;
+      int colour = COLOR_BTNFACE;
+      if (k > 0 && (u == k || u == kThumbWidth - 1 - k))
+        colour = u < half ? COLOR_3DHILIGHT : COLOR_3DDKSHADOW;
+      else if (k > 0 && u == kThumbWidth - 2 - k && u > half)
+        colour = COLOR_3DSHADOW;
+      else if (!in(-1, 0) || !in(0, -1))
+        colour = COLOR_3DHILIGHT;
+      else if (!in(1, 0) || !in(0, 1))
+        colour = COLOR_3DDKSHADOW;
+      else if ((!in(2, 0) && in(0, -2)) || (!in(0, 2) && in(-2, 0)))
+        colour = COLOR_3DSHADOW;
+      Dot(dc, x, y, 1, 1, colour);
+    }
+}
 
 LRESULT CALLBACK TrackbarProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   Trackbar* s = StateOf<Trackbar>(h);
   bool vert = GetWindowLongW(h, GWL_STYLE) & TBS_VERT;
-  auto channel = [&](RECT& r) {
-    GetClientRect(h, &r);
-    if (vert) {
-      r = {r.right / 2 - 2, 8, r.right / 2 + 2, std::max<LONG>(9, r.bottom - 8)};
-    } else {
-      r = {8, r.bottom / 2 - 2, std::max<LONG>(9, r.right - 8), r.bottom / 2 + 2};
-    }
-  };
   auto move = [&](int to, int code) {
     int old = s->pos;
     s->pos = std::clamp(to, s->min, s->max);
@@ -266,6 +378,7 @@ LRESULT CALLBACK TrackbarProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case TBM_GETPOS: return s->pos;
     case TBM_SETPOS:
       s->pos = std::clamp((int)lp, s->min, s->max);
+      if (wp) InvalidateRect(h, nullptr, TRUE);
       return 0;
     case TBM_GETRANGEMIN: return s->min;
     case TBM_GETRANGEMAX: return s->max;
@@ -273,6 +386,7 @@ LRESULT CALLBACK TrackbarProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       s->min = (SHORT)LOWORD(lp);
       s->max = (SHORT)HIWORD(lp);
       s->pos = std::clamp(s->pos, s->min, s->max);
+      if (wp) InvalidateRect(h, nullptr, TRUE);
       return 0;
     case TBM_SETRANGEMIN:
       s->min = (int)lp;
@@ -282,8 +396,21 @@ LRESULT CALLBACK TrackbarProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       s->max = (int)lp;
       s->pos = std::clamp(s->pos, std::min(s->min, s->max), s->max);
       return 0;
-    case TBM_SETTICFREQ: s->ticFreq = std::max(1, (int)wp); return 0;
-    case TBM_GETNUMTICS: return (s->max - s->min) / s->ticFreq + 1;
+    case TBM_SETTICFREQ:
+      s->ticFreq = std::max(1, (int)wp);
+      InvalidateRect(h, nullptr, TRUE);
+      return 0;
+    case TBM_GETNUMTICS: return (LRESULT)TrackbarTics(h, s).size();
+    case TBM_SETTIC:
+      if ((int)lp < s->min || (int)lp > s->max) return FALSE;
+      s->tics.push_back((int)lp);
+      InvalidateRect(h, nullptr, TRUE);
+      return TRUE;
+    case TBM_GETTIC: return (int)wp >= 0 && (size_t)wp < s->tics.size() ? s->tics[wp] : -1;
+    case TBM_CLEARTICS:
+      s->tics.clear();
+      if (wp) InvalidateRect(h, nullptr, TRUE);
+      return 0;
     case TBM_SETPAGESIZE: {
       int old = s->page;
       s->page = (int)lp;
@@ -299,21 +426,14 @@ LRESULT CALLBACK TrackbarProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case TBM_SETTOOLTIPS: s->tooltips = (HWND)wp; return 0;
     case TBM_GETTOOLTIPS: return (LRESULT)s->tooltips;
     case TBM_GETCHANNELRECT:
-      if (lp) channel(*(RECT*)lp);
+      if (lp) *(RECT*)lp = LayOutTrackbar(h).channel;
       return 0;
     case TBM_GETTHUMBRECT: {
       if (!lp) return 0;
-      RECT c, client;
-      channel(c);
-      GetClientRect(h, &client);
-      int span = std::max(1, s->max - s->min);
-      if (vert) {
-        int y = c.top + (int)((long long)(s->pos - s->min) * (c.bottom - c.top) / span);
-        *(RECT*)lp = {2, y - 5, client.right - 2, y + 6};
-      } else {
-        int x = c.left + (int)((long long)(s->pos - s->min) * (c.right - c.left) / span);
-        *(RECT*)lp = {x - 5, 2, x + 6, client.bottom - 2};
-      }
+      const TrackbarParts p = LayOutTrackbar(h);
+      const int at = TrackbarAt(s, p, s->pos) - kThumbWidth / 2;
+      *(RECT*)lp = p.vert ? RECT{p.thumbFrom, at, p.thumbTo, at + kThumbWidth}
+                          : RECT{at, p.thumbFrom, at + kThumbWidth, p.thumbTo};
       return 0;
     }
     case WM_KEYDOWN:
@@ -343,11 +463,7 @@ LRESULT CALLBACK TrackbarProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_PAINT: {
       PAINTSTRUCT ps;
       HDC dc = BeginPaint(h, &ps);
-      RECT c, t;
-      TrackbarProc(h, TBM_GETCHANNELRECT, 0, (LPARAM)&c);
-      TrackbarProc(h, TBM_GETTHUMBRECT, 0, (LPARAM)&t);
-      FillRect(dc, &c, (HBRUSH)(COLOR_BTNSHADOW + 1));
-      FillRect(dc, &t, (HBRUSH)(COLOR_HIGHLIGHT + 1));
+      PaintTrackbar(h, s, dc);
       EndPaint(h, &ps);
       return 0;
     }

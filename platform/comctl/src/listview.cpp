@@ -163,6 +163,8 @@ struct ListView {
   COLORREF bk = RGB(255, 255, 255), text = RGB(0, 0, 0), textBk = RGB(255, 255, 255);
   int selectionMark = -1;
   int rowHeight = kRowHeight;  // an owner-drawn view asks its parent at creation
+  int top = 0;                 // the first row shown (the vertical scroll position, in rows)
+  int scrollX = 0;             // the columns' horizontal scroll position, in pixels
 };
 
 const UINT kHeaderClick = WM_USER + 0x7F00;
@@ -217,6 +219,93 @@ int Width(const ListView* s) {
   return w;
 }
 
+// The height the header takes above the rows: none when it is hidden (LVS_NOCOLUMNHEADER).
+int HeaderSpace(const ListView* s) {
+  return s->header && (GetWindowLongW(s->header, GWL_STYLE) & WS_VISIBLE) ? kHeaderHeight : 0;
+}
+
+bool Scrolls(HWND h) {
+  const DWORD style = GetWindowLongW(h, GWL_STYLE);
+  return (style & LVS_TYPEMASK) == LVS_REPORT && !(style & LVS_NOSCROLL);
+}
+
+// Rows that fit whole below the header.
+int RowsPerPage(HWND h, const ListView* s) {
+  RECT rc;
+  GetClientRect(h, &rc);
+  return std::max<int>(1, (rc.bottom - HeaderSpace(s)) / s->rowHeight);
+}
+
+// The window scroll bars of a report view, as Windows shows them: a horizontal one while the
+// columns are wider than the rows' area, a vertical one while the rows do not all fit (each bar
+// narrows the area the other measures). The positions are kept in range and the header follows
+// the horizontal one.
+void Layout(HWND h, ListView* s) {
+  RECT before;
+  GetClientRect(h, &before);
+  const int n = (int)s->items.size(), total = Width(s);
+  if (Scrolls(h)) {
+    ShowScrollBar(h, SB_BOTH, FALSE);
+    RECT full;
+    GetClientRect(h, &full);
+    const int barW = GetSystemMetrics(SM_CXVSCROLL), barH = GetSystemMetrics(SM_CYHSCROLL);
+    const int rowsH = full.bottom - HeaderSpace(s);
+    bool across = total > full.right;
+    bool down = (long long)n * s->rowHeight > rowsH - (across ? barH : 0);
+    if (down && !across) across = total > full.right - barW;
+    const int width = full.right - (down ? barW : 0);
+    const int page = std::max(1, (rowsH - (across ? barH : 0)) / s->rowHeight);
+    s->top = std::max(0, std::min(s->top, n - page));
+    s->scrollX = std::max(0, std::min(s->scrollX, total - width));
+    if (across) {
+      SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, total - 1, (UINT)std::max(width, 1), s->scrollX, 0};
+      SetScrollInfo(h, SB_HORZ, &si, FALSE);
+    }
+    if (down) {
+      SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, n - 1, (UINT)page, s->top, 0};
+      SetScrollInfo(h, SB_VERT, &si, FALSE);
+    }
+  } else {
+    if ((GetWindowLongW(h, GWL_STYLE) & LVS_TYPEMASK) == LVS_REPORT) ShowScrollBar(h, SB_BOTH, FALSE);
+    s->top = s->scrollX = 0;
+  }
+  RECT after;
+  GetClientRect(h, &after);
+  if (!EqualRect(&before, &after)) InvalidateRect(h, nullptr, TRUE);
+  if (s->header)
+    SetWindowPos(s->header, nullptr, -s->scrollX, 0, after.right + s->scrollX, kHeaderHeight,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// Scrolls to the row top and the horizontal position x (each kept in range).
+void ScrollTo(HWND h, ListView* s, int top, int x) {
+  const int oldTop = s->top, oldX = s->scrollX;
+  s->top = top;
+  s->scrollX = x;
+  Layout(h, s);
+  if (s->top != oldTop || s->scrollX != oldX) {
+    InvalidateRect(h, nullptr, TRUE);
+    if (s->header) InvalidateRect(s->header, nullptr, TRUE);
+  }
+}
+
+int TextWidth(HWND h, const std::u16string& t);
+
+// A scroll message's new position: by a line, a page, to the thumb or an end.
+int ScrollPosition(WPARAM wp, int pos, int line, int page, int last) {
+  switch (LOWORD(wp)) {
+    case SB_LINEUP: return pos - line;
+    case SB_LINEDOWN: return pos + line;
+    case SB_PAGEUP: return pos - page;
+    case SB_PAGEDOWN: return pos + page;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION: return (int)HIWORD(wp);
+    case SB_TOP: return 0;
+    case SB_BOTTOM: return last;
+  }
+  return pos;
+}
+
 int TextWidth(HWND h, const std::u16string& t) {
   HDC dc = GetDC(h);
   HGDIOBJ old = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
@@ -239,7 +328,7 @@ void Paint(HWND h, ListView* s) {
   RECT rc;
   GetClientRect(h, &rc);
   // The rows are drawn below the header, which draws itself.
-  if (s->header && IsWindowVisible(s->header)) ExcludeClipRect(dc, 0, 0, rc.right, kHeaderHeight);
+  if (HeaderSpace(s)) ExcludeClipRect(dc, 0, 0, rc.right, kHeaderHeight);
   HBRUSH bk = CreateSolidBrush(s->bk);
   FillRect(dc, &rc, bk);
   DeleteObject(bk);
@@ -250,10 +339,13 @@ void Paint(HWND h, ListView* s) {
   LRESULT pre = Notify(h, &cd.nmcd.hdr, NM_CUSTOMDRAW);
   if (!(pre & CDRF_SKIPDEFAULT)) {
     HGDIOBJ oldFont = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
-    int top = s->header ? kHeaderHeight : 0;
-    for (int i = 0; i < (int)s->items.size(); i++) {
+    // The rows from the first one shown, moved left by the horizontal scroll position.
+    const int top = HeaderSpace(s), left = -s->scrollX;
+    for (int i = s->top; i < (int)s->items.size(); i++) {
       const Item& it = s->items[i];
-      RECT row{0, top + i * s->rowHeight, std::max<LONG>(Width(s), rc.right), top + (i + 1) * s->rowHeight};
+      const int y = top + (i - s->top) * s->rowHeight;
+      if (y >= rc.bottom) break;
+      RECT row{left, y, std::max<LONG>(left + Width(s), rc.right), y + s->rowHeight};
       bool selected = it.state & LVIS_SELECTED;
       if (GetWindowLongW(h, GWL_STYLE) & LVS_OWNERDRAWFIXED) {  // the parent draws each row
         DRAWITEMSTRUCT di{};
@@ -292,9 +384,9 @@ void Paint(HWND h, ListView* s) {
       DeleteObject(b);
       SetTextColor(dc, fg);
       SetBkMode(dc, TRANSPARENT);
-      int x = 0;
+      int x = left;
       for (size_t c = 0; c < std::max<size_t>(1, s->columns.size()); c++) {
-        int cx = s->columns.empty() ? row.right : s->columns[c].cx;
+        int cx = s->columns.empty() ? row.right - left : s->columns[c].cx;
         int sub = s->columns.empty() ? 0 : s->columns[c].subItem;
         RECT cell{x + 4, row.top, x + cx - 2, row.bottom};
         if (sub == 0) {
@@ -359,6 +451,7 @@ LRESULT CALLBACK ListViewProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         SendMessageW(GetParent(h), WM_MEASUREITEM, m.CtlID, (LPARAM)&m);
         if (m.itemHeight > 0) s->rowHeight = (int)m.itemHeight;
       }
+      Layout(h, s);
       return 0;
     }
     case WM_NCDESTROY:
@@ -405,12 +498,14 @@ LRESULT CALLBACK ListViewProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         hd.fmt = (col.fmt & 3) | HDF_STRING;
         SendMessageW(s->header, msg == LVM_INSERTCOLUMNW ? HDM_INSERTITEMW : HDM_SETITEMW, (WPARAM)at, (LPARAM)&hd);
       }
+      if (set) Layout(h, s);
       return msg == LVM_INSERTCOLUMNW ? at : TRUE;
     }
     case LVM_DELETECOLUMN:
       if ((int)wp < 0 || (int)wp >= (int)s->columns.size()) return FALSE;
       s->columns.erase(s->columns.begin() + wp);
       if (s->header) SendMessageW(s->header, HDM_DELETEITEM, wp, 0);
+      Layout(h, s);
       return TRUE;
     case LVM_GETCOLUMNWIDTH: return (int)wp >= 0 && (int)wp < (int)s->columns.size() ? s->columns[wp].cx : 0;
     case LVM_SETCOLUMNWIDTH: {
@@ -430,6 +525,7 @@ LRESULT CALLBACK ListViewProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         hd.cxy = cx;
         SendMessageW(s->header, HDM_SETITEMW, wp, (LPARAM)&hd);
       }
+      Layout(h, s);
       return TRUE;
     }
     case LVM_INSERTITEMW: {
@@ -449,6 +545,7 @@ LRESULT CALLBACK ListViewProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       }
       s->items.insert(s->items.begin() + at, it);
       if (s->selectionMark >= at) s->selectionMark++;
+      Layout(h, s);
       InvalidateRect(h, nullptr, FALSE);
       ItemNotify(h, LVN_INSERTITEM, at, 0, 0, 0, 0, it.lParam);
       return at;
@@ -461,6 +558,7 @@ LRESULT CALLBACK ListViewProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         s->selectionMark = -1;
       else if (s->selectionMark > (int)wp)
         s->selectionMark--;
+      Layout(h, s);
       InvalidateRect(h, nullptr, FALSE);
       return TRUE;
     }
@@ -470,6 +568,7 @@ LRESULT CALLBACK ListViewProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         for (int i = 0; i < n; i++) ItemNotify(h, LVN_DELETEITEM, i, 0, 0, 0, 0, s->items[i].lParam);
       s->items.clear();
       s->selectionMark = -1;
+      Layout(h, s);
       InvalidateRect(h, nullptr, FALSE);
       return TRUE;
     }
@@ -540,20 +639,88 @@ LRESULT CALLBACK ListViewProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       s->selectionMark = (int)lp;
       return old;
     }
-    case LVM_ENSUREVISIBLE:
+    case LVM_ENSUREVISIBLE: {
+      // Scrolls the fewest rows that bring the item wholly into view.
+      if ((int)wp < 0 || (int)wp >= n) return FALSE;
+      if (Scrolls(h)) {
+        const int page = RowsPerPage(h, s), i = (int)wp;
+        ScrollTo(h, s, i < s->top ? i : i >= s->top + page ? i - page + 1 : s->top, s->scrollX);
+      }
+      InvalidateRect(h, nullptr, FALSE);
+      return TRUE;
+    }
     case LVM_REDRAWITEMS: InvalidateRect(h, nullptr, FALSE); return TRUE;
-    case LVM_GETTOPINDEX: return 0;
+    case LVM_GETTOPINDEX: return s->top;
+    case LVM_SCROLL: {
+      // dx in pixels; a report view scrolls down by whole rows, dy rounded to the nearest.
+      if (!Scrolls(h)) return FALSE;
+      const int dy = (int)lp, half = s->rowHeight / 2;
+      const int rows = (dy + (dy < 0 ? -half : half)) / s->rowHeight;
+      ScrollTo(h, s, s->top + rows, s->scrollX + (int)wp);
+      return TRUE;
+    }
+    case WM_VSCROLL:
+      if (Scrolls(h)) {
+        const int page = RowsPerPage(h, s);
+        ScrollTo(h, s, ScrollPosition(wp, s->top, 1, page, n - page), s->scrollX);
+      }
+      return 0;
+    case WM_HSCROLL:
+      if (Scrolls(h)) {
+        RECT rc;
+        GetClientRect(h, &rc);
+        // A line is an average character's width.
+        const int line = std::max(1, TextWidth(h, u"abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ") / 52);
+        ScrollTo(h, s, s->top, ScrollPosition(wp, s->scrollX, line, std::max<int>(1, rc.right), Width(s) - rc.right));
+      }
+      return 0;
+    case WM_MOUSEWHEEL:
+      if (Scrolls(h)) ScrollTo(h, s, s->top - 3 * (SHORT)HIWORD(wp) / 120, s->scrollX);
+      return 0;
+    case LVM_HITTEST:
+    case LVM_SUBITEMHITTEST: {
+      LVHITTESTINFO* hit = (LVHITTESTINFO*)lp;
+      if (!hit) return -1;
+      RECT rc;
+      GetClientRect(h, &rc);
+      const int x = hit->pt.x + s->scrollX, y = hit->pt.y - HeaderSpace(s);
+      const int i = y >= 0 ? s->top + y / s->rowHeight : -1;
+      hit->flags = 0;
+      hit->iItem = -1;
+      hit->iSubItem = 0;
+      if (hit->pt.y < 0) hit->flags |= LVHT_ABOVE;
+      if (hit->pt.y >= rc.bottom) hit->flags |= LVHT_BELOW;
+      if (hit->pt.x < 0) hit->flags |= LVHT_TOLEFT;
+      if (hit->pt.x >= rc.right) hit->flags |= LVHT_TORIGHT;
+      if (hit->flags) return -1;
+      if (y < 0 || i >= n || x >= Width(s)) {
+        hit->flags = LVHT_NOWHERE;
+        return -1;
+      }
+      int left = 0;
+      for (const Column& c : s->columns) {
+        if (x >= left && x < left + c.cx) {
+          hit->iSubItem = msg == LVM_SUBITEMHITTEST ? c.subItem : 0;
+          break;
+        }
+        left += c.cx;
+      }
+      hit->flags = LVHT_ONITEMLABEL;
+      hit->iItem = i;
+      return i;
+    }
     case LVM_GETSTRINGWIDTHW: return lp ? TextWidth(h, Text((const WCHAR*)lp)) : 0;
     case LVM_GETCOUNTPERPAGE: {
       RECT rc;
       GetClientRect(h, &rc);
-      return std::max<LONG>(1, (rc.bottom - (s->header ? kHeaderHeight : 0)) / s->rowHeight);
+      return std::max<LONG>(1, (rc.bottom - HeaderSpace(s)) / s->rowHeight);
     }
     case LVM_GETITEMRECT:
     case LVM_GETSUBITEMRECT: {
       RECT* r = (RECT*)lp;
       if ((int)wp < 0 || (int)wp >= n || !r) return FALSE;
-      int top = (s->header ? kHeaderHeight : 0) + (int)wp * s->rowHeight;
+      // Where the row is drawn: below the header, moved by the scroll positions.
+      int top = HeaderSpace(s) + ((int)wp - s->top) * s->rowHeight;
       int left = 0, right = Width(s);
       if (msg == LVM_GETSUBITEMRECT && r->top > 0) {
         int sub = r->top, x = 0;
@@ -571,7 +738,7 @@ LRESULT CALLBACK ListViewProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       } else if (r->left == LVIR_LABEL || r->left == LVIR_SELECTBOUNDS) {
         right = s->columns.empty() ? right : s->columns[0].cx;
       }
-      *r = {left, top, right, top + s->rowHeight};
+      *r = {left - s->scrollX, top, right - s->scrollX, top + s->rowHeight};
       return TRUE;
     }
     case LVM_SORTITEMS: {
@@ -604,8 +771,8 @@ LRESULT CALLBACK ListViewProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case kHeaderClick: ItemNotify(h, LVN_COLUMNCLICK, -1, (int)wp, 0, 0, 0, 0); return 0;
     case WM_LBUTTONDOWN: {
       // A click on a row selects and focuses it (alone), then NM_CLICK.
-      int y = (SHORT)HIWORD(lp) - (s->header ? kHeaderHeight : 0);
-      int i = y >= 0 ? y / s->rowHeight : -1;
+      int y = (SHORT)HIWORD(lp) - HeaderSpace(s);
+      int i = y >= 0 ? s->top + y / s->rowHeight : -1;
       if (i >= 0 && i < n) {
         if (!(GetWindowLongW(h, GWL_STYLE) & LVS_SINGLESEL))
           for (int k = 0; k < n; k++)
@@ -619,8 +786,12 @@ LRESULT CALLBACK ListViewProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     }
     case WM_PAINT: Paint(h, s); return 0;
     case WM_SIZE:
-      // The header spans the view's width, whatever size the view had when it was made.
-      if (s->header) SetWindowPos(s->header, nullptr, 0, 0, LOWORD(lp), kHeaderHeight, SWP_NOZORDER | SWP_NOACTIVATE);
+      // The header spans the view's width, whatever size the view had when it was made; the
+      // scroll bars follow the new size.
+      Layout(h, s);
+      return 0;
+    case WM_STYLECHANGED:
+      Layout(h, s);
       return 0;
   }
   return DefWindowProcW(h, msg, wp, lp);

@@ -851,3 +851,228 @@ TEST_F(ControlsTest, ListViewHeaderDrawsItsColumnsAndTheirImages) {
   DeleteObject(red);
   DeleteObject(brush);
 }
+
+namespace {
+
+// A report view with a header and `columns` columns of `cx` pixels, only column 1 titled and
+// filled ("WWWW"), with `rows` rows.
+HWND ScrollingList(HWND host, DWORD style, int columns, int cx, int rows, int w, int h) {
+  HWND list = CreateWindowExW(0, WC_LISTVIEWW, u"", WS_CHILD | WS_VISIBLE | WS_BORDER | LVS_REPORT | style, 10, 10, w,
+                              h, host, (HMENU)(UINT_PTR)70, nullptr, nullptr);
+  LVCOLUMNW col{};
+  col.mask = LVCF_TEXT | LVCF_WIDTH;
+  col.cx = cx;
+  for (int c = 0; c < columns; ++c) {
+    col.pszText = (LPWSTR)(c == 1 ? u"Size" : u"");
+    SendMessageW(list, LVM_INSERTCOLUMNW, c, (LPARAM)&col);
+  }
+  for (int i = 0; i < rows; ++i) {
+    LVITEMW it{};
+    it.mask = LVIF_TEXT;
+    it.iItem = i;
+    it.pszText = (LPWSTR)u"";
+    SendMessageW(list, LVM_INSERTITEMW, 0, (LPARAM)&it);
+    it.iSubItem = 1;
+    it.pszText = (LPWSTR)u"WWWW";
+    SendMessageW(list, LVM_SETITEMTEXTW, i, (LPARAM)&it);
+  }
+  return list;
+}
+
+// Dark pixels of child in [x0, x1) x [y0, y1) of its client coordinates.
+int InkOf(HWND host, HWND child, int x0, int x1, int y0, int y1) {
+  int ink = 0;
+  for (int x = x0; x < x1; ++x)
+    for (int y = y0; y < y1; ++y) {
+      const COLORREF c = PixelOf(host, child, x, y);
+      if (GetRValue(c) + GetGValue(c) + GetBValue(c) < 240) ++ink;
+    }
+  return ink;
+}
+
+void Redraw(HWND host) {
+  InvalidateRect(host, nullptr, TRUE);
+  UpdateWindow(host);
+  zplat::PumpMessages();
+}
+
+}  // namespace
+
+// Columns wider than the list: a horizontal window scroll bar, its thumb a page's share at the
+// start; scrolling moves the header and the cells together, and the thumb to the end.
+TEST_F(ControlsTest, ListViewWithColumnsWiderThanItselfScrollsAcross) {
+  HWND list = ScrollingList(host, 0, 3, 120, 3, 202, 100);
+  RECT client;
+  GetClientRect(list, &client);
+  const int bar = GetSystemMetrics(SM_CYHSCROLL);
+  EXPECT_EQ(client.right, 200);
+  EXPECT_EQ(client.bottom, 98 - bar) << "the horizontal bar takes the bottom";
+  HWND header = (HWND)SendMessageW(list, LVM_GETHEADER, 0, 0);
+  RECT row{LVIR_BOUNDS};
+  SendMessageW(list, LVM_GETITEMRECT, 0, (LPARAM)&row);
+  const int rowY0 = row.top, rowY1 = row.bottom;
+  Redraw(host);
+  // The bar: the left arrow button, then the thumb (a page of 200 of 360 pixels) and the track.
+  const int mid = client.bottom + bar / 2, track = 200 - 2 * bar, thumb = track * 200 / 360;
+  EXPECT_EQ(PixelOf(host, list, bar + thumb / 2, mid), GetSysColor(COLOR_BTNFACE));
+  EXPECT_EQ(PixelOf(host, list, bar + thumb + 10, mid), GetSysColor(COLOR_SCROLLBAR));
+  EXPECT_GT(InkOf(host, list, 2, bar - 2, client.bottom + 2, client.bottom + bar - 2), 3) << "the arrow";
+  // Column 1 (title and cells) at 120..240 before scrolling.
+  EXPECT_EQ(InkOf(host, list, 0, 118, 0, 20) + InkOf(host, list, 0, 118, rowY0, rowY1), 0);
+  EXPECT_GT(InkOf(host, header, 122, 200, 0, 20), 5);
+  EXPECT_GT(InkOf(host, list, 122, 200, rowY0, rowY1), 5);
+  SendMessageW(list, WM_HSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 120), 0);
+  Redraw(host);
+  EXPECT_EQ(GetScrollPos(list, SB_HORZ), 120);
+  RECT sub{LVIR_BOUNDS, 1};
+  ASSERT_TRUE(SendMessageW(list, LVM_GETSUBITEMRECT, 0, (LPARAM)&sub));
+  EXPECT_EQ(sub.left, 0);
+  EXPECT_EQ(sub.right, 120);
+  EXPECT_GT(InkOf(host, list, 2, 118, 0, 20), 5) << "the header moved with the rows";
+  EXPECT_GT(InkOf(host, list, 2, 118, rowY0, rowY1), 5);
+  EXPECT_EQ(InkOf(host, list, 122, 200, rowY0, rowY1), 0);
+  LVHITTESTINFO hit{{10, rowY0 + 2}};
+  EXPECT_EQ(SendMessageW(list, LVM_SUBITEMHITTEST, 0, (LPARAM)&hit), 0);
+  EXPECT_EQ(hit.iSubItem, 1);
+  // Past the end: the position stops where the last column's right edge meets the list's.
+  SendMessageW(list, WM_HSCROLL, MAKEWPARAM(SB_PAGEDOWN, 0), 0);
+  Redraw(host);
+  EXPECT_EQ(GetScrollPos(list, SB_HORZ), 160);
+  EXPECT_EQ(PixelOf(host, list, bar + 10, mid), GetSysColor(COLOR_SCROLLBAR));
+  EXPECT_EQ(PixelOf(host, list, 200 - bar - thumb / 2, mid), GetSysColor(COLOR_BTNFACE));
+  SendMessageW(list, WM_HSCROLL, MAKEWPARAM(SB_LINEUP, 0), 0);
+  EXPECT_LT(GetScrollPos(list, SB_HORZ), 160);
+  DestroyWindow(list);
+}
+
+// More rows than fit: a vertical bar; line, page, thumb, wheel, LVM_SCROLL and LVM_ENSUREVISIBLE move the
+// top row, and the item rectangles, hit-testing and the drawing follow it.
+TEST_F(ControlsTest, ListViewWithMoreRowsThanFitScrollsDown) {
+  HWND list = ScrollingList(host, 0, 2, 80, 20, 202, 122);
+  RECT client;
+  GetClientRect(list, &client);
+  EXPECT_EQ(client.right, 200 - GetSystemMetrics(SM_CXVSCROLL));
+  EXPECT_EQ(client.bottom, 120) << "no horizontal bar: the columns fit beside the vertical one";
+  const int page = (int)SendMessageW(list, LVM_GETCOUNTPERPAGE, 0, 0);
+  EXPECT_EQ(page, (120 - 20) / 17);
+  struct Step {
+    UINT msg;
+    WPARAM wp;
+    LPARAM lp;
+    int top;
+  } steps[] = {
+      {WM_VSCROLL, MAKEWPARAM(SB_LINEDOWN, 0), 0, 1},
+      {WM_VSCROLL, MAKEWPARAM(SB_PAGEDOWN, 0), 0, 1 + page},
+      {WM_VSCROLL, MAKEWPARAM(SB_LINEUP, 0), 0, page},
+      {WM_VSCROLL, MAKEWPARAM(SB_THUMBTRACK, 7), 0, 7},
+      {WM_VSCROLL, MAKEWPARAM(SB_BOTTOM, 0), 0, 20 - page},
+      {WM_VSCROLL, MAKEWPARAM(SB_PAGEDOWN, 0), 0, 20 - page},
+      {LVM_SCROLL, 0, -2 * 17, 18 - page},
+      {LVM_SCROLL, 0, -17 / 2 - 1, 17 - page},
+      {LVM_ENSUREVISIBLE, 0, FALSE, 0},
+      {LVM_ENSUREVISIBLE, 3, FALSE, 0},
+      {LVM_ENSUREVISIBLE, 12, FALSE, 12 - page + 1},
+      {LVM_ENSUREVISIBLE, 2, FALSE, 2},
+      {WM_MOUSEWHEEL, MAKEWPARAM(0, (WORD)-120), 0, 5},  // three rows a notch of 120
+      {WM_MOUSEWHEEL, MAKEWPARAM(0, 120), 0, 2},
+  };
+  for (const Step& s : steps) {
+    SendMessageW(list, s.msg, s.wp, s.lp);
+    EXPECT_EQ(SendMessageW(list, LVM_GETTOPINDEX, 0, 0), s.top) << std::hex << s.msg << " " << s.wp;
+    EXPECT_EQ(GetScrollPos(list, SB_VERT), s.top);
+  }
+  // The top row (2) is drawn just below the header; row 0 is above the view.
+  RECT r{LVIR_BOUNDS};
+  SendMessageW(list, LVM_GETITEMRECT, 2, (LPARAM)&r);
+  EXPECT_EQ(r.top, 20);
+  SendMessageW(list, LVM_GETITEMRECT, 0, (LPARAM)&r);
+  EXPECT_EQ(r.top, 20 - 2 * 17);
+  LVHITTESTINFO hit{{90, 20 + 17 + 3}};
+  EXPECT_EQ(SendMessageW(list, LVM_HITTEST, 0, (LPARAM)&hit), 3);
+  SendMessageW(list, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(90, 20 + 3));
+  EXPECT_EQ(SendMessageW(list, LVM_GETNEXTITEM, (WPARAM)-1, LVNI_SELECTED), 2);
+  Redraw(host);
+  const COLORREF selected = GetSysColor(COLOR_HIGHLIGHT);
+  EXPECT_EQ(PixelOf(host, list, 2, 20 + 1), selected) << "the clicked row is the one shown there";
+  EXPECT_NE(PixelOf(host, list, 2, 20 + 17 + 1), selected);
+  DestroyWindow(list);
+}
+
+// Lists that fit, and a list that may not scroll, show no bar.
+TEST_F(ControlsTest, ListViewThatFitsOrMayNotScrollShowsNoBar) {
+  struct Case {
+    DWORD style;
+    int columns, rows;
+  } cases[] = {{0, 2, 3}, {LVS_NOSCROLL, 3, 20}};
+  for (const Case& c : cases) {
+    HWND list = ScrollingList(host, c.style, c.columns, c.style ? 120 : 80, c.rows, 202, 102);
+    RECT client;
+    GetClientRect(list, &client);
+    EXPECT_EQ(client.right, 200) << c.style;
+    EXPECT_EQ(client.bottom, 100) << c.style;
+    Redraw(host);
+    EXPECT_EQ(PixelOf(host, list, 199, 99), RGB(255, 255, 255)) << c.style;
+    EXPECT_EQ(PixelOf(host, list, 8, 99), RGB(255, 255, 255)) << c.style;
+    SendMessageW(list, WM_VSCROLL, MAKEWPARAM(SB_PAGEDOWN, 0), 0);
+    EXPECT_EQ(SendMessageW(list, LVM_GETTOPINDEX, 0, 0), 0) << c.style;
+    DestroyWindow(list);
+  }
+}
+
+// Trackbar marks and thumbs as Windows draws them: the first and last marks always, every
+// frequency step with TBS_AUTOTICKS, the marks set with TBM_SETTIC, none with TBS_NOTICKS; the
+// thumb pointing at its marks, a plain box with marks on both sides.
+TEST_F(ControlsTest, TrackbarDrawsTickMarksAndAThumbPointingAtThem) {
+  struct Case {
+    const char* name;
+    DWORD style;
+    std::vector<int> set;        // TBM_SETTIC
+    std::vector<int> marks;      // expected
+    bool above, below, pointed;  // marks above (left of) and below (right of) the channel
+  } cases[] = {
+      {"auto", TBS_AUTOTICKS, {}, {0, 2, 4, 6, 8, 10}, false, true, true},
+      {"set", 0, {3, 7}, {0, 3, 7, 10}, false, true, true},
+      {"none", TBS_NOTICKS, {3}, {}, false, false, true},
+      {"top", TBS_TOP | TBS_AUTOTICKS, {}, {0, 2, 4, 6, 8, 10}, true, false, true},
+      {"both", TBS_BOTH | TBS_AUTOTICKS, {}, {0, 2, 4, 6, 8, 10}, true, true, false},
+      {"vertical", TBS_VERT | TBS_AUTOTICKS, {}, {0, 2, 4, 6, 8, 10}, false, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const bool vert = c.style & TBS_VERT;
+    HWND tb = Make(TRACKBAR_CLASSW, c.style, 21, vert ? 30 : 130, vert ? 130 : 30);
+    SendMessageW(tb, TBM_SETRANGE, TRUE, MAKELPARAM(0, 10));
+    SendMessageW(tb, TBM_SETTICFREQ, 2, 0);
+    SendMessageW(tb, TBM_SETPOS, TRUE, 5);
+    for (int t : c.set) EXPECT_TRUE(SendMessageW(tb, TBM_SETTIC, 0, t));
+    EXPECT_EQ(SendMessageW(tb, TBM_GETNUMTICS, 0, 0), (LRESULT)c.marks.size());
+    Redraw(host);
+    RECT ch, th;
+    SendMessageW(tb, TBM_GETCHANNELRECT, 0, (LPARAM)&ch);
+    SendMessageW(tb, TBM_GETTHUMBRECT, 0, (LPARAM)&th);
+    // (along, across) to the trackbar's pixels.
+    auto px = [&](int along, int across) { return vert ? PixelOf(host, tb, across, along) : PixelOf(host, tb, along, across); };
+    auto dark = [&](COLORREF k) { return GetRValue(k) + GetGValue(k) + GetBValue(k) < 240; };
+    const int from = vert ? ch.top : ch.left, to = vert ? ch.bottom : ch.right;
+    const int thumbFrom = vert ? th.left : th.top, thumbTo = vert ? th.right : th.bottom;
+    std::vector<int> below, above;
+    for (int t = 0; t <= 10; ++t) {
+      const int at = from + t * (to - from) / 10;
+      if (dark(px(at, thumbTo + 2))) below.push_back(t);
+      if (dark(px(at, thumbFrom - 3))) above.push_back(t);
+    }
+    // The thumb covers the mark at its own position (5 is not a mark anyway).
+    EXPECT_EQ(below, c.below ? c.marks : std::vector<int>{});
+    EXPECT_EQ(above, c.above ? c.marks : std::vector<int>{});
+    // The thumb: three rows from its end toward the marks, a pointed thumb has narrowed to its
+    // light and dark slopes; a plain box still has its light side and face there.
+    const int centre = vert ? (th.top + th.bottom) / 2 : (th.left + th.right) / 2;
+    const int nearEnd = c.above && c.pointed ? thumbFrom + 2 : thumbTo - 3;
+    const COLORREF light = GetSysColor(COLOR_3DHILIGHT), face = GetSysColor(COLOR_BTNFACE);
+    EXPECT_EQ(px(centre - 3, (thumbFrom + thumbTo) / 2), face) << "the thumb's face";
+    EXPECT_EQ(px(centre - 2, nearEnd) == light, c.pointed) << "the light slope";
+    EXPECT_EQ(px(centre + 2, nearEnd) == GetSysColor(COLOR_3DDKSHADOW), c.pointed) << "the dark slope";
+    EXPECT_EQ(px(centre - 5, nearEnd) == light, !c.pointed) << "the box's light side";
+    DestroyWindow(tb);
+  }
+}

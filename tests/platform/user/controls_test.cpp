@@ -572,6 +572,46 @@ TEST_F(DrawnControlsTest, MultiLineEditsKeepAGreyBarUntilTheTextOverflows) {
   EXPECT_EQ(At(201, -1 - bar, 1 + bar), GetSysColor(COLOR_3DHILIGHT));  // the thumb
 }
 
+// The bar is grey from the start, whatever way the text arrived: given at creation (as a dialog
+// template gives it), none yet (a hint box filled later), a read-only box whose font comes after
+// its text, one disabled after its text was emptied, or a hidden hint box filled, then shown.
+TEST_F(DrawnControlsTest, MultiLineEditsThatFitShowAGreyBarFromTheStart) {
+  struct Case {
+    const char16_t* created;
+    DWORD style;
+    bool fontAfter, disable, showLater;
+  } cases[] = {{u"Created with its text", 0, false, false, false},
+               {u"", ES_READONLY, false, false, false},
+               {u"Hint", ES_READONLY, true, false, false},
+               {u"", ES_AUTOVSCROLL | ES_WANTRETURN, true, true, false},
+               {u"", ES_READONLY, true, false, true}};
+  const int bar = GetSystemMetrics(SM_CXVSCROLL);
+  int id = 210;
+  for (const Case& c : cases) {
+    HWND edit = CreateWindowExW(0, u"Edit", (LPCWSTR)c.created,
+                                WS_CHILD | (c.showLater ? 0 : WS_VISIBLE) | WS_VSCROLL | WS_BORDER | ES_MULTILINE | c.style,
+                                10, 150, 120,
+                                60, dlg_, (HMENU)(INT_PTR)id, nullptr, nullptr);
+    ASSERT_NE(edit, nullptr);
+    if (c.fontAfter) SendMessageW(edit, WM_SETFONT, SendMessageW(dlg_, WM_GETFONT, 0, 0), TRUE);
+    if (c.showLater) {
+      SetWindowTextW(edit, u"A hint of two lines\r\nthat fits");
+      ShowWindow(edit, SW_SHOW);
+    }
+    Draw();
+    if (c.disable) {
+      SetWindowTextW(edit, u"");
+      EnableWindow(edit, FALSE);
+      Draw();
+    }
+    RECT strip{-1 - bar, 1, -1, 59};
+    EXPECT_EQ(Count(id, strip, GetSysColor(COLOR_BTNTEXT)), 0) << id;
+    EXPECT_GE(Count(id, strip, GetSysColor(COLOR_GRAYTEXT)), 6) << id;
+    DestroyWindow(edit);
+    ++id;
+  }
+}
+
 // Tabs in a multi-line edit move the text on to the tab stops EM_SETTABSTOPS sets (dialog units), and
 // are not drawn as a glyph of their own.
 TEST_F(DrawnControlsTest, EditTabsReachTheTabStops) {
