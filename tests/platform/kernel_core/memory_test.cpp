@@ -177,12 +177,20 @@ TEST(VirtualQuery, DescribesStackHeapCodeAndFreeMemory) {
 // forked child, whose mappings are its own.
 TEST(VirtualQuery, FollowsProtectionChangesAndHolesInTheParentAndAForkedChild) {
   const long pageSize = sysconf(_SC_PAGESIZE);
-  auto* base = static_cast<BYTE*>(
-      mmap(nullptr, 5 * pageSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
-  ASSERT_NE(base, MAP_FAILED);
-  ASSERT_EQ(mprotect(base + pageSize, pageSize, PROT_READ), 0);
-  ASSERT_EQ(mprotect(base + 2 * pageSize, pageSize, PROT_NONE), 0);
-  ASSERT_EQ(munmap(base + 3 * pageSize, pageSize), 0);  // the hole; page 4 stays mapped
+  BYTE* base = nullptr;
+  auto layOut = [&]() {
+    base = static_cast<BYTE*>(
+        mmap(nullptr, 5 * pageSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+    ASSERT_NE(base, MAP_FAILED);
+    ASSERT_EQ(mprotect(base + pageSize, pageSize, PROT_READ), 0);
+    ASSERT_EQ(mprotect(base + 2 * pageSize, pageSize, PROT_NONE), 0);
+    ASSERT_EQ(munmap(base + 3 * pageSize, pageSize), 0);  // the hole; page 4 stays mapped
+  };
+  auto takeDown = [&]() {
+    munmap(base, 3 * pageSize);
+    munmap(base + 4 * pageSize, pageSize);
+  };
+  ASSERT_NO_FATAL_FAILURE(layOut());
 
   auto check = [&]() -> std::string {
     struct Case {
@@ -209,7 +217,17 @@ TEST(VirtualQuery, FollowsProtectionChangesAndHolesInTheParentAndAForkedChild) {
     }
     return "";
   };
-  EXPECT_EQ(check(), "");
+  // Another thread of the process (the sanitizers keep some) may map a page into the hole, or
+  // beside the range where the kernel joins it to page 0, between the layout and the query: the
+  // answer is then right for the process, not for this layout. Such a neighbour does not come
+  // back at the same place in a fresh layout; a fault of the query does.
+  std::string first = check();
+  for (int retry = 0; retry < 3 && !first.empty(); ++retry) {
+    takeDown();
+    ASSERT_NO_FATAL_FAILURE(layOut());
+    first = check();
+  }
+  EXPECT_EQ(first, "");
 
   int pipeFds[2];
   ASSERT_EQ(pipe(pipeFds), 0);
@@ -231,6 +249,5 @@ TEST(VirtualQuery, FollowsProtectionChangesAndHolesInTheParentAndAForkedChild) {
   waitpid(child, &status, 0);
   EXPECT_EQ(verdict, 'y');
   EXPECT_EQ(check(), "");
-  munmap(base, 3 * pageSize);
-  munmap(base + 4 * pageSize, pageSize);
+  takeDown();
 }
