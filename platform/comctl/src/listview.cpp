@@ -289,8 +289,6 @@ void ScrollTo(HWND h, ListView* s, int top, int x) {
   }
 }
 
-int TextWidth(HWND h, const std::u16string& t);
-
 // A scroll message's new position: by a line, a page, to the thumb or an end.
 int ScrollPosition(WPARAM wp, int pos, int line, int page, int last) {
   switch (LOWORD(wp)) {
@@ -710,11 +708,7 @@ LRESULT CALLBACK ListViewProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       return i;
     }
     case LVM_GETSTRINGWIDTHW: return lp ? TextWidth(h, Text((const WCHAR*)lp)) : 0;
-    case LVM_GETCOUNTPERPAGE: {
-      RECT rc;
-      GetClientRect(h, &rc);
-      return std::max<LONG>(1, (rc.bottom - HeaderSpace(s)) / s->rowHeight);
-    }
+    case LVM_GETCOUNTPERPAGE: return RowsPerPage(h, s);
     case LVM_GETITEMRECT:
     case LVM_GETSUBITEMRECT: {
       RECT* r = (RECT*)lp;

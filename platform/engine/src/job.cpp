@@ -453,7 +453,7 @@ class Parser {
       std::vector<Token> t;
       std::string err;
       if (!Tokenize(l, &t, &err)) return Fail(error, err) != nullptr;
-      if (t.empty() || t[0].s == "devmode") continue;
+      if (t.empty() || t[0].s == "devmode" || t[0].s == "document") continue;
       Op op{};
       op.line = lineNo_;
       if (!ParseOp(t, &op, &err)) return Fail(error, err) != nullptr;

@@ -42,7 +42,7 @@ int OpenRegularFile(const std::string& path, size_t limit, std::string* why) {
     *why = "it is not a regular file";
     ok = false;
   } else if (uint64_t(st.st_size) > limit) {
-    *why = "it is larger than " + LimitText(limit);
+    *why = LargerThan(limit);
     ok = false;
   }
   if (!ok) {
@@ -74,7 +74,7 @@ bool ReadRegularFile(const std::string& path, size_t limit, std::vector<uint8_t>
     } else {
       out->resize(have + size_t(n));
       if (out->size() > limit) {
-        *why = "it is larger than " + LimitText(limit);
+        *why = LargerThan(limit);
         ok = false;
       } else if (n == 0 && out->size() == have) {
         break;

@@ -613,6 +613,22 @@ TEST_F(EngineHost, AJobFileIsPlayedPageByPageAndAPageChangedSinceTheCheckStopsIt
   EXPECT_EQ(std::count(hooks.begin(), hooks.end(), "DrvStartPage"), 1);
 }
 
+// A document line may stand inside a page: the check takes it, and the page plays with it there.
+TEST_F(EngineHost, ADocumentLineInsideAPageLetsThePagePlay) {
+  zplat::test::FreshHostRoot root;
+  const std::string path = root.Path() + "/inside.job";
+  std::ofstream(path, std::ios::binary) << "page\ndocument \"Inside\"\nbrush solid #FF0000\nrect 1 1 2 2\nend\n";
+  JobError e;
+  std::shared_ptr<const Job> job = ParseJobFile(path, &e);
+  ASSERT_TRUE(job) << e.ToString();
+  rec.Configure(true);
+  DriverHost host;
+  ASSERT_TRUE(host.LoadModule(rec.path()));
+  PlayResult r = PlayJob(host, *job);
+  EXPECT_TRUE(r.ok) << (r.errors.empty() ? "" : r.errors[0]);
+  EXPECT_EQ(r.pages, 1);
+}
+
 // An image named on every page is read once: parsing a job of 500 pages that each show the same
 // image of 360 KB takes memory for one copy, not 500.
 TEST(JobParser, AnImageNamedAgainIsReadOnce) {
