@@ -217,8 +217,6 @@ void ExpectCancelKeeps(HWND page, int button, const std::function<void(HWND dial
 
 }  // namespace
 
-// Print position: the back edge is refused on A5 paper with the rule's message and the buttons go
-// back; on A4 the centre is taken, the job asks the printer for it, and Cancel keeps what was there.
 // The binding margin's check box and the image shift's button stand on a line with an information
 // icon: a rule on either shows that icon while it holds and hides it when it no longer does.
 TEST_F(LayoutDialogsTest, RulesOnTheMarginAndShiftLinesShowTheirIcons) {
@@ -249,6 +247,8 @@ TEST_F(LayoutDialogsTest, RulesOnTheMarginAndShiftLinesShowTheirIcons) {
   }
 }
 
+// Print position: the back edge is refused on A5 paper with the rule's message and the buttons go
+// back; on A4 the centre is taken, the job asks the printer for it, and Cancel keeps what was there.
 TEST_F(LayoutDialogsTest, PrintPosition) {
   std::vector<BYTE> out;
   size_t logged = zplat::MessageBoxLog().size();

@@ -240,9 +240,9 @@ TEST_F(StartJob, ServerDefinedControls) {
   // Answers typed into masked entries: a password goes by the enciphering variant; a masked number,
   // for which the model has no enciphering variant, is not sent at all (not as a plain number).
   control(3)[32] = 1;
-  control(3)[PJL_INTERIM_CONTROL_MASKED] = 1;
+  control(3)[INTERIM_E_MASKED] = 1;
   control(4)[32] = 2;
-  control(4)[PJL_INTERIM_CONTROL_MASKED] = 1;
+  control(4)[INTERIM_E_MASKED] = 1;
   SHORT index[2] = {-1, -1};
   in.pInterimRecord = record.data();
   in.pInterimIndex = index;

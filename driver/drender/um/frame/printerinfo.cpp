@@ -73,12 +73,12 @@ BOOL GetPrinterInfoByCode(HANDLE hPrinter, LPCWSTR, BYTE* out, DWORD outSize, DW
   switch (code) {
     case 0:
     case 11:  // driver levels 1 and 2 begin with the same fields
-      if (!(info = zedq::FetchPrinterDriver(hPrinter, 2)).empty()) {
+      if (!(info = zedq::FetchPrinterDriver(hPrinter, 2, sizeof(DRIVER_INFO_2W))).empty()) {
         ok = CopyText(out, outSize, reinterpret_cast<DRIVER_INFO_2W*>(info.data())->pName);
       }
       break;
     case 4:
-      if (!(info = zedq::FetchPrinter(hPrinter, 2)).empty()) {
+      if (!(info = zedq::FetchPrinter(hPrinter, 2, sizeof(PRINTER_INFO_2W))).empty()) {
         ok = CopyText(out, outSize, reinterpret_cast<PRINTER_INFO_2W*>(info.data())->pPrintProcessor);
       }
       break;
@@ -100,30 +100,30 @@ BOOL GetPrinterInfoByCode(HANDLE hPrinter, LPCWSTR, BYTE* out, DWORD outSize, DW
       }
       break;
     case 12:
-      if (!(info = zedq::FetchPrinter(hPrinter, 5)).empty()) {
+      if (!(info = zedq::FetchPrinter(hPrinter, 5, sizeof(PRINTER_INFO_5W))).empty()) {
         ok = CopyText(out, outSize, reinterpret_cast<PRINTER_INFO_5W*>(info.data())->pPortName);
       }
       break;
     case 13:
-      if (!(info = zedq::FetchPrinter(hPrinter, 2)).empty()) {
+      if (!(info = zedq::FetchPrinter(hPrinter, 2, sizeof(PRINTER_INFO_2W))).empty()) {
         ok = CopyDword(out, outSize, reinterpret_cast<PRINTER_INFO_2W*>(info.data())->Attributes);
       }
       break;
     case 14:
     case 20:
-      if (!(info = zedq::FetchPrinter(hPrinter, 4)).empty()) {
+      if (!(info = zedq::FetchPrinter(hPrinter, 4, sizeof(PRINTER_INFO_4W))).empty()) {
         const PRINTER_INFO_4W* p4 = reinterpret_cast<PRINTER_INFO_4W*>(info.data());
         ok = code == 14 ? CopyText(out, outSize, p4->pPrinterName) : CopyDword(out, outSize, p4->Attributes);
       }
       break;
     case 30:
-      if (!(info = zedq::FetchPrinter(hPrinter, 5)).empty()) {
+      if (!(info = zedq::FetchPrinter(hPrinter, 5, sizeof(PRINTER_INFO_5W))).empty()) {
         ok = CopyDword(out, outSize, reinterpret_cast<PRINTER_INFO_5W*>(info.data())->Attributes);
       }
       break;
     case 110:
     case 111:
-      if (!(info = zedq::FetchPrinterDriver(hPrinter, 3)).empty()) {
+      if (!(info = zedq::FetchPrinterDriver(hPrinter, 3, sizeof(DRIVER_INFO_3W))).empty()) {
         const DRIVER_INFO_3W* d3 = reinterpret_cast<DRIVER_INFO_3W*>(info.data());
         ok = CopyText(out, outSize, code == 110 ? d3->pHelpFile : d3->pDataFile);
       }

@@ -113,7 +113,7 @@ void interimControls(const Walk& w, const CommandEntry* e) {
     send(w.job, e, "Interim_ControlType");
     // A masked answer (a password) goes only through the model's enciphering variants; a model
     // without them does not get it at all rather than in clear.
-    const bool masked = control[PJL_INTERIM_CONTROL_MASKED] == 1;
+    const bool masked = control[INTERIM_E_MASKED] == 1;
     switch (control[32]) {
       case 1: case 5: case 9: case 10: send(w.job, e, masked ? "Interim_Password" : "Interim_String"); break;
       case 2: send(w.job, e, masked ? "Interim_NumericPassword" : "Interim_Numeric"); break;

@@ -61,8 +61,6 @@ struct ColorSettingEntry {
 static_assert(sizeof(ColorSettingEntry) == 40);
 #define PJL_INTERIM_CONTROLS 10
 #define PJL_INTERIM_CONTROL_SIZE 440
-// A control byte that is 1 when the control's answer was typed into a masked entry (a password).
-#define PJL_INTERIM_CONTROL_MASKED 33
 
 void EmitPjlStartJob(PjlJob* pJob, const CommandEntry* pList, const PjlStartJobInputs* pIn);
 // Sends the "EndJob" variant of every entry named "Trailer", in list order.

@@ -240,12 +240,6 @@ BOOL LoadDevFontEntry(RenderPdev* pdev, DevFontEntry* entry, WORD index) {
   return LoadDevFontEntryFrom(pdev->hFontModule, entry, index, nullptr);
 }
 
-void LoadDevFontWidths(RenderPdev* pdev, WORD index) {
-  DevFontBlock* block = GetDevFontBlock(pdev);
-  if (!block->table || index >= DEVFONT_COUNT) return;
-  LoadDevFontWidthsFrom(pdev->hFontModule, block->table + index, index, nullptr);
-}
-
 namespace {
 BOOL LoadDevFontEntryFrom(HANDLE module, DevFontEntry* entry, WORD index, bool* whole) {
   DWORD size = 0;

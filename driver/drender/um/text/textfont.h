@@ -33,7 +33,7 @@ static_assert(offsetof(DevFontEntry, glyphSet) == 8 && offsetof(DevFontEntry, tr
 
 // The device context's resident-font block (64 bytes at RenderPdev byte 29984).
 struct DevFontBlock {
-  BYTE shared;  // 0: the table's fonts are the driver's shared set (see LoadDeviceFontModule)
+  BYTE shared;  // 1: the table's fonts are the driver's shared set (see LoadDeviceFontModule)
   BYTE reserved1[47];
   WORD state;  // 48
   BYTE reserved50[6];
@@ -106,7 +106,6 @@ void ReleaseSharedDevFonts();
 BOOL BuildDevFontTable(RenderPdev* pdev);
 void FreeDevFontTable(RenderPdev* pdev);
 BOOL LoadDevFontEntry(RenderPdev* pdev, DevFontEntry* entry, WORD index);
-void LoadDevFontWidths(RenderPdev* pdev, WORD index);
 PIFIMETRICS QueryDevFont(RenderPdev* pdev, ULONG_PTR iFile, ULONG iFace, ULONG_PTR* pid);
 PVOID QueryDevFontTree(RenderPdev* pdev, ULONG_PTR iFile, ULONG iFace, ULONG iMode, ULONG_PTR* pid);
 LONG QueryDevFontData(RenderPdev* pdev, FONTOBJ* pfo, ULONG iMode, HGLYPH hg, GLYPHDATA* pgd, PVOID pv,

@@ -11,6 +11,7 @@
 #include "devicelink/controlinfo.h"
 #include "devicelink/userauthstore.h"
 #include "modeldata/optionrows.h"
+#include "settings/oemdev.h"
 
 // --- The record ------------------------------------------------------------------------------
 #define INTERIM_REVISION 0
@@ -24,10 +25,7 @@
 // Entry fields (offsets within an entry).
 #define INTERIM_E_ID 0  // 32 bytes
 #define INTERIM_E_KIND 32
-// 1 when the item takes its answer in a masked entry (a password or a masked number): the job
-// header then carries the answer only enciphered. One of the entry's reserved bytes, 0 in records
-// written before.
-#define INTERIM_E_MASKED 33
+// INTERIM_E_MASKED (settings/oemdev.h): the byte the rendering core reads too.
 #define INTERIM_E_VALUE 36
 #define INTERIM_E_TEXT_SIZE 401  // kinds 1, 5, 9, 10
 #define INTERIM_E_TEXT_LENGTH 438

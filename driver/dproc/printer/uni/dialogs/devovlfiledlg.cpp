@@ -45,11 +45,11 @@ const Column kColumnTable[kColumns] = {
 
 const DWORD kHelpIds[] = {3142, 13490, 3143, 13490, 0, 0};
 
-// Each open dialog's own data: the sort, the list's own window procedure and the header's arrows.
+// Each open dialog's own data: the sort and the header's arrows (the list keeps its own window
+// procedure with itself).
 struct DevOvlFileState {
   int nSortColumn;
   int nSortState;  // 0 none, 1 ascending, 2 descending
-  WNDPROC pfnListProc;
   HIMAGELIST hSortImages;
 };
 
@@ -184,9 +184,7 @@ LRESULT CALLBACK FileListProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam
       InvalidateRect(hWnd, &update, FALSE);
     }
   }
-  const DevOvlFileState* state = FindDialogState<DevOvlFileState>(GetParent(hWnd));
-  return state && state->pfnListProc ? CallWindowProcW(state->pfnListProc, hWnd, uMsg, wParam, lParam)
-                                     : DefWindowProcW(hWnd, uMsg, wParam, lParam);
+  return CallControlProc(hWnd, uMsg, wParam, lParam);
 }
 
 void DrawRow(HWND hDlg, const DRAWITEMSTRUCT* pItem) {
@@ -228,8 +226,7 @@ void Init(HWND hDlg, LPPROPSHEETPAGEW pPage) {
   HWND hList = GetDlgItem(hDlg, kList);
   DevOvlFileState* state = MakeDialogState<DevOvlFileState>(hDlg);
   if (!hList || !state) return;
-  state->pfnListProc = reinterpret_cast<WNDPROC>(
-      SetWindowLongPtrW(hList, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(FileListProc)));
+  SubclassControl(hList, FileListProc);
   SendMessageW(hList, WM_SETREDRAW, FALSE, 0);
   for (int c = 0; c < kColumns; ++c) {
     WCHAR title[DISP_STRING_TEXT];
@@ -323,9 +320,7 @@ void OnDestroy(HWND hDlg) {
   HWND hList = GetDlgItem(hDlg, kList);
   DevOvlFileState* state = FindDialogState<DevOvlFileState>(hDlg);
   if (!state) return;
-  if (hList && state->pfnListProc)
-    SetWindowLongPtrW(hList, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(state->pfnListProc));
-  state->pfnListProc = nullptr;
+  UnsubclassControl(hList);
   if (HWND hHeader = hList ? reinterpret_cast<HWND>(SendMessageW(hList, LVM_GETHEADER, 0, 0)) : nullptr)
     SendMessageW(hHeader, HDM_SETIMAGELIST, 0, 0);
   if (state->hSortImages) ImageList_Destroy(state->hSortImages);

@@ -26,9 +26,13 @@ void MarkSpinEcho(LPPROPSHEETPAGEW pPage) {
   if (SheetWorkArea* pArea = pPage ? GetSheetWorkArea(pPage) : nullptr) pArea->DlgEditFlags |= kSpinEchoFlag;
 }
 
-BOOL TakeSpinEcho(LPPROPSHEETPAGEW pPage) {
+BOOL TakeSheetEditFlag(LPPROPSHEETPAGEW pPage, DWORD bit) {
   SheetWorkArea* pArea = pPage ? GetSheetWorkArea(pPage) : nullptr;
-  if (!pArea || !(pArea->DlgEditFlags & kSpinEchoFlag)) return FALSE;
-  pArea->DlgEditFlags &= ~kSpinEchoFlag;
+  if (!pArea || !(pArea->DlgEditFlags & bit)) return FALSE;
+  pArea->DlgEditFlags &= ~bit;
   return TRUE;
+}
+
+BOOL TakeSpinEcho(LPPROPSHEETPAGEW pPage) {
+  return TakeSheetEditFlag(pPage, kSpinEchoFlag);
 }

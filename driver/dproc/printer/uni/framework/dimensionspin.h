@@ -14,6 +14,8 @@ constexpr DWORD kSpinEchoFlag = 0x1;
 
 // The step's new position, clamped to the control's range (16-bit or, with bRange32, 32-bit).
 LONG SpinStepPosition(const NMUPDOWN* pNotify, BOOL bRange32);
+// TRUE when the bit of the sheet work area's DlgEditFlags was set (it is cleared).
+BOOL TakeSheetEditFlag(LPPROPSHEETPAGEW pPage, DWORD bit);
 // The echo flag set; TakeSpinEcho: TRUE when it was set (it is cleared).
 void MarkSpinEcho(LPPROPSHEETPAGEW pPage);
 BOOL TakeSpinEcho(LPPROPSHEETPAGEW pPage);

@@ -3,6 +3,7 @@
 #include "framework/fieldchange.h"
 
 #include "framework/controlhelpers.h"
+#include "framework/dimensionspin.h"
 #include "framework/previewhold.h"
 #include "modeldata/capability.h"
 #include "modeldata/optionrows.h"
@@ -137,10 +138,7 @@ void SetFieldHold(LPPROPSHEETPAGEW pPage, FieldHold hold, size_t holdOffset, BOO
 }
 
 BOOL TakeRulesEditFlag(LPPROPSHEETPAGEW pPage) {
-  SheetWorkArea* pArea = pPage ? GetSheetWorkArea(pPage) : nullptr;
-  if (!pArea || !(pArea->DlgEditFlags & SHEET_EDIT_FROM_RULES)) return FALSE;
-  pArea->DlgEditFlags &= ~static_cast<DWORD>(SHEET_EDIT_FROM_RULES);
-  return TRUE;
+  return TakeSheetEditFlag(pPage, static_cast<DWORD>(SHEET_EDIT_FROM_RULES));
 }
 
 BOOL RunFieldChange(HWND hDlg, LPPROPSHEETPAGEW pPage, const FieldPage& page, const FieldMember& m) {

@@ -82,11 +82,6 @@ const BYTE* MemberRows(const FieldMember& m) {
   }
 }
 
-LONG RowId(const BYTE* pRow) {
-  LONG l;
-  std::memcpy(&l, pRow + offsetof(OptionEntry, nValue), sizeof l);
-  return l;
-}
 LONG RowDisabled(const BYTE* pRow) {
   LONG l;
   std::memcpy(&l, pRow + offsetof(OptionEntry, bRuleDisabled), sizeof l);
@@ -183,18 +178,6 @@ LRESULT ShowCoverControl(HWND hDlg, LPPROPSHEETPAGEW pPage, int nId) {
   return m ? ShowFieldMember(hDlg, GetSheetOemDev(pPage), *m) : 0;
 }
 
-LONG CommitCoverControl(HWND hDlg, LPPROPSHEETPAGEW pPage, int nId) {
-  const FieldMember* m = FindMember(nId);
-  return m ? CommitFieldMember(hDlg, GetSheetOemDev(pPage), *m) : 1;
-}
-
-LONG ReadCoverField(const OEMDEV* pOem, int nId) {
-  const FieldMember* m = FindMember(nId);
-  return m && pOem ? ReadFieldValue(pOem, *m) : 0;
-}
-void WriteCoverField(OEMDEV* pOem, int nId, LONG lValue) {
-  if (const FieldMember* m = FindMember(nId); m && pOem) WriteFieldValue(pOem, *m, lValue);
-}
 
 const FieldMember* FindCoverMember(int nId) {
   return FindMember(nId);
@@ -256,9 +239,9 @@ BOOL DrawCoverComboItem(HWND, const DRAWITEMSTRUCT* pItem) {
         WCHAR szName[OPTION_NAME_SIZE + 1];
         RowName(row, szName);
         if (RowDisabled(row))
-          DrawOwnerItemOverlay(pItem, wImage, wMask, CoverKindCell(RowId(row)), szName, 779, 780);
+          DrawOwnerItemOverlay(pItem, wImage, wMask, CoverKindCell(FieldRowValue(row)), szName, 779, 780);
         else
-          DrawOwnerItemImage(pItem, wImage, wMask, CoverKindCell(RowId(row)), szName);
+          DrawOwnerItemImage(pItem, wImage, wMask, CoverKindCell(FieldRowValue(row)), szName);
       });
       return TRUE;
     }
@@ -266,7 +249,7 @@ BOOL DrawCoverComboItem(HWND, const DRAWITEMSTRUCT* pItem) {
       DrawItemFrame(pItem, FALSE, [&](const BYTE* row) {
         WCHAR szName[OPTION_NAME_SIZE + 1];
         RowName(row, szName);
-        const LONG id = RowId(row);
+        const LONG id = FieldRowValue(row);
         DrawOwnerItemImage(pItem, 183, 184, id == 1 || id == 2 ? id : 0, szName);
       });
       return TRUE;
@@ -274,7 +257,7 @@ BOOL DrawCoverComboItem(HWND, const DRAWITEMSTRUCT* pItem) {
       DrawItemFrame(pItem, TRUE, [&](const BYTE* row) {
         WCHAR szName[OPTION_NAME_SIZE + 1];
         RowName(row, szName);
-        DrawOwnerItemImage(pItem, 185, 186, SeparatorKindCell(RowId(row)), szName);
+        DrawOwnerItemImage(pItem, 185, 186, SeparatorKindCell(FieldRowValue(row)), szName);
       });
       return TRUE;
     case CC_FRONT_TRAY:

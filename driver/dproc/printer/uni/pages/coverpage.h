@@ -74,15 +74,11 @@ void FillSeparatorPageCombo(HWND hDlg, LPPROPSHEETPAGEW pPage);
 void FillSeparatorTrayCombo(HWND hDlg, LPPROPSHEETPAGEW pPage);
 void FillOhpInterleaveCombo(HWND hDlg, LPPROPSHEETPAGEW pPage);
 void FillOhpTrayCombo(HWND hDlg, LPPROPSHEETPAGEW pPage);
-// Shows (set or select) or commits the control's field, by control id (the four check boxes and
-// the eight combos).
+// Shows (set or select) the control's field, by control id (the four check boxes and the eight
+// combos).
 LRESULT ShowCoverControl(HWND hDlg, LPPROPSHEETPAGEW pPage, int nId);
-LONG CommitCoverControl(HWND hDlg, LPPROPSHEETPAGEW pPage, int nId);
-// The field of a control (check boxes and kinds 0 to 255, trays sign-extended), and its write.
-LONG ReadCoverField(const OEMDEV* pOem, int nId);
 // The row of the page's control in its table of members (framework/fieldchange.h), null for none.
 const struct FieldMember* FindCoverMember(int nId);
-void WriteCoverField(OEMDEV* pOem, int nId, LONG lValue);
 // The fill-and-show sequence of every activation.
 void LoadCoverPageControls(HWND hDlg, LPPROPSHEETPAGEW pPage);
 // WM_DRAWITEM of the eight combos (by the item's control id); FALSE for other controls.

@@ -463,18 +463,15 @@ LRESULT ShowBindingMember(HWND hDlg, LPPROPSHEETPAGEW pPage, int) {
 #define NO_HOLD FIELD_HOLD_NONE, 0
 #define TABLE_SLOT(flag) FIELD_HOLD_TABLE, offsetof(PreviewHoldTable, flag)
 
-// The page's check boxes and the binding edge list with their settings fields; the page's own
-// store of a check box follows the automatic zoom for the combination and the centre binding.
+// The page's plain check boxes, the N-up box and the binding edge list with their settings fields
+// (the combination and the finishing boxes keep their own stores and guard them themselves).
 const FieldMember kMembers[] = {
     CHECK(1289, bRotate180, NO_HOLD),
     CHECK(1290, bStopBlankPaper, NO_HOLD),
     CHECK(1294, bChapterMode, NO_HOLD),
     CHECK(1288, bBinding, NO_HOLD),
     CHECK(1291, bImgShift, NO_HOLD),
-    CHECK(1230, bMusenToji, NO_HOLD),
-    CHECK(2306, bTABImageShift, NO_HOLD),
     CHECK(1779, bNup, TABLE_SLOT(bNupOn)),
-    CHECK(1296, bLayout, TABLE_SLOT(bLayoutOn)),
     {1046, offsetof(OEMDEV, nBinding), static_cast<BYTE>(sizeof(OEMDEV::nBinding)), FIELD_ASK_WHEN_STORED, 0,
      0, TABLE_SLOT(bBinding), 0, CommitBindingMember, ShowBindingMember},
 };

@@ -65,16 +65,6 @@ LONG ApplyLocalePaperDefault(const CMNDCDATA* pCmn, ModelDataFile* pFile, OEMDEV
   return r->nPaperSize;
 }
 
-void RefreshDefaultPaper() {
-  if (!GetDefaultOemDev()) return;
-  WCHAR szPath[MAX_PATH];
-  ModelDataFile* pFile = nullptr;
-  if (BuildModuleSiblingPath(GetModuleInst(), u"ZEDQ_DEV.VDF", szPath, MAX_PATH))
-    pFile = OpenModelFile(szPath);
-  RefreshDefaultPaperFrom(pFile);
-  if (pFile) CloseModelFile(pFile);
-}
-
 void RefreshDefaultPaperFrom(ModelDataFile* pFile) {
   OEMDEV* pDefault = GetDefaultOemDev();
   if (!pDefault) return;

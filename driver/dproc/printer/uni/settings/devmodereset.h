@@ -17,9 +17,7 @@ LONG ApplyLocalePaperDefault(const CMNDCDATA* pCmn, ModelDataFile* pFile, OEMDEV
 // The paper id the last ApplyLocalePaperDefault of the process gave (the tab paper's defaults
 // follow it); 0 before the first.
 LONG GetDefaultPaperId();
-// Applies the locale's default paper to the process's default private settings record again, from
-// the model file beside the module (end of the start-up pass). Nothing while that record is unbuilt.
-void RefreshDefaultPaper();
-// The same from a model file the caller has read already (the start-up pass's own, after it closed
-// the file itself); null reads as no file.
+// Applies the locale's default paper to the process's default private settings record again (end
+// of the start-up pass), from a model file the caller has read already; null reads as no file.
+// Nothing while that record is unbuilt.
 void RefreshDefaultPaperFrom(ModelDataFile* pFile);

@@ -1139,5 +1139,9 @@ static_assert(offsetof(JOBUSERAUTH, nExpenseCodePassLen) == 602);
 
 // The middle server's input record handed to the rendering core the same way (escape 0x40005).
 #define INTERIM_UI_RECORD_SIZE 4472
+// The byte of each of its entries that is 1 when the item takes its answer in a masked entry (a
+// password or a masked number): the job header then carries the answer only enciphered. One of the
+// entry's reserved bytes, 0 in records written before.
+#define INTERIM_E_MASKED 33
 
 #pragma pack(pop)
