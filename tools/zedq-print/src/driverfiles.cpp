@@ -7,6 +7,7 @@
 #include <winspool.h>
 #include <zplat/paths.h>
 
+#include <deque>
 #include <vector>
 
 namespace zprint {
@@ -108,7 +109,7 @@ const std::string& DataFileText(const std::string& path, const std::vector<uint8
     std::vector<uint8_t> bytes;
     std::string text;
   };
-  static std::vector<Known> known;
+  static std::deque<Known> known;  // what was handed out stays where it is
   for (const Known& k : known)
     if (k.path == path && k.bytes == bytes) return k.text;
   std::string text = vdfc::dumpBytes(bytes, name);

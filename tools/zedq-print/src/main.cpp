@@ -42,6 +42,7 @@
 #include "modelvalues.h"
 #include "oemdevkeys.h"
 #include "shares.h"
+#include "trace.h"
 #include "rulecheck.h"
 #include "setreport.h"
 #include "easyset/inidoc.h"
@@ -738,17 +739,6 @@ int Fail(int status, const std::string& message) {
   return status;
 }
 
-// With ZEDQ_DEBUG set, the driver's trace lines (its debug output) on standard error.
-void ShowTrace() {
-  if (!std::getenv("ZEDQ_DEBUG")) return;
-  for (const std::u16string& line : zplat::DebugOutputLog()) {
-    if (line.compare(0, 5, u"zedq ") != 0) continue;
-    std::string text;
-    for (char16_t c : line) text += c < 0x80 ? static_cast<char>(c) : '?';
-    fputs(text.c_str(), stderr);
-  }
-}
-
 }  // namespace
 
 static int RunTool(int argc, char** argv) {
@@ -989,6 +979,6 @@ static int RunTool(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   const int status = RunTool(argc, argv);
-  ShowTrace();
+  zprint::ShowTrace();
   return status;
 }

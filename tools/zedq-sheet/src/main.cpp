@@ -27,6 +27,7 @@
 #include "printable.h"
 #include "script.h"
 #include "shares.h"
+#include "trace.h"
 #include "settings/oemdev.h"
 #include "settings/oemdevcore.h"
 
@@ -852,17 +853,6 @@ int Run(const Options& o) {
   return kExitOk;
 }
 
-// With ZEDQ_DEBUG set, the driver's trace lines (its debug output) on standard error.
-void ShowTrace() {
-  if (!std::getenv("ZEDQ_DEBUG")) return;
-  for (const std::u16string& line : zplat::DebugOutputLog()) {
-    if (line.compare(0, 5, u"zedq ") != 0) continue;
-    std::string text;
-    for (char16_t c : line) text += c < 0x80 ? static_cast<char>(c) : '?';
-    fputs(text.c_str(), stderr);
-  }
-}
-
 }  // namespace
 
 static int RunTool(int argc, char** argv) {
@@ -882,6 +872,6 @@ static int RunTool(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   const int status = RunTool(argc, argv);
-  ShowTrace();
+  zprint::ShowTrace();
   return status;
 }
