@@ -599,6 +599,23 @@ TEST_F(RegistryTest, ACutOrOldLogOfChangesIsNeverApplied) {
     EXPECT_EQ(ERROR_FILE_NOT_FOUND, GetDword(k, u"second", &v));
     EXPECT_EQ(ERROR_SUCCESS, GetDword(k, u"third", &v));
   });
+  // The hive gone and its first log left beside it (a writer ended between writing the hive and
+  // removing the log): the hive written afresh does not take that log's changes.
+  ASSERT_EQ(0, unlink(file.c_str()));
+  std::ofstream(file + ".log", std::ios::binary | std::ios::trunc) << log;
+  HKEY fresh = Create(HKEY_LOCAL_MACHINE, u"Software\\Fresh");
+  SetDword(fresh, u"one", 1);
+  RegCloseKey(fresh);
+  pid_t pid = fork();
+  if (pid == 0) {
+    HKEY k = nullptr;
+    const bool old = RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"Software\\Logged", 0, KEY_READ, &k) == ERROR_SUCCESS;
+    const bool kept = RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"Software\\Fresh", 0, KEY_READ, &k) == ERROR_SUCCESS;
+    _exit(!old && kept ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
 }  // namespace
